@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Sets up, builds everything and runs every test. Exits non-zero on any failure.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+bash scripts/install-deps.sh
+
+jobs="$(nproc)"
+build="${VELTRA_BUILD_DIR:-build}"
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" -j "$jobs"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+# The readers of data files take untrusted bytes: run the core tests once more under
+# AddressSanitizer and UBSan.
+asan="${build}-asan"
+cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRA_SANITIZE=ON -DVELTRA_GUI=OFF
+cmake --build "$asan" -j "$jobs" --target veltra_core_tests
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L veltra_core_tests
