@@ -1,0 +1,38 @@
+#include "WindowHooks.h"
+
+#include <utility>
+
+namespace veltra {
+
+namespace {
+
+TWindowHooks& CurrentHooks() {
+  static TWindowHooks hooks = HeadlessWindowHooks();
+  return hooks;
+}
+
+}  // namespace
+
+TWindowHooks HeadlessWindowHooks() {
+  TWindowHooks h;
+  h.AskYesNo = [](const std::string&) { return false; };
+  h.ShowError = [](const std::string&) {};
+  h.ShowMessage = [](const std::string&) {};
+  h.ProcessMessages = [] {};
+  h.RunOnGuiThread = [](const std::function<void()>& call) { call(); };
+  return h;
+}
+
+const TWindowHooks& WindowHooks() { return CurrentHooks(); }
+
+TWindowHooks InstallWindowHooks(TWindowHooks hooks) {
+  TWindowHooks defaults = HeadlessWindowHooks();
+  if (!hooks.AskYesNo) hooks.AskYesNo = defaults.AskYesNo;
+  if (!hooks.ShowError) hooks.ShowError = defaults.ShowError;
+  if (!hooks.ShowMessage) hooks.ShowMessage = defaults.ShowMessage;
+  if (!hooks.ProcessMessages) hooks.ProcessMessages = defaults.ProcessMessages;
+  if (!hooks.RunOnGuiThread) hooks.RunOnGuiThread = defaults.RunOnGuiThread;
+  return std::exchange(CurrentHooks(), std::move(hooks));
+}
+
+}  // namespace veltra

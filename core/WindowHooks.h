@@ -1,0 +1,38 @@
+#pragma once
+// The few things non-visual code needs of the windows: questions, error boxes, message pumping and
+// running a call on the GUI thread. The visual layer installs its implementation at start-up; until
+// then the headless default answers No and shows nothing. Tests install a scripted stand-in.
+
+#include <functional>
+#include <string>
+
+namespace veltra {
+
+struct TWindowHooks {
+  std::function<bool(const std::string& text)> AskYesNo;
+  std::function<void(const std::string& text)> ShowError;
+  std::function<void(const std::string& text)> ShowMessage;
+  std::function<void()> ProcessMessages;
+  // Runs call on the GUI thread and returns when it has run.
+  std::function<void(const std::function<void()>& call)> RunOnGuiThread;
+};
+
+// The hooks in force; never empty: missing members fall back to the headless default.
+const TWindowHooks& WindowHooks();
+// Installs hooks (members left empty take the headless default); returns the ones they replace.
+TWindowHooks InstallWindowHooks(TWindowHooks hooks);
+TWindowHooks HeadlessWindowHooks();
+
+// Installs hooks for the lifetime of a scope and puts the previous ones back afterwards.
+class TScopedWindowHooks {
+ public:
+  explicit TScopedWindowHooks(TWindowHooks hooks) : fPrevious(InstallWindowHooks(std::move(hooks))) {}
+  ~TScopedWindowHooks() { InstallWindowHooks(std::move(fPrevious)); }
+  TScopedWindowHooks(const TScopedWindowHooks&) = delete;
+  TScopedWindowHooks& operator=(const TScopedWindowHooks&) = delete;
+
+ private:
+  TWindowHooks fPrevious;
+};
+
+}  // namespace veltra
