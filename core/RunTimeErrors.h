@@ -1,0 +1,22 @@
+#pragma once
+// Errors that the run time raised on its own in the original platform: a text that does not
+// convert to a number, and a call of a method that a class leaves abstract. Callers catch them by
+// these types; the message is the text a user sees.
+
+#include <stdexcept>
+#include <string>
+
+namespace veltra {
+
+class EConvertError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class EAbstractError : public std::runtime_error {
+ public:
+  EAbstractError() : std::runtime_error("Abstract Error") {}
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace veltra
