@@ -20,6 +20,7 @@ TWindowHooks HeadlessWindowHooks() {
   h.ShowMessage = [](const std::string&) {};
   h.ProcessMessages = [] {};
   h.RunOnGuiThread = [](const std::function<void()>& call) { call(); };
+  h.ShowWaitWindow = [](const std::string&) { return std::function<void()>([] {}); };
   return h;
 }
 
@@ -32,6 +33,7 @@ TWindowHooks InstallWindowHooks(TWindowHooks hooks) {
   if (!hooks.ShowMessage) hooks.ShowMessage = defaults.ShowMessage;
   if (!hooks.ProcessMessages) hooks.ProcessMessages = defaults.ProcessMessages;
   if (!hooks.RunOnGuiThread) hooks.RunOnGuiThread = defaults.RunOnGuiThread;
+  if (!hooks.ShowWaitWindow) hooks.ShowWaitWindow = defaults.ShowWaitWindow;
   return std::exchange(CurrentHooks(), std::move(hooks));
 }
 

@@ -15,6 +15,8 @@ struct TWindowHooks {
   std::function<void()> ProcessMessages;
   // Runs call on the GUI thread and returns when it has run.
   std::function<void(const std::function<void()>& call)> RunOnGuiThread;
+  // Shows a non-modal wait window captioned title; the returned call closes and frees it.
+  std::function<std::function<void()>(const std::string& title)> ShowWaitWindow;
 };
 
 // The hooks in force; never empty: missing members fall back to the headless default.
