@@ -19,3 +19,7 @@ asan="${build}-asan"
 cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRA_SANITIZE=ON -DVELTRA_GUI=OFF
 cmake --build "$asan" -j "$jobs" --target veltra_core_tests
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L veltra_core_tests
+
+# The special functions take degrees and orders straight from user formulas: the same run for them.
+cmake --build "$asan" -j "$jobs" --target specfun_tests
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L '^specfun_tests$'
