@@ -1,0 +1,204 @@
+#include "Nembo.Histories.h"
+
+#include <cmath>
+
+#include "Nembo.Random.h"
+#include "Nembo.Sources.h"
+
+namespace veltra::Nembo {
+
+void TPhoton::RecordNode(std::int32_t flags) {
+  Trajectory->Nodes.push_back({Position[0], Position[1], Position[2], Direction[0], Direction[1],
+                               Direction[2], Energy, flags});
+  Trajectory->Flags |= flags;
+}
+
+double EscapeDistance(const TVector3& p, const TVector3& d) {
+  const double b = 2.0 * (p[0] * d[0] + p[1] * d[1] + p[2] * d[2]);
+  const double c = p[0] * p[0] + p[1] * p[1] + p[2] * p[2] - 1000.0 * 1000.0;
+  const double disc = b * b - 4.0 * c;
+  if (disc < 0) return -1.0;
+  const double t = (std::sqrt(disc) - b) / 2.0;
+  return t >= 0 ? t : -1.0;
+}
+
+namespace {
+
+inline bool IsDetector(const Object* o) { return o && o->Kind == okDetector; }
+
+inline void EnterBody(Object* body, std::int32_t energy, int scoring) {
+  if (IsDetector(body))
+    static_cast<Detector*>(body)->Enter(energy, scoring);
+}
+
+}  // namespace
+
+bool Step(Session&, TPhoton& ph, int mode, int scoring) {
+  const double eps = SpaceStep;
+  double tau = -std::log(Uniform(rsFlight));
+  const auto& objectives = *ph.Objectives;
+  for (;;) {
+    if (++ph.Segments > MaxSegments) return false;
+    if (ph.Current) {
+      Object* B = ph.Current;
+      double d = B->DistanceFromInside(ph.Direction, ph.Position);
+      const Object* excluded = nullptr;
+      if (d < 0) {
+        excluded = B;
+        d = eps;
+      }
+      double mu = 0.0;
+      if (B->Material) {
+        ph.XS = CrossSections(ph.Energy, *B->Material, mode);
+        mu = Attenuation(ph.XS, *B->Material);
+      }
+      if (mu * d > tau) {
+        ph.Move(tau / mu);
+        return true;
+      }
+      tau -= mu * d;
+      ph.Move(d + eps);
+      ph.Current = nullptr;
+      for (auto it = objectives.rbegin(); it != objectives.rend(); ++it) {
+        Objective* o = it->get();
+        if (o == excluded) continue;
+        if (o->Inside(ph.Position)) {
+          ph.Current = o;
+          EnterBody(o, ph.Energy, scoring);
+          break;
+        }
+      }
+    } else {
+      double best = 10000.0;
+      Objective* candidate = nullptr;
+      for (auto it = objectives.rbegin(); it != objectives.rend(); ++it) {
+        const double d = (*it)->DistanceFromOutside(ph.Direction, ph.Position);
+        if (d >= 0 && d < best) {
+          best = d;
+          candidate = it->get();
+        }
+      }
+      if (!candidate) return true;
+      ph.Move(best + eps);
+      ph.Current = candidate;
+      EnterBody(candidate, ph.Energy, scoring);
+    }
+  }
+}
+
+namespace {
+
+// Credits a pending deposit to the detector the photon is absorbed in or leaves.
+inline void Credit(Object* body, std::int32_t& pending) {
+  if (IsDetector(body) && pending != 0)
+    static_cast<Detector*>(body)->DepositTally += pending;
+}
+
+// The second photon of a pair keeps its nodes in a list of its own that no trajectory sees.
+NodeList& ScratchList() {
+  static NodeList scratch;
+  scratch.Clear();
+  return scratch;
+}
+
+}  // namespace
+
+bool Transport(Session& session, TPhoton& ph, int mode, int scoring) {
+  auto fail = [&] {
+    ph.RecordNode(nfFailed);
+    return false;
+  };
+  ph.RecordNode(nfSimple);
+  Object* previous = ph.Current;
+  if (!Step(session, ph, mode, scoring)) return fail();
+  for (;;) {
+    if (ph.Current != previous) {
+      Credit(previous, ph.PendingDeposit);
+      ph.PendingDeposit = 0;
+    }
+    if (!ph.Current) {
+      ScoreDetectors(session, scoring);
+      ph.RecordNode(nfSimple);
+      double t = EscapeDistance(ph.Position, ph.Direction);
+      if (t < 0) t = 1000.0;
+      ph.Move(t);
+      ph.RecordNode(nfSimple);
+      return true;
+    }
+    const std::int32_t detectorBit = IsDetector(ph.Current) ? nfInDetector : 0;
+    switch (ChooseInteraction(ph.XS, Uniform(rsFlight))) {
+      case inPhoto:
+        ph.PendingDeposit += ph.Energy;
+        Credit(ph.Current, ph.PendingDeposit);
+        ph.Energy = 0;
+        ph.RecordNode(nfInteracted | nfDead | detectorBit);
+        ScoreDetectors(session, scoring);
+        return true;
+      case inCompton: {
+        const std::int32_t old = ph.Energy;
+        ComptonScatter(ph.Energy, ph.Direction);
+        ph.PendingDeposit = old - ph.Energy + ph.PendingDeposit;
+        if (ph.Energy == 0) {
+          // Nothing is left to transport: the scattering ends the history as an absorption.
+          ph.RecordNode(nfInteracted | nfDead | detectorBit);
+          Credit(ph.Current, ph.PendingDeposit);
+          ScoreDetectors(session, scoring);
+          return true;
+        }
+        ph.RecordNode(nfInteracted | detectorBit);
+        break;
+      }
+      case inPair: {
+        ph.PendingDeposit = ph.Energy - PairThreshold + ph.PendingDeposit;
+        ph.Energy = ElectronRestEnergyInt;
+        ph.RecordNode(nfInteracted | nfPaired | detectorBit);
+        TPhoton second;
+        second.Objectives = ph.Objectives;
+        second.Current = ph.Current;
+        second.Position = ph.Position;
+        second.Direction = {-ph.Direction[0], -ph.Direction[1], -ph.Direction[2]};
+        second.Energy = ElectronRestEnergyInt;
+        second.XS = ph.XS;
+        second.Trajectory = &ScratchList();
+        if (!Transport(session, second, 0, 0)) return fail();
+        break;
+      }
+    }
+    previous = ph.Current;
+    if (!Step(session, ph, mode, scoring)) return fail();
+  }
+}
+
+std::int32_t RunGamma(Session& session, std::int32_t n) {
+  MixStreams(false);
+  if (n <= 0) return 0;
+  const std::int32_t count = std::min<std::int32_t>(n, static_cast<std::int32_t>(session.Slots.size()));
+  std::int32_t succeeded = 0;
+  for (std::int32_t i = 0; i < count; ++i) {
+    PhotonHistory& slot = session.Slots[i];
+    slot.Trajectory.Clear();
+    Source* source = ChooseSource(session);
+    if (!source) continue;
+    const TEmission e = Emit(*source);
+    TPhoton& ph = slot.Photon;
+    ph.Current = e.Body;
+    ph.Direction = e.Direction;
+    ph.Position = e.Position;
+    ph.Energy = e.Energy;
+    ph.PendingDeposit = 0;
+    ph.Objectives = &session.Objectives;
+    ph.Trajectory = &slot.Trajectory;
+    ph.Segments = 0;
+    try {
+      if (!Transport(session, ph, 1, 2)) ClearDetectorTallies(session);
+    } catch (...) {
+      // A callback gave up: the next history must not inherit this one's tallies.
+      ClearDetectorTallies(session);
+      throw;
+    }
+    ++succeeded;
+  }
+  return succeeded;
+}
+
+}  // namespace veltra::Nembo

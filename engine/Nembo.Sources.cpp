@@ -1,0 +1,160 @@
+#include "Nembo.Sources.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "Nembo.Random.h"
+
+namespace veltra::Nembo {
+
+void Linelist::AddLine(std::int32_t energy, double yield) {
+  Lines.push_back({energy, yield, 0.0});
+  double sum = 0;
+  for (const EmissionLine& l : Lines) sum += l.Yield;
+  for (EmissionLine& l : Lines) l.Probability = l.Yield / sum;
+}
+
+const EmissionLine* Linelist::ChooseLine(double u) const {
+  for (auto it = Lines.rbegin(); it != Lines.rend(); ++it) {
+    u -= it->Probability;
+    if (u <= 0) return &*it;
+  }
+  return nullptr;
+}
+
+Source::Source(std::int32_t id, ExternalObject* body, const TVector3& centre, double activity)
+    : Objective(id, okSource, body), Activity(activity) {
+  Position = centre;
+}
+
+double BlurFactorOf(std::int32_t referenceEnergy, double resolution) {
+  return std::sqrt(referenceEnergy / std::log(4.0)) * resolution / 200.0;
+}
+
+Detector::Detector(std::int32_t id, ExternalObject* body)
+    : Objective(id, okDetector, body),
+      TrueSpectrum(SpectrumBins, 0),
+      DeviceSpectrum(SpectrumBins, 0),
+      FieldSpectrum(SpectrumBins, 0),
+      BlurFactor(BlurFactorOf(662000, 13)) {}
+
+void Detector::SetResolution(std::int32_t energy, double resolution) {
+  ReferenceEnergy = energy;
+  Resolution = resolution;
+  BlurFactor = BlurFactorOf(energy, resolution);
+}
+
+void Detector::Enter(std::int32_t E, int scoring) {
+  // The first photon to enter counts; when that was the second photon of a pair, the source's
+  // photon counts too at its first entry after it.
+  if (EntryState1 == 2 && EntryState2 == 2) {
+    FieldTally += E;
+    EntryState1 = 0;
+    EntryState2 = scoring == 0 ? 2 : 0;
+  }
+  if (EntryState1 == 0 && EntryState2 == 2 && scoring == 2) {
+    FieldTally += E;
+    EntryState2 = 0;
+  }
+}
+
+void Detector::ClearTallies() {
+  DepositTally = 0;
+  FieldTally = 0;
+  EntryState1 = 2;
+  EntryState2 = 2;
+}
+
+Source* ChooseSource(Session& session) {
+  if (WeightsStale) {
+    double sum = 0;
+    for (auto& o : session.Objectives)
+      if (o->Kind == okSource) sum += static_cast<Source*>(o.get())->Activity;
+    for (auto& o : session.Objectives)
+      if (o->Kind == okSource) {
+        auto* s = static_cast<Source*>(o.get());
+        s->Weight = s->Activity / sum;
+      }
+    WeightsStale = false;
+  }
+  double u = Uniform(rsSourceAndBlur);
+  Source* lastPositive = nullptr;
+  double activitySum = 0;
+  for (auto it = session.Objectives.rbegin(); it != session.Objectives.rend(); ++it) {
+    if ((*it)->Kind != okSource) continue;
+    auto* s = static_cast<Source*>(it->get());
+    u -= s->Weight;
+    if (u <= 0) return s;
+    if (s->Weight > 0) lastPositive = s;
+    activitySum += s->Activity;
+  }
+  // u = 1 exactly can outrun weights that sum to just below 1 after rounding.
+  return activitySum > 0 ? lastPositive : nullptr;
+}
+
+TEmission Emit(const Source& source) {
+  TEmission e;
+  const double phi = 2.0 * std::numbers::pi * Uniform(rsEmissionAzimuth);
+  const double u = Uniform(rsEmissionPolar);
+  const double cp = std::cos(phi), sp = std::sin(phi);
+  if (source.Angle1 == 0.0 && source.Angle2 == 0.0) {
+    // Uniform in solid angle over the whole sphere.
+    const double c = 1.0 - 2.0 * u;
+    const double s = std::sqrt(std::max(0.0, 1.0 - c * c));
+    e.Direction = {s * cp, s * sp, c};
+  } else {
+    // Uniform in solid angle between the two polar angles about the axis.
+    const double c1 = std::cos(source.Angle1), c2 = std::cos(source.Angle2);
+    const double c = c1 - u * (c1 - c2);
+    const double s = std::sqrt(std::max(0.0, 1.0 - c * c));
+    const TVector3& d = source.Direction;
+    if (source.ZAxis == 1) {
+      e.Direction = {s * cp, s * sp, d[2] > 0 ? c : -c};
+    } else if (RotateFn) {
+      RotateFn(std::acos(c), phi, d[0], d[1], d[2], &e.Direction[0], &e.Direction[1],
+               &e.Direction[2]);
+    } else {
+      // No rotate callback was given: turn the unit axis by the engine's own rotation.
+      const double n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      e.Direction = {d[0] / n, d[1] / n, d[2] / n};
+      RotateDirection(e.Direction, c, phi);
+    }
+  }
+  const EmissionLine* line = source.ChooseLine(Uniform(rsLine));
+  if (!line && !source.Lines.empty()) line = &source.Lines.front();
+  e.Energy = line ? line->Energy : 0;
+  e.Position = source.Position;
+  e.Body = source.Body;
+  return e;
+}
+
+void ScoreDetectors(Session& session, int scoring) {
+  if (scoring != 2) return;
+  for (auto it = session.Objectives.rbegin(); it != session.Objectives.rend(); ++it) {
+    if ((*it)->Kind != okDetector) continue;
+    auto* det = static_cast<Detector*>(it->get());
+    const std::int32_t D = det->DepositTally;
+    if (D != 0 && det->WindowLow <= D && D <= det->WindowHigh) {
+      det->TrueSpectrum[std::min(D / det->BinWidth, det->BinCount - 1)] += 1;
+      const double u1 = Uniform(rsSourceAndBlur);
+      const double u2 = Uniform(rsSourceAndBlur);
+      const double r = std::sqrt(-2.0 * D * std::log(u1)) * det->BlurFactor;
+      const double value = D + r * std::sin(2.0 * std::numbers::pi * u2);
+      double b = std::trunc(value / det->BinWidth);
+      if (b < 0) b = 0;
+      if (b > det->BinCount - 1) b = det->BinCount - 1;
+      det->DeviceSpectrum[static_cast<int>(b)] += 1;
+    }
+    const std::int32_t F = det->FieldTally;
+    if (F != 0 && det->WindowLow <= F && F <= det->WindowHigh)
+      det->FieldSpectrum[std::min(F / det->BinWidth, det->BinCount - 1)] += 1;
+    det->ClearTallies();
+  }
+}
+
+void ClearDetectorTallies(Session& session) {
+  for (auto& o : session.Objectives)
+    if (o->Kind == okDetector) static_cast<Detector*>(o.get())->ClearTallies();
+}
+
+}  // namespace veltra::Nembo

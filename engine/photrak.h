@@ -1,0 +1,83 @@
+/* Photrak: the photon transport engine library.
+ *
+ * One session at a time holds materials, geometry bodies that the caller describes through two
+ * callbacks, and objectives on those bodies (passive substances, sources, detectors). RUNGAMMA runs
+ * photon histories; their trajectories and the detectors' spectra are read back through the
+ * exports below. Energies are in electronvolts, lengths in centimetres, densities in g/cm3,
+ * angles in radians.
+ *
+ * The engine is single-threaded and keeps all its state in process globals: one solve at a time in
+ * the whole process, every export and every callback on the same thread. Callbacks must not call
+ * back into the engine.
+ *
+ * Scene restriction: a point source (geometry ID -1, or an ID no body has) emits from outside every
+ * body. A body that encloses the emission point is then not seen by the photon, because its
+ * distance answer from outside is negative for a point inside it. Do not nest bodies around a point
+ * source; use a hollow body (a tube or a shell) around it instead.
+ *
+ * Calls without an open session are ignored (results 0 or -1). No C++ exception leaves an export.
+ */
+#ifndef PHOTRAK_H
+#define PHOTRAK_H
+
+#include <stdint.h>
+
+#if defined(PHOTRAK_BUILDING)
+#define PHOTRAK_API __attribute__((visibility("default")))
+#else
+#define PHOTRAK_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Nonzero when the point (x, y, z) lies inside the body geometryID. */
+typedef int32_t (*InsideCallback)(int32_t geometryID, double x, double y, double z);
+
+/* Distance along the unit direction (dx, dy, dz) from the point (x, y, z) to the surface of body
+ * geometryID: side +1 from a point outside (where the ray enters), side -1 from a point inside
+ * (where it leaves). Negative when there is no such crossing. */
+typedef double (*DistanceCallback)(int32_t geometryID, int32_t side, double x, double y, double z,
+                                   double dx, double dy, double dz);
+
+/* The unit vector (*x, *y, *z) at polar angle theta from the axis (dx, dy, dz) and azimuth phi
+ * about it. */
+typedef void (*RotateCallback)(double theta, double phi, double dx, double dy, double dz, double* x,
+                               double* y, double* z);
+
+PHOTRAK_API int32_t SUPPORTPARALLEL(void);
+PHOTRAK_API void SETGLOBALVALUES(uint8_t randomize, double spaceStep);
+PHOTRAK_API void SETUTILSUBROUTINES(RotateCallback rotate);
+PHOTRAK_API void BEGINSESSION(void);
+PHOTRAK_API void SETSOLUTIONVALUES(int32_t threads, int32_t resultMode);
+PHOTRAK_API void ENDSESSION(void);
+
+PHOTRAK_API void ADDMATERIAL(int32_t index, double Z, double density, double ZA);
+PHOTRAK_API void ADDGEOMETRY(int32_t geometryID, int32_t materialIndex, InsideCallback inside,
+                             DistanceCallback distance);
+PHOTRAK_API void ADDSUBSTANCE(int32_t id, int32_t geometryID);
+PHOTRAK_API void ADDSOURCE(int32_t id, int32_t geometryID, double cx, double cy, double cz,
+                           double energy, double yield, double activity);
+PHOTRAK_API void SETSOURCEDIRECTION(int32_t id, double dx, double dy, double dz, double angle1,
+                                    double angle2);
+PHOTRAK_API void ADDDETECTOR(int32_t id, int32_t geometryID);
+PHOTRAK_API void SETDETECTORRESOLUTION(int32_t id, double energy, double resolution);
+
+PHOTRAK_API void INITGAMMARUN(int32_t n);
+PHOTRAK_API int32_t RUNGAMMA(int32_t n);
+PHOTRAK_API int32_t GETTRAJECTORYSTATE(int32_t index, int32_t* nodeCount, int32_t* flags);
+PHOTRAK_API void GETTRAJECTORY(int32_t index, int32_t* energies, double* x, double* y, double* z,
+                               double* dx, double* dy, double* dz, int32_t* flags);
+PHOTRAK_API void FREEGAMMARUN(void);
+
+PHOTRAK_API int32_t GETGAMMASPECTRUMCOUNT(int32_t detectorID);
+PHOTRAK_API int32_t GETGAMMAFIELD(int32_t detectorID, int32_t* bins);
+PHOTRAK_API int32_t GETDEVICESPECTRUM(int32_t detectorID, int32_t* bins);
+PHOTRAK_API int32_t GETTRUESPECTRUM(int32_t detectorID, int32_t* bins);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* PHOTRAK_H */
