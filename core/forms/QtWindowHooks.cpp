@@ -1,0 +1,103 @@
+#include "QtWindowHooks.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QThread>
+#include <exception>
+
+#include "Log.h"
+#include "UnitFLogDrawer.h"
+#include "UnitWaitForm.h"
+
+namespace veltra {
+
+namespace {
+
+bool OnGuiThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
+}
+
+void RunOnGui(const std::function<void()>& call) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || OnGuiThread()) {
+    call();
+    return;
+  }
+  // Blocks until the GUI thread has run the call; an exception of the call is carried back to the
+  // caller instead of escaping into the event loop.
+  std::exception_ptr failure;
+  QMetaObject::invokeMethod(
+      app,
+      [&] {
+        try {
+          call();
+        } catch (...) {
+          failure = std::current_exception();
+        }
+      },
+      Qt::BlockingQueuedConnection);
+  if (failure) std::rethrow_exception(failure);
+}
+
+QString BoxTitle() {
+  const QString title = QGuiApplication::applicationDisplayName();
+  return title.isEmpty() ? QStringLiteral("VELTRAY") : title;
+}
+
+}  // namespace
+
+TWindowHooks QtWindowHooks() {
+  TWindowHooks h;
+  h.AskYesNo = [](const std::string& text) {
+    bool yes = false;
+    RunOnGui([&] {
+      yes = QMessageBox::question(QApplication::activeWindow(), BoxTitle(),
+                                  QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
+                                  QMessageBox::No) == QMessageBox::Yes;
+    });
+    return yes;
+  };
+  h.ShowError = [](const std::string& text) {
+    RunOnGui([&] {
+      QMessageBox::critical(QApplication::activeWindow(), BoxTitle(), QString::fromStdString(text));
+    });
+  };
+  h.ShowMessage = [](const std::string& text) {
+    RunOnGui([&] {
+      QMessageBox::information(QApplication::activeWindow(), BoxTitle(),
+                               QString::fromStdString(text));
+    });
+  };
+  h.ProcessMessages = [] {
+    // Only the GUI thread has messages to process.
+    if (OnGuiThread()) QCoreApplication::processEvents();
+  };
+  h.RunOnGuiThread = [](const std::function<void()>& call) { RunOnGui(call); };
+  h.ShowWaitWindow = [](const std::string& title) {
+    auto window = std::make_shared<QPointer<TFWait>>();
+    RunOnGui([&] {
+      *window = new TFWait();
+      (*window)->setWindowTitle(QString::fromStdString(title));
+      (*window)->show();
+      QCoreApplication::processEvents();
+    });
+    return std::function<void()>([window] {
+      RunOnGui([&] {
+        if (TFWait* w = window->data()) {
+          w->close();
+          delete w;
+        }
+      });
+    });
+  };
+  return h;
+}
+
+void InstallQtWindowHooks() {
+  InstallWindowHooks(QtWindowHooks());
+  SetLogDrawerFactory(CreateQtLogDrawer);
+}
+
+}  // namespace veltra

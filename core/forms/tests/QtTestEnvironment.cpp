@@ -1,0 +1,63 @@
+#include "QtTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace veltra::testing {
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "veltra_core_forms_tests";
+    static char* argv[] = {name, nullptr};
+    fApp = new QApplication(argc, argv);
+  }
+  void TearDown() override {
+    delete fApp;
+    fApp = nullptr;
+  }
+
+ private:
+  QApplication* fApp = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& done, int milliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < milliseconds) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QThread::msleep(1);
+  }
+  return done();
+}
+
+void AnswerNextMessageBox(QMessageBox::StandardButton button, QString* text) {
+  auto* poll = new QTimer(qApp);
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, button, text] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (!box || !box->isVisible()) continue;
+      if (text) *text = box->text();
+      if (QAbstractButton* b = box->button(button)) b->click();
+      poll->stop();
+      poll->deleteLater();
+      return;
+    }
+  });
+  poll->start();
+}
+
+}  // namespace veltra::testing
