@@ -1,0 +1,45 @@
+#pragma once
+// Scalar mathematics shared by the library and the formula language: the delta and step functions,
+// the factorial, sinh and cosh from one exponential, a 2x2 solver, the real roots of quadratic and
+// cubic equations, sorting of three values and sampling of fields at many points.
+//
+// The program runs without floating-point traps: where an operation would have faulted, the result
+// is the IEEE one (NaN or an infinity) and callers that must stop test it.
+
+#include <functional>
+
+#include "BaseTypes.h"
+
+namespace veltra {
+
+using TScalarField = std::function<TFloat(const TVector& point)>;
+using TVectorField = std::function<TVector(const TVector& point)>;
+
+// 1 when X is zero (also -0.0), else 0; NaN gives 0.
+TFloat KroneckerDelta(TFloat X);
+// 1 when X >= 0, else 0; NaN gives NaN, so that a caller testing the result sees the fault.
+TFloat Heaviside(TFloat X);
+void SinhCosh(TFloat X, TFloat& SinhX, TFloat& CoshX);
+void VectorSinCos(const TVector& V, TVector& SinV, TVector& CosV);
+
+void AbsArray(TArray& A);
+bool DivideArrayByNonZero(const TArray& B, TArray& D);
+bool ArrayDeviation(const TArray& A, const TArray& B, TArray& D, bool Absolute, bool Relative);
+
+TFloat Determinant2(TFloat a, TFloat b, TFloat c, TFloat d);
+bool Cramer2x2(TFloat a11, TFloat a12, TFloat a21, TFloat a22, TFloat b1, TFloat b2, TFloat& x1,
+               TFloat& x2);
+bool QuadraticRoots(TFloat a, TFloat b, TFloat c, TFloat& x1, TFloat& x2);
+// Real roots only: False (all three NaN) when two roots are complex. The roots are not sorted.
+bool CubicRoots(TFloat a3, TFloat a2, TFloat a1, TFloat a0, TFloat Eps, TFloat& x1, TFloat& x2,
+                TFloat& x3);
+
+TFloat MaxAbs(TFloat A, TFloat B);
+void SortDescending3(TFloat& A, TFloat& B, TFloat& C);
+TFloat Factorial(int N);
+
+int CalculateScalarField(const TScalarField& Field, const TVectorArray& Points, TArray& Values);
+int CalculateVectorField(const TVectorField& Field, const TVectorArray& Points,
+                         TVectorArray& Values);
+
+}  // namespace veltra
