@@ -1,0 +1,434 @@
+#include "Analytics.Evaluation.h"
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "FloatFaults.h"
+
+namespace veltra {
+
+namespace {
+
+// ---- Checked arithmetic: the faults a trapping floating-point unit would raise -------------------
+
+[[noreturn]] void RaiseInvalid() { throw EInvalidOp(); }
+[[noreturn]] void RaiseZeroDivide() { throw EZeroDivide(); }
+[[noreturn]] void RaiseOverflow() { throw EOverflow(); }
+
+// The result r of an operation on the operands: a NaN made from non-NaN operands is an invalid
+// operation, an infinity made from finite operands an overflow.
+inline TFloat Checked(TFloat r, TFloat a, TFloat b) {
+  if (std::isnan(r)) {
+    if (!std::isnan(a) && !std::isnan(b)) RaiseInvalid();
+  } else if (std::isinf(r) && std::isfinite(a) && std::isfinite(b)) {
+    RaiseOverflow();
+  }
+  return r;
+}
+inline TFloat Checked(TFloat r, TFloat a) { return Checked(r, a, 0.0); }
+
+inline TFloat Add(TFloat a, TFloat b) { return Checked(a + b, a, b); }
+inline TFloat Sub(TFloat a, TFloat b) { return Checked(a - b, a, b); }
+inline TFloat Mul(TFloat a, TFloat b) { return Checked(a * b, a, b); }
+inline TFloat Div(TFloat a, TFloat b) {
+  if (b == 0 && std::isfinite(a)) {
+    if (a == 0) RaiseInvalid();
+    RaiseZeroDivide();
+  }
+  return Checked(a / b, a, b);
+}
+inline TFloat Sqrt(TFloat x) {
+  if (x < 0) RaiseInvalid();
+  return std::sqrt(x);
+}
+inline TFloat Ln(TFloat x) {
+  if (x == 0) RaiseZeroDivide();
+  if (x < 0) RaiseInvalid();
+  return std::log(x);
+}
+inline TFloat Exp(TFloat x) { return Checked(std::exp(x), x); }
+
+// An ordered comparison with a NaN operand is an invalid operation.
+inline void Ordered(TFloat a) {
+  if (std::isnan(a)) RaiseInvalid();
+}
+
+TFloat ArcSinhPositive(TFloat x) { return Ln(Add(x, Sqrt(Add(Mul(x, x), 1)))); }
+
+// ---- Special functions -------------------------------------------------------------------------
+// Stop-gap until the special-function library lands: every call gives NaN.
+double LegPn(int, double) { return NaN; }
+double dLegPn(int, double) { return NaN; }
+double d2LegPn(int, double) { return NaN; }
+double LegPnm(int, int, double) { return NaN; }
+double dLegPnm(int, int, double) { return NaN; }
+double LegPnmDSqrtX(int, int, double) { return NaN; }
+double BesJ0(double) { return NaN; }
+double BesY0(double) { return NaN; }
+double BesJ1(double) { return NaN; }
+double BesY1(double) { return NaN; }
+double BesI0(double) { return NaN; }
+double BesK0(double) { return NaN; }
+double BesI1(double) { return NaN; }
+double BesK1(double) { return NaN; }
+double BesJnu(double, double) { return NaN; }
+double BesYnu(double, double) { return NaN; }
+double BesInu(double, double) { return NaN; }
+double BesKnu(double, double) { return NaN; }
+
+// An integer order: the value truncated toward zero; false when it does not fit 32 bits.
+bool IntegerOrder(TFloat v, int& order) {
+  std::int64_t t = TruncToInt64(v);
+  if (t < std::numeric_limits<std::int32_t>::min() || t > std::numeric_limits<std::int32_t>::max())
+    return false;
+  order = static_cast<int>(t);
+  return true;
+}
+
+// The library computes with its own flags; what we keep is its value.
+template <class F>
+TFloat CallLibrary(F f) {
+  std::fexcept_t saved;
+  std::fegetexceptflag(&saved, FE_ALL_EXCEPT);
+  TFloat r = f();
+  std::fesetexceptflag(&saved, FE_ALL_EXCEPT);
+  return r;
+}
+
+// ---- Element access ----------------------------------------------------------------------------
+
+// Element k of a named array, NaN out of range (checked against the storage as well as mi1).
+inline TFloat ArrayElement(const TNamedArray& a, TFloat index) {
+  std::int64_t k = RoundToInt64(index);
+  if (k < 0 || k > a.mi1 || static_cast<std::uint64_t>(k) >= a.A.size()) return NaN;
+  return a.A[static_cast<std::size_t>(k)];
+}
+inline TFloat MatrixElement(const TNamedMatrix& m, TFloat row, TFloat column) {
+  std::int64_t i = RoundToInt64(row);
+  std::int64_t j = RoundToInt64(column);
+  if (i < 0 || i > m.mi1 || j < 0 || j > m.mi2 || static_cast<std::uint64_t>(i) >= m.M.size()) return NaN;
+  const TArray& r = m.M[static_cast<std::size_t>(i)];
+  if (static_cast<std::uint64_t>(j) >= r.size()) return NaN;
+  return r[static_cast<std::size_t>(j)];
+}
+
+TFloat SpecialFromArguments(TSpecialFunction kind, const TFloat* args, std::size_t count) {
+  switch (count) {
+    case 0: return 0;
+    case 1: return SpecialFunctionValue(kind, 0, 0, args[0]);
+    case 2: return SpecialFunctionValue(kind, args[0], 0, args[1]);
+    default: return SpecialFunctionValue(kind, args[0], args[1], args[2]);
+  }
+}
+
+// ---- Direct evaluation -------------------------------------------------------------------------
+
+struct DirectEvaluator {
+  const TVariables& variables;
+  const TNamedArrays& arrays;
+  const TNamedMatrices& matrices;
+
+  TFloat Value(std::string text, int depth) {
+    if (depth > MaxFormulaDepth) return NaN;
+    NormalizeFormulaText(text);
+    if (text.empty()) return 0;
+    TFormulaAttributes a = AnalyseFormula(text, true, variables, arrays, matrices);
+    switch (a.TheType) {
+      case ftValue:
+      case ftConst: return a.Value;
+      case ftName:
+        return a.Index >= 0 && static_cast<std::size_t>(a.Index) < variables.size() ? variables[a.Index].Value
+                                                                                   : NaN;
+      case ftArrayItem:
+        if (a.Index < 0) return NaN;
+        return ArrayElement(arrays[a.Index], Value(a.Index1, depth + 1));
+      case ftMatrixItem: {
+        if (a.Index < 0) return NaN;
+        TFloat i = Value(a.Index1, depth + 1);
+        TFloat j = Value(a.Index2, depth + 1);
+        return MatrixElement(matrices[a.Index], i, j);
+      }
+      case ftStandardFunction: return StandardFunctionValue(a.TheFunction, Value(a.Argument, depth + 1));
+      case ftSpecialFunction: {
+        int count = SpecialFunctionArgumentCounts[a.TheSpecial];
+        if (a.TheSpecial == spfNone) return 0;
+        if (count != static_cast<int>(a.SpecialArguments.size())) return NaN;
+        TFloat args[3] = {0, 0, 0};
+        for (int k = 0; k < count; ++k) args[k] = Value(a.SpecialArguments[k], depth + 1);
+        return SpecialFromArguments(a.TheSpecial, args, static_cast<std::size_t>(count));
+      }
+      case ftBoolean: {
+        TFloat l = Value(a.LOperand, depth + 1);
+        TFloat r = Value(a.ROperand, depth + 1);
+        return BooleanFunctionValue(l, r, a.TheBoolean);
+      }
+      case ftPower: {
+        TFloat b = Value(a.LOperand, depth + 1);
+        TFloat e = Value(a.ROperand, depth + 1);  // an empty exponent is 0
+        return PowerValue(b, e);
+      }
+      case ftProduct: {
+        const auto& f = a.SubFunctions;
+        if (f.empty()) return 0;
+        if (f.size() == 1 && f[0] == text) return NaN;
+        TFloat v = Value(f[0], depth + 1);
+        for (std::size_t k = 0; k < a.Operators.size() && k + 1 < f.size(); ++k) {
+          TFloat x = Value(f[k + 1], depth + 1);
+          v = a.Operators[k] == '*' ? Mul(v, x) : Div(v, x);
+        }
+        return v;
+      }
+      case ftComposition: {
+        const auto& t = a.SubFunctions;
+        if (t.size() == 1 && t[0] == text) return NaN;
+        TFloat v = 0;
+        for (std::size_t k = 0; k < t.size() && k < a.Operators.size(); ++k) {
+          TFloat x = Value(t[k], depth + 1);
+          v = a.Operators[k] == '-' ? Sub(v, x) : Add(v, x);
+        }
+        return v;
+      }
+      default: return NaN;
+    }
+  }
+};
+
+}  // namespace
+
+// ---- Rounding ----------------------------------------------------------------------------------
+
+std::int64_t RoundToInt64(TFloat x) {
+  // 2^63 is exactly representable; every double below it in magnitude fits after rounding.
+  constexpr TFloat limit = 9223372036854775808.0;
+  if (std::isnan(x)) RaiseInvalid();
+  TFloat r = std::nearbyint(x);  // the program keeps the default round-to-nearest-even mode
+  if (r >= limit || r < -limit) RaiseInvalid();
+  return static_cast<std::int64_t>(r);
+}
+
+std::int64_t TruncToInt64(TFloat x) {
+  constexpr TFloat limit = 9223372036854775808.0;
+  if (std::isnan(x)) RaiseInvalid();
+  TFloat r = std::trunc(x);
+  if (r >= limit || r < -limit) RaiseInvalid();
+  return static_cast<std::int64_t>(r);
+}
+
+bool IsTrueValue(TFloat x) {
+  Ordered(x);
+  return x >= 1;
+}
+
+// ---- Function tables ---------------------------------------------------------------------------
+
+TFloat AlgebraicValue(TAlgebraicOperation operation, TFloat a, TFloat b) {
+  switch (operation) {
+    case aoSum: return Add(a, b);
+    case aoDifference: return Sub(a, b);
+    case aoProduct: return Mul(a, b);
+    case aoDivision: return Div(a, b);
+    default: return NaN;
+  }
+}
+
+TFloat StandardFunctionValue(TStandardFunction function, TFloat x) {
+  switch (function) {
+    case sfNone: return 0;
+    case sfSin: return Checked(std::sin(x), x);
+    case sfCos: return Checked(std::cos(x), x);
+    case sfTan: return Checked(std::tan(x), x);
+    case sfArcSin: return std::atan2(x, Sqrt(Mul(Add(1, x), Sub(1, x))));
+    case sfArcCos: return std::atan2(Sqrt(Mul(Add(1, x), Sub(1, x))), x);
+    case sfArcTan: return std::atan(x);
+    case sfSinh:
+      Ordered(x);
+      if (std::fabs(x) <= 1e-12) return 0;
+      return Div(Sub(Exp(x), Exp(-x)), 2);
+    case sfCosh:
+      Ordered(x);
+      if (std::fabs(x) <= 1e-12) return 1;
+      return Div(Add(Exp(x), Exp(-x)), 2);
+    case sfTanh: return std::tanh(x);
+    case sfArcSinh:
+      // The formula loses its digits (and at last divides by zero) for large negative x, where
+      // x + sqrt(x*x + 1) cancels; the function is odd, so take it from -x.
+      if (std::isnan(x)) return x;
+      return x < 0 ? -ArcSinhPositive(-x) : ArcSinhPositive(x);
+    case sfArcCosh: return Ln(Add(x, Mul(Sqrt(Div(Sub(x, 1), Add(x, 1))), Add(x, 1))));
+    case sfArcTanh:
+      if (x == 1) return std::numeric_limits<TFloat>::infinity();
+      if (x == -1) return -std::numeric_limits<TFloat>::infinity();
+      return Mul(0.5, Ln(Div(Add(1, x), Sub(1, x))));
+    case sfLn: return Ln(x);
+    case sfLog: return Mul(Ln(x), 0.4342944819032518);
+    case sfExp: return Exp(x);
+    case sfAbs: return std::fabs(x);
+    case sfSign:
+      // An ordered test: NaN is a fault, as in every other test of the language.
+      Ordered(x);
+      return x > 0 ? 1 : x < 0 ? -1 : 0;
+    case sfDelta: return x == 0 ? 1 : 0;
+    case sfHeaviside:
+      Ordered(x);
+      return x >= 0 ? 1 : 0;
+    case sfFact: {
+      // The order is a 32-bit integer: beyond it the product overflows (or is 1 below it).
+      Ordered(x);
+      if (x >= 2147483648.0) RaiseOverflow();
+      if (x <= -2147483648.0) return 1;
+      std::int64_t n = TruncToInt64(x);
+      if (n < 2) return 1;
+      if (n > 170) RaiseOverflow();
+      TFloat r = 1;
+      for (std::int64_t k = 2; k <= n; ++k) r *= static_cast<TFloat>(k);
+      return r;
+    }
+    case sfRound: return static_cast<TFloat>(RoundToInt64(x));
+    case sfTrunc: return static_cast<TFloat>(TruncToInt64(x));
+    case sfFrac: return Sub(x, std::trunc(x));
+    case sfNot: return IsTrueValue(x) ? 0 : 1;
+  }
+  return NaN;
+}
+
+TFloat BooleanFunctionValue(TFloat a, TFloat b, TBooleanOperator op) {
+  switch (op) {
+    case boNone: return 0;
+    case boEqual: return a == b ? 1 : 0;
+    case boInEqual: return a == b ? 0 : 1;
+    case boLess: Ordered(a); Ordered(b); return a < b ? 1 : 0;
+    case boMore: Ordered(a); Ordered(b); return a > b ? 1 : 0;
+    case boAnd: return IsTrueValue(a) && IsTrueValue(b) ? 1 : 0;
+    case boOr: return IsTrueValue(a) || IsTrueValue(b) ? 1 : 0;
+    case boXor: {
+      bool ta = IsTrueValue(a);
+      bool tb = IsTrueValue(b);
+      return ta != tb ? 1 : 0;
+    }
+  }
+  return 0;
+}
+
+TFloat PowerValue(TFloat base, TFloat exponent) {
+  if (exponent == 0) return 1;
+  if (base == 0) {
+    Ordered(exponent);
+    if (exponent > 0) return 0;
+  }
+  if (std::trunc(exponent) == exponent && std::fabs(exponent) <= 2147483647.0) {
+    std::uint32_t n = static_cast<std::uint32_t>(std::fabs(exponent));
+    TFloat r = 1, p = base;
+    for (;;) {
+      if (n & 1u) r = Mul(r, p);
+      n >>= 1;
+      if (n == 0) break;
+      p = Mul(p, p);
+    }
+    return exponent < 0 ? Div(1, r) : r;
+  }
+  Ordered(base);
+  if (base < 0) RaiseInvalid();
+  return Exp(Mul(exponent, Ln(base)));
+}
+
+TFloat SpecialFunctionValue(TSpecialFunction kind, TFloat first, TFloat second, TFloat x) {
+  int n = 0, m = 0;
+  switch (kind) {
+    case spfLegendrePn:
+    case spfDLegendrePn:
+    case spfd2LegendrePn:
+      if (!IntegerOrder(first, n)) return NaN;
+      return CallLibrary([&] {
+        return kind == spfLegendrePn ? LegPn(n, x) : kind == spfDLegendrePn ? dLegPn(n, x) : d2LegPn(n, x);
+      });
+    case spfLegendrePnm:
+    case spfDLegendrePnm:
+    case spfLegendrePnmDSqrt:
+      if (!IntegerOrder(first, n) || !IntegerOrder(second, m)) return NaN;
+      return CallLibrary([&] {
+        return kind == spfLegendrePnm    ? LegPnm(n, m, x)
+               : kind == spfDLegendrePnm ? dLegPnm(n, m, x)
+                                         : LegPnmDSqrtX(n, m, x);
+      });
+    case spfBesJ0: return CallLibrary([&] { return BesJ0(x); });
+    case spfBesY0: return CallLibrary([&] { return BesY0(x); });
+    case spfBesJ1: return CallLibrary([&] { return BesJ1(x); });
+    case spfBesY1: return CallLibrary([&] { return BesY1(x); });
+    case spfBesI0: return CallLibrary([&] { return BesI0(x); });
+    case spfBesK0: return CallLibrary([&] { return BesK0(x); });
+    case spfBesI1: return CallLibrary([&] { return BesI1(x); });
+    case spfBesK1: return CallLibrary([&] { return BesK1(x); });
+    case spfBesJnu: return CallLibrary([&] { return BesJnu(first, x); });
+    case spfBesYnu: return CallLibrary([&] { return BesYnu(first, x); });
+    case spfBesInu: return CallLibrary([&] { return BesInu(first, x); });
+    case spfBesKnu: return CallLibrary([&] { return BesKnu(first, x); });
+    default: return 0;
+  }
+}
+
+// ---- Evaluation --------------------------------------------------------------------------------
+
+TFloat EvaluateFormulaText(const std::string& text, const TVariables& variables, const TNamedArrays& arrays,
+                           const TNamedMatrices& matrices) {
+  DirectEvaluator e{variables, arrays, matrices};
+  return e.Value(text, 0);
+}
+
+TFloat EvaluateFormula(TFormula& formula, const TVariables& variables, const TNamedArrays& arrays,
+                       const TNamedMatrices& matrices) {
+  TFormulaOperation* ops = formula.Operations.data();
+  const std::int32_t count = std::min<std::int32_t>(formula.Number,
+                                                    static_cast<std::int32_t>(formula.Operations.size()));
+  if (count <= 0) return 0;
+  // Operand numbers come from the compiler, but a formula compiled against older tables may name
+  // entries that are gone: every table position and operand is checked, a bad one gives NaN.
+  auto result = [&](std::int32_t k) -> TFloat { return k >= 0 && k < count ? ops[k].Result : NaN; };
+  for (std::int32_t i = count - 1; i >= 0; --i) {
+    TFormulaOperation& op = ops[i];
+    switch (op.Typ) {
+      case otValue: {
+        const TValue& v = op.Value;
+        switch (v.Typ) {
+          case vtValue:
+          case vtConst: op.Result = v.Value; break;
+          case vtVariable:
+            op.Result = v.index >= 0 && static_cast<std::size_t>(v.index) < variables.size()
+                            ? variables[v.index].Value
+                            : NaN;
+            break;
+          case vtArray:
+            op.Result = v.index >= 0 && static_cast<std::size_t>(v.index) < arrays.size()
+                            ? ArrayElement(arrays[v.index], result(v.index1))
+                            : NaN;
+            break;
+          case vtMatrix:
+            op.Result = v.index >= 0 && static_cast<std::size_t>(v.index) < matrices.size()
+                            ? MatrixElement(matrices[v.index], result(v.index1), result(v.index2))
+                            : NaN;
+            break;
+          default: break;
+        }
+        break;
+      }
+      case otAlgebraic: op.Result = AlgebraicValue(op.Algebraic, result(op.Value.index1), result(op.Value.index2)); break;
+      case otFunction: op.Result = StandardFunctionValue(op.StandardFunction, result(i + 1)); break;
+      case otSpecFunction: {
+        const TIntArray& ix = op.SpecialFunction.indexes;
+        TFloat args[3] = {0, 0, 0};
+        const std::size_t n = ix.size() < 3 ? ix.size() : 3;
+        for (std::size_t k = 0; k < n; ++k) args[k] = result(ix[k]);
+        op.Result = SpecialFromArguments(op.SpecialFunction.SpecialFunction, args, ix.size());
+        break;
+      }
+      case otLogical: op.Result = BooleanFunctionValue(result(op.Value.index1), result(op.Value.index2), op.Logical); break;
+      case otPower: op.Result = PowerValue(result(op.Value.index1), result(op.Value.index2)); break;
+      default: break;
+    }
+  }
+  return ops[0].Result;
+}
+
+}  // namespace veltra

@@ -1,0 +1,281 @@
+// Direct and compiled evaluation, the function tables, faults, Pi expressions and number text.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <new>
+
+#include "Analytics.Evaluation.h"
+#include "FloatFaults.h"
+
+// Counts heap allocations while a test asks for it.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static std::atomic<long> gAllocations{0};
+static std::atomic<bool> gCountAllocations{false};
+void* operator new(std::size_t n) {
+  if (gCountAllocations) ++gAllocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace veltra {
+namespace {
+
+std::uint64_t Bits(double x) {
+  std::uint64_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}
+
+struct Tables {
+  TVariables variables;
+  TNamedArrays arrays;
+  TNamedMatrices matrices;
+
+  double Direct(const std::string& text) const { return EvaluateFormulaText(text, variables, arrays, matrices); }
+  // Compiled value; NaN with the compiler's refusal recorded in ok.
+  double Compiled(const std::string& text, bool& ok) const {
+    TFormula f;
+    ok = CompileFormula(text, variables, arrays, matrices, f);
+    return ok ? EvaluateFormula(f, variables, arrays, matrices) : NaN;
+  }
+};
+
+Tables Sample() {
+  Tables t;
+  t.variables = {{"x", 0.5}, {"y", -2}, {"nan", NaN}, {"z", 0}};
+  t.arrays = {{"A", 4, {10, 11, 12, 13, 14}}};
+  t.matrices = {{"M", 1, 2, {{1, 2, 3}, {4, 5, 6}}}};
+  return t;
+}
+
+TEST(FormulaValues, BothEvaluatorsAgreeBitForBit) {
+  const double e1 = 2.71828182845905;
+  struct Case {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"A[2.5]", 12},         {"A[3.5]", 14},         {"A[-0.5]", 10},      {"A[4]", 14},
+      {"M[1][2]", 6},         {"M[0.5][1.5]", 3},     {"fact(5)", 120},     {"fact(5.9)", 120},
+      {"fact(-3)", 1},        {"fact(-1e10)", 1},     {"frac(-2.5)", -0.5}, {"round(2.5)", 2},
+      {"round(3.5)", 4},      {"round(-2.5)", -2},    {"trunc(-2.7)", -2},  {"sign(-0)", 0},
+      {"sign(y)", -1},        {"and(0.999:1)", 0},    {"or(1:0)", 1},       {"not(0.5)", 1},
+      {"xor(2:3)", 0},        {"xor(2:0)", 1},        {"pow(0:0)", 1},      {"pow(-2:3)", -8},
+      {"pow(2:-2)", 0.25},    {"pow(0:5)", 0},        {"(2)^(10)", 1024},   {"NONE(5)", 0},
+      {"SPECNONE(1:2:3)", 0}, {"BOOLNONE(1:1)", 0},   {"E1", e1},           {"true", 1},
+      {"false", 0},           {"2*x-sin(y)", 2 * 0.5 - std::sin(-2.0)},       {"-x+1", 0.5},
+      {"a/b*c", NaN},         {"x/4*2", 0.25},        {"equal(nan:nan)", 0}, {"inequal(nan:1)", 1},
+      {"delta(nan)", 0},      {"delta(z)", 1},        {"Heaviside(z)", 1},  {"Heaviside(y)", 0},
+      {"less(x:1)", 1},       {"more(x:1)", 0},       {"arctanh(1)", std::numeric_limits<double>::infinity()},
+      {"arctanh(-1)", -std::numeric_limits<double>::infinity()},             {"sinh(1e-13)", 0},
+      {"cosh(-1e-12)", 1},    {"sinh(1)", (std::exp(1.0) - std::exp(-1.0)) / 2},
+      {"abs(y)", 2},          {"exp(0)", 1},          {"ln(1)", 0},         {"2.5E-3*4", 0.01},
+      {"x+nan", NaN},         {"nan*0", NaN},         {"A[5]", NaN},        {"A[-0.6]", NaN},
+      {"M[2][0]", NaN},       {"M[0][3]", NaN},       {"B[0]", NaN},        {"unknown", NaN},
+  };
+  Tables t = Sample();
+  for (const auto& c : cases) {
+    double direct = t.Direct(c.text);
+    bool ok;
+    double compiled = t.Compiled(c.text, ok);
+    if (std::isnan(c.value)) {
+      EXPECT_TRUE(std::isnan(direct)) << c.text;
+    } else {
+      EXPECT_EQ(direct, c.value) << c.text;
+      ASSERT_TRUE(ok) << c.text;
+      EXPECT_EQ(Bits(direct), Bits(compiled)) << c.text;
+    }
+  }
+}
+
+TEST(FormulaValues, EmptyAndUnknownTexts) {
+  Tables t;
+  EXPECT_EQ(t.Direct(""), 0);
+  EXPECT_EQ(t.Direct("  ( )  "), 0);
+  EXPECT_TRUE(std::isnan(t.Direct("x")));
+  EXPECT_TRUE(std::isnan(t.Direct("1e400")));  // not finite, hence a name
+  EXPECT_TRUE(std::isnan(t.Direct("(x)(y)")));
+  EXPECT_EQ(t.Direct("pow(3)"), 1);            // an empty exponent counts as 0
+  EXPECT_EQ(t.Direct("2*"), 2);                // the trailing operator is ignored
+  TFormula empty;
+  EXPECT_EQ(EvaluateFormula(empty, t.variables, t.arrays, t.matrices), 0);
+}
+
+TEST(FormulaValues, StandardFunctionsFollowTheirFixedFormulas) {
+  const double x = 0.3;
+  EXPECT_EQ(StandardFunctionValue(sfArcSin, x), std::atan2(x, std::sqrt((1 + x) * (1 - x))));
+  EXPECT_EQ(StandardFunctionValue(sfArcCos, x), std::atan2(std::sqrt((1 + x) * (1 - x)), x));
+  EXPECT_EQ(StandardFunctionValue(sfLog, 1000), std::log(1000.0) * 0.4342944819032518);
+  EXPECT_NEAR(StandardFunctionValue(sfLog, 1000), 3, 1e-15);
+  EXPECT_EQ(StandardFunctionValue(sfCosh, 2), (std::exp(2.0) + std::exp(-2.0)) / 2);
+  EXPECT_EQ(StandardFunctionValue(sfArcCosh, 2), std::log(2 + std::sqrt(1.0 / 3.0) * 3));
+  for (double v : {0.0, 0.5, 3.0, 1e6}) {
+    EXPECT_EQ(StandardFunctionValue(sfArcSinh, v), std::log(v + std::sqrt(v * v + 1))) << v;
+  }
+  // Odd for negative arguments, accurate where the plain formula cancels.
+  for (double v : {-0.5, -1e6, -1e7, -1e9, -1e150}) {
+    EXPECT_EQ(StandardFunctionValue(sfArcSinh, v), -StandardFunctionValue(sfArcSinh, -v)) << v;
+    EXPECT_NEAR(StandardFunctionValue(sfArcSinh, v), std::asinh(v), 4e-16 * std::fabs(std::asinh(v))) << v;
+  }
+}
+
+TEST(FormulaValues, PowerWithFractionalExponentUsesTheExponential) {
+  EXPECT_NEAR(PowerValue(2, 0.5), std::sqrt(2.0), 1e-15);
+  EXPECT_EQ(PowerValue(2, 0.5), std::exp(0.5 * std::log(2.0)));
+  EXPECT_NEAR(PowerValue(1.1, 7), std::pow(1.1, 7), 1e-15);
+  EXPECT_EQ(PowerValue(-3, -3), -1.0 / 27);
+}
+
+enum class Fault { None, ZeroDivide, Invalid, Overflow };
+
+Fault FaultOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const EZeroDivide&) {
+    return Fault::ZeroDivide;
+  } catch (const EInvalidOp&) {
+    return Fault::Invalid;
+  } catch (const EOverflow&) {
+    return Fault::Overflow;
+  }
+  return Fault::None;
+}
+
+TEST(FormulaValues, ArithmeticFaultsRaiseTheCoreExceptions) {
+  struct Case {
+    const char* text;
+    Fault fault;
+  } cases[] = {
+      {"1/0", Fault::ZeroDivide},         {"ln(0)", Fault::ZeroDivide},       {"0/0", Fault::Invalid},
+      {"ln(-1)", Fault::Invalid},         {"arcsin(2)", Fault::Invalid},      {"arccos(-1.5)", Fault::Invalid},
+      {"arccosh(0.5)", Fault::Invalid},   {"pow(-8:1/3)", Fault::Invalid},    {"round(1e300)", Fault::Invalid},
+      {"trunc(-1e19)", Fault::Invalid},   {"less(nan:1)", Fault::Invalid},    {"more(1:nan)", Fault::Invalid},
+      {"not(nan)", Fault::Invalid},       {"Heaviside(nan)", Fault::Invalid}, {"and(nan:1)", Fault::Invalid},
+      {"and(1:nan)", Fault::Invalid},     {"or(0:nan)", Fault::Invalid},      {"xor(1:nan)", Fault::Invalid},
+      {"sign(nan)", Fault::Invalid},      {"A[nan]", Fault::Invalid},         {"A[1e19]", Fault::Invalid},
+      {"fact(nan)", Fault::Invalid},      {"LegendrePn(nan:x)", Fault::Invalid},
+      {"exp(1000)", Fault::Overflow},     {"fact(171)", Fault::Overflow},     {"fact(3e9)", Fault::Overflow},
+      {"1e300*1e300", Fault::Overflow},   {"pow(10:-400)", Fault::Overflow},  {"sinh(800)", Fault::Overflow},
+      {"arcsinh(1e200)", Fault::Overflow}, {"pow(0:-1)", Fault::ZeroDivide},
+      {"equal(nan:1)", Fault::None},      {"inequal(nan:nan)", Fault::None},  {"delta(nan)", Fault::None},
+      {"and(0:nan)", Fault::None},        {"or(1:nan)", Fault::None},         {"nan+1", Fault::None},
+      {"nan/0", Fault::None},             {"A[7]", Fault::None},              {"arcsinh(-1e8)", Fault::None},
+      {"LegendrePn(3e9:x)", Fault::None},
+  };
+  Tables t = Sample();
+  for (const auto& c : cases) {
+    EXPECT_EQ(FaultOf([&] { t.Direct(c.text); }), c.fault) << "direct " << c.text;
+    bool ok = false;
+    // The compiled form visits every operand of and/or; compare only where that cannot differ.
+    Fault compiled = FaultOf([&] { t.Compiled(c.text, ok); });
+    if (std::strncmp(c.text, "and(0", 5) != 0 && std::strncmp(c.text, "or(1", 4) != 0) {
+      EXPECT_EQ(compiled, c.fault) << "compiled " << c.text;
+    }
+  }
+}
+
+TEST(FormulaValues, CompiledFormulaReadsTheCurrentValuesAndAllocatesNothing) {
+  Tables t;
+  t.variables = {{"R", 2}, {"x", 0.25}};
+  t.arrays = {{"L", 2, {0, 0.1, 0.7}}};
+  TFormula f;
+  ASSERT_TRUE(CompileFormula("R*cos(2*Pi*L[1])*sin(Pi*L[2])+(x)^(2)", t.variables, t.arrays, t.matrices, f));
+  auto expected = [&] {
+    return t.variables[0].Value * std::cos(2 * 3.141592653589793 * t.arrays[0].A[1]) *
+               std::sin(3.141592653589793 * t.arrays[0].A[2]) +
+           t.variables[1].Value * t.variables[1].Value;
+  };
+  double first = EvaluateFormula(f, t.variables, t.arrays, t.matrices);
+  EXPECT_NEAR(first, expected(), 1e-15);
+  t.variables[1].Value = 3;
+  t.arrays[0].A[1] = 0.4;
+  gAllocations = 0;
+  gCountAllocations = true;
+  double second = EvaluateFormula(f, t.variables, t.arrays, t.matrices);
+  gCountAllocations = false;
+  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_NEAR(second, expected(), 1e-14);
+  EXPECT_NE(first, second);
+}
+
+TEST(FormulaValues, StaleCompiledFormulaGivesNaNAfterTheTablesShrank) {
+  Tables t;
+  t.variables = {{"a", 1}, {"b", 2}};
+  t.arrays = {{"A", 2, {1, 2, 3}}};
+  t.matrices = {{"M", 1, 1, {{1, 2}, {3, 4}}}};
+  TFormula fb, fa, fm;
+  ASSERT_TRUE(CompileFormula("b", t.variables, t.arrays, t.matrices, fb));
+  ASSERT_TRUE(CompileFormula("A[2]", t.variables, t.arrays, t.matrices, fa));
+  ASSERT_TRUE(CompileFormula("M[1][1]", t.variables, t.arrays, t.matrices, fm));
+  DeleteVariableAt(1, t.variables);
+  t.arrays[0].A.resize(1);  // mi1 still says 2
+  t.matrices[0].M[1].clear();
+  EXPECT_TRUE(std::isnan(EvaluateFormula(fb, t.variables, t.arrays, t.matrices)));
+  EXPECT_TRUE(std::isnan(EvaluateFormula(fa, t.variables, t.arrays, t.matrices)));
+  EXPECT_TRUE(std::isnan(EvaluateFormula(fm, t.variables, t.arrays, t.matrices)));
+  t.arrays.clear();
+  EXPECT_TRUE(std::isnan(EvaluateFormula(fa, t.variables, t.arrays, t.matrices)));
+}
+
+TEST(FormulaValues, DeepNestingGivesNaNInDirectEvaluation) {
+  Tables t;
+  t.variables = {{"x", 1}};
+  std::string deep;
+  for (int i = 0; i < 20000; ++i) deep += "(-";
+  deep += "x" + std::string(20000, ')');
+  EXPECT_TRUE(std::isnan(t.Direct(deep)));
+}
+
+TEST(FormulaPiExpressions, EveryTextEvaluatesToThePublishedDouble) {
+  const double published[PiExpressionCount] = {
+      6.283185307179586,  4.71238898038469,   3.141592653589793,   2.356194490192345,  2.0943951023931953,
+      1.5707963267948966, 1.0471975511965976, 0.7853981633974483,  0.6283185307179586, 0.5235987755982988,
+      0.39269908169872414, 0.3141592653589793, 0.15707963267948966, 5.497787143782138, 3.9269908169872414,
+      5.759586531581287,  5.235987755982989,  4.1887902047863905,  3.6651914291880923, 2.6179938779914944,
+      5.890486225480862,  5.497787143782138,  5.105088062083414,   4.71238898038469,   4.319689898685965,
+      3.9269908169872414, 3.5342917352885173, 2.748893571891069,   2.356194490192345,  1.9634954084936207,
+      1.1780972450961724};
+  for (int i = 0; i < PiExpressionCount; ++i) EXPECT_EQ(PiExpressionValues()[i], published[i]) << i;
+}
+
+TEST(FormulaPiExpressions, NumbersAreWrittenAsPiExpressionsOrPlainText) {
+  const double twoPi = 6.283185307179586;
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {4.71238898038469, "3/2*Pi"},
+      {-4.71238898038469, "-3/2*Pi"},
+      {3.9269908169872414, "5/4*Pi"},
+      {5.497787143782138, "7/4*Pi"},
+      {2.356194490192345, "3/4*Pi"},
+      {std::nextafter(twoPi, 10), "2*Pi"},
+      {std::nextafter(twoPi, 0), "2*Pi"},
+      {0.1, "0.1"},
+      {1.0 / 3, "0.333333333333333"},
+      {1e-6, "1E-6"},
+      {1e15, "1E15"},
+      {1e-5, "0.00001"},
+      {123456789012345.0, "123456789012345"},
+      {-2.5e-7, "-2.5E-7"},
+      {2, "2"},
+      {0, "0"},
+      {NaN, "NAN"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NumberToFormulaText(c.value), c.text) << c.value;
+  double far = twoPi;
+  for (int i = 0; i < 4; ++i) far = std::nextafter(far, 10);
+  EXPECT_EQ(NumberToFormulaText(far), "6.28318530717959");
+  EXPECT_EQ(VectorToStringVector({0, 3.141592653589793, -1.5707963267948966}),
+            (TStringVector{"0", "Pi", "-Pi/2"}));
+}
+
+}  // namespace
+}  // namespace veltra
