@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "FloatFaults.h"
+#include "Harmonex.h"
 
 namespace veltra {
 
@@ -59,25 +60,6 @@ inline void Ordered(TFloat a) {
 TFloat ArcSinhPositive(TFloat x) { return Ln(Add(x, Sqrt(Add(Mul(x, x), 1)))); }
 
 // ---- Special functions -------------------------------------------------------------------------
-// Stop-gap until the special-function library lands: every call gives NaN.
-double LegPn(int, double) { return NaN; }
-double dLegPn(int, double) { return NaN; }
-double d2LegPn(int, double) { return NaN; }
-double LegPnm(int, int, double) { return NaN; }
-double dLegPnm(int, int, double) { return NaN; }
-double LegPnmDSqrtX(int, int, double) { return NaN; }
-double BesJ0(double) { return NaN; }
-double BesY0(double) { return NaN; }
-double BesJ1(double) { return NaN; }
-double BesY1(double) { return NaN; }
-double BesI0(double) { return NaN; }
-double BesK0(double) { return NaN; }
-double BesI1(double) { return NaN; }
-double BesK1(double) { return NaN; }
-double BesJnu(double, double) { return NaN; }
-double BesYnu(double, double) { return NaN; }
-double BesInu(double, double) { return NaN; }
-double BesKnu(double, double) { return NaN; }
 
 // An integer order: the value truncated toward zero; false when it does not fit 32 bits.
 bool IntegerOrder(TFloat v, int& order) {

@@ -12,6 +12,7 @@
 
 #include "Analytics.Evaluation.h"
 #include "FloatFaults.h"
+#include "Harmonex.h"
 
 // Counts heap allocations while a test asks for it.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -231,6 +232,39 @@ TEST(FormulaValues, DeepNestingGivesNaNInDirectEvaluation) {
   for (int i = 0; i < 20000; ++i) deep += "(-";
   deep += "x" + std::string(20000, ')');
   EXPECT_TRUE(std::isnan(t.Direct(deep)));
+}
+
+TEST(FormulaValues, SpecialFunctionsReachTheLibraryWithTheirOrders) {
+  Tables t;
+  t.variables = {{"x", 0.37}};
+  const double x = 0.37;
+  struct Case {
+    const char* text;
+    double expected;
+  } cases[] = {
+      {"BesselJ(0.5:x)", BesJnu(0.5, x)},   {"BesselY(1.5:x)", BesYnu(1.5, x)},
+      {"BesselI(2.25:x)", BesInu(2.25, x)}, {"BesselK(0.75:x)", BesKnu(0.75, x)},
+      {"BesselJ0(x)", BesJ0(x)},            {"BesselY0(x)", BesY0(x)},
+      {"BesselJ1(x)", BesJ1(x)},            {"BesselY1(x)", BesY1(x)},
+      {"BesselI0(x)", BesI0(x)},            {"BesselK0(x)", BesK0(x)},
+      {"BesselI1(x)", BesI1(x)},            {"BesselK1(x)", BesK1(x)},
+      {"LegendrePn(2.9:x)", LegPn(2, x)},   {"DLegendrePn(3:x)", dLegPn(3, x)},
+      {"D2LegendrePn(4.1:x)", d2LegPn(4, x)}, {"LegendrePnm(3:1:x)", LegPnm(3, 1, x)},
+      {"DLegendrePnm(3.7:2.2:x)", dLegPnm(3, 2, x)}, {"LegendrePnmDSqrt(4:3:x)", LegPnmDSqrtX(4, 3, x)},
+  };
+  for (const auto& c : cases) {
+    bool ok;
+    EXPECT_EQ(Bits(t.Direct(c.text)), Bits(c.expected)) << c.text;
+    EXPECT_EQ(Bits(t.Compiled(c.text, ok)), Bits(c.expected)) << c.text;
+  }
+  // An independent check that the orders arrive as intended: P2(x) = (3x^2 - 1)/2.
+  EXPECT_NEAR(t.Direct("LegendrePn(2.9:x)"), (3 * x * x - 1) / 2, 1e-15);
+  EXPECT_NEAR(t.Direct("BesselJ(0.5:x)"), std::cyl_bessel_j(0.5, x), 1e-15);
+  // A negative degree truncates to -2, which the library answers with NaN.
+  EXPECT_TRUE(std::isnan(t.Direct("LegendrePn(-2.9:x)")));
+  // An order beyond 32 bits gives NaN for the call instead of wrapping.
+  EXPECT_TRUE(std::isnan(t.Direct("LegendrePnm(5e9:1:x)")));
+  EXPECT_TRUE(std::isnan(t.Direct("BesselJ(1:2:x)")));
 }
 
 TEST(FormulaPiExpressions, EveryTextEvaluatesToThePublishedDouble) {
