@@ -1,0 +1,381 @@
+#include "Reflection.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "NumberParsing.h"
+
+namespace veltra {
+
+// ---------------------------------------------------------------------------------------------
+// Type information
+
+TTypeInfo MakeEnumTypeInfo(std::string name, std::string_view valueList) {
+  TTypeInfo t;
+  t.Kind = tkEnumeration;
+  t.Name = std::move(name);
+  std::size_t start = 0;
+  while (start <= valueList.size()) {
+    std::size_t end = valueList.find(',', start);
+    if (end == std::string_view::npos) end = valueList.size();
+    std::string_view item = valueList.substr(start, end - start);
+    while (!item.empty() && (item.front() == ' ' || item.front() == '\t' || item.front() == '\n'))
+      item.remove_prefix(1);
+    while (!item.empty() && (item.back() == ' ' || item.back() == '\t' || item.back() == '\n'))
+      item.remove_suffix(1);
+    if (!item.empty()) t.EnumNames.emplace_back(item);
+    start = end + 1;
+  }
+  t.MinValue = 0;
+  t.MaxValue = Int64(t.EnumNames.size()) - 1;
+  return t;
+}
+
+namespace detail {
+
+TTypeInfo MakeOrdinalTypeInfo(TTypeKind kind, std::string name, Int64 min, Int64 max) {
+  TTypeInfo t;
+  t.Kind = kind;
+  t.Name = std::move(name);
+  t.MinValue = min;
+  t.MaxValue = max;
+  return t;
+}
+
+TTypeInfo MakeFloatTypeInfo(std::string name, TFloatWidth width) {
+  TTypeInfo t;
+  t.Kind = tkFloat;
+  t.Name = std::move(name);
+  t.FloatWidth = width;
+  return t;
+}
+
+TTypeInfo MakeSimpleTypeInfo(TTypeKind kind, std::string name) {
+  TTypeInfo t;
+  t.Kind = kind;
+  t.Name = std::move(name);
+  return t;
+}
+
+void ThrowValueMismatch(const char* expected) {
+  throw EConvertError(std::string("Invalid value: the property takes ") + expected);
+}
+
+void ThrowSignatureMismatch(const std::string& name) {
+  throw EPropertyError("Published method \"" + name + "\" has another signature");
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// Classes
+
+VELTRA_BEGIN_CLASS(TObject)
+VELTRA_END_CLASS
+
+VELTRA_BEGIN_CLASS(TPersistent)
+VELTRA_END_CLASS
+
+TClass TObject::ClassType() const { return StaticClass(); }
+
+std::string TObject::ClassName() const { return ClassType()->ClassName; }
+
+bool TObject::InheritsFrom(TClass aClass) const { return ClassType()->InheritsFrom(aClass); }
+
+TObject* TMetaClass::NewBare() const { return BareFactory ? BareFactory() : nullptr; }
+
+TObject* TMetaClass::Create() const {
+  std::unique_ptr<TObject> obj(NewBare());
+  if (obj) obj->Create();
+  return obj.release();
+}
+
+bool TMetaClass::InheritsFrom(TClass ancestor) const {
+  if (!ancestor) return false;
+  for (TClass c = this; c; c = c->Parent)
+    if (c == ancestor) return true;
+  return false;
+}
+
+PPropInfo TMetaClass::FindProperty(std::string_view name) const {
+  const std::string key(name);
+  for (TClass c = this; c; c = c->Parent) {
+    auto it = c->PropertyIndex.find(key);
+    if (it != c->PropertyIndex.end()) return it->second;
+  }
+  return nullptr;
+}
+
+TPropInfoArray TMetaClass::GetPropList() const {
+  TPropInfoArray list;
+  if (Parent) list = Parent->GetPropList();
+  for (const auto& p : OwnProperties) {
+    bool replaced = false;
+    for (PPropInfo& q : list)
+      if (q->Name == p->Name) {
+        q = p.get();
+        replaced = true;
+        break;
+      }
+    if (!replaced) list.push_back(p.get());
+  }
+  return list;
+}
+
+const TMethodEntry* TMetaClass::FindMethod(std::string_view name) const {
+  const std::string key(name);
+  for (TClass c = this; c; c = c->Parent) {
+    auto it = c->MethodIndex.find(key);
+    if (it != c->MethodIndex.end()) return it->second;
+  }
+  return nullptr;
+}
+
+void Free(TObject* obj) {
+  if (!obj) return;
+  std::unique_ptr<TObject> owner(obj);
+  obj->BeforeDestruction();  // when it raises, owner still destroys the object
+}
+
+// ---------------------------------------------------------------------------------------------
+// Generic property access
+
+PPropInfo GetPropInfo(TClass aClass, std::string_view name) {
+  return aClass ? aClass->FindProperty(name) : nullptr;
+}
+
+PPropInfo GetPropInfo(const TObject* obj, std::string_view name) {
+  return obj ? GetPropInfo(obj->ClassType(), name) : nullptr;
+}
+
+TPropInfoArray GetPropList(TClass aClass) { return aClass ? aClass->GetPropList() : TPropInfoArray{}; }
+
+TPropInfoArray GetPropList(const TObject* obj) {
+  return obj ? GetPropList(obj->ClassType()) : TPropInfoArray{};
+}
+
+TValue GetPropValue(TObject* obj, PPropInfo prop) {
+  if (!obj || !prop) throw EPropertyError("No property to read");
+  if (!prop->Readable()) throw EPropertyError("Property " + prop->Name + " is write-only");
+  return prop->Getter(*obj);
+}
+
+void SetPropValue(TObject* obj, PPropInfo prop, const TValue& value) {
+  if (!obj || !prop) throw EPropertyError("No property to write");
+  if (!prop->Writable()) throw EPropertyError("Property " + prop->Name + " is read-only");
+  prop->Setter(*obj, value);
+}
+
+Int64 GetOrdProp(TObject* obj, PPropInfo prop) {
+  TValue v = GetPropValue(obj, prop);
+  if (auto p = std::get_if<Int64>(&v)) return *p;
+  detail::ThrowValueMismatch("an ordinal");
+}
+
+void SetOrdProp(TObject* obj, PPropInfo prop, Int64 value) { SetPropValue(obj, prop, TValue(value)); }
+
+double GetFloatProp(TObject* obj, PPropInfo prop) {
+  TValue v = GetPropValue(obj, prop);
+  if (auto p = std::get_if<double>(&v)) return *p;
+  detail::ThrowValueMismatch("a float");
+}
+
+void SetFloatProp(TObject* obj, PPropInfo prop, double value) {
+  SetPropValue(obj, prop, TValue(value));
+}
+
+std::string GetStrProp(TObject* obj, PPropInfo prop) {
+  TValue v = GetPropValue(obj, prop);
+  if (auto p = std::get_if<std::string>(&v)) return *p;
+  detail::ThrowValueMismatch("a string");
+}
+
+void SetStrProp(TObject* obj, PPropInfo prop, const std::string& value) {
+  SetPropValue(obj, prop, TValue(value));
+}
+
+TObject* GetObjectProp(TObject* obj, PPropInfo prop) {
+  TValue v = GetPropValue(obj, prop);
+  if (auto p = std::get_if<TObject*>(&v)) return *p;
+  detail::ThrowValueMismatch("an object");
+}
+
+void SetObjectProp(TObject* obj, PPropInfo prop, TObject* value) {
+  SetPropValue(obj, prop, TValue(value));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ordinal names and sets
+
+namespace {
+
+bool SameTextAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// The run time's default float text: 15 significant digits, exponent form only when needed.
+std::string PlainFloatText(double v) {
+  if (std::isnan(v)) return "NAN";
+  if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+  std::string s(buf, ec == std::errc() ? end : buf);
+  const std::size_t e = s.find('e');
+  if (e == std::string::npos) return s;
+  std::string mantissa = s.substr(0, e);
+  std::string exponent = s.substr(e + 1);
+  bool negative = !exponent.empty() && exponent[0] == '-';
+  if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+')) exponent.erase(0, 1);
+  while (exponent.size() > 1 && exponent[0] == '0') exponent.erase(0, 1);
+  return mantissa + "E" + (negative ? "-" : "") + exponent;
+}
+
+// The ordinal of one element text of a set or an ordinal property.
+Int64 OrdinalOfText(PTypeInfo type, std::string_view text) {
+  if (type && type->Kind == tkEnumeration) {
+    int v = GetEnumValue(type, text);
+    if (v < 0) throw EConvertError("Invalid property element: " + std::string(text));
+    return v;
+  }
+  Int64 v = 0;
+  if (!TryStrToInt64(text, v)) throw EConvertError(Quoted(text) + " is not a valid integer value");
+  return v;
+}
+
+}  // namespace
+
+std::string GetEnumName(PTypeInfo enumType, Int64 value) {
+  if (!enumType) return {};
+  if (enumType->Kind == tkEnumeration) {
+    if (value < 0 || value >= Int64(enumType->EnumNames.size())) return {};
+    return enumType->EnumNames[std::size_t(value)];
+  }
+  return std::to_string(value);
+}
+
+int GetEnumValue(PTypeInfo enumType, std::string_view name) {
+  if (!enumType || enumType->Kind != tkEnumeration) return -1;
+  for (std::size_t i = 0; i < enumType->EnumNames.size(); ++i)
+    if (SameTextAscii(enumType->EnumNames[i], name)) return int(i);
+  return -1;
+}
+
+std::string SetToString(PTypeInfo setType, std::uint64_t bits, bool brackets) {
+  PTypeInfo element = setType ? setType->CompType() : nullptr;
+  std::string s;
+  for (int i = 0; i < 64; ++i) {
+    if (!((bits >> i) & 1u)) continue;
+    if (!s.empty()) s += ',';
+    s += GetEnumName(element, i);
+  }
+  return brackets ? "[" + s + "]" : s;
+}
+
+std::uint64_t StringToSet(PTypeInfo setType, std::string_view text) {
+  PTypeInfo element = setType ? setType->CompType() : nullptr;
+  std::string_view t = Trim(text);
+  if (!t.empty() && t.front() == '[') t.remove_prefix(1);
+  if (!t.empty() && t.back() == ']') t.remove_suffix(1);
+  std::uint64_t bits = 0;
+  std::size_t start = 0;
+  while (start <= t.size()) {
+    std::size_t end = t.find(',', start);
+    if (end == std::string_view::npos) end = t.size();
+    std::string_view item = Trim(t.substr(start, end - start));
+    if (!item.empty()) {
+      Int64 v = OrdinalOfText(element, item);
+      if (v < 0 || v > 63) throw EConvertError("Invalid property element: " + std::string(item));
+      bits |= std::uint64_t(1) << v;
+    }
+    start = end + 1;
+  }
+  return bits;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Property values as text
+
+std::string GetPropText(TObject* obj, PPropInfo prop) {
+  if (!prop) throw EPropertyError("No property to read");
+  PTypeInfo type = prop->PropType();
+  switch (type->Kind) {
+    case tkInteger:
+    case tkInt64:
+      return std::to_string(GetOrdProp(obj, prop));
+    case tkChar: {
+      return std::string(1, char(GetOrdProp(obj, prop)));
+    }
+    case tkEnumeration:
+      return GetEnumName(type, GetOrdProp(obj, prop));
+    case tkSet:
+      return SetToString(type, std::uint64_t(GetOrdProp(obj, prop)));
+    case tkFloat:
+      return PlainFloatText(GetFloatProp(obj, prop));
+    case tkString:
+    case tkLString:
+    case tkWString:
+    case tkUString:
+      return GetStrProp(obj, prop);
+    default:
+      throw EPropertyError("Invalid property type: " + type->Name);
+  }
+}
+
+void SetPropText(TObject* obj, PPropInfo prop, std::string_view text) {
+  if (!prop) throw EPropertyError("No property to write");
+  PTypeInfo type = prop->PropType();
+  switch (type->Kind) {
+    case tkInteger:
+    case tkInt64: {
+      Int64 v = 0;
+      bool ok = type->Kind == tkInteger ? [&] {
+        int i = 0;
+        bool r = TryStrToInt(text, i);
+        v = i;
+        return r;
+      }()
+                                        : TryStrToInt64(text, v);
+      if (!ok || v < type->MinValue || v > type->MaxValue)
+        throw EConvertError(Quoted(text) + " is not a valid integer value");
+      SetOrdProp(obj, prop, v);
+      return;
+    }
+    case tkChar:
+    case tkWChar:
+      if (text.size() != 1) throw EConvertError(Quoted(text) + " is not a valid character");
+      SetOrdProp(obj, prop, Int64(static_cast<unsigned char>(text[0])));
+      return;
+    case tkEnumeration:
+      SetOrdProp(obj, prop, OrdinalOfText(type, text));
+      return;
+    case tkSet:
+      SetOrdProp(obj, prop, Int64(StringToSet(type, text)));
+      return;
+    case tkFloat:
+      SetFloatProp(obj, prop, StrToFloat(text));
+      return;
+    case tkString:
+    case tkLString:
+    case tkWString:
+    case tkUString:
+      SetStrProp(obj, prop, std::string(text));
+      return;
+    default:
+      throw EPropertyError("Invalid property type: " + type->Name);
+  }
+}
+
+}  // namespace veltra

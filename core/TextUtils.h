@@ -1,0 +1,55 @@
+#pragma once
+// Small string operations used across the system: joining messages, replacing text, plain-text
+// tables of aligned columns, collecting lines and renumbering names that end in a number; and the
+// UTF-8 helpers that count and classify characters as code points, never as bytes.
+
+#include <string>
+#include <string_view>
+
+#include "BaseTypes.h"
+
+namespace veltra {
+
+// first + carriage return + second; the other one alone when either is empty.
+std::string JoinLines(const std::string& first, const std::string& second);
+// Every occurrence of oldText replaced by newText, case-sensitive; s unchanged for an empty oldText.
+std::string ReplaceAll(const std::string& s, const std::string& oldText, const std::string& newText);
+
+// Pads the title and the values with blanks to the widest of them: mode 0 left-aligns, 1
+// right-aligns, 2 centres (half the blanks, rounded down, in front); other modes change nothing.
+// At most MaxAlignmentBlanks blanks are added to one text.
+inline constexpr int MaxAlignmentBlanks = 207;
+void AlignColumn(int mode, std::string& title, TStringArray& values);
+
+inline constexpr const char* ColumnSeparator = "  |  ";
+// Appends separator + title to the header and separator + values[i] to row i; empty rows are
+// first made one per value. A row without a value of this column gets the separator alone.
+void AppendColumnWithSeparator(const std::string& title, const TStringArray& values,
+                               const std::string& separator, std::string& header,
+                               TStringArray& rows);
+void AppendColumn(const std::string& title, const TStringArray& values, std::string& header,
+                  TStringArray& rows);
+void AppendAlignedColumn(int mode, std::string title, TStringArray values, std::string& header,
+                         TStringArray& rows);
+
+void AddLine(const std::string& s, TStringArray& lines);
+// Appends the title as one line (also when empty), then every line.
+void AddLines(const std::string& title, const TStringArray& lines, TStringArray& text);
+
+// Splits a name into a non-empty prefix and its trailing decimal digits. False, with an empty
+// prefix and number -1, when the name does not end in a digit or has digits only. A digit run too
+// long for 32 bits raises EConvertError.
+bool SplitTrailingNumber(const std::string& s, std::string& prefix, int& number);
+// Replaces the trailing number of name by number, or appends number when there is none (or the
+// name has digits only); returns number.
+int RenumberName(int number, std::string& name);
+
+// UTF-8 text as code points and back. An invalid byte stands for itself (Windows-1252 code).
+std::u32string Utf8ToCodePoints(std::string_view text);
+std::string CodePointsToUtf8(std::u32string_view text);
+void AppendUtf8(char32_t c, std::string& out);
+// Number of code points of a UTF-8 text.
+std::size_t Utf8Length(std::string_view text);
+bool IsValidUtf8(std::string_view text);
+
+}  // namespace veltra
