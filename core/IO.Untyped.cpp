@@ -1,0 +1,1044 @@
+#include "IO.Untyped.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "WindowHooks.h"
+
+namespace veltra {
+
+const std::array<std::string_view, DataAttributeCount> DataAttributeStrings{
+    "_UNKNOWN", "_D_BYTE_", "_D_WORD_", "_D_LWOR_", "_D_CHAR_", "_D_BOOL_", "_D_INT__", "_D_LINT_",
+    "_D_I64__", "_D_SING_", "_D_REAL_", "_D_DOUB_", "_D_EXT__", "_D_FLOA_", "_D_IVEC_", "_D_VEC__",
+    "_D_ORTS_", "_D_TENZ_", "_D_RGB__", "_D_STR__", "_D_SVEC_", "_D_STEN_", "_D_IARR_", "_D_I64A_",
+    "_D_IMAT_", "_D_ARR__", "_D_MATR_", "_D_AMAT_", "_D_BLKA_", "_D_BLKM_", "_D_AVEC_", "_D_MVEC_",
+    "_D_AMVE_", "_D_AORT_", "_D_ATNZ_", "_D_MTNZ_", "_D_ARGB_", "_D_MRGB_", "_D_ABOO_", "_D_MBOO_",
+    "_D_OTHER"};
+
+const TDataAttributeString& DataAttributeToString(TDataAttribute attribute) {
+  static const auto strings = [] {
+    std::array<TDataAttributeString, DataAttributeCount> s;
+    for (int i = 0; i < DataAttributeCount; ++i) s[i] = std::string(DataAttributeStrings[i]);
+    return s;
+  }();
+  const int i = int(attribute);
+  return strings[(i >= 0 && i < DataAttributeCount) ? i : int(daUnknown)];
+}
+
+TDataAttribute StringToDataAttribute(std::string_view tag) {
+  for (int i = 0; i < DataAttributeCount; ++i)
+    if (DataAttributeStrings[i] == tag) return TDataAttribute(i);
+  return daUnknown;
+}
+
+namespace {
+
+constexpr char QM = '"';
+constexpr char CR = '\r';
+const std::string CrossSystem = "(cross-system supported)";
+
+// --- text at the file's edge: UTF-16 code units in the file, UTF-8 in the program ---
+// A lone surrogate is kept as the three-byte form of its code (as if it were a character), so
+// that a text read from a file is written back unchanged.
+
+void AppendUtf8(std::string& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+}
+
+std::string Utf16ToUtf8(const char16_t* units, std::size_t n) {
+  std::string out;
+  out.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t u = units[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (std::uint32_t(units[i + 1]) - 0xDC00));
+      ++i;
+    } else {
+      AppendUtf8(out, u);
+    }
+  }
+  return out;
+}
+
+std::u16string Utf8ToUtf16(std::string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  const auto byte = [&](std::size_t i) { return std::uint32_t(std::uint8_t(s[i])); };
+  const auto cont = [&](std::size_t i) { return i < s.size() && (byte(i) & 0xC0) == 0x80; };
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const std::uint32_t b = byte(i);
+    std::uint32_t c = 0xFFFD;
+    std::size_t len = 1;
+    if (b < 0x80) {
+      c = b;
+    } else if (b >= 0xC2 && b <= 0xDF && cont(i + 1)) {
+      c = ((b & 0x1F) << 6) | (byte(i + 1) & 0x3F);
+      len = 2;
+    } else if (b >= 0xE0 && b <= 0xEF && cont(i + 1) && cont(i + 2)) {
+      const std::uint32_t v = ((b & 0x0F) << 12) | ((byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F);
+      if (v >= 0x800) {
+        c = v;
+        len = 3;
+      }
+    } else if (b >= 0xF0 && b <= 0xF4 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
+      const std::uint32_t v = ((b & 0x07) << 18) | ((byte(i + 1) & 0x3F) << 12) |
+                              ((byte(i + 2) & 0x3F) << 6) | (byte(i + 3) & 0x3F);
+      if (v >= 0x10000 && v <= 0x10FFFF) {
+        c = v;
+        len = 4;
+      }
+    }
+    if (c >= 0x10000) {
+      out += char16_t(0xD800 + ((c - 0x10000) >> 10));
+      out += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      out += char16_t(c);
+    }
+    i += len;
+  }
+  return out;
+}
+
+std::string CharText(Char c) { return Utf16ToUtf8(&c, 1); }
+
+// Bytes of a tag or marker as read, each byte one character.
+std::string BytesAsText(std::string_view bytes) {
+  std::string out;
+  for (char b : bytes) AppendUtf8(out, std::uint8_t(b));
+  return out;
+}
+
+std::string FixedLength(const std::string& s, std::size_t n) {
+  std::string r = s.substr(0, n);
+  r.resize(n, ' ');
+  return r;
+}
+
+// --- little-endian scalars ---
+
+template <class T>
+void SwapBytes(T& value) {
+  auto* b = reinterpret_cast<unsigned char*>(&value);
+  std::reverse(b, b + sizeof(T));
+}
+
+// Turns n scalars between the file's little-endian order and the build's order (a no-op on a
+// little-endian build).
+template <class T>
+void LittleEndianInPlace(T* data, std::size_t n) {
+  if constexpr (std::endian::native != std::endian::little) {
+    for (std::size_t i = 0; i < n; ++i) SwapBytes(data[i]);
+  } else {
+    (void)data;
+    (void)n;
+  }
+}
+
+static_assert(sizeof(TVector) == 24 && sizeof(TTenzor) == 72 && sizeof(TBasis) == 72 &&
+              sizeof(TRGB) == 12 && sizeof(TIntVector) == 12 && sizeof(Extended80) == 10);
+
+class TAttributesOff {
+ public:
+  explicit TAttributesOff(TUntypedDataIO& io) : fIO(io), fPrevious(io.WriteAttributes()) {
+    io.SetWriteAttributes(false);
+  }
+  ~TAttributesOff() { fIO.SetWriteAttributes(fPrevious); }
+  TAttributesOff(const TAttributesOff&) = delete;
+  TAttributesOff& operator=(const TAttributesOff&) = delete;
+
+ private:
+  TUntypedDataIO& fIO;
+  bool fPrevious;
+};
+
+}  // namespace
+
+// The payloads of the value kinds, without tags: Put writes one, Get reads one (emptying arrays
+// first and failing on a damaged count).
+struct TUntypedPayload {
+  template <class T>
+  static void PutScalars(TUntypedDataIO& io, const T* data, std::size_t n) {
+    if (n == 0) return;
+    if constexpr (std::endian::native == std::endian::little) {
+      io.WriteBytes(data, n * sizeof(T));
+    } else {
+      std::vector<T> copy(data, data + n);
+      LittleEndianInPlace(copy.data(), n);
+      io.WriteBytes(copy.data(), n * sizeof(T));
+    }
+  }
+  template <class T>
+  static void GetScalars(TUntypedDataIO& io, T* data, std::size_t n) {
+    if (n == 0) return;
+    io.ReadBytes(data, n * sizeof(T));
+    LittleEndianInPlace(data, n);
+  }
+
+  static void Put(TUntypedDataIO& io, Byte v) { io.WriteBytes(&v, 1); }
+  static void Put(TUntypedDataIO& io, Char v) { PutScalars(io, &v, 1); }
+  static void Put(TUntypedDataIO& io, bool v) { Put(io, Byte(v ? 1 : 0)); }
+  static void Put(TUntypedDataIO& io, std::int32_t v) { PutScalars(io, &v, 1); }
+  static void Put(TUntypedDataIO& io, Int64 v) { PutScalars(io, &v, 1); }
+  static void Put(TUntypedDataIO& io, float v) { PutScalars(io, &v, 1); }
+  static void Put(TUntypedDataIO& io, double v) { PutScalars(io, &v, 1); }
+  static void Put(TUntypedDataIO& io, const Extended80& v) { io.WriteBytes(v.Bytes.data(), 10); }
+  static void Put(TUntypedDataIO& io, const std::string& s) {
+    const std::u16string units = Utf8ToUtf16(s);
+    Put(io, std::int32_t(units.size()));
+    PutScalars(io, units.data(), units.size());
+  }
+  template <std::size_t N>
+  static void Put(TUntypedDataIO& io, const std::array<std::string, N>& strings) {
+    for (const std::string& s : strings) Put(io, s);
+  }
+  // Fixed-size values: one transfer.
+  static void Put(TUntypedDataIO& io, const TIntVector& v) { PutScalars(io, v.data(), 3); }
+  static void Put(TUntypedDataIO& io, const TVector& v) { PutScalars(io, v.data(), 3); }
+  static void Put(TUntypedDataIO& io, const TTenzor& v) { PutScalars(io, v.data(), 9); }
+  static void Put(TUntypedDataIO& io, const TRGB& v) { PutScalars(io, v.data(), 3); }
+  // Arrays of fixed-size elements: one transfer for the count, one for all the elements.
+  template <class Scalar, class Element>
+  static void PutFlat(TUntypedDataIO& io, const std::vector<Element>& a) {
+    static_assert(sizeof(Element) % sizeof(Scalar) == 0);
+    Put(io, std::int32_t(a.size()));
+    PutScalars(io, reinterpret_cast<const Scalar*>(a.data()), a.size() * (sizeof(Element) / sizeof(Scalar)));
+  }
+  static void Put(TUntypedDataIO& io, const TIntArray& a) { PutFlat<std::int32_t>(io, a); }
+  static void Put(TUntypedDataIO& io, const TInt64Array& a) { PutFlat<Int64>(io, a); }
+  static void Put(TUntypedDataIO& io, const TArray& a) { PutFlat<double>(io, a); }
+  static void Put(TUntypedDataIO& io, const TVectorArray& a) { PutFlat<double>(io, a); }
+  static void Put(TUntypedDataIO& io, const TBasisArray& a) { PutFlat<double>(io, a); }
+  static void Put(TUntypedDataIO& io, const TTenzorArray& a) { PutFlat<double>(io, a); }
+  static void Put(TUntypedDataIO& io, const TRGBArray& a) { PutFlat<float>(io, a); }
+  static void Put(TUntypedDataIO& io, const TBoolArray& a) {
+    std::vector<Byte> bytes(a.begin(), a.end());
+    Put(io, std::int32_t(bytes.size()));
+    if (!bytes.empty()) io.WriteBytes(bytes.data(), bytes.size());
+  }
+  // Matrices and nested arrays: the count, then row by row.
+  template <class Row>
+  static void PutRows(TUntypedDataIO& io, const std::vector<Row>& rows) {
+    Put(io, std::int32_t(rows.size()));
+    for (const Row& row : rows) Put(io, row);
+  }
+  static void Put(TUntypedDataIO& io, const TIntMatrix& m) { PutRows(io, m); }
+  static void Put(TUntypedDataIO& io, const TMatrix& m) { PutRows(io, m); }
+  static void Put(TUntypedDataIO& io, const TMatrixArray& m) { PutRows(io, m); }
+  static void Put(TUntypedDataIO& io, const TBlockArray& m) { PutRows<TMatrix>(io, m); }
+  static void Put(TUntypedDataIO& io, const TBlockMatrix& m) { PutRows(io, m); }
+  static void Put(TUntypedDataIO& io, const TVectorMatrix& m) { PutRows(io, m); }
+  static void Put(TUntypedDataIO& io, const TVectorMatrixArray& m) { PutRows(io, m); }
+  static void Put(TUntypedDataIO& io, const TTenzorMatrix& m) { PutRows(io, m); }
+  static void Put(TUntypedDataIO& io, const TRGBMatrix& m) { PutRows(io, m); }
+  static void Put(TUntypedDataIO& io, const TBoolMatrix& m) { PutRows(io, m); }
+
+  static bool Get(TUntypedDataIO& io, Byte& v) { return io.ReadBytes(&v, 1), true; }
+  static bool Get(TUntypedDataIO& io, Char& v) { return GetScalars(io, &v, 1), true; }
+  static bool Get(TUntypedDataIO& io, bool& v) {
+    Byte b = 0;
+    Get(io, b);
+    v = b != 0;
+    return true;
+  }
+  static bool Get(TUntypedDataIO& io, std::int32_t& v) { return GetScalars(io, &v, 1), true; }
+  static bool Get(TUntypedDataIO& io, Int64& v) { return GetScalars(io, &v, 1), true; }
+  static bool Get(TUntypedDataIO& io, float& v) { return GetScalars(io, &v, 1), true; }
+  static bool Get(TUntypedDataIO& io, double& v) { return GetScalars(io, &v, 1), true; }
+  static bool Get(TUntypedDataIO& io, Extended80& v) { return io.ReadBytes(v.Bytes.data(), 10), true; }
+  static bool Get(TUntypedDataIO& io, std::string& s) {
+    s.clear();
+    std::int32_t n = 0;
+    if (!io.ReadCount(n, 2)) return false;
+    std::u16string units(std::size_t(n), u'\0');
+    GetScalars(io, units.data(), units.size());
+    s = Utf16ToUtf8(units.data(), units.size());
+    return true;
+  }
+  template <std::size_t N>
+  static bool Get(TUntypedDataIO& io, std::array<std::string, N>& strings) {
+    for (std::string& s : strings) s.clear();
+    for (std::string& s : strings)
+      if (!Get(io, s)) return false;
+    return true;
+  }
+  static bool Get(TUntypedDataIO& io, TIntVector& v) { return GetScalars(io, v.data(), 3), true; }
+  static bool Get(TUntypedDataIO& io, TVector& v) { return io.ReadFileFloats(v.data(), 3), true; }
+  static bool Get(TUntypedDataIO& io, TTenzor& v) { return io.ReadFileFloats(v.data(), 9), true; }
+  static bool Get(TUntypedDataIO& io, TRGB& v) { return GetScalars(io, v.data(), 3), true; }
+  static bool Get(TUntypedDataIO& io, TInt64Vector& v) { return GetScalars(io, v.data(), 3), true; }
+
+  template <class Scalar, class Element>
+  static bool GetFlat(TUntypedDataIO& io, std::vector<Element>& a) {
+    constexpr std::size_t perElement = sizeof(Element) / sizeof(Scalar);
+    a.clear();
+    std::int32_t n = 0;
+    if (!io.ReadCount(n, std::int64_t(sizeof(Element)))) return false;
+    a.resize(std::size_t(n));
+    GetScalars(io, reinterpret_cast<Scalar*>(a.data()), a.size() * perElement);
+    return true;
+  }
+  // Elements made of file floats: their width is the file's.
+  template <std::size_t FloatsPerElement, class Element>
+  static bool GetFileFloats(TUntypedDataIO& io, std::vector<Element>& a) {
+    a.clear();
+    std::int32_t n = 0;
+    if (!io.ReadCount(n, std::int64_t(FloatsPerElement * io.FileFloatBytes()))) return false;
+    a.resize(std::size_t(n));
+    io.ReadFileFloats(reinterpret_cast<double*>(a.data()), a.size() * FloatsPerElement);
+    return true;
+  }
+  static bool Get(TUntypedDataIO& io, TIntArray& a) { return GetFlat<std::int32_t>(io, a); }
+  static bool Get(TUntypedDataIO& io, TInt64Array& a) { return GetFlat<Int64>(io, a); }
+  static bool Get(TUntypedDataIO& io, TRGBArray& a) { return GetFlat<float>(io, a); }
+  static bool Get(TUntypedDataIO& io, TArray& a) { return GetFileFloats<1>(io, a); }
+  static bool Get(TUntypedDataIO& io, TVectorArray& a) { return GetFileFloats<3>(io, a); }
+  static bool Get(TUntypedDataIO& io, TBasisArray& a) { return GetFileFloats<9>(io, a); }
+  static bool Get(TUntypedDataIO& io, TTenzorArray& a) { return GetFileFloats<9>(io, a); }
+  static bool Get(TUntypedDataIO& io, TBoolArray& a) {
+    a.clear();
+    std::int32_t n = 0;
+    if (!io.ReadCount(n, 1)) return false;
+    std::vector<Byte> bytes(static_cast<std::size_t>(n));
+    if (n > 0) io.ReadBytes(bytes.data(), bytes.size());
+    a.assign(bytes.size(), false);
+    for (std::size_t i = 0; i < bytes.size(); ++i) a[i] = bytes[i] != 0;
+    return true;
+  }
+  // Every row begins with a count of its own, so a row takes at least 4 bytes.
+  template <class Row>
+  static bool GetRows(TUntypedDataIO& io, std::vector<Row>& rows) {
+    rows.clear();
+    std::int32_t n = 0;
+    if (!io.ReadCount(n, 4)) return false;
+    rows.resize(std::size_t(n));
+    for (Row& row : rows)
+      if (!Get(io, row)) return false;
+    return true;
+  }
+  static bool Get(TUntypedDataIO& io, TIntMatrix& m) { return GetRows(io, m); }
+  static bool Get(TUntypedDataIO& io, TMatrix& m) { return GetRows(io, m); }
+  static bool Get(TUntypedDataIO& io, TMatrixArray& m) { return GetRows(io, m); }
+  static bool Get(TUntypedDataIO& io, TBlockArray& m) { return GetRows<TMatrix>(io, m); }
+  static bool Get(TUntypedDataIO& io, TBlockMatrix& m) { return GetRows(io, m); }
+  static bool Get(TUntypedDataIO& io, TVectorMatrix& m) { return GetRows(io, m); }
+  static bool Get(TUntypedDataIO& io, TVectorMatrixArray& m) { return GetRows(io, m); }
+  static bool Get(TUntypedDataIO& io, TTenzorMatrix& m) { return GetRows(io, m); }
+  static bool Get(TUntypedDataIO& io, TRGBMatrix& m) { return GetRows(io, m); }
+  static bool Get(TUntypedDataIO& io, TBoolMatrix& m) { return GetRows(io, m); }
+
+  // Reads a value of type T and throws it away.
+  template <class T>
+  static bool Discard(TUntypedDataIO& io) {
+    T value{};
+    return Get(io, value);
+  }
+
+  template <class T>
+  static bool IsComposite() {
+    return !std::is_arithmetic_v<T> && !std::is_same_v<T, Extended80>;
+  }
+
+  template <class T>
+  static void WriteTagged(TUntypedDataIO& io, TDataAttribute kind, const T& value) {
+    if (io.WriteAttributes()) io.WriteAttribute(kind);
+    if (IsComposite<T>()) {
+      TAttributesOff off(io);
+      Put(io, value);
+    } else {
+      Put(io, value);
+    }
+  }
+  template <class T>
+  static bool ReadTagged(TUntypedDataIO& io, TDataAttribute kind, T& value) {
+    if (!io.TryReadAttribute(kind)) return false;
+    return Get(io, value);
+  }
+  static bool ReadTagged(TUntypedDataIO& io, TDataAttribute kind, double& value);
+  // A Single, Real, Double or Extended payload as a double; False for any other kind.
+  static bool GetOtherFloat(TUntypedDataIO& io, TDataAttribute found, double& value);
+};
+
+// ---------------------------------------------------------------------------------------------
+
+TUntypedDataIO::TUntypedDataIO() = default;
+TUntypedDataIO::~TUntypedDataIO() = default;
+
+void TUntypedDataIO::SetName(const std::string& name) { fName = name; }
+bool TUntypedDataIO::OpenToWrite() { return Open(1); }
+bool TUntypedDataIO::OpenToRead() { return Open(2); }
+
+std::string TUntypedDataIO::Errors() const {
+  std::string text;
+  for (std::size_t i = 0; i < fErrors.size(); ++i) text += std::to_string(i) + ' ' + fErrors[i] + CR;
+  return text;
+}
+
+void TUntypedDataIO::AddExceptionError(const std::string& message) {
+  AddError("Exception : " + std::string(1, QM) + message + QM);
+}
+
+void TUntypedDataIO::ReadBytes(void* buffer, std::size_t count) {
+  const std::size_t got = std::min(ReadBlock(count, buffer), count);
+  if (got < count) std::memset(static_cast<char*>(buffer) + got, 0, count - got);
+}
+
+void TUntypedDataIO::WriteBytes(const void* buffer, std::size_t count) {
+  if (WriteBlock(buffer, count) != count) throw EInOutError("Disk full or write error");
+}
+
+bool TUntypedDataIO::ReadCount(std::int32_t& count, std::int64_t minElementBytes) {
+  count = 0;
+  TUntypedPayload::GetScalars(*this, &count, 1);
+  if (count < 0 || std::int64_t(count) * minElementBytes > BytesLeft()) {
+    AddError("Wrong element count " + std::to_string(count) + ".");
+    count = 0;
+    return false;
+  }
+  return true;
+}
+
+std::size_t TUntypedDataIO::FileFloatBytes() const {
+  if (!fDifferentFloatVersion) return sizeof(TFloat);
+  switch (fFileFloatType) {
+    case F32: return 4;
+    case F80: return 10;
+    default: return 8;
+  }
+}
+
+void TUntypedDataIO::ReadFileFloats(double* values, std::size_t count) {
+  if (count == 0) return;
+  switch (FileFloatBytes()) {
+    case 4: {
+      TSingleArray singles(count);
+      TUntypedPayload::GetScalars(*this, singles.data(), count);
+      std::copy(singles.begin(), singles.end(), values);
+      break;
+    }
+    case 10: {
+      TExtended80MemoryArray extendeds(count);
+      ReadBytes(extendeds.data(), count * sizeof(Extended80));
+      std::transform(extendeds.begin(), extendeds.end(), values, Extended80ToDouble);
+      break;
+    }
+    default:
+      TUntypedPayload::GetScalars(*this, values, count);
+  }
+}
+
+// --- tags and markers ---
+
+void TUntypedDataIO::WriteAttribute(TDataAttribute attribute) {
+  WriteBytes(DataAttributeToString(attribute).data(), DataAttributeLength);
+}
+
+void TUntypedDataIO::WriteAttribute(const TDataAttributeString& attribute) {
+  WriteBytes(FixedLength(attribute, DataAttributeLength).data(), DataAttributeLength);
+}
+
+void TUntypedDataIO::WriteLongAttribute(const TDataAttributeLongString& attribute) {
+  WriteBytes(FixedLength(attribute, DataAttributeLongLength).data(), DataAttributeLongLength);
+}
+
+void TUntypedDataIO::ReadAttribute(TDataAttribute& attribute) {
+  TDataAttributeString s;
+  ReadAttribute(s);
+  attribute = StringToDataAttribute(s);
+}
+
+void TUntypedDataIO::ReadAttribute(TDataAttributeString& attribute) {
+  attribute.assign(DataAttributeLength, '\0');
+  ReadBytes(attribute.data(), DataAttributeLength);
+}
+
+void TUntypedDataIO::ReadLongAttribute(TDataAttributeLongString& attribute) {
+  attribute.assign(DataAttributeLongLength, '\0');
+  ReadBytes(attribute.data(), DataAttributeLongLength);
+}
+
+bool TUntypedDataIO::TryReadAttribute(TDataAttribute expected) {
+  TDataAttribute found = daUnknown;
+  ReadAttribute(found);
+  if (found == expected) return true;
+  AddError("Wrong Attribute : expected " + DataAttributeToString(expected) + " but found " +
+           DataAttributeToString(found) + ".");
+  return false;
+}
+
+bool TUntypedDataIO::TryReadAttribute(const TDataAttributeString& expected) {
+  TDataAttributeString found;
+  ReadAttribute(found);
+  if (found == FixedLength(expected, DataAttributeLength)) return true;
+  AddError("Wrong Attribute String : expected " + expected + " but found " + BytesAsText(found) + ".");
+  return false;
+}
+
+bool TUntypedDataIO::TryReadLongAttribute(const TDataAttributeLongString& expected) {
+  TDataAttributeLongString found;
+  ReadLongAttribute(found);
+  if (found == FixedLength(expected, DataAttributeLongLength)) return true;
+  AddError("Wrong Long Attribute : expected " + expected + " but found " + BytesAsText(found) + ".");
+  return false;
+}
+
+// --- framed lists ---
+
+void TUntypedDataIO::BeginDynamicArrayWriting(std::int32_t NumberOfElements) {
+  WriteLongAttribute(std::string(DynamicArrayBeginMarker));
+  WriteData(NumberOfElements);
+}
+
+void TUntypedDataIO::EndDynamicArrayWriting() { WriteLongAttribute(std::string(DynamicArrayEndMarker)); }
+
+bool TUntypedDataIO::BeginDynamicArrayReading(std::int32_t& NumberOfElements) {
+  NumberOfElements = 0;
+  if (!TryReadLongAttribute(std::string(DynamicArrayBeginMarker))) return false;
+  std::int32_t n = 0;
+  if (!TryReadDataByAttribute(n)) return false;
+  // The elements are items of at least a tag each; a count the rest of the stream cannot hold
+  // is damage, not a list.
+  if (n < 0 || std::int64_t(n) * std::int64_t(DataAttributeLength) > BytesLeft()) {
+    AddError("Wrong element count " + std::to_string(n) + ".");
+    return false;
+  }
+  NumberOfElements = n;
+  return true;
+}
+
+bool TUntypedDataIO::EndDynamicArrayReading() {
+  return TryReadLongAttribute(std::string(DynamicArrayEndMarker));
+}
+
+bool TUntypedDataIO::TryBeginDynamicArrayReading(std::int32_t& NumberOfElements) {
+  if (BeginDynamicArrayReading(NumberOfElements)) return true;
+  AddError("Could not find Dynamic array Begin.");
+  return false;
+}
+
+bool TUntypedDataIO::TryEndDynamicArrayReading() {
+  if (EndDynamicArrayReading()) return true;
+  AddError("Could not find Dynamic array End.");
+  return false;
+}
+
+// --- file frame ---
+
+bool TUntypedDataIO::BeginWrite(Char version, const TDataAttributeLongString& header) {
+  if (!OpenToWrite()) return false;
+  WriteLongAttribute(header);
+  WriteData(CurrentSystemTypeName());
+  WriteData(CurrentFloatTypeName());
+  TAttributesOff off(*this);
+  WriteData(version);
+  return true;
+}
+
+bool TUntypedDataIO::BeginWriting(Char version) { return BeginWrite(version, std::string(XDataBeginMarker)); }
+
+bool TUntypedDataIO::EndWrite(const TDataAttributeLongString& closer) {
+  WriteLongAttribute(closer);
+  return Close();
+}
+
+bool TUntypedDataIO::EndWriting() { return EndWrite(std::string(XDataEndMarker)); }
+
+bool TUntypedDataIO::BeginRead(Char version, const TDataAttributeLongString& /*header*/,
+                               bool tryanother, bool silent) {
+  if (!OpenToRead()) return false;
+  fDifferentSystemVersion = false;
+  fDifferentFloatVersion = false;
+  bool headerFailed = false;
+  TDataAttributeLongString marker;
+  ReadLongAttribute(marker);
+  if (marker == NamedDataBeginMarker) {
+    AddError("Old System Attribute : " + BytesAsText(marker) + " " + CrossSystem + ".");
+    fFileSystemType = X32;
+    fFileFloatType = F80;
+  } else if (marker != XDataBeginMarker) {
+    AddError("Wrong Long Attribute : expected " + std::string(XDataBeginMarker) + " but found " +
+             BytesAsText(marker) + ".");
+    headerFailed = true;
+  } else {
+    std::string systemName, floatName;
+    if (!TryReadDataByAttributeString32(systemName) || !TryReadDataByAttributeString32(floatName)) {
+      headerFailed = true;
+    } else {
+      const int system = SystemTypeByName(systemName);
+      const int floatType = FloatTypeByName(floatName);
+      // Floats of a width we do not know cannot be read at all.
+      if (system < 0 || floatType < 0) {
+        AddError("Unknown file System : " + systemName + " " + floatName + ".");
+        return false;
+      }
+      fFileSystemType = TSystemType(system);
+      fFileFloatType = TFloatType(floatType);
+    }
+  }
+  fDifferentSystemVersion = fFileSystemType != CurrentSystemType;
+  fDifferentFloatVersion = fFileFloatType != CurrentFloatType;
+  if (fDifferentSystemVersion || fDifferentFloatVersion)
+    AddError("Different file System : " + SystemTypeName(fFileSystemType) + " " +
+             FloatTypeName(fFileFloatType) + " " + CrossSystem + " try to convert.");
+  if (headerFailed) {
+    if (!tryanother) return false;
+    if (!silent && !WindowHooks().AskYesNo("Error occured in BeginReading " + std::string(1, CR) +
+                                           Errors() + CR + "Do you want still try reading?"))
+      return false;
+  }
+  Char found = 0;
+  TUntypedPayload::Get(*this, found);
+  if (found == version) return true;
+  AddError("Data version " + CharText(found) + " differes from expected " + CharText(version));
+  if (!tryanother) return false;
+  if (silent) return true;
+  return WindowHooks().AskYesNo("File version is " + std::string(1, QM) + CharText(found) + QM +
+                                " but " + QM + CharText(version) + QM + " expected" + CR +
+                                "Do you want still try reading?");
+}
+
+bool TUntypedDataIO::BeginReading(Char version, bool tryanother, bool silent) {
+  return BeginRead(version, std::string(NamedDataBeginMarker), tryanother, silent);
+}
+
+bool TUntypedDataIO::EndRead(const TDataAttributeLongString& /*closer*/, bool /*tryanother*/,
+                             bool silent) {
+  TDataAttributeLongString marker;
+  ReadLongAttribute(marker);
+  bool accepted = true;
+  if (marker != XDataEndMarker) {
+    AddError("Old System Attribute : " + BytesAsText(marker) + " " + CrossSystem + ".");
+    if (!silent)
+      accepted = WindowHooks().AskYesNo("Error occured in EndReading " + std::string(1, CR) + Errors() +
+                                        CR + "Skip error?");
+  }
+  const bool closed = Close();
+  return accepted && closed;
+}
+
+bool TUntypedDataIO::EndReading(bool tryanother, bool silent) {
+  return EndRead(std::string(NamedDataEndMarker), tryanother, silent);
+}
+
+// --- typed values ---
+
+#define VELTRA_DEFINE_VALUE_KIND(T, kind)                                                       \
+  void TUntypedDataIO::WriteData(const T& value) { TUntypedPayload::WriteTagged(*this, kind, value); } \
+  bool TUntypedDataIO::ReadData(T& value) { return TUntypedPayload::Get(*this, value); }
+VELTRA_UNTYPED_VALUE_KINDS(VELTRA_DEFINE_VALUE_KIND)
+#undef VELTRA_DEFINE_VALUE_KIND
+
+#define VELTRA_DEFINE_TRY_READ(T, kind)                       \
+  bool TUntypedDataIO::TryReadDataByAttribute(T& value) { \
+    return TUntypedPayload::ReadTagged(*this, kind, value); \
+  }
+VELTRA_UNTYPED_VALUE_KINDS(VELTRA_DEFINE_TRY_READ)
+#undef VELTRA_DEFINE_TRY_READ
+
+namespace {
+
+std::string OldAttributeText(TDataAttribute found) {
+  return "Old Attribute : " + DataAttributeToString(found) + " " + CrossSystem + ".";
+}
+
+}  // namespace
+
+// A Double also comes as a Single, a Real, an Extended or a file float of older writers.
+bool TUntypedPayload::ReadTagged(TUntypedDataIO& io, TDataAttribute, double& value) {
+  TDataAttribute found = daUnknown;
+  io.ReadAttribute(found);
+  switch (found) {
+    case daDouble:
+      return Get(io, value);
+    case daFloat:
+      io.ReadFileFloats(&value, 1);
+      break;
+    default:
+      if (!GetOtherFloat(io, found, value)) {
+        io.AddError("Wrong Attribute : expected " + DataAttributeToString(daDouble) + " but found " +
+                    DataAttributeToString(found) + ".");
+        return false;
+      }
+  }
+  io.AddError(OldAttributeText(found));
+  return true;
+}
+
+bool TUntypedPayload::GetOtherFloat(TUntypedDataIO& io, TDataAttribute found, double& value) {
+  switch (found) {
+    case daSingle: {
+      float f = 0;
+      Get(io, f);
+      value = f;
+      return true;
+    }
+    case daReal:
+    case daDouble:
+      return Get(io, value);
+    case daExtended: {
+      Extended80 e;
+      Get(io, e);
+      value = Extended80ToDouble(e);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool TUntypedDataIO::TryReadAnyIntByAttribute(std::int32_t& value) {
+  TDataAttribute found = daUnknown;
+  ReadAttribute(found);
+  switch (found) {
+    case daByte: {
+      Byte b = 0;
+      TUntypedPayload::Get(*this, b);
+      value = b;
+      return true;
+    }
+    case daInt:
+    case daLInt:
+      return TUntypedPayload::Get(*this, value);
+    default:
+      AddError("Wrong Attribute : expected " + DataAttributeToString(daInt) + " but found " +
+               DataAttributeToString(found) + ".");
+      return false;
+  }
+}
+
+void TUntypedDataIO::WriteDataInt64(Int64 value) {
+  if (fWriteAttributes) WriteAttribute(daInt64);
+  TUntypedPayload::Put(*this, value);
+}
+
+void TUntypedDataIO::WriteNamedDataInt64(const std::string& name, Int64 value) {
+  WriteData(name);
+  WriteDataInt64(value);
+}
+
+bool TUntypedDataIO::ReadDataInt64(Int64& value) { return TUntypedPayload::Get(*this, value); }
+
+bool TUntypedDataIO::TryReadAnyInt64ByAttribute(Int64& value) {
+  TDataAttribute found = daUnknown;
+  ReadAttribute(found);
+  switch (found) {
+    case daByte: {
+      Byte b = 0;
+      TUntypedPayload::Get(*this, b);
+      value = b;
+      return true;
+    }
+    case daInt:
+    case daLInt: {
+      std::int32_t i = 0;
+      TUntypedPayload::Get(*this, i);
+      value = i;
+      return true;
+    }
+    case daInt64:
+      return TUntypedPayload::Get(*this, value);
+    default:
+      AddError("Wrong Attribute : expected " + DataAttributeToString(daInt64) + " but found " +
+               DataAttributeToString(found) + ".");
+      return false;
+  }
+}
+
+void TUntypedDataIO::WriteDataFloat(TFloat value) {
+  if (fWriteAttributes) WriteAttribute(daFloat);
+  TUntypedPayload::Put(*this, double(value));
+}
+
+void TUntypedDataIO::WriteNamedDataFloat(const std::string& name, TFloat value) {
+  WriteData(name);
+  WriteDataFloat(value);
+}
+
+bool TUntypedDataIO::ReadDataFloat(TFloat& value) {
+  ReadFileFloats(&value, 1);
+  return true;
+}
+
+bool TUntypedDataIO::TryReadDataByAttributeFloat(TFloat& value) {
+  TDataAttribute found = daUnknown;
+  ReadAttribute(found);
+  if (found == daFloat) return ReadDataFloat(value);
+  if (!TUntypedPayload::GetOtherFloat(*this, found, value)) {
+    AddError("Wrong Attribute : expected " + DataAttributeToString(daFloat) + " but found " +
+             DataAttributeToString(found) + ".");
+    return false;
+  }
+  AddError(OldAttributeText(found));
+  return true;
+}
+
+void TUntypedDataIO::WriteDataInt64Array(const TInt64Array& value) {
+  TUntypedPayload::WriteTagged(*this, daI64A, value);
+}
+
+void TUntypedDataIO::WriteNamedDataInt64Array(const std::string& name, const TInt64Array& value) {
+  WriteData(name);
+  WriteDataInt64Array(value);
+}
+
+bool TUntypedDataIO::ReadDataInt64Array(TInt64Array& value) { return TUntypedPayload::Get(*this, value); }
+
+bool TUntypedDataIO::TryReadAnyInt64ArrayByAttribute(TInt64Array& value) {
+  TDataAttribute found = daUnknown;
+  ReadAttribute(found);
+  if (found == daI64A) return TUntypedPayload::Get(*this, value);
+  if (found == daIArray) {
+    TIntArray ints;
+    if (!TUntypedPayload::Get(*this, ints)) return false;
+    value = IntArrayToInt64Array(ints);
+    return true;
+  }
+  AddError("Wrong Attribute : expected " + DataAttributeToString(daI64A) + " but found " +
+           DataAttributeToString(found) + ".");
+  return false;
+}
+
+bool TUntypedDataIO::ReadDataInt64Vector(TInt64Vector& value) { return TUntypedPayload::Get(*this, value); }
+
+bool TUntypedDataIO::WriteNamedDataByMethod(const std::string& name, const TLoadMethod& load) {
+  WriteData(name);
+  return load(*this);
+}
+
+bool TUntypedDataIO::TryReadOutNextDataByAttribute(TDataAttributeString& attstr) {
+  ReadAttribute(attstr);
+  const TDataAttribute kind = StringToDataAttribute(attstr);
+  switch (kind) {
+    case daUnknown:
+      AddError("Could not read out data : Unknown data " + BytesAsText(attstr));
+      return false;
+    // Reserved kinds, and written kinds that only a reader asking for them may read.
+    case daWORD:
+    case daLWORD:
+    case daInt64:
+    case daOrts:
+    case daI64A:
+    case daMTenz:
+    case daMRGB:
+    case daMBool:
+    case daOther:
+      AddError("Could not read out data : Unsupported data " + BytesAsText(attstr));
+      return false;
+    default:
+      return PassOver(kind);
+  }
+}
+
+bool TUntypedDataIO::PassOver(TDataAttribute kind) {
+  using P = TUntypedPayload;
+  switch (kind) {
+    case daByte: return P::Discard<Byte>(*this);
+    case daChar: return P::Discard<Char>(*this);
+    case daBool: return P::Discard<bool>(*this);
+    case daInt:
+    case daLInt: return P::Discard<std::int32_t>(*this);
+    case daSingle: return P::Discard<float>(*this);
+    case daReal:
+    case daDouble: return P::Discard<double>(*this);
+    case daExtended: return P::Discard<Extended80>(*this);
+    case daFloat: {
+      double d = 0;
+      ReadFileFloats(&d, 1);
+      return true;
+    }
+    case daIntVec: return P::Discard<TIntVector>(*this);
+    case daVec: return P::Discard<TVector>(*this);
+    case daTenz: return P::Discard<TTenzor>(*this);
+    case daRGB: return P::Discard<TRGB>(*this);
+    case daString: return P::Discard<std::string>(*this);
+    case daStrVec: return P::Discard<TStringVector>(*this);
+    case daStrTenz: return P::Discard<TStringTenzor>(*this);
+    case daIArray: return P::Discard<TIntArray>(*this);
+    case daIMatr: return P::Discard<TIntMatrix>(*this);
+    case daArray: return P::Discard<TArray>(*this);
+    case daMatr: return P::Discard<TMatrix>(*this);
+    case daAMatr: return P::Discard<TMatrixArray>(*this);
+    case daBlockArray: return P::Discard<TBlockArray>(*this);
+    case daBlockMtx: return P::Discard<TBlockMatrix>(*this);
+    case daAVec: return P::Discard<TVectorArray>(*this);
+    case daMVec: return P::Discard<TVectorMatrix>(*this);
+    case daAMVec: return P::Discard<TVectorMatrixArray>(*this);
+    case daAOrts: return P::Discard<TBasisArray>(*this);
+    case daATenz: return P::Discard<TTenzorArray>(*this);
+    case daARGB: return P::Discard<TRGBArray>(*this);
+    case daABool: return P::Discard<TBoolArray>(*this);
+    default:
+      return false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TUntypedDataFile::~TUntypedDataFile() { Close(); }
+
+void TUntypedDataFile::SetName(const std::string& name) {
+  TUntypedDataIO::SetName(name);
+  fFilePath = name;
+}
+
+bool TUntypedDataFile::Open(int mode) {
+  if (fFile) {
+    std::fclose(fFile);
+    fFile = nullptr;
+  }
+  SetOpened(false);
+  fSize = 0;
+  fPosition = 0;
+  if (mode != 1 && mode != 2) return false;
+  errno = 0;
+  fFile = std::fopen(fFilePath.c_str(), mode == 1 ? "wb" : "rb");
+  if (!fFile) {
+    AddExceptionError(std::strerror(errno ? errno : ENOENT));
+    return false;
+  }
+  if (mode == 2) {
+    struct stat st {};
+    if (fstat(fileno(fFile), &st) != 0 || S_ISDIR(st.st_mode)) {
+      const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+      std::fclose(fFile);
+      fFile = nullptr;
+      AddExceptionError(std::strerror(err));
+      return false;
+    }
+    fSize = std::int64_t(st.st_size);
+  }
+  SetOpened(true);
+  return true;
+}
+
+std::size_t TUntypedDataFile::ReadBlock(std::size_t count, void* buffer) {
+  if (!fFile) throw EInOutError("File not open");
+  const std::size_t got = std::fread(buffer, 1, count, fFile);
+  if (got < count && std::ferror(fFile)) throw EInOutError(std::strerror(errno));
+  fPosition += std::int64_t(got);
+  return got;
+}
+
+std::size_t TUntypedDataFile::WriteBlock(const void* buffer, std::size_t count) {
+  if (!fFile) throw EInOutError("File not open");
+  const std::size_t put = std::fwrite(buffer, 1, count, fFile);
+  if (put < count) throw EInOutError(std::strerror(errno));
+  fPosition += std::int64_t(put);
+  return put;
+}
+
+bool TUntypedDataFile::Close() {
+  if (!fFile) return false;
+  errno = 0;
+  const int rc = std::fclose(fFile);
+  fFile = nullptr;
+  SetOpened(false);
+  if (rc != 0) {
+    AddExceptionError(std::strerror(errno ? errno : EIO));
+    return false;
+  }
+  return true;
+}
+
+std::int64_t TUntypedDataFile::BytesLeft() const { return std::max<std::int64_t>(0, fSize - fPosition); }
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+std::string CaughtMessage() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "Unknown error.";
+  }
+}
+
+}  // namespace
+
+bool WriteUntypedData(const TUntypedDataIOClass& IOClass, const std::string& FileName, Char Version,
+                      const TLoadMethod& WriteMethod, std::string& Errors, bool Silent) {
+  bool result = false;
+  Errors.clear();
+  std::unique_ptr<TUntypedDataIO> stream = IOClass();
+  stream->SetName(FileName);
+  // A file is written beside its target and replaces it only when complete.
+  auto* file = dynamic_cast<TUntypedDataFile*>(stream.get());
+  const std::string temporary = FileName + ".~tmp";
+  if (file) file->BindFile(temporary);
+  try {
+    result = stream->BeginWrite(Version, std::string(XDataBeginMarker)) && WriteMethod(*stream) &&
+             stream->EndWrite(std::string(XDataEndMarker));
+  } catch (...) {
+    Errors = CaughtMessage();
+  }
+  if (file) {
+    if (file->Opened()) file->Close();
+    std::error_code ec;
+    if (result) {
+      std::filesystem::rename(temporary, FileName, ec);
+      if (ec) {
+        result = false;
+        Errors = ec.message();
+        std::filesystem::remove(temporary, ec);
+      }
+    } else {
+      std::filesystem::remove(temporary, ec);
+    }
+  }
+  Errors = stream->Errors() + Errors;
+  if (!result && !Silent) WindowHooks().ShowError("Error of Untyped Data writing." + std::string(1, CR) + Errors);
+  return result;
+}
+
+bool ReadUntypedData(const TUntypedDataIOClass& IOClass, const std::string& FileName, Char Version,
+                     bool TryAnother, const TLoadMethod& ReadMethod, std::string& Errors, bool Silent) {
+  bool result = false;
+  Errors.clear();
+  std::unique_ptr<TUntypedDataIO> stream = IOClass();
+  stream->SetName(FileName);
+  try {
+    result = stream->BeginRead(Version, std::string(XDataBeginMarker), TryAnother, Silent) &&
+             ReadMethod(*stream) &&
+             stream->EndRead(std::string(XDataEndMarker), TryAnother, Silent);
+  } catch (...) {
+    Errors = CaughtMessage();
+  }
+  if (stream->Opened()) stream->Close();
+  Errors = stream->Errors() + Errors;
+  if (!result && !Silent) WindowHooks().ShowError("Error of Untyped Data reading." + std::string(1, CR) + Errors);
+  return result;
+}
+
+bool WriteUntypedDataFile(const std::string& FileName, Char Version, const TLoadMethod& WriteMethod,
+                          std::string& Errors, bool Silent) {
+  return WriteUntypedData(TUntypedDataFile::NewInstance, FileName, Version, WriteMethod, Errors, Silent);
+}
+
+bool ReadUntypedDataFile(const std::string& FileName, Char Version, bool TryAnother,
+                         const TLoadMethod& ReadMethod, std::string& Errors, bool Silent) {
+  return ReadUntypedData(TUntypedDataFile::NewInstance, FileName, Version, TryAnother, ReadMethod, Errors,
+                         Silent);
+}
+
+}  // namespace veltra

@@ -1,0 +1,268 @@
+#pragma once
+// The typed data store: a sequential stream of tagged items between a header and an end marker,
+// the format of every data file of the system. A stream never raises for bad data: each mismatch
+// adds a numbered message to its error list and the operation gives False, so that the caller can
+// decide whether to go on. Only a failed transfer of the underlying file raises (EInOutError).
+//
+// Every number is little-endian; Char and string code units are UTF-16 in the file and UTF-8 in
+// the program. Floats of files written with another float width are converted on reading.
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "BaseTypes.h"
+#include "BaseTypesX.h"
+#include "SystemX.h"
+
+namespace veltra {
+
+// The item kinds; the ordinal is the index of the kind's tag in DataAttributeStrings.
+enum TDataAttribute {
+  daUnknown, daByte, daWORD, daLWORD, daChar, daBool, daInt, daLInt, daInt64, daSingle, daReal,
+  daDouble, daExtended, daFloat, daIntVec, daVec, daOrts, daTenz, daRGB, daString, daStrVec,
+  daStrTenz, daIArray, daI64A, daIMatr, daArray, daMatr, daAMatr, daBlockArray, daBlockMtx, daAVec,
+  daMVec, daAMVec, daAOrts, daATenz, daMTenz, daARGB, daMRGB, daABool, daMBool, daOther
+};
+inline constexpr int DataAttributeCount = 41;
+extern const std::array<std::string_view, DataAttributeCount> DataAttributeStrings;
+
+// An 8-character tag or a 16-character marker as it stands in a file (ASCII, no terminator).
+using TDataAttributeString = std::string;
+using TDataAttributeLongString = std::string;
+inline constexpr std::size_t DataAttributeLength = 8;
+inline constexpr std::size_t DataAttributeLongLength = 16;
+
+inline constexpr std::string_view XDataBeginMarker = "_XDATABEGIN_____";
+inline constexpr std::string_view XDataEndMarker = "_XDATAEND_______";
+inline constexpr std::string_view NamedDataBeginMarker = "_NAMEDDATABEGIN_";
+inline constexpr std::string_view NamedDataEndMarker = "_NAMEDDATAEND___";
+inline constexpr std::string_view DynamicArrayBeginMarker = "_D_DYNARRAYBEGI_";
+inline constexpr std::string_view DynamicArrayEndMarker = "_D_DYNARRAYEND__";
+// String items that close an object record and stand for an absent object.
+inline constexpr std::string_view EndOfObjectData = "_ENDOFD_";
+inline constexpr std::string_view NotAssignedObject = "_NOTASSIGNED_";
+
+const TDataAttributeString& DataAttributeToString(TDataAttribute attribute);
+// The kind whose tag the 8 bytes are; daUnknown when none.
+TDataAttribute StringToDataAttribute(std::string_view tag);
+
+// A failed transfer of the platform file.
+class EInOutError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TUntypedDataIO;
+// Writes (or, for the load routines, reads) a body.
+using TLoadMethod = std::function<bool(TUntypedDataIO& untyped)>;
+using TReadByNameMethod = std::function<bool(const std::string& name, TUntypedDataIO& untyped)>;
+
+// The value kinds with one tag each, as (C++ type, kind). For each of them the stream has
+// WriteData, ReadData (payload only), TryReadDataByAttribute and WriteNamedData. Int64, TFloat
+// and TInt64Array have operations of their own names (WriteDataInt64, WriteDataFloat, ...).
+#define VELTRA_UNTYPED_VALUE_KINDS(X)                                                            \
+  X(Byte, daByte) X(Char, daChar) X(bool, daBool) X(std::int32_t, daInt) X(float, daSingle)      \
+  X(double, daDouble) X(Extended80, daExtended) X(std::string, daString)                       \
+  X(TStringVector, daStrVec) X(TStringTenzor, daStrTenz) X(TIntArray, daIArray)                \
+  X(TIntMatrix, daIMatr) X(TArray, daArray) X(TMatrix, daMatr) X(TMatrixArray, daAMatr)        \
+  X(TBlockArray, daBlockArray) X(TBlockMatrix, daBlockMtx) X(TIntVector, daIntVec)             \
+  X(TVector, daVec) X(TTenzor, daTenz) X(TRGB, daRGB) X(TVectorArray, daAVec)                  \
+  X(TVectorMatrix, daMVec) X(TVectorMatrixArray, daAMVec) X(TBasisArray, daAOrts)              \
+  X(TTenzorArray, daATenz) X(TTenzorMatrix, daMTenz) X(TRGBArray, daARGB)                      \
+  X(TRGBMatrix, daMRGB) X(TBoolArray, daABool) X(TBoolMatrix, daMBool)
+
+class TUntypedDataIO {
+ public:
+  TUntypedDataIO();
+  virtual ~TUntypedDataIO();
+  TUntypedDataIO(const TUntypedDataIO&) = delete;
+  TUntypedDataIO& operator=(const TUntypedDataIO&) = delete;
+
+  // --- the platform side, in slot order ---
+  const std::string& Name() const { return fName; }
+  virtual void SetName(const std::string& name);
+  // mode 1 creates or truncates for writing, mode 2 opens an existing stream for reading.
+  virtual bool Open(int mode) = 0;
+  // Transfers up to count bytes and gives the number transferred; a failed transfer raises.
+  virtual std::size_t ReadBlock(std::size_t count, void* buffer) = 0;
+  virtual std::size_t WriteBlock(const void* buffer, std::size_t count) = 0;
+  virtual bool OpenToWrite();
+  virtual bool OpenToRead();
+  virtual bool Close() = 0;
+  // Bytes that can still be read; counts read from the stream are checked against it before
+  // anything is allocated.
+  virtual std::int64_t BytesLeft() const = 0;
+
+  bool Opened() const { return fOpened; }
+  bool WriteAttributes() const { return fWriteAttributes; }
+  void SetWriteAttributes(bool on) { fWriteAttributes = on; }
+  // Each message as its index, a blank, the message and a carriage return.
+  std::string Errors() const;
+  const TStringArray& ErrorList() const { return fErrors; }
+  void FreeErrors() { fErrors.clear(); }
+  TSystemType FileSystemType() const { return fFileSystemType; }
+  TFloatType FileFloatType() const { return fFileFloatType; }
+  bool DifferentSystemVersion() const { return fDifferentSystemVersion; }
+  bool DifferentFloatVersion() const { return fDifferentFloatVersion; }
+
+  // --- tags and markers ---
+  void WriteAttribute(TDataAttribute attribute);
+  void WriteAttribute(const TDataAttributeString& attribute);
+  void WriteLongAttribute(const TDataAttributeLongString& attribute);
+  void ReadAttribute(TDataAttribute& attribute);
+  void ReadAttribute(TDataAttributeString& attribute);
+  void ReadLongAttribute(TDataAttributeLongString& attribute);
+  bool TryReadAttribute(TDataAttribute expected);
+  bool TryReadAttribute(const TDataAttributeString& expected);
+  bool TryReadAttribute(const char* expected) { return TryReadAttribute(TDataAttributeString(expected)); }
+  bool TryReadLongAttribute(const TDataAttributeLongString& expected);
+
+  // --- framed lists ---
+  void BeginDynamicArrayWriting(std::int32_t NumberOfElements);
+  void EndDynamicArrayWriting();
+  bool BeginDynamicArrayReading(std::int32_t& NumberOfElements);
+  bool EndDynamicArrayReading();
+  bool TryBeginDynamicArrayReading(std::int32_t& NumberOfElements);
+  bool TryEndDynamicArrayReading();
+
+  // --- file frame ---
+  bool BeginWrite(Char version, const TDataAttributeLongString& header);
+  bool BeginWriting(Char version);
+  bool EndWrite(const TDataAttributeLongString& closer);
+  bool EndWriting();
+  bool BeginRead(Char version, const TDataAttributeLongString& header, bool tryanother, bool silent);
+  bool BeginReading(Char version, bool tryanother, bool silent);
+  bool EndRead(const TDataAttributeLongString& closer, bool tryanother, bool silent);
+  bool EndReading(bool tryanother, bool silent);
+
+  // --- typed values ---
+#define VELTRA_DECLARE_VALUE_KIND(T, kind) \
+  void WriteData(const T& value);          \
+  bool ReadData(T& value);                 \
+  bool TryReadDataByAttribute(T& value);
+  VELTRA_UNTYPED_VALUE_KINDS(VELTRA_DECLARE_VALUE_KIND)
+#undef VELTRA_DECLARE_VALUE_KIND
+  void WriteData(const char* value) { WriteData(std::string(value)); }
+
+  template <class T>
+  void WriteNamedData(const std::string& name, const T& value) {
+    WriteData(name);
+    WriteData(value);
+  }
+
+  bool ReadDataInt32(std::int32_t& value) { return ReadData(value); }
+  // Accepts "_D_BYTE_" (zero-extended), "_D_INT__" and "_D_LINT_".
+  bool TryReadAnyIntByAttribute(std::int32_t& value);
+
+  void WriteDataInt64(Int64 value);
+  void WriteNamedDataInt64(const std::string& name, Int64 value);
+  bool ReadDataInt64(Int64& value);
+  // Accepts "_D_BYTE_", "_D_INT__", "_D_LINT_" and "_D_I64__".
+  bool TryReadAnyInt64ByAttribute(Int64& value);
+
+  // TFloat: written as "_D_FLOA_" with 8 bytes, read at the file's float width.
+  void WriteDataFloat(TFloat value);
+  void WriteNamedDataFloat(const std::string& name, TFloat value);
+  bool ReadDataFloat(TFloat& value);
+  bool TryReadDataByAttributeFloat(TFloat& value);
+
+  void WriteDataString32(const std::string& value) { WriteData(value); }
+  bool ReadDataString32(std::string& value) { return ReadData(value); }
+  bool TryReadDataByAttributeString32(std::string& value) { return TryReadDataByAttribute(value); }
+
+  void WriteDataInt64Array(const TInt64Array& value);
+  void WriteNamedDataInt64Array(const std::string& name, const TInt64Array& value);
+  bool ReadDataInt64Array(TInt64Array& value);
+  // Accepts "_D_IARR_" (each element widened) and "_D_I64A_".
+  bool TryReadAnyInt64ArrayByAttribute(TInt64Array& value);
+
+  bool ReadDataInt32Vector(TInt32Vector& value) { return ReadData(value); }
+  bool ReadDataInt64Vector(TInt64Vector& value);
+
+  // Writes the name as a string item, then lets load write the value.
+  bool WriteNamedDataByMethod(const std::string& name, const TLoadMethod& load);
+  // Passes over the next item, whatever it holds, and gives back its tag.
+  bool TryReadOutNextDataByAttribute(TDataAttributeString& attstr);
+
+ protected:
+  void AddError(std::string text) { fErrors.push_back(std::move(text)); }
+  // "Exception : " and the message in quotes: a failed open or close.
+  void AddExceptionError(const std::string& message);
+
+ private:
+  friend struct TUntypedPayload;
+
+  // Reads count bytes; bytes the stream no longer has are given as zero.
+  void ReadBytes(void* buffer, std::size_t count);
+  void WriteBytes(const void* buffer, std::size_t count);
+  // Reads an element count and checks it against what the rest of the stream can hold when each
+  // element takes at least minElementBytes.
+  bool ReadCount(std::int32_t& count, std::int64_t minElementBytes);
+  std::size_t FileFloatBytes() const;
+  void ReadFileFloats(double* values, std::size_t count);
+  bool PassOver(TDataAttribute kind);
+
+  std::string fName;
+  bool fOpened = false;
+  bool fWriteAttributes = true;
+  TStringArray fErrors;
+  TSystemType fFileSystemType = X32;
+  TFloatType fFileFloatType = F80;
+  bool fDifferentSystemVersion = false;
+  bool fDifferentFloatVersion = false;
+
+ protected:
+  void SetOpened(bool opened) { fOpened = opened; }
+};
+
+// The stream on a file: a plain byte stream from the start, never seeking.
+class TUntypedDataFile : public TUntypedDataIO {
+ public:
+  TUntypedDataFile() = default;
+  ~TUntypedDataFile() override;
+
+  // Also binds the file to that path.
+  void SetName(const std::string& name) override;
+  bool Open(int mode) override;
+  std::size_t ReadBlock(std::size_t count, void* buffer) override;
+  std::size_t WriteBlock(const void* buffer, std::size_t count) override;
+  bool Close() override;
+  std::int64_t BytesLeft() const override;
+
+  // The path the file is bound to: the name, unless a whole-file save redirected it to a
+  // temporary sibling.
+  const std::string& FilePath() const { return fFilePath; }
+  void BindFile(const std::string& path) { fFilePath = path; }
+
+  static std::unique_ptr<TUntypedDataIO> NewInstance() { return std::make_unique<TUntypedDataFile>(); }
+
+ private:
+  std::FILE* fFile = nullptr;
+  std::string fFilePath;
+  std::int64_t fSize = 0;
+  std::int64_t fPosition = 0;
+};
+
+// A kind of stream: makes a new, closed one.
+using TUntypedDataIOClass = std::function<std::unique_ptr<TUntypedDataIO>()>;
+
+// Whole-file save and load around a caller's method. Errors receives the stream's messages
+// (followed by the message of an exception raised meanwhile); unless Silent, a failure is shown in
+// one error box. A file stream writes a temporary sibling that replaces FileName only when
+// everything succeeded, so a failed save leaves the previous file as it was.
+bool WriteUntypedData(const TUntypedDataIOClass& IOClass, const std::string& FileName, Char Version,
+                      const TLoadMethod& WriteMethod, std::string& Errors, bool Silent);
+bool ReadUntypedData(const TUntypedDataIOClass& IOClass, const std::string& FileName, Char Version,
+                     bool TryAnother, const TLoadMethod& ReadMethod, std::string& Errors, bool Silent);
+bool WriteUntypedDataFile(const std::string& FileName, Char Version, const TLoadMethod& WriteMethod,
+                          std::string& Errors, bool Silent);
+bool ReadUntypedDataFile(const std::string& FileName, Char Version, bool TryAnother,
+                         const TLoadMethod& ReadMethod, std::string& Errors, bool Silent);
+
+}  // namespace veltra
