@@ -1,7 +1,6 @@
 #include "Analytics.Evaluation.h"
 
 #include <algorithm>
-#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -20,26 +19,35 @@ namespace {
 [[noreturn]] void RaiseOverflow() { throw EOverflow(); }
 
 // The result r of an operation on the operands: a NaN made from non-NaN operands is an invalid
-// operation, an infinity made from finite operands an overflow.
-inline TFloat Checked(TFloat r, TFloat a, TFloat b) {
+// operation, an infinity made from finite operands an overflow. The common finite case costs one test.
+[[gnu::noinline]] TFloat CheckedSlow(TFloat r, TFloat a, TFloat b) {
   if (std::isnan(r)) {
     if (!std::isnan(a) && !std::isnan(b)) RaiseInvalid();
-  } else if (std::isinf(r) && std::isfinite(a) && std::isfinite(b)) {
+  } else if (std::isfinite(a) && std::isfinite(b)) {
     RaiseOverflow();
   }
   return r;
+}
+inline TFloat Checked(TFloat r, TFloat a, TFloat b) {
+  if (__builtin_expect(std::isfinite(r), 1)) return r;
+  return CheckedSlow(r, a, b);
 }
 inline TFloat Checked(TFloat r, TFloat a) { return Checked(r, a, 0.0); }
 
 inline TFloat Add(TFloat a, TFloat b) { return Checked(a + b, a, b); }
 inline TFloat Sub(TFloat a, TFloat b) { return Checked(a - b, a, b); }
 inline TFloat Mul(TFloat a, TFloat b) { return Checked(a * b, a, b); }
-inline TFloat Div(TFloat a, TFloat b) {
+[[gnu::noinline]] TFloat DivSlow(TFloat r, TFloat a, TFloat b) {
   if (b == 0 && std::isfinite(a)) {
     if (a == 0) RaiseInvalid();
     RaiseZeroDivide();
   }
-  return Checked(a / b, a, b);
+  return CheckedSlow(r, a, b);
+}
+inline TFloat Div(TFloat a, TFloat b) {
+  TFloat r = a / b;
+  if (__builtin_expect(std::isfinite(r) && b != 0, 1)) return r;
+  return DivSlow(r, a, b);
 }
 inline TFloat Sqrt(TFloat x) {
   if (x < 0) RaiseInvalid();
@@ -70,14 +78,10 @@ bool IntegerOrder(TFloat v, int& order) {
   return true;
 }
 
-// The library computes with its own flags; what we keep is its value.
+// The library's values are taken as they come; nothing here reads the floating-point flags.
 template <class F>
-TFloat CallLibrary(F f) {
-  std::fexcept_t saved;
-  std::fegetexceptflag(&saved, FE_ALL_EXCEPT);
-  TFloat r = f();
-  std::fesetexceptflag(&saved, FE_ALL_EXCEPT);
-  return r;
+inline TFloat CallLibrary(F f) {
+  return f();
 }
 
 // ---- Element access ----------------------------------------------------------------------------
@@ -367,7 +371,9 @@ TFloat EvaluateFormula(TFormula& formula, const TVariables& variables, const TNa
   if (count <= 0) return 0;
   // Operand numbers come from the compiler, but a formula compiled against older tables may name
   // entries that are gone: every table position and operand is checked, a bad one gives NaN.
-  auto result = [&](std::int32_t k) -> TFloat { return k >= 0 && k < count ? ops[k].Result : NaN; };
+  auto result = [ops, count](std::int32_t k) -> TFloat {
+    return static_cast<std::uint32_t>(k) < static_cast<std::uint32_t>(count) ? ops[k].Result : NaN;
+  };
   for (std::int32_t i = count - 1; i >= 0; --i) {
     TFormulaOperation& op = ops[i];
     switch (op.Typ) {
@@ -395,7 +401,17 @@ TFloat EvaluateFormula(TFormula& formula, const TVariables& variables, const TNa
         }
         break;
       }
-      case otAlgebraic: op.Result = AlgebraicValue(op.Algebraic, result(op.Value.index1), result(op.Value.index2)); break;
+      case otAlgebraic: {
+        const TFloat a = result(op.Value.index1), b = result(op.Value.index2);
+        switch (op.Algebraic) {
+          case aoSum: op.Result = Add(a, b); break;
+          case aoDifference: op.Result = Sub(a, b); break;
+          case aoProduct: op.Result = Mul(a, b); break;
+          case aoDivision: op.Result = Div(a, b); break;
+          default: op.Result = NaN; break;
+        }
+        break;
+      }
       case otFunction: op.Result = StandardFunctionValue(op.StandardFunction, result(i + 1)); break;
       case otSpecFunction: {
         const TIntArray& ix = op.SpecialFunction.indexes;

@@ -78,8 +78,8 @@ std::string PlainFloatText(TFloat value) {
   std::string out;
   if (exponent < -5 || exponent >= 15) {
     out = digits.substr(0, 1);
-    if (digits.size() > 1) out += "." + digits.substr(1);
-    out += "E" + std::string(exponent < 0 ? "-" : "") + std::to_string(std::abs(exponent));
+    if (digits.size() > 1) out.append(".").append(digits, 1);
+    out.append(exponent < 0 ? "E-" : "E").append(std::to_string(std::abs(exponent)));
   } else if (exponent < 0) {
     out = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
   } else {
@@ -90,7 +90,8 @@ std::string PlainFloatText(TFloat value) {
       out = digits.substr(0, intlen) + "." + digits.substr(intlen);
     }
   }
-  return negative ? "-" + out : out;
+  if (negative) out.insert(out.begin(), '-');
+  return out;
 }
 
 }  // namespace
@@ -121,7 +122,7 @@ std::string NumberToFormulaText(TFloat value) {
   for (int i = 0; i < PiExpressionCount; ++i)
     if (std::fabs(value - pis[i]) < PiExpressionTolerance) return std::string(PiExpressionTexts[i]);
   for (int i = 0; i < PiExpressionCount; ++i)
-    if (std::fabs(value + pis[i]) < PiExpressionTolerance) return "-" + std::string(PiExpressionTexts[i]);
+    if (std::fabs(value + pis[i]) < PiExpressionTolerance) return std::string("-").append(PiExpressionTexts[i]);
   return PlainFloatText(value);
 }
 
