@@ -16,6 +16,7 @@ struct TShape {
   double lo[3]{}, hi[3]{};  // box
   double c[3]{};            // sphere and shell centre
   double r1 = 0, r2 = 0;    // sphere radius r2; shell from r1 to r2
+  bool noExit = false;      // from inside, the ray never leaves
 };
 
 struct TCallCounts {
@@ -86,6 +87,7 @@ inline bool RaySphere(const double* p, const double* d, const double* c, double 
 }
 
 inline double DistanceShape(const TShape& s, int side, const double* p, const double* d) {
+  if (s.noExit && side < 0) return -1;
   switch (s.kind) {
     case TShape::Box: {
       double t0 = -1e300, t1 = 1e300;

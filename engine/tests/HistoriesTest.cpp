@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+
+#include "Nembo.Histories.h"
+#include "Nembo.Physics.h"
+#include "Nembo.Sources.h"
+#include "Scenes.h"
+#include "photrak.h"
+
+namespace veltra::Nembo {
+namespace {
+
+using namespace test;
+
+class HistoriesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { NewScene(); }
+  void TearDown() override { ENDSESSION(); }
+  // A point source at p emitting a pencil beam along d.
+  static void Pencil(std::int32_t id, TVector3 p, TVector3 d, double energy, double activity = 1) {
+    ADDSOURCE(id, -1, p[0], p[1], p[2], energy, 100, activity);
+    SETSOURCEDIRECTION(id, d[0], d[1], d[2], 0, 1e-12);
+  }
+  static double Length(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
+};
+
+TEST_F(HistoriesTest, PhotonMeetingNothingEscapesToTheSphere) {
+  struct Case {
+    TVector3 start, dir;
+    double lastDistanceFromStart;  // < 0: last node on the sphere of radius 1000
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {0, 0, 1}, -1},
+      {{300, -200, 100}, {0, 1, 0}, -1},
+      {{2000, 0, 0}, {1, 0, 0}, 1000},  // beyond the sphere, moving away
+  };
+  for (const Case& c : cases) {
+    NewScene();
+    Pencil(1, c.start, c.dir, 662000);
+    INITGAMMARUN(1);
+    ASSERT_EQ(RUNGAMMA(1), 1);
+    const TTrajectory t = ReadTrajectory(0);
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t.flags, (std::vector<std::int32_t>{1, 1, 1}));
+    EXPECT_EQ(t.allFlags, 1);
+    EXPECT_EQ(t.x[0], c.start[0]);
+    EXPECT_EQ(t.x[1], c.start[0]);
+    EXPECT_EQ(t.energies[2], 662000);
+    if (c.lastDistanceFromStart < 0)
+      EXPECT_NEAR(Length(t.x[2], t.y[2], t.z[2]), 1000.0, 1e-9);
+    else
+      EXPECT_NEAR(Length(t.x[2] - c.start[0], t.y[2] - c.start[1], t.z[2] - c.start[2]),
+                  c.lastDistanceFromStart, 1e-9);
+  }
+}
+
+TEST(EscapeDistance, SphereOfRadius1000) {
+  EXPECT_DOUBLE_EQ(EscapeDistance({0, 0, 0}, {0, 0, 1}), 1000.0);
+  EXPECT_DOUBLE_EQ(EscapeDistance({0, 600, 0}, {1, 0, 0}), 800.0);
+  EXPECT_EQ(EscapeDistance({2000, 0, 0}, {1, 0, 0}), -1.0);
+  EXPECT_EQ(EscapeDistance({2000, 0, 0}, {0, 1, 0}), -1.0);
+}
+
+// Node flags that histories in one body show, over many histories.
+struct TFlagCase {
+  const char* name;
+  double energy;
+  bool detector;
+  std::set<std::int32_t> flags;  // every node flag seen, and no other
+};
+
+TEST_F(HistoriesTest, NodeFlagsByInteractionAndBody) {
+  const TFlagCase cases[] = {
+      {"substance, 662 keV", 662000, false, {1, 2, 10}},
+      {"detector, 662 keV", 662000, true, {1, 18, 26}},
+      {"substance, 5 MeV", 5000000, false, {1, 2, 6, 10}},
+      {"detector, 5 MeV", 5000000, true, {1, 18, 22, 26}},
+  };
+  for (const TFlagCase& c : cases) {
+    NewScene();
+    AddMaterial(1, Lead);
+    AddBody(10, 1, Box(-50, -50, 0, 50, 50, 30));
+    if (c.detector)
+      ADDDETECTOR(1, 10);
+    else
+      ADDSUBSTANCE(1, 10);
+    Pencil(1, {0, 0, -1}, {0, 0, 1}, c.energy);
+    INITGAMMARUN(2000);
+    ASSERT_EQ(RUNGAMMA(2000), 2000);
+    std::set<std::int32_t> seen;
+    for (std::int32_t i = 0; i < 2000; ++i) {
+      const TTrajectory t = ReadTrajectory(i);
+      std::int32_t all = 0;
+      for (std::int32_t f : t.flags) seen.insert(f), all |= f;
+      EXPECT_EQ(all, t.allFlags);
+      EXPECT_EQ(t.flags.front(), 1);
+      // A history ends absorbed (energy 0) or with the two escape nodes.
+      const bool absorbed = (t.flags.back() & nfDead) != 0;
+      if (absorbed) {
+        EXPECT_EQ(t.energies.back(), 0);
+      } else {
+        ASSERT_GE(t.size(), 3u);
+        EXPECT_EQ(t.flags[t.size() - 2], 1);
+      }
+    }
+    EXPECT_EQ(seen, c.flags) << c.name;
+  }
+}
+
+TEST_F(HistoriesTest, PairAddsOneNodeAndItsPartnerScoresInTheSameHistory) {
+  // A pencil beam along +x into lead; the detector lies behind the source, where only the
+  // partner photon of a pair, running back along -x, can arrive unscattered at 510976 eV.
+  AddMaterial(1, Lead);
+  AddMaterial(2, SodiumIodide);
+  AddBody(10, 1, Box(0, -50, -50, 20, 50, 50));
+  AddBody(11, 2, Box(-30, -50, -50, -10, 50, 50));
+  ADDSUBSTANCE(1, 10);
+  ADDDETECTOR(2, 11);
+  Pencil(1, {-5, 0, 0}, {1, 0, 0}, 6000000);
+  constexpr int N = 3000;
+  INITGAMMARUN(N);
+  ASSERT_EQ(RUNGAMMA(N), N);
+  long pairs = 0;
+  for (std::int32_t i = 0; i < N; ++i) {
+    const TTrajectory t = ReadTrajectory(i);
+    for (std::size_t k = 0; k + 1 < t.size(); ++k) {
+      if (t.flags[k] != 6) continue;
+      ++pairs;
+      EXPECT_EQ(t.energies[k], 510976);
+      // The next node follows on along the primary's direction; none of the partner's nodes,
+      // which would start at this very point, is in the trajectory.
+      const double step = (t.x[k + 1] - t.x[k]) * t.dx[k] + (t.y[k + 1] - t.y[k]) * t.dy[k] +
+                          (t.z[k + 1] - t.z[k]) * t.dz[k];
+      EXPECT_GT(step, 0.0);
+    }
+  }
+  EXPECT_GT(pairs, 100);
+  const std::vector<std::int32_t> field = Spectrum(&GETGAMMAFIELD, 2);
+  EXPECT_GT(field[51], 20);  // partner photons entering at 510976 eV
+}
+
+TEST_F(HistoriesTest, PhotoAbsorptionInADetectorScoresThePhotopeak) {
+  // 100 keV into thick lead: nearly every photon is absorbed by the photoelectric effect at once.
+  AddMaterial(1, Lead);
+  AddBody(10, 1, Box(-50, -50, 0, 50, 50, 30));
+  ADDDETECTOR(7, 10);
+  Pencil(1, {0, 0, -1}, {0, 0, 1}, 100000);
+  INITGAMMARUN(500);
+  ASSERT_EQ(RUNGAMMA(500), 500);
+  long direct = 0;
+  for (std::int32_t i = 0; i < 500; ++i) {
+    const TTrajectory t = ReadTrajectory(i);
+    if (t.size() == 2) {
+      ++direct;
+      EXPECT_EQ(t.flags[1], 26);
+      EXPECT_EQ(t.energies[1], 0);
+      EXPECT_EQ(t.allFlags & (2 | 8 | 16), 2 | 8 | 16);
+    }
+  }
+  EXPECT_GT(direct, 400);
+  const std::vector<std::int32_t> trueSpectrum = Spectrum(&GETTRUESPECTRUM, 7);
+  const std::vector<std::int32_t> field = Spectrum(&GETGAMMAFIELD, 7);
+  EXPECT_EQ(field[10], 500);
+  EXPECT_GE(trueSpectrum[10], direct);
+}
+
+TEST_F(HistoriesTest, EqualDistancesEnterTheBodyAddedLater) {
+  AddMaterial(1, Water, 0.0);
+  AddBody(10, 1, Box(-1, -1, 0, 1, 1, 5));
+  AddBody(11, 1, Box(-1, -1, 0, 1, 1, 5));
+  ADDSUBSTANCE(1, 10);
+  ADDSUBSTANCE(2, 11);
+  Pencil(1, {0, 0, -1}, {0, 0, 1}, 662000);
+  INITGAMMARUN(1);
+  ASSERT_EQ(RUNGAMMA(1), 1);
+  ASSERT_FALSE(Calls.fromInsideIDs.empty());
+  EXPECT_EQ(Calls.fromInsideIDs.front(), 11);
+}
+
+TEST_F(HistoriesTest, ZeroDensityBodyCostsOneInsideDistanceAndOneContainmentSearch) {
+  AddMaterial(1, Water, 0.0);
+  AddBody(10, 1, Box(-1, -1, 0, 1, 1, 5));
+  ADDSUBSTANCE(1, 10);
+  Pencil(1, {0, 0, -1}, {0, 0, 1}, 662000);
+  INITGAMMARUN(1);
+  ASSERT_EQ(RUNGAMMA(1), 1);
+  EXPECT_EQ(Calls.fromInside, 1);
+  EXPECT_EQ(Calls.inside, 1);  // one objective searched once
+  EXPECT_EQ(Calls.fromOutside, 2);  // entering, and finding nothing after
+  const TTrajectory t = ReadTrajectory(0);
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_NEAR(t.z[1], 5 + 1e-6, 1e-12);  // entered at eps, overshot by eps on leaving
+}
+
+TEST_F(HistoriesTest, NegativeInsideDistanceLeavesTheBodyAfterTwoSpaceSteps) {
+  AddMaterial(1, Water, 0.0);
+  TShape noExit = Box(-1, -1, 0, 1, 1, 5);
+  noExit.noExit = true;
+  AddBody(10, 1, noExit);
+  ADDSUBSTANCE(1, 10);
+  Pencil(1, {0, 0, -1}, {0, 0, 1}, 662000);
+  INITGAMMARUN(1);
+  ASSERT_EQ(RUNGAMMA(1), 1);
+  // The body is excluded from the containment search by identity, though it says "inside".
+  EXPECT_EQ(Calls.inside, 0);
+  const TTrajectory t = ReadTrajectory(0);
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_NEAR(t.z[1], 3e-6, 1e-12);  // entered by eps, then eps and eps again
+}
+
+TEST_F(HistoriesTest, ContradictingCallbacksEndTheHistoryAsFailed) {
+  AddMaterial(1, Water, 0.0);
+  AddBody(10, 1, Contradicting());
+  ADDSUBSTANCE(1, 10);
+  Pencil(1, {0, 0, -1}, {0, 0, 1}, 662000);
+  ADDDETECTOR(2, -1);
+  INITGAMMARUN(2);
+  EXPECT_EQ(RUNGAMMA(2), 2);  // the histories still count as run
+  const TTrajectory t = ReadTrajectory(1);
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t.flags.back(), nfFailed);
+  EXPECT_EQ(t.allFlags, 1 | nfFailed);
+}
+
+TEST_F(HistoriesTest, ComptonScatterToZeroEnergyEndsAsAnAbsorption) {
+  // A 1 eV photon in a material of vanishing Z scatters by Compton and is left with nothing.
+  ADDMATERIAL(1, 1e-6, 1.0, 0.5);
+  AddBody(10, 1, Box(-500, -500, 0, 500, 500, 500));
+  ADDDETECTOR(3, 10);
+  Pencil(1, {0, 0, -1}, {0, 0, 1}, 1);
+  INITGAMMARUN(20);
+  ASSERT_EQ(RUNGAMMA(20), 20);
+  for (std::int32_t i = 0; i < 20; ++i) {
+    const TTrajectory t = ReadTrajectory(i);
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t.flags[1], 26);
+    EXPECT_EQ(t.energies[1], 0);
+  }
+  const Detector& d = *CurrentSession->FindDetector(3);
+  EXPECT_EQ(d.DepositTally, 0);  // credited and cleared by the end of each history
+  EXPECT_EQ(d.EntryState1, 2);
+}
+
+TEST_F(HistoriesTest, EnergiesAboveTenMeVRunSafely) {
+  AddMaterial(1, Lead);
+  AddBody(10, 1, Box(-50, -50, 0, 50, 50, 30));
+  ADDSUBSTANCE(1, 10);
+  Pencil(1, {0, 0, -1}, {0, 0, 1}, 20000000);
+  INITGAMMARUN(200);
+  EXPECT_EQ(RUNGAMMA(200), 200);
+}
+
+// Uncollided fraction of a pencil beam through slabs along z against exp(-sum mu x).
+TEST_F(HistoriesTest, NarrowBeamAttenuation) {
+  struct Layer {
+    TMaterialData material;
+    double thickness;
+  };
+  struct Case {
+    std::vector<Layer> layers;
+  };
+  const Case cases[] = {{{{Water, 10}}}, {{{Lead, 1}, {Water, 5}}}};
+  constexpr int N = 100000;
+  for (const Case& c : cases) {
+    NewScene();
+    double z = 0, muX = 0;
+    for (std::size_t i = 0; i < c.layers.size(); ++i) {
+      const Layer& l = c.layers[i];
+      const std::int32_t id = static_cast<std::int32_t>(i + 1);
+      AddMaterial(id, l.material);
+      AddBody(10 + id, id, Box(-100, -100, z, 100, 100, z + l.thickness));
+      ADDSUBSTANCE(id, 10 + id);
+      const MaterialRecord m = MakeMaterialRecord(id, l.material.Z, l.material.density, l.material.ZA);
+      muX += Attenuation(CrossSections(662000, m, 1), m) * l.thickness;
+      z += l.thickness;
+    }
+    Pencil(1, {0, 0, -1}, {0, 0, 1}, 662000);
+    INITGAMMARUN(N);
+    ASSERT_EQ(RUNGAMMA(N), N);
+    long uncollided = 0;
+    for (std::int32_t i = 0; i < N; ++i) {
+      std::int32_t n, f;
+      GETTRAJECTORYSTATE(i, &n, &f);
+      if (f == 1) ++uncollided;
+    }
+    const double p = std::exp(-muX);
+    EXPECT_NEAR(uncollided / double(N), p, 4.0 * std::sqrt(p * (1 - p) / N)) << "mu x = " << muX;
+  }
+  // The engine's own mu for water at 662 keV.
+  EXPECT_NEAR(std::exp(-10 * 0.08568), 0.4245, 1e-4);
+}
+
+TEST_F(HistoriesTest, ShellDetectorAroundTheSourceHasItsPhotopeakAt662keV) {
+  AddMaterial(1, SodiumIodide);
+  AddBody(10, 1, Shell(2, 25));
+  ADDDETECTOR(1, 10);
+  ADDSOURCE(1, -1, 0, 0, 0, 662000, 100, 1);
+  constexpr int N = 20000;
+  INITGAMMARUN(N);
+  ASSERT_EQ(RUNGAMMA(N), N);
+  const std::vector<std::int32_t> trueSpectrum = Spectrum(&GETTRUESPECTRUM, 1);
+  const std::vector<std::int32_t> field = Spectrum(&GETGAMMAFIELD, 1);
+  for (int b = 67; b < 100; ++b) EXPECT_EQ(trueSpectrum[b], 0) << b;
+  EXPECT_EQ(std::max_element(trueSpectrum.begin(), trueSpectrum.end()) - trueSpectrum.begin(), 66);
+  EXPECT_EQ(field[66], N);  // every photon enters the shell once, unscattered
+  const std::vector<std::int32_t> device = Spectrum(&GETDEVICESPECTRUM, 1);
+  long deviceSum = 0, trueSum = 0;
+  for (int b = 0; b < 100; ++b) deviceSum += device[b], trueSum += trueSpectrum[b];
+  EXPECT_EQ(deviceSum, trueSum);
+}
+
+std::vector<double> ReproducibleRun() {
+  NewScene();
+  AddMaterial(1, Water);
+  AddMaterial(2, SodiumIodide);
+  AddBody(10, 1, Box(-20, -20, 0, 20, 20, 10));
+  AddBody(11, 2, Box(-5, -5, 12, 5, 5, 20));
+  ADDSUBSTANCE(1, 10);
+  ADDDETECTOR(2, 11);
+  ADDSOURCE(1, -1, 0, 0, -3, 1500000, 100, 1);
+  INITGAMMARUN(500);
+  std::vector<double> record;
+  for (int run = 0; run < 3; ++run) {
+    record.push_back(RUNGAMMA(500));
+    for (std::int32_t i = 0; i < 500; ++i) {
+      const TTrajectory t = ReadTrajectory(i);
+      for (std::size_t k = 0; k < t.size(); ++k)
+        record.insert(record.end(), {double(t.energies[k]), t.x[k], t.y[k], t.z[k], t.dx[k],
+                                     t.dy[k], t.dz[k], double(t.flags[k])});
+    }
+  }
+  for (auto read : {&GETGAMMAFIELD, &GETDEVICESPECTRUM, &GETTRUESPECTRUM})
+    for (std::int32_t b : Spectrum(read, 2)) record.push_back(b);
+  ENDSESSION();
+  return record;
+}
+
+TEST(HistoriesReproducibility, SameSeedsGiveIdenticalTrajectoriesAndSpectra) {
+  const std::vector<double> a = ReproducibleRun();
+  const std::vector<double> b = ReproducibleRun();
+  ASSERT_EQ(a.size(), b.size());
+  EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(double)), 0);
+}
+
+}  // namespace
+}  // namespace veltra::Nembo
