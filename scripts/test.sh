@@ -23,3 +23,8 @@ ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$asan" --output-on-failure -j "$jo
 # The special functions take degrees and orders straight from user formulas: the same run for them.
 cmake --build "$asan" -j "$jobs" --target specfun_tests
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L '^specfun_tests$'
+
+# The engine runs caller callbacks inside its history loop and owns every session object: the same
+# run for its sessions, histories and exports.
+cmake --build "$asan" -j "$jobs" --target photrak_tests photrak
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L '^photrak_tests$'

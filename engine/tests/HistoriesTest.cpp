@@ -175,6 +175,7 @@ TEST_F(HistoriesTest, EqualDistancesEnterTheBodyAddedLater) {
   ADDSUBSTANCE(2, 11);
   Pencil(1, {0, 0, -1}, {0, 0, 1}, 662000);
   INITGAMMARUN(1);
+  Calls.recordIDs = true;
   ASSERT_EQ(RUNGAMMA(1), 1);
   ASSERT_FALSE(Calls.fromInsideIDs.empty());
   EXPECT_EQ(Calls.fromInsideIDs.front(), 11);

@@ -21,6 +21,7 @@ struct TShape {
 
 struct TCallCounts {
   long inside = 0, fromOutside = 0, fromInside = 0;
+  bool recordIDs = false;  // keep the IDs asked from inside, in order
   std::vector<std::int32_t> fromInsideIDs;
 };
 
@@ -140,7 +141,7 @@ inline double SceneDistance(std::int32_t id, std::int32_t side, double x, double
     ++Calls.fromOutside;
   } else {
     ++Calls.fromInside;
-    Calls.fromInsideIDs.push_back(id);
+    if (Calls.recordIDs) Calls.fromInsideIDs.push_back(id);
   }
   const double p[3] = {x, y, z}, d[3] = {dx, dy, dz};
   auto it = Shapes.find(id);
