@@ -495,23 +495,31 @@ class TClassBuilder {
     Add(std::move(p));
     return *this;
   }
+  // A data member is read and written directly; any other getter makes a read-only property.
   template <class G>
   TClassBuilder& Property(std::string name, G get) {
-    return Property(std::move(name), get, nullptr);
+    if constexpr (std::is_member_object_pointer_v<G>)
+      return Property(std::move(name), get, get);
+    else
+      return Property(std::move(name), get, nullptr);
   }
 
   // A published method R Method(Args...) [const] of C.
   template <class R, class K, class... Args>
   TClassBuilder& Method(std::string name, R (K::*method)(Args...)) {
-    return AddMethod<R, Args...>(std::move(name), [method](TObject& o, Args... a) -> R {
-      return (static_cast<C&>(o).*method)(std::forward<Args>(a)...);
-    });
+    return AddMethod(std::move(name), std::function<R(TObject&, Args...)>(
+                                          [method](TObject& o, Args... a) -> R {
+                                            return (static_cast<C&>(o).*method)(
+                                                std::forward<Args>(a)...);
+                                          }));
   }
   template <class R, class K, class... Args>
   TClassBuilder& Method(std::string name, R (K::*method)(Args...) const) {
-    return AddMethod<R, Args...>(std::move(name), [method](TObject& o, Args... a) -> R {
-      return (static_cast<const C&>(o).*method)(std::forward<Args>(a)...);
-    });
+    return AddMethod(std::move(name), std::function<R(TObject&, Args...)>(
+                                          [method](TObject& o, Args... a) -> R {
+                                            return (static_cast<const C&>(o).*method)(
+                                                std::forward<Args>(a)...);
+                                          }));
   }
 
   const TMetaClass* Build() { return fMeta.release(); }
@@ -525,8 +533,8 @@ class TClassBuilder {
       return std::invoke(get, c);
   }
 
-  template <class R, class... Args>
-  TClassBuilder& AddMethod(std::string name, std::function<R(TObject&, Args...)> f) {
+  template <class F>
+  TClassBuilder& AddMethod(std::string name, F f) {
     auto m = std::make_unique<TMethodEntry>();
     m->Name = std::move(name);
     m->Invoker = std::move(f);
