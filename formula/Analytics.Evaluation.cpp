@@ -7,6 +7,7 @@
 
 #include "FloatFaults.h"
 #include "Harmonex.h"
+#include "ScalarMath.h"
 
 namespace veltra {
 
@@ -256,21 +257,18 @@ TFloat StandardFunctionValue(TStandardFunction function, TFloat x) {
       // An ordered test: NaN is a fault, as in every other test of the language.
       Ordered(x);
       return x > 0 ? 1 : x < 0 ? -1 : 0;
-    case sfDelta: return x == 0 ? 1 : 0;
+    case sfDelta: return KroneckerDelta(x);
     case sfHeaviside:
       Ordered(x);
-      return x >= 0 ? 1 : 0;
+      return Heaviside(x);
     case sfFact: {
       // The order is a 32-bit integer: beyond it the product overflows (or is 1 below it).
       Ordered(x);
       if (x >= 2147483648.0) RaiseOverflow();
       if (x <= -2147483648.0) return 1;
-      std::int64_t n = TruncToInt64(x);
-      if (n < 2) return 1;
+      const int n = static_cast<int>(TruncToInt64(x));
       if (n > 170) RaiseOverflow();
-      TFloat r = 1;
-      for (std::int64_t k = 2; k <= n; ++k) r *= static_cast<TFloat>(k);
-      return r;
+      return Factorial(n);
     }
     case sfRound: return static_cast<TFloat>(RoundToInt64(x));
     case sfTrunc: return static_cast<TFloat>(TruncToInt64(x));

@@ -1,0 +1,378 @@
+#include "Analytics.Derivative.h"
+
+#include "Analytics.Evaluation.h"
+#include "TextUtils.h"
+
+namespace veltra {
+
+namespace {
+
+// The program's decimal separator; numbers in formulas always use it.
+constexpr char DecimalSeparator = '.';
+
+struct ZeroOneTexts {
+  std::string zero, zeroBracketed, one, oneBracketed;
+};
+const ZeroOneTexts& Texts() {
+  static const ZeroOneTexts t{std::string("0") + DecimalSeparator + "0", std::string("(0") + DecimalSeparator + "0)",
+                              std::string("1") + DecimalSeparator + "0", std::string("(1") + DecimalSeparator + "0)"};
+  return t;
+}
+
+bool IsNumber(const std::string& t) {
+  TFloat v;
+  return TryTextToNumber(t, v);
+}
+TFloat NumberOf(const std::string& t) {
+  TFloat v = 0;
+  TryTextToNumber(t, v);
+  return v;
+}
+
+// A name at the first character followed by bracket groups of the given kind that end the text.
+bool IsItemOrCall(const std::string& a) {
+  std::size_t n = 0;
+  while (n < a.size() && IsIdentifierChar(a[n])) ++n;
+  if (n == 0 || n >= a.size()) return false;
+  const std::size_t last = a.size() - 1;
+  if (a[n] == '(') return MatchingBracket(a, n) == last;
+  if (a[n] != '[') return false;
+  std::size_t c1 = MatchingBracket(a, n);
+  if (c1 == last) return true;
+  return c1 != std::string::npos && c1 + 1 < a.size() && a[c1 + 1] == '[' && MatchingBracket(a, c1 + 1) == last;
+}
+
+bool IsIdentifierText(const std::string& a) {
+  if (a.empty()) return false;
+  for (char c : a)
+    if (!IsIdentifierChar(c)) return false;
+  return true;
+}
+
+std::string NumberResult(TAlgebraicOperation op, const std::string& a, const std::string& b) {
+  return NumberToFormulaText(AlgebraicValue(op, NumberOf(a), NumberOf(b)));
+}
+
+std::string NotAllowed(std::string_view name) {
+  return std::string(DerivativeNotAllowedMarker) + "(" + std::string(name) + ")";
+}
+
+// The derivative templates of the standard functions in terms of the placeholder; empty for the
+// functions without a rule.
+const char* Template(TStandardFunction f) {
+  switch (f) {
+    case sfSin: return "cos(_ARG_)";
+    case sfCos: return "-sin(_ARG_)";
+    case sfTan: return "1+(tan(_ARG_))^(2)";
+    case sfArcSin: return "1/((1-(_ARG_)^(2))^(1/2))";
+    case sfArcCos: return "(-1)/((1-(_ARG_)^(2))^(1/2))";
+    case sfArcTan: return "1/(1+(_ARG_)^(2))";
+    case sfSinh: return "cosh(_ARG_)";
+    case sfCosh: return "sinh(_ARG_)";
+    case sfTanh: return "1-(tanh(_ARG_))^(2)";
+    case sfArcSinh: return "1/((1+(_ARG_)^(2))^(1/2))";
+    case sfArcCosh: return "1/(((_ARG_)^(2)-1)^(1/2))";
+    case sfArcTanh: return "1/(1-(_ARG_)^(2))";
+    case sfLn: return "1/(_ARG_)";
+    case sfLog: return "1/(ln(10)*(_ARG_))";
+    case sfExp: return "exp(_ARG_)";
+    default: return nullptr;
+  }
+}
+
+struct Deriver {
+  const std::string& variable;
+
+  // Sets result and returns success.
+  bool D(std::string text, int depth, std::string& result) {
+    if (depth > MaxFormulaDepth) {
+      result = DerivativeErrorMarker;
+      return false;
+    }
+    NormalizeFormulaText(text);
+    TFormulaAttributes a = ClassifyFormula(text, false);
+    switch (a.TheType) {
+      case ftValue:
+      case ftConst: result = "0"; return true;
+      case ftName:
+      case ftArrayItem:
+      case ftMatrixItem: result = text == variable ? "1" : "0"; return true;
+      case ftStandardFunction: {
+        const char* t = Template(a.TheFunction);
+        if (!t) {
+          result = NotAllowed(StandardFunctionNames[a.TheFunction]);
+          return false;
+        }
+        std::string outer = ReplaceAll(t, ArgumentPlaceholder, a.Argument);
+        std::string inner;
+        if (!D(a.Argument, depth + 1, inner)) {
+          result = inner;
+          return false;
+        }
+        result = MultiplyFormulas(outer, inner);
+        return true;
+      }
+      case ftSpecialFunction:
+        result = a.TheSpecial == spfNone ? std::string(DerivativeUnknownMarker) + "(SPECNONE)"
+                                         : NotAllowed(SpecialFunctionNames[a.TheSpecial]);
+        return false;
+      case ftBoolean: result = NotAllowed(BooleanOperatorNames[a.TheBoolean]); return false;
+      case ftPower: return Power(a.LOperand, a.ROperand, depth, result);
+      case ftProduct: return Product(text, depth, result);
+      case ftComposition: return Sum(text, depth, result);
+      case ftError: result = DerivativeErrorMarker; return false;
+      default: result = DerivativeUnknownMarker; return false;
+    }
+  }
+
+  bool Sum(const std::string& text, int depth, std::string& result) {
+    TStringArray terms;
+    TCharArray signs;
+    SplitTerms(text, terms, signs);
+    TStringArray ds(terms.size());
+    for (std::size_t k = 0; k < terms.size(); ++k) {
+      if (!D(terms[k], depth + 1, ds[k])) {
+        result = ds[k];
+        return false;
+      }
+    }
+    std::string sum;
+    for (std::size_t k = 0; k < terms.size(); ++k)
+      sum = k < signs.size() && signs[k] == '-' ? SubtractFormulas(sum, ds[k]) : AddFormulas(sum, ds[k]);
+    result = sum;
+    return true;
+  }
+
+  bool Product(const std::string& text, int depth, std::string& result) {
+    TStringArray factors;
+    TCharArray ops;
+    SplitFactors(text, factors, ops);
+    if (ops.empty()) {
+      result = ProductDerivativeErrorMarker;
+      return false;
+    }
+    auto factor = [&](std::size_t k) { return k < factors.size() ? factors[k] : std::string(); };
+    const std::size_t last = ops.size();  // the last factor, when the text holds all of them
+    std::string a = factor(0);
+    for (std::size_t k = 0; k + 1 < ops.size(); ++k)
+      a = ops[k] == '*' ? MultiplyFormulas(a, factor(k + 1)) : DivideFormulas(a, factor(k + 1));
+    std::string b = factor(last);
+    const Char op = ops.back();
+    std::string da, db;
+    if (!D(a, depth + 1, da)) {
+      result = da;
+      return false;
+    }
+    if (!D(b, depth + 1, db)) {
+      result = db;
+      return false;
+    }
+    if (op == '*') {
+      result = AddFormulas(MultiplyFormulas(da, b), MultiplyFormulas(a, db));
+    } else {
+      result = DivideFormulas(SubtractFormulas(MultiplyFormulas(da, b), MultiplyFormulas(a, db)),
+                              MultiplyFormulas(b, b));
+    }
+    return true;
+  }
+
+  bool Power(const std::string& a, const std::string& b, int depth, std::string& result) {
+    std::string bn = NormalizedFormulaText(b);
+    std::string da, db;
+    if (IsNumber(bn)) {
+      if (!D(a, depth + 1, da)) {
+        result = da;
+        return false;
+      }
+      std::string t = PlainNumberText(NumberOf(bn) - 1);
+      result = MultiplyFormulas(MultiplyFormulas(b, PowerFormula(a, t)), da);
+      return true;
+    }
+    if (!ContainsName(b, variable)) {
+      if (!D(a, depth + 1, da)) {
+        result = da;
+        return false;
+      }
+      result = MultiplyFormulas(MultiplyFormulas(b, PowerFormula(a, SubtractFormulas(b, "1"))), da);
+      return true;
+    }
+    if (IsNumber(NormalizedFormulaText(a)) || !ContainsName(a, variable)) {
+      if (!D(b, depth + 1, db)) {
+        result = db;
+        return false;
+      }
+      result = MultiplyFormulas(MultiplyFormulas("ln(" + a + ")", PowerFormula(a, b)), db);
+      return true;
+    }
+    if (!D(b, depth + 1, db)) {
+      result = db;
+      return false;
+    }
+    if (!D(a, depth + 1, da)) {
+      result = da;
+      return false;
+    }
+    result = AddFormulas(MultiplyFormulas("ln(" + a + ")", MultiplyFormulas(PowerFormula(a, b), db)),
+                         MultiplyFormulas(MultiplyFormulas(b, PowerFormula(a, SubtractFormulas(b, "1"))), da));
+    return true;
+  }
+};
+
+bool IsSeparatorByte(char c) { return IsSeparatorChar(c); }
+
+}  // namespace
+
+bool IsFailedDerivative(const std::string& text) {
+  return text.find(DerivativeErrorMarker) != std::string::npos ||
+         text.find(DerivativeNotAllowedMarker) != std::string::npos ||
+         text.find(DerivativeUnknownMarker) != std::string::npos;
+}
+
+bool IsZeroFormula(const std::string& t) {
+  return t.empty() || t == "0" || t == "()" || t == "(0)" || t == Texts().zero || t == Texts().zeroBracketed;
+}
+bool IsOneFormula(const std::string& t) {
+  return t == "1" || t == "(1)" || t == Texts().one || t == Texts().oneBracketed;
+}
+
+std::string WrapOperand(std::string a) {
+  NormalizeFormulaText(a);
+  if (a.size() == 1) return a;
+  if (IsZeroFormula(a)) return "0";
+  if (IsOneFormula(a)) return "1";
+  TFloat v;
+  if (TryTextToNumber(a, v)) return v >= 0 ? a : "(" + a + ")";
+  if (IsIdentifierText(a) || IsItemOrCall(a)) return a;
+  return "(" + a + ")";
+}
+
+std::string MultiplyFormulas(std::string a, std::string b) {
+  NormalizeFormulaText(a);
+  NormalizeFormulaText(b);
+  if (IsZeroFormula(a) || IsZeroFormula(b)) return "0";
+  if (IsOneFormula(a) && IsOneFormula(b)) return "1";
+  if (IsOneFormula(a)) return b;
+  if (IsOneFormula(b)) return a;
+  if (IsNumber(a) && IsNumber(b)) return NumberResult(aoProduct, a, b);
+  return WrapOperand(a) + "*" + WrapOperand(b);
+}
+
+std::string DivideFormulas(std::string a, std::string b) {
+  NormalizeFormulaText(a);
+  NormalizeFormulaText(b);
+  if (IsZeroFormula(a)) return "0";
+  if (IsZeroFormula(b)) return "INF";
+  if (IsOneFormula(b)) return a;
+  if (IsNumber(a) && IsNumber(b)) return NumberResult(aoDivision, a, b);
+  return WrapOperand(a) + "/" + WrapOperand(b);
+}
+
+std::string AddFormulas(std::string a, std::string b) {
+  NormalizeFormulaText(a);
+  NormalizeFormulaText(b);
+  if (IsZeroFormula(a) && IsZeroFormula(b)) return "0";
+  if (IsZeroFormula(a)) return b;
+  if (IsZeroFormula(b)) return a;
+  if (IsNumber(a) && IsNumber(b)) return NumberResult(aoSum, a, b);
+  return WrapOperand(a) + "+" + WrapOperand(b);
+}
+
+std::string SubtractFormulas(std::string a, std::string b) {
+  NormalizeFormulaText(a);
+  NormalizeFormulaText(b);
+  if (a.empty()) a = "0";
+  if (b.empty()) b = "0";
+  if (a == b) return "0";
+  if (IsZeroFormula(b)) return a;
+  if (IsZeroFormula(a)) return "-" + WrapOperand(b);
+  if (IsNumber(a) && IsNumber(b)) return NumberResult(aoDifference, a, b);
+  return WrapOperand(a) + "-" + WrapOperand(b);
+}
+
+std::string PowerFormula(std::string a, std::string b) {
+  NormalizeFormulaText(a);
+  NormalizeFormulaText(b);
+  if (IsZeroFormula(b)) return "1";
+  if (IsZeroFormula(a)) return "0";
+  if (IsOneFormula(b)) return WrapOperand(a);
+  return "(" + a + ")^(" + b + ")";
+}
+
+std::string SquareFormula(const std::string& a) { return PowerFormula(a, "2"); }
+std::string SqrtFormula(const std::string& a) { return PowerFormula(a, "1/2"); }
+std::string BracketFormula(std::string a) {
+  NormalizeFormulaText(a);
+  return "(" + a + ")";
+}
+
+TStringVector StringVectorComponentProduct(const TStringVector& a, const TStringVector& b) {
+  return {MultiplyFormulas(a[0], b[0]), MultiplyFormulas(a[1], b[1]), MultiplyFormulas(a[2], b[2])};
+}
+
+TStringVector StringVectorProduct(const TStringVector& a, const TStringVector& b) {
+  return {SubtractFormulas(MultiplyFormulas(a[1], b[2]), MultiplyFormulas(a[2], b[1])),
+          SubtractFormulas(MultiplyFormulas(a[2], b[0]), MultiplyFormulas(a[0], b[2])),
+          SubtractFormulas(MultiplyFormulas(a[0], b[1]), MultiplyFormulas(a[1], b[0]))};
+}
+
+std::size_t FindWholeWord(const std::string& name, const std::string& text, std::size_t start) {
+  if (name.empty() || start == 0) return 0;
+  std::size_t pos = start - 1;
+  while ((pos = text.find(name, pos)) != std::string::npos) {
+    std::size_t end = pos + name.size();
+    bool before = pos == 0 || IsSeparatorByte(text[pos - 1]);
+    bool after = end >= text.size() || IsSeparatorByte(text[end]);
+    if (before && after) return pos + 1;
+    ++pos;
+  }
+  return 0;
+}
+
+bool ContainsName(const std::string& text, const std::string& name) { return FindWholeWord(name, text, 1) > 0; }
+
+std::string ReplaceFormulaName(const std::string& text, const std::string& name, const std::string& replacement) {
+  std::string result = text;
+  std::size_t start = 1;
+  while (std::size_t p = FindWholeWord(name, result, start)) {
+    result.replace(p - 1, name.size(), replacement);
+    start = p + replacement.size();
+  }
+  return result;
+}
+
+bool FormulaDerivative(const std::string& text, const std::string& variable, std::string& result) {
+  std::string v = variable;
+  std::size_t b = v.find_first_not_of(' ');
+  v = b == std::string::npos ? std::string() : v.substr(b, v.find_last_not_of(' ') - b + 1);
+  Deriver d{v};
+  std::string r;
+  if (!d.D(text, 0, r)) {
+    result = r;
+    return false;
+  }
+  NormalizeFormulaText(r);
+  result = r;
+  return true;
+}
+
+bool FormulaDerivative(const TStringArray& texts, const std::string& variable, TStringArray& results) {
+  results.assign(texts.size(), std::string());
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    if (!FormulaDerivative(texts[i], variable, results[i])) return false;
+  return true;
+}
+
+bool FormulaDerivative(const TStringVector& texts, const std::string& variable, TStringVector& results) {
+  for (std::size_t i = 0; i < 3; ++i)
+    if (!FormulaDerivative(texts[i], variable, results[i])) return false;
+  return true;
+}
+
+bool FormulaDerivative(const TStringVector& functions, const TStringVector& variables, TStringTenzor& results) {
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j)
+      if (!FormulaDerivative(functions[i], variables[j], results[3 * i + j])) return false;
+  return true;
+}
+
+}  // namespace veltra

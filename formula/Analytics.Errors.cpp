@@ -1,0 +1,333 @@
+#include "Analytics.Errors.h"
+
+#include <vector>
+
+#include "TextUtils.h"
+
+namespace veltra {
+
+namespace {
+
+using Text = std::u32string;
+constexpr std::size_t none = Text::npos;
+const std::string Q = "\"";
+const std::string CR = "\r";
+
+bool In(char32_t c, std::u32string_view set) { return set.find(c) != std::u32string_view::npos; }
+
+bool IsOperator(char32_t c) { return In(c, U"*+-/:^"); }
+bool IsSeparator(char32_t c) { return In(c, U"()*+-/:[]"); }
+bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+std::string Utf8(const Text& t, std::size_t from, std::size_t count) {
+  if (from >= t.size()) return {};
+  return CodePointsToUtf8(std::u32string_view(t).substr(from, count));
+}
+
+// Matching bracket of the one at open, counting only its own kind; none when it stays open.
+std::size_t Match(const Text& t, std::size_t open) {
+  char32_t o = t[open], c = o == U'(' ? U')' : U']';
+  int depth = 0;
+  for (std::size_t i = open; i < t.size(); ++i) {
+    if (t[i] == o) ++depth;
+    else if (t[i] == c && --depth == 0) return i;
+  }
+  return none;
+}
+
+// Test 3: round brackets over the whole text first, then square ones. 0 when balanced, else
+// feMBrckt (closing brackets outnumber the opening ones somewhere) or feLBrckt (left open).
+TFormulaError BracketFault(const Text& t) {
+  for (auto [o, c] : {std::pair{U'(', U')'}, std::pair{U'[', U']'}}) {
+    int depth = 0;
+    for (char32_t ch : t) {
+      if (ch == o) ++depth;
+      else if (ch == c && --depth < 0) return feMBrckt;
+    }
+    if (depth > 0) return feLBrckt;
+  }
+  return feNone;
+}
+
+// Test 4: the first two operator characters side by side.
+bool OperatorPair(const Text& t, std::string& part) {
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    if (IsOperator(t[i - 1]) && IsOperator(t[i])) {
+      part = Utf8(t, i - 1, 2);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Test 6: neighbours.
+bool NeighbourFault(const Text& t, std::string& part) {
+  if (t.empty()) return false;
+  if (In(t[0], U"*/:^")) {
+    part = Utf8(t, 0, 3);
+    return true;
+  }
+  if (In(t.back(), U"*+-/:^")) {
+    part = t.size() < 3 ? Utf8(t, 0, t.size()) : Utf8(t, t.size() - 3, 3);
+    return true;
+  }
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    char32_t p = t[i - 1], c = t[i];
+    bool bad = (p == U'(' && In(c, U"*/:]^")) || (p == U')' && !In(c, U")*+-/:]^")) ||
+               (c == U')' && In(p, U"(*+-/:[^")) || (c == U'[' && In(p, U"()*+-/:^")) ||
+               (p == U'[' && In(c, U")*/:^")) || (c == U']' && In(p, U"(*+-/:^")) ||
+               (p == U']' && !In(c, U")*+-/:[]"));
+    if (bad) {
+      part = Utf8(t, i - 1, 2);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Test 7: power constructions. Positions in the comments are 1-based, as the rule counts them.
+bool PowerFault(const Text& t, std::string& part) {
+  const std::size_t n = t.size();
+  for (std::size_t i = 0; i < n && (t[i] == U' ' || t[i] == U'^'); ++i) {
+    if (t[i] == U'^') {  // k = i + 1: the first k + 3 characters
+      part = Utf8(t, 0, i + 4);
+      return true;
+    }
+  }
+  for (std::size_t j = n; j > 0 && (t[j - 1] == U' ' || t[j - 1] == U'^'); --j) {
+    if (t[j - 1] == U'^') {  // k = j: from position k - 3 (1 when k < 4) to the end
+      std::size_t from = j < 4 ? 0 : j - 4;
+      part = Utf8(t, from, n - from);
+      return true;
+    }
+  }
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    if (t[i] == U'^' && (t[i - 1] != U')' || t[i + 1] != U'(')) {
+      part = Utf8(t, i - 1, 3);
+      return true;
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (t[i] != U'(') continue;
+    std::size_t close1 = Match(t, i);
+    if (close1 == none) return false;
+    if (close1 + 2 >= n || t[close1 + 1] != U'^' || t[close1 + 2] != U'(') continue;
+    std::size_t open2 = close1 + 2;
+    std::size_t close2 = Match(t, open2);
+    if (close2 == none) return false;
+    if (i > 0 && !In(t[i - 1], U"(+-*/")) {
+      part = Utf8(t, i - 1, close2 - i + 2);
+      return true;
+    }
+    if (close2 + 1 < n && !In(t[close2 + 1], U")+-*/")) {
+      part = Utf8(t, i, close2 - i + 2);
+      return true;
+    }
+  }
+  return false;
+}
+
+struct Token {
+  std::size_t pos;  // 0-based start
+  std::size_t len;
+};
+
+// The operand tokens between separators; a sign after E/e that follows a digit does not cut.
+std::vector<Token> SplitOperands(const Text& t) {
+  std::vector<Token> tokens;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= t.size(); ++i) {
+    bool cut = i == t.size();
+    if (!cut && IsSeparator(t[i])) {
+      bool exponentSign = (t[i] == U'+' || t[i] == U'-') && i >= 2 && (t[i - 1] == U'E' || t[i - 1] == U'e') &&
+                          IsDigit(t[i - 2]);
+      cut = !exponentSign;
+    }
+    if (cut) {
+      if (i > start) tokens.push_back({start, i - start});
+      start = i + 1;
+    }
+  }
+  return tokens;
+}
+
+bool TokenFault(const Text& t, const TVariables& variables, const TNamedArrays& arrays,
+                const TNamedMatrices& matrices, TFormulaError& code, std::string& part) {
+  for (const Token& tok : SplitOperands(t)) {
+    const std::string name = Utf8(t, tok.pos, tok.len);
+    const std::size_t after = tok.pos + tok.len;
+    part = name;
+    if (FindStandardFunction(name) >= 0 || name == PowerFunctionName) {
+      if (after + 2 > t.size() || t[after] != U'(') {
+        code = feArgLost;
+        return true;
+      }
+      continue;
+    }
+    int special = FindSpecialFunction(name);
+    if (special >= 0) {
+      std::size_t open = t.find(U'(', after);
+      std::size_t close = open == none ? none : Match(t, open);
+      if (close == none) {
+        code = feArgLost;
+        return true;
+      }
+      int count = SpecialFunctionArgumentCounts[special];
+      int pieces = static_cast<int>(SplitArguments(Utf8(t, open + 1, close - open - 1), ':').size());
+      if (count >= 0 && pieces != count) {
+        code = pieces < count ? feArgLost : feMoreArg;
+        return true;
+      }
+      continue;
+    }
+    TFloat value;
+    std::int32_t index;
+    bool known = TryTextToNumber(name, value) || FindConstant(name, index, value) || name == "^" ||
+                 FindBooleanOperator(name) >= 0 || FindVariableIndex(name, variables, index) ||
+                 FindArrayIndex(name, arrays, index) || FindMatrixIndex(name, matrices, index);
+    if (!known) {
+      code = feUnknown;
+      return true;
+    }
+  }
+  part.clear();
+  return false;
+}
+
+bool AllBlanks(const Text& t) {
+  for (char32_t c : t)
+    if (c != U' ') return false;
+  return true;
+}
+
+std::string Framed(const std::string& formula, const std::string& detail) {
+  return "Error in formula " + Q + formula + Q + CR + detail;
+}
+
+}  // namespace
+
+bool FindFormulaError(const std::string& text, const TVariables& variables, const TNamedArrays& arrays,
+                      const TNamedMatrices& matrices, TFormulaError& code, std::string& part) {
+  code = feNone;
+  part.clear();
+  const Text t = Utf8ToCodePoints(text);
+  if (AllBlanks(t)) {
+    code = feEmpty;
+    part = text;
+    return true;
+  }
+  for (char32_t c : t) {
+    if (IsInvalidSymbol(c)) {
+      code = feWSign;
+      part = CodePointsToUtf8(std::u32string(1, c));
+      return true;
+    }
+  }
+  if ((code = BracketFault(t)) != feNone) return true;
+  if (OperatorPair(t, part)) {
+    code = feNotTwice;
+    return true;
+  }
+  if (TokenFault(t, variables, arrays, matrices, code, part)) return true;
+  if (NeighbourFault(t, part)) {
+    code = feUnConstr;
+    return true;
+  }
+  if (PowerFault(t, part)) {
+    code = fePower;
+    return true;
+  }
+  return false;
+}
+
+std::string FormulaErrorMessage(TFormulaError code, const std::string& formula, const std::string& part) {
+  std::string detail;
+  switch (code) {
+    case feNone: return {};
+    case feEmpty: detail = "Empty formula."; break;
+    case feWSign: detail = "Invalid simbol " + Q + part + Q + "."; break;
+    case feLBrckt: detail = Q + ")" + Q + " or " + Q + "]" + Q + " is expected."; break;
+    case feMBrckt: detail = "There is a superfluous " + Q + ")" + Q + " or " + Q + "]" + Q + "."; break;
+    case feNotTwice: detail = "There is a wrong part in formula " + Q + part + Q + "."; break;
+    case feUnknown: detail = "Unknown function " + Q + part + Q + "."; break;
+    case feUnConstr: detail = "Unknown construction " + Q + part + Q + "."; break;
+    case fePower: detail = "Wrong part in power construction " + Q + part + Q + "."; break;
+    case feArgLost: detail = "Function arguments lost (" + Q + part + Q + ")."; break;
+    case feMoreArg: detail = "More Function arguments (" + Q + part + Q + ")."; break;
+  }
+  return Framed(formula, detail);
+}
+
+bool CheckFormula(const std::string& text, const TVariables& variables, const TNamedArrays& arrays,
+                  const TNamedMatrices& matrices, std::string& message) {
+  TFormulaError code;
+  std::string part;
+  if (FindFormulaError(text, variables, arrays, matrices, code, part)) {
+    message = FormulaErrorMessage(code, text, part);
+    return true;
+  }
+  message.clear();
+  return false;
+}
+
+namespace {
+template <class Texts>
+bool CheckEach(const Texts& texts, const TVariables& variables, const TNamedArrays& arrays,
+               const TNamedMatrices& matrices, std::string& message) {
+  message.clear();
+  bool faulty = false;
+  for (const std::string& text : texts) {
+    std::string one;
+    if (CheckFormula(text, variables, arrays, matrices, one)) {
+      message += CR + one;
+      faulty = true;
+    }
+  }
+  return faulty;
+}
+}  // namespace
+
+bool CheckFormulaVector(const TStringVector& texts, const TVariables& variables, const TNamedArrays& arrays,
+                        const TNamedMatrices& matrices, std::string& message) {
+  return CheckEach(texts, variables, arrays, matrices, message);
+}
+
+bool CheckFormulaArray(const TStringArray& texts, const TVariables& variables, const TNamedArrays& arrays,
+                       const TNamedMatrices& matrices, std::string& message) {
+  return CheckEach(texts, variables, arrays, matrices, message);
+}
+
+bool CheckDerivativeFunction(const std::string& text, std::string& message) {
+  const Text t = Utf8ToCodePoints(text);
+  std::string part;
+  std::string detail;
+  if (AllBlanks(t)) {
+    detail = "Empty formula.";
+  } else {
+    for (char32_t c : t) {
+      if (IsInvalidSymbol(c)) {
+        detail = "Wrong symbol " + Q + CodePointsToUtf8(std::u32string(1, c)) + Q + " in formula part " + Q +
+                 text + Q + ".";
+        break;
+      }
+    }
+    if (detail.empty() && OperatorPair(t, part))
+      detail = "Not allowed subsequent symbols " + Q + part + Q + " in " + Q + text + Q + ".";
+    if (detail.empty()) {
+      TFormulaError b = BracketFault(t);
+      if (b == feMBrckt) detail = "Unexpected right bracket " + Q + ")" + Q + " in " + Q + text + Q + ".";
+      else if (b == feLBrckt) detail = "Right bracket " + Q + ")" + Q + " is expected in " + Q + text + Q + ".";
+    }
+    if (detail.empty() && PowerFault(t, part)) detail = "Wrong power construction in " + Q + part + Q + ".";
+    if (detail.empty() && NeighbourFault(t, part))
+      detail = "Wrong construction " + Q + part + Q + " in " + Q + text + Q + ".";
+  }
+  if (detail.empty()) {
+    message.clear();
+    return false;
+  }
+  message = Framed(text, detail);
+  return true;
+}
+
+}  // namespace veltra
