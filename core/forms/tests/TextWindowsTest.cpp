@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include "QtTestEnvironment.h"
+#include "UnitFHint.h"
+#include "UnitFTextEditor.h"
+#include "WindowHooks.h"
+
+namespace veltra {
+namespace {
+
+using veltra::testing::WaitUntil;
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+TEST(HintPosition, TheWholeWindowStaysOnTheScreen) {
+  const QRect screen(0, 0, 1280, 1024);
+  const QSize window(325, 196);
+  struct Case {
+    QPoint cursor, expected;
+  };
+  const Case cases[] = {
+      {{100, 100}, {100, 100}},
+      {{1270, 1020}, {955, 828}},  // bottom-right corner: moved left and up
+      {{955, 500}, {955, 500}},    // touches the right edge exactly: stays
+      {{956, 828}, {955, 828}},
+      {{10, 1000}, {10, 828}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HintPosition(c.cursor, window, screen), c.expected) << c.cursor.x();
+  EXPECT_EQ(HintPosition({1300, 30}, window, QRect(1280, 0, 800, 600)), QPoint(1300, 30));
+}
+
+TEST(HintWindow, ShowsTheTextAtTheCursorAndFreesItselfWhenItLosesTheFocus) {
+  QPointer<TFormHint> hint = ShowHintAtCursor("first\rsecond");
+  ASSERT_FALSE(hint.isNull());
+  EXPECT_EQ(hint->windowTitle(), "Hint");
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_EQ(hint->Memo->toPlainText(), "first\nsecond");
+  EXPECT_TRUE(hint->Memo->isReadOnly());
+  // Under a window manager the hint gets the focus; without one, give it explicitly.
+  WaitUntil([&] { return hint->isActiveWindow(); }, 500);
+  QWidget other;
+  other.show();
+  hint->activateWindow();
+  WaitUntil([&] { return hint->isActiveWindow(); }, 500);
+  if (!hint->isActiveWindow()) GTEST_SKIP() << "no focus changes on this display";
+  other.activateWindow();
+  EXPECT_TRUE(WaitUntil([&] { return hint.isNull(); }));
+}
+
+class TextEditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TWindowHooks hooks;
+    hooks.ShowError = [this](const std::string& text) { fErrors.push_back(text); };
+    fHooks = std::make_unique<TScopedWindowHooks>(hooks);
+    fEditor = new TFTextEditor();
+  }
+  void TearDown() override { delete fEditor.data(); }
+  QString Path(const char* name) const { return fDir.filePath(name); }
+
+  std::vector<std::string> fErrors;
+  std::unique_ptr<TScopedWindowHooks> fHooks;
+  QPointer<TFTextEditor> fEditor;
+  QTemporaryDir fDir;
+};
+
+TEST_F(TextEditorTest, ShowTextPutsTheTitleAnEmptyLineAndTheLines) {
+  fEditor->ShowText("Report", "Title", TStringArray{"a", "b"});
+  EXPECT_EQ(fEditor->windowTitle(), "Report");
+  EXPECT_TRUE(fEditor->isVisible());
+  EXPECT_EQ(fEditor->Lines(), (TStringArray{"Title", "", "a", "b"}));
+  fEditor->ShowText("Lines", TStringArray{"x", "y"});
+  EXPECT_EQ(fEditor->Lines(), (TStringArray{"x", "y"}));
+  fEditor->ShowText("Text", std::string("one\rtwo"));
+  EXPECT_EQ(fEditor->Lines(), (TStringArray{"one", "two"}));
+}
+
+TEST_F(TextEditorTest, TheMenuHoldsTheFourItems) {
+  EXPECT_EQ(fEditor->ActionSaveInto->text(), "Save into *.txt file");
+  EXPECT_EQ(fEditor->ActionAddTo->text(), "Add to *.txt file");
+  EXPECT_EQ(fEditor->ActionReadFrom->text(), "Read from *.txt file");
+  EXPECT_EQ(fEditor->ActionBrowseFont->text(), "Browse Font");
+  EXPECT_TRUE(fEditor->testAttribute(Qt::WA_DeleteOnClose));
+}
+
+TEST_F(TextEditorTest, SaveAddAndReadGoThroughTextFilesWithCrLf) {
+  fEditor->ShowText("Report", TStringArray{"a", "b"});
+  ASSERT_TRUE(fEditor->SaveTextToFile(Path("report.txt")));
+  EXPECT_EQ(ReadBytes(Path("report.txt")), "a\r\nb\r\n");
+
+  WriteBytes(Path("existing.txt"), "first\r\nsecond\r\n");
+  ASSERT_TRUE(fEditor->AddTextToFile(Path("existing.txt")));
+  EXPECT_EQ(ReadBytes(Path("existing.txt")), "first\r\nsecond\r\na\r\nb\r\n");
+
+  WriteBytes(Path("windows.txt"), "caf\xe9\r\nend");  // Windows-1252, not UTF-8
+  ASSERT_TRUE(fEditor->LoadTextFromFile(Path("windows.txt")));
+  EXPECT_EQ(fEditor->Lines(), (TStringArray{"caf\xc3\xa9", "end"}));
+  EXPECT_TRUE(fErrors.empty());
+}
+
+TEST_F(TextEditorTest, AnUnreadableFileIsReportedAndChangesNothing) {
+  fEditor->ShowText("Report", TStringArray{"kept"});
+  EXPECT_FALSE(fEditor->LoadTextFromFile(Path("missing.txt")));
+  EXPECT_FALSE(fEditor->AddTextToFile(Path("missing.txt")));
+  EXPECT_EQ(fErrors.size(), 2u);
+  EXPECT_EQ(fEditor->Lines(), (TStringArray{"kept"}));
+  EXPECT_FALSE(QFile::exists(Path("missing.txt")));
+}
+
+TEST_F(TextEditorTest, CancellingTheDialogGivesFalse) {
+  for (auto action : {&TFTextEditor::SaveIntoFile, &TFTextEditor::ReadFromFile}) {
+    QTimer::singleShot(50, [] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
+    });
+    EXPECT_FALSE(((*fEditor).*action)());
+  }
+}
+
+TEST_F(TextEditorTest, EveryShowTextWindowCallOpensANewWindow) {
+  QPointer<TFTextEditor> first = ShowTextWindow("One", "1");
+  QPointer<TFTextEditor> second = ShowTextLinesWindow("Two", {"2"});
+  WriteBytes(Path("f.txt"), "from file\r\n");
+  QPointer<TFTextEditor> third = ShowTextFileWindow("Three", Path("f.txt").toStdString(), false);
+  ASSERT_TRUE(first && second && third);
+  EXPECT_NE(first.data(), second.data());
+  EXPECT_TRUE(first->isVisible() && second->isVisible() && third->isVisible());
+  EXPECT_FALSE(first->isModal());
+  EXPECT_EQ(third->windowTitle(), "");
+  EXPECT_EQ(third->Lines(), (TStringArray{"from file"}));
+  for (auto* w : {first.data(), second.data(), third.data()}) w->close();
+  EXPECT_TRUE(WaitUntil([&] { return first.isNull() && second.isNull() && third.isNull(); }));
+}
+
+}  // namespace
+}  // namespace veltra
