@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "Conversions.h"
+
 namespace veltra {
 
 namespace {
@@ -106,7 +108,7 @@ bool TryTextToNumber(std::string_view text, TFloat& value) {
   std::size_t intDigits = 0;
   while (i < n && IsDigitChar(text[i])) ++i, ++intDigits;
   if (intDigits == 0) return false;
-  if (i < n && text[i] == '.') {
+  if (i < n && text[i] == FormatSettings.DecimalSeparator) {
     ++i;
     std::size_t frac = 0;
     while (i < n && IsDigitChar(text[i])) ++i, ++frac;
@@ -128,8 +130,13 @@ bool TryTextToNumber(std::string_view text, TFloat& value) {
   }
   if (i != n) return false;
   TFloat v = 0;
-  auto res = std::from_chars(text.data() + mantissa, text.data() + n, v, std::chars_format::general);
-  if (res.ptr != text.data() + n) return false;
+  // from_chars reads the point only; the grammar above has already placed the separator.
+  std::string digits(text.substr(mantissa));
+  if (FormatSettings.DecimalSeparator != '.')
+    for (char& c : digits)
+      if (c == FormatSettings.DecimalSeparator) c = '.';
+  auto res = std::from_chars(digits.data(), digits.data() + digits.size(), v, std::chars_format::general);
+  if (res.ptr != digits.data() + digits.size()) return false;
   if (res.ec == std::errc::result_out_of_range) {
     // Too large is not a number; too small is zero. Decide by the decimal exponent of the first
     // significant digit.
@@ -137,7 +144,7 @@ bool TryTextToNumber(std::string_view text, TFloat& value) {
     bool found = false;
     long long pos = static_cast<long long>(intDigits) - 1;  // power of ten of the current digit
     for (std::size_t k = mantissa; k < mantissaEnd; ++k) {
-      if (text[k] == '.') continue;
+      if (text[k] == FormatSettings.DecimalSeparator) continue;
       if (text[k] != '0') {
         lead = pos;
         found = true;

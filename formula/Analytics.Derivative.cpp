@@ -1,19 +1,19 @@
 #include "Analytics.Derivative.h"
 
 #include "Analytics.Evaluation.h"
+#include "Conversions.h"
 #include "TextUtils.h"
 
 namespace veltra {
 
 namespace {
 
-// The program's decimal separator; numbers in formulas always use it.
-constexpr char DecimalSeparator = '.';
-
 struct ZeroOneTexts {
   std::string zero, zeroBracketed, one, oneBracketed;
 };
 const ZeroOneTexts& Texts() {
+  // Built once, from the separator in force at the first use.
+  const char DecimalSeparator = FormatSettings.DecimalSeparator;
   static const ZeroOneTexts t{std::string("0") + DecimalSeparator + "0", std::string("(0") + DecimalSeparator + "0)",
                               std::string("1") + DecimalSeparator + "0", std::string("(1") + DecimalSeparator + "0)"};
   return t;
@@ -221,6 +221,8 @@ struct Deriver {
 bool IsSeparatorByte(char c) { return IsSeparatorChar(c); }
 
 }  // namespace
+
+void BuildZeroOneTexts() { Texts(); }
 
 bool IsFailedDerivative(const std::string& text) {
   return text.find(DerivativeErrorMarker) != std::string::npos ||

@@ -24,6 +24,8 @@ bool IsFailedDerivative(const std::string& text);
 // The texts that count as zero and one ("0", "()", "(0)", "0.0", "(0.0)" and the empty text; "1",
 // "(1)", "1.0", "(1.0)"), the decimal forms built once from the program's separator.
 bool IsZeroFormula(const std::string& text);
+// Builds the decimal zero and one texts now (start-up); later changes of the separator do not count.
+void BuildZeroOneTexts();
 bool IsOneFormula(const std::string& text);
 
 std::string WrapOperand(std::string a);

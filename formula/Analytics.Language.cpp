@@ -1,9 +1,10 @@
 #include "Analytics.Language.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "Analytics.Derivative.h"
 #include "Analytics.Evaluation.h"
+#include "Conversions.h"
 
 namespace veltra {
 
@@ -59,41 +60,6 @@ int FindName(const std::array<std::string_view, N>& table, std::string_view name
   return -1;
 }
 
-// Plain number text: general format with 15 significant digits, trailing zeros dropped, exponent
-// form when the decimal exponent is below -5 or at least 15. The decimal separator is the program's
-// fixed '.'. Stop-gap until the core's number text lands.
-std::string PlainFloatText(TFloat value) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  if (value == 0) return "0";
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
-  std::string s(buf, res.ptr);
-  bool negative = s[0] == '-';
-  if (negative) s.erase(0, 1);
-  std::size_t epos = s.find('e');
-  int exponent = std::stoi(s.substr(epos + 1));
-  std::string digits = s.substr(0, 1) + s.substr(2, epos - 2);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  std::string out;
-  if (exponent < -5 || exponent >= 15) {
-    out = digits.substr(0, 1);
-    if (digits.size() > 1) out.append(".").append(digits, 1);
-    out.append(exponent < 0 ? "E-" : "E").append(std::to_string(std::abs(exponent)));
-  } else if (exponent < 0) {
-    out = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-  } else {
-    std::size_t intlen = static_cast<std::size_t>(exponent) + 1;
-    if (digits.size() <= intlen) {
-      out = digits + std::string(intlen - digits.size(), '0');
-    } else {
-      out = digits.substr(0, intlen) + "." + digits.substr(intlen);
-    }
-  }
-  if (negative) out.insert(out.begin(), '-');
-  return out;
-}
-
 }  // namespace
 
 int FindStandardFunction(std::string_view name) { return FindName(StandardFunctionNames, name); }
@@ -114,19 +80,22 @@ const std::array<TFloat, PiExpressionCount>& PiExpressionValues() {
   return values;
 }
 
-std::string PlainNumberText(TFloat value) { return PlainFloatText(value); }
+std::string PlainNumberText(TFloat value) { return FloatToStr(value); }
 
 std::string NumberToFormulaText(TFloat value) {
-  if (std::isnan(value)) return PlainFloatText(value);
+  if (std::isnan(value)) return FloatToStr(value);
   const auto& pis = PiExpressionValues();
   for (int i = 0; i < PiExpressionCount; ++i)
     if (std::fabs(value - pis[i]) < PiExpressionTolerance) return std::string(PiExpressionTexts[i]);
   for (int i = 0; i < PiExpressionCount; ++i)
     if (std::fabs(value + pis[i]) < PiExpressionTolerance) return std::string("-").append(PiExpressionTexts[i]);
-  return PlainFloatText(value);
+  return FloatToStr(value);
 }
 
-void InitializeAnalytics() { PiExpressionValues(); }
+void InitializeAnalytics() {
+  BuildZeroOneTexts();
+  PiExpressionValues();
+}
 
 TStringVector VectorToStringVector(const TVector& v) {
   return {NumberToFormulaText(v[0]), NumberToFormulaText(v[1]), NumberToFormulaText(v[2])};
