@@ -1,0 +1,159 @@
+// The typed data store against raw stdio transfers of the same bytes.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "IO.Untyped.h"
+
+namespace veltra {
+namespace {
+
+constexpr std::size_t N = 1000000;
+
+std::string BenchPath(const char* name) {
+  return (std::filesystem::temp_directory_path() / (std::string("veltra_bench_") + name)).string();
+}
+
+TArray MakeArray() {
+  TArray a(N);
+  for (std::size_t i = 0; i < N; ++i) a[i] = 0.5 * double(i);
+  return a;
+}
+
+TVectorArray MakeVectors() {
+  TVectorArray v(N / 3);
+  for (std::size_t i = 0; i < v.size(); ++i) v[i] = {double(i), -double(i), 0.25};
+  return v;
+}
+
+template <class T>
+void WriteStore(benchmark::State& state, const T& value) {
+  const std::string path = BenchPath("store.dat");
+  for (auto _ : state) {
+    TUntypedDataFile io;
+    io.SetName(path);
+    io.BeginWriting(u'A');
+    io.WriteData(value);
+    io.EndWriting();
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(N * sizeof(double)));
+  std::filesystem::remove(path);
+}
+
+template <class T>
+void ReadStore(benchmark::State& state, const T& value) {
+  const std::string path = BenchPath("store.dat");
+  {
+    TUntypedDataFile io;
+    io.SetName(path);
+    io.BeginWriting(u'A');
+    io.WriteData(value);
+    io.EndWriting();
+  }
+  for (auto _ : state) {
+    TUntypedDataFile io;
+    io.SetName(path);
+    T back;
+    io.BeginReading(u'A', false, true);
+    io.TryReadDataByAttribute(back);
+    io.EndReading(false, true);
+    benchmark::DoNotOptimize(back.data());
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(N * sizeof(double)));
+  std::filesystem::remove(path);
+}
+
+void BM_StoreWriteArray(benchmark::State& state) { WriteStore(state, MakeArray()); }
+void BM_StoreReadArray(benchmark::State& state) { ReadStore(state, MakeArray()); }
+void BM_StoreWriteVectorArray(benchmark::State& state) { WriteStore(state, MakeVectors()); }
+void BM_StoreReadVectorArray(benchmark::State& state) { ReadStore(state, MakeVectors()); }
+
+// The peer: the same bytes through fwrite and fread, with nothing around them.
+void BM_RawFwrite(benchmark::State& state) {
+  const TArray a = MakeArray();
+  const std::string path = BenchPath("raw.dat");
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    const std::int32_t n = std::int32_t(a.size());
+    std::fwrite(&n, 4, 1, f);
+    std::fwrite(a.data(), sizeof(double), a.size(), f);
+    std::fclose(f);
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(N * sizeof(double)));
+  std::filesystem::remove(path);
+}
+
+void BM_RawFread(benchmark::State& state) {
+  const TArray a = MakeArray();
+  const std::string path = BenchPath("raw.dat");
+  {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(a.data(), sizeof(double), a.size(), f);
+    std::fclose(f);
+  }
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    TArray back(N);
+    benchmark::DoNotOptimize(std::fread(back.data(), sizeof(double), back.size(), f));
+    std::fclose(f);
+    benchmark::DoNotOptimize(back.data());
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(N * sizeof(double)));
+  std::filesystem::remove(path);
+}
+
+// A file of 4-byte floats read into doubles.
+void BM_StoreReadF32Array(benchmark::State& state) {
+  const std::string path = BenchPath("f32.dat");
+  {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    const auto put = [&](const void* p, std::size_t n) { std::fwrite(p, 1, n, f); };
+    const auto putString = [&](const char* s) {
+      put("_D_STR__", 8);
+      const std::int32_t n = 3;
+      put(&n, 4);
+      for (int i = 0; i < 3; ++i) {
+        const char16_t c = char16_t(s[i]);
+        put(&c, 2);
+      }
+    };
+    put("_XDATABEGIN_____", 16);
+    putString("X64");
+    putString("F32");
+    const char16_t version = u'A';
+    put(&version, 2);
+    put("_D_ARR__", 8);
+    const std::int32_t n = std::int32_t(N);
+    put(&n, 4);
+    std::vector<float> singles(N, 0.1f);
+    put(singles.data(), N * 4);
+    put("_XDATAEND_______", 16);
+    std::fclose(f);
+  }
+  for (auto _ : state) {
+    TUntypedDataFile io;
+    io.SetName(path);
+    TArray back;
+    io.BeginReading(u'A', false, true);
+    io.TryReadDataByAttribute(back);
+    io.EndReading(false, true);
+    benchmark::DoNotOptimize(back.data());
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(N * sizeof(float)));
+  std::filesystem::remove(path);
+}
+
+BENCHMARK(BM_RawFwrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreWriteArray)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreWriteVectorArray)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawFread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreReadArray)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreReadVectorArray)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreReadF32Array)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace veltra
