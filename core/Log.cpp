@@ -45,6 +45,17 @@ std::string FormatLogLine(TLogMessageMode Mode, int Level, const std::string& Te
   return "[" + LogDateTimeToStr(Time) + "] " + LogLevels[Level].Text + " : " + Text;
 }
 
+VELTRA_BEGIN_CLASS(TLog)
+    .Property("WriteIntoFile", &TLog::WriteIntoFile, &TLog::SetWriteIntoFile)
+    .Property("WriteIntoDrawer", &TLog::WriteIntoDrawer, &TLog::SetWriteIntoDrawer)
+    .Property("ShowDrawer", &TLog::ShowDrawer, &TLog::SetShowDrawer)
+    .Property("Name", &TLog::Name, &TLog::SetName)
+    .Property("FileName", &TLog::FileName, &TLog::SetFileName)
+    .Property("MessageMode", &TLog::MessageMode, &TLog::SetMessageMode)
+    .Property("DestroyDrawer", &TLog::DestroyDrawer, &TLog::SetDestroyDrawer)
+    .Property("MaxDrawerLine", &TLog::MaxDrawerLine, &TLog::SetMaxDrawerLine)
+VELTRA_END_CLASS
+
 TLog::TLog() {
   std::lock_guard<std::mutex> guard(fSection);
   CreateDrawer();

@@ -12,9 +12,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "Reflection.h"
+
 namespace veltra {
 
 enum TLogMessageMode { lmmSimple, lmmFullTimeInfo };
+VELTRA_ENUM_INFO(TLogMessageMode, lmmSimple, lmmFullTimeInfo);
 
 struct TLogLevel {
   const char* Text;
@@ -64,12 +67,13 @@ std::string LogDateTimeToStr(std::chrono::system_clock::time_point Time);
 std::string FormatLogLine(TLogMessageMode Mode, int Level, const std::string& Text,
                           std::chrono::system_clock::time_point Time);
 
-class TLog {
+// Published: WriteIntoFile, WriteIntoDrawer, ShowDrawer, Name, FileName, MessageMode,
+// DestroyDrawer, MaxDrawerLine.
+class TLog : public TPersistent {
+  VELTRA_CLASS(TLog, TPersistent)
  public:
   TLog();
-  virtual ~TLog();
-  TLog(const TLog&) = delete;
-  TLog& operator=(const TLog&) = delete;
+  ~TLog() override;
 
   void Write(const std::string& data);
   void WriteInformation(const std::string& information);

@@ -6,17 +6,11 @@
 #include <QMenu>
 #include <algorithm>
 
+#include "TextUtils.h"
+
 namespace veltra {
 
 namespace {
-
-// Stop-gap until the shared text utilities provide it: first + CR + second, or the one that is
-// not empty.
-std::string JoinTwoLines(const std::string& first, const std::string& second) {
-  if (first.empty()) return second;
-  if (second.empty()) return first;
-  return first + "\r" + second;
-}
 
 template <class Items>
 void FillComboBox(const Items& items, bool clear, QComboBox* strings) {
@@ -163,7 +157,7 @@ void AddGridNameValueRows(const TStringArray& names, const TStringArray& values,
     if (checkNames)
       for (int r = 1; r < grid->RowCount() && !present; ++r) present = grid->Cells(col, r) == names[i];
     if (present) {
-      report = JoinTwoLines(report, "Value merged " + names[i]);
+      report = JoinLines(report, "Value merged " + names[i]);
       continue;
     }
     grid->SetRowCount(grid->RowCount() + 1);

@@ -278,3 +278,24 @@ TEST(LogWithoutWindows, ALogWithNoDrawerFactoryHasNoDrawer) {
 
 }  // namespace
 }  // namespace veltra
+
+namespace veltra {
+namespace {
+
+TEST(LogProperties, ThePublishedPropertiesReachTheWriters) {
+  const auto previous = SetLogDrawerFactory(nullptr);
+  TLog log;
+  const TStringArray names{"WriteIntoFile", "WriteIntoDrawer", "ShowDrawer",    "Name",
+                           "FileName",      "MessageMode",     "DestroyDrawer", "MaxDrawerLine"};
+  for (const std::string& name : names) EXPECT_NE(GetPropInfo(&log, name), nullptr) << name;
+  SetPropText(&log, GetPropInfo(&log, "MessageMode"), "lmmSimple");
+  SetPropText(&log, GetPropInfo(&log, "MaxDrawerLine"), "7");
+  SetPropText(&log, GetPropInfo(&log, "Name"), "Problem");
+  EXPECT_EQ(log.MessageMode(), lmmSimple);
+  EXPECT_EQ(log.MaxDrawerLine(), 7);
+  EXPECT_EQ(log.Name(), "Problem");
+  SetLogDrawerFactory(previous);
+}
+
+}  // namespace
+}  // namespace veltra
