@@ -323,8 +323,11 @@ void ArrayToStringArray(const TArray& Values, TStringArray& Texts,
 
 void IntArrayToStringArray(bool SignBlank, const TIntArray& Values, TStringArray& Texts) {
   Texts.resize(Values.size());
-  for (std::size_t i = 0; i < Values.size(); ++i)
-    Texts[i] = (SignBlank && Values[i] >= 0 ? " " : "") + std::to_string(Values[i]);
+  for (std::size_t i = 0; i < Values.size(); ++i) {
+    std::string text = std::to_string(Values[i]);
+    if (SignBlank && Values[i] >= 0) text.insert(text.begin(), ' ');
+    Texts[i] = std::move(text);
+  }
 }
 
 void VectorArrayToStringArrayPrec(int Precision, const TVectorArray& Vectors, TStringArray& Texts,
