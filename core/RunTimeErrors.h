@@ -20,3 +20,13 @@ class EAbstractError : public std::runtime_error {
 };
 
 }  // namespace veltra
+
+namespace veltra {
+
+// A file could not be read or written (no access, disk full, a folder that does not exist).
+class EInOutError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace veltra
