@@ -516,7 +516,7 @@ TVector TToroidalSystem::RelativeToLocal(const TVector& P) const {
   const TFloat tau = std::log(d1 / d2);
   const TFloat theta =
       Sign(P[2]) * ClampedArcCos((4 * a * a - d1 * d1 - d2 * d2) * (-0.5) / (d1 * d2));
-  return {tau, std::atan2(P[1], P[0]), theta};
+  return {tau, ArcTan2(P[1], P[0]), theta};
 }
 
 TVector TToroidalSystem::Lame(const TVector& P) const {
@@ -552,7 +552,7 @@ TVector TOblateSpheroidalSystem::RelativeToLocal(const TVector& P) const {
   const TFloat a = Alpha();
   const TFloat rho = std::hypot(P[0], P[1]);
   const TFloat d1 = std::hypot(rho + a, P[2]), d2 = std::hypot(rho - a, P[2]);
-  return {ArcCosh((d1 + d2) * (0.5 / a)), std::atan2(P[1], P[0]),
+  return {ArcCosh((d1 + d2) * (0.5 / a)), ArcTan2(P[1], P[0]),
           Sign(P[2]) * ClampedArcCos((d1 - d2) * (0.5 / a))};
 }
 
@@ -591,7 +591,7 @@ TVector TProlateSpheroidalSystem::RelativeToLocal(const TVector& P) const {
   const TFloat a = Alpha();
   const TFloat rho = std::hypot(P[0], P[1]);
   const TFloat d1 = std::hypot(rho, P[2] + a), d2 = std::hypot(rho, P[2] - a);
-  return {ArcCosh((d1 + d2) * (0.5 / a)), std::atan2(P[1], P[0]),
+  return {ArcCosh((d1 + d2) * (0.5 / a)), ArcTan2(P[1], P[0]),
           ClampedArcCos((d1 - d2) * (0.5 / a))};
 }
 

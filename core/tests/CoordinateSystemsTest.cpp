@@ -207,6 +207,7 @@ TEST(CoordinateSystems, ConversionsAtKnownPoints) {
   torus->SetAlpha(2);
   ExpectNear(torus->RelativeToLocal({3, 0, 0}), {std::log(5.0), 0, 0}, 1e-15);
   ExpectNear(torus->RelativeToLocal({1, 0, 0}), {std::log(3.0), 0, 0}, 1e-15);
+  EXPECT_EQ(torus->RelativeToLocal({-3, -0.0, 0})[1], pi);
   const TVector p{0.7, 0.4, 2.1};
   const TFloat h = 2 / (std::cosh(0.7) - std::cos(2.1));
   ExpectNear(torus->Metrics(p),
