@@ -112,6 +112,15 @@ const TBitmapGlyph& BitmapFontGlyph(unsigned char code);
 // glyph; ends with lighting enabled (the caller restores the state it wants).
 void DrawBitmapText(const TVector& pos, const TVector& normal, const std::string& text);
 
+// ---- Drawing primitives ----
+
+// GL_TRIANGLES for 3 nodes, GL_QUADS for 4, GL_POLYGON for any other count.
+GLenum GLPrimitiveForNodeCount(int NodeCount);
+// Enable blending (source alpha, one minus source alpha) and set the line width / point size;
+// blending stays on for the caller to switch off.
+void SetBlendedLineWidth(float Width);
+void SetBlendedPointSize(float Size);
+
 // ---- The abstract screen ----
 
 class T3DScreen {
@@ -168,6 +177,137 @@ class T3DScreen {
   TVector fNormalDirection{0, 0, 0};
   TRGB fTextColor{0, 0, 0};
   bool fPlotGlobalSystem = false;
+};
+
+// Switches the screen's lighting off for a flat drawing and restores it afterwards, also when the
+// drawing raises.
+class TLightingOffGuard {
+ public:
+  explicit TLightingOffGuard(T3DScreen& screen) : fScreen(screen), fLighting(screen.Lighting()) {
+    fScreen.SetLighting(false);
+  }
+  ~TLightingOffGuard() { fScreen.SetLighting(fLighting); }
+  TLightingOffGuard(const TLightingOffGuard&) = delete;
+  TLightingOffGuard& operator=(const TLightingOffGuard&) = delete;
+
+ private:
+  T3DScreen& fScreen;
+  bool fLighting;
+};
+
+// ---- The OpenGL screen ----
+
+// An orthographic OpenGL view whose position and orientation are held in a view system (a Cartesian
+// system in degrees). View operations re-apply the projection but do not redraw: callers follow
+// them with Plot.
+class TOGLScreen : public T3DScreen {
+ public:
+  TOGLScreen();
+  // Attaches the surface (the rendering context of a window) and sizes the screen to it.
+  TOGLScreen(std::unique_ptr<TGLSurface> screen, int Width, int Height);
+  ~TOGLScreen() override;
+  TOGLScreen(const TOGLScreen&) = delete;
+  TOGLScreen& operator=(const TOGLScreen&) = delete;
+
+  TGLSurface* Screen() const { return fScreen.get(); }
+  void SetScreen(std::unique_ptr<TGLSurface> screen);
+  bool PlotFrame() const { return fPlotFrame; }
+  void SetPlotFrame(bool Value);
+  TFloat ScissorFrontPlane() const { return fScissorFrontPlane; }
+  void SetScissorFrontPlane(TFloat Value) { fScissorFrontPlane = Value; }
+  TFloat ScissorBackPlane() const { return fScissorBackPlane; }
+  void SetScissorBackPlane(TFloat Value) { fScissorBackPlane = Value; }
+  int ScreenSize() const { return fScreenSize; }
+  int ScreenWidth() const { return fScreenWidth; }
+  int ScreenHeight() const { return fScreenHeight; }
+  TFloat HalfWidth() const { return fWidth; }
+  TFloat HalfHeight() const { return fHeight; }
+  TFloat MoveStep() const { return fMoveStep; }
+  void SetMoveStep(TFloat Value) { fMoveStep = Value; }
+  TFloat RotateStep() const { return fRotateStep; }
+  void SetRotateStep(TFloat Value) { fRotateStep = Value; }
+  TFloat ZoomStep() const { return fZoomStep; }
+  void SetZoomStep(TFloat Value) { fZoomStep = Value; }
+  TFloat ScissorStep() const { return fScissorStep; }
+  void SetScissorStep(TFloat Value) { fScissorStep = Value; }
+  TFloat LightIntensityValue() const { return fLightIntensityValue; }
+  const TPlotObjectMethod& PlotProcedure() const { return fPlotProcedure; }
+  void SetPlotProcedure(TPlotObjectMethod Value) { fPlotProcedure = std::move(Value); }
+  TMoveMethod MoveHandler;
+  TClickMethod ClickHandler;
+  const TRGB& WindowColor() const { return fWindowColor; }
+  const TRGB& WindowFrameColor() const { return fWindowFrameColor; }
+
+  // The view system: translation and Euler angles (degrees) of the view.
+  TVector ViewTranslation() const;
+  void SetViewTranslation(const TVector& Value);
+  TVector ViewAngles() const;
+
+  void SetPlotGlobalSystem(bool Value) override;
+  void SetLightIntensity(TFloat Value) override;
+  void EnableLighting() override;
+  void DisableLighting() override;
+  void UpdateNormalDirection() override;
+  void RePlotPicture() override;
+  void Plot() override;
+  void ClearScreen() override;
+  bool DrawText(TVector& pos, const std::string& text) override;
+  TVector PlaneIdentityPoint(int X, int Y) override;
+  TVector PlanePoint(int X, int Y) override;
+  TVector PlaneGlobalPoint(int X, int Y) override;
+  using T3DScreen::Fit;
+  bool Fit(const TBoundingBox& box) override;
+  void Set3DView(T3DView view) override;
+  void BeginWindow(int X, int Y) override;
+  void MoveWindow(int X, int Y) override;
+  void EndWindow(int X, int Y) override;
+  void FitInCurrentWindow() override;
+
+  // Makes the context current, sets the GL state and plots; false (and nothing done) when the
+  // context cannot be made current.
+  bool MakeCurrent();
+  void DrawFrame();
+  void InvertColors();
+  void ShowVec(int X, int Y);
+  void DoMoveAction(int X, int Y);
+  void DoClickAction(int X, int Y);
+
+  void SetNewScreenSize(int Width, int Height);
+  void Move(const TVector& steps, const TMoveDirections& directions);
+  void Move(const TMoveDirections& directions);
+  void Move(int X1, int Y1, int X2, int Y2);
+  void Rotate(const TVector& steps, TRotateDirection direction, const TRotateAxises& axises);
+  void Rotate(TRotateDirection direction, const TRotateAxises& axises);
+  void Zoom(TZoomMode mode);
+  void Scissor(TFloat step, TScissorPlane plane, TScissorType typ);
+  void Scissor(TScissorPlane plane, TScissorType typ);
+
+ private:
+  struct TViewSystem;
+
+  void InitGLState();
+  void SetViewport();
+  void ApplyProjection();
+  void DrawZoomWindow(int x1, int y1, int x2, int y2);
+  void FitToWindow(int x1, int y1, int x2, int y2);
+
+  std::unique_ptr<TGLSurface> fScreen;
+  std::unique_ptr<TViewSystem> fSystem;
+  TFloat fScissorFrontPlane = 1;
+  TFloat fScissorBackPlane = -1;
+  int fScreenWidth = 800;
+  int fScreenHeight = 800;
+  int fScreenSize = 400;
+  TFloat fMoveStep = 0.1;
+  TFloat fRotateStep = 15;
+  TFloat fZoomStep = 0.1;
+  TFloat fLightIntensityValue = 3;
+  TFloat fScissorStep = 0.05;
+  TPlotObjectMethod fPlotProcedure;
+  bool fPlotFrame = true;
+  int fWindowX1 = 0, fWindowY1 = 0, fWindowX2 = 0, fWindowY2 = 0;
+  TRGB fWindowColor = RGBRed;
+  TRGB fWindowFrameColor = RGBRed;
 };
 
 // The screen that plotted last (or was made current last); nullptr before any and after it is
