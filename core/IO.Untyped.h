@@ -18,6 +18,7 @@
 
 #include "BaseTypes.h"
 #include "BaseTypesX.h"
+#include "RunTimeErrors.h"
 #include "SystemX.h"
 
 namespace veltra {
@@ -52,11 +53,7 @@ const TDataAttributeString& DataAttributeToString(TDataAttribute attribute);
 // The kind whose tag the 8 bytes are; daUnknown when none.
 TDataAttribute StringToDataAttribute(std::string_view tag);
 
-// A failed transfer of the platform file.
-class EInOutError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// A failed transfer of the platform file: EInOutError of RunTimeErrors.h.
 
 class TUntypedDataIO;
 // Writes (or, for the load routines, reads) a body.
