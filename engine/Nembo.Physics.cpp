@@ -77,7 +77,10 @@ TCrossSections CrossSections(std::int32_t E, const MaterialRecord& material, int
 
   int i;
   double f;
-  if (E < 1000000) {
+  if (E < 0) {  // no such photon comes from a sane source line; stay inside the table
+    i = 0;
+    f = 0.0;
+  } else if (E < 1000000) {
     i = E / 10000;
     f = E / 10000.0 - i;
   } else {
@@ -94,7 +97,9 @@ TCrossSections CrossSections(std::int32_t E, const MaterialRecord& material, int
 
 TInteraction ChooseInteraction(const TCrossSections& xs, double u) {
   const double total = xs.Total();
-  if (xs.Photo / total >= u) return inPhoto;
+  const double photo = xs.Photo / total;
+  // A photon without energy (infinite photo cross section) can only be absorbed.
+  if (photo >= u || std::isnan(photo)) return inPhoto;
   if ((xs.Photo + xs.Compton) / total >= u) return inCompton;
   return inPair;
 }

@@ -59,7 +59,7 @@ struct TCrossSections {
 // mode 1 allows pair production (a source's photon), mode 0 does not (the second photon of a
 // pair). Pair production needs at least twice the rest energy, so that no interaction deposits a
 // negative amount. Energies at or above 10 MeV take the 10 MeV values rather than reading past the
-// tables.
+// tables, and a negative energy the first entry.
 TCrossSections CrossSections(std::int32_t E, const MaterialRecord& material, int mode);
 
 // Linear attenuation coefficient, per cm.

@@ -5,7 +5,7 @@
 #include "photrak.h"
 
 #include <algorithm>
-#include <new>
+#include <cmath>
 
 #include "Nembo.Histories.h"
 #include "Nembo.Random.h"
@@ -31,6 +31,15 @@ void Guarded(F&& body) noexcept {
     body();
   } catch (...) {
   }
+}
+
+// Energies arrive as doubles and are truncated towards zero. A photon energy is never negative:
+// a negative value or a NaN becomes 0, and values beyond the 32-bit range saturate (a plain
+// conversion would be undefined).
+std::int32_t TruncateEnergy(double e) {
+  if (!(e > 0)) return 0;
+  if (e >= 2147483647.0) return 2147483647;
+  return static_cast<std::int32_t>(e);
 }
 
 PhotonHistory* SlotAt(std::int32_t index) {
@@ -107,7 +116,7 @@ void ADDSOURCE(int32_t id, int32_t geometryID, double cx, double cy, double cz, 
     if (!s) return;
     auto source =
         std::make_unique<Source>(id, s->FindGeometry(geometryID), TVector3{cx, cy, cz}, activity);
-    source->AddLine(static_cast<std::int32_t>(energy), yield);
+    source->AddLine(TruncateEnergy(energy), yield);
     s->Objectives.push_back(std::move(source));
     WeightsStale = true;
   });
@@ -135,7 +144,7 @@ void ADDDETECTOR(int32_t id, int32_t geometryID) {
 void SETDETECTORRESOLUTION(int32_t id, double energy, double resolution) {
   Session* s = CurrentSession.get();
   Detector* d = s ? s->FindDetector(id) : nullptr;
-  if (d) d->SetResolution(static_cast<std::int32_t>(energy), resolution);
+  if (d) d->SetResolution(TruncateEnergy(energy), resolution);
 }
 
 void INITGAMMARUN(int32_t n) {

@@ -245,13 +245,22 @@ TEST_F(HistoriesTest, ComptonScatterToZeroEnergyEndsAsAnAbsorption) {
   EXPECT_EQ(d.EntryState1, 2);
 }
 
-TEST_F(HistoriesTest, EnergiesAboveTenMeVRunSafely) {
-  AddMaterial(1, Lead);
-  AddBody(10, 1, Box(-50, -50, 0, 50, 50, 30));
-  ADDSUBSTANCE(1, 10);
-  Pencil(1, {0, 0, -1}, {0, 0, 1}, 20000000);
-  INITGAMMARUN(200);
-  EXPECT_EQ(RUNGAMMA(200), 200);
+TEST_F(HistoriesTest, OutOfRangeEnergiesRunSafely) {
+  // Above 10 MeV the tables end; the other values are nonsense a caller might still pass.
+  for (double energy : {10000000.0, 20000000.0, 1e12, 0.0, -20000.0, -1e12, std::nan("")}) {
+    NewScene();
+    AddMaterial(1, Lead);
+    AddBody(10, 1, Box(-50, -50, 0, 50, 50, 30));
+    ADDDETECTOR(1, 10);
+    Pencil(1, {0, 0, -1}, {0, 0, 1}, energy);
+    INITGAMMARUN(200);
+    EXPECT_EQ(RUNGAMMA(200), 200) << energy;
+    if (!(energy > 0)) {  // no energy: absorbed where it first meets matter, depositing nothing
+      const TTrajectory t = ReadTrajectory(0);
+      EXPECT_EQ(t.flags, (std::vector<std::int32_t>{1, 26})) << energy;
+      EXPECT_EQ(Spectrum(&GETTRUESPECTRUM, 1), std::vector<std::int32_t>(100, 0));
+    }
+  }
 }
 
 // Uncollided fraction of a pencil beam through slabs along z against exp(-sum mu x).
