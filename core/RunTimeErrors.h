@@ -13,6 +13,13 @@ class EConvertError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A length or index outside the range a dynamic array allows (a negative length, for one).
+class ERangeError : public std::runtime_error {
+ public:
+  ERangeError() : std::runtime_error("Range check error") {}
+  using std::runtime_error::runtime_error;
+};
+
 class EAbstractError : public std::runtime_error {
  public:
   EAbstractError() : std::runtime_error("Abstract Error") {}

@@ -81,6 +81,9 @@ enum TOperationType { otUndefined, otValue, otAlgebraic, otFunction, otSpecFunct
 enum TAlgebraicOperation { aoUndefined, aoSum, aoDifference, aoProduct, aoDivision };
 enum TValueType { vtUndefined, vtValue, vtConst, vtVariable, vtArray, vtMatrix, vtResult };
 
+// The value record of a compiled operation. It lives in the namespace of its unit, since the
+// reflection layer's TValue (a published property's value) holds the plain name.
+namespace Analytics {
 struct TValue {
   TValueType Typ = vtUndefined;
   std::int32_t index = -1;
@@ -88,6 +91,7 @@ struct TValue {
   std::int32_t index2 = -1;
   TFloat Value = NaN;
 };
+}  // namespace Analytics
 
 struct TSpecialFunctionParameters {
   TSpecialFunction SpecialFunction = spfNone;
@@ -100,7 +104,7 @@ struct TFormulaOperation {
   TStandardFunction StandardFunction = sfNone;
   TSpecialFunctionParameters SpecialFunction;
   TBooleanOperator Logical = boNone;
-  TValue Value;
+  Analytics::TValue Value;
   TFloat Result = NaN;
 };
 using TFormulaOperations = std::vector<TFormulaOperation>;

@@ -376,7 +376,7 @@ TFloat EvaluateFormula(TFormula& formula, const TVariables& variables, const TNa
     TFormulaOperation& op = ops[i];
     switch (op.Typ) {
       case otValue: {
-        const TValue& v = op.Value;
+        const Analytics::TValue& v = op.Value;
         switch (v.Typ) {
           case vtValue:
           case vtConst: op.Result = v.Value; break;
