@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "Analytics.Evaluation.h"
+#include "Analytics.h"
 
 using namespace veltra;
 
@@ -95,8 +95,51 @@ void CompileOurs(benchmark::State& state) {
   }
 }
 
+// The geometry hot path: surface coordinates into L, three coordinate formulas per point.
+constexpr int SurfacePoints = 10000;
+const TStringVector SurfaceOurs{"R*cos(2*Pi*L[1])*sin(Pi*L[2])", "R*sin(2*Pi*L[1])*sin(Pi*L[2])", "R*cos(Pi*L[2])"};
+const char* SurfacePeer = "R*cos(2*_pi*L1)*sin(_pi*L2), R*sin(2*_pi*L1)*sin(_pi*L2), R*cos(_pi*L2)";
+
+void SurfaceOursPath(benchmark::State& state) {
+  TTranslator t;
+  t.Create();
+  t.AddVariable("R", "2");
+  t.AddArray("L", "3");
+  TFormulaVector f;
+  t.MakeTheFormula(SurfaceOurs, f);
+  for (auto _ : state) {
+    double sum = 0;
+    for (int i = 0; i < SurfacePoints; ++i) {
+      const double u = i * (1.0 / SurfacePoints), v = 1 - u;
+      t.SetArrayValues(0, 1, {u, v});
+      TVector p = t.CalculateValue(f);
+      sum += p[0] + p[1] + p[2];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+void SurfacePeerPath(benchmark::State& state) {
+  Peer peer(true);
+  peer.p.SetExpr(SurfacePeer);
+  int n = 0;
+  peer.p.Eval(n);
+  for (auto _ : state) {
+    double sum = 0;
+    for (int i = 0; i < SurfacePoints; ++i) {
+      peer.L1 = i * (1.0 / SurfacePoints);
+      peer.L2 = 1 - peer.L1;
+      const double* p = peer.p.Eval(n);
+      sum += p[0] + p[1] + p[2];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
 }  // namespace
 
+BENCHMARK(SurfaceOursPath);
+BENCHMARK(SurfacePeerPath);
 BENCHMARK(CompiledOurs)->DenseRange(0, 3);
 BENCHMARK(CompiledPeerOptimised)->DenseRange(0, 3);
 BENCHMARK(CompiledPeerPlain)->DenseRange(0, 3);

@@ -282,11 +282,11 @@ std::string AddFormulas(std::string a, std::string b) {
 std::string SubtractFormulas(std::string a, std::string b) {
   NormalizeFormulaText(a);
   NormalizeFormulaText(b);
-  if (a.empty()) a = "0";
-  if (b.empty()) b = "0";
+  if (a.empty()) a.assign(1, '0');
+  if (b.empty()) b.assign(1, '0');
   if (a == b) return "0";
   if (IsZeroFormula(b)) return a;
-  if (IsZeroFormula(a)) return "-" + WrapOperand(b);
+  if (IsZeroFormula(a)) return std::string("-").append(WrapOperand(b));
   if (IsNumber(a) && IsNumber(b)) return NumberResult(aoDifference, a, b);
   return WrapOperand(a) + "-" + WrapOperand(b);
 }

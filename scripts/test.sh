@@ -28,3 +28,7 @@ ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$asan" --output-on-failure -j "$jo
 # run for its sessions, histories and exports.
 cmake --build "$asan" -j "$jobs" --target photrak_tests photrak
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L '^photrak_tests$'
+
+# Formulas come from users and model files: the translator's tests under the sanitizers too.
+cmake --build "$asan" -j "$jobs" --target veltra_formula_tests
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L '^veltra_formula_tests$'

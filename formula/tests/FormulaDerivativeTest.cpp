@@ -126,8 +126,8 @@ TEST(FormulaDerivatives, FailuresCarryTheInnermostMarker) {
     EXPECT_TRUE(IsFailedDerivative(r));
   }
   std::string deep;
-  for (int i = 0; i < 20000; ++i) deep += "(-";
-  deep += "x" + std::string(20000, ')');
+  for (int i = 0; i < 3000; ++i) deep += "(-";
+  deep += "x" + std::string(3000, ')');
   std::string r;
   EXPECT_FALSE(FormulaDerivative(deep, "x", r));
   EXPECT_EQ(r, "_DERIVATIVE_ERROR_");

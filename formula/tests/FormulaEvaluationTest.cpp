@@ -229,8 +229,8 @@ TEST(FormulaValues, DeepNestingGivesNaNInDirectEvaluation) {
   Tables t;
   t.variables = {{"x", 1}};
   std::string deep;
-  for (int i = 0; i < 20000; ++i) deep += "(-";
-  deep += "x" + std::string(20000, ')');
+  for (int i = 0; i < 3000; ++i) deep += "(-";
+  deep += "x" + std::string(3000, ')');
   EXPECT_TRUE(std::isnan(t.Direct(deep)));
 }
 

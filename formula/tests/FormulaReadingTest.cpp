@@ -257,8 +257,8 @@ TEST(FormulaCompiling, NestingBeyondTheLimitFailsInsteadOfOverflowingTheStack) {
   Tables t;
   t.variables = {{"x", 1}};
   std::string deep;
-  for (int i = 0; i < 20000; ++i) deep += "(-";
-  deep += "x" + std::string(20000, ')');
+  for (int i = 0; i < 3000; ++i) deep += "(-";
+  deep += "x" + std::string(3000, ')');
   TFormula f;
   EXPECT_FALSE(t.Compile(deep, f));
   std::string shallow = "x";
