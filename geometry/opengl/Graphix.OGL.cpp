@@ -1,5 +1,8 @@
 #include "Graphix.OGL.h"
 
+#include "ArrayUtils.h"
+#include "Conversions.h"
+#include "CoordinateSystems.h"
 #include "PlanesLinesBoxes.h"
 #include "VectorMath.h"
 
@@ -279,41 +282,8 @@ void PlotAxes(TOGLScreen& Screen, const std::function<TVector(const TVector&)>& 
 
 }  // namespace
 
-// The view system of the screen: a Cartesian system whose angles are read and written in degrees.
-// Rotation R = Rx(a) Ry(b) Rz(c) with the sign of Ry as the coordinate systems of the core library.
-struct TOGLScreen::TViewSystem {
-  TVector Translation = ZeroVector;
-  TVector AnglesDeg = ZeroVector;
-  std::array<std::array<TFloat, 3>, 3> R{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-
-  void SetAngles(const TVector& deg) {
-    AnglesDeg = deg;
-    const TFloat a = deg[0] / 180 * 3.14159265358979323846, b = deg[1] / 180 * 3.14159265358979323846,
-                 c = deg[2] / 180 * 3.14159265358979323846;
-    using M = std::array<std::array<TFloat, 3>, 3>;
-    const M rx{{{1, 0, 0}, {0, std::cos(a), -std::sin(a)}, {0, std::sin(a), std::cos(a)}}};
-    const M ry{{{std::cos(b), 0, -std::sin(b)}, {0, 1, 0}, {std::sin(b), 0, std::cos(b)}}};
-    const M rz{{{std::cos(c), -std::sin(c), 0}, {std::sin(c), std::cos(c), 0}, {0, 0, 1}}};
-    auto mul = [](const M& p, const M& q) {
-      M r{};
-      for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-          for (int k = 0; k < 3; ++k) r[i][j] += p[i][k] * q[k][j];
-      return r;
-    };
-    R = mul(mul(rx, ry), rz);
-  }
-  TVector GlobalToRelativeVector(const TVector& v) const {
-    TVector r{};
-    for (int i = 0; i < 3; ++i) r[i] = R[0][i] * v[0] + R[1][i] * v[1] + R[2][i] * v[2];
-    return r;
-  }
-  TVector GlobalToRelative(const TVector& g) const {
-    return GlobalToRelativeVector({g[0] - Translation[0], g[1] - Translation[1], g[2] - Translation[2]});
-  }
-};
-
-TOGLScreen::TOGLScreen() : fSystem(std::make_unique<TViewSystem>()) {
+TOGLScreen::TOGLScreen() : fSystem(NewObject<TCartesianSystem>()) {
+  fSystem->SetUnits(auDegree);
   fLighting = true;
   fScreenColor = RGBWhite;
   fTextColor = RGBBlack;
@@ -330,6 +300,7 @@ TOGLScreen::TOGLScreen(std::unique_ptr<TGLSurface> screen, int Width, int Height
 TOGLScreen::~TOGLScreen() {
   if (CurrentScreen == this) CurrentScreen = nullptr;
   if (fScreen) ForgetSurface(fScreen.get());
+  FreeAndNil(fSystem);
 }
 
 void TOGLScreen::SetScreen(std::unique_ptr<TGLSurface> screen) {
@@ -347,9 +318,9 @@ void TOGLScreen::SetPlotGlobalSystem(bool Value) {
   Plot();
 }
 
-TVector TOGLScreen::ViewTranslation() const { return fSystem->Translation; }
-void TOGLScreen::SetViewTranslation(const TVector& Value) { fSystem->Translation = Value; }
-TVector TOGLScreen::ViewAngles() const { return fSystem->AnglesDeg; }
+TVector TOGLScreen::ViewTranslation() const { return fSystem->Translation(); }
+void TOGLScreen::SetViewTranslation(const TVector& Value) { fSystem->SetTranslation(Value); }
+TVector TOGLScreen::ViewAngles() const { return fSystem->EulerAngles(); }
 
 // -- Lighting --
 
@@ -514,9 +485,9 @@ void TOGLScreen::ApplyProjection() {
   TGLDevice& gl = GLDevice();
   gl.LoadIdentity();
   gl.Ortho(-fWidth, fWidth, -fHeight, fHeight, fScissorFrontPlane, fScissorBackPlane);
-  const TVector t = fSystem ? fSystem->Translation : ZeroVector;
+  const TVector t = fSystem ? fSystem->Translation() : ZeroVector;
   gl.Translated(t[0], t[1], t[2]);
-  const TVector a = fSystem ? fSystem->AnglesDeg : ZeroVector;
+  const TVector a = fSystem ? fSystem->EulerAngles() : ZeroVector;
   gl.Rotated(a[0], -1, 0, 0);
   gl.Rotated(a[1], 0, 1, 0);
   gl.Rotated(a[2], 0, 0, 1);
@@ -544,8 +515,7 @@ void TOGLScreen::Move(const TVector& steps, const TMoveDirections& directions) {
   const auto has = [&](TMoveDirection d) { return directions.count(d) != 0; };
   const TFloat dx = has(TMoveDirection::mdRight) ? steps[0] : has(TMoveDirection::mdLeft) ? -steps[0] : 0;
   const TFloat dy = has(TMoveDirection::mdDown) ? -steps[1] : has(TMoveDirection::mdUp) ? steps[1] : 0;
-  fSystem->Translation[0] += dx;
-  fSystem->Translation[1] += dy;
+  fSystem->Move({dx, dy, 0});
   ApplyProjection();
 }
 
@@ -561,8 +531,7 @@ void TOGLScreen::Rotate(const TVector& steps, TRotateDirection direction, const 
   for (int i = 1; i <= 3; ++i)
     if (axises.count(i)) delta[i - 1] = steps[i - 1];
   const TFloat s = direction == TRotateDirection::rdClock ? 1 : direction == TRotateDirection::rdInverse ? -1 : 0;
-  const TVector a = fSystem->AnglesDeg;
-  fSystem->SetAngles({a[0] + delta[0] * s, a[1] + delta[1] * s, a[2] + delta[2] * s});
+  fSystem->Rotate({delta[0] * s, delta[1] * s, delta[2] * s});
   ApplyProjection();
   UpdateNormalDirection();
 }
@@ -595,7 +564,7 @@ void TOGLScreen::Scissor(TScissorPlane plane, TScissorType typ) { Scissor(fSciss
 
 void TOGLScreen::Set3DView(T3DView view) {
   const TVector angles = StandardViewAngles(view);
-  if (!std::isnan(angles[0])) fSystem->SetAngles(angles);
+  if (!std::isnan(angles[0])) fSystem->SetEulerAngles(angles);
   ApplyProjection();
   UpdateNormalDirection();
 }
@@ -657,8 +626,7 @@ void TOGLScreen::FitToWindow(int x1, int y1, int x2, int y2) {
   const TFloat r = std::max(TFloat(x2 - x1) / fScreenWidth, TFloat(y2 - y1) / fScreenHeight);
   if (r == 0) return;  // a click without a drag: a zero plane size would break every later zoom
   const TVector c = PlanePoint((x1 + x2) / 2, (y1 + y2) / 2);
-  fSystem->Translation[0] -= c[0];
-  fSystem->Translation[1] -= c[1];
+  fSystem->Move({-c[0], -c[1], 0});
   fSize *= r;
   fWidth *= r;
   fHeight *= r;
@@ -680,7 +648,7 @@ bool TOGLScreen::Fit(const TBoundingBox& box) {
   const TBoundingBox withOrigin = box + TBoundingBox::Create({ZeroVector});
   const TFloat x = VectorNorm(withOrigin.Delta);
   if (x == 0) return false;
-  fSystem->Translation = ZeroVector;
+  fSystem->SetTranslation(ZeroVector);
   fScissorFrontPlane = 1.4 * x;
   fScissorBackPlane = -1.4 * x;
   const TFloat a = std::min(fScreenWidth, fScreenHeight);
@@ -689,6 +657,407 @@ bool TOGLScreen::Fit(const TBoundingBox& box) {
   fHeight = x / a * fScreenHeight;
   ApplyProjection();
   return true;
+}
+
+}  // namespace veltra
+
+// ---- Drawing primitives that take a screen ----
+
+namespace veltra {
+
+namespace {
+
+TVector Add(const TVector& a, const TVector& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+TVector Sub(const TVector& a, const TVector& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+TVector Mul(const TVector& a, TFloat f) { return {a[0] * f, a[1] * f, a[2] * f}; }
+
+// Legends draw flat in window pixels over everything; the state is put back also when drawing raises.
+class TLegendState {
+ public:
+  explicit TLegendState(T3DScreen& screen) : fLightingOff(screen) {
+    TGLDevice& gl = GLDevice();
+    gl.PolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    gl.Disable(GL_BLEND);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.PushMatrix();
+    gl.LoadIdentity();
+  }
+  ~TLegendState() {
+    GLDevice().PopMatrix();
+  }
+  TLegendState(const TLegendState&) = delete;
+  TLegendState& operator=(const TLegendState&) = delete;
+
+ private:
+  // Declared first so that it is restored after the pop, then the depth test comes back on.
+  struct TDepthOn {
+    ~TDepthOn() { GLDevice().Enable(GL_DEPTH_TEST); }
+  } fDepthOn;
+  TLightingOffGuard fLightingOff;
+};
+
+void LegendVertex(T3DScreen& screen, int X, int Y) { sceneVertex(screen.PlaneIdentityPoint(X, Y)); }
+
+void LegendText(T3DScreen& screen, int X, int Y, const std::string& text) {
+  TVector anchor = screen.PlaneIdentityPoint(X, Y);
+  screen.DrawText(anchor, text);
+}
+
+// Indices visited by the vector fields and pins: every s-th point, the step after the q-th visit
+// shortened to the remainder, so the tail of the array is not necessarily reached.
+template <class Visit>
+void VisitPoints(std::size_t n, int Step, Visit visit) {
+  const std::size_t s = static_cast<std::size_t>(std::max(Step, 1));
+  const std::size_t q = n / s, r = n % s;
+  const std::size_t visits = q + (r != 0 ? 1 : 0);
+  std::size_t index = 0;
+  for (std::size_t v = 0; v < visits; ++v) {
+    visit(index);
+    index += (v + 1 == q && r != 0) ? r : s;
+  }
+}
+
+// One arrow: the shaft, and with a side vector the two strokes of the head.
+void ArrowSegments(const TVector& point, TVector v, bool reversed, const TVector* side) {
+  if (reversed) v = Mul(v, -1);
+  const TVector tip = Add(point, v);
+  sceneVertex(point);
+  sceneVertex(tip);
+  if (!side) return;
+  const TVector b = reversed ? tip : point;
+  const TVector a = reversed ? point : tip;
+  const TVector h = Mul(v, reversed ? -0.6667 : 0.6667);
+  const TFloat l = VectorNorm(h);
+  const TVector B1 = Add(Add(b, h), Mul(*side, l / 8));
+  const TVector B2 = Sub(Add(b, h), Mul(*side, l / 8));
+  sceneVertex(a);
+  sceneVertex(B1);
+  sceneVertex(a);
+  sceneVertex(B2);
+}
+
+TFloat RelativeLength(const T3DScreen& screen, TFloat ScaleValue, TFloat Scale, bool Relative) {
+  if (!Relative) return Scale * ScaleValue;
+  return ScaleValue == 0 ? 0 : screen.PlaneSize() / 5 * Scale / ScaleValue;
+}
+
+TVector FallbackNormal() { return CurrentScreen ? CurrentScreen->NormalDirection() : AxisZ; }
+
+template <class Row, class Rows>
+const Row* RowCovering(const Rows& rows, std::size_t i, std::size_t length) {
+  return i < rows.size() && rows[i].size() >= length ? &rows[i] : nullptr;
+}
+
+}  // namespace
+
+void PlotCoordinateSystemAxes(const TBaseSystem* System, TOGLScreen* Screen, bool Half, bool Letters) {
+  if (!Screen) return;
+  std::function<TVector(const TVector&)> map;
+  if (System) map = [System](const TVector& p) { return System->RelativeToGlobal(p); };
+  PlotAxes(*Screen, map, Half, Letters);
+}
+
+int PlotPaletteLegend(const std::string& Title, const std::string& Footer, TFloat Min, TFloat Max, int Divisions,
+                      int Precision, const TRGB& DefaultColor, TRGBPalett Palett, T3DScreen* Screen, int X, int Y) {
+  if (!Screen) return 0;
+  if (Max == Min) Divisions = 1;
+  TArray values;
+  TRGBArray colors;
+  MakeRangeByPoints(Min, Max, Divisions + 1, values);
+  ValuesToRGBArray(values, Min, Max, Max - Min, DefaultColor, Palett, false, colors);
+  return DrawPaletteLegend(Title, Footer, values, colors, Precision, Screen, X, Y);
+}
+
+int PlotPaletteLevelsLegend(const std::string& Title, const std::string& Footer, TFloat Min, TFloat Max,
+                            int Divisions, int Precision, const TRGB& DefaultColor, TRGBPalett Palett,
+                            T3DScreen* Screen, int X, int Y, bool Swatches) {
+  if (!Screen) return 0;
+  if (Max == Min) Divisions = 0;
+  TArray values;
+  TRGBArray colors;
+  MakeRangeByPoints(Min, Max, Divisions + 1, values);
+  ValuesToRGBArray(values, Min, Max, Max - Min, DefaultColor, Palett, false, colors);
+  return DrawPaletteLevelsLegend(Title, Footer, values, colors, Precision, Screen, X, Y, Swatches);
+}
+
+int DrawPaletteLegend(const std::string& Title, const std::string& Footer, const TArray& Values,
+                      const TRGBArray& Colors, int Precision, T3DScreen* Screen, int X, int Y) {
+  if (!Screen) return 0;
+  T3DScreen& screen = *Screen;
+  const int n = static_cast<int>(std::min(Colors.size(), Values.size()));
+  TLegendState state(screen);
+  sceneNormal(screen.NormalDirection());
+  const int h = screen.DrawTextMultiLine(X, Y, Title, true);
+  const int y0 = Y + 15 + h;
+  TGLDevice& gl = GLDevice();
+  gl.Begin(GL_QUADS);
+  for (int i = 0; i + 1 < n; ++i) {
+    const int y = y0 + 20 * i;
+    SetGLColor(Colors[i]);
+    LegendVertex(screen, X, y);
+    LegendVertex(screen, X + 15, y);
+    SetGLColor(Colors[i + 1]);
+    LegendVertex(screen, X + 15, y + 15);
+    LegendVertex(screen, X, y + 15);
+  }
+  gl.End();
+  for (int i = 0; i < n; ++i) LegendText(screen, X + 20, y0 + 20 * i, FloatToExpStrEx(Values[i], Precision, true));
+  const int f = screen.DrawTextMultiLine(X, y0 + 20 * n, Footer, true);
+  return h + 20 * n + f;
+}
+
+int DrawPaletteLevelsLegend(const std::string& Title, const std::string& Footer, const TArray& Values,
+                            const TRGBArray& Colors, int Precision, T3DScreen* Screen, int X, int Y, bool Swatches) {
+  if (!Screen) return 0;
+  T3DScreen& screen = *Screen;
+  const int n = static_cast<int>(std::min(Colors.size(), Values.size()));
+  TLegendState state(screen);
+  sceneNormal(screen.NormalDirection());
+  const int h = screen.DrawTextMultiLine(X, Y, Title, true);
+  if (Swatches) {
+    TGLDevice& gl = GLDevice();
+    gl.Begin(GL_QUADS);
+    for (int i = 0; i < n; ++i) {
+      const int y = Y + h + 20 * i;
+      SetGLColor(Colors[i]);
+      LegendVertex(screen, X, y);
+      LegendVertex(screen, X + 15, y);
+      LegendVertex(screen, X + 15, y + 15);
+      LegendVertex(screen, X, y + 15);
+    }
+    gl.End();
+  }
+  const int labelX = Swatches ? X + 20 : X;
+  for (int i = 0; i < n; ++i) {
+    const std::string number = (i < 10 ? " " : "") + std::to_string(i);
+    LegendText(screen, labelX, Y + h + 13 + 20 * i, number + " " + FloatToExpStrEx(Values[i], Precision, true));
+  }
+  const int f = screen.DrawTextMultiLine(X, Y + h + 13 + 20 * n, Footer, true);
+  return h + 13 + 20 * n + f;
+}
+
+void PlotLineElements(const TVectorArray& Nodes, const TIntMatrix& Elements, float LineWidth, const TRGBArray& Colors,
+                      const TRGB& DefaultColor, const TVectorArray& Normals, const TVector& DefaultNormal, bool Blend) {
+  if (Elements.empty()) return;
+  const std::size_t rowLength = Elements[0].size();
+  // Node numbers used, to tell whether the per-node arrays cover them.
+  std::int64_t maxNode = -1;
+  for (const auto& row : Elements)
+    for (std::size_t j = 0; j < std::min(rowLength, row.size()); ++j) maxNode = std::max<std::int64_t>(maxNode, row[j]);
+  const bool perNodeColors = !Colors.empty() && std::int64_t(Colors.size()) > maxNode;
+  const bool perNodeNormals = !Normals.empty() && std::int64_t(Normals.size()) > maxNode;
+  if (!perNodeColors) SetGLColor(DefaultColor);
+  if (!perNodeNormals) sceneNormal(DefaultNormal);
+  if (Blend) SetBlendedLineWidth(LineWidth);
+  TGLDevice& gl = GLDevice();
+  for (const auto& row : Elements) {
+    gl.Begin(GL_LINE_STRIP);
+    for (std::size_t j = 0; j < std::min(rowLength, row.size()); ++j) {
+      const std::int32_t node = row[j];
+      if (node < 0 || std::size_t(node) >= Nodes.size()) continue;
+      if (perNodeColors) SetGLColor(Colors[node]);
+      if (perNodeNormals) sceneNormal(Normals[node]);
+      sceneVertex(Nodes[node]);
+    }
+    gl.End();
+  }
+}
+
+void PlotVectorField(const TVectorArray& Points, const TVectorArray& Vectors, const TVectorArray& SideVectors,
+                     TFloat ScaleValue, TFloat Scale, const TRGBArray& Colors, float LineWidth, int Step,
+                     T3DScreen* Screen, const TBoolArray& Reversed, bool Relative, bool Blend) {
+  if (!Screen) return;
+  const std::size_t n = std::min(Points.size(), Vectors.size());
+  const bool perPointColors = !Colors.empty() && Colors.size() >= n;
+  if (!perPointColors) SetGLColorAlpha(Screen->TextColor(), 1);
+  if (Blend) SetBlendedLineWidth(LineWidth);
+  sceneNormal(Screen->NormalDirection());
+  const TFloat f = RelativeLength(*Screen, ScaleValue, Scale, Relative);
+  const bool heads = SideVectors.size() == Points.size() && SideVectors.size() >= n;
+  const bool reversible = Reversed.size() == Points.size() && Reversed.size() >= n;
+  TGLDevice& gl = GLDevice();
+  gl.Begin(GL_LINES);
+  VisitPoints(n, Step, [&](std::size_t i) {
+    if (perPointColors) SetGLColor(Colors[i]);
+    ArrowSegments(Points[i], Mul(Vectors[i], f), reversible && Reversed[i], heads ? &SideVectors[i] : nullptr);
+  });
+  gl.End();
+}
+
+void PlotArrows(const TVectorArray& Points, const TVectorArray& Vectors, const TVectorArray& SideVectors, TFloat Scale,
+                const TRGBArray& Colors, const TRGB& DefaultColor, float LineWidth, bool Reversed, bool Blend) {
+  const std::size_t n = std::min(Points.size(), Vectors.size());
+  const bool perPointColors = !Colors.empty() && Colors.size() >= n;
+  if (!perPointColors) SetGLColorAlpha(DefaultColor, 1);
+  if (Blend) SetBlendedLineWidth(LineWidth);
+  sceneNormal(FallbackNormal());
+  const bool heads = SideVectors.size() == Points.size() && SideVectors.size() >= n;
+  TGLDevice& gl = GLDevice();
+  gl.Begin(GL_LINES);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (perPointColors) SetGLColor(Colors[i]);
+    ArrowSegments(Points[i], Mul(Vectors[i], Scale), Reversed, heads ? &SideVectors[i] : nullptr);
+  }
+  gl.End();
+}
+
+void PlotDirectionPins(const TVectorArray& Points, const TVectorArray& Directions, TFloat ScaleValue, TFloat Scale,
+                       const TRGBArray& Colors, float LineWidth, int Step, T3DScreen* Screen, bool Relative) {
+  if (!Screen || Directions.size() != Points.size()) return;
+  TGLDevice& gl = GLDevice();
+  SetBlendedLineWidth(LineWidth);
+  gl.PointSize(5 * LineWidth);
+  sceneNormal(Screen->NormalDirection());
+  const bool perPointColors = !Colors.empty() && Colors.size() >= Points.size();
+  if (!perPointColors) SetGLColor(Screen->TextColor());
+  const TFloat L = RelativeLength(*Screen, ScaleValue, Scale, Relative);
+  VisitPoints(Points.size(), Step, [&](std::size_t i) {
+    const TFloat d = VectorNorm(Directions[i]);
+    const TFloat g = d == 0 ? L : L * ScaleValue / d;
+    const TVector tip = Add(Points[i], Mul(Directions[i], g));
+    if (perPointColors) SetGLColor(Colors[i]);
+    gl.Begin(GL_LINES);
+    sceneVertex(Points[i]);
+    sceneVertex(tip);
+    gl.End();
+    gl.Begin(GL_POINTS);
+    sceneVertex(Points[i]);
+    sceneVertex(tip);
+    gl.End();
+  });
+}
+
+void PlotIsoLines(const TVectorMatrixArray& Lines, const TVectorMatrixArray& Normals, const TRGBArray& Colors,
+                  float LineWidth, T3DScreen* Screen, bool WriteLabels, bool FirstOnly) {
+  if (!Screen) return;
+  TGLDevice& gl = GLDevice();
+  const std::size_t levels = Lines.size();
+  const bool perLevelColors = Colors.size() == levels;
+  const bool perPointNormals = Normals.size() == levels;
+  SetBlendedLineWidth(LineWidth);
+  for (std::size_t k = 0; k < levels; ++k) {
+    const TVectorMatrix& level = Lines[k];
+    SetGLColor(perLevelColors ? Colors[k] : Screen->TextColor());
+    if (!perPointNormals) sceneNormal(Screen->NormalDirection());
+    auto normalsOf = [&](std::size_t p) -> const TVectorArray* {
+      return perPointNormals ? RowCovering<TVectorArray>(Normals[k], p, level[p].size()) : nullptr;
+    };
+    // A first or last level shrunk to its extreme value is a single point.
+    if ((k == 0 || k + 1 == levels) && level.size() == 1 && level[0].size() == 1) {
+      gl.PointSize(LineWidth);
+      const TVectorArray* normals = normalsOf(0);
+      gl.Begin(GL_POINTS);
+      sceneNormal(normals ? (*normals)[0] : Screen->NormalDirection());
+      sceneVertex(level[0][0]);
+      gl.End();
+      continue;
+    }
+    for (std::size_t p = 0; p < level.size(); ++p) {
+      const TVectorArray* normals = normalsOf(p);
+      if (perPointNormals && !normals) sceneNormal(Screen->NormalDirection());
+      gl.Begin(GL_LINE_STRIP);
+      for (std::size_t j = 0; j < level[p].size(); ++j) {
+        if (normals) sceneNormal((*normals)[j]);
+        sceneVertex(level[p][j]);
+      }
+      gl.End();
+    }
+  }
+  if (!WriteLabels) return;
+  for (std::size_t k = 0; k < levels; ++k)
+    for (const TVectorArray& polyline : Lines[k]) {
+      if (polyline.empty()) continue;
+      TVector anchor = polyline[0];
+      Screen->DrawText(anchor, std::to_string(k));
+      if (FirstOnly) break;
+    }
+}
+
+namespace {
+
+// Colours and normals of trajectory points: per point when the arrays hold one list per path that
+// covers the path, else the single colour and the screen's normal.
+struct TPathStyle {
+  const TVectorMatrix& Normals;
+  const TRGBMatrix& Colors;
+  const TRGB& DefaultColor;
+  float Alpha;
+  std::size_t PathCount;
+  TVector Fallback = FallbackNormal();
+
+  const TVectorArray* NormalsOf(std::size_t i, std::size_t length) const {
+    return Normals.size() == PathCount ? RowCovering<TVectorArray>(Normals, i, length) : nullptr;
+  }
+  const TRGBArray* ColorsOf(std::size_t i, std::size_t length) const {
+    return Colors.size() == PathCount ? RowCovering<TRGBArray>(Colors, i, length) : nullptr;
+  }
+  // Sends the single colour and normal of a path that has no per-point ones.
+  void Begin(const TVectorArray* normals, const TRGBArray* colors) const {
+    if (!colors) SetGLColorAlpha(DefaultColor, Alpha);
+    if (!normals) sceneNormal(Fallback);
+  }
+  void Point(const TVectorArray* normals, const TRGBArray* colors, std::size_t m) const {
+    if (colors) SetGLColorAlpha((*colors)[m], Alpha);
+    if (normals) sceneNormal((*normals)[m]);
+  }
+};
+
+}  // namespace
+
+void PlotTrajectoryLines(const TVectorMatrix& Paths, const TVectorMatrix& Normals, const TBoolArray& Visible,
+                         float LineWidth, float Alpha, const TRGBMatrix& Colors, const TRGB& DefaultColor,
+                         bool Segments, bool Blend) {
+  const TPathStyle style{Normals, Colors, DefaultColor, Alpha, Paths.size()};
+  if (Blend) SetBlendedLineWidth(LineWidth);
+  const bool filtered = Visible.size() == Paths.size();
+  TGLDevice& gl = GLDevice();
+  for (std::size_t i = 0; i < Paths.size(); ++i) {
+    const TVectorArray& path = Paths[i];
+    if ((filtered && !Visible[i]) || path.empty()) continue;
+    const TVectorArray* normals = style.NormalsOf(i, path.size());
+    const TRGBArray* colors = style.ColorsOf(i, path.size());
+    style.Begin(normals, colors);
+    if (Segments) {
+      gl.Begin(GL_LINES);
+      for (std::size_t m = 0; m + 1 < path.size(); ++m) {
+        style.Point(normals, colors, m);
+        sceneVertex(path[m]);
+        sceneVertex(path[m + 1]);
+      }
+    } else {
+      gl.Begin(GL_LINE_STRIP);
+      for (std::size_t m = 0; m < path.size(); ++m) {
+        style.Point(normals, colors, m);
+        sceneVertex(path[m]);
+      }
+    }
+    gl.End();
+  }
+}
+
+void PlotTrajectoryPoints(const TVectorMatrix& Paths, const TVectorMatrix& Normals, const TBoolArray& VisiblePaths,
+                          const TBoolMatrix& VisiblePoints, float PointSize, float Alpha, const TRGBMatrix& Colors,
+                          const TRGB& DefaultColor, bool Blend) {
+  const TPathStyle style{Normals, Colors, DefaultColor, Alpha, Paths.size()};
+  if (Blend) SetBlendedPointSize(PointSize);
+  const bool pathsFiltered = VisiblePaths.size() == Paths.size();
+  const bool pointsFiltered = VisiblePoints.size() == Paths.size();
+  TGLDevice& gl = GLDevice();
+  for (std::size_t i = 0; i < Paths.size(); ++i) {
+    const TVectorArray& path = Paths[i];
+    if (pathsFiltered && !VisiblePaths[i]) continue;
+    const TVectorArray* normals = style.NormalsOf(i, path.size());
+    const TRGBArray* colors = style.ColorsOf(i, path.size());
+    style.Begin(normals, colors);
+    gl.Begin(GL_POINTS);
+    for (std::size_t m = 0; m < path.size(); ++m) {
+      // A point without a flag of its own is shown.
+      if (pointsFiltered && m < VisiblePoints[i].size() && !VisiblePoints[i][m]) continue;
+      style.Point(normals, colors, m);
+      sceneVertex(path[m]);
+    }
+    gl.End();
+  }
 }
 
 }  // namespace veltra

@@ -121,6 +121,8 @@ GLenum GLPrimitiveForNodeCount(int NodeCount);
 void SetBlendedLineWidth(float Width);
 void SetBlendedPointSize(float Size);
 
+// Drawing routines that follow the screen and need its class: see the end of this header.
+
 // ---- The abstract screen ----
 
 class T3DScreen {
@@ -238,7 +240,8 @@ class TOGLScreen : public T3DScreen {
   const TRGB& WindowColor() const { return fWindowColor; }
   const TRGB& WindowFrameColor() const { return fWindowFrameColor; }
 
-  // The view system: translation and Euler angles (degrees) of the view.
+  // The view system (a Cartesian system in degrees): translation and Euler angles of the view.
+  TBaseSystem* ViewSystem() const { return fSystem; }
   TVector ViewTranslation() const;
   void SetViewTranslation(const TVector& Value);
   TVector ViewAngles() const;
@@ -283,8 +286,6 @@ class TOGLScreen : public T3DScreen {
   void Scissor(TScissorPlane plane, TScissorType typ);
 
  private:
-  struct TViewSystem;
-
   void InitGLState();
   void SetViewport();
   void ApplyProjection();
@@ -292,7 +293,7 @@ class TOGLScreen : public T3DScreen {
   void FitToWindow(int x1, int y1, int x2, int y2);
 
   std::unique_ptr<TGLSurface> fScreen;
-  std::unique_ptr<TViewSystem> fSystem;
+  TBaseSystem* fSystem = nullptr;  // owned
   TFloat fScissorFrontPlane = 1;
   TFloat fScissorBackPlane = -1;
   int fScreenWidth = 800;
@@ -309,6 +310,47 @@ class TOGLScreen : public T3DScreen {
   TRGB fWindowColor = RGBRed;
   TRGB fWindowFrameColor = RGBRed;
 };
+
+// ---- Drawing primitives that take a screen ----
+//
+// Per-point colour and normal arrays are used only when they cover every index drawn; otherwise the
+// single colour or normal stands in for them, as for an empty array.
+
+// The three axes of the system (the global one when System is nullptr), forty pixels long (twenty
+// with Half), with stroke letters when Letters.
+void PlotCoordinateSystemAxes(const TBaseSystem* System, TOGLScreen* Screen, bool Half, bool Letters);
+
+// Continuous colour legend from Min to Max; returns its height in pixels (0 without a screen).
+int PlotPaletteLegend(const std::string& Title, const std::string& Footer, TFloat Min, TFloat Max, int Divisions,
+                      int Precision, const TRGB& DefaultColor, TRGBPalett Palett, T3DScreen* Screen, int X, int Y);
+// Stepped legend, one numbered row per level; returns its height in pixels (0 without a screen).
+int PlotPaletteLevelsLegend(const std::string& Title, const std::string& Footer, TFloat Min, TFloat Max,
+                            int Divisions, int Precision, const TRGB& DefaultColor, TRGBPalett Palett,
+                            T3DScreen* Screen, int X, int Y, bool Swatches);
+int DrawPaletteLegend(const std::string& Title, const std::string& Footer, const TArray& Values,
+                      const TRGBArray& Colors, int Precision, T3DScreen* Screen, int X, int Y);
+int DrawPaletteLevelsLegend(const std::string& Title, const std::string& Footer, const TArray& Values,
+                            const TRGBArray& Colors, int Precision, T3DScreen* Screen, int X, int Y, bool Swatches);
+
+// One line strip per element through its nodes (rows as long as the first row).
+void PlotLineElements(const TVectorArray& Nodes, const TIntMatrix& Elements, float LineWidth, const TRGBArray& Colors,
+                      const TRGB& DefaultColor, const TVectorArray& Normals, const TVector& DefaultNormal, bool Blend);
+// One arrow per visited point: every Step-th point, the last step shortened to the remainder.
+void PlotVectorField(const TVectorArray& Points, const TVectorArray& Vectors, const TVectorArray& SideVectors,
+                     TFloat ScaleValue, TFloat Scale, const TRGBArray& Colors, float LineWidth, int Step,
+                     T3DScreen* Screen, const TBoolArray& Reversed, bool Relative, bool Blend);
+void PlotArrows(const TVectorArray& Points, const TVectorArray& Vectors, const TVectorArray& SideVectors, TFloat Scale,
+                const TRGBArray& Colors, const TRGB& DefaultColor, float LineWidth, bool Reversed, bool Blend);
+void PlotDirectionPins(const TVectorArray& Points, const TVectorArray& Directions, TFloat ScaleValue, TFloat Scale,
+                       const TRGBArray& Colors, float LineWidth, int Step, T3DScreen* Screen, bool Relative);
+void PlotIsoLines(const TVectorMatrixArray& Lines, const TVectorMatrixArray& Normals, const TRGBArray& Colors,
+                  float LineWidth, T3DScreen* Screen, bool WriteLabels, bool FirstOnly);
+void PlotTrajectoryLines(const TVectorMatrix& Paths, const TVectorMatrix& Normals, const TBoolArray& Visible,
+                         float LineWidth, float Alpha, const TRGBMatrix& Colors, const TRGB& DefaultColor,
+                         bool Segments, bool Blend);
+void PlotTrajectoryPoints(const TVectorMatrix& Paths, const TVectorMatrix& Normals, const TBoolArray& VisiblePaths,
+                          const TBoolMatrix& VisiblePoints, float PointSize, float Alpha, const TRGBMatrix& Colors,
+                          const TRGB& DefaultColor, bool Blend);
 
 // The screen that plotted last (or was made current last); nullptr before any and after it is
 // destroyed. A global of the user-interface thread.

@@ -22,6 +22,12 @@ void ExpectVector(const TVector& actual, const TVector& expected, double eps = 1
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(actual[k], expected[k], eps) << "component " << k;
 }
 
+// The view angles pass through radians in the view system: compare to rounding.
+void ExpectArgs(const std::vector<double>& actual, const std::vector<double>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t k = 0; k < actual.size(); ++k) EXPECT_NEAR(actual[k], expected[k], 1e-12) << "argument " << k;
+}
+
 class ScreenTest : public ::testing::Test {
  protected:
   TGLRecorder gl;
@@ -60,9 +66,9 @@ TEST_F(ScreenTest, ProjectionSitsOnTheModelViewMatrix) {
                                                   "Rotated", "Lightfv"}));
   EXPECT_EQ(gl.Calls[1].Args, (std::vector<double>{-1, 1, -1, 1, 2, -1}));
   EXPECT_EQ(gl.Calls[2].Args, (std::vector<double>{0.5, 0.25, 0}));
-  EXPECT_EQ(gl.Calls[3].Args, (std::vector<double>{10, -1, 0, 0}));
-  EXPECT_EQ(gl.Calls[4].Args, (std::vector<double>{20, 0, 1, 0}));
-  EXPECT_EQ(gl.Calls[5].Args, (std::vector<double>{30, 0, 0, 1}));
+  ExpectArgs(gl.Calls[3].Args, {10, -1, 0, 0});
+  ExpectArgs(gl.Calls[4].Args, {20, 0, 1, 0});
+  ExpectArgs(gl.Calls[5].Args, {30, 0, 0, 1});
   const auto& light = gl.Calls[6].Args;
   EXPECT_EQ(light[0], GL_LIGHT0);
   EXPECT_EQ(light[1], GL_DIFFUSE);
@@ -169,7 +175,7 @@ TEST_F(ScreenTest, RotateStepsTheChosenAxesOnly) {
   screen.Rotate(TRotateDirection::rdNone, {1, 2, 3});
   ExpectVector(screen.ViewAngles(), {-1, 15, -3});
   EXPECT_EQ(gl.Count("Ortho"), 1);
-  EXPECT_EQ(gl.Find("Rotated")[1].Args[0], 15);
+  EXPECT_NEAR(gl.Find("Rotated")[1].Args[0], 15, 1e-12);
 }
 
 TEST_F(ScreenTest, ZoomAndScissorSteps) {
@@ -200,7 +206,7 @@ TEST_F(ScreenTest, FitCentresOnTheOriginAndKeepsTheRotation) {
   EXPECT_NEAR(screen.ScissorFrontPlane(), 1.4 * x, 1e-14);
   EXPECT_NEAR(screen.ScissorBackPlane(), -1.4 * x, 1e-14);
   EXPECT_EQ(screen.ViewTranslation(), ZeroVector);
-  EXPECT_EQ(screen.ViewAngles(), (TVector{15, 0, 0}));
+  ExpectVector(screen.ViewAngles(), {15, 0, 0});
 
   screen.SetNewScreenSize(640, 480);
   ASSERT_TRUE(screen.Fit(MakeBox({-3, 0, 0}, {0, 4, 0})));
