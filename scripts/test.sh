@@ -26,7 +26,7 @@ ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$asan" --output-on-failure -j "$jo
 
 # The engine runs caller callbacks inside its history loop and owns every session object: the same
 # run for its sessions, histories and exports.
-cmake --build "$asan" -j "$jobs" --target photrak_tests photrak
+cmake --build "$asan" -j "$jobs" --target photrak_tests photrak photrak_link_check
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L '^photrak_tests$'
 
 # Formulas come from users and model files: the translator's tests under the sanitizers too.
