@@ -25,13 +25,13 @@ struct TVariable {
 };
 struct TNamedArray {
   std::string Name;
-  std::int32_t mi1 = -1;  // last index
+  std::int32_t mi1 = 0;  // last index (length - 1)
   TArray A;
 };
 struct TNamedMatrix {
   std::string Name;
-  std::int32_t mi1 = -1;  // last row index
-  std::int32_t mi2 = -1;  // last column index
+  std::int32_t mi1 = 0;  // last row index
+  std::int32_t mi2 = 0;  // last column index
   TMatrix M;
 };
 struct TStrVariable {

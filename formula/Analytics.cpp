@@ -102,6 +102,8 @@ bool SplitIndexGroups(const std::string& rest, int groups, std::string& a, std::
 }  // namespace
 
 VELTRA_BEGIN_CLASS(TTranslator)
+    .Method("LoadByNames", &TTranslator::LoadByNames)
+    .Method("ReadByNames", &TTranslator::ReadByNames)
 VELTRA_END_CLASS
 
 TClass FindTranslatorClass(const std::string& className) {
@@ -1173,9 +1175,5 @@ bool TTranslator::StrToVariables(const std::string& s, std::string& error) {
   }
   return ok;
 }
-
-// ---- Persistence (stand-in until the object records of the data store are wired) -------------
-
-bool TTranslator::ReadByName(const std::string&, TUntypedDataIO&) { return false; }
 
 }  // namespace veltra
