@@ -1,0 +1,59 @@
+#pragma once
+// The benchmark scene "water slab 10 cm + NaI box detector" with a 662 keV isotropic point source,
+// its bodies answered by analytic boxes. Opens the session; the caller ends it.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "photrak.h"
+
+namespace engine_bench {
+
+// Scene "water slab 10 cm + NaI box detector" answered by analytic boxes.
+struct TBox {
+  double lo[3], hi[3];
+};
+inline const TBox Boxes[2] = {{{-50, -50, 0}, {50, 50, 10}}, {{-5, -5, 12}, {5, 5, 22}}};
+inline long InsideCalls = 0, DistanceCalls = 0;
+
+inline std::int32_t BoxInside(std::int32_t id, double x, double y, double z) {
+  ++InsideCalls;
+  const TBox& b = Boxes[id - 1];
+  return x >= b.lo[0] && x <= b.hi[0] && y >= b.lo[1] && y <= b.hi[1] && z >= b.lo[2] && z <= b.hi[2];
+}
+
+inline double BoxDistance(std::int32_t id, std::int32_t side, double x, double y, double z, double dx,
+                   double dy, double dz) {
+  ++DistanceCalls;
+  const TBox& b = Boxes[id - 1];
+  const double p[3] = {x, y, z}, d[3] = {dx, dy, dz};
+  double t0 = -1e300, t1 = 1e300;
+  for (int i = 0; i < 3; ++i) {
+    if (d[i] == 0) {
+      if (p[i] < b.lo[i] || p[i] > b.hi[i]) return -1;
+      continue;
+    }
+    const double inv = 1.0 / d[i];
+    double a = (b.lo[i] - p[i]) * inv, c = (b.hi[i] - p[i]) * inv;
+    if (a > c) std::swap(a, c);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, c);
+  }
+  if (t0 > t1) return -1;
+  if (side > 0) return t0 >= 0 ? t0 : -1;
+  return t1 >= 0 ? t1 : -1;
+}
+
+inline void BuildSlabAndDetectorScene() {
+  BEGINSESSION();
+  SETGLOBALVALUES(0, 1e-6);
+  ADDMATERIAL(1, 7.42, 1.0, 0.5551);
+  ADDMATERIAL(2, 49.9, 3.667, 0.4270);
+  ADDGEOMETRY(1, 1, &BoxInside, &BoxDistance);
+  ADDGEOMETRY(2, 2, &BoxInside, &BoxDistance);
+  ADDSUBSTANCE(1, 1);
+  ADDDETECTOR(2, 2);
+  ADDSOURCE(1, -1, 0, 0, -5, 662000, 100, 1);
+}
+
+}  // namespace engine_bench
