@@ -226,6 +226,25 @@ TEST_F(HistoriesTest, ContradictingCallbacksEndTheHistoryAsFailed) {
   EXPECT_EQ(t.allFlags, 1 | nfFailed);
 }
 
+TEST_F(HistoriesTest, ThrowingCallbackStopsTheRunAndLeavesTheSessionUsable) {
+  AddMaterial(1, SodiumIodide);
+  AddBody(10, 1, Box(-50, -50, 0, 50, 50, 30));
+  ADDDETECTOR(1, 10);
+  Pencil(1, {0, 0, -1}, {0, 0, 1}, 662000);
+  INITGAMMARUN(50);
+  Calls.throwAfter = 30;  // in the middle of a history inside the detector
+  EXPECT_EQ(RUNGAMMA(50), 0);
+  const Detector& d = *CurrentSession->FindDetector(1);
+  EXPECT_EQ(d.DepositTally, 0);
+  EXPECT_EQ(d.FieldTally, 0);
+  EXPECT_EQ(d.EntryState1, 2);
+  Calls.throwAfter = -1;
+  EXPECT_EQ(RUNGAMMA(50), 50);
+  std::int32_t fieldSum = 0;
+  for (std::int32_t b : Spectrum(&GETGAMMAFIELD, 1)) fieldSum += b;
+  EXPECT_GE(fieldSum, 50);  // the earlier histories of the broken run were scored as well
+}
+
 TEST_F(HistoriesTest, ComptonScatterToZeroEnergyEndsAsAnAbsorption) {
   // A 1 eV photon in a material of vanishing Z scatters by Compton and is left with nothing.
   ADDMATERIAL(1, 1e-6, 1.0, 0.5);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 #include "photrak.h"
@@ -22,6 +23,7 @@ struct TShape {
 struct TCallCounts {
   long inside = 0, fromOutside = 0, fromInside = 0;
   bool recordIDs = false;  // keep the IDs asked from inside, in order
+  long throwAfter = -1;    // >= 0: the distance callback throws once this many calls are made
   std::vector<std::int32_t> fromInsideIDs;
 };
 
@@ -137,6 +139,8 @@ inline std::int32_t SceneInside(std::int32_t id, double x, double y, double z) {
 
 inline double SceneDistance(std::int32_t id, std::int32_t side, double x, double y,
                                        double z, double dx, double dy, double dz) {
+  if (Calls.throwAfter >= 0 && Calls.fromOutside + Calls.fromInside >= Calls.throwAfter)
+    throw std::runtime_error("geometry lost");
   if (side > 0) {
     ++Calls.fromOutside;
   } else {
