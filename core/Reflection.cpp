@@ -1,8 +1,7 @@
 #include "Reflection.h"
 
-#include <charconv>
-#include <cmath>
 
+#include "Conversions.h"
 #include "NumberParsing.h"
 
 namespace veltra {
@@ -226,23 +225,6 @@ std::string_view Trim(std::string_view s) {
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-// The run time's default float text: 15 significant digits, exponent form only when needed.
-std::string PlainFloatText(double v) {
-  if (std::isnan(v)) return "NAN";
-  if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
-  std::string s(buf, ec == std::errc() ? end : buf);
-  const std::size_t e = s.find('e');
-  if (e == std::string::npos) return s;
-  std::string mantissa = s.substr(0, e);
-  std::string exponent = s.substr(e + 1);
-  bool negative = !exponent.empty() && exponent[0] == '-';
-  if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+')) exponent.erase(0, 1);
-  while (exponent.size() > 1 && exponent[0] == '0') exponent.erase(0, 1);
-  return mantissa + "E" + (negative ? "-" : "") + exponent;
-}
-
 // The ordinal of one element text of a set or an ordinal property.
 Int64 OrdinalOfText(PTypeInfo type, std::string_view text) {
   if (type && type->Kind == tkEnumeration) {
@@ -323,7 +305,7 @@ std::string GetPropText(TObject* obj, PPropInfo prop) {
     case tkSet:
       return SetToString(type, std::uint64_t(GetOrdProp(obj, prop)));
     case tkFloat:
-      return PlainFloatText(GetFloatProp(obj, prop));
+      return FloatToStr(GetFloatProp(obj, prop));
     case tkString:
     case tkLString:
     case tkWString:
@@ -365,7 +347,7 @@ void SetPropText(TObject* obj, PPropInfo prop, std::string_view text) {
       SetOrdProp(obj, prop, Int64(StringToSet(type, text)));
       return;
     case tkFloat:
-      SetFloatProp(obj, prop, StrToFloat(text));
+      SetFloatProp(obj, prop, StrToFloat(text, FormatSettings));
       return;
     case tkString:
     case tkLString:
