@@ -7,6 +7,7 @@
 #include "Graphix.GLRecorder.h"
 #include "Graphix.OGL.h"
 #include "HeadlessGL.h"
+#include "RecordingScreen.h"
 
 namespace veltra {
 namespace {
@@ -97,41 +98,7 @@ TEST(DrawBitmapText, MesaDrawsTheGlyphBitsBelowAndRightOfTheRasterPosition) {
   surface.DoneCurrent();
 }
 
-// A screen that records what the abstract screen asks of it.
-class TRecordingScreen : public T3DScreen {
- public:
-  struct Text {
-    TVector anchor;
-    std::string text;
-  };
-  std::vector<Text> Texts;
-  std::vector<std::string> Events;
-
-  void SetPlotGlobalSystem(bool Value) override { fPlotGlobalSystem = Value; }
-  void SetLightIntensity(TFloat) override { Events.push_back("SetLightIntensity"); }
-  void EnableLighting() override { Events.push_back("EnableLighting"); }
-  void DisableLighting() override { Events.push_back("DisableLighting"); }
-  void UpdateNormalDirection() override {}
-  void RePlotPicture() override { Events.push_back("RePlotPicture"); }
-  void Plot() override { Events.push_back("Plot"); }
-  void ClearScreen() override {}
-  bool DrawText(TVector& pos, const std::string& text) override {
-    Texts.push_back({pos, text});
-    return true;
-  }
-  TVector PlaneIdentityPoint(int X, int Y) override { return {TFloat(X), TFloat(Y), 1}; }
-  TVector PlanePoint(int X, int Y) override { return {TFloat(X), TFloat(Y), 0}; }
-  TVector PlaneGlobalPoint(int X, int Y) override { return {TFloat(X), TFloat(Y), 2}; }
-  bool Fit(const TBoundingBox&) override {
-    Events.push_back("Fit");
-    return true;
-  }
-  void Set3DView(T3DView) override {}
-  void BeginWindow(int, int) override {}
-  void MoveWindow(int, int) override {}
-  void EndWindow(int, int) override {}
-  void FitInCurrentWindow() override {}
-};
+using testing::TRecordingScreen;
 
 TEST(DrawTextMultiLine, SplitsOnALoneCarriageReturnAndAdvancesThirteenPixels) {
   struct Case {
