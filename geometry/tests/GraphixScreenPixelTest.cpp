@@ -93,5 +93,14 @@ TEST_F(ScreenPixelTest, ZoomWindowBandLeavesNoTraceWhenItEnds) {
   EXPECT_EQ(surface->ReadPixels(0, 0, 800, 800), before);
 }
 
+TEST_F(ScreenPixelTest, ReleasingTheContextLeavesNoneCurrent) {
+  ASSERT_TRUE(screen->MakeCurrent());
+  EXPECT_NE(eglGetCurrentContext(), EGL_NO_CONTEXT);
+  EXPECT_EQ(CurrentSurface(), surface);
+  ReleaseCurrentContext();
+  EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+  EXPECT_EQ(CurrentSurface(), nullptr);
+}
+
 }  // namespace
 }  // namespace veltra

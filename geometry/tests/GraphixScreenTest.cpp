@@ -457,5 +457,33 @@ TEST_F(ScreenTest, ZoomWindowBandDrawsWithTheInvertingBlendOnIdentityCorners) {
   EXPECT_TRUE(gl.Enabled(GL_DEPTH_TEST));
 }
 
+TEST_F(ScreenTest, ShowVecDrawsThePickRayBetweenTheClippingPlanes) {
+  TOGLScreen screen;
+  screen.Set3DView(T3DView::v3dRight);
+  gl.Reset();
+  screen.ShowVec(400, 300);
+  ASSERT_EQ(gl.Batches.size(), 1u);
+  const auto& v = gl.Batches[0].Vertices;
+  ASSERT_EQ(v.size(), 2u);
+  const TVector n = screen.NormalDirection();  // the segment runs against it, front plane to back
+  const TVector a = screen.PlaneGlobalPoint(398, 300), b = screen.PlaneGlobalPoint(402, 300);
+  const TVector from{a[0] - n[0], a[1] - n[1], a[2] - n[2]}, to{b[0] + n[0], b[1] + n[1], b[2] + n[2]};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(v[0].Position[k], k == 2 ? -from[k] : from[k], 1e-12);
+    EXPECT_NEAR(v[1].Position[k], k == 2 ? -to[k] : to[k], 1e-12);
+  }
+  EXPECT_EQ(v[0].Color, (std::array<float, 4>{1, 0, 0, 1}));
+  EXPECT_EQ(gl.LineWidthValue, 3);
+}
+
+TEST_F(ScreenTest, InvertColorsSwapsWithoutRedrawing) {
+  TOGLScreen screen;
+  gl.Reset();
+  screen.InvertColors();
+  EXPECT_EQ(screen.ScreenColor(), RGBBlack);
+  EXPECT_EQ(screen.TextColor(), RGBWhite);
+  EXPECT_TRUE(gl.Calls.empty());
+}
+
 }  // namespace
 }  // namespace veltra
