@@ -11,6 +11,7 @@
 #include <new>
 
 #include "Analytics.Evaluation.h"
+#include "Analytics.h"
 #include "FloatFaults.h"
 #include "Harmonex.h"
 
@@ -204,6 +205,26 @@ TEST(FormulaValues, CompiledFormulaReadsTheCurrentValuesAndAllocatesNothing) {
   EXPECT_EQ(gAllocations.load(), 0);
   EXPECT_NEAR(second, expected(), 1e-14);
   EXPECT_NE(first, second);
+}
+
+TEST(FormulaValues, TranslatorHotPathAllocatesNothingPerPoint) {
+  TTranslator t;
+  t.Create();
+  t.AddVariable("R", "2");
+  t.AddArray("L", "3");
+  TFormulaVector f;
+  ASSERT_TRUE(t.MakeTheFormula(TStringVector{"R*cos(2*Pi*L[1])", "R*sin(2*Pi*L[1])", "L[2]"}, f));
+  gAllocations = 0;
+  gCountAllocations = true;
+  TVector p{};
+  for (int i = 0; i < 100; ++i) {
+    t.SetArrayValues(0, 1, {i / 100.0, 0.5});
+    p = t.CalculateValue(f);
+  }
+  gCountAllocations = false;
+  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_NEAR(p[0], 2 * std::cos(2 * 3.141592653589793 * 0.99), 1e-14);
+  EXPECT_EQ(p[2], 0.5);
 }
 
 TEST(FormulaValues, StaleCompiledFormulaGivesNaNAfterTheTablesShrank) {
