@@ -32,3 +32,8 @@ ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$asan" --output-on-failure -j "$jo
 # Formulas come from users and model files: the translator's tests under the sanitizers too.
 cmake --build "$asan" -j "$jobs" --target veltra_formula_tests
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L '^veltra_formula_tests$'
+
+# Structured meshing takes element and node numbers from the objects' meshes: its tests under the
+# sanitizers too.
+cmake --build "$asan" -j "$jobs" --target veltra_geometry_tests
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$asan" --output-on-failure -j "$jobs" -R '^Mesh\.'

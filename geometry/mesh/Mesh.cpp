@@ -1,5 +1,7 @@
 #include "Mesh.h"
 
+#include "ClassUtils.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -7,30 +9,6 @@
 namespace veltra {
 
 namespace {
-
-// Stop-gap until the caption routines of the class utilities land in core: the two value names of
-// TSurfaceMeshUnit carry no word break after their prefix, so the caption is the name without its
-// lower-case prefix, and a caption is found exactly or with its spaces removed.
-std::string CaptionOfEnumName(const std::string& name) {
-  size_t i = 0;
-  while (i < name.size() && name[i] >= 'a' && name[i] <= 'z') ++i;
-  return i == name.size() ? name : name.substr(i);
-}
-
-bool FindCaption(const TStringArray& captions, const std::string& text, int& index) {
-  std::string compact;
-  for (char ch : text)
-    if (ch != ' ') compact += ch;
-  for (const std::string& t : {text, compact}) {
-    const auto it = std::find(captions.begin(), captions.end(), t);
-    if (it != captions.end()) {
-      index = static_cast<int>(it - captions.begin());
-      return true;
-    }
-  }
-  index = -1;
-  return false;
-}
 
 inline TFloat Sign(TFloat a) { return a > 0 ? 1.0 : (a < 0 ? -1.0 : 0.0); }
 
@@ -55,7 +33,11 @@ inline int LastIndex(const TIntArray& row, int Last) {
 }  // namespace
 
 const TStringArray& SurfaceMeshUnitCaptions() {
-  static const TStringArray captions{CaptionOfEnumName("smuTriangle"), CaptionOfEnumName("smuQuad")};
+  static const TStringArray captions = [] {
+    TStringArray names;
+    GetEnumNames(TypeInfo<TSurfaceMeshUnit>(), true, names);
+    return names;
+  }();
   return captions;
 }
 
@@ -98,7 +80,7 @@ void SegmentElements(int N, TIntMatrix& E) {
 
 TSurfaceMeshUnit StrToSurfaceMeshUnit(const std::string& Text) {
   int index = -1;
-  if (FindCaption(SurfaceMeshUnitCaptions(), Text, index)) return static_cast<TSurfaceMeshUnit>(index);
+  if (FindCaptionInArray(SurfaceMeshUnitCaptions(), Text, index)) return static_cast<TSurfaceMeshUnit>(index);
   return smuTriangle;
 }
 

@@ -9,6 +9,7 @@
 // order. Every output array is resized by the routine that fills it.
 
 #include "BaseTypes.h"
+#include "Reflection.h"
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,7 @@ namespace veltra {
 // Ordinals 0 and 1: the reverse of TTessellationUnit; never convert one into the other by ordinal.
 enum class TSurfaceMeshUnit { smuTriangle, smuQuad };
 using enum TSurfaceMeshUnit;
+VELTRA_ENUM_INFO(TSurfaceMeshUnit, smuTriangle, smuQuad);
 
 // "Triangle", "Quad", in ordinal order.
 const TStringArray& SurfaceMeshUnitCaptions();

@@ -503,6 +503,39 @@ TEST(Mesh, IsoLinesOfNothingAreFalse) {
   EXPECT_TRUE(points.empty());
 }
 
+// Meshes with rows of other sizes, node numbers beyond the values and negative counts are read only
+// within their arrays (the sanitizer run of the tests watches this).
+TEST(Mesh, MalformedInputStaysWithinItsArrays) {
+  const TIntMatrix ragged{{0, 1, 5, 4}, {1, 2}, {2, 3, 7, 6, 40}, {}, {-3, 4, 8}};
+  const TArray values{0, 1, 2, 3, 0, 1, 2, 3, 0};
+  TVectorArray nodes(values.size(), ZeroVector);
+  TIntMatrixArray n1, n2;
+  TMatrixArray f;
+  GetIsoLines(ragged, nodes, values, {0.5, 1.5, 2.5}, n1, n2, f);
+  TVectorMatrixArray points;
+  EXPECT_TRUE(GetIsoLinePoints(n1, n2, f, nodes, points));
+  EXPECT_TRUE(GetIsoLinePoints(n1, {}, f, {}, points));
+  for (const TVectorMatrix& level : points)
+    for (const TVectorArray& line : level)
+      for (const TVector& p : line) EXPECT_TRUE(std::isnan(p[0]));
+
+  TIntMatrix edges, elementEdges;
+  EXPECT_EQ(GetMeshBoundaryEdges(ragged, 9, edges), 0);
+  EXPECT_GT(GetUniqueEdges(ragged, edges, elementEdges), 0);
+  TArray cu, cv;
+  GetElementCenters(ragged, {0, 1}, {0, 1, 2}, 2, cu, cv);
+  EXPECT_TRUE(std::isnan(cu[2]) && std::isnan(cu[3]) && std::isnan(cu[4]));
+
+  TArray u, v;
+  TIntMatrix e;
+  TrapezoidMesh(-1, 2, 0, 1, 0, 1, e, u, v);
+  EXPECT_TRUE(e.empty() && u.empty());
+  ParameterGridNodes(0, 1, 0, 1, -2, 3, u, v);
+  EXPECT_TRUE(u.empty());
+  SegmentElements(-4, e);
+  EXPECT_TRUE(e.empty());
+}
+
 TEST(Mesh, MeshUnitCaptionsAndNodeCounts) {
   EXPECT_EQ(SurfaceMeshUnitCaptions(), (TStringArray{"Triangle", "Quad"}));
   struct TCase {
