@@ -12,9 +12,31 @@
 #include <QScreen>
 #include <QTextBlock>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 
 namespace veltra {
+
+namespace {
+
+// Set while the application asks its windows to close on the way out: a live log's drawer must
+// not refuse that, or the program could never end while a log exists.
+bool ApplicationQuitting = false;
+
+class TQuitWatcher : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == qApp && event->type() == QEvent::Quit) {
+      ApplicationQuitting = true;
+      // When another window refuses and the program goes on, drawers refuse again.
+      QTimer::singleShot(0, qApp, [] { ApplicationQuitting = false; });
+    }
+    return false;
+  }
+};
+
+}  // namespace
 
 TFLogDrawer::TFLogDrawer(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -53,7 +75,7 @@ void TFLogDrawer::SetDestroyAfterClose(bool Value) {
 void TFLogDrawer::closeEvent(QCloseEvent* event) {
   // A live log's drawer can only be hidden by its log; a finished log's drawer belongs to the
   // user, and closing frees it (WA_DeleteOnClose).
-  if (fDestroyAfterClose)
+  if (fDestroyAfterClose || ApplicationQuitting)
     event->accept();
   else
     event->ignore();
@@ -130,6 +152,11 @@ TLogDrawerManager* TLogDrawerManager::Instance() {
     instance = new TLogDrawerManager();
     // Freed with every drawer it still owns when the program leaves its event loop.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete instance.data(); });
+    static QPointer<TQuitWatcher> watcher;
+    if (!watcher) {
+      watcher = new TQuitWatcher(qApp);
+      qApp->installEventFilter(watcher);
+    }
   }
   return instance;
 }

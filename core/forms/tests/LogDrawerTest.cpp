@@ -93,6 +93,14 @@ TEST_F(LogDrawerTest, ALiveLogsDrawerIgnoresCloseAndAFinishedOneIsFreedByIt) {
   EXPECT_TRUE(WaitUntil([&] { return drawer.isNull(); }));
 }
 
+TEST_F(LogDrawerTest, ALiveLogsDrawerDoesNotHoldUpTheEndOfTheProgram) {
+  TLog log;
+  log.SetShowDrawer(true);
+  QTimer::singleShot(20, qApp, &QCoreApplication::quit);
+  QTimer::singleShot(3000, qApp, [] { QCoreApplication::exit(7); });  // quit was refused
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
 TEST_F(LogDrawerTest, DestroyingTheLogFreesItsDrawerByDefault) {
   { TLog log; }
   EXPECT_TRUE(WaitUntil([] { return Drawers().isEmpty(); }));
