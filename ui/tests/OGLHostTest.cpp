@@ -11,27 +11,6 @@
 namespace veltra {
 namespace {
 
-class QtGLEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    TOGLHostWidget::SetDefaultSurfaceFormat();
-    static int argc = 1;
-    static char name[] = "veltra_ui_tests";
-    static char* argv[] = {name, nullptr};
-    fApp = new QApplication(argc, argv);
-  }
-  void TearDown() override {
-    delete fApp;
-    fApp = nullptr;
-  }
-
- private:
-  QApplication* fApp = nullptr;
-};
-
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new QtGLEnvironment);
-
 // A flat square of the given colour over the middle of the view, an eighth of the smaller window
 // side on either side of the middle.
 void DrawSquare(const TRGB& color) {
