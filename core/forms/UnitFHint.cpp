@@ -1,5 +1,7 @@
 #include "UnitFHint.h"
 
+#include "FormStyles.h"
+
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
@@ -15,15 +17,7 @@ TFormHint::TFormHint(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowSta
   setWindowTitle("Hint");
   setAttribute(Qt::WA_DeleteOnClose);
   resize(325, 196);
-  Memo = new QPlainTextEdit(this);
-  Memo->setObjectName("Memo");
-  Memo->setReadOnly(true);
-  Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QFont font("Courier New");
-  font.setStyleHint(QFont::TypeWriter);
-  Memo->setFont(font);
+  Memo = CreateMonospaceView(this, "Memo", true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(Memo);

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <atomic>
 
+#include "FormStyles.h"
+
 namespace veltra {
 
 namespace {
@@ -44,16 +46,7 @@ TFLogDrawer::TFLogDrawer(QWidget* parent)
                               Qt::WindowCloseButtonHint) {
   setObjectName("FLogDrawer");
   setWindowTitle("Log");
-  Memo = new QPlainTextEdit(this);
-  Memo->setObjectName("Memo");
-  Memo->setReadOnly(true);
-  Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QFont font("Courier New");
-  font.setStyleHint(QFont::TypeWriter);
-  font.setFixedPitch(true);
-  Memo->setFont(font);
+  Memo = CreateMonospaceView(this, "Memo", true);
   setCentralWidget(Memo);
 
   QMenu* file = menuBar()->addMenu("File");

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStringDecoder>
 
+#include "FormStyles.h"
 #include "WindowHooks.h"
 
 namespace veltra {
@@ -66,14 +67,7 @@ QString ChooseFile(QWidget* parent, QFileDialog::AcceptMode mode, QFileDialog::F
 TFTextEditor::TFTextEditor(QWidget* parent) : QMainWindow(parent) {
   setObjectName("FTextEditor");
   setAttribute(Qt::WA_DeleteOnClose);
-  RichEdit = new QPlainTextEdit(this);
-  RichEdit->setObjectName("RichEdit");
-  RichEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
-  RichEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  RichEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QFont font("Courier New");
-  font.setStyleHint(QFont::TypeWriter);
-  RichEdit->setFont(font);
+  RichEdit = CreateMonospaceView(this, "RichEdit", false);
   setCentralWidget(RichEdit);
 
   QMenu* file = menuBar()->addMenu("File");

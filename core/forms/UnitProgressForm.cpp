@@ -3,27 +3,14 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include "FormStyles.h"
 #include "UnitWaitForm.h"
 
 namespace veltra {
 
-TFProgress::TFProgress(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowStaysOnTopHint) {
+TFProgress::TFProgress(QWidget* parent) : QWidget(parent) {
   setObjectName("FProgress");
-  setFixedSize(494, 73);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(240, 0, 160));
-  setPalette(pal);
-  setAutoFillBackground(true);
-  QFont f("Tahoma");
-  f.setPixelSize(13);
-  f.setBold(true);
-  setFont(f);
-  LabelWait = new QLabel("Process in progress. Please Wait...", this);
-  LabelWait->setObjectName("LabelWait");
-  LabelWait->setGeometry(24, 8, 224, 16);
-  LabelWait->adjustSize();
+  LabelWait = SetupWaitWindowLook(this);
   // Right-aligned with its right edge at x = 473, as the percentage grows to the left.
   LabelPercent = new QLabel(this);
   LabelPercent->setObjectName("LabelPercent");

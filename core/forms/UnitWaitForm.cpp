@@ -1,5 +1,7 @@
 #include "UnitWaitForm.h"
 
+#include "FormStyles.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -7,23 +9,9 @@
 
 namespace veltra {
 
-TFWait::TFWait(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowStaysOnTopHint) {
+TFWait::TFWait(QWidget* parent) : QWidget(parent) {
   setObjectName("FWait");
-  setFixedSize(494, 73);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(240, 0, 160));
-  setPalette(pal);
-  setAutoFillBackground(true);
-  QFont f("Tahoma");
-  f.setPixelSize(13);
-  f.setBold(true);
-  setFont(f);
-  LabelWait = new QLabel("Process in progress. Please Wait...", this);
-  LabelWait->setObjectName("LabelWait");
-  LabelWait->setGeometry(24, 8, 224, 16);
-  LabelWait->adjustSize();  // the font may be wider than the original's: never cut the text
+  LabelWait = SetupWaitWindowLook(this);
   CentreOnMainWindow(this);
 }
 
