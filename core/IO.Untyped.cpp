@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "ClassUtils.h"
+#include "Threads.h"
 #include "WindowHooks.h"
 
 namespace veltra {
@@ -888,6 +890,184 @@ bool TUntypedDataIO::PassOver(TDataAttribute kind) {
     default:
       return false;
   }
+}
+
+// --- objects ---
+
+namespace {
+
+// The published persistence method of that name with the signature bool(TUntypedDataIO&).
+bool FindPersistenceMethod(const char* name, TObject* object, TMethod& method) {
+  return TryGetPublishedMethod(name, object, method) && method.Is<bool, TUntypedDataIO&>();
+}
+
+std::string Quoted(const std::string& s) { return std::string(1, QM) + s + QM; }
+
+// The progress window of one object-array operation; nothing at all without showprogress.
+class TObjectsProgress {
+ public:
+  TObjectsProgress(bool show, const std::string& title) {
+    if (!show) return;
+    fProgress = std::make_unique<TProgressObject>();
+    fThread = std::make_unique<TProgressThread>(true);
+    fThread->SetTitle(title);
+    TProgressObject* progress = fProgress.get();
+    fThread->SetGetProgressMethod([progress] { return progress->GetProgress(); });
+    fThread->Start();
+  }
+  ~TObjectsProgress() {
+    if (fThread) fThread->Terminate();
+    fThread.reset();  // waits for the display thread
+  }
+  TObjectsProgress(const TObjectsProgress&) = delete;
+  TObjectsProgress& operator=(const TObjectsProgress&) = delete;
+
+  // Publishes the whole part of done / total x 100.
+  void Publish(std::int64_t done, std::int64_t total) {
+    if (fProgress && total > 0) fProgress->SetProgress(int(done * 100 / total));
+  }
+  void ProcessMessages() {
+    if (fThread) WindowHooks().ProcessMessages();
+  }
+
+ private:
+  std::unique_ptr<TProgressObject> fProgress;
+  std::unique_ptr<TProgressThread> fThread;
+};
+
+// Reads one entry of an object array; an instance whose reading failed is freed, so that the
+// failed entry stays nil and nothing is left without an owner.
+bool ReadArrayEntry(TUntypedDataIO& untyped, const TGetClassFunction& getclass, TObject*& entry) {
+  TObject* object = nullptr;
+  if (!TUntypedDataIO::TryReadObjectByClass(untyped, getclass, object)) {
+    Free(object);
+    entry = nullptr;
+    return false;
+  }
+  entry = object;
+  return true;
+}
+
+}  // namespace
+
+bool TUntypedDataIO::ReadObjectDataByNames(const TReadByNameMethod& read) {
+  for (;;) {
+    std::string name;
+    if (!TryReadDataByAttribute(name)) return false;
+    if (name == EndOfObjectData) return true;
+    if (read && read(name, *this)) continue;
+    TDataAttributeString attstr;
+    if (!TryReadOutNextDataByAttribute(attstr)) {
+      AddError("Could not read Named Data " + Quoted(name) + ".");
+      return false;
+    }
+    AddError("Data " + Quoted(name) + " (" + BytesAsText(attstr) + ") read out");
+  }
+}
+
+bool TUntypedDataIO::FinishObjectData() {
+  WriteData(std::string(EndOfObjectData));
+  return true;
+}
+
+bool TUntypedDataIO::TryWriteObjectByClass(TUntypedDataIO& untyped, TObject* theobject) {
+  if (!theobject) {
+    untyped.WriteData(std::string(NotAssignedObject));
+    return true;
+  }
+  TMethod load;
+  if (!FindPersistenceMethod("LoadByNames", theobject, load)) {
+    untyped.AddError("Write method not found " + Quoted("LoadByNames"));
+    return false;
+  }
+  untyped.WriteData(theobject->ClassName());
+  if (!load.Call<bool, TUntypedDataIO&>(untyped)) return false;
+  return untyped.FinishObjectData();
+}
+
+bool TUntypedDataIO::TryWriteNamedObjectByClass(TUntypedDataIO& untyped, const std::string& Name,
+                                                TObject* theobject) {
+  untyped.WriteData(Name);
+  return TryWriteObjectByClass(untyped, theobject);
+}
+
+bool TUntypedDataIO::TryReadObjectByClass(TUntypedDataIO& untyped, const TGetClassFunction& getclass,
+                                          TObject*& theobject) {
+  theobject = nullptr;
+  std::string className;
+  if (!untyped.TryReadDataByAttribute(className)) return false;
+  if (className == NotAssignedObject) return true;
+  const TClass cls = getclass ? getclass(className) : nullptr;
+  // An abstract class has no instances, so its name cannot stand for a stored object either.
+  TObject* object = cls ? cls->NewBare() : nullptr;
+  if (!object) {
+    untyped.AddError("Class not found " + Quoted(className));
+    return false;
+  }
+  TMethod read;
+  if (!FindPersistenceMethod("ReadByNames", object, read)) {
+    untyped.AddError("Read method not found " + Quoted("ReadByNames"));
+    Free(object);
+    return false;
+  }
+  theobject = object;
+  return read.Call<bool, TUntypedDataIO&>(untyped);
+}
+
+bool TUntypedDataIO::TryLoadObjectNamedArray(TUntypedDataIO& untyped, const std::string& name,
+                                             const TObjectArray& objects) {
+  untyped.WriteData(name);
+  untyped.BeginDynamicArrayWriting(std::int32_t(objects.size()));
+  for (TObject* object : objects)
+    if (!TryWriteObjectByClass(untyped, object)) return false;
+  untyped.EndDynamicArrayWriting();
+  return true;
+}
+
+bool TUntypedDataIO::TryReadObjectNamedArray(TUntypedDataIO& untyped, const TGetClassFunction& getclass,
+                                             TObjectArray& objects) {
+  objects.clear();
+  std::int32_t count = 0;
+  if (!untyped.TryBeginDynamicArrayReading(count)) return false;
+  objects.assign(std::size_t(count), nullptr);
+  for (TObject*& entry : objects)
+    if (!ReadArrayEntry(untyped, getclass, entry)) return false;
+  return untyped.TryEndDynamicArrayReading();
+}
+
+bool TUntypedDataIO::TryLoadObjectsByClass(TUntypedDataIO& untyped, const TObjectArray& objects,
+                                           bool showprogress, const TObjectConfirmFunction& confirm) {
+  const auto accepts = [&](TObject* object) { return !confirm || confirm(object); };
+  std::int64_t accepted = 0;
+  for (TObject* object : objects)
+    if (accepts(object)) ++accepted;
+  TObjectsProgress progress(showprogress, "Saving Objects");
+  untyped.BeginDynamicArrayWriting(std::int32_t(accepted));
+  std::int64_t written = 0;
+  for (TObject* object : objects) {
+    if (!accepts(object)) continue;
+    if (!TryWriteObjectByClass(untyped, object)) return false;
+    progress.Publish(++written, accepted);
+    progress.ProcessMessages();
+  }
+  untyped.EndDynamicArrayWriting();
+  return true;
+}
+
+bool TUntypedDataIO::TryReadObjectsByClass(TUntypedDataIO& untyped, const TGetClassFunction& getclass,
+                                           bool showprogress, TObjectArray& objects) {
+  objects.clear();
+  TObjectsProgress progress(showprogress, "Reading Objects");
+  std::int32_t count = 0;
+  if (!untyped.TryBeginDynamicArrayReading(count)) return false;
+  objects.assign(std::size_t(count), nullptr);
+  for (std::int32_t i = 0; i < count; ++i) {
+    progress.ProcessMessages();
+    if (!ReadArrayEntry(untyped, getclass, objects[std::size_t(i)])) return false;
+    progress.Publish(i + 1, count);
+    progress.ProcessMessages();
+  }
+  return untyped.TryEndDynamicArrayReading();
 }
 
 // ---------------------------------------------------------------------------------------------

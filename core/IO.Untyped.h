@@ -18,6 +18,7 @@
 
 #include "BaseTypes.h"
 #include "BaseTypesX.h"
+#include "Reflection.h"
 #include "RunTimeErrors.h"
 #include "SystemX.h"
 
@@ -59,6 +60,10 @@ class TUntypedDataIO;
 // Writes (or, for the load routines, reads) a body.
 using TLoadMethod = std::function<bool(TUntypedDataIO& untyped)>;
 using TReadByNameMethod = std::function<bool(const std::string& name, TUntypedDataIO& untyped)>;
+// The class of a stored class name; nil for a name it does not know.
+using TGetClassFunction = std::function<TClass(const std::string& classname)>;
+// Whether an object of an array is written; asked twice per object, it must answer alike.
+using TObjectConfirmFunction = std::function<bool(TObject* source)>;
 
 // The value kinds with one tag each, as (C++ type, kind). For each of them the stream has
 // WriteData, ReadData (payload only), TryReadDataByAttribute and WriteNamedData. Int64, TFloat
@@ -186,6 +191,35 @@ class TUntypedDataIO {
   bool WriteNamedDataByMethod(const std::string& name, const TLoadMethod& load);
   // Passes over the next item, whatever it holds, and gives back its tag.
   bool TryReadOutNextDataByAttribute(TDataAttributeString& attstr);
+
+  // --- objects ---
+  // A persistent class publishes two methods, found by name:
+  //   bool LoadByNames(TUntypedDataIO& untyped)  writes its named values;
+  //   bool ReadByNames(TUntypedDataIO& untyped)  reads them, as a rule through
+  //     ReadObjectDataByNames with its ReadByName, which reads the names it knows and gives
+  //     False, reading nothing, for the others (they are then passed over).
+  // Objects are read as bare instances: no Create() runs, all state comes from the file.
+
+  // Reads one object's named values up to and including "_ENDOFD_".
+  bool ReadObjectDataByNames(const TReadByNameMethod& read);
+  // Writes the end item "_ENDOFD_"; always True.
+  bool FinishObjectData();
+
+  // The class name, the object's values and the end item; "_NOTASSIGNED_" for nil.
+  static bool TryWriteObjectByClass(TUntypedDataIO& untyped, TObject* theobject);
+  static bool TryWriteNamedObjectByClass(TUntypedDataIO& untyped, const std::string& Name, TObject* theobject);
+  // theobject is nil for "_NOTASSIGNED_"; an instance whose ReadByNames failed stays in theobject
+  // and belongs to the caller.
+  static bool TryReadObjectByClass(TUntypedDataIO& untyped, const TGetClassFunction& getclass, TObject*& theobject);
+  static bool TryLoadObjectNamedArray(TUntypedDataIO& untyped, const std::string& name, const TObjectArray& objects);
+  // The caller has read the name. On failure the entries read so far stay (the caller owns them)
+  // and the rest are nil.
+  static bool TryReadObjectNamedArray(TUntypedDataIO& untyped, const TGetClassFunction& getclass,
+                                      TObjectArray& objects);
+  static bool TryLoadObjectsByClass(TUntypedDataIO& untyped, const TObjectArray& objects, bool showprogress,
+                                    const TObjectConfirmFunction& confirm);
+  static bool TryReadObjectsByClass(TUntypedDataIO& untyped, const TGetClassFunction& getclass, bool showprogress,
+                                    TObjectArray& objects);
 
  protected:
   void AddError(std::string text) { fErrors.push_back(std::move(text)); }

@@ -21,6 +21,7 @@ TWindowHooks HeadlessWindowHooks() {
   h.ProcessMessages = [] {};
   h.RunOnGuiThread = [](const std::function<void()>& call) { call(); };
   h.ShowWaitWindow = [](const std::string&) { return std::function<void()>([] {}); };
+  h.ShowProgressWindow = [](const std::string&) { return TProgressWindow{}; };
   return h;
 }
 
@@ -34,6 +35,7 @@ TWindowHooks InstallWindowHooks(TWindowHooks hooks) {
   if (!hooks.ProcessMessages) hooks.ProcessMessages = defaults.ProcessMessages;
   if (!hooks.RunOnGuiThread) hooks.RunOnGuiThread = defaults.RunOnGuiThread;
   if (!hooks.ShowWaitWindow) hooks.ShowWaitWindow = defaults.ShowWaitWindow;
+  if (!hooks.ShowProgressWindow) hooks.ShowProgressWindow = defaults.ShowProgressWindow;
   return std::exchange(CurrentHooks(), std::move(hooks));
 }
 

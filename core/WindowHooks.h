@@ -8,6 +8,16 @@
 
 namespace veltra {
 
+// The progress window of long jobs as the progress thread drives it; every call comes on the GUI
+// thread. Members left empty do nothing.
+struct TProgressWindow {
+  std::function<void(const std::string& caption)> SetCaption;
+  // The bar at percent (0..100) and the percentage label, e.g. "(45% done)".
+  std::function<void(int percent, const std::string& label)> SetProgress;
+  // Closes and frees the window.
+  std::function<void()> Close;
+};
+
 struct TWindowHooks {
   std::function<bool(const std::string& text)> AskYesNo;
   std::function<void(const std::string& text)> ShowError;
@@ -17,6 +27,8 @@ struct TWindowHooks {
   std::function<void(const std::function<void()>& call)> RunOnGuiThread;
   // Shows a non-modal wait window captioned title; the returned call closes and frees it.
   std::function<std::function<void()>(const std::string& title)> ShowWaitWindow;
+  // Creates the progress window captioned title, shows it and gives its handle (on the GUI thread).
+  std::function<TProgressWindow(const std::string& title)> ShowProgressWindow;
 };
 
 // The hooks in force; never empty: missing members fall back to the headless default.

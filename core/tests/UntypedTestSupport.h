@@ -34,6 +34,10 @@ class TByteBuilder {
     return *this;
   }
   TByteBuilder& Int(std::int32_t v) { return Raw(v); }
+  TByteBuilder& Append(const TBytes& bytes) {
+    fBytes.insert(fBytes.end(), bytes.begin(), bytes.end());
+    return *this;
+  }
   TByteBuilder& Hex(std::initializer_list<int> bytes) {
     for (int b : bytes) fBytes.push_back(std::uint8_t(b));
     return *this;

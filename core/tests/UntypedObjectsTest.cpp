@@ -1,0 +1,357 @@
+// Objects and object arrays in the data store, read back through the class registry.
+
+#include <atomic>
+#include <map>
+#include <thread>
+#include <mutex>
+
+#include "ClassTypes.h"
+#include "IO.Untyped.h"
+#include "UntypedTestSupport.h"
+#include "WindowHooks.h"
+
+namespace veltra {
+namespace {
+
+using test::TByteBuilder;
+using test::TBytes;
+
+// A persistent fixture class: "Name" and "Count" are stored; Create gives Count a default that a
+// bare instance must not get, and counts the objects created.
+class TStoreItem : public TObject {
+  VELTRA_CLASS(TStoreItem, TObject)
+ public:
+  TStoreItem() { ++Alive; }
+  ~TStoreItem() override { --Alive; }
+  void Create() override {
+    fCount = 7;
+    ++Created;
+  }
+  virtual bool LoadByNames(TUntypedDataIO& u) {
+    u.WriteNamedData("Name", fName);
+    u.WriteNamedData("Count", fCount);
+    return true;
+  }
+  bool ReadByNames(TUntypedDataIO& u) {
+    return u.ReadObjectDataByNames([this](const std::string& n, TUntypedDataIO& io) { return ReadByName(n, io); });
+  }
+  virtual bool ReadByName(const std::string& name, TUntypedDataIO& u) {
+    if (name == "Name") return u.TryReadDataByAttribute(fName);
+    if (name == "Count") return u.TryReadDataByAttribute(fCount);
+    return false;
+  }
+  static inline int Alive = 0;
+  static inline int Created = 0;
+  std::string fName;
+  std::int32_t fCount = 0;
+};
+
+// Adds a nested object under "Child".
+class TStoreHolder : public TStoreItem {
+  VELTRA_CLASS(TStoreHolder, TStoreItem)
+ public:
+  ~TStoreHolder() override { Free(fChild); }
+  bool LoadByNames(TUntypedDataIO& u) override {
+    return TStoreItem::LoadByNames(u) && TUntypedDataIO::TryWriteNamedObjectByClass(u, "Child", fChild);
+  }
+  bool ReadByName(const std::string& name, TUntypedDataIO& u) override {
+    if (name == "Child") return TUntypedDataIO::TryReadObjectByClass(u, Lookup, fChild);
+    return TStoreItem::ReadByName(name, u);
+  }
+  static TClass Lookup(const std::string& name);
+  TObject* fChild = nullptr;
+};
+
+// Publishes a writer only.
+class TWriteOnly : public TObject {
+  VELTRA_CLASS(TWriteOnly, TObject)
+ public:
+  bool LoadByNames(TUntypedDataIO&) { return true; }
+};
+class TUnpublished : public TObject {
+  VELTRA_CLASS(TUnpublished, TObject)
+};
+
+VELTRA_BEGIN_CLASS(TStoreItem)
+    .Method("LoadByNames", &TStoreItem::LoadByNames)
+    .Method("ReadByNames", &TStoreItem::ReadByNames)
+VELTRA_END_CLASS
+VELTRA_BEGIN_CLASS(TStoreHolder) VELTRA_END_CLASS
+VELTRA_BEGIN_CLASS(TWriteOnly).Method("LoadByNames", &TWriteOnly::LoadByNames) VELTRA_END_CLASS
+VELTRA_BEGIN_CLASS(TUnpublished) VELTRA_END_CLASS
+
+TClassAssembly& Registry() {
+  static TClassAssembly* assembly = [] {
+    auto* a = new TClassAssembly;
+    a->BeginClassHierarchy(TObject::StaticClass());
+    a->RegisterClasses({TStoreItem::StaticClass(), TStoreHolder::StaticClass(), TWriteOnly::StaticClass()});
+    return a;
+  }();
+  return *assembly;
+}
+
+TClass TStoreHolder::Lookup(const std::string& name) { return Registry().FindClass(TObject::StaticClass(), name); }
+
+TStoreItem* NewItem(const std::string& name, std::int32_t count) {
+  auto* item = NewObject<TStoreItem>();
+  item->fName = name;
+  item->fCount = count;
+  return item;
+}
+
+class UntypedObjects : public test::TempDirTest {
+ protected:
+  void TearDown() override {
+    EXPECT_EQ(TStoreItem::Alive, 0) << "objects left without an owner";
+    test::TempDirTest::TearDown();
+  }
+  std::unique_ptr<TUntypedDataFile> OpenFixture(const TBytes& body) {
+    TBytes all = TByteBuilder().Header().Bytes();
+    all.insert(all.end(), body.begin(), body.end());
+    auto io = std::make_unique<TUntypedDataFile>();
+    io->SetName(WriteFile("objects.dat", all));
+    EXPECT_TRUE(io->BeginReading(u'A', false, true));
+    return io;
+  }
+  static TByteBuilder Record(const char* cls, const char* name, std::int32_t count) {
+    TByteBuilder b;
+    b.Str(cls).Str("Name").Str(name).Str("Count").Ascii("_D_INT__").Int(count).Str("_ENDOFD_");
+    return b;
+  }
+};
+
+TEST_F(UntypedObjects, AnObjectIsItsClassNameItsValuesAndTheEndItem) {
+  TStoreItem* item = NewItem("a", 3);
+  const TBytes body = BodyOf([&](TUntypedDataIO& io) {
+    EXPECT_TRUE(TUntypedDataIO::TryWriteObjectByClass(io, item));
+    EXPECT_TRUE(TUntypedDataIO::TryWriteObjectByClass(io, nullptr));
+  });
+  Free(item);
+  EXPECT_EQ(body, TByteBuilder(Record("TStoreItem", "a", 3)).Str("_NOTASSIGNED_").Bytes());
+
+  const int created = TStoreItem::Created;
+  auto io = OpenFixture(body);
+  TObject* back = nullptr;
+  TUnpublished sentinel;
+  TObject* none = &sentinel;
+  EXPECT_TRUE(TUntypedDataIO::TryReadObjectByClass(*io, TStoreHolder::Lookup, back));
+  EXPECT_TRUE(TUntypedDataIO::TryReadObjectByClass(*io, TStoreHolder::Lookup, none));
+  EXPECT_EQ(none, nullptr);
+  ASSERT_NE(AsClass<TStoreItem>(back), nullptr);
+  EXPECT_EQ(static_cast<TStoreItem*>(back)->fName, "a");
+  EXPECT_EQ(static_cast<TStoreItem*>(back)->fCount, 3);
+  // Reading makes bare instances: no Create ran.
+  EXPECT_EQ(TStoreItem::Created, created);
+  EXPECT_EQ(io->Errors(), "");
+  Free(back);
+}
+
+TEST_F(UntypedObjects, AMissingValueStaysZeroAndNestedObjectsComeBack) {
+  // Only "Name" is stored: Count stays 0, not the default Create would give.
+  auto io = OpenFixture(TByteBuilder().Str("TStoreItem").Str("Name").Str("x").Str("_ENDOFD_").Bytes());
+  TObject* back = nullptr;
+  EXPECT_TRUE(TUntypedDataIO::TryReadObjectByClass(*io, TStoreHolder::Lookup, back));
+  EXPECT_EQ(static_cast<TStoreItem*>(back)->fCount, 0);
+  Free(back);
+
+  auto* holder = NewObject<TStoreHolder>();
+  holder->fName = "outer";
+  holder->fChild = NewItem("inner", 5);
+  const TBytes body = BodyOf([&](TUntypedDataIO& w) { EXPECT_TRUE(TUntypedDataIO::TryWriteObjectByClass(w, holder)); });
+  Free(holder);
+  auto io2 = OpenFixture(body);
+  EXPECT_TRUE(TUntypedDataIO::TryReadObjectByClass(*io2, TStoreHolder::Lookup, back));
+  auto* h = AsClass<TStoreHolder>(back);
+  ASSERT_NE(h, nullptr);
+  ASSERT_NE(AsClass<TStoreItem>(h->fChild), nullptr);
+  EXPECT_EQ(static_cast<TStoreItem*>(h->fChild)->fName, "inner");
+  Free(back);
+}
+
+TEST_F(UntypedObjects, UnknownKeysAndClassesGiveTheirMessages) {
+  struct Case {
+    const char* what;
+    TBytes body;
+    bool result;
+    bool instance;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"unknown key passed over",
+       TByteBuilder().Str("TStoreItem").Str("K").Ascii("_D_INT__").Int(1).Str("Count").Ascii("_D_INT__").Int(2)
+           .Str("_ENDOFD_").Bytes(),
+       true, true, {"Data \"K\" (_D_INT__) read out"}},
+      {"unknown Int64 key",
+       TByteBuilder().Str("TStoreItem").Str("K").Ascii("_D_I64__").Raw(Int64(1)).Str("_ENDOFD_").Bytes(), false, true,
+       {"Could not read out data : Unsupported data _D_I64__", "Could not read Named Data \"K\"."}},
+      // The tag of a known key is consumed, so passing over reads payload bytes as a tag.
+      {"known key, wrong tag",
+       TByteBuilder().Str("TStoreItem").Str("Count").Ascii("_D_DOUB_").Raw(1.0).Str("_ENDOFD_").Bytes(), false, true,
+       {"Wrong Attribute : expected _D_INT__ but found _D_DOUB_.",
+        "Could not read out data : Unknown data " + std::string(6, '\0') + "\xC3\xB0?",
+        "Could not read Named Data \"Count\"."}},
+      {"unregistered class", TByteBuilder().Str("TFoo").Bytes(), false, false, {"Class not found \"TFoo\""}},
+      {"no reader", TByteBuilder().Str("TWriteOnly").Str("_ENDOFD_").Bytes(), false, false,
+       {"Read method not found \"ReadByNames\""}},
+      {"no class name", TByteBuilder().Ascii("_D_INT__").Int(0).Bytes(), false, false,
+       {"Wrong Attribute : expected _D_STR__ but found _D_INT__."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto io = OpenFixture(c.body);
+    TObject* back = nullptr;
+    EXPECT_EQ(TUntypedDataIO::TryReadObjectByClass(*io, TStoreHolder::Lookup, back), c.result);
+    EXPECT_EQ(back != nullptr, c.instance);
+    EXPECT_EQ(io->ErrorList(), c.errors);
+    Free(back);
+  }
+
+  TUntypedDataFile writer;
+  writer.SetName(PathOf("w.dat"));
+  ASSERT_TRUE(writer.BeginWriting(u'A'));
+  TUnpublished unpublished;
+  EXPECT_FALSE(TUntypedDataIO::TryWriteObjectByClass(writer, &unpublished));
+  EXPECT_EQ(writer.ErrorList(), std::vector<std::string>{"Write method not found \"LoadByNames\""});
+}
+
+TEST_F(UntypedObjects, ObjectArraysRoundTripWithNilEntries) {
+  EXPECT_EQ(BodyOf([](TUntypedDataIO& io) { EXPECT_TRUE(TUntypedDataIO::TryLoadObjectNamedArray(io, "Items", {})); }),
+            TByteBuilder().Str("Items").Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(0).Ascii("_D_DYNARRAYEND__").Bytes());
+
+  TObjectArray items{NewItem("a", 1), nullptr, NewItem("c", 3)};
+  const TBytes body = BodyOf([&](TUntypedDataIO& io) { EXPECT_TRUE(TUntypedDataIO::TryLoadObjectNamedArray(io, "Items", items)); });
+  for (TObject* o : items) Free(o);
+  auto io = OpenFixture(body);
+  std::string name;
+  TObjectArray back{nullptr};
+  EXPECT_TRUE(io->TryReadDataByAttribute(name));
+  EXPECT_TRUE(TUntypedDataIO::TryReadObjectNamedArray(*io, TStoreHolder::Lookup, back));
+  ASSERT_EQ(back.size(), 3u);
+  EXPECT_EQ(back[1], nullptr);
+  EXPECT_EQ(static_cast<TStoreItem*>(back[2])->fName, "c");
+  for (TObject* o : back) Free(o);
+}
+
+TEST_F(UntypedObjects, AFailedEntryOfAnArrayIsFreedAndTheRestStayNil) {
+  const TBytes body = TByteBuilder()
+                          .Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(3)
+                          .Append(Record("TStoreItem", "ok", 1).Bytes())
+                          .Str("TStoreItem").Str("Count").Ascii("_D_I64__").Raw(Int64(5)).Str("_ENDOFD_")
+                          .Append(Record("TStoreItem", "never", 1).Bytes())
+                          .Ascii("_D_DYNARRAYEND__")
+                          .Bytes();
+  for (bool showprogress : {false, true}) {
+    SCOPED_TRACE(showprogress);
+    auto io = OpenFixture(body);
+    TObjectArray back;
+    if (showprogress) {
+      EXPECT_FALSE(TUntypedDataIO::TryReadObjectsByClass(*io, TStoreHolder::Lookup, false, back));
+    } else {
+      EXPECT_FALSE(TUntypedDataIO::TryReadObjectNamedArray(*io, TStoreHolder::Lookup, back));
+    }
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(static_cast<TStoreItem*>(back[0])->fName, "ok");
+    EXPECT_EQ(back[1], nullptr);
+    EXPECT_EQ(back[2], nullptr);
+    EXPECT_EQ(TStoreItem::Alive, 1);  // the failed instance was freed
+    for (TObject* o : back) Free(o);
+  }
+  // A damaged count fails the array before anything is made.
+  auto io = OpenFixture(TByteBuilder().Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(-2).Bytes());
+  TObjectArray back;
+  EXPECT_FALSE(TUntypedDataIO::TryReadObjectsByClass(*io, TStoreHolder::Lookup, false, back));
+  EXPECT_TRUE(back.empty());
+  EXPECT_EQ(io->ErrorList().back(), "Could not find Dynamic array Begin.");
+}
+
+TEST_F(UntypedObjects, AFilterIsAskedTwicePerObjectAndOnlyAcceptedOnesAreWritten) {
+  TObjectArray items{NewItem("a", 1), NewItem("b", 2), NewItem("c", 3)};
+  std::map<TObject*, int> asked;
+  const TObjectConfirmFunction confirm = [&](TObject* o) {
+    ++asked[o];
+    return static_cast<TStoreItem*>(o)->fName != "a";
+  };
+  const TBytes body = BodyOf([&](TUntypedDataIO& io) { EXPECT_TRUE(TUntypedDataIO::TryLoadObjectsByClass(io, items, false, confirm)); });
+  for (TObject* o : items) EXPECT_EQ(asked[o], 2);
+  EXPECT_EQ(body, TByteBuilder()
+                      .Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(2)
+                      .Append(Record("TStoreItem", "b", 2).Bytes())
+                      .Append(Record("TStoreItem", "c", 3).Bytes())
+                      .Ascii("_D_DYNARRAYEND__")
+                      .Bytes());
+  for (TObject* o : items) Free(o);
+}
+
+// Stands in for the progress window and records what the display thread does with it.
+struct TFakeProgressWindow {
+  std::mutex lock;
+  std::vector<std::string> titles;
+  std::vector<std::string> labels;
+  int closed = 0;
+  TWindowHooks Hooks() {
+    TWindowHooks h;
+    h.ShowProgressWindow = [this](const std::string& title) {
+      std::lock_guard<std::mutex> g(lock);
+      titles.push_back(title);
+      TProgressWindow w;
+      w.SetProgress = [this](int, const std::string& label) {
+        std::lock_guard<std::mutex> g2(lock);
+        if (labels.empty() || labels.back() != label) labels.push_back(label);
+      };
+      w.Close = [this] {
+        std::lock_guard<std::mutex> g2(lock);
+        ++closed;
+      };
+      return w;
+    };
+    return h;
+  }
+};
+
+// Writes slowly: the job is still at 0 % when the window's delay has passed.
+class TSlowItem : public TStoreItem {
+  VELTRA_CLASS(TSlowItem, TStoreItem)
+ public:
+  bool LoadByNames(TUntypedDataIO& u) override {
+    if (fName == "slow") std::this_thread::sleep_for(std::chrono::milliseconds(650));
+    return TStoreItem::LoadByNames(u);
+  }
+};
+VELTRA_BEGIN_CLASS(TSlowItem) VELTRA_END_CLASS
+
+TEST_F(UntypedObjects, ProgressOfASlowSaveRunsOverTheAcceptedObjects) {
+  TFakeProgressWindow window;
+  TScopedWindowHooks hooks(window.Hooks());
+  TObjectArray items;
+  items.push_back(NewObject<TSlowItem>());
+  static_cast<TSlowItem*>(items[0])->fName = "skipped";
+  items.push_back(NewObject<TSlowItem>());
+  static_cast<TSlowItem*>(items[1])->fName = "slow";
+  for (int i = 0; i < 3; ++i) items.push_back(NewItem("fast", i));
+  const TObjectConfirmFunction confirm = [](TObject* o) { return static_cast<TStoreItem*>(o)->fName != "skipped"; };
+  BodyOf([&](TUntypedDataIO& io) { EXPECT_TRUE(TUntypedDataIO::TryLoadObjectsByClass(io, items, true, confirm)); });
+  for (TObject* o : items) Free(o);
+  EXPECT_EQ(window.titles, std::vector<std::string>{"Saving Objects"});
+  EXPECT_EQ(window.closed, 1);
+  // Four accepted objects: every percentage shown is a quarter step.
+  ASSERT_FALSE(window.labels.empty());
+  for (const std::string& label : window.labels)
+    EXPECT_TRUE(label == "(0% done)" || label == "(25% done)" || label == "(50% done)" || label == "(75% done)" ||
+                label == "(100% done)")
+        << label;
+}
+
+TEST_F(UntypedObjects, AQuickArrayWithProgressWaitsForTheDelayAndShowsNoWindow) {
+  TFakeProgressWindow window;
+  TScopedWindowHooks hooks(window.Hooks());
+  const auto start = std::chrono::steady_clock::now();
+  const TBytes body = BodyOf([&](TUntypedDataIO& io) { EXPECT_TRUE(TUntypedDataIO::TryLoadObjectsByClass(io, {}, true, nullptr)); });
+  auto io = OpenFixture(body);
+  TObjectArray back;
+  EXPECT_TRUE(TUntypedDataIO::TryReadObjectsByClass(*io, TStoreHolder::Lookup, true, back));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  EXPECT_TRUE(window.titles.empty());
+}
+
+}  // namespace
+}  // namespace veltra
