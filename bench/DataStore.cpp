@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassTypes.h"
 #include "IO.Untyped.h"
 
 namespace veltra {
@@ -154,6 +155,115 @@ BENCHMARK(BM_RawFread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreReadArray)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreReadVectorArray)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreReadF32Array)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace veltra
+
+// ---------------------------------------------------------------------------------------------
+// Small object records through the class registry, without progress display.
+
+namespace veltra {
+namespace {
+
+class TBenchRecord : public TObject {
+  VELTRA_CLASS(TBenchRecord, TObject)
+ public:
+  bool LoadByNames(TUntypedDataIO& u) {
+    u.WriteNamedData("Name", fName);
+    u.WriteNamedData("ID", fID);
+    u.WriteNamedData("Center", fCenter);
+    return true;
+  }
+  bool ReadByNames(TUntypedDataIO& u) {
+    return u.ReadObjectDataByNames([this](const std::string& name, TUntypedDataIO& io) {
+      if (name == "Name") return io.TryReadDataByAttribute(fName);
+      if (name == "ID") return io.TryReadDataByAttribute(fID);
+      if (name == "Center") return io.TryReadDataByAttribute(fCenter);
+      return false;
+    });
+  }
+  std::string fName;
+  std::int32_t fID = 0;
+  TVector fCenter{};
+};
+
+VELTRA_BEGIN_CLASS(TBenchRecord)
+    .Method("LoadByNames", &TBenchRecord::LoadByNames)
+    .Method("ReadByNames", &TBenchRecord::ReadByNames)
+VELTRA_END_CLASS
+
+constexpr int Records = 100000;
+
+TClass FindBenchClass(const std::string& name) {
+  static const bool registered = [] {
+    ClassAssembly().BeginClassHierarchy(TBenchRecord::StaticClass());
+    return ClassAssembly().RegisterClass(TBenchRecord::StaticClass());
+  }();
+  (void)registered;
+  return ClassAssembly().FindClass(TBenchRecord::StaticClass(), name);
+}
+
+TObjectArray MakeRecords() {
+  TObjectArray records;
+  for (int i = 0; i < Records; ++i) {
+    auto* r = NewObject<TBenchRecord>();
+    r->fName = "Point " + std::to_string(i);
+    r->fID = i;
+    r->fCenter = {double(i), 1, 2};
+    records.push_back(r);
+  }
+  return records;
+}
+
+void FreeRecords(TObjectArray& records) {
+  for (TObject* o : records) Free(o);
+  records.clear();
+}
+
+void BM_StoreWriteObjects(benchmark::State& state) {
+  TObjectArray records = MakeRecords();
+  const std::string path = BenchPath("objects.dat");
+  for (auto _ : state) {
+    TUntypedDataFile io;
+    io.SetName(path);
+    io.BeginWriting(u'A');
+    TUntypedDataIO::TryLoadObjectsByClass(io, records, false, nullptr);
+    io.EndWriting();
+  }
+  state.SetItemsProcessed(std::int64_t(state.iterations()) * Records);
+  FreeRecords(records);
+  std::filesystem::remove(path);
+}
+
+void BM_StoreReadObjects(benchmark::State& state) {
+  const std::string path = BenchPath("objects.dat");
+  {
+    TObjectArray records = MakeRecords();
+    TUntypedDataFile io;
+    io.SetName(path);
+    io.BeginWriting(u'A');
+    TUntypedDataIO::TryLoadObjectsByClass(io, records, false, nullptr);
+    io.EndWriting();
+    FreeRecords(records);
+  }
+  FindBenchClass("");
+  for (auto _ : state) {
+    TUntypedDataFile io;
+    io.SetName(path);
+    TObjectArray back;
+    io.BeginReading(u'A', false, true);
+    TUntypedDataIO::TryReadObjectsByClass(io, FindBenchClass, false, back);
+    io.EndReading(false, true);
+    state.PauseTiming();
+    FreeRecords(back);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(std::int64_t(state.iterations()) * Records);
+  std::filesystem::remove(path);
+}
+
+BENCHMARK(BM_StoreWriteObjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreReadObjects)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace veltra

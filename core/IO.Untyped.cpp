@@ -939,7 +939,14 @@ class TObjectsProgress {
 // failed entry stays nil and nothing is left without an owner.
 bool ReadArrayEntry(TUntypedDataIO& untyped, const TGetClassFunction& getclass, TObject*& entry) {
   TObject* object = nullptr;
-  if (!TUntypedDataIO::TryReadObjectByClass(untyped, getclass, object)) {
+  bool read = false;
+  try {
+    read = TUntypedDataIO::TryReadObjectByClass(untyped, getclass, object);
+  } catch (...) {
+    Free(object);
+    throw;
+  }
+  if (!read) {
     Free(object);
     entry = nullptr;
     return false;
