@@ -141,7 +141,7 @@ void ScoreDetectors(Session& session, int scoring) {
       const double r = std::sqrt(-2.0 * D * std::log(u1)) * det->BlurFactor;
       const double value = D + r * std::sin(2.0 * std::numbers::pi * u2);
       double b = std::trunc(value / det->BinWidth);
-      if (b < 0) b = 0;
+      if (!(b >= 0)) b = 0;  // also a blur that is not a number (a nonsense resolution)
       if (b > det->BinCount - 1) b = det->BinCount - 1;
       det->DeviceSpectrum[static_cast<int>(b)] += 1;
     }

@@ -248,6 +248,13 @@ TEST(Detectors, DeviceBlurIsNormalWithTheResolutionWidth) {
   EXPECT_NEAR(mean, 662000, 4 * sigma / std::sqrt(N));
   EXPECT_NEAR(sd, std::sqrt(sigma * sigma + 1e8 / 12), 4 * sigma / std::sqrt(2.0 * N));
   EXPECT_EQ(d.TrueSpectrum[66], N);
+
+  // A resolution that is not a number gives such a blur: the count lands in bin 0.
+  SETDETECTORRESOLUTION(1, 662000, std::nan(""));
+  std::fill(d.DeviceSpectrum.begin(), d.DeviceSpectrum.end(), 0);
+  d.DepositTally = 662000;
+  ScoreDetectors(*CurrentSession, 2);
+  EXPECT_EQ(d.DeviceSpectrum[0], 1);
   ENDSESSION();
 }
 
