@@ -7,19 +7,6 @@ namespace veltra {
 
 namespace {
 
-// Reads named items up to the end-of-object item, passing over the names the object declines.
-// Stands in for the store's own object-record reader until that is available.
-bool ReadNamedItems(TUntypedDataIO& untyped, TTranslator& t) {
-  for (;;) {
-    std::string name;
-    if (!untyped.TryReadDataByAttribute(name)) return false;
-    if (name == EndOfObjectData) return true;
-    if (t.ReadByName(name, untyped)) continue;
-    TDataAttributeString tag;
-    if (!untyped.TryReadOutNextDataByAttribute(tag)) return false;
-  }
-}
-
 // Reading one block: the table is emptied, takes the stored count of empty entries, and is filled
 // in order; the first bad item stops the reading and leaves the rest empty.
 template <class Table, class ReadOne>
@@ -97,7 +84,10 @@ bool TTranslator::LoadStringsToUntyped(TUntypedDataIO& untyped, const TStrVariab
   return true;
 }
 
-bool TTranslator::ReadByNames(TUntypedDataIO& untyped) { return ReadNamedItems(untyped, *this); }
+bool TTranslator::ReadByNames(TUntypedDataIO& untyped) {
+  return untyped.ReadObjectDataByNames(
+      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+}
 
 // The count fields are taken as stored, so that a file reads back and writes out unchanged; every
 // index check and element access is also bounded by the real table and array sizes.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "../../core/tests/UntypedTestSupport.h"
 #include "Analytics.h"
@@ -195,6 +197,39 @@ TEST_F(TranslatorStore, InconsistentStoredCountsStayInsideTheStorage) {
   EXPECT_TRUE(t->SetArrayValues("a2", 1, {7.0, 8.0, 9.0, 10.0}));
   EXPECT_EQ(t->Arrays()[0].A, (TArray{1, 7, 8}));
   EXPECT_FALSE(t->Assign("a2[5] = 1"));
+}
+
+TEST_F(TranslatorStore, WholeObjectRecordThroughTheClassResolver) {
+  TTranslator t;
+  t.Create();
+  t.AddVariable("x", "Pi/3");
+  const TBytes body = BodyOf([&](TUntypedDataIO& io) { EXPECT_TRUE(TUntypedDataIO::TryWriteObjectByClass(io, &t)); });
+  TByteBuilder head;
+  head.Str("TTranslator");
+  ASSERT_GE(body.size(), head.Bytes().size());
+  EXPECT_TRUE(std::equal(head.Bytes().begin(), head.Bytes().end(), body.begin()));
+  EXPECT_EQ(TBytes(body.begin() + head.Bytes().size(), body.end()), Written(t));
+
+  TUntypedDataFile io;
+  io.SetName(FileWith(body));
+  ASSERT_TRUE(io.BeginReading(u'A', false, true));
+  TObject* object = nullptr;
+  ASSERT_TRUE(TUntypedDataIO::TryReadObjectByClass(io, FindTranslatorClass, object)) << io.Errors();
+  std::unique_ptr<TObject> owned(object);
+  auto* back = dynamic_cast<TTranslator*>(object);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetVariableValues("x"), t.GetVariableValues("x"));
+
+  // Any other stored class name is refused in that place.
+  TByteBuilder other;
+  other.Str("TTranslatorX").Str(EndOfObjectData);
+  TUntypedDataFile in;
+  in.SetName(FileWith(other.Bytes()));
+  ASSERT_TRUE(in.BeginReading(u'A', false, true));
+  object = nullptr;
+  EXPECT_FALSE(TUntypedDataIO::TryReadObjectByClass(in, FindTranslatorClass, object));
+  EXPECT_EQ(object, nullptr);
+  EXPECT_FALSE(in.Errors().empty());
 }
 
 TEST(TranslatorClass, ResolverAndAttribute) {
