@@ -187,6 +187,50 @@ TEST_F(TranslatorTest, AssignStatements) {
   ExpectCountsMatch();
 }
 
+TEST_F(TranslatorTest, AssignCopiesBetweenTablesAndDeletes) {
+  ASSERT_TRUE(t.Assign("A = Array[3]"));
+  ASSERT_TRUE(t.SetArrayValues("A", 0, {1.0, 2.0, 3.0}));
+  ASSERT_TRUE(t.Assign("B = A"));  // a new array with the length and values of A
+  EXPECT_EQ(Arr("B")->A, (TArray{1, 2, 3}));
+  ASSERT_TRUE(t.Assign("C = Array[1]"));
+  ASSERT_TRUE(t.Assign("C = A"));  // an existing array takes length and values
+  EXPECT_EQ(Arr("C")->A, (TArray{1, 2, 3}));
+  EXPECT_EQ(Arr("C")->mi1, 2);
+
+  ASSERT_TRUE(t.Assign("M = Matrix[2][2]"));
+  ASSERT_TRUE(t.Assign("M[1][1] = 5"));
+  ASSERT_TRUE(t.Assign("N = M"));  // a new matrix with the rows of M
+  ASSERT_EQ(t.Matrices().size(), 2u);
+  EXPECT_EQ(t.Matrices()[1].M, (TMatrix{{0, 0}, {0, 5}}));
+  ASSERT_TRUE(t.Assign("P = Matrix[1][1]"));
+  ASSERT_TRUE(t.Assign("P = M"));
+  EXPECT_EQ(t.Matrices()[2].M, (TMatrix{{0, 0}, {0, 5}}));
+  EXPECT_EQ(t.Matrices()[2].mi2, 1);
+
+  ASSERT_TRUE(t.Assign("A = M[][1]"));  // an existing array takes the matrix's row count
+  EXPECT_EQ(Arr("A")->A, (TArray{0, 5}));
+  ASSERT_TRUE(t.Assign("M[][0] = M[1][]"));
+  EXPECT_EQ(t.Matrices()[0].M, (TMatrix{{0, 0}, {5, 5}}));
+  ASSERT_TRUE(t.Assign("M[0][] = 7"));
+  EXPECT_EQ(t.Matrices()[0].M[0], (TArray{7, 7}));
+  EXPECT_FALSE(t.Assign("M[][0] = M[][9]"));  // the source column is checked against the source
+
+  ASSERT_TRUE(t.Assign("s = String('one')"));
+  ASSERT_TRUE(t.Assign("u = String('two')"));
+  ASSERT_TRUE(t.Assign("s = u"));
+  EXPECT_EQ(Str("s")->Value, "two");
+  ASSERT_TRUE(t.Assign("v = 1"));
+  ASSERT_TRUE(t.Assign("v = Array[2]"));  // an entry of another kind is replaced
+  EXPECT_TRUE(std::isnan(Var("v")));
+  EXPECT_NE(Arr("v"), nullptr);
+
+  for (const char* statement : {"A =", "M =", "s =", "v ="}) EXPECT_TRUE(t.Assign(statement)) << statement;
+  EXPECT_EQ(Arr("A"), nullptr);
+  EXPECT_EQ(Str("s"), nullptr);
+  EXPECT_EQ(t.Matrices().size(), 2u);
+  ExpectCountsMatch();
+}
+
 TEST_F(TranslatorTest, StringFunctionsAndTheirClamping) {
   struct Case {
     const char* statement;
