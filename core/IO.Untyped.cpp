@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 
 #include "ClassUtils.h"
@@ -32,8 +33,17 @@ const TDataAttributeString& DataAttributeToString(TDataAttribute attribute) {
 }
 
 TDataAttribute StringToDataAttribute(std::string_view tag) {
+  if (tag.size() != DataAttributeLength) return daUnknown;
+  // Every item read starts with a tag: compare the 8 bytes as one number.
+  static const auto keys = [] {
+    std::array<std::uint64_t, DataAttributeCount> k{};
+    for (int i = 0; i < DataAttributeCount; ++i) std::memcpy(&k[i], DataAttributeStrings[i].data(), 8);
+    return k;
+  }();
+  std::uint64_t key = 0;
+  std::memcpy(&key, tag.data(), 8);
   for (int i = 0; i < DataAttributeCount; ++i)
-    if (DataAttributeStrings[i] == tag) return TDataAttribute(i);
+    if (keys[i] == key) return TDataAttribute(i);
   return daUnknown;
 }
 
@@ -1101,6 +1111,8 @@ bool TUntypedDataFile::Open(int mode) {
     AddExceptionError(std::strerror(errno ? errno : ENOENT));
     return false;
   }
+  // A stream belongs to one thread at a time: its transfers need no lock.
+  __fsetlocking(fFile, FSETLOCKING_BYCALLER);
   if (mode == 2) {
     struct stat st {};
     if (fstat(fileno(fFile), &st) != 0 || S_ISDIR(st.st_mode)) {
