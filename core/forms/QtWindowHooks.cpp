@@ -8,6 +8,7 @@
 
 #include "Log.h"
 #include "UnitFLogDrawer.h"
+#include "UnitProgressForm.h"
 #include "UnitWaitForm.h"
 
 namespace veltra {
@@ -91,6 +92,34 @@ TWindowHooks QtWindowHooks() {
         }
       });
     });
+  };
+  h.ShowProgressWindow = [](const std::string& title) {
+    auto window = std::make_shared<QPointer<TFProgress>>();
+    RunOnGui([&] {
+      *window = new TFProgress();
+      (*window)->setWindowTitle(QString::fromStdString(title));
+      (*window)->show();
+    });
+    TProgressWindow handle;
+    handle.SetCaption = [window](const std::string& caption) {
+      RunOnGui([&] {
+        if (TFProgress* w = window->data()) w->setWindowTitle(QString::fromStdString(caption));
+      });
+    };
+    handle.SetProgress = [window](int percent, const std::string& label) {
+      RunOnGui([&] {
+        if (TFProgress* w = window->data()) w->ShowProgress(percent, QString::fromStdString(label));
+      });
+    };
+    handle.Close = [window] {
+      RunOnGui([&] {
+        if (TFProgress* w = window->data()) {
+          w->close();
+          delete w;
+        }
+      });
+    };
+    return handle;
   };
   return h;
 }

@@ -25,10 +25,10 @@ TFProgress::TFProgress(QWidget* parent) : QWidget(parent) {
   CentreOnMainWindow(this);
 }
 
-void TFProgress::ShowProgress(int Value) {
+void TFProgress::ShowProgress(int Value, const QString& Label) {
   ProgressBarProgress->setValue(std::clamp(Value, 0, 100));
   ProgressBarProgress->repaint();
-  LabelPercent->setText(QString("(%1% done)").arg(Value));
+  LabelPercent->setText(Label);
   repaint();
 }
 

@@ -12,8 +12,9 @@ class TFProgress : public QWidget {
   Q_OBJECT
  public:
   explicit TFProgress(QWidget* parent = nullptr);
-  // Sets the bar to the percentage and the label to "(<value>% done)", and repaints both.
-  void ShowProgress(int Value);
+  // Sets the bar to the percentage and the percentage label to Label, e.g. "(45% done)", and
+  // repaints both.
+  void ShowProgress(int Value, const QString& Label);
 
   QLabel* LabelWait;
   QLabel* LabelPercent;
