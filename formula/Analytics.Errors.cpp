@@ -24,15 +24,19 @@ std::string Utf8(const Text& t, std::size_t from, std::size_t count) {
   return CodePointsToUtf8(std::u32string_view(t).substr(from, count));
 }
 
-// Matching bracket of the one at open, counting only its own kind; none when it stays open.
-std::size_t Match(const Text& t, std::size_t open) {
-  char32_t o = t[open], c = o == U'(' ? U')' : U']';
-  int depth = 0;
-  for (std::size_t i = open; i < t.size(); ++i) {
-    if (t[i] == o) ++depth;
-    else if (t[i] == c && --depth == 0) return i;
+// The matching ")" of every "(" (none when it stays open), found in one pass so that deeply nested
+// texts are checked in linear time.
+std::vector<std::size_t> RoundMatches(const Text& t) {
+  std::vector<std::size_t> match(t.size(), none), open;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == U'(') {
+      open.push_back(i);
+    } else if (t[i] == U')' && !open.empty()) {
+      match[open.back()] = i;
+      open.pop_back();
+    }
   }
-  return none;
+  return match;
 }
 
 // Test 3: round brackets over the whole text first, then square ones. 0 when balanced, else
@@ -88,6 +92,7 @@ bool NeighbourFault(const Text& t, std::string& part) {
 // Test 7: power constructions. Positions in the comments are 1-based, as the rule counts them.
 bool PowerFault(const Text& t, std::string& part) {
   const std::size_t n = t.size();
+  const std::vector<std::size_t> match = RoundMatches(t);
   for (std::size_t i = 0; i < n && (t[i] == U' ' || t[i] == U'^'); ++i) {
     if (t[i] == U'^') {  // k = i + 1: the first k + 3 characters
       part = Utf8(t, 0, i + 4);
@@ -109,11 +114,11 @@ bool PowerFault(const Text& t, std::string& part) {
   }
   for (std::size_t i = 0; i < n; ++i) {
     if (t[i] != U'(') continue;
-    std::size_t close1 = Match(t, i);
+    std::size_t close1 = match[i];
     if (close1 == none) return false;
     if (close1 + 2 >= n || t[close1 + 1] != U'^' || t[close1 + 2] != U'(') continue;
     std::size_t open2 = close1 + 2;
-    std::size_t close2 = Match(t, open2);
+    std::size_t close2 = match[open2];
     if (close2 == none) return false;
     if (i > 0 && !In(t[i - 1], U"(+-*/")) {
       part = Utf8(t, i - 1, close2 - i + 2);
@@ -153,6 +158,7 @@ std::vector<Token> SplitOperands(const Text& t) {
 
 bool TokenFault(const Text& t, const TVariables& variables, const TNamedArrays& arrays,
                 const TNamedMatrices& matrices, TFormulaError& code, std::string& part) {
+  std::vector<std::size_t> match, nextOpen;  // made when the first special function needs them
   for (const Token& tok : SplitOperands(t)) {
     const std::string name = Utf8(t, tok.pos, tok.len);
     const std::size_t after = tok.pos + tok.len;
@@ -166,8 +172,13 @@ bool TokenFault(const Text& t, const TVariables& variables, const TNamedArrays& 
     }
     int special = FindSpecialFunction(name);
     if (special >= 0) {
-      std::size_t open = t.find(U'(', after);
-      std::size_t close = open == none ? none : Match(t, open);
+      if (match.empty()) {
+        match = RoundMatches(t);
+        nextOpen.assign(t.size() + 1, none);
+        for (std::size_t i = t.size(); i-- > 0;) nextOpen[i] = t[i] == U'(' ? i : nextOpen[i + 1];
+      }
+      std::size_t open = nextOpen[after];
+      std::size_t close = open == none ? none : match[open];
       if (close == none) {
         code = feArgLost;
         return true;

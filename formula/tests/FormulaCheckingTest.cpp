@@ -78,6 +78,19 @@ TEST(FormulaChecking, SoundTextsPass) {
   }
 }
 
+TEST(FormulaChecking, DeeplyNestedTextsAreCheckedInLinearTime) {
+  Tables t;
+  const std::string deep = std::string(100000, '(') + "x" + std::string(100000, ')');
+  TFormulaError code;
+  std::string part;
+  EXPECT_FALSE(FindFormulaError(deep, t.variables, t.arrays, t.matrices, code, part));
+  std::string calls;
+  for (int i = 0; i < 20000; ++i) calls += "BesselJ0*";
+  calls += "(x)";
+  // Every BesselJ0 finds its bracket anywhere after it: the one at the end, holding one argument.
+  EXPECT_FALSE(FindFormulaError(calls, t.variables, t.arrays, t.matrices, code, part));
+}
+
 TEST(FormulaChecking, MessagesKeepTheirExactWording) {
   struct Case {
     TFormulaError code;
