@@ -101,7 +101,8 @@ class TLog : public TPersistent {
 
   bool Opened() const;
   bool HasDrawer() const;
-  // Where the time of a line comes from; the system clock unless a test sets another.
+  // Where the time of a line comes from; the system clock unless a test sets another. Set it
+  // before the log is shared with other threads: writers read it before taking the lock.
   void SetClock(TLogClock Clock);
 
  private:

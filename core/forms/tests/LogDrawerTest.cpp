@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileDialog>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -119,6 +120,16 @@ TEST_F(LogDrawerTest, SaveTextWritesEveryLineWithCrLf) {
   EXPECT_EQ(file.readAll(), QByteArray("one\r\ntwo\r\n"));
   EXPECT_EQ(Drawers().first()->menuBar()->actions().first()->text(), "File");
   EXPECT_EQ(Drawers().first()->ActionSaveText->text(), "Save Text");
+
+  QTimer::singleShot(50, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+        EXPECT_EQ(dialog->nameFilters(), QStringList{"TextFile (*.txt)"});
+        EXPECT_EQ(dialog->defaultSuffix(), "txt");
+        dialog->reject();
+      }
+  });
+  EXPECT_FALSE(Drawers().first()->SaveText());
 }
 
 }  // namespace
