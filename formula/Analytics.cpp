@@ -33,6 +33,16 @@ int Lookup(const std::string& name, const Table& table) {
   return -1;
 }
 
+// Trims the name (written back) and finds it; num is set only when found.
+template <class Table>
+bool Exists(std::string& name, const Table& table, int& num) {
+  name = TrimBlanks(name);
+  int i = Lookup(name, table);
+  if (i < 0) return false;
+  num = i;
+  return true;
+}
+
 // A length for a new table entry: negative lengths, lengths beyond 32 bits and allocations that
 // fail raise the range error instead of ending the program.
 std::size_t CheckedLength(std::int64_t len) {
@@ -128,34 +138,10 @@ void TTranslator::UpdateCounts() {
 
 // ---- Look-ups ----------------------------------------------------------------------------------
 
-bool TTranslator::VariableExists(std::string& name, int& num) const {
-  name = TrimBlanks(name);
-  int i = Lookup(name, fVariables);
-  if (i < 0) return false;
-  num = i;
-  return true;
-}
-bool TTranslator::ArrayExists(std::string& name, int& num) const {
-  name = TrimBlanks(name);
-  int i = Lookup(name, fArrays);
-  if (i < 0) return false;
-  num = i;
-  return true;
-}
-bool TTranslator::MatrixExists(std::string& name, int& num) const {
-  name = TrimBlanks(name);
-  int i = Lookup(name, fMatrices);
-  if (i < 0) return false;
-  num = i;
-  return true;
-}
-bool TTranslator::StringExists(std::string& name, int& num) const {
-  name = TrimBlanks(name);
-  int i = Lookup(name, fStrings);
-  if (i < 0) return false;
-  num = i;
-  return true;
-}
+bool TTranslator::VariableExists(std::string& name, int& num) const { return Exists(name, fVariables, num); }
+bool TTranslator::ArrayExists(std::string& name, int& num) const { return Exists(name, fArrays, num); }
+bool TTranslator::MatrixExists(std::string& name, int& num) const { return Exists(name, fMatrices, num); }
+bool TTranslator::StringExists(std::string& name, int& num) const { return Exists(name, fStrings, num); }
 bool TTranslator::SomethingExists(std::string& name, TTranslatorParameterType& typ, int& num) const {
   typ = tptUnknown;
   num = -1;
@@ -173,30 +159,13 @@ bool TTranslator::SomethingExists(std::string& name, TTranslatorParameterType& t
 // ---- Checks ------------------------------------------------------------------------------------
 // Count fields come from files as stored; the storage is the bound that protects the memory.
 
-bool TTranslator::CheckVariableNumber(int num) {
-  if (num < 0 || num > fMaxVar || num >= static_cast<int>(fVariables.size())) {
-    SetLastError("Error of Variable number (" + std::to_string(num) + ").");
-    return false;
-  }
-  return true;
-}
-bool TTranslator::CheckArrayNumber(int num) {
-  if (num < 0 || num > fMaxArr || num >= static_cast<int>(fArrays.size())) {
-    SetLastError("Error of Array number (" + std::to_string(num) + ").");
-    return false;
-  }
-  return true;
-}
-bool TTranslator::CheckMatrixNumber(int num) {
-  if (num < 0 || num > fMaxMatr || num >= static_cast<int>(fMatrices.size())) {
-    SetLastError("Error of Matrix number (" + std::to_string(num) + ").");
-    return false;
-  }
-  return true;
-}
-bool TTranslator::CheckStringNumber(int num) {
-  if (num < 0 || num > fMaxStr || num >= static_cast<int>(fStrings.size())) {
-    SetLastError("Error of String number (" + std::to_string(num) + ").");
+bool TTranslator::CheckVariableNumber(int num) { return CheckNumber("Variable", num, fMaxVar, fVariables.size()); }
+bool TTranslator::CheckArrayNumber(int num) { return CheckNumber("Array", num, fMaxArr, fArrays.size()); }
+bool TTranslator::CheckMatrixNumber(int num) { return CheckNumber("Matrix", num, fMaxMatr, fMatrices.size()); }
+bool TTranslator::CheckStringNumber(int num) { return CheckNumber("String", num, fMaxStr, fStrings.size()); }
+bool TTranslator::CheckNumber(const char* kind, int num, std::int32_t last, std::size_t size) {
+  if (num < 0 || num > last || static_cast<std::size_t>(num) >= size) {
+    SetLastError(std::string("Error of ") + kind + " number (" + std::to_string(num) + ").");
     return false;
   }
   return true;

@@ -233,6 +233,8 @@ class TTranslator : public TObject {
   bool CheckArrayNumber(int num);
   bool CheckMatrixNumber(int num);
   bool CheckStringNumber(int num);
+  // The number check against the count field and the real table size.
+  bool CheckNumber(const char* kind, int num, std::int32_t last, std::size_t size);
   bool CheckVariableName(std::string& name, int& num);
   bool CheckArrayName(std::string& name, int& num);
   bool CheckMatrixName(std::string& name, int& num);
