@@ -40,19 +40,6 @@ TFloat ArcCosh(TFloat u) {
   return std::log(u + std::sqrt((u - 1) / (u + 1)) * (u + 1));
 }
 
-// Reads named values up to the end-of-object item, passing over the names read declines.
-// Stands in for the store's own object-record reader until that is available.
-bool ReadNamedValues(TUntypedDataIO& untyped, const TReadByNameMethod& read) {
-  for (;;) {
-    std::string name;
-    if (!untyped.TryReadDataByAttribute(name)) return false;
-    if (name == EndOfObjectData) return true;
-    if (read(name, untyped)) continue;
-    TDataAttributeString tag;
-    if (!untyped.TryReadOutNextDataByAttribute(tag)) return false;
-  }
-}
-
 TTenzor DiagonalTenzor(const TVector& d) { return {d[0], 0, 0, 0, d[1], 0, 0, 0, d[2]}; }
 
 TTenzor BasisRowsAsColumns(const TBasis& basis) {
@@ -235,9 +222,8 @@ bool TBaseSystem::ReadByName(const std::string& dataname, TUntypedDataIO& untype
 }
 
 bool TBaseSystem::ReadByNames(TUntypedDataIO& untyped) {
-  return ReadNamedValues(untyped, [this](const std::string& name, TUntypedDataIO& io) {
-    return ReadByName(name, io);
-  });
+  return untyped.ReadObjectDataByNames(
+      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
 }
 
 void TBaseSystem::Move(const TVector& dv) { SetTranslation(VectorSum(fTranslation, dv)); }
