@@ -64,6 +64,11 @@ PHOTRAK_API void SETSOURCEDIRECTION(int32_t id, double dx, double dy, double dz,
 PHOTRAK_API void ADDDETECTOR(int32_t id, int32_t geometryID);
 PHOTRAK_API void SETDETECTORRESOLUTION(int32_t id, double energy, double resolution);
 
+/* Trajectories: GETTRAJECTORY writes a slot's nodes oldest first into arrays of at least the node
+ * count that GETTRAJECTORYSTATE reported after the same RUNGAMMA. Node flags (bits): 1 start of a
+ * history and both nodes of an escape, 2 interaction, 4 pair production, 8 photon dead (absorbed,
+ * or scattered to 0 eV), 16 interaction inside a detector, 32 history given up (the photon kept
+ * stepping between contradicting geometry answers). */
 PHOTRAK_API void INITGAMMARUN(int32_t n);
 PHOTRAK_API int32_t RUNGAMMA(int32_t n);
 PHOTRAK_API int32_t GETTRAJECTORYSTATE(int32_t index, int32_t* nodeCount, int32_t* flags);

@@ -6,6 +6,7 @@
 
 #include "Nembo.Histories.h"
 #include "Nembo.Physics.h"
+#include "Nembo.Random.h"
 #include "Nembo.Sources.h"
 #include "Scenes.h"
 #include "photrak.h"
@@ -194,6 +195,9 @@ TEST_F(HistoriesTest, ZeroDensityBodyCostsOneInsideDistanceAndOneContainmentSear
   const TTrajectory t = ReadTrajectory(0);
   ASSERT_EQ(t.size(), 3u);
   EXPECT_NEAR(t.z[1], 5 + 1e-6, 1e-12);  // entered at eps, overshot by eps on leaving
+  // One free flight and no interaction: one optical-depth draw; one source choice; no blur.
+  EXPECT_EQ(StreamStates[rsFlight - 1], StreamStep(StreamSeeds[rsFlight - 1]));
+  EXPECT_EQ(StreamStates[rsSourceAndBlur - 1], StreamStep(StreamSeeds[rsSourceAndBlur - 1]));
 }
 
 TEST_F(HistoriesTest, NegativeInsideDistanceLeavesTheBodyAfterTwoSpaceSteps) {

@@ -74,6 +74,23 @@ void TiltedRotate(double theta, double phi, double dx, double dy, double dz, dou
   *z = c * a[2] + s * (std::cos(phi) * e1[2] + std::sin(phi) * e2[2]);
 }
 
+TEST_F(SourcesTest, EmissionDrawsAzimuthThenPolarAngleThenLine) {
+  ADDSOURCE(1, -1, 0, 0, 0, 662000, 100, 1);
+  std::uint32_t before[StreamCount];
+  std::copy(std::begin(StreamStates), std::end(StreamStates), before);
+  const TEmission e = Emit(LastSource());
+  for (int s = 1; s <= StreamCount; ++s) {
+    const bool drawn = s == rsEmissionAzimuth || s == rsEmissionPolar || s == rsLine;
+    EXPECT_EQ(StreamStates[s - 1], drawn ? StreamStep(before[s - 1]) : before[s - 1]) << s;
+  }
+  const double phi = 2.0 * std::numbers::pi * StreamStates[rsEmissionAzimuth - 1] / 2147483647.0;
+  const double cosTheta = 1.0 - 2.0 * StreamStates[rsEmissionPolar - 1] / 2147483647.0;
+  EXPECT_NEAR(e.Direction[2], cosTheta, 1e-15);
+  EXPECT_NEAR(std::remainder(std::atan2(e.Direction[1], e.Direction[0]) - phi, 2 * std::numbers::pi), 0.0, 1e-9);
+  EXPECT_EQ(e.Energy, 662000);
+  EXPECT_EQ(e.Body, nullptr);
+}
+
 TEST_F(SourcesTest, ConesStayWithinTheirAnglesAndFillThemEvenly) {
   struct Case {
     TVector3 axis;
