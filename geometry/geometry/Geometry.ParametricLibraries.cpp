@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "Analytics.h"
-#include "CoordinateSystems.h"
+#include "CoordinateSystems.Registry.h"
 #include "Projects.Manager.h"
 #include "TextBlockFiles.h"
 
@@ -13,17 +13,6 @@ namespace veltra {
 namespace {
 
 const std::string LocalSystemKey = "LCS";
-
-// Stop-gap until the coordinate-system registry is on main: the registered classes in
-// registration order, found by their exact TypeName.
-TClass FindSystemClass(const std::string& typeName) {
-  const TClass classes[] = {TCartesianSystem::StaticClass(),        TCylindricalSystem::StaticClass(),
-                            TSphericalSystem::StaticClass(),        TToroidalSystem::StaticClass(),
-                            TOblateSpheroidalSystem::StaticClass(), TProlateSpheroidalSystem::StaticClass()};
-  for (TClass c : classes)
-    if (SystemClassTypeName(c) == typeName) return c;
-  return nullptr;
-}
 
 bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 

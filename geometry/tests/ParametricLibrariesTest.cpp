@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "CoordinateSystems.h"
+#include "CoordinateSystems.Registry.h"
 #include "Projects.Manager.h"
 
 namespace veltra {
@@ -21,6 +21,7 @@ const std::string Solid = SolidLibraries.BlockPrefix;
 class ParametricLibrariesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    RegisterCoordinateSystems();
     dir = fs::temp_directory_path() /
           ("veltra-paramlib-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
