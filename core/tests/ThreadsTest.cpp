@@ -45,9 +45,11 @@ TEST(ProgressThread, AJobStillAtZeroAfterTheDelayGetsAWindowThatFollowsIt) {
     thread.SetTitle("Reading Objects");
     thread.SetGetProgressMethod([&] { return progress.GetProgress(); });
     thread.Start();
-    std::this_thread::sleep_for(600ms);
+    // The display thread runs at the lowest priority: on a loaded machine it may show the window
+    // well after the delay, so wait for it instead of for a fixed time.
+    for (int i = 0; i < 2000 && !window.Shows("(0% done)"); ++i) std::this_thread::sleep_for(5ms);
     progress.SetProgress(45);
-    for (int i = 0; i < 200 && !window.Shows("(45% done)"); ++i) std::this_thread::sleep_for(5ms);
+    for (int i = 0; i < 2000 && !window.Shows("(45% done)"); ++i) std::this_thread::sleep_for(5ms);
     thread.Terminate();
   }
   EXPECT_EQ(window.titles, std::vector<std::string>{"Reading Objects"});

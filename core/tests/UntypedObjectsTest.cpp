@@ -1,6 +1,7 @@
 // Objects and object arrays in the data store, read back through the class registry.
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <thread>
 #include <mutex>
@@ -308,12 +309,20 @@ struct TFakeProgressWindow {
   }
 };
 
-// Writes slowly: the job is still at 0 % when the window's delay has passed.
+// Writes slowly: the job is still at 0 % when the window's delay has passed. It holds on until the
+// window has shown its first percentage (the display thread runs at the lowest priority and may be
+// late on a loaded machine), with a time limit so that a missing window fails the test, not hangs it.
+std::function<bool()> SlowItemMayGoOn;
+
 class TSlowItem : public TStoreItem {
   VELTRA_CLASS(TSlowItem, TStoreItem)
  public:
   bool LoadByNames(TUntypedDataIO& u) override {
-    if (fName == "slow") std::this_thread::sleep_for(std::chrono::milliseconds(650));
+    if (fName == "slow") {
+      std::this_thread::sleep_for(std::chrono::milliseconds(650));
+      for (int i = 0; i < 2000 && SlowItemMayGoOn && !SlowItemMayGoOn(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     return TStoreItem::LoadByNames(u);
   }
 };
@@ -322,6 +331,10 @@ VELTRA_BEGIN_CLASS(TSlowItem) VELTRA_END_CLASS
 TEST_F(UntypedObjects, ProgressOfASlowSaveRunsOverTheAcceptedObjects) {
   TFakeProgressWindow window;
   TScopedWindowHooks hooks(window.Hooks());
+  SlowItemMayGoOn = [&window] {
+    std::lock_guard<std::mutex> g(window.lock);
+    return !window.labels.empty();
+  };
   TObjectArray items;
   items.push_back(NewObject<TSlowItem>());
   static_cast<TSlowItem*>(items[0])->fName = "skipped";
@@ -330,6 +343,7 @@ TEST_F(UntypedObjects, ProgressOfASlowSaveRunsOverTheAcceptedObjects) {
   for (int i = 0; i < 3; ++i) items.push_back(NewItem("fast", i));
   const TObjectConfirmFunction confirm = [](TObject* o) { return static_cast<TStoreItem*>(o)->fName != "skipped"; };
   BodyOf([&](TUntypedDataIO& io) { EXPECT_TRUE(TUntypedDataIO::TryLoadObjectsByClass(io, items, true, confirm)); });
+  SlowItemMayGoOn = nullptr;
   for (TObject* o : items) Free(o);
   EXPECT_EQ(window.titles, std::vector<std::string>{"Saving Objects"});
   EXPECT_EQ(window.closed, 1);
