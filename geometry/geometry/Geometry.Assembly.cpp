@@ -1,0 +1,29 @@
+#include "Geometry.Assembly.h"
+
+#include "ClassTypes.h"
+#include "Geometry.h"
+
+namespace veltra {
+
+namespace {
+
+// The concrete classes in registration order; later units add theirs at their place in the order.
+TClassArray GeometryClassesInOrder() {
+  return {};
+}
+
+}  // namespace
+
+void RegisterGeometryClasses() {
+  TClassAssembly& assembly = ClassAssembly();
+  if (assembly.IndexOfRoot(TGeomObject::StaticClass()) < 0) assembly.BeginClassHierarchy(TGeomObject::StaticClass());
+  for (TClass c : GeometryClassesInOrder()) assembly.RegisterClass(c);
+}
+
+void UnregisterGeometryClasses() { ClassAssembly().RemoveClassHierarchy(TGeomObject::StaticClass()); }
+
+TClass FindGeomObjectClassByName(const std::string& name) {
+  return ClassAssembly().FindClass(TGeomObject::StaticClass(), name);
+}
+
+}  // namespace veltra

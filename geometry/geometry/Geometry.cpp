@@ -1,0 +1,1233 @@
+#include "Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <memory>
+
+#include "BaseWrappers.h"
+#include "ClassTypes.h"
+#include "ClassUtils.h"
+#include "CoordinateSystems.h"
+#include "Geometry.Assembly.h"
+#include "Graphix.GLDevice.h"
+#include "Graphix.OGL.h"
+#include "IO.Untyped.h"
+
+namespace veltra {
+
+namespace {
+
+int gCurrentID = 0;
+
+constexpr char CR = '\r';
+
+std::array<TClass, GeomBasicCount> gGeomBasicClasses{};
+
+// The class of a stored local system. The coordinate-system classes are looked up in the program's
+// registry first; a build whose systems are not registered yet still finds the six concrete ones.
+TClass FindStoredSystemClass(const std::string& name) {
+  if (TClass c = ClassAssembly().FindClass(TBaseSystem::StaticClass(), name)) return c;
+  for (TClass c : {TCartesianSystem::StaticClass(), TCylindricalSystem::StaticClass(),
+                   TSphericalSystem::StaticClass(), TToroidalSystem::StaticClass(),
+                   TOblateSpheroidalSystem::StaticClass(), TProlateSpheroidalSystem::StaticClass()})
+    if (c->ClassName == name) return c;
+  return nullptr;
+}
+
+// Reads an Integer item whose low byte is the ordinal of an enumeration with count values; a value
+// outside the enumeration is refused and the field keeps what it had.
+template <class E>
+bool ReadEnumByte(TUntypedDataIO& untyped, E& value, int count) {
+  std::int32_t v = 0;
+  if (!untyped.TryReadAnyIntByAttribute(v)) return false;
+  const int b = v & 0xFF;
+  if (b >= count) return false;
+  value = static_cast<E>(b);
+  return true;
+}
+
+// A stream held in memory, used to copy objects through their stored form without a file.
+class TMemoryDataIO final : public TUntypedDataIO {
+ public:
+  bool Open(int mode) override {
+    if (mode == 1) fBytes.clear();
+    fPosition = 0;
+    SetOpened(true);
+    return true;
+  }
+  std::size_t ReadBlock(std::size_t count, void* buffer) override {
+    const std::size_t n = std::min(count, fBytes.size() - fPosition);
+    if (n) std::memcpy(buffer, fBytes.data() + fPosition, n);
+    fPosition += n;
+    return n;
+  }
+  std::size_t WriteBlock(const void* buffer, std::size_t count) override {
+    const auto* p = static_cast<const std::uint8_t*>(buffer);
+    fBytes.insert(fBytes.end(), p, p + count);
+    return count;
+  }
+  bool Close() override {
+    SetOpened(false);
+    return true;
+  }
+  std::int64_t BytesLeft() const override { return std::int64_t(fBytes.size() - fPosition); }
+
+ private:
+  std::vector<std::uint8_t> fBytes;
+  std::size_t fPosition = 0;
+};
+
+// Runs a call when the scope ends, also when drawing raises.
+template <class F>
+class TFinally {
+ public:
+  explicit TFinally(F f) : fCall(std::move(f)) {}
+  ~TFinally() { fCall(); }
+  TFinally(const TFinally&) = delete;
+  TFinally& operator=(const TFinally&) = delete;
+
+ private:
+  F fCall;
+};
+
+void FreeAll(TObjectArray& objects) {
+  for (TObject*& o : objects) FreeAndNil(o);
+  objects.clear();
+}
+
+}  // namespace
+
+TBaseSystem* NewDefaultSystem() { return NewObject<TCartesianSystem>(); }
+
+// ---------------------------------------------------------------------------------------------
+// Kind tables
+
+const std::array<const char*, GeomBasicCount> GeomBasicNames{"BASE", "POINT", "LINE", "SURFACE", "SOLID"};
+const std::array<const char*, GeomBasicCount> GeomBasicCaptions{"All", "Points", "Lines", "Surfaces", "Solids"};
+
+const std::array<TClass, GeomBasicCount>& GeomBasicClasses() { return gGeomBasicClasses; }
+
+void SetGeomBasicClass(TGeomBasic basic, TClass aClass) {
+  if (basic != TGeomBasic::gbBase) gGeomBasicClasses[std::size_t(basic)] = aClass;
+}
+
+TGeomBasic GetClassGeomBasic(TClass aClass) {
+  if (!aClass) return TGeomBasic::gbBase;
+  for (int k = 1; k < GeomBasicCount; ++k)
+    if (gGeomBasicClasses[std::size_t(k)] && aClass->InheritsFrom(gGeomBasicClasses[std::size_t(k)]))
+      return static_cast<TGeomBasic>(k);
+  return TGeomBasic::gbBase;
+}
+
+TClass GetGeomBasicClass(TGeomBasic basic) {
+  if (basic == TGeomBasic::gbBase) return TGeomObject::StaticClass();
+  return gGeomBasicClasses[std::size_t(basic)];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction and destruction
+
+TGeomObject::~TGeomObject() {
+  // Free() has normally released the system in the destruction prelude already.
+  delete fLCSys;
+}
+
+void TGeomObject::Create() {
+  ClearRestoreGeometryInfo();
+  fRestoreOwnersIDs.clear();
+  fRestoreOwnersNames.clear();
+  fNeedRestoreConnections = false;
+  fBlockColor = false;
+  fOwners.clear();
+  fQuality = TGraphicsQuality::gqDefault;
+  fSignMode = TSignMode::smNone;
+  fAngleUnits = auDegree;
+  CreateDefaultSystem();
+  fPColor = {0, 0, 0};
+  fLColor = {0, 0, 0};
+  fFColor = {0, 0, 1};
+  fSColor = {1, 0, 0};
+  fVectored = false;
+  fVectorPlotScale = 1.0f;
+  fFilled = true;
+  fLined = true;
+  fPointed = true;
+  fEdged = false;
+  fDirectioned = false;
+  fFocused = false;
+  fSelected = false;
+  fAlpha = 1.0f;
+  fAlphaEnabled = false;
+  fLineWidth = 1.0f;
+  fID = NextID();
+  SetFocusedColor(DefaultFocusedColor());
+  fNeedReplot = false;
+  fDestroyGenerated = false;
+  CreateGeneratedObjects();
+}
+
+void TGeomObject::Create(const TBaseSystem* sys) {
+  Create();
+  if (sys) TBaseSystem::CopySystem(sys, fLCSys);
+}
+
+void TGeomObject::BeforeDestruction() {
+  ClearRestoreGeometryInfo();
+  fRestoreOwnersIDs.clear();
+  fRestoreOwnersNames.clear();
+  FreeAndNil(fLCSys);
+  ClearCachedGeometry();
+  NotifyOwnersDestroyed();
+  fOwners.clear();
+  LeaveGenerator();
+  FreeGeneratedObjects();
+  DetachGeneratedObjects();
+}
+
+void TGeomObject::CreateDefaultSystem() {
+  FreeAndNil(fLCSys);
+  fLCSys = NewDefaultSystem();
+}
+
+void TGeomObject::CopyLocalSystem(const TBaseSystem* sys) {
+  if (sys)
+    TBaseSystem::CopySystem(sys, fLCSys);
+  else
+    FreeAndNil(fLCSys);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Attributes
+
+void TGeomObject::SetName(const std::string& value) { fName = value; }
+void TGeomObject::SetQuality(TGraphicsQuality value) { fQuality = value; }
+void TGeomObject::SetSignMode(TSignMode value) { fSignMode = value; }
+void TGeomObject::SetAngleUnits(TAngleUnit value) { fAngleUnits = value; }
+TAngleUnit TGeomObject::GetAngleUnits() const { return fAngleUnits; }
+
+TRGB TGeomObject::PColor() const { return fSelected ? fSColor : fPColor; }
+void TGeomObject::SetPColor(const TRGB& value) { fPColor = value; }
+void TGeomObject::SetLColor(const TRGB& value) { fLColor = value; }
+TRGB TGeomObject::LColor() const { return fSelected ? fSColor : fLColor; }
+void TGeomObject::SetFColor(const TRGB& value) { fFColor = value; }
+TRGB TGeomObject::FColor() const { return fSelected ? fSColor : fFColor; }
+
+void TGeomObject::SetAllColors(const TRGB& colour) {
+  SetPColor(colour);
+  SetLColor(colour);
+  SetFColor(colour);
+}
+
+void TGeomObject::SetFocusedColor(const TRGB& value) {
+  const bool wasFocused = fFocused;
+  if (wasFocused) SetFocused(false);
+  fFocusedColor = value;
+  if (wasFocused) SetFocused(true);
+}
+
+float TGeomObject::LineWidth() const { return fLineWidth; }
+void TGeomObject::SetLineWidth(float value) { fLineWidth = value; }
+float TGeomObject::Alpha() const { return fAlpha; }
+void TGeomObject::SetAlpha(float value) { fAlpha = value; }
+bool TGeomObject::AlphaEnabled() const { return fAlphaEnabled; }
+void TGeomObject::SetAlphaEnabled(bool value) { fAlphaEnabled = value; }
+void TGeomObject::SetVectorPlotScale(float value) { fVectorPlotScale = value; }
+void TGeomObject::SetFilled(bool value) { fFilled = value; }
+void TGeomObject::SetLined(bool value) { fLined = value; }
+void TGeomObject::SetPointed(bool value) { fPointed = value; }
+void TGeomObject::SetVectored(bool value) { fVectored = value; }
+void TGeomObject::SetEdged(bool value) { fEdged = value; }
+
+void TGeomObject::SetDirectioned(bool value) {
+  fDirectioned = value;
+  ClearCachedGeometry();
+}
+
+void TGeomObject::SetFocused(bool value) {
+  if (value == fFocused) return;
+  fFocused = value;
+  PlotFocused();
+  if (CurrentScreen) CurrentScreen->RePlotPicture();
+}
+
+void TGeomObject::SetSelected(bool value) { fSelected = value; }
+void TGeomObject::SetBlockColor(bool value) { fBlockColor = value; }
+void TGeomObject::SetNeedReplot(bool value) { fNeedReplot = value; }
+bool TGeomObject::MayBeTransparent() const { return true; }
+
+namespace {
+TRGBWrapper* NewRGBWrapper(const TRGB& value) {
+  auto* w = new TRGBWrapper();
+  w->Create(value);
+  return w;
+}
+}  // namespace
+
+TRGBWrapper* TGeomObject::PointColor() { return NewRGBWrapper(PColor()); }
+void TGeomObject::SetPointColor(TRGBWrapper* value) {
+  if (value) SetPColor(value->Value());
+}
+TRGBWrapper* TGeomObject::LineColor() { return NewRGBWrapper(LColor()); }
+void TGeomObject::SetLineColor(TRGBWrapper* value) {
+  if (value) SetLColor(value->Value());
+}
+TRGBWrapper* TGeomObject::FilledColor() { return NewRGBWrapper(FColor()); }
+void TGeomObject::SetFilledColor(TRGBWrapper* value) {
+  if (value) SetFColor(value->Value());
+}
+
+void TGeomObject::SetLocalSystem(const TBaseSystem* value) {
+  CopyLocalSystem(value);
+  ReFreshGeometry();
+  ReFreshOwners();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry and change propagation
+
+void TGeomObject::Move(const TVector& dv) {
+  if (fLCSys) fLCSys->Move(dv);
+}
+void TGeomObject::MoveTo(const TVector& v) {
+  if (fLCSys) fLCSys->MoveTo(v);
+}
+void TGeomObject::Rotate(const TVector& da) {
+  if (fLCSys) fLCSys->Rotate(da);
+}
+
+void TGeomObject::ReFreshGeometry() {
+  SetNeedReplot(true);
+  ClearCachedGeometry();
+}
+
+void TGeomObject::ReFreshOwners() {
+  for (std::size_t i = 0; i < fOwners.size(); ++i)
+    if (fOwners[i]) fOwners[i]->ReFreshOnChange();
+}
+
+void TGeomObject::ClearCachedGeometry() {}
+void TGeomObject::CalculateDirections() { throw EAbstractError(); }
+void TGeomObject::ReservedHook(bool) {}
+
+// ---------------------------------------------------------------------------------------------
+// Owners
+
+void TGeomObject::AddOwner(TGeomObject* object) {
+  if (std::find(fOwners.begin(), fOwners.end(), object) == fOwners.end()) fOwners.push_back(object);
+}
+
+void TGeomObject::DeleteOwner(TGeomObject* object) {
+  auto it = std::find(fOwners.begin(), fOwners.end(), object);
+  if (it != fOwners.end()) fOwners.erase(it);
+}
+
+bool TGeomObject::AssignOwnership() { throw EAbstractError(); }
+void TGeomObject::RemoveReference(TGeomObject*) { throw EAbstractError(); }
+
+void TGeomObject::NotifyOwnersDestroyed() {
+  for (std::size_t i = 0; i < fOwners.size(); ++i)
+    if (fOwners[i]) fOwners[i]->RemoveReference(this);
+}
+
+bool TGeomObject::CanBeDeleted() const { return fOwners.empty() && !fIsGenerated && fGenerator == nullptr; }
+
+TGeomObject* TGeomObject::FindFirstOwnerOrGenerator(TClass aClass) const {
+  const auto search = [aClass](const TGeomObject* o) -> TGeomObject* {
+    if (!o) return nullptr;
+    if (o->InheritsFrom(aClass)) return const_cast<TGeomObject*>(o);
+    return o->FindFirstOwnerOrGenerator(aClass);
+  };
+  if (TGeomObject* r = search(fGenerator)) return r;
+  for (TGeomObject* owner : fOwners)
+    if (TGeomObject* r = search(owner)) return r;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Generated objects
+
+void TGeomObject::SetIsGenerated(bool value) {
+  fIsGenerated = value;
+  if (!value) fGenerator = nullptr;
+}
+
+void TGeomObject::SetGenerator(TGeomObject* value) {
+  fGenerator = value;
+  fIsGenerated = value != nullptr;
+}
+
+TClass TGeomObject::GeneratedObjectsClass() const { throw EAbstractError(); }
+int TGeomObject::GeneratedObjectsNumber() const { return 0; }
+
+TGeomObject* TGeomObject::GetGeneratedObjects(int index) const {
+  if (index < 0 || index >= GeneratedObjectsNumber() || index >= int(fGeneratedObjects.size())) return nullptr;
+  return fGeneratedObjects[std::size_t(index)];
+}
+
+void TGeomObject::CreateGeneratedObjects() {
+  const int n = GeneratedObjectsNumber();
+  fGeneratedObjects.assign(std::size_t(std::max(n, 0)), nullptr);
+  if (n > 0) {
+    const TClass cls = GeneratedObjectsClass();
+    for (TGeomObject*& g : fGeneratedObjects) {
+      g = static_cast<TGeomObject*>(cls->Create());
+      g->SetGenerator(this);
+    }
+  }
+  PassLocalSystemToGenerated();
+}
+
+void TGeomObject::PlaceGeneratedObjects() { throw EAbstractError(); }
+
+void TGeomObject::FreeGeneratedObjects() {
+  if (!fDestroyGenerated) return;
+  for (TGeomObject*& g : fGeneratedObjects) {
+    if (!g) continue;
+    TGeomObject* o = g;
+    o->SetDestroyGenerated(true);
+    g = nullptr;
+    Free(o);
+  }
+  fGeneratedObjects.clear();
+}
+
+void TGeomObject::ForgetGeneratedObject(TGeomObject* object) {
+  for (TGeomObject*& g : fGeneratedObjects)
+    if (g == object) g = nullptr;
+}
+
+void TGeomObject::LeaveGenerator() {
+  if (fGenerator) fGenerator->ForgetGeneratedObject(this);
+}
+
+void TGeomObject::DetachGeneratedObjects() {
+  for (TGeomObject* g : fGeneratedObjects)
+    if (g) g->SetGenerator(nullptr);
+}
+
+void TGeomObject::AttachGeneratedObjects() {
+  for (TGeomObject* g : fGeneratedObjects)
+    if (g) g->SetGenerator(this);
+}
+
+void TGeomObject::PassLocalSystemToGenerated() {
+  for (TGeomObject* g : fGeneratedObjects)
+    if (g && g->LocalSystem() != fLCSys) g->SetLocalSystem(fLCSys);
+}
+
+int TGeomObject::SelectGenerated(bool selection, bool recursive) {
+  int count = 0;
+  for (std::size_t i = 0; i < fGeneratedObjects.size(); ++i) {
+    TGeomObject* g = fGeneratedObjects[i];
+    if (!g) continue;
+    if (g->Selected() != selection) {
+      g->SetSelected(selection);
+      ++count;
+    }
+    if (recursive) count += g->SelectGenerated(selection, recursive);
+  }
+  return count;
+}
+
+void TGeomObject::AddToObjects(bool withGenerated, TGeomObjectArray& objects) {
+  if (IndexOfGeomObject(this, objects) < 0) objects.push_back(this);
+  if (!withGenerated) return;
+  for (int i = 0; i < GeneratedObjectsNumber(); ++i)
+    if (TGeomObject* g = GetGeneratedObjects(i)) g->AddToObjects(true, objects);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+void TGeomObject::ApplyAlphaBlending() {
+  TGLDevice& gl = GLDevice();
+  if (AlphaEnabled()) {
+    gl.Enable(GL_BLEND);
+    gl.BlendFunc(GL_SRC_ALPHA, GL_DST_COLOR);
+  } else {
+    gl.Disable(GL_BLEND);
+  }
+}
+
+void TGeomObject::ApplyTransparency(bool use) {
+  TGLDevice& gl = GLDevice();
+  if (MayBeTransparent() && use) {
+    gl.Enable(GL_BLEND);
+    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  } else {
+    gl.Disable(GL_BLEND);
+  }
+}
+
+void TGeomObject::ApplyInverseBlending() {
+  TGLDevice& gl = GLDevice();
+  gl.Enable(GL_BLEND);
+  gl.BlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_COLOR);
+}
+
+void TGeomObject::PreparePointDrawing(bool useAlpha) {
+  TGLDevice& gl = GLDevice();
+  gl.PointSize(2 * LineWidth());
+  const TRGB c = PColor();
+  gl.Color4f(c[0], c[1], c[2], Alpha());
+  if (useAlpha) ApplyTransparency(true);
+}
+
+void TGeomObject::PrepareLineDrawing(bool useAlpha) {
+  TGLDevice& gl = GLDevice();
+  gl.PolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  gl.LineWidth(LineWidth());
+  const TRGB c = LColor();
+  gl.Color4f(c[0], c[1], c[2], fAlpha);
+  if (useAlpha) ApplyTransparency(true);
+  gl.Enable(GL_POLYGON_OFFSET_LINE);
+  gl.PolygonOffset(-1, 1);
+}
+
+void TGeomObject::PrepareFillDrawing(bool useAlpha) {
+  TGLDevice& gl = GLDevice();
+  gl.PolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  const TRGB c = FColor();
+  gl.Color4f(c[0], c[1], c[2], fAlpha);
+  if (useAlpha) ApplyTransparency(true);
+  gl.Enable(GL_POLYGON_OFFSET_FILL);
+  gl.PolygonOffset(1, 1);
+}
+
+void TGeomObject::DrawSign() {
+  if (!CurrentScreen || fSignMode == TSignMode::smNone) return;
+  std::string text;
+  switch (fSignMode) {
+    case TSignMode::smShowID: text = std::to_string(fID); break;
+    case TSignMode::smShowName: text = fName; break;
+    case TSignMode::smShowFullName: text = GetObjectDisplayTitle(this, true); break;
+    default: return;
+  }
+  TVector pos = Center();
+  CurrentScreen->DrawText(pos, text);
+}
+
+void TGeomObject::PlotDirections() { throw EAbstractError(); }
+
+void TGeomObject::Plot() {
+  ApplyAlphaBlending();
+  PlotObject(true);
+}
+
+void TGeomObject::Show() {
+  if (!CurrentScreen) return;
+  TGLDevice& gl = GLDevice();
+  gl.Disable(GL_DEPTH_TEST);
+  TFinally restore([] { GLDevice().Enable(GL_DEPTH_TEST); });
+  Plot();
+  if (CurrentScreen) CurrentScreen->RePlotPicture();
+}
+
+void TGeomObject::ShowOwners() {
+  for (std::size_t i = 0; i < fOwners.size(); ++i)
+    if (fOwners[i]) fOwners[i]->Show();
+}
+
+void TGeomObject::ShowOwnersNeedReplot() {
+  for (std::size_t i = 0; i < fOwners.size(); ++i) {
+    TGeomObject* o = fOwners[i];
+    if (o && o->NeedReplot()) {
+      o->Show();
+      o->SetNeedReplot(false);
+    }
+  }
+}
+
+void TGeomObject::Hide() {
+  TOGLScreen* screen = CurrentScreen;
+  if (!screen) return;
+  SaveColors();
+  TFinally restore([this] {
+    RestoreColors();
+    GLDevice().Enable(GL_DEPTH_TEST);
+  });
+  GLDevice().Disable(GL_DEPTH_TEST);
+  SetAllColors(screen->ScreenColor());
+  Plot();
+  screen->RePlotPicture();
+}
+
+void TGeomObject::PlotFocused() {
+  TOGLScreen* screen = CurrentScreen;
+  if (!screen) return;
+  SaveColors();
+  SaveLineWidth();
+  const bool lighting = screen->Lighting();
+  SetBlockColor(true);
+  TFinally restore([this, screen, lighting] {
+    RestoreColors();
+    RestoreLineWidth();
+    GLDevice().Enable(GL_DEPTH_TEST);
+    screen->SetLighting(lighting);
+    SetBlockColor(false);
+  });
+  SetAllColors(fFocusedColor);
+  GLDevice().Disable(GL_DEPTH_TEST);
+  ApplyInverseBlending();
+  screen->SetLighting(false);
+  PlotObject(false);
+}
+
+void TGeomObject::SaveColors() {
+  fPColor_ = fPColor;
+  fLColor_ = fLColor;
+  fFColor_ = fFColor;
+}
+
+void TGeomObject::RestoreColors() {
+  SetPColor(fPColor_);
+  SetLColor(fLColor_);
+  SetFColor(fFColor_);
+}
+
+void TGeomObject::SaveLineWidth() { fLineWidth_ = LineWidth(); }
+void TGeomObject::RestoreLineWidth() { SetLineWidth(fLineWidth_); }
+
+void TGeomObject::ReFreshBeforeEditing() { Show(); }
+
+void TGeomObject::HideOldInstance() {
+  Hide();
+  for (int i = 0; i < GeneratedObjectsNumber(); ++i)
+    if (TGeomObject* g = GetGeneratedObjects(i)) g->Hide();
+}
+
+void TGeomObject::ReFreshAfterEditing() {
+  Show();
+  for (int i = 0; i < GeneratedObjectsNumber(); ++i)
+    if (TGeomObject* g = GetGeneratedObjects(i)) g->Show();
+  ShowOwnersNeedReplot();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The ID counter and arrays of objects
+
+int TGeomObject::NextID() { return gCurrentID++; }
+void TGeomObject::SetCurrentID(int value) { gCurrentID = value < 0 ? 0 : value; }
+void TGeomObject::ResetCurrentID() { gCurrentID = 0; }
+int TGeomObject::CurrentID() { return gCurrentID; }
+
+int TGeomObject::GetMaxID(const TGeomObjectArray& objects) {
+  int m = -1;
+  for (TGeomObject* o : objects)
+    if (o && o->fID > m) m = o->fID;
+  return m;
+}
+
+void TGeomObject::UpdateCurrentID(const TGeomObjectArray& objects) { gCurrentID = GetMaxID(objects) + 1; }
+
+bool TGeomObject::CompressIDs(TGeomObjectArray& objects) {
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    if (objects[i]) objects[i]->fID = int(i) + 1;
+  return true;
+}
+
+bool TGeomObject::SetNewID(TGeomObject* object) {
+  if (!object) return true;
+  object->fID = NextID();
+  return SetNewIDs(object->fGeneratedObjects);
+}
+
+bool TGeomObject::SetNewIDs(TGeomObjectArray& objects) {
+  bool ok = true;
+  for (TGeomObject* o : objects)
+    if (o && !SetNewID(o)) ok = false;
+  return ok;
+}
+
+bool TGeomObject::SetCopyName(TGeomObject* copy) {
+  if (!copy) return true;
+  copy->SetName("Copy of " + copy->Name());
+  SetCopyNames(copy->fGeneratedObjects);
+  return true;
+}
+
+bool TGeomObject::SetCopyNames(TGeomObjectArray& copies) {
+  for (TGeomObject* c : copies) SetCopyName(c);
+  return true;
+}
+
+bool TGeomObject::TryLoadIDAttributesToUntyped(TUntypedDataIO& untyped, int OID, const std::string& OName) {
+  untyped.WriteData(OName);
+  untyped.WriteData(std::int32_t(OID));
+  return true;
+}
+
+bool TGeomObject::TryReadIDAttributesFromUntyped(TUntypedDataIO& untyped, int& OID, std::string& OName) {
+  OID = -1;
+  OName.clear();
+  if (!untyped.TryReadDataByAttribute(OName)) return false;
+  std::int32_t id = -1;
+  if (!untyped.TryReadDataByAttribute(id)) return false;
+  OID = id;
+  return true;
+}
+
+void TGeomObject::LoadIDAttributesArrayToUntyped(const TGeomObjectArray& objects, TUntypedDataIO& untyped) {
+  untyped.BeginDynamicArrayWriting(std::int32_t(objects.size()));
+  for (TGeomObject* o : objects) {
+    if (o)
+      o->LoadIDAttributesToUntyped(untyped);
+    else
+      TryLoadIDAttributesToUntyped(untyped, -1, "");
+  }
+  untyped.EndDynamicArrayWriting();
+}
+
+bool TGeomObject::ReadIDAttributesArrayFromUntyped(TUntypedDataIO& untyped, TIntArray& ids, TStringArray& names) {
+  ids.clear();
+  names.clear();
+  std::int32_t count = 0;
+  if (!untyped.TryBeginDynamicArrayReading(count)) return false;
+  ids.assign(std::size_t(count), -1);
+  names.assign(std::size_t(count), std::string());
+  for (std::size_t i = 0; i < std::size_t(count); ++i) {
+    int id = -1;
+    if (!TryReadIDAttributesFromUntyped(untyped, id, names[i])) return false;
+    ids[i] = id;
+  }
+  return untyped.TryEndDynamicArrayReading();
+}
+
+bool TGeomObject::NeedRestoreObjects(const TGeomObjectArray& objects) {
+  for (TGeomObject* o : objects)
+    if (o && o->fNeedRestoreConnections) return true;
+  return false;
+}
+
+bool TGeomObject::RestoreObjectsConnections(bool willtryagain, TGeomObjectArray& objects) {
+  bool ok = true;
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    if (objects[i] && !objects[i]->RestoreConnections(willtryagain, objects)) ok = false;
+  return ok;
+}
+
+bool TGeomObject::RemoveObjectsOwnersAndRestoreInfo(bool generatedremove, TGeomObjectArray& objects) {
+  for (TGeomObject* o : objects) {
+    if (!o) continue;
+    o->fOwners.clear();
+    o->fRestoreOwnersIDs.clear();
+    o->fRestoreOwnersNames.clear();
+    if (generatedremove) RemoveObjectsOwnersAndRestoreInfo(true, o->fGeneratedObjects);
+  }
+  return true;
+}
+
+void TGeomObject::GetNotGenerated(const TGeomObjectArray& objects, TGeomObjectArray& items) {
+  TGeomObjectArray r;
+  for (TGeomObject* o : objects)
+    if (o && !o->IsGenerated()) r.push_back(o);
+  items = std::move(r);
+}
+
+TGeomObject* TGeomObject::NearestObject(const TGeomObjectArray& objects, const TCanonicLine& line) {
+  // A NaN distance never counts as the best, so that an object without a defined centre cannot
+  // keep the pick to itself.
+  TGeomObject* best = nullptr;
+  TFloat bestDistance = 0;
+  for (TGeomObject* o : objects) {
+    if (!o) continue;
+    const TFloat d = line.DistanceToPoint(o->Center());
+    if (std::isnan(d)) continue;
+    if (!best || d < bestDistance) {
+      best = o;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+TGeomObject* TGeomObject::NearestObject(const TGeomObjectArray& objects, const TVector& base,
+                                        const TVector& direction) {
+  return NearestObject(objects, MakeCanonicLine(base, direction));
+}
+
+TGeomObject* TGeomObject::RefocusObjects(int FocusedNumber, TGeomObjectArray& objects) {
+  if (FocusedNumber < 0 || FocusedNumber >= int(objects.size()) || !objects[std::size_t(FocusedNumber)])
+    return nullptr;
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    if (int(i) != FocusedNumber && objects[i] && objects[i]->Focused()) objects[i]->SetFocused(false);
+  TGeomObject* o = objects[std::size_t(FocusedNumber)];
+  if (!o->Focused()) o->SetFocused(true);
+  return o;
+}
+
+TGeomObject* TGeomObject::RefocusObjects(TGeomObject* Focused, TGeomObjectArray& objects) {
+  return RefocusObjects(IndexOfGeomObject(Focused, objects), objects);
+}
+
+TGeomObject* TGeomObject::RefocusObjects(const TCanonicLine& line, TGeomObjectArray& objects) {
+  TGeomObject* o = NearestObject(objects, line);
+  return o ? RefocusObjects(o, objects) : nullptr;
+}
+
+int TGeomObject::UnfocusObjects(TGeomObjectArray& objects) {
+  int n = 0;
+  for (TGeomObject* o : objects)
+    if (o && o->Focused()) {
+      o->SetFocused(false);
+      ++n;
+    }
+  return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Persistence
+
+bool TGeomObject::LoadIDAttributesToUntyped(TUntypedDataIO& untyped) {
+  return TryLoadIDAttributesToUntyped(untyped, fID, fName);
+}
+
+bool TGeomObject::ReadIDAttributesFromUntyped(TUntypedDataIO& untyped) {
+  std::string name;
+  std::int32_t id = 0;
+  if (!untyped.TryReadDataByAttribute(name)) return false;
+  fName = name;
+  if (!untyped.TryReadDataByAttribute(id)) return false;
+  fID = id;
+  return true;
+}
+
+bool TGeomObject::LoadOwnersAttributes(TUntypedDataIO& untyped) {
+  // An object read from a file whose owners are not linked yet keeps them as read, so that saving
+  // it before the links are restored loses none.
+  if (fOwners.empty() && !fRestoreOwnersIDs.empty()) {
+    const std::size_t n = std::min(fRestoreOwnersIDs.size(), fRestoreOwnersNames.size());
+    untyped.BeginDynamicArrayWriting(std::int32_t(n));
+    for (std::size_t i = 0; i < n; ++i)
+      TryLoadIDAttributesToUntyped(untyped, fRestoreOwnersIDs[i], fRestoreOwnersNames[i]);
+    untyped.EndDynamicArrayWriting();
+    return true;
+  }
+  LoadIDAttributesArrayToUntyped(fOwners, untyped);
+  return true;
+}
+
+bool TGeomObject::LoadGeneratedToUntyped(TUntypedDataIO& untyped) {
+  const TObjectArray objects(fGeneratedObjects.begin(), fGeneratedObjects.end());
+  return TUntypedDataIO::TryLoadObjectsByClass(untyped, objects, false, nullptr);
+}
+
+bool TGeomObject::ReadGeneratedFromUntyped(TUntypedDataIO& untyped) {
+  TObjectArray objects;
+  const bool ok = TUntypedDataIO::TryReadObjectsByClass(untyped, FindGeomObjectClassByName, false, objects);
+  // The objects read so far stay with the object even when the array was cut short, so that none
+  // is left without an owner.
+  fGeneratedObjects.clear();
+  for (TObject* o : objects) {
+    if (o && !o->InheritsFrom(TGeomObject::StaticClass())) {
+      Free(o);
+      o = nullptr;
+    }
+    fGeneratedObjects.push_back(static_cast<TGeomObject*>(o));
+  }
+  AttachGeneratedObjects();
+  return ok;
+}
+
+bool TGeomObject::LoadByNames(TUntypedDataIO& untyped) {
+  untyped.WriteData("Name");
+  untyped.WriteData(fName);
+  untyped.WriteData("ID");
+  untyped.WriteData(std::int32_t(fID));
+  if (!TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "LocalSystem", fLCSys)) return false;
+  untyped.WriteData("Owners");
+  LoadOwnersAttributes(untyped);
+  untyped.WriteNamedData("Quality", std::int32_t(fQuality));
+  untyped.WriteNamedData("SignMode", std::int32_t(fSignMode));
+  untyped.WriteNamedData("PColor", fPColor);
+  untyped.WriteNamedData("LColor", fLColor);
+  untyped.WriteNamedData("FColor", fFColor);
+  untyped.WriteNamedData("FocusedColor", fFocusedColor);
+  untyped.WriteNamedData("SColor", fSColor);
+  untyped.WriteNamedData("Vectored", fVectored);
+  untyped.WriteNamedData("Edged", fEdged);
+  untyped.WriteNamedData("Directioned", fDirectioned);
+  untyped.WriteNamedData("VectorPlotScale", fVectorPlotScale);
+  untyped.WriteNamedData("Filled", fFilled);
+  untyped.WriteNamedData("Lined", fLined);
+  untyped.WriteNamedData("Pointed", fPointed);
+  untyped.WriteNamedData("Focused", fFocused);
+  untyped.WriteNamedData("Selected", fSelected);
+  untyped.WriteNamedData("AngleUnits", std::int32_t(fAngleUnits));
+  untyped.WriteNamedData("Alpha", fAlpha);
+  untyped.WriteNamedData("AlphaEnabled", fAlphaEnabled);
+  untyped.WriteNamedData("LineWidth", fLineWidth);
+  untyped.WriteNamedData("NeedReplot", fNeedReplot);
+  untyped.WriteData("Generated");
+  return LoadGeneratedToUntyped(untyped);
+}
+
+bool TGeomObject::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
+  if (dataname == "Name") return untyped.TryReadDataByAttribute(fName);
+  if (dataname == "ID") {
+    std::int32_t id = 0;
+    if (!untyped.TryReadDataByAttribute(id)) return false;
+    fID = id;
+    return true;
+  }
+  if (dataname == "LocalSystem") {
+    TObject* read = nullptr;
+    const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, FindStoredSystemClass, read);
+    if (read && !read->InheritsFrom(TBaseSystem::StaticClass())) FreeAndNil(read);
+    FreeAndNil(fLCSys);
+    fLCSys = static_cast<TBaseSystem*>(read);
+    return ok;
+  }
+  if (dataname == "Owners") return ReadIDAttributesArrayFromUntyped(untyped, fRestoreOwnersIDs, fRestoreOwnersNames);
+  if (dataname == "Quality") return ReadEnumByte(untyped, fQuality, 4);
+  if (dataname == "SignMode") return ReadEnumByte(untyped, fSignMode, 4);
+  if (dataname == "AngleUnits") return ReadEnumByte(untyped, fAngleUnits, 2);
+  if (dataname == "PColor") return untyped.TryReadDataByAttribute(fPColor);
+  if (dataname == "LColor") return untyped.TryReadDataByAttribute(fLColor);
+  if (dataname == "FColor") return untyped.TryReadDataByAttribute(fFColor);
+  if (dataname == "FocusedColor") return untyped.TryReadDataByAttribute(fFocusedColor);
+  if (dataname == "SColor") return untyped.TryReadDataByAttribute(fSColor);
+  if (dataname == "Vectored") return untyped.TryReadDataByAttribute(fVectored);
+  if (dataname == "Edged") return untyped.TryReadDataByAttribute(fEdged);
+  if (dataname == "Directioned") return untyped.TryReadDataByAttribute(fDirectioned);
+  if (dataname == "VectorPlotScale") return untyped.TryReadDataByAttribute(fVectorPlotScale);
+  if (dataname == "Filled") return untyped.TryReadDataByAttribute(fFilled);
+  if (dataname == "Lined") return untyped.TryReadDataByAttribute(fLined);
+  if (dataname == "Pointed") return untyped.TryReadDataByAttribute(fPointed);
+  if (dataname == "Focused") return untyped.TryReadDataByAttribute(fFocused);
+  if (dataname == "Selected") return untyped.TryReadDataByAttribute(fSelected);
+  if (dataname == "Alpha") return untyped.TryReadDataByAttribute(fAlpha);
+  if (dataname == "AlphaEnabled") return untyped.TryReadDataByAttribute(fAlphaEnabled);
+  if (dataname == "LineWidth") return untyped.TryReadDataByAttribute(fLineWidth);
+  if (dataname == "NeedReplot") return untyped.TryReadDataByAttribute(fNeedReplot);
+  if (dataname == "Generated") return ReadGeneratedFromUntyped(untyped);
+  return false;
+}
+
+bool TGeomObject::ReadByNames(TUntypedDataIO& untyped) {
+  const bool ok = untyped.ReadObjectDataByNames(
+      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+  // Every coordinate transformation of the object needs a system: a file without one gives the
+  // default system.
+  if (!fLCSys) fLCSys = NewDefaultSystem();
+  return ok;
+}
+
+bool TGeomObject::RestoreConnections(bool willtryagain, const TGeomObjectArray& objects) {
+  if (!fNeedRestoreConnections) return true;
+  bool ownersOk = true;
+  if (!fRestoreOwnersIDs.empty()) {
+    TIntArray indexes;
+    IndexesOfGeomObjects(fRestoreOwnersIDs, fRestoreOwnersNames, objects, indexes);
+    TGeomObjectArray owners;
+    for (int index : indexes) {
+      if (index >= 0)
+        owners.push_back(objects[std::size_t(index)]);
+      else
+        ownersOk = false;
+    }
+    fOwners = std::move(owners);
+  }
+  const bool geometryOk = RestoreGeometryConnections(objects);
+  const bool result = ownersOk && geometryOk;
+  if (result || !willtryagain) {
+    ClearRestoreGeometryInfo();
+    fRestoreOwnersIDs.clear();
+    fRestoreOwnersNames.clear();
+    fNeedRestoreConnections = false;
+  }
+  return result;
+}
+
+bool TGeomObject::RestoreGeometryConnections(const TGeomObjectArray&) { return true; }
+
+void TGeomObject::ClearRestoreGeometryInfo() {
+  fRestoreGeometryIDs.clear();
+  fRestoreGeometryNames.clear();
+}
+
+void TGeomObject::SetRestoreGeometryInfo(const std::string& name, int id) {
+  fRestoreGeometryIDs = {id};
+  fRestoreGeometryNames = {name};
+}
+
+void TGeomObject::AssignRestoreGeometryInfo(TGeomObject* geom) {
+  if (geom)
+    SetRestoreGeometryInfo(geom->Name(), geom->ID());
+  else if (fRestoreGeometryIDs.size() != 1)
+    SetRestoreGeometryInfo("", -1);
+}
+
+void TGeomObject::LoadGeometryIDAttributesToUntyped(TGeomObject* geom, TUntypedDataIO& untyped) {
+  if (geom)
+    geom->LoadIDAttributesToUntyped(untyped);
+  else if (!fRestoreGeometryIDs.empty())
+    TryLoadIDAttributesToUntyped(untyped, fRestoreGeometryIDs[0], fRestoreGeometryNames[0]);
+  else
+    TryLoadIDAttributesToUntyped(untyped, -1, "");
+}
+
+bool TGeomObject::FindRestoreGeometry(const TGeomObjectArray& objects, TGeomObject*& geom) {
+  if (fRestoreGeometryIDs.empty()) return false;
+  const int i = IndexOfGeomObjectByIDAndName(fRestoreGeometryIDs[0], fRestoreGeometryNames[0], objects);
+  if (i < 0) return false;
+  geom = objects[std::size_t(i)];
+  return true;
+}
+
+void TGeomObject::SetRestoreGeometryPair(int index, int id, const std::string& name) {
+  if (index < 0) return;
+  if (int(fRestoreGeometryIDs.size()) <= index) {
+    fRestoreGeometryIDs.resize(std::size_t(index) + 1, -1);
+    fRestoreGeometryNames.resize(std::size_t(index) + 1);
+  }
+  fRestoreGeometryIDs[std::size_t(index)] = id;
+  fRestoreGeometryNames[std::size_t(index)] = name;
+}
+
+TGeomBasic TGeomObject::GetGeomBasic() const { return GetClassGeomBasic(ClassType()); }
+
+std::string TGeomObject::Information() const {
+  std::string s = "ID = " + std::to_string(fID);
+  if (fIsGenerated)
+    s += std::string(1, CR) + "NOTE : OBJECT IS GENERATED" + CR + "GENERATOR = " +
+         GetObjectDisplayTitle(fGenerator, true);
+  s += std::string(1, CR) + CR + "LCS" + " : " + (fLCSys ? fLCSys->Information() : std::string()) + CR + CR;
+  if (!fOwners.empty()) {
+    s += std::string("Owners : ") + CR;
+    for (TGeomObject* o : fOwners)
+      if (o) s += o->Name() + "(" + std::to_string(o->ID()) + ")" + CR;
+    s += CR;
+  }
+  return s;
+}
+
+TStringArray TGeomObject::Details() const { return {fName + " Details : "}; }
+
+// ---------------------------------------------------------------------------------------------
+// Free operations on arrays
+
+int IndexOfGeomObject(const TGeomObject* object, const TGeomObjectArray& objects) {
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    if (objects[i] == object) return int(i);
+  return -1;
+}
+
+int IndexOfGeomObjectByIDAndName(int id, const std::string& name, const TGeomObjectArray& objects) {
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    if (objects[i] && objects[i]->ID() == id && objects[i]->Name() == name) return int(i);
+  return -1;
+}
+
+int IndexOfGeomObjectByName(const std::string& name, const TGeomObjectArray& objects) {
+  for (std::size_t i = objects.size(); i-- > 0;)
+    if (objects[i] && objects[i]->Name() == name) return int(i);
+  return -1;
+}
+
+int IndexesOfGeomObjects(const TIntArray& ids, const TStringArray& names, const TGeomObjectArray& objects,
+                         TIntArray& indexes) {
+  const std::size_t n = std::min(ids.size(), names.size());
+  indexes.assign(n, -1);
+  int found = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    indexes[i] = IndexOfGeomObjectByIDAndName(ids[i], names[i], objects);
+    if (indexes[i] >= 0) ++found;
+  }
+  return found;
+}
+
+void AddObjectsTo(const TGeomObjectArray& objects, bool withGenerated, TGeomObjectArray& target) {
+  for (TGeomObject* o : objects)
+    if (o) o->AddToObjects(withGenerated, target);
+}
+
+void AddGeneratedObjects(TGeomObjectArray& objects) {
+  const std::size_t n = objects.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    TGeomObject* o = objects[i];
+    if (!o) continue;
+    for (int k = 0; k < o->GeneratedObjectsNumber(); ++k)
+      if (TGeomObject* g = o->GetGeneratedObjects(k)) g->AddToObjects(true, objects);
+  }
+}
+
+bool AddObjectsWithNewIDs(TGeomObjectArray& objects, bool withGenerated, TGeomObjectArray& target) {
+  const bool ok = TGeomObject::SetNewIDs(objects);
+  if (ok) AddObjectsTo(objects, withGenerated, target);
+  return ok;
+}
+
+int SetObjectsSelected(bool selected, const TGeomObjectArray& objects) {
+  for (TGeomObject* o : objects)
+    if (o) o->SetSelected(selected);
+  return int(objects.size());
+}
+
+bool RemoveGeomObject(const TGeomObject* object, TGeomObjectArray& objects) {
+  const int i = IndexOfGeomObject(object, objects);
+  if (i < 0) return false;
+  objects.erase(objects.begin() + i);
+  return true;
+}
+
+int RemoveGeomObjects(const TGeomObjectArray& toRemove, bool, TGeomObjectArray& objects) {
+  int n = 0;
+  for (TGeomObject* o : toRemove)
+    if (RemoveGeomObject(o, objects)) ++n;
+  return n;
+}
+
+bool DeleteGeomObject(TGeomObject* object, bool destroy, TGeomObjectArray& objects) {
+  if (!object || !object->CanBeDeleted()) return false;
+  if (!RemoveGeomObject(object, objects)) return false;
+  if (destroy) Free(object);
+  return true;
+}
+
+int DeleteGeomObjects(const TGeomObjectArray& toDelete, bool destroy, TGeomObjectArray& objects) {
+  int n = 0;
+  for (TGeomObject* o : toDelete)
+    if (DeleteGeomObject(o, destroy, objects)) ++n;
+  return n;
+}
+
+bool DestroyGeomObjects(TGeomObjectArray& objects, std::string& errors) {
+  errors.clear();
+  bool ok = true;
+  TFinally empty([&objects] { objects.clear(); });
+  for (std::size_t i = objects.size(); i-- > 0;) {
+    TGeomObject* o = objects[i];
+    if (!o) continue;
+    objects[i] = nullptr;
+    try {
+      Free(o);
+    } catch (const std::exception& e) {
+      errors += std::string(e.what()) + CR;
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+TStringArray GetSelectedObjectsDetails(const TGeomObjectArray& objects) {
+  TStringArray lines;
+  for (TGeomObject* o : objects) {
+    if (!o || !o->Selected()) continue;
+    lines.emplace_back();
+    for (std::string& l : o->Details()) lines.push_back(std::move(l));
+    lines.push_back(std::string(50, '-'));
+  }
+  return lines;
+}
+
+void PlotGeomObjects(const TGeomObjectArray& objects, bool withFocused) {
+  for (TGeomObject* o : objects)
+    if (o) o->Plot();
+  if (withFocused) PlotFocusedObjects(objects);
+}
+
+void PlotFocusedObjects(const TGeomObjectArray& objects) {
+  for (TGeomObject* o : objects)
+    if (o && o->Focused()) o->PlotFocused();
+}
+
+void PlotBasicObjects(TGeomBasic basic, const TGeomObjectArray& objects, bool withFocused) {
+  const TClass cls = basic == TGeomBasic::gbBase ? nullptr : GeomBasicClasses()[std::size_t(basic)];
+  if (cls)
+    for (TGeomObject* o : objects)
+      if (o && o->InheritsFrom(cls)) o->Plot();
+  if (withFocused) PlotFocusedObjects(objects);
+}
+
+bool IsNonBasicObject(const TGeomObject* object) {
+  if (!object) return false;
+  return GetClassGeomBasic(object->ClassType()) == TGeomBasic::gbBase;
+}
+
+void PlotNonBasicObjects(const TGeomObjectArray& objects) {
+  for (TGeomObject* o : objects)
+    if (IsNonBasicObject(o)) o->Plot();
+}
+
+int CountSelectedObjects(const TGeomObjectArray& objects) {
+  int n = 0;
+  for (TGeomObject* o : objects)
+    if (o && o->Selected()) ++n;
+  return n;
+}
+
+int CountSelectedBasicObjects(const TGeomObjectArray& objects, TGeomBasic basic) {
+  const TClass cls = basic == TGeomBasic::gbBase ? nullptr : GeomBasicClasses()[std::size_t(basic)];
+  if (!cls) return 0;
+  int n = 0;
+  for (TGeomObject* o : objects)
+    if (o && o->Selected() && o->InheritsFrom(cls)) ++n;
+  return n;
+}
+
+bool IsNotGenerated(TObject* object) {
+  auto* g = AsClass<TGeomObject>(object);
+  return !(g && g->IsGenerated());
+}
+
+void FocusGeomObject(TGeomObject* object, bool focus) {
+  if (object) object->SetFocused(focus);
+}
+
+bool CopyGeomObjects(const TGeomObjectArray& objects, TGeomObjectArray& target, int& sourceCount, int& addedCount) {
+  // The stored form goes through memory: a fixed file name in the working directory would overwrite
+  // a user's file of that name and could be raced by another copy.
+  TObjectArray read;
+  {
+    TMemoryDataIO io;
+    io.SetName("__geomobjects");
+    if (!io.BeginWriting(u'A')) return false;
+    const TObjectArray sources(objects.begin(), objects.end());
+    if (!TUntypedDataIO::TryLoadObjectsByClass(io, sources, false, nullptr)) return false;
+    if (!io.EndWriting()) return false;
+    if (!io.BeginReading(u'A', true, false)) return false;
+    const bool ok = TUntypedDataIO::TryReadObjectsByClass(io, FindGeomObjectClassByName, false, read);
+    if (!ok || !io.EndReading(true, true)) {
+      FreeAll(read);
+      return false;
+    }
+  }
+  TGeomObjectArray copies;
+  for (TObject* o : read) {
+    if (auto* g = AsClass<TGeomObject>(o))
+      copies.push_back(g);
+    else
+      Free(o);
+  }
+  sourceCount = int(objects.size());
+  TGeomObject::RemoveObjectsOwnersAndRestoreInfo(true, copies);
+  AddGeneratedObjects(copies);
+  TGeomObject::RestoreObjectsConnections(true, copies);
+  TGeomObject::SetNewIDs(copies);
+  TGeomObject::SetCopyNames(copies);
+  const std::size_t n = target.size();
+  AddObjectsTo(copies, false, target);
+  addedCount = int(target.size() - n);
+  return TGeomObject::RestoreObjectsConnections(false, target);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+VELTRA_BEGIN_CLASS(TGeomObject)
+    .Property("Name", &TGeomObject::Name, &TGeomObject::SetName)
+    .Property("ID", &TGeomObject::ID)
+    .Property("Selected", &TGeomObject::Selected, &TGeomObject::SetSelected)
+    .Property("LineWidth", &TGeomObject::LineWidth, &TGeomObject::SetLineWidth)
+    .Property("Alpha", &TGeomObject::Alpha, &TGeomObject::SetAlpha)
+    .Method("LoadByNames", &TGeomObject::LoadByNames)
+    .Method("ReadByNames", &TGeomObject::ReadByNames)
+    .Method("Information", &TGeomObject::Information)
+    .Method("ReFreshBeforeEditing", &TGeomObject::ReFreshBeforeEditing)
+    .Method("HideOldInstance", &TGeomObject::HideOldInstance)
+    .Method("ReFreshAfterEditing", &TGeomObject::ReFreshAfterEditing)
+VELTRA_END_CLASS
+
+}  // namespace veltra

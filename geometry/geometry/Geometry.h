@@ -1,0 +1,358 @@
+#pragma once
+// The geometry object: the base of every point, line, surface, solid and plot mesh of a model. It
+// carries an identity (ID and name), its own local coordinate system, display attributes and state,
+// links to the objects built on it (owners) and to the sub-objects it makes (generated objects), a
+// fixed drawing protocol on the current screen, and its keyed stored form. The free routines over
+// arrays of geometry objects (searches, adding, deleting, plotting by kind, copying) live here too.
+//
+// Creation is two-phase: the C++ constructor only gives every field its zero value; Create() (or a
+// class's own Create(args), reached through T::New(args)) runs the body that may call virtual
+// methods. Objects read from a file are bare: no Create runs and no ID is taken. Destruction goes
+// through Free(), whose BeforeDestruction() prelude unlinks the object from owners, generator and
+// generated objects; the C++ destructor only releases memory.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "BaseTypes.h"
+#include "PlanesLinesBoxes.h"
+#include "Reflection.h"
+
+namespace veltra {
+
+class TBaseSystem;
+class TUntypedDataIO;
+class TRGBWrapper;
+
+enum class TGraphicsQuality : std::uint8_t { gqDefault, gqCoarse, gqMiddle, gqFine };
+enum class TSignMode : std::uint8_t { smNone, smShowID, smShowName, smShowFullName };
+enum class TGeomBasic : std::uint8_t { gbBase, gbPoint, gbLine, gbSurface, gbSolid };
+VELTRA_ENUM_INFO(TGraphicsQuality, gqDefault, gqCoarse, gqMiddle, gqFine);
+VELTRA_ENUM_INFO(TSignMode, smNone, smShowID, smShowName, smShowFullName);
+VELTRA_ENUM_INFO(TGeomBasic, gbBase, gbPoint, gbLine, gbSurface, gbSolid);
+using TGeomBasics = TSet<TGeomBasic>;
+VELTRA_SET_INFO(TGeomBasics, TGeomBasic);
+
+inline constexpr int GeomBasicCount = 5;
+
+class TGeomObject;
+using TGeomObjectArray = std::vector<TGeomObject*>;
+using TGeomObjectClass = TClass;
+
+class TGeomObject : public TPersistent {
+  VELTRA_CLASS(TGeomObject, TPersistent)
+
+  TGeomObject() = default;
+  ~TGeomObject() override;
+
+  // --- construction (second phase) ---
+  void Create() override;
+  // Create(), then a private copy of sys as the local system (nil keeps the default one).
+  virtual void Create(const TBaseSystem* sys);
+  // The destruction prelude; runs inside Free() before the object is deleted.
+  void BeforeDestruction() override;
+
+  // --- identity ---
+  int ID() const { return fID; }
+  const std::string& Name() const { return fName; }
+  virtual void SetName(const std::string& value);
+
+  // --- display attributes ---
+  TGraphicsQuality Quality() const { return fQuality; }
+  virtual void SetQuality(TGraphicsQuality value);
+  TSignMode SignMode() const { return fSignMode; }
+  virtual void SetSignMode(TSignMode value);
+  virtual void SetAngleUnits(TAngleUnit value);
+  virtual TAngleUnit GetAngleUnits() const;
+
+  // While Selected the three colour readers answer the selection colour.
+  virtual TRGB PColor() const;
+  virtual void SetPColor(const TRGB& value);
+  virtual void SetLColor(const TRGB& value);
+  virtual TRGB LColor() const;
+  virtual void SetFColor(const TRGB& value);
+  virtual TRGB FColor() const;
+  const TRGB& SColor() const { return fSColor; }
+  void SetSColor(const TRGB& value) { fSColor = value; }
+  const TRGB& FocusedColor() const { return fFocusedColor; }
+  virtual void SetFocusedColor(const TRGB& value);
+  void SetAllColors(const TRGB& colour);
+  // The stored colours, whatever the selection (what files hold).
+  const TRGB& StoredPColor() const { return fPColor; }
+  const TRGB& StoredLColor() const { return fLColor; }
+  const TRGB& StoredFColor() const { return fFColor; }
+
+  virtual float LineWidth() const;
+  virtual void SetLineWidth(float value);
+  virtual float Alpha() const;
+  virtual void SetAlpha(float value);
+  virtual bool AlphaEnabled() const;
+  virtual void SetAlphaEnabled(bool value);
+  float VectorPlotScale() const { return fVectorPlotScale; }
+  virtual void SetVectorPlotScale(float value);
+  bool Filled() const { return fFilled; }
+  virtual void SetFilled(bool value);
+  bool Lined() const { return fLined; }
+  virtual void SetLined(bool value);
+  bool Pointed() const { return fPointed; }
+  virtual void SetPointed(bool value);
+  bool Vectored() const { return fVectored; }
+  virtual void SetVectored(bool value);
+  bool Edged() const { return fEdged; }
+  virtual void SetEdged(bool value);
+  bool Directioned() const { return fDirectioned; }
+  virtual void SetDirectioned(bool value);
+  bool Focused() const { return fFocused; }
+  virtual void SetFocused(bool value);
+  bool Selected() const { return fSelected; }
+  virtual void SetSelected(bool value);
+  bool BlockColor() const { return fBlockColor; }
+  virtual void SetBlockColor(bool value);
+  bool NeedReplot() const { return fNeedReplot; }
+  virtual void SetNeedReplot(bool value);
+  virtual bool MayBeTransparent() const;
+
+  // The published colour wrappers: each read gives a new wrapper (the caller frees it); a write
+  // goes through the virtual colour writer.
+  TRGBWrapper* PointColor();
+  void SetPointColor(TRGBWrapper* value);
+  TRGBWrapper* LineColor();
+  void SetLineColor(TRGBWrapper* value);
+  TRGBWrapper* FilledColor();
+  void SetFilledColor(TRGBWrapper* value);
+
+  // --- local system (owned; writers keep a private copy) ---
+  TBaseSystem* LocalSystem() const { return fLCSys; }
+  virtual void SetLocalSystem(const TBaseSystem* value);
+
+  // --- geometry ---
+  virtual TVector Center() const = 0;
+  virtual TBoundingBox CalculateBoundingBox() const = 0;
+  virtual void Move(const TVector& dv);
+  virtual void MoveTo(const TVector& v);
+  virtual void Rotate(const TVector& da);
+  virtual void ReFreshGeometry();
+  virtual void ReFreshOnChange() = 0;
+  void ReFreshOwners();
+  virtual void ClearCachedGeometry();
+  virtual void CalculateDirections();
+  virtual void ReservedHook(bool value);
+
+  // --- owners ---
+  const TGeomObjectArray& Owners() const { return fOwners; }
+  void AddOwner(TGeomObject* object);
+  void DeleteOwner(TGeomObject* object);
+  virtual bool AssignOwnership();
+  virtual void RemoveReference(TGeomObject* object);
+  void NotifyOwnersDestroyed();
+  bool CanBeDeleted() const;
+  // Depth first: the generator chain first, then each owner in order; nil when nothing matches.
+  TGeomObject* FindFirstOwnerOrGenerator(TClass aClass) const;
+
+  // --- generated objects ---
+  bool IsGenerated() const { return fIsGenerated; }
+  void SetIsGenerated(bool value);
+  TGeomObject* Generator() const { return fGenerator; }
+  void SetGenerator(TGeomObject* value);
+  bool DestroyGenerated() const { return fDestroyGenerated; }
+  void SetDestroyGenerated(bool value) { fDestroyGenerated = value; }
+  virtual TClass GeneratedObjectsClass() const;
+  virtual int GeneratedObjectsNumber() const;
+  virtual TGeomObject* GetGeneratedObjects(int index) const;
+  const TGeomObjectArray& GeneratedObjectsArray() const { return fGeneratedObjects; }
+  virtual void CreateGeneratedObjects();
+  virtual void PlaceGeneratedObjects();
+  virtual void FreeGeneratedObjects();
+  virtual void ForgetGeneratedObject(TGeomObject* object);
+  virtual void LeaveGenerator();
+  virtual void DetachGeneratedObjects();
+  virtual void AttachGeneratedObjects();
+  virtual void PassLocalSystemToGenerated();
+  int SelectGenerated(bool selection, bool recursive);
+  void AddToObjects(bool withGenerated, TGeomObjectArray& objects);
+
+  // --- drawing on the current screen ---
+  virtual void ApplyAlphaBlending();
+  virtual void ApplyTransparency(bool use);
+  virtual void ApplyInverseBlending();
+  virtual void PreparePointDrawing(bool useAlpha);
+  virtual void PrepareLineDrawing(bool useAlpha);
+  virtual void PrepareFillDrawing(bool useAlpha);
+  virtual void DrawSign();
+  virtual void PlotDirections();
+  virtual void PlotObject(bool useAlpha) = 0;
+  virtual void Plot();
+  virtual void Show();
+  virtual void ShowOwners();
+  virtual void ShowOwnersNeedReplot();
+  virtual void Hide();
+  virtual void PlotFocused();
+  virtual void SaveColors();
+  virtual void RestoreColors();
+  virtual void SaveLineWidth();
+  virtual void RestoreLineWidth();
+
+  // --- the editing protocol of the object inspector ---
+  virtual void ReFreshBeforeEditing();
+  virtual void HideOldInstance();
+  virtual void ReFreshAfterEditing();
+
+  // --- identity, persistence and restoring links ---
+  static int NextID();
+  static void SetCurrentID(int value);
+  static void ResetCurrentID();
+  static int CurrentID();
+  static int GetMaxID(const TGeomObjectArray& objects);
+  static void UpdateCurrentID(const TGeomObjectArray& objects);
+  static bool CompressIDs(TGeomObjectArray& objects);
+  static bool SetNewID(TGeomObject* object);
+  static bool SetNewIDs(TGeomObjectArray& objects);
+  static bool SetCopyName(TGeomObject* copy);
+  static bool SetCopyNames(TGeomObjectArray& copies);
+  static bool TryLoadIDAttributesToUntyped(TUntypedDataIO& untyped, int OID, const std::string& OName);
+  static bool TryReadIDAttributesFromUntyped(TUntypedDataIO& untyped, int& OID, std::string& OName);
+  static void LoadIDAttributesArrayToUntyped(const TGeomObjectArray& objects, TUntypedDataIO& untyped);
+  static bool ReadIDAttributesArrayFromUntyped(TUntypedDataIO& untyped, TIntArray& ids, TStringArray& names);
+  static bool NeedRestoreObjects(const TGeomObjectArray& objects);
+  static bool RestoreObjectsConnections(bool willtryagain, TGeomObjectArray& objects);
+  static bool RemoveObjectsOwnersAndRestoreInfo(bool generatedremove, TGeomObjectArray& objects);
+  static void GetNotGenerated(const TGeomObjectArray& objects, TGeomObjectArray& items);
+  static TGeomObject* NearestObject(const TGeomObjectArray& objects, const TCanonicLine& line);
+  static TGeomObject* NearestObject(const TGeomObjectArray& objects, const TVector& base,
+                                    const TVector& direction);
+  static TGeomObject* RefocusObjects(int FocusedNumber, TGeomObjectArray& objects);
+  static TGeomObject* RefocusObjects(TGeomObject* Focused, TGeomObjectArray& objects);
+  static TGeomObject* RefocusObjects(const TCanonicLine& line, TGeomObjectArray& objects);
+  static int UnfocusObjects(TGeomObjectArray& objects);
+
+  virtual bool LoadIDAttributesToUntyped(TUntypedDataIO& untyped);
+  virtual bool ReadIDAttributesFromUntyped(TUntypedDataIO& untyped);
+  bool LoadOwnersAttributes(TUntypedDataIO& untyped);
+  virtual bool LoadGeneratedToUntyped(TUntypedDataIO& untyped);
+  virtual bool ReadGeneratedFromUntyped(TUntypedDataIO& untyped);
+  virtual bool LoadByNames(TUntypedDataIO& untyped);
+  virtual bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped);
+  virtual bool ReadByNames(TUntypedDataIO& untyped);
+  bool NeedRestoreConnections() const { return fNeedRestoreConnections; }
+  virtual bool RestoreConnections(bool willtryagain, const TGeomObjectArray& objects);
+  virtual bool RestoreGeometryConnections(const TGeomObjectArray& objects);
+
+  // The single-reference restore operations of objects that refer to one geometry object.
+  void ClearRestoreGeometryInfo();
+  void SetRestoreGeometryInfo(const std::string& name, int id);
+  void AssignRestoreGeometryInfo(TGeomObject* geom);
+  void LoadGeometryIDAttributesToUntyped(TGeomObject* geom, TUntypedDataIO& untyped);
+  bool FindRestoreGeometry(const TGeomObjectArray& objects, TGeomObject*& geom);
+  const TIntArray& RestoreOwnersIDs() const { return fRestoreOwnersIDs; }
+  const TStringArray& RestoreOwnersNames() const { return fRestoreOwnersNames; }
+  const TIntArray& RestoreGeometryIDs() const { return fRestoreGeometryIDs; }
+  const TStringArray& RestoreGeometryNames() const { return fRestoreGeometryNames; }
+
+  TGeomBasic GetGeomBasic() const;
+  virtual std::string Information() const;
+  virtual TStringArray Details() const;
+
+ protected:
+  virtual void CreateDefaultSystem();
+  // The stored references as read, for subclasses that store the objects they are built on.
+  void SetRestoreGeometryPair(int index, int id, const std::string& name);
+  // A private copy of sys as the local system (nil for nil), nothing else.
+  void CopyLocalSystem(const TBaseSystem* sys);
+
+  int fID = 0;
+  std::string fName;
+  TGeomObjectArray fOwners;
+  TGraphicsQuality fQuality = TGraphicsQuality::gqDefault;
+  TSignMode fSignMode = TSignMode::smNone;
+  TRGB fPColor{0, 0, 0};
+  TRGB fLColor{0, 0, 0};
+  TRGB fFColor{0, 0, 0};
+  TRGB fPColor_{0, 0, 0};
+  TRGB fLColor_{0, 0, 0};
+  TRGB fFColor_{0, 0, 0};
+  bool fBlockColor = false;
+  TRGB fFocusedColor{0, 0, 0};
+  TRGB fSColor{0, 0, 0};
+  bool fVectored = false;
+  float fVectorPlotScale = 0;
+  bool fFilled = false;
+  bool fLined = false;
+  bool fPointed = false;
+  bool fEdged = false;
+  bool fDirectioned = false;
+  bool fFocused = false;
+  bool fSelected = false;
+  TAngleUnit fAngleUnits = auRadian;
+  float fAlpha = 0;
+  bool fAlphaEnabled = false;
+  float fLineWidth = 0;
+  float fLineWidth_ = 0;
+  bool fNeedReplot = false;
+  TBaseSystem* fLCSys = nullptr;  // owned
+  bool fNeedRestoreConnections = false;
+  TIntArray fRestoreOwnersIDs;
+  TStringArray fRestoreOwnersNames;
+  TIntArray fRestoreGeometryIDs;
+  TStringArray fRestoreGeometryNames;
+  bool fIsGenerated = false;
+  TGeomObject* fGenerator = nullptr;
+  TGeomObjectArray fGeneratedObjects;
+  bool fDestroyGenerated = false;
+};
+
+// A new object of class T made by its Create(args...); freed when that raises.
+template <class T, class... Args>
+T* NewGeomObject(Args&&... args) {
+  T* object = new T();
+  try {
+    object->Create(std::forward<Args>(args)...);
+  } catch (...) {
+    Free(object);
+    throw;
+  }
+  return object;
+}
+
+// --- kind tables ---
+extern const std::array<const char*, GeomBasicCount> GeomBasicNames;
+extern const std::array<const char*, GeomBasicCount> GeomBasicCaptions;
+// The class of each kind; nil for gbBase and for a kind whose class is not yet registered.
+const std::array<TClass, GeomBasicCount>& GeomBasicClasses();
+// Sets the class that stands for a kind (done once, by the geometry registration).
+void SetGeomBasicClass(TGeomBasic basic, TClass aClass);
+TGeomBasic GetClassGeomBasic(TClass aClass);
+TClass GetGeomBasicClass(TGeomBasic basic);
+
+// --- free operations on arrays of geometry objects ---
+int IndexOfGeomObject(const TGeomObject* object, const TGeomObjectArray& objects);
+int IndexOfGeomObjectByIDAndName(int id, const std::string& name, const TGeomObjectArray& objects);
+int IndexOfGeomObjectByName(const std::string& name, const TGeomObjectArray& objects);
+int IndexesOfGeomObjects(const TIntArray& ids, const TStringArray& names, const TGeomObjectArray& objects,
+                         TIntArray& indexes);
+void AddObjectsTo(const TGeomObjectArray& objects, bool withGenerated, TGeomObjectArray& target);
+void AddGeneratedObjects(TGeomObjectArray& objects);
+bool AddObjectsWithNewIDs(TGeomObjectArray& objects, bool withGenerated, TGeomObjectArray& target);
+int SetObjectsSelected(bool selected, const TGeomObjectArray& objects);
+bool RemoveGeomObject(const TGeomObject* object, TGeomObjectArray& objects);
+int RemoveGeomObjects(const TGeomObjectArray& toRemove, bool flag, TGeomObjectArray& objects);
+bool DeleteGeomObject(TGeomObject* object, bool destroy, TGeomObjectArray& objects);
+int DeleteGeomObjects(const TGeomObjectArray& toDelete, bool destroy, TGeomObjectArray& objects);
+bool DestroyGeomObjects(TGeomObjectArray& objects, std::string& errors);
+TStringArray GetSelectedObjectsDetails(const TGeomObjectArray& objects);
+void PlotGeomObjects(const TGeomObjectArray& objects, bool withFocused);
+void PlotFocusedObjects(const TGeomObjectArray& objects);
+void PlotBasicObjects(TGeomBasic basic, const TGeomObjectArray& objects, bool withFocused);
+bool IsNonBasicObject(const TGeomObject* object);
+void PlotNonBasicObjects(const TGeomObjectArray& objects);
+int CountSelectedObjects(const TGeomObjectArray& objects);
+int CountSelectedBasicObjects(const TGeomObjectArray& objects, TGeomBasic basic);
+bool IsNotGenerated(TObject* object);
+void FocusGeomObject(TGeomObject* object, bool focus);
+bool CopyGeomObjects(const TGeomObjectArray& objects, TGeomObjectArray& target, int& sourceCount, int& addedCount);
+
+// A new system of the class geometry objects take by default (Cartesian).
+TBaseSystem* NewDefaultSystem();
+
+}  // namespace veltra
