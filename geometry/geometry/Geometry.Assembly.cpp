@@ -1,6 +1,7 @@
 #include "Geometry.Assembly.h"
 
 #include "ClassTypes.h"
+#include "CoordinateSystems.Registry.h"
 #include "Geometry.h"
 
 namespace veltra {
@@ -15,6 +16,8 @@ TClassArray GeometryClassesInOrder() {
 }  // namespace
 
 void RegisterGeometryClasses() {
+  // Stored geometry objects hold their local systems: those classes must be known first.
+  RegisterCoordinateSystems();
   TClassAssembly& assembly = ClassAssembly();
   if (assembly.IndexOfRoot(TGeomObject::StaticClass()) < 0) assembly.BeginClassHierarchy(TGeomObject::StaticClass());
   for (TClass c : GeometryClassesInOrder()) assembly.RegisterClass(c);

@@ -9,6 +9,7 @@
 #include "BaseWrappers.h"
 #include "ClassTypes.h"
 #include "ClassUtils.h"
+#include "CoordinateSystems.Registry.h"
 #include "CoordinateSystems.h"
 #include "Geometry.Assembly.h"
 #include "Graphix.GLDevice.h"
@@ -24,17 +25,6 @@ int gCurrentID = 0;
 constexpr char CR = '\r';
 
 std::array<TClass, GeomBasicCount> gGeomBasicClasses{};
-
-// The class of a stored local system. The coordinate-system classes are looked up in the program's
-// registry first; a build whose systems are not registered yet still finds the six concrete ones.
-TClass FindStoredSystemClass(const std::string& name) {
-  if (TClass c = ClassAssembly().FindClass(TBaseSystem::StaticClass(), name)) return c;
-  for (TClass c : {TCartesianSystem::StaticClass(), TCylindricalSystem::StaticClass(),
-                   TSphericalSystem::StaticClass(), TToroidalSystem::StaticClass(),
-                   TOblateSpheroidalSystem::StaticClass(), TProlateSpheroidalSystem::StaticClass()})
-    if (c->ClassName == name) return c;
-  return nullptr;
-}
 
 // Reads an Integer item whose low byte is the ordinal of an enumeration with count values; a value
 // outside the enumeration is refused and the field keeps what it had.
@@ -99,7 +89,7 @@ void FreeAll(TObjectArray& objects) {
 
 }  // namespace
 
-TBaseSystem* NewDefaultSystem() { return NewObject<TCartesianSystem>(); }
+TBaseSystem* NewDefaultSystem() { return static_cast<TBaseSystem*>(DefaultSystemClass()->Create()); }
 
 // ---------------------------------------------------------------------------------------------
 // Kind tables
@@ -874,7 +864,7 @@ bool TGeomObject::ReadByName(const std::string& dataname, TUntypedDataIO& untype
   }
   if (dataname == "LocalSystem") {
     TObject* read = nullptr;
-    const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, FindStoredSystemClass, read);
+    const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, FindSystemClassByName, read);
     if (read && !read->InheritsFrom(TBaseSystem::StaticClass())) FreeAndNil(read);
     FreeAndNil(fLCSys);
     fLCSys = static_cast<TBaseSystem*>(read);
