@@ -2,6 +2,7 @@
 
 #include "ClassTypes.h"
 #include "CoordinateSystems.Registry.h"
+#include "Geometry.Elemented.h"
 #include "Geometry.h"
 
 namespace veltra {
@@ -10,7 +11,7 @@ namespace {
 
 // The concrete classes in registration order; later units add theirs at their place in the order.
 TClassArray GeometryClassesInOrder() {
-  return {};
+  return {TLineElements::StaticClass(), TSurfaceElements::StaticClass(), TWorkingSpace::StaticClass()};
 }
 
 }  // namespace

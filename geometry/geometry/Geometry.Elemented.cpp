@@ -1,0 +1,264 @@
+#include "Geometry.Elemented.h"
+
+#include "BaseWrappers.h"
+#include "CoordinateSystems.h"
+#include "Geometry.Assembly.h"
+#include "IO.Untyped.h"
+#include "Mesh.h"
+
+namespace veltra {
+
+// ---------------------------------------------------------------------------------------------
+// TElementedObject
+
+void TElementedObject::Create() {
+  CreatePlotElements();
+  if (fPlotElems) fPlotElems->SetGenerator(this);
+  TGeomObject::Create();
+  if (fPlotElems) fPlotElems->SetFocusedColor(FocusedColor());
+}
+
+void TElementedObject::Create(const TBaseSystem* sys) {
+  Create();
+  SetLocalSystem(sys);
+}
+
+void TElementedObject::BeforeDestruction() {
+  FreeAndNil(fPlotElems);
+  TGeomObject::BeforeDestruction();
+}
+
+void TElementedObject::CreateDefaultSystem() {
+  FreeAndNil(fLCSys);
+  fLCSys = NewDefaultSystem();
+  if (fPlotElems) {
+    TBaseSystem* sys = fPlotElems->LocalSystem();
+    // Set directly: the mesh is empty and has nothing to convert.
+    TBaseSystem* fresh = NewDefaultSystem();
+    TBaseSystem::CopySystem(fresh, sys);
+    Free(fresh);
+  }
+}
+
+void TElementedObject::EnsurePlotElements() {
+  if (fPlotElems) return;
+  CreatePlotElements();
+  if (!fPlotElems) return;
+  fPlotElems->SetGenerator(this);
+  fPlotElems->SetLocalSystem(fLCSys);
+}
+
+TVector TElementedObject::Center() const { return fPlotElems ? fPlotElems->Center() : ZeroVector; }
+
+void TElementedObject::PlotObject(bool useAlpha) {
+  if (fPlotElems) fPlotElems->PlotObject(useAlpha);
+  DrawSign();
+}
+
+void TElementedObject::ReFreshGeometry() {
+  TGeomObject::ReFreshGeometry();
+  EnsurePlotElements();
+  GeneratePlotElements();
+  UpdateMeasures();
+  ReFreshOwners();
+}
+
+#define VELTRA_PASS_ON(Writer, Type)                     \
+  void TElementedObject::Writer(Type value) {            \
+    TGeomObject::Writer(value);                          \
+    if (fPlotElems) fPlotElems->Writer(value);           \
+  }
+VELTRA_PASS_ON(SetBlockColor, bool)
+VELTRA_PASS_ON(SetFilled, bool)
+VELTRA_PASS_ON(SetLined, bool)
+VELTRA_PASS_ON(SetPointed, bool)
+VELTRA_PASS_ON(SetVectored, bool)
+VELTRA_PASS_ON(SetVectorPlotScale, float)
+VELTRA_PASS_ON(SetAlpha, float)
+VELTRA_PASS_ON(SetAlphaEnabled, bool)
+VELTRA_PASS_ON(SetSelected, bool)
+VELTRA_PASS_ON(SetLineWidth, float)
+VELTRA_PASS_ON(SetPColor, const TRGB&)
+VELTRA_PASS_ON(SetLColor, const TRGB&)
+VELTRA_PASS_ON(SetFColor, const TRGB&)
+VELTRA_PASS_ON(SetAngleUnits, TAngleUnit)
+VELTRA_PASS_ON(ReservedHook, bool)
+VELTRA_PASS_ON(SetEdged, bool)
+#undef VELTRA_PASS_ON
+
+void TElementedObject::SetFocused(bool value) {
+  // The highlight is the mesh's: the object only keeps the flag.
+  fFocused = value;
+  if (fPlotElems) fPlotElems->SetFocused(value);
+}
+
+void TElementedObject::SetFocusedColor(const TRGB& value) {
+  fFocusedColor = value;
+  if (fPlotElems) fPlotElems->SetFocusedColor(value);
+}
+
+void TElementedObject::SetQuality(TGraphicsQuality value) {
+  TGeomObject::SetQuality(value);
+  if (fPlotElems) fPlotElems->SetQuality(value);
+  EnsurePlotElements();
+  GeneratePlotElements();
+}
+
+void TElementedObject::SetLocalSystem(const TBaseSystem* value) {
+  CopyLocalSystem(value);
+  if (fPlotElems) fPlotElems->SetLocalSystem(fLCSys);
+  ReFreshGeometry();
+  UpdateMeasures();
+}
+
+void TElementedObject::Move(const TVector& dv) {
+  TGeomObject::Move(dv);
+  if (fPlotElems) fPlotElems->Move(dv);
+}
+
+void TElementedObject::MoveTo(const TVector& v) {
+  TGeomObject::MoveTo(v);
+  if (fPlotElems) fPlotElems->MoveTo(v);
+}
+
+void TElementedObject::Rotate(const TVector& da) {
+  TGeomObject::Rotate(da);
+  if (fPlotElems) fPlotElems->Rotate(da);
+}
+
+TBoundingBox TElementedObject::CalculateBoundingBox() const {
+  return fPlotElems ? fPlotElems->CalculateBoundingBox() : UndefinedBoundingBox;
+}
+
+TStringArray TElementedObject::Details() const {
+  TStringArray d = TGeomObject::Details();
+  if (fPlotElems) {
+    d.emplace_back();
+    for (std::string& s : fPlotElems->Details()) d.push_back(std::move(s));
+  }
+  return d;
+}
+
+bool TElementedObject::LoadByNames(TUntypedDataIO& untyped) {
+  if (!TGeomObject::LoadByNames(untyped)) return false;
+  return TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "PlotElems", fPlotElems);
+}
+
+bool TElementedObject::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
+  if (TGeomObject::ReadByName(dataname, untyped)) return true;
+  if (dataname == "PlotElems") {
+    TObject* read = nullptr;
+    const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, FindGeomObjectClassByName, read);
+    if (read && !read->InheritsFrom(TPlotElements::StaticClass())) FreeAndNil(read);
+    FreeAndNil(fPlotElems);
+    fPlotElems = static_cast<TPlotElements*>(read);
+    if (fPlotElems) fPlotElems->SetGenerator(this);
+    return ok;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TWorkingSpace
+
+void TWorkingSpace::Create() {
+  fMin = {0, 0, 0};
+  fMax = {1, 1, 1};
+  fDivision = {10, 10, 10};
+  TElementedObject::Create();
+  SetName("WorkingSpace" + std::to_string(ID()));
+  SetFilled(false);
+  SetLined(true);
+  SetPointed(false);
+  GeneratePlotElements();
+}
+
+void TWorkingSpace::SetMin(int k, TFloat value) {
+  fMin[std::size_t(k - 1)] = value;
+  GeneratePlotElements();
+}
+
+void TWorkingSpace::SetMax(int k, TFloat value) {
+  fMax[std::size_t(k - 1)] = value;
+  GeneratePlotElements();
+}
+
+void TWorkingSpace::SetDivision(int k, int value) {
+  fDivision[std::size_t(k - 1)] = value;
+  GeneratePlotElements();
+}
+
+void TWorkingSpace::CreatePlotElements() {
+  auto* e = new TSurfaceElements();
+  e->Create(4);
+  fPlotElems = e;
+}
+
+void TWorkingSpace::GeneratePlotElements() {
+  EnsurePlotElements();
+  BuildWorkingSpaceMesh(fMin, fMax, fDivision, fPlotElems);
+}
+
+void TWorkingSpace::BuildWorkingSpaceMesh(const TVector& min, const TVector& max, const TIntVector& divisions,
+                                          TPlotElements* elements) {
+  if (!elements) return;
+  elements->Clear();
+  auto* surface = AsClass<TSurfaceElements>(elements);
+  struct Plane {
+    int a, b, fixed;  // components 1..3
+    TVector normal;
+  };
+  const Plane planes[] = {{1, 2, 3, {0, 0, 1}}, {1, 3, 2, {0, 1, 0}}, {2, 3, 1, {1, 0, 0}}};
+  for (const Plane& p : planes) {
+    const int na = divisions[std::size_t(p.a - 1)];
+    const int nb = divisions[std::size_t(p.b - 1)];
+    TVectorArray nodes;
+    PlaneGridPoints(min[std::size_t(p.a - 1)], max[std::size_t(p.a - 1)], min[std::size_t(p.b - 1)],
+                    max[std::size_t(p.b - 1)], 0, p.a, p.b, p.fixed, na, nb, nodes);
+    TIntMatrix quads;
+    QuadGridElements(na, nb, quads);
+    elements->AddLocalNodes(nodes, quads);
+    if (surface) surface->AddLocalNormals(TVectorArray(nodes.size(), p.normal));
+  }
+}
+
+bool TWorkingSpace::LoadByNames(TUntypedDataIO& untyped) {
+  if (!TElementedObject::LoadByNames(untyped)) return false;
+  untyped.WriteNamedData("Min", fMin);
+  untyped.WriteNamedData("Max", fMax);
+  untyped.WriteNamedData("Division", fDivision);
+  return true;
+}
+
+bool TWorkingSpace::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
+  if (TElementedObject::ReadByName(dataname, untyped)) return true;
+  if (dataname == "Min") return untyped.TryReadDataByAttribute(fMin);
+  if (dataname == "Max") return untyped.TryReadDataByAttribute(fMax);
+  if (dataname == "Division") return untyped.TryReadDataByAttribute(fDivision);
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+VELTRA_BEGIN_CLASS(TElementedObject)
+VELTRA_END_CLASS
+
+VELTRA_BEGIN_CLASS(TWorkingSpace)
+    .Property("LocalSystem", [](TWorkingSpace& w) { return w.LocalSystem(); },
+              [](TWorkingSpace& w, TBaseSystem* s) { w.SetLocalSystem(s); })
+    .Property("Lined", &TWorkingSpace::Lined, &TWorkingSpace::SetLined)
+    .Property("LineColor", &TWorkingSpace::LineColor, &TWorkingSpace::SetLineColor)
+    .Property("Filled", &TWorkingSpace::Filled, &TWorkingSpace::SetFilled)
+    .Property("FilledColor", &TWorkingSpace::FilledColor, &TWorkingSpace::SetFilledColor)
+    .Property("X1Min", [](TWorkingSpace& w) { return w.GetMin(1); }, [](TWorkingSpace& w, TFloat v) { w.SetMin(1, v); })
+    .Property("X2Min", [](TWorkingSpace& w) { return w.GetMin(2); }, [](TWorkingSpace& w, TFloat v) { w.SetMin(2, v); })
+    .Property("X3Min", [](TWorkingSpace& w) { return w.GetMin(3); }, [](TWorkingSpace& w, TFloat v) { w.SetMin(3, v); })
+    .Property("X1Max", [](TWorkingSpace& w) { return w.GetMax(1); }, [](TWorkingSpace& w, TFloat v) { w.SetMax(1, v); })
+    .Property("X2Max", [](TWorkingSpace& w) { return w.GetMax(2); }, [](TWorkingSpace& w, TFloat v) { w.SetMax(2, v); })
+    .Property("X3Max", [](TWorkingSpace& w) { return w.GetMax(3); }, [](TWorkingSpace& w, TFloat v) { w.SetMax(3, v); })
+    .Property("Division1", [](TWorkingSpace& w) { return w.GetDivision(1); }, [](TWorkingSpace& w, int v) { w.SetDivision(1, v); })
+    .Property("Division2", [](TWorkingSpace& w) { return w.GetDivision(2); }, [](TWorkingSpace& w, int v) { w.SetDivision(2, v); })
+    .Property("Division3", [](TWorkingSpace& w) { return w.GetDivision(3); }, [](TWorkingSpace& w, int v) { w.SetDivision(3, v); })
+VELTRA_END_CLASS
+
+}  // namespace veltra

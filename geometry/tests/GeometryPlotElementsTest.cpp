@@ -1,0 +1,283 @@
+// Plot elements (nodes, elements, measures, tangents and normals, drawing passes, stored form) and
+// the elemented objects built on them, with the working space as the concrete one.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "CoordinateSystems.h"
+#include "GeomTestSupport.h"
+#include "Geometry.Elemented.h"
+#include "Geometry.PlotElements.h"
+#include "Graphix.GLRecorder.h"
+#include "Graphix.OGL.h"
+#include "RecordingSurface.h"
+
+namespace veltra::testing {
+namespace {
+
+void ExpectNear(const TVector& a, const TVector& b, double eps = 1e-12) {
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], eps) << "component " << k;
+}
+
+template <class T>
+T* NewElements(int nodes) {
+  auto* e = new T();
+  e->Create(nodes);
+  return e;
+}
+
+// Heron's formula: an area computed independently of the cross product the code uses.
+double Heron(const TVector& a, const TVector& b, const TVector& c) {
+  const auto d = [](const TVector& p, const TVector& q) {
+    return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
+  };
+  const double x = d(a, b), y = d(b, c), z = d(c, a), s = (x + y + z) / 2;
+  return std::sqrt(s * (s - x) * (s - y) * (s - z));
+}
+
+TEST_F(GeomTest, AddLocalNodesShiftsLaterBlocksAndLeavesTheCallersRowsAlone) {
+  auto* e = Keep(NewElements<TLineElements>(2));
+  const TIntMatrix wrong{{0, 1, 2}};
+  e->AddLocalNodes({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, wrong);
+  EXPECT_EQ(e->NodesNumber(), 0) << "rows of the wrong width change nothing";
+  const TIntMatrix block{{0, 1}};
+  e->AddLocalNodes({{0, 0, 0}, {1, 0, 0}}, block);
+  e->AddLocalNodes({{0, 1, 0}, {0, 3, 0}}, block);
+  EXPECT_EQ(e->Elements(), (TIntMatrix{{0, 1}, {2, 3}}));
+  EXPECT_EQ(block, (TIntMatrix{{0, 1}}));
+  EXPECT_EQ(e->NodesNumber(), 4);
+  EXPECT_EQ(e->ElementsNumber(), 2);
+  EXPECT_EQ(e->Nodes(-1), ZeroVector);
+  EXPECT_EQ(e->Nodes(4), ZeroVector);
+  EXPECT_EQ(e->Center(), (TVector{0, 1, 0})) << "first node of element 2 div 2";
+  EXPECT_DOUBLE_EQ(e->TotalLength(), 3.0);
+  EXPECT_DOUBLE_EQ(e->MeanElementSize(), 1.5);
+  e->SetVectorPlotScale(2);
+  EXPECT_DOUBLE_EQ(e->MeanElementSize(), 3.0);
+}
+
+TEST_F(GeomTest, SurfaceMeasuresAreFanTrianglesOfTheElements) {
+  const TVector a{0, 0, 0}, b{3, 0, 0}, c{3, 2, 1}, d{0.5, 2.5, 0.2};
+  auto* tri = Keep(NewElements<TSurfaceElements>(3));
+  tri->AddLocalNodes({a, b, c}, {{0, 1, 2}});
+  EXPECT_NEAR(tri->Measures()[0], Heron(a, b, c), 1e-12);
+  auto* quad = Keep(NewElements<TSurfaceElements>(4));
+  quad->AddLocalNodes({a, b, c, d}, {{0, 1, 2, 3}});
+  EXPECT_NEAR(quad->TotalArea(), Heron(a, b, c) + Heron(a, c, d), 1e-12);
+  quad->SetVectorPlotScale(2);
+  EXPECT_NEAR(quad->MeanElementSize(), 2 * std::sqrt(Heron(a, b, c) + Heron(a, c, d)), 1e-12);
+  auto* two = Keep(NewElements<TSurfaceElements>(2));
+  two->AddLocalNodes({a, b}, {{0, 1}});
+  EXPECT_EQ(two->Measures()[0], 0.0);
+}
+
+TEST_F(GeomTest, InvertingNegatesTheGlobalVectorsOnceAfterNormalising) {
+  auto* e = Keep(NewElements<TLineElements>(2));
+  e->AddLocalNodes({{0, 0, 0}, {1, 0, 0}}, {{0, 1}});
+  e->AddLocalTangents({{2, 0, 0}, {0, 3, 0}});
+  EXPECT_EQ(e->GlobalTangents()[1], (TVector{0, 1, 0}));
+  e->SetInvertedDirection(false);
+  EXPECT_EQ(e->GlobalTangents()[1], (TVector{0, 1, 0}));
+  e->SetInvertedDirection(true);
+  EXPECT_EQ(e->GlobalTangents()[0], (TVector{-1, 0, 0}));
+  EXPECT_EQ(e->GlobalTangents()[1], (TVector{0, -1, 0}));
+
+  // Moving converts nodes only; a new system converts nodes and vectors.
+  e->Move({0, 0, 5});
+  EXPECT_EQ(e->Nodes(1), (TVector{1, 0, 5}));
+  EXPECT_EQ(e->GlobalTangents()[0], (TVector{-1, 0, 0}));
+  TCartesianSystem* turned = NewObject<TCartesianSystem>();
+  turned->SetEulerAngles({0, 0, 90});
+  e->SetLocalSystem(turned);
+  Free(turned);
+  ExpectNear(e->Nodes(1), e->LocalSystem()->LocalToGlobal({1, 0, 0}));
+  ExpectNear(e->GlobalTangents()[0], e->LocalSystem()->LocalToGlobalVector({0, 0, 0}, {-1, 0, 0}));
+}
+
+TEST_F(GeomTest, EdgesFollowEveryChangeAndSurviveClear) {
+  auto* s = Keep(NewElements<TSurfaceElements>(4));
+  s->AddLocalNodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}},
+                   {{0, 1, 2, 3}, {1, 4, 5, 2}});
+  EXPECT_EQ(s->EdgeNodes().size(), 7u);
+  EXPECT_EQ(s->ElementEdges().size(), 2u);
+  s->Clear();
+  EXPECT_EQ(s->NodesNumber(), 0);
+  EXPECT_EQ(s->EdgeNodes().size(), 7u);
+}
+
+class PlotElementsDrawTest : public GeomTest {
+ protected:
+  void SetUp() override {
+    GeomTest::SetUp();
+    CurrentScreen = nullptr;
+  }
+  TGLRecorder gl;
+  TScopedGLDevice use{gl};
+};
+
+TEST_F(PlotElementsDrawTest, SurfacesDrawAFillPassThenALinePassEachInOneBatch) {
+  auto* s = Keep(NewElements<TSurfaceElements>(4));
+  s->AddLocalNodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}},
+                   {{0, 1, 2, 3}, {1, 4, 5, 2}});
+  s->SetPointed(false);
+  gl.Reset();
+  s->PlotObject(false);
+  ASSERT_EQ(gl.Batches.size(), 2u);
+  for (const TGLBatch& b : gl.Batches) {
+    EXPECT_EQ(b.Mode, GLenum(GL_QUADS));
+    EXPECT_EQ(b.Vertices.size(), 8u);
+    for (const TGLRecordedVertex& v : b.Vertices) EXPECT_EQ(v.Normal, (std::array<double, 3>{0, 0, 1}))
+        << "no normals: the screen direction (0, 0, 1) sent as (-x, -y, z)";
+  }
+  EXPECT_EQ(gl.Batches[0].Vertices[0].Color, (std::array<float, 4>{0, 0, 1, 1})) << "fill colour first";
+  EXPECT_EQ(gl.Batches[1].Vertices[0].Color, (std::array<float, 4>{0, 0, 0, 1})) << "then the lines";
+}
+
+TEST_F(PlotElementsDrawTest, WithoutFacesAndLinesNodesVectorsAndEdgesAreStillDrawn) {
+  auto* s = Keep(NewElements<TSurfaceElements>(3));
+  s->AddLocalNodes({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+  s->AddLocalNormals({{0, 0, 1}, {0, 0, 1}, {0, 0, 1}});
+  s->SetFilled(false);
+  s->SetLined(false);
+  s->SetVectored(true);
+  s->SetEdged(true);
+  gl.Reset();
+  s->PlotObject(false);
+  std::vector<GLenum> modes;
+  for (const TGLBatch& b : gl.Batches) modes.push_back(b.Mode);
+  ASSERT_GE(modes.size(), 3u);
+  EXPECT_EQ(modes[0], GLenum(GL_POINTS));
+  EXPECT_EQ(gl.Batches[0].Vertices.size(), 3u);
+  EXPECT_EQ(modes[1], GLenum(GL_LINES));
+  // Vectors have the mean element size: sqrt(area / 1) with area 1/2.
+  const auto& tip = gl.Batches[1].Vertices[1].Position;
+  EXPECT_NEAR(-tip[2], std::sqrt(0.5), 1e-12);
+  EXPECT_EQ(gl.Batches[1].Vertices[0].Normal, (std::array<double, 3>{0, 0, 1}));
+  EXPECT_EQ(gl.Batches.size(), 2u + 3u) << "three edges drawn as line strips";
+}
+
+TEST_F(PlotElementsDrawTest, LinesDrawOneStripPerElement) {
+  auto* e = Keep(NewElements<TLineElements>(2));
+  e->AddLocalNodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 1}}, {{0, 1}, {1, 2}});
+  e->SetPointed(false);
+  gl.Reset();
+  e->PlotObject(false);
+  ASSERT_EQ(gl.Batches.size(), 2u);
+  EXPECT_EQ(gl.Batches[1].Mode, GLenum(GL_LINE_STRIP));
+  EXPECT_EQ(gl.Batches[1].Vertices[1].Position, (std::array<double, 3>{1, 1, -1}));
+}
+
+TEST_F(GeomTest, PlotElementsRoundTripByteForByteAndCountsComeFromTheArrays) {
+  auto* s = Keep(NewElements<TSurfaceElements>(4));
+  s->AddLocalNodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}});
+  s->AddLocalNormals(TVectorArray(4, {0, 0, 1}));
+  s->SetInvertedDirection(true);
+  auto* l = Keep(NewElements<TLineElements>(2));
+  l->AddLocalNodes({{0, 0, 0}, {1, 0, 0}}, {{0, 1}});
+  l->AddLocalTangents({{1, 0, 0}, {1, 0, 0}});
+  ASSERT_TRUE(WriteObjects(PathOf("a.dat"), {s, l}));
+  TGeomObjectArray read;
+  ASSERT_TRUE(ReadObjects(PathOf("a.dat"), read));
+  auto* rs = AsClass<TSurfaceElements>(read[0]);
+  ASSERT_NE(rs, nullptr);
+  EXPECT_EQ(rs->NodesNumber(), 4);
+  EXPECT_EQ(rs->GlobalNormals(), s->GlobalNormals());
+  EXPECT_EQ(rs->TotalArea(), 1.0);
+  EXPECT_TRUE(rs->InvertedDirection());
+  ASSERT_TRUE(WriteObjects(PathOf("b.dat"), read));
+  EXPECT_EQ(Bytes(PathOf("a.dat")), Bytes(PathOf("b.dat")));
+  const TStringArray ds = rs->Details();
+  ASSERT_GE(ds.size(), 2u);
+  EXPECT_EQ(ds[0], "Surface Elements\rElement details :");
+  EXPECT_NE(ds[1].find("\u2116"), std::string::npos);
+  EXPECT_NE(ds[1].find("Element Area"), std::string::npos);
+  EXPECT_EQ(AsClass<TLineElements>(read[1])->Details()[0], "Line Elements\rElement details :");
+}
+
+// --- the working space and elemented objects ------------------------------------------------------
+
+TEST_F(GeomTest, ANewWorkingSpaceShowsThreeGridPlanes) {
+  TGeomObject::SetCurrentID(5);
+  auto* w = Keep(NewObject<TWorkingSpace>());
+  EXPECT_EQ(w->Name(), "WorkingSpace" + std::to_string(w->ID()));
+  EXPECT_EQ(w->PlotElems()->ID(), w->ID() - 1) << "the mesh takes its ID first";
+  EXPECT_EQ(w->PlotElems()->Generator(), w);
+  EXPECT_EQ(w->GeneratedObjectsNumber(), 0);
+  EXPECT_EQ(w->PlotElems()->NodesNumber(), 3 * 121);
+  EXPECT_EQ(w->PlotElems()->ElementsNumber(), 3 * 100);
+  EXPECT_FALSE(w->Filled());
+  EXPECT_TRUE(w->Lined());
+  EXPECT_FALSE(w->Pointed());
+  EXPECT_FALSE(w->PlotElems()->Filled()) << "passed on to the mesh";
+  const TBoundingBox box = w->CalculateBoundingBox();
+  EXPECT_EQ(box.Min, (TVector{0, 0, 0}));
+  EXPECT_EQ(box.Max, (TVector{1, 1, 1}));
+}
+
+TEST_F(GeomTest, WorkingSpaceDivisionsAndExtents) {
+  auto* w = Keep(NewObject<TWorkingSpace>());
+  SetOrdProp(w, GetPropInfo(w, "Division2"), 4);
+  const TIntMatrix& e = w->PlotElems()->Elements();
+  // Plane 1 is 10 x 4 cells (11 x 5 nodes), plane 2 10 x 10, plane 3 4 x 10 (5 x 11 nodes).
+  EXPECT_EQ(w->PlotElems()->ElementsNumber(), 40 + 100 + 40);
+  EXPECT_EQ(w->PlotElems()->NodesNumber(), 55 + 121 + 55);
+  EXPECT_EQ(e[40][0], 55) << "plane 2 numbers its nodes after plane 1's";
+  EXPECT_EQ(e[140][0], 55 + 121);
+  w->SetMin(3, 2);
+  w->SetMax(3, 3);
+  for (int i = 0; i < 55; ++i) EXPECT_EQ(w->PlotElems()->LocalNodes()[std::size_t(i)][2], 0.0);
+  const TVectorArray& n = w->PlotElems()->LocalNodes();
+  EXPECT_EQ(n[55][2], 2.0);
+  EXPECT_EQ(n[55 + 10][2], 3.0) << "plane 2 spans x3 from min to max";
+}
+
+TEST_F(GeomTest, MovingAnElementedObjectMovesBothSystems) {
+  auto* w = Keep(NewObject<TWorkingSpace>());
+  w->Move({1, 2, 3});
+  w->Rotate({0, 0, 30});
+  EXPECT_EQ(w->LocalSystem()->Translation(), w->PlotElems()->LocalSystem()->Translation());
+  EXPECT_EQ(w->LocalSystem()->Rotation(), w->PlotElems()->LocalSystem()->Rotation());
+  ExpectNear(w->PlotElems()->Nodes(1), w->LocalSystem()->LocalToGlobal(w->PlotElems()->LocalNodes()[1]));
+}
+
+TEST_F(GeomTest, FocusingAnElementedObjectLeavesTheHighlightToTheMesh) {
+  TGLRecorder gl;
+  TScopedGLDevice use(gl);
+  auto screen = std::make_unique<TOGLScreen>(std::make_unique<TRecordingSurface>(gl), 800, 800);
+  CurrentScreen = screen.get();
+  auto* w = Keep(NewObject<TWorkingSpace>());
+  gl.Reset();
+  w->SetFocused(true);
+  EXPECT_TRUE(w->Focused());
+  EXPECT_TRUE(w->PlotElems()->Focused());
+  EXPECT_EQ(gl.Count("Present"), 1) << "one highlight, the mesh's";
+  CurrentScreen = nullptr;
+}
+
+TEST_F(GeomTest, WorkingSpaceRoundTripAndReadingWithoutAMesh) {
+  auto* w = Keep(NewObject<TWorkingSpace>());
+  w->SetDivision(1, 3);
+  ASSERT_TRUE(WriteObjects(PathOf("w.dat"), {w}));
+  TGeomObjectArray read;
+  ASSERT_TRUE(ReadObjects(PathOf("w.dat"), read));
+  auto* rw = AsClass<TWorkingSpace>(read[0]);
+  ASSERT_NE(rw, nullptr);
+  EXPECT_EQ(rw->PlotElems()->Generator(), rw);
+  EXPECT_EQ(rw->Division(), (TIntVector{3, 10, 10}));
+  ASSERT_TRUE(WriteObjects(PathOf("w2.dat"), read));
+  EXPECT_EQ(Bytes(PathOf("w.dat")), Bytes(PathOf("w2.dat")));
+
+  // A working space stored without its mesh has an undefined box until it is refreshed, and the
+  // refresh makes a new mesh instead of adding nodes to none.
+  auto* bare = Keep(static_cast<TWorkingSpace*>(TWorkingSpace::StaticClass()->NewBare()));
+  EXPECT_TRUE(bare->CalculateBoundingBox().IsUndefined());
+  bare->SetDivision(1, 10);
+  bare->SetDivision(2, 10);
+  bare->SetMax(3, 1);
+  ASSERT_NE(bare->PlotElems(), nullptr);
+  EXPECT_EQ(bare->PlotElems()->Generator(), bare);
+}
+
+}  // namespace
+}  // namespace veltra::testing
