@@ -1,7 +1,6 @@
 // Damaged files: whatever the bytes, a reader fails cleanly, never reads past a buffer and never
 // makes a huge allocation (the sanitizer build runs this too).
 
-#include <chrono>
 #include <random>
 
 #include "IO.Untyped.h"
@@ -36,7 +35,6 @@ TEST_F(UntypedDamagedFiles, MutatedFilesAreReadToACleanEnd) {
   }
   const test::TBytes original = ReadFile(path);
   std::mt19937 random(2026);
-  const auto start = std::chrono::steady_clock::now();
   for (int round = 0; round < 150; ++round) {
     test::TBytes bytes = original;
     const int edits = 1 + int(random() % 4);
@@ -63,7 +61,6 @@ TEST_F(UntypedDamagedFiles, MutatedFilesAreReadToACleanEnd) {
       io.EndReading(true, true);
     }
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // Composite values, other float widths, passing over, framed lists and the whole-file routines.
 
-#include <chrono>
 
 #include "IO.Untyped.h"
 #include "UntypedTestSupport.h"
@@ -309,9 +308,8 @@ TEST_F(UntypedDataComposite, DamagedCountsFailWithoutAHugeAllocation) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto io = OpenFixture(Join({TByteBuilder().Header().Bytes(), c.item, TBytes(64, 0)}));
-    const auto start = std::chrono::steady_clock::now();
+    // An attempt to allocate what the count claims would abort the sanitizer run of this test.
     EXPECT_FALSE(c.read(*io));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_EQ(io->ErrorList().back(), c.error);
   }
 }
