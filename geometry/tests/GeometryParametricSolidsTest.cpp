@@ -1,0 +1,324 @@
+#include "Geometry.ParametricSolids.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/math/constants/constants.hpp>
+#include <boost/math/quadrature/gauss.hpp>
+#include <boost/math/quadrature/gauss_kronrod.hpp>
+#include <cmath>
+#include <functional>
+#include <iostream>
+#include <memory>
+
+#include "CoordinateSystems.h"
+
+namespace veltra {
+namespace {
+
+constexpr double Pi = boost::math::constants::pi<double>();
+
+struct TFree {
+  void operator()(TObject* o) const { Free(o); }
+};
+template <class T>
+using TOwned = std::unique_ptr<T, TFree>;
+
+// The families as the creation dialog sees them, before any object exists.
+TEST(ParametricSolidFamilies, ClassDataAnswersWithoutAnObject) {
+  struct TCase {
+    const char* name;
+    TClass (*system)();
+    TStringArray names;
+    TStringArray defaults;
+    std::size_t faces;
+  };
+  const TCase cases[] = {
+      {"TParametricParallelepiped", &TCartesianSystem::StaticClass, {"WX", "WY", "WZ"}, {"1e-1", "2e-1", "3e-1"}, 6},
+      {"TParametricCylinder", &TCylindricalSystem::StaticClass, {"R1", "R2", "H"}, {"1e-1", "2e-1", "1e-1"}, 16},
+      {"TParametricCylindricalSector", &TCylindricalSystem::StaticClass, {"R1", "R2", "P1", "P2", "H"},
+       {"1e-1", "2e-1", "0", "Pi/4", "1e-1"}, 6},
+      // Cartesian although it is a sector of spheres: its formulas are x, y, z.
+      {"TParametricSphericalSector", &TCartesianSystem::StaticClass, {"R", "r1", "r2", "P1", "P2", "H"},
+       {"1", "4e-1", "5e-1", "0", "Pi/2", "0"}, 5},
+      {"TNativeSphericalSector", &TSphericalSystem::StaticClass, {"R1", "R2", "P1", "P2", "T1", "T2"},
+       {"4e-1", "5e-1", "0", "Pi/2", "0", "Pi/2"}, 6},
+      {"TNativeCylinderWithHoleSymmetric", &TCylindricalSystem::StaticClass, {"R1", "R2", "r", "H", "P2"},
+       {"9e-1", "10e-1", "1e-1", "10e-1", "Pi/3"}, 10},
+      {"TParametricBlock", &TCartesianSystem::StaticClass, {"WX", "WY", "WZ"}, {"1e-1", "2e-1", "3e-1"}, 0},
+  };
+  ASSERT_EQ(ParametricSolidFamilies().size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const TCase& c = cases[i];
+    EXPECT_EQ(ParametricSolidFamilies()[i].ClassName, c.name) << "registration order";
+    const TParametricSolidFamily* f = FindParametricSolidFamily(c.name);
+    ASSERT_NE(f, nullptr) << c.name;
+    EXPECT_EQ(f->LocalSystemClass(), c.system()) << c.name;
+    EXPECT_EQ(f->ParameterNames, c.names) << c.name;
+    EXPECT_EQ(f->DefaultValues, c.defaults) << c.name;
+    EXPECT_EQ(f->SurfaceFunctionTemplates.size(), c.faces) << c.name;
+  }
+  EXPECT_EQ(FindParametricSolidFamily("TParametricSolid"), nullptr);
+  EXPECT_EQ(FindParametricSolidFamily("tparametricblock"), nullptr) << "class names are matched exactly";
+}
+
+TEST(ParametricSolidFamilies, CylinderRowsTakeTheirAnglesInFaceOrder) {
+  const TStringVectorArray& t = FindParametricSolidFamily("TParametricCylinder")->SurfaceFunctionTemplates;
+  ASSERT_EQ(t.size(), 16u);
+  EXPECT_EQ(t[0], (TStringVector{"R1", "Pi/2*(1-L[1])", "H*L[2]"}));
+  EXPECT_EQ(t[3], (TStringVector{"R1", "Pi/2*(4-L[1])", "H*L[2]"}));
+  EXPECT_EQ(t[6], (TStringVector{"R2", "Pi/2*(2+L[1])", "H*L[2]"}));
+  EXPECT_EQ(t[9], (TStringVector{"R1+(R2-R1)*L[1]", "Pi/2*(2-L[2])", "0"}));
+  EXPECT_EQ(t[15], (TStringVector{"R1+(R2-R1)*L[1]", "Pi/2*(3+L[2])", "H"}));
+}
+
+// ---- the templates enclose the solids they name --------------------------------------------------
+
+// The faces of a family evaluated through a translator set up as a solid sets up its own: the
+// parameters at their value texts and the surface coordinates in L[1], L[2].
+class TTemplateEvaluator {
+ public:
+  explicit TTemplateEvaluator(const TParametricSolidFamily& family) {
+    TTranslator* t = nullptr;
+    std::string error;
+    EXPECT_FALSE(FindParametricSolidError(family.ParameterNames, family.DefaultValues,
+                                          family.SurfaceFunctionTemplates, error))
+        << error;
+    EXPECT_FALSE(FindParametricSolidError(family.ParameterNames, family.DefaultValues, t, error)) << error;
+    fTranslator.reset(t);
+    EXPECT_TRUE(AssignParameterValueTexts(*fTranslator, family.DefaultValues, error)) << error;
+    fSystem.reset(static_cast<TBaseSystem*>(family.LocalSystemClass()->Create()));
+    for (const TStringVector& f : family.SurfaceFunctionTemplates) {
+      fFaces.emplace_back();
+      EXPECT_TRUE(fTranslator->MakeTheFormula(f, fFaces.back())) << f[0] << "; " << f[1] << "; " << f[2];
+    }
+  }
+
+  std::size_t FaceCount() const { return fFaces.size(); }
+  double Parameter(const std::string& name) const { return fTranslator->GetVariableValues(name); }
+  const TBaseSystem& System() const { return *fSystem; }
+
+  // The Cartesian point of face i at (u, v).
+  TVector Point(std::size_t i, double u, double v) {
+    fTranslator->SetArrayValues("L", 1, {u, v});
+    return fSystem->LocalToGlobal(fTranslator->CalculateValue(fFaces[i]));
+  }
+
+  // The flux of x/3 through face i: the face's share of the enclosed volume when its normal
+  // (dX/du x dX/dv) points out of the solid.
+  double VolumeShare(std::size_t i) {
+    constexpr double h = 1e-6;
+    auto integrand = [&](double u, double v) {
+      const TVector x = Point(i, u, v);
+      TVector du, dv;
+      const TVector up = Point(i, u + h, v), um = Point(i, u - h, v);
+      const TVector vp = Point(i, u, v + h), vm = Point(i, u, v - h);
+      for (int k = 0; k < 3; ++k) {
+        du[k] = (up[k] - um[k]) / (2 * h);
+        dv[k] = (vp[k] - vm[k]) / (2 * h);
+      }
+      const TVector n{du[1] * dv[2] - du[2] * dv[1], du[2] * dv[0] - du[0] * dv[2], du[0] * dv[1] - du[1] * dv[0]};
+      return (x[0] * n[0] + x[1] * n[1] + x[2] * n[2]) / 3;
+    };
+    using Gauss = boost::math::quadrature::gauss<double, 30>;
+    return Gauss::integrate([&](double u) { return Gauss::integrate([&](double v) { return integrand(u, v); }, 0.0, 1.0); },
+                            0.0, 1.0);
+  }
+
+  double Volume() {
+    double v = 0;
+    for (std::size_t i = 0; i < FaceCount(); ++i) v += VolumeShare(i);
+    return v;
+  }
+
+ private:
+  TOwned<TTranslator> fTranslator;
+  TOwned<TBaseSystem> fSystem;
+  std::vector<TFormulaVector> fFaces;
+};
+
+double CapVolume(double R, double a) {
+  const double h = R - std::sqrt(R * R - a * a);
+  return Pi * h * h * (3 * R - h) / 3;
+}
+
+// Volume of the groove cut from the shell: points of the shell with y, z >= 0 and y^2 + z^2 <= r^2.
+double GrooveVolume(double R1, double R2, double r) {
+  using GK = boost::math::quadrature::gauss_kronrod<double, 31>;
+  return GK::integrate(
+      [&](double rho) {
+        return GK::integrate([&](double z) { return rho * std::asin(std::sqrt(r * r - z * z) / rho); }, 0.0, r, 8, 1e-12);
+      },
+      R1, R2, 8, 1e-12);
+}
+
+TEST(ParametricSolidFamilies, TemplatesEncloseTheSolidsOfTheirFamilies) {
+  struct TCase {
+    const char* name;
+    // The analytic volume at the default values.
+    std::function<double(TTemplateEvaluator&)> reference;
+    // Whether the faces are known to face outwards (then the volume must come out positive).
+    bool outward;
+  };
+  const TCase cases[] = {
+      {"TParametricParallelepiped", [](TTemplateEvaluator&) { return 0.1 * 0.2 * 0.3; }, true},
+      {"TParametricCylinder", [](TTemplateEvaluator&) { return Pi * (0.2 * 0.2 - 0.1 * 0.1) * 0.1; }, true},
+      {"TParametricCylindricalSector",
+       [](TTemplateEvaluator&) { return (Pi / 4) / 2 * (0.2 * 0.2 - 0.1 * 0.1) * 0.1; }, true},
+      // The quarter of the shell between the sphere caps over the radii r2 and r1.
+      {"TParametricSphericalSector", [](TTemplateEvaluator&) { return (CapVolume(1, 0.5) - CapVolume(1, 0.4)) / 4; },
+       false},
+      // The spherical system's own volume element, integrated over the coordinate box.
+      {"TNativeSphericalSector",
+       [](TTemplateEvaluator& e) {
+         using GK = boost::math::quadrature::gauss_kronrod<double, 15>;
+         const TBaseSystem& s = e.System();
+         return GK::integrate(
+             [&](double r) {
+               return GK::integrate(
+                   [&](double p) {
+                     return GK::integrate(
+                         [&](double t) {
+                           const TVector l = s.Lame({r, p, t});
+                           return l[0] * l[1] * l[2];
+                         },
+                         0.0, Pi / 2);
+                   },
+                   0.0, Pi / 2);
+             },
+             0.4, 0.5);
+       },
+       false},
+      {"TNativeCylinderWithHoleSymmetric",
+       [](TTemplateEvaluator&) { return (Pi / 3) / 2 * (1.0 - 0.81) * 1.0 - GrooveVolume(0.9, 1.0, 0.1); }, false},
+  };
+  for (const TCase& c : cases) {
+    TTemplateEvaluator e(*FindParametricSolidFamily(c.name));
+    const double expected = c.reference(e);
+    const double v = e.Volume();
+    if (c.outward)
+      EXPECT_NEAR(v, expected, 1e-3 * expected) << c.name;
+    else
+      EXPECT_NEAR(std::fabs(v), expected, 1e-3 * expected) << c.name;
+    std::cout << c.name << ": volume from the templates " << v << " (reference " << expected << ")\n";
+  }
+}
+
+TEST(ParametricSolidFamilies, ParallelepipedFacesLieOnTheBoxPlanes) {
+  TTemplateEvaluator e(*FindParametricSolidFamily("TParametricParallelepiped"));
+  // Face i keeps coordinate axis[i] at value[i] everywhere.
+  const int axis[] = {0, 0, 1, 1, 2, 2};
+  const double value[] = {0, 0.1, 0, 0.2, 0, 0.3};
+  for (std::size_t i = 0; i < 6; ++i)
+    for (double u : {0.0, 0.3, 1.0})
+      for (double v : {0.0, 0.7, 1.0}) EXPECT_DOUBLE_EQ(e.Point(i, u, v)[axis[i]], value[i]) << "face " << i;
+  const TVector p = e.Point(1, 0.5, 0.5);
+  EXPECT_DOUBLE_EQ(p[0], 0.1);
+  EXPECT_DOUBLE_EQ(p[1], 0.1);
+  EXPECT_DOUBLE_EQ(p[2], 0.15);
+}
+
+TEST(ParametricSolidFamilies, BlockEdgesRunAlongXAtTheFourCorners) {
+  TOwned<TTranslator> t(NewObject<TTranslator>());
+  const TParametricSolidFamily& block = *FindParametricSolidFamily("TParametricBlock");
+  CreateParameterVariables(*t, block.ParameterNames);
+  std::string error;
+  ASSERT_TRUE(AssignParameterValueTexts(*t, block.DefaultValues, error)) << error;
+  t->AddVariable(ParametricBlockCurveParameter, "1");
+  const TVector corners[] = {{0.1, 0, 0}, {0.1, 0.2, 0}, {0.1, 0.2, 0.3}, {0.1, 0, 0.3}};
+  ASSERT_EQ(ParametricBlockLineTemplates().size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const TVector p = t->CalculateValue(ParametricBlockLineTemplates()[i]);
+    for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(p[k], corners[i][k]) << "line " << i;
+  }
+}
+
+// ---- parameters -----------------------------------------------------------------------------------
+
+TEST(ParametricSolidParameters, ValuesAreAssignedInOrderAndMayUseEarlierOnes) {
+  TOwned<TTranslator> t(NewObject<TTranslator>());
+  CreateParameterVariables(*t, {"a", "b"});
+  std::string error;
+  ASSERT_TRUE(AssignParameterValueTexts(*t, {"2", "a*3"}, error)) << error;
+  EXPECT_EQ(t->GetVariableValues("a"), 2);
+  EXPECT_EQ(t->GetVariableValues("b"), 6);
+  TStringArray names, values;
+  GetTranslatorParameters(*t, names, values);
+  EXPECT_EQ(names, (TStringArray{"a", "b"}));
+  EXPECT_EQ(values.size(), 2u);
+
+  // A second set-up starts from nothing: the old variables go.
+  CreateParameterVariables(*t, {"R", "r1"});
+  GetTranslatorParameters(*t, names, values);
+  EXPECT_EQ(names, (TStringArray{"R", "r1"})) << "names are case-sensitive";
+}
+
+TEST(ParametricSolidParameters, FaultyValuesAssignNothingAndSayWhy) {
+  struct TCase {
+    const char* what;
+    TStringArray values;
+  };
+  const TCase cases[] = {
+      {"too many values", {"1", "2", "3"}},
+      {"too few values", {"1"}},
+      {"a faulty formula", {"1", "2*"}},
+      {"an unknown name", {"1", "q+1"}},
+  };
+  for (const TCase& c : cases) {
+    TOwned<TTranslator> t(NewObject<TTranslator>());
+    CreateParameterVariables(*t, {"a", "b"});
+    std::string error;
+    EXPECT_FALSE(AssignParameterValueTexts(*t, c.values, error)) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+    EXPECT_EQ(t->GetVariableValues("a"), 0) << c.what << ": nothing may be assigned";
+    EXPECT_EQ(t->GetVariableValues("b"), 0) << c.what;
+  }
+}
+
+TEST(ParametricSolidParameters, FindErrorSetsUpTheSurfaceTables) {
+  TTranslator* raw = nullptr;
+  std::string error;
+  EXPECT_FALSE(FindParametricSolidError({"a", "b"}, {"1", "a+L[1]+Lame[3]"}, raw, error)) << error;
+  TOwned<TTranslator> t(raw);
+  ASSERT_NE(t, nullptr);
+  std::string name = "L";
+  int num = -1;
+  EXPECT_TRUE(t->ArrayExists(name, num));
+  name = "Lame";
+  EXPECT_TRUE(t->ArrayExists(name, num));
+  EXPECT_EQ(t->VariablesNumber(), 2);
+
+  EXPECT_TRUE(FindParametricSolidError({"a"}, {"a+"}, error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(ParametricSolidParameters, FindErrorWithFunctionsPutsValueErrorsFirst) {
+  const TStringArray names{"a", "b"};
+  const TStringVectorArray good{{"a*L[1]", "b*L[2]", "0"}};
+  const TStringVectorArray bad{{"a*L[1]", "b*(L[2]", "0"}};
+  std::string error, valueError, functionError;
+
+  EXPECT_FALSE(FindParametricSolidError(names, {"1", "2"}, good, error)) << error;
+  EXPECT_TRUE(error.empty());
+
+  // Good values: the text is the translator's function errors alone, with no CR of the values
+  // before them.
+  ASSERT_TRUE(FindParametricSolidError(names, {"1", "2"}, bad, functionError));
+  TOwned<TTranslator> t(NewObject<TTranslator>());
+  t->AddArray("L", "3");
+  t->AddVariables(names, {"0", "0"});
+  std::string translatorText;
+  ASSERT_TRUE(t->FindError(bad, translatorText));
+  EXPECT_EQ(functionError, translatorText);
+
+  // Bad values and bad functions: the value errors, a CR, then the function errors.
+  ASSERT_TRUE(FindParametricSolidError(names, {"1", "2+"}, valueError));
+  ASSERT_TRUE(FindParametricSolidError(names, {"1", "2+"}, bad, error));
+  EXPECT_EQ(error, valueError + "\r" + functionError);
+
+  // Bad values alone still fail the third form.
+  EXPECT_TRUE(FindParametricSolidError(names, {"1", "2+"}, good, error));
+  EXPECT_EQ(error, valueError + "\r");
+}
+
+}  // namespace
+}  // namespace veltra
