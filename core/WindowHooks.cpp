@@ -22,6 +22,7 @@ TWindowHooks HeadlessWindowHooks() {
   h.RunOnGuiThread = [](const std::function<void()>& call) { call(); };
   h.ShowWaitWindow = [](const std::string&) { return std::function<void()>([] {}); };
   h.ShowProgressWindow = [](const std::string&) { return TProgressWindow{}; };
+  h.ShowHintAtCursor = [](const std::string&) {};
   return h;
 }
 
@@ -36,6 +37,7 @@ TWindowHooks InstallWindowHooks(TWindowHooks hooks) {
   if (!hooks.RunOnGuiThread) hooks.RunOnGuiThread = defaults.RunOnGuiThread;
   if (!hooks.ShowWaitWindow) hooks.ShowWaitWindow = defaults.ShowWaitWindow;
   if (!hooks.ShowProgressWindow) hooks.ShowProgressWindow = defaults.ShowProgressWindow;
+  if (!hooks.ShowHintAtCursor) hooks.ShowHintAtCursor = defaults.ShowHintAtCursor;
   return std::exchange(CurrentHooks(), std::move(hooks));
 }
 

@@ -29,6 +29,8 @@ struct TWindowHooks {
   std::function<std::function<void()>(const std::string& title)> ShowWaitWindow;
   // Creates the progress window captioned title, shows it and gives its handle (on the GUI thread).
   std::function<TProgressWindow(const std::string& title)> ShowProgressWindow;
+  // Pops up a small hint window with the text at the mouse cursor and returns at once.
+  std::function<void(const std::string& hint)> ShowHintAtCursor;
 };
 
 // The hooks in force; never empty: missing members fall back to the headless default.

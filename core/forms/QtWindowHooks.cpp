@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "Log.h"
+#include "UnitFHint.h"
 #include "UnitFLogDrawer.h"
 #include "UnitProgressForm.h"
 #include "UnitWaitForm.h"
@@ -121,6 +122,7 @@ TWindowHooks QtWindowHooks() {
     };
     return handle;
   };
+  h.ShowHintAtCursor = [](const std::string& hint) { RunOnGui([&] { ShowHintAtCursor(hint); }); };
   return h;
 }
 
