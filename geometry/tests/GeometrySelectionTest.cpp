@@ -1,0 +1,215 @@
+// Picking with the mouse on an OpenGL screen driven by the recording GL device.
+#include "Geometry.Selection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Graphix.GLRecorder.h"
+#include "Graphix.OGL.h"
+#include "WindowHooks.h"
+
+namespace veltra {
+
+// Objects with nothing but a centre; two subclasses stand for the point and line kinds.
+class TPickable : public TGeomObject {
+  VELTRA_CLASS(TPickable, TGeomObject)
+  TVector At = ZeroVector;
+  TVector Center() const override { return At; }
+  TBoundingBox CalculateBoundingBox() const override { return TBoundingBox::Create({At, At}); }
+  void ReFreshOnChange() override {}
+  void PlotObject(bool) override {}
+  std::string Information() const override { return "Pickable at the test"; }
+};
+class TPickablePoint : public TPickable {
+  VELTRA_CLASS(TPickablePoint, TPickable)
+};
+class TPickableLine : public TPickable {
+  VELTRA_CLASS(TPickableLine, TPickable)
+};
+VELTRA_BEGIN_CLASS(TPickable) VELTRA_END_CLASS
+VELTRA_BEGIN_CLASS(TPickablePoint) VELTRA_END_CLASS
+VELTRA_BEGIN_CLASS(TPickableLine) VELTRA_END_CLASS
+
+namespace {
+
+class GeomSelectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousPoint = GetGeomBasicClass(TGeomBasic::gbPoint);
+    previousLine = GetGeomBasicClass(TGeomBasic::gbLine);
+    SetGeomBasicClass(TGeomBasic::gbPoint, TPickablePoint::StaticClass());
+    SetGeomBasicClass(TGeomBasic::gbLine, TPickableLine::StaticClass());
+    selection.Create(&screen);
+  }
+  void TearDown() override {
+    SetGeomBasicClass(TGeomBasic::gbPoint, previousPoint);
+    SetGeomBasicClass(TGeomBasic::gbLine, previousLine);
+    for (TGeomObject* o : objects) Free(o);
+  }
+  template <class T>
+  T* Add(const TVector& at) {
+    T* o = new T();
+    o->At = at;
+    objects.push_back(o);
+    return o;
+  }
+  // The pixel whose pick ray passes through (x, y) of the default view (plane size 1, 800 pixels).
+  void MoveTo(TFloat x, TFloat y) {
+    screen.DoMoveAction(static_cast<int>(400 + 400 * x), static_cast<int>(400 - 400 * y));
+  }
+
+  TGLRecorder gl;
+  TScopedGLDevice use{gl};
+  TOGLScreen screen;
+  TGeomSelection selection;
+  TGeomObjectArray objects;
+  TClass previousPoint = nullptr;
+  TClass previousLine = nullptr;
+};
+
+TEST_F(GeomSelectionTest, PickOfAMissingKindFailsAndLeavesTheHandlersAsTheyWere) {
+  Add<TPickablePoint>({0, 0, 0});
+  selection.SetObjects(&objects);
+  int moves = 0;
+  screen.MoveHandler = [&](TVector&, TVector&) { ++moves; };
+  EXPECT_FALSE(selection.PickLine([](TObject*&) { return true; }));
+  EXPECT_FALSE(selection.Selecting());
+  ASSERT_TRUE(screen.MoveHandler);
+  EXPECT_FALSE(screen.ClickHandler);
+  screen.DoMoveAction(1, 1);
+  EXPECT_EQ(moves, 1);
+}
+
+TEST_F(GeomSelectionTest, StartsFailWithoutScreenListOrCallback) {
+  Add<TPickablePoint>({0, 0, 0});
+  TGeomSelection noScreen;
+  noScreen.Create(nullptr);
+  noScreen.SetObjects(&objects);
+  EXPECT_FALSE(noScreen.BeginBasicInfoPick(TGeomBasic::gbBase));
+  EXPECT_FALSE(selection.BeginBasicInfoPick(TGeomBasic::gbBase)) << "no list yet";
+  selection.SetObjects(&objects);
+  EXPECT_FALSE(selection.PickPoint(nullptr));
+  EXPECT_TRUE(selection.PickPoint([](TObject*&) { return true; }));
+  EXPECT_TRUE(selection.Selecting());
+}
+
+TEST_F(GeomSelectionTest, MoveFocusesTheCandidateNearestTheRayAndTheFirstOnATie) {
+  TPickablePoint* left = Add<TPickablePoint>({-0.5, 0, 3});
+  Add<TPickableLine>({0.5, 0, 0});  // nearest of all, but not a candidate of a point pick
+  TPickablePoint* right = Add<TPickablePoint>({0.5, 0.25, -2});
+  TPickablePoint* twin = Add<TPickablePoint>({0.5, 0.25, 7});
+  selection.SetObjects(&objects);
+  ASSERT_TRUE(selection.PickPoint([](TObject*&) { return true; }));
+  EXPECT_EQ(selection.GetFocusedSelection(), nullptr) << "a start unfocuses every candidate";
+
+  MoveTo(0.5, 0);
+  EXPECT_TRUE(right->Focused()) << "the ray runs along z: depth does not count";
+  EXPECT_FALSE(twin->Focused()) << "equal distance: the earlier in the list wins";
+  EXPECT_FALSE(objects[1]->Focused());
+
+  MoveTo(-0.5, 0.25);
+  EXPECT_TRUE(left->Focused());
+  EXPECT_FALSE(right->Focused());
+  EXPECT_EQ(selection.GetFocusedSelection(), left);
+}
+
+TEST_F(GeomSelectionTest, AClickPassesTheFocusedCandidateOnAndThenUnfocusesIt) {
+  Add<TPickablePoint>({0, 0, 0});
+  TPickablePoint* target = Add<TPickablePoint>({0.5, 0.5, 0});
+  selection.SetObjects(&objects);
+  std::vector<TObject*> picked;
+  ASSERT_TRUE(selection.PickPoint([&](TObject*& value) {
+    picked.push_back(value);
+    return true;
+  }));
+  screen.DoClickAction(400, 400);
+  EXPECT_TRUE(picked.empty()) << "a click before any move does nothing";
+
+  MoveTo(0.5, 0.5);
+  ASSERT_TRUE(target->Focused());
+  screen.DoClickAction(-7, 12345);  // the click's position is not used
+  ASSERT_EQ(picked.size(), 1u);
+  EXPECT_EQ(picked[0], target);
+  EXPECT_FALSE(target->Focused());
+  EXPECT_TRUE(selection.Selecting()) << "the pick goes on";
+}
+
+TEST_F(GeomSelectionTest, ANewPickReplacesTheHandlersWithoutCancelling) {
+  TPickablePoint* p = Add<TPickablePoint>({0, 0, 0});
+  selection.SetObjects(&objects);
+  int first = 0, second = 0;
+  ASSERT_TRUE(selection.PickPoint([&](TObject*&) { return ++first > 0; }));
+  ASSERT_TRUE(selection.BeginBasicUserPick(TGeomBasic::gbPoint, [&](TObject* o) { return ++second && o == p; }));
+  MoveTo(0, 0);
+  screen.DoClickAction(0, 0);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+  EXPECT_FALSE(p->Focused());
+}
+
+TEST_F(GeomSelectionTest, SelectClickHandsOverTheValueToSet) {
+  TPickablePoint* p = Add<TPickablePoint>({0, 0, 0});
+  selection.SetObjects(&objects);
+  ASSERT_TRUE(selection.BeginBasicSelectPick(TGeomBasic::gbBase, true, [](bool value, TObject*& o) {
+    static_cast<TGeomObject*>(o)->SetSelected(value);
+    return true;
+  }));
+  MoveTo(0, 0);
+  screen.DoClickAction(0, 0);
+  EXPECT_TRUE(p->Selected());
+  EXPECT_FALSE(p->Focused());
+}
+
+TEST_F(GeomSelectionTest, InfoClickShowsTitleAndInformationInAHint) {
+  TPickablePoint* p = Add<TPickablePoint>({0, 0, 0});
+  p->SetName("Anchor");
+  selection.SetObjects(&objects);
+  std::vector<std::string> hints;
+  TWindowHooks hooks;
+  hooks.ShowHintAtCursor = [&](const std::string& text) { hints.push_back(text); };
+  TScopedWindowHooks scope(hooks);
+  ASSERT_TRUE(selection.BeginBasicInfoPick(TGeomBasic::gbPoint));
+  screen.DoClickAction(0, 0);
+  EXPECT_TRUE(hints.empty());
+  MoveTo(0, 0);
+  screen.DoClickAction(0, 0);
+  ASSERT_EQ(hints.size(), 1u);
+  const std::string& text = hints[0];
+  const auto cr = text.find('\r');
+  ASSERT_NE(cr, std::string::npos);
+  EXPECT_NE(text.substr(0, cr).find("Anchor"), std::string::npos) << text;
+  EXPECT_EQ(text.substr(cr + 1), "Pickable at the test");
+  EXPECT_TRUE(p->Focused()) << "an information click keeps the focus";
+}
+
+TEST_F(GeomSelectionTest, CancelEndsThePickAndIsHarmlessWhenIdle) {
+  selection.CancelSelection();
+  EXPECT_FALSE(selection.Selecting());
+
+  TPickablePoint* p = Add<TPickablePoint>({0, 0, 0});
+  selection.SetObjects(&objects);
+  ASSERT_TRUE(selection.PickPoint([](TObject*&) { return true; }));
+  MoveTo(0, 0);
+  ASSERT_TRUE(p->Focused());
+  selection.CancelSelection();
+  EXPECT_FALSE(p->Focused());
+  EXPECT_FALSE(selection.Selecting());
+  EXPECT_FALSE(screen.MoveHandler);
+  EXPECT_FALSE(screen.ClickHandler);
+  EXPECT_TRUE(selection.Candidates().empty());
+}
+
+TEST_F(GeomSelectionTest, SettingTheListTakesItsObjectsWithoutNils) {
+  Add<TPickablePoint>({0, 0, 0});
+  objects.push_back(nullptr);
+  Add<TPickableLine>({1, 0, 0});
+  selection.SetObjects(&objects);
+  EXPECT_EQ(selection.Candidates(), (TGeomObjectArray{objects[0], objects[2]}));
+  selection.SetObjects(nullptr);
+  EXPECT_TRUE(selection.Candidates().empty());
+}
+
+}  // namespace
+}  // namespace veltra
