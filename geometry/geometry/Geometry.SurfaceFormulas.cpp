@@ -1,0 +1,77 @@
+#include "Geometry.SurfaceFormulas.h"
+
+#include <algorithm>
+
+#include "Analytics.Derivative.h"
+#include "Analytics.Language.h"
+#include "Conversions.h"
+#include "CoordinateSystems.h"
+#include "TextUtils.h"
+
+namespace veltra {
+
+std::string DuplicatedParameterMessage(const std::string& name) {
+  return "Warning: parameter \"" + name + "\" is dublicated and has been merged.";
+}
+
+void GenerateLineFunctions(int lnum, const TStringVector& sfunctions, TStringVector& lfunctions) {
+  lfunctions = {"", "", ""};
+  if (lnum < 0 || lnum > 3) return;
+  // The number texts follow the program's format settings, as every number written into a formula.
+  const std::string zero = FloatToStr(0);
+  const std::string one = FloatToStr(1);
+  const std::string u[4] = {"l", one, "l", zero};
+  const std::string v[4] = {zero, "l", one, "l"};
+  for (int k = 0; k < 3; ++k)
+    lfunctions[k] = ReplaceAll(ReplaceAll(sfunctions[k], "L[1]", u[lnum]), "L[2]", v[lnum]);
+}
+
+void StraightLineEquations(int k, const TBaseSystem& sys, const TVector& begin, const TVector& end,
+                           std::string& LCSType, TStringArray& pnames, TStringArray& pvalues,
+                           TStringVector& lfunctions) {
+  const TStringVector names = sys.VariableNames();
+  const std::string suffix = std::to_string(k);
+  const TStringVector b = VectorToStringVector(sys.GlobalToLocal(begin));
+  const TStringVector e = VectorToStringVector(sys.GlobalToLocal(end));
+  LCSType = sys.TypeName();
+  pnames.clear();
+  pvalues.clear();
+  for (int j = 0; j < 3; ++j) {
+    pnames.push_back(names[j] + suffix + "_1");
+    pvalues.push_back(b[j]);
+  }
+  for (int j = 0; j < 3; ++j) {
+    pnames.push_back(names[j] + suffix + "_2");
+    pvalues.push_back(e[j]);
+  }
+  for (int j = 0; j < 3; ++j)
+    lfunctions[j] = AddFormulas(MultiplyFormulas(pnames[j], SubtractFormulas("1", "l")),
+                                MultiplyFormulas(pnames[j + 3], "l"));
+}
+
+void CombineLineEquations(const TStringArray& lnames1, const TStringArray& lvalues1,
+                          const TStringArray& lnames2, const TStringArray& lvalues2,
+                          const TStringVector& lfunctions1, const TStringVector& lfunctions2,
+                          bool invertsecond, TStringArray& pnames, TStringArray& pvalues,
+                          TStringVector& sfunctions, std::string& error) {
+  error.clear();
+  pnames = lnames1;
+  pvalues = lvalues1;
+  for (std::size_t i = 0; i < lnames2.size(); ++i) {
+    if (std::find(pnames.begin(), pnames.end(), lnames2[i]) == pnames.end()) {
+      pnames.push_back(lnames2[i]);
+      pvalues.push_back(i < lvalues2.size() ? lvalues2[i] : std::string());
+    } else {
+      error = JoinLines(error, DuplicatedParameterMessage(lnames2[i]));
+    }
+  }
+  const std::string a = invertsecond ? BracketFormula(SubtractFormulas("1", "L[1]")) : std::string("L[1]");
+  const std::string w = SubtractFormulas("1", "L[2]");
+  for (int j = 0; j < 3; ++j) {
+    const std::string lf1 = ReplaceFormulaName(lfunctions1[j], "l", "L[1]");
+    const std::string lf2 = ReplaceFormulaName(lfunctions2[j], "l", a);
+    sfunctions[j] = AddFormulas(MultiplyFormulas(lf1, w), MultiplyFormulas(lf2, "L[2]"));
+  }
+}
+
+}  // namespace veltra
