@@ -3,6 +3,7 @@
 #include "ClassTypes.h"
 #include "CoordinateSystems.Registry.h"
 #include "Geometry.Elemented.h"
+#include "Geometry.Tests.h"
 #include "Geometry.h"
 
 namespace veltra {
@@ -22,6 +23,7 @@ void RegisterGeometryClasses() {
   TClassAssembly& assembly = ClassAssembly();
   if (assembly.IndexOfRoot(TGeomObject::StaticClass()) < 0) assembly.BeginClassHierarchy(TGeomObject::StaticClass());
   for (TClass c : GeometryClassesInOrder()) assembly.RegisterClass(c);
+  RegisterGeometryTestClasses();
 }
 
 void UnregisterGeometryClasses() { ClassAssembly().RemoveClassHierarchy(TGeomObject::StaticClass()); }
