@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Conversions.h"
 #include "CoordinateSystems.h"
 
 namespace veltra {
@@ -177,6 +178,26 @@ bool AssignParameterValueTexts(TTranslator& translator, const TStringArray& valu
     translator.SetVariableStringValues(name, values[i]);
   }
   return true;
+}
+
+std::string ParametricSolidInformation(const TTranslator& translator, const std::string& lastTransError) {
+  std::string text;
+  if (translator.VariablesNumber() > 0) {
+    TStringArray names, values;
+    GetTranslatorParameters(translator, names, values);
+    text += CR + CR + "Parameters:" + CR + NamesValuesToText(names, values, true);
+  }
+  if (!lastTransError.empty()) text += CR + "Last Translation Error = " + lastTransError;
+  return text;
+}
+
+std::string SurfaceFunctionsInformation(const TStringArray& labels, const TStringVectorArray& functions) {
+  if (functions.empty()) return {};
+  std::string text = CR + "Surface functions:";
+  for (std::size_t i = 0; i < functions.size(); ++i)
+    text += CR + (i < labels.size() ? labels[i] : std::string()) + ": " +
+            TTranslator::TransformVectorFunctionsToStr({"F1", "F2", "F3"}, functions[i]);
+  return text;
 }
 
 }  // namespace veltra

@@ -69,4 +69,12 @@ bool FindParametricSolidError(const TStringArray& names, const TStringArray& val
 // faulty; error then holds the description.
 bool AssignParameterValueTexts(TTranslator& translator, const TStringArray& values, std::string& error);
 
+// What a parametric solid adds to the solid's Information: when the translator has variables, CR CR
+// "Parameters:" CR and the name=value lines (each ended by CR); then, when lastTransError is not
+// empty, CR "Last Translation Error = " and the text.
+std::string ParametricSolidInformation(const TTranslator& translator, const std::string& lastTransError);
+// The face formulas for Information: nothing without faces; else CR "Surface functions:" and for
+// each face CR, its label, ": " and "F1=...; F2=...; F3=...;".
+std::string SurfaceFunctionsInformation(const TStringArray& labels, const TStringVectorArray& functions);
+
 }  // namespace veltra

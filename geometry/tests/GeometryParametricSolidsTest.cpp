@@ -320,5 +320,23 @@ TEST(ParametricSolidParameters, FindErrorWithFunctionsPutsValueErrorsFirst) {
   EXPECT_EQ(error, valueError + "\r");
 }
 
+TEST(ParametricSolidParameters, InformationListsParametersErrorsAndFaceFormulas) {
+  TOwned<TTranslator> t(NewObject<TTranslator>());
+  EXPECT_EQ(ParametricSolidInformation(*t, ""), "") << "no parameters, no error: nothing to add";
+  EXPECT_EQ(ParametricSolidInformation(*t, "bad"), "\rLast Translation Error = bad");
+
+  CreateParameterVariables(*t, {"a", "b"});
+  std::string error;
+  ASSERT_TRUE(AssignParameterValueTexts(*t, {"2", "0.5"}, error));
+  TStringArray names, values;
+  GetTranslatorParameters(*t, names, values);
+  EXPECT_EQ(ParametricSolidInformation(*t, "oops"),
+            "\r\rParameters:\ra=" + values[0] + "\rb=" + values[1] + "\r\rLast Translation Error = oops");
+
+  EXPECT_EQ(SurfaceFunctionsInformation({}, {}), "");
+  EXPECT_EQ(SurfaceFunctionsInformation({"0", "1"}, {{"a", "b", "0"}, {"L[1]", "L[2]", "1"}}),
+            "\rSurface functions:\r0: F1=a; F2=b; F3=0;\r1: F1=L[1]; F2=L[2]; F3=1;");
+}
+
 }  // namespace
 }  // namespace veltra
