@@ -3,9 +3,8 @@
 #include <cmath>
 #include <random>
 
-#include "ScalarMath.h"
-
 #include "FloatFaults.h"
+#include "ScalarMath.h"
 
 namespace veltra {
 namespace {
@@ -104,6 +103,21 @@ TEST(ScalarMath, CubicRootsComeInTheTrigonometricOrder) {
   EXPECT_DOUBLE_EQ(x1, -1);
   EXPECT_DOUBLE_EQ(x2, 2);
   EXPECT_DOUBLE_EQ(x3, 2);
+}
+
+// 0.001 (x - 1/3)^2 (x - 2): rounding leaves D = -1.04E-17, and the tolerance applies to D
+// divided by the leading coefficient itself (-1.04E-14), not to D.
+TEST(ScalarMath, ASlightlyNegativeDiscriminantIsADoubleRootWithinEps) {
+  const TFloat a = 1e-3, r = 1.0 / 3, t = 2;
+  const TFloat a2 = -a * (2 * r + t), a1 = a * (r * r + 2 * r * t), a0 = -a * r * r * t;
+  TFloat x1, x2, x3;
+  EXPECT_FALSE(CubicRoots(a, a2, a1, a0, 1E-15, x1, x2, x3));
+  ASSERT_TRUE(CubicRoots(a, a2, a1, a0, 1E-13, x1, x2, x3));
+  TFloat roots[3] = {x1, x2, x3};
+  SortDescending3(roots[0], roots[1], roots[2]);
+  EXPECT_NEAR(roots[0], 2, 1e-12);
+  EXPECT_NEAR(roots[1], r, 1e-7);
+  EXPECT_EQ(roots[1], roots[2]);
 }
 
 TEST(ScalarMath, CubicRootsSatisfyTheirPolynomial) {
