@@ -3,6 +3,8 @@
 #include "ClassTypes.h"
 #include "CoordinateSystems.Registry.h"
 #include "Geometry.Elemented.h"
+#include "Geometry.Lines.h"
+#include "Geometry.Points.h"
 #include "Geometry.Tests.h"
 #include "Geometry.h"
 
@@ -12,7 +14,9 @@ namespace {
 
 // The concrete classes in registration order; later units add theirs at their place in the order.
 TClassArray GeometryClassesInOrder() {
-  return {TLineElements::StaticClass(), TSurfaceElements::StaticClass(), TWorkingSpace::StaticClass()};
+  return {TLocalPoint::StaticClass(),   TGlobalPoint::StaticClass(),     TPointAtLine::StaticClass(),
+          TLineElements::StaticClass(), TSurfaceElements::StaticClass(), TWorkingSpace::StaticClass(),
+          TStraightLine::StaticClass(), TStraitLine::StaticClass()};
 }
 
 }  // namespace
@@ -24,6 +28,8 @@ void RegisterGeometryClasses() {
   if (assembly.IndexOfRoot(TGeomObject::StaticClass()) < 0) assembly.BeginClassHierarchy(TGeomObject::StaticClass());
   for (TClass c : GeometryClassesInOrder()) assembly.RegisterClass(c);
   RegisterGeometryTestClasses();
+  SetGeomBasicClass(TGeomBasic::gbPoint, TBasePoint::StaticClass());
+  SetGeomBasicClass(TGeomBasic::gbLine, TBaseLine::StaticClass());
 }
 
 void UnregisterGeometryClasses() { ClassAssembly().RemoveClassHierarchy(TGeomObject::StaticClass()); }

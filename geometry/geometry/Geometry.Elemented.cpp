@@ -20,7 +20,9 @@ void TElementedObject::Create() {
 
 void TElementedObject::Create(const TBaseSystem* sys) {
   Create();
-  SetLocalSystem(sys);
+  // A nil system keeps the default one, as for every geometry object: an elemented object without
+  // a system could convert none of its nodes.
+  if (sys) SetLocalSystem(sys);
 }
 
 void TElementedObject::BeforeDestruction() {

@@ -276,6 +276,7 @@ TFloat TMeasuredElements::UpdateTotalMeasure() {
 void TMeasuredElements::Clear() {
   TPlotElements::Clear();
   fMeasures.clear();
+  fTotalMeasure = 0;  // the sum of no measures
 }
 
 void TMeasuredElements::SetLocalSystem(const TBaseSystem* value) {
