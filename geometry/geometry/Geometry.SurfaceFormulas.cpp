@@ -4,9 +4,12 @@
 
 #include "Analytics.Derivative.h"
 #include "Analytics.Language.h"
+#include "Analytics.h"
 #include "Conversions.h"
 #include "CoordinateSystems.h"
+#include "Geometry.ParametricLibraries.h"
 #include "TextUtils.h"
+#include "VectorMath.h"
 
 namespace veltra {
 
@@ -72,6 +75,56 @@ void CombineLineEquations(const TStringArray& lnames1, const TStringArray& lvalu
     const std::string lf2 = ReplaceFormulaName(lfunctions2[j], "l", a);
     sfunctions[j] = AddFormulas(MultiplyFormulas(lf1, w), MultiplyFormulas(lf2, "L[2]"));
   }
+}
+
+bool SurfaceAttributeFormulas(const TTranslator& translator, const TStringVector& functions,
+                              TStringTenzor& tangents) {
+  TStringTenzor jacobian;
+  if (!translator.Derivative(functions, SurfaceParameterNames(), jacobian)) {
+    tangents = jacobian;
+    return false;
+  }
+  const TStringVector lame = LameComponentNames();
+  TStringVector columns[3];
+  for (int j = 0; j < 2; ++j)
+    columns[j] = StringVectorComponentProduct({jacobian[j], jacobian[3 + j], jacobian[6 + j]}, lame);
+  // The normal is formed from the physical tangents, after the Lame products.
+  columns[2] = StringVectorProduct(columns[0], columns[1]);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) tangents[3 * i + j] = columns[j][i];
+  return true;
+}
+
+void FormulaSurfaceLocalGeometry(TTranslator& translator, TFormulaVector& functions, TFormulaTenzor& tangents,
+                                 bool analytical, const TBaseSystem& sys, bool inverted, TFloat u, TFloat v,
+                                 bool normalization, TVector& lpoint, TVector& ltangent1, TVector& ltangent2,
+                                 TVector& lnormal) {
+  translator.SetArrayValues("L", 1, {u, v});
+  lpoint = translator.CalculateValue(functions);
+  const TVector H = sys.Lame(lpoint);
+  if (analytical) {
+    translator.SetArrayValues("Lame", 1, std::span<const TFloat>(H.data(), 3));
+    const TTenzor t = translator.CalculateValue(tangents);
+    ltangent1 = {t[0], t[3], t[6]};
+    ltangent2 = {t[1], t[4], t[7]};
+    lnormal = {t[2], t[5], t[8]};
+  } else {
+    const TFloat scale = 1 / SurfaceDifferenceStep;
+    translator.SetArrayValues("L", 1, {u + SurfaceDifferenceStep, v});
+    const TVector pu = translator.CalculateValue(functions);
+    translator.SetArrayValues("L", 1, {u, v + SurfaceDifferenceStep});
+    const TVector pv = translator.CalculateValue(functions);
+    translator.SetArrayValues("L", 1, {u, v});
+    ltangent1 = VectorComponentProduct(ScaledVector(VectorDifference(pu, lpoint), scale), H);
+    ltangent2 = VectorComponentProduct(ScaledVector(VectorDifference(pv, lpoint), scale), H);
+    lnormal = VectorProduct(ltangent1, ltangent2);
+  }
+  if (normalization) {
+    NormalizeVector(ltangent1);
+    NormalizeVector(ltangent2);
+    NormalizeVector(lnormal);
+  }
+  if (inverted) lnormal = ScaledVector(lnormal, -1);
 }
 
 }  // namespace veltra

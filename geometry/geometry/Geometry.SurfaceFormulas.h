@@ -5,15 +5,19 @@
 // with the messages the two-line dialog shows.
 //
 // Surface formulas name the coordinates "L[1]" (u) and "L[2]" (v); line formulas name theirs "l".
-// Everything here is text work on the formula algebra of the translator: nothing is evaluated.
+// The texts are built with the formula algebra of the translator. The attributes of a formula
+// surface (tangents and normal, from symbolic derivatives or finite differences) are evaluated here
+// too, so that every surface made of formulas shares one evaluation.
 
 #include <string>
 
+#include "Analytics.Compiler.h"
 #include "BaseTypes.h"
 
 namespace veltra {
 
 class TBaseSystem;
+class TTranslator;
 
 inline constexpr const char* LinesNotAssignedMessage = "Line(s) not assigned";
 inline constexpr const char* LineSystemsDifferMessage = "Warning: line local CS have different types";
@@ -42,5 +46,25 @@ void CombineLineEquations(const TStringArray& lnames1, const TStringArray& lvalu
                           const TStringVector& lfunctions1, const TStringVector& lfunctions2,
                           bool invertsecond, TStringArray& pnames, TStringArray& pvalues,
                           TStringVector& sfunctions, std::string& error);
+
+// The analytical attribute texts of surface formulas: element 3 * i + j (row i, column j) of the
+// result; column 0 is tangent 1 (dF/du times the Lame coefficients "Lame[1..3]"), column 1 tangent 2
+// likewise, column 2 their vector product. Taken over the three names of SurfaceParameterNames, the
+// third of which names nothing. False when a derivative fails; the result then holds the failed
+// derivative texts, which do not compile.
+bool SurfaceAttributeFormulas(const TTranslator& translator, const TStringVector& functions,
+                              TStringTenzor& tangents);
+
+// Point, tangents and normal of a formula surface at (u, v) in its local system: the translator's
+// array "L" gets u and v at 1 and 2 and functions give the point. Analytical attributes set "Lame"
+// 1..3 to the system's Lame coefficients at the point and read the columns of tangents; numerical
+// ones take forward differences with step 1e-4 times those coefficients. The vectors are physical
+// components in the local basis; with normalization they are normalised (zero stays zero), and the
+// normal is negated last when inverted.
+inline constexpr TFloat SurfaceDifferenceStep = 1e-4;
+void FormulaSurfaceLocalGeometry(TTranslator& translator, TFormulaVector& functions, TFormulaTenzor& tangents,
+                                 bool analytical, const TBaseSystem& sys, bool inverted, TFloat u, TFloat v,
+                                 bool normalization, TVector& lpoint, TVector& ltangent1, TVector& ltangent2,
+                                 TVector& lnormal);
 
 }  // namespace veltra

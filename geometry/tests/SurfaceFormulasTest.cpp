@@ -8,9 +8,11 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 
 #include "Analytics.h"
 #include "CoordinateSystems.h"
+#include "VectorMath.h"
 
 namespace veltra {
 namespace {
@@ -176,6 +178,105 @@ TEST_F(SurfaceFormulasTest, TwoSegmentsMakeABilinearSurface) {
         EXPECT_NEAR(p[k], expected, 1e-12) << "u " << u << " v " << v;
       }
     }
+}
+
+// A translator as formula surfaces hold it, with the formulas compiled.
+struct TFormulaSurfaceFixture {
+  TTranslator t;
+  TFormulaVector f;
+  TFormulaTenzor tangents;
+  TStringTenzor texts;
+  bool analyticalOK = false;
+  explicit TFormulaSurfaceFixture(const TStringVector& functions) {
+    InitializeAnalytics();
+    t.Create();
+    t.AddArray("L", "3");
+    t.AddArray("Lame", "4");
+    EXPECT_TRUE(t.MakeTheFormula(functions, f));
+    analyticalOK = SurfaceAttributeFormulas(t, functions, texts);
+    t.MakeTheFormula(texts, tangents);
+  }
+  void Geometry(bool analytical, const TBaseSystem& sys, bool inverted, TFloat u, TFloat v, bool normalization,
+                TVector& p, TVector& t1, TVector& t2, TVector& n) {
+    FormulaSurfaceLocalGeometry(t, f, tangents, analytical, sys, inverted, u, v, normalization, p, t1, t2, n);
+  }
+};
+
+void ExpectNear(const TVector& a, const TVector& b, TFloat eps, const std::string& what) {
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], eps) << what << ", component " << k;
+}
+
+TEST(FormulaSurfaceAttributes, APlaneHasTheCoordinateTangentsInBothModes) {
+  TFormulaSurfaceFixture s({"L[1]", "L[2]", "0"});
+  ASSERT_TRUE(s.analyticalOK);
+  TCartesianSystem cs;
+  cs.Create();
+  struct TCase {
+    bool analytical, inverted;
+    TFloat eps;
+  };
+  // Forward differences of a linear map are exact up to the rounding of u + 1e-4.
+  for (const TCase& c : {TCase{true, false, 0}, TCase{true, true, 0}, TCase{false, false, 1e-11},
+                         TCase{false, true, 1e-11}}) {
+    TVector p, t1, t2, n;
+    s.Geometry(c.analytical, cs, c.inverted, 0.3, 0.7, false, p, t1, t2, n);
+    const std::string what = std::string(c.analytical ? "analytical" : "numerical") + (c.inverted ? " inverted" : "");
+    ExpectNear(p, {0.3, 0.7, 0}, 0, what + " point");
+    ExpectNear(t1, {1, 0, 0}, c.eps, what + " tangent 1");
+    ExpectNear(t2, {0, 1, 0}, c.eps, what + " tangent 2");
+    ExpectNear(n, {0, 0, c.inverted ? -1.0 : 1.0}, c.eps, what + " normal");
+  }
+}
+
+TEST(FormulaSurfaceAttributes, ASpherePatchHasThePositionsDerivativesAndARadialNormal) {
+  // r = 2, phi = 2 pi u, theta = pi v in the spherical system (r, phi, theta).
+  TFormulaSurfaceFixture s({"2", "2*Pi*L[1]", "Pi*L[2]"});
+  ASSERT_TRUE(s.analyticalOK);
+  TSphericalSystem sph;
+  sph.Create();
+  const TFloat R = 2, pi = std::numbers::pi;
+  for (bool analytical : {true, false}) {
+    const TFloat eps = analytical ? 1e-12 : 2e-3;
+    for (TFloat u : {0.1, 0.6})
+      for (TFloat v : {0.25, 0.5, 0.9}) {
+        TVector p, t1, t2, n;
+        s.Geometry(analytical, sph, false, u, v, false, p, t1, t2, n);
+        const TFloat phi = 2 * pi * u, theta = pi * v;
+        // Derivatives of (R sin(theta) cos(phi), R sin(theta) sin(phi), R cos(theta)).
+        const TVector d1{-2 * pi * R * std::sin(theta) * std::sin(phi), 2 * pi * R * std::sin(theta) * std::cos(phi), 0};
+        const TVector d2{pi * R * std::cos(theta) * std::cos(phi), pi * R * std::cos(theta) * std::sin(phi),
+                         -pi * R * std::sin(theta)};
+        const std::string what = std::string(analytical ? "analytical" : "numerical") + " at " + std::to_string(u) +
+                                 ", " + std::to_string(v);
+        ExpectNear(sph.LocalToGlobalVector(p, t1), d1, eps * 10, what + " tangent 1");
+        ExpectNear(sph.LocalToGlobalVector(p, t2), d2, eps * 10, what + " tangent 2");
+        const TVector gn = sph.LocalToGlobalVector(p, n);
+        const TVector gp = sph.LocalToGlobal(p);
+        const TVector expected = ScaledVector(gp, VectorNorm(VectorProduct(d1, d2)) / R);
+        // Parallel to the position, with the length of tangent 1 x tangent 2.
+        EXPECT_LT(VectorNorm(VectorProduct(NormalizedVector(gn), NormalizedVector(gp))), eps) << what;
+        EXPECT_NEAR(VectorNorm(gn), VectorNorm(expected), eps * 100) << what;
+      }
+    // At the pole the phi tangent vanishes and so does the normal, which the surface base repairs.
+    TVector p, t1, t2, n;
+    s.Geometry(analytical, sph, false, 0.3, 0, true, p, t1, t2, n);
+    EXPECT_EQ(n, ZeroVector);
+    EXPECT_EQ(t1, ZeroVector);
+  }
+}
+
+TEST(FormulaSurfaceAttributes, AFailedJacobianLeavesZeroAttributes) {
+  TFormulaSurfaceFixture s({"abs(L[1])", "L[2]", "0"});
+  EXPECT_FALSE(s.analyticalOK);
+  EXPECT_TRUE(IsFailedDerivative(s.texts[0])) << s.texts[0];
+  TCartesianSystem cs;
+  cs.Create();
+  TVector p, t1, t2, n;
+  s.Geometry(true, cs, false, 0.5, 0.5, true, p, t1, t2, n);
+  ExpectNear(p, {0.5, 0.5, 0}, 0, "point");
+  EXPECT_EQ(t1, ZeroVector);
+  EXPECT_EQ(t2, ZeroVector);
+  EXPECT_EQ(n, ZeroVector);
 }
 
 }  // namespace
