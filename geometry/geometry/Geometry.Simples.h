@@ -11,6 +11,7 @@
 // repairs.
 
 #include "BaseTypes.h"
+#include "Geometry.Surfaces.h"
 
 namespace veltra {
 
@@ -55,5 +56,138 @@ void PatchLocalGeometry(const TSpherePatch& patch, bool inverted, TFloat u, TFlo
 void PatchGridPoints(const TPlanePatch& patch, int d1, int d2, TVectorArray& points);
 void PatchGridPoints(const TCylinderPatch& patch, int d1, int d2, TVectorArray& points);
 void PatchGridPoints(const TSpherePatch& patch, int d1, int d2, TVectorArray& points);
+
+// The three surfaces. Each fills its plot mesh with a d1 x d2 grid of its patch (whatever the
+// element shape) and gives the mesh the patch's normals, repaired at a pole. A new value of any
+// parameter rebuilds the surface. Angles are stored in radians; the angle properties read and write
+// them in the object's angle unit.
+class TSimpleSurface : public TBaseSurface {
+  VELTRA_CLASS(TSimpleSurface, TBaseSurface)
+
+  void ReFreshOnChange() override { ReFreshGeometry(); }
+  void Tessellate(const TSideDivisions& divisions, TPlotElements*& elements) override;
+  TVector LocalPointAt(TFloat lc1, TFloat lc2) const override;
+  TVector LocalNormalAt(TFloat lc1, TFloat lc2, bool normalization) const override;
+  void LocalGeometryAt(TFloat lc1, TFloat lc2, TVector& lpoint, TVector& ltangent1, TVector& ltangent2,
+                       TVector& lnormal, bool normalization) const override;
+  using TBaseSurface::LocalGeometryAt;
+
+ protected:
+  virtual void PatchGeometry(TFloat u, TFloat v, bool normalization, TVector& point, TVector& tangent1,
+                             TVector& tangent2, TVector& normal) const = 0;
+  virtual void PatchNodes(int d1, int d2, TVectorArray& points) const = 0;
+  TFloat ToAngle(TFloat radians) const;
+  TFloat FromAngle(TFloat angle) const;
+  // Stores a parameter and rebuilds.
+  void Change(TFloat& field, TFloat value);
+};
+
+class TPlane : public TSimpleSurface {
+  VELTRA_CLASS(TPlane, TSimpleSurface)
+
+  using TSimpleSurface::Create;
+  void Create() override;
+  void BeforeDestruction() override;
+
+  TFloat X1min() const { return fPatch.X1min; }
+  void SetX1min(TFloat value) { Change(fPatch.X1min, value); }
+  TFloat X2min() const { return fPatch.X2min; }
+  void SetX2min(TFloat value) { Change(fPatch.X2min, value); }
+  TFloat Width() const { return fPatch.Width; }
+  void SetWidth(TFloat value) { Change(fPatch.Width, value); }
+  TFloat Height() const { return fPatch.Height; }
+  void SetHeight(TFloat value) { Change(fPatch.Height, value); }
+  int Div1() const { return fDiv1; }
+  int Div2() const { return fDiv2; }
+
+  TSideDivisions GetSideDivisions(TGraphicsQuality quality) const override;
+  TBaseLine* GetLines(int index) const override;
+  bool RestoreGeometryConnections(const TGeomObjectArray& objects) override;
+  bool AssignOwnership() override;
+  bool LoadByNames(TUntypedDataIO& untyped) override;
+  bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
+
+ protected:
+  void PatchGeometry(TFloat u, TFloat v, bool normalization, TVector& point, TVector& tangent1, TVector& tangent2,
+                     TVector& normal) const override;
+  void PatchNodes(int d1, int d2, TVectorArray& points) const override;
+
+  TPlanePatch fPatch;
+  int fDiv1 = 0;
+  int fDiv2 = 0;
+  TBaseLine* fLineLeft = nullptr;  // references, not owned
+  TBaseLine* fLineRight = nullptr;
+  TBaseLine* fLineBottom = nullptr;
+  TBaseLine* fLineTop = nullptr;
+};
+
+// A surface without boundary lines: no lines, and the divisions of the quality row whatever the
+// division rule (the length rule would cut it into two segments).
+class TSimpleCurvedSurface : public TSimpleSurface {
+  VELTRA_CLASS(TSimpleCurvedSurface, TSimpleSurface)
+
+  TSideDivisions GetSideDivisions(TGraphicsQuality quality) const override;
+  TBaseLine* GetLines(int) const override { return nullptr; }
+};
+
+class TCylindricalSurface : public TSimpleCurvedSurface {
+  VELTRA_CLASS(TCylindricalSurface, TSimpleCurvedSurface)
+
+  using TSimpleCurvedSurface::Create;
+  // sys is not used: the surface lives in a cylindrical system of its own. Angles in the angle unit.
+  virtual void Create(const TBaseSystem* sys, TFloat R, TFloat Zm, TFloat H, TFloat ba, TFloat ea);
+
+  TFloat Radius() const { return fPatch.Radius; }
+  void SetRadius(TFloat value) { Change(fPatch.Radius, value); }
+  TFloat Zmin() const { return fPatch.Zmin; }
+  void SetZmin(TFloat value) { Change(fPatch.Zmin, value); }
+  TFloat Height() const { return fPatch.Height; }
+  void SetHeight(TFloat value) { Change(fPatch.Height, value); }
+  TFloat alpha1() const { return ToAngle(fPatch.alpha1); }
+  void Setalpha1(TFloat value) { Change(fPatch.alpha1, FromAngle(value)); }
+  TFloat alpha2() const { return ToAngle(fPatch.alpha2); }
+  void Setalpha2(TFloat value) { Change(fPatch.alpha2, FromAngle(value)); }
+  const TCylinderPatch& Patch() const { return fPatch; }
+  bool LoadByNames(TUntypedDataIO& untyped) override;
+  bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
+
+ protected:
+  void CreateDefaultSystem() override;
+  void PatchGeometry(TFloat u, TFloat v, bool normalization, TVector& point, TVector& tangent1, TVector& tangent2,
+                     TVector& normal) const override;
+  void PatchNodes(int d1, int d2, TVectorArray& points) const override;
+
+  TCylinderPatch fPatch;
+};
+
+class TSphericalSurface : public TSimpleCurvedSurface {
+  VELTRA_CLASS(TSphericalSurface, TSimpleCurvedSurface)
+
+  using TSimpleCurvedSurface::Create;
+  // sys is not used: the surface lives in a spherical system of its own. Angles in the angle unit.
+  virtual void Create(const TBaseSystem* sys, TFloat R, TFloat p1, TFloat p2, TFloat t1, TFloat t2);
+
+  TFloat Radius() const { return fPatch.Radius; }
+  void SetRadius(TFloat value) { Change(fPatch.Radius, value); }
+  TFloat Phi1() const { return ToAngle(fPatch.Phi1); }
+  void SetPhi1(TFloat value) { Change(fPatch.Phi1, FromAngle(value)); }
+  TFloat Phi2() const { return ToAngle(fPatch.Phi2); }
+  void SetPhi2(TFloat value) { Change(fPatch.Phi2, FromAngle(value)); }
+  TFloat Theta1() const { return ToAngle(fPatch.Theta1); }
+  void SetTheta1(TFloat value) { Change(fPatch.Theta1, FromAngle(value)); }
+  TFloat Theta2() const { return ToAngle(fPatch.Theta2); }
+  void SetTheta2(TFloat value) { Change(fPatch.Theta2, FromAngle(value)); }
+  const TSpherePatch& Patch() const { return fPatch; }
+  bool LoadByNames(TUntypedDataIO& untyped) override;
+  bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
+
+ protected:
+  void CreateDefaultSystem() override;
+  void PatchGeometry(TFloat u, TFloat v, bool normalization, TVector& point, TVector& tangent1, TVector& tangent2,
+                     TVector& normal) const override;
+  void PatchNodes(int d1, int d2, TVectorArray& points) const override;
+
+  TSpherePatch fPatch;
+};
 
 }  // namespace veltra
