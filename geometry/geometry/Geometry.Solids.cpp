@@ -1,0 +1,292 @@
+#include "Geometry.Solids.h"
+
+#include "BaseWrappers.h"
+#include "ClassUtils.h"
+#include "Conversions.h"
+#include "Geometry.Lines.h"
+#include "IO.Untyped.h"
+#include "VectorMath.h"
+
+namespace veltra {
+namespace {
+
+constexpr char CR = '\r';
+
+// Puts the attributes back when drawing ends, also when drawing raises.
+template <class F>
+class TRestore {
+ public:
+  explicit TRestore(F f) : fRestore(std::move(f)) {}
+  ~TRestore() { fRestore(); }
+  TRestore(const TRestore&) = delete;
+  TRestore& operator=(const TRestore&) = delete;
+
+ private:
+  F fRestore;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TBaseSolid
+
+void TBaseSolid::Create() {
+  TGeomObject::Create();
+  SetFilled(true);
+  SetLined(false);
+  SetPointed(false);
+  SetFColor({0.4f, 0.4f, 0.5f});
+  SetName(std::string(GeomBasicNames[std::size_t(TGeomBasic::gbSolid)]) + std::to_string(ID()));
+  SetSignMode(TSignMode::smNone);
+}
+
+void TBaseSolid::BeforeDestruction() {
+  for (TBaseSurface* s : fSurfaces)
+    if (s) s->DeleteOwner(this);
+  fSurfaces.clear();
+  TGeomObject::BeforeDestruction();
+}
+
+TBaseSurface* TBaseSolid::GetSurfaces(int index) const {
+  if (index < 0 || index >= SurfaceNumber()) return nullptr;
+  return fSurfaces[std::size_t(index)];
+}
+
+int TBaseSolid::SelectSurfaces(bool selection) {
+  int changed = 0;
+  for (TBaseSurface* s : fSurfaces)
+    if (s && s->Selected() != selection) {
+      s->SetSelected(selection);
+      ++changed;
+    }
+  return changed;
+}
+
+bool TBaseSolid::AssignOwnership() {
+  bool assigned = false;
+  for (TBaseSurface* s : fSurfaces)
+    if (s) {
+      s->AddOwner(this);
+      assigned = true;
+    }
+  return assigned;
+}
+
+void TBaseSolid::SetQuality(TGraphicsQuality value) {
+  TGeomObject::SetQuality(value);
+  for (TBaseSurface* s : fSurfaces) {
+    if (!s) continue;
+    s->SetQuality(value);
+    for (int i = 0; i < s->LinesNumber(); ++i)
+      if (TGeomObject* line = s->GetLines(i)) line->SetQuality(value);
+  }
+  ReFreshGeometry();
+}
+
+void TBaseSolid::CalculateSurfaceArea() {
+  fSurfaceArea = 0;
+  for (const TBaseSurface* s : fSurfaces)
+    if (s) fSurfaceArea += s->SurfaceArea();
+}
+
+void TBaseSolid::CalculateVolume() {
+  // Divergence theorem with the field x / 3: the sum over the elements of A (c . n), component by
+  // component, then the three components added. Signed: inward normals give a negative volume.
+  TVector total = ZeroVector;
+  for (const TBaseSurface* s : fSurfaces) {
+    if (!s) continue;
+    const TVectorArray centres = s->GetElementNodes();
+    const TVectorArray normals = s->GetElementNormals();
+    const TArray areas = s->ElementSurfaces();
+    const std::size_t n = std::min({centres.size(), normals.size(), areas.size()});
+    for (std::size_t i = 0; i < n; ++i)
+      total = VectorSum(total, ScaledVector(VectorComponentProduct(centres[i], normals[i]), areas[i]));
+  }
+  fVolume = VectorComponentSum(total) / 3;
+}
+
+void TBaseSolid::CalculateCenter() {
+  fCenter = ZeroVector;
+  if (fSurfaceArea == 0) return;
+  for (const TBaseSurface* s : fSurfaces)
+    if (s) fCenter = VectorSum(fCenter, ScaledVector(s->Center(), s->SurfaceArea() / fSurfaceArea));
+}
+
+void TBaseSolid::ReFreshGeometry() {
+  TGeomObject::ReFreshGeometry();
+  CalculateSurfaceArea();
+  CalculateVolume();
+  CalculateCenter();
+}
+
+void TBaseSolid::RemoveReference(TGeomObject* object) {
+  const auto it = std::find(fSurfaces.begin(), fSurfaces.end(), object);
+  if (it == fSurfaces.end() || !object) return;
+  fSurfaces.erase(it);
+  ReFreshGeometry();
+}
+
+TBoundingBox TBaseSolid::CalculateBoundingBox() const {
+  TBoundingBox box = UndefinedBoundingBox;
+  for (const TBaseSurface* s : fSurfaces)
+    if (s) box = box + s->CalculateBoundingBox();
+  return box;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+void TBaseSolid::Plot() {
+  _FocusedPlot = false;
+  TGeomObject::Plot();
+}
+
+void TBaseSolid::PlotFocused() {
+  _FocusedPlot = true;
+  TGeomObject::PlotFocused();
+}
+
+void TBaseSolid::PlotObject(bool) {
+  PlotFaces();
+  PlotEdges();
+  DrawSign();
+}
+
+void TBaseSolid::PlotEdges() {
+  if (!Lined()) return;
+  for (TBaseSurface* s : fSurfaces)
+    if (s) s->PlotLines(LColor(), LineWidth(), _FocusedPlot);
+}
+
+void TBaseSolid::PlotFaces() {
+  if (!Filled() && !_FocusedPlot) return;
+  const bool focused = _FocusedPlot;
+  for (TBaseSurface* s : fSurfaces) {
+    if (!s) continue;
+    const bool filled = s->Filled(), lined = s->Lined(), edged = s->Edged();
+    const float alpha = s->Alpha();
+    // The stored colour, not the selection colour the reader gives a selected face.
+    const TRGB colour = focused ? s->FocusedColor() : s->StoredFColor();
+    TRestore restore([&] {
+      s->SetFilled(filled);
+      s->SetLined(lined);
+      s->SetEdged(edged);
+      s->SetAlpha(alpha);
+      if (focused)
+        s->SetFocusedColor(colour);
+      else
+        s->SetFColor(colour);
+    });
+    s->SetFilled(!focused);
+    s->SetLined(false);
+    s->SetEdged(focused);
+    s->SetAlpha(Alpha());
+    if (focused) {
+      s->SetFocusedColor(FocusedColor());
+      s->PlotFocused();
+    } else {
+      s->SetFColor(FColor());
+      s->Plot();
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Persistence and information
+
+std::string TBaseSolid::Information() const {
+  std::string s = TGeomObject::Information() + "Material Name = " + fMaterialName + CR + "Volume = " +
+                  FloatToStr(fVolume) + CR + "Surface Area = " + FloatToStr(fSurfaceArea) + CR +
+                  "Surface Number = " + std::to_string(SurfaceNumber());
+  if (SurfaceNumber() > 0) {
+    s += std::string(1, CR) + "Surfaces : ";
+    for (TBaseSurface* surface : fSurfaces) s += std::string(1, CR) + GetObjectDisplayTitle(surface, true);
+  }
+  return s;
+}
+
+bool TBaseSolid::LoadByNames(TUntypedDataIO& untyped) {
+  if (!TGeomObject::LoadByNames(untyped)) return false;
+  untyped.WriteNamedDataFloat("SurfacesArea", fSurfaceArea);
+  untyped.WriteNamedDataFloat("Volume", fVolume);
+  untyped.WriteNamedData("Center", fCenter);
+  untyped.WriteNamedData("MaterialName", fMaterialName);
+  return true;
+}
+
+bool TBaseSolid::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
+  if (TGeomObject::ReadByName(dataname, untyped)) return true;
+  if (dataname == "SurfacesArea") return untyped.TryReadDataByAttributeFloat(fSurfaceArea);
+  if (dataname == "Volume") return untyped.TryReadDataByAttributeFloat(fVolume);
+  if (dataname == "Center") return untyped.TryReadDataByAttribute(fCenter);
+  if (dataname == "MaterialName") return untyped.TryReadDataByAttribute(fMaterialName);
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSolidBody
+
+void TSolidBody::Create(const TSurfaceArray& sources) {
+  TBaseSolid::Create();
+  fSurfaces = sources;
+  AssignOwnership();
+  ReFreshGeometry();
+}
+
+bool TSolidBody::RestoreGeometryConnections(const TGeomObjectArray& objects) {
+  if (!TBaseSolid::RestoreGeometryConnections(objects)) return false;
+  const std::size_t n = std::min(RestoreGeometryIDs().size(), RestoreGeometryNames().size());
+  bool result = true;
+  fSurfaces.assign(n, nullptr);
+  for (std::size_t i = 0; i < n; ++i) {
+    const int k = IndexOfGeomObjectByIDAndName(RestoreGeometryIDs()[i], RestoreGeometryNames()[i], objects);
+    TBaseSurface* surface = k >= 0 ? AsClass<TBaseSurface>(objects[std::size_t(k)]) : nullptr;
+    if (!surface) {
+      result = false;
+      continue;
+    }
+    fSurfaces[i] = surface;
+    SetRestoreGeometryPair(int(i), -1, "");
+  }
+  AssignOwnership();
+  return result;
+}
+
+bool TSolidBody::LoadByNames(TUntypedDataIO& untyped) {
+  if (!TBaseSolid::LoadByNames(untyped)) return false;
+  const TGeomObjectArray surfaces(fSurfaces.begin(), fSurfaces.end());
+  return untyped.WriteNamedDataByMethod(
+      "Surfaces", [&](TUntypedDataIO& io) {
+        LoadIDAttributesArrayToUntyped(surfaces, io);
+        return true;
+      });
+}
+
+bool TSolidBody::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
+  if (TBaseSolid::ReadByName(dataname, untyped)) return true;
+  if (dataname != "Surfaces") return false;
+  TIntArray ids;
+  TStringArray names;
+  if (!ReadIDAttributesArrayFromUntyped(untyped, ids, names)) return false;
+  ClearRestoreGeometryInfo();
+  for (std::size_t i = 0; i < ids.size() && i < names.size(); ++i) SetRestoreGeometryPair(int(i), ids[i], names[i]);
+  fNeedRestoreConnections = true;
+  return true;
+}
+
+VELTRA_BEGIN_CLASS(TBaseSolid)
+    .Property("SignMode", &TBaseSolid::SignMode, &TBaseSolid::SetSignMode)
+    .Property("Lined", &TBaseSolid::Lined, &TBaseSolid::SetLined)
+    .Property("Filled", &TBaseSolid::Filled, &TBaseSolid::SetFilled)
+    .Property("Quality", &TBaseSolid::Quality, &TBaseSolid::SetQuality)
+    .Property("LineColor", &TBaseSolid::LineColor, &TBaseSolid::SetLineColor)
+    .Property("FilledColor", &TBaseSolid::FilledColor, &TBaseSolid::SetFilledColor)
+    .Property("SurfaceNumber", &TBaseSolid::SurfaceNumber)
+    .Property("SurfaceArea", &TBaseSolid::SurfaceArea)
+    .Property("Volume", &TBaseSolid::Volume)
+    .Property("MaterialName", &TBaseSolid::MaterialName, &TBaseSolid::SetMaterialName)
+VELTRA_END_CLASS
+
+VELTRA_BEGIN_CLASS(TSolidBody) VELTRA_END_CLASS
+
+}  // namespace veltra

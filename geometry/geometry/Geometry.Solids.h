@@ -1,0 +1,82 @@
+#pragma once
+// Solids: bodies closed by surfaces and made of one material. The solid keeps its bounding
+// surfaces in order, derives the total area, the enclosed volume (by the divergence theorem over
+// the surfaces' plot meshes, signed: positive when the normals point out) and the area-weighted
+// centre, and draws itself through its surfaces. The material is a link by name that the solid
+// never checks. A solid body is a solid on a given list of existing surfaces.
+//
+// The list may hold nil entries after a reference could not be restored; every sum and every
+// drawing skips them.
+
+#include <string>
+
+#include "Geometry.Surfaces.h"
+
+namespace veltra {
+
+class TBaseSolid;
+using TSurfaceArray = std::vector<TBaseSurface*>;
+using TSolids = std::vector<TBaseSolid*>;
+
+class TBaseSolid : public TGeomObject {
+  VELTRA_CLASS(TBaseSolid, TGeomObject)
+
+  using TGeomObject::Create;
+  void Create() override;
+  void BeforeDestruction() override;
+
+  int SurfaceNumber() const { return int(fSurfaces.size()); }
+  // nil outside 0 .. SurfaceNumber - 1.
+  TBaseSurface* GetSurfaces(int index) const;
+  TBaseSurface* Surfaces(int index) const { return GetSurfaces(index); }
+  const TSurfaceArray& SurfaceList() const { return fSurfaces; }
+  TFloat SurfaceArea() const { return fSurfaceArea; }
+  TFloat Volume() const { return fVolume; }
+  const std::string& MaterialName() const { return fMaterialName; }
+  void SetMaterialName(const std::string& value) { fMaterialName = value; }
+
+  // Sets Selected of every surface whose flag differs from selection; returns how many changed.
+  int SelectSurfaces(bool selection);
+  void CalculateSurfaceArea();
+  void CalculateVolume();
+
+  bool AssignOwnership() override;
+  TVector Center() const override { return fCenter; }
+  void SetQuality(TGraphicsQuality value) override;
+  void PlotObject(bool useAlpha) override;
+  void ReFreshGeometry() override;
+  void ReFreshOnChange() override { ReFreshGeometry(); }
+  void RemoveReference(TGeomObject* object) override;
+  void Plot() override;
+  void PlotFocused() override;
+  TBoundingBox CalculateBoundingBox() const override;
+  std::string Information() const override;
+  bool LoadByNames(TUntypedDataIO& untyped) override;
+  bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
+
+  virtual void CalculateCenter();
+  virtual void PlotEdges();
+  virtual void PlotFaces();
+
+ protected:
+  bool _FocusedPlot = false;
+  TSurfaceArray fSurfaces;  // references; the surfaces belong to the model
+  TFloat fSurfaceArea = 0;
+  TFloat fVolume = 0;
+  TVector fCenter = ZeroVector;
+  std::string fMaterialName;
+};
+
+class TSolidBody : public TBaseSolid {
+  VELTRA_CLASS(TSolidBody, TBaseSolid)
+
+  using TBaseSolid::Create;
+  // A solid on a copy of the list of surfaces.
+  virtual void Create(const TSurfaceArray& sources);
+
+  bool RestoreGeometryConnections(const TGeomObjectArray& objects) override;
+  bool LoadByNames(TUntypedDataIO& untyped) override;
+  bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
+};
+
+}  // namespace veltra

@@ -1,0 +1,242 @@
+// Solids on the six faces of the unit cube, given as flat bilinear patches with outward normals.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "CoordinateSystems.h"
+#include "GeomTestSupport.h"
+#include "Geometry.Solids.h"
+#include "Graphix.GLRecorder.h"
+#include "Graphix.OGL.h"
+#include "VectorMath.h"
+
+namespace veltra {
+
+// A flat quadrilateral face: its normal is t1 x t2 of the bilinear map through the corners.
+class TCubeFace : public TBaseSurface {
+  VELTRA_CLASS(TCubeFace, TBaseSurface)
+  TVector P00 = ZeroVector, P10 = ZeroVector, P01 = ZeroVector, P11 = ZeroVector;
+  bool ThrowOnPlot = false;
+
+  void ReFreshOnChange() override { ReFreshGeometry(); }
+  TBaseLine* GetLines(int) const override { return nullptr; }
+  void PlotObject(bool useAlpha) override {
+    TBaseSurface::PlotObject(useAlpha);
+    if (ThrowOnPlot) throw std::runtime_error("drawing failed");
+  }
+  TVector LocalPointAt(TFloat u, TFloat v) const override {
+    TVector p, t1, t2, n;
+    LocalGeometryAt(u, v, p, t1, t2, n, false);
+    return p;
+  }
+  TVector LocalNormalAt(TFloat u, TFloat v, bool normalization) const override {
+    TVector p, t1, t2, n;
+    LocalGeometryAt(u, v, p, t1, t2, n, normalization);
+    return n;
+  }
+  using TBaseSurface::LocalGeometryAt;
+  void LocalGeometryAt(TFloat u, TFloat v, TVector& p, TVector& t1, TVector& t2, TVector& n,
+                       bool normalization) const override {
+    for (int i = 0; i < 3; ++i) {
+      p[i] = (1 - u) * (1 - v) * P00[i] + u * (1 - v) * P10[i] + (1 - u) * v * P01[i] + u * v * P11[i];
+      t1[i] = (1 - v) * (P10[i] - P00[i]) + v * (P11[i] - P01[i]);
+      t2[i] = (1 - u) * (P01[i] - P00[i]) + u * (P11[i] - P10[i]);
+    }
+    n = VectorProduct(t1, t2);
+    if (fInvertedDirection) n = ScaledVector(n, -1);
+    if (!normalization) return;
+    NormalizeVector(t1);
+    NormalizeVector(t2);
+    NormalizeVector(n);
+  }
+};
+VELTRA_BEGIN_CLASS(TCubeFace) VELTRA_END_CLASS
+
+namespace {
+
+class SolidTest : public testing::GeomTest {
+ protected:
+  void SetUp() override {
+    GeomTest::SetUp();
+    ClassAssembly().RegisterClass(TCubeFace::StaticClass());
+    ClassAssembly().RegisterClass(TSolidBody::StaticClass());
+    // Corners (P00, P10, P01, P11) ordered so that t1 x t2 points out of the cube.
+    const std::array<std::array<TVector, 4>, 6> corners{{
+        {{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}}},  // z = 0
+        {{{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}}},  // z = 1
+        {{{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 1, 1}}},  // x = 0
+        {{{1, 0, 0}, {1, 1, 0}, {1, 0, 1}, {1, 1, 1}}},  // x = 1
+        {{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}}},  // y = 0
+        {{{0, 1, 0}, {0, 1, 1}, {1, 1, 0}, {1, 1, 1}}},  // y = 1
+    }};
+    for (const auto& c : corners) {
+      auto* face = Keep(NewGeomObject<TCubeFace>());
+      face->P00 = c[0];
+      face->P10 = c[1];
+      face->P01 = c[2];
+      face->P11 = c[3];
+      face->SetQuality(TGraphicsQuality::gqCoarse);
+      face->ReFreshGeometry();
+      faces.push_back(face);
+    }
+  }
+  TSolidBody* Cube() { return Keep(NewGeomObject<TSolidBody>(faces)); }
+
+  TGLRecorder gl;
+  TScopedGLDevice use{gl};
+  TSurfaceArray faces;
+};
+
+void ExpectNear(const TVector& a, const TVector& b, TFloat tol) {
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], tol) << "component " << i;
+}
+
+TEST_F(SolidTest, UnitCubeMeasures) {
+  TSolidBody* cube = Cube();
+  EXPECT_NEAR(cube->SurfaceArea(), 6, 1e-12);
+  EXPECT_NEAR(cube->Volume(), 1, 1e-12);
+  ExpectNear(cube->Center(), {0.5, 0.5, 0.5}, 1e-12);
+  const TBoundingBox box = cube->CalculateBoundingBox();
+  ExpectNear(box.Min, {0, 0, 0}, 0);
+  ExpectNear(box.Max, {1, 1, 1}, 0);
+  EXPECT_EQ(cube->Name(), "SOLID" + std::to_string(cube->ID()));
+  EXPECT_TRUE(cube->Filled());
+  EXPECT_FALSE(cube->Lined());
+  for (TBaseSurface* f : faces) EXPECT_NE(std::find(f->Owners().begin(), f->Owners().end(), cube), f->Owners().end());
+}
+
+TEST_F(SolidTest, InwardNormalsGiveANegativeVolume) {
+  TSolidBody* cube = Cube();
+  for (TBaseSurface* f : faces) f->SetInvertedDirection(true);
+  EXPECT_NEAR(cube->Volume(), -1, 1e-12);
+  EXPECT_NEAR(cube->SurfaceArea(), 6, 1e-12);
+}
+
+TEST_F(SolidTest, AnEmptySolidHasNoMeasures) {
+  auto* empty = Keep(NewGeomObject<TSolidBody>(TSurfaceArray{}));
+  EXPECT_EQ(empty->SurfaceArea(), 0);
+  EXPECT_EQ(empty->Volume(), 0);
+  EXPECT_EQ(empty->Center(), ZeroVector);
+  EXPECT_TRUE(empty->CalculateBoundingBox().IsUndefined());
+  const std::string info = empty->Information();
+  const std::string tail = "Surface Number = 0";
+  ASSERT_GE(info.size(), tail.size());
+  EXPECT_EQ(info.substr(info.size() - tail.size()), tail);
+  EXPECT_EQ(info.find("Surfaces : "), std::string::npos);
+}
+
+TEST_F(SolidTest, RemovingAFaceShrinksTheListAndTheVolume) {
+  TSolidBody* cube = Cube();
+  // Freeing a face tells its owners to drop it.
+  TBaseSurface* top = faces[1];
+  Forget(top);
+  Free(top);
+  EXPECT_EQ(cube->SurfaceNumber(), 5);
+  EXPECT_EQ(cube->Surfaces(0), faces[0]);
+  EXPECT_EQ(cube->Surfaces(1), faces[2]);
+  // Only the faces at x = 1 and y = 1 are left to carry x . n.
+  EXPECT_NEAR(cube->Volume(), 2.0 / 3, 1e-12);
+  EXPECT_EQ(cube->Surfaces(-1), nullptr);
+  EXPECT_EQ(cube->Surfaces(5), nullptr);
+}
+
+TEST_F(SolidTest, SelectingTheSurfacesCountsTheChangedOnes) {
+  TSolidBody* cube = Cube();
+  for (int i = 0; i < 6; i += 2) faces[std::size_t(i)]->SetSelected(true);
+  EXPECT_EQ(cube->SelectSurfaces(true), 3);
+  EXPECT_EQ(cube->SelectSurfaces(true), 0);
+  EXPECT_EQ(cube->SelectSurfaces(false), 6);
+}
+
+TEST_F(SolidTest, MovingAFaceUpdatesTheCentreAtOnce) {
+  TSolidBody* cube = Cube();
+  auto* sys = NewObject<TCartesianSystem>();
+  sys->SetTranslation({0, 0, 1});
+  faces[1]->SetLocalSystem(sys);
+  Free(sys);
+  // The top face's centre moved to z = 2: (0 + 2 + 4 * 0.5) / 6.
+  EXPECT_NEAR(cube->Center()[2], 4.0 / 6, 1e-12);
+  EXPECT_NEAR(cube->Center()[0], 0.5, 1e-12);
+}
+
+TEST_F(SolidTest, QualityReachesTheSurfaces) {
+  TSolidBody* cube = Cube();
+  cube->SetQuality(TGraphicsQuality::gqMiddle);
+  for (TBaseSurface* f : faces) {
+    EXPECT_EQ(f->Quality(), TGraphicsQuality::gqMiddle);
+    // A face without boundary lines gets (2, K div 2) divisions of the middle row's K = 625.
+    EXPECT_EQ(f->PlotElems()->ElementsNumber(), 2 * 312);
+  }
+  EXPECT_NEAR(cube->Volume(), 1, 1e-12);
+}
+
+TEST_F(SolidTest, FacesAreDrawnLikeTheSolidAndThenPutBack) {
+  TSolidBody* cube = Cube();
+  cube->SetFColor({0.25f, 0.5f, 0.75f});
+  cube->SetAlpha(0.5f);
+  TCubeFace* face = static_cast<TCubeFace*>(faces[0]);
+  face->SetFilled(false);
+  face->SetLined(true);
+  face->SetAlpha(0.9f);
+  const TRGB own = face->StoredFColor();
+
+  gl.Reset();
+  cube->Plot();
+  bool drawnInSolidColour = false;
+  for (const TGLBatch& b : gl.Batches)
+    for (const TGLRecordedVertex& v : b.Vertices)
+      if (v.Color[0] == 0.25f && v.Color[1] == 0.5f && v.Color[2] == 0.75f) drawnInSolidColour = true;
+  EXPECT_TRUE(drawnInSolidColour);
+  EXPECT_FALSE(face->Filled());
+  EXPECT_TRUE(face->Lined());
+  EXPECT_FLOAT_EQ(face->Alpha(), 0.9f);
+  EXPECT_EQ(face->StoredFColor(), own);
+
+  face->ThrowOnPlot = true;
+  EXPECT_THROW(cube->Plot(), std::runtime_error);
+  EXPECT_FALSE(face->Filled());
+  EXPECT_TRUE(face->Lined());
+  EXPECT_EQ(face->StoredFColor(), own);
+}
+
+TEST_F(SolidTest, StoredFormRoundTripsAndAMissingFaceLeavesANilEntry) {
+  TSolidBody* cube = Cube();
+  cube->SetMaterialName("Lead (Pb)");
+  EXPECT_EQ(cube->MaterialName(), "Lead (Pb)");
+  TGeomObjectArray all(faces.begin(), faces.end());
+  all.push_back(cube);
+  const std::string first = PathOf("first"), second = PathOf("second");
+  ASSERT_TRUE(WriteObjects(first, all));
+
+  TGeomObjectArray read;
+  ASSERT_TRUE(ReadObjects(first, read));
+  ASSERT_EQ(read.size(), 7u);
+  auto* solid = AsClass<TSolidBody>(read[6]);
+  ASSERT_NE(solid, nullptr);
+  EXPECT_TRUE(solid->NeedRestoreConnections());
+  EXPECT_EQ(solid->MaterialName(), "Lead (Pb)");
+  EXPECT_NEAR(solid->Volume(), 1, 1e-12);
+  ASSERT_TRUE(solid->RestoreGeometryConnections(read));
+  ASSERT_EQ(solid->SurfaceNumber(), 6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(solid->Surfaces(i), read[std::size_t(i)]);
+  ASSERT_TRUE(WriteObjects(second, read));
+  EXPECT_EQ(Bytes(first), Bytes(second));
+
+  // Read again, without the top face among the objects.
+  TGeomObjectArray again;
+  ASSERT_TRUE(ReadObjects(first, again));
+  auto* partial = AsClass<TSolidBody>(again[6]);
+  TGeomObjectArray withoutTop = again;
+  withoutTop.erase(withoutTop.begin() + 1);
+  EXPECT_FALSE(partial->RestoreGeometryConnections(withoutTop));
+  EXPECT_EQ(partial->SurfaceNumber(), 6);
+  EXPECT_EQ(partial->Surfaces(1), nullptr);
+  partial->ReFreshGeometry();
+  EXPECT_NEAR(partial->SurfaceArea(), 5, 1e-12);
+  EXPECT_NEAR(partial->Volume(), 2.0 / 3, 1e-12);  // the missing top face carried a third
+  partial->Plot();
+  EXPECT_NE(partial->Information().find("Surfaces : "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace veltra
