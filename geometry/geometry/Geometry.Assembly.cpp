@@ -5,6 +5,8 @@
 #include "Geometry.Elemented.h"
 #include "Geometry.Lines.h"
 #include "Geometry.Points.h"
+#include "Geometry.Simples.h"
+#include "Geometry.Solids.h"
 #include "Geometry.Tests.h"
 #include "Geometry.h"
 
@@ -16,7 +18,10 @@ namespace {
 TClassArray GeometryClassesInOrder() {
   return {TLocalPoint::StaticClass(),   TGlobalPoint::StaticClass(),     TPointAtLine::StaticClass(),
           TLineElements::StaticClass(), TSurfaceElements::StaticClass(), TWorkingSpace::StaticClass(),
-          TStraightLine::StaticClass(), TStraitLine::StaticClass()};
+          TStraightLine::StaticClass(), TStraitLine::StaticClass(),
+          // surfaces and solids
+          TPlane::StaticClass(), TCylindricalSurface::StaticClass(), TSphericalSurface::StaticClass(),
+          TSolidBody::StaticClass()};
 }
 
 }  // namespace
@@ -30,6 +35,8 @@ void RegisterGeometryClasses() {
   RegisterGeometryTestClasses();
   SetGeomBasicClass(TGeomBasic::gbPoint, TBasePoint::StaticClass());
   SetGeomBasicClass(TGeomBasic::gbLine, TBaseLine::StaticClass());
+  SetGeomBasicClass(TGeomBasic::gbSurface, TBaseSurface::StaticClass());
+  SetGeomBasicClass(TGeomBasic::gbSolid, TBaseSolid::StaticClass());
 }
 
 void UnregisterGeometryClasses() { ClassAssembly().RemoveClassHierarchy(TGeomObject::StaticClass()); }
