@@ -8,6 +8,7 @@
 #include "ClassUtils.h"
 #include "CoordinateSystems.h"
 #include "GeomTestSupport.h"
+#include "Geometry.Lines.h"
 #include "Graphix.GLRecorder.h"
 #include "Graphix.OGL.h"
 #include "RecordingSurface.h"
@@ -262,6 +263,8 @@ TEST_F(GeomTest, GeometryClassesRegisterInTheirOrderThenTheTestClasses) {
     EXPECT_EQ(FindGeomObjectClassByName(c->ClassName), c);
     EXPECT_EQ(FindGeomObjectClassByName(ClassNameToCaption(c->ClassName)), c) << "caption of " << c->ClassName;
   }
+  EXPECT_EQ(FindGeomObjectClassByName("TStraitLine"), TStraitLine::StaticClass());
+  EXPECT_EQ(FindGeomObjectClassByName("Straight Line"), TStraightLine::StaticClass());
   EXPECT_EQ(FindGeomObjectClassByName("TBaseLine"), nullptr) << "abstract bases are not registered";
   EXPECT_EQ(FindGeomObjectClassByName("TGeomObject"), nullptr);
 
