@@ -4,6 +4,7 @@
 #include "CoordinateSystems.Registry.h"
 #include "Geometry.Elemented.h"
 #include "Geometry.Lines.h"
+#include "Geometry.ParametricCurves.h"
 #include "Geometry.Points.h"
 #include "Geometry.Simples.h"
 #include "Geometry.Solids.h"
@@ -19,6 +20,7 @@ TClassArray GeometryClassesInOrder() {
   return {TLocalPoint::StaticClass(),   TGlobalPoint::StaticClass(),     TPointAtLine::StaticClass(),
           TLineElements::StaticClass(), TSurfaceElements::StaticClass(), TWorkingSpace::StaticClass(),
           TStraightLine::StaticClass(), TStraitLine::StaticClass(),
+          TCustomParametric3DCurve::StaticClass(), TParametric3DCurve::StaticClass(),
           // surfaces and solids
           TPlane::StaticClass(), TCylindricalSurface::StaticClass(), TSphericalSurface::StaticClass(),
           TSolidBody::StaticClass()};

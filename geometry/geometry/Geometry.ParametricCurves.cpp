@@ -1,0 +1,379 @@
+#include "Geometry.ParametricCurves.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "CoordinateSystems.h"
+#include "Geometry.ParametricLibraries.h"
+#include "IO.Untyped.h"
+#include "VectorMath.h"
+
+namespace veltra {
+
+namespace {
+
+constexpr TByteSet AllComponents = CoordinateFormulaSet;
+const char* const CR = "\r";
+
+bool InSet(TByteSet set, int k) { return (set >> k) & 1u; }
+
+// Equal values leave a parameter alone; a NaN never equals anything, itself included.
+bool SameValue(TFloat a, TFloat b) {
+  if (std::isnan(a) || std::isnan(b)) return false;
+  return a == b;
+}
+
+}  // namespace
+
+TCustomParametric3DCurve::~TCustomParametric3DCurve() { delete fTranslator; }
+
+void TCustomParametric3DCurve::Create() {
+  TBaseLine::Create();
+  fFunctions = EmptyStringVector;
+  fTangents = EmptyStringVector;
+  fFunctionsFormula = TFormulaVector{};
+  fTangentsFormula = TFormulaVector{};
+  fAttributeCalculation = TCalculationType::ctAnalytical;
+  fTranslator = NewObject<TTranslator>();
+  fTranslator->AddVariable(LineParameterName, "0");
+  fTranslator->AddArray(LameArrayName, "4");
+  SetName("Parametric3DCurve" + std::to_string(ID()));
+}
+
+void TCustomParametric3DCurve::Create(const TStringVector& pfunctions) {
+  Create();
+  SetFunctions(pfunctions);
+}
+
+void TCustomParametric3DCurve::Create(const TBaseSystem* aLCS, const TStringArray& pnames,
+                                      const TStringArray& pvalues, const TStringVector& pfunctions) {
+  Create(aLCS);
+  std::string description;
+  if (fTranslator->FindError(pvalues, description)) {
+    fLastTransError = description;
+    return;
+  }
+  fTranslator->AddVariables(pnames, pvalues);
+  SetFunctions(pfunctions);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Formulas
+
+void TCustomParametric3DCurve::Compile(const TStringVector& texts, TFormulaVector& formulas,
+                                       TByteSet components) const {
+  for (int k = 1; k <= 3; ++k) {
+    if (!InSet(components, k)) continue;
+    const std::size_t i = std::size_t(k - 1);
+    if (fTranslator)
+      fTranslator->MakeTheFormula(texts[i], formulas[i]);  // a text that does not compile leaves it empty
+    else
+      formulas[i] = TFormula{};
+  }
+}
+
+void TCustomParametric3DCurve::CompileFunctions(TByteSet components) {
+  Compile(fFunctions, fFunctionsFormula, components);
+}
+
+void TCustomParametric3DCurve::CompileTangents(TByteSet components) {
+  Compile(fTangents, fTangentsFormula, components);
+}
+
+void TCustomParametric3DCurve::DeriveTangents(TByteSet components) {
+  if (fAttributeCalculation == TCalculationType::ctNumerical) {
+    fTangents = EmptyStringVector;
+    fTangentsFormula = TFormulaVector{};
+    return;
+  }
+  const TStringVector lame = LameComponentNames();
+  for (int k = 1; k <= 3; ++k) {
+    if (!InSet(components, k)) continue;
+    const std::size_t i = std::size_t(k - 1);
+    std::string derivative;
+    // A failed derivative keeps the text it leaves, which compiles to the empty formula.
+    if (fTranslator && fTranslator->Derivative(fFunctions[i], LineParameterName, derivative))
+      fTangents[i] = MultiplyFormulas(derivative, lame[i]);
+    else
+      fTangents[i] = derivative;
+  }
+  CompileTangents(components);
+}
+
+void TCustomParametric3DCurve::SetFunctions(const TStringVector& value) {
+  std::string description;
+  if (!fTranslator || fTranslator->FindError(value, description)) {
+    fLastTransError = description;
+    return;
+  }
+  fFunctions = value;
+  fLastTransError.clear();
+  CompileFunctions(AllComponents);
+  DeriveTangents(AllComponents);
+  ReFreshGeometry();
+  ReFreshOwners();
+}
+
+void TCustomParametric3DCurve::SetFunction(int k, const std::string& text) {
+  if (k < 1 || k > 3) return;
+  std::string description;
+  if (!fTranslator || fTranslator->FindError(text, description)) {
+    fLastTransError = description;
+    return;
+  }
+  fFunctions[std::size_t(k - 1)] = text;
+  fLastTransError.clear();
+  const TByteSet one = TByteSet(1u << k);
+  CompileFunctions(one);
+  DeriveTangents(one);
+  ReFreshGeometry();
+  ReFreshOwners();
+}
+
+void TCustomParametric3DCurve::SetAttributeCalculation(TCalculationType value) {
+  if (value == fAttributeCalculation) return;
+  fAttributeCalculation = value;
+  DeriveTangents(AllComponents);
+  ReFreshGeometry();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parameters
+
+int TCustomParametric3DCurve::ParameterCount() const {
+  return fTranslator ? fTranslator->VariablesNumber() : 0;
+}
+
+std::string TCustomParametric3DCurve::GetParameterNames(int i) const {
+  return fTranslator ? fTranslator->GetVariableNames(i) : std::string();
+}
+
+TFloat TCustomParametric3DCurve::GetParameterValues(const std::string& name) const {
+  return fTranslator ? fTranslator->GetVariableValues(name) : NaN;
+}
+
+void TCustomParametric3DCurve::SetParameterValues(const std::string& name, TFloat value) {
+  if (!fTranslator) return;
+  std::string n = name;
+  int num = -1;
+  if (!fTranslator->VariableExists(n, num)) return;
+  if (SameValue(fTranslator->GetVariableValues(n), value)) return;
+  fTranslator->SetVariableValues(n, value);
+  ReFreshGeometry();
+}
+
+std::string TCustomParametric3DCurve::GetParameterStringValues(const std::string& name) const {
+  return fTranslator ? fTranslator->GetVariableStringValues(name) : std::string();
+}
+
+void TCustomParametric3DCurve::SetParameterStringValues(const std::string& name, const std::string& text) {
+  std::string description;
+  if (!fTranslator || fTranslator->FindError(text, description)) return;
+  SetParameterValues(name, fTranslator->CalculateValue(text));
+}
+
+bool TCustomParametric3DCurve::AddParameter(const std::string& name, const std::string& value) {
+  return fTranslator && fTranslator->AddVariable(name, value);
+}
+
+TParameterWrapper* TCustomParametric3DCurve::Parameters() {
+  auto* wrapper = new TParameterWrapper();
+  wrapper->Create(fTranslator, 1, ParameterCount() - 1);
+  return wrapper;
+}
+
+void TCustomParametric3DCurve::SetParameters(TParameterWrapper* value) {
+  if (!value || !value->Changed() || !fTranslator) return;
+  std::string error;
+  if (!fTranslator->StrToVariables(value->AssignedParameterString(), error)) fLastTransError = error;
+  ReFreshGeometry();
+}
+
+TParametricVectorWrapper* TCustomParametric3DCurve::AllFunctions() {
+  auto* wrapper = new TParametricVectorWrapper();
+  wrapper->Create(fTranslator, fFunctions);
+  return wrapper;
+}
+
+void TCustomParametric3DCurve::SetAllFunctions(TParametricVectorWrapper* value) {
+  if (!value || !fTranslator) return;
+  TStringVector functions;
+  std::string error;
+  if (!fTranslator->StrToSVector(value->GetStringValue(), ComponentFunctionNames, fFunctions, functions, error)) {
+    fLastTransError = error;
+    return;
+  }
+  SetFunctions(functions);
+}
+
+void TCustomParametric3DCurve::GetEquations(TStringVector& funcs, TStringArray& pnames, TStringArray& pvalues,
+                                            std::string& LCS) const {
+  funcs = fFunctions;
+  LCS = LocalSystem() ? LocalSystem()->TypeName() : std::string();
+  pnames.clear();
+  pvalues.clear();
+  for (int i = 1; i < ParameterCount(); ++i) {
+    pnames.push_back(fTranslator->GetVariableNames(i));
+    pvalues.push_back(fTranslator->GetVariableStringValues(pnames.back()));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Evaluation
+
+TVector TCustomParametric3DCurve::FunctionsAt(TFloat l) const {
+  if (!fTranslator) return ZeroVector;
+  fTranslator->SetVariableValues(LineParameterName, l);
+  return fTranslator->CalculateValue(fFunctionsFormula);
+}
+
+TVector TCustomParametric3DCurve::LameAt(const TVector& localPoint) const {
+  return LocalSystem() ? LocalSystem()->Lame(localPoint) : TVector{1, 1, 1};
+}
+
+TVector TCustomParametric3DCurve::LocalPointAt(TFloat llc) const {
+  return FunctionsAt(InvertedDirection() ? 1 - llc : llc);
+}
+
+TVector TCustomParametric3DCurve::AnalyticalTangent(const TVector& p) const {
+  if (!fTranslator) return ZeroVector;
+  const TVector lame = LameAt(p);
+  fTranslator->SetArrayValues(LameArrayName, 1, {lame[0], lame[1], lame[2]});
+  return fTranslator->CalculateValue(fTangentsFormula);
+}
+
+TVector TCustomParametric3DCurve::NumericalTangent(TFloat l, const TVector& p, TFloat h) const {
+  const TVector q = FunctionsAt(l + h);
+  return VectorComponentProduct({(q[0] - p[0]) * 10000, (q[1] - p[1]) * 10000, (q[2] - p[2]) * 10000}, LameAt(p));
+}
+
+// The sign of the finite-difference step makes the tangent follow increasing llc in both directions.
+TFloat TCustomParametric3DCurve::NumericStep() const { return InvertedDirection() ? -1e-4 : 1e-4; }
+
+TVector TCustomParametric3DCurve::LocalTangentAt(TFloat llc, bool normalization) const {
+  const bool inverted = InvertedDirection();
+  const TFloat l = inverted ? 1 - llc : llc;
+  const TVector p = FunctionsAt(l);
+  TVector t;
+  if (fAttributeCalculation == TCalculationType::ctAnalytical) {
+    t = AnalyticalTangent(p);
+    if (inverted) t = {-t[0], -t[1], -t[2]};
+  } else {
+    t = NumericalTangent(l, p, NumericStep());
+  }
+  if (normalization) NormalizeVector(t);
+  return t;
+}
+
+void TCustomParametric3DCurve::LocalPointsAt(const TArray& llcs, TVectorArray& lpts) const {
+  const bool inverted = InvertedDirection();
+  lpts.resize(llcs.size());
+  for (std::size_t i = 0; i < llcs.size(); ++i) lpts[i] = FunctionsAt(inverted ? 1 - llcs[i] : llcs[i]);
+}
+
+void TCustomParametric3DCurve::LocalTangentsAt(const TArray& llcs, TVectorArray& ltngs, bool normalization) const {
+  const bool inverted = InvertedDirection();
+  const bool analytical = fAttributeCalculation == TCalculationType::ctAnalytical;
+  const TFloat h = NumericStep();
+  ltngs.resize(llcs.size());
+  for (std::size_t i = 0; i < llcs.size(); ++i) {
+    const TFloat l = inverted ? 1 - llcs[i] : llcs[i];
+    const TVector p = FunctionsAt(l);
+    ltngs[i] = analytical ? AnalyticalTangent(p) : NumericalTangent(l, p, h);
+  }
+  if (inverted && analytical)
+    for (TVector& t : ltngs) t = {-t[0], -t[1], -t[2]};
+  if (normalization) NormalizeVectorArray(ltngs);
+}
+
+void TCustomParametric3DCurve::ReFreshGeometry() {
+  TElementedObject::ReFreshGeometry();
+  CalculateLineLength();
+  CalculateCenter();
+  PlaceGeneratedObjects();
+}
+
+std::string TCustomParametric3DCurve::Information() const {
+  std::string s = TBaseLine::Information() + CR + "Curve Functions:" + CR;
+  for (std::size_t k = 0; k < 3; ++k) s += ComponentFunctionNames[k] + " = " + fFunctions[k] + CR;
+  s += std::string(CR) + "Tangent Functions:";
+  if (fAttributeCalculation == TCalculationType::ctAnalytical) {
+    s += CR;
+    for (std::size_t k = 0; k < 3; ++k) s += ComponentFunctionNames[k] + " = " + fTangents[k] + CR;
+  } else {
+    s += "Numerical";
+  }
+  TStringArray info;
+  if (fTranslator) fTranslator->VariablesInfo(info);
+  if (info.size() > 1) {
+    s += std::string(CR) + "Parameters:";
+    for (std::size_t i = 1; i < info.size(); ++i) s += CR + info[i];
+  }
+  if (!fLastTransError.empty()) s += std::string(CR) + "Last Translation Error = " + fLastTransError;
+  return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stored form
+
+bool TCustomParametric3DCurve::LoadByNames(TUntypedDataIO& untyped) {
+  if (!TBaseLine::LoadByNames(untyped)) return false;
+  if (!TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "Translator", fTranslator)) return false;
+  untyped.WriteNamedData("ACalculation", std::int32_t(fAttributeCalculation));
+  untyped.WriteNamedData("Functions", fFunctions);
+  untyped.WriteNamedData("Tangents", fTangents);
+  return true;
+}
+
+bool TCustomParametric3DCurve::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
+  if (TBaseLine::ReadByName(dataname, untyped)) return true;
+  if (dataname == "Translator") {
+    TObject* read = nullptr;
+    const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, FindTranslatorClass, read);
+    if (read && !read->InheritsFrom(TTranslator::StaticClass())) FreeAndNil(read);
+    delete fTranslator;
+    fTranslator = static_cast<TTranslator*>(read);
+    return ok;
+  }
+  if (dataname == "ACalculation") {
+    std::int32_t value = 0;
+    if (!untyped.TryReadDataByAttribute(value)) return false;
+    fAttributeCalculation = static_cast<TCalculationType>(std::uint8_t(value & 0xFF));
+    return true;
+  }
+  if (dataname == "Functions") {
+    if (!untyped.TryReadDataByAttribute(fFunctions)) return false;
+    CompileFunctions(AllComponents);
+    return true;
+  }
+  if (dataname == "Tangents") {
+    // Stored tangents are taken as they are, not derived again.
+    if (!untyped.TryReadDataByAttribute(fTangents)) return false;
+    CompileTangents(AllComponents);
+    return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+VELTRA_BEGIN_CLASS(TCustomParametric3DCurve)
+    .Property("AttributeCalculation", &TCustomParametric3DCurve::AttributeCalculation,
+              &TCustomParametric3DCurve::SetAttributeCalculation)
+VELTRA_END_CLASS
+
+VELTRA_BEGIN_CLASS(TParametric3DCurve)
+    .Property("LocalSystem", [](TParametric3DCurve& c) { return c.LocalSystem(); },
+              [](TParametric3DCurve& c, TBaseSystem* s) { c.SetLocalSystem(s); })
+    .Property("Function1", [](TParametric3DCurve& c) { return c.GetFunction(1); },
+              [](TParametric3DCurve& c, const std::string& s) { c.SetFunction(1, s); })
+    .Property("Function2", [](TParametric3DCurve& c) { return c.GetFunction(2); },
+              [](TParametric3DCurve& c, const std::string& s) { c.SetFunction(2, s); })
+    .Property("Function3", [](TParametric3DCurve& c) { return c.GetFunction(3); },
+              [](TParametric3DCurve& c, const std::string& s) { c.SetFunction(3, s); })
+    .Property("Parameters", &TParametric3DCurve::Parameters, &TParametric3DCurve::SetParameters)
+    .Property("AllFunctions", &TParametric3DCurve::AllFunctions, &TParametric3DCurve::SetAllFunctions)
+VELTRA_END_CLASS
+
+}  // namespace veltra

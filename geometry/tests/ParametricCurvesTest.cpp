@@ -1,0 +1,249 @@
+#include "Geometry.ParametricCurves.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "ClassTypes.h"
+#include "CoordinateSystems.Registry.h"
+#include "GeomTestSupport.h"
+#include "Geometry.ParametricLibraries.h"
+#include "IO.Untyped.h"
+#include "VectorMath.h"
+
+namespace veltra {
+namespace {
+
+using std::numbers::pi;
+
+const TStringVector Circle{"cos(2*Pi*l)", "sin(2*Pi*l)", "0"};
+
+void ExpectNear(const TVector& a, const TVector& b, double tolerance) {
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], tolerance) << "component " << k + 1;
+}
+
+TVector Negated(const TVector& v) { return {-v[0], -v[1], -v[2]}; }
+
+class ParametricCurvesTest : public testing::GeomTest {
+ protected:
+  TParametric3DCurve* NewCurve(const TStringVector& functions) {
+    return Keep(NewGeomObject<TParametric3DCurve>(functions));
+  }
+  TParametric3DCurve* NewCurve(const TBaseSystem* sys, const TStringArray& names, const TStringArray& values,
+                               const TStringVector& functions) {
+    return Keep(NewGeomObject<TParametric3DCurve>(sys, names, values, functions));
+  }
+};
+
+TEST_F(ParametricCurvesTest, TheUnitCircle) {
+  auto* c = NewCurve(Circle);
+  EXPECT_EQ(c->LastTransError(), "");
+  ExpectNear(c->PointAt(0), {1, 0, 0}, 1e-15);
+  ExpectNear(c->PointAt(0.25), {0, 1, 0}, 1e-15);
+  // d/dl (cos 2πl, sin 2πl, 0) at 0 is (0, 2π, 0).
+  ExpectNear(c->TangentAt(0, false), {0, 2 * pi, 0}, 1e-12);
+  ExpectNear(c->TangentAt(0, true), {0, 1, 0}, 1e-15);
+  // 25 chords, each subtending 2π/25 of the unit circle.
+  EXPECT_NEAR(c->LineLength(), 50 * std::sin(pi / 25), 1e-12);
+  EXPECT_EQ(c->Tangents()[2], "0");
+  EXPECT_EQ(c->Name(), "Parametric3DCurve" + std::to_string(c->ID()));
+}
+
+TEST_F(ParametricCurvesTest, InversionRunsTheCurveBackwardsInBothTangentModes) {
+  for (TCalculationType mode : {TCalculationType::ctAnalytical, TCalculationType::ctNumerical}) {
+    SCOPED_TRACE(int(mode));
+    auto* forward = NewCurve({"l", "l*l", "0"});
+    auto* backward = NewCurve({"l", "l*l", "0"});
+    forward->SetAttributeCalculation(mode);
+    backward->SetAttributeCalculation(mode);
+    backward->SetInvertedDirection(true);
+    for (double t : {0.0, 0.3, 0.5, 1.0}) {
+      ExpectNear(backward->PointAt(t), forward->PointAt(1 - t), 1e-15);
+      // Closed form of -(1, 2l, 0) at l = 1 - t; the finite difference is off by h in x2.
+      ExpectNear(backward->TangentAt(t, false), {-1, -2 * (1 - t), 0}, 2e-4);
+      ExpectNear(backward->TangentAt(t, false), Negated(forward->TangentAt(1 - t, false)), 4e-4);
+    }
+    TVectorArray tangents;
+    backward->TangentsAt({0.0, 0.25}, tangents, false);
+    ASSERT_EQ(tangents.size(), 2u);
+    ExpectNear(tangents[1], {-1, -1.5, 0}, 2e-4);
+  }
+}
+
+TEST_F(ParametricCurvesTest, NumericalTangentsFollowTheAnalyticOnes) {
+  auto* c = NewCurve(Circle);
+  c->SetAttributeCalculation(TCalculationType::ctNumerical);
+  EXPECT_EQ(c->Tangents(), EmptyStringVector);
+  EXPECT_NE(c->Information().find("\rTangent Functions:Numerical"), std::string::npos);
+  for (double l : {0.0, 0.1, 0.375, 0.9}) {
+    const TVector exact{-2 * pi * std::sin(2 * pi * l), 2 * pi * std::cos(2 * pi * l), 0};
+    ExpectNear(c->TangentAt(l, false), exact, 1e-3 * 2 * pi);
+  }
+  c->SetAttributeCalculation(TCalculationType::ctAnalytical);
+  EXPECT_NE(c->Tangents()[0], "");
+}
+
+TEST_F(ParametricCurvesTest, AHelixInACylindricalSystemHasTheGlobalTangentOfItsClosedForm) {
+  std::unique_ptr<TCylindricalSystem> cylindrical(NewObject<TCylindricalSystem>());
+  auto* c = NewCurve(cylindrical.get(), {"p"}, {"0.5"}, {"1", "2*Pi*l", "p*l"});
+  ASSERT_EQ(c->LastTransError(), "");
+  for (double l : {0.0, 0.2, 0.55, 1.0}) {
+    // Global helix (cos 2πl, sin 2πl, p l): the derivative needs the Lamé product r·dφ/dl.
+    ExpectNear(c->PointAt(l), {std::cos(2 * pi * l), std::sin(2 * pi * l), 0.5 * l}, 1e-14);
+    ExpectNear(c->TangentAt(l, false), {-2 * pi * std::sin(2 * pi * l), 2 * pi * std::cos(2 * pi * l), 0.5}, 1e-12);
+  }
+  c->SetAttributeCalculation(TCalculationType::ctNumerical);
+  ExpectNear(c->TangentAt(0.2, true), NormalizedVector({-2 * pi * std::sin(0.4 * pi), 2 * pi * std::cos(0.4 * pi), 0.5}),
+             1e-3);
+}
+
+TEST_F(ParametricCurvesTest, ARejectedFormulaChangesNothingUntilTheNextGoodOne) {
+  auto* c = NewCurve(Circle);
+  const double length = c->LineLength();
+  const TStringVector tangents = c->Tangents();
+
+  c->SetFunction(1, "cos(2*Pi*");
+  EXPECT_NE(c->LastTransError(), "");
+  EXPECT_EQ(c->Functions(), Circle);
+  EXPECT_EQ(c->Tangents(), tangents);
+  EXPECT_EQ(c->LineLength(), length);
+  ExpectNear(c->PointAt(0), {1, 0, 0}, 1e-15);
+  EXPECT_NE(c->Information().find("\rLast Translation Error = "), std::string::npos);
+
+  c->SetFunctions({"l", "unknownName", "0"});
+  EXPECT_NE(c->LastTransError(), "");
+  EXPECT_EQ(c->Functions(), Circle);
+
+  c->SetFunction(3, "l");
+  EXPECT_EQ(c->LastTransError(), "");
+  EXPECT_EQ(c->GetFunction(3), "l");
+  ExpectNear(c->PointAt(0.5), {-1, 0, 0.5}, 1e-15);
+  EXPECT_EQ(c->Information().find("Last Translation Error"), std::string::npos);
+}
+
+TEST_F(ParametricCurvesTest, ParametersAndEquations) {
+  auto* c = NewCurve(nullptr, {"R", "h"}, {"2", "Pi/4"}, {"R*cos(2*Pi*l)", "R*sin(2*Pi*l)", "h*l"});
+  EXPECT_EQ(c->ParameterCount(), 3);
+  EXPECT_EQ(c->GetParameterNames(0), "l");
+  EXPECT_EQ(c->GetParameterNames(2), "h");
+  EXPECT_NEAR(c->GetParameterValues("h"), pi / 4, 1e-15);
+
+  TStringVector funcs;
+  TStringArray names, values;
+  std::string lcs;
+  c->GetEquations(funcs, names, values, lcs);
+  EXPECT_EQ(funcs[2], "h*l");
+  EXPECT_EQ(names, (TStringArray{"R", "h"}));
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0], c->GetParameterStringValues("R"));
+  EXPECT_EQ(lcs, "Cartesian");
+
+  // Equal values do not refresh; a NaN on either side counts as different.
+  c->SetNeedReplot(false);
+  c->SetParameterValues("R", 2);
+  EXPECT_FALSE(c->NeedReplot());
+  c->SetParameterValues("nothing", 5);
+  EXPECT_FALSE(c->NeedReplot());
+  c->SetParameterValues("R", 3);
+  EXPECT_TRUE(c->NeedReplot());
+  ExpectNear(c->PointAt(0), {3, 0, 0}, 1e-15);
+  c->SetParameterValues("R", NaN);
+  c->SetNeedReplot(false);
+  c->SetParameterValues("R", NaN);
+  EXPECT_TRUE(c->NeedReplot());
+
+  c->SetParameterStringValues("R", "1+1");
+  EXPECT_EQ(c->GetParameterValues("R"), 2);
+  c->SetParameterStringValues("R", "1+");
+  EXPECT_EQ(c->GetParameterValues("R"), 2);
+
+  std::unique_ptr<TParameterWrapper> p(c->Parameters());
+  EXPECT_EQ(p->GetStringValue().find("l="), std::string::npos);  // "l" is not shown
+  p->SetStringValue("R=5; h=0;");
+  c->SetParameters(p.get());
+  ExpectNear(c->PointAt(0.25), {0, 5, 0}, 1e-14);
+
+  std::unique_ptr<TParametricVectorWrapper> f(c->AllFunctions());
+  f->SetStringValue("F3=1;");
+  c->SetAllFunctions(f.get());
+  EXPECT_EQ(c->Functions(), (TStringVector{"R*cos(2*Pi*l)", "R*sin(2*Pi*l)", "1"}));
+}
+
+TEST_F(ParametricCurvesTest, BadParameterValuesLeaveTheCurveWithoutFunctions) {
+  auto* c = NewCurve(nullptr, {"R"}, {"2*"}, {"R", "0", "0"});
+  EXPECT_NE(c->LastTransError(), "");
+  EXPECT_EQ(c->Functions(), EmptyStringVector);
+  EXPECT_EQ(c->ParameterCount(), 1);
+}
+
+// Tangent texts set by hand: a read curve must take the stored ones, not derive them again.
+class TTamperedCurve : public TParametric3DCurve {
+  VELTRA_CLASS(TTamperedCurve, TParametric3DCurve)
+ public:
+  void SetStoredTangents(const TStringVector& t) {
+    fTangents = t;
+    CompileTangents(CoordinateFormulaSet);
+  }
+};
+VELTRA_BEGIN_CLASS(TTamperedCurve)
+VELTRA_END_CLASS
+
+TEST_F(ParametricCurvesTest, StoredCurvesReadBackBareAndByteIdentical) {
+  ClassAssembly().RegisterClass(TTamperedCurve::StaticClass());
+  auto* c = Keep(NewGeomObject<TTamperedCurve>(static_cast<const TBaseSystem*>(nullptr), TStringArray{"R"},
+                                               TStringArray{"2"}, TStringVector{"R*cos(2*Pi*l)", "R*sin(2*Pi*l)", "0"}));
+  c->SetStoredTangents({"7", "8", "9"});
+  c->SetInvertedDirection(true);
+  auto* numerical = NewCurve(Circle);
+  numerical->SetAttributeCalculation(TCalculationType::ctNumerical);
+
+  const std::string first = PathOf("curve1.dat"), second = PathOf("curve2.dat");
+  ASSERT_TRUE(WriteObjects(first, {c, numerical}));
+  TGeomObjectArray read;
+  ASSERT_TRUE(ReadObjects(first, read));
+  ASSERT_EQ(read.size(), 2u);
+  auto* r = dynamic_cast<TTamperedCurve*>(read[0]);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->Functions(), c->Functions());
+  EXPECT_EQ(r->Tangents(), (TStringVector{"7", "8", "9"}));
+  EXPECT_EQ(r->ParameterCount(), 2);
+  // Written again before anything is evaluated: evaluation leaves "l" and "Lame" in the translator.
+  ASSERT_TRUE(WriteObjects(second, read));
+  EXPECT_EQ(Bytes(first), Bytes(second));
+  ExpectNear(r->LocalPointAt(0.25), c->LocalPointAt(0.25), 0);
+  ExpectNear(r->LocalTangentAt(0.5, false), {-7, -8, -9}, 0);  // stored, and inverted
+
+  auto* n = dynamic_cast<TParametric3DCurve*>(read[1]);
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->AttributeCalculation(), TCalculationType::ctNumerical);
+  EXPECT_EQ(n->Tangents(), EmptyStringVector);
+  ExpectNear(n->PointAt(0.25), {0, 1, 0}, 1e-15);
+  EXPECT_EQ(n->ID(), numerical->ID());
+}
+
+TEST_F(ParametricCurvesTest, ACurveGoesIntoTheLibraryAndComesBack) {
+  std::unique_ptr<TCylindricalSystem> cylindrical(NewObject<TCylindricalSystem>());
+  auto* c = NewCurve(cylindrical.get(), {"p"}, {"0.5"}, {"1", "2*Pi*l", "p*l"});
+  TStringVector funcs;
+  TStringArray names, values;
+  std::string lcs;
+  c->GetEquations(funcs, names, values, lcs);
+  const std::string file = PathOf("lines.txt");
+  ASSERT_TRUE(SaveParametricDefinition(file, CurveLibraries.BlockPrefix, "Helix", lcs, false, funcs[0], funcs[1],
+                                       funcs[2], names, values));
+  std::string name;
+  TClass systemClass = nullptr;
+  std::string f1, f2, f3;
+  TStringArray readNames, readValues;
+  ASSERT_TRUE(LoadParametricDefinition(file, CurveLibraries.BlockPrefix, name, systemClass, f1, f2, f3, readNames,
+                                       readValues));
+  EXPECT_EQ(name, "Helix");
+  EXPECT_EQ(systemClass, TCylindricalSystem::StaticClass());
+  EXPECT_EQ((TStringVector{f1, f2, f3}), funcs);
+  EXPECT_EQ(readNames, names);
+  EXPECT_EQ(readValues, values);
+}
+
+}  // namespace
+}  // namespace veltra
