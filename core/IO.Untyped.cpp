@@ -1,4 +1,5 @@
 #include "IO.Untyped.h"
+#include "TextUtils.h"
 
 #include <algorithm>
 #include <bit>
@@ -57,34 +58,16 @@ const std::string CrossSystem = "(cross-system supported)";
 // A lone surrogate is kept as the three-byte form of its code (as if it were a character), so
 // that a text read from a file is written back unchanged.
 
-void AppendUtf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
-
 std::string Utf16ToUtf8(const char16_t* units, std::size_t n) {
   std::string out;
   out.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint32_t u = units[i];
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-      AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (std::uint32_t(units[i + 1]) - 0xDC00));
+      AppendUtf8(char32_t(0x10000 + ((u - 0xD800) << 10) + (std::uint32_t(units[i + 1]) - 0xDC00)), out);
       ++i;
     } else {
-      AppendUtf8(out, u);
+      AppendUtf8(char32_t(u), out);
     }
   }
   return out;
@@ -135,7 +118,7 @@ std::string CharText(Char c) { return Utf16ToUtf8(&c, 1); }
 // Bytes of a tag or marker as read, each byte one character.
 std::string BytesAsText(std::string_view bytes) {
   std::string out;
-  for (char b : bytes) AppendUtf8(out, std::uint8_t(b));
+  for (char b : bytes) AppendUtf8(char32_t(std::uint8_t(b)), out);
   return out;
 }
 

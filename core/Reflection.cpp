@@ -1,4 +1,5 @@
 #include "Reflection.h"
+#include "TextUtils.h"
 
 
 #include "Conversions.h"
@@ -208,15 +209,6 @@ void SetObjectProp(TObject* obj, PPropInfo prop, TObject* value) {
 
 namespace {
 
-bool SameTextAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -251,7 +243,7 @@ std::string GetEnumName(PTypeInfo enumType, Int64 value) {
 int GetEnumValue(PTypeInfo enumType, std::string_view name) {
   if (!enumType || enumType->Kind != tkEnumeration) return -1;
   for (std::size_t i = 0; i < enumType->EnumNames.size(); ++i)
-    if (SameTextAscii(enumType->EnumNames[i], name)) return int(i);
+    if (SameText(enumType->EnumNames[i], name)) return int(i);
   return -1;
 }
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "TextUtils.h"
+
 namespace veltra {
 
 namespace {
@@ -9,19 +11,10 @@ namespace {
 constexpr std::array<std::string_view, 2> SystemTypeNames{"X32", "X64"};
 constexpr std::array<std::string_view, 3> FloatTypeNames{"F32", "F64", "F80"};
 
-bool SameTextAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 template <std::size_t N>
 int IndexOfName(const std::array<std::string_view, N>& names, std::string_view name) {
   for (std::size_t i = 0; i < N; ++i)
-    if (SameTextAscii(names[i], name)) return int(i);
+    if (SameText(names[i], name)) return int(i);
   return -1;
 }
 

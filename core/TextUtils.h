@@ -44,6 +44,9 @@ bool SplitTrailingNumber(const std::string& s, std::string& prefix, int& number)
 // name has digits only); returns number.
 int RenumberName(int number, std::string& name);
 
+// Equal but for the case of ASCII letters (names of types, values and keys).
+bool SameText(std::string_view a, std::string_view b);
+
 // UTF-8 text as code points and back. An invalid byte stands for itself (Windows-1252 code).
 std::u32string Utf8ToCodePoints(std::string_view text);
 std::string CodePointsToUtf8(std::u32string_view text);
