@@ -8,7 +8,9 @@
 #include "CoordinateSystems.h"
 #include "GeomTestSupport.h"
 #include "Geometry.Lines.h"
+#include "Geometry.Points.h"
 #include "Geometry.Simples.h"
+#include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
 #include "Graphix.GLRecorder.h"
 #include "Graphix.OGL.h"
@@ -22,14 +24,17 @@ namespace veltra {
 class TFixtureSurface : public TBaseSurface {
   VELTRA_CLASS(TFixtureSurface, TBaseSurface)
   std::array<TFloat, 4> Lengths{1, 1, 1, 1};
+  // When set, the sides are these lines and their lengths are measured.
+  std::array<TBaseLine*, 4> Sides{};
+  bool UseSides = false;
   int Generations = 0;
 
   void ReFreshOnChange() override { ReFreshGeometry(); }
-  TBaseLine* GetLines(int) const override { return nullptr; }
-  TFloat Length1() const override { return Lengths[0]; }
-  TFloat Length2() const override { return Lengths[1]; }
-  TFloat Length3() const override { return Lengths[2]; }
-  TFloat Length4() const override { return Lengths[3]; }
+  TBaseLine* GetLines(int i) const override { return UseSides && i >= 0 && i < 4 ? Sides[std::size_t(i)] : nullptr; }
+  TFloat Length1() const override { return UseSides ? TBaseSurface::Length1() : Lengths[0]; }
+  TFloat Length2() const override { return UseSides ? TBaseSurface::Length2() : Lengths[1]; }
+  TFloat Length3() const override { return UseSides ? TBaseSurface::Length3() : Lengths[2]; }
+  TFloat Length4() const override { return UseSides ? TBaseSurface::Length4() : Lengths[3]; }
   void GeneratePlotElements() override {
     ++Generations;
     TBaseSurface::GeneratePlotElements();
@@ -241,6 +246,49 @@ TEST_F(SurfaceTest, DirectionMarksAreBuiltOnFirstPlotAndDroppedByARefresh) {
   s->ReFreshGeometry();
   EXPECT_TRUE(s->CenterPoint().empty());
   EXPECT_TRUE(s->DirectionLines1().empty());
+}
+
+TEST_F(SurfaceTest, BoundaryLinesGiveTheLengthsAndAreDrawnInTheSurfacesColour) {
+  // A 2 x 1 rectangle whose sides 0 and 2 (along u) are lines of length 2, side 1 of length 1, side 3
+  // missing.
+  auto point = [&](const TVector& at) { return Keep(NewGeomObject<TLocalPoint>(at)); };
+  TLocalPoint *a = point({0, 0, 0}), *b = point({2, 0, 0}), *c = point({0, 1, 0}), *d = point({2, 1, 0});
+  auto* bottom = Keep(NewGeomObject<TStraightLine>(a, b, nullptr));
+  auto* top = Keep(NewGeomObject<TStraightLine>(c, d, nullptr));
+  auto* left = Keep(NewGeomObject<TStraightLine>(a, c, nullptr));
+  auto* s = Keep(NewGeomObject<TBilinearSurface>());
+  s->P10 = {2, 0, 0};
+  s->P11 = {2, 1, 0};
+  s->Sides = {bottom, left, top, nullptr};
+  s->UseSides = true;
+  s->ReFreshGeometry();
+  EXPECT_NEAR(s->Length1(), 2, 1e-14);
+  EXPECT_NEAR(s->Length2(), 1, 1e-14);
+  EXPECT_EQ(s->Length4(), 0);
+  // m02 = 2, m13 = 0.5, c = 1.25: D1 = Trunc(100 * 1.25 / 10 / 0.5) = 25, D2 = Trunc(100 * 1.25 / 10 / 2) = 6.
+  EXPECT_EQ(s->GetQualityDivisions(), (TSideDivisions{25, 6, 25, 6}));
+
+  const TRGB lineColour{0.1f, 0.2f, 0.3f};
+  bottom->SetLColor(lineColour);
+  bottom->SetLineWidth(3);
+  bottom->SetPointed(true);
+  bottom->SetLined(false);
+  bottom->SetSelected(true);  // the reader then answers the selection colour; the stored one must survive
+  s->PlotLines({1, 0, 1}, 5, false);
+  EXPECT_EQ(bottom->StoredLColor(), lineColour);
+  EXPECT_FLOAT_EQ(bottom->LineWidth(), 3);
+  EXPECT_TRUE(bottom->Pointed());
+  EXPECT_FALSE(bottom->Lined());
+  bool magenta = false;
+  for (const TGLBatch& batch : gl.Batches)
+    for (const TGLRecordedVertex& v : batch.Vertices) magenta |= v.Color[0] == 1 && v.Color[1] == 0 && v.Color[2] == 1;
+  EXPECT_TRUE(magenta);
+
+  // A solid's quality reaches its surfaces and their boundary lines.
+  auto* solid = Keep(NewGeomObject<TSolidBody>(TSurfaceArray{s}));
+  solid->SetQuality(TGraphicsQuality::gqCoarse);
+  EXPECT_EQ(s->Quality(), TGraphicsQuality::gqCoarse);
+  for (TBaseLine* line : {bottom, left, top}) EXPECT_EQ(line->Quality(), TGraphicsQuality::gqCoarse);
 }
 
 TEST_F(SurfaceTest, AbstractQueriesRaise) {
