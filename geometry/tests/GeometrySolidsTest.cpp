@@ -8,6 +8,7 @@
 #include "Geometry.Solids.h"
 #include "Graphix.GLRecorder.h"
 #include "Graphix.OGL.h"
+#include "RecordingSurface.h"
 #include "VectorMath.h"
 
 namespace veltra {
@@ -17,10 +18,16 @@ class TCubeFace : public TBaseSurface {
   VELTRA_CLASS(TCubeFace, TBaseSurface)
   TVector P00 = ZeroVector, P10 = ZeroVector, P01 = ZeroVector, P11 = ZeroVector;
   bool ThrowOnPlot = false;
+  // The attributes the face had when it was last drawn.
+  struct TSeen {
+    bool filled, lined, edged;
+    float alpha;
+  } Seen{};
 
   void ReFreshOnChange() override { ReFreshGeometry(); }
   TBaseLine* GetLines(int) const override { return nullptr; }
   void PlotObject(bool useAlpha) override {
+    Seen = {Filled(), Lined(), Edged(), Alpha()};
     TBaseSurface::PlotObject(useAlpha);
     if (ThrowOnPlot) throw std::runtime_error("drawing failed");
   }
@@ -197,6 +204,30 @@ TEST_F(SolidTest, FacesAreDrawnLikeTheSolidAndThenPutBack) {
   EXPECT_FALSE(face->Filled());
   EXPECT_TRUE(face->Lined());
   EXPECT_EQ(face->StoredFColor(), own);
+}
+
+TEST_F(SolidTest, AFocusedSolidDrawsTheEdgesOfItsFacesOnly) {
+  TSolidBody* cube = Cube();
+  cube->SetAlpha(0.5f);
+  auto* face = static_cast<TCubeFace*>(faces[2]);
+  cube->Plot();
+  EXPECT_TRUE(face->Seen.filled);
+  EXPECT_FALSE(face->Seen.lined);
+  EXPECT_FALSE(face->Seen.edged);
+  EXPECT_FLOAT_EQ(face->Seen.alpha, 0.5f);
+
+  TOGLScreen screen(std::make_unique<testing::TRecordingSurface>(gl), 800, 800);
+  CurrentScreen = &screen;
+  const TRGB focusedColour = face->FocusedColor();
+  cube->SetFilled(false);  // a focused solid draws its faces all the same
+  cube->PlotFocused();
+  CurrentScreen = nullptr;
+  EXPECT_FALSE(face->Seen.filled);
+  EXPECT_FALSE(face->Seen.lined);
+  EXPECT_TRUE(face->Seen.edged);
+  EXPECT_EQ(face->FocusedColor(), focusedColour);
+  EXPECT_FALSE(face->Edged());
+  EXPECT_TRUE(face->Filled());
 }
 
 TEST_F(SolidTest, StoredFormRoundTripsAndAMissingFaceLeavesANilEntry) {
