@@ -23,6 +23,13 @@ void ExpectNear(const TVector& a, const TVector& b, double tolerance) {
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], tolerance) << "component " << k + 1;
 }
 
+// Key names are stored as UTF-16 code units.
+std::string Utf16(const std::string& ascii) {
+  std::string s;
+  for (char ch : ascii) s += {ch, '\0'};
+  return s;
+}
+
 TVector Negated(const TVector& v) { return {-v[0], -v[1], -v[2]}; }
 
 class ParametricCurvesTest : public testing::GeomTest {
@@ -170,6 +177,20 @@ TEST_F(ParametricCurvesTest, ParametersAndEquations) {
   EXPECT_EQ(c->Functions(), (TStringVector{"R*cos(2*Pi*l)", "R*sin(2*Pi*l)", "1"}));
 }
 
+TEST_F(ParametricCurvesTest, InformationListsFunctionsTangentsAndParametersAfterTheLineText) {
+  auto* c = NewCurve(nullptr, {"R"}, {"2"}, {"R*l", "0", "l"});
+  const std::string info = c->Information();
+  const std::string tail = "\rCurve Functions:\rF1 = R*l\rF2 = 0\rF3 = l\r\rTangent Functions:\rF1 = " + c->Tangents()[0] +
+                           "\rF2 = " + c->Tangents()[1] + "\rF3 = " + c->Tangents()[2] + "\r\rParameters:\rR=2";
+  ASSERT_GE(info.size(), tail.size());
+  EXPECT_EQ(info.substr(info.size() - tail.size()), tail);
+  EXPECT_EQ(info.substr(0, info.size() - tail.size()), c->TBaseLine::Information());
+
+  // With "l" alone there is no parameter section.
+  auto* plain = NewCurve({"l", "0", "0"});
+  EXPECT_EQ(plain->Information().find("Parameters:"), std::string::npos);
+}
+
 TEST_F(ParametricCurvesTest, BadParameterValuesLeaveTheCurveWithoutFunctions) {
   auto* c = NewCurve(nullptr, {"R"}, {"2*"}, {"R", "0", "0"});
   EXPECT_NE(c->LastTransError(), "");
@@ -200,6 +221,18 @@ TEST_F(ParametricCurvesTest, StoredCurvesReadBackBareAndByteIdentical) {
 
   const std::string first = PathOf("curve1.dat"), second = PathOf("curve2.dat");
   ASSERT_TRUE(WriteObjects(first, {c, numerical}));
+  {
+    // The curve's own keys follow those of the line, in this order.
+    const std::vector<char> bytes = Bytes(first);
+    const std::string text(bytes.begin(), bytes.end());
+    std::size_t at = text.find(Utf16("IDirection"));
+    for (const char* key : {"Translator", "ACalculation", "Functions", "Tangents"}) {
+      SCOPED_TRACE(key);
+      const std::size_t next = text.find(Utf16(key), at);
+      ASSERT_NE(next, std::string::npos);
+      at = next;
+    }
+  }
   TGeomObjectArray read;
   ASSERT_TRUE(ReadObjects(first, read));
   ASSERT_EQ(read.size(), 2u);

@@ -4,6 +4,10 @@
 
 #include <memory>
 
+#include "GeomTestSupport.h"
+#include "Geometry.ParametricCurves.h"
+#include "Geometry.Simples.h"
+
 namespace veltra {
 namespace {
 
@@ -194,6 +198,33 @@ TEST(SelectionNamedObjects, PlainNamesPassThroughTheSameRoutines) {
   EXPECT_EQ(SelectByName(objects, "Source", mask), 2);
   EXPECT_EQ(mask, (TBoolArray{true, false, true}));
   EXPECT_EQ(SelectByType(objects, "Named Object", mask), 3);
+}
+
+class SelectionOfGeometryTest : public testing::GeomTest {};
+
+TEST_F(SelectionOfGeometryTest, GeometryObjectsAreMaskedByTypeClassNameAndSelectedFlag) {
+  auto* plane = Keep(NewGeomObject<TPlane>());
+  auto* curve = Keep(NewGeomObject<TParametric3DCurve>(TStringVector{"l", "0", "0"}));
+  const TObjectArray objects{plane, nullptr, curve};
+
+  TBoolArray mask;
+  EXPECT_EQ(SelectByType(objects, "TPlane", mask), 1);
+  EXPECT_EQ(mask, (TBoolArray{true, false, false}));
+  EXPECT_EQ(SelectByType(objects, "Plane", mask), 1);
+  EXPECT_EQ(SelectByType(objects, "Parametric 3D Curve", mask), 1);
+  EXPECT_EQ(mask, (TBoolArray{false, false, true}));
+  EXPECT_EQ(SelectByClass(objects, TBaseLine::StaticClass(), mask), 1);
+  EXPECT_EQ(SelectByClass(objects, TGeomObject::StaticClass(), mask), 2);
+  EXPECT_EQ(SelectByName(objects, "Parametric3DCurve", mask), 1);
+
+  EXPECT_EQ(SetSelectedFlags({true, true, false}, objects), 1);
+  EXPECT_TRUE(plane->Selected());
+  EXPECT_FALSE(curve->Selected());
+  EXPECT_EQ(GetSelectedFlags(objects, mask), 1);
+  EXPECT_EQ(mask, (TBoolArray{true, false, false}));
+  TObjectArray selected;
+  EXPECT_EQ(CollectSelectedObjects(objects, selected), 1);
+  EXPECT_EQ(selected, (TObjectArray{plane}));
 }
 
 }  // namespace
