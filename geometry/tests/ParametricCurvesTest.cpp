@@ -191,6 +191,18 @@ TEST_F(ParametricCurvesTest, InformationListsFunctionsTangentsAndParametersAfter
   EXPECT_EQ(plain->Information().find("Parameters:"), std::string::npos);
 }
 
+TEST_F(ParametricCurvesTest, AFunctionWithoutASymbolicDerivativeKeepsItsPointsAndAnEmptyTangent) {
+  auto* c = NewCurve({"BesselJ0(l)", "l", "0"});
+  EXPECT_EQ(c->LastTransError(), "");
+  EXPECT_NE(c->Tangents()[0].find("_FUNCTION_DERIVATIVE_NOT_ALLOWED_"), std::string::npos);
+  EXPECT_EQ(c->Tangents()[1], "Lame[2]");
+  ExpectNear(c->PointAt(0.5), {std::cyl_bessel_j(0.0, 0.5), 0.5, 0}, 1e-14);
+  EXPECT_NEAR(c->TangentAt(0.5, false)[1], 1, 1e-15);  // the sound components still evaluate
+  c->SetAttributeCalculation(TCalculationType::ctNumerical);
+  // J0' = -J1; the forward difference is off by about h/2 times J0''.
+  EXPECT_NEAR(c->TangentAt(0.5, false)[0], -std::cyl_bessel_j(1.0, 0.5), 1e-4);
+}
+
 TEST_F(ParametricCurvesTest, BadParameterValuesLeaveTheCurveWithoutFunctions) {
   auto* c = NewCurve(nullptr, {"R"}, {"2*"}, {"R", "0", "0"});
   EXPECT_NE(c->LastTransError(), "");
