@@ -4,6 +4,8 @@
 
 #include "Conversions.h"
 #include "CoordinateSystems.h"
+#include "IO.Untyped.h"
+#include "RunTimeErrors.h"
 
 namespace veltra {
 
@@ -199,5 +201,156 @@ std::string SurfaceFunctionsInformation(const TStringArray& labels, const TStrin
             TTranslator::TransformVectorFunctionsToStr({"F1", "F2", "F3"}, functions[i]);
   return text;
 }
+
+// ---- TBaseParametricSolid ----------------------------------------------------------------------
+
+void TBaseParametricSolid::Create(const TBaseSystem* sys, const TStringArray& pvalues) {
+  fTranslator = NewObject<TTranslator>();
+  CreateParameterVariables();
+  CreateDefaultSystem();
+  CopyLocalSystem(sys);
+  AssignParameterValues(pvalues);
+  // The solid's own body: its geometry-object part keeps the system made above and ends with
+  // CreateGeneratedObjects.
+  TBaseSolid::Create();
+}
+
+void TBaseParametricSolid::BeforeDestruction() {
+  FreeAndNil(fTranslator);
+  TBaseSolid::BeforeDestruction();
+}
+
+void TBaseParametricSolid::CreateParameterVariables() {
+  if (fTranslator) veltra::CreateParameterVariables(*fTranslator, ParameterNames());
+}
+
+bool TBaseParametricSolid::AssignParameterValues(const TStringArray& values) {
+  if (!fTranslator) return false;
+  std::string error;
+  if (AssignParameterValueTexts(*fTranslator, values, error)) return true;
+  fLastTransError = error;
+  return false;
+}
+
+void TBaseParametricSolid::GenerateLines() {
+  MakeLines(*fTranslator, fLCSys, fLines);
+  for (TBaseLine* l : fLines) fGeneratedObjects.push_back(l);
+}
+
+void TBaseParametricSolid::GenerateSurfaces() {
+  MakeSurfaces(*fTranslator, fLCSys, fSurfaces);
+  for (TBaseSurface* f : fSurfaces) fGeneratedObjects.push_back(f);
+}
+
+TClass TBaseParametricSolid::LocalSystemClass() const { return TCartesianSystem::StaticClass(); }
+
+void TBaseParametricSolid::CreateDefaultSystem() {
+  if (fLCSys) return;
+  fLCSys = static_cast<TBaseSystem*>(LocalSystemClass()->Create());
+}
+
+void TBaseParametricSolid::CopyLocalSystem(const TBaseSystem* sys) {
+  if (sys && fLCSys && sys != fLCSys) sys->CopyParameters(*fLCSys);
+}
+
+void TBaseParametricSolid::UpdateGeneratedObjects() {
+  UpdateLines();
+  UpdateSurfaces();
+}
+
+void TBaseParametricSolid::ParametersChanged() {
+  UpdateGeneratedObjects();
+  ReFreshGeometry();
+}
+
+void TBaseParametricSolid::RestoreLinesAndSurfaces() {
+  fLines.clear();
+  fSurfaces.clear();
+  for (TGeomObject* g : fGeneratedObjects) {
+    if (auto* l = AsClass<TBaseLine>(g))
+      fLines.push_back(l);
+    else if (auto* f = AsClass<TBaseSurface>(g))
+      fSurfaces.push_back(f);
+  }
+}
+
+void TBaseParametricSolid::MakeLines(TTranslator&, const TBaseSystem*, TLineArray& lines) { lines.clear(); }
+void TBaseParametricSolid::MakeSurfaces(TTranslator&, const TBaseSystem*, TSurfaceArray& surfaces) {
+  surfaces.clear();
+}
+
+TParameterWrapper* TBaseParametricSolid::Parameters() const {
+  auto* w = new TParameterWrapper();
+  w->Create(fTranslator, 0, fTranslator ? fTranslator->VariablesNumber() - 1 : -1);
+  return w;
+}
+
+void TBaseParametricSolid::SetParameters(TParameterWrapper* value) {
+  if (!value || !value->Changed() || !fTranslator) return;
+  fTranslator->StrToVariables(value->AssignedParameterString(), fLastTransError);
+  ParametersChanged();
+}
+
+void TBaseParametricSolid::SetLocalSystem(const TBaseSystem* value) {
+  CopyLocalSystem(value);
+  PassLocalSystemToGenerated();
+  ReFreshGeometry();
+  ReFreshOwners();
+}
+
+void TBaseParametricSolid::CreateGeneratedObjects() {
+  GenerateLines();
+  GenerateSurfaces();
+  AttachGeneratedObjects();
+  ReFreshGeometry();
+}
+
+bool TBaseParametricSolid::ReadGeneratedFromUntyped(TUntypedDataIO& untyped) {
+  const bool ok = TBaseSolid::ReadGeneratedFromUntyped(untyped);
+  RestoreLinesAndSurfaces();
+  return ok;
+}
+
+std::string TBaseParametricSolid::Information() const {
+  return TBaseSolid::Information() +
+         (fTranslator ? ParametricSolidInformation(*fTranslator, fLastTransError) : std::string());
+}
+
+bool TBaseParametricSolid::LoadByNames(TUntypedDataIO& untyped) {
+  if (!TBaseSolid::LoadByNames(untyped)) return false;
+  return TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "Translator", fTranslator);
+}
+
+bool TBaseParametricSolid::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
+  if (TBaseSolid::ReadByName(dataname, untyped)) return true;
+  if (dataname != "Translator") return false;
+  FreeAndNil(fTranslator);
+  TObject* read = nullptr;
+  const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, FindTranslatorClass, read);
+  if (read && !read->InheritsFrom(TTranslator::StaticClass())) FreeAndNil(read);
+  fTranslator = static_cast<TTranslator*>(read);
+  return ok;
+}
+
+// ---- TCustomParametricSolid --------------------------------------------------------------------
+
+const TParametricSolidFamily& TCustomParametricSolid::Family() const {
+  const TParametricSolidFamily* f = FindParametricSolidFamily(ClassName());
+  if (!f) throw EAbstractError();
+  return *f;
+}
+
+TStringArray TCustomParametricSolid::GetParameterNames() const { return Family().ParameterNames; }
+TStringArray TCustomParametricSolid::GetDefaultValues() const { return Family().DefaultValues; }
+TClass TCustomParametricSolid::LocalSystemClass() const { return Family().LocalSystemClass(); }
+
+VELTRA_BEGIN_CLASS(TBaseParametricSolid)
+    .Property("Parameters", &TBaseParametricSolid::Parameters, &TBaseParametricSolid::SetParameters)
+    .Property("LocalSystem", [](TBaseParametricSolid& s) { return s.LocalSystem(); },
+              [](TBaseParametricSolid& s, TBaseSystem* v) { s.SetLocalSystem(v); })
+VELTRA_END_CLASS
+
+VELTRA_BEGIN_CLASS(TCustomParametricSolid)
+VELTRA_END_CLASS
 
 }  // namespace veltra

@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "Analytics.h"
+#include "Analytics.Wrappers.h"
+#include "Geometry.Lines.h"
+#include "Geometry.Solids.h"
 #include "BaseTypes.h"
 #include "Reflection.h"
 
@@ -76,5 +79,92 @@ std::string ParametricSolidInformation(const TTranslator& translator, const std:
 // The face formulas for Information: nothing without faces; else CR "Surface functions:" and for
 // each face CR, its label, ": " and "F1=...; F2=...; F3=...;".
 std::string SurfaceFunctionsInformation(const TStringArray& labels, const TStringVectorArray& functions);
+
+// --- the solids ---------------------------------------------------------------------------------
+//
+// Two-phase creation: the C++ constructors only zero the fields; Create(sys, pvalues) runs the
+// construction body in order (translator, parameter variables from the virtual ParameterNames, a
+// system of LocalSystemClass when there is none, the given system's parameters, the value texts,
+// then the solid's own body, which generates lines and faces). Objects read from a file are bare:
+// their translator, lines and faces come from the file and are not regenerated.
+
+using TLineArray = std::vector<TBaseLine*>;
+
+class TBaseParametricSolid : public TBaseSolid {
+  VELTRA_CLASS(TBaseParametricSolid, TBaseSolid)
+
+  using TBaseSolid::Create;
+  virtual void Create(const TBaseSystem* sys, const TStringArray& pvalues);
+  void BeforeDestruction() override;
+
+  TTranslator* Translator() const { return fTranslator; }
+  const std::string& LastTransError() const { return fLastTransError; }
+  const TLineArray& Lines() const { return fLines; }
+
+  virtual void CreateParameterVariables();
+  virtual bool AssignParameterValues(const TStringArray& values);
+  virtual void GenerateLines();
+  virtual void GenerateSurfaces();
+  // A class function: it reads no field, so a bare instance answers it.
+  virtual TClass LocalSystemClass() const;
+  // Copies the parameters of sys into the own system, which keeps its class (nil: nothing).
+  virtual void CopyLocalSystem(const TBaseSystem* sys);
+  virtual void UpdateLines() {}
+  virtual void UpdateSurfaces() {}
+  virtual void UpdateGeneratedObjects();
+  virtual void ParametersChanged();
+  virtual void RestoreLinesAndSurfaces();
+  virtual TStringArray ParameterNames() const = 0;
+  virtual void MakeLines(TTranslator& translator, const TBaseSystem* system, TLineArray& lines);
+  virtual void MakeSurfaces(TTranslator& translator, const TBaseSystem* system, TSurfaceArray& surfaces);
+
+  // Class functions checking parameter value texts (and face formulas) before a solid is made.
+  static bool FindError(const TStringArray& names, const TStringArray& values, TTranslator*& t, std::string& error) {
+    return FindParametricSolidError(names, values, t, error);
+  }
+  static bool FindError(const TStringArray& names, const TStringArray& values, std::string& error) {
+    return FindParametricSolidError(names, values, error);
+  }
+  static bool FindError(const TStringArray& names, const TStringArray& values, const TStringVectorArray& functions,
+                        std::string& error) {
+    return FindParametricSolidError(names, values, functions, error);
+  }
+
+  // The published Parameters: each read gives a new wrapper that the caller frees. A written
+  // wrapper's text is applied item by item (faulty items are described in LastTransError).
+  TParameterWrapper* Parameters() const;
+  void SetParameters(TParameterWrapper* value);
+  void SetLocalSystem(const TBaseSystem* value) override;
+
+  void CreateGeneratedObjects() override;
+  int GeneratedObjectsNumber() const override { return int(fGeneratedObjects.size()); }
+  bool ReadGeneratedFromUntyped(TUntypedDataIO& untyped) override;
+  std::string Information() const override;
+  bool LoadByNames(TUntypedDataIO& untyped) override;
+  bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
+
+ protected:
+  void CreateDefaultSystem() override;
+
+  TTranslator* fTranslator = nullptr;  // owned
+  std::string fLastTransError;
+  TLineArray fLines;
+};
+
+// A family with a fixed parameter list. Its class functions answer from the family table by class
+// name, so they need no object (a bare instance answers them as well).
+class TCustomParametricSolid : public TBaseParametricSolid {
+  VELTRA_CLASS(TCustomParametricSolid, TBaseParametricSolid)
+
+  virtual int ParameterCount() const { return int(GetParameterNames().size()); }
+  virtual TStringArray GetParameterNames() const;
+  virtual TStringArray GetDefaultValues() const;
+  TClass LocalSystemClass() const override;
+  TStringArray ParameterNames() const override { return GetParameterNames(); }
+
+ protected:
+  // The table entry of this class; raises EAbstractError for a class that has none.
+  const TParametricSolidFamily& Family() const;
+};
 
 }  // namespace veltra

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "CoordinateSystems.h"
+#include "GeomTestSupport.h"
+#include "Geometry.ParametricSolids.h"
+#include "Geometry.Simples.h"
+
+namespace veltra {
+
+// A family for these tests: two parameters, a cylindrical system and one plane as its face, which
+// records what the parameters were when the faces were made.
+class TTestParametricSolid : public TCustomParametricSolid {
+  VELTRA_CLASS(TTestParametricSolid, TCustomParametricSolid)
+
+  int SurfacesMade = 0;
+  int SurfaceUpdates = 0;
+  TFloat BWhenMade = -1;
+
+  TStringArray GetParameterNames() const override { return {"a", "b"}; }
+  TStringArray GetDefaultValues() const override { return {"1", "2"}; }
+  TClass LocalSystemClass() const override { return TCylindricalSystem::StaticClass(); }
+  void UpdateSurfaces() override { ++SurfaceUpdates; }
+  void MakeSurfaces(TTranslator& translator, const TBaseSystem* system, TSurfaceArray& surfaces) override {
+    ++SurfacesMade;
+    BWhenMade = translator.GetVariableValues("b");
+    surfaces = {NewGeomObject<TPlane>(system)};
+  }
+};
+
+VELTRA_BEGIN_CLASS(TTestParametricSolid)
+VELTRA_END_CLASS
+
+namespace {
+
+using testing::GeomTest;
+
+class ParametricSolidTest : public GeomTest {
+ protected:
+  void SetUp() override {
+    GeomTest::SetUp();
+    ClassAssembly().RegisterClass(TTestParametricSolid::StaticClass());
+  }
+  // A solid that frees its faces with it.
+  TTestParametricSolid* NewSolid(const TBaseSystem* sys, const TStringArray& values) {
+    auto* s = NewGeomObject<TTestParametricSolid>(sys, values);
+    s->SetDestroyGenerated(true);
+    return Keep(s);
+  }
+};
+
+TEST_F(ParametricSolidTest, ConstructionSetsUpParametersAndSystemBeforeTheFaces) {
+  TCartesianSystem* given = NewObject<TCartesianSystem>();
+  given->SetTranslation({1, 2, 3});
+  auto* s = NewSolid(given, {"2", "a*3"});
+  Free(given);
+
+  // The own system is of the family's class and takes the given system's parameters.
+  ASSERT_NE(s->LocalSystem(), nullptr);
+  EXPECT_TRUE(s->LocalSystem()->Is<TCylindricalSystem>());
+  EXPECT_EQ(s->LocalSystem()->Translation(), (TVector{1, 2, 3}));
+
+  // The variables come from the virtual parameter names; a value may use the one before it.
+  TStringArray names, values;
+  GetTranslatorParameters(*s->Translator(), names, values);
+  EXPECT_EQ(names, (TStringArray{"a", "b"}));
+  EXPECT_EQ(s->Translator()->GetVariableValues("b"), 6);
+  EXPECT_TRUE(s->LastTransError().empty());
+
+  // The faces were made once, after the values, and are the solid's generated objects.
+  EXPECT_EQ(s->SurfacesMade, 1);
+  EXPECT_EQ(s->BWhenMade, 6);
+  ASSERT_EQ(s->SurfaceNumber(), 1);
+  EXPECT_EQ(s->GeneratedObjectsNumber(), 1);
+  EXPECT_EQ(s->GetGeneratedObjects(0), s->GetSurfaces(0));
+  EXPECT_EQ(s->GetSurfaces(0)->Generator(), s);
+  EXPECT_TRUE(s->GetSurfaces(0)->LocalSystem()->Is<TCylindricalSystem>());
+  EXPECT_EQ(s->Name(), "SOLID" + std::to_string(s->ID()));
+}
+
+TEST_F(ParametricSolidTest, WithoutASystemTheFamilyClassIsUsed) {
+  auto* s = NewSolid(nullptr, {"1", "2"});
+  ASSERT_NE(s->LocalSystem(), nullptr);
+  EXPECT_TRUE(s->LocalSystem()->Is<TCylindricalSystem>());
+}
+
+TEST_F(ParametricSolidTest, FaultyValuesLeaveZerosAndAnErrorButTheFacesAreMade) {
+  const TStringArray cases[] = {{"1", "2", "3"}, {"1", "2+"}};
+  for (const TStringArray& values : cases) {
+    auto* s = NewSolid(nullptr, values);
+    EXPECT_EQ(s->Translator()->GetVariableValues("a"), 0);
+    EXPECT_EQ(s->Translator()->GetVariableValues("b"), 0);
+    ASSERT_FALSE(s->LastTransError().empty());
+    EXPECT_NE(s->Information().find("Last Translation Error = " + s->LastTransError()), std::string::npos);
+    EXPECT_EQ(s->SurfaceNumber(), 1);
+  }
+}
+
+TEST_F(ParametricSolidTest, ParametersWriterAppliesGoodItemsAndUpdatesTheFaces) {
+  auto* s = NewSolid(nullptr, {"1", "2"});
+  TParameterWrapper* w = s->Parameters();
+  EXPECT_EQ(w->Index1(), 0);
+  EXPECT_EQ(w->Index2(), 1);
+  s->SetParameters(w);
+  EXPECT_EQ(s->SurfaceUpdates, 0) << "an unchanged wrapper changes nothing";
+
+  w->SetStringValue("a=5; b=a+;");
+  ASSERT_TRUE(w->Changed());
+  SetObjectProp(s, GetPropInfo(s, "Parameters"), w);
+  Free(w);
+  EXPECT_EQ(s->Translator()->GetVariableValues("a"), 5) << "good items are applied";
+  EXPECT_EQ(s->Translator()->GetVariableValues("b"), 2) << "a faulty item keeps its value";
+  EXPECT_FALSE(s->LastTransError().empty());
+  EXPECT_EQ(s->SurfaceUpdates, 1);
+  EXPECT_EQ(s->SurfacesMade, 1) << "faces are updated, not made again";
+}
+
+TEST_F(ParametricSolidTest, ReadingRestoresTranslatorAndFacesWithoutRegenerating) {
+  auto* s = NewSolid(nullptr, {"2", "a*3"});
+  const std::string first = PathOf("solid1"), second = PathOf("solid2");
+  ASSERT_TRUE(WriteObjects(first, {s}));
+  TGeomObjectArray read;
+  std::string errors;
+  ASSERT_TRUE(ReadObjects(first, read, &errors)) << errors;
+  ASSERT_EQ(read.size(), 1u);
+  auto* r = AsClass<TTestParametricSolid>(read[0]);
+  ASSERT_NE(r, nullptr);
+  r->SetDestroyGenerated(true);
+  EXPECT_EQ(r->SurfacesMade, 0) << "faces come from the file";
+  ASSERT_EQ(r->SurfaceNumber(), 1);
+  EXPECT_EQ(r->GetSurfaces(0), r->GetGeneratedObjects(0));
+  EXPECT_TRUE(r->GetSurfaces(0)->Is<TPlane>());
+  ASSERT_NE(r->Translator(), nullptr);
+  EXPECT_EQ(r->Translator()->GetVariableValues("b"), 6);
+  ASSERT_TRUE(WriteObjects(second, read));
+  EXPECT_EQ(Bytes(first), Bytes(second));
+}
+
+}  // namespace
+}  // namespace veltra
