@@ -3,6 +3,7 @@
 #include "ClassTypes.h"
 #include "CoordinateSystems.Registry.h"
 #include "Geometry.Elemented.h"
+#include "Geometry.LineSurfaces.h"
 #include "Geometry.Lines.h"
 #include "Geometry.ParametricCurves.h"
 #include "Geometry.Points.h"
@@ -23,6 +24,7 @@ TClassArray GeometryClassesInOrder() {
           TCustomParametric3DCurve::StaticClass(), TParametric3DCurve::StaticClass(),
           // surfaces and solids
           TPlane::StaticClass(), TCylindricalSurface::StaticClass(), TSphericalSurface::StaticClass(),
+          TExtrudedSurface::StaticClass(), TTwoLineSurface::StaticClass(), TFourLineSurface::StaticClass(),
           TSolidBody::StaticClass()};
 }
 

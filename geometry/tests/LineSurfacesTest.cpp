@@ -1,0 +1,284 @@
+// Surfaces built on lines: the extruded parallelogram, the two-line ruled surface with matched ends
+// (also in a cylindrical system), the four-line patch against the bilinear formula, stored
+// references and surfaces whose lines are missing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "ClassUtils.h"
+#include "CoordinateSystems.h"
+#include "GeomTestSupport.h"
+#include "Geometry.LineSurfaces.h"
+#include "Geometry.Lines.h"
+#include "Geometry.Points.h"
+#include "VectorMath.h"
+
+namespace veltra {
+namespace {
+
+using testing::GeomTest;
+
+void ExpectNear(const TVector& a, const TVector& b, double eps, const std::string& what = "") {
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], eps) << what << " component " << k;
+}
+
+TVector Lerp(const TVector& a, const TVector& b, TFloat t) {
+  return {a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2])};
+}
+
+class LineSurfacesTest : public GeomTest {
+ protected:
+  TLocalPoint* Point(const TVector& p) { return Keep(NewGeomObject<TLocalPoint>(p)); }
+  TStraightLine* Line(const TVector& a, const TVector& b) {
+    return Keep(NewGeomObject<TStraightLine>(Point(a), Point(b), static_cast<const TBaseSystem*>(nullptr)));
+  }
+};
+
+TEST_F(LineSurfacesTest, ALineExtrudedAlongALineIsAParallelogram) {
+  auto* e = Line({0, 0, 0}, {2, 0, 0});
+  auto* d = Line({5, 5, 5}, {5, 5, 8});
+  auto* s = Keep(NewGeomObject<TExtrudedSurface>(e, d));
+  EXPECT_EQ(s->Name(), "ExtrudedSurface" + std::to_string(s->ID()));
+  EXPECT_EQ(s->GetLines(0), e);
+  EXPECT_EQ(s->GetLines(1), d);
+  EXPECT_EQ(s->GetLines(2), nullptr);
+  for (bool inverted : {false, true}) {
+    s->SetInvertedDirection(inverted);
+    for (TFloat u : {0.0, 0.3, 1.0})
+      for (TFloat v : {0.0, 0.6, 1.0}) {
+        TVector p, t1, t2, n;
+        s->GeometryAt(u, v, p, t1, t2, n, false);
+        ExpectNear(p, {2 * u, 0, 3 * v}, 1e-14, "point");
+        ExpectNear(s->PointAt(u, v), p, 0, "PointAt");
+        ExpectNear(t1, {2, 0, 0}, 1e-14, "tangent 1");
+        ExpectNear(t2, {0, 0, 3}, 1e-14, "tangent 2");
+        ExpectNear(n, {0, inverted ? 6.0 : -6.0, 0}, 1e-13, "normal");
+        ExpectNear(s->LocalNormalAt(u, v, true), {0, inverted ? 1.0 : -1.0, 0}, 1e-14, "local normal");
+        ExpectNear(s->LocalPointAt(u, v), p, 1e-14, "local point");
+      }
+  }
+  s->SetExtrusionType(TExtrusionType::etSlide);
+  EXPECT_EQ(s->ExtrusionType(), TExtrusionType::etMove);
+  EXPECT_NEAR(s->SurfaceArea(), 6, 1e-12);
+}
+
+TEST_F(LineSurfacesTest, TheSecondLineIsMatchedByItsNearerEnds) {
+  // Opposite lines: the crossed pairing is shorter.
+  auto* a = Line({0, 0, 0}, {4, 0, 0});
+  auto* b = Line({4, 3, 0}, {0, 3, 0});
+  EXPECT_TRUE(TTwoLineSurface::SecondLineInverted(a, b));
+  auto* s = Keep(NewGeomObject<TTwoLineSurface>(a, b, static_cast<const TBaseSystem*>(nullptr)));
+  EXPECT_TRUE(s->InvertedSecondLine());
+  // No twist: the rulings are parallel to y and the side lines join the matched ends.
+  for (TFloat u : {0.0, 0.25, 1.0}) ExpectNear(s->PointAt(u, 1), {4 * u, 3, 0}, 1e-14, "far side");
+  ExpectNear(s->NormalAt(0.3, 0.3, true), {0, 0, 1}, 1e-14, "normal");
+  auto* side1 = s->GetLines(1);
+  auto* side3 = s->GetLines(3);
+  ASSERT_TRUE(side1 && side3);
+  ExpectNear(side1->PointAt(0), {0, 0, 0}, 1e-14, "first side start");
+  ExpectNear(side1->PointAt(1), {0, 3, 0}, 1e-14, "first side end");
+  ExpectNear(side3->PointAt(0), {4, 0, 0}, 1e-14, "second side start");
+  ExpectNear(side3->PointAt(1), {4, 3, 0}, 1e-14, "second side end");
+  EXPECT_EQ(s->GetLines(0), a);
+  EXPECT_EQ(s->GetLines(2), b);
+
+  // Equal sums (a square's diagonals as the pairs) keep the lines running the same way.
+  const TVector P0{0, 0, 0}, P1{1, 1, 0}, Q0{1, 0, 0}, Q1{0, 1, 0};
+  EXPECT_FALSE(EndsRunOpposite(P0, P1, Q0, Q1));
+  EXPECT_FALSE(TTwoLineSurface::SecondLineInverted(Line(P0, P1), Line(Q0, Q1)));
+  EXPECT_TRUE(EndsRunOpposite(P0, P1, P1, P0));
+}
+
+TEST_F(LineSurfacesTest, ATwoLineSurfaceBlendsInItsOwnCoordinates) {
+  const TVector a0{1, 0, 0}, a1{0, 1, 0}, b0{2, 0, 1}, b1{-1, 2, 1};
+  auto* a = Line(a0, a1);
+  auto* b = Line(b0, b1);
+  TCylindricalSystem cyl;
+  cyl.Create();
+  auto* s = Keep(NewGeomObject<TTwoLineSurface>(a, b, static_cast<const TBaseSystem*>(&cyl)));
+  ASSERT_FALSE(s->InvertedSecondLine());
+  auto toCylinder = [](const TVector& p) { return TVector{std::hypot(p[0], p[1]), std::atan2(p[1], p[0]), p[2]}; };
+  for (TFloat u : {0.0, 0.5, 0.8})
+    for (TFloat v : {0.0, 0.5, 1.0}) {
+      const TVector ca = toCylinder(Lerp(a0, a1, u)), cb = toCylinder(Lerp(b0, b1, u));
+      const TVector q = Lerp(ca, cb, v);
+      const TVector expected{q[0] * std::cos(q[1]), q[0] * std::sin(q[1]), q[2]};
+      ExpectNear(s->PointAt(u, v), expected, 1e-12, "point");
+      TVector lp, t1, t2, n;
+      s->LocalGeometryAt(u, v, lp, t1, t2, n, false);
+      // d/dv of the blend in physical components: (b - a) times the Lame coefficients (1, r, 1).
+      ExpectNear(t2, {cb[0] - ca[0], q[0] * (cb[1] - ca[1]), cb[2] - ca[2]}, 1e-12, "tangent 2");
+      ExpectNear(n, VectorProduct(t1, t2), 1e-12, "normal");
+    }
+  // Curved in space: the middle of the v = 0.5 ruling leaves the straight ruled surface.
+  const TVector flat = Lerp(Lerp(a0, a1, 0.5), Lerp(b0, b1, 0.5), 0.5);
+  EXPECT_GT(VectorNorm(VectorDifference(s->PointAt(0.5, 0.5), flat)), 0.03);
+}
+
+TEST_F(LineSurfacesTest, AFourLinePatchOnStraightSidesIsTheBilinearPatch) {
+  const TVector c00{0, 0, 0}, c10{2, 0, 0.5}, c11{3, 2, -1}, c01{0, 1, 0};
+  auto* left = Line(c00, c10);
+  auto* right = Line(c01, c11);
+  auto* top = Line(c00, c01);
+  auto* bottom = Line(c10, c11);
+  auto* s = Keep(NewGeomObject<TFourLineSurface>(left, right, top, bottom));
+  EXPECT_EQ(s->Name(), "FourLineSurface" + std::to_string(s->ID()));
+  const TBaseLine* order[4] = {right, top, left, bottom};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(s->GetLines(i), order[i]) << i;
+  EXPECT_NEAR(s->Length1(), VectorNorm(VectorDifference(c11, c01)), 1e-12);
+  EXPECT_NEAR(s->Length2(), 1, 1e-12);
+  EXPECT_NEAR(s->Length3(), VectorNorm(VectorDifference(c10, c00)), 1e-12);
+  const TArray us{0, 0.2, 0.7, 1}, vs{0.1, 0.5, 1, 0.35};
+  TVectorArray ps, t1s, t2s, ns;
+  s->GeometryAt(us, vs, ps, t1s, t2s, ns, false);
+  ASSERT_EQ(ps.size(), 4u);
+  for (std::size_t i = 0; i < us.size(); ++i) {
+    const TFloat u = us[i], v = vs[i];
+    TVector p, t1, t2, n;
+    for (int k = 0; k < 3; ++k) {
+      p[k] = (1 - u) * (1 - v) * c00[k] + u * (1 - v) * c10[k] + u * v * c11[k] + (1 - u) * v * c01[k];
+      t1[k] = (1 - v) * (c10[k] - c00[k]) + v * (c11[k] - c01[k]);
+      t2[k] = (1 - u) * (c01[k] - c00[k]) + u * (c11[k] - c10[k]);
+    }
+    n = VectorProduct(t1, t2);
+    ExpectNear(ps[i], p, 1e-14, "point");
+    ExpectNear(t1s[i], t1, 1e-14, "tangent 1");
+    ExpectNear(t2s[i], t2, 1e-14, "tangent 2");
+    ExpectNear(ns[i], n, 1e-13, "normal");
+    ExpectNear(s->PointAt(u, v), p, 1e-14, "PointAt");
+    ExpectNear(s->LocalPointAt(u, v), p, 1e-14, "LocalPointAt");
+  }
+}
+
+TEST_F(LineSurfacesTest, ASurfaceFollowsItsLines) {
+  auto* e = Line({0, 0, 0}, {1, 0, 0});
+  auto* d = Line({0, 0, 0}, {0, 1, 0});
+  auto* s = Keep(NewGeomObject<TExtrudedSurface>(e, d));
+  EXPECT_EQ(e->Owners(), (TGeomObjectArray{s}));
+  AsClass<TLocalPoint>(e->EndPoint())->SetLocalPosition({2, 0, 0});
+  ExpectNear(s->PointAt(1, 1), {2, 1, 0}, 1e-14, "after the move");
+  EXPECT_NEAR(s->SurfaceArea(), 2, 1e-12);
+}
+
+TEST_F(LineSurfacesTest, SurfacesWithoutTheirLinesEvaluateNothing) {
+  auto* l = Line({0, 0, 0}, {1, 0, 0});
+  auto* r = Line({0, 1, 0}, {1, 1, 0});
+  auto* t = Line({0, 0, 0}, {0, 1, 0});
+  auto* four = Keep(NewGeomObject<TFourLineSurface>(l, r, t, static_cast<TBaseLine*>(nullptr)));
+  auto* two = Keep(NewGeomObject<TTwoLineSurface>(l, static_cast<TBaseLine*>(nullptr),
+                                                  static_cast<const TBaseSystem*>(nullptr)));
+  auto* extruded = Keep(NewGeomObject<TExtrudedSurface>(static_cast<TBaseLine*>(nullptr), t));
+  for (TBaseSurface* s : std::initializer_list<TBaseSurface*>{four, two, extruded}) {
+    EXPECT_TRUE(s->GeometryNodes().empty()) << s->Name();
+    EXPECT_EQ(s->SurfaceArea(), 0) << s->Name();
+    ExpectNear(s->PointAt(0.5, 0.5), ZeroVector, 0, s->Name());
+    ExpectNear(s->NormalAt(0.5, 0.5, true), ZeroVector, 0, s->Name());
+  }
+  // A line removed from a complete four-line surface is forgotten, and the surface stops evaluating.
+  auto* b = Line({1, 0, 0}, {1, 1, 0});
+  four->SetLine(4, b);
+  EXPECT_FALSE(four->GeometryNodes().empty());
+  // Destroying a line tells its owners (RemoveReference).
+  Forget(t);
+  Free(t);
+  EXPECT_EQ(four->LineTop(), nullptr);
+  four->ReFreshGeometry();
+  EXPECT_TRUE(four->GeometryNodes().empty());
+}
+
+TEST_F(LineSurfacesTest, FourLineReferencesRoundTripAndAMissingOneFailsAlone) {
+  auto* l = Line({0, 0, 0}, {1, 0, 0});
+  auto* r = Line({0, 1, 0}, {1, 1, 1});
+  auto* t = Line({0, 0, 0}, {0, 1, 0});
+  auto* b = Line({1, 0, 0}, {1, 1, 1});
+  auto* s = Keep(NewGeomObject<TFourLineSurface>(l, r, t, b));
+  TGeomObjectArray model;
+  for (TBaseLine* line : {l, r, t, b}) {
+    auto* sl = AsClass<TStraightLine>(line);
+    model.push_back(sl->BeginPoint());
+    model.push_back(sl->EndPoint());
+    model.push_back(line);
+  }
+  model.push_back(s);
+  ASSERT_TRUE(WriteObjects(PathOf("four.dat"), model));
+  TGeomObjectArray read;
+  ASSERT_TRUE(ReadObjects(PathOf("four.dat"), read));
+  auto* rs = AsClass<TFourLineSurface>(read.back());
+  ASSERT_TRUE(rs);
+  EXPECT_EQ(rs->RestoreGeometryIDs(), (TIntArray{r->ID(), t->ID(), l->ID(), b->ID()}));
+  EXPECT_TRUE(TGeomObject::RestoreObjectsConnections(false, read));
+  EXPECT_EQ(rs->LineLeft(), read[2]);
+  EXPECT_EQ(rs->LineRight(), read[5]);
+  EXPECT_EQ(rs->LineTop(), read[8]);
+  EXPECT_EQ(rs->LineBottom(), read[11]);
+  ASSERT_TRUE(WriteObjects(PathOf("four2.dat"), read));
+  EXPECT_EQ(Bytes(PathOf("four.dat")), Bytes(PathOf("four2.dat")));
+
+  // Without the top line in the model the other three are still linked.
+  TGeomObjectArray partial(model.begin(), model.end());
+  std::erase(partial, static_cast<TGeomObject*>(t));
+  ASSERT_TRUE(WriteObjects(PathOf("partial.dat"), partial));
+  TGeomObjectArray again;
+  ASSERT_TRUE(ReadObjects(PathOf("partial.dat"), again));
+  auto* ps = AsClass<TFourLineSurface>(again.back());
+  ASSERT_TRUE(ps);
+  EXPECT_FALSE(ps->RestoreGeometryConnections(again));
+  EXPECT_EQ(ps->LineTop(), nullptr);
+  EXPECT_EQ(ps->LineLeft(), again[2]);
+  EXPECT_EQ(ps->LineRight(), again[5]);
+  EXPECT_EQ(ps->LineBottom(), again[10]);
+}
+
+TEST_F(LineSurfacesTest, TwoLineAndExtrudedSurfacesRoundTrip) {
+  auto* a = Line({0, 0, 0}, {4, 0, 0});
+  auto* b = Line({4, 3, 0}, {0, 3, 0});
+  auto* two = Keep(NewGeomObject<TTwoLineSurface>(a, b, static_cast<const TBaseSystem*>(nullptr)));
+  auto* ex = Keep(NewGeomObject<TExtrudedSurface>(a, b));
+  TGeomObjectArray model;
+  for (TStraightLine* line : {a, b}) {
+    model.push_back(line->BeginPoint());
+    model.push_back(line->EndPoint());
+    model.push_back(line);
+  }
+  model.push_back(two);
+  model.push_back(ex);
+  ASSERT_TRUE(WriteObjects(PathOf("m.dat"), model));
+  TGeomObjectArray read;
+  ASSERT_TRUE(ReadObjects(PathOf("m.dat"), read));
+  auto* rtwo = AsClass<TTwoLineSurface>(read[6]);
+  auto* rex = AsClass<TExtrudedSurface>(read[7]);
+  ASSERT_TRUE(rtwo && rex);
+  EXPECT_TRUE(rtwo->InvertedSecondLine()) << "read from the file";
+  EXPECT_EQ(rex->RestoreGeometryIDs(), (TIntArray{b->ID(), a->ID()})) << "Directive first";
+  // The side lines are generated objects of the surface and owners of the lines' end points.
+  TGeomObjectArray all = read;
+  AddGeneratedObjects(all);
+  EXPECT_TRUE(TGeomObject::RestoreObjectsConnections(false, all));
+  EXPECT_EQ(rtwo->LineBegin(), read[2]);
+  EXPECT_EQ(rtwo->LineEnd(), read[5]);
+  EXPECT_EQ(rex->Extruded(), read[2]);
+  EXPECT_EQ(rex->Directive(), read[5]);
+  ASSERT_TRUE(WriteObjects(PathOf("m2.dat"), read));
+  EXPECT_EQ(Bytes(PathOf("m.dat")), Bytes(PathOf("m2.dat")));
+}
+
+TEST_F(LineSurfacesTest, InformationNamesTheLines) {
+  auto* a = Line({0, 0, 0}, {1, 0, 0});
+  auto* b = Line({0, 1, 0}, {1, 1, 0});
+  auto* ex = Keep(NewGeomObject<TExtrudedSurface>(a, b));
+  const std::string info = ex->Information();
+  const std::string tail = "\rExtrusion Type = Move\rExtruded Line  = " + GetObjectDisplayTitle(a, true) +
+                           "\rDirective Line = " + GetObjectDisplayTitle(b, true);
+  ASSERT_GE(info.size(), tail.size());
+  EXPECT_EQ(info.substr(info.size() - tail.size()), tail);
+  auto* two = Keep(NewGeomObject<TTwoLineSurface>(a, b, static_cast<const TBaseSystem*>(nullptr)));
+  const std::string info2 = two->Information();
+  const std::string tail2 =
+      "\rFirst  Line =" + GetObjectDisplayTitle(a, true) + "\rSecond Line =" + GetObjectDisplayTitle(b, true);
+  EXPECT_EQ(info2.substr(info2.size() - tail2.size()), tail2);
+  EXPECT_EQ(ExtrusionTypeCaption(TExtrusionType::etSlideRadius), "Slide Radius");
+}
+
+}  // namespace
+}  // namespace veltra
