@@ -253,6 +253,32 @@ void TBaseParametricSolid::CopyLocalSystem(const TBaseSystem* sys) {
   if (sys && fLCSys && sys != fLCSys) sys->CopyParameters(*fLCSys);
 }
 
+struct TBaseParametricSolid::TPassedParameters {
+  TTranslator* Empty = NewObject<TTranslator>();
+  TParameterWrapper* Wrapper = nullptr;
+  ~TPassedParameters() {
+    Free(Wrapper);
+    Free(Empty);
+  }
+};
+
+std::unique_ptr<TBaseParametricSolid::TPassedParameters> TBaseParametricSolid::MakePassedParameters() const {
+  TParameterWrapper* own = Parameters();
+  const std::string text = own->GetStringValue();
+  Free(own);
+  auto passed = std::make_unique<TPassedParameters>();
+  passed->Wrapper = new TParameterWrapper();
+  passed->Wrapper->Create(passed->Empty, 0, -1);
+  passed->Wrapper->SetStringValue(text);
+  return passed;
+}
+
+void TBaseParametricSolid::PassParametersToLines() {
+  const auto passed = MakePassedParameters();
+  for (TBaseLine* l : fLines)
+    if (auto* curve = AsClass<TCustomParametric3DCurve>(l)) curve->SetParameters(passed->Wrapper);
+}
+
 void TBaseParametricSolid::UpdateGeneratedObjects() {
   UpdateLines();
   UpdateSurfaces();

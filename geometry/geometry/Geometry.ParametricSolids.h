@@ -10,6 +10,7 @@
 // texts and face formulas, setting up the parameter variables, assigning value texts in order)
 // follow; they work on a translator alone and so serve both the class functions and the objects.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "Analytics.h"
 #include "Analytics.Wrappers.h"
 #include "Geometry.Lines.h"
+#include "Geometry.ParametricCurves.h"
 #include "Geometry.Solids.h"
 #include "BaseTypes.h"
 #include "Reflection.h"
@@ -109,6 +111,8 @@ class TBaseParametricSolid : public TBaseSolid {
   virtual TClass LocalSystemClass() const;
   // Copies the parameters of sys into the own system, which keeps its class (nil: nothing).
   virtual void CopyLocalSystem(const TBaseSystem* sys);
+  // Hands the solid's parameter text to every generated formula curve (its Parameters writer).
+  virtual void PassParametersToLines();
   virtual void UpdateLines() {}
   virtual void UpdateSurfaces() {}
   virtual void UpdateGeneratedObjects();
@@ -145,6 +149,10 @@ class TBaseParametricSolid : public TBaseSolid {
 
  protected:
   void CreateDefaultSystem() override;
+  // A changed parameter wrapper on a new empty translator holding the text of all the solid's
+  // parameters, as the Parameters writers of faces and curves take it; freed with its translator.
+  struct TPassedParameters;
+  std::unique_ptr<TPassedParameters> MakePassedParameters() const;
 
   TTranslator* fTranslator = nullptr;  // owned
   std::string fLastTransError;

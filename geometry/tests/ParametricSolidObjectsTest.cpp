@@ -2,6 +2,7 @@
 
 #include "CoordinateSystems.h"
 #include "GeomTestSupport.h"
+#include "Geometry.ParametricCurves.h"
 #include "Geometry.ParametricSolids.h"
 #include "Geometry.Simples.h"
 
@@ -20,6 +21,16 @@ class TTestParametricSolid : public TCustomParametricSolid {
   TStringArray GetDefaultValues() const override { return {"1", "2"}; }
   TClass LocalSystemClass() const override { return TCylindricalSystem::StaticClass(); }
   void UpdateSurfaces() override { ++SurfaceUpdates; }
+  void UpdateLines() override { PassParametersToLines(); }
+  // One edge along the local first axis, a*l long, when asked for.
+  bool WithLine = false;
+  void MakeLines(TTranslator& translator, const TBaseSystem* system, TLineArray& lines) override {
+    lines.clear();
+    if (!WithLine) return;
+    TStringArray names, values;
+    GetTranslatorParameters(translator, names, values);
+    lines.push_back(NewGeomObject<TParametric3DCurve>(system, names, values, TStringVector{"a*l", "0", "0"}));
+  }
   void MakeSurfaces(TTranslator& translator, const TBaseSystem* system, TSurfaceArray& surfaces) override {
     ++SurfacesMade;
     BWhenMade = translator.GetVariableValues("b");
@@ -30,6 +41,19 @@ class TTestParametricSolid : public TCustomParametricSolid {
 VELTRA_BEGIN_CLASS(TTestParametricSolid)
 VELTRA_END_CLASS
 
+// A family whose edge is a formula curve: a parameter change reaches the curve.
+class TLinedParametricSolid : public TTestParametricSolid {
+  VELTRA_CLASS(TLinedParametricSolid, TTestParametricSolid)
+  void Create(const TBaseSystem* sys, const TStringArray& pvalues) override {
+    WithLine = true;
+    TTestParametricSolid::Create(sys, pvalues);
+  }
+};
+
+VELTRA_BEGIN_CLASS(TLinedParametricSolid)
+VELTRA_END_CLASS
+
+
 namespace {
 
 using testing::GeomTest;
@@ -39,6 +63,7 @@ class ParametricSolidTest : public GeomTest {
   void SetUp() override {
     GeomTest::SetUp();
     ClassAssembly().RegisterClass(TTestParametricSolid::StaticClass());
+    ClassAssembly().RegisterClass(TLinedParametricSolid::StaticClass());
   }
   // A solid that frees its faces with it.
   TTestParametricSolid* NewSolid(const TBaseSystem* sys, const TStringArray& values) {
@@ -133,6 +158,41 @@ TEST_F(ParametricSolidTest, ReadingRestoresTranslatorAndFacesWithoutRegenerating
   EXPECT_EQ(r->Translator()->GetVariableValues("b"), 6);
   ASSERT_TRUE(WriteObjects(second, read));
   EXPECT_EQ(Bytes(first), Bytes(second));
+}
+
+TEST_F(ParametricSolidTest, ParameterChangesReachTheFormulaCurves) {
+  auto* s = NewGeomObject<TLinedParametricSolid>(nullptr, TStringArray{"2", "3"});
+  s->SetDestroyGenerated(true);
+  Keep(s);
+  ASSERT_EQ(s->Lines().size(), 1u);
+  auto* curve = AsClass<TCustomParametric3DCurve>(s->Lines()[0]);
+  ASSERT_NE(curve, nullptr);
+  EXPECT_EQ(s->GeneratedObjectsNumber(), 2) << "lines first, then faces";
+  EXPECT_EQ(s->GetGeneratedObjects(0), curve);
+  EXPECT_EQ(curve->Generator(), s);
+  EXPECT_EQ(curve->GetParameterValues("a"), 2);
+
+  TParameterWrapper* w = s->Parameters();
+  w->SetStringValue("a=4; b=3;");
+  s->SetParameters(w);
+  Free(w);
+  EXPECT_EQ(curve->GetParameterValues("a"), 4);
+  EXPECT_EQ(curve->GetParameterValues("b"), 3);
+  // The curve's end (l = 1) in the cylindrical system lies at radius a.
+  EXPECT_DOUBLE_EQ(curve->LocalPointAt(1)[0], 4);
+
+  // Read back, the lines and faces are the generated objects of their kinds in file order.
+  const std::string path = PathOf("lined");
+  ASSERT_TRUE(WriteObjects(path, {s}));
+  TGeomObjectArray read;
+  ASSERT_TRUE(ReadObjects(path, read));
+  auto* r = AsClass<TLinedParametricSolid>(read.at(0));
+  ASSERT_NE(r, nullptr);
+  r->SetDestroyGenerated(true);
+  ASSERT_EQ(r->Lines().size(), 1u);
+  EXPECT_EQ(r->Lines()[0], r->GetGeneratedObjects(0));
+  ASSERT_EQ(r->SurfaceNumber(), 1);
+  EXPECT_EQ(r->GetSurfaces(0), r->GetGeneratedObjects(1));
 }
 
 }  // namespace
