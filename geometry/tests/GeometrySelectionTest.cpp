@@ -115,6 +115,17 @@ TEST_F(GeomSelectionTest, MoveFocusesTheCandidateNearestTheRayAndTheFirstOnATie)
   EXPECT_EQ(selection.GetFocusedSelection(), left);
 }
 
+TEST_F(GeomSelectionTest, TheListWideMoveReachesObjectsThatAreNotCandidates) {
+  Add<TPickablePoint>({0, 0, 0});
+  TPickableLine* line = Add<TPickableLine>({0.5, 0.5, 0});
+  selection.SetObjects(&objects);
+  ASSERT_TRUE(selection.PickPoint([](TObject*&) { return true; }));
+  TVector base{0.5, 0.5, 5}, direction{0, 0, 1};
+  selection.MoveMethod(base, direction);
+  EXPECT_TRUE(line->Focused());
+  EXPECT_EQ(selection.GetFocusedSelection(), nullptr) << "the line is no candidate of a point pick";
+}
+
 TEST_F(GeomSelectionTest, AClickPassesTheFocusedCandidateOnAndThenUnfocusesIt) {
   Add<TPickablePoint>({0, 0, 0});
   TPickablePoint* target = Add<TPickablePoint>({0.5, 0.5, 0});
