@@ -9,6 +9,7 @@
 #include "Geometry.Points.h"
 #include "Geometry.Simples.h"
 #include "Geometry.Solids.h"
+#include "Geometry.ParametricSolids.h"
 #include "Geometry.Tests.h"
 #include "Geometry.h"
 
@@ -25,7 +26,9 @@ TClassArray GeometryClassesInOrder() {
           // surfaces and solids
           TPlane::StaticClass(), TCylindricalSurface::StaticClass(), TSphericalSurface::StaticClass(),
           TExtrudedSurface::StaticClass(), TTwoLineSurface::StaticClass(), TFourLineSurface::StaticClass(),
-          TSolidBody::StaticClass()};
+          TSolidBody::StaticClass(),
+          // parametric solids
+          TParametricBlock::StaticClass()};
 }
 
 }  // namespace

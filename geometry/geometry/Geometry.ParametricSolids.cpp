@@ -233,11 +233,13 @@ bool TBaseParametricSolid::AssignParameterValues(const TStringArray& values) {
 }
 
 void TBaseParametricSolid::GenerateLines() {
+  if (!fTranslator) return;
   MakeLines(*fTranslator, fLCSys, fLines);
   for (TBaseLine* l : fLines) fGeneratedObjects.push_back(l);
 }
 
 void TBaseParametricSolid::GenerateSurfaces() {
+  if (!fTranslator) return;
   MakeSurfaces(*fTranslator, fLCSys, fSurfaces);
   for (TBaseSurface* f : fSurfaces) fGeneratedObjects.push_back(f);
 }
@@ -370,6 +372,44 @@ TStringArray TCustomParametricSolid::GetParameterNames() const { return Family()
 TStringArray TCustomParametricSolid::GetDefaultValues() const { return Family().DefaultValues; }
 TClass TCustomParametricSolid::LocalSystemClass() const { return Family().LocalSystemClass(); }
 
+TBaseParametricSolid* CreateParametricSolid(TClass aClass, const TBaseSystem* sys, const TStringArray& pvalues) {
+  if (!aClass || !aClass->InheritsFrom(TBaseParametricSolid::StaticClass())) return nullptr;
+  auto* solid = static_cast<TBaseParametricSolid*>(aClass->NewBare());
+  if (!solid) return nullptr;
+  try {
+    solid->Create(sys, pvalues);
+  } catch (...) {
+    Free(solid);
+    throw;
+  }
+  return solid;
+}
+
+// ---- TParametricBlock --------------------------------------------------------------------------
+
+void TParametricBlock::MakeLines(TTranslator& translator, const TBaseSystem* system, TLineArray& lines) {
+  TStringArray names, values;
+  GetTranslatorParameters(translator, names, values);
+  lines.clear();
+  for (const TStringVector& f : ParametricBlockLineTemplates())
+    lines.push_back(NewGeomObject<TParametric3DCurve>(system, names, values, f));
+}
+
+void TParametricBlock::MakeSurfaces(TTranslator&, const TBaseSystem* system, TSurfaceArray& surfaces) {
+  surfaces.clear();
+  if (fLines.size() != 4) return;
+  const TLineArray& l = fLines;
+  auto* f0 = NewGeomObject<TTwoLineSurface>(l[1], l[0], system);
+  auto* f1 = NewGeomObject<TTwoLineSurface>(l[2], l[1], system);
+  auto* f2 = NewGeomObject<TTwoLineSurface>(l[3], l[2], system);
+  auto* f3 = NewGeomObject<TTwoLineSurface>(l[0], l[3], system);
+  // The ends lie on the side lines that join the starts (x = 0) and the ends (x = WX) of the edges.
+  auto* f4 = NewGeomObject<TTwoLineSurface>(f1->GetLines(1), f3->GetLines(1), system);
+  auto* f5 = NewGeomObject<TTwoLineSurface>(f3->GetLines(3), f1->GetLines(3), system);
+  f5->SetInvertedDirection(true);
+  surfaces = {f0, f1, f2, f3, f4, f5};
+}
+
 VELTRA_BEGIN_CLASS(TBaseParametricSolid)
     .Property("Parameters", &TBaseParametricSolid::Parameters, &TBaseParametricSolid::SetParameters)
     .Property("LocalSystem", [](TBaseParametricSolid& s) { return s.LocalSystem(); },
@@ -377,6 +417,9 @@ VELTRA_BEGIN_CLASS(TBaseParametricSolid)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TCustomParametricSolid)
+VELTRA_END_CLASS
+
+VELTRA_BEGIN_CLASS(TParametricBlock)
 VELTRA_END_CLASS
 
 }  // namespace veltra

@@ -17,6 +17,7 @@
 
 #include "Analytics.h"
 #include "Analytics.Wrappers.h"
+#include "Geometry.LineSurfaces.h"
 #include "Geometry.Lines.h"
 #include "Geometry.ParametricCurves.h"
 #include "Geometry.Solids.h"
@@ -97,6 +98,8 @@ class TBaseParametricSolid : public TBaseSolid {
 
   using TBaseSolid::Create;
   virtual void Create(const TBaseSystem* sys, const TStringArray& pvalues);
+  // Made by class alone (the registry): no system given and no value texts.
+  void Create() override { Create(nullptr, {}); }
   void BeforeDestruction() override;
 
   TTranslator* Translator() const { return fTranslator; }
@@ -164,6 +167,10 @@ class TBaseParametricSolid : public TBaseSolid {
 class TCustomParametricSolid : public TBaseParametricSolid {
   VELTRA_CLASS(TCustomParametricSolid, TBaseParametricSolid)
 
+  using TBaseParametricSolid::Create;
+  // Made by class alone (the registry): the family's default values.
+  void Create() override { Create(nullptr, GetDefaultValues()); }
+
   virtual int ParameterCount() const { return int(GetParameterNames().size()); }
   virtual TStringArray GetParameterNames() const;
   virtual TStringArray GetDefaultValues() const;
@@ -173,6 +180,22 @@ class TCustomParametricSolid : public TBaseParametricSolid {
  protected:
   // The table entry of this class; raises EAbstractError for a class that has none.
   const TParametricSolidFamily& Family() const;
+};
+
+// A new solid of the class (a parametric solid class) made with the system and value texts; nil for
+// any other class.
+TBaseParametricSolid* CreateParametricSolid(TClass aClass, const TBaseSystem* sys, const TStringArray& pvalues);
+
+// The box of the parallelepiped built from its four edges along x: the faces are two-line surfaces
+// on the edge curves (the ends on the side lines of faces 1 and 3), and a parameter change reaches
+// the faces through the curves they are built on.
+class TParametricBlock : public TCustomParametricSolid {
+  VELTRA_CLASS(TParametricBlock, TCustomParametricSolid)
+
+  void UpdateLines() override { PassParametersToLines(); }
+  void MakeLines(TTranslator& translator, const TBaseSystem* system, TLineArray& lines) override;
+  // Builds on the lines MakeLines made (the solid's lines).
+  void MakeSurfaces(TTranslator& translator, const TBaseSystem* system, TSurfaceArray& surfaces) override;
 };
 
 }  // namespace veltra

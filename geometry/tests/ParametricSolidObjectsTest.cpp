@@ -195,5 +195,73 @@ TEST_F(ParametricSolidTest, ParameterChangesReachTheFormulaCurves) {
   EXPECT_EQ(r->GetSurfaces(0), r->GetGeneratedObjects(1));
 }
 
+// ---- the block -----------------------------------------------------------------------------------
+
+TVector Centre(TGeomObject* g) { return g->Center(); }
+
+TEST_F(ParametricSolidTest, BlockMeasuresAndFollowsItsWidth) {
+  auto* b = NewGeomObject<TParametricBlock>(nullptr, TStringArray{"1e-1", "2e-1", "3e-1"});
+  b->SetDestroyGenerated(true);
+  Keep(b);
+  EXPECT_EQ(b->GetParameterNames(), (TStringArray{"WX", "WY", "WZ"}));
+  EXPECT_EQ(b->ParameterCount(), 3);
+  EXPECT_TRUE(b->LocalSystem()->Is<TCartesianSystem>());
+  ASSERT_EQ(b->Lines().size(), 4u);
+  ASSERT_EQ(b->SurfaceNumber(), 6);
+  EXPECT_EQ(b->GeneratedObjectsNumber(), 10) << "four curves, then six faces";
+  EXPECT_TRUE(b->LastTransError().empty()) << b->LastTransError();
+
+  // The box 0.1 x 0.2 x 0.3: faces 0.02 + 0.06 + 0.03 twice.
+  EXPECT_NEAR(b->Volume(), 0.006, 1e-12);
+  EXPECT_NEAR(b->SurfaceArea(), 0.22, 1e-12);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(b->Center()[k], (TVector{0.05, 0.1, 0.15})[k], 1e-12) << k;
+
+  std::vector<TVector> lineCentres, faceCentres;
+  for (TBaseLine* l : b->Lines()) lineCentres.push_back(Centre(l));
+  for (int i = 0; i < 6; ++i) faceCentres.push_back(Centre(b->GetSurfaces(i)));
+
+  TParameterWrapper* w = b->Parameters();
+  w->SetStringValue("WX=1e-1; WY=4e-1; WZ=3e-1;");
+  b->SetParameters(w);
+  Free(w);
+  EXPECT_NEAR(b->Volume(), 0.012, 1e-12);
+
+  const bool lineMoves[] = {false, true, true, false};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(Centre(b->Lines()[std::size_t(i)]) != lineCentres[std::size_t(i)], lineMoves[i]) << "line " << i;
+  const bool faceMoves[] = {true, true, true, false, true, true};
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(Centre(b->GetSurfaces(i)) != faceCentres[std::size_t(i)], faceMoves[i]) << "face " << i;
+}
+
+TEST_F(ParametricSolidTest, BlockClassFunctionsNeedNoObject) {
+  std::unique_ptr<TObject, void (*)(TObject*)> bare(TParametricBlock::StaticClass()->NewBare(),
+                                                     [](TObject* o) { Free(o); });
+  auto* b = AsClass<TParametricBlock>(bare.get());
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->GetParameterNames(), (TStringArray{"WX", "WY", "WZ"}));
+  EXPECT_EQ(b->GetDefaultValues(), (TStringArray{"1e-1", "2e-1", "3e-1"}));
+  EXPECT_EQ(b->LocalSystemClass(), TCartesianSystem::StaticClass());
+  EXPECT_EQ(b->Translator(), nullptr) << "a bare block made nothing";
+}
+
+TEST_F(ParametricSolidTest, SolidsAreMadeByClassWithValueTexts) {
+  EXPECT_EQ(CreateParametricSolid(TSolidBody::StaticClass(), nullptr, {}), nullptr);
+  EXPECT_EQ(CreateParametricSolid(nullptr, nullptr, {}), nullptr);
+  TBaseParametricSolid* s = CreateParametricSolid(FindGeomObjectClassByName("TParametricBlock"), nullptr,
+                                                  {"1", "1", "1"});
+  ASSERT_NE(s, nullptr);
+  s->SetDestroyGenerated(true);
+  Keep(s);
+  EXPECT_NEAR(s->Volume(), 1, 1e-12);
+
+  // Made by the registry alone, a family takes its default values.
+  TObject* made = TParametricBlock::StaticClass()->Create();
+  auto* b = Keep(AsClass<TParametricBlock>(made));
+  ASSERT_NE(b, nullptr);
+  b->SetDestroyGenerated(true);
+  EXPECT_NEAR(b->Volume(), 0.006, 1e-12);
+}
+
 }  // namespace
 }  // namespace veltra
