@@ -34,10 +34,9 @@ void TElementedObject::CreateDefaultSystem() {
   FreeAndNil(fLCSys);
   fLCSys = NewDefaultSystem();
   if (fPlotElems) {
-    TBaseSystem* sys = fPlotElems->LocalSystem();
-    // Set directly: the mesh is empty and has nothing to convert.
+    // The mesh keeps a system of its own; it is still empty, so nothing is converted.
     TBaseSystem* fresh = NewDefaultSystem();
-    TBaseSystem::CopySystem(fresh, sys);
+    fPlotElems->SetLocalSystem(fresh);
     Free(fresh);
   }
 }

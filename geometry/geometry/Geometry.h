@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "BaseTypes.h"
+#include "BaseWrappers.h"
 #include "PlanesLinesBoxes.h"
 #include "Reflection.h"
 
@@ -24,7 +25,6 @@ namespace veltra {
 
 class TBaseSystem;
 class TUntypedDataIO;
-class TRGBWrapper;
 
 enum class TGraphicsQuality : std::uint8_t { gqDefault, gqCoarse, gqMiddle, gqFine };
 enum class TSignMode : std::uint8_t { smNone, smShowID, smShowName, smShowFullName };

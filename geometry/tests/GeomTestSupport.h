@@ -124,7 +124,11 @@ class GeomTest : public ::testing::Test {
     std::filesystem::create_directories(fDir);
   }
   void TearDown() override {
-    for (std::size_t i = fOwned.size(); i-- > 0;) Free(fOwned[i]);
+    // Generated objects go with their generator here, as a model frees them with it.
+    for (std::size_t i = fOwned.size(); i-- > 0;) {
+      if (auto* g = AsClass<TGeomObject>(fOwned[i])) g->SetDestroyGenerated(true);
+      Free(fOwned[i]);
+    }
     std::error_code ec;
     std::filesystem::remove_all(fDir, ec);
   }

@@ -274,6 +274,9 @@ TEST_F(GeomTest, FindFirstOwnerOrGeneratorPrefersTheGeneratorChain) {
   plain->AddOwner(owner);
   EXPECT_EQ(plain->FindFirstOwnerOrGenerator(TTestGenerator::StaticClass()), owner);
   EXPECT_EQ(plain->FindFirstOwnerOrGenerator(TCartesianSystem::StaticClass()), nullptr);
+  // The owner holds no reference back: unlink before the objects go.
+  child->DeleteOwner(owner);
+  plain->DeleteOwner(owner);
 }
 
 TEST_F(GeomTest, SelectGeneratedCountsTheChanges) {
