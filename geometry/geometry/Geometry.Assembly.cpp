@@ -6,6 +6,7 @@
 #include "Geometry.LineSurfaces.h"
 #include "Geometry.Lines.h"
 #include "Geometry.ParametricCurves.h"
+#include "Geometry.ParametricSurfaces.h"
 #include "Geometry.Points.h"
 #include "Geometry.Simples.h"
 #include "Geometry.Solids.h"
@@ -26,6 +27,7 @@ TClassArray GeometryClassesInOrder() {
           // surfaces and solids
           TPlane::StaticClass(), TCylindricalSurface::StaticClass(), TSphericalSurface::StaticClass(),
           TExtrudedSurface::StaticClass(), TTwoLineSurface::StaticClass(), TFourLineSurface::StaticClass(),
+          TCustomParametric3DSurface::StaticClass(), TParametric3DSurface::StaticClass(),
           TSolidBody::StaticClass(),
           // parametric solids
           TParametricBlock::StaticClass()};
