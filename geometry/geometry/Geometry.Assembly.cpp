@@ -30,7 +30,10 @@ TClassArray GeometryClassesInOrder() {
           TCustomParametric3DSurface::StaticClass(), TParametric3DSurface::StaticClass(),
           TSolidBody::StaticClass(),
           // parametric solids
-          TParametricBlock::StaticClass()};
+          TParametricParallelepiped::StaticClass(), TParametricCylinder::StaticClass(),
+          TParametricCylindricalSector::StaticClass(), TParametricSphericalSector::StaticClass(),
+          TNativeSphericalSector::StaticClass(), TNativeCylinderWithHoleSymmetric::StaticClass(),
+          TParametricSolid::StaticClass(), TParametricBlock::StaticClass()};
 }
 
 }  // namespace

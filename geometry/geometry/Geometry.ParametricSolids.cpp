@@ -275,6 +275,12 @@ std::unique_ptr<TBaseParametricSolid::TPassedParameters> TBaseParametricSolid::M
   return passed;
 }
 
+void TBaseParametricSolid::PassParametersToSurfaces() {
+  const auto passed = MakePassedParameters();
+  for (TBaseSurface* f : fSurfaces)
+    if (auto* face = AsClass<TCustomParametric3DSurface>(f)) face->SetParameters(passed->Wrapper);
+}
+
 void TBaseParametricSolid::PassParametersToLines() {
   const auto passed = MakePassedParameters();
   for (TBaseLine* l : fLines)
@@ -372,6 +378,98 @@ TStringArray TCustomParametricSolid::GetParameterNames() const { return Family()
 TStringArray TCustomParametricSolid::GetDefaultValues() const { return Family().DefaultValues; }
 TClass TCustomParametricSolid::LocalSystemClass() const { return Family().LocalSystemClass(); }
 
+// ---- template families --------------------------------------------------------------------------
+
+TStringVectorArray TPureParametricSolid::GetSurfaceFunctionTemplates() const {
+  return Family().SurfaceFunctionTemplates;
+}
+
+void TPureParametricSolid::CreateFunctionSurfaces(const TStringVectorArray& functions, const TBaseSystem* system,
+                                                  TTranslator& translator, TSurfaceArray& surfaces) {
+  TStringArray names, values;
+  GetTranslatorParameters(translator, names, values);
+  surfaces.clear();
+  for (const TStringVector& f : functions)
+    surfaces.push_back(NewGeomObject<TCustomParametric3DSurface>(system, names, values, f));
+}
+
+void TPureParametricSolid::MakeSurfaces(TTranslator& translator, const TBaseSystem* system,
+                                        TSurfaceArray& surfaces) {
+  CreateFunctionSurfaces(GetSurfaceFunctionTemplates(), system, translator, surfaces);
+}
+
+std::string TPureParametricSolid::Information() const {
+  const TStringVectorArray templates = GetSurfaceFunctionTemplates();
+  TStringArray labels;
+  for (std::size_t i = 0; i < templates.size(); ++i) labels.push_back(std::to_string(i));
+  return TCustomParametricSolid::Information() + SurfaceFunctionsInformation(labels, templates);
+}
+
+// ---- TParametricSolid ----------------------------------------------------------------------------
+
+void TParametricSolid::Create(const TBaseSystem* sys, const TStringArray& pnames, const TStringArray& pvalues,
+                              const TStringVectorArray& sfunctions) {
+  fParameterNames = pnames;
+  fSurfaceFunctions = sfunctions;
+  fConstructing = true;
+  // The user's formulas are coordinates of the given system: the own system takes its class.
+  if (sys) TBaseSystem::CopySystem(sys, fLCSys);
+  TBaseParametricSolid::Create(sys, pvalues);
+  fConstructing = false;
+  fParameterNames.clear();
+  fSurfaceFunctions.clear();
+}
+
+TStringArray TParametricSolid::ParameterNames() const {
+  if (fConstructing) return fParameterNames;
+  TStringArray names, values;
+  if (fTranslator) GetTranslatorParameters(*fTranslator, names, values);
+  return names;
+}
+
+void TParametricSolid::MakeSurfaces(TTranslator& translator, const TBaseSystem* system, TSurfaceArray& surfaces) {
+  TPureParametricSolid::CreateFunctionSurfaces(fSurfaceFunctions, system, translator, surfaces);
+}
+
+TStringVectorArray TParametricSolid::CurrentSurfaceFunctions() const {
+  TStringVectorArray functions;
+  for (TBaseSurface* f : fSurfaces)
+    if (auto* face = AsClass<TCustomParametric3DSurface>(f)) functions.push_back(face->Functions());
+  return functions;
+}
+
+void TParametricSolid::SetCurrentSurfaceFunctions(const TStringVectorArray& functions) {
+  if (functions.size() != fSurfaces.size() || !fTranslator) return;
+  TStringArray names, values;
+  GetTranslatorParameters(*fTranslator, names, values);
+  std::string error;
+  if (FindParametricSolidError(names, values, functions, error)) {
+    fLastTransError = error;
+    return;
+  }
+  for (std::size_t i = 0; i < fSurfaces.size(); ++i)
+    if (auto* face = AsClass<TCustomParametric3DSurface>(fSurfaces[i])) face->SetFunctions(functions[i]);
+  ReFreshGeometry();
+}
+
+TStringVectorArrayWrapper* TParametricSolid::SurfaceFunctions() const {
+  fSurfaceFunctionsView = CurrentSurfaceFunctions();
+  auto* w = new TStringVectorArrayWrapper();
+  w->Create(&fSurfaceFunctionsView);
+  return w;
+}
+
+void TParametricSolid::SetSurfaceFunctions(TStringVectorArrayWrapper* value) {
+  if (value && value->Value()) SetCurrentSurfaceFunctions(*value->Value());
+}
+
+std::string TParametricSolid::Information() const {
+  TStringArray labels;
+  for (TBaseSurface* f : fSurfaces)
+    if (AsClass<TCustomParametric3DSurface>(f)) labels.push_back(f->Name());
+  return TBaseParametricSolid::Information() + SurfaceFunctionsInformation(labels, CurrentSurfaceFunctions());
+}
+
 TBaseParametricSolid* CreateParametricSolid(TClass aClass, const TBaseSystem* sys, const TStringArray& pvalues) {
   if (!aClass || !aClass->InheritsFrom(TBaseParametricSolid::StaticClass())) return nullptr;
   auto* solid = static_cast<TBaseParametricSolid*>(aClass->NewBare());
@@ -420,6 +518,30 @@ VELTRA_BEGIN_CLASS(TCustomParametricSolid)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TParametricBlock)
+VELTRA_END_CLASS
+
+VELTRA_BEGIN_CLASS(TPureParametricSolid)
+VELTRA_END_CLASS
+VELTRA_BEGIN_CLASS(TParametricCartesianSolid)
+VELTRA_END_CLASS
+VELTRA_BEGIN_CLASS(TParametricCylindricalSolid)
+VELTRA_END_CLASS
+VELTRA_BEGIN_CLASS(TParametricSphericalSolid)
+VELTRA_END_CLASS
+VELTRA_BEGIN_CLASS(TParametricParallelepiped)
+VELTRA_END_CLASS
+VELTRA_BEGIN_CLASS(TParametricCylinder)
+VELTRA_END_CLASS
+VELTRA_BEGIN_CLASS(TParametricCylindricalSector)
+VELTRA_END_CLASS
+VELTRA_BEGIN_CLASS(TParametricSphericalSector)
+VELTRA_END_CLASS
+VELTRA_BEGIN_CLASS(TNativeSphericalSector)
+VELTRA_END_CLASS
+VELTRA_BEGIN_CLASS(TNativeCylinderWithHoleSymmetric)
+VELTRA_END_CLASS
+VELTRA_BEGIN_CLASS(TParametricSolid)
+    .Property("SurfaceFunctions", &TParametricSolid::SurfaceFunctions, &TParametricSolid::SetSurfaceFunctions)
 VELTRA_END_CLASS
 
 }  // namespace veltra

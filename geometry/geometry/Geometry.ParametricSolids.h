@@ -17,9 +17,11 @@
 
 #include "Analytics.h"
 #include "Analytics.Wrappers.h"
+#include "BaseWrappers.h"
 #include "Geometry.LineSurfaces.h"
 #include "Geometry.Lines.h"
 #include "Geometry.ParametricCurves.h"
+#include "Geometry.ParametricSurfaces.h"
 #include "Geometry.Solids.h"
 #include "BaseTypes.h"
 #include "Reflection.h"
@@ -114,7 +116,9 @@ class TBaseParametricSolid : public TBaseSolid {
   virtual TClass LocalSystemClass() const;
   // Copies the parameters of sys into the own system, which keeps its class (nil: nothing).
   virtual void CopyLocalSystem(const TBaseSystem* sys);
-  // Hands the solid's parameter text to every generated formula curve (its Parameters writer).
+  // Hand the solid's parameter text to every generated formula surface (curve) through its
+  // Parameters writer.
+  virtual void PassParametersToSurfaces();
   virtual void PassParametersToLines();
   virtual void UpdateLines() {}
   virtual void UpdateSurfaces() {}
@@ -180,6 +184,84 @@ class TCustomParametricSolid : public TBaseParametricSolid {
  protected:
   // The table entry of this class; raises EAbstractError for a class that has none.
   const TParametricSolidFamily& Family() const;
+};
+
+// A family whose faces are formula surfaces made from its templates.
+class TPureParametricSolid : public TCustomParametricSolid {
+  VELTRA_CLASS(TPureParametricSolid, TCustomParametricSolid)
+
+  // A class function: one formula vector per face.
+  virtual TStringVectorArray GetSurfaceFunctionTemplates() const;
+  // One formula surface per vector, each with the translator's parameters and a copy of system.
+  static void CreateFunctionSurfaces(const TStringVectorArray& functions, const TBaseSystem* system,
+                                     TTranslator& translator, TSurfaceArray& surfaces);
+  void UpdateSurfaces() override { PassParametersToSurfaces(); }
+  void MakeSurfaces(TTranslator& translator, const TBaseSystem* system, TSurfaceArray& surfaces) override;
+  std::string Information() const override;
+};
+
+class TParametricCartesianSolid : public TPureParametricSolid {
+  VELTRA_CLASS(TParametricCartesianSolid, TPureParametricSolid)
+};
+class TParametricCylindricalSolid : public TPureParametricSolid {
+  VELTRA_CLASS(TParametricCylindricalSolid, TPureParametricSolid)
+};
+class TParametricSphericalSolid : public TPureParametricSolid {
+  VELTRA_CLASS(TParametricSphericalSolid, TPureParametricSolid)
+};
+
+// The built-in families; what distinguishes them is their entry in the family table.
+class TParametricParallelepiped : public TParametricCartesianSolid {
+  VELTRA_CLASS(TParametricParallelepiped, TParametricCartesianSolid)
+};
+class TParametricCylinder : public TParametricCylindricalSolid {
+  VELTRA_CLASS(TParametricCylinder, TParametricCylindricalSolid)
+};
+class TParametricCylindricalSector : public TParametricCylindricalSolid {
+  VELTRA_CLASS(TParametricCylindricalSector, TParametricCylindricalSolid)
+};
+// Cartesian although a sector of spheres: its formulas are x, y, z.
+class TParametricSphericalSector : public TParametricCartesianSolid {
+  VELTRA_CLASS(TParametricSphericalSector, TParametricCartesianSolid)
+};
+class TNativeSphericalSector : public TParametricSphericalSolid {
+  VELTRA_CLASS(TNativeSphericalSector, TParametricSphericalSolid)
+};
+class TNativeCylinderWithHoleSymmetric : public TParametricCylindricalSolid {
+  VELTRA_CLASS(TNativeCylinderWithHoleSymmetric, TParametricCylindricalSolid)
+};
+
+// A user-defined solid: parameter names, values and face formulas given at creation, the formulas
+// being coordinates of the given system (whose class the solid's system takes).
+class TParametricSolid : public TBaseParametricSolid {
+  VELTRA_CLASS(TParametricSolid, TBaseParametricSolid)
+
+  using TBaseParametricSolid::Create;
+  virtual void Create(const TBaseSystem* sys, const TStringArray& pnames, const TStringArray& pvalues,
+                      const TStringVectorArray& sfunctions);
+
+  void UpdateSurfaces() override { PassParametersToSurfaces(); }
+  // The names given to Create while it runs, the translator's variables afterwards.
+  TStringArray ParameterNames() const override;
+  void MakeSurfaces(TTranslator& translator, const TBaseSystem* system, TSurfaceArray& surfaces) override;
+  std::string Information() const override;
+
+  // The face formulas in face order.
+  TStringVectorArray CurrentSurfaceFunctions() const;
+  // Nothing happens for a different number of vectors; faulty formulas (or values) are described
+  // in LastTransError and change nothing; else every face takes its new formulas.
+  void SetCurrentSurfaceFunctions(const TStringVectorArray& functions);
+  // The published SurfaceFunctions: each read gives a new wrapper (the caller frees it) over the
+  // current face formulas.
+  TStringVectorArrayWrapper* SurfaceFunctions() const;
+  void SetSurfaceFunctions(TStringVectorArrayWrapper* value);
+
+ protected:
+  TStringArray fParameterNames;          // only while Create runs
+  TStringVectorArray fSurfaceFunctions;  // only while Create runs
+  bool fConstructing = false;
+  // What the last SurfaceFunctions wrapper shows (the wrapper works on its owner's array).
+  mutable TStringVectorArray fSurfaceFunctionsView;
 };
 
 // A new solid of the class (a parametric solid class) made with the system and value texts; nil for

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "CoordinateSystems.h"
+#include "Geometry.Assembly.h"
 
 namespace veltra {
 namespace {
@@ -151,15 +152,16 @@ double GrooveVolume(double R1, double R2, double r) {
       R1, R2, 8, 1e-12);
 }
 
-TEST(ParametricSolidFamilies, TemplatesEncloseTheSolidsOfTheirFamilies) {
-  struct TCase {
-    const char* name;
-    // The analytic volume at the default values.
-    std::function<double(TTemplateEvaluator&)> reference;
-    // Whether the faces are known to face outwards (then the volume must come out positive).
-    bool outward;
-  };
-  const TCase cases[] = {
+struct TVolumeCase {
+  const char* name;
+  // The analytic volume at the default values.
+  std::function<double(TTemplateEvaluator&)> reference;
+  // Whether the faces are known to face outwards (then the volume must come out positive).
+  bool outward;
+};
+
+const std::vector<TVolumeCase>& VolumeCases() {
+  static const std::vector<TVolumeCase> cases = {
       {"TParametricParallelepiped", [](TTemplateEvaluator&) { return 0.1 * 0.2 * 0.3; }, true},
       {"TParametricCylinder", [](TTemplateEvaluator&) { return Pi * (0.2 * 0.2 - 0.1 * 0.1) * 0.1; }, true},
       {"TParametricCylindricalSector",
@@ -191,7 +193,11 @@ TEST(ParametricSolidFamilies, TemplatesEncloseTheSolidsOfTheirFamilies) {
       {"TNativeCylinderWithHoleSymmetric",
        [](TTemplateEvaluator&) { return (Pi / 3) / 2 * (1.0 - 0.81) * 1.0 - GrooveVolume(0.9, 1.0, 0.1); }, false},
   };
-  for (const TCase& c : cases) {
+  return cases;
+}
+
+TEST(ParametricSolidFamilies, TemplatesEncloseTheSolidsOfTheirFamilies) {
+  for (const TVolumeCase& c : VolumeCases()) {
     TTemplateEvaluator e(*FindParametricSolidFamily(c.name));
     const double expected = c.reference(e);
     const double v = e.Volume();
@@ -336,6 +342,120 @@ TEST(ParametricSolidParameters, InformationListsParametersErrorsAndFaceFormulas)
   EXPECT_EQ(SurfaceFunctionsInformation({}, {}), "");
   EXPECT_EQ(SurfaceFunctionsInformation({"0", "1"}, {{"a", "b", "0"}, {"L[1]", "L[2]", "1"}}),
             "\rSurface functions:\r0: F1=a; F2=b; F3=0;\r1: F1=L[1]; F2=L[2]; F3=1;");
+}
+
+// ---- the solids made from the families ------------------------------------------------------------
+
+class FamilySolidTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterGeometryClasses();
+    TGeomObject::ResetCurrentID();
+  }
+  void TearDown() override {
+    for (std::size_t i = fOwned.size(); i-- > 0;) Free(fOwned[i]);
+  }
+  TBaseParametricSolid* Make(const char* className, const TStringArray& values) {
+    TBaseParametricSolid* s = CreateParametricSolid(FindGeomObjectClassByName(className), nullptr, values);
+    if (s) {
+      s->SetDestroyGenerated(true);
+      fOwned.push_back(s);
+    }
+    return s;
+  }
+  std::vector<TObject*> fOwned;
+};
+
+TEST_F(FamilySolidTest, DefaultParallelepipedMeasures) {
+  const TParametricSolidFamily& f = *FindParametricSolidFamily("TParametricParallelepiped");
+  TBaseParametricSolid* s = Make("TParametricParallelepiped", f.DefaultValues);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->SurfaceNumber(), 6);
+  const TVector p = s->GetSurfaces(1)->PointAt(0.5, 0.5);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], (TVector{0.1, 0.1, 0.15})[k], 1e-15) << k;
+  EXPECT_NEAR(s->Volume(), 0.006, 1e-12);
+  EXPECT_NEAR(s->SurfaceArea(), 0.22, 1e-12);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(s->Center()[k], (TVector{0.05, 0.1, 0.15})[k], 1e-12) << k;
+}
+
+TEST_F(FamilySolidTest, FamilyVolumesAtFineQuality) {
+  for (const TVolumeCase& c : VolumeCases()) {
+    const TParametricSolidFamily& f = *FindParametricSolidFamily(c.name);
+    TBaseParametricSolid* s = Make(c.name, f.DefaultValues);
+    ASSERT_NE(s, nullptr) << c.name;
+    EXPECT_EQ(s->SurfaceNumber(), int(f.SurfaceFunctionTemplates.size())) << c.name;
+    s->SetQuality(TGraphicsQuality::gqFine);
+    TTemplateEvaluator e(f);
+    const double expected = c.reference(e);
+    if (c.outward)
+      EXPECT_NEAR(s->Volume(), expected, 1e-3 * expected) << c.name;
+    else
+      EXPECT_NEAR(std::fabs(s->Volume()), expected, 1e-3 * expected) << c.name;
+    std::cout << c.name << ": solid volume at fine quality " << s->Volume() << " (reference " << expected << ")\n";
+  }
+}
+
+TEST_F(FamilySolidTest, ParameterChangesReachEveryFace) {
+  TBaseParametricSolid* s = Make("TParametricCylindricalSector", {"1e-1", "2e-1", "0", "Pi/2", "1e-1"});
+  ASSERT_NE(s, nullptr);
+  const double before = s->Volume();
+  TParameterWrapper* w = s->Parameters();
+  w->SetStringValue("R1=1e-1; R2=2e-1; P1=0; P2=Pi; H=1e-1;");
+  s->SetParameters(w);
+  Free(w);
+  EXPECT_NEAR(s->Volume(), 2 * before, 1e-3 * before) << "twice the angle, twice the volume";
+}
+
+TEST_F(FamilySolidTest, ClassFunctionsAnswerOnABareInstance) {
+  std::unique_ptr<TObject, void (*)(TObject*)> bare(TNativeSphericalSector::StaticClass()->NewBare(),
+                                                     [](TObject* o) { Free(o); });
+  auto* c = AsClass<TPureParametricSolid>(bare.get());
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->GetParameterNames(), (TStringArray{"R1", "R2", "P1", "P2", "T1", "T2"}));
+  EXPECT_EQ(c->GetDefaultValues(), (TStringArray{"4e-1", "5e-1", "0", "Pi/2", "0", "Pi/2"}));
+  EXPECT_EQ(c->ParameterCount(), 6);
+  EXPECT_EQ(c->GetSurfaceFunctionTemplates().size(), 6u);
+  EXPECT_EQ(c->LocalSystemClass(), TSphericalSystem::StaticClass());
+}
+
+TEST_F(FamilySolidTest, UserSolidParametersAndSurfaceFunctions) {
+  const TStringVectorArray square{{"a*L[1]", "b*L[2]", "0"}, {"a*L[2]", "b*L[1]", "1"}};
+  auto make = [&](const TStringArray& names, const TStringArray& values) {
+    auto* s = NewGeomObject<TParametricSolid>(nullptr, names, values, square);
+    s->SetDestroyGenerated(true);
+    fOwned.push_back(s);
+    return s;
+  };
+  TParametricSolid* s = make({"a", "b"}, {"2", "a*3"});
+  EXPECT_EQ(s->Translator()->GetVariableValues("b"), 6);
+  ASSERT_EQ(s->SurfaceNumber(), 2);
+  EXPECT_EQ(s->CurrentSurfaceFunctions(), square);
+
+  // Two names, three values: all zero, and Information says why.
+  TParametricSolid* bad = make({"a", "b"}, {"1", "2", "3"});
+  EXPECT_EQ(bad->Translator()->GetVariableValues("a"), 0);
+  ASSERT_FALSE(bad->LastTransError().empty());
+  EXPECT_NE(bad->Information().find(bad->LastTransError()), std::string::npos);
+  EXPECT_EQ(bad->SurfaceNumber(), 2) << "the faces are still made";
+
+  // One vector too few: nothing, not even an error.
+  s->SetCurrentSurfaceFunctions({{"a", "b", "0"}});
+  EXPECT_EQ(s->CurrentSurfaceFunctions(), square);
+  EXPECT_TRUE(s->LastTransError().empty());
+
+  // A faulty formula: nothing changes, the error is kept.
+  s->SetCurrentSurfaceFunctions({{"a*L[1]", "b*(L[2]", "0"}, {"a", "b", "1"}});
+  EXPECT_EQ(s->CurrentSurfaceFunctions(), square);
+  EXPECT_FALSE(s->LastTransError().empty());
+
+  // Sound formulas reach the faces, through the published wrapper too.
+  TStringVectorArrayWrapper* w = s->SurfaceFunctions();
+  ASSERT_NE(w->Value(), nullptr);
+  EXPECT_EQ(*w->Value(), square);
+  (*w->Value())[1][2] = "2";
+  SetObjectProp(s, GetPropInfo(s, "SurfaceFunctions"), w);
+  Free(w);
+  EXPECT_EQ(s->CurrentSurfaceFunctions()[1][2], "2");
 }
 
 }  // namespace
