@@ -248,9 +248,9 @@ TEST_F(GeomTest, GeneratedObjectsTakeTheirIDsAfterTheirGeneratorAndOutOfRangeInd
 
 TEST_F(GeomTest, DestroyingAGeneratorFreesOrDetachesItsGeneratedObjects) {
   auto* keep = NewObject<TTestGenerator>();
-  TGeomObject* survivor = keep->GetGeneratedObjects(1);
+  Keep(keep->GetGeneratedObjects(0));
+  TGeomObject* survivor = Keep(keep->GetGeneratedObjects(1));
   Free(keep);
-  Keep(survivor);
   EXPECT_FALSE(survivor->IsGenerated());
   EXPECT_EQ(survivor->Generator(), nullptr);
 
