@@ -5,6 +5,7 @@
 #include "Geometry.Elemented.h"
 #include "Geometry.LineSurfaces.h"
 #include "Geometry.Lines.h"
+#include "Geometry.LinesOnSurfaces.h"
 #include "Geometry.ParametricCurves.h"
 #include "Geometry.ParametricSurfaces.h"
 #include "Geometry.Points.h"
@@ -23,7 +24,7 @@ TClassArray GeometryClassesInOrder() {
   return {TLocalPoint::StaticClass(),   TGlobalPoint::StaticClass(),     TPointAtLine::StaticClass(),
           TLineElements::StaticClass(), TSurfaceElements::StaticClass(), TWorkingSpace::StaticClass(),
           TStraightLine::StaticClass(), TStraitLine::StaticClass(),
-          TCustomParametric3DCurve::StaticClass(), TParametric3DCurve::StaticClass(),
+          TCustomParametric3DCurve::StaticClass(), TParametric3DCurve::StaticClass(), TLineOnSurface::StaticClass(),
           // surfaces and solids
           TPlane::StaticClass(), TCylindricalSurface::StaticClass(), TSphericalSurface::StaticClass(),
           TExtrudedSurface::StaticClass(), TTwoLineSurface::StaticClass(), TFourLineSurface::StaticClass(),

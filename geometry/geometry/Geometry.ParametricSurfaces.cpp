@@ -381,12 +381,7 @@ bool TCustomParametric3DSurface::ReadByName(const std::string& dataname, TUntype
     return true;
   }
   if (dataname == "Translator") {
-    TObject* read = nullptr;
-    const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, FindTranslatorClass, read);
-    if (read && !read->InheritsFrom(TTranslator::StaticClass())) FreeAndNil(read);
-    delete fTranslator;
-    fTranslator = static_cast<TTranslator*>(read);
-    return ok;
+    return ReadOwnedTranslator(untyped, fTranslator);
   }
   if (dataname == "Functions") {
     if (!untyped.TryReadDataByAttribute(fFunctions)) return false;

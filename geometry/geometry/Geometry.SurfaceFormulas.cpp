@@ -8,6 +8,7 @@
 #include "Conversions.h"
 #include "CoordinateSystems.h"
 #include "Geometry.ParametricLibraries.h"
+#include "IO.Untyped.h"
 #include "TextUtils.h"
 #include "VectorMath.h"
 
@@ -125,6 +126,15 @@ void FormulaSurfaceLocalGeometry(TTranslator& translator, TFormulaVector& functi
     NormalizeVector(lnormal);
   }
   if (inverted) lnormal = ScaledVector(lnormal, -1);
+}
+
+bool ReadOwnedTranslator(TUntypedDataIO& untyped, TTranslator*& translator) {
+  TObject* read = nullptr;
+  const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, FindTranslatorClass, read);
+  if (read && !read->InheritsFrom(TTranslator::StaticClass())) FreeAndNil(read);
+  delete translator;
+  translator = static_cast<TTranslator*>(read);
+  return ok;
 }
 
 }  // namespace veltra
