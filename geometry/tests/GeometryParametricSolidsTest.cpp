@@ -458,5 +458,23 @@ TEST_F(FamilySolidTest, UserSolidParametersAndSurfaceFunctions) {
   EXPECT_EQ(s->CurrentSurfaceFunctions()[1][2], "2");
 }
 
+TEST_F(FamilySolidTest, LocalSystemWriterMovesTheFacesAndKeepsTheFamilyClass) {
+  TBaseParametricSolid* s = Make("TParametricCylinder", FindParametricSolidFamily("TParametricCylinder")->DefaultValues);
+  ASSERT_NE(s, nullptr);
+  const TVector before = s->Center();
+  std::unique_ptr<TBaseSystem, void (*)(TObject*)> moved(NewObject<TCartesianSystem>(), [](TObject* o) { Free(o); });
+  moved->SetTranslation({0, 0, 2});
+  SetObjectProp(s, GetPropInfo(s, "LocalSystem"), moved.get());
+  EXPECT_TRUE(s->LocalSystem()->Is<TCylindricalSystem>()) << "the family's system keeps its class";
+  EXPECT_EQ(s->LocalSystem()->Translation(), (TVector{0, 0, 2}));
+  for (int i = 0; i < s->SurfaceNumber(); ++i)
+    EXPECT_EQ(s->GetSurfaces(i)->LocalSystem()->Translation(), (TVector{0, 0, 2})) << "face " << i;
+  EXPECT_NEAR(s->Center()[2], before[2] + 2, 1e-12);
+
+  const std::string info = s->Information();
+  EXPECT_NE(info.find("\r\rParameters:\rR1="), std::string::npos);
+  EXPECT_NE(info.find("\rSurface functions:\r0: F1=R1; F2=Pi/2*(1-L[1]); F3=H*L[2];"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace veltra
