@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "Analytics.Evaluation.h"
 #include "Conversions.h"
 
 namespace veltra {
@@ -555,6 +556,7 @@ bool CompileFormula(const std::string& text, const TVariables& variables, const 
   Compiler c{variables, arrays, matrices, formula.Operations};
   bool ok = c.Node(text, 0);
   formula.Number = static_cast<std::int32_t>(formula.Operations.size());
+  PrepareFormula(formula);
   return ok;
 }
 

@@ -109,9 +109,42 @@ struct TFormulaOperation {
 };
 using TFormulaOperations = std::vector<TFormulaOperation>;
 
+// The evaluation order of a compiled formula with its leaves (numbers, constants, variables) read in
+// place by the operation that uses them, so that only the operations that compute are visited. It is
+// derived from the operation list by CompileFormula (PrepareFormula after changing the list by hand)
+// and computes exactly what the list computes, writing every Result; evaluation falls back to the
+// list itself when the program is missing or no longer matches the list's length. Positions are
+// byte offsets, so that a step reaches its data without multiplying.
+enum TFormulaOperandKind : std::uint8_t {
+  okPrevious,  // the result of the step just before
+  okResult,    // the Result at Offset in the operation list
+  okNumber,    // Value
+  okVariable   // the variable Value at Offset in the variable table; its operation's Result at LeafOffset
+};
+struct TFormulaOperand {
+  TFormulaOperandKind Kind = okNumber;
+  std::int64_t Offset = 0;
+  std::int64_t LeafOffset = 0;
+  TFloat Value = 0;
+};
+struct TFormulaStep {
+  std::uint8_t Code = 0;    // the evaluator's step code, operand kinds included
+  std::uint8_t Count = 0;   // special functions: the number of arguments (3 or more count as 3)
+  std::int32_t Table = 0;   // standard, special or Boolean function, or the array or matrix read
+  std::int64_t Target = 0;  // byte offset of the Result that the step writes
+  TFormulaOperand A, B, C;
+};
+struct TFormulaProgram {
+  std::vector<TFormulaStep> Steps;
+  std::int32_t Number = -1;  // Number and the list length that the steps were derived from
+  std::size_t Length = 0;
+  std::int32_t LastVariable = -1, LastArray = -1, LastMatrix = -1;  // highest table positions read
+};
+
 struct TFormula {
   TFormulaOperations Operations;
   std::int32_t Number = 0;
+  TFormulaProgram Program;
 };
 using TFormulaVector = std::array<TFormula, 3>;
 using TFormulaTenzor = std::array<TFormula, 9>;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -110,6 +111,303 @@ TFloat SpecialFromArguments(TSpecialFunction kind, const TFloat* args, std::size
     default: return SpecialFunctionValue(kind, args[0], args[1], args[2]);
   }
 }
+
+// ---- Steps of a prepared formula ---------------------------------------------------------------
+
+// The step codes of TFormulaStep::Code. Arithmetic and the frequent functions carry the kinds of
+// their operands in the code (binary: base + 4 * kind of A + kind of B; unary: base + kind of A), so
+// that a step costs one dispatch and reads its operands without further tests. The rest read their
+// operands by kind and go through the function tables with the function in Table.
+enum TStepCode : std::uint8_t {
+  scAdd = 0, scSubtract = 16, scMultiply = 32, scDivide = 48,
+  scLoad = 64, scZeroPlus = 68, scZeroMinus = 72, scSin = 76, scCos = 80,
+  scHeaviside = 84, scFunction, scLess, scMore, scAnd, scLogical, scPower, scBesJnu, scSpecial, scArray, scMatrix
+};
+
+// 0 + t and 0 - t as a sum's first term: exact without arithmetic except for zeros and NaNs, which
+// take the sum itself for their sign and payload. Neither can raise a fault.
+[[gnu::noinline]] TFloat SumFromZero(TFloat t, bool minus) { return minus ? 0.0 - t : 0.0 + t; }
+inline TFloat ZeroPlus(TFloat t) {
+  if (__builtin_expect(std::fabs(t) > 0, 1)) return t;
+  return SumFromZero(t, false);
+}
+inline TFloat ZeroMinus(TFloat t) {
+  if (__builtin_expect(std::fabs(t) > 0, 1)) return -t;
+  return SumFromZero(t, true);
+}
+
+bool IsLeafOperation(const TFormulaOperation& o) {
+  return o.Typ == otValue && (o.Value.Typ == vtValue || o.Value.Typ == vtConst || o.Value.Typ == vtVariable);
+}
+bool IsNumberLeaf(const TFormulaOperation& o) {
+  return o.Typ == otValue && (o.Value.Typ == vtValue || o.Value.Typ == vtConst);
+}
+
+std::int64_t ResultOffset(std::int32_t k) {
+  return static_cast<std::int64_t>(k) * static_cast<std::int64_t>(sizeof(TFormulaOperation)) +
+         static_cast<std::int64_t>(offsetof(TFormulaOperation, Result));
+}
+std::int64_t VariableOffset(std::int32_t k) {
+  static const std::int64_t value = [] {
+    TVariable v;
+    return static_cast<std::int64_t>(reinterpret_cast<const char*>(&v.Value) - reinterpret_cast<const char*>(&v));
+  }();
+  return static_cast<std::int64_t>(k) * static_cast<std::int64_t>(sizeof(TVariable)) + value;
+}
+
+// Builds the steps; false leaves the formula to the operation list (operands that the compiler
+// never makes: out of order or out of range, undefined operations, unknown kinds).
+bool BuildProgram(TFormula& formula, std::int32_t count) {
+  TFormulaOperations& ops = formula.Operations;
+  TFormulaProgram& p = formula.Program;
+  auto valid = [count](std::int32_t k, std::int32_t user) { return k > user && k < count; };
+  // How often each leaf is read in place; a leaf that nobody reads gets a step of its own.
+  std::vector<int> uses(static_cast<std::size_t>(count), 0);
+  auto use = [&](std::int32_t k, std::int32_t user) {
+    if (valid(k, user) && IsLeafOperation(ops[k])) ++uses[k];
+  };
+  for (std::int32_t i = 0; i < count; ++i) {
+    const TFormulaOperation& o = ops[i];
+    const bool binary = o.Typ == otAlgebraic || o.Typ == otLogical || o.Typ == otPower;
+    const bool item = o.Typ == otValue && (o.Value.Typ == vtArray || o.Value.Typ == vtMatrix);
+    if (binary || item) use(o.Value.index1, i);
+    if (binary || (item && o.Value.Typ == vtMatrix)) use(o.Value.index2, i);
+    if (o.Typ == otFunction) use(i + 1, i);
+    if (o.Typ == otSpecFunction)
+      for (std::size_t k = 0; k < o.SpecialFunction.indexes.size() && k < 3; ++k) use(o.SpecialFunction.indexes[k], i);
+  }
+  std::int32_t previous = -1;
+  auto operand = [&](std::int32_t k, std::int32_t user, TFormulaOperand& x) {
+    if (!valid(k, user)) return false;
+    const TFormulaOperation& o = ops[k];
+    if (IsNumberLeaf(o)) {
+      x.Kind = okNumber;
+      x.Value = o.Value.Value;
+    } else if (IsLeafOperation(o)) {
+      if (o.Value.index < 0) return false;
+      x.Kind = okVariable;
+      x.Offset = VariableOffset(o.Value.index);
+      x.LeafOffset = ResultOffset(k);
+      p.LastVariable = std::max(p.LastVariable, o.Value.index);
+    } else {
+      x.Kind = k == previous ? okPrevious : okResult;
+      x.Offset = ResultOffset(k);
+    }
+    return true;
+  };
+  for (std::int32_t i = count - 1; i >= 0; --i) {
+    TFormulaOperation& o = ops[i];
+    TFormulaStep s;
+    s.Target = ResultOffset(i);
+    bool ok = true;
+    int code = -1;
+    switch (o.Typ) {
+      case otValue:
+        switch (o.Value.Typ) {
+          case vtValue:
+          case vtConst:
+          case vtVariable:
+            if (IsNumberLeaf(o)) o.Result = o.Value.Value;  // it never changes: written once here
+            if (uses[i] > 0) continue;                        // read in place by its users
+            code = scLoad;
+            ok = operand(i, i - 1, s.A);
+            break;
+          case vtArray:
+            code = scArray;
+            s.Table = o.Value.index;
+            ok = o.Value.index >= 0 && operand(o.Value.index1, i, s.A);
+            p.LastArray = std::max(p.LastArray, o.Value.index);
+            break;
+          case vtMatrix:
+            code = scMatrix;
+            s.Table = o.Value.index;
+            ok = o.Value.index >= 0 && operand(o.Value.index1, i, s.A) && operand(o.Value.index2, i, s.B);
+            p.LastMatrix = std::max(p.LastMatrix, o.Value.index);
+            break;
+          default: ok = false; break;
+        }
+        break;
+      case otAlgebraic: {
+        const std::int32_t l = o.Value.index1;
+        const bool fromZero = (o.Algebraic == aoSum || o.Algebraic == aoDifference) && valid(l, i) &&
+                              IsNumberLeaf(ops[l]) && ops[l].Value.Value == 0 && !std::signbit(ops[l].Value.Value);
+        if (fromZero) {
+          code = o.Algebraic == aoSum ? scZeroPlus : scZeroMinus;
+          ok = operand(o.Value.index2, i, s.A);
+          break;
+        }
+        switch (o.Algebraic) {
+          case aoSum: code = scAdd; break;
+          case aoDifference: code = scSubtract; break;
+          case aoProduct: code = scMultiply; break;
+          case aoDivision: code = scDivide; break;
+          default: ok = false; break;
+        }
+        ok = ok && operand(l, i, s.A) && operand(o.Value.index2, i, s.B);
+        break;
+      }
+      case otFunction:
+        code = o.StandardFunction == sfSin         ? scSin
+               : o.StandardFunction == sfCos       ? scCos
+               : o.StandardFunction == sfHeaviside ? scHeaviside
+                                                   : scFunction;
+        s.Table = o.StandardFunction;
+        ok = operand(i + 1, i, s.A);
+        break;
+      case otSpecFunction: {
+        const TIntArray& ix = o.SpecialFunction.indexes;
+        s.Count = static_cast<std::uint8_t>(std::min<std::size_t>(ix.size(), 3));
+        s.Table = o.SpecialFunction.SpecialFunction;
+        code = s.Table == spfBesJnu && s.Count == 2 ? scBesJnu : scSpecial;
+        TFormulaOperand* args[3] = {&s.A, &s.B, &s.C};
+        for (std::size_t k = 0; k < s.Count && ok; ++k) ok = operand(ix[k], i, *args[k]);
+        break;
+      }
+      case otLogical:
+        code = o.Logical == boLess ? scLess : o.Logical == boMore ? scMore : o.Logical == boAnd ? scAnd : scLogical;
+        s.Table = o.Logical;
+        ok = operand(o.Value.index1, i, s.A) && operand(o.Value.index2, i, s.B);
+        break;
+      case otPower:
+        code = scPower;
+        ok = operand(o.Value.index1, i, s.A) && operand(o.Value.index2, i, s.B);
+        break;
+      default: ok = false; break;
+    }
+    if (!ok) return false;
+    if (code < scLoad) code += 4 * s.A.Kind + s.B.Kind;
+    else if (code < scHeaviside) code += s.A.Kind;
+    s.Code = static_cast<std::uint8_t>(code);
+    p.Steps.push_back(s);
+    previous = i;
+  }
+  return true;
+}
+
+// An operand of a kind known where the step code is read.
+template <int Kind>
+inline TFloat Fetch(const TFormulaOperand& x, TFloat last, char* results, const char* variables) {
+  if constexpr (Kind == okPrevious) {
+    return last;
+  } else if constexpr (Kind == okResult) {
+    return *reinterpret_cast<const TFloat*>(results + x.Offset);
+  } else if constexpr (Kind == okNumber) {
+    return x.Value;
+  } else {
+    const TFloat v = *reinterpret_cast<const TFloat*>(variables + x.Offset);
+    *reinterpret_cast<TFloat*>(results + x.LeafOffset) = v;
+    return v;
+  }
+}
+
+#define VELTRA_STEP1(base, ka, expr)                         \
+  case (base) + (ka): {                                      \
+    const TFloat x = Fetch<ka>(s.A, last, results, table); \
+    r = (expr);                                              \
+    break;                                                   \
+  }
+#define VELTRA_UNARY(base, expr) \
+  VELTRA_STEP1(base, 0, expr) VELTRA_STEP1(base, 1, expr) VELTRA_STEP1(base, 2, expr) VELTRA_STEP1(base, 3, expr)
+#define VELTRA_STEP2(base, ka, kb, expr)                     \
+  case (base) + 4 * (ka) + (kb): {                           \
+    const TFloat x = Fetch<ka>(s.A, last, results, table); \
+    const TFloat y = Fetch<kb>(s.B, last, results, table); \
+    r = (expr);                                              \
+    break;                                                   \
+  }
+#define VELTRA_BINARY_A(base, ka, expr)                                                                  \
+  VELTRA_STEP2(base, ka, 0, expr) VELTRA_STEP2(base, ka, 1, expr) VELTRA_STEP2(base, ka, 2, expr) \
+      VELTRA_STEP2(base, ka, 3, expr)
+#define VELTRA_BINARY(base, expr)                                                                        \
+  VELTRA_BINARY_A(base, 0, expr) VELTRA_BINARY_A(base, 1, expr) VELTRA_BINARY_A(base, 2, expr) \
+      VELTRA_BINARY_A(base, 3, expr)
+
+// Runs the steps: the same operations in the same order as the operation list, with the leaves read
+// in place and the previous result kept in a register.
+TFloat RunProgram(const TFormulaProgram& program, TFormulaOperation* ops, const TVariable* variables,
+                  const TNamedArray* arrays, const TNamedMatrix* matrices) {
+  char* const results = reinterpret_cast<char*>(ops);
+  const char* const table = reinterpret_cast<const char*>(variables);
+  TFloat last = 0;
+  auto value = [&](const TFormulaOperand& x) -> TFloat {
+    switch (x.Kind) {
+      case okPrevious: return Fetch<okPrevious>(x, last, results, table);
+      case okResult: return Fetch<okResult>(x, last, results, table);
+      case okNumber: return Fetch<okNumber>(x, last, results, table);
+      default: return Fetch<okVariable>(x, last, results, table);
+    }
+  };
+  for (const TFormulaStep& s : program.Steps) {
+    TFloat r;
+    switch (s.Code) {
+      VELTRA_BINARY(scAdd, Add(x, y))
+      VELTRA_BINARY(scSubtract, Sub(x, y))
+      VELTRA_BINARY(scMultiply, Mul(x, y))
+      VELTRA_BINARY(scDivide, Div(x, y))
+      VELTRA_UNARY(scLoad, x)
+      VELTRA_UNARY(scZeroPlus, ZeroPlus(x))
+      VELTRA_UNARY(scZeroMinus, ZeroMinus(x))
+      VELTRA_UNARY(scSin, Checked(std::sin(x), x))
+      VELTRA_UNARY(scCos, Checked(std::cos(x), x))
+      case scHeaviside: {
+        const TFloat x = value(s.A);
+        Ordered(x);
+        r = Heaviside(x);
+        break;
+      }
+      case scFunction: r = StandardFunctionValue(static_cast<TStandardFunction>(s.Table), value(s.A)); break;
+      case scLess:
+      case scMore: {
+        const TFloat a = value(s.A), b = value(s.B);
+        Ordered(a);
+        Ordered(b);
+        r = (s.Code == scLess ? a < b : a > b) ? 1 : 0;
+        break;
+      }
+      case scAnd: {
+        const TFloat a = value(s.A), b = value(s.B);
+        r = IsTrueValue(a) && IsTrueValue(b) ? 1 : 0;
+        break;
+      }
+      case scLogical: {
+        const TFloat a = value(s.A), b = value(s.B);
+        r = BooleanFunctionValue(a, b, static_cast<TBooleanOperator>(s.Table));
+        break;
+      }
+      case scPower: {
+        const TFloat a = value(s.A), b = value(s.B);
+        r = PowerValue(a, b);
+        break;
+      }
+      case scBesJnu: {
+        const TFloat nu = value(s.A), x = value(s.B);
+        r = CallLibrary([&] { return BesJnu(nu, x); });
+        break;
+      }
+      case scSpecial: {
+        const TFloat args[3] = {value(s.A), value(s.B), value(s.C)};
+        r = SpecialFromArguments(static_cast<TSpecialFunction>(s.Table), args, s.Count);
+        break;
+      }
+      case scArray: r = ArrayElement(arrays[s.Table], value(s.A)); break;
+      case scMatrix: {
+        const TFloat row = value(s.A), column = value(s.B);
+        r = MatrixElement(matrices[s.Table], row, column);
+        break;
+      }
+      default: r = NaN; break;
+    }
+    *reinterpret_cast<TFloat*>(results + s.Target) = r;
+    last = r;
+  }
+  return last;
+}
+
+#undef VELTRA_BINARY
+#undef VELTRA_BINARY_A
+#undef VELTRA_STEP2
+#undef VELTRA_UNARY
+#undef VELTRA_STEP1
 
 // ---- Direct evaluation -------------------------------------------------------------------------
 
@@ -361,8 +659,31 @@ TFloat EvaluateFormulaText(const std::string& text, const TVariables& variables,
   return e.Value(text, 0);
 }
 
+void PrepareFormula(TFormula& formula) {
+  TFormulaProgram& p = formula.Program;
+  p.Steps.clear();
+  p.LastVariable = p.LastArray = p.LastMatrix = -1;
+  p.Number = -1;
+  const std::int32_t count = std::min<std::int32_t>(formula.Number,
+                                                    static_cast<std::int32_t>(formula.Operations.size()));
+  if (count <= 0 || !BuildProgram(formula, count)) {
+    p.Steps.clear();
+    return;
+  }
+  p.Number = formula.Number;
+  p.Length = formula.Operations.size();
+}
+
 TFloat EvaluateFormula(TFormula& formula, const TVariables& variables, const TNamedArrays& arrays,
                        const TNamedMatrices& matrices) {
+  const TFormulaProgram& p = formula.Program;
+  // Table positions beyond the current tables leave the formula to the operation list, which
+  // gives NaN for them.
+  if (p.Number == formula.Number && p.Length == formula.Operations.size() && !p.Steps.empty() &&
+      static_cast<std::int64_t>(p.LastVariable) < static_cast<std::int64_t>(variables.size()) &&
+      static_cast<std::int64_t>(p.LastArray) < static_cast<std::int64_t>(arrays.size()) &&
+      static_cast<std::int64_t>(p.LastMatrix) < static_cast<std::int64_t>(matrices.size()))
+    return RunProgram(p, formula.Operations.data(), variables.data(), arrays.data(), matrices.data());
   TFormulaOperation* ops = formula.Operations.data();
   const std::int32_t count = std::min<std::int32_t>(formula.Number,
                                                     static_cast<std::int32_t>(formula.Operations.size()));

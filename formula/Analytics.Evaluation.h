@@ -19,6 +19,9 @@ TFloat EvaluateFormulaText(const std::string& text, const TVariables& variables,
 TFloat EvaluateFormula(TFormula& formula, const TVariables& variables, const TNamedArrays& arrays,
                        const TNamedMatrices& matrices);
 
+// Derives formula.Program from its operations (see TFormulaProgram); CompileFormula calls it.
+void PrepareFormula(TFormula& formula);
+
 TFloat StandardFunctionValue(TStandardFunction function, TFloat x);
 TFloat BooleanFunctionValue(TFloat a, TFloat b, TBooleanOperator op);
 TFloat SpecialFunctionValue(TSpecialFunction kind, TFloat first, TFloat second, TFloat x);

@@ -246,6 +246,88 @@ TEST(FormulaValues, StaleCompiledFormulaGivesNaNAfterTheTablesShrank) {
   EXPECT_TRUE(std::isnan(EvaluateFormula(fa, t.variables, t.arrays, t.matrices)));
 }
 
+// A sum starts from 0, so its sign of zero and its NaNs are those of 0 + t and 0 - t, whatever
+// shortcut the compiled form takes for them.
+TEST(FormulaValues, SignedZerosAndNaNsOfSumsAgreeBitForBit) {
+  const double negativeZero = 0.0 * -2.0;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* text;
+    double expected;  // computed here by the rule of the language
+  } cases[] = {
+      {"z*y", negativeZero},           {"+z*y", 0.0 + negativeZero},   {"-z*y", 0.0 - negativeZero},
+      {"-z", 0.0 - 0.0},               {"x-x", (0.0 + 0.5) - 0.5},     {"-x", -0.5},
+      {"-nan", 0.0 - nan},             {"+nan", 0.0 + nan},            {"-(-nan)", 0.0 - (0.0 - nan)},
+      {"-z*y-z*y", (0.0 - negativeZero) - negativeZero},
+  };
+  Tables t = Sample();
+  t.variables[2].Value = nan;
+  for (const auto& c : cases) {
+    bool ok;
+    const double compiled = t.Compiled(c.text, ok);
+    ASSERT_TRUE(ok) << c.text;
+    EXPECT_EQ(Bits(compiled), Bits(c.expected)) << c.text;
+    EXPECT_EQ(Bits(t.Direct(c.text)), Bits(c.expected)) << c.text;
+  }
+}
+
+// Operation lists written by hand: evaluated as they stand, also where they hold what the compiler
+// never writes, and again after the list was changed.
+TEST(FormulaValues, HandWrittenOperationListsEvaluateAsWritten) {
+  Tables t = Sample();
+  auto value = [](TValueType typ, double v, std::int32_t index = -1) {
+    TFormulaOperation op;
+    op.Typ = otValue;
+    op.Value.Typ = typ;
+    op.Value.Value = v;
+    op.Value.index = index;
+    return op;
+  };
+  auto binary = [](TAlgebraicOperation a, std::int32_t l, std::int32_t r) {
+    TFormulaOperation op;
+    op.Typ = otAlgebraic;
+    op.Algebraic = a;
+    op.Value.index1 = l;
+    op.Value.index2 = r;
+    return op;
+  };
+  // x * 3 - 1, listed by hand without preparing.
+  TFormula f;
+  AppendFormulaOperation(binary(aoDifference, 1, 4), f);
+  AppendFormulaOperation(binary(aoProduct, 2, 3), f);
+  AppendFormulaOperation(value(vtVariable, NaN, 0), f);
+  AppendFormulaOperation(value(vtValue, 3), f);
+  AppendFormulaOperation(value(vtValue, 1), f);
+  f.Number = 5;
+  EXPECT_EQ(EvaluateFormula(f, t.variables, t.arrays, t.matrices), 0.5);
+  PrepareFormula(f);
+  EXPECT_EQ(EvaluateFormula(f, t.variables, t.arrays, t.matrices), 0.5);
+  EXPECT_EQ(f.Operations[2].Result, 0.5);  // every operation keeps its value
+  EXPECT_EQ(f.Operations[1].Result, 1.5);
+
+  // Grown after preparing: the longer list is what counts.
+  f.Operations[0].Value.index2 = 5;
+  AppendFormulaOperation(value(vtValue, 2), f);
+  f.Number = 6;
+  EXPECT_EQ(EvaluateFormula(f, t.variables, t.arrays, t.matrices), -0.5);
+
+  // An operand outside the list is NaN; an undefined operation keeps the Result it holds.
+  TFormula g;
+  AppendFormulaOperation(binary(aoSum, 1, 7), g);
+  AppendFormulaOperation(value(vtValue, 1), g);
+  g.Number = 2;
+  PrepareFormula(g);
+  EXPECT_TRUE(std::isnan(EvaluateFormula(g, t.variables, t.arrays, t.matrices)));
+  TFormula h;
+  AppendFormulaOperation(binary(aoProduct, 1, 2), h);
+  AppendFormulaOperation(value(vtValue, 4), h);
+  AppendFormulaOperation(TFormulaOperation{}, h);
+  h.Operations[2].Result = 2.5;
+  h.Number = 3;
+  PrepareFormula(h);
+  EXPECT_EQ(EvaluateFormula(h, t.variables, t.arrays, t.matrices), 10);
+}
+
 TEST(FormulaValues, DeepNestingGivesNaNInDirectEvaluation) {
   Tables t;
   t.variables = {{"x", 1}};
