@@ -136,9 +136,10 @@ struct TFormulaStep {
 };
 struct TFormulaProgram {
   std::vector<TFormulaStep> Steps;
-  std::int32_t Number = -1;  // Number and the list length that the steps were derived from
+  std::int32_t Number = -1;  // Number and the list length (in bytes) that the steps were derived from
   std::size_t Length = 0;
   std::int32_t LastVariable = -1, LastArray = -1, LastMatrix = -1;  // highest table positions read
+  std::size_t VariableBytes = 0, ArrayBytes = 0, MatrixBytes = 0;   // the table lengths they need
 };
 
 struct TFormula {

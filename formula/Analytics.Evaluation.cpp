@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include "FloatFaults.h"
 #include "Harmonex.h"
@@ -66,6 +67,17 @@ inline TFloat Exp(TFloat x) { return Checked(std::exp(x), x); }
 inline void Ordered(TFloat a) {
   if (std::isnan(a)) RaiseInvalid();
 }
+// less(a:b) as 1 or 0, both operands tested (a first).
+inline TFloat Less(TFloat a, TFloat b) {
+  Ordered(a);
+  Ordered(b);
+  return a < b ? 1 : 0;
+}
+// The step function; NaN is a fault, as in every ordered test.
+inline TFloat OrderedHeaviside(TFloat x) {
+  Ordered(x);
+  return Heaviside(x);
+}
 
 TFloat ArcSinhPositive(TFloat x) { return Ln(Add(x, Sqrt(Add(Mul(x, x), 1)))); }
 
@@ -89,11 +101,11 @@ inline TFloat CallLibrary(F f) {
 // ---- Element access ----------------------------------------------------------------------------
 
 // Element k of a named array, NaN out of range (checked against the storage as well as mi1).
-inline TFloat ArrayElement(const TNamedArray& a, TFloat index) {
-  std::int64_t k = RoundToInt64(index);
+inline TFloat ArrayItem(const TNamedArray& a, std::int64_t k) {
   if (k < 0 || k > a.mi1 || static_cast<std::uint64_t>(k) >= a.A.size()) return NaN;
   return a.A[static_cast<std::size_t>(k)];
 }
+inline TFloat ArrayElement(const TNamedArray& a, TFloat index) { return ArrayItem(a, RoundToInt64(index)); }
 inline TFloat MatrixElement(const TNamedMatrix& m, TFloat row, TFloat column) {
   std::int64_t i = RoundToInt64(row);
   std::int64_t j = RoundToInt64(column);
@@ -112,16 +124,28 @@ TFloat SpecialFromArguments(TSpecialFunction kind, const TFloat* args, std::size
   }
 }
 
+// x rounded half to even into k; false for NaN and beyond the 64-bit range.
+bool RoundsToInt64(TFloat x, std::int64_t& k) {
+  // 2^63 is exactly representable; every double below it in magnitude fits after rounding.
+  constexpr TFloat limit = 9223372036854775808.0;
+  if (std::isnan(x)) return false;
+  const TFloat r = std::nearbyint(x);  // the program keeps the default round-to-nearest-even mode
+  if (r >= limit || r < -limit) return false;
+  k = static_cast<std::int64_t>(r);
+  return true;
+}
+
 // ---- Steps of a prepared formula ---------------------------------------------------------------
 
-// The step codes of TFormulaStep::Code. Arithmetic and the frequent functions carry the kinds of
-// their operands in the code (binary: base + 4 * kind of A + kind of B; unary: base + kind of A), so
-// that a step costs one dispatch and reads its operands without further tests. The rest read their
-// operands by kind and go through the function tables with the function in Table.
+// The step codes of TFormulaStep::Code. Arithmetic, tests and the frequent functions carry the kinds
+// of their operands in the code (binary: base + 4 * kind of A + kind of B; unary: base + kind of A),
+// so that a step costs one dispatch and reads its operands without further tests. The rest read
+// their operands by kind and go through the function tables with the function in Table.
 enum TStepCode : std::uint8_t {
-  scAdd = 0, scSubtract = 16, scMultiply = 32, scDivide = 48,
-  scLoad = 64, scZeroPlus = 68, scZeroMinus = 72, scSin = 76, scCos = 80,
-  scHeaviside = 84, scFunction, scLess, scMore, scAnd, scLogical, scPower, scBesJnu, scSpecial, scArray, scMatrix
+  scAdd = 0, scSubtract = 16, scMultiply = 32, scDivide = 48, scLess = 64, scMore = 80, scAnd = 96, scBesJnu = 112,
+  scLoad = 128, scZeroPlus = 132, scZeroMinus = 136, scSin = 140, scCos = 144, scHeaviside = 148, scArray = 152,
+  scFunction = 156, scArrayAt, scLogical, scPower, scSpecial, scMatrix,
+  scEnd  // after the last step
 };
 
 // 0 + t and 0 - t as a sum's first term: exact without arithmetic except for zeros and NaNs, which
@@ -136,12 +160,10 @@ inline TFloat ZeroMinus(TFloat t) {
   return SumFromZero(t, true);
 }
 
-bool IsLeafOperation(const TFormulaOperation& o) {
-  return o.Typ == otValue && (o.Value.Typ == vtValue || o.Value.Typ == vtConst || o.Value.Typ == vtVariable);
-}
 bool IsNumberLeaf(const TFormulaOperation& o) {
   return o.Typ == otValue && (o.Value.Typ == vtValue || o.Value.Typ == vtConst);
 }
+bool IsVariableLeaf(const TFormulaOperation& o) { return o.Typ == otValue && o.Value.Typ == vtVariable; }
 
 std::int64_t ResultOffset(std::int32_t k) {
   return static_cast<std::int64_t>(k) * static_cast<std::int64_t>(sizeof(TFormulaOperation)) +
@@ -161,13 +183,42 @@ bool BuildProgram(TFormula& formula, std::int32_t count) {
   TFormulaOperations& ops = formula.Operations;
   TFormulaProgram& p = formula.Program;
   auto valid = [count](std::int32_t k, std::int32_t user) { return k > user && k < count; };
+  // Values that every evaluation gives alike: numbers and constants, and sums, differences,
+  // products and quotients of them that come out finite from finite operands (no fault, and the same
+  // arithmetic as at evaluation, under the program's one rounding mode).
+  std::vector<char> known(static_cast<std::size_t>(count), 0);
+  std::vector<TFloat> knownValue(static_cast<std::size_t>(count), 0);
+  for (std::int32_t i = count - 1; i >= 0; --i) {
+    const TFormulaOperation& o = ops[i];
+    if (IsNumberLeaf(o)) {
+      known[i] = 1;
+      knownValue[i] = o.Value.Value;
+      continue;
+    }
+    const std::int32_t l = o.Value.index1, r = o.Value.index2;
+    if (o.Typ != otAlgebraic || !valid(l, i) || !valid(r, i) || !known[l] || !known[r]) continue;
+    const TFloat a = knownValue[l], b = knownValue[r];
+    TFloat v;
+    switch (o.Algebraic) {
+      case aoSum: v = a + b; break;
+      case aoDifference: v = a - b; break;
+      case aoProduct: v = a * b; break;
+      case aoDivision: v = b != 0 ? a / b : NaN; break;
+      default: v = NaN; break;
+    }
+    if (!std::isfinite(v) || !std::isfinite(a) || !std::isfinite(b)) continue;
+    known[i] = 1;
+    knownValue[i] = v;
+  }
+  auto leaf = [&](std::int32_t k) { return known[k] || IsVariableLeaf(ops[k]); };
   // How often each leaf is read in place; a leaf that nobody reads gets a step of its own.
   std::vector<int> uses(static_cast<std::size_t>(count), 0);
   auto use = [&](std::int32_t k, std::int32_t user) {
-    if (valid(k, user) && IsLeafOperation(ops[k])) ++uses[k];
+    if (valid(k, user) && leaf(k)) ++uses[k];
   };
   for (std::int32_t i = 0; i < count; ++i) {
     const TFormulaOperation& o = ops[i];
+    if (known[i]) continue;  // its operands are not read at all
     const bool binary = o.Typ == otAlgebraic || o.Typ == otLogical || o.Typ == otPower;
     const bool item = o.Typ == otValue && (o.Value.Typ == vtArray || o.Value.Typ == vtMatrix);
     if (binary || item) use(o.Value.index1, i);
@@ -180,10 +231,10 @@ bool BuildProgram(TFormula& formula, std::int32_t count) {
   auto operand = [&](std::int32_t k, std::int32_t user, TFormulaOperand& x) {
     if (!valid(k, user)) return false;
     const TFormulaOperation& o = ops[k];
-    if (IsNumberLeaf(o)) {
+    if (known[k]) {
       x.Kind = okNumber;
-      x.Value = o.Value.Value;
-    } else if (IsLeafOperation(o)) {
+      x.Value = knownValue[k];
+    } else if (IsVariableLeaf(o)) {
       if (o.Value.index < 0) return false;
       x.Kind = okVariable;
       x.Offset = VariableOffset(o.Value.index);
@@ -201,23 +252,29 @@ bool BuildProgram(TFormula& formula, std::int32_t count) {
     s.Target = ResultOffset(i);
     bool ok = true;
     int code = -1;
-    switch (o.Typ) {
+    if (known[i] || IsVariableLeaf(o)) {
+      // A known value never changes: its Result is written once here and its users read it in
+      // place, as they read a variable that some user reads. The formula's own value is a step.
+      if (known[i]) o.Result = knownValue[i];
+      if (i > 0 && (known[i] || uses[i] > 0)) continue;
+      code = scLoad;
+      ok = operand(i, i - 1, s.A);
+    } else switch (o.Typ) {
       case otValue:
         switch (o.Value.Typ) {
-          case vtValue:
-          case vtConst:
-          case vtVariable:
-            if (IsNumberLeaf(o)) o.Result = o.Value.Value;  // it never changes: written once here
-            if (uses[i] > 0) continue;                        // read in place by its users
-            code = scLoad;
-            ok = operand(i, i - 1, s.A);
-            break;
-          case vtArray:
+          case vtArray: {
             code = scArray;
             s.Table = o.Value.index;
             ok = o.Value.index >= 0 && operand(o.Value.index1, i, s.A);
             p.LastArray = std::max(p.LastArray, o.Value.index);
+            // A fixed index is rounded once; one that would raise is left to every evaluation.
+            std::int64_t k;
+            if (ok && s.A.Kind == okNumber && RoundsToInt64(s.A.Value, k)) {
+              code = scArrayAt;
+              s.A.Offset = k;
+            }
             break;
+          }
           case vtMatrix:
             code = scMatrix;
             s.Table = o.Value.index;
@@ -229,8 +286,8 @@ bool BuildProgram(TFormula& formula, std::int32_t count) {
         break;
       case otAlgebraic: {
         const std::int32_t l = o.Value.index1;
-        const bool fromZero = (o.Algebraic == aoSum || o.Algebraic == aoDifference) && valid(l, i) &&
-                              IsNumberLeaf(ops[l]) && ops[l].Value.Value == 0 && !std::signbit(ops[l].Value.Value);
+        const bool fromZero = (o.Algebraic == aoSum || o.Algebraic == aoDifference) && valid(l, i) && known[l] &&
+                              knownValue[l] == 0 && !std::signbit(knownValue[l]);
         if (fromZero) {
           code = o.Algebraic == aoSum ? scZeroPlus : scZeroMinus;
           ok = operand(o.Value.index2, i, s.A);
@@ -276,11 +333,14 @@ bool BuildProgram(TFormula& formula, std::int32_t count) {
     }
     if (!ok) return false;
     if (code < scLoad) code += 4 * s.A.Kind + s.B.Kind;
-    else if (code < scHeaviside) code += s.A.Kind;
+    else if (code < scFunction) code += s.A.Kind;
     s.Code = static_cast<std::uint8_t>(code);
     p.Steps.push_back(s);
     previous = i;
   }
+  TFormulaStep end;
+  end.Code = scEnd;
+  p.Steps.push_back(end);
   return true;
 }
 
@@ -300,35 +360,53 @@ inline TFloat Fetch(const TFormulaOperand& x, TFloat last, char* results, const 
   }
 }
 
-#define VELTRA_STEP1(base, ka, expr)                         \
-  case (base) + (ka): {                                      \
-    const TFloat x = Fetch<ka>(s.A, last, results, table); \
-    r = (expr);                                              \
-    break;                                                   \
+// The steps run as threaded code: every step ends in a jump of its own to the next step's code.
+#define VELTRA_NEXT                                    \
+  *reinterpret_cast<TFloat*>(results + s->Target) = r; \
+  last = r;                                            \
+  ++s;                                                 \
+  goto* codes[s->Code]
+#define VELTRA_STEP1(name, ka, expr)                          \
+  name##_##ka : {                                             \
+    const TFloat x = Fetch<ka>(s->A, last, results, table); \
+    r = (expr);                                               \
+    VELTRA_NEXT;                                              \
   }
-#define VELTRA_UNARY(base, expr) \
-  VELTRA_STEP1(base, 0, expr) VELTRA_STEP1(base, 1, expr) VELTRA_STEP1(base, 2, expr) VELTRA_STEP1(base, 3, expr)
-#define VELTRA_STEP2(base, ka, kb, expr)                     \
-  case (base) + 4 * (ka) + (kb): {                           \
-    const TFloat x = Fetch<ka>(s.A, last, results, table); \
-    const TFloat y = Fetch<kb>(s.B, last, results, table); \
-    r = (expr);                                              \
-    break;                                                   \
+#define VELTRA_UNARY(name, expr) \
+  VELTRA_STEP1(name, 0, expr) VELTRA_STEP1(name, 1, expr) VELTRA_STEP1(name, 2, expr) VELTRA_STEP1(name, 3, expr)
+#define VELTRA_STEP2(name, ka, kb, expr)                      \
+  name##_##ka##_##kb : {                                      \
+    const TFloat x = Fetch<ka>(s->A, last, results, table); \
+    const TFloat y = Fetch<kb>(s->B, last, results, table); \
+    r = (expr);                                               \
+    VELTRA_NEXT;                                              \
   }
-#define VELTRA_BINARY_A(base, ka, expr)                                                                  \
-  VELTRA_STEP2(base, ka, 0, expr) VELTRA_STEP2(base, ka, 1, expr) VELTRA_STEP2(base, ka, 2, expr) \
-      VELTRA_STEP2(base, ka, 3, expr)
-#define VELTRA_BINARY(base, expr)                                                                        \
-  VELTRA_BINARY_A(base, 0, expr) VELTRA_BINARY_A(base, 1, expr) VELTRA_BINARY_A(base, 2, expr) \
-      VELTRA_BINARY_A(base, 3, expr)
+#define VELTRA_BINARY_A(name, ka, expr)                                                                \
+  VELTRA_STEP2(name, ka, 0, expr) VELTRA_STEP2(name, ka, 1, expr) VELTRA_STEP2(name, ka, 2, expr) \
+      VELTRA_STEP2(name, ka, 3, expr)
+#define VELTRA_BINARY(name, expr)                                                                      \
+  VELTRA_BINARY_A(name, 0, expr) VELTRA_BINARY_A(name, 1, expr) VELTRA_BINARY_A(name, 2, expr) \
+      VELTRA_BINARY_A(name, 3, expr)
+#define VELTRA_CODES1(name) &&name##_0, &&name##_1, &&name##_2, &&name##_3
+#define VELTRA_CODES2_A(name, ka) &&name##_##ka##_0, &&name##_##ka##_1, &&name##_##ka##_2, &&name##_##ka##_3
+#define VELTRA_CODES2(name) \
+  VELTRA_CODES2_A(name, 0), VELTRA_CODES2_A(name, 1), VELTRA_CODES2_A(name, 2), VELTRA_CODES2_A(name, 3)
 
 // Runs the steps: the same operations in the same order as the operation list, with the leaves read
 // in place and the previous result kept in a register.
 TFloat RunProgram(const TFormulaProgram& program, TFormulaOperation* ops, const TVariable* variables,
                   const TNamedArray* arrays, const TNamedMatrix* matrices) {
+  // In the order of TStepCode.
+  static const void* const codes[] = {
+      VELTRA_CODES2(add),   VELTRA_CODES2(subtract), VELTRA_CODES2(multiply), VELTRA_CODES2(divide),
+      VELTRA_CODES2(less),  VELTRA_CODES2(more),     VELTRA_CODES2(both),     VELTRA_CODES2(besselJ),
+      VELTRA_CODES1(load),  VELTRA_CODES1(zeroPlus), VELTRA_CODES1(zeroMinus), VELTRA_CODES1(sine),
+      VELTRA_CODES1(cosine), VELTRA_CODES1(heaviside), VELTRA_CODES1(array), &&function, &&arrayAt, &&logical,
+      &&power, &&special, &&matrix, &&end};
+  static_assert(sizeof(codes) / sizeof(codes[0]) == scEnd + 1);
   char* const results = reinterpret_cast<char*>(ops);
   const char* const table = reinterpret_cast<const char*>(variables);
-  TFloat last = 0;
+  TFloat last = 0, r;
   auto value = [&](const TFormulaOperand& x) -> TFloat {
     switch (x.Kind) {
       case okPrevious: return Fetch<okPrevious>(x, last, results, table);
@@ -337,77 +415,63 @@ TFloat RunProgram(const TFormulaProgram& program, TFormulaOperation* ops, const 
       default: return Fetch<okVariable>(x, last, results, table);
     }
   };
-  for (const TFormulaStep& s : program.Steps) {
-    TFloat r;
-    switch (s.Code) {
-      VELTRA_BINARY(scAdd, Add(x, y))
-      VELTRA_BINARY(scSubtract, Sub(x, y))
-      VELTRA_BINARY(scMultiply, Mul(x, y))
-      VELTRA_BINARY(scDivide, Div(x, y))
-      VELTRA_UNARY(scLoad, x)
-      VELTRA_UNARY(scZeroPlus, ZeroPlus(x))
-      VELTRA_UNARY(scZeroMinus, ZeroMinus(x))
-      VELTRA_UNARY(scSin, Checked(std::sin(x), x))
-      VELTRA_UNARY(scCos, Checked(std::cos(x), x))
-      case scHeaviside: {
-        const TFloat x = value(s.A);
-        Ordered(x);
-        r = Heaviside(x);
-        break;
-      }
-      case scFunction: r = StandardFunctionValue(static_cast<TStandardFunction>(s.Table), value(s.A)); break;
-      case scLess:
-      case scMore: {
-        const TFloat a = value(s.A), b = value(s.B);
-        Ordered(a);
-        Ordered(b);
-        r = (s.Code == scLess ? a < b : a > b) ? 1 : 0;
-        break;
-      }
-      case scAnd: {
-        const TFloat a = value(s.A), b = value(s.B);
-        r = IsTrueValue(a) && IsTrueValue(b) ? 1 : 0;
-        break;
-      }
-      case scLogical: {
-        const TFloat a = value(s.A), b = value(s.B);
-        r = BooleanFunctionValue(a, b, static_cast<TBooleanOperator>(s.Table));
-        break;
-      }
-      case scPower: {
-        const TFloat a = value(s.A), b = value(s.B);
-        r = PowerValue(a, b);
-        break;
-      }
-      case scBesJnu: {
-        const TFloat nu = value(s.A), x = value(s.B);
-        r = CallLibrary([&] { return BesJnu(nu, x); });
-        break;
-      }
-      case scSpecial: {
-        const TFloat args[3] = {value(s.A), value(s.B), value(s.C)};
-        r = SpecialFromArguments(static_cast<TSpecialFunction>(s.Table), args, s.Count);
-        break;
-      }
-      case scArray: r = ArrayElement(arrays[s.Table], value(s.A)); break;
-      case scMatrix: {
-        const TFloat row = value(s.A), column = value(s.B);
-        r = MatrixElement(matrices[s.Table], row, column);
-        break;
-      }
-      default: r = NaN; break;
-    }
-    *reinterpret_cast<TFloat*>(results + s.Target) = r;
-    last = r;
-  }
+  const TFormulaStep* s = program.Steps.data();
+  goto* codes[s->Code];
+
+  VELTRA_BINARY(add, Add(x, y))
+  VELTRA_BINARY(subtract, Sub(x, y))
+  VELTRA_BINARY(multiply, Mul(x, y))
+  VELTRA_BINARY(divide, Div(x, y))
+  VELTRA_UNARY(load, x)
+  VELTRA_UNARY(zeroPlus, ZeroPlus(x))
+  VELTRA_UNARY(zeroMinus, ZeroMinus(x))
+  VELTRA_UNARY(sine, Checked(std::sin(x), x))
+  VELTRA_UNARY(cosine, Checked(std::cos(x), x))
+  VELTRA_BINARY(less, Less(x, y))
+  VELTRA_BINARY(more, Less(y, x))
+  VELTRA_BINARY(both, IsTrueValue(x) && IsTrueValue(y) ? 1 : 0)
+  VELTRA_BINARY(besselJ, CallLibrary([x, y] { return BesJnu(x, y); }))
+  VELTRA_UNARY(heaviside, OrderedHeaviside(x))
+  VELTRA_UNARY(array, ArrayElement(arrays[s->Table], x))
+function:
+  r = StandardFunctionValue(static_cast<TStandardFunction>(s->Table), value(s->A));
+  VELTRA_NEXT;
+arrayAt:
+  r = ArrayItem(arrays[s->Table], s->A.Offset);
+  VELTRA_NEXT;
+logical : {
+  const TFloat a = value(s->A), b = value(s->B);
+  r = BooleanFunctionValue(a, b, static_cast<TBooleanOperator>(s->Table));
+  VELTRA_NEXT;
+}
+power : {
+  const TFloat a = value(s->A), b = value(s->B);
+  r = PowerValue(a, b);
+  VELTRA_NEXT;
+}
+special : {
+  const TFloat args[3] = {value(s->A), value(s->B), value(s->C)};
+  r = SpecialFromArguments(static_cast<TSpecialFunction>(s->Table), args, s->Count);
+  VELTRA_NEXT;
+}
+matrix : {
+  const TFloat row = value(s->A), column = value(s->B);
+  r = MatrixElement(matrices[s->Table], row, column);
+  VELTRA_NEXT;
+}
+end:
   return last;
 }
 
+#undef VELTRA_CODES2
+#undef VELTRA_CODES2_A
+#undef VELTRA_CODES1
 #undef VELTRA_BINARY
 #undef VELTRA_BINARY_A
 #undef VELTRA_STEP2
 #undef VELTRA_UNARY
 #undef VELTRA_STEP1
+#undef VELTRA_NEXT
 
 // ---- Direct evaluation -------------------------------------------------------------------------
 
@@ -486,12 +550,9 @@ struct DirectEvaluator {
 // ---- Rounding ----------------------------------------------------------------------------------
 
 std::int64_t RoundToInt64(TFloat x) {
-  // 2^63 is exactly representable; every double below it in magnitude fits after rounding.
-  constexpr TFloat limit = 9223372036854775808.0;
-  if (std::isnan(x)) RaiseInvalid();
-  TFloat r = std::nearbyint(x);  // the program keeps the default round-to-nearest-even mode
-  if (r >= limit || r < -limit) RaiseInvalid();
-  return static_cast<std::int64_t>(r);
+  std::int64_t k;
+  if (!RoundsToInt64(x, k)) RaiseInvalid();
+  return k;
 }
 
 std::int64_t TruncToInt64(TFloat x) {
@@ -556,9 +617,7 @@ TFloat StandardFunctionValue(TStandardFunction function, TFloat x) {
       Ordered(x);
       return x > 0 ? 1 : x < 0 ? -1 : 0;
     case sfDelta: return KroneckerDelta(x);
-    case sfHeaviside:
-      Ordered(x);
-      return Heaviside(x);
+    case sfHeaviside: return OrderedHeaviside(x);
     case sfFact: {
       // The order is a 32-bit integer: beyond it the product overflows (or is 1 below it).
       Ordered(x);
@@ -581,8 +640,8 @@ TFloat BooleanFunctionValue(TFloat a, TFloat b, TBooleanOperator op) {
     case boNone: return 0;
     case boEqual: return a == b ? 1 : 0;
     case boInEqual: return a == b ? 0 : 1;
-    case boLess: Ordered(a); Ordered(b); return a < b ? 1 : 0;
-    case boMore: Ordered(a); Ordered(b); return a > b ? 1 : 0;
+    case boLess: return Less(a, b);
+    case boMore: return Less(b, a);
     case boAnd: return IsTrueValue(a) && IsTrueValue(b) ? 1 : 0;
     case boOr: return IsTrueValue(a) || IsTrueValue(b) ? 1 : 0;
     case boXor: {
@@ -659,6 +718,17 @@ TFloat EvaluateFormulaText(const std::string& text, const TVariables& variables,
   return e.Value(text, 0);
 }
 
+namespace {
+// The length of a table in bytes: compared with a program's needs without dividing.
+template <class T>
+inline std::size_t Bytes(const std::vector<T>& v) {
+  return static_cast<std::size_t>(reinterpret_cast<const char*>(std::to_address(v.end())) -
+                                  reinterpret_cast<const char*>(v.data()));
+}
+TFloat EvaluateOperationList(TFormula& formula, const TVariables& variables, const TNamedArrays& arrays,
+                             const TNamedMatrices& matrices);
+}  // namespace
+
 void PrepareFormula(TFormula& formula) {
   TFormulaProgram& p = formula.Program;
   p.Steps.clear();
@@ -671,7 +741,10 @@ void PrepareFormula(TFormula& formula) {
     return;
   }
   p.Number = formula.Number;
-  p.Length = formula.Operations.size();
+  p.Length = Bytes(formula.Operations);
+  p.VariableBytes = static_cast<std::size_t>(p.LastVariable + 1) * sizeof(TVariable);
+  p.ArrayBytes = static_cast<std::size_t>(p.LastArray + 1) * sizeof(TNamedArray);
+  p.MatrixBytes = static_cast<std::size_t>(p.LastMatrix + 1) * sizeof(TNamedMatrix);
 }
 
 TFloat EvaluateFormula(TFormula& formula, const TVariables& variables, const TNamedArrays& arrays,
@@ -679,11 +752,19 @@ TFloat EvaluateFormula(TFormula& formula, const TVariables& variables, const TNa
   const TFormulaProgram& p = formula.Program;
   // Table positions beyond the current tables leave the formula to the operation list, which
   // gives NaN for them.
-  if (p.Number == formula.Number && p.Length == formula.Operations.size() && !p.Steps.empty() &&
-      static_cast<std::int64_t>(p.LastVariable) < static_cast<std::int64_t>(variables.size()) &&
-      static_cast<std::int64_t>(p.LastArray) < static_cast<std::int64_t>(arrays.size()) &&
-      static_cast<std::int64_t>(p.LastMatrix) < static_cast<std::int64_t>(matrices.size()))
+  if (__builtin_expect(p.Number == formula.Number && p.Length == Bytes(formula.Operations) && !p.Steps.empty() &&
+                           p.VariableBytes <= Bytes(variables) && p.ArrayBytes <= Bytes(arrays) &&
+                           p.MatrixBytes <= Bytes(matrices),
+                       1))
     return RunProgram(p, formula.Operations.data(), variables.data(), arrays.data(), matrices.data());
+  return EvaluateOperationList(formula, variables, arrays, matrices);
+}
+
+namespace {
+
+// The operation list itself, operation by operation, for what has no steps.
+[[gnu::noinline]] TFloat EvaluateOperationList(TFormula& formula, const TVariables& variables,
+                                               const TNamedArrays& arrays, const TNamedMatrices& matrices) {
   TFormulaOperation* ops = formula.Operations.data();
   const std::int32_t count = std::min<std::int32_t>(formula.Number,
                                                     static_cast<std::int32_t>(formula.Operations.size()));
@@ -747,5 +828,7 @@ TFloat EvaluateFormula(TFormula& formula, const TVariables& variables, const TNa
   }
   return ops[0].Result;
 }
+
+}  // namespace
 
 }  // namespace veltra
