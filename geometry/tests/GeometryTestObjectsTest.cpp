@@ -249,16 +249,11 @@ std::vector<TClass> RegisteredGeometryClasses() {
 
 TEST_F(GeomTest, GeometryClassesRegisterInTheirOrderThenTheTestClasses) {
   const std::vector<TClass> classes = RegisteredGeometryClasses();
-  ASSERT_GE(classes.size(), 2u);
+  ASSERT_EQ(classes.size(), std::size(GeometryClassOrder) + 2);
+  for (std::size_t i = 0; i < std::size(GeometryClassOrder); ++i)
+    EXPECT_EQ(classes[i]->ClassName, GeometryClassOrder[i]) << "place " << i + 1;
   EXPECT_EQ(classes[classes.size() - 2], TCSTest::StaticClass());
   EXPECT_EQ(classes.back(), TCSVTest::StaticClass());
-  // Every other registered class is one of the table, in the table's order.
-  std::size_t next = 0;
-  for (std::size_t i = 0; i + 2 < classes.size(); ++i) {
-    const std::string name = classes[i]->ClassName;
-    while (next < std::size(GeometryClassOrder) && name != GeometryClassOrder[next]) ++next;
-    EXPECT_LT(next, std::size(GeometryClassOrder)) << name << " is out of order or not a geometry class";
-  }
   for (TClass c : classes) {
     EXPECT_EQ(FindGeomObjectClassByName(c->ClassName), c);
     EXPECT_EQ(FindGeomObjectClassByName(ClassNameToCaption(c->ClassName)), c) << "caption of " << c->ClassName;
