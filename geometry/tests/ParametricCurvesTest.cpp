@@ -32,14 +32,21 @@ std::string Utf16(const std::string& ascii) {
 
 TVector Negated(const TVector& v) { return {-v[0], -v[1], -v[2]}; }
 
+// Curves here stand alone, without a model to free their marker points: each frees its own.
+template <class T>
+T* Alone(T* curve) {
+  curve->SetDestroyGenerated(true);
+  return curve;
+}
+
 class ParametricCurvesTest : public testing::GeomTest {
  protected:
   TParametric3DCurve* NewCurve(const TStringVector& functions) {
-    return Keep(NewGeomObject<TParametric3DCurve>(functions));
+    return Keep(Alone(NewGeomObject<TParametric3DCurve>(functions)));
   }
   TParametric3DCurve* NewCurve(const TBaseSystem* sys, const TStringArray& names, const TStringArray& values,
                                const TStringVector& functions) {
-    return Keep(NewGeomObject<TParametric3DCurve>(sys, names, values, functions));
+    return Keep(Alone(NewGeomObject<TParametric3DCurve>(sys, names, values, functions)));
   }
 };
 
@@ -224,8 +231,9 @@ VELTRA_END_CLASS
 
 TEST_F(ParametricCurvesTest, StoredCurvesReadBackBareAndByteIdentical) {
   ClassAssembly().RegisterClass(TTamperedCurve::StaticClass());
-  auto* c = Keep(NewGeomObject<TTamperedCurve>(static_cast<const TBaseSystem*>(nullptr), TStringArray{"R"},
-                                               TStringArray{"2"}, TStringVector{"R*cos(2*Pi*l)", "R*sin(2*Pi*l)", "0"}));
+  auto* c = Keep(Alone(NewGeomObject<TTamperedCurve>(static_cast<const TBaseSystem*>(nullptr), TStringArray{"R"},
+                                                     TStringArray{"2"},
+                                                     TStringVector{"R*cos(2*Pi*l)", "R*sin(2*Pi*l)", "0"})));
   c->SetStoredTangents({"7", "8", "9"});
   c->SetInvertedDirection(true);
   auto* numerical = NewCurve(Circle);
@@ -248,6 +256,7 @@ TEST_F(ParametricCurvesTest, StoredCurvesReadBackBareAndByteIdentical) {
   TGeomObjectArray read;
   ASSERT_TRUE(ReadObjects(first, read));
   ASSERT_EQ(read.size(), 2u);
+  for (TGeomObject* o : read) Alone(o);
   auto* r = dynamic_cast<TTamperedCurve*>(read[0]);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->Functions(), c->Functions());

@@ -205,6 +205,7 @@ class SelectionOfGeometryTest : public testing::GeomTest {};
 TEST_F(SelectionOfGeometryTest, GeometryObjectsAreMaskedByTypeClassNameAndSelectedFlag) {
   auto* plane = Keep(NewGeomObject<TPlane>());
   auto* curve = Keep(NewGeomObject<TParametric3DCurve>(TStringVector{"l", "0", "0"}));
+  curve->SetDestroyGenerated(true);  // no model here to free its marker points
   const TObjectArray objects{plane, nullptr, curve};
 
   TBoolArray mask;
