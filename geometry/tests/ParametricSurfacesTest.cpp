@@ -98,6 +98,26 @@ TEST_F(ParametricSurfacesTest, APlaneHasTheCoordinateTangentsInBothModes) {
   EXPECT_NEAR(s->SurfaceArea(), 1, 1e-12);
 }
 
+TEST_F(ParametricSurfacesTest, ZeroNormalsAtThePoleAreRepairedAndAFailedJacobianCounts) {
+  TSphericalSystem sph;
+  sph.Create();
+  auto* s = Surface({"2", "Pi/2*L[1]", "Pi/2*L[2]"}, &sph);
+  const TArray u{0.2, 0.5, 0.9}, v{0, 0, 0.5};
+  TVectorArray p, t1, t2, n;
+  s->LocalGeometryAt(u, v, p, t1, t2, n, true);
+  EXPECT_EQ(n[0], ZeroVector) << "the pole";
+  EXPECT_EQ(s->FixSingularities(u, v, p, t1, t2, n, true, false), 2);
+  for (std::size_t i = 0; i < 2; ++i) {
+    // Repaired to the radial direction, which at the pole is the local r direction.
+    ExpectNear(n[i], {1, 0, 0}, 1e-6, "repaired normal");
+  }
+
+  auto* failed = Surface({"abs(L[1])", "L[2]", "0"});
+  failed->LocalGeometryAt(u, v, p, t1, t2, n, true);
+  for (const TVector& x : n) EXPECT_EQ(x, ZeroVector);
+  EXPECT_EQ(failed->FixSingularities(u, v, p, t1, t2, n, true, false), 3);
+}
+
 TEST_F(ParametricSurfacesTest, TheSideCurvesTraceTheFourSides) {
   auto* s = Surface({"L[1]*L[1]+a", "L[2]-L[1]", "L[1]*L[2]*L[2]"}, nullptr, {"a"}, {"2"});
   const std::array<TFloat, 2> side[4][2] = {{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, {{0, 1}, {1, 1}}, {{0, 0}, {0, 1}}};
