@@ -15,6 +15,18 @@
 #include "VectorMath.h"
 
 namespace veltra {
+
+// A slide rule can only come from a file; this stands in for one.
+class TSlidingSurface : public TExtrudedSurface {
+  VELTRA_CLASS(TSlidingSurface, TExtrudedSurface)
+  void Slide() {
+    fExtrusionType = TExtrusionType::etSlide;
+    ReFreshGeometry();
+  }
+};
+VELTRA_BEGIN_CLASS(TSlidingSurface)
+VELTRA_END_CLASS
+
 namespace {
 
 using testing::GeomTest;
@@ -61,6 +73,20 @@ TEST_F(LineSurfacesTest, ALineExtrudedAlongALineIsAParallelogram) {
   s->SetExtrusionType(TExtrusionType::etSlide);
   EXPECT_EQ(s->ExtrusionType(), TExtrusionType::etMove);
   EXPECT_NEAR(s->SurfaceArea(), 6, 1e-12);
+}
+
+TEST_F(LineSurfacesTest, ASlideRuleTakesThePointsOfTheExtrudedLineAlone) {
+  auto* e = Line({0, 0, 0}, {2, 0, 0});
+  auto* d = Line({5, 5, 5}, {5, 5, 8});
+  auto* s = Keep(NewGeomObject<TSlidingSurface>());
+  s->SetExtruded(e);
+  s->SetDirective(d);
+  s->Slide();
+  TVector p, t1, t2, n;
+  s->GeometryAt(0.5, 0.5, p, t1, t2, n, false);
+  ExpectNear(p, {1, 0, 0}, 1e-15, "point");
+  ExpectNear(t2, {0, 0, 3}, 1e-15, "tangent 2 from the directive");
+  ExpectNear(n, {0, -6, 0}, 1e-14, "normal");
 }
 
 TEST_F(LineSurfacesTest, TheSecondLineIsMatchedByItsNearerEnds) {

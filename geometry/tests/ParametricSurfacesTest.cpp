@@ -244,6 +244,20 @@ TEST_F(ParametricSurfacesTest, RefusedFormulasAndParameters) {
   EXPECT_EQ(bad->ParameterNumber(), 0);
 }
 
+TEST_F(ParametricSurfacesTest, TheParameterWrapperSpansEveryVariable) {
+  auto* s = Surface({"a*L[1]", "b*L[2]", "0"}, nullptr, {"a", "b"}, {"2", "3"});
+  std::unique_ptr<TParameterWrapper, void (*)(TParameterWrapper*)> w(s->Parameters(),
+                                                                     [](TParameterWrapper* x) { Free(x); });
+  EXPECT_EQ(w->Index1(), 0);
+  EXPECT_EQ(w->Index2(), 1);
+  const std::string text = w->GetStringValue();
+  EXPECT_NE(text.find("a"), std::string::npos) << text;
+  EXPECT_NE(text.find("b"), std::string::npos) << text;
+  w->SetStringValue("a=5; b=7;");
+  s->SetParameters(w.get());
+  ExpectNear(s->PointAt(1, 1), {5, 7, 0}, 1e-15);
+}
+
 TEST_F(ParametricSurfacesTest, TheStoredFormRoundTrips) {
   auto* s = Surface({"R*L[1]", "L[2]", "L[1]*L[2]"}, nullptr, {"R"}, {"2"});
   ASSERT_TRUE(WriteObjects(PathOf("s.dat"), {s}));
