@@ -366,6 +366,16 @@ inline TFloat Fetch(const TFormulaOperand& x, TFloat last, char* results, const 
   last = r;                                            \
   ++s;                                                 \
   goto* codes[s->Code]
+// An operand whose kind is read from the step.
+inline TFloat FetchAny(const TFormulaOperand& x, TFloat last, char* results, const char* variables) {
+  switch (x.Kind) {
+    case okPrevious: return Fetch<okPrevious>(x, last, results, variables);
+    case okResult: return Fetch<okResult>(x, last, results, variables);
+    case okNumber: return Fetch<okNumber>(x, last, results, variables);
+    default: return Fetch<okVariable>(x, last, results, variables);
+  }
+}
+
 #define VELTRA_STEP1(name, ka, expr)                          \
   name##_##ka : {                                             \
     const TFloat x = Fetch<ka>(s->A, last, results, table); \
@@ -407,14 +417,9 @@ TFloat RunProgram(const TFormulaProgram& program, TFormulaOperation* ops, const 
   char* const results = reinterpret_cast<char*>(ops);
   const char* const table = reinterpret_cast<const char*>(variables);
   TFloat last = 0, r;
-  auto value = [&](const TFormulaOperand& x) -> TFloat {
-    switch (x.Kind) {
-      case okPrevious: return Fetch<okPrevious>(x, last, results, table);
-      case okResult: return Fetch<okResult>(x, last, results, table);
-      case okNumber: return Fetch<okNumber>(x, last, results, table);
-      default: return Fetch<okVariable>(x, last, results, table);
-    }
-  };
+  // The previous result is passed by value, never by reference: taking its address would keep it
+  // in memory, and every step would wait for it there.
+#define value(x) FetchAny(x, last, results, table)
   const TFormulaStep* s = program.Steps.data();
   goto* codes[s->Code];
 
@@ -472,6 +477,7 @@ end:
 #undef VELTRA_UNARY
 #undef VELTRA_STEP1
 #undef VELTRA_NEXT
+#undef value
 
 // ---- Direct evaluation -------------------------------------------------------------------------
 
