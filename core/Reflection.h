@@ -244,7 +244,7 @@ struct TMetaClass {
   std::function<TObject*()> BareFactory;  // empty for an abstract class
   TTypeInfo TypeInfo;                      // kind tkClass, name = class name
 
-  // A new instance with every field at its default; nothing of the Parts' constructor runs.
+  // A new instance with every field at its default; nothing of the class's Create runs.
   // nullptr for an abstract class.
   TObject* NewBare() const;
   // NewBare followed by the virtual Create(); the object is freed when Create raises.
@@ -302,7 +302,7 @@ class TObject {
   virtual void BeforeDestruction() {}
 };
 
-// Base of the classes that the Parts derive from the run time's persistent class.
+// Base of the persistent classes: those that store themselves by keyed values and publish properties.
 class TPersistent : public TObject {
   VELTRA_CLASS(TPersistent, TObject)
 };
