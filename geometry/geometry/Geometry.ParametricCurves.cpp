@@ -183,11 +183,26 @@ TParameterWrapper* TCustomParametric3DCurve::Parameters() {
   return wrapper;
 }
 
-void TCustomParametric3DCurve::SetParameters(TParameterWrapper* value) {
-  if (!value || !value->Changed() || !fTranslator) return;
+bool TakeEditedParameters(TTranslator* translator, TParameterWrapper* value, std::string& lastError) {
+  if (!value || !value->Changed() || !translator) return false;
   std::string error;
-  if (!fTranslator->StrToVariables(value->AssignedParameterString(), error)) fLastTransError = error;
-  ReFreshGeometry();
+  if (!translator->StrToVariables(value->AssignedParameterString(), error)) lastError = error;
+  return true;
+}
+
+bool TakeEditedFunctions(TTranslator* translator, TParametricVectorWrapper* value, const TStringVector& current,
+                         TStringVector& functions, std::string& lastError) {
+  if (!value || !translator) return false;
+  std::string error;
+  if (!translator->StrToSVector(value->GetStringValue(), ComponentFunctionNames, current, functions, error)) {
+    lastError = error;
+    return false;
+  }
+  return true;
+}
+
+void TCustomParametric3DCurve::SetParameters(TParameterWrapper* value) {
+  if (TakeEditedParameters(fTranslator, value, fLastTransError)) ReFreshGeometry();
 }
 
 TParametricVectorWrapper* TCustomParametric3DCurve::AllFunctions() {
@@ -197,14 +212,8 @@ TParametricVectorWrapper* TCustomParametric3DCurve::AllFunctions() {
 }
 
 void TCustomParametric3DCurve::SetAllFunctions(TParametricVectorWrapper* value) {
-  if (!value || !fTranslator) return;
   TStringVector functions;
-  std::string error;
-  if (!fTranslator->StrToSVector(value->GetStringValue(), ComponentFunctionNames, fFunctions, functions, error)) {
-    fLastTransError = error;
-    return;
-  }
-  SetFunctions(functions);
+  if (TakeEditedFunctions(fTranslator, value, fFunctions, functions, fLastTransError)) SetFunctions(functions);
 }
 
 void TCustomParametric3DCurve::GetEquations(TStringVector& funcs, TStringArray& pnames, TStringArray& pvalues,

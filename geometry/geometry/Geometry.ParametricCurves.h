@@ -22,6 +22,15 @@ namespace veltra {
 enum class TCalculationType : std::uint8_t { ctAnalytical, ctNumerical };
 VELTRA_ENUM_INFO(TCalculationType, ctAnalytical, ctNumerical);
 
+// Formula curves and surfaces take the user's edits of their parameter and function wrappers the
+// same way. TakeEditedParameters: false when nothing was edited; else the parameter text goes into
+// the translator (its errors into lastError) and the caller refreshes. TakeEditedFunctions: the
+// functions text read against "F1".."F3" starting from current; false, with lastError set, when it
+// cannot be read.
+bool TakeEditedParameters(TTranslator* translator, TParameterWrapper* value, std::string& lastError);
+bool TakeEditedFunctions(TTranslator* translator, TParametricVectorWrapper* value, const TStringVector& current,
+                         TStringVector& functions, std::string& lastError);
+
 class TCustomParametric3DCurve : public TBaseLine {
   VELTRA_CLASS(TCustomParametric3DCurve, TBaseLine)
 

@@ -181,10 +181,7 @@ TParameterWrapper* TCustomParametric3DSurface::Parameters() {
 }
 
 void TCustomParametric3DSurface::SetParameters(TParameterWrapper* value) {
-  if (!value || !value->Changed() || !fTranslator) return;
-  std::string error;
-  if (!fTranslator->StrToVariables(value->AssignedParameterString(), error)) fLastTransError = error;
-  ReFreshGeometry();
+  if (TakeEditedParameters(fTranslator, value, fLastTransError)) ReFreshGeometry();
 }
 
 TParametricVectorWrapper* TCustomParametric3DSurface::AllFunctions() {
@@ -194,14 +191,8 @@ TParametricVectorWrapper* TCustomParametric3DSurface::AllFunctions() {
 }
 
 void TCustomParametric3DSurface::SetAllFunctions(TParametricVectorWrapper* value) {
-  if (!value || !fTranslator) return;
   TStringVector functions;
-  std::string error;
-  if (!fTranslator->StrToSVector(value->GetStringValue(), ComponentFunctionNames, fFunctions, functions, error)) {
-    fLastTransError = error;
-    return;
-  }
-  SetFunctions(functions);
+  if (TakeEditedFunctions(fTranslator, value, fFunctions, functions, fLastTransError)) SetFunctions(functions);
 }
 
 // ---------------------------------------------------------------------------------------------
