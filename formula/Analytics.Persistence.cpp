@@ -134,4 +134,13 @@ bool TTranslator::ReadStringsFromUntyped(TUntypedDataIO& untyped, TStrVariables&
   });
 }
 
+bool ReadOwnedTranslator(TUntypedDataIO& untyped, TTranslator*& translator) {
+  TObject* read = nullptr;
+  const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, FindTranslatorClass, read);
+  if (read && !read->InheritsFrom(TTranslator::StaticClass())) FreeAndNil(read);
+  delete translator;
+  translator = static_cast<TTranslator*>(read);
+  return ok;
+}
+
 }  // namespace veltra

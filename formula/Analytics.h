@@ -263,4 +263,8 @@ class TTranslator : public TObject {
 // The class resolver of the unit: TTranslator for exactly "TTranslator", else nullptr.
 TClass FindTranslatorClass(const std::string& className);
 
+// Reads a stored translator in place of an owned one (freed first); anything of another class is
+// dropped, leaving nil. The read's result.
+bool ReadOwnedTranslator(TUntypedDataIO& untyped, TTranslator*& translator);
+
 }  // namespace veltra

@@ -337,14 +337,7 @@ bool TCustomParametric3DCurve::LoadByNames(TUntypedDataIO& untyped) {
 
 bool TCustomParametric3DCurve::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (TBaseLine::ReadByName(dataname, untyped)) return true;
-  if (dataname == "Translator") {
-    TObject* read = nullptr;
-    const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, FindTranslatorClass, read);
-    if (read && !read->InheritsFrom(TTranslator::StaticClass())) FreeAndNil(read);
-    delete fTranslator;
-    fTranslator = static_cast<TTranslator*>(read);
-    return ok;
-  }
+  if (dataname == "Translator") return ReadOwnedTranslator(untyped, fTranslator);
   if (dataname == "ACalculation") {
     std::int32_t value = 0;
     if (!untyped.TryReadDataByAttribute(value)) return false;

@@ -128,13 +128,4 @@ void FormulaSurfaceLocalGeometry(TTranslator& translator, TFormulaVector& functi
   if (inverted) lnormal = ScaledVector(lnormal, -1);
 }
 
-bool ReadOwnedTranslator(TUntypedDataIO& untyped, TTranslator*& translator) {
-  TObject* read = nullptr;
-  const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, FindTranslatorClass, read);
-  if (read && !read->InheritsFrom(TTranslator::StaticClass())) FreeAndNil(read);
-  delete translator;
-  translator = static_cast<TTranslator*>(read);
-  return ok;
-}
-
 }  // namespace veltra

@@ -18,7 +18,6 @@ namespace veltra {
 
 class TBaseSystem;
 class TTranslator;
-class TUntypedDataIO;
 
 inline constexpr const char* LinesNotAssignedMessage = "Line(s) not assigned";
 inline constexpr const char* LineSystemsDifferMessage = "Warning: line local CS have different types";
@@ -67,9 +66,5 @@ void FormulaSurfaceLocalGeometry(TTranslator& translator, TFormulaVector& functi
                                  bool analytical, const TBaseSystem& sys, bool inverted, TFloat u, TFloat v,
                                  bool normalization, TVector& lpoint, TVector& ltangent1, TVector& ltangent2,
                                  TVector& lnormal);
-
-// Reads a stored translator in place of the owned one (freed first); anything of another class is
-// dropped, leaving nil. The read's result.
-bool ReadOwnedTranslator(TUntypedDataIO& untyped, TTranslator*& translator);
 
 }  // namespace veltra
