@@ -12,10 +12,11 @@ function(veltra_collect_sources out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# veltra_add_tests(<name> <dir> LIBS <libs...> [GUI]): one GoogleTest executable from dir/*.cpp.
-# Test data lie in dir/data; the tests find them through VELTRA_TEST_DATA.
+# veltra_add_tests(<name> <dir> LIBS <libs...> [GUI|OFFSCREEN]): one GoogleTest executable from
+# dir/*.cpp. Test data lie in dir/data; the tests find them through VELTRA_TEST_DATA. GUI runs the
+# windows on xcb (an X display: Xvfb in CI; needed for OpenGL), OFFSCREEN on Qt's offscreen platform.
 function(veltra_add_tests name dir)
-  cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;OFFSCREEN" "" "LIBS" ${ARGN})
   veltra_collect_sources(test_sources "${dir}")
   if(NOT test_sources)
     return()
@@ -26,6 +27,8 @@ function(veltra_add_tests name dir)
   set(props)
   if(ARG_GUI)
     set(props ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+  elseif(ARG_OFFSCREEN)
+    set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props} LABELS ${name})
 endfunction()

@@ -28,6 +28,8 @@ class TApplicationManager : public TPersistent {
 
   const std::string& ExeTotalName() const { return fExeTotalName; }
   const std::string& ExeDirectory() const { return fExeDirectory; }
+  // Points the data folders beside the program elsewhere (tests give a temporary folder).
+  void SetExeDirectory(const std::string& folder) { fExeDirectory = folder; }
   const std::string& FileToOpen() const { return fFileToOpen; }
   const std::string& ApplicationVersion() const { return fApplicationVersion; }
   const std::string& ProjectName() const { return fProjectName; }

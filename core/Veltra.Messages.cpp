@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "WindowHooks.h"
+
 namespace veltra {
 
 namespace {
@@ -46,22 +48,27 @@ TMessageTarget::~TMessageTarget() {
 void TMessageTarget::Dispatch(TMessage&) {}
 
 int TVeltraMessanger::SendSimpleMessageToAllForms(Cardinal MsgType) {
-  // A handler may create or destroy targets, so the walk goes over a snapshot taken before the
-  // first dispatch, and each target is checked to be alive right before it is reached.
-  std::vector<std::pair<std::uint64_t, TMessageTarget*>> snapshot;
-  {
-    TTargetRegistry& r = Registry();
-    std::lock_guard<std::mutex> guard(r.Lock);
-    snapshot = r.Targets;
-  }
+  // The handlers touch windows, and windows are only created and freed on the GUI thread: a
+  // notification sent by a worker (a solve that loads a missing model) is walked there while the
+  // worker waits, so no form can go away between the liveness check and its call.
   int reached = 0;
-  for (const auto& [registration, target] : snapshot) {
-    if (!StillRegistered(registration) || !target->OwnedByApplication()) continue;
-    TMessage message;
-    message.Msg = MsgType;
-    target->Dispatch(message);
-    ++reached;
-  }
+  WindowHooks().RunOnGuiThread([&] {
+    // A handler may create or destroy targets, so the walk goes over a snapshot taken before the
+    // first dispatch, and each target is checked to be alive right before it is reached.
+    std::vector<std::pair<std::uint64_t, TMessageTarget*>> snapshot;
+    {
+      TTargetRegistry& r = Registry();
+      std::lock_guard<std::mutex> guard(r.Lock);
+      snapshot = r.Targets;
+    }
+    for (const auto& [registration, target] : snapshot) {
+      if (!StillRegistered(registration) || !target->OwnedByApplication()) continue;
+      TMessage message;
+      message.Msg = MsgType;
+      target->Dispatch(message);
+      ++reached;
+    }
+  });
   return reached;
 }
 

@@ -74,7 +74,8 @@ class TVeltraMessanger {
  public:
   // Hands the notification MsgType to every application-owned target, one after the other, each
   // handler running to its end before the next; returns the number of targets reached. Targets
-  // without a handler for the number still count. Main thread only.
+  // without a handler for the number still count. Any thread: the walk runs on the GUI thread
+  // (WindowHooks().RunOnGuiThread) and the call returns once every handler has finished.
   int SendSimpleMessageToAllForms(Cardinal MsgType);
 };
 

@@ -7,7 +7,7 @@
 #include <QListWidget>
 #include <QMenu>
 
-#include "QtTestEnvironment.h"
+#include "GuiTestApplication.h"
 
 namespace veltra {
 namespace {

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "Log.h"
-#include "QtTestEnvironment.h"
+#include "GuiTestApplication.h"
 #include "UnitFLogDrawer.h"
 
 namespace veltra {

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QProgressBar>
 
-#include "QtTestEnvironment.h"
+#include "GuiTestApplication.h"
 #include "QtWindowHooks.h"
 #include "Threads.h"
 #include "UnitProgressForm.h"

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
-#include "QtTestEnvironment.h"
+#include "GuiTestApplication.h"
 #include "UnitFHint.h"
 #include "UnitFTextEditor.h"
 #include "WindowHooks.h"

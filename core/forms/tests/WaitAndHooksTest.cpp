@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "Multithreading.h"
-#include "QtTestEnvironment.h"
+#include "GuiTestApplication.h"
 #include "QtWindowHooks.h"
 #include "UnitWaitForm.h"
 

@@ -1,4 +1,7 @@
-#include "QtTestEnvironment.h"
+// Compiled into each window test executable (not into a library): its environment registers
+// itself during static initialisation, which a library member nobody refers to would never do.
+
+#include "GuiTestApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +9,22 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#ifdef VELTRA_TEST_GL_SURFACE
+#include "Graphix.OGLHost.h"
+#endif
+
 namespace veltra::testing {
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
+class GuiTestApplication : public ::testing::Environment {
  public:
   void SetUp() override {
+#ifdef VELTRA_TEST_GL_SURFACE
+    TOGLHostWidget::SetDefaultSurfaceFormat();
+#endif
     static int argc = 1;
-    static char name[] = "veltra_core_forms_tests";
+    static char name[] = "veltra_gui_tests";
     static char* argv[] = {name, nullptr};
     fApp = new QApplication(argc, argv);
   }
@@ -28,7 +38,7 @@ class QtEnvironment : public ::testing::Environment {
 };
 
 [[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+    ::testing::AddGlobalTestEnvironment(new GuiTestApplication);
 
 }  // namespace
 

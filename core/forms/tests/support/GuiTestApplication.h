@@ -1,0 +1,32 @@
+#pragma once
+// The application object of every window test executable, made once before the first test and
+// kept for the whole run, and the helpers the window tests share.
+//
+// Executables without an OpenGL window run on Qt's offscreen platform; those with a screen window
+// run on xcb under Xvfb. An executable that hosts OpenGL screens gets the screens' surface format
+// set before the application object exists (the definition VELTRA_TEST_GL_SURFACE, which the
+// dialog test kit passes on to its users).
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+
+namespace veltra::testing {
+
+// Processes events (deferred deletions included) until done() holds or the time runs out;
+// returns done().
+bool WaitUntil(const std::function<bool()>& done, int milliseconds = 3000);
+
+// Answers the next Qt message box that opens with the given button, so that no test waits for a
+// person. Returns at once; the answer is given from the event loop.
+void AnswerNextMessageBox(QMessageBox::StandardButton button, QString* text = nullptr);
+
+template <class T>
+T* FindTopLevel(const QString& objectName) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* t = qobject_cast<T*>(w); t && t->objectName() == objectName) return t;
+  return nullptr;
+}
+
+}  // namespace veltra::testing

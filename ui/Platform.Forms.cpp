@@ -1,0 +1,132 @@
+#include "Platform.Forms.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "GridRoutines.h"
+
+namespace veltra {
+
+QColor ColorToQColor(TColor color) {
+  return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+void SetWidgetColor(QWidget* widget, TColor color) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, ColorToQColor(color));
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+}
+
+namespace {
+
+std::vector<TForm*>& LiveForms() {
+  static std::vector<TForm*> forms;
+  return forms;
+}
+
+QPointer<QWidget>& MainForm() {
+  static QPointer<QWidget> form;
+  return form;
+}
+
+TModalHook& ModalHook() {
+  static TModalHook hook;
+  return hook;
+}
+
+class TKeyPressFilter : public QObject {
+ public:
+  TKeyPressFilter(QObject* parent, TKeyPressHandler handler)
+      : QObject(parent), fHandler(std::move(handler)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    std::uint16_t key = WindowsKeyCode(static_cast<QKeyEvent*>(event)->key());
+    if (key == 0) return false;
+    fHandler(watched, key);
+    return key == 0;
+  }
+
+ private:
+  TKeyPressHandler fHandler;
+};
+
+}  // namespace
+
+TForm::TForm(TFormOwner owner) : fOwnedByApplication(owner.IsApplication()) {
+  // A form owned by a window is freed with it but stays a window of its own.
+  if (owner.Window()) setParent(owner.Window(), Qt::Window);
+  LiveForms().push_back(this);
+}
+
+TForm::~TForm() {
+  std::erase(LiveForms(), this);
+  if (fModalLoop) fModalLoop->quit();
+}
+
+std::vector<TForm*> TForm::ScreenForms() { return LiveForms(); }
+
+void TForm::closeEvent(QCloseEvent* event) {
+  TCloseAction action = TCloseAction::caHide;
+  FormClose(action);
+  if (OnClose) OnClose(action);
+  if (action == TCloseAction::caNone) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  if (action == TCloseAction::caFree) deleteLater();
+}
+
+void TForm::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (fModalLoop) fModalLoop->quit();
+}
+
+int TForm::ShowModal() {
+  fModalResult = mrNone;
+  QPointer<TForm> self(this);
+  setWindowModality(Qt::ApplicationModal);
+  show();
+  QEventLoop loop;
+  fModalLoop = &loop;
+  if (ModalHook()) {
+    // The hook acts from inside the loop, as a person would once the window is up.
+    QTimer::singleShot(0, this, [this] {
+      if (TModalHook hook = ModalHook(); hook && isVisible()) hook(*this);
+    });
+  }
+  if (isVisible()) loop.exec();
+  if (!self) return mrCancel;
+  fModalLoop = nullptr;
+  setWindowModality(Qt::NonModal);
+  if (fModalResult == mrNone) fModalResult = mrCancel;
+  return fModalResult;
+}
+
+QWidget* ApplicationMainForm() { return MainForm().data(); }
+void SetApplicationMainForm(QWidget* form) { MainForm() = form; }
+
+TModalHook SetModalHook(TModalHook hook) { return std::exchange(ModalHook(), std::move(hook)); }
+
+void AttachKeyPressHandler(QWidget* control, TKeyPressHandler handler) {
+  control->installEventFilter(new TKeyPressFilter(control, std::move(handler)));
+}
+
+QPushButton* CreatePlainButton(const QString& caption, const QString& objectName, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(objectName);
+  button->setAutoDefault(false);
+  button->setDefault(false);
+  return button;
+}
+
+}  // namespace veltra

@@ -1,0 +1,66 @@
+#include "UnitFrameApply.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "GridRoutines.h"
+#include "Platform.Forms.h"
+#include "Veltra.Prompts.h"
+
+namespace veltra {
+
+TFrameApply::TFrameApply(QWidget* owningForm) : QFrame(owningForm) {
+  setObjectName("FrameApply1");
+  setFixedHeight(44);
+  setMinimumWidth(170);
+  Bevel1 = new QFrame(this);
+  Bevel1->setObjectName("Bevel1");
+  Bevel1->setFrameShape(QFrame::HLine);
+  Bevel1->setFrameShadow(QFrame::Sunken);
+  ButtonApply = CreatePlainButton("Apply", "ButtonApply", this);
+  ButtonCancel = CreatePlainButton("Cancel", "ButtonCancel", this);
+
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  for (QPushButton* b : {ButtonApply, ButtonCancel}) {
+    b->setFixedSize(75, 25);
+    row->addWidget(b);
+  }
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 0, 4, 4);
+  layout->setSpacing(4);
+  layout->addWidget(Bevel1);
+  layout->addLayout(row);
+
+  connect(ButtonApply, &QPushButton::clicked, this, Guarded([this] { ButtonApplyClick(); }));
+  connect(ButtonCancel, &QPushButton::clicked, this, Guarded([this] { ButtonCancelClick(); }));
+}
+
+void TFrameApply::DoApplyHandler() {
+  if (FApply) FApply(window());
+}
+
+void TFrameApply::ButtonApplyClick() {
+  fYes = true;
+  QWidget* form = window();
+  form->hide();
+  DoApplyHandler();
+  form->close();
+}
+
+void TFrameApply::ButtonCancelClick() {
+  fYes = false;
+  QWidget* form = window();
+  form->hide();
+  form->close();
+}
+
+void TFrameApply::DefaultKeyPressHandler(QObject*, std::uint16_t& key) {
+  if (key == VK_RETURN)
+    ButtonApply->click();
+  else if (key == VK_ESCAPE)
+    ButtonCancel->click();
+}
+
+}  // namespace veltra

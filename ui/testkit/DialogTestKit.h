@@ -1,0 +1,149 @@
+#pragma once
+// The dialog test kit: what every window test needs to run the windows without a person.
+//
+//   TScriptedPrompts  installs a prompt service that answers questions from a queue and records
+//                     every prompt (kind, caption, text, icon), and window hooks that put the lower
+//                     layers' questions, errors, messages and hints into the same record.
+//   TModalScript      acts in each modal window as it opens: fills controls and presses buttons
+//                     by object name. A modal window nobody expected is recorded and closed, so
+//                     a test fails instead of waiting for ever.
+//   TFixtureFolder    a temporary folder standing for the program's folder, with the library
+//                     folders beside the program, removed afterwards.
+//   MakeFixtureProblem  a problem of the given level built through the problem layer's own
+//                     operations in a fixture folder (defined together with the problem layer).
+//
+// Both scripted objects install themselves for their lifetime and put back what was there.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "GuiTestApplication.h"
+#include "Platform.Forms.h"
+#include "Veltra.Prompts.h"
+#include "WindowHooks.h"
+
+namespace veltra {
+class TGammaProblem;
+}
+
+namespace veltra::testing {
+
+enum class TPromptKind { pkMessageBox, pkInputBox, pkQueryText, pkOpenFile, pkSaveFile, pkFolder,
+                         pkColor, pkHint };
+
+struct TPromptRecord {
+  TPromptKind Kind = TPromptKind::pkMessageBox;
+  std::string Caption;
+  std::string Text;  // the message, the prompt of a query, the title of a file dialog
+  TPromptIcon Icon = TPromptIcon::piNone;
+  bool Answered = true;  // False: a question came with no answer queued (it got Cancel / No)
+};
+
+// One queued answer; questions take them in order. Message boxes with only an OK button take none.
+struct TScriptedAnswer {
+  TPromptAnswer Button = TPromptAnswer::paCancel;
+  bool Accept = false;
+  std::string Text;  // typed text, chosen file or folder
+  TColor Color = 0;
+
+  static TScriptedAnswer Press(TPromptAnswer button);
+  static TScriptedAnswer Enter(const std::string& text);
+  static TScriptedAnswer Cancel();
+  static TScriptedAnswer Choose(TColor color);
+};
+
+class TScriptedPrompts {
+ public:
+  TScriptedPrompts();
+  ~TScriptedPrompts();
+  TScriptedPrompts(const TScriptedPrompts&) = delete;
+  TScriptedPrompts& operator=(const TScriptedPrompts&) = delete;
+
+  TScriptedPrompts& Answer(TScriptedAnswer answer);
+  std::vector<TPromptRecord> Records() const;
+  // The answers queued but not asked for.
+  std::size_t PendingAnswers() const;
+  void Clear();
+
+  struct TState;
+
+ private:
+  std::shared_ptr<TState> fState;
+  std::unique_ptr<TPromptService> fPrevious;
+  std::unique_ptr<TScopedWindowHooks> fHooks;
+};
+
+// The controls of a modal window, reached by object name.
+class TModalRun {
+ public:
+  explicit TModalRun(TForm& form) : fForm(form) {}
+  TForm& Form() const { return fForm; }
+  // Puts a text into an edit, a combo box, a text box, a spin box ("True"/"False" for a check box),
+  // as typing would; throws when there is no such control.
+  TModalRun& Fill(const std::string& name, const std::string& text);
+  // Clicks a button or triggers an action; throws when it is missing or disabled.
+  TModalRun& Press(const std::string& name);
+  // Presses a key (Qt key code) in a control.
+  TModalRun& Key(const std::string& name, int qtKey);
+
+ private:
+  QWidget* Control(const std::string& name) const;
+  TForm& fForm;
+};
+
+class TModalScript {
+ public:
+  TModalScript();
+  ~TModalScript();
+  TModalScript(const TModalScript&) = delete;
+  TModalScript& operator=(const TModalScript&) = delete;
+
+  // The steps for the next modal window that opens.
+  TModalScript& Next(std::function<void(TModalRun& run)> steps);
+  // Modal windows run so far, and what went wrong in them (an unexpected window, a missing
+  // control); a failed run closes its window.
+  int Runs() const { return fRuns; }
+  const std::vector<std::string>& Failures() const { return fFailures; }
+
+ private:
+  void Run(TForm& form);
+  std::deque<std::function<void(TModalRun&)>> fSteps;
+  std::vector<std::string> fFailures;
+  int fRuns = 0;
+  TModalHook fPrevious;
+};
+
+class TFixtureFolder {
+ public:
+  TFixtureFolder();
+  ~TFixtureFolder();
+  TFixtureFolder(const TFixtureFolder&) = delete;
+  TFixtureFolder& operator=(const TFixtureFolder&) = delete;
+  const std::string& Path() const { return fPath; }
+
+ private:
+  std::string fPath;
+  std::string fPreviousExeDirectory;
+};
+
+enum class TFixtureLevel {
+  flEmpty,      // a new problem, nothing loaded
+  flGeometry,   // a 1 x 1 x 1 "Parametric Parallelepiped" solid "BOX1" of material "Steel",
+                // two points and a straight line between them
+  flBoundary,   // the solid's faces meshed
+  flMeasuring,  // a source and a detector on the solid
+  flResults     // a solve of a few photons
+};
+
+struct TFixtureProblem {
+  TFixtureFolder Folder;
+  TGammaProblem* Problem = nullptr;  // the program-wide problem manager's current problem
+};
+
+std::unique_ptr<TFixtureProblem> MakeFixtureProblem(TFixtureLevel level);
+
+}  // namespace veltra::testing
