@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+#include "WindowHooks.h"
 
 namespace veltra {
 namespace {
@@ -88,6 +95,75 @@ TEST(Messenger, AFormDestroyedByAnEarlierHandlerIsSkipped) {
   EXPECT_EQ(TVeltraMessanger().SendSimpleMessageToAllForms(WM_NEWPROBLEM), 2);
   EXPECT_EQ(journal.Entries,
             (std::vector<std::pair<int, Cardinal>>{{1, WM_NEWPROBLEM}, {3, WM_NEWPROBLEM}}));
+}
+
+// The test's own thread plays the GUI thread: RunOnGuiThread queues the call for it and waits.
+class TFakeGuiThread {
+ public:
+  TWindowHooks Hooks() {
+    TWindowHooks hooks;
+    hooks.RunOnGuiThread = [this](const std::function<void()>& call) {
+      if (std::this_thread::get_id() == fGui) return call();
+      bool done = false;
+      std::unique_lock<std::mutex> lock(fLock);
+      fCalls.push_back([&] {
+        call();
+        std::lock_guard<std::mutex> guard(fLock);
+        done = true;
+        fChanged.notify_all();
+      });
+      fChanged.notify_all();
+      fChanged.wait(lock, [&] { return done; });
+    };
+    return hooks;
+  }
+  // Runs queued calls until finished() holds.
+  void Serve(const std::function<bool()>& finished) {
+    while (!finished()) {
+      std::function<void()> call;
+      {
+        std::unique_lock<std::mutex> lock(fLock);
+        fChanged.wait_for(lock, std::chrono::milliseconds(5), [&] { return !fCalls.empty(); });
+        if (fCalls.empty()) continue;
+        call = std::move(fCalls.front());
+        fCalls.pop_front();
+      }
+      call();
+    }
+  }
+  std::thread::id Id() const { return fGui; }
+
+ private:
+  std::thread::id fGui = std::this_thread::get_id();
+  std::mutex fLock;
+  std::condition_variable fChanged;
+  std::deque<std::function<void()>> fCalls;
+};
+
+TEST(Messenger, ASendFromAWorkerRunsEveryHandlerOnTheGuiThreadBeforeItReturns) {
+  TFakeGuiThread gui;
+  TScopedWindowHooks hooks(gui.Hooks());
+  TJournal journal;
+  TFakeForm first(1, journal), second(2, journal);
+  std::vector<std::thread::id> threads;
+  first.OnMessage = [&] { threads.push_back(std::this_thread::get_id()); };
+  second.OnMessage = [&] {
+    threads.push_back(std::this_thread::get_id());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  };
+  std::atomic<bool> returned{false};
+  int reached = 0;
+  std::size_t handledWhenReturned = 0;
+  std::thread worker([&] {
+    reached = TVeltraMessanger().SendSimpleMessageToAllForms(WM_GEOMETRYADDED);
+    handledWhenReturned = journal.Entries.size();
+    returned = true;
+  });
+  gui.Serve([&] { return returned.load(); });
+  worker.join();
+  EXPECT_EQ(reached, 2);
+  EXPECT_EQ(handledWhenReturned, 2u);
+  EXPECT_EQ(threads, (std::vector<std::thread::id>{gui.Id(), gui.Id()}));
 }
 
 }  // namespace

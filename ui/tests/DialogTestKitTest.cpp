@@ -1,0 +1,137 @@
+// The dialog test kit itself: what it records, how it answers, and the parts of the prompt
+// service that do not depend on a dialog.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "DialogTestKit.h"
+#include "Projects.Manager.h"
+#include "WindowHooks.h"
+
+namespace veltra {
+namespace {
+
+using testing::TFixtureFolder;
+using testing::TModalRun;
+using testing::TModalScript;
+using testing::TPromptKind;
+using testing::TScriptedAnswer;
+using testing::TScriptedPrompts;
+namespace fs = std::filesystem;
+
+TEST(DialogTestKit, QueryTextAndTheLowerLayersBoxesLandInOneRecord) {
+  TScriptedPrompts prompts;
+  prompts.Answer(TScriptedAnswer::Enter("Steel"));
+  std::string text = "Material";
+  EXPECT_TRUE(QueryText("New Material", "Material name:", text));
+  EXPECT_EQ(text, "Steel");
+  WindowHooks().ShowError("Could not find file \"a.gprm\".");
+  std::thread worker([] { WindowHooks().ShowHintAtCursor("Geometry model not loaded"); });
+  worker.join();
+  EXPECT_FALSE(WindowHooks().AskYesNo("Delete the objects?")) << "no answer queued: No";
+
+  const auto r = prompts.Records();
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[0].Kind, TPromptKind::pkQueryText);
+  EXPECT_EQ(r[0].Caption, "New Material");
+  EXPECT_EQ(r[0].Text, "Material name:");
+  EXPECT_EQ(r[1].Kind, TPromptKind::pkMessageBox);
+  EXPECT_EQ(r[1].Icon, TPromptIcon::piError);
+  EXPECT_EQ(r[1].Text, "Could not find file \"a.gprm\".");
+  EXPECT_EQ(r[2].Kind, TPromptKind::pkHint);
+  EXPECT_EQ(r[2].Text, "Geometry model not loaded");
+  EXPECT_EQ(r[3].Icon, TPromptIcon::piQuestion);
+  EXPECT_FALSE(r[3].Answered);
+}
+
+TEST(DialogTestKit, CancelledQueriesLeaveTheTextAndQuestionsTakeAnswersInOrder) {
+  TScriptedPrompts prompts;
+  prompts.Answer(TScriptedAnswer::Cancel()).Answer(TScriptedAnswer::Press(TPromptAnswer::paYes));
+  std::string text = "BOX1";
+  EXPECT_FALSE(Prompts().InputBox("Rename", "Name:", text));
+  EXPECT_EQ(text, "BOX1");
+  EXPECT_TRUE(WindowHooks().AskYesNo("Save the problem?"));
+  EXPECT_EQ(prompts.PendingAnswers(), 0u);
+}
+
+TEST(DialogTestKit, SavingAddsTheDefaultExtensionAndAsksBeforeReplacing) {
+  TFixtureFolder folder;
+  const std::string existing = folder.Path() + "/Problems/First.gprm";
+  std::ofstream(existing) << "x";
+  const std::string second = folder.Path() + "/Problems/Second";
+  TScriptedPrompts prompts;
+  prompts.Answer(TScriptedAnswer::Enter(folder.Path() + "/Problems/First"))
+      .Answer(TScriptedAnswer::Press(TPromptAnswer::paNo))
+      .Answer(TScriptedAnswer::Enter(second));
+  TFileDialogRequest request;
+  request.Title = "Save Problem As";
+  request.Filter = "Problem files (*.gprm)|*.gprm";
+  request.DefaultExt = "gprm";
+  std::string chosen;
+  ASSERT_TRUE(Prompts().SaveFileName(request, chosen));
+  EXPECT_EQ(chosen, second + ".gprm");
+  const auto r = prompts.Records();
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].Kind, TPromptKind::pkSaveFile);
+  EXPECT_EQ(r[0].Caption, "Save Problem As");
+  EXPECT_EQ(r[1].Text, existing + " already exists.\rDo you want to replace it?");
+  EXPECT_EQ(r[2].Kind, TPromptKind::pkSaveFile);
+}
+
+TEST(PromptService, DesignFilterTextsBecomeQtFilters) {
+  struct TCase {
+    const char* Filter;
+    QStringList Expected;
+  };
+  const TCase cases[] = {
+      {"Problem files (*.gprm)|*.gprm|All files (*.*)|*.*",
+       {"Problem files (*.gprm)", "All files (*.*)"}},
+      {"Models|*.gmdl;*.bmdl", {"Models (*.gmdl *.bmdl)"}},
+      {"Text|*.txt|dangling", {"Text (*.txt)"}},
+      {"", {}},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(ConvertFileFilter(c.Filter), c.Expected) << c.Filter;
+}
+
+TEST(PromptService, TheDefaultExtensionGoesOnlyOnNamesWithoutOne) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"/tmp/box", "gprm", "/tmp/box.gprm"},   {"/tmp/box.gmdl", "gprm", "/tmp/box.gmdl"},
+      {"/tmp/a.d/box", "gprm", "/tmp/a.d/box.gprm"}, {"/tmp/box", "", "/tmp/box"},
+      {"/tmp/box", ".dat", "/tmp/box.dat"},
+  };
+  for (const auto& [name, ext, expected] : cases) EXPECT_EQ(WithDefaultExtension(name, ext), expected);
+}
+
+TEST(DialogTestKit, AnUnexpectedModalWindowOrAMissingControlIsRecordedAndClosed) {
+  TModalScript script;
+  TForm form(TFormOwner::None());
+  form.setObjectName("FSomething");
+  form.ShowModal();
+  script.Next([](TModalRun& run) { run.Press("ButtonNowhere"); });
+  form.ShowModal();
+  EXPECT_EQ(script.Runs(), 2);
+  ASSERT_EQ(script.Failures().size(), 2u);
+  EXPECT_NE(script.Failures()[0].find("unexpected modal window FSomething"), std::string::npos);
+  EXPECT_NE(script.Failures()[1].find("no control \"ButtonNowhere\""), std::string::npos);
+  EXPECT_FALSE(form.isVisible());
+}
+
+TEST(DialogTestKit, AFixtureFolderStandsForTheProgramsFolderWhileItLives) {
+  const std::string before = ApplicationManager().ExeDirectory();
+  std::string path;
+  {
+    TFixtureFolder folder;
+    path = folder.Path();
+    EXPECT_EQ(ApplicationManager().ExeDirectory(), path);
+    for (const char* sub : {"Problems", "Lines", "Surfaces", "Solids"})
+      EXPECT_TRUE(fs::is_directory(ApplicationManager().ExeSubDirectory(sub))) << sub;
+  }
+  EXPECT_EQ(ApplicationManager().ExeDirectory(), before);
+  EXPECT_FALSE(fs::exists(path));
+}
+
+}  // namespace
+}  // namespace veltra

@@ -1,0 +1,132 @@
+// The tool-form base, its placement under the main form, the text query and the message window.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "DialogTestKit.h"
+#include "UnitFMessage.h"
+#include "UnitFTextQuery.h"
+#include "UnitFVeltra.h"
+
+namespace veltra {
+namespace {
+
+using testing::FindTopLevel;
+using testing::TModalRun;
+using testing::TModalScript;
+using testing::WaitUntil;
+
+const QColor SkyBlue(166, 202, 240), Red(255, 0, 0);
+
+// A main form strip 800 wide and 60 high at the top left of the screen, for as long as it lives.
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fMain.setGeometry(0, 0, 800, 60);
+    fMain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fMain));
+    SetApplicationMainForm(&fMain);
+  }
+  void TearDown() override { SetApplicationMainForm(nullptr); }
+  QWidget fMain;
+};
+
+TEST(ColorConversion, DesignColoursAreBlueGreenRedFromTheHighByteDown) {
+  EXPECT_EQ(ColorToQColor(0x00F0CAA6), SkyBlue);
+  EXPECT_EQ(ColorToQColor(0x000000FF), Red);
+  EXPECT_EQ(ColorToQColor(0x00C09090), QColor(0x90, 0x90, 0xC0));
+  EXPECT_EQ(ColorToQColor(0x00C0C000), QColor(0x00, 0xC0, 0xC0));
+}
+
+TEST_F(MainFormTest, AToolFormIsASkyBlueVeltraWindowPlacedUnderTheMainForm) {
+  std::unique_ptr<TFVeltra> form(CreateForm<TFVeltra>());
+  EXPECT_EQ(form->objectName(), "FVeltra");
+  EXPECT_EQ(form->windowTitle(), "Veltra");
+  EXPECT_EQ(form->size(), QSize(384, 366));
+  EXPECT_EQ(form->font().family(), "Courier New");
+  EXPECT_EQ(form->font().pixelSize(), 11);
+  PlaceToolForm(form.get());
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(0, 60));
+  EXPECT_EQ(form->grab().toImage().pixelColor(370, 350), SkyBlue);
+}
+
+TEST(TextQuery, AppliedQueriesGiveTheTypedTextCancelledOnesLeaveItAndTheWindowGoes) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TModalRun&)> Finish;
+    bool Result;
+    std::string Text;
+  };
+  const TCase cases[] = {
+      {"Enter", [](TModalRun& r) { r.Key("LabeledEditText", Qt::Key_Return); }, true, "BOX2"},
+      {"Apply", [](TModalRun& r) { r.Press("ButtonApply"); }, true, "BOX2"},
+      {"Escape", [](TModalRun& r) { r.Key("LabeledEditText", Qt::Key_Escape); }, false, "BOX1"},
+      {"Cancel", [](TModalRun& r) { r.Press("ButtonCancel"); }, false, "BOX1"},
+      {"closed", [](TModalRun& r) { r.Form().close(); }, false, "BOX1"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TModalScript script;
+    QString caption, label, shownText;
+    script.Next([&](TModalRun& run) {
+      caption = run.Form().windowTitle();
+      label = run.Form().findChild<QLabel*>("LabeledEditTextLabel")->text();
+      shownText = run.Form().findChild<QLineEdit*>("LabeledEditText")->text();
+      run.Fill("LabeledEditText", "BOX2");
+      c.Finish(run);
+    });
+    std::string text = "BOX1";
+    EXPECT_EQ(ExecuteTextQuery("Rename Object", "New name:", text), c.Result);
+    EXPECT_EQ(text, c.Text);
+    EXPECT_EQ(caption, "Rename Object");
+    EXPECT_EQ(label, "New name:");
+    EXPECT_EQ(shownText, "BOX1");
+    EXPECT_EQ(script.Runs(), 1);
+    EXPECT_TRUE(script.Failures().empty());
+    EXPECT_TRUE(WaitUntil([] { return !FindTopLevel<TFTextQuery>("FTextQuery"); }))
+        << "the query window is freed";
+  }
+}
+
+TEST_F(MainFormTest, EachMessageWindowStandsAtTheMainFormsRightEndInItsOutcomeColour) {
+  QPointer<TFMessage> good = ShowMessageWindow("Solution", "Problem solved", true);
+  QPointer<TFMessage> bad = ShowMessageWindow("Solution", "Problem not solved", false);
+  ASSERT_NE(good.data(), bad.data());
+  for (auto [window, colour] : {std::pair{good, SkyBlue}, std::pair{bad, Red}}) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    EXPECT_EQ(window->windowTitle(), "Solution");
+    EXPECT_EQ(window->size(), QSize(444, 123));
+    EXPECT_EQ(window->frameGeometry().top(), 60);
+    EXPECT_EQ(window->frameGeometry().right(), fMain.frameGeometry().right());
+    EXPECT_TRUE(window->OwnedByApplication());
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    const QImage picture = window->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(3, 119), colour);
+    EXPECT_EQ(picture.pixelColor(440, 3), colour);
+  }
+  good->ButtonClose->click();
+  EXPECT_TRUE(WaitUntil([&] { return good.isNull(); })) << "Close frees the window";
+  EXPECT_FALSE(bad.isNull());
+  bad->close();
+  EXPECT_TRUE(WaitUntil([&] { return bad.isNull(); }));
+}
+
+TEST_F(MainFormTest, ACarriageReturnSplitsTheMessageIntoTwoLinesInAWindowOfFixedSize) {
+  QPointer<TFMessage> one = ShowMessageWindow("Result", "Sources created: 1", true);
+  QPointer<TFMessage> two = ShowMessageWindow("Result", "Sources created: 1\rDetectors created: 1", true);
+  EXPECT_EQ(two->LabelMessageText->text(), "Sources created: 1\nDetectors created: 1");
+  EXPECT_GE(two->LabelMessageText->height(), 2 * one->LabelMessageText->height() - 2);
+  EXPECT_EQ(two->size(), QSize(444, 123));
+  delete one.data();
+  delete two.data();
+}
+
+}  // namespace
+}  // namespace veltra
