@@ -121,6 +121,14 @@ void AttachKeyPressHandler(QWidget* control, TKeyPressHandler handler) {
   control->installEventFilter(new TKeyPressFilter(control, std::move(handler)));
 }
 
+QFrame* CreateBevel(QWidget* parent) {
+  auto* bevel = new QFrame(parent);
+  bevel->setObjectName("Bevel1");
+  bevel->setFrameShape(QFrame::HLine);
+  bevel->setFrameShadow(QFrame::Sunken);
+  return bevel;
+}
+
 QPushButton* CreatePlainButton(const QString& caption, const QString& objectName, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(objectName);

@@ -112,6 +112,9 @@ TModalHook SetModalHook(TModalHook hook);
 using TKeyPressHandler = std::function<void(QObject* sender, std::uint16_t& key)>;
 void AttachKeyPressHandler(QWidget* control, TKeyPressHandler handler);
 
+// The sunken line across the top of a button frame, named "Bevel1".
+QFrame* CreateBevel(QWidget* parent);
+
 // A push button that never acts as a dialog's default button: Enter belongs to the frames.
 QPushButton* CreatePlainButton(const QString& caption, const QString& objectName,
                                      QWidget* parent);

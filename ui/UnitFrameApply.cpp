@@ -14,10 +14,7 @@ TFrameApply::TFrameApply(QWidget* owningForm) : QFrame(owningForm) {
   setObjectName("FrameApply1");
   setFixedHeight(44);
   setMinimumWidth(170);
-  Bevel1 = new QFrame(this);
-  Bevel1->setObjectName("Bevel1");
-  Bevel1->setFrameShape(QFrame::HLine);
-  Bevel1->setFrameShadow(QFrame::Sunken);
+  Bevel1 = CreateBevel(this);
   ButtonApply = CreatePlainButton("Apply", "ButtonApply", this);
   ButtonCancel = CreatePlainButton("Cancel", "ButtonCancel", this);
 

@@ -13,10 +13,7 @@ TCreateFrame::TCreateFrame(QWidget* owningForm) : QFrame(owningForm) {
   setObjectName("CreateFrame1");
   setFixedHeight(75);
   setMinimumWidth(200);
-  Bevel1 = new QFrame(this);
-  Bevel1->setObjectName("Bevel1");
-  Bevel1->setFrameShape(QFrame::HLine);
-  Bevel1->setFrameShadow(QFrame::Sunken);
+  Bevel1 = CreateBevel(this);
   ButtonCreate = CreatePlainButton("Create", "ButtonCreate", this);
   ButtonCreatePlus = CreatePlainButton("Create+", "ButtonCreatePlus", this);
   ButtonCancel = CreatePlainButton("Cancel", "ButtonCancel", this);
