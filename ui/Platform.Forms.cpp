@@ -88,7 +88,8 @@ void TForm::closeEvent(QCloseEvent* event) {
 
 void TForm::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
-  if (fModalLoop) fModalLoop->quit();
+  // Minimising is no end of a modal run; hiding by the program is.
+  if (fModalLoop && !event->spontaneous()) fModalLoop->quit();
 }
 
 int TForm::ShowModal() {
