@@ -105,6 +105,15 @@ TEST(PromptService, TheDefaultExtensionGoesOnlyOnNamesWithoutOne) {
   for (const auto& [name, ext, expected] : cases) EXPECT_EQ(WithDefaultExtension(name, ext), expected);
 }
 
+TEST(PromptService, TheProgramsServiceAsksThroughAMessageBox) {
+  for (auto [button, yes] : {std::pair{QMessageBox::Yes, true}, std::pair{QMessageBox::No, false}}) {
+    QString text;
+    testing::AnswerNextMessageBox(button, &text);
+    EXPECT_EQ(Prompts().AskYesNo("Delete the objects?"), yes);
+    EXPECT_EQ(text, "Delete the objects?");
+  }
+}
+
 TEST(DialogTestKit, AnUnexpectedModalWindowOrAMissingControlIsRecordedAndClosed) {
   TModalScript script;
   TForm form(TFormOwner::None());

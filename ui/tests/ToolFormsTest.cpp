@@ -12,6 +12,7 @@
 #include "UnitFMessage.h"
 #include "UnitFTextQuery.h"
 #include "UnitFVeltra.h"
+#include "Veltra.Prompts.h"
 
 namespace veltra {
 namespace {
@@ -83,7 +84,7 @@ TEST(TextQuery, AppliedQueriesGiveTheTypedTextCancelledOnesLeaveItAndTheWindowGo
       c.Finish(run);
     });
     std::string text = "BOX1";
-    EXPECT_EQ(ExecuteTextQuery("Rename Object", "New name:", text), c.Result);
+    EXPECT_EQ(QueryText("Rename Object", "New name:", text), c.Result);
     EXPECT_EQ(text, c.Text);
     EXPECT_EQ(caption, "Rename Object");
     EXPECT_EQ(label, "New name:");
