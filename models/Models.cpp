@@ -8,22 +8,13 @@
 #include "ClassUtils.h"
 #include "IO.Untyped.h"
 #include "Models.Assembly.h"
+#include "RunTimeErrors.h"
 
 namespace veltra {
 
 namespace {
 
 constexpr char CR = '\r';
-
-std::string CaughtMessage() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "Unknown error.";
-  }
-}
 
 // Frees a model that is not handed out; what its destruction raises is of no further use.
 void DiscardModel(TBaseModel*& model) {
@@ -156,7 +147,7 @@ bool TBaseModel::LoadModel(TModelClass mclass, const std::string& filename, TBas
     try {
       manager.Model = NewModel(mclass, nullptr);
     } catch (...) {
-      error = CaughtMessage();
+      error = CaughtExceptionMessage();
     }
     result = manager.Model != nullptr;
     if (!result && error.empty()) error = "Not a model class.";
@@ -191,7 +182,7 @@ bool TBaseModel::UnLoadModel(bool save, bool freeafter, const std::string& filen
     } catch (...) {
       // The model is gone even so; the caller learns that freeing its objects failed.
       model = nullptr;
-      error += CaughtMessage();
+      error += CaughtExceptionMessage();
       result = false;
     }
   }
@@ -204,12 +195,12 @@ bool TBaseModel::DestroyModel(TBaseModel*& model, std::string& error) {
   try {
     result = model->DestroyAllObjects(error);
   } catch (...) {
-    error += CaughtMessage();
+    error += CaughtExceptionMessage();
   }
   try {
     FreeAndNil(model);
   } catch (...) {
-    error += CaughtMessage();
+    error += CaughtExceptionMessage();
     result = false;
   }
   model = nullptr;
