@@ -78,4 +78,39 @@ void BM_Histories(benchmark::State& state) {
 }
 BENCHMARK(BM_Histories)->Unit(benchmark::kMillisecond);
 
+// Histories of the sphere scene through RUNGAMMA. first: every iteration runs fresh slots (a
+// FREEGAMMARUN and INITGAMMARUN outside the timing), as the first run of a solve does; later: the
+// slots of earlier runs are reused. BM_AnalogSphere in EngineAnalog.cpp is the yardstick.
+void BM_SphereHistories(benchmark::State& state, TSphereMaterial material, bool first) {
+  constexpr std::int32_t PerRun = 10000;
+  BuildSphereScene(material);
+  INITGAMMARUN(PerRun);
+  if (!first) RUNGAMMA(PerRun);
+  long histories = 0, nodes = 0;
+  for (auto _ : state) {
+    if (first) {
+      state.PauseTiming();
+      FREEGAMMARUN();
+      INITGAMMARUN(PerRun);
+      state.ResumeTiming();
+    }
+    histories += RUNGAMMA(PerRun);
+    state.PauseTiming();
+    for (std::int32_t i = 0; i < PerRun; ++i) {
+      std::int32_t n = 0;
+      GETTRAJECTORYSTATE(i, &n, nullptr);
+      nodes += n;
+    }
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(histories);
+  state.counters["nodes_per_history"] = nodes / std::max(1.0, double(histories));
+  FREEGAMMARUN();
+  ENDSESSION();
+}
+BENCHMARK_CAPTURE(BM_SphereHistories, water_first, SphereWater, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SphereHistories, water_later, SphereWater, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SphereHistories, lead_first, SphereLead, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SphereHistories, lead_later, SphereLead, false)->Unit(benchmark::kMillisecond);
+
 }  // namespace

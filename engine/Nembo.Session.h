@@ -83,10 +83,14 @@ class Substance final : public Objective {
 class Source;
 class Detector;
 struct PhotonHistory;
+struct TNodeArena;
 
 struct Session {
   std::int32_t ResultMode = 0;
   std::vector<PhotonHistory> Slots;
+  std::vector<std::unique_ptr<TNodeArena>> Arenas;  // where the slots' nodes lie
+  // Nodes per history to make room for: the mean of the latest run, plus a margin.
+  std::size_t ExpectedNodes = 6;
   // Kept oldest first; every walk and lookup runs from the back, newest first.
   std::vector<std::unique_ptr<MaterialRecord>> Materials;
   std::vector<std::unique_ptr<ExternalObject>> Geometry;

@@ -7,19 +7,31 @@
 
 namespace veltra::Nembo {
 
+namespace {
+
+// A line with a yield of 0 (or one that is negative or not a number) has no weight.
+inline bool Weighted(double yield) { return yield > 0 && std::isfinite(yield); }
+
+}  // namespace
+
 void Linelist::AddLine(std::int32_t energy, double yield) {
   Lines.push_back({energy, yield, 0.0});
   double sum = 0;
-  for (const EmissionLine& l : Lines) sum += l.Yield;
-  for (EmissionLine& l : Lines) l.Probability = l.Yield / sum;
+  for (const EmissionLine& l : Lines)
+    if (Weighted(l.Yield)) sum += l.Yield;
+  for (EmissionLine& l : Lines) l.Probability = Weighted(l.Yield) && sum > 0 ? l.Yield / sum : 0.0;
 }
 
 const EmissionLine* Linelist::ChooseLine(double u) const {
+  const EmissionLine* lastWeighted = nullptr;
   for (auto it = Lines.rbegin(); it != Lines.rend(); ++it) {
+    if (!(it->Probability > 0)) continue;  // never chosen, even when u is used up
     u -= it->Probability;
     if (u <= 0) return &*it;
+    lastWeighted = &*it;
   }
-  return nullptr;
+  // u = 1 exactly can outrun probabilities that sum to just below 1 after rounding.
+  return lastWeighted;
 }
 
 Source::Source(std::int32_t id, ExternalObject* body, const TVector3& centre, double activity)
@@ -121,7 +133,7 @@ TEmission Emit(const Source& source) {
     }
   }
   const EmissionLine* line = source.ChooseLine(Uniform(rsLine));
-  if (!line && !source.Lines.empty()) line = &source.Lines.front();
+  e.Emitted = line != nullptr;
   e.Energy = line ? line->Energy : 0;
   e.Position = source.Position;
   e.Body = source.Body;

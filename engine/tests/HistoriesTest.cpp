@@ -196,8 +196,10 @@ TEST_F(HistoriesTest, ZeroDensityBodyCostsOneInsideDistanceAndOneContainmentSear
   ASSERT_EQ(t.size(), 3u);
   EXPECT_NEAR(t.z[1], 5 + 1e-6, 1e-12);  // entered at eps, overshot by eps on leaving
   // One free flight and no interaction: one optical-depth draw; one source choice; no blur.
-  EXPECT_EQ(StreamStates[rsFlight - 1], StreamStep(StreamSeeds[rsFlight - 1]));
-  EXPECT_EQ(StreamStates[rsSourceAndBlur - 1], StreamStep(StreamSeeds[rsSourceAndBlur - 1]));
+  auto expected = SeededStates();
+  for (int s : {rsSourceAndBlur, rsEmissionAzimuth, rsEmissionPolar, rsLine, rsFlight})
+    NextOutput(expected[s - 1]);
+  EXPECT_EQ(StreamStates, expected);
 }
 
 TEST_F(HistoriesTest, NegativeInsideDistanceLeavesTheBodyAfterTwoSpaceSteps) {
@@ -286,45 +288,69 @@ TEST_F(HistoriesTest, OutOfRangeEnergiesRunSafely) {
   }
 }
 
-// Uncollided fraction of a pencil beam through slabs along z against exp(-sum mu x).
-TEST_F(HistoriesTest, NarrowBeamAttenuation) {
-  struct Layer {
-    TMaterialData material;
-    double thickness;
-  };
-  struct Case {
-    std::vector<Layer> layers;
-  };
-  const Case cases[] = {{{{Water, 10}}}, {{{Lead, 1}, {Water, 5}}}};
-  constexpr int N = 100000;
-  for (const Case& c : cases) {
-    NewScene();
-    double z = 0, muX = 0;
-    for (std::size_t i = 0; i < c.layers.size(); ++i) {
-      const Layer& l = c.layers[i];
-      const std::int32_t id = static_cast<std::int32_t>(i + 1);
-      AddMaterial(id, l.material);
-      AddBody(10 + id, id, Box(-100, -100, z, 100, 100, z + l.thickness));
-      ADDSUBSTANCE(id, 10 + id);
-      const MaterialRecord m = MakeMaterialRecord(id, l.material.Z, l.material.density, l.material.ZA);
-      muX += Attenuation(CrossSections(662000, m, 1), m) * l.thickness;
-      z += l.thickness;
-    }
-    Pencil(1, {0, 0, -1}, {0, 0, 1}, 662000);
-    INITGAMMARUN(N);
-    ASSERT_EQ(RUNGAMMA(N), N);
-    long uncollided = 0;
-    for (std::int32_t i = 0; i < N; ++i) {
+// Uncollided fraction of a pencil beam through slabs along z against exp(-sum mu x), with the
+// engine's own mu. Thick slabs are where a weak generator shows: the uncollided photons are those
+// whose optical-depth draws all land in the far tail, and correlated streams overfill that tail.
+struct TSlab {
+  TMaterialData material;
+  double thickness;
+};
+struct TSlabCase {
+  const char* name;
+  double energy;
+  std::vector<TSlab> layers;
+  long photons;
+  friend void PrintTo(const TSlabCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SlabTransmission : public ::testing::TestWithParam<TSlabCase> {
+ protected:
+  void TearDown() override { ENDSESSION(); }
+};
+
+TEST_P(SlabTransmission, UncollidedFractionIsExpOfMinusMuX) {
+  const TSlabCase& c = GetParam();
+  NewScene();
+  double z = 0, muX = 0;
+  for (std::size_t i = 0; i < c.layers.size(); ++i) {
+    const TSlab& l = c.layers[i];
+    const std::int32_t id = static_cast<std::int32_t>(i + 1);
+    AddMaterial(id, l.material);
+    // Narrow across the beam: a scattered photon leaves soon, which keeps a million histories fast.
+    AddBody(10 + id, id, Box(-1, -1, z, 1, 1, z + l.thickness));
+    ADDSUBSTANCE(id, 10 + id);
+    const MaterialRecord m =
+        MakeMaterialRecord(id, l.material.Z, l.material.density, l.material.ZA);
+    muX += Attenuation(CrossSections(static_cast<std::int32_t>(c.energy), m, 1), m) * l.thickness;
+    z += l.thickness;
+  }
+  ADDSOURCE(1, -1, 0, 0, -1, c.energy, 100, 1);
+  SETSOURCEDIRECTION(1, 0, 0, 1, 0, 1e-12);
+  constexpr std::int32_t PerRun = 100000;
+  INITGAMMARUN(PerRun);
+  long uncollided = 0;
+  for (long done = 0; done < c.photons; done += PerRun) {
+    ASSERT_EQ(RUNGAMMA(PerRun), PerRun);
+    for (std::int32_t i = 0; i < PerRun; ++i) {
       std::int32_t n, f;
       GETTRAJECTORYSTATE(i, &n, &f);
-      if (f == 1) ++uncollided;
+      if (f == nfSimple) ++uncollided;
     }
-    const double p = std::exp(-muX);
-    EXPECT_NEAR(uncollided / double(N), p, 4.0 * std::sqrt(p * (1 - p) / N)) << "mu x = " << muX;
   }
-  // The engine's own mu for water at 662 keV.
-  EXPECT_NEAR(std::exp(-10 * 0.08568), 0.4245, 1e-4);
+  const double N = static_cast<double>(c.photons);
+  const double p = std::exp(-muX);
+  const double sigma = std::sqrt(p * (1 - p) / N);
+  EXPECT_NEAR(uncollided / N, p, 4.0 * sigma)
+      << c.name << ": mu x = " << muX << ", off by " << (uncollided / N - p) / sigma << " sigma";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ThickAndLayered, SlabTransmission,
+    ::testing::Values(TSlabCase{"lead3cm662keV", 662000, {{Lead, 3}}, 1000000},
+                      TSlabCase{"lead3cm1250keV", 1250000, {{Lead, 3}}, 1000000},
+                      TSlabCase{"water30cm662keV", 662000, {{Water, 30}}, 1000000},
+                      TSlabCase{"lead1cmWater5cm662keV", 662000, {{Lead, 1}, {Water, 5}}, 200000}),
+    [](const ::testing::TestParamInfo<TSlabCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HistoriesTest, ShellDetectorAroundTheSourceHasItsPhotopeakAt662keV) {
   AddMaterial(1, SodiumIodide);

@@ -76,15 +76,12 @@ void TiltedRotate(double theta, double phi, double dx, double dy, double dz, dou
 
 TEST_F(SourcesTest, EmissionDrawsAzimuthThenPolarAngleThenLine) {
   ADDSOURCE(1, -1, 0, 0, 0, 662000, 100, 1);
-  std::uint32_t before[StreamCount];
-  std::copy(std::begin(StreamStates), std::end(StreamStates), before);
+  auto expected = StreamStates;
+  const double phi = 2.0 * std::numbers::pi * ToUniform(NextOutput(expected[rsEmissionAzimuth - 1]));
+  const double cosTheta = 1.0 - 2.0 * ToUniform(NextOutput(expected[rsEmissionPolar - 1]));
+  NextOutput(expected[rsLine - 1]);
   const TEmission e = Emit(LastSource());
-  for (int s = 1; s <= StreamCount; ++s) {
-    const bool drawn = s == rsEmissionAzimuth || s == rsEmissionPolar || s == rsLine;
-    EXPECT_EQ(StreamStates[s - 1], drawn ? StreamStep(before[s - 1]) : before[s - 1]) << s;
-  }
-  const double phi = 2.0 * std::numbers::pi * StreamStates[rsEmissionAzimuth - 1] / 2147483647.0;
-  const double cosTheta = 1.0 - 2.0 * StreamStates[rsEmissionPolar - 1] / 2147483647.0;
+  EXPECT_EQ(StreamStates, expected);  // one draw of each of the three streams, no other
   EXPECT_NEAR(e.Direction[2], cosTheta, 1e-15);
   EXPECT_NEAR(std::remainder(std::atan2(e.Direction[1], e.Direction[0]) - phi, 2 * std::numbers::pi), 0.0, 1e-9);
   EXPECT_EQ(e.Energy, 662000);
@@ -176,8 +173,7 @@ TEST_F(SourcesTest, UniformOfExactlyOneStillChoosesASource) {
   }
   ASSERT_NE(chosen, nullptr);
   for (int i = 0; i < 3; ++i) ADDSOURCE(i + 1, -1, 0, 0, 0, 100000 * (i + 1), 100, chosen[i]);
-  const std::uint32_t t = 0x007FFFFFu;
-  StreamStates[0] = t ^ (t >> 8) ^ (t >> 16) ^ (t >> 24);  // its next draw is 2^31 - 1
+  StreamStates[0] = StateWithNextOutput(~0ull);  // its next uniform number is exactly 1
   Source* s = ChooseSource(*CurrentSession);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->ID, 1);  // the last one walked
@@ -220,7 +216,10 @@ TEST(Detectors, ScoringWindowAndBins) {
     std::fill(d.DeviceSpectrum.begin(), d.DeviceSpectrum.end(), 0);
     d.DepositTally = c.tally;
     d.FieldTally = c.tally;
-    const std::uint32_t stream1 = StreamStates[0];
+    const TStreamState stream1 = StreamStates[0];
+    TStreamState twice = stream1;
+    NextOutput(twice);
+    NextOutput(twice);
     ScoreDetectors(*CurrentSession, 2);
     long trueSum = 0, fieldSum = 0, deviceSum = 0;
     for (int b = 0; b < 100; ++b) trueSum += d.TrueSpectrum[b], fieldSum += d.FieldSpectrum[b], deviceSum += d.DeviceSpectrum[b];
@@ -232,7 +231,7 @@ TEST(Detectors, ScoringWindowAndBins) {
       EXPECT_EQ(d.FieldSpectrum[c.bin], 1) << c.tally;
       EXPECT_EQ(trueSum + fieldSum, 2) << c.tally;
       EXPECT_EQ(deviceSum, 1) << c.tally;
-      EXPECT_EQ(StreamStates[0], StreamStep(StreamStep(stream1))) << "two blur draws for " << c.tally;
+      EXPECT_EQ(StreamStates[0], twice) << "two blur draws for " << c.tally;
     }
     EXPECT_EQ(d.DepositTally, 0);
     EXPECT_EQ(d.FieldTally, 0);
