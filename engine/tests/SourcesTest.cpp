@@ -179,6 +179,67 @@ TEST_F(SourcesTest, UniformOfExactlyOneStillChoosesASource) {
   EXPECT_EQ(s->ID, 1);  // the last one walked
 }
 
+// A line of yield 0 (or a yield that is negative or not a number) is never chosen, not even when
+// rounding leaves the walk a remainder at u = 1.
+TEST(EmissionLines, LinesWithoutYieldAreNeverChosen) {
+  const double nan = std::nan("");
+  struct Case {
+    std::vector<std::pair<std::int32_t, double>> lines;  // oldest first: energy, yield
+    double u;
+    std::int32_t energy;  // 0: no line is chosen
+  };
+  const Case cases[] = {
+      {{{100000, 0}, {200000, 1}}, 1e-16, 200000},
+      {{{100000, 0}, {200000, 1}}, 1.0, 200000},
+      {{{100000, 1}, {200000, 0}}, 1e-16, 100000},
+      {{{100000, 1}, {200000, 0}, {300000, 3}}, 0.76, 100000},
+      {{{100000, 1}, {200000, 0}, {300000, 3}}, 0.74, 300000},
+      // Thirds that sum to just below 1: u = 1 outruns them and takes the last line walked.
+      {{{100000, 0}, {200000, 1}, {300000, 1}, {400000, 1}}, 1.0, 200000},
+      {{{100000, -5}, {200000, 2}}, 0.9, 200000},
+      {{{100000, nan}, {200000, 2}}, 0.9, 200000},
+      {{{100000, 0}}, 0.5, 0},
+      {{{100000, 0}, {200000, 0}}, 1.0, 0},
+  };
+  for (const Case& c : cases) {
+    Linelist lines;
+    for (auto [e, y] : c.lines) lines.AddLine(e, y);
+    const EmissionLine* l = lines.ChooseLine(c.u);
+    EXPECT_EQ(l ? l->Energy : 0, c.energy) << "u = " << c.u << ", first line " << c.lines[0].first;
+  }
+}
+
+TEST_F(SourcesTest, SourceWhoseLinesHaveNoYieldEmitsNothing) {
+  AddMaterial(1, Water);
+  AddBody(10, 1, Sphere(5));
+  ADDSUBSTANCE(1, 10);
+  ADDSOURCE(1, -1, 0, 0, -20, 662000, 0, 1);
+  ADDSOURCE(2, -1, 0, 0, -20, 300000, 100, 1);
+  constexpr std::int32_t N = 4000;
+  INITGAMMARUN(N);
+  const std::int32_t emitted = RUNGAMMA(N);
+  EXPECT_NEAR(emitted, N / 2, 4 * std::sqrt(N / 4.0));
+  std::int32_t empty = 0;
+  for (std::int32_t i = 0; i < N; ++i) {
+    const TTrajectory t = ReadTrajectory(i);
+    if (t.size() == 0) {
+      ++empty;
+      EXPECT_EQ(t.allFlags, 0);
+    } else {
+      EXPECT_EQ(t.energies[0], 300000);
+    }
+  }
+  EXPECT_EQ(empty, N - emitted);
+
+  // Alone, such a source runs no history at all.
+  NewScene();
+  ADDSOURCE(1, -1, 0, 0, 0, 662000, 0, 1);
+  ADDDETECTOR(2, -1);
+  INITGAMMARUN(10);
+  EXPECT_EQ(RUNGAMMA(10), 0);
+  EXPECT_EQ(ReadTrajectory(0).size(), 0u);
+}
+
 TEST(Detectors, DefaultsAndResolution) {
   NewScene();
   ADDDETECTOR(1, -1);
