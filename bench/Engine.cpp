@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include <malloc.h>
+
 #include "Nembo.Physics.h"
 #include "EngineScene.h"
 #include "Nembo.Random.h"
@@ -79,8 +81,8 @@ void BM_Histories(benchmark::State& state) {
 BENCHMARK(BM_Histories)->Unit(benchmark::kMillisecond);
 
 // Histories of the sphere scene through RUNGAMMA. first: every iteration runs fresh slots (a
-// FREEGAMMARUN and INITGAMMARUN outside the timing), as the first run of a solve does; later: the
-// slots of earlier runs are reused. BM_AnalogSphere in EngineAnalog.cpp is the yardstick.
+// FREEGAMMARUN, the heap trimmed and INITGAMMARUN, outside the timing), as the first run of a solve
+// does; later: the slots of earlier runs are reused. BM_AnalogSphere in EngineAnalog.cpp is the yardstick.
 void BM_SphereHistories(benchmark::State& state, TSphereMaterial material, bool first) {
   constexpr std::int32_t PerRun = 10000;
   BuildSphereScene(material);
@@ -91,6 +93,7 @@ void BM_SphereHistories(benchmark::State& state, TSphereMaterial material, bool 
     if (first) {
       state.PauseTiming();
       FREEGAMMARUN();
+      malloc_trim(0);  // hand freed memory back, as a fresh process would not have it at hand
       INITGAMMARUN(PerRun);
       state.ResumeTiming();
     }

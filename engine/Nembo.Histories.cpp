@@ -1,7 +1,11 @@
 #include "Nembo.Histories.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <new>
 
 #include "Nembo.Random.h"
 #include "Nembo.Sources.h"
@@ -155,6 +159,39 @@ bool Transport(Session& session, TPhoton& ph, int mode, int scoring) {
     previous = ph.Current;
     if (!Step(session, ph, mode, scoring)) return fail();
   }
+}
+
+namespace {
+
+constexpr std::size_t HugePage = std::size_t{1} << 21;
+
+inline std::size_t WholeHugePages(std::size_t bytes) { return (bytes + HugePage - 1) & ~(HugePage - 1); }
+
+}  // namespace
+
+void* AllocateNodeMemory(std::size_t bytes) {
+  if (bytes < HugePage) return ::operator new(bytes);
+  const std::size_t length = WholeHugePages(bytes);
+  // Map one huge page more than needed and cut the mapping to a 2 MiB boundary, so that the kernel
+  // can back all of it with huge pages.
+  void* raw = mmap(nullptr, length + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                   -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (start + HugePage - 1) & ~(std::uintptr_t{HugePage} - 1);
+  if (aligned > start) munmap(raw, aligned - start);
+  const std::size_t tail = HugePage - (aligned - start);
+  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + length), tail);
+  void* p = reinterpret_cast<void*>(aligned);
+  madvise(p, length, MADV_HUGEPAGE);  // advice only: without huge pages the memory still serves
+  return p;
+}
+
+void FreeNodeMemory(void* p, std::size_t bytes) noexcept {
+  if (bytes < HugePage)
+    ::operator delete(p);
+  else
+    munmap(p, WholeHugePages(bytes));
 }
 
 void FreeSlots(Session& session) {

@@ -31,11 +31,33 @@ struct HistoryNode {
   std::int32_t Flags;
 };
 
+// Memory of the node arenas. Blocks of 2 MiB and more are whole mappings with transparent huge
+// pages requested: a first run writes its nodes into fresh memory, and faulting it in page by
+// 4 KiB page can cost more than the histories themselves. Smaller blocks come from the heap.
+void* AllocateNodeMemory(std::size_t bytes);
+void FreeNodeMemory(void* p, std::size_t bytes) noexcept;
+
+template <class T>
+struct TNodeAllocator {
+  using value_type = T;
+  TNodeAllocator() = default;
+  template <class U>
+  TNodeAllocator(const TNodeAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocateNodeMemory(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { FreeNodeMemory(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const TNodeAllocator<U>&) const {
+    return true;
+  }
+};
+
+using TNodeVector = std::vector<HistoryNode, TNodeAllocator<HistoryNode>>;
+
 // The nodes of the histories of one run, slot after slot, in one block of memory: recording a node
 // never allocates on its own, and the writes run on through memory. An arena lives while a slot's
 // trajectory lies in it; a later run reuses one that no slot needs any more, with its capacity.
 struct TNodeArena {
-  std::vector<HistoryNode> Nodes;
+  TNodeVector Nodes;
   std::int32_t Users = 0;  // slots whose trajectory lies in it
 };
 
@@ -64,7 +86,7 @@ struct TPhoton {
   std::int32_t PendingDeposit = 0;
   TCrossSections XS;
   // Where the nodes go; none for the second photon of a pair, whose nodes are not kept.
-  std::vector<HistoryNode>* Nodes = nullptr;
+  TNodeVector* Nodes = nullptr;
   std::int32_t NodeFlags = 0;
   long Segments = 0;
 
