@@ -54,6 +54,17 @@ void BM_ComptonScatter(benchmark::State& state) {
 }
 BENCHMARK(BM_ComptonScatter)->Arg(100000)->Arg(662000)->Arg(5000000);
 
+// Nodes of the trajectories in slots 0..n-1.
+long NodesOfRun(std::int32_t n) {
+  long nodes = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    std::int32_t count = 0;
+    GETTRAJECTORYSTATE(i, &count, nullptr);
+    nodes += count;
+  }
+  return nodes;
+}
+
 void BM_Histories(benchmark::State& state) {
   constexpr std::int32_t PerRun = 10000;
   BuildSlabAndDetectorScene();
@@ -63,11 +74,7 @@ void BM_Histories(benchmark::State& state) {
   for (auto _ : state) {
     histories += RUNGAMMA(PerRun);
     state.PauseTiming();
-    for (std::int32_t i = 0; i < PerRun; ++i) {
-      std::int32_t n = 0;
-      GETTRAJECTORYSTATE(i, &n, nullptr);
-      nodes += n;
-    }
+    nodes += NodesOfRun(PerRun);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(histories);
@@ -99,11 +106,7 @@ void BM_SphereHistories(benchmark::State& state, TSphereMaterial material, bool 
     }
     histories += RUNGAMMA(PerRun);
     state.PauseTiming();
-    for (std::int32_t i = 0; i < PerRun; ++i) {
-      std::int32_t n = 0;
-      GETTRAJECTORYSTATE(i, &n, nullptr);
-      nodes += n;
-    }
+    nodes += NodesOfRun(PerRun);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(histories);
