@@ -95,9 +95,16 @@ struct Session {
   std::vector<std::unique_ptr<MaterialRecord>> Materials;
   std::vector<std::unique_ptr<ExternalObject>> Geometry;
   std::vector<std::unique_ptr<Objective>> Objectives;
+  // The sources and detectors among the objectives, in the same order: the walks at every source
+  // choice and at the end of every history pass over nothing else.
+  std::vector<Source*> Sources;
+  std::vector<Detector*> Detectors;
 
   Session();
   ~Session();
+
+  // Pushes an objective on the list (and on the list of its kind).
+  void AddObjective(std::unique_ptr<Objective> objective);
 
   const MaterialRecord* FindMaterial(std::int32_t index) const;
   ExternalObject* FindGeometry(std::int32_t id) const;

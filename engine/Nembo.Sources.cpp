@@ -80,21 +80,15 @@ void Detector::ClearTallies() {
 Source* ChooseSource(Session& session) {
   if (WeightsStale) {
     double sum = 0;
-    for (auto& o : session.Objectives)
-      if (o->Kind == okSource) sum += static_cast<Source*>(o.get())->Activity;
-    for (auto& o : session.Objectives)
-      if (o->Kind == okSource) {
-        auto* s = static_cast<Source*>(o.get());
-        s->Weight = s->Activity / sum;
-      }
+    for (const Source* s : session.Sources) sum += s->Activity;
+    for (Source* s : session.Sources) s->Weight = s->Activity / sum;
     WeightsStale = false;
   }
   double u = Uniform(rsSourceAndBlur);
   Source* lastPositive = nullptr;
   double activitySum = 0;
-  for (auto it = session.Objectives.rbegin(); it != session.Objectives.rend(); ++it) {
-    if ((*it)->Kind != okSource) continue;
-    auto* s = static_cast<Source*>(it->get());
+  for (auto it = session.Sources.rbegin(); it != session.Sources.rend(); ++it) {
+    Source* s = *it;
     u -= s->Weight;
     if (u <= 0) return s;
     if (s->Weight > 0) lastPositive = s;
@@ -142,9 +136,8 @@ TEmission Emit(const Source& source) {
 
 void ScoreDetectors(Session& session, int scoring) {
   if (scoring != 2) return;
-  for (auto it = session.Objectives.rbegin(); it != session.Objectives.rend(); ++it) {
-    if ((*it)->Kind != okDetector) continue;
-    auto* det = static_cast<Detector*>(it->get());
+  for (auto it = session.Detectors.rbegin(); it != session.Detectors.rend(); ++it) {
+    Detector* det = *it;
     const std::int32_t D = det->DepositTally;
     if (D != 0 && det->WindowLow <= D && D <= det->WindowHigh) {
       det->TrueSpectrum[std::min(D / det->BinWidth, det->BinCount - 1)] += 1;
@@ -165,8 +158,7 @@ void ScoreDetectors(Session& session, int scoring) {
 }
 
 void ClearDetectorTallies(Session& session) {
-  for (auto& o : session.Objectives)
-    if (o->Kind == okDetector) static_cast<Detector*>(o.get())->ClearTallies();
+  for (Detector* d : session.Detectors) d->ClearTallies();
 }
 
 }  // namespace veltra::Nembo

@@ -107,7 +107,7 @@ void ADDSUBSTANCE(int32_t id, int32_t geometryID) {
   Guarded([&] {
     Session* s = CurrentSession.get();
     if (!s) return;
-    s->Objectives.push_back(std::make_unique<Substance>(id, s->FindGeometry(geometryID)));
+    s->AddObjective(std::make_unique<Substance>(id, s->FindGeometry(geometryID)));
   });
 }
 
@@ -119,7 +119,7 @@ void ADDSOURCE(int32_t id, int32_t geometryID, double cx, double cy, double cz, 
     auto source =
         std::make_unique<Source>(id, s->FindGeometry(geometryID), TVector3{cx, cy, cz}, activity);
     source->AddLine(TruncateEnergy(energy), yield);
-    s->Objectives.push_back(std::move(source));
+    s->AddObjective(std::move(source));
     WeightsStale = true;
   });
 }
@@ -139,7 +139,7 @@ void ADDDETECTOR(int32_t id, int32_t geometryID) {
   Guarded([&] {
     Session* s = CurrentSession.get();
     if (!s) return;
-    s->Objectives.push_back(std::make_unique<Detector>(id, s->FindGeometry(geometryID)));
+    s->AddObjective(std::make_unique<Detector>(id, s->FindGeometry(geometryID)));
   });
 }
 
