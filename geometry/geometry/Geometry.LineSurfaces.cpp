@@ -70,10 +70,18 @@ bool ReadLineReference(TUntypedDataIO& untyped, int slot, int count, std::size_t
   return true;
 }
 
-// A surface without all its lines has an empty plot mesh: nothing evaluates a missing line. True when
-// that was done, false when the caller tessellates as usual.
-bool GeneratePlotElementsOfLines(TBaseSurface& surface, bool linesAssigned) {
-  if (linesAssigned) return false;
+// True when every defining line gives points. Being assigned is not enough: a straight line that lost
+// an end point is still assigned but has no points, and the blends index the points of each line.
+bool AllLinesEvaluable(std::initializer_list<const TBaseLine*> lines) {
+  for (const TBaseLine* line : lines)
+    if (!LineCanBeEvaluated(line)) return false;
+  return true;
+}
+
+// A surface with a line that cannot be evaluated has an empty plot mesh: nothing evaluates that
+// line. True when that was done, false when the caller tessellates as usual.
+bool GeneratePlotElementsOfLines(TBaseSurface& surface, bool linesEvaluable) {
+  if (linesEvaluable) return false;
   if (surface.PlotElems()) surface.PlotElems()->Clear();
   surface.CalculateSurfaceArea();
   return true;
@@ -188,7 +196,7 @@ bool TExtrudedSurface::RestoreGeometryConnections(const TGeomObjectArray& object
 }
 
 void TExtrudedSurface::GeneratePlotElements() {
-  if (!GeneratePlotElementsOfLines(*this, LinesAssigned())) TBaseSurface::GeneratePlotElements();
+  if (!GeneratePlotElementsOfLines(*this, LinesEvaluable())) TBaseSurface::GeneratePlotElements();
 }
 
 void TExtrudedSurface::ReFreshOnChange() {
@@ -204,9 +212,15 @@ void TExtrudedSurface::RemoveReference(TGeomObject* object) {
     fExtruded = nullptr;
 }
 
+bool TExtrudedSurface::LinesEvaluable() const { return AllLinesEvaluable({fExtruded, fDirective}); }
+
+void TExtrudedSurface::PlotObject(bool useAlpha) {
+  if (LinesEvaluable()) TBaseSurface::PlotObject(useAlpha);
+}
+
 void TExtrudedSurface::GeometryAt(TFloat lc1, TFloat lc2, TVector& point, TVector& tangent1, TVector& tangent2,
                                   TVector& normal, bool normalization) const {
-  if (!LinesAssigned()) {
+  if (!LinesEvaluable()) {
     point = tangent1 = tangent2 = normal = ZeroVector;
     return;
   }
@@ -224,11 +238,10 @@ void TExtrudedSurface::GeometryAt(TFloat lc1, TFloat lc2, TVector& point, TVecto
 void TExtrudedSurface::GeometryAt(const TArray& lcs1, const TArray& lcs2, TVectorArray& points,
                                   TVectorArray& tangents1, TVectorArray& tangents2, TVectorArray& normals,
                                   bool normalization) const {
-  const std::size_t n = lcs1.size();
-  ResizeAll(n, points, tangents1, tangents2, normals);
-  if (!LinesAssigned()) return;
+  ResizeAll(lcs1.size(), points, tangents1, tangents2, normals);
+  if (!LinesEvaluable()) return;
   const TVector d0 = fDirective->PointAt(0);
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = 0; i < CoordinatePairCount(lcs1, lcs2); ++i) {
     points[i] = fExtruded->PointAt(lcs1[i]);
     if (fExtrusionType == TExtrusionType::etMove)
       points[i] = VectorSum(points[i], VectorDifference(fDirective->PointAt(lcs2[i]), d0));
@@ -241,7 +254,7 @@ void TExtrudedSurface::GeometryAt(const TArray& lcs1, const TArray& lcs2, TVecto
 }
 
 TVector TExtrudedSurface::PointAt(TFloat lc1, TFloat lc2) const {
-  if (!LinesAssigned()) return ZeroVector;
+  if (!LinesEvaluable()) return ZeroVector;
   TVector p = fExtruded->PointAt(lc1);
   if (fExtrusionType == TExtrusionType::etMove)
     p = VectorSum(p, VectorDifference(fDirective->PointAt(lc2), fDirective->PointAt(0)));
@@ -249,7 +262,7 @@ TVector TExtrudedSurface::PointAt(TFloat lc1, TFloat lc2) const {
 }
 
 TVector TExtrudedSurface::NormalAt(TFloat lc1, TFloat lc2, bool normalization) const {
-  if (!LinesAssigned()) return ZeroVector;
+  if (!LinesEvaluable()) return ZeroVector;
   TVector n = VectorProduct(fExtruded->TangentAt(lc1, false), fDirective->TangentAt(lc2, false));
   if (normalization) NormalizeVector(n);
   return fInvertedDirection ? Negated(n) : n;
@@ -342,8 +355,15 @@ bool TTwoLineSurface::SecondLineInverted(const TBaseLine* line1, const TBaseLine
   return EndsRunOpposite(line1->PointAt(0), line1->PointAt(1), line2->PointAt(0), line2->PointAt(1));
 }
 
+bool TTwoLineSurface::LinesEvaluable() const { return AllLinesEvaluable({fLineBegin, fLineEnd}); }
+
+void TTwoLineSurface::PlotObject(bool useAlpha) {
+  if (LinesEvaluable()) TBaseSurface::PlotObject(useAlpha);
+}
+
 void TTwoLineSurface::UpdateSecondLineInversion() {
-  if (LinesAssigned()) fInvertedSecondLine = SecondLineInverted(fLineBegin, fLineEnd);
+  // A line without points would pair its ends as if they lay at the origin.
+  if (LinesEvaluable()) fInvertedSecondLine = SecondLineInverted(fLineBegin, fLineEnd);
 }
 
 void TTwoLineSurface::SetLine(int index, TBaseLine* value) {
@@ -401,7 +421,7 @@ void TTwoLineSurface::ReFreshGeometry() {
 }
 
 void TTwoLineSurface::GeneratePlotElements() {
-  if (!GeneratePlotElementsOfLines(*this, LinesAssigned())) TBaseSurface::GeneratePlotElements();
+  if (!GeneratePlotElementsOfLines(*this, LinesEvaluable())) TBaseSurface::GeneratePlotElements();
 }
 
 void TTwoLineSurface::ReFreshOnChange() {
@@ -419,10 +439,15 @@ void TTwoLineSurface::RemoveReference(TGeomObject* object) {
 
 void TTwoLineSurface::LocalGeometryAt(TFloat lc1, TFloat lc2, TVector& lpoint, TVector& ltangent1,
                                       TVector& ltangent2, TVector& lnormal, bool normalization) const {
-  if (!LinesAssigned() || !fLCSys) {
+  if (!LinesEvaluable() || !fLCSys) {
     lpoint = ltangent1 = ltangent2 = lnormal = ZeroVector;
     return;
   }
+  BlendAt(lc1, lc2, lpoint, ltangent1, ltangent2, lnormal, normalization);
+}
+
+void TTwoLineSurface::BlendAt(TFloat lc1, TFloat lc2, TVector& lpoint, TVector& ltangent1, TVector& ltangent2,
+                              TVector& lnormal, bool normalization) const {
   const TBaseSystem& S = *fLCSys;
   const TFloat u2 = fInvertedSecondLine ? 1 - lc1 : lc1;
   const TVector a = S.GlobalToLocal(fLineBegin->PointAt(lc1));
@@ -442,14 +467,14 @@ void TTwoLineSurface::LocalGeometryAt(TFloat lc1, TFloat lc2, TVector& lpoint, T
 void TTwoLineSurface::LocalGeometryAt(const TArray& lcs1, const TArray& lcs2, TVectorArray& lpoints,
                                       TVectorArray& ltangents1, TVectorArray& ltangents2, TVectorArray& lnormals,
                                       bool normalization) const {
-  const std::size_t n = lcs1.size();
-  ResizeAll(n, lpoints, ltangents1, ltangents2, lnormals);
-  for (std::size_t i = 0; i < n; ++i)
-    LocalGeometryAt(lcs1[i], lcs2[i], lpoints[i], ltangents1[i], ltangents2[i], lnormals[i], normalization);
+  ResizeAll(lcs1.size(), lpoints, ltangents1, ltangents2, lnormals);
+  if (!LinesEvaluable() || !fLCSys) return;
+  for (std::size_t i = 0; i < CoordinatePairCount(lcs1, lcs2); ++i)
+    BlendAt(lcs1[i], lcs2[i], lpoints[i], ltangents1[i], ltangents2[i], lnormals[i], normalization);
 }
 
 TVector TTwoLineSurface::LocalPointAt(TFloat lc1, TFloat lc2) const {
-  if (!LinesAssigned() || !fLCSys) return ZeroVector;
+  if (!LinesEvaluable() || !fLCSys) return ZeroVector;
   const TVector a = fLCSys->GlobalToLocal(fLineBegin->PointAt(lc1));
   const TVector b = fLCSys->GlobalToLocal(fLineEnd->PointAt(fInvertedSecondLine ? 1 - lc1 : lc1));
   return Blend(1 - lc2, a, lc2, b);
@@ -555,7 +580,7 @@ bool TFourLineSurface::RestoreGeometryConnections(const TGeomObjectArray& object
 }
 
 void TFourLineSurface::GeneratePlotElements() {
-  if (!GeneratePlotElementsOfLines(*this, LinesAssigned())) TBaseSurface::GeneratePlotElements();
+  if (!GeneratePlotElementsOfLines(*this, LinesEvaluable())) TBaseSurface::GeneratePlotElements();
 }
 
 void TFourLineSurface::ReFreshOnChange() { ReFreshGeometry(); }
@@ -595,9 +620,17 @@ void CoonsGeometry(TFloat u, TFloat v, const TVector& L, const TVector& R, const
 
 }  // namespace
 
+bool TFourLineSurface::LinesEvaluable() const {
+  return AllLinesEvaluable({fLineLeft, fLineRight, fLineTop, fLineBottom});
+}
+
+void TFourLineSurface::PlotObject(bool useAlpha) {
+  if (LinesEvaluable()) TBaseSurface::PlotObject(useAlpha);
+}
+
 void TFourLineSurface::GeometryAt(TFloat lc1, TFloat lc2, TVector& point, TVector& tangent1, TVector& tangent2,
                                   TVector& normal, bool normalization) const {
-  if (!LinesAssigned()) {
+  if (!LinesEvaluable()) {
     point = tangent1 = tangent2 = normal = ZeroVector;
     return;
   }
@@ -612,23 +645,28 @@ void TFourLineSurface::GeometryAt(TFloat lc1, TFloat lc2, TVector& point, TVecto
 void TFourLineSurface::GeometryAt(const TArray& lcs1, const TArray& lcs2, TVectorArray& points,
                                   TVectorArray& tangents1, TVectorArray& tangents2, TVectorArray& normals,
                                   bool normalization) const {
-  const std::size_t n = lcs1.size();
-  ResizeAll(n, points, tangents1, tangents2, normals);
-  if (!LinesAssigned()) return;
+  ResizeAll(lcs1.size(), points, tangents1, tangents2, normals);
+  if (!LinesEvaluable()) return;
+  const std::size_t n = CoordinatePairCount(lcs1, lcs2);
+  const TArray u(lcs1.begin(), lcs1.begin() + std::ptrdiff_t(n));
   const TArray v(lcs2.begin(), lcs2.begin() + std::ptrdiff_t(n));
   TVectorArray L, R, T, B, dL, dR, dT, dB;
-  fLineLeft->PointsAt(lcs1, L);
-  fLineRight->PointsAt(lcs1, R);
+  fLineLeft->PointsAt(u, L);
+  fLineRight->PointsAt(u, R);
   fLineTop->PointsAt(v, T);
   fLineBottom->PointsAt(v, B);
-  fLineLeft->TangentsAt(lcs1, dL, false);
-  fLineRight->TangentsAt(lcs1, dR, false);
+  fLineLeft->TangentsAt(u, dL, false);
+  fLineRight->TangentsAt(u, dR, false);
   fLineTop->TangentsAt(v, dT, false);
   fLineBottom->TangentsAt(v, dB, false);
+  // A line answers one point and tangent per coordinate or none at all; anything shorter is not
+  // indexed.
+  for (const TVectorArray* a : {&L, &R, &T, &B, &dL, &dR, &dT, &dB})
+    if (a->size() < n) return;
   const TCoonsCorners c{fLineLeft->PointAt(0), fLineLeft->PointAt(1), fLineRight->PointAt(1),
                         fLineRight->PointAt(0)};
   for (std::size_t i = 0; i < n; ++i)
-    CoonsGeometry(lcs1[i], v[i], L[i], R[i], T[i], B[i], dL[i], dR[i], dT[i], dB[i], c, fInvertedDirection,
+    CoonsGeometry(u[i], v[i], L[i], R[i], T[i], B[i], dL[i], dR[i], dT[i], dB[i], c, fInvertedDirection,
                   normalization, points[i], tangents1[i], tangents2[i], normals[i]);
 }
 

@@ -187,8 +187,7 @@ void TBaseSurface::LocalGeometryAt(const TArray& lcs1, const TArray& lcs2, TVect
   ltangents1.assign(n, ZeroVector);
   ltangents2.assign(n, ZeroVector);
   lnormals.assign(n, ZeroVector);
-  // A shorter lcs2 leaves the pairs it lacks at zero instead of reading past its end.
-  const std::size_t m = std::min(n, lcs2.size());
+  const std::size_t m = CoordinatePairCount(lcs1, lcs2);
   for (std::size_t i = 0; i < m; ++i)
     LocalGeometryAt(lcs1[i], lcs2[i], lpoints[i], ltangents1[i], ltangents2[i], lnormals[i], normalization);
 }
