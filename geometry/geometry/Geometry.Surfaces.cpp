@@ -129,8 +129,7 @@ void TBaseSurface::Tessellate(const TSideDivisions& divisions, TPlotElements*& e
   TVectorArray points, tangents1, tangents2, normals;
   LocalGeometryAt(u, v, points, tangents1, tangents2, normals, true);
   FixSingularities(u, v, points, tangents1, tangents2, normals, true, false);
-  elements->AddLocalNodes(points, connectivity);
-  if (auto* surface = AsClass<TSurfaceElements>(elements)) surface->AddLocalNormals(normals);
+  AddLocalNodesAndNormals(elements, points, connectivity, normals);
 }
 
 void TBaseSurface::GeneratePlotElements() {
