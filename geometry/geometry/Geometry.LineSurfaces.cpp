@@ -308,12 +308,7 @@ bool TExtrudedSurface::LoadByNames(TUntypedDataIO& untyped) {
 
 bool TExtrudedSurface::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (TBaseSurface::ReadByName(dataname, untyped)) return true;
-  if (dataname == "ExtrusionType") {
-    std::int32_t value = 0;
-    if (!untyped.TryReadDataByAttribute(value)) return false;
-    fExtrusionType = static_cast<TExtrusionType>(value);
-    return true;
-  }
+  if (dataname == "ExtrusionType") return ReadStoredOrdinal(untyped, 3, fExtrusionType);
   const int slot = dataname == "Directive" ? 0 : dataname == "Extruded" ? 1 : -1;
   if (slot < 0) return false;
   if (!ReadLineReference(untyped, slot, 2, RestoreGeometryIDs().size(),

@@ -359,12 +359,7 @@ bool TCustomParametric3DSurface::LoadByNames(TUntypedDataIO& untyped) {
 
 bool TCustomParametric3DSurface::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (TBaseSurface::ReadByName(dataname, untyped)) return true;
-  if (dataname == "AttributeCalculation") {
-    std::int32_t value = 0;
-    if (!untyped.TryReadDataByAttribute(value)) return false;
-    fAttributeCalculation = static_cast<TCalculationType>(std::uint8_t(value & 0xFF));
-    return true;
-  }
+  if (dataname == "AttributeCalculation") return ReadStoredOrdinal(untyped, 2, fAttributeCalculation);
   if (dataname == "Translator") {
     return ReadOwnedTranslator(untyped, fTranslator);
   }

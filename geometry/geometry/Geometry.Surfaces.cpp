@@ -31,15 +31,6 @@ class TRestore {
 constexpr int DirectionLinePoints = 11;
 constexpr char CR = '\r';
 
-bool ReadOrdinal(TUntypedDataIO& untyped, int count, std::uint8_t& value) {
-  std::int32_t ordinal = 0;
-  if (!untyped.TryReadAnyIntByAttribute(ordinal)) return false;
-  // An ordinal outside the enumeration is damaged data: refused, the value kept.
-  if (ordinal < 0 || ordinal >= count) return false;
-  value = static_cast<std::uint8_t>(ordinal);
-  return true;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -396,18 +387,8 @@ bool TBaseSurface::ReadByName(const std::string& dataname, TUntypedDataIO& untyp
   if (dataname == "IDirection") return untyped.TryReadDataByAttribute(fInvertedDirection);
   if (dataname == "Area") return untyped.TryReadDataByAttributeFloat(fSurfaceArea);
   if (dataname == "Center") return untyped.TryReadDataByAttribute(fCenter);
-  if (dataname == "Tessellating") {
-    auto v = static_cast<std::uint8_t>(fTessellating);
-    const bool ok = ReadOrdinal(untyped, 2, v);
-    fTessellating = static_cast<TTessellating>(v);
-    return ok;
-  }
-  if (dataname == "TessellationUnit") {
-    auto v = static_cast<std::uint8_t>(fTessellationUnit);
-    const bool ok = ReadOrdinal(untyped, 2, v);
-    fTessellationUnit = static_cast<TTessellationUnit>(v);
-    return ok;
-  }
+  if (dataname == "Tessellating") return ReadStoredOrdinal(untyped, 2, fTessellating);
+  if (dataname == "TessellationUnit") return ReadStoredOrdinal(untyped, 2, fTessellationUnit);
   const std::pair<const char*, TVectorArray*> arrays[] = {
       {"CenterPoint", &fCenterPoint},           {"CenterNormal", &fCenterNormal},
       {"CenterTangent1", &fCenterTangent1},     {"CenterTangent2", &fCenterTangent2},

@@ -1163,6 +1163,14 @@ bool IsNotGenerated(TObject* object) {
   return !(g && g->IsGenerated());
 }
 
+bool ReadStoredOrdinal(TUntypedDataIO& untyped, int count, std::uint8_t& value) {
+  std::int32_t ordinal = 0;
+  if (!untyped.TryReadAnyIntByAttribute(ordinal)) return false;
+  if (ordinal < 0 || ordinal >= count) return false;
+  value = static_cast<std::uint8_t>(ordinal);
+  return true;
+}
+
 void FocusGeomObject(TGeomObject* object, bool focus) {
   if (object) object->SetFocused(focus);
 }
