@@ -209,6 +209,7 @@ TEST_F(LineSurfacesTest, SurfacesWithoutTheirLinesEvaluateNothing) {
   EXPECT_FALSE(four->GeometryNodes().empty());
   // Destroying a line tells its owners (RemoveReference).
   Forget(t);
+  t->SetDestroyGenerated(true);  // its midpoint goes with it, as a model frees it
   Free(t);
   EXPECT_EQ(four->LineTop(), nullptr);
   four->ReFreshGeometry();
