@@ -218,6 +218,10 @@ void TExtrudedSurface::PlotObject(bool useAlpha) {
   if (LinesEvaluable()) TBaseSurface::PlotObject(useAlpha);
 }
 
+void TExtrudedSurface::PlotDirections() {
+  if (LinesEvaluable()) TBaseSurface::PlotDirections();
+}
+
 void TExtrudedSurface::GeometryAt(TFloat lc1, TFloat lc2, TVector& point, TVector& tangent1, TVector& tangent2,
                                   TVector& normal, bool normalization) const {
   if (!LinesEvaluable()) {
@@ -354,6 +358,10 @@ bool TTwoLineSurface::LinesEvaluable() const { return AllLinesEvaluable({fLineBe
 
 void TTwoLineSurface::PlotObject(bool useAlpha) {
   if (LinesEvaluable()) TBaseSurface::PlotObject(useAlpha);
+}
+
+void TTwoLineSurface::PlotDirections() {
+  if (LinesEvaluable()) TBaseSurface::PlotDirections();
 }
 
 void TTwoLineSurface::UpdateSecondLineInversion() {
@@ -621,6 +629,10 @@ bool TFourLineSurface::LinesEvaluable() const {
 
 void TFourLineSurface::PlotObject(bool useAlpha) {
   if (LinesEvaluable()) TBaseSurface::PlotObject(useAlpha);
+}
+
+void TFourLineSurface::PlotDirections() {
+  if (LinesEvaluable()) TBaseSurface::PlotDirections();
 }
 
 void TFourLineSurface::GeometryAt(TFloat lc1, TFloat lc2, TVector& point, TVector& tangent1, TVector& tangent2,

@@ -44,6 +44,7 @@ class TExtrudedSurface : public TBaseSurface {
   void SetExtrusionType(TExtrusionType value);
   bool LinesAssigned() const { return fExtruded && fDirective; }
   void PlotObject(bool useAlpha) override;
+  void PlotDirections() override;
 
   TBaseLine* GetLines(int index) const override;
   bool AssignOwnership() override;
@@ -91,6 +92,7 @@ class TTwoLineSurface : public TBaseSurface {
   void UpdateSecondLineInversion();
   bool InvertedSecondLine() const { return fInvertedSecondLine; }
   void PlotObject(bool useAlpha) override;
+  void PlotDirections() override;
 
   TBaseLine* LineBegin() const { return fLineBegin; }
   TBaseLine* LineEnd() const { return fLineEnd; }
@@ -149,6 +151,7 @@ class TFourLineSurface : public TBaseSurface {
   void SetLine(int index, TBaseLine* value);
   bool LinesAssigned() const { return fLineLeft && fLineRight && fLineTop && fLineBottom; }
   void PlotObject(bool useAlpha) override;
+  void PlotDirections() override;
 
   TBaseLine* GetLines(int index) const override;
   bool AssignOwnership() override;

@@ -14,6 +14,8 @@
 #include "Geometry.ParametricSurfaces.h"
 #include "Geometry.Points.h"
 #include "Graphix.GLRecorder.h"
+#include "Graphix.OGL.h"
+#include "RecordingSurface.h"
 #include "VectorMath.h"
 
 namespace veltra {
@@ -254,10 +256,17 @@ TEST_F(LineSurfacesTest, ALineThatLostAnEndPointStopsItsSurfaceUntilItIsWholeAga
     {
       TGLRecorder rec;
       TScopedGLDevice scoped(rec);
+      TOGLScreen screen(std::make_unique<testing::TRecordingSurface>(rec), 400, 400);
+      CurrentScreen = &screen;
       s->SetDirectioned(true);
       s->Plot();
+      s->SetFocused(true);
+      s->SetFocused(false);
       s->SetDirectioned(false);
-      EXPECT_TRUE(rec.Batches.empty()) << "a surface on a broken line draws nothing";
+      CurrentScreen = nullptr;
+      std::size_t vertices = 0;
+      for (const TGLBatch& b : rec.Batches) vertices += b.Vertices.size();
+      EXPECT_EQ(vertices, 0u) << "a surface on a broken line draws nothing, focused or not";
     }
 
     line->SetEndPoint(Point({1, 0, 0}));
