@@ -78,6 +78,28 @@ bool AllLinesEvaluable(std::initializer_list<const TBaseLine*> lines) {
   return true;
 }
 
+// The global point and (not normalised) tangent of a line at one coordinate, asked through the array
+// forms so that a line without points answers nothing: false then, and nothing of it is used. This
+// is the check and the evaluation at once, for the forms that evaluate a single pair.
+bool LineAt(const TBaseLine* line, TFloat c, TVector& point, TVector& tangent) {
+  if (!line) return false;
+  TVectorArray points, tangents;
+  line->PointsAt({c}, points);
+  if (points.empty()) return false;
+  line->TangentsAt({c}, tangents, false);
+  if (tangents.empty()) return false;
+  point = points[0];
+  tangent = tangents[0];
+  return true;
+}
+
+// The global points of a line at the coordinates; false when it gives fewer.
+bool LinePointsAt(const TBaseLine* line, const TArray& cs, TVectorArray& points) {
+  if (!line) return false;
+  line->PointsAt(cs, points);
+  return points.size() >= cs.size();
+}
+
 // A surface with a line that cannot be evaluated has an empty plot mesh: nothing evaluates that
 // line. True when that was done, false when the caller tessellates as usual.
 bool GeneratePlotElementsOfLines(TBaseSurface& surface, bool linesEvaluable) {
@@ -224,16 +246,15 @@ void TExtrudedSurface::PlotDirections() {
 
 void TExtrudedSurface::GeometryAt(TFloat lc1, TFloat lc2, TVector& point, TVector& tangent1, TVector& tangent2,
                                   TVector& normal, bool normalization) const {
-  if (!LinesEvaluable()) {
+  TVector d;
+  TVectorArray d0;
+  if (!LineAt(fExtruded, lc1, point, tangent1) || !LineAt(fDirective, lc2, d, tangent2) ||
+      !LinePointsAt(fDirective, {0}, d0)) {
     point = tangent1 = tangent2 = normal = ZeroVector;
     return;
   }
-  point = fExtruded->PointAt(lc1);
   // Only a move has a geometry; the slide rules (read from a file) keep the extruded line's points.
-  if (fExtrusionType == TExtrusionType::etMove)
-    point = VectorSum(point, VectorDifference(fDirective->PointAt(lc2), fDirective->PointAt(0)));
-  tangent1 = fExtruded->TangentAt(lc1, false);
-  tangent2 = fDirective->TangentAt(lc2, false);
+  if (fExtrusionType == TExtrusionType::etMove) point = VectorSum(point, VectorDifference(d, d0[0]));
   normal = VectorProduct(tangent1, tangent2);
   if (normalization) NormalizeTriple(normal, tangent1, tangent2);
   if (fInvertedDirection) normal = Negated(normal);
@@ -258,18 +279,16 @@ void TExtrudedSurface::GeometryAt(const TArray& lcs1, const TArray& lcs2, TVecto
 }
 
 TVector TExtrudedSurface::PointAt(TFloat lc1, TFloat lc2) const {
-  if (!LinesEvaluable()) return ZeroVector;
-  TVector p = fExtruded->PointAt(lc1);
-  if (fExtrusionType == TExtrusionType::etMove)
-    p = VectorSum(p, VectorDifference(fDirective->PointAt(lc2), fDirective->PointAt(0)));
-  return p;
+  TVectorArray e, d;
+  if (!LinePointsAt(fExtruded, {lc1}, e) || !LinePointsAt(fDirective, {lc2, 0}, d)) return ZeroVector;
+  if (fExtrusionType != TExtrusionType::etMove) return e[0];
+  return VectorSum(e[0], VectorDifference(d[0], d[1]));
 }
 
 TVector TExtrudedSurface::NormalAt(TFloat lc1, TFloat lc2, bool normalization) const {
-  if (!LinesEvaluable()) return ZeroVector;
-  TVector n = VectorProduct(fExtruded->TangentAt(lc1, false), fDirective->TangentAt(lc2, false));
-  if (normalization) NormalizeVector(n);
-  return fInvertedDirection ? Negated(n) : n;
+  TVector p, t1, t2, n;
+  GeometryAt(lc1, lc2, p, t1, t2, n, normalization);
+  return n;
 }
 
 void TExtrudedSurface::LocalGeometryAt(TFloat lc1, TFloat lc2, TVector& lpoint, TVector& ltangent1,
@@ -442,22 +461,18 @@ void TTwoLineSurface::RemoveReference(TGeomObject* object) {
 
 void TTwoLineSurface::LocalGeometryAt(TFloat lc1, TFloat lc2, TVector& lpoint, TVector& ltangent1,
                                       TVector& ltangent2, TVector& lnormal, bool normalization) const {
-  if (!LinesEvaluable() || !fLCSys) {
+  const TFloat u2 = fInvertedSecondLine ? 1 - lc1 : lc1;
+  TVector pa, ga, pb, gb;
+  if (!fLCSys || !LineAt(fLineBegin, lc1, pa, ga) || !LineAt(fLineEnd, u2, pb, gb)) {
     lpoint = ltangent1 = ltangent2 = lnormal = ZeroVector;
     return;
   }
-  BlendAt(lc1, lc2, lpoint, ltangent1, ltangent2, lnormal, normalization);
-}
-
-void TTwoLineSurface::BlendAt(TFloat lc1, TFloat lc2, TVector& lpoint, TVector& ltangent1, TVector& ltangent2,
-                              TVector& lnormal, bool normalization) const {
   const TBaseSystem& S = *fLCSys;
-  const TFloat u2 = fInvertedSecondLine ? 1 - lc1 : lc1;
-  const TVector a = S.GlobalToLocal(fLineBegin->PointAt(lc1));
-  const TVector b = S.GlobalToLocal(fLineEnd->PointAt(u2));
+  const TVector a = S.GlobalToLocal(pa);
+  const TVector b = S.GlobalToLocal(pb);
   lpoint = Blend(1 - lc2, a, lc2, b);
-  const TVector ta = S.GlobalToLocalVector(a, fLineBegin->TangentAt(lc1, false));
-  TVector tb = S.GlobalToLocalVector(b, fLineEnd->TangentAt(u2, false));
+  const TVector ta = S.GlobalToLocalVector(a, ga);
+  TVector tb = S.GlobalToLocalVector(b, gb);
   if (fInvertedSecondLine) tb = Negated(tb);
   ltangent1 = Blend(1 - lc2, ta, lc2, tb);
   // The blend is linear in the local coordinates: d/dv is b - a, turned into physical components.
@@ -471,16 +486,16 @@ void TTwoLineSurface::LocalGeometryAt(const TArray& lcs1, const TArray& lcs2, TV
                                       TVectorArray& ltangents1, TVectorArray& ltangents2, TVectorArray& lnormals,
                                       bool normalization) const {
   ResizeAll(lcs1.size(), lpoints, ltangents1, ltangents2, lnormals);
-  if (!LinesEvaluable() || !fLCSys) return;
   for (std::size_t i = 0; i < CoordinatePairCount(lcs1, lcs2); ++i)
-    BlendAt(lcs1[i], lcs2[i], lpoints[i], ltangents1[i], ltangents2[i], lnormals[i], normalization);
+    LocalGeometryAt(lcs1[i], lcs2[i], lpoints[i], ltangents1[i], ltangents2[i], lnormals[i], normalization);
 }
 
 TVector TTwoLineSurface::LocalPointAt(TFloat lc1, TFloat lc2) const {
-  if (!LinesEvaluable() || !fLCSys) return ZeroVector;
-  const TVector a = fLCSys->GlobalToLocal(fLineBegin->PointAt(lc1));
-  const TVector b = fLCSys->GlobalToLocal(fLineEnd->PointAt(fInvertedSecondLine ? 1 - lc1 : lc1));
-  return Blend(1 - lc2, a, lc2, b);
+  TVectorArray a, b;
+  if (!fLCSys || !LinePointsAt(fLineBegin, {lc1}, a) ||
+      !LinePointsAt(fLineEnd, {fInvertedSecondLine ? 1 - lc1 : lc1}, b))
+    return ZeroVector;
+  return Blend(1 - lc2, fLCSys->GlobalToLocal(a[0]), lc2, fLCSys->GlobalToLocal(b[0]));
 }
 
 TVector TTwoLineSurface::LocalNormalAt(TFloat lc1, TFloat lc2, bool normalization) const {
@@ -637,16 +652,17 @@ void TFourLineSurface::PlotDirections() {
 
 void TFourLineSurface::GeometryAt(TFloat lc1, TFloat lc2, TVector& point, TVector& tangent1, TVector& tangent2,
                                   TVector& normal, bool normalization) const {
-  if (!LinesEvaluable()) {
+  TVector L, R, T, B, dL, dR, dT, dB;
+  TVectorArray left, right;
+  if (!LineAt(fLineLeft, lc1, L, dL) || !LineAt(fLineRight, lc1, R, dR) || !LineAt(fLineTop, lc2, T, dT) ||
+      !LineAt(fLineBottom, lc2, B, dB) || !LinePointsAt(fLineLeft, {0, 1}, left) ||
+      !LinePointsAt(fLineRight, {0, 1}, right)) {
     point = tangent1 = tangent2 = normal = ZeroVector;
     return;
   }
-  const TCoonsCorners c{fLineLeft->PointAt(0), fLineLeft->PointAt(1), fLineRight->PointAt(1),
-                        fLineRight->PointAt(0)};
-  CoonsGeometry(lc1, lc2, fLineLeft->PointAt(lc1), fLineRight->PointAt(lc1), fLineTop->PointAt(lc2),
-                fLineBottom->PointAt(lc2), fLineLeft->TangentAt(lc1, false), fLineRight->TangentAt(lc1, false),
-                fLineTop->TangentAt(lc2, false), fLineBottom->TangentAt(lc2, false), c, fInvertedDirection,
-                normalization, point, tangent1, tangent2, normal);
+  const TCoonsCorners c{left[0], left[1], right[1], right[0]};
+  CoonsGeometry(lc1, lc2, L, R, T, B, dL, dR, dT, dB, c, fInvertedDirection, normalization, point, tangent1,
+                tangent2, normal);
 }
 
 void TFourLineSurface::GeometryAt(const TArray& lcs1, const TArray& lcs2, TVectorArray& points,

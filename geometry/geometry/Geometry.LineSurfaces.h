@@ -126,9 +126,6 @@ class TTwoLineSurface : public TBaseSurface {
 
  protected:
   bool LinesEvaluable() const;
-  // The blend at one pair, for lines known to give points.
-  void BlendAt(TFloat lc1, TFloat lc2, TVector& lpoint, TVector& ltangent1, TVector& ltangent2, TVector& lnormal,
-               bool normalization) const;
 
   bool fInvertedSecondLine = false;
   TBaseLine* fLineBegin = nullptr;
