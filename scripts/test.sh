@@ -16,8 +16,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build" --output-on-fa
 # The code that takes untrusted input runs its tests once more under AddressSanitizer and UBSan: the
 # data-file readers of the core, the special functions (degrees and orders come straight from user
 # formulas), the engine (caller callbacks inside its history loop, every session object owned), the
-# formula translator (formulas from users and model files), the structured meshing (element and
-# node numbers from the objects' meshes) and the surfaces (coordinate arrays from their callers).
+# formula translator (formulas from users and model files) and the structured meshing (element and
+# node numbers from the objects' meshes).
 asan="${build}-asan"
 cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRA_SANITIZE=ON -DVELTRA_GUI=OFF
 cmake --build "$asan" -j "$jobs" --target veltra_core_tests specfun_tests photrak_tests photrak \
@@ -25,5 +25,7 @@ cmake --build "$asan" -j "$jobs" --target veltra_core_tests specfun_tests photra
 export ASAN_OPTIONS=detect_leaks=1
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" \
   -L '^(veltra_core_tests|specfun_tests|photrak_tests|veltra_formula_tests)$'
+ctest --test-dir "$asan" --output-on-failure -j "$jobs" -R '^Mesh\.'
+# The surfaces take arrays of coordinates from their callers and lines that may have lost their data.
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" \
-  -R '^(Mesh|SurfaceTest|LineSurfacesTest|ParametricSurfacesTest|SurfaceFormulasTest|FormulaSurfaceAttributes|LinesOnSurfacesTest)\.'
+  -R '^(SurfaceTest|LineSurfacesTest|ParametricSurfacesTest|SurfaceFormulasTest|FormulaSurfaceAttributes|LinesOnSurfacesTest)\.'
