@@ -27,3 +27,6 @@ export ASAN_OPTIONS=detect_leaks=1
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" \
   -L '^(veltra_core_tests|specfun_tests|photrak_tests|veltra_formula_tests|veltra_models_tests|veltra_regions_tests)$'
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" -R '^Mesh\.'
+# The surfaces take arrays of coordinates from their callers and lines that may have lost their data.
+ctest --test-dir "$asan" --output-on-failure -j "$jobs" \
+  -R '^(SurfaceTest|LineSurfacesTest|ParametricSurfacesTest|SurfaceFormulasTest|FormulaSurfaceAttributes|LinesOnSurfacesTest)\.'
