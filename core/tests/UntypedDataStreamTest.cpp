@@ -440,28 +440,63 @@ TEST_F(UntypedDataStream, OpeningAMissingFileGivesError1) {
   EXPECT_FALSE(io.Opened());
 }
 
-TEST_F(UntypedDataStream, ATruncatedFileFailsCleanlyOnTheNextCheck) {
+TEST_F(UntypedDataStream, AFileCutInsideAValueFailsAndHandsOutNothingHalfRead) {
   const TBytes whole = TByteBuilder().Header().Str("Name").Ascii("_D_VEC__").Raw(1.0).Raw(2.0).Raw(3.0).End().Bytes();
-  // Cut inside the vector: the missing floats read as zero and the end marker does not match.
+  // Cut inside the vector: the value stays as it was and every later read fails as well.
   const TBytes cut(whole.begin(), whole.begin() + 54 + 16 + 8 + 8 + 4);
   auto io = OpenFixture(cut);
   std::string name;
   TVector v{9, 9, 9};
   EXPECT_TRUE(io->TryReadDataByAttribute(name));
-  EXPECT_TRUE(io->TryReadDataByAttribute(v));
-  EXPECT_EQ(v, (TVector{1, 0, 0}));
+  EXPECT_FALSE(io->TryReadDataByAttribute(v));
+  EXPECT_EQ(v, (TVector{9, 9, 9}));
+  EXPECT_TRUE(io->RanOutOfData());
   EXPECT_FALSE(io->TryReadDataByAttribute(name));
-  EXPECT_EQ(io->ErrorList().back(), "Wrong Attribute : expected _D_STR__ but found _UNKNOWN.");
+  EXPECT_FALSE(io->EndReading(true, true));
+  EXPECT_EQ(io->ErrorList().front(), "Unexpected end of data : 16 bytes missing.");
 
   // Cut inside a string's count: the count the rest cannot hold fails the read.
   const TBytes cutString = TByteBuilder().Header().Ascii("_D_STR__").Int(1000).Bytes();
   auto io2 = OpenFixture(cutString);
   EXPECT_FALSE(io2->TryReadDataByAttribute(name));
   EXPECT_EQ(io2->ErrorList().back(), "Wrong element count 1000.");
-  // Cut inside the header itself.
-  TUntypedDataFile io3;
-  io3.SetName(WriteFile("h.dat", TByteBuilder().Ascii("_XDATABEGI").Bytes()));
-  EXPECT_FALSE(io3.BeginReading(u'A', false, true));
+  // Cut inside the header itself, and an empty file: no question would make them files of ours.
+  const TBytes header = TByteBuilder().Header().Bytes();
+  for (const TBytes& cutHeader : {TBytes(header.begin(), header.begin() + 10), TBytes{},
+                                  TBytes(header.begin(), header.end() - 1)}) {
+    TUntypedDataFile io3;
+    io3.SetName(WriteFile("h.dat", cutHeader));
+    EXPECT_FALSE(io3.BeginReading(u'A', true, true));
+  }
+}
+
+TEST_F(UntypedDataStream, AMatrixCutAfterItsFirstRowIsAFailedReadSilentOrNot) {
+  // Three rows announced; the file ends after the first. The count passes its check (the first
+  // row is still there), so only running out of bytes can tell.
+  const TBytes whole =
+      TByteBuilder().Header().Str("M").Ascii("_D_MATR_").Int(3).Int(2).Raw(1.0).Raw(2.0).Int(1).Raw(3.0).Int(0).End().Bytes();
+  const std::size_t firstRowEnd = 54 + 8 + 4 + 2 + 8 + 4 + 4 + 16;
+  const std::string path = WriteFile("cut.dat", TBytes(whole.begin(), whole.begin() + long(firstRowEnd)));
+  const std::string wholePath = WriteFile("whole.dat", whole);
+  for (const bool silent : {true, false}) {
+    SCOPED_TRACE(silent ? "silent" : "not silent");
+    for (const bool lax : {false, true}) {
+      // A lax reader ignores the results of its reads; the end of the read must still fail.
+      std::string errors, name;
+      TMatrix m{{9}};
+      const auto read = [&](TUntypedDataIO& io) {
+        const bool ok = io.TryReadDataByAttribute(name) && io.TryReadDataByAttribute(m);
+        return lax || ok;
+      };
+      EXPECT_FALSE(ReadUntypedDataFile(path, u'A', true, read, errors, silent));
+      EXPECT_EQ(m, (TMatrix{{9}}));
+      EXPECT_NE(errors.find("Unexpected end of data : 4 bytes missing."), std::string::npos) << errors;
+      // The whole file reads without a message.
+      EXPECT_TRUE(ReadUntypedDataFile(wholePath, u'A', true, read, errors, silent));
+      EXPECT_EQ(errors, "");
+      EXPECT_EQ(m, (TMatrix{{1, 2}, {3}, {}}));
+    }
+  }
 }
 
 TEST_F(UntypedDataStream, AStreamThatReadAnotherWidthStillWritesItsOwnTypes) {

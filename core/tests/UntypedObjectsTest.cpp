@@ -189,7 +189,7 @@ TEST_F(UntypedObjects, UnknownKeysAndClassesGiveTheirMessages) {
       {"known key, wrong tag",
        TByteBuilder().Str("TStoreItem").Str("Count").Ascii("_D_DOUB_").Raw(1.0).Str("_ENDOFD_").Bytes(), false, true,
        {"Wrong Attribute : expected _D_INT__ but found _D_DOUB_.",
-        "Could not read out data : Unknown data " + std::string(6, '\0') + "\xC3\xB0?",
+        "Could not read out data : Unknown data \\x00\\x00\\x00\\x00\\x00\\x00\\xF0?",
         "Could not read Named Data \"Count\"."}},
       {"unregistered class", TByteBuilder().Str("TFoo").Bytes(), false, false, {"Class not found \"TFoo\""}},
       {"no reader", TByteBuilder().Str("TWriteOnly").Str("_ENDOFD_").Bytes(), false, false,
