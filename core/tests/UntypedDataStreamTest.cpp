@@ -276,6 +276,34 @@ TEST_F(UntypedDataStream, HeadersOfEveryKindGiveTheirErrorsAndResult) {
   }
 }
 
+TEST_F(UntypedDataStream, MarkerBytesShowPrintableInMessages) {
+  // Sixteen bytes of a damaged end: NULs, line ends, DEL and high bytes would break a message box
+  // and a log line; printable ASCII stays as it stands.
+  const struct {
+    const char* what;
+    TBytes end;
+    std::string shown;
+  } cases[] = {
+      {"NULs and a line end", TByteBuilder().Ascii("_XDATAEND").Hex({0, 0, 0x0D, 0x0A, 0x1B, 0x7F, 0xFF}).Bytes(),
+       "_XDATAEND\\x00\\x00\\x0D\\x0A\\x1B\\x7F\\xFF"},
+      {"printable but wrong", TByteBuilder().Ascii("_XDATAEND~ !\"\\{}").Bytes(), "_XDATAEND~ !\"\\{}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.end.size(), 16u);
+    auto io = OpenFixture(TByteBuilder().Header().Append(c.end).Bytes());
+    EXPECT_TRUE(io->EndReading(false, true));
+    EXPECT_EQ(io->ErrorList(), (TStringArray{"Old System Attribute : " + c.shown + " (cross-system supported)."}));
+  }
+  // The same for a header that is no header.
+  TUntypedDataFile io;
+  io.SetName(WriteFile("h.dat", TByteBuilder().Hex({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D,
+                                                    'I', 'H', 'D', 'R'}).Raw(u'A').Bytes()));
+  EXPECT_FALSE(io.BeginReading(u'A', false, true));
+  EXPECT_EQ(io.ErrorList().front(), "Wrong Long Attribute : expected _XDATABEGIN_____ but found "
+                                    "\\x89PNG\\x0D\\x0A\\x1A\\x0A\\x00\\x00\\x00\\x0DIHDR.");
+}
+
 TEST_F(UntypedDataStream, AnOldFileHasItsVersionAtOffset16AndTenByteFloats) {
   const TBytes file = TByteBuilder()
                           .OldHeader()
