@@ -379,7 +379,7 @@ struct TUntypedPayload {
   template <class T, class Read>
   static bool Deliver(TUntypedDataIO& io, T& value, Read&& read) {
     T complete{};
-    if (!read(complete) || io.fRanOut) return false;
+    if (!read(complete) || io.fReadFailed) return false;
     value = std::move(complete);
     return true;
   }
@@ -420,13 +420,17 @@ void TUntypedDataIO::AddExceptionError(const std::string& message) {
 }
 
 void TUntypedDataIO::ReadBytes(void* buffer, std::size_t count) {
+  if (fReadFailed) {
+    std::memset(buffer, 0, count);
+    return;
+  }
   const std::size_t got = std::min(ReadBlock(count, buffer), count);
   if (got == count) return;
   std::memset(static_cast<char*>(buffer) + got, 0, count - got);
   // Zeros stand in for the missing bytes only so that nothing reads garbage; every read from here
   // on fails, and so does the end of the read, silent or not.
-  if (!fRanOut) AddError("Unexpected end of data : " + std::to_string(count - got) + " bytes missing.");
-  fRanOut = true;
+  AddError("Unexpected end of data : " + std::to_string(count - got) + " bytes missing.");
+  fReadFailed = true;
 }
 
 void TUntypedDataIO::WriteBytes(const void* buffer, std::size_t count) {
@@ -571,6 +575,9 @@ bool TUntypedDataIO::TryEndDynamicArrayReading() {
 // --- file frame ---
 
 bool TUntypedDataIO::BeginWrite(Char version, const TDataAttributeLongString& header) {
+  fWriteFailed = false;
+  fReadFailed = false;
+  fObjectDepth = 0;
   if (!OpenToWrite()) return false;
   WriteLongAttribute(header);
   WriteData(CurrentSystemTypeName());
@@ -584,14 +591,16 @@ bool TUntypedDataIO::BeginWriting(Char version) { return BeginWrite(version, std
 
 bool TUntypedDataIO::EndWrite(const TDataAttributeLongString& closer) {
   WriteLongAttribute(closer);
-  return Close();
+  // A writer that went on after objects nested too deep has left a file that cannot be read.
+  return Close() && !fWriteFailed;
 }
 
 bool TUntypedDataIO::EndWriting() { return EndWrite(std::string(XDataEndMarker)); }
 
 bool TUntypedDataIO::BeginRead(Char version, const TDataAttributeLongString& /*header*/,
                                bool tryanother, bool silent) {
-  fRanOut = false;
+  fReadFailed = false;
+  fObjectDepth = 0;
   if (!OpenToRead()) return false;
   fDifferentSystemVersion = false;
   fDifferentFloatVersion = false;
@@ -599,7 +608,7 @@ bool TUntypedDataIO::BeginRead(Char version, const TDataAttributeLongString& /*h
   TDataAttributeLongString marker;
   ReadLongAttribute(marker);
   // A file too short for a header is no file of ours, whatever the caller would try.
-  if (fRanOut) return false;
+  if (fReadFailed) return false;
   if (marker == NamedDataBeginMarker) {
     AddError("Old System Attribute : " + BytesAsText(marker) + " " + CrossSystem + ".");
     fFileSystemType = X32;
@@ -637,7 +646,7 @@ bool TUntypedDataIO::BeginRead(Char version, const TDataAttributeLongString& /*h
   }
   Char found = 0;
   TUntypedPayload::Get(*this, found);
-  if (fRanOut) return false;
+  if (fReadFailed) return false;
   if (found == version) return true;
   AddError("Data version " + CharText(found) + " differes from expected " + CharText(version));
   if (!tryanother) return false;
@@ -656,7 +665,7 @@ bool TUntypedDataIO::EndRead(const TDataAttributeLongString& /*closer*/, bool /*
   TDataAttributeLongString marker;
   ReadLongAttribute(marker);
   // Silent accepts another end marker, as old files have; never a read that ran out of bytes.
-  bool accepted = !fRanOut;
+  bool accepted = !fReadFailed;
   if (accepted && marker != XDataEndMarker) {
     AddError("Old System Attribute : " + BytesAsText(marker) + " " + CrossSystem + ".");
     if (!silent)
@@ -713,7 +722,7 @@ bool TUntypedPayload::ReadTagged(TUntypedDataIO& io, TDataAttribute, double& val
         return false;
       }
   }
-  if (io.fRanOut) return false;
+  if (io.fReadFailed) return false;
   if (found != daDouble) io.AddError(OldAttributeText(found));
   value = read;
   return true;
@@ -748,7 +757,7 @@ bool TUntypedDataIO::TryReadAnyIntByAttribute(std::int32_t& value) {
     case daByte: {
       Byte b = 0;
       TUntypedPayload::Get(*this, b);
-      if (fRanOut) return false;
+      if (fReadFailed) return false;
       value = b;
       return true;
     }
@@ -781,7 +790,7 @@ bool TUntypedDataIO::TryReadAnyInt64ByAttribute(Int64& value) {
     case daByte: {
       Byte b = 0;
       TUntypedPayload::Get(*this, b);
-      if (fRanOut) return false;
+      if (fReadFailed) return false;
       value = b;
       return true;
     }
@@ -789,7 +798,7 @@ bool TUntypedDataIO::TryReadAnyInt64ByAttribute(Int64& value) {
     case daLInt: {
       std::int32_t i = 0;
       TUntypedPayload::Get(*this, i);
-      if (fRanOut) return false;
+      if (fReadFailed) return false;
       value = i;
       return true;
     }
@@ -814,7 +823,7 @@ void TUntypedDataIO::WriteNamedDataFloat(const std::string& name, TFloat value) 
 
 bool TUntypedDataIO::ReadDataFloat(TFloat& value) {
   ReadFileFloats(&value, 1);
-  if (!fRanOut) return true;
+  if (!fReadFailed) return true;
   value = 0;
   return false;
 }
@@ -830,7 +839,7 @@ bool TUntypedDataIO::TryReadDataByAttributeFloat(TFloat& value) {
              DataAttributeToString(found) + ".");
     return false;
   }
-  if (fRanOut) return false;
+  if (fReadFailed) return false;
   if (found != daFloat) AddError(OldAttributeText(found));
   value = read;
   return true;
@@ -854,7 +863,7 @@ bool TUntypedDataIO::TryReadAnyInt64ArrayByAttribute(TInt64Array& value) {
     return TUntypedPayload::Deliver(*this, value, [&](TInt64Array& v) { return TUntypedPayload::Get(*this, v); });
   if (found == daIArray) {
     TIntArray ints;
-    if (!TUntypedPayload::Get(*this, ints) || fRanOut) return false;
+    if (!TUntypedPayload::Get(*this, ints) || fReadFailed) return false;
     value = IntArrayToInt64Array(ints);
     return true;
   }
@@ -890,7 +899,7 @@ bool TUntypedDataIO::TryReadOutNextDataByAttribute(TDataAttributeString& attstr)
       AddError("Could not read out data : Unsupported data " + BytesAsText(attstr));
       return false;
     default:
-      return PassOver(kind) && !fRanOut;
+      return PassOver(kind) && !fReadFailed;
   }
 }
 
@@ -1050,6 +1059,7 @@ bool TUntypedDataIO::TryWriteObjectByClass(TUntypedDataIO& untyped, TObject* the
   }
   if (untyped.fObjectDepth >= MaxObjectNesting) {
     untyped.AddError(NestingText(theobject->ClassName()));
+    untyped.fWriteFailed = true;
     return false;
   }
   untyped.WriteData(theobject->ClassName());
@@ -1072,6 +1082,7 @@ bool TUntypedDataIO::TryReadObjectByClass(TUntypedDataIO& untyped, const TGetCla
   if (className == NotAssignedObject) return true;
   if (untyped.fObjectDepth >= MaxObjectNesting) {
     untyped.AddError(NestingText(className));
+    untyped.fReadFailed = true;
     return false;
   }
   const TClass cls = getclass ? getclass(className) : nullptr;

@@ -10,8 +10,8 @@
 // A damaged file ends in a named error, never in values made up: a read that runs out of bytes
 // fails from there on ("Unexpected end of data"), and the end of such a read fails too, silent or
 // not; a value is handed out only when it was read whole. Objects inside objects are read and
-// written down to MaxObjectNesting levels, so that a file nesting them deeper gives an error
-// instead of exhausting the stack.
+// written down to MaxObjectNesting levels: a file nesting them deeper fails the same way ("Objects
+// nested deeper than ...") instead of exhausting the stack.
 
 #include <array>
 #include <cstdint>
@@ -122,8 +122,9 @@ class TUntypedDataIO {
   TFloatType FileFloatType() const { return fFileFloatType; }
   bool DifferentSystemVersion() const { return fDifferentSystemVersion; }
   bool DifferentFloatVersion() const { return fDifferentFloatVersion; }
-  // A read since BeginRead asked for more bytes than the stream had.
-  bool RanOutOfData() const { return fRanOut; }
+  // A read since BeginRead ran out of bytes or met objects nested too deep: the file cannot be
+  // read on, so every read fails from there on and reads nothing.
+  bool ReadFailed() const { return fReadFailed; }
 
   // --- tags and markers ---
   void WriteAttribute(TDataAttribute attribute);
@@ -234,7 +235,11 @@ class TUntypedDataIO {
                                     TObjectArray& objects);
 
  protected:
-  void AddError(std::string text) { fErrors.push_back(std::move(text)); }
+  // After a failed read the one message that says why stands alone: what the reads after it find
+  // in the zeros they are given says nothing.
+  void AddError(std::string text) {
+    if (!fReadFailed) fErrors.push_back(std::move(text));
+  }
   // "Exception : " and the message in quotes: a failed open or close.
   void AddExceptionError(const std::string& message);
 
@@ -260,7 +265,9 @@ class TUntypedDataIO {
   TFloatType fFileFloatType = F80;
   bool fDifferentSystemVersion = false;
   bool fDifferentFloatVersion = false;
-  bool fRanOut = false;
+  bool fReadFailed = false;
+  // A write since BeginWrite met objects nested too deep; EndWrite fails.
+  bool fWriteFailed = false;
   std::int32_t fObjectDepth = 0;
 
  protected:

@@ -478,7 +478,7 @@ TEST_F(UntypedDataStream, AFileCutInsideAValueFailsAndHandsOutNothingHalfRead) {
   EXPECT_TRUE(io->TryReadDataByAttribute(name));
   EXPECT_FALSE(io->TryReadDataByAttribute(v));
   EXPECT_EQ(v, (TVector{9, 9, 9}));
-  EXPECT_TRUE(io->RanOutOfData());
+  EXPECT_TRUE(io->ReadFailed());
   EXPECT_FALSE(io->TryReadDataByAttribute(name));
   EXPECT_FALSE(io->EndReading(true, true));
   EXPECT_EQ(io->ErrorList().front(), "Unexpected end of data : 16 bytes missing.");
