@@ -1183,7 +1183,11 @@ bool TUntypedDataFile::Open(int mode) {
     }
     const int descriptor = fReplacement->TakeDescriptor();
     fFile = ::fdopen(descriptor, "wb");
-    if (!fFile) ::close(descriptor);
+    if (!fFile) {
+      const int err = errno;
+      ::close(descriptor);
+      errno = err;
+    }
   } else {
     fFile = std::fopen(Name().c_str(), mode == 1 ? "wb" : "rb");
   }

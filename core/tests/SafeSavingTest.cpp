@@ -141,6 +141,13 @@ TEST_F(SafeSaving, EitherThePreviousFileOrTheNewOneWholeAndNothingElse) {
     bool result;
     mode_t mode;  // of the real file afterwards; 0: a new file's mode
   };
+  const auto oldFile = [this] { PutFile("f.dat", OldBytes, 0644); };
+  // Files a user may keep beside, named as temporaries of other savers are.
+  const auto withLookalikes = [this] {
+    PutFile("f.dat", OldBytes, 0644);
+    PutFile("f.dat.~tmp", {'u', '1'}, 0644);
+    PutFile("f.dat.tmp~", {'u', '2'}, 0644);
+  };
   const Case cases[] = {
       {"plain file keeps its mode", [this] { PutFile("f.dat", OldBytes, 0640); }, "f.dat", "f.dat",
        tNone, 0, true, 0640},
@@ -164,29 +171,19 @@ TEST_F(SafeSaving, EitherThePreviousFileOrTheNewOneWholeAndNothingElse) {
          fs::create_symlink("sub/missing.dat", PathOf("link.dat"));
        },
        "link.dat", "sub/missing.dat", tNone, 0, false, 0},
-      {"user's files with temporary-looking names survive a save",
-       [this] {
-         PutFile("f.dat", OldBytes, 0644);
-         PutFile("f.dat.~tmp", {'u', '1'}, 0644);
-         PutFile("f.dat.tmp~", {'u', '2'}, 0644);
-       },
-       "f.dat", "f.dat", tNone, 0, true, 0644},
-      {"user's files with temporary-looking names survive a failed save",
-       [this] {
-         PutFile("f.dat", OldBytes, 0644);
-         PutFile("f.dat.~tmp", {'u', '1'}, 0644);
-         PutFile("f.dat.tmp~", {'u', '2'}, 0644);
-       },
-       "f.dat", "f.dat", tSizeLimit, 10, false, 0644},
+      {"user's files with temporary-looking names survive a save", withLookalikes, "f.dat", "f.dat", tNone, 0, true,
+       0644},
+      {"user's files with temporary-looking names survive a failed save", withLookalikes, "f.dat", "f.dat",
+       tSizeLimit, 10, false, 0644},
       {"folder without write access", [this] { PutFile("f.dat", OldBytes, 0666); }, "f.dat", "f.dat",
        tNoWriteAccess, 0, false, 0666},
-      {"write fails at byte 0", [this] { PutFile("f.dat", OldBytes, 0644); }, "f.dat", "f.dat",
+      {"write fails at byte 0", oldFile, "f.dat", "f.dat",
        tSizeLimit, 0, false, 0644},
-      {"write fails at byte 1", [this] { PutFile("f.dat", OldBytes, 0644); }, "f.dat", "f.dat",
+      {"write fails at byte 1", oldFile, "f.dat", "f.dat",
        tSizeLimit, 1, false, 0644},
-      {"write fails at byte 60", [this] { PutFile("f.dat", OldBytes, 0644); }, "f.dat", "f.dat",
+      {"write fails at byte 60", oldFile, "f.dat", "f.dat",
        tSizeLimit, 60, false, 0644},
-      {"write fails at byte 101", [this] { PutFile("f.dat", OldBytes, 0644); }, "f.dat",
+      {"write fails at byte 101", oldFile, "f.dat",
        "f.dat", tSizeLimit, 101, false, 0644},
   };
   const mode_t newFileMode = 0666 & ~Umask();
