@@ -1,6 +1,7 @@
 #include "Results.Assembly.h"
 
 #include "ClassTypes.h"
+#include "Results.Base.h"
 #include "Results.Data.h"
 #include "Results.Elems.h"
 
@@ -21,6 +22,7 @@ std::vector<TResultFamily> ResultFamilies() {
         TResultData::GetClassForValueKind(mvTenzor)}},
       {TBaseResultElems::StaticClass(),
        {TLineResultElems::StaticClass(), TSurfaceResultElems::StaticClass(), TSolidResultElems::StaticClass()}},
+      {TBaseResult::StaticClass(), {TResult::StaticClass()}},
   };
 }
 
@@ -39,9 +41,11 @@ void RegisterResultClasses() {
 
 void UnregisterResultClasses() {
   ClassAssembly().RemoveClassHierarchy(TBaseResultElems::StaticClass());
+  ClassAssembly().RemoveClassHierarchy(TBaseResult::StaticClass());
 }
 
 TClass FindResultDataClass(const std::string& name) { return FindInFamily(TResultData::StaticClass(), name); }
 TClass FindResultElemsClass(const std::string& name) { return FindInFamily(TBaseResultElems::StaticClass(), name); }
+TClass FindResultClass(const std::string& name) { return FindInFamily(TBaseResult::StaticClass(), name); }
 
 }  // namespace veltra

@@ -27,6 +27,9 @@ namespace veltra {
 class TBaseSystem;
 class TUntypedDataIO;
 
+// The palette is a published setting of results and stored as its ordinal.
+VELTRA_ENUM_INFO(TRGBPalett, rpClassic, rpAdvanced, rpIron, rpGray);
+
 class TBaseResultElems : public TPersistent {
   VELTRA_CLASS(TBaseResultElems, TPersistent)
 

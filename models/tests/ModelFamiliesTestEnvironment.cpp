@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Physics.Materials.Assembly.h"
+#include "Models.Result.h"
 #include "Results.Assembly.h"
 
 namespace veltra::testing {
@@ -14,6 +15,7 @@ class ModelFamiliesEnvironment : public ::testing::Environment {
   void SetUp() override {
     RegisterMaterialClasses();
     RegisterResultClasses();
+    RegisterResultModelClass();
   }
   void TearDown() override {
     UnregisterResultClasses();
