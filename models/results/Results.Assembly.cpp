@@ -4,6 +4,7 @@
 #include "Results.Base.h"
 #include "Results.Data.h"
 #include "Results.Elems.h"
+#include "Results.Trajectories.h"
 
 namespace veltra {
 
@@ -22,7 +23,15 @@ std::vector<TResultFamily> ResultFamilies() {
         TResultData::GetClassForValueKind(mvTenzor)}},
       {TBaseResultElems::StaticClass(),
        {TLineResultElems::StaticClass(), TSurfaceResultElems::StaticClass(), TSolidResultElems::StaticClass()}},
-      {TBaseResult::StaticClass(), {TResult::StaticClass()}},
+      {TTrajectoryAttribute::StaticClass(), {TParticleTrajectoryAttribute::StaticClass()}},
+      {TNodeAttribute::StaticClass(), {TParticleNodeAttribute::StaticClass()}},
+      {TTrajectoryData::StaticClass(),
+       {TScalarTrajectoryData::StaticClass(), TVectorTrajectoryData::StaticClass(),
+        TTenzorTrajectoryData::StaticClass()}},
+      // The plot list is the root of its own hierarchy and its one member.
+      {TTrajectoryPlotList::StaticClass(), {TTrajectoryPlotList::StaticClass()}},
+      {TBaseResult::StaticClass(),
+       {TResult::StaticClass(), TTrajectories::StaticClass(), TParticleTrajectories::StaticClass()}},
   };
 }
 
@@ -46,6 +55,14 @@ void UnregisterResultClasses() {
 
 TClass FindResultDataClass(const std::string& name) { return FindInFamily(TResultData::StaticClass(), name); }
 TClass FindResultElemsClass(const std::string& name) { return FindInFamily(TBaseResultElems::StaticClass(), name); }
+TClass FindTrajectoryAttributeClass(const std::string& name) {
+  return FindInFamily(TTrajectoryAttribute::StaticClass(), name);
+}
+TClass FindNodeAttributeClass(const std::string& name) { return FindInFamily(TNodeAttribute::StaticClass(), name); }
+TClass FindTrajectoryDataClass(const std::string& name) { return FindInFamily(TTrajectoryData::StaticClass(), name); }
+TClass FindTrajectoryPlotListClass(const std::string& name) {
+  return FindInFamily(TTrajectoryPlotList::StaticClass(), name);
+}
 TClass FindResultClass(const std::string& name) { return FindInFamily(TBaseResult::StaticClass(), name); }
 
 }  // namespace veltra
