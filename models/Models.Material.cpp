@@ -36,8 +36,7 @@ bool TMaterialModel::DestroyAllObjects(std::string& error) {
 
 PObject TMaterialModel::FindObjectByName(const std::string& aName) {
   const int i = FindMaterialIndex(aName, fMaterials);
-  // The slot holds a TBaseMaterial*, which is a TObject* at the same address (single inheritance).
-  return i < 0 ? nullptr : reinterpret_cast<PObject>(&fMaterials[std::size_t(i)]);
+  return i < 0 ? nullptr : fMaterials[std::size_t(i)];
 }
 
 bool TMaterialModel::AddMaterial(TBaseMaterial* m, std::string& error) {

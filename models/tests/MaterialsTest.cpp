@@ -326,9 +326,7 @@ TEST(MaterialModel, AddsDeletesAndFindsMaterialsByTheirExactName) {
   model->CreateUnitMaterial();
   ASSERT_EQ(model->MaterialList().size(), 3u);
   EXPECT_EQ(model->Materials("UNITMATERIAL"), model->MaterialList()[1]);
-  PObject slot = model->FindObjectByName("UNITMATERIAL");
-  ASSERT_NE(slot, nullptr);
-  EXPECT_EQ(*slot, model->MaterialList()[1]);
+  EXPECT_EQ(model->FindObjectByName("UNITMATERIAL"), model->MaterialList()[1]);
   EXPECT_EQ(model->FindObjectByName("X"), nullptr);
 
   EXPECT_FALSE(model->DeleteMaterial("X", error));

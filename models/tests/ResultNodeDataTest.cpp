@@ -15,7 +15,10 @@
 #include "VectorMath.h"
 #include "Results.Assembly.h"
 #include "Results.Data.h"
+#include "ClassTypes.h"
+#include "Results.Base.h"
 #include "Results.Elems.h"
+#include "Results.Trajectories.h"
 #include "Results.h"
 #include "ResultsTestSupport.h"
 
@@ -95,6 +98,26 @@ TEST(ResultVocabulary, ClassLookUpsStayInsideTheirOwnFamily) {
   EXPECT_EQ(FindResultElemsClass("TResultElems"), nullptr);
   EXPECT_EQ(FindResultElemsClass("TScalarData"), nullptr);
   EXPECT_EQ(TResultData::GetClassForValueKind(mvTenzor), TTenzorData::StaticClass());
+
+  // The seven families begin their hierarchies in a fixed order.
+  const TClass roots[] = {TResultData::StaticClass(),          TBaseResultElems::StaticClass(),
+                          TTrajectoryAttribute::StaticClass(), TNodeAttribute::StaticClass(),
+                          TTrajectoryData::StaticClass(),      TTrajectoryPlotList::StaticClass(),
+                          TBaseResult::StaticClass()};
+  int previous = -1;
+  for (TClass root : roots) {
+    const int index = ClassAssembly().IndexOfRoot(root);
+    EXPECT_GT(index, previous) << root->ClassName;
+    previous = index;
+  }
+  EXPECT_EQ(FindResultClass("Particle Trajectories"), TParticleTrajectories::StaticClass());
+  EXPECT_EQ(FindResultClass("TParticleTrajectories"), TParticleTrajectories::StaticClass());
+  EXPECT_EQ(FindResultClass("TResultData"), nullptr);
+  EXPECT_EQ(FindResultClass("TBaseResult"), nullptr);
+  EXPECT_EQ(FindTrajectoryPlotListClass("TTrajectoryPlotList"), TTrajectoryPlotList::StaticClass());
+  EXPECT_EQ(FindTrajectoryDataClass("TTrajectoryData"), nullptr);
+  EXPECT_EQ(FindTrajectoryAttributeClass("TParticleTrajectoryAttribute"), TParticleTrajectoryAttribute::StaticClass());
+  EXPECT_EQ(FindNodeAttributeClass("TParticleTrajectoryAttribute"), nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
