@@ -8,6 +8,16 @@
 
 namespace veltra {
 
+TResultModel::~TResultModel() {
+  for (TBaseResult* r : fResults) {
+    if (!r) continue;
+    try {
+      Free(r);
+    } catch (...) {
+    }
+  }
+}
+
 bool TResultModel::ReadObjects(TUntypedDataIO& untyped) {
   TObjectArray read;
   const bool ok = TUntypedDataIO::TryReadObjectsByClass(untyped, FindResultClass, true, read);

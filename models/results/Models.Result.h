@@ -15,6 +15,8 @@ namespace veltra {
 class TResultModel : public TVisualModel {
   VELTRA_CLASS(TResultModel, TVisualModel)
 
+  // Frees what Free's destruction prelude did not (a model deleted directly).
+  ~TResultModel() override;
   void ResetIDCounters() override {}
   void UpdateIDCounters() override {}
   bool ReadObjects(TUntypedDataIO& untyped) override;
