@@ -652,19 +652,7 @@ bool TBaseResult::ReadByName(const std::string& dataname, TUntypedDataIO& untype
   if (dataname == "Quantity") return ReadEnumOrdinal(untyped, fQuantity);
   if (dataname == "Designation") return untyped.TryReadDataByAttribute(fDesignation);
   if (dataname == "QuantityKind") return ReadEnumOrdinal(untyped, fQuantityKind);
-  if (dataname == "ResultSystem") {
-    TObject* read = nullptr;
-    const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, FindCoordinateSystemClass, read);
-    // The lookup answers coordinate-system classes only.
-    auto* system = static_cast<TBaseSystem*>(read);
-    if (!ok) {
-      Free(system);
-      return false;
-    }
-    Free(fRSystem);
-    fRSystem = system;
-    return true;
-  }
+  if (dataname == "ResultSystem") return ReadOwnedObject(untyped, FindCoordinateSystemClass, fRSystem);
   if (dataname == "Label") return untyped.TryReadDataByAttribute(fLabel);
   if (dataname == "DeformScale") return untyped.TryReadDataByAttributeFloat(fDScale);
   if (dataname == "DeformMode") return ReadEnumOrdinal(untyped, fDMode);

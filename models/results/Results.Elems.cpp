@@ -11,19 +11,6 @@
 
 namespace veltra {
 
-namespace {
-
-constexpr int PalettCount = 4;
-
-bool ReadPalett(TUntypedDataIO& untyped, TRGBPalett& value) {
-  int v = 0;
-  if (!ReadEnumOrdinalValue(untyped, PalettCount, v)) return false;
-  value = static_cast<TRGBPalett>(v);
-  return true;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // TBaseResultElems
 
@@ -177,22 +164,10 @@ bool TBaseResultElems::LoadByNames(TUntypedDataIO& untyped) {
 }
 
 bool TBaseResultElems::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
-  if (dataname == "Data") {
-    TObject* read = nullptr;
-    const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, FindResultDataClass, read);
-    // The lookup answers node-data classes only.
-    auto* data = static_cast<TResultData*>(read);
-    if (!ok) {
-      Free(data);
-      return false;
-    }
-    Free(fData);
-    fData = data;
-    return true;
-  }
+  if (dataname == "Data") return ReadOwnedObject(untyped, FindResultDataClass, fData);
   if (dataname == "ENN") return untyped.TryReadDataByAttribute(fENN);
   if (dataname == "Edges") return untyped.TryReadDataByAttribute(fEdges);
-  if (dataname == "PlotPalett") return ReadPalett(untyped, fPlotPalett);
+  if (dataname == "PlotPalett") return ReadEnumOrdinal(untyped, fPlotPalett);
   if (dataname == "PlotDefaultColor") return untyped.TryReadDataByAttribute(fPlotDefaultColor);
   if (dataname == "Alpha") return untyped.TryReadDataByAttribute(fAlpha);
   if (dataname == "AlphaBoundary") return untyped.TryReadDataByAttribute(fAlphaBoundary);

@@ -49,6 +49,28 @@ void Cut(A& rows, int count) {
   if (count >= 0 && std::size_t(count) < rows.size()) rows.resize(std::size_t(count));
 }
 
+// Frees the object of one slot and leaves the slot empty.
+template <class T>
+void FreeSlot(std::vector<T*>& objects, int index) {
+  if (!Inside(index, objects.size())) return;
+  T* object = objects[std::size_t(index)];
+  objects[std::size_t(index)] = nullptr;
+  Free(object);
+}
+
+// Moves an owning pointer: the old slot no longer owns the object.
+template <class T>
+void MoveOwned(std::vector<T*>& objects, int from, int to) {
+  if (!Inside(from, objects.size()) || !Inside(to, objects.size())) return;
+  objects[std::size_t(to)] = objects[std::size_t(from)];
+  objects[std::size_t(from)] = nullptr;
+}
+
+template <class A>
+void ClearRow(A& rows, int index) {
+  if (Inside(index, rows.size())) rows[std::size_t(index)].clear();
+}
+
 bool NodesEqual(const TVectorArray& a, const TVectorArray& b, std::size_t k) {
   return VectorsNearlyEqual(a[k], b[k], NodeTolerance);
 }
@@ -194,20 +216,12 @@ void TTrajectoryData::CalculateLimits() {
 }
 
 void TTrajectoryData::ClearTrajectory(int index) {
-  if (Inside(index, fNodes.size())) fNodes[std::size_t(index)].clear();
-  if (Inside(index, fDirections.size())) fDirections[std::size_t(index)].clear();
-  if (Inside(index, fAttributes.size())) {
-    TTrajectoryAttribute* a = fAttributes[std::size_t(index)];
-    fAttributes[std::size_t(index)] = nullptr;
-    Free(a);
-  }
-  if (Inside(index, fNodeAttributes.size())) {
-    TNodeAttribute* a = fNodeAttributes[std::size_t(index)];
-    fNodeAttributes[std::size_t(index)] = nullptr;
-    Free(a);
-  }
-  if (Inside(index, fValues.size())) fValues[std::size_t(index)].clear();
-  if (Inside(index, fVectors.size())) fVectors[std::size_t(index)].clear();
+  ClearRow(fNodes, index);
+  ClearRow(fDirections, index);
+  FreeSlot(fAttributes, index);
+  FreeSlot(fNodeAttributes, index);
+  ClearRow(fValues, index);
+  ClearRow(fVectors, index);
 }
 
 void TTrajectoryData::MoveTrajectory(int from, int to) {
@@ -216,15 +230,8 @@ void TTrajectoryData::MoveTrajectory(int from, int to) {
   MoveRow(fDirections, from, to);
   MoveRow(fValues, from, to);
   MoveRow(fVectors, from, to);
-  // The owning pointer moves: the old slot no longer owns the object.
-  if (Inside(from, fAttributes.size()) && Inside(to, fAttributes.size())) {
-    fAttributes[std::size_t(to)] = fAttributes[std::size_t(from)];
-    fAttributes[std::size_t(from)] = nullptr;
-  }
-  if (Inside(from, fNodeAttributes.size()) && Inside(to, fNodeAttributes.size())) {
-    fNodeAttributes[std::size_t(to)] = fNodeAttributes[std::size_t(from)];
-    fNodeAttributes[std::size_t(from)] = nullptr;
-  }
+  MoveOwned(fAttributes, from, to);
+  MoveOwned(fNodeAttributes, from, to);
 }
 
 void TTrajectoryData::SetTrajectoryCount(int count) {
@@ -402,7 +409,7 @@ TStringArray TVectorTrajectoryData::GetValueStrings(int index) const {
 
 void TVectorTrajectoryData::ClearTrajectory(int index) {
   TTrajectoryData::ClearTrajectory(index);
-  if (Inside(index, fData.size())) fData[std::size_t(index)].clear();
+  ClearRow(fData, index);
 }
 
 void TVectorTrajectoryData::MoveTrajectory(int from, int to) {
@@ -411,9 +418,8 @@ void TVectorTrajectoryData::MoveTrajectory(int from, int to) {
 }
 
 void TVectorTrajectoryData::SetTrajectoryCount(int count) {
-  const bool cut = count >= 0 && count < TrajectoryCount();
+  if (count < TrajectoryCount()) Cut(fData, count);
   TTrajectoryData::SetTrajectoryCount(count);
-  if (cut) Cut(fData, count);
 }
 
 bool TVectorTrajectoryData::LoadByNames(TUntypedDataIO& untyped) {
@@ -442,7 +448,7 @@ TStringArray TTenzorTrajectoryData::GetValueStrings(int index) const {
 
 void TTenzorTrajectoryData::ClearTrajectory(int index) {
   TTrajectoryData::ClearTrajectory(index);
-  if (Inside(index, fData.size())) fData[std::size_t(index)].clear();
+  ClearRow(fData, index);
 }
 
 void TTenzorTrajectoryData::MoveTrajectory(int from, int to) {
@@ -451,9 +457,8 @@ void TTenzorTrajectoryData::MoveTrajectory(int from, int to) {
 }
 
 void TTenzorTrajectoryData::SetTrajectoryCount(int count) {
-  const bool cut = count >= 0 && count < TrajectoryCount();
+  if (count < TrajectoryCount()) Cut(fData, count);
   TTrajectoryData::SetTrajectoryCount(count);
-  if (cut) Cut(fData, count);
 }
 
 bool TTenzorTrajectoryData::LoadByNames(TUntypedDataIO& untyped) {
@@ -664,19 +669,7 @@ bool TTrajectoryPlotList::LoadByNames(TUntypedDataIO& untyped) {
 }
 
 bool TTrajectoryPlotList::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
-  if (dataname == "Data") {
-    TObject* read = nullptr;
-    const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, FindTrajectoryDataClass, read);
-    // The lookup answers trajectory-data classes only.
-    auto* data = static_cast<TTrajectoryData*>(read);
-    if (!ok) {
-      Free(data);
-      return false;
-    }
-    Free(fData);
-    fData = data;
-    return true;
-  }
+  if (dataname == "Data") return ReadOwnedObject(untyped, FindTrajectoryDataClass, fData);
   if (dataname == "PlotSigns") return untyped.TryReadDataByAttribute(fPlotSigns);
   if (dataname == "NodePlotSigns") return untyped.TryReadDataByAttribute(fNodePlotSigns);
   if (dataname == "PlotStyle") return ReadEnumOrdinal(untyped, fPlotStyle);

@@ -16,11 +16,10 @@
 #include <string>
 
 #include "BaseTypes.h"
+#include "IO.Untyped.h"
 #include "Reflection.h"
 
 namespace veltra {
-
-class TUntypedDataIO;
 
 enum TDeformationMode : std::uint8_t { dmNone, dmReal, dmSpecified, dmAuto };
 enum TResultPlotStyle : std::uint8_t {
@@ -104,6 +103,22 @@ bool FindAuxiliaryComponent(const std::string& name, int& row, int& column);
 template <class E>
 bool ReadEnumOrdinal(TUntypedDataIO& untyped, E& value);
 bool ReadEnumOrdinalValue(TUntypedDataIO& untyped, int count, int& value);
+
+// Reads an object by class name into an owning field: the old object is freed only when the new
+// one was read whole; a half-read object is freed. lookup must answer classes of T's family only.
+template <class T>
+bool ReadOwnedObject(TUntypedDataIO& untyped, const TGetClassFunction& lookup, T*& field) {
+  TObject* read = nullptr;
+  const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, lookup, read);
+  auto* object = static_cast<T*>(read);
+  if (!ok) {
+    Free(object);
+    return false;
+  }
+  Free(field);
+  field = object;
+  return true;
+}
 
 template <class E>
 bool ReadEnumOrdinal(TUntypedDataIO& untyped, E& value) {
