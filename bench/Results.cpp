@@ -178,8 +178,9 @@ BENCHMARK(BM_RawStoreWriteOfTheSameArrays)->Unit(benchmark::kMillisecond)->Itera
 
 // Trajectories of 20 nodes each; every tenth repeats the one before it.
 std::unique_ptr<TScalarTrajectoryData> Paths(int count) {
-  TVectorMatrix nodes(std::size_t(count)), directions(std::size_t(count));
-  TTrajectoryAttributes attrs(std::size_t(count));
+  const std::size_t n = std::size_t(count);
+  TVectorMatrix nodes(n), directions(n);
+  TTrajectoryAttributes attrs(n);
   for (int i = 0; i < count; ++i) {
     const int source = i % 10 == 9 ? i - 1 : i;
     for (int k = 0; k < 20; ++k) {
