@@ -212,6 +212,28 @@ TEST(Results, LimitsDeformationAndDisplayTexts) {
   EXPECT_EQ(d->GetElements(0)->DeformScale(), 7);
 }
 
+TEST(Results, TextsNameTheQuantityLabelAndSets) {
+  auto v = VectorResult("Flow", pqValue, {0, 3, 4});
+  EXPECT_EQ(v->Quantity(), "Value (VALUE)") << "no designation given";
+  v->SetResultLabel("z");
+  EXPECT_EQ(v->DisplayName(), "Flow (Value (VALUE)[z])");
+  const std::string info = v->Information();
+  EXPECT_EQ(info.rfind("Quantity = Value (VALUE)\rKind = Vector\rResult Label = \"z\"\r\rResult System : \r", 0), 0u)
+      << info;
+  EXPECT_NE(info.find("\r\rLimits data :\r" + QuantityLimitsText(v->Limits())), std::string::npos);
+
+  const TStringArray details = v->Details();
+  ASSERT_GE(details.size(), 3u);
+  EXPECT_EQ(details[1], info);
+  EXPECT_EQ(details[2], "\rData № 0\r");
+  auto s = ScalarResult("S", pqValue, {1, 2, 3, 4});
+  const TStringArray all = GetResultsDetails({v.get(), s.get()});
+  EXPECT_EQ(all.front(), "");
+  EXPECT_EQ(all.back(), std::string(50, '-'));
+  EXPECT_EQ(all.size(), details.size() + s->Details().size() + 4);
+  EXPECT_TRUE(GetResultsDetails({}).empty());
+}
+
 // A result whose quantity does not suit its value kind, as a damaged file may leave it.
 class TQuantityResult : public TResult {
  public:
