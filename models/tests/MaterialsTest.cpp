@@ -326,9 +326,7 @@ TEST(MaterialModel, AddsDeletesAndFindsMaterialsByTheirExactName) {
   model->CreateUnitMaterial();
   ASSERT_EQ(model->MaterialList().size(), 3u);
   EXPECT_EQ(model->Materials("UNITMATERIAL"), model->MaterialList()[1]);
-  PObject found = model->FindObjectByName("UNITMATERIAL");
-  ASSERT_NE(found, nullptr);
-  EXPECT_EQ(found, model->MaterialList()[1]);
+  EXPECT_EQ(model->FindObjectByName("UNITMATERIAL"), model->MaterialList()[1]);
   EXPECT_EQ(model->FindObjectByName("X"), nullptr);
 
   EXPECT_FALSE(model->DeleteMaterial("X", error));
