@@ -202,7 +202,7 @@ class TGeomObject : public TPersistent {
   // --- identity, persistence and restoring links ---
   // The ID source of the object's class: the counter shared by plain geometry objects, unless a
   // class keeps a counter of its own. Create and SetNewID take IDs from here.
-  virtual int ClassNextID() { return NextID(); }
+  virtual int NewObjectID() { return NextID(); }
   static int NextID();
   static void SetCurrentID(int value);
   static void ResetCurrentID();
