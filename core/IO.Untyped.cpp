@@ -1144,20 +1144,6 @@ std::int64_t TUntypedDataFile::BytesLeft() const { return std::max<std::int64_t>
 
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-
-std::string CaughtMessage() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "Unknown error.";
-  }
-}
-
-}  // namespace
-
 bool WriteUntypedData(const TUntypedDataIOClass& IOClass, const std::string& FileName, Char Version,
                       const TLoadMethod& WriteMethod, std::string& Errors, bool Silent) {
   bool result = false;
@@ -1172,7 +1158,7 @@ bool WriteUntypedData(const TUntypedDataIOClass& IOClass, const std::string& Fil
     result = stream->BeginWrite(Version, std::string(XDataBeginMarker)) && WriteMethod(*stream) &&
              stream->EndWrite(std::string(XDataEndMarker));
   } catch (...) {
-    Errors = CaughtMessage();
+    Errors = CaughtExceptionMessage();
   }
   if (file) {
     if (file->Opened()) file->Close();
@@ -1204,7 +1190,7 @@ bool ReadUntypedData(const TUntypedDataIOClass& IOClass, const std::string& File
              ReadMethod(*stream) &&
              stream->EndRead(std::string(XDataEndMarker), TryAnother, Silent);
   } catch (...) {
-    Errors = CaughtMessage();
+    Errors = CaughtExceptionMessage();
   }
   if (stream->Opened()) stream->Close();
   Errors = stream->Errors() + Errors;

@@ -36,4 +36,15 @@ class EInOutError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Inside a catch block: the message of the exception being handled, for an error text.
+inline std::string CaughtExceptionMessage() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "Unknown error.";
+  }
+}
+
 }  // namespace veltra

@@ -16,13 +16,13 @@ xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build" --output-on-fa
 # The code that takes untrusted input runs its tests once more under AddressSanitizer and UBSan: the
 # data-file readers of the core, the special functions (degrees and orders come straight from user
 # formulas), the engine (caller callbacks inside its history loop, every session object owned), the
-# formula translator (formulas from users and model files) and the structured meshing (element and
-# node numbers from the objects' meshes).
+# formula translator (formulas from users and model files), the structured meshing (element and
+# node numbers from the objects' meshes) and the model files.
 asan="${build}-asan"
 cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRA_SANITIZE=ON -DVELTRA_GUI=OFF
 cmake --build "$asan" -j "$jobs" --target veltra_core_tests specfun_tests photrak_tests photrak \
-  photrak_link_check veltra_formula_tests veltra_geometry_tests
+  photrak_link_check veltra_formula_tests veltra_geometry_tests veltra_models_tests
 export ASAN_OPTIONS=detect_leaks=1
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" \
-  -L '^(veltra_core_tests|specfun_tests|photrak_tests|veltra_formula_tests)$'
+  -L '^(veltra_core_tests|specfun_tests|photrak_tests|veltra_formula_tests|veltra_models_tests)$'
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" -R '^Mesh\.'
