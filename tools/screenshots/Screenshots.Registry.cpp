@@ -1,11 +1,16 @@
 #include "Screenshots.Registry.h"
 
+#include <QComboBox>
 #include <QTimer>
 #include <QWidget>
 
 #include "Geometry.Assembly.h"
 #include "Geometry.Simples.h"
+#include "Geometry.Lines.h"
+#include "Geometry.Points.h"
 #include "UnitFOGLScreenWindow.h"
+#include "UnitGeomObjectManager.h"
+#include "UnitSelectionManager.h"
 #include "UnitFSimpleRGBEditor.h"
 #include "UnitFrameRGBColor.h"
 
@@ -47,6 +52,45 @@ QWidget* SampleRGBEditor() {
   return form;
 }
 
+// Sample geometry objects for the list dialogs: two points and a line, freed with the window.
+TObjectArray SampleObjects(QWidget* window) {
+  RegisterGeometryClasses();
+  TObjectArray objects;
+  const char* names[] = {"POINT1", "POINT2", "LINE3"};
+  for (int i = 0; i < 3; ++i) {
+    TGeomObject* o = i < 2 ? static_cast<TGeomObject*>(NewGeomObject<TGlobalPoint>())
+                           : static_cast<TGeomObject*>(NewGeomObject<TStraightLine>());
+    o->SetName(names[i]);
+    objects.push_back(o);
+  }
+  QObject::connect(window, &QObject::destroyed, [objects] {
+    for (TObject* o : objects) Free(o);
+  });
+  return objects;
+}
+
+QWidget* SampleObjectManager() {
+  auto* form = CreateForm<TFGeomObjectManager>(TFormOwner::None());
+  form->SetObjects(SampleObjects(form));
+  form->setWindowTitle("Select Objects");
+  form->SetSelection({true, false, true});
+  return form;
+}
+
+QWidget* SampleSelectionManager() {
+  auto* form = CreateForm<TFSelectionManager>(TFormOwner::None());
+  // The lists reach the dialog through its modal run only: choose "By Name" in it and end it.
+  TModalHook previous = SetModalHook([](TForm& f) {
+    auto& manager = static_cast<TFSelectionManager&>(f);
+    manager.ComboBoxType->setCurrentIndex(static_cast<int>(TSelectionType::stByName));
+    manager.ComboBoxTypeSelect();
+    manager.hide();
+  });
+  form->Execute("Selection", {}, {"POINT1", "POINT2", "LINE3"}, {});
+  SetModalHook(std::move(previous));
+  return form;
+}
+
 }  // namespace
 
 const std::vector<TScreenshot>& RegisteredScreenshots() {
@@ -65,6 +109,8 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
        }},
       {"FOGLScreenWindow", SampleScreenWindow},
       {"FSimpleRGBEditor", SampleRGBEditor},
+      {"FGeomObjectManager", SampleObjectManager},
+      {"FSelectionManager", SampleSelectionManager},
   };
   return table;
 }
