@@ -2,6 +2,7 @@
 // Shared pieces of the region tests: a stream held in memory and a reader that lists the keys of
 // one stored object in order.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -44,12 +45,17 @@ class TMemoryStream final : public TUntypedDataIO {
   std::size_t fPosition = 0;
 };
 
-// The keys of the next object record, in order, passing over every value.
-inline std::vector<std::string> StoredKeys(TUntypedDataIO& io) {
+// The keys of the next object record, in order, passing over every value; the values named in
+// objectKeys are object records of their own and are passed over whole.
+inline std::vector<std::string> StoredKeys(TUntypedDataIO& io, const std::vector<std::string>& objectKeys = {}) {
   std::vector<std::string> keys;
-  io.ReadObjectDataByNames([&](const std::string& name, TUntypedDataIO&) {
+  io.ReadObjectDataByNames([&](const std::string& name, TUntypedDataIO& in) {
     keys.push_back(name);
-    return false;
+    if (std::find(objectKeys.begin(), objectKeys.end(), name) == objectKeys.end()) return false;
+    std::string className;
+    if (!in.TryReadDataByAttribute(className)) return false;
+    if (className != NotAssignedObject) StoredKeys(in, objectKeys);
+    return true;
   });
   return keys;
 }

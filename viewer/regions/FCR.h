@@ -1,0 +1,339 @@
+#pragma once
+// The fictitious region: a body of canonical shape attached to one solid of a geometry model (its
+// target), with its own local coordinate system and three independent sets of analytic basis
+// functions, T (heat conduction), E (electrostatics) and U (elasticity).
+//
+// For each physics the region holds a last index N (N + 1 functions, -1 for none), N + 1
+// coefficients and N + 1 scales; a field value is the sum of coefficient x scale x basis value.
+// The shapes supply the basis values at local points; this base converts points and components
+// between the local and the global frames and fills collocation matrices.
+//
+// A region read from a file is a bare instance: no ID is drawn and no local system is made; the
+// stored keys give everything. Stored counts and arrays are taken as they stand, so a damaged file
+// may hold counts that disagree with the arrays: the sums and fillers never step outside any array
+// (they use the shortest of the coefficient, scale and value runs), and the stored arrays are not
+// rewritten.
+//
+// Regions evaluate their bases on one thread only: the special-function library is not re-entrant.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "BaseTypes.h"
+#include "CoordinateSystems.h"
+#include "FCR.Types.h"
+#include "PlanesLinesBoxes.h"
+#include "Physics.h"
+#include "Reflection.h"
+
+namespace veltra {
+
+class TBaseSolid;
+class TBaseMaterial;
+class TGeomObject;
+class TUntypedDataIO;
+class TVectorWrapper;
+using TGeomObjectArray = std::vector<TGeomObject*>;
+
+// Electric surface values need the permittivity of an isotropic solid.
+class EFCRMaterialError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum TFictitiousBasic { fbBase, fbFCR };
+VELTRA_ENUM_INFO(TFictitiousBasic, fbBase, fbFCR);
+
+class TFictitiousRegion;
+using TRegionArray = std::vector<TFictitiousRegion*>;
+using TRegionClass = TClass;
+
+class TFictitiousRegion : public TPersistent {
+  VELTRA_CLASS(TFictitiousRegion, TPersistent)
+
+  // Basis values at a local point, written from functions[findex]; the number written.
+  using TScalarFunctions = int (TFictitiousRegion::*)(int findex, const TVector& local, TArray& functions);
+  using TScalarPlaneFunctions = int (TFictitiousRegion::*)(int findex, const TVector& local, const TVector& plane,
+                                                           TArray& functions);
+  using TVectorFunctions = int (TFictitiousRegion::*)(int findex, const TVector& local, TVectorArray& functions);
+  using TVectorPlaneFunctions = int (TFictitiousRegion::*)(int findex, const TVector& local, const TVector& plane,
+                                                           TVectorArray& functions);
+  using TTenzorFunctions = int (TFictitiousRegion::*)(int findex, const TVector& local, TTenzorArray& functions);
+
+  ~TFictitiousRegion() override;
+
+  // --- identifiers (one counter for every region class) ---
+  static int NextID();
+  static void ResetCurrentID();
+  static void UpdateCurrentID(const TRegionArray& objects);
+  static int CurrentID();
+
+  // Name "FictitiousRegion", a new ID, colour (1, 0.4, 0.4); no local system yet.
+  void Create() override;
+  // Create, then the local system's translation and rotation and the target.
+  virtual void Create(const TVector& aCenter, const TVector& aRotation, TBaseSolid* aTarget);
+
+  // --- counts, coefficients and scales ---
+  virtual void ResetTBasis();
+  virtual void SetTN(int N);
+  virtual void ResetEBasis();
+  virtual void SetEN(int N);
+  virtual void ResetUBasis();
+  virtual void SetUN(int N);
+  virtual void ResetBasis();
+  int TN() const { return fTN; }
+  int EN() const { return fEN; }
+  int UN() const { return fUN; }
+  const TArray& TScales() const { return fTScales; }
+  const TArray& TCoefficients() const { return fTCoeffs; }
+  const TArray& EScales() const { return fEScales; }
+  const TArray& ECoefficients() const { return fECoeffs; }
+  const TArray& UScales() const { return fUScales; }
+  const TArray& UCoefficients() const { return fUCoeffs; }
+  void SetTScales(const TArray& data) { AssignTScales(data); }
+  void SetEScales(const TArray& data) { AssignEScales(data); }
+  void SetUScales(const TArray& data) { AssignUScales(data); }
+  // An array too short for the solution is ignored.
+  void SetTCoefficients(const TArray& data);
+  void SetECoefficients(const TArray& data);
+  void SetUCoefficients(const TArray& data);
+
+  // --- geometry ---
+  // Run after the target, the quality or the local system changed.
+  virtual void Rebuild() {}
+  virtual void AssignTranslation(const TVector& v);
+  // In the local system's angle units.
+  virtual void AssignRotation(const TVector& v);
+  virtual void Plot() = 0;
+  virtual void PlotFocused() = 0;
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  virtual TBoundingBox CalculateBoundingBox() const = 0;
+  virtual void PlotLocalSystem();
+  virtual void MergeAndRemoveTarget();
+  virtual bool NeedRestoreTarget() const;
+  virtual bool RestoreTarget(const TGeomObjectArray& gobjects);
+  virtual bool Refresh();
+
+  // --- basis values at local points (local components) ---
+  virtual int TemperatureFunctions(int findex, const TVector& local, TArray& functions) = 0;
+  virtual int GradientFunctions(int findex, const TVector& local, TVectorArray& functions) = 0;
+  virtual int HeatFlowFunctions(int findex, const TVector& local, TVectorArray& functions) = 0;
+  virtual int ElectricPotentialFunctions(int findex, const TVector& local, TArray& functions) = 0;
+  virtual int ElectricFieldFunctions(int findex, const TVector& local, TVectorArray& functions) = 0;
+  virtual int ElectricDisplacementFunctions(int findex, const TVector& local, TVectorArray& functions) = 0;
+  virtual int ElectricChargeFunctions(int findex, const TVector& local, const TVector& plane,
+                                      TArray& functions) = 0;
+  virtual int DisplacementFunctions(int findex, const TVector& local, TVectorArray& functions) = 0;
+  virtual int StrainFunctions(int findex, const TVector& local, TTenzorArray& functions) = 0;
+  virtual int StressFunctions(int findex, const TVector& local, TTenzorArray& functions) = 0;
+  // n . sigma_i of every stress basis tensor.
+  virtual int ForceFunctions(int findex, const TVector& local, const TVector& plane, TVectorArray& functions);
+
+  // --- collocation matrices: row findex1 + i from column findex2 per global point ---
+  virtual int FillScalarMatrix(int findex1, int findex2, const TVectorArray& globals, TScalarFunctions getter,
+                               const TArray& scales, TMatrix& functions, bool scaled);
+  virtual int FillScalarPlaneMatrix(int findex1, int findex2, const TVectorArray& globals,
+                                    const TVectorArray& planes, TScalarPlaneFunctions getter,
+                                    const TArray& scales, TMatrix& functions, bool scaled);
+  virtual int FillVectorMatrix(int findex1, int findex2, const TVectorArray& globals, TVectorFunctions getter,
+                               const TArray& scales, TVectorMatrix& functions, bool scaled);
+  virtual int FillVectorPlaneMatrix(int findex1, int findex2, const TVectorArray& globals,
+                                    const TVectorArray& planes, TVectorPlaneFunctions getter,
+                                    const TArray& scales, TVectorMatrix& functions, bool scaled);
+  virtual int FillTenzorMatrix(int findex1, int findex2, const TVectorArray& globals, TTenzorFunctions getter,
+                               const TArray& scales, TTenzorMatrix& functions, bool scaled);
+  virtual int TemperatureMatrix(int findex1, int findex2, const TVectorArray& globals, TMatrix& functions,
+                                bool scaled);
+  virtual int GradientMatrix(int findex1, int findex2, const TVectorArray& globals, TVectorMatrix& functions,
+                             bool scaled);
+  virtual int HeatFlowMatrix(int findex1, int findex2, const TVectorArray& globals, TVectorMatrix& functions,
+                             bool scaled);
+  virtual int ElectricPotentialMatrix(int findex1, int findex2, const TVectorArray& globals, TMatrix& functions,
+                                      bool scaled);
+  virtual int ElectricFieldMatrix(int findex1, int findex2, const TVectorArray& globals,
+                                  TVectorMatrix& functions, bool scaled);
+  virtual int ElectricDisplacementMatrix(int findex1, int findex2, const TVectorArray& globals,
+                                         TVectorMatrix& functions, bool scaled);
+  virtual int ElectricChargeMatrix(int findex1, int findex2, const TVectorArray& globals,
+                                   const TVectorArray& planes, TMatrix& functions, bool scaled);
+  virtual int DisplacementMatrix(int findex1, int findex2, const TVectorArray& globals,
+                                 TVectorMatrix& functions, bool scaled);
+  virtual int ForceMatrix(int findex1, int findex2, const TVectorArray& globals, const TVectorArray& planes,
+                          TVectorMatrix& functions, bool scaled);
+  virtual int StressMatrix(int findex1, int findex2, const TVectorArray& globals, TTenzorMatrix& functions,
+                           bool scaled);
+
+  // --- field values at global points (global components) ---
+  virtual TFloat SumScalarField(const TVector& global, const TArray& coeffs, const TArray& scales,
+                                TScalarFunctions getter);
+  virtual TFloat SumScalarPlaneField(const TVector& global, const TVector& plane, const TArray& coeffs,
+                                     const TArray& scales, TScalarPlaneFunctions getter);
+  virtual TVector SumVectorField(const TVector& global, const TArray& coeffs, const TArray& scales,
+                                 TVectorFunctions getter);
+  virtual TVector SumVectorPlaneField(const TVector& global, const TVector& plane, const TArray& coeffs,
+                                      const TArray& scales, TVectorPlaneFunctions getter);
+  virtual TTenzor SumTenzorField(const TVector& global, const TArray& coeffs, const TArray& scales,
+                                 TTenzorFunctions getter);
+  virtual TFloat Temperature(const TVector& global);
+  virtual TVector Gradient(const TVector& global);
+  virtual TVector HeatFlow(const TVector& global);
+  virtual int TFInSolution() const { return fTN + 1; }
+  virtual TFloat ElectricPotential(const TVector& global);
+  virtual TVector ElectricField(const TVector& global);
+  virtual TVector ElectricDisplacement(const TVector& global);
+  // Raise EFCRMaterialError without an isotropic solid as material.
+  virtual TVector ElectricForce(const TVector& global, const TVector& plane);
+  virtual TFloat ElectricCharge(const TVector& global, const TVector& plane);
+  virtual int EFInSolution() const { return fEN + 1; }
+  virtual TVector Displacement(const TVector& global);
+  virtual TVector Force(const TVector& global, const TVector& plane);
+  virtual TTenzor Strain(const TVector& global);
+  virtual TTenzor Stress(const TVector& global);
+  virtual int UFInSolution() const { return fUN + 1; }
+
+  // --- solutions ---
+  virtual bool AssignTCoefficients(const TArray& data, int findex, int& assigned);
+  virtual bool AssignTScales(const TArray& data);
+  virtual bool AssignECoefficients(const TArray& data, int findex, int& assigned);
+  virtual bool AssignEScales(const TArray& data);
+  virtual bool AssignUCoefficients(const TArray& data, int findex, int& assigned);
+  virtual bool AssignUScales(const TArray& data);
+  // pqValue counts as temperature here.
+  virtual bool AssignSolution(TPhysicalQuantity q, const TArray& data, int findex, int& assigned);
+  virtual bool AssignScales(TPhysicalQuantity q, const TArray& data);
+  virtual TArray GetSolution(TPhysicalQuantity q) const;
+  virtual TArray GetScales(TPhysicalQuantity q) const;
+  // One row per point, lengths >= 0 for displacements.
+  virtual bool GetScaleMatrix(TPhysicalQuantity mainquantity, const TVectorArray& globals, TMatrix& smatrix);
+  // pqValue has no group here: False and value untouched.
+  bool GetScale(TPhysicalQuantity q, int n, TFloat& value) const;
+  bool GetCoefficient(TPhysicalQuantity q, int n, TFloat& value) const;
+  bool SetScale(TPhysicalQuantity q, int n, TFloat value);
+  bool SetCoefficient(TPhysicalQuantity q, int n, TFloat value);
+
+  virtual bool AssignMaterial(TBaseMaterial* mat);
+  virtual void RemoveMaterial() { fMaterial = nullptr; }
+  TBaseMaterial* GetMaterialAssigned() const { return fMaterial; }
+
+  // --- texts ---
+  virtual TStringArray Details();
+  virtual std::string Information();
+  virtual TStringArray TFunctions() = 0;
+  virtual TStringArray EFunctions() = 0;
+  virtual TStringArray UFunctions() = 0;
+  virtual bool OptimizeTBasis(TFloat f, TFloat eps, const TArray& functionals, std::string& report) = 0;
+  virtual bool OptimizeEBasis(TFloat f, TFloat eps, const TArray& functionals, std::string& report) = 0;
+  virtual bool OptimizeUBasis(TFloat f, TFloat eps, const TArray& functionals, std::string& report) = 0;
+  virtual int RestoreTBasis(int index) = 0;
+  virtual int RestoreEBasis(int index) = 0;
+  virtual int RestoreUBasis(int index) = 0;
+  virtual TStringArray BasisFunctions(TPhysicalQuantity q);
+  virtual bool OptimizeBasis(TPhysicalQuantity q, TFloat f, TFloat eps, const TArray& functionals,
+                             std::string& report);
+  virtual int RestoreBasis(TPhysicalQuantity q);
+
+  // --- persistence ---
+  virtual bool LoadByNames(TUntypedDataIO& untyped);
+  virtual bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped);
+  virtual bool ReadByNames(TUntypedDataIO& untyped);
+
+  // --- properties ---
+  const std::string& Name() const { return fName; }
+  void SetName(const std::string& value) { fName = value; }
+  int ID() const { return fID; }
+  TBaseSystem* LocalSystem() const { return fLCS; }
+  TBaseSolid* Target() const { return fTarget; }
+  void SetTarget(TBaseSolid* value);
+  int StoredTargetID() const { return _TargetID; }
+  const std::string& StoredTargetName() const { return _TargetName; }
+  TRegionQuality Quality() const { return fQuality; }
+  void SetQuality(TRegionQuality value);
+  bool Selected() const { return fSelected; }
+  virtual void SetSelected(bool value) { fSelected = value; }
+  bool Focused() const { return fFocused; }
+  virtual void SetFocused(bool value);
+  bool Filled() const { return fFilled; }
+  virtual void SetFilled(bool value) { fFilled = value; }
+  bool Lined() const { return fLined; }
+  virtual void SetLined(bool value) { fLined = value; }
+  bool Pointed() const { return fPointed; }
+  virtual void SetPointed(bool value) { fPointed = value; }
+  bool Vectored() const { return fVectored; }
+  virtual void SetVectored(bool value) { fVectored = value; }
+  float Alpha() const { return fAlpha; }
+  virtual void SetAlpha(float value) { fAlpha = value; }
+  bool ShowLocalSystem() const { return fShowLocalSystem; }
+  virtual void SetShowLocalSystem(bool value) { fShowLocalSystem = value; }
+  const TRGB& Color() const { return fColor; }
+  void SetColor(const TRGB& value) { fColor = value; }
+  TVector Translation() const;
+  void SetTranslation(const TVector& v);
+  TVector Rotation() const;
+  void SetRotation(const TVector& v);
+  // A new wrapper owned by the caller.
+  TVectorWrapper* LCSTranslation() const;
+  void SetLCSTranslation(TVectorWrapper* w);
+  TVectorWrapper* LCSRotation() const;
+  void SetLCSRotation(TVectorWrapper* w);
+
+ protected:
+  // A physics' count field and arrays.
+  struct TBasisArrays {
+    int& N;
+    TArray& Scales;
+    TArray& Coeffs;
+  };
+  TBasisArrays TArrays() { return {fTN, fTScales, fTCoeffs}; }
+  TBasisArrays EArrays() { return {fEN, fEScales, fECoeffs}; }
+  TBasisArrays UArrays() { return {fUN, fUScales, fUCoeffs}; }
+  // The count field becomes max(N, -1); new coefficients 0, new scales 1.
+  static void ResizeBasis(int N, TBasisArrays arrays);
+  static bool AssignCoefficients(int count, const TArray& data, int findex, TArray& coeffs, int& assigned);
+  static bool AssignScaleArray(const TArray& data, TArray& scales);
+  // The isotropic material or EFCRMaterialError.
+  TFloat MaterialPermittivity() const;
+  // Local and global frames of the local system (identity without one).
+  TVector ToLocal(const TVector& global) const;
+  TVector ToLocalNormal(const TVector& local, const TVector& normal) const;
+  TVector ToGlobalVector(const TVector& local, const TVector& v) const;
+  TTenzor ToGlobalTenzor(const TVector& local, const TTenzor& t) const;
+  // Room for the values any basis of the region writes.
+  std::size_t ScratchLength(const TArray& scales) const;
+  // Replaces the owned local system.
+  void SetLocalSystemOwned(TBaseSystem* system);
+
+  std::string fName;
+  std::int32_t fID = 0;
+  TBaseSystem* fLCS = nullptr;
+  TBaseSolid* fTarget = nullptr;
+  std::int32_t _TargetID = 0;
+  std::string _TargetName;
+  bool fFocused = false;
+  TRGB fColor{0, 0, 0};
+  float fAlpha = 0;
+  TRegionQuality fQuality = rqDefault;
+  bool fVectored = false;
+  bool fLined = false;
+  bool fFilled = false;
+  bool fPointed = false;
+  bool fShowLocalSystem = false;
+  bool fSelected = false;
+  std::int32_t fTN = 0;
+  TArray fTScales;
+  TArray fTCoeffs;
+  std::int32_t fEN = 0;
+  TArray fEScales;
+  TArray fECoeffs;
+  std::int32_t fUN = 0;
+  TArray fUScales;
+  TArray fUCoeffs;
+  TBaseMaterial* fMaterial = nullptr;
+
+ private:
+  static std::int32_t fCurrentID;
+};
+
+}  // namespace veltra
