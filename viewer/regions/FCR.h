@@ -17,13 +17,17 @@
 // Regions evaluate their bases on one thread only: the special-function library is not re-entrant.
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "BaseTypes.h"
 #include "CoordinateSystems.h"
+#include "FCR.FunctionData.h"
 #include "FCR.Types.h"
+#include "FCR.Wrappers.h"
+#include "Mathematics.Sets.h"
 #include "PlanesLinesBoxes.h"
 #include "Physics.h"
 #include "Reflection.h"
@@ -32,9 +36,12 @@ namespace veltra {
 
 class TBaseSolid;
 class TBaseMaterial;
+class TIsotropicSolid;
 class TGeomObject;
 class TUntypedDataIO;
 class TVectorWrapper;
+class TSurfaceElements;
+using TSurfaceElementsArray = std::vector<TSurfaceElements*>;
 using TGeomObjectArray = std::vector<TGeomObject*>;
 
 // Electric surface values need the permittivity of an isotropic solid.
@@ -74,6 +81,9 @@ class TFictitiousRegion : public TPersistent {
   void Create() override;
   // Create, then the local system's translation and rotation and the target.
   virtual void Create(const TVector& aCenter, const TVector& aRotation, TBaseSolid* aTarget);
+
+  // The user's name of the region kind ("Layer", "Sphere", ...).
+  virtual std::string TypeName() const { return {}; }
 
   // --- counts, coefficients and scales ---
   virtual void ResetTBasis();
@@ -334,6 +344,237 @@ class TFictitiousRegion : public TPersistent {
 
  private:
   static std::int32_t fCurrentID;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The canonical region: a box in its own curvilinear coordinates, drawn by surface patches, whose
+// bases are organised in numbered families (non-periodic ones, then periodic ones by harmonic
+// numbers). The shapes fill the family operations; this class keeps counts, coefficients and
+// scales in step with the family selection and the basis space state.
+//
+// Shape operations that a shape does not provide answer empty or 0 here, so that a region without
+// bases (the layer) never reaches an operation it lacks.
+
+// A set of basis space or time states as one byte, bit k for state k.
+using TStateSet = std::uint8_t;
+
+// One entry per function of a sequence, in basis order.
+struct TFunctionIndex {
+  TIntArray Families;
+  TIntArray First;   // first harmonic number, -1 where not used
+  TIntArray Second;  // second harmonic number, -1 where not used
+  TBoolArray Periodic;
+  int Count() const { return static_cast<int>(Families.size()); }
+  void Clear();
+  void Add(int family, int first, int second, bool periodic);
+};
+
+enum TFCRPhysics { fpT, fpE, fpU };
+
+// The selection wrapper of the inspector together with the lists it works on.
+class TFCRSelectionWrapper : public TFCRBasisWrapper {
+  VELTRA_CLASS(TFCRSelectionWrapper, TFCRBasisWrapper)
+  TStringArray Functions;
+  TIntArray Indexes;
+  TBoolArray Selection;
+  void Create() override;
+};
+
+class TFCR : public TFictitiousRegion {
+  VELTRA_CLASS(TFCR, TFictitiousRegion)
+
+  using TFamilyText = std::function<std::string(bool periodic, int number)>;
+  using TFamilyClassGetter = std::function<TFCRFunctionClass(bool periodic, int number)>;
+  using TStatesOfClass = std::function<TStateSet(const TFCRFunctionClass& c)>;
+
+  ~TFCR() override;
+
+  // Local system, patches, flags, time state, function data, then the smallest bases.
+  void Create() override;
+  using TFictitiousRegion::Create;
+
+  // --- counts and selections ---
+  void SetTN(int N) override;
+  void SetEN(int N) override;
+  void SetUN(int N) override;
+  int TNonPeriodic() const { return NonPeriodicCount(fTFuncData); }
+  int TPeriodic() const { return fTFuncData ? fTFuncData->Periodic() : 0; }
+  int ENonPeriodic() const { return NonPeriodicCount(fEFuncData); }
+  int EPeriodic() const { return fEFuncData ? fEFuncData->Periodic() : 0; }
+  int UNonPeriodic() const { return NonPeriodicCount(fUFuncData); }
+  int UPeriodic() const { return fUFuncData ? fUFuncData->Periodic() : 0; }
+  TFCRFunctionNumbers NPFunctions(TFCRPhysics physics) const;
+  TFCRFunctionNumbers PFunctions(TFCRPhysics physics) const;
+  void SetNPFunctions(TFCRPhysics physics, TFCRFunctionNumbers numbers);
+  void SetPFunctions(TFCRPhysics physics, TFCRFunctionNumbers numbers);
+  // New wrappers owned by the caller; nil without function data.
+  TFCRBasisWrapper* NonperiodicFunctions(TFCRPhysics physics);
+  TFCRBasisWrapper* PeriodicFunctions(TFCRPhysics physics);
+  void SetNonperiodicFunctions(TFCRPhysics physics, TFCRBasisWrapper* w);
+  void SetPeriodicFunctions(TFCRPhysics physics, TFCRBasisWrapper* w);
+  static void GetFunctionsInfo(bool periodic, const TFamilyText& getstr, TFCRFunctionNumbers fixed,
+                               TFCRFunctionNumbers included, TStringArray& functions, TIntArray& indexes,
+                               TBoolArray& sel);
+
+  TBasisSpaceState BasisSpaceState() const { return fBasisSpaceState; }
+  TBasisTimeState BasisTimeState() const { return fBasisTimeState; }
+  virtual void SetBasisSpaceState(TBasisSpaceState state);
+  virtual void SetBasisTimeState(TBasisTimeState state);
+  TFCRFunctionData* FunctionData(TFCRPhysics physics) const;
+  const TVector& LMin() const { return fLMin; }
+  const TVector& LMax() const { return fLMax; }
+  TSurfaceElements* PlotElems() const { return fPlotElems; }
+  const TSurfaceElementsArray& AdvancedPlotElements() const { return fAdvancedPlotElements; }
+
+  // --- inherited operations ---
+  void Rebuild() override;
+  void AssignTranslation(const TVector& v) override;
+  void AssignRotation(const TVector& v) override;
+  void SetSelected(bool value) override;
+  void SetFocused(bool value) override;
+  void SetFilled(bool value) override;
+  void SetLined(bool value) override;
+  void SetPointed(bool value) override;
+  void SetVectored(bool value) override;
+  void SetAlpha(float value) override;
+  void Plot() override;
+  void PlotFocused() override;
+  void Show() override;
+  void Hide() override;
+  TBoundingBox CalculateBoundingBox() const override;
+  int TemperatureFunctions(int findex, const TVector& local, TArray& functions) override;
+  int GradientFunctions(int findex, const TVector& local, TVectorArray& functions) override;
+  int HeatFlowFunctions(int findex, const TVector& local, TVectorArray& functions) override;
+  int ElectricPotentialFunctions(int findex, const TVector& local, TArray& functions) override;
+  int ElectricFieldFunctions(int findex, const TVector& local, TVectorArray& functions) override;
+  int ElectricDisplacementFunctions(int findex, const TVector& local, TVectorArray& functions) override;
+  int ElectricChargeFunctions(int findex, const TVector& local, const TVector& plane,
+                              TArray& functions) override;
+  int DisplacementFunctions(int findex, const TVector& local, TVectorArray& functions) override;
+  int StrainFunctions(int findex, const TVector& local, TTenzorArray& functions) override;
+  int StressFunctions(int findex, const TVector& local, TTenzorArray& functions) override;
+  // Only an isotropic solid (or a descendant) is taken.
+  bool AssignMaterial(TBaseMaterial* mat) override;
+  std::string Information() override;
+  TStringArray TFunctions() override;
+  TStringArray EFunctions() override;
+  TStringArray UFunctions() override;
+  bool OptimizeTBasis(TFloat f, TFloat eps, const TArray& functionals, std::string& report) override;
+  bool OptimizeEBasis(TFloat f, TFloat eps, const TArray& functionals, std::string& report) override;
+  bool OptimizeUBasis(TFloat f, TFloat eps, const TArray& functionals, std::string& report) override;
+  int RestoreTBasis(int index) override;
+  int RestoreEBasis(int index) override;
+  int RestoreUBasis(int index) override;
+  bool LoadByNames(TUntypedDataIO& untyped) override;
+  bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
+
+  // --- operations of the canonical region ---
+  virtual void CreateTEFunctionData(TFCRFunctionData*& data) = 0;
+  virtual void CreateTFunctionData();
+  virtual void CreateEFunctionData();
+  virtual void CreateUFunctionData() = 0;
+  virtual TStateSet AllowedSpaceStates() const = 0;
+  virtual TStateSet AllowedTimeStates() const = 0;
+  virtual void GetStateColoring(TBasisSpaceState state, TRGB& colourA, TRGB& colourB, TIntSet& setA,
+                                TIntSet& setB) = 0;
+  virtual void ColorPlotElements(TBasisSpaceState state);
+  virtual void ApplySpaceStateToBasis(TBasisSpaceState state);
+  virtual void FilterNumbersByState(TBasisSpaceState state, TFCRFunctionNumbers fixed, bool periodic,
+                                    const TFamilyClassGetter& classOf, const TStatesOfClass& statesOf,
+                                    TFCRFunctionNumbers& numbers);
+  virtual void FilterFunctionDataByState(TBasisSpaceState state, const TFCRFunctionData& data,
+                                         const TFamilyClassGetter& classOf, const TStatesOfClass& statesOf,
+                                         TFCRFunctionNumbers& nonPeriodic, TFCRFunctionNumbers& periodic);
+  virtual void CreateFunctionData();
+  virtual void FreeFunctionData();
+  virtual void THarmonicsForCount(int requested, int& actual) = 0;
+  virtual void EHarmonicsForCount(int requested, int& actual) = 0;
+  virtual void UHarmonicsForCount(int requested, int& actual) = 0;
+  virtual void RefitTEHarmonics(TFCRFunctionData& data, int& last) = 0;
+  virtual void RefitUHarmonics(TFCRFunctionData& data, int& last) = 0;
+  virtual void RefitTBasis(int& last);
+  virtual void RefitEBasis(int& last);
+  virtual void RefitUBasis(int& last);
+  virtual int PlotElementNodes() const = 0;
+  virtual int PlotPatchCount() const = 0;
+  virtual void CalculateExtents();
+  virtual void BuildPlotPatches() = 0;
+  virtual void SetElementFocused(bool focused, TSurfaceElements* element);
+  virtual TClass SystemClass() const = 0;
+  virtual int ScalarBasisValues(const TFCRFunctionData& data, int findex, const TVector& local, TArray& values);
+  virtual int ScalarBasisGradients(const TFCRFunctionData& data, int findex, const TVector& local,
+                                   TVectorArray& values);
+  virtual int DisplacementBasisValues(const TFCRFunctionData& data, int findex, const TVector& local,
+                                      TVectorArray& values);
+  virtual int StrainBasisValues(const TFCRFunctionData& data, int findex, const TVector& local,
+                                TTenzorArray& values);
+  virtual int StressBasisValues(const TFCRFunctionData& data, int findex, const TVector& local,
+                                TTenzorArray& values);
+  virtual std::string TEFamilyText(bool periodic, int number);
+  virtual TFCRFunctionClass TEFamilyClass(bool periodic, int number);
+  virtual TStateSet SpaceStatesOfClass(const TFCRFunctionClass& c);
+  virtual TStringArray TEFunctionList(const std::string& designation, int count, const TFCRFunctionData& data,
+                                      const TFamilyText& text);
+  virtual std::string UFamilyText(bool periodic, int number);
+  virtual TFCRFunctionClass UFamilyClass(bool periodic, int number);
+  virtual TStringArray UFunctionList(const std::string& designation, int count, const TFCRFunctionData& data,
+                                     const TFamilyText& text);
+  virtual std::string TFunctionStr(bool periodic, int n);
+  virtual std::string EFunctionStr(bool periodic, int n);
+  virtual std::string UFunctionStr(bool periodic, int n);
+  virtual int TEFunctionIndex(int count, const TFCRFunctionData& data, TFunctionIndex& index);
+  virtual void TSolutionIndex(TFunctionIndex& index);
+  virtual void ESolutionIndex(TFunctionIndex& index);
+  virtual int UFunctionIndex(int count, const TFCRFunctionData& data, TFunctionIndex& index);
+  virtual void USolutionIndex(TFunctionIndex& index);
+  virtual bool OptimizeFunctionData(TFCRPhysics physics, TFloat f, TFloat eps, const TArray& functionals,
+                                    std::string& report);
+  virtual int RestoreFunctionData(TFCRPhysics physics);
+
+  // The patches made anew for the current extents, coloured for the current state.
+  void RebuildPlot();
+
+ protected:
+  // The patches made anew (empty), with the drawing flags and colours applied.
+  void CreatePlotElements();
+  void ApplyDrawingFlags();
+  void ApplyPlainColours();
+  // Every element: fPlotElems first when present, then the patches (nil ones skipped).
+  template <class F>
+  void ForEachElement(F f) const;
+  TIsotropicSolid* IsotropicMaterial() const;
+  static int NonPeriodicCount(const TFCRFunctionData* data) { return data ? data->NonPeriodic() + 1 : 0; }
+
+  TSurfaceElements* fPlotElems = nullptr;
+  TSurfaceElementsArray fAdvancedPlotElements;
+  TVector fLMin{0, 0, 0};
+  TVector fLMax{0, 0, 0};
+  TBasisSpaceState fBasisSpaceState = bss3D;
+  TBasisTimeState fBasisTimeState = btsTransient;
+  TFCRFunctionData* fTFuncData = nullptr;
+  TFCRFunctionData* fEFuncData = nullptr;
+  TFCRFunctionData* fUFuncData = nullptr;
+
+ private:
+  // The companions of one physics.
+  TBasisArrays Arrays(TFCRPhysics physics);
+  void SolutionIndex(TFCRPhysics physics, TFunctionIndex& index);
+  void FunctionIndex(TFCRPhysics physics, int count, TFunctionIndex& index);
+  void HarmonicsForCount(TFCRPhysics physics, int requested, int& actual);
+  void RefitBasis(TFCRPhysics physics, int& last);
+  std::string FunctionStr(TFCRPhysics physics, bool periodic, int n);
+  void ChangeFunctionCount(TFCRPhysics physics, int N);
+  void ChangeFunctionSelection(TFCRPhysics physics, bool periodic, TFCRFunctionNumbers numbers);
+  // Coefficients and scales follow their functions from the old order into the new one.
+  static void RemapArrays(const TFunctionIndex& oldIndex, const TArray& oldCoeffs, const TArray& oldScales,
+                          const TFunctionIndex& newIndex, TArray& coeffs, TArray& scales);
+};
+
+class TParametricFCR : public TFCR {
+  VELTRA_CLASS(TParametricFCR, TFCR)
+  // Parameter index (1..3) of the parametric local system; 0 without one.
+  TFloat GetLCSAlpha(int index) const;
+  void SetLCSAlpha(int index, TFloat value);
 };
 
 }  // namespace veltra

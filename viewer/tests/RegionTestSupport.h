@@ -46,16 +46,28 @@ class TMemoryStream final : public TUntypedDataIO {
 };
 
 // The keys of the next object record, in order, passing over every value; the values named in
-// objectKeys are object records of their own and are passed over whole.
-inline std::vector<std::string> StoredKeys(TUntypedDataIO& io, const std::vector<std::string>& objectKeys = {}) {
+// objectKeys are object records of their own and those in arrayKeys arrays of them, passed over whole.
+inline std::vector<std::string> StoredKeys(TUntypedDataIO& io, const std::vector<std::string>& objectKeys = {},
+                                           const std::vector<std::string>& arrayKeys = {}) {
   std::vector<std::string> keys;
-  io.ReadObjectDataByNames([&](const std::string& name, TUntypedDataIO& in) {
-    keys.push_back(name);
-    if (std::find(objectKeys.begin(), objectKeys.end(), name) == objectKeys.end()) return false;
+  auto listed = [](const std::vector<std::string>& list, const std::string& name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+  };
+  auto skipObject = [&](TUntypedDataIO& in) {
     std::string className;
     if (!in.TryReadDataByAttribute(className)) return false;
-    if (className != NotAssignedObject) StoredKeys(in, objectKeys);
+    if (className != NotAssignedObject) StoredKeys(in, objectKeys, arrayKeys);
     return true;
+  };
+  io.ReadObjectDataByNames([&](const std::string& name, TUntypedDataIO& in) {
+    keys.push_back(name);
+    if (listed(objectKeys, name)) return skipObject(in);
+    if (!listed(arrayKeys, name)) return false;
+    std::int32_t count = 0;
+    if (!in.TryBeginDynamicArrayReading(count)) return false;
+    for (std::int32_t i = 0; i < count; ++i)
+      if (!skipObject(in)) return false;
+    return in.TryEndDynamicArrayReading();
   });
   return keys;
 }
