@@ -1332,17 +1332,14 @@ void TFCR::ChangeFunctionCount(TFCRPhysics physics, int N) {
   RemapArrays(oldIndex, oldCoeffs, oldScales, newIndex, arrays.Coeffs, arrays.Scales);
 }
 
-void TFCR::ChangeFunctionSelection(TFCRPhysics physics, bool periodic, TFCRFunctionNumbers numbers) {
+void TFCR::RefitAfter(TFCRPhysics physics, const std::function<void(TFCRFunctionData&)>& change) {
   TFCRFunctionData* data = FunctionData(physics);
   if (!data) return;
   TFunctionIndex oldIndex, newIndex;
   SolutionIndex(physics, oldIndex);
   TBasisArrays arrays = Arrays(physics);
   const TArray oldCoeffs = arrays.Coeffs, oldScales = arrays.Scales;
-  if (periodic)
-    data->SetPeriodicNumbers(numbers);
-  else
-    data->SetNonPeriodicNumbers(numbers);
+  change(*data);
   int last = arrays.N;
   RefitBasis(physics, last);
   arrays.N = std::max(last, -1);
@@ -1350,6 +1347,15 @@ void TFCR::ChangeFunctionSelection(TFCRPhysics physics, bool periodic, TFCRFunct
   arrays.Coeffs.assign(static_cast<std::size_t>(arrays.N + 1), 0.0);
   arrays.Scales.assign(static_cast<std::size_t>(arrays.N + 1), 1.0);
   RemapArrays(oldIndex, oldCoeffs, oldScales, newIndex, arrays.Coeffs, arrays.Scales);
+}
+
+void TFCR::ChangeFunctionSelection(TFCRPhysics physics, bool periodic, TFCRFunctionNumbers numbers) {
+  RefitAfter(physics, [&](TFCRFunctionData& data) {
+    if (periodic)
+      data.SetPeriodicNumbers(numbers);
+    else
+      data.SetNonPeriodicNumbers(numbers);
+  });
 }
 
 void TFCR::SetTN(int N) { ChangeFunctionCount(fpT, N); }

@@ -543,6 +543,9 @@ class TFCR : public TFictitiousRegion {
   template <class F>
   void ForEachElement(F f) const;
   TIsotropicSolid* IsotropicMaterial() const;
+  // Applies a change to the physics' function data, then recounts the functions at the current
+  // harmonic numbers; coefficients and scales follow their functions.
+  void RefitAfter(TFCRPhysics physics, const std::function<void(TFCRFunctionData&)>& change);
   static int NonPeriodicCount(const TFCRFunctionData* data) { return data ? data->NonPeriodic() + 1 : 0; }
 
   TSurfaceElements* fPlotElems = nullptr;
