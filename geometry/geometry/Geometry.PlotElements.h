@@ -198,6 +198,10 @@ class TSurfaceElements : public TMeasuredElements {
   TIntMatrix fEdgeNodes;
 };
 
+// The patches of a drawing: plain pointers, owned and freed by whoever holds the array.
+using TSurfaceElementsArray = std::vector<TSurfaceElements*>;
+
+
 // The normal given to unlit figures: the view direction of the current screen, (0, 0, 1) without one.
 TVector ScreenNormal();
 

@@ -2,6 +2,7 @@
 // Shared pieces of the region tests: a stream held in memory and a reader that lists the keys of
 // one stored object in order.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -44,12 +45,29 @@ class TMemoryStream final : public TUntypedDataIO {
   std::size_t fPosition = 0;
 };
 
-// The keys of the next object record, in order, passing over every value.
-inline std::vector<std::string> StoredKeys(TUntypedDataIO& io) {
+// The keys of the next object record, in order, passing over every value; the values named in
+// objectKeys are object records of their own and those in arrayKeys arrays of them, passed over whole.
+inline std::vector<std::string> StoredKeys(TUntypedDataIO& io, const std::vector<std::string>& objectKeys = {},
+                                           const std::vector<std::string>& arrayKeys = {}) {
   std::vector<std::string> keys;
-  io.ReadObjectDataByNames([&](const std::string& name, TUntypedDataIO&) {
+  auto listed = [](const std::vector<std::string>& list, const std::string& name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+  };
+  auto skipObject = [&](TUntypedDataIO& in) {
+    std::string className;
+    if (!in.TryReadDataByAttribute(className)) return false;
+    if (className != NotAssignedObject) StoredKeys(in, objectKeys, arrayKeys);
+    return true;
+  };
+  io.ReadObjectDataByNames([&](const std::string& name, TUntypedDataIO& in) {
     keys.push_back(name);
-    return false;
+    if (listed(objectKeys, name)) return skipObject(in);
+    if (!listed(arrayKeys, name)) return false;
+    std::int32_t count = 0;
+    if (!in.TryBeginDynamicArrayReading(count)) return false;
+    for (std::int32_t i = 0; i < count; ++i)
+      if (!skipObject(in)) return false;
+    return in.TryEndDynamicArrayReading();
   });
   return keys;
 }
