@@ -326,12 +326,7 @@ int TCylindricalRegion::ScalarBasisValues(const TFCRFunctionData& data, int find
   if (findex < 0) return 0;
   const TFloat r = local[0], phi = local[1], z = local[2];
   const TFCRFunctionNumbers np = data.NonPeriodicNumbers(), p = data.PeriodicNumbers();
-  std::size_t k = static_cast<std::size_t>(findex);
-  // Never past the caller's array, whatever the counts say.
-  auto put = [&](TFloat v) {
-    if (k < values.size()) values[k] = v;
-    ++k;
-  };
+  TBoundedRun<TArray> put{values, static_cast<std::size_t>(findex)};
   const TFloat lnr = std::log(r);
   if (Has(np, 0)) put(1);
   if (Has(np, 1)) put(lnr);
@@ -419,7 +414,7 @@ int TCylindricalRegion::ScalarBasisValues(const TFCRFunctionData& data, int find
           if (Has(p, j)) put(v[j - 1]);
       }
     }
-  return static_cast<int>(std::min(k, values.size()) - static_cast<std::size_t>(findex));
+  return put.Written();
 }
 
 int TCylindricalRegion::ScalarBasisGradients(const TFCRFunctionData& data, int findex, const TVector& local,
@@ -427,11 +422,7 @@ int TCylindricalRegion::ScalarBasisGradients(const TFCRFunctionData& data, int f
   if (findex < 0) return 0;
   const TFloat r = local[0], phi = local[1], z = local[2];
   const TFCRFunctionNumbers np = data.NonPeriodicNumbers(), p = data.PeriodicNumbers();
-  std::size_t k = static_cast<std::size_t>(findex);
-  auto put = [&](const TVector& v) {
-    if (k < values.size()) values[k] = v;
-    ++k;
-  };
+  TBoundedRun<TVectorArray> put{values, static_cast<std::size_t>(findex)};
   const TFloat lnr = std::log(r);
   if (Has(np, 0)) put({0, 0, 0});
   if (Has(np, 1)) put({1 / r, 0, 0});
@@ -531,7 +522,7 @@ int TCylindricalRegion::ScalarBasisGradients(const TFCRFunctionData& data, int f
           if (Has(p, j)) put(v[j - 1]);
       }
     }
-  return static_cast<int>(std::min(k, values.size()) - static_cast<std::size_t>(findex));
+  return put.Written();
 }
 
 // --- periods ---
@@ -656,11 +647,6 @@ std::string TCylindricalRegion::ExtentLines(bool rMin, bool rMax) {
   if (rMin) s += "\rR min = " + FloatToStr(RMin());
   if (rMax) s += "\rR max = " + FloatToStr(RMax());
   return s + "\rZ min = " + FloatToStr(ZMin()) + "\rZ max = " + FloatToStr(ZMax());
-}
-
-void TCylindricalRegion::SetFixedData(TFCRFunctionData*& data, std::uint64_t nonPeriodic, std::uint64_t periodic) {
-  Free(data);
-  data = TFCRFunctionData::New(TFCRFunctionNumbers::FromBits(nonPeriodic), TFCRFunctionNumbers::FromBits(periodic));
 }
 
 VELTRA_BEGIN_CLASS(TCylindricalRegion)

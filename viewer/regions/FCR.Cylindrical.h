@@ -94,7 +94,6 @@ class TCylindricalRegion : public TFCR {
   TFloat ZMax() const { return fLMax[2]; }
 
  protected:
-  void SetFixedData(TFCRFunctionData*& data, std::uint64_t nonPeriodic, std::uint64_t periodic);
   // Lateral patch at a radius over one quarter and one half of the height.
   void BuildLateralPatch(TFloat radius, bool inward, int half, int quarter, TSurfaceElements* patch);
   // Cap patch over one quarter between two radii at the bottom (end 1) or the top (end 2).
