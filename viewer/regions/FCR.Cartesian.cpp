@@ -18,15 +18,8 @@ TClass TCartesianRegion::SystemClass() const { return TCartesianSystem::StaticCl
 VELTRA_BEGIN_CLASS(TCartesianRegion)
 VELTRA_END_CLASS
 
-void TLayer::CreateTEFunctionData(TFCRFunctionData*& data) {
-  Free(data);
-  data = TFCRFunctionData::New({}, {});
-}
-
-void TLayer::CreateUFunctionData() {
-  Free(fUFuncData);
-  fUFuncData = TFCRFunctionData::New({}, {});
-}
+void TLayer::CreateTEFunctionData(TFCRFunctionData*& data) { SetFixedData(data, 0, 0); }
+void TLayer::CreateUFunctionData() { SetFixedData(fUFuncData, 0, 0); }
 
 void TLayer::GetStateColoring(TBasisSpaceState, TRGB& colourA, TRGB& colourB, TIntSet& setA, TIntSet& setB) {
   colourA = colourB = TRGB{1.0f, 0.4f, 0.4f};

@@ -281,18 +281,13 @@ int TSphericalRegion::ScalarBasisValues(const TFCRFunctionData& data, int findex
   if (findex < 0) return 0;
   const TFloat r = local[0], phi = local[1], x = std::cos(local[2]);
   const TFCRFunctionNumbers np = data.NonPeriodicNumbers(), p = data.PeriodicNumbers();
-  std::size_t k = static_cast<std::size_t>(findex);
-  // Never past the caller's array, whatever the counts say.
-  auto put = [&](TFloat v) {
-    if (k < values.size()) values[k] = v;
-    ++k;
-  };
+  TBoundedRun<TArray> put{values, static_cast<std::size_t>(findex)};
   if (Has(np, 0)) put(1);
   if (Has(np, 1)) put(r != 0 ? 1 / r : Infinity);
   TFloat rn = 1, ri = r != 0 ? 1 / r : Infinity;
   const int g = PhiPeriod(data);
   const bool f1 = Has(p, 1), f2 = Has(p, 2), f3 = Has(p, 3), f4 = Has(p, 4), f5 = Has(p, 5), f6 = Has(p, 6);
-  for (int n = 1; n <= Degree(data) && k < values.size(); ++n) {
+  for (int n = 1; n <= Degree(data) && !put.Full(); ++n) {
     if (r != 0) ri /= r;
     rn *= r;
     if (f5 || f6) {
@@ -311,7 +306,7 @@ int TSphericalRegion::ScalarBasisValues(const TFCRFunctionData& data, int findex
       if (f4) put(ri * cs * q);
     }
   }
-  return static_cast<int>(std::min(k, values.size()) - static_cast<std::size_t>(findex));
+  return put.Written();
 }
 
 int TSphericalRegion::ScalarBasisGradients(const TFCRFunctionData& data, int findex, const TVector& local,
@@ -320,17 +315,13 @@ int TSphericalRegion::ScalarBasisGradients(const TFCRFunctionData& data, int fin
   const TFloat r = local[0], phi = local[1], theta = local[2];
   const TFloat x = std::cos(theta), s = std::sin(theta);
   const TFCRFunctionNumbers np = data.NonPeriodicNumbers(), p = data.PeriodicNumbers();
-  std::size_t k = static_cast<std::size_t>(findex);
-  auto put = [&](const TVector& v) {
-    if (k < values.size()) values[k] = v;
-    ++k;
-  };
+  TBoundedRun<TVectorArray> put{values, static_cast<std::size_t>(findex)};
   if (Has(np, 0)) put({0, 0, 0});
   if (Has(np, 1)) put({r != 0 ? -1 / (r * r) : -Infinity, 0, 0});
   TFloat en = 1, di = r != 0 ? 1 / (r * r) : Infinity;
   const int g = PhiPeriod(data);
   const bool f1 = Has(p, 1), f2 = Has(p, 2), f3 = Has(p, 3), f4 = Has(p, 4), f5 = Has(p, 5), f6 = Has(p, 6);
-  for (int n = 1; n <= Degree(data) && k < values.size(); ++n) {
+  for (int n = 1; n <= Degree(data) && !put.Full(); ++n) {
     if (r != 0) di /= r;
     if (f5 || f6) {
       const TFloat pn = Legendre.LegPn(n, x), dp = Legendre.dLegPn(n, x);
@@ -353,7 +344,7 @@ int TSphericalRegion::ScalarBasisGradients(const TFCRFunctionData& data, int fin
       }
     en *= r;
   }
-  return static_cast<int>(std::min(k, values.size()) - static_cast<std::size_t>(findex));
+  return put.Written();
 }
 
 // --- patches ---
@@ -380,11 +371,6 @@ void TSphericalRegion::BuildSphericalPatch(int surface, int half, int quarter, T
   for (std::size_t i = 0; i < u.size() && i < v.size(); ++i) nodes[i] = {radius, u[i], v[i]};
   patch->AddLocalNodes(nodes, elements);
   patch->AddLocalNormals(normals);
-}
-
-void TSphericalRegion::SetFixedData(TFCRFunctionData*& data, std::uint64_t nonPeriodic, std::uint64_t periodic) {
-  Free(data);
-  data = TFCRFunctionData::New(TFCRFunctionNumbers::FromBits(nonPeriodic), TFCRFunctionNumbers::FromBits(periodic));
 }
 
 void TSphericalRegion::ColourSphere(TBasisSpaceState state, int patches, TRGB& colourA, TRGB& colourB,

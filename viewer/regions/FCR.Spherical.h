@@ -101,7 +101,6 @@ class TSphericalRegion : public TFCR {
   TFloat RMax() const { return fLMax[0]; }
 
  protected:
-  void SetFixedData(TFCRFunctionData*& data, std::uint64_t nonPeriodic, std::uint64_t periodic);
   void ColourSphere(TBasisSpaceState state, int patches, TRGB& colourA, TRGB& colourB, TIntSet& setA,
                     TIntSet& setB);
 };

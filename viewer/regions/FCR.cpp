@@ -1203,6 +1203,11 @@ std::string TFCR::UFunctionStr(bool periodic, int n) { return "u" + UFamilyText(
 
 // --- function data ---
 
+void TFCR::SetFixedData(TFCRFunctionData*& data, std::uint64_t nonPeriodic, std::uint64_t periodic) {
+  Free(data);
+  data = TFCRFunctionData::New(TFCRFunctionNumbers::FromBits(nonPeriodic), TFCRFunctionNumbers::FromBits(periodic));
+}
+
 void TFCR::CreateTFunctionData() { CreateTEFunctionData(fTFuncData); }
 void TFCR::CreateEFunctionData() { CreateTEFunctionData(fEFuncData); }
 

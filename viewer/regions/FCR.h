@@ -358,6 +358,22 @@ class TFictitiousRegion : public TPersistent {
 // A set of basis space or time states as one byte, bit k for state k.
 using TStateSet = std::uint8_t;
 
+// Writes basis values one after another from a first index, never past the end of the array, so
+// that counts that disagree with the arrays (stored data) cannot overrun it.
+template <class Array>
+struct TBoundedRun {
+  Array& Values;
+  std::size_t First;
+  std::size_t Next = First;
+  void operator()(const typename Array::value_type& v) {
+    if (Next < Values.size()) Values[Next] = v;
+    ++Next;
+  }
+  bool Full() const { return Next >= Values.size(); }
+  // The number of values written.
+  int Written() const { return static_cast<int>(std::min(Next, Values.size()) - std::min(First, Values.size())); }
+};
+
 // One entry per function of a sequence, in basis order.
 struct TFunctionIndex {
   TIntArray Families;
@@ -543,6 +559,8 @@ class TFCR : public TFictitiousRegion {
   template <class F>
   void ForEachElement(F f) const;
   TIsotropicSolid* IsotropicMaterial() const;
+  // Replaces a function data by a new one with these fixed sets, every family selected.
+  static void SetFixedData(TFCRFunctionData*& data, std::uint64_t nonPeriodic, std::uint64_t periodic);
   // Applies a change to the physics' function data, then recounts the functions at the current
   // harmonic numbers; coefficients and scales follow their functions.
   void RefitAfter(TFCRPhysics physics, const std::function<void(TFCRFunctionData&)>& change);

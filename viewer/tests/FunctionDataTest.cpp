@@ -12,11 +12,7 @@
 namespace veltra {
 namespace {
 
-TFCRFunctionNumbers Numbers(std::initializer_list<int> items) {
-  TFCRFunctionNumbers s;
-  for (int i : items) s.Include(TFCRFunctionNumber(i));
-  return s;
-}
+using test::Numbers;
 
 TFCRFunctionNumbers Range(int a, int b) {
   TFCRFunctionNumbers s;

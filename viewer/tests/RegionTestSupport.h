@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "FCR.Types.h"
 #include "IO.Untyped.h"
 
 namespace veltra::test {
@@ -44,6 +46,12 @@ class TMemoryStream final : public TUntypedDataIO {
   std::vector<std::uint8_t> fBytes;
   std::size_t fPosition = 0;
 };
+
+inline TFCRFunctionNumbers Numbers(std::initializer_list<int> items) {
+  TFCRFunctionNumbers s;
+  for (int i : items) s.Include(TFCRFunctionNumber(i));
+  return s;
+}
 
 // The keys of the next object record, in order, passing over every value; the values named in
 // objectKeys are object records of their own and those in arrayKeys arrays of them, passed over whole.

@@ -15,17 +15,14 @@
 #include "Geometry.PlotElements.h"
 #include "Harmonex.h"
 #include "Physics.Materials.h"
+#include "RegionTestSupport.h"
 #include "TargetSolids.h"
 #include "VectorMath.h"
 
 namespace veltra {
 namespace {
 
-TFCRFunctionNumbers Numbers(std::initializer_list<int> items) {
-  TFCRFunctionNumbers s;
-  for (int i : items) s.Include(TFCRFunctionNumber(i));
-  return s;
-}
+using test::Numbers;
 
 class Sphere : public ::testing::Test {
  protected:
