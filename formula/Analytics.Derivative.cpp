@@ -1,7 +1,13 @@
 #include "Analytics.Derivative.h"
 
+#include <new>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
 #include "Analytics.Evaluation.h"
 #include "Conversions.h"
+#include "FloatFaults.h"
 #include "TextUtils.h"
 
 namespace veltra {
@@ -80,6 +86,57 @@ const char* Template(TStandardFunction f) {
   }
 }
 
+// Whether the text algebra joins a and b with op ("a*b", "a-b", "-b", ...) instead of simplifying
+// to one of them, a number, zero or "INF". a and b are normalized.
+bool Joins(char op, const std::string& a, const std::string& b) {
+  switch (op) {
+    case '*':
+      return !IsZeroFormula(a) && !IsZeroFormula(b) && !IsOneFormula(a) && !IsOneFormula(b) &&
+             !(IsNumber(a) && IsNumber(b));
+    case '/': return !IsZeroFormula(a) && !IsZeroFormula(b) && !IsOneFormula(b) && !(IsNumber(a) && IsNumber(b));
+    case '+': return !IsZeroFormula(a) && !IsZeroFormula(b) && !(IsNumber(a) && IsNumber(b));
+    default: {
+      const std::string a0 = a.empty() ? std::string("0") : a;
+      const std::string b0 = b.empty() ? std::string("0") : b;
+      return a0 != b0 && !IsZeroFormula(b0) && (IsZeroFormula(a0) || !(IsNumber(a0) && IsNumber(b0)));
+    }
+  }
+}
+
+// A sum or product built part by part. Until the text is a join of two parts, each part is combined
+// by the text algebra (numbers folded, zeros and ones dropped), so that two parts give exactly the
+// algebra's result; after that, parts are appended with their operator instead of bracketing the
+// whole text once more, which would nest one level per part.
+struct TFlatJoin {
+  std::string text;
+  bool joined = false;
+
+  bool IsZero() const { return !joined && text == "0"; }
+
+  void Append(char op, std::string part) {
+    NormalizeFormulaText(part);
+    if (!joined) {
+      joined = Joins(op, text, part);
+      switch (op) {
+        case '*': text = MultiplyFormulas(std::move(text), std::move(part)); break;
+        case '/': text = DivideFormulas(std::move(text), std::move(part)); break;
+        case '-': text = SubtractFormulas(std::move(text), std::move(part)); break;
+        default: text = AddFormulas(std::move(text), std::move(part)); break;
+      }
+      return;
+    }
+    if (IsZeroFormula(part)) {
+      // The algebra's results for a zero factor and a zero divisor; a zero term changes nothing.
+      if (op == '*') *this = {"0", false};
+      else if (op == '/') *this = {"INF", false};
+      return;
+    }
+    if ((op == '*' || op == '/') && IsOneFormula(part)) return;
+    text += op;
+    text += WrapOperand(std::move(part));
+  }
+};
+
 struct Deriver {
   const std::string& variable;
 
@@ -136,10 +193,12 @@ struct Deriver {
         return false;
       }
     }
-    std::string sum;
-    for (std::size_t k = 0; k < terms.size(); ++k)
-      sum = k < signs.size() && signs[k] == '-' ? SubtractFormulas(sum, ds[k]) : AddFormulas(sum, ds[k]);
-    result = sum;
+    TFlatJoin sum;
+    for (std::size_t k = 0; k < terms.size(); ++k) {
+      sum.Append(k < signs.size() && signs[k] == '-' ? '-' : '+', std::move(ds[k]));
+      if (sum.text.size() > MaxFormulaLength) return TooLarge(result);
+    }
+    result = sum.text.empty() ? std::string("0") : std::move(sum.text);
     return true;
   }
 
@@ -151,13 +210,12 @@ struct Deriver {
       result = ProductDerivativeErrorMarker;
       return false;
     }
-    auto factor = [&](std::size_t k) { return k < factors.size() ? factors[k] : std::string(); };
-    const std::size_t last = ops.size();  // the last factor, when the text holds all of them
-    std::string a = factor(0);
-    for (std::size_t k = 0; k + 1 < ops.size(); ++k)
-      a = ops[k] == '*' ? MultiplyFormulas(a, factor(k + 1)) : DivideFormulas(a, factor(k + 1));
-    std::string b = factor(last);
-    const Char op = ops.back();
+    // The text holds one factor more than operators; a missing one (a text ending in an operator)
+    // is empty, and its derivative fails as the empty text does.
+    factors.resize(ops.size() + 1);
+    if (ops.size() > 1) return FlatProduct(factors, ops, depth, result);
+    const std::string& a = factors[0];
+    const std::string& b = factors[1];
     std::string da, db;
     if (!D(a, depth + 1, da)) {
       result = da;
@@ -167,13 +225,57 @@ struct Deriver {
       result = db;
       return false;
     }
-    if (op == '*') {
+    if (ops[0] == '*') {
       result = AddFormulas(MultiplyFormulas(da, b), MultiplyFormulas(a, db));
     } else {
       result = DivideFormulas(SubtractFormulas(MultiplyFormulas(da, b), MultiplyFormulas(a, db)),
                               MultiplyFormulas(b, b));
     }
     return true;
+  }
+
+  // f0 op1 f1 op2 ... fn as the sum over k of the product with fk replaced by its derivative; a
+  // divisor fk gives -(the others)*dfk/(fk*fk). Differentiating the text of all earlier factors again
+  // (the two-factor rule applied to a longer product) would go one level deeper per factor and nest
+  // the result as deep, out of the compiler's reach.
+  bool FlatProduct(TStringArray& factors, const TCharArray& ops, int depth, std::string& result) {
+    const std::size_t n = factors.size();
+    TStringArray df(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      if (!D(factors[k], depth + 1, df[k])) {
+        result = df[k];
+        return false;
+      }
+      NormalizeFormulaText(factors[k]);
+      NormalizeFormulaText(df[k]);
+    }
+    auto op = [&](std::size_t k) -> char { return k == 0 ? '*' : static_cast<char>(ops[k - 1]); };
+    // Factors of one leave every product as it is; skipping them up front keeps each term's cost to
+    // the factors that show in it.
+    std::vector<std::size_t> shown;
+    for (std::size_t k = 0; k < n; ++k)
+      if (!IsOneFormula(factors[k])) shown.push_back(k);
+    TFlatJoin sum;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (IsZeroFormula(df[k])) continue;
+      // A factor with a derivative other than zero is never a one, so it is among the shown.
+      TFlatJoin term{"1", false};
+      for (std::size_t j : shown) {
+        if (term.IsZero()) break;
+        if (j == k) term.Append('*', df[k]);
+        else term.Append(op(j), factors[j]);
+      }
+      if (op(k) == '/' && !term.IsZero()) term.Append('/', MultiplyFormulas(factors[k], factors[k]));
+      sum.Append(op(k) == '/' ? '-' : '+', std::move(term.text));
+      if (sum.text.size() > MaxFormulaLength) return TooLarge(result);
+    }
+    result = sum.text.empty() ? std::string("0") : std::move(sum.text);
+    return true;
+  }
+
+  static bool TooLarge(std::string& result) {
+    result = DerivativeErrorMarker;
+    return false;
   }
 
   bool Power(const std::string& a, const std::string& b, int depth, std::string& result) {
@@ -343,18 +445,35 @@ std::string ReplaceFormulaName(const std::string& text, const std::string& name,
 }
 
 bool FormulaDerivative(const std::string& text, const std::string& variable, std::string& result) {
-  std::string v = variable;
-  std::size_t b = v.find_first_not_of(' ');
-  v = b == std::string::npos ? std::string() : v.substr(b, v.find_last_not_of(' ') - b + 1);
-  Deriver d{v};
-  std::string r;
-  if (!d.D(text, 0, r)) {
+  try {
+    if (text.size() > MaxFormulaLength) {
+      result = DerivativeErrorMarker;
+      return false;
+    }
+    std::string v = variable;
+    std::size_t b = v.find_first_not_of(' ');
+    v = b == std::string::npos ? std::string() : v.substr(b, v.find_last_not_of(' ') - b + 1);
+    Deriver d{v};
+    std::string r;
+    if (!d.D(text, 0, r)) {
+      result = r;
+      return false;
+    }
+    if (r.size() > MaxFormulaLength) {
+      result = DerivativeErrorMarker;
+      return false;
+    }
+    NormalizeFormulaText(r);
     result = r;
-    return false;
+    return true;
+  } catch (const EMathError&) {
+    // Folding two number texts overflowed or divided by zero ("1/00", "1e200*1e200"): the
+    // derivative has no text, and callers that build tangents from it expect a result, not a fault.
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
   }
-  NormalizeFormulaText(r);
-  result = r;
-  return true;
+  result = DerivativeErrorMarker;
+  return false;
 }
 
 bool FormulaDerivative(const TStringArray& texts, const std::string& variable, TStringArray& results) {
