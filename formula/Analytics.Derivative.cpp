@@ -140,14 +140,30 @@ struct TFlatJoin {
 struct Deriver {
   const std::string& variable;
 
-  // Sets result and returns success.
+  // Bytes of text held by the parts being differentiated further up. Each level keeps its own parts
+  // while a part below it is differentiated, so a long text nested deep would hold its length once
+  // per level; beyond this budget the derivative fails instead (its text would be far beyond
+  // MaxFormulaLength in all but a few cases).
+  static constexpr std::size_t HeldBudget = 16 * MaxFormulaLength;
+  std::size_t held = 0;
+
+  // Sets result and returns success; a result beyond MaxFormulaLength is a failure.
   bool D(std::string text, int depth, std::string& result) {
-    if (depth > MaxFormulaDepth) {
-      result = DerivativeErrorMarker;
-      return false;
-    }
+    const std::size_t size = text.size();
+    if (depth > MaxFormulaDepth || held + size > HeldBudget) return TooLarge(result);
+    held += size;
+    const bool ok = Node(std::move(text), depth, result);
+    held -= size;
+    if (ok && result.size() > MaxFormulaLength) return TooLarge(result);
+    return ok;
+  }
+
+  bool Node(std::string text, int depth, std::string& result) {
     NormalizeFormulaText(text);
     TFormulaAttributes a = ClassifyFormula(text, false);
+    // Copies of the whole text are released before going down; the parts hold what is needed.
+    std::string().swap(a.TheFormula);
+    if (a.TheType == ftStandardFunction || a.TheType == ftPower) std::string().swap(text);
     switch (a.TheType) {
       case ftValue:
       case ftConst: result = "0"; return true;
@@ -160,13 +176,12 @@ struct Deriver {
           result = NotAllowed(StandardFunctionNames[a.TheFunction]);
           return false;
         }
-        std::string outer = ReplaceAll(t, ArgumentPlaceholder, a.Argument);
         std::string inner;
         if (!D(a.Argument, depth + 1, inner)) {
           result = inner;
           return false;
         }
-        result = MultiplyFormulas(outer, inner);
+        result = MultiplyFormulas(ReplaceAll(t, ArgumentPlaceholder, a.Argument), inner);
         return true;
       }
       case ftSpecialFunction:
@@ -175,17 +190,18 @@ struct Deriver {
         return false;
       case ftBoolean: result = NotAllowed(BooleanOperatorNames[a.TheBoolean]); return false;
       case ftPower: return Power(a.LOperand, a.ROperand, depth, result);
-      case ftProduct: return Product(text, depth, result);
-      case ftComposition: return Sum(text, depth, result);
+      case ftProduct: return Product(std::move(text), depth, result);
+      case ftComposition: return Sum(std::move(text), depth, result);
       case ftError: result = DerivativeErrorMarker; return false;
       default: result = DerivativeUnknownMarker; return false;
     }
   }
 
-  bool Sum(const std::string& text, int depth, std::string& result) {
+  bool Sum(std::string text, int depth, std::string& result) {
     TStringArray terms;
     TCharArray signs;
     SplitTerms(text, terms, signs);
+    std::string().swap(text);
     TStringArray ds(terms.size());
     for (std::size_t k = 0; k < terms.size(); ++k) {
       if (!D(terms[k], depth + 1, ds[k])) {
@@ -202,10 +218,11 @@ struct Deriver {
     return true;
   }
 
-  bool Product(const std::string& text, int depth, std::string& result) {
+  bool Product(std::string text, int depth, std::string& result) {
     TStringArray factors;
     TCharArray ops;
     SplitFactors(text, factors, ops);
+    std::string().swap(text);
     if (ops.empty()) {
       result = ProductDerivativeErrorMarker;
       return false;
