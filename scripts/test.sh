@@ -26,3 +26,6 @@ export ASAN_OPTIONS=detect_leaks=1
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" \
   -L '^(veltra_core_tests|specfun_tests|photrak_tests|veltra_formula_tests)$'
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" -R '^Mesh\.'
+
+# The readers of data files and formulas are fuzzed for a while as well (libFuzzer, clang).
+bash scripts/fuzz.sh 30
