@@ -572,7 +572,7 @@ struct DepthProbe {
   bool TooDeep(std::string text, int depth) {
     if (depth > MaxFormulaDepth) return true;
     NormalizeFormulaText(text);
-    if (text.empty()) return false;
+    if (text.empty() || IdentifierRunEnd(text, 0) == text.size()) return false;  // no parts
     TFormulaAttributes a = ClassifyFormula(text, true);
     const bool unsplit = IsUnsplitWhole(a, text);
     ReleaseWholeText(a, text);

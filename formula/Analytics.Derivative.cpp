@@ -107,33 +107,47 @@ bool Joins(char op, const std::string& a, const std::string& b) {
 // by the text algebra (numbers folded, zeros and ones dropped), so that two parts give exactly the
 // algebra's result; after that, parts are appended with their operator instead of bracketing the
 // whole text once more, which would nest one level per part.
+// A part as the joins need it, prepared once: a factor of a long product shows in every term.
+struct TPart {
+  std::string text;  // normalized
+  bool zero = false;
+  bool one = false;
+  std::string wrapped;
+
+  explicit TPart(std::string t) : text(std::move(t)) {
+    NormalizeFormulaText(text);
+    zero = IsZeroFormula(text);
+    one = IsOneFormula(text);
+    wrapped = WrapOperand(text);
+  }
+};
+
 struct TFlatJoin {
   std::string text;
   bool joined = false;
 
   bool IsZero() const { return !joined && text == "0"; }
 
-  void Append(char op, std::string part) {
-    NormalizeFormulaText(part);
+  void Append(char op, const TPart& part) {
     if (!joined) {
-      joined = Joins(op, text, part);
+      joined = Joins(op, text, part.text);
       switch (op) {
-        case '*': text = MultiplyFormulas(std::move(text), std::move(part)); break;
-        case '/': text = DivideFormulas(std::move(text), std::move(part)); break;
-        case '-': text = SubtractFormulas(std::move(text), std::move(part)); break;
-        default: text = AddFormulas(std::move(text), std::move(part)); break;
+        case '*': text = MultiplyFormulas(std::move(text), part.text); break;
+        case '/': text = DivideFormulas(std::move(text), part.text); break;
+        case '-': text = SubtractFormulas(std::move(text), part.text); break;
+        default: text = AddFormulas(std::move(text), part.text); break;
       }
       return;
     }
-    if (IsZeroFormula(part)) {
+    if (part.zero) {
       // The algebra's results for a zero factor and a zero divisor; a zero term changes nothing.
       if (op == '*') *this = {"0", false};
       else if (op == '/') *this = {"INF", false};
       return;
     }
-    if ((op == '*' || op == '/') && IsOneFormula(part)) return;
+    if ((op == '*' || op == '/') && part.one) return;
     text += op;
-    text += WrapOperand(std::move(part));
+    text += part.wrapped;
   }
 };
 
@@ -211,7 +225,7 @@ struct Deriver {
     }
     TFlatJoin sum;
     for (std::size_t k = 0; k < terms.size(); ++k) {
-      sum.Append(k < signs.size() && signs[k] == '-' ? '-' : '+', std::move(ds[k]));
+      sum.Append(k < signs.size() && signs[k] == '-' ? '-' : '+', TPart(std::move(ds[k])));
       if (sum.text.size() > MaxFormulaLength) return TooLarge(result);
     }
     result = sum.text.empty() ? std::string("0") : std::move(sum.text);
@@ -257,33 +271,36 @@ struct Deriver {
   // the result as deep, out of the compiler's reach.
   bool FlatProduct(TStringArray& factors, const TCharArray& ops, int depth, std::string& result) {
     const std::size_t n = factors.size();
-    TStringArray df(n);
+    std::vector<TPart> f, df;
+    f.reserve(n);
+    df.reserve(n);
     for (std::size_t k = 0; k < n; ++k) {
-      if (!D(factors[k], depth + 1, df[k])) {
-        result = df[k];
+      std::string d;
+      if (!D(factors[k], depth + 1, d)) {
+        result = d;
         return false;
       }
-      NormalizeFormulaText(factors[k]);
-      NormalizeFormulaText(df[k]);
+      f.emplace_back(std::move(factors[k]));
+      df.emplace_back(std::move(d));
     }
     auto op = [&](std::size_t k) -> char { return k == 0 ? '*' : static_cast<char>(ops[k - 1]); };
     // Factors of one leave every product as it is; skipping them up front keeps each term's cost to
     // the factors that show in it.
     std::vector<std::size_t> shown;
     for (std::size_t k = 0; k < n; ++k)
-      if (!IsOneFormula(factors[k])) shown.push_back(k);
+      if (!f[k].one) shown.push_back(k);
     TFlatJoin sum;
     for (std::size_t k = 0; k < n; ++k) {
-      if (IsZeroFormula(df[k])) continue;
+      if (df[k].zero) continue;
       // A factor with a derivative other than zero is never a one, so it is among the shown.
       TFlatJoin term{"1", false};
       for (std::size_t j : shown) {
         if (term.IsZero()) break;
         if (j == k) term.Append('*', df[k]);
-        else term.Append(op(j), factors[j]);
+        else term.Append(op(j), f[j]);
       }
-      if (op(k) == '/' && !term.IsZero()) term.Append('/', MultiplyFormulas(factors[k], factors[k]));
-      sum.Append(op(k) == '/' ? '-' : '+', std::move(term.text));
+      if (op(k) == '/' && !term.IsZero()) term.Append('/', TPart(MultiplyFormulas(f[k].text, f[k].text)));
+      sum.Append(op(k) == '/' ? '-' : '+', TPart(std::move(term.text)));
       if (sum.text.size() > MaxFormulaLength) return TooLarge(result);
     }
     result = sum.text.empty() ? std::string("0") : std::move(sum.text);

@@ -484,6 +484,13 @@ end:
 
 // ---- Direct evaluation -------------------------------------------------------------------------
 
+// A text of identifier characters only: a number, a constant or a name, the leaves of every text.
+bool IsWordText(const std::string& text) {
+  for (char c : text)
+    if (!IsIdentifierChar(c)) return false;
+  return true;
+}
+
 // A part below the nesting limit ends the whole evaluation with NaN. It cannot travel up as a NaN
 // value: an index or an ordered test would turn that NaN into an arithmetic fault.
 struct TTooDeep {};
@@ -493,10 +500,20 @@ struct DirectEvaluator {
   const TNamedArrays& arrays;
   const TNamedMatrices& matrices;
 
+  // The classification's first three tests on a word, without building the attributes of a part:
+  // a long flat text has as many leaves as operators.
+  TFloat WordValue(const std::string& text) const {
+    TFloat v;
+    std::int32_t index;
+    if (TryTextToNumber(text, v) || FindConstant(text, index, v)) return v;
+    return FindVariableIndex(text, variables, index) ? variables[index].Value : NaN;
+  }
+
   TFloat Value(std::string text, int depth) {
     if (depth > MaxFormulaDepth) throw TTooDeep();
     NormalizeFormulaText(text);
     if (text.empty()) return 0;
+    if (IsWordText(text)) return WordValue(text);
     TFormulaAttributes a = AnalyseFormula(text, true, variables, arrays, matrices);
     const bool unsplit = a.SubFunctions.size() == 1 && a.SubFunctions[0].size() == text.size();
     // The parts are copies; the whole text is not needed below (see the compiler).
