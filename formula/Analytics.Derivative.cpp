@@ -103,10 +103,6 @@ bool Joins(char op, const std::string& a, const std::string& b) {
   }
 }
 
-// A sum or product built part by part. Until the text is a join of two parts, each part is combined
-// by the text algebra (numbers folded, zeros and ones dropped), so that two parts give exactly the
-// algebra's result; after that, parts are appended with their operator instead of bracketing the
-// whole text once more, which would nest one level per part.
 // A part as the joins need it, prepared once: a factor of a long product shows in every term.
 struct TPart {
   std::string text;  // normalized
@@ -122,6 +118,10 @@ struct TPart {
   }
 };
 
+// A sum or product built part by part. Until the text is a join of two parts, each part is combined
+// by the text algebra (numbers folded, zeros and ones dropped), so that two parts give exactly the
+// algebra's result; after that, parts are appended with their operator instead of bracketing the
+// whole text once more, which would nest one level per part.
 struct TFlatJoin {
   std::string text;
   bool joined = false;
