@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <new>
+#include <stdexcept>
+#include <utility>
 
 #include "Analytics.Evaluation.h"
 #include "Conversions.h"
@@ -62,6 +65,19 @@ void SplitAtFirstColon(const std::string& inner, std::string& left, std::string&
     left = inner;
     right.clear();
   }
+}
+
+// A product or sum whose single part is the whole text: nothing that can be read further.
+bool IsUnsplitWhole(const TFormulaAttributes& a, const std::string& text) {
+  return (a.TheType == ftProduct || a.TheType == ftComposition) && a.SubFunctions.size() == 1 &&
+         a.SubFunctions[0].size() == text.size();
+}
+
+// The readers recurse into the parts, which the attributes hold as copies: releasing the whole text
+// (and the attributes' copy of it) before going down keeps a deep text from being held once per level.
+void ReleaseWholeText(TFormulaAttributes& a, std::string& text) {
+  std::string().swap(a.TheFormula);
+  std::string().swap(text);
 }
 
 }  // namespace
@@ -450,6 +466,8 @@ struct Compiler {
     NormalizeFormulaText(text);
     if (text.empty()) return false;
     TFormulaAttributes a = AnalyseFormula(text, true, variables, arrays, matrices);
+    const bool unsplit = IsUnsplitWhole(a, text);
+    ReleaseWholeText(a, text);
     switch (a.TheType) {
       case ftValue: Append(ValueOp(vtValue, a.Value)); return true;
       case ftConst: Append(ValueOp(vtConst, a.Value)); return true;
@@ -466,7 +484,7 @@ struct Compiler {
         op.Value.index = a.Index;
         op.Value.index1 = Next() + 1;
         Append(op);
-        return Node(a.Index1, depth + 1);
+        return Node(std::move(a.Index1), depth + 1);
       }
       case ftMatrixItem: {
         if (a.Index < 0) return false;
@@ -474,15 +492,15 @@ struct Compiler {
         op.Value.index = a.Index;
         op.Value.index1 = Next() + 1;
         std::int32_t self = Append(op);
-        if (!Node(a.Index1, depth + 1)) return false;
+        if (!Node(std::move(a.Index1), depth + 1)) return false;
         ops[self].Value.index2 = Next();
-        return Node(a.Index2, depth + 1);
+        return Node(std::move(a.Index2), depth + 1);
       }
       case ftStandardFunction: {
         TFormulaOperation op = Op(otFunction);
         op.StandardFunction = a.TheFunction;
         Append(op);
-        return Node(a.Argument, depth + 1);
+        return Node(std::move(a.Argument), depth + 1);
       }
       case ftSpecialFunction: {
         int count = SpecialFunctionArgumentCounts[a.TheSpecial];
@@ -494,7 +512,7 @@ struct Compiler {
         std::int32_t self = Append(op);
         for (std::size_t k = 0; k < n; ++k) {
           ops[self].SpecialFunction.indexes[k] = Next();
-          if (!Node(a.SpecialArguments[k], depth + 1)) return false;
+          if (!Node(std::move(a.SpecialArguments[k]), depth + 1)) return false;
         }
         return true;
       }
@@ -504,9 +522,9 @@ struct Compiler {
         op.Logical = a.TheType == ftBoolean ? a.TheBoolean : boNone;
         op.Value.index1 = Next() + 1;
         std::int32_t self = Append(op);
-        if (!Node(a.LOperand, depth + 1)) return false;
+        if (!Node(std::move(a.LOperand), depth + 1)) return false;
         ops[self].Value.index2 = Next();
-        return Node(a.ROperand, depth + 1);
+        return Node(std::move(a.ROperand), depth + 1);
       }
       case ftProduct: {
         const std::size_t n = a.SubFunctions.size();
@@ -521,15 +539,14 @@ struct Compiler {
         }
         for (std::size_t k = 0; k + 1 < n; ++k) {
           ops[first + k].Value.index2 = Next();
-          if (!Node(a.SubFunctions[n - 1 - k], depth + 1)) return false;
+          if (!Node(std::move(a.SubFunctions[n - 1 - k]), depth + 1)) return false;
         }
         ops[first + static_cast<std::int32_t>(n) - 2].Value.index1 = Next();
-        return Node(a.SubFunctions[0], depth + 1);
+        return Node(std::move(a.SubFunctions[0]), depth + 1);
       }
       case ftComposition: {
         const std::size_t n = a.SubFunctions.size();
-        if (n == 0 || a.Operators.size() != n) return false;
-        if (n == 1 && a.SubFunctions[0] == text) return false;
+        if (n == 0 || a.Operators.size() != n || unsplit) return false;
         const std::int32_t first = Next();
         for (std::size_t k = 0; k < n; ++k) {
           TFormulaOperation op = Op(otAlgebraic);
@@ -540,7 +557,7 @@ struct Compiler {
         Append(ValueOp(vtValue, 0));
         for (std::size_t k = 0; k < n; ++k) {
           ops[first + k].Value.index2 = Next();
-          if (!Node(a.SubFunctions[n - 1 - k], depth + 1)) return false;
+          if (!Node(std::move(a.SubFunctions[n - 1 - k]), depth + 1)) return false;
         }
         return true;
       }
@@ -549,15 +566,61 @@ struct Compiler {
   }
 };
 
+// Walks every part that the compiler or the direct evaluation may read, deepest first, and stops at
+// the first one below the limit.
+struct DepthProbe {
+  bool TooDeep(std::string text, int depth) {
+    if (depth > MaxFormulaDepth) return true;
+    NormalizeFormulaText(text);
+    if (text.empty() || IdentifierRunEnd(text, 0) == text.size()) return false;  // no parts
+    TFormulaAttributes a = ClassifyFormula(text, true);
+    const bool unsplit = IsUnsplitWhole(a, text);
+    ReleaseWholeText(a, text);
+    switch (a.TheType) {
+      case ftArrayItem: return TooDeep(std::move(a.Index1), depth + 1);
+      case ftMatrixItem:
+        return TooDeep(std::move(a.Index1), depth + 1) || TooDeep(std::move(a.Index2), depth + 1);
+      case ftStandardFunction: return TooDeep(std::move(a.Argument), depth + 1);
+      case ftSpecialFunction: return AnyTooDeep(a.SpecialArguments, depth + 1);
+      case ftBoolean:
+      case ftPower: return TooDeep(std::move(a.LOperand), depth + 1) || TooDeep(std::move(a.ROperand), depth + 1);
+      case ftProduct:
+      case ftComposition: return !unsplit && AnyTooDeep(a.SubFunctions, depth + 1);
+      default: return false;
+    }
+  }
+  bool AnyTooDeep(TStringArray& parts, int depth) {
+    for (std::string& p : parts)
+      if (TooDeep(std::move(p), depth)) return true;
+    return false;
+  }
+};
+
 }  // namespace
+
+bool FormulaTooDeep(const std::string& text) {
+  if (text.size() > MaxFormulaLength) return false;
+  return DepthProbe{}.TooDeep(text, 0);
+}
 
 bool CompileFormula(const std::string& text, const TVariables& variables, const TNamedArrays& arrays,
                     const TNamedMatrices& matrices, TFormula& formula) {
-  Compiler c{variables, arrays, matrices, formula.Operations};
-  bool ok = c.Node(text, 0);
+  bool ok = false;
+  try {
+    if (text.size() <= MaxFormulaLength) {
+      Compiler c{variables, arrays, matrices, formula.Operations};
+      ok = c.Node(text, 0);
+    }
+    formula.Number = static_cast<std::int32_t>(formula.Operations.size());
+    PrepareFormula(formula);
+    return ok;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  // Out of memory: a failed compilation, with nothing that a caller could evaluate by mistake.
   formula.Number = static_cast<std::int32_t>(formula.Operations.size());
-  PrepareFormula(formula);
-  return ok;
+  formula.Program = TFormulaProgram{};
+  return false;
 }
 
 }  // namespace veltra

@@ -14,8 +14,16 @@
 namespace veltra {
 
 // Nesting deeper than this (brackets, calls, items) is refused: compilation fails, direct evaluation
-// gives NaN and the derivative gives its error marker, instead of running out of stack.
+// gives NaN and the derivative gives its error marker, instead of running out of stack. The checker
+// reports every such text (FormulaTooDeep walks the text as the compiler reads it).
 inline constexpr int MaxFormulaDepth = 256;
+
+// Texts longer than this many bytes (2 MiB) are refused the same way, and the checker reports them.
+// Reading a text costs time and memory in proportion to its length times its nesting, so a pasted or
+// stored giant text would otherwise exhaust the machine. The bound is far above anything typed and
+// still holds the derivative of a flat product of a thousand factors; derivatives that would grow past
+// it fail with their error marker.
+inline constexpr std::size_t MaxFormulaLength = std::size_t{2} << 20;
 
 // ---- Tables of a translator -------------------------------------------------------------------
 
@@ -50,9 +58,11 @@ enum TFormulaType {
   ftSpecialFunction, ftBoolean, ftPower, ftProduct, ftComposition
 };
 
+// The last two codes are faults of size rather than of form: a text beyond MaxFormulaLength, and a
+// text that reads deeper than MaxFormulaDepth.
 enum TFormulaError {
   feNone, feEmpty, feWSign, feLBrckt, feMBrckt, feNotTwice, feUnknown, feUnConstr, fePower, feArgLost,
-  feMoreArg
+  feMoreArg, feTooLong, feTooDeep
 };
 
 struct TFormulaAttributes {
@@ -197,7 +207,12 @@ bool DeleteNamedMatrixAt(std::int32_t index, TNamedMatrices& table);
 bool DeleteStringVariableAt(std::int32_t index, TStrVariables& table);
 
 void AppendFormulaOperation(const TFormulaOperation& operation, TFormula& formula);
-// Appends the operations of text to formula and sets Number; false when any part fails.
+// True when text, read as the compiler and the direct evaluation read it, has a part below
+// MaxFormulaDepth levels. Texts longer than MaxFormulaLength are not walked (false).
+bool FormulaTooDeep(const std::string& text);
+
+// Appends the operations of text to formula and sets Number; false when any part fails (also for a
+// text beyond MaxFormulaLength or MaxFormulaDepth, or when memory runs out).
 bool CompileFormula(const std::string& text, const TVariables& variables, const TNamedArrays& arrays,
                     const TNamedMatrices& matrices, TFormula& formula);
 

@@ -1,7 +1,13 @@
 #include "Analytics.Derivative.h"
 
+#include <new>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
 #include "Analytics.Evaluation.h"
 #include "Conversions.h"
+#include "FloatFaults.h"
 #include "TextUtils.h"
 
 namespace veltra {
@@ -80,17 +86,98 @@ const char* Template(TStandardFunction f) {
   }
 }
 
+// Whether the text algebra joins a and b with op ("a*b", "a-b", "-b", ...) instead of simplifying
+// to one of them, a number, zero or "INF". a and b are normalized.
+bool Joins(char op, const std::string& a, const std::string& b) {
+  switch (op) {
+    case '*':
+      return !IsZeroFormula(a) && !IsZeroFormula(b) && !IsOneFormula(a) && !IsOneFormula(b) &&
+             !(IsNumber(a) && IsNumber(b));
+    case '/': return !IsZeroFormula(a) && !IsZeroFormula(b) && !IsOneFormula(b) && !(IsNumber(a) && IsNumber(b));
+    case '+': return !IsZeroFormula(a) && !IsZeroFormula(b) && !(IsNumber(a) && IsNumber(b));
+    default: {
+      const std::string a0 = a.empty() ? std::string("0") : a;
+      const std::string b0 = b.empty() ? std::string("0") : b;
+      return a0 != b0 && !IsZeroFormula(b0) && (IsZeroFormula(a0) || !(IsNumber(a0) && IsNumber(b0)));
+    }
+  }
+}
+
+// A part as the joins need it, prepared once: a factor of a long product shows in every term.
+struct TPart {
+  std::string text;  // normalized
+  bool zero = false;
+  bool one = false;
+  std::string wrapped;
+
+  explicit TPart(std::string t) : text(std::move(t)) {
+    NormalizeFormulaText(text);
+    zero = IsZeroFormula(text);
+    one = IsOneFormula(text);
+    wrapped = WrapOperand(text);
+  }
+};
+
+// A sum or product built part by part. Until the text is a join of two parts, each part is combined
+// by the text algebra (numbers folded, zeros and ones dropped), so that two parts give exactly the
+// algebra's result; after that, parts are appended with their operator instead of bracketing the
+// whole text once more, which would nest one level per part.
+struct TFlatJoin {
+  std::string text;
+  bool joined = false;
+
+  bool IsZero() const { return !joined && text == "0"; }
+
+  void Append(char op, const TPart& part) {
+    if (!joined) {
+      joined = Joins(op, text, part.text);
+      switch (op) {
+        case '*': text = MultiplyFormulas(std::move(text), part.text); break;
+        case '/': text = DivideFormulas(std::move(text), part.text); break;
+        case '-': text = SubtractFormulas(std::move(text), part.text); break;
+        default: text = AddFormulas(std::move(text), part.text); break;
+      }
+      return;
+    }
+    if (part.zero) {
+      // The algebra's results for a zero factor and a zero divisor; a zero term changes nothing.
+      if (op == '*') *this = {"0", false};
+      else if (op == '/') *this = {"INF", false};
+      return;
+    }
+    if ((op == '*' || op == '/') && part.one) return;
+    text += op;
+    text += part.wrapped;
+  }
+};
+
 struct Deriver {
   const std::string& variable;
 
-  // Sets result and returns success.
+  // Bytes of text held by the parts being differentiated further up. Each level keeps its own parts
+  // while a part below it is differentiated, so a long text nested deep would hold its length once
+  // per level; beyond this budget the derivative fails instead (its text would be far beyond
+  // MaxFormulaLength in all but a few cases).
+  static constexpr std::size_t HeldBudget = 16 * MaxFormulaLength;
+  std::size_t held = 0;
+
+  // Sets result and returns success; a result beyond MaxFormulaLength is a failure.
   bool D(std::string text, int depth, std::string& result) {
-    if (depth > MaxFormulaDepth) {
-      result = DerivativeErrorMarker;
-      return false;
-    }
+    const std::size_t size = text.size();
+    if (depth > MaxFormulaDepth || held + size > HeldBudget) return TooLarge(result);
+    held += size;
+    const bool ok = Node(std::move(text), depth, result);
+    held -= size;
+    if (ok && result.size() > MaxFormulaLength) return TooLarge(result);
+    return ok;
+  }
+
+  bool Node(std::string text, int depth, std::string& result) {
     NormalizeFormulaText(text);
     TFormulaAttributes a = ClassifyFormula(text, false);
+    // Copies of the whole text are released before going down; the parts hold what is needed.
+    std::string().swap(a.TheFormula);
+    if (a.TheType == ftStandardFunction || a.TheType == ftPower) std::string().swap(text);
     switch (a.TheType) {
       case ftValue:
       case ftConst: result = "0"; return true;
@@ -103,13 +190,12 @@ struct Deriver {
           result = NotAllowed(StandardFunctionNames[a.TheFunction]);
           return false;
         }
-        std::string outer = ReplaceAll(t, ArgumentPlaceholder, a.Argument);
         std::string inner;
         if (!D(a.Argument, depth + 1, inner)) {
           result = inner;
           return false;
         }
-        result = MultiplyFormulas(outer, inner);
+        result = MultiplyFormulas(ReplaceAll(t, ArgumentPlaceholder, a.Argument), inner);
         return true;
       }
       case ftSpecialFunction:
@@ -118,17 +204,18 @@ struct Deriver {
         return false;
       case ftBoolean: result = NotAllowed(BooleanOperatorNames[a.TheBoolean]); return false;
       case ftPower: return Power(a.LOperand, a.ROperand, depth, result);
-      case ftProduct: return Product(text, depth, result);
-      case ftComposition: return Sum(text, depth, result);
+      case ftProduct: return Product(std::move(text), depth, result);
+      case ftComposition: return Sum(std::move(text), depth, result);
       case ftError: result = DerivativeErrorMarker; return false;
       default: result = DerivativeUnknownMarker; return false;
     }
   }
 
-  bool Sum(const std::string& text, int depth, std::string& result) {
+  bool Sum(std::string text, int depth, std::string& result) {
     TStringArray terms;
     TCharArray signs;
     SplitTerms(text, terms, signs);
+    std::string().swap(text);
     TStringArray ds(terms.size());
     for (std::size_t k = 0; k < terms.size(); ++k) {
       if (!D(terms[k], depth + 1, ds[k])) {
@@ -136,28 +223,30 @@ struct Deriver {
         return false;
       }
     }
-    std::string sum;
-    for (std::size_t k = 0; k < terms.size(); ++k)
-      sum = k < signs.size() && signs[k] == '-' ? SubtractFormulas(sum, ds[k]) : AddFormulas(sum, ds[k]);
-    result = sum;
+    TFlatJoin sum;
+    for (std::size_t k = 0; k < terms.size(); ++k) {
+      sum.Append(k < signs.size() && signs[k] == '-' ? '-' : '+', TPart(std::move(ds[k])));
+      if (sum.text.size() > MaxFormulaLength) return TooLarge(result);
+    }
+    result = sum.text.empty() ? std::string("0") : std::move(sum.text);
     return true;
   }
 
-  bool Product(const std::string& text, int depth, std::string& result) {
+  bool Product(std::string text, int depth, std::string& result) {
     TStringArray factors;
     TCharArray ops;
     SplitFactors(text, factors, ops);
+    std::string().swap(text);
     if (ops.empty()) {
       result = ProductDerivativeErrorMarker;
       return false;
     }
-    auto factor = [&](std::size_t k) { return k < factors.size() ? factors[k] : std::string(); };
-    const std::size_t last = ops.size();  // the last factor, when the text holds all of them
-    std::string a = factor(0);
-    for (std::size_t k = 0; k + 1 < ops.size(); ++k)
-      a = ops[k] == '*' ? MultiplyFormulas(a, factor(k + 1)) : DivideFormulas(a, factor(k + 1));
-    std::string b = factor(last);
-    const Char op = ops.back();
+    // The text holds one factor more than operators; a missing one (a text ending in an operator)
+    // is empty, and its derivative fails as the empty text does.
+    factors.resize(ops.size() + 1);
+    if (ops.size() > 1) return FlatProduct(factors, ops, depth, result);
+    const std::string& a = factors[0];
+    const std::string& b = factors[1];
     std::string da, db;
     if (!D(a, depth + 1, da)) {
       result = da;
@@ -167,13 +256,60 @@ struct Deriver {
       result = db;
       return false;
     }
-    if (op == '*') {
+    if (ops[0] == '*') {
       result = AddFormulas(MultiplyFormulas(da, b), MultiplyFormulas(a, db));
     } else {
       result = DivideFormulas(SubtractFormulas(MultiplyFormulas(da, b), MultiplyFormulas(a, db)),
                               MultiplyFormulas(b, b));
     }
     return true;
+  }
+
+  // f0 op1 f1 op2 ... fn as the sum over k of the product with fk replaced by its derivative; a
+  // divisor fk gives -(the others)*dfk/(fk*fk). Differentiating the text of all earlier factors again
+  // (the two-factor rule applied to a longer product) would go one level deeper per factor and nest
+  // the result as deep, out of the compiler's reach.
+  bool FlatProduct(TStringArray& factors, const TCharArray& ops, int depth, std::string& result) {
+    const std::size_t n = factors.size();
+    std::vector<TPart> f, df;
+    f.reserve(n);
+    df.reserve(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      std::string d;
+      if (!D(factors[k], depth + 1, d)) {
+        result = d;
+        return false;
+      }
+      f.emplace_back(std::move(factors[k]));
+      df.emplace_back(std::move(d));
+    }
+    auto op = [&](std::size_t k) -> char { return k == 0 ? '*' : static_cast<char>(ops[k - 1]); };
+    // Factors of one leave every product as it is; skipping them up front keeps each term's cost to
+    // the factors that show in it.
+    std::vector<std::size_t> shown;
+    for (std::size_t k = 0; k < n; ++k)
+      if (!f[k].one) shown.push_back(k);
+    TFlatJoin sum;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (df[k].zero) continue;
+      // A factor with a derivative other than zero is never a one, so it is among the shown.
+      TFlatJoin term{"1", false};
+      for (std::size_t j : shown) {
+        if (term.IsZero()) break;
+        if (j == k) term.Append('*', df[k]);
+        else term.Append(op(j), f[j]);
+      }
+      if (op(k) == '/' && !term.IsZero()) term.Append('/', TPart(MultiplyFormulas(f[k].text, f[k].text)));
+      sum.Append(op(k) == '/' ? '-' : '+', TPart(std::move(term.text)));
+      if (sum.text.size() > MaxFormulaLength) return TooLarge(result);
+    }
+    result = sum.text.empty() ? std::string("0") : std::move(sum.text);
+    return true;
+  }
+
+  static bool TooLarge(std::string& result) {
+    result = DerivativeErrorMarker;
+    return false;
   }
 
   bool Power(const std::string& a, const std::string& b, int depth, std::string& result) {
@@ -343,18 +479,35 @@ std::string ReplaceFormulaName(const std::string& text, const std::string& name,
 }
 
 bool FormulaDerivative(const std::string& text, const std::string& variable, std::string& result) {
-  std::string v = variable;
-  std::size_t b = v.find_first_not_of(' ');
-  v = b == std::string::npos ? std::string() : v.substr(b, v.find_last_not_of(' ') - b + 1);
-  Deriver d{v};
-  std::string r;
-  if (!d.D(text, 0, r)) {
+  try {
+    if (text.size() > MaxFormulaLength) {
+      result = DerivativeErrorMarker;
+      return false;
+    }
+    std::string v = variable;
+    std::size_t b = v.find_first_not_of(' ');
+    v = b == std::string::npos ? std::string() : v.substr(b, v.find_last_not_of(' ') - b + 1);
+    Deriver d{v};
+    std::string r;
+    if (!d.D(text, 0, r)) {
+      result = r;
+      return false;
+    }
+    if (r.size() > MaxFormulaLength) {
+      result = DerivativeErrorMarker;
+      return false;
+    }
+    NormalizeFormulaText(r);
     result = r;
-    return false;
+    return true;
+  } catch (const EMathError&) {
+    // Folding two number texts overflowed or divided by zero ("1/00", "1e200*1e200"): the
+    // derivative has no text, and callers that build tangents from it expect a result, not a fault.
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
   }
-  NormalizeFormulaText(r);
-  result = r;
-  return true;
+  result = DerivativeErrorMarker;
+  return false;
 }
 
 bool FormulaDerivative(const TStringArray& texts, const std::string& variable, TStringArray& results) {

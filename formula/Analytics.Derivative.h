@@ -4,7 +4,15 @@
 // whole-word replacement of a name inside a formula.
 //
 // A derivative that cannot be formed is a false result whose text holds one of the markers below;
-// the marker of the innermost failure is passed up unchanged.
+// the marker of the innermost failure is passed up unchanged. The derivative never raises: number
+// texts whose folding overflows or divides by zero ("1/00*x"), texts beyond MaxFormulaLength or
+// MaxFormulaDepth, results that would grow beyond MaxFormulaLength and exhausted memory all give
+// "_DERIVATIVE_ERROR_". (The text algebra on its own still raises for such number texts.)
+//
+// Sums and products of more than two parts are differentiated part by part and their results joined
+// flat (a product as the sum over its factors of the product with that factor differentiated), so that
+// a long sum or product has a derivative of the same nesting, which the compiler can read. Two-part
+// texts give exactly the two-part rules' results.
 
 #include <string>
 

@@ -1,5 +1,8 @@
 #include "Analytics.Errors.h"
 
+#include <new>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "TextUtils.h"
@@ -215,12 +218,49 @@ std::string Framed(const std::string& formula, const std::string& detail) {
   return "Error in formula " + Q + formula + Q + CR + detail;
 }
 
+// A text too long to read is named by its beginning only, so that the message stays small enough
+// for a box and a log line. The cut does not split a UTF-8 sequence.
+std::string Shortened(const std::string& formula) {
+  constexpr std::size_t shown = 40;
+  if (formula.size() <= shown) return formula;
+  std::size_t cut = shown;
+  while (cut > 0 && (static_cast<unsigned char>(formula[cut]) & 0xC0) == 0x80) --cut;
+  return formula.substr(0, cut) + "...";
+}
+
+const std::string TooLongDetail =
+    "The formula is too long (more than " + std::to_string(MaxFormulaLength) + " characters).";
+const std::string TooDeepDetail =
+    "The formula is nested too deeply (more than " + std::to_string(MaxFormulaDepth) + " levels).";
+
+// The checks themselves, which may run out of memory on a huge text.
+bool FindFormulaErrorIn(const std::string& text, const TVariables& variables, const TNamedArrays& arrays,
+                        const TNamedMatrices& matrices, TFormulaError& code, std::string& part);
+
 }  // namespace
 
 bool FindFormulaError(const std::string& text, const TVariables& variables, const TNamedArrays& arrays,
                       const TNamedMatrices& matrices, TFormulaError& code, std::string& part) {
   code = feNone;
   part.clear();
+  if (text.size() > MaxFormulaLength) {
+    code = feTooLong;
+    return true;
+  }
+  try {
+    return FindFormulaErrorIn(text, variables, arrays, matrices, code, part);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  // Within the limit but still more than the machine can hold now: the same fault.
+  code = feTooLong;
+  part.clear();
+  return true;
+}
+
+namespace {
+bool FindFormulaErrorIn(const std::string& text, const TVariables& variables, const TNamedArrays& arrays,
+                        const TNamedMatrices& matrices, TFormulaError& code, std::string& part) {
   const Text t = Utf8ToCodePoints(text);
   if (AllBlanks(t)) {
     code = feEmpty;
@@ -248,8 +288,14 @@ bool FindFormulaError(const std::string& text, const TVariables& variables, cons
     code = fePower;
     return true;
   }
+  // Last, so that a faulty form is named as such: a sound text that the compiler would still refuse.
+  if (FormulaTooDeep(text)) {
+    code = feTooDeep;
+    return true;
+  }
   return false;
 }
+}  // namespace
 
 std::string FormulaErrorMessage(TFormulaError code, const std::string& formula, const std::string& part) {
   std::string detail;
@@ -265,6 +311,8 @@ std::string FormulaErrorMessage(TFormulaError code, const std::string& formula, 
     case fePower: detail = "Wrong part in power construction " + Q + part + Q + "."; break;
     case feArgLost: detail = "Function arguments lost (" + Q + part + Q + ")."; break;
     case feMoreArg: detail = "More Function arguments (" + Q + part + Q + ")."; break;
+    case feTooLong: return Framed(Shortened(formula), TooLongDetail);
+    case feTooDeep: detail = TooDeepDetail; break;
   }
   return Framed(formula, detail);
 }
@@ -308,7 +356,24 @@ bool CheckFormulaArray(const TStringArray& texts, const TVariables& variables, c
   return CheckEach(texts, variables, arrays, matrices, message);
 }
 
+namespace {
+bool CheckDerivativeFunctionIn(const std::string& text, std::string& message);
+}
+
 bool CheckDerivativeFunction(const std::string& text, std::string& message) {
+  if (text.size() <= MaxFormulaLength) {
+    try {
+      return CheckDerivativeFunctionIn(text, message);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+  }
+  message = Framed(Shortened(text), TooLongDetail);
+  return true;
+}
+
+namespace {
+bool CheckDerivativeFunctionIn(const std::string& text, std::string& message) {
   const Text t = Utf8ToCodePoints(text);
   std::string part;
   std::string detail;
@@ -332,6 +397,7 @@ bool CheckDerivativeFunction(const std::string& text, std::string& message) {
     if (detail.empty() && PowerFault(t, part)) detail = "Wrong power construction in " + Q + part + Q + ".";
     if (detail.empty() && NeighbourFault(t, part))
       detail = "Wrong construction " + Q + part + Q + " in " + Q + text + Q + ".";
+    if (detail.empty() && FormulaTooDeep(text)) detail = TooDeepDetail;
   }
   if (detail.empty()) {
     message.clear();
@@ -340,5 +406,6 @@ bool CheckDerivativeFunction(const std::string& text, std::string& message) {
   message = Framed(text, detail);
   return true;
 }
+}  // namespace
 
 }  // namespace veltra

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
+#include <stdexcept>
+#include <utility>
 
 #include "FloatFaults.h"
 #include "Harmonex.h"
@@ -481,16 +484,41 @@ end:
 
 // ---- Direct evaluation -------------------------------------------------------------------------
 
+// A text of identifier characters only: a number, a constant or a name, the leaves of every text.
+bool IsWordText(const std::string& text) {
+  for (char c : text)
+    if (!IsIdentifierChar(c)) return false;
+  return true;
+}
+
+// A part below the nesting limit ends the whole evaluation with NaN. It cannot travel up as a NaN
+// value: an index or an ordered test would turn that NaN into an arithmetic fault.
+struct TTooDeep {};
+
 struct DirectEvaluator {
   const TVariables& variables;
   const TNamedArrays& arrays;
   const TNamedMatrices& matrices;
 
+  // The classification's first three tests on a word, without building the attributes of a part:
+  // a long flat text has as many leaves as operators.
+  TFloat WordValue(const std::string& text) const {
+    TFloat v;
+    std::int32_t index;
+    if (TryTextToNumber(text, v) || FindConstant(text, index, v)) return v;
+    return FindVariableIndex(text, variables, index) ? variables[index].Value : NaN;
+  }
+
   TFloat Value(std::string text, int depth) {
-    if (depth > MaxFormulaDepth) return NaN;
+    if (depth > MaxFormulaDepth) throw TTooDeep();
     NormalizeFormulaText(text);
     if (text.empty()) return 0;
+    if (IsWordText(text)) return WordValue(text);
     TFormulaAttributes a = AnalyseFormula(text, true, variables, arrays, matrices);
+    const bool unsplit = a.SubFunctions.size() == 1 && a.SubFunctions[0].size() == text.size();
+    // The parts are copies; the whole text is not needed below (see the compiler).
+    std::string().swap(a.TheFormula);
+    std::string().swap(text);
     switch (a.TheType) {
       case ftValue:
       case ftConst: return a.Value;
@@ -499,49 +527,49 @@ struct DirectEvaluator {
                                                                                    : NaN;
       case ftArrayItem:
         if (a.Index < 0) return NaN;
-        return ArrayElement(arrays[a.Index], Value(a.Index1, depth + 1));
+        return ArrayElement(arrays[a.Index], Value(std::move(a.Index1), depth + 1));
       case ftMatrixItem: {
         if (a.Index < 0) return NaN;
-        TFloat i = Value(a.Index1, depth + 1);
-        TFloat j = Value(a.Index2, depth + 1);
+        TFloat i = Value(std::move(a.Index1), depth + 1);
+        TFloat j = Value(std::move(a.Index2), depth + 1);
         return MatrixElement(matrices[a.Index], i, j);
       }
-      case ftStandardFunction: return StandardFunctionValue(a.TheFunction, Value(a.Argument, depth + 1));
+      case ftStandardFunction: return StandardFunctionValue(a.TheFunction, Value(std::move(a.Argument), depth + 1));
       case ftSpecialFunction: {
         int count = SpecialFunctionArgumentCounts[a.TheSpecial];
         if (a.TheSpecial == spfNone) return 0;
         if (count != static_cast<int>(a.SpecialArguments.size())) return NaN;
         TFloat args[3] = {0, 0, 0};
-        for (int k = 0; k < count; ++k) args[k] = Value(a.SpecialArguments[k], depth + 1);
+        for (int k = 0; k < count; ++k) args[k] = Value(std::move(a.SpecialArguments[k]), depth + 1);
         return SpecialFromArguments(a.TheSpecial, args, static_cast<std::size_t>(count));
       }
       case ftBoolean: {
-        TFloat l = Value(a.LOperand, depth + 1);
-        TFloat r = Value(a.ROperand, depth + 1);
+        TFloat l = Value(std::move(a.LOperand), depth + 1);
+        TFloat r = Value(std::move(a.ROperand), depth + 1);
         return BooleanFunctionValue(l, r, a.TheBoolean);
       }
       case ftPower: {
-        TFloat b = Value(a.LOperand, depth + 1);
-        TFloat e = Value(a.ROperand, depth + 1);  // an empty exponent is 0
+        TFloat b = Value(std::move(a.LOperand), depth + 1);
+        TFloat e = Value(std::move(a.ROperand), depth + 1);  // an empty exponent is 0
         return PowerValue(b, e);
       }
       case ftProduct: {
-        const auto& f = a.SubFunctions;
+        auto& f = a.SubFunctions;
         if (f.empty()) return 0;
-        if (f.size() == 1 && f[0] == text) return NaN;
-        TFloat v = Value(f[0], depth + 1);
+        if (unsplit) return NaN;
+        TFloat v = Value(std::move(f[0]), depth + 1);
         for (std::size_t k = 0; k < a.Operators.size() && k + 1 < f.size(); ++k) {
-          TFloat x = Value(f[k + 1], depth + 1);
+          TFloat x = Value(std::move(f[k + 1]), depth + 1);
           v = a.Operators[k] == '*' ? Mul(v, x) : Div(v, x);
         }
         return v;
       }
       case ftComposition: {
-        const auto& t = a.SubFunctions;
-        if (t.size() == 1 && t[0] == text) return NaN;
+        auto& t = a.SubFunctions;
+        if (unsplit) return NaN;
         TFloat v = 0;
         for (std::size_t k = 0; k < t.size() && k < a.Operators.size(); ++k) {
-          TFloat x = Value(t[k], depth + 1);
+          TFloat x = Value(std::move(t[k]), depth + 1);
           v = a.Operators[k] == '-' ? Sub(v, x) : Add(v, x);
         }
         return v;
@@ -720,8 +748,17 @@ TFloat SpecialFunctionValue(TSpecialFunction kind, TFloat first, TFloat second, 
 
 TFloat EvaluateFormulaText(const std::string& text, const TVariables& variables, const TNamedArrays& arrays,
                            const TNamedMatrices& matrices) {
-  DirectEvaluator e{variables, arrays, matrices};
-  return e.Value(text, 0);
+  if (text.size() > MaxFormulaLength) return NaN;
+  try {
+    DirectEvaluator e{variables, arrays, matrices};
+    return e.Value(text, 0);
+  } catch (const TTooDeep&) {
+    return NaN;
+  } catch (const std::bad_alloc&) {
+    return NaN;
+  } catch (const std::length_error&) {
+    return NaN;
+  }
 }
 
 namespace {

@@ -5,7 +5,8 @@
 // or of a negative number, an inverse sine outside [-1, 1], a NaN in an ordered test, overflow, ...)
 // are checked here and thrown as EZeroDivide, EInvalidOp or EOverflow (FloatFaults.h). A quiet NaN
 // that comes in as an operand flows through + - * / without a fault. Unknown names, indexes out of
-// range and unreadable parts give NaN.
+// range and unreadable parts give NaN, and so does a text beyond MaxFormulaLength or MaxFormulaDepth
+// in direct evaluation (as a whole: no fault is raised for it) or one that runs out of memory.
 
 #include <string>
 

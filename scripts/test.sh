@@ -31,3 +31,6 @@ ctest --test-dir "$asan" --output-on-failure -j "$jobs" -R '^Mesh\.'
 # The surfaces take arrays of coordinates from their callers and lines that may have lost their data.
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" \
   -R '^(SurfaceTest|LineSurfacesTest|ParametricSurfacesTest|SurfaceFormulasTest|FormulaSurfaceAttributes|LinesOnSurfacesTest)\.'
+
+# The readers of data files and formulas are fuzzed for a while as well (libFuzzer, clang).
+bash scripts/fuzz.sh 30

@@ -10,6 +10,8 @@
 #include <limits>
 #include <new>
 
+#include "Analytics.Derivative.h"
+#include "Analytics.Errors.h"
 #include "Analytics.Evaluation.h"
 #include "Analytics.h"
 #include "FloatFaults.h"
@@ -19,8 +21,11 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<long> gAllocations{0};
 static std::atomic<bool> gCountAllocations{false};
+// When positive, the allocation that brings it to zero fails (once).
+static std::atomic<long> gFailingAllocation{0};
 void* operator new(std::size_t n) {
   if (gCountAllocations) ++gAllocations;
+  if (gFailingAllocation > 0 && --gFailingAllocation == 0) throw std::bad_alloc();
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
@@ -413,6 +418,55 @@ TEST(FormulaPiExpressions, NumbersAreWrittenAsPiExpressionsOrPlainText) {
   EXPECT_EQ(NumberToFormulaText(far), "6.28318530717959");
   EXPECT_EQ(VectorToStringVector({0, 3.141592653589793, -1.5707963267948966}),
             (TStringVector{"0", "Pi", "-Pi/2"}));
+}
+
+// Running out of memory anywhere inside the checker, the compiler, the direct evaluation or the
+// derivative ends as their own failure; std::bad_alloc does not reach the caller.
+TEST(FormulaValues, AFailedAllocationAnywhereEndsAsTheReadersOwnFailure) {
+  Tables t = Sample();
+  const std::string text = "2*x-sin(y)+A[less(x:1)]*M[1][2]/(x)^(3)+x*x*y";
+  // Each reader answers whether its result is one of its own: a value or a failure it reports.
+  const std::function<bool()> readers[] = {
+      [&] {
+        TFormulaError code;
+        std::string part;
+        return !FindFormulaError(text, t.variables, t.arrays, t.matrices, code, part) || code != feNone;
+      },
+      [&] {
+        TFormula f;
+        if (!CompileFormula(text, t.variables, t.arrays, t.matrices, f)) return true;
+        return !std::isnan(EvaluateFormula(f, t.variables, t.arrays, t.matrices));
+      },
+      [&] {
+        t.Direct(text);
+        return true;
+      },
+      [&] {
+        std::string d;
+        return FormulaDerivative(text, "x", d) || d == DerivativeErrorMarker;
+      },
+  };
+  for (std::size_t r = 0; r < std::size(readers); ++r) {
+    gAllocations = 0;
+    gCountAllocations = true;
+    EXPECT_TRUE(readers[r]());
+    gCountAllocations = false;
+    const long total = gAllocations.load();
+    ASSERT_GT(total, 0) << r;
+    for (long k = 1; k <= total; ++k) {
+      bool own = false;
+      bool threw = false;
+      gFailingAllocation = k;
+      try {
+        own = readers[r]();
+      } catch (...) {
+        threw = true;
+      }
+      gFailingAllocation = 0;
+      EXPECT_FALSE(threw) << "reader " << r << ", allocation " << k;
+      EXPECT_TRUE(own || threw) << "reader " << r << ", allocation " << k;
+    }
+  }
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ double Power(double base, double exponent) {
 // Sign of an infinite limit at |x| = 1: positive when `even` or x > 0.
 inline double SignedInfinity(bool even, double x) { return (even || x > 0.0) ? Infinity : -Infinity; }
 
-inline bool AssociatedInLimits(int32_t l, int32_t m) { return l >= 0 && m >= 0 && m <= l; }
+inline bool DegreeInLimits(int32_t n) { return n >= 0 && n <= HARMONEX_LEGENDRE_MAX_DEGREE; }
+inline bool AssociatedInLimits(int32_t l, int32_t m) { return DegreeInLimits(l) && m >= 0 && m <= l; }
 
 // G = d^m/dx^m P_l(x) and its derivative G', by the upward recurrence in the degree at fixed order
 // m. Summing the monomials of the polynomial part instead cancels catastrophically from degree
@@ -105,17 +106,17 @@ TLegendreValues LegendreUpTo(int32_t n, double x) {
 extern "C" {
 
 double LegPn(int32_t n, double x) {
-  if (n < 0 || std::isnan(x)) return NaN;
+  if (!DegreeInLimits(n) || std::isnan(x)) return NaN;
   return LegendreUpTo(n, x).P;
 }
 
 double dLegPn(int32_t n, double x) {
-  if (n < 0 || std::isnan(x)) return NaN;
+  if (!DegreeInLimits(n) || std::isnan(x)) return NaN;
   return LegendreUpTo(n, x).D;
 }
 
 double d2LegPn(int32_t n, double x) {
-  if (n < 0 || std::isnan(x)) return NaN;
+  if (!DegreeInLimits(n) || std::isnan(x)) return NaN;
   return LegendreUpTo(n, x).S;
 }
 

@@ -3,7 +3,8 @@
    libquadrel.so for the Bessel values.
 
    Associated Legendre functions carry no (-1)^m phase: P_l^m(x) = (1-x^2)^(m/2) d^m/dx^m P_l(x).
-   Degrees and orders outside n >= 0, l >= 0, 0 <= m <= l, and NaN arguments, give NaN.
+   Degrees and orders outside n >= 0, l >= 0, 0 <= m <= l, degrees above
+   HARMONEX_LEGENDRE_MAX_DEGREE, and NaN arguments, give NaN.
 
    The library is not promised to be re-entrant: call it from one thread at a time. */
 #ifndef VELTRA_HARMONEX_H
@@ -54,6 +55,11 @@ HARMONEX_API double dBInu(double nu, double x);
 HARMONEX_API double dBK0(double x);
 HARMONEX_API double dBK1(double x);
 HARMONEX_API double dBKnu(double nu, double x);
+
+/* Highest degree (n, l) the Legendre exports compute. The recurrences cost one step per degree, so
+   a degree typed into a formula could otherwise keep a call busy for seconds; above this degree
+   every Legendre export returns NaN at once (the procedures set all their results to NaN). */
+#define HARMONEX_LEGENDRE_MAX_DEGREE 100000
 
 /* Legendre polynomial P_n(x) and its first and second derivatives. */
 HARMONEX_API double LegPn(int32_t n, double x);

@@ -214,5 +214,33 @@ TEST(HarmonexLegendre, AHugeOrderEndsQuickly) {
   EXPECT_FALSE(std::isfinite(LegPnm(INT32_MAX, INT32_MAX, 0.5)));
 }
 
+// Degrees above the documented limit are refused at once instead of running the recurrence for
+// seconds; the limit itself is still computed, and agrees with the standard library.
+TEST(HarmonexLegendre, DegreesAboveTheLimitGiveNaNAndTheLimitItselfIsComputed) {
+  constexpr int32_t Cap = HARMONEX_LEGENDRE_MAX_DEGREE;
+  static_assert(Cap >= 100000);
+  const double x = 0.5;
+  auto associated = [&](int32_t l, int32_t m) {
+    double p1 = 0, pds1 = 0, p2 = 0, pds2 = 0, pdss = 0;
+    LegPnmDSqrtX1(l, m, x, std::sqrt(1 - x * x), &p1, &pds1);
+    LegPnmDSqrtX2(l, m, x, std::sqrt(1 - x * x), &p2, &pds2, &pdss);
+    return std::vector<double>{LegPnm(l, m, x), dLegPnm(l, m, x), LegPnmDSqrtX(l, m, x), p1, pds1, p2, pds2, pdss};
+  };
+  for (int32_t n : {Cap + 1, 1000000000, INT32_MAX}) {
+    EXPECT_TRUE(std::isnan(LegPn(n, x))) << n;
+    EXPECT_TRUE(std::isnan(dLegPn(n, x))) << n;
+    EXPECT_TRUE(std::isnan(d2LegPn(n, x))) << n;
+    for (int32_t m : {0, 1, 2}) {
+      for (double v : associated(n, m)) EXPECT_TRUE(std::isnan(v)) << n << " " << m;
+    }
+  }
+  const double scale = std::sqrt(static_cast<double>(Cap));  // |P_n| ~ 1/sqrt(n) inside (-1, 1)
+  EXPECT_NEAR(LegPn(Cap, x) * scale, std::legendre(Cap, x) * scale, 1e-9);
+  EXPECT_NEAR(LegPnm(Cap, 0, x) * scale, std::legendre(Cap, x) * scale, 1e-9);
+  for (int32_t m : {0, 1, 2}) {
+    for (double v : associated(Cap, m)) EXPECT_TRUE(std::isfinite(v)) << m;
+  }
+}
+
 }  // namespace
 }  // namespace veltra

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ with clang in a build folder of their own, writes their seed
+# corpora and runs each target for the given number of seconds (30 by default). Exits non-zero when a
+# target finds a fault; the input that shows it is kept in <build folder>/findings/<target>/.
+#
+#   scripts/fuzz.sh [seconds]        VELTRA_FUZZ_BUILD_DIR picks the build folder (build-fuzz).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+seconds="${1:-30}"
+build="${VELTRA_FUZZ_BUILD_DIR:-build-fuzz}"
+jobs="${VELTRA_FUZZ_JOBS:-4}"
+
+CC=clang CXX=clang++ cmake -S fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The build runs a generator compiled with the sanitizers; its leaks are not what is fuzzed here.
+ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" -j "$jobs" --target fuzz_formula fuzz_datastore fuzz_seeds
+
+corpus="$build/corpus"
+ASAN_OPTIONS=detect_leaks=0 "$build/fuzz_seeds" "$corpus/formula" "$corpus/datastore"
+
+# Known and reported, not yet mended: when a generated object fails to read inside a generator's
+# list, the store frees it without its own generated objects, which then leak. Leak detection stays
+# off for the data-store target until that is mended; every other fault still counts.
+declare -A leaks=([formula]=1 [datastore]=0)
+# Data files of whole parametric solids run to megabytes; shorter inputs keep the runs many.
+declare -A lengths=([formula]=4096 [datastore]=65536)
+
+status=0
+for target in formula datastore; do
+  findings="$build/findings/$target"
+  mkdir -p "$findings"
+  echo "fuzz: fuzz_$target for ${seconds} s"
+  if ! ASAN_OPTIONS="detect_leaks=${leaks[$target]}" "$build/fuzz_$target" -max_total_time="$seconds" \
+      -timeout=10 -rss_limit_mb=2048 -detect_leaks="${leaks[$target]}" -max_len="${lengths[$target]}" \
+      -artifact_prefix="$findings/" -print_final_stats=1 "$corpus/$target"; then
+    echo "fuzz: fuzz_$target found a fault; the input is in $findings" >&2
+    status=1
+  fi
+done
+exit $status
