@@ -911,8 +911,13 @@ bool TGeomObject::ReadByName(const std::string& dataname, TUntypedDataIO& untype
 }
 
 bool TGeomObject::ReadByNames(TUntypedDataIO& untyped) {
+  // Until the object is read whole, nothing but the object holds the generated objects it has read:
+  // an object whose read fails (or raises) is discarded by its reader, and must take them along.
+  const bool destroyGenerated = fDestroyGenerated;
+  fDestroyGenerated = true;
   const bool ok = untyped.ReadObjectDataByNames(
       [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+  if (ok) fDestroyGenerated = destroyGenerated;
   // Every coordinate transformation of the object needs a system: a file without one gives the
   // default system.
   if (!fLCSys) fLCSys = NewDefaultSystem();
