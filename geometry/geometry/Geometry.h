@@ -200,6 +200,9 @@ class TGeomObject : public TPersistent {
   virtual void ReFreshAfterEditing();
 
   // --- identity, persistence and restoring links ---
+  // The ID a new object of this class takes (in Create and SetNewID). Geometry objects share one
+  // counter; a class that numbers its objects separately answers from its own.
+  virtual int NewObjectID() { return NextID(); }
   static int NextID();
   static void SetCurrentID(int value);
   static void ResetCurrentID();

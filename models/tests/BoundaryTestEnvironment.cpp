@@ -1,8 +1,9 @@
-// Registers, once for the whole test program, the condition classes that element sets and
-// boundary models are read with.
+// Registers, once for the whole test program, the condition and boundary classes that element
+// sets and boundary models are read with.
 
 #include <gtest/gtest.h>
 
+#include "Boundary.Assembly.h"
 #include "BoundaryConditions.Assembly.h"
 
 namespace veltra::testing {
@@ -10,8 +11,14 @@ namespace {
 
 class BoundaryEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { RegisterConditionsClasses(); }
-  void TearDown() override { UnregisterConditionsClasses(); }
+  void SetUp() override {
+    RegisterConditionsClasses();
+    RegisterBoundaryClasses();
+  }
+  void TearDown() override {
+    UnregisterBoundaryClasses();
+    UnregisterConditionsClasses();
+  }
 };
 
 [[maybe_unused]] ::testing::Environment* const environment =
