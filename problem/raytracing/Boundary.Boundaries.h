@@ -88,7 +88,7 @@ class TRayTracingBoundary : public TSurfaceBoundary {
   TAABBQuads FAABBQuads{};
   bool FUseAABB = true;
   bool FUseFaceIndex = true;
-  TFaceIndex FIndex;  // over FTriangles and FQuads, which stay as built
+  TFaceIndex FIndex;  // over FTriangles and FQuads as built
 };
 
 // A new boundary of class T over the sets; freed when its creation raises.

@@ -36,20 +36,25 @@ struct TBuildFace {
   TVector Lo, Hi, Centre;
 };
 
+// The ray prepared for slab tests: reciprocal direction, and per axis which box side is met first.
+struct TSlabRay {
+  TVector o, inv;
+  std::array<bool, 3> flat{}, negative{};
+};
+
 // The ray's entry parameter into a box, clipped to the half-line ahead; false when it misses.
 // A direction component of 0 is treated apart so that no 0·∞ can turn into NaN.
-bool BoxEntry(const TVector& lo, const TVector& hi, const TVector& o, const TVector& inv,
-              const std::array<bool, 3>& flat, TFloat& entry) {
+inline bool BoxEntry(const TVector& lo, const TVector& hi, const TSlabRay& s, TFloat& entry) {
   TFloat tmin = 0, tmax = Infinity;
   for (int k = 0; k < 3; ++k) {
-    if (flat[k]) {
-      if (o[k] < lo[k] || o[k] > hi[k]) return false;
+    const std::size_t i = std::size_t(k);
+    if (s.flat[i]) {
+      if (s.o[i] < lo[i] || s.o[i] > hi[i]) return false;
       continue;
     }
-    TFloat t1 = (lo[k] - o[k]) * inv[k], t2 = (hi[k] - o[k]) * inv[k];
-    if (t1 > t2) std::swap(t1, t2);
-    tmin = std::max(tmin, t1);
-    tmax = std::min(tmax, t2);
+    const TFloat nearSide = s.negative[i] ? hi[i] : lo[i], farSide = s.negative[i] ? lo[i] : hi[i];
+    tmin = std::max(tmin, (nearSide - s.o[i]) * s.inv[i]);
+    tmax = std::min(tmax, (farSide - s.o[i]) * s.inv[i]);
   }
   entry = tmin;
   return tmin <= tmax;
@@ -60,16 +65,23 @@ bool BoxEntry(const TVector& lo, const TVector& hi, const TVector& o, const TVec
 void TFaceIndex::Clear() {
   fNodes.clear();
   fFaces.clear();
+  fTriangles.clear();
+  fQuads.clear();
   fScale = 1;
 }
 
 void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quads) {
   Clear();
-  std::vector<TFaceRef> faces;
+  struct TSource {
+    const TTriangle* Triangle;
+    const TQuad* Quad;
+    std::uint32_t Ordinal;
+  };
+  std::vector<TSource> faces;
   std::vector<TBuildFace> build;
   std::uint32_t ordinal = 0;
   TFloat scale = 0;
-  auto add = [&](const TFaceRef& ref, std::initializer_list<const TVector*> corners, TFloat area) {
+  auto add = [&](const TSource& ref, std::initializer_list<const TVector*> corners, TFloat area) {
     if (area > 0) {  // a degenerate face is never hit
       TBuildFace b{std::uint32_t(faces.size()), *corners.begin()[0], *corners.begin()[0], ZeroVector};
       bool finite = true;
@@ -197,7 +209,16 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
     tasks.push_back({right, task.First + leftCount, task.Count - leftCount, task.Depth + 1});
   }
   fFaces.reserve(build.size());
-  for (const TBuildFace& b : build) fFaces.push_back(faces[b.Face]);
+  for (const TBuildFace& b : build) {
+    const TSource& source = faces[b.Face];
+    if (source.Triangle) {
+      fFaces.push_back({source.Ordinal, std::uint32_t(fTriangles.size()), false});
+      fTriangles.push_back(*source.Triangle);
+    } else {
+      fFaces.push_back({source.Ordinal, std::uint32_t(fQuads.size()), true});
+      fQuads.push_back(*source.Quad);
+    }
+  }
 }
 
 bool TFaceIndex::Nearest(const TRay& r, TVector& point, TFloat& distance) const {
@@ -207,8 +228,9 @@ bool TFaceIndex::Nearest(const TRay& r, TVector& point, TFloat& distance) const 
   TFloat bestAbs = 0;
   TVector p;
   TFloat d = 0;
+  const TRayFrame frame(r);
   const auto consider = [&](const TFaceRef& f) {
-    const bool found = f.Triangle ? f.Triangle->Intersection(r, p, d, true) : f.Quad->Intersection(r, p, d, true);
+    const bool found = f.Quad ? fQuads[f.Slot].Intersection(frame, p, d) : fTriangles[f.Slot].Intersection(frame, p, d);
     if (!found) return;
     const TFloat a = std::fabs(d);
     // The pass over the faces in order keeps the first of equally near hits.
@@ -227,11 +249,12 @@ bool TFaceIndex::Nearest(const TRay& r, TVector& point, TFloat& distance) const 
   }
   const TFloat length = VectorNorm(r.Direction);
   if (!(length > 0)) return false;  // no direction: no face is strictly ahead
-  TVector inv{};
-  std::array<bool, 3> flat{};
-  for (int k = 0; k < 3; ++k) {
-    flat[k] = r.Direction[k] == 0;
-    inv[k] = flat[k] ? 0 : 1 / r.Direction[k];
+  TSlabRay slab;
+  slab.o = r.Origin;
+  for (std::size_t k = 0; k < 3; ++k) {
+    slab.flat[k] = r.Direction[k] == 0;
+    slab.negative[k] = r.Direction[k] < 0;
+    slab.inv[k] = slab.flat[k] ? 0 : 1 / r.Direction[k];
   }
   // A subtree is left only when it starts beyond the best hit by more than any rounding of a
   // face's own distance could make up.
@@ -249,7 +272,7 @@ bool TFaceIndex::Nearest(const TRay& r, TVector& point, TFloat& distance) const 
   std::array<TEntry, 128> stack;
   std::size_t top = 0;
   TFloat entry = 0;
-  if (!BoxEntry(fNodes[0].Min, fNodes[0].Max, r.Origin, inv, flat, entry)) return false;
+  if (!BoxEntry(fNodes[0].Min, fNodes[0].Max, slab, entry)) return false;
   stack[top++] = {0, entry};
   while (top > 0) {
     const TEntry e = stack[--top];
@@ -260,8 +283,8 @@ bool TFaceIndex::Nearest(const TRay& r, TVector& point, TFloat& distance) const 
       continue;
     }
     TFloat t1 = 0, t2 = 0;
-    const bool h1 = BoxEntry(fNodes[node.First].Min, fNodes[node.First].Max, r.Origin, inv, flat, t1);
-    const bool h2 = BoxEntry(fNodes[node.First + 1].Min, fNodes[node.First + 1].Max, r.Origin, inv, flat, t2);
+    const bool h1 = BoxEntry(fNodes[node.First].Min, fNodes[node.First].Max, slab, t1);
+    const bool h2 = BoxEntry(fNodes[node.First + 1].Min, fNodes[node.First + 1].Max, slab, t2);
     // The nearer child goes on top. The stack holds at most one entry per level, and the build
     // keeps the depth below 48 levels of area splits plus 32 of balanced ones.
     if (h1 && h2) {

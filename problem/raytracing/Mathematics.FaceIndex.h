@@ -18,7 +18,7 @@ namespace veltra {
 
 class TFaceIndex {
  public:
-  // The faces are referenced: the arrays must stay unchanged (and in place) while it is used.
+  // The faces are copied in tree order, so that the faces of one leaf lie side by side.
   void Build(const TTriangleMatrix& triangles, const TQuadMatrix& quads);
   void Clear();
   int FaceCount() const { return int(fFaces.size()); }
@@ -27,9 +27,9 @@ class TFaceIndex {
 
  private:
   struct TFaceRef {
-    const TTriangle* Triangle = nullptr;  // one of the two
-    const TQuad* Quad = nullptr;
-    std::uint32_t Ordinal = 0;
+    std::uint32_t Ordinal = 0;  // the place in the pass over all faces
+    std::uint32_t Slot = 0;     // in fTriangles or fQuads
+    bool Quad = false;
   };
   struct TNode {
     TVector Min, Max;
@@ -39,6 +39,8 @@ class TFaceIndex {
 
   std::vector<TNode> fNodes;
   std::vector<TFaceRef> fFaces;
+  TTriangles fTriangles;
+  TQuads fQuads;
   TFloat fScale = 1;  // the size of the coordinates, for the safety margins
 };
 

@@ -38,30 +38,6 @@ int ExactCrossSign(TFloat px, TFloat py, TFloat qx, TFloat qy) {
   return 0;
 }
 
-// A vertex seen along the ray: moved by −Origin and sheared so that the ray becomes the origin
-// of the (x, y) plane. Every face computes a shared vertex to the same two numbers.
-struct TRaySpace {
-  int kx = 0, ky = 1, kz = 2;
-  TFloat sx = 0, sy = 0;
-  const TRay* ray = nullptr;
-
-  explicit TRaySpace(const TRay& r) : ray(&r) {
-    kz = std::fabs(r.Direction[0]) >= std::fabs(r.Direction[1])
-             ? (std::fabs(r.Direction[0]) >= std::fabs(r.Direction[2]) ? 0 : 2)
-             : (std::fabs(r.Direction[1]) >= std::fabs(r.Direction[2]) ? 1 : 2);
-    kx = (kz + 1) % 3;
-    ky = (kx + 1) % 3;
-    sx = r.Direction[std::size_t(kx)] / r.Direction[std::size_t(kz)];
-    sy = r.Direction[std::size_t(ky)] / r.Direction[std::size_t(kz)];
-  }
-  std::array<TFloat, 2> Project(const TVector& v) const {
-    const TFloat x = v[std::size_t(kx)] - ray->Origin[std::size_t(kx)];
-    const TFloat y = v[std::size_t(ky)] - ray->Origin[std::size_t(ky)];
-    const TFloat z = v[std::size_t(kz)] - ray->Origin[std::size_t(kz)];
-    return {x - sx * z, y - sy * z};
-  }
-};
-
 // The side of the projected edge pq on which the ray passes, exactly. A ray exactly on the edge
 // counts as moved by (ε, ε²) in the projected plane, which adds ε·(py − qy) − ε²·(px − qx). The
 // sign flips exactly with the edge's direction, so the faces sharing an edge always disagree.
@@ -79,11 +55,9 @@ bool ProjectedInside(const std::array<TFloat, 2>& a, const std::array<TFloat, 2>
   return (nonNegative || nonPositive) && (s1 != 0 || s2 != 0 || s3 != 0);
 }
 
-// The common steps of a face hit; insideByRay decides the face test of the fast path.
-template <class Face, class InsideByRay>
-bool FaceIntersection(const Face& f, const TRay& r, TVector& point, TFloat& distance, bool speedup,
-                      InsideByRay insideByRay) {
-  if (!(f.FArea > 0)) return false;
+// The hit of the face's plane strictly ahead of the origin, signed by the caller's Normal.
+template <class Face>
+bool PlaneHit(const Face& f, const TRay& r, TVector& point, TFloat& distance) {
   const TFloat c = ScalarProduct(r.Direction, f.Normal);
   // Written as a rejection so that a NaN direction or normal never hits.
   if (!(std::fabs(c) >= 1e-14)) return false;
@@ -91,9 +65,32 @@ bool FaceIntersection(const Face& f, const TRay& r, TVector& point, TFloat& dist
   if (!LinePlaneIntersection(MakeCanonicLine(r.Origin, r.Direction), f.FPlane, p)) return false;
   const TVector v = VectorDifference(p, r.Origin);
   if (!(ScalarProduct(r.Direction, v) > 0)) return false;
-  if (!(speedup ? insideByRay() : f.PointInside(p))) return false;
   point = p;
   distance = (c > 0 ? -1 : 1) * VectorNorm(v);
+  return true;
+}
+
+// A hit needs every test to pass and none has an effect, so the fast path runs the cheap edge
+// test first and the plane only for faces the ray passes through.
+template <class Face, class InsideByRay>
+bool FastHit(const Face& f, const TRay& r, TVector& point, TFloat& distance, InsideByRay insideByRay) {
+  if (!(f.FArea > 0) || !insideByRay()) return false;
+  TVector p;
+  TFloat d = 0;
+  if (!PlaneHit(f, r, p, d)) return false;
+  point = p;
+  distance = d;
+  return true;
+}
+
+template <class Face>
+bool AreaHit(const Face& f, const TRay& r, TVector& point, TFloat& distance) {
+  if (!(f.FArea > 0)) return false;
+  TVector p;
+  TFloat d = 0;
+  if (!PlaneHit(f, r, p, d) || !f.PointInside(p)) return false;
+  point = p;
+  distance = d;
   return true;
 }
 
@@ -124,8 +121,9 @@ bool NearestHit(const TRay& r, const Faces& faces, TVector& point, TFloat& dista
   bool hit = false;
   TVector p;
   TFloat d = 0;
+  const TRayFrame frame(r);
   for (const auto& face : faces) {
-    if (!face.Intersection(r, p, d, true)) continue;
+    if (!face.Intersection(frame, p, d)) continue;
     if (!hit || std::fabs(d) < std::fabs(distance)) {
       point = p;
       distance = d;
@@ -143,9 +141,25 @@ const TVector* NodeOf(const TIntArray& row, std::size_t k, const TVectorArray& n
 
 }  // namespace
 
-bool RayThroughTriangle(const TRay& r, const TVector& a, const TVector& b, const TVector& c) {
-  const TRaySpace space(r);
-  return ProjectedInside(space.Project(a), space.Project(b), space.Project(c));
+TRayFrame::TRayFrame(const TRay& r) : Ray(r) {
+  const TVector& d = r.Direction;
+  kz = std::fabs(d[0]) >= std::fabs(d[1]) ? (std::fabs(d[0]) >= std::fabs(d[2]) ? 0 : 2)
+                                          : (std::fabs(d[1]) >= std::fabs(d[2]) ? 1 : 2);
+  kx = (kz + 1) % 3;
+  ky = (kx + 1) % 3;
+  sx = d[std::size_t(kx)] / d[std::size_t(kz)];
+  sy = d[std::size_t(ky)] / d[std::size_t(kz)];
+}
+
+std::array<TFloat, 2> TRayFrame::Project(const TVector& v) const {
+  const TFloat x = v[std::size_t(kx)] - Ray.Origin[std::size_t(kx)];
+  const TFloat y = v[std::size_t(ky)] - Ray.Origin[std::size_t(ky)];
+  const TFloat z = v[std::size_t(kz)] - Ray.Origin[std::size_t(kz)];
+  return {x - sx * z, y - sy * z};
+}
+
+static bool RayThroughTriangle(const TRayFrame& frame, const TVector& a, const TVector& b, const TVector& c) {
+  return ProjectedInside(frame.Project(a), frame.Project(b), frame.Project(c));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -168,8 +182,11 @@ void TTriangle::UpdateData() {
 }
 
 bool TTriangle::Intersection(const TRay& r, TVector& point, TFloat& distance, bool speedup) const {
-  return FaceIntersection(*this, r, point, distance, speedup,
-                          [&] { return RayThroughTriangle(r, Vertex1, Vertex3, Vertex2); });
+  return speedup ? Intersection(TRayFrame(r), point, distance) : AreaHit(*this, r, point, distance);
+}
+
+bool TTriangle::Intersection(const TRayFrame& frame, TVector& point, TFloat& distance) const {
+  return FastHit(*this, frame.Ray, point, distance, [&] { return RayThroughTriangle(frame, Vertex1, Vertex3, Vertex2); });
 }
 
 bool TTriangle::PointInside(const TVector& point) const {
@@ -203,12 +220,15 @@ void TQuad::UpdateData() {
 }
 
 bool TQuad::Intersection(const TRay& r, TVector& point, TFloat& distance, bool speedup) const {
+  return speedup ? Intersection(TRayFrame(r), point, distance) : AreaHit(*this, r, point, distance);
+}
+
+bool TQuad::Intersection(const TRayFrame& frame, TVector& point, TFloat& distance) const {
   // The same split along V1V3 as the barycentric test; the diagonal is an edge shared by the
   // two halves, so a ray through it counts for exactly one of them.
-  return FaceIntersection(*this, r, point, distance, speedup, [&] {
-    const TRaySpace space(r);
-    const auto p1 = space.Project(Vertex1), p3 = space.Project(Vertex3);
-    return ProjectedInside(p1, p3, space.Project(Vertex4)) || ProjectedInside(p1, p3, space.Project(Vertex2));
+  return FastHit(*this, frame.Ray, point, distance, [&] {
+    const auto p1 = frame.Project(Vertex1), p3 = frame.Project(Vertex3);
+    return ProjectedInside(p1, p3, frame.Project(Vertex4)) || ProjectedInside(p1, p3, frame.Project(Vertex2));
   });
 }
 

@@ -30,6 +30,17 @@ struct TRay {
   static TRay Create(const TVector& o, const TVector& d) { return TRay{o, d}; }
 };
 
+// A ray seen along itself: a vertex moved by −Origin and sheared so that the ray becomes the
+// origin of a plane. Made once per ray for the many faces of one query.
+struct TRayFrame {
+  TRay Ray;
+  int kx = 0, ky = 1, kz = 2;
+  TFloat sx = 0, sy = 0;
+
+  explicit TRayFrame(const TRay& r);
+  std::array<TFloat, 2> Project(const TVector& v) const;
+};
+
 struct TTriangle {
   TFloat FArea = 0;
   TNormalPlane FPlane;
@@ -41,6 +52,8 @@ struct TTriangle {
   // On False, point and distance keep their values. speedup chooses the ray-side edge test over
   // the area test of the hit point.
   bool Intersection(const TRay& r, TVector& point, TFloat& distance, bool speedup = true) const;
+  // The fast path for a ray already framed.
+  bool Intersection(const TRayFrame& frame, TVector& point, TFloat& distance) const;
   // Area test of a point of the face's plane.
   bool PointInside(const TVector& point) const;
   // Barycentric test; the edge V2V3 (with its ends) is outside, the edges from V1 inside.
@@ -57,6 +70,7 @@ struct TQuad {
                       const TVector& normal);
   void UpdateData();
   bool Intersection(const TRay& r, TVector& point, TFloat& distance, bool speedup = true) const;
+  bool Intersection(const TRayFrame& frame, TVector& point, TFloat& distance) const;
   bool PointInside(const TVector& point) const;
   // The quad split along V1V3: inside (V1, V3, V4), else inside (V1, V3, V2).
   bool PointInsideFast(const TVector& point) const;
@@ -72,10 +86,6 @@ using TAABBQuads = std::array<TQuad, 6>;
 using TAABBS = std::vector<TBoundingBox>;
 using TTriangleMatrix = std::vector<TTriangles>;
 using TQuadMatrix = std::vector<TQuads>;
-
-// Whether the ray passes through the triangle (a, b, c) by the shared-edge rule above; the ray's
-// direction must not lie in the triangle's plane.
-bool RayThroughTriangle(const TRay& r, const TVector& a, const TVector& b, const TVector& c);
 
 class TRayTracer {
  public:

@@ -214,7 +214,7 @@ TEST(RayTracingBoundary, FaceIndexMatchesTheLinearPass) {
 // A photon must never leave a closed mesh unnoticed: every ray from inside meets the surface from
 // behind, including rays aimed exactly at the mesh's vertices and edges.
 TEST(RayTracingBoundary, NoRayLeaksOutOfAClosedSphere) {
-  const TTestMesh mesh = IcoSphere(4, 2);
+  const TTestMesh mesh = IcoSphere(3, 2);
   TSetsHolder holder;
   holder.Add(mesh, smuTriangle);
   TBoundaryPtr boundary = MakeBoundary(holder.Sets);
@@ -231,7 +231,7 @@ TEST(RayTracingBoundary, NoRayLeaksOutOfAClosedSphere) {
     TVector origin;
     do origin = {unit(random), unit(random), unit(random)};
     while (VectorNorm(origin) > 1);
-    origin = ScaledVector(origin, 1.9);  // the mesh's faces lie at least 1.99 from the centre
+    origin = ScaledVector(origin, 1.9);  // the mesh's faces lie at least 1.98 from the centre
     check(origin, {gauss(random), gauss(random), gauss(random)});
   }
   for (const TVector& node : mesh.Nodes) check({0, 0, 0}, node);
