@@ -1,5 +1,6 @@
 #include "Boundary.Boundaries.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -24,6 +25,41 @@ std::string ExpectedClassName(TBoundaryClass cls) {
   const std::string name = BoundaryClassTypeName(cls);
   if (!name.empty() || !cls) return name;
   return cls->ClassName;
+}
+
+// Whether the ray hits any of the box's faces. Only that is asked of the box, so the faces the
+// ray heads for are tried first and the first hit ends the search (the order cannot change the
+// answer, as no test has an effect).
+bool HitsAnyBoxFace(const TRay& r, const TAABBQuads& quads) {
+  const TRayFrame frame(r);
+  const TVector& d = r.Direction;
+  std::array<int, 3> axes{0, 1, 2};
+  std::sort(axes.begin(), axes.end(), [&](int a, int b) { return std::fabs(d[std::size_t(a)]) > std::fabs(d[std::size_t(b)]); });
+  TVector p;
+  TFloat distance = 0;
+  // Face 2k is the minimum side of axis k, face 2k + 1 the maximum side.
+  for (bool ahead : {true, false})
+    for (int k : axes) {
+      const bool maxSide = (d[std::size_t(k)] > 0) == ahead;
+      if (quads[std::size_t(2 * k + (maxSide ? 1 : 0))].Intersection(frame, p, distance)) return true;
+    }
+  return false;
+}
+
+template <class Faces>
+std::size_t FaceCount(const std::vector<Faces>& sets) {
+  std::size_t count = 0;
+  for (const Faces& set : sets) count += set.size();
+  return count;
+}
+
+// All faces of all sets, in set order.
+template <class Faces>
+Faces Concatenated(const std::vector<Faces>& sets) {
+  Faces all;
+  all.reserve(FaceCount(sets));
+  for (const Faces& set : sets) all.insert(all.end(), set.begin(), set.end());
+  return all;
 }
 
 }  // namespace
@@ -142,7 +178,7 @@ TFloat TRayTracingBoundary::DistanceFrom(const TVector& point, const TVector& di
   const TRay r = TRay::Create(point, direction);
   TVector p;
   TFloat d = 0;
-  if (FUseAABB && !TRayTracer::Intersection(r, FAABBQuads, p, d)) return NaN;
+  if (FUseAABB && !HitsAnyBoxFace(r, FAABBQuads)) return NaN;
   if (!FUseFaceIndex) return LinearDistanceFrom(r, ipoint);
   if (!FIndex.Nearest(r, p, d)) return NaN;
   ipoint = p;
@@ -171,31 +207,10 @@ bool TRayTracingBoundary::PointInsidePrecise(const TVector& point) const {
   return true;
 }
 
-int TRayTracingBoundary::TriangleCount() const {
-  std::size_t count = 0;
-  for (const TTriangles& set : FTriangles) count += set.size();
-  return int(count);
-}
-
-TTriangles TRayTracingBoundary::Triangles() const {
-  TTriangles all;
-  all.reserve(std::size_t(TriangleCount()));
-  for (const TTriangles& set : FTriangles) all.insert(all.end(), set.begin(), set.end());
-  return all;
-}
-
-int TRayTracingBoundary::QuadCount() const {
-  std::size_t count = 0;
-  for (const TQuads& set : FQuads) count += set.size();
-  return int(count);
-}
-
-TQuads TRayTracingBoundary::Quads() const {
-  TQuads all;
-  all.reserve(std::size_t(QuadCount()));
-  for (const TQuads& set : FQuads) all.insert(all.end(), set.begin(), set.end());
-  return all;
-}
+int TRayTracingBoundary::TriangleCount() const { return int(FaceCount(FTriangles)); }
+TTriangles TRayTracingBoundary::Triangles() const { return Concatenated(FTriangles); }
+int TRayTracingBoundary::QuadCount() const { return int(FaceCount(FQuads)); }
+TQuads TRayTracingBoundary::Quads() const { return Concatenated(FQuads); }
 
 VELTRA_BEGIN_CLASS(TBoundary)
 VELTRA_END_CLASS

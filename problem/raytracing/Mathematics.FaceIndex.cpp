@@ -30,6 +30,16 @@ void Grow(TVector& lo, TVector& hi, const TVector& l, const TVector& h) {
   }
 }
 
+float FloatBelow(TFloat x) {
+  const float f = float(x);
+  return TFloat(f) > x ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+}
+
+float FloatAbove(TFloat x) {
+  const float f = float(x);
+  return TFloat(f) < x ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+}
+
 // The faces being sorted into the tree, with their padded boxes and box centres.
 struct TBuildFace {
   std::uint32_t Face;
@@ -44,7 +54,8 @@ struct TSlabRay {
 
 // The ray's entry parameter into a box, clipped to the half-line ahead; false when it misses.
 // A direction component of 0 is treated apart so that no 0·∞ can turn into NaN.
-inline bool BoxEntry(const TVector& lo, const TVector& hi, const TSlabRay& s, TFloat& entry) {
+inline bool BoxEntry(const std::array<float, 3>& lo, const std::array<float, 3>& hi, const TSlabRay& s,
+                     TFloat& entry) {
   TFloat tmin = 0, tmax = Infinity;
   for (int k = 0; k < 3; ++k) {
     const std::size_t i = std::size_t(k);
@@ -52,7 +63,8 @@ inline bool BoxEntry(const TVector& lo, const TVector& hi, const TSlabRay& s, TF
       if (s.o[i] < lo[i] || s.o[i] > hi[i]) return false;
       continue;
     }
-    const TFloat nearSide = s.negative[i] ? hi[i] : lo[i], farSide = s.negative[i] ? lo[i] : hi[i];
+    const TFloat nearSide = s.negative[i] ? hi[i] : lo[i];
+    const TFloat farSide = s.negative[i] ? lo[i] : hi[i];
     tmin = std::max(tmin, (nearSide - s.o[i]) * s.inv[i]);
     tmax = std::min(tmax, (farSide - s.o[i]) * s.inv[i]);
   }
@@ -133,8 +145,10 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
       Grow(lo, hi, build[i].Lo, build[i].Hi);
       Grow(clo, chi, build[i].Centre, build[i].Centre);
     }
-    fNodes[task.Node].Min = lo;
-    fNodes[task.Node].Max = hi;
+    for (std::size_t k = 0; k < 3; ++k) {
+      fNodes[task.Node].Min[k] = FloatBelow(lo[k]);
+      fNodes[task.Node].Max[k] = FloatAbove(hi[k]);
+    }
     const auto leaf = [&] {
       fNodes[task.Node].First = task.First;
       fNodes[task.Node].Count = task.Count;

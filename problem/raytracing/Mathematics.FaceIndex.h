@@ -9,6 +9,7 @@
 // nearer: the boxes are padded and a subtree is left only when it starts clearly beyond the best
 // hit so far.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -31,8 +32,9 @@ class TFaceIndex {
     std::uint32_t Slot = 0;     // in fTriangles or fQuads
     bool Quad = false;
   };
+  // Boxes in single precision, rounded outwards, so that a pair of children fills one cache line.
   struct TNode {
-    TVector Min, Max;
+    std::array<float, 3> Min, Max;
     std::uint32_t First = 0;  // leaf: first face; inner node: index of the second child
     std::uint32_t Count = 0;  // leaf: number of faces; 0 for an inner node (first child follows)
   };

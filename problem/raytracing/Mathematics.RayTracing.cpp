@@ -55,6 +55,14 @@ bool ProjectedInside(const std::array<TFloat, 2>& a, const std::array<TFloat, 2>
   return (nonNegative || nonPositive) && (s1 != 0 || s2 != 0 || s3 != 0);
 }
 
+// A degenerate face keeps the all-zero plane that marks it.
+template <class Face>
+void SetAreaAndPlane(Face& f, TFloat area) {
+  f.FArea = area;
+  f.FPlane = TNormalPlane{};
+  if (area > 0) PlaneByThreePoints(f.Vertex1, f.Vertex2, f.Vertex3, f.FPlane);
+}
+
 // The hit of the face's plane strictly ahead of the origin, signed by the caller's Normal.
 template <class Face>
 bool PlaneHit(const Face& f, const TRay& r, TVector& point, TFloat& distance) {
@@ -158,8 +166,8 @@ std::array<TFloat, 2> TRayFrame::Project(const TVector& v) const {
   return {x - sx * z, y - sy * z};
 }
 
-static bool RayThroughTriangle(const TRayFrame& frame, const TVector& a, const TVector& b, const TVector& c) {
-  return ProjectedInside(frame.Project(a), frame.Project(b), frame.Project(c));
+bool TRayFrame::PassesThrough(const TVector& a, const TVector& b, const TVector& c) const {
+  return ProjectedInside(Project(a), Project(b), Project(c));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -175,18 +183,14 @@ TTriangle TTriangle::Create(const TVector& a, const TVector& b, const TVector& c
   return t;
 }
 
-void TTriangle::UpdateData() {
-  FArea = TriangleArea(Vertex1, Vertex2, Vertex3);
-  FPlane = TNormalPlane{};
-  if (FArea > 0) PlaneByThreePoints(Vertex1, Vertex2, Vertex3, FPlane);
-}
+void TTriangle::UpdateData() { SetAreaAndPlane(*this, TriangleArea(Vertex1, Vertex2, Vertex3)); }
 
 bool TTriangle::Intersection(const TRay& r, TVector& point, TFloat& distance, bool speedup) const {
   return speedup ? Intersection(TRayFrame(r), point, distance) : AreaHit(*this, r, point, distance);
 }
 
 bool TTriangle::Intersection(const TRayFrame& frame, TVector& point, TFloat& distance) const {
-  return FastHit(*this, frame.Ray, point, distance, [&] { return RayThroughTriangle(frame, Vertex1, Vertex3, Vertex2); });
+  return FastHit(*this, frame.Ray, point, distance, [&] { return frame.PassesThrough(Vertex1, Vertex3, Vertex2); });
 }
 
 bool TTriangle::PointInside(const TVector& point) const {
@@ -213,11 +217,7 @@ TQuad TQuad::Create(const TVector& a, const TVector& b, const TVector& c, const 
   return q;
 }
 
-void TQuad::UpdateData() {
-  FArea = QuadrangleArea(Vertex1, Vertex2, Vertex3, Vertex4);
-  FPlane = TNormalPlane{};
-  if (FArea > 0) PlaneByThreePoints(Vertex1, Vertex2, Vertex3, FPlane);
-}
+void TQuad::UpdateData() { SetAreaAndPlane(*this, QuadrangleArea(Vertex1, Vertex2, Vertex3, Vertex4)); }
 
 bool TQuad::Intersection(const TRay& r, TVector& point, TFloat& distance, bool speedup) const {
   return speedup ? Intersection(TRayFrame(r), point, distance) : AreaHit(*this, r, point, distance);

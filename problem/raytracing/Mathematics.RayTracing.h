@@ -39,6 +39,9 @@ struct TRayFrame {
 
   explicit TRayFrame(const TRay& r);
   std::array<TFloat, 2> Project(const TVector& v) const;
+  // Whether the ray passes through the triangle by the shared-edge rule (the face test of a hit,
+  // before its plane is asked).
+  bool PassesThrough(const TVector& a, const TVector& b, const TVector& c) const;
 };
 
 struct TTriangle {

@@ -173,7 +173,8 @@ TEST(RayTracingBoundary, NoSetsAndNaNInputAnswerNothing) {
   }
 }
 
-// The face index must give exactly what the pass over all faces gives: point, distance, sign and
+// The face index and the box shortcut must give exactly what the box faces and the pass over all
+// faces give: point, distance, sign and
 // the first face among equally near ones (here a copy of the sphere with inward normals in a
 // later set, and an open quad patch cutting through it).
 TEST(RayTracingBoundary, FaceIndexMatchesTheLinearPass) {
@@ -197,11 +198,20 @@ TEST(RayTracingBoundary, FaceIndexMatchesTheLinearPass) {
     if (i % 4 == 1) direction = VectorDifference(sphere.Nodes[std::size_t(i) % sphere.Nodes.size()], origin);
     if (i % 4 == 2) direction[std::size_t(i / 4) % 3] = 0;
     if (i % 8 == 3) origin = {0, 0, 0};
+    if (i % 8 == 5) origin[0] = boundary->BoundingBox().Max[0];  // on the box
+    if (i % 8 == 7) direction = VectorDifference(boundary->BoundingBox().Min, origin);  // at a box corner
     TVector indexed{7, 7, 7}, linear{7, 7, 7};
+    boundary->SetUseAABB(true);
     boundary->SetUseFaceIndex(true);
     const TFloat a = boundary->DistanceFrom(origin, direction, indexed);
+    // The reference: the six box faces in full, then every face in order.
+    boundary->SetUseAABB(false);
     boundary->SetUseFaceIndex(false);
-    const TFloat b = boundary->DistanceFrom(origin, direction, linear);
+    TVector boxPoint;
+    TFloat boxDistance = 0;
+    const bool inBox =
+        TRayTracer::Intersection(TRay::Create(origin, direction), boundary->BoundingBox(), boxPoint, boxDistance);
+    const TFloat b = inBox ? boundary->DistanceFrom(origin, direction, linear) : NaN;
     ASSERT_EQ(std::isnan(a), std::isnan(b)) << i;
     if (std::isnan(a)) continue;
     ++hits;
