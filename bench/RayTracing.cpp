@@ -7,7 +7,6 @@
 #include <embree3/rtcore.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <random>
 
 #include "RayTracingTestSupport.h"
@@ -79,7 +78,6 @@ struct TTorusScene {
   TTorusScene() {
     Holder.Add(Mesh, smuTriangle);
     Boundary = NewBoundary<TRayTracingBoundary>(Holder.Sets);
-    if (std::getenv("NOAABB")) Boundary->SetUseAABB(false);
     Device = rtcNewDevice("threads=1");
     Scene = rtcNewScene(Device);
     rtcSetSceneFlags(Scene, RTC_SCENE_FLAG_ROBUST);
