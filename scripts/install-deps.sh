@@ -10,6 +10,7 @@ packages=(
   libegl-dev libgl1-mesa-dri libfreetype-dev xfonts-base
   locales
   clang libclang-rt-dev
+  libembree-dev
 )
 
 missing=()

@@ -1,9 +1,11 @@
 // Registers, once for the whole test program, the class families that problem files are read
 // with: coordinate systems and geometry classes, the model classes with the geometry and
-// measuring models, and the measuring objects.
+// measuring models, the measuring objects, boundary conditions and boundary element sets.
 
 #include <gtest/gtest.h>
 
+#include "Boundary.Assembly.h"
+#include "BoundaryConditions.Assembly.h"
 #include "Geometry.Assembly.h"
 #include "Models.Assembly.h"
 #include "Models.Geometry.h"
@@ -19,8 +21,12 @@ class ProblemEnvironment : public ::testing::Environment {
     RegisterModelClasses();
     RegisterGeometryModelClasses();
     RegisterMeasuringModelClasses();
+    RegisterConditionsClasses();
+    RegisterBoundaryClasses();
   }
   void TearDown() override {
+    UnregisterBoundaryClasses();
+    UnregisterConditionsClasses();
     UnregisterMeasuringModelClasses();
     UnregisterModelClasses();
     UnregisterGeometryClasses();
