@@ -34,8 +34,9 @@ class TBaseModel;
 
 // A class reference of the model family.
 using TModelClass = TClass;
-// The address of the list slot that holds an object; nil when there is none.
-using PObject = TObject**;
+// An object found in a model's list; nil when there is none. The object itself, not the address
+// of its list slot: any growth of the list would move the slot.
+using PObject = TObject*;
 
 // The version character of every model file.
 inline constexpr Char ModelFileVersion = u'A';

@@ -136,4 +136,48 @@ int CollectSelectedObjects(const TObjectArray& Objects, TObjectArray& Selected) 
   return int(Selected.size());
 }
 
+// ---------------------------------------------------------------------------------------------
+// The selection dialogs
+
+namespace {
+
+TSelectionHooks& CurrentSelectionHooks() {
+  static TSelectionHooks hooks = HeadlessSelectionHooks();
+  return hooks;
+}
+
+}  // namespace
+
+TSelectionHooks HeadlessSelectionHooks() {
+  TSelectionHooks h;
+  h.ApplySelection = [](const TObjectArray&, const TSelection&, TBoolArray&, int&, int&, const TVisualizeProcedure&,
+                        const TBeginPickMethod&) { return false; };
+  h.SelectObjectsWithManager = [](const TObjectArray&, int&, int&, const TVisualizeProcedure&,
+                                  const TBeginPickMethod&) { return -1; };
+  return h;
+}
+
+const TSelectionHooks& SelectionHooks() { return CurrentSelectionHooks(); }
+
+TSelectionHooks InstallSelectionHooks(TSelectionHooks hooks) {
+  TSelectionHooks defaults = HeadlessSelectionHooks();
+  if (!hooks.ApplySelection) hooks.ApplySelection = defaults.ApplySelection;
+  if (!hooks.SelectObjectsWithManager) hooks.SelectObjectsWithManager = defaults.SelectObjectsWithManager;
+  return std::exchange(CurrentSelectionHooks(), std::move(hooks));
+}
+
+bool ApplySelection(const TObjectArray& objects, const TSelection& selection, TBoolArray& mask, int& newlySelected,
+                    int& unselected, const TVisualizeProcedure& visualize, const TBeginPickMethod& pickproc) {
+  newlySelected = 0;
+  unselected = 0;
+  return SelectionHooks().ApplySelection(objects, selection, mask, newlySelected, unselected, visualize, pickproc);
+}
+
+int SelectObjectsWithManager(const TObjectArray& objects, int& done, int& undone, const TVisualizeProcedure& visualize,
+                             const TBeginPickMethod& pickproc) {
+  done = 0;
+  undone = 0;
+  return SelectionHooks().SelectObjectsWithManager(objects, done, undone, visualize, pickproc);
+}
+
 }  // namespace veltra

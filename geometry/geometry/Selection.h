@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "BaseTypes.h"
 #include "ClassUtils.h"
@@ -37,6 +38,47 @@ struct TSelection {
 
 // Shows or hides an object.
 using TVisualizeProcedure = std::function<void(TObject* theobject, bool visualize)>;
+// Starts picking of one kind of object in the view; selectvalue is what a pick sets Selected to.
+using TBeginPickMethod = std::function<bool(bool selectvalue)>;
+
+// The selection dialogs belong to the windows layer, which installs them at start-up; lower layers
+// reach them only through this table. Until then the headless default cancels every dialog.
+struct TSelectionHooks {
+  // Applies a selection rule to objects and a mask; a rule that asks for a choice by hand shows the
+  // object list. False when the user cancels.
+  std::function<bool(const TObjectArray& objects, const TSelection& selection, TBoolArray& mask, int& newlySelected,
+                     int& unselected, const TVisualizeProcedure& visualize, const TBeginPickMethod& pickproc)>
+      ApplySelection;
+  // Lets the user choose a rule and applies it to the objects' "Selected" flags; the number of
+  // objects selected afterwards, -1 when cancelled or when the rule only started picking.
+  std::function<int(const TObjectArray& objects, int& done, int& undone, const TVisualizeProcedure& visualize,
+                    const TBeginPickMethod& pickproc)>
+      SelectObjectsWithManager;
+};
+
+// The hooks in force; never empty: missing members fall back to the headless default.
+const TSelectionHooks& SelectionHooks();
+// Installs hooks (members left empty take the headless default); returns the ones they replace.
+TSelectionHooks InstallSelectionHooks(TSelectionHooks hooks);
+TSelectionHooks HeadlessSelectionHooks();
+
+// Installs hooks for the lifetime of a scope and puts the previous ones back afterwards.
+class TScopedSelectionHooks {
+ public:
+  explicit TScopedSelectionHooks(TSelectionHooks hooks) : fPrevious(InstallSelectionHooks(std::move(hooks))) {}
+  ~TScopedSelectionHooks() { InstallSelectionHooks(std::move(fPrevious)); }
+  TScopedSelectionHooks(const TScopedSelectionHooks&) = delete;
+  TScopedSelectionHooks& operator=(const TScopedSelectionHooks&) = delete;
+
+ private:
+  TSelectionHooks fPrevious;
+};
+
+// Through the installed hooks. newlySelected and unselected (done and undone) start at 0.
+bool ApplySelection(const TObjectArray& objects, const TSelection& selection, TBoolArray& mask, int& newlySelected,
+                    int& unselected, const TVisualizeProcedure& visualize, const TBeginPickMethod& pickproc);
+int SelectObjectsWithManager(const TObjectArray& objects, int& done, int& undone, const TVisualizeProcedure& visualize,
+                             const TBeginPickMethod& pickproc);
 
 // An object that carries only a name, so that plain name lists pass through the same routines.
 class TNamedObject : public TPersistent {

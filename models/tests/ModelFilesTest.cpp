@@ -283,7 +283,7 @@ TEST_F(ModelTest, ModelClassesAreFoundOnlyInTheirOwnFamily) {
       {"TestModel", TTestModel::StaticClass()},
       {"TGlobalPoint", nullptr},   // registered, but a geometry class
       {"TBaseModel", nullptr},     // the root is not a member
-      {"TGeometryModel", nullptr}, // a class that was never registered
+      {"TNoSuchModel", nullptr},   // a class that was never registered
       {"", nullptr},
   };
   for (const auto& c : cases) {

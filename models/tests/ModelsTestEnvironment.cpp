@@ -7,6 +7,7 @@
 #include "ClassTypes.h"
 #include "Geometry.Assembly.h"
 #include "Models.Assembly.h"
+#include "Models.Geometry.h"
 #include "ModelsTestSupport.h"
 
 namespace veltra::testing {
@@ -22,6 +23,7 @@ class ModelsEnvironment : public ::testing::Environment {
     RegisterGeometryClasses();
     RegisterModelClasses();
     ClassAssembly().RegisterClass(TTestModel::StaticClass());
+    RegisterGeometryModelClasses();
   }
   void TearDown() override {
     UnregisterModelClasses();

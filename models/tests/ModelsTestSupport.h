@@ -51,8 +51,8 @@ class TTestModel : public TBaseModel {
     return ok;
   }
   PObject FindObjectByName(const std::string& aName) override {
-    for (TObject*& o : Objects)
-      if (GetObjectName(o) == aName) return &o;
+    for (TObject* o : Objects)
+      if (GetObjectName(o) == aName) return o;
     return nullptr;
   }
   bool MergeAndRemoveConnections(std::string&) override { return true; }

@@ -1,0 +1,131 @@
+#pragma once
+// The geometry model: the points, lines, surfaces and solids of a problem (and the few objects of
+// no basic kind, such as coordinate-system tests), with their file, drawing, selection, copying,
+// deletion, ID counter, restoring of links after loading, merging of another geometry file and the
+// one preview object that the creation dialogs show while the user types.
+//
+// File ("gmdl"): the model file layout of Models.h with the class name "TGeometryModel"; under
+// "Objects" an object array of the objects that no other object generated, in model order, each by
+// class name. Generated objects travel inside their generator's "Generated" key; after reading,
+// the model appends them (recursively) behind the stored objects, so the list again holds every
+// object. The preview object is never stored.
+//
+// Ownership: the model owns every object of its list and the preview object (which is not in the
+// list). The working space and the translator belong to the problem.
+//
+// A model read from a file has no translator, no working space and an empty Primitives set until
+// its owner sets them. Objects read from a file may still have to restore their links: the owner
+// calls RestoreConnections.
+//
+// IDs: all plain geometry classes share one counter (TGeomObject::NextID). Making a model resets
+// it; loading a model moves it past the highest stored ID.
+
+#include <string>
+
+#include "Geometry.h"
+#include "Models.h"
+#include "Selection.h"
+
+namespace veltra {
+
+class TBaseSystem;
+class TWorkingSpace;
+class TBasePoint;
+class TBaseLine;
+class TBaseSurface;
+class TBaseSolid;
+class TCSVTest;
+
+// The colour of the preview object: red.
+inline constexpr TRGB TryObjectColour{1, 0, 0};
+// The kinds Plot draws, in drawing order.
+inline constexpr TGeomBasic PlotOrder[] = {TGeomBasic::gbSolid, TGeomBasic::gbSurface, TGeomBasic::gbLine,
+                                           TGeomBasic::gbPoint};
+
+class TGeometryModel : public TVisualModel {
+  VELTRA_CLASS(TGeometryModel, TVisualModel)
+
+  TGeometryModel() = default;
+
+  using TBaseModel::Create;
+  void Create(TTranslator* aTranslator) override;
+  // Frees the preview object, then the objects.
+  void BeforeDestruction() override;
+
+  // --- the model protocol ---
+  void ResetIDCounters() override;
+  void UpdateIDCounters() override;
+  bool ReadObjects(TUntypedDataIO& untyped) override;
+  bool WriteObjects(TUntypedDataIO& untyped) override;
+  TObjectArray GetBasicModelObjects() override;
+  std::string Statistics() override;
+  void SelectAllBasicObjects(bool selected) override { SelectAllBasics(TGeomBasic::gbBase, selected); }
+  bool JustDeleteObjects() override;
+  // Refuses a file that holds another kind of model, naming its class, and leaves this model as
+  // it was.
+  bool AddObjectsFromModelFile(const std::string& filename, std::string& ModelAdded, std::string& error) override;
+  bool CompressObjectIDs() override;
+  bool DestroyAllObjects(std::string& error) override;
+  // The last object with that name (the object, not its list slot); nil when none.
+  PObject FindObjectByName(const std::string& aName) override;
+  bool MergeAndRemoveConnections(std::string&) override { return true; }
+  bool NeedRestoreConnections() override;
+  bool RestoreConnections(bool trylater, std::string& error) override;
+  std::string DefaultExtension() const override { return "gmdl"; }
+  TVisualizeProcedure GetBasicObjectVisualization() const override;
+  void Plot() override;
+  void PlotAfterAll() override;
+  TBoundingBox CalculateBoundingBox() override;
+
+  // --- objects by kind ---
+  // The objects of one kind (instances of the kind's class), all objects for gbBase.
+  int GetBasicObjects(TGeomBasic basic, TGeomObjectArray& items) const;
+  int SelectedObjectNumber(TGeomBasic basic) const;
+  int MaxObjectID() const { return TGeomObject::GetMaxID(fObjects); }
+  int GetSelectedBasics(TGeomBasic basic, TGeomObjectArray& objects) const;
+  int SelectAllBasics(TGeomBasic basic, bool value);
+  int SelectSelectionGenerated(bool selection, bool recursive);
+  // Copies of the selected objects of the kind are appended as "Copy of ..." with new IDs; the
+  // sources are deselected. The number of sources; copiedwithgenerated the growth of the list.
+  int CopySelectedBasics(TGeomBasic basic, int& copiedwithgenerated, std::string& error);
+  // Deletes, in list order, the selected objects of the kind that nothing else is built on; those
+  // that are kept stay selected. The number deleted.
+  int DeleteSelectedBasics(TGeomBasic basic, bool deletegenerated, std::string& error);
+  // Runs the selection dialog over the objects of the kind: the number selected afterwards, -1
+  // when cancelled or when there is no object of the kind (then no dialog opens).
+  int SelectingObjects(TGeomBasic basic, int& done, int& undone, const TBeginPickMethod& pickproc);
+  bool FindObject(TGeomObject* value, TGeomBasic& objectbasic) const;
+  // The last object named TargetName; when it is not of the kind, it is still handed out in
+  // Target but the result is False.
+  bool TryFindObject(const std::string& TargetName, TGeomBasic basic, TGeomObject*& Target, std::string& error) const;
+  // A new system of the named type (Cartesian, with the fallback message in error, for an unknown
+  // type) placed like the working space's system. The caller owns it.
+  bool TryCreateSystem(const std::string& LCSName, TBaseSystem*& aLCS, std::string& error) const;
+
+  // --- the preview object ---
+  void AssignTryObject(TGeomObject* instance);
+  void FreeTryObject();
+  // Appends the object with its generated objects (unless already there) and shows it.
+  void AddObject(TGeomObject* instance);
+  bool AddExternalObject(TGeomObject* instance);
+
+  // --- properties ---
+  TGeomObject* TryObject() const { return fTryObject; }
+  TGeomBasics Primitives() const { return fPrimitives; }
+  void SetPrimitives(TGeomBasics value) { fPrimitives = value; }
+  const TGeomObjectArray& Objects() const { return fObjects; }
+  TWorkingSpace* WorkingSpace() const { return fWorkingSpace; }
+  void SetWorkingSpace(TWorkingSpace* value) { fWorkingSpace = value; }
+
+ private:
+  TGeomObject* fTryObject = nullptr;  // owned, not in fObjects
+  TGeomBasics fPrimitives;
+  TGeomObjectArray fObjects;         // owned
+  TWorkingSpace* fWorkingSpace = nullptr;
+};
+
+// Registers TGeometryModel in the model hierarchy (beginning it when needed); safe to call again.
+void RegisterGeometryModelClasses();
+void UnregisterGeometryModelClasses();
+
+}  // namespace veltra

@@ -1,0 +1,428 @@
+// The geometry model: its file with generated objects, IDs, drawing by kind, lookups, deleting and
+// copying selections, the preview object, restoring and merging, and the selection dialog hook.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Graphix.GLRecorder.h"
+#include "GeometryModelTestSupport.h"
+#include "Geometry.Simples.h"
+#include "Geometry.Solids.h"
+
+namespace veltra::testing {
+namespace {
+
+// The number of times the UTF-16 text occurs in the bytes: how often a class name was stored.
+int CountStored(const veltra::test::TBytes& bytes, const std::string& ascii) {
+  std::vector<std::uint8_t> needle;
+  for (char c : ascii) {
+    needle.push_back(std::uint8_t(c));
+    needle.push_back(0);
+  }
+  int n = 0;
+  for (auto it = bytes.begin(); (it = std::search(it, bytes.end(), needle.begin(), needle.end())) != bytes.end(); ++it)
+    ++n;
+  return n;
+}
+
+TEST_F(GeometryModelTest, AFileKeepsGeneratedObjectsInsideTheirGeneratorAndIDsGoOnAfterTheHighest) {
+  auto* a = AddPoint("A", {0, 0, 0});
+  auto* b = AddPoint("B", {2, 0, 0});
+  TGeomObject::SetCurrentID(40);
+  auto* line = AddLine("L", a, b);
+  ASSERT_EQ(line->GeneratedObjectsNumber(), 1);
+  ASSERT_EQ(model->Objects().size(), 4u);
+  const int middleID = line->GetGeneratedObjects(0)->ID();
+  ASSERT_EQ(model->MaxObjectID(), middleID) << "the generated point holds the highest ID";
+
+  TGeometryModel* loaded = SaveAndLoad(model, "scene.gmdl");
+  ASSERT_NE(loaded, nullptr);
+  TModelHolder hold(loaded);
+  EXPECT_EQ(CountStored(ReadFile(PathOf("scene.gmdl")), "TGlobalPoint"), 1)
+      << "the generated point is stored once, inside its line";
+
+  const TGeomObjectArray& objects = loaded->Objects();
+  ASSERT_EQ(objects.size(), 4u);
+  EXPECT_EQ(Names({objects[0], objects[1], objects[2]}), (std::vector<std::string>{"A", "B", "L"}));
+  EXPECT_TRUE(objects[3]->IsGenerated()) << "the stored objects come first, then what they generate";
+  EXPECT_EQ(objects[3]->Generator(), objects[2]);
+  EXPECT_EQ(objects[2]->ID(), line->ID());
+  EXPECT_EQ(objects[3]->ID(), middleID);
+  EXPECT_EQ(TGeomObject::CurrentID(), middleID + 1) << "loading moves the counter past the highest ID";
+  EXPECT_TRUE(loaded->Primitives().Empty()) << "the owner sets what a read model draws";
+  std::string error;
+  EXPECT_TRUE(loaded->RestoreConnections(false, error)) << error;
+  EXPECT_EQ(static_cast<TStraightLine*>(objects[2])->LineLength(), 2);
+
+  // Written again from what was read, the file is byte for byte the same.
+  TBaseModel* again = loaded;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("again.gmdl"), again, error)) << error;
+  EXPECT_EQ(ReadFile(PathOf("again.gmdl")), ReadFile(PathOf("scene.gmdl")));
+}
+
+TEST_F(GeometryModelTest, ATruncatedFileLeavesNoModel) {
+  AddLine("L", AddPoint("A"), AddPoint("B", {1, 1, 1}));
+  std::string saveError;
+  TBaseModel* saved = model;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("whole.gmdl"), saved, saveError)) << saveError;
+  TBaseModel* loaded = nullptr;
+  const auto bytes = ReadFile(PathOf("whole.gmdl"));
+  for (std::size_t cut : {bytes.size() / 2, bytes.size() - 20}) {
+    const std::string path = WriteFile("cut.gmdl", veltra::test::TBytes(bytes.begin(), bytes.begin() + long(cut)));
+    std::string error;
+    EXPECT_FALSE(TBaseModel::LoadModelFromFile(path, loaded, error)) << cut;
+    EXPECT_EQ(loaded, nullptr);
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST_F(GeometryModelTest, IDsOfAnEmptyModelAndCompression) {
+  EXPECT_EQ(model->MaxObjectID(), -1);
+  model->UpdateIDCounters();
+  EXPECT_EQ(TGeomObject::CurrentID(), 0);
+  for (int id : {3, 7, 9}) {
+    TGeomObject::SetCurrentID(id);
+    AddPoint("P" + std::to_string(id));
+  }
+  EXPECT_EQ(model->MaxObjectID(), 9);
+  EXPECT_TRUE(model->CompressObjectIDs());
+  std::vector<int> ids;
+  for (TGeomObject* o : model->Objects()) ids.push_back(o->ID());
+  EXPECT_EQ(ids, (std::vector<int>{1, 2, 3}));
+}
+
+// Records the order in which the model draws objects of each kind.
+std::vector<std::string>* gDrawn = nullptr;
+
+template <class Base>
+class TLogged : public Base {
+ public:
+  std::string Tag;
+  void Plot() override {
+    if (gDrawn) gDrawn->push_back(Tag);
+    Base::Plot();
+  }
+  void PlotFocused() override {
+    if (gDrawn) gDrawn->push_back(Tag + " focus");
+    Base::PlotFocused();
+  }
+};
+
+template <class T>
+T* Logged(const std::string& tag) {
+  auto* o = NewGeomObject<T>();
+  o->Tag = tag;
+  return o;
+}
+
+TEST_F(GeometryModelTest, DrawsSolidsSurfacesLinesPointsThenThePreviewAndOnlyTheKindsAsked) {
+  TGLRecorder gl;
+  TScopedGLDevice use(gl);
+  model->AddObject(Logged<TLogged<TLocalPoint>>("point"));
+  model->AddObject(Logged<TLogged<TGlobalPoint>>("point"));
+  model->AddObject(Logged<TLogged<TPlane>>("surface"));
+  model->AddObject(Logged<TLogged<TSolidBody>>("solid"));
+  model->AddObject(Logged<TLogged<TStraightLine>>("line"));
+  model->AssignTryObject(Logged<TLogged<TGlobalPoint>>("preview"));
+  std::vector<std::string> drawn;
+  gDrawn = &drawn;
+  struct Case {
+    TGeomBasics primitives;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {{TGeomBasic::gbBase}, {"solid", "surface", "line", "point", "point", "preview focus"}},
+      {{TGeomBasic::gbSurface}, {"surface", "preview focus"}},
+      {{TGeomBasic::gbPoint, TGeomBasic::gbSolid}, {"solid", "point", "point", "preview focus"}},
+      {{}, {"preview focus"}},
+  };
+  for (const Case& c : cases) {
+    drawn.clear();
+    model->SetPrimitives(c.primitives);
+    model->Plot();
+    EXPECT_EQ(drawn, c.expected);
+  }
+  gDrawn = nullptr;
+}
+
+TEST_F(GeometryModelTest, ANewModelDrawsEveryKind) {
+  EXPECT_EQ(model->Primitives(), (TGeomBasics{TGeomBasic::gbBase}));
+  EXPECT_EQ(model->DefaultExtension(), "gmdl");
+}
+
+TEST_F(GeometryModelTest, FindingObjectsByNameAndKind) {
+  AddPoint("P1");
+  auto* twin = AddPoint("P1", {1, 0, 0});
+  struct Case {
+    std::string name;
+    TGeomBasic basic;
+    bool found;
+    TGeomObject* target;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"P1", TGeomBasic::gbPoint, true, twin, ""},
+      {"P1", TGeomBasic::gbBase, true, twin, ""},
+      {"X", TGeomBasic::gbPoint, false, nullptr, "Object not found \"X\"."},
+      {"P1", TGeomBasic::gbLine, false, twin, "Object \"P1\" is not of class \"TBaseLine\"."},
+  };
+  for (const Case& c : cases) {
+    TGeomObject* target = reinterpret_cast<TGeomObject*>(1);
+    std::string error = "old text";
+    EXPECT_EQ(model->TryFindObject(c.name, c.basic, target, error), c.found) << c.name;
+    EXPECT_EQ(target, c.target) << c.name;
+    if (!c.found) {
+      EXPECT_EQ(error, c.error);
+    }
+  }
+  EXPECT_EQ(model->FindObjectByName("P1"), twin) << "the last object of that name";
+  EXPECT_EQ(model->FindObjectByName("nobody"), nullptr);
+  TGeomBasic basic = TGeomBasic::gbSolid;
+  EXPECT_TRUE(model->FindObject(twin, basic));
+  EXPECT_EQ(basic, TGeomBasic::gbPoint);
+}
+
+TEST_F(GeometryModelTest, DeletionRunsInListOrderAndKeepsWhatOthersAreBuiltOn) {
+  auto* a = AddPoint("A");
+  auto* b = AddPoint("B", {1, 0, 0});
+  auto* line = AddLine("L", a, b);
+  a->SetSelected(true);
+  line->SetSelected(true);
+  std::string error;
+  EXPECT_EQ(model->DeleteSelectedBasics(TGeomBasic::gbBase, false, error), 1);
+  EXPECT_EQ(error, "Some of objects cannot be deleted\rbecause they are connected with other ones.");
+  ASSERT_EQ(model->Objects().size(), 3u);
+  EXPECT_EQ(model->Objects()[1], b);
+  EXPECT_FALSE(model->Objects()[2]->IsGenerated()) << "the line's middle point stays as an ordinary point";
+  EXPECT_TRUE(a->Selected());
+  EXPECT_EQ(model->DeleteSelectedBasics(TGeomBasic::gbBase, false, error), 1);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(model->Objects().size(), 2u);
+  EXPECT_EQ(model->Objects()[0], b);
+  EXPECT_EQ(model->DeleteSelectedBasics(TGeomBasic::gbBase, false, error), 0);
+  EXPECT_EQ(error, "No geometry object selected to delete.");
+}
+
+TEST_F(GeometryModelTest, DeletingAGeneratorWithOrWithoutWhatItGenerated) {
+  for (bool withGenerated : {true, false}) {
+    std::string error;
+    model->DestroyAllObjects(error);
+    auto* line = AddLine("L", AddPoint("A"), AddPoint("B", {1, 0, 0}));
+    TGeomObject* middle = line->GetGeneratedObjects(0);
+    line->SetSelected(true);
+    ASSERT_EQ(model->Objects().size(), 4u);
+    const int deleted = model->DeleteSelectedBasics(TGeomBasic::gbLine, withGenerated, error);
+    EXPECT_EQ(deleted, withGenerated ? 2 : 1);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(model->Objects().size(), withGenerated ? 2u : 3u);
+    if (!withGenerated) {
+      EXPECT_FALSE(middle->IsGenerated()) << "it stays as an ordinary object";
+    }
+  }
+}
+
+TEST_F(GeometryModelTest, CopiesAreNamedAndNumberedAnewAndTheSourcesDeselected) {
+  std::string error = "old";
+  int added = -1;
+  EXPECT_EQ(model->CopySelectedBasics(TGeomBasic::gbBase, added, error), 0);
+  EXPECT_EQ(error, "No geometry object selected to copy.");
+
+  auto* a = AddPoint("A");
+  auto* b = AddPoint("B", {1, 0, 0});
+  AddLine("L", a, b);
+  a->SetSelected(true);
+  b->SetSelected(true);
+  EXPECT_EQ(model->CopySelectedBasics(TGeomBasic::gbLine, added, error), 0) << "no line is selected";
+  const int before = model->MaxObjectID();
+  EXPECT_EQ(model->CopySelectedBasics(TGeomBasic::gbPoint, added, error), 2);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(added, 2);
+  ASSERT_EQ(model->Objects().size(), 6u);
+  EXPECT_EQ(model->Objects()[4]->Name(), "Copy of A");
+  EXPECT_EQ(model->Objects()[5]->Name(), "Copy of B");
+  EXPECT_GT(model->Objects()[4]->ID(), before);
+  EXPECT_GT(model->Objects()[5]->ID(), model->Objects()[4]->ID());
+  EXPECT_FALSE(a->Selected());
+  EXPECT_FALSE(b->Selected());
+}
+
+TEST_F(GeometryModelTest, StatisticsAndBoundingBox) {
+  const std::string empty = model->Statistics();
+  for (const char* part : {"\r\rPOINT count: 0 (selected:0)", "\r\rLINE count: 0 (selected:0)\rTotal Line Length: 0",
+                           "\r\rSURFACE count: 0 (selected:0)\rTotal Surface Area: 0",
+                           "\r\rSOLID count: 0 (selected:0)\rTotal Volume: 0"})
+    EXPECT_NE(empty.find(part), std::string::npos) << part;
+  const TBoundingBox none = model->CalculateBoundingBox();
+  EXPECT_TRUE(std::isnan(none.Min[0]) && std::isnan(none.Max[2]) && std::isnan(none.Delta[1]));
+
+  auto* a = AddPoint("A", {-1, 2, 0});
+  AddLine("L", a, AddPoint("B", {2, 6, 0}));
+  a->SetSelected(true);
+  const std::string stats = model->Statistics();
+  EXPECT_NE(stats.find("POINT count: 3 (selected:1)"), std::string::npos) << "the line's middle point counts";
+  EXPECT_NE(stats.find("LINE count: 1 (selected:0)\rTotal Line Length: 5"), std::string::npos) << stats;
+  model->AddObject(NewGeomObject<TSolidBody>());
+  const TBoundingBox box = model->CalculateBoundingBox();
+  EXPECT_EQ(box.Min, (TVector{-1, 2, 0}));
+  EXPECT_EQ(box.Max, (TVector{2, 6, 0}));
+}
+
+TEST_F(GeometryModelTest, ThePreviewIsRedFocusedNeverSavedAndFreedWithWhatItGenerated) {
+  auto* a = AddPoint("A");
+  auto* b = AddPoint("B", {1, 0, 0});
+  auto* preview = NewGeomObject<TStraightLine>(a, b, nullptr);
+  model->AssignTryObject(preview);
+  EXPECT_EQ(model->TryObject(), preview);
+  EXPECT_TRUE(preview->Focused());
+  EXPECT_EQ(preview->FocusedColor(), TryObjectColour);
+  EXPECT_EQ(preview->StoredLColor(), (TRGB{1, 0, 0}));
+  EXPECT_EQ(preview->Quality(), TGraphicsQuality::gqMiddle);
+  EXPECT_EQ(a->Owners().size(), 1u);
+
+  TGeometryModel* loaded = SaveAndLoad(model, "preview.gmdl");
+  ASSERT_NE(loaded, nullptr);
+  TModelHolder hold(loaded);
+  EXPECT_EQ(Names(loaded->Objects()), (std::vector<std::string>{"A", "B"}));
+
+  auto* plane = NewGeomObject<TPlane>();
+  model->AssignTryObject(plane);  // frees the line and its middle point
+  EXPECT_TRUE(a->Owners().empty());
+  EXPECT_FALSE(plane->Filled());
+  EXPECT_TRUE(plane->Edged());
+  EXPECT_TRUE(plane->Directioned());
+  model->FreeTryObject();
+  EXPECT_EQ(model->TryObject(), nullptr);
+  EXPECT_EQ(model->Objects().size(), 2u);
+}
+
+TEST_F(GeometryModelTest, RestoringReportsEachObjectWhoseLinksAreGone) {
+  auto* a = NewGeomObject<TLocalPoint>(ZeroVector);
+  auto* b = NewGeomObject<TLocalPoint>(TVector{1, 0, 0});
+  auto* line = NewGeomObject<TStraightLine>(a, b, nullptr);
+  line->SetName("L");
+  model->AddObject(line);  // its points stay outside the model
+  TGeometryModel* loaded = SaveAndLoad(model, "orphan.gmdl");
+  std::string error;
+  model->DestroyAllObjects(error);
+  Free(a);
+  Free(b);
+  ASSERT_NE(loaded, nullptr);
+  TModelHolder hold(loaded);
+  ASSERT_TRUE(loaded->NeedRestoreConnections());
+  error = "old";
+  EXPECT_FALSE(loaded->RestoreConnections(false, error));
+  EXPECT_EQ(error, "Object(s) not found for L\r");
+  EXPECT_EQ(loaded->Statistics().find("nothing"), std::string::npos) << "the model stays usable";
+}
+
+TEST_F(GeometryModelTest, MergingAnotherGeometryFileGivesNewIDsAndRefusesOtherModelKinds) {
+  auto* other = static_cast<TGeometryModel*>(NewModel(TGeometryModel::StaticClass(), nullptr));
+  TModelHolder holdOther(other);
+  other->SetName("Parts");
+  auto* p = NewGeomObject<TLocalPoint>(TVector{1, 2, 3});
+  auto* q = NewGeomObject<TLocalPoint>(TVector{4, 5, 6});
+  other->AddObject(p);
+  other->AddObject(q);
+  other->AddObject(NewGeomObject<TStraightLine>(p, q, nullptr));
+  TBaseModel* saved = other;
+  std::string error;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("parts.gmdl"), saved, error));
+
+  TGeomObject::ResetCurrentID();
+  AddPoint("Mine");
+  AddPoint("Mine too");
+  std::string added = "-";
+  error.clear();
+  ASSERT_TRUE(model->AddObjectsFromModelFile(PathOf("parts.gmdl"), added, error)) << error;
+  EXPECT_EQ(added, "Parts");
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(model->Objects().size(), 6u);
+  std::vector<int> ids;
+  for (TGeomObject* o : model->Objects()) ids.push_back(o->ID());
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "no ID is taken twice";
+  auto* merged = AsClass<TStraightLine>(model->Objects()[4]);
+  ASSERT_NE(merged, nullptr);
+  EXPECT_EQ(merged->LineLength(), std::sqrt(27.0)) << "the merged line found its merged points";
+
+  // A file of another model kind is refused and changes nothing.
+  auto* foreign = static_cast<TTestModel*>(NewModel(TTestModel::StaticClass(), nullptr));
+  foreign->Objects.push_back(NewObject<TGlobalPoint>());
+  TBaseModel* f = foreign;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, true, PathOf("other.mmdl"), f, error));
+  added = "-";
+  error.clear();
+  EXPECT_FALSE(model->AddObjectsFromModelFile(PathOf("other.mmdl"), added, error));
+  EXPECT_NE(error.find("\"TTestModel\""), std::string::npos) << error;
+  EXPECT_EQ(added, "-");
+  EXPECT_EQ(model->Objects().size(), 6u);
+
+  error.clear();
+  EXPECT_FALSE(model->AddObjectsFromModelFile(PathOf("missing.gmdl"), added, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(model->Objects().size(), 6u);
+}
+
+TEST_F(GeometryModelTest, SelectingGoesThroughTheInstalledDialog) {
+  int done = 7, undone = 7;
+  int dialogs = 0;
+  TSelectionHooks hooks;
+  hooks.SelectObjectsWithManager = [&](const TObjectArray& objects, int& d, int& u, const TVisualizeProcedure& show,
+                                       const TBeginPickMethod& pick) {
+    ++dialogs;
+    EXPECT_TRUE(pick(true));
+    show(objects[0], true);
+    TBoolArray mask(objects.size(), true);
+    SetSelectedFlags(mask, objects);
+    d = 2;
+    u = 0;
+    return GetSelectionCount(mask);
+  };
+  TScopedSelectionHooks scoped(hooks);
+  const TBeginPickMethod pick = [](bool) { return true; };
+  EXPECT_EQ(model->SelectingObjects(TGeomBasic::gbPoint, done, undone, pick), -1);
+  EXPECT_EQ(dialogs, 0) << "no object of the kind, no dialog";
+
+  auto* a = AddPoint("A");
+  AddPoint("B");
+  EXPECT_EQ(model->SelectingObjects(TGeomBasic::gbLine, done, undone, pick), -1);
+  EXPECT_EQ(model->SelectingObjects(TGeomBasic::gbPoint, done, undone, pick), 2);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(done, 2);
+  EXPECT_EQ(undone, 0);
+  EXPECT_TRUE(a->Focused()) << "the dialog shows objects through the model's visualization";
+  EXPECT_EQ(model->SelectedObjectNumber(TGeomBasic::gbPoint), 2);
+}
+
+TEST(SelectionHooks, TheHeadlessDialogsCancel) {
+  int done = 3, undone = 3;
+  TBoolArray mask;
+  TObjectArray none;
+  EXPECT_EQ(SelectObjectsWithManager(none, done, undone, nullptr, nullptr), -1);
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(undone, 0);
+  EXPECT_FALSE(ApplySelection(none, TSelection{TSelectionType::stUser, TSelectionMode::smFromAll, "", nullptr}, mask,
+                              done, undone, nullptr, nullptr));
+  {
+    TSelectionHooks hooks;
+    hooks.ApplySelection = [](const TObjectArray&, const TSelection& s, TBoolArray& m, int& n, int&,
+                              const TVisualizeProcedure&, const TBeginPickMethod&) {
+      m.assign(2, true);
+      n = 2;
+      return s.Typ == TSelectionType::stUser;
+    };
+    TScopedSelectionHooks scoped(hooks);
+    EXPECT_TRUE(ApplySelection(none, TSelection{TSelectionType::stUser, TSelectionMode::smFromAll, "", nullptr}, mask,
+                               done, undone, nullptr, nullptr));
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(SelectObjectsWithManager(none, done, undone, nullptr, nullptr), -1) << "left empty: the default";
+  }
+  EXPECT_FALSE(ApplySelection(none, TSelection{}, mask, done, undone, nullptr, nullptr)) << "the scope restores";
+}
+
+}  // namespace
+}  // namespace veltra::testing
