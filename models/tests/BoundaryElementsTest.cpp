@@ -154,7 +154,9 @@ TEST_F(BoundaryTest, MeshingPatterns) {
       for (TFloat c : v) EXPECT_TRUE(std::isfinite(c));
     // Grids and trapezoids cover the flat square once; a fan is meant for a collapsed side and
     // covers half of it.
-    if (k.elements > 0) EXPECT_NEAR(set->SurfaceArea(), k.d[1] == 0 ? 0.5 : 1.0, 1e-12);
+    if (k.elements > 0) {
+      EXPECT_NEAR(set->SurfaceArea(), k.d[1] == 0 ? 0.5 : 1.0, 1e-12);
+    }
   }
   auto quads = Mesh(smuQuad, 3, 2, 3, 2);
   EXPECT_EQ(quads->ENNums()[0], (TIntArray{0, 1, 4, 3}));
