@@ -15,7 +15,7 @@
 #include "BoundaryConditions.Thermodynamics.h"
 #include "ClassTypes.h"
 #include "ConditionsTestSupport.h"
-#include "Geometry.Lines.h"
+#include "Geometry.Points.h"
 #include "Geometry.Simples.h"
 
 namespace veltra::testing {
@@ -278,8 +278,9 @@ TEST_F(BoundaryTest, ConditionCreatorsReportRefusals) {
 // --- targets, stored form, counters ----------------------------------------------------------
 
 TEST_F(BoundaryTest, TargetsAreSurfacesOnly) {
+  // Any object other than a surface is ignored as a target.
   auto set = Mesh(smuQuad, 2, 2, 2, 2);
-  TOwned<TGeomObject> line(NewObject<TStraightLine>(), Free);
+  TOwned<TGeomObject> line(NewGeomObject<TLocalPoint>(ZeroVector), Free);
   set->AssignTarget(line.get());
   EXPECT_EQ(set->Target(), plane);
   set->MergeTargetAttributes();
