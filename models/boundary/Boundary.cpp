@@ -408,14 +408,9 @@ bool TBaseBoundaryElements::AddConditions(TClass cls, const std::string& aName,
   return true;
 }
 
-namespace {
-
-bool SetScalar(TBaseBoundaryElements& set, TClass cls, const std::string& aName, const std::string& text,
-               std::string& error,
-               const std::function<bool(TClass, const std::string&, const std::function<void(TBaseConditions&)>&,
-                                        const std::function<std::string(TBaseConditions&)>&, std::string&)>& add) {
-  (void)set;
-  return add(
+bool TBaseBoundaryElements::SetScalarConditions(TClass cls, const std::string& aName, const std::string& text,
+                                                std::string& error) {
+  return AddConditions(
       cls, aName, [&text](TBaseConditions& c) { static_cast<TScalarSurfaceConditions&>(c).SetScalarFunction(text); },
       [&text](TBaseConditions& c) {
         return static_cast<TScalarSurfaceConditions&>(c).ScalarFunction() == text
@@ -425,20 +420,22 @@ bool SetScalar(TBaseBoundaryElements& set, TClass cls, const std::string& aName,
       error);
 }
 
-}  // namespace
-
-#define VELTRA_SCALAR_CREATOR(Method, Class)                                                                     \
-  bool TBaseBoundaryElements::Method(const std::string& aName, const std::string& text, std::string& error) {    \
-    return SetScalar(*this, Class::StaticClass(), aName, text, error,                                            \
-                     [this](TClass c, const std::string& n, const std::function<void(TBaseConditions&)>& s,      \
-                            const std::function<std::string(TBaseConditions&)>& r,                               \
-                            std::string& e) { return AddConditions(c, n, s, r, e); });                           \
-  }
-VELTRA_SCALAR_CREATOR(SetTemperatureI, TSurfaceTemperatureI)
-VELTRA_SCALAR_CREATOR(SetTemperatureII, TSurfaceTemperatureII)
-VELTRA_SCALAR_CREATOR(SetElectricPotential, TSurfaceElectricPotential)
-VELTRA_SCALAR_CREATOR(SetElectricField, TSurfaceElectricField)
-#undef VELTRA_SCALAR_CREATOR
+bool TBaseBoundaryElements::SetTemperatureI(const std::string& aName, const std::string& temperature,
+                                            std::string& error) {
+  return SetScalarConditions(TSurfaceTemperatureI::StaticClass(), aName, temperature, error);
+}
+bool TBaseBoundaryElements::SetTemperatureII(const std::string& aName, const std::string& heatflow,
+                                             std::string& error) {
+  return SetScalarConditions(TSurfaceTemperatureII::StaticClass(), aName, heatflow, error);
+}
+bool TBaseBoundaryElements::SetElectricPotential(const std::string& aName, const std::string& potential,
+                                                 std::string& error) {
+  return SetScalarConditions(TSurfaceElectricPotential::StaticClass(), aName, potential, error);
+}
+bool TBaseBoundaryElements::SetElectricField(const std::string& aName, const std::string& field,
+                                             std::string& error) {
+  return SetScalarConditions(TSurfaceElectricField::StaticClass(), aName, field, error);
+}
 
 bool TBaseBoundaryElements::SetTemperatureIII(const std::string& aName, const std::string& httemperature,
                                               const std::string& htcoefficient, std::string& error) {
@@ -683,10 +680,7 @@ TBoundaryMeshParameters* TBaseSurfaceBoundaryElements::CreateParameters() {
 
 void TBaseSurfaceBoundaryElements::ClearMesh() {
   inherited::ClearMesh();
-  for (TVectorArray* a : {&fLocalGeomNormals, &fGlobalGeomNormals, &fLocalGeomTangents1, &fLocalGeomTangents2,
-                          &fGlobalGeomTangents1, &fGlobalGeomTangents2, &fLocalFuncNormals, &fGlobalFuncNormals,
-                          &fLocalFuncTangents1, &fLocalFuncTangents2, &fGlobalFuncTangents1, &fGlobalFuncTangents2})
-    a->clear();
+  for (const auto& [name, a] : FrameArrays()) a->clear();
   for (TArray* a : {&fLSGeomCoord1, &fLSGeomCoord2, &fLSFuncCoord1, &fLSFuncCoord2}) a->clear();
 }
 
@@ -879,16 +873,19 @@ std::string TBaseSurfaceBoundaryElements::Information() const {
   return inherited::Information() + "\r\rSurface Area = " + FloatToStr(fSurfaceArea);
 }
 
+std::array<std::pair<const char*, TVectorArray*>, 12> TBaseSurfaceBoundaryElements::FrameArrays() {
+  return {{{"LocalGeomNormals", &fLocalGeomNormals},       {"GlobalGeomNormals", &fGlobalGeomNormals},
+           {"LocalGeomTangents1", &fLocalGeomTangents1},   {"LocalGeomTangents2", &fLocalGeomTangents2},
+           {"GlobalGeomTangents1", &fGlobalGeomTangents1}, {"GlobalGeomTangents2", &fGlobalGeomTangents2},
+           {"LocalFuncNormals", &fLocalFuncNormals},       {"GlobalFuncNormals", &fGlobalFuncNormals},
+           {"LocalFuncTangents1", &fLocalFuncTangents1},   {"LocalFuncTangents2", &fLocalFuncTangents2},
+           {"GlobalFuncTangents1", &fGlobalFuncTangents1}, {"GlobalFuncTangents2", &fGlobalFuncTangents2}}};
+}
+
 bool TBaseSurfaceBoundaryElements::LoadByNames(TUntypedDataIO& untyped) {
   if (!inherited::LoadByNames(untyped)) return false;
-  const std::pair<const char*, const TVectorArray*> vectors[] = {
-      {"LocalGeomNormals", &fLocalGeomNormals},     {"GlobalGeomNormals", &fGlobalGeomNormals},
-      {"LocalGeomTangents1", &fLocalGeomTangents1}, {"LocalGeomTangents2", &fLocalGeomTangents2},
-      {"GlobalGeomTangents1", &fGlobalGeomTangents1}, {"GlobalGeomTangents2", &fGlobalGeomTangents2},
-      {"LocalFuncNormals", &fLocalFuncNormals},     {"GlobalFuncNormals", &fGlobalFuncNormals},
-      {"LocalFuncTangents1", &fLocalFuncTangents1}, {"LocalFuncTangents2", &fLocalFuncTangents2},
-      {"GlobalFuncTangents1", &fGlobalFuncTangents1}, {"GlobalFuncTangents2", &fGlobalFuncTangents2}};
-  for (const auto& [name, a] : vectors) untyped.WriteNamedData(name, *a);
+  for (const auto& [name, a] : const_cast<TBaseSurfaceBoundaryElements*>(this)->FrameArrays())
+    untyped.WriteNamedData(name, *a);
   untyped.WriteNamedData("LSGeomCoord1", fLSGeomCoord1);
   untyped.WriteNamedData("LSGeomCoord2", fLSGeomCoord2);
   untyped.WriteNamedData("LSFuncCoord1", fLSFuncCoord1);
@@ -900,14 +897,7 @@ bool TBaseSurfaceBoundaryElements::LoadByNames(TUntypedDataIO& untyped) {
 
 bool TBaseSurfaceBoundaryElements::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (inherited::ReadByName(dataname, untyped)) return true;
-  const std::pair<const char*, TVectorArray*> vectors[] = {
-      {"LocalGeomNormals", &fLocalGeomNormals},     {"GlobalGeomNormals", &fGlobalGeomNormals},
-      {"LocalGeomTangents1", &fLocalGeomTangents1}, {"LocalGeomTangents2", &fLocalGeomTangents2},
-      {"GlobalGeomTangents1", &fGlobalGeomTangents1}, {"GlobalGeomTangents2", &fGlobalGeomTangents2},
-      {"LocalFuncNormals", &fLocalFuncNormals},     {"GlobalFuncNormals", &fGlobalFuncNormals},
-      {"LocalFuncTangents1", &fLocalFuncTangents1}, {"LocalFuncTangents2", &fLocalFuncTangents2},
-      {"GlobalFuncTangents1", &fGlobalFuncTangents1}, {"GlobalFuncTangents2", &fGlobalFuncTangents2}};
-  for (const auto& [name, a] : vectors)
+  for (const auto& [name, a] : FrameArrays())
     if (dataname == name) return untyped.TryReadDataByAttribute(*a);
   if (dataname == "LSGeomCoord1") return untyped.TryReadDataByAttribute(fLSGeomCoord1);
   if (dataname == "LSGeomCoord2") return untyped.TryReadDataByAttribute(fLSGeomCoord2);

@@ -234,6 +234,7 @@ class TBaseBoundaryElements : public TGeomObject {
   // the condition is freed and the set stays as it was.
   bool AddConditions(TClass cls, const std::string& aName, const std::function<void(TBaseConditions&)>& setFormulas,
                      const std::function<std::string(TBaseConditions&)>& refusal, std::string& error);
+  bool SetScalarConditions(TClass cls, const std::string& aName, const std::string& text, std::string& error);
   bool SetVectorConditions(TClass cls, const std::string& aName, const std::string& direction,
                            const TStringVector& components, std::string& error);
   bool ReadConditionsSlot(TUntypedDataIO& untyped, TBaseConditions*& slot);
@@ -314,6 +315,9 @@ class TBaseSurfaceBoundaryElements : public TBaseBoundaryElements {
   const TArray& LSFuncCoord2() const { return fLSFuncCoord2; }
 
  protected:
+  // The twelve frame arrays with their stored keys.
+  std::array<std::pair<const char*, TVectorArray*>, 12> FrameArrays();
+
   TVectorArray fLocalGeomNormals, fGlobalGeomNormals, fLocalGeomTangents1, fLocalGeomTangents2,
       fGlobalGeomTangents1, fGlobalGeomTangents2, fLocalFuncNormals, fGlobalFuncNormals, fLocalFuncTangents1,
       fLocalFuncTangents2, fGlobalFuncTangents1, fGlobalFuncTangents2;

@@ -15,7 +15,7 @@
 #include "BoundaryConditions.Thermodynamics.h"
 #include "ClassTypes.h"
 #include "ConditionsTestSupport.h"
-#include "Geometry.Lines.h"
+#include "Geometry.Points.h"
 #include "Geometry.Simples.h"
 
 namespace veltra::testing {
@@ -154,7 +154,9 @@ TEST_F(BoundaryTest, MeshingPatterns) {
       for (TFloat c : v) EXPECT_TRUE(std::isfinite(c));
     // Grids and trapezoids cover the flat square once; a fan is meant for a collapsed side and
     // covers half of it.
-    if (k.elements > 0) EXPECT_NEAR(set->SurfaceArea(), k.d[1] == 0 ? 0.5 : 1.0, 1e-12);
+    if (k.elements > 0) {
+      EXPECT_NEAR(set->SurfaceArea(), k.d[1] == 0 ? 0.5 : 1.0, 1e-12);
+    }
   }
   auto quads = Mesh(smuQuad, 3, 2, 3, 2);
   EXPECT_EQ(quads->ENNums()[0], (TIntArray{0, 1, 4, 3}));
@@ -276,8 +278,9 @@ TEST_F(BoundaryTest, ConditionCreatorsReportRefusals) {
 // --- targets, stored form, counters ----------------------------------------------------------
 
 TEST_F(BoundaryTest, TargetsAreSurfacesOnly) {
+  // Any object other than a surface is ignored as a target.
   auto set = Mesh(smuQuad, 2, 2, 2, 2);
-  TOwned<TGeomObject> line(NewObject<TStraightLine>(), Free);
+  TOwned<TGeomObject> line(NewGeomObject<TLocalPoint>(ZeroVector), Free);
   set->AssignTarget(line.get());
   EXPECT_EQ(set->Target(), plane);
   set->MergeTargetAttributes();

@@ -5,6 +5,7 @@
 
 #include "Boundary.Assembly.h"
 #include "BoundaryConditions.Assembly.h"
+#include "Models.Boundary.h"
 
 namespace veltra::testing {
 namespace {
@@ -14,8 +15,10 @@ class BoundaryEnvironment : public ::testing::Environment {
   void SetUp() override {
     RegisterConditionsClasses();
     RegisterBoundaryClasses();
+    RegisterBoundaryModelClasses();
   }
   void TearDown() override {
+    UnregisterBoundaryModelClasses();
     UnregisterBoundaryClasses();
     UnregisterConditionsClasses();
   }
