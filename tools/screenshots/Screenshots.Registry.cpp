@@ -8,7 +8,10 @@
 #include "Geometry.Simples.h"
 #include "Geometry.Lines.h"
 #include "Geometry.Points.h"
+#include "UnitFDynArrayEditor.h"
+#include "UnitFNameAndDescriptionEditor.h"
 #include "UnitFOGLScreenWindow.h"
+#include "UnitFrameNameAndDescription.h"
 #include "UnitGeomObjectManager.h"
 #include "UnitSelectionManager.h"
 #include "UnitFSimpleRGBEditor.h"
@@ -91,6 +94,20 @@ QWidget* SampleSelectionManager() {
   return form;
 }
 
+QWidget* SampleDynArrayEditor() {
+  auto* form = CreateForm<TFDynArrayEditor>(TFormOwner::None());
+  form->SetData(TypeInfo<TArray>(), std::any(TArray{1.5, -2, 0, 0.1}));
+  return form;
+}
+
+QWidget* SampleNameAndDescriptionEditor() {
+  auto* form = CreateForm<TFNameAndDescriptionEditor>(TFormOwner::None());
+  form->setWindowTitle("Model Name and Description");
+  form->FrameNameAndDescription1->SetName("Shield1");
+  form->FrameNameAndDescription1->SetDescription("Lead shield of the source\rthickness 5 cm");
+  return form;
+}
+
 }  // namespace
 
 const std::vector<TScreenshot>& RegisteredScreenshots() {
@@ -111,6 +128,8 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FSimpleRGBEditor", SampleRGBEditor},
       {"FGeomObjectManager", SampleObjectManager},
       {"FSelectionManager", SampleSelectionManager},
+      {"FDynArrayEditor", SampleDynArrayEditor},
+      {"FNameAndDescriptionEditor", SampleNameAndDescriptionEditor},
   };
   return table;
 }

@@ -1,0 +1,42 @@
+#include "UnitFEditor.h"
+
+#include <QVBoxLayout>
+
+#include "UnitFrameApply.h"
+
+namespace veltra {
+
+TFEditor::TFEditor(TFormOwner owner) : TForm(owner) {
+  setObjectName("FEditor");
+  setWindowFlags(windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint);
+  SetWidgetColor(this, clSkyBlue);
+  QFont font("MS Sans Serif", 8);
+  font.setBold(true);
+  setFont(font);
+  resize(204, 312);
+  ClientPanel = new QWidget(this);
+  ClientPanel->setObjectName("ClientPanel");
+  FrameApply1 = new TFrameApply(this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(ClientPanel, 1);
+  layout->addWidget(FrameApply1);
+}
+
+void TFEditor::FormCreate() {
+  FrameApply1->SetYes(false);
+  fObject = nullptr;
+}
+
+bool TFEditor::Yes() const { return FrameApply1->Yes(); }
+
+bool TFEditor::Execute(TObject* value, const std::string& acaption) {
+  setWindowTitle(QString::fromStdString(acaption));
+  fObject = value;
+  ShowObjectValue();
+  ShowModal();
+  return Yes() ? SetObjectValue() : false;
+}
+
+}  // namespace veltra
