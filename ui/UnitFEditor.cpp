@@ -1,7 +1,5 @@
 #include "UnitFEditor.h"
 
-#include <QVBoxLayout>
-
 #include "UnitFrameApply.h"
 
 namespace veltra {
@@ -14,14 +12,7 @@ TFEditor::TFEditor(TFormOwner owner) : TForm(owner) {
   font.setBold(true);
   setFont(font);
   resize(204, 312);
-  ClientPanel = new QWidget(this);
-  ClientPanel->setObjectName("ClientPanel");
-  FrameApply1 = new TFrameApply(this);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(ClientPanel, 1);
-  layout->addWidget(FrameApply1);
+  ClientPanel = LayOutEditorForm(this, FrameApply1);
 }
 
 void TFEditor::FormCreate() {

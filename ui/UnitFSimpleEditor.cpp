@@ -1,7 +1,5 @@
 #include "UnitFSimpleEditor.h"
 
-#include <QVBoxLayout>
-
 #include "UnitFrameApply.h"
 
 namespace veltra {
@@ -13,14 +11,7 @@ TFSimpleEditor::TFSimpleEditor(TFormOwner owner) : TForm(owner) {
   font.setBold(true);
   setFont(font);
   setMinimumSize(222, 222);
-  ClientPanel = new QWidget(this);
-  ClientPanel->setObjectName("ClientPanel");
-  FrameApply1 = new TFrameApply(this);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(ClientPanel, 1);
-  layout->addWidget(FrameApply1);
+  ClientPanel = LayOutEditorForm(this, FrameApply1);
 }
 
 bool TFSimpleEditor::Yes() const { return FrameApply1->Yes(); }

@@ -11,6 +11,7 @@
 #include "UnitFDynArrayEditor.h"
 #include "UnitFNameAndDescriptionEditor.h"
 #include "UnitFOGLScreenWindow.h"
+#include "UnitInspector.h"
 #include "UnitFrameNameAndDescription.h"
 #include "UnitGeomObjectManager.h"
 #include "UnitSelectionManager.h"
@@ -108,6 +109,17 @@ QWidget* SampleNameAndDescriptionEditor() {
   return form;
 }
 
+QWidget* SampleInspector() {
+  RegisterGeometryClasses();
+  auto* form = CreateForm<TFInspector>(TFormOwner::None());
+  TSphericalSurface* sphere = NewGeomObject<TSphericalSurface>(nullptr, 1.0, 0.0, 90.0, -60.0, 60.0);
+  sphere->SetName("SURFACE1");
+  QObject::connect(form, &QObject::destroyed, [sphere] { Free(sphere); });
+  form->AddObject(sphere, nullptr, nullptr, nullptr);
+  form->resize(400, 560);
+  return form;
+}
+
 }  // namespace
 
 const std::vector<TScreenshot>& RegisteredScreenshots() {
@@ -130,6 +142,7 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FSelectionManager", SampleSelectionManager},
       {"FDynArrayEditor", SampleDynArrayEditor},
       {"FNameAndDescriptionEditor", SampleNameAndDescriptionEditor},
+      {"FInspector", SampleInspector},
   };
   return table;
 }
