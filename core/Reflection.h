@@ -202,6 +202,9 @@ struct TPropInfo {
   std::function<TValue(TObject&)> Getter;                 // empty: not readable
   std::function<void(TObject&, const TValue&)> Setter;    // empty: read only
   TClass DeclaringClass = nullptr;
+  // The getter makes a new object on every read that the reader must free (a wrapper built from
+  // the owner's fields); set by CallerFreesValue() in the class's registration.
+  bool CallerFrees = false;
 
   PTypeInfo PropType() const { return TypeFn(); }
   bool Readable() const { return bool(Getter); }
@@ -502,6 +505,12 @@ class TClassBuilder {
       return Property(std::move(name), get, get);
     else
       return Property(std::move(name), get, nullptr);
+  }
+
+  // Marks the property added last: its getter gives a new object that the reader frees.
+  TClassBuilder& CallerFreesValue() {
+    if (!fMeta->OwnProperties.empty()) fMeta->OwnProperties.back()->CallerFrees = true;
+    return *this;
   }
 
   // A published method R Method(Args...) [const] of C.

@@ -60,4 +60,16 @@ void TFrameApply::DefaultKeyPressHandler(QObject*, std::uint16_t& key) {
     ButtonCancel->click();
 }
 
+QWidget* LayOutEditorForm(QWidget* form, TFrameApply*& frame) {
+  auto* client = new QWidget(form);
+  client->setObjectName("ClientPanel");
+  frame = new TFrameApply(form);
+  auto* layout = new QVBoxLayout(form);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(client, 1);
+  layout->addWidget(frame);
+  return client;
+}
+
 }  // namespace veltra

@@ -41,4 +41,7 @@ class TFrameApply : public QFrame {
   TApplyHandler FApply;
 };
 
+// Lays the form out as an editor: a client area (returned) above an Apply frame at the bottom.
+QWidget* LayOutEditorForm(QWidget* form, TFrameApply*& frame);
+
 }  // namespace veltra

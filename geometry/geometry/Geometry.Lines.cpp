@@ -382,8 +382,8 @@ VELTRA_BEGIN_CLASS(TBaseLine)
     .Property("Lined", &TBaseLine::Lined, &TBaseLine::SetLined)
     .Property("Vectored", &TBaseLine::Vectored, &TBaseLine::SetVectored)
     .Property("VectorPlotScale", &TBaseLine::VectorPlotScale, &TBaseLine::SetVectorPlotScale)
-    .Property("LineColor", &TBaseLine::LineColor, &TBaseLine::SetLineColor)
-    .Property("PointColor", &TBaseLine::PointColor, &TBaseLine::SetPointColor)
+    .Property("LineColor", &TBaseLine::LineColor, &TBaseLine::SetLineColor).CallerFreesValue()
+    .Property("PointColor", &TBaseLine::PointColor, &TBaseLine::SetPointColor).CallerFreesValue()
     .Property("InvertedDirection", &TBaseLine::InvertedDirection, &TBaseLine::SetInvertedDirection)
 VELTRA_END_CLASS
 

@@ -370,8 +370,8 @@ VELTRA_BEGIN_CLASS(TParametric3DCurve)
               [](TParametric3DCurve& c, const std::string& s) { c.SetFunction(2, s); })
     .Property("Function3", [](TParametric3DCurve& c) { return c.GetFunction(3); },
               [](TParametric3DCurve& c, const std::string& s) { c.SetFunction(3, s); })
-    .Property("Parameters", &TParametric3DCurve::Parameters, &TParametric3DCurve::SetParameters)
-    .Property("AllFunctions", &TParametric3DCurve::AllFunctions, &TParametric3DCurve::SetAllFunctions)
+    .Property("Parameters", &TParametric3DCurve::Parameters, &TParametric3DCurve::SetParameters).CallerFreesValue()
+    .Property("AllFunctions", &TParametric3DCurve::AllFunctions, &TParametric3DCurve::SetAllFunctions).CallerFreesValue()
 VELTRA_END_CLASS
 
 }  // namespace veltra

@@ -509,7 +509,7 @@ void TParametricBlock::MakeSurfaces(TTranslator&, const TBaseSystem* system, TSu
 }
 
 VELTRA_BEGIN_CLASS(TBaseParametricSolid)
-    .Property("Parameters", &TBaseParametricSolid::Parameters, &TBaseParametricSolid::SetParameters)
+    .Property("Parameters", &TBaseParametricSolid::Parameters, &TBaseParametricSolid::SetParameters).CallerFreesValue()
     .Property("LocalSystem", [](TBaseParametricSolid& s) { return s.LocalSystem(); },
               [](TBaseParametricSolid& s, TBaseSystem* v) { s.SetLocalSystem(v); })
 VELTRA_END_CLASS
@@ -541,7 +541,7 @@ VELTRA_END_CLASS
 VELTRA_BEGIN_CLASS(TNativeCylinderWithHoleSymmetric)
 VELTRA_END_CLASS
 VELTRA_BEGIN_CLASS(TParametricSolid)
-    .Property("SurfaceFunctions", &TParametricSolid::SurfaceFunctions, &TParametricSolid::SetSurfaceFunctions)
+    .Property("SurfaceFunctions", &TParametricSolid::SurfaceFunctions, &TParametricSolid::SetSurfaceFunctions).CallerFreesValue()
 VELTRA_END_CLASS
 
 }  // namespace veltra

@@ -393,8 +393,8 @@ VELTRA_BEGIN_CLASS(TParametric3DSurface)
               [](TParametric3DSurface& s, const std::string& t) { s.SetFunction(2, t); })
     .Property("Function3", [](TParametric3DSurface& s) { return s.GetFunction(3); },
               [](TParametric3DSurface& s, const std::string& t) { s.SetFunction(3, t); })
-    .Property("Parameters", &TParametric3DSurface::Parameters, &TParametric3DSurface::SetParameters)
-    .Property("AllFunctions", &TParametric3DSurface::AllFunctions, &TParametric3DSurface::SetAllFunctions)
+    .Property("Parameters", &TParametric3DSurface::Parameters, &TParametric3DSurface::SetParameters).CallerFreesValue()
+    .Property("AllFunctions", &TParametric3DSurface::AllFunctions, &TParametric3DSurface::SetAllFunctions).CallerFreesValue()
 VELTRA_END_CLASS
 
 }  // namespace veltra

@@ -280,14 +280,14 @@ bool TPointAtLine::ReadByName(const std::string& dataname, TUntypedDataIO& untyp
 
 VELTRA_BEGIN_CLASS(TBasePoint)
     .Property("Pointed", &TBasePoint::Pointed, &TBasePoint::SetPointed)
-    .Property("PointColor", &TBasePoint::PointColor, &TBasePoint::SetPointColor)
+    .Property("PointColor", &TBasePoint::PointColor, &TBasePoint::SetPointColor).CallerFreesValue()
     .Property("Quality", &TBasePoint::Quality, &TBasePoint::SetQuality)
     .Property("SignMode", &TBasePoint::SignMode, &TBasePoint::SetSignMode)
     .Property("PositionGlobal", &TBasePoint::PositionGlobal)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TLocalPoint)
-    .Property("PositionLocal", &TLocalPoint::PositionLocal, &TLocalPoint::SetPositionLocal)
+    .Property("PositionLocal", &TLocalPoint::PositionLocal, &TLocalPoint::SetPositionLocal).CallerFreesValue()
     .Property("LocalSystem", [](TLocalPoint& p) { return p.LocalSystem(); },
               [](TLocalPoint& p, TBaseSystem* s) { p.SetLocalSystem(s); })
 VELTRA_END_CLASS

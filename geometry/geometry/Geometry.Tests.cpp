@@ -194,7 +194,7 @@ VELTRA_BEGIN_CLASS(TCSVTest)
     .Property("GlobalPos2", [](TCSVTest& o) { return o.GetGlobalPos(2); })
     .Property("GlobalPos3", [](TCSVTest& o) { return o.GetGlobalPos(3); })
     .Property("Space", &TCSVTest::Space, &TCSVTest::SetSpace)
-    .Property("LineColor", &TCSVTest::LineColor, &TCSVTest::SetLineColor)
+    .Property("LineColor", &TCSVTest::LineColor, &TCSVTest::SetLineColor).CallerFreesValue()
 VELTRA_END_CLASS
 
 }  // namespace veltra

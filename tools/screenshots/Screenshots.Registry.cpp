@@ -8,7 +8,11 @@
 #include "Geometry.Simples.h"
 #include "Geometry.Lines.h"
 #include "Geometry.Points.h"
+#include "UnitFDynArrayEditor.h"
+#include "UnitFNameAndDescriptionEditor.h"
 #include "UnitFOGLScreenWindow.h"
+#include "UnitInspector.h"
+#include "UnitFrameNameAndDescription.h"
 #include "UnitGeomObjectManager.h"
 #include "UnitSelectionManager.h"
 #include "UnitFSimpleRGBEditor.h"
@@ -91,6 +95,31 @@ QWidget* SampleSelectionManager() {
   return form;
 }
 
+QWidget* SampleDynArrayEditor() {
+  auto* form = CreateForm<TFDynArrayEditor>(TFormOwner::None());
+  form->SetData(TypeInfo<TArray>(), std::any(TArray{1.5, -2, 0, 0.1}));
+  return form;
+}
+
+QWidget* SampleNameAndDescriptionEditor() {
+  auto* form = CreateForm<TFNameAndDescriptionEditor>(TFormOwner::None());
+  form->setWindowTitle("Model Name and Description");
+  form->FrameNameAndDescription1->SetName("Shield1");
+  form->FrameNameAndDescription1->SetDescription("Lead shield of the source\rthickness 5 cm");
+  return form;
+}
+
+QWidget* SampleInspector() {
+  RegisterGeometryClasses();
+  auto* form = CreateForm<TFInspector>(TFormOwner::None());
+  TSphericalSurface* sphere = NewGeomObject<TSphericalSurface>(nullptr, 1.0, 0.0, 90.0, -60.0, 60.0);
+  sphere->SetName("SURFACE1");
+  QObject::connect(form, &QObject::destroyed, [sphere] { Free(sphere); });
+  form->AddObject(sphere, nullptr, nullptr, nullptr);
+  form->resize(400, 560);
+  return form;
+}
+
 }  // namespace
 
 const std::vector<TScreenshot>& RegisteredScreenshots() {
@@ -111,6 +140,9 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FSimpleRGBEditor", SampleRGBEditor},
       {"FGeomObjectManager", SampleObjectManager},
       {"FSelectionManager", SampleSelectionManager},
+      {"FDynArrayEditor", SampleDynArrayEditor},
+      {"FNameAndDescriptionEditor", SampleNameAndDescriptionEditor},
+      {"FInspector", SampleInspector},
   };
   return table;
 }

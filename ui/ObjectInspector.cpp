@@ -1,0 +1,604 @@
+#include "ObjectInspector.h"
+
+#include <algorithm>
+#include <any>
+#include <cctype>
+#include <memory>
+
+#include "Conversions.h"
+#include "NumberParsing.h"
+#include "Selection.h"
+#include "UnitFDynArrayEditor.h"
+#include "UnitInspector.h"
+
+namespace veltra {
+namespace {
+
+constexpr const char* UnsupportedText = "Unsupported property type";
+
+bool NameLess(const PPropInfo a, const PPropInfo b) {
+  const std::string& x = a->Name;
+  const std::string& y = b->Name;
+  return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char p, char q) {
+    return std::tolower(static_cast<unsigned char>(p)) < std::tolower(static_cast<unsigned char>(q));
+  });
+}
+
+bool IsSpecial(PPropInfo p) { return p->PropType()->Name == SpecialPropertyTypeName(); }
+
+// The object a class-typed property holds; Owned when its getter made it for this read.
+struct TPropertyObject {
+  TObject* Object = nullptr;
+  bool Owned = false;
+  TPropertyObject(TObject* source, PPropInfo info) {
+    if (source && info && info->Readable()) {
+      Object = GetObjectProp(source, info);
+      Owned = info->CallerFrees;
+    }
+  }
+  ~TPropertyObject() {
+    if (Owned) Free(Object);
+  }
+  TPropertyObject(const TPropertyObject&) = delete;
+  TPropertyObject& operator=(const TPropertyObject&) = delete;
+};
+
+template <class... Arrays>
+bool AnyLength(const std::any& a, std::size_t& n) {
+  return ((std::any_cast<Arrays>(&a) ? (n = std::any_cast<Arrays>(&a)->size(), true) : false) || ...);
+}
+
+std::string DynArrayText(TObject* source, PPropInfo p) {
+  const TValue v = GetPropValue(source, p);
+  std::size_t n = 0;
+  if (const auto* a = std::get_if<std::any>(&v))
+    AnyLength<TArray, TIntArray, TInt64Array, TBoolArray, TStringArray, TVectorArray, TTenzorArray, TRGBArray,
+              TStringVectorArray, TMatrix, TIntMatrix, TObjectArray, TClassArray>(*a, n);
+  PTypeInfo element = p->PropType()->CompType();
+  return "Length=" + std::to_string(n) + " (" + (element ? element->Name : std::string()) + ")";
+}
+
+std::string ValueText(TObject* source, PPropInfo p, TPropertyEditor* editor, const TObjectDataOptions& options) {
+  PTypeInfo type = p->PropType();
+  if (IsSpecial(p)) return GetStrProp(source, p);
+  if (editor) return editor->GetStringValue();
+  switch (type->Kind) {
+    case tkEnumeration: {
+      const std::string name = GetEnumName(type, GetOrdProp(source, p));
+      return options.AdvancedEnumValues ? EnumNameToCaption(name) : name;
+    }
+    case tkFloat: {
+      const std::string text = GetPropText(source, p);
+      if (type->FloatWidth != fwSingle) return text;
+      // A single shows the digits it holds, not the expansion of its double.
+      double v = 0;
+      return TryStrToFloat(text, v) ? FloatToGeneralText(v, 7, 0) : text;
+    }
+    case tkSet: {
+      const std::string text = GetPropText(source, p);
+      return options.AdvancedEnumValues ? SetTextToCaptions(text) : text;
+    }
+    case tkClass: {
+      TPropertyObject object(source, p);
+      return GetObjectStringValue(object.Object, options.AdvancedProperties);
+    }
+    case tkDynArray:
+      return DynArrayText(source, p);
+    default:
+      try {
+        return GetPropText(source, p);
+      } catch (const std::exception&) {
+        return UnsupportedText;
+      }
+  }
+}
+
+bool RunHook(TObject* source, const char* name) {
+  TMethod m;
+  if (!TryGetPublishedMethod(name, source, m)) return false;
+  m.Call<void>();
+  return true;
+}
+
+// The object's own editing routine "Editing" + property name, called with objects.
+bool FindEditingRoutine(TObject* source, const std::string& propName, TMethod& method) {
+  return TryGetPublishedMethod("Editing" + propName, source, method) &&
+         (method.Is<bool, TObjectArray>() || method.Is<bool, const TObjectArray&>());
+}
+
+bool CallEditingRoutine(const TMethod& method, const TObjectArray& objects) {
+  if (method.Is<bool, TObjectArray>()) return method.Call<bool, TObjectArray>(objects);
+  return method.Call<bool, const TObjectArray&>(objects);
+}
+
+}  // namespace
+
+const TObjectDataOptions& DefaultObjectDataOptions() {
+  static const TObjectDataOptions options = [] {
+    TObjectDataOptions o;
+    o.PropertyKinds = {tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkClass, tkWChar,
+                       tkLString, tkWString, tkRecord, tkInt64, tkDynArray, tkUString};
+    return o;
+  }();
+  return options;
+}
+
+bool operator==(const TObjectDataOptions& a, const TObjectDataOptions& b) {
+  return a.PropertyKinds == b.PropertyKinds && a.Sort == b.Sort && a.SortType == b.SortType &&
+         a.AdvancedEnumValues == b.AdvancedEnumValues && a.AdvancedProperties == b.AdvancedProperties &&
+         a.SubobjectEditMode == b.SubobjectEditMode;
+}
+
+// ---- TCustomObjectData
+
+TCustomObjectData::TCustomObjectData() : fOptions(DefaultObjectDataOptions()) {}
+
+TCustomObjectData::~TCustomObjectData() { FreeEditors(); }
+
+void TCustomObjectData::GetProperties(TObject* source, bool sort, const TTypeKindSet& kinds,
+                                      TPropInfoArray& properties) {
+  properties.clear();
+  if (!source) return;
+  TPropInfoArray all = GetPropList(source);
+  if (sort) std::stable_sort(all.begin(), all.end(), NameLess);
+  for (PPropInfo p : all)
+    if (kinds.Contains(p->PropType()->Kind)) properties.push_back(p);
+}
+
+void TCustomObjectData::GetRegisteredEditors(TObject* source, const TPropInfoArray& properties,
+                                             TPropertyEditors& editors) {
+  editors.clear();
+  for (PPropInfo p : properties) {
+    TPropertyEditor* editor = nullptr;
+    if (CreateRegisteredEditor(p->PropType(), editor)) {
+      editor->SetInstance(source);
+      editor->SetPropertyName(p->Name);
+    }
+    editors.push_back(editor);
+  }
+}
+
+void TCustomObjectData::GetValues(TObject* source, const TPropInfoArray& properties,
+                                  const TPropertyEditors& editors, const TObjectDataOptions& options,
+                                  TStringArray& values) {
+  values.clear();
+  for (std::size_t i = 0; i < properties.size(); ++i)
+    values.push_back(source ? ValueText(source, properties[i], i < editors.size() ? editors[i] : nullptr, options)
+                            : std::string());
+}
+
+bool TCustomObjectData::DoReFreshSourceBeforeEditing(TObject* source) { return RunHook(source, "ReFreshBeforeEditing"); }
+bool TCustomObjectData::DoHideOldInstanceBeforeEditing(TObject* source) { return RunHook(source, "HideOldInstance"); }
+bool TCustomObjectData::DoReFreshSourceAfterEditing(TObject* source) { return RunHook(source, "ReFreshAfterEditing"); }
+
+void TCustomObjectData::ClearProperties() {
+  fProperties.clear();
+  fValues.clear();
+}
+
+void TCustomObjectData::FreeEditors() {
+  for (TPropertyEditor*& e : fEditors) Free(e);
+  fEditors.clear();
+}
+
+int TCustomObjectData::GetPropertiesNumber() const { return static_cast<int>(fProperties.size()); }
+
+std::string TCustomObjectData::GetPropertyName(int index) const {
+  if (!ValidIndex(index)) return {};
+  const std::string& name = fProperties[index]->Name;
+  return fOptions.AdvancedProperties ? CamelCaseToWords(name) : name;
+}
+
+std::string TCustomObjectData::GetPropertyValue(int index) const {
+  return ValidIndex(index) && index < static_cast<int>(fValues.size()) ? fValues[index] : std::string();
+}
+
+void TCustomObjectData::ReFreshProperties() {
+  ReFreshPropertyList();
+  ReFreshEditors();
+  ReFreshPropertiesValues();
+}
+
+void TCustomObjectData::GetPropertyEditor(int index, TItemProp& prop) const {
+  if (!ValidIndex(index)) return;
+  PPropInfo p = fProperties[index];
+  TPropertyEditor* editor = index < static_cast<int>(fEditors.size()) ? fEditors[index] : nullptr;
+  const bool ruleR = editor ? !(editor->CanBeEditedByTyping() && p->Writable()) : !p->Writable();
+  PTypeInfo type = p->PropType();
+  prop.ReadOnly = ruleR;
+  if (IsSpecial(p)) {
+    prop.EditStyle = TEditStyle::esEllipsis;
+    return;
+  }
+  switch (type->Kind) {
+    case tkInteger: case tkChar: case tkFloat: case tkString: case tkWChar: case tkLString: case tkWString:
+    case tkUString:
+      prop.EditStyle = TEditStyle::esSimple;
+      break;
+    case tkEnumeration:
+      prop.EditStyle = TEditStyle::esPickList;
+      GetEnumNames(type, fOptions.AdvancedEnumValues, prop.PickList);
+      break;
+    case tkClass:
+      prop.EditStyle = TEditStyle::esEllipsis;
+      prop.ReadOnly = false;
+      break;
+    case tkRecord:
+      prop.EditStyle = TEditStyle::esEllipsis;
+      break;
+    case tkDynArray:
+      prop.EditStyle = TEditStyle::esEllipsis;
+      prop.ReadOnly = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void TCustomObjectData::SetOptions(const TObjectDataOptions& value) {
+  fOptions = value;
+  ReFreshProperties();
+}
+
+void TCustomObjectData::SetSort(bool value) {
+  if (fOptions.Sort == value) return;
+  fOptions.Sort = value;
+  ReFreshProperties();
+}
+
+void TCustomObjectData::SetAdvancedEnumValues(bool value) {
+  fOptions.AdvancedEnumValues = value;
+  ReFreshPropertiesValues();
+}
+
+void TCustomObjectData::SetPropertyKinds(const TTypeKindSet& value) {
+  if (fOptions.PropertyKinds == value) return;
+  fOptions.PropertyKinds = value;
+  ReFreshProperties();
+}
+
+// ---- shared steps of a typed value
+
+namespace {
+
+// Enumeration captions and set captions back to names when advanced values are on.
+std::string TypedText(PPropInfo p, const std::string& value, const TObjectDataOptions& options) {
+  std::string text = value;
+  if (!options.AdvancedEnumValues) return text;
+  PTypeInfo type = p->PropType();
+  if (type->Kind == tkEnumeration) MatchEnumName(type, text);
+  if (type->Kind == tkSet) CaptionsToSetText(type, text);
+  return text;
+}
+
+}  // namespace
+
+// ---- TObjectData
+
+void TObjectData::SetSource(TObject* value) {
+  if (!value) {
+    fSource = nullptr;
+    FreeEditors();
+    ClearProperties();
+    return;
+  }
+  fSource = value;
+  ReFreshProperties();
+}
+
+bool TObjectData::AddObject(TObject* source, const TObjectDataOptions& options, TObjectDataArray& data) {
+  if (!source) return false;
+  auto* d = new TObjectData;
+  data.push_back(d);
+  d->SetOptions(options);
+  d->SetSource(source);
+  return true;
+}
+
+bool TObjectData::AddObject(TObject* source, TObjectDataArray& data) {
+  return AddObject(source, DefaultObjectDataOptions(), data);
+}
+
+void TObjectData::DeleteObject(int index, TObjectDataArray& data) {
+  if (index < 0 || index >= static_cast<int>(data.size())) return;
+  delete data[index];
+  data.erase(data.begin() + index);
+}
+
+bool TObjectData::FindObject(TObject* source, const TObjectDataArray& data, int& index) {
+  for (index = 0; index < static_cast<int>(data.size()); ++index)
+    if (data[index]->Source() == source) return true;
+  index = -1;
+  return false;
+}
+
+void TObjectData::DestroyObjectsData(TObjectDataArray& data) {
+  for (TObjectData* d : data) delete d;
+  data.clear();
+}
+
+void TObjectData::ReFreshSourcesBeforeEditing() { DoReFreshSourceBeforeEditing(fSource); }
+void TObjectData::HideOldInstancesBeforeEditing() { DoHideOldInstanceBeforeEditing(fSource); }
+void TObjectData::ReFreshSourcesAfterEditing() { DoReFreshSourceAfterEditing(fSource); }
+
+void TObjectData::ReFreshEditors() {
+  FreeEditors();
+  GetRegisteredEditors(fSource, fProperties, fEditors);
+}
+
+void TObjectData::ReFreshPropertyList() { GetProperties(fSource, fOptions.Sort, fOptions.PropertyKinds, fProperties); }
+
+void TObjectData::ReFreshPropertiesValues() { GetValues(fSource, fProperties, fEditors, fOptions, fValues); }
+
+std::string TObjectData::GetObjectName() const { return GetObjectDisplayName(fSource, fOptions.AdvancedProperties); }
+
+std::string TObjectData::GetObjectType() const {
+  return GetObjectClassDisplayName(fSource, fOptions.AdvancedProperties);
+}
+
+void TObjectData::SetPropertyValue(int index, const std::string& value) {
+  if (!ValidIndex(index) || !fSource) return;
+  PPropInfo p = fProperties[index];
+  HideOldInstancesBeforeEditing();
+  const std::string text = TypedText(p, value, fOptions);
+  if (TPropertyEditor* editor = fEditors[index]) {
+    editor->SetStringValue(text);
+  } else if (p->PropType()->Kind == tkClass) {
+    std::string error;
+    if (!SetSubobjectPropertyText(fSource, p->Name, text, error)) {
+      EditComplexProperty(index);
+      return;
+    }
+  } else {
+    SetPropText(fSource, p, text);
+  }
+  ReFreshSourcesAfterEditing();
+  ReFreshPropertiesValues();
+}
+
+bool TObjectData::EditClassPropertyWithInspector(PPropInfo info, TObject* source) {
+  TPropertyObject object(source, info);
+  if (!object.Object) return false;
+  std::unique_ptr<TFInspector> window(CreateForm<TFInspector>(TFormOwner::Application()));
+  window->AddObject(object.Object, nullptr, nullptr, nullptr);
+  window->ShowModal();
+  const bool changed = window->PropertyChanged();
+  if (changed && info->Writable()) SetObjectProp(source, info, object.Object);
+  window->close();
+  return changed;
+}
+
+bool TObjectData::EditComplexProperty(int index) {
+  if (!ValidIndex(index) || !fSource) return false;
+  PPropInfo p = fProperties[index];
+  bool result = false;
+  TMethod routine;
+  if (IsSpecial(p)) {
+    if (!FindEditingRoutine(fSource, p->Name, routine)) return false;
+    ReFreshSourcesBeforeEditing();
+    result = CallEditingRoutine(routine, {});
+  } else if (TPropertyEditor* editor = fEditors[index]) {
+    ReFreshSourcesBeforeEditing();
+    switch (fOptions.SubobjectEditMode) {
+      case soemRegisteredEdit: result = editor->Edit({}); break;
+      case soemChoose:
+      case soemPick: result = false; break;
+      default: result = EditClassPropertyWithInspector(p, fSource); break;
+    }
+  } else if (p->PropType()->Kind == tkClass) {
+    result = EditClassPropertyWithInspector(p, fSource);
+  } else if (p->PropType()->Kind == tkDynArray && p->Writable()) {
+    result = EditDynArrayProperty(fSource, p);
+  }
+  if (result) {
+    ReFreshPropertiesValues();
+    ReFreshSourcesAfterEditing();
+  }
+  return result;
+}
+
+// ---- TMultiObjectData
+
+void TMultiObjectData::SetSources(const TObjectArray& value) {
+  if (value.empty()) {
+    RemoveSources();
+    FreeEditors();
+    ClearProperties();
+    return;
+  }
+  fSources = value;
+  fSelected.assign(fSources.size(), true);
+  ReFreshProperties();
+}
+
+void TMultiObjectData::SetSelected(const TBoolArray& value) {
+  fSelected = value;
+  fSelected.resize(fSources.size(), false);
+  ReFreshProperties();
+}
+
+int TMultiObjectData::SelectedNumber() const { return GetSelectionCount(fSelected); }
+
+bool TMultiObjectData::AddSource(TObject* source) {
+  fSources.push_back(source);
+  fSelected.push_back(true);
+  ReFreshProperties();
+  return true;
+}
+
+int TMultiObjectData::GetSelectedSources(TObjectArray& objects) const {
+  return GetMaskedObjects(fSources, fSelected, objects);
+}
+
+void TMultiObjectData::RemoveSources() {
+  fSources.clear();
+  fSelected.clear();
+}
+
+void TMultiObjectData::GetCommonProperties(const TObjectArray& sources, bool sort, const TTypeKindSet& kinds,
+                                           TPropInfoArray& properties) {
+  properties.clear();
+  if (sources.empty()) return;
+  GetProperties(sources[0], sort, kinds, properties);
+  for (std::size_t k = 1; k < sources.size(); ++k) {
+    TPropInfoArray other;
+    GetProperties(sources[k], sort, kinds, other);
+    TPropInfoArray kept;
+    for (PPropInfo p : properties)
+      if (IndexOfPropInfo(p, other) >= 0) kept.push_back(p);
+    properties = std::move(kept);
+  }
+}
+
+void TMultiObjectData::ReFreshSourcesBeforeEditing() {
+  TObjectArray s;
+  GetSelectedSources(s);
+  for (TObject* o : s) DoReFreshSourceBeforeEditing(o);
+}
+
+void TMultiObjectData::HideOldInstancesBeforeEditing() {
+  TObjectArray s;
+  GetSelectedSources(s);
+  for (TObject* o : s) DoHideOldInstanceBeforeEditing(o);
+}
+
+void TMultiObjectData::ReFreshSourcesAfterEditing() {
+  TObjectArray s;
+  GetSelectedSources(s);
+  for (TObject* o : s) DoReFreshSourceAfterEditing(o);
+}
+
+void TMultiObjectData::ReFreshEditors() {
+  FreeEditors();
+  TObjectArray s;
+  GetSelectedSources(s);
+  if (s.empty()) return;
+  GetRegisteredEditors(s[0], fProperties, fEditors);
+}
+
+void TMultiObjectData::ReFreshPropertyList() {
+  TObjectArray s;
+  GetSelectedSources(s);
+  GetCommonProperties(s, fOptions.Sort, fOptions.PropertyKinds, fProperties);
+}
+
+void TMultiObjectData::ReFreshPropertiesValues() {
+  fValues.clear();
+  TObjectArray s;
+  GetSelectedSources(s);
+  if (s.empty()) return;
+  SetPropertyEditorsInstance(s[0], fEditors);
+  GetValues(s[0], fProperties, fEditors, fOptions, fValues);
+  const TStringArray first = fValues;
+  for (std::size_t k = 1; k < s.size(); ++k) {
+    SetPropertyEditorsInstance(s[k], fEditors);
+    TStringArray other;
+    GetValues(s[k], fProperties, fEditors, fOptions, other);
+    for (std::size_t i = 0; i < fValues.size(); ++i)
+      if (other[i] != first[i]) fValues[i] = "Multiple Values";
+  }
+  SetPropertyEditorsInstance(s[0], fEditors);
+}
+
+// The text of the first selected source, or the "several" text as soon as another one differs.
+template <class F>
+std::string CommonText(const TObjectArray& sources, const char* none, const char* several, F text) {
+  if (sources.empty()) return none;
+  const std::string first = text(sources[0]);
+  for (std::size_t k = 1; k < sources.size(); ++k)
+    if (text(sources[k]) != first) return several;
+  return first;
+}
+
+std::string TMultiObjectData::GetObjectName() const {
+  TObjectArray s;
+  GetSelectedSources(s);
+  return CommonText(s, "NONE", "Multiple Objects",
+                    [this](TObject* o) { return GetObjectDisplayName(o, fOptions.AdvancedProperties); });
+}
+
+std::string TMultiObjectData::GetObjectType() const {
+  TObjectArray s;
+  GetSelectedSources(s);
+  return CommonText(s, "Unknown", "Multiple Types",
+                    [this](TObject* o) { return GetObjectClassDisplayName(o, fOptions.AdvancedProperties); });
+}
+
+void TMultiObjectData::SetPropertyValue(int index, const std::string& value) {
+  if (!ValidIndex(index)) return;
+  TObjectArray s;
+  GetSelectedSources(s);
+  if (s.empty()) return;
+  PPropInfo p = fProperties[index];
+  HideOldInstancesBeforeEditing();
+  const std::string text = TypedText(p, value, fOptions);
+  for (TObject* o : s) {
+    if (p->PropType()->Kind == tkClass) {
+      std::string error;
+      if (!SetSubobjectPropertyText(o, p->Name, text, error)) {
+        EditComplexProperty(index);
+        return;
+      }
+    } else {
+      SetPropText(o, GetPropInfo(o, p->Name), text);
+    }
+  }
+  ReFreshSourcesAfterEditing();
+  ReFreshPropertiesValues();
+}
+
+bool TMultiObjectData::EditClassPropertiesWithInspector(PPropInfo info, const TObjectArray& sources) {
+  std::vector<std::unique_ptr<TPropertyObject>> objects;
+  TObjectArray subobjects, owners;
+  for (TObject* o : sources) {
+    auto object = std::make_unique<TPropertyObject>(o, GetPropInfo(o, info->Name));
+    if (!object->Object) continue;
+    subobjects.push_back(object->Object);
+    owners.push_back(o);
+    objects.push_back(std::move(object));
+  }
+  if (subobjects.empty()) return false;
+  std::unique_ptr<TFInspector> window(CreateForm<TFInspector>(TFormOwner::Application()));
+  window->SetObjects(subobjects, nullptr, nullptr, nullptr);
+  window->SetMultiMode(true);
+  window->ShowModal();
+  const bool changed = window->PropertyChanged();
+  if (changed)
+    for (std::size_t k = 0; k < owners.size(); ++k)
+      if (PPropInfo p = GetPropInfo(owners[k], info->Name); p && p->Writable())
+        SetObjectProp(owners[k], p, subobjects[k]);
+  window->close();
+  return changed;
+}
+
+bool TMultiObjectData::EditComplexProperty(int index) {
+  if (!ValidIndex(index)) return false;
+  TObjectArray s;
+  GetSelectedSources(s);
+  if (s.empty()) return false;
+  PPropInfo p = fProperties[index];
+  bool result = false;
+  TMethod routine;
+  if (IsSpecial(p)) {
+    if (!FindEditingRoutine(s[0], p->Name, routine)) return false;
+    ReFreshSourcesBeforeEditing();
+    result = CallEditingRoutine(routine, s);
+  } else if (TPropertyEditor* editor = fEditors[index]) {
+    ReFreshSourcesBeforeEditing();
+    switch (fOptions.SubobjectEditMode) {
+      case soemRegisteredEdit: result = editor->Edit(s); break;
+      case soemChoose:
+      case soemPick: result = false; break;
+      default: result = EditClassPropertiesWithInspector(p, s); break;
+    }
+  } else if (p->PropType()->Kind == tkClass) {
+    result = EditClassPropertiesWithInspector(p, s);
+  }
+  if (result) {
+    ReFreshPropertiesValues();
+    ReFreshSourcesAfterEditing();
+  }
+  return result;
+}
+
+}  // namespace veltra

@@ -1,0 +1,33 @@
+#include "UnitFEditor.h"
+
+#include "UnitFrameApply.h"
+
+namespace veltra {
+
+TFEditor::TFEditor(TFormOwner owner) : TForm(owner) {
+  setObjectName("FEditor");
+  setWindowFlags(windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint);
+  SetWidgetColor(this, clSkyBlue);
+  QFont font("MS Sans Serif", 8);
+  font.setBold(true);
+  setFont(font);
+  resize(204, 312);
+  ClientPanel = LayOutEditorForm(this, FrameApply1);
+}
+
+void TFEditor::FormCreate() {
+  FrameApply1->SetYes(false);
+  fObject = nullptr;
+}
+
+bool TFEditor::Yes() const { return FrameApply1->Yes(); }
+
+bool TFEditor::Execute(TObject* value, const std::string& acaption) {
+  setWindowTitle(QString::fromStdString(acaption));
+  fObject = value;
+  ShowObjectValue();
+  ShowModal();
+  return Yes() ? SetObjectValue() : false;
+}
+
+}  // namespace veltra

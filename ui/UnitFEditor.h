@@ -1,0 +1,36 @@
+#pragma once
+// The modal editor window of one object: Execute shows the object in the controls, runs the window
+// and, when the user applies, writes the controls back into the object (SetObjectValue). The
+// object is not owned; NewObject is the object the window leaves as the result (usually the same
+// one, changed in place).
+
+#include <string>
+
+#include "Platform.Forms.h"
+
+namespace veltra {
+
+class TFrameApply;
+
+class TFEditor : public TForm {
+  Q_OBJECT
+ public:
+  explicit TFEditor(TFormOwner owner = TFormOwner::Application());
+
+  TFrameApply* FrameApply1;
+  // The area above the button frame where descendants put their controls.
+  QWidget* ClientPanel;
+
+  void FormCreate() override;
+  bool Yes() const;
+  TObject* NewObject() const { return fObject; }
+
+  virtual bool SetObjectValue() = 0;
+  virtual void ShowObjectValue() = 0;
+  virtual bool Execute(TObject* value, const std::string& acaption);
+
+ protected:
+  TObject* fObject = nullptr;
+};
+
+}  // namespace veltra

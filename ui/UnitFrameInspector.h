@@ -1,0 +1,107 @@
+#pragma once
+// The object inspector the user sees: a list of the inspected objects, a name/value grid of the
+// chosen object's properties (or of the properties all selected objects share, in multi-editing
+// mode) and a tool bar of options. Typed values and compound edits go to the inspector data; the
+// owner hears of every change through its full-refresh callback.
+
+#include <QFrame>
+
+#include <vector>
+
+#include "ObjectInspector.h"
+#include "Selection.h"
+
+class QComboBox;
+class QPushButton;
+class QTableWidget;
+class QToolBar;
+class QToolButton;
+
+namespace veltra {
+
+class TFTypeKindEditor;
+
+class TFrameInspector : public QFrame {
+  Q_OBJECT
+ public:
+  explicit TFrameInspector(QWidget* parent = nullptr);
+  ~TFrameInspector() override;
+
+  QToolButton* SpeedButtonInfo;
+  QComboBox* ComboBox1;
+  QTableWidget* ValueListEditor1;
+  QToolBar* ToolBar1;
+  QToolButton* ToolButton1;   // D
+  QToolButton* ToolButton3;   // S
+  QToolButton* ToolButton4;   // X_Y
+  QToolButton* ToolButton5;   // pP
+  QToolButton* ToolButton7;   // K
+  QToolButton* ToolButton9;   // M
+  QToolButton* ToolButton10;  // Sel
+  QComboBox* ComboBoxEditMode;
+  QPushButton* ButtonClear;
+
+  void FrameInit();
+  void FrameReset();
+  void FrameFinalize();
+
+  bool AddObject(TObject* source, TFullRefreshMethod method, TFullRefreshProcedure proc, TVisualizeProcedure visualize);
+  bool AddObjectAnalized(TObject* source, TFullRefreshMethod method, TFullRefreshProcedure proc,
+                         TVisualizeProcedure visualize);
+  bool SetObjects(const TObjectArray& thesources, TFullRefreshMethod method, TFullRefreshProcedure proc,
+                  TVisualizeProcedure visualize);
+  void DeleteAllObjects();
+  void ShowProperties(int index);
+
+  int ObjectsNumber() const;
+  bool EditingDisabled() const { return fEditingDisabled; }
+  void SetEditingDisabled(bool value) { fEditingDisabled = value; }
+  TObjectDataOptions Options() const;
+  bool MultiMode() const { return fMultiMode; }
+  void SetMultiMode(bool value);
+  bool PropertyChanged() const { return fPropertyChanged; }
+  const TTypeKindSet& PropertyKinds() const { return fPropertyKinds; }
+  TMultiObjectData* MultiData() const { return fMultiData; }
+  const TObjectDataArray& ObjectsData() const { return fObjects; }
+  // The text the object box shows (an entry's title, or the free text in multi mode).
+  QString ObjectBoxText() const;
+  std::string ObjectListTitle(int index) const;
+  TFTypeKindEditor* KindEditor() const { return fKindEditor; }
+
+  // The handlers of the controls, also reached from tests.
+  void ApplyValue(int row, const std::string& text);
+  void EditProperty(int row);
+  void ComboBox1Select();
+  void DefaultOptionsClick();
+  void SortClick();
+  void AdvancedPropertiesClick();
+  void AdvancedEnumValuesClick();
+  void PropertyKindsClick();
+  void EditModeChange();
+  void SelectObjectsClick();
+  void InfoClick();
+
+ private:
+  TCustomObjectData* CurrentData() const;
+  void ReFreshObjectTitles();
+  void ReFreshValues();
+  bool DoFullRefresh();
+  void UpdateDefaultButton(bool differs);
+  template <class F>
+  void ForEachData(F f);
+
+  TObjectDataArray fObjects;
+  TObjectArray fSources;
+  bool fEditingDisabled = false;
+  TFTypeKindEditor* fKindEditor = nullptr;
+  bool fMultiMode = false;
+  TMultiObjectData* fMultiData = nullptr;
+  TFullRefreshProcedure fFullRefreshProcedure = nullptr;
+  TFullRefreshMethod fFullRefreshMethod;
+  TVisualizeProcedure fVisualizeProc;
+  bool fPropertyChanged = false;
+  TTypeKindSet fPropertyKinds;
+  std::vector<TItemProp> fRowProps;  // the row properties of the grid rows
+};
+
+}  // namespace veltra
