@@ -6,7 +6,8 @@ namespace veltra {
 
 void TSurfaceTemperatureIII::Create() {
   inherited::Create();
-  fHeatTransferCoefficient = "1";
+  static const std::string unitCoefficient = "1";
+  fHeatTransferCoefficient = unitCoefficient;
 }
 
 std::string TSurfaceTemperatureIII::GetLabel() { return "(HT) T=" + fFunction + " C=" + fHeatTransferCoefficient; }
