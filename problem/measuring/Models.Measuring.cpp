@@ -154,8 +154,6 @@ bool TMeasuringModel::RestoreConnections(bool trylater, std::string& error) {
     if (!o->RestoreConnections(trylater, objects)) {
       result = false;
       error += "Connection not found for " + o->Name() + CR;
-    } else {
-      o->RefreshState();
     }
   };
   for (TSource* s : fSources) restore(s);
