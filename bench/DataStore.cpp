@@ -68,7 +68,19 @@ void ReadStore(benchmark::State& state, const T& value) {
   std::filesystem::remove(path);
 }
 
+// A whole save as the program makes it: a temporary beside the file, renamed over it when complete.
+template <class T>
+void SaveStore(benchmark::State& state, const T& value) {
+  const std::string path = BenchPath("saved.dat");
+  std::string errors;
+  for (auto _ : state)
+    WriteUntypedDataFile(path, u'A', [&](TUntypedDataIO& io) { io.WriteData(value); return true; }, errors, true);
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(N * sizeof(double)));
+  std::filesystem::remove(path);
+}
+
 void BM_StoreWriteArray(benchmark::State& state) { WriteStore(state, MakeArray()); }
+void BM_StoreSaveArray(benchmark::State& state) { SaveStore(state, MakeArray()); }
 void BM_StoreReadArray(benchmark::State& state) { ReadStore(state, MakeArray()); }
 void BM_StoreWriteVectorArray(benchmark::State& state) { WriteStore(state, MakeVectors()); }
 void BM_StoreReadVectorArray(benchmark::State& state) { ReadStore(state, MakeVectors()); }
@@ -150,6 +162,7 @@ void BM_StoreReadF32Array(benchmark::State& state) {
 
 BENCHMARK(BM_RawFwrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreWriteArray)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreSaveArray)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreWriteVectorArray)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawFread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreReadArray)->Unit(benchmark::kMillisecond);

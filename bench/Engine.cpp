@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include <malloc.h>
+
 #include "Nembo.Physics.h"
 #include "EngineScene.h"
 #include "Nembo.Random.h"
@@ -52,6 +54,17 @@ void BM_ComptonScatter(benchmark::State& state) {
 }
 BENCHMARK(BM_ComptonScatter)->Arg(100000)->Arg(662000)->Arg(5000000);
 
+// Nodes of the trajectories in slots 0..n-1.
+long NodesOfRun(std::int32_t n) {
+  long nodes = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    std::int32_t count = 0;
+    GETTRAJECTORYSTATE(i, &count, nullptr);
+    nodes += count;
+  }
+  return nodes;
+}
+
 void BM_Histories(benchmark::State& state) {
   constexpr std::int32_t PerRun = 10000;
   BuildSlabAndDetectorScene();
@@ -61,11 +74,7 @@ void BM_Histories(benchmark::State& state) {
   for (auto _ : state) {
     histories += RUNGAMMA(PerRun);
     state.PauseTiming();
-    for (std::int32_t i = 0; i < PerRun; ++i) {
-      std::int32_t n = 0;
-      GETTRAJECTORYSTATE(i, &n, nullptr);
-      nodes += n;
-    }
+    nodes += NodesOfRun(PerRun);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(histories);
@@ -77,5 +86,37 @@ void BM_Histories(benchmark::State& state) {
   ENDSESSION();
 }
 BENCHMARK(BM_Histories)->Unit(benchmark::kMillisecond);
+
+// Histories of the sphere scene through RUNGAMMA. first: every iteration runs fresh slots (a
+// FREEGAMMARUN, the heap trimmed and INITGAMMARUN, outside the timing), as the first run of a solve
+// does; later: the slots of earlier runs are reused. BM_AnalogSphere in EngineAnalog.cpp is the yardstick.
+void BM_SphereHistories(benchmark::State& state, TSphereMaterial material, bool first) {
+  constexpr std::int32_t PerRun = 10000;
+  BuildSphereScene(material);
+  INITGAMMARUN(PerRun);
+  if (!first) RUNGAMMA(PerRun);
+  long histories = 0, nodes = 0;
+  for (auto _ : state) {
+    if (first) {
+      state.PauseTiming();
+      FREEGAMMARUN();
+      malloc_trim(0);  // hand freed memory back, as a fresh process would not have it at hand
+      INITGAMMARUN(PerRun);
+      state.ResumeTiming();
+    }
+    histories += RUNGAMMA(PerRun);
+    state.PauseTiming();
+    nodes += NodesOfRun(PerRun);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(histories);
+  state.counters["nodes_per_history"] = nodes / std::max(1.0, double(histories));
+  FREEGAMMARUN();
+  ENDSESSION();
+}
+BENCHMARK_CAPTURE(BM_SphereHistories, water_first, SphereWater, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SphereHistories, water_later, SphereWater, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SphereHistories, lead_first, SphereLead, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SphereHistories, lead_later, SphereLead, false)->Unit(benchmark::kMillisecond);
 
 }  // namespace

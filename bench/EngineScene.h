@@ -1,8 +1,10 @@
 #pragma once
-// The benchmark scene "water slab 10 cm + NaI box detector" with a 662 keV isotropic point source,
-// its bodies answered by analytic boxes. Opens the session; the caller ends it.
+// Benchmark scenes with analytic callbacks: "water slab 10 cm + NaI box detector" with a 662 keV
+// isotropic point source, and a 662 keV point source in the centre of a sphere of radius 10 cm.
+// The builders open the session; the caller ends it.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "photrak.h"
@@ -54,6 +56,43 @@ inline void BuildSlabAndDetectorScene() {
   ADDSUBSTANCE(1, 1);
   ADDDETECTOR(2, 2);
   ADDSOURCE(1, -1, 0, 0, -5, 662000, 100, 1);
+}
+
+// Sphere of radius 10 cm about the origin, geometry ID 1.
+inline constexpr double SphereRadius = 10.0;
+
+inline std::int32_t SphereInside(std::int32_t, double x, double y, double z) {
+  ++InsideCalls;
+  return x * x + y * y + z * z <= SphereRadius * SphereRadius;
+}
+
+inline double SphereDistance(std::int32_t, std::int32_t side, double x, double y, double z,
+                             double dx, double dy, double dz) {
+  ++DistanceCalls;
+  const double b = x * dx + y * dy + z * dz;
+  const double c = x * x + y * y + z * z - SphereRadius * SphereRadius;
+  const double disc = b * b - c;
+  if (disc < 0) return -1;
+  const double root = std::sqrt(disc);
+  const double t = side > 0 ? -b - root : -b + root;
+  return t >= 0 ? t : -1;
+}
+
+struct TSphereMaterial {
+  const char* name;
+  double Z, density, ZA;
+};
+inline constexpr TSphereMaterial SphereWater{"water", 7.42, 1.0, 0.5551};
+inline constexpr TSphereMaterial SphereLead{"lead", 82, 11.35, 0.3958};
+inline constexpr std::int32_t SphereEnergy = 662000;
+
+// The source sits on the sphere's body, so its photons start inside it.
+inline void BuildSphereScene(const TSphereMaterial& m) {
+  BEGINSESSION();
+  SETGLOBALVALUES(0, 1e-6);
+  ADDMATERIAL(1, m.Z, m.density, m.ZA);
+  ADDGEOMETRY(1, 1, &SphereInside, &SphereDistance);
+  ADDSOURCE(1, 1, 0, 0, 0, SphereEnergy, 100, 1);
 }
 
 }  // namespace engine_bench

@@ -1,6 +1,8 @@
 #include "ArrayUtils.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "Reflection.h"
 
@@ -217,6 +219,29 @@ bool OrBoolArrays(const TBoolArray& a, const TBoolArray& b, TBoolArray& result) 
 
 bool AndNotBoolArrays(const TBoolArray& a, const TBoolArray& b, TBoolArray& result) {
   return CombineBoolArrays(a, b, result, [](bool x, bool y) { return x && !y; });
+}
+
+void ExtendBoundsByVectors(const TVectorArray& vectors, TVector& min, TVector& max) {
+  for (const TVector& v : vectors)
+    for (int c = 0; c < 3; ++c) {
+      if (min[c] > v[c])
+        min[c] = v[c];
+      else if (v[c] > max[c])
+        max[c] = v[c];
+    }
+}
+
+bool GetArrayElement(const TArray& a, int index, TFloat& value) {
+  value = std::bit_cast<TFloat>(std::uint64_t{0xFFF8000000000000});
+  if (index < 0 || index >= static_cast<int>(a.size())) return false;
+  value = a[index];
+  return true;
+}
+
+bool SetArrayElement(int index, TFloat value, TArray& a) {
+  if (index < 0 || index >= static_cast<int>(a.size())) return false;
+  a[index] = value;
+  return true;
 }
 
 }  // namespace veltra

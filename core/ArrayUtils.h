@@ -69,4 +69,13 @@ bool AndBoolArrays(const TBoolArray& a, const TBoolArray& b, TBoolArray& result)
 bool OrBoolArrays(const TBoolArray& a, const TBoolArray& b, TBoolArray& result);
 bool AndNotBoolArrays(const TBoolArray& a, const TBoolArray& b, TBoolArray& result);
 
+// Widens the box [min, max] to hold every vector. The caller seeds min and max with one point, so a
+// component either lowers min or raises max, never both.
+void ExtendBoundsByVectors(const TVectorArray& vectors, TVector& min, TVector& max);
+// value becomes a[index] and True, or the quiet NaN with the sign bit set (bits FFF8000000000000)
+// and False for an index outside the array, so that a failed read always gives the same NaN.
+bool GetArrayElement(const TArray& a, int index, TFloat& value);
+// False and no change for an index outside the array.
+bool SetArrayElement(int index, TFloat value, TArray& a);
+
 }  // namespace veltra

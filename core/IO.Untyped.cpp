@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <stdio_ext.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "ClassUtils.h"
 #include "Threads.h"
@@ -115,10 +116,22 @@ std::u16string Utf8ToUtf16(std::string_view s) {
 
 std::string CharText(Char c) { return Utf16ToUtf8(&c, 1); }
 
-// Bytes of a tag or marker as read, each byte one character.
+// Bytes of a tag or marker as read, for a message that goes into a box and a log line: printable
+// ASCII as it stands, every other byte (NULs and control bytes of a damaged file above all) as
+// \xNN.
 std::string BytesAsText(std::string_view bytes) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
   std::string out;
-  for (char b : bytes) AppendUtf8(char32_t(std::uint8_t(b)), out);
+  for (char c : bytes) {
+    const auto b = std::uint8_t(c);
+    if (b >= 0x20 && b < 0x7F) {
+      out += c;
+    } else {
+      out += "\\x";
+      out += Hex[b >> 4];
+      out += Hex[b & 0xF];
+    }
+  }
   return out;
 }
 
@@ -362,12 +375,27 @@ struct TUntypedPayload {
       Put(io, value);
     }
   }
+  // Reads into a temporary that replaces value only when the payload was read whole.
+  template <class T, class Read>
+  static bool Deliver(TUntypedDataIO& io, T& value, Read&& read) {
+    T complete{};
+    if (!read(complete) || io.fReadFailed) return false;
+    value = std::move(complete);
+    return true;
+  }
   template <class T>
   static bool ReadTagged(TUntypedDataIO& io, TDataAttribute kind, T& value) {
     if (!io.TryReadAttribute(kind)) return false;
-    return Get(io, value);
+    return Deliver(io, value, [&](T& v) { return Get(io, v); });
   }
   static bool ReadTagged(TUntypedDataIO& io, TDataAttribute kind, double& value);
+  // A payload without tag; value is emptied (zero) when the stream cannot deliver all of it.
+  template <class T>
+  static bool ReadWhole(TUntypedDataIO& io, T& value) {
+    if (Deliver(io, value, [&](T& v) { return Get(io, v); })) return true;
+    value = T{};
+    return false;
+  }
   // A Single, Real, Double or Extended payload as a double; False for any other kind.
   static bool GetOtherFloat(TUntypedDataIO& io, TDataAttribute found, double& value);
 };
@@ -392,8 +420,17 @@ void TUntypedDataIO::AddExceptionError(const std::string& message) {
 }
 
 void TUntypedDataIO::ReadBytes(void* buffer, std::size_t count) {
+  if (fReadFailed) {
+    std::memset(buffer, 0, count);
+    return;
+  }
   const std::size_t got = std::min(ReadBlock(count, buffer), count);
-  if (got < count) std::memset(static_cast<char*>(buffer) + got, 0, count - got);
+  if (got == count) return;
+  std::memset(static_cast<char*>(buffer) + got, 0, count - got);
+  // Zeros stand in for the missing bytes only so that nothing reads garbage; every read from here
+  // on fails, and so does the end of the read, silent or not.
+  AddError("Unexpected end of data : " + std::to_string(count - got) + " bytes missing.");
+  fReadFailed = true;
 }
 
 void TUntypedDataIO::WriteBytes(const void* buffer, std::size_t count) {
@@ -538,6 +575,9 @@ bool TUntypedDataIO::TryEndDynamicArrayReading() {
 // --- file frame ---
 
 bool TUntypedDataIO::BeginWrite(Char version, const TDataAttributeLongString& header) {
+  fWriteFailed = false;
+  fReadFailed = false;
+  fObjectDepth = 0;
   if (!OpenToWrite()) return false;
   WriteLongAttribute(header);
   WriteData(CurrentSystemTypeName());
@@ -551,19 +591,24 @@ bool TUntypedDataIO::BeginWriting(Char version) { return BeginWrite(version, std
 
 bool TUntypedDataIO::EndWrite(const TDataAttributeLongString& closer) {
   WriteLongAttribute(closer);
-  return Close();
+  // A writer that went on after objects nested too deep has left a file that cannot be read.
+  return Close() && !fWriteFailed;
 }
 
 bool TUntypedDataIO::EndWriting() { return EndWrite(std::string(XDataEndMarker)); }
 
 bool TUntypedDataIO::BeginRead(Char version, const TDataAttributeLongString& /*header*/,
                                bool tryanother, bool silent) {
+  fReadFailed = false;
+  fObjectDepth = 0;
   if (!OpenToRead()) return false;
   fDifferentSystemVersion = false;
   fDifferentFloatVersion = false;
   bool headerFailed = false;
   TDataAttributeLongString marker;
   ReadLongAttribute(marker);
+  // A file too short for a header is no file of ours, whatever the caller would try.
+  if (fReadFailed) return false;
   if (marker == NamedDataBeginMarker) {
     AddError("Old System Attribute : " + BytesAsText(marker) + " " + CrossSystem + ".");
     fFileSystemType = X32;
@@ -601,6 +646,7 @@ bool TUntypedDataIO::BeginRead(Char version, const TDataAttributeLongString& /*h
   }
   Char found = 0;
   TUntypedPayload::Get(*this, found);
+  if (fReadFailed) return false;
   if (found == version) return true;
   AddError("Data version " + CharText(found) + " differes from expected " + CharText(version));
   if (!tryanother) return false;
@@ -618,8 +664,9 @@ bool TUntypedDataIO::EndRead(const TDataAttributeLongString& /*closer*/, bool /*
                              bool silent) {
   TDataAttributeLongString marker;
   ReadLongAttribute(marker);
-  bool accepted = true;
-  if (marker != XDataEndMarker) {
+  // Silent accepts another end marker, as old files have; never a read that ran out of bytes.
+  bool accepted = !fReadFailed;
+  if (accepted && marker != XDataEndMarker) {
     AddError("Old System Attribute : " + BytesAsText(marker) + " " + CrossSystem + ".");
     if (!silent)
       accepted = WindowHooks().AskYesNo("Error occured in EndReading " + std::string(1, CR) + Errors() +
@@ -637,7 +684,7 @@ bool TUntypedDataIO::EndReading(bool tryanother, bool silent) {
 
 #define VELTRA_DEFINE_VALUE_KIND(T, kind)                                                       \
   void TUntypedDataIO::WriteData(const T& value) { TUntypedPayload::WriteTagged(*this, kind, value); } \
-  bool TUntypedDataIO::ReadData(T& value) { return TUntypedPayload::Get(*this, value); }
+  bool TUntypedDataIO::ReadData(T& value) { return TUntypedPayload::ReadWhole(*this, value); }
 VELTRA_UNTYPED_VALUE_KINDS(VELTRA_DEFINE_VALUE_KIND)
 #undef VELTRA_DEFINE_VALUE_KIND
 
@@ -660,20 +707,24 @@ std::string OldAttributeText(TDataAttribute found) {
 bool TUntypedPayload::ReadTagged(TUntypedDataIO& io, TDataAttribute, double& value) {
   TDataAttribute found = daUnknown;
   io.ReadAttribute(found);
+  double read = 0;
   switch (found) {
     case daDouble:
-      return Get(io, value);
+      Get(io, read);
+      break;
     case daFloat:
-      io.ReadFileFloats(&value, 1);
+      io.ReadFileFloats(&read, 1);
       break;
     default:
-      if (!GetOtherFloat(io, found, value)) {
+      if (!GetOtherFloat(io, found, read)) {
         io.AddError("Wrong Attribute : expected " + DataAttributeToString(daDouble) + " but found " +
                     DataAttributeToString(found) + ".");
         return false;
       }
   }
-  io.AddError(OldAttributeText(found));
+  if (io.fReadFailed) return false;
+  if (found != daDouble) io.AddError(OldAttributeText(found));
+  value = read;
   return true;
 }
 
@@ -706,12 +757,13 @@ bool TUntypedDataIO::TryReadAnyIntByAttribute(std::int32_t& value) {
     case daByte: {
       Byte b = 0;
       TUntypedPayload::Get(*this, b);
+      if (fReadFailed) return false;
       value = b;
       return true;
     }
     case daInt:
     case daLInt:
-      return TUntypedPayload::Get(*this, value);
+      return TUntypedPayload::Deliver(*this, value, [&](std::int32_t& v) { return TUntypedPayload::Get(*this, v); });
     default:
       AddError("Wrong Attribute : expected " + DataAttributeToString(daInt) + " but found " +
                DataAttributeToString(found) + ".");
@@ -729,7 +781,7 @@ void TUntypedDataIO::WriteNamedDataInt64(const std::string& name, Int64 value) {
   WriteDataInt64(value);
 }
 
-bool TUntypedDataIO::ReadDataInt64(Int64& value) { return TUntypedPayload::Get(*this, value); }
+bool TUntypedDataIO::ReadDataInt64(Int64& value) { return TUntypedPayload::ReadWhole(*this, value); }
 
 bool TUntypedDataIO::TryReadAnyInt64ByAttribute(Int64& value) {
   TDataAttribute found = daUnknown;
@@ -738,6 +790,7 @@ bool TUntypedDataIO::TryReadAnyInt64ByAttribute(Int64& value) {
     case daByte: {
       Byte b = 0;
       TUntypedPayload::Get(*this, b);
+      if (fReadFailed) return false;
       value = b;
       return true;
     }
@@ -745,11 +798,12 @@ bool TUntypedDataIO::TryReadAnyInt64ByAttribute(Int64& value) {
     case daLInt: {
       std::int32_t i = 0;
       TUntypedPayload::Get(*this, i);
+      if (fReadFailed) return false;
       value = i;
       return true;
     }
     case daInt64:
-      return TUntypedPayload::Get(*this, value);
+      return TUntypedPayload::Deliver(*this, value, [&](Int64& v) { return TUntypedPayload::Get(*this, v); });
     default:
       AddError("Wrong Attribute : expected " + DataAttributeToString(daInt64) + " but found " +
                DataAttributeToString(found) + ".");
@@ -769,19 +823,25 @@ void TUntypedDataIO::WriteNamedDataFloat(const std::string& name, TFloat value) 
 
 bool TUntypedDataIO::ReadDataFloat(TFloat& value) {
   ReadFileFloats(&value, 1);
-  return true;
+  if (!fReadFailed) return true;
+  value = 0;
+  return false;
 }
 
 bool TUntypedDataIO::TryReadDataByAttributeFloat(TFloat& value) {
   TDataAttribute found = daUnknown;
   ReadAttribute(found);
-  if (found == daFloat) return ReadDataFloat(value);
-  if (!TUntypedPayload::GetOtherFloat(*this, found, value)) {
+  TFloat read = 0;
+  if (found == daFloat) {
+    ReadFileFloats(&read, 1);
+  } else if (!TUntypedPayload::GetOtherFloat(*this, found, read)) {
     AddError("Wrong Attribute : expected " + DataAttributeToString(daFloat) + " but found " +
              DataAttributeToString(found) + ".");
     return false;
   }
-  AddError(OldAttributeText(found));
+  if (fReadFailed) return false;
+  if (found != daFloat) AddError(OldAttributeText(found));
+  value = read;
   return true;
 }
 
@@ -794,15 +854,16 @@ void TUntypedDataIO::WriteNamedDataInt64Array(const std::string& name, const TIn
   WriteDataInt64Array(value);
 }
 
-bool TUntypedDataIO::ReadDataInt64Array(TInt64Array& value) { return TUntypedPayload::Get(*this, value); }
+bool TUntypedDataIO::ReadDataInt64Array(TInt64Array& value) { return TUntypedPayload::ReadWhole(*this, value); }
 
 bool TUntypedDataIO::TryReadAnyInt64ArrayByAttribute(TInt64Array& value) {
   TDataAttribute found = daUnknown;
   ReadAttribute(found);
-  if (found == daI64A) return TUntypedPayload::Get(*this, value);
+  if (found == daI64A)
+    return TUntypedPayload::Deliver(*this, value, [&](TInt64Array& v) { return TUntypedPayload::Get(*this, v); });
   if (found == daIArray) {
     TIntArray ints;
-    if (!TUntypedPayload::Get(*this, ints)) return false;
+    if (!TUntypedPayload::Get(*this, ints) || fReadFailed) return false;
     value = IntArrayToInt64Array(ints);
     return true;
   }
@@ -811,7 +872,7 @@ bool TUntypedDataIO::TryReadAnyInt64ArrayByAttribute(TInt64Array& value) {
   return false;
 }
 
-bool TUntypedDataIO::ReadDataInt64Vector(TInt64Vector& value) { return TUntypedPayload::Get(*this, value); }
+bool TUntypedDataIO::ReadDataInt64Vector(TInt64Vector& value) { return TUntypedPayload::ReadWhole(*this, value); }
 
 bool TUntypedDataIO::WriteNamedDataByMethod(const std::string& name, const TLoadMethod& load) {
   WriteData(name);
@@ -838,7 +899,7 @@ bool TUntypedDataIO::TryReadOutNextDataByAttribute(TDataAttributeString& attstr)
       AddError("Could not read out data : Unsupported data " + BytesAsText(attstr));
       return false;
     default:
-      return PassOver(kind);
+      return PassOver(kind) && !fReadFailed;
   }
 }
 
@@ -895,6 +956,22 @@ bool FindPersistenceMethod(const char* name, TObject* object, TMethod& method) {
 }
 
 std::string Quoted(const std::string& s) { return std::string(1, QM) + s + QM; }
+
+std::string NestingText(const std::string& className) {
+  return "Objects nested deeper than " + std::to_string(MaxObjectNesting) + " levels at " + Quoted(className) + ".";
+}
+
+// One level of objects inside objects, for as long as the object's values are read or written.
+class TNestingLevel {
+ public:
+  explicit TNestingLevel(std::int32_t& depth) : fDepth(depth) { ++fDepth; }
+  ~TNestingLevel() { --fDepth; }
+  TNestingLevel(const TNestingLevel&) = delete;
+  TNestingLevel& operator=(const TNestingLevel&) = delete;
+
+ private:
+  std::int32_t& fDepth;
+};
 
 // The progress window of one object-array operation; nothing at all without showprogress.
 class TObjectsProgress {
@@ -980,7 +1057,13 @@ bool TUntypedDataIO::TryWriteObjectByClass(TUntypedDataIO& untyped, TObject* the
     untyped.AddError("Write method not found " + Quoted("LoadByNames"));
     return false;
   }
+  if (untyped.fObjectDepth >= MaxObjectNesting) {
+    untyped.AddError(NestingText(theobject->ClassName()));
+    untyped.fWriteFailed = true;
+    return false;
+  }
   untyped.WriteData(theobject->ClassName());
+  TNestingLevel level(untyped.fObjectDepth);
   if (!load.Call<bool, TUntypedDataIO&>(untyped)) return false;
   return untyped.FinishObjectData();
 }
@@ -997,6 +1080,11 @@ bool TUntypedDataIO::TryReadObjectByClass(TUntypedDataIO& untyped, const TGetCla
   std::string className;
   if (!untyped.TryReadDataByAttribute(className)) return false;
   if (className == NotAssignedObject) return true;
+  if (untyped.fObjectDepth >= MaxObjectNesting) {
+    untyped.AddError(NestingText(className));
+    untyped.fReadFailed = true;
+    return false;
+  }
   const TClass cls = getclass ? getclass(className) : nullptr;
   // An abstract class has no instances, so its name cannot stand for a stored object either.
   TObject* object = cls ? cls->NewBare() : nullptr;
@@ -1011,6 +1099,7 @@ bool TUntypedDataIO::TryReadObjectByClass(TUntypedDataIO& untyped, const TGetCla
     return false;
   }
   theobject = object;
+  TNestingLevel level(untyped.fObjectDepth);
   return read.Call<bool, TUntypedDataIO&>(untyped);
 }
 
@@ -1074,24 +1163,37 @@ bool TUntypedDataIO::TryReadObjectsByClass(TUntypedDataIO& untyped, const TGetCl
 
 TUntypedDataFile::~TUntypedDataFile() { Close(); }
 
-void TUntypedDataFile::SetName(const std::string& name) {
-  TUntypedDataIO::SetName(name);
-  fFilePath = name;
-}
-
 bool TUntypedDataFile::Open(int mode) {
   if (fFile) {
     std::fclose(fFile);
     fFile = nullptr;
   }
+  fReplacement.reset();
   SetOpened(false);
   fSize = 0;
   fPosition = 0;
   if (mode != 1 && mode != 2) return false;
   errno = 0;
-  fFile = std::fopen(fFilePath.c_str(), mode == 1 ? "wb" : "rb");
+  if (mode == 1 && fReplacing) {
+    try {
+      fReplacement = std::make_unique<TFileReplacement>(Name());
+    } catch (const EInOutError& e) {
+      AddExceptionError(e.what());
+      return false;
+    }
+    const int descriptor = fReplacement->TakeDescriptor();
+    fFile = ::fdopen(descriptor, "wb");
+    if (!fFile) {
+      const int err = errno;
+      ::close(descriptor);
+      errno = err;
+    }
+  } else {
+    fFile = std::fopen(Name().c_str(), mode == 1 ? "wb" : "rb");
+  }
   if (!fFile) {
     AddExceptionError(std::strerror(errno ? errno : ENOENT));
+    fReplacement.reset();
     return false;
   }
   // A stream belongs to one thread at a time: its transfers need no lock.
@@ -1140,6 +1242,20 @@ bool TUntypedDataFile::Close() {
   return true;
 }
 
+bool TUntypedDataFile::CommitReplacement() {
+  if (!fReplacement) return false;
+  if (fFile && !Close()) return false;
+  try {
+    fReplacement->Commit();
+  } catch (const EInOutError& e) {
+    AddExceptionError(e.what());
+    fReplacement.reset();
+    return false;
+  }
+  fReplacement.reset();
+  return true;
+}
+
 std::int64_t TUntypedDataFile::BytesLeft() const { return std::max<std::int64_t>(0, fSize - fPosition); }
 
 // ---------------------------------------------------------------------------------------------
@@ -1152,28 +1268,16 @@ bool WriteUntypedData(const TUntypedDataIOClass& IOClass, const std::string& Fil
   stream->SetName(FileName);
   // A file is written beside its target and replaces it only when complete.
   auto* file = dynamic_cast<TUntypedDataFile*>(stream.get());
-  const std::string temporary = FileName + ".~tmp";
-  if (file) file->BindFile(temporary);
+  if (file) file->SetReplacing(true);
   try {
     result = stream->BeginWrite(Version, std::string(XDataBeginMarker)) && WriteMethod(*stream) &&
              stream->EndWrite(std::string(XDataEndMarker));
+    if (result && file) result = file->CommitReplacement();
   } catch (...) {
     Errors = CaughtExceptionMessage();
   }
-  if (file) {
-    if (file->Opened()) file->Close();
-    std::error_code ec;
-    if (result) {
-      std::filesystem::rename(temporary, FileName, ec);
-      if (ec) {
-        result = false;
-        Errors = ec.message();
-        std::filesystem::remove(temporary, ec);
-      }
-    } else {
-      std::filesystem::remove(temporary, ec);
-    }
-  }
+  // A failed save leaves the previous file: the stream's temporary goes with it.
+  if (stream->Opened()) stream->Close();
   Errors = stream->Errors() + Errors;
   if (!result && !Silent) WindowHooks().ShowError("Error of Untyped Data writing." + std::string(1, CR) + Errors);
   return result;

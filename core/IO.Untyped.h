@@ -6,6 +6,12 @@
 //
 // Every number is little-endian; Char and string code units are UTF-16 in the file and UTF-8 in
 // the program. Floats of files written with another float width are converted on reading.
+//
+// A damaged file ends in a named error, never in values made up: a read that runs out of bytes
+// fails from there on ("Unexpected end of data"), and the end of such a read fails too, silent or
+// not; a value is handed out only when it was read whole. Objects inside objects are read and
+// written down to MaxObjectNesting levels: a file nesting them deeper fails the same way ("Objects
+// nested deeper than ...") instead of exhausting the stack.
 
 #include <array>
 #include <cstdint>
@@ -18,6 +24,7 @@
 
 #include "BaseTypes.h"
 #include "BaseTypesX.h"
+#include "FileReplacement.h"
 #include "Reflection.h"
 #include "RunTimeErrors.h"
 #include "SystemX.h"
@@ -49,6 +56,9 @@ inline constexpr std::string_view DynamicArrayEndMarker = "_D_DYNARRAYEND__";
 // String items that close an object record and stand for an absent object.
 inline constexpr std::string_view EndOfObjectData = "_ENDOFD_";
 inline constexpr std::string_view NotAssignedObject = "_NOTASSIGNED_";
+// The deepest nesting of object records (objects inside objects, object arrays inside objects)
+// that the store reads or writes; the models of the system nest a few levels.
+inline constexpr std::int32_t MaxObjectNesting = 1000;
 
 const TDataAttributeString& DataAttributeToString(TDataAttribute attribute);
 // The kind whose tag the 8 bytes are; daUnknown when none.
@@ -112,6 +122,9 @@ class TUntypedDataIO {
   TFloatType FileFloatType() const { return fFileFloatType; }
   bool DifferentSystemVersion() const { return fDifferentSystemVersion; }
   bool DifferentFloatVersion() const { return fDifferentFloatVersion; }
+  // A read since BeginRead ran out of bytes or met objects nested too deep: the file cannot be
+  // read on, so every read fails from there on and reads nothing.
+  bool ReadFailed() const { return fReadFailed; }
 
   // --- tags and markers ---
   void WriteAttribute(TDataAttribute attribute);
@@ -222,14 +235,19 @@ class TUntypedDataIO {
                                     TObjectArray& objects);
 
  protected:
-  void AddError(std::string text) { fErrors.push_back(std::move(text)); }
+  // After a failed read the one message that says why stands alone: what the reads after it find
+  // in the zeros they are given says nothing.
+  void AddError(std::string text) {
+    if (!fReadFailed) fErrors.push_back(std::move(text));
+  }
   // "Exception : " and the message in quotes: a failed open or close.
   void AddExceptionError(const std::string& message);
 
  private:
   friend struct TUntypedPayload;
 
-  // Reads count bytes; bytes the stream no longer has are given as zero.
+  // Reads count bytes; bytes the stream no longer has are given as zero, and the stream has run
+  // out of data from then on.
   void ReadBytes(void* buffer, std::size_t count);
   void WriteBytes(const void* buffer, std::size_t count);
   // Reads an element count and checks it against what the rest of the stream can hold when each
@@ -247,35 +265,40 @@ class TUntypedDataIO {
   TFloatType fFileFloatType = F80;
   bool fDifferentSystemVersion = false;
   bool fDifferentFloatVersion = false;
+  bool fReadFailed = false;
+  // A write since BeginWrite met objects nested too deep; EndWrite fails.
+  bool fWriteFailed = false;
+  std::int32_t fObjectDepth = 0;
 
  protected:
   void SetOpened(bool opened) { fOpened = opened; }
 };
 
-// The stream on a file: a plain byte stream from the start, never seeking.
+// The stream on a file: a plain byte stream from the start, never seeking. The name is the path.
 class TUntypedDataFile : public TUntypedDataIO {
  public:
   TUntypedDataFile() = default;
   ~TUntypedDataFile() override;
 
-  // Also binds the file to that path.
-  void SetName(const std::string& name) override;
   bool Open(int mode) override;
   std::size_t ReadBlock(std::size_t count, void* buffer) override;
   std::size_t WriteBlock(const void* buffer, std::size_t count) override;
   bool Close() override;
   std::int64_t BytesLeft() const override;
 
-  // The path the file is bound to: the name, unless a whole-file save redirected it to a
-  // temporary sibling.
-  const std::string& FilePath() const { return fFilePath; }
-  void BindFile(const std::string& path) { fFilePath = path; }
+  // With replacing on, Open(1) writes a temporary sibling of the file instead of truncating it,
+  // and only CommitReplacement puts it in the file's place (see FileReplacement.h); a stream freed
+  // or reopened before that leaves the file as it was.
+  void SetReplacing(bool on) { fReplacing = on; }
+  // Closes the file when still open and replaces the target; False, with error 1, on failure.
+  bool CommitReplacement();
 
   static std::unique_ptr<TUntypedDataIO> NewInstance() { return std::make_unique<TUntypedDataFile>(); }
 
  private:
   std::FILE* fFile = nullptr;
-  std::string fFilePath;
+  bool fReplacing = false;
+  std::unique_ptr<TFileReplacement> fReplacement;
   std::int64_t fSize = 0;
   std::int64_t fPosition = 0;
 };

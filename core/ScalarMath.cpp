@@ -163,4 +163,6 @@ int CalculateVectorField(const TVectorField& Field, const TVectorArray& Points,
   return static_cast<int>(Points.size());
 }
 
+TFloat RelativeDifference(TFloat a, TFloat b) { return std::abs((a - b) / a); }
+
 }  // namespace veltra

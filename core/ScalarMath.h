@@ -42,4 +42,7 @@ int CalculateScalarField(const TScalarField& Field, const TVectorArray& Points, 
 int CalculateVectorField(const TVectorField& Field, const TVectorArray& Points,
                          TVectorArray& Values);
 
+// |(a - b) / a|; the callers test a against zero first.
+TFloat RelativeDifference(TFloat a, TFloat b);
+
 }  // namespace veltra

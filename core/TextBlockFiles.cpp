@@ -7,6 +7,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "FileReplacement.h"
 #include "TextUtils.h"
 
 namespace veltra {
@@ -67,8 +68,10 @@ bool IsBlank(const std::string& line) {
 }  // namespace
 
 std::string DecodeTextFileBytes(const std::string& bytes) {
+  // Decided once for the whole file: a Windows file may hold byte pairs that look like UTF-8 by
+  // chance, and a line must not change its meaning because another line is not UTF-8.
   if (IsValidUtf8(bytes)) return bytes;
-  return CodePointsToUtf8(Utf8ToCodePoints(bytes));  // each invalid byte as Windows-1252
+  return Windows1252ToUtf8(bytes);
 }
 
 bool ReadTextFileLines(const std::string& fileName, TStringArray& lines) {
@@ -87,29 +90,9 @@ void SaveTextFileLines(const std::string& fileName, const TStringArray& lines, b
   }
   for (const std::string& l : lines) text += l + "\r\n";
 
-  const fs::path target(fileName);
-  fs::path temp = target;
-  temp += ".tmp~";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out)
-      throw EInOutError("Cannot create file \"" + temp.string() + "\": " + std::strerror(errno));
-    out.write(text.data(), std::streamsize(text.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ec;
-      fs::remove(temp, ec);
-      throw EInOutError("Cannot write file \"" + temp.string() + "\"");
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    throw EInOutError("Cannot replace file \"" + fileName + "\": " + ec.message());
-  }
+  TFileReplacement file(fileName);
+  file.Write(text);
+  file.Commit();
 }
 
 std::string GetNamedBlockText(const std::string& name, const TStringArray& keys,

@@ -10,9 +10,10 @@
 // seventh character on); an end is "End", one separator and the name (from the fifth character).
 // Names and keys are compared exactly. Readers take the first block of a name.
 //
-// Text files are written in UTF-8 with CR LF line ends and read as UTF-8, or as Windows-1252 when
-// the file is not valid UTF-8; readers accept CR LF, LF and CR. Every write goes to a temporary
-// sibling that replaces the file only when it is complete. I/O failures raise EInOutError; a
+// Text files are written in UTF-8 with CR LF line ends. A file that is valid UTF-8 as a whole is
+// read as UTF-8; any other file is Windows-1252 in every byte. Readers accept CR LF, LF and CR.
+// Every write replaces the whole file safely (FileReplacement.h): an append rewrites the kept
+// lines in UTF-8, so that the file stays in one encoding. I/O failures raise EInOutError; a
 // missing file is reported by the Boolean results.
 
 #include <string>
@@ -44,10 +45,11 @@ bool WriteTextLines(const std::string& fileName, bool rewrite, const std::string
 
 // The lines of a text file decoded to UTF-8; False when the file does not exist.
 bool ReadTextFileLines(const std::string& fileName, TStringArray& lines);
-// UTF-8 text of the bytes of a text file (Windows-1252 when they are not valid UTF-8).
+// UTF-8 text of the bytes of a text file: the bytes themselves when they are valid UTF-8 as a
+// whole, else every byte taken as Windows-1252.
 std::string DecodeTextFileBytes(const std::string& bytes);
-// Writes the lines, each ended by CR LF, through a temporary sibling; with append the existing
-// lines are kept in front of them.
+// Writes the lines, each ended by CR LF, replacing the whole file; with append the existing lines
+// are kept in front of them.
 void SaveTextFileLines(const std::string& fileName, const TStringArray& lines, bool append);
 
 }  // namespace veltra

@@ -182,6 +182,13 @@ std::u32string Utf8ToCodePoints(std::string_view text) {
   return out;
 }
 
+std::string Windows1252ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  for (char b : bytes) AppendUtf8(FromCp1252(static_cast<unsigned char>(b)), out);
+  return out;
+}
+
 bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };

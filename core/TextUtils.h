@@ -51,6 +51,8 @@ bool SameText(std::string_view a, std::string_view b);
 std::u32string Utf8ToCodePoints(std::string_view text);
 std::string CodePointsToUtf8(std::u32string_view text);
 void AppendUtf8(char32_t c, std::string& out);
+// Every byte as the Windows-1252 character of that code, in UTF-8.
+std::string Windows1252ToUtf8(std::string_view bytes);
 // Number of code points of a UTF-8 text.
 std::size_t Utf8Length(std::string_view text);
 bool IsValidUtf8(std::string_view text);

@@ -719,4 +719,31 @@ bool PrincipalTenzorArrayValues(const TTenzorArray& Tensors, TFloat Eps, TTenzor
   return any;
 }
 
+void VectorMatrixNorms(const TVectorMatrix& vectors, TMatrix& m) {
+  m.assign(vectors.size(), TArray());
+  for (std::size_t i = 0; i < vectors.size(); ++i) VectorArrayNorms(vectors[i], m[i]);
+}
+
+void SymmetrizeTenzorFromLower(TTenzor& T) {
+  TenzorAt(T, 1, 2) = TenzorAt(T, 2, 1);
+  TenzorAt(T, 1, 3) = TenzorAt(T, 3, 1);
+  TenzorAt(T, 2, 3) = TenzorAt(T, 3, 2);
+}
+
+void MultiplyTenzorByScalarInPlace(TFloat x, TTenzor& T) {
+  for (TFloat& t : T) t *= x;
+}
+
+void ScaleFloatRun(int first, int count, const TArray& factors, TArray& values) {
+  for (int i = 0; i < count; ++i) values[first + i] *= factors[i];
+}
+
+void ScaleVectorRun(int first, int count, const TArray& factors, TVectorArray& values) {
+  for (int i = 0; i < count; ++i) ScaleVector(factors[i], values[first + i]);
+}
+
+void ScaleTenzorRun(int first, int count, const TArray& factors, TTenzorArray& values) {
+  for (int i = 0; i < count; ++i) MultiplyTenzorByScalarInPlace(factors[i], values[first + i]);
+}
+
 }  // namespace veltra

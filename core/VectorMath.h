@@ -170,4 +170,15 @@ bool PrincipalTenzorArrayValues(const TTenzorArray& Tensors, TFloat Eps, TTenzor
                                 TVectorArray& Dir1, TVectorArray& Dir2, TVectorArray& Dir3,
                                 TVectorArray& Dir12, TVectorArray& Dir13, TVectorArray& Dir23);
 
+// One row of lengths per row of vectors.
+void VectorMatrixNorms(const TVectorMatrix& vectors, TMatrix& m);
+// The upper triangle takes the values of the lower one; the diagonal and the lower triangle stay.
+void SymmetrizeTenzorFromLower(TTenzor& T);
+void MultiplyTenzorByScalarInPlace(TFloat x, TTenzor& T);
+// values[first + i] times factors[i] for i < count: the factors belong to one region's functions,
+// the values to a row of a larger collocation matrix. The caller guarantees both lengths.
+void ScaleFloatRun(int first, int count, const TArray& factors, TArray& values);
+void ScaleVectorRun(int first, int count, const TArray& factors, TVectorArray& values);
+void ScaleTenzorRun(int first, int count, const TArray& factors, TTenzorArray& values);
+
 }  // namespace veltra

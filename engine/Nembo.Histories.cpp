@@ -1,17 +1,16 @@
 #include "Nembo.Histories.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <new>
 
 #include "Nembo.Random.h"
 #include "Nembo.Sources.h"
 
 namespace veltra::Nembo {
-
-void TPhoton::RecordNode(std::int32_t flags) {
-  Trajectory->Nodes.push_back({Position[0], Position[1], Position[2], Direction[0], Direction[1],
-                               Direction[2], Energy, flags});
-  Trajectory->Flags |= flags;
-}
 
 double EscapeDistance(const TVector3& p, const TVector3& d) {
   const double b = 2.0 * (p[0] * d[0] + p[1] * d[1] + p[2] * d[2]);
@@ -94,13 +93,6 @@ inline void Credit(Object* body, std::int32_t& pending) {
     static_cast<Detector*>(body)->DepositTally += pending;
 }
 
-// The second photon of a pair keeps its nodes in a list of its own that no trajectory sees.
-NodeList& ScratchList() {
-  static NodeList scratch;
-  scratch.Clear();
-  return scratch;
-}
-
 }  // namespace
 
 bool Transport(Session& session, TPhoton& ph, int mode, int scoring) {
@@ -159,7 +151,7 @@ bool Transport(Session& session, TPhoton& ph, int mode, int scoring) {
         second.Direction = {-ph.Direction[0], -ph.Direction[1], -ph.Direction[2]};
         second.Energy = ElectronRestEnergyInt;
         second.XS = ph.XS;
-        second.Trajectory = &ScratchList();
+        second.Nodes = nullptr;  // none of its nodes reach the history's trajectory
         if (!Transport(session, second, 0, 0)) return fail();
         break;
       }
@@ -169,34 +161,107 @@ bool Transport(Session& session, TPhoton& ph, int mode, int scoring) {
   }
 }
 
+namespace {
+
+constexpr std::size_t HugePage = std::size_t{1} << 21;
+
+inline std::size_t WholeHugePages(std::size_t bytes) { return (bytes + HugePage - 1) & ~(HugePage - 1); }
+
+}  // namespace
+
+void* AllocateNodeMemory(std::size_t bytes) {
+  if (bytes < HugePage) return ::operator new(bytes);
+  const std::size_t length = WholeHugePages(bytes);
+  // Map one huge page more than needed and cut the mapping to a 2 MiB boundary, so that the kernel
+  // can back all of it with huge pages.
+  void* raw = mmap(nullptr, length + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                   -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (start + HugePage - 1) & ~(std::uintptr_t{HugePage} - 1);
+  if (aligned > start) munmap(raw, aligned - start);
+  const std::size_t tail = HugePage - (aligned - start);
+  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + length), tail);
+  void* p = reinterpret_cast<void*>(aligned);
+  madvise(p, length, MADV_HUGEPAGE);  // advice only: without huge pages the memory still serves
+  return p;
+}
+
+void FreeNodeMemory(void* p, std::size_t bytes) noexcept {
+  if (bytes < HugePage)
+    ::operator delete(p);
+  else
+    munmap(p, WholeHugePages(bytes));
+}
+
+void FreeSlots(Session& session) {
+  std::vector<PhotonHistory>().swap(session.Slots);
+  std::vector<std::unique_ptr<TNodeArena>>().swap(session.Arenas);
+}
+
+void InitSlots(Session& session, std::int32_t n) {
+  FreeSlots(session);
+  if (n > 0) session.Slots.resize(static_cast<std::size_t>(n));
+}
+
+namespace {
+
+// An arena no slot needs, emptied, with room for count histories of the expected length; the
+// largest spare is taken and the other spares are released.
+TNodeArena& ArenaForRun(Session& session, std::size_t count) {
+  auto& arenas = session.Arenas;
+  TNodeArena* spare = nullptr;
+  for (auto& a : arenas)
+    if (a->Users == 0 && (!spare || a->Nodes.capacity() > spare->Nodes.capacity())) spare = a.get();
+  std::erase_if(arenas, [&](const auto& a) { return a->Users == 0 && a.get() != spare; });
+  if (!spare) spare = arenas.emplace_back(std::make_unique<TNodeArena>()).get();
+  spare->Nodes.clear();
+  spare->Nodes.reserve(count * session.ExpectedNodes);
+  return *spare;
+}
+
+}  // namespace
+
 std::int32_t RunGamma(Session& session, std::int32_t n) {
   MixStreams(false);
   if (n <= 0) return 0;
   const std::int32_t count = std::min<std::int32_t>(n, static_cast<std::int32_t>(session.Slots.size()));
+  for (std::int32_t i = 0; i < count; ++i) session.Slots[i].Trajectory.Release();
+  TNodeArena& arena = ArenaForRun(session, static_cast<std::size_t>(count));
   std::int32_t succeeded = 0;
   for (std::int32_t i = 0; i < count; ++i) {
-    PhotonHistory& slot = session.Slots[i];
-    slot.Trajectory.Clear();
     Source* source = ChooseSource(session);
     if (!source) continue;
     const TEmission e = Emit(*source);
-    TPhoton& ph = slot.Photon;
+    if (!e.Emitted) continue;  // a source whose lines all have yield 0: an empty history
+    TPhoton ph;
     ph.Current = e.Body;
     ph.Direction = e.Direction;
     ph.Position = e.Position;
     ph.Energy = e.Energy;
-    ph.PendingDeposit = 0;
     ph.Objectives = &session.Objectives;
-    ph.Trajectory = &slot.Trajectory;
-    ph.Segments = 0;
+    ph.Nodes = &arena.Nodes;
+    const std::size_t first = arena.Nodes.size();
     try {
       if (!Transport(session, ph, 1, 2)) ClearDetectorTallies(session);
     } catch (...) {
-      // A callback gave up: the next history must not inherit this one's tallies.
+      // A callback gave up: the broken history keeps no nodes, and the next history must not
+      // inherit its tallies.
+      arena.Nodes.resize(first);
       ClearDetectorTallies(session);
       throw;
     }
+    NodeList& t = session.Slots[i].Trajectory;
+    t.Arena = &arena;
+    t.First = first;
+    t.Count = static_cast<std::int32_t>(arena.Nodes.size() - first);
+    t.Flags = ph.NodeFlags;
+    ++arena.Users;
     ++succeeded;
+  }
+  if (succeeded > 0) {
+    const std::size_t histories = static_cast<std::size_t>(succeeded);
+    session.ExpectedNodes = (arena.Nodes.size() + histories - 1) / histories + 1;
   }
   return succeeded;
 }

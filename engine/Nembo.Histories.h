@@ -31,17 +31,52 @@ struct HistoryNode {
   std::int32_t Flags;
 };
 
-struct NodeList {
-  std::vector<HistoryNode> Nodes;  // oldest first
-  std::int32_t Flags = 0;
-  std::int32_t NodeCount() const { return static_cast<std::int32_t>(Nodes.size()); }
-  void Clear() {
-    Nodes.clear();
-    Flags = 0;
+// Memory of the node arenas. Blocks of 2 MiB and more are whole mappings with transparent huge
+// pages requested: a first run writes its nodes into fresh memory, and faulting it in page by
+// 4 KiB page can cost more than the histories themselves. Smaller blocks come from the heap.
+void* AllocateNodeMemory(std::size_t bytes);
+void FreeNodeMemory(void* p, std::size_t bytes) noexcept;
+
+template <class T>
+struct TNodeAllocator {
+  using value_type = T;
+  TNodeAllocator() = default;
+  template <class U>
+  TNodeAllocator(const TNodeAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocateNodeMemory(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { FreeNodeMemory(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const TNodeAllocator<U>&) const {
+    return true;
   }
 };
 
-// A photon in flight; a history slot holds one, and so does the second photon of a pair.
+using TNodeVector = std::vector<HistoryNode, TNodeAllocator<HistoryNode>>;
+
+// The nodes of the histories of one run, slot after slot, in one block of memory: recording a node
+// never allocates on its own, and the writes run on through memory. An arena lives while a slot's
+// trajectory lies in it; a later run reuses one that no slot needs any more, with its capacity.
+struct TNodeArena {
+  TNodeVector Nodes;
+  std::int32_t Users = 0;  // slots whose trajectory lies in it
+};
+
+// A slot's trajectory: Count nodes from First in its arena, oldest first, and the OR of their flags.
+struct NodeList {
+  TNodeArena* Arena = nullptr;
+  std::size_t First = 0;
+  std::int32_t Count = 0;
+  std::int32_t Flags = 0;
+  std::int32_t NodeCount() const { return Count; }
+  const HistoryNode* begin() const { return Arena ? Arena->Nodes.data() + First : nullptr; }
+  const HistoryNode* end() const { return begin() + (Arena ? Count : 0); }
+  void Release() {
+    if (Arena) --Arena->Users;
+    *this = NodeList{};
+  }
+};
+
+// A photon in flight; a history's photon, or the second photon of a pair.
 struct TPhoton {
   const std::vector<std::unique_ptr<Objective>>* Objectives = nullptr;
   Object* Current = nullptr;
@@ -50,10 +85,17 @@ struct TPhoton {
   std::int32_t Energy = 0;
   std::int32_t PendingDeposit = 0;
   TCrossSections XS;
-  NodeList* Trajectory = nullptr;
+  // Where the nodes go; none for the second photon of a pair, whose nodes are not kept.
+  TNodeVector* Nodes = nullptr;
+  std::int32_t NodeFlags = 0;
   long Segments = 0;
 
-  void RecordNode(std::int32_t flags);
+  void RecordNode(std::int32_t flags) {
+    if (!Nodes) return;
+    Nodes->push_back({Position[0], Position[1], Position[2], Direction[0], Direction[1],
+                      Direction[2], Energy, flags});
+    NodeFlags |= flags;
+  }
   void Move(double t) {
     Position[0] += t * Direction[0];
     Position[1] += t * Direction[1];
@@ -62,9 +104,12 @@ struct TPhoton {
 };
 
 struct PhotonHistory {
-  TPhoton Photon;
   NodeList Trajectory;
 };
+
+// Arena memory of the session's slots: both go at INITGAMMARUN and FREEGAMMARUN.
+void FreeSlots(Session& session);
+void InitSlots(Session& session, std::int32_t n);
 
 // Distance along the photon's direction to the sphere of radius 1000 about the origin; -1 when the
 // ray does not reach it.

@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "Nembo.Random.h"
 
 namespace veltra::Nembo {
+
+bool ValidMaterialConstants(double Z, double density, double ZA) {
+  // Written so that a NaN fails every comparison and is refused.
+  return Z > 0 && Z <= MaxZ && density >= 0 && density <= std::numeric_limits<double>::max() &&
+         ZA > 0 && ZA <= 1;
+}
 
 MaterialRecord MakeMaterialRecord(std::int32_t index, double Z, double density, double ZA) {
   MaterialRecord m;

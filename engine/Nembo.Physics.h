@@ -34,6 +34,12 @@ struct MaterialRecord {
   std::int32_t KEdge = 0;
 };
 
+// Constants a material record can be made of: finite, 0 < Z <= MaxZ, density >= 0 (0 is a
+// transparent body), 0 < Z/A <= 1. Anything else would poison every cross section of a body (a NaN
+// makes it transparent) or overflow the K-edge energy.
+inline constexpr double MaxZ = 150;
+bool ValidMaterialConstants(double Z, double density, double ZA);
+
 // Fills the derived constants of a material.
 MaterialRecord MakeMaterialRecord(std::int32_t index, double Z, double density, double ZA);
 

@@ -1,44 +1,31 @@
 #include "Nembo.Random.h"
 
-#include <ctime>
+#include <chrono>
 
 namespace veltra::Nembo {
 
 namespace {
 
-// The classic portable 15-bit linear congruential generator, seeded afresh at every reset so that
-// the seed depends on the time alone.
-int TimeSeededRandom() {
-  std::uint32_t next = static_cast<std::uint32_t>(std::time(nullptr));
-  next = next * 1103515245u + 12345u;
-  return static_cast<int>((next / 65536u) % 32768u);
+std::uint64_t ClockSeed() {
+  return static_cast<std::uint64_t>(
+      std::chrono::system_clock::now().time_since_epoch() / std::chrono::nanoseconds(1));
 }
 
-TMixSeedSource MixSeedSource = &TimeSeededRandom;
+TMixSeedSource MixSeedSource = &ClockSeed;
 
 }  // namespace
 
-void SetMixSeedSource(TMixSeedSource source) {
-  MixSeedSource = source ? source : &TimeSeededRandom;
-}
+void SetMixSeedSource(TMixSeedSource source) { MixSeedSource = source ? source : &ClockSeed; }
 
 void MixStreams(bool reset) {
-  if (reset)
-    for (int i = 0; i < StreamCount; ++i) StreamStates[i] = StreamSeeds[i];
+  if (reset) StreamStates = SeededStates();
   if (!RandomizeFlag) return;
-  std::uint32_t s;
-  if (reset) {
-    int r = MixSeedSource() & 0x7FFF;
-    s = static_cast<std::uint32_t>(static_cast<std::int32_t>(r / 32768.0 * 32640.0 + 127.0));
-  } else {
-    s = MixingState;
+  std::uint64_t chain = reset ? MixSeedSource() : MixingState;
+  for (TStreamState& st : StreamStates) {
+    for (std::uint64_t& w : st.S) w ^= SplitMix64(chain);
+    if (st.IsZero()) st = SeedState(SplitMix64(chain));
   }
-  std::uint32_t t = s;
-  for (int i = 0; i < StreamCount; ++i) {
-    t = StreamStep(t);
-    StreamStates[i] &= t;
-  }
-  MixingState = t;
+  MixingState = chain;
 }
 
 }  // namespace veltra::Nembo

@@ -8,6 +8,12 @@ namespace veltra::Nembo {
 Session::Session() = default;
 Session::~Session() = default;
 
+void Session::AddObjective(std::unique_ptr<Objective> objective) {
+  if (objective->Kind == okSource) Sources.push_back(static_cast<Source*>(objective.get()));
+  if (objective->Kind == okDetector) Detectors.push_back(static_cast<Detector*>(objective.get()));
+  Objectives.push_back(std::move(objective));
+}
+
 const MaterialRecord* Session::FindMaterial(std::int32_t index) const {
   for (auto it = Materials.rbegin(); it != Materials.rend(); ++it)
     if ((*it)->Index == index) return it->get();

@@ -83,17 +83,28 @@ class Substance final : public Objective {
 class Source;
 class Detector;
 struct PhotonHistory;
+struct TNodeArena;
 
 struct Session {
   std::int32_t ResultMode = 0;
   std::vector<PhotonHistory> Slots;
+  std::vector<std::unique_ptr<TNodeArena>> Arenas;  // where the slots' nodes lie
+  // Nodes per history to make room for: the mean of the latest run, plus a margin.
+  std::size_t ExpectedNodes = 6;
   // Kept oldest first; every walk and lookup runs from the back, newest first.
   std::vector<std::unique_ptr<MaterialRecord>> Materials;
   std::vector<std::unique_ptr<ExternalObject>> Geometry;
   std::vector<std::unique_ptr<Objective>> Objectives;
+  // The sources and detectors among the objectives, in the same order: the walks at every source
+  // choice and at the end of every history pass over nothing else.
+  std::vector<Source*> Sources;
+  std::vector<Detector*> Detectors;
 
   Session();
   ~Session();
+
+  // Pushes an objective on the list (and on the list of its kind).
+  void AddObjective(std::unique_ptr<Objective> objective);
 
   const MaterialRecord* FindMaterial(std::int32_t index) const;
   ExternalObject* FindGeometry(std::int32_t id) const;

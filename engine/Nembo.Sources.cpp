@@ -7,19 +7,31 @@
 
 namespace veltra::Nembo {
 
+namespace {
+
+// A line with a yield of 0 (or one that is negative or not a number) has no weight.
+inline bool Weighted(double yield) { return yield > 0 && std::isfinite(yield); }
+
+}  // namespace
+
 void Linelist::AddLine(std::int32_t energy, double yield) {
   Lines.push_back({energy, yield, 0.0});
   double sum = 0;
-  for (const EmissionLine& l : Lines) sum += l.Yield;
-  for (EmissionLine& l : Lines) l.Probability = l.Yield / sum;
+  for (const EmissionLine& l : Lines)
+    if (Weighted(l.Yield)) sum += l.Yield;
+  for (EmissionLine& l : Lines) l.Probability = Weighted(l.Yield) && sum > 0 ? l.Yield / sum : 0.0;
 }
 
 const EmissionLine* Linelist::ChooseLine(double u) const {
+  const EmissionLine* lastWeighted = nullptr;
   for (auto it = Lines.rbegin(); it != Lines.rend(); ++it) {
+    if (!(it->Probability > 0)) continue;  // never chosen, even when u is used up
     u -= it->Probability;
     if (u <= 0) return &*it;
+    lastWeighted = &*it;
   }
-  return nullptr;
+  // u = 1 exactly can outrun probabilities that sum to just below 1 after rounding.
+  return lastWeighted;
 }
 
 Source::Source(std::int32_t id, ExternalObject* body, const TVector3& centre, double activity)
@@ -68,21 +80,15 @@ void Detector::ClearTallies() {
 Source* ChooseSource(Session& session) {
   if (WeightsStale) {
     double sum = 0;
-    for (auto& o : session.Objectives)
-      if (o->Kind == okSource) sum += static_cast<Source*>(o.get())->Activity;
-    for (auto& o : session.Objectives)
-      if (o->Kind == okSource) {
-        auto* s = static_cast<Source*>(o.get());
-        s->Weight = s->Activity / sum;
-      }
+    for (const Source* s : session.Sources) sum += s->Activity;
+    for (Source* s : session.Sources) s->Weight = s->Activity / sum;
     WeightsStale = false;
   }
   double u = Uniform(rsSourceAndBlur);
   Source* lastPositive = nullptr;
   double activitySum = 0;
-  for (auto it = session.Objectives.rbegin(); it != session.Objectives.rend(); ++it) {
-    if ((*it)->Kind != okSource) continue;
-    auto* s = static_cast<Source*>(it->get());
+  for (auto it = session.Sources.rbegin(); it != session.Sources.rend(); ++it) {
+    Source* s = *it;
     u -= s->Weight;
     if (u <= 0) return s;
     if (s->Weight > 0) lastPositive = s;
@@ -121,7 +127,7 @@ TEmission Emit(const Source& source) {
     }
   }
   const EmissionLine* line = source.ChooseLine(Uniform(rsLine));
-  if (!line && !source.Lines.empty()) line = &source.Lines.front();
+  e.Emitted = line != nullptr;
   e.Energy = line ? line->Energy : 0;
   e.Position = source.Position;
   e.Body = source.Body;
@@ -130,9 +136,8 @@ TEmission Emit(const Source& source) {
 
 void ScoreDetectors(Session& session, int scoring) {
   if (scoring != 2) return;
-  for (auto it = session.Objectives.rbegin(); it != session.Objectives.rend(); ++it) {
-    if ((*it)->Kind != okDetector) continue;
-    auto* det = static_cast<Detector*>(it->get());
+  for (auto it = session.Detectors.rbegin(); it != session.Detectors.rend(); ++it) {
+    Detector* det = *it;
     const std::int32_t D = det->DepositTally;
     if (D != 0 && det->WindowLow <= D && D <= det->WindowHigh) {
       det->TrueSpectrum[std::min(D / det->BinWidth, det->BinCount - 1)] += 1;
@@ -153,8 +158,7 @@ void ScoreDetectors(Session& session, int scoring) {
 }
 
 void ClearDetectorTallies(Session& session) {
-  for (auto& o : session.Objectives)
-    if (o->Kind == okDetector) static_cast<Detector*>(o.get())->ClearTallies();
+  for (Detector* d : session.Detectors) d->ClearTallies();
 }
 
 }  // namespace veltra::Nembo

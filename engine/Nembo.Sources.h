@@ -22,8 +22,9 @@ class Linelist {
   std::vector<EmissionLine> Lines;  // oldest first
   std::int32_t LineCount() const { return static_cast<std::int32_t>(Lines.size()); }
   void AddLine(std::int32_t energy, double yield);
-  // Walks the lines newest first subtracting each probability; the first line at which the
-  // remainder reaches 0. nullptr when none does.
+  // Walks the weighted lines newest first subtracting each probability; the first line at which
+  // the remainder reaches 0, or the last weighted line when rounding leaves a remainder. nullptr
+  // when no line has weight (every yield 0): the source emits nothing.
   const EmissionLine* ChooseLine(double u) const;
 };
 
@@ -82,6 +83,7 @@ struct TEmission {
   TVector3 Direction;
   std::int32_t Energy;
   Object* Body;
+  bool Emitted;  // false: no line of the source has weight, and no photon leaves it
 };
 TEmission Emit(const Source& source);
 

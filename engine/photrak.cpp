@@ -85,7 +85,9 @@ void ENDSESSION(void) { Guarded([] { EndSession(); }); }
 
 void ADDMATERIAL(int32_t index, double Z, double density, double ZA) {
   Guarded([&] {
-    if (!CurrentSession) return;
+    // Refused constants leave the index without material (or with the one added before): its
+    // bodies are crossed like bodies of density 0.
+    if (!CurrentSession || !ValidMaterialConstants(Z, density, ZA)) return;
     CurrentSession->Materials.push_back(
         std::make_unique<MaterialRecord>(MakeMaterialRecord(index, Z, density, ZA)));
   });
@@ -105,7 +107,7 @@ void ADDSUBSTANCE(int32_t id, int32_t geometryID) {
   Guarded([&] {
     Session* s = CurrentSession.get();
     if (!s) return;
-    s->Objectives.push_back(std::make_unique<Substance>(id, s->FindGeometry(geometryID)));
+    s->AddObjective(std::make_unique<Substance>(id, s->FindGeometry(geometryID)));
   });
 }
 
@@ -117,7 +119,7 @@ void ADDSOURCE(int32_t id, int32_t geometryID, double cx, double cy, double cz, 
     auto source =
         std::make_unique<Source>(id, s->FindGeometry(geometryID), TVector3{cx, cy, cz}, activity);
     source->AddLine(TruncateEnergy(energy), yield);
-    s->Objectives.push_back(std::move(source));
+    s->AddObjective(std::move(source));
     WeightsStale = true;
   });
 }
@@ -137,7 +139,7 @@ void ADDDETECTOR(int32_t id, int32_t geometryID) {
   Guarded([&] {
     Session* s = CurrentSession.get();
     if (!s) return;
-    s->Objectives.push_back(std::make_unique<Detector>(id, s->FindGeometry(geometryID)));
+    s->AddObjective(std::make_unique<Detector>(id, s->FindGeometry(geometryID)));
   });
 }
 
@@ -151,8 +153,7 @@ void INITGAMMARUN(int32_t n) {
   Guarded([&] {
     Session* s = CurrentSession.get();
     if (!s) return;
-    s->Slots.clear();
-    if (n > 0) s->Slots.resize(static_cast<std::size_t>(n));
+    InitSlots(*s, n);
   });
 }
 
@@ -178,7 +179,7 @@ void GETTRAJECTORY(int32_t index, int32_t* energies, double* x, double* y, doubl
   const PhotonHistory* slot = SlotAt(index);
   if (!slot || !energies || !x || !y || !z || !dx || !dy || !dz || !flags) return;
   std::size_t k = 0;
-  for (const HistoryNode& n : slot->Trajectory.Nodes) {
+  for (const HistoryNode& n : slot->Trajectory) {
     energies[k] = n.Energy;
     x[k] = n.X;
     y[k] = n.Y;
@@ -192,7 +193,7 @@ void GETTRAJECTORY(int32_t index, int32_t* energies, double* x, double* y, doubl
 }
 
 void FREEGAMMARUN(void) {
-  if (CurrentSession) std::vector<PhotonHistory>().swap(CurrentSession->Slots);
+  if (CurrentSession) FreeSlots(*CurrentSession);
 }
 
 int32_t GETGAMMASPECTRUMCOUNT(int32_t detectorID) {

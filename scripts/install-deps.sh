@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
   xvfb xauth libboost-dev libmuparser-dev octave
   libegl-dev libgl1-mesa-dri libfreetype-dev xfonts-base
+  locales
 )
 
 missing=()

@@ -17,12 +17,17 @@ xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build" --output-on-fa
 # data-file readers of the core, the special functions (degrees and orders come straight from user
 # formulas), the engine (caller callbacks inside its history loop, every session object owned), the
 # formula translator (formulas from users and model files), the structured meshing (element and
-# node numbers from the objects' meshes) and the model files.
+# node numbers from the objects' meshes), the model files, the fictitious regions (counts and
+# arrays from region files) and the problem layer (measuring models and boundary meshes from files).
 asan="${build}-asan"
 cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRA_SANITIZE=ON -DVELTRA_GUI=OFF
 cmake --build "$asan" -j "$jobs" --target veltra_core_tests specfun_tests photrak_tests photrak \
-  photrak_link_check veltra_formula_tests veltra_geometry_tests veltra_models_tests veltra_problem_tests
+  photrak_link_check veltra_formula_tests veltra_geometry_tests veltra_models_tests veltra_regions_tests \
+  veltra_problem_tests
 export ASAN_OPTIONS=detect_leaks=1
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" \
-  -L '^(veltra_core_tests|specfun_tests|photrak_tests|veltra_formula_tests|veltra_models_tests|veltra_problem_tests)$'
+  -L '^(veltra_core_tests|specfun_tests|photrak_tests|veltra_formula_tests|veltra_models_tests|veltra_regions_tests|veltra_problem_tests)$'
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" -R '^Mesh\.'
+# The surfaces take arrays of coordinates from their callers and lines that may have lost their data.
+ctest --test-dir "$asan" --output-on-failure -j "$jobs" \
+  -R '^(SurfaceTest|LineSurfacesTest|ParametricSurfacesTest|SurfaceFormulasTest|FormulaSurfaceAttributes|LinesOnSurfacesTest)\.'

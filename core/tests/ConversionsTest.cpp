@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -164,19 +166,41 @@ TEST(Conversions, ParsingRefusesWhatIsNotANumber) {
 }
 
 TEST(Conversions, TheCLocaleDoesNotReachTheNumbers) {
+  // Qt puts the user's locale into LC_NUMERIC; a German one writes 2,5 through printf.
+#ifdef VELTRA_TEST_LOCPATH
+  const char* previousPath = std::getenv("LOCPATH");
+  const std::string savedPath = previousPath ? previousPath : "";
+  ::setenv("LOCPATH", VELTRA_TEST_LOCPATH, 1);
+#endif
   const char* previous = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = previous ? previous : "C";
   bool changed = false;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "ru_RU.UTF-8"})
+  for (const char* name : {"de_DE", "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
     if (std::setlocale(LC_NUMERIC, name)) {
       changed = true;
       break;
     }
+  if (changed) {
+    char printed[16];
+    std::snprintf(printed, sizeof printed, "%g", 2.5);
+    EXPECT_STREQ(printed, "2,5") << "the locale switched to has no decimal comma";
+  }
   EXPECT_EQ(VectorToStr({1, -0.25, 0}), "[ 1.0000E+000:-2.5000E-001: 0.0000E+000]");
   EXPECT_EQ(FloatToStr(2.5), "2.5");
   EXPECT_EQ(StrToFloat("2.5"), 2.5);
+  EXPECT_EQ(FloatToGeneralText(-0.5, 15, 0), "-0.5");
   std::setlocale(LC_NUMERIC, saved.c_str());
+#ifdef VELTRA_TEST_LOCPATH
+  if (previousPath) {
+    ::setenv("LOCPATH", savedPath.c_str(), 1);
+  } else {
+    ::unsetenv("LOCPATH");
+  }
+  // The build made the locale: not finding it is a fault, not a reason to skip.
+  EXPECT_TRUE(changed) << "the decimal-comma locale built into " VELTRA_TEST_LOCPATH " was not found";
+#else
   if (!changed) GTEST_SKIP() << "no locale with a decimal comma is installed";
+#endif
 }
 
 TEST(Conversions, AnglesConvertInTheStatedOrder) {

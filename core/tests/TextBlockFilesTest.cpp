@@ -151,6 +151,34 @@ TEST_F(TextBlockFilesTest, FilesMadeOnWindowsAreReadAsWindows1252) {
   EXPECT_EQ(GetNamedBlockText("B", {"k1", "k2"}, {"1", "2"}), "Begin B\rk1=1\rk2=2\rEnd B");
 }
 
+TEST_F(TextBlockFilesTest, TheEncodingIsChosenOnceForTheWholeFile) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    TStringArray values;
+  };
+  const Case cases[] = {
+      // One byte that is not UTF-8 makes every byte Windows-1252, also a pair that looks like UTF-8.
+      {"mixed", "Begin B\r\nK=\xC3\xA9\r\nL=\xE9\r\nEnd B\r\n", {"\u00C3\u00A9", "\u00E9"}},
+      {"valid UTF-8", "Begin B\r\nK=\xC3\xA9\r\nL=\xE2\x82\xAC\r\nEnd B\r\n", {"\u00E9", "\u20AC"}},
+      {"Windows-1252 only", "Begin B\r\nK=\x80\r\nL=\x9F\xFF\r\nEnd B\r\n", {"\u20AC", "\u0178\u00FF"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteRaw(c.bytes);
+    TStringArray keys, values;
+    ASSERT_TRUE(ReadNamedBlock(file, "B", keys, values));
+    EXPECT_EQ(keys, (TStringArray{"K", "L"}));
+    EXPECT_EQ(values, c.values);
+    // Appending keeps every other line as it read before.
+    ASSERT_TRUE(WriteNamedBlock(file, "C", {"M"}, {"\u00E9"}, false));
+    ASSERT_TRUE(ReadNamedBlock(file, "B", keys, values));
+    EXPECT_EQ(values, c.values);
+    ASSERT_TRUE(ReadNamedBlock(file, "C", keys, values));
+    EXPECT_EQ(values, (TStringArray{"\u00E9"}));
+  }
+}
+
 TEST_F(TextBlockFilesTest, AFailedWriteRaisesAndLeavesTheOldFile) {
   const std::string missingFolder = (dir / "no" / "such" / "lib.txt").string();
   EXPECT_THROW(WriteNamedBlock(missingFolder, "A", {"k"}, {"v"}, true), EInOutError);

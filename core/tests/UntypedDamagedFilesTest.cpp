@@ -1,5 +1,6 @@
 // Damaged files: whatever the bytes, a reader fails cleanly, never reads past a buffer and never
-// makes a huge allocation (the sanitizer build runs this too).
+// makes a huge allocation (the sanitizer build runs this too). A damaged file either reads back
+// what was written or fails with a message of the store; it never succeeds with values made up.
 
 #include <random>
 
@@ -9,50 +10,123 @@
 namespace veltra {
 namespace {
 
+// Every kind of payload the format has: scalars, strings, flat arrays, nested rows, a list.
+struct TValues {
+  TStringArray names;
+  std::string s;
+  TVector v{};
+  TMatrix m;
+  TBlockMatrix bm;
+  TVectorMatrixArray vm;
+  TStringTenzor st;
+  TBoolArray ab;
+  TRGBArray rgb;
+  TIntMatrix ia;
+  TTenzorArray t;
+  Extended80 e;
+  std::int32_t count = 0;
+  TFloat listed = 0;
+  friend bool operator==(const TValues&, const TValues&) = default;
+};
+
+TValues Written() {
+  TValues w;
+  w.names = {"s", "v", "m", "bm", "vm", "st", "ab", "rgb", "ia", "t", "e"};
+  w.s = "\u03A9text";
+  w.v = {1, 2, 3};
+  w.m = {{1, 2}, {}, {3}};
+  w.bm = {{{{1}}, {}}, {}};
+  w.vm = {{{{1, 2, 3}}}};
+  w.st = EmptyStringTenzor;
+  w.ab = {true, false};
+  w.rgb = {{1, 0, 0}};
+  w.ia = {{1, 2, 3}};
+  w.t = {UnitTenzor};
+  w.e = DoubleToExtended80(2);
+  w.count = 1;
+  w.listed = 1.5;
+  return w;
+}
+
+bool WriteAll(TUntypedDataIO& io, const TValues& w) {
+  std::size_t i = 0;
+  const auto named = [&](const auto& value) { io.WriteNamedData(w.names[i++], value); };
+  named(w.s), named(w.v), named(w.m), named(w.bm), named(w.vm), named(w.st), named(w.ab), named(w.rgb);
+  named(w.ia), named(w.t), named(w.e);
+  io.BeginDynamicArrayWriting(w.count);
+  io.WriteDataFloat(w.listed);
+  io.EndDynamicArrayWriting();
+  return true;
+}
+
+// Reads as a model reader does, and fails only where a read of the store failed.
+bool ReadAll(TUntypedDataIO& io, TValues& r) {
+  bool ok = true;
+  const auto named = [&](auto& value) {
+    std::string name;
+    ok = ok && io.TryReadDataByAttribute(name) && io.TryReadDataByAttribute(value);
+    r.names.push_back(name);
+  };
+  named(r.s), named(r.v), named(r.m), named(r.bm), named(r.vm), named(r.st), named(r.ab), named(r.rgb);
+  named(r.ia), named(r.t), named(r.e);
+  return ok && io.TryBeginDynamicArrayReading(r.count) && io.TryReadDataByAttributeFloat(r.listed) &&
+         io.TryEndDynamicArrayReading();
+}
+
 class UntypedDamagedFiles : public test::TempDirTest {};
 
 TEST_F(UntypedDamagedFiles, MutatedFilesAreReadToACleanEnd) {
+  const TValues written = Written();
   const std::string path = PathOf("all.dat");
-  {
-    TUntypedDataFile io;
-    io.SetName(path);
-    ASSERT_TRUE(io.BeginWriting(u'A'));
-    io.WriteNamedData("s", "Ωtext");
-    io.WriteNamedData("v", TVector{1, 2, 3});
-    io.WriteNamedData("m", TMatrix{{1, 2}, {}, {3}});
-    io.WriteNamedData("bm", TBlockMatrix{{{{1}}, {}}, {}});
-    io.WriteNamedData("vm", TVectorMatrixArray{{{{1, 2, 3}}}});
-    io.WriteNamedData("st", EmptyStringTenzor);
-    io.WriteNamedData("ab", TBoolArray{true, false});
-    io.WriteNamedData("rgb", TRGBArray{{1, 0, 0}});
-    io.WriteNamedData("ia", TIntMatrix{{1, 2, 3}});
-    io.WriteNamedData("t", TTenzorArray{UnitTenzor});
-    io.WriteNamedData("e", DoubleToExtended80(2));
-    io.BeginDynamicArrayWriting(1);
-    io.WriteDataFloat(1.5);
-    io.EndDynamicArrayWriting();
-    ASSERT_TRUE(io.EndWriting());
-  }
+  std::string errors;
+  ASSERT_TRUE(WriteUntypedDataFile(path, u'A', [&](TUntypedDataIO& io) { return WriteAll(io, written); }, errors, true));
   const test::TBytes original = ReadFile(path);
+
   std::mt19937 random(2026);
-  for (int round = 0; round < 150; ++round) {
+  int failed = 0, readBack = 0;
+  for (int round = 0; round < 200; ++round) {
     test::TBytes bytes = original;
-    const int edits = 1 + int(random() % 4);
+    // Bytes lost, added or cut off shift or end the items: a reader must notice. A byte changed in
+    // place may sit inside a value, which the format (no checksum) cannot tell.
+    bool inPlace = false;
+    const int edits = 1 + int(random() % 3);
     for (int e = 0; e < edits; ++e) {
       const std::size_t at = random() % bytes.size();
-      switch (random() % 4) {
-        case 0: bytes[at] = std::uint8_t(random()); break;
+      switch (random() % 5) {
+        case 0:
+          bytes[at] = std::uint8_t(random());
+          inPlace = true;
+          break;
         case 1: bytes.erase(bytes.begin() + long(at)); break;
-        case 2: bytes.resize(at); break;  // truncated
+        case 2: bytes.insert(bytes.begin() + long(at), std::uint8_t(random())); break;
+        case 3: bytes.resize(at); break;
         default:  // a count made huge or negative
           if (at + 4 <= bytes.size()) bytes[at + 3] = std::uint8_t(random() % 2 ? 0x7F : 0xFF);
+          inPlace = true;
       }
       if (bytes.empty()) bytes.push_back(0);
     }
+    if (bytes == original) continue;
+    const std::string damaged = WriteFile("damaged.dat", bytes);
+    for (const bool silent : {true, false}) {
+      SCOPED_TRACE("round " + std::to_string(round) + (silent ? ", silent" : ""));
+      TValues read;
+      const bool ok = ReadUntypedDataFile(damaged, u'A', true, [&](TUntypedDataIO& io) { return ReadAll(io, read); },
+                                          errors, silent);
+      if (!ok) {
+        ++failed;
+        EXPECT_NE(errors, "") << "a failed read without a message";
+      } else {
+        ++readBack;
+        if (!inPlace) {
+          EXPECT_TRUE(read == written) << "a damaged file read as a success with other values";
+        }
+      }
+    }
+    // A reader that passes over whatever comes ends in a defined way as well.
     TUntypedDataFile io;
-    io.SetName(WriteFile("damaged.dat", bytes));
+    io.SetName(damaged);
     if (io.BeginReading(u'A', true, true)) {
-      // Pass over items until one cannot be; whatever happens must end in a defined way.
       TDataAttributeString tag;
       for (int items = 0; items < 200 && io.TryReadOutNextDataByAttribute(tag); ++items) {
       }
@@ -61,6 +135,9 @@ TEST_F(UntypedDamagedFiles, MutatedFilesAreReadToACleanEnd) {
       io.EndReading(true, true);
     }
   }
+  // Both ends of the test were reached.
+  EXPECT_GT(failed, 0);
+  EXPECT_GT(readBack, 0);
 }
 
 }  // namespace

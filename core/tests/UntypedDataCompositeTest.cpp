@@ -415,7 +415,8 @@ TEST_F(UntypedDataComposite, AFailedSaveKeepsThePreviousFile) {
 
   // A directory that does not exist: the open fails and is reported.
   EXPECT_FALSE(WriteUntypedDataFile(PathOf("no/such/dir.dat"), u'A', [](TUntypedDataIO&) { return true; }, errors, true));
-  EXPECT_EQ(errors, "0 Exception : \"No such file or directory\"\r");
+  EXPECT_EQ(errors, "0 Exception : \"Cannot create a file in the folder \"" + PathOf("no/such") +
+                        "\": No such file or directory\"\r");
 }
 
 TEST_F(UntypedDataComposite, ReadingAWholeOldFileSilentlySucceedsWithItsMessages) {

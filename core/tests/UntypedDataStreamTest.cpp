@@ -276,6 +276,34 @@ TEST_F(UntypedDataStream, HeadersOfEveryKindGiveTheirErrorsAndResult) {
   }
 }
 
+TEST_F(UntypedDataStream, MarkerBytesShowPrintableInMessages) {
+  // Sixteen bytes of a damaged end: NULs, line ends, DEL and high bytes would break a message box
+  // and a log line; printable ASCII stays as it stands.
+  const struct {
+    const char* what;
+    TBytes end;
+    std::string shown;
+  } cases[] = {
+      {"NULs and a line end", TByteBuilder().Ascii("_XDATAEND").Hex({0, 0, 0x0D, 0x0A, 0x1B, 0x7F, 0xFF}).Bytes(),
+       "_XDATAEND\\x00\\x00\\x0D\\x0A\\x1B\\x7F\\xFF"},
+      {"printable but wrong", TByteBuilder().Ascii("_XDATAEND~ !\"\\{}").Bytes(), "_XDATAEND~ !\"\\{}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.end.size(), 16u);
+    auto io = OpenFixture(TByteBuilder().Header().Append(c.end).Bytes());
+    EXPECT_TRUE(io->EndReading(false, true));
+    EXPECT_EQ(io->ErrorList(), (TStringArray{"Old System Attribute : " + c.shown + " (cross-system supported)."}));
+  }
+  // The same for a header that is no header.
+  TUntypedDataFile io;
+  io.SetName(WriteFile("h.dat", TByteBuilder().Hex({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D,
+                                                    'I', 'H', 'D', 'R'}).Raw(u'A').Bytes()));
+  EXPECT_FALSE(io.BeginReading(u'A', false, true));
+  EXPECT_EQ(io.ErrorList().front(), "Wrong Long Attribute : expected _XDATABEGIN_____ but found "
+                                    "\\x89PNG\\x0D\\x0A\\x1A\\x0A\\x00\\x00\\x00\\x0DIHDR.");
+}
+
 TEST_F(UntypedDataStream, AnOldFileHasItsVersionAtOffset16AndTenByteFloats) {
   const TBytes file = TByteBuilder()
                           .OldHeader()
@@ -440,28 +468,63 @@ TEST_F(UntypedDataStream, OpeningAMissingFileGivesError1) {
   EXPECT_FALSE(io.Opened());
 }
 
-TEST_F(UntypedDataStream, ATruncatedFileFailsCleanlyOnTheNextCheck) {
+TEST_F(UntypedDataStream, AFileCutInsideAValueFailsAndHandsOutNothingHalfRead) {
   const TBytes whole = TByteBuilder().Header().Str("Name").Ascii("_D_VEC__").Raw(1.0).Raw(2.0).Raw(3.0).End().Bytes();
-  // Cut inside the vector: the missing floats read as zero and the end marker does not match.
+  // Cut inside the vector: the value stays as it was and every later read fails as well.
   const TBytes cut(whole.begin(), whole.begin() + 54 + 16 + 8 + 8 + 4);
   auto io = OpenFixture(cut);
   std::string name;
   TVector v{9, 9, 9};
   EXPECT_TRUE(io->TryReadDataByAttribute(name));
-  EXPECT_TRUE(io->TryReadDataByAttribute(v));
-  EXPECT_EQ(v, (TVector{1, 0, 0}));
+  EXPECT_FALSE(io->TryReadDataByAttribute(v));
+  EXPECT_EQ(v, (TVector{9, 9, 9}));
+  EXPECT_TRUE(io->ReadFailed());
   EXPECT_FALSE(io->TryReadDataByAttribute(name));
-  EXPECT_EQ(io->ErrorList().back(), "Wrong Attribute : expected _D_STR__ but found _UNKNOWN.");
+  EXPECT_FALSE(io->EndReading(true, true));
+  EXPECT_EQ(io->ErrorList().front(), "Unexpected end of data : 16 bytes missing.");
 
   // Cut inside a string's count: the count the rest cannot hold fails the read.
   const TBytes cutString = TByteBuilder().Header().Ascii("_D_STR__").Int(1000).Bytes();
   auto io2 = OpenFixture(cutString);
   EXPECT_FALSE(io2->TryReadDataByAttribute(name));
   EXPECT_EQ(io2->ErrorList().back(), "Wrong element count 1000.");
-  // Cut inside the header itself.
-  TUntypedDataFile io3;
-  io3.SetName(WriteFile("h.dat", TByteBuilder().Ascii("_XDATABEGI").Bytes()));
-  EXPECT_FALSE(io3.BeginReading(u'A', false, true));
+  // Cut inside the header itself, and an empty file: no question would make them files of ours.
+  const TBytes header = TByteBuilder().Header().Bytes();
+  for (const TBytes& cutHeader : {TBytes(header.begin(), header.begin() + 10), TBytes{},
+                                  TBytes(header.begin(), header.end() - 1)}) {
+    TUntypedDataFile io3;
+    io3.SetName(WriteFile("h.dat", cutHeader));
+    EXPECT_FALSE(io3.BeginReading(u'A', true, true));
+  }
+}
+
+TEST_F(UntypedDataStream, AMatrixCutAfterItsFirstRowIsAFailedReadSilentOrNot) {
+  // Three rows announced; the file ends after the first. The count passes its check (the first
+  // row is still there), so only running out of bytes can tell.
+  const TBytes whole =
+      TByteBuilder().Header().Str("M").Ascii("_D_MATR_").Int(3).Int(2).Raw(1.0).Raw(2.0).Int(1).Raw(3.0).Int(0).End().Bytes();
+  const std::size_t firstRowEnd = 54 + 8 + 4 + 2 + 8 + 4 + 4 + 16;
+  const std::string path = WriteFile("cut.dat", TBytes(whole.begin(), whole.begin() + long(firstRowEnd)));
+  const std::string wholePath = WriteFile("whole.dat", whole);
+  for (const bool silent : {true, false}) {
+    SCOPED_TRACE(silent ? "silent" : "not silent");
+    for (const bool lax : {false, true}) {
+      // A lax reader ignores the results of its reads; the end of the read must still fail.
+      std::string errors, name;
+      TMatrix m{{9}};
+      const auto read = [&](TUntypedDataIO& io) {
+        const bool ok = io.TryReadDataByAttribute(name) && io.TryReadDataByAttribute(m);
+        return lax || ok;
+      };
+      EXPECT_FALSE(ReadUntypedDataFile(path, u'A', true, read, errors, silent));
+      EXPECT_EQ(m, (TMatrix{{9}}));
+      EXPECT_NE(errors.find("Unexpected end of data : 4 bytes missing."), std::string::npos) << errors;
+      // The whole file reads without a message.
+      EXPECT_TRUE(ReadUntypedDataFile(wholePath, u'A', true, read, errors, silent));
+      EXPECT_EQ(errors, "");
+      EXPECT_EQ(m, (TMatrix{{1, 2}, {3}, {}}));
+    }
+  }
 }
 
 TEST_F(UntypedDataStream, AStreamThatReadAnotherWidthStillWritesItsOwnTypes) {

@@ -47,20 +47,25 @@ class TStoreItem : public TObject {
   std::int32_t fCount = 0;
 };
 
-// Adds a nested object under "Child".
+// Adds a nested object under "Child"; reads an object array under "Children" as well.
 class TStoreHolder : public TStoreItem {
   VELTRA_CLASS(TStoreHolder, TStoreItem)
  public:
-  ~TStoreHolder() override { Free(fChild); }
+  ~TStoreHolder() override {
+    Free(fChild);
+    for (TObject* o : fChildren) Free(o);
+  }
   bool LoadByNames(TUntypedDataIO& u) override {
     return TStoreItem::LoadByNames(u) && TUntypedDataIO::TryWriteNamedObjectByClass(u, "Child", fChild);
   }
   bool ReadByName(const std::string& name, TUntypedDataIO& u) override {
     if (name == "Child") return TUntypedDataIO::TryReadObjectByClass(u, Lookup, fChild);
+    if (name == "Children") return TUntypedDataIO::TryReadObjectNamedArray(u, Lookup, fChildren);
     return TStoreItem::ReadByName(name, u);
   }
   static TClass Lookup(const std::string& name);
   TObject* fChild = nullptr;
+  TObjectArray fChildren;
 };
 
 // Publishes a writer only.
@@ -189,7 +194,7 @@ TEST_F(UntypedObjects, UnknownKeysAndClassesGiveTheirMessages) {
       {"known key, wrong tag",
        TByteBuilder().Str("TStoreItem").Str("Count").Ascii("_D_DOUB_").Raw(1.0).Str("_ENDOFD_").Bytes(), false, true,
        {"Wrong Attribute : expected _D_INT__ but found _D_DOUB_.",
-        "Could not read out data : Unknown data " + std::string(6, '\0') + "\xC3\xB0?",
+        "Could not read out data : Unknown data \\x00\\x00\\x00\\x00\\x00\\x00\\xF0?",
         "Could not read Named Data \"Count\"."}},
       {"unregistered class", TByteBuilder().Str("TFoo").Bytes(), false, false, {"Class not found \"TFoo\""}},
       {"no reader", TByteBuilder().Str("TWriteOnly").Str("_ENDOFD_").Bytes(), false, false,
@@ -213,6 +218,71 @@ TEST_F(UntypedObjects, UnknownKeysAndClassesGiveTheirMessages) {
   TUnpublished unpublished;
   EXPECT_FALSE(TUntypedDataIO::TryWriteObjectByClass(writer, &unpublished));
   EXPECT_EQ(writer.ErrorList(), std::vector<std::string>{"Write method not found \"LoadByNames\""});
+}
+
+TEST_F(UntypedObjects, ObjectsNestDownToTheLimitAndNoDeeper) {
+  // Holders inside holders, every other one inside a one-entry object array; the innermost nil.
+  const auto nested = [](int levels) {
+    const auto inArray = [](int level) { return level % 2 == 1; };
+    TByteBuilder b;
+    for (int i = 0; i < levels; ++i) {
+      b.Str("TStoreHolder").Str(inArray(i) ? "Children" : "Child");
+      if (inArray(i)) b.Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(1);
+    }
+    b.Str("_NOTASSIGNED_");
+    for (int i = levels - 1; i >= 0; --i) {
+      if (inArray(i)) b.Ascii("_D_DYNARRAYEND__");
+      b.Str("_ENDOFD_");
+    }
+    return b.End().Bytes();
+  };
+  const std::string tooDeep = "Objects nested deeper than 1000 levels at \"TStoreHolder\".";
+  const struct {
+    int levels;
+    bool result;
+    TStringArray errors;
+  } cases[] = {{MaxObjectNesting, true, {}}, {MaxObjectNesting + 1, false, {tooDeep}}, {20000, false, {tooDeep}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.levels);
+    auto io = OpenFixture(nested(c.levels));
+    TObject* back = nullptr;
+    EXPECT_EQ(TUntypedDataIO::TryReadObjectByClass(*io, TStoreHolder::Lookup, back), c.result);
+    // Nothing after the refusal is read, and the end of the file is not accepted either.
+    EXPECT_EQ(io->EndReading(true, true), c.result);
+    EXPECT_EQ(io->ErrorList(), c.errors);
+    Free(back);
+  }
+
+  // Writing stops at the same depth, and a save that meets it leaves no file.
+  const auto chain = [](int levels) {
+    TStoreHolder* top = nullptr;
+    for (int i = 0; i < levels; ++i) {
+      auto* h = NewObject<TStoreHolder>();
+      h->fChild = top;
+      top = h;
+    }
+    return top;
+  };
+  for (const auto& c : cases) {
+    if (c.levels > MaxObjectNesting + 1) continue;
+    SCOPED_TRACE(c.levels);
+    TStoreHolder* top = chain(c.levels);
+    std::string errors;
+    const std::string path = PathOf("deep.dat");
+    EXPECT_EQ(WriteUntypedDataFile(path, u'A', [&](TUntypedDataIO& io) { return TUntypedDataIO::TryWriteObjectByClass(io, top); },
+                                   errors, true), c.result);
+    EXPECT_EQ(std::filesystem::exists(path), c.result);
+    if (!c.result) {
+      EXPECT_EQ(errors, "0 " + tooDeep + "\r");
+    }
+    // A writer that ignores the refusal still gets a failed save.
+    EXPECT_EQ(WriteUntypedDataFile(PathOf("lax.dat"), u'A', [&](TUntypedDataIO& io) {
+      TUntypedDataIO::TryWriteObjectByClass(io, top);
+      return true;
+    }, errors, true), c.result);
+    Free(top);
+    std::filesystem::remove(path);
+  }
 }
 
 TEST_F(UntypedObjects, ObjectArraysRoundTripWithNilEntries) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <numeric>
 #include <set>
 
 #include "Nembo.Histories.h"
@@ -196,8 +198,10 @@ TEST_F(HistoriesTest, ZeroDensityBodyCostsOneInsideDistanceAndOneContainmentSear
   ASSERT_EQ(t.size(), 3u);
   EXPECT_NEAR(t.z[1], 5 + 1e-6, 1e-12);  // entered at eps, overshot by eps on leaving
   // One free flight and no interaction: one optical-depth draw; one source choice; no blur.
-  EXPECT_EQ(StreamStates[rsFlight - 1], StreamStep(StreamSeeds[rsFlight - 1]));
-  EXPECT_EQ(StreamStates[rsSourceAndBlur - 1], StreamStep(StreamSeeds[rsSourceAndBlur - 1]));
+  auto expected = SeededStates();
+  for (int s : {rsSourceAndBlur, rsEmissionAzimuth, rsEmissionPolar, rsLine, rsFlight})
+    NextOutput(expected[s - 1]);
+  EXPECT_EQ(StreamStates, expected);
 }
 
 TEST_F(HistoriesTest, NegativeInsideDistanceLeavesTheBodyAfterTwoSpaceSteps) {
@@ -286,45 +290,69 @@ TEST_F(HistoriesTest, OutOfRangeEnergiesRunSafely) {
   }
 }
 
-// Uncollided fraction of a pencil beam through slabs along z against exp(-sum mu x).
-TEST_F(HistoriesTest, NarrowBeamAttenuation) {
-  struct Layer {
-    TMaterialData material;
-    double thickness;
-  };
-  struct Case {
-    std::vector<Layer> layers;
-  };
-  const Case cases[] = {{{{Water, 10}}}, {{{Lead, 1}, {Water, 5}}}};
-  constexpr int N = 100000;
-  for (const Case& c : cases) {
-    NewScene();
-    double z = 0, muX = 0;
-    for (std::size_t i = 0; i < c.layers.size(); ++i) {
-      const Layer& l = c.layers[i];
-      const std::int32_t id = static_cast<std::int32_t>(i + 1);
-      AddMaterial(id, l.material);
-      AddBody(10 + id, id, Box(-100, -100, z, 100, 100, z + l.thickness));
-      ADDSUBSTANCE(id, 10 + id);
-      const MaterialRecord m = MakeMaterialRecord(id, l.material.Z, l.material.density, l.material.ZA);
-      muX += Attenuation(CrossSections(662000, m, 1), m) * l.thickness;
-      z += l.thickness;
-    }
-    Pencil(1, {0, 0, -1}, {0, 0, 1}, 662000);
-    INITGAMMARUN(N);
-    ASSERT_EQ(RUNGAMMA(N), N);
-    long uncollided = 0;
-    for (std::int32_t i = 0; i < N; ++i) {
+// Uncollided fraction of a pencil beam through slabs along z against exp(-sum mu x), with the
+// engine's own mu. Thick slabs are where a weak generator shows: the uncollided photons are those
+// whose optical-depth draws all land in the far tail, and correlated streams overfill that tail.
+struct TSlab {
+  TMaterialData material;
+  double thickness;
+};
+struct TSlabCase {
+  const char* name;
+  double energy;
+  std::vector<TSlab> layers;
+  long photons;
+  friend void PrintTo(const TSlabCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SlabTransmission : public ::testing::TestWithParam<TSlabCase> {
+ protected:
+  void TearDown() override { ENDSESSION(); }
+};
+
+TEST_P(SlabTransmission, UncollidedFractionIsExpOfMinusMuX) {
+  const TSlabCase& c = GetParam();
+  NewScene();
+  double z = 0, muX = 0;
+  for (std::size_t i = 0; i < c.layers.size(); ++i) {
+    const TSlab& l = c.layers[i];
+    const std::int32_t id = static_cast<std::int32_t>(i + 1);
+    AddMaterial(id, l.material);
+    // Narrow across the beam: a scattered photon leaves soon, which keeps a million histories fast.
+    AddBody(10 + id, id, Box(-1, -1, z, 1, 1, z + l.thickness));
+    ADDSUBSTANCE(id, 10 + id);
+    const MaterialRecord m =
+        MakeMaterialRecord(id, l.material.Z, l.material.density, l.material.ZA);
+    muX += Attenuation(CrossSections(static_cast<std::int32_t>(c.energy), m, 1), m) * l.thickness;
+    z += l.thickness;
+  }
+  ADDSOURCE(1, -1, 0, 0, -1, c.energy, 100, 1);
+  SETSOURCEDIRECTION(1, 0, 0, 1, 0, 1e-12);
+  constexpr std::int32_t PerRun = 100000;
+  INITGAMMARUN(PerRun);
+  long uncollided = 0;
+  for (long done = 0; done < c.photons; done += PerRun) {
+    ASSERT_EQ(RUNGAMMA(PerRun), PerRun);
+    for (std::int32_t i = 0; i < PerRun; ++i) {
       std::int32_t n, f;
       GETTRAJECTORYSTATE(i, &n, &f);
-      if (f == 1) ++uncollided;
+      if (f == nfSimple) ++uncollided;
     }
-    const double p = std::exp(-muX);
-    EXPECT_NEAR(uncollided / double(N), p, 4.0 * std::sqrt(p * (1 - p) / N)) << "mu x = " << muX;
   }
-  // The engine's own mu for water at 662 keV.
-  EXPECT_NEAR(std::exp(-10 * 0.08568), 0.4245, 1e-4);
+  const double N = static_cast<double>(c.photons);
+  const double p = std::exp(-muX);
+  const double sigma = std::sqrt(p * (1 - p) / N);
+  EXPECT_NEAR(uncollided / N, p, 4.0 * sigma)
+      << c.name << ": mu x = " << muX << ", off by " << (uncollided / N - p) / sigma << " sigma";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ThickAndLayered, SlabTransmission,
+    ::testing::Values(TSlabCase{"lead3cm662keV", 662000, {{Lead, 3}}, 1000000},
+                      TSlabCase{"lead3cm1250keV", 1250000, {{Lead, 3}}, 1000000},
+                      TSlabCase{"water30cm662keV", 662000, {{Water, 30}}, 1000000},
+                      TSlabCase{"lead1cmWater5cm662keV", 662000, {{Lead, 1}, {Water, 5}}, 200000}),
+    [](const ::testing::TestParamInfo<TSlabCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HistoriesTest, ShellDetectorAroundTheSourceHasItsPhotopeakAt662keV) {
   AddMaterial(1, SodiumIodide);
@@ -345,8 +373,10 @@ TEST_F(HistoriesTest, ShellDetectorAroundTheSourceHasItsPhotopeakAt662keV) {
   EXPECT_EQ(deviceSum, trueSum);
 }
 
-std::vector<double> ReproducibleRun() {
+// Every trajectory of three runs and the spectra of a scene, as one record.
+std::vector<double> ReproducibleRun(bool randomize) {
   NewScene();
+  SETGLOBALVALUES(randomize ? 1 : 0, 1e-6);
   AddMaterial(1, Water);
   AddMaterial(2, SodiumIodide);
   AddBody(10, 1, Box(-20, -20, 0, 20, 20, 10));
@@ -368,14 +398,165 @@ std::vector<double> ReproducibleRun() {
   for (auto read : {&GETGAMMAFIELD, &GETDEVICESPECTRUM, &GETTRUESPECTRUM})
     for (std::int32_t b : Spectrum(read, 2)) record.push_back(b);
   ENDSESSION();
+  SETGLOBALVALUES(0, 1e-6);
   return record;
 }
 
-TEST(HistoriesReproducibility, SameSeedsGiveIdenticalTrajectoriesAndSpectra) {
-  const std::vector<double> a = ReproducibleRun();
-  const std::vector<double> b = ReproducibleRun();
+TEST(HistoriesReproducibility, FixedSeedsRepeatAndRandomizedSessionsDiffer) {
+  const std::vector<double> a = ReproducibleRun(false);
+  const std::vector<double> b = ReproducibleRun(false);
   ASSERT_EQ(a.size(), b.size());
   EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(double)), 0);
+
+  const std::vector<double> r1 = ReproducibleRun(true);
+  const std::vector<double> r2 = ReproducibleRun(true);
+  EXPECT_NE(r1, r2);
+  EXPECT_NE(r1, a);
+}
+
+// The true spectrum of a closed detector, rebuilt from the trajectories alone: a history deposits
+// in the detector what its photon loses at the interactions inside it (flag 16), the energy of the
+// node before minus the energy of the node itself. A water shell inside the detector shell makes
+// losses outside it that must not count.
+TEST_F(HistoriesTest, TrueSpectrumIsTheEnergyLostInsideTheDetectorHistoryByHistory) {
+  AddMaterial(1, Water);
+  AddMaterial(2, SodiumIodide);
+  AddBody(10, 1, Shell(2, 4));
+  AddBody(11, 2, Shell(5, 8));
+  ADDSUBSTANCE(1, 10);
+  ADDDETECTOR(2, 11);
+  ADDSOURCE(1, -1, 0, 0, 0, 662000, 100, 1);
+  constexpr std::int32_t N = 5000;
+  INITGAMMARUN(N);
+  std::vector<std::int32_t> expected(100, 0);
+  long outsideLosses = 0;
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(RUNGAMMA(N), N);
+    for (std::int32_t i = 0; i < N; ++i) {
+      const TTrajectory t = ReadTrajectory(i);
+      std::int64_t deposit = 0;
+      for (std::size_t k = 1; k < t.size(); ++k) {
+        if (!(t.flags[k] & nfInteracted)) continue;
+        const std::int32_t lost = t.energies[k - 1] - t.energies[k];
+        ASSERT_GE(lost, 0);
+        if (t.flags[k] & nfInDetector)
+          deposit += lost;
+        else if (lost > 0)
+          ++outsideLosses;
+      }
+      if (deposit >= 10000 && deposit <= 1000000) ++expected[std::min<std::int64_t>(deposit / 10000, 99)];
+    }
+  }
+  EXPECT_GT(outsideLosses, 100);  // the water shell does scatter
+  const std::vector<std::int32_t> spectrum = Spectrum(&GETTRUESPECTRUM, 2);
+  EXPECT_EQ(spectrum, expected);
+  EXPECT_GT(spectrum[66], 1000);  // a photopeak, and a Compton continuum below it
+  EXPECT_GT(std::accumulate(spectrum.begin(), spectrum.begin() + 48, 0), 1000);
+}
+
+// Slots keep their trajectories until a run reaches them again, however long the runs in between.
+TEST_F(HistoriesTest, ShorterRunsLeaveTheLaterSlotsTheirTrajectories) {
+  AddMaterial(1, Water);
+  AddBody(10, 1, Sphere(10));
+  ADDSUBSTANCE(1, 10);
+  ADDSOURCE(1, -1, 0, 0, -15, 662000, 100, 1);
+  SETSOURCEDIRECTION(1, 0, 0, 1, 0, 0.3);
+  constexpr std::int32_t N = 300;
+  INITGAMMARUN(N);
+  auto readAll = [] {
+    std::vector<TTrajectory> all;
+    for (std::int32_t i = 0; i < N; ++i) all.push_back(ReadTrajectory(i));
+    return all;
+  };
+  auto same = [](const TTrajectory& a, const TTrajectory& b) {
+    return a.flags == b.flags && a.energies == b.energies && a.x == b.x && a.y == b.y &&
+           a.z == b.z && a.dx == b.dx && a.dy == b.dy && a.dz == b.dz && a.allFlags == b.allFlags;
+  };
+  ASSERT_EQ(RUNGAMMA(N), N);
+  std::vector<TTrajectory> held = readAll();
+  // Each run replaces the slots below its count and nothing else.
+  for (std::int32_t m : {100, 50, 200, 10, 300, 120, 120, 7}) {
+    ASSERT_EQ(RUNGAMMA(m), m);
+    const std::vector<TTrajectory> now = readAll();
+    long changed = 0;
+    for (std::int32_t i = 0; i < N; ++i) {
+      if (i >= m) {
+        ASSERT_TRUE(same(now[i], held[i])) << "slot " << i << " after a run of " << m;
+      } else {
+        EXPECT_GE(now[i].size(), 2u);
+        if (!same(now[i], held[i])) ++changed;
+      }
+    }
+    EXPECT_GT(changed, m / 2);
+    held = now;
+  }
+  // A run broken by a callback leaves its slots from the broken history on empty, and the others
+  // as they were.
+  Calls = TCallCounts{};
+  Calls.throwAfter = 200;
+  EXPECT_EQ(RUNGAMMA(250), 0);
+  Calls.throwAfter = -1;
+  const std::vector<TTrajectory> after = readAll();
+  std::int32_t firstEmpty = 0;
+  while (firstEmpty < N && after[firstEmpty].size() > 0) ++firstEmpty;
+  EXPECT_GT(firstEmpty, 0);
+  EXPECT_LT(firstEmpty, 250);
+  for (std::int32_t i = firstEmpty; i < 250; ++i) EXPECT_EQ(after[i].size(), 0u) << i;
+  for (std::int32_t i = 250; i < N; ++i) EXPECT_TRUE(same(after[i], held[i])) << i;
+  ASSERT_EQ(RUNGAMMA(N), N);
+  for (std::int32_t i = 0; i < N; ++i) EXPECT_GE(ReadTrajectory(i).size(), 2u);
+}
+
+// Material constants that would poison transport are refused: the index stays without material
+// and its body is crossed like a body of density 0, so a detector behind it counts exactly the same.
+TEST(RefusedMaterials, BodyIsCrossedLikeABodyOfDensityZero) {
+  auto run = [](double Z, double density, double ZA) {
+    NewScene();
+    ADDMATERIAL(1, Z, density, ZA);
+    AddMaterial(2, SodiumIodide);
+    AddBody(10, 1, Box(-10, -10, 0, 10, 10, 5));
+    AddBody(11, 2, Box(-10, -10, 6, 10, 10, 12));
+    ADDSUBSTANCE(1, 10);
+    ADDDETECTOR(2, 11);
+    ADDSOURCE(1, -1, 0, 0, -1, 662000, 100, 1);
+    SETSOURCEDIRECTION(1, 0, 0, 1, 0, 0.4);
+    INITGAMMARUN(2000);
+    std::vector<double> record{double(RUNGAMMA(2000)), double(CurrentSession->Materials.size())};
+    for (std::int32_t i = 0; i < 2000; i += 7) {
+      const TTrajectory t = ReadTrajectory(i);
+      record.insert(record.end(), t.z.begin(), t.z.end());
+      record.insert(record.end(), t.energies.begin(), t.energies.end());
+    }
+    for (auto read : {&GETGAMMAFIELD, &GETDEVICESPECTRUM, &GETTRUESPECTRUM})
+      for (std::int32_t b : Spectrum(read, 2)) record.push_back(b);
+    ENDSESSION();
+    return record;
+  };
+  std::vector<double> transparent = run(Water.Z, 0.0, Water.ZA);
+  transparent[1] -= 1;  // the refused material is not in the list
+  const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double Z, density, ZA;
+  } refused[] = {{nan, 1, 0.5},  {inf, 1, 0.5},    {-inf, 1, 0.5}, {7.42, nan, 0.5},
+                 {7.42, inf, 0.5}, {7.42, 1, nan}, {7.42, 1, inf}, {0, 1, 0.5},
+                 {-8, 1, 0.5},   {151, 1, 0.5},    {1e6, 1, 0.5},  {7.42, -1, 0.5},
+                 {7.42, 1, 0},   {7.42, 1, -0.5},  {7.42, 1, 1.5}};
+  for (const auto& c : refused)
+    EXPECT_EQ(run(c.Z, c.density, c.ZA), transparent)
+        << "Z " << c.Z << ", density " << c.density << ", Z/A " << c.ZA;
+}
+
+TEST(RefusedMaterials, SaneEdgesAreTakenAndARefusalKeepsTheEarlierMaterial) {
+  NewScene();
+  ADDMATERIAL(1, 150, 1, 1);  // the heaviest Z taken, Z/A of 1
+  ASSERT_EQ(CurrentSession->Materials.size(), 1u);
+  EXPECT_EQ(CurrentSession->FindMaterial(1)->KEdge, 256500);
+  AddMaterial(2, Lead);
+  ADDMATERIAL(2, std::nan(""), 11.35, 0.3958);
+  ADDMATERIAL(2, 82, -11.35, 0.3958);
+  ASSERT_EQ(CurrentSession->Materials.size(), 2u);
+  EXPECT_EQ(CurrentSession->FindMaterial(2)->Density, Lead.density);
+  ENDSESSION();
 }
 
 }  // namespace

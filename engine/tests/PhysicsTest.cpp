@@ -105,32 +105,44 @@ TEST(MaterialRecords, DerivedConstantsAndKEdge) {
   ENDSESSION();
 }
 
-// Mass attenuation with coherent scattering from a published photon cross-section library,
-// cm2/g. The engine leaves coherent scattering out and its photoelectric power law undershoots
-// heavy elements, so only Compton-dominated light materials are held to 1.5 %.
-TEST(MassAttenuation, LightMaterialsAgreeWithReferenceData) {
+// Mass attenuation, cm2/g: the engine's values as engine/README.md tables them, and the values with
+// coherent scattering from a published photon cross-section library. The engine leaves coherent
+// scattering out and its photoelectric power law undershoots heavy elements, so only
+// Compton-dominated light materials are held to the library (1.5 %); every value is held to the
+// README's table.
+TEST(MassAttenuation, ReadmeTableAndReferenceData) {
   struct Case {
     const char* name;
     double Z, ZA;
     std::int32_t E;
-    double reference;
+    double engine, reference;
     bool compare;
   };
   const Case cases[] = {
-      {"water", 7.42, 0.5551, 200000, 0.13705, true}, {"water", 7.42, 0.5551, 662000, 0.08574, true},
-      {"water", 7.42, 0.5551, 800000, 0.07867, true}, {"Al", 13, 0.4818, 200000, 0.12231, true},
-      {"Al", 13, 0.4818, 662000, 0.07464, true},      {"Al", 13, 0.4818, 800000, 0.06841, true},
-      {"Fe", 26, 0.4656, 662000, 0.07344, false},     {"NaI", 49.9, 0.4270, 662000, 0.07662, false},
-      {"Pb", 82, 0.3958, 200000, 0.99869, false},     {"Pb", 82, 0.3958, 662000, 0.11009, false},
+      {"water", 7.42, 0.5551, 200000, 0.13670, 0.13705, true},
+      {"water", 7.42, 0.5551, 662000, 0.08568, 0.08574, true},
+      {"water", 7.42, 0.5551, 800000, 0.07859, 0.07867, true},
+      {"Al", 13, 0.4818, 200000, 0.12141, 0.12231, true},
+      {"Al", 13, 0.4818, 662000, 0.07444, 0.07464, true},
+      {"Al", 13, 0.4818, 800000, 0.06825, 0.06841, true},
+      {"Fe", 26, 0.4656, 200000, 0.13941, 0.14605, false},
+      {"Fe", 26, 0.4656, 662000, 0.07255, 0.07344, false},
+      {"Fe", 26, 0.4656, 800000, 0.06630, 0.06700, false},
+      {"NaI", 49.9, 0.4270, 200000, 0.26286, 0.32850, false},
+      {"NaI", 49.9, 0.4270, 662000, 0.07026, 0.07662, false},
+      {"NaI", 49.9, 0.4270, 800000, 0.06292, 0.06755, false},
+      {"Pb", 82, 0.3958, 200000, 0.72890, 0.99869, false},
+      {"Pb", 82, 0.3958, 662000, 0.07850, 0.11009, false},
+      {"Pb", 82, 0.3958, 800000, 0.06590, 0.08870, false},
   };
   BEGINSESSION();
   for (const Case& c : cases) {
     const MaterialRecord m = MakeMaterialRecord(1, c.Z, 1.0, c.ZA);
     const double muRho = Attenuation(CrossSections(c.E, m, 1), m);
-    if (c.compare)
+    EXPECT_NEAR(muRho / c.engine, 1.0, 1e-4) << c.name << " at " << c.E << ": " << muRho;
+    if (c.compare) {
       EXPECT_NEAR(muRho / c.reference, 1.0, 0.015) << c.name << " at " << c.E;
-    else
-      EXPECT_LT(muRho, c.reference) << c.name << " at " << c.E;  // the photo power law undershoots
+    }
   }
   ENDSESSION();
 }
@@ -189,18 +201,16 @@ TEST(KahnSampler, ScatterKeepsKinematicsAndDrawOrder) {
   SETGLOBALVALUES(0, 1e-6);
   for (std::int32_t E : {20000, 100000, 662000, 5000000}) {
     for (int i = 0; i < 20000; ++i) {
-      std::uint32_t saved[StreamCount];
-      std::copy(std::begin(StreamStates), std::end(StreamStates), saved);
+      const auto saved = StreamStates;
       const TKahnSample s = SampleKahn(E);
       const double phi = 2.0 * std::numbers::pi * Uniform(rsComptonAzimuth);
-      std::uint32_t after[StreamCount];
-      std::copy(std::begin(StreamStates), std::end(StreamStates), after);
-      std::copy(std::begin(saved), std::end(saved), StreamStates);
+      const auto after = StreamStates;
+      StreamStates = saved;
 
       std::int32_t energy = E;
       std::array<double, 3> d{0, 0, 1};
       ComptonScatter(energy, d);
-      EXPECT_TRUE(std::equal(std::begin(after), std::end(after), StreamStates));
+      EXPECT_EQ(StreamStates, after);
       ASSERT_EQ(energy, static_cast<std::int32_t>(E / s.Eta));
       ASSERT_NEAR(s.CosTheta, 1.0 - (s.Eta - 1.0) * 510976.0 / E, 1e-12);
       ASSERT_GE(s.Eta, 1.0);

@@ -1,70 +1,99 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "Nembo.Random.h"
+#include "Scenes.h"
 #include "photrak.h"
 
 namespace veltra::Nembo {
 namespace {
 
-TEST(RandomStreams, ShiftAndMaskGiveTheKnownSequences) {
-  struct Case {
-    std::uint32_t seed;
-    std::vector<std::uint32_t> next;
-  };
-  const Case cases[] = {
-      {1265250943u, {1839290445u, 1733097749u, 288077292u}},
-      {1304750294u, {1384721470u, 1541121298u, 32439u}},
-      {810379864u, {696067890u}},
-      {0u, {8388609u}},
-      {1u, {8388609u}},
-  };
-  for (const Case& c : cases) {
-    std::uint32_t x = c.seed;
-    for (std::uint32_t expected : c.next) {
-      x = StreamStep(x);
-      EXPECT_EQ(x, expected) << "from seed " << c.seed;
-    }
-  }
+using namespace test;
+
+// Published reference outputs: SplitMix64 from 0 and from 1234567, and xoshiro256** from the state
+// {1, 2, 3, 4} (the reference generators' own test vectors).
+TEST(RandomStreams, GeneratorsGiveThePublishedSequences) {
+  std::uint64_t x = 0;
+  EXPECT_EQ(SplitMix64(x), 0xE220A8397B1DCDAFull);
+  x = 1234567;
+  for (std::uint64_t expected : {6457827717110365317ull, 3203168211198807973ull, 9817491932198370423ull})
+    EXPECT_EQ(SplitMix64(x), expected);
+
+  TStreamState s{{1, 2, 3, 4}};
+  for (std::uint64_t expected :
+       {11520ull, 0ull, 1509978240ull, 1215971899390074240ull, 1216172134540287360ull,
+        607988272756665600ull, 16172922978634559625ull, 8476171486693032832ull,
+        10595114339597558777ull, 2904607092377533576ull})
+    EXPECT_EQ(NextOutput(s), expected);
 }
 
-// The step written out directly from its definition, with 64-bit arithmetic so that nothing is
-// lost to the width of the type.
-std::uint32_t ReferenceStep(std::uint64_t x) {
-  if (x == 0) x = 1;
-  x ^= x >> 8;
-  return static_cast<std::uint32_t>((x ^ (x << 23)) % 2147483648ull);
-}
+TEST(RandomStreams, UniformLiesInZeroExclusiveToOneInclusive) {
+  EXPECT_EQ(ToUniform(~0ull), 1.0);
+  EXPECT_EQ(ToUniform(0), 0x1.0p-53);
+  EXPECT_GT(ToUniform(0), 0.0);
+  EXPECT_TRUE(std::isfinite(std::log(ToUniform(0))));
+  // 53 bits: outputs that differ in the 53rd bit from the top give different numbers.
+  EXPECT_NE(ToUniform(1ull << 11), ToUniform(0));
+  EXPECT_EQ(ToUniform((1ull << 11) - 1), ToUniform(0));
 
-TEST(RandomStreams, AllNineStreamsStartFromTheirSeedsAfterAReset) {
-  SETGLOBALVALUES(0, 1e-6);
-  for (int s = 1; s <= StreamCount; ++s) {
-    std::uint64_t x = StreamSeeds[s - 1];
-    for (int k = 0; k < 3; ++k) {
-      x = ReferenceStep(x);
-      EXPECT_EQ(static_cast<std::uint64_t>(Draw(s)), x) << "stream " << s << " draw " << k;
-    }
-  }
-  SETGLOBALVALUES(0, 1e-6);
-  EXPECT_DOUBLE_EQ(Uniform(1), 1839290445.0 / 2147483647.0);
-  SETGLOBALVALUES(0, 1e-6);
-  EXPECT_EQ(Uniform(1), 0.85648635675035711);
-}
-
-TEST(RandomStreams, UniformReachesOneButNeverZero) {
-  StreamStates[0] = 0;  // as after a mix that cleared every bit
-  EXPECT_EQ(Draw(1), 8388609);
-  // The state whose step is 2^31 - 1: the low 23 bits of t set and bits 23..30 clear, then
-  // t = x ^ (x >> 8) undone.
-  const std::uint32_t t = 0x007FFFFFu;
-  const std::uint32_t x = t ^ (t >> 8) ^ (t >> 16) ^ (t >> 24);
-  ASSERT_EQ(StreamStep(x), 0x7FFFFFFFu);
-  StreamStates[0] = x;
+  // A stream forced to the extreme outputs hands them on through Uniform.
+  StreamStates[0] = StateWithNextOutput(~0ull);
   EXPECT_EQ(Uniform(1), 1.0);
+  StreamStates[0] = StateWithNextOutput(0);
+  EXPECT_EQ(Uniform(1), 0x1.0p-53);
   SETGLOBALVALUES(0, 1e-6);
 }
 
-int ZeroSeed() { return 0; }
-int TopSeed() { return 32767; }
+TEST(RandomStreams, ResetRestartsEveryStreamFromItsTableSeed) {
+  SETGLOBALVALUES(0, 1e-6);
+  std::vector<std::uint64_t> first;
+  for (int s = 1; s <= StreamCount; ++s)
+    for (int k = 0; k < 3; ++k) first.push_back(Draw(s));
+  // Nine distinct streams: no two start with the same draws.
+  std::set<std::uint64_t> distinct(first.begin(), first.end());
+  EXPECT_EQ(distinct.size(), first.size());
+
+  SETGLOBALVALUES(0, 1e-6);
+  std::vector<std::uint64_t> again;
+  for (int s = 1; s <= StreamCount; ++s)
+    for (int k = 0; k < 3; ++k) again.push_back(Draw(s));
+  EXPECT_EQ(again, first);
+  // The state a reset gives is the one the library starts with.
+  SETGLOBALVALUES(0, 1e-6);
+  EXPECT_EQ(StreamStates, SeededStates());
+}
+
+// Uniform numbers of one stream, whatever its seed, pass a coarse check of their mean, of the
+// correlation of neighbours and of the far tail of -ln U that free flights live on.
+TEST(RandomStreams, DrawsOfEveryStreamAreEvenAndUncorrelated) {
+  SETGLOBALVALUES(0, 1e-6);
+  constexpr int N = 200000;
+  for (int s = 1; s <= StreamCount; ++s) {
+    double sum = 0, lag = 0, previous = Uniform(s);
+    long deep = 0;  // -ln u > 4, probability e^-4
+    long deepPairs = 0;  // two neighbours both beyond 1.5: e^-3
+    bool lastBeyond = false;
+    for (int i = 0; i < N; ++i) {
+      const double u = Uniform(s);
+      sum += u;
+      lag += (u - 0.5) * (previous - 0.5);
+      previous = u;
+      if (-std::log(u) > 4) ++deep;
+      const bool beyond = -std::log(u) > 1.5;
+      if (beyond && lastBeyond) ++deepPairs;
+      lastBeyond = beyond;
+    }
+    EXPECT_NEAR(sum / N, 0.5, 4 * std::sqrt(1.0 / 12 / N)) << "stream " << s;
+    EXPECT_NEAR(lag / N, 0.0, 4 * (1.0 / 12) / std::sqrt(N)) << "stream " << s;
+    const double p4 = std::exp(-4.0), p3 = std::exp(-3.0);
+    EXPECT_NEAR(deep / double(N), p4, 4 * std::sqrt(p4 * (1 - p4) / N)) << "stream " << s;
+    EXPECT_NEAR(deepPairs / double(N), p3, 5 * std::sqrt(p3 / N)) << "stream " << s;
+  }
+}
+
+std::uint64_t SeedA() { return 0; }
+std::uint64_t SeedB() { return 1; }
 
 class MixTest : public ::testing::Test {
  protected:
@@ -74,70 +103,69 @@ class MixTest : public ::testing::Test {
   }
 };
 
-TEST_F(MixTest, TimeValueZeroGivesTheKnownStreams) {
-  SetMixSeedSource(&ZeroSeed);
+TEST_F(MixTest, RandomizingFoldsTheTimeSeedIntoEveryStream) {
+  SetMixSeedSource(&SeedA);
   SETGLOBALVALUES(1, 1e-6);
-  const std::uint32_t expected[StreamCount] = {184549503u, 294998u,    1522178127u,
-                                               1212153856u, 1109032960u, 153108864u,
-                                               1346613765u, 537239648u, 541944320u};
-  for (int i = 0; i < StreamCount; ++i) EXPECT_EQ(StreamStates[i], expected[i]) << "stream " << i + 1;
-  EXPECT_EQ(MixingState, 544206720u);
-}
-
-TEST_F(MixTest, MixingSeedIsScaledFrom15Bits) {
-  // The mixing seed is the start of the AND chain; recover it by mixing from all-ones streams.
-  SetMixSeedSource(&TopSeed);
-  RandomizeFlag = true;
-  MixStreams(true);
-  std::uint32_t t = 32766;
+  const auto mixedA = StreamStates;
+  SETGLOBALVALUES(1, 1e-6);
+  EXPECT_EQ(StreamStates, mixedA);  // the same time seed, the same streams
   for (int i = 0; i < StreamCount; ++i) {
-    t = StreamStep(t);
-    EXPECT_EQ(StreamStates[i], StreamSeeds[i] & t);
+    EXPECT_NE(mixedA[i], SeededStates()[i]) << "stream " << i + 1;
+    EXPECT_FALSE(mixedA[i].IsZero());
   }
-  EXPECT_EQ(MixingState, t);
+  SetMixSeedSource(&SeedB);
+  SETGLOBALVALUES(1, 1e-6);
+  for (int i = 0; i < StreamCount; ++i) EXPECT_NE(StreamStates[i], mixedA[i]) << "stream " << i + 1;
+
+  // The default source is the clock: two randomized resets in a row differ.
+  SetMixSeedSource(nullptr);
+  SETGLOBALVALUES(1, 1e-6);
+  const auto first = StreamStates;
+  SETGLOBALVALUES(1, 1e-6);
+  EXPECT_NE(StreamStates, first);
 }
 
-TEST_F(MixTest, RunMixCarriesTheMixingStateOnAndOnlyWhileRandomizing) {
-  SetMixSeedSource(&ZeroSeed);
+TEST_F(MixTest, RunMixMovesOnAndOnlyWhileRandomizing) {
+  SetMixSeedSource(&SeedA);
   SETGLOBALVALUES(1, 1e-6);
-  std::uint32_t before[StreamCount];
-  std::copy(std::begin(StreamStates), std::end(StreamStates), before);
-  const std::uint32_t state = MixingState;
+  const auto afterReset = StreamStates;
+  const std::uint64_t state = MixingState;
   MixStreams(false);
-  std::uint32_t t = state;
-  for (int i = 0; i < StreamCount; ++i) {
-    t = StreamStep(t);
-    EXPECT_EQ(StreamStates[i], before[i] & t);
-  }
-  EXPECT_EQ(MixingState, t);
+  const auto afterFirstRun = StreamStates;
+  EXPECT_NE(afterFirstRun, afterReset);
+  EXPECT_NE(MixingState, state);
+  // The second run's mix uses other words than the first: folding them again does not undo it.
+  MixStreams(false);
+  EXPECT_NE(StreamStates, afterFirstRun);
+  EXPECT_NE(StreamStates, afterReset);
 
   SETGLOBALVALUES(0, 1e-6);
   MixStreams(false);
-  for (int i = 0; i < StreamCount; ++i) EXPECT_EQ(StreamStates[i], StreamSeeds[i]);
+  EXPECT_EQ(StreamStates, SeededStates());
 }
 
 TEST_F(MixTest, SessionCallsLeaveTheStreamsAlone) {
   SETGLOBALVALUES(0, 1e-6);
   Draw(5);
-  std::uint32_t before[StreamCount];
-  std::copy(std::begin(StreamStates), std::end(StreamStates), before);
+  const auto before = StreamStates;
   BEGINSESSION();
   INITGAMMARUN(3);
   FREEGAMMARUN();
   ENDSESSION();
-  for (int i = 0; i < StreamCount; ++i) EXPECT_EQ(StreamStates[i], before[i]);
+  EXPECT_EQ(StreamStates, before);
 }
 
 TEST_F(MixTest, RunGammaMixesOnlyWhileRandomizing) {
-  SetMixSeedSource(&ZeroSeed);
+  SetMixSeedSource(&SeedA);
   BEGINSESSION();
   INITGAMMARUN(1);
   SETGLOBALVALUES(0, 1e-6);
   RUNGAMMA(1);  // no source: only the draw of the source choice
-  EXPECT_EQ(StreamStates[0], StreamStep(StreamSeeds[0]));
-  for (int i = 1; i < StreamCount; ++i) EXPECT_EQ(StreamStates[i], StreamSeeds[i]);
+  auto expected = SeededStates();
+  NextOutput(expected[0]);
+  EXPECT_EQ(StreamStates, expected);
   SETGLOBALVALUES(1, 1e-6);
-  const std::uint32_t state = MixingState;
+  const std::uint64_t state = MixingState;
   RUNGAMMA(1);
   EXPECT_NE(MixingState, state);
   ENDSESSION();

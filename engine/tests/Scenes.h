@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Nembo.Random.h"
 #include "photrak.h"
 
 namespace veltra::Nembo::test {
@@ -150,6 +151,21 @@ inline double SceneDistance(std::int32_t id, std::int32_t side, double x, double
   const double p[3] = {x, y, z}, d[3] = {dx, dy, dz};
   auto it = Shapes.find(id);
   return it == Shapes.end() ? -1.0 : DistanceShape(it->second, side, p, d);
+}
+
+// Inverse of an odd number modulo 2^64 (Newton's iteration doubles the correct bits each time).
+inline constexpr std::uint64_t InverseMod64(std::uint64_t a) {
+  std::uint64_t x = a;
+  for (int i = 0; i < 6; ++i) x *= 2 - a * x;
+  return x;
+}
+
+// A stream state whose next xoshiro256** output is the given one: the output is
+// rotl(s[1] * 5, 7) * 9, undone step by step.
+inline constexpr TStreamState StateWithNextOutput(std::uint64_t output) {
+  const std::uint64_t r = output * InverseMod64(9);
+  const std::uint64_t s1 = ((r >> 7) | (r << 57)) * InverseMod64(5);
+  return TStreamState{{0x1234567u, s1, 0x89ABCDEFu, 0x2468ACEu}};
 }
 
 // Starts a fresh session and fixed streams; materials and bodies are added by the test.

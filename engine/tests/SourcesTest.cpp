@@ -76,15 +76,12 @@ void TiltedRotate(double theta, double phi, double dx, double dy, double dz, dou
 
 TEST_F(SourcesTest, EmissionDrawsAzimuthThenPolarAngleThenLine) {
   ADDSOURCE(1, -1, 0, 0, 0, 662000, 100, 1);
-  std::uint32_t before[StreamCount];
-  std::copy(std::begin(StreamStates), std::end(StreamStates), before);
+  auto expected = StreamStates;
+  const double phi = 2.0 * std::numbers::pi * ToUniform(NextOutput(expected[rsEmissionAzimuth - 1]));
+  const double cosTheta = 1.0 - 2.0 * ToUniform(NextOutput(expected[rsEmissionPolar - 1]));
+  NextOutput(expected[rsLine - 1]);
   const TEmission e = Emit(LastSource());
-  for (int s = 1; s <= StreamCount; ++s) {
-    const bool drawn = s == rsEmissionAzimuth || s == rsEmissionPolar || s == rsLine;
-    EXPECT_EQ(StreamStates[s - 1], drawn ? StreamStep(before[s - 1]) : before[s - 1]) << s;
-  }
-  const double phi = 2.0 * std::numbers::pi * StreamStates[rsEmissionAzimuth - 1] / 2147483647.0;
-  const double cosTheta = 1.0 - 2.0 * StreamStates[rsEmissionPolar - 1] / 2147483647.0;
+  EXPECT_EQ(StreamStates, expected);  // one draw of each of the three streams, no other
   EXPECT_NEAR(e.Direction[2], cosTheta, 1e-15);
   EXPECT_NEAR(std::remainder(std::atan2(e.Direction[1], e.Direction[0]) - phi, 2 * std::numbers::pi), 0.0, 1e-9);
   EXPECT_EQ(e.Energy, 662000);
@@ -176,11 +173,71 @@ TEST_F(SourcesTest, UniformOfExactlyOneStillChoosesASource) {
   }
   ASSERT_NE(chosen, nullptr);
   for (int i = 0; i < 3; ++i) ADDSOURCE(i + 1, -1, 0, 0, 0, 100000 * (i + 1), 100, chosen[i]);
-  const std::uint32_t t = 0x007FFFFFu;
-  StreamStates[0] = t ^ (t >> 8) ^ (t >> 16) ^ (t >> 24);  // its next draw is 2^31 - 1
+  StreamStates[0] = StateWithNextOutput(~0ull);  // its next uniform number is exactly 1
   Source* s = ChooseSource(*CurrentSession);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->ID, 1);  // the last one walked
+}
+
+// A line of yield 0 (or a yield that is negative or not a number) is never chosen, not even when
+// rounding leaves the walk a remainder at u = 1.
+TEST(EmissionLines, LinesWithoutYieldAreNeverChosen) {
+  const double nan = std::nan("");
+  struct Case {
+    std::vector<std::pair<std::int32_t, double>> lines;  // oldest first: energy, yield
+    double u;
+    std::int32_t energy;  // 0: no line is chosen
+  };
+  const Case cases[] = {
+      {{{100000, 0}, {200000, 1}}, 1e-16, 200000},
+      {{{100000, 0}, {200000, 1}}, 1.0, 200000},
+      {{{100000, 1}, {200000, 0}}, 1e-16, 100000},
+      {{{100000, 1}, {200000, 0}, {300000, 3}}, 0.76, 100000},
+      {{{100000, 1}, {200000, 0}, {300000, 3}}, 0.74, 300000},
+      // Thirds that sum to just below 1: u = 1 outruns them and takes the last line walked.
+      {{{100000, 0}, {200000, 1}, {300000, 1}, {400000, 1}}, 1.0, 200000},
+      {{{100000, -5}, {200000, 2}}, 0.9, 200000},
+      {{{100000, nan}, {200000, 2}}, 0.9, 200000},
+      {{{100000, 0}}, 0.5, 0},
+      {{{100000, 0}, {200000, 0}}, 1.0, 0},
+  };
+  for (const Case& c : cases) {
+    Linelist lines;
+    for (auto [e, y] : c.lines) lines.AddLine(e, y);
+    const EmissionLine* l = lines.ChooseLine(c.u);
+    EXPECT_EQ(l ? l->Energy : 0, c.energy) << "u = " << c.u << ", first line " << c.lines[0].first;
+  }
+}
+
+TEST_F(SourcesTest, SourceWhoseLinesHaveNoYieldEmitsNothing) {
+  AddMaterial(1, Water);
+  AddBody(10, 1, Sphere(5));
+  ADDSUBSTANCE(1, 10);
+  ADDSOURCE(1, -1, 0, 0, -20, 662000, 0, 1);
+  ADDSOURCE(2, -1, 0, 0, -20, 300000, 100, 1);
+  constexpr std::int32_t N = 4000;
+  INITGAMMARUN(N);
+  const std::int32_t emitted = RUNGAMMA(N);
+  EXPECT_NEAR(emitted, N / 2, 4 * std::sqrt(N / 4.0));
+  std::int32_t empty = 0;
+  for (std::int32_t i = 0; i < N; ++i) {
+    const TTrajectory t = ReadTrajectory(i);
+    if (t.size() == 0) {
+      ++empty;
+      EXPECT_EQ(t.allFlags, 0);
+    } else {
+      EXPECT_EQ(t.energies[0], 300000);
+    }
+  }
+  EXPECT_EQ(empty, N - emitted);
+
+  // Alone, such a source runs no history at all.
+  NewScene();
+  ADDSOURCE(1, -1, 0, 0, 0, 662000, 0, 1);
+  ADDDETECTOR(2, -1);
+  INITGAMMARUN(10);
+  EXPECT_EQ(RUNGAMMA(10), 0);
+  EXPECT_EQ(ReadTrajectory(0).size(), 0u);
 }
 
 TEST(Detectors, DefaultsAndResolution) {
@@ -220,7 +277,10 @@ TEST(Detectors, ScoringWindowAndBins) {
     std::fill(d.DeviceSpectrum.begin(), d.DeviceSpectrum.end(), 0);
     d.DepositTally = c.tally;
     d.FieldTally = c.tally;
-    const std::uint32_t stream1 = StreamStates[0];
+    const TStreamState stream1 = StreamStates[0];
+    TStreamState twice = stream1;
+    NextOutput(twice);
+    NextOutput(twice);
     ScoreDetectors(*CurrentSession, 2);
     long trueSum = 0, fieldSum = 0, deviceSum = 0;
     for (int b = 0; b < 100; ++b) trueSum += d.TrueSpectrum[b], fieldSum += d.FieldSpectrum[b], deviceSum += d.DeviceSpectrum[b];
@@ -232,7 +292,7 @@ TEST(Detectors, ScoringWindowAndBins) {
       EXPECT_EQ(d.FieldSpectrum[c.bin], 1) << c.tally;
       EXPECT_EQ(trueSum + fieldSum, 2) << c.tally;
       EXPECT_EQ(deviceSum, 1) << c.tally;
-      EXPECT_EQ(StreamStates[0], StreamStep(StreamStep(stream1))) << "two blur draws for " << c.tally;
+      EXPECT_EQ(StreamStates[0], twice) << "two blur draws for " << c.tally;
     }
     EXPECT_EQ(d.DepositTally, 0);
     EXPECT_EQ(d.FieldTally, 0);

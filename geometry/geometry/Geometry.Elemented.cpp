@@ -204,7 +204,6 @@ void TWorkingSpace::BuildWorkingSpaceMesh(const TVector& min, const TVector& max
                                           TPlotElements* elements) {
   if (!elements) return;
   elements->Clear();
-  auto* surface = AsClass<TSurfaceElements>(elements);
   struct Plane {
     int a, b, fixed;  // components 1..3
     TVector normal;
@@ -213,13 +212,15 @@ void TWorkingSpace::BuildWorkingSpaceMesh(const TVector& min, const TVector& max
   for (const Plane& p : planes) {
     const int na = divisions[std::size_t(p.a - 1)];
     const int nb = divisions[std::size_t(p.b - 1)];
+    // A plane without cells (a division of 0 or below, as a user may type) is not drawn: it would
+    // give nodes without elements, or no nodes, and its normals would not match them.
+    if (na < 1 || nb < 1) continue;
     TVectorArray nodes;
     PlaneGridPoints(min[std::size_t(p.a - 1)], max[std::size_t(p.a - 1)], min[std::size_t(p.b - 1)],
                     max[std::size_t(p.b - 1)], 0, p.a, p.b, p.fixed, na, nb, nodes);
     TIntMatrix quads;
     QuadGridElements(na, nb, quads);
-    elements->AddLocalNodes(nodes, quads);
-    if (surface) surface->AddLocalNormals(TVectorArray(nodes.size(), p.normal));
+    AddLocalNodesAndNormals(elements, nodes, quads, TVectorArray(nodes.size(), p.normal));
   }
 }
 

@@ -70,10 +70,40 @@ bool ReadLineReference(TUntypedDataIO& untyped, int slot, int count, std::size_t
   return true;
 }
 
-// A surface without all its lines has an empty plot mesh: nothing evaluates a missing line. True when
-// that was done, false when the caller tessellates as usual.
-bool GeneratePlotElementsOfLines(TBaseSurface& surface, bool linesAssigned) {
-  if (linesAssigned) return false;
+// True when every defining line gives points. Being assigned is not enough: a straight line that lost
+// an end point is still assigned but has no points, and the blends index the points of each line.
+bool AllLinesEvaluable(std::initializer_list<const TBaseLine*> lines) {
+  for (const TBaseLine* line : lines)
+    if (!LineCanBeEvaluated(line)) return false;
+  return true;
+}
+
+// The global point and (not normalised) tangent of a line at one coordinate, asked through the array
+// forms so that a line without points answers nothing: false then, and nothing of it is used. This
+// is the check and the evaluation at once, for the forms that evaluate a single pair.
+bool LineAt(const TBaseLine* line, TFloat c, TVector& point, TVector& tangent) {
+  if (!line) return false;
+  TVectorArray points, tangents;
+  line->PointsAt({c}, points);
+  if (points.empty()) return false;
+  line->TangentsAt({c}, tangents, false);
+  if (tangents.empty()) return false;
+  point = points[0];
+  tangent = tangents[0];
+  return true;
+}
+
+// The global points of a line at the coordinates; false when it gives fewer.
+bool LinePointsAt(const TBaseLine* line, const TArray& cs, TVectorArray& points) {
+  if (!line) return false;
+  line->PointsAt(cs, points);
+  return points.size() >= cs.size();
+}
+
+// A surface with a line that cannot be evaluated has an empty plot mesh: nothing evaluates that
+// line. True when that was done, false when the caller tessellates as usual.
+bool GeneratePlotElementsOfLines(TBaseSurface& surface, bool linesEvaluable) {
+  if (linesEvaluable) return false;
   if (surface.PlotElems()) surface.PlotElems()->Clear();
   surface.CalculateSurfaceArea();
   return true;
@@ -188,7 +218,7 @@ bool TExtrudedSurface::RestoreGeometryConnections(const TGeomObjectArray& object
 }
 
 void TExtrudedSurface::GeneratePlotElements() {
-  if (!GeneratePlotElementsOfLines(*this, LinesAssigned())) TBaseSurface::GeneratePlotElements();
+  if (!GeneratePlotElementsOfLines(*this, LinesEvaluable())) TBaseSurface::GeneratePlotElements();
 }
 
 void TExtrudedSurface::ReFreshOnChange() {
@@ -204,18 +234,27 @@ void TExtrudedSurface::RemoveReference(TGeomObject* object) {
     fExtruded = nullptr;
 }
 
+bool TExtrudedSurface::LinesEvaluable() const { return AllLinesEvaluable({fExtruded, fDirective}); }
+
+void TExtrudedSurface::PlotObject(bool useAlpha) {
+  if (LinesEvaluable()) TBaseSurface::PlotObject(useAlpha);
+}
+
+void TExtrudedSurface::PlotDirections() {
+  if (LinesEvaluable()) TBaseSurface::PlotDirections();
+}
+
 void TExtrudedSurface::GeometryAt(TFloat lc1, TFloat lc2, TVector& point, TVector& tangent1, TVector& tangent2,
                                   TVector& normal, bool normalization) const {
-  if (!LinesAssigned()) {
+  TVector d;
+  TVectorArray d0;
+  if (!LineAt(fExtruded, lc1, point, tangent1) || !LineAt(fDirective, lc2, d, tangent2) ||
+      !LinePointsAt(fDirective, {0}, d0)) {
     point = tangent1 = tangent2 = normal = ZeroVector;
     return;
   }
-  point = fExtruded->PointAt(lc1);
   // Only a move has a geometry; the slide rules (read from a file) keep the extruded line's points.
-  if (fExtrusionType == TExtrusionType::etMove)
-    point = VectorSum(point, VectorDifference(fDirective->PointAt(lc2), fDirective->PointAt(0)));
-  tangent1 = fExtruded->TangentAt(lc1, false);
-  tangent2 = fDirective->TangentAt(lc2, false);
+  if (fExtrusionType == TExtrusionType::etMove) point = VectorSum(point, VectorDifference(d, d0[0]));
   normal = VectorProduct(tangent1, tangent2);
   if (normalization) NormalizeTriple(normal, tangent1, tangent2);
   if (fInvertedDirection) normal = Negated(normal);
@@ -224,11 +263,10 @@ void TExtrudedSurface::GeometryAt(TFloat lc1, TFloat lc2, TVector& point, TVecto
 void TExtrudedSurface::GeometryAt(const TArray& lcs1, const TArray& lcs2, TVectorArray& points,
                                   TVectorArray& tangents1, TVectorArray& tangents2, TVectorArray& normals,
                                   bool normalization) const {
-  const std::size_t n = lcs1.size();
-  ResizeAll(n, points, tangents1, tangents2, normals);
-  if (!LinesAssigned()) return;
+  ResizeAll(lcs1.size(), points, tangents1, tangents2, normals);
+  if (!LinesEvaluable()) return;
   const TVector d0 = fDirective->PointAt(0);
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = 0; i < CoordinatePairCount(lcs1, lcs2); ++i) {
     points[i] = fExtruded->PointAt(lcs1[i]);
     if (fExtrusionType == TExtrusionType::etMove)
       points[i] = VectorSum(points[i], VectorDifference(fDirective->PointAt(lcs2[i]), d0));
@@ -241,18 +279,16 @@ void TExtrudedSurface::GeometryAt(const TArray& lcs1, const TArray& lcs2, TVecto
 }
 
 TVector TExtrudedSurface::PointAt(TFloat lc1, TFloat lc2) const {
-  if (!LinesAssigned()) return ZeroVector;
-  TVector p = fExtruded->PointAt(lc1);
-  if (fExtrusionType == TExtrusionType::etMove)
-    p = VectorSum(p, VectorDifference(fDirective->PointAt(lc2), fDirective->PointAt(0)));
-  return p;
+  TVectorArray e, d;
+  if (!LinePointsAt(fExtruded, {lc1}, e) || !LinePointsAt(fDirective, {lc2, 0}, d)) return ZeroVector;
+  if (fExtrusionType != TExtrusionType::etMove) return e[0];
+  return VectorSum(e[0], VectorDifference(d[0], d[1]));
 }
 
 TVector TExtrudedSurface::NormalAt(TFloat lc1, TFloat lc2, bool normalization) const {
-  if (!LinesAssigned()) return ZeroVector;
-  TVector n = VectorProduct(fExtruded->TangentAt(lc1, false), fDirective->TangentAt(lc2, false));
-  if (normalization) NormalizeVector(n);
-  return fInvertedDirection ? Negated(n) : n;
+  TVector p, t1, t2, n;
+  GeometryAt(lc1, lc2, p, t1, t2, n, normalization);
+  return n;
 }
 
 void TExtrudedSurface::LocalGeometryAt(TFloat lc1, TFloat lc2, TVector& lpoint, TVector& ltangent1,
@@ -295,12 +331,7 @@ bool TExtrudedSurface::LoadByNames(TUntypedDataIO& untyped) {
 
 bool TExtrudedSurface::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (TBaseSurface::ReadByName(dataname, untyped)) return true;
-  if (dataname == "ExtrusionType") {
-    std::int32_t value = 0;
-    if (!untyped.TryReadDataByAttribute(value)) return false;
-    fExtrusionType = static_cast<TExtrusionType>(value);
-    return true;
-  }
+  if (dataname == "ExtrusionType") return ReadStoredOrdinal(untyped, 3, fExtrusionType);
   const int slot = dataname == "Directive" ? 0 : dataname == "Extruded" ? 1 : -1;
   if (slot < 0) return false;
   if (!ReadLineReference(untyped, slot, 2, RestoreGeometryIDs().size(),
@@ -342,8 +373,19 @@ bool TTwoLineSurface::SecondLineInverted(const TBaseLine* line1, const TBaseLine
   return EndsRunOpposite(line1->PointAt(0), line1->PointAt(1), line2->PointAt(0), line2->PointAt(1));
 }
 
+bool TTwoLineSurface::LinesEvaluable() const { return AllLinesEvaluable({fLineBegin, fLineEnd}); }
+
+void TTwoLineSurface::PlotObject(bool useAlpha) {
+  if (LinesEvaluable()) TBaseSurface::PlotObject(useAlpha);
+}
+
+void TTwoLineSurface::PlotDirections() {
+  if (LinesEvaluable()) TBaseSurface::PlotDirections();
+}
+
 void TTwoLineSurface::UpdateSecondLineInversion() {
-  if (LinesAssigned()) fInvertedSecondLine = SecondLineInverted(fLineBegin, fLineEnd);
+  // A line without points would pair its ends as if they lay at the origin.
+  if (LinesEvaluable()) fInvertedSecondLine = SecondLineInverted(fLineBegin, fLineEnd);
 }
 
 void TTwoLineSurface::SetLine(int index, TBaseLine* value) {
@@ -401,7 +443,7 @@ void TTwoLineSurface::ReFreshGeometry() {
 }
 
 void TTwoLineSurface::GeneratePlotElements() {
-  if (!GeneratePlotElementsOfLines(*this, LinesAssigned())) TBaseSurface::GeneratePlotElements();
+  if (!GeneratePlotElementsOfLines(*this, LinesEvaluable())) TBaseSurface::GeneratePlotElements();
 }
 
 void TTwoLineSurface::ReFreshOnChange() {
@@ -419,17 +461,18 @@ void TTwoLineSurface::RemoveReference(TGeomObject* object) {
 
 void TTwoLineSurface::LocalGeometryAt(TFloat lc1, TFloat lc2, TVector& lpoint, TVector& ltangent1,
                                       TVector& ltangent2, TVector& lnormal, bool normalization) const {
-  if (!LinesAssigned() || !fLCSys) {
+  const TFloat u2 = fInvertedSecondLine ? 1 - lc1 : lc1;
+  TVector pa, ga, pb, gb;
+  if (!fLCSys || !LineAt(fLineBegin, lc1, pa, ga) || !LineAt(fLineEnd, u2, pb, gb)) {
     lpoint = ltangent1 = ltangent2 = lnormal = ZeroVector;
     return;
   }
   const TBaseSystem& S = *fLCSys;
-  const TFloat u2 = fInvertedSecondLine ? 1 - lc1 : lc1;
-  const TVector a = S.GlobalToLocal(fLineBegin->PointAt(lc1));
-  const TVector b = S.GlobalToLocal(fLineEnd->PointAt(u2));
+  const TVector a = S.GlobalToLocal(pa);
+  const TVector b = S.GlobalToLocal(pb);
   lpoint = Blend(1 - lc2, a, lc2, b);
-  const TVector ta = S.GlobalToLocalVector(a, fLineBegin->TangentAt(lc1, false));
-  TVector tb = S.GlobalToLocalVector(b, fLineEnd->TangentAt(u2, false));
+  const TVector ta = S.GlobalToLocalVector(a, ga);
+  TVector tb = S.GlobalToLocalVector(b, gb);
   if (fInvertedSecondLine) tb = Negated(tb);
   ltangent1 = Blend(1 - lc2, ta, lc2, tb);
   // The blend is linear in the local coordinates: d/dv is b - a, turned into physical components.
@@ -442,17 +485,17 @@ void TTwoLineSurface::LocalGeometryAt(TFloat lc1, TFloat lc2, TVector& lpoint, T
 void TTwoLineSurface::LocalGeometryAt(const TArray& lcs1, const TArray& lcs2, TVectorArray& lpoints,
                                       TVectorArray& ltangents1, TVectorArray& ltangents2, TVectorArray& lnormals,
                                       bool normalization) const {
-  const std::size_t n = lcs1.size();
-  ResizeAll(n, lpoints, ltangents1, ltangents2, lnormals);
-  for (std::size_t i = 0; i < n; ++i)
+  ResizeAll(lcs1.size(), lpoints, ltangents1, ltangents2, lnormals);
+  for (std::size_t i = 0; i < CoordinatePairCount(lcs1, lcs2); ++i)
     LocalGeometryAt(lcs1[i], lcs2[i], lpoints[i], ltangents1[i], ltangents2[i], lnormals[i], normalization);
 }
 
 TVector TTwoLineSurface::LocalPointAt(TFloat lc1, TFloat lc2) const {
-  if (!LinesAssigned() || !fLCSys) return ZeroVector;
-  const TVector a = fLCSys->GlobalToLocal(fLineBegin->PointAt(lc1));
-  const TVector b = fLCSys->GlobalToLocal(fLineEnd->PointAt(fInvertedSecondLine ? 1 - lc1 : lc1));
-  return Blend(1 - lc2, a, lc2, b);
+  TVectorArray a, b;
+  if (!fLCSys || !LinePointsAt(fLineBegin, {lc1}, a) ||
+      !LinePointsAt(fLineEnd, {fInvertedSecondLine ? 1 - lc1 : lc1}, b))
+    return ZeroVector;
+  return Blend(1 - lc2, fLCSys->GlobalToLocal(a[0]), lc2, fLCSys->GlobalToLocal(b[0]));
 }
 
 TVector TTwoLineSurface::LocalNormalAt(TFloat lc1, TFloat lc2, bool normalization) const {
@@ -555,7 +598,7 @@ bool TFourLineSurface::RestoreGeometryConnections(const TGeomObjectArray& object
 }
 
 void TFourLineSurface::GeneratePlotElements() {
-  if (!GeneratePlotElementsOfLines(*this, LinesAssigned())) TBaseSurface::GeneratePlotElements();
+  if (!GeneratePlotElementsOfLines(*this, LinesEvaluable())) TBaseSurface::GeneratePlotElements();
 }
 
 void TFourLineSurface::ReFreshOnChange() { ReFreshGeometry(); }
@@ -595,40 +638,58 @@ void CoonsGeometry(TFloat u, TFloat v, const TVector& L, const TVector& R, const
 
 }  // namespace
 
+bool TFourLineSurface::LinesEvaluable() const {
+  return AllLinesEvaluable({fLineLeft, fLineRight, fLineTop, fLineBottom});
+}
+
+void TFourLineSurface::PlotObject(bool useAlpha) {
+  if (LinesEvaluable()) TBaseSurface::PlotObject(useAlpha);
+}
+
+void TFourLineSurface::PlotDirections() {
+  if (LinesEvaluable()) TBaseSurface::PlotDirections();
+}
+
 void TFourLineSurface::GeometryAt(TFloat lc1, TFloat lc2, TVector& point, TVector& tangent1, TVector& tangent2,
                                   TVector& normal, bool normalization) const {
-  if (!LinesAssigned()) {
+  TVector L, R, T, B, dL, dR, dT, dB;
+  TVectorArray left, right;
+  if (!LineAt(fLineLeft, lc1, L, dL) || !LineAt(fLineRight, lc1, R, dR) || !LineAt(fLineTop, lc2, T, dT) ||
+      !LineAt(fLineBottom, lc2, B, dB) || !LinePointsAt(fLineLeft, {0, 1}, left) ||
+      !LinePointsAt(fLineRight, {0, 1}, right)) {
     point = tangent1 = tangent2 = normal = ZeroVector;
     return;
   }
-  const TCoonsCorners c{fLineLeft->PointAt(0), fLineLeft->PointAt(1), fLineRight->PointAt(1),
-                        fLineRight->PointAt(0)};
-  CoonsGeometry(lc1, lc2, fLineLeft->PointAt(lc1), fLineRight->PointAt(lc1), fLineTop->PointAt(lc2),
-                fLineBottom->PointAt(lc2), fLineLeft->TangentAt(lc1, false), fLineRight->TangentAt(lc1, false),
-                fLineTop->TangentAt(lc2, false), fLineBottom->TangentAt(lc2, false), c, fInvertedDirection,
-                normalization, point, tangent1, tangent2, normal);
+  const TCoonsCorners c{left[0], left[1], right[1], right[0]};
+  CoonsGeometry(lc1, lc2, L, R, T, B, dL, dR, dT, dB, c, fInvertedDirection, normalization, point, tangent1,
+                tangent2, normal);
 }
 
 void TFourLineSurface::GeometryAt(const TArray& lcs1, const TArray& lcs2, TVectorArray& points,
                                   TVectorArray& tangents1, TVectorArray& tangents2, TVectorArray& normals,
                                   bool normalization) const {
-  const std::size_t n = lcs1.size();
-  ResizeAll(n, points, tangents1, tangents2, normals);
-  if (!LinesAssigned()) return;
+  ResizeAll(lcs1.size(), points, tangents1, tangents2, normals);
+  if (!LinesEvaluable()) return;
+  const std::size_t n = CoordinatePairCount(lcs1, lcs2);
+  const TArray u(lcs1.begin(), lcs1.begin() + std::ptrdiff_t(n));
   const TArray v(lcs2.begin(), lcs2.begin() + std::ptrdiff_t(n));
   TVectorArray L, R, T, B, dL, dR, dT, dB;
-  fLineLeft->PointsAt(lcs1, L);
-  fLineRight->PointsAt(lcs1, R);
+  fLineLeft->PointsAt(u, L);
+  fLineRight->PointsAt(u, R);
   fLineTop->PointsAt(v, T);
   fLineBottom->PointsAt(v, B);
-  fLineLeft->TangentsAt(lcs1, dL, false);
-  fLineRight->TangentsAt(lcs1, dR, false);
+  fLineLeft->TangentsAt(u, dL, false);
+  fLineRight->TangentsAt(u, dR, false);
   fLineTop->TangentsAt(v, dT, false);
   fLineBottom->TangentsAt(v, dB, false);
+  // A line answers one point and tangent per coordinate or none at all; anything shorter is not
+  // indexed.
+  for (const TVectorArray* a : {&L, &R, &T, &B, &dL, &dR, &dT, &dB})
+    if (a->size() < n) return;
   const TCoonsCorners c{fLineLeft->PointAt(0), fLineLeft->PointAt(1), fLineRight->PointAt(1),
                         fLineRight->PointAt(0)};
   for (std::size_t i = 0; i < n; ++i)
-    CoonsGeometry(lcs1[i], v[i], L[i], R[i], T[i], B[i], dL[i], dR[i], dT[i], dB[i], c, fInvertedDirection,
+    CoonsGeometry(u[i], v[i], L[i], R[i], T[i], B[i], dL[i], dR[i], dT[i], dB[i], c, fInvertedDirection,
                   normalization, points[i], tangents1[i], tangents2[i], normals[i]);
 }
 

@@ -4,8 +4,9 @@
 // (two-line, closed at its ends by two generated straight lines), and the bilinearly blended patch of
 // four lines (four-line). Each surface is an owner of its lines; the lines belong to the model.
 //
-// A surface whose defining lines are not all assigned (made without them, or after one was removed)
-// never evaluates the missing line: its geometry is zero and its plot mesh empty.
+// A surface whose defining lines do not all give points (made without them, after one was removed,
+// or while a straight line misses an end point) evaluates none of them: its geometry is zero, its
+// plot mesh empty and it draws nothing, until every line is whole again.
 
 #include <cstdint>
 
@@ -42,6 +43,8 @@ class TExtrudedSurface : public TBaseSurface {
   // Only etMove is taken; the other rules have no geometry and are ignored.
   void SetExtrusionType(TExtrusionType value);
   bool LinesAssigned() const { return fExtruded && fDirective; }
+  void PlotObject(bool useAlpha) override;
+  void PlotDirections() override;
 
   TBaseLine* GetLines(int index) const override;
   bool AssignOwnership() override;
@@ -68,6 +71,8 @@ class TExtrudedSurface : public TBaseSurface {
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
 
  protected:
+  bool LinesEvaluable() const;
+
   TExtrusionType fExtrusionType = TExtrusionType::etMove;
   TBaseLine* fDirective = nullptr;
   TBaseLine* fExtruded = nullptr;
@@ -86,6 +91,8 @@ class TTwoLineSurface : public TBaseSurface {
   virtual bool LinesAssigned() const { return fLineBegin && fLineEnd; }
   void UpdateSecondLineInversion();
   bool InvertedSecondLine() const { return fInvertedSecondLine; }
+  void PlotObject(bool useAlpha) override;
+  void PlotDirections() override;
 
   TBaseLine* LineBegin() const { return fLineBegin; }
   TBaseLine* LineEnd() const { return fLineEnd; }
@@ -118,6 +125,8 @@ class TTwoLineSurface : public TBaseSurface {
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
 
  protected:
+  bool LinesEvaluable() const;
+
   bool fInvertedSecondLine = false;
   TBaseLine* fLineBegin = nullptr;
   TBaseLine* fLineEnd = nullptr;
@@ -138,6 +147,8 @@ class TFourLineSurface : public TBaseSurface {
   // Index 1: LineLeft, 2: LineRight, 3: LineTop, 4: LineBottom.
   void SetLine(int index, TBaseLine* value);
   bool LinesAssigned() const { return fLineLeft && fLineRight && fLineTop && fLineBottom; }
+  void PlotObject(bool useAlpha) override;
+  void PlotDirections() override;
 
   TBaseLine* GetLines(int index) const override;
   bool AssignOwnership() override;
@@ -163,6 +174,8 @@ class TFourLineSurface : public TBaseSurface {
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
 
  protected:
+  bool LinesEvaluable() const;
+
   TBaseLine* fLineRight = nullptr;
   TBaseLine* fLineTop = nullptr;
   TBaseLine* fLineLeft = nullptr;

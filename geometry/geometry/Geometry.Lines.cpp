@@ -127,6 +127,13 @@ void TBaseLine::TangentsAt(const TArray& llcs, TVectorArray& tngs, bool normaliz
   tngs = std::move(r);
 }
 
+bool LineCanBeEvaluated(const TBaseLine* line) {
+  if (!line) return false;
+  TVectorArray probe;
+  line->PointsAt({0.5}, probe);
+  return !probe.empty();
+}
+
 TClass TBaseLine::GeneratedObjectsClass() const { return TGlobalPoint::StaticClass(); }
 
 void TBaseLine::PlaceGeneratedObjects() {

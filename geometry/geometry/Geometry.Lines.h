@@ -104,6 +104,11 @@ class TStraightLine : public TBaseLine {
   TVector fLocalDirection = ZeroVector;
 };
 
+// True when the line gives points: it is assigned and its PointsAt is not empty (a straight line
+// that lost an end point, or a line on a surface without its surface, gives none). Surfaces built on
+// lines evaluate no line that fails this, so a line missing its data is never read past its end.
+bool LineCanBeEvaluated(const TBaseLine* line);
+
 // Files that name this class hold a straight line; it behaves exactly as one.
 class TStraitLine : public TStraightLine {
   VELTRA_CLASS(TStraitLine, TStraightLine)

@@ -170,11 +170,20 @@ TVector TLineOnSurface::TangentAt(TFloat llc, bool normalization) const {
 }
 
 void TLineOnSurface::PointsAt(const TArray& llcs, TVectorArray& pts) const {
+  // Without its surface the line has no points at all, like any other line missing its data.
+  if (!Evaluable()) {
+    pts.clear();
+    return;
+  }
   pts.assign(llcs.size(), ZeroVector);
   for (std::size_t i = 0; i < llcs.size(); ++i) pts[i] = PointAt(llcs[i]);
 }
 
 void TLineOnSurface::TangentsAt(const TArray& llcs, TVectorArray& tngs, bool normalization) const {
+  if (!Evaluable()) {
+    tngs.clear();
+    return;
+  }
   tngs.assign(llcs.size(), ZeroVector);
   for (std::size_t i = 0; i < llcs.size(); ++i) tngs[i] = TangentAt(llcs[i], normalization);
 }

@@ -338,12 +338,8 @@ bool TCustomParametric3DCurve::LoadByNames(TUntypedDataIO& untyped) {
 bool TCustomParametric3DCurve::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (TBaseLine::ReadByName(dataname, untyped)) return true;
   if (dataname == "Translator") return ReadOwnedTranslator(untyped, fTranslator);
-  if (dataname == "ACalculation") {
-    std::int32_t value = 0;
-    if (!untyped.TryReadDataByAttribute(value)) return false;
-    fAttributeCalculation = static_cast<TCalculationType>(std::uint8_t(value & 0xFF));
-    return true;
-  }
+  // A mode outside the enumeration would evaluate tangents of neither kind: refused.
+  if (dataname == "ACalculation") return ReadStoredOrdinal(untyped, 2, fAttributeCalculation);
   if (dataname == "Functions") {
     if (!untyped.TryReadDataByAttribute(fFunctions)) return false;
     CompileFunctions(AllComponents);

@@ -315,13 +315,7 @@ void TCustomParametric3DSurface::LocalGeometryAt(TFloat lc1, TFloat lc2, TVector
 void TCustomParametric3DSurface::LocalGeometryAt(const TArray& lcs1, const TArray& lcs2, TVectorArray& lpoints,
                                                  TVectorArray& ltangents1, TVectorArray& ltangents2,
                                                  TVectorArray& lnormals, bool normalization) const {
-  const std::size_t n = lcs1.size();
-  lpoints.resize(n);
-  ltangents1.resize(n);
-  ltangents2.resize(n);
-  lnormals.resize(n);
-  for (std::size_t i = 0; i < n; ++i)
-    LocalGeometryAt(lcs1[i], lcs2[i], lpoints[i], ltangents1[i], ltangents2[i], lnormals[i], normalization);
+  TBaseSurface::LocalGeometryAt(lcs1, lcs2, lpoints, ltangents1, ltangents2, lnormals, normalization);
 }
 
 TVector TCustomParametric3DSurface::LocalNormalAt(TFloat lc1, TFloat lc2, bool normalization) const {
@@ -365,12 +359,7 @@ bool TCustomParametric3DSurface::LoadByNames(TUntypedDataIO& untyped) {
 
 bool TCustomParametric3DSurface::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (TBaseSurface::ReadByName(dataname, untyped)) return true;
-  if (dataname == "AttributeCalculation") {
-    std::int32_t value = 0;
-    if (!untyped.TryReadDataByAttribute(value)) return false;
-    fAttributeCalculation = static_cast<TCalculationType>(std::uint8_t(value & 0xFF));
-    return true;
-  }
+  if (dataname == "AttributeCalculation") return ReadStoredOrdinal(untyped, 2, fAttributeCalculation);
   if (dataname == "Translator") {
     return ReadOwnedTranslator(untyped, fTranslator);
   }

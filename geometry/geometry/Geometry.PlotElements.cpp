@@ -109,8 +109,16 @@ void TPlotElements::Clear() {
   UpdateMaxElem();
 }
 
+bool TPlotElements::RowsFitTheMesh(const TIntMatrix& elms) const {
+  for (const TIntArray& row : elms)
+    if (int(row.size()) != fEMN + 1) return false;
+  return true;
+}
+
 bool TPlotElements::AddLocalNodes(const TVectorArray& lnds, const TIntMatrix& elms) {
-  if (elms.empty() || int(elms[0].size()) != fEMN + 1) return false;
+  // Every row, not only the first: a mesh with rows of two widths would be drawn and measured with
+  // the wrong nodes. A refused block adds nothing.
+  if (elms.empty() || !RowsFitTheMesh(elms)) return false;
   const int oldNodes = int(fLocalNodes.size());
   const std::size_t firstRow = fElems.size();
   fElems.insert(fElems.end(), elms.begin(), elms.end());
@@ -238,8 +246,26 @@ bool TPlotElements::ReadByName(const std::string& dataname, TUntypedDataIO& unty
   if (dataname == "LocalNodes") return untyped.TryReadDataByAttribute(fLocalNodes);
   if (dataname == "RelNodes") return untyped.TryReadDataByAttribute(fRelNodes);
   if (dataname == "GlobalNodes") return untyped.TryReadDataByAttribute(fGlobalNodes);
-  if (dataname == "Elems") return untyped.TryReadDataByAttribute(fElems);
+  if (dataname == "Elems") {
+    TIntMatrix elems;
+    if (!untyped.TryReadDataByAttribute(elems)) return false;
+    // Damaged rows are refused whole: the store then names the item in its errors.
+    if (!RowsFitTheMesh(elems)) return false;
+    for (const TIntArray& row : elems)
+      for (int n : row)
+        if (n < 0 || n >= int(fLocalNodes.size())) return false;
+    fElems = std::move(elems);
+    return true;
+  }
   return false;
+}
+
+bool TPlotElements::ReadOnePerNode(TUntypedDataIO& untyped, TVectorArray& field) const {
+  TVectorArray vectors;
+  if (!untyped.TryReadDataByAttribute(vectors)) return false;
+  if (!vectors.empty() && vectors.size() != fLocalNodes.size()) return false;
+  field = std::move(vectors);
+  return true;
 }
 
 bool TPlotElements::ReadByNames(TUntypedDataIO& untyped) {
@@ -252,6 +278,15 @@ bool TPlotElements::ReadByNames(TUntypedDataIO& untyped) {
   UpdateMaxNode();
   UpdateMaxElem();
   return ok;
+}
+
+void AddLocalNodesAndNormals(TPlotElements* elements, const TVectorArray& lnds, const TIntMatrix& elms,
+                             const TVectorArray& lnls) {
+  if (!elements) return;
+  const int before = elements->NodesNumber();
+  elements->AddLocalNodes(lnds, elms);
+  if (elements->NodesNumber() == before) return;
+  if (auto* surface = AsClass<TSurfaceElements>(elements)) surface->AddLocalNormals(lnls);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -400,9 +435,9 @@ bool TLineElements::LoadByNames(TUntypedDataIO& untyped) {
 
 bool TLineElements::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (TMeasuredElements::ReadByName(dataname, untyped)) return true;
-  if (dataname == "LocalTangents") return untyped.TryReadDataByAttribute(fLocalTangents);
-  if (dataname == "RelTangents") return untyped.TryReadDataByAttribute(fRelTangents);
-  if (dataname == "GlobalTangents") return untyped.TryReadDataByAttribute(fGlobalTangents);
+  if (dataname == "LocalTangents") return ReadOnePerNode(untyped, fLocalTangents);
+  if (dataname == "RelTangents") return ReadOnePerNode(untyped, fRelTangents);
+  if (dataname == "GlobalTangents") return ReadOnePerNode(untyped, fGlobalTangents);
   return false;
 }
 
@@ -558,9 +593,9 @@ bool TSurfaceElements::LoadByNames(TUntypedDataIO& untyped) {
 
 bool TSurfaceElements::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (TMeasuredElements::ReadByName(dataname, untyped)) return true;
-  if (dataname == "LocalNormals") return untyped.TryReadDataByAttribute(fLocalNormals);
-  if (dataname == "RelNormals") return untyped.TryReadDataByAttribute(fRelNormals);
-  if (dataname == "GlobalNormals") return untyped.TryReadDataByAttribute(fGlobalNormals);
+  if (dataname == "LocalNormals") return ReadOnePerNode(untyped, fLocalNormals);
+  if (dataname == "RelNormals") return ReadOnePerNode(untyped, fRelNormals);
+  if (dataname == "GlobalNormals") return ReadOnePerNode(untyped, fGlobalNormals);
   if (dataname == "ElementEdges") return untyped.TryReadDataByAttribute(fElementEdges);
   if (dataname == "EdgeNodes") return untyped.TryReadDataByAttribute(fEdgeNodes);
   return false;

@@ -77,6 +77,11 @@ class TPlotElements : public TGeomObject {
   virtual const TVectorArray* GlobalVectorValues() const { return nullptr; }
   // Every node of the element is a node of the mesh.
   bool ElementValid(const TIntArray& e) const;
+  // Every row has the nodes of one element of this mesh (ElemMaxNode + 1 numbers).
+  bool RowsFitTheMesh(const TIntMatrix& elms) const;
+  // A stored array of one vector per node (tangents, normals) into field; refused, and the field
+  // kept, when it is neither empty nor one per node.
+  bool ReadOnePerNode(TUntypedDataIO& untyped, TVectorArray& field) const;
 
   TAlphaPlotProcedure fAdditionalPlot;
   bool fInvertedDirection = false;
@@ -193,7 +198,16 @@ class TSurfaceElements : public TMeasuredElements {
   TIntMatrix fEdgeNodes;
 };
 
+// The patches of a drawing: plain pointers, owned and freed by whoever holds the array.
+using TSurfaceElementsArray = std::vector<TSurfaceElements*>;
+
+
 // The normal given to unlit figures: the view direction of the current screen, (0, 0, 1) without one.
 TVector ScreenNormal();
+
+// Adds a block of nodes with its elements and, when the mesh took them, the block's normals (for
+// surface elements), so that a refused block leaves no normals without nodes behind.
+void AddLocalNodesAndNormals(TPlotElements* elements, const TVectorArray& lnds, const TIntMatrix& elms,
+                             const TVectorArray& lnls);
 
 }  // namespace veltra

@@ -101,8 +101,7 @@ void TSimpleSurface::Tessellate(const TSideDivisions& divisions, TPlotElements*&
   TVectorArray points, tangents1, tangents2, normals;
   LocalGeometryAt(u, v, points, tangents1, tangents2, normals, true);
   FixSingularities(u, v, points, tangents1, tangents2, normals, true, false);
-  elements->AddLocalNodes(nodes, connectivity);
-  if (auto* surface = AsClass<TSurfaceElements>(elements)) surface->AddLocalNormals(normals);
+  AddLocalNodesAndNormals(elements, nodes, connectivity, normals);
 }
 
 TVector TSimpleSurface::LocalPointAt(TFloat lc1, TFloat lc2) const {

@@ -31,15 +31,6 @@ class TRestore {
 constexpr int DirectionLinePoints = 11;
 constexpr char CR = '\r';
 
-bool ReadOrdinal(TUntypedDataIO& untyped, int count, std::uint8_t& value) {
-  std::int32_t ordinal = 0;
-  if (!untyped.TryReadAnyIntByAttribute(ordinal)) return false;
-  // An ordinal outside the enumeration is damaged data: refused, the value kept.
-  if (ordinal < 0 || ordinal >= count) return false;
-  value = static_cast<std::uint8_t>(ordinal);
-  return true;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -129,8 +120,7 @@ void TBaseSurface::Tessellate(const TSideDivisions& divisions, TPlotElements*& e
   TVectorArray points, tangents1, tangents2, normals;
   LocalGeometryAt(u, v, points, tangents1, tangents2, normals, true);
   FixSingularities(u, v, points, tangents1, tangents2, normals, true, false);
-  elements->AddLocalNodes(points, connectivity);
-  if (auto* surface = AsClass<TSurfaceElements>(elements)) surface->AddLocalNormals(normals);
+  AddLocalNodesAndNormals(elements, points, connectivity, normals);
 }
 
 void TBaseSurface::GeneratePlotElements() {
@@ -187,8 +177,7 @@ void TBaseSurface::LocalGeometryAt(const TArray& lcs1, const TArray& lcs2, TVect
   ltangents1.assign(n, ZeroVector);
   ltangents2.assign(n, ZeroVector);
   lnormals.assign(n, ZeroVector);
-  // A shorter lcs2 leaves the pairs it lacks at zero instead of reading past its end.
-  const std::size_t m = std::min(n, lcs2.size());
+  const std::size_t m = CoordinatePairCount(lcs1, lcs2);
   for (std::size_t i = 0; i < m; ++i)
     LocalGeometryAt(lcs1[i], lcs2[i], lpoints[i], ltangents1[i], ltangents2[i], lnormals[i], normalization);
 }
@@ -398,18 +387,8 @@ bool TBaseSurface::ReadByName(const std::string& dataname, TUntypedDataIO& untyp
   if (dataname == "IDirection") return untyped.TryReadDataByAttribute(fInvertedDirection);
   if (dataname == "Area") return untyped.TryReadDataByAttributeFloat(fSurfaceArea);
   if (dataname == "Center") return untyped.TryReadDataByAttribute(fCenter);
-  if (dataname == "Tessellating") {
-    auto v = static_cast<std::uint8_t>(fTessellating);
-    const bool ok = ReadOrdinal(untyped, 2, v);
-    fTessellating = static_cast<TTessellating>(v);
-    return ok;
-  }
-  if (dataname == "TessellationUnit") {
-    auto v = static_cast<std::uint8_t>(fTessellationUnit);
-    const bool ok = ReadOrdinal(untyped, 2, v);
-    fTessellationUnit = static_cast<TTessellationUnit>(v);
-    return ok;
-  }
+  if (dataname == "Tessellating") return ReadStoredOrdinal(untyped, 2, fTessellating);
+  if (dataname == "TessellationUnit") return ReadStoredOrdinal(untyped, 2, fTessellationUnit);
   const std::pair<const char*, TVectorArray*> arrays[] = {
       {"CenterPoint", &fCenterPoint},           {"CenterNormal", &fCenterNormal},
       {"CenterTangent1", &fCenterTangent1},     {"CenterTangent2", &fCenterTangent2},

@@ -8,12 +8,20 @@
 // Refreshing computes the centre before the owners are refreshed, so that a solid built on the
 // surface reads the new centre at once.
 
+#include <algorithm>
+
 #include "Geometry.Elemented.h"
 #include "Geometry.Tessellation.h"
 
 namespace veltra {
 
 class TBaseLine;
+
+// The coordinate pairs that arrays of first and second coordinates make: a second array shorter
+// than the first leaves the pairs it lacks out, and their results stay zero.
+inline std::size_t CoordinatePairCount(const TArray& lcs1, const TArray& lcs2) {
+  return std::min(lcs1.size(), lcs2.size());
+}
 
 class TBaseSurface : public TElementedObject {
   VELTRA_CLASS(TBaseSurface, TElementedObject)
@@ -70,7 +78,7 @@ class TBaseSurface : public TElementedObject {
   virtual TVector LocalNormalAt(TFloat lc1, TFloat lc2, bool normalization) const;
   virtual void LocalGeometryAt(TFloat lc1, TFloat lc2, TVector& lpoint, TVector& ltangent1, TVector& ltangent2,
                                TVector& lnormal, bool normalization) const;
-  // The four arrays get the length of lcs1; lcs2 is at least as long.
+  // The four arrays get the length of lcs1; pairs that a shorter lcs2 lacks stay zero.
   virtual void LocalGeometryAt(const TArray& lcs1, const TArray& lcs2, TVectorArray& lpoints,
                                TVectorArray& ltangents1, TVectorArray& ltangents2, TVectorArray& lnormals,
                                bool normalization) const;

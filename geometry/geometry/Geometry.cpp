@@ -151,7 +151,7 @@ void TGeomObject::Create() {
   fAlpha = 1.0f;
   fAlphaEnabled = false;
   fLineWidth = 1.0f;
-  fID = ClassNextID();
+  fID = NewObjectID();
   SetFocusedColor(DefaultFocusedColor());
   fNeedReplot = false;
   fDestroyGenerated = false;
@@ -544,22 +544,36 @@ void TGeomObject::Hide() {
   screen->RePlotPicture();
 }
 
+// The highlight inverts what lies under the object, and drawing it a second time inverts it back. That
+// holds byte for byte only when both passes touch the same pixels with the same full-strength colour:
+// smoothing would blend partial coverage into the alpha channel, and a transparent object's alpha
+// would not invert, so both are kept out of the pass. Everything the pass changes (depth test,
+// blending, smoothing, polygon offset and mode, widths, the current colour, the colour mask) comes
+// back as it was, so that the picture drawn next is not affected either.
+constexpr GLbitfield FocusedPassAttributes = GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT |
+                                             GL_LINE_BIT | GL_POINT_BIT | GL_POLYGON_BIT | GL_LIGHTING_BIT |
+                                             GL_DEPTH_BUFFER_BIT;
+
 void TGeomObject::PlotFocused() {
   TOGLScreen* screen = CurrentScreen;
   if (!screen) return;
   SaveColors();
   SaveLineWidth();
   const bool lighting = screen->Lighting();
+  TGLDevice& gl = GLDevice();
+  gl.PushAttrib(FocusedPassAttributes);
   SetBlockColor(true);
   TFinally restore([this, screen, lighting] {
     RestoreColors();
     RestoreLineWidth();
-    GLDevice().Enable(GL_DEPTH_TEST);
+    GLDevice().PopAttrib();
     screen->SetLighting(lighting);
     SetBlockColor(false);
   });
   SetAllColors(fFocusedColor);
-  GLDevice().Disable(GL_DEPTH_TEST);
+  gl.Disable(GL_DEPTH_TEST);
+  for (GLenum smooth : {GL_POINT_SMOOTH, GL_LINE_SMOOTH, GL_POLYGON_SMOOTH}) gl.Disable(smooth);
+  gl.ColorMask(true, true, true, false);
   ApplyInverseBlending();
   screen->SetLighting(false);
   PlotObject(false);
@@ -620,7 +634,7 @@ bool TGeomObject::CompressIDs(TGeomObjectArray& objects) {
 
 bool TGeomObject::SetNewID(TGeomObject* object) {
   if (!object) return true;
-  object->fID = object->ClassNextID();
+  object->fID = object->NewObjectID();
   return SetNewIDs(object->fGeneratedObjects);
 }
 
@@ -1161,6 +1175,14 @@ int CountSelectedBasicObjects(const TGeomObjectArray& objects, TGeomBasic basic)
 bool IsNotGenerated(TObject* object) {
   auto* g = AsClass<TGeomObject>(object);
   return !(g && g->IsGenerated());
+}
+
+bool ReadStoredOrdinal(TUntypedDataIO& untyped, int count, std::uint8_t& value) {
+  std::int32_t ordinal = 0;
+  if (!untyped.TryReadAnyIntByAttribute(ordinal)) return false;
+  if (ordinal < 0 || ordinal >= count) return false;
+  value = static_cast<std::uint8_t>(ordinal);
+  return true;
 }
 
 void FocusGeomObject(TGeomObject* object, bool focus) {

@@ -202,7 +202,7 @@ class TGeomObject : public TPersistent {
   // --- identity, persistence and restoring links ---
   // The ID source of the object's class: the counter shared by plain geometry objects, unless a
   // class keeps a counter of its own. Create and SetNewID take IDs from here.
-  virtual int ClassNextID() { return NextID(); }
+  virtual int NewObjectID() { return NextID(); }
   static int NextID();
   static void SetCurrentID(int value);
   static void ResetCurrentID();
@@ -353,6 +353,17 @@ int CountSelectedObjects(const TGeomObjectArray& objects);
 int CountSelectedBasicObjects(const TGeomObjectArray& objects, TGeomBasic basic);
 bool IsNotGenerated(TObject* object);
 void FocusGeomObject(TGeomObject* object, bool focus);
+
+// Reads an Integer item holding the ordinal of an enumeration of count values. An ordinal outside
+// the enumeration is damaged data: refused (false), and value keeps what it had.
+bool ReadStoredOrdinal(TUntypedDataIO& untyped, int count, std::uint8_t& value);
+template <class E>
+bool ReadStoredOrdinal(TUntypedDataIO& untyped, int count, E& value) {
+  auto ordinal = static_cast<std::uint8_t>(value);
+  if (!ReadStoredOrdinal(untyped, count, ordinal)) return false;
+  value = static_cast<E>(ordinal);
+  return true;
+}
 bool CopyGeomObjects(const TGeomObjectArray& objects, TGeomObjectArray& target, int& sourceCount, int& addedCount);
 
 // A new system of the class geometry objects take by default (Cartesian).

@@ -17,6 +17,9 @@ void TRealGLDevice::BlendFunc(GLenum source, GLenum destination) { glBlendFunc(s
 void TRealGLDevice::PolygonMode(GLenum face, GLenum mode) { glPolygonMode(face, mode); }
 void TRealGLDevice::PolygonOffset(float factor, float units) { glPolygonOffset(factor, units); }
 void TRealGLDevice::Hint(GLenum target, GLenum mode) { glHint(target, mode); }
+void TRealGLDevice::ColorMask(bool red, bool green, bool blue, bool alpha) { glColorMask(red, green, blue, alpha); }
+void TRealGLDevice::PushAttrib(GLbitfield mask) { glPushAttrib(mask); }
+void TRealGLDevice::PopAttrib() { glPopAttrib(); }
 void TRealGLDevice::ShadeModel(GLenum mode) { glShadeModel(mode); }
 void TRealGLDevice::FrontFace(GLenum mode) { glFrontFace(mode); }
 void TRealGLDevice::CullFace(GLenum mode) { glCullFace(mode); }

@@ -36,6 +36,11 @@ class TGLDevice {
   virtual void PolygonMode(GLenum face, GLenum mode) = 0;
   virtual void PolygonOffset(float factor, float units) = 0;
   virtual void Hint(GLenum target, GLenum mode) = 0;
+  virtual void ColorMask(bool red, bool green, bool blue, bool alpha) = 0;
+  // Saves and gives back the attribute groups of mask, so that a pass can change state freely and
+  // leave it exactly as it found it.
+  virtual void PushAttrib(GLbitfield mask) = 0;
+  virtual void PopAttrib() = 0;
   virtual void ShadeModel(GLenum mode) = 0;
   virtual void FrontFace(GLenum mode) = 0;
   virtual void CullFace(GLenum mode) = 0;
@@ -81,6 +86,9 @@ class TRealGLDevice final : public TGLDevice {
   void PolygonMode(GLenum face, GLenum mode) override;
   void PolygonOffset(float factor, float units) override;
   void Hint(GLenum target, GLenum mode) override;
+  void ColorMask(bool red, bool green, bool blue, bool alpha) override;
+  void PushAttrib(GLbitfield mask) override;
+  void PopAttrib() override;
   void ShadeModel(GLenum mode) override;
   void FrontFace(GLenum mode) override;
   void CullFace(GLenum mode) override;

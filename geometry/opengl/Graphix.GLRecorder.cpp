@@ -98,6 +98,27 @@ void TGLRecorder::BlendFunc(GLenum source, GLenum destination) {
 void TGLRecorder::PolygonMode(GLenum face, GLenum mode) { Record("PolygonMode", {double(face), double(mode)}); }
 void TGLRecorder::PolygonOffset(float factor, float units) { Record("PolygonOffset", {factor, units}); }
 void TGLRecorder::Hint(GLenum target, GLenum mode) { Record("Hint", {double(target), double(mode)}); }
+void TGLRecorder::ColorMask(bool red, bool green, bool blue, bool alpha) {
+  Record("ColorMask", {double(red), double(green), double(blue), double(alpha)});
+}
+void TGLRecorder::PushAttrib(GLbitfield mask) {
+  Record("PushAttrib", {double(mask)});
+  AttribStack.push_back({EnabledCaps, Color, Normal, LineWidthValue, PointSizeValue});
+}
+void TGLRecorder::PopAttrib() {
+  Record("PopAttrib", {});
+  if (AttribStack.empty()) {
+    ++UnbalancedAttribPops;
+    return;
+  }
+  const TAttribState& s = AttribStack.back();
+  EnabledCaps = s.EnabledCaps;
+  Color = s.Color;
+  Normal = s.Normal;
+  LineWidthValue = s.LineWidthValue;
+  PointSizeValue = s.PointSizeValue;
+  AttribStack.pop_back();
+}
 void TGLRecorder::ShadeModel(GLenum mode) { Record("ShadeModel", {double(mode)}); }
 void TGLRecorder::FrontFace(GLenum mode) { Record("FrontFace", {double(mode)}); }
 void TGLRecorder::CullFace(GLenum mode) { Record("CullFace", {double(mode)}); }

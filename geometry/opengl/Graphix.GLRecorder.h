@@ -48,6 +48,15 @@ class TGLRecorder : public TGLDevice {
   float PointSizeValue = 1;
   std::vector<TGLMatrix> MatrixStack{GLIdentityMatrix()};
   int UnbalancedPops = 0;  // PopMatrix calls on a stack of one matrix
+  // The state PushAttrib saved, whatever its mask: capabilities, colour, normal, widths.
+  struct TAttribState {
+    std::set<GLenum> EnabledCaps;
+    std::array<float, 4> Color;
+    std::array<double, 3> Normal;
+    float LineWidthValue, PointSizeValue;
+  };
+  std::vector<TAttribState> AttribStack;
+  int UnbalancedAttribPops = 0;
   bool InsideBatch = false;
 
   // A platform event (make current, present, ...) recorded among the GL calls.
@@ -76,6 +85,9 @@ class TGLRecorder : public TGLDevice {
   void PolygonMode(GLenum face, GLenum mode) override;
   void PolygonOffset(float factor, float units) override;
   void Hint(GLenum target, GLenum mode) override;
+  void ColorMask(bool red, bool green, bool blue, bool alpha) override;
+  void PushAttrib(GLbitfield mask) override;
+  void PopAttrib() override;
   void ShadeModel(GLenum mode) override;
   void FrontFace(GLenum mode) override;
   void CullFace(GLenum mode) override;

@@ -57,6 +57,78 @@ TEST_F(GeomTest, AddLocalNodesShiftsLaterBlocksAndLeavesTheCallersRowsAlone) {
   EXPECT_DOUBLE_EQ(e->MeanElementSize(), 3.0);
 }
 
+// A block is taken whole or not at all: one row of another width refuses every row and node of it.
+TEST_F(GeomTest, ARowOfAnotherWidthRefusesTheWholeBlock) {
+  const TVectorArray square{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  const TIntMatrix refused[] = {{{0, 1, 2}}, {{0, 1, 2, 3}, {0, 1, 2}}, {{0, 1, 2, 3}, {3, 2, 1, 0, 1}}, {{0, 1, 2, 3}, {}}};
+  for (const bool meshedBefore : {false, true}) {
+    auto* e = Keep(NewElements<TSurfaceElements>(4));
+    if (meshedBefore) e->AddLocalNodes(square, {{0, 1, 2, 3}});
+    const TVectorArray nodes = e->LocalNodes();
+    const TIntMatrix elems = e->Elements();
+    for (const TIntMatrix& rows : refused) {
+      e->AddLocalNodes(square, rows);
+      EXPECT_EQ(e->LocalNodes(), nodes) << rows.size() << " rows";
+      EXPECT_EQ(e->Elements(), elems);
+      EXPECT_EQ(e->NodesNumber(), int(nodes.size()));
+      EXPECT_EQ(e->ElementsNumber(), int(elems.size()));
+    }
+  }
+}
+
+// A mesh written item by item, so that one item can be damaged the way a file can be.
+void WriteMesh(TUntypedDataIO& io, const std::string& damagedKey, const TIntMatrix& elems,
+               const TVectorArray& normals) {
+  io.BeginDynamicArrayWriting(1);
+  io.WriteData(std::string("TSurfaceElements"));
+  io.WriteNamedData("EMN", std::int32_t(3));
+  io.WriteNamedData("LocalNodes", TVectorArray{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}});
+  io.WriteNamedData("Elems", damagedKey == "Elems" ? elems : TIntMatrix{{0, 1, 2, 3}, {1, 4, 5, 2}});
+  for (const char* key : {"LocalNormals", "RelNormals", "GlobalNormals"})
+    io.WriteNamedData(key, damagedKey == key ? normals : TVectorArray(6, {0, 0, 1}));
+  io.FinishObjectData();
+  io.EndDynamicArrayWriting();
+}
+
+TEST_F(GeomTest, AStoredMeshWhoseArraysDisagreeIsRefusedAndTheStoreNamesTheItem) {
+  struct TCase {
+    const char* what;
+    std::string key;
+    TIntMatrix elems;
+    TVectorArray normals;
+  };
+  const TCase cases[] = {
+      {"whole", "", {}, {}},
+      {"a row of another width", "Elems", {{0, 1, 2, 3}, {1, 4, 5}}, {}},
+      {"a first row of another width than the mesh's", "Elems", {{0, 1, 2}, {1, 4, 5}}, {}},
+      {"a node number outside the nodes", "Elems", {{0, 1, 2, 3}, {1, 4, 5, 6}}, {}},
+      {"a negative node number", "Elems", {{0, 1, 2, 3}, {1, -4, 5, 2}}, {}},
+      {"a normal too few", "LocalNormals", {}, TVectorArray(5, {0, 0, 1})},
+      {"a normal too many", "GlobalNormals", {}, TVectorArray(7, {0, 0, 1})},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TUntypedDataFile io;
+    io.SetName(PathOf("m.dat"));
+    ASSERT_TRUE(io.BeginWriting(u'A'));
+    WriteMesh(io, c.key, c.elems, c.normals);
+    ASSERT_TRUE(io.EndWriting());
+    TGeomObjectArray read;
+    std::string errors;
+    const bool ok = ReadObjects(PathOf("m.dat"), read, &errors);
+    if (c.key.empty()) {
+      ASSERT_TRUE(ok) << errors;
+      auto* e = AsClass<TSurfaceElements>(read[0]);
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(e->ElementsNumber(), 2);
+      EXPECT_EQ(e->LocalNormals().size(), 6u);
+      continue;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_NE(errors.find("\"" + c.key + "\""), std::string::npos) << errors;
+  }
+}
+
 TEST_F(GeomTest, SurfaceMeasuresAreFanTrianglesOfTheElements) {
   const TVector a{0, 0, 0}, b{3, 0, 0}, c{3, 2, 1}, d{0.5, 2.5, 0.2};
   auto* tri = Keep(NewElements<TSurfaceElements>(3));
@@ -230,6 +302,52 @@ TEST_F(GeomTest, WorkingSpaceDivisionsAndExtents) {
   const TVectorArray& n = w->PlotElems()->LocalNodes();
   EXPECT_EQ(n[55][2], 2.0);
   EXPECT_EQ(n[55 + 10][2], 3.0) << "plane 2 spans x3 from min to max";
+}
+
+// Whatever a user types for a division, every plane with cells is meshed, a plane without cells is
+// left out, and each node has exactly one normal; the mesh is stored and read back.
+TEST_F(GeomTest, WorkingSpaceDivisionsOfZeroOrBelowLeaveTheirPlanesOut) {
+  struct TCase {
+    TIntVector divisions;
+    int nodes, elements;
+  };
+  // Planes: (x1, x2) with Division1 x Division2 cells, (x1, x3) and (x2, x3).
+  const TCase cases[] = {
+      {{0, 10, 10}, 121, 100},  {{-3, 10, 10}, 121, 100}, {{10, 0, 10}, 121, 100},
+      {{10, 10, -1}, 121, 100}, {{1, 1, 1}, 12, 3},        {{0, 0, 0}, 0, 0},
+      {{-1, -1, -1}, 0, 0},     {{2, 3, 0}, 12, 6},
+  };
+  int file = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.divisions[0]) + " " + std::to_string(c.divisions[1]) + " " +
+                 std::to_string(c.divisions[2]));
+    auto* w = Keep(NewObject<TWorkingSpace>());
+    for (int k = 0; k < 3; ++k)
+      SetOrdProp(w, GetPropInfo(w, "Division" + std::to_string(k + 1)), c.divisions[std::size_t(k)]);
+    auto* mesh = AsClass<TSurfaceElements>(w->PlotElems());
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->NodesNumber(), c.nodes);
+    EXPECT_EQ(mesh->ElementsNumber(), c.elements);
+    EXPECT_EQ(mesh->LocalNormals().size(), std::size_t(c.nodes));
+    EXPECT_EQ(mesh->GlobalNormals().size(), std::size_t(c.nodes));
+    for (const TVector& p : mesh->GeometryNodes())
+      for (TFloat x : p) ASSERT_TRUE(std::isfinite(x));
+    const std::string path = PathOf("w" + std::to_string(++file) + ".dat");
+    ASSERT_TRUE(WriteObjects(path, {w}));
+    TGeomObjectArray read;
+    ASSERT_TRUE(ReadObjects(path, read));
+    EXPECT_EQ(AsClass<TWorkingSpace>(read[0])->PlotElems()->NodesNumber(), c.nodes);
+  }
+}
+
+TEST_F(GeomTest, AStoredWorkingSpaceWithANormalTooManyIsRefused) {
+  auto* w = Keep(NewObject<TWorkingSpace>());
+  AsClass<TSurfaceElements>(w->PlotElems())->AddLocalNormals({{0, 0, 1}});
+  ASSERT_TRUE(WriteObjects(PathOf("w.dat"), {w}));
+  TGeomObjectArray read;
+  std::string errors;
+  EXPECT_FALSE(ReadObjects(PathOf("w.dat"), read, &errors));
+  EXPECT_NE(errors.find("\"LocalNormals\""), std::string::npos) << errors;
 }
 
 TEST_F(GeomTest, MovingAnElementedObjectMovesBothSystems) {

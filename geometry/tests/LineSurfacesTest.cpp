@@ -11,7 +11,11 @@
 #include "GeomTestSupport.h"
 #include "Geometry.LineSurfaces.h"
 #include "Geometry.Lines.h"
+#include "Geometry.ParametricSurfaces.h"
 #include "Geometry.Points.h"
+#include "Graphix.GLRecorder.h"
+#include "Graphix.OGL.h"
+#include "RecordingSurface.h"
 #include "VectorMath.h"
 
 namespace veltra {
@@ -207,10 +211,108 @@ TEST_F(LineSurfacesTest, SurfacesWithoutTheirLinesEvaluateNothing) {
   EXPECT_FALSE(four->GeometryNodes().empty());
   // Destroying a line tells its owners (RemoveReference).
   Forget(t);
+  t->SetDestroyGenerated(true);  // its midpoint goes with it, as a model frees it
   Free(t);
   EXPECT_EQ(four->LineTop(), nullptr);
   four->ReFreshGeometry();
   EXPECT_TRUE(four->GeometryNodes().empty());
+}
+
+// A straight line that lost an end point is still assigned but has no points: every surface built on
+// it stops evaluating and drawing, and meshes as before once the line is whole again.
+TEST_F(LineSurfacesTest, ALineThatLostAnEndPointStopsItsSurfaceUntilItIsWholeAgain) {
+  // Each kind of surface built on the given line and on whole lines of a unit square.
+  auto surfaceOn = [this](const std::string& kind, TStraightLine* line) -> TBaseSurface* {
+    if (kind == "four-line")
+      return Keep(NewGeomObject<TFourLineSurface>(static_cast<TBaseLine*>(line), Line({0, 1, 0}, {1, 1, 0}),
+                                                  Line({0, 0, 0}, {0, 1, 0}), Line({1, 0, 0}, {1, 1, 0})));
+    if (kind == "two-line")
+      return Keep(NewGeomObject<TTwoLineSurface>(static_cast<TBaseLine*>(line), Line({0, 1, 0}, {1, 1, 0}),
+                                                 static_cast<const TBaseSystem*>(nullptr)));
+    return Keep(NewGeomObject<TExtrudedSurface>(static_cast<TBaseLine*>(line), Line({0, 0, 0}, {0, 1, 0})));
+  };
+  for (const std::string kind : {"four-line", "two-line", "extruded"}) {
+    SCOPED_TRACE(kind);
+    auto* line = Line({0, 0, 0}, {1, 0, 0});
+    TBaseSurface* s = surfaceOn(kind, line);
+    const TVectorArray before = s->GeometryNodes();
+    const TFloat area = s->SurfaceArea();
+    ASSERT_FALSE(before.empty());
+    ASSERT_NEAR(area, 1, 1e-12);
+
+    TBasePoint* end = line->EndPoint();
+    Forget(end);
+    Free(end);
+    ASSERT_EQ(line->EndPoint(), nullptr);
+    line->ReFreshGeometry();  // reaches the surface through its owners
+    s->ReFreshGeometry();
+    EXPECT_TRUE(s->GeometryNodes().empty());
+    EXPECT_EQ(s->SurfaceArea(), 0);
+    ExpectNear(s->PointAt(0.5, 0.5), ZeroVector, 0, "point");
+    TVectorArray ps, t1s, t2s, ns;
+    s->GeometryAt({0, 0.5, 1}, {0, 0.5, 1}, ps, t1s, t2s, ns, true);
+    ASSERT_EQ(ps.size(), 3u);
+    for (const TVector& p : ps) ExpectNear(p, ZeroVector, 0, "array point");
+    {
+      TGLRecorder rec;
+      TScopedGLDevice scoped(rec);
+      TOGLScreen screen(std::make_unique<testing::TRecordingSurface>(rec), 400, 400);
+      CurrentScreen = &screen;
+      s->SetDirectioned(true);
+      s->Plot();
+      s->SetFocused(true);
+      s->SetFocused(false);
+      s->SetDirectioned(false);
+      CurrentScreen = nullptr;
+      std::size_t vertices = 0;
+      for (const TGLBatch& b : rec.Batches) vertices += b.Vertices.size();
+      EXPECT_EQ(vertices, 0u) << "a surface on a broken line draws nothing, focused or not";
+    }
+
+    line->SetEndPoint(Point({1, 0, 0}));
+    EXPECT_EQ(s->GeometryNodes(), before);
+    EXPECT_NEAR(s->SurfaceArea(), area, 1e-12);
+  }
+}
+
+// Arrays of coordinates whose second array is shorter: the missing pairs stay zero, the others are
+// the single-pair results, and nothing is read past the end of the shorter array.
+TEST_F(LineSurfacesTest, AShortSecondCoordinateArrayLeavesTheMissingPairsZero) {
+  TCartesianSystem cs;
+  cs.Create();
+  TBaseSurface* surfaces[] = {
+      Keep(NewGeomObject<TFourLineSurface>(static_cast<TBaseLine*>(Line({0, 0, 0}, {1, 0, 0})),
+                                           Line({0, 1, 0}, {1, 1, 1}), Line({0, 0, 0}, {0, 1, 0}),
+                                           Line({1, 0, 0}, {1, 1, 1}))),
+      Keep(NewGeomObject<TTwoLineSurface>(static_cast<TBaseLine*>(Line({0, 0, 0}, {1, 0, 0})),
+                                          Line({0, 1, 0}, {1, 1, 1}), static_cast<const TBaseSystem*>(nullptr))),
+      Keep(NewGeomObject<TExtrudedSurface>(static_cast<TBaseLine*>(Line({0, 0, 0}, {1, 0, 0})),
+                                           Line({0, 0, 0}, {0, 1, 1}))),
+      Keep(NewGeomObject<TParametric3DSurface>(static_cast<const TBaseSystem*>(&cs), TStringArray{}, TStringArray{},
+                                               TStringVector{"L[1]", "L[2]", "L[1]*L[2]"})),
+  };
+  const TArray first{0.25, 0.5, 0.75};
+  for (TBaseSurface* s : surfaces) {
+    SCOPED_TRACE(s->Name());
+    for (const TArray& second : {TArray{0.5}, TArray{}}) {
+      TVectorArray ps, t1s, t2s, ns, lps, lt1s, lt2s, lns;
+      s->GeometryAt(first, second, ps, t1s, t2s, ns, true);
+      s->LocalGeometryAt(first, second, lps, lt1s, lt2s, lns, true);
+      for (const TVectorArray* a : {&ps, &t1s, &t2s, &ns, &lps, &lt1s, &lt2s, &lns}) ASSERT_EQ(a->size(), 3u);
+      for (std::size_t i = 0; i < 3; ++i) {
+        if (i < second.size()) {
+          TVector p, t1, t2, n;
+          s->GeometryAt(first[i], second[i], p, t1, t2, n, true);
+          ExpectNear(ps[i], p, 1e-14, "paired point");
+          ExpectNear(ns[i], n, 1e-14, "paired normal");
+          EXPECT_GT(VectorNorm(ns[i]), 0.5);
+          continue;
+        }
+        for (const TVectorArray* a : {&ps, &t1s, &t2s, &ns, &lps, &lt1s, &lt2s, &lns})
+          ExpectNear((*a)[i], ZeroVector, 0, "unpaired " + std::to_string(i));
+      }
+    }
+  }
 }
 
 TEST_F(LineSurfacesTest, FourLineReferencesRoundTripAndAMissingOneFailsAlone) {

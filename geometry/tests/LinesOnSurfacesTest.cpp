@@ -111,6 +111,7 @@ TEST_F(LinesOnSurfacesTest, TheLineFollowsItsSurfaceAndLeavesIt) {
   s->SetFunction(3, "5");
   ExpectNear(l->PointAt(0), {0, 1.5, 5}, 1e-15, "after the surface changed");
   Forget(l);
+  l->SetDestroyGenerated(true);  // its marker points go with it, as a model frees them
   Free(l);
   EXPECT_TRUE(s->Owners().empty());
   s->SetFunction(3, "6");  // reaches no deleted line

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "ClassTypes.h"
 #include "CoordinateSystems.Registry.h"
 #include "GeomTestSupport.h"
+#include "Geometry.LineSurfaces.h"
 #include "Geometry.ParametricLibraries.h"
+#include "Geometry.ParametricSurfaces.h"
 #include "IO.Untyped.h"
 #include "VectorMath.h"
 
@@ -274,6 +277,45 @@ TEST_F(ParametricCurvesTest, StoredCurvesReadBackBareAndByteIdentical) {
   EXPECT_EQ(n->Tangents(), EmptyStringVector);
   ExpectNear(n->PointAt(0.25), {0, 1, 0}, 1e-15);
   EXPECT_EQ(n->ID(), numerical->ID());
+}
+
+// Stored modes outside their enumerations are damaged data: refused, and the object keeps its mode,
+// for the curve's tangent mode as for the formula surface's and the extrusion rule.
+TEST_F(ParametricCurvesTest, StoredModesOutsideTheirEnumerationsAreRefused) {
+  auto* curve = NewCurve(Circle);
+  auto* surface = Keep(NewGeomObject<TParametric3DSurface>(TStringVector{"L[1]", "L[2]", "0"}));
+  auto* extruded = Keep(NewGeomObject<TExtrudedSurface>());
+  struct TCase {
+    TGeomObject* object;
+    std::string key;
+    std::function<int()> mode;
+    int count;
+  };
+  const TCase cases[] = {
+      {curve, "ACalculation", [curve] { return int(curve->AttributeCalculation()); }, 2},
+      {surface, "AttributeCalculation", [surface] { return int(surface->AttributeCalculation()); }, 2},
+      {extruded, "ExtrusionType", [extruded] { return int(extruded->ExtrusionType()); }, 3},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.key);
+    // 0x100 + 1 has a valid low byte: the whole Integer counts.
+    const std::int32_t refused[] = {-1, c.count, 255, 0x100, 0x101};
+    TUntypedDataFile io;
+    io.SetName(PathOf(c.key + ".dat"));
+    ASSERT_TRUE(io.BeginWriting(u'A'));
+    for (std::int32_t v : refused) io.WriteData(v);
+    io.WriteData(std::int32_t(c.count - 1));
+    ASSERT_TRUE(io.EndWriting());
+    ASSERT_TRUE(io.BeginReading(u'A', true, true));
+    const int before = c.mode();
+    for (std::int32_t v : refused) {
+      EXPECT_FALSE(c.object->ReadByName(c.key, io)) << v;
+      EXPECT_EQ(c.mode(), before) << v;
+    }
+    EXPECT_TRUE(c.object->ReadByName(c.key, io));
+    EXPECT_EQ(c.mode(), c.count - 1);
+    io.EndReading(true, true);
+  }
 }
 
 TEST_F(ParametricCurvesTest, ACurveGoesIntoTheLibraryAndComesBack) {

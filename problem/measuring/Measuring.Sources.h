@@ -46,7 +46,7 @@ class TSource : public TObjective {
   static void ResetCurrentID();
   static int CurrentID();
   static void UpdateCurrentID(const TGeomObjectArray& objects);
-  int ClassNextID() override { return NextID(); }
+  int NewObjectID() override { return NextID(); }
 
   void UpdateGlyph() override;
   void PlotDirections() override;

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QOpenGLWidget>
+#include <QPainter>
 #include <QThread>
 #include <QWindow>
 
@@ -34,9 +35,23 @@ void Settle(QWidget* window) {
   QCoreApplication::processEvents();
 }
 
+// The screens' pictures are laid over the window's as the display shows them: opaque. A plain grab
+// would blend them by their alpha, which the screen leaves at 0 where it only cleared.
 QImage Picture(QWidget* window) {
   if (auto* screen = qobject_cast<QOpenGLWidget*>(window)) return screen->grabFramebuffer();
-  return window->grab().toImage();
+  QImage image = window->grab().toImage();
+  QPainter painter(&image);
+  for (QOpenGLWidget* screen : window->findChildren<QOpenGLWidget*>()) {
+    if (!screen->isVisible()) continue;
+    QImage picture = screen->grabFramebuffer();
+    const QImage::Format f = picture.format();
+    if (f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied)
+      picture.reinterpretAsFormat(QImage::Format_RGB32);
+    else if (f == QImage::Format_RGBA8888 || f == QImage::Format_RGBA8888_Premultiplied)
+      picture.reinterpretAsFormat(QImage::Format_RGBX8888);
+    painter.drawImage(screen->mapTo(window, QPoint(0, 0)), picture);
+  }
+  return image;
 }
 
 int Write(const QString& folder) {

@@ -1,0 +1,58 @@
+#pragma once
+// The material model: the materials of a problem, in the order they were added. Solids refer to
+// their material by name, so names are looked up exactly (case counts) and the first match wins;
+// duplicate names can still enter through CreateUnitMaterial and through a file.
+//
+// Its file is a model file (Models.h) of class "TMaterialModel" whose "Objects" is one object
+// array of the materials by class name. Materials have no IDs, so the ID counters are left alone.
+
+#include <string>
+
+#include "Models.h"
+#include "Physics.Materials.h"
+
+namespace veltra {
+
+class TMaterialModel : public TBaseModel {
+  VELTRA_CLASS(TMaterialModel, TBaseModel)
+
+  // Frees what Free's destruction prelude did not (a model deleted directly).
+  ~TMaterialModel() override;
+  void ResetIDCounters() override {}
+  void UpdateIDCounters() override {}
+  bool ReadObjects(TUntypedDataIO& untyped) override;
+  bool WriteObjects(TUntypedDataIO& untyped) override;
+  TObjectArray GetBasicModelObjects() override;
+  // Frees every material even when one fails; the failures are appended to error, each after a
+  // carriage return.
+  bool DestroyAllObjects(std::string& error) override;
+  PObject FindObjectByName(const std::string& aName) override;
+  std::string DefaultExtension() const override { return "mmdl"; }
+
+  // Materials are neither selected, merged nor linked; these answer that nothing was done.
+  void SelectAllBasicObjects(bool) override {}
+  bool JustDeleteObjects() override { return false; }
+  bool AddObjectsFromModelFile(const std::string&, std::string&, std::string&) override { return false; }
+  bool CompressObjectIDs() override { return false; }
+  bool MergeAndRemoveConnections(std::string&) override { return false; }
+  bool NeedRestoreConnections() override { return false; }
+  bool RestoreConnections(bool, std::string&) override { return false; }
+
+  // Takes ownership on success; a nil material or a name already present gives False and the
+  // caller keeps the material.
+  bool AddMaterial(TBaseMaterial* m, std::string& error);
+  bool DeleteMaterial(const std::string& aName, std::string& error);
+  // Appends a new unit isotropic solid, whether or not its name is taken.
+  void CreateUnitMaterial();
+  TBaseMaterial* GetMaterials(const std::string& aName) const;
+  TBaseMaterial* Materials(const std::string& aName) const { return GetMaterials(aName); }
+  const TMaterials& MaterialList() const { return fMaterials; }
+
+ private:
+  TMaterials fMaterials;
+};
+
+// The index of the first material named exactly name; -1 when none.
+int FindMaterialIndex(const std::string& name, const TMaterials& materials);
+
+}  // namespace veltra

@@ -1,0 +1,363 @@
+#include "Physics.Materials.h"
+
+#include <cmath>
+
+#include "Conversions.h"
+#include "IO.Untyped.h"
+
+namespace veltra {
+
+namespace {
+
+constexpr char CR = '\r';
+
+std::string Num(TFloat value) { return FloatToStr(value); }
+
+TFloat Trace(const TTenzor& t) { return t[0] + t[4] + t[8]; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TBaseMaterial
+
+void TBaseMaterial::Create() {
+  fName = "BaseMaterial";
+  fZeffective = 1;
+  fEeffective = 0.5;
+}
+
+std::string TBaseMaterial::Information() const {
+  return "State = " + PhysicalStateName(GetState()) + CR + CR + "General properties:" + CR + "Density Rho = " +
+         Num(GetDensity()) + CR + "Effective Atomic Number Z = " + Num(fZeffective) + CR +
+         "Effective Electron Density Z/A = " + Num(fEeffective);
+}
+
+bool TBaseMaterial::LoadByNames(TUntypedDataIO& untyped) {
+  untyped.WriteNamedData("Name", fName);
+  untyped.WriteNamedDataFloat("ZEffective", fZeffective);
+  untyped.WriteNamedDataFloat("EEffective", fEeffective);
+  return true;
+}
+
+bool TBaseMaterial::ReadByNames(TUntypedDataIO& untyped) {
+  return untyped.ReadObjectDataByNames(
+      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+}
+
+bool TBaseMaterial::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
+  if (dataname == "Name") return untyped.TryReadDataByAttribute(fName);
+  if (dataname == "ZEffective") return untyped.TryReadDataByAttributeFloat(fZeffective);
+  if (dataname == "EEffective") return untyped.TryReadDataByAttributeFloat(fEeffective);
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mass materials and the simple kinds
+
+void TMassMaterial::Create() {
+  TBaseMaterial::Create();
+  fRho = 1;
+  RecalculateConstants();
+}
+
+void TMassMaterial::SetDensity(TFloat value) {
+  if (value <= 0) return;
+  fRho = value;
+  RecalculateConstants();
+}
+
+bool TMassMaterial::LoadByNames(TUntypedDataIO& untyped) {
+  if (!TBaseMaterial::LoadByNames(untyped)) return false;
+  untyped.WriteNamedDataFloat("Rho", fRho);
+  return true;
+}
+
+bool TMassMaterial::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
+  if (TBaseMaterial::ReadByName(dataname, untyped)) return true;
+  if (dataname == "Rho") return untyped.TryReadDataByAttributeFloat(fRho);
+  return false;
+}
+
+void TGasMaterial::Create() {
+  TMassMaterial::Create();
+  fName = "Gas";
+}
+
+void TLiquidMaterial::Create() {
+  TMassMaterial::Create();
+  fName = "Liquid";
+}
+
+void TSolidMaterial::Create() {
+  TMassMaterial::Create();
+  fName = "Solid";
+}
+
+void TVacuum::Create() {
+  TBaseMaterial::Create();
+  fName = "Vacuum";
+}
+
+TBaseMaterial* TVacuum::GetUnitMaterial() const { return NewObject<TVacuum>(); }
+
+void TPlasmaMaterial::Create() {
+  TBaseMaterial::Create();
+  fName = "Plasma";
+}
+
+// ---------------------------------------------------------------------------------------------
+// TIsotropicSolid
+
+void TIsotropicSolid::Create() {
+  // The inherited constructor recalculates the diffusivity through the virtual
+  // RecalculateConstants, so the primary constants must stand before it runs.
+  fE = 1;
+  fNu = 0.3;
+  fC = 1;
+  fK = 1;
+  fEpsilon = 1;
+  fAlphaT = 1;
+  TSolidMaterial::Create();
+  RecalculateFromYoung();
+  RecalculateDiffusivity();
+  RecalculatePermittivityInverse();
+}
+
+TBaseMaterial* TIsotropicSolid::GetUnitMaterial() const {
+  auto* m = NewObject<TIsotropicSolid>();
+  m->SetName("UNITMATERIAL");
+  return m;
+}
+
+void TIsotropicSolid::SetYoungModulus(TFloat value) {
+  if (value <= 0) return;
+  fE = value;
+  RecalculateFromYoung();
+}
+
+void TIsotropicSolid::SetPoissonRatio(TFloat value) {
+  if (value <= -1 || value >= 0.5) return;
+  fNu = value;
+  RecalculateFromYoung();
+}
+
+void TIsotropicSolid::SetLameLambda(TFloat value) {
+  if (value <= 0) return;
+  fLambda = value;
+  RecalculateFromLame();
+}
+
+void TIsotropicSolid::SetLameMu(TFloat value) {
+  if (value <= 0) return;
+  fMu = value;
+  RecalculateFromLame();
+}
+
+void TIsotropicSolid::SetHeatCapacity(TFloat value) {
+  if (value <= 0) return;
+  fC = value;
+  RecalculateDiffusivity();
+}
+
+void TIsotropicSolid::SetHeatConductivity(TFloat value) {
+  if (value <= 0) return;
+  fK = value;
+  RecalculateDiffusivity();
+}
+
+void TIsotropicSolid::SetShearModulus(TFloat value) {
+  if (value <= 0) return;
+  fG = value;
+  RecalculateFromShear();
+}
+
+void TIsotropicSolid::SetPermittivity(TFloat value) {
+  if (value <= 0) return;
+  fEpsilon = value;
+  RecalculatePermittivityInverse();
+}
+
+void TIsotropicSolid::SetThermalExpansion(TFloat value) {
+  if (value < 0) return;
+  fAlphaT = value;
+}
+
+void TIsotropicSolid::RecalculateInverses() {
+  fEi = 1 / fE;
+  f2Mu = 2 * fMu;
+  f2Mui = 1 / f2Mu;
+}
+
+void TIsotropicSolid::RecalculateDiffusivityInverses() {
+  fAlphai = 1 / fAlpha;
+  fSqrtAlphai = std::sqrt(fAlphai);
+}
+
+void TIsotropicSolid::RecalculateFromYoung() {
+  GetLameConstants(fE, fNu, fLambda, fMu);
+  fG = fMu;
+  GetKirhgofRatioElasticity(fE, fNu, fKh);
+  RecalculateInverses();
+}
+
+void TIsotropicSolid::RecalculateFromLame() {
+  GetElasticityModulus(fLambda, fMu, fE, fNu);
+  fG = fMu;
+  GetKirhgofRatioLame(fLambda, fMu, fKh);
+  RecalculateInverses();
+}
+
+void TIsotropicSolid::RecalculateFromShear() {
+  fMu = fG;
+  GetElasticityModulus(fLambda, fMu, fE, fNu);
+  GetKirhgofRatioLame(fLambda, fMu, fKh);
+  RecalculateInverses();
+}
+
+void TIsotropicSolid::RecalculateDiffusivity() {
+  GetAlpha(fRho, fC, fK, fAlpha);
+  RecalculateDiffusivityInverses();
+}
+
+void TIsotropicSolid::RecalculatePermittivityInverse() { fEpsiloni = 1 / fEpsilon; }
+
+void TIsotropicSolid::GetLameConstants(TFloat E, TFloat Nu, TFloat& Lambda, TFloat& Mu) {
+  Lambda = Nu * E / ((1 + Nu) * (1 - 2 * Nu));
+  Mu = E / (2 * (1 + Nu));
+}
+
+void TIsotropicSolid::GetShearModulus(TFloat E, TFloat Nu, TFloat& G) { G = E / (2 * (1 + Nu)); }
+
+void TIsotropicSolid::GetElasticityModulus(TFloat Lambda, TFloat Mu, TFloat& E, TFloat& Nu) {
+  E = Mu * (3 * Lambda + 2 * Mu) / (Lambda + Mu);
+  Nu = Lambda / (2 * (Lambda + Mu));
+}
+
+void TIsotropicSolid::GetKirhgofRatioElasticity(TFloat E, TFloat Nu, TFloat& Kh) { Kh = E / (3 * (1 - 2 * Nu)); }
+
+void TIsotropicSolid::GetKirhgofRatioLame(TFloat Lambda, TFloat Mu, TFloat& Kh) { Kh = Lambda + (2.0 / 3.0) * Mu; }
+
+void TIsotropicSolid::GetAlpha(TFloat Rho, TFloat C, TFloat K, TFloat& Alpha) { Alpha = K / (Rho * C); }
+
+TTenzor TIsotropicSolid::Stresses(const TTenzor& strains) const {
+  const TFloat volume = fLambda * Trace(strains);
+  TTenzor s;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) s[3 * i + j] = (i == j ? volume : 0) + f2Mu * strains[3 * i + j];
+  return s;
+}
+
+TTenzor TIsotropicSolid::Strains(const TTenzor& stresses) const {
+  TTenzor e;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      if (i == j) {
+        const int k1 = (i + 1) % 3, k2 = (i + 2) % 3;
+        e[3 * i + i] = fEi * (stresses[3 * i + i] - fNu * (stresses[3 * k1 + k1] + stresses[3 * k2 + k2]));
+      } else {
+        e[3 * i + j] = f2Mui * stresses[3 * i + j];
+      }
+    }
+  return e;
+}
+
+TTenzor TIsotropicSolid::ThermalStresses(TFloat dt, const TTenzor& strains) const {
+  TTenzor s = Stresses(strains);
+  const TFloat thermal = 3 * fKh * fAlphaT * dt;
+  for (int i = 0; i < 3; ++i) s[4 * i] -= thermal;
+  return s;
+}
+
+TTenzor TIsotropicSolid::ThermalStrains(TFloat dt, const TTenzor& stresses) const {
+  TTenzor e = Strains(stresses);
+  for (int i = 0; i < 3; ++i) e[4 * i] += fAlphaT * dt;
+  return e;
+}
+
+std::string TIsotropicSolid::Information() const {
+  return TBaseMaterial::Information() + CR + CR + "Thermal properties:" + CR + "Heat capacity C = " + Num(fC) + CR +
+         "Heat conductivity K = " + Num(fK) + CR + "Heat diffusivity Alpha = " + Num(fAlpha) + CR + CR +
+         "Electro-magnetic properties:" + CR + "Permittivity Epsilon = " + Num(fEpsilon) + CR + CR +
+         "Elastic properties:" + CR + "Young's modulus E = " + Num(fE) + CR + "Poisson's ratio Nu = " + Num(fNu) +
+         CR + "Lame's coefficient Lambda = " + Num(fLambda) + CR + "Lame's coefficient Mu = " + Num(fMu) + CR +
+         "Shear modulus G = " + Num(fG) + CR + "Kirhgof's coefficient Kh = " + Num(fKh) + CR + CR +
+         "Thermal-elastic properties:" + CR + "Thermal Expansion Alpha T = " + Num(fAlphaT);
+}
+
+// The stored keys of the isotropic solid in their written order, with their fields.
+#define VELTRA_SOLID_KEYS(X)                                                                               \
+  X("E", fE) X("Nu", fNu) X("Lambda", fLambda) X("Mu", fMu) X("G", fG) X("Kh", fKh) X("C", fC) X("K", fK) \
+  X("Alpha", fAlpha) X("Epsilon", fEpsilon) X("AlphaT", fAlphaT) X("Ei", fEi) X("2Mu", f2Mu)              \
+  X("2Mui", f2Mui) X("Alphai", fAlphai) X("SqrtAlphai", fSqrtAlphai) X("Epsiloni", fEpsiloni)
+
+bool TIsotropicSolid::LoadByNames(TUntypedDataIO& untyped) {
+  if (!TSolidMaterial::LoadByNames(untyped)) return false;
+#define VELTRA_WRITE_KEY(key, field) untyped.WriteNamedDataFloat(key, field);
+  VELTRA_SOLID_KEYS(VELTRA_WRITE_KEY)
+#undef VELTRA_WRITE_KEY
+  return true;
+}
+
+bool TIsotropicSolid::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
+  if (TSolidMaterial::ReadByName(dataname, untyped)) return true;
+#define VELTRA_READ_KEY(key, field) \
+  if (dataname == key) return untyped.TryReadDataByAttributeFloat(field);
+  VELTRA_SOLID_KEYS(VELTRA_READ_KEY)
+#undef VELTRA_READ_KEY
+  return false;
+}
+
+#undef VELTRA_SOLID_KEYS
+
+// ---------------------------------------------------------------------------------------------
+
+VELTRA_BEGIN_CLASS(TBaseMaterial)
+    .Property("Name", &TBaseMaterial::Name, &TBaseMaterial::SetName)
+    .Property("EffectiveAtomicNumber", &TBaseMaterial::Z, &TBaseMaterial::SetZ)
+    .Property("EffectiveElectronDensity", &TBaseMaterial::ZA, &TBaseMaterial::SetZA)
+    .Property("Density", &TBaseMaterial::Density)
+    .Method("Information", &TBaseMaterial::Information)
+    .Method("LoadByNames", &TBaseMaterial::LoadByNames)
+    .Method("ReadByNames", &TBaseMaterial::ReadByNames)
+VELTRA_END_CLASS
+
+VELTRA_BEGIN_CLASS(TMassMaterial)
+    .Property("Density", &TMassMaterial::Density, &TMassMaterial::SetDensity)
+VELTRA_END_CLASS
+
+VELTRA_BEGIN_CLASS(TGasMaterial)
+VELTRA_END_CLASS
+
+VELTRA_BEGIN_CLASS(TIdealGas)
+VELTRA_END_CLASS
+
+VELTRA_BEGIN_CLASS(TLiquidMaterial)
+VELTRA_END_CLASS
+
+VELTRA_BEGIN_CLASS(TIdealLiquid)
+VELTRA_END_CLASS
+
+VELTRA_BEGIN_CLASS(TSolidMaterial)
+VELTRA_END_CLASS
+
+VELTRA_BEGIN_CLASS(TIsotropicSolid)
+    .Property("YoungModulus", &TIsotropicSolid::E, &TIsotropicSolid::SetYoungModulus)
+    .Property("PoissonRatio", &TIsotropicSolid::Nu, &TIsotropicSolid::SetPoissonRatio)
+    .Property("LameLambda", &TIsotropicSolid::Lambda, &TIsotropicSolid::SetLameLambda)
+    .Property("LameMu", &TIsotropicSolid::Mu, &TIsotropicSolid::SetLameMu)
+    .Property("ShearModulus", &TIsotropicSolid::G, &TIsotropicSolid::SetShearModulus)
+    .Property("KirhgofRatio", &TIsotropicSolid::Kh)
+    .Property("HeatCapacity", &TIsotropicSolid::C, &TIsotropicSolid::SetHeatCapacity)
+    .Property("HeatConductivity", &TIsotropicSolid::K, &TIsotropicSolid::SetHeatConductivity)
+    .Property("HeatDiffusivity", &TIsotropicSolid::Alpha)
+    .Property("Permittivity", &TIsotropicSolid::Epsilon, &TIsotropicSolid::SetPermittivity)
+    .Property("ThermalExpansion", &TIsotropicSolid::AlphaT, &TIsotropicSolid::SetThermalExpansion)
+VELTRA_END_CLASS
+
+VELTRA_BEGIN_CLASS(TVacuum)
+VELTRA_END_CLASS
+
+VELTRA_BEGIN_CLASS(TPlasmaMaterial)
+VELTRA_END_CLASS
+
+}  // namespace veltra

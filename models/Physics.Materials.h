@@ -1,0 +1,213 @@
+#pragma once
+// The materials solids are made of. Every material has a name, a state of matter, a density, an
+// effective atomic number Z and an effective electron density Z/A: the three numbers the transport
+// engine needs. The isotropic solid also keeps elastic, thermal and electric constants with their
+// derived values (Lame's coefficients, shear and bulk moduli, inverses) consistent whenever one of
+// them is set, and converts between stress and strain tensors.
+//
+// Setters refuse values outside their range silently and leave everything unchanged. They are
+// written as rejections, so a NaN passes (it is no value the user could have meant, but refusing
+// it would hide it); dividing by a zero field gives infinities, never an error.
+//
+// Reading: a material read from a file is a bare instance holding exactly the stored keys and zero
+// for the others, derived constants included; reading recomputes nothing.
+//
+// Class functions (GetUnitMaterial) are virtual members answered by any instance, bare or made.
+
+#include <string>
+#include <vector>
+
+#include "BaseTypes.h"
+#include "Physics.h"
+#include "Reflection.h"
+
+namespace veltra {
+
+class TUntypedDataIO;
+class TBaseMaterial;
+
+// A class reference of the material family.
+using TMaterialClass = TClass;
+using TMaterials = std::vector<TBaseMaterial*>;
+
+class TBaseMaterial : public TPersistent {
+  VELTRA_CLASS(TBaseMaterial, TPersistent)
+
+  // Name "BaseMaterial", Z 1, Z/A 0.5.
+  void Create() override;
+
+  virtual TPhysicalState GetState() const = 0;
+  virtual TFloat GetDensity() const = 0;
+  virtual std::string Information() const;
+  virtual bool LoadByNames(TUntypedDataIO& untyped);
+  virtual bool ReadByNames(TUntypedDataIO& untyped);
+  virtual bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped);
+  // A class function: a new material of this kind with its defaults; nil for kinds that have none.
+  virtual TBaseMaterial* GetUnitMaterial() const { return nullptr; }
+
+  const std::string& Name() const { return fName; }
+  void SetName(const std::string& value) { fName = value; }
+  TFloat Z() const { return fZeffective; }
+  void SetZ(TFloat value) { fZeffective = value; }
+  TFloat ZA() const { return fEeffective; }
+  void SetZA(TFloat value) { fEeffective = value; }
+  TFloat Density() const { return GetDensity(); }
+  TFloat Rho() const { return GetDensity(); }
+  TPhysicalState State() const { return GetState(); }
+
+ protected:
+  std::string fName;
+  TFloat fZeffective = 0;
+  TFloat fEeffective = 0;
+};
+
+class TMassMaterial : public TBaseMaterial {
+  VELTRA_CLASS(TMassMaterial, TBaseMaterial)
+
+  // Density 1, then the constants that depend on it.
+  void Create() override;
+  TFloat GetDensity() const override { return fRho; }
+  bool LoadByNames(TUntypedDataIO& untyped) override;
+  bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
+
+  virtual void RecalculateConstants() = 0;
+  // Accepts values above 0, then recalculates.
+  virtual void SetDensity(TFloat value);
+  void SetRho(TFloat value) { SetDensity(value); }
+
+ protected:
+  TFloat fRho = 0;
+};
+
+class TGasMaterial : public TMassMaterial {
+  VELTRA_CLASS(TGasMaterial, TMassMaterial)
+  void Create() override;
+  TPhysicalState GetState() const override { return psGas; }
+};
+
+class TIdealGas : public TGasMaterial {
+  VELTRA_CLASS(TIdealGas, TGasMaterial)
+  void RecalculateConstants() override {}
+};
+
+class TLiquidMaterial : public TMassMaterial {
+  VELTRA_CLASS(TLiquidMaterial, TMassMaterial)
+  void Create() override;
+  TPhysicalState GetState() const override { return psLiquid; }
+};
+
+class TIdealLiquid : public TLiquidMaterial {
+  VELTRA_CLASS(TIdealLiquid, TLiquidMaterial)
+  void RecalculateConstants() override {}
+};
+
+class TSolidMaterial : public TMassMaterial {
+  VELTRA_CLASS(TSolidMaterial, TMassMaterial)
+  void Create() override;
+  TPhysicalState GetState() const override { return psSolid; }
+
+  virtual bool StressStrainSymmetric() const = 0;
+  virtual TTenzor Stresses(const TTenzor& strains) const = 0;
+  virtual TTenzor Strains(const TTenzor& stresses) const = 0;
+  virtual TTenzor ThermalStresses(TFloat dt, const TTenzor& strains) const = 0;
+  virtual TTenzor ThermalStrains(TFloat dt, const TTenzor& stresses) const = 0;
+};
+
+class TIsotropicSolid : public TSolidMaterial {
+  VELTRA_CLASS(TIsotropicSolid, TSolidMaterial)
+
+  // E 1, Nu 0.3, C 1, K 1, Epsilon 1 and AlphaT 1, then every derived constant.
+  void Create() override;
+  TBaseMaterial* GetUnitMaterial() const override;
+  std::string Information() const override;
+  bool LoadByNames(TUntypedDataIO& untyped) override;
+  bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
+  void RecalculateConstants() override { RecalculateDiffusivity(); }
+
+  bool StressStrainSymmetric() const override { return true; }
+  TTenzor Stresses(const TTenzor& strains) const override;
+  TTenzor Strains(const TTenzor& stresses) const override;
+  TTenzor ThermalStresses(TFloat dt, const TTenzor& strains) const override;
+  TTenzor ThermalStrains(TFloat dt, const TTenzor& stresses) const override;
+
+  // --- the constants; each setter accepts its range and recalculates what depends on it ---
+  virtual void SetYoungModulus(TFloat value);
+  virtual void SetPoissonRatio(TFloat value);
+  virtual void SetLameLambda(TFloat value);
+  virtual void SetLameMu(TFloat value);
+  virtual void SetHeatCapacity(TFloat value);
+  virtual void SetHeatConductivity(TFloat value);
+  virtual void SetShearModulus(TFloat value);
+  virtual void SetPermittivity(TFloat value);
+  virtual void SetThermalExpansion(TFloat value);
+
+  TFloat E() const { return fE; }
+  TFloat Nu() const { return fNu; }
+  TFloat Lambda() const { return fLambda; }
+  TFloat Mu() const { return fMu; }
+  TFloat G() const { return fG; }
+  TFloat Kh() const { return fKh; }
+  TFloat C() const { return fC; }
+  TFloat K() const { return fK; }
+  TFloat Alpha() const { return fAlpha; }
+  TFloat Epsilon() const { return fEpsilon; }
+  TFloat AlphaT() const { return fAlphaT; }
+  TFloat Ei() const { return fEi; }
+  TFloat TwoMu() const { return f2Mu; }
+  TFloat TwoMui() const { return f2Mui; }
+  TFloat Alphai() const { return fAlphai; }
+  TFloat SqrtAlphai() const { return fSqrtAlphai; }
+  TFloat Epsiloni() const { return fEpsiloni; }
+
+  virtual void RecalculateInverses();
+  virtual void RecalculateDiffusivityInverses();
+  virtual void RecalculateFromYoung();
+  virtual void RecalculateFromLame();
+  virtual void RecalculateFromShear();
+  virtual void RecalculateDiffusivity();
+  virtual void RecalculatePermittivityInverse();
+
+  // Plain formulas on their arguments.
+  static void GetLameConstants(TFloat E, TFloat Nu, TFloat& Lambda, TFloat& Mu);
+  static void GetShearModulus(TFloat E, TFloat Nu, TFloat& G);
+  static void GetElasticityModulus(TFloat Lambda, TFloat Mu, TFloat& E, TFloat& Nu);
+  static void GetKirhgofRatioElasticity(TFloat E, TFloat Nu, TFloat& Kh);
+  static void GetKirhgofRatioLame(TFloat Lambda, TFloat Mu, TFloat& Kh);
+  static void GetAlpha(TFloat Rho, TFloat C, TFloat K, TFloat& Alpha);
+
+ private:
+  TFloat fE = 0;
+  TFloat fNu = 0;
+  TFloat fLambda = 0;
+  TFloat fMu = 0;
+  TFloat fG = 0;
+  TFloat fKh = 0;
+  TFloat fC = 0;
+  TFloat fK = 0;
+  TFloat fAlpha = 0;
+  TFloat fEpsilon = 0;
+  TFloat fAlphaT = 0;
+  TFloat fEi = 0;
+  TFloat f2Mu = 0;
+  TFloat f2Mui = 0;
+  TFloat fAlphai = 0;
+  TFloat fSqrtAlphai = 0;
+  TFloat fEpsiloni = 0;
+};
+
+class TVacuum : public TBaseMaterial {
+  VELTRA_CLASS(TVacuum, TBaseMaterial)
+  void Create() override;
+  TPhysicalState GetState() const override { return psVacuum; }
+  // Vacuum has no density field: always 0.
+  TFloat GetDensity() const override { return 0; }
+  TBaseMaterial* GetUnitMaterial() const override;
+};
+
+class TPlasmaMaterial : public TBaseMaterial {
+  VELTRA_CLASS(TPlasmaMaterial, TBaseMaterial)
+  void Create() override;
+  TPhysicalState GetState() const override { return psPlasma; }
+};
+
+}  // namespace veltra

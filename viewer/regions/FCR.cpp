@@ -1,0 +1,1693 @@
+#include "FCR.h"
+
+#include <algorithm>
+#include <bit>
+#include <map>
+#include <tuple>
+
+#include "ArrayUtils.h"
+#include "Geometry.Assembly.h"
+#include "Geometry.PlotElements.h"
+#include "Geometry.Surfaces.h"
+#include "ScalarMath.h"
+#include "BaseWrappers.h"
+#include "ClassUtils.h"
+#include "Conversions.h"
+#include "CoordinateSystems.Registry.h"
+#include "Geometry.Solids.h"
+#include "Geometry.h"
+#include "Graphix.OGL.h"
+#include "IO.Untyped.h"
+#include "Physics.Materials.h"
+#include "TextUtils.h"
+#include "VectorMath.h"
+
+namespace veltra {
+
+std::int32_t TFictitiousRegion::fCurrentID = 0;
+
+namespace {
+
+enum TPhysicsGroup { pgNone = -1, pgT = 0, pgE = 1, pgU = 2 };
+
+// Rule A: pqValue belongs to no group.
+TPhysicsGroup GroupA(TPhysicalQuantity q) {
+  if (q >= pqTemperature && q <= pqHeatFlow) return pgT;
+  if (q >= pqElectricPotential && q <= pqElectricChargeSurfaceDensity) return pgE;
+  if (q >= pqDisplacement && q <= pqForce) return pgU;
+  return pgNone;
+}
+
+// Rule B: pqValue counts as temperature.
+TPhysicsGroup GroupB(TPhysicalQuantity q) { return q == pqValue ? pgT : GroupA(q); }
+
+int IndexInGroup(TPhysicalQuantity q) {
+  switch (GroupA(q)) {
+    case pgT: return q - pqTemperature;
+    case pgE: return q - pqElectricPotential;
+    case pgU: return q - pqDisplacement;
+    default: return -1;
+  }
+}
+
+// A row long enough for count values from first; a shorter one given by the caller grows.
+template <class Row>
+void EnsureLength(std::size_t length, Row& row) {
+  if (row.size() < length) row.resize(length);
+}
+
+}  // namespace
+
+TFictitiousRegion::~TFictitiousRegion() { delete fLCS; }
+
+int TFictitiousRegion::NextID() { return fCurrentID++; }
+void TFictitiousRegion::ResetCurrentID() { fCurrentID = 0; }
+int TFictitiousRegion::CurrentID() { return fCurrentID; }
+
+void TFictitiousRegion::UpdateCurrentID(const TRegionArray& objects) {
+  std::int32_t next = 0;
+  for (const TFictitiousRegion* r : objects)
+    if (r && r->fID + 1 > next) next = r->fID + 1;
+  fCurrentID = next;
+}
+
+void TFictitiousRegion::Create() {
+  fColor = {1.0f, 0.4f, 0.4f};
+  fName = "FictitiousRegion";
+  fID = NextID();
+  fQuality = rqDefault;
+}
+
+void TFictitiousRegion::Create(const TVector& aCenter, const TVector& aRotation, TBaseSolid* aTarget) {
+  Create();
+  AssignTranslation(aCenter);
+  AssignRotation(aRotation);
+  SetTarget(aTarget);
+}
+
+// --- counts, coefficients and scales ---
+
+void TFictitiousRegion::ResizeBasis(int N, TBasisArrays arrays) {
+  const int oldN = arrays.N;
+  const int newN = std::max(N, -1);
+  const std::size_t length = static_cast<std::size_t>(newN + 1);
+  const bool coeffsGrow = arrays.Coeffs.size() <= length;
+  const bool scalesGrow = arrays.Scales.size() <= length;
+  arrays.Coeffs.resize(length, 0.0);
+  arrays.Scales.resize(length, 1.0);
+  // From O + 1 on: the count field, not the array length, says where the old basis ended.
+  for (int i = std::max(oldN + 1, 0); i <= newN; ++i) {
+    if (coeffsGrow) arrays.Coeffs[i] = 0.0;
+    if (scalesGrow) arrays.Scales[i] = 1.0;
+  }
+  arrays.N = newN;
+}
+
+void TFictitiousRegion::ResetTBasis() {
+  fTN = -1;
+  SetTN(0);
+}
+void TFictitiousRegion::SetTN(int N) { ResizeBasis(N, TArrays()); }
+void TFictitiousRegion::ResetEBasis() {
+  fEN = -1;
+  SetEN(0);
+}
+void TFictitiousRegion::SetEN(int N) { ResizeBasis(N, EArrays()); }
+void TFictitiousRegion::ResetUBasis() {
+  fUN = -1;
+  SetUN(0);
+}
+void TFictitiousRegion::SetUN(int N) { ResizeBasis(N, UArrays()); }
+void TFictitiousRegion::ResetBasis() {
+  ResetTBasis();
+  ResetEBasis();
+  ResetUBasis();
+}
+
+bool TFictitiousRegion::AssignCoefficients(int count, const TArray& data, int findex, TArray& coeffs,
+                                           int& assigned) {
+  assigned = 0;
+  if (findex < 0 || count < 0 || static_cast<std::int64_t>(data.size()) < std::int64_t(findex) + count)
+    return false;
+  coeffs.assign(data.begin() + findex, data.begin() + findex + count);
+  assigned = count;
+  return true;
+}
+
+bool TFictitiousRegion::AssignScaleArray(const TArray& data, TArray& scales) {
+  if (scales.size() < data.size()) return false;
+  std::copy(data.begin(), data.end(), scales.begin());
+  return true;
+}
+
+bool TFictitiousRegion::AssignTCoefficients(const TArray& data, int findex, int& assigned) {
+  return AssignCoefficients(TFInSolution(), data, findex, fTCoeffs, assigned);
+}
+bool TFictitiousRegion::AssignTScales(const TArray& data) { return AssignScaleArray(data, fTScales); }
+bool TFictitiousRegion::AssignECoefficients(const TArray& data, int findex, int& assigned) {
+  return AssignCoefficients(EFInSolution(), data, findex, fECoeffs, assigned);
+}
+bool TFictitiousRegion::AssignEScales(const TArray& data) { return AssignScaleArray(data, fEScales); }
+bool TFictitiousRegion::AssignUCoefficients(const TArray& data, int findex, int& assigned) {
+  return AssignCoefficients(UFInSolution(), data, findex, fUCoeffs, assigned);
+}
+bool TFictitiousRegion::AssignUScales(const TArray& data) { return AssignScaleArray(data, fUScales); }
+
+void TFictitiousRegion::SetTCoefficients(const TArray& data) {
+  int assigned = 0;
+  AssignTCoefficients(data, 0, assigned);
+}
+void TFictitiousRegion::SetECoefficients(const TArray& data) {
+  int assigned = 0;
+  AssignECoefficients(data, 0, assigned);
+}
+void TFictitiousRegion::SetUCoefficients(const TArray& data) {
+  int assigned = 0;
+  AssignUCoefficients(data, 0, assigned);
+}
+
+bool TFictitiousRegion::AssignSolution(TPhysicalQuantity q, const TArray& data, int findex, int& assigned) {
+  switch (GroupB(q)) {
+    case pgT: return AssignTCoefficients(data, findex, assigned);
+    case pgE: return AssignECoefficients(data, findex, assigned);
+    case pgU: return AssignUCoefficients(data, findex, assigned);
+    default: assigned = 0; return false;
+  }
+}
+
+bool TFictitiousRegion::AssignScales(TPhysicalQuantity q, const TArray& data) {
+  switch (GroupB(q)) {
+    case pgT: return AssignTScales(data);
+    case pgE: return AssignEScales(data);
+    case pgU: return AssignUScales(data);
+    default: return false;
+  }
+}
+
+TArray TFictitiousRegion::GetSolution(TPhysicalQuantity q) const {
+  switch (GroupB(q)) {
+    case pgT: return fTCoeffs;
+    case pgE: return fECoeffs;
+    case pgU: return fUCoeffs;
+    default: return {};
+  }
+}
+
+TArray TFictitiousRegion::GetScales(TPhysicalQuantity q) const {
+  switch (GroupB(q)) {
+    case pgT: return fTScales;
+    case pgE: return fEScales;
+    case pgU: return fUScales;
+    default: return {};
+  }
+}
+
+bool TFictitiousRegion::GetScale(TPhysicalQuantity q, int n, TFloat& value) const {
+  switch (GroupA(q)) {
+    case pgT: return GetArrayElement(fTScales, n, value);
+    case pgE: return GetArrayElement(fEScales, n, value);
+    case pgU: return GetArrayElement(fUScales, n, value);
+    default: return false;
+  }
+}
+
+bool TFictitiousRegion::GetCoefficient(TPhysicalQuantity q, int n, TFloat& value) const {
+  switch (GroupA(q)) {
+    case pgT: return GetArrayElement(fTCoeffs, n, value);
+    case pgE: return GetArrayElement(fECoeffs, n, value);
+    case pgU: return GetArrayElement(fUCoeffs, n, value);
+    default: return false;
+  }
+}
+
+bool TFictitiousRegion::SetScale(TPhysicalQuantity q, int n, TFloat value) {
+  switch (GroupA(q)) {
+    case pgT: return SetArrayElement(n, value, fTScales);
+    case pgE: return SetArrayElement(n, value, fEScales);
+    case pgU: return SetArrayElement(n, value, fUScales);
+    default: return false;
+  }
+}
+
+bool TFictitiousRegion::SetCoefficient(TPhysicalQuantity q, int n, TFloat value) {
+  switch (GroupA(q)) {
+    case pgT: return SetArrayElement(n, value, fTCoeffs);
+    case pgE: return SetArrayElement(n, value, fECoeffs);
+    case pgU: return SetArrayElement(n, value, fUCoeffs);
+    default: return false;
+  }
+}
+
+// --- geometry and target ---
+
+void TFictitiousRegion::SetLocalSystemOwned(TBaseSystem* system) {
+  if (system == fLCS) return;
+  delete fLCS;
+  fLCS = system;
+}
+
+void TFictitiousRegion::AssignTranslation(const TVector& v) {
+  if (fLCS) fLCS->SetTranslation(v);
+}
+
+void TFictitiousRegion::AssignRotation(const TVector& v) {
+  if (fLCS) fLCS->SetEulerAngles(v);
+}
+
+TVector TFictitiousRegion::Translation() const { return fLCS ? fLCS->Translation() : ZeroVector; }
+TVector TFictitiousRegion::Rotation() const { return fLCS ? fLCS->EulerAngles() : ZeroVector; }
+
+void TFictitiousRegion::SetTranslation(const TVector& v) {
+  AssignTranslation(v);
+  Refresh();
+}
+
+void TFictitiousRegion::SetRotation(const TVector& v) {
+  AssignRotation(v);
+  Refresh();
+}
+
+TVectorWrapper* TFictitiousRegion::LCSTranslation() const {
+  auto* w = NewObject<TVectorWrapper>();
+  w->SetValue(Translation());
+  return w;
+}
+
+void TFictitiousRegion::SetLCSTranslation(TVectorWrapper* w) {
+  if (w) SetTranslation(w->Value());
+}
+
+TVectorWrapper* TFictitiousRegion::LCSRotation() const {
+  auto* w = NewObject<TVectorWrapper>();
+  w->SetValue(Rotation());
+  return w;
+}
+
+void TFictitiousRegion::SetLCSRotation(TVectorWrapper* w) {
+  if (w) SetRotation(w->Value());
+}
+
+void TFictitiousRegion::SetQuality(TRegionQuality value) {
+  fQuality = value;
+  Rebuild();
+}
+
+void TFictitiousRegion::SetFocused(bool value) {
+  if (value == fFocused) return;
+  fFocused = value;
+  PlotFocused();
+  if (CurrentScreen) CurrentScreen->RePlotPicture();
+}
+
+void TFictitiousRegion::PlotLocalSystem() {
+  if (CurrentScreen && fLCS) PlotCoordinateSystemAxes(fLCS, CurrentScreen, true, true);
+}
+
+void TFictitiousRegion::SetTarget(TBaseSolid* value) {
+  if (value) {
+    fTarget = value;
+    _TargetID = -1;
+    _TargetName.clear();
+    Rebuild();
+    return;
+  }
+  if (fTarget) {
+    _TargetID = fTarget->ID();
+    _TargetName = fTarget->Name();
+  }
+  fTarget = nullptr;
+}
+
+void TFictitiousRegion::MergeAndRemoveTarget() { SetTarget(nullptr); }
+
+bool TFictitiousRegion::NeedRestoreTarget() const {
+  return fTarget == nullptr && _TargetID >= 0 && !_TargetName.empty();
+}
+
+bool TFictitiousRegion::RestoreTarget(const TGeomObjectArray& gobjects) {
+  const int index = IndexOfGeomObjectByIDAndName(_TargetID, _TargetName, gobjects);
+  if (index < 0) return false;
+  auto* solid = AsClass<TBaseSolid>(gobjects[index]);
+  if (!solid) return false;
+  fTarget = solid;
+  _TargetName.clear();
+  _TargetID = -1;
+  return true;
+}
+
+bool TFictitiousRegion::Refresh() {
+  if (!fTarget) return false;
+  Rebuild();
+  return true;
+}
+
+bool TFictitiousRegion::AssignMaterial(TBaseMaterial* mat) {
+  fMaterial = mat;
+  return mat != nullptr;
+}
+
+// --- frames: a bare region without a stored system works in global coordinates ---
+
+TVector TFictitiousRegion::ToLocal(const TVector& global) const { return fLCS ? fLCS->GlobalToLocal(global) : global; }
+TVector TFictitiousRegion::ToLocalNormal(const TVector& local, const TVector& normal) const {
+  return fLCS ? fLCS->GlobalToLocalNormal(local, normal) : normal;
+}
+TVector TFictitiousRegion::ToGlobalVector(const TVector& local, const TVector& v) const {
+  return fLCS ? fLCS->LocalToGlobalVector(local, v) : v;
+}
+TTenzor TFictitiousRegion::ToGlobalTenzor(const TVector& local, const TTenzor& t) const {
+  return fLCS ? fLCS->LocalToGlobalTenzor(local, t) : t;
+}
+
+// --- matrices ---
+
+int TFictitiousRegion::ForceFunctions(int findex, const TVector& local, const TVector& plane,
+                                      TVectorArray& functions) {
+  const int k = std::max(UFInSolution(), 0);
+  TTenzorArray stresses(static_cast<std::size_t>(std::max<std::size_t>(k, fUCoeffs.size())), ZeroTenzor);
+  const int d = StressFunctions(0, local, stresses);
+  const int n = std::min({k, d, static_cast<int>(stresses.size())});
+  EnsureLength(static_cast<std::size_t>(findex + n), functions);
+  for (int i = 0; i < n; ++i) functions[findex + i] = VectorTenzorProduct(plane, stresses[i]);
+  return d;
+}
+
+namespace {
+
+// One collocation filler for every value kind. The basis writes into a scratch row long enough for
+// any of the three physics, so a caller's row is never written past its end; the caller's row grows
+// only when it is shorter than the values the basis gave.
+template <class Row, class Call, class Scale, class Convert>
+int FillRows(int findex1, int findex2, std::size_t points, std::size_t room, const TArray& scales,
+             std::vector<Row>& functions, bool scaled, Call call, Scale scale, Convert convert) {
+  if (findex1 < 0 || findex2 < 0) return 0;
+  EnsureLength(static_cast<std::size_t>(findex1) + points, functions);
+  Row scratch;
+  int total = 0;
+  for (std::size_t i = 0; i < points; ++i) {
+    scratch.assign(room, typename Row::value_type{});
+    const int d = std::clamp(call(i, scratch), 0, static_cast<int>(room));
+    if (scaled) scale(0, std::min(d, static_cast<int>(scales.size())), scales, scratch);
+    Row& row = functions[findex1 + i];
+    EnsureLength(static_cast<std::size_t>(findex2 + d), row);
+    for (int k = 0; k < d; ++k) row[findex2 + k] = convert(i, scratch[k]);
+    total += d;
+  }
+  return total;
+}
+
+}  // namespace
+
+std::size_t TFictitiousRegion::ScratchLength(const TArray& scales) const {
+  return static_cast<std::size_t>(std::max({TFInSolution(), EFInSolution(), UFInSolution(), int(scales.size()), 0}));
+}
+
+int TFictitiousRegion::FillScalarMatrix(int findex1, int findex2, const TVectorArray& globals,
+                                        TScalarFunctions getter, const TArray& scales, TMatrix& functions,
+                                        bool scaled) {
+  return FillRows(
+      findex1, findex2, globals.size(), ScratchLength(scales), scales, functions, scaled,
+      [&](std::size_t i, TArray& f) { return (this->*getter)(0, ToLocal(globals[i]), f); }, ScaleFloatRun,
+      [](std::size_t, TFloat v) { return v; });
+}
+
+int TFictitiousRegion::FillScalarPlaneMatrix(int findex1, int findex2, const TVectorArray& globals,
+                                             const TVectorArray& planes, TScalarPlaneFunctions getter,
+                                             const TArray& scales, TMatrix& functions, bool scaled) {
+  return FillRows(
+      findex1, findex2, std::min(globals.size(), planes.size()), ScratchLength(scales), scales, functions, scaled,
+      [&](std::size_t i, TArray& f) {
+        const TVector local = ToLocal(globals[i]);
+        return (this->*getter)(0, local, ToLocalNormal(local, planes[i]), f);
+      },
+      ScaleFloatRun, [](std::size_t, TFloat v) { return v; });
+}
+
+int TFictitiousRegion::FillVectorMatrix(int findex1, int findex2, const TVectorArray& globals,
+                                        TVectorFunctions getter, const TArray& scales, TVectorMatrix& functions,
+                                        bool scaled) {
+  return FillRows(
+      findex1, findex2, globals.size(), ScratchLength(scales), scales, functions, scaled,
+      [&](std::size_t i, TVectorArray& f) { return (this->*getter)(0, ToLocal(globals[i]), f); }, ScaleVectorRun,
+      [&](std::size_t i, const TVector& v) { return ToGlobalVector(ToLocal(globals[i]), v); });
+}
+
+int TFictitiousRegion::FillVectorPlaneMatrix(int findex1, int findex2, const TVectorArray& globals,
+                                             const TVectorArray& planes, TVectorPlaneFunctions getter,
+                                             const TArray& scales, TVectorMatrix& functions, bool scaled) {
+  return FillRows(
+      findex1, findex2, std::min(globals.size(), planes.size()), ScratchLength(scales), scales, functions, scaled,
+      [&](std::size_t i, TVectorArray& f) {
+        const TVector local = ToLocal(globals[i]);
+        return (this->*getter)(0, local, ToLocalNormal(local, planes[i]), f);
+      },
+      ScaleVectorRun, [&](std::size_t i, const TVector& v) { return ToGlobalVector(ToLocal(globals[i]), v); });
+}
+
+int TFictitiousRegion::FillTenzorMatrix(int findex1, int findex2, const TVectorArray& globals,
+                                        TTenzorFunctions getter, const TArray& scales, TTenzorMatrix& functions,
+                                        bool scaled) {
+  return FillRows(
+      findex1, findex2, globals.size(), ScratchLength(scales), scales, functions, scaled,
+      [&](std::size_t i, TTenzorArray& f) { return (this->*getter)(0, ToLocal(globals[i]), f); }, ScaleTenzorRun,
+      [&](std::size_t i, const TTenzor& t) { return ToGlobalTenzor(ToLocal(globals[i]), t); });
+}
+
+int TFictitiousRegion::TemperatureMatrix(int findex1, int findex2, const TVectorArray& globals,
+                                         TMatrix& functions, bool scaled) {
+  return FillScalarMatrix(findex1, findex2, globals, &TFictitiousRegion::TemperatureFunctions, fTScales,
+                          functions, scaled);
+}
+int TFictitiousRegion::GradientMatrix(int findex1, int findex2, const TVectorArray& globals,
+                                      TVectorMatrix& functions, bool scaled) {
+  return FillVectorMatrix(findex1, findex2, globals, &TFictitiousRegion::GradientFunctions, fTScales, functions,
+                          scaled);
+}
+int TFictitiousRegion::HeatFlowMatrix(int findex1, int findex2, const TVectorArray& globals,
+                                      TVectorMatrix& functions, bool scaled) {
+  return FillVectorMatrix(findex1, findex2, globals, &TFictitiousRegion::HeatFlowFunctions, fTScales, functions,
+                          scaled);
+}
+int TFictitiousRegion::ElectricPotentialMatrix(int findex1, int findex2, const TVectorArray& globals,
+                                               TMatrix& functions, bool scaled) {
+  return FillScalarMatrix(findex1, findex2, globals, &TFictitiousRegion::ElectricPotentialFunctions, fEScales,
+                          functions, scaled);
+}
+int TFictitiousRegion::ElectricFieldMatrix(int findex1, int findex2, const TVectorArray& globals,
+                                           TVectorMatrix& functions, bool scaled) {
+  return FillVectorMatrix(findex1, findex2, globals, &TFictitiousRegion::ElectricFieldFunctions, fEScales,
+                          functions, scaled);
+}
+int TFictitiousRegion::ElectricDisplacementMatrix(int findex1, int findex2, const TVectorArray& globals,
+                                                  TVectorMatrix& functions, bool scaled) {
+  return FillVectorMatrix(findex1, findex2, globals, &TFictitiousRegion::ElectricDisplacementFunctions,
+                          fEScales, functions, scaled);
+}
+int TFictitiousRegion::ElectricChargeMatrix(int findex1, int findex2, const TVectorArray& globals,
+                                            const TVectorArray& planes, TMatrix& functions, bool scaled) {
+  return FillScalarPlaneMatrix(findex1, findex2, globals, planes, &TFictitiousRegion::ElectricChargeFunctions,
+                               fEScales, functions, scaled);
+}
+int TFictitiousRegion::DisplacementMatrix(int findex1, int findex2, const TVectorArray& globals,
+                                          TVectorMatrix& functions, bool scaled) {
+  return FillVectorMatrix(findex1, findex2, globals, &TFictitiousRegion::DisplacementFunctions, fUScales,
+                          functions, scaled);
+}
+int TFictitiousRegion::ForceMatrix(int findex1, int findex2, const TVectorArray& globals,
+                                   const TVectorArray& planes, TVectorMatrix& functions, bool scaled) {
+  return FillVectorPlaneMatrix(findex1, findex2, globals, planes, &TFictitiousRegion::ForceFunctions, fUScales,
+                               functions, scaled);
+}
+int TFictitiousRegion::StressMatrix(int findex1, int findex2, const TVectorArray& globals,
+                                    TTenzorMatrix& functions, bool scaled) {
+  return FillTenzorMatrix(findex1, findex2, globals, &TFictitiousRegion::StressFunctions, fUScales, functions,
+                          scaled);
+}
+
+bool TFictitiousRegion::GetScaleMatrix(TPhysicalQuantity mainquantity, const TVectorArray& globals,
+                                       TMatrix& smatrix) {
+  smatrix.clear();
+  const std::size_t points = globals.size();
+  switch (mainquantity) {
+    case pqTemperature:
+      smatrix.assign(points, TArray(static_cast<std::size_t>(std::max(TFInSolution(), 0)), 0.0));
+      TemperatureMatrix(0, 0, globals, smatrix, false);
+      return true;
+    case pqElectricPotential:
+      smatrix.assign(points, TArray(static_cast<std::size_t>(std::max(EFInSolution(), 0)), 0.0));
+      ElectricPotentialMatrix(0, 0, globals, smatrix, false);
+      return true;
+    case pqDisplacement: {
+      TVectorMatrix vectors(points, TVectorArray(static_cast<std::size_t>(std::max(UFInSolution(), 0)), ZeroVector));
+      DisplacementMatrix(0, 0, globals, vectors, false);
+      VectorMatrixNorms(vectors, smatrix);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// --- sums ---
+
+namespace {
+
+// The terms a sum may take: never more than any of the three runs holds.
+std::size_t SumLength(const TArray& coeffs, const TArray& scales, std::size_t values) {
+  return std::min({coeffs.size(), scales.size(), values});
+}
+
+}  // namespace
+
+#define VELTRA_FCR_SCRATCH(Type, zero) Type values(std::max(coeffs.size(), ScratchLength(scales)), zero);
+
+TFloat TFictitiousRegion::SumScalarField(const TVector& global, const TArray& coeffs, const TArray& scales,
+                                         TScalarFunctions getter) {
+  if (coeffs.empty()) return 0;
+  const TVector local = ToLocal(global);
+  VELTRA_FCR_SCRATCH(TArray, 0.0)
+  (this->*getter)(0, local, values);
+  TFloat sum = 0;
+  for (std::size_t i = 0, n = SumLength(coeffs, scales, values.size()); i < n; ++i)
+    sum += coeffs[i] * scales[i] * values[i];
+  return sum;
+}
+
+TFloat TFictitiousRegion::SumScalarPlaneField(const TVector& global, const TVector& plane, const TArray& coeffs,
+                                              const TArray& scales, TScalarPlaneFunctions getter) {
+  if (coeffs.empty()) return 0;
+  const TVector local = ToLocal(global);
+  const TVector n = ToLocalNormal(local, plane);
+  VELTRA_FCR_SCRATCH(TArray, 0.0)
+  (this->*getter)(0, local, n, values);
+  TFloat sum = 0;
+  for (std::size_t i = 0, count = SumLength(coeffs, scales, values.size()); i < count; ++i)
+    sum += coeffs[i] * scales[i] * values[i];
+  return sum;
+}
+
+TVector TFictitiousRegion::SumVectorField(const TVector& global, const TArray& coeffs, const TArray& scales,
+                                          TVectorFunctions getter) {
+  if (coeffs.empty()) return ZeroVector;
+  const TVector local = ToLocal(global);
+  VELTRA_FCR_SCRATCH(TVectorArray, ZeroVector)
+  (this->*getter)(0, local, values);
+  TVector sum = ZeroVector;
+  for (std::size_t i = 0, n = SumLength(coeffs, scales, values.size()); i < n; ++i)
+    sum = VectorSum(sum, ScaledVector(values[i], coeffs[i] * scales[i]));
+  return ToGlobalVector(local, sum);
+}
+
+TVector TFictitiousRegion::SumVectorPlaneField(const TVector& global, const TVector& plane, const TArray& coeffs,
+                                               const TArray& scales, TVectorPlaneFunctions getter) {
+  if (coeffs.empty()) return ZeroVector;
+  const TVector local = ToLocal(global);
+  const TVector n = ToLocalNormal(local, plane);
+  VELTRA_FCR_SCRATCH(TVectorArray, ZeroVector)
+  (this->*getter)(0, local, n, values);
+  TVector sum = ZeroVector;
+  for (std::size_t i = 0, count = SumLength(coeffs, scales, values.size()); i < count; ++i)
+    sum = VectorSum(sum, ScaledVector(values[i], coeffs[i] * scales[i]));
+  return ToGlobalVector(local, sum);
+}
+
+TTenzor TFictitiousRegion::SumTenzorField(const TVector& global, const TArray& coeffs, const TArray& scales,
+                                          TTenzorFunctions getter) {
+  if (coeffs.empty()) return ZeroTenzor;
+  const TVector local = ToLocal(global);
+  VELTRA_FCR_SCRATCH(TTenzorArray, ZeroTenzor)
+  (this->*getter)(0, local, values);
+  TTenzor sum = ZeroTenzor;
+  for (std::size_t i = 0, n = SumLength(coeffs, scales, values.size()); i < n; ++i)
+    for (int c = 0; c < 9; ++c) sum[c] += coeffs[i] * scales[i] * values[i][c];
+  return ToGlobalTenzor(local, sum);
+}
+
+#undef VELTRA_FCR_SCRATCH
+
+TFloat TFictitiousRegion::Temperature(const TVector& global) {
+  return SumScalarField(global, fTCoeffs, fTScales, &TFictitiousRegion::TemperatureFunctions);
+}
+TVector TFictitiousRegion::Gradient(const TVector& global) {
+  return SumVectorField(global, fTCoeffs, fTScales, &TFictitiousRegion::GradientFunctions);
+}
+TVector TFictitiousRegion::HeatFlow(const TVector& global) {
+  return SumVectorField(global, fTCoeffs, fTScales, &TFictitiousRegion::HeatFlowFunctions);
+}
+TFloat TFictitiousRegion::ElectricPotential(const TVector& global) {
+  return SumScalarField(global, fECoeffs, fEScales, &TFictitiousRegion::ElectricPotentialFunctions);
+}
+TVector TFictitiousRegion::ElectricField(const TVector& global) {
+  return SumVectorField(global, fECoeffs, fEScales, &TFictitiousRegion::ElectricFieldFunctions);
+}
+TVector TFictitiousRegion::ElectricDisplacement(const TVector& global) {
+  return SumVectorField(global, fECoeffs, fEScales, &TFictitiousRegion::ElectricDisplacementFunctions);
+}
+
+TFloat TFictitiousRegion::MaterialPermittivity() const {
+  const auto* solid = AsClass<TIsotropicSolid>(fMaterial);
+  if (!solid) throw EFCRMaterialError("Invalid type: the region's material is not an isotropic solid");
+  return solid->Epsilon();
+}
+
+TFloat TFictitiousRegion::ElectricCharge(const TVector& global, const TVector& plane) {
+  const TFloat epsilon = MaterialPermittivity();
+  return -epsilon * ScalarProduct(ElectricField(global), plane);
+}
+
+TVector TFictitiousRegion::ElectricForce(const TVector& global, const TVector& plane) {
+  const TFloat epsilon = MaterialPermittivity();
+  const TVector e = ElectricField(global);
+  return ScaledVector(e, -epsilon * ScalarProduct(e, plane));
+}
+
+TVector TFictitiousRegion::Displacement(const TVector& global) {
+  return SumVectorField(global, fUCoeffs, fUScales, &TFictitiousRegion::DisplacementFunctions);
+}
+TVector TFictitiousRegion::Force(const TVector& global, const TVector& plane) {
+  return SumVectorPlaneField(global, plane, fUCoeffs, fUScales, &TFictitiousRegion::ForceFunctions);
+}
+TTenzor TFictitiousRegion::Strain(const TVector& global) {
+  return SumTenzorField(global, fUCoeffs, fUScales, &TFictitiousRegion::StrainFunctions);
+}
+TTenzor TFictitiousRegion::Stress(const TVector& global) {
+  return SumTenzorField(global, fUCoeffs, fUScales, &TFictitiousRegion::StressFunctions);
+}
+
+// --- texts and basis dispatch ---
+
+TStringArray TFictitiousRegion::BasisFunctions(TPhysicalQuantity q) {
+  switch (GroupA(q)) {
+    case pgT: return TFunctions();
+    case pgE: return EFunctions();
+    case pgU: return UFunctions();
+    default: return {};
+  }
+}
+
+bool TFictitiousRegion::OptimizeBasis(TPhysicalQuantity q, TFloat f, TFloat eps, const TArray& functionals,
+                                      std::string& report) {
+  report.clear();
+  switch (GroupA(q)) {
+    case pgT: return OptimizeTBasis(f, eps, functionals, report);
+    case pgE: return OptimizeEBasis(f, eps, functionals, report);
+    case pgU: return OptimizeUBasis(f, eps, functionals, report);
+    default: return false;
+  }
+}
+
+int TFictitiousRegion::RestoreBasis(TPhysicalQuantity q) {
+  switch (GroupA(q)) {
+    case pgT: return RestoreTBasis(IndexInGroup(q));
+    case pgE: return RestoreEBasis(IndexInGroup(q));
+    case pgU: return RestoreUBasis(IndexInGroup(q));
+    default: return 0;
+  }
+}
+
+namespace {
+
+void AddBasisDetails(const std::string& title, int count, const TArray& scales, const TArray& coeffs,
+                     const TStringArray& texts, TStringArray& lines) {
+  if (coeffs.empty()) return;
+  lines.push_back("\r" + title + " :");
+  TStringArray numbers, scaleTexts, coeffTexts, functionTexts;
+  auto number = [](const TArray& a, int i) {
+    return i < static_cast<int>(a.size()) ? FloatToExpStr(a[i], false) : std::string();
+  };
+  for (int i = 0; i < count; ++i) {
+    numbers.push_back(" " + std::to_string(i));
+    scaleTexts.push_back(number(scales, i));
+    coeffTexts.push_back(number(coeffs, i));
+    functionTexts.push_back(i < static_cast<int>(texts.size()) ? texts[i] : std::string());
+  }
+  std::string header;
+  TStringArray rows;
+  std::string numberTitle = "#";
+  AlignColumn(1, numberTitle, numbers);
+  AppendColumnWithSeparator(numberTitle, numbers, "", header, rows);
+  AppendAlignedColumn(1, "Scales", scaleTexts, header, rows);
+  AppendAlignedColumn(1, "Coefficients", coeffTexts, header, rows);
+  AlignColumn(0, header, rows);
+  AppendAlignedColumn(0, "Basis Functions", functionTexts, header, rows);
+  lines.push_back(header);
+  lines.insert(lines.end(), rows.begin(), rows.end());
+}
+
+}  // namespace
+
+TStringArray TFictitiousRegion::Details() {
+  TStringArray lines{"Region details :"};
+  if (!fTCoeffs.empty()) AddBasisDetails("Temperature data", TFInSolution(), fTScales, fTCoeffs, TFunctions(), lines);
+  if (!fECoeffs.empty()) AddBasisDetails("Electric data", EFInSolution(), fEScales, fECoeffs, EFunctions(), lines);
+  if (!fUCoeffs.empty()) AddBasisDetails("Elasticity data", UFInSolution(), fUScales, fUCoeffs, UFunctions(), lines);
+  return lines;
+}
+
+std::string TFictitiousRegion::Information() { return "Target = " + GetObjectDisplayTitle(fTarget, true); }
+
+// --- persistence ---
+
+bool TFictitiousRegion::LoadByNames(TUntypedDataIO& untyped) {
+  untyped.WriteNamedData("Name", fName);
+  untyped.WriteNamedData("ID", fID);
+  TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "System", fLCS);
+  untyped.WriteNamedData("TargetID", fTarget ? std::int32_t(fTarget->ID()) : _TargetID);
+  untyped.WriteNamedData("TargetName", fTarget ? fTarget->Name() : _TargetName);
+  untyped.WriteNamedData("Focused", fFocused);
+  untyped.WriteNamedData("Color", fColor);
+  untyped.WriteNamedData("Alpha", fAlpha);
+  untyped.WriteNamedData("Quality", std::int32_t(fQuality));
+  untyped.WriteNamedData("Vectored", fVectored);
+  untyped.WriteNamedData("Lined", fLined);
+  untyped.WriteNamedData("Filled", fFilled);
+  untyped.WriteNamedData("Pointed", fPointed);
+  untyped.WriteNamedData("ShowLocalSystem", fShowLocalSystem);
+  untyped.WriteNamedData("Selected", fSelected);
+  untyped.WriteNamedData("TN", fTN);
+  untyped.WriteNamedData("TScales", fTScales);
+  untyped.WriteNamedData("TCoeffs", fTCoeffs);
+  untyped.WriteNamedData("EN", fEN);
+  untyped.WriteNamedData("EScales", fEScales);
+  untyped.WriteNamedData("ECoeffs", fECoeffs);
+  untyped.WriteNamedData("UN", fUN);
+  untyped.WriteNamedData("UScales", fUScales);
+  untyped.WriteNamedData("UCoeffs", fUCoeffs);
+  return true;
+}
+
+bool TFictitiousRegion::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
+  if (dataname == "Name") return untyped.TryReadDataByAttribute(fName);
+  if (dataname == "ID") return untyped.TryReadDataByAttribute(fID);
+  if (dataname == "System") {
+    TObject* read = nullptr;
+    const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, FindCoordinateSystemClass, read);
+    auto* system = AsClass<TBaseSystem>(read);
+    if (read && !system) Free(read);
+    if (system) SetLocalSystemOwned(system);
+    return ok && (system || !read);
+  }
+  if (dataname == "TargetID") {
+    fTarget = nullptr;
+    return untyped.TryReadDataByAttribute(_TargetID);
+  }
+  if (dataname == "TargetName") {
+    fTarget = nullptr;
+    return untyped.TryReadDataByAttribute(_TargetName);
+  }
+  if (dataname == "Focused") return untyped.TryReadDataByAttribute(fFocused);
+  if (dataname == "Color") return untyped.TryReadDataByAttribute(fColor);
+  if (dataname == "Alpha") return untyped.TryReadDataByAttribute(fAlpha);
+  if (dataname == "Quality") {
+    std::int32_t q = 0;
+    if (!untyped.TryReadAnyIntByAttribute(q)) return false;
+    // Only the low byte is stored; a byte outside the qualities is refused, the field keeps its value.
+    const int b = q & 0xFF;
+    if (b > rqFine) return false;
+    fQuality = static_cast<TRegionQuality>(b);
+    return true;
+  }
+  if (dataname == "Vectored") return untyped.TryReadDataByAttribute(fVectored);
+  if (dataname == "Lined") return untyped.TryReadDataByAttribute(fLined);
+  if (dataname == "Filled") return untyped.TryReadDataByAttribute(fFilled);
+  if (dataname == "Pointed") return untyped.TryReadDataByAttribute(fPointed);
+  if (dataname == "ShowLocalSystem") return untyped.TryReadDataByAttribute(fShowLocalSystem);
+  if (dataname == "Selected") return untyped.TryReadDataByAttribute(fSelected);
+  if (dataname == "TN") return untyped.TryReadDataByAttribute(fTN);
+  if (dataname == "TScales") return untyped.TryReadDataByAttribute(fTScales);
+  if (dataname == "TCoeffs") return untyped.TryReadDataByAttribute(fTCoeffs);
+  if (dataname == "EN") return untyped.TryReadDataByAttribute(fEN);
+  if (dataname == "EScales") return untyped.TryReadDataByAttribute(fEScales);
+  if (dataname == "ECoeffs") return untyped.TryReadDataByAttribute(fECoeffs);
+  if (dataname == "UN") return untyped.TryReadDataByAttribute(fUN);
+  if (dataname == "UScales") return untyped.TryReadDataByAttribute(fUScales);
+  if (dataname == "UCoeffs") return untyped.TryReadDataByAttribute(fUCoeffs);
+  return false;
+}
+
+bool TFictitiousRegion::ReadByNames(TUntypedDataIO& untyped) {
+  return untyped.ReadObjectDataByNames(
+      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+}
+
+VELTRA_BEGIN_CLASS(TFictitiousRegion)
+    .Property("Name", &TFictitiousRegion::Name, &TFictitiousRegion::SetName)
+    .Property("ID", &TFictitiousRegion::ID)
+    .Property("Target", &TFictitiousRegion::Target, &TFictitiousRegion::SetTarget)
+    .Property("Quality", &TFictitiousRegion::Quality, &TFictitiousRegion::SetQuality)
+    .Property("Selected", &TFictitiousRegion::Selected,
+              [](TFictitiousRegion& r, bool v) { r.SetSelected(v); })
+    .Property("LCSTranslation", &TFictitiousRegion::LCSTranslation, &TFictitiousRegion::SetLCSTranslation)
+    .Property("LCSRotation", &TFictitiousRegion::LCSRotation, &TFictitiousRegion::SetLCSRotation)
+    .Property("TN", &TFictitiousRegion::TN, [](TFictitiousRegion& r, int n) { r.SetTN(n); })
+    .Property("TScales", &TFictitiousRegion::TScales, &TFictitiousRegion::SetTScales)
+    .Property("TCoefficients", &TFictitiousRegion::TCoefficients, &TFictitiousRegion::SetTCoefficients)
+    .Property("EN", &TFictitiousRegion::EN, [](TFictitiousRegion& r, int n) { r.SetEN(n); })
+    .Property("EScales", &TFictitiousRegion::EScales, &TFictitiousRegion::SetEScales)
+    .Property("ECoefficients", &TFictitiousRegion::ECoefficients, &TFictitiousRegion::SetECoefficients)
+    .Property("UN", &TFictitiousRegion::UN, [](TFictitiousRegion& r, int n) { r.SetUN(n); })
+    .Property("UScales", &TFictitiousRegion::UScales, &TFictitiousRegion::SetUScales)
+    .Property("UCoefficients", &TFictitiousRegion::UCoefficients, &TFictitiousRegion::SetUCoefficients)
+    .Method("LoadByNames", &TFictitiousRegion::LoadByNames)
+    .Method("ReadByNames", &TFictitiousRegion::ReadByNames)
+VELTRA_END_CLASS
+
+// =============================================================================================
+// The canonical region
+
+void TFunctionIndex::Clear() {
+  Families.clear();
+  First.clear();
+  Second.clear();
+  Periodic.clear();
+}
+
+void TFunctionIndex::Add(int family, int first, int second, bool periodic) {
+  Families.push_back(family);
+  First.push_back(first);
+  Second.push_back(second);
+  Periodic.push_back(periodic);
+}
+
+void TFCRSelectionWrapper::Create() { TFCRBasisWrapper::Create(&Functions, &Indexes, &Selection); }
+
+VELTRA_BEGIN_CLASS(TFCRSelectionWrapper)
+VELTRA_END_CLASS
+
+namespace {
+
+constexpr TRGB FocusedRed{1.0f, 0.0f, 0.0f};
+
+// Runs a call with an element's drawing flags set for a focus outline, restoring them afterwards
+// also when the call raises.
+template <class F>
+void WithFocusFlags(TSurfaceElements& e, F f) {
+  const bool pointed = e.Pointed(), lined = e.Lined(), vectored = e.Vectored(), filled = e.Filled(),
+             edged = e.Edged();
+  auto restore = [&] {
+    e.SetPointed(pointed);
+    e.SetLined(lined);
+    e.SetVectored(vectored);
+    e.SetFilled(filled);
+    e.SetEdged(edged);
+  };
+  e.SetPointed(false);
+  e.SetLined(false);
+  e.SetVectored(false);
+  e.SetFilled(false);
+  e.SetEdged(true);
+  try {
+    f();
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+}
+
+bool StateAllowed(int state, TStateSet allowed) { return state >= 0 && state < 8 && ((allowed >> state) & 1u); }
+
+TPhysicalQuantity MainQuantity(TFCRPhysics physics) {
+  switch (physics) {
+    case fpT: return pqTemperature;
+    case fpE: return pqElectricPotential;
+    default: return pqDisplacement;
+  }
+}
+
+template <class E>
+bool ReadEnumLowByte(TUntypedDataIO& untyped, int count, E& value) {
+  std::int32_t v = 0;
+  if (!untyped.TryReadAnyIntByAttribute(v)) return false;
+  // Only the low byte is stored; a byte outside the enumeration is refused.
+  const int b = v & 0xFF;
+  if (b >= count) return false;
+  value = static_cast<E>(b);
+  return true;
+}
+
+}  // namespace
+
+TFCR::~TFCR() {
+  Free(fPlotElems);
+  for (TSurfaceElements* e : fAdvancedPlotElements) Free(e);
+  FreeFunctionData();
+}
+
+void TFCR::Create() {
+  TFictitiousRegion::Create();
+  if (TClass cls = SystemClass()) SetLocalSystemOwned(AsClass<TBaseSystem>(cls->Create()));
+  CreatePlotElements();
+  SetAlpha(0.5f);
+  SetPointed(false);
+  SetLined(false);
+  SetVectored(false);
+  SetFilled(true);
+  fBasisTimeState = btsSteady;
+  CreateFunctionData();
+  ResetBasis();
+}
+
+template <class F>
+void TFCR::ForEachElement(F f) const {
+  if (fPlotElems) f(*fPlotElems);
+  for (TSurfaceElements* e : fAdvancedPlotElements)
+    if (e) f(*e);
+}
+
+// --- plot elements ---
+
+void TFCR::CreatePlotElements() {
+  FreeAndNil(fPlotElems);
+  for (TSurfaceElements*& e : fAdvancedPlotElements) FreeAndNil(e);
+  fAdvancedPlotElements.assign(static_cast<std::size_t>(std::max(PlotPatchCount(), 0)), nullptr);
+  for (TSurfaceElements*& e : fAdvancedPlotElements) {
+    e = NewObject<TSurfaceElements>();
+    e->SetElemNodesNumber(PlotElementNodes());
+    if (fLCS) e->SetLocalSystem(fLCS);
+  }
+  ApplyDrawingFlags();
+  ApplyPlainColours();
+  ColorPlotElements(fBasisSpaceState);
+}
+
+void TFCR::ApplyDrawingFlags() {
+  ForEachElement([this](TSurfaceElements& e) {
+    e.SetAlpha(fAlpha);
+    e.SetAlphaEnabled(true);
+    e.SetPointed(fPointed);
+    e.SetLined(fLined);
+    e.SetFilled(fFilled);
+    e.SetSelected(fSelected);
+    e.SetFocused(fFocused);
+  });
+}
+
+void TFCR::ApplyPlainColours() {
+  ForEachElement([this](TSurfaceElements& e) {
+    e.SetFColor(fColor);
+    e.SetLColor(fColor);
+    e.SetPColor(fColor);
+    e.SetFocusedColor(FocusedRed);
+  });
+}
+
+void TFCR::ColorPlotElements(TBasisSpaceState state) {
+  if (fAdvancedPlotElements.empty()) return;
+  TRGB colourA{}, colourB{};
+  TIntSet setA, setB;
+  GetStateColoring(state, colourA, colourB, setA, setB);
+  for (std::size_t i = 0; i < fAdvancedPlotElements.size(); ++i) {
+    TSurfaceElements* e = fAdvancedPlotElements[i];
+    if (!e) continue;
+    const int n = static_cast<int>(i);
+    const TRGB& c = setA.Includes(n) ? colourA : setB.Includes(n) ? colourB : fColor;
+    e->SetFColor(c);
+    e->SetLColor(c);
+    e->SetPColor(c);
+    e->SetFocusedColor(FocusedRed);
+  }
+}
+
+void TFCR::RebuildPlot() {
+  CreatePlotElements();
+  BuildPlotPatches();
+}
+
+void TFCR::CalculateExtents() {
+  if (!fTarget) return;
+  if (fTarget->SurfaceNumber() == 0) {
+    fLMin = fLMax = ZeroVector;
+    return;
+  }
+  TBaseSurface* first = fTarget->Surfaces(0);
+  fLMin = first ? ToLocal(first->Center()) : ZeroVector;
+  fLMax = fLMin;
+  for (int i = 0; i < fTarget->SurfaceNumber(); ++i) {
+    TBaseSurface* surface = fTarget->Surfaces(i);
+    if (!surface) continue;
+    TVectorArray nodes = surface->GeometryNodes();
+    for (TVector& node : nodes) node = ToLocal(node);
+    ExtendBoundsByVectors(nodes, fLMin, fLMax);
+  }
+}
+
+void TFCR::Rebuild() {
+  CalculateExtents();
+  RebuildPlot();
+}
+
+void TFCR::AssignTranslation(const TVector& v) {
+  TFictitiousRegion::AssignTranslation(v);
+  if (fLCS) ForEachElement([this](TSurfaceElements& e) { e.SetLocalSystem(fLCS); });
+  Refresh();
+}
+
+void TFCR::AssignRotation(const TVector& v) {
+  TFictitiousRegion::AssignRotation(v);
+  if (fLCS) ForEachElement([this](TSurfaceElements& e) { e.SetLocalSystem(fLCS); });
+  Refresh();
+}
+
+void TFCR::SetSelected(bool value) {
+  fSelected = value;
+  ApplyDrawingFlags();
+}
+void TFCR::SetFilled(bool value) {
+  fFilled = value;
+  ApplyDrawingFlags();
+}
+void TFCR::SetLined(bool value) {
+  fLined = value;
+  ApplyDrawingFlags();
+}
+void TFCR::SetPointed(bool value) {
+  fPointed = value;
+  ApplyDrawingFlags();
+}
+void TFCR::SetAlpha(float value) {
+  fAlpha = value;
+  ApplyDrawingFlags();
+}
+void TFCR::SetVectored(bool value) {
+  fVectored = value;
+  if (fPlotElems) fPlotElems->SetVectored(value);
+}
+
+void TFCR::SetFocused(bool value) {
+  if (value == fFocused) return;
+  fFocused = value;
+  SetElementFocused(value, fPlotElems);
+  for (TSurfaceElements* e : fAdvancedPlotElements) SetElementFocused(value, e);
+}
+
+void TFCR::SetElementFocused(bool focused, TSurfaceElements* element) {
+  if (!element) return;
+  WithFocusFlags(*element, [&] { element->SetFocused(focused); });
+}
+
+void TFCR::Plot() {
+  if (fShowLocalSystem) PlotLocalSystem();
+  ForEachElement([](TSurfaceElements& e) { e.Plot(); });
+}
+
+void TFCR::PlotFocused() {
+  ForEachElement([](TSurfaceElements& e) { WithFocusFlags(e, [&] { e.PlotFocused(); }); });
+}
+
+void TFCR::Show() {
+  ForEachElement([](TSurfaceElements& e) { e.Show(); });
+}
+
+void TFCR::Hide() {
+  ForEachElement([](TSurfaceElements& e) {
+    const float alpha = e.Alpha();
+    e.SetAlpha(1.0f);
+    try {
+      e.Hide();
+    } catch (...) {
+      e.SetAlpha(alpha);
+      throw;
+    }
+    e.SetAlpha(alpha);
+  });
+}
+
+TBoundingBox TFCR::CalculateBoundingBox() const {
+  TBoundingBox box = UndefinedBoundingBox;
+  ForEachElement([&](const TSurfaceElements& e) { box = box + e.CalculateBoundingBox(); });
+  return box;
+}
+
+// --- quantity functions ---
+
+TIsotropicSolid* TFCR::IsotropicMaterial() const {
+  auto* solid = AsClass<TIsotropicSolid>(fMaterial);
+  if (!solid) throw EFCRMaterialError("Invalid type: the region's material is not an isotropic solid");
+  return solid;
+}
+
+bool TFCR::AssignMaterial(TBaseMaterial* mat) {
+  if (!AsClass<TIsotropicSolid>(mat)) return false;
+  fMaterial = mat;
+  return true;
+}
+
+int TFCR::TemperatureFunctions(int findex, const TVector& local, TArray& functions) {
+  return fTFuncData ? ScalarBasisValues(*fTFuncData, findex, local, functions) : 0;
+}
+
+int TFCR::GradientFunctions(int findex, const TVector& local, TVectorArray& functions) {
+  return fTFuncData ? ScalarBasisGradients(*fTFuncData, findex, local, functions) : 0;
+}
+
+int TFCR::HeatFlowFunctions(int findex, const TVector& local, TVectorArray& functions) {
+  const TFloat k = IsotropicMaterial()->K();
+  const int d = GradientFunctions(findex, local, functions);
+  for (int i = 0; i < d; ++i) ScaleVector(-k, functions[findex + i]);
+  return d;
+}
+
+int TFCR::ElectricPotentialFunctions(int findex, const TVector& local, TArray& functions) {
+  return fEFuncData ? ScalarBasisValues(*fEFuncData, findex, local, functions) : 0;
+}
+
+int TFCR::ElectricFieldFunctions(int findex, const TVector& local, TVectorArray& functions) {
+  if (!fEFuncData) return 0;
+  const int d = ScalarBasisGradients(*fEFuncData, findex, local, functions);
+  for (int i = 0; i < d; ++i) ScaleVector(-1, functions[findex + i]);
+  return d;
+}
+
+int TFCR::ElectricDisplacementFunctions(int findex, const TVector& local, TVectorArray& functions) {
+  const TFloat epsilon = IsotropicMaterial()->Epsilon();
+  if (!fEFuncData) return 0;
+  const int d = ScalarBasisGradients(*fEFuncData, findex, local, functions);
+  for (int i = 0; i < d; ++i) ScaleVector(-epsilon, functions[findex + i]);
+  return d;
+}
+
+int TFCR::ElectricChargeFunctions(int findex, const TVector& local, const TVector& plane, TArray& functions) {
+  const TFloat epsilon = IsotropicMaterial()->Epsilon();
+  if (!fEFuncData) return 0;
+  // All EN + 1 gradients from position 0, whatever findex the caller fills.
+  TVectorArray gradients(ScratchLength({}), ZeroVector);
+  const int d = std::min(ScalarBasisGradients(*fEFuncData, 0, local, gradients), int(gradients.size()));
+  EnsureLength(static_cast<std::size_t>(findex + std::max(d, 0)), functions);
+  const TVector n = ScaledVector(plane, epsilon);
+  for (int i = 0; i < d; ++i) functions[findex + i] = ScalarProduct(gradients[i], n);
+  return d;
+}
+
+int TFCR::DisplacementFunctions(int findex, const TVector& local, TVectorArray& functions) {
+  return fUFuncData ? DisplacementBasisValues(*fUFuncData, findex, local, functions) : 0;
+}
+
+int TFCR::StrainFunctions(int findex, const TVector& local, TTenzorArray& functions) {
+  return fUFuncData ? StrainBasisValues(*fUFuncData, findex, local, functions) : 0;
+}
+
+int TFCR::StressFunctions(int findex, const TVector& local, TTenzorArray& functions) {
+  return fUFuncData ? StressBasisValues(*fUFuncData, findex, local, functions) : 0;
+}
+
+int TFCR::StressBasisValues(const TFCRFunctionData& data, int findex, const TVector& local, TTenzorArray& values) {
+  const TIsotropicSolid* material = IsotropicMaterial();
+  const int d = StrainBasisValues(data, findex, local, values);
+  for (int i = 0; i < d; ++i) values[findex + i] = material->Stresses(values[findex + i]);
+  return d;
+}
+
+// Shape operations a shape may leave out: no values, no texts, no states.
+int TFCR::ScalarBasisValues(const TFCRFunctionData&, int, const TVector&, TArray&) { return 0; }
+int TFCR::ScalarBasisGradients(const TFCRFunctionData&, int, const TVector&, TVectorArray&) { return 0; }
+int TFCR::DisplacementBasisValues(const TFCRFunctionData&, int, const TVector&, TVectorArray&) { return 0; }
+int TFCR::StrainBasisValues(const TFCRFunctionData&, int, const TVector&, TTenzorArray&) { return 0; }
+std::string TFCR::TEFamilyText(bool, int) { return {}; }
+TFCRFunctionClass TFCR::TEFamilyClass(bool, int) { return {}; }
+TStateSet TFCR::SpaceStatesOfClass(const TFCRFunctionClass&) { return 0; }
+TStringArray TFCR::TEFunctionList(const std::string&, int, const TFCRFunctionData&, const TFamilyText&) {
+  return {};
+}
+std::string TFCR::UFamilyText(bool, int) { return {}; }
+TFCRFunctionClass TFCR::UFamilyClass(bool, int) { return {}; }
+TStringArray TFCR::UFunctionList(const std::string&, int, const TFCRFunctionData&, const TFamilyText&) {
+  return {};
+}
+int TFCR::TEFunctionIndex(int, const TFCRFunctionData&, TFunctionIndex&) { return 0; }
+int TFCR::UFunctionIndex(int, const TFCRFunctionData&, TFunctionIndex&) { return 0; }
+
+std::string TFCR::TFunctionStr(bool periodic, int n) { return "t" + TEFamilyText(periodic, n); }
+std::string TFCR::EFunctionStr(bool periodic, int n) { return "ep" + TEFamilyText(periodic, n); }
+std::string TFCR::UFunctionStr(bool periodic, int n) { return "u" + UFamilyText(periodic, n); }
+
+// --- function data ---
+
+void TFCR::CreateTFunctionData() { CreateTEFunctionData(fTFuncData); }
+void TFCR::CreateEFunctionData() { CreateTEFunctionData(fEFuncData); }
+
+void TFCR::CreateFunctionData() {
+  CreateTFunctionData();
+  CreateEFunctionData();
+  CreateUFunctionData();
+}
+
+void TFCR::FreeFunctionData() {
+  FreeAndNil(fTFuncData);
+  FreeAndNil(fEFuncData);
+  FreeAndNil(fUFuncData);
+}
+
+TFCRFunctionData* TFCR::FunctionData(TFCRPhysics physics) const {
+  switch (physics) {
+    case fpT: return fTFuncData;
+    case fpE: return fEFuncData;
+    default: return fUFuncData;
+  }
+}
+
+void TFCR::RefitTBasis(int& last) {
+  if (fTFuncData) RefitTEHarmonics(*fTFuncData, last);
+}
+void TFCR::RefitEBasis(int& last) {
+  if (fEFuncData) RefitTEHarmonics(*fEFuncData, last);
+}
+void TFCR::RefitUBasis(int& last) {
+  if (fUFuncData) RefitUHarmonics(*fUFuncData, last);
+}
+
+void TFCR::TSolutionIndex(TFunctionIndex& index) {
+  if (fTFuncData) TEFunctionIndex(fTN + 1, *fTFuncData, index);
+}
+void TFCR::ESolutionIndex(TFunctionIndex& index) {
+  if (fEFuncData) TEFunctionIndex(fEN + 1, *fEFuncData, index);
+}
+void TFCR::USolutionIndex(TFunctionIndex& index) {
+  if (fUFuncData) UFunctionIndex(fUN + 1, *fUFuncData, index);
+}
+
+TFictitiousRegion::TBasisArrays TFCR::Arrays(TFCRPhysics physics) {
+  switch (physics) {
+    case fpT: return TArrays();
+    case fpE: return EArrays();
+    default: return UArrays();
+  }
+}
+
+void TFCR::SolutionIndex(TFCRPhysics physics, TFunctionIndex& index) {
+  index.Clear();
+  switch (physics) {
+    case fpT: TSolutionIndex(index); break;
+    case fpE: ESolutionIndex(index); break;
+    default: USolutionIndex(index); break;
+  }
+}
+
+void TFCR::FunctionIndex(TFCRPhysics physics, int count, TFunctionIndex& index) {
+  index.Clear();
+  const TFCRFunctionData* data = FunctionData(physics);
+  if (!data) return;
+  if (physics == fpU)
+    UFunctionIndex(count, *data, index);
+  else
+    TEFunctionIndex(count, *data, index);
+}
+
+void TFCR::HarmonicsForCount(TFCRPhysics physics, int requested, int& actual) {
+  switch (physics) {
+    case fpT: THarmonicsForCount(requested, actual); break;
+    case fpE: EHarmonicsForCount(requested, actual); break;
+    default: UHarmonicsForCount(requested, actual); break;
+  }
+}
+
+void TFCR::RefitBasis(TFCRPhysics physics, int& last) {
+  switch (physics) {
+    case fpT: RefitTBasis(last); break;
+    case fpE: RefitEBasis(last); break;
+    default: RefitUBasis(last); break;
+  }
+}
+
+std::string TFCR::FunctionStr(TFCRPhysics physics, bool periodic, int n) {
+  switch (physics) {
+    case fpT: return TFunctionStr(periodic, n);
+    case fpE: return EFunctionStr(periodic, n);
+    default: return UFunctionStr(periodic, n);
+  }
+}
+
+void TFCR::RemapArrays(const TFunctionIndex& oldIndex, const TArray& oldCoeffs, const TArray& oldScales,
+                       const TFunctionIndex& newIndex, TArray& coeffs, TArray& scales) {
+  std::map<std::tuple<int, int, int, bool>, std::size_t> old;
+  for (std::size_t i = 0; i < oldIndex.Families.size(); ++i)
+    old.emplace(std::make_tuple(oldIndex.Families[i], oldIndex.First[i], oldIndex.Second[i],
+                                bool(oldIndex.Periodic[i])),
+                i);
+  for (std::size_t j = 0; j < coeffs.size() && j < newIndex.Families.size(); ++j) {
+    coeffs[j] = 0.0;
+    scales[j] = 1.0;
+    auto it = old.find(std::make_tuple(newIndex.Families[j], newIndex.First[j], newIndex.Second[j],
+                                       bool(newIndex.Periodic[j])));
+    if (it == old.end()) continue;
+    if (it->second < oldCoeffs.size()) coeffs[j] = oldCoeffs[it->second];
+    if (it->second < oldScales.size()) scales[j] = oldScales[it->second];
+  }
+}
+
+void TFCR::ChangeFunctionCount(TFCRPhysics physics, int N) {
+  TFCRFunctionData* data = FunctionData(physics);
+  if (!data) return;
+  if (N < data->NonPeriodic()) N = data->NonPeriodic();
+  TFunctionIndex oldIndex, newIndex;
+  SolutionIndex(physics, oldIndex);
+  TBasisArrays arrays = Arrays(physics);
+  const TArray oldCoeffs = arrays.Coeffs, oldScales = arrays.Scales;
+  int actual = -1;
+  HarmonicsForCount(physics, N, actual);
+  arrays.N = std::max(actual, -1);
+  FunctionIndex(physics, arrays.N + 1, newIndex);
+  arrays.Coeffs.assign(static_cast<std::size_t>(arrays.N + 1), 0.0);
+  arrays.Scales.assign(static_cast<std::size_t>(arrays.N + 1), 1.0);
+  RemapArrays(oldIndex, oldCoeffs, oldScales, newIndex, arrays.Coeffs, arrays.Scales);
+}
+
+void TFCR::RefitAfter(TFCRPhysics physics, const std::function<void(TFCRFunctionData&)>& change) {
+  TFCRFunctionData* data = FunctionData(physics);
+  if (!data) return;
+  TFunctionIndex oldIndex, newIndex;
+  SolutionIndex(physics, oldIndex);
+  TBasisArrays arrays = Arrays(physics);
+  const TArray oldCoeffs = arrays.Coeffs, oldScales = arrays.Scales;
+  change(*data);
+  int last = arrays.N;
+  RefitBasis(physics, last);
+  arrays.N = std::max(last, -1);
+  FunctionIndex(physics, arrays.N + 1, newIndex);
+  arrays.Coeffs.assign(static_cast<std::size_t>(arrays.N + 1), 0.0);
+  arrays.Scales.assign(static_cast<std::size_t>(arrays.N + 1), 1.0);
+  RemapArrays(oldIndex, oldCoeffs, oldScales, newIndex, arrays.Coeffs, arrays.Scales);
+}
+
+void TFCR::ChangeFunctionSelection(TFCRPhysics physics, bool periodic, TFCRFunctionNumbers numbers) {
+  RefitAfter(physics, [&](TFCRFunctionData& data) {
+    if (periodic)
+      data.SetPeriodicNumbers(numbers);
+    else
+      data.SetNonPeriodicNumbers(numbers);
+  });
+}
+
+void TFCR::SetTN(int N) { ChangeFunctionCount(fpT, N); }
+void TFCR::SetEN(int N) { ChangeFunctionCount(fpE, N); }
+void TFCR::SetUN(int N) { ChangeFunctionCount(fpU, N); }
+
+TFCRFunctionNumbers TFCR::NPFunctions(TFCRPhysics physics) const {
+  const TFCRFunctionData* data = FunctionData(physics);
+  return data ? data->NonPeriodicNumbers() : TFCRFunctionNumbers();
+}
+
+TFCRFunctionNumbers TFCR::PFunctions(TFCRPhysics physics) const {
+  const TFCRFunctionData* data = FunctionData(physics);
+  return data ? data->PeriodicNumbers() : TFCRFunctionNumbers();
+}
+
+void TFCR::SetNPFunctions(TFCRPhysics physics, TFCRFunctionNumbers numbers) {
+  ChangeFunctionSelection(physics, false, numbers);
+}
+
+void TFCR::SetPFunctions(TFCRPhysics physics, TFCRFunctionNumbers numbers) {
+  ChangeFunctionSelection(physics, true, numbers);
+}
+
+void TFCR::GetFunctionsInfo(bool periodic, const TFamilyText& getstr, TFCRFunctionNumbers fixed,
+                            TFCRFunctionNumbers included, TStringArray& functions, TIntArray& indexes,
+                            TBoolArray& sel) {
+  for (int n = 0; n <= MaxFCRFunctionNumber; ++n) {
+    if (!fixed.Contains(TFCRFunctionNumber(n))) continue;
+    functions.push_back(getstr(periodic, n));
+    indexes.push_back(n);
+    sel.push_back(included.Contains(TFCRFunctionNumber(n)));
+  }
+}
+
+TFCRBasisWrapper* TFCR::NonperiodicFunctions(TFCRPhysics physics) {
+  const TFCRFunctionData* data = FunctionData(physics);
+  if (!data) return nullptr;
+  auto* w = NewObject<TFCRSelectionWrapper>();
+  GetFunctionsInfo(
+      false, [&](bool p, int n) { return FunctionStr(physics, p, n); }, data->NonPeriodicFixedNumbers(),
+      data->NonPeriodicNumbers(), w->Functions, w->Indexes, w->Selection);
+  return w;
+}
+
+TFCRBasisWrapper* TFCR::PeriodicFunctions(TFCRPhysics physics) {
+  const TFCRFunctionData* data = FunctionData(physics);
+  if (!data) return nullptr;
+  auto* w = NewObject<TFCRSelectionWrapper>();
+  GetFunctionsInfo(
+      true, [&](bool p, int n) { return FunctionStr(physics, p, n); }, data->PeriodicFixedNumbers(),
+      data->PeriodicNumbers(), w->Functions, w->Indexes, w->Selection);
+  return w;
+}
+
+void TFCR::SetNonperiodicFunctions(TFCRPhysics physics, TFCRBasisWrapper* w) {
+  if (w) SetNPFunctions(physics, w->Value());
+}
+
+void TFCR::SetPeriodicFunctions(TFCRPhysics physics, TFCRBasisWrapper* w) {
+  if (w) SetPFunctions(physics, w->Value());
+}
+
+// --- states ---
+
+void TFCR::SetBasisSpaceState(TBasisSpaceState state) {
+  if (!StateAllowed(state, AllowedSpaceStates())) return;
+  fBasisSpaceState = state;
+  RebuildPlot();
+  ColorPlotElements(state);
+  ApplySpaceStateToBasis(state);
+}
+
+void TFCR::SetBasisTimeState(TBasisTimeState state) {
+  if (!StateAllowed(state, AllowedTimeStates())) return;
+  fBasisTimeState = state;
+  RebuildPlot();
+}
+
+void TFCR::FilterNumbersByState(TBasisSpaceState state, TFCRFunctionNumbers fixed, bool periodic,
+                                const TFamilyClassGetter& classOf, const TStatesOfClass& statesOf,
+                                TFCRFunctionNumbers& numbers) {
+  numbers = TFCRFunctionNumbers();
+  for (int n = 0; n <= MaxFCRFunctionNumber; ++n) {
+    if (!fixed.Contains(TFCRFunctionNumber(n))) continue;
+    if (StateAllowed(state, statesOf(classOf(periodic, n)))) numbers.Include(TFCRFunctionNumber(n));
+  }
+}
+
+void TFCR::FilterFunctionDataByState(TBasisSpaceState state, const TFCRFunctionData& data,
+                                     const TFamilyClassGetter& classOf, const TStatesOfClass& statesOf,
+                                     TFCRFunctionNumbers& nonPeriodic, TFCRFunctionNumbers& periodic) {
+  FilterNumbersByState(state, data.NonPeriodicFixedNumbers(), false, classOf, statesOf, nonPeriodic);
+  FilterNumbersByState(state, data.PeriodicFixedNumbers(), true, classOf, statesOf, periodic);
+}
+
+void TFCR::ApplySpaceStateToBasis(TBasisSpaceState state) {
+  if (state == bss3D) {
+    for (int area = paGeneral; area <= paNuclearPhysics; ++area) {
+      const std::uint64_t bits = QuantitiesOfArea(static_cast<TPhysicalArea>(area)).Bits();
+      if (bits) RestoreBasis(static_cast<TPhysicalQuantity>(std::countr_zero(bits)));
+    }
+    return;
+  }
+  const TStatesOfClass statesOf = [this](const TFCRFunctionClass& c) { return SpaceStatesOfClass(c); };
+  for (TFCRPhysics physics : {fpT, fpE, fpU}) {
+    const TFCRFunctionData* data = FunctionData(physics);
+    if (!data) continue;
+    TFamilyClassGetter classOf;
+    if (physics == fpU)
+      classOf = [this](bool p, int n) { return UFamilyClass(p, n); };
+    else
+      classOf = [this](bool p, int n) { return TEFamilyClass(p, n); };
+    TFCRFunctionNumbers allowedNP, allowedP;
+    FilterFunctionDataByState(state, *data, classOf, statesOf, allowedNP, allowedP);
+    SetNPFunctions(physics, NPFunctions(physics) * allowedNP);
+    SetPFunctions(physics, PFunctions(physics) * allowedP);
+  }
+}
+
+// --- restoring and optimising ---
+
+int TFCR::RestoreFunctionData(TFCRPhysics physics) {
+  const TFCRFunctionData* data = FunctionData(physics);
+  if (!data) return 0;
+  const int periodic = data->Periodic(), nonPeriodic = data->NonPeriodic();
+  if (data->PeriodicNumbers() != data->PeriodicFixedNumbers()) SetPFunctions(physics, data->PeriodicFixedNumbers());
+  if (data->NonPeriodicNumbers() != data->NonPeriodicFixedNumbers())
+    SetNPFunctions(physics, data->NonPeriodicFixedNumbers());
+  return (data->Periodic() - periodic) + (data->NonPeriodic() - nonPeriodic);
+}
+
+int TFCR::RestoreTBasis(int) { return RestoreFunctionData(fpT); }
+int TFCR::RestoreEBasis(int) { return RestoreFunctionData(fpE); }
+int TFCR::RestoreUBasis(int) { return RestoreFunctionData(fpU); }
+
+bool TFCR::OptimizeFunctionData(TFCRPhysics physics, TFloat f, TFloat eps, const TArray& functionals,
+                                std::string& report) {
+  TFCRFunctionData* data = FunctionData(physics);
+  if (!data) return false;
+  const TPhysicalQuantity q = MainQuantity(physics);
+  TFunctionIndex index;
+  SolutionIndex(physics, index);
+  const TFCRFunctionNumbers oldNP = data->NonPeriodicNumbers(), oldP = data->PeriodicNumbers();
+  TFCRFunctionNumbers np = oldNP, p = oldP;
+  const TArray scales = GetScales(q), coeffs = GetSolution(q);
+  if (f == 0 || functionals.empty() || static_cast<int>(functionals.size()) != index.Count()) return false;
+
+  auto valid = [](int family) { return family >= 0 && family <= MaxFCRFunctionNumber; };
+  const int count = index.Count();
+  int firstPeriodic = 0;
+  while (firstPeriodic < count && !index.Periodic[firstPeriodic]) ++firstPeriodic;
+  for (int i = 0; i < firstPeriodic; ++i)
+    if (valid(index.Families[i]) && RelativeDifference(f, functionals[i]) <= eps)
+      np.Exclude(TFCRFunctionNumber(index.Families[i]));
+  for (int family = 0; family <= MaxFCRFunctionNumber; ++family) {
+    if (!oldP.Contains(TFCRFunctionNumber(family))) continue;
+    bool keep = false;
+    for (int i = firstPeriodic; i < count && !keep; ++i)
+      keep = index.Families[i] == family && RelativeDifference(f, functionals[i]) > eps;
+    if (!keep) p.Exclude(TFCRFunctionNumber(family));
+  }
+  if (np == oldNP && p == oldP) return false;
+
+  TArray newScales, newCoeffs;
+  for (int i = 0; i < count; ++i) {
+    const int family = index.Families[i];
+    const bool kept = valid(family) && (i < firstPeriodic ? np : p).Contains(TFCRFunctionNumber(family));
+    if (!kept) continue;
+    if (i < static_cast<int>(scales.size())) newScales.push_back(scales[i]);
+    if (i < static_cast<int>(coeffs.size())) newCoeffs.push_back(coeffs[i]);
+  }
+  data->SetNonPeriodicNumbers(np);
+  data->SetPeriodicNumbers(p);
+  switch (physics) {
+    case fpT: SetTN(static_cast<int>(newCoeffs.size()) - 1); break;
+    case fpE: SetEN(static_cast<int>(newCoeffs.size()) - 1); break;
+    default: SetUN(static_cast<int>(newCoeffs.size()) - 1); break;
+  }
+  AssignScales(q, newScales);
+  int assigned = 0;
+  AssignSolution(q, newCoeffs, 0, assigned);
+
+  report += "Functions excluded:\r";
+  for (int n = 0; n <= MaxFCRFunctionNumber; ++n)
+    if ((oldNP - np).Contains(TFCRFunctionNumber(n))) report += FunctionStr(physics, false, n) + "\r";
+  for (int n = 0; n <= MaxFCRFunctionNumber; ++n)
+    if ((oldP - p).Contains(TFCRFunctionNumber(n))) report += FunctionStr(physics, true, n) + "\r";
+  return true;
+}
+
+bool TFCR::OptimizeTBasis(TFloat f, TFloat eps, const TArray& functionals, std::string& report) {
+  return OptimizeFunctionData(fpT, f, eps, functionals, report);
+}
+bool TFCR::OptimizeEBasis(TFloat f, TFloat eps, const TArray& functionals, std::string& report) {
+  return OptimizeFunctionData(fpE, f, eps, functionals, report);
+}
+bool TFCR::OptimizeUBasis(TFloat f, TFloat eps, const TArray& functionals, std::string& report) {
+  return OptimizeFunctionData(fpU, f, eps, functionals, report);
+}
+
+TStringArray TFCR::TFunctions() {
+  if (!fTFuncData) return {};
+  return TEFunctionList("t", fTN + 1, *fTFuncData, [this](bool p, int n) { return TEFamilyText(p, n); });
+}
+TStringArray TFCR::EFunctions() {
+  if (!fEFuncData) return {};
+  return TEFunctionList("ep", fEN + 1, *fEFuncData, [this](bool p, int n) { return TEFamilyText(p, n); });
+}
+TStringArray TFCR::UFunctions() {
+  if (!fUFuncData) return {};
+  return UFunctionList("u", fUN + 1, *fUFuncData, [this](bool p, int n) { return UFamilyText(p, n); });
+}
+
+// --- texts and persistence ---
+
+std::string TFCR::Information() {
+  const TStringArray& spaces = BasisSpaceStateCaptions();
+  const TStringArray& times = BasisTimeStateCaptions();
+  auto caption = [](const TStringArray& captions, int i) {
+    return i >= 0 && i < static_cast<int>(captions.size()) ? captions[i] : std::string();
+  };
+  return TFictitiousRegion::Information() + "\r\rLCS = " + (fLCS ? fLCS->Information() : std::string()) +
+         "\r\rBasis space state = " + caption(spaces, fBasisSpaceState) + "\rBasis time  state = " +
+         caption(times, fBasisTimeState) + "\r";
+}
+
+bool TFCR::LoadByNames(TUntypedDataIO& untyped) {
+  if (!TFictitiousRegion::LoadByNames(untyped)) return false;
+  untyped.WriteNamedData("LMin", fLMin);
+  untyped.WriteNamedData("LMax", fLMax);
+  TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "PlotElems", fPlotElems);
+  TUntypedDataIO::TryLoadObjectNamedArray(untyped, "AdvancedPlotElements",
+                                          TObjectArray(fAdvancedPlotElements.begin(), fAdvancedPlotElements.end()));
+  untyped.WriteNamedData("BasisSpaceState", std::int32_t(fBasisSpaceState));
+  untyped.WriteNamedData("BasisTimeState", std::int32_t(fBasisTimeState));
+  TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "TFuncData", fTFuncData);
+  TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "EFuncData", fEFuncData);
+  TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "UFuncData", fUFuncData);
+  return true;
+}
+
+namespace {
+
+// One stored object of the expected class into field (which it replaces); an object of another
+// class is freed and refused.
+template <class T>
+bool ReadOwnedObject(TUntypedDataIO& untyped, const TGetClassFunction& getclass, T*& field) {
+  TObject* read = nullptr;
+  const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, getclass, read);
+  T* object = AsClass<T>(read);
+  if (read && !object) {
+    Free(read);
+    return false;
+  }
+  if (object || ok) {
+    Free(field);
+    field = object;
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool TFCR::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
+  if (TFictitiousRegion::ReadByName(dataname, untyped)) return true;
+  if (dataname == "LMin") return untyped.TryReadDataByAttribute(fLMin);
+  if (dataname == "LMax") return untyped.TryReadDataByAttribute(fLMax);
+  if (dataname == "PlotElems") return ReadOwnedObject(untyped, FindGeomObjectClassByName, fPlotElems);
+  if (dataname == "AdvancedPlotElements") {
+    TObjectArray objects;
+    const bool ok = TUntypedDataIO::TryReadObjectNamedArray(untyped, FindGeomObjectClassByName, objects);
+    for (TSurfaceElements* e : fAdvancedPlotElements) Free(e);
+    fAdvancedPlotElements.clear();
+    for (TObject* o : objects) {
+      if (auto* e = AsClass<TSurfaceElements>(o))
+        fAdvancedPlotElements.push_back(e);
+      else
+        Free(o);
+    }
+    return ok;
+  }
+  if (dataname == "BasisSpaceState") return ReadEnumLowByte(untyped, bssAxisymmetric + 1, fBasisSpaceState);
+  if (dataname == "BasisTimeState") return ReadEnumLowByte(untyped, btsSteady + 1, fBasisTimeState);
+  if (dataname == "TFuncData") return ReadOwnedObject(untyped, FindFunctionDataClass, fTFuncData);
+  if (dataname == "EFuncData") return ReadOwnedObject(untyped, FindFunctionDataClass, fEFuncData);
+  if (dataname == "UFuncData") return ReadOwnedObject(untyped, FindFunctionDataClass, fUFuncData);
+  return false;
+}
+
+VELTRA_BEGIN_CLASS(TFCR)
+    .Property("Pointed", &TFCR::Pointed, [](TFCR& r, bool v) { r.SetPointed(v); })
+    .Property("Lined", &TFCR::Lined, [](TFCR& r, bool v) { r.SetLined(v); })
+    .Property("Filled", &TFCR::Filled, [](TFCR& r, bool v) { r.SetFilled(v); })
+    .Property("Alpha", &TFCR::Alpha, [](TFCR& r, float v) { r.SetAlpha(v); })
+    .Property("ShowLocalSystem", &TFCR::ShowLocalSystem, [](TFCR& r, bool v) { r.SetShowLocalSystem(v); })
+    .Property("TNonPeriodic", &TFCR::TNonPeriodic)
+    .Property("TPeriodic", &TFCR::TPeriodic)
+    .Property("ENonPeriodic", &TFCR::ENonPeriodic)
+    .Property("EPeriodic", &TFCR::EPeriodic)
+    .Property("UNonPeriodic", &TFCR::UNonPeriodic)
+    .Property("UPeriodic", &TFCR::UPeriodic)
+    .Property("BasisSpaceState", &TFCR::BasisSpaceState,
+              [](TFCR& r, TBasisSpaceState s) { r.SetBasisSpaceState(s); })
+    .Property("BasisTimeState", &TFCR::BasisTimeState, [](TFCR& r, TBasisTimeState s) { r.SetBasisTimeState(s); })
+    .Property("TNonperiodicFunctions", [](TFCR& r) { return r.NonperiodicFunctions(fpT); },
+              [](TFCR& r, TFCRBasisWrapper* w) { r.SetNonperiodicFunctions(fpT, w); })
+    .Property("TPeriodicFunctions", [](TFCR& r) { return r.PeriodicFunctions(fpT); },
+              [](TFCR& r, TFCRBasisWrapper* w) { r.SetPeriodicFunctions(fpT, w); })
+    .Property("ENonperiodicFunctions", [](TFCR& r) { return r.NonperiodicFunctions(fpE); },
+              [](TFCR& r, TFCRBasisWrapper* w) { r.SetNonperiodicFunctions(fpE, w); })
+    .Property("EPeriodicFunctions", [](TFCR& r) { return r.PeriodicFunctions(fpE); },
+              [](TFCR& r, TFCRBasisWrapper* w) { r.SetPeriodicFunctions(fpE, w); })
+    .Property("UNonperiodicFunctions", [](TFCR& r) { return r.NonperiodicFunctions(fpU); },
+              [](TFCR& r, TFCRBasisWrapper* w) { r.SetNonperiodicFunctions(fpU, w); })
+    .Property("UPeriodicFunctions", [](TFCR& r) { return r.PeriodicFunctions(fpU); },
+              [](TFCR& r, TFCRBasisWrapper* w) { r.SetPeriodicFunctions(fpU, w); })
+VELTRA_END_CLASS
+
+TFloat TParametricFCR::GetLCSAlpha(int index) const {
+  const auto* system = AsClass<TParametricSystem>(fLCS);
+  return system && index >= 1 && index <= 3 ? system->GetParameter(index) : 0;
+}
+
+void TParametricFCR::SetLCSAlpha(int index, TFloat value) {
+  auto* system = AsClass<TParametricSystem>(fLCS);
+  if (!system || index < 1 || index > 3) return;
+  system->SetParameter(index, value);
+  Refresh();
+}
+
+VELTRA_BEGIN_CLASS(TParametricFCR)
+VELTRA_END_CLASS
+
+}  // namespace veltra
