@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "ClassTypes.h"
 #include "ClassUtils.h"
@@ -125,7 +126,19 @@ bool TGeometryModel::JustDeleteObjects() {
 
 bool TGeometryModel::CompressObjectIDs() { return TGeomObject::CompressIDs(fObjects); }
 
-bool TGeometryModel::DestroyAllObjects(std::string& error) { return DestroyGeomObjects(fObjects, error); }
+bool TGeometryModel::DestroyAllObjects(std::string& error) {
+  // Generators go first (last to first): a generator that is built on what it generated (a
+  // parametric solid on its faces) lets go of them while they are still alive, and releases them
+  // as ordinary objects, which are freed afterwards.
+  TGeomObjectArray stored, generated;
+  for (TGeomObject* o : fObjects) (o && o->IsGenerated() ? generated : stored).push_back(o);
+  fObjects.clear();
+  std::string first, second;
+  const bool a = DestroyGeomObjects(stored, first);
+  const bool b = DestroyGeomObjects(generated, second);
+  error = first + second;
+  return a && b;
+}
 
 PObject TGeometryModel::FindObjectByName(const std::string& aName) {
   const int i = IndexOfGeomObjectByName(aName, fObjects);
@@ -422,8 +435,25 @@ T* AcceptFormulaObject(T* object, bool accepted, const std::string& lastError, s
   if (accepted && lastError.empty()) return object;
   if (!error.empty()) error += CR;
   error += "Error in parameters : " + lastError;
+  // What it generated was never handed out: it goes with it.
+  object->SetDestroyGenerated(true);
   Free(object);
   return nullptr;
+}
+
+// A new object of class T made by its Create(args...). When that raises, the half-made object is
+// freed together with whatever it generated before raising.
+template <class T, class... Args>
+T* BuildGeomObject(Args&&... args) {
+  T* object = new T();
+  try {
+    object->Create(std::forward<Args>(args)...);
+  } catch (...) {
+    object->SetDestroyGenerated(true);
+    Free(object);
+    throw;
+  }
+  return object;
 }
 
 template <class T>
@@ -460,7 +490,7 @@ TBasePoint* TGeometryModel::GetPoint(const std::string& aName, const std::string
     if (!TryCreateSystem(LCSName, system, error)) return nullptr;
     TOwned<TBaseSystem> own(system);
     const TVector at = translator->CalculateValue(formulas);
-    return Named(NewGeomObject<TLocalPoint>(at, system), aName);
+    return Named(BuildGeomObject<TLocalPoint>(at, system), aName);
   });
 }
 
@@ -472,7 +502,7 @@ TBasePoint* TGeometryModel::GetPointAtLine(const std::string& aName, const std::
     TGeomObject* line = nullptr;
     if (!TryFindObject(TargetLineName, TGeomBasic::gbLine, line, error)) return nullptr;
     const TFloat position = translator->CalculateValue(lc);
-    return Named(NewGeomObject<TPointAtLine>(static_cast<TBaseLine*>(line), position), aName);
+    return Named(BuildGeomObject<TPointAtLine>(static_cast<TBaseLine*>(line), position), aName);
   });
 }
 
@@ -487,7 +517,7 @@ TBaseLine* TGeometryModel::GetStraightLine(const std::string& aName, const std::
     TBaseSystem* system = nullptr;
     if (!TryCreateSystem(LCSName, system, error)) return nullptr;
     TOwned<TBaseSystem> own(system);
-    return Named(NewGeomObject<TStraightLine>(static_cast<TBasePoint*>(first), static_cast<TBasePoint*>(second),
+    return Named(BuildGeomObject<TStraightLine>(static_cast<TBasePoint*>(first), static_cast<TBasePoint*>(second),
                                               system),
                  aName);
   });
@@ -502,7 +532,7 @@ TBaseLine* TGeometryModel::GetParametric3DCurve(const std::string& aName, const 
     if (!TryCreateSystem(LCSName, system, error)) return nullptr;
     TOwned<TBaseSystem> own(system);
     const TStringVector given{s1, s2, s3};
-    auto* curve = NewGeomObject<TParametric3DCurve>(system, pnames, pvalues, given);
+    auto* curve = BuildGeomObject<TParametric3DCurve>(system, pnames, pvalues, given);
     const TStringVector& kept = curve->Functions();
     const bool accepted = kept != TStringVector{} && kept == given;
     if (!AcceptFormulaObject(curve, accepted, curve->LastTransError(), error)) return nullptr;
@@ -521,7 +551,7 @@ TBaseLine* TGeometryModel::GetLineOnSurface(const std::string& aName, const std:
     if (!TryCreateSystem(LCSName, system, error)) return nullptr;
     TOwned<TBaseSystem> own(system);
     auto* line =
-        NewGeomObject<TLineOnSurface>(system, static_cast<TBaseSurface*>(surface), pnames, pvalues, sf1, sf2);
+        BuildGeomObject<TLineOnSurface>(system, static_cast<TBaseSurface*>(surface), pnames, pvalues, sf1, sf2);
     const bool accepted = !line->GetLFunction(1).empty() && !line->GetLFunction(2).empty() &&
                           line->GetLFunction(1) == sf1 && line->GetLFunction(2) == sf2;
     if (!AcceptFormulaObject(line, accepted, line->LastTransError(), error)) return nullptr;
@@ -538,7 +568,7 @@ TBaseSurface* TGeometryModel::GetParametric3DSurface(const std::string& aName, c
     if (!TryCreateSystem(LCSName, system, error)) return nullptr;
     TOwned<TBaseSystem> own(system);
     const TStringVector given{s1, s2, s3};
-    auto* surface = NewGeomObject<TParametric3DSurface>(system, pnames, pvalues, given);
+    auto* surface = BuildGeomObject<TParametric3DSurface>(system, pnames, pvalues, given);
     const TStringVector& kept = surface->Functions();
     const bool accepted = kept != TStringVector{} && kept == given;
     if (!AcceptFormulaObject(surface, accepted, surface->LastTransError(), error)) return nullptr;
@@ -557,7 +587,7 @@ TBaseSurface* TGeometryModel::GetTwoLineSurface(const std::string& aName, const 
     TBaseSystem* system = nullptr;
     if (!TryCreateSystem(LCSName, system, error)) return nullptr;
     TOwned<TBaseSystem> own(system);
-    return Named(NewGeomObject<TTwoLineSurface>(static_cast<TBaseLine*>(first), static_cast<TBaseLine*>(second),
+    return Named(BuildGeomObject<TTwoLineSurface>(static_cast<TBaseLine*>(first), static_cast<TBaseLine*>(second),
                                                 system),
                  aName);
   });
@@ -573,7 +603,7 @@ TBaseSurface* TGeometryModel::GetFourLineSurface(const std::string& aName, const
       if (!TryFindObject(*names[i], TGeomBasic::gbLine, lines[i], error)) return nullptr;
     auto line = [&lines](int i) { return static_cast<TBaseLine*>(lines[i]); };
     // The constructor takes left, right, top, bottom.
-    return Named(NewGeomObject<TFourLineSurface>(line(0), line(2), line(1), line(3)), aName);
+    return Named(BuildGeomObject<TFourLineSurface>(line(0), line(2), line(1), line(3)), aName);
   });
 }
 
@@ -584,7 +614,7 @@ TBaseSurface* TGeometryModel::GetExtrudedSurface(const std::string& aName, const
     TGeomObject* directive = nullptr;
     if (!TryFindObject(ExtrudedLineName, TGeomBasic::gbLine, extruded, error)) return nullptr;
     if (!TryFindObject(DirectiveLineName, TGeomBasic::gbLine, directive, error)) return nullptr;
-    return Named(NewGeomObject<TExtrudedSurface>(static_cast<TBaseLine*>(extruded),
+    return Named(BuildGeomObject<TExtrudedSurface>(static_cast<TBaseLine*>(extruded),
                                                  static_cast<TBaseLine*>(directive)),
                  aName);
   });
@@ -600,7 +630,7 @@ TBaseSolid* TGeometryModel::GetSolid(const std::string& aName, const std::string
     }
     TSurfaceArray surfaces;
     for (TGeomObject* o : selected) surfaces.push_back(static_cast<TBaseSurface*>(o));
-    auto* solid = NewGeomObject<TSolidBody>(surfaces);
+    auto* solid = BuildGeomObject<TSolidBody>(surfaces);
     SelectAllBasics(TGeomBasic::gbSurface, false);
     solid->SetName(aName);
     solid->SetMaterialName(aMaterialName);
@@ -632,7 +662,12 @@ TBaseSolid* TGeometryModel::GetCustomParametricSolid(const std::string& aName, c
     }
     if (TBaseParametricSolid::FindError(solid->GetParameterNames(), pvalues, error)) return nullptr;
     const TBaseSystem* system = fWorkingSpace ? fWorkingSpace->LocalSystem() : nullptr;
-    solid->Create(system, pvalues);
+    try {
+      solid->Create(system, pvalues);
+    } catch (...) {
+      solid->SetDestroyGenerated(true);
+      throw;
+    }
     solid->SetName(aName);
     solid->SetMaterialName(aMaterialName);
     return solid.release();
@@ -649,7 +684,7 @@ TBaseSolid* TGeometryModel::GetParametricSolid(const std::string& aName, const s
     TBaseSystem* system = nullptr;
     if (!TryCreateSystem(LCSName, system, error)) return nullptr;
     TOwned<TBaseSystem> own(system);
-    auto* solid = NewGeomObject<TParametricSolid>(system, pnames, pvalues, sfunctions);
+    auto* solid = BuildGeomObject<TParametricSolid>(system, pnames, pvalues, sfunctions);
     solid->SetName(aName);
     solid->SetMaterialName(aMaterialName);
     return solid;
@@ -808,7 +843,7 @@ TCSVTest* TGeometryModel::CreateCSVTest(const std::string& aName, const std::str
   TCSVTest* test = Guarded(error, [&]() -> TCSVTest* {
     TFloat values[6];
     for (int i = 0; i < 6; ++i) values[i] = translator->CalculateValue(*formulas[i]);
-    TOwned<TCSVTest> made(NewGeomObject<TCSVTest>());
+    TOwned<TCSVTest> made(BuildGeomObject<TCSVTest>());
     for (int k = 1; k <= 3; ++k) {
       made->SetLocalPos(k, values[k - 1]);
       made->SetLocal(k, values[k + 2]);

@@ -149,6 +149,7 @@ TEST_F(GeometryCreationTest, EveryBuilderMakesItsObjectOrStopsAtItsFirstFailingS
     if (auto* solid = AsClass<TBaseSolid>(made)) {
       EXPECT_EQ(solid->MaterialName(), "Lead");
     }
+    made->SetDestroyGenerated(true);  // a built object not handed to the model
     Free(made);
 
     error = "old";

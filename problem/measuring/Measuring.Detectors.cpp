@@ -8,14 +8,14 @@
 namespace veltra {
 
 namespace {
-int gDetectorCounter = 0;
+TClassIDCounter gDetectorCounter;
 }  // namespace
 
-int TDetector::NextID() { return gDetectorCounter++; }
-void TDetector::SetCurrentID(int value) { gDetectorCounter = value < 0 ? 0 : value; }
-void TDetector::ResetCurrentID() { gDetectorCounter = 0; }
-int TDetector::CurrentID() { return gDetectorCounter; }
-void TDetector::UpdateCurrentID(const TGeomObjectArray& objects) { gDetectorCounter = GetMaxID(objects) + 1; }
+int TDetector::NextID() { return gDetectorCounter.Next(); }
+void TDetector::SetCurrentID(int value) { gDetectorCounter.Set(value); }
+void TDetector::ResetCurrentID() { gDetectorCounter.Set(0); }
+int TDetector::CurrentID() { return gDetectorCounter.Value; }
+void TDetector::UpdateCurrentID(const TGeomObjectArray& objects) { gDetectorCounter.Update(objects); }
 
 void TDetector::Create() {
   inherited::Create();

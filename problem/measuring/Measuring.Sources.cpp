@@ -15,7 +15,7 @@ namespace veltra {
 
 namespace {
 
-int gSourceCounter = 0;
+TClassIDCounter gSourceCounter;
 
 TStringArray& Captions() {
   static TStringArray captions;
@@ -28,11 +28,11 @@ const TStringArray& RadiationTypeCaptions() { return Captions(); }
 void FillRadiationTypeCaptions() { GetEnumNames(TypeInfo<TRadiationType>(), true, Captions()); }
 void ClearRadiationTypeCaptions() { Captions().clear(); }
 
-int TSource::NextID() { return gSourceCounter++; }
-void TSource::SetCurrentID(int value) { gSourceCounter = value < 0 ? 0 : value; }
-void TSource::ResetCurrentID() { gSourceCounter = 0; }
-int TSource::CurrentID() { return gSourceCounter; }
-void TSource::UpdateCurrentID(const TGeomObjectArray& objects) { gSourceCounter = GetMaxID(objects) + 1; }
+int TSource::NextID() { return gSourceCounter.Next(); }
+void TSource::SetCurrentID(int value) { gSourceCounter.Set(value); }
+void TSource::ResetCurrentID() { gSourceCounter.Set(0); }
+int TSource::CurrentID() { return gSourceCounter.Value; }
+void TSource::UpdateCurrentID(const TGeomObjectArray& objects) { gSourceCounter.Update(objects); }
 
 void TSource::Create() {
   inherited::Create();

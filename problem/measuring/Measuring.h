@@ -84,6 +84,14 @@ class TObjective : public TGeomObject {
   TFloat FLinearScale = 0;
 };
 
+// The ID counter of one measuring class; IDs run 0, 1, 2, ...
+struct TClassIDCounter {
+  int Value = 0;
+  int Next() { return Value++; }
+  void Set(int value) { Value = value < 0 ? 0 : value; }
+  void Update(const TGeomObjectArray& objects) { Value = TGeomObject::GetMaxID(objects) + 1; }
+};
+
 // The linear scale of a solid: the cube root of its volume, else the square root of its area,
 // else 1.
 TFloat ObjectiveLinearScale(TFloat volume, TFloat surfaceArea);

@@ -48,6 +48,36 @@ bool ReadMeasuringArray(TUntypedDataIO& untyped, std::vector<T*>& target) {
   return true;
 }
 
+// Makes one object of kind for each selected solid of the geometry model, appends it and
+// deselects the solid; solids for which none was made are listed in error.
+template <class T, class Make>
+int ForSelectedSolids(const TGeometryModel& geometry, const std::string& kind, std::vector<T*>& target, Make make,
+                      std::string& error) {
+  TGeomObjectArray solids;
+  if (geometry.GetSelectedBasics(TGeomBasic::gbSolid, solids) == 0) {
+    error = "No Solid selected.";
+    return 0;
+  }
+  int count = 0;
+  for (TGeomObject* o : solids) {
+    auto* solid = static_cast<TBaseSolid*>(o);
+    T* made = nullptr;
+    try {
+      made = make(solid);
+    } catch (...) {
+      made = nullptr;
+    }
+    if (made) {
+      target.push_back(made);
+      ++count;
+      solid->SetSelected(false);
+    } else {
+      error = JoinLines(error, "Could not create " + kind + " for \"" + solid->Name() + "\".");
+    }
+  }
+  return count;
+}
+
 template <class T>
 int DeleteNamed(std::vector<T*>& objects, const TStringArray& names, const std::string& kind, std::string& error) {
   int count = 0;
@@ -154,8 +184,6 @@ bool TMeasuringModel::RestoreConnections(bool trylater, std::string& error) {
     if (!o->RestoreConnections(trylater, objects)) {
       result = false;
       error += "Connection not found for " + o->Name() + CR;
-    } else {
-      o->RefreshState();
     }
   };
   for (TSource* s : fSources) restore(s);
@@ -214,56 +242,14 @@ int TMeasuringModel::CreateSourcesForSelectedSolids(const std::string& SourceTyp
       return -1;
     }
   }
-  TGeomObjectArray solids;
-  if (fGeometry->GetSelectedBasics(TGeomBasic::gbSolid, solids) == 0) {
-    error = "No Solid selected.";
-    return 0;
-  }
-  int count = 0;
-  for (TGeomObject* o : solids) {
-    auto* solid = static_cast<TBaseSolid*>(o);
-    TSource* source = nullptr;
-    try {
-      source = NewGeomObject<TSource>(solid, type, e);
-    } catch (...) {
-      source = nullptr;
-    }
-    if (source) {
-      fSources.push_back(source);
-      ++count;
-      solid->SetSelected(false);
-    } else {
-      error = JoinLines(error, "Could not create Source for \"" + solid->Name() + "\".");
-    }
-  }
-  return count;
+  return ForSelectedSolids(*fGeometry, "Source", fSources,
+                           [type, e](TBaseSolid* solid) { return NewGeomObject<TSource>(solid, type, e); }, error);
 }
 
 int TMeasuringModel::CreateDetectorsForSelectedSolids(std::string& error) {
   if (!CheckGeometryAssociated(error)) return -1;
-  TGeomObjectArray solids;
-  if (fGeometry->GetSelectedBasics(TGeomBasic::gbSolid, solids) == 0) {
-    error = "No Solid selected.";
-    return 0;
-  }
-  int count = 0;
-  for (TGeomObject* o : solids) {
-    auto* solid = static_cast<TBaseSolid*>(o);
-    TDetector* detector = nullptr;
-    try {
-      detector = NewGeomObject<TDetector>(solid);
-    } catch (...) {
-      detector = nullptr;
-    }
-    if (detector) {
-      fDetectors.push_back(detector);
-      ++count;
-      solid->SetSelected(false);
-    } else {
-      error = JoinLines(error, "Could not create Detector for \"" + solid->Name() + "\".");
-    }
-  }
-  return count;
+  return ForSelectedSolids(*fGeometry, "Detector", fDetectors,
+                           [](TBaseSolid* solid) { return NewGeomObject<TDetector>(solid); }, error);
 }
 
 int TMeasuringModel::DeleteSources(const TStringArray& snames, std::string& error) {
