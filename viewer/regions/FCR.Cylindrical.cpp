@@ -1,5 +1,7 @@
 #include "FCR.Cylindrical.h"
 
+#include "FCR.Cylindrical.Elasticity.h"
+
 #include <bit>
 #include <cmath>
 #include <initializer_list>
@@ -35,9 +37,6 @@ constexpr std::uint64_t Ranges(std::initializer_list<std::pair<int, int>> ranges
 
 bool Has(TFCRFunctionNumbers set, int n) { return set.Contains(TFCRFunctionNumber(n)); }
 int CountIn(TFCRFunctionNumbers a, TFCRFunctionNumbers b) { return std::popcount((a * b).Bits()); }
-
-// r^y with 0^y = 0 for y > 0 and x^0 = 1.
-TFloat Power(TFloat r, TFloat y) { return y == 0 ? 1 : (r == 0 ? (y > 0 ? 0 : Infinity) : std::pow(r, y)); }
 
 // Calls f(family, m, n, periodic) in the basis order: non-periodic families, m-only families per m,
 // n-only families per n, then (n, m) families for m and, inside it, n.
@@ -315,10 +314,6 @@ TStateSet TCylindricalRegion::SpaceStatesOfClass(const TFCRFunctionClass& c) {
   }
 }
 
-// The elasticity families are described with their basis.
-std::string TCylindricalRegion::UFamilyText(bool, int) { return "Unknown"; }
-TFCRFunctionClass TCylindricalRegion::UFamilyClass(bool periodic, int) { return TEFamilyClass(periodic, -1); }
-
 // --- scalar basis ---
 
 int TCylindricalRegion::ScalarBasisValues(const TFCRFunctionData& data, int findex, const TVector& local,
@@ -342,7 +337,7 @@ int TCylindricalRegion::ScalarBasisValues(const TFCRFunctionData& data, int find
   if (any(25, 32))
     for (int m = 1; m <= M; ++m) {
       const TFloat nu = g * m, sn = std::sin(nu * phi), cs = std::cos(nu * phi);
-      const TFloat rp = Power(r, nu), rm = r != 0 ? std::pow(r, -nu) : Infinity;
+      const TFloat rp = RadialPower(r, nu), rm = r != 0 ? std::pow(r, -nu) : Infinity;
       const TFloat v[8] = {rp * sn, rp * cs, rm * sn, rm * cs, rp * sn * z, rp * cs * z, rm * sn * z, rm * cs * z};
       for (int j = 25; j <= 32; ++j)
         if (Has(p, j)) put(v[j - 25]);
@@ -438,8 +433,8 @@ int TCylindricalRegion::ScalarBasisGradients(const TFCRFunctionData& data, int f
   if (any(25, 32))
     for (int m = 1; m <= M; ++m) {
       const TFloat nu = g * m, sn = std::sin(nu * phi), cs = std::cos(nu * phi);
-      const TFloat rp = Power(r, nu), rm = r != 0 ? std::pow(r, -nu) : Infinity;
-      const TFloat P = Power(r, nu - 1), Q = r != 0 ? std::pow(r, -nu - 1) : Infinity;
+      const TFloat rp = RadialPower(r, nu), rm = r != 0 ? std::pow(r, -nu) : Infinity;
+      const TFloat P = RadialPower(r, nu - 1), Q = r != 0 ? std::pow(r, -nu - 1) : Infinity;
       const TVector base[4] = {{nu * P * sn, nu * P * cs, 0},
                                {nu * P * cs, -nu * P * sn, 0},
                                {-nu * Q * sn, nu * Q * cs, 0},

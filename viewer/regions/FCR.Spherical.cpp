@@ -271,9 +271,6 @@ TStateSet TSphericalRegion::SpaceStatesOfClass(const TFCRFunctionClass& c) {
   }
 }
 
-// The elasticity families are described with their basis.
-std::string TSphericalRegion::UFamilyText(bool, int) { return "Unknown"; }
-
 // --- scalar basis ---
 
 int TSphericalRegion::ScalarBasisValues(const TFCRFunctionData& data, int findex, const TVector& local,

@@ -60,7 +60,13 @@ class TSphericalRegion : public TFCR {
   TStateSet SpaceStatesOfClass(const TFCRFunctionClass& c) override;
   TStringArray TEFunctionList(const std::string& designation, int count, const TFCRFunctionData& data,
                               const TFamilyText& text) override;
+  // The elasticity basis (its own source): fields of an isotropic solid in equilibrium.
+  int DisplacementBasisValues(const TFCRFunctionData& data, int findex, const TVector& local,
+                              TVectorArray& values) override;
+  int StrainBasisValues(const TFCRFunctionData& data, int findex, const TVector& local,
+                        TTenzorArray& values) override;
   std::string UFamilyText(bool periodic, int number) override;
+  TFCRFunctionClass UFamilyClass(bool periodic, int number) override;
   TStringArray UFunctionList(const std::string& designation, int count, const TFCRFunctionData& data,
                              const TFamilyText& text) override;
   int TEFunctionIndex(int count, const TFCRFunctionData& data, TFunctionIndex& index) override;
