@@ -12,26 +12,6 @@ namespace {
 constexpr TFloat HalfPi = Pi / 2;
 }  // namespace
 
-// No family exists: whatever is asked, there is no function.
-void TSpheroidalRegion::THarmonicsForCount(int, int& actual) { actual = -1; }
-void TSpheroidalRegion::EHarmonicsForCount(int, int& actual) { actual = -1; }
-void TSpheroidalRegion::UHarmonicsForCount(int, int& actual) { actual = -1; }
-// A count that stored data may still hold is dropped too.
-void TSpheroidalRegion::RefitTEHarmonics(TFCRFunctionData&, int& last) { last = -1; }
-void TSpheroidalRegion::RefitUHarmonics(TFCRFunctionData&, int& last) { last = -1; }
-int TSpheroidalRegion::TEFunctionIndex(int, const TFCRFunctionData&, TFunctionIndex&) { return 0; }
-int TSpheroidalRegion::UFunctionIndex(int, const TFCRFunctionData&, TFunctionIndex&) { return 0; }
-void TSpheroidalRegion::CreateTEFunctionData(TFCRFunctionData*& data) { SetFixedData(data, 0, 0); }
-void TSpheroidalRegion::CreateUFunctionData() { SetFixedData(fUFuncData, 0, 0); }
-
-void TSpheroidalRegion::GetStateColoring(TBasisSpaceState, TRGB& colourA, TRGB& colourB, TIntSet& setA,
-                                         TIntSet& setB) {
-  colourA = colourB = TRGB{1.0f, 0.4f, 0.4f};
-  setA.Clear();
-  if (PlotPatchCount() > 0) setA.Include(0, PlotPatchCount() - 1);
-  setB.Clear();
-}
-
 void TSpheroidalRegion::BuildSpheroidalPatch(int side, int j, int k, TSurfaceElements* patch) {
   if (!patch) return;
   patch->Clear();

@@ -7,30 +7,15 @@
 // Like the tori these regions offer geometry and drawing only: no basis family exists, every last
 // index stays -1 and the basis lists are empty.
 
-#include "FCR.h"
+#include "FCR.Basisless.h"
 
 namespace veltra {
 
-class TSpheroidalRegion : public TParametricFCR {
+class TSpheroidalRegion : public TBasislessRegion<TParametricFCR> {
   VELTRA_CLASS(TSpheroidalRegion, TParametricFCR)
 
   std::string TypeName() const override { return "Spheroidal"; }
-  // 3D, symmetric, antisymmetric and axisymmetric.
-  TStateSet AllowedSpaceStates() const override { return 71; }
-  TStateSet AllowedTimeStates() const override { return 1u << btsSteady; }
-  void THarmonicsForCount(int requested, int& actual) override;
-  void EHarmonicsForCount(int requested, int& actual) override;
-  void UHarmonicsForCount(int requested, int& actual) override;
-  void RefitTEHarmonics(TFCRFunctionData& data, int& last) override;
-  void RefitUHarmonics(TFCRFunctionData& data, int& last) override;
   int PlotElementNodes() const override { return 3; }
-  int TEFunctionIndex(int count, const TFCRFunctionData& data, TFunctionIndex& index) override;
-  int UFunctionIndex(int count, const TFCRFunctionData& data, TFunctionIndex& index) override;
-  void CreateTEFunctionData(TFCRFunctionData*& data) override;
-  void CreateUFunctionData() override;
-  // One colour for every patch whatever the state: there is no basis whose parity it could show.
-  void GetStateColoring(TBasisSpaceState state, TRGB& colourA, TRGB& colourB, TIntSet& setA,
-                        TIntSet& setB) override;
 
   // The parameter of the spheroidal system (the focal distance).
   TFloat LCSAlpha() const { return GetLCSAlpha(1); }

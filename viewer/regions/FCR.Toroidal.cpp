@@ -12,26 +12,7 @@ namespace {
 constexpr TFloat HalfPi = Pi / 2;
 }  // namespace
 
-// No family exists: whatever is asked, there is no function.
-void TToroidalRegion::THarmonicsForCount(int, int& actual) { actual = -1; }
-void TToroidalRegion::EHarmonicsForCount(int, int& actual) { actual = -1; }
-void TToroidalRegion::UHarmonicsForCount(int, int& actual) { actual = -1; }
-// A count that stored data may still hold is dropped too.
-void TToroidalRegion::RefitTEHarmonics(TFCRFunctionData&, int& last) { last = -1; }
-void TToroidalRegion::RefitUHarmonics(TFCRFunctionData&, int& last) { last = -1; }
-int TToroidalRegion::TEFunctionIndex(int, const TFCRFunctionData&, TFunctionIndex&) { return 0; }
-int TToroidalRegion::UFunctionIndex(int, const TFCRFunctionData&, TFunctionIndex&) { return 0; }
 TClass TToroidalRegion::SystemClass() const { return TToroidalSystem::StaticClass(); }
-void TToroidalRegion::CreateTEFunctionData(TFCRFunctionData*& data) { SetFixedData(data, 0, 0); }
-void TToroidalRegion::CreateUFunctionData() { SetFixedData(fUFuncData, 0, 0); }
-
-void TToroidalRegion::GetStateColoring(TBasisSpaceState, TRGB& colourA, TRGB& colourB, TIntSet& setA,
-                                       TIntSet& setB) {
-  colourA = colourB = TRGB{1.0f, 0.4f, 0.4f};
-  setA.Clear();
-  if (PlotPatchCount() > 0) setA.Include(0, PlotPatchCount() - 1);
-  setB.Clear();
-}
 
 void TToroidalRegion::BuildToroidalPatch(int side, int j, int k, TSurfaceElements* patch) {
   if (!patch) return;

@@ -6,31 +6,16 @@
 // These regions offer geometry and drawing only: no basis family exists, every last index stays -1
 // and the basis lists are empty. They can still be attached, shown, stored and read like the others.
 
-#include "FCR.h"
+#include "FCR.Basisless.h"
 
 namespace veltra {
 
-class TToroidalRegion : public TParametricFCR {
+class TToroidalRegion : public TBasislessRegion<TParametricFCR> {
   VELTRA_CLASS(TToroidalRegion, TParametricFCR)
 
   std::string TypeName() const override { return "Toroidal"; }
-  // 3D, symmetric, antisymmetric and axisymmetric.
-  TStateSet AllowedSpaceStates() const override { return 71; }
-  TStateSet AllowedTimeStates() const override { return 1u << btsSteady; }
-  void THarmonicsForCount(int requested, int& actual) override;
-  void EHarmonicsForCount(int requested, int& actual) override;
-  void UHarmonicsForCount(int requested, int& actual) override;
-  void RefitTEHarmonics(TFCRFunctionData& data, int& last) override;
-  void RefitUHarmonics(TFCRFunctionData& data, int& last) override;
   int PlotElementNodes() const override { return 4; }
   TClass SystemClass() const override;
-  int TEFunctionIndex(int count, const TFCRFunctionData& data, TFunctionIndex& index) override;
-  int UFunctionIndex(int count, const TFCRFunctionData& data, TFunctionIndex& index) override;
-  void CreateTEFunctionData(TFCRFunctionData*& data) override;
-  void CreateUFunctionData() override;
-  // One colour for every patch whatever the state: there is no basis whose parity it could show.
-  void GetStateColoring(TBasisSpaceState state, TRGB& colourA, TRGB& colourB, TIntSet& setA,
-                        TIntSet& setB) override;
 
   // The parameter of the toroidal system (the focal ring's radius).
   TFloat LCSAlpha() const { return GetLCSAlpha(1); }
