@@ -1,6 +1,7 @@
 #include "FCR.Assembly.h"
 
 #include "ClassTypes.h"
+#include "CoordinateSystems.Registry.h"
 #include "FCR.Cartesian.h"
 #include "FCR.Cylindrical.h"
 #include "FCR.Spherical.h"
@@ -35,6 +36,8 @@ TClassArray RegionClassesInOrder() {
 }
 
 void RegisterRegionClasses() {
+  // Stored regions hold their local systems: those classes must be known first.
+  RegisterCoordinateSystems();
   TClassAssembly& assembly = ClassAssembly();
   for (const TRegionRoot& root : RegionRoots())
     if (assembly.IndexOfRoot(root.Class) < 0) assembly.BeginClassHierarchy(root.Class);

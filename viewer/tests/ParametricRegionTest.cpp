@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -231,19 +232,41 @@ TEST_F(Torus, DivisionsFollowTheQuality) {
   }
 }
 
-// The drawn tori enclose the target: side 1 lies outside the tube of the target's largest tau,
-// side 2 inside the tube of its smallest, checked on the global nodes.
-TEST_F(Torus, DrawnSurfacesEncloseTheTarget) {
+// Closed forms of the toroidal tau (focal ring of radius a in the plane z = 0) and of the prolate
+// spheroidal mu (foci at z = +-a), from the distances to the ring's near and far points or to the foci.
+TFloat ToroidalTau(const TVector& p, TFloat a) {
+  const TFloat rho = std::hypot(p[0], p[1]);
+  return 0.5 * std::log(((rho + a) * (rho + a) + p[2] * p[2]) / ((rho - a) * (rho - a) + p[2] * p[2]));
+}
+TFloat ProlateMu(const TVector& p, TFloat a) {
+  const TFloat rho = std::hypot(p[0], p[1]);
+  return std::acosh((std::hypot(rho, p[2] - a) + std::hypot(rho, p[2] + a)) / (2 * a));
+}
+
+// The extreme coordinate over the target's surface nodes, by a closed form.
+Range TargetRange(const test::TBoxSolid& box, const std::function<TFloat(const TVector&)>& coordinate) {
+  Range r;
+  for (const auto* face : box.faces)
+    for (const TVector& n : face->GeometryNodes()) r.Add(coordinate(n));
+  return r;
+}
+
+TEST_F(Torus, ExtentsAndDrawnTubesAgreeWithTheClosedForm) {
   std::unique_ptr<TTorus> t(NewObject<TTorus>());
+  t->SetLCSAlpha(1.25);
   t->SetTarget(box.solid);
+  const Range tau = TargetRange(box, [](const TVector& p) { return ToroidalTau(p, 1.25); });
+  EXPECT_NEAR(t->TauMin(), tau.lo, 1e-9);
+  EXPECT_NEAR(t->TauMax(), tau.hi, 1e-9);
   const TBaseSystem& system = *t->LocalSystem();
   for (int i = 0; i < 32; ++i)
     for (const TVector& n : t->AdvancedPlotElements()[i]->LocalNodes()) {
-      const TFloat tau = system.RelativeToLocal(system.LocalToRelative(n))[0];
-      if (i < 16)
-        EXPECT_GT(tau, t->TauMax()) << i;
-      else
-        EXPECT_LT(tau, t->TauMin()) << i;
+      const TVector global = system.LocalToRelative(n);
+      EXPECT_NEAR(ToroidalTau(global, 1.25), i < 16 ? 1.02 * tau.hi : 0.98 * tau.lo, 1e-9) << i;
+      // Within the quarter k of phi: at most pi/4 from its middle.
+      const int k = i % 4 + 1;
+      const TFloat fromMiddle = std::remainder(std::atan2(global[1], global[0]) - (k - 0.5) * Pi / 2, 2 * Pi);
+      EXPECT_LE(std::abs(fromMiddle), Pi / 4 + 1e-9) << i;
     }
 }
 
@@ -298,6 +321,27 @@ TEST_F(Spheroid, PatchesByQuarterAndHemisphere) {
       EXPECT_NEAR(theta.hi, std::max(pole, equator), 1e-12) << where;
       for (const TVector& n : p.LocalNormals()) EXPECT_EQ(n, (TVector{side == 1 ? -1.0 : 1.0, 0, 0})) << where;
     }
+  }
+}
+
+TEST_F(Spheroid, HollowProlateLiesInsideTheSmallestMu) {
+  std::unique_ptr<THollowProlateSpheroid> s(NewObject<THollowProlateSpheroid>());
+  s->SetLCSAlpha(0.5);
+  s->SetTarget(box.solid);
+  const Range mu = TargetRange(box, [](const TVector& p) { return ProlateMu(p, 0.5); });
+  EXPECT_NEAR(s->MuMin(), mu.lo, 1e-9);
+  const TBaseSystem& system = *s->LocalSystem();
+  for (TSurfaceElements* p : s->AdvancedPlotElements()) {
+    for (const TVector& n : p->LocalNodes()) EXPECT_NEAR(ProlateMu(system.LocalToRelative(n), 0.5), 0.99 * mu.lo, 1e-9);
+    // Towards smaller mu: inwards, against the position seen from the centre.
+    const TVector& node = p->LocalNodes()[5];
+    TBasis basis;
+    system.GetLocalBasis(node, basis);
+    const TVector global = system.LocalToRelative(node);
+    const TVector normal = p->LocalNormals()[5];
+    TFloat outward = 0;
+    for (int c = 0; c < 3; ++c) outward += (normal[0] * basis[0][c]) * global[c];
+    EXPECT_LT(outward, 0);
   }
 }
 
