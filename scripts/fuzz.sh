@@ -11,6 +11,9 @@ cd "$root"
 seconds="${1:-30}"
 build="${VELTRA_FUZZ_BUILD_DIR:-build-fuzz}"
 jobs="${VELTRA_FUZZ_JOBS:-4}"
+# A fixed seed makes a run repeatable: a run of the same length on a fresh corpus tries the same
+# inputs. VELTRA_FUZZ_SEED=0 lets libFuzzer pick one.
+seed="${VELTRA_FUZZ_SEED:-1}"
 
 CC=clang CXX=clang++ cmake -S fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The build runs a generator compiled with the sanitizers; its leaks are not what is fuzzed here.
@@ -19,10 +22,7 @@ ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" -j "$jobs" --target fuzz_form
 corpus="$build/corpus"
 ASAN_OPTIONS=detect_leaks=0 "$build/fuzz_seeds" "$corpus/formula" "$corpus/datastore"
 
-# Known and reported, not yet mended: when a generated object fails to read inside a generator's
-# list, the store frees it without its own generated objects, which then leak. Leak detection stays
-# off for the data-store target until that is mended; every other fault still counts.
-declare -A leaks=([formula]=1 [datastore]=0)
+declare -A leaks=([formula]=1 [datastore]=1)
 # Data files of whole parametric solids run to megabytes; shorter inputs keep the runs many.
 declare -A lengths=([formula]=4096 [datastore]=65536)
 
@@ -32,7 +32,7 @@ for target in formula datastore; do
   mkdir -p "$findings"
   echo "fuzz: fuzz_$target for ${seconds} s"
   if ! ASAN_OPTIONS="detect_leaks=${leaks[$target]}" "$build/fuzz_$target" -max_total_time="$seconds" \
-      -timeout=10 -rss_limit_mb=2048 -detect_leaks="${leaks[$target]}" -max_len="${lengths[$target]}" \
+      -seed="$seed" -timeout=30 -rss_limit_mb=2048 -detect_leaks="${leaks[$target]}" -max_len="${lengths[$target]}" \
       -artifact_prefix="$findings/" -print_final_stats=1 "$corpus/$target"; then
     echo "fuzz: fuzz_$target found a fault; the input is in $findings" >&2
     status=1

@@ -31,6 +31,8 @@ ctest --test-dir "$asan" --output-on-failure -j "$jobs" -R '^Mesh\.'
 # The surfaces take arrays of coordinates from their callers and lines that may have lost their data.
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" \
   -R '^(SurfaceTest|LineSurfacesTest|ParametricSurfacesTest|SurfaceFormulasTest|FormulaSurfaceAttributes|LinesOnSurfacesTest)\.'
+# Geometry files that are cut or nest too deep must leave nothing behind.
+ctest --test-dir "$asan" --output-on-failure -j "$jobs" -R '^GeomTest\.(AFailedReadTakes|GeneratedObjectsNest)'
 
 # The readers of data files and formulas are fuzzed for a while as well (libFuzzer, clang).
 bash scripts/fuzz.sh 30

@@ -822,8 +822,12 @@ bool TGeomObject::ReadGeneratedFromUntyped(TUntypedDataIO& untyped) {
   TObjectArray objects;
   const bool ok = TUntypedDataIO::TryReadObjectsByClass(untyped, FindGeomObjectClassByName, false, objects);
   // The objects read so far stay with the object even when the array was cut short, so that none
-  // is left without an owner.
-  fGeneratedObjects.clear();
+  // is left without an owner. A list read before (a damaged file may repeat the key) has no other
+  // holder: it goes.
+  const bool destroyGenerated = fDestroyGenerated;
+  fDestroyGenerated = true;
+  FreeGeneratedObjects();
+  fDestroyGenerated = destroyGenerated;
   for (TObject* o : objects) {
     if (o && !o->InheritsFrom(TGeomObject::StaticClass())) {
       Free(o);

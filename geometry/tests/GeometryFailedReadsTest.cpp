@@ -79,5 +79,25 @@ TEST_F(GeomTest, AFailedReadTakesTheGeneratedObjectsItHadReadAlong) {
   }
 }
 
+// A damaged file may name the generated objects twice; the list read first has no other holder.
+TEST_F(GeomTest, ARepeatedListOfGeneratedObjectsReplacesTheFirstOne) {
+  ClassAssembly().RegisterClass(TCountedGeom::StaticClass());
+  TFileBytes b;
+  b.Ascii("_XDATABEGIN_____").Str("X64").Str("F64").Ascii(std::string_view("A\0", 2)).ListBegin(1);
+  b.Str("TCountedGeom");
+  for (int i = 0; i < 2; ++i) b.Str("Generated").ListBegin(1).Str("TCountedGeom").Str("_ENDOFD_").ListEnd();
+  b.Str("_ENDOFD_").ListEnd().Ascii("_XDATAEND_______");
+  const std::string path = PathOf("repeated.dat");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << b.Bytes();
+  }
+  TGeomObjectArray objects;
+  ASSERT_TRUE(ReadObjects(path, objects));
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_EQ(objects[0]->GeneratedObjectsArray().size(), 1u);
+  EXPECT_EQ(TCountedGeom::Live, 2);
+}
+
 }  // namespace
 }  // namespace veltra::testing
