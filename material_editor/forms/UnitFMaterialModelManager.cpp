@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPalette>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSplitter>
@@ -32,6 +33,13 @@ QPushButton* AddButton(QHBoxLayout* row, const char* caption, const char* name, 
   QPushButton* button = CreatePlainButton(caption, name, parent);
   row->addWidget(button);
   return button;
+}
+
+// Lists and text boxes paint their items on the palette's base colour, not the window colour.
+void SetBaseColor(QWidget* widget, TColor color) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Base, ColorToQColor(color));
+  widget->setPalette(palette);
 }
 
 std::string MaterialTitle(TBaseMaterial* material) { return GetObjectDisplayTitle(material, true); }
@@ -66,12 +74,12 @@ TFMaterialModelManager::TFMaterialModelManager(TFormOwner owner) : TForm(owner) 
   Splitter1->setObjectName("Splitter1");
   ListBoxModel = new QListWidget(Splitter1);
   ListBoxModel->setObjectName("ListBoxModel");
-  SetWidgetColor(ListBoxModel, clSilver);
+  SetBaseColor(ListBoxModel, clSilver);
   RichEditInfo = new QTextEdit(Splitter1);
   RichEditInfo->setObjectName("RichEditInfo");
   RichEditInfo->setReadOnly(true);
   RichEditInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  SetWidgetColor(RichEditInfo, clSilver);
+  SetBaseColor(RichEditInfo, clSilver);
   Splitter1->setSizes({200, 250});
   page1Layout->addWidget(Splitter1, 1);
   auto* panel1 = new QWidget(page1);
