@@ -35,6 +35,16 @@ QPushButton* AddButton(QHBoxLayout* row, const char* caption, const char* name, 
   return button;
 }
 
+// A new page of the tab widget and the layout its controls stack in.
+QVBoxLayout* AddPage(QTabWidget* tabs, const char* name, const char* caption) {
+  auto* page = new QWidget;
+  page->setObjectName(name);
+  tabs->addTab(page, caption);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  return layout;
+}
+
 // Lists and text boxes paint their items on the palette's base colour, not the window colour.
 void SetBaseColor(QWidget* widget, TColor color) {
   QPalette palette = widget->palette();
@@ -65,11 +75,8 @@ TFMaterialModelManager::TFMaterialModelManager(TFormOwner owner) : TForm(owner) 
   layout->addWidget(PageControl1);
 
   // "Material Model": the list, the description of the chosen material and the model's buttons.
-  auto* page1 = new QWidget;
-  page1->setObjectName("TabSheet1");
-  PageControl1->addTab(page1, "Material Model");
-  auto* page1Layout = new QVBoxLayout(page1);
-  page1Layout->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* page1Layout = AddPage(PageControl1, "TabSheet1", "Material Model");
+  QWidget* page1 = page1Layout->parentWidget();
   Splitter1 = new QSplitter(Qt::Vertical, page1);
   Splitter1->setObjectName("Splitter1");
   ListBoxModel = new QListWidget(Splitter1);
@@ -100,11 +107,8 @@ TFMaterialModelManager::TFMaterialModelManager(TFormOwner owner) : TForm(owner) 
   page1Layout->addWidget(panel1);
 
   // "Add Material": the kind, "+" and the inspector in which the new material is typed.
-  auto* page2 = new QWidget;
-  page2->setObjectName("TabSheet2");
-  PageControl1->addTab(page2, "Add Material");
-  auto* page2Layout = new QVBoxLayout(page2);
-  page2Layout->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* page2Layout = AddPage(PageControl1, "TabSheet2", "Add Material");
+  QWidget* page2 = page2Layout->parentWidget();
   auto* panelTop = new QWidget(page2);
   panelTop->setObjectName("Panel2");
   auto* top = new QHBoxLayout(panelTop);
