@@ -10,6 +10,13 @@ namespace {
 constexpr TColor MaterialManagerColor = 0x00C09090;
 }
 
+TFMaterialManager* ShowStandAloneMaterialManager() {
+  auto* form = CreateForm<TFMaterialManager>(TFormOwner::Application());
+  form->SetFreeOnClose(true);
+  form->show();
+  return form;
+}
+
 bool IsBareModelFileName(const std::string& name) {
   return name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }

@@ -45,6 +45,10 @@ class TFMaterialManager : public TFMaterialModelManager {
   TMaterialModel* fModel = nullptr;
 };
 
+// A further stand-alone manager with its own empty model, owned by the application, shown
+// without blocking, and freed with its model when closed.
+TFMaterialManager* ShowStandAloneMaterialManager();
+
 // Whether a model name can be the bare name of a file in the current directory.
 bool IsBareModelFileName(const std::string& name);
 

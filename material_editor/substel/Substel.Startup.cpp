@@ -1,7 +1,6 @@
 #include "Substel.Startup.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include <exception>
 #include <iostream>
@@ -49,9 +48,8 @@ int RunSubstel(int argc, char** argv) {
     FinalizeApplicationManager();
     return result;
   } catch (...) {
-    const std::string text = ExceptionText(std::current_exception());
-    std::cerr << "substel: " << text << '\n';
-    QMessageBox::critical(nullptr, "Substel", QString::fromStdString(text));
+    std::cerr << "substel: " << ExceptionText(std::current_exception()) << '\n';
+    ReportCurrentException();
     return 1;
   }
 }

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include <fstream>
 
@@ -161,19 +162,50 @@ TEST(MaterialManager, EditOpensTheSelectedMaterialInAModalInspector) {
   TModalScript modal;
   auto form = ManagerWith({"A", "B"});
   form->ListBoxModel->setCurrentRow(1);
-  TFInspector* seen = nullptr;
+  TBaseMaterial* b = form->Model()->GetMaterials("B");
   std::string shown;
   modal.Next([&](TModalRun& run) {
-    seen = dynamic_cast<TFInspector*>(&run.Form());
-    if (seen) shown = seen->FrameInspector->ObjectListTitle(0);
+    auto* inspector = dynamic_cast<TFInspector*>(&run.Form());
+    if (inspector) {
+      shown = inspector->FrameInspector->ObjectListTitle(0);
+      QTableWidget* grid = inspector->FrameInspector->ValueListEditor1;
+      for (int row = 0; row < grid->rowCount(); ++row)
+        if (grid->item(row, 0)->text() == "Density") inspector->FrameInspector->ApplyValue(row, "2.5");
+    }
     run.Form().close();
   });
   form->ButtonEditClick();
   EXPECT_EQ(modal.Runs(), 1);
   EXPECT_TRUE(modal.Failures().empty());
-  ASSERT_NE(seen, nullptr);
   EXPECT_NE(shown.find("B"), std::string::npos) << shown;
+  EXPECT_DOUBLE_EQ(b->Density(), 2.5);
+  // The change shows at once, and the edited entry stays chosen.
+  EXPECT_EQ(form->ListBoxModel->currentRow(), 1);
+  EXPECT_EQ(form->RichEditInfo->toPlainText().toStdString(), InfoOf(b));
+  EXPECT_NE(form->RichEditInfo->toPlainText().indexOf("2.5"), -1);
   EXPECT_TRUE(Boxes(prompts).empty());
+}
+
+TEST(MaterialManager, DescriptionEditorRenamesTheModelOnlyWhenApplied) {
+  struct TCase {
+    const char* Button;
+    bool Applied;
+  };
+  for (const TCase& c : {TCase{"ButtonApply", true}, TCase{"ButtonCancel", false}}) {
+    SCOPED_TRACE(c.Button);
+    TScriptedPrompts prompts;
+    TModalScript modal;
+    auto form = ManagerWith({"A"});
+    const std::string before = form->Model()->Name();
+    modal.Next([&](TModalRun& run) {
+      run.Fill("LabeledEditName", "Shields").Fill("RichEditDescription", "lead and steel").Press(c.Button);
+    });
+    form->ButtonDescriptionClick();
+    EXPECT_EQ(modal.Runs(), 1);
+    EXPECT_TRUE(modal.Failures().empty());
+    EXPECT_EQ(form->Model()->Name(), c.Applied ? "Shields" : before);
+    EXPECT_EQ(form->Model()->Description(), c.Applied ? "lead and steel" : "");
+  }
 }
 
 TEST(MaterialManager, SaveModelWritesTheModelNameIntoTheCurrentDirectoryAndReadsBack) {
@@ -291,9 +323,9 @@ TEST(MaterialManager, WindowsThatFreeOnCloseTakeTheirModelAlong) {
   TScriptedPrompts prompts;
   std::vector<QPointer<TFMaterialManager>> windows;
   for (int i = 0; i < 3; ++i) {
-    auto* form = CreateForm<TFMaterialManager>(TFormOwner::Application());
-    form->SetFreeOnClose(true);
-    form->show();
+    TFMaterialManager* form = ShowStandAloneMaterialManager();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->Model()->MaterialList().empty());
     form->SpeedButtonCreateClick();  // a prepared material must go with the window too
     windows.emplace_back(form);
   }
