@@ -1,6 +1,7 @@
 #include "Screenshots.Registry.h"
 
 #include <QComboBox>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,6 +19,10 @@
 #include "UnitFSimpleRGBEditor.h"
 #include "UnitFrameRGBColor.h"
 
+#include "Models.Material.h"
+#include "Physics.Materials.Assembly.h"
+#include "UnitFMaterialManager.h"
+#include "UnitFVeltraMaterialManager.h"
 #include "UnitFMessage.h"
 #include "UnitFTextQuery.h"
 #include "UnitFVeltra.h"
@@ -120,6 +125,37 @@ QWidget* SampleInspector() {
   return form;
 }
 
+// The stand-alone material manager with three materials, the second one chosen.
+QWidget* SampleMaterialManager() {
+  RegisterMaterialClasses();
+  auto* form = CreateForm<TFMaterialManager>(TFormOwner::None());
+  form->Model()->SetName("Shielding");
+  const std::pair<const char*, double> materials[] = {{"Lead", 11.35}, {"Steel", 7.85}, {"Concrete", 2.3}};
+  for (const auto& [name, density] : materials) {
+    auto* solid = NewObject<TIsotropicSolid>();
+    solid->SetName(name);
+    solid->SetDensity(density);
+    std::string error;
+    form->Model()->AddMaterial(solid, error);
+  }
+  form->RefreshMaterials();
+  form->RefreshMaterialInfo(1);
+  // Showing the window lists the model again; keep the second material chosen.
+  QTimer::singleShot(0, form, [form] { form->RefreshMaterialInfo(1); });
+  return form;
+}
+
+// The problem's material manager on its "Add Material" page with a material prepared by "+"; no
+// problem exists while pictures are taken.
+QWidget* SampleProblemMaterialManager() {
+  RegisterMaterialClasses();
+  auto* form = CreateForm<TFVeltraMaterialManager>(TFormOwner::None());
+  form->ComboBoxType->setCurrentText("Isotropic Solid");
+  form->SpeedButtonCreateClick();
+  QTimer::singleShot(0, form, [form] { form->PageControl1->setCurrentIndex(1); });
+  return form;
+}
+
 }  // namespace
 
 const std::vector<TScreenshot>& RegisteredScreenshots() {
@@ -143,6 +179,8 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FDynArrayEditor", SampleDynArrayEditor},
       {"FNameAndDescriptionEditor", SampleNameAndDescriptionEditor},
       {"FInspector", SampleInspector},
+      {"FMaterialManager", SampleMaterialManager},
+      {"FVeltraMaterialManager", SampleProblemMaterialManager},
   };
   return table;
 }

@@ -1,0 +1,55 @@
+#pragma once
+// The stand-alone material manager: its own material model and formula translator, read from and
+// written to material model files directly. Main form of the material editor; the modelling
+// program opens any number of them, each freed with its model when closed.
+
+#include "UnitFMaterialModelManager.h"
+
+namespace veltra {
+
+class TMaterialModel;
+class TTranslator;
+
+class TFMaterialManager : public TFMaterialModelManager {
+  Q_OBJECT
+ public:
+  explicit TFMaterialManager(TFormOwner owner = TFormOwner::Application());
+  ~TFMaterialManager() override;
+
+  void FormCreate() override;
+
+  TMaterialModel* Model() const { return fModel; }
+  TTranslator* Translator() const { return fTranslator; }
+
+  bool ModelExists() override;
+  std::string NoModelMessage() override;
+  void GetModelMaterials(TMaterials& materials) override;
+  bool AddCreatedMaterial() override;
+  // Writes "<model name>.mmdl" into the current directory. A name that would lead elsewhere
+  // (a path separator, "." or "..") is refused.
+  bool SaveModel() override;
+  bool ClearModel() override;
+  bool DeleteMaterialByName(const std::string& aName) override;
+  bool GetModelDescription(std::string& aName, std::string& aDescription) override;
+  bool SetModelDescription(const std::string& aName, const std::string& aDescription) override;
+  bool SaveMaterialsAs(const std::string& FileName) override;
+  // A missing file gives False without a message; an unreadable file or another kind of model
+  // is reported in an error box and the current model stays.
+  bool ReadMaterialsFrom(const std::string& FileName) override;
+
+  // Shows a non-empty error text in an error box.
+  static void ShowModelError(const std::string& text);
+
+ private:
+  TTranslator* fTranslator = nullptr;
+  TMaterialModel* fModel = nullptr;
+};
+
+// A further stand-alone manager with its own empty model, owned by the application, shown
+// without blocking, and freed with its model when closed.
+TFMaterialManager* ShowStandAloneMaterialManager();
+
+// Whether a model name can be the bare name of a file in the current directory.
+bool IsBareModelFileName(const std::string& name);
+
+}  // namespace veltra

@@ -1,0 +1,57 @@
+#pragma once
+// The material manager of the current problem: every operation goes to the problem, which logs
+// its outcome in the information log, so this window shows no error boxes of its own.
+//
+// The problem's material operations reach the window through TProblemMaterials, installed by the
+// problem layer with SetCurrentProblemMaterials; without one there is no problem.
+
+#include <functional>
+#include <string>
+
+#include "UnitFMaterialModelManager.h"
+
+namespace veltra {
+
+// The material operations of the current problem.
+class TProblemMaterials {
+ public:
+  virtual ~TProblemMaterials() = default;
+  virtual TMaterials GetMaterials() = 0;
+  // Takes the material on success.
+  virtual bool AddMaterial(TBaseMaterial* material) = 0;
+  virtual bool SaveMaterialModel() = 0;
+  virtual bool ClearMaterialModel() = 0;
+  virtual bool DeleteMaterial(const std::string& aName) = 0;
+  virtual bool GetMaterialModelDescription(std::string& aName, std::string& aDescription) = 0;
+  virtual bool SetMaterialModelDescription(const std::string& aName, const std::string& aDescription) = 0;
+  virtual bool SaveMaterialModelAs(const std::string& FileName) = 0;
+  virtual bool LoadMaterialModelFrom(const std::string& FileName) = 0;
+};
+
+// Gives the current problem's operations, or nullptr when no problem exists.
+using TCurrentProblemMaterials = std::function<TProblemMaterials*()>;
+// Installs the source of the current problem and returns the previous one.
+TCurrentProblemMaterials SetCurrentProblemMaterials(TCurrentProblemMaterials source);
+TProblemMaterials* CurrentProblemMaterials();
+
+class TFVeltraMaterialManager : public TFMaterialModelManager {
+  Q_OBJECT
+ public:
+  explicit TFVeltraMaterialManager(TFormOwner owner = TFormOwner::Application());
+
+  void FormCreate() override;
+
+  bool ModelExists() override;
+  std::string NoModelMessage() override;
+  void GetModelMaterials(TMaterials& materials) override;
+  bool AddCreatedMaterial() override;
+  bool SaveModel() override;
+  bool ClearModel() override;
+  bool DeleteMaterialByName(const std::string& aName) override;
+  bool GetModelDescription(std::string& aName, std::string& aDescription) override;
+  bool SetModelDescription(const std::string& aName, const std::string& aDescription) override;
+  bool SaveMaterialsAs(const std::string& FileName) override;
+  bool ReadMaterialsFrom(const std::string& FileName) override;
+};
+
+}  // namespace veltra

@@ -1,0 +1,3 @@
+#include "Substel.Startup.h"
+
+int main(int argc, char** argv) { return veltra::RunSubstel(argc, argv); }

@@ -1,0 +1,436 @@
+// The material manager windows: the flows of the buttons on the stand-alone model, its files,
+// and the problem's manager with and without a problem.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <fstream>
+
+#include "ClassUtils.h"
+#include "MaterialManagerTestSupport.h"
+#include "Physics.Materials.Assembly.h"
+#include "UnitFVeltraMaterialManager.h"
+#include "UnitFrameInspector.h"
+#include "UnitInspector.h"
+
+namespace veltra::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Title(const std::string& name) { return name + " : Isotropic Solid"; }
+
+// What the information box shows for a material: title, line break, its own information text.
+std::string InfoOf(TBaseMaterial* material) {
+  QString text = QString::fromStdString(material->Name() + " : " +
+                                        ClassNameToCaption(material->ClassName()) + "\n" + material->Information());
+  return text.replace("\r\n", "\n").replace('\r', '\n').toStdString();
+}
+
+TEST(MaterialManager, CreationListsTheMaterialKindsAndPlusPreparesOne) {
+  TScriptedPrompts prompts;
+  auto form = ManagerWith({});
+  const TStringArray names = TMaterialLibrary::GetMaterialNames();
+  ASSERT_FALSE(names.empty());
+  ASSERT_EQ(form->ComboBoxType->count(), static_cast<int>(names.size()));
+  for (int i = 0; i < form->ComboBoxType->count(); ++i)
+    EXPECT_EQ(form->ComboBoxType->itemText(i).toStdString(), names[i]);
+  EXPECT_EQ(form->ComboBoxType->currentIndex(), 0);
+  EXPECT_EQ(form->windowTitle(), "Material Model Manager");
+
+  for (const std::string& name : names) {
+    form->ComboBoxType->setCurrentText(QString::fromStdString(name));
+    form->SpeedButtonCreateClick();
+    ASSERT_NE(form->Created(), nullptr);
+    EXPECT_EQ(form->Created()->ClassType(), TMaterialLibrary::GetMaterialClass(name));
+    EXPECT_EQ(form->MaterialInspector->ObjectsNumber(), 1) << "the previous material left the inspector";
+  }
+  EXPECT_TRUE(Boxes(prompts).empty());
+}
+
+TEST(MaterialManager, AddShowsTheNewLastMaterialAndADuplicateIsRefusedWithTwoBoxes) {
+  TScriptedPrompts prompts;
+  auto form = ManagerWith({"Lead"});
+  form->ComboBoxType->setCurrentText("Isotropic Solid");
+  form->SpeedButtonCreateClick();
+  form->Created()->SetName("Steel");
+  TBaseMaterial* steel = form->Created();
+  form->ButtonAddClick();
+
+  EXPECT_EQ(Boxes(prompts), std::vector<TBox>{Info("Material added.")});
+  EXPECT_EQ(ListEntries(*form->ListBoxModel), (std::vector<std::string>{Title("Lead"), Title("Steel")}));
+  EXPECT_EQ(form->ListBoxModel->currentRow(), 1);
+  EXPECT_EQ(form->RichEditInfo->toPlainText().toStdString(), InfoOf(steel));
+  EXPECT_EQ(form->Created(), nullptr);
+  EXPECT_EQ(form->MaterialInspector->ObjectsNumber(), 0);
+
+  prompts.Clear();
+  form->SpeedButtonCreateClick();
+  form->Created()->SetName("Steel");
+  TBaseMaterial* again = form->Created();
+  form->ButtonAddClick();
+  EXPECT_EQ(Boxes(prompts),
+            (std::vector<TBox>{Error("Material already exists \"Steel\"."), Info("Could not add material.")}));
+  EXPECT_EQ(form->Created(), again) << "the refused material must stay for another try";
+  EXPECT_EQ(form->MaterialInspector->ObjectsNumber(), 1);
+  EXPECT_EQ(form->ListBoxModel->count(), 2);
+
+  // Renamed, the same prepared material goes in.
+  prompts.Clear();
+  again->SetName("Steel 2");
+  form->ButtonAddClick();
+  EXPECT_EQ(Boxes(prompts), std::vector<TBox>{Info("Material added.")});
+  EXPECT_EQ(form->Model()->MaterialList().back(), again);
+}
+
+TEST(MaterialManager, AddBeforePlusSaysItCouldNotAdd) {
+  TScriptedPrompts prompts;
+  auto form = ManagerWith({});
+  form->ButtonAddClick();
+  EXPECT_EQ(Boxes(prompts), std::vector<TBox>{Info("Could not add material.")});
+  EXPECT_TRUE(form->Model()->MaterialList().empty());
+}
+
+// Each button in each state: the boxes shown and the list afterwards.
+struct TButtonCase {
+  const char* Label;
+  std::vector<std::string> Materials;
+  bool ClearSelection;
+  void (TFMaterialModelManager::*Press)();
+  std::vector<TBox> ExpectedBoxes;
+  std::vector<std::string> ExpectedList;
+};
+
+TEST(MaterialManager, ButtonsAgainstTheModelState) {
+  const std::vector<std::string> three{"A", "B", "C"};
+  const std::vector<std::string> titles{Title("A"), Title("B"), Title("C")};
+  const std::vector<TButtonCase> cases = {
+      {"edit on empty model", {}, false, &TFMaterialModelManager::ButtonEditClick, {Info("No material found.")}, {}},
+      {"delete on empty model", {}, false, &TFMaterialModelManager::ButtonDeleteClick, {Info("Material not found.")}, {}},
+      {"clear on empty model", {}, false, &TFMaterialModelManager::ButtonClearClick, {}, {}},
+      {"delete without selection", three, true, &TFMaterialModelManager::ButtonDeleteClick,
+       {Info("Material not found.")}, titles},
+      {"delete asks nothing", three, false, &TFMaterialModelManager::ButtonDeleteClick, {},
+       {Title("B"), Title("C")}},
+      {"clear asks nothing", three, false, &TFMaterialModelManager::ButtonClearClick, {}, {}},
+  };
+  for (const TButtonCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TScriptedPrompts prompts;
+    auto form = ManagerWith(c.Materials);
+    if (c.ClearSelection) form->ListBoxModel->setCurrentRow(-1);
+    (form.get()->*c.Press)();
+    EXPECT_EQ(Boxes(prompts), c.ExpectedBoxes);
+    EXPECT_EQ(ListEntries(*form->ListBoxModel), c.ExpectedList);
+    EXPECT_EQ(prompts.Records().size(), c.ExpectedBoxes.size()) << "no confirmation is asked";
+  }
+}
+
+TEST(MaterialManager, DeleteKeepsTheRememberedIndexOrFallsBackToTheFirst) {
+  struct TCase {
+    int Selected;
+    int ShownAfter;
+    const char* ShownName;
+  };
+  for (const TCase& c : {TCase{1, 1, "C"}, TCase{2, 0, "A"}}) {
+    SCOPED_TRACE(c.Selected);
+    TScriptedPrompts prompts;
+    auto form = ManagerWith({"A", "B", "C"});
+    form->ListBoxModel->setCurrentRow(c.Selected);
+    form->ButtonDeleteClick();
+    ASSERT_EQ(form->ListBoxModel->count(), 2);
+    EXPECT_EQ(form->ListBoxModel->currentRow(), c.ShownAfter);
+    EXPECT_EQ(form->RichEditInfo->toPlainText().toStdString(), InfoOf(form->Model()->GetMaterials(c.ShownName)));
+  }
+}
+
+TEST(MaterialManager, InfoUsesTheFirstEntryForAnIndexOutsideTheList) {
+  TScriptedPrompts prompts;
+  auto form = ManagerWith({"A", "B"});
+  for (int n : {-1, 2, 7}) {
+    form->RefreshMaterialInfo(n);
+    EXPECT_EQ(form->ListBoxModel->currentRow(), 0) << n;
+    EXPECT_EQ(form->RichEditInfo->toPlainText().toStdString(), InfoOf(form->Model()->GetMaterials("A")));
+  }
+}
+
+TEST(MaterialManager, EditOpensTheSelectedMaterialInAModalInspector) {
+  TScriptedPrompts prompts;
+  TModalScript modal;
+  auto form = ManagerWith({"A", "B"});
+  form->ListBoxModel->setCurrentRow(1);
+  TBaseMaterial* b = form->Model()->GetMaterials("B");
+  std::string shown;
+  modal.Next([&](TModalRun& run) {
+    auto* inspector = dynamic_cast<TFInspector*>(&run.Form());
+    if (inspector) {
+      shown = inspector->FrameInspector->ObjectListTitle(0);
+      QTableWidget* grid = inspector->FrameInspector->ValueListEditor1;
+      for (int row = 0; row < grid->rowCount(); ++row)
+        if (grid->item(row, 0)->text() == "Density") inspector->FrameInspector->ApplyValue(row, "2.5");
+    }
+    run.Form().close();
+  });
+  form->ButtonEditClick();
+  EXPECT_EQ(modal.Runs(), 1);
+  EXPECT_TRUE(modal.Failures().empty());
+  EXPECT_NE(shown.find("B"), std::string::npos) << shown;
+  EXPECT_DOUBLE_EQ(b->Density(), 2.5);
+  // The change shows at once, and the edited entry stays chosen.
+  EXPECT_EQ(form->ListBoxModel->currentRow(), 1);
+  EXPECT_EQ(form->RichEditInfo->toPlainText().toStdString(), InfoOf(b));
+  EXPECT_NE(form->RichEditInfo->toPlainText().indexOf("2.5"), -1);
+  EXPECT_TRUE(Boxes(prompts).empty());
+}
+
+TEST(MaterialManager, DescriptionEditorRenamesTheModelOnlyWhenApplied) {
+  struct TCase {
+    const char* Button;
+    bool Applied;
+  };
+  for (const TCase& c : {TCase{"ButtonApply", true}, TCase{"ButtonCancel", false}}) {
+    SCOPED_TRACE(c.Button);
+    TScriptedPrompts prompts;
+    TModalScript modal;
+    auto form = ManagerWith({"A"});
+    const std::string before = form->Model()->Name();
+    modal.Next([&](TModalRun& run) {
+      run.Fill("LabeledEditName", "Shields").Fill("RichEditDescription", "lead and steel").Press(c.Button);
+    });
+    form->ButtonDescriptionClick();
+    EXPECT_EQ(modal.Runs(), 1);
+    EXPECT_TRUE(modal.Failures().empty());
+    EXPECT_EQ(form->Model()->Name(), c.Applied ? "Shields" : before);
+    EXPECT_EQ(form->Model()->Description(), c.Applied ? "lead and steel" : "");
+  }
+}
+
+TEST(MaterialManager, SaveModelWritesTheModelNameIntoTheCurrentDirectoryAndReadsBack) {
+  TScopedCurrentDirectory here;
+  TScriptedPrompts prompts;
+  auto form = ManagerWith({"Lead", "Iron"});
+  auto* lead = static_cast<TIsotropicSolid*>(form->Model()->GetMaterials("Lead"));
+  lead->SetDensity(11.35);
+  lead->SetPoissonRatio(0.44);
+  form->Model()->SetName("Steel");
+  form->Model()->SetDescription("two metals");
+  form->Button1Click();
+  EXPECT_EQ(Boxes(prompts), std::vector<TBox>{Info("Material model saved.")});
+  ASSERT_TRUE(fs::exists(here.Path() / "Steel.mmdl"));
+
+  prompts.Clear();
+  auto other = ManagerWith({"Other"});
+  prompts.Answer(TScriptedAnswer::Enter((here.Path() / "Steel.mmdl").string()));
+  other->ButtonReadFromClick();
+  ASSERT_EQ(prompts.Records().size(), 1u);
+  EXPECT_EQ(prompts.Records()[0].Kind, TPromptKind::pkOpenFile);
+  EXPECT_EQ(prompts.Records()[0].Text, MaterialModelFilter);
+  EXPECT_EQ(ListEntries(*other->ListBoxModel), (std::vector<std::string>{Title("Lead"), Title("Iron")}));
+  EXPECT_EQ(other->Model()->Name(), "Steel");
+  EXPECT_EQ(other->Model()->Description(), "two metals");
+  EXPECT_EQ(other->Model()->Translator(), other->Translator());
+  auto* read = dynamic_cast<TIsotropicSolid*>(other->Model()->GetMaterials("Lead"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_DOUBLE_EQ(read->Density(), 11.35);
+  EXPECT_DOUBLE_EQ(read->Nu(), 0.44);
+}
+
+TEST(MaterialManager, SaveModelRefusesNamesThatLeaveTheCurrentDirectory) {
+  TScopedCurrentDirectory here;
+  fs::create_directories(here.Path() / "sub");
+  for (const char* name : {"sub/Steel", "sub\\Steel", "..", ".", "../Steel"}) {
+    SCOPED_TRACE(name);
+    TScriptedPrompts prompts;
+    auto form = ManagerWith({"Lead"});
+    form->Model()->SetName(name);
+    form->Button1Click();
+    EXPECT_EQ(Boxes(prompts), std::vector<TBox>{Info("Could not save Material model.")});
+  }
+  EXPECT_TRUE(fs::is_empty(here.Path() / "sub"));
+  EXPECT_FALSE(fs::exists(here.Path().parent_path() / "Steel.mmdl"));
+  EXPECT_FALSE(fs::exists(here.Path() / "...mmdl"));
+}
+
+TEST(MaterialManager, SaveAsWritesTheChosenFileWithTheDefaultExtension) {
+  TScopedCurrentDirectory here;
+  TScriptedPrompts prompts;
+  auto form = ManagerWith({"Lead"});
+  prompts.Answer(TScriptedAnswer::Enter((here.Path() / "chosen").string()));
+  form->ButtonSaveAsClick();
+  EXPECT_TRUE(fs::exists(here.Path() / "chosen.mmdl"));
+  EXPECT_TRUE(Boxes(prompts).empty());
+}
+
+TEST(MaterialManager, ReadingAnotherModelKindOrABrokenFileKeepsTheMaterials) {
+  TScopedCurrentDirectory here;
+  const std::string geometry = WriteGeometryModelFile(here.Path());
+  const std::string good = WriteMaterialModelFile(here.Path());
+  std::string bytes;
+  {
+    std::ifstream in(good, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::string truncated = (here.Path() / "truncated.mmdl").string();
+  std::ofstream(truncated, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  const std::string garbage = (here.Path() / "garbage.mmdl").string();
+  std::ofstream(garbage, std::ios::binary) << "not a model at all";
+
+  {
+    TScriptedPrompts prompts;
+    auto form = ManagerWith({"Lead"});
+    TMaterialModel* before = form->Model();
+    prompts.Answer(TScriptedAnswer::Enter(geometry));
+    form->ButtonReadFromClick();
+    EXPECT_EQ(Boxes(prompts), std::vector<TBox>{Error("Model \"Parts\" (Geometry Model) is not a material one.")});
+    EXPECT_EQ(form->Model(), before);
+    EXPECT_EQ(ListEntries(*form->ListBoxModel), std::vector<std::string>{Title("Lead")});
+  }
+  for (const std::string& file : {truncated, garbage}) {
+    SCOPED_TRACE(file);
+    TScriptedPrompts prompts;
+    auto form = ManagerWith({"Lead"});
+    EXPECT_FALSE(form->ReadMaterialsFrom(file));
+    const std::vector<TBox> boxes = Boxes(prompts);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Icon, TPromptIcon::piError);
+    EXPECT_FALSE(boxes[0].Text.empty());
+    EXPECT_EQ(ListEntries(*form->ListBoxModel), std::vector<std::string>{Title("Lead")});
+  }
+  {
+    TScriptedPrompts prompts;
+    auto form = ManagerWith({"Lead"});
+    EXPECT_FALSE(form->ReadMaterialsFrom((here.Path() / "missing.mmdl").string()));
+    EXPECT_TRUE(Boxes(prompts).empty());
+    EXPECT_FALSE(fs::exists(here.Path() / "missing.mmdl"));
+  }
+}
+
+TEST(MaterialManager, ShowingTheWindowListsTheModelOnTheFirstPage) {
+  TScriptedPrompts prompts;
+  auto form = ManagerWith({"A", "B"});
+  form->PageControl1->setCurrentIndex(1);
+  form->ListBoxModel->clear();
+  form->show();
+  EXPECT_EQ(form->PageControl1->currentIndex(), 0);
+  EXPECT_EQ(form->ListBoxModel->count(), 2);
+  form->close();
+}
+
+TEST(MaterialManager, WindowsThatFreeOnCloseTakeTheirModelAlong) {
+  TScriptedPrompts prompts;
+  std::vector<QPointer<TFMaterialManager>> windows;
+  for (int i = 0; i < 3; ++i) {
+    TFMaterialManager* form = ShowStandAloneMaterialManager();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->Model()->MaterialList().empty());
+    form->SpeedButtonCreateClick();  // a prepared material must go with the window too
+    windows.emplace_back(form);
+  }
+  EXPECT_NE(windows[0]->Model(), windows[1]->Model());
+  EXPECT_NE(windows[0]->Translator(), windows[2]->Translator());
+  for (auto& window : windows) window->close();
+  WaitUntil([&] {
+    for (auto& window : windows)
+      if (window) return false;
+    return true;
+  });
+  for (auto& window : windows) EXPECT_TRUE(window.isNull());
+}
+
+// A problem that records the calls it gets.
+class TFakeProblem : public TProblemMaterials {
+ public:
+  TMaterialModel Model;
+  std::vector<std::string> Log;
+  TFakeProblem() { Model.Create(nullptr); }
+  ~TFakeProblem() override {
+    std::string error;
+    Model.DestroyAllObjects(error);
+  }
+  TMaterials GetMaterials() override { return Model.MaterialList(); }
+  bool AddMaterial(TBaseMaterial* m) override {
+    std::string error;
+    const bool added = Model.AddMaterial(m, error);
+    Log.push_back(added ? "Material created : " + m->Name() : error);
+    return added;
+  }
+  bool SaveMaterialModel() override { return Record("save"); }
+  bool ClearMaterialModel() override {
+    std::string error;
+    Model.DestroyAllObjects(error);
+    return Record("Material model cleared.");
+  }
+  bool DeleteMaterial(const std::string& aName) override {
+    std::string error;
+    return Model.DeleteMaterial(aName, error) && Record("delete " + aName);
+  }
+  bool GetMaterialModelDescription(std::string& n, std::string& d) override {
+    n = Model.Name();
+    d = Model.Description();
+    return true;
+  }
+  bool SetMaterialModelDescription(const std::string&, const std::string&) override { return true; }
+  bool SaveMaterialModelAs(const std::string& f) override { return Record("save as " + f); }
+  bool LoadMaterialModelFrom(const std::string& f) override { return Record("load " + f); }
+
+ private:
+  bool Record(const std::string& line) {
+    Log.push_back(line);
+    return true;
+  }
+};
+
+class TScopedProblem {
+ public:
+  explicit TScopedProblem(TProblemMaterials* problem)
+      : fPrevious(SetCurrentProblemMaterials([problem] { return problem; })) {}
+  ~TScopedProblem() { SetCurrentProblemMaterials(fPrevious); }
+
+ private:
+  TCurrentProblemMaterials fPrevious;
+};
+
+TEST(ProblemMaterialManager, WithoutAProblemEveryButtonButPlusSaysSo) {
+  TScopedProblem none(nullptr);
+  TScriptedPrompts prompts;
+  TFormPtr<TFVeltraMaterialManager> form(CreateForm<TFVeltraMaterialManager>(TFormOwner::None()));
+  EXPECT_EQ(form->windowTitle(), "Veltra Material Model Manager");
+  form->RefreshMaterials();
+  EXPECT_EQ(form->ListBoxModel->count(), 0);
+  using TPress = void (TFMaterialModelManager::*)();
+  for (TPress press : {&TFMaterialModelManager::ButtonEditClick, &TFMaterialModelManager::ButtonDeleteClick,
+                       &TFMaterialModelManager::ButtonClearClick, &TFMaterialModelManager::ButtonDescriptionClick,
+                       &TFMaterialModelManager::Button1Click, &TFMaterialModelManager::ButtonSaveAsClick,
+                       &TFMaterialModelManager::ButtonReadFromClick, &TFMaterialModelManager::ButtonAddClick}) {
+    prompts.Clear();
+    (form.get()->*press)();
+    EXPECT_EQ(Boxes(prompts), std::vector<TBox>{Info("No problem exists.")});
+    EXPECT_EQ(prompts.Records().size(), 1u) << "no dialog after the refusal";
+  }
+  prompts.Clear();
+  form->SpeedButtonCreateClick();
+  EXPECT_NE(form->Created(), nullptr);
+  EXPECT_TRUE(prompts.Records().empty());
+}
+
+TEST(ProblemMaterialManager, ChangesGoToTheProblemWhichLogsThem) {
+  TFakeProblem problem;
+  TScopedProblem current(&problem);
+  TScriptedPrompts prompts;
+  TFormPtr<TFVeltraMaterialManager> form(CreateForm<TFVeltraMaterialManager>(TFormOwner::None()));
+  form->SpeedButtonCreateClick();
+  form->Created()->SetName("Water");
+  form->ButtonAddClick();
+  EXPECT_EQ(ListEntries(*form->ListBoxModel),
+            std::vector<std::string>{"Water : " + ClassNameToCaption(problem.Model.MaterialList()[0]->ClassName())});
+  form->ButtonClearClick();
+  EXPECT_EQ(form->ListBoxModel->count(), 0);
+  EXPECT_EQ(problem.Log, (std::vector<std::string>{"Material created : Water", "Material model cleared."}));
+  EXPECT_EQ(Boxes(prompts), std::vector<TBox>{Info("Material added.")});
+}
+
+}  // namespace
+}  // namespace veltra::testing

@@ -1,0 +1,79 @@
+#pragma once
+// Shared pieces of the material manager tests: boxes as (icon, text) pairs, a manager holding
+// named isotropic solids, a scoped current directory and sample files.
+#include <QListWidget>
+#include <QTextEdit>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DialogTestKit.h"
+#include "Models.Material.h"
+#include "UnitFMaterialManager.h"
+
+namespace veltra::testing {
+
+struct TBox {
+  TPromptIcon Icon;
+  std::string Text;
+  bool operator==(const TBox&) const = default;
+};
+
+inline std::vector<TBox> Boxes(const TScriptedPrompts& prompts) {
+  std::vector<TBox> boxes;
+  for (const TPromptRecord& r : prompts.Records())
+    if (r.Kind == TPromptKind::pkMessageBox) boxes.push_back({r.Icon, r.Text});
+  return boxes;
+}
+
+inline TBox Info(const std::string& text) { return {TPromptIcon::piInformation, text}; }
+inline TBox Error(const std::string& text) { return {TPromptIcon::piError, text}; }
+
+inline std::vector<std::string> ListEntries(const QListWidget& list) {
+  std::vector<std::string> entries;
+  for (int i = 0; i < list.count(); ++i) entries.push_back(list.item(i)->text().toStdString());
+  return entries;
+}
+
+struct TFormDeleter {
+  void operator()(TFMaterialModelManager* form) const { delete form; }
+};
+template <class T>
+using TFormPtr = std::unique_ptr<T, TFormDeleter>;
+
+// A stand-alone manager whose model holds isotropic solids of the given names, listed.
+inline TFormPtr<TFMaterialManager> ManagerWith(const std::vector<std::string>& names) {
+  TFormPtr<TFMaterialManager> form(CreateForm<TFMaterialManager>(TFormOwner::None()));
+  for (const std::string& name : names) {
+    auto* solid = NewObject<TIsotropicSolid>();
+    solid->SetName(name);
+    std::string error;
+    form->Model()->AddMaterial(solid, error);
+  }
+  form->RefreshMaterials();
+  return form;
+}
+
+// Runs the test inside a fresh temporary current directory and goes back afterwards.
+class TScopedCurrentDirectory {
+ public:
+  TScopedCurrentDirectory() : fPrevious(std::filesystem::current_path()) {
+    std::filesystem::current_path(fFolder.Path());
+  }
+  ~TScopedCurrentDirectory() { std::filesystem::current_path(fPrevious); }
+  std::filesystem::path Path() const { return fFolder.Path(); }
+
+ private:
+  TFixtureFolder fFolder;
+  std::filesystem::path fPrevious;
+};
+
+// A geometry model file named "Parts".
+std::string WriteGeometryModelFile(const std::filesystem::path& folder);
+// A material model file "Metals.mmdl" of "Steel" (density 7.8) and "Copper" (density 8.9).
+std::string WriteMaterialModelFile(const std::filesystem::path& folder);
+
+}  // namespace veltra::testing
