@@ -1,6 +1,7 @@
 #include "Models.Geometry.h"
 
 #include <exception>
+#include <memory>
 
 #include "ClassTypes.h"
 #include "ClassUtils.h"
@@ -8,11 +9,18 @@
 #include "CoordinateSystems.Registry.h"
 #include "CoordinateSystems.h"
 #include "Geometry.Assembly.h"
+#include "Analytics.h"
 #include "Geometry.Elemented.h"
+#include "Geometry.LineSurfaces.h"
 #include "Geometry.Lines.h"
+#include "Geometry.LinesOnSurfaces.h"
+#include "Geometry.ParametricCurves.h"
+#include "Geometry.ParametricSolids.h"
+#include "Geometry.ParametricSurfaces.h"
 #include "Geometry.Points.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
+#include "Geometry.Tests.h"
 #include "IO.Untyped.h"
 #include "Models.Assembly.h"
 #include "RunTimeErrors.h"
@@ -369,6 +377,447 @@ bool TGeometryModel::AddExternalObject(TGeomObject* instance) {
   if (!instance) return false;
   AddObject(instance);
   return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation commands
+
+namespace {
+
+struct TFreeObject {
+  void operator()(TObject* o) const { Free(o); }
+};
+template <class T>
+using TOwned = std::unique_ptr<T, TFreeObject>;
+
+// The model's translator, or an empty one for a model that has none yet.
+class TFormulaTranslator {
+ public:
+  explicit TFormulaTranslator(TTranslator* shared) : fShared(shared) {
+    if (!fShared) fOwn.reset(NewObject<TTranslator>());
+  }
+  TTranslator& operator*() const { return fShared ? *fShared : *fOwn; }
+  TTranslator* operator->() const { return &**this; }
+
+ private:
+  TTranslator* fShared;
+  TOwned<TTranslator> fOwn;
+};
+
+// Runs a builder; an exception (a failing constructor or evaluation) gives nil with its message.
+template <class Build>
+auto Guarded(std::string& error, Build build) -> decltype(build()) {
+  try {
+    return build();
+  } catch (...) {
+    error = CaughtExceptionMessage();
+    return nullptr;
+  }
+}
+
+// A formula object is taken only when it kept exactly the given formulas and understood them;
+// otherwise it is freed and error tells why.
+template <class T>
+T* AcceptFormulaObject(T* object, bool accepted, const std::string& lastError, std::string& error) {
+  if (accepted && lastError.empty()) return object;
+  if (!error.empty()) error += CR;
+  error += "Error in parameters : " + lastError;
+  Free(object);
+  return nullptr;
+}
+
+template <class T>
+T* Named(T* object, const std::string& aName) {
+  object->SetName(aName);
+  return object;
+}
+
+}  // namespace
+
+template <class T, class Get>
+T* TGeometryModel::TryCreateWith(Get get) {
+  FreeTryObject();
+  T* object = get();
+  AssignTryObject(object);
+  return object;
+}
+
+template <class T, class Get>
+T* TGeometryModel::CreateWith(Get get) {
+  FreeTryObject();
+  T* object = get();
+  if (object) AddObject(object);
+  return object;
+}
+
+TBasePoint* TGeometryModel::GetPoint(const std::string& aName, const std::string& sx1, const std::string& sx2,
+                                     const std::string& sx3, const std::string& LCSName, std::string& error) {
+  return Guarded(error, [&]() -> TBasePoint* {
+    const TStringVector formulas{sx1, sx2, sx3};
+    TFormulaTranslator translator(Translator());
+    if (translator->FindError(formulas, error)) return nullptr;
+    TBaseSystem* system = nullptr;
+    if (!TryCreateSystem(LCSName, system, error)) return nullptr;
+    TOwned<TBaseSystem> own(system);
+    const TVector at = translator->CalculateValue(formulas);
+    return Named(NewGeomObject<TLocalPoint>(at, system), aName);
+  });
+}
+
+TBasePoint* TGeometryModel::GetPointAtLine(const std::string& aName, const std::string& TargetLineName,
+                                           const std::string& lc, std::string& error) {
+  return Guarded(error, [&]() -> TBasePoint* {
+    TFormulaTranslator translator(Translator());
+    if (translator->FindError(lc, error)) return nullptr;
+    TGeomObject* line = nullptr;
+    if (!TryFindObject(TargetLineName, TGeomBasic::gbLine, line, error)) return nullptr;
+    const TFloat position = translator->CalculateValue(lc);
+    return Named(NewGeomObject<TPointAtLine>(static_cast<TBaseLine*>(line), position), aName);
+  });
+}
+
+TBaseLine* TGeometryModel::GetStraightLine(const std::string& aName, const std::string& BeginPointName,
+                                           const std::string& EndPointName, const std::string& LCSName,
+                                           std::string& error) {
+  return Guarded(error, [&]() -> TBaseLine* {
+    TGeomObject* first = nullptr;
+    TGeomObject* second = nullptr;
+    if (!TryFindObject(BeginPointName, TGeomBasic::gbPoint, first, error)) return nullptr;
+    if (!TryFindObject(EndPointName, TGeomBasic::gbPoint, second, error)) return nullptr;
+    TBaseSystem* system = nullptr;
+    if (!TryCreateSystem(LCSName, system, error)) return nullptr;
+    TOwned<TBaseSystem> own(system);
+    return Named(NewGeomObject<TStraightLine>(static_cast<TBasePoint*>(first), static_cast<TBasePoint*>(second),
+                                              system),
+                 aName);
+  });
+}
+
+TBaseLine* TGeometryModel::GetParametric3DCurve(const std::string& aName, const std::string& s1,
+                                                const std::string& s2, const std::string& s3,
+                                                const std::string& LCSName, const TStringArray& pnames,
+                                                const TStringArray& pvalues, std::string& error) {
+  return Guarded(error, [&]() -> TBaseLine* {
+    TBaseSystem* system = nullptr;
+    if (!TryCreateSystem(LCSName, system, error)) return nullptr;
+    TOwned<TBaseSystem> own(system);
+    const TStringVector given{s1, s2, s3};
+    auto* curve = NewGeomObject<TParametric3DCurve>(system, pnames, pvalues, given);
+    const TStringVector& kept = curve->Functions();
+    const bool accepted = kept != TStringVector{} && kept == given;
+    if (!AcceptFormulaObject(curve, accepted, curve->LastTransError(), error)) return nullptr;
+    return Named(curve, aName);
+  });
+}
+
+TBaseLine* TGeometryModel::GetLineOnSurface(const std::string& aName, const std::string& TargetSurfaceName,
+                                            const std::string& sf1, const std::string& sf2,
+                                            const std::string& LCSName, const TStringArray& pnames,
+                                            const TStringArray& pvalues, std::string& error) {
+  return Guarded(error, [&]() -> TBaseLine* {
+    TGeomObject* surface = nullptr;
+    if (!TryFindObject(TargetSurfaceName, TGeomBasic::gbSurface, surface, error)) return nullptr;
+    TBaseSystem* system = nullptr;
+    if (!TryCreateSystem(LCSName, system, error)) return nullptr;
+    TOwned<TBaseSystem> own(system);
+    auto* line =
+        NewGeomObject<TLineOnSurface>(system, static_cast<TBaseSurface*>(surface), pnames, pvalues, sf1, sf2);
+    const bool accepted = !line->GetLFunction(1).empty() && !line->GetLFunction(2).empty() &&
+                          line->GetLFunction(1) == sf1 && line->GetLFunction(2) == sf2;
+    if (!AcceptFormulaObject(line, accepted, line->LastTransError(), error)) return nullptr;
+    return Named(line, aName);
+  });
+}
+
+TBaseSurface* TGeometryModel::GetParametric3DSurface(const std::string& aName, const std::string& s1,
+                                                     const std::string& s2, const std::string& s3,
+                                                     const std::string& LCSName, const TStringArray& pnames,
+                                                     const TStringArray& pvalues, std::string& error) {
+  return Guarded(error, [&]() -> TBaseSurface* {
+    TBaseSystem* system = nullptr;
+    if (!TryCreateSystem(LCSName, system, error)) return nullptr;
+    TOwned<TBaseSystem> own(system);
+    const TStringVector given{s1, s2, s3};
+    auto* surface = NewGeomObject<TParametric3DSurface>(system, pnames, pvalues, given);
+    const TStringVector& kept = surface->Functions();
+    const bool accepted = kept != TStringVector{} && kept == given;
+    if (!AcceptFormulaObject(surface, accepted, surface->LastTransError(), error)) return nullptr;
+    return Named(surface, aName);
+  });
+}
+
+TBaseSurface* TGeometryModel::GetTwoLineSurface(const std::string& aName, const std::string& FirstLineName,
+                                                const std::string& SecondLineName, const std::string& LCSName,
+                                                std::string& error) {
+  return Guarded(error, [&]() -> TBaseSurface* {
+    TGeomObject* first = nullptr;
+    TGeomObject* second = nullptr;
+    if (!TryFindObject(FirstLineName, TGeomBasic::gbLine, first, error)) return nullptr;
+    if (!TryFindObject(SecondLineName, TGeomBasic::gbLine, second, error)) return nullptr;
+    TBaseSystem* system = nullptr;
+    if (!TryCreateSystem(LCSName, system, error)) return nullptr;
+    TOwned<TBaseSystem> own(system);
+    return Named(NewGeomObject<TTwoLineSurface>(static_cast<TBaseLine*>(first), static_cast<TBaseLine*>(second),
+                                                system),
+                 aName);
+  });
+}
+
+TBaseSurface* TGeometryModel::GetFourLineSurface(const std::string& aName, const std::string& FirstLineName,
+                                                 const std::string& SecondLineName, const std::string& ThirdLineName,
+                                                 const std::string& FourthLineName, std::string& error) {
+  return Guarded(error, [&]() -> TBaseSurface* {
+    TGeomObject* lines[4] = {};
+    const std::string* names[4] = {&FirstLineName, &SecondLineName, &ThirdLineName, &FourthLineName};
+    for (int i = 0; i < 4; ++i)
+      if (!TryFindObject(*names[i], TGeomBasic::gbLine, lines[i], error)) return nullptr;
+    auto line = [&lines](int i) { return static_cast<TBaseLine*>(lines[i]); };
+    // The constructor takes left, right, top, bottom.
+    return Named(NewGeomObject<TFourLineSurface>(line(0), line(2), line(1), line(3)), aName);
+  });
+}
+
+TBaseSurface* TGeometryModel::GetExtrudedSurface(const std::string& aName, const std::string& ExtrudedLineName,
+                                                 const std::string& DirectiveLineName, std::string& error) {
+  return Guarded(error, [&]() -> TBaseSurface* {
+    TGeomObject* extruded = nullptr;
+    TGeomObject* directive = nullptr;
+    if (!TryFindObject(ExtrudedLineName, TGeomBasic::gbLine, extruded, error)) return nullptr;
+    if (!TryFindObject(DirectiveLineName, TGeomBasic::gbLine, directive, error)) return nullptr;
+    return Named(NewGeomObject<TExtrudedSurface>(static_cast<TBaseLine*>(extruded),
+                                                 static_cast<TBaseLine*>(directive)),
+                 aName);
+  });
+}
+
+TBaseSolid* TGeometryModel::GetSolid(const std::string& aName, const std::string& aMaterialName,
+                                     std::string& error) {
+  return Guarded(error, [&]() -> TBaseSolid* {
+    TGeomObjectArray selected;
+    if (GetSelectedBasics(TGeomBasic::gbSurface, selected) == 0) {
+      error = std::string("No selected object \"") + GeomBasicNames[std::size_t(TGeomBasic::gbSurface)] + "\" found.";
+      return nullptr;
+    }
+    TSurfaceArray surfaces;
+    for (TGeomObject* o : selected) surfaces.push_back(static_cast<TBaseSurface*>(o));
+    auto* solid = NewGeomObject<TSolidBody>(surfaces);
+    SelectAllBasics(TGeomBasic::gbSurface, false);
+    solid->SetName(aName);
+    solid->SetMaterialName(aMaterialName);
+    return solid;
+  });
+}
+
+TBaseSolid* TGeometryModel::GetCustomParametricSolid(const std::string& aName, const std::string& aClassName,
+                                                     const std::string& aMaterialName, const TStringArray& pvalues,
+                                                     std::string& error) {
+  error.clear();
+  return Guarded(error, [&]() -> TBaseSolid* {
+    const TClass cls = ClassAssembly().FindClass(aClassName);
+    if (!cls) {
+      error = "Class not found \"" + aClassName + "\"";
+      return nullptr;
+    }
+    if (!cls->InheritsFrom(TCustomParametricSolid::StaticClass())) {
+      error = "Class \"" + aClassName + "\" is not a Custom Parametric Solid";
+      return nullptr;
+    }
+    // The class functions are answered by a bare instance, which becomes the solid.
+    TOwned<TCustomParametricSolid> solid(static_cast<TCustomParametricSolid*>(cls->NewBare()));
+    const int n = solid->ParameterCount();
+    if (int(pvalues.size()) != n) {
+      error = "Wrong number of parameters - " + std::to_string(pvalues.size()) + " (expected " + std::to_string(n) +
+              ")";
+      return nullptr;
+    }
+    if (TBaseParametricSolid::FindError(solid->GetParameterNames(), pvalues, error)) return nullptr;
+    const TBaseSystem* system = fWorkingSpace ? fWorkingSpace->LocalSystem() : nullptr;
+    solid->Create(system, pvalues);
+    solid->SetName(aName);
+    solid->SetMaterialName(aMaterialName);
+    return solid.release();
+  });
+}
+
+TBaseSolid* TGeometryModel::GetParametricSolid(const std::string& aName, const std::string& LCSName,
+                                               const std::string& aMaterialName, const TStringArray& pnames,
+                                               const TStringArray& pvalues, const TStringVectorArray& sfunctions,
+                                               std::string& error) {
+  error.clear();
+  return Guarded(error, [&]() -> TBaseSolid* {
+    if (TBaseParametricSolid::FindError(pnames, pvalues, sfunctions, error)) return nullptr;
+    TBaseSystem* system = nullptr;
+    if (!TryCreateSystem(LCSName, system, error)) return nullptr;
+    TOwned<TBaseSystem> own(system);
+    auto* solid = NewGeomObject<TParametricSolid>(system, pnames, pvalues, sfunctions);
+    solid->SetName(aName);
+    solid->SetMaterialName(aMaterialName);
+    return solid;
+  });
+}
+
+TBasePoint* TGeometryModel::TryCreatePoint(const std::string& aName, const std::string& sx1, const std::string& sx2,
+                                           const std::string& sx3, const std::string& LCSName, std::string& error) {
+  return TryCreateWith<TBasePoint>([&] { return GetPoint(aName, sx1, sx2, sx3, LCSName, error); });
+}
+TBasePoint* TGeometryModel::CreatePoint(const std::string& aName, const std::string& sx1, const std::string& sx2,
+                                        const std::string& sx3, const std::string& LCSName, std::string& error) {
+  return CreateWith<TBasePoint>([&] { return GetPoint(aName, sx1, sx2, sx3, LCSName, error); });
+}
+TBasePoint* TGeometryModel::TryCreatePointAtLine(const std::string& aName, const std::string& TargetLineName,
+                                                 const std::string& lc, std::string& error) {
+  return TryCreateWith<TBasePoint>([&] { return GetPointAtLine(aName, TargetLineName, lc, error); });
+}
+TBasePoint* TGeometryModel::CreatePointAtLine(const std::string& aName, const std::string& TargetLineName,
+                                              const std::string& lc, std::string& error) {
+  return CreateWith<TBasePoint>([&] { return GetPointAtLine(aName, TargetLineName, lc, error); });
+}
+TBaseLine* TGeometryModel::TryCreateStraightLine(const std::string& aName, const std::string& BeginPointName,
+                                                 const std::string& EndPointName, const std::string& LCSName,
+                                                 std::string& error) {
+  return TryCreateWith<TBaseLine>([&] { return GetStraightLine(aName, BeginPointName, EndPointName, LCSName, error); });
+}
+TBaseLine* TGeometryModel::CreateStraightLine(const std::string& aName, const std::string& BeginPointName,
+                                              const std::string& EndPointName, const std::string& LCSName,
+                                              std::string& error) {
+  return CreateWith<TBaseLine>([&] { return GetStraightLine(aName, BeginPointName, EndPointName, LCSName, error); });
+}
+TBaseLine* TGeometryModel::TryCreateParametric3DCurve(const std::string& aName, const std::string& s1,
+                                                      const std::string& s2, const std::string& s3,
+                                                      const std::string& LCSName, const TStringArray& pnames,
+                                                      const TStringArray& pvalues, std::string& error) {
+  return TryCreateWith<TBaseLine>(
+      [&] { return GetParametric3DCurve(aName, s1, s2, s3, LCSName, pnames, pvalues, error); });
+}
+TBaseLine* TGeometryModel::CreateParametric3DCurve(const std::string& aName, const std::string& s1,
+                                                   const std::string& s2, const std::string& s3,
+                                                   const std::string& LCSName, const TStringArray& pnames,
+                                                   const TStringArray& pvalues, std::string& error) {
+  return CreateWith<TBaseLine>([&] { return GetParametric3DCurve(aName, s1, s2, s3, LCSName, pnames, pvalues, error); });
+}
+TBaseLine* TGeometryModel::TryCreateLineOnSurface(const std::string& aName, const std::string& TargetSurfaceName,
+                                                  const std::string& sf1, const std::string& sf2,
+                                                  const std::string& LCSName, const TStringArray& pnames,
+                                                  const TStringArray& pvalues, std::string& error) {
+  return TryCreateWith<TBaseLine>(
+      [&] { return GetLineOnSurface(aName, TargetSurfaceName, sf1, sf2, LCSName, pnames, pvalues, error); });
+}
+TBaseLine* TGeometryModel::CreateLineOnSurface(const std::string& aName, const std::string& TargetSurfaceName,
+                                               const std::string& sf1, const std::string& sf2,
+                                               const std::string& LCSName, const TStringArray& pnames,
+                                               const TStringArray& pvalues, std::string& error) {
+  return CreateWith<TBaseLine>(
+      [&] { return GetLineOnSurface(aName, TargetSurfaceName, sf1, sf2, LCSName, pnames, pvalues, error); });
+}
+TBaseSurface* TGeometryModel::TryCreateParametric3DSurface(const std::string& aName, const std::string& s1,
+                                                           const std::string& s2, const std::string& s3,
+                                                           const std::string& LCSName, const TStringArray& pnames,
+                                                           const TStringArray& pvalues, std::string& error) {
+  return TryCreateWith<TBaseSurface>(
+      [&] { return GetParametric3DSurface(aName, s1, s2, s3, LCSName, pnames, pvalues, error); });
+}
+TBaseSurface* TGeometryModel::CreateParametric3DSurface(const std::string& aName, const std::string& s1,
+                                                        const std::string& s2, const std::string& s3,
+                                                        const std::string& LCSName, const TStringArray& pnames,
+                                                        const TStringArray& pvalues, std::string& error) {
+  return CreateWith<TBaseSurface>(
+      [&] { return GetParametric3DSurface(aName, s1, s2, s3, LCSName, pnames, pvalues, error); });
+}
+TBaseSurface* TGeometryModel::TryCreateTwoLineSurface(const std::string& aName, const std::string& FirstLineName,
+                                                      const std::string& SecondLineName, const std::string& LCSName,
+                                                      std::string& error) {
+  return TryCreateWith<TBaseSurface>(
+      [&] { return GetTwoLineSurface(aName, FirstLineName, SecondLineName, LCSName, error); });
+}
+TBaseSurface* TGeometryModel::CreateTwoLineSurface(const std::string& aName, const std::string& FirstLineName,
+                                                   const std::string& SecondLineName, const std::string& LCSName,
+                                                   std::string& error) {
+  return CreateWith<TBaseSurface>([&] { return GetTwoLineSurface(aName, FirstLineName, SecondLineName, LCSName, error); });
+}
+TBaseSurface* TGeometryModel::TryCreateFourLineSurface(const std::string& aName, const std::string& FirstLineName,
+                                                       const std::string& SecondLineName,
+                                                       const std::string& ThirdLineName,
+                                                       const std::string& FourthLineName, std::string& error) {
+  return TryCreateWith<TBaseSurface>([&] {
+    return GetFourLineSurface(aName, FirstLineName, SecondLineName, ThirdLineName, FourthLineName, error);
+  });
+}
+TBaseSurface* TGeometryModel::CreateFourLineSurface(const std::string& aName, const std::string& FirstLineName,
+                                                    const std::string& SecondLineName,
+                                                    const std::string& ThirdLineName,
+                                                    const std::string& FourthLineName, std::string& error) {
+  return CreateWith<TBaseSurface>([&] {
+    return GetFourLineSurface(aName, FirstLineName, SecondLineName, ThirdLineName, FourthLineName, error);
+  });
+}
+TBaseSurface* TGeometryModel::TryCreateExtrudedSurface(const std::string& aName, const std::string& ExtrudedLineName,
+                                                       const std::string& DirectiveLineName, std::string& error) {
+  return TryCreateWith<TBaseSurface>(
+      [&] { return GetExtrudedSurface(aName, ExtrudedLineName, DirectiveLineName, error); });
+}
+TBaseSurface* TGeometryModel::CreateExtrudedSurface(const std::string& aName, const std::string& ExtrudedLineName,
+                                                    const std::string& DirectiveLineName, std::string& error) {
+  return CreateWith<TBaseSurface>([&] { return GetExtrudedSurface(aName, ExtrudedLineName, DirectiveLineName, error); });
+}
+TBaseSolid* TGeometryModel::CreateSolid(const std::string& aName, const std::string& aMaterialName,
+                                        std::string& error) {
+  return CreateWith<TBaseSolid>([&] { return GetSolid(aName, aMaterialName, error); });
+}
+TBaseSolid* TGeometryModel::TryCreateCustomParametricSolid(const std::string& aName, const std::string& aClassName,
+                                                           const std::string& aMaterialName,
+                                                           const TStringArray& pvalues, std::string& error) {
+  return TryCreateWith<TBaseSolid>(
+      [&] { return GetCustomParametricSolid(aName, aClassName, aMaterialName, pvalues, error); });
+}
+TBaseSolid* TGeometryModel::CreateCustomParametricSolid(const std::string& aName, const std::string& aClassName,
+                                                        const std::string& aMaterialName,
+                                                        const TStringArray& pvalues, std::string& error) {
+  return CreateWith<TBaseSolid>(
+      [&] { return GetCustomParametricSolid(aName, aClassName, aMaterialName, pvalues, error); });
+}
+TBaseSolid* TGeometryModel::TryCreateParametricSolid(const std::string& aName, const std::string& LCSName,
+                                                     const std::string& aMaterialName, const TStringArray& pnames,
+                                                     const TStringArray& pvalues,
+                                                     const TStringVectorArray& sfunctions, std::string& error) {
+  return TryCreateWith<TBaseSolid>(
+      [&] { return GetParametricSolid(aName, LCSName, aMaterialName, pnames, pvalues, sfunctions, error); });
+}
+TBaseSolid* TGeometryModel::CreateParametricSolid(const std::string& aName, const std::string& LCSName,
+                                                  const std::string& aMaterialName, const TStringArray& pnames,
+                                                  const TStringArray& pvalues, const TStringVectorArray& sfunctions,
+                                                  std::string& error) {
+  return CreateWith<TBaseSolid>(
+      [&] { return GetParametricSolid(aName, LCSName, aMaterialName, pnames, pvalues, sfunctions, error); });
+}
+
+TCSVTest* TGeometryModel::CreateCSVTest(const std::string& aName, const std::string& slpx, const std::string& slpy,
+                                        const std::string& slpz, const std::string& slx, const std::string& sly,
+                                        const std::string& slz, std::string& error) {
+  error.clear();
+  TFormulaTranslator translator(Translator());
+  const std::string* formulas[6] = {&slpx, &slpy, &slpz, &slx, &sly, &slz};
+  bool faulty = false;
+  for (const std::string* f : formulas) {
+    std::string description;
+    if (translator->FindError(*f, description)) {
+      error += description + CR;
+      faulty = true;
+    }
+  }
+  if (faulty) return nullptr;
+  TCSVTest* test = Guarded(error, [&]() -> TCSVTest* {
+    TFloat values[6];
+    for (int i = 0; i < 6; ++i) values[i] = translator->CalculateValue(*formulas[i]);
+    TOwned<TCSVTest> made(NewGeomObject<TCSVTest>());
+    for (int k = 1; k <= 3; ++k) {
+      made->SetLocalPos(k, values[k - 1]);
+      made->SetLocal(k, values[k + 2]);
+    }
+    made->SetName(aName);
+    return made.release();
+  });
+  if (test) AddObject(test);
+  return test;
 }
 
 // ---------------------------------------------------------------------------------------------

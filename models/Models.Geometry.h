@@ -109,6 +109,114 @@ class TGeometryModel : public TVisualModel {
   void AddObject(TGeomObject* instance);
   bool AddExternalObject(TGeomObject* instance);
 
+  // --- creation commands ---
+  // Get... builds an object from names of model objects, formulas (checked and evaluated with the
+  // model's translator) and the type name of a local system, and hands it out without adding it
+  // anywhere. TryCreate... makes it the preview object; Create... adds it to the model. Each frees
+  // the preview first. Failures give nil with the reason in error, and the model keeps what it had.
+  TBasePoint* GetPoint(const std::string& aName, const std::string& sx1, const std::string& sx2,
+                       const std::string& sx3, const std::string& LCSName, std::string& error);
+  TBasePoint* GetPointAtLine(const std::string& aName, const std::string& TargetLineName, const std::string& lc,
+                             std::string& error);
+  TBaseLine* GetStraightLine(const std::string& aName, const std::string& BeginPointName,
+                             const std::string& EndPointName, const std::string& LCSName, std::string& error);
+  TBaseLine* GetParametric3DCurve(const std::string& aName, const std::string& s1, const std::string& s2,
+                                  const std::string& s3, const std::string& LCSName, const TStringArray& pnames,
+                                  const TStringArray& pvalues, std::string& error);
+  TBaseLine* GetLineOnSurface(const std::string& aName, const std::string& TargetSurfaceName, const std::string& sf1,
+                              const std::string& sf2, const std::string& LCSName, const TStringArray& pnames,
+                              const TStringArray& pvalues, std::string& error);
+  TBaseSurface* GetParametric3DSurface(const std::string& aName, const std::string& s1, const std::string& s2,
+                                       const std::string& s3, const std::string& LCSName, const TStringArray& pnames,
+                                       const TStringArray& pvalues, std::string& error);
+  TBaseSurface* GetTwoLineSurface(const std::string& aName, const std::string& FirstLineName,
+                                  const std::string& SecondLineName, const std::string& LCSName, std::string& error);
+  // Left is the first line, top the second, right the third, bottom the fourth.
+  TBaseSurface* GetFourLineSurface(const std::string& aName, const std::string& FirstLineName,
+                                   const std::string& SecondLineName, const std::string& ThirdLineName,
+                                   const std::string& FourthLineName, std::string& error);
+  TBaseSurface* GetExtrudedSurface(const std::string& aName, const std::string& ExtrudedLineName,
+                                   const std::string& DirectiveLineName, std::string& error);
+  // A solid bounded by the selected surfaces; every surface of the model is deselected.
+  TBaseSolid* GetSolid(const std::string& aName, const std::string& aMaterialName, std::string& error);
+  // An instance of a registered custom parametric-solid class, in the working space's own system.
+  TBaseSolid* GetCustomParametricSolid(const std::string& aName, const std::string& aClassName,
+                                       const std::string& aMaterialName, const TStringArray& pvalues,
+                                       std::string& error);
+  TBaseSolid* GetParametricSolid(const std::string& aName, const std::string& LCSName,
+                                 const std::string& aMaterialName, const TStringArray& pnames,
+                                 const TStringArray& pvalues, const TStringVectorArray& sfunctions,
+                                 std::string& error);
+
+  TBasePoint* TryCreatePoint(const std::string& aName, const std::string& sx1, const std::string& sx2,
+                             const std::string& sx3, const std::string& LCSName, std::string& error);
+  TBasePoint* CreatePoint(const std::string& aName, const std::string& sx1, const std::string& sx2,
+                          const std::string& sx3, const std::string& LCSName, std::string& error);
+  TBasePoint* TryCreatePointAtLine(const std::string& aName, const std::string& TargetLineName,
+                                   const std::string& lc, std::string& error);
+  TBasePoint* CreatePointAtLine(const std::string& aName, const std::string& TargetLineName, const std::string& lc,
+                                std::string& error);
+  TBaseLine* TryCreateStraightLine(const std::string& aName, const std::string& BeginPointName,
+                                   const std::string& EndPointName, const std::string& LCSName, std::string& error);
+  TBaseLine* CreateStraightLine(const std::string& aName, const std::string& BeginPointName,
+                                const std::string& EndPointName, const std::string& LCSName, std::string& error);
+  TBaseLine* TryCreateParametric3DCurve(const std::string& aName, const std::string& s1, const std::string& s2,
+                                        const std::string& s3, const std::string& LCSName,
+                                        const TStringArray& pnames, const TStringArray& pvalues, std::string& error);
+  TBaseLine* CreateParametric3DCurve(const std::string& aName, const std::string& s1, const std::string& s2,
+                                     const std::string& s3, const std::string& LCSName, const TStringArray& pnames,
+                                     const TStringArray& pvalues, std::string& error);
+  TBaseLine* TryCreateLineOnSurface(const std::string& aName, const std::string& TargetSurfaceName,
+                                    const std::string& sf1, const std::string& sf2, const std::string& LCSName,
+                                    const TStringArray& pnames, const TStringArray& pvalues, std::string& error);
+  TBaseLine* CreateLineOnSurface(const std::string& aName, const std::string& TargetSurfaceName,
+                                 const std::string& sf1, const std::string& sf2, const std::string& LCSName,
+                                 const TStringArray& pnames, const TStringArray& pvalues, std::string& error);
+  TBaseSurface* TryCreateParametric3DSurface(const std::string& aName, const std::string& s1, const std::string& s2,
+                                             const std::string& s3, const std::string& LCSName,
+                                             const TStringArray& pnames, const TStringArray& pvalues,
+                                             std::string& error);
+  TBaseSurface* CreateParametric3DSurface(const std::string& aName, const std::string& s1, const std::string& s2,
+                                          const std::string& s3, const std::string& LCSName,
+                                          const TStringArray& pnames, const TStringArray& pvalues,
+                                          std::string& error);
+  TBaseSurface* TryCreateTwoLineSurface(const std::string& aName, const std::string& FirstLineName,
+                                        const std::string& SecondLineName, const std::string& LCSName,
+                                        std::string& error);
+  TBaseSurface* CreateTwoLineSurface(const std::string& aName, const std::string& FirstLineName,
+                                     const std::string& SecondLineName, const std::string& LCSName,
+                                     std::string& error);
+  TBaseSurface* TryCreateFourLineSurface(const std::string& aName, const std::string& FirstLineName,
+                                         const std::string& SecondLineName, const std::string& ThirdLineName,
+                                         const std::string& FourthLineName, std::string& error);
+  TBaseSurface* CreateFourLineSurface(const std::string& aName, const std::string& FirstLineName,
+                                      const std::string& SecondLineName, const std::string& ThirdLineName,
+                                      const std::string& FourthLineName, std::string& error);
+  TBaseSurface* TryCreateExtrudedSurface(const std::string& aName, const std::string& ExtrudedLineName,
+                                         const std::string& DirectiveLineName, std::string& error);
+  TBaseSurface* CreateExtrudedSurface(const std::string& aName, const std::string& ExtrudedLineName,
+                                      const std::string& DirectiveLineName, std::string& error);
+  TBaseSolid* CreateSolid(const std::string& aName, const std::string& aMaterialName, std::string& error);
+  TBaseSolid* TryCreateCustomParametricSolid(const std::string& aName, const std::string& aClassName,
+                                             const std::string& aMaterialName, const TStringArray& pvalues,
+                                             std::string& error);
+  TBaseSolid* CreateCustomParametricSolid(const std::string& aName, const std::string& aClassName,
+                                          const std::string& aMaterialName, const TStringArray& pvalues,
+                                          std::string& error);
+  TBaseSolid* TryCreateParametricSolid(const std::string& aName, const std::string& LCSName,
+                                       const std::string& aMaterialName, const TStringArray& pnames,
+                                       const TStringArray& pvalues, const TStringVectorArray& sfunctions,
+                                       std::string& error);
+  TBaseSolid* CreateParametricSolid(const std::string& aName, const std::string& LCSName,
+                                    const std::string& aMaterialName, const TStringArray& pnames,
+                                    const TStringArray& pvalues, const TStringVectorArray& sfunctions,
+                                    std::string& error);
+  // A coordinate-system test object at the local position (slpx, slpy, slpz) with the local vector
+  // (slx, sly, slz), added to the model; every faulty formula is described, each followed by CR.
+  TCSVTest* CreateCSVTest(const std::string& aName, const std::string& slpx, const std::string& slpy,
+                          const std::string& slpz, const std::string& slx, const std::string& sly,
+                          const std::string& slz, std::string& error);
+
   // --- properties ---
   TGeomObject* TryObject() const { return fTryObject; }
   TGeomBasics Primitives() const { return fPrimitives; }
@@ -118,6 +226,13 @@ class TGeometryModel : public TVisualModel {
   void SetWorkingSpace(TWorkingSpace* value) { fWorkingSpace = value; }
 
  private:
+  // The preview made by get (which may be nil).
+  template <class T, class Get>
+  T* TryCreateWith(Get get);
+  // The object made by get, added to the model.
+  template <class T, class Get>
+  T* CreateWith(Get get);
+
   TGeomObject* fTryObject = nullptr;  // owned, not in fObjects
   TGeomBasics fPrimitives;
   TGeomObjectArray fObjects;         // owned

@@ -22,10 +22,10 @@ xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build" --output-on-fa
 asan="${build}-asan"
 cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRA_SANITIZE=ON -DVELTRA_GUI=OFF
 cmake --build "$asan" -j "$jobs" --target veltra_core_tests specfun_tests photrak_tests photrak \
-  photrak_link_check veltra_formula_tests veltra_geometry_tests veltra_models_tests veltra_regions_tests
+  photrak_link_check veltra_formula_tests veltra_geometry_tests veltra_models_tests veltra_regions_tests veltra_problem_tests
 export ASAN_OPTIONS=detect_leaks=1
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" \
-  -L '^(veltra_core_tests|specfun_tests|photrak_tests|veltra_formula_tests|veltra_models_tests|veltra_regions_tests)$'
+  -L '^(veltra_core_tests|specfun_tests|photrak_tests|veltra_formula_tests|veltra_models_tests|veltra_regions_tests|veltra_problem_tests)$'
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" -R '^Mesh\.'
 # The surfaces take arrays of coordinates from their callers and lines that may have lost their data.
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" \

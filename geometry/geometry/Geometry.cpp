@@ -151,7 +151,7 @@ void TGeomObject::Create() {
   fAlpha = 1.0f;
   fAlphaEnabled = false;
   fLineWidth = 1.0f;
-  fID = NextID();
+  fID = ClassNextID();
   SetFocusedColor(DefaultFocusedColor());
   fNeedReplot = false;
   fDestroyGenerated = false;
@@ -634,7 +634,7 @@ bool TGeomObject::CompressIDs(TGeomObjectArray& objects) {
 
 bool TGeomObject::SetNewID(TGeomObject* object) {
   if (!object) return true;
-  object->fID = NextID();
+  object->fID = object->ClassNextID();
   return SetNewIDs(object->fGeneratedObjects);
 }
 

@@ -200,6 +200,9 @@ class TGeomObject : public TPersistent {
   virtual void ReFreshAfterEditing();
 
   // --- identity, persistence and restoring links ---
+  // The ID source of the object's class: the counter shared by plain geometry objects, unless a
+  // class keeps a counter of its own. Create and SetNewID take IDs from here.
+  virtual int ClassNextID() { return NextID(); }
   static int NextID();
   static void SetCurrentID(int value);
   static void ResetCurrentID();

@@ -1,0 +1,304 @@
+// Creation of geometry objects in the geometry model from names and formulas: every builder's
+// valid case and its first failing step, the preview lifecycle, solids from selected surfaces,
+// custom parametric solids, coordinate-system tests and formulas over the model's variables.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Analytics.h"
+#include "CoordinateSystems.h"
+#include "Geometry.LineSurfaces.h"
+#include "Geometry.LinesOnSurfaces.h"
+#include "Geometry.ParametricCurves.h"
+#include "Geometry.ParametricSurfaces.h"
+#include "Geometry.ParametricSolids.h"
+#include "Geometry.Solids.h"
+#include "Geometry.Tests.h"
+#include "GeometryModelTestSupport.h"
+
+namespace veltra::testing {
+namespace {
+
+class GeometryCreationTest : public GeometryModelTest {
+ protected:
+  void SetUp() override {
+    GeometryModelTest::SetUp();
+    translator = NewObject<TTranslator>();
+    translator->AddVariable("a", "2");
+    model->SetTranslator(translator);
+  }
+  void TearDown() override {
+    GeometryModelTest::TearDown();
+    Free(translator);
+  }
+  // A unit square of four points and four lines, and a flat formula surface.
+  void BuildSquare() {
+    std::string error;
+    const char* corners[4][3] = {{"0", "0", "0"}, {"1", "0", "0"}, {"1", "1", "0"}, {"0", "1", "0"}};
+    for (int i = 0; i < 4; ++i)
+      ASSERT_NE(model->CreatePoint("P" + std::to_string(i + 1), corners[i][0], corners[i][1], corners[i][2],
+                                   "Cartesian", error),
+                nullptr)
+          << error;
+    for (int i = 0; i < 4; ++i)
+      ASSERT_NE(model->CreateStraightLine("L" + std::to_string(i + 1), "P" + std::to_string(i + 1),
+                                          "P" + std::to_string(i % 4 + 2 > 4 ? 1 : i + 2), "Cartesian", error),
+                nullptr)
+          << error;
+    ASSERT_NE(model->CreateParametric3DSurface("S1", "L[1]", "L[2]", "0", "Cartesian", {}, {}, error), nullptr)
+        << error;
+  }
+  std::string FormulaError(const std::string& formula) const {
+    std::string description;
+    EXPECT_TRUE(translator->FindError(formula, description));
+    return description;
+  }
+  std::string FormulaError(const TStringVector& formulas) const {
+    std::string description;
+    EXPECT_TRUE(translator->FindError(formulas, description));
+    return description;
+  }
+
+  TTranslator* translator = nullptr;
+};
+
+const TStringArray BlockNames{"WX", "WY", "WZ"};
+const TStringVectorArray BlockFaces{{"0", "WY*L[2]", "WZ*L[1]"},       {"WX", "WY*L[1]", "WZ*L[2]"},
+                                    {"WX*L[1]", "0", "WZ*L[2]"},       {"WX*L[2]", "WY", "WZ*L[1]"},
+                                    {"WX*L[2]", "WY*L[1]", "0"},       {"WX*L[1]", "WY*L[2]", "WZ"}};
+
+TEST_F(GeometryCreationTest, EveryBuilderMakesItsObjectOrStopsAtItsFirstFailingStep) {
+  BuildSquare();
+  struct Case {
+    const char* name;
+    std::function<TGeomObject*(std::string&)> valid;
+    TClass made;
+    std::function<TGeomObject*(std::string&)> failing;
+    std::string error;  // the start of the failure text
+  };
+  TGeometryModel& m = *model;
+  const Case cases[] = {
+      {"GetPoint", [&](std::string& e) { return m.GetPoint("N", "a", "0", "0", "Cartesian", e); },
+       TLocalPoint::StaticClass(), [&](std::string& e) { return m.GetPoint("N", "a", "b", "0", "Cartesian", e); },
+       FormulaError(TStringVector{"a", "b", "0"})},
+      {"GetPointAtLine", [&](std::string& e) { return m.GetPointAtLine("N", "L1", "a/4", e); },
+       TPointAtLine::StaticClass(), [&](std::string& e) { return m.GetPointAtLine("N", "P1", "0.5", e); },
+       "Object \"P1\" is not of class \"TBaseLine\"."},
+      {"GetStraightLine", [&](std::string& e) { return m.GetStraightLine("N", "P1", "P3", "Cartesian", e); },
+       TStraightLine::StaticClass(), [&](std::string& e) { return m.GetStraightLine("N", "L1", "P2", "", e); },
+       "Object \"L1\" is not of class \"TBasePoint\"."},
+      {"GetParametric3DCurve",
+       [&](std::string& e) { return m.GetParametric3DCurve("N", "k*l", "0", "0", "Cartesian", {"k"}, {"3"}, e); },
+       TParametric3DCurve::StaticClass(),
+       [&](std::string& e) { return m.GetParametric3DCurve("N", "", "", "", "Cartesian", {}, {}, e); },
+       "Error in parameters : "},
+      {"GetLineOnSurface",
+       [&](std::string& e) { return m.GetLineOnSurface("N", "S1", "l", "0.5", "Cartesian", {}, {}, e); },
+       TLineOnSurface::StaticClass(),
+       [&](std::string& e) { return m.GetLineOnSurface("N", "Nope", "l", "0.5", "Cartesian", {}, {}, e); },
+       "Object not found \"Nope\"."},
+      {"GetParametric3DSurface",
+       [&](std::string& e) { return m.GetParametric3DSurface("N", "L[1]", "0", "L[2]", "Cartesian", {}, {}, e); },
+       TParametric3DSurface::StaticClass(),
+       [&](std::string& e) { return m.GetParametric3DSurface("N", "L[1]", "", "", "Cartesian", {}, {}, e); },
+       "Error in parameters : "},
+      {"GetTwoLineSurface", [&](std::string& e) { return m.GetTwoLineSurface("N", "L1", "L3", "Cartesian", e); },
+       TTwoLineSurface::StaticClass(),
+       [&](std::string& e) { return m.GetTwoLineSurface("N", "L1", "S1", "Cartesian", e); },
+       "Object \"S1\" is not of class \"TBaseLine\"."},
+      {"GetFourLineSurface", [&](std::string& e) { return m.GetFourLineSurface("N", "L4", "L3", "L2", "L1", e); },
+       TFourLineSurface::StaticClass(),
+       [&](std::string& e) { return m.GetFourLineSurface("N", "L4", "L3", "L9", "L1", e); },
+       "Object not found \"L9\"."},
+      {"GetExtrudedSurface", [&](std::string& e) { return m.GetExtrudedSurface("N", "L1", "L4", e); },
+       TExtrudedSurface::StaticClass(), [&](std::string& e) { return m.GetExtrudedSurface("N", "L1", "P4", e); },
+       "Object \"P4\" is not of class \"TBaseLine\"."},
+      {"GetSolid",
+       [&](std::string& e) {
+         m.SelectAllBasics(TGeomBasic::gbSurface, true);
+         return m.GetSolid("N", "Lead", e);
+       },
+       TSolidBody::StaticClass(), [&](std::string& e) { return m.GetSolid("N", "Lead", e); },
+       "No selected object \"SURFACE\" found."},
+      {"GetCustomParametricSolid",
+       [&](std::string& e) { return m.GetCustomParametricSolid("N", "TParametricParallelepiped", "Lead",
+                                                               {"1", "2", "3"}, e); },
+       TParametricParallelepiped::StaticClass(),
+       [&](std::string& e) { return m.GetCustomParametricSolid("N", "X", "Lead", {}, e); }, "Class not found \"X\""},
+      {"GetParametricSolid",
+       [&](std::string& e) {
+         return m.GetParametricSolid("N", "Cartesian", "Lead", BlockNames, {"1", "2", "3"}, BlockFaces, e);
+       },
+       TParametricSolid::StaticClass(),
+       [&](std::string& e) {
+         return m.GetParametricSolid("N", "Cartesian", "Lead", BlockNames, {"1", "2", "3"}, {{"WX", "q", "0"}}, e);
+       },
+       ""},
+  };
+  const std::size_t count = model->Objects().size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error = "old";
+    TGeomObject* made = c.valid(error);
+    ASSERT_NE(made, nullptr) << error;
+    EXPECT_EQ(made->ClassType(), c.made);
+    EXPECT_EQ(made->Name(), "N");
+    if (auto* solid = AsClass<TBaseSolid>(made)) {
+      EXPECT_EQ(solid->MaterialName(), "Lead");
+    }
+    Free(made);
+
+    error = "old";
+    EXPECT_EQ(c.failing(error), nullptr);
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(model->Objects().size(), count) << "a builder adds nothing";
+  }
+}
+
+TEST_F(GeometryCreationTest, APointTakesTheModelsVariablesAndFallsBackToACartesianSystem) {
+  std::string error;
+  TBasePoint* p = model->CreatePoint("A", "a", "0", "a*a", "Cartesian", error);
+  ASSERT_NE(p, nullptr) << error;
+  EXPECT_EQ(p->GlobalPosition(), (TVector{2, 0, 4}));
+  EXPECT_EQ(error, "");
+
+  p = model->CreatePoint("B", "1", "2", "3", "Polar", error);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(error, "Could not create LCS by class Name=Polar\rSystem class set to Cartesian");
+  EXPECT_EQ(p->LocalSystem()->ClassType(), TCartesianSystem::StaticClass());
+  EXPECT_EQ(model->Objects().size(), 2u);
+
+  struct Case {
+    const char* x;
+    bool raises;  // fails in evaluation rather than in checking
+  };
+  for (const Case& c : {Case{"a+", false}, Case{"nobody", false}, Case{"1/(a-2)", true}}) {
+    SCOPED_TRACE(c.x);
+    error.clear();
+    EXPECT_EQ(model->CreatePoint("C", c.x, "0", "0", "Cartesian", error), nullptr);
+    if (c.raises) {
+      EXPECT_FALSE(error.empty());
+    } else {
+      EXPECT_EQ(error, FormulaError(TStringVector{c.x, "0", "0"}));
+    }
+    EXPECT_EQ(model->Objects().size(), 2u);
+  }
+}
+
+TEST_F(GeometryCreationTest, AFourLineSurfaceTakesItsLinesAsLeftTopRightBottom) {
+  BuildSquare();
+  std::string error;
+  auto* s = AsClass<TFourLineSurface>(model->CreateFourLineSurface("Q", "L1", "L2", "L3", "L4", error));
+  ASSERT_NE(s, nullptr) << error;
+  const TGeomObjectArray lines{s->LineLeft(), s->LineTop(), s->LineRight(), s->LineBottom()};
+  EXPECT_EQ(Names(lines), (std::vector<std::string>{"L1", "L2", "L3", "L4"}));
+}
+
+TEST_F(GeometryCreationTest, ASolidIsBoundedByTheSelectedSurfacesAndDeselectsThem) {
+  std::string error = "old";
+  EXPECT_EQ(model->CreateSolid("B", "Iron", error), nullptr);
+  EXPECT_EQ(error, "No selected object \"SURFACE\" found.");
+  for (const char* z : {"0", "1", "2"})
+    ASSERT_NE(model->CreateParametric3DSurface("S", "L[1]", "L[2]", z, "Cartesian", {}, {}, error), nullptr);
+  model->SelectAllBasics(TGeomBasic::gbBase, true);
+  auto* solid = model->CreateSolid("B", "no such material", error);
+  ASSERT_NE(solid, nullptr) << error;
+  EXPECT_EQ(solid->SurfaceNumber(), 3);
+  EXPECT_EQ(solid->MaterialName(), "no such material");
+  EXPECT_EQ(model->SelectedObjectNumber(TGeomBasic::gbSurface), 0);
+  EXPECT_EQ(model->Objects().back(), solid);
+}
+
+TEST_F(GeometryCreationTest, CustomParametricSolidsAreCheckedByClassAndParameterCount) {
+  struct Case {
+    std::string className;
+    TStringArray values;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"X", {}, "Class not found \"X\""},
+      {"TLocalPoint", {"1"}, "Class \"TLocalPoint\" is not a Custom Parametric Solid"},
+      {"TParametricParallelepiped", {"1", "2"}, "Wrong number of parameters - 2 (expected 3)"},
+  };
+  for (const Case& c : cases) {
+    std::string error = "old";
+    EXPECT_EQ(model->CreateCustomParametricSolid("B", c.className, "Lead", c.values, error), nullptr);
+    EXPECT_EQ(error, c.error);
+    EXPECT_TRUE(model->Objects().empty());
+  }
+  std::string error;
+  EXPECT_EQ(model->CreateCustomParametricSolid("B", "TParametricParallelepiped", "Lead", {"1", "2+", "3"}, error),
+            nullptr);
+  EXPECT_FALSE(error.empty());
+
+  // Without a working space the solid keeps its own system; with one it takes that system's place.
+  auto* space = NewGeomObject<TWorkingSpace>();
+  space->LocalSystem()->SetTranslation({5, 6, 7});
+  model->SetWorkingSpace(space);
+  auto* solid = model->CreateCustomParametricSolid("B", "TParametricParallelepiped", "Lead", {"1", "2", "3"}, error);
+  model->SetWorkingSpace(nullptr);
+  ASSERT_NE(solid, nullptr) << error;
+  EXPECT_EQ(solid->LocalSystem()->Translation(), (TVector{5, 6, 7}));
+  EXPECT_GT(model->Objects().size(), 1u) << "with its generated faces";
+  Free(space);
+}
+
+TEST_F(GeometryCreationTest, PreviewsReplaceEachOtherAndGoWhenCreating) {
+  std::string error;
+  struct Case {
+    const char* system;
+    std::string start;
+  };
+  for (const Case& c : {Case{"Cartesian", "Error in parameters : "},
+                        Case{"Polar", "Could not create LCS by class Name=Polar\rSystem class set to Cartesian\r"
+                                      "Error in parameters : "}}) {
+    error = "old";
+    EXPECT_EQ(model->TryCreateParametric3DCurve("C", "", "", "", c.system, {}, {}, error), nullptr);
+    EXPECT_EQ(error.rfind(c.start, 0), 0u) << error;
+    EXPECT_GT(error.size(), c.start.size()) << "the curve's own error follows";
+    EXPECT_EQ(model->TryObject(), nullptr);
+  }
+
+  auto* first = model->TryCreatePoint("A", "1", "0", "0", "Cartesian", error);
+  ASSERT_NE(first, nullptr);
+  auto* second = model->TryCreatePoint("B", "2", "0", "0", "Cartesian", error);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(model->TryObject(), second);
+  EXPECT_TRUE(second->Focused());
+  EXPECT_EQ(second->FocusedColor(), TryObjectColour);
+  EXPECT_TRUE(model->Objects().empty()) << "a preview is not a model object";
+
+  error.clear();
+  EXPECT_EQ(model->TryCreatePoint("C", "x", "0", "0", "Cartesian", error), nullptr);
+  EXPECT_EQ(model->TryObject(), nullptr) << "a failed preview leaves none";
+
+  model->TryCreatePoint("D", "3", "0", "0", "Cartesian", error);
+  auto* made = model->CreatePoint("E", "4", "0", "0", "Cartesian", error);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(model->TryObject(), nullptr);
+  EXPECT_EQ(Names(model->Objects()), (std::vector<std::string>{"E"}));
+}
+
+TEST_F(GeometryCreationTest, ACoordinateSystemTestListsEveryFaultyFormula) {
+  std::string error;
+  EXPECT_EQ(model->CreateCSVTest("T", "1", "b", "0", "0", "c+", "0", error), nullptr);
+  EXPECT_EQ(error, FormulaError("b") + "\r" + FormulaError("c+") + "\r");
+  EXPECT_TRUE(model->Objects().empty());
+
+  model->TryCreatePoint("Preview", "0", "0", "0", "Cartesian", error);
+  TCSVTest* test = model->CreateCSVTest("T", "1", "a", "3", "0", "0", "a/2", error);
+  ASSERT_NE(test, nullptr) << error;
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(test->Name(), "T");
+  EXPECT_EQ((TVector{test->GetLocalPos(1), test->GetLocalPos(2), test->GetLocalPos(3)}), (TVector{1, 2, 3}));
+  EXPECT_EQ(test->GetLocal(3), 1);
+  EXPECT_NE(model->TryObject(), nullptr) << "the preview stays";
+  EXPECT_EQ(model->Objects().front(), test);
+}
+
+}  // namespace
+}  // namespace veltra::testing

@@ -1,0 +1,69 @@
+#include "Measuring.Detectors.h"
+
+#include "Geometry.Solids.h"
+#include "Graphix.OGL.h"
+#include "IO.Untyped.h"
+#include "VectorMath.h"
+
+namespace veltra {
+
+namespace {
+int gDetectorCounter = 0;
+}  // namespace
+
+int TDetector::NextID() { return gDetectorCounter++; }
+void TDetector::SetCurrentID(int value) { gDetectorCounter = value < 0 ? 0 : value; }
+void TDetector::ResetCurrentID() { gDetectorCounter = 0; }
+int TDetector::CurrentID() { return gDetectorCounter; }
+void TDetector::UpdateCurrentID(const TGeomObjectArray& objects) { gDetectorCounter = GetMaxID(objects) + 1; }
+
+void TDetector::Create() {
+  inherited::Create();
+  FEnergy = 662000;
+  FEnergyResolution = 10;
+  SetLColor({0, 0, 1});
+}
+
+void TDetector::UpdateGlyph() {
+  inherited::UpdateGlyph();
+  if (!Objective()) return;
+  SampleObjectiveSurfaces();
+  // The arrows point into the solid.
+  for (TVector& v : FVectors) v = ScaledVector(v, -1);
+}
+
+void TDetector::PlotDirections() {
+  inherited::PlotDirections();
+  if (Vectored())
+    PlotArrows(FNodes, FVectors, FTangents, FLinearScale * VectorPlotScale(), {}, LColor(), LineWidth(), true, false);
+}
+
+void TDetector::SetEnergy(TFloat value) {
+  if (value >= 0) FEnergy = value;
+}
+
+void TDetector::SetEnergyResulution(TFloat value) {
+  if (value >= 0 && value <= 100) FEnergyResolution = value;
+}
+
+bool TDetector::LoadByNames(TUntypedDataIO& untyped) {
+  if (!inherited::LoadByNames(untyped)) return false;
+  untyped.WriteNamedDataFloat("Energy", FEnergy);
+  untyped.WriteNamedDataFloat("EnergyResolution", FEnergyResolution);
+  return true;
+}
+
+bool TDetector::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
+  if (inherited::ReadByName(dataname, untyped)) return true;
+  if (dataname == "Energy") return untyped.TryReadDataByAttributeFloat(FEnergy);
+  if (dataname == "EnergyResolution") return untyped.TryReadDataByAttributeFloat(FEnergyResolution);
+  return false;
+}
+
+VELTRA_BEGIN_CLASS(TDetector)
+    .Property("Target", &TDetector::Target, &TDetector::SetTarget)
+    .Property("Energy", &TDetector::Energy, &TDetector::SetEnergy)
+    .Property("EnergyResulution", &TDetector::EnergyResulution, &TDetector::SetEnergyResulution)
+VELTRA_END_CLASS
+
+}  // namespace veltra

@@ -1,0 +1,47 @@
+#pragma once
+// A detector on a solid: a reference energy and the energy resolution at it. Its glyph samples the
+// solid's surfaces with the arrows turned inward. Detectors number themselves with a counter of
+// their own. The inspector shows the resolution as "EnergyResulution"; the file key is
+// "EnergyResolution".
+
+#include <string>
+#include <vector>
+
+#include "Measuring.h"
+
+namespace veltra {
+
+class TDetector : public TObjective {
+  VELTRA_CLASS(TDetector, TObjective)
+
+  using TObjective::Create;
+  void Create() override;
+  std::string ClassTypeWord() const override { return "Detector"; }
+
+  static int NextID();
+  static void SetCurrentID(int value);
+  static void ResetCurrentID();
+  static int CurrentID();
+  static void UpdateCurrentID(const TGeomObjectArray& objects);
+  int ClassNextID() override { return NextID(); }
+
+  void UpdateGlyph() override;
+  void PlotDirections() override;
+  bool LoadByNames(TUntypedDataIO& untyped) override;
+  bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
+
+  TBaseSolid* Target() const { return Objective(); }
+  void SetTarget(TBaseSolid* value) { SetObjective(value); }
+  TFloat Energy() const { return FEnergy; }
+  void SetEnergy(TFloat value);
+  TFloat EnergyResulution() const { return FEnergyResolution; }
+  void SetEnergyResulution(TFloat value);
+
+ private:
+  TFloat FEnergy = 0;
+  TFloat FEnergyResolution = 0;
+};
+
+using TDetectors = std::vector<TDetector*>;
+
+}  // namespace veltra

@@ -1,0 +1,215 @@
+#include "Measuring.Sources.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "BaseWrappers.h"
+#include "ClassUtils.h"
+#include "CoordinateSystems.h"
+#include "Geometry.Solids.h"
+#include "Graphix.OGL.h"
+#include "IO.Untyped.h"
+#include "VectorMath.h"
+
+namespace veltra {
+
+namespace {
+
+int gSourceCounter = 0;
+
+TStringArray& Captions() {
+  static TStringArray captions;
+  return captions;
+}
+
+}  // namespace
+
+const TStringArray& RadiationTypeCaptions() { return Captions(); }
+void FillRadiationTypeCaptions() { GetEnumNames(TypeInfo<TRadiationType>(), true, Captions()); }
+void ClearRadiationTypeCaptions() { Captions().clear(); }
+
+int TSource::NextID() { return gSourceCounter++; }
+void TSource::SetCurrentID(int value) { gSourceCounter = value < 0 ? 0 : value; }
+void TSource::ResetCurrentID() { gSourceCounter = 0; }
+int TSource::CurrentID() { return gSourceCounter; }
+void TSource::UpdateCurrentID(const TGeomObjectArray& objects) { gSourceCounter = GetMaxID(objects) + 1; }
+
+void TSource::Create() {
+  inherited::Create();
+  FRadiationType = TRadiationType::rtPoint;
+  FEnergy = 1000;
+  FEnergyOut = 100;
+  FActivity = 1;
+  FDirection = {0, 0, 1};
+  FAngle1 = 0;
+  FAngle2 = 0;
+  SetLColor({1, 1, 0});
+}
+
+void TSource::Create(TBaseSolid* anOrigin, TRadiationType t, TFloat e) {
+  inherited::Create(anOrigin);
+  FRadiationType = t;
+  FEnergy = e;
+  UpdateGlyph();
+}
+
+void TSource::UpdateGlyph() {
+  inherited::UpdateGlyph();
+  if (!Objective()) return;
+  switch (FRadiationType) {
+    case TRadiationType::rtPoint: BuildPointGlyph(); break;
+    case TRadiationType::rtSurface: SampleObjectiveSurfaces(); break;
+    case TRadiationType::rtVolume: BuildVolumeGlyph(); break;
+  }
+}
+
+void TSource::BuildPointGlyph() {
+  ClearGlyph();
+  if (FAngle1 == 0 && FAngle2 == 0) {
+    const TVector x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+    FVectors = {x, y, z, ScaledVector(x, -1), ScaledVector(y, -1), ScaledVector(z, -1)};
+    FTangents = {z, z, x, z, z, x};
+    FNodes.assign(6, FCenter);
+    return;
+  }
+  const TVector d = NormalizedVector(FDirection);
+  const TVector p = PerpendicularVector(d, true);
+  for (TFloat a : {FAngle1, FAngle2}) {
+    const TVector w = VectorSum(ScaledVector(p, std::sin(a)), ScaledVector(d, std::cos(a)));
+    for (int i = 0; i < 8; ++i) {
+      const TVector v = RotateVectorAroundAxis(w, d, i * 2 * std::numbers::pi / 8);
+      FNodes.push_back(FCenter);
+      FVectors.push_back(v);
+      FTangents.push_back(NormalVector(d, v, true));
+    }
+  }
+}
+
+void TSource::BuildVolumeGlyph() {
+  ClearGlyph();
+  const TFloat params[] = {0.16, 0.5, 0.84};
+  const TFloat r = FLinearScale / 3;
+  TBaseSystem* spherical = NewObject<TSphericalSystem>();
+  try {
+    for (int a = 0; a < 4; ++a)
+      for (int b = 0; b < 2; ++b)
+        for (TFloat s1 : params)
+          for (TFloat s2 : params) {
+            const TFloat phi = a * std::numbers::pi / 2 + s1 * std::numbers::pi / 2;
+            const TFloat theta = b * std::numbers::pi / 2 + s2 * std::numbers::pi / 2;
+            TBasis basis{};
+            spherical->GetGlobalBasis({1, phi, theta}, basis);
+            // Row k of the basis is the k-th basis vector: e_r, e_phi, e_theta.
+            const TVector er = basis[0], ephi = basis[1];
+            FNodes.push_back(VectorSum(FCenter, ScaledVector(er, r)));
+            FVectors.push_back(er);
+            FTangents.push_back(ephi);
+          }
+  } catch (...) {
+    Free(spherical);
+    throw;
+  }
+  Free(spherical);
+}
+
+void TSource::PlotDirections() {
+  inherited::PlotDirections();
+  if (Vectored())
+    PlotArrows(FNodes, FVectors, FTangents, FLinearScale * VectorPlotScale(), {}, LColor(), LineWidth(), false, false);
+}
+
+void TSource::SetRadiationType(TRadiationType value) {
+  FRadiationType = value;
+  UpdateGlyph();
+}
+
+void TSource::SetEnergy(TFloat value) {
+  if (!(value >= 0)) return;
+  FEnergy = value;
+  UpdateGlyph();
+}
+
+void TSource::SetEnergyOut(TFloat value) {
+  if (!(value >= 0 && value <= 100)) return;
+  FEnergyOut = value;
+  UpdateGlyph();
+}
+
+void TSource::SetActivity(TFloat value) {
+  if (!(value >= 0 && value <= 1)) return;
+  FActivity = value;
+  UpdateGlyph();
+}
+
+void TSource::SetCollimationAngle1(TFloat value) {
+  if (!(value >= 0)) return;
+  FAngle1 = value;
+  UpdateGlyph();
+}
+
+void TSource::SetCollimationAngle2(TFloat value) {
+  if (!(value >= 0)) return;
+  FAngle2 = value;
+  UpdateGlyph();
+}
+
+void TSource::SetDirection(const TVector& value) {
+  FDirection = value;
+  NormalizeVector(FDirection);
+  UpdateGlyph();
+}
+
+TVectorWrapper* TSource::RadiationDirection() const {
+  auto* w = NewObject<TVectorWrapper>();
+  w->SetValue(FDirection);
+  return w;
+}
+
+void TSource::SetRadiationDirection(TVectorWrapper* value) {
+  if (value) SetDirection(value->Value());
+}
+
+bool TSource::LoadByNames(TUntypedDataIO& untyped) {
+  if (!inherited::LoadByNames(untyped)) return false;
+  untyped.WriteNamedData("RadiationType", std::int32_t(FRadiationType));
+  untyped.WriteNamedDataFloat("Energy", FEnergy);
+  untyped.WriteNamedDataFloat("EnergyOut", FEnergyOut);
+  untyped.WriteNamedDataFloat("Activity", FActivity);
+  untyped.WriteNamedData("Direction", FDirection);
+  untyped.WriteNamedDataFloat("Angle1", FAngle1);
+  untyped.WriteNamedDataFloat("Angle2", FAngle2);
+  return true;
+}
+
+bool TSource::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
+  if (inherited::ReadByName(dataname, untyped)) return true;
+  if (dataname == "RadiationType") {
+    std::int32_t value = 0;
+    if (!untyped.TryReadDataByAttribute(value)) return false;
+    // The low byte is the kind; a byte that names no kind is a damaged file.
+    const auto kind = std::uint8_t(value & 0xFF);
+    if (kind > std::uint8_t(TRadiationType::rtVolume)) return false;
+    FRadiationType = TRadiationType(kind);
+    return true;
+  }
+  if (dataname == "Energy") return untyped.TryReadDataByAttributeFloat(FEnergy);
+  if (dataname == "EnergyOut") return untyped.TryReadDataByAttributeFloat(FEnergyOut);
+  if (dataname == "Activity") return untyped.TryReadDataByAttributeFloat(FActivity);
+  if (dataname == "Direction") return untyped.TryReadDataByAttribute(FDirection);
+  if (dataname == "Angle1") return untyped.TryReadDataByAttributeFloat(FAngle1);
+  if (dataname == "Angle2") return untyped.TryReadDataByAttributeFloat(FAngle2);
+  return false;
+}
+
+VELTRA_BEGIN_CLASS(TSource)
+    .Property("Original", &TSource::Original, &TSource::SetOriginal)
+    .Property("RadiationType", &TSource::RadiationType, &TSource::SetRadiationType)
+    .Property("Energy", &TSource::Energy, &TSource::SetEnergy)
+    .Property("EnergyOut", &TSource::EnergyOut, &TSource::SetEnergyOut)
+    .Property("Activity", &TSource::Activity, &TSource::SetActivity)
+    .Property("CollimationAngle1", &TSource::CollimationAngle1, &TSource::SetCollimationAngle1)
+    .Property("CollimationAngle2", &TSource::CollimationAngle2, &TSource::SetCollimationAngle2)
+    .Property("RadiationDirection", &TSource::RadiationDirection, &TSource::SetRadiationDirection)
+VELTRA_END_CLASS
+
+}  // namespace veltra

@@ -1,0 +1,91 @@
+#pragma once
+// A gamma source on a solid: its kind (point, surface or volume emitter), the energy and yield of
+// its emission line, its activity and an optional emission cone (a direction and two polar
+// angles). Sources number themselves with a counter of their own, apart from detectors and from
+// the counter that plain geometry objects share.
+//
+// Property writers ignore values outside their range (no message) and rebuild the glyph; values
+// read from a file are taken as stored, without a glyph rebuild. A radiation-type value outside
+// the type is refused when reading.
+//
+// Glyphs: a point source draws six axis arrows when isotropic, else two rings of eight arrows on
+// the cone's angles; a surface source samples the solid's surfaces; a volume source draws 72
+// outward arrows from a sphere of a third of the linear scale about the centre.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Measuring.h"
+
+namespace veltra {
+
+class TVectorWrapper;
+
+enum class TRadiationType : std::uint8_t { rtPoint, rtSurface, rtVolume };
+VELTRA_ENUM_INFO(TRadiationType, rtPoint, rtSurface, rtVolume);
+
+// "Point", "Surface", "Volume"; filled by the measuring registration, empty before it and after
+// its removal.
+const TStringArray& RadiationTypeCaptions();
+void FillRadiationTypeCaptions();
+void ClearRadiationTypeCaptions();
+
+class TSource : public TObjective {
+  VELTRA_CLASS(TSource, TObjective)
+
+  using TObjective::Create;
+  void Create() override;
+  // A source of kind t and energy e on the solid (no range checks), with its glyph.
+  virtual void Create(TBaseSolid* anOrigin, TRadiationType t, TFloat e);
+  std::string ClassTypeWord() const override { return "Source"; }
+
+  // The class's own ID counter.
+  static int NextID();
+  static void SetCurrentID(int value);
+  static void ResetCurrentID();
+  static int CurrentID();
+  static void UpdateCurrentID(const TGeomObjectArray& objects);
+  int ClassNextID() override { return NextID(); }
+
+  void UpdateGlyph() override;
+  void PlotDirections() override;
+  bool LoadByNames(TUntypedDataIO& untyped) override;
+  bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
+
+  TBaseSolid* Original() const { return Objective(); }
+  void SetOriginal(TBaseSolid* value) { SetObjective(value); }
+  TRadiationType RadiationType() const { return FRadiationType; }
+  void SetRadiationType(TRadiationType value);
+  TFloat Energy() const { return FEnergy; }
+  void SetEnergy(TFloat value);
+  TFloat EnergyOut() const { return FEnergyOut; }
+  void SetEnergyOut(TFloat value);
+  TFloat Activity() const { return FActivity; }
+  void SetActivity(TFloat value);
+  TFloat CollimationAngle1() const { return FAngle1; }
+  void SetCollimationAngle1(TFloat value);
+  TFloat CollimationAngle2() const { return FAngle2; }
+  void SetCollimationAngle2(TFloat value);
+  const TVector& Direction() const { return FDirection; }
+  void SetDirection(const TVector& value);
+  // A new wrapper holding a copy of the direction; the caller frees it.
+  TVectorWrapper* RadiationDirection() const;
+  void SetRadiationDirection(TVectorWrapper* value);
+
+ private:
+  void BuildPointGlyph();
+  void BuildVolumeGlyph();
+
+  TRadiationType FRadiationType = TRadiationType::rtPoint;
+  TFloat FEnergy = 0;
+  TFloat FEnergyOut = 0;
+  TFloat FActivity = 0;
+  TVector FDirection = ZeroVector;
+  TFloat FAngle1 = 0;
+  TFloat FAngle2 = 0;
+};
+
+using TSources = std::vector<TSource*>;
+
+}  // namespace veltra

@@ -1,0 +1,169 @@
+#include "Measuring.h"
+
+#include <cmath>
+
+#include "Conversions.h"
+#include "CoordinateSystems.h"
+#include "Geometry.Solids.h"
+#include "Geometry.Surfaces.h"
+#include "IO.Untyped.h"
+#include "VectorMath.h"
+
+namespace veltra {
+
+TFloat ObjectiveLinearScale(TFloat volume, TFloat surfaceArea) {
+  if (volume != 0) return std::cbrt(volume);
+  if (surfaceArea != 0) return std::sqrt(surfaceArea);
+  return 1;
+}
+
+void TObjective::Create() {
+  inherited::Create();
+  SetVectored(true);
+  SetName(ClassTypeWord() + std::to_string(ID()));
+}
+
+void TObjective::Create(TBaseSolid* anObjective) {
+  if (anObjective)
+    inherited::Create(anObjective->LocalSystem());
+  else
+    Create();
+  FObjective = anObjective;
+  RefreshFromObjective();
+}
+
+void TObjective::SetObjective(TBaseSolid* value) {
+  FObjective = value;
+  RefreshFromObjective();
+}
+
+void TObjective::RefreshFromObjective() {
+  CopyObjectiveSystem();
+  CopyObjectiveData();
+  UpdateGlyph();
+}
+
+void TObjective::CopyObjectiveSystem() {
+  if (FObjective && FObjective->LocalSystem()) TBaseSystem::CopySystem(FObjective->LocalSystem(), fLCSys);
+}
+
+void TObjective::CopyObjectiveData() {
+  if (!FObjective) return;
+  FCenter = FObjective->Center();
+  FVolume = FObjective->Volume();
+  FSurfaceArea = FObjective->SurfaceArea();
+}
+
+void TObjective::UpdateGlyph() { FLinearScale = ObjectiveLinearScale(FVolume, FSurfaceArea); }
+
+bool TObjective::RefreshState() {
+  if (!FObjective) return false;
+  RefreshFromObjective();
+  return true;
+}
+
+void TObjective::ClearGlyph() {
+  FNodes.clear();
+  FVectors.clear();
+  FTangents.clear();
+}
+
+void TObjective::SampleObjectiveSurfaces() {
+  ClearGlyph();
+  if (!FObjective) return;
+  const TFloat params[] = {0.25, 0.5, 0.75};
+  const TFloat total = FObjective->SurfaceArea();
+  for (int j = 0; j < FObjective->SurfaceNumber(); ++j) {
+    TBaseSurface* surface = FObjective->GetSurfaces(j);
+    const TFloat ratio = surface && total != 0 ? surface->SurfaceArea() / total : 0;
+    for (TFloat u : params)
+      for (TFloat v : params) {
+        TVector point = ZeroVector, tangent1 = ZeroVector, tangent2 = ZeroVector, normal = ZeroVector;
+        if (surface) surface->GeometryAt(u, v, point, tangent1, tangent2, normal, true);
+        FNodes.push_back(point);
+        FVectors.push_back(ScaledVector(normal, ratio));
+        FTangents.push_back(tangent1);
+      }
+  }
+}
+
+void TObjective::MergeObjectiveAttributes() { AssignRestoreGeometryInfo(FObjective); }
+
+void TObjective::MergeObjectiveAttributesAndRemoveConnection() {
+  MergeObjectiveAttributes();
+  fNeedRestoreConnections = true;
+  FObjective = nullptr;
+}
+
+TBoundingBox TObjective::CalculateBoundingBox() const {
+  const TVector s{FLinearScale, FLinearScale, FLinearScale};
+  return BoundingBoxOfPoints({VectorSum(FCenter, s), VectorDifference(FCenter, s)});
+}
+
+void TObjective::PlotDirections() {
+  if (Vectored()) PrepareLineDrawing(false);
+}
+
+void TObjective::PlotObject(bool) {
+  PlotDirections();
+  DrawSign();
+}
+
+bool TObjective::RestoreGeometryConnections(const TGeomObjectArray& objects) {
+  inherited::RestoreGeometryConnections(objects);
+  TGeomObject* found = nullptr;
+  if (!FindRestoreGeometry(objects, found)) return false;
+  auto* solid = AsClass<TBaseSolid>(found);
+  if (!solid) return false;
+  FObjective = solid;
+  return true;
+}
+
+TSpecialProperty TObjective::Position() const { return VectorToStr(FCenter); }
+
+bool TObjective::LoadByNames(TUntypedDataIO& untyped) {
+  if (!inherited::LoadByNames(untyped)) return false;
+  untyped.WriteData("Objective");
+  LoadGeometryIDAttributesToUntyped(FObjective, untyped);
+  untyped.WriteNamedData("Center", FCenter);
+  untyped.WriteNamedDataFloat("Volume", FVolume);
+  untyped.WriteNamedDataFloat("SurfaceArea", FSurfaceArea);
+  untyped.WriteNamedData("Nodes", FNodes);
+  untyped.WriteNamedData("Vectors", FVectors);
+  untyped.WriteNamedData("Tangents", FTangents);
+  untyped.WriteNamedDataFloat("LinearScale", FLinearScale);
+  return true;
+}
+
+bool TObjective::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
+  if (inherited::ReadByName(dataname, untyped)) return true;
+  if (dataname == "Objective") {
+    int id = -1;
+    std::string name;
+    if (!TryReadIDAttributesFromUntyped(untyped, id, name)) return false;
+    SetRestoreGeometryInfo(name, id);
+    fNeedRestoreConnections = true;
+    return true;
+  }
+  if (dataname == "Center") return untyped.TryReadDataByAttribute(FCenter);
+  if (dataname == "Volume") return untyped.TryReadDataByAttributeFloat(FVolume);
+  if (dataname == "SurfaceArea") return untyped.TryReadDataByAttributeFloat(FSurfaceArea);
+  if (dataname == "Nodes") return untyped.TryReadDataByAttribute(FNodes);
+  if (dataname == "Vectors") return untyped.TryReadDataByAttribute(FVectors);
+  if (dataname == "Tangents") return untyped.TryReadDataByAttribute(FTangents);
+  if (dataname == "LinearScale") return untyped.TryReadDataByAttributeFloat(FLinearScale);
+  return false;
+}
+
+VELTRA_BEGIN_CLASS(TObjective)
+    .Property("Vectored", &TObjective::Vectored, [](TObjective& o, bool v) { o.SetVectored(v); })
+    .Property("VectorPlotScale", &TObjective::VectorPlotScale, [](TObjective& o, float v) { o.SetVectorPlotScale(v); })
+    .Property("SignMode", &TObjective::SignMode, [](TObjective& o, TSignMode v) { o.SetSignMode(v); })
+    .Property("Volume", &TObjective::Volume)
+    .Property("SurfaceArea", &TObjective::SurfaceArea)
+    .Property("Position", &TObjective::Position)
+    .Method("LoadByNames", &TObjective::LoadByNames)
+    .Method("ReadByNames", &TObjective::ReadByNames)
+VELTRA_END_CLASS
+
+}  // namespace veltra

@@ -1,0 +1,91 @@
+#pragma once
+// A measuring object marks one solid of the geometry model as a radiation source or a detector. It
+// is a geometry object of its own, kept in the measuring model, that refers to the solid without
+// owning it (the solid stays in the geometry model), copies the solid's centre, volume, surface
+// area and local system, derives a characteristic length from them and draws itself as a glyph of
+// arrows (origin, vector, side vector). TSource and TDetector build the glyph.
+//
+// Binding: a solid is bound by Create(solid), by the Original/Target writers or by restoring the
+// link after loading; it is unbound before the geometry model goes away
+// (MergeObjectiveAttributesAndRemoveConnection), which keeps the solid's name and ID so that the
+// link can be made again only to a solid with the same ID and name. While unbound the object keeps
+// its last centre, sizes and glyph, so it can still be drawn and saved.
+//
+// Stored keys after those of the geometry object: "Objective" (name, ID), "Center", "Volume",
+// "SurfaceArea", "Nodes", "Vectors", "Tangents", "LinearScale". Reading takes every value as
+// stored; nothing is recomputed.
+
+#include <string>
+
+#include "Geometry.h"
+
+namespace veltra {
+
+class TBaseSolid;
+
+class TObjective : public TGeomObject {
+  VELTRA_CLASS(TObjective, TGeomObject)
+
+  using TGeomObject::Create;
+  void Create() override;
+  // Runs Create() in the solid's local system (nil: Create() alone), then binds the solid.
+  virtual void Create(TBaseSolid* anObjective);
+
+  // The word that begins default names ("Source", "Detector"); a class function, answered by a
+  // bare instance. (ClassType of the Parts; the C++ name is taken by the class reference.)
+  virtual std::string ClassTypeWord() const { return "Objective"; }
+
+  // --- the bound solid ---
+  TBaseSolid* Objective() const { return FObjective; }
+  // Binds the solid (nil unbinds) and refreshes from it.
+  void SetObjective(TBaseSolid* value);
+  virtual void RefreshFromObjective();
+  virtual void CopyObjectiveSystem();
+  virtual void CopyObjectiveData();
+  // The linear scale; the subclasses rebuild the glyph after it.
+  virtual void UpdateGlyph();
+  // True (after a refresh) when a solid is bound.
+  bool RefreshState();
+  // Nine arrows per surface of the bound solid: normals scaled by the surface's share of the area.
+  void SampleObjectiveSurfaces();
+  void MergeObjectiveAttributes();
+  void MergeObjectiveAttributesAndRemoveConnection();
+
+  // --- geometry object ---
+  TVector Center() const override { return FCenter; }
+  TBoundingBox CalculateBoundingBox() const override;
+  void ReFreshOnChange() override { RefreshState(); }
+  void PlotDirections() override;
+  void PlotObject(bool useAlpha) override;
+  bool RestoreGeometryConnections(const TGeomObjectArray& objects) override;
+  bool LoadByNames(TUntypedDataIO& untyped) override;
+  bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
+
+  // --- read-only values ---
+  TFloat Volume() const { return FVolume; }
+  TFloat SurfaceArea() const { return FSurfaceArea; }
+  TFloat LinearScale() const { return FLinearScale; }
+  const TVectorArray& Nodes() const { return FNodes; }
+  const TVectorArray& Vectors() const { return FVectors; }
+  const TVectorArray& Tangents() const { return FTangents; }
+  // The centre as text, for the object inspector.
+  TSpecialProperty Position() const;
+
+ protected:
+  void ClearGlyph();
+
+  TBaseSolid* FObjective = nullptr;  // not owned
+  TVector FCenter = ZeroVector;
+  TFloat FVolume = 0;
+  TFloat FSurfaceArea = 0;
+  TVectorArray FNodes;
+  TVectorArray FVectors;
+  TVectorArray FTangents;
+  TFloat FLinearScale = 0;
+};
+
+// The linear scale of a solid: the cube root of its volume, else the square root of its area,
+// else 1.
+TFloat ObjectiveLinearScale(TFloat volume, TFloat surfaceArea);
+
+}  // namespace veltra

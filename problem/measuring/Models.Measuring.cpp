@@ -1,0 +1,314 @@
+#include "Models.Measuring.h"
+
+#include <memory>
+
+#include "Analytics.h"
+#include "ArrayUtils.h"
+#include "ClassTypes.h"
+#include "ClassUtils.h"
+#include "Geometry.Solids.h"
+#include "IO.Untyped.h"
+#include "Measuring.Assembly.h"
+#include "Models.Assembly.h"
+#include "Models.Geometry.h"
+#include "RunTimeErrors.h"
+#include "TextUtils.h"
+
+namespace veltra {
+
+namespace {
+
+constexpr char CR = '\r';
+
+template <class T>
+TGeomObjectArray AsGeomArray(const std::vector<T*>& objects) {
+  return TGeomObjectArray(objects.begin(), objects.end());
+}
+
+template <class T>
+TObjectArray AsObjectArray(const std::vector<T*>& objects) {
+  return TObjectArray(objects.begin(), objects.end());
+}
+
+// Reads one object array of measuring objects of class T; anything else read is freed and fails.
+template <class T>
+bool ReadMeasuringArray(TUntypedDataIO& untyped, std::vector<T*>& target) {
+  TObjectArray read;
+  const bool ok = TUntypedDataIO::TryReadObjectsByClass(untyped, FindMeasuringClass, false, read);
+  bool kinds = true;
+  for (TObject* o : read)
+    if (o && !AsClass<T>(o)) kinds = false;
+  if (!ok || !kinds) {
+    std::string ignored;
+    FreeObjectArray(read, ignored);
+    return false;
+  }
+  for (TObject* o : read)
+    if (o) target.push_back(static_cast<T*>(o));
+  return true;
+}
+
+template <class T>
+int DeleteNamed(std::vector<T*>& objects, const TStringArray& names, const std::string& kind, std::string& error) {
+  int count = 0;
+  error.clear();
+  for (const std::string& name : names) {
+    TObject* found = nullptr;
+    if (!FindNamedObject(AsObjectArray(objects), name, found)) {
+      error = JoinLines(error, kind + " not found \"" + name + "\".");
+      continue;
+    }
+    TObjectArray list = AsObjectArray(objects);
+    bool removed = false;
+    try {
+      removed = RemoveFromObjectArray(found, true, list);
+    } catch (...) {
+      removed = false;
+    }
+    // The list lost the object whether or not freeing it raised.
+    objects.clear();
+    for (TObject* o : list) objects.push_back(static_cast<T*>(o));
+    if (removed)
+      ++count;
+    else
+      error = JoinLines(error, "Could not delete " + kind + " \"" + name + "\".");
+  }
+  return count;
+}
+
+}  // namespace
+
+void VisualizeMeasuringObject(TObject* theobject, bool visualize) {
+  if (auto* o = AsClass<TObjective>(theobject)) o->SetFocused(visualize);
+}
+
+void TMeasuringModel::ResetIDCounters() {
+  TSource::ResetCurrentID();
+  TDetector::ResetCurrentID();
+}
+
+void TMeasuringModel::UpdateIDCounters() {
+  TSource::UpdateCurrentID(AsGeomArray(fSources));
+  TDetector::UpdateCurrentID(AsGeomArray(fDetectors));
+}
+
+bool TMeasuringModel::WriteObjects(TUntypedDataIO& untyped) {
+  if (!TUntypedDataIO::TryLoadObjectsByClass(untyped, AsObjectArray(fSources), false, nullptr)) return false;
+  return TUntypedDataIO::TryLoadObjectsByClass(untyped, AsObjectArray(fDetectors), false, nullptr);
+}
+
+bool TMeasuringModel::ReadObjects(TUntypedDataIO& untyped) {
+  if (!ReadMeasuringArray(untyped, fSources)) return false;
+  return ReadMeasuringArray(untyped, fDetectors);
+}
+
+TObjectArray TMeasuringModel::GetBasicModelObjects() {
+  TObjectArray objects = AsObjectArray(fSources);
+  objects.insert(objects.end(), fDetectors.begin(), fDetectors.end());
+  return objects;
+}
+
+std::string TMeasuringModel::Statistics() {
+  return inherited::Statistics() + CR + "Source Count: " + std::to_string(fSources.size()) + CR +
+         "Detector Count: " + std::to_string(fDetectors.size());
+}
+
+void TMeasuringModel::SelectAllBasicObjects(bool selected) {
+  for (TSource* s : fSources) s->SetSelected(selected);
+  for (TDetector* d : fDetectors) d->SetSelected(selected);
+}
+
+bool TMeasuringModel::DestroyAllObjects(std::string& error) {
+  TGeomObjectArray sources = AsGeomArray(fSources);
+  TGeomObjectArray detectors = AsGeomArray(fDetectors);
+  fSources.clear();
+  fDetectors.clear();
+  std::string first, second;
+  const bool a = DestroyGeomObjects(sources, first);
+  const bool b = DestroyGeomObjects(detectors, second);
+  error = JoinLines(first, second);
+  return a && b;
+}
+
+bool TMeasuringModel::MergeAndRemoveConnections(std::string& error) {
+  error.clear();
+  for (TSource* s : fSources) s->MergeObjectiveAttributesAndRemoveConnection();
+  for (TDetector* d : fDetectors) d->MergeObjectiveAttributesAndRemoveConnection();
+  fGeometry = nullptr;
+  return true;
+}
+
+bool TMeasuringModel::NeedRestoreConnections() {
+  return TGeomObject::NeedRestoreObjects(AsGeomArray(fSources)) ||
+         TGeomObject::NeedRestoreObjects(AsGeomArray(fDetectors));
+}
+
+bool TMeasuringModel::RestoreConnections(bool trylater, std::string& error) {
+  if (!fGeometry) {
+    error = "No Geometry associated";
+    return false;
+  }
+  bool result = true;
+  const TGeomObjectArray objects = fGeometry->Objects();
+  auto restore = [&](TObjective* o) {
+    if (!o->RestoreConnections(trylater, objects)) {
+      result = false;
+      error += "Connection not found for " + o->Name() + CR;
+    } else {
+      o->RefreshState();
+    }
+  };
+  for (TSource* s : fSources) restore(s);
+  for (TDetector* d : fDetectors) restore(d);
+  return result;
+}
+
+TVisualizeProcedure TMeasuringModel::GetBasicObjectVisualization() const { return VisualizeMeasuringObject; }
+
+void TMeasuringModel::Plot() {
+  PlotGeomObjects(AsGeomArray(fSources), false);
+  PlotGeomObjects(AsGeomArray(fDetectors), false);
+}
+
+void TMeasuringModel::PlotAfterAll() {
+  PlotFocusedObjects(AsGeomArray(fSources));
+  PlotFocusedObjects(AsGeomArray(fDetectors));
+}
+
+TBoundingBox TMeasuringModel::CalculateBoundingBox() {
+  TBoundingBox box = UndefinedBoundingBox;
+  for (TSource* s : fSources) box = UniteBoundingBoxes(box, s->CalculateBoundingBox());
+  for (TDetector* d : fDetectors) box = UniteBoundingBoxes(box, d->CalculateBoundingBox());
+  return box;
+}
+
+bool TMeasuringModel::CheckGeometryAssociated(std::string& error) const {
+  error.clear();
+  if (fGeometry) return true;
+  error = "No Geometry associated";
+  return false;
+}
+
+int TMeasuringModel::CreateSourcesForSelectedSolids(const std::string& SourceType, const std::string& Energy,
+                                                    std::string& error) {
+  if (!CheckGeometryAssociated(error)) return -1;
+  int index = -1;
+  if (!FindCaptionInArray(RadiationTypeCaptions(), SourceType, index) || index < 0) {
+    error = "Unknown source type \"" + SourceType + "\".";
+    return -1;
+  }
+  const auto type = TRadiationType(index);
+  TFloat e = 0;
+  {
+    std::unique_ptr<TTranslator, void (*)(TTranslator*)> own(nullptr, [](TTranslator* t) { Free(t); });
+    TTranslator* translator = Translator();
+    if (!translator) {
+      own.reset(NewObject<TTranslator>());
+      translator = own.get();
+    }
+    if (translator->FindError(Energy, error)) return -1;
+    try {
+      e = translator->CalculateValue(Energy);
+    } catch (...) {
+      error = CaughtExceptionMessage();
+      return -1;
+    }
+  }
+  TGeomObjectArray solids;
+  if (fGeometry->GetSelectedBasics(TGeomBasic::gbSolid, solids) == 0) {
+    error = "No Solid selected.";
+    return 0;
+  }
+  int count = 0;
+  for (TGeomObject* o : solids) {
+    auto* solid = static_cast<TBaseSolid*>(o);
+    TSource* source = nullptr;
+    try {
+      source = NewGeomObject<TSource>(solid, type, e);
+    } catch (...) {
+      source = nullptr;
+    }
+    if (source) {
+      fSources.push_back(source);
+      ++count;
+      solid->SetSelected(false);
+    } else {
+      error = JoinLines(error, "Could not create Source for \"" + solid->Name() + "\".");
+    }
+  }
+  return count;
+}
+
+int TMeasuringModel::CreateDetectorsForSelectedSolids(std::string& error) {
+  if (!CheckGeometryAssociated(error)) return -1;
+  TGeomObjectArray solids;
+  if (fGeometry->GetSelectedBasics(TGeomBasic::gbSolid, solids) == 0) {
+    error = "No Solid selected.";
+    return 0;
+  }
+  int count = 0;
+  for (TGeomObject* o : solids) {
+    auto* solid = static_cast<TBaseSolid*>(o);
+    TDetector* detector = nullptr;
+    try {
+      detector = NewGeomObject<TDetector>(solid);
+    } catch (...) {
+      detector = nullptr;
+    }
+    if (detector) {
+      fDetectors.push_back(detector);
+      ++count;
+      solid->SetSelected(false);
+    } else {
+      error = JoinLines(error, "Could not create Detector for \"" + solid->Name() + "\".");
+    }
+  }
+  return count;
+}
+
+int TMeasuringModel::DeleteSources(const TStringArray& snames, std::string& error) {
+  if (!CheckGeometryAssociated(error)) return -1;
+  return DeleteNamed(fSources, snames, "Source", error);
+}
+
+int TMeasuringModel::DeleteDetectors(const TStringArray& dnames, std::string& error) {
+  if (!CheckGeometryAssociated(error)) return -1;
+  return DeleteNamed(fDetectors, dnames, "Detector", error);
+}
+
+int TMeasuringModel::RefreshAll() {
+  int count = 0;
+  for (TSource* s : fSources) count += s->RefreshState() ? 1 : 0;
+  for (TDetector* d : fDetectors) count += d->RefreshState() ? 1 : 0;
+  return count;
+}
+
+TSource* TMeasuringModel::FindSource(const TBaseSolid* origin) const {
+  for (TSource* s : fSources)
+    if (s->Original() == origin) return s;
+  return nullptr;
+}
+
+TDetector* TMeasuringModel::FindDetector(const TBaseSolid* target) const {
+  for (TDetector* d : fDetectors)
+    if (d->Target() == target) return d;
+  return nullptr;
+}
+
+VELTRA_BEGIN_CLASS(TMeasuringModel)
+VELTRA_END_CLASS
+
+void RegisterMeasuringModelClasses() {
+  RegisterMeasuringClasses();
+  RegisterModelClasses();
+  if (!FindModelClass(TMeasuringModel::StaticClass()->ClassName))
+    ClassAssembly().RegisterClass(TMeasuringModel::StaticClass());
+}
+
+void UnregisterMeasuringModelClasses() {
+  if (TClassFactory* f = ClassAssembly().FindFactory(TBaseModel::StaticClass()))
+    f->UnRegisterClass(TMeasuringModel::StaticClass());
+  UnregisterMeasuringClasses();
+}
+
+}  // namespace veltra

@@ -1,0 +1,446 @@
+// Sources, detectors and the measuring model: defaults and setter ranges, their own ID counters,
+// glyphs checked against closed forms, the nmdl file with restoring of solid links, and the texts
+// of creating and deleting.
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "Geometry.ParametricSolids.h"
+#include "Graphix.GLDevice.h"
+#include "Graphix.GLRecorder.h"
+#include "Models.Geometry.h"
+#include "Models.Measuring.h"
+#include "VectorMath.h"
+
+namespace veltra::testing {
+namespace {
+
+using TBytes = std::vector<unsigned char>;
+
+TFloat Dot(const TVector& a, const TVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+TFloat Norm(const TVector& a) { return std::sqrt(Dot(a, a)); }
+TVector Minus(const TVector& a, const TVector& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+
+void ExpectNear(const TVector& a, const TVector& b, TFloat tol = 1e-12) {
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[std::size_t(k)], b[std::size_t(k)], tol) << "component " << k;
+}
+
+// A geometry model with boxes (parametric parallelepipeds, each with its six generated faces) and
+// a measuring model bound to it; a temporary folder for model files.
+class MeasuringTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("veltra_measuring_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+           std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    geometry = static_cast<TGeometryModel*>(NewModel(TGeometryModel::StaticClass(), nullptr));
+    measuring = static_cast<TMeasuringModel*>(NewModel(TMeasuringModel::StaticClass(), nullptr));
+    measuring->SetGeometry(geometry);
+  }
+  void TearDown() override {
+    Free(measuring);
+    Free(geometry);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  // A box of sides a, b, c with a corner at the origin.
+  TBaseSolid* AddBox(const std::string& name, TFloat a, TFloat b, TFloat c) {
+    auto* box = NewGeomObject<TParametricParallelepiped>(
+        nullptr, TStringArray{std::to_string(a), std::to_string(b), std::to_string(c)});
+    box->SetName(name);
+    geometry->AddObject(box);
+    return box;
+  }
+  std::string PathOf(const std::string& name) const { return (dir / name).string(); }
+  static TBytes ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  TMeasuringModel* SaveAndLoad(TMeasuringModel* m, const std::string& file, std::string& error) {
+    TBaseModel* saved = m;
+    EXPECT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf(file), saved, error)) << error;
+    TBaseModel* loaded = nullptr;
+    if (!TBaseModel::LoadModelFromFile(PathOf(file), loaded, error)) return nullptr;
+    return AsClass<TMeasuringModel>(loaded);
+  }
+
+  std::filesystem::path dir;
+  TGeometryModel* geometry = nullptr;
+  TMeasuringModel* measuring = nullptr;
+};
+
+TEST_F(MeasuringTest, DefaultsAndTheirOwnCounters) {
+  TSource::ResetCurrentID();
+  TDetector::SetCurrentID(5);
+  TGeomObject::SetCurrentID(40);
+  auto* source = NewObject<TSource>();
+  auto* detector = NewObject<TDetector>();
+  auto* second = NewObject<TSource>();
+  EXPECT_EQ(source->Name(), "Source0");
+  EXPECT_EQ(second->Name(), "Source1");
+  EXPECT_EQ(detector->Name(), "Detector5");
+  EXPECT_EQ(TGeomObject::CurrentID(), 40) << "the shared geometry counter stays where it was";
+  EXPECT_EQ(TDetector::CurrentID(), 6);
+
+  EXPECT_EQ(source->RadiationType(), TRadiationType::rtPoint);
+  EXPECT_EQ(source->Energy(), 1000);
+  EXPECT_EQ(source->EnergyOut(), 100);
+  EXPECT_EQ(source->Activity(), 1);
+  EXPECT_EQ(source->Direction(), (TVector{0, 0, 1}));
+  EXPECT_EQ(source->StoredLColor(), (TRGB{1, 1, 0}));
+  EXPECT_TRUE(source->Vectored());
+  EXPECT_EQ(detector->Energy(), 662000);
+  EXPECT_EQ(detector->EnergyResulution(), 10);
+  EXPECT_EQ(detector->StoredLColor(), (TRGB{0, 0, 1}));
+  EXPECT_EQ(detector->Objective(), nullptr);
+  EXPECT_FALSE(detector->RefreshState()) << "nothing bound, nothing refreshed";
+
+  // Copies of geometry take new IDs from their own class's counter too.
+  TGeomObject::SetNewID(second);
+  EXPECT_EQ(second->ID(), 2);
+  EXPECT_EQ(TGeomObject::CurrentID(), 40);
+
+  TSource::SetCurrentID(-3);
+  EXPECT_EQ(TSource::CurrentID(), 0);
+  TSource::UpdateCurrentID({source, second});
+  EXPECT_EQ(TSource::CurrentID(), 3);
+  for (TGeomObject* o : TGeomObjectArray{source, detector, second}) Free(o);
+}
+
+TEST_F(MeasuringTest, SettersKeepTheirRanges) {
+  auto* s = NewObject<TSource>();
+  auto* d = NewObject<TDetector>();
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    std::function<TFloat()> get;
+    TFloat expected;
+  };
+  const Case cases[] = {
+      {"EnergyOut 150", [&] { s->SetEnergyOut(150); }, [&] { return s->EnergyOut(); }, 100},
+      {"EnergyOut 0", [&] { s->SetEnergyOut(0); }, [&] { return s->EnergyOut(); }, 0},
+      {"Activity 1.5", [&] { s->SetActivity(1.5); }, [&] { return s->Activity(); }, 1},
+      {"Activity 0", [&] { s->SetActivity(0); }, [&] { return s->Activity(); }, 0},
+      {"Energy -1", [&] { s->SetEnergy(-1); }, [&] { return s->Energy(); }, 1000},
+      {"Energy NaN", [&] { s->SetEnergy(std::nan("")); }, [&] { return s->Energy(); }, 1000},
+      {"Angle1 -0.1", [&] { s->SetCollimationAngle1(-0.1); }, [&] { return s->CollimationAngle1(); }, 0},
+      {"Angle2 0.2", [&] { s->SetCollimationAngle2(0.2); }, [&] { return s->CollimationAngle2(); }, 0.2},
+      {"detector Energy -5", [&] { d->SetEnergy(-5); }, [&] { return d->Energy(); }, 662000},
+      {"resolution 101", [&] { d->SetEnergyResulution(101); }, [&] { return d->EnergyResulution(); }, 10},
+      {"resolution 100", [&] { d->SetEnergyResulution(100); }, [&] { return d->EnergyResulution(); }, 100},
+  };
+  for (const Case& c : cases) {
+    c.set();
+    EXPECT_EQ(c.get(), c.expected) << c.what;
+  }
+  s->SetDirection({0, 0, 2});
+  EXPECT_EQ(s->Direction(), (TVector{0, 0, 1}));
+  s->SetDirection({0, 0, 0});
+  EXPECT_EQ(s->Direction(), (TVector{0, 0, 0}));
+  Free(s);
+  Free(d);
+}
+
+TEST_F(MeasuringTest, TheLinearScaleOfASolid) {
+  struct Case {
+    TFloat volume, area, scale;
+  };
+  for (const Case& c : {Case{8, 24, 2}, Case{0, 9, 3}, Case{0, 0, 1}, Case{27, 0, 3}})
+    EXPECT_DOUBLE_EQ(ObjectiveLinearScale(c.volume, c.area), c.scale) << c.volume << " " << c.area;
+
+  TBaseSolid* box = AddBox("Box", 2, 2, 2);
+  ASSERT_NEAR(box->Volume(), 8, 1e-9);
+  auto* source = NewGeomObject<TSource>(box, TRadiationType::rtPoint, 662000.0);
+  EXPECT_NEAR(source->LinearScale(), 2, 1e-9);
+  ExpectNear(source->Center(), box->Center());
+  const TBoundingBox bb = source->CalculateBoundingBox();
+  ExpectNear(bb.Min, Minus(box->Center(), {2, 2, 2}), 1e-9);
+  ExpectNear(bb.Max, VectorSum(box->Center(), {2, 2, 2}), 1e-9);
+  EXPECT_EQ(source->Volume(), box->Volume());
+  EXPECT_EQ(source->SurfaceArea(), box->SurfaceArea());
+  Free(source);
+}
+
+TEST_F(MeasuringTest, GlyphsOfEachKind) {
+  TBaseSolid* box = AddBox("Box", 1, 2, 3);
+  ASSERT_EQ(box->SurfaceNumber(), 6);
+  const TVector c = box->Center();
+  auto* point = NewGeomObject<TSource>(box, TRadiationType::rtPoint, 1000.0);
+  ASSERT_EQ(point->Vectors().size(), 6u);
+  const TVectorArray axes{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}};
+  EXPECT_EQ(point->Vectors(), axes);
+  for (const TVector& n : point->Nodes()) EXPECT_EQ(n, c);
+
+  point->SetCollimationAngle2(0.1);
+  ASSERT_EQ(point->Vectors().size(), 16u) << "two rings of eight";
+  for (int i = 0; i < 8; ++i) {
+    ExpectNear(point->Vectors()[std::size_t(i)], {0, 0, 1});
+    EXPECT_EQ(Norm(point->Tangents()[std::size_t(i)]), 0) << "the ring at angle 0 has no side";
+    const TVector v = point->Vectors()[std::size_t(8 + i)];
+    EXPECT_NEAR(std::acos(Dot(v, {0, 0, 1})), 0.1, 1e-12);
+    EXPECT_NEAR(Dot(point->Tangents()[std::size_t(8 + i)], v), 0, 1e-12);
+  }
+  // The eight arrows of the outer ring are spaced by 45 degrees about the axis.
+  const TVector v0 = point->Vectors()[8], v1 = point->Vectors()[9];
+  EXPECT_NEAR(std::atan2(Dot(VectorProduct(v0, v1), {0, 0, 1}), v0[0] * v1[0] + v0[1] * v1[1]), std::numbers::pi / 4,
+              1e-12);
+
+  auto* volume = NewGeomObject<TSource>(box, TRadiationType::rtVolume, 1000.0);
+  ASSERT_EQ(volume->Vectors().size(), 72u);
+  const TFloat r = volume->LinearScale() / 3;
+  EXPECT_NEAR(volume->LinearScale(), std::cbrt(6.0), 1e-9);
+  for (std::size_t i = 0; i < 72; ++i) {
+    const TVector out = Minus(volume->Nodes()[i], c);
+    EXPECT_NEAR(Norm(out), r, 1e-12);
+    ExpectNear(volume->Vectors()[i], ScaledVector(out, 1 / r), 1e-12);
+    EXPECT_NEAR(Dot(volume->Tangents()[i], volume->Vectors()[i]), 0, 1e-12) << "e_phi is across e_r";
+    EXPECT_NEAR(volume->Tangents()[i][2], 0, 1e-12) << "e_phi lies in planes of constant z";
+  }
+
+  auto* surface = NewGeomObject<TSource>(box, TRadiationType::rtSurface, 1000.0);
+  auto* detector = NewGeomObject<TDetector>(box);
+  ASSERT_EQ(surface->Vectors().size(), 54u);
+  ASSERT_EQ(detector->Vectors().size(), 54u);
+  for (std::size_t i = 0; i < 54; ++i) {
+    const TBaseSurface* face = box->GetSurfaces(int(i / 9));
+    EXPECT_NEAR(Norm(surface->Vectors()[i]), face->SurfaceArea() / box->SurfaceArea(), 1e-9)
+        << "arrows carry the face's share of the area";
+    ExpectNear(detector->Vectors()[i], ScaledVector(surface->Vectors()[i], -1));
+    EXPECT_GT(Dot(detector->Vectors()[i], Minus(c, detector->Nodes()[i])), 0) << "detector arrows point inward";
+  }
+  for (TGeomObject* o : TGeomObjectArray{point, volume, surface, detector}) Free(o);
+}
+
+TEST_F(MeasuringTest, ArrowsAreDrawnAtTheLinearScale) {
+  TBaseSolid* box = AddBox("Box", 2, 2, 2);
+  auto* source = NewGeomObject<TSource>(box, TRadiationType::rtPoint, 1000.0);
+  source->SetVectorPlotScale(1.5f);
+  TGLRecorder gl;
+  TScopedGLDevice use(gl);
+  source->PlotObject(false);
+  ASSERT_EQ(gl.Batches.size(), 1u);
+  const TGLBatch& lines = gl.Batches[0];
+  EXPECT_EQ(lines.Mode, GLenum(GL_LINES));
+  ASSERT_EQ(lines.Vertices.size(), 6u * 6u) << "a shaft and two head strokes per arrow";
+  const auto& a = lines.Vertices[0].Position;
+  const auto& b = lines.Vertices[1].Position;
+  EXPECT_NEAR(std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]), 2 * 1.5, 1e-6);
+  EXPECT_EQ(lines.Vertices[0].Color, (std::array<float, 4>{1, 1, 0, 1}));
+  Free(source);
+}
+
+TEST_F(MeasuringTest, CreatingAndDeletingReportTheirTexts) {
+  auto* translator = NewObject<TTranslator>();
+  measuring->SetTranslator(translator);
+  TBaseSolid* a = AddBox("A", 1, 1, 1);
+  TBaseSolid* b = AddBox("B", 2, 2, 2);
+  std::string error;
+  EXPECT_EQ(measuring->CreateSourcesForSelectedSolids("Point", "1000", error), 0);
+  EXPECT_EQ(error, "No Solid selected.");
+
+  a->SetSelected(true);
+  b->SetSelected(true);
+  struct Case {
+    std::string type, energy;
+    int result;
+    std::string error;
+  };
+  std::string energyError;
+  translator->FindError("2*", energyError);
+  const Case cases[] = {
+      {"point", "1", -1, "Unknown source type \"point\"."},
+      {"Point", "2*", -1, energyError},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(measuring->CreateSourcesForSelectedSolids(c.type, c.energy, error), c.result) << c.type;
+    EXPECT_EQ(error, c.error);
+  }
+  EXPECT_EQ(measuring->SourceCount(), 0);
+
+  TSource::ResetCurrentID();
+  ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Point", "2*331000", error), 2) << error;
+  EXPECT_EQ(error, "");
+  EXPECT_FALSE(a->Selected());
+  EXPECT_FALSE(b->Selected());
+  EXPECT_EQ(measuring->Sources()[0]->Energy(), 662000);
+  EXPECT_EQ(measuring->Sources()[1]->Name(), "Source1");
+  EXPECT_EQ(measuring->FindSource(b), measuring->Sources()[1]);
+  b->SetSelected(true);
+  ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Volume", "5", error), 1);
+  EXPECT_EQ(measuring->FindSource(b), measuring->Sources()[1]) << "the first source on the solid";
+  b->SetSelected(true);
+  ASSERT_EQ(measuring->CreateDetectorsForSelectedSolids(error), 1);
+  EXPECT_EQ(measuring->FindDetector(b), measuring->Detectors()[0]);
+  EXPECT_EQ(measuring->FindDetector(a), nullptr);
+
+  const std::string stats = measuring->Statistics();
+  const std::string tail = "\rSource Count: 3\rDetector Count: 1";
+  ASSERT_GT(stats.size(), tail.size());
+  EXPECT_EQ(stats.substr(stats.size() - tail.size()), tail);
+
+  EXPECT_EQ(measuring->DeleteSources({"Source0", "Nope"}, error), 1);
+  EXPECT_EQ(error, "Source not found \"Nope\".");
+  EXPECT_EQ(measuring->SourceCount(), 2);
+  EXPECT_EQ(measuring->DeleteDetectors({"Detector0", "Detector0"}, error), 1);
+  EXPECT_EQ(error, "Detector not found \"Detector0\".");
+
+  measuring->SetGeometry(nullptr);
+  EXPECT_EQ(measuring->DeleteSources({"Source1"}, error), -1);
+  EXPECT_EQ(error, "No Geometry associated");
+  EXPECT_EQ(measuring->CreateDetectorsForSelectedSolids(error), -1);
+  EXPECT_EQ(measuring->SourceCount(), 2);
+  measuring->SetTranslator(nullptr);
+  Free(translator);
+}
+
+TEST_F(MeasuringTest, AFileKeepsKeysAndGlyphsAndLinksComeBackOnlyToTheSameSolid) {
+  TBaseSolid* a = AddBox("A", 1, 2, 3);
+  TBaseSolid* b = AddBox("B", 2, 2, 2);
+  std::string error;
+  TSource::ResetCurrentID();
+  a->SetSelected(true);
+  b->SetSelected(true);
+  ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Surface", "662000", error), 2) << error;
+  measuring->Sources()[1]->SetDirection({1, 1, 0});
+  measuring->Sources()[1]->SetCollimationAngle1(0.3);
+  a->SetSelected(true);
+  ASSERT_EQ(measuring->CreateDetectorsForSelectedSolids(error), 1);
+  TSource::SetCurrentID(7);
+  b->SetSelected(true);
+  ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Point", "1", error), 1);
+
+  ASSERT_TRUE(measuring->MergeAndRemoveConnections(error));
+  EXPECT_EQ(measuring->Geometry(), nullptr);
+  TMeasuringModel* loaded = SaveAndLoad(measuring, "scene.nmdl", error);
+  ASSERT_NE(loaded, nullptr) << error;
+  std::unique_ptr<TMeasuringModel, void (*)(TMeasuringModel*)> hold(loaded, [](TMeasuringModel* m) { Free(m); });
+  EXPECT_EQ(TSource::CurrentID(), 8) << "sources 0, 1 and 7 make the next one Source8";
+
+  ASSERT_EQ(loaded->SourceCount(), 3);
+  ASSERT_EQ(loaded->DetectorCount(), 1);
+  for (int i = 0; i < 3; ++i) {
+    const TSource* was = measuring->Sources()[std::size_t(i)];
+    const TSource* is = loaded->Sources()[std::size_t(i)];
+    EXPECT_EQ(is->Name(), was->Name());
+    EXPECT_EQ(is->RadiationType(), was->RadiationType());
+    EXPECT_EQ(is->Energy(), was->Energy());
+    EXPECT_EQ(is->Direction(), was->Direction());
+    EXPECT_EQ(is->CollimationAngle1(), was->CollimationAngle1());
+    EXPECT_EQ(is->Nodes(), was->Nodes());
+    EXPECT_EQ(is->Vectors(), was->Vectors());
+    EXPECT_EQ(is->Tangents(), was->Tangents());
+    EXPECT_EQ(is->Objective(), nullptr);
+    EXPECT_TRUE(is->NeedRestoreConnections());
+  }
+  EXPECT_EQ(loaded->Detectors()[0]->Vectors(), measuring->Detectors()[0]->Vectors());
+  EXPECT_EQ(loaded->Detectors()[0]->EnergyResulution(), 10);
+
+  // Written again from what was read, the file is byte for byte the same.
+  TBaseModel* again = loaded;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("again.nmdl"), again, error));
+  EXPECT_EQ(ReadFile(PathOf("again.nmdl")), ReadFile(PathOf("scene.nmdl")));
+
+  error.clear();
+  EXPECT_FALSE(loaded->RestoreConnections(false, error));
+  EXPECT_EQ(error, "No Geometry associated");
+
+  b->SetName("Renamed");
+  loaded->SetGeometry(geometry);
+  error.clear();
+  EXPECT_FALSE(loaded->RestoreConnections(false, error));
+  EXPECT_EQ(error, "Connection not found for Source1\rConnection not found for Source7\r");
+  EXPECT_EQ(loaded->Sources()[0]->Original(), a);
+  EXPECT_EQ(loaded->Detectors()[0]->Target(), a);
+  EXPECT_EQ(loaded->Sources()[1]->Original(), nullptr);
+  EXPECT_EQ(loaded->RefreshAll(), 2);
+}
+
+TEST_F(MeasuringTest, DamagedFilesAreRefused) {
+  TBaseSolid* a = AddBox("A", 1, 1, 1);
+  a->SetSelected(true);
+  std::string error;
+  ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Volume", "1", error), 1);
+  TBaseModel* saved = measuring;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("one.nmdl"), saved, error));
+  const TBytes bytes = ReadFile(PathOf("one.nmdl"));
+
+  // The same file with the class name changed, and with the radiation type 2 changed to 3.
+  auto utf16 = [](const std::string& s) {
+    TBytes b;
+    for (char ch : s) {
+      b.push_back(static_cast<unsigned char>(ch));
+      b.push_back(0);
+    }
+    return b;
+  };
+  auto replaced = [&](const TBytes& what, const TBytes& with, std::size_t skip) {
+    TBytes out = bytes;
+    auto it = std::search(out.begin(), out.end(), what.begin(), what.end());
+    EXPECT_NE(it, out.end());
+    if (it != out.end()) std::copy(with.begin(), with.end(), it + long(skip));
+    return out;
+  };
+  TBytes typeKey = utf16("RadiationType");
+  // After the key's text come the integer's tag (8 bytes) and its four bytes.
+  const std::size_t valueAt = typeKey.size() + 8;
+  const auto key = std::search(bytes.begin(), bytes.end(), typeKey.begin(), typeKey.end());
+  ASSERT_NE(key, bytes.end());
+  ASSERT_EQ(*(key + long(valueAt)), 2) << "the stored kind of a volume source";
+  struct Case {
+    const char* name;
+    TBytes bytes;
+    std::string error;  // a part of the reader's error text
+  };
+  const Case cases[] = {
+      {"unknown class", replaced(utf16("TSource"), utf16("TSourcX"), 0), "Class not found \"TSourcX\""},
+      {"radiation type 3", replaced(typeKey, TBytes{3}, valueAt), ""},
+      {"truncated", TBytes(bytes.begin(), bytes.begin() + long(bytes.size() / 2)), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = PathOf("bad.nmdl");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
+                                                std::streamsize(c.bytes.size()));
+    TBaseModel* loaded = nullptr;
+    error.clear();
+    EXPECT_FALSE(TBaseModel::LoadModelFromFile(path, loaded, error));
+    EXPECT_EQ(loaded, nullptr);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
+TEST_F(MeasuringTest, BoundingBoxAndVisualization) {
+  TBoundingBox none = measuring->CalculateBoundingBox();
+  EXPECT_TRUE(std::isnan(none.Min[0]) && std::isnan(none.Max[2]));
+  TBaseSolid* box = AddBox("Box", 2, 2, 2);
+  box->SetSelected(true);
+  std::string error;
+  ASSERT_EQ(measuring->CreateDetectorsForSelectedSolids(error), 1);
+  const TBoundingBox bb = measuring->CalculateBoundingBox();
+  ExpectNear(bb.Min, {-1, -1, -1}, 1e-9);
+  ExpectNear(bb.Max, {3, 3, 3}, 1e-9);
+  measuring->GetBasicObjectVisualization()(measuring->Detectors()[0], true);
+  EXPECT_TRUE(measuring->Detectors()[0]->Focused());
+  measuring->GetBasicObjectVisualization()(box, true);
+  EXPECT_FALSE(box->Focused()) << "only measuring objects";
+  EXPECT_EQ(measuring->GetBasicModelObjects().size(), 1u);
+  EXPECT_EQ(measuring->DefaultExtension(), "nmdl");
+}
+
+}  // namespace
+}  // namespace veltra::testing

@@ -1,0 +1,34 @@
+// Registers, once for the whole test program, the class families that problem files are read
+// with: coordinate systems and geometry classes, the model classes with the geometry and
+// measuring models, and the measuring objects.
+
+#include <gtest/gtest.h>
+
+#include "Geometry.Assembly.h"
+#include "Models.Assembly.h"
+#include "Models.Geometry.h"
+#include "Models.Measuring.h"
+
+namespace veltra::testing {
+namespace {
+
+class ProblemEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    RegisterGeometryClasses();
+    RegisterModelClasses();
+    RegisterGeometryModelClasses();
+    RegisterMeasuringModelClasses();
+  }
+  void TearDown() override {
+    UnregisterMeasuringModelClasses();
+    UnregisterModelClasses();
+    UnregisterGeometryClasses();
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new ProblemEnvironment);
+
+}  // namespace
+}  // namespace veltra::testing
