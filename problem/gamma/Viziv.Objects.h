@@ -32,6 +32,7 @@ class TGammaBoundary {
 class TGammaObject : public TPersistent {
   VELTRA_CLASS(TGammaObject, TPersistent)
 
+  using TPersistent::Create;
   virtual void Create(int id, const std::string& name);
 
   int ID() const { return FID; }
