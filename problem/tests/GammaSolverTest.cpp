@@ -24,6 +24,8 @@
 #include "Models.Measuring.h"
 #include "Physics.Materials.h"
 #include "VectorMath.h"
+#include "ClassTypes.h"
+#include "Viziv.Assembly.h"
 #include "Viziv.Engine.h"
 #include "Viziv.Solver.h"
 
@@ -258,12 +260,15 @@ TEST(GammaTypesTest, AnalysisNamesAreExactAndFallBackToTheOnlyAnalysis) {
   EXPECT_TRUE(GammaAnalysisRealized(gaGamma3D));
 }
 
-TEST(GammaTypesTest, TrajectoryCaptionsLiveFromFillToClear) {
-  FillResultTrajectoriesCaptions();
+TEST(GammaTypesTest, RegistrationFillsTheTrajectoryCaptionsAndFindsTheSolver) {
+  // The test environment registered the family.
   ASSERT_EQ(ResultTrajectoriesCaptions().size(), 5u);
   EXPECT_NE(ResultTrajectoriesCaptions()[1].find("Detected"), std::string::npos);
-  ClearResultTrajectoriesCaptions();
+  EXPECT_EQ(ClassAssembly().FindClass(TPhysicalSolver::StaticClass(), "TGammaSolver"), TGammaSolver::StaticClass());
+  UnregisterGammaSolverClasses();
   EXPECT_TRUE(ResultTrajectoriesCaptions().empty());
+  RegisterGammaSolverClasses();
+  EXPECT_EQ(ResultTrajectoriesCaptions().size(), 5u);
 }
 
 TEST(GammaTypesTest, EngineBuffersConvertElementByElement) {

@@ -8,6 +8,7 @@
 #include "Models.Assembly.h"
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
+#include "Viziv.Assembly.h"
 
 namespace veltra::testing {
 namespace {
@@ -19,8 +20,10 @@ class ProblemEnvironment : public ::testing::Environment {
     RegisterModelClasses();
     RegisterGeometryModelClasses();
     RegisterMeasuringModelClasses();
+    RegisterGammaSolverClasses();
   }
   void TearDown() override {
+    UnregisterGammaSolverClasses();
     UnregisterMeasuringModelClasses();
     UnregisterModelClasses();
     UnregisterGeometryClasses();
