@@ -12,6 +12,10 @@ int FindMaterialIndex(const std::string& name, const TMaterials& materials) {
   return -1;
 }
 
+TMaterialModel::~TMaterialModel() {
+  for (TBaseMaterial* m : fMaterials) delete m;
+}
+
 bool TMaterialModel::ReadObjects(TUntypedDataIO& untyped) {
   TObjectArray objects;
   const bool ok = TUntypedDataIO::TryReadObjectsByClass(untyped, FindMaterialClass, false, objects);

@@ -16,6 +16,8 @@ namespace veltra {
 class TMaterialModel : public TBaseModel {
   VELTRA_CLASS(TMaterialModel, TBaseModel)
 
+  // Frees what Free's destruction prelude did not (a model deleted directly).
+  ~TMaterialModel() override;
   void ResetIDCounters() override {}
   void UpdateIDCounters() override {}
   bool ReadObjects(TUntypedDataIO& untyped) override;

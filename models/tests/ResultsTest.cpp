@@ -1,0 +1,495 @@
+// Results and the result model: the Add acceptance rules, labels translated through the result
+// system, arithmetic of two results, legend stacking, activation and the result model file.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Graphix.GLRecorder.h"
+#include "Models.Result.h"
+#include "Results.Assembly.h"
+#include "Results.Base.h"
+#include "ResultsTestSupport.h"
+#include "VectorMath.h"
+
+namespace veltra::testing {
+namespace {
+
+// One surface (the unit square patch) per row, twice.
+struct TSurfaces {
+  TVectorMatrix Nodes, Normals, Tangents1, Tangents2;
+  TIntMatrixArray Elements;
+  explicit TSurfaces(int count = 2) {
+    const TPatch p;
+    for (int i = 0; i < count; ++i) {
+      Nodes.push_back(p.Nodes);
+      Normals.push_back(p.Normals);
+      Tangents1.push_back(p.Tangents1);
+      Tangents2.push_back(p.Tangents2);
+      Elements.push_back(p.Elements);
+    }
+  }
+};
+
+std::unique_ptr<TResult> NewResult(const std::string& name) {
+  auto r = std::make_unique<TResult>();
+  r->Create(name, NewObject<TCartesianSystem>());
+  return r;
+}
+
+std::unique_ptr<TResult> ScalarResult(const std::string& name, TPhysicalQuantity q, const TArray& row) {
+  auto r = NewResult(name);
+  const TSurfaces s;
+  const TMatrix values{row, row};
+  EXPECT_TRUE(r->AddScalarResults(s.Nodes, s.Normals, s.Tangents1, s.Tangents2, s.Elements, &values, nullptr, q, ""));
+  return r;
+}
+
+std::unique_ptr<TResult> VectorResult(const std::string& name, TPhysicalQuantity q, const TVector& v) {
+  auto r = NewResult(name);
+  const TSurfaces s;
+  const TVectorMatrix values(2, TVectorArray(4, v));
+  EXPECT_TRUE(r->AddVectorResults(s.Nodes, s.Normals, s.Tangents1, s.Tangents2, s.Elements, &values, nullptr, q, ""));
+  return r;
+}
+
+std::unique_ptr<TResult> TenzorResult(const std::string& name, const TTenzor& t) {
+  auto r = NewResult(name);
+  const TSurfaces s;
+  const TTenzorMatrix values(2, TTenzorArray(4, t));
+  EXPECT_TRUE(
+      r->AddTenzorResults(s.Nodes, s.Normals, s.Tangents1, s.Tangents2, s.Elements, &values, nullptr, pqValue, ""));
+  return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(Results, AddOperationsAcceptTheQuantitiesOfTheirKindOrPlainValues) {
+  const TSurfaces s;
+  const TMatrix scalars(2, TArray{1, 2, 3, 4});
+  const TVectorMatrix vectors(2, TVectorArray(4, TVector{1, 0, 0}));
+  const TTenzorMatrix tenzors(2, TTenzorArray(4, UnitTenzor));
+  auto addScalar = [&](TResult& r, TPhysicalQuantity q) {
+    return r.AddScalarResults(s.Nodes, s.Normals, s.Tangents1, s.Tangents2, s.Elements, &scalars, nullptr, q, "d");
+  };
+  auto addVector = [&](TResult& r, TPhysicalQuantity q) {
+    return r.AddVectorResults(s.Nodes, s.Normals, s.Tangents1, s.Tangents2, s.Elements, &vectors, nullptr, q, "d");
+  };
+  auto addTenzor = [&](TResult& r, TPhysicalQuantity q) {
+    return r.AddTenzorResults(s.Nodes, s.Normals, s.Tangents1, s.Tangents2, s.Elements, &tenzors, nullptr, q, "d");
+  };
+  const struct {
+    const char* what;
+    std::function<bool(TResult&, TPhysicalQuantity)> add;
+    TPhysicalQuantity quantity;
+    bool accepted;
+  } cases[] = {
+      {"scalar temperature", addScalar, pqTemperature, true},
+      {"scalar displacement", addScalar, pqDisplacement, false},
+      {"scalar value", addScalar, pqValue, true},
+      {"vector heat flow", addVector, pqHeatFlow, true},
+      {"vector temperature", addVector, pqTemperature, false},
+      {"vector value", addVector, pqValue, true},
+      {"tensor stress", addTenzor, pqStress, true},
+      {"tensor force", addTenzor, pqForce, false},
+      {"tensor value", addTenzor, pqValue, true},
+  };
+  for (const auto& c : cases) {
+    auto r = NewResult("R");
+    EXPECT_EQ(c.add(*r, c.quantity), c.accepted) << c.what;
+    EXPECT_EQ(r->ElementsNumber(), c.accepted ? 2 : 0) << c.what;
+    if (c.accepted) {
+      EXPECT_EQ(r->PhysicalQuantity(), c.quantity) << c.what;
+    }
+  }
+
+  auto d = NewResult("D");
+  ASSERT_TRUE(addVector(*d, pqDisplacement));
+  EXPECT_EQ(d->VectorOrigin(), rvoNondeformed);
+  EXPECT_EQ(d->VectorScale(), rvsReal);
+  EXPECT_EQ(d->GetElements(1)->VectorScale(), rvsReal) << "handed on to the sets";
+
+  auto t = NewResult("T");
+  ASSERT_TRUE(addTenzor(*t, pqValue));
+  EXPECT_TRUE(t->AuxiliaryValues());
+  EXPECT_FALSE(static_cast<TTenzorData*>(t->GetElements(0)->Data())->AuxiliaryValues().empty());
+  EXPECT_TRUE(t->GetElements(0)->Data()->Values().empty()) << "nothing shown before a label";
+}
+
+TEST(Results, ASurfaceWhoseValuesDoNotFitFreesOnlyTheSetsOfThatCall) {
+  auto r = ScalarResult("R", pqTemperature, {1, 2, 3, 4});
+  TBaseResultElems* first = r->GetElements(0);
+  const TSurfaces s(3);
+  const TMatrix bad{{1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2}};
+  EXPECT_FALSE(r->AddScalarResults(s.Nodes, s.Normals, s.Tangents1, s.Tangents2, s.Elements, &bad, nullptr,
+                                   pqValue, "x"));
+  ASSERT_EQ(r->ElementsNumber(), 2);
+  EXPECT_EQ(r->GetElements(0), first);
+  EXPECT_EQ(r->PhysicalQuantity(), pqTemperature);
+  // Values may be left out altogether.
+  EXPECT_TRUE(r->AddScalarResults(s.Nodes, s.Normals, s.Tangents1, s.Tangents2, s.Elements, nullptr, nullptr,
+                                  pqValue, "x"));
+  EXPECT_EQ(r->ElementsNumber(), 5);
+}
+
+TEST(Results, LabelsAreTranslatedThroughTheResultSystem) {
+  auto v = VectorResult("V", pqHeatFlow, {1, 2, 3});
+  v->SetResultLabel("y");
+  EXPECT_EQ(v->ResultLabel(), "y");
+  EXPECT_EQ(v->GetElements(0)->ResultLabel(), "2");
+  EXPECT_EQ(v->Limits().MaxData.Value, 2);
+  v->SetResultLabel("phi");
+  EXPECT_EQ(v->ResultLabel(), "y") << "not a variable of a Cartesian system";
+
+  std::unique_ptr<TBaseSystem> cylindrical(NewObject<TCylindricalSystem>());
+  v->SetResultSystem(cylindrical.get());
+  EXPECT_NE(v->ResultSystem(), cylindrical.get()) << "the result keeps its own copy";
+  EXPECT_EQ(v->ResultSystem()->ClassType(), TCylindricalSystem::StaticClass());
+  EXPECT_EQ(v->ResultLabel(), "phi") << "the same default component in the new system's names";
+  EXPECT_EQ(v->GetElements(1)->ResultLabel(), "2");
+
+  // Without a system the label cannot be translated: it is cleared when a system comes back.
+  v->SetResultSystem(nullptr);
+  EXPECT_EQ(v->ResultSystem(), nullptr);
+  std::unique_ptr<TBaseSystem> cartesian(NewObject<TCartesianSystem>());
+  v->SetResultSystem(cartesian.get());
+  EXPECT_EQ(v->ResultLabel(), "");
+
+  auto t = TenzorResult("T", TTenzor{1, 2, 3, 4, 5, 6, 7, 8, 9});
+  t->SetResultLabel("x:z");
+  EXPECT_EQ(t->ResultLabel(), "x:z");
+  EXPECT_EQ(t->GetElements(0)->ResultLabel(), "1:3");
+  EXPECT_EQ(t->GetElements(0)->Data()->Values(), TArray(4, 3));
+  t->SetResultLabel("I");
+  EXPECT_EQ(t->ResultLabel(), "I") << "auxiliary names are taken while auxiliary values are on";
+  t->SetAuxiliaryValues(false);
+  EXPECT_EQ(t->ResultLabel(), "x:x");
+  t->SetResultLabel("t12");
+  EXPECT_EQ(t->ResultLabel(), "x:x");
+
+  auto s = ScalarResult("S", pqValue, {1, 2, 3, 4});
+  s->SetResultLabel("x");
+  EXPECT_EQ(s->ResultLabel(), "");
+  s->SetPStyle("no such style");
+  EXPECT_EQ(s->PlotStyle(), rpsColorContour);
+  s->SetPStyle("Color Isolines");
+  EXPECT_EQ(s->PlotStyle(), rpsColorIsolines);
+  EXPECT_EQ(s->Elems()[0]->PlotStyle(), rpsColorIsolines);
+}
+
+TEST(Results, LimitsDeformationAndDisplayTexts) {
+  auto r = ScalarResult("Heat", pqTemperature, {4, -1, 2, 3});
+  EXPECT_EQ(r->Limits().MinData.Value, -1);
+  EXPECT_EQ(r->LimitMax(), 4);
+  r->SetLimitCalculation(rlcSpecified);
+  r->SetLimitMin(2);
+  r->SetLimitMax(1);
+  EXPECT_EQ(r->PlotLimits().Delta, -1);
+  EXPECT_EQ(r->GetElements(1)->PlotLimits().Delta, -1) << "handed to the sets unchanged";
+  EXPECT_EQ(r->DisplayName(), "Heat (Temperature (T))");
+  TResultInfo info;
+  r->GetInfo(info);
+  EXPECT_EQ(info.Designation, "Heat");
+  EXPECT_EQ(info.SystemClass, TCartesianSystem::StaticClass());
+
+  // Automatic deformation: the largest displacement becomes a tenth of the box diagonal.
+  auto d = NewResult("D");
+  const TSurfaces s(1);
+  const TVectorMatrix displacements{TVectorArray{{0, 0, 0}, {0, 0, 2}, {0, 0, 1}, {0, 0, 0}}};
+  ASSERT_TRUE(d->AddScalarResults(s.Nodes, s.Normals, s.Tangents1, s.Tangents2, s.Elements, nullptr, &displacements,
+                                  pqValue, ""));
+  d->SetDeformationMode(dmAuto);
+  const double expected = std::sqrt(2.0) * 0.1 / 2;
+  EXPECT_NEAR(d->AutoDeformationScale(), expected, 1e-15);
+  EXPECT_NEAR(d->GetElements(0)->DeformScale(), expected, 1e-15);
+  d->SetDeformationScale(7);
+  EXPECT_NEAR(d->GetElements(0)->DeformScale(), expected, 1e-15) << "the scale waits while the mode is automatic";
+  d->SetDeformationMode(dmSpecified);
+  EXPECT_EQ(d->GetElements(0)->DeformScale(), 7);
+}
+
+// A result whose quantity does not suit its value kind, as a damaged file may leave it.
+class TQuantityResult : public TResult {
+ public:
+  void ForceQuantity(TPhysicalQuantity q) { fQuantity = q; }
+};
+
+TEST(Results, ArithmeticOfTwoResultsFollowsTheKindTables) {
+  auto a = ScalarResult("A", pqTemperature, {1, 2, 3, 4});
+  auto b = ScalarResult("B", pqTemperature, {10, 20, 30, 40});
+  auto c = ScalarResult("C", pqValue, {1, 1, 1, 1});
+  TResult* out = nullptr;
+  ASSERT_TRUE(TResult::DoOperation(a.get(), b.get(), 1, -1, roAdd, "A-B", out));
+  std::unique_ptr<TResult> diff(out);
+  EXPECT_EQ(diff->Name(), "A-B");
+  EXPECT_EQ(diff->PhysicalQuantity(), pqTemperature);
+  EXPECT_EQ(diff->GetElements(1)->Data()->Values(), (TArray{-9, -18, -27, -36}));
+  EXPECT_NE(diff->ResultSystem(), a->ResultSystem());
+
+  ASSERT_TRUE(TResult::DoOperation(a.get(), c.get(), 2, 1, roAdd, "2A+C", out));
+  std::unique_ptr<TResult> sum(out);
+  EXPECT_EQ(sum->PhysicalQuantity(), pqValue);
+  EXPECT_EQ(sum->GetElements(0)->Data()->Values(), (TArray{3, 5, 7, 9}));
+
+  auto v = VectorResult("V", pqValue, {1, 0, 0});
+  out = reinterpret_cast<TResult*>(1);
+  EXPECT_FALSE(TResult::DoOperation(v.get(), a.get(), 1, 1, roAdd, "bad", out));
+  EXPECT_EQ(out, nullptr);
+
+  // The product kinds, with one node value checked against the algebra written out.
+  auto w = VectorResult("W", pqValue, {0, 1, 0});
+  const TTenzor m{1, 2, 3, 4, 5, 6, 7, 8, 9};
+  auto t = TenzorResult("T", m);
+  const TResult* byKind[3] = {a.get(), v.get(), t.get()};
+  const TMathValue kinds[3][3] = {{mvScalar, mvVector, mvTenzor}, {mvVector, mvVector, mvVector},
+                                  {mvTenzor, mvVector, mvTenzor}};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      TMathValue kind = mvTenzor;
+      EXPECT_TRUE(TResult::AreResultsOperationCompatible(TMathValue(i), TMathValue(j), roMultiply, kind));
+      EXPECT_EQ(kind, kinds[i][j]) << i << " x " << j;
+      ASSERT_TRUE(TResult::DoOperation(byKind[i], byKind[j], 0, 0, roMultiply, "P", out)) << i << " x " << j;
+      std::unique_ptr<TResult> p(out);
+      EXPECT_EQ(p->MathValue(), kinds[i][j]);
+      EXPECT_EQ(p->PhysicalQuantity(), pqValue);
+    }
+  ASSERT_TRUE(TResult::DoOperation(v.get(), w.get(), 0, 0, roMultiply, "VxW", out));
+  std::unique_ptr<TResult> cross(out);
+  EXPECT_EQ(cross->GetElements(0)->Data()->VectorValues()[0], (TVector{0, 0, 1}));
+  ASSERT_TRUE(TResult::DoOperation(t.get(), w.get(), 0, 0, roMultiply, "TW", out));
+  std::unique_ptr<TResult> column(out);
+  EXPECT_EQ(column->GetElements(0)->Data()->VectorValues()[0], (TVector{2, 5, 8}));
+  ASSERT_TRUE(TResult::DoOperation(w.get(), t.get(), 0, 0, roMultiply, "WT", out));
+  std::unique_ptr<TResult> row(out);
+  EXPECT_EQ(row->GetElements(0)->Data()->VectorValues()[0], (TVector{4, 5, 6}));
+
+  TMathValue kind = mvTenzor;
+  EXPECT_FALSE(TResult::AreResultsOperationCompatible(mvVector, mvScalar, roAdd, kind));
+  EXPECT_EQ(kind, mvScalar);
+
+  // A sum whose sets cannot be added reports failure and leaves no half-made result.
+  TQuantityResult q1, q2;
+  const TSurfaces s;
+  const TMatrix values(2, TArray{1, 2, 3, 4});
+  for (TQuantityResult* q : {&q1, &q2}) {
+    q->Create("Q", NewObject<TCartesianSystem>());
+    ASSERT_TRUE(q->AddScalarResults(s.Nodes, s.Normals, s.Tangents1, s.Tangents2, s.Elements, &values, nullptr,
+                                    pqValue, ""));
+    q->ForceQuantity(pqDisplacement);
+  }
+  out = reinterpret_cast<TResult*>(1);
+  EXPECT_FALSE(TResult::DoOperation(&q1, &q2, 1, 1, roAdd, "Q+Q", out));
+  EXPECT_EQ(out, nullptr);
+  auto single = ScalarResult("One", pqValue, {1, 2, 3, 4});
+  auto three = NewResult("Three");
+  const TSurfaces s3(3);
+  ASSERT_TRUE(three->AddScalarResults(s3.Nodes, s3.Normals, s3.Tangents1, s3.Tangents2, s3.Elements, nullptr, nullptr,
+                                      pqValue, ""));
+  EXPECT_FALSE(TResult::AreResutsCompatible(single.get(), three.get()));
+}
+
+// Records where its legend is asked for and answers with a fixed height.
+class TLegendResult : public TResult {
+ public:
+  int Height = 0;
+  std::vector<std::string>* Log = nullptr;
+  int PlotResultPalett(int x, int y, const std::string& title) override {
+    Log->push_back(std::to_string(x) + "," + std::to_string(y) + "," + title);
+    return Height;
+  }
+};
+
+TEST(Results, LegendsAreStackedDownTheScreenWithTheTitleOnTheFirst) {
+  std::vector<std::string> log;
+  std::vector<std::unique_ptr<TLegendResult>> owned;
+  TResultArray results;
+  for (int h : {100, 0, 50, 80}) {
+    auto r = std::make_unique<TLegendResult>();
+    r->Create("R", nullptr);
+    r->Height = h;
+    r->Log = &log;
+    r->SetActive(h != 0);
+    results.push_back(r.get());
+    owned.push_back(std::move(r));
+  }
+  TBaseResult::PlotResultPaletts(results, true);
+  EXPECT_EQ(log, (std::vector<std::string>{"20,20,Results", "20,140,", "20,210,"}));
+  log.clear();
+  TBaseResult::PlotResultPaletts(results, false);
+  EXPECT_EQ(log, (std::vector<std::string>{"20,20,Results", "20,140,", "20,160,", "20,230,"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Result model
+
+class ResultModelTest : public ResultFileTest {
+ protected:
+  std::unique_ptr<TResultModel> NewResultModel() {
+    return std::unique_ptr<TResultModel>(
+        static_cast<TResultModel*>(NewModel(TResultModel::StaticClass(), nullptr)));
+  }
+};
+
+TEST_F(ResultModelTest, NamesAreFoundExactlyAndTestedAsPrefixes) {
+  auto m = NewResultModel();
+  EXPECT_EQ(m->DefaultExtension(), "rmdl");
+  EXPECT_FALSE(m->AddResult(nullptr));
+  ASSERT_TRUE(m->AddResult(ScalarResult("G-Trajectories10", pqValue, {1, 2, 3, 4}).release()));
+  ASSERT_TRUE(m->AddResult(ScalarResult("Box", pqValue, {1, 2, 3, 4}).release()));
+  ASSERT_TRUE(m->AddResult(ScalarResult("Box", pqTemperature, {1, 2, 3, 4}).release()));
+  EXPECT_TRUE(m->ResultNameExists("G-Trajectories1"));
+  EXPECT_FALSE(m->FindResult("G-Trajectories1"));
+  EXPECT_FALSE(m->ResultNameExists(""));
+  EXPECT_FALSE(m->FindResult(""));
+  EXPECT_FALSE(m->ResultNameExists("box"));
+  TBaseResult* found = nullptr;
+  ASSERT_TRUE(m->FindResult("Box", found));
+  EXPECT_EQ(found->PhysicalQuantity(), pqValue) << "the first of equal names";
+  ASSERT_TRUE(m->DeleteResult("Box"));
+  ASSERT_TRUE(m->FindResult("Box", found));
+  EXPECT_EQ(found->PhysicalQuantity(), pqTemperature);
+  EXPECT_FALSE(m->DeleteResult("Nothing"));
+  TResultInfoArray info;
+  EXPECT_EQ(m->GetResultsInfo(info), 2);
+  EXPECT_EQ(info[1].Quantity, pqTemperature);
+}
+
+TEST_F(ResultModelTest, ActivationLeavesExactlyOneResultActive) {
+  auto m = NewResultModel();
+  m->AddResult(ScalarResult("S", pqValue, {1, 2, 3, 4}).release());
+  m->AddResult(VectorResult("V", pqValue, {1, 2, 3}).release());
+  m->AddResult(TenzorResult("T", UnitTenzor).release());
+  auto flags = [&] {
+    std::string f;
+    for (TBaseResult* r : m->Results()) f += r->Active() ? '1' : '0';
+    return f;
+  };
+  m->MakeActiveOneResult();
+  EXPECT_EQ(flags(), "100");
+  m->Results()[2]->SetActive(true);
+  EXPECT_EQ(m->Results()[2]->ResultLabel(), "x:x") << "an activated tensor shows its first diagonal component";
+  m->MakeActiveOneResult();
+  EXPECT_EQ(flags(), "001") << "the result switched on last wins";
+  m->MakeActiveOneResult();
+  EXPECT_EQ(flags(), "001");
+
+  EXPECT_FALSE(m->ActivateResult("V", "w", "Color Vector", rbsEdges));
+  EXPECT_EQ(flags(), "001");
+  EXPECT_EQ(m->Results()[1]->BoundaryStyle(), rbsNone);
+  EXPECT_FALSE(m->ActivateResult("S", "x", "Grid", rbsEdges)) << "a scalar takes only the empty label";
+  EXPECT_FALSE(m->ActivateResult("Nothing", "", "Grid", rbsEdges));
+
+  ASSERT_TRUE(m->ActivateResult("V", "z", "Color Vector", rbsEdges));
+  EXPECT_EQ(flags(), "010");
+  auto* v = static_cast<TResult*>(m->Results()[1]);
+  EXPECT_EQ(v->PlotStyle(), rpsColorVector);
+  EXPECT_EQ(v->BoundaryStyle(), rbsEdges);
+  EXPECT_EQ(v->GetElements(0)->Data()->Values(), TArray(4, 3));
+  ASSERT_TRUE(m->ActivateResult("S", "", "Nonsense", rbsGrid));
+  EXPECT_EQ(flags(), "100");
+  EXPECT_EQ(static_cast<TResult*>(m->Results()[0])->PlotStyle(), rpsColorContour);
+}
+
+TEST_F(ResultModelTest, TheBoxOfActiveResultsIsUndefinedWithoutOneAndDoesNotReachTheOrigin) {
+  auto m = NewResultModel();
+  auto r = NewResult("Far");
+  const TVectorMatrix nodes{TVectorArray{{10, 10, 10}, {11, 10, 10}, {11, 11, 11}}};
+  const TVectorMatrix normals(1, TVectorArray(3, AxisZ));
+  ASSERT_TRUE(r->AddScalarResults(nodes, normals, normals, normals, TIntMatrixArray{{{0, 1, 2}}}, nullptr, nullptr,
+                                  pqValue, ""));
+  m->AddResult(r.release());
+  EXPECT_TRUE(m->CalculateBoundingBox().IsUndefined());
+  m->MakeActiveOneResult();
+  const TBoundingBox box = m->CalculateBoundingBox();
+  EXPECT_EQ(box.Min, (TVector{10, 10, 10}));
+  EXPECT_EQ(box.Max, (TVector{11, 11, 11}));
+}
+
+// The primitive batches a model's drawing sends.
+std::vector<TGLBatch> Drawn(TResultModel& m) {
+  TGLRecorder recorder;
+  TScopedGLDevice scope(recorder);
+  m.Plot();
+  return recorder.Batches;
+}
+
+bool SameBatches(const std::vector<TGLBatch>& a, const std::vector<TGLBatch>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].Mode != b[i].Mode || a[i].Vertices.size() != b[i].Vertices.size()) return false;
+    for (std::size_t k = 0; k < a[i].Vertices.size(); ++k)
+      if (a[i].Vertices[k].Position != b[i].Vertices[k].Position || a[i].Vertices[k].Color != b[i].Vertices[k].Color)
+        return false;
+  }
+  return true;
+}
+
+TEST_F(ResultModelTest, AResultModelFileRedrawsAsSavedAndEachResultSavesAgainByteForByte) {
+  auto m = NewResultModel();
+  m->SetName("Results");
+  auto heat = ScalarResult("Heat", pqTemperature, {0, 0.25, 1, 0.5});
+  heat->SetBoundaryStyle(rbsEdges);
+  m->AddResult(heat.release());
+  auto stress = TenzorResult("Stress", TTenzor{3, 1, 0, 1, 2, 0, 0, 0, -1});
+  stress->SetPlotStyle(rpsColorIsolines);
+  stress->SetResultLabel("x:x");
+  m->AddResult(stress.release());
+  m->MakeActiveOneResult();
+  const std::vector<TGLBatch> before = Drawn(*m);
+  ASSERT_FALSE(before.empty());
+
+  std::string error;
+  TBaseModel* model = m.release();
+  const std::string first = PathOf("r.rmdl");
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, first, model, error)) << error;
+  TModelHolder original(model);
+  TBaseModel* read = nullptr;
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(first, read, error)) << error;
+  TModelHolder h(read);
+  auto* back = AsClass<TResultModel>(read);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->Results().size(), 2u);
+  EXPECT_EQ(back->Results()[1]->ResultLabel(), "x:x");
+  EXPECT_TRUE(SameBatches(Drawn(*back), before)) << "drawn from the stored plot data";
+  // Each result writes, reads bare and writes again the same bytes (without the model's progress
+  // window, which costs half a second per object array).
+  for (TBaseResult* r : back->Results()) {
+    auto again = RoundTrip<TResult>(r, FindResultClass);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Name(), r->Name());
+  }
+  // The remembered flags are not stored: switching the second on wins in the model that remembers
+  // the first as shown, while the loaded model knows of no earlier call and keeps the first.
+  auto* saved = static_cast<TResultModel*>(original.Model);
+  for (TResultModel* model : {saved, back}) {
+    model->Results()[1]->SetActive(true);
+    model->MakeActiveOneResult();
+  }
+  EXPECT_TRUE(saved->Results()[1]->Active());
+  EXPECT_FALSE(saved->Results()[0]->Active());
+  EXPECT_TRUE(back->Results()[0]->Active());
+  EXPECT_FALSE(back->Results()[1]->Active());
+}
+
+TEST_F(ResultModelTest, AnUnregisteredResultClassFailsTheLoad) {
+  using veltra::test::TByteBuilder;
+  TByteBuilder b;
+  b.Header().Str("Model").Str("TResultModel").Str("Name").Str("R").Str("Description").Str("");
+  b.Str("Objects").Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(1).Str("TResultData").Str("_ENDOFD_");
+  b.Ascii("_D_DYNARRAYEND__").Str("_ENDOFD_").End();
+  const std::string path = WriteFile("bad.rmdl", b.Bytes());
+  TBaseModel* read = reinterpret_cast<TBaseModel*>(1);
+  std::string error;
+  EXPECT_FALSE(TBaseModel::LoadModelFromFile(path, read, error));
+  EXPECT_EQ(read, nullptr);
+  EXPECT_NE(error.find("Class not found \"TResultData\""), std::string::npos) << error;
+  EXPECT_EQ(FindResultClass("TResult"), TResult::StaticClass());
+  EXPECT_EQ(FindResultClass("TResultData"), nullptr);
+}
+
+}  // namespace
+}  // namespace veltra::testing
