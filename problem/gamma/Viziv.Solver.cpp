@@ -62,6 +62,18 @@ TVectorArray DoubleDataToVectors(const TDoubleData& x, const TDoubleData& y, con
   return v;
 }
 
+TParticleTrajectoryState EngineFlagsToStates(std::int32_t flags) {
+  const auto bits = std::uint32_t(flags) & 0xFFu;
+  if (bits == 0) return {psNotRun};
+  return TParticleTrajectoryState::FromBits((bits & 0x7Fu) << 1);
+}
+
+TParticleTrajectoryStates EngineNodeFlagsToStates(const TIntData& flags) {
+  TParticleTrajectoryStates states(flags.size());
+  for (std::size_t i = 0; i < flags.size(); ++i) states[i] = EngineFlagsToStates(flags[i]);
+  return states;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Gamma data
 

@@ -15,6 +15,7 @@
 #include "BVP.Solver.h"
 #include "BaseTypes.h"
 #include "Physics.Materials.h"
+#include "Results.Trajectories.h"
 #include "Viziv.Objects.h"
 #include "Viziv.Types.h"
 
@@ -57,6 +58,11 @@ using TDoubleData = std::vector<double>;
 TArray LongDataToArray(const TLongData& data);
 // The three arrays have equal length.
 TVectorArray DoubleDataToVectors(const TDoubleData& x, const TDoubleData& y, const TDoubleData& z);
+
+// Engine flags are the history node bits; only the low byte counts. A zero byte is a history not
+// run; engine bit k otherwise adds the state of ordinal k + 1, bit 7 adds nothing.
+TParticleTrajectoryState EngineFlagsToStates(std::int32_t flags);
+TParticleTrajectoryStates EngineNodeFlagsToStates(const TIntData& flags);
 
 // The solids of a boundary model as far as the solver needs them: whether a solid has boundary
 // element sets, and a ray-tracing surface over them.

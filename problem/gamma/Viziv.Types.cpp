@@ -42,6 +42,29 @@ TGammaAnalysis StrToGammaAnalysis(const std::string& text) {
 
 bool GammaAnalysisRealized(TGammaAnalysis analysis) { return GammaAnalysisInfo(analysis).Realized; }
 
+bool TrajectoryWanted(TResultTrajectories mode, TParticleTrajectoryState states) {
+  switch (mode) {
+    case rtNoTrajectories: return false;
+    case rtDetectedOnly: return states.Contains(psDetected);
+    case rtInteractedOnly:
+      return !(states * TParticleTrajectoryState{psInteracted, psPaired, psDead, psDetected}).Empty();
+    case rtAllTrajectories: return true;
+    case rtFailed: return !(states * TParticleTrajectoryState{psFailed, psBad}).Empty();
+  }
+  return false;
+}
+
+TParticleState ResultTrajectoriesState(TResultTrajectories mode) {
+  switch (mode) {
+    case rtDetectedOnly: return psDetected;
+    case rtInteractedOnly: return psInteracted;
+    case rtAllTrajectories: return psSimple;
+    case rtFailed: return psFailed;
+    case rtNoTrajectories: break;
+  }
+  return psNotRun;
+}
+
 const TStringArray& ResultTrajectoriesCaptions() { return Captions(); }
 void FillResultTrajectoriesCaptions() {
   GetEnumNames(TypeInfo<TResultTrajectories>(), true, Captions());

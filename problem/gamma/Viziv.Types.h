@@ -8,6 +8,7 @@
 
 #include "BaseTypes.h"
 #include "Reflection.h"
+#include "Results.h"
 
 namespace veltra {
 
@@ -36,6 +37,11 @@ bool IsGammaAnalysisName(const std::string& text);
 // caller that must know tests IsGammaAnalysisName first.
 TGammaAnalysis StrToGammaAnalysis(const std::string& text);
 bool GammaAnalysisRealized(TGammaAnalysis analysis);
+
+// The keep rule of a solve: whether a trajectory of these states goes into the result.
+bool TrajectoryWanted(TResultTrajectories mode, TParticleTrajectoryState states);
+// The state whose trajectories the duplicate analysis after a step compares.
+TParticleState ResultTrajectoriesState(TResultTrajectories mode);
 
 // Captions of TResultTrajectories for log lines and option lists; filled at start-up by
 // FillResultTrajectoriesCaptions, empty before and after ClearResultTrajectoriesCaptions.

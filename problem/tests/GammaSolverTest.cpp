@@ -271,6 +271,50 @@ TEST(GammaTypesTest, RegistrationFillsTheTrajectoryCaptionsAndFindsTheSolver) {
   EXPECT_EQ(ResultTrajectoriesCaptions().size(), 5u);
 }
 
+TEST(GammaTypesTest, EngineFlagsBecomeParticleStates) {
+  using S = TParticleTrajectoryState;
+  struct Case {
+    int32_t flags;
+    S states;
+  } cases[] = {
+      {0, S{psNotRun}},
+      {1, S{psSimple}},
+      {48, S{psDetected, psFailed}},
+      {128, S{}},
+      {257, S{psSimple}},
+      {127, S{psSimple, psInteracted, psPaired, psDead, psDetected, psFailed, psBad}},
+      {256, S{psNotRun}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EngineFlagsToStates(c.flags).Bits(), c.states.Bits()) << c.flags;
+  const TParticleTrajectoryStates nodes = EngineNodeFlagsToStates({1, 10, 0});
+  ASSERT_EQ(nodes.size(), 3u);
+  EXPECT_EQ(nodes[1].Bits(), (S{psInteracted, psDead}).Bits());
+}
+
+TEST(GammaTypesTest, KeepRuleAndComparedStateFollowTheMode) {
+  using S = TParticleTrajectoryState;
+  struct Case {
+    TResultTrajectories mode;
+    S states;
+    bool kept;
+  } cases[] = {
+      {rtNoTrajectories, S{psDetected, psFailed}, false},
+      {rtDetectedOnly, S{psSimple, psDetected}, true},
+      {rtDetectedOnly, S{psSimple, psInteracted}, false},
+      {rtInteractedOnly, S{psSimple}, false},
+      {rtInteractedOnly, S{psSimple, psDead}, true},
+      {rtInteractedOnly, S{psPaired}, true},
+      {rtAllTrajectories, S{}, true},
+      {rtFailed, S{psBad}, true},
+      {rtFailed, S{psDetected}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TrajectoryWanted(c.mode, c.states), c.kept) << int(c.mode) << " " << c.states.Bits();
+  const std::pair<TResultTrajectories, TParticleState> compared[] = {
+      {rtNoTrajectories, psNotRun}, {rtDetectedOnly, psDetected}, {rtInteractedOnly, psInteracted},
+      {rtAllTrajectories, psSimple}, {rtFailed, psFailed}};
+  for (const auto& [mode, state] : compared) EXPECT_EQ(ResultTrajectoriesState(mode), state) << int(mode);
+}
+
 TEST(GammaTypesTest, EngineBuffersConvertElementByElement) {
   EXPECT_EQ(LongDataToArray({3, -1, 0}), (TArray{3, -1, 0}));
   const TVectorArray v = DoubleDataToVectors({1, 2}, {3, 4}, {5, 6});
