@@ -1,6 +1,6 @@
 // Registers, once for the whole test program, the class families that problem files are read
 // with: coordinate systems and geometry classes, the model classes with the geometry and
-// measuring models, and the measuring objects.
+// measuring models, the measuring objects, the materials, the result model and the gamma solver.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include "Models.Assembly.h"
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
+#include "Models.Result.h"
+#include "Physics.Materials.Assembly.h"
 #include "Viziv.Assembly.h"
 
 namespace veltra::testing {
@@ -21,8 +23,11 @@ class ProblemEnvironment : public ::testing::Environment {
     RegisterGeometryModelClasses();
     RegisterMeasuringModelClasses();
     RegisterGammaSolverClasses();
+    RegisterMaterialClasses();
+    RegisterResultModelClass();
   }
   void TearDown() override {
+    UnregisterMaterialClasses();
     UnregisterGammaSolverClasses();
     UnregisterMeasuringModelClasses();
     UnregisterModelClasses();
