@@ -75,6 +75,8 @@ VELTRA_BEGIN_CLASS(TPhysicalProblem)
     .Property("Description", [](TPhysicalProblem& p) { return std::string(p.Description()); },
               [](TPhysicalProblem& p, std::string v) { p.SetDescription(v); })
     .Property("WorkingDirectory", [](TPhysicalProblem& p) { return std::string(p.WorkingDirectory()); })
+    .Property("Translator", &TPhysicalProblem::Translator)
+    .Property("WorkingSpace", &TPhysicalProblem::WorkingSpace)
     .Property("GeometryPrimitives", &TPhysicalProblem::GeometryPrimitives, &TPhysicalProblem::SetGeometryPrimitives)
     .Method("ProblemFileExtension", &TPhysicalProblem::ProblemFileExtension)
     .Method("BeforeSolution", &TPhysicalProblem::BeforeSolution)
@@ -254,7 +256,8 @@ bool TPhysicalProblem::ReadProblemDataItem(const std::string& name, TUntypedData
     BindMaterialModel();
     BindGeometryModel();
     BindResultModel();
-    return ok && read == typed;
+    // The value is consumed either way; only a failed read is reported as one.
+    return ok;
   };
   if (name == "Translator") return replace(fTranslator, FindTranslatorClass);
   if (name == "WorkingSpace") return replace(fWorkingSpace, FindGeometryClass);
