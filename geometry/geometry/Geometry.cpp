@@ -151,7 +151,7 @@ void TGeomObject::Create() {
   fAlpha = 1.0f;
   fAlphaEnabled = false;
   fLineWidth = 1.0f;
-  fID = ClassNextID();
+  fID = NewObjectID();
   SetFocusedColor(DefaultFocusedColor());
   fNeedReplot = false;
   fDestroyGenerated = false;
@@ -634,7 +634,7 @@ bool TGeomObject::CompressIDs(TGeomObjectArray& objects) {
 
 bool TGeomObject::SetNewID(TGeomObject* object) {
   if (!object) return true;
-  object->fID = object->ClassNextID();
+  object->fID = object->NewObjectID();
   return SetNewIDs(object->fGeneratedObjects);
 }
 

@@ -200,8 +200,10 @@ class TGeomObject : public TPersistent {
   virtual void ReFreshAfterEditing();
 
   // --- identity, persistence and restoring links ---
-  // The ID source of the object's class: the counter shared by plain geometry objects, unless a
-  // class keeps a counter of its own. Create and SetNewID take IDs from here.
+  // The ID a new object of this class takes (in Create and SetNewID). Geometry objects share one
+  // counter; a class that numbers its objects separately answers from its own, through either of
+  // the two (sources and detectors override ClassNextID, boundary sets NewObjectID).
+  virtual int NewObjectID() { return ClassNextID(); }
   virtual int ClassNextID() { return NextID(); }
   static int NextID();
   static void SetCurrentID(int value);

@@ -1,0 +1,1000 @@
+#include "Boundary.h"
+
+#include <cmath>
+#include <limits>
+
+#include "Analytics.h"
+#include "ArrayUtils.h"
+#include "BoundaryConditions.Assembly.h"
+#include "BoundaryConditions.Elasticity.h"
+#include "BoundaryConditions.Electromagnetism.h"
+#include "BoundaryConditions.Special.h"
+#include "BoundaryConditions.Thermodynamics.h"
+#include "ClassTypes.h"
+#include "ClassUtils.h"
+#include "Conversions.h"
+#include "CoordinateSystems.h"
+#include "Geometry.Solids.h"
+#include "Geometry.Surfaces.h"
+#include "Graphix.GLDevice.h"
+#include "Graphix.OGL.h"
+#include "IO.Untyped.h"
+#include "RunTimeErrors.h"
+#include "VectorMath.h"
+
+namespace veltra {
+
+namespace {
+
+std::string InQuotes(const std::string& s) { return "\"" + s + "\""; }
+
+// A division from a formula value: truncated toward zero, and 0 for a value no integer holds.
+std::int32_t DivisionOf(TFloat value) {
+  if (!std::isfinite(value)) return 0;
+  const TFloat t = std::trunc(value);
+  if (t > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (t < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return std::int32_t(t);
+}
+
+bool ValidMeshUnit(TSurfaceMeshUnit u) { return u == smuTriangle || u == smuQuad; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Mesh parameters
+
+bool TBoundaryMeshParameters::CopyFrom(TBoundaryMeshParameters*) { throw EAbstractError(); }
+bool TBoundaryMeshParameters::IncreaseAllDivs(TFloat) { throw EAbstractError(); }
+
+std::string TBoundaryMeshParameters::Information() { return "Owner = " + GetObjectDisplayTitle(fOwner, true); }
+
+bool TBoundaryMeshParameters::ReadByName(const std::string&, TUntypedDataIO&) { return false; }
+bool TBoundaryMeshParameters::LoadByNames(TUntypedDataIO&) { return true; }
+
+bool TBoundaryMeshParameters::ReadByNames(TUntypedDataIO& untyped) {
+  fReadRefused = false;
+  const bool ok = untyped.ReadObjectDataByNames(
+      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+  return ok && !fReadRefused;
+}
+
+void TBoundaryMeshParameters::Changed() {
+  if (fOwner) fOwner->Remesh();
+}
+
+bool TSurfaceMeshParameters::CopyFrom(TBoundaryMeshParameters* prms) {
+  if (!prms || prms->ClassType() != TSurfaceMeshParameters::StaticClass()) return false;
+  auto* p = static_cast<TSurfaceMeshParameters*>(prms);
+  fMeshUnit = p->fMeshUnit;
+  fDiv = p->fDiv;
+  fRatio = p->fRatio;
+  return true;
+}
+
+bool TSurfaceMeshParameters::IncreaseAllDivs(TFloat ratio) {
+  if (!(ratio > 0)) return false;
+  // nearbyint in the default rounding mode takes halves to the even neighbour.
+  for (std::int32_t& d : fDiv) d = DivisionOf(std::nearbyint(d * ratio));
+  Changed();
+  return true;
+}
+
+int TSurfaceMeshParameters::GetDiv(int index) const { return index >= 1 && index <= 4 ? fDiv[std::size_t(index - 1)] : 0; }
+
+void TSurfaceMeshParameters::SetDiv(int index, int value) {
+  if (index < 1 || index > 4) return;
+  fDiv[std::size_t(index - 1)] = value < 0 ? 0 : value;
+  Changed();
+}
+
+TFloat TSurfaceMeshParameters::GetRatio(int index) const {
+  return index >= 1 && index <= 4 ? fRatio[std::size_t(index - 1)] : 0;
+}
+
+void TSurfaceMeshParameters::SetRatio(int index, TFloat value) {
+  if (index < 1 || index > 4) return;
+  fRatio[std::size_t(index - 1)] = value == 0 ? 1 : value;
+  Changed();
+}
+
+void TSurfaceMeshParameters::AssignMeshUnit(TSurfaceMeshUnit value) {
+  fMeshUnit = value;
+  Changed();
+}
+
+std::string TSurfaceMeshParameters::Information() {
+  std::string s = inherited::Information();
+  const TStringArray& captions = SurfaceMeshUnitCaptions();
+  const std::size_t u = std::size_t(fMeshUnit);
+  s += std::string("\rMesh Unit = ") + (u < captions.size() ? captions[u] : std::string());
+  for (int i = 1; i <= 4; ++i) s += "\rDiv " + std::to_string(i) + " = " + std::to_string(fDiv[std::size_t(i - 1)]);
+  for (int i = 1; i <= 4; ++i) s += "\rRatio " + std::to_string(i) + " = " + FloatToStr(fRatio[std::size_t(i - 1)]);
+  return s;
+}
+
+bool TSurfaceMeshParameters::LoadByNames(TUntypedDataIO& untyped) {
+  if (!inherited::LoadByNames(untyped)) return false;
+  untyped.WriteNamedData("MeshUnit", std::int32_t(fMeshUnit));
+  for (int i = 0; i < 4; ++i) untyped.WriteNamedData("Div" + std::to_string(i + 1), fDiv[std::size_t(i)]);
+  for (int i = 0; i < 4; ++i) untyped.WriteNamedDataFloat("Ratio" + std::to_string(i + 1), fRatio[std::size_t(i)]);
+  return true;
+}
+
+bool TSurfaceMeshParameters::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
+  if (inherited::ReadByName(dataname, untyped)) return true;
+  if (dataname == "MeshUnit") {
+    std::int32_t v = 0;
+    if (!untyped.TryReadAnyIntByAttribute(v)) return false;
+    const auto unit = TSurfaceMeshUnit(v & 0xFF);
+    // A unit the mesher does not know would give a mesh of no defined shape.
+    if (!ValidMeshUnit(unit)) {
+      fReadRefused = true;
+      return true;
+    }
+    fMeshUnit = unit;
+    return true;
+  }
+  for (int i = 0; i < 4; ++i) {
+    const std::string n = std::to_string(i + 1);
+    if (dataname == "Div" + n) return untyped.TryReadAnyIntByAttribute(fDiv[std::size_t(i)]);
+    if (dataname == "Ratio" + n) return untyped.TryReadDataByAttributeFloat(fRatio[std::size_t(i)]);
+  }
+  return false;
+}
+
+TSurfaceMeshUnit SurfaceMeshUnitOfText(const std::string& text) {
+  const int byName = GetEnumValue(TypeInfo<TSurfaceMeshUnit>(), text);
+  if (byName >= 0) return TSurfaceMeshUnit(byName);
+  return StrToSurfaceMeshUnit(text);
+}
+
+TSurfaceMeshParameters* TSurfaceMeshParameters::GetSurfaceMeshParameters(
+    TTranslator& translator, const std::string& MeshUnit, const std::string& sd1, const std::string& sd2,
+    const std::string& sd3, const std::string& sd4, const std::string& sr1, const std::string& sr2,
+    const std::string& sr3, const std::string& sr4, std::string& error) {
+  const std::array<const std::string*, 8> texts = {&sd1, &sd2, &sd3, &sd4, &sr1, &sr2, &sr3, &sr4};
+  error.clear();
+  for (const std::string* t : texts)
+    if (translator.FindError(*t, error)) return nullptr;
+  std::array<TFloat, 8> values{};
+  for (std::size_t i = 0; i < 8; ++i) values[i] = translator.CalculateValue(*texts[i]);
+  auto* p = NewObject<TSurfaceMeshParameters>();
+  p->AssignMeshUnit(SurfaceMeshUnitOfText(MeshUnit));
+  for (int i = 1; i <= 4; ++i) p->SetDiv(i, DivisionOf(values[std::size_t(i - 1)]));
+  for (int i = 1; i <= 4; ++i) p->SetRatio(i, values[std::size_t(i + 3)]);
+  return p;
+}
+
+const std::array<TClass, BoundaryBasicCount>& MeshParametersBasicClass() {
+  static const std::array<TClass, BoundaryBasicCount> classes = {
+      TBoundaryMeshParameters::StaticClass(), TPointMeshParameters::StaticClass(),
+      TLineMeshParameters::StaticClass(), TSurfaceMeshParameters::StaticClass()};
+  return classes;
+}
+
+TBoundaryBasic MeshParametersBasic(TClass aClass) {
+  if (!aClass) return bbBase;
+  for (int k = bbSurfaceBoundary; k >= bbBase; --k)
+    if (aClass->InheritsFrom(MeshParametersBasicClass()[std::size_t(k)])) return TBoundaryBasic(k);
+  return bbBase;
+}
+
+TClass FindMeshParametersClassByName(const std::string& name) {
+  return ClassAssembly().FindClass(true, TBoundaryMeshParameters::StaticClass(), name);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sets: construction and the own counter
+
+namespace {
+int gBoundaryCurrentID = 0;
+}
+
+int TBaseBoundaryElements::NextID() { return gBoundaryCurrentID++; }
+void TBaseBoundaryElements::SetCurrentID(int value) { gBoundaryCurrentID = value < 0 ? 0 : value; }
+void TBaseBoundaryElements::ResetCurrentID() { gBoundaryCurrentID = 0; }
+int TBaseBoundaryElements::CurrentID() { return gBoundaryCurrentID; }
+void TBaseBoundaryElements::UpdateCurrentID(const TGeomObjectArray& objects) {
+  gBoundaryCurrentID = GetMaxID(objects) + 1;
+}
+void TBaseBoundaryElements::UpdateCurrentID(const TBoundaryArray& objects) {
+  UpdateCurrentID(TGeomObjectArray(objects.begin(), objects.end()));
+}
+
+void TBaseBoundaryElements::Create(const TBaseSystem* sys, TBoundaryMeshParameters* aParameters,
+                                   TGeomObject* aTarget) {
+  TGeomObject::Create(sys);
+  fParameters = aParameters;
+  if (fParameters) fParameters->AssignOwner(this);
+  AssignTarget(aTarget);
+}
+
+void TBaseBoundaryElements::BeforeDestruction() {
+  ClearMesh();
+  FreeAndNil(fParameters);
+  FreeAndNil(fConditions1);
+  FreeAndNil(fConditions2);
+  fTarget = nullptr;
+  TGeomObject::BeforeDestruction();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sets: the slots
+
+void TBaseBoundaryElements::AssignTarget(TGeomObject* Value) {
+  fTarget = Value;
+  if (!Value) ClearRestoreGeometryInfo();
+  RemeshAndLocateSolid();
+}
+
+void TBaseBoundaryElements::Remesh() { Rebuild(); }
+
+void TBaseBoundaryElements::RemeshAndLocateSolid() {
+  Rebuild();
+  LocateTargetSolid();
+}
+
+void TBaseBoundaryElements::LocateTargetSolid() {
+  if (!fTarget) return;
+  if (TGeomObject* solid = fTarget->FindFirstOwnerOrGenerator(TBaseSolid::StaticClass())) fTargetSolid = solid->Name();
+}
+
+TBoundaryMeshParameters* TBaseBoundaryElements::CreateParameters() { throw EAbstractError(); }
+
+void TBaseBoundaryElements::ClearMesh() {
+  fLocalGeomNodes.clear();
+  fGlobalGeomNodes.clear();
+  fENNums.clear();
+  fLocalFuncNodes.clear();
+  fGlobalFuncNodes.clear();
+}
+
+void TBaseBoundaryElements::UpdateLocalNodes() {
+  const TBaseSystem* s = LocalSystem();
+  auto toLocal = [s](const TVectorArray& global, TVectorArray& local) {
+    local.resize(global.size());
+    for (std::size_t i = 0; i < global.size(); ++i) local[i] = s ? s->GlobalToLocal(global[i]) : global[i];
+  };
+  toLocal(fGlobalGeomNodes, fLocalGeomNodes);
+  toLocal(fGlobalFuncNodes, fLocalFuncNodes);
+}
+
+TFloat TBaseBoundaryElements::UpdateMeasures() { throw EAbstractError(); }
+void TBaseBoundaryElements::UpdateCenter() { throw EAbstractError(); }
+
+void TBaseBoundaryElements::RefreshConditions() {
+  if (fConditions1) fConditions1->Refresh();
+  if (fConditions2) fConditions2->Refresh();
+}
+
+void TBaseBoundaryElements::BuildMesh() { throw EAbstractError(); }
+
+void TBaseBoundaryElements::UpdateMeshData() {
+  UpdateLocalNodes();
+  UpdateMeasures();
+  UpdateCenter();
+  RefreshConditions();
+}
+
+void TBaseBoundaryElements::Rebuild() {
+  if (!fTarget) return;
+  BuildMesh();
+  UpdateMeshData();
+}
+
+void TBaseBoundaryElements::IncreaseMesh(TFloat) { throw EAbstractError(); }
+
+void TBaseBoundaryElements::SetValuesToConditionsObject(TBaseConditions* value) {
+  if (!value) return;
+  value->ReplaceLCS(LocalSystem());
+  value->CenterGetter = [this](TVector& v) { CenterGetter(v); };
+  value->LocalFuncNodesGetter = [this](TVectorArray& a) { return GetLocalFuncNodes(a); };
+  value->GlobalFuncNodesGetter = [this](TVectorArray& a) { return GetGlobalFuncNodes(a); };
+  value->LocalPlotNodesGetter = [this](TVectorArray& a) { return GetLocalPlotNodes(a); };
+  value->GlobalPlotNodesGetter = [this](TVectorArray& a) { return GetGlobalPlotNodes(a); };
+  value->PlotElemsGetter = [this](TIntMatrix& m) { return GetPlotElems(m); };
+  value->Integrator = [this](const TArray& v, const TArray& w) { return Integral(v, w); };
+  value->VectorIntegrator = [this](const TVectorArray& v, const TArray& w) { return Integral(v, w); };
+}
+
+TFloat TBaseBoundaryElements::GetMeasure() { throw EAbstractError(); }
+int TBaseBoundaryElements::GetGlobalFuncNormals(TVectorArray&) { throw EAbstractError(); }
+
+bool TBaseBoundaryElements::Refresh() {
+  // A set read without parameters cannot mesh: it keeps its stored mesh.
+  if (!fTarget || !fParameters) return false;
+  Rebuild();
+  LocateTargetSolid();
+  return true;
+}
+
+bool TBaseBoundaryElements::Increase(TFloat ratio) {
+  if (!fTarget || !fParameters) return false;
+  if (ratio > 0) IncreaseMesh(ratio);
+  return ratio > 0;
+}
+
+int TBaseBoundaryElements::ConditionsCount() const { return (fConditions1 ? 1 : 0) + (fConditions2 ? 1 : 0); }
+
+bool TBaseBoundaryElements::FindConditions(const TBaseConditions* value) const {
+  return value && (value == fConditions1 || value == fConditions2);
+}
+
+void TBaseBoundaryElements::PlotConditions() {
+  if (fConditions1) fConditions1->Plot();
+  if (fConditions2) fConditions2->Plot();
+}
+
+void TBaseBoundaryElements::DeleteConditions(bool free) {
+  TBaseConditions* c1 = fConditions1;
+  TBaseConditions* c2 = fConditions2;
+  fConditions1 = fConditions2 = nullptr;
+  if (free) {
+    Free(c1);
+    Free(c2);
+  }
+}
+
+void TBaseBoundaryElements::AssignConditions(TBaseConditions* target) {
+  if (!target) return;
+  // Assigning a condition the set already holds must not free it on the way.
+  if (target == fConditions1) {
+    SetValuesToConditionsObject(target);
+    target->Refresh();
+    return;
+  }
+  if (target == fConditions2) {
+    fConditions2 = fConditions1;
+    fConditions1 = target;
+  } else {
+    MergeConditions(true);
+    fConditions1 = target;
+  }
+  SetValuesToConditionsObject(target);
+  target->Refresh();
+}
+
+void TBaseBoundaryElements::MergeConditions(bool free) {
+  if (free) Free(fConditions2);
+  fConditions2 = fConditions1;
+  fConditions1 = nullptr;
+}
+
+void TBaseBoundaryElements::PushUpConditions(bool free) {
+  if (free) Free(fConditions1);
+  fConditions1 = fConditions2;
+  fConditions2 = nullptr;
+}
+
+void TBaseBoundaryElements::RemoveMergedConditions(bool free) {
+  if (free) Free(fConditions2);
+  fConditions2 = nullptr;
+}
+
+TFloat TBaseBoundaryElements::Integral(const TArray&) { throw EAbstractError(); }
+TFloat TBaseBoundaryElements::Integral(const TArray&, const TArray&) { throw EAbstractError(); }
+TVector TBaseBoundaryElements::Integral(const TVectorArray&) { throw EAbstractError(); }
+TVector TBaseBoundaryElements::Integral(const TVectorArray&, const TArray&) { throw EAbstractError(); }
+TTenzor TBaseBoundaryElements::Integral(const TTenzorArray&) { throw EAbstractError(); }
+TTenzor TBaseBoundaryElements::Integral(const TTenzorArray&, const TArray&) { throw EAbstractError(); }
+
+TFloat TBaseBoundaryElements::Integral(const TScalarField& field) {
+  TArray values;
+  CalculateScalarField(field, fGlobalFuncNodes, values);
+  return Integral(values);
+}
+
+std::string TBaseBoundaryElements::TypeName() const { throw EAbstractError(); }
+
+// ---------------------------------------------------------------------------------------------
+// Sets: condition creators
+
+bool TBaseBoundaryElements::AddConditions(TClass cls, const std::string& aName,
+                                          const std::function<void(TBaseConditions&)>& setFormulas,
+                                          const std::function<std::string(TBaseConditions&)>& refusal,
+                                          std::string& error) {
+  error.clear();
+  auto* c = AsClass<TBaseConditions>(cls->Create());
+  if (!c) return false;
+  setFormulas(*c);
+  error = refusal(*c);
+  if (!error.empty()) {
+    Free(c);
+    return false;
+  }
+  c->SetName(aName);
+  AssignConditions(c);
+  return true;
+}
+
+bool TBaseBoundaryElements::SetScalarConditions(TClass cls, const std::string& aName, const std::string& text,
+                                                std::string& error) {
+  return AddConditions(
+      cls, aName, [&text](TBaseConditions& c) { static_cast<TScalarSurfaceConditions&>(c).SetScalarFunction(text); },
+      [&text](TBaseConditions& c) {
+        return static_cast<TScalarSurfaceConditions&>(c).ScalarFunction() == text
+                   ? std::string()
+                   : "Error in boundary function " + InQuotes(text);
+      },
+      error);
+}
+
+bool TBaseBoundaryElements::SetTemperatureI(const std::string& aName, const std::string& temperature,
+                                            std::string& error) {
+  return SetScalarConditions(TSurfaceTemperatureI::StaticClass(), aName, temperature, error);
+}
+bool TBaseBoundaryElements::SetTemperatureII(const std::string& aName, const std::string& heatflow,
+                                             std::string& error) {
+  return SetScalarConditions(TSurfaceTemperatureII::StaticClass(), aName, heatflow, error);
+}
+bool TBaseBoundaryElements::SetElectricPotential(const std::string& aName, const std::string& potential,
+                                                 std::string& error) {
+  return SetScalarConditions(TSurfaceElectricPotential::StaticClass(), aName, potential, error);
+}
+bool TBaseBoundaryElements::SetElectricField(const std::string& aName, const std::string& field,
+                                             std::string& error) {
+  return SetScalarConditions(TSurfaceElectricField::StaticClass(), aName, field, error);
+}
+
+bool TBaseBoundaryElements::SetTemperatureIII(const std::string& aName, const std::string& httemperature,
+                                              const std::string& htcoefficient, std::string& error) {
+  return AddConditions(
+      TSurfaceTemperatureIII::StaticClass(), aName,
+      [&](TBaseConditions& c) {
+        auto& h = static_cast<TSurfaceTemperatureIII&>(c);
+        h.SetScalarFunction(httemperature);
+        h.SetHeatTransferCoefficient(htcoefficient);
+      },
+      [&](TBaseConditions& c) {
+        auto& h = static_cast<TSurfaceTemperatureIII&>(c);
+        return h.ScalarFunction() == httemperature && h.HeatTransferCoefficient() == htcoefficient
+                   ? std::string()
+                   : "Error in boundary function " + c.GetLastError();
+      },
+      error);
+}
+
+bool TBaseBoundaryElements::SetVectorConditions(TClass cls, const std::string& aName, const std::string& direction,
+                                                const TStringVector& components, std::string& error) {
+  error.clear();
+  int d = GetEnumValue(TypeInfo<TBoundaryVectorDirection>(), direction);
+  if (d < 0 && !TryCaptionToEnumValue(TypeInfo<TBoundaryVectorDirection>(), direction, d)) d = -1;
+  if (d < 0 || d > bvdNormal) {
+    error = "Unknown boundary direction " + InQuotes(direction);
+    return false;
+  }
+  return AddConditions(
+      cls, aName,
+      [&](TBaseConditions& c) {
+        auto& v = static_cast<TVectorSurfaceConditions&>(c);
+        v.SetDirection(TBoundaryVectorDirection(d));
+        v.SetVectorFunction(components);
+      },
+      [&](TBaseConditions& c) {
+        return StringVectorsEqual(static_cast<TVectorSurfaceConditions&>(c).VectorFunction(), components)
+                   ? std::string()
+                   : "Error in boundary function " + InQuotes(StringVectorToStr(components));
+      },
+      error);
+}
+
+bool TBaseBoundaryElements::SetDisplacement(const std::string& aName, const std::string& direction,
+                                            const TStringVector& components, std::string& error) {
+  return SetVectorConditions(TSurfaceDisplacement::StaticClass(), aName, direction, components, error);
+}
+bool TBaseBoundaryElements::SetForce(const std::string& aName, const std::string& direction,
+                                     const TStringVector& components, std::string& error) {
+  return SetVectorConditions(TSurfaceForce::StaticClass(), aName, direction, components, error);
+}
+bool TBaseBoundaryElements::SetRotation(const std::string& aName, const std::string& direction,
+                                        const TStringVector& components, std::string& error) {
+  return SetVectorConditions(TSurfaceRotation::StaticClass(), aName, direction, components, error);
+}
+bool TBaseBoundaryElements::SetMoment(const std::string& aName, const std::string& direction,
+                                      const TStringVector& components, std::string& error) {
+  return SetVectorConditions(TSurfaceMoment::StaticClass(), aName, direction, components, error);
+}
+
+bool TBaseBoundaryElements::SetSymmetry(const std::string& aName, const std::string& aType, std::string& error) {
+  error.clear();
+  int index = -1;
+  if (!FindCaptionInArray(BoundarySymmetryNames(), aType, index) || index < 0 || index > bsAntiSymmetric) {
+    error = "Unknown symmetry type " + InQuotes(aType) + ".";
+    return false;
+  }
+  return AddConditions(
+      TSurfaceSymmetry::StaticClass(), aName,
+      [index](TBaseConditions& c) { static_cast<TSurfaceSymmetry&>(c).SetSymmetryType(TBoundarySymmetry(index)); },
+      [](TBaseConditions&) { return std::string(); }, error);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sets: geometry-object overrides
+
+TBoundingBox TBaseBoundaryElements::CalculateBoundingBox() const { return BoundingBoxOfPoints(fGlobalGeomNodes); }
+
+void TBaseBoundaryElements::SetLocalSystem(const TBaseSystem* value) {
+  TGeomObject::SetLocalSystem(value);
+  UpdateLocalNodes();
+  for (TBaseConditions* c : {fConditions1, fConditions2})
+    if (c) c->SetLCS(LocalSystem());
+}
+
+void TBaseBoundaryElements::PlotObject(bool) {}
+
+bool TBaseBoundaryElements::RestoreGeometryConnections(const TGeomObjectArray& objects) {
+  TGeomObject::RestoreGeometryConnections(objects);
+  return FindRestoreGeometry(objects, fTarget);
+}
+
+std::string TBaseBoundaryElements::Information() const {
+  auto* self = const_cast<TBaseBoundaryElements*>(this);
+  std::string s = TGeomObject::Information() + "Target = " + GetObjectDisplayTitle(fTarget, true) + "\r\r" +
+                  "Parameters : " + GetObjectInformation(true, true, fParameters) + "\r\r" +
+                  "Element count         = " + std::to_string(ElementsCount()) + "\r" +
+                  "Geometry node count   = " + std::to_string(GeomNodesCount()) + "\r" +
+                  "Functional node count = " + std::to_string(FuncNodesCount()) + "\r";
+  if (self->fConditions1) s += "\rBoundary conditions 1: " + self->fConditions1->Information();
+  if (self->fConditions2) s += "\r\rBoundary conditions 2: " + self->fConditions2->Information();
+  return s;
+}
+
+bool TBaseBoundaryElements::LoadByNames(TUntypedDataIO& untyped) {
+  if (!TGeomObject::LoadByNames(untyped)) return false;
+  untyped.WriteData(std::string("Target"));
+  const_cast<TBaseBoundaryElements*>(this)->LoadGeometryIDAttributesToUntyped(fTarget, untyped);
+  untyped.WriteNamedData("TargetSolid", fTargetSolid);
+  if (!TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "Parameters", fParameters)) return false;
+  if (!TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "Conditions1", fConditions1)) return false;
+  if (!TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "Conditions2", fConditions2)) return false;
+  untyped.WriteNamedData("CenterPosition", fCenterPosition);
+  untyped.WriteNamedData("LocalGeomNodes", fLocalGeomNodes);
+  untyped.WriteNamedData("GlobalGeomNodes", fGlobalGeomNodes);
+  untyped.WriteNamedData("ENNums", fENNums);
+  untyped.WriteNamedData("LocalFuncNodes", fLocalFuncNodes);
+  untyped.WriteNamedData("GlobalFuncNodes", fGlobalFuncNodes);
+  return true;
+}
+
+bool TBaseBoundaryElements::ReadConditionsSlot(TUntypedDataIO& untyped, TBaseConditions*& slot) {
+  TObject* read = nullptr;
+  const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, FindConditionsClass, read);
+  auto* c = AsClass<TBaseConditions>(read);
+  if (!ok || (read && !c)) {
+    Free(read);
+    return false;
+  }
+  Free(slot);
+  slot = c;
+  SetValuesToConditionsObject(c);
+  return true;
+}
+
+bool TBaseBoundaryElements::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
+  if (TGeomObject::ReadByName(dataname, untyped)) return true;
+  if (dataname == "Target") {
+    int id = -1;
+    std::string name;
+    if (!TryReadIDAttributesFromUntyped(untyped, id, name)) return false;
+    SetRestoreGeometryInfo(name, id);
+    fNeedRestoreConnections = true;
+    return true;
+  }
+  if (dataname == "TargetSolid") return untyped.TryReadDataByAttribute(fTargetSolid);
+  if (dataname == "Parameters") {
+    TObject* read = nullptr;
+    const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, FindMeshParametersClassByName, read);
+    auto* p = AsClass<TBoundaryMeshParameters>(read);
+    if (!ok || (read && !p)) {
+      Free(read);
+      return false;
+    }
+    Free(fParameters);
+    fParameters = p;
+    if (p) p->AssignOwner(this);
+    return true;
+  }
+  if (dataname == "Conditions1" || dataname == "Conditions") return ReadConditionsSlot(untyped, fConditions1);
+  if (dataname == "Conditions2") return ReadConditionsSlot(untyped, fConditions2);
+  if (dataname == "CenterPosition") return untyped.TryReadDataByAttribute(fCenterPosition);
+  if (dataname == "LocalGeomNodes") return untyped.TryReadDataByAttribute(fLocalGeomNodes);
+  if (dataname == "GlobalGeomNodes") return untyped.TryReadDataByAttribute(fGlobalGeomNodes);
+  if (dataname == "ENNums") return untyped.TryReadDataByAttribute(fENNums);
+  if (dataname == "LocalFuncNodes") return untyped.TryReadDataByAttribute(fLocalFuncNodes);
+  if (dataname == "GlobalFuncNodes") return untyped.TryReadDataByAttribute(fGlobalFuncNodes);
+  return false;
+}
+
+bool TBaseBoundaryElements::ReadByNames(TUntypedDataIO& untyped) {
+  fReadRefused = false;
+  const bool ok = untyped.ReadObjectDataByNames(
+      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+  return ok && !fReadRefused;
+}
+
+int TBaseBoundaryElements::GetLocalPlotNodes(TVectorArray& nodes) const {
+  nodes = fLocalGeomNodes;
+  return int(nodes.size());
+}
+int TBaseBoundaryElements::GetGlobalPlotNodes(TVectorArray& nodes) const {
+  nodes = fGlobalGeomNodes;
+  return int(nodes.size());
+}
+int TBaseBoundaryElements::GetLocalFuncNodes(TVectorArray& nodes) const {
+  nodes = fLocalFuncNodes;
+  return int(nodes.size());
+}
+int TBaseBoundaryElements::GetGlobalFuncNodes(TVectorArray& nodes) const {
+  nodes = fGlobalFuncNodes;
+  return int(nodes.size());
+}
+int TBaseBoundaryElements::GetPlotElems(TIntMatrix& elems) const {
+  elems = fENNums;
+  return int(elems.size());
+}
+
+void TBaseBoundaryElements::MergeTargetAttributes() { AssignRestoreGeometryInfo(fTarget); }
+
+void TBaseBoundaryElements::MergeTargetAttributesAndRemoveConnection() {
+  MergeTargetAttributes();
+  fNeedRestoreConnections = true;
+  fTarget = nullptr;
+}
+
+bool TBaseBoundaryElements::AssignParameters(TBoundaryMeshParameters* Value) {
+  if (!fTarget || !fParameters) return false;
+  fParameters->AssignOwner(this);
+  if (!fParameters->CopyFrom(Value)) return false;
+  Remesh();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Surface sets
+
+void TBaseSurfaceBoundaryElements::Create(const TBaseSystem* sys, TBoundaryMeshParameters* aParameters,
+                                          TGeomObject* aTarget) {
+  inherited::Create(sys, aParameters, aTarget);
+  SetFColor({0.0f, 0.5f, 0.5f});
+  SetFilled(true);
+  SetLined(true);
+  SetPointed(false);
+  SetVectored(false);
+  SetVectorPlotScale(0.4f);
+  SetName("SurfaceElements" + std::to_string(ID()));
+}
+
+void TBaseSurfaceBoundaryElements::AssignTarget(TGeomObject* Value) {
+  if (Value && !AsClass<TBaseSurface>(Value)) return;
+  inherited::AssignTarget(Value);
+}
+
+TBoundaryMeshParameters* TBaseSurfaceBoundaryElements::CreateParameters() {
+  FreeAndNil(fParameters);
+  auto* p = NewObject<TSurfaceMeshParameters>();
+  p->AssignOwner(this);
+  fParameters = p;
+  return p;
+}
+
+void TBaseSurfaceBoundaryElements::ClearMesh() {
+  inherited::ClearMesh();
+  for (const auto& [name, a] : FrameArrays()) a->clear();
+  for (TArray* a : {&fLSGeomCoord1, &fLSGeomCoord2, &fLSFuncCoord1, &fLSFuncCoord2}) a->clear();
+}
+
+void TBaseSurfaceBoundaryElements::UpdateLocalNodes() {
+  inherited::UpdateLocalNodes();
+  const TBaseSystem* s = LocalSystem();
+  auto normals = [s](const TVectorArray& local, const TVectorArray& global, TVectorArray& out) {
+    out.resize(global.size());
+    for (std::size_t i = 0; i < global.size(); ++i)
+      out[i] = s && i < local.size() ? s->GlobalToLocalNormal(local[i], global[i]) : global[i];
+  };
+  auto vectors = [s](const TVectorArray& local, const TVectorArray& global, TVectorArray& out) {
+    out.resize(global.size());
+    for (std::size_t i = 0; i < global.size(); ++i)
+      out[i] = s && i < local.size() ? s->GlobalToLocalVector(local[i], global[i]) : global[i];
+  };
+  normals(fLocalGeomNodes, fGlobalGeomNormals, fLocalGeomNormals);
+  vectors(fLocalGeomNodes, fGlobalGeomTangents1, fLocalGeomTangents1);
+  vectors(fLocalGeomNodes, fGlobalGeomTangents2, fLocalGeomTangents2);
+  normals(fLocalFuncNodes, fGlobalFuncNormals, fLocalFuncNormals);
+  vectors(fLocalFuncNodes, fGlobalFuncTangents1, fLocalFuncTangents1);
+  vectors(fLocalFuncNodes, fGlobalFuncTangents2, fLocalFuncTangents2);
+}
+
+TFloat TBaseSurfaceBoundaryElements::UpdateMeasures() {
+  const TSurfaceMeshParameters* p = SurfaceParameters();
+  if (!p || !ValidMeshUnit(p->MeshUnit())) return NaN;
+  const std::size_t m = std::size_t(SurfaceMeshUnitNodeCount(p->MeshUnit()));
+  const std::size_t n = fGlobalGeomNodes.size();
+  fAreas.assign(fENNums.size(), NaN);
+  for (std::size_t e = 0; e < fENNums.size(); ++e) {
+    const TIntArray& row = fENNums[e];
+    if (row.size() < m) continue;
+    bool inRange = true;
+    for (std::size_t j = 0; j < m; ++j)
+      if (row[j] < 0 || std::size_t(row[j]) >= n) inRange = false;
+    if (!inRange) continue;
+    auto node = [&](std::size_t j) { return fGlobalGeomNodes[std::size_t(row[j])]; };
+    fAreas[e] = m == 3 ? TriangleArea(node(0), node(1), node(2)) : QuadrangleArea(node(0), node(1), node(2), node(3));
+  }
+  fSurfaceArea = SumArray(fAreas);
+  return fSurfaceArea;
+}
+
+void TBaseSurfaceBoundaryElements::UpdateCenter() {
+  if (TBaseSurface* s = GetTargetSurface()) fCenterPosition = s->PointAt(0.5, 0.5);
+}
+
+void TBaseSurfaceBoundaryElements::IncreaseMesh(TFloat ratio) {
+  if (fParameters) fParameters->IncreaseAllDivs(std::sqrt(ratio));
+}
+
+void TBaseSurfaceBoundaryElements::SetValuesToConditionsObject(TBaseConditions* value) {
+  inherited::SetValuesToConditionsObject(value);
+  if (!value || !(value->Is<TSurfaceQuantityConditions>() || value->Is<TSurfaceSpecialConditions>())) return;
+  TSurfaceConditionGetters* s = value->SurfaceGetters();
+  if (!s) return;
+  s->FuncLSC1Getter = [this](TArray& a) { return GetFuncLSC1(a); };
+  s->FuncLSC2Getter = [this](TArray& a) { return GetFuncLSC2(a); };
+  s->PlotLSC1Getter = [this](TArray& a) { return GetPlotLSC1(a); };
+  s->PlotLSC2Getter = [this](TArray& a) { return GetPlotLSC2(a); };
+  s->LocalPlotNormalsGetter = [this](TVectorArray& v) { return GetLocalPlotNormals(v); };
+  s->GlobalPlotNormalsGetter = [this](TVectorArray& v) { return GetGlobalPlotNormals(v); };
+  s->GlobalPlotTangents1Getter = [this](TVectorArray& v) { return GetGlobalPlotTangents1(v); };
+  s->GlobalPlotTangents2Getter = [this](TVectorArray& v) { return GetGlobalPlotTangents2(v); };
+  s->LocalFuncNormalsGetter = [this](TVectorArray& v) { return GetLocalFuncNormals(v); };
+  s->LocalFuncTangents1Getter = [this](TVectorArray& v) { return GetLocalFuncTangents1(v); };
+  s->LocalFuncTangents2Getter = [this](TVectorArray& v) { return GetLocalFuncTangents2(v); };
+  s->GlobalFuncNormalsGetter = [this](TVectorArray& v) { return GetGlobalFuncNormals(v); };
+  s->GlobalFuncTangents1Getter = [this](TVectorArray& v) { return GetGlobalFuncTangents1(v); };
+  s->GlobalFuncTangents2Getter = [this](TVectorArray& v) { return GetGlobalFuncTangents2(v); };
+}
+
+namespace {
+int Hand(const TVectorArray& source, TVectorArray& out) {
+  out = source;
+  return int(out.size());
+}
+int Hand(const TArray& source, TArray& out) {
+  out = source;
+  return int(out.size());
+}
+}  // namespace
+
+int TBaseSurfaceBoundaryElements::GetGlobalFuncNormals(TVectorArray& normals) { return Hand(fGlobalFuncNormals, normals); }
+int TBaseSurfaceBoundaryElements::GetFuncLSC1(TArray& lcs) const { return Hand(fLSFuncCoord1, lcs); }
+int TBaseSurfaceBoundaryElements::GetFuncLSC2(TArray& lcs) const { return Hand(fLSFuncCoord2, lcs); }
+int TBaseSurfaceBoundaryElements::GetPlotLSC1(TArray& lcs) const { return Hand(fLSGeomCoord1, lcs); }
+int TBaseSurfaceBoundaryElements::GetPlotLSC2(TArray& lcs) const { return Hand(fLSGeomCoord2, lcs); }
+int TBaseSurfaceBoundaryElements::GetGlobalFuncTangents1(TVectorArray& v) const { return Hand(fGlobalFuncTangents1, v); }
+int TBaseSurfaceBoundaryElements::GetGlobalFuncTangents2(TVectorArray& v) const { return Hand(fGlobalFuncTangents2, v); }
+int TBaseSurfaceBoundaryElements::GetGlobalPlotNormals(TVectorArray& v) const { return Hand(fGlobalGeomNormals, v); }
+int TBaseSurfaceBoundaryElements::GetGlobalPlotTangents1(TVectorArray& v) const { return Hand(fGlobalGeomTangents1, v); }
+int TBaseSurfaceBoundaryElements::GetGlobalPlotTangents2(TVectorArray& v) const { return Hand(fGlobalGeomTangents2, v); }
+int TBaseSurfaceBoundaryElements::GetLocalFuncNormals(TVectorArray& v) const { return Hand(fLocalFuncNormals, v); }
+int TBaseSurfaceBoundaryElements::GetLocalFuncTangents1(TVectorArray& v) const { return Hand(fLocalFuncTangents1, v); }
+int TBaseSurfaceBoundaryElements::GetLocalFuncTangents2(TVectorArray& v) const { return Hand(fLocalFuncTangents2, v); }
+int TBaseSurfaceBoundaryElements::GetLocalPlotNormals(TVectorArray& v) const { return Hand(fLocalGeomNormals, v); }
+
+TBaseSurface* TBaseSurfaceBoundaryElements::GetTargetSurface() const { return AsClass<TBaseSurface>(fTarget); }
+void TBaseSurfaceBoundaryElements::SetTargetSurface(TBaseSurface* Value) { AssignTarget(Value); }
+
+TVector TBaseSurfaceBoundaryElements::NormalIntegral(const TVectorArray& values) {
+  if (values.size() != fGlobalFuncNodes.size() || fGlobalFuncNormals.size() != values.size()) return NaNVector;
+  TVectorArray products;
+  MultiplyVectorArrayComponents(values, fGlobalFuncNormals, products);
+  return Integral(products);
+}
+
+TVector TBaseSurfaceBoundaryElements::NormalIntegral(const TVectorField& field) {
+  TVectorArray values;
+  CalculateVectorField(field, fGlobalFuncNodes, values);
+  return NormalIntegral(values);
+}
+
+void TBaseSurfaceBoundaryElements::DrawElements(bool focused) {
+  const TSurfaceMeshParameters* p = SurfaceParameters();
+  if (!p || fENNums.empty()) return;
+  const int m = SurfaceMeshUnitNodeCount(p->MeshUnit());
+  if (m <= 0) return;
+  const std::size_t n = std::min(fGlobalGeomNodes.size(), fGlobalGeomNormals.size());
+  auto pass = [&] {
+    TGLDevice& gl = GLDevice();
+    for (const TIntArray& row : fENNums) {
+      if (row.size() < std::size_t(m)) continue;
+      bool inRange = true;
+      for (int j = 0; j < m; ++j)
+        if (row[std::size_t(j)] < 0 || std::size_t(row[std::size_t(j)]) >= n) inRange = false;
+      if (!inRange) continue;
+      gl.Begin(GLPrimitiveForNodeCount(m));
+      for (int j = 0; j < m; ++j) {
+        const std::size_t k = std::size_t(row[std::size_t(j)]);
+        sceneNormal(fGlobalGeomNormals[k]);
+        sceneVertex(fGlobalGeomNodes[k]);
+      }
+      gl.End();
+    }
+  };
+  if (Filled()) {
+    PrepareFillDrawing(focused);
+    pass();
+  }
+  if (Lined()) {
+    PrepareLineDrawing(focused);
+    pass();
+  }
+}
+
+void TBaseSurfaceBoundaryElements::DrawNodes(bool focused) {
+  if (!Pointed()) return;
+  PreparePointDrawing(focused);
+  TGLDevice& gl = GLDevice();
+  sceneNormal(CurrentScreen ? CurrentScreen->NormalDirection() : TVector{0, 0, 1});
+  gl.Begin(GL_POINTS);
+  for (const TVector& v : fGlobalGeomNodes) sceneVertex(v);
+  for (const TVector& v : fGlobalFuncNodes) sceneVertex(v);
+  gl.End();
+}
+
+void TBaseSurfaceBoundaryElements::DrawVectors(bool focused) {
+  if (!Vectored() || fENNums.empty()) return;
+  PrepareLineDrawing(focused);
+  const TFloat L = fAreas.empty() ? 0 : VectorPlotScale() * std::sqrt(fSurfaceArea / TFloat(fAreas.size()));
+  TGLDevice& gl = GLDevice();
+  auto frame = [&](const TVectorArray& nodes, const TVectorArray& normals, const TVectorArray& t1,
+                   const TVectorArray& t2) {
+    const std::size_t n = std::min({nodes.size(), normals.size(), t1.size(), t2.size()});
+    gl.Begin(GL_LINES);
+    for (std::size_t i = 0; i < n; ++i)
+      for (const TVectorArray* d : {&normals, &t1, &t2}) {
+        sceneVertex(nodes[i]);
+        TVector end;
+        for (int c = 0; c < 3; ++c) end[c] = nodes[i][c] + L * (*d)[i][c];
+        sceneVertex(end);
+      }
+    gl.End();
+  };
+  frame(fGlobalGeomNodes, fGlobalGeomNormals, fGlobalGeomTangents1, fGlobalGeomTangents2);
+  frame(fGlobalFuncNodes, fGlobalFuncNormals, fGlobalFuncTangents1, fGlobalFuncTangents2);
+}
+
+void TBaseSurfaceBoundaryElements::PlotObject(bool useAlpha) {
+  DrawElements(useAlpha);
+  DrawNodes(useAlpha);
+  DrawVectors(useAlpha);
+  DrawSign();
+}
+
+std::string TBaseSurfaceBoundaryElements::Information() const {
+  return inherited::Information() + "\r\rSurface Area = " + FloatToStr(fSurfaceArea);
+}
+
+std::array<std::pair<const char*, TVectorArray*>, 12> TBaseSurfaceBoundaryElements::FrameArrays() {
+  return {{{"LocalGeomNormals", &fLocalGeomNormals},       {"GlobalGeomNormals", &fGlobalGeomNormals},
+           {"LocalGeomTangents1", &fLocalGeomTangents1},   {"LocalGeomTangents2", &fLocalGeomTangents2},
+           {"GlobalGeomTangents1", &fGlobalGeomTangents1}, {"GlobalGeomTangents2", &fGlobalGeomTangents2},
+           {"LocalFuncNormals", &fLocalFuncNormals},       {"GlobalFuncNormals", &fGlobalFuncNormals},
+           {"LocalFuncTangents1", &fLocalFuncTangents1},   {"LocalFuncTangents2", &fLocalFuncTangents2},
+           {"GlobalFuncTangents1", &fGlobalFuncTangents1}, {"GlobalFuncTangents2", &fGlobalFuncTangents2}}};
+}
+
+bool TBaseSurfaceBoundaryElements::LoadByNames(TUntypedDataIO& untyped) {
+  if (!inherited::LoadByNames(untyped)) return false;
+  for (const auto& [name, a] : const_cast<TBaseSurfaceBoundaryElements*>(this)->FrameArrays())
+    untyped.WriteNamedData(name, *a);
+  untyped.WriteNamedData("LSGeomCoord1", fLSGeomCoord1);
+  untyped.WriteNamedData("LSGeomCoord2", fLSGeomCoord2);
+  untyped.WriteNamedData("LSFuncCoord1", fLSFuncCoord1);
+  untyped.WriteNamedData("LSFuncCoord2", fLSFuncCoord2);
+  untyped.WriteNamedData("Areas", fAreas);
+  untyped.WriteNamedDataFloat("SurfaceArea", fSurfaceArea);
+  return true;
+}
+
+bool TBaseSurfaceBoundaryElements::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
+  if (inherited::ReadByName(dataname, untyped)) return true;
+  for (const auto& [name, a] : FrameArrays())
+    if (dataname == name) return untyped.TryReadDataByAttribute(*a);
+  if (dataname == "LSGeomCoord1") return untyped.TryReadDataByAttribute(fLSGeomCoord1);
+  if (dataname == "LSGeomCoord2") return untyped.TryReadDataByAttribute(fLSGeomCoord2);
+  if (dataname == "LSFuncCoord1") return untyped.TryReadDataByAttribute(fLSFuncCoord1);
+  if (dataname == "LSFuncCoord2") return untyped.TryReadDataByAttribute(fLSFuncCoord2);
+  if (dataname == "Areas") return untyped.TryReadDataByAttribute(fAreas);
+  if (dataname == "SurfaceArea") return untyped.TryReadDataByAttributeFloat(fSurfaceArea);
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tables and routines
+
+const std::array<TClass, BoundaryBasicCount>& BoundaryBasicClass() {
+  static const std::array<TClass, BoundaryBasicCount> classes = {
+      TBaseBoundaryElements::StaticClass(), TBasePointBoundaryElements::StaticClass(),
+      TBaseLineBoundaryElements::StaticClass(), TBaseSurfaceBoundaryElements::StaticClass()};
+  return classes;
+}
+
+TClass FindBoundaryClassByName(const std::string& name) {
+  return ClassAssembly().FindClass(true, TBaseBoundaryElements::StaticClass(), name);
+}
+
+void PlotBoundaryConditions(const TBoundaryArray& sets) {
+  for (TBaseBoundaryElements* s : sets)
+    if (s) s->PlotConditions();
+}
+
+int CountBoundaryConditions(const TBoundaryArray& sets) {
+  int n = 0;
+  for (TBaseBoundaryElements* s : sets)
+    if (s) n += s->ConditionsCount();
+  return n;
+}
+
+int CollectBoundaryConditions(const TBoundaryArray& sets, TConditionsArray& conditions) {
+  conditions.clear();
+  for (TBaseBoundaryElements* s : sets) {
+    if (!s) continue;
+    if (s->Conditions1()) conditions.push_back(s->Conditions1());
+    if (s->Conditions2()) conditions.push_back(s->Conditions2());
+  }
+  return int(conditions.size());
+}
+
+TBaseBoundaryElements* FindBoundaryOfConditions(const TBoundaryArray& sets, const TBaseConditions* conditions) {
+  for (TBaseBoundaryElements* s : sets)
+    if (s && s->FindConditions(conditions)) return s;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+VELTRA_BEGIN_CLASS(TBoundaryMeshParameters)
+    .Property("Owner", &TBoundaryMeshParameters::Owner, &TBoundaryMeshParameters::AssignOwner)
+    .Method("LoadByNames", &TBoundaryMeshParameters::LoadByNames)
+    .Method("ReadByNames", &TBoundaryMeshParameters::ReadByNames)
+    .Method("Information", &TBoundaryMeshParameters::Information)
+VELTRA_END_CLASS
+VELTRA_BEGIN_CLASS(TPointMeshParameters)
+VELTRA_END_CLASS
+VELTRA_BEGIN_CLASS(TLineMeshParameters)
+VELTRA_END_CLASS
+
+TClass TSurfaceMeshParameters::StaticClass() {
+  static const TMetaClass* const meta = [] {
+    TClassBuilder<TSurfaceMeshParameters> b("TSurfaceMeshParameters");
+    for (int k = 1; k <= 4; ++k)
+      b.Property("Div" + std::to_string(k), [k](TSurfaceMeshParameters& p) { return p.GetDiv(k); },
+                 [k](TSurfaceMeshParameters& p, int v) { p.SetDiv(k, v); });
+    for (int k = 1; k <= 4; ++k)
+      b.Property("Ratio" + std::to_string(k), [k](TSurfaceMeshParameters& p) { return p.GetRatio(k); },
+                 [k](TSurfaceMeshParameters& p, TFloat v) { p.SetRatio(k, v); });
+    b.Property("MeshUnit", &TSurfaceMeshParameters::MeshUnit, &TSurfaceMeshParameters::AssignMeshUnit);
+    return b.Build();
+  }();
+  return meta;
+}
+
+VELTRA_BEGIN_CLASS(TBaseBoundaryElements)
+    .Property("TargetSolid", &TBaseBoundaryElements::TargetSolid, &TBaseBoundaryElements::SetTargetSolid)
+    .Property("Conditions1", &TBaseBoundaryElements::Conditions1)
+    .Property("Conditions2", &TBaseBoundaryElements::Conditions2)
+    .Method("LoadByNames", &TBaseBoundaryElements::LoadByNames)
+    .Method("ReadByNames", &TBaseBoundaryElements::ReadByNames)
+VELTRA_END_CLASS
+VELTRA_BEGIN_CLASS(TBasePointBoundaryElements)
+VELTRA_END_CLASS
+VELTRA_BEGIN_CLASS(TBaseLineBoundaryElements)
+VELTRA_END_CLASS
+VELTRA_BEGIN_CLASS(TBaseSurfaceBoundaryElements)
+    .Property("Parameters", &TBaseSurfaceBoundaryElements::Parameters,
+              [](TBaseSurfaceBoundaryElements& s, TBoundaryMeshParameters* p) { s.AssignParameters(p); })
+    .Property("SurfaceArea", &TBaseSurfaceBoundaryElements::SurfaceArea)
+    .Property("TargetSurface", &TBaseSurfaceBoundaryElements::GetTargetSurface,
+              &TBaseSurfaceBoundaryElements::SetTargetSurface)
+VELTRA_END_CLASS
+
+}  // namespace veltra

@@ -1,0 +1,972 @@
+#include "Models.Boundary.h"
+
+#include <cmath>
+#include <memory>
+
+#include "Analytics.h"
+#include "Boundary.Assembly.h"
+#include "Boundary.ClassLibrary.h"
+#include "ClassTypes.h"
+#include "ClassUtils.h"
+#include "Conversions.h"
+#include "Geometry.Solids.h"
+#include "Geometry.Surfaces.h"
+#include "Graphix.OGL.h"
+#include "IO.Untyped.h"
+#include "Models.Assembly.h"
+#include "Models.Geometry.h"
+#include "RunTimeErrors.h"
+#include "Selection.h"
+
+namespace veltra {
+
+namespace {
+
+std::string InQuotes(const std::string& s) { return "\"" + s + "\""; }
+const std::string SurfaceWord = GeomBasicNames[std::size_t(TGeomBasic::gbSurface)];
+
+TGeomObjectArray AsGeomArray(const TBoundaryArray& sets) { return TGeomObjectArray(sets.begin(), sets.end()); }
+
+void AppendLine(std::string& error, const std::string& message) {
+  if (!message.empty()) error += message + "\r";
+}
+
+// Formulas of the model: its translator, or a plain one while the model has none.
+struct TFormulaSource {
+  TTranslator* translator;
+  std::unique_ptr<TTranslator, void (*)(TObject*)> own{nullptr, Free};
+  explicit TFormulaSource(TTranslator* t) : translator(t) {
+    if (!translator) {
+      own.reset(NewObject<TTranslator>());
+      translator = own.get();
+    }
+  }
+};
+
+// The value of a count formula; False with the translator's description in error.
+bool CountValue(TTranslator* modelTranslator, const std::string& formula, TFloat& value, std::string& error) {
+  TFormulaSource source(modelTranslator);
+  std::string description;
+  if (source.translator->FindError(formula, description)) {
+    error = description;
+    return false;
+  }
+  value = source.translator->CalculateValue(formula);
+  return true;
+}
+
+std::string IntText(TFloat value) { return std::to_string(static_cast<long long>(value)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The model protocol
+
+void TBoundaryModel::ResetIDCounters() { TBaseBoundaryElements::ResetCurrentID(); }
+void TBoundaryModel::UpdateIDCounters() { TBaseBoundaryElements::UpdateCurrentID(fBoundaries); }
+
+bool TBoundaryModel::ReadObjects(TUntypedDataIO& untyped) {
+  TObjectArray read;
+  const bool ok = TUntypedDataIO::TryReadObjectsByClass(untyped, FindBoundaryClassByName, true, read);
+  TBoundaryArray sets;
+  bool allSets = true;
+  for (TObject* o : read) {
+    auto* s = AsClass<TBaseBoundaryElements>(o);
+    if (o && !s) allSets = false;
+    if (s) sets.push_back(s);
+  }
+  if (!ok || !allSets) {
+    // A damaged file leaves nothing half-built behind.
+    for (TObject* o : read) Free(o);
+    return false;
+  }
+  for (TBaseBoundaryElements* s : sets) AddBoundary(s);
+  return true;
+}
+
+bool TBoundaryModel::WriteObjects(TUntypedDataIO& untyped) {
+  return TUntypedDataIO::TryLoadObjectsByClass(untyped, TObjectArray(fBoundaries.begin(), fBoundaries.end()), true,
+                                               nullptr);
+}
+
+TObjectArray TBoundaryModel::GetBasicModelObjects() { return TObjectArray(fBoundaries.begin(), fBoundaries.end()); }
+
+std::string TBoundaryModel::Statistics() {
+  std::string s = TBaseModel::Statistics();
+  for (TBoundaryBasic basic : {bbPointBoundary, bbLineBoundary, bbSurfaceBoundary}) {
+    TBoundaryArray items;
+    GetBasicObjects(basic, items);
+    long long nodes = 0, funcs = 0, elements = 0;
+    TFloat measure = 0;
+    for (TBaseBoundaryElements* b : items) {
+      nodes += b->GeomNodesCount();
+      funcs += b->FuncNodesCount();
+      elements += b->ElementsCount();
+    }
+    s += std::string("\r\r") + BoundaryBasicNames[basic] + " count: " + std::to_string(items.size()) +
+         " (selected:" + std::to_string(GetSelectedObjectCount(TObjectArray(items.begin(), items.end()))) + ")";
+    s += "\rGeometry Node count   = " + std::to_string(nodes);
+    s += "\rFunctional Node count = " + std::to_string(funcs);
+    s += "\rElement count         = " + std::to_string(elements);
+    if (*BoundaryMeasureNames[basic]) {
+      for (TBaseBoundaryElements* b : items) measure += b->GetMeasure();
+      s += std::string("\rTotal ") + BoundaryMeasureNames[basic] + ": " + FloatToStr(measure);
+    }
+  }
+  return s;
+}
+
+bool TBoundaryModel::JustDeleteObjects() { throw EAbstractError(); }
+bool TBoundaryModel::AddObjectsFromModelFile(const std::string&, std::string&, std::string&) {
+  throw EAbstractError();
+}
+bool TBoundaryModel::CompressObjectIDs() { throw EAbstractError(); }
+PObject TBoundaryModel::FindObjectByName(const std::string&) { throw EAbstractError(); }
+
+bool TBoundaryModel::DestroyAllObjects(std::string& error) {
+  TGeomObjectArray all = AsGeomArray(fBoundaries);
+  fBoundaries.clear();
+  return DestroyGeomObjects(all, error);
+}
+
+bool TBoundaryModel::MergeAndRemoveConnections(std::string& error) {
+  error.clear();
+  for (TBaseBoundaryElements* b : fBoundaries)
+    if (b) b->MergeTargetAttributesAndRemoveConnection();
+  fGeometry = nullptr;
+  return true;
+}
+
+bool TBoundaryModel::NeedRestoreConnections() { return TGeomObject::NeedRestoreObjects(AsGeomArray(fBoundaries)); }
+
+bool TBoundaryModel::RestoreConnections(bool trylater, std::string& error) {
+  if (!fGeometry) {
+    error = "No Geometry associated";
+    return false;
+  }
+  bool result = true;
+  for (TBaseBoundaryElements* b : fBoundaries) {
+    if (!b) continue;
+    TGeomObjectArray objects;
+    for (TObject* o : fGeometry->BasicModelObjects())
+      if (auto* g = AsClass<TGeomObject>(o)) objects.push_back(g);
+    if (!b->RestoreConnections(trylater, objects) || !b->Target()) {
+      result = false;
+      error += "Connection not found for " + b->Name() + "\r";
+    }
+  }
+  return result;
+}
+
+TPlotMethod TBoundaryModel::GetAdditionalObjectPlot() {
+  return [this] { PlotConditions(); };
+}
+
+TVisualizeProcedure TBoundaryModel::GetBasicObjectVisualization() const {
+  return [](TObject* theobject, bool visualize) {
+    if (auto* b = AsClass<TBaseBoundaryElements>(theobject)) b->SetFocused(visualize);
+  };
+}
+
+void TBoundaryModel::Plot() { PlotGeomObjects(AsGeomArray(fBoundaries), false); }
+void TBoundaryModel::PlotAfterAll() { PlotFocusedObjects(AsGeomArray(fBoundaries)); }
+
+TBoundingBox TBoundaryModel::CalculateBoundingBox() {
+  TBoundingBox box{NaNVector, NaNVector, NaNVector};
+  for (TBaseBoundaryElements* b : fBoundaries)
+    if (b) box = UniteBoundingBoxes(box, b->CalculateBoundingBox());
+  return box;
+}
+
+void TBoundaryModel::UpdateConditionsPlotLimits() {
+  fPlotLimits.clear();
+  TConditionsArray all;
+  if (CollectBoundaryConditions(fBoundaries, all) == 0) return;
+  MergeConditionsLimits(all, fPlotLimits);
+  SetConditionsPlotLimits(fPlotLimits, all);
+}
+
+int TBoundaryModel::PlotConditionsPalett() { return PlotConditionsPalett(CurrentScreen); }
+
+int TBoundaryModel::PlotConditionsPalett(T3DScreen* screen) {
+  if (!screen) return 0;
+  int y = 20;
+  bool first = true;
+  for (std::size_t q = 0; q < fPlotLimits.size(); ++q) {
+    const TQuantityLimits& l = fPlotLimits[q];
+    if (QuantityLimitsUndefined(l)) continue;
+    std::string title = PhysicalQuantityName(TPhysicalQuantity(q), true);
+    if (first) title = "Boundary Conditions\r\r" + title;
+    first = false;
+    const int h = PlotPaletteLegend(title, "", l.MinData.Value, l.MaxData.Value, 5, 5, ConditionsDefaultColor,
+                                    TRGBPalett::rpClassic, screen, 20, y);
+    y += h + 20;
+  }
+  return first ? 0 : y - 20;
+}
+
+void TBoundaryModel::PlotConditions() {
+  UpdateConditionsPlotLimits();
+  PlotBoundaryConditions(fBoundaries);
+  PlotConditionsPalett();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+bool TBoundaryModel::CheckGeometryAssociated(std::string& error) const {
+  if (fGeometry) return true;
+  error = "No Geometry associated";
+  return false;
+}
+
+void TBoundaryModel::AddBoundary(TBaseBoundaryElements* set) {
+  if (!set) return;
+  for (TBaseBoundaryElements* b : fBoundaries)
+    if (b == set) return;
+  fBoundaries.push_back(set);
+}
+
+int TBoundaryModel::GetBasicObjects(TBoundaryBasic basic, TBoundaryArray& items) const {
+  items.clear();
+  const TClass cls = BoundaryBasicClass()[basic];
+  for (TBaseBoundaryElements* b : fBoundaries)
+    if (b && b->InheritsFrom(cls)) items.push_back(b);
+  return int(items.size());
+}
+
+int TBoundaryModel::GetSurfaceElements(TBoundaryArray& items) const { return GetBasicObjects(bbSurfaceBoundary, items); }
+
+bool TBoundaryModel::FindObject(TGeomObject* value, TBoundaryBasic& objectbasic) const {
+  objectbasic = bbBase;
+  for (TBoundaryBasic basic : {bbPointBoundary, bbLineBoundary, bbSurfaceBoundary}) {
+    TBoundaryArray items;
+    GetBasicObjects(basic, items);
+    for (TBaseBoundaryElements* b : items)
+      if (b == value) {
+        objectbasic = basic;
+        return true;
+      }
+  }
+  return false;
+}
+
+int TBoundaryModel::SelectAllBasics(TBoundaryBasic basic, bool selected) {
+  TBoundaryArray items;
+  GetBasicObjects(basic, items);
+  for (TBaseBoundaryElements* b : items) b->SetSelected(selected);
+  return int(items.size());
+}
+
+int TBoundaryModel::SelectConnectedBasics(TBoundaryBasic basic, bool connected, bool selected) {
+  TBoundaryArray items;
+  GetBasicObjects(basic, items);
+  for (TBaseBoundaryElements* b : items) b->SetSelected((b->Target() != nullptr) == connected ? selected : !selected);
+  return int(items.size());
+}
+
+int TBoundaryModel::SelectedObjectsNumber(TBoundaryBasic basic) const {
+  TBoundaryArray items;
+  GetBasicObjects(basic, items);
+  return GetSelectedObjectCount(TObjectArray(items.begin(), items.end()));
+}
+
+int TBoundaryModel::SelectingObjects(TBoundaryBasic basic, int& done, int& undone, const TBeginPickMethod& pickproc) {
+  done = 0;
+  undone = 0;
+  TBoundaryArray items;
+  if (GetBasicObjects(basic, items) == 0) return -1;
+  return SelectObjectsWithManager(TObjectArray(items.begin(), items.end()), done, undone,
+                                  GetBasicObjectVisualization(), pickproc);
+}
+
+TBaseSurface* TBoundaryModel::FindSurface(const std::string& SurfaceName) const {
+  if (!fGeometry) return nullptr;
+  return AsClass<TBaseSurface>(fGeometry->FindObjectByName(SurfaceName));
+}
+
+TBaseSurfaceBoundaryElements* TBoundaryModel::FindSurfaceBoundary(const TBaseSurface* surface) const {
+  if (!surface) return nullptr;
+  for (TBaseBoundaryElements* b : fBoundaries)
+    if (auto* s = AsClass<TBaseSurfaceBoundaryElements>(b); s && s->Target() == surface) return s;
+  return nullptr;
+}
+
+int TBoundaryModel::GetBoundariesForSolid(const TBaseSolid* solid, TBoundaryArray& boundaries) const {
+  boundaries.clear();
+  if (!solid) return 0;
+  auto listed = [&boundaries](const TBaseBoundaryElements* b) {
+    for (const TBaseBoundaryElements* x : boundaries)
+      if (x == b) return true;
+    return false;
+  };
+  for (int i = 0; i < solid->SurfaceNumber(); ++i)
+    if (TBaseSurfaceBoundaryElements* s = FindSurfaceBoundary(solid->GetSurfaces(i)); s && !listed(s))
+      boundaries.push_back(s);
+  for (TBaseBoundaryElements* b : fBoundaries)
+    if (b && b->TargetSolid() == solid->Name() && !listed(b)) boundaries.push_back(b);
+  return int(boundaries.size());
+}
+
+int TBoundaryModel::RemoveGeometryConnections(const TGeomObjectArray& items) {
+  int n = 0;
+  for (TBaseBoundaryElements* b : fBoundaries)
+    if (b && b->Target() && IndexOfGeomObject(b->Target(), items) >= 0) {
+      b->AssignTarget(nullptr);
+      ++n;
+    }
+  return n;
+}
+
+std::string TBoundaryModel::SurfaceNotFoundError(const std::string& SurfaceName) {
+  return "Could not find (" + SurfaceWord + ") " + InQuotes(SurfaceName) + ".";
+}
+
+std::string TBoundaryModel::BoundaryForSurfaceNotFoundError(const std::string& SurfaceName) {
+  return "Could not find mesh for (" + SurfaceWord + ") " + InQuotes(SurfaceName) + ".";
+}
+
+bool TBoundaryModel::CheckBoundaryObject(TBaseBoundaryElements* set, bool requireTarget, std::string& error) {
+  error.clear();
+  if (!set) {
+    error = "Boundary object is not assigned";
+    return false;
+  }
+  if (requireTarget && !set->Target()) {
+    error = "Target object is not assigned for Boundary object " + set->Name();
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// One set
+
+bool TBoundaryModel::RemoveBoundary(TBaseBoundaryElements* set, std::string& error) {
+  if (!CheckBoundaryObject(set, false, error)) return false;
+  for (std::size_t i = 0; i < fBoundaries.size(); ++i)
+    if (fBoundaries[i] == set) {
+      fBoundaries.erase(fBoundaries.begin() + std::ptrdiff_t(i));
+      set->Hide();
+      Free(set);
+      return true;
+    }
+  return false;
+}
+
+bool TBoundaryModel::RefreshBoundary(TBaseBoundaryElements* set, std::string& error) {
+  if (!CheckBoundaryObject(set, true, error)) return false;
+  const bool ok = set->Refresh();
+  set->Show();
+  return ok;
+}
+
+bool TBoundaryModel::IncreaseBoundary(TBaseBoundaryElements* set, TFloat ratio, std::string& error) {
+  if (!CheckBoundaryObject(set, true, error)) return false;
+  const bool ok = set->Increase(ratio);
+  set->Show();
+  return ok;
+}
+
+bool TBoundaryModel::RemoveBoundaryConditions(TBaseBoundaryElements* set, std::string& error) {
+  if (!CheckBoundaryObject(set, false, error)) return false;
+  if (!set->Conditions1()) {
+    error = "Boundary Conditions are not assigned for Boundary object " + set->Name();
+    return false;
+  }
+  set->DeleteConditions(true);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conditions on the selected sets
+
+int TBoundaryModel::ForSelectedBoundaries(bool backwards,
+                                          const std::function<bool(TBaseBoundaryElements&, std::string&)>& op,
+                                          std::string& error) {
+  error.clear();
+  int count = 0;
+  const TBoundaryArray sets = fBoundaries;  // an operation may remove the set it is given
+  for (std::size_t k = 0; k < sets.size(); ++k) {
+    TBaseBoundaryElements* b = sets[backwards ? sets.size() - 1 - k : k];
+    if (!b || !b->Selected()) continue;
+    b->SetSelected(false);
+    std::string message;
+    if (op(*b, message)) ++count;
+    AppendLine(error, message);
+  }
+  return count;
+}
+
+int TBoundaryModel::SetTemperatureIForSelectedBoundaries(const std::string& aName, const std::string& temperature,
+                                                         std::string& error) {
+  return ForSelectedBoundaries(
+      false, [&](TBaseBoundaryElements& b, std::string& e) { return b.SetTemperatureI(aName, temperature, e); }, error);
+}
+int TBoundaryModel::SetTemperatureIIForSelectedBoundaries(const std::string& aName, const std::string& heatflow,
+                                                          std::string& error) {
+  return ForSelectedBoundaries(
+      false, [&](TBaseBoundaryElements& b, std::string& e) { return b.SetTemperatureII(aName, heatflow, e); }, error);
+}
+int TBoundaryModel::SetTemperatureIIIForSelectedBoundaries(const std::string& aName, const std::string& httemperature,
+                                                           const std::string& htcoefficient, std::string& error) {
+  return ForSelectedBoundaries(
+      false,
+      [&](TBaseBoundaryElements& b, std::string& e) { return b.SetTemperatureIII(aName, httemperature, htcoefficient, e); },
+      error);
+}
+int TBoundaryModel::SetElectricPotentialForSelectedBoundaries(const std::string& aName, const std::string& potential,
+                                                              std::string& error) {
+  return ForSelectedBoundaries(
+      false, [&](TBaseBoundaryElements& b, std::string& e) { return b.SetElectricPotential(aName, potential, e); },
+      error);
+}
+int TBoundaryModel::SetElectricFieldForSelectedBoundaries(const std::string& aName, const std::string& field,
+                                                          std::string& error) {
+  return ForSelectedBoundaries(
+      false, [&](TBaseBoundaryElements& b, std::string& e) { return b.SetElectricField(aName, field, e); }, error);
+}
+int TBoundaryModel::SetDisplacementForSelectedBoundaries(const std::string& aName, const std::string& direction,
+                                                         const TStringVector& components, std::string& error) {
+  return ForSelectedBoundaries(
+      false, [&](TBaseBoundaryElements& b, std::string& e) { return b.SetDisplacement(aName, direction, components, e); },
+      error);
+}
+int TBoundaryModel::SetForceForSelectedBoundaries(const std::string& aName, const std::string& direction,
+                                                  const TStringVector& components, std::string& error) {
+  return ForSelectedBoundaries(
+      false, [&](TBaseBoundaryElements& b, std::string& e) { return b.SetForce(aName, direction, components, e); },
+      error);
+}
+int TBoundaryModel::SetRotationForSelectedBoundaries(const std::string& aName, const std::string& direction,
+                                                     const TStringVector& components, std::string& error) {
+  return ForSelectedBoundaries(
+      false, [&](TBaseBoundaryElements& b, std::string& e) { return b.SetRotation(aName, direction, components, e); },
+      error);
+}
+int TBoundaryModel::SetMomentForSelectedBoundaries(const std::string& aName, const std::string& direction,
+                                                   const TStringVector& components, std::string& error) {
+  return ForSelectedBoundaries(
+      false, [&](TBaseBoundaryElements& b, std::string& e) { return b.SetMoment(aName, direction, components, e); },
+      error);
+}
+int TBoundaryModel::SetSymmetryForSelectedBoundaries(const std::string& aName, const std::string& aType,
+                                                     std::string& error) {
+  return ForSelectedBoundaries(
+      false, [&](TBaseBoundaryElements& b, std::string& e) { return b.SetSymmetry(aName, aType, e); }, error);
+}
+int TBoundaryModel::RemoveConditionsForSelectedBoundaries(std::string& error) {
+  return ForSelectedBoundaries(
+      true, [&](TBaseBoundaryElements& b, std::string& e) { return RemoveBoundaryConditions(&b, e); }, error);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Surface mesh creation
+
+TSurfaceMeshParameters* TBoundaryModel::GetSurfaceMeshParameters(const std::string& MeshUnit, const std::string& sd1,
+                                                                 const std::string& sd2, const std::string& sd3,
+                                                                 const std::string& sd4, const std::string& sr1,
+                                                                 const std::string& sr2, const std::string& sr3,
+                                                                 const std::string& sr4, std::string& error) {
+  TFormulaSource source(Translator());
+  return TSurfaceMeshParameters::GetSurfaceMeshParameters(*source.translator, MeshUnit, sd1, sd2, sd3, sd4, sr1, sr2,
+                                                          sr3, sr4, error);
+}
+
+TBaseSurfaceBoundaryElements* TBoundaryModel::CreateMeshOnSurface(
+    TBaseSurface* surface, const std::string& ElementType, const std::string& MeshUnit, const std::string& sd1,
+    const std::string& sd2, const std::string& sd3, const std::string& sd4, const std::string& sr1,
+    const std::string& sr2, const std::string& sr3, const std::string& sr4, std::string& error) {
+  error.clear();
+  if (!surface) {
+    error = "Target not assigned.";
+    return nullptr;
+  }
+  std::string message;
+  TSurfaceMeshParameters* parameters =
+      GetSurfaceMeshParameters(MeshUnit, sd1, sd2, sd3, sd4, sr1, sr2, sr3, sr4, message);
+  if (!message.empty()) error += "\r" + message;
+  if (!parameters) return nullptr;
+  std::unique_ptr<TSurfaceMeshParameters, void (*)(TObject*)> owned(parameters, Free);
+
+  const TClass cls = BoundaryLibrary().GetBoundaryClass(bbSurfaceBoundary, ElementType);
+  if (!cls) {
+    error = "Element type not found " + InQuotes(ElementType);
+    return nullptr;
+  }
+  if (!cls->InheritsFrom(TBaseSurfaceBoundaryElements::StaticClass())) {
+    error = "Element type not compatible " + InQuotes(ElementType);
+    return nullptr;
+  }
+
+  TBaseConditions* old1 = nullptr;
+  TBaseConditions* old2 = nullptr;
+  if (TBaseSurfaceBoundaryElements* existing = FindSurfaceBoundary(surface)) {
+    if (!error.empty()) error += "\r";
+    error += "\rMesh for (" + SurfaceWord + ") " + surface->Name() + " already exists.";
+    if (existing->ClassType() == cls) {
+      error += "\rThe element type is the same. Just The mesh parameters changed.";
+      existing->AssignParameters(parameters);
+      existing->Show();
+      return existing;
+    }
+    error += "\rThe element type is NOT the same. Existing boundary deleted.";
+    old1 = existing->Conditions1();
+    old2 = existing->Conditions2();
+    existing->DeleteConditions(false);
+    std::string removed;
+    RemoveBoundary(existing, removed);
+    if (!removed.empty()) error += "\r" + removed;
+  }
+
+  auto* set = AsClass<TBaseSurfaceBoundaryElements>(cls->NewBare());
+  try {
+    set->Create(nullptr, owned.release(), surface);
+  } catch (...) {
+    Free(set);
+    Free(old1);
+    Free(old2);
+    throw;
+  }
+  // The old order stays: the second goes in first and is pushed down by the first.
+  if (old2) set->AssignConditions(old2);
+  if (old1) set->AssignConditions(old1);
+  AddBoundary(set);
+  set->Show();
+  return set;
+}
+
+TBaseSurfaceBoundaryElements* TBoundaryModel::CreateUniformMeshOnSurface(TBaseSurface* surface,
+                                                                         const std::string& ElementType,
+                                                                         const std::string& MeshUnit,
+                                                                         const std::string& elemcount,
+                                                                         std::string& error) {
+  if (!surface) {
+    error = "Target not assigned.";
+    return nullptr;
+  }
+  const TFloat L[4] = {surface->Length1(), surface->Length2(), surface->Length3(), surface->Length4()};
+  const TFloat a = (L[0] + L[2]) / 2, b = (L[1] + L[3]) / 2, A = surface->SurfaceArea();
+  if (a == 0 || b == 0 || A == 0) {
+    error = "Zero geometry.";
+    return nullptr;
+  }
+  const TSurfaceMeshUnit unit = SurfaceMeshUnitOfText(MeshUnit);
+  TFloat value = 0;
+  if (!CountValue(Translator(), elemcount, value, error)) return nullptr;
+  const TFloat n = std::ceil(value);
+  // Divisions follow from the count by division and roots: a count below one (or not a number)
+  // would make them undefined.
+  if (!(n >= 1)) {
+    error = "Element count must be at least 1.";
+    return nullptr;
+  }
+  TFloat d[4] = {0, 0, 0, 0};
+  if (unit == smuTriangle) {
+    const TFloat h = 2 * std::sqrt(std::sqrt(3.0) * A / n);
+    int k[4];
+    for (int i = 0; i < 4; ++i) k[i] = int(std::nearbyint(L[i] / h));
+    TFloat r = 0;
+    const bool pair13 = MaxDivisionRatio(k[0], k[1], k[2], k[3], r);
+    if (r >= 2) {
+      const int B = pair13 ? TrapezoidTriangleCount(k[0], k[2]) : TrapezoidTriangleCount(k[1], k[3]);
+      if (B <= 0) {
+        error = "Zero geometry.";
+        return nullptr;
+      }
+      const TFloat C = std::sqrt(n / B);
+      for (int i = 0; i < 4; ++i) d[i] = std::ceil(k[i] * C);
+    } else {
+      const TFloat s = std::sqrt(A / n) * std::sqrt(2.0);
+      d[0] = d[2] = std::max(1.0, std::ceil(a / s));
+      d[1] = d[3] = std::max(1.0, std::ceil(b / s));
+    }
+  } else if (unit == smuQuad) {
+    const TFloat s = std::sqrt(A / n);
+    TFloat m1 = std::ceil(a / s), m2 = std::ceil(b / s);
+    while (m1 * m2 > 1.1 * n) {
+      m1 -= 1;
+      m2 -= 1;
+    }
+    d[0] = d[2] = std::max(1.0, m1);
+    d[1] = d[3] = std::max(1.0, m2);
+  } else {
+    error = "Mesh unit not supported by uniform mesh " + InQuotes(MeshUnit) + ".";
+    return nullptr;
+  }
+  for (TFloat x : d)
+    if (!std::isfinite(x) || x > 1e9) {
+      error = "Zero geometry.";
+      return nullptr;
+    }
+  return CreateMeshOnSurface(surface, ElementType, MeshUnit, IntText(d[0]), IntText(d[1]), IntText(d[2]),
+                             IntText(d[3]), "1", "1", "1", "1", error);
+}
+
+TBaseSurfaceBoundaryElements* TBoundaryModel::CreateZeroCurvatureMeshOnSurface(TBaseSurface* surface,
+                                                                               const std::string& ElementType,
+                                                                               const std::string& MeshUnit,
+                                                                               const std::string& curveelementcount,
+                                                                               std::string& error) {
+  if (!surface) {
+    error = "Target not assigned.";
+    return nullptr;
+  }
+  const int direction = surface->ZeroCurvatureDirection();
+  if (direction == 0) {
+    error = "Surface has no Zero curvature " + surface->Name();
+    return nullptr;
+  }
+  const TFloat L[4] = {surface->Length1(), surface->Length2(), surface->Length3(), surface->Length4()};
+  if (surface->SurfaceArea() == 0 || (direction == 1 && (L[1] + L[3]) / 2 == 0) ||
+      (direction == 2 && (L[0] + L[2]) / 2 == 0)) {
+    error = "Zero geometry.";
+    return nullptr;
+  }
+  const TSurfaceMeshUnit unit = SurfaceMeshUnitOfText(MeshUnit);
+  TFloat value = 0;
+  if (!CountValue(Translator(), curveelementcount, value, error)) return nullptr;
+  const TFloat m = std::ceil(value);
+  if (!(m >= 1) || m > 1e9) {
+    error = "Element count must be at least 1.";
+    return nullptr;
+  }
+  if (unit != smuTriangle && unit != smuQuad) {
+    error = "Mesh unit not supported by zero curvature mesh " + InQuotes(MeshUnit) + ".";
+    return nullptr;
+  }
+  // A curved side of length 0 is a point: with triangles it takes one division fewer.
+  auto count = [&](int side) { return unit == smuTriangle && L[side] == 0 ? m - 1 : m; };
+  std::string d[4];
+  if (direction == 1) {
+    d[0] = d[2] = "1";
+    d[1] = IntText(count(1));
+    d[3] = IntText(count(3));
+  } else if (direction == 2) {
+    d[0] = IntText(count(0));
+    d[2] = IntText(count(2));
+    d[1] = d[3] = "1";
+  } else {
+    error = "Zero curvature error.";
+    return nullptr;
+  }
+  return CreateMeshOnSurface(surface, ElementType, MeshUnit, d[0], d[1], d[2], d[3], "1", "1", "1", "1", error);
+}
+
+TBaseSurfaceBoundaryElements* TBoundaryModel::CreateSurfaceMesh(
+    const std::string& TargetName, const std::string& ElementType, const std::string& MeshUnit,
+    const std::string& sd1, const std::string& sd2, const std::string& sd3, const std::string& sd4,
+    const std::string& sr1, const std::string& sr2, const std::string& sr3, const std::string& sr4,
+    std::string& error) {
+  error.clear();
+  if (!CheckGeometryAssociated(error)) return nullptr;
+  TBaseSurface* surface = FindSurface(TargetName);
+  if (!surface) {
+    error = SurfaceNotFoundError(TargetName);
+    return nullptr;
+  }
+  return CreateMeshOnSurface(surface, ElementType, MeshUnit, sd1, sd2, sd3, sd4, sr1, sr2, sr3, sr4, error);
+}
+
+TBaseSurfaceBoundaryElements* TBoundaryModel::CreateUniformSurfaceMesh(const std::string& TargetName,
+                                                                       const std::string& ElementType,
+                                                                       const std::string& MeshUnit,
+                                                                       const std::string& elemcount,
+                                                                       std::string& error) {
+  error.clear();
+  if (!CheckGeometryAssociated(error)) return nullptr;
+  TBaseSurface* surface = FindSurface(TargetName);
+  if (!surface) {
+    error = SurfaceNotFoundError(TargetName);
+    return nullptr;
+  }
+  return CreateUniformMeshOnSurface(surface, ElementType, MeshUnit, elemcount, error);
+}
+
+int TBoundaryModel::GeometrySurfaces(TGeomObjectArray& surfaces, std::string& error) const {
+  surfaces.clear();
+  fGeometry->GetBasicObjects(TGeomBasic::gbSurface, surfaces);
+  if (surfaces.empty()) error = "No object selected.";
+  return int(surfaces.size());
+}
+
+int TBoundaryModel::CreateSelectedSurfaceMesh(const std::string& ElementType, const std::string& MeshUnit,
+                                              const std::string& sd1, const std::string& sd2, const std::string& sd3,
+                                              const std::string& sd4, const std::string& sr1, const std::string& sr2,
+                                              const std::string& sr3, const std::string& sr4, std::string& error) {
+  error.clear();
+  if (!CheckGeometryAssociated(error)) return 0;
+  TGeomObjectArray surfaces;
+  if (GeometrySurfaces(surfaces, error) == 0) return 0;
+  int count = 0;
+  for (TGeomObject* o : surfaces) {
+    if (!o->Selected()) continue;
+    std::string message;
+    if (CreateMeshOnSurface(static_cast<TBaseSurface*>(o), ElementType, MeshUnit, sd1, sd2, sd3, sd4, sr1, sr2, sr3,
+                            sr4, message))
+      ++count;
+    o->SetSelected(false);
+    AppendLine(error, message);
+  }
+  return count;
+}
+
+int TBoundaryModel::CreateSelectedSurfaceUniformMesh(const std::string& ElementType, const std::string& MeshUnit,
+                                                     const std::string& totalelementcount, std::string& error) {
+  error.clear();
+  if (!CheckGeometryAssociated(error)) return 0;
+  TGeomObjectArray surfaces;
+  if (GeometrySurfaces(surfaces, error) == 0) return 0;
+  TFloat value = 0;
+  if (!CountValue(Translator(), totalelementcount, value, error)) return 0;
+  const TFloat N = std::nearbyint(value);
+  TFloat S = 0;
+  for (TGeomObject* o : surfaces)
+    if (o->Selected()) S += static_cast<TBaseSurface*>(o)->SurfaceArea();
+  if (S == 0) {
+    error = "Zero surface area.";
+    return 0;
+  }
+  int count = 0;
+  for (TGeomObject* o : surfaces) {
+    if (!o->Selected()) continue;
+    auto* surface = static_cast<TBaseSurface*>(o);
+    const TFloat share = std::ceil(N * surface->SurfaceArea() / S);
+    std::string message;
+    if (!std::isfinite(share) || share < 1)
+      message = "Element count must be at least 1.";
+    else if (CreateUniformMeshOnSurface(surface, ElementType, MeshUnit, IntText(share), message))
+      ++count;
+    o->SetSelected(false);
+    AppendLine(error, message);
+  }
+  return count;
+}
+
+int TBoundaryModel::CreateSelectedSurfaceZeroCurvatureMesh(const std::string& ElementType,
+                                                           const std::string& MeshUnit,
+                                                           const std::string& curveelementcount, std::string& error) {
+  error.clear();
+  if (!CheckGeometryAssociated(error)) return 0;
+  TGeomObjectArray surfaces;
+  if (GeometrySurfaces(surfaces, error) == 0) return 0;
+  TFloat value = 0;
+  if (!CountValue(Translator(), curveelementcount, value, error)) return 0;
+  TFloat sum = 0;
+  TGeomObjectArray straight;
+  for (TGeomObject* o : surfaces) {
+    if (!o->Selected()) continue;
+    auto* s = static_cast<TBaseSurface*>(o);
+    const int direction = s->ZeroCurvatureDirection();
+    if (direction == 0) {
+      error += "Surface have no zero curvature " + s->Name() + "\r";
+      continue;
+    }
+    sum += direction == 1 ? (s->Length2() + s->Length4()) / 2 : (s->Length1() + s->Length3()) / 2;
+    straight.push_back(o);
+  }
+  if (sum == 0) {
+    error = "Zero line length.";
+    return 0;
+  }
+  int count = 0;
+  for (TGeomObject* o : straight) {
+    std::string message;
+    if (CreateZeroCurvatureMeshOnSurface(static_cast<TBaseSurface*>(o), ElementType, MeshUnit, curveelementcount,
+                                         message))
+      ++count;
+    o->SetSelected(false);
+    AppendLine(error, message);
+  }
+  return count;
+}
+
+int TBoundaryModel::SelectSurfacesOfSelectedSolids() {
+  SelectAllBasics(bbSurfaceBoundary, false);
+  int n = 0;
+  TGeomObjectArray solids;
+  fGeometry->GetBasicObjects(TGeomBasic::gbSolid, solids);
+  for (TGeomObject* o : solids) {
+    if (!o->Selected()) continue;
+    auto* solid = static_cast<TBaseSolid*>(o);
+    solid->SelectSurfaces(true);
+    solid->SetSelected(false);
+    n += solid->SurfaceNumber();
+  }
+  return n;
+}
+
+int TBoundaryModel::CreateSelectedSolidsSurfaceMesh(const std::string& ElementType, const std::string& MeshUnit,
+                                                    const std::string& sd1, const std::string& sd2,
+                                                    const std::string& sd3, const std::string& sd4,
+                                                    const std::string& sr1, const std::string& sr2,
+                                                    const std::string& sr3, const std::string& sr4,
+                                                    std::string& error) {
+  error.clear();
+  if (!CheckGeometryAssociated(error)) return 0;
+  TGeomObjectArray solids;
+  if (fGeometry->GetBasicObjects(TGeomBasic::gbSolid, solids) == 0) return 0;
+  for (TGeomObject* o : solids)
+    if (o->Selected()) {
+      static_cast<TBaseSolid*>(o)->SelectSurfaces(true);
+      o->SetSelected(false);
+    }
+  return CreateSelectedSurfaceMesh(ElementType, MeshUnit, sd1, sd2, sd3, sd4, sr1, sr2, sr3, sr4, error);
+}
+
+int TBoundaryModel::CreateSelectedSolidsUniformSurfaceMesh(const std::string& ElementType,
+                                                           const std::string& MeshUnit,
+                                                           const std::string& totalelementcount, std::string& error) {
+  error.clear();
+  if (!CheckGeometryAssociated(error)) return 0;
+  SelectSurfacesOfSelectedSolids();
+  return CreateSelectedSurfaceUniformMesh(ElementType, MeshUnit, totalelementcount, error);
+}
+
+int TBoundaryModel::CreateSelectedSolidsZeroCurvatureSurfaceMesh(const std::string& ElementType,
+                                                                 const std::string& MeshUnit,
+                                                                 const std::string& curveelementcount,
+                                                                 std::string& error) {
+  error.clear();
+  if (!CheckGeometryAssociated(error)) return 0;
+  SelectSurfacesOfSelectedSolids();
+  return CreateSelectedSurfaceZeroCurvatureMesh(ElementType, MeshUnit, curveelementcount, error);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Refreshing, removing and refining
+
+bool TBoundaryModel::RefreshSurfaceBoundary(TBaseSurface* surface, std::string& error) {
+  error.clear();
+  const std::string name = surface ? surface->Name() : "NONE";
+  TBaseSurfaceBoundaryElements* set = FindSurfaceBoundary(surface);
+  if (!set) {
+    error = BoundaryForSurfaceNotFoundError(name);
+    return false;
+  }
+  const bool ok = set->Refresh();
+  set->Show();
+  return ok;
+}
+
+bool TBoundaryModel::RemoveSurfaceBoundary(TBaseSurface* surface, std::string& error) {
+  error.clear();
+  const std::string name = surface ? surface->Name() : "NONE";
+  TBaseSurfaceBoundaryElements* set = FindSurfaceBoundary(surface);
+  if (!set) {
+    error = BoundaryForSurfaceNotFoundError(name);
+    return false;
+  }
+  std::string ignored;
+  return RemoveBoundary(set, ignored);
+}
+
+int TBoundaryModel::ForSelectedSurfaces(const std::function<bool(TBaseSurface*, std::string&)>& operation,
+                                        std::string& error) {
+  error.clear();
+  if (!CheckGeometryAssociated(error)) return 0;
+  TGeomObjectArray surfaces;
+  fGeometry->GetBasicObjects(TGeomBasic::gbSurface, surfaces);
+  int count = 0;
+  for (TGeomObject* o : surfaces) {
+    if (!o->Selected()) continue;
+    std::string message;
+    if (operation(static_cast<TBaseSurface*>(o), message))
+      ++count;
+    else
+      AppendLine(error, message);
+    o->SetSelected(false);
+  }
+  return count;
+}
+
+int TBoundaryModel::RefreshSelectedSurfaceMesh(std::string& error) {
+  return ForSelectedSurfaces([this](TBaseSurface* s, std::string& e) { return RefreshSurfaceBoundary(s, e); }, error);
+}
+
+int TBoundaryModel::RemoveSelectedSurfaceMesh(std::string& error) {
+  return ForSelectedSurfaces([this](TBaseSurface* s, std::string& e) { return RemoveSurfaceBoundary(s, e); }, error);
+}
+
+int TBoundaryModel::RefreshAllSurfaceMesh(std::string& error) {
+  error.clear();
+  if (!CheckGeometryAssociated(error)) return 0;
+  fGeometry->SelectAllBasics(TGeomBasic::gbSurface, true);
+  return RefreshSelectedSurfaceMesh(error);
+}
+
+int TBoundaryModel::RemoveAllSurfaceMesh(std::string& error) {
+  error.clear();
+  if (!CheckGeometryAssociated(error)) return 0;
+  fGeometry->SelectAllBasics(TGeomBasic::gbSurface, true);
+  return RemoveSelectedSurfaceMesh(error);
+}
+
+int TBoundaryModel::RemoveDisconnectedSurfaceMesh(std::string& error) {
+  error.clear();
+  if (!CheckGeometryAssociated(error)) return 0;
+  SelectAllBasics(bbBase, false);
+  SelectConnectedBasics(bbSurfaceBoundary, false, true);
+  return RemoveSelectedBoundaries(error);
+}
+
+int TBoundaryModel::RefreshSelectedBoundaries(std::string& error) {
+  return ForSelectedBoundaries(
+      false, [this](TBaseBoundaryElements& b, std::string& e) { return RefreshBoundary(&b, e); }, error);
+}
+
+int TBoundaryModel::RemoveSelectedBoundaries(std::string& error) {
+  return ForSelectedBoundaries(
+      true, [this](TBaseBoundaryElements& b, std::string& e) { return RemoveBoundary(&b, e); }, error);
+}
+
+int TBoundaryModel::IncreaseSelectedSurfaceMesh(TFloat ratio, std::string& error) {
+  return ForSelectedBoundaries(
+      true, [this, ratio](TBaseBoundaryElements& b, std::string& e) { return IncreaseBoundary(&b, ratio, e); }, error);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The manager
+
+int TBoundaryManager::GetSurfaceData(TVectorMatrix& nodes, TVectorMatrix& normals, TVectorMatrix& tangents1,
+                                     TVectorMatrix& tangents2, TIntMatrixArray& elements) const {
+  nodes.clear();
+  normals.clear();
+  tangents1.clear();
+  tangents2.clear();
+  elements.clear();
+  for (TBaseBoundaryElements* b : fBoundaries) {
+    auto* s = AsClass<TBaseSurfaceBoundaryElements>(b);
+    if (!s) continue;
+    nodes.push_back(s->GlobalGeomNodes());
+    normals.push_back(s->GlobalGeomNormals());
+    tangents1.emplace_back();
+    s->GetGlobalPlotTangents1(tangents1.back());
+    tangents2.emplace_back();
+    s->GetGlobalPlotTangents2(tangents2.back());
+    elements.push_back(s->ENNums());
+  }
+  return int(nodes.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+VELTRA_BEGIN_CLASS(TBoundaryModel)
+VELTRA_END_CLASS
+
+VELTRA_BEGIN_CLASS(TBoundaryManager)
+VELTRA_END_CLASS
+
+void RegisterBoundaryModelClasses() {
+  RegisterBoundaryClasses();
+  RegisterModelClasses();
+  if (!FindModelClass(TBoundaryModel::StaticClass()->ClassName))
+    ClassAssembly().RegisterClass(TBoundaryModel::StaticClass());
+}
+
+void UnregisterBoundaryModelClasses() {
+  if (TClassFactory* f = ClassAssembly().FindFactory(TBaseModel::StaticClass()))
+    f->UnRegisterClass(TBoundaryModel::StaticClass());
+}
+
+}  // namespace veltra

@@ -1,0 +1,393 @@
+// The boundary model over a geometry model of planes: the model file and the restoring of targets,
+// sets by solid, conditions on the selection, and surface mesh creation (general, uniform and
+// zero-curvature) with its failure texts.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Boundary.Surface.h"
+#include "BoundaryConditions.Special.h"
+#include "BoundaryConditions.Thermodynamics.h"
+#include "ConditionsTestSupport.h"
+#include "Geometry.Simples.h"
+#include "Geometry.Solids.h"
+#include "Models.Boundary.h"
+#include "Models.Geometry.h"
+#include "../../geometry/tests/RecordingScreen.h"
+
+namespace veltra::testing {
+
+// A plane whose side lengths and straight direction are given, so that the division rules can be
+// checked against hand-computed numbers. Its area is that of its width and height.
+class TStubPlane : public TPlane {
+  VELTRA_CLASS(TStubPlane, TPlane)
+  std::array<TFloat, 4> Lengths{1, 1, 1, 1};
+  int Direction = 0;
+  TFloat Length1() const override { return Lengths[0]; }
+  TFloat Length2() const override { return Lengths[1]; }
+  TFloat Length3() const override { return Lengths[2]; }
+  TFloat Length4() const override { return Lengths[3]; }
+  int ZeroCurvatureDirection() const override { return Direction; }
+};
+VELTRA_BEGIN_CLASS(TStubPlane)
+VELTRA_END_CLASS
+
+namespace {
+
+const std::string Constant = "Constant (1 node)";
+
+class BoundaryModelTest : public ConditionsFileTest {
+ protected:
+  void SetUp() override {
+    ConditionsFileTest::SetUp();
+    TGeomObject::ResetCurrentID();
+    geometry = static_cast<TGeometryModel*>(NewModel(TGeometryModel::StaticClass(), nullptr));
+    boundary = static_cast<TBoundaryModel*>(NewModel(TBoundaryModel::StaticClass(), nullptr));
+    boundary->AssignGeometry(geometry);
+  }
+  void TearDown() override {
+    Free(boundary);
+    Free(geometry);
+    ConditionsFileTest::TearDown();
+  }
+  TPlane* AddPlane(const std::string& name, TFloat width = 1, TFloat height = 1) {
+    auto* p = NewObject<TPlane>();
+    p->SetWidth(width);
+    p->SetHeight(height);
+    p->SetName(name);
+    geometry->AddObject(p);
+    return p;
+  }
+  TStubPlane* AddStub(const std::string& name, std::array<TFloat, 4> lengths, TFloat width, TFloat height,
+                      int direction = 0) {
+    auto* p = NewObject<TStubPlane>();
+    p->SetWidth(width);
+    p->SetHeight(height);
+    p->Lengths = lengths;
+    p->Direction = direction;
+    p->SetName(name);
+    geometry->AddObject(p);
+    return p;
+  }
+  std::array<int, 4> Divisions(TBaseSurfaceBoundaryElements* set) const {
+    auto* p = set->SurfaceParameters();
+    return {p->GetDiv(1), p->GetDiv(2), p->GetDiv(3), p->GetDiv(4)};
+  }
+  TGeometryModel* geometry = nullptr;
+  TBoundaryModel* boundary = nullptr;
+};
+
+TEST_F(BoundaryModelTest, UniformDivisions) {
+  struct Case {
+    std::string unit, count;
+    std::array<TFloat, 4> lengths;
+    TFloat width, height;
+    std::array<int, 4> divisions;
+    int elements;
+  };
+  const std::vector<Case> cases = {
+      // h = 2 sqrt(sqrt(3) 2 / 100) = 0.3722: k = (5, 3, 5, 3), a grid; s sqrt(2) = 0.2.
+      {"Triangle", "100", {2, 1, 2, 1}, 2, 1, {10, 5, 10, 5}, 100},
+      // s = 0.1414: 15 x 8 = 120 > 110, so 14 x 7.
+      {"Quad", "100", {2, 1, 2, 1}, 2, 1, {14, 7, 14, 7}, 98},
+      {"smuQuad", "99.2", {2, 1, 2, 1}, 2, 1, {14, 7, 14, 7}, 98},
+      // h = 2 sqrt(sqrt(3) 2.5 / 17) = 1.009: k = (4, 2, 1, 2), a trapezoid (ratio 4); B = (4 + 1) x 3 = 15,
+      // C = sqrt(17 / 15) = 1.065: (5, 3, 2, 3), meshed from 5 to 2 divisions in (5 + 2) x 3 triangles.
+      {"Triangle", "17", {4, 2, 1, 2}, 2.5, 1, {5, 3, 2, 3}, 21},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.unit + " " + k.count);
+    auto* s = AddStub("R", k.lengths, k.width, k.height);
+    std::string error;
+    TBaseSurfaceBoundaryElements* set = boundary->CreateUniformMeshOnSurface(s, Constant, k.unit, k.count, error);
+    ASSERT_NE(set, nullptr) << error;
+    EXPECT_EQ(Divisions(set), k.divisions);
+    EXPECT_EQ(set->ElementsCount(), k.elements);
+  }
+}
+
+TEST_F(BoundaryModelTest, UniformCountsAreSharedByArea) {
+  auto* a = AddStub("A", {1, 1, 1, 1}, 1, 1);
+  auto* b = AddStub("B", {3, 1, 3, 1}, 3, 1);
+  a->SetSelected(true);
+  b->SetSelected(true);
+  std::string error;
+  EXPECT_EQ(boundary->CreateSelectedSurfaceUniformMesh(Constant, "Triangle", "10", error), 2) << error;
+  // ceil(10 / 4) = 3 and ceil(30 / 4) = 8 triangles wanted: grids with s sqrt(2) = sqrt(2 / 3) and
+  // sqrt(3 / 4), so ceil(1.22) = 2 divisions on a, ceil(3.46) = 4 and ceil(1.15) = 2 on b.
+  ASSERT_NE(boundary->FindSurfaceBoundary(a), nullptr);
+  ASSERT_NE(boundary->FindSurfaceBoundary(b), nullptr);
+  EXPECT_EQ(Divisions(boundary->FindSurfaceBoundary(a)), (std::array{2, 2, 2, 2}));
+  EXPECT_EQ(Divisions(boundary->FindSurfaceBoundary(b)), (std::array{4, 2, 4, 2}));
+  EXPECT_FALSE(a->Selected() || b->Selected());
+}
+
+TEST_F(BoundaryModelTest, ZeroCurvatureDivisions) {
+  auto* s = AddStub("Z", {1, 0, 1, 2}, 1, 1, 1);
+  std::string error;
+  TBaseSurfaceBoundaryElements* set = boundary->CreateZeroCurvatureMeshOnSurface(s, Constant, "Triangle", "5.5", error);
+  ASSERT_NE(set, nullptr) << error;
+  EXPECT_EQ(Divisions(set), (std::array{1, 5, 1, 6}));
+  set = boundary->CreateZeroCurvatureMeshOnSurface(s, Constant, "Quad", "6", error);
+  EXPECT_EQ(Divisions(set), (std::array{1, 6, 1, 6}));
+  auto* t = AddStub("Y", {2, 1, 2, 1}, 1, 1, 2);
+  set = boundary->CreateZeroCurvatureMeshOnSurface(t, Constant, "Triangle", "3", error);
+  EXPECT_EQ(Divisions(set), (std::array{3, 1, 3, 1}));
+}
+
+TEST_F(BoundaryModelTest, FailureTexts) {
+  auto* flat = AddStub("S1", {1, 1, 1, 1}, 1, 1);
+  auto* curved = AddStub("C", {1, 1, 1, 1}, 1, 1, 0);
+  auto* empty = AddStub("E", {0, 1, 0, 1}, 1, 1);
+  auto* tiny = AddStub("T", {1, 1, 1, 1}, 1, 1, 1);
+  struct Case {
+    std::string what;
+    std::function<bool(std::string&)> run;  // True when the operation failed
+    std::string error;
+  };
+  auto none = [](TBaseSurfaceBoundaryElements* s) { return s == nullptr; };
+  const std::vector<Case> cases = {
+      {"name", [&](std::string& e) { return none(boundary->CreateSurfaceMesh("X", Constant, "Quad", "1", "1", "1", "1", "1", "1", "1", "1", e)); },
+       "Could not find (SURFACE) \"X\"."},
+      {"uniform name", [&](std::string& e) { return none(boundary->CreateUniformSurfaceMesh("X", Constant, "Quad", "4", e)); },
+       "Could not find (SURFACE) \"X\"."},
+      {"type", [&](std::string& e) { return none(boundary->CreateMeshOnSurface(flat, "T", "Quad", "1", "1", "1", "1", "1", "1", "1", "1", e)); },
+       "Element type not found \"T\""},
+      {"zero geometry", [&](std::string& e) { return none(boundary->CreateUniformMeshOnSurface(empty, Constant, "Quad", "4", e)); },
+       "Zero geometry."},
+      {"no target", [&](std::string& e) { return none(boundary->CreateUniformMeshOnSurface(nullptr, Constant, "Quad", "4", e)); },
+       "Target not assigned."},
+      {"count below one", [&](std::string& e) { return none(boundary->CreateUniformMeshOnSurface(flat, Constant, "Quad", "-2", e)); },
+       "Element count must be at least 1."},
+      {"zero count", [&](std::string& e) { return none(boundary->CreateUniformMeshOnSurface(flat, Constant, "Triangle", "0", e)); },
+       "Element count must be at least 1."},
+      {"curvature", [&](std::string& e) { return none(boundary->CreateZeroCurvatureMeshOnSurface(curved, Constant, "Quad", "4", e)); },
+       "Surface has no Zero curvature C"},
+      {"zero curvature count", [&](std::string& e) { return none(boundary->CreateZeroCurvatureMeshOnSurface(tiny, Constant, "Quad", "0", e)); },
+       "Element count must be at least 1."},
+      {"formula", [&](std::string& e) { return none(boundary->CreateMeshOnSurface(flat, Constant, "Quad", "1", "2+", "1", "1", "1", "1", "1", "1", e)); },
+       ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::string error = "old";
+    EXPECT_TRUE(k.run(error));
+    if (!k.error.empty())
+      EXPECT_EQ(error, k.error);
+    else
+      EXPECT_NE(error.find("Error"), std::string::npos) << error;
+  }
+  EXPECT_TRUE(boundary->Boundaries().empty());
+
+  std::string error;
+  for (auto* s : {flat, curved, empty, tiny}) s->SetSelected(true);
+  EXPECT_EQ(boundary->CreateSelectedSurfaceUniformMesh(Constant, "Quad", "x+", error), 0);
+  EXPECT_FALSE(error.empty());
+  for (auto* s : {flat, curved, empty, tiny}) s->SetSelected(false);
+  empty->SetSelected(true);
+  EXPECT_EQ(boundary->CreateSelectedSurfaceZeroCurvatureMesh(Constant, "Quad", "3", error), 0);
+  EXPECT_EQ(error, "Zero line length.");
+  EXPECT_TRUE(empty->Selected());  // a skipped surface stays selected
+  empty->SetSelected(false);
+  // Surfaces present but none selected: nothing and no message.
+  EXPECT_EQ(boundary->CreateSelectedSurfaceMesh(Constant, "Quad", "1", "1", "1", "1", "1", "1", "1", "1", error), 0);
+  EXPECT_EQ(error, "");
+  boundary->AssignGeometry(nullptr);
+  EXPECT_EQ(boundary->CreateSelectedSurfaceMesh(Constant, "Quad", "1", "1", "1", "1", "1", "1", "1", "1", error), 0);
+  EXPECT_EQ(error, "No Geometry associated");
+}
+
+TEST_F(BoundaryModelTest, NoSurfacesAtAll) {
+  std::string error;
+  EXPECT_EQ(boundary->CreateSelectedSurfaceMesh(Constant, "Quad", "1", "1", "1", "1", "1", "1", "1", "1", error), 0);
+  EXPECT_EQ(error, "No object selected.");
+  EXPECT_EQ(boundary->CreateSelectedSurfaceUniformMesh(Constant, "Quad", "4", error), 0);
+  EXPECT_EQ(error, "No object selected.");
+}
+
+TEST_F(BoundaryModelTest, RemeshingKeepsTheSetAndItsConditions) {
+  auto* s = AddPlane("S1");
+  std::string error;
+  TBaseSurfaceBoundaryElements* set =
+      boundary->CreateMeshOnSurface(s, Constant, "Quad", "2", "2", "2", "2", "1", "1", "1", "1", error);
+  ASSERT_NE(set, nullptr) << error;
+  ASSERT_TRUE(set->SetTemperatureI("A", "1", error));
+  ASSERT_TRUE(set->SetTemperatureI("B", "2", error));
+  const std::string name = set->Name();
+  TBaseSurfaceBoundaryElements* again =
+      boundary->CreateMeshOnSurface(s, Constant, "Quad", "3", "3", "3", "3", "1", "1", "1", "1", error);
+  EXPECT_EQ(again, set);
+  EXPECT_EQ(again->Name(), name);
+  EXPECT_EQ(again->ElementsCount(), 9);
+  EXPECT_EQ(again->Conditions1()->Name(), "B");
+  EXPECT_EQ(again->Conditions2()->Name(), "A");
+  EXPECT_EQ(AsClass<TScalarSurfaceConditions>(again->Conditions1())->FuncValues().size(), 9u);
+  EXPECT_EQ(error, "\rMesh for (SURFACE) S1 already exists.\rThe element type is the same. Just The mesh parameters changed.");
+  EXPECT_EQ(boundary->Boundaries().size(), 1u);
+}
+
+TEST_F(BoundaryModelTest, FileRoundTripAndRestoringTargets) {
+  auto* s1 = AddPlane("S1");
+  auto* s2 = AddPlane("S2", 2, 1);
+  std::string error;
+  auto* b1 = boundary->CreateMeshOnSurface(s1, Constant, "Quad", "2", "2", "2", "2", "1", "1", "1", "1", error);
+  auto* b2 = boundary->CreateMeshOnSurface(s2, Constant, "Triangle", "2", "1", "2", "1", "1", "1", "1", "1", error);
+  ASSERT_TRUE(b1 && b2);
+  ASSERT_TRUE(b1->SetSymmetry("Sym", "Symmetric", error));
+  ASSERT_TRUE(b2->SetTemperatureI("T", "GX[1]", error));
+
+  TBaseModel* m = boundary;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("b.bmdl"), m, error)) << error;
+  TBaseModel* loaded = nullptr;
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(PathOf("b.bmdl"), loaded, error)) << error;
+  std::unique_ptr<TBaseModel, void (*)(TObject*)> hold(loaded, Free);
+  auto* read = AsClass<TBoundaryModel>(loaded);
+  ASSERT_NE(read, nullptr);
+  ASSERT_EQ(read->Boundaries().size(), 2u);
+  EXPECT_TRUE(read->NeedRestoreConnections());
+  std::string restoreError;
+  EXPECT_FALSE(read->RestoreConnections(false, restoreError));
+  EXPECT_EQ(restoreError, "No Geometry associated");
+  read->AssignGeometry(geometry);
+  restoreError.clear();
+  EXPECT_TRUE(read->RestoreConnections(false, restoreError)) << restoreError;
+  EXPECT_EQ(read->Boundaries()[0]->Target(), s1);
+  EXPECT_EQ(read->Boundaries()[1]->Target(), s2);
+  EXPECT_EQ(read->Boundaries()[1]->GlobalGeomNodes(), b2->GlobalGeomNodes());
+  EXPECT_NE(AsClass<TSurfaceSymmetry>(read->Boundaries()[0]->Conditions1()), nullptr);
+}
+
+TEST_F(BoundaryModelTest, MissingTargetsAreNamedAndTruncatedFilesReadNothing) {
+  auto* s1 = AddPlane("S1");
+  auto* s2 = AddPlane("S2", 2, 1);
+  std::string error;
+  auto* b1 = boundary->CreateMeshOnSurface(s1, Constant, "Quad", "2", "2", "2", "2", "1", "1", "1", "1", error);
+  auto* b2 = boundary->CreateMeshOnSurface(s2, Constant, "Triangle", "2", "1", "2", "1", "1", "1", "1", "1", error);
+  ASSERT_TRUE(b1 && b2);
+  TBaseModel* m = boundary;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("b.bmdl"), m, error)) << error;
+  std::string restoreError;
+  // A geometry without S2: that set is named.
+  std::unique_ptr<TBaseModel, void (*)(TObject*)> again(nullptr, Free);
+  TBaseModel* second = nullptr;
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(PathOf("b.bmdl"), second, error));
+  again.reset(second);
+  auto* other = static_cast<TGeometryModel*>(NewModel(TGeometryModel::StaticClass(), nullptr));
+  std::unique_ptr<TBaseModel, void (*)(TObject*)> holdOther(other, Free);
+  auto* only = NewObject<TPlane>();
+  only->SetName("S1");
+  other->AddObject(only);
+  auto* r2 = AsClass<TBoundaryModel>(second);
+  r2->AssignGeometry(other);
+  restoreError.clear();
+  EXPECT_FALSE(r2->RestoreConnections(false, restoreError));
+  EXPECT_EQ(restoreError.find("Connection not found for " + b2->Name() + "\r") != std::string::npos, true)
+      << restoreError;
+
+  // A truncated file reads nothing.
+  const std::string bytes = Bytes("b.bmdl");
+  {
+    std::ofstream f(PathOf("cut.bmdl"), std::ios::binary);
+    f << bytes.substr(0, bytes.size() * 2 / 3);
+  }
+  TBaseModel* cut = nullptr;
+  EXPECT_FALSE(TBaseModel::LoadModelFromFile(PathOf("cut.bmdl"), cut, error));
+  EXPECT_EQ(cut, nullptr);
+}
+
+TEST_F(BoundaryModelTest, DetachingBeforeAGeometryReloadKeepsTheReferences) {
+  auto* s = AddPlane("S1");
+  std::string error;
+  auto* set = boundary->CreateMeshOnSurface(s, Constant, "Quad", "1", "1", "1", "1", "1", "1", "1", "1", error);
+  ASSERT_NE(set, nullptr);
+  const int id = s->ID();
+  EXPECT_TRUE(boundary->MergeAndRemoveConnections(error));
+  EXPECT_EQ(boundary->Geometry(), nullptr);
+  EXPECT_EQ(set->Target(), nullptr);
+  EXPECT_EQ(set->RestoreGeometryIDs(), (TIntArray{id}));
+  EXPECT_EQ(set->RestoreGeometryNames(), (TStringArray{"S1"}));
+  // The geometry comes back from its file with the same IDs and names.
+  TBaseModel* g = geometry;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("g.gmdl"), g, error)) << error;
+  TBaseModel* loaded = nullptr;
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(PathOf("g.gmdl"), loaded, error)) << error;
+  std::unique_ptr<TBaseModel, void (*)(TObject*)> hold(loaded, Free);
+  auto* reloaded = AsClass<TGeometryModel>(loaded);
+  boundary->AssignGeometry(reloaded);
+  EXPECT_TRUE(boundary->RestoreConnections(false, error)) << error;
+  ASSERT_NE(set->Target(), nullptr);
+  EXPECT_EQ(set->Target()->Name(), "S1");
+  EXPECT_NE(set->Target(), s);
+  boundary->MergeAndRemoveConnections(error);
+}
+
+TEST_F(BoundaryModelTest, BoundariesOfASolid) {
+  auto* a = AddPlane("A");
+  auto* b = AddPlane("B");
+  auto* c = AddPlane("C");
+  auto* solid = NewGeomObject<TSolidBody>(TSurfaceArray{b, a});
+  solid->SetName("Body");
+  geometry->AddObject(solid);
+  std::string error;
+  auto* ma = boundary->CreateMeshOnSurface(a, Constant, "Quad", "1", "1", "1", "1", "1", "1", "1", "1", error);
+  auto* mc = boundary->CreateMeshOnSurface(c, Constant, "Quad", "1", "1", "1", "1", "1", "1", "1", "1", error);
+  auto* mb = boundary->CreateMeshOnSurface(b, Constant, "Quad", "1", "1", "1", "1", "1", "1", "1", "1", error);
+  ASSERT_TRUE(ma && mb && mc);
+  ma->SetTargetSolid("Other");
+  mc->SetTargetSolid("Body");
+  mb->SetTargetSolid("Body");
+  TBoundaryArray sets;
+  EXPECT_EQ(boundary->GetBoundariesForSolid(solid, sets), 3);
+  EXPECT_EQ(sets, (TBoundaryArray{mb, ma, mc}));
+
+  // The selection operations consume the selection.
+  for (auto* m : {ma, mb, mc}) m->SetSelected(true);
+  EXPECT_EQ(boundary->SetSymmetryForSelectedBoundaries("S", "Sideways", error), 0);
+  EXPECT_EQ(std::count(error.begin(), error.end(), '\r'), 3);
+  EXPECT_EQ(boundary->SelectedObjectsNumber(bbSurfaceBoundary), 0);
+
+  TBoundaryManager manager;
+  manager.AssignBoundaries({mb, nullptr, mc});
+  TVectorMatrix nodes, normals, t1, t2;
+  TIntMatrixArray elements;
+  EXPECT_EQ(manager.GetSurfaceData(nodes, normals, t1, t2, elements), 2);
+  EXPECT_EQ(nodes[1], mc->GlobalGeomNodes());
+  EXPECT_EQ(elements[0], mb->ENNums());
+}
+
+TEST_F(BoundaryModelTest, LegendsStackFromTheTopLeft) {
+  auto* s = AddPlane("S1");
+  std::string error;
+  auto* set = boundary->CreateMeshOnSurface(s, Constant, "Quad", "2", "2", "2", "2", "1", "1", "1", "1", error);
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(boundary->PlotConditionsPalett(), 0);
+  ASSERT_TRUE(set->SetTemperatureI("T", "GX[1]", error));
+  ASSERT_TRUE(set->SetForce("F", "Global", {"1", "0", "0"}, error));
+  boundary->UpdateConditionsPlotLimits();
+  ASSERT_EQ(boundary->PlotLimits().size(), 19u);
+  EXPECT_FALSE(QuantityLimitsUndefined(boundary->PlotLimits()[pqTemperature]));
+  EXPECT_TRUE(QuantityLimitsUndefined(boundary->PlotLimits()[pqStress]));
+  EXPECT_EQ(AsClass<TQuantityConditions>(set->Conditions2())->PlotLimits().MaxData.Value, 1);
+
+  TRecordingScreen screen;
+  const int bottom = boundary->PlotConditionsPalett(&screen);
+  // The first legend at (20, 20) under the heading; the next one 20 pixels below its bottom.
+  TRecordingScreen alone;
+  const int first = PlotPaletteLegend("Boundary Conditions\r\rTemperature (T)", "", 0, 1, 5, 5,
+                                      ConditionsDefaultColor, TRGBPalett::rpClassic, &alone, 20, 20);
+  ASSERT_FALSE(screen.Texts.empty());
+  EXPECT_EQ(screen.Texts[0].text, "Boundary Conditions");
+  EXPECT_EQ(screen.Texts[0].anchor[0], 20);
+  EXPECT_EQ(screen.Texts[0].anchor[1], 20);
+  const auto force = std::find_if(screen.Texts.begin(), screen.Texts.end(),
+                                  [](const auto& t) { return t.text == "Force (F)"; });
+  ASSERT_NE(force, screen.Texts.end());
+  EXPECT_EQ(force->anchor[0], 20);
+  EXPECT_EQ(force->anchor[1], 20 + first + 20);
+  EXPECT_GT(bottom, force->anchor[1]);
+  EXPECT_EQ(boundary->PlotConditionsPalett(nullptr), 0);
+}
+
+}  // namespace
+}  // namespace veltra::testing
