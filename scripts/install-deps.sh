@@ -9,6 +9,7 @@ packages=(
   xvfb xauth libboost-dev libmuparser-dev octave
   libegl-dev libgl1-mesa-dri libfreetype-dev xfonts-base
   locales
+  libembree-dev
 )
 
 missing=()

@@ -18,11 +18,12 @@ xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build" --output-on-fa
 # formulas), the engine (caller callbacks inside its history loop, every session object owned), the
 # formula translator (formulas from users and model files), the structured meshing (element and
 # node numbers from the objects' meshes), the model files and the fictitious regions (counts and
-# arrays from region files).
+# arrays from region files) and the ray tracer (meshes of element sets read from model files).
 asan="${build}-asan"
 cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRA_SANITIZE=ON -DVELTRA_GUI=OFF
 cmake --build "$asan" -j "$jobs" --target veltra_core_tests specfun_tests photrak_tests photrak \
-  photrak_link_check veltra_formula_tests veltra_geometry_tests veltra_models_tests veltra_regions_tests veltra_problem_tests
+  photrak_link_check veltra_formula_tests veltra_geometry_tests veltra_models_tests veltra_regions_tests \
+  veltra_problem_tests
 export ASAN_OPTIONS=detect_leaks=1
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" \
   -L '^(veltra_core_tests|specfun_tests|photrak_tests|veltra_formula_tests|veltra_models_tests|veltra_regions_tests|veltra_problem_tests)$'

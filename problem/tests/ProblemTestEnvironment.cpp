@@ -1,9 +1,12 @@
 // Registers, once for the whole test program, the class families that problem files are read
 // with: coordinate systems and geometry classes, the model classes with the geometry and
-// measuring models, the measuring objects, the materials, the result model and the gamma solver.
+// measuring models, the measuring objects, the materials, the result model, the gamma solver, the
+// boundary conditions and the boundary elements.
 
 #include <gtest/gtest.h>
 
+#include "Boundary.Assembly.h"
+#include "BoundaryConditions.Assembly.h"
 #include "Geometry.Assembly.h"
 #include "Models.Assembly.h"
 #include "Models.Geometry.h"
@@ -25,8 +28,12 @@ class ProblemEnvironment : public ::testing::Environment {
     RegisterGammaSolverClasses();
     RegisterMaterialClasses();
     RegisterResultModelClass();
+    RegisterConditionsClasses();
+    RegisterBoundaryClasses();
   }
   void TearDown() override {
+    UnregisterBoundaryClasses();
+    UnregisterConditionsClasses();
     UnregisterMaterialClasses();
     UnregisterGammaSolverClasses();
     UnregisterMeasuringModelClasses();

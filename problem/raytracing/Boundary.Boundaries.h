@@ -1,0 +1,107 @@
+#pragma once
+// A meshed solid as something rays are traced against.
+//
+// TRayTracingBoundary takes the surface element sets of one solid (referenced, never owned),
+// makes one array of triangles or quads per set, and answers for any point how far along a
+// direction the nearest face lies (DistanceFrom, signed: positive entering, negative leaving) and
+// whether the point lies inside the closed surface. The answers are only as good as the mesh: it
+// must be closed with every element normal pointing out of the solid. It is built once and does not
+// follow later changes of its sets; a changed mesh needs a new one.
+//
+// Queries go through a bounding-volume hierarchy over all faces. It answers exactly what one pass
+// over the faces in set and index order answers (point, distance and sign, the first face among
+// equally near ones); UseFaceIndex false runs that pass itself.
+
+#include <string>
+
+#include "Boundary.h"
+#include "Mathematics.FaceIndex.h"
+#include "Mathematics.RayTracing.h"
+#include "Reflection.h"
+
+namespace veltra {
+
+class TBoundary : public TObject {
+  VELTRA_CLASS(TBoundary, TObject)
+
+  virtual void UpdateAABB();
+  void Create() override {}
+  // Raises when CheckBoundaries refuses the sets; create through NewBoundary so that the partly
+  // built object is freed.
+  virtual void Create(const TBoundaryArray& boundaries);
+  // Class functions, asked of the instance.
+  virtual TBoundaryBasic BoundaryBasic() const;
+  virtual TBoundaryClass BoundaryClass() const;
+  // Every set an instance of BoundaryClass (an empty array passes, a nil set does not).
+  virtual bool CheckBoundaries(const TBoundaryArray& boundaries) const;
+
+  int BoundaryCount() const { return int(FBoundaries.size()); }
+  int ElementCount() const;
+  const TBoundingBox& BoundingBox() const { return FAABB; }
+  TBaseBoundaryElements* Boundaries(int index) const { return FBoundaries.at(std::size_t(index)); }
+
+ protected:
+  TBoundaryArray FBoundaries;  // the caller's sets
+  TBoundingBox FAABB = UndefinedBoundingBox;
+};
+
+class TSurfaceBoundary : public TBoundary {
+  VELTRA_CLASS(TSurfaceBoundary, TBoundary)
+
+  TBoundaryBasic BoundaryBasic() const override { return bbSurfaceBoundary; }
+  // Raises std::bad_cast for a set of another class.
+  TBaseSurfaceBoundaryElements* GetSurfaceBoundaries(int index) const;
+};
+
+class TRayTracingBoundary : public TSurfaceBoundary {
+  VELTRA_CLASS(TRayTracingBoundary, TSurfaceBoundary)
+
+  using TSurfaceBoundary::Create;
+  void UpdateAABB() override;
+  void Create(const TBoundaryArray& boundaries) override;
+  virtual void BuildFaces();
+  virtual void BuildAABBQuads();
+
+  // NaN, with ipoint unchanged, when no face is hit.
+  TFloat DistanceFrom(const TVector& point, const TVector& direction, TVector& ipoint) const;
+  // The first axis ray that meets the surface decides.
+  bool PointInside(const TVector& point) const;
+  // Every axis ray must meet the surface from inside.
+  bool PointInsidePrecise(const TVector& point) const;
+
+  bool UseAABB() const { return FUseAABB; }
+  void SetUseAABB(bool value) { FUseAABB = value; }
+  bool UseFaceIndex() const { return FUseFaceIndex; }
+  void SetUseFaceIndex(bool value) { FUseFaceIndex = value; }
+  int TriangleCount() const;
+  TTriangles Triangles() const;
+  int QuadCount() const;
+  TQuads Quads() const;
+
+ protected:
+  TFloat LinearDistanceFrom(const TRay& r, TVector& ipoint) const;
+
+  TAABBS FTriangleBoxes;
+  TTriangleMatrix FTriangles;
+  TAABBS FQuadBoxes;
+  TQuadMatrix FQuads;
+  TAABBQuads FAABBQuads{};
+  bool FUseAABB = true;
+  bool FUseFaceIndex = true;
+  TFaceIndex FIndex;  // over FTriangles and FQuads as built
+};
+
+// A new boundary of class T over the sets; freed when its creation raises.
+template <class T>
+T* NewBoundary(const TBoundaryArray& boundaries) {
+  T* boundary = new T();
+  try {
+    boundary->Create(boundaries);
+  } catch (...) {
+    Free(boundary);
+    throw;
+  }
+  return boundary;
+}
+
+}  // namespace veltra

@@ -1,0 +1,307 @@
+#include "Mathematics.FaceIndex.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "VectorMath.h"
+
+namespace veltra {
+
+namespace {
+
+constexpr std::uint32_t LeafSize = 4;
+constexpr int BinCount = 16;
+constexpr std::uint32_t MaxAreaSplitDepth = 48;
+constexpr TFloat Infinity = std::numeric_limits<TFloat>::infinity();
+
+bool AllFinite(const TVector& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+TFloat HalfSurface(const TVector& lo, const TVector& hi) {
+  const TFloat dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
+  return dx * dy + dy * dz + dz * dx;
+}
+
+void Grow(TVector& lo, TVector& hi, const TVector& l, const TVector& h) {
+  for (int k = 0; k < 3; ++k) {
+    lo[k] = std::min(lo[k], l[k]);
+    hi[k] = std::max(hi[k], h[k]);
+  }
+}
+
+// The faces being sorted into the tree, with their padded boxes and box centres.
+struct TBuildFace {
+  std::uint32_t Face;
+  TVector Lo, Hi, Centre;
+};
+
+// The ray prepared for slab tests: reciprocal direction, and per axis which box side is met first.
+struct TSlabRay {
+  TVector o, inv;
+  std::array<bool, 3> flat{}, negative{};
+};
+
+// The ray's entry parameter into a box, clipped to the half-line ahead; false when it misses.
+// A direction component of 0 is treated apart so that no 0·∞ can turn into NaN.
+inline bool BoxEntry(const TVector& lo, const TVector& hi, const TSlabRay& s, TFloat& entry) {
+  TFloat tmin = 0, tmax = Infinity;
+  for (int k = 0; k < 3; ++k) {
+    const std::size_t i = std::size_t(k);
+    if (s.flat[i]) {
+      if (s.o[i] < lo[i] || s.o[i] > hi[i]) return false;
+      continue;
+    }
+    const TFloat nearSide = s.negative[i] ? hi[i] : lo[i], farSide = s.negative[i] ? lo[i] : hi[i];
+    tmin = std::max(tmin, (nearSide - s.o[i]) * s.inv[i]);
+    tmax = std::min(tmax, (farSide - s.o[i]) * s.inv[i]);
+  }
+  entry = tmin;
+  return tmin <= tmax;
+}
+
+}  // namespace
+
+void TFaceIndex::Clear() {
+  fNodes.clear();
+  fFaces.clear();
+  fTriangles.clear();
+  fQuads.clear();
+  fScale = 1;
+}
+
+void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quads) {
+  Clear();
+  struct TSource {
+    const TTriangle* Triangle;
+    const TQuad* Quad;
+    std::uint32_t Ordinal;
+  };
+  std::vector<TSource> faces;
+  std::vector<TBuildFace> build;
+  std::uint32_t ordinal = 0;
+  TFloat scale = 0;
+  auto add = [&](const TSource& ref, std::initializer_list<const TVector*> corners, TFloat area) {
+    if (area > 0) {  // a degenerate face is never hit
+      TBuildFace b{std::uint32_t(faces.size()), *corners.begin()[0], *corners.begin()[0], ZeroVector};
+      bool finite = true;
+      for (const TVector* c : corners) {
+        Grow(b.Lo, b.Hi, *c, *c);
+        finite = finite && AllFinite(*c);
+        if (AllFinite(*c)) scale = std::max({scale, std::fabs((*c)[0]), std::fabs((*c)[1]), std::fabs((*c)[2])});
+      }
+      if (!finite) {  // a face out at infinity may still be hit: give it all of space
+        b.Lo = {-Infinity, -Infinity, -Infinity};
+        b.Hi = {Infinity, Infinity, Infinity};
+      }
+      faces.push_back(ref);
+      build.push_back(b);
+    }
+    ++ordinal;
+  };
+  for (const TTriangles& set : triangles)
+    for (const TTriangle& t : set)
+      add({&t, nullptr, ordinal}, {&t.Vertex1, &t.Vertex2, &t.Vertex3}, t.FArea);
+  for (const TQuads& set : quads)
+    for (const TQuad& q : set)
+      add({nullptr, &q, ordinal}, {&q.Vertex1, &q.Vertex2, &q.Vertex3, &q.Vertex4}, q.FArea);
+  if (faces.empty()) return;
+
+  // Rounding in the slab test and in the face's own hit are far below this padding.
+  fScale = 1 + scale;
+  const TFloat pad = 1e-9 * fScale;
+  for (TBuildFace& b : build) {
+    for (int k = 0; k < 3; ++k) {
+      b.Lo[k] -= pad;
+      b.Hi[k] += pad;
+      b.Centre[k] = std::isfinite(b.Lo[k]) && std::isfinite(b.Hi[k]) ? 0.5 * (b.Lo[k] + b.Hi[k]) : 0;
+    }
+  }
+
+  fNodes.reserve(2 * build.size() / LeafSize + 1);
+  struct TTask {
+    std::uint32_t Node, First, Count, Depth;
+  };
+  std::vector<TTask> tasks{{0, 0, std::uint32_t(build.size()), 0}};
+  fNodes.push_back({});
+  while (!tasks.empty()) {
+    const TTask task = tasks.back();
+    tasks.pop_back();
+    TVector lo{Infinity, Infinity, Infinity}, hi{-Infinity, -Infinity, -Infinity};
+    TVector clo = lo, chi = hi;
+    for (std::uint32_t i = task.First; i < task.First + task.Count; ++i) {
+      Grow(lo, hi, build[i].Lo, build[i].Hi);
+      Grow(clo, chi, build[i].Centre, build[i].Centre);
+    }
+    fNodes[task.Node].Min = lo;
+    fNodes[task.Node].Max = hi;
+    const auto leaf = [&] {
+      fNodes[task.Node].First = task.First;
+      fNodes[task.Node].Count = task.Count;
+    };
+    if (task.Count <= LeafSize) {
+      leaf();
+      continue;
+    }
+    int axis = 0;
+    for (int k = 1; k < 3; ++k)
+      if (chi[k] - clo[k] > chi[axis] - clo[axis]) axis = k;
+    const TFloat extent = chi[axis] - clo[axis];
+    auto begin = build.begin() + task.First, end = begin + task.Count;
+    auto middle = begin + task.Count / 2;
+    bool split = false;
+    // Deep down the tree only balanced splits, so that the depth (and the query stack) stays bounded.
+    if (extent > 0 && task.Depth < MaxAreaSplitDepth) {
+      // Binned surface-area split; the median split when the bins cannot separate the faces.
+      struct TBin {
+        TVector Lo{Infinity, Infinity, Infinity}, Hi{-Infinity, -Infinity, -Infinity};
+        std::uint32_t Count = 0;
+      };
+      std::array<TBin, BinCount> bins{};
+      const auto binOf = [&](const TBuildFace& b) {
+        return std::min(BinCount - 1, int(BinCount * (b.Centre[axis] - clo[axis]) / extent));
+      };
+      for (auto it = begin; it != end; ++it) {
+        TBin& bin = bins[std::size_t(binOf(*it))];
+        Grow(bin.Lo, bin.Hi, it->Lo, it->Hi);
+        ++bin.Count;
+      }
+      std::array<TFloat, BinCount> rightCost{};
+      TVector rlo = bins[BinCount - 1].Lo, rhi = bins[BinCount - 1].Hi;
+      std::uint32_t rcount = 0;
+      for (int b = BinCount - 1; b > 0; --b) {
+        Grow(rlo, rhi, bins[std::size_t(b)].Lo, bins[std::size_t(b)].Hi);
+        rcount += bins[std::size_t(b)].Count;
+        rightCost[std::size_t(b)] = rcount ? rcount * HalfSurface(rlo, rhi) : 0;
+      }
+      TVector llo = bins[0].Lo, lhi = bins[0].Hi;
+      std::uint32_t lcount = 0;
+      int bestBin = -1;
+      TFloat bestCost = Infinity;
+      for (int b = 1; b < BinCount; ++b) {
+        Grow(llo, lhi, bins[std::size_t(b - 1)].Lo, bins[std::size_t(b - 1)].Hi);
+        lcount += bins[std::size_t(b - 1)].Count;
+        if (lcount == 0 || lcount == task.Count) continue;
+        const TFloat cost = lcount * HalfSurface(llo, lhi) + rightCost[std::size_t(b)];
+        if (cost < bestCost) {
+          bestCost = cost;
+          bestBin = b;
+        }
+      }
+      if (bestBin > 0) {
+        middle = std::partition(begin, end, [&](const TBuildFace& b) { return binOf(b) < bestBin; });
+        split = true;
+      }
+    }
+    if (!split)
+      std::nth_element(begin, middle, end, [axis](const TBuildFace& a, const TBuildFace& b) {
+        return a.Centre[axis] < b.Centre[axis];
+      });
+    const std::uint32_t leftCount = std::uint32_t(middle - begin);
+    const std::uint32_t left = std::uint32_t(fNodes.size());
+    const std::uint32_t right = left + 1;
+    fNodes.push_back({});
+    fNodes.push_back({});
+    // Children are stored in pairs: an inner node names its first child; the second follows.
+    fNodes[task.Node].First = left;
+    fNodes[task.Node].Count = 0;
+    tasks.push_back({left, task.First, leftCount, task.Depth + 1});
+    tasks.push_back({right, task.First + leftCount, task.Count - leftCount, task.Depth + 1});
+  }
+  fFaces.reserve(build.size());
+  for (const TBuildFace& b : build) {
+    const TSource& source = faces[b.Face];
+    if (source.Triangle) {
+      fFaces.push_back({source.Ordinal, std::uint32_t(fTriangles.size()), false});
+      fTriangles.push_back(*source.Triangle);
+    } else {
+      fFaces.push_back({source.Ordinal, std::uint32_t(fQuads.size()), true});
+      fQuads.push_back(*source.Quad);
+    }
+  }
+}
+
+bool TFaceIndex::Nearest(const TRay& r, TVector& point, TFloat& distance) const {
+  if (fFaces.empty()) return false;
+  bool hit = false;
+  std::uint32_t bestOrdinal = 0;
+  TFloat bestAbs = 0;
+  TVector p;
+  TFloat d = 0;
+  const TRayFrame frame(r);
+  const auto consider = [&](const TFaceRef& f) {
+    const bool found = f.Quad ? fQuads[f.Slot].Intersection(frame, p, d) : fTriangles[f.Slot].Intersection(frame, p, d);
+    if (!found) return;
+    const TFloat a = std::fabs(d);
+    // The pass over the faces in order keeps the first of equally near hits.
+    if (!hit || a < bestAbs || (a == bestAbs && f.Ordinal < bestOrdinal)) {
+      hit = true;
+      bestAbs = a;
+      bestOrdinal = f.Ordinal;
+      point = p;
+      distance = d;
+    }
+  };
+  if (!AllFinite(r.Origin) || !AllFinite(r.Direction)) {
+    // The boxes say nothing sure about such a ray; ask every face.
+    for (const TFaceRef& f : fFaces) consider(f);
+    return hit;
+  }
+  const TFloat length = VectorNorm(r.Direction);
+  if (!(length > 0)) return false;  // no direction: no face is strictly ahead
+  TSlabRay slab;
+  slab.o = r.Origin;
+  for (std::size_t k = 0; k < 3; ++k) {
+    slab.flat[k] = r.Direction[k] == 0;
+    slab.negative[k] = r.Direction[k] < 0;
+    slab.inv[k] = slab.flat[k] ? 0 : 1 / r.Direction[k];
+  }
+  // A subtree is left only when it starts beyond the best hit by more than any rounding of a
+  // face's own distance could make up.
+  const TFloat originScale = fScale + std::max({std::fabs(r.Origin[0]), std::fabs(r.Origin[1]), std::fabs(r.Origin[2])});
+  const auto beyondBest = [&](TFloat entry) {
+    if (!hit) return false;
+    const TFloat best = bestAbs / length;
+    return entry > best + 1e-6 * (best + originScale / length);
+  };
+
+  struct TEntry {
+    std::uint32_t Node;
+    TFloat Entry;
+  };
+  std::array<TEntry, 128> stack;
+  std::size_t top = 0;
+  TFloat entry = 0;
+  if (!BoxEntry(fNodes[0].Min, fNodes[0].Max, slab, entry)) return false;
+  stack[top++] = {0, entry};
+  while (top > 0) {
+    const TEntry e = stack[--top];
+    if (beyondBest(e.Entry)) continue;
+    const TNode& node = fNodes[e.Node];
+    if (node.Count > 0) {
+      for (std::uint32_t i = node.First; i < node.First + node.Count; ++i) consider(fFaces[i]);
+      continue;
+    }
+    TFloat t1 = 0, t2 = 0;
+    const bool h1 = BoxEntry(fNodes[node.First].Min, fNodes[node.First].Max, slab, t1);
+    const bool h2 = BoxEntry(fNodes[node.First + 1].Min, fNodes[node.First + 1].Max, slab, t2);
+    // The nearer child goes on top. The stack holds at most one entry per level, and the build
+    // keeps the depth below 48 levels of area splits plus 32 of balanced ones.
+    if (h1 && h2) {
+      if (t1 <= t2) {
+        stack[top++] = {node.First + 1, t2};
+        stack[top++] = {node.First, t1};
+      } else {
+        stack[top++] = {node.First, t1};
+        stack[top++] = {node.First + 1, t2};
+      }
+    } else if (h1) {
+      stack[top++] = {node.First, t1};
+    } else if (h2) {
+      stack[top++] = {node.First + 1, t2};
+    }
+  }
+  return hit;
+}
+
+}  // namespace veltra

@@ -1,0 +1,47 @@
+#pragma once
+// A bounding-volume hierarchy over the faces of triangle and quad sets, for the nearest hit of a
+// ray among many faces.
+//
+// It must answer exactly what the pass over every triangle set and then every quad set, each in
+// index order, answers: the hit with the smallest |distance|, and among equally near hits the
+// first in that order, with its point and sign. So each face keeps its ordinal in that order,
+// faces are tested by their own Intersection, and boxes only ever skip a face that cannot be
+// nearer: the boxes are padded and a subtree is left only when it starts clearly beyond the best
+// hit so far.
+
+#include <cstdint>
+#include <vector>
+
+#include "Mathematics.RayTracing.h"
+
+namespace veltra {
+
+class TFaceIndex {
+ public:
+  // The faces are copied in tree order, so that the faces of one leaf lie side by side.
+  void Build(const TTriangleMatrix& triangles, const TQuadMatrix& quads);
+  void Clear();
+  int FaceCount() const { return int(fFaces.size()); }
+  // False, with point and distance unchanged, when no face is hit.
+  bool Nearest(const TRay& r, TVector& point, TFloat& distance) const;
+
+ private:
+  struct TFaceRef {
+    std::uint32_t Ordinal = 0;  // the place in the pass over all faces
+    std::uint32_t Slot = 0;     // in fTriangles or fQuads
+    bool Quad = false;
+  };
+  struct TNode {
+    TVector Min, Max;
+    std::uint32_t First = 0;  // leaf: first face; inner node: index of the second child
+    std::uint32_t Count = 0;  // leaf: number of faces; 0 for an inner node (first child follows)
+  };
+
+  std::vector<TNode> fNodes;
+  std::vector<TFaceRef> fFaces;
+  TTriangles fTriangles;
+  TQuads fQuads;
+  TFloat fScale = 1;  // the size of the coordinates, for the safety margins
+};
+
+}  // namespace veltra

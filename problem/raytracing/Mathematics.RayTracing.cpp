@@ -1,0 +1,300 @@
+#include "Mathematics.RayTracing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "VectorMath.h"
+
+namespace veltra {
+
+namespace {
+
+int SignOf(TFloat x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
+
+// Shewchuk's error-free sum: x + y is exactly a + b.
+void TwoSum(TFloat a, TFloat b, TFloat& x, TFloat& y) {
+  x = a + b;
+  const TFloat bv = x - a, av = x - bv;
+  y = (a - av) + (b - bv);
+}
+
+// The exact sign of px·qy − py·qx: the products are split without error by fma and the four
+// parts summed into a non-overlapping expansion, whose most significant part has the sign.
+int ExactCrossSign(TFloat px, TFloat py, TFloat qx, TFloat qy) {
+  const TFloat p = px * qy, q = py * qx;
+  const TFloat w = p - q;
+  // The rounded value is trusted when it clearly exceeds the rounding of the two products.
+  if (std::fabs(w) > 1e-14 * (std::fabs(p) + std::fabs(q))) return SignOf(w);
+  const TFloat parts[4] = {std::fma(px, qy, -p), -std::fma(py, qx, -q), p, -q};
+  std::array<TFloat, 4> e{};
+  int n = 0;
+  for (TFloat c : parts) {
+    TFloat sum = c;
+    for (int i = 0; i < n; ++i) TwoSum(sum, e[std::size_t(i)], sum, e[std::size_t(i)]);
+    e[std::size_t(n++)] = sum;
+  }
+  for (int i = n - 1; i >= 0; --i)
+    if (e[std::size_t(i)] != 0) return SignOf(e[std::size_t(i)]);
+  return 0;
+}
+
+// The side of the projected edge pq on which the ray passes, exactly. A ray exactly on the edge
+// counts as moved by (ε, ε²) in the projected plane, which adds ε·(py − qy) − ε²·(px − qx). The
+// sign flips exactly with the edge's direction, so the faces sharing an edge always disagree.
+int EdgeSide(const std::array<TFloat, 2>& p, const std::array<TFloat, 2>& q) {
+  int side = ExactCrossSign(p[0], p[1], q[0], q[1]);
+  if (side == 0) side = SignOf(p[1] - q[1]);
+  if (side == 0) side = SignOf(q[0] - p[0]);
+  return side;
+}
+
+bool ProjectedInside(const std::array<TFloat, 2>& a, const std::array<TFloat, 2>& b, const std::array<TFloat, 2>& c) {
+  const int s1 = EdgeSide(a, b), s2 = EdgeSide(b, c), s3 = EdgeSide(c, a);
+  const bool nonNegative = s1 >= 0 && s2 >= 0 && s3 >= 0;
+  const bool nonPositive = s1 <= 0 && s2 <= 0 && s3 <= 0;
+  return (nonNegative || nonPositive) && (s1 != 0 || s2 != 0 || s3 != 0);
+}
+
+// The hit of the face's plane strictly ahead of the origin, signed by the caller's Normal.
+template <class Face>
+bool PlaneHit(const Face& f, const TRay& r, TVector& point, TFloat& distance) {
+  const TFloat c = ScalarProduct(r.Direction, f.Normal);
+  // Written as a rejection so that a NaN direction or normal never hits.
+  if (!(std::fabs(c) >= 1e-14)) return false;
+  TVector p;
+  if (!LinePlaneIntersection(MakeCanonicLine(r.Origin, r.Direction), f.FPlane, p)) return false;
+  const TVector v = VectorDifference(p, r.Origin);
+  if (!(ScalarProduct(r.Direction, v) > 0)) return false;
+  point = p;
+  distance = (c > 0 ? -1 : 1) * VectorNorm(v);
+  return true;
+}
+
+// A hit needs every test to pass and none has an effect, so the fast path runs the cheap edge
+// test first and the plane only for faces the ray passes through.
+template <class Face, class InsideByRay>
+bool FastHit(const Face& f, const TRay& r, TVector& point, TFloat& distance, InsideByRay insideByRay) {
+  if (!(f.FArea > 0) || !insideByRay()) return false;
+  TVector p;
+  TFloat d = 0;
+  if (!PlaneHit(f, r, p, d)) return false;
+  point = p;
+  distance = d;
+  return true;
+}
+
+template <class Face>
+bool AreaHit(const Face& f, const TRay& r, TVector& point, TFloat& distance) {
+  if (!(f.FArea > 0)) return false;
+  TVector p;
+  TFloat d = 0;
+  if (!PlaneHit(f, r, p, d) || !f.PointInside(p)) return false;
+  point = p;
+  distance = d;
+  return true;
+}
+
+// Barycentric test of p in the triangle with corner a and edges b − a, c − a: the edge bc is out.
+bool BarycentricInside(const TVector& a, const TVector& b, const TVector& c, const TVector& p) {
+  const TVector u = VectorDifference(b, a), v = VectorDifference(c, a), w = VectorDifference(p, a);
+  const TFloat uu = ScalarProduct(u, u), uv = ScalarProduct(u, v), uw = ScalarProduct(u, w);
+  const TFloat vv = ScalarProduct(v, v), vw = ScalarProduct(v, w);
+  const TFloat den = uu * vv - uv * uv;
+  if (den == 0) return false;
+  const TFloat s = (vv * uw - uv * vw) / den;
+  const TFloat t = (uu * vw - uv * uw) / den;
+  return s >= 0 && t >= 0 && s + t < 1;
+}
+
+// Area test: the areas that p forms with each edge add up to the face's area.
+template <std::size_t N>
+bool AreaInside(TFloat area, const std::array<const TVector*, N>& corners, const TVector& p) {
+  if (!(area > 0)) return false;
+  TFloat sum = 0;
+  for (std::size_t i = 0; i < N; ++i) sum += TriangleArea(p, *corners[i], *corners[(i + 1) % N]);
+  return (sum - area) / area < 1e-10;
+}
+
+// Keeps the first hit and replaces it only by a strictly nearer one.
+template <class Faces>
+bool NearestHit(const TRay& r, const Faces& faces, TVector& point, TFloat& distance) {
+  bool hit = false;
+  TVector p;
+  TFloat d = 0;
+  const TRayFrame frame(r);
+  for (const auto& face : faces) {
+    if (!face.Intersection(frame, p, d)) continue;
+    if (!hit || std::fabs(d) < std::fabs(distance)) {
+      point = p;
+      distance = d;
+    }
+    hit = true;
+  }
+  return hit;
+}
+
+// The node of a row, or nullptr when the row does not name one.
+const TVector* NodeOf(const TIntArray& row, std::size_t k, const TVectorArray& nodes) {
+  if (k >= row.size() || row[k] < 0 || std::size_t(row[k]) >= nodes.size()) return nullptr;
+  return &nodes[std::size_t(row[k])];
+}
+
+}  // namespace
+
+TRayFrame::TRayFrame(const TRay& r) : Ray(r) {
+  const TVector& d = r.Direction;
+  kz = std::fabs(d[0]) >= std::fabs(d[1]) ? (std::fabs(d[0]) >= std::fabs(d[2]) ? 0 : 2)
+                                          : (std::fabs(d[1]) >= std::fabs(d[2]) ? 1 : 2);
+  kx = (kz + 1) % 3;
+  ky = (kx + 1) % 3;
+  sx = d[std::size_t(kx)] / d[std::size_t(kz)];
+  sy = d[std::size_t(ky)] / d[std::size_t(kz)];
+}
+
+std::array<TFloat, 2> TRayFrame::Project(const TVector& v) const {
+  const TFloat x = v[std::size_t(kx)] - Ray.Origin[std::size_t(kx)];
+  const TFloat y = v[std::size_t(ky)] - Ray.Origin[std::size_t(ky)];
+  const TFloat z = v[std::size_t(kz)] - Ray.Origin[std::size_t(kz)];
+  return {x - sx * z, y - sy * z};
+}
+
+static bool RayThroughTriangle(const TRayFrame& frame, const TVector& a, const TVector& b, const TVector& c) {
+  return ProjectedInside(frame.Project(a), frame.Project(b), frame.Project(c));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Triangle
+
+TTriangle TTriangle::Create(const TVector& a, const TVector& b, const TVector& c, const TVector& normal) {
+  TTriangle t;
+  t.Vertex1 = a;
+  t.Vertex2 = b;
+  t.Vertex3 = c;
+  t.Normal = normal;
+  t.UpdateData();
+  return t;
+}
+
+void TTriangle::UpdateData() {
+  FArea = TriangleArea(Vertex1, Vertex2, Vertex3);
+  FPlane = TNormalPlane{};
+  if (FArea > 0) PlaneByThreePoints(Vertex1, Vertex2, Vertex3, FPlane);
+}
+
+bool TTriangle::Intersection(const TRay& r, TVector& point, TFloat& distance, bool speedup) const {
+  return speedup ? Intersection(TRayFrame(r), point, distance) : AreaHit(*this, r, point, distance);
+}
+
+bool TTriangle::Intersection(const TRayFrame& frame, TVector& point, TFloat& distance) const {
+  return FastHit(*this, frame.Ray, point, distance, [&] { return RayThroughTriangle(frame, Vertex1, Vertex3, Vertex2); });
+}
+
+bool TTriangle::PointInside(const TVector& point) const {
+  return AreaInside<3>(FArea, {&Vertex1, &Vertex2, &Vertex3}, point);
+}
+
+bool TTriangle::PointInsideFast(const TVector& point) const {
+  if (FArea == 0) return false;
+  return BarycentricInside(Vertex1, Vertex3, Vertex2, point);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Quad
+
+TQuad TQuad::Create(const TVector& a, const TVector& b, const TVector& c, const TVector& d,
+                    const TVector& normal) {
+  TQuad q;
+  q.Vertex1 = a;
+  q.Vertex2 = b;
+  q.Vertex3 = c;
+  q.Vertex4 = d;
+  q.Normal = normal;
+  q.UpdateData();
+  return q;
+}
+
+void TQuad::UpdateData() {
+  FArea = QuadrangleArea(Vertex1, Vertex2, Vertex3, Vertex4);
+  FPlane = TNormalPlane{};
+  if (FArea > 0) PlaneByThreePoints(Vertex1, Vertex2, Vertex3, FPlane);
+}
+
+bool TQuad::Intersection(const TRay& r, TVector& point, TFloat& distance, bool speedup) const {
+  return speedup ? Intersection(TRayFrame(r), point, distance) : AreaHit(*this, r, point, distance);
+}
+
+bool TQuad::Intersection(const TRayFrame& frame, TVector& point, TFloat& distance) const {
+  // The same split along V1V3 as the barycentric test; the diagonal is an edge shared by the
+  // two halves, so a ray through it counts for exactly one of them.
+  return FastHit(*this, frame.Ray, point, distance, [&] {
+    const auto p1 = frame.Project(Vertex1), p3 = frame.Project(Vertex3);
+    return ProjectedInside(p1, p3, frame.Project(Vertex4)) || ProjectedInside(p1, p3, frame.Project(Vertex2));
+  });
+}
+
+bool TQuad::PointInside(const TVector& point) const {
+  return AreaInside<4>(FArea, {&Vertex1, &Vertex2, &Vertex3, &Vertex4}, point);
+}
+
+bool TQuad::PointInsideFast(const TVector& point) const {
+  if (FArea == 0) return false;
+  return BarycentricInside(Vertex1, Vertex3, Vertex4, point) || BarycentricInside(Vertex1, Vertex3, Vertex2, point);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ray tracer
+
+TTriangles TRayTracer::CreateTriangles(const TIntMatrix& elems, const TVectorArray& nodes,
+                                       const TVectorArray& normals) {
+  TTriangles result(elems.size());
+  for (std::size_t i = 0; i < elems.size(); ++i) {
+    const TVector* a = NodeOf(elems[i], 0, nodes);
+    const TVector* b = NodeOf(elems[i], 1, nodes);
+    const TVector* c = NodeOf(elems[i], 2, nodes);
+    if (a && b && c && i < normals.size()) result[i] = TTriangle::Create(*a, *b, *c, normals[i]);
+  }
+  return result;
+}
+
+TQuads TRayTracer::CreateQuads(const TIntMatrix& elems, const TVectorArray& nodes, const TVectorArray& normals) {
+  TQuads result(elems.size());
+  for (std::size_t i = 0; i < elems.size(); ++i) {
+    const TVector* a = NodeOf(elems[i], 0, nodes);
+    const TVector* b = NodeOf(elems[i], 1, nodes);
+    const TVector* c = NodeOf(elems[i], 2, nodes);
+    const TVector* d = NodeOf(elems[i], 3, nodes);
+    if (a && b && c && d && i < normals.size()) result[i] = TQuad::Create(*a, *b, *c, *d, normals[i]);
+  }
+  return result;
+}
+
+TAABBQuads TRayTracer::CreateAABBQuads(const TBoundingBox& aabb) {
+  const TFloat x0 = aabb.Min[0], y0 = aabb.Min[1], z0 = aabb.Min[2];
+  const TFloat x1 = aabb.Max[0], y1 = aabb.Max[1], z1 = aabb.Max[2];
+  return {
+      TQuad::Create({x0, y0, z0}, {x0, y1, z0}, {x0, y1, z1}, {x0, y0, z1}, {-1, 0, 0}),
+      TQuad::Create({x1, y1, z1}, {x1, y0, z1}, {x1, y0, z0}, {x1, y1, z0}, {1, 0, 0}),
+      TQuad::Create({x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}, {0, -1, 0}),
+      TQuad::Create({x1, y1, z1}, {x0, y1, z1}, {x0, y1, z0}, {x1, y1, z0}, {0, 1, 0}),
+      TQuad::Create({x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}, {0, 0, -1}),
+      TQuad::Create({x1, y1, z1}, {x0, y1, z1}, {x0, y0, z1}, {x1, y0, z1}, {0, 0, 1}),
+  };
+}
+
+bool TRayTracer::Intersection(const TRay& r, const TAABBQuads& target, TVector& point, TFloat& distance) {
+  return NearestHit(r, target, point, distance);
+}
+
+bool TRayTracer::Intersection(const TRay& r, const TBoundingBox& target, TVector& point, TFloat& distance) {
+  return NearestHit(r, CreateAABBQuads(target), point, distance);
+}
+
+bool TRayTracer::Intersection(const TRay& r, const TTriangles& target, TVector& point, TFloat& distance) {
+  return NearestHit(r, target, point, distance);
+}
+
+bool TRayTracer::Intersection(const TRay& r, const TQuads& target, TVector& point, TFloat& distance) {
+  return NearestHit(r, target, point, distance);
+}
+
+}  // namespace veltra

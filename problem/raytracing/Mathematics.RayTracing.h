@@ -1,0 +1,109 @@
+#pragma once
+// Rays against flat mesh faces: triangles, quadrangles and the six faces of an axis-aligned box.
+//
+// Every hit reports its point and a signed distance: the length from the ray's origin to the hit
+// point, positive when the ray meets the face against the caller's Normal (from the front) and
+// negative when it meets it from behind. The sign comes from Normal, never from FPlane: FPlane is
+// derived from the vertices only to find the hit point, and a mesh's element normals may point the
+// other way than its vertex order. An FArea of 0 marks a degenerate face that nothing hits.
+//
+// Edges shared by faces. The barycentric test of a single face (PointInsideFast) leaves the edge
+// opposite its first corner outside, so a ray aimed exactly at a shared edge or vertex of a closed
+// mesh could slip between two faces. A ray hit therefore decides by the side of each edge the ray
+// passes on, seen along the ray: every vertex is projected the same way for every face that holds
+// it, the side is computed exactly, and a ray exactly on an edge counts as moved by a fixed
+// infinitesimal offset. So a ray through a shared edge or vertex counts for exactly one of the
+// faces around it; the hit point and distance stay those of the face plane.
+
+#include <array>
+#include <vector>
+
+#include "BaseTypes.h"
+#include "PlanesLinesBoxes.h"
+
+namespace veltra {
+
+struct TRay {
+  TVector Origin = ZeroVector;
+  TVector Direction = ZeroVector;
+
+  static TRay Create(const TVector& o, const TVector& d) { return TRay{o, d}; }
+};
+
+// A ray seen along itself: a vertex moved by −Origin and sheared so that the ray becomes the
+// origin of a plane. Made once per ray for the many faces of one query.
+struct TRayFrame {
+  TRay Ray;
+  int kx = 0, ky = 1, kz = 2;
+  TFloat sx = 0, sy = 0;
+
+  explicit TRayFrame(const TRay& r);
+  std::array<TFloat, 2> Project(const TVector& v) const;
+};
+
+struct TTriangle {
+  TFloat FArea = 0;
+  TNormalPlane FPlane;
+  TVector Vertex1 = ZeroVector, Vertex2 = ZeroVector, Vertex3 = ZeroVector;
+  TVector Normal = ZeroVector;
+
+  static TTriangle Create(const TVector& a, const TVector& b, const TVector& c, const TVector& normal);
+  void UpdateData();
+  // On False, point and distance keep their values. speedup chooses the ray-side edge test over
+  // the area test of the hit point.
+  bool Intersection(const TRay& r, TVector& point, TFloat& distance, bool speedup = true) const;
+  // The fast path for a ray already framed.
+  bool Intersection(const TRayFrame& frame, TVector& point, TFloat& distance) const;
+  // Area test of a point of the face's plane.
+  bool PointInside(const TVector& point) const;
+  // Barycentric test; the edge V2V3 (with its ends) is outside, the edges from V1 inside.
+  bool PointInsideFast(const TVector& point) const;
+};
+
+struct TQuad {
+  TFloat FArea = 0;
+  TNormalPlane FPlane;
+  TVector Vertex1 = ZeroVector, Vertex2 = ZeroVector, Vertex3 = ZeroVector, Vertex4 = ZeroVector;
+  TVector Normal = ZeroVector;
+
+  static TQuad Create(const TVector& a, const TVector& b, const TVector& c, const TVector& d,
+                      const TVector& normal);
+  void UpdateData();
+  bool Intersection(const TRay& r, TVector& point, TFloat& distance, bool speedup = true) const;
+  bool Intersection(const TRayFrame& frame, TVector& point, TFloat& distance) const;
+  bool PointInside(const TVector& point) const;
+  // The quad split along V1V3: inside (V1, V3, V4), else inside (V1, V3, V2).
+  bool PointInsideFast(const TVector& point) const;
+};
+
+// The operator "point in face": the barycentric test.
+inline bool In(const TVector& point, const TTriangle& triangle) { return triangle.PointInsideFast(point); }
+inline bool In(const TVector& point, const TQuad& quad) { return quad.PointInsideFast(point); }
+
+using TTriangles = std::vector<TTriangle>;
+using TQuads = std::vector<TQuad>;
+using TAABBQuads = std::array<TQuad, 6>;
+using TAABBS = std::vector<TBoundingBox>;
+using TTriangleMatrix = std::vector<TTriangles>;
+using TQuadMatrix = std::vector<TQuads>;
+
+class TRayTracer {
+ public:
+  // Row i of elems gives the node numbers of face i, which takes normals[i]. A row with too few
+  // node numbers, or a number outside nodes, or a missing normal gives a degenerate face (nothing
+  // hits it) so that the face numbering stays that of the elements.
+  static TTriangles CreateTriangles(const TIntMatrix& elems, const TVectorArray& nodes,
+                                    const TVectorArray& normals);
+  static TQuads CreateQuads(const TIntMatrix& elems, const TVectorArray& nodes, const TVectorArray& normals);
+  // The six faces of the box with outward normals: x = min, x = max, y = min, y = max, z = min, z = max.
+  static TAABBQuads CreateAABBQuads(const TBoundingBox& aabb);
+
+  // The nearest hit among the faces in their order: the first hit is kept and a later one replaces
+  // it only when its |distance| is strictly smaller. On False, point and distance keep their values.
+  static bool Intersection(const TRay& r, const TAABBQuads& target, TVector& point, TFloat& distance);
+  static bool Intersection(const TRay& r, const TBoundingBox& target, TVector& point, TFloat& distance);
+  static bool Intersection(const TRay& r, const TTriangles& target, TVector& point, TFloat& distance);
+  static bool Intersection(const TRay& r, const TQuads& target, TVector& point, TFloat& distance);
+};
+
+}  // namespace veltra

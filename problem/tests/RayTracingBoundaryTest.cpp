@@ -1,0 +1,244 @@
+// A meshed solid's distance and inside answers: closed and open meshes, inward normals, the box
+// shortcut and the face index, bad sets and bad input.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <stdexcept>
+#include <typeinfo>
+
+#include "Boundary.Boundaries.h"
+#include "Boundary.Line.h"
+#include "RayTracingTestSupport.h"
+
+namespace veltra::testing {
+namespace {
+
+using TBoundaryPtr = std::unique_ptr<TRayTracingBoundary, void (*)(TObject*)>;
+
+TBoundaryPtr MakeBoundary(const TBoundaryArray& sets) {
+  return TBoundaryPtr(NewBoundary<TRayTracingBoundary>(sets), Free);
+}
+
+// Every combination of the two shortcuts, which must never change an answer.
+struct TSwitches {
+  bool aabb, index;
+};
+constexpr TSwitches AllSwitches[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+
+TEST(RayTracingBoundary, ClosedCubeAnswers) {
+  struct Case {
+    const char* what;
+    TTestMesh mesh;
+    TSurfaceMeshUnit unit;
+    TFloat sign;  // +1 for outward normals
+  };
+  const Case cases[] = {
+      {"quads, outward", QuadCube(true), smuQuad, 1},
+      {"quads, inward", QuadCube(false), smuQuad, -1},
+      {"triangles, outward", TriangleCube(true), smuTriangle, 1},
+      {"triangles, inward", TriangleCube(false), smuTriangle, -1},
+  };
+  for (const Case& c : cases) {
+    TSetsHolder holder;
+    holder.Add(c.mesh, c.unit);
+    TBoundaryPtr boundary = MakeBoundary(holder.Sets);
+    for (const TSwitches& s : AllSwitches) {
+      SCOPED_TRACE(std::string(c.what) + (s.aabb ? ", box" : ", no box") + (s.index ? ", index" : ", linear"));
+      boundary->SetUseAABB(s.aabb);
+      boundary->SetUseFaceIndex(s.index);
+      TVector ipoint{7, 7, 7};
+      EXPECT_EQ(boundary->DistanceFrom({0, 0, 0}, {1, 0, 0}, ipoint), -c.sign);
+      EXPECT_EQ(ipoint, (TVector{1, 0, 0}));
+      EXPECT_EQ(boundary->DistanceFrom({-2, 0, 0}, {1, 0, 0}, ipoint), c.sign);
+      EXPECT_EQ(ipoint, (TVector{-1, 0, 0}));
+      EXPECT_DOUBLE_EQ(boundary->DistanceFrom({0.5, 0.25, 0}, {0, 0, -2}, ipoint), -c.sign);
+      ipoint = {7, 7, 7};
+      EXPECT_TRUE(std::isnan(boundary->DistanceFrom({2, 0, 0}, {1, 0, 0}, ipoint)));
+      EXPECT_EQ(ipoint, (TVector{7, 7, 7}));
+
+      const bool inside = c.sign > 0;
+      EXPECT_EQ(boundary->PointInside({0, 0, 0}), inside);
+      EXPECT_EQ(boundary->PointInsidePrecise({0, 0, 0}), inside);
+      EXPECT_EQ(boundary->PointInside({0.9, -0.3, 0.7}), inside);
+      // Outside the box no ray is cast. Without the box, inward normals make the ray back to
+      // the cube meet a face from behind, so the outside point looks inside to the first test.
+      EXPECT_EQ(boundary->PointInside({2, 0, 0}), !inside && !s.aabb);
+      EXPECT_FALSE(boundary->PointInsidePrecise({2, 0, 0}));
+      EXPECT_EQ(boundary->PointInside({0, 3, 0.5}), !inside && !s.aabb);
+      // On a face: the face itself is not hit by rays leaving it; the +x ray meets nothing, so
+      // the precise test fails while the first decisive ray says inside.
+      EXPECT_EQ(boundary->PointInside({1, 0.25, 0.5}), inside);
+      EXPECT_FALSE(boundary->PointInsidePrecise({1, 0.25, 0.5}));
+    }
+  }
+}
+
+TEST(RayTracingBoundary, OpenMeshIsInsideOnlyForTheFirstDecisiveRay) {
+  TTestMesh open = QuadCube();
+  open.Elems.erase(open.Elems.begin() + 1);  // no +x face
+  open.Normals.erase(open.Normals.begin() + 1);
+  TSetsHolder holder;
+  holder.Add(open, smuQuad);
+  TBoundaryPtr boundary = MakeBoundary(holder.Sets);
+  for (const TSwitches& s : AllSwitches) {
+    boundary->SetUseAABB(s.aabb);
+    boundary->SetUseFaceIndex(s.index);
+    TVector ipoint;
+    EXPECT_TRUE(std::isnan(boundary->DistanceFrom({0, 0, 0}, {1, 0, 0}, ipoint)));
+    EXPECT_TRUE(boundary->PointInside({0, 0, 0}));
+    EXPECT_FALSE(boundary->PointInsidePrecise({0, 0, 0}));
+  }
+}
+
+TEST(RayTracingBoundary, SetsBecomeFaceArraysInSetOrder) {
+  TTestMesh shifted = QuadCube();
+  for (TVector& n : shifted.Nodes) n[0] += 3;
+  TTestMesh broken = TriangleCube();
+  broken.Elems[0][1] = 99;  // a node that is not there
+  TSetsHolder holder;
+  holder.Add(TriangleCube(), smuTriangle);
+  holder.Add(shifted, smuQuad);
+  holder.Add(broken, smuTriangle);
+  TBoundaryPtr boundary = MakeBoundary(holder.Sets);
+  EXPECT_EQ(boundary->BoundaryCount(), 3);
+  EXPECT_EQ(boundary->ElementCount(), 30);
+  EXPECT_EQ(boundary->TriangleCount(), 24);
+  EXPECT_EQ(boundary->QuadCount(), 6);
+  const TTriangles triangles = boundary->Triangles();
+  const TTestMesh cube = TriangleCube();
+  for (std::size_t i = 0; i < cube.Elems.size(); ++i) {
+    EXPECT_EQ(triangles[i].Normal, cube.Normals[i]);  // element i takes normal i
+    EXPECT_EQ(triangles[i].Vertex3, cube.Nodes[std::size_t(cube.Elems[i][2])]);
+  }
+  EXPECT_EQ(triangles[12].FArea, 0);
+  EXPECT_EQ(boundary->Quads()[1].Vertex1, shifted.Nodes[1]);
+  EXPECT_EQ(boundary->BoundingBox().Min, (TVector{-1, -1, -1}));
+  EXPECT_EQ(boundary->BoundingBox().Max, (TVector{4, 1, 1}));
+  EXPECT_EQ(boundary->GetSurfaceBoundaries(1), holder.Sets[1]);
+  EXPECT_THROW(boundary->GetSurfaceBoundaries(3), std::out_of_range);
+  // Between the two cubes: the ray from (1.5, 0, 0) enters the quad cube first.
+  TVector ipoint;
+  EXPECT_EQ(boundary->DistanceFrom({1.5, 0, 0}, {1, 0, 0}, ipoint), 0.5);
+  EXPECT_EQ(ipoint, (TVector{2, 0, 0}));
+}
+
+// A boundary whose destruction the test can see.
+struct TCountedBoundary : TRayTracingBoundary {
+  static inline int Alive = 0;
+  TCountedBoundary() { ++Alive; }
+  ~TCountedBoundary() override { --Alive; }
+};
+
+TEST(RayTracingBoundary, RefusesSetsOfAnotherKind) {
+  TSetsHolder holder;
+  holder.Add(QuadCube(), smuQuad);
+  auto* line = new TLineBoundaryElements();
+  holder.Sets.push_back(line);
+  for (const TBoundaryArray& sets : {holder.Sets, TBoundaryArray{holder.Sets[0], nullptr}}) {
+    try {
+      Free(NewBoundary<TCountedBoundary>(sets));
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "Boundary is not of class TBaseSurfaceBoundaryElements");
+    }
+    EXPECT_EQ(TCountedBoundary::Alive, 0);
+  }
+}
+
+TEST(RayTracingBoundary, NoSetsAndNaNInputAnswerNothing) {
+  TBoundaryPtr empty = MakeBoundary({});
+  EXPECT_TRUE(empty->BoundingBox().IsUndefined());
+  for (const TSwitches& s : AllSwitches) {
+    empty->SetUseAABB(s.aabb);
+    empty->SetUseFaceIndex(s.index);
+    TVector ipoint;
+    EXPECT_TRUE(std::isnan(empty->DistanceFrom({0, 0, 0}, {1, 0, 0}, ipoint)));
+    EXPECT_FALSE(empty->PointInside({0, 0, 0}));
+    EXPECT_FALSE(empty->PointInsidePrecise({0, 0, 0}));
+  }
+  TSetsHolder holder;
+  holder.Add(IcoSphere(2), smuTriangle);
+  TBoundaryPtr sphere = MakeBoundary(holder.Sets);
+  for (const TSwitches& s : AllSwitches) {
+    sphere->SetUseAABB(s.aabb);
+    sphere->SetUseFaceIndex(s.index);
+    TVector ipoint;
+    EXPECT_TRUE(std::isnan(sphere->DistanceFrom({NaN, 0, 0}, {1, 0, 0}, ipoint)));
+    EXPECT_TRUE(std::isnan(sphere->DistanceFrom({0, 0, 0}, {0, NaN, 0}, ipoint)));
+    EXPECT_TRUE(std::isnan(sphere->DistanceFrom({0, 0, 0}, {0, 0, 0}, ipoint)));
+    EXPECT_FALSE(sphere->PointInside({0, NaN, 0}));
+    EXPECT_FALSE(sphere->PointInsidePrecise({0, NaN, 0}));
+  }
+}
+
+// The face index must give exactly what the pass over all faces gives: point, distance, sign and
+// the first face among equally near ones (here a copy of the sphere with inward normals in a
+// later set, and an open quad patch cutting through it).
+TEST(RayTracingBoundary, FaceIndexMatchesTheLinearPass) {
+  TTestMesh patch;
+  patch.Nodes = {{-2, -2, 0.3}, {2, -2, 0.3}, {2, 2, 0.3}, {-2, 2, 0.3}, {3, 0, 0.1}};
+  patch.Elems = {{0, 1, 2, 3}, {1, 4, 2, 2}};
+  patch.Normals = {{0, 0, 1}, {0, 0, -1}};
+  TSetsHolder holder;
+  holder.Add(IcoSphere(2), smuTriangle);
+  holder.Add(patch, smuQuad);
+  holder.Add(IcoSphere(2, 1, false), smuTriangle);
+  holder.Add(TriangleCube(), smuTriangle);
+  TBoundaryPtr boundary = MakeBoundary(holder.Sets);
+  std::mt19937_64 random(12345);
+  std::uniform_real_distribution<TFloat> coordinate(-2.5, 2.5), unit(-1, 1);
+  const TTestMesh sphere = IcoSphere(2);
+  int hits = 0;
+  for (int i = 0; i < 6000; ++i) {
+    TVector origin{coordinate(random), coordinate(random), coordinate(random)};
+    TVector direction{unit(random), unit(random), unit(random)};
+    if (i % 4 == 1) direction = VectorDifference(sphere.Nodes[std::size_t(i) % sphere.Nodes.size()], origin);
+    if (i % 4 == 2) direction[std::size_t(i / 4) % 3] = 0;
+    if (i % 8 == 3) origin = {0, 0, 0};
+    TVector indexed{7, 7, 7}, linear{7, 7, 7};
+    boundary->SetUseFaceIndex(true);
+    const TFloat a = boundary->DistanceFrom(origin, direction, indexed);
+    boundary->SetUseFaceIndex(false);
+    const TFloat b = boundary->DistanceFrom(origin, direction, linear);
+    ASSERT_EQ(std::isnan(a), std::isnan(b)) << i;
+    if (std::isnan(a)) continue;
+    ++hits;
+    ASSERT_EQ(a, b) << i;
+    ASSERT_EQ(indexed, linear) << i;
+  }
+  EXPECT_GT(hits, 1500);
+}
+
+// A photon must never leave a closed mesh unnoticed: every ray from inside meets the surface from
+// behind, including rays aimed exactly at the mesh's vertices and edges.
+TEST(RayTracingBoundary, NoRayLeaksOutOfAClosedSphere) {
+  const TTestMesh mesh = IcoSphere(3, 2);
+  TSetsHolder holder;
+  holder.Add(mesh, smuTriangle);
+  TBoundaryPtr boundary = MakeBoundary(holder.Sets);
+  std::mt19937_64 random(2024);
+  std::uniform_real_distribution<TFloat> unit(-1, 1);
+  std::normal_distribution<TFloat> gauss;
+  int leaks = 0;
+  TVector ipoint;
+  const auto check = [&](const TVector& origin, const TVector& direction) {
+    const TFloat d = boundary->DistanceFrom(origin, direction, ipoint);
+    if (!(d < 0)) ++leaks;
+  };
+  for (int i = 0; i < 100000; ++i) {
+    TVector origin;
+    do origin = {unit(random), unit(random), unit(random)};
+    while (VectorNorm(origin) > 1);
+    origin = ScaledVector(origin, 1.9);  // the mesh's faces lie at least 1.98 from the centre
+    check(origin, {gauss(random), gauss(random), gauss(random)});
+  }
+  for (const TVector& node : mesh.Nodes) check({0, 0, 0}, node);
+  for (const TIntArray& e : mesh.Elems)
+    check({0, 0, 0}, VectorSum(mesh.Nodes[std::size_t(e[0])], mesh.Nodes[std::size_t(e[1])]));
+  EXPECT_EQ(leaks, 0);
+}
+
+}  // namespace
+}  // namespace veltra::testing

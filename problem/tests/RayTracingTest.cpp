@@ -1,0 +1,269 @@
+// Rays against single faces, face arrays and box faces. Expected distances and points are the
+// closed forms of these small figures.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Mathematics.RayTracing.h"
+#include "RayTracingTestSupport.h"
+
+namespace veltra::testing {
+namespace {
+
+const TBoundingBox UnitBox{{-1, -1, -1}, {1, 1, 1}, {2, 2, 2}};
+
+TEST(RayTracer, BoxFacesKeepTheNearestHitWithItsSign) {
+  struct Case {
+    const char* what;
+    TVector origin, direction;
+    bool hit;
+    TVector point;
+    TFloat distance;
+  };
+  const Case cases[] = {
+      {"from the centre: leaves through +x", {0, 0, 0}, {1, 0, 0}, true, {1, 0, 0}, -1},
+      {"from outside: enters through -x, not the farther +x", {-2, 0, 0}, {1, 0, 0}, true, {-1, 0, 0}, 1},
+      {"a longer direction gives the same hit", {-2, 0, 0}, {2, 0, 0}, true, {-1, 0, 0}, 1},
+      {"a slanted ray measures the length to the hit", {0, 0, 0}, {1, 1, 0.5}, true, {1, 1, 0.5}, -1.5},
+      {"origin on a face: that face is not hit", {-1, 0, 0}, {1, 0, 0}, true, {1, 0, 0}, -2},
+      {"origin on the far face, pointing away", {1, 0, 0}, {1, 0, 0}, false, {}, 0},
+      {"pointing away from the box", {2, 0, 0}, {1, 0, 0}, false, {}, 0},
+      {"passing beside the box", {-2, 1.5, 0}, {1, 0, 0}, false, {}, 0},
+      {"no direction", {0, 0, 0}, {0, 0, 0}, false, {}, 0},
+      {"NaN origin", {NaN, 0, 0}, {1, 0, 0}, false, {}, 0},
+      {"NaN direction", {0, 0, 0}, {NaN, 1, 0}, false, {}, 0},
+  };
+  const TAABBQuads quads = TRayTracer::CreateAABBQuads(UnitBox);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TRay r = TRay::Create(c.origin, c.direction);
+    for (int overload = 0; overload < 2; ++overload) {
+      TVector point{7, 7, 7};
+      TFloat distance = 7;
+      const bool hit = overload == 0 ? TRayTracer::Intersection(r, quads, point, distance)
+                                     : TRayTracer::Intersection(r, UnitBox, point, distance);
+      ASSERT_EQ(hit, c.hit);
+      if (!hit) {
+        EXPECT_EQ(point, (TVector{7, 7, 7}));  // untouched on a miss
+        EXPECT_EQ(distance, 7);
+        continue;
+      }
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(point[k], c.point[k], 1e-14);
+      EXPECT_NEAR(distance, c.distance, 1e-14);
+    }
+  }
+}
+
+TEST(RayTracer, SingleFaceEdgeCases) {
+  // The triangle (0,0,0), (1,0,0), (0,1,0) in the plane z = 0.
+  const TVector a{0, 0, 0}, b{1, 0, 0}, c{0, 1, 0};
+  struct Case {
+    const char* what;
+    TTriangle face;
+    TVector origin, direction;
+    bool hit;
+    TFloat distance;
+  };
+  const Case cases[] = {
+      {"met against the normal", TTriangle::Create(a, b, c, {0, 0, 1}), {0.2, 0.2, 1}, {0, 0, -1}, true, 1},
+      {"the caller's normal sets the sign, not the vertex order", TTriangle::Create(a, b, c, {0, 0, -1}),
+       {0.2, 0.2, 1}, {0, 0, -1}, true, -1},
+      {"direction twice as long", TTriangle::Create(a, b, c, {0, 0, 1}), {0.2, 0.2, 1}, {0, 0, -2}, true, 1},
+      {"the face behind the origin", TTriangle::Create(a, b, c, {0, 0, 1}), {0.2, 0.2, 1}, {0, 0, 1}, false, 0},
+      {"origin on the face", TTriangle::Create(a, b, c, {0, 0, 1}), {0.2, 0.2, 0}, {0, 0, -1}, false, 0},
+      {"running inside the face's plane", TTriangle::Create(a, b, c, {0, 0, 1}), {-1, 0.2, 0}, {1, 0, 0}, false, 0},
+      {"almost parallel: |Direction·Normal| below 1e-14", TTriangle::Create(a, b, c, {0, 0, 1}), {-1, 0.2, 1e-16},
+       {1, 0, -1e-15}, false, 0},
+      {"missing the face", TTriangle::Create(a, b, c, {0, 0, 1}), {0.8, 0.8, 1}, {0, 0, -1}, false, 0},
+      {"degenerate: collinear vertices", TTriangle::Create(a, b, {2, 0, 0}, {0, 0, 1}), {0.5, 0, 1}, {0, 0, -1},
+       false, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const TRay r = TRay::Create(k.origin, k.direction);
+    for (bool speedup : {true, false}) {
+      TVector point{7, 7, 7};
+      TFloat distance = 7;
+      ASSERT_EQ(k.face.Intersection(r, point, distance, speedup), k.hit) << "speedup " << speedup;
+      if (k.hit) {
+        EXPECT_NEAR(distance, k.distance, 1e-15);
+        EXPECT_NEAR(point[2], 0, 1e-15);
+      } else {
+        EXPECT_EQ(distance, 7);
+      }
+    }
+  }
+  EXPECT_EQ(TTriangle::Create(a, b, {2, 0, 0}, {0, 0, 1}).FArea, 0);
+  EXPECT_EQ(TTriangle::Create(a, b, {2, 0, 0}, {0, 0, 1}).FPlane.Normal, ZeroVector);
+}
+
+TEST(RayTracer, PointInFaceTests) {
+  struct Case {
+    const char* what;
+    TVector point;
+    bool fast, area;
+  };
+  // Triangle V1 (0,0,0), V2 (1,0,0), V3 (0,1,0): the barycentric test leaves V2V3 out.
+  const TTriangle triangle = TTriangle::Create({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+  const Case triangleCases[] = {
+      {"inside", {0.2, 0.2, 0}, true, true},
+      {"on V1V2", {0.5, 0, 0}, true, true},
+      {"on V1V3", {0, 0.5, 0}, true, true},
+      {"V1", {0, 0, 0}, true, true},
+      {"on V2V3", {0.5, 0.5, 0}, false, true},
+      {"V2", {1, 0, 0}, false, true},
+      {"outside", {0.6, 0.6, 0}, false, false},
+  };
+  for (const Case& c : triangleCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(triangle.PointInsideFast(c.point), c.fast);
+    EXPECT_EQ(In(c.point, triangle), c.fast);
+    EXPECT_EQ(triangle.PointInside(c.point), c.area);
+  }
+  // Quad V1 (0,0,0), V2 (1,0,0), V3 (1,1,0), V4 (0,1,0), split along V1V3: the edges V3V4 and
+  // V2V3 are the far edges of the two halves.
+  const TQuad quad = TQuad::Create({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1});
+  const Case quadCases[] = {
+      {"in the half V1 V3 V4", {0.2, 0.7, 0}, true, true},
+      {"in the half V1 V3 V2", {0.7, 0.2, 0}, true, true},
+      {"on the diagonal", {0.5, 0.5, 0}, true, true},
+      {"on V1V2", {0.5, 0, 0}, true, true},
+      {"on V4V1", {0, 0.5, 0}, true, true},
+      {"on V3V4", {0.5, 1, 0}, false, true},
+      {"on V2V3", {1, 0.5, 0}, false, true},
+      {"outside", {1.5, 0.5, 0}, false, false},
+  };
+  for (const Case& c : quadCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(quad.PointInsideFast(c.point), c.fast);
+    EXPECT_EQ(In(c.point, quad), c.fast);
+    EXPECT_EQ(quad.PointInside(c.point), c.area);
+  }
+  EXPECT_DOUBLE_EQ(quad.FArea, 1);
+  const TTriangle flat = TTriangle::Create({0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {0, 0, 1});
+  EXPECT_FALSE(flat.PointInsideFast({1, 1, 1}));
+  EXPECT_FALSE(flat.PointInside({1, 1, 1}));
+}
+
+TEST(RayTracer, AABBQuadsFollowTheFaceTable) {
+  const TFloat x0 = 1, y0 = 2, z0 = 3, x1 = 4, y1 = 6, z1 = 9;
+  const TBoundingBox box{{x0, y0, z0}, {x1, y1, z1}, {x1 - x0, y1 - y0, z1 - z0}};
+  struct Row {
+    TVector normal, v1, v2, v3, v4;
+  };
+  const Row table[6] = {
+      {{-1, 0, 0}, {x0, y0, z0}, {x0, y1, z0}, {x0, y1, z1}, {x0, y0, z1}},
+      {{1, 0, 0}, {x1, y1, z1}, {x1, y0, z1}, {x1, y0, z0}, {x1, y1, z0}},
+      {{0, -1, 0}, {x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}},
+      {{0, 1, 0}, {x1, y1, z1}, {x0, y1, z1}, {x0, y1, z0}, {x1, y1, z0}},
+      {{0, 0, -1}, {x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}},
+      {{0, 0, 1}, {x1, y1, z1}, {x0, y1, z1}, {x0, y0, z1}, {x1, y0, z1}},
+  };
+  const TFloat areas[6] = {24, 24, 18, 18, 12, 12};
+  const TAABBQuads quads = TRayTracer::CreateAABBQuads(box);
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_EQ(quads[i].Normal, table[i].normal);
+    EXPECT_EQ(quads[i].Vertex1, table[i].v1);
+    EXPECT_EQ(quads[i].Vertex2, table[i].v2);
+    EXPECT_EQ(quads[i].Vertex3, table[i].v3);
+    EXPECT_EQ(quads[i].Vertex4, table[i].v4);
+    EXPECT_DOUBLE_EQ(quads[i].FArea, areas[i]);
+  }
+}
+
+TEST(RayTracer, FaceArraysKeepTheFirstOfEquallyNearHits) {
+  const TVector a{0, 0, 0}, b{1, 0, 0}, c{0, 1, 0}, d{1, 1, 0};
+  const TTriangle up = TTriangle::Create(a, b, c, {0, 0, 1}), down = TTriangle::Create(a, b, c, {0, 0, -1});
+  const TTriangle nearer = TTriangle::Create({0, 0, 0.5}, {1, 0, 0.5}, {0, 1, 0.5}, {0, 0, -1});
+  const TQuad qup = TQuad::Create(a, b, d, c, {0, 0, 1}), qdown = TQuad::Create(a, b, d, c, {0, 0, -1});
+  const TRay r = TRay::Create({0.2, 0.2, 1}, {0, 0, -1});
+  TVector point;
+  TFloat distance = 0;
+  ASSERT_TRUE(TRayTracer::Intersection(r, TTriangles{up, down}, point, distance));
+  EXPECT_EQ(distance, 1);
+  ASSERT_TRUE(TRayTracer::Intersection(r, TTriangles{down, up}, point, distance));
+  EXPECT_EQ(distance, -1);
+  ASSERT_TRUE(TRayTracer::Intersection(r, TTriangles{up, nearer}, point, distance));
+  EXPECT_EQ(distance, -0.5);
+  EXPECT_EQ(point, (TVector{0.2, 0.2, 0.5}));
+  ASSERT_TRUE(TRayTracer::Intersection(r, TQuads{qdown, qup}, point, distance));
+  EXPECT_EQ(distance, -1);
+  EXPECT_FALSE(TRayTracer::Intersection(r, TTriangles{}, point, distance));
+}
+
+TEST(RayTracer, FacesFromElementRows) {
+  const TVectorArray nodes = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+  const TVectorArray normals = {{0, 0, 1}, {0, 0, -1}, {0, 0, 1}};
+  // Row 1 names a node that does not exist, row 2 has too few numbers: both become faces that
+  // nothing hits, so that face i still belongs to element i.
+  const TTriangles triangles = TRayTracer::CreateTriangles({{0, 1, 2}, {1, 3, 9}, {1, 3}}, nodes, normals);
+  ASSERT_EQ(triangles.size(), 3u);
+  EXPECT_EQ(triangles[0].Vertex2, nodes[1]);
+  EXPECT_EQ(triangles[0].Normal, normals[0]);
+  EXPECT_EQ(triangles[1].FArea, 0);
+  EXPECT_EQ(triangles[2].FArea, 0);
+  const TQuads quads = TRayTracer::CreateQuads({{0, 1, 3, 2}, {0, 1, 3, -1}}, nodes, normals);
+  ASSERT_EQ(quads.size(), 2u);
+  EXPECT_EQ(quads[0].Vertex4, nodes[2]);
+  EXPECT_DOUBLE_EQ(quads[0].FArea, 1);
+  EXPECT_EQ(quads[1].FArea, 0);
+  // Fewer normals than elements: the elements without one get no face to hit.
+  EXPECT_EQ(TRayTracer::CreateTriangles({{0, 1, 2}}, nodes, {})[0].FArea, 0);
+}
+
+// A ray aimed exactly at a shared edge or vertex of a closed mesh must count for exactly one of
+// the faces there: none would let a photon slip out, two would be harmless for the nearest hit
+// but is not what the rule promises.
+TEST(RayTracer, SharedEdgesAndVerticesCountOnce) {
+  struct Case {
+    const char* what;
+    TTestMesh mesh;
+    bool quads;
+  };
+  const Case cases[] = {
+      {"cube of quads", QuadCube(), true},
+      {"cube of triangles", TriangleCube(), false},
+      {"icosphere", IcoSphere(1), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TTriangles triangles = c.quads ? TTriangles{} : TRayTracer::CreateTriangles(c.mesh.Elems, c.mesh.Nodes, c.mesh.Normals);
+    const TQuads quads = c.quads ? TRayTracer::CreateQuads(c.mesh.Elems, c.mesh.Nodes, c.mesh.Normals) : TQuads{};
+    // Targets: every node, every edge midpoint and, for quads, the midpoint of the split diagonal.
+    TVectorArray targets = c.mesh.Nodes;
+    for (const TIntArray& e : c.mesh.Elems) {
+      for (std::size_t k = 0; k < e.size(); ++k)
+        targets.push_back(ScaledVector(VectorSum(c.mesh.Nodes[std::size_t(e[k])],
+                                                 c.mesh.Nodes[std::size_t(e[(k + 1) % e.size()])]),
+                                       0.5));
+      if (c.quads)
+        targets.push_back(ScaledVector(VectorSum(c.mesh.Nodes[std::size_t(e[0])], c.mesh.Nodes[std::size_t(e[2])]), 0.5));
+    }
+    const auto count = [&](const TRay& r, int& entering, int& leaving) {
+      entering = leaving = 0;
+      TVector p;
+      TFloat d = 0;
+      const auto tally = [&](const auto& face) {
+        if (face.Intersection(r, p, d, true)) ++(d > 0 ? entering : leaving);
+      };
+      for (const TTriangle& t : triangles) tally(t);
+      for (const TQuad& q : quads) tally(q);
+    };
+    for (const TVector& target : targets) {
+      SCOPED_TRACE(::testing::PrintToString(target));
+      int entering = 0, leaving = 0;
+      count(TRay::Create({0, 0, 0}, target), entering, leaving);
+      EXPECT_EQ(entering, 0);
+      EXPECT_EQ(leaving, 1);
+      // From outside, through the target and the centre to the opposite side.
+      count(TRay::Create(ScaledVector(target, 3), ScaledVector(target, -1)), entering, leaving);
+      EXPECT_EQ(entering, 1);
+      EXPECT_EQ(leaving, 1);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace veltra::testing

@@ -1,0 +1,117 @@
+#pragma once
+// Meshes for ray-tracing tests and measurements: closed meshes whose faces share their vertices
+// exactly (as meshed element sets do), and element sets holding a given mesh.
+
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "Boundary.Boundaries.h"
+#include "Boundary.Surface.h"
+#include "VectorMath.h"
+
+namespace veltra::testing {
+
+inline TVector UnitVector(TVector v) {
+  NormalizeVector(v);
+  return v;
+}
+
+struct TTestMesh {
+  TVectorArray Nodes;
+  TIntMatrix Elems;
+  TVectorArray Normals;  // one per element
+};
+
+// A sphere of the given radius about the origin from an icosahedron whose triangles are split
+// into four, `levels` times (20·4^levels triangles); outward normals through the face centres.
+inline TTestMesh IcoSphere(int levels, TFloat radius = 1, bool outward = true) {
+  const TFloat g = (1 + std::sqrt(5.0)) / 2;
+  TVectorArray nodes = {{-1, g, 0}, {1, g, 0},  {-1, -g, 0}, {1, -g, 0}, {0, -1, g}, {0, 1, g},
+                        {0, -1, -g}, {0, 1, -g}, {g, 0, -1},  {g, 0, 1},  {-g, 0, -1}, {-g, 0, 1}};
+  TIntMatrix faces = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                      {11, 10, 2}, {10, 7, 6}, {7, 1, 8},   {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+                      {3, 8, 9},  {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+  for (TVector& n : nodes) n = UnitVector(n);
+  for (int level = 0; level < levels; ++level) {
+    std::map<std::pair<int, int>, int> middles;
+    const auto middle = [&](int a, int b) {
+      const auto key = std::minmax(a, b);
+      const auto found = middles.find(key);
+      if (found != middles.end()) return found->second;
+      nodes.push_back(UnitVector(ScaledVector(VectorSum(nodes[std::size_t(a)], nodes[std::size_t(b)]), 0.5)));
+      return middles[key] = int(nodes.size()) - 1;
+    };
+    TIntMatrix split;
+    for (const TIntArray& f : faces) {
+      const int a = middle(f[0], f[1]), b = middle(f[1], f[2]), c = middle(f[2], f[0]);
+      split.push_back({f[0], a, c});
+      split.push_back({f[1], b, a});
+      split.push_back({f[2], c, b});
+      split.push_back({a, b, c});
+    }
+    faces = std::move(split);
+  }
+  TTestMesh mesh;
+  for (const TVector& n : nodes) mesh.Nodes.push_back(ScaledVector(n, radius));
+  mesh.Elems = faces;
+  for (const TIntArray& f : faces) {
+    const TVector centre = VectorSum(VectorSum(mesh.Nodes[std::size_t(f[0])], mesh.Nodes[std::size_t(f[1])]),
+                                     mesh.Nodes[std::size_t(f[2])]);
+    mesh.Normals.push_back(ScaledVector(UnitVector(centre), outward ? 1 : -1));
+  }
+  return mesh;
+}
+
+// The cube from (−1,−1,−1) to (1,1,1) as six quads; faces in the order −x, +x, −y, +y, −z, +z.
+inline TTestMesh QuadCube(bool outward = true) {
+  TTestMesh mesh;
+  for (int i = 0; i < 8; ++i) mesh.Nodes.push_back({i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0});
+  mesh.Elems = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+  const TFloat s = outward ? 1 : -1;
+  mesh.Normals = {{-s, 0, 0}, {s, 0, 0}, {0, -s, 0}, {0, s, 0}, {0, 0, -s}, {0, 0, s}};
+  return mesh;
+}
+
+// The same cube with each quad split along its first diagonal.
+inline TTestMesh TriangleCube(bool outward = true) {
+  const TTestMesh quads = QuadCube(outward);
+  TTestMesh mesh;
+  mesh.Nodes = quads.Nodes;
+  for (std::size_t i = 0; i < quads.Elems.size(); ++i) {
+    const TIntArray& q = quads.Elems[i];
+    mesh.Elems.push_back({q[0], q[1], q[2]});
+    mesh.Elems.push_back({q[0], q[2], q[3]});
+    mesh.Normals.push_back(quads.Normals[i]);
+    mesh.Normals.push_back(quads.Normals[i]);
+  }
+  return mesh;
+}
+
+// An element set holding a given mesh as meshing would have left it, without a target surface.
+class TTestSurfaceSet : public TSurfaceBoundaryElements {
+ public:
+  void Load(const TTestMesh& mesh, TSurfaceMeshUnit unit) {
+    fGlobalGeomNodes = mesh.Nodes;
+    fENNums = mesh.Elems;
+    fGlobalFuncNormals = mesh.Normals;
+    if (!fParameters) fParameters = NewObject<TSurfaceMeshParameters>();
+    static_cast<TSurfaceMeshParameters*>(fParameters)->AssignMeshUnit(unit);
+  }
+};
+
+// Owns test sets and frees them (sets are freed through Free, which runs their clean-up).
+struct TSetsHolder {
+  TBoundaryArray Sets;
+  TBaseSurfaceBoundaryElements* Add(const TTestMesh& mesh, TSurfaceMeshUnit unit) {
+    auto* set = new TTestSurfaceSet();
+    set->Load(mesh, unit);
+    Sets.push_back(set);
+    return set;
+  }
+  ~TSetsHolder() {
+    for (TBaseBoundaryElements* set : Sets) Free(set);
+  }
+};
+
+}  // namespace veltra::testing
