@@ -28,6 +28,9 @@
 #include "Viziv.Assembly.h"
 #include "Viziv.Engine.h"
 #include "Viziv.Solver.h"
+#include "Viziv.Surfaces.h"
+#include "Boundary.Boundaries.h"
+#include "RayTracingTestSupport.h"
 
 namespace veltra::testing {
 namespace {
@@ -569,6 +572,39 @@ TEST_F(GammaCallbackTest, LoggingNumbersFromOneAndWritesNothingWhenOff) {
   EXPECT_EQ(capture.Entries().size(), 5u);
   EXPECT_EQ(s.PointTrials, 2) << "counters keep the logged solve's values";
   EXPECT_EQ(s.DistanceErrors, 0);
+}
+
+TEST(GammaMeshedCubeTest, CallbacksAnswerFromTheRayTracedMesh) {
+  TSetsHolder holder;  // outlives the boundary that refers to its sets
+  holder.Add(QuadCube(true), smuQuad);
+  auto* cube = NewObject<TGammaGeometry>();
+  cube->Create(3, 7, "Cube", 8, 24,
+               std::make_unique<TRayTracingGammaBoundary>(NewBoundary<TRayTracingBoundary>(holder.Sets)), nullptr);
+  TGammaData data;
+  data.Create({nullptr}, {cube});
+  const TGammaCallbackState saved = GammaCallbackState();
+  GammaCallbackState() = TGammaCallbackState{};
+  GammaCallbackState().CurrentGammaData = &data;
+
+  const double c30 = std::cos(std::numbers::pi / 6), s30 = std::sin(std::numbers::pi / 6);
+  struct Case {
+    int32_t side;
+    TVector p, d;
+    double answer;
+  } cases[] = {
+      {1, {-2, 0, 0}, {1, 0, 0}, 1},           {-1, {0, 0, 0}, {1, 0, 0}, 1},
+      {1, {-2, 3, 0}, {1, 0, 0}, -1},          {1, {0.5, 0, 0}, {1, 0, 0}, -1},
+      {1, {-3, 0.5, 0}, {c30, -s30, 0}, 2 / c30},  // enters through x = -1 (closed form)
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(GammaDistance(7, c.side, c.p[0], c.p[1], c.p[2], c.d[0], c.d[1], c.d[2]), c.answer, 1e-12)
+        << c.side << " " << c.p[0] << " " << c.p[1];
+  for (TPointInsideAlgorithm a : {piaExclusive, piaInclusive}) {
+    GammaCallbackState().CurrentPointInside = a;
+    EXPECT_EQ(GammaPointInside(7, 0.5, 0.25, -0.5), 1) << int(a);
+    EXPECT_EQ(GammaPointInside(7, 1.5, 0, 0), 0) << int(a);
+  }
+  GammaCallbackState() = saved;
 }
 
 // ---------------------------------------------------------------------------------------------
