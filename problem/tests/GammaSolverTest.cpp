@@ -19,6 +19,7 @@
 #include "Geometry.ParametricSolids.h"
 #include "Conversions.h"
 #include "Log.h"
+#include "LogTestSupport.h"
 #include "Models.Geometry.h"
 #include "Models.Material.h"
 #include "Models.Measuring.h"
@@ -105,22 +106,7 @@ class TLogCapture {
     std::error_code ec;
     fs::remove(fPath, ec);
   }
-  std::vector<std::string> Entries() const {
-    std::ifstream in(fPath, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    const std::string all = s.str();
-    std::vector<std::string> entries;
-    for (std::size_t at = 0; at < all.size();) {
-      std::size_t end = all.find("\r\n", at);
-      if (end == std::string::npos) end = all.size();
-      std::string line = all.substr(at, end - at);
-      const std::size_t close = line.find("] ");
-      entries.push_back(close == std::string::npos ? line : line.substr(close + 2));
-      at = end + 2;
-    }
-    return entries;
-  }
+  std::vector<std::string> Entries() const { return ReadLogEntries(fPath.string()); }
   TLog log;
 
  private:

@@ -17,6 +17,7 @@
 #include "BVP.Problem.h"
 #include "IO.Untyped.h"
 #include "Log.h"
+#include "LogTestSupport.h"
 #include "Models.Geometry.h"
 #include "Models.Material.h"
 #include "Models.Result.h"
@@ -118,19 +119,7 @@ class ProblemTest : public ::testing::Test {
   }
   // Log entries as "Level : text", from the first one written after the mark.
   std::vector<std::string> Entries(std::size_t from = 0) const {
-    std::ifstream in(logPath, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    const std::string all = s.str();
-    std::vector<std::string> entries;
-    for (std::size_t at = 0; at < all.size();) {
-      std::size_t end = all.find("\r\n", at);
-      if (end == std::string::npos) end = all.size();
-      const std::string line = all.substr(at, end - at);
-      const std::size_t close = line.find("] ");
-      entries.push_back(close == std::string::npos ? line : line.substr(close + 2));
-      at = end + 2;
-    }
+    const std::vector<std::string> entries = ReadLogEntries(logPath);
     return std::vector<std::string>(entries.begin() + std::ptrdiff_t(std::min(from, entries.size())), entries.end());
   }
   std::string Last() const {
