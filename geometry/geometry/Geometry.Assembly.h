@@ -19,5 +19,7 @@ void UnregisterGeometryClasses();
 // A class registered directly in the geometry hierarchy whose class name (or caption) is name;
 // nil otherwise.
 TClass FindGeomObjectClassByName(const std::string& name);
+// The name readers of other layers look geometry classes up by.
+inline TClass FindGeometryClass(const std::string& name) { return FindGeomObjectClassByName(name); }
 
 }  // namespace veltra

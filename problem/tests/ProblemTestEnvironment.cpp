@@ -1,6 +1,7 @@
 // Registers, once for the whole test program, the class families that problem files are read
 // with: coordinate systems and geometry classes, the model classes with the geometry and
-// measuring models, the measuring objects, boundary conditions and boundary element sets.
+// measuring models, the measuring objects, the materials, the result model, the gamma solver, the
+// boundary conditions and the boundary elements.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@
 #include "Models.Assembly.h"
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
+#include "Models.Result.h"
+#include "Physics.Materials.Assembly.h"
+#include "Viziv.Assembly.h"
 
 namespace veltra::testing {
 namespace {
@@ -21,12 +25,17 @@ class ProblemEnvironment : public ::testing::Environment {
     RegisterModelClasses();
     RegisterGeometryModelClasses();
     RegisterMeasuringModelClasses();
+    RegisterGammaSolverClasses();
+    RegisterMaterialClasses();
+    RegisterResultModelClass();
     RegisterConditionsClasses();
     RegisterBoundaryClasses();
   }
   void TearDown() override {
     UnregisterBoundaryClasses();
     UnregisterConditionsClasses();
+    UnregisterMaterialClasses();
+    UnregisterGammaSolverClasses();
     UnregisterMeasuringModelClasses();
     UnregisterModelClasses();
     UnregisterGeometryClasses();

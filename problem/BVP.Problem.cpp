@@ -1,0 +1,572 @@
+#include "BVP.Problem.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "Analytics.h"
+#include "ClassUtils.h"
+#include "Geometry.Assembly.h"
+#include "Geometry.Elemented.h"
+#include "IO.Untyped.h"
+#include "Log.h"
+#include "Models.Geometry.h"
+#include "Models.Material.h"
+#include "Models.Result.h"
+#include "Projects.FileNames.h"
+#include "Veltra.Messages.h"
+
+namespace veltra {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr Char ProblemFileVersion = u'A';
+
+bool FileExists(const std::string& filename) {
+  std::error_code ec;
+  return fs::is_regular_file(filename, ec);
+}
+
+// A text and the errors that explain it, on the lines after it.
+std::string WithErrors(const std::string& text, const std::string& errors) {
+  return errors.empty() ? text : text + "\r" + errors;
+}
+
+}  // namespace
+
+TVeltraMessanger& FormMessanger() {
+  static TVeltraMessanger messanger;
+  return messanger;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Plot parameters
+
+VELTRA_BEGIN_CLASS(TProblemPlotParameters)
+    .Property("PlotObjects", &TProblemPlotParameters::PlotObjects, &TProblemPlotParameters::SetPlotObjects)
+    .Method("LoadByNames", &TProblemPlotParameters::LoadByNames)
+    .Method("ReadByNames", &TProblemPlotParameters::ReadByNames)
+VELTRA_END_CLASS
+
+void TProblemPlotParameters::Create() { fPlotObjects = {ppoGlobalSystem, ppoGeometry}; }
+
+bool TProblemPlotParameters::LoadByNames(TUntypedDataIO& untyped) {
+  untyped.WriteNamedData("PlotObjects", Byte(fPlotObjects.Bits()));
+  return true;
+}
+
+bool TProblemPlotParameters::ReadByNames(TUntypedDataIO& untyped) {
+  return untyped.ReadObjectDataByNames([this](const std::string& name, TUntypedDataIO& io) {
+    if (name != "PlotObjects") return false;
+    Byte b = 0;
+    if (!io.TryReadDataByAttribute(b)) return false;
+    fPlotObjects = TProblemPlotObjects::FromBits(b);
+    return true;
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Problem
+
+VELTRA_BEGIN_CLASS(TPhysicalProblem)
+    .Property("Name", [](TPhysicalProblem& p) { return std::string(p.Name()); },
+              [](TPhysicalProblem& p, std::string v) { p.SetName(v); })
+    .Property("Description", [](TPhysicalProblem& p) { return std::string(p.Description()); },
+              [](TPhysicalProblem& p, std::string v) { p.SetDescription(v); })
+    .Property("WorkingDirectory", [](TPhysicalProblem& p) { return std::string(p.WorkingDirectory()); })
+    .Property("Translator", &TPhysicalProblem::Translator)
+    .Property("WorkingSpace", &TPhysicalProblem::WorkingSpace)
+    .Property("GeometryPrimitives", &TPhysicalProblem::GeometryPrimitives, &TPhysicalProblem::SetGeometryPrimitives)
+    .Method("ProblemFileExtension", &TPhysicalProblem::ProblemFileExtension)
+    .Method("BeforeSolution", &TPhysicalProblem::BeforeSolution)
+    .Method("PreSolve", &TPhysicalProblem::PreSolve)
+    .Method("Solve", &TPhysicalProblem::Solve)
+    .Method("DefaultAnalysis", &TPhysicalProblem::DefaultAnalysis)
+VELTRA_END_CLASS
+
+void TPhysicalProblem::Create(const std::string& aName, const std::string& aDirectory) {
+  fName = aName;
+  fWorkingDirectory = aDirectory;
+  std::error_code ec;
+  fs::create_directories(aDirectory, ec);  // saving reports a folder that still is not there
+  fTranslator = NewObject<TTranslator>();
+  fWorkingSpace = NewObject<TWorkingSpace>();
+  fPlotParameters = NewObject<TProblemPlotParameters>();
+}
+
+void TPhysicalProblem::Create(const std::string& anAnalysis, const std::string& aName,
+                              const std::string& aDirectory) {
+  if (!AnalysisRealized(anAnalysis)) return;
+  Create(aName, aDirectory);
+  SelectAnalysis(anAnalysis);
+}
+
+void TPhysicalProblem::BeforeDestruction() {
+  fModelsDestroyed = true;
+  DestroyModels();
+}
+
+TPhysicalProblem::~TPhysicalProblem() {
+  // A problem deleted without Free: at least the models of this level go.
+  if (!fModelsDestroyed) TPhysicalProblem::DestroyModels();
+  FreeAndNil(fTranslator);
+  FreeAndNil(fWorkingSpace);
+  FreeAndNil(fPlotParameters);
+  FreeAndNil(FSolver);
+}
+
+void TPhysicalProblem::Information(const std::string& text) {
+  if (fInformationLog) fInformationLog->WriteInformation(text);
+}
+void TPhysicalProblem::Warning(const std::string& text) {
+  if (fInformationLog) fInformationLog->WriteWarning(text);
+}
+void TPhysicalProblem::Error(const std::string& text) {
+  if (fInformationLog) fInformationLog->WriteError(text);
+}
+
+// --- identity and files ---
+
+void TPhysicalProblem::SetName(const std::string& value) {
+  if (value != fName) SaveAs(value, fWorkingDirectory);
+}
+
+void TPhysicalProblem::SetProblemDescription(const std::string& problemName, const std::string& problemDscrs) {
+  if (problemName == fName && problemDscrs == fDescription) return;
+  SetName(problemName);
+  SetDescription(problemDscrs);
+  Information("Problem renamed as \"" + fName + "\"." + "\r" + fDescription);
+}
+
+std::string TPhysicalProblem::GetFileName() const {
+  return fWorkingDirectory + "/" + fName + "." + ProblemFileExtension();
+}
+
+std::string TPhysicalProblem::GetModelFileName(TModelClass modelClass) const {
+  return ReplaceFileExtension(GetFileName(), ModelClassDefaultExtension(modelClass));
+}
+
+std::string TPhysicalProblem::MessagePrefix() const { return "Problem \"" + fName + "\" : "; }
+
+TGeomBasics TPhysicalProblem::GeometryPrimitives() const {
+  return fGeometryModel ? fGeometryModel->Primitives() : TGeomBasics{};
+}
+
+void TPhysicalProblem::SetGeometryPrimitives(TGeomBasics value) {
+  if (fGeometryModel) fGeometryModel->SetPrimitives(value);
+}
+
+// --- solver ---
+
+bool TPhysicalProblem::LoadSolver() {
+  if (!FSolver) {
+    if (TClass c = SolverClass()) {
+      FSolver = AsClass<TPhysicalSolver>(c->Create());
+      if (FSolver) FSolver->SetSolutionLog(fInformationLog);
+    }
+  }
+  return FSolver != nullptr;
+}
+
+bool TPhysicalProblem::EnsureSolver() {
+  if (LoadSolver()) return true;
+  Error("Could not load Solver");
+  return false;
+}
+
+// --- models ---
+
+bool TPhysicalProblem::EnsureMaterialModel() {
+  if (fMaterialModel) return true;
+  if (LoadMaterialModel()) return true;
+  Error(MaterialModelNotLoaded);
+  return false;
+}
+
+bool TPhysicalProblem::CheckGeometryModel() {
+  if (fGeometryModel) return true;
+  Error(GeometryModelNotLoaded);
+  return false;
+}
+
+bool TPhysicalProblem::CheckResultModel() {
+  if (fResultModel) return true;
+  Error(ResultModelNotLoaded);
+  return false;
+}
+
+void TPhysicalProblem::BindMaterialModel() {
+  if (fMaterialModel) fMaterialModel->SetTranslator(fTranslator);
+}
+
+void TPhysicalProblem::BindGeometryModel() {
+  if (!fGeometryModel) return;
+  fGeometryModel->SetWorkingSpace(fWorkingSpace);
+  fGeometryModel->SetTranslator(fTranslator);
+  if (fGeometryModel->Primitives().Empty()) {
+    TGeomObjectArray solids;
+    fGeometryModel->SetPrimitives(fGeometryModel->GetBasicObjects(TGeomBasic::gbSolid, solids) > 0
+                                      ? TGeomBasics{TGeomBasic::gbSolid}
+                                      : TGeomBasics{TGeomBasic::gbBase});
+  }
+}
+
+void TPhysicalProblem::BindResultModel() {
+  if (fResultModel) fResultModel->SetTranslator(fTranslator);
+}
+
+bool TPhysicalProblem::NothingToPlot() {
+  const TProblemPlotObjects p = fPlotParameters ? fPlotParameters->PlotObjects() : TProblemPlotObjects{};
+  return !((p.Contains(ppoGeometry) && fGeometryModel) || (p.Contains(ppoResult) && fResultModel));
+}
+
+bool TPhysicalProblem::DestroyModels() {
+  const bool m = DestroyMaterialModel();
+  const bool g = DestroyGeometryModel();
+  const bool r = DestroyResultModel();
+  return m && g && r;
+}
+
+// --- problem file ---
+
+bool TPhysicalProblem::WriteProblemData(TUntypedDataIO& untyped) {
+  untyped.WriteNamedData("Description", fDescription);
+  if (!TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "Translator", fTranslator)) return false;
+  if (!TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "WorkingSpace", fWorkingSpace)) return false;
+  return TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "PlotParameters", fPlotParameters);
+}
+
+bool TPhysicalProblem::ReadProblemDataItem(const std::string& name, TUntypedDataIO& untyped) {
+  if (name == "Description") return untyped.TryReadDataByAttribute(fDescription);
+
+  // Reads one owned object in place of the current one. Whatever fails, a default object
+  // remains: the models bound to the old one are bound again to what is there now.
+  auto replace = [&](auto*& field, const TGetClassFunction& getclass) {
+    using T = std::remove_reference_t<decltype(*field)>;
+    FreeAndNil(field);
+    TObject* read = nullptr;
+    const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, getclass, read);
+    T* typed = ok ? AsClass<T>(read) : nullptr;
+    if (!typed) {
+      Free(read);
+      typed = NewObject<T>();
+    }
+    field = typed;
+    BindMaterialModel();
+    BindGeometryModel();
+    BindResultModel();
+    // The value is consumed either way; only a failed read is reported as one.
+    return ok;
+  };
+  if (name == "Translator") return replace(fTranslator, FindTranslatorClass);
+  if (name == "WorkingSpace") return replace(fWorkingSpace, FindGeometryClass);
+  if (name == "PlotParameters")
+    return replace(fPlotParameters, [](const std::string&) { return TProblemPlotParameters::StaticClass(); });
+  return false;
+}
+
+bool TPhysicalProblem::EnsureWorkingDirectory() {
+  std::error_code ec;
+  if (fs::is_directory(fWorkingDirectory, ec)) return true;
+  if (fs::create_directories(fWorkingDirectory, ec) && !ec) {
+    Information("Directory " + fWorkingDirectory + " created");
+    return true;
+  }
+  Error("Could not create directory " + fWorkingDirectory);
+  return false;
+}
+
+bool TPhysicalProblem::SaveProblemData() {
+  if (!EnsureWorkingDirectory()) return false;
+  const std::string file = GetFileName();
+  std::string errors;
+  const bool ok = WriteUntypedDataFile(
+      file, ProblemFileVersion, [this](TUntypedDataIO& io) { return WriteProblemData(io); }, errors, true);
+  if (ok) {
+    Information("Problem \"" + fName + "\" data saved to " + file);
+    if (!errors.empty()) Warning("But error(s) occured :\r" + errors);
+  } else {
+    Error(WithErrors("Could not save problem \"" + fName + "\" data to " + file, errors));
+  }
+  return ok;
+}
+
+bool TPhysicalProblem::ReadProblemData() {
+  const std::string file = GetFileName();
+  std::string errors;
+  const bool ok = ReadUntypedDataFile(
+      file, ProblemFileVersion, true,
+      [this](TUntypedDataIO& io) {
+        return io.ReadObjectDataByNames(
+            [this](const std::string& name, TUntypedDataIO& in) { return ReadProblemDataItem(name, in); });
+      },
+      errors, true);
+  if (ok) {
+    Information("Problem \"" + fName + "\" data read from " + file);
+    if (!errors.empty()) Warning("But error(s) occured:\r" + errors);
+  } else {
+    Error("Could not read problem data from " + file + "\r" + errors);
+  }
+  return ok;
+}
+
+bool TPhysicalProblem::SaveAll() {
+  bool ok = SaveProblemData();
+  if (fMaterialModel) ok = SaveMaterialModel() && ok;
+  if (fGeometryModel) ok = SaveGeometryModel() && ok;
+  if (fResultModel) ok = SaveResultModel() && ok;
+  return ok;
+}
+
+bool TPhysicalProblem::SaveAs(const std::string& aName, const std::string& aDirectory) {
+  const std::string oldMaterial = GetModelFileName(TMaterialModel::StaticClass());
+  const std::string oldGeometry = GetModelFileName(TGeometryModel::StaticClass());
+  const std::string oldResult = GetModelFileName(TResultModel::StaticClass());
+  fWorkingDirectory = aDirectory;
+  fName = aName;
+  bool ok = SaveProblemData();
+  ok = (fMaterialModel ? SaveMaterialModel()
+                       : CopyModelFileLogged(oldMaterial, GetModelFileName(TMaterialModel::StaticClass()))) && ok;
+  ok = (fGeometryModel ? SaveGeometryModel()
+                       : CopyModelFileLogged(oldGeometry, GetModelFileName(TGeometryModel::StaticClass()))) && ok;
+  ok = (fResultModel ? SaveResultModel()
+                     : CopyModelFileLogged(oldResult, GetModelFileName(TResultModel::StaticClass()))) && ok;
+  return ok;
+}
+
+// --- per model ---
+
+bool TPhysicalProblem::LoadMaterialModel() {
+  if (!LoadModelLogged(GetModelFileName(TMaterialModel::StaticClass()), false, fMaterialModel)) return false;
+  BindMaterialModel();
+  return true;
+}
+
+bool TPhysicalProblem::LoadMaterialModelFrom(const std::string& filename) {
+  if (!LoadModelLogged(filename, true, fMaterialModel)) return false;
+  BindMaterialModel();
+  return true;
+}
+
+bool TPhysicalProblem::LoadGeometryModel() {
+  if (!LoadModelLogged(GetModelFileName(TGeometryModel::StaticClass()), false, fGeometryModel)) return false;
+  AfterGeometryModelLoad();
+  return true;
+}
+
+bool TPhysicalProblem::LoadGeometryModelFrom(const std::string& filename) {
+  if (fGeometryModel) DisconnectDependentModels();
+  if (!LoadModelLogged(filename, true, fGeometryModel)) return false;
+  AfterGeometryModelLoad();
+  return true;
+}
+
+bool TPhysicalProblem::LoadResultModel() {
+  if (!LoadModelLogged(GetModelFileName(TResultModel::StaticClass()), false, fResultModel)) return false;
+  AfterResultModelLoad();
+  return true;
+}
+
+bool TPhysicalProblem::LoadResultModelFrom(const std::string& filename) {
+  if (!LoadModelLogged(filename, true, fResultModel)) return false;
+  AfterResultModelLoad();
+  return true;
+}
+
+void TPhysicalProblem::AfterGeometryModelLoad() {
+  // Forms that react to the notification must see a complete model: bind, restore, connect first.
+  BindGeometryModel();
+  RestoreModelConnectionsLogged(false, fGeometryModel);
+  ConnectDependentModels();
+  if (NothingToPlot()) {
+    TProblemPlotObjects p = fPlotParameters->PlotObjects();
+    p.Include(ppoGeometry);
+    fPlotParameters->SetPlotObjects(p);
+  }
+  FormMessanger().SendSimpleMessageToAllForms(WM_GEOMETRYLOADED);
+}
+
+void TPhysicalProblem::AfterResultModelLoad() {
+  BindResultModel();
+  RestoreModelConnectionsLogged(true, fResultModel);
+  TProblemPlotObjects p = fPlotParameters->PlotObjects();
+  if (NothingToPlot()) {
+    p.Include(ppoResult);
+  } else {
+    const TProblemPlotObjects geometryFlags{ppoGeometry, ppoBoundary, ppoBoundaryConditions, ppoFictitious};
+    if (p.Contains(ppoResult) && !(p * geometryFlags).Empty()) p = p - geometryFlags;
+  }
+  fPlotParameters->SetPlotObjects(p);
+}
+
+bool TPhysicalProblem::SaveMaterialModelAs(const std::string& filename) {
+  if (!fMaterialModel) {
+    Error(MaterialModelNotLoaded);
+    return false;
+  }
+  return SaveModelLogged(fMaterialModel, filename);
+}
+
+bool TPhysicalProblem::SaveGeometryModelAs(const std::string& filename) {
+  if (!fGeometryModel) {
+    Error(GeometryModelNotLoaded);
+    return false;
+  }
+  return SaveModelLogged(fGeometryModel, filename);
+}
+
+bool TPhysicalProblem::SaveResultModelAs(const std::string& filename) {
+  if (!fResultModel) {
+    Error(ResultModelNotLoaded);
+    return false;
+  }
+  return SaveModelLogged(fResultModel, filename);
+}
+
+bool TPhysicalProblem::SaveMaterialModel() {
+  return EnsureWorkingDirectory() && SaveMaterialModelAs(GetModelFileName(TMaterialModel::StaticClass()));
+}
+bool TPhysicalProblem::SaveGeometryModel() {
+  return EnsureWorkingDirectory() && SaveGeometryModelAs(GetModelFileName(TGeometryModel::StaticClass()));
+}
+bool TPhysicalProblem::SaveResultModel() {
+  return EnsureWorkingDirectory() && SaveResultModelAs(GetModelFileName(TResultModel::StaticClass()));
+}
+
+bool TPhysicalProblem::UnLoadMaterialModel() {
+  return UnLoadModelLogged(GetModelFileName(TMaterialModel::StaticClass()), fMaterialModel);
+}
+
+bool TPhysicalProblem::UnLoadGeometryModel() {
+  if (fGeometryModel) DisconnectDependentModels();
+  const bool ok = UnLoadModelLogged(GetModelFileName(TGeometryModel::StaticClass()), fGeometryModel);
+  FormMessanger().SendSimpleMessageToAllForms(WM_GEOMETRYUNLOADED);
+  return ok;
+}
+
+bool TPhysicalProblem::UnLoadResultModel() {
+  return UnLoadModelLogged(GetModelFileName(TResultModel::StaticClass()), fResultModel);
+}
+
+bool TPhysicalProblem::DestroyMaterialModel() { return DestroyModelLogged(fMaterialModel); }
+
+bool TPhysicalProblem::DestroyGeometryModel() {
+  const bool ok = DestroyModelLogged(fGeometryModel);
+  FormMessanger().SendSimpleMessageToAllForms(WM_GEOMETRYDESTROYED);
+  return ok;
+}
+
+bool TPhysicalProblem::DestroyResultModel() { return DestroyModelLogged(fResultModel); }
+
+// --- logged model operations ---
+
+bool TPhysicalProblem::LoadModelLogged(const std::string& filename, bool mustexist, TModelClass mclass,
+                                       TBaseModel*& slot) {
+  const std::string caption = "(" + ClassNameToCaption(mclass->ClassName) + ")";
+  const bool missing = !FileExists(filename);
+  if (mustexist && missing) {
+    Error("Could not load model " + caption + " from \"" + filename + "\"" + "\r" + "Could not find the file.");
+    return false;
+  }
+  TBaseModel* model = nullptr;
+  std::string errors;
+  if (TBaseModel::LoadModel(mclass, filename, model, errors, true) && model) {
+    if (model->InheritsFrom(mclass)) {
+      // The old model goes only now that the new one is read and of the right class.
+      DestroyModelLogged(slot);
+      slot = model;
+      Information("Model \"" + model->Name() + "\" " + caption + " loaded" +
+                  (missing ? std::string() : " from \"" + filename + "\"."));
+      if (!errors.empty()) Warning("But errors occured\r" + errors);
+      return true;
+    }
+    const std::string wrong = "Model " + model->NameAndType() + " is not of class \"" + mclass->ClassName + "\".";
+    errors = errors.empty() ? wrong : errors + "\r" + wrong;
+    std::string ignored;
+    TBaseModel::DestroyModel(model, ignored);
+  }
+  Error("Could not load model " + caption + (mustexist || !missing ? " from \"" + filename + "\"." : "") + "\r" +
+        errors);
+  return false;
+}
+
+bool TPhysicalProblem::UnLoadModelLogged(const std::string& filename, TBaseModel*& slot) {
+  if (!slot) {
+    Error("Could not unload model.\rModel not assigned.");
+    return false;
+  }
+  const std::string tag = "\"" + slot->Name() + "\" (" + slot->ClassName() + ")";
+  std::string errors;
+  if (TBaseModel::UnLoadModel(true, true, filename, slot, errors)) {
+    Information("Model " + tag + " unloaded to " + filename);
+    if (!errors.empty()) Warning("But error(s) occured:\r" + errors);
+    return true;
+  }
+  Error("Could not unload model " + tag + "  to " + filename + "\r" + errors);
+  return false;
+}
+
+bool TPhysicalProblem::SaveModelLogged(TBaseModel* model, const std::string& filename) {
+  const std::string what = "(" + model->ClassName() + ") \"" + model->Name() + "\"";
+  std::string errors;
+  TBaseModel* keep = model;
+  if (TBaseModel::UnLoadModel(true, false, filename, keep, errors)) {
+    Information("Model " + what + " saved to " + filename);
+    if (!errors.empty()) Warning("But error(s) occured:\r" + errors);
+    return true;
+  }
+  Error("Could not save model " + what + "  to " + filename + "\r" + errors);
+  return false;
+}
+
+bool TPhysicalProblem::DestroyModelLogged(TBaseModel*& slot) {
+  if (!slot) return true;
+  const std::string nameAndType = slot->NameAndType();
+  std::string errors;
+  if (TBaseModel::DestroyModel(slot, errors)) {
+    Information("Problem \"" + fName + "\" : model " + nameAndType + " destroyed.");
+    return true;
+  }
+  Error("Problem \"" + fName + "\" : errors occured during " + nameAndType + " destruction" + "\r" + errors);
+  return false;
+}
+
+bool TPhysicalProblem::CopyModelFileLogged(const std::string& source, const std::string& target) {
+  if (!FileExists(source)) return true;
+  std::error_code ec;
+  const bool same = fs::equivalent(source, target, ec);
+  if (same || fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec)) {
+    Information("File copied from \"" + source + "\" to \"" + target + "\".");
+    return true;
+  }
+  Error("Could not copy file from \"" + source + "\" to \"" + target + "\".");
+  return false;
+}
+
+bool TPhysicalProblem::RestoreModelConnectionsLogged(bool trylater, TBaseModel* model) {
+  if (!model || !model->NeedRestoreConnections()) return true;
+  std::string errors;
+  if (model->RestoreConnections(trylater, errors)) {
+    Information("Model connections for " + model->NameAndType() + " restored.");
+    if (!errors.empty()) Warning("But errors occured :\r" + errors);
+    return true;
+  }
+  if (trylater) errors += std::string("\r") + "They might be restored later.";
+  Error("Could not restore model connections for " + model->NameAndType() + "." + "\r" + errors);
+  return false;
+}
+
+bool TPhysicalProblem::MergeModelConnectionsLogged(TBaseModel* model) {
+  std::string errors;
+  const bool ok = model->MergeAndRemoveConnections(errors);
+  Warning("Model " + model->NameAndType() + " is now NOT connected with real objects." + "\r" +
+          "Connections merged by Names and IDs and will be restored with real objects loading.");
+  if (!ok)
+    Error(errors);
+  else if (!errors.empty())
+    Warning("But errors occured :\r" + errors);
+  return ok;
+}
+
+}  // namespace veltra

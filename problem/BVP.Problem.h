@@ -1,0 +1,221 @@
+#pragma once
+// The base of every problem: one engineering task with a name, a working directory, its own
+// formula translator and working space, the models it works on and a solver. A problem lives on
+// disk as one problem file and one file per model, all in its working directory and all named
+// after it. Every operation reports into the problem manager's information log and returns a
+// Boolean; changes of the models are announced to every form through the form messenger.
+
+#include <cstdint>
+#include <string>
+
+#include "BVP.Solver.h"
+#include "BaseTypes.h"
+#include "Geometry.h"
+#include "Models.h"
+#include "Physics.h"
+#include "Reflection.h"
+
+namespace veltra {
+
+class TLog;
+class TTranslator;
+class TWorkingSpace;
+class TMaterialModel;
+class TGeometryModel;
+class TResultModel;
+class TUntypedDataIO;
+class TVeltraMessanger;
+
+enum TProblemPlotObject : std::uint8_t {
+  ppoGlobalSystem, ppoWorkingSpace, ppoGeometry, ppoBoundary, ppoBoundaryConditions, ppoFictitious,
+  ppoResult, ppoMeasuring
+};
+VELTRA_ENUM_INFO(TProblemPlotObject, ppoGlobalSystem, ppoWorkingSpace, ppoGeometry, ppoBoundary,
+                 ppoBoundaryConditions, ppoFictitious, ppoResult, ppoMeasuring);
+using TProblemPlotObjects = TSet<TProblemPlotObject>;
+VELTRA_SET_INFO(TProblemPlotObjects, TProblemPlotObject);
+
+// What the main view draws; stored in the problem file as one byte.
+class TProblemPlotParameters : public TPersistent {
+  VELTRA_CLASS(TProblemPlotParameters, TPersistent)
+
+  void Create() override;
+
+  bool LoadByNames(TUntypedDataIO& untyped);
+  bool ReadByNames(TUntypedDataIO& untyped);
+
+  TProblemPlotObjects PlotObjects() const { return fPlotObjects; }
+  void SetPlotObjects(TProblemPlotObjects value) { fPlotObjects = value; }
+
+ private:
+  TProblemPlotObjects fPlotObjects;
+};
+
+// The four standard error lines of the model checks.
+inline constexpr const char* MaterialModelNotLoaded = "Material model not loaded";
+inline constexpr const char* GeometryModelNotLoaded = "Geometry model not loaded";
+inline constexpr const char* BoundaryModelNotLoaded = "Boundary model not loaded";
+inline constexpr const char* ResultModelNotLoaded = "Result model not loaded";
+
+// The one messenger through which problems notify every form.
+TVeltraMessanger& FormMessanger();
+
+class TPhysicalProblem : public TPersistent {
+  VELTRA_CLASS(TPhysicalProblem, TPersistent)
+
+  ~TPhysicalProblem() override;
+  // Free destroys the models through the most derived DestroyModels before the destructors run.
+  void BeforeDestruction() override;
+
+  using TPersistent::Create;
+  // Creates the working directory (the outcome is not checked here: saving reports it), an empty
+  // translator, a default working space and the default plot parameters. No model, no solver.
+  virtual void Create(const std::string& aName, const std::string& aDirectory);
+  virtual void Create(const std::string& anAnalysis, const std::string& aName, const std::string& aDirectory);
+
+  // --- virtual operations ---
+  virtual bool ConnectDependentModels() { return true; }
+  virtual bool WriteProblemData(TUntypedDataIO& untyped);
+  virtual bool ReadProblemDataItem(const std::string& name, TUntypedDataIO& untyped);
+  virtual bool NothingToPlot();
+  virtual bool DestroyModels();
+  virtual bool DisconnectDependentModels() { return true; }
+  // Class functions, answered by a bare instance.
+  virtual TSolverClass SolverClass() const = 0;
+  virtual std::string ProblemFileExtension() const = 0;
+  virtual bool SaveAll();
+  virtual bool SaveAs(const std::string& aName, const std::string& aDirectory);
+  virtual void GeometryObjectsRemoved(const TGeomObjectArray&) {}
+  virtual std::string GetAnalysisName() const = 0;
+  virtual bool IsAnalysisQuantity(TPhysicalQuantity quantity) const = 0;
+  virtual TPhysicalQuantity AnalysisMainQuantity() const = 0;
+  virtual bool IsValidAnalysis(const std::string& name) const = 0;
+  virtual bool AnalysisRealized(const std::string& name) const = 0;
+  virtual void SelectAnalysis(const std::string& name) = 0;
+  virtual bool BeforeSolution() { return true; }
+  virtual bool PreSolve() { return true; }
+  virtual bool Solve() = 0;
+  virtual std::string DefaultAnalysis() const = 0;
+
+  // --- identity and files ---
+  const std::string& Name() const { return fName; }
+  // Another name saves the problem and its loaded models under it (the old files stay).
+  void SetName(const std::string& value);
+  const std::string& Description() const { return fDescription; }
+  void SetDescription(const std::string& value) { fDescription = value; }
+  void SetProblemDescription(const std::string& problemName, const std::string& problemDscrs);
+  const std::string& WorkingDirectory() const { return fWorkingDirectory; }
+  std::string GetFileName() const;
+  std::string GetModelFileName(TModelClass modelClass) const;
+  std::string MessagePrefix() const;
+
+  TTranslator* Translator() const { return fTranslator; }
+  TWorkingSpace* WorkingSpace() const { return fWorkingSpace; }
+  TProblemPlotParameters* PlotParameters() const { return fPlotParameters; }
+  TLog* InformationLog() const { return fInformationLog; }
+  void SetInformationLog(TLog* value) { fInformationLog = value; }
+  TGeomBasics GeometryPrimitives() const;
+  void SetGeometryPrimitives(TGeomBasics value);
+
+  // --- solver ---
+  bool LoadSolver();
+  bool SolverLoaded() const { return FSolver != nullptr; }
+  bool EnsureSolver();
+  TPhysicalSolver* Solver() const { return FSolver; }
+
+  // --- models ---
+  TMaterialModel* MaterialModel() const { return fMaterialModel; }
+  TGeometryModel* GeometryModel() const { return fGeometryModel; }
+  TResultModel* ResultModel() const { return fResultModel; }
+  bool MaterialModelLoaded() const { return fMaterialModel != nullptr; }
+  bool GeometryModelLoaded() const { return fGeometryModel != nullptr; }
+  bool ResultModelLoaded() const { return fResultModel != nullptr; }
+  bool EnsureMaterialModel();
+  bool CheckGeometryModel();
+  bool CheckResultModel();
+  void BindMaterialModel();
+  void BindGeometryModel();
+  void BindResultModel();
+
+  // --- problem file ---
+  bool SaveProblemData();
+  bool ReadProblemData();
+  bool EnsureWorkingDirectory();
+
+  bool LoadMaterialModel();
+  bool LoadGeometryModel();
+  bool LoadResultModel();
+  bool LoadMaterialModelFrom(const std::string& filename);
+  bool LoadGeometryModelFrom(const std::string& filename);
+  bool LoadResultModelFrom(const std::string& filename);
+  bool SaveMaterialModelAs(const std::string& filename);
+  bool SaveGeometryModelAs(const std::string& filename);
+  bool SaveResultModelAs(const std::string& filename);
+  bool SaveMaterialModel();
+  bool SaveGeometryModel();
+  bool SaveResultModel();
+  bool UnLoadMaterialModel();
+  bool UnLoadGeometryModel();
+  bool UnLoadResultModel();
+  bool DestroyMaterialModel();
+  bool DestroyGeometryModel();
+  bool DestroyResultModel();
+
+ protected:
+  // --- logged model operations, shared with the problems that add models ---
+  template <class M>
+  bool LoadModelLogged(const std::string& filename, bool mustexist, M*& slot) {
+    TBaseModel* model = slot;
+    const bool ok = LoadModelLogged(filename, mustexist, M::StaticClass(), model);
+    slot = static_cast<M*>(model);
+    return ok;
+  }
+  template <class M>
+  bool UnLoadModelLogged(const std::string& filename, M*& slot) {
+    TBaseModel* model = slot;
+    const bool ok = UnLoadModelLogged(filename, model);
+    slot = static_cast<M*>(model);
+    return ok;
+  }
+  template <class M>
+  bool DestroyModelLogged(M*& slot) {
+    TBaseModel* model = slot;
+    const bool ok = DestroyModelLogged(model);
+    slot = static_cast<M*>(model);
+    return ok;
+  }
+  bool LoadModelLogged(const std::string& filename, bool mustexist, TModelClass mclass, TBaseModel*& slot);
+  bool UnLoadModelLogged(const std::string& filename, TBaseModel*& slot);
+  bool SaveModelLogged(TBaseModel* model, const std::string& filename);
+  bool DestroyModelLogged(TBaseModel*& slot);
+  bool CopyModelFileLogged(const std::string& source, const std::string& target);
+  bool RestoreModelConnectionsLogged(bool trylater, TBaseModel* model);
+  bool MergeModelConnectionsLogged(TBaseModel* model);
+
+  void AfterGeometryModelLoad();
+  void AfterResultModelLoad();
+
+  void Information(const std::string& text);
+  void Warning(const std::string& text);
+  void Error(const std::string& text);
+
+  std::string fName;
+  std::string fWorkingDirectory;
+  std::string fDescription;
+  TTranslator* fTranslator = nullptr;                // owned
+  TWorkingSpace* fWorkingSpace = nullptr;            // owned
+  TProblemPlotParameters* fPlotParameters = nullptr;  // owned
+  TLog* fInformationLog = nullptr;                   // not owned
+  TMaterialModel* fMaterialModel = nullptr;          // owned
+  TGeometryModel* fGeometryModel = nullptr;          // owned
+  TResultModel* fResultModel = nullptr;              // owned
+  TPhysicalSolver* FSolver = nullptr;                // owned
+  TObjectArray fTempGeomObjects;
+
+ private:
+  bool fModelsDestroyed = false;
+};
+
+using TPhysicalProblemClass = TClass;
+
+}  // namespace veltra

@@ -1,0 +1,410 @@
+#include "Viziv.Solver.h"
+
+#include <cmath>
+
+#include "Conversions.h"
+#include "Geometry.Solids.h"
+#include "Log.h"
+#include "Measuring.Detectors.h"
+#include "Measuring.Sources.h"
+#include "Models.Geometry.h"
+#include "Models.Material.h"
+#include "Models.Measuring.h"
+#include "Physics.Materials.h"
+#include "VectorMath.h"
+#include "Viziv.Engine.h"
+
+namespace veltra {
+
+VELTRA_BEGIN_CLASS(TGammaData)
+VELTRA_END_CLASS
+VELTRA_BEGIN_CLASS(TGammaSolver)
+VELTRA_END_CLASS
+
+namespace {
+
+// The source kinds the solver can emit; the others fail the set-up check.
+constexpr TSet<TRadiationType> SupportedSourceTypes{TRadiationType::rtPoint};
+
+TGeomObjectArray SolidsOf(const TGeometryModel* geometry) {
+  TGeomObjectArray solids;
+  geometry->GetBasicObjects(TGeomBasic::gbSolid, solids);
+  return solids;
+}
+
+std::string MaterialNameOf(const TGammaGeometry* g) {
+  return g->Material() ? g->Material()->Name() : std::string();
+}
+
+void LogInformation(const std::string& text) {
+  if (TLog* log = GammaCallbackState().GammaLog) log->WriteInformation(text);
+}
+
+void LogError(const std::string& text) {
+  if (TLog* log = GammaCallbackState().GammaLog) log->WriteError(text);
+}
+
+void KeepCallbackError() {
+  auto& state = GammaCallbackState();
+  if (!state.CallbackError) state.CallbackError = std::current_exception();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Buffers
+
+TArray LongDataToArray(const TLongData& data) { return TArray(data.begin(), data.end()); }
+
+TVectorArray DoubleDataToVectors(const TDoubleData& x, const TDoubleData& y, const TDoubleData& z) {
+  TVectorArray v(x.size());
+  for (std::size_t i = 0; i < x.size(); ++i) v[i] = {x[i], y[i], z[i]};
+  return v;
+}
+
+TParticleTrajectoryState EngineFlagsToStates(std::int32_t flags) {
+  const auto bits = std::uint32_t(flags) & 0xFFu;
+  if (bits == 0) return {psNotRun};
+  return TParticleTrajectoryState::FromBits((bits & 0x7Fu) << 1);
+}
+
+TParticleTrajectoryStates EngineNodeFlagsToStates(const TIntData& flags) {
+  TParticleTrajectoryStates states(flags.size());
+  for (std::size_t i = 0; i < flags.size(); ++i) states[i] = EngineFlagsToStates(flags[i]);
+  return states;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Gamma data
+
+TGammaData::~TGammaData() {
+  FMaterials.clear();
+  for (TGammaGeometry*& g : FGeometries) {
+    try {
+      FreeAndNil(g);
+    } catch (...) {
+      // The model objects are untouched by a gamma object's destruction; nothing to report.
+    }
+  }
+  FGeometries.clear();
+}
+
+void TGammaData::Create(const TMaterials& m, const TGammaGeometries& gg) {
+  FMaterials = m;
+  FGeometries = gg;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Callbacks
+
+TGammaCallbackState& GammaCallbackState() {
+  static TGammaCallbackState state;
+  return state;
+}
+
+void RethrowGammaCallbackError() {
+  auto& state = GammaCallbackState();
+  if (std::exception_ptr e = std::exchange(state.CallbackError, nullptr)) std::rethrow_exception(e);
+}
+
+TGammaGeometry* FindGammaGeometry(std::int32_t geometryID) {
+  const TGammaData* data = GammaCallbackState().CurrentGammaData;
+  if (!data) return nullptr;
+  for (TGammaGeometry* g : data->Geometries())
+    if (g && g->GeometryID() == geometryID) return g;
+  return nullptr;
+}
+
+extern "C" std::int32_t GammaPointInside(std::int32_t geometryID, double x, double y, double z) {
+  try {
+    TGammaGeometry* g = FindGammaGeometry(geometryID);
+    if (!g) return 0;
+    auto& state = GammaCallbackState();
+    const TVector p{x, y, z};
+    if (state.GammaLoggingOn) {
+      ++state.PointTrials;
+      LogInformation("POINT TRIAL #" + std::to_string(state.PointTrials) + "\r" + " Object=" +
+                     g->Name() + " Geometry ID=" + std::to_string(geometryID) + " Material=" +
+                     MaterialNameOf(g) + "\r" + " Point=" + VectorToStr(p));
+    }
+    bool inside = false;
+    switch (state.CurrentPointInside) {
+      // The exclusive test is the precise one: a point on the surface is not inside.
+      case piaExclusive: inside = g->Boundary()->PointInsidePrecise(p); break;
+      case piaInclusive: inside = g->Boundary()->PointInside(p); break;
+      default: throw EArgumentException("Unknown Point Inside Algorithm");
+    }
+    if (!inside) return 0;
+    if (state.GammaLoggingOn) {
+      ++state.PointInsides;
+      LogInformation("POINT INSIDE #" + std::to_string(state.PointInsides) + " Object=" + g->Name());
+    }
+    return 1;
+  } catch (...) {
+    KeepCallbackError();
+    return 0;
+  }
+}
+
+extern "C" double GammaDistance(std::int32_t geometryID, std::int32_t side, double x, double y,
+                                double z, double dx, double dy, double dz) {
+  try {
+    TGammaGeometry* g = FindGammaGeometry(geometryID);
+    if (!g) return -1;
+    auto& state = GammaCallbackState();
+    const TVector p{x, y, z};
+    const TVector d{dx, dy, dz};
+    if (state.GammaLoggingOn) {
+      ++state.DistanceTrials;
+      LogInformation("DISTANCE TRIAL (from " + std::string(side > 0 ? "OUTSIDE" : "INSIDE") + ") #" +
+                     std::to_string(state.DistanceTrials) + "\r" + " Object=" + g->Name() +
+                     " Geometry ID=" + std::to_string(geometryID) + " Material=" + MaterialNameOf(g) +
+                     "\r" + " Point=" + VectorToStr(p) + "\r" + " Direction=" + VectorToStr(d));
+    }
+    TVector crossing = ZeroVector;
+    const TFloat distance = g->Boundary()->DistanceFrom(p, d, crossing);
+    if (std::isnan(distance)) {
+      if (state.GammaLoggingOn) LogInformation("DOES NOT CROSS");
+      return -1;
+    }
+    // The engine asks for the crossing on its side only: entering from outside, leaving from inside.
+    if (side * distance > 0) {
+      const TFloat answer = std::fabs(distance);
+      if (state.GammaLoggingOn) {
+        ++state.DistanceHits;
+        LogInformation("DISTANCE #" + std::to_string(state.DistanceHits) + " VALUE =" +
+                       FloatToExpStr(answer, true));
+      }
+      return answer;
+    }
+    if (state.GammaLoggingOn) {
+      ++state.DistanceErrors;
+      LogError("DISTANCE ERROR #" + std::to_string(state.DistanceErrors));
+    }
+    return -1;
+  } catch (...) {
+    KeepCallbackError();
+    return -1;
+  }
+}
+
+extern "C" void GammaRotate(double theta, double phi, double dx, double dy, double dz, double* x,
+                            double* y, double* z) {
+  const TVector d{dx, dy, dz};
+  const TVector p = PerpendicularVector(d, true);
+  const TFloat s = std::sin(theta), c = std::cos(theta);
+  const TVector v{p[0] * s + d[0] * c, p[1] * s + d[1] * c, p[2] * s + d[2] * c};
+  TVector w = RotateVectorAroundAxis(v, d, phi);
+  NormalizeVector(w);
+  if (x) *x = w[0];
+  if (y) *y = w[1];
+  if (z) *z = w[2];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Solver
+
+TGammaSolver::~TGammaSolver() { FreeGammaData(); }
+
+bool TGammaSolver::SupportParallel() const { return Photrak().SUPPORTPARALLEL() == 1; }
+
+void TGammaSolver::Information(const std::string& text) {
+  if (fSolutionLog) fSolutionLog->WriteInformation(text);
+}
+
+void TGammaSolver::Error(const std::string& text) {
+  if (fSolutionLog) fSolutionLog->WriteError(text);
+}
+
+bool TGammaSolver::PreSolve(TGeometryModel* geometry, TMaterialModel* material,
+                            const TGammaSurfaces* boundary, TMeasuringModel* measuring) {
+  Information("Viziv Solver : presolve...");
+  bool result = false;
+  std::string error;
+  try {
+    // The first failing check is its own report.
+    if (!CheckGeometry(geometry) || !CheckMaterials(geometry, material) ||
+        !CheckBoundary(geometry, boundary) || !CheckMeasuring(geometry, measuring))
+      return false;
+    Photrak().BEGINSESSION();
+    BuildGammaData(geometry, material, boundary, measuring);
+    AddSessionObjects();
+    result = true;
+  } catch (...) {
+    error = CaughtExceptionMessage();
+  }
+  if (result)
+    Information("... presolve SUCCEEDED");
+  else
+    Error("... presolve FAILED\r" + error);
+  return result;
+}
+
+bool TGammaSolver::CheckGeometry(TGeometryModel* geometry) {
+  if (!geometry) {
+    Error("Geometry model not assigned");
+    return false;
+  }
+  if (SolidsOf(geometry).empty()) {
+    Error("No Solid in model");
+    return false;
+  }
+  return true;
+}
+
+bool TGammaSolver::CheckMaterials(TGeometryModel* geometry, TMaterialModel* material) {
+  if (!material) {
+    Error("Material model not assigned");
+    return false;
+  }
+  bool result = true;
+  for (TGeomObject* o : SolidsOf(geometry)) {
+    auto* solid = static_cast<TBaseSolid*>(o);
+    if (!material->GetMaterials(solid->MaterialName())) {
+      Error("Material not found : " + solid->MaterialName() + " for Solid " + solid->Name());
+      result = false;
+    }
+  }
+  return result;
+}
+
+bool TGammaSolver::CheckBoundary(TGeometryModel* geometry, const TGammaSurfaces* boundary) {
+  if (!boundary) {
+    Error("Boundary model not assigned");
+    return false;
+  }
+  bool result = true;
+  for (TGeomObject* o : SolidsOf(geometry)) {
+    auto* solid = static_cast<TBaseSolid*>(o);
+    if (!boundary->HasBoundaries(solid)) {
+      Error("No Boundary elements for solid " + solid->Name());
+      result = false;
+    }
+  }
+  return result;
+}
+
+bool TGammaSolver::CheckMeasuring(TGeometryModel*, TMeasuringModel* measuring) {
+  if (!measuring) {
+    Error("Measuring model not assigned");
+    return false;
+  }
+  bool result = true;
+  if (measuring->SourceCount() == 0) {
+    Error("No SOURCE found.");
+    result = false;
+  } else {
+    for (TSource* s : measuring->Sources()) {
+      if (!s->Original()) {
+        Error("Solid NOT ASSIGNED for " + s->Name());
+        result = false;
+      }
+      if (!SupportedSourceTypes.Contains(s->RadiationType())) {
+        const TStringArray& captions = RadiationTypeCaptions();
+        const auto t = std::size_t(s->RadiationType());
+        Error("UNSUPPORTED source type " + (t < captions.size() ? captions[t] : std::to_string(t)));
+        result = false;
+      }
+    }
+  }
+  if (measuring->DetectorCount() == 0) {
+    Error("No DETECTOR found.");
+    result = false;
+  } else {
+    for (TDetector* d : measuring->Detectors())
+      if (!d->Target()) {
+        Error("Solid NOT ASSIGNED for " + d->Name());
+        result = false;
+      }
+  }
+  return result;
+}
+
+void TGammaSolver::FreeGammaData() {
+  // The callbacks must never search data that is gone.
+  auto& state = GammaCallbackState();
+  if (FData && state.CurrentGammaData == FData.get()) state.CurrentGammaData = nullptr;
+  FData.reset();
+}
+
+void TGammaSolver::BuildGammaData(TGeometryModel* geometry, TMaterialModel* material,
+                                  const TGammaSurfaces* boundary, TMeasuringModel* measuring) {
+  FreeGammaData();
+  const TGeomObjectArray solids = SolidsOf(geometry);
+  TMaterials materials(solids.size(), nullptr);
+  TGammaGeometries objects;
+  objects.reserve(solids.size());
+  auto data = std::make_unique<TGammaData>();
+  try {
+    for (std::size_t i = 0; i < solids.size(); ++i) {
+      auto* solid = static_cast<TBaseSolid*>(solids[i]);
+      TBaseMaterial* m = material->GetMaterials(solid->MaterialName());
+      materials[i] = m;
+      std::unique_ptr<TGammaBoundary> b = boundary->MakeBoundary(solid);
+      if (TSource* s = measuring->FindSource(solid)) {
+        auto g = std::make_unique<TGammaSource>();
+        g->Create(s, std::move(b), m);
+        objects.push_back(g.release());
+      } else if (TDetector* d = measuring->FindDetector(solid)) {
+        auto g = std::make_unique<TGammaDetector>();
+        g->Create(d, std::move(b), m);
+        objects.push_back(g.release());
+      } else {
+        auto g = std::make_unique<TGammaSolid>();
+        g->Create(solid, std::move(b), m);
+        objects.push_back(g.release());
+      }
+    }
+  } catch (...) {
+    data->Create({}, objects);  // frees what was made so far
+    throw;
+  }
+  data->Create(materials, objects);
+  FData = std::move(data);
+  GammaCallbackState().CurrentGammaData = FData.get();
+}
+
+void TGammaSolver::AddSessionObjects() {
+  AddMaterials();
+  AddGeometries();
+  AddSourcesAndDetectors();
+}
+
+void TGammaSolver::AddMaterials() {
+  const TMaterials& materials = FData->Materials();
+  for (std::size_t i = 0; i < materials.size(); ++i)
+    if (const TBaseMaterial* m = materials[i])
+      Photrak().ADDMATERIAL(std::int32_t(i), m->Z(), m->Density(), m->ZA());
+}
+
+void TGammaSolver::AddGeometries() {
+  const TGammaGeometries& objects = FData->Geometries();
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const TGammaGeometry* g = objects[i];
+    if (g->GeometryID() < 0) continue;
+    Photrak().ADDGEOMETRY(g->GeometryID(), std::int32_t(i), GammaPointInside, GammaDistance);
+    if (g->Is<TGammaSolid>()) Photrak().ADDSUBSTANCE(g->ID(), g->GeometryID());
+  }
+}
+
+void TGammaSolver::AddSourcesAndDetectors() {
+  for (const TGammaGeometry* g : FData->Geometries()) {
+    if (const auto* s = dynamic_cast<const TGammaSource*>(g)) {
+      const TSource* src = s->Source();
+      const TVector& c = s->Center();
+      Photrak().ADDSOURCE(s->ID(), s->GeometryID(), c[0], c[1], c[2], src->Energy(),
+                          src->EnergyOut(), src->Activity());
+      // A NaN angle counts as set: it is not equal to 0.
+      if (!(s->Angle1() == 0) || !(s->Angle2() == 0)) {
+        const TVector& d = s->Direction();
+        Photrak().SETSOURCEDIRECTION(s->ID(), d[0], d[1], d[2], s->Angle1(), s->Angle2());
+      }
+    } else if (const auto* d = dynamic_cast<const TGammaDetector*>(g)) {
+      Photrak().ADDDETECTOR(d->ID(), d->GeometryID());
+      if (d->Energy() > 0 && d->Resolution() > 0)
+        Photrak().SETDETECTORRESOLUTION(d->ID(), d->Energy(), d->Resolution());
+    }
+  }
+}
+
+}  // namespace veltra

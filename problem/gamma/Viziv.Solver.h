@@ -1,0 +1,159 @@
+#pragma once
+// The gamma solver: it checks the models a transport needs, opens an engine session and hands the
+// engine every material, every solid as a body it asks about through callbacks, and the sources
+// and detectors of the measuring model. The callbacks answer from the gamma data of the current
+// solve; they run synchronously on the solve's worker thread from inside the engine's run and
+// read the unit-level state below without locks, which holds because one solve runs at a time.
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "BVP.Solver.h"
+#include "BaseTypes.h"
+#include "Physics.Materials.h"
+#include "Results.Trajectories.h"
+#include "Viziv.Objects.h"
+#include "Viziv.Types.h"
+
+namespace veltra {
+
+class TLog;
+class TGeometryModel;
+class TMaterialModel;
+class TMeasuringModel;
+
+// A wrong argument value: the message is the text the user sees.
+class EArgumentException : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+enum TPointInsideAlgorithm : std::uint8_t { piaExclusive, piaInclusive };
+VELTRA_ENUM_INFO(TPointInsideAlgorithm, piaExclusive, piaInclusive);
+
+struct TGammaSolveOptions {
+  Int64 GammaCount = 0;
+  std::int32_t Step = 0;
+  // One byte as the problem file holds it: any value may arrive here.
+  TPointInsideAlgorithm PointInside = piaExclusive;
+  TFloat SpaceStep = 0;
+  std::int32_t ThreadCount = 0;
+  bool Randomizing = false;
+  bool GammaLogging = false;
+  TResultTrajectories ResultTrajectories = rtNoTrajectories;
+  bool AnalyseDuplicatedTrajectories = false;
+  bool ResultStep = false;
+  bool Poststep = false;
+};
+
+// Buffers the engine fills through a pointer to their first element.
+using TIntData = std::vector<std::int32_t>;
+using TLongData = std::vector<std::int32_t>;
+using TDoubleData = std::vector<double>;
+
+TArray LongDataToArray(const TLongData& data);
+// The three arrays have equal length.
+TVectorArray DoubleDataToVectors(const TDoubleData& x, const TDoubleData& y, const TDoubleData& z);
+
+// Engine flags are the history node bits; only the low byte counts. A zero byte is a history not
+// run; engine bit k otherwise adds the state of ordinal k + 1, bit 7 adds nothing.
+TParticleTrajectoryState EngineFlagsToStates(std::int32_t flags);
+TParticleTrajectoryStates EngineNodeFlagsToStates(const TIntData& flags);
+
+// The solids of a boundary model as far as the solver needs them: whether a solid has boundary
+// element sets, and a ray-tracing surface over them.
+class TGammaSurfaces {
+ public:
+  virtual ~TGammaSurfaces() = default;
+  virtual bool HasBoundaries(const TBaseSolid* solid) const = 0;
+  virtual std::unique_ptr<TGammaBoundary> MakeBoundary(const TBaseSolid* solid) const = 0;
+};
+
+// The data of one solve. Both arrays have one element per solid of the geometry model, in model
+// order: element i of Materials is solid i's material (nil when the material model has none of
+// that name) and its engine material index; element i of Geometries is its gamma object.
+class TGammaData : public TObject {
+  VELTRA_CLASS(TGammaData, TObject)
+
+  TGammaData() = default;
+  ~TGammaData() override;
+
+  // Keeps the arrays; the gamma objects become the data's own, the materials stay the model's.
+  virtual void Create(const TMaterials& m, const TGammaGeometries& gg);
+
+  const TMaterials& Materials() const { return FMaterials; }
+  const TGammaGeometries& Geometries() const { return FGeometries; }
+
+  TMaterials FMaterials;
+  TGammaGeometries FGeometries;
+};
+
+// Unit-level state the engine callbacks share with the solve.
+struct TGammaCallbackState {
+  TGammaData* CurrentGammaData = nullptr;  // not owned: the solver's data
+  TPointInsideAlgorithm CurrentPointInside = piaExclusive;
+  bool GammaLoggingOn = false;
+  TLog* GammaLog = nullptr;  // not owned
+  Int64 PointTrials = 0;
+  Int64 PointInsides = 0;
+  Int64 DistanceTrials = 0;
+  Int64 DistanceHits = 0;
+  Int64 DistanceErrors = 0;
+  // The first error raised inside a callback since the last RethrowGammaCallbackError. The engine
+  // is C: nothing may leave a callback, so the answer is "outside"/"no crossing" and the error
+  // is raised again on the caller's side of RUNGAMMA.
+  std::exception_ptr CallbackError;
+};
+
+TGammaCallbackState& GammaCallbackState();
+// Raises the kept callback error, if any, and forgets it.
+void RethrowGammaCallbackError();
+
+// The first gamma object of the current data with that GeometryID; nil without data or match.
+TGammaGeometry* FindGammaGeometry(std::int32_t geometryID);
+
+extern "C" {
+std::int32_t GammaPointInside(std::int32_t geometryID, double x, double y, double z);
+double GammaDistance(std::int32_t geometryID, std::int32_t side, double x, double y, double z,
+                     double dx, double dy, double dz);
+void GammaRotate(double theta, double phi, double dx, double dy, double dz, double* x, double* y,
+                 double* z);
+}
+
+class TGammaSolver : public TPhysicalSolver {
+  VELTRA_CLASS(TGammaSolver, TPhysicalSolver)
+
+  ~TGammaSolver() override;
+
+  bool SupportParallel() const override;
+
+  // True when the engine session is open and filled. Any model may be nil.
+  bool PreSolve(TGeometryModel* geometry, TMaterialModel* material, const TGammaSurfaces* boundary,
+                TMeasuringModel* measuring);
+
+  TGammaData* Data() const { return FData.get(); }
+
+ private:
+  bool CheckGeometry(TGeometryModel* geometry);
+  bool CheckMaterials(TGeometryModel* geometry, TMaterialModel* material);
+  bool CheckBoundary(TGeometryModel* geometry, const TGammaSurfaces* boundary);
+  bool CheckMeasuring(TGeometryModel* geometry, TMeasuringModel* measuring);
+  void BuildGammaData(TGeometryModel* geometry, TMaterialModel* material,
+                      const TGammaSurfaces* boundary, TMeasuringModel* measuring);
+  void FreeGammaData();
+  void AddSessionObjects();
+  void AddMaterials();
+  void AddGeometries();
+  void AddSourcesAndDetectors();
+
+  void Information(const std::string& text);
+  void Error(const std::string& text);
+
+  std::unique_ptr<TGammaData> FData;
+};
+
+}  // namespace veltra

@@ -1,0 +1,39 @@
+#include "Viziv.Surfaces.h"
+
+#include "Boundary.Boundaries.h"
+#include "Models.Boundary.h"
+
+namespace veltra {
+
+TRayTracingGammaBoundary::TRayTracingGammaBoundary(TRayTracingBoundary* boundary) : fBoundary(boundary) {}
+
+TRayTracingGammaBoundary::~TRayTracingGammaBoundary() {
+  try {
+    Free(fBoundary);
+  } catch (...) {
+    // The boundary only refers to the model's element sets; nothing of the models is lost.
+  }
+}
+
+bool TRayTracingGammaBoundary::PointInside(const TVector& p) const { return fBoundary->PointInside(p); }
+
+bool TRayTracingGammaBoundary::PointInsidePrecise(const TVector& p) const {
+  return fBoundary->PointInsidePrecise(p);
+}
+
+TFloat TRayTracingGammaBoundary::DistanceFrom(const TVector& p, const TVector& d, TVector& crossing) const {
+  return fBoundary->DistanceFrom(p, d, crossing);
+}
+
+bool TBoundaryModelSurfaces::HasBoundaries(const TBaseSolid* solid) const {
+  TBoundaryArray sets;
+  return fModel.GetBoundariesForSolid(solid, sets) > 0;
+}
+
+std::unique_ptr<TGammaBoundary> TBoundaryModelSurfaces::MakeBoundary(const TBaseSolid* solid) const {
+  TBoundaryArray sets;
+  fModel.GetBoundariesForSolid(solid, sets);
+  return std::make_unique<TRayTracingGammaBoundary>(NewBoundary<TRayTracingBoundary>(sets));
+}
+
+}  // namespace veltra

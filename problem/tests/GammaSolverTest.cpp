@@ -1,0 +1,624 @@
+// The gamma solver: analysis names, the set-up's log lines and the engine calls it makes (through
+// a recording table instead of the engine), and the engine callbacks answered from an analytic
+// cube whose distances are known in closed form.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "Geometry.ParametricSolids.h"
+#include "Conversions.h"
+#include "Log.h"
+#include "LogTestSupport.h"
+#include "Models.Geometry.h"
+#include "Models.Material.h"
+#include "Models.Measuring.h"
+#include "Physics.Materials.h"
+#include "VectorMath.h"
+#include "ClassTypes.h"
+#include "Viziv.Assembly.h"
+#include "Viziv.Engine.h"
+#include "Viziv.Solver.h"
+#include "Viziv.Surfaces.h"
+#include "Boundary.Boundaries.h"
+#include "RayTracingTestSupport.h"
+
+namespace veltra::testing {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr TFloat NaN = std::numeric_limits<TFloat>::quiet_NaN();
+
+// ---------------------------------------------------------------------------------------------
+// Fixtures
+
+// The closed cube [-h, h]^3, with distances by the slab method: the entering distance when the ray
+// starts outside and hits it, minus the leaving distance from inside, NaN when it misses.
+class TCubeBoundary : public TGammaBoundary {
+ public:
+  explicit TCubeBoundary(TFloat half, TVector centre = ZeroVector) : fHalf(half), fCentre(centre) {}
+  bool PointInside(const TVector& p) const override { return Max(p) <= fHalf; }
+  bool PointInsidePrecise(const TVector& p) const override { return Max(p) < fHalf; }
+  TFloat DistanceFrom(const TVector& p, const TVector& d, TVector& crossing) const override {
+    TFloat tin = -std::numeric_limits<TFloat>::infinity(), tout = -tin;
+    for (int k = 0; k < 3; ++k) {
+      const TFloat q = p[k] - fCentre[k];
+      if (d[k] == 0) {
+        if (std::fabs(q) > fHalf) return NaN;
+        continue;
+      }
+      TFloat a = (-fHalf - q) / d[k], b = (fHalf - q) / d[k];
+      if (a > b) std::swap(a, b);
+      tin = std::max(tin, a);
+      tout = std::min(tout, b);
+    }
+    if (tin > tout || tout <= 0) return NaN;
+    const TFloat t = tin > 0 ? tin : -tout;
+    for (int k = 0; k < 3; ++k) crossing[k] = p[k] + std::fabs(t) * d[k];
+    return t;
+  }
+
+ private:
+  TFloat Max(const TVector& p) const {
+    return std::max({std::fabs(p[0] - fCentre[0]), std::fabs(p[1] - fCentre[1]), std::fabs(p[2] - fCentre[2])});
+  }
+  TFloat fHalf;
+  TVector fCentre;
+};
+
+// The boundary model as the solver sees it: solids listed in `bare` have no element sets.
+class TCubeSurfaces : public TGammaSurfaces {
+ public:
+  bool HasBoundaries(const TBaseSolid* solid) const override {
+    for (const TBaseSolid* s : bare)
+      if (s == solid) return false;
+    return true;
+  }
+  std::unique_ptr<TGammaBoundary> MakeBoundary(const TBaseSolid* solid) const override {
+    return std::make_unique<TCubeBoundary>(1.0, solid->Center());
+  }
+  std::vector<const TBaseSolid*> bare;
+};
+
+// A log into a temporary file; Entries() gives "Level : text" per entry.
+class TLogCapture {
+ public:
+  TLogCapture() {
+    fPath = fs::temp_directory_path() /
+            ("veltra_gamma_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log");
+    fs::remove(fPath);
+    log.SetWriteIntoDrawer(false);
+    log.SetFileName(fPath.string());
+  }
+  ~TLogCapture() {
+    log.SetWriteIntoFile(false);
+    std::error_code ec;
+    fs::remove(fPath, ec);
+  }
+  std::vector<std::string> Entries() const { return ReadLogEntries(fPath.string()); }
+  TLog log;
+
+ private:
+  fs::path fPath;
+};
+
+// Engine calls as text, in order.
+std::vector<std::string>& Calls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+
+std::string Num(double v) {
+  std::ostringstream s;
+  s << v;
+  return s.str();
+}
+
+TPhotrakCalls RecordingCalls() {
+  TPhotrakCalls t;
+  t.BEGINSESSION = [] { Calls().push_back("BEGINSESSION"); };
+  t.ENDSESSION = [] { Calls().push_back("ENDSESSION"); };
+  t.ADDMATERIAL = [](int32_t i, double z, double rho, double za) {
+    Calls().push_back("ADDMATERIAL " + std::to_string(i) + " " + Num(z) + " " + Num(rho) + " " + Num(za));
+  };
+  t.ADDGEOMETRY = [](int32_t gid, int32_t m, InsideCallback in, DistanceCallback dist) {
+    Calls().push_back("ADDGEOMETRY " + std::to_string(gid) + " " + std::to_string(m) +
+                      (in == GammaPointInside && dist == GammaDistance ? " callbacks" : " other"));
+  };
+  t.ADDSUBSTANCE = [](int32_t id, int32_t gid) {
+    Calls().push_back("ADDSUBSTANCE " + std::to_string(id) + " " + std::to_string(gid));
+  };
+  t.ADDSOURCE = [](int32_t id, int32_t gid, double x, double y, double z, double e, double yield, double a) {
+    Calls().push_back("ADDSOURCE " + std::to_string(id) + " " + std::to_string(gid) + " " + Num(x) + " " +
+                      Num(y) + " " + Num(z) + " " + Num(e) + " " + Num(yield) + " " + Num(a));
+  };
+  t.SETSOURCEDIRECTION = [](int32_t id, double, double, double, double a1, double a2) {
+    Calls().push_back("SETSOURCEDIRECTION " + std::to_string(id) + " " + Num(a1) + " " + Num(a2));
+  };
+  t.ADDDETECTOR = [](int32_t id, int32_t gid) {
+    Calls().push_back("ADDDETECTOR " + std::to_string(id) + " " + std::to_string(gid));
+  };
+  t.SETDETECTORRESOLUTION = [](int32_t id, double e, double r) {
+    Calls().push_back("SETDETECTORRESOLUTION " + std::to_string(id) + " " + Num(e) + " " + Num(r));
+  };
+  return t;
+}
+
+// Three cubes of side 2 (the analytic surfaces stand for their meshes), a material model, a measuring model and a
+// boundary whose element sets the test can take away; the engine is replaced by the recorder.
+class GammaSetUpTest : public ::testing::Test {
+ public:
+  GammaSetUpTest() : fRecorder(RecordingCalls()) {}
+  void SetUp() override {
+    Calls().clear();
+    surfaces.bare.clear();
+    TGeomObject::ResetCurrentID();
+    TSource::ResetCurrentID();
+    TDetector::ResetCurrentID();
+    geometry = static_cast<TGeometryModel*>(NewModel(TGeometryModel::StaticClass(), nullptr));
+    materials = static_cast<TMaterialModel*>(NewModel(TMaterialModel::StaticClass(), nullptr));
+    measuring = static_cast<TMeasuringModel*>(NewModel(TMeasuringModel::StaticClass(), nullptr));
+    measuring->SetGeometry(geometry);
+    solver.reset(NewObject<TGammaSolver>());
+    solver->SetSolutionLog(&capture.log);
+  }
+  void TearDown() override {
+    solver.reset();
+    Free(measuring);
+    Free(materials);
+    Free(geometry);
+  }
+  TBaseSolid* AddCube(const std::string& name, const std::string& material) {
+    auto* box = NewGeomObject<TParametricParallelepiped>(nullptr, TStringArray{"2", "2", "2"});
+    box->SetName(name);
+    box->SetMaterialName(material);
+    geometry->AddObject(box);
+    return box;
+  }
+  void AddMaterial(const std::string& name, TFloat z, TFloat rho, TFloat za) {
+    TBaseMaterial* m = NewObject<TIsotropicSolid>();
+    m->SetName(name);
+    m->SetZ(z);
+    m->SetZA(za);
+    static_cast<TMassMaterial*>(m)->SetDensity(rho);
+    std::string error;
+    ASSERT_TRUE(materials->AddMaterial(m, error)) << error;
+  }
+  TSource* AddSource(TBaseSolid* solid, const std::string& type) {
+    solid->SetSelected(true);
+    std::string error;
+    EXPECT_EQ(measuring->CreateSourcesForSelectedSolids(type, "662000", error), 1) << error;
+    return measuring->Sources().back();
+  }
+  TDetector* AddDetector(TBaseSolid* solid) {
+    solid->SetSelected(true);
+    std::string error;
+    EXPECT_EQ(measuring->CreateDetectorsForSelectedSolids(error), 1) << error;
+    return measuring->Detectors().back();
+  }
+  // The standard scene: a lead wall, a point source on the cube "Src" and a detector on "Det".
+  void MakeScene() {
+    AddMaterial("Lead", 82, 11.35, 0.3958);
+    AddMaterial("NaI", 49.9, 3.67, 0.427);
+    wall = AddCube("Wall", "Lead");
+    src = AddCube("Src", "Lead");
+    det = AddCube("Det", "NaI");
+    source = AddSource(src, "Point");
+    source->SetActivity(0.5);
+    source->SetEnergyOut(85);
+    detector = AddDetector(det);
+  }
+  bool PreSolve() { return solver->PreSolve(geometry, materials, &surfaces, measuring); }
+
+  TScopedPhotrakCalls fRecorder;
+  TLogCapture capture;
+  TGeometryModel* geometry = nullptr;
+  TMaterialModel* materials = nullptr;
+  TMeasuringModel* measuring = nullptr;
+  TCubeSurfaces surfaces;
+  std::unique_ptr<TGammaSolver> solver;
+  TBaseSolid *wall = nullptr, *src = nullptr, *det = nullptr;
+  TSource* source = nullptr;
+  TDetector* detector = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Names and flags
+
+TEST(GammaTypesTest, AnalysisNamesAreExactAndFallBackToTheOnlyAnalysis) {
+  struct Case {
+    const char* text;
+    bool isName;
+  } cases[] = {{"Gamma3D", true}, {"Viziv Ray Tracking", true}, {"gamma3d", false}, {"", false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsGammaAnalysisName(c.text), c.isName) << c.text;
+    EXPECT_EQ(StrToGammaAnalysis(c.text), gaGamma3D) << c.text;
+  }
+  EXPECT_EQ(GammaAnalysisNames(), TStringArray{"Viziv Ray Tracking"});
+  EXPECT_TRUE(GammaAnalysisRealized(gaGamma3D));
+}
+
+TEST(GammaTypesTest, RegistrationFillsTheTrajectoryCaptionsAndFindsTheSolver) {
+  // The test environment registered the family.
+  ASSERT_EQ(ResultTrajectoriesCaptions().size(), 5u);
+  EXPECT_NE(ResultTrajectoriesCaptions()[1].find("Detected"), std::string::npos);
+  EXPECT_EQ(ClassAssembly().FindClass(TPhysicalSolver::StaticClass(), "TGammaSolver"), TGammaSolver::StaticClass());
+  UnregisterGammaSolverClasses();
+  EXPECT_TRUE(ResultTrajectoriesCaptions().empty());
+  RegisterGammaSolverClasses();
+  EXPECT_EQ(ResultTrajectoriesCaptions().size(), 5u);
+}
+
+TEST(GammaTypesTest, EngineFlagsBecomeParticleStates) {
+  using S = TParticleTrajectoryState;
+  struct Case {
+    int32_t flags;
+    S states;
+  } cases[] = {
+      {0, S{psNotRun}},
+      {1, S{psSimple}},
+      {48, S{psDetected, psFailed}},
+      {128, S{}},
+      {257, S{psSimple}},
+      {127, S{psSimple, psInteracted, psPaired, psDead, psDetected, psFailed, psBad}},
+      {256, S{psNotRun}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EngineFlagsToStates(c.flags).Bits(), c.states.Bits()) << c.flags;
+  const TParticleTrajectoryStates nodes = EngineNodeFlagsToStates({1, 10, 0});
+  ASSERT_EQ(nodes.size(), 3u);
+  EXPECT_EQ(nodes[1].Bits(), (S{psInteracted, psDead}).Bits());
+}
+
+TEST(GammaTypesTest, KeepRuleAndComparedStateFollowTheMode) {
+  using S = TParticleTrajectoryState;
+  struct Case {
+    TResultTrajectories mode;
+    S states;
+    bool kept;
+  } cases[] = {
+      {rtNoTrajectories, S{psDetected, psFailed}, false},
+      {rtDetectedOnly, S{psSimple, psDetected}, true},
+      {rtDetectedOnly, S{psSimple, psInteracted}, false},
+      {rtInteractedOnly, S{psSimple}, false},
+      {rtInteractedOnly, S{psSimple, psDead}, true},
+      {rtInteractedOnly, S{psPaired}, true},
+      {rtAllTrajectories, S{}, true},
+      {rtFailed, S{psBad}, true},
+      {rtFailed, S{psDetected}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TrajectoryWanted(c.mode, c.states), c.kept) << int(c.mode) << " " << c.states.Bits();
+  const std::pair<TResultTrajectories, TParticleState> compared[] = {
+      {rtNoTrajectories, psNotRun}, {rtDetectedOnly, psDetected}, {rtInteractedOnly, psInteracted},
+      {rtAllTrajectories, psSimple}, {rtFailed, psFailed}};
+  for (const auto& [mode, state] : compared) EXPECT_EQ(ResultTrajectoriesState(mode), state) << int(mode);
+}
+
+TEST(GammaTypesTest, EngineBuffersConvertElementByElement) {
+  EXPECT_EQ(LongDataToArray({3, -1, 0}), (TArray{3, -1, 0}));
+  const TVectorArray v = DoubleDataToVectors({1, 2}, {3, 4}, {5, 6});
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(v[1], (TVector{2, 4, 6}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
+
+TEST_F(GammaSetUpTest, PreSolveReportsEveryMissingPieceOfTheFirstFailingCheck) {
+  struct Case {
+    const char* name;
+    std::function<void(GammaSetUpTest&)> build;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"no solid", [](GammaSetUpTest&) {},
+       {"Information : Viziv Solver : presolve...", "Error : No Solid in model"}},
+      {"two solids without material",
+       [](GammaSetUpTest& t) {
+         t.AddCube("A", "Steel");
+         t.AddCube("B", "Wood");
+       },
+       {"Information : Viziv Solver : presolve...", "Error : Material not found : Steel for Solid A",
+        "Error : Material not found : Wood for Solid B"}},
+      {"solid without element sets",
+       [](GammaSetUpTest& t) {
+         t.AddMaterial("Lead", 82, 11.35, 0.3958);
+         t.surfaces.bare.push_back(t.AddCube("A", "Lead"));
+       },
+       {"Information : Viziv Solver : presolve...", "Error : No Boundary elements for solid A"}},
+      {"volume source and no detector",
+       [](GammaSetUpTest& t) {
+         t.AddMaterial("Lead", 82, 11.35, 0.3958);
+         t.AddSource(t.AddCube("A", "Lead"), "Volume");
+       },
+       {"Information : Viziv Solver : presolve...", "Error : UNSUPPORTED source type Volume",
+        "Error : No DETECTOR found."}},
+      {"complete scene", [](GammaSetUpTest& t) { t.MakeScene(); },
+       {"Information : Viziv Solver : presolve...", "Information : ... presolve SUCCEEDED"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    TLogCapture local;  // each case starts with an empty log
+    solver->SetSolutionLog(&local.log);
+    c.build(*this);
+    const bool ok = PreSolve();
+    EXPECT_EQ(ok, c.lines.back().find("SUCCEEDED") != std::string::npos);
+    EXPECT_EQ(local.Entries(), c.lines);
+    if (!ok) {
+      EXPECT_TRUE(Calls().empty()) << "no session for a failed check";
+    }
+    solver->SetSolutionLog(nullptr);
+  }
+}
+
+TEST_F(GammaSetUpTest, PreSolveHandsTheEngineOneMaterialPerSolidAndNoBodyForAPointSource) {
+  MakeScene();
+  ASSERT_TRUE(PreSolve());
+  const std::string w = std::to_string(wall->ID()), d = std::to_string(det->ID());
+  const std::vector<std::string> expected = {
+      "BEGINSESSION",
+      "ADDMATERIAL 0 82 11.35 0.3958",
+      "ADDMATERIAL 1 82 11.35 0.3958",
+      "ADDMATERIAL 2 49.9 3.67 0.427",
+      "ADDGEOMETRY " + w + " 0 callbacks",
+      "ADDSUBSTANCE " + w + " " + w,
+      "ADDGEOMETRY " + d + " 2 callbacks",
+      "ADDSOURCE " + std::to_string(source->ID()) + " -1 " + Num(src->Center()[0]) + " " + Num(src->Center()[1]) +
+          " " + Num(src->Center()[2]) + " 662000 85 0.5",
+      "ADDDETECTOR " + std::to_string(detector->ID()) + " " + d,
+      "SETDETECTORRESOLUTION " + std::to_string(detector->ID()) + " " + Num(detector->Energy()) + " " +
+          Num(detector->EnergyResulution()),
+  };
+  EXPECT_EQ(Calls(), expected);
+  ASSERT_NE(solver->Data(), nullptr);
+  EXPECT_EQ(solver->Data()->Geometries()[1]->GeometryID(), -1);
+  EXPECT_EQ(GammaCallbackState().CurrentGammaData, solver->Data());
+}
+
+TEST_F(GammaSetUpTest, DirectionAndResolutionAreSentOnlyWhenSet) {
+  struct Case {
+    TFloat angle1, angle2, energy, resolution;
+    bool direction, resolutionCall;
+  } cases[] = {
+      {0, 0, 0, 0, false, false},
+      {0.2, 0, 662000, 7, true, true},
+      {0, 0.3, 662000, 0, true, false},
+      {0, 0, 662000, 0, false, false},
+      {0, 0, 0, 7, false, false},
+  };
+  MakeScene();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.angle1 << " " << c.angle2 << " " << c.energy << " " << c.resolution);
+    source->SetCollimationAngle1(c.angle1);
+    source->SetCollimationAngle2(c.angle2);
+    detector->SetEnergy(c.energy);
+    detector->SetEnergyResulution(c.resolution);
+    Calls().clear();
+    ASSERT_TRUE(PreSolve());
+    int directions = 0, resolutions = 0;
+    for (const auto& call : Calls()) {
+      directions += call.rfind("SETSOURCEDIRECTION", 0) == 0;
+      resolutions += call.rfind("SETDETECTORRESOLUTION", 0) == 0;
+    }
+    EXPECT_EQ(directions, c.direction ? 1 : 0);
+    EXPECT_EQ(resolutions, c.resolutionCall ? 1 : 0);
+  }
+}
+
+TEST_F(GammaSetUpTest, FreedGammaDataIsNoLongerSearchedByTheCallbacks) {
+  MakeScene();
+  ASSERT_TRUE(PreSolve());
+  const int wallID = wall->ID();
+  const TVector c = wall->Center();
+  EXPECT_EQ(GammaPointInside(wallID, c[0], c[1], c[2]), 1);
+  ASSERT_TRUE(PreSolve());  // the first data is freed, the second is current
+  EXPECT_EQ(GammaCallbackState().CurrentGammaData, solver->Data());
+  solver.reset();
+  EXPECT_EQ(GammaCallbackState().CurrentGammaData, nullptr);
+  EXPECT_EQ(GammaPointInside(wallID, c[0], c[1], c[2]), 0);
+  EXPECT_EQ(GammaDistance(wallID, -1, c[0], c[1], c[2], 1, 0, 0), -1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Callbacks
+
+// One cube of side 2 centred at the origin under GeometryID 7, as the only current gamma data.
+class GammaCallbackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto* cube = NewObject<TGammaGeometry>();
+    cube->Create(3, 7, "Cube", 8, 24, std::make_unique<TCubeBoundary>(1.0), nullptr);
+    data = std::make_unique<TGammaData>();
+    data->Create({nullptr}, {cube});
+    saved = GammaCallbackState();
+    auto& state = GammaCallbackState();
+    state = TGammaCallbackState{};
+    state.CurrentGammaData = data.get();
+  }
+  void TearDown() override { GammaCallbackState() = saved; }
+  void LogOn() {
+    GammaCallbackState().GammaLoggingOn = true;
+    GammaCallbackState().GammaLog = &capture.log;
+  }
+  std::unique_ptr<TGammaData> data;
+  TGammaCallbackState saved;
+  TLogCapture capture;
+};
+
+TEST_F(GammaCallbackTest, DistanceAnswersTheCrossingOnTheEnginesSideOnly) {
+  struct Case {
+    const char* name;
+    int32_t id, side;
+    TVector p, d;
+    double answer;
+    const char* lastLine;  // nullptr: the value line of a hit
+  } cases[] = {
+      {"enter from outside", 7, 1, {-2, 0, 0}, {1, 0, 0}, 1, nullptr},
+      {"leave from inside", 7, -1, {0, 0, 0}, {1, 0, 0}, 1, nullptr},
+      {"oblique miss", 7, 1, {-3, 0.5, 0}, {std::sqrt(0.5), std::sqrt(0.5), 0}, -1, "Information : DOES NOT CROSS"},
+      {"miss", 7, 1, {-2, 3, 0}, {1, 0, 0}, -1, "Information : DOES NOT CROSS"},
+      {"outside side from inside", 7, 1, {0.5, 0, 0}, {1, 0, 0}, -1, "Error : DISTANCE ERROR #1"},
+      {"unknown body", 8, 1, {-2, 0, 0}, {1, 0, 0}, -1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TLogCapture fresh;
+    auto& state = GammaCallbackState();
+    state = TGammaCallbackState{};
+    state.CurrentGammaData = data.get();
+    state.GammaLoggingOn = true;
+    state.GammaLog = &fresh.log;
+    const double got = GammaDistance(c.id, c.side, c.p[0], c.p[1], c.p[2], c.d[0], c.d[1], c.d[2]);
+    EXPECT_EQ(got, c.answer);
+    const auto lines = fresh.Entries();
+    if (c.lastLine && !*c.lastLine) {
+      EXPECT_TRUE(lines.empty()) << "an unknown body is answered silently";
+      continue;
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], std::string("Information : DISTANCE TRIAL (from ") + (c.side > 0 ? "OUTSIDE" : "INSIDE") +
+                            ") #1\r Object=Cube Geometry ID=7 Material=\r Point=" + VectorToStr(c.p) +
+                            "\r Direction=" + VectorToStr(c.d));
+    EXPECT_EQ(lines[1], c.lastLine ? std::string(c.lastLine)
+                                   : "Information : DISTANCE #1 VALUE =" + FloatToExpStr(c.answer, true));
+  }
+}
+
+TEST_F(GammaCallbackTest, DistanceOfAnObliqueRayMatchesTheClosedForm) {
+  // From (-3, 0.5, 0) at 45 degrees the ray meets the face x = -1 at y = 2.5: a miss; at 30 degrees
+  // below the x axis it enters through x = -1 after 2 / cos(30 deg).
+  const double c = std::cos(std::numbers::pi / 6), s = std::sin(std::numbers::pi / 6);
+  EXPECT_NEAR(GammaDistance(7, 1, -3, 0.5, 0, c, -s, 0), 2 / c, 1e-12);
+  EXPECT_EQ(GammaDistance(7, 1, -3, 0.5, 0, c, s, 0), -1);
+}
+
+TEST_F(GammaCallbackTest, PointInsideFollowsTheChosenAlgorithmOnTheSurface) {
+  struct Case {
+    TPointInsideAlgorithm algorithm;
+    TVector p;
+    int32_t answer;
+  } cases[] = {
+      {piaExclusive, {0.5, 0, 0}, 1}, {piaExclusive, {1, 0, 0}, 0},  // exclusive leaves the surface out
+      {piaInclusive, {1, 0, 0}, 1},   {piaInclusive, {1.5, 0, 0}, 0},
+  };
+  for (const auto& c : cases) {
+    GammaCallbackState().CurrentPointInside = c.algorithm;
+    EXPECT_EQ(GammaPointInside(7, c.p[0], c.p[1], c.p[2]), c.answer) << int(c.algorithm) << " " << c.p[0];
+  }
+  EXPECT_EQ(GammaPointInside(99, 0, 0, 0), 0);
+}
+
+TEST_F(GammaCallbackTest, AnUnknownAlgorithmFailsTheRunAfterTheEngineReturns) {
+  GammaCallbackState().CurrentPointInside = TPointInsideAlgorithm(7);  // as a problem file may hold
+  EXPECT_EQ(GammaPointInside(7, 0, 0, 0), 0);
+  EXPECT_EQ(GammaDistance(7, 1, -2, 0, 0, 1, 0, 0), 1) << "distances do not depend on it";
+  try {
+    RethrowGammaCallbackError();
+    FAIL() << "the kept error was not raised";
+  } catch (const EArgumentException& e) {
+    EXPECT_STREQ(e.what(), "Unknown Point Inside Algorithm");
+  }
+  EXPECT_NO_THROW(RethrowGammaCallbackError()) << "raised once";
+}
+
+TEST_F(GammaCallbackTest, LoggingNumbersFromOneAndWritesNothingWhenOff) {
+  LogOn();
+  EXPECT_EQ(GammaPointInside(7, 0, 0, 0), 1);
+  EXPECT_EQ(GammaPointInside(7, 5, 0, 0), 0);
+  EXPECT_EQ(GammaDistance(7, -1, 0, 0, 0, 0, 1, 0), 1);
+  const auto lines = capture.Entries();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "Information : POINT TRIAL #1\r Object=Cube Geometry ID=7 Material=\r Point=" +
+                          VectorToStr({0, 0, 0}));
+  EXPECT_EQ(lines[1], "Information : POINT INSIDE #1 Object=Cube");
+  EXPECT_EQ(lines[2].substr(0, lines[2].find('\r')), "Information : POINT TRIAL #2");
+  EXPECT_EQ(lines[3].substr(0, lines[3].find('\r')), "Information : DISTANCE TRIAL (from INSIDE) #1");
+  EXPECT_EQ(lines[4].rfind("Information : DISTANCE #1 VALUE =", 0), 0u);
+  const auto& s = GammaCallbackState();
+  EXPECT_EQ(s.PointTrials, 2);
+  EXPECT_EQ(s.PointInsides, 1);
+  EXPECT_EQ(s.DistanceTrials, 1);
+  EXPECT_EQ(s.DistanceHits, 1);
+
+  GammaCallbackState().GammaLoggingOn = false;
+  GammaCallbackState().GammaLog = nullptr;
+  GammaPointInside(7, 0, 0, 0);
+  GammaDistance(7, 1, 0.5, 0, 0, 1, 0, 0);
+  EXPECT_EQ(capture.Entries().size(), 5u);
+  EXPECT_EQ(s.PointTrials, 2) << "counters keep the logged solve's values";
+  EXPECT_EQ(s.DistanceErrors, 0);
+}
+
+TEST(GammaMeshedCubeTest, CallbacksAnswerFromTheRayTracedMesh) {
+  TSetsHolder holder;  // outlives the boundary that refers to its sets
+  holder.Add(QuadCube(true), smuQuad);
+  auto* cube = NewObject<TGammaGeometry>();
+  cube->Create(3, 7, "Cube", 8, 24,
+               std::make_unique<TRayTracingGammaBoundary>(NewBoundary<TRayTracingBoundary>(holder.Sets)), nullptr);
+  TGammaData data;
+  data.Create({nullptr}, {cube});
+  const TGammaCallbackState saved = GammaCallbackState();
+  GammaCallbackState() = TGammaCallbackState{};
+  GammaCallbackState().CurrentGammaData = &data;
+
+  const double c30 = std::cos(std::numbers::pi / 6), s30 = std::sin(std::numbers::pi / 6);
+  struct Case {
+    int32_t side;
+    TVector p, d;
+    double answer;
+  } cases[] = {
+      {1, {-2, 0, 0}, {1, 0, 0}, 1},           {-1, {0, 0, 0}, {1, 0, 0}, 1},
+      {1, {-2, 3, 0}, {1, 0, 0}, -1},          {1, {0.5, 0, 0}, {1, 0, 0}, -1},
+      {1, {-3, 0.5, 0}, {c30, -s30, 0}, 2 / c30},  // enters through x = -1 (closed form)
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(GammaDistance(7, c.side, c.p[0], c.p[1], c.p[2], c.d[0], c.d[1], c.d[2]), c.answer, 1e-12)
+        << c.side << " " << c.p[0] << " " << c.p[1];
+  for (TPointInsideAlgorithm a : {piaExclusive, piaInclusive}) {
+    GammaCallbackState().CurrentPointInside = a;
+    EXPECT_EQ(GammaPointInside(7, 0.5, 0.25, -0.5), 1) << int(a);
+    EXPECT_EQ(GammaPointInside(7, 1.5, 0, 0), 0) << int(a);
+  }
+  GammaCallbackState() = saved;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rotation
+
+TEST(GammaRotateTest, TurnsByThetaFromTheAxisAndPhiAboutIt) {
+  const TVector axes[] = {{0, 0, 1}, {1, 0, 0}, {0.6, 0, 0.8}, {-0.48, 0.6, 0.64}};
+  for (const TVector& d : axes) {
+    SCOPED_TRACE(::testing::Message() << d[0] << " " << d[1] << " " << d[2]);
+    TVector w;
+    GammaRotate(0, 1.3, d[0], d[1], d[2], &w[0], &w[1], &w[2]);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(w[k], d[k], 1e-15);
+    const TVector p = PerpendicularVector(d, true);
+    GammaRotate(std::numbers::pi / 2, 0, d[0], d[1], d[2], &w[0], &w[1], &w[2]);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(w[k], p[k], 1e-15);
+    // Any theta, phi: a unit vector at angle theta from d.
+    GammaRotate(0.7, 2.1, d[0], d[1], d[2], &w[0], &w[1], &w[2]);
+    EXPECT_NEAR(w[0] * w[0] + w[1] * w[1] + w[2] * w[2], 1, 1e-14);
+    EXPECT_NEAR(w[0] * d[0] + w[1] * d[1] + w[2] * d[2], std::cos(0.7), 1e-14);
+  }
+  // About z a quarter turn takes p = (px, py, 0) to (-py, px, 0).
+  const TVector p = PerpendicularVector({0, 0, 1}, true);
+  TVector w;
+  GammaRotate(std::numbers::pi / 2, std::numbers::pi / 2, 0, 0, 1, &w[0], &w[1], &w[2]);
+  EXPECT_NEAR(w[0], -p[1], 1e-15);
+  EXPECT_NEAR(w[1], p[0], 1e-15);
+  EXPECT_NEAR(w[2], 0, 1e-15);
+}
+
+}  // namespace
+}  // namespace veltra::testing

@@ -1,0 +1,298 @@
+// The problem object: defaults and file names, the problem file (round trip, foreign and missing
+// keys, truncation), the lifecycle of its models with their log lines, renaming and saving under
+// another name, and the notifications sent to the forms.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "BVP.Problem.h"
+#include "IO.Untyped.h"
+#include "Log.h"
+#include "LogTestSupport.h"
+#include "Models.Geometry.h"
+#include "Models.Material.h"
+#include "Models.Result.h"
+#include "Veltra.Messages.h"
+#include "Viziv.Solver.h"
+
+namespace veltra::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using TBytes = std::vector<char>;
+
+// A persistent object with no keys: stored under "PlotParameters" it stands for a file whose
+// plot parameters lack "PlotObjects" (and carry a foreign class name).
+class TNoKeys : public TPersistent {
+  VELTRA_CLASS(TNoKeys, TPersistent)
+  bool LoadByNames(TUntypedDataIO&) { return true; }
+};
+VELTRA_BEGIN_CLASS(TNoKeys)
+    .Method("LoadByNames", &TNoKeys::LoadByNames)
+VELTRA_END_CLASS
+
+// The smallest concrete problem: one key of its own, "Analysis", then the end of the list. The
+// flags make it write the faulty files the reader must cope with.
+class TTestProblem : public TPhysicalProblem {
+  VELTRA_CLASS(TTestProblem, TPhysicalProblem)
+
+  TSolverClass SolverClass() const override { return TGammaSolver::StaticClass(); }
+  std::string ProblemFileExtension() const override { return "gprm"; }
+  std::string GetAnalysisName() const override { return analysis; }
+  bool IsAnalysisQuantity(TPhysicalQuantity q) const override { return q == pqRadiation; }
+  TPhysicalQuantity AnalysisMainQuantity() const override { return pqRadiation; }
+  bool IsValidAnalysis(const std::string& name) const override { return name == "Test"; }
+  bool AnalysisRealized(const std::string& name) const override { return IsValidAnalysis(name); }
+  void SelectAnalysis(const std::string& name) override { analysis = name; }
+  bool Solve() override { return false; }
+  std::string DefaultAnalysis() const override { return "Test"; }
+
+  bool WriteProblemData(TUntypedDataIO& untyped) override {
+    if (foreignKey) untyped.WriteNamedData("Foreign", std::string("skip me"));
+    if (plotWithoutKeys) {
+      untyped.WriteNamedData("Description", Description());
+      TNoKeys none;
+      return TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "PlotParameters", &none) &&
+             untyped.FinishObjectData();
+    }
+    if (!TPhysicalProblem::WriteProblemData(untyped)) return false;
+    untyped.WriteNamedData("Analysis", analysis);
+    return untyped.FinishObjectData();
+  }
+  bool ReadProblemDataItem(const std::string& name, TUntypedDataIO& untyped) override {
+    if (TPhysicalProblem::ReadProblemDataItem(name, untyped)) return true;
+    return name == "Analysis" && untyped.TryReadDataByAttribute(analysis);
+  }
+
+  std::string analysis = "Test";
+  bool foreignKey = false;
+  bool plotWithoutKeys = false;
+};
+VELTRA_BEGIN_CLASS(TTestProblem)
+VELTRA_END_CLASS
+
+// Form notifications, in order.
+class TNotificationRecorder : public TMessageTarget {
+ public:
+  void Dispatch(TMessage& message) override { messages.push_back(message.Msg - WM_APP); }
+  std::vector<Cardinal> messages;
+};
+
+class ProblemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("veltra_problem_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    logPath = dir.string() + ".log";
+    fs::remove(logPath);
+    log.SetWriteIntoDrawer(false);
+    log.SetFileName(logPath);
+    problem = NewProblem("Box");
+  }
+  void TearDown() override {
+    Free(problem);
+    log.SetWriteIntoFile(false);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::remove(logPath, ec);
+  }
+  TTestProblem* NewProblem(const std::string& name) {
+    auto* p = new TTestProblem;
+    p->Create(name, dir.string());
+    p->SetInformationLog(&log);
+    return p;
+  }
+  std::string Path(const std::string& file) const { return (dir / file).string(); }
+  static TBytes ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Log entries as "Level : text", from the first one written after the mark.
+  std::vector<std::string> Entries(std::size_t from = 0) const {
+    const std::vector<std::string> entries = ReadLogEntries(logPath);
+    return std::vector<std::string>(entries.begin() + std::ptrdiff_t(std::min(from, entries.size())), entries.end());
+  }
+  std::string Last() const {
+    const auto e = Entries();
+    return e.empty() ? std::string() : e.back();
+  }
+
+  fs::path dir;
+  std::string logPath;
+  TLog log;
+  TTestProblem* problem = nullptr;
+};
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST_F(ProblemTest, NewProblemHasDefaultPlotFlagsNoModelsAndFilesNamedAfterIt) {
+  EXPECT_EQ(problem->PlotParameters()->PlotObjects().Bits(), 5u);
+  EXPECT_FALSE(problem->MaterialModelLoaded());
+  EXPECT_FALSE(problem->GeometryModelLoaded());
+  EXPECT_FALSE(problem->ResultModelLoaded());
+  EXPECT_FALSE(problem->SolverLoaded());
+  EXPECT_TRUE(fs::is_directory(dir));
+  EXPECT_EQ(problem->GetFileName(), dir.string() + "/Box.gprm");
+  EXPECT_EQ(problem->GetModelFileName(TGeometryModel::StaticClass()), dir.string() + "/Box.gmdl");
+  EXPECT_EQ(problem->GetModelFileName(TMaterialModel::StaticClass()), dir.string() + "/Box.mmdl");
+  EXPECT_EQ(problem->GetModelFileName(TResultModel::StaticClass()), dir.string() + "/Box.rmdl");
+  EXPECT_EQ(problem->MessagePrefix(), "Problem \"Box\" : ");
+  EXPECT_TRUE(Entries().empty()) << "constructors write no log";
+}
+
+TEST_F(ProblemTest, SolverIsMadeOnceAndWritesIntoTheProblemsLog) {
+  ASSERT_TRUE(problem->LoadSolver());
+  TPhysicalSolver* first = problem->Solver();
+  ASSERT_TRUE(problem->EnsureSolver());
+  EXPECT_EQ(problem->Solver(), first);
+  EXPECT_TRUE(first->Is<TGammaSolver>());
+  EXPECT_EQ(first->SolutionLog(), &log);
+}
+
+TEST_F(ProblemTest, ProblemFileReadsBackAndSavesAgainByteForByte) {
+  problem->SetDescription("two boxes\rand a source");
+  problem->PlotParameters()->SetPlotObjects({ppoResult, ppoMeasuring});
+  problem->analysis = "Stored";
+  ASSERT_TRUE(problem->SaveProblemData());
+  EXPECT_EQ(Last(), "Information : Problem \"Box\" data saved to " + problem->GetFileName());
+  const TBytes first = ReadFile(problem->GetFileName());
+
+  TTestProblem* other = NewProblem("Box");
+  ASSERT_TRUE(other->ReadProblemData());
+  EXPECT_EQ(Last(), "Information : Problem \"Box\" data read from " + other->GetFileName());
+  EXPECT_EQ(other->Description(), "two boxes\rand a source");
+  EXPECT_EQ(other->PlotParameters()->PlotObjects(), (TProblemPlotObjects{ppoResult, ppoMeasuring}));
+  EXPECT_EQ(other->analysis, "Stored");
+  ASSERT_NE(other->Translator(), nullptr);
+  ASSERT_NE(other->WorkingSpace(), nullptr);
+  ASSERT_TRUE(other->SaveProblemData());
+  EXPECT_EQ(ReadFile(other->GetFileName()), first);
+  Free(other);
+}
+
+TEST_F(ProblemTest, ReadingReportsForeignKeysMissingFlagsAndTruncation) {
+  struct Case {
+    const char* name;
+    bool foreignKey, plotWithoutKeys, truncate, ok;
+    const char* lastStart;
+  } cases[] = {
+      {"foreign key", true, false, false, true, "Warning : But error(s) occured:\r"},
+      {"plot parameters without their key", false, true, false, true, "Information : Problem \"Box\" data read from "},
+      {"truncated file", false, false, true, false, "Error : Could not read problem data from "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    problem->SetDescription("kept");
+    problem->foreignKey = c.foreignKey;
+    problem->plotWithoutKeys = c.plotWithoutKeys;
+    ASSERT_TRUE(problem->SaveProblemData());
+    const std::string file = problem->GetFileName();
+    if (c.truncate) fs::resize_file(file, fs::file_size(file) * 2 / 3);
+
+    TTestProblem* other = NewProblem("Box");
+    const std::size_t mark = Entries().size();
+    EXPECT_EQ(other->ReadProblemData(), c.ok);
+    const auto lines = Entries(mark);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind(c.lastStart, 0), 0u) << lines.back();
+    if (c.truncate) {
+      EXPECT_EQ(lines.back().rfind(std::string(c.lastStart) + file + "\r", 0), 0u) << lines.back();
+    }
+    if (c.foreignKey) {
+      EXPECT_NE(lines.back().find("Foreign"), std::string::npos) << lines.back();
+    }
+    EXPECT_EQ(other->Description(), "kept") << "items before a fault stay";
+    EXPECT_NE(other->Translator(), nullptr);
+    EXPECT_NE(other->WorkingSpace(), nullptr);
+    ASSERT_NE(other->PlotParameters(), nullptr);
+    if (c.plotWithoutKeys) {
+      EXPECT_TRUE(other->PlotParameters()->PlotObjects().Empty());
+    }
+    Free(other);
+  }
+}
+
+TEST_F(ProblemTest, OwnGeometryFileMissingGivesAnEmptyModelAndTheNotificationsInOrder) {
+  TNotificationRecorder forms;
+  problem->PlotParameters()->SetPlotObjects({});
+  ASSERT_TRUE(problem->LoadGeometryModel());
+  ASSERT_TRUE(problem->GeometryModelLoaded());
+  EXPECT_EQ(Last().rfind("Information : Model \"", 0), 0u);
+  EXPECT_TRUE(EndsWith(Last(), "\" (Geometry Model) loaded")) << Last();
+  EXPECT_TRUE(problem->PlotParameters()->PlotObjects().Contains(ppoGeometry));
+  EXPECT_EQ(problem->GeometryModel()->WorkingSpace(), problem->WorkingSpace());
+  EXPECT_EQ(problem->GeometryPrimitives(), TGeomBasics{TGeomBasic::gbBase}) << "no solid";
+
+  ASSERT_TRUE(problem->UnLoadGeometryModel());
+  EXPECT_TRUE(fs::exists(Path("Box.gmdl")));
+  EXPECT_FALSE(problem->UnLoadGeometryModel());
+  EXPECT_EQ(Last(), "Error : Could not unload model.\rModel not assigned.");
+  Free(problem);
+  problem = nullptr;
+  EXPECT_EQ(forms.messages, (std::vector<Cardinal>{1005, 1006, 1006, 2003}));
+}
+
+TEST_F(ProblemTest, AFailedLoadKeepsTheLoadedModel) {
+  ASSERT_TRUE(problem->LoadMaterialModel());
+  ASSERT_TRUE(problem->SaveMaterialModel());
+  ASSERT_TRUE(problem->LoadGeometryModel());
+  TGeometryModel* loaded = problem->GeometryModel();
+  struct Case {
+    std::string file;
+    std::string start, end;
+  } cases[] = {
+      {Path("Missing.gmdl"), "Error : Could not load model (Geometry Model) from \"" + Path("Missing.gmdl") + "\"\r",
+       "Could not find the file."},
+      {Path("Box.mmdl"), "Error : Could not load model (Geometry Model) from \"" + Path("Box.mmdl") + "\".\r",
+       "is not of class \"TGeometryModel\"."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_FALSE(problem->LoadGeometryModelFrom(c.file));
+    EXPECT_EQ(Last().rfind(c.start, 0), 0u) << Last();
+    EXPECT_TRUE(EndsWith(Last(), c.end)) << Last();
+    EXPECT_EQ(problem->GeometryModel(), loaded);
+  }
+}
+
+TEST_F(ProblemTest, RenamingSavesUnderTheNewNameAndLeavesTheOldFiles) {
+  ASSERT_TRUE(problem->LoadGeometryModel());
+  const std::size_t mark = Entries().size();
+  problem->SetName("Box");
+  EXPECT_EQ(Entries(mark).size(), 0u);
+  EXPECT_FALSE(fs::exists(Path("Box.gprm"))) << "the same name writes nothing";
+
+  ASSERT_TRUE(problem->SaveAll());
+  problem->SetName("Crate");
+  EXPECT_EQ(problem->Name(), "Crate");
+  for (const char* f : {"Box.gprm", "Box.gmdl", "Crate.gprm", "Crate.gmdl"}) EXPECT_TRUE(fs::exists(Path(f))) << f;
+  EXPECT_FALSE(fs::exists(Path("Crate.mmdl"))) << "an unloaded model without a file is not made";
+}
+
+TEST_F(ProblemTest, SaveAsCopiesTheFilesOfModelsThatAreNotLoaded) {
+  ASSERT_TRUE(problem->LoadResultModel());
+  ASSERT_TRUE(problem->UnLoadResultModel());
+  ASSERT_TRUE(fs::exists(Path("Box.rmdl")));
+  const TBytes stored = ReadFile(Path("Box.rmdl"));
+
+  ASSERT_TRUE(problem->SaveAs("Copy", dir.string()));
+  EXPECT_EQ(ReadFile(Path("Copy.rmdl")), stored);
+  EXPECT_EQ(Last(), "Information : File copied from \"" + Path("Box.rmdl") + "\" to \"" + Path("Copy.rmdl") + "\".");
+  EXPECT_TRUE(fs::exists(Path("Box.rmdl")));
+  EXPECT_FALSE(problem->ResultModelLoaded());
+}
+
+}  // namespace
+}  // namespace veltra::testing
