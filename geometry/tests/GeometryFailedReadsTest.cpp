@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "FileBytes.h"
 #include "GeomTestSupport.h"
 
 namespace veltra::testing {
@@ -25,41 +26,18 @@ VELTRA_END_CLASS
 
 namespace {
 
-class TFileBytes {
- public:
-  TFileBytes& Ascii(std::string_view s) {
-    fBytes += s;
-    return *this;
-  }
-  TFileBytes& Int(std::int32_t v) {
-    for (int i = 0; i < 4; ++i) fBytes += char((std::uint32_t(v) >> (8 * i)) & 0xFF);
-    return *this;
-  }
-  TFileBytes& Str(std::string_view s) {
-    Ascii("_D_STR__").Int(std::int32_t(s.size()));
-    for (char c : s) fBytes += std::string{c, '\0'};
-    return *this;
-  }
-  TFileBytes& ListBegin(std::int32_t n) { return Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(n); }
-  TFileBytes& ListEnd() { return Ascii("_D_DYNARRAYEND__"); }
-  const std::string& Bytes() const { return fBytes; }
-
- private:
-  std::string fBytes;
-};
-
 // One counted object whose generated objects are: a counted object that has a counted object of its
 // own, then an object that fails in the way given.
 std::string GeneratorWithAFailingSecondObject(const std::string& failure) {
   TFileBytes b;
-  b.Ascii("_XDATABEGIN_____").Str("X64").Str("F64").Ascii(std::string_view("A\0", 2)).ListBegin(1);
+  b.Header().ListBegin(1);
   b.Str("TCountedGeom").Str("Generated").ListBegin(2);
   b.Str("TCountedGeom").Str("Generated").ListBegin(1).Str("TCountedGeom").Str("_ENDOFD_").ListEnd().Str("_ENDOFD_");
   if (failure == "cut") return b.Str("TCountedGeom").Str("Name").Bytes();
   // An unknown class name: the store refuses the entry, and with it the lists around it.
   b.Str("TNoSuchGeometry").Str("_ENDOFD_");
   b.ListEnd().Str("_ENDOFD_");
-  return b.ListEnd().Ascii("_XDATAEND_______").Bytes();
+  return b.ListEnd().Footer().Bytes();
 }
 
 TEST_F(GeomTest, AFailedReadTakesTheGeneratedObjectsItHadReadAlong) {
@@ -83,10 +61,10 @@ TEST_F(GeomTest, AFailedReadTakesTheGeneratedObjectsItHadReadAlong) {
 TEST_F(GeomTest, ARepeatedListOfGeneratedObjectsReplacesTheFirstOne) {
   ClassAssembly().RegisterClass(TCountedGeom::StaticClass());
   TFileBytes b;
-  b.Ascii("_XDATABEGIN_____").Str("X64").Str("F64").Ascii(std::string_view("A\0", 2)).ListBegin(1);
+  b.Header().ListBegin(1);
   b.Str("TCountedGeom");
   for (int i = 0; i < 2; ++i) b.Str("Generated").ListBegin(1).Str("TCountedGeom").Str("_ENDOFD_").ListEnd();
-  b.Str("_ENDOFD_").ListEnd().Ascii("_XDATAEND_______");
+  b.Str("_ENDOFD_").ListEnd().Footer();
   const std::string path = PathOf("repeated.dat");
   {
     std::ofstream out(path, std::ios::binary);
