@@ -378,22 +378,16 @@ int TFictitiousModel::RestoreBasisForSelectedRegions(TPhysicalQuantity q, std::s
 }
 
 int TFictitiousModel::RestoreBasisForSelectedSolidRegions(TPhysicalQuantity q, std::string& error) {
-  error.clear();
-  if (!fGeometry) {
-    error = NoGeometry;
-    return 0;
-  }
-  TGeomObjectArray solids;
-  fGeometry->GetBasicObjects(TGeomBasic::gbSolid, solids);
-  int count = 0;
-  for (TGeomObject* o : solids) {
-    if (!o->Selected()) continue;
-    TRegionArray items;
-    GetRegionsForSolid(static_cast<TBaseSolid*>(o), items);
-    count += RestoreBasisOf(items, q, error);
-    o->SetSelected(false);
-  }
-  return count;
+  return ForSelectedSolids(
+      [this, q](TBaseSolid* solid, std::string& message) {
+        TRegionArray items;
+        GetRegionsForSolid(solid, items);
+        const int count = RestoreBasisOf(items, q, message);
+        // The walk over the solids ends each message with its own carriage return.
+        if (!message.empty()) message.pop_back();
+        return count;
+      },
+      error);
 }
 
 int TFictitiousModel::RemoveGeometryConnections(const TGeomObjectArray& items) {

@@ -252,6 +252,13 @@ TEST_F(FictitiousModel, SelectedSolidsAreDeselectedAsTheyAreVisited) {
   Add(TLayer::StaticClass(), "A");
   Add(TTorus::StaticClass(), "B");
   std::string error;
+  // A torus has no basis to restore: reported by its title, and the solid is deselected.
+  box.solid->SetSelected(true);
+  model->RestoreBasisForSelectedSolidRegions(pqTemperature, error);
+  EXPECT_NE(error.find("No basis functions restored for B : "), std::string::npos) << error;
+  EXPECT_EQ(error.back(), '\r');
+  EXPECT_FALSE(box.solid->Selected());
+
   box.solid->SetSelected(true);
   EXPECT_EQ(model->RemoveRegionsForSelectedSolids(error), 2);
   EXPECT_EQ(error, "");
