@@ -134,6 +134,26 @@ TEST_F(FictitiousModel, AnUnregisteredStoredClassFailsTheRead) {
   EXPECT_NE(io.Errors().find("Class not found"), std::string::npos) << io.Errors();
 }
 
+TEST_F(FictitiousModel, ATruncatedModelIsNotRead) {
+  Add(TGeneralSphere::StaticClass(), "Sphere");
+  Add(TLayer::StaticClass(), "Layer");
+  test::TMemoryStream io;
+  io.Open(1);
+  ASSERT_TRUE(TBaseModel::LoadModelToUntyped(model, io));
+  const std::size_t whole = io.Bytes().size();
+  for (std::size_t keep : {whole / 2, whole - 3}) {
+    SCOPED_TRACE(keep);
+    test::TMemoryStream cut;
+    cut.Open(1);
+    cut.Bytes().assign(io.Bytes().begin(), io.Bytes().begin() + std::ptrdiff_t(keep));
+    cut.Rewind();
+    TBaseModel* read = nullptr;
+    EXPECT_FALSE(TBaseModel::TryReadModelByClass(cut, read));
+    EXPECT_EQ(read, nullptr);
+    EXPECT_FALSE(cut.Errors().empty());
+  }
+}
+
 TEST_F(FictitiousModel, RestoreConnectionsAttachesEveryMatchingRegion) {
   Add(TGeneralSphere::StaticClass(), "Sphere");
   std::string made;
