@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Analytics.h"
+#include "ClassTypes.h"
+#include "CoordinateSystems.Registry.h"
+#include "FCR.Assembly.h"
+#include "FCR.Cartesian.h"
+#include "FCR.Cylindrical.h"
+#include "FCR.Spherical.h"
+#include "FCR.Toroidal.h"
+#include "Geometry.Assembly.h"
+#include "Geometry.Solids.h"
+#include "IO.Untyped.h"
+#include "Models.Assembly.h"
+#include "Models.Fictitious.h"
+#include "Models.Geometry.h"
+#include "RegionTestSupport.h"
+#include "TargetSolids.h"
+
+namespace veltra {
+namespace {
+
+const TStringVector Origin{"0", "0", "0"};
+
+// A geometry model holding one box solid named "Box1" (the box belongs to the fixture, not to the
+// geometry), and a fictitious model associated with it.
+class FictitiousModel : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterCoordinateSystems();
+    RegisterGeometryClasses();
+    RegisterFictitiousModelClasses();
+  }
+
+  void SetUp() override {
+    box.solid->SetName("Box1");
+    geometry = NewObject<TGeometryModel>();
+    geometry->AddObject(box.solid);
+    model = NewObject<TFictitiousModel>();
+    model->SetGeometry(geometry);
+  }
+  void TearDown() override {
+    Free(model);
+    geometry->JustDeleteObjects();
+    Free(geometry);
+  }
+
+  TFictitiousRegion* Add(TRegionClass cls, const std::string& name, TBaseSolid* target = nullptr) {
+    std::string error;
+    TFictitiousRegion* r = model->CreateFCR(target ? target : box.solid, cls, name, {"2", "0", "0.75"}, Origin, error);
+    EXPECT_NE(r, nullptr) << error;
+    return r;
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (TFictitiousRegion* r : model->Regions()) names.push_back(r->Name());
+    return names;
+  }
+
+  test::TBoxSolid box{{1.5, -0.5, 0.25}, {2.5, 0.5, 1.25}};
+  TGeometryModel* geometry = nullptr;
+  TFictitiousModel* model = nullptr;
+};
+
+// Writes the model through the model-file items and reads it back as a new model.
+TFictitiousModel* RoundTrip(TFictitiousModel* model, test::TMemoryStream& io) {
+  io.Open(1);
+  EXPECT_TRUE(TBaseModel::LoadModelToUntyped(model, io)) << io.Errors();
+  io.Rewind();
+  TBaseModel* read = nullptr;
+  if (!TBaseModel::TryReadModelByClass(io, read)) return nullptr;
+  return dynamic_cast<TFictitiousModel*>(read);
+}
+
+TEST_F(FictitiousModel, RoundTripKeepsClassesIdentitiesAndCoefficients) {
+  auto* sphere = Add(TGeneralSphere::StaticClass(), "Sphere");
+  sphere->SetTN(3);
+  ASSERT_TRUE(sphere->SetCoefficient(pqTemperature, 2, 0.625));
+  Add(TLongCylinder::StaticClass(), "Cylinder");
+  Add(TLayer::StaticClass(), "Layer");
+  Add(TTorus::StaticClass(), "Torus");
+  model->SetDescription("four regions");
+
+  test::TMemoryStream io;
+  std::unique_ptr<TFictitiousModel, void (*)(TObject*)> back(RoundTrip(model, io), Free);
+  ASSERT_NE(back, nullptr) << io.Errors();
+  EXPECT_EQ(back->Description(), "four regions");
+  const std::vector<std::string> classes{"TGeneralSphere", "TLongCylinder", "TLayer", "TTorus"};
+  ASSERT_EQ(back->Regions().size(), classes.size());
+  for (std::size_t i = 0; i < classes.size(); ++i) {
+    TFictitiousRegion* a = model->Regions()[i];
+    TFictitiousRegion* b = back->Regions()[i];
+    SCOPED_TRACE(classes[i]);
+    EXPECT_EQ(b->ClassName(), classes[i]);
+    EXPECT_EQ(b->Name(), a->Name());
+    EXPECT_EQ(b->ID(), a->ID());
+    EXPECT_EQ(b->TN(), a->TN());
+    EXPECT_EQ(b->GetSolution(pqTemperature), a->GetSolution(pqTemperature));
+    EXPECT_EQ(static_cast<TFCR*>(b)->AdvancedPlotElements().size(), static_cast<TFCR*>(a)->AdvancedPlotElements().size());
+    const TBoundingBox ba = a->CalculateBoundingBox(), bb = b->CalculateBoundingBox();
+    EXPECT_EQ(bb.Min, ba.Min);
+    EXPECT_EQ(bb.Max, ba.Max);
+    // Read regions are detached, remembering their target.
+    EXPECT_EQ(b->Target(), nullptr);
+    EXPECT_EQ(b->StoredTargetName(), "Box1");
+  }
+  EXPECT_TRUE(back->NeedRestoreConnections());
+  TFloat c = 0;
+  ASSERT_TRUE(back->Regions()[0]->GetCoefficient(pqTemperature, 2, c));
+  EXPECT_EQ(c, 0.625);
+}
+
+TEST_F(FictitiousModel, AnUnregisteredStoredClassFailsTheRead) {
+  Add(TTorus::StaticClass(), "Torus");
+  test::TMemoryStream io;
+  io.Open(1);
+  ASSERT_TRUE(TBaseModel::LoadModelToUntyped(model, io));
+  // Same length, so only the class lookup can fail.
+  auto& bytes = io.Bytes();
+  // Class names are stored as UTF-16 text.
+  const std::string from{"T\0T\0o\0r\0u\0s\0", 12}, to{"T\0T\0o\0r\0u\0x\0", 12};
+  auto it = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+  ASSERT_NE(it, bytes.end());
+  std::copy(to.begin(), to.end(), it);
+  io.Rewind();
+  TBaseModel* read = nullptr;
+  EXPECT_FALSE(TBaseModel::TryReadModelByClass(io, read));
+  EXPECT_EQ(read, nullptr);
+  EXPECT_NE(io.Errors().find("Class not found"), std::string::npos) << io.Errors();
+}
+
+TEST_F(FictitiousModel, ATruncatedModelIsNotRead) {
+  Add(TGeneralSphere::StaticClass(), "Sphere");
+  Add(TLayer::StaticClass(), "Layer");
+  test::TMemoryStream io;
+  io.Open(1);
+  ASSERT_TRUE(TBaseModel::LoadModelToUntyped(model, io));
+  const std::size_t whole = io.Bytes().size();
+  for (std::size_t keep : {whole / 2, whole - 3}) {
+    SCOPED_TRACE(keep);
+    test::TMemoryStream cut;
+    cut.Open(1);
+    cut.Bytes().assign(io.Bytes().begin(), io.Bytes().begin() + std::ptrdiff_t(keep));
+    cut.Rewind();
+    TBaseModel* read = nullptr;
+    EXPECT_FALSE(TBaseModel::TryReadModelByClass(cut, read));
+    EXPECT_EQ(read, nullptr);
+    EXPECT_FALSE(cut.Errors().empty());
+  }
+}
+
+TEST_F(FictitiousModel, RestoreConnectionsAttachesEveryMatchingRegion) {
+  Add(TGeneralSphere::StaticClass(), "Sphere");
+  std::string made;
+  ASSERT_NE(model->CreateFCR(static_cast<TBaseSolid*>(nullptr), TLayer::StaticClass(), "Loose", Origin, Origin, made),
+            nullptr);
+  Add(TTorus::StaticClass(), "Torus");
+  test::TMemoryStream io;
+  std::unique_ptr<TFictitiousModel, void (*)(TObject*)> back(RoundTrip(model, io), Free);
+  ASSERT_NE(back, nullptr) << io.Errors();
+
+  std::string error = "kept";
+  EXPECT_FALSE(back->RestoreConnections(false, error));
+  EXPECT_EQ(error, "No Geometry associated");
+
+  back->SetGeometry(geometry);
+  error.clear();
+  EXPECT_FALSE(back->RestoreConnections(false, error));
+  EXPECT_EQ(error, "Connection not found for Loose\r");
+  EXPECT_EQ(back->Regions()[0]->Target(), box.solid);
+  EXPECT_EQ(back->Regions()[1]->Target(), nullptr);
+  EXPECT_EQ(back->Regions()[2]->Target(), box.solid);
+
+  // A second try reports the regions already attached too, and leaves them attached.
+  error.clear();
+  EXPECT_FALSE(back->RestoreConnections(false, error));
+  EXPECT_EQ(error, "Connection not found for Sphere\rConnection not found for Loose\rConnection not found for Torus\r");
+  EXPECT_EQ(back->Regions()[0]->Target(), box.solid);
+}
+
+TEST_F(FictitiousModel, CreateByNames) {
+  struct Case {
+    std::string solid, cls;
+    TStringVector center;
+    std::string error;  // empty: a region of class made
+    std::string made;
+  };
+  std::string formulaError;
+  {
+    std::unique_ptr<TTranslator, void (*)(TObject*)> t(NewObject<TTranslator>(), Free);
+    ASSERT_TRUE(t->FindError(TStringVector{"1+", "0", "0"}, formulaError));
+  }
+  const std::vector<Case> cases{
+      {"Box", "SolidSphere", Origin, "Target Box (SOLID) not found.", ""},
+      {"Box1", "Ball", Origin, "Region Class not found \"Ball\"", ""},
+      {"Box1", "SolidSphere", Origin, "", "TSolidSphere"},
+      {"Box1", "Solid Sphere", Origin, "", "TSolidSphere"},
+      {"Box1", "SolidSphere", {"1+", "0", "0"}, formulaError, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.solid + " / " + c.cls + " / " + c.center[0]);
+    const std::size_t before = model->Regions().size();
+    std::string error = "stale";
+    TFictitiousRegion* r = model->CreateFCR(c.solid, c.cls, "R", c.center, Origin, error);
+    EXPECT_EQ(error, c.error);
+    if (c.made.empty()) {
+      EXPECT_EQ(r, nullptr);
+      EXPECT_EQ(model->Regions().size(), before);
+    } else {
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(r->ClassName(), c.made);
+      EXPECT_EQ(r->Target(), box.solid);
+      EXPECT_EQ(model->Regions().back(), r);
+    }
+  }
+  model->SetGeometry(nullptr);
+  std::string error;
+  EXPECT_EQ(model->CreateFCR("Box1", "SolidSphere", "R", Origin, Origin, error), nullptr);
+  EXPECT_EQ(error, "No Geometry associated");
+}
+
+TEST_F(FictitiousModel, ReorderRegions) {
+  struct Case {
+    std::string name;
+    int delta;
+    int result;
+    std::vector<std::string> order;
+    std::string error;
+  };
+  const std::vector<Case> cases{
+      {"A", -1, -1, {"A", "B", "C"}, ""},
+      {"A", 5, 2, {"B", "C", "A"}, ""},
+      {"C", -1, 0, {"C", "B", "A"}, ""},
+      {"B", 0, -1, {"C", "B", "A"}, ""},
+      {"A", -2147483647, 0, {"A", "C", "B"}, ""},
+      {"X", 1, -1, {"A", "C", "B"}, "Region not found \"X\""},
+  };
+  for (const char* n : {"A", "B", "C"}) Add(TLayer::StaticClass(), n);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + " by " + std::to_string(c.delta));
+    std::string error = "stale";
+    EXPECT_EQ(model->ReoderRegion(c.name, c.delta, error), c.result);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(Names(), c.order);
+  }
+}
+
+TEST_F(FictitiousModel, SelectedRegions) {
+  for (const char* n : {"A", "B", "C", "D"}) Add(TLayer::StaticClass(), n);
+  std::string error = "stale";
+  EXPECT_EQ(model->RemoveSelectedRegions(error), 0);
+  EXPECT_EQ(error, "");
+
+  model->Regions()[1]->SetSelected(true);
+  model->Regions()[3]->SetSelected(true);
+  EXPECT_EQ(model->RemoveSelectedRegions(error), 2);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A", "C"}));
+
+  model->Regions()[0]->SetTarget(nullptr);
+  model->SelectAllBasicObjects(true);
+  EXPECT_EQ(model->RefreshSelectedRegions(error), 1);
+  EXPECT_EQ(error, "Target object is not assigned for Fictitious Region object A\r");
+  for (TFictitiousRegion* r : model->Regions()) EXPECT_FALSE(r->Selected());
+}
+
+TEST_F(FictitiousModel, SelectedSolidsAreDeselectedAsTheyAreVisited) {
+  Add(TLayer::StaticClass(), "A");
+  Add(TTorus::StaticClass(), "B");
+  std::string error;
+  // A torus has no basis to restore: reported by its title, and the solid is deselected.
+  box.solid->SetSelected(true);
+  model->RestoreBasisForSelectedSolidRegions(pqTemperature, error);
+  EXPECT_NE(error.find("No basis functions restored for B : "), std::string::npos) << error;
+  EXPECT_EQ(error.back(), '\r');
+  EXPECT_FALSE(box.solid->Selected());
+
+  box.solid->SetSelected(true);
+  EXPECT_EQ(model->RemoveRegionsForSelectedSolids(error), 2);
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(model->Regions().empty());
+  EXPECT_FALSE(box.solid->Selected());
+
+  box.solid->SetSelected(true);
+  EXPECT_EQ(model->RefreshRegionsForSelectedSolids(error), 0);
+  EXPECT_EQ(error, "No Region found for solid Box1\r");
+  EXPECT_FALSE(box.solid->Selected());
+}
+
+TEST_F(FictitiousModel, StatisticsEndWithCountsAndBasisSums) {
+  const std::string head = model->TBaseModel::Statistics();
+  EXPECT_EQ(model->Statistics(), head +
+                                     "\r\rFCR count: 0 (selected:0)\rTemperature basis:     0\r"
+                                     "Electromagnetic basis: 0\rElasticity basis:      0");
+  auto* a = Add(TGeneralSphere::StaticClass(), "A");
+  a->SetTN(3);
+  a->SetEN(1);
+  a->SetUN(2);
+  auto* b = Add(TGeneralSphere::StaticClass(), "B");
+  b->SetTN(0);
+  b->SetSelected(true);
+  // The shapes round a requested order to their own counts; the sums are over what they hold.
+  auto sum = [&](int (TFictitiousRegion::*n)() const) { return std::to_string((a->*n)() + 1 + (b->*n)() + 1); };
+  EXPECT_EQ(model->Statistics(), head + "\r\rFCR count: 2 (selected:1)\rTemperature basis:     " +
+                                     sum(&TFictitiousRegion::TN) + "\rElectromagnetic basis: " +
+                                     sum(&TFictitiousRegion::EN) + "\rElasticity basis:      " +
+                                     sum(&TFictitiousRegion::UN));
+}
+
+TEST_F(FictitiousModel, EmptyModel) {
+  const TBoundingBox box0 = model->CalculateBoundingBox();
+  for (const TVector& v : {box0.Min, box0.Max, box0.Delta})
+    for (TFloat x : v) EXPECT_TRUE(std::isnan(x));
+  int done = 7, undone = 7;
+  EXPECT_EQ(model->SelectingObjects(fbFCR, done, undone), -1);
+  EXPECT_EQ(model->DefaultExtension(), "fmdl");
+  // The object operations of other models are refused, not run.
+  std::string added, error;
+  EXPECT_FALSE(model->JustDeleteObjects());
+  EXPECT_FALSE(model->AddObjectsFromModelFile("x.fmdl", added, error));
+  EXPECT_FALSE(model->CompressObjectIDs());
+  EXPECT_EQ(model->FindObjectByName("A"), nullptr);
+}
+
+}  // namespace
+}  // namespace veltra
