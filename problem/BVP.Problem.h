@@ -6,6 +6,7 @@
 // Boolean; changes of the models are announced to every form through the form messenger.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "BVP.Solver.h"
@@ -137,6 +138,74 @@ class TPhysicalProblem : public TPersistent {
   void BindGeometryModel();
   void BindResultModel();
 
+  // --- geometry commands ---
+  // TryCreate... leaves a preview object with the geometry model and only logs a hint; Create...
+  // adds the object and tells the forms. A name already in use is warned about, never refused.
+  bool TryCreatePoint(const std::string& aName, const std::string& sx1, const std::string& sx2,
+                      const std::string& sx3, const std::string& LCSName);
+  bool CreatePoint(const std::string& aName, const std::string& sx1, const std::string& sx2,
+                   const std::string& sx3, const std::string& LCSName);
+  bool TryCreatePointAtLine(const std::string& aName, const std::string& TargetLineName, const std::string& lc);
+  bool CreatePointAtLine(const std::string& aName, const std::string& TargetLineName, const std::string& lc);
+  bool TryCreateStraightLine(const std::string& aName, const std::string& BeginPointName,
+                             const std::string& EndPointName, const std::string& LCSName);
+  bool CreateStraightLine(const std::string& aName, const std::string& BeginPointName,
+                          const std::string& EndPointName, const std::string& LCSName);
+  bool TryCreateParametric3DCurve(const std::string& aName, const std::string& sx1, const std::string& sx2,
+                                  const std::string& sx3, const std::string& LCSName, const TStringArray& pnames,
+                                  const TStringArray& pvalues);
+  bool CreateParametric3DCurve(const std::string& aName, const std::string& sx1, const std::string& sx2,
+                               const std::string& sx3, const std::string& LCSName, const TStringArray& pnames,
+                               const TStringArray& pvalues);
+  bool TryCreateLineOnSurface(const std::string& aName, const std::string& TargetSurfaceName,
+                              const std::string& sf1, const std::string& sf2, const std::string& LCSName,
+                              const TStringArray& pnames, const TStringArray& pvalues);
+  bool CreateLineOnSurface(const std::string& aName, const std::string& TargetSurfaceName, const std::string& sf1,
+                           const std::string& sf2, const std::string& LCSName, const TStringArray& pnames,
+                           const TStringArray& pvalues);
+  bool TryCreateParametric3DSurface(const std::string& aName, const std::string& sx1, const std::string& sx2,
+                                    const std::string& sx3, const std::string& LCSName, const TStringArray& pnames,
+                                    const TStringArray& pvalues);
+  bool CreateParametric3DSurface(const std::string& aName, const std::string& sx1, const std::string& sx2,
+                                 const std::string& sx3, const std::string& LCSName, const TStringArray& pnames,
+                                 const TStringArray& pvalues);
+  bool TryCreateTwoLineSurface(const std::string& aName, const std::string& FirstLineName,
+                               const std::string& SecondLineName, const std::string& LCSName);
+  bool CreateTwoLineSurface(const std::string& aName, const std::string& FirstLineName,
+                            const std::string& SecondLineName, const std::string& LCSName);
+  bool TryCreateFourLineSurface(const std::string& aName, const std::string& FirstLineName,
+                                const std::string& SecondLineName, const std::string& ThirdLineName,
+                                const std::string& FourthLineName);
+  bool CreateFourLineSurface(const std::string& aName, const std::string& FirstLineName,
+                             const std::string& SecondLineName, const std::string& ThirdLineName,
+                             const std::string& FourthLineName);
+  bool TryCreateExtrudedSurface(const std::string& aName, const std::string& ExtrudedLineName,
+                                const std::string& DirectiveLineName);
+  bool CreateExtrudedSurface(const std::string& aName, const std::string& ExtrudedLineName,
+                             const std::string& DirectiveLineName);
+  bool CreateSolid(const std::string& aName, const std::string& aMaterialName);
+  bool TryCreateCustomParametricSolid(const std::string& aName, const std::string& aClassName,
+                                      const std::string& aMaterialName, const TStringArray& pvalues);
+  bool CreateCustomParametricSolid(const std::string& aName, const std::string& aClassName,
+                                   const std::string& aMaterialName, const TStringArray& pvalues);
+  bool TryCreateParametricSolid(const std::string& aName, const std::string& LCSName,
+                                const std::string& aMaterialName, const TStringArray& pnames,
+                                const TStringArray& pvalues, const TStringVectorArray& sfunctions);
+  bool CreateParametricSolid(const std::string& aName, const std::string& LCSName, const std::string& aMaterialName,
+                             const TStringArray& pnames, const TStringArray& pvalues,
+                             const TStringVectorArray& sfunctions);
+  bool AddExternalGeometryObject(TGeomObject* instance);
+  bool AddGeometryFromModelFile(const std::string& filename);
+  bool CompressGeometryIDs();
+  bool DestroyAllGeometryObjects();
+  int GetGeometryBasicNumber(TGeomBasic basic) const;
+  int GetGeometryBasicsNumber(TGeomBasics basics) const;
+  int MaxGeomID() const;
+  std::string GetGeometryModelStatistics();
+  void FreeTrialObject();
+  bool GeometryNameExists(const std::string& name);
+  void GeometryObjectCreated(TGeomObject* object, const std::string& errors, bool nameexisted);
+
   // --- problem file ---
   bool SaveProblemData();
   bool ReadProblemData();
@@ -194,6 +263,12 @@ class TPhysicalProblem : public TPersistent {
 
   void AfterGeometryModelLoad();
   void AfterResultModelLoad();
+
+  // The shared steps of every trial and every creation: the model check, the name test, the log.
+  bool TryCreateLogged(const std::string& aName, const std::function<TGeomObject*(std::string&)>& make);
+  bool CreateLogged(const std::string& aName, const std::function<TGeomObject*(std::string&)>& make,
+                    const std::function<std::string()>& failureLine);
+  void ShowTrialObject(bool success, const std::string& hint);
 
   void Information(const std::string& text);
   void Warning(const std::string& text);

@@ -1,0 +1,188 @@
+// The problem's geometry commands: the log lines of a creation and of a failed one, the drawn
+// primitives, the plot flags and the notification, the name warnings, and the whole-model queries.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "BVP.Problem.h"
+#include "Log.h"
+#include "LogTestSupport.h"
+#include "Models.Geometry.h"
+#include "Veltra.Messages.h"
+#include "Viziv.Solver.h"
+
+namespace veltra::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TGeometryCommandProblem : public TPhysicalProblem {
+  VELTRA_CLASS(TGeometryCommandProblem, TPhysicalProblem)
+  TSolverClass SolverClass() const override { return TGammaSolver::StaticClass(); }
+  std::string ProblemFileExtension() const override { return "gprm"; }
+  std::string GetAnalysisName() const override { return "Test"; }
+  bool IsAnalysisQuantity(TPhysicalQuantity q) const override { return q == pqRadiation; }
+  TPhysicalQuantity AnalysisMainQuantity() const override { return pqRadiation; }
+  bool IsValidAnalysis(const std::string& name) const override { return name == "Test"; }
+  bool AnalysisRealized(const std::string& name) const override { return IsValidAnalysis(name); }
+  void SelectAnalysis(const std::string&) override {}
+  bool Solve() override { return false; }
+  std::string DefaultAnalysis() const override { return "Test"; }
+};
+VELTRA_BEGIN_CLASS(TGeometryCommandProblem)
+VELTRA_END_CLASS
+
+class TFormRecorder : public TMessageTarget {
+ public:
+  void Dispatch(TMessage& message) override { messages.push_back(message.Msg - WM_APP); }
+  std::vector<Cardinal> messages;
+};
+
+class ProblemGeometryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("veltra_pgeom_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    logPath = dir.string() + ".log";
+    fs::remove(logPath);
+    log.SetWriteIntoDrawer(false);
+    log.SetFileName(logPath);
+    problem = new TGeometryCommandProblem;
+    problem->Create("Box", dir.string());
+    problem->SetInformationLog(&log);
+  }
+  void TearDown() override {
+    Free(problem);
+    log.SetWriteIntoFile(false);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::remove(logPath, ec);
+  }
+  void LoadModel() {
+    ASSERT_TRUE(problem->LoadGeometryModel());
+    mark = ReadLogEntries(logPath).size();
+  }
+  // Log entries written since the model was loaded.
+  std::vector<std::string> Entries() const {
+    const auto all = ReadLogEntries(logPath);
+    return std::vector<std::string>(all.begin() + std::ptrdiff_t(std::min(mark, all.size())), all.end());
+  }
+  std::string PointInformation(const std::string& name) const {
+    auto* p = AsClass<TGeomObject>(problem->GeometryModel()->FindObjectByName(name));
+    return p ? p->Information() : std::string();
+  }
+
+  fs::path dir;
+  std::string logPath;
+  TLog log;
+  TGeometryCommandProblem* problem = nullptr;
+  std::size_t mark = 0;
+};
+
+TEST_F(ProblemGeometryTest, CreatingAPointLogsItTurnsItsKindOnClearsResultFlagsAndTellsTheForms) {
+  LoadModel();
+  problem->PlotParameters()->SetPlotObjects({ppoGlobalSystem, ppoResult, ppoBoundary, ppoBoundaryConditions});
+  TFormRecorder forms;
+  ASSERT_TRUE(problem->CreatePoint("P1", "0", "0", "1", "Cartesian"));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Information : Geom object created : P1 (Local Point)\r" +
+                                                 PointInformation("P1")}));
+  EXPECT_TRUE(problem->GeometryPrimitives().Contains(TGeomBasic::gbPoint));
+  EXPECT_EQ(problem->PlotParameters()->PlotObjects(), (TProblemPlotObjects{ppoGlobalSystem, ppoGeometry}));
+  EXPECT_EQ(forms.messages, (std::vector<Cardinal>{2001}));
+
+  mark = ReadLogEntries(logPath).size();
+  ASSERT_TRUE(problem->CreatePoint("P1", "1", "0", "1", "Cartesian")) << "a used name does not stop it";
+  const auto e = Entries();
+  ASSERT_EQ(e.size(), 3u);
+  EXPECT_EQ(e[0],
+            "Warning : Geometry object \"P1\" already exists.\rThis may cause problems.\rPlease, rename the object.");
+  EXPECT_EQ(e[1].rfind("Information : Geom object created : P1 (", 0), 0u);
+  EXPECT_EQ(e[2], "Warning : Geom object with name \"P1\" already exists.\rIt may cause problems. You should "
+                  "rename the object.");
+  EXPECT_EQ(problem->GetGeometryBasicNumber(TGeomBasic::gbPoint), 2);
+}
+
+TEST_F(ProblemGeometryTest, ASolidReplacesTheDrawnPrimitives) {
+  LoadModel();
+  for (const char* z : {"0", "1", "2"})
+    ASSERT_TRUE(problem->CreateParametric3DSurface("S", "L[1]", "L[2]", z, "Cartesian", {}, {}));
+  problem->GeometryModel()->SelectAllBasics(TGeomBasic::gbBase, true);
+  problem->SetGeometryPrimitives({TGeomBasic::gbPoint, TGeomBasic::gbLine});
+  ASSERT_TRUE(problem->CreateSolid("B", "Iron"));
+  EXPECT_EQ(problem->GeometryPrimitives(), TGeomBasics{TGeomBasic::gbSolid});
+}
+
+TEST_F(ProblemGeometryTest, FailuresWriteOneLineAndAddNothing) {
+  LoadModel();
+  ASSERT_TRUE(problem->CreatePoint("A", "0", "0", "0", "Cartesian"));
+  const int before = problem->GetGeometryBasicNumber(TGeomBasic::gbBase);
+  TFormRecorder forms;
+  mark = ReadLogEntries(logPath).size();
+
+  // The model's own error text is what follows the problem's line.
+  std::string modelError;
+  EXPECT_EQ(problem->GeometryModel()->TryCreateStraightLine("L", "nobody", "A", "Cartesian", modelError), nullptr);
+  ASSERT_FALSE(modelError.empty());
+  EXPECT_FALSE(problem->TryCreateStraightLine("L", "nobody", "A", "Cartesian"));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Hint : " + modelError}));
+
+  std::string endError;
+  EXPECT_EQ(problem->GeometryModel()->CreateStraightLine("L", "A", "nobody", "Cartesian", endError), nullptr);
+  mark = ReadLogEntries(logPath).size();
+  EXPECT_FALSE(problem->CreateStraightLine("L", "A", "nobody", "Cartesian"));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{
+                           "Error : Could not create Straight LINE by Begin POINT=A End POINT=nobody\r" + endError}));
+
+  mark = ReadLogEntries(logPath).size();
+  EXPECT_FALSE(problem->CreateLineOnSurface("C", "S9", "t", "0", "Cartesian", {"k"}, {"2"}));
+  const auto e = Entries();
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].rfind("Error : Could not create Line on Surface by  S9 t 0 Cartesian\rk=2 \r", 0), 0u) << e[0];
+
+  EXPECT_EQ(problem->GetGeometryBasicNumber(TGeomBasic::gbBase), before);
+  EXPECT_TRUE(forms.messages.empty());
+}
+
+TEST_F(ProblemGeometryTest, WithoutAGeometryModelEveryCommandRefuses) {
+  EXPECT_FALSE(problem->CreatePoint("P1", "0", "0", "1", "Cartesian"));
+  EXPECT_FALSE(problem->TryCreatePoint("P1", "0", "0", "1", "Cartesian"));
+  EXPECT_FALSE(problem->DestroyAllGeometryObjects());
+  EXPECT_FALSE(problem->CompressGeometryIDs());
+  EXPECT_EQ(problem->MaxGeomID(), -1);
+  EXPECT_EQ(problem->GetGeometryBasicsNumber({TGeomBasic::gbPoint, TGeomBasic::gbLine}), 0);
+  const auto e = Entries();
+  ASSERT_EQ(e.size(), 4u);
+  EXPECT_EQ(e[0], "Error : Geometry model not loaded");
+  EXPECT_EQ(e[1], "Error : Geometry model not loaded");
+  EXPECT_EQ(e[2], "Error : Could not destroy all geometry objects.\rGeometry model not loaded");
+  EXPECT_EQ(e[3], "Error : Geometry model not loaded");
+  EXPECT_FALSE(problem->GeometryModelLoaded()) << "never loaded on demand";
+}
+
+TEST_F(ProblemGeometryTest, KindCountsAddUpAndDestroyingAllEmptiesTheModel) {
+  LoadModel();
+  ASSERT_TRUE(problem->CreatePoint("A", "0", "0", "0", "Cartesian"));
+  ASSERT_TRUE(problem->CreatePoint("B", "1", "0", "0", "Cartesian"));
+  EXPECT_EQ(problem->GetGeometryBasicsNumber({TGeomBasic::gbPoint, TGeomBasic::gbLine}), 2);
+  EXPECT_EQ(problem->GetGeometryBasicsNumber({TGeomBasic::gbBase, TGeomBasic::gbPoint}), 4) << "counted twice";
+  EXPECT_GE(problem->MaxGeomID(), 0);
+
+  ASSERT_TRUE(problem->TryCreatePoint("T", "5", "0", "0", "Cartesian"));
+  EXPECT_NE(problem->GeometryModel()->TryObject(), nullptr);
+  EXPECT_EQ(problem->GetGeometryBasicNumber(TGeomBasic::gbPoint), 2) << "a preview is not added";
+  problem->FreeTrialObject();
+  EXPECT_EQ(problem->GeometryModel()->TryObject(), nullptr);
+
+  ASSERT_TRUE(problem->DestroyAllGeometryObjects());
+  EXPECT_EQ(Entries().back(), "Information : All geometry objects destroyed");
+  EXPECT_EQ(problem->GetGeometryBasicNumber(TGeomBasic::gbBase), 0);
+}
+
+}  // namespace
+}  // namespace veltra::testing
