@@ -206,6 +206,20 @@ class TPhysicalProblem : public TPersistent {
   bool GeometryNameExists(const std::string& name);
   void GeometryObjectCreated(TGeomObject* object, const std::string& errors, bool nameexisted);
 
+  // --- geometry selection, copying and deletion ---
+  int SelectedGeometryBasicNumber(TGeomBasic basic) const;
+  int SelectedSolidsNumber() const { return SelectedGeometryBasicNumber(TGeomBasic::gbSolid); }
+  int SelectedSurfaceNumber() const { return SelectedGeometryBasicNumber(TGeomBasic::gbSurface); }
+  // The per-click step of a select pick: True only when the object's state changed.
+  bool GeometryPickSelect(bool selectvalue, TObject* object);
+  // The count the selection dialog left selected; negative when it was cancelled.
+  int SelectingGeometryObjects(TGeomBasic basic);
+  int CopySelectedGeometryBasics(TGeomBasic basic);
+  int CopyingGeometryObjects(TGeomBasic basic);
+  // Only the objects that really went are handed to GeometryObjectsRemoved.
+  int DeleteSelectedGeometryBasics(TGeomBasic basic, bool deletegenerated);
+  int DeletingGeometryObjects(TGeomBasic basic);
+
   // --- problem file ---
   bool SaveProblemData();
   bool ReadProblemData();

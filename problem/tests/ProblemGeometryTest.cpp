@@ -33,6 +33,8 @@ class TGeometryCommandProblem : public TPhysicalProblem {
   void SelectAnalysis(const std::string&) override {}
   bool Solve() override { return false; }
   std::string DefaultAnalysis() const override { return "Test"; }
+  void GeometryObjectsRemoved(const TGeomObjectArray& objects) override { removed = objects; }
+  TGeomObjectArray removed;
 };
 VELTRA_BEGIN_CLASS(TGeometryCommandProblem)
 VELTRA_END_CLASS
@@ -182,6 +184,90 @@ TEST_F(ProblemGeometryTest, KindCountsAddUpAndDestroyingAllEmptiesTheModel) {
   ASSERT_TRUE(problem->DestroyAllGeometryObjects());
   EXPECT_EQ(Entries().back(), "Information : All geometry objects destroyed");
   EXPECT_EQ(problem->GetGeometryBasicNumber(TGeomBasic::gbBase), 0);
+}
+
+TEST_F(ProblemGeometryTest, ClickingSelectsOnceLogsTheKindAndTellsTheForms) {
+  LoadModel();
+  ASSERT_TRUE(problem->CreatePoint("A", "0", "0", "0", "Cartesian"));
+  auto* a = AsClass<TGeomObject>(problem->GeometryModel()->FindObjectByName("A"));
+  ASSERT_NE(a, nullptr);
+  mark = ReadLogEntries(logPath).size();
+  TFormRecorder forms;
+  EXPECT_TRUE(problem->GeometryPickSelect(true, a));
+  EXPECT_TRUE(a->Selected());
+  EXPECT_FALSE(problem->GeometryPickSelect(true, a)) << "already selected";
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Information : One geometry object (POINT) (A) selected."}));
+  EXPECT_EQ(forms.messages, (std::vector<Cardinal>{2005}));
+  EXPECT_EQ(problem->SelectedGeometryBasicNumber(TGeomBasic::gbPoint), 1);
+
+  // The preview is not one of the model's objects, so clicking it changes nothing.
+  ASSERT_TRUE(problem->TryCreatePoint("T", "1", "0", "0", "Cartesian"));
+  TGeomObject* stranger = problem->GeometryModel()->TryObject();
+  mark = ReadLogEntries(logPath).size();
+  EXPECT_FALSE(problem->GeometryPickSelect(true, stranger));
+  ASSERT_EQ(Entries().size(), 1u);
+  EXPECT_EQ(Entries()[0].rfind("Error : Could not selectedgeometry object.\rObject not found ", 0), 0u);
+  EXPECT_FALSE(stranger->Selected());
+}
+
+TEST_F(ProblemGeometryTest, ACancelledSelectionDialogGivesANegativeCountAndNoLine) {
+  LoadModel();
+  ASSERT_TRUE(problem->CreatePoint("A", "0", "0", "0", "Cartesian"));
+  mark = ReadLogEntries(logPath).size();
+  TFormRecorder forms;
+  for (TGeomBasic basic : {TGeomBasic::gbSolid, TGeomBasic::gbPoint}) {
+    SCOPED_TRACE(GeomBasicNames[std::size_t(basic)]);
+    EXPECT_LT(problem->SelectingGeometryObjects(basic), 0);
+    EXPECT_LE(problem->DeletingGeometryObjects(basic), 0);
+  }
+  EXPECT_TRUE(Entries().empty());
+  EXPECT_TRUE(forms.messages.empty());
+}
+
+TEST_F(ProblemGeometryTest, DeletionHandsOnOnlyTheObjectsThatWent) {
+  LoadModel();
+  for (const char* p : {"A", "B", "C", "D", "E", "F"})
+    ASSERT_TRUE(problem->CreatePoint(p, std::string(1, char('0' + (p[0] - 'A'))), "0", "0", "Cartesian"));
+  ASSERT_TRUE(problem->CreateStraightLine("L1", "A", "B", "Cartesian"));
+  ASSERT_TRUE(problem->CreateStraightLine("L2", "C", "D", "Cartesian"));
+  ASSERT_TRUE(problem->CreateStraightLine("L3", "E", "F", "Cartesian"));
+  ASSERT_TRUE(problem->CreateTwoLineSurface("S", "L1", "L2", "Cartesian"));
+  auto find = [&](const char* n) { return AsClass<TGeomObject>(problem->GeometryModel()->FindObjectByName(n)); };
+  TGeomObject* carried = find("L1");
+  TGeomObject* free = find("L3");
+  carried->SetSelected(true);
+  free->SetSelected(true);
+  mark = ReadLogEntries(logPath).size();
+  TFormRecorder forms;
+
+  EXPECT_EQ(problem->DeleteSelectedGeometryBasics(TGeomBasic::gbLine, false), 1);
+  EXPECT_EQ(problem->removed, TGeomObjectArray{free});
+  EXPECT_EQ(find("L3"), nullptr);
+  EXPECT_EQ(find("L1"), carried);
+  EXPECT_TRUE(carried->Selected()) << "what stays keeps its selection";
+  const auto e = Entries();
+  ASSERT_FALSE(e.empty());
+  EXPECT_EQ(e[0], "Information : 1 geometry object(s) deleted");
+  EXPECT_EQ(forms.messages, (std::vector<Cardinal>{2005, 2004}));
+}
+
+TEST_F(ProblemGeometryTest, CopyingNothingSelectedFailsButStillTellsTheForms) {
+  LoadModel();
+  ASSERT_TRUE(problem->CreatePoint("A", "0", "0", "0", "Cartesian"));
+  mark = ReadLogEntries(logPath).size();
+  TFormRecorder forms;
+  EXPECT_LE(problem->CopySelectedGeometryBasics(TGeomBasic::gbPoint), 0);
+  ASSERT_EQ(Entries().size(), 1u);
+  EXPECT_EQ(Entries()[0].rfind("Error : Could not copy (POINT) geometry object(s)\r", 0), 0u);
+  EXPECT_EQ(forms.messages, (std::vector<Cardinal>{2005}));
+
+  auto* a = AsClass<TGeomObject>(problem->GeometryModel()->FindObjectByName("A"));
+  a->SetSelected(true);
+  mark = ReadLogEntries(logPath).size();
+  EXPECT_EQ(problem->CopySelectedGeometryBasics(TGeomBasic::gbPoint), 1);
+  EXPECT_EQ(problem->GetGeometryBasicNumber(TGeomBasic::gbPoint), 2);
+  ASSERT_FALSE(Entries().empty());
+  EXPECT_EQ(Entries()[0], "Information : 1 (1)  (POINT) geometry object(s) copied");
 }
 
 }  // namespace
