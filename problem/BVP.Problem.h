@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "BVP.Solver.h"
 #include "BaseTypes.h"
@@ -21,6 +22,7 @@ namespace veltra {
 class TLog;
 class TTranslator;
 class TWorkingSpace;
+class TBaseMaterial;
 class TMaterialModel;
 class TGeometryModel;
 class TResultModel;
@@ -220,6 +222,26 @@ class TPhysicalProblem : public TPersistent {
   int DeleteSelectedGeometryBasics(TGeomBasic basic, bool deletegenerated);
   int DeletingGeometryObjects(TGeomBasic basic);
 
+  // --- materials, model descriptions and object properties ---
+  // Material operations load the material model on demand; the others never load a model.
+  bool AddMaterial(TBaseMaterial* m);
+  std::vector<TBaseMaterial*> GetMaterials();
+  bool DeleteMaterial(const std::string& aName);
+  // True whenever a material model was there, even when clearing it failed.
+  bool ClearMaterialModel();
+  void GetMaterialModelDescription(std::string& name, std::string& dscrs);
+  void SetMaterialModelDescription(const std::string& name, const std::string& dscrs);
+  void SetGeometryDescription(const std::string& GeometryName, const std::string& GeometryDscrs);
+  void SetResultDescription(const std::string& ResultName, const std::string& ResultDscrs);
+  virtual bool SetModelObjectProperty(TBaseModel* model, const std::string& ObjectName,
+                                      const std::string& PropertyName, const std::string& PropertyValue);
+  bool SetMaterialModelBasicObjectProperty(const std::string& ObjectName, const std::string& PropertyName,
+                                           const std::string& PropertyValue);
+  bool SetGeometryModelBasicObjectProperty(const std::string& ObjectName, const std::string& PropertyName,
+                                           const std::string& PropertyValue);
+  bool SetResultModelBasicObjectProperty(const std::string& ObjectName, const std::string& PropertyName,
+                                         const std::string& PropertyValue);
+
   // --- problem file ---
   bool SaveProblemData();
   bool ReadProblemData();
@@ -278,6 +300,8 @@ class TPhysicalProblem : public TPersistent {
   void AfterGeometryModelLoad();
   void AfterResultModelLoad();
 
+  void SetModelDescription(const std::string& kind, const std::string& name, const std::string& description,
+                           TBaseModel* model);
   // The shared steps of every trial and every creation: the model check, the name test, the log.
   bool TryCreateLogged(const std::string& aName, const std::function<TGeomObject*(std::string&)>& make);
   bool CreateLogged(const std::string& aName, const std::function<TGeomObject*(std::string&)>& make,

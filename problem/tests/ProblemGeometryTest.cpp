@@ -13,6 +13,8 @@
 #include "Log.h"
 #include "LogTestSupport.h"
 #include "Models.Geometry.h"
+#include "Models.Material.h"
+#include "Physics.Materials.h"
 #include "Veltra.Messages.h"
 #include "Viziv.Solver.h"
 
@@ -268,6 +270,68 @@ TEST_F(ProblemGeometryTest, CopyingNothingSelectedFailsButStillTellsTheForms) {
   EXPECT_EQ(problem->GetGeometryBasicNumber(TGeomBasic::gbPoint), 2);
   ASSERT_FALSE(Entries().empty());
   EXPECT_EQ(Entries()[0], "Information : 1 (1)  (POINT) geometry object(s) copied");
+}
+
+TEST_F(ProblemGeometryTest, MaterialsAreAddedOnceAndDeletedByNameWithTheirLines) {
+  EXPECT_FALSE(problem->AddMaterial(nullptr));
+  EXPECT_EQ(ReadLogEntries(logPath).back(), "Error : Could not Add Material: \rMaterial not Assigned.");
+  ASSERT_TRUE(problem->MaterialModelLoaded()) << "loaded on demand";
+
+  auto* air = NewObject<TVacuum>();
+  air->SetName("Air");
+  ASSERT_TRUE(problem->AddMaterial(air));
+  EXPECT_EQ(ReadLogEntries(logPath).back(), "Information : Material created : " + GetObjectTitle(air) + "\r" +
+                                                 air->Information());
+  EXPECT_EQ(problem->GetMaterials(), std::vector<TBaseMaterial*>{air});
+
+  auto* twin = NewObject<TVacuum>();
+  twin->SetName("Air");
+  EXPECT_FALSE(problem->AddMaterial(twin));
+  EXPECT_EQ(ReadLogEntries(logPath).back(), "Error : Could not Add Material: \rMaterial already exists \"Air\".");
+  Free(twin);
+
+  ASSERT_TRUE(problem->DeleteMaterial("Air"));
+  EXPECT_EQ(ReadLogEntries(logPath).back(), "Information : Material deleted \"Air\".");
+  EXPECT_TRUE(problem->GetMaterials().empty());
+  EXPECT_FALSE(problem->DeleteMaterial("Air"));
+  EXPECT_EQ(ReadLogEntries(logPath).back().rfind("Error : Could not delete material \"Air\"\r", 0), 0u);
+}
+
+TEST_F(ProblemGeometryTest, ModelDescriptionsChangeOnlyWhenTheyDiffer) {
+  LoadModel();
+  TGeometryModel* model = problem->GeometryModel();
+  const std::string oldTitle = model->NameAndType();
+  problem->SetGeometryDescription(model->Name(), model->Description());
+  EXPECT_TRUE(Entries().empty()) << "the same name and description write nothing";
+
+  problem->SetGeometryDescription("Shield", "lead walls");
+  EXPECT_EQ(model->Name(), "Shield");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Information : Model " + oldTitle +
+                                                 " renamed as \"Shield\".\rlead walls"}));
+
+  mark = ReadLogEntries(logPath).size();
+  problem->SetResultDescription("_NAD_", "");
+  EXPECT_TRUE(Entries().empty());
+  problem->SetResultDescription("R", "");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{
+                           "Warning : Result Model not assigned \rCould not set model description."}));
+  EXPECT_FALSE(problem->ResultModelLoaded());
+
+  std::string name, dscrs;
+  problem->GetMaterialModelDescription(name, dscrs);
+  EXPECT_NE(name, "_NAD_") << "a missing material file gives an empty model, not no value";
+}
+
+TEST_F(ProblemGeometryTest, APropertyOfAMissingObjectFailsWithTheModelsReason) {
+  LoadModel();
+  const std::string desc = "Model=" + problem->GeometryModel()->NameAndType() +
+                           " Object=Nobody Property=Selected Value=True";
+  EXPECT_FALSE(problem->SetGeometryModelBasicObjectProperty("Nobody", "Selected", "True"));
+  const auto e = Entries();
+  ASSERT_EQ(e.size(), 1u);
+  const std::string head = "Error : Could not set Model basic object property:\r" + desc + "\r";
+  EXPECT_EQ(e[0].rfind(head, 0), 0u) << e[0];
+  EXPECT_GT(e[0].size(), head.size()) << "the model's reason follows";
 }
 
 }  // namespace
