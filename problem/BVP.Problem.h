@@ -15,7 +15,9 @@
 #include "Geometry.h"
 #include "Models.h"
 #include "Physics.h"
+#include "PlanesLinesBoxes.h"
 #include "Reflection.h"
+#include "Results.Base.h"
 
 namespace veltra {
 
@@ -242,6 +244,31 @@ class TPhysicalProblem : public TPersistent {
   bool SetResultModelBasicObjectProperty(const std::string& ObjectName, const std::string& PropertyName,
                                          const std::string& PropertyValue);
 
+  // --- drawing ---
+  // Only the problem's own flags decide on the working space, whatever parameters a view passes.
+  void Plot(TProblemPlotParameters* parameters);
+  void Plot() { Plot(fPlotParameters); }
+  virtual void PlotModels(TProblemPlotParameters* parameters);
+  virtual void PlotModelsAfterAll();
+  TBoundingBox GetAABB(TProblemPlotParameters* parameters) const;
+  TBoundingBox GetAABB() const { return GetAABB(fPlotParameters); }
+  void SetPlotGeometry() { SetPlotOnly(ppoGeometry); }
+  void SetPlotResult() { SetPlotOnly(ppoResult); }
+  void AfterResultsRemoved();
+
+  // --- results ---
+  int ResultsNumber() const;
+  int GetResults(TResultArray& results);
+  int GetResultsByNames(const TStringArray& names, TResultArray& results);
+  bool PlotResult(const std::string& ResultName, const std::string& ResultLabel, const std::string& PlotStyle,
+                  const std::string& BoundaryStyle);
+  bool AddResultsFromModel(const std::string& rfilename);
+  bool DeleteResult(const std::string& aName);
+  bool DeleteAllResults();
+  TStringArray ResultDetails(const TStringArray& names) const;
+  int GetResultsInfo(TResultInfoArray& info);
+  std::string GetResultModelStatistics();
+
   // --- problem file ---
   bool SaveProblemData();
   bool ReadProblemData();
@@ -300,6 +327,8 @@ class TPhysicalProblem : public TPersistent {
   void AfterGeometryModelLoad();
   void AfterResultModelLoad();
 
+  // Keeps the global system and working space flags and shows only the given one besides.
+  void SetPlotOnly(TProblemPlotObject flag);
   void SetModelDescription(const std::string& kind, const std::string& name, const std::string& description,
                            TBaseModel* model);
   // The shared steps of every trial and every creation: the model check, the name test, the log.

@@ -1,0 +1,153 @@
+// The problem's view box, its automatic plot flags and its result operations.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "BVP.Problem.h"
+#include "CoordinateSystems.h"
+#include "Log.h"
+#include "LogTestSupport.h"
+#include "Models.Result.h"
+#include "Results.h"
+#include "Viziv.Solver.h"
+
+namespace veltra::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TResultsProblem : public TPhysicalProblem {
+  VELTRA_CLASS(TResultsProblem, TPhysicalProblem)
+  TSolverClass SolverClass() const override { return TGammaSolver::StaticClass(); }
+  std::string ProblemFileExtension() const override { return "gprm"; }
+  std::string GetAnalysisName() const override { return "Test"; }
+  bool IsAnalysisQuantity(TPhysicalQuantity q) const override { return q == pqRadiation; }
+  TPhysicalQuantity AnalysisMainQuantity() const override { return pqRadiation; }
+  bool IsValidAnalysis(const std::string& name) const override { return name == "Test"; }
+  bool AnalysisRealized(const std::string& name) const override { return IsValidAnalysis(name); }
+  void SelectAnalysis(const std::string&) override {}
+  bool Solve() override { return false; }
+  std::string DefaultAnalysis() const override { return "Test"; }
+};
+VELTRA_BEGIN_CLASS(TResultsProblem)
+VELTRA_END_CLASS
+
+class ProblemResultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("veltra_pres_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    logPath = dir.string() + ".log";
+    fs::remove(logPath);
+    log.SetWriteIntoDrawer(false);
+    log.SetFileName(logPath);
+    problem = new TResultsProblem;
+    problem->Create("Box", dir.string());
+    problem->SetInformationLog(&log);
+  }
+  void TearDown() override {
+    Free(problem);
+    log.SetWriteIntoFile(false);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::remove(logPath, ec);
+  }
+  // A loaded result model holding one result without data, named R.
+  void LoadOneResult() {
+    ASSERT_TRUE(problem->LoadResultModel());
+    auto* r = new TResult;
+    r->Create("R", NewObject<TCartesianSystem>());
+    ASSERT_TRUE(problem->ResultModel()->AddResult(r));
+  }
+  std::string Last() const {
+    const auto e = ReadLogEntries(logPath);
+    return e.empty() ? std::string() : e.back();
+  }
+
+  fs::path dir;
+  std::string logPath;
+  TLog log;
+  TResultsProblem* problem = nullptr;
+};
+
+TEST_F(ProblemResultsTest, ANewProblemHasNothingToPlotAndAnUndefinedBox) {
+  EXPECT_TRUE(problem->NothingToPlot());
+  const TBoundingBox box = problem->GetAABB();
+  for (const TVector& v : {box.Min, box.Max, box.Delta})
+    for (TFloat x : v) EXPECT_TRUE(std::isnan(x));
+  EXPECT_EQ(problem->ResultsNumber(), 0);
+  EXPECT_TRUE(problem->ResultDetails({"R"}).empty());
+}
+
+TEST_F(ProblemResultsTest, RemovingTheLastResultGivesTheViewBack) {
+  struct Case {
+    const char* name;
+    TProblemPlotObjects before, after;
+  } cases[] = {
+      {"result alone", {ppoGlobalSystem, ppoResult}, {ppoGlobalSystem, ppoGeometry}},
+      {"result over the boundary", {ppoResult, ppoBoundary}, {ppoBoundary}},
+      {"no result shown", {ppoWorkingSpace, ppoMeasuring}, {ppoWorkingSpace, ppoMeasuring}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadOneResult();
+    problem->PlotParameters()->SetPlotObjects(c.before);
+    ASSERT_TRUE(problem->DeleteResult("R"));
+    EXPECT_EQ(Last(), "Information : Result removed \"R\"");
+    EXPECT_EQ(problem->PlotParameters()->PlotObjects(), c.after);
+  }
+  // Another result left keeps the result in view.
+  LoadOneResult();
+  problem->ResultModel()->AddResult([] {
+    auto* r = new TResult;
+    r->Create("Q", NewObject<TCartesianSystem>());
+    return r;
+  }());
+  problem->PlotParameters()->SetPlotObjects({ppoResult});
+  ASSERT_TRUE(problem->DeleteResult("Q"));
+  EXPECT_EQ(problem->PlotParameters()->PlotObjects(), TProblemPlotObjects{ppoResult});
+}
+
+TEST_F(ProblemResultsTest, PlotResultStopsAtTheFirstFailingStepAndKeepsTheFlags) {
+  struct Case {
+    const char* name;
+    const char *result, *style, *boundary;
+    std::string error;
+  } cases[] = {
+      {"missing result", "X", "Color Vector", "Edges", "Error : Result not found \"X\""},
+      {"unknown plot style", "R", "Sparkles", "Edges", "Error : \"Sparkles\" is not a valid Plot Style"},
+      {"unknown boundary style", "R", "Color Vector", "Dotted", "Error : \"Dotted\" is not a valid Boundary Style"},
+      {"label the result lacks", "R", "Color Vector", "Edges", "Error : \"w\" is not a valid Result Label"},
+  };
+  EXPECT_FALSE(problem->PlotResult("R", "", "Color Vector", "Edges"));
+  EXPECT_EQ(Last(), "Error : Result model not loaded");
+  LoadOneResult();
+  problem->PlotParameters()->SetPlotObjects({ppoGeometry});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(problem->PlotResult(c.result, "w", c.style, c.boundary));
+    EXPECT_EQ(Last(), c.error);
+    EXPECT_EQ(problem->PlotParameters()->PlotObjects(), TProblemPlotObjects{ppoGeometry});
+  }
+}
+
+TEST_F(ProblemResultsTest, DetailsListTheMissingNamesAfterTheFoundOnes) {
+  LoadOneResult();
+  TResultArray found;
+  EXPECT_EQ(problem->GetResultsByNames({"nobody", "R"}, found), 1);
+  const TStringArray text = problem->ResultDetails({"R", "nobody"});
+  TStringArray expected = GetResultsDetails(found);
+  expected.push_back("Errors:");
+  expected.push_back("Result not found \"nobody\".");
+  EXPECT_EQ(text, expected);
+}
+
+}  // namespace
+}  // namespace veltra::testing
