@@ -3,6 +3,7 @@
 
 #include "BVP.Problem.h"
 #include "ClassUtils.h"
+#include "Geometry.Selection.h"
 #include "Log.h"
 #include "Models.Geometry.h"
 #include "Veltra.Messages.h"
@@ -16,6 +17,85 @@ std::string SelectedText(bool selectvalue) { return selectvalue ? "selected" : "
 void Notify(Cardinal message) { FormMessanger().SendSimpleMessageToAllForms(message); }
 
 }  // namespace
+
+TGeomSelection& GeometrySelection() {
+  static TGeomSelection selection;
+  return selection;
+}
+
+int TPhysicalProblem::GetGeometryObjects(TGeomBasic basic, TGeomObjectArray& items,
+                                         TVisualizeProcedure& visualize) const {
+  items.clear();
+  visualize = nullptr;
+  if (!fGeometryModel) return 0;
+  visualize = fGeometryModel->GetBasicObjectVisualization();
+  return fGeometryModel->GetBasicObjects(basic, items);
+}
+
+void TPhysicalProblem::BeginGeometryObjectsCreation(TGeomBasic SlaveBasic, TGeomObjectArray& TempObjects) {
+  GeometrySelection().CancelSelection();
+  FreeTrialObject();
+  UpdateGeometryObjectsCreation(SlaveBasic, TempObjects);
+}
+
+void TPhysicalProblem::UpdateGeometryObjectsCreation(TGeomBasic SlaveBasic, TGeomObjectArray& TempObjects) {
+  TVisualizeProcedure visualize;
+  GetGeometryObjects(SlaveBasic, TempObjects, visualize);
+  GeometrySelection().SetObjects(&TempObjects);
+}
+
+void TPhysicalProblem::EndGeometryObjectsCreation(TGeomObjectArray& TempObjects) {
+  GeometrySelection().CancelSelection();
+  // The tool must not keep pointing at the dialog's array once the dialog is gone.
+  GeometrySelection().SetObjects(nullptr);
+  TempObjects.clear();
+  FreeTrialObject();
+}
+
+bool TPhysicalProblem::BeginGeometryBasicSelection(TGeomBasic basic, bool selectvalue) {
+  TVisualizeProcedure visualize;
+  if (GetGeometryObjects(basic, fTempGeomObjects, visualize) > 0) {
+    GeometrySelection().SetObjects(&fTempGeomObjects);
+    GeometrySelection().BeginBasicSelectPick(basic, selectvalue, [this](bool value, TObject*& object) {
+      return GeometryPickSelect(value, object);
+    });
+  }
+  return false;
+}
+
+bool TPhysicalProblem::BeginGeometryBasicInfoPick(TGeomBasic basic) {
+  TVisualizeProcedure visualize;
+  if (GetGeometryObjects(basic, fTempGeomObjects, visualize) > 0) {
+    GeometrySelection().SetObjects(&fTempGeomObjects);
+    GeometrySelection().BeginBasicInfoPick(basic);
+  }
+  return false;
+}
+
+bool TPhysicalProblem::BeginGeometryBasicUserPick(TGeomBasic basic, std::function<bool(TObject*)> method) {
+  TVisualizeProcedure visualize;
+  if (GetGeometryObjects(basic, fTempGeomObjects, visualize) > 0) {
+    GeometrySelection().SetObjects(&fTempGeomObjects);
+    GeometrySelection().BeginBasicUserPick(basic, std::move(method));
+  }
+  return false;
+}
+
+TBeginPickMethod TPhysicalProblem::GetGeometryPickFuncion(TGeomBasic basic) {
+  if (static_cast<std::size_t>(basic) >= GeomBasicCount) return {};
+  return [this, basic](bool selectvalue) { return BeginGeometryBasicSelection(basic, selectvalue); };
+}
+
+bool TPhysicalProblem::CancelGeometrySelection() {
+  if (!fGeometryModel) return false;
+  GeometrySelection().CancelSelection();
+  return true;
+}
+
+TStringArray TPhysicalProblem::SelectedGeometryDetails() const {
+  if (!fGeometryModel || fGeometryModel->Objects().empty()) return {};
+  return GetSelectedObjectsDetails(fGeometryModel->Objects());
+}
 
 int TPhysicalProblem::SelectedGeometryBasicNumber(TGeomBasic basic) const {
   return fGeometryModel ? fGeometryModel->SelectedObjectNumber(basic) : 0;
@@ -41,8 +121,7 @@ bool TPhysicalProblem::GeometryPickSelect(bool selectvalue, TObject* object) {
 int TPhysicalProblem::SelectingGeometryObjects(TGeomBasic basic) {
   if (!CheckGeometryModel()) return -1;
   int done = 0, undone = 0;
-  // The dialog's pick mode is offered only once the picking tool exists; until then it runs without.
-  const int count = fGeometryModel->SelectingObjects(basic, done, undone, TBeginPickMethod());
+  const int count = fGeometryModel->SelectingObjects(basic, done, undone, GetGeometryPickFuncion(basic));
   if (count >= 0) {
     Information("(" + Kind(basic) + ") geometry object(s): " + std::to_string(done) + "-selected, " +
                 std::to_string(undone) + "-unselected, " + std::to_string(count) + "-remain selected.");

@@ -18,6 +18,7 @@
 #include "PlanesLinesBoxes.h"
 #include "Reflection.h"
 #include "Results.Base.h"
+#include "Selection.h"
 
 namespace veltra {
 
@@ -30,6 +31,7 @@ class TGeometryModel;
 class TResultModel;
 class TUntypedDataIO;
 class TVeltraMessanger;
+class TGeomSelection;
 
 enum TProblemPlotObject : std::uint8_t {
   ppoGlobalSystem, ppoWorkingSpace, ppoGeometry, ppoBoundary, ppoBoundaryConditions, ppoFictitious,
@@ -64,6 +66,8 @@ inline constexpr const char* ResultModelNotLoaded = "Result model not loaded";
 
 // The one messenger through which problems notify every form.
 TVeltraMessanger& FormMessanger();
+// The program-wide picking tool for geometry objects; the main window gives it its screen.
+TGeomSelection& GeometrySelection();
 
 class TPhysicalProblem : public TPersistent {
   VELTRA_CLASS(TPhysicalProblem, TPersistent)
@@ -224,6 +228,25 @@ class TPhysicalProblem : public TPersistent {
   int DeleteSelectedGeometryBasics(TGeomBasic basic, bool deletegenerated);
   int DeletingGeometryObjects(TGeomBasic basic);
 
+  // Picking in the 3D view. The begin commands always answer False; callers ignore it.
+  bool BeginGeometryBasicSelection(TGeomBasic basic, bool selectvalue);
+  bool BeginGeometryBasicInfoPick(TGeomBasic basic);
+  bool BeginGeometryBasicUserPick(TGeomBasic basic, std::function<bool(TObject*)> method);
+  bool BeginPickGeometryObjects(bool selectvalue) { return BeginGeometryBasicSelection(TGeomBasic::gbBase, selectvalue); }
+  bool BeginPickPoints(bool selectvalue) { return BeginGeometryBasicSelection(TGeomBasic::gbPoint, selectvalue); }
+  bool BeginPickLines(bool selectvalue) { return BeginGeometryBasicSelection(TGeomBasic::gbLine, selectvalue); }
+  bool BeginPickSurfaces(bool selectvalue) { return BeginGeometryBasicSelection(TGeomBasic::gbSurface, selectvalue); }
+  bool BeginPickSolids(bool selectvalue) { return BeginGeometryBasicSelection(TGeomBasic::gbSolid, selectvalue); }
+  // Empty for a value outside the kinds.
+  TBeginPickMethod GetGeometryPickFuncion(TGeomBasic basic);
+  bool CancelGeometrySelection();
+  TStringArray SelectedGeometryDetails() const;
+  // The creation phase a creation dialog opens and closes around its work.
+  int GetGeometryObjects(TGeomBasic basic, TGeomObjectArray& items, TVisualizeProcedure& visualize) const;
+  void BeginGeometryObjectsCreation(TGeomBasic SlaveBasic, TGeomObjectArray& TempObjects);
+  void UpdateGeometryObjectsCreation(TGeomBasic SlaveBasic, TGeomObjectArray& TempObjects);
+  void EndGeometryObjectsCreation(TGeomObjectArray& TempObjects);
+
   // --- materials, model descriptions and object properties ---
   // Material operations load the material model on demand; the others never load a model.
   bool AddMaterial(TBaseMaterial* m);
@@ -352,7 +375,7 @@ class TPhysicalProblem : public TPersistent {
   TGeometryModel* fGeometryModel = nullptr;          // owned
   TResultModel* fResultModel = nullptr;              // owned
   TPhysicalSolver* FSolver = nullptr;                // owned
-  TObjectArray fTempGeomObjects;
+  TGeomObjectArray fTempGeomObjects;  // offered to the geometry picking tool
 
  private:
   bool fModelsDestroyed = false;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "BVP.Problem.h"
+#include "Geometry.Selection.h"
 #include "Log.h"
 #include "LogTestSupport.h"
 #include "Models.Geometry.h"
@@ -332,6 +333,32 @@ TEST_F(ProblemGeometryTest, APropertyOfAMissingObjectFailsWithTheModelsReason) {
   const std::string head = "Error : Could not set Model basic object property:\r" + desc + "\r";
   EXPECT_EQ(e[0].rfind(head, 0), 0u) << e[0];
   EXPECT_GT(e[0].size(), head.size()) << "the model's reason follows";
+}
+
+TEST_F(ProblemGeometryTest, TheCreationPhaseOffersTheObjectsToBuildOnAndDropsThePreview) {
+  LoadModel();
+  ASSERT_TRUE(problem->CreatePoint("A", "0", "0", "0", "Cartesian"));
+  ASSERT_TRUE(problem->CreatePoint("B", "1", "0", "0", "Cartesian"));
+  ASSERT_TRUE(problem->TryCreatePoint("T", "5", "0", "0", "Cartesian"));
+  TGeomObjectArray offered{nullptr};
+  problem->BeginGeometryObjectsCreation(TGeomBasic::gbPoint, offered);
+  EXPECT_EQ(problem->GeometryModel()->TryObject(), nullptr);
+  EXPECT_EQ(offered.size(), 2u);
+  EXPECT_EQ(GeometrySelection().Objects(), &offered);
+
+  ASSERT_TRUE(problem->CreatePoint("C", "2", "0", "0", "Cartesian"));
+  problem->UpdateGeometryObjectsCreation(TGeomBasic::gbPoint, offered);
+  EXPECT_EQ(offered.size(), 3u);
+
+  problem->EndGeometryObjectsCreation(offered);
+  EXPECT_TRUE(offered.empty());
+  EXPECT_EQ(GeometrySelection().Objects(), nullptr);
+
+  EXPECT_FALSE(problem->BeginPickPoints(true)) << "begin-pick commands answer False";
+  EXPECT_NE(GeometrySelection().Objects(), nullptr);
+  EXPECT_TRUE(problem->GetGeometryPickFuncion(TGeomBasic::gbSolid));
+  EXPECT_FALSE(problem->GetGeometryPickFuncion(static_cast<TGeomBasic>(7)));
+  EXPECT_TRUE(problem->CancelGeometrySelection());
 }
 
 }  // namespace
