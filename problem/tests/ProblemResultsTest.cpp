@@ -149,5 +149,19 @@ TEST_F(ProblemResultsTest, DetailsListTheMissingNamesAfterTheFoundOnes) {
   EXPECT_EQ(text, expected);
 }
 
+TEST_F(ProblemResultsTest, ResultsOfAnotherFileJoinTheProblemsModel) {
+  LoadOneResult();
+  const std::string other = (dir / "Other.rmdl").string();
+  ASSERT_TRUE(problem->SaveResultModelAs(other));
+  EXPECT_FALSE(problem->AddResultsFromModel((dir / "missing.rmdl").string()));
+  EXPECT_EQ(problem->ResultsNumber(), 1);
+
+  ASSERT_TRUE(problem->AddResultsFromModel(other)) << Last();
+  EXPECT_EQ(problem->ResultsNumber(), 2);
+  TResultArray results;
+  EXPECT_EQ(problem->GetResultsByNames({"R"}, results), 1) << "the first of the same name";
+  EXPECT_NE(problem->ResultModel()->Results()[0], problem->ResultModel()->Results()[1]);
+}
+
 }  // namespace
 }  // namespace veltra::testing
