@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "BVP.Problem.h"
+#include "ProblemCommandTestSupport.h"
 #include "Geometry.Selection.h"
 #include "Log.h"
 #include "LogTestSupport.h"
@@ -20,27 +21,11 @@
 #include "Viziv.Solver.h"
 
 namespace veltra::testing {
-namespace {
 
-namespace fs = std::filesystem;
-
-class TGeometryCommandProblem : public TPhysicalProblem {
-  VELTRA_CLASS(TGeometryCommandProblem, TPhysicalProblem)
-  TSolverClass SolverClass() const override { return TGammaSolver::StaticClass(); }
-  std::string ProblemFileExtension() const override { return "gprm"; }
-  std::string GetAnalysisName() const override { return "Test"; }
-  bool IsAnalysisQuantity(TPhysicalQuantity q) const override { return q == pqRadiation; }
-  TPhysicalQuantity AnalysisMainQuantity() const override { return pqRadiation; }
-  bool IsValidAnalysis(const std::string& name) const override { return name == "Test"; }
-  bool AnalysisRealized(const std::string& name) const override { return IsValidAnalysis(name); }
-  void SelectAnalysis(const std::string&) override {}
-  bool Solve() override { return false; }
-  std::string DefaultAnalysis() const override { return "Test"; }
-  void GeometryObjectsRemoved(const TGeomObjectArray& objects) override { removed = objects; }
-  TGeomObjectArray removed;
-};
-VELTRA_BEGIN_CLASS(TGeometryCommandProblem)
+VELTRA_BEGIN_CLASS(TCommandProblem)
 VELTRA_END_CLASS
+
+namespace {
 
 class TFormRecorder : public TMessageTarget {
  public:
@@ -48,46 +33,17 @@ class TFormRecorder : public TMessageTarget {
   std::vector<Cardinal> messages;
 };
 
-class ProblemGeometryTest : public ::testing::Test {
+class ProblemGeometryTest : public ProblemCommandTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("veltra_pgeom_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    logPath = dir.string() + ".log";
-    fs::remove(logPath);
-    log.SetWriteIntoDrawer(false);
-    log.SetFileName(logPath);
-    problem = new TGeometryCommandProblem;
-    problem->Create("Box", dir.string());
-    problem->SetInformationLog(&log);
-  }
-  void TearDown() override {
-    Free(problem);
-    log.SetWriteIntoFile(false);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    fs::remove(logPath, ec);
-  }
   void LoadModel() {
     ASSERT_TRUE(problem->LoadGeometryModel());
     mark = ReadLogEntries(logPath).size();
-  }
-  // Log entries written since the model was loaded.
-  std::vector<std::string> Entries() const {
-    const auto all = ReadLogEntries(logPath);
-    return std::vector<std::string>(all.begin() + std::ptrdiff_t(std::min(mark, all.size())), all.end());
   }
   std::string PointInformation(const std::string& name) const {
     auto* p = AsClass<TGeomObject>(problem->GeometryModel()->FindObjectByName(name));
     return p ? p->Information() : std::string();
   }
 
-  fs::path dir;
-  std::string logPath;
-  TLog log;
-  TGeometryCommandProblem* problem = nullptr;
-  std::size_t mark = 0;
 };
 
 TEST_F(ProblemGeometryTest, CreatingAPointLogsItTurnsItsKindOnClearsResultFlagsAndTellsTheForms) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "BVP.Problem.h"
+#include "ProblemCommandTestSupport.h"
 #include "CoordinateSystems.h"
 #include "Log.h"
 #include "LogTestSupport.h"
@@ -20,45 +21,8 @@
 namespace veltra::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
-class TResultsProblem : public TPhysicalProblem {
-  VELTRA_CLASS(TResultsProblem, TPhysicalProblem)
-  TSolverClass SolverClass() const override { return TGammaSolver::StaticClass(); }
-  std::string ProblemFileExtension() const override { return "gprm"; }
-  std::string GetAnalysisName() const override { return "Test"; }
-  bool IsAnalysisQuantity(TPhysicalQuantity q) const override { return q == pqRadiation; }
-  TPhysicalQuantity AnalysisMainQuantity() const override { return pqRadiation; }
-  bool IsValidAnalysis(const std::string& name) const override { return name == "Test"; }
-  bool AnalysisRealized(const std::string& name) const override { return IsValidAnalysis(name); }
-  void SelectAnalysis(const std::string&) override {}
-  bool Solve() override { return false; }
-  std::string DefaultAnalysis() const override { return "Test"; }
-};
-VELTRA_BEGIN_CLASS(TResultsProblem)
-VELTRA_END_CLASS
-
-class ProblemResultsTest : public ::testing::Test {
+class ProblemResultsTest : public ProblemCommandTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("veltra_pres_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    logPath = dir.string() + ".log";
-    fs::remove(logPath);
-    log.SetWriteIntoDrawer(false);
-    log.SetFileName(logPath);
-    problem = new TResultsProblem;
-    problem->Create("Box", dir.string());
-    problem->SetInformationLog(&log);
-  }
-  void TearDown() override {
-    Free(problem);
-    log.SetWriteIntoFile(false);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    fs::remove(logPath, ec);
-  }
   // A loaded result model holding one result without data, named R.
   void LoadOneResult() {
     ASSERT_TRUE(problem->LoadResultModel());
@@ -66,15 +30,6 @@ class ProblemResultsTest : public ::testing::Test {
     r->Create("R", NewObject<TCartesianSystem>());
     ASSERT_TRUE(problem->ResultModel()->AddResult(r));
   }
-  std::string Last() const {
-    const auto e = ReadLogEntries(logPath);
-    return e.empty() ? std::string() : e.back();
-  }
-
-  fs::path dir;
-  std::string logPath;
-  TLog log;
-  TResultsProblem* problem = nullptr;
 };
 
 TEST_F(ProblemResultsTest, ANewProblemHasNothingToPlotAndAnUndefinedBox) {
