@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -315,6 +316,22 @@ TEST_F(ProblemGeometryTest, TheCreationPhaseOffersTheObjectsToBuildOnAndDropsThe
   EXPECT_TRUE(problem->GetGeometryPickFuncion(TGeomBasic::gbSolid));
   EXPECT_FALSE(problem->GetGeometryPickFuncion(static_cast<TGeomBasic>(7)));
   EXPECT_TRUE(problem->CancelGeometrySelection());
+}
+
+TEST_F(ProblemGeometryTest, TheViewBoxGrowsToTheTrialObjectOnlyWhileGeometryIsShown) {
+  LoadModel();
+  ASSERT_TRUE(problem->CreatePoint("A", "0", "0", "0", "Cartesian"));
+  ASSERT_TRUE(problem->CreatePoint("B", "1", "1", "1", "Cartesian"));
+  ASSERT_TRUE(problem->TryCreatePoint("T", "5", "0", "0", "Cartesian"));
+  problem->PlotParameters()->SetPlotObjects({ppoGeometry});
+  const TBoundingBox box = problem->GetAABB();
+  EXPECT_DOUBLE_EQ(box.Max[0], 5.0);
+  EXPECT_DOUBLE_EQ(box.Min[0], 0.0);
+  EXPECT_DOUBLE_EQ(box.Max[1], 1.0);
+
+  problem->SetPlotResult();
+  EXPECT_TRUE(std::isnan(problem->GetAABB().Max[0])) << "nothing shown, nothing counted";
+  EXPECT_TRUE(problem->NothingToPlot());
 }
 
 }  // namespace
