@@ -7,6 +7,7 @@
 #include "ClassUtils.h"
 #include "Geometry.Assembly.h"
 #include "Geometry.Elemented.h"
+#include "Geometry.Selection.h"
 #include "IO.Untyped.h"
 #include "Log.h"
 #include "Models.Geometry.h"
@@ -108,6 +109,11 @@ void TPhysicalProblem::BeforeDestruction() {
 }
 
 TPhysicalProblem::~TPhysicalProblem() {
+  // The picking tool outlives every problem; it must not keep this problem's objects on offer.
+  if (GeometrySelection().Objects() == &fTempGeomObjects) {
+    GeometrySelection().CancelSelection();
+    GeometrySelection().SetObjects(nullptr);
+  }
   // A problem deleted without Free: at least the models of this level go.
   if (!fModelsDestroyed) TPhysicalProblem::DestroyModels();
   FreeAndNil(fTranslator);

@@ -6,25 +6,32 @@
 // Boolean; changes of the models are announced to every form through the form messenger.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "BVP.Solver.h"
 #include "BaseTypes.h"
 #include "Geometry.h"
 #include "Models.h"
 #include "Physics.h"
+#include "PlanesLinesBoxes.h"
 #include "Reflection.h"
+#include "Results.Base.h"
+#include "Selection.h"
 
 namespace veltra {
 
 class TLog;
 class TTranslator;
 class TWorkingSpace;
+class TBaseMaterial;
 class TMaterialModel;
 class TGeometryModel;
 class TResultModel;
 class TUntypedDataIO;
 class TVeltraMessanger;
+class TGeomSelection;
 
 enum TProblemPlotObject : std::uint8_t {
   ppoGlobalSystem, ppoWorkingSpace, ppoGeometry, ppoBoundary, ppoBoundaryConditions, ppoFictitious,
@@ -59,6 +66,8 @@ inline constexpr const char* ResultModelNotLoaded = "Result model not loaded";
 
 // The one messenger through which problems notify every form.
 TVeltraMessanger& FormMessanger();
+// The program-wide picking tool for geometry objects; the main window gives it its screen.
+TGeomSelection& GeometrySelection();
 
 class TPhysicalProblem : public TPersistent {
   VELTRA_CLASS(TPhysicalProblem, TPersistent)
@@ -137,6 +146,152 @@ class TPhysicalProblem : public TPersistent {
   void BindGeometryModel();
   void BindResultModel();
 
+  // --- geometry commands ---
+  // TryCreate... leaves a preview object with the geometry model and only logs a hint; Create...
+  // adds the object and tells the forms. A name already in use is warned about, never refused.
+  bool TryCreatePoint(const std::string& aName, const std::string& sx1, const std::string& sx2,
+                      const std::string& sx3, const std::string& LCSName);
+  bool CreatePoint(const std::string& aName, const std::string& sx1, const std::string& sx2,
+                   const std::string& sx3, const std::string& LCSName);
+  bool TryCreatePointAtLine(const std::string& aName, const std::string& TargetLineName, const std::string& lc);
+  bool CreatePointAtLine(const std::string& aName, const std::string& TargetLineName, const std::string& lc);
+  bool TryCreateStraightLine(const std::string& aName, const std::string& BeginPointName,
+                             const std::string& EndPointName, const std::string& LCSName);
+  bool CreateStraightLine(const std::string& aName, const std::string& BeginPointName,
+                          const std::string& EndPointName, const std::string& LCSName);
+  bool TryCreateParametric3DCurve(const std::string& aName, const std::string& sx1, const std::string& sx2,
+                                  const std::string& sx3, const std::string& LCSName, const TStringArray& pnames,
+                                  const TStringArray& pvalues);
+  bool CreateParametric3DCurve(const std::string& aName, const std::string& sx1, const std::string& sx2,
+                               const std::string& sx3, const std::string& LCSName, const TStringArray& pnames,
+                               const TStringArray& pvalues);
+  bool TryCreateLineOnSurface(const std::string& aName, const std::string& TargetSurfaceName,
+                              const std::string& sf1, const std::string& sf2, const std::string& LCSName,
+                              const TStringArray& pnames, const TStringArray& pvalues);
+  bool CreateLineOnSurface(const std::string& aName, const std::string& TargetSurfaceName, const std::string& sf1,
+                           const std::string& sf2, const std::string& LCSName, const TStringArray& pnames,
+                           const TStringArray& pvalues);
+  bool TryCreateParametric3DSurface(const std::string& aName, const std::string& sx1, const std::string& sx2,
+                                    const std::string& sx3, const std::string& LCSName, const TStringArray& pnames,
+                                    const TStringArray& pvalues);
+  bool CreateParametric3DSurface(const std::string& aName, const std::string& sx1, const std::string& sx2,
+                                 const std::string& sx3, const std::string& LCSName, const TStringArray& pnames,
+                                 const TStringArray& pvalues);
+  bool TryCreateTwoLineSurface(const std::string& aName, const std::string& FirstLineName,
+                               const std::string& SecondLineName, const std::string& LCSName);
+  bool CreateTwoLineSurface(const std::string& aName, const std::string& FirstLineName,
+                            const std::string& SecondLineName, const std::string& LCSName);
+  bool TryCreateFourLineSurface(const std::string& aName, const std::string& FirstLineName,
+                                const std::string& SecondLineName, const std::string& ThirdLineName,
+                                const std::string& FourthLineName);
+  bool CreateFourLineSurface(const std::string& aName, const std::string& FirstLineName,
+                             const std::string& SecondLineName, const std::string& ThirdLineName,
+                             const std::string& FourthLineName);
+  bool TryCreateExtrudedSurface(const std::string& aName, const std::string& ExtrudedLineName,
+                                const std::string& DirectiveLineName);
+  bool CreateExtrudedSurface(const std::string& aName, const std::string& ExtrudedLineName,
+                             const std::string& DirectiveLineName);
+  bool CreateSolid(const std::string& aName, const std::string& aMaterialName);
+  bool TryCreateCustomParametricSolid(const std::string& aName, const std::string& aClassName,
+                                      const std::string& aMaterialName, const TStringArray& pvalues);
+  bool CreateCustomParametricSolid(const std::string& aName, const std::string& aClassName,
+                                   const std::string& aMaterialName, const TStringArray& pvalues);
+  bool TryCreateParametricSolid(const std::string& aName, const std::string& LCSName,
+                                const std::string& aMaterialName, const TStringArray& pnames,
+                                const TStringArray& pvalues, const TStringVectorArray& sfunctions);
+  bool CreateParametricSolid(const std::string& aName, const std::string& LCSName, const std::string& aMaterialName,
+                             const TStringArray& pnames, const TStringArray& pvalues,
+                             const TStringVectorArray& sfunctions);
+  bool AddExternalGeometryObject(TGeomObject* instance);
+  bool AddGeometryFromModelFile(const std::string& filename);
+  bool CompressGeometryIDs();
+  bool DestroyAllGeometryObjects();
+  int GetGeometryBasicNumber(TGeomBasic basic) const;
+  int GetGeometryBasicsNumber(TGeomBasics basics) const;
+  int MaxGeomID() const;
+  std::string GetGeometryModelStatistics();
+  void FreeTrialObject();
+  bool GeometryNameExists(const std::string& name);
+  void GeometryObjectCreated(TGeomObject* object, const std::string& errors, bool nameexisted);
+
+  // --- geometry selection, copying and deletion ---
+  int SelectedGeometryBasicNumber(TGeomBasic basic) const;
+  int SelectedSolidsNumber() const { return SelectedGeometryBasicNumber(TGeomBasic::gbSolid); }
+  int SelectedSurfaceNumber() const { return SelectedGeometryBasicNumber(TGeomBasic::gbSurface); }
+  // The per-click step of a select pick: True only when the object's state changed.
+  bool GeometryPickSelect(bool selectvalue, TObject* object);
+  // The count the selection dialog left selected; negative when it was cancelled.
+  int SelectingGeometryObjects(TGeomBasic basic);
+  int CopySelectedGeometryBasics(TGeomBasic basic);
+  int CopyingGeometryObjects(TGeomBasic basic);
+  // Only the objects that really went are handed to GeometryObjectsRemoved.
+  int DeleteSelectedGeometryBasics(TGeomBasic basic, bool deletegenerated);
+  int DeletingGeometryObjects(TGeomBasic basic);
+
+  // Picking in the 3D view. The begin commands always answer False; callers ignore it.
+  bool BeginGeometryBasicSelection(TGeomBasic basic, bool selectvalue);
+  bool BeginGeometryBasicInfoPick(TGeomBasic basic);
+  bool BeginGeometryBasicUserPick(TGeomBasic basic, std::function<bool(TObject*)> method);
+  bool BeginPickGeometryObjects(bool selectvalue) { return BeginGeometryBasicSelection(TGeomBasic::gbBase, selectvalue); }
+  bool BeginPickPoints(bool selectvalue) { return BeginGeometryBasicSelection(TGeomBasic::gbPoint, selectvalue); }
+  bool BeginPickLines(bool selectvalue) { return BeginGeometryBasicSelection(TGeomBasic::gbLine, selectvalue); }
+  bool BeginPickSurfaces(bool selectvalue) { return BeginGeometryBasicSelection(TGeomBasic::gbSurface, selectvalue); }
+  bool BeginPickSolids(bool selectvalue) { return BeginGeometryBasicSelection(TGeomBasic::gbSolid, selectvalue); }
+  // Empty for a value outside the kinds.
+  TBeginPickMethod GetGeometryPickFuncion(TGeomBasic basic);
+  bool CancelGeometrySelection();
+  TStringArray SelectedGeometryDetails() const;
+  // The creation phase a creation dialog opens and closes around its work.
+  int GetGeometryObjects(TGeomBasic basic, TGeomObjectArray& items, TVisualizeProcedure& visualize) const;
+  void BeginGeometryObjectsCreation(TGeomBasic SlaveBasic, TGeomObjectArray& TempObjects);
+  void UpdateGeometryObjectsCreation(TGeomBasic SlaveBasic, TGeomObjectArray& TempObjects);
+  void EndGeometryObjectsCreation(TGeomObjectArray& TempObjects);
+
+  // --- materials, model descriptions and object properties ---
+  // Material operations load the material model on demand; the others never load a model.
+  bool AddMaterial(TBaseMaterial* m);
+  std::vector<TBaseMaterial*> GetMaterials();
+  bool DeleteMaterial(const std::string& aName);
+  // True whenever a material model was there, even when clearing it failed.
+  bool ClearMaterialModel();
+  void GetMaterialModelDescription(std::string& name, std::string& dscrs);
+  void SetMaterialModelDescription(const std::string& name, const std::string& dscrs);
+  void SetGeometryDescription(const std::string& GeometryName, const std::string& GeometryDscrs);
+  void SetResultDescription(const std::string& ResultName, const std::string& ResultDscrs);
+  virtual bool SetModelObjectProperty(TBaseModel* model, const std::string& ObjectName,
+                                      const std::string& PropertyName, const std::string& PropertyValue);
+  bool SetMaterialModelBasicObjectProperty(const std::string& ObjectName, const std::string& PropertyName,
+                                           const std::string& PropertyValue);
+  bool SetGeometryModelBasicObjectProperty(const std::string& ObjectName, const std::string& PropertyName,
+                                           const std::string& PropertyValue);
+  bool SetResultModelBasicObjectProperty(const std::string& ObjectName, const std::string& PropertyName,
+                                         const std::string& PropertyValue);
+
+  // --- drawing ---
+  // Only the problem's own flags decide on the working space, whatever parameters a view passes.
+  void Plot(TProblemPlotParameters* parameters);
+  void Plot() { Plot(fPlotParameters); }
+  virtual void PlotModels(TProblemPlotParameters* parameters);
+  virtual void PlotModelsAfterAll();
+  TBoundingBox GetAABB(TProblemPlotParameters* parameters) const;
+  TBoundingBox GetAABB() const { return GetAABB(fPlotParameters); }
+  void SetPlotGeometry() { SetPlotOnly(ppoGeometry); }
+  void SetPlotResult() { SetPlotOnly(ppoResult); }
+  void AfterResultsRemoved();
+
+  // --- results ---
+  int ResultsNumber() const;
+  int GetResults(TResultArray& results);
+  int GetResultsByNames(const TStringArray& names, TResultArray& results);
+  bool PlotResult(const std::string& ResultName, const std::string& ResultLabel, const std::string& PlotStyle,
+                  const std::string& BoundaryStyle);
+  bool AddResultsFromModel(const std::string& rfilename);
+  bool DeleteResult(const std::string& aName);
+  bool DeleteAllResults();
+  TStringArray ResultDetails(const TStringArray& names) const;
+  int GetResultsInfo(TResultInfoArray& info);
+  std::string GetResultModelStatistics();
+
   // --- problem file ---
   bool SaveProblemData();
   bool ReadProblemData();
@@ -195,6 +350,16 @@ class TPhysicalProblem : public TPersistent {
   void AfterGeometryModelLoad();
   void AfterResultModelLoad();
 
+  // Keeps the global system and working space flags and shows only the given one besides.
+  void SetPlotOnly(TProblemPlotObject flag);
+  void SetModelDescription(const std::string& kind, const std::string& name, const std::string& description,
+                           TBaseModel* model);
+  // The shared steps of every trial and every creation: the model check, the name test, the log.
+  bool TryCreateLogged(const std::string& aName, const std::function<TGeomObject*(std::string&)>& make);
+  bool CreateLogged(const std::string& aName, const std::function<TGeomObject*(std::string&)>& make,
+                    const std::function<std::string()>& failureLine);
+  void ShowTrialObject(bool success, const std::string& hint);
+
   void Information(const std::string& text);
   void Warning(const std::string& text);
   void Error(const std::string& text);
@@ -210,7 +375,7 @@ class TPhysicalProblem : public TPersistent {
   TGeometryModel* fGeometryModel = nullptr;          // owned
   TResultModel* fResultModel = nullptr;              // owned
   TPhysicalSolver* FSolver = nullptr;                // owned
-  TObjectArray fTempGeomObjects;
+  TGeomObjectArray fTempGeomObjects;  // offered to the geometry picking tool
 
  private:
   bool fModelsDestroyed = false;

@@ -6,6 +6,7 @@
 // The remembered active flags (fActives) live only in memory; each result stores its own "Active".
 
 #include <string>
+#include <utility>
 
 #include "Models.h"
 #include "Results.Base.h"
@@ -58,6 +59,8 @@ class TResultModel : public TVisualModel {
   void MakeActiveOneResult();
 
   const TResultArray& Results() const { return fResults; }
+  // Hands every result to the caller, who owns them from now on; the model is left empty.
+  TResultArray ReleaseResults() { return std::exchange(fResults, TResultArray{}); }
 
  private:
   TBoolArray fActives;

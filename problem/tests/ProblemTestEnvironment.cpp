@@ -1,6 +1,6 @@
 // Registers, once for the whole test program, the class families that problem files are read
 // with: coordinate systems and geometry classes, the model classes with the geometry and
-// measuring models, the measuring objects, the materials, the result model, the gamma solver, the
+// measuring models, the measuring objects, the materials, the result model and its results, the gamma solver, the
 // boundary conditions and the boundary elements.
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "Models.Measuring.h"
 #include "Models.Result.h"
 #include "Physics.Materials.Assembly.h"
+#include "Results.Assembly.h"
 #include "Viziv.Assembly.h"
 
 namespace veltra::testing {
@@ -28,10 +29,12 @@ class ProblemEnvironment : public ::testing::Environment {
     RegisterGammaSolverClasses();
     RegisterMaterialClasses();
     RegisterResultModelClass();
+    RegisterResultClasses();
     RegisterConditionsClasses();
     RegisterBoundaryClasses();
   }
   void TearDown() override {
+    UnregisterResultClasses();
     UnregisterBoundaryClasses();
     UnregisterConditionsClasses();
     UnregisterMaterialClasses();

@@ -1,0 +1,135 @@
+// The problem's material list, the names and descriptions of its models, and setting one property
+// of one named model object from its text. Nothing here notifies the forms: the dialogs that call
+// these refresh themselves.
+
+#include "BVP.Problem.h"
+#include "ClassUtils.h"
+#include "Log.h"
+#include "Models.Geometry.h"
+#include "Models.Material.h"
+#include "Models.Result.h"
+#include "Physics.Materials.h"
+
+namespace veltra {
+
+namespace {
+
+// Stands for "no value" in model names and descriptions.
+constexpr const char* NoValue = "_NAD_";
+
+}  // namespace
+
+bool TPhysicalProblem::AddMaterial(TBaseMaterial* m) {
+  if (!EnsureMaterialModel()) return false;
+  std::string errors;
+  bool ok = false;
+  if (!m)
+    errors = "Material not Assigned.";
+  else
+    ok = fMaterialModel->AddMaterial(m, errors);
+  if (!ok) {
+    Error("Could not Add Material: \r" + errors);
+    return false;
+  }
+  Information("Material created : " + GetObjectTitle(m) + "\r" + m->Information());
+  if (!errors.empty()) Warning("But error(s) occured : \r" + errors);
+  return true;
+}
+
+std::vector<TBaseMaterial*> TPhysicalProblem::GetMaterials() {
+  if (!EnsureMaterialModel()) return {};
+  return fMaterialModel->MaterialList();
+}
+
+bool TPhysicalProblem::DeleteMaterial(const std::string& aName) {
+  if (!EnsureMaterialModel()) return false;
+  std::string errors;
+  if (!fMaterialModel->DeleteMaterial(aName, errors)) {
+    Error("Could not delete material \"" + aName + "\"" + "\r" + errors);
+    return false;
+  }
+  Information("Material deleted \"" + aName + "\".");
+  if (!errors.empty()) Warning("But error(s) occured :\r" + errors);
+  return true;
+}
+
+bool TPhysicalProblem::ClearMaterialModel() {
+  if (!EnsureMaterialModel()) return false;
+  std::string errors;
+  if (fMaterialModel->DestroyAllObjects(errors)) {
+    Information("Material model cleared.");
+    if (!errors.empty()) Warning("But error(s) occured :\r" + errors);
+  } else {
+    Error("Could not clear Material model.\r" + errors);
+  }
+  return true;
+}
+
+void TPhysicalProblem::GetMaterialModelDescription(std::string& name, std::string& dscrs) {
+  name = NoValue;
+  dscrs = NoValue;
+  if (!EnsureMaterialModel()) return;
+  name = fMaterialModel->Name();
+  dscrs = fMaterialModel->Description();
+}
+
+void TPhysicalProblem::SetMaterialModelDescription(const std::string& name, const std::string& dscrs) {
+  EnsureMaterialModel();
+  SetModelDescription("Material", name, dscrs, fMaterialModel);
+}
+
+void TPhysicalProblem::SetGeometryDescription(const std::string& GeometryName, const std::string& GeometryDscrs) {
+  SetModelDescription("Geometry", GeometryName, GeometryDscrs, fGeometryModel);
+}
+
+void TPhysicalProblem::SetResultDescription(const std::string& ResultName, const std::string& ResultDscrs) {
+  SetModelDescription("Result", ResultName, ResultDscrs, fResultModel);
+}
+
+void TPhysicalProblem::SetModelDescription(const std::string& kind, const std::string& name,
+                                           const std::string& description, TBaseModel* model) {
+  if (!model) {
+    if (name != NoValue) Warning(kind + " Model not assigned " + "\r" + "Could not set model description.");
+    return;
+  }
+  if (model->Name() == name && model->Description() == description) return;
+  const std::string old = model->NameAndType();
+  model->SetName(name);
+  model->SetDescription(description);
+  Information("Model " + old + " renamed as \"" + name + "\"." + "\r" + description);
+}
+
+bool TPhysicalProblem::SetModelObjectProperty(TBaseModel* model, const std::string& ObjectName,
+                                              const std::string& PropertyName, const std::string& PropertyValue) {
+  if (!model) return false;
+  const std::string desc = "Model=" + model->NameAndType() + " Object=" + ObjectName + " Property=" + PropertyName +
+                           " Value=" + PropertyValue;
+  std::string errors;
+  if (!model->SetBasicObjectProperty(ObjectName, PropertyName, PropertyValue, errors)) {
+    Error("Could not set Model basic object property:\r" + desc + "\r" + errors);
+    return false;
+  }
+  Information("Model basic object property set:\r" + desc);
+  if (!errors.empty()) Warning("But error(s) occured: " + errors);
+  return true;
+}
+
+bool TPhysicalProblem::SetMaterialModelBasicObjectProperty(const std::string& ObjectName,
+                                                           const std::string& PropertyName,
+                                                           const std::string& PropertyValue) {
+  return EnsureMaterialModel() && SetModelObjectProperty(fMaterialModel, ObjectName, PropertyName, PropertyValue);
+}
+
+bool TPhysicalProblem::SetGeometryModelBasicObjectProperty(const std::string& ObjectName,
+                                                           const std::string& PropertyName,
+                                                           const std::string& PropertyValue) {
+  return CheckGeometryModel() && SetModelObjectProperty(fGeometryModel, ObjectName, PropertyName, PropertyValue);
+}
+
+bool TPhysicalProblem::SetResultModelBasicObjectProperty(const std::string& ObjectName,
+                                                         const std::string& PropertyName,
+                                                         const std::string& PropertyValue) {
+  return CheckResultModel() && SetModelObjectProperty(fResultModel, ObjectName, PropertyName, PropertyValue);
+}
+
+}  // namespace veltra
