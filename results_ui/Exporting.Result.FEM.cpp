@@ -153,10 +153,8 @@ TStringArray FEMHeaderLines(const std::string& problemName) {
 }
 
 std::string FEMQuantitySymbol(TPhysicalQuantity quantity) {
-  static constexpr std::array<const char*, PhysicalQuantityCount> symbols = {
-      "VALUE", "T", "G", "Q", "EP", "EF", "ED", "ESF", "ECSD", "U", "E", "S", "F", "W", "X", "Y", "M", "R", "E"};
   const std::size_t i = quantity;
-  return i < symbols.size() ? symbols[i] : "VALUE";
+  return i < PhysicalQuantitySymbols.size() ? PhysicalQuantitySymbols[i] : "VALUE";
 }
 
 std::string FEMKindName(TMathValue kind) {
