@@ -26,6 +26,7 @@
 #include "UnitFMessage.h"
 #include "UnitFTextQuery.h"
 #include "UnitFVeltra.h"
+#include "Screenshots.Results.h"
 
 namespace veltra {
 namespace {
@@ -181,6 +182,9 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FInspector", SampleInspector},
       {"FMaterialManager", SampleMaterialManager},
       {"FVeltraMaterialManager", SampleProblemMaterialManager},
+      {"FPlotResult", SamplePlotResult},
+      {"FPrintResults", SamplePrintResults},
+      {"FDeleteResults", SampleDeleteResults},
   };
   return table;
 }

@@ -1,0 +1,51 @@
+#include "UnitFPrintResults.h"
+
+#include <QLayout>
+#include <QMenuBar>
+
+#include "Exporting.Result.FEM.h"
+#include "UnitFTextEditor.h"
+#include "Veltra.Prompts.h"
+
+namespace veltra {
+
+TFPrintResults::TFPrintResults(TFormOwner owner) : TFResults(owner) {
+  setObjectName("FPrintResults");
+  setWindowTitle("Print Results");
+  setWindowFlag(Qt::WindowStaysOnTopHint);
+  MainMenu = new QMenuBar(this);
+  MainMenu->setObjectName("MainMenu");
+  QMenu* results = MainMenu->addMenu("Results");
+  Print1 = results->addAction("Print");
+  Print1->setObjectName("Print1");
+  ExporttoFEM1 = results->addAction("Export to FEM");
+  ExporttoFEM1->setObjectName("ExporttoFEM1");
+  layout()->setMenuBar(MainMenu);
+  connect(Print1, &QAction::triggered, this, Guarded([this] { ButtonPrintClick(); }));
+  connect(ExporttoFEM1, &QAction::triggered, this, Guarded([this] { ExporttoFEM1Click(); }));
+}
+
+void TFPrintResults::ButtonPrintClick() {
+  close();
+  if (!fOperations) return;
+  const TStringArray lines = fOperations->ResultDetails(GetSelectedResultNames());
+  if (!lines.empty()) ShowTextLinesWindow("Result printing", lines);
+}
+
+void TFPrintResults::ExporttoFEM1Click() {
+  close();
+  const TStringArray names = GetSelectedResultNames();
+  if (!fOperations || names.empty()) return;
+  TFileDialogRequest request;
+  request.DefaultExt = "dat";
+  request.Filter = "FEM dat files *.dat|*.dat|Any file *.*|*.*";
+  std::string fileName;
+  if (!Prompts().SaveFileName(request, fileName)) return;
+  const TResultArray results = fOperations->GetResultsByNames(names);
+  if (results.empty()) return;
+  if (!ExportResultsToFEM(results, fileName, {fOperations->ProblemName(), fOperations->InformationLog()}))
+    Prompts().MessageBox(windowTitle().toStdString(), "Could not export results.", TPromptIcon::piWarning,
+                         TPromptButtons::pbOk);
+}
+
+}  // namespace veltra

@@ -1,0 +1,24 @@
+#pragma once
+// Prints the details of the chosen results, or exports them into a FEM result file.
+
+#include "UnitFResults.h"
+
+class QAction;
+class QMenuBar;
+
+namespace veltra {
+
+class TFPrintResults : public TFResults {
+  Q_OBJECT
+ public:
+  explicit TFPrintResults(TFormOwner owner = TFormOwner::Application());
+  TStringArray GetSelectedResultNames() const { return fList.SelectedNames(); }
+  void ButtonPrintClick();
+  void ExporttoFEM1Click();
+
+  QMenuBar* MainMenu;
+  QAction* Print1;
+  QAction* ExporttoFEM1;
+};
+
+}  // namespace veltra

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <filesystem>
+#include <memory>
+
+#include "CoordinateSystems.h"
+#include "DialogTestKit.h"
+#include "UnitFDeleteResults.h"
+#include "UnitFPlotResult.h"
+#include "UnitFPrintResults.h"
+
+namespace veltra {
+namespace {
+
+using testing::TPromptKind;
+using testing::TScriptedAnswer;
+using testing::TScriptedPrompts;
+
+// The problem's result operations over a list of named entries; records what the dialogs ask.
+class TFakeOperations : public TResultOperations {
+ public:
+  TResultInfoArray Info;
+  std::vector<std::unique_ptr<TResult>> Owned;
+  TStringArray Deleted;
+  TStringArray Plotted;  // name, label, plot style, boundary style
+  bool AllDeleted = false;
+
+  TResult* Add(const std::string& name, bool withNodes = true) {
+    auto r = std::make_unique<TResult>();
+    r->Create(name, NewObject<TCartesianSystem>());
+    if (withNodes) {
+      const TVectorMatrix nodes{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}};
+      const TVectorMatrix normals{TVectorArray(3, TVector{0, 0, 1})};
+      const TMatrix values{{1, 2, 3}};
+      r->AddScalarResults(nodes, normals, normals, normals, TIntMatrixArray{{{0, 1, 2}}}, &values, nullptr,
+                          pqTemperature, "");
+    }
+    Owned.push_back(std::move(r));
+    return Owned.back().get();
+  }
+
+  bool GetResultsInfo(TResultInfoArray& info) override {
+    info = Info;
+    return !info.empty();
+  }
+  TResultArray GetResults() override {
+    TResultArray all;
+    for (auto& r : Owned) all.push_back(r.get());
+    return all;
+  }
+  void PlotResult(const std::string& name, const std::string& label, const std::string& plotStyle,
+                  const std::string& boundaryStyle) override {
+    Plotted = {name, label, plotStyle, boundaryStyle};
+  }
+  void DeleteResult(const std::string& name) override {
+    Deleted.push_back(name);
+    std::erase_if(Owned, [&](const auto& r) { return r->Name() == name; });
+  }
+  void DeleteAllResults() override {
+    AllDeleted = true;
+    Owned.clear();
+  }
+  TStringArray ResultDetails(const TStringArray& names) override { return names; }
+  TResultArray GetResultsByNames(const TStringArray& names) override {
+    TResultArray found;
+    for (const std::string& n : names)
+      for (auto& r : Owned)
+        if (r->Name() == n) {
+          found.push_back(r.get());
+          break;
+        }
+    return found;
+  }
+  std::string ProblemName() const override { return "Demo"; }
+  TLog* InformationLog() const override { return nullptr; }
+};
+
+TStringArray Items(const QComboBox* box) {
+  TStringArray items;
+  for (int i = 0; i < box->count(); ++i) items.push_back(box->itemText(i).toStdString());
+  return items;
+}
+
+TResultInfo Info(const std::string& name, TPhysicalQuantity q, TMathValue kind, bool auxiliary = false) {
+  return {name, q, kind, TCartesianSystem::StaticClass(), auxiliary};
+}
+
+class PlotResultTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fOperations.Info = {Info("T", pqTemperature, mvScalar), Info("EF", pqElectricField, mvVector),
+                        Info("S", pqStress, mvTenzor, true)};
+    fForm.reset(new TFPlotResult());
+    fForm->FormCreate();
+    fForm->SetOperations(&fOperations);
+    fForm->RefreshResults();
+  }
+  void Choose(int result) {
+    fForm->ComboBoxResult->setCurrentIndex(result);
+    fForm->ComboBoxResultChange();
+  }
+  void ChooseIndex1(const std::string& text) {
+    fForm->ComboBoxIndex1->setCurrentText(QString::fromStdString(text));
+    fForm->ComboBoxIndex1Change();
+  }
+
+  TFakeOperations fOperations;
+  std::unique_ptr<TFPlotResult> fForm;
+};
+
+TEST_F(PlotResultTest, IndexListsFollowTheValueKind) {
+  const TStringArray tensorItems{"x", "y", "z", "1", "2", "3", "t12", "t13", "t23", "I"};
+  const struct {
+    int Result;
+    const char* Index1;  // nullptr: keep the default entry
+    bool Index1Enabled, Index2Enabled;
+    TStringArray Index1Items;
+    std::string Label;
+  } cases[] = {
+      {0, nullptr, false, false, {}, ""},
+      {1, nullptr, true, false, {"", "x", "y", "z"}, ""},
+      {1, "y", true, false, {"", "x", "y", "z"}, "y"},
+      {2, "t12", true, false, tensorItems, "t12"},
+      {2, "y", true, true, tensorItems, "y:x"},
+  };
+  for (const auto& c : cases) {
+    Choose(c.Result);
+    if (c.Index1) ChooseIndex1(c.Index1);
+    EXPECT_EQ(fForm->ComboBoxIndex1->isEnabled(), c.Index1Enabled) << c.Result;
+    EXPECT_EQ(fForm->ComboBoxIndex2->isEnabled(), c.Index2Enabled) << c.Result;
+    EXPECT_EQ(Items(fForm->ComboBoxIndex1), c.Index1Items) << c.Result;
+    EXPECT_EQ(fForm->ResultLabel(), c.Label) << c.Result;
+  }
+  fForm->ComboBoxIndex2->setCurrentIndex(2);
+  EXPECT_EQ(fForm->ResultLabel(), "y:z");
+  EXPECT_EQ(fForm->LabelKindValue->text().toStdString(), "Tenzor");
+}
+
+TEST_F(PlotResultTest, ApplyPassesNameLabelAndStyleCaptions) {
+  Choose(1);
+  ChooseIndex1("z");
+  fForm->FrameApply1ButtonApplyClick();
+  EXPECT_EQ(fOperations.Plotted, (TStringArray{"EF", "z", "Color Contour", "Filled"}));
+}
+
+TEST_F(PlotResultTest, WithoutManagerEveryPlotStyleIsOffered) {
+  EXPECT_EQ(Items(fForm->ComboBoxPlotStyle), ResultPlotStyleNames());
+  EXPECT_EQ(fForm->ComboBoxPlotStyle->currentText().toStdString(), "Color Contour");
+  EXPECT_EQ(fForm->ComboBoxBoundaryStyle->currentText().toStdString(), "Filled");
+}
+
+TEST(DeleteResultsTest, DeletesLastToFirstAndClosesWhenEmpty) {
+  TFakeOperations operations;
+  for (const char* name : {"A", "B", "C"}) operations.Add(name);
+  TFDeleteResults form;
+  form.SetOperations(&operations);
+  form.show();
+  ASSERT_EQ(form.ListBoxResults->count(), 3);
+  form.ListBoxResults->item(0)->setSelected(true);
+  form.ListBoxResults->item(2)->setSelected(true);
+  form.ButtonDeleteClick();
+  EXPECT_EQ(operations.Deleted, (TStringArray{"C", "A"}));
+  ASSERT_EQ(form.ListBoxResults->count(), 1);
+  EXPECT_TRUE(form.isVisible());
+  form.ListBoxResults->item(0)->setSelected(true);
+  form.ButtonDeleteClick();
+  EXPECT_FALSE(form.isVisible());
+}
+
+TEST(DeleteResultsTest, DeleteAllClosesFirst) {
+  TFakeOperations operations;
+  operations.Add("A");
+  TFDeleteResults form;
+  form.SetOperations(&operations);
+  form.show();
+  form.ButtonDeleteAllClick();
+  EXPECT_TRUE(operations.AllDeleted);
+  EXPECT_FALSE(form.isVisible());
+}
+
+TEST(ResultListTest, SharedNameListedOnceAndShowsTheFirstResult) {
+  TFakeOperations operations;
+  operations.Add("A");
+  operations.Add("B", false);
+  operations.Add("B");
+  TFPrintResults form;
+  form.SetOperations(&operations);
+  form.show();
+  ASSERT_EQ(form.ListBoxResults->count(), 2);
+  form.ListBoxResults->setCurrentRow(1);
+  emit form.ListBoxResults->itemPressed(form.ListBoxResults->item(1));
+  // The first "B" has no sets and so no temperature; the second one would show "Temperature".
+  QString expected = QString::fromStdString(operations.Owned[1]->Information());
+  expected.replace('\r', '\n');
+  EXPECT_EQ(form.RichEditInfo->toPlainText(), expected);
+  EXPECT_FALSE(form.RichEditInfo->toPlainText().contains("Temperature"));
+}
+
+class PrintResultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fForm.SetOperations(&fOperations);
+    fForm.show();
+  }
+  TScriptedPrompts fPrompts;
+  TFakeOperations fOperations;
+  TFPrintResults fForm;
+};
+
+TEST_F(PrintResultsTest, ExportWithNothingSelectedAsksForNoFile) {
+  fOperations.Add("A");
+  fForm.RefreshResults();
+  fForm.ExporttoFEM1Click();
+  EXPECT_TRUE(fPrompts.Records().empty());
+}
+
+TEST_F(PrintResultsTest, FailedExportWarns) {
+  fOperations.Add("Empty", false);
+  fForm.RefreshResults();
+  fForm.ListBoxResults->item(0)->setSelected(true);
+  const auto file = std::filesystem::temp_directory_path() / ("fem_dialog_" + std::to_string(::getpid()) + ".dat");
+  fPrompts.Answer(TScriptedAnswer::Enter(file.string()));
+  fForm.ExporttoFEM1Click();
+  const auto records = fPrompts.Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].Kind, TPromptKind::pkSaveFile);
+  EXPECT_EQ(records[1].Text, "Could not export results.");
+  EXPECT_EQ(records[1].Icon, TPromptIcon::piWarning);
+  EXPECT_TRUE(std::filesystem::exists(file));
+  std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace veltra
