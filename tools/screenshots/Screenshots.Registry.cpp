@@ -28,6 +28,7 @@
 #include "UnitFVeltra.h"
 #include "Screenshots.Results.h"
 #include "Screenshots.Viewer.h"
+#include "Screenshots.Problem.h"
 
 namespace veltra {
 namespace {
@@ -188,6 +189,9 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FDeleteResults", SampleDeleteResults},
       {"FOGL3DViewer", SampleGeometryViewer},
       {"Scenara", SampleScenara},
+      {"FNewProblem", SampleNewProblem},
+      {"FAnalysis", SampleAnalysis},
+      {"FGammaOptions", SampleGammaOptions},
   };
   return table;
 }
