@@ -6,17 +6,9 @@
 
 #include <stdexcept>
 
-#include "CoordinateSystems.Registry.h"
-#include "Geometry.Assembly.h"
 #include "Log.h"
-#include "Models.Assembly.h"
-#include "Models.Boundary.h"
-#include "Models.Geometry.h"
-#include "Models.Measuring.h"
-#include "Models.Result.h"
-#include "Physics.Materials.Assembly.h"
 #include "Projects.Manager.h"
-#include "Results.Assembly.h"
+#include "Scenara.Startup.h"
 #include "UnitFAnalysis.h"
 #include "UnitFGammaOptions.h"
 #include "UnitFNewProblem.h"
@@ -32,18 +24,10 @@ void EnsureSampleProblem() {
   static QTemporaryDir folder;
   if (GammaProblemManager() && GammaProblemManager()->Problem()) return;
   if (!folder.isValid()) throw std::runtime_error("no temporary folder for the sample problem");
-  RegisterCoordinateSystems();
-  RegisterGeometryClasses();
-  RegisterModelClasses();
-  RegisterGeometryModelClasses();
-  RegisterBoundaryModelClasses();
-  RegisterResultClasses();
-  RegisterResultModelClass();
-  RegisterMeasuringModelClasses();
-  RegisterMaterialClasses();
+  // Every model family, as the viewer reads them, and the gamma problem on top.
+  RegisterScenaraClasses();
   RegisterGammaSolverClasses();
   RegisterGammaProblemClasses();
-  FillResultTrajectoriesCaptions();
   ApplicationManager().SetExeDirectory(folder.path().toStdString());
   InitializeGammaProblemManager();
   GammaProblemManager()->InformationLog()->SetWriteIntoDrawer(false);

@@ -59,7 +59,6 @@ class ProblemDialogs : public ::testing::Test {
     RegisterMaterialClasses();
     RegisterGammaSolverClasses();
     RegisterGammaProblemClasses();
-    FillResultTrajectoriesCaptions();
     InitializeGammaProblemManager();
   }
 
