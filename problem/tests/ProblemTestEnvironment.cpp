@@ -15,6 +15,7 @@
 #include "Physics.Materials.Assembly.h"
 #include "Results.Assembly.h"
 #include "Viziv.Assembly.h"
+#include "Viziv.Problem.h"
 
 namespace veltra::testing {
 namespace {
@@ -27,6 +28,7 @@ class ProblemEnvironment : public ::testing::Environment {
     RegisterGeometryModelClasses();
     RegisterMeasuringModelClasses();
     RegisterGammaSolverClasses();
+    RegisterGammaProblemClasses();
     RegisterMaterialClasses();
     RegisterResultModelClass();
     RegisterResultClasses();
@@ -38,6 +40,7 @@ class ProblemEnvironment : public ::testing::Environment {
     UnregisterBoundaryClasses();
     UnregisterConditionsClasses();
     UnregisterMaterialClasses();
+    UnregisterGammaProblemClasses();
     UnregisterGammaSolverClasses();
     UnregisterMeasuringModelClasses();
     UnregisterModelClasses();
