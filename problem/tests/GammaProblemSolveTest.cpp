@@ -114,6 +114,17 @@ TEST_F(GammaProblemSolveTest, ASceneSolvesReproduciblyIntoSpectraAndTrajectories
   EXPECT_TRUE(Spectra(mark).empty());
   EXPECT_EQ(Entries(mark).back(), "Error : Problem \"Scene\" : ...SOLUTION FAILED.");
 
+  // A point test byte no algorithm has (as a damaged file may hold it) fails the run, not the set-up.
+  problem->SetStepGammaCount(5000);
+  problem->SetPointInsideAlgorithm(TPointInsideAlgorithm(7));
+  mark = Mark();
+  EXPECT_FALSE(problem->Solve());
+  EXPECT_TRUE(Spectra(mark).empty());
+  const auto failed = Entries(mark);
+  EXPECT_NE(std::find(failed.begin(), failed.end(), "Information : Problem \"Scene\" : Presolve succeeded."),
+            failed.end());
+  EXPECT_EQ(failed.back(), "Error : Problem \"Scene\" : ...SOLUTION FAILED.");
+
   // The analyses resolve their names against these results.
   mark = Mark();
   EXPECT_FALSE(problem->DeleteTrajectories({"G-Trajectories1"}, "Nope", true));
