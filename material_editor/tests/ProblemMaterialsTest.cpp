@@ -32,15 +32,21 @@ class TInstalledOperations {
   TCurrentProblemMaterials fPrevious;
 };
 
-// The manager's information log written into a file of the fixture folder.
-std::string LogIntoFile(const TFixtureProblem& fixture) {
-  const std::string path = fixture.Folder.Path() + "/information.log";
-  TLog* log = GammaProblemManager()->InformationLog();
-  log->SetWriteIntoDrawer(false);
-  log->SetFileName(path);
-  log->SetWriteIntoFile(true);
-  return path;
-}
+// The manager's information log written into a file of the fixture folder while it lives; it
+// must go before the fixture, or the log would write the folder anew after it was removed.
+class TLogFile {
+ public:
+  explicit TLogFile(const TFixtureProblem& fixture) : Path(fixture.Folder.Path() + "/information.log") {
+    TLog* log = GammaProblemManager()->InformationLog();
+    log->SetWriteIntoDrawer(false);
+    log->SetFileName(Path);
+    log->SetWriteIntoFile(true);
+  }
+  ~TLogFile() {
+    if (GammaProblemManager()) GammaProblemManager()->InformationLog()->SetWriteIntoFile(false);
+  }
+  const std::string Path;
+};
 
 std::vector<std::string> EntriesStarting(const std::string& path, const std::string& start) {
   std::vector<std::string> found;
@@ -63,7 +69,8 @@ TEST(ProblemMaterials, WithoutACurrentProblemTheWindowHasNoModel) {
 TEST(ProblemMaterials, ChangesReachTheCurrentProblemAndItsLog) {
   TInstalledOperations installed;
   auto fixture = MakeFixtureProblem(TFixtureLevel::flGeometry);
-  const std::string log = LogIntoFile(*fixture);
+  const TLogFile logFile(*fixture);
+  const std::string& log = logFile.Path;
   TScriptedPrompts prompts;
   TFormPtr<TFVeltraMaterialManager> form(CreateForm<TFVeltraMaterialManager>(TFormOwner::None()));
   form->RefreshMaterials();
