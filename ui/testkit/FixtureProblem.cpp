@@ -78,11 +78,9 @@ void SelectTheSolid(TPhysicalProblem& p) {
 }
 
 void MeshTheSolid(TGammaProblem& p) {
-  auto* b = dynamic_cast<TBoundaryProblem*>(&p);
-  Require(b != nullptr, "the boundary problem");
-  Require(b->LoadBoundaryModel(), "loading the boundary model");
-  SelectTheSolid(*b);
-  Require(b->CreateSelectedSolidsUniformSurfaceMesh("Constant (1 node)", "Quad", "24"), "meshing the faces");
+  Require(p.LoadBoundaryModel(), "loading the boundary model");
+  SelectTheSolid(p);
+  Require(p.CreateSelectedSolidsUniformSurfaceMesh("Constant (1 node)", "Quad", "24"), "meshing the faces");
 }
 
 void AddSourceAndDetector(TGammaProblem& p) {
