@@ -23,6 +23,8 @@
 #include "Physics.Materials.Assembly.h"
 #include "UnitFMaterialManager.h"
 #include "UnitFVeltraMaterialManager.h"
+#include "Veltra.ProblemMaterials.h"
+#include "DialogTestKit.h"
 #include "UnitFMessage.h"
 #include "UnitFTextQuery.h"
 #include "UnitFVeltra.h"
@@ -148,14 +150,14 @@ QWidget* SampleMaterialManager() {
   return form;
 }
 
-// The problem's material manager on its "Add Material" page with a material prepared by "+"; no
-// problem exists while pictures are taken.
+// The problem's material manager on the sample problem, whose material model holds "Steel"; the
+// sample problem lives as long as the window.
 QWidget* SampleProblemMaterialManager() {
-  RegisterMaterialClasses();
+  [[maybe_unused]] static const TCurrentProblemMaterials installed = InstallProblemMaterialOperations();
+  auto* fixture = testing::MakeFixtureProblem(testing::TFixtureLevel::flGeometry).release();
   auto* form = CreateForm<TFVeltraMaterialManager>(TFormOwner::None());
-  form->ComboBoxType->setCurrentText("Isotropic Solid");
-  form->SpeedButtonCreateClick();
-  QTimer::singleShot(0, form, [form] { form->PageControl1->setCurrentIndex(1); });
+  QObject::connect(form, &QObject::destroyed, [fixture] { delete fixture; });
+  form->RefreshMaterials();
   return form;
 }
 
