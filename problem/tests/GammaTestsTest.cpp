@@ -22,7 +22,6 @@
 #include "Viziv.Problem.h"
 #include "Models.Boundary.h"
 #include "ProblemCommandTestSupport.h"
-#include "Viziv.Solver.h"
 #include "Viziv.Test.h"
 
 namespace veltra::testing {
@@ -65,24 +64,6 @@ TEST(GammaTestRegistration, TheManagerListsTheSeventeenTestsInOrder) {
   EXPECT_EQ(GammaTestManager(), nullptr);
 }
 
-// A boundary problem with nothing of its own.
-class TSceneProblem : public TBoundaryProblem {
-  VELTRA_CLASS(TSceneProblem, TBoundaryProblem)
-  TSolverClass SolverClass() const override { return TGammaSolver::StaticClass(); }
-  std::string ProblemFileExtension() const override { return "gprm"; }
-  std::string GetAnalysisName() const override { return "Test"; }
-  bool IsAnalysisQuantity(TPhysicalQuantity q) const override { return q == pqRadiation; }
-  TPhysicalQuantity AnalysisMainQuantity() const override { return pqRadiation; }
-  bool IsValidAnalysis(const std::string& name) const override { return name == "Test"; }
-  bool AnalysisRealized(const std::string& name) const override { return IsValidAnalysis(name); }
-  void SelectAnalysis(const std::string&) override {}
-  bool Solve() override { return false; }
-  std::string DefaultAnalysis() const override { return "Test"; }
-};
-
-VELTRA_BEGIN_CLASS(TSceneProblem)
-VELTRA_END_CLASS
-
 struct TSceneCase {
   const char* name;
   bool plate;
@@ -96,7 +77,7 @@ class CylinderSceneGuard : public ProblemCommandTest, public ::testing::WithPara
 
 TEST_P(CylinderSceneGuard, MeshesOnlyTheExpectedSurfaces) {
   const TSceneCase& c = GetParam();
-  TSceneProblem* p = new TSceneProblem;
+  auto* p = new TGammaProblem;
   p->Create("Scene", dir.string());
   p->SetInformationLog(&log);
   ASSERT_TRUE(p->LoadGeometryModel());
@@ -120,6 +101,20 @@ TEST_P(CylinderSceneGuard, MeshesOnlyTheExpectedSurfaces) {
     for (std::size_t k = 0; k < sets.size(); ++k)
       EXPECT_FLOAT_EQ(float(sets[k]->Alpha()), k < firstSubstanceSet ? 1.0f : 0.2f) << k;
   }
+  Free(p);
+}
+
+TEST_F(ProblemCommandTest, OpenAndDirectionedScenesRefuseAnyOtherSurfaceCount) {
+  auto* p = new TGammaProblem;
+  p->Create("Scene", dir.string());
+  p->SetInformationLog(&log);
+  ASSERT_TRUE(p->LoadGeometryModel());
+  // Two cylinders: 32 surfaces where both scenes have 38.
+  for (const char* name : {"A", "B"})
+    ASSERT_TRUE(p->CreateCustomParametricSolid(name, "TParametricCylinder", "Al", {"0", "1", "1"}));
+  EXPECT_FALSE(MeshOpenScene(*p));
+  EXPECT_FALSE(MeshDirectionedIdealScene(*p));
+  EXPECT_EQ(p->GetBoundaryBasicNumber(bbSurfaceBoundary), 0);
   Free(p);
 }
 
