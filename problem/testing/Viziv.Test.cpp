@@ -100,26 +100,25 @@ TGeomObjectArray Surfaces(const TBoundaryProblem& p) {
   return surfaces;
 }
 
-// Selects the surfaces first..last (model order, from 0) for the next mesh command.
-void SelectSurfaces(TBoundaryProblem& p, const TGeomObjectArray& surfaces, int first, int last) {
-  for (int k = first; k <= last && k < int(surfaces.size()); ++k)
-    p.SetGeometryModelBasicObjectProperty(surfaces[std::size_t(k)]->Name(), "Selected", "True");
-}
-
-// Meshes the surfaces first..last with the given divisions on the four sides and unit ratios.
-bool MeshSurfaces(TBoundaryProblem& p, const TGeomObjectArray& surfaces, const std::vector<int>& indices,
-                  const std::string& kind, const std::string& d1, const std::string& d2, const std::string& d3,
-                  const std::string& d4) {
-  for (int k : indices)
-    if (k < int(surfaces.size()))
-      p.SetGeometryModelBasicObjectProperty(surfaces[std::size_t(k)]->Name(), "Selected", "True");
-  return p.CreateSelectedSurfaceMesh(TestElementType, kind, d1, d2, d3, d4, "1", "1", "1", "1");
-}
-
 std::vector<int> Range(int first, int last) {
   std::vector<int> r;
   for (int k = first; k <= last; ++k) r.push_back(k);
   return r;
+}
+
+// Selects the surfaces at these places of the model's order (from 0) for the next mesh command.
+void SelectSurfaces(TBoundaryProblem& p, const TGeomObjectArray& surfaces, const std::vector<int>& indices) {
+  for (int k : indices)
+    if (k >= 0 && k < int(surfaces.size()))
+      p.SetGeometryModelBasicObjectProperty(surfaces[std::size_t(k)]->Name(), "Selected", "True");
+}
+
+// Meshes those surfaces with the given divisions on the four sides and unit ratios.
+bool MeshSurfaces(TBoundaryProblem& p, const TGeomObjectArray& surfaces, const std::vector<int>& indices,
+                  const std::string& kind, const std::string& d1, const std::string& d2, const std::string& d3,
+                  const std::string& d4) {
+  SelectSurfaces(p, surfaces, indices);
+  return p.CreateSelectedSurfaceMesh(TestElementType, kind, d1, d2, d3, d4, "1", "1", "1", "1");
 }
 
 bool MeshTestSurfaces(TBoundaryProblem& p, int n, const std::string& kind) {
@@ -135,9 +134,9 @@ bool MeshTestSurfacesInTwo(TBoundaryProblem& p, const std::string& kind1, int n1
   if (!p.LoadBoundaryModel()) return false;
   const TGeomObjectArray surfaces = Surfaces(p);
   if (surfaces.size() != 6) return false;
-  SelectSurfaces(p, surfaces, 2, 5);
+  SelectSurfaces(p, surfaces, Range(2, 5));
   if (!p.CreateSelectedSolidsUniformSurfaceMesh(TestElementType, kind1, Str(n1))) return false;
-  SelectSurfaces(p, surfaces, 0, 1);
+  SelectSurfaces(p, surfaces, Range(0, 1));
   return p.CreateSelectedSolidsUniformSurfaceMesh(TestElementType, kind2, Str(n2));
 }
 
