@@ -18,6 +18,9 @@
 #include "Log.h"
 #include "LogTestSupport.h"
 #include "Projects.Manager.h"
+#include "Measuring.Sources.h"
+#include "Results.Trajectories.h"
+#include "Viziv.Engine.h"
 #include "Viziv.Manager.h"
 #include "Viziv.Problem.h"
 #include "Models.Boundary.h"
@@ -339,6 +342,57 @@ TEST_F(BuiltInGammaTest, SourcePlateDetectorRunSolvesAndKeepsTrajectories) {
   EXPECT_GT(p->GetResultsInfo(info), 0);
   EXPECT_EQ(EntriesStartingWith("Information : Problem \"SourcePlateDetectorTest\" : ...SOLUTION SUCCEEDED.").size(),
             1u);
+  // The problem's own choice of kept trajectories, drawn as coloured tracks.
+  EXPECT_EQ(p->ResultTrajectories(), rtDetectedOnly);
+  TResultArray results;
+  ASSERT_GT(p->GetResults(results), 0);
+  auto* trajectories = dynamic_cast<TTrajectories*>(results[0]);
+  ASSERT_NE(trajectories, nullptr);
+  EXPECT_EQ(trajectories->PlotStyle(), tpsColorTrack);
+}
+
+// The engine's session as it is, but runs that finish at once with empty histories: what the
+// directioned run does around its 100000 histories is seen without waiting for them.
+TPhotrakCalls InstantRuns() {
+  TPhotrakCalls t;
+  t.INITGAMMARUN = [](int32_t) {};
+  t.RUNGAMMA = [](int32_t n) { return n; };
+  t.GETTRAJECTORYSTATE = [](int32_t j, int32_t* nodes, int32_t* flags) {
+    *nodes = 0;
+    *flags = 1;
+    return j;
+  };
+  t.GETTRAJECTORY = [](int32_t, int32_t*, double*, double*, double*, double*, double*, double*, int32_t*) {};
+  t.FREEGAMMARUN = [] {};
+  return t;
+}
+
+TEST_F(BuiltInGammaTest, DirectionedIdealRunKeepsAllTrajectoriesAndColoursTheirNodes) {
+  TScopedPhotrakCalls instant(InstantRuns());
+  ASSERT_TRUE(Run(17));
+  auto* p = dynamic_cast<TGammaProblem*>(ProblemManager()->Problem());
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->Name(), "DirectionedSourceTest");
+  EXPECT_EQ(p->TotalGammaCount(), 100000);
+  EXPECT_EQ(p->StepGammaCount(), 10000);
+  EXPECT_EQ(p->ResultTrajectories(), rtAllTrajectories);
+  // The source takes the angles and the direction it was given, which it keeps at unit length.
+  TObjectives sources;
+  TVisualizeProcedure visualize;
+  ASSERT_EQ(p->GetSources(sources, visualize), 1);
+  auto* source = dynamic_cast<TSource*>(sources[0]);
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->Name(), "Source0");
+  EXPECT_DOUBLE_EQ(source->CollimationAngle1(), 0.1);
+  EXPECT_DOUBLE_EQ(source->CollimationAngle2(), 0.2);
+  const TFloat length = std::hypot(0.61237, 0.5, 0.61237);
+  const TVector direction{0.61237 / length, 0.5 / length, 0.61237 / length};
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(source->Direction()[std::size_t(k)], direction[std::size_t(k)], 1e-12);
+  TResultArray results;
+  ASSERT_GT(p->GetResults(results), 0);
+  auto* trajectories = dynamic_cast<TTrajectories*>(results[0]);
+  ASSERT_NE(trajectories, nullptr);
+  EXPECT_EQ(trajectories->PlotStyle(), tpsColorNodes);
 }
 
 }  // namespace
