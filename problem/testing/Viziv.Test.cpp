@@ -402,18 +402,19 @@ bool PointInsideContiguousTestPrecise() { return PointInsideTest(true, true); }
 
 // --- random-ray tests 9 and 10 -----------------------------------------------------------------
 
-// The current problem with its geometry and boundary models, or nil.
-TGammaProblem* ProblemWithBoundaries() {
+// The current problem with the boundaries of its solids; nil when it has no geometry or boundary
+// model, or no solid to make a boundary of.
+TGammaProblem* ProblemWithBoundaries(TTestBoundaries& boundaries) {
   TGammaProblem* p = CurrentProblem();
   if (!p || !p->GeometryModelLoaded() || !p->BoundaryModelLoaded()) return nullptr;
-  return p;
+  boundaries = BuildTestBoundaries(*p, true);
+  return boundaries.empty() ? nullptr : p;
 }
 
 bool RayTracingSpeedTest() {
-  TGammaProblem* p = ProblemWithBoundaries();
+  TTestBoundaries boundaries;
+  TGammaProblem* p = ProblemWithBoundaries(boundaries);
   if (!p) return false;
-  const TTestBoundaries boundaries = BuildTestBoundaries(*p, true);
-  if (boundaries.empty()) return false;
   constexpr int count = 100000;
   TLog* log = TestLog();
   if (log) log->WriteInformation("RAY TRACING Speed Test begin: trace count = " + Str(count));
@@ -435,10 +436,9 @@ bool RayTracingSpeedTest() {
 }
 
 bool RandomRayTracingTest() {
-  TGammaProblem* p = ProblemWithBoundaries();
+  TTestBoundaries boundaries;
+  TGammaProblem* p = ProblemWithBoundaries(boundaries);
   if (!p) return false;
-  const TTestBoundaries boundaries = BuildTestBoundaries(*p, true);
-  if (boundaries.empty()) return false;
   constexpr int count = 20;
   TLog* log = TestLog();
   if (log) log->WriteInformation("RAY TRACING Test begin: ray count = " + Str(count));

@@ -6,25 +6,22 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
-
-#include <unistd.h>
 
 #include "BVP.Manager.h"
 #include "BVP.Problem.h"
 #include "Conversions.h"
+#include "GammaProblemTestSupport.h"
 #include "Geometry.Points.h"
 #include "Log.h"
-#include "LogTestSupport.h"
-#include "Projects.Manager.h"
 #include "Measuring.Sources.h"
+#include "Models.Boundary.h"
+#include "ProblemCommandTestSupport.h"
+#include "Projects.Manager.h"
 #include "Results.Trajectories.h"
 #include "Viziv.Engine.h"
 #include "Viziv.Manager.h"
 #include "Viziv.Problem.h"
-#include "Models.Boundary.h"
-#include "ProblemCommandTestSupport.h"
 #include "Viziv.Test.h"
 
 namespace veltra::testing {
@@ -140,23 +137,16 @@ INSTANTIATE_TEST_SUITE_P(
 namespace veltra::testing {
 namespace {
 
-class BuiltInGammaTest : public ::testing::Test {
+// The tests make their problems in the "Problems" folder of a program folder of the test's own.
+class BuiltInGammaTest : public TGammaFolderTest {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("veltra_gtests_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    logPath = (dir / "log.txt").string();
+    TGammaFolderTest::SetUp();
     oldExeDirectory = ApplicationManager().ExeDirectory();
     ApplicationManager().SetExeDirectory(dir.string());
     ownManager = GammaProblemManager() == nullptr;
     InitializeGammaProblemManager();
-    TLog* log = ProblemManager()->InformationLog();
-    log->SetWriteIntoDrawer(false);
-    log->SetFileName(logPath);
-    log->SetWriteIntoFile(true);
+    Capture(*ProblemManager()->InformationLog());
     RegisterGammaTests();
   }
   void TearDown() override {
@@ -165,8 +155,7 @@ class BuiltInGammaTest : public ::testing::Test {
     ProblemManager()->InformationLog()->SetWriteIntoFile(false);
     if (ownManager) FinalizeGammaProblemManager();
     ApplicationManager().SetExeDirectory(oldExeDirectory);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    TGammaFolderTest::TearDown();
   }
 
   // Test number n as the manager lists it (from 1).
@@ -180,7 +169,6 @@ class BuiltInGammaTest : public ::testing::Test {
       if (o->Name() == name) return o;
     return nullptr;
   }
-  std::vector<std::string> Entries() const { return ReadLogEntries(logPath); }
   std::vector<std::string> EntriesStartingWith(const std::string& head) const {
     std::vector<std::string> found;
     for (const std::string& e : Entries())
@@ -188,8 +176,6 @@ class BuiltInGammaTest : public ::testing::Test {
     return found;
   }
 
-  std::filesystem::path dir;
-  std::string logPath;
   std::string oldExeDirectory;
   bool ownManager = false;
 };

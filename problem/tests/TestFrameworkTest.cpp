@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -59,10 +58,10 @@ bool Passes() { return true; }
 bool Fails() { return false; }
 bool Throws() { throw std::runtime_error("broken test"); }
 
-class TestManagerTest : public ::testing::TestWithParam<bool> {
+class TestManager : public ::testing::Test {
  protected:
-  TestManagerTest() : fSelection(fChoice.Hooks()), fWindows(fShown.Hooks()) { fManager->SetName("Suite"); }
-  ~TestManagerTest() override { Free(fManager); }
+  TestManager() : fSelection(fChoice.Hooks()), fWindows(fShown.Hooks()) { fManager->SetName("Suite"); }
+  ~TestManager() override { Free(fManager); }
 
   TScriptedChoice fChoice;
   TShownWindows fShown;
@@ -70,6 +69,9 @@ class TestManagerTest : public ::testing::TestWithParam<bool> {
   TScopedWindowHooks fWindows;
   TTestManager* fManager = NewObject<TTestManager>();
 };
+
+// Every case runs the tests in the calling thread and on worker threads.
+class TestManagerTest : public TestManager, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(TestManagerTest, ReportsEveryChosenTestInListOrder) {
   fManager->AddFunctionTest("A", &Passes);
@@ -124,37 +126,26 @@ INSTANTIATE_TEST_SUITE_P(BothWaysOfRunning, TestManagerTest, ::testing::Values(t
                            return std::string(info.param ? "InMainThread" : "OnWorkerThread");
                          });
 
-TEST(TestManagerWorker, AThrowingTestFailsAndTheNextOneStillRuns) {
-  TScriptedChoice choice;
-  TShownWindows shown;
-  TScopedSelectionHooks selection(choice.Hooks());
-  TScopedWindowHooks windows(shown.Hooks());
-  std::unique_ptr<TTestManager, void (*)(TObject*)> manager(NewObject<TTestManager>(), &Free);
-  manager->SetName("Gammma tests");
-  manager->AddFunctionTest("Throws", &Throws);
-  manager->AddFunctionTest("Passes", &Passes);
-  choice.choice = {true, true};
+TEST_F(TestManager, AThrowingTestOnAWorkerFailsAndTheNextOneStillRuns) {
+  fManager->AddFunctionTest("Throws", &Throws);
+  fManager->AddFunctionTest("Passes", &Passes);
+  fChoice.choice = {true, true};
 
-  manager->ExecutingTests(false);
+  fManager->ExecutingTests(false);
 
-  ASSERT_EQ(shown.messages.size(), 1u);
-  EXPECT_EQ(shown.messages[0], "Gammma tests : \rTest FAILED : Throws\rTest succeeded : Passes");
+  ASSERT_EQ(fShown.messages.size(), 1u);
+  EXPECT_EQ(fShown.messages[0], "Suite : \rTest FAILED : Throws\rTest succeeded : Passes");
   // Each test ran behind a wait window of its own, and every one was closed again.
-  EXPECT_EQ(shown.waitWindows, (std::vector<std::string>{"Test Execution", "Test Execution"}));
-  EXPECT_EQ(shown.closed, 2);
+  EXPECT_EQ(fShown.waitWindows, (std::vector<std::string>{"Test Execution", "Test Execution"}));
+  EXPECT_EQ(fShown.closed, 2);
 }
 
-TEST(TestManagerMainThread, AThrowingTestLeavesWithoutAReport) {
-  TScriptedChoice choice;
-  TShownWindows shown;
-  TScopedSelectionHooks selection(choice.Hooks());
-  TScopedWindowHooks windows(shown.Hooks());
-  std::unique_ptr<TTestManager, void (*)(TObject*)> manager(NewObject<TTestManager>(), &Free);
-  manager->AddFunctionTest("Throws", &Throws);
-  choice.choice = {true};
+TEST_F(TestManager, AThrowingTestInTheMainThreadLeavesWithoutAReport) {
+  fManager->AddFunctionTest("Throws", &Throws);
+  fChoice.choice = {true};
 
-  EXPECT_THROW(manager->ExecutingTests(true), std::runtime_error);
-  EXPECT_TRUE(shown.messages.empty());
+  EXPECT_THROW(fManager->ExecutingTests(true), std::runtime_error);
+  EXPECT_TRUE(fShown.messages.empty());
 }
 
 // Counts its own destruction, so the manager's ownership can be seen.
