@@ -1,5 +1,5 @@
-// The built-in gamma tests: their registration, and the guard that stops a transport run whose
-// scene does not have the surfaces the meshing steps address by position.
+// The built-in gamma tests: their registration, the guard that stops a transport run whose scene
+// does not have the surfaces the meshing steps address by position, and headless runs of the tests.
 
 #include <gtest/gtest.h>
 
