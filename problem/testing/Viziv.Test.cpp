@@ -302,6 +302,7 @@ const std::vector<TTestRay>& TestRays(TRayScene scene) {
   }
 }
 
+// kind: the element kind of the box and cylinder meshes; the sphere's mesh mixes both.
 bool RayTracingTest(TRayScene scene, const std::string& kind) {
   TGammaProblem* p = NewTestProblem("RayTracing");
   if (!p) return true;
@@ -312,7 +313,7 @@ bool RayTracingTest(TRayScene scene, const std::string& kind) {
       break;
     case TRayScene::rsCylinder:
       CreateTestCylindricalSector(*p, 0, "1", "1", "0", "2e-1", "5e-1", "1", "Pi", "3*Pi/2");
-      MeshTestSurfacesHalved(*p, 300, "Quad");
+      MeshTestSurfacesHalved(*p, 300, kind);
       break;
     case TRayScene::rsSphere:
       CreateTestSphericalSector(*p, 0, "1", "1", "1", "5e-1", "1", "Pi", "0", "Pi/2");
@@ -329,7 +330,7 @@ bool RayTracingTest(TRayScene scene, const std::string& kind) {
 bool RayTracingTestSimpleQuad() { return RayTracingTest(TRayScene::rsBox, "Quad"); }
 bool RayTracingTestSimpleTriangle() { return RayTracingTest(TRayScene::rsBox, "Triangle"); }
 bool RayTracingTestCylinderQuad() { return RayTracingTest(TRayScene::rsCylinder, "Quad"); }
-bool RayTracingTestSphereMixed() { return RayTracingTest(TRayScene::rsSphere, "Mixed"); }
+bool RayTracingTestSphereMixed() { return RayTracingTest(TRayScene::rsSphere, ""); }
 
 // --- point tests 5 to 8 ----------------------------------------------------------------------
 
