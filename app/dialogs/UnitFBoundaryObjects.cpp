@@ -1,0 +1,61 @@
+#include "UnitFBoundaryObjects.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "UnitFrameCreate.h"
+#include "UnitGraphObject.h"
+#include "Veltra.Prompts.h"
+
+namespace veltra {
+
+TFBoundaryObjects::TFBoundaryObjects(TFormOwner owner) : TFBoundary(owner) {
+  setObjectName("FBoundaryObjects");
+  setWindowTitle("Boundary Objects");
+  ClientArea = new QWidget(this);
+  ClientLayout = new QVBoxLayout(ClientArea);
+  ClientLayout->setContentsMargins(6, 6, 6, 0);
+  LabelBoundaries = new QLabel("Selected Boundaries :", ClientArea);
+  LabelBoundaries->setObjectName("LabelBoundaries");
+  LabelSelected = new QLabel("0", ClientArea);
+  LabelSelected->setObjectName("LabelSelected");
+  auto* count = new QHBoxLayout;
+  count->addWidget(LabelBoundaries);
+  count->addWidget(LabelSelected, 1);
+  ClientLayout->addLayout(count);
+  ButtonSelect = CreatePlainButton("Select Boundaries", "ButtonSelect", ClientArea);
+  ClientLayout->addWidget(ButtonSelect);
+  CreateFrame1 = new TCreateFrame(this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(ClientArea, 1);
+  layout->addWidget(CreateFrame1);
+  connect(ButtonSelect, &QPushButton::clicked, this, Guarded([this] { ButtonSelectClick(); }));
+}
+
+void TFBoundaryObjects::FormShow() {
+  TFBoundary::FormShow();
+  RefreshBoundariesSelected();
+}
+
+void TFBoundaryObjects::DataChanged() {
+  TFBoundary::DataChanged();
+  RefreshBoundariesSelected();
+}
+
+void TFBoundaryObjects::RefreshBoundariesSelected() {
+  if (!CurrentProblem()) return;
+  TBoundaryProblem* problem = CurrentBoundaryProblem();
+  LabelSelected->setText(QString::number(problem ? problem->SelectedBoundaryNumber() : 0));
+}
+
+void TFBoundaryObjects::ButtonSelectClick() {
+  TBoundaryProblem* problem = CurrentBoundaryProblem();
+  if (!problem) return;
+  problem->SelectingBoundaries(bbBase);
+  UpdateVisualState();
+}
+
+}  // namespace veltra
