@@ -26,6 +26,7 @@
 #include "UnitFMessage.h"
 #include "UnitFTextQuery.h"
 #include "UnitFVeltra.h"
+#include "Screenshots.Mesh.h"
 #include "Screenshots.Results.h"
 
 namespace veltra {
@@ -186,7 +187,13 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FPrintResults", SamplePrintResults},
       {"FDeleteResults", SampleDeleteResults},
   };
-  return table;
+  static const std::vector<TScreenshot> all = [] {
+    std::vector<TScreenshot> entries = table;
+    const auto& mesh = MeshAndMeasuringScreenshots();
+    entries.insert(entries.end(), mesh.begin(), mesh.end());
+    return entries;
+  }();
+  return all;
 }
 
 }  // namespace veltra
