@@ -5,9 +5,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include "UnitFrameCreate.h"
 #include "UnitGraphObject.h"
 #include "Veltra.Prompts.h"
+#include "UnitToolFormParts.h"
 
 namespace veltra {
 
@@ -17,14 +20,8 @@ TFBoundaryObjects::TFBoundaryObjects(TFormOwner owner) : TFBoundary(owner) {
   ClientArea = new QWidget(this);
   ClientLayout = new QVBoxLayout(ClientArea);
   ClientLayout->setContentsMargins(6, 6, 6, 0);
-  LabelBoundaries = new QLabel("Selected Boundaries :", ClientArea);
-  LabelBoundaries->setObjectName("LabelBoundaries");
-  LabelSelected = new QLabel("0", ClientArea);
-  LabelSelected->setObjectName("LabelSelected");
-  auto* count = new QHBoxLayout;
-  count->addWidget(LabelBoundaries);
-  count->addWidget(LabelSelected, 1);
-  ClientLayout->addLayout(count);
+  std::tie(LabelBoundaries, LabelSelected) =
+      AddCountRow("LabelBoundaries", "Selected Boundaries :", "LabelSelected", ClientArea, ClientLayout);
   ButtonSelect = CreatePlainButton("Select Boundaries", "ButtonSelect", ClientArea);
   ClientLayout->addWidget(ButtonSelect);
   CreateFrame1 = new TCreateFrame(this);

@@ -6,6 +6,7 @@
 #include "UnitGraphObject.h"
 #include "Veltra.Prompts.h"
 #include "Viziv.Problem.h"
+#include "UnitToolFormParts.h"
 
 namespace veltra {
 
@@ -13,12 +14,7 @@ TGammaProblem* CurrentGammaProblem() { return AsClass<TGammaProblem>(CurrentProb
 
 TFMeasuring::TFMeasuring(TFormOwner owner) : TGeometryDependantForm(owner) {
   setObjectName("FMeasuring");
-  setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-  QFont font("Courier New");
-  font.setPixelSize(11);
-  font.setBold(true);
-  setFont(font);
-  resize(242, 374);
+  SetCourierToolWindow(this);
 }
 
 void TFMeasuring::FormCreate() {
@@ -29,12 +25,7 @@ void TFMeasuring::FormCreate() {
 
 void TFMeasuring::showEvent(QShowEvent* event) {
   TGeometryDependantForm::showEvent(event);
-  if (event->spontaneous()) return;  // a window restored by the system is no new show
-  try {
-    FormShow();
-  } catch (...) {
-    ReportCurrentException();
-  }
+  RunOnNewShow(event, [this] { FormShow(); });
 }
 
 void TFMeasuring::FormShow() {

@@ -5,9 +5,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include "UnitFrameCreate.h"
 #include "UnitGraphObject.h"
 #include "Veltra.Prompts.h"
+#include "UnitToolFormParts.h"
 
 namespace veltra {
 
@@ -19,14 +22,8 @@ TFMeasuringCreate::TFMeasuringCreate(TFormOwner owner) : TFMeasuring(owner) {
   ClientArea = new QWidget(this);
   ClientLayout = new QVBoxLayout(ClientArea);
   ClientLayout->setContentsMargins(6, 6, 6, 0);
-  LabelSelected = new QLabel("Selected : ", ClientArea);
-  LabelSelected->setObjectName("LabelSelected");
-  LabelNumber = new QLabel("0", ClientArea);
-  LabelNumber->setObjectName("LabelNumber");
-  auto* count = new QHBoxLayout;
-  count->addWidget(LabelSelected);
-  count->addWidget(LabelNumber, 1);
-  ClientLayout->addLayout(count);
+  std::tie(LabelSelected, LabelNumber) =
+      AddCountRow("LabelSelected", "Selected : ", "LabelNumber", ClientArea, ClientLayout);
   ButtonSelect = CreatePlainButton("Select Solids", "ButtonSelect", ClientArea);
   ClientLayout->addWidget(ButtonSelect);
   CreateFrame1 = new TCreateFrame(this);
@@ -54,16 +51,11 @@ void TFMeasuringCreate::DataChanged() {
 }
 
 int TFMeasuringCreate::RefreshObjectsSelected() {
-  TPhysicalProblem* problem = CurrentProblem();
-  const int n = problem ? problem->SelectedSolidsNumber() : 0;
-  LabelNumber->setText(QString::number(n));
-  return n;
+  return ShowSelectedGeometryCount(LabelNumber, TGeomBasic::gbSolid);
 }
 
 void TFMeasuringCreate::ButtonSelectClick() {
-  TPhysicalProblem* problem = CurrentProblem();
-  if (!problem) return;
-  problem->SelectingGeometryObjects(TGeomBasic::gbSolid);
+  if (!SelectGeometryObjects(TGeomBasic::gbSolid)) return;
   RefreshObjectsSelected();
   UpdateVisualState();
 }

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include <algorithm>
 
 #include "ClassUtils.h"
@@ -13,6 +15,7 @@
 #include "Measuring.h"
 #include "UnitFrameCreate.h"
 #include "Veltra.Prompts.h"
+#include "UnitToolFormParts.h"
 
 namespace veltra {
 
@@ -24,14 +27,7 @@ TFMeasuringDelete::TFMeasuringDelete(TFormOwner owner) : TFMeasuring(owner) {
   auto* area = new QWidget(this);
   auto* client = new QVBoxLayout(area);
   client->setContentsMargins(6, 6, 6, 0);
-  LabelSelected = new QLabel("Selected : ", area);
-  LabelSelected->setObjectName("LabelSelected");
-  LabelNumber = new QLabel("0", area);
-  LabelNumber->setObjectName("LabelNumber");
-  auto* count = new QHBoxLayout;
-  count->addWidget(LabelSelected);
-  count->addWidget(LabelNumber, 1);
-  client->addLayout(count);
+  std::tie(LabelSelected, LabelNumber) = AddCountRow("LabelSelected", "Selected : ", "LabelNumber", area, client);
   ListBoxObjectives = new QListWidget(area);
   ListBoxObjectives->setObjectName("ListBoxObjectives");
   ListBoxObjectives->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -11,6 +11,7 @@
 #include "UnitFrameGetObject.h"
 #include "UnitFrameSurfaceMeshParameters.h"
 #include "UnitGraphObject.h"
+#include "UnitToolFormParts.h"
 
 namespace veltra {
 
@@ -39,10 +40,7 @@ TFSingleSurfaceMesh::TFSingleSurfaceMesh(TFormOwner owner) : TFBoundary(owner) {
 void TFSingleSurfaceMesh::FormCreate() {
   TFBoundary::FormCreate();
   FillMeshUnitList(FSurfaceMeshParameters1->ComboBoxUnit);
-  for (QLineEdit* edit : FSurfaceMeshParameters1->Edits())
-    AttachKeyPressHandler(edit, [this](QObject* sender, std::uint16_t& key) {
-      CreateFrame1->DefaultKeyPressHandler(sender, key);
-    });
+  for (QLineEdit* edit : FSurfaceMeshParameters1->Edits()) BindCreateFrameKeys(CreateFrame1, edit);
   FrameGetSurface->OnSelectObject = [this](TObject*& value) { return SelectTargetSurface(value); };
   FrameGetSurface->OnPickObject = [](TAfterPickMethod after) {
     return GeometrySelection().PickSurface(std::move(after));

@@ -6,8 +6,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include "UnitGraphObject.h"
 #include "Veltra.Prompts.h"
+#include "UnitToolFormParts.h"
 
 namespace veltra {
 
@@ -16,14 +19,7 @@ TFSurfaceMeshRefreshRemove::TFSurfaceMeshRefreshRemove(TFormOwner owner) : TFBou
   setWindowTitle("Surface Mesh Refresh/Remove");
   setFixedSize(250, 400);
   auto* layout = new QVBoxLayout(this);
-  LabelSelected = new QLabel("Selected : ", this);
-  LabelSelected->setObjectName("LabelSelected");
-  LabelNumber = new QLabel("0", this);
-  LabelNumber->setObjectName("LabelNumber");
-  auto* count = new QHBoxLayout;
-  count->addWidget(LabelSelected);
-  count->addWidget(LabelNumber, 1);
-  layout->addLayout(count);
+  std::tie(LabelSelected, LabelNumber) = AddCountRow("LabelSelected", "Selected : ", "LabelNumber", this, layout);
   ButtonSelect = CreatePlainButton("Select Surfaces", "ButtonSelect", this);
   layout->addWidget(ButtonSelect);
 
@@ -73,17 +69,11 @@ void TFSurfaceMeshRefreshRemove::DataChanged() {
 }
 
 int TFSurfaceMeshRefreshRemove::RefreshObjectsSelected() {
-  TPhysicalProblem* problem = CurrentProblem();
-  const int n = problem ? problem->SelectedSurfaceNumber() : 0;
-  LabelNumber->setText(QString::number(n));
-  return n;
+  return ShowSelectedGeometryCount(LabelNumber, TGeomBasic::gbSurface);
 }
 
 void TFSurfaceMeshRefreshRemove::ButtonSelectClick() {
-  TPhysicalProblem* problem = CurrentProblem();
-  if (!problem) return;
-  problem->SelectingGeometryObjects(TGeomBasic::gbSurface);
-  UpdateVisualState();
+  if (SelectGeometryObjects(TGeomBasic::gbSurface)) UpdateVisualState();
 }
 
 void TFSurfaceMeshRefreshRemove::RunOnBoundaryProblem(const std::function<void(TBoundaryProblem&)>& operation,

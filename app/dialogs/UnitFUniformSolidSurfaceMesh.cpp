@@ -7,9 +7,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include "UnitFrameCreate.h"
 #include "UnitGraphObject.h"
 #include "Veltra.Prompts.h"
+#include "UnitToolFormParts.h"
 
 namespace veltra {
 
@@ -19,14 +22,8 @@ TFUniformSolidSurfaceMesh::TFUniformSolidSurfaceMesh(TFormOwner owner) : TFBound
   auto* area = new QWidget(this);
   auto* client = new QVBoxLayout(area);
   client->setContentsMargins(6, 6, 6, 0);
-  LabelSolids = new QLabel("Selected Solids : ", area);
-  LabelSolids->setObjectName("LabelSolids");
-  LabelSelected = new QLabel("0", area);
-  LabelSelected->setObjectName("LabelSelected");
-  auto* count = new QHBoxLayout;
-  count->addWidget(LabelSolids);
-  count->addWidget(LabelSelected, 1);
-  client->addLayout(count);
+  std::tie(LabelSolids, LabelSelected) =
+      AddCountRow("LabelSolids", "Selected Solids : ", "LabelSelected", area, client);
   ButtonSelect = CreatePlainButton("Select Solids", "ButtonSelect", area);
   client->addWidget(ButtonSelect);
   LabeledEditCount = AddLabeledEdit("LabeledEditCount", "Element Count =", "1000", area, client);
@@ -44,9 +41,7 @@ TFUniformSolidSurfaceMesh::TFUniformSolidSurfaceMesh(TFormOwner owner) : TFBound
 void TFUniformSolidSurfaceMesh::FormCreate() {
   TFBoundary::FormCreate();
   FillMeshUnitList(ComboBoxMeshUnit);
-  AttachKeyPressHandler(LabeledEditCount, [this](QObject* sender, std::uint16_t& key) {
-    CreateFrame1->DefaultKeyPressHandler(sender, key);
-  });
+  BindCreateFrameKeys(CreateFrame1, LabeledEditCount);
   CreateFrame1->OnCreateObject = [this](TObject*& value) { return CreateMesh(value); };
   CreateFrame1->OnStoreObject = [this](TObject* value) { return StoreMesh(value); };
 }
@@ -62,14 +57,11 @@ void TFUniformSolidSurfaceMesh::DataChanged() {
 }
 
 void TFUniformSolidSurfaceMesh::RefreshSolidsSelected() {
-  TPhysicalProblem* problem = CurrentProblem();
-  LabelSelected->setText(QString::number(problem ? problem->SelectedSolidsNumber() : 0));
+  ShowSelectedGeometryCount(LabelSelected, TGeomBasic::gbSolid);
 }
 
 void TFUniformSolidSurfaceMesh::ButtonSelectClick() {
-  TPhysicalProblem* problem = CurrentProblem();
-  if (!problem) return;
-  problem->SelectingGeometryObjects(TGeomBasic::gbSolid);
+  if (!SelectGeometryObjects(TGeomBasic::gbSolid)) return;
   RefreshSolidsSelected();
   UpdateVisualState();
 }

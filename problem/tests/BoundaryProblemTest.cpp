@@ -277,7 +277,8 @@ TEST_F(BoundaryProblemTest, WithoutABoundaryModelEveryCommandRefuses) {
   Mark();
   const std::vector<std::pair<const char*, std::function<bool()>>> refusals = {
       {"create", [&] { return Mesh("S1"); }},
-      {"selected", [&] { return bvp->CreateSelectedSurfaceMesh(Constant, "Quad", "1", "1", "1", "1", "1", "1", "1", "1"); }},
+      {"selected",
+       [&] { return bvp->CreateSelectedSurfaceMesh(Constant, "Quad", "1", "1", "1", "1", "1", "1", "1", "1"); }},
       {"uniform", [&] { return bvp->CreateSelectedSurfaceUniformMesh(Constant, "Quad", "4"); }},
       {"zero curvature", [&] { return bvp->CreateSelectedSurfaceZeroCurvatureMesh(Constant, "Quad", "4"); }},
       {"refresh", [&] { return bvp->RefreshSurfaceMesh(true); }},

@@ -187,8 +187,8 @@ TEST_F(MeshDialogsTest, EveryCreateHandsItsTextsToItsOperation) {
          SetText(f, "LabeledEditCount", "4*10");
          f.findChild<QComboBox*>("ComboBoxMeshUnit")->setCurrentText("Triangle");
        },
-       "ButtonCreatePlus", true, "Error : Could not create uniform mesh for selected objects (SURFACE) by 4*10 Triangle",
-       true},
+       "ButtonCreatePlus", true,
+       "Error : Could not create uniform mesh for selected objects (SURFACE) by 4*10 Triangle", true},
       {"zero curvature", zero, none, "ButtonCreatePlus", true,
        "Error : Could not create zero curvature mesh for selected objects (SURFACE) by 6 Quad", true},
       {"solids uniform", solids, none, "ButtonCreatePlus", true,
