@@ -17,18 +17,14 @@ namespace veltra {
 TFBoundaryObjects::TFBoundaryObjects(TFormOwner owner) : TFBoundary(owner) {
   setObjectName("FBoundaryObjects");
   setWindowTitle("Boundary Objects");
-  ClientArea = new QWidget(this);
-  ClientLayout = new QVBoxLayout(ClientArea);
-  ClientLayout->setContentsMargins(6, 6, 6, 0);
+  const TClientAndFrame parts = LayOutAboveCreateFrame(this);
+  ClientArea = parts.Area;
+  ClientLayout = parts.Layout;
+  CreateFrame1 = parts.Frame;
   std::tie(LabelBoundaries, LabelSelected) =
       AddCountRow("LabelBoundaries", "Selected Boundaries :", "LabelSelected", ClientArea, ClientLayout);
   ButtonSelect = CreatePlainButton("Select Boundaries", "ButtonSelect", ClientArea);
   ClientLayout->addWidget(ButtonSelect);
-  CreateFrame1 = new TCreateFrame(this);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(ClientArea, 1);
-  layout->addWidget(CreateFrame1);
   connect(ButtonSelect, &QPushButton::clicked, this, Guarded([this] { ButtonSelectClick(); }));
 }
 

@@ -19,18 +19,14 @@ TFMeasuringCreate::TFMeasuringCreate(TFormOwner owner) : TFMeasuring(owner) {
   setWindowTitle("Measuring Create");
   setMinimumSize(300, 300);
   resize(300, 300);
-  ClientArea = new QWidget(this);
-  ClientLayout = new QVBoxLayout(ClientArea);
-  ClientLayout->setContentsMargins(6, 6, 6, 0);
+  const TClientAndFrame parts = LayOutAboveCreateFrame(this);
+  ClientArea = parts.Area;
+  ClientLayout = parts.Layout;
+  CreateFrame1 = parts.Frame;
   std::tie(LabelSelected, LabelNumber) =
       AddCountRow("LabelSelected", "Selected : ", "LabelNumber", ClientArea, ClientLayout);
   ButtonSelect = CreatePlainButton("Select Solids", "ButtonSelect", ClientArea);
   ClientLayout->addWidget(ButtonSelect);
-  CreateFrame1 = new TCreateFrame(this);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(ClientArea, 1);
-  layout->addWidget(CreateFrame1);
   connect(ButtonSelect, &QPushButton::clicked, this, Guarded([this] { ButtonSelectClick(); }));
 }
 

@@ -24,22 +24,18 @@ TFMeasuringDelete::TFMeasuringDelete(TFormOwner owner) : TFMeasuring(owner) {
   setWindowTitle("Measuring Delete");
   setMinimumSize(300, 400);
   resize(300, 400);
-  auto* area = new QWidget(this);
-  auto* client = new QVBoxLayout(area);
-  client->setContentsMargins(6, 6, 6, 0);
+  const TClientAndFrame parts = LayOutAboveCreateFrame(this);
+  QWidget* area = parts.Area;
+  QVBoxLayout* client = parts.Layout;
+  DeleteFrame1 = parts.Frame;
   std::tie(LabelSelected, LabelNumber) = AddCountRow("LabelSelected", "Selected : ", "LabelNumber", area, client);
   ListBoxObjectives = new QListWidget(area);
   ListBoxObjectives->setObjectName("ListBoxObjectives");
   ListBoxObjectives->setSelectionMode(QAbstractItemView::ExtendedSelection);
   client->addWidget(ListBoxObjectives, 1);
-  DeleteFrame1 = new TCreateFrame(this);
   DeleteFrame1->setObjectName("DeleteFrame1");
   DeleteFrame1->ButtonCreate->setText("Delete");
   DeleteFrame1->ButtonCreatePlus->setText("Delete+");
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(area, 1);
-  layout->addWidget(DeleteFrame1);
   connect(ListBoxObjectives, &QListWidget::itemSelectionChanged, this,
           Guarded([this] { ListBoxObjectivesClick(); }));
 }

@@ -21,20 +21,16 @@ TFSingleSurfaceMesh::TFSingleSurfaceMesh(TFormOwner owner) : TFBoundary(owner) {
   setFixedHeight(500);
   setMinimumWidth(250);
   resize(250, 500);
-  auto* area = new QWidget(this);
-  auto* client = new QVBoxLayout(area);
-  client->setContentsMargins(6, 6, 6, 0);
+  const TClientAndFrame parts = LayOutAboveCreateFrame(this);
+  QWidget* area = parts.Area;
+  QVBoxLayout* client = parts.Layout;
+  CreateFrame1 = parts.Frame;
   FrameGetSurface = new TFrameGetObject(area, "FrameGetSurface", "Target Surface");
   client->addWidget(FrameGetSurface);
   FSurfaceMeshParameters1 = new TFSurfaceMeshParameters(area);
   client->addWidget(FSurfaceMeshParameters1);
   ComboBoxType = AddLabeledCombo("ComboBoxType", "LabelType", "Surface Element Type", area, client);
   client->addStretch(1);
-  CreateFrame1 = new TCreateFrame(this);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(area, 1);
-  layout->addWidget(CreateFrame1);
 }
 
 void TFSingleSurfaceMesh::FormCreate() {

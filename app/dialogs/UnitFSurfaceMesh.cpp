@@ -27,9 +27,10 @@ TCountAndUnit AddCountAndUnit(const char* countCaption, const char* countText, Q
 TFSurfaceMesh::TFSurfaceMesh(TFormOwner owner) : TFBoundary(owner) {
   setObjectName("FSurfaceMesh");
   setWindowTitle("Surface Mesh");
-  ClientArea = new QWidget(this);
-  auto* client = new QVBoxLayout(ClientArea);
-  client->setContentsMargins(6, 6, 6, 0);
+  const TClientAndFrame parts = LayOutAboveCreateFrame(this);
+  ClientArea = parts.Area;
+  QVBoxLayout* client = parts.Layout;
+  CreateFrame1 = parts.Frame;
   std::tie(LabelSelected, LabelNumber) = AddCountRow("LabelSelected", "Selected : ", "LabelNumber", ClientArea, client);
   ButtonSelect = CreatePlainButton("Select Surfaces", "ButtonSelect", ClientArea);
   client->addWidget(ButtonSelect);
@@ -38,11 +39,6 @@ TFSurfaceMesh::TFSurfaceMesh(TFormOwner owner) : TFBoundary(owner) {
   client->addLayout(ParametersLayout);
   ComboBoxType = AddLabeledCombo("ComboBoxType", "LabelType", "Surface Element Type", ClientArea, client);
   client->addStretch(1);
-  CreateFrame1 = new TCreateFrame(this);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(ClientArea, 1);
-  layout->addWidget(CreateFrame1);
   connect(ButtonSelect, &QPushButton::clicked, this, Guarded([this] { ButtonSelectClick(); }));
 }
 

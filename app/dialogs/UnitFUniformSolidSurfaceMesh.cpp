@@ -19,9 +19,10 @@ namespace veltra {
 TFUniformSolidSurfaceMesh::TFUniformSolidSurfaceMesh(TFormOwner owner) : TFBoundary(owner) {
   setObjectName("FUniformSolidSurfaceMesh");
   setWindowTitle("Uniform Solid Surface Mesh");
-  auto* area = new QWidget(this);
-  auto* client = new QVBoxLayout(area);
-  client->setContentsMargins(6, 6, 6, 0);
+  const TClientAndFrame parts = LayOutAboveCreateFrame(this);
+  QWidget* area = parts.Area;
+  QVBoxLayout* client = parts.Layout;
+  CreateFrame1 = parts.Frame;
   std::tie(LabelSolids, LabelSelected) =
       AddCountRow("LabelSolids", "Selected Solids : ", "LabelSelected", area, client);
   ButtonSelect = CreatePlainButton("Select Solids", "ButtonSelect", area);
@@ -30,11 +31,6 @@ TFUniformSolidSurfaceMesh::TFUniformSolidSurfaceMesh(TFormOwner owner) : TFBound
   ComboBoxMeshUnit = AddLabeledCombo("ComboBoxMeshUnit", "LabelMeshUnit", "Mesh Unit = ", area, client);
   ComboBoxType = AddLabeledCombo("ComboBoxType", "LabelType", "Surface Element Type", area, client);
   client->addStretch(1);
-  CreateFrame1 = new TCreateFrame(this);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(area, 1);
-  layout->addWidget(CreateFrame1);
   connect(ButtonSelect, &QPushButton::clicked, this, Guarded([this] { ButtonSelectClick(); }));
 }
 

@@ -22,6 +22,19 @@ void SetCourierToolWindow(QWidget* form) {
   form->resize(242, 374);
 }
 
+TClientAndFrame LayOutAboveCreateFrame(QWidget* form) {
+  TClientAndFrame parts;
+  parts.Area = new QWidget(form);
+  parts.Layout = new QVBoxLayout(parts.Area);
+  parts.Layout->setContentsMargins(6, 6, 6, 0);
+  parts.Frame = new TCreateFrame(form);
+  auto* layout = new QVBoxLayout(form);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(parts.Area, 1);
+  layout->addWidget(parts.Frame);
+  return parts;
+}
+
 std::pair<QLabel*, QLabel*> AddCountRow(const char* captionName, const char* caption, const char* numberName,
                                         QWidget* parent, QVBoxLayout* layout) {
   auto* text = new QLabel(caption, parent);

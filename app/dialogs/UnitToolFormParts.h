@@ -20,6 +20,14 @@ class TCreateFrame;
 // Tool window on top, "Courier New" bold of 11 pixels, client area 242 x 374.
 void SetCourierToolWindow(QWidget* form);
 
+// The dialog's client area (margins 6, 6, 6, 0) above a button frame at the bottom of form.
+struct TClientAndFrame {
+  QWidget* Area;
+  QVBoxLayout* Layout;
+  TCreateFrame* Frame;
+};
+TClientAndFrame LayOutAboveCreateFrame(QWidget* form);
+
 // A caption and a number label side by side (the number "0"), added to layout.
 std::pair<QLabel*, QLabel*> AddCountRow(const char* captionName, const char* caption, const char* numberName,
                                         QWidget* parent, QVBoxLayout* layout);

@@ -17,6 +17,7 @@
 #include "Geometry.Selection.h"
 #include "Log.h"
 #include "LogTestSupport.h"
+#include "MeshProblemTestSupport.h"
 #include "Models.Boundary.h"
 #include "Models.Geometry.h"
 #include "ProblemCommandTestSupport.h"
@@ -25,19 +26,6 @@
 
 namespace veltra::testing {
 
-class TMeshProblem : public TBoundaryProblem {
-  VELTRA_CLASS(TMeshProblem, TBoundaryProblem)
-  TSolverClass SolverClass() const override { return TGammaSolver::StaticClass(); }
-  std::string ProblemFileExtension() const override { return "gprm"; }
-  std::string GetAnalysisName() const override { return "Test"; }
-  bool IsAnalysisQuantity(TPhysicalQuantity q) const override { return q == pqRadiation; }
-  TPhysicalQuantity AnalysisMainQuantity() const override { return pqRadiation; }
-  bool IsValidAnalysis(const std::string& name) const override { return name == "Test"; }
-  bool AnalysisRealized(const std::string& name) const override { return IsValidAnalysis(name); }
-  void SelectAnalysis(const std::string&) override {}
-  bool Solve() override { return false; }
-  std::string DefaultAnalysis() const override { return "Test"; }
-};
 VELTRA_BEGIN_CLASS(TMeshProblem)
 VELTRA_END_CLASS
 

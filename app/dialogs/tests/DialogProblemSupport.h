@@ -14,24 +14,10 @@
 #include "BVP.Problem.h"
 #include "Log.h"
 #include "LogTestSupport.h"
+#include "MeshProblemTestSupport.h"
 #include "UnitGraphObject.h"
-#include "Viziv.Solver.h"
 
 namespace veltra::testing {
-
-class TDialogProblem : public TBoundaryProblem {
-  VELTRA_CLASS(TDialogProblem, TBoundaryProblem)
-  TSolverClass SolverClass() const override { return TGammaSolver::StaticClass(); }
-  std::string ProblemFileExtension() const override { return "gprm"; }
-  std::string GetAnalysisName() const override { return "Test"; }
-  bool IsAnalysisQuantity(TPhysicalQuantity q) const override { return q == pqRadiation; }
-  TPhysicalQuantity AnalysisMainQuantity() const override { return pqRadiation; }
-  bool IsValidAnalysis(const std::string& name) const override { return name == "Test"; }
-  bool AnalysisRealized(const std::string& name) const override { return IsValidAnalysis(name); }
-  void SelectAnalysis(const std::string&) override {}
-  bool Solve() override { return false; }
-  std::string DefaultAnalysis() const override { return "Test"; }
-};
 
 template <class Problem>
 class DialogProblemTest : public ::testing::Test {

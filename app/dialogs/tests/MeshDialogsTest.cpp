@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -42,7 +43,7 @@
 
 namespace veltra::testing {
 
-VELTRA_BEGIN_CLASS(TDialogProblem)
+VELTRA_BEGIN_CLASS(TMeshProblem)
 VELTRA_END_CLASS
 
 namespace {
@@ -98,7 +99,7 @@ QStringList Items(const QComboBox* list) {
   return items;
 }
 
-class MeshDialogsTest : public DialogProblemTest<TDialogProblem> {
+class MeshDialogsTest : public DialogProblemTest<TMeshProblem> {
  protected:
   void SetUp() override {
     DialogProblemTest::SetUp();
@@ -246,6 +247,26 @@ TEST_F(MeshDialogsTest, UniformDialogMeshesEverySelectedSurface) {
     EXPECT_EQ(Meshes(), 3u);
     EXPECT_EQ(dialog->isVisible(), std::string(button) == "ButtonCreatePlus");
     EXPECT_EQ(dialog->LabelNumber->text(), QString::number(problem->SelectedSurfaceNumber())) << "refreshed";
+  }
+}
+
+TEST_F(MeshDialogsTest, EnterInAnInputActsAsCreatePlusAndEscapeCancels) {
+  auto multiple = Make<TFMultipleSurfaceMesh>();
+  auto solids = Make<TFUniformSolidSurfaceMesh>();
+  const std::vector<std::pair<TFBoundary*, QLineEdit*>> inputs = {
+      {multiple.get(), multiple->FSurfaceMeshParameters1->LabeledEditRatio4},
+      {solids.get(), solids->LabeledEditCount},
+  };
+  for (const auto& [dialog, edit] : inputs) {
+    SCOPED_TRACE(edit->objectName().toStdString());
+    dialog->show();
+    Mark();
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(Entries().size(), 1u) << "the mesh was asked for";
+    EXPECT_TRUE(dialog->isVisible());
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(Entries().size(), 1u);
   }
 }
 
