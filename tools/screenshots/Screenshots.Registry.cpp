@@ -26,6 +26,7 @@
 #include "UnitFMessage.h"
 #include "UnitFTextQuery.h"
 #include "UnitFVeltra.h"
+#include "Screenshots.Geometry.h"
 #include "Screenshots.Results.h"
 
 namespace veltra {
@@ -185,6 +186,10 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FPlotResult", SamplePlotResult},
       {"FPrintResults", SamplePrintResults},
       {"FDeleteResults", SampleDeleteResults},
+      {"FPoint", SamplePointDialog},
+      {"FPointAtLine", SamplePointAtLineDialog},
+      {"FStraightLine", SampleStraightLineDialog},
+      {"FDeleteGeometry", SampleDeleteGeometryDialog},
   };
   return table;
 }
