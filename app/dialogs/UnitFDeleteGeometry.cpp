@@ -112,6 +112,9 @@ void TFDeleteGeometry::CreateFrame1ButtonCreatePlusClick() {
   if (!problem) return;
   fCloseOnInvalidate = false;
   problem->DeleteSelectedGeometryBasics(fBasic, CheckBoxDeleteGenerated->isChecked());
+  // The deletion's own notification has been handled by now (notifications are synchronous); a
+  // deletion that removed nothing sent none, and must not leave the dialog deaf to the next one.
+  fCloseOnInvalidate = true;
   UpdateVisualState();
 }
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "CoordinateSystems.Registry.h"
+#include "Geometry.Selection.h"
 #include "GridRoutines.h"
 #include "TextUtils.h"
 #include "UnitFVeltra.h"
@@ -81,6 +82,15 @@ TFGeom::TFGeom(TFormOwner owner) : TGeometryForm(owner) {
   layout->setSpacing(0);
   layout->addWidget(ClientArea, 1);
   layout->addWidget(CreateFrame1);
+}
+
+TFGeom::~TFGeom() {
+  // A dialog freed while still in creation mode must not leave the program-wide selection holding
+  // its candidate array.
+  if (GeometrySelection().Objects() == &fTempObjects) {
+    GeometrySelection().CancelSelection();
+    GeometrySelection().SetObjects(nullptr);
+  }
 }
 
 void TFGeom::FormCreate() {

@@ -53,6 +53,7 @@ class TFGeom : public TGeometryForm {
   Q_OBJECT
  public:
   explicit TFGeom(TFormOwner owner = TFormOwner::Application());
+  ~TFGeom() override;
 
   TCreateFrame* CreateFrame1;
   // The dialog's own controls go here, above the button frame.

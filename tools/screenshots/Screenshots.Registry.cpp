@@ -26,6 +26,7 @@
 #include "UnitFMessage.h"
 #include "UnitFTextQuery.h"
 #include "UnitFVeltra.h"
+#include "Screenshots.Geometry.h"
 #include "Screenshots.Mesh.h"
 #include "Screenshots.Results.h"
 
@@ -186,6 +187,10 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FPlotResult", SamplePlotResult},
       {"FPrintResults", SamplePrintResults},
       {"FDeleteResults", SampleDeleteResults},
+      {"FPoint", SamplePointDialog},
+      {"FPointAtLine", SamplePointAtLineDialog},
+      {"FStraightLine", SampleStraightLineDialog},
+      {"FDeleteGeometry", SampleDeleteGeometryDialog},
   };
   static const std::vector<TScreenshot> all = [] {
     std::vector<TScreenshot> entries = table;
