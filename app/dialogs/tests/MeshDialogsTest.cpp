@@ -28,6 +28,7 @@
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
 #include "Physics.Materials.Assembly.h"
+#include "Selection.h"
 #include "UnitFIncreaseBoundaryMesh.h"
 #include "UnitFMeasuringCreateSources.h"
 #include "UnitFMultipleSurfaceMesh.h"
@@ -349,6 +350,55 @@ TEST_F(MeshDialogsTest, RefreshAndRemoveButtonsCallTheirOperations) {
   }
   EXPECT_EQ(Meshes(), 0u);
   EXPECT_EQ(dialog->LabelNumber->text(), "0");
+}
+
+TEST_F(MeshDialogsTest, SelectAndChooseButtonsRunTheSelectionDialogOfTheirKind) {
+  MeshAll();
+  // The selection dialog chooses everything it is offered.
+  TSelectionHooks hooks;
+  hooks.SelectObjectsWithManager = [](const TObjectArray& objects, int& done, int&, const TVisualizeProcedure&,
+                                      const TBeginPickMethod&) {
+    for (TObject* o : objects) AsClass<TGeomObject>(o)->SetSelected(true);
+    done = int(objects.size());
+    return done;
+  };
+  TScopedSelectionHooks scoped(hooks);
+  auto refresh = Make<TFSurfaceMeshRefreshRemove>();
+  auto increase = Make<TFIncreaseBoundaryMesh>();
+  auto multiple = Make<TFMultipleSurfaceMesh>();
+  struct Case {
+    TForm* dialog;
+    const char* button;
+    std::string entry;
+    QLabel* count;  // the count the selection notification refreshes, or nil
+  };
+  const std::vector<Case> cases = {
+      {multiple.get(), "ButtonSelect",
+       "Information : (SURFACE) geometry object(s): 3-selected, 0-unselected, 3-remain selected.",
+       multiple->LabelNumber},
+      {refresh.get(), "ButtonSelect",
+       "Information : (SURFACE) geometry object(s): 3-selected, 0-unselected, 3-remain selected.", refresh->LabelNumber},
+      {increase.get(), "ButtonSelect",
+       "Information : (BASE) boundary object(s): 3-selected, 0-unselected, 3-remain selected.",
+       increase->LabelSelected},
+      {refresh.get(), "ButtonRefresh", "Information : 3 Boundary object(s) (SURFACEBOUNDARY) refreshed.", nullptr},
+      {refresh.get(), "ButtonRemove", "Information : 3 Boundary object(s) (SURFACEBOUNDARY) removed.", nullptr},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.dialog->objectName().toStdString() + " " + k.button);
+    problem->GeometryModel()->SelectAllBasics(TGeomBasic::gbBase, false);
+    problem->BoundaryModel()->SelectAllBasics(bbBase, false);
+    k.dialog->show();
+    Mark();
+    Press(*k.dialog, k.button);
+    const auto e = Entries();
+    ASSERT_FALSE(e.empty());
+    EXPECT_EQ(e.front(), k.entry);
+    if (k.count) {
+      EXPECT_EQ(k.count->text(), "3");
+    }
+  }
+  EXPECT_EQ(Meshes(), 0u);
 }
 
 TEST_F(MeshDialogsTest, WithoutABoundaryProblemTheMaintenanceButtonsOnlyClose) {
