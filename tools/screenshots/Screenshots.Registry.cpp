@@ -28,6 +28,8 @@
 #include "UnitFMessage.h"
 #include "UnitFTextQuery.h"
 #include "UnitFVeltra.h"
+#include "Screenshots.Geometry.h"
+#include "Screenshots.Mesh.h"
 #include "Screenshots.Results.h"
 #include "Screenshots.Viewer.h"
 #include "Screenshots.Problem.h"
@@ -194,8 +196,18 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FNewProblem", SampleNewProblem},
       {"FAnalysis", SampleAnalysis},
       {"FGammaOptions", SampleGammaOptions},
+      {"FPoint", SamplePointDialog},
+      {"FPointAtLine", SamplePointAtLineDialog},
+      {"FStraightLine", SampleStraightLineDialog},
+      {"FDeleteGeometry", SampleDeleteGeometryDialog},
   };
-  return table;
+  static const std::vector<TScreenshot> all = [] {
+    std::vector<TScreenshot> entries = table;
+    const auto& mesh = MeshAndMeasuringScreenshots();
+    entries.insert(entries.end(), mesh.begin(), mesh.end());
+    return entries;
+  }();
+  return all;
 }
 
 }  // namespace veltra
