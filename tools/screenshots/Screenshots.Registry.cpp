@@ -196,6 +196,9 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FLineSurface", SampleFourLineSurfaceDialog},
       {"FExtrudedSurface", SampleExtrudedSurfaceDialog},
       {"FLineOnSurface", SampleLineOnSurfaceDialog},
+      {"FSolid", SampleSolidDialog},
+      {"FCreateCustomParametricSolid", SampleCustomParametricSolidDialog},
+      {"FCreateParametricSolid", SampleParametricSolidDialog},
   };
   return table;
 }
