@@ -64,7 +64,7 @@ const TLibraryMenuTexts CurveSurfaceMenuTexts{"Add To Standard Library",   "Dele
 
 TLibraryMenus::TLibraryMenus(QWidget* owner, QMenu* popup, const TParametricLibraryKind& kind,
                              const TLibraryMenuTexts& texts, const char* queryCaption, const char* queryPrompt)
-    : QObject(owner), fOwner(owner), fKind(kind), fQueryCaption(queryCaption), fQueryPrompt(queryPrompt) {
+    : QObject(owner), fOwner(owner), fPopup(popup), fKind(kind), fQueryCaption(queryCaption), fQueryPrompt(queryPrompt) {
   Standard = NewSubMenu(popup, "Standard Library", "StandardLibrary1");
   AddStandard = NewAction(popup, texts.AddStandard, "AddToStandardLibrary1");
   DeleteStandard = NewSubMenu(popup, texts.DeleteStandard, "DeleteFromStandardLibrary1");
@@ -77,6 +77,24 @@ TLibraryMenus::TLibraryMenus(QWidget* owner, QMenu* popup, const TParametricLibr
   SaveAsText = NewAction(popup, texts.SaveAsText, "SaveAsText1");
   connect(AddStandard, &QAction::triggered, this, Guarded([this] { Add(false); }));
   connect(AddAdditional, &QAction::triggered, this, Guarded([this] { Add(true); }));
+}
+
+void TLibraryMenus::Connect(TLoadMethod load, TSaveMethod save, QLineEdit* nameEdit) {
+  OnLoad = std::move(load);
+  OnSave = std::move(save);
+  CurrentName = [nameEdit] { return nameEdit->text().toStdString(); };
+}
+
+QToolBar* TLibraryMenus::MakeToolBar(QWidget* parent, const char* caption, QToolButton*& button) const {
+  auto* toolBar = new QToolBar(parent);
+  toolBar->setObjectName("ToolBar1");
+  button = new QToolButton(toolBar);
+  button->setObjectName("ToolButtonLibrary");
+  button->setText(caption);
+  button->setMenu(fPopup);
+  button->setPopupMode(QToolButton::InstantPopup);
+  toolBar->addWidget(button);
+  return toolBar;
 }
 
 std::string TLibraryMenus::LibraryFile(bool additional) const {
@@ -157,25 +175,17 @@ TFParametricFunctions::TFParametricFunctions(const TParametricDialogDesign& desi
   DeleteFromAdditionalLibrary1 = Libraries->DeleteAdditional;
   ReadAsText1 = Libraries->ReadAsText;
   SaveAsText1 = Libraries->SaveAsText;
-  Libraries->OnLoad = [this](const std::string& fileName, const std::string& name) { LoadDefinition(fileName, name); };
-  Libraries->OnSave = [this](const std::string& fileName, const std::string& name) {
-    return SaveToFile(fileName, name, false);
-  };
-  Libraries->CurrentName = [this] { return LabeledEditName->text().toStdString(); };
-
-  ToolBar1 = new QToolBar(this);
-  ToolBar1->setObjectName("ToolBar1");
-  ToolButtonLibrary = new QToolButton(ToolBar1);
-  ToolButtonLibrary->setObjectName("ToolButtonLibrary");
-  ToolButtonLibrary->setText(design.LibraryButton);
-  ToolButtonLibrary->setMenu(PopupMenu1);
-  ToolButtonLibrary->setPopupMode(QToolButton::InstantPopup);
-  ToolBar1->addWidget(ToolButtonLibrary);
+  ToolBar1 = Libraries->MakeToolBar(this, design.LibraryButton, ToolButtonLibrary);
 
   auto* area = new QWidget(this);
   auto* client = new QVBoxLayout(area);
   client->setContentsMargins(6, 2, 6, 0);
   LabeledEditName = AddLabeledEdit("LabeledEditName", "Name=", "", area, client);
+  Libraries->Connect([this](const std::string& fileName, const std::string& name) { LoadDefinition(fileName, name); },
+                     [this](const std::string& fileName, const std::string& name) {
+                       return SaveToFile(fileName, name, false);
+                     },
+                     LabeledEditName);
   LabelSys = new QLabel("Local System=", area);
   LabelSys->setObjectName("LabelSys");
   ComboBoxSys = new QComboBox(area);

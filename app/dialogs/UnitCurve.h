@@ -60,6 +60,12 @@ class TLibraryMenus : public QObject {
   TSaveMethod OnSave;
   TNameMethod CurrentName;  // what the name query starts with
 
+  // The dialog's side: how a definition is loaded and saved, and the edit whose text the name query
+  // starts with.
+  void Connect(TLoadMethod load, TSaveMethod save, QLineEdit* nameEdit);
+  // The tool bar "ToolBar1" with the drop-down button "ToolButtonLibrary" that opens the popup.
+  QToolBar* MakeToolBar(QWidget* parent, const char* caption, QToolButton*& button) const;
+
   std::string LibraryFile(bool additional) const;
   const TStringArray& Names(bool additional) const { return additional ? fAdditionalNames : fStandardNames; }
   void Refresh(bool additional);
@@ -71,6 +77,7 @@ class TLibraryMenus : public QObject {
 
  private:
   QWidget* fOwner;
+  QMenu* fPopup;
   const TParametricLibraryKind& fKind;
   const char* fQueryCaption;
   const char* fQueryPrompt;

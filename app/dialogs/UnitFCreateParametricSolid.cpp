@@ -41,20 +41,11 @@ TFCreateParametricSolid::TFCreateParametricSolid(TFormOwner owner) : TFCreateSol
   PopupMenu1->addSeparator();
   Clearsolidfunctions1 = PopupMenu1->addAction("Clear solid functions");
   Clearsolidfunctions1->setObjectName("Clearsolidfunctions1");
-  Libraries->OnLoad = [this](const std::string& fileName, const std::string& name) { LoadFromLibrary(fileName, name); };
-  Libraries->OnSave = [this](const std::string& fileName, const std::string& name) {
-    return SaveToFile(fileName, name, false);
-  };
-  Libraries->CurrentName = [this] { return LabeledEditName->text().toStdString(); };
-
-  ToolBar1 = new QToolBar(this);
-  ToolBar1->setObjectName("ToolBar1");
-  ToolButtonLibrary = new QToolButton(ToolBar1);
-  ToolButtonLibrary->setObjectName("ToolButtonLibrary");
-  ToolButtonLibrary->setText("Solid Library");
-  ToolButtonLibrary->setMenu(PopupMenu1);
-  ToolButtonLibrary->setPopupMode(QToolButton::InstantPopup);
-  ToolBar1->addWidget(ToolButtonLibrary);
+  Libraries->Connect(
+      [this](const std::string& fileName, const std::string& name) { LoadFromLibrary(fileName, name); },
+      [this](const std::string& fileName, const std::string& name) { return SaveToFile(fileName, name, false); },
+      LabeledEditName);
+  ToolBar1 = Libraries->MakeToolBar(this, "Solid Library", ToolButtonLibrary);
   static_cast<QVBoxLayout*>(layout())->insertWidget(0, ToolBar1);
 
   LabelSystem = new QLabel("Local System Type =", ClientArea);

@@ -22,6 +22,8 @@
 #include "Geometry.ParametricLibraries.h"
 #include "GeometryDialogTestSupport.h"
 #include "Models.Geometry.h"
+#include "Physics.Materials.h"
+#include "Veltra.Messages.h"
 #include "StringGrid.h"
 #include "UnitFCreateCustomParametricSolid.h"
 #include "UnitFCreateParametricSolid.h"
@@ -257,6 +259,39 @@ TEST_F(SolidDialogs, ClearingLeavesOneBlankRowEachAndTheFailedPreviewIsLogged) {
   const auto entries = Entries();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].rfind("Hint : ", 0), 0u) << entries[0];
+}
+
+TEST_F(SolidDialogs, TheMaterialListKeepsItsPositionNotTheName) {
+  const auto add = [this](const char* name) {
+    auto* m = NewObject<TIsotropicSolid>();
+    m->SetName(name);
+    ASSERT_TRUE(problem->AddMaterial(m));
+  };
+  add("Lead");
+  add("Steel");
+  TFCreateCustomParametricSolid* dialog = Make<TFCreateCustomParametricSolid>();
+  dialog->show();
+  ASSERT_EQ(dialog->ComboBoxMaterial->count(), 2);
+  dialog->ComboBoxMaterial->setCurrentIndex(1);
+  dialog->close();
+  ASSERT_TRUE(problem->DeleteMaterial("Lead"));
+  add("Air");
+  dialog->show();
+  EXPECT_EQ(dialog->ComboBoxMaterial->currentIndex(), 1);
+  EXPECT_EQ(dialog->ComboBoxMaterial->currentText(), dialog->ComboBoxMaterial->itemText(1));
+  EXPECT_NE(dialog->ComboBoxMaterial->currentText(), "Steel") << "the position is kept, not the name";
+}
+
+TEST_F(SolidDialogs, ParametricSolidMenusFollowTheLibraryOnEveryRefreshingNotification) {
+  TFCreateParametricSolid* dialog = Make<TFCreateParametricSolid>();
+  dialog->show();
+  EXPECT_TRUE(dialog->Libraries->Standard->actions().isEmpty());
+  ASSERT_TRUE(SaveParametricSolidDefinition(ParametricLibraryFileName(SolidLibraries, false), "ParametricSolid::",
+                                            "FlatBox", "Cartesian", "SURFACE", true, {{"L[1]", "L[2]", "0"}}, {},
+                                            {}));
+  TVeltraMessanger().SendSimpleMessageToAllForms(WM_GEOMETRYCHANGED);
+  ASSERT_EQ(dialog->Libraries->Standard->actions().size(), 1);
+  EXPECT_EQ(dialog->Libraries->Standard->actions().at(0)->text(), "Flat Box");
 }
 
 TEST_F(SolidDialogs, TypedParametersStayAcrossShows) {
