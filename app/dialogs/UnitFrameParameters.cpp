@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "GridRoutines.h"
@@ -38,13 +39,16 @@ void TFrameParameters::SetEnableEditing(bool enabled) {
   StringGridParameters->SetFixedCols(enabled ? 1 : 2);
 }
 
-void TFrameParameters::RefreshTitles() { SetParameterGridTitles(StringGridParameters); }
+void TFrameParameters::RefreshTitles() {
+  SetParameterGridTitles(StringGridParameters);
+  // Writing the titles makes one fixed column; names stay fixed while they may not be edited.
+  StringGridParameters->SetFixedCols(fEditEnabled ? 1 : 2);
+}
 
 void TFrameParameters::SetParameters(const TStringArray& names, const TStringArray& values) {
   SetGridColumnStrings(names, 1, StringGridParameters);
   SetGridColumnStrings(values, 2, StringGridParameters);
   RefreshTitles();
-  SetEnableEditing(fEditEnabled);
 }
 
 void TFrameParameters::AddParameters(const TStringArray& names, const TStringArray& values, bool merge,
@@ -71,9 +75,9 @@ void TFrameParameters::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
   StringGridParameters->setColumnWidth(0, DefaultColWidth);
   StringGridParameters->setColumnWidth(1, DefaultColWidth);
+  // The grid fills the frame; its own size follows only after this event.
   StringGridParameters->setColumnWidth(
-      2, std::max(DefaultColWidth, StringGridParameters->viewport()->width() - 2 * DefaultColWidth -
-                                       4 * GridLineWidth - 22));
+      2, std::max(DefaultColWidth, event->size().width() - 2 * DefaultColWidth - 4 * GridLineWidth - 22));
 }
 
 bool TFrameParameters::eventFilter(QObject* watched, QEvent* event) {

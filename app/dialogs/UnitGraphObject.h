@@ -7,13 +7,14 @@
 // drops the preview. The dialogs only pass the user's texts to the problem, which validates them
 // and logs what went wrong; a dialog keeps its input after a failure.
 //
-// The current problem is reached through one source function that the program wires to its
-// problem manager; without a source (or with no problem) every problem call is skipped.
+// The current problem is the program-wide problem manager's; tests (and any program that keeps its
+// problem elsewhere) install a source of their own. Without a problem every problem call is skipped.
 
 #include <functional>
 
 #include "BVP.Problem.h"
 #include "Geometry.h"
+#include "Geometry.Selection.h"
 #include "Veltra.Forms.h"
 
 class QComboBox;
@@ -24,9 +25,14 @@ class QVBoxLayout;
 namespace veltra {
 
 class TCreateFrame;
+class TFrameGetObject;
+
+// The screen pick of a kind on the program-wide geometry selection (points, lines or surfaces).
+std::function<bool(TAfterPickMethod)> GeometryPickOf(TGeomBasic kind);
 
 using TCurrentProblemSource = std::function<TPhysicalProblem*()>;
-// Returns the previous source.
+// Installs a source in place of the problem manager (nullptr goes back to the manager); returns the
+// previous source.
 TCurrentProblemSource SetCurrentProblemSource(TCurrentProblemSource source);
 TPhysicalProblem* CurrentProblem();
 
@@ -79,6 +85,15 @@ class TFGeom : public TGeometryForm {
   void BindCreateKeys(QWidget* edit);
   // Connects the edit's text changes to a guarded TryCreateObject.
   void PreviewOnChange(QLineEdit* edit);
+  // The list choice of a picker: collects the problem's objects of kind collected into candidates
+  // (False when there are none), cancels the running pick and offers the objects of kind offered
+  // in the list captioned caption; value gets the chosen object. True when one was chosen.
+  bool ChooseFromList(TGeomBasic collected, TGeomBasic offered, const std::string& caption,
+                      TGeomObjectArray& candidates, TObject*& value);
+  // A picker under the dialog's controls whose list choice and screen pick are the dialog's.
+  TFrameGetObject* AddPicker(const char* name, const char* caption);
+  // A name edit "Name =" under the dialog's controls, bound to the keys, holding word renumbered.
+  QLineEdit* AddNameEdit(const char* word);
 
   // Referenced by the geometry selection while the dialog is open: never replaced, only refilled.
   TGeomObjectArray fTempObjects;

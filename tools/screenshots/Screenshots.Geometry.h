@@ -10,5 +10,14 @@ QWidget* SamplePointDialog();
 QWidget* SamplePointAtLineDialog();
 QWidget* SampleStraightLineDialog();
 QWidget* SampleDeleteGeometryDialog();
+QWidget* SampleCurveDialog();
+QWidget* SampleSurfaceDialog();
+QWidget* SampleTwoLineSurfaceDialog();
+QWidget* SampleFourLineSurfaceDialog();
+QWidget* SampleExtrudedSurfaceDialog();
+QWidget* SampleLineOnSurfaceDialog();
+QWidget* SampleSolidDialog();
+QWidget* SampleCustomParametricSolidDialog();
+QWidget* SampleParametricSolidDialog();
 
 }  // namespace veltra

@@ -200,6 +200,15 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FPointAtLine", SamplePointAtLineDialog},
       {"FStraightLine", SampleStraightLineDialog},
       {"FDeleteGeometry", SampleDeleteGeometryDialog},
+      {"FCurve", SampleCurveDialog},
+      {"FSurface", SampleSurfaceDialog},
+      {"FTwoLineSurface", SampleTwoLineSurfaceDialog},
+      {"FLineSurface", SampleFourLineSurfaceDialog},
+      {"FExtrudedSurface", SampleExtrudedSurfaceDialog},
+      {"FLineOnSurface", SampleLineOnSurfaceDialog},
+      {"FSolid", SampleSolidDialog},
+      {"FCreateCustomParametricSolid", SampleCustomParametricSolidDialog},
+      {"FCreateParametricSolid", SampleParametricSolidDialog},
   };
   static const std::vector<TScreenshot> all = [] {
     std::vector<TScreenshot> entries = table;

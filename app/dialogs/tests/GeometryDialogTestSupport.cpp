@@ -1,7 +1,5 @@
 #include "GeometryDialogTestSupport.h"
 
-#include <unistd.h>
-
 #include "Geometry.Assembly.h"
 #include "LogTestSupport.h"
 #include "Models.Assembly.h"
@@ -12,10 +10,8 @@
 
 namespace veltra::testing {
 
-VELTRA_BEGIN_CLASS(TDialogProblem)
+VELTRA_BEGIN_CLASS(TCommandProblem)
 VELTRA_END_CLASS
-
-TSolverClass TDialogProblem::SolverClass() const { return TGammaSolver::StaticClass(); }
 
 namespace {
 
@@ -42,17 +38,7 @@ class GeometryDialogEnvironment : public ::testing::Environment {
 }  // namespace
 
 void GeometryDialogTest::SetUp() {
-  dir = std::filesystem::temp_directory_path() /
-        ("veltra_gdlg_" + std::to_string(::getpid()) + "_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::filesystem::remove_all(dir);
-  logPath = dir.string() + ".log";
-  std::filesystem::remove(logPath);
-  log.SetWriteIntoDrawer(false);
-  log.SetFileName(logPath);
-  problem = new TDialogProblem;
-  problem->Create("Box", dir.string());
-  problem->SetInformationLog(&log);
+  ProblemCommandTest::SetUp();
   ASSERT_TRUE(problem->LoadGeometryModel());
   fPreviousSource = SetCurrentProblemSource([this] { return static_cast<TPhysicalProblem*>(problem); });
   Mark();
@@ -61,11 +47,7 @@ void GeometryDialogTest::SetUp() {
 void GeometryDialogTest::TearDown() {
   fForms.clear();
   SetCurrentProblemSource(std::move(fPreviousSource));
-  Free(problem);
-  log.SetWriteIntoFile(false);
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
-  std::filesystem::remove(logPath, ec);
+  ProblemCommandTest::TearDown();
 }
 
 void GeometryDialogTest::AddPointsAndLine() {
@@ -75,17 +57,7 @@ void GeometryDialogTest::AddPointsAndLine() {
   Mark();
 }
 
-std::vector<std::string> GeometryDialogTest::Entries() const {
-  const auto all = ReadLogEntries(logPath);
-  return std::vector<std::string>(all.begin() + std::ptrdiff_t(std::min(fMark, all.size())), all.end());
-}
-
-std::string GeometryDialogTest::LastEntry() const {
-  const auto all = ReadLogEntries(logPath);
-  return all.empty() ? std::string() : all.back();
-}
-
-void GeometryDialogTest::Mark() { fMark = ReadLogEntries(logPath).size(); }
+void GeometryDialogTest::Mark() { mark = ReadLogEntries(logPath).size(); }
 
 TGeomObject* GeometryDialogTest::Find(const std::string& name) const {
   return AsClass<TGeomObject>(problem->GeometryModel()->FindObjectByName(name));
