@@ -25,12 +25,7 @@ TFPoint::TFPoint(TFormOwner owner) : TFGeom(owner) {
   for (QLineEdit* e : {FrameVector1->LabeledEditX1, FrameVector1->LabeledEditX2, FrameVector1->LabeledEditX3})
     e->setText("0");
   ClientLayout->addWidget(FrameVector1);
-  LabelSystem = new QLabel("LCS Type", ClientArea);
-  LabelSystem->setObjectName("LabelSystem");
-  ComboBoxSystem = new QComboBox(ClientArea);
-  ComboBoxSystem->setObjectName("ComboBoxSystem");
-  ClientLayout->addWidget(LabelSystem);
-  ClientLayout->addWidget(ComboBoxSystem);
+  ComboBoxSystem = AddSystemList(LabelSystem);
 }
 
 void TFPoint::FormCreate() {

@@ -40,7 +40,7 @@ TFSolid::TFSolid(TFormOwner owner) : TFGeom(owner) {
 void TFSolid::FormCreate() {
   TFGeom::FormCreate();
   BindCreateKeys(LabeledEditName);
-  BindCreateKeys(ComboBoxMaterial);
+  BindCreateKeys(ComboBoxMaterial->lineEdit());  // the typed text takes the keys of an editable list
   LabeledEditName->setText(GeomBasicNames[static_cast<int>(TGeomBasic::gbSolid)]);
   RenumberNameEdit(LabeledEditName);
 }

@@ -20,12 +20,7 @@ TFStraightLine::TFStraightLine(TFormOwner owner) : TFGeom(owner) {
   LabeledEditName = AddNameEdit("");
   FrameGetBegin = AddPicker("FrameGetBegin", "Begin Point");
   FrameGetEnd = AddPicker("FrameGetEnd", "End Point");
-  LabelSystem = new QLabel("LCS Type", ClientArea);
-  LabelSystem->setObjectName("LabelSystem");
-  ComboBoxSystem = new QComboBox(ClientArea);
-  ComboBoxSystem->setObjectName("ComboBoxSystem");
-  ClientLayout->addWidget(LabelSystem);
-  ClientLayout->addWidget(ComboBoxSystem);
+  ComboBoxSystem = AddSystemList(LabelSystem);
 }
 
 void TFStraightLine::FormCreate() {

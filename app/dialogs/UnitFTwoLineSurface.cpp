@@ -25,15 +25,11 @@ TFTwoLineSurface::TFTwoLineSurface(TFormOwner owner) : TFGeom(owner) {
   LabeledEditName = AddNameEdit("Surface0");
   FrameGetBegin = AddPicker("FrameGetBegin", "First Line");
   FrameGetEnd = AddPicker("FrameGetEnd", "Second Line");
-  LabelSystem = new QLabel("LCS Type", ClientArea);
-  LabelSystem->setObjectName("LabelSystem");
-  ComboBoxSystem = new QComboBox(ClientArea);
-  ComboBoxSystem->setObjectName("ComboBoxSystem");
+  ComboBoxSystem = AddSystemList(LabelSystem);
   ButtonExchange = CreatePlainButton("Exchange Lines", "ButtonExchange", ClientArea);
   ButtonParametric = CreatePlainButton("Generate Parametric Surface", "ButtonParametric", ClientArea);
-  for (QWidget* w : {static_cast<QWidget*>(LabelSystem), static_cast<QWidget*>(ComboBoxSystem),
-                     static_cast<QWidget*>(ButtonExchange), static_cast<QWidget*>(ButtonParametric)})
-    ClientLayout->addWidget(w);
+  ClientLayout->addWidget(ButtonExchange);
+  ClientLayout->addWidget(ButtonParametric);
   connect(ButtonExchange, &QPushButton::clicked, this, Guarded([this] { ButtonExchangeClick(); }));
   connect(ButtonParametric, &QPushButton::clicked, this, Guarded([this] { ButtonParametricClick(); }));
 }

@@ -169,6 +169,16 @@ TFrameGetObject* TFGeom::AddPicker(const char* name, const char* caption) {
   return frame;
 }
 
+QComboBox* TFGeom::AddSystemList(QLabel*& label) {
+  label = new QLabel("LCS Type", ClientArea);
+  label->setObjectName("LabelSystem");
+  auto* list = new QComboBox(ClientArea);
+  list->setObjectName("ComboBoxSystem");
+  ClientLayout->addWidget(label);
+  ClientLayout->addWidget(list);
+  return list;
+}
+
 QLineEdit* TFGeom::AddNameEdit(const char* word) {
   QLineEdit* edit = AddLabeledEdit("LabeledEditName", "Name =", word, ClientArea, ClientLayout);
   return edit;

@@ -92,6 +92,9 @@ class TFGeom : public TGeometryForm {
                       TGeomObjectArray& candidates, TObject*& value);
   // A picker under the dialog's controls whose list choice and screen pick are the dialog's.
   TFrameGetObject* AddPicker(const char* name, const char* caption);
+  // The list "ComboBoxSystem" of system types under its label "LabelSystem" ("LCS Type"), filled at
+  // creation by FillSystemTypeList.
+  QComboBox* AddSystemList(QLabel*& label);
   // A name edit "Name =" under the dialog's controls, bound to the keys, holding word renumbered.
   QLineEdit* AddNameEdit(const char* word);
 

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -33,6 +34,7 @@
 #include "UnitFTwoLineSurface.h"
 #include "UnitFrameGetObject.h"
 #include "UnitFrameVector.h"
+#include "UnitObjectManager.h"
 #include "UnitSurface.h"
 
 namespace veltra::testing {
@@ -339,6 +341,48 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](ParametricDialogs&) -> TFGeom* { return CreateForm<TFTwoLineSurface>(); },
                                  {"FrameGetBegin", "FrameGetEnd"}}),
     [](const ::testing::TestParamInfo<TChainCase>& info) { return std::string(info.param.dialog); });
+
+TEST_F(ParametricDialogs, ListChoicesOfferTheirKindUnderTheirCaption) {
+  AddPointsAndLine();
+  ASSERT_TRUE(problem->CreateParametric3DSurface("S", "L[1]", "L[2]", "0", "Cartesian", {}, {}));
+  struct TCase {
+    std::function<TFGeom*()> make;
+    const char* picker;
+    const char* caption;
+    const char* chosen;
+    TGeomBasic kind;
+  };
+  // The surface brought its four side lines along.
+  const TCase cases[] = {
+      {[this] { return Make<TFTwoLineSurface>(); }, "FrameGetEnd", "Second Line", "L1", TGeomBasic::gbLine},
+      {[this] { return Make<TFLineSurface>(); }, "FrameGet3", "Third Line", "L1", TGeomBasic::gbLine},
+      {[this] { return Make<TFExtrudedSurface>(); }, "FrameGetDirective", "Select Directive Line", "L1",
+       TGeomBasic::gbLine},
+      {[this] { return Make<TFLineOnSurface>(); }, "FrameGetTargetSurface", "Select Surface", "S",
+       TGeomBasic::gbSurface},
+  };
+  TModalScript script;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.caption);
+    TFGeom* dialog = c.make();
+    dialog->show();
+    auto* frame = dialog->findChild<TFrameGetObject*>(c.picker);
+    ASSERT_NE(frame, nullptr);
+    const int offered = problem->GetGeometryBasicNumber(c.kind);
+    script.Next([&c, offered](TModalRun& run) {
+      EXPECT_EQ(run.Form().windowTitle().toStdString(), c.caption);
+      auto& list = *static_cast<TFObjectManager&>(run.Form()).ListBoxObjects;
+      EXPECT_EQ(list.count(), offered) << "only objects of the picker's kind";
+      for (int row = 0; row < list.count(); ++row)
+        if (list.item(row)->text().startsWith(QString(c.chosen) + " : ")) list.setCurrentRow(row);
+      run.Press("ButtonApply");
+    });
+    frame->ButtonSel->click();
+    EXPECT_EQ(frame->TheObject(), Find(c.chosen));
+    dialog->close();
+  }
+  EXPECT_TRUE(script.Failures().empty());
+}
 
 TEST_F(ParametricDialogs, TwoLineSurfaceExchangesItsLinesAndPreviewsThem) {
   AddPointsAndLine();

@@ -294,6 +294,37 @@ TEST_F(SolidDialogs, ParametricSolidMenusFollowTheLibraryOnEveryRefreshingNotifi
   EXPECT_EQ(dialog->Libraries->Standard->actions().at(0)->text(), "Flat Box");
 }
 
+TEST_F(SolidDialogs, ParametricSolidSavesAndReadsAnyTextFile) {
+  TFCreateParametricSolid* dialog = Make<TFCreateParametricSolid>();
+  dialog->show();
+  dialog->FrameParameters1->SetParameters({"A"}, {"3"});
+  dialog->FrameVectorFunctions1->SetFunctions({{"A*L[1]", "L[2]", "0"}});
+  const std::string file = (fs::path(folder->Path()) / "plate.solid").string();
+  prompts.Answer(TScriptedAnswer::Enter(file)).Answer(TScriptedAnswer::Enter("Plate"));
+  dialog->Libraries->SaveAsText->trigger();
+  ASSERT_TRUE(fs::exists(file));
+  dialog->Clearsolidfunctions1->trigger();
+  prompts.Answer(TScriptedAnswer::Enter(file));
+  dialog->Libraries->ReadAsText->trigger();
+  TStringVectorArray faces;
+  dialog->FrameVectorFunctions1->GetFunctions(faces);
+  EXPECT_EQ(faces, (TStringVectorArray{{"A*L[1]", "L[2]", "0"}}));
+  EXPECT_EQ(dialog->FrameParameters1->StringGridParameters->Cells(2, 1), "3");
+  EXPECT_EQ(dialog->LabeledEditName->text().left(5), "Plate");
+}
+
+TEST_F(SolidDialogs, EnterInTheSolidBodyMaterialCreatesAndEscapeCloses) {
+  AddSurfaces();
+  TFSolid* dialog = Make<TFSolid>();
+  dialog->show();
+  ASSERT_TRUE(problem->GeometryPickSelect(true, Find("S1")));
+  const std::string name = dialog->LabeledEditName->text().toStdString();
+  QTest::keyClick(dialog->ComboBoxMaterial->lineEdit(), Qt::Key_Return);
+  EXPECT_NE(Find(name), nullptr) << LastEntry();
+  QTest::keyClick(dialog->ComboBoxMaterial->lineEdit(), Qt::Key_Escape);
+  EXPECT_FALSE(dialog->isVisible());
+}
+
 TEST_F(SolidDialogs, TypedParametersStayAcrossShows) {
   TFCreateParametricSolid* dialog = Make<TFCreateParametricSolid>();
   dialog->show();
