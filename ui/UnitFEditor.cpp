@@ -20,6 +20,13 @@ void TFEditor::FormCreate() {
   fObject = nullptr;
 }
 
+void TFEditor::BindApplyKeys(std::initializer_list<QWidget*> controls) {
+  for (QWidget* control : controls)
+    AttachKeyPressHandler(control, [this](QObject* sender, std::uint16_t& key) {
+      FrameApply1->DefaultKeyPressHandler(sender, key);
+    });
+}
+
 bool TFEditor::Yes() const { return FrameApply1->Yes(); }
 
 bool TFEditor::Execute(TObject* value, const std::string& acaption) {
