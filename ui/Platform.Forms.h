@@ -32,8 +32,6 @@ namespace veltra {
 using TColor = std::uint32_t;
 inline constexpr TColor clRed = 0x000000FF;
 inline constexpr TColor clSkyBlue = 0x00F0CAA6;
-inline constexpr TColor clSilver = 0x00C0C0C0;
-inline constexpr TColor clWhite = 0x00FFFFFF;
 // The one conversion of design colours to Qt colours.
 QColor ColorToQColor(TColor color);
 // Fills the window's background with the colour.

@@ -7,6 +7,10 @@
 
 namespace veltra {
 
+namespace {
+constexpr TColor clWhite = 0x00FFFFFF;
+}  // namespace
+
 TFBasisEditor::TFBasisEditor(TFormOwner owner) : TFEditor(owner) {
   setObjectName("FBasisEditor");
   setWindowTitle("Basis Editor");
@@ -16,7 +20,9 @@ TFBasisEditor::TFBasisEditor(TFormOwner owner) : TFEditor(owner) {
   CheckListBoxFunctions->setObjectName("CheckListBoxFunctions");
   CheckListBoxFunctions->setFont(QFont("Courier New", 9));
   CheckListBoxFunctions->setUniformItemSizes(true);
-  SetWidgetColor(CheckListBoxFunctions, clWhite);
+  QPalette palette = CheckListBoxFunctions->palette();
+  palette.setColor(QPalette::Base, ColorToQColor(clWhite));
+  CheckListBoxFunctions->setPalette(palette);
   auto* layout = new QVBoxLayout(ClientPanel);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(CheckListBoxFunctions);

@@ -8,6 +8,10 @@
 
 namespace veltra {
 
+namespace {
+constexpr TColor clSilver = 0x00C0C0C0;
+}  // namespace
+
 TFParameterEditor::TFParameterEditor(TFormOwner owner) : TFEditor(owner) {
   setObjectName("FParameterEditor");
   setWindowTitle("Parameter Editor");
@@ -25,7 +29,9 @@ TFParameterEditor::TFParameterEditor(TFormOwner owner) : TFEditor(owner) {
   ValueListEditor1->setColumnWidth(1, 128);
   ValueListEditor1->horizontalHeader()->setStretchLastSection(true);
   ValueListEditor1->setFont(QFont("Courier New", 9));
-  SetWidgetColor(ValueListEditor1, clSilver);
+  QPalette palette = ValueListEditor1->palette();
+  palette.setColor(QPalette::Base, ColorToQColor(clSilver));
+  ValueListEditor1->setPalette(palette);
   auto* layout = new QVBoxLayout(ClientPanel);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(ValueListEditor1);

@@ -26,6 +26,7 @@
 #include "UnitFMessage.h"
 #include "UnitFTextQuery.h"
 #include "UnitFVeltra.h"
+#include "Screenshots.PropertyEditors.h"
 #include "Screenshots.Results.h"
 
 namespace veltra {
@@ -185,6 +186,13 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FPlotResult", SamplePlotResult},
       {"FPrintResults", SamplePrintResults},
       {"FDeleteResults", SampleDeleteResults},
+      {"FRGBEditor", SampleRGBEditorWindow},
+      {"FVectorEditor", SampleVectorEditor},
+      {"FParametricVectorEditor", SampleParametricVectorEditor},
+      {"FParameterEditor", SampleParameterEditor},
+      {"FParametricVectorsEditor", SampleParametricVectorsEditor},
+      {"FBasisEditor", SampleBasisEditor},
+      {"FLCSEditor", SampleLCSEditor},
   };
   return table;
 }
