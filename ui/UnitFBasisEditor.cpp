@@ -1,7 +1,6 @@
 #include "UnitFBasisEditor.h"
 
 #include <QListWidget>
-#include <QVBoxLayout>
 
 #include "FCR.Wrappers.h"
 
@@ -20,12 +19,8 @@ TFBasisEditor::TFBasisEditor(TFormOwner owner) : TFEditor(owner) {
   CheckListBoxFunctions->setObjectName("CheckListBoxFunctions");
   CheckListBoxFunctions->setFont(QFont("Courier New", 9));
   CheckListBoxFunctions->setUniformItemSizes(true);
-  QPalette palette = CheckListBoxFunctions->palette();
-  palette.setColor(QPalette::Base, ColorToQColor(clWhite));
-  CheckListBoxFunctions->setPalette(palette);
-  auto* layout = new QVBoxLayout(ClientPanel);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(CheckListBoxFunctions);
+  SetItemsColor(CheckListBoxFunctions, clWhite);
+  FillClientPanel(CheckListBoxFunctions);
 }
 
 void TFBasisEditor::ShowObjectValue() {

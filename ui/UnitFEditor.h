@@ -33,6 +33,10 @@ class TFEditor : public TForm {
  protected:
   // Enter in these controls applies, Escape cancels.
   void BindApplyKeys(std::initializer_list<QWidget*> controls);
+  // Makes the control fill the client area.
+  void FillClientPanel(QWidget* control);
+  // The background of a list or grid's items.
+  static void SetItemsColor(QWidget* control, TColor color);
 
   TObject* fObject = nullptr;
 };

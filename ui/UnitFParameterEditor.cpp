@@ -1,7 +1,6 @@
 #include "UnitFParameterEditor.h"
 
 #include <QHeaderView>
-#include <QVBoxLayout>
 
 #include "Analytics.Wrappers.h"
 #include "StringGrid.h"
@@ -29,12 +28,8 @@ TFParameterEditor::TFParameterEditor(TFormOwner owner) : TFEditor(owner) {
   ValueListEditor1->setColumnWidth(1, 128);
   ValueListEditor1->horizontalHeader()->setStretchLastSection(true);
   ValueListEditor1->setFont(QFont("Courier New", 9));
-  QPalette palette = ValueListEditor1->palette();
-  palette.setColor(QPalette::Base, ColorToQColor(clSilver));
-  ValueListEditor1->setPalette(palette);
-  auto* layout = new QVBoxLayout(ClientPanel);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(ValueListEditor1);
+  SetItemsColor(ValueListEditor1, clSilver);
+  FillClientPanel(ValueListEditor1);
 }
 
 void TFParameterEditor::ShowObjectValue() {

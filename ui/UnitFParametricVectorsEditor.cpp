@@ -1,6 +1,5 @@
 #include "UnitFParametricVectorsEditor.h"
 
-#include <QVBoxLayout>
 
 #include "BaseWrappers.h"
 #include "UnitFrameVectorFunctions.h"
@@ -15,9 +14,7 @@ TFParametricVectorsEditor::TFParametricVectorsEditor(TFormOwner owner) : TFEdito
   FrameVectorFunctions1 = new TFrameVectorFunctions(ClientPanel);
   FrameVectorFunctions1->setObjectName("FrameVectorFunctions1");
   FrameVectorFunctions1->setFont(QFont("Courier New", 9));
-  auto* layout = new QVBoxLayout(ClientPanel);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(FrameVectorFunctions1);
+  FillClientPanel(FrameVectorFunctions1);
 }
 
 void TFParametricVectorsEditor::ShowObjectValue() {

@@ -1,7 +1,6 @@
 #include "UnitFRGBEditor.h"
 
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 #include "BaseWrappers.h"
 #include "UnitFrameApply.h"
@@ -15,9 +14,7 @@ TFRGBEditor::TFRGBEditor(TFormOwner owner) : TFEditor(owner) {
   setFixedSize(210, 250);
   FrameRGBColor1 = new TFrameRGBColor(ClientPanel);
   FrameRGBColor1->setObjectName("FrameRGBColor1");
-  auto* layout = new QVBoxLayout(ClientPanel);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(FrameRGBColor1);
+  FillClientPanel(FrameRGBColor1);
 }
 
 void TFRGBEditor::FormCreate() {
