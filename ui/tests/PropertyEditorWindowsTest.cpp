@@ -141,6 +141,7 @@ namespace {
 
 using testing::TModalRun;
 using testing::TModalScript;
+using testing::TScriptedPrompts;
 
 // The layer's editors registered as at start-up, the systems with the counted one after them.
 struct TEditorsRegistered {
@@ -182,6 +183,7 @@ class EditorWindows : public ::testing::Test {
   std::unique_ptr<TEditedThing> fThing;
   TObjectData fData;
   TModalScript fScript;
+  TScriptedPrompts fPrompts;
 };
 
 std::string Text(const QLineEdit* e) { return e->text().toStdString(); }
@@ -400,6 +402,7 @@ TEST_F(EditorWindows, SystemWindowWritesInItsOrderAndNothingOnAFormulaError) {
       EXPECT_NEAR(s->Scale()[i], c.Scale[i], 1e-12) << c.Case;
     }
   }
+  EXPECT_TRUE(fPrompts.Records().empty()) << "a formula error shows no message";
   EXPECT_TRUE(fScript.Failures().empty());
 }
 
