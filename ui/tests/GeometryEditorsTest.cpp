@@ -61,7 +61,10 @@ class TGeometryProblem {
   }
   ~TGeometryProblem() {
     CurrentProblemGeometry() = fPrevious;
-    for (TGeomObject* o : Objects) Free(o);
+    // The lines' end points are objects of their own, as a model would hold them.
+    TGeomObjectArray all = Objects;
+    AddGeneratedObjects(all);
+    for (TGeomObject* o : all) Free(o);
   }
   void Install(bool exists) {
     CurrentProblemGeometry().ProblemExists = [exists] { return exists; };
