@@ -30,6 +30,7 @@
 #include "UnitFVeltra.h"
 #include "Screenshots.Geometry.h"
 #include "Screenshots.Mesh.h"
+#include "Screenshots.PropertyEditors.h"
 #include "Screenshots.Results.h"
 #include "Screenshots.Viewer.h"
 #include "Screenshots.Problem.h"
@@ -209,6 +210,13 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FSolid", SampleSolidDialog},
       {"FCreateCustomParametricSolid", SampleCustomParametricSolidDialog},
       {"FCreateParametricSolid", SampleParametricSolidDialog},
+      {"FRGBEditor", SampleRGBEditorWindow},
+      {"FVectorEditor", SampleVectorEditor},
+      {"FParametricVectorEditor", SampleParametricVectorEditor},
+      {"FParameterEditor", SampleParameterEditor},
+      {"FParametricVectorsEditor", SampleParametricVectorsEditor},
+      {"FBasisEditor", SampleBasisEditor},
+      {"FLCSEditor", SampleLCSEditor},
   };
   static const std::vector<TScreenshot> all = [] {
     std::vector<TScreenshot> entries = table;
