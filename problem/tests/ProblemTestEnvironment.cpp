@@ -9,12 +9,14 @@
 #include "BoundaryConditions.Assembly.h"
 #include "Geometry.Assembly.h"
 #include "Models.Assembly.h"
+#include "Models.Boundary.h"
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
 #include "Models.Result.h"
 #include "Physics.Materials.Assembly.h"
 #include "Results.Assembly.h"
 #include "Viziv.Assembly.h"
+#include "Viziv.Problem.h"
 
 namespace veltra::testing {
 namespace {
@@ -27,17 +29,21 @@ class ProblemEnvironment : public ::testing::Environment {
     RegisterGeometryModelClasses();
     RegisterMeasuringModelClasses();
     RegisterGammaSolverClasses();
+    RegisterGammaProblemClasses();
     RegisterMaterialClasses();
     RegisterResultModelClass();
     RegisterResultClasses();
     RegisterConditionsClasses();
     RegisterBoundaryClasses();
+    RegisterBoundaryModelClasses();
   }
   void TearDown() override {
     UnregisterResultClasses();
+    UnregisterBoundaryModelClasses();
     UnregisterBoundaryClasses();
     UnregisterConditionsClasses();
     UnregisterMaterialClasses();
+    UnregisterGammaProblemClasses();
     UnregisterGammaSolverClasses();
     UnregisterMeasuringModelClasses();
     UnregisterModelClasses();

@@ -1,0 +1,210 @@
+// The gamma problem's solve: the models a transport needs, the solver's set-up, run and
+// post-processing, the total solution, and the trajectory analyses on stored results.
+
+#include <exception>
+
+#include "Log.h"
+#include "Models.Geometry.h"
+#include "Models.Measuring.h"
+#include "Models.Boundary.h"
+#include "Models.Result.h"
+#include "Viziv.Analyses.h"
+#include "Viziv.Surfaces.h"
+#include "Viziv.Problem.h"
+
+namespace veltra {
+
+TGammaSolveOptions TGammaProblem::SolveOptions() const {
+  TGammaSolveOptions options;
+  options.GammaCount = fTotalGammaCount;
+  options.Step = fStepGammaCount;
+  options.PointInside = fPointInsideAlgorithm;
+  options.SpaceStep = fSpaceStepDistance;
+  options.ThreadCount = fParallelThreads;
+  options.Randomizing = fRandomizing;
+  options.GammaLogging = fGammaLogging;
+  options.ResultTrajectories = fResultTrajectories;
+  options.AnalyseDuplicatedTrajectories = fAnalyseDuplicatedTrajectories;
+  options.ResultStep = fResultEachStep;
+  options.Poststep = fPostEachStep;
+  return options;
+}
+
+bool TGammaProblem::BeforeSolution() {
+  Information("Problem " + fName + " : before solution...");
+  try {
+    if (!EnsureMaterialModel()) return false;
+    // An absent file gives an empty model; what is missing then shows in the solver's checks.
+    if (!fGeometryModel) LoadGeometryModel();
+    if (!fBoundaryModel) LoadBoundaryModel();
+    if (!fMeasuringModel) LoadMeasuringModel();
+    return EnsureSolver();
+  } catch (const std::exception& e) {
+    Error(std::string("Exception:\r") + e.what());
+    return false;
+  }
+}
+
+bool TGammaProblem::PreSolve() {
+  Information(MessagePrefix() + "presolve...");
+  bool ok = BeforeSolution();
+  if (ok) {
+    try {
+      if (fUpdateBoundary) RefreshSurfaceMesh(true);
+      if (fUpdateMeasuring) RefreshMeasuringModel();
+      if (fBoundaryModel) {
+        const TBoundaryModelSurfaces surfaces(*fBoundaryModel);
+        ok = Solver()->PreSolve(fGeometryModel, fMaterialModel, &surfaces, fMeasuringModel);
+      } else {
+        ok = Solver()->PreSolve(fGeometryModel, fMaterialModel, nullptr, fMeasuringModel);
+      }
+    } catch (const std::exception& e) {
+      Error(std::string("Exception:\r") + e.what());
+      ok = false;
+    }
+  }
+  if (ok)
+    Information(MessagePrefix() + "Presolve succeeded.");
+  else
+    Error(MessagePrefix() + "Presolve FAILED.");
+  return ok;
+}
+
+bool TGammaProblem::Solve() {
+  Information(MessagePrefix() + "BEGIN SOLUTION...");
+  bool ok = PreSolve();
+  if (ok) {
+    try {
+      if (!fResultModel) LoadResultModel();
+      TParticleTrajectoryStatistic statistic{};
+      ok = Solver()->Solve(SolveOptions(), fGeometryModel, fBoundaryModel, fResultModel, statistic);
+      // A failed run leaves the session open; the engine's next session ends it.
+      if (ok) ok = Solver()->PostSolve(statistic, true);
+    } catch (const std::exception& e) {
+      Error(std::string("Exception:\r") + e.what());
+      ok = false;
+    }
+  }
+  if (ok)
+    Information(MessagePrefix() + "...SOLUTION SUCCEEDED.");
+  else
+    Error(MessagePrefix() + "...SOLUTION FAILED.");
+  return ok;
+}
+
+bool TGammaProblem::TotalSolution() {
+  if (fTotalSolutionOptions.EnforceLogFile && fInformationLog) fInformationLog->SetWriteIntoFile(true);
+  const bool ok = Solve();
+  if (!fTotalSolutionOptions.SaveAfter) return ok;
+  const bool saved = SaveAll();
+  return ok && saved;
+}
+
+// --- trajectory analyses ---
+
+namespace {
+
+// The particle-trajectory results among the named ones. Another kind of result cannot be analysed
+// and is left out rather than taken for one.
+TParticleTrajectoryArray ParticleTrajectoriesOf(const TResultArray& results) {
+  TParticleTrajectoryArray trajectories;
+  for (TBaseResult* r : results)
+    if (auto* t = AsClass<TParticleTrajectories>(r)) trajectories.push_back(t);
+  return trajectories;
+}
+
+}  // namespace
+
+bool TGammaProblem::FindAnalysedResults(const TStringArray& rnames, TParticleTrajectoryArray& trajectories) {
+  if (!EnsureSolver() || !CheckResultModel()) return false;
+  TResultArray results;
+  GetResultsByNames(rnames, results);
+  trajectories = ParticleTrajectoriesOf(results);
+  if (!trajectories.empty()) return true;
+  Error("Could not find results for analysing.");
+  return false;
+}
+
+bool TGammaProblem::ResolveTrajectoryArguments(const TStringArray& rnames, const std::string& state1,
+                                               const std::string& state2, TParticleState& s1, TParticleState& s2,
+                                               TParticleTrajectoryArray& trajectories) {
+  if (!FindAnalysedResults(rnames, trajectories)) return false;
+  if (!TryStrToParticleState(state1, s1)) {
+    Error("Unknown Particle State \"" + state1 + "\".");
+    return false;
+  }
+  if (!TryStrToParticleState(state2, s2)) {
+    Error("Unknown Particle State \"" + state2 + "\".");
+    return false;
+  }
+  return true;
+}
+
+bool TGammaProblem::ResolveNodeAnalysisArguments(const TStringArray& rnames, const std::string& state,
+                                                 const std::string& analysis, TParticleState& s, TNodeAnalysis& a,
+                                                 TParticleTrajectoryArray& trajectories) {
+  if (!FindAnalysedResults(rnames, trajectories)) return false;
+  if (!TryStrToParticleState(state, s)) {
+    Error("Unknown Particle State \"" + state + "\".");
+    return false;
+  }
+  if (!TryStrToNodeAnalysis(analysis, a)) {
+    Error("Unknown Analysis type \"" + analysis + "\".");
+    return false;
+  }
+  return true;
+}
+
+bool TGammaProblem::AnalyseDuplicatedTrajectrories(const TStringArray& rnames, bool weak, bool mark,
+                                                   const std::string& astate, const std::string& markstate) {
+  TParticleState s1 = psNotRun, s2 = psNotRun;
+  TParticleTrajectoryArray trajectories;
+  if (!ResolveTrajectoryArguments(rnames, astate, markstate, s1, s2, trajectories)) return false;
+  Solver()->AnalyseResultDuplicatedTrajectories(trajectories, s1, s2, weak, mark);
+  return true;
+}
+
+bool TGammaProblem::AnalyseIncreasedEnergy(const TStringArray& rnames, bool mark, const std::string& markstate) {
+  TParticleState s1 = psNotRun, s2 = psNotRun;
+  TParticleTrajectoryArray trajectories;
+  if (!ResolveTrajectoryArguments(rnames, markstate, markstate, s1, s2, trajectories)) return false;
+  Solver()->AnalyseTrajectoryEnergies(trajectories, s1, mark);
+  return true;
+}
+
+bool TGammaProblem::IncludeParticleStateInTrajectories(const TStringArray& rnames, const std::string& state,
+                                                       bool action) {
+  TParticleState s1 = psNotRun, s2 = psNotRun;
+  TParticleTrajectoryArray trajectories;
+  if (!ResolveTrajectoryArguments(rnames, state, state, s1, s2, trajectories)) return false;
+  Solver()->IncludeParticleStateInTrajectories(trajectories, s1, action);
+  return true;
+}
+
+bool TGammaProblem::DeleteTrajectories(const TStringArray& rnames, const std::string& state, bool include) {
+  TParticleState s1 = psNotRun, s2 = psNotRun;
+  TParticleTrajectoryArray trajectories;
+  if (!ResolveTrajectoryArguments(rnames, state, state, s1, s2, trajectories)) return false;
+  Solver()->DeleteTrajectories(trajectories, s1, include);
+  return true;
+}
+
+bool TGammaProblem::AnalyseTrajectoryGeometry(const TStringArray& rnames, const std::string& state,
+                                              const std::string& analysis, TBaseSystem* csys, TStringArray& report) {
+  TParticleState s = psNotRun;
+  TNodeAnalysis a = naDistance;
+  TParticleTrajectoryArray trajectories;
+  report.clear();
+  if (!ResolveNodeAnalysisArguments(rnames, state, analysis, s, a, trajectories)) return false;
+  if (!csys) {
+    Error("Coordinate system not assigned.");
+    return false;
+  }
+  TAnalysisData data;
+  const int count = Solver()->AnalyseNodes(trajectories, s, *csys, a, data);
+  report = NodeAnalysisReport(data, analysis, *csys);
+  for (TNodeAnalysisData* record : data) Free(record);
+  return count > 0;
+}
+
+}  // namespace veltra
