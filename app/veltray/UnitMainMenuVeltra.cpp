@@ -13,6 +13,7 @@
 #include "UnitFOGLScreenWindow.h"
 #include "UnitInspector.h"
 #include "Veltray.ProblemLink.h"
+#include "Veltray.WorkerTask.h"
 
 namespace veltra {
 namespace {
@@ -30,6 +31,7 @@ QPointer<TFInspector>& MainInspectorSlot() {
 }  // namespace
 
 void PlotCurrentProblem(TOGLScreen& screen, TProblemPlotParameters* parameters) {
+  if (DeferPlotWhileWorking()) return;
   TPhysicalProblem* problem = ProblemManagerLink().Problem();
   if (!problem) return;
   TProblemPlotParameters* used = parameters ? parameters : problem->PlotParameters();

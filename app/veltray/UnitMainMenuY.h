@@ -16,6 +16,7 @@
 #include <string>
 
 #include "UnitMainMenuVeltra.h"
+#include "UnitTrajectoryAnalysisData.h"
 
 class QAction;
 class QMenu;
@@ -163,6 +164,13 @@ class TMainMenuY : public TMainMenuVeltra {
   void ActionResultAddExecute();
   void ActionDeleteResultsExecute();
   void ActionTestExecuteExecute();
+  // The apply handler of the Total Solution window and the analyse handler of the Trajectory
+  // Analysis window; Sender is that window.
+  void TotalSolutionApply(QWidget* Sender);
+  void AnalyseDuplicatedTrajectories(QWidget* Sender);
+
+  // The last settings taken from the Trajectory Analysis window, for the analysis' worker.
+  TAnalyseTrajectoryData FAnalyseData;
 
  protected:
   void AssignMainScreenMenus() override;
