@@ -81,7 +81,7 @@ std::string Outcome(const std::string& what, bool ok) { return what + (ok ? "suc
 
 void TMainMenuY::ActionSolveExecute() {
   TPhysicalProblem* problem = CurrentProblem();
-  if (!problem) return;
+  if (!problem || WorkerTaskRunning()) return;
   Tidy(*this);
   bool ok = false;
   {
@@ -101,7 +101,7 @@ void TMainMenuY::ActionTotalSolutionExecute() {
 
 void TMainMenuY::TotalSolutionApply(QWidget*) {
   TGammaProblem* problem = CurrentGammaProblem();
-  if (!problem || !FormTotalSolution) return;
+  if (!problem || !FormTotalSolution || WorkerTaskRunning()) return;
   const TTotalSolutionData data = FormTotalSolution->GetCalculationData();
   problem->SetTotalSolutionOptions(data.Options);
   bool ok = false;
@@ -124,7 +124,7 @@ void TMainMenuY::ActionAnalyseTrajectoriesExecute() {
 
 void TMainMenuY::AnalyseDuplicatedTrajectories(QWidget* Sender) {
   auto* dialog = qobject_cast<TFTrajectoryAnalysis*>(Sender);
-  if (!dialog) return;
+  if (!dialog || WorkerTaskRunning()) return;
   FAnalyseData = dialog->GetAnalyseData();
   const std::string text = "Duplicated Trajectory Analysis ";
   TGammaProblem* problem = CurrentGammaProblem();
@@ -189,6 +189,7 @@ void TMainMenuY::ActionDeleteResultsExecute() {
 }
 
 void TMainMenuY::ActionTestExecuteExecute() {
+  if (WorkerTaskRunning()) return;
   TTestManagerLink* tests = TestManagerLink();
   if (!tests || tests->TestNumber() < 1) {
     Prompts().MessageBox("Information", "No test found.", TPromptIcon::piInformation, TPromptButtons::pbOk);
