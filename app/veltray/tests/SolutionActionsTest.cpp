@@ -43,15 +43,6 @@ class SolutionActionsTest : public SolutionTest {
     EXPECT_TRUE(TMainMenuVeltra::MainInspector()->isEnabled());
     EXPECT_FALSE(form->MainWindowsDisabled());
   }
-  // Starts the next case afresh: no problem, no message windows, nothing recorded.
-  void Reset() {
-    for (TFMessage* m : Messages()) m->close();
-    if (problem) Free(problem);
-    problem = nullptr;
-    waits.clear();
-    shutdownCommands.clear();
-    WaitUntil([] { return false; }, 10);
-  }
   TFTotalSolution* OpenTotalSolution() {
     Trigger("ActionTotalSolution");
     auto* dialog = FindTopLevel<TFTotalSolution>("FTotalSolution");
@@ -159,46 +150,46 @@ TEST_F(SolutionActionsTest, TotalSolutionWindowStartsWithItsDefaultsAndKeepsTheU
   EXPECT_FALSE(dialog->CheckBoxLogFile->isChecked());
 }
 
-TEST_F(SolutionActionsTest, TotalSolutionReportsSolveAndSaveTogetherAndShutsDownWhenAskedWhateverTheOutcome) {
-  struct TCase {
-    const char* name;
-    bool solvable, save, shutdown, saveBlocked;
-    const char* text;
-  };
-  const TCase cases[] = {
-      {"unsolvable, shutdown", false, false, true, false, "Total Solution failed"},
-      {"solved and saved", true, true, false, false, "Total Solution succeeded"},
-      {"solved, save fails", true, true, false, true, "Total Solution failed"},
-      {"solved, shutdown", true, false, true, false, "Total Solution succeeded"},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    Reset();
-    c.solvable ? MakeSolvableProblem() : MakeEmptyProblem();
-    const fs::path problemFile = problem->GetFileName();
-    fs::remove_all(problemFile);
-    // A folder where the problem file should go makes every save of it fail.
-    if (c.saveBlocked) fs::create_directory(problemFile);
-    TFTotalSolution* dialog = OpenTotalSolution();
-    ASSERT_NE(dialog, nullptr);
-    dialog->CheckBoxSaveAll->setChecked(c.save);
-    dialog->CheckBoxLogFile->setChecked(true);
-    dialog->CheckBoxShutdown->setChecked(c.shutdown);
-    dialog->FrameApply1->ButtonApply->click();
+struct TTotalCase {
+  const char* name;
+  bool solvable, save, shutdown, saveBlocked;
+  const char* text;
+};
 
-    EXPECT_FALSE(dialog->isVisible());
-    ExpectOneTaskWithMainWindowsDisabled("Total Solution");
-    const TShownMessage m = OnlyMessage();
-    EXPECT_EQ(m.Caption, "Solution");
-    EXPECT_EQ(m.Text, c.text);
-    EXPECT_EQ(m.Success, std::string(c.text) == "Total Solution succeeded");
-    EXPECT_EQ(problem->TotalSolutionOptions().SaveAfter, c.save);
-    EXPECT_TRUE(problem->TotalSolutionOptions().EnforceLogFile);
-    EXPECT_EQ(fs::is_regular_file(problemFile), c.save && !c.saveBlocked);
-    EXPECT_EQ(!shutdownCommands.empty(), c.shutdown);
-    fs::remove_all(problemFile);
-  }
+class TotalSolutionTest : public SolutionActionsTest, public ::testing::WithParamInterface<TTotalCase> {};
+
+TEST_P(TotalSolutionTest, ReportsSolveAndSaveTogetherAndShutsDownWhenAskedWhateverTheOutcome) {
+  const TTotalCase& c = GetParam();
+  c.solvable ? MakeSolvableProblem() : MakeEmptyProblem();
+  const fs::path problemFile = problem->GetFileName();
+  // A folder where the problem file should go makes every save of it fail.
+  if (c.saveBlocked) fs::create_directory(problemFile);
+  TFTotalSolution* dialog = OpenTotalSolution();
+  ASSERT_NE(dialog, nullptr);
+  dialog->CheckBoxSaveAll->setChecked(c.save);
+  dialog->CheckBoxLogFile->setChecked(true);
+  dialog->CheckBoxShutdown->setChecked(c.shutdown);
+  dialog->FrameApply1->ButtonApply->click();
+
+  EXPECT_FALSE(dialog->isVisible());
+  ExpectOneTaskWithMainWindowsDisabled("Total Solution");
+  const TShownMessage m = OnlyMessage();
+  EXPECT_EQ(m.Caption, "Solution");
+  EXPECT_EQ(m.Text, c.text);
+  EXPECT_EQ(m.Success, std::string(c.text) == "Total Solution succeeded");
+  EXPECT_EQ(problem->TotalSolutionOptions().SaveAfter, c.save);
+  EXPECT_TRUE(problem->TotalSolutionOptions().EnforceLogFile);
+  EXPECT_EQ(fs::is_regular_file(problemFile), c.save && !c.saveBlocked);
+  EXPECT_EQ(!shutdownCommands.empty(), c.shutdown);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TotalSolutionTest,
+    ::testing::Values(TTotalCase{"UnsolvableWithShutdown", false, false, true, false, "Total Solution failed"},
+                      TTotalCase{"SolvedAndSaved", true, true, false, false, "Total Solution succeeded"},
+                      TTotalCase{"SolvedButTheSaveFails", true, true, false, true, "Total Solution failed"},
+                      TTotalCase{"SolvedWithShutdown", true, false, true, false, "Total Solution succeeded"}),
+    [](const ::testing::TestParamInfo<TTotalCase>& info) { return std::string(info.param.name); });
 
 // A test manager that records how the windows stood while it ran.
 class TRecordingTests : public TTestManagerLink {

@@ -119,15 +119,15 @@ void SolutionTest::TearDown() {
   prompts.reset();
 }
 
-TProbeProblem* SolutionTest::MakeEmptyProblem() {
+TProbeProblem* SolutionTest::MakeEmptyProblem(const std::string& name) {
   problem = new TProbeProblem;
-  problem->Create("Box", folder->Path());
+  problem->Create(name, folder->Path());
   problem->SetInformationLog(fLog.get());
   return problem;
 }
 
-TProbeProblem* SolutionTest::MakeSolvableProblem() {
-  MakeEmptyProblem();
+TProbeProblem* SolutionTest::MakeSolvableProblem(const std::string& name) {
+  MakeEmptyProblem(name);
   auto material = [this](const std::string& name, TFloat z, TFloat rho, TFloat za) {
     auto* m = NewObject<TIsotropicSolid>();
     m->SetName(name);

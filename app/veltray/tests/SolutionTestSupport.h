@@ -62,11 +62,11 @@ class SolutionTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // A new problem "Box" in the fixture folder with nothing loaded: it cannot be solved.
-  TProbeProblem* MakeEmptyProblem();
+  // A new problem (of that name) in the fixture folder with nothing loaded: it cannot be solved.
+  TProbeProblem* MakeEmptyProblem(const std::string& name = "Box");
   // A point source in an aluminium cylinder before a sodium iodide detector, meshed, with a few
   // photons: it solves in well under a second.
-  TProbeProblem* MakeSolvableProblem();
+  TProbeProblem* MakeSolvableProblem(const std::string& name = "Scene");
   // A problem whose result model holds one particle-trajectory result per name (names may repeat).
   TProbeProblem* MakeResultProblem(const std::vector<std::pair<std::string, std::vector<TTrajectorySpec>>>& results);
   TParticleTrajectories* Result(const std::string& name) const;

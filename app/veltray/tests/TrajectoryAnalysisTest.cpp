@@ -69,8 +69,8 @@ class TrajectoryAnalysisTest : public SolutionTest {
     return states;
   }
   static TFTextEditor* GeometryReport() {
-    for (TForm* f : TForm::ScreenForms())
-      if (auto* editor = qobject_cast<TFTextEditor*>(f);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* editor = qobject_cast<TFTextEditor*>(w);
           editor && editor->isVisible() && editor->windowTitle() == "Trajectory Geometry Analysis")
         return editor;
     return nullptr;
@@ -214,8 +214,8 @@ TEST_F(TrajectoryAnalysisTest, TheGeometryReportOpensOnlyWhenTheAnalysisSucceede
                          TCase{"Paired", "Analysing Trajectory Geometry failed", false}}) {
     SCOPED_TRACE(c.nodeState);
     Reset();
-    for (TForm* f : TForm::ScreenForms())
-      if (qobject_cast<TFTextEditor*>(f)) f->close();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<TFTextEditor*>(w)) w->close();
     MakeResultProblem({{"A", ThreeParticles}});
     TFTrajectoryAnalysis* dialog = Open();
     ASSERT_NE(dialog, nullptr);
