@@ -61,7 +61,8 @@ TFTrajectoryAnalysis::TFTrajectoryAnalysis(TFormOwner owner) : TFResult(owner) {
   setObjectName("FTrajectoryAnalysis");
   setWindowTitle(AnalysisCaption);
   setMinimumSize(400, 650);
-  resize(384, 611);
+  // Wide enough for the check boxes' filler captions in the program's font.
+  resize(540, 650);
 
   const TStringArray& states = ParticleStateNames();
   LabelResults = NewLabel("Results :", "LabelResults", this);

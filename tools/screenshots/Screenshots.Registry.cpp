@@ -27,6 +27,7 @@
 #include "UnitFTextQuery.h"
 #include "UnitFVeltra.h"
 #include "Screenshots.Results.h"
+#include "Screenshots.Solution.h"
 
 namespace veltra {
 namespace {
@@ -185,6 +186,8 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FPlotResult", SamplePlotResult},
       {"FPrintResults", SamplePrintResults},
       {"FDeleteResults", SampleDeleteResults},
+      {"FTotalSolution", SampleTotalSolution},
+      {"FTrajectoryAnalysis", SampleTrajectoryAnalysis},
   };
   return table;
 }
