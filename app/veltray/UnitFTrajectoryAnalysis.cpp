@@ -8,8 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include "CoordinateSystems.h"
 #include "Results.h"
+#include "UnitFLCSEditor.h"
 #include "UnitFMessage.h"
 #include "UnitFTextEditor.h"
 #include "Veltra.Prompts.h"
@@ -23,8 +26,21 @@ namespace {
 constexpr const char* AnalysisCaption = "Trajectory Analysis";
 constexpr const char* GeometryCaption = "Trajectory Geometry Analysis";
 
+// The coordinate-system editor. It may hand back a new system of another class; when the user
+// then fails to confirm good values, that new object reaches nobody and is freed here.
+TBaseSystem* EditWithLCSEditor(TBaseSystem* system, const std::string& caption) {
+  std::unique_ptr<TFLCSEditor> editor(CreateForm<TFLCSEditor>(TFormOwner::None()));
+  const bool ok = editor->Execute(system, caption);
+  TObject* edited = editor->NewObject();
+  if (!ok) {
+    if (edited != system) Free(edited);
+    return nullptr;
+  }
+  return dynamic_cast<TBaseSystem*>(edited);
+}
+
 TAnalysisSystemEditor& SystemEditor() {
-  static TAnalysisSystemEditor editor;
+  static TAnalysisSystemEditor editor = EditWithLCSEditor;
   return editor;
 }
 

@@ -78,7 +78,8 @@ class TFTrajectoryAnalysis : public TFResult {
   void ButtonGeometryClick();
   void ButtonSystemClick();
 
-  // The editor behind the system button; the program installs the coordinate-system editor.
+  // The editor behind the system button (the coordinate-system editor; tests install a scripted
+  // one). Returns the one it replaces.
   static TAnalysisSystemEditor SetAnalysisSystemEditor(TAnalysisSystemEditor editor);
 
  protected:

@@ -29,6 +29,7 @@
 #include "UnitMainMenuY.h"
 #include "Veltra.Prompts.h"
 #include "Viziv.Assembly.h"
+#include "Viziv.Test.h"
 
 namespace veltra {
 
@@ -52,6 +53,7 @@ void InitializeVeltray(int argc, const char* const* argv) {
   RegisterMeasuringClasses();
   RegisterMeasuringModelClasses();
   RegisterGammaSolverClasses();
+  RegisterGammaTests();
   RegisterUIEditors();
   InitializeBVPBase();
 }

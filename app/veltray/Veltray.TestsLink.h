@@ -1,7 +1,7 @@
 #pragma once
 // The program-wide test manager as the main form's "Execute Tests" command sees it: how many tests
-// it holds, and the run (the user picks the tests, each runs, a report follows). The built-in
-// tests are not linked into the program yet, so by default there is no manager; tests install one.
+// it holds, and the run (the user picks the tests, each runs, a report follows). By default it is
+// the manager of the built-in gamma tests (none before they are registered); tests install another.
 
 #include <memory>
 
@@ -16,7 +16,7 @@ class TTestManagerLink {
 
 // The manager in force; nullptr when there is none.
 TTestManagerLink* TestManagerLink();
-// Installs a manager (nullptr: none) and returns the one it replaces.
+// Installs a manager (nullptr: back to the built-in tests' one) and returns the one it replaces.
 std::unique_ptr<TTestManagerLink> InstallTestManagerLink(std::unique_ptr<TTestManagerLink> link);
 
 }  // namespace veltra

@@ -26,6 +26,7 @@
 #include "UnitFMessage.h"
 #include "UnitFTextQuery.h"
 #include "UnitFVeltra.h"
+#include "Screenshots.PropertyEditors.h"
 #include "Screenshots.Results.h"
 #include "Screenshots.Solution.h"
 
@@ -188,6 +189,13 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FDeleteResults", SampleDeleteResults},
       {"FTotalSolution", SampleTotalSolution},
       {"FTrajectoryAnalysis", SampleTrajectoryAnalysis},
+      {"FRGBEditor", SampleRGBEditorWindow},
+      {"FVectorEditor", SampleVectorEditor},
+      {"FParametricVectorEditor", SampleParametricVectorEditor},
+      {"FParameterEditor", SampleParameterEditor},
+      {"FParametricVectorsEditor", SampleParametricVectorsEditor},
+      {"FBasisEditor", SampleBasisEditor},
+      {"FLCSEditor", SampleLCSEditor},
   };
   return table;
 }

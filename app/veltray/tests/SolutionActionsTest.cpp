@@ -21,6 +21,7 @@
 #include "UnitFMessage.h"
 #include "Veltray.TestsLink.h"
 #include "Veltray.WorkerTask.h"
+#include "Viziv.Test.h"
 
 namespace veltra::testing {
 namespace {
@@ -211,9 +212,11 @@ class TRecordingTests : public TTestManagerLink {
 };
 
 TEST_F(SolutionActionsTest, ExecuteTestsWithoutTestsSaysSoAndRunsNothing) {
+  ASSERT_NE(TestManagerLink(), nullptr) << "the built-in tests are the program's by default";
   for (int tests : {-1, 0}) {  // -1: no test manager at all
     SCOPED_TRACE(tests);
     prompts->Clear();
+    if (tests < 0) UnregisterGammaTests();
     TRecordingTests* manager = nullptr;
     if (tests >= 0) {
       auto owned = std::make_unique<TRecordingTests>(tests, form, false);
@@ -230,6 +233,7 @@ TEST_F(SolutionActionsTest, ExecuteTestsWithoutTestsSaysSoAndRunsNothing) {
       EXPECT_TRUE(manager->Runs.empty());
     }
     ExpectMainWindowsEnabled();
+    RegisterGammaTests();
   }
 }
 
