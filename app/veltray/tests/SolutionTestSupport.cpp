@@ -157,7 +157,7 @@ TProbeProblem* SolutionTest::MakeSolvableProblem(const std::string& name) {
   Free(boxSystem);
   EXPECT_TRUE(problem->LoadBoundaryModel());
   for (TBaseSolid* s : {source, detector}) s->SetSelected(true);
-  EXPECT_TRUE(problem->CreateSelectedSolidsUniformSurfaceMesh("Constant (1 node)", "Quad", "400"));
+  EXPECT_TRUE(problem->CreateSelectedSolidsUniformSurfaceMesh("Constant (1 node)", "Quad", "60"));
   EXPECT_TRUE(problem->LoadMeasuringModel());
   source->SetSelected(true);
   EXPECT_TRUE(problem->CreateSources("Point", "662000"));
