@@ -87,23 +87,21 @@ TScene& Scene() {
   return scene;
 }
 
-void BM_SolveDirect(benchmark::State& state) {
+// Solves the scene once per iteration through run, dropping the trajectories kept.
+template <class Run>
+void Solves(benchmark::State& state, Run run) {
   TGammaProblem* problem = Scene().problem;
   for (auto _ : state) {
-    if (!problem->Solve()) state.SkipWithError("the solve failed");
+    if (!run([problem] { return problem->Solve(); })) state.SkipWithError("the solve failed");
     problem->DeleteAllResults();
   }
   state.SetItemsProcessed(state.iterations() * 100000);
 }
 
-void BM_SolveBehindWaitWindow(benchmark::State& state) {
-  TGammaProblem* problem = Scene().problem;
-  for (auto _ : state) {
-    if (!RunWorkerTask("Problem solution", [problem] { return problem->Solve(); }))
-      state.SkipWithError("the solve failed");
-    problem->DeleteAllResults();
-  }
-  state.SetItemsProcessed(state.iterations() * 100000);
+bool Behind(const TSimplestThreadMethod& solve) { return RunWorkerTask("Problem solution", solve); }
+
+void BM_SolveDirect(benchmark::State& state) {
+  Solves(state, [](const TSimplestThreadMethod& solve) { return solve(); });
 }
 
 // The worker and the 5 ms pumping loop alone: no wait window is made.
@@ -111,14 +109,10 @@ void BM_SolveOnWorkerPumping(benchmark::State& state) {
   TWindowHooks hooks = WindowHooks();
   hooks.ShowWaitWindow = [](const std::string&) { return std::function<void()>(); };
   TScopedWindowHooks scoped(hooks);
-  TGammaProblem* problem = Scene().problem;
-  for (auto _ : state) {
-    if (!RunWorkerTask("Problem solution", [problem] { return problem->Solve(); }))
-      state.SkipWithError("the solve failed");
-    problem->DeleteAllResults();
-  }
-  state.SetItemsProcessed(state.iterations() * 100000);
+  Solves(state, Behind);
 }
+
+void BM_SolveBehindWaitWindow(benchmark::State& state) { Solves(state, Behind); }
 
 BENCHMARK(BM_SolveDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SolveOnWorkerPumping)->Unit(benchmark::kMillisecond)->UseRealTime();

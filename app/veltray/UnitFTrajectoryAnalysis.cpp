@@ -207,22 +207,20 @@ void TFTrajectoryAnalysis::ButtonDuplicatedClick() {
 }
 
 void TFTrajectoryAnalysis::ButtonManageStateClick() {
-  TGammaProblem* problem = ProblemOrClose();
-  if (!problem) return;
-  const TStringArray names = GetSelected();
-  if (names.empty()) return;
-  const bool ok = problem->IncludeParticleStateInTrajectories(names, Text(ComboBoxMark), CheckBoxMark->isChecked());
-  ShowMessageWindow(AnalysisCaption, Outcome("Changing Trajectory State ", ok), ok);
-  UpdateVisualState();
+  RunStateOperation("Changing Trajectory State ", &TGammaProblem::IncludeParticleStateInTrajectories);
 }
 
 void TFTrajectoryAnalysis::ButtonDeleteClick() {
+  RunStateOperation("Deleting Trajectory by State ", &TGammaProblem::DeleteTrajectories);
+}
+
+void TFTrajectoryAnalysis::RunStateOperation(const std::string& what, TStateOperation operation) {
   TGammaProblem* problem = ProblemOrClose();
   if (!problem) return;
   const TStringArray names = GetSelected();
   if (names.empty()) return;
-  const bool ok = problem->DeleteTrajectories(names, Text(ComboBoxMark), CheckBoxMark->isChecked());
-  ShowMessageWindow(AnalysisCaption, Outcome("Deleting Trajectory by State ", ok), ok);
+  const bool ok = (problem->*operation)(names, Text(ComboBoxMark), CheckBoxMark->isChecked());
+  ShowMessageWindow(AnalysisCaption, Outcome(what, ok), ok);
   UpdateVisualState();
 }
 

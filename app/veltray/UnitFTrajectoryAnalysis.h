@@ -86,6 +86,10 @@ class TFTrajectoryAnalysis : public TFResult {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Changes or deletes trajectories of the chosen results by the state and flag of the
+  // management section, and reports it.
+  using TStateOperation = bool (TGammaProblem::*)(const TStringArray&, const std::string&, bool);
+  void RunStateOperation(const std::string& what, TStateOperation operation);
   // The current gamma problem; closes the window when there is none.
   TGammaProblem* ProblemOrClose();
   void SetSystemCaption();
