@@ -251,6 +251,25 @@ TEST_F(TrajectoryAnalysisTest, TheSystemButtonShowsTheSystemTheEditorGaveBack) {
   EXPECT_EQ(captions, (std::vector<std::string>{"Analysis System on Cartesian", "Analysis System on Cartesian"}));
 }
 
+TEST_F(TrajectoryAnalysisTest, ChoosingACylindricalSystemInTheSystemEditorRenamesTheButton) {
+  MakeResultProblem({{"A", ThreeParticles}});
+  TFTrajectoryAnalysis* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  TModalScript modal;
+  modal.Next([](TModalRun& run) { run.Fill("ComboBoxSys", "Cylindrical").Press("ButtonCancel"); })
+      .Next([](TModalRun& run) {
+        EXPECT_EQ(run.Form().windowTitle().toStdString(), "Analysis System");
+        run.Fill("ComboBoxSys", "Cylindrical").Press("ButtonApply");
+      });
+  dialog->ButtonSystem->click();
+  EXPECT_EQ(dialog->ButtonSystem->text().toStdString(), "Cartesian (...)") << "cancelled";
+  dialog->ButtonSystem->click();
+  EXPECT_EQ(modal.Runs(), 2);
+  EXPECT_TRUE(modal.Failures().empty());
+  EXPECT_EQ(dialog->ButtonSystem->text().toStdString(), "Cylindrical (...)");
+  EXPECT_EQ(dialog->AnalysisSystem()->TypeName(), "Cylindrical");
+}
+
 TEST_F(TrajectoryAnalysisTest, DuplicatedAnalysisRunsOnTheWorkerWithTheWindowsSettingsAndRedraws) {
   // Two results hold the same detected path at x = 5; the second copy is the duplicate.
   MakeResultProblem({{"A", {{{psSimple, psDetected}, 5}, {{psSimple}, 0}}}, {"B", {{{psSimple, psDetected}, 5}}}});
