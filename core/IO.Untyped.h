@@ -233,6 +233,9 @@ class TUntypedDataIO {
                                     const TObjectConfirmFunction& confirm);
   static bool TryReadObjectsByClass(TUntypedDataIO& untyped, const TGetClassFunction& getclass, bool showprogress,
                                     TObjectArray& objects);
+  // A reader that consumed a value but refuses it (an enumeration byte outside its type) says so
+  // here, so the read is reported as one with errors.
+  void NoteReadError(std::string text) { AddError(std::move(text)); }
 
  protected:
   // After a failed read the one message that says why stands alone: what the reads after it find

@@ -1,0 +1,257 @@
+#include "BVP.Manager.h"
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "Log.h"
+#include "Models.Geometry.h"
+#include "Models.Material.h"
+#include "Models.Result.h"
+#include "Projects.Manager.h"
+#include "Results.h"
+#include "RunTimeErrors.h"
+#include "Veltra.Messages.h"
+
+namespace veltra {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TProblemManager*& PublishedManager() {
+  static TProblemManager* manager = nullptr;
+  return manager;
+}
+
+bool FileExists(const std::string& filename) {
+  std::error_code ec;
+  return fs::is_regular_file(filename, ec);
+}
+
+std::string FolderOf(const std::string& filename) { return fs::path(filename).parent_path().string(); }
+std::string BareNameOf(const std::string& filename) { return fs::path(filename).stem().string(); }
+
+// The extension without its dot; empty for none.
+std::string ExtensionOf(const std::string& filename) {
+  const std::string ext = fs::path(filename).extension().string();
+  return ext.empty() ? ext : ext.substr(1);
+}
+
+}  // namespace
+
+TProblemManager* ProblemManager() { return PublishedManager(); }
+void SetProblemManager(TProblemManager* manager) { PublishedManager() = manager; }
+
+VELTRA_BEGIN_CLASS(TProblemManager)
+    .Property("InformationLog", &TProblemManager::InformationLog)
+    .Property("Problem", &TProblemManager::Problem)
+VELTRA_END_CLASS
+
+void TProblemManager::Create() { CreateInformationLog(); }
+
+TProblemManager::~TProblemManager() {
+  // Nothing can reach the problem once its manager is gone, and it keeps a pointer to the log
+  // freed here: it goes first, silently (it is not saved, as with any replaced problem).
+  if (fProblem) {
+    fProblem->SetInformationLog(nullptr);
+    FreeAndNil(fProblem);
+  }
+  FreeInformationLog();
+}
+
+void TProblemManager::CreateInformationLog() {
+  FreeInformationLog();
+  fInformationLog = NewObject<TLog>();
+  fInformationLog->SetName("Problem Managing Information");
+  fInformationLog->SetWriteIntoFile(false);
+  fInformationLog->SetFileName(ApplicationManager().ExeDirectory() + "/" + "InformationLog.txt");
+}
+
+void TProblemManager::FreeInformationLog() { FreeAndNil(fInformationLog); }
+
+void TProblemManager::Information(const std::string& text) {
+  if (fInformationLog) fInformationLog->WriteInformation(text);
+}
+
+void TProblemManager::Error(const std::string& text) {
+  if (fInformationLog) fInformationLog->WriteError(text);
+}
+
+TStringArray TProblemManager::GetAnalysisNames() const { throw EAbstractError(); }
+bool TProblemManager::IsValidAnalysis(const std::string&) const { throw EAbstractError(); }
+bool TProblemManager::AnalysisRealized(const std::string&) const { throw EAbstractError(); }
+bool TProblemManager::SetCurrentAnalysis(const std::string&) { throw EAbstractError(); }
+TPhysicalProblemClass TProblemManager::ProblemClass() const { throw EAbstractError(); }
+TStringArray TProblemManager::PreferedResultStyles() const { throw EAbstractError(); }
+std::string TProblemManager::DefaultResultStyle() const { throw EAbstractError(); }
+std::string TProblemManager::DefaultBoundaryStyle() const { throw EAbstractError(); }
+
+std::string TProblemManager::CurrentAnalysis() const { return fProblem ? fProblem->GetAnalysisName() : std::string(); }
+
+void TProblemManager::DestroyProblem() {
+  if (!fProblem) return;
+  const std::string name = fProblem->Name();
+  FreeAndNil(fProblem);
+  Information("Problem \"" + name + "\" destroyed.");
+}
+
+TPhysicalProblem* TProblemManager::MakeProblem(const std::string& AnalysisName, const std::string& aName,
+                                               const std::string& aDirectory) const {
+  TClass problemClass = ProblemClass();
+  if (!problemClass) return nullptr;
+  TPhysicalProblem* problem = AsClass<TPhysicalProblem>(problemClass->NewBare());
+  if (!problem) return nullptr;
+  try {
+    problem->Create(AnalysisName, aName, aDirectory);
+  } catch (...) {
+    Free(problem);
+    throw;
+  }
+  return problem;
+}
+
+TPhysicalProblem* TProblemManager::CreateDefaultProblem(const std::string& aName, const std::string& aDirectory) const {
+  TClass problemClass = ProblemClass();
+  if (!problemClass) return nullptr;
+  std::unique_ptr<TObject> bare(problemClass->NewBare());
+  auto* asked = dynamic_cast<TPhysicalProblem*>(bare.get());
+  return asked ? MakeProblem(asked->DefaultAnalysis(), aName, aDirectory) : nullptr;
+}
+
+bool TProblemManager::NewProblem(const std::string& aName, const std::string& aDirectory,
+                                 const std::string& aDescription) {
+  TClass problemClass = ProblemClass();
+  std::unique_ptr<TObject> bare(problemClass ? problemClass->NewBare() : nullptr);
+  auto* asked = dynamic_cast<TPhysicalProblem*>(bare.get());
+  if (!asked) return false;
+  return NewProblem(asked->DefaultAnalysis(), aName, aDirectory, aDescription);
+}
+
+bool TProblemManager::NewProblem(const std::string& AnalysisName, const std::string& aName,
+                                 const std::string& aDirectory, const std::string& aDescription) {
+  if (!IsValidAnalysis(AnalysisName)) {
+    Error("Unknown Analysis \"" + AnalysisName + "\".");
+    return false;
+  }
+  if (!AnalysisRealized(AnalysisName)) {
+    Error("Analysis \"" + AnalysisName + "\" is not realized in this version.");
+    return false;
+  }
+  DestroyProblem();
+  // The forms drop what showed the old problem before the new one exists.
+  FormMessanger().SendSimpleMessageToAllForms(WM_NEWPROBLEM);
+  fProblem = MakeProblem(AnalysisName, aName, aDirectory);
+  if (!fProblem) return false;
+  fProblem->SetInformationLog(fInformationLog);
+  if (FileExists(fProblem->GetFileName())) {
+    fProblem->ReadProblemData();
+  } else {
+    Information("New Problem \"" + aName + "\" created." + "\r" + "Working Directory = " + aDirectory + "\r" +
+                "Analysis = " + AnalysisName);
+  }
+  fProblem->SetDescription(aDescription);
+  return fProblem->LoadGeometryModel();
+}
+
+bool TProblemManager::OpenProblem(const std::string& FileName) {
+  if (!FileExists(FileName)) {
+    Error("Could not open problem.\rFile not found \"" + FileName + "\".");
+    return false;
+  }
+  DestroyProblem();
+  const std::string dir = FolderOf(FileName);
+  const std::string name = BareNameOf(FileName);
+  FormMessanger().SendSimpleMessageToAllForms(WM_NEWPROBLEM);
+  fProblem = CreateDefaultProblem(name, dir);
+  if (!fProblem) return false;
+  fProblem->SetInformationLog(fInformationLog);
+  Information("Opening problem... from " + FileName);
+  bool ok = fProblem->ReadProblemData();
+  if (ok) ok = fProblem->LoadGeometryModel();
+  return ok;
+}
+
+bool TProblemManager::NewProblemWithModel(const std::string& Dir, const std::string& Name, std::string& Ext,
+                                          const std::function<bool(TPhysicalProblem&)>& load) {
+  const bool ok = NewProblem(Name, Dir, "") && fProblem && load(*fProblem);
+  if (!ok) Ext.clear();
+  return ok;
+}
+
+bool TProblemManager::OpenByExtension(const std::string& FileName, std::string& Ext, std::string& Dir,
+                                      std::string& Name) {
+  Ext = ExtensionOf(FileName);
+  Name = BareNameOf(FileName);
+  Dir = FolderOf(FileName);
+
+  TClass problemClass = ProblemClass();
+  std::unique_ptr<TObject> bare(problemClass ? problemClass->NewBare() : nullptr);
+  auto* asked = dynamic_cast<TPhysicalProblem*>(bare.get());
+  if (asked && Ext == asked->ProblemFileExtension()) {
+    const bool ok = OpenProblem(FileName);
+    if (!ok) Ext.clear();
+    return ok;
+  }
+  if (Ext == ModelClassDefaultExtension(TMaterialModel::StaticClass()))
+    return NewProblemWithModel(Dir, Name, Ext, [](TPhysicalProblem& p) { return p.LoadMaterialModel(); });
+  if (Ext == ModelClassDefaultExtension(TGeometryModel::StaticClass()))
+    return NewProblemWithModel(Dir, Name, Ext, [](TPhysicalProblem& p) {
+      p.SetPlotGeometry();
+      return true;
+    });
+  if (Ext == ModelClassDefaultExtension(TResultModel::StaticClass()))
+    return NewProblemWithModel(Dir, Name, Ext, [](TPhysicalProblem& p) {
+      if (!p.LoadResultModel()) return false;
+      TProblemPlotObjects flags = p.PlotParameters()->PlotObjects();
+      flags = flags - TProblemPlotObjects{ppoGeometry, ppoBoundary, ppoBoundaryConditions, ppoFictitious};
+      flags.Include(ppoResult);
+      p.PlotParameters()->SetPlotObjects(flags);
+      return true;
+    });
+  return false;
+}
+
+bool TProblemManager::OpenFileAnalized(const std::string& FileName) {
+  if (FileName.empty()) return false;
+  if (!FileExists(FileName)) {
+    Error("Could not find file \"" + FileName + "\".");
+    return false;
+  }
+  std::string ext, dir, name;
+  if (OpenByExtension(FileName, ext, dir, name)) return true;
+  if (!ext.empty()) Error("Could not open file \"" + FileName + "\"." + "\r" + "Unknown file format.");
+  return false;
+}
+
+bool TProblemManager::SaveProblemAs(const std::string& NewFileName) {
+  if (!fProblem) {
+    Error("Problem does not exist");
+    return false;
+  }
+  const std::string dir = FolderOf(NewFileName);
+  const std::string name = BareNameOf(NewFileName);
+  Information("Saving problem ... \"" + fProblem->Name() + "\" as \"" + name + "\" to " + dir);
+  return fProblem->SaveAs(name, dir);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+VELTRA_BEGIN_CLASS(TBoundaryProblemManager)
+VELTRA_END_CLASS
+
+bool TBoundaryProblemManager::OpenByExtension(const std::string& FileName, std::string& Ext, std::string& Dir,
+                                              std::string& Name) {
+  if (TProblemManager::OpenByExtension(FileName, Ext, Dir, Name)) return true;
+  return false;
+}
+
+TPhysicalProblemClass TBoundaryProblemManager::ProblemClass() const { return nullptr; }
+
+TStringArray TBoundaryProblemManager::PreferedResultStyles() const { return ResultPlotStyleNames(); }
+std::string TBoundaryProblemManager::DefaultResultStyle() const { return ResultPlotStyleNames()[rpsColorContour]; }
+std::string TBoundaryProblemManager::DefaultBoundaryStyle() const { return ResultBoundaryStyleNames()[rbsNone]; }
+
+TBoundaryProblem* TBoundaryProblemManager::Problem() const { return nullptr; }
+
+}  // namespace veltra

@@ -1,0 +1,107 @@
+#pragma once
+// The problem manager owns the one current problem of the modelling program and the information
+// log every problem and solver writes into. It makes new problems, opens problem files, saves the
+// current problem under another name and opens any file the program knows by its extension: a
+// problem file, or a model file around which it builds a problem of its own kind. Each kind of
+// problem has its own manager, which answers which analyses and result styles suit it.
+//
+// Replacing the current problem never saves it. The forms are told of a new problem between the
+// old one going and the new one being made, so they drop what showed the old one first.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BVP.Problem.h"
+#include "BaseTypes.h"
+#include "Reflection.h"
+
+namespace veltra {
+
+class TLog;
+
+using TPhysicalProblemArray = std::vector<TPhysicalProblem*>;
+
+class TProblemManager : public TPersistent {
+  VELTRA_CLASS(TProblemManager, TPersistent)
+
+  ~TProblemManager() override;
+  // Makes the information log; no problem yet.
+  void Create() override;
+
+  // Splits the file name into its extension (without the dot), folder and bare name, and opens
+  // it by the extension. A branch that matched but failed empties Ext; an unknown extension
+  // leaves it, so the caller can tell the two apart.
+  virtual bool OpenByExtension(const std::string& FileName, std::string& Ext, std::string& Dir, std::string& Name);
+
+  // The operations a kind of manager must answer; here they raise EAbstractError.
+  virtual TStringArray GetAnalysisNames() const;
+  virtual bool IsValidAnalysis(const std::string& aName) const;
+  virtual bool AnalysisRealized(const std::string& FullName) const;
+  virtual bool SetCurrentAnalysis(const std::string& FullName);
+  // Class functions, answered by any instance.
+  virtual TPhysicalProblemClass ProblemClass() const;
+  virtual TStringArray PreferedResultStyles() const;
+  virtual std::string DefaultResultStyle() const;
+  virtual std::string DefaultBoundaryStyle() const;
+
+  // The current problem's analysis; empty without a problem.
+  std::string CurrentAnalysis() const;
+
+  // A problem of ProblemClass with its default analysis, not yet handed the log. Nil when the
+  // class cannot make one.
+  TPhysicalProblem* CreateDefaultProblem(const std::string& aName, const std::string& aDirectory) const;
+
+  bool NewProblem(const std::string& aName, const std::string& aDirectory, const std::string& aDescription);
+  bool NewProblem(const std::string& AnalysisName, const std::string& aName, const std::string& aDirectory,
+                  const std::string& aDescription);
+  bool OpenProblem(const std::string& FileName);
+  bool OpenFileAnalized(const std::string& FileName);
+  bool SaveProblemAs(const std::string& NewFileName);
+
+  bool ProblemExists() const { return fProblem != nullptr; }
+  void DestroyProblem();
+
+  TLog* InformationLog() const { return fInformationLog; }
+  TPhysicalProblem* Problem() const { return fProblem; }
+
+ protected:
+  void CreateInformationLog();
+  void FreeInformationLog();
+  // Makes a problem of ProblemClass with the analysis (nil when the class cannot).
+  TPhysicalProblem* MakeProblem(const std::string& AnalysisName, const std::string& aName,
+                                const std::string& aDirectory) const;
+  // NewProblem under the file's own name and folder, then the load; Ext is emptied on failure.
+  bool NewProblemWithModel(const std::string& Dir, const std::string& Name, std::string& Ext,
+                           const std::function<bool(TPhysicalProblem&)>& load);
+
+  void Information(const std::string& text);
+  void Error(const std::string& text);
+
+  TPhysicalProblem* fProblem = nullptr;  // owned
+  TLog* fInformationLog = nullptr;       // owned
+  TPhysicalProblemArray fProblems;       // room for more problems at once; not used yet
+};
+
+class TBoundaryProblem;
+
+// Manages boundary problems; also opens boundary model files.
+class TBoundaryProblemManager : public TProblemManager {
+  VELTRA_CLASS(TBoundaryProblemManager, TProblemManager)
+
+  bool OpenByExtension(const std::string& FileName, std::string& Ext, std::string& Dir, std::string& Name) override;
+  TPhysicalProblemClass ProblemClass() const override;
+  TStringArray PreferedResultStyles() const override;
+  std::string DefaultResultStyle() const override;
+  std::string DefaultBoundaryStyle() const override;
+
+  // The current problem as a boundary problem; nil for none or for a problem of another class.
+  TBoundaryProblem* Problem() const;
+};
+
+// The program-wide manager through which the windows reach the problem and the log; nil before
+// start-up and after shutdown.
+TProblemManager* ProblemManager();
+void SetProblemManager(TProblemManager* manager);
+
+}  // namespace veltra
