@@ -34,6 +34,7 @@ int TPhysicalProblem::GetGeometryObjects(TGeomBasic basic, TGeomObjectArray& ite
 
 void TPhysicalProblem::BeginGeometryObjectsCreation(TGeomBasic SlaveBasic, TGeomObjectArray& TempObjects) {
   GeometrySelection().CancelSelection();
+  BoundarySelection().CancelSelection();
   FreeTrialObject();
   UpdateGeometryObjectsCreation(SlaveBasic, TempObjects);
 }

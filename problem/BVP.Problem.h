@@ -12,6 +12,7 @@
 
 #include "BVP.Solver.h"
 #include "BaseTypes.h"
+#include "Boundary.h"
 #include "Geometry.h"
 #include "Models.h"
 #include "Physics.h"
@@ -32,6 +33,8 @@ class TResultModel;
 class TUntypedDataIO;
 class TVeltraMessanger;
 class TGeomSelection;
+class TBoundaryModel;
+class TBaseSolid;
 
 enum TProblemPlotObject : std::uint8_t {
   ppoGlobalSystem, ppoWorkingSpace, ppoGeometry, ppoBoundary, ppoBoundaryConditions, ppoFictitious,
@@ -68,6 +71,8 @@ inline constexpr const char* ResultModelNotLoaded = "Result model not loaded";
 TVeltraMessanger& FormMessanger();
 // The program-wide picking tool for geometry objects; the main window gives it its screen.
 TGeomSelection& GeometrySelection();
+// The second picking tool, for boundary objects; also without a screen until the main window's.
+TGeomSelection& BoundarySelection();
 
 class TPhysicalProblem : public TPersistent {
   VELTRA_CLASS(TPhysicalProblem, TPersistent)
@@ -273,7 +278,7 @@ class TPhysicalProblem : public TPersistent {
   void Plot() { Plot(fPlotParameters); }
   virtual void PlotModels(TProblemPlotParameters* parameters);
   virtual void PlotModelsAfterAll();
-  TBoundingBox GetAABB(TProblemPlotParameters* parameters) const;
+  virtual TBoundingBox GetAABB(TProblemPlotParameters* parameters) const;
   TBoundingBox GetAABB() const { return GetAABB(fPlotParameters); }
   void SetPlotGeometry() { SetPlotOnly(ppoGeometry); }
   void SetPlotResult() { SetPlotOnly(ppoResult); }
@@ -382,5 +387,117 @@ class TPhysicalProblem : public TPersistent {
 };
 
 using TPhysicalProblemClass = TClass;
+
+// A problem whose geometry surfaces are meshed into boundary elements. The boundary model follows
+// the geometry model: it is bound to it when either of them is loaded, keeps names and IDs while
+// the geometry is away, and forgets deleted geometry objects. The mesh commands are what the
+// mesh dialogs call; every one of them writes its outcome into the log.
+class TBoundaryProblem : public TPhysicalProblem {
+  VELTRA_CLASS(TBoundaryProblem, TPhysicalProblem)
+
+  ~TBoundaryProblem() override;
+  using TPhysicalProblem::Create;
+
+  // --- overridden virtual operations ---
+  bool ConnectDependentModels() override;
+  bool NothingToPlot() override;
+  bool DestroyModels() override;
+  bool DisconnectDependentModels() override;
+  bool SaveAll() override;
+  bool SaveAs(const std::string& aName, const std::string& aDirectory) override;
+  void GeometryObjectsRemoved(const TGeomObjectArray& objects) override;
+  void PlotModels(TProblemPlotParameters* parameters) override;
+  void PlotModelsAfterAll() override;
+  TBoundingBox GetAABB(TProblemPlotParameters* parameters) const override;
+  using TPhysicalProblem::GetAABB;
+
+  // --- boundary model lifecycle ---
+  TBoundaryModel* BoundaryModel() const { return fBoundaryModel; }
+  bool BoundaryModelLoaded() const { return fBoundaryModel != nullptr; }
+  bool CheckBoundaryModel();
+  void BindBoundaryModel();
+  // A missing file gives an empty boundary model.
+  bool LoadBoundaryModel();
+  bool LoadBoundaryModelFrom(const std::string& filename);
+  bool SaveBoundaryModelAs(const std::string& filename);
+  bool SaveBoundaryModel();
+  bool UnLoadBoundaryModel();
+  bool DestroyBoundaryModel();
+
+  // --- mesh commands: True exactly when something was meshed, refreshed or removed ---
+  bool CreateSurfaceMesh(const std::string& TargetName, const std::string& ElementType, const std::string& MeshUnit,
+                         const std::string& sd1, const std::string& sd2, const std::string& sd3,
+                         const std::string& sd4, const std::string& sr1, const std::string& sr2,
+                         const std::string& sr3, const std::string& sr4);
+  bool CreateSelectedSurfaceMesh(const std::string& ElementType, const std::string& MeshUnit, const std::string& sd1,
+                                 const std::string& sd2, const std::string& sd3, const std::string& sd4,
+                                 const std::string& sr1, const std::string& sr2, const std::string& sr3,
+                                 const std::string& sr4);
+  bool CreateSelectedSolidsSurfaceMesh(const std::string& ElementType, const std::string& MeshUnit,
+                                       const std::string& sd1, const std::string& sd2, const std::string& sd3,
+                                       const std::string& sd4, const std::string& sr1, const std::string& sr2,
+                                       const std::string& sr3, const std::string& sr4);
+  bool CreateSelectedSurfaceUniformMesh(const std::string& ElementType, const std::string& MeshUnit,
+                                        const std::string& totalelementcount);
+  bool CreateSelectedSolidsUniformSurfaceMesh(const std::string& ElementType, const std::string& MeshUnit,
+                                              const std::string& totalelementcount);
+  bool CreateSelectedSurfaceZeroCurvatureMesh(const std::string& ElementType, const std::string& MeshUnit,
+                                              const std::string& curveelementcount);
+  bool CreateSelectedSolidsZeroCurvatureSurfaceMesh(const std::string& ElementType, const std::string& MeshUnit,
+                                                    const std::string& curveelementcount);
+  bool RefreshSurfaceMesh(bool forall);
+  bool RemoveSurfaceMesh(bool forall);
+  bool RemoveDisconnectedSurfaceMesh();
+  // The ratio is a formula of the problem's translator; a faulty one refines nothing.
+  bool IncreaseSelectedSurfaceMesh(const std::string& ratio);
+
+  // --- boundary picking and selection ---
+  int GetBoundaryObjects(TBoundaryBasic basic, TBoundaryArray& items, TVisualizeProcedure& visualize) const;
+  int GetBoundaryBasicNumber(TBoundaryBasic basic) const;
+  bool CancelBoundarySelection();
+  // The begin commands always answer False; callers ignore it.
+  bool BeginBoundaryBasicInfoPick(TBoundaryBasic basic);
+  bool BeginBoundaryBasicSelection(TBoundaryBasic basic, bool selectvalue);
+  bool BeginBoundaryBasicUserPick(TBoundaryBasic basic, std::function<bool(TObject*)> method);
+  bool BeginPickBoundaryObjects(bool selectvalue) { return BeginBoundaryBasicSelection(bbBase, selectvalue); }
+  bool BeginPickLineBoundaries(bool selectvalue) { return BeginBoundaryBasicSelection(bbLineBoundary, selectvalue); }
+  bool BeginPickSurfaceBoundaries(bool selectvalue) {
+    return BeginBoundaryBasicSelection(bbSurfaceBoundary, selectvalue);
+  }
+  // Empty for point boundaries and any value outside the kinds.
+  TBeginPickMethod GetBoundaryPickFuncion(TBoundaryBasic basic);
+  // The per-click step of a select pick: True only when the object's state changed.
+  bool BoundaryPickSelect(bool selectvalue, TObject* object);
+  // The count the selection dialog left selected; negative when it was cancelled.
+  int SelectingBoundaries(TBoundaryBasic basic);
+  int RefreshingBoundaries(TBoundaryBasic basic);
+  int RemovingBoundaries(TBoundaryBasic basic);
+  int SelectedBoundaryNumber() const;
+  TStringArray SelectedBoundaryDetails() const;
+  TBoundaryArray GetSolidBoundaries(const TBaseSolid* solid);
+  std::string GetBoundaryModelStatistics();
+  void SetBoundaryDescription(const std::string& BoundaryName, const std::string& BoundaryDscrs);
+  bool SetBoundaryModelBasicObjectProperty(const std::string& ObjectName, const std::string& PropertyName,
+                                           const std::string& PropertyValue);
+  // Keeps the global system and working space and shows the boundary model besides.
+  void SetPlotBoundary() { SetPlotOnly(ppoBoundary); }
+
+ protected:
+  void AfterBoundaryModelLoad();
+  // Draw the new meshes instead of the geometry they lie on, and tell the forms.
+  void AfterMeshCreated();
+
+  TBoundaryModel* fBoundaryModel = nullptr;  // owned
+  TGeomObjectArray fTempBoundaryObjects;     // offered to the boundary picking tool
+
+ private:
+  // The shared tail of the commands that act on many surfaces at once.
+  bool MeshCountLogged(int n, const std::string& errors, const std::string& success,
+                       const std::string& warningHead, const std::string& failure, bool created);
+  bool RemovedLogged(int n, const std::string& errors);
+  int BoundariesDialogLogged(TBoundaryBasic basic, bool remove);
+  template <class Begin>
+  bool BeginBoundaryPick(TBoundaryBasic basic, Begin begin);
+};
 
 }  // namespace veltra

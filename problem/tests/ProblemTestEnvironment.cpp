@@ -9,6 +9,7 @@
 #include "BoundaryConditions.Assembly.h"
 #include "Geometry.Assembly.h"
 #include "Models.Assembly.h"
+#include "Models.Boundary.h"
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
 #include "Models.Result.h"
@@ -32,9 +33,11 @@ class ProblemEnvironment : public ::testing::Environment {
     RegisterResultClasses();
     RegisterConditionsClasses();
     RegisterBoundaryClasses();
+    RegisterBoundaryModelClasses();
   }
   void TearDown() override {
     UnregisterResultClasses();
+    UnregisterBoundaryModelClasses();
     UnregisterBoundaryClasses();
     UnregisterConditionsClasses();
     UnregisterMaterialClasses();

@@ -1,0 +1,419 @@
+// The boundary problem: the boundary model's load and its plot flags and notifications, the mesh
+// commands with their log lines and notifications, forgetting deleted surfaces, following the
+// geometry model when it goes and comes back, SaveAs, and picking boundary objects.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "BVP.Problem.h"
+#include "Boundary.Surface.h"
+#include "Geometry.Selection.h"
+#include "Log.h"
+#include "LogTestSupport.h"
+#include "Models.Boundary.h"
+#include "Models.Geometry.h"
+#include "ProblemCommandTestSupport.h"
+#include "Veltra.Messages.h"
+#include "Viziv.Solver.h"
+
+namespace veltra::testing {
+
+class TMeshProblem : public TBoundaryProblem {
+  VELTRA_CLASS(TMeshProblem, TBoundaryProblem)
+  TSolverClass SolverClass() const override { return TGammaSolver::StaticClass(); }
+  std::string ProblemFileExtension() const override { return "gprm"; }
+  std::string GetAnalysisName() const override { return "Test"; }
+  bool IsAnalysisQuantity(TPhysicalQuantity q) const override { return q == pqRadiation; }
+  TPhysicalQuantity AnalysisMainQuantity() const override { return pqRadiation; }
+  bool IsValidAnalysis(const std::string& name) const override { return name == "Test"; }
+  bool AnalysisRealized(const std::string& name) const override { return IsValidAnalysis(name); }
+  void SelectAnalysis(const std::string&) override {}
+  bool Solve() override { return false; }
+  std::string DefaultAnalysis() const override { return "Test"; }
+};
+VELTRA_BEGIN_CLASS(TMeshProblem)
+VELTRA_END_CLASS
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string Constant = "Constant (1 node)";
+
+class TNotifications : public TMessageTarget {
+ public:
+  void Dispatch(TMessage& message) override { messages.push_back(message.Msg - WM_APP); }
+  std::vector<Cardinal> messages;
+};
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class BoundaryProblemTest : public ProblemCommandTest {
+ protected:
+  void SetUp() override {
+    ProblemCommandTest::SetUp();
+    // The fixture's own problem is of no use here: a boundary problem takes its folder and log.
+    FreeAndNil(problem);
+    bvp = new TMeshProblem;
+    bvp->Create("Box", dir.string());
+    bvp->SetInformationLog(&log);
+  }
+  void TearDown() override {
+    FreeAndNil(bvp);
+    ProblemCommandTest::TearDown();
+  }
+  // A geometry of three planes z = 0, 1, 2 and an empty boundary model, both without files.
+  void ThreeSurfaces() {
+    ASSERT_TRUE(bvp->LoadGeometryModel());
+    for (const char* n : {"S1", "S2", "S3"})
+      ASSERT_TRUE(bvp->CreateParametric3DSurface(n, "L[1]", "L[2]", std::string(1, n[1] - 1), "Cartesian", {}, {}));
+    ASSERT_TRUE(bvp->LoadBoundaryModel());
+    Mark();
+  }
+  bool Mesh(const std::string& surface) {
+    return bvp->CreateSurfaceMesh(surface, Constant, "Quad", "2", "2", "2", "2", "1", "1", "1", "1");
+  }
+  TBaseSurfaceBoundaryElements* SetOn(const std::string& surface) const {
+    return bvp->BoundaryModel()->FindSurfaceBoundary(bvp->BoundaryModel()->FindSurface(surface));
+  }
+  TGeomObject* Surface(const std::string& name) const {
+    return AsClass<TGeomObject>(bvp->GeometryModel()->FindObjectByName(name));
+  }
+  void Mark() { mark = ReadLogEntries(logPath).size(); }
+  std::string BoundaryFile(const std::string& name) const { return (dir / (name + ".bmdl")).string(); }
+
+  TMeshProblem* bvp = nullptr;
+};
+
+struct LoadCase {
+  const char* what;
+  TProblemPlotObjects before, after;
+};
+
+TEST_F(BoundaryProblemTest, LoadingAMeshedModelShowsTheBoundaryInsteadOfTheGeometry) {
+  ThreeSurfaces();
+  ASSERT_TRUE(Mesh("S1"));
+  ASSERT_TRUE(bvp->SaveBoundaryModel());
+  const std::vector<LoadCase> cases = {
+      {"drawn geometry", {ppoGlobalSystem, ppoGeometry}, {ppoGlobalSystem, ppoBoundary}},
+      {"conditions kept", {ppoWorkingSpace, ppoGeometry, ppoBoundaryConditions, ppoResult},
+       {ppoWorkingSpace, ppoBoundaryConditions, ppoBoundary}},
+  };
+  for (const LoadCase& k : cases) {
+    SCOPED_TRACE(k.what);
+    bvp->PlotParameters()->SetPlotObjects(k.before);
+    TNotifications forms;
+    ASSERT_TRUE(bvp->LoadBoundaryModelFrom(BoundaryFile("Box")));
+    EXPECT_EQ(bvp->PlotParameters()->PlotObjects(), k.after);
+    EXPECT_EQ(forms.messages, (std::vector<Cardinal>{1008}));
+    // Bound to the geometry at once, and the stored set found its surface again.
+    EXPECT_EQ(bvp->BoundaryModel()->Geometry(), bvp->GeometryModel());
+    ASSERT_EQ(bvp->BoundaryModel()->Boundaries().size(), 1u);
+    EXPECT_EQ(bvp->BoundaryModel()->Boundaries()[0]->Target(), Surface("S1"));
+  }
+}
+
+TEST_F(BoundaryProblemTest, AnEmptyModelLeavesTheFlagsAndUnloadingAndDestroyingAreAnnounced) {
+  ASSERT_TRUE(bvp->LoadGeometryModel());
+  const std::vector<LoadCase> cases = {
+      {"geometry drawn", {ppoGlobalSystem, ppoGeometry}, {ppoGlobalSystem, ppoGeometry}},
+      {"nothing drawn", {ppoGlobalSystem}, {ppoGlobalSystem, ppoBoundary}},
+  };
+  for (const LoadCase& k : cases) {
+    SCOPED_TRACE(k.what);
+    bvp->PlotParameters()->SetPlotObjects(k.before);
+    TNotifications forms;
+    ASSERT_TRUE(bvp->LoadBoundaryModel()) << "no file: an empty model";
+    ASSERT_TRUE(bvp->BoundaryModel()->Boundaries().empty());
+    EXPECT_EQ(bvp->PlotParameters()->PlotObjects(), k.after);
+    EXPECT_EQ(forms.messages, (std::vector<Cardinal>{1008}));
+  }
+
+  TNotifications forms;
+  EXPECT_TRUE(bvp->UnLoadBoundaryModel());
+  EXPECT_TRUE(fs::exists(BoundaryFile("Box")));
+  EXPECT_FALSE(bvp->UnLoadBoundaryModel()) << "nothing left to unload";
+  EXPECT_EQ(forms.messages, (std::vector<Cardinal>{1009, 1009})) << "sent whatever the outcome";
+  ASSERT_TRUE(bvp->LoadBoundaryModelFrom(BoundaryFile("Box")));
+  forms.messages.clear();
+  EXPECT_TRUE(bvp->DestroyBoundaryModel());
+  EXPECT_FALSE(bvp->BoundaryModelLoaded());
+  EXPECT_EQ(forms.messages, (std::vector<Cardinal>{3003}));
+  EXPECT_FALSE(bvp->LoadBoundaryModelFrom(BoundaryFile("Missing"))) << "a named file must exist";
+  EXPECT_FALSE(bvp->BoundaryModelLoaded());
+}
+
+TEST_F(BoundaryProblemTest, MeshCommandsLogTheirOutcomeAndTellTheForms) {
+  ThreeSurfaces();
+  using Command = std::function<bool()>;
+  struct Case {
+    const char* what;
+    Command command;
+    bool result;
+    std::string entry;  // the first log entry, up to the model's own errors
+    std::vector<Cardinal> messages;
+  };
+  const std::vector<Case> cases = {
+      {"create on a named surface", [&] { return Mesh("S1"); }, true,
+       "Information : Mesh for (SURFACE) \"S1\" created:", {3001}},
+      {"create on a missing surface",
+       [&] { return bvp->CreateSurfaceMesh("X", Constant, "Quad", "a", "b", "c", "d", "e", "f", "g", "h"); }, false,
+       "Error : Could not create mesh for (SURFACE) \"X\" by Quad a b e f g h\r", {}},
+      {"create on nothing selected",
+       [&] { return bvp->CreateSelectedSurfaceMesh(Constant, "Quad", "2", "3", "4", "5", "1", "1.5", "1", "1"); },
+       false, "Error : Could not create mesh for selected objects (SURFACE) by Quad 2 3 1 1.5 1 1", {}},
+      {"solids: none selected",
+       [&] { return bvp->CreateSelectedSolidsSurfaceMesh(Constant, "Quad", "2", "2", "2", "2", "1", "1", "1", "1"); },
+       false, "Error : Could not create mesh for selected objects (SURFACE) by Quad 2 2 1 1 1 1", {}},
+      {"uniform: none selected", [&] { return bvp->CreateSelectedSurfaceUniformMesh(Constant, "Triangle", "40"); },
+       false, "Error : Could not create uniform mesh for selected objects (SURFACE) by 40 Triangle", {}},
+      {"zero curvature: none selected",
+       [&] { return bvp->CreateSelectedSolidsZeroCurvatureSurfaceMesh(Constant, "Quad", "7"); }, false,
+       "Error : Could not create zero curvature mesh for selected objects (SURFACE) by 7 Quad", {}},
+      {"uniform on two selected",
+       [&] {
+         bvp->GeometryModel()->SelectAllBasics(TGeomBasic::gbSurface, true);
+         Surface("S1")->SetSelected(false);
+         return bvp->CreateSelectedSurfaceUniformMesh(Constant, "Quad", "8");
+       },
+       true, "Information : Uniform Mesh for 2 object(s) (SURFACE) created.", {3001}},
+      {"refresh all: nothing sent", [&] { return bvp->RefreshSurfaceMesh(true); }, true,
+       "Information : Mesh for 3 object(s) (SURFACE) refreshed.", {}},
+      {"refresh none selected", [&] { return bvp->RefreshSurfaceMesh(false); }, false,
+       "Error : Could not refresh mesh for selected objects (SURFACE).", {}},
+      {"remove none selected", [&] { return bvp->RemoveSurfaceMesh(false); }, false,
+       "Error : Could not remove mesh for selected objects (SURFACE).", {}},
+      {"remove all three", [&] { return bvp->RemoveSurfaceMesh(true); }, true,
+       "Information : Mesh for 3 object(s) (SURFACE) removed.", {3004}},
+      {"remove disconnected of none", [&] { return bvp->RemoveDisconnectedSurfaceMesh(); }, false,
+       "Error : Could not remove mesh for selected objects (SURFACE).", {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Mark();
+    TNotifications forms;
+    EXPECT_EQ(k.command(), k.result);
+    const auto e = Entries();
+    ASSERT_FALSE(e.empty());
+    EXPECT_EQ(e[0].substr(0, k.entry.size()), k.entry);
+    EXPECT_EQ(forms.messages, k.messages);
+  }
+  EXPECT_TRUE(bvp->BoundaryModel()->Boundaries().empty());
+}
+
+TEST_F(BoundaryProblemTest, ANewMeshIsDrawnInsteadOfItsGeometryAndDescribed) {
+  ThreeSurfaces();
+  bvp->PlotParameters()->SetPlotObjects({ppoGlobalSystem, ppoGeometry, ppoResult});
+  ASSERT_TRUE(Mesh("S2"));
+  EXPECT_EQ(bvp->PlotParameters()->PlotObjects(), (TProblemPlotObjects{ppoGlobalSystem, ppoBoundary, ppoResult}));
+  TBaseSurfaceBoundaryElements* set = SetOn("S2");
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Information : Mesh for (SURFACE) \"S2\" created:" +
+                                                 GetObjectDisplayTitle(set, true) + "\r" + set->Information()}));
+  EXPECT_EQ(set->ElementsCount(), 4) << "2 x 2 quadrangles";
+
+  // Only the boundary is drawn now: the view fits the mesh of the plane z = 1.
+  EXPECT_FALSE(bvp->NothingToPlot());
+  const TBoundingBox box = bvp->GetAABB();
+  EXPECT_DOUBLE_EQ(box.Min[2], 1.0);
+  EXPECT_DOUBLE_EQ(box.Max[2], 1.0);
+  bvp->RemoveSurfaceMesh(true);
+  EXPECT_TRUE(bvp->NothingToPlot()) << "an empty boundary model draws nothing";
+}
+
+TEST_F(BoundaryProblemTest, IncreasingRefinesTheSelectedMeshesByTheRatiosValue) {
+  ThreeSurfaces();
+  ASSERT_TRUE(Mesh("S1"));
+  ASSERT_TRUE(Mesh("S2"));
+  SetOn("S1")->SetSelected(true);
+  SetOn("S2")->SetSelected(true);
+
+  Mark();
+  TNotifications forms;
+  EXPECT_TRUE(bvp->IncreaseSelectedSurfaceMesh("2"));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Information : Mesh for 2 object(s) increased by 2."}));
+  EXPECT_EQ(forms.messages, (std::vector<Cardinal>{3002}));
+  // The ratio is one of element counts: each division grows by its root, rounded.
+  const int divisions = int(std::nearbyint(2 * std::sqrt(2.0)));
+  EXPECT_EQ(SetOn("S1")->SurfaceParameters()->GetDiv(1), divisions);
+  EXPECT_EQ(SetOn("S2")->ElementsCount(), divisions * divisions);
+
+  struct Bad {
+    std::string ratio;
+  };
+  for (const Bad& k : std::vector<Bad>{{"2*"}, {"(3"}, {"q"}}) {
+    SCOPED_TRACE(k.ratio);
+    SetOn("S1")->SetSelected(true);
+    std::string description;
+    ASSERT_TRUE(bvp->Translator()->FindError(k.ratio, description));
+    Mark();
+    forms.messages.clear();
+    EXPECT_FALSE(bvp->IncreaseSelectedSurfaceMesh(k.ratio));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Error : " + description}));
+    EXPECT_TRUE(forms.messages.empty());
+    EXPECT_EQ(SetOn("S1")->SurfaceParameters()->GetDiv(1), divisions) << "nothing refined";
+  }
+  // Nothing selected any more: the increase found nothing to refine.
+  SetOn("S1")->SetSelected(false);
+  Mark();
+  EXPECT_FALSE(bvp->IncreaseSelectedSurfaceMesh("2"));
+  ASSERT_FALSE(Entries().empty());
+  EXPECT_EQ(Entries()[0].rfind("Error : Could not increase mesh for selected objects.\r", 0), 0u);
+}
+
+TEST_F(BoundaryProblemTest, WithoutABoundaryModelEveryCommandRefuses) {
+  ASSERT_TRUE(bvp->LoadGeometryModel());
+  TNotifications forms;
+  Mark();
+  const std::vector<std::pair<const char*, std::function<bool()>>> refusals = {
+      {"create", [&] { return Mesh("S1"); }},
+      {"selected", [&] { return bvp->CreateSelectedSurfaceMesh(Constant, "Quad", "1", "1", "1", "1", "1", "1", "1", "1"); }},
+      {"uniform", [&] { return bvp->CreateSelectedSurfaceUniformMesh(Constant, "Quad", "4"); }},
+      {"zero curvature", [&] { return bvp->CreateSelectedSurfaceZeroCurvatureMesh(Constant, "Quad", "4"); }},
+      {"refresh", [&] { return bvp->RefreshSurfaceMesh(true); }},
+      {"remove", [&] { return bvp->RemoveSurfaceMesh(true); }},
+      {"disconnected", [&] { return bvp->RemoveDisconnectedSurfaceMesh(); }},
+      {"increase", [&] { return bvp->IncreaseSelectedSurfaceMesh("2"); }},
+      {"save", [&] { return bvp->SaveBoundaryModelAs(BoundaryFile("X")); }},
+      {"property", [&] { return bvp->SetBoundaryModelBasicObjectProperty("A", "Name", "B"); }},
+      {"pick", [&] { return bvp->BoundaryPickSelect(true, nullptr); }},
+      {"selecting", [&] { return bvp->SelectingBoundaries(bbBase) == -1; }},
+      {"refreshing", [&] { return bvp->RefreshingBoundaries(bbSurfaceBoundary) == -1; }},
+      {"removing", [&] { return bvp->RemovingBoundaries(bbSurfaceBoundary) == -1; }},
+      {"statistics", [&] { return bvp->GetBoundaryModelStatistics().empty(); }},
+      {"solid", [&] { return bvp->GetSolidBoundaries(nullptr).empty(); }},
+  };
+  for (const auto& [what, command] : refusals) {
+    SCOPED_TRACE(what);
+    Mark();
+    const bool answer = command();
+    const bool expected = std::string(what) == "selecting" || std::string(what) == "refreshing" ||
+                          std::string(what) == "removing" || std::string(what) == "statistics" ||
+                          std::string(what) == "solid";
+    EXPECT_EQ(answer, expected);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Error : Boundary model not loaded"}));
+  }
+  EXPECT_TRUE(forms.messages.empty());
+  EXPECT_EQ(bvp->GetBoundaryBasicNumber(bbBase), 0);
+  EXPECT_EQ(bvp->SelectedBoundaryNumber(), 0);
+  EXPECT_TRUE(bvp->SelectedBoundaryDetails().empty());
+  EXPECT_FALSE(bvp->CancelBoundarySelection());
+  EXPECT_FALSE(bvp->BoundaryModelLoaded());
+}
+
+TEST_F(BoundaryProblemTest, DeletingAMeshedSurfaceForgetsExactlyThatSurface) {
+  ThreeSurfaces();
+  ASSERT_TRUE(Mesh("S1"));
+  ASSERT_TRUE(Mesh("S2"));
+  TBaseSurfaceBoundaryElements* kept = SetOn("S2");
+  TGeomObject* keptSurface = kept->Target();
+  TBaseSurfaceBoundaryElements* lost = SetOn("S1");
+  ASSERT_NE(lost, nullptr);
+  Surface("S1")->SetSelected(true);
+
+  EXPECT_EQ(bvp->DeleteSelectedGeometryBasics(TGeomBasic::gbSurface, false), 1);
+  EXPECT_EQ(bvp->GeometryModel()->FindObjectByName("S1"), nullptr);
+  EXPECT_EQ(lost->Target(), nullptr);
+  EXPECT_EQ(kept->Target(), keptSurface);
+  EXPECT_EQ(bvp->BoundaryModel()->Boundaries().size(), 2u) << "the set stays, detached";
+
+  Mark();
+  EXPECT_TRUE(bvp->RemoveDisconnectedSurfaceMesh());
+  EXPECT_EQ(Entries()[0], "Information : Mesh for 1 object(s) (SURFACE) removed.");
+  EXPECT_EQ(bvp->BoundaryModel()->Boundaries(), TBoundaryArray{kept});
+}
+
+TEST_F(BoundaryProblemTest, TheBoundaryFollowsTheGeometryOutAndBackIn) {
+  ThreeSurfaces();
+  ASSERT_TRUE(Mesh("S3"));
+  // The geometry goes to its file: the set keeps its surface's name and ID.
+  ASSERT_TRUE(bvp->UnLoadGeometryModel());
+  EXPECT_EQ(SetOn("S3"), nullptr);
+  EXPECT_EQ(bvp->BoundaryModel()->Geometry(), nullptr);
+  ASSERT_EQ(bvp->BoundaryModel()->Boundaries().size(), 1u);
+  EXPECT_EQ(bvp->BoundaryModel()->Boundaries()[0]->Target(), nullptr);
+  // Loading it again finds the surface.
+  ASSERT_TRUE(bvp->LoadGeometryModel());
+  EXPECT_EQ(bvp->BoundaryModel()->Geometry(), bvp->GeometryModel());
+  ASSERT_NE(SetOn("S3"), nullptr);
+  EXPECT_EQ(SetOn("S3"), bvp->BoundaryModel()->Boundaries()[0]);
+}
+
+TEST_F(BoundaryProblemTest, SaveAsCopiesAnUnloadedBoundaryFileAndSavesALoadedOne) {
+  ASSERT_TRUE(bvp->LoadBoundaryModel());
+  ASSERT_TRUE(bvp->SaveBoundaryModel());
+  const std::string stored = FileBytes(BoundaryFile("Box"));
+  ASSERT_FALSE(stored.empty());
+  ASSERT_TRUE(bvp->DestroyBoundaryModel());
+
+  Mark();
+  EXPECT_TRUE(bvp->SaveAs("Copy", dir.string()));
+  EXPECT_EQ(FileBytes(BoundaryFile("Copy")), stored);
+  const auto e = Entries();
+  EXPECT_NE(std::find(e.begin(), e.end(),
+                      "Information : File copied from \"" + BoundaryFile("Box") + "\" to \"" +
+                          BoundaryFile("Copy") + "\"."),
+            e.end());
+
+  // A loaded model is written under the new name instead.
+  ASSERT_TRUE(bvp->LoadBoundaryModel());
+  bvp->BoundaryModel()->SetDescription("renamed");
+  EXPECT_TRUE(bvp->SaveAs("Third", dir.string()));
+  EXPECT_NE(FileBytes(BoundaryFile("Third")), stored);
+  EXPECT_EQ(FileBytes(BoundaryFile("Copy")), stored) << "the old files stay";
+}
+
+TEST_F(BoundaryProblemTest, PickingSelectsBoundaryObjectsOnce) {
+  ThreeSurfaces();
+  ASSERT_TRUE(Mesh("S1"));
+  TBaseSurfaceBoundaryElements* set = SetOn("S1");
+
+  struct Kind {
+    TBoundaryBasic basic;
+    bool method;
+  };
+  for (const Kind& k : std::vector<Kind>{
+           {bbBase, true}, {bbPointBoundary, false}, {bbLineBoundary, true}, {bbSurfaceBoundary, true}}) {
+    SCOPED_TRACE(BoundaryBasicNames[k.basic]);
+    EXPECT_EQ(static_cast<bool>(bvp->GetBoundaryPickFuncion(k.basic)), k.method);
+  }
+
+  Mark();
+  TNotifications forms;
+  EXPECT_TRUE(bvp->BoundaryPickSelect(true, set));
+  EXPECT_FALSE(bvp->BoundaryPickSelect(true, set)) << "already selected: nothing happens";
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Information : One boundary object (SURFACEBOUNDARY) (" +
+                                                 set->Name() + ") selected."}));
+  EXPECT_EQ(forms.messages, (std::vector<Cardinal>{3005}));
+  EXPECT_EQ(bvp->SelectedBoundaryNumber(), 1);
+  EXPECT_FALSE(bvp->SelectedBoundaryDetails().empty());
+
+  // A geometry surface is no boundary object.
+  TGeomObject* surface = AsClass<TGeomObject>(bvp->GeometryModel()->FindObjectByName("S2"));
+  Mark();
+  EXPECT_FALSE(bvp->BoundaryPickSelect(false, surface));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Error : Could not unselectedboundary object.\rObject not found " +
+                                                 GetObjectTitle(surface)}));
+  EXPECT_TRUE(set->Selected());
+
+  // Picking offers the objects of the kind to the boundary picking tool, and lets go with the problem.
+  EXPECT_FALSE(bvp->BeginPickSurfaceBoundaries(true));
+  ASSERT_NE(BoundarySelection().Objects(), nullptr);
+  EXPECT_EQ(*BoundarySelection().Objects(), TGeomObjectArray{set});
+  EXPECT_TRUE(bvp->CancelBoundarySelection());
+  FreeAndNil(bvp);
+  EXPECT_EQ(BoundarySelection().Objects(), nullptr);
+}
+
+}  // namespace
+}  // namespace veltra::testing
