@@ -29,6 +29,8 @@
 #include "UnitMainMenuY.h"
 #include "Veltra.Prompts.h"
 #include "Viziv.Assembly.h"
+#include "Viziv.Manager.h"
+#include "Viziv.Problem.h"
 
 namespace veltra {
 
@@ -52,7 +54,9 @@ void InitializeVeltray(int argc, const char* const* argv) {
   RegisterMeasuringClasses();
   RegisterMeasuringModelClasses();
   RegisterGammaSolverClasses();
+  RegisterGammaProblemClasses();
   RegisterUIEditors();
+  InitializeGammaProblemManager();
   InitializeBVPBase();
 }
 
@@ -75,6 +79,7 @@ int RunVeltray(int argc, char** argv) {
     TVeltrayWindows windows = CreateVeltrayWindows();
     const int result = QApplication::exec();
     delete windows.MainForm;
+    FinalizeGammaProblemManager();
     FinalizeApplicationManager();
     return result;
   } catch (...) {
