@@ -34,11 +34,7 @@
 
 namespace veltra {
 
-void InitializeVeltray(int argc, const char* const* argv) {
-  InitializeApplicationManager(argc, argv);
-  ApplicationManager().SetProjectName(VeltrayProjectName);
-  InstallQtWindowHooks();
-  InstallSelectionDialogs();
+void RegisterVeltrayClasses() {
   InitializeAnalytics();
   RegisterCoordinateSystems();
   RegisterGeometryClasses();
@@ -56,8 +52,16 @@ void InitializeVeltray(int argc, const char* const* argv) {
   RegisterGammaSolverClasses();
   RegisterGammaProblemClasses();
   RegisterUIEditors();
-  InitializeGammaProblemManager();
   InitializeBVPBase();
+}
+
+void InitializeVeltray(int argc, const char* const* argv) {
+  InitializeApplicationManager(argc, argv);
+  ApplicationManager().SetProjectName(VeltrayProjectName);
+  InstallQtWindowHooks();
+  InstallSelectionDialogs();
+  RegisterVeltrayClasses();
+  InitializeGammaProblemManager();
 }
 
 TVeltrayWindows CreateVeltrayWindows() {
