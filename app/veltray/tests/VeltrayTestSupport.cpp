@@ -63,8 +63,17 @@ TGammaProblem* MainFormTest::MakeProblem(TLevel level) {
   TProblemManager* manager = ProblemManager();
   EXPECT_TRUE(manager->NewProblem("Viziv Ray Tracking", "Box", folder->Path(), ""));
   auto* problem = dynamic_cast<TGammaProblem*>(manager->Problem());
-  if (!problem || level == TLevel::Empty) return problem;
-  EXPECT_TRUE(problem->LoadGeometryModel());
+  if (!problem) return problem;
+  // A new problem comes with an empty geometry model; the empty level has none loaded.
+  if (level == TLevel::Empty) {
+    if (problem->GeometryModelLoaded()) {
+      EXPECT_TRUE(problem->UnLoadGeometryModel());
+    }
+    return problem;
+  }
+  if (!problem->GeometryModelLoaded()) {
+    EXPECT_TRUE(problem->LoadGeometryModel());
+  }
   if (level == TLevel::EmptyGeometry) return problem;
   EXPECT_TRUE(problem->CreatePoint("P1", "0", "0", "0", ""));
   EXPECT_TRUE(problem->CreatePoint("P2", "1", "1", "1", ""));
