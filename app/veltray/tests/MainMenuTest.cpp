@@ -133,9 +133,6 @@ TEST_F(MainMenu, IdlePassEnablesWhatTheProblemAllows) {
              "ActionUnloadMeasuring", "ActionSaveMeasuringAs", "ActionSaveMeasuring", "ActionMeasuringSources",
              "ActionMeasuringDetectors", "ActionMeasuringRefresh", "ActionMeasuringInformation"})},
   };
-  const std::vector<std::string> measuringEntries = {
-      "ActionMeasuringSourcesAdd", "ActionMeasuringSourcesEdit", "ActionMeasuringSourcesDelete",
-      "ActionMeasuringDetectorsAdd", "ActionMeasuringDetectorsEdit", "ActionMeasuringDetectorsDelete"};
   for (const TIdleCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.Level));
     ProblemManager()->DestroyProblem();
@@ -148,10 +145,17 @@ TEST_F(MainMenu, IdlePassEnablesWhatTheProblemAllows) {
                              "ActionExit", "ActionNewScreen", "ActionFile", "ActionGeometry"})
       EXPECT_TRUE(Action(name)->isEnabled()) << name;
   }
-  // With sources and detectors on a solid every measuring entry is enabled ...
+}
+
+TEST_F(MainMenu, MeasuringEntriesKeepTheirStatesBehindADisabledCategory) {
+  const std::vector<std::string> measuringEntries = {
+      "ActionMeasuringSourcesAdd", "ActionMeasuringSourcesEdit", "ActionMeasuringSourcesDelete",
+      "ActionMeasuringDetectorsAdd", "ActionMeasuringDetectorsEdit", "ActionMeasuringDetectorsDelete"};
+  for (const std::string& name : measuringEntries) Action(name.c_str())->setEnabled(false);
+  TGammaProblem* problem = MakeProblem(TLevel::Measuring);
+  form->ApplicationEvents1Idle();
   for (const std::string& name : measuringEntries) EXPECT_TRUE(Action(name.c_str())->isEnabled()) << name;
-  // ... and stays so behind the disabled Sources and Detectors entries once the model is gone.
-  ASSERT_TRUE(static_cast<TGammaProblem*>(ProblemManager()->Problem())->UnLoadMeasuringModel());
+  ASSERT_TRUE(problem->UnLoadMeasuringModel());
   form->ApplicationEvents1Idle();
   EXPECT_FALSE(Action("ActionMeasuringSources")->isEnabled());
   for (const std::string& name : measuringEntries) EXPECT_TRUE(Action(name.c_str())->isEnabled()) << name;
