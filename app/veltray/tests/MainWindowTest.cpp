@@ -169,7 +169,8 @@ TEST_F(MainWindow, MainScreenPlotMenuChangesTheProblemsFlags) {
 }
 
 TEST_F(MainWindow, OpenTimerOpensTheCommandLineFileAboutASecondLater) {
-  MakeProblem(TLevel::Empty);
+  ASSERT_TRUE(ProblemManager()->NewProblem("Viziv Ray Tracking", "Box", folder->Path(), ""));
+  ProblemManager()->Problem()->DestroyGeometryModel();  // the problem file alone
   ASSERT_TRUE(ProblemManager()->Problem()->SaveAll());
   const std::string file = (std::filesystem::path(folder->Path()) / "Box.gprm").string();
   ProblemManager()->DestroyProblem();

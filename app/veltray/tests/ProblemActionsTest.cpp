@@ -72,29 +72,41 @@ TEST_F(ProblemActions, SaveAsProposesTheProblemsName) {
   EXPECT_EQ(form->windowTitle().toStdString(), "VELTRA Ostrel - Lid {Viziv Ray Tracking}");
 }
 
-TEST_F(ProblemActions, ModelEntriesCallTheirProblemOperation) {
-  TGammaProblem* problem = MakeProblem(TLevel::Geometry);
-  struct TStep {
-    const char* Action;
-    std::function<bool()> Holds;
-  };
-  const int objects = problem->GetGeometryBasicNumber(TGeomBasic::gbBase);
-  const std::vector<TStep> steps = {
-      {"ActionUnloadGeometry", [&] { return !problem->GeometryModelLoaded(); }},
-      {"ActionLoadGeometry", [&] { return problem->GetGeometryBasicNumber(TGeomBasic::gbBase) == objects; }},
-      {"ActionLoadMeasuring", [&] { return problem->MeasuringModelLoaded(); }},
-      {"ActionUnloadMeasuring", [&] { return !problem->MeasuringModelLoaded(); }},
-      {"ActionLoadResult", [&] { return problem->ResultModelLoaded(); }},
-      {"ActionUnloadResult", [&] { return !problem->ResultModelLoaded(); }},
-  };
-  for (const TStep& step : steps) {
-    Action(step.Action)->trigger();
-    EXPECT_TRUE(step.Holds()) << step.Action;
+struct TModelStep {
+  const char* Action;
+  std::function<bool(TGammaProblem&)> Holds;
+};
+
+// Runs the entries in order on a problem with geometry, then again without a problem, where they do
+// nothing.
+void RunModelSteps(TMainMenuY& form, TGammaProblem& problem, const std::vector<TModelStep>& steps) {
+  for (const TModelStep& step : steps) {
+    form.Action(step.Action)->trigger();
+    EXPECT_TRUE(step.Holds(problem)) << step.Action;
   }
-  // Without a problem the same entries do nothing.
   ProblemManager()->DestroyProblem();
-  for (const TStep& step : steps) Action(step.Action)->trigger();
+  for (const TModelStep& step : steps) form.Action(step.Action)->trigger();
   EXPECT_FALSE(ProblemManager()->ProblemExists());
+}
+
+using ModelEntries = MainFormTest;
+
+TEST_F(ModelEntries, GeometryIsUnloadedAndLoadedAgain) {
+  TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+  const int objects = problem->GetGeometryBasicNumber(TGeomBasic::gbBase);
+  RunModelSteps(*form, *problem,
+                {{"ActionUnloadGeometry", [](TGammaProblem& p) { return !p.GeometryModelLoaded(); }},
+                 {"ActionLoadGeometry",
+                  [objects](TGammaProblem& p) { return p.GetGeometryBasicNumber(TGeomBasic::gbBase) == objects; }}});
+}
+
+TEST_F(ModelEntries, MeasuringAndResultModelsAreLoadedAndUnloaded) {
+  TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+  RunModelSteps(*form, *problem,
+                {{"ActionLoadMeasuring", [](TGammaProblem& p) { return p.MeasuringModelLoaded(); }},
+                 {"ActionUnloadMeasuring", [](TGammaProblem& p) { return !p.MeasuringModelLoaded(); }},
+                 {"ActionLoadResult", [](TGammaProblem& p) { return p.ResultModelLoaded(); }},
+                 {"ActionUnloadResult", [](TGammaProblem& p) { return !p.ResultModelLoaded(); }}});
 }
 
 TEST_F(ProblemActions, WorkingSpaceGoesIntoTheInspector) {

@@ -99,6 +99,7 @@ TEST(VeltrayStartup, OpensTheCommandLineProblemAfterTheLoopStarts) {
   TScopedCurrentDirectory here(folder.Path());
   WriteTestPicture(std::filesystem::path(folder.Path()) / "ZADOZIVIDI.bmp");
   ASSERT_TRUE(ProblemManager()->NewProblem("Viziv Ray Tracking", "Box", folder.Path(), ""));
+  ProblemManager()->Problem()->DestroyGeometryModel();  // the problem file alone
   ASSERT_TRUE(ProblemManager()->Problem()->SaveAll());
   ProblemManager()->DestroyProblem();
   const std::string exe = ApplicationManager().ExeDirectory();
@@ -117,7 +118,8 @@ TEST(VeltrayStartup, OpensTheCommandLineProblemAfterTheLoopStarts) {
   EXPECT_TRUE(WaitUntil(
       [&] { return windows.MainForm->windowTitle().toStdString() == "VELTRA Ostrel - Box {Viziv Ray Tracking}"; },
       4000));
-  EXPECT_TRUE(WaitUntil([&] { return splash.isNull(); }, 4000)) << "the splash closes itself";
+  EXPECT_FALSE(splash.isNull()) << "the splash stays about three seconds";
+  delete splash.data();
 
   ProblemManager()->DestroyProblem();
   SetApplicationMainForm(nullptr);

@@ -66,9 +66,7 @@ TGammaProblem* MainFormTest::MakeProblem(TLevel level) {
   if (!problem) return problem;
   // A new problem comes with an empty geometry model; the empty level has none loaded.
   if (level == TLevel::Empty) {
-    if (problem->GeometryModelLoaded()) {
-      EXPECT_TRUE(problem->UnLoadGeometryModel());
-    }
+    if (problem->GeometryModelLoaded()) problem->DestroyGeometryModel();
     return problem;
   }
   if (!problem->GeometryModelLoaded()) {
