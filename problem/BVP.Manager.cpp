@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "Log.h"
+#include "Models.Boundary.h"
 #include "Models.Geometry.h"
 #include "Models.Material.h"
 #include "Models.Result.h"
@@ -243,15 +244,23 @@ VELTRA_END_CLASS
 bool TBoundaryProblemManager::OpenByExtension(const std::string& FileName, std::string& Ext, std::string& Dir,
                                               std::string& Name) {
   if (TProblemManager::OpenByExtension(FileName, Ext, Dir, Name)) return true;
-  return false;
+  if (Ext != ModelClassDefaultExtension(TBoundaryModel::StaticClass())) return false;
+  return NewProblemWithModel(Dir, Name, Ext, [](TPhysicalProblem& p) {
+    auto* boundary = AsClass<TBoundaryProblem>(&p);
+    if (!boundary || !boundary->LoadBoundaryModel()) return false;
+    TProblemPlotObjects flags = p.PlotParameters()->PlotObjects();
+    flags = flags - TProblemPlotObjects{ppoGeometry, ppoFictitious, ppoResult};
+    p.PlotParameters()->SetPlotObjects(flags + TProblemPlotObjects{ppoBoundary, ppoBoundaryConditions});
+    return true;
+  });
 }
 
-TPhysicalProblemClass TBoundaryProblemManager::ProblemClass() const { return nullptr; }
+TPhysicalProblemClass TBoundaryProblemManager::ProblemClass() const { return TBoundaryProblem::StaticClass(); }
 
 TStringArray TBoundaryProblemManager::PreferedResultStyles() const { return ResultPlotStyleNames(); }
 std::string TBoundaryProblemManager::DefaultResultStyle() const { return ResultPlotStyleNames()[rpsColorContour]; }
 std::string TBoundaryProblemManager::DefaultBoundaryStyle() const { return ResultBoundaryStyleNames()[rbsNone]; }
 
-TBoundaryProblem* TBoundaryProblemManager::Problem() const { return nullptr; }
+TBoundaryProblem* TBoundaryProblemManager::Problem() const { return AsClass<TBoundaryProblem>(fProblem); }
 
 }  // namespace veltra

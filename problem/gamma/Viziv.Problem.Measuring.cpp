@@ -62,7 +62,7 @@ bool TGammaProblem::UnLoadMeasuringModel() {
 bool TGammaProblem::DestroyMeasuringModel() { return DestroyModelLogged(fMeasuringModel); }
 
 bool TGammaProblem::ConnectDependentModels() {
-  const bool ok = TPhysicalProblem::ConnectDependentModels();
+  const bool ok = TBoundaryProblem::ConnectDependentModels();
   if (fGeometryModel && fMeasuringModel) {
     fMeasuringModel->SetGeometry(fGeometryModel);
     RestoreModelConnectionsLogged(true, fMeasuringModel);
@@ -71,26 +71,26 @@ bool TGammaProblem::ConnectDependentModels() {
 }
 
 bool TGammaProblem::DisconnectDependentModels() {
-  const bool ok = TPhysicalProblem::DisconnectDependentModels();
+  const bool ok = TBoundaryProblem::DisconnectDependentModels();
   if (fGeometryModel && fMeasuringModel) MergeModelConnectionsLogged(fMeasuringModel);
   return ok;
 }
 
 bool TGammaProblem::DestroyModels() {
-  const bool inherited = TPhysicalProblem::DestroyModels();
+  const bool inherited = TBoundaryProblem::DestroyModels();
   const bool measuring = DestroyMeasuringModel();
   return inherited && measuring;
 }
 
 bool TGammaProblem::SaveAll() {
-  const bool inherited = TPhysicalProblem::SaveAll();
+  const bool inherited = TBoundaryProblem::SaveAll();
   const bool measuring = fMeasuringModel ? SaveMeasuringModel() : true;
   return inherited && measuring;
 }
 
 bool TGammaProblem::SaveAs(const std::string& aName, const std::string& aDirectory) {
   const std::string oldFile = GetModelFileName(TMeasuringModel::StaticClass());
-  const bool inherited = TPhysicalProblem::SaveAs(aName, aDirectory);
+  const bool inherited = TBoundaryProblem::SaveAs(aName, aDirectory);
   const bool measuring = fMeasuringModel
                              ? SaveMeasuringModel()
                              : CopyModelFileLogged(oldFile, GetModelFileName(TMeasuringModel::StaticClass()));
@@ -188,23 +188,23 @@ bool TGammaProblem::SetMeasuringModelBasicObjectProperty(const std::string& Obje
 // --- drawing ---
 
 bool TGammaProblem::NothingToPlot() {
-  if (!TPhysicalProblem::NothingToPlot()) return false;
+  if (!TBoundaryProblem::NothingToPlot()) return false;
   return !fPlotParameters->PlotObjects().Contains(ppoMeasuring) || !fMeasuringModel ||
          fMeasuringModel->BasicModelObjects().empty();
 }
 
 void TGammaProblem::PlotModels(TProblemPlotParameters* parameters) {
   if (fMeasuringModel && parameters && parameters->PlotObjects().Contains(ppoMeasuring)) fMeasuringModel->Plot();
-  TPhysicalProblem::PlotModels(parameters);
+  TBoundaryProblem::PlotModels(parameters);
 }
 
 void TGammaProblem::PlotModelsAfterAll() {
-  TPhysicalProblem::PlotModelsAfterAll();
+  TBoundaryProblem::PlotModelsAfterAll();
   if (fMeasuringModel && fPlotParameters->PlotObjects().Contains(ppoMeasuring)) fMeasuringModel->PlotAfterAll();
 }
 
 TBoundingBox TGammaProblem::GetAABB(TProblemPlotParameters* parameters) const {
-  TBoundingBox box = TPhysicalProblem::GetAABB(parameters);
+  TBoundingBox box = TBoundaryProblem::GetAABB(parameters);
   if (fMeasuringModel && parameters && parameters->PlotObjects().Contains(ppoMeasuring))
     box = UniteBoundingBoxes(box, fMeasuringModel->CalculateBoundingBox());
   return box;

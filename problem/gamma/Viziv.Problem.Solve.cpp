@@ -6,7 +6,10 @@
 #include "Log.h"
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
+#include "Models.Boundary.h"
 #include "Models.Result.h"
+#include "Viziv.Analyses.h"
+#include "Viziv.Surfaces.h"
 #include "Viziv.Problem.h"
 
 namespace veltra {
@@ -31,7 +34,9 @@ bool TGammaProblem::BeforeSolution() {
   Information("Problem " + fName + " : before solution...");
   try {
     if (!EnsureMaterialModel()) return false;
+    // An absent file gives an empty model; what is missing then shows in the solver's checks.
     if (!fGeometryModel) LoadGeometryModel();
+    if (!fBoundaryModel) LoadBoundaryModel();
     if (!fMeasuringModel) LoadMeasuringModel();
     return EnsureSolver();
   } catch (const std::exception& e) {
@@ -45,8 +50,14 @@ bool TGammaProblem::PreSolve() {
   bool ok = BeforeSolution();
   if (ok) {
     try {
+      if (fUpdateBoundary) RefreshSurfaceMesh(true);
       if (fUpdateMeasuring) RefreshMeasuringModel();
-      ok = Solver()->PreSolve(fGeometryModel, fMaterialModel, nullptr, fMeasuringModel);
+      if (fBoundaryModel) {
+        const TBoundaryModelSurfaces surfaces(*fBoundaryModel);
+        ok = Solver()->PreSolve(fGeometryModel, fMaterialModel, &surfaces, fMeasuringModel);
+      } else {
+        ok = Solver()->PreSolve(fGeometryModel, fMaterialModel, nullptr, fMeasuringModel);
+      }
     } catch (const std::exception& e) {
       Error(std::string("Exception:\r") + e.what());
       ok = false;
@@ -65,7 +76,10 @@ bool TGammaProblem::Solve() {
   if (ok) {
     try {
       if (!fResultModel) LoadResultModel();
-      ok = false;
+      TParticleTrajectoryStatistic statistic{};
+      ok = Solver()->Solve(SolveOptions(), fGeometryModel, fBoundaryModel, fResultModel, statistic);
+      // A failed run leaves the session open; the engine's next session ends it.
+      if (ok) ok = Solver()->PostSolve(statistic, true);
     } catch (const std::exception& e) {
       Error(std::string("Exception:\r") + e.what());
       ok = false;
@@ -88,14 +102,33 @@ bool TGammaProblem::TotalSolution() {
 
 // --- trajectory analyses ---
 
+namespace {
+
+// The particle-trajectory results among the named ones. Another kind of result cannot be analysed
+// and is left out rather than taken for one.
+TParticleTrajectoryArray ParticleTrajectoriesOf(const TResultArray& results) {
+  TParticleTrajectoryArray trajectories;
+  for (TBaseResult* r : results)
+    if (auto* t = AsClass<TParticleTrajectories>(r)) trajectories.push_back(t);
+  return trajectories;
+}
+
+}  // namespace
+
+bool TGammaProblem::FindAnalysedResults(const TStringArray& rnames, TParticleTrajectoryArray& trajectories) {
+  if (!EnsureSolver() || !CheckResultModel()) return false;
+  TResultArray results;
+  GetResultsByNames(rnames, results);
+  trajectories = ParticleTrajectoriesOf(results);
+  if (!trajectories.empty()) return true;
+  Error("Could not find results for analysing.");
+  return false;
+}
+
 bool TGammaProblem::ResolveTrajectoryArguments(const TStringArray& rnames, const std::string& state1,
                                                const std::string& state2, TParticleState& s1, TParticleState& s2,
-                                               TResultArray& results) {
-  if (!EnsureSolver() || !CheckResultModel()) return false;
-  if (GetResultsByNames(rnames, results) <= 0) {
-    Error("Could not find results for analysing.");
-    return false;
-  }
+                                               TParticleTrajectoryArray& trajectories) {
+  if (!FindAnalysedResults(rnames, trajectories)) return false;
   if (!TryStrToParticleState(state1, s1)) {
     Error("Unknown Particle State \"" + state1 + "\".");
     return false;
@@ -109,12 +142,8 @@ bool TGammaProblem::ResolveTrajectoryArguments(const TStringArray& rnames, const
 
 bool TGammaProblem::ResolveNodeAnalysisArguments(const TStringArray& rnames, const std::string& state,
                                                  const std::string& analysis, TParticleState& s, TNodeAnalysis& a,
-                                                 TResultArray& results) {
-  if (!EnsureSolver() || !CheckResultModel()) return false;
-  if (GetResultsByNames(rnames, results) <= 0) {
-    Error("Could not find results for analysing.");
-    return false;
-  }
+                                                 TParticleTrajectoryArray& trajectories) {
+  if (!FindAnalysedResults(rnames, trajectories)) return false;
   if (!TryStrToParticleState(state, s)) {
     Error("Unknown Particle State \"" + state + "\".");
     return false;
@@ -129,35 +158,34 @@ bool TGammaProblem::ResolveNodeAnalysisArguments(const TStringArray& rnames, con
 bool TGammaProblem::AnalyseDuplicatedTrajectrories(const TStringArray& rnames, bool weak, bool mark,
                                                    const std::string& astate, const std::string& markstate) {
   TParticleState s1 = psNotRun, s2 = psNotRun;
-  TResultArray results;
-  if (!ResolveTrajectoryArguments(rnames, astate, markstate, s1, s2, results)) return false;
-  (void)weak;
-  (void)mark;
+  TParticleTrajectoryArray trajectories;
+  if (!ResolveTrajectoryArguments(rnames, astate, markstate, s1, s2, trajectories)) return false;
+  Solver()->AnalyseResultDuplicatedTrajectories(trajectories, s1, s2, weak, mark);
   return true;
 }
 
 bool TGammaProblem::AnalyseIncreasedEnergy(const TStringArray& rnames, bool mark, const std::string& markstate) {
   TParticleState s1 = psNotRun, s2 = psNotRun;
-  TResultArray results;
-  if (!ResolveTrajectoryArguments(rnames, markstate, markstate, s1, s2, results)) return false;
-  (void)mark;
+  TParticleTrajectoryArray trajectories;
+  if (!ResolveTrajectoryArguments(rnames, markstate, markstate, s1, s2, trajectories)) return false;
+  Solver()->AnalyseTrajectoryEnergies(trajectories, s1, mark);
   return true;
 }
 
 bool TGammaProblem::IncludeParticleStateInTrajectories(const TStringArray& rnames, const std::string& state,
                                                        bool action) {
   TParticleState s1 = psNotRun, s2 = psNotRun;
-  TResultArray results;
-  if (!ResolveTrajectoryArguments(rnames, state, state, s1, s2, results)) return false;
-  (void)action;
+  TParticleTrajectoryArray trajectories;
+  if (!ResolveTrajectoryArguments(rnames, state, state, s1, s2, trajectories)) return false;
+  Solver()->IncludeParticleStateInTrajectories(trajectories, s1, action);
   return true;
 }
 
 bool TGammaProblem::DeleteTrajectories(const TStringArray& rnames, const std::string& state, bool include) {
   TParticleState s1 = psNotRun, s2 = psNotRun;
-  TResultArray results;
-  if (!ResolveTrajectoryArguments(rnames, state, state, s1, s2, results)) return false;
-  (void)include;
+  TParticleTrajectoryArray trajectories;
+  if (!ResolveTrajectoryArguments(rnames, state, state, s1, s2, trajectories)) return false;
+  Solver()->DeleteTrajectories(trajectories, s1, include);
   return true;
 }
 
@@ -165,11 +193,18 @@ bool TGammaProblem::AnalyseTrajectoryGeometry(const TStringArray& rnames, const 
                                               const std::string& analysis, TBaseSystem* csys, TStringArray& report) {
   TParticleState s = psNotRun;
   TNodeAnalysis a = naDistance;
-  TResultArray results;
+  TParticleTrajectoryArray trajectories;
   report.clear();
-  if (!ResolveNodeAnalysisArguments(rnames, state, analysis, s, a, results)) return false;
-  (void)csys;
-  return false;
+  if (!ResolveNodeAnalysisArguments(rnames, state, analysis, s, a, trajectories)) return false;
+  if (!csys) {
+    Error("Coordinate system not assigned.");
+    return false;
+  }
+  TAnalysisData data;
+  const int count = Solver()->AnalyseNodes(trajectories, s, *csys, a, data);
+  report = NodeAnalysisReport(data, analysis, *csys);
+  for (TNodeAnalysisData* record : data) Free(record);
+  return count > 0;
 }
 
 }  // namespace veltra

@@ -75,7 +75,7 @@ VELTRA_BEGIN_CLASS(TGammaProblem)
 VELTRA_END_CLASS
 
 void TGammaProblem::Create(const std::string& aName, const std::string& aDirectory) {
-  TPhysicalProblem::Create(aName, aDirectory);
+  TBoundaryProblem::Create(aName, aDirectory);
   fAnalysis = gaGamma3D;
   fUpdateBoundary = true;
   fUpdateMeasuring = true;
@@ -101,7 +101,7 @@ void TGammaProblem::Create(const std::string& aName, const std::string& aDirecto
 
 void TGammaProblem::BeforeDestruction() {
   FreeAndNil(FSolver);
-  TPhysicalProblem::BeforeDestruction();
+  TBoundaryProblem::BeforeDestruction();
 }
 
 TGammaProblem::~TGammaProblem() {
@@ -218,7 +218,7 @@ void TGammaProblem::SetPostEachStep(bool value) {
 // --- problem file ---
 
 bool TGammaProblem::WriteProblemData(TUntypedDataIO& untyped) {
-  if (!TPhysicalProblem::WriteProblemData(untyped)) return false;
+  if (!TBoundaryProblem::WriteProblemData(untyped)) return false;
   untyped.WriteNamedData("Analysis", std::int32_t(fAnalysis));
   untyped.WriteNamedData("UpdateBoundary", fUpdateBoundary);
   untyped.WriteNamedData("UpdateMeasuring", fUpdateMeasuring);
@@ -237,7 +237,7 @@ bool TGammaProblem::WriteProblemData(TUntypedDataIO& untyped) {
 }
 
 bool TGammaProblem::ReadProblemDataItem(const std::string& name, TUntypedDataIO& untyped) {
-  if (TPhysicalProblem::ReadProblemDataItem(name, untyped)) return true;
+  if (TBoundaryProblem::ReadProblemDataItem(name, untyped)) return true;
   if (name == "Analysis") return ReadEnumItem(untyped, name, fAnalysis, 1);
   if (name == "ResultTrajectories") return ReadEnumItem(untyped, name, fResultTrajectories, 5);
   if (name == "PointInsideAlgorithm") {

@@ -43,14 +43,14 @@ const TStringArray& PointInsideAlgorithmCaptions();
 void FillPointInsideAlgorithmCaptions();
 void ClearPointInsideAlgorithmCaptions();
 
-class TGammaProblem : public TPhysicalProblem {
-  VELTRA_CLASS(TGammaProblem, TPhysicalProblem)
+class TGammaProblem : public TBoundaryProblem {
+  VELTRA_CLASS(TGammaProblem, TBoundaryProblem)
 
   ~TGammaProblem() override;
   // The solver goes first: its gamma data point into the models.
   void BeforeDestruction() override;
 
-  using TPhysicalProblem::Create;
+  using TBoundaryProblem::Create;
   void Create(const std::string& aName, const std::string& aDirectory) override;
 
   // --- analysis ---
@@ -154,8 +154,8 @@ class TGammaProblem : public TPhysicalProblem {
   bool NothingToPlot() override;
   void PlotModels(TProblemPlotParameters* parameters) override;
   void PlotModelsAfterAll() override;
-  TBoundingBox GetAABB(TProblemPlotParameters* parameters) const;
-  TBoundingBox GetAABB() const { return GetAABB(fPlotParameters); }
+  TBoundingBox GetAABB(TProblemPlotParameters* parameters) const override;
+  using TBoundaryProblem::GetAABB;
   void SetPlotGeometryAndBoundary();
   void SetPlotGeometryAndMeasuring();
   void GetPlotObjects(bool& Geometry, bool& Boundary, bool& Measuring, bool& System, bool& WSpace,
@@ -170,11 +170,12 @@ class TGammaProblem : public TPhysicalProblem {
                             const std::string& success);
   // The shared steps of the trajectory analyses: the solver, the result model, the named results
   // and the two state captions, each with its own error line.
+  bool FindAnalysedResults(const TStringArray& rnames, TParticleTrajectoryArray& trajectories);
   bool ResolveTrajectoryArguments(const TStringArray& rnames, const std::string& state1, const std::string& state2,
-                                  TParticleState& s1, TParticleState& s2, TResultArray& results);
+                                  TParticleState& s1, TParticleState& s2, TParticleTrajectoryArray& trajectories);
   bool ResolveNodeAnalysisArguments(const TStringArray& rnames, const std::string& state,
                                     const std::string& analysis, TParticleState& s, TNodeAnalysis& a,
-                                    TResultArray& results);
+                                    TParticleTrajectoryArray& trajectories);
   // Keeps the global system and working space flags and sets exactly the given ones besides.
   void SetPlotKept(TProblemPlotObjects flags);
   TGammaSolveOptions SolveOptions() const;

@@ -25,6 +25,12 @@ class TLog;
 class TGeometryModel;
 class TMaterialModel;
 class TMeasuringModel;
+class TBoundaryModel;
+class TResultModel;
+class TBaseSystem;
+
+// The particle-trajectory results one analysis works on; the results stay their model's.
+using TParticleTrajectoryArray = std::vector<TParticleTrajectories*>;
 
 // A wrong argument value: the message is the text the user sees.
 class EArgumentException : public std::invalid_argument {
@@ -63,6 +69,10 @@ TVectorArray DoubleDataToVectors(const TDoubleData& x, const TDoubleData& y, con
 // run; engine bit k otherwise adds the state of ordinal k + 1, bit 7 adds nothing.
 TParticleTrajectoryState EngineFlagsToStates(std::int32_t flags);
 TParticleTrajectoryStates EngineNodeFlagsToStates(const TIntData& flags);
+
+// One detector's spectra as a text table: "Viziv data:", the header line, then one row per bin
+// (bin numbers, not energies). The three arrays have one count per bin.
+TStringArray SpectraTable(const TArray& field, const TArray& device, const TArray& truespectrum);
 
 // The solids of a boundary model as far as the solver needs them: whether a solid has boundary
 // element sets, and a ray-tracing surface over them.
@@ -135,9 +145,42 @@ class TGammaSolver : public TPhysicalSolver {
   bool PreSolve(TGeometryModel* geometry, TMaterialModel* material, const TGammaSurfaces* boundary,
                 TMeasuringModel* measuring);
 
+  // Runs GammaCount histories in steps of Step on the open session and hands the kept
+  // trajectories to res (which must exist) as particle-trajectory results. boundary may be nil:
+  // the results then carry no body surfaces. tstatistic is reset and counts every history.
+  bool Solve(const TGammaSolveOptions& options, TGeometryModel* geometry, const TBoundaryModel* boundary,
+             TResultModel* res, TParticleTrajectoryStatistic& tstatistic);
+  // Writes the statistic and every detector's spectra; ends the session when finishsession.
+  bool PostSolve(TParticleTrajectoryStatistic tstat, bool finishsession);
+
+  // The trajectory analyses; each writes its summary into the solution log and returns a count.
+  int AnalyseResultDuplicatedTrajectories(const TParticleTrajectoryArray& trajectories, TParticleState aState,
+                                          TParticleState markstate, bool weak, bool mark);
+  int AnalyseTrajectoryEnergies(const TParticleTrajectoryArray& trajectories, TParticleState markstate,
+                                bool mark);
+  int IncludeParticleStateInTrajectories(const TParticleTrajectoryArray& trajectories, TParticleState state,
+                                         bool action);
+  int DeleteTrajectories(const TParticleTrajectoryArray& trajectories, TParticleState aState, bool include);
+  // data receives the node records (the caller frees them); returns their number.
+  int AnalyseNodes(const TParticleTrajectoryArray& trajectories, TParticleState astate, const TBaseSystem& csys,
+                   TNodeAnalysis analysis, TAnalysisData& data);
+
   TGammaData* Data() const { return FData.get(); }
 
  private:
+  std::string NewTrajectoryResultName(const TResultModel& res) const;
+  TParticleTrajectories* NewTrajectoryResult(const std::string& name, TGeometryModel* geometry,
+                                             const TBoundaryModel* boundary) const;
+  void ReadStepTrajectories(std::int32_t count, TResultTrajectories mode, TParticleTrajectoryStatistic& tstatistic,
+                            TParticleTrajectories* trajectories);
+  void AnalyseStepDuplicates(TParticleTrajectories* trajectories, TParticleState state,
+                             TParticleTrajectoryStatistic& tstatistic);
+  // Hands a finished result to the model, then runs the automatic duplicate search on it.
+  void StoreTrajectoryResult(const TGammaSolveOptions& options, TParticleTrajectories* trajectories,
+                             TResultModel* res, TParticleTrajectoryStatistic& tstatistic);
+  void ReportDetectorSpectra(const TGammaDetector& detector);
+  void ReportGammaCounters();
+
   bool CheckGeometry(TGeometryModel* geometry);
   bool CheckMaterials(TGeometryModel* geometry, TMaterialModel* material);
   bool CheckBoundary(TGeometryModel* geometry, const TGammaSurfaces* boundary);
@@ -151,6 +194,7 @@ class TGammaSolver : public TPhysicalSolver {
   void AddSourcesAndDetectors();
 
   void Information(const std::string& text);
+  void Warning(const std::string& text);
   void Error(const std::string& text);
 
   std::unique_ptr<TGammaData> FData;

@@ -16,6 +16,7 @@
 #include "Physics.Materials.Assembly.h"
 #include "Results.Assembly.h"
 #include "Viziv.Assembly.h"
+#include "Viziv.Problem.h"
 
 namespace veltra::testing {
 namespace {
@@ -28,6 +29,7 @@ class ProblemEnvironment : public ::testing::Environment {
     RegisterGeometryModelClasses();
     RegisterMeasuringModelClasses();
     RegisterGammaSolverClasses();
+    RegisterGammaProblemClasses();
     RegisterMaterialClasses();
     RegisterResultModelClass();
     RegisterResultClasses();
@@ -41,6 +43,7 @@ class ProblemEnvironment : public ::testing::Environment {
     UnregisterBoundaryClasses();
     UnregisterConditionsClasses();
     UnregisterMaterialClasses();
+    UnregisterGammaProblemClasses();
     UnregisterGammaSolverClasses();
     UnregisterMeasuringModelClasses();
     UnregisterModelClasses();

@@ -1,0 +1,440 @@
+// The gamma problem: its options, their log lines and problem-file keys, the solve frame, the
+// total solution and the measuring commands.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Conversions.h"
+#include "GammaProblemTestSupport.h"
+#include "Geometry.ParametricSolids.h"
+#include "IO.Untyped.h"
+#include "Models.Geometry.h"
+#include "Models.Measuring.h"
+#include "Viziv.Problem.h"
+
+namespace veltra::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes the problem file with the base items and then whatever the test gives, so that files of
+// other writers (no gamma keys, other integer tags, damaged bytes) can be made.
+class TCraftedProblem : public TGammaProblem {
+  VELTRA_CLASS(TCraftedProblem, TGammaProblem)
+  bool WriteProblemData(TUntypedDataIO& untyped) override {
+    if (!TPhysicalProblem::WriteProblemData(untyped)) return false;
+    if (keys) keys(untyped);
+    return untyped.FinishObjectData();
+  }
+  std::function<void(TUntypedDataIO&)> keys;
+};
+VELTRA_BEGIN_CLASS(TCraftedProblem)
+VELTRA_END_CLASS
+
+// The option values of a problem, to compare two problems at once.
+struct TOptions {
+  TGammaAnalysis analysis;
+  bool updateBoundary, updateMeasuring;
+  Int64 total;
+  std::int32_t step;
+  bool logging, postEachStep;
+  TFloat spaceStep;
+  int pointInside;
+  bool randomizing;
+  std::int32_t threads;
+  TResultTrajectories result;
+  bool analyseDuplicated, resultEachStep;
+  bool operator==(const TOptions&) const = default;
+};
+
+TOptions OptionsOf(const TGammaProblem& p) {
+  return {p.Analysis(),       p.UpdateBoundary(),     p.UpdateMeasuring(),
+          p.TotalGammaCount(), p.StepGammaCount(),    p.GammaLogging(),
+          p.PostEachStep(),    p.SpaceStepDistance(), int(p.PointInsideAlgorithm()),
+          p.Randomizing(),     p.ParallelThreads(),   p.ResultTrajectories(),
+          p.AnalyseDuplicatedTrajectories(),          p.ResultEachStep()};
+}
+
+// What a new gamma problem starts with.
+const TOptions NewProblemOptions{gaGamma3D, true, true, 1000000, 100000, false, false, 1e-6,
+                                 piaExclusive, true, 1, rtDetectedOnly, false, false};
+
+class GammaProblemTest : public TGammaFolderTest {
+ protected:
+  void SetUp() override {
+    TGammaFolderTest::SetUp();
+    Capture(log);
+    problem = Make<TGammaProblem>("Box");
+  }
+  void TearDown() override {
+    Free(problem);
+    log.SetWriteIntoFile(false);
+    TGammaFolderTest::TearDown();
+  }
+  template <class P>
+  P* Make(const std::string& name) {
+    auto* p = new P;
+    p->Create(name, dir.string());
+    p->SetInformationLog(&log);
+    return p;
+  }
+  // A problem of the same name reading the file that is there now.
+  TGammaProblem* Reread() {
+    TGammaProblem* p = Make<TGammaProblem>("Box");
+    EXPECT_TRUE(p->ReadProblemData());
+    return p;
+  }
+  // The names of the file's items in their order (a scratch problem consumes the values).
+  std::vector<std::string> StoredNames() {
+    std::vector<std::string> names;
+    std::string errors;
+    TGammaProblem* scratch = Make<TGammaProblem>("Scratch");
+    scratch->SetInformationLog(nullptr);
+    ReadUntypedDataFile(
+        problem->GetFileName(), u'A', true,
+        [&](TUntypedDataIO& io) {
+          return io.ReadObjectDataByNames([&](const std::string& name, TUntypedDataIO& in) {
+            names.push_back(name);
+            return scratch->ReadProblemDataItem(name, in);
+          });
+        },
+        errors, true);
+    Free(scratch);
+    return names;
+  }
+  TBaseSolid* AddCube(const std::string& name) {
+    auto* box = NewGeomObject<TParametricParallelepiped>(nullptr, TStringArray{"2", "2", "2"});
+    box->SetName(name);
+    problem->GeometryModel()->AddObject(box);
+    return box;
+  }
+
+  TLog log;
+  TGammaProblem* problem = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Options and the problem file
+
+TEST_F(GammaProblemTest, NewProblemDefaultsAreSavedInTableOrderAndReadBackEqual) {
+  EXPECT_EQ(OptionsOf(*problem), NewProblemOptions);
+  EXPECT_EQ(problem->GetAnalysisName(), "Viziv Ray Tracking");
+  EXPECT_FALSE(problem->TotalSolutionOptions().SaveAfter);
+  EXPECT_FALSE(problem->TotalSolutionOptions().EnforceLogFile);
+
+  ASSERT_TRUE(problem->SaveProblemData());
+  const std::vector<std::string> expected{
+      "Description",        "Translator",       "WorkingSpace", "PlotParameters", "Analysis",
+      "UpdateBoundary",     "UpdateMeasuring",  "TotalGammaCount", "StepGammaCount", "GammaLogging",
+      "PostEachStep",       "SpaceStepDistance", "PointInsideAlgorithm", "Randomizing", "ParallelThreads",
+      "ResultTrajectories", "AnalyseDuplicatedTrajectories", "ResultEachStep"};
+  EXPECT_EQ(StoredNames(), expected);
+
+  TGammaProblem* read = Reread();
+  EXPECT_EQ(OptionsOf(*read), NewProblemOptions);
+  Free(read);
+}
+
+TEST_F(GammaProblemTest, ChangedOptionsRoundTripByteForByteWithoutLogLines) {
+  problem->SetUpdateBoundary(false);
+  problem->SetUpdateMeasuring(false);
+  problem->SetTotalGammaCount(Int64(5) << 32);  // beyond 32 bits
+  problem->SetStepGammaCount(777);
+  problem->SetGammaLogging(true);
+  problem->SetPostEachStep(true);
+  problem->SetSpaceStepDistance(2.5e-7);
+  problem->SetPointInsideAlgorithm(piaInclusive);
+  problem->SetRandomizing(false);
+  problem->SetParallelThreads(3);
+  problem->SetResultTrajectories(rtFailed);
+  problem->SetAnalyseDuplicatedTrajectories(true);
+  problem->SetResultEachStep(true);
+  problem->SetTotalSolutionOptions({true, true});
+  ASSERT_TRUE(problem->SaveProblemData());
+  const TFileBytes first = ReadFile(problem->GetFileName());
+
+  const std::size_t mark = Mark();
+  TGammaProblem* read = Reread();
+  EXPECT_EQ(OptionsOf(*read), OptionsOf(*problem));
+  for (const std::string& e : Entries(mark)) EXPECT_EQ(e.find("set to"), std::string::npos) << e;
+  EXPECT_FALSE(read->TotalSolutionOptions().SaveAfter) << "the total solution options are not stored";
+  ASSERT_TRUE(read->SaveProblemData());
+  EXPECT_EQ(ReadFile(read->GetFileName()), first);
+  Free(read);
+}
+
+TEST_F(GammaProblemTest, AFileWithoutGammaKeysOpensWithTheDefaults) {
+  auto* other = Make<TCraftedProblem>("Box");
+  ASSERT_TRUE(other->SaveProblemData());
+  Free(other);
+  problem->SetStepGammaCount(5);  // the reader starts from a new problem; this one is not reread
+  TGammaProblem* read = Reread();
+  EXPECT_EQ(OptionsOf(*read), NewProblemOptions);
+  Free(read);
+}
+
+TEST_F(GammaProblemTest, TotalGammaCountIsReadFromEveryIntegerTag) {
+  struct Case {
+    const char* tag;
+    std::function<void(TUntypedDataIO&)> write;
+    Int64 expected;
+  } cases[] = {
+      {"byte", [](TUntypedDataIO& io) { io.WriteNamedData("TotalGammaCount", Byte(200)); }, 200},
+      {"int", [](TUntypedDataIO& io) { io.WriteNamedData("TotalGammaCount", std::int32_t(-7)); }, -7},
+      {"lint",
+       [](TUntypedDataIO& io) {
+         io.WriteData(std::string("TotalGammaCount"));
+         io.WriteAttribute(daLInt);
+         const std::int32_t v = 123456;
+         io.WriteBlock(&v, sizeof v);
+       },
+       123456},
+      {"int64", [](TUntypedDataIO& io) { io.WriteNamedDataInt64("TotalGammaCount", Int64(1) << 40); }, Int64(1) << 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    auto* writer = Make<TCraftedProblem>("Box");
+    writer->keys = c.write;
+    ASSERT_TRUE(writer->SaveProblemData());
+    Free(writer);
+    TGammaProblem* read = Reread();
+    EXPECT_EQ(read->TotalGammaCount(), c.expected);
+    Free(read);
+  }
+}
+
+TEST_F(GammaProblemTest, OutOfRangeEnumerationBytesAreRefusedWithAWarningButThePointTestIsKept) {
+  auto* writer = Make<TCraftedProblem>("Box");
+  writer->keys = [](TUntypedDataIO& io) {
+    io.WriteNamedData("Analysis", std::int32_t(9));
+    io.WriteNamedData("ResultTrajectories", std::int32_t(0x105));  // low byte 5: one past rtFailed
+    io.WriteNamedData("PointInsideAlgorithm", std::int32_t(7));
+    io.WriteNamedData("StepGammaCount", std::int32_t(42));
+  };
+  ASSERT_TRUE(writer->SaveProblemData());
+  Free(writer);
+
+  const std::size_t mark = Mark();
+  TGammaProblem* read = Reread();
+  EXPECT_EQ(read->Analysis(), gaGamma3D);
+  EXPECT_EQ(read->ResultTrajectories(), rtDetectedOnly);
+  EXPECT_EQ(int(read->PointInsideAlgorithm()), 7);
+  EXPECT_EQ(read->StepGammaCount(), 42) << "the keys after the refused ones are read";
+  const auto entries = Entries(mark);
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.back().rfind("Warning : But error(s) occured:\r", 0), 0u) << entries.back();
+  EXPECT_NE(entries.back().find("\"Analysis\""), std::string::npos);
+  EXPECT_NE(entries.back().find("\"ResultTrajectories\""), std::string::npos);
+  Free(read);
+}
+
+TEST_F(GammaProblemTest, SettersLogOneLineOnlyForARealChange) {
+  struct Case {
+    const char* line;  // empty: nothing is logged
+    std::function<void(TGammaProblem&)> set;
+  } cases[] = {
+      {"Viziv count step set to 5", [](TGammaProblem& p) { p.SetStepGammaCount(5); }},
+      {"Total Viziv count set to 8589934592", [](TGammaProblem& p) { p.SetTotalGammaCount(Int64(1) << 33); }},
+      {"Postsolve for Each Step set to True", [](TGammaProblem& p) { p.SetPostEachStep(true); }},
+      {"Viziv Logging set to True", [](TGammaProblem& p) { p.SetGammaLogging(true); }},
+      {"Randomizing mode set to False", [](TGammaProblem& p) { p.SetRandomizing(false); }},
+      {"Point Inside Algorithm set to Inclusive", [](TGammaProblem& p) { p.SetPointInsideAlgorithm(piaInclusive); }},
+      {"Parallel Threads set to Auto", [](TGammaProblem& p) { p.SetParallelThreads(0); }},
+      {"Parallel Threads set to No (1 thread)", [](TGammaProblem& p) { p.SetParallelThreads(1); }},
+      {"Parallel Threads set to 4", [](TGammaProblem& p) { p.SetParallelThreads(4); }},
+      {"Result Trajectories set to All Trajectories",
+       [](TGammaProblem& p) { p.SetResultTrajectories(rtAllTrajectories); }},
+      {"Result for Each Step set to True", [](TGammaProblem& p) { p.SetResultEachStep(true); }},
+      {"Analyse Duplicated Trajectories set to True",
+       [](TGammaProblem& p) { p.SetAnalyseDuplicatedTrajectories(true); }},
+      {"Boundary auto update set to False", [](TGammaProblem& p) { p.SetUpdateBoundary(false); }},
+      {"Measuring auto update set to False", [](TGammaProblem& p) { p.SetUpdateMeasuring(false); }},
+      {"", [](TGammaProblem& p) { p.SetSpaceStepDistance(0); }},
+      {"", [](TGammaProblem& p) { p.SetSpaceStepDistance(-1e-3); }},
+      {"", [](TGammaProblem& p) { p.SetSpaceStepDistance(std::numeric_limits<TFloat>::quiet_NaN()); }},
+      {"", [](TGammaProblem& p) { p.SetSpaceStepDistance(1e-6); }},  // equal
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::size_t mark = Mark();
+    c.set(*problem);
+    const auto entries = Entries(mark);
+    if (*c.line) {
+      ASSERT_EQ(entries.size(), 1u);
+      EXPECT_EQ(entries[0], std::string("Information : ") + c.line);
+    } else {
+      EXPECT_TRUE(entries.empty());
+    }
+    mark = Mark();
+    c.set(*problem);  // the same value again
+    EXPECT_TRUE(Entries(mark).empty());
+  }
+  EXPECT_EQ(problem->SpaceStepDistance(), 1e-6);
+
+  const std::size_t mark = Mark();
+  problem->SetSpaceStepDistance(2.5e-7);
+  EXPECT_EQ(problem->SpaceStepDistance(), 2.5e-7);
+  ASSERT_EQ(Entries(mark).size(), 1u);
+  EXPECT_EQ(Entries(mark)[0], "Information : Space Step Distance set to " + FloatToExpStr(2.5e-7, true));
+}
+
+TEST(GammaProblemCaptionTest, ParallelThreadsAndAnalysisNames) {
+  EXPECT_EQ(ParallelThreadsToStr(0), "Auto");
+  EXPECT_EQ(ParallelThreadsToStr(1), "No (1 thread)");
+  EXPECT_EQ(ParallelThreadsToStr(-2), "-2");
+  TGammaProblem bare;
+  EXPECT_EQ(bare.DefaultAnalysis(), "Viziv Ray Tracking");
+  EXPECT_TRUE(bare.AnalysisRealized("Gamma3D"));
+  EXPECT_FALSE(bare.IsValidAnalysis("gamma3d"));
+  EXPECT_TRUE(bare.IsAnalysisQuantity(pqRadiation));
+  EXPECT_FALSE(bare.IsAnalysisQuantity(pqTemperature));
+  EXPECT_FALSE(bare.IsAnalysisQuantity(TPhysicalQuantity(40)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Solve frame and total solution
+
+TEST_F(GammaProblemTest, AFailedSolveIsFramedAndNeverRuns) {
+  const std::size_t mark = Mark();
+  EXPECT_FALSE(problem->Solve());
+  const auto entries = Entries(mark);
+  ASSERT_GE(entries.size(), 4u);
+  EXPECT_EQ(entries[0], "Information : Problem \"Box\" : BEGIN SOLUTION...");
+  EXPECT_EQ(entries[1], "Information : Problem \"Box\" : presolve...");
+  EXPECT_EQ(entries[2], "Information : Problem Box : before solution...");
+  EXPECT_EQ(entries[entries.size() - 2], "Error : Problem \"Box\" : Presolve FAILED.");
+  EXPECT_EQ(entries.back(), "Error : Problem \"Box\" : ...SOLUTION FAILED.");
+  EXPECT_FALSE(problem->ResultModelLoaded()) << "the run step was not reached";
+  EXPECT_TRUE(problem->MeasuringModelLoaded()) << "missing models are loaded before the checks";
+  EXPECT_TRUE(problem->BoundaryModelLoaded());
+}
+
+TEST_F(GammaProblemTest, TotalSolutionSavesAfterAFailedSolveAndStillFails) {
+  problem->SetTotalSolutionOptions({true, false});
+  ASSERT_FALSE(fs::exists(problem->GetFileName()));
+  EXPECT_FALSE(problem->TotalSolution());
+  EXPECT_TRUE(fs::exists(problem->GetFileName()));
+  EXPECT_TRUE(fs::exists(problem->GetModelFileName(TMeasuringModel::StaticClass())));
+
+  Free(problem);
+  problem = Make<TGammaProblem>("Quiet");
+  problem->SetTotalSolutionOptions({false, false});
+  EXPECT_FALSE(problem->TotalSolution());
+  EXPECT_FALSE(fs::exists(problem->GetFileName())) << "nothing saved without SaveAfter";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Measuring model commands and plot flags
+
+TEST_F(GammaProblemTest, MeasuringCommandsNeedTheModelAndReportTheirCounts) {
+  std::size_t mark = Mark();
+  EXPECT_FALSE(problem->CreateSources("Point", "662000"));
+  EXPECT_FALSE(problem->CreateDetectors());
+  EXPECT_FALSE(problem->RefreshMeasuringModel());
+  EXPECT_EQ(problem->SourceCount(), 0);
+  EXPECT_EQ(problem->GetMeasuringModelStatistics(), "");
+  EXPECT_EQ(Entries(mark), std::vector<std::string>(3, "Error : Measuring model not loaded"));
+
+  ASSERT_TRUE(problem->LoadGeometryModel());
+  ASSERT_TRUE(problem->LoadMeasuringModel());
+  TBaseSolid* cube = AddCube("Cube");
+  problem->SetPlotObjects(true, false, false, true, false, false);
+
+  mark = Mark();
+  EXPECT_FALSE(problem->CreateSources("Point", "662000"));
+  EXPECT_EQ(Entries(mark), std::vector<std::string>{"Warning : No Solid selected."});
+  bool g, b, m, s, w, r;
+  problem->GetPlotObjects(g, b, m, s, w, r);
+  EXPECT_FALSE(m) << "the plot flags stay";
+
+  cube->SetSelected(true);
+  mark = Mark();
+  EXPECT_TRUE(problem->CreateSources("Point", "662000"));
+  EXPECT_EQ(Entries(mark), std::vector<std::string>{"Information : Sources created: 1"});
+  EXPECT_EQ(problem->PlotParameters()->PlotObjects(), (TProblemPlotObjects{ppoGlobalSystem, ppoGeometry, ppoMeasuring}));
+  TObjectives sources;
+  TVisualizeProcedure visualize;
+  EXPECT_EQ(problem->GetSources(sources, visualize), 1);
+  EXPECT_TRUE(bool(visualize));
+  EXPECT_EQ(problem->SourceCount(), 1);
+
+  mark = Mark();
+  EXPECT_TRUE(problem->RefreshMeasuringModel());
+  EXPECT_EQ(Entries(mark), std::vector<std::string>{"Information : Measuring object(s) refreshed: 1"});
+
+  mark = Mark();
+  EXPECT_TRUE(problem->DeleteSources({sources[0]->Name()}));
+  EXPECT_EQ(Entries(mark), std::vector<std::string>{"Information : Sources deleted: 1"});
+  EXPECT_EQ(problem->SourceCount(), 0);
+}
+
+TEST_F(GammaProblemTest, PlotFlagsAreSetExactlyAndNothingToPlotCountsTheMeasuringModel) {
+  struct Case {
+    bool g, b, m, s, w, r;
+    TProblemPlotObjects expected;
+  } cases[] = {
+      {true, false, true, false, false, false, {ppoGeometry, ppoMeasuring}},
+      {false, true, false, true, true, true, {ppoBoundary, ppoGlobalSystem, ppoWorkingSpace, ppoResult}},
+      {false, false, false, false, false, false, {}},
+  };
+  for (const Case& c : cases) {
+    problem->PlotParameters()->SetPlotObjects({ppoBoundaryConditions, ppoFictitious});
+    problem->SetPlotObjects(c.g, c.b, c.m, c.s, c.w, c.r);
+    EXPECT_EQ(problem->PlotParameters()->PlotObjects(), c.expected);
+    bool g, b, m, s, w, r;
+    problem->GetPlotObjects(g, b, m, s, w, r);
+    EXPECT_EQ((std::vector<bool>{g, b, m, s, w, r}), (std::vector<bool>{c.g, c.b, c.m, c.s, c.w, c.r}));
+  }
+
+  ASSERT_TRUE(problem->LoadGeometryModel());
+  ASSERT_TRUE(problem->LoadMeasuringModel());
+  problem->SetPlotObjects(false, false, true, true, false, false);
+  EXPECT_TRUE(problem->NothingToPlot()) << "an empty measuring model";
+  TBaseSolid* cube = AddCube("Cube");
+  cube->SetSelected(true);
+  ASSERT_TRUE(problem->CreateSources("Point", "662000"));
+  problem->SetPlotObjects(false, false, true, true, false, false);
+  EXPECT_FALSE(problem->NothingToPlot());
+  EXPECT_FALSE(problem->GetAABB().IsUndefined()) << "the source's box counts";
+
+  problem->SetPlotGeometryAndBoundary();
+  EXPECT_EQ(problem->PlotParameters()->PlotObjects(), (TProblemPlotObjects{ppoGlobalSystem, ppoGeometry, ppoBoundary}));
+}
+
+TEST_F(GammaProblemTest, SaveAsCopiesAnUnloadedMeasuringFile) {
+  ASSERT_TRUE(problem->LoadMeasuringModel());
+  ASSERT_TRUE(problem->UnLoadMeasuringModel());
+  const TFileBytes stored = ReadFile(problem->GetModelFileName(TMeasuringModel::StaticClass()));
+  ASSERT_FALSE(stored.empty());
+  EXPECT_TRUE(problem->SaveAs("Copy", dir.string()));
+  EXPECT_EQ(ReadFile(Path("Copy.nmdl")), stored);
+
+  // No old file: nothing to copy, and the step still counts as done.
+  TGammaProblem* fresh = Make<TGammaProblem>("Fresh");
+  EXPECT_TRUE(fresh->SaveAs("Again", dir.string()));
+  EXPECT_FALSE(fs::exists(Path("Again.nmdl")));
+  Free(fresh);
+}
+
+TEST_F(GammaProblemTest, AnalysesNeedTheResultsTheyAreGiven) {
+  std::size_t mark = Mark();
+  EXPECT_FALSE(problem->DeleteTrajectories({"G-Trajectories1"}, "Bad", true));
+  EXPECT_EQ(Entries(mark).back(), "Error : Result model not loaded");
+
+  ASSERT_TRUE(problem->LoadResultModel());
+  mark = Mark();
+  EXPECT_FALSE(problem->AnalyseIncreasedEnergy({"Nothing"}, true, "Bad"));
+  EXPECT_EQ(Entries(mark).back(), "Error : Could not find results for analysing.");
+  TStringArray report{"old"};
+  EXPECT_FALSE(problem->AnalyseTrajectoryGeometry({"Nothing"}, "Bad", "Distance", nullptr, report));
+  EXPECT_TRUE(report.empty());
+}
+
+}  // namespace
+}  // namespace veltra::testing

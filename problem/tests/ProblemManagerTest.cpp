@@ -1,0 +1,212 @@
+// The problem managers: new problems, opening files by their extension, saving under another
+// name, the analyses and styles they answer, and the program-wide manager.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GammaProblemTestSupport.h"
+#include "Models.Geometry.h"
+#include "Models.Measuring.h"
+#include "Projects.Manager.h"
+#include "Veltra.Messages.h"
+#include "Viziv.Manager.h"
+#include "Viziv.Problem.h"
+
+namespace veltra::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records, for each new-problem notification, whether a problem existed at that moment.
+class TNewProblemWatcher : public TMessageTarget {
+ public:
+  explicit TNewProblemWatcher(const TProblemManager& manager) : fManager(manager) {}
+  void Dispatch(TMessage& message) override {
+    if (message.Msg == WM_NEWPROBLEM) problemAtNotification.push_back(fManager.ProblemExists());
+  }
+  std::vector<bool> problemAtNotification;
+
+ private:
+  const TProblemManager& fManager;
+};
+
+class ProblemManagerTest : public TGammaFolderTest {
+ protected:
+  void SetUp() override {
+    TGammaFolderTest::SetUp();
+    manager = NewObject<TGammaProblemManager>();
+    Capture(*manager->InformationLog());
+  }
+  void TearDown() override {
+    Free(manager);
+    TGammaFolderTest::TearDown();
+  }
+  // Model files of a problem "Box" in the test folder, written by a problem that then goes.
+  void WriteModelFiles(bool geometry, bool measuring) {
+    auto* p = new TGammaProblem;
+    p->Create("Box", dir.string());
+    if (geometry) {
+      EXPECT_TRUE(p->LoadGeometryModel() && p->SaveGeometryModel());
+    }
+    if (measuring) {
+      EXPECT_TRUE(p->LoadMeasuringModel() && p->SaveMeasuringModel());
+    }
+    Free(p);
+  }
+  TProblemPlotObjects Flags() const { return manager->Problem()->PlotParameters()->PlotObjects(); }
+
+  TGammaProblemManager* manager = nullptr;
+};
+
+TEST_F(ProblemManagerTest, OpenFileAnalizedTellsMissingUnknownAndKnownFilesApart) {
+  WriteModelFiles(true, false);
+  WriteText(Path("Box.GPRM"), "not a problem");
+  WriteText(Path("Box"), "no extension");
+  ASSERT_TRUE(manager->NewProblem("Old", dir.string(), ""));
+  TPhysicalProblem* old = manager->Problem();
+
+  struct Case {
+    std::string file;
+    std::vector<std::string> lines;
+  } refused[] = {
+      {"", {}},
+      {Path("Missing.gmdl"), {"Error : Could not find file \"" + Path("Missing.gmdl") + "\"."}},
+      {Path("Box.GPRM"), {"Error : Could not open file \"" + Path("Box.GPRM") + "\".\rUnknown file format."}},
+      {Path("Box"), {}},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.file);
+    const std::size_t mark = Mark();
+    EXPECT_FALSE(manager->OpenFileAnalized(c.file));
+    EXPECT_EQ(Entries(mark), c.lines);
+    EXPECT_EQ(manager->Problem(), old) << "the current problem stays";
+  }
+
+  const std::size_t mark = Mark();
+  EXPECT_TRUE(manager->OpenFileAnalized(Path("Box.gmdl")));
+  ASSERT_NE(manager->Problem(), nullptr);
+  EXPECT_EQ(manager->Problem()->Name(), "Box");
+  EXPECT_EQ(manager->CurrentAnalysis(), "Viziv Ray Tracking");
+  EXPECT_TRUE(manager->Problem()->GeometryModelLoaded());
+  EXPECT_EQ(Flags(), (TProblemPlotObjects{ppoGlobalSystem, ppoGeometry}));
+  // The old problem's own lines (its models going) come first, then these two in this order.
+  const auto entries = Entries(mark);
+  const auto destroyed = std::find(entries.begin(), entries.end(), "Information : Problem \"Old\" destroyed.");
+  ASSERT_NE(destroyed, entries.end());
+  ASSERT_NE(destroyed + 1, entries.end());
+  EXPECT_EQ(destroyed[1], "Information : New Problem \"Box\" created.\rWorking Directory = " + dir.string() +
+                              "\rAnalysis = Viziv Ray Tracking");
+}
+
+TEST_F(ProblemManagerTest, AMeasuringFileShowsOnlyTheMeasuringModel) {
+  WriteModelFiles(false, true);
+  ASSERT_TRUE(manager->OpenFileAnalized(Path("Box.nmdl")));
+  EXPECT_TRUE(manager->Problem()->MeasuringModelLoaded());
+  EXPECT_EQ(Flags(), (TProblemPlotObjects{ppoGlobalSystem, ppoMeasuring}));
+}
+
+TEST_F(ProblemManagerTest, NewProblemChecksTheAnalysisBeforeReplacingTheProblem) {
+  TNewProblemWatcher forms(*manager);
+  ASSERT_TRUE(manager->NewProblem("Gamma3D", "First", dir.string(), "one"));
+  TPhysicalProblem* first = manager->Problem();
+
+  std::size_t mark = Mark();
+  EXPECT_FALSE(manager->NewProblem("x", "Second", dir.string(), ""));
+  EXPECT_EQ(Entries(mark), std::vector<std::string>{"Error : Unknown Analysis \"x\"."});
+  EXPECT_EQ(manager->Problem(), first);
+
+  ASSERT_TRUE(manager->NewProblem("Second", dir.string(), ""));
+  EXPECT_EQ(forms.problemAtNotification, (std::vector<bool>{false, false}))
+      << "the forms hear of a new problem after the old one is gone and before the new one exists";
+  EXPECT_EQ(manager->Problem()->Name(), "Second");
+}
+
+TEST_F(ProblemManagerTest, AnExistingProblemFileIsReadAndItsDescriptionReplaced) {
+  ASSERT_TRUE(manager->NewProblem("Box", dir.string(), "stored"));
+  manager->GetProblem()->SetStepGammaCount(321);
+  ASSERT_TRUE(manager->GetProblem()->SaveProblemData());
+
+  ASSERT_TRUE(manager->NewProblem("Box", dir.string(), ""));
+  EXPECT_EQ(manager->GetProblem()->StepGammaCount(), 321);
+  EXPECT_EQ(manager->Problem()->Description(), "");
+
+  ASSERT_TRUE(manager->OpenFileAnalized(Path("Box.gprm")));
+  EXPECT_EQ(manager->GetProblem()->StepGammaCount(), 321);
+
+  const std::size_t mark = Mark();
+  EXPECT_FALSE(manager->OpenProblem(Path("None.gprm")));
+  EXPECT_EQ(Entries(mark),
+            std::vector<std::string>{"Error : Could not open problem.\rFile not found \"" + Path("None.gprm") + "\"."});
+}
+
+TEST_F(ProblemManagerTest, SaveProblemAsNeedsAProblem) {
+  std::size_t mark = Mark();
+  EXPECT_FALSE(manager->SaveProblemAs(Path("New.gprm")));
+  EXPECT_EQ(Entries(mark), std::vector<std::string>{"Error : Problem does not exist"});
+
+  ASSERT_TRUE(manager->NewProblem("Box", dir.string(), ""));
+  mark = Mark();
+  EXPECT_TRUE(manager->SaveProblemAs((dir / "sub" / "New.gprm").string()));
+  EXPECT_EQ(Entries(mark).front(),
+            "Information : Saving problem ... \"Box\" as \"New\" to " + (dir / "sub").string());
+  EXPECT_TRUE(fs::exists(dir / "sub" / "New.gprm"));
+  EXPECT_EQ(manager->Problem()->Name(), "New");
+}
+
+TEST_F(ProblemManagerTest, AnalysesAndStylesOfTheGammaManager) {
+  EXPECT_EQ(manager->GetAnalysisNames(), TStringArray{"Viziv Ray Tracking"});
+  EXPECT_EQ(manager->CurrentAnalysis(), "");
+  EXPECT_FALSE(manager->SetCurrentAnalysis("Viziv Ray Tracking")) << "no problem";
+  ASSERT_TRUE(manager->NewProblem("Box", dir.string(), ""));
+  EXPECT_TRUE(manager->SetCurrentAnalysis("Viziv Ray Tracking"));
+  EXPECT_FALSE(manager->SetCurrentAnalysis("Heat"));
+  EXPECT_EQ(manager->DefaultResultStyle(), "Color Track");
+  EXPECT_EQ(manager->DefaultBoundaryStyle(), "Filled");
+  EXPECT_EQ(manager->PreferedResultStyles().size(), 6u);
+  EXPECT_EQ(manager->ProblemClass(), TGammaProblem::StaticClass());
+
+  TBoundaryProblemManager boundary;
+  EXPECT_EQ(boundary.DefaultResultStyle(), "Color Contour");
+  EXPECT_EQ(boundary.DefaultBoundaryStyle(), "None");
+  EXPECT_THROW(boundary.GetAnalysisNames(), EAbstractError);
+}
+
+TEST_F(ProblemManagerTest, TheLogLivesBesideTheProgramAndTotalSolutionWritesIt) {
+  const std::string exe = ApplicationManager().ExeDirectory();
+  ApplicationManager().SetExeDirectory(dir.string());
+  auto* own = NewObject<TGammaProblemManager>();
+  ApplicationManager().SetExeDirectory(exe);
+  TLog& log = *own->InformationLog();
+  EXPECT_EQ(log.Name(), "Problem Managing Information");
+  EXPECT_FALSE(log.WriteIntoFile());
+  EXPECT_EQ(log.FileName(), Path("InformationLog.txt"));
+  log.SetWriteIntoDrawer(false);
+
+  ASSERT_TRUE(own->NewProblem("Box", dir.string(), ""));
+  EXPECT_FALSE(fs::exists(Path("InformationLog.txt")));
+  own->GetProblem()->SetTotalSolutionOptions({false, true});
+  EXPECT_FALSE(own->GetProblem()->TotalSolution());
+  const auto lines = ReadLogEntries(Path("InformationLog.txt"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "Information : Problem \"Box\" : BEGIN SOLUTION...");
+  EXPECT_EQ(lines.back(), "Error : Problem \"Box\" : ...SOLUTION FAILED.");
+  log.SetWriteIntoFile(false);
+  Free(own);
+}
+
+TEST(ProblemManagerStartTest, TheProgramWideManagerIsPublishedAndWithdrawn) {
+  ASSERT_EQ(ProblemManager(), nullptr);
+  InitializeGammaProblemManager();
+  ASSERT_NE(GammaProblemManager(), nullptr);
+  EXPECT_EQ(ProblemManager(), GammaProblemManager());
+  FinalizeGammaProblemManager();
+  EXPECT_EQ(ProblemManager(), nullptr);
+  EXPECT_EQ(GammaProblemManager(), nullptr);
+}
+
+}  // namespace
+}  // namespace veltra::testing
