@@ -27,6 +27,8 @@
 #include "UnitFTextQuery.h"
 #include "UnitFVeltra.h"
 #include "Screenshots.Results.h"
+#include "Screenshots.Viewer.h"
+#include "Screenshots.Problem.h"
 
 namespace veltra {
 namespace {
@@ -185,6 +187,11 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FPlotResult", SamplePlotResult},
       {"FPrintResults", SamplePrintResults},
       {"FDeleteResults", SampleDeleteResults},
+      {"FOGL3DViewer", SampleGeometryViewer},
+      {"Scenara", SampleScenara},
+      {"FNewProblem", SampleNewProblem},
+      {"FAnalysis", SampleAnalysis},
+      {"FGammaOptions", SampleGammaOptions},
   };
   return table;
 }

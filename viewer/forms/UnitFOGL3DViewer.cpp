@@ -42,6 +42,13 @@ TClass KindClass(int tag) {
   }
 }
 
+// Frees a model the viewer no longer shows; what its objects said while going is of no use here.
+void DropModel(TBaseModel*& model) {
+  std::string ignored;
+  if (model) TBaseModel::DestroyModel(model, ignored);
+  model = nullptr;
+}
+
 }  // namespace
 
 std::string ModelFileFilter() {
@@ -135,17 +142,15 @@ void TFOGL3DViewer::ReleaseViewer() {
   if (fSelector) fSelector->CancelSelection();
   fTempModel = nullptr;
   fTempObjects.clear();
-  if (fModel) {
-    TBaseModel* model = fModel;
-    std::string error;
-    TBaseModel::DestroyModel(model, error);
-    fModel = nullptr;
-  }
+  // An inspector that outlives the viewer must not keep the objects of the freed model.
+  if (fInspector) fInspector->DeleteAllObjects();
+  TBaseModel* model = fModel;
+  DropModel(model);
+  fModel = nullptr;
   Free(fSelector);
   fSelector = nullptr;
   if (fInspector && ApplicationMainForm() != this && fClosed) {
-    delete fInspector;
-    fInspector = nullptr;
+    delete fInspector.data();
   }
 }
 
@@ -185,8 +190,7 @@ bool TFOGL3DViewer::ReadModelFile(const std::string& filename) {
     result = false;
   } else if (result && !fTempModel->Is<TVisualModel>()) {
     error = "Model is not a Visual one.";
-    std::string ignored;
-    TBaseModel::DestroyModel(fTempModel, ignored);
+    DropModel(fTempModel);
     result = false;
   }
   if (!result) {
@@ -197,11 +201,8 @@ bool TFOGL3DViewer::ReadModelFile(const std::string& filename) {
 
   CancelPicking();
   if (fInspector) fInspector->DeleteAllObjects();
-  if (fModel) {
-    TBaseModel* old = fModel;
-    std::string ignored;
-    TBaseModel::DestroyModel(old, ignored);
-  }
+  TBaseModel* old = fModel;
+  DropModel(old);
   fModel = static_cast<TVisualModel*>(fTempModel);
   fTempModel = nullptr;
 

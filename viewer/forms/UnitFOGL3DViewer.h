@@ -11,10 +11,13 @@
 // Ownership: the viewer owns its model and its picker; the inspector belongs to the application
 // unless the viewer is a secondary window that was closed before it is destroyed.
 
+#include <QPointer>
+
 #include <string>
 
 #include "Geometry.h"
 #include "UnitFOGLScreenWindow.h"
+#include "UnitInspector.h"
 
 class QAction;
 class QMenu;
@@ -22,7 +25,6 @@ class QMenu;
 namespace veltra {
 
 class TBaseModel;
-class TFInspector;
 class TGeomSelection;
 class TVisualModel;
 
@@ -94,7 +96,8 @@ class TFOGL3DViewer : public TFOGLScreenWindow {
   TBaseModel* fTempModel = nullptr;
   TGeomObjectArray fTempObjects;
   TGeomSelection* fSelector = nullptr;
-  TFInspector* fInspector = nullptr;
+  // Guarded: the application may free it first.
+  QPointer<TFInspector> fInspector;
   bool fClosed = false;
   std::string fOpenFilter;
 };

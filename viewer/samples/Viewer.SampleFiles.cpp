@@ -93,7 +93,7 @@ std::string WriteFictitiousModelFile(const std::filesystem::path& folder) {
   auto* regions = NewObject<TFictitiousModel>();
   regions->SetName("Regions");
   regions->SetGeometry(geometry.Model);
-  const TStringVector centre{"0", "0", "0"}, rotation{"0", "0", "0"};
+  const TStringVector centre{"0.5", "0.5", "0.5"}, rotation{"0", "0", "0"};
   for (auto [cls, name] : {std::pair{"GeneralSphere", "Sphere1"}, std::pair{"LongCylinder", "Cylinder1"},
                            std::pair{"Layer", "Layer1"}, std::pair{"Torus", "Torus1"}}) {
     std::string error;
