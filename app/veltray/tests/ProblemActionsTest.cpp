@@ -9,6 +9,7 @@
 #include "Projects.Manager.h"
 #include "UnitFAboutGamma.h"
 #include "UnitFMaterialManager.h"
+#include "UnitFOGL3DViewer.h"
 #include "UnitFOGLScreenWindow.h"
 #include "UnitFTextEditor.h"
 #include "UnitFVeltra.h"
@@ -159,6 +160,42 @@ TEST_F(ProblemActions, ToolsOpenANewWindowEachTime) {
   const auto instructions = TextWindows("Instructions");
   ASSERT_EQ(instructions.size(), 1u);
   EXPECT_NE(instructions[0]->RichEdit->toPlainText().toStdString().find("Press F1."), std::string::npos);
+}
+
+TEST_F(ProblemActions, NewProblemAppliedUpdatesTheCaptionAndOptionsReplotAfterCancel) {
+  TModalScript script;
+  script.Next([&](TModalRun& run) {
+    run.Fill("LabeledEditName", "Lid").Fill("LabeledEditDirectory", folder->Path()).Press("ButtonApply");
+  });
+  Action("ActionNewProblem")->trigger();
+  ASSERT_TRUE(ProblemManager()->ProblemExists());
+  EXPECT_EQ(form->windowTitle().toStdString(), "VELTRA Ostrel - Lid {Viziv Ray Tracking}");
+
+  int plots = 0;
+  TOGLScreen& screen = TMainMenuVeltra::MainScreenWindow()->Screen();
+  auto plot = screen.PlotProcedure();
+  screen.SetPlotProcedure([&plots, plot] {
+    ++plots;
+    plot();
+  });
+  script.Next([](TModalRun& run) { run.Press("ButtonCancel"); });
+  form->ApplicationEvents1Idle();  // the entry was disabled while no problem existed
+  Action("ActionOptions")->trigger();
+  EXPECT_EQ(script.Runs(), 2);
+  EXPECT_GE(plots, 1) << "re-plotted after a cancel";
+  EXPECT_TRUE(script.Failures().empty());
+  screen.SetPlotProcedure(plot);
+}
+
+TEST_F(ProblemActions, EachModelViewerIsANewWindowFreedOnClose) {
+  Action("ActionModelViewer")->trigger();
+  Action("ActionModelViewer")->trigger();
+  std::vector<QPointer<TFOGL3DViewer>> viewers;
+  for (TForm* f : TForm::ScreenForms())
+    if (auto* v = qobject_cast<TFOGL3DViewer*>(f)) viewers.emplace_back(v);
+  ASSERT_EQ(viewers.size(), 2u);
+  for (auto& v : viewers) v->close();
+  EXPECT_TRUE(WaitUntil([&] { return viewers[0].isNull() && viewers[1].isNull(); }));
 }
 
 TEST_F(ProblemActions, AboutIsModalAndMadeOnce) {
