@@ -28,6 +28,7 @@
 #include "UnitFVeltra.h"
 #include "Screenshots.Results.h"
 #include "Screenshots.Viewer.h"
+#include "Screenshots.MainWindow.h"
 #include "Screenshots.Problem.h"
 
 namespace veltra {
@@ -192,6 +193,11 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FNewProblem", SampleNewProblem},
       {"FAnalysis", SampleAnalysis},
       {"FGammaOptions", SampleGammaOptions},
+      {"MainMenuY", SampleMainForm},
+      {"MainScreenWindow", SampleMainScreen},
+      {"FOGLVeltraYScreenWindow", SampleVeltraScreenWindow},
+      {"FormAboutGamma", SampleAbout},
+      {"FVELTRAImage", SampleSplash},
   };
   return table;
 }
