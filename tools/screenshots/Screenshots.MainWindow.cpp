@@ -86,6 +86,15 @@ TMainMenuY* MakeMainForm() {
   return form;
 }
 
+// Fitting needs the window's final size: once it is shown.
+void FitWhenShown(TFOGLScreenWindow* window, T3DView view) {
+  QTimer::singleShot(0, window, [window, view] {
+    window->Screen().Set3DView(view);
+    window->Screen().Fit();
+    window->Screen().Plot();
+  });
+}
+
 }  // namespace
 
 QWidget* SampleMainForm() { return MakeMainForm(); }
@@ -94,11 +103,7 @@ QWidget* SampleMainScreen() {
   MakeMainForm();
   TFOGLScreenWindow* screen = TMainMenuVeltra::MainScreenWindow();
   screen->resize(600, 600);
-  QTimer::singleShot(0, screen, [screen] {
-    screen->Screen().Set3DView(T3DView::v3dIso1);
-    screen->Screen().Fit();
-    screen->Screen().Plot();
-  });
+  FitWhenShown(screen, T3DView::v3dIso1);
   return screen;
 }
 
@@ -107,11 +112,7 @@ QWidget* SampleVeltraScreenWindow() {
   auto* window = CreateForm<TFOGLVeltraYScreenWindow>(TFormOwner::None());
   window->resize(500, 500);
   window->SpeedItems1[2]->trigger();  // "Geometry/Measuring"
-  QTimer::singleShot(0, window, [window] {
-    window->Screen().Set3DView(T3DView::v3dIso2);
-    window->Screen().Fit();
-    window->Screen().Plot();
-  });
+  FitWhenShown(window, T3DView::v3dIso2);
   return window;
 }
 

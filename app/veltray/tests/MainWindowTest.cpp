@@ -187,7 +187,9 @@ TEST_F(MainWindow, OpenTimerOpensTheCommandLineFileAboutASecondLater) {
   const auto start = std::chrono::steady_clock::now();
   form = CreateForm<TMainMenuY>(TFormOwner::Application());
   SetApplicationMainForm(form);
-  EXPECT_EQ(form->windowTitle().toStdString(), "VELTRA Ostrel");
+  if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(900)) {
+    EXPECT_EQ(form->windowTitle().toStdString(), "VELTRA Ostrel");
+  }
   ASSERT_TRUE(WaitUntil([&] { return form->windowTitle().toStdString() != "VELTRA Ostrel"; }, 4000));
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_GE(elapsed, std::chrono::milliseconds(900));

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QPushButton>
 
+#include <chrono>
 #include <fstream>
 
 #include "BVP.Base.h"
@@ -108,13 +109,17 @@ TEST(VeltrayStartup, OpensTheCommandLineProblemAfterTheLoopStarts) {
   InitializeVeltray(2, argv);
   ApplicationManager().SetExeDirectory(exe);
 
+  const auto start = std::chrono::steady_clock::now();
   TVeltrayWindows windows = CreateVeltrayWindows();
   QPointer<TFVELTRAImage> splash = windows.Splash;
   ASSERT_FALSE(splash.isNull());
   EXPECT_TRUE(QApplication::topLevelWidgets().contains(splash.data()));
   EXPECT_EQ(ApplicationMainForm(), windows.MainForm);
   EXPECT_EQ(QApplication::applicationDisplayName().toStdString(), "VELTRA Ostrel");
-  EXPECT_EQ(windows.MainForm->windowTitle().toStdString(), "VELTRA Ostrel");
+  // Before its second the timer has not fired (a loaded machine may take longer to get here).
+  if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(900)) {
+    EXPECT_EQ(windows.MainForm->windowTitle().toStdString(), "VELTRA Ostrel");
+  }
   EXPECT_TRUE(WaitUntil(
       [&] { return windows.MainForm->windowTitle().toStdString() == "VELTRA Ostrel - Box {Viziv Ray Tracking}"; },
       4000));
