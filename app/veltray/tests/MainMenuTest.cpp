@@ -93,7 +93,12 @@ struct TIdleCase {
   std::set<std::string> Enabled;
 };
 
-TEST_F(MainMenu, IdlePassEnablesWhatTheProblemAllows) {
+class IdleRules : public MainFormTest {
+ protected:
+  void CheckLevels(const std::set<TLevel>& levels);
+};
+
+void IdleRules::CheckLevels(const std::set<TLevel>& levels) {
   const std::vector<std::string> governed = {
       "ActionSave", "ActionSaveAs", "ActionOptions", "ActionAnalysis", "ActionEditWorkingSpace",
       "ActionMaterialModelManager", "ActionLoadGeometryFrom", "ActionLoadBoundaryFrom", "ActionLoadMeasuringFrom",
@@ -117,6 +122,10 @@ TEST_F(MainMenu, IdlePassEnablesWhatTheProblemAllows) {
   };
   const std::set<std::string> geometryLoaded = {"ActionUnloadGeometry", "ActionSaveGeometryAs", "ActionSaveGeometry",
                                                 "ActionGeometryCreate", "ActionLoadMeasuring"};
+  auto without = [](std::set<std::string> a, const std::string& b) {
+    a.erase(b);
+    return a;
+  };
   auto plus = [](std::set<std::string> a, const std::set<std::string>& b) {
     a.insert(b.begin(), b.end());
     return a;
@@ -127,6 +136,13 @@ TEST_F(MainMenu, IdlePassEnablesWhatTheProblemAllows) {
       {TLevel::EmptyGeometry, with(geometryLoaded)},
       {TLevel::Geometry, with(plus(geometryLoaded, {"ActionGeometryEdit", "ActionGeometrySelect",
                                                     "ActionGeometryDelete", "ActionGeometryInformation"}))},
+      {TLevel::Boundary,
+       without(with({"ActionUnloadGeometry", "ActionSaveGeometryAs", "ActionSaveGeometry", "ActionGeometryCreate",
+             "ActionGeometryEdit", "ActionGeometrySelect", "ActionGeometryDelete", "ActionGeometryInformation",
+             "ActionLoadMeasuring", "ActionUnloadBoundary", "ActionSaveBoundaryAs", "ActionSaveBoundary",
+             "ActionBoundaryCreate", "ActionBoundaryEdit", "ActionRemoveRefreshMesh", "ActionBoundarySelect",
+             "ActionBoundaryInformation"}),
+               "ActionLoadBoundary")},
       {TLevel::Measuring,
        with({"ActionUnloadGeometry", "ActionSaveGeometryAs", "ActionSaveGeometry", "ActionGeometryCreate",
              "ActionGeometryEdit", "ActionGeometrySelect", "ActionGeometryDelete", "ActionGeometryInformation",
@@ -134,6 +150,7 @@ TEST_F(MainMenu, IdlePassEnablesWhatTheProblemAllows) {
              "ActionMeasuringDetectors", "ActionMeasuringRefresh", "ActionMeasuringInformation"})},
   };
   for (const TIdleCase& c : cases) {
+    if (levels.count(c.Level) == 0) continue;
     SCOPED_TRACE(static_cast<int>(c.Level));
     ProblemManager()->DestroyProblem();
     MakeProblem(c.Level);
@@ -145,6 +162,14 @@ TEST_F(MainMenu, IdlePassEnablesWhatTheProblemAllows) {
                              "ActionExit", "ActionNewScreen", "ActionFile", "ActionGeometry"})
       EXPECT_TRUE(Action(name)->isEnabled()) << name;
   }
+}
+
+TEST_F(IdleRules, WithoutObjectsOnlyLoadingAndCreatingAreOffered) {
+  CheckLevels({TLevel::None, TLevel::Empty, TLevel::EmptyGeometry});
+}
+
+TEST_F(IdleRules, ObjectsOfAModelEnableItsEntries) {
+  CheckLevels({TLevel::Geometry, TLevel::Boundary, TLevel::Measuring});
 }
 
 TEST_F(MainMenu, MeasuringEntriesKeepTheirStatesBehindADisabledCategory) {

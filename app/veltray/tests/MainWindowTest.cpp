@@ -113,6 +113,32 @@ TEST_F(MainWindow, CloseSecondaryFormsSurvivesFormsFreedDuringTheWalk) {
   Free(inspected);
 }
 
+TEST_F(MainWindow, ShowFormMakesADialogOnceAndItsChangesReplotTheScreens) {
+  TFVeltra* dialog = nullptr;
+  form->ShowForm(dialog, false);
+  ASSERT_NE(dialog, nullptr);
+  TFVeltra* const first = dialog;
+  EXPECT_TRUE(dialog->TForm::OwnedByApplication());
+  EXPECT_TRUE(dialog->isVisible());
+  dialog->close();
+  form->ShowForm(dialog, false);
+  EXPECT_EQ(dialog, first) << "closing only hid it";
+  EXPECT_TRUE(dialog->isVisible());
+
+  int plots = 0;
+  TOGLScreen& screen = TMainMenuVeltra::MainScreenWindow()->Screen();
+  auto plot = screen.PlotProcedure();
+  screen.SetPlotProcedure([&plots, plot] {
+    ++plots;
+    plot();
+  });
+  ASSERT_TRUE(dialog->OnUpdateVisualState);
+  dialog->OnUpdateVisualState();
+  EXPECT_GE(plots, 1);
+  screen.SetPlotProcedure(plot);
+  delete dialog;
+}
+
 TEST_F(MainWindow, HiddenScreenWindowsAreRefreshedWithoutAContext) {
   MakeProblem(TLevel::Geometry);
   auto* hidden = CreateForm<TFOGLVeltraYScreenWindow>(TFormOwner::Application());

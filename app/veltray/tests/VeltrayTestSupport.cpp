@@ -79,6 +79,12 @@ TGammaProblem* MainFormTest::MakeProblem(TLevel level) {
   box->SetName("BOX1");
   EXPECT_TRUE(problem->AddExternalGeometryObject(box));
   if (level == TLevel::Geometry) return problem;
+  if (level == TLevel::Boundary) {
+    EXPECT_TRUE(problem->LoadBoundaryModel());
+    box->SetSelected(true);
+    EXPECT_TRUE(problem->CreateSelectedSolidsUniformSurfaceMesh("Constant (1 node)", "Quad", "24"));
+    return problem;
+  }
   EXPECT_TRUE(problem->LoadMeasuringModel());
   box->SetSelected(true);
   EXPECT_TRUE(problem->CreateSources("Point", "662000"));

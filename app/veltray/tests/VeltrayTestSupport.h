@@ -19,9 +19,9 @@
 namespace veltra::testing {
 
 // None: no problem; Empty: a new problem without models loaded; EmptyGeometry: an empty geometry
-// model loaded; Geometry: two points and a 1 x 1 x 1 box solid; Measuring: a source and a detector
-// on the box.
-enum class TLevel { None, Empty, EmptyGeometry, Geometry, Measuring };
+// model loaded; Geometry: two points and a 1 x 1 x 1 box solid; Boundary: the box's faces meshed;
+// Measuring: a source and a detector on the box (no boundary model).
+enum class TLevel { None, Empty, EmptyGeometry, Geometry, Boundary, Measuring };
 
 // A fresh main form for each test; the current problem goes with it.
 class MainFormTest : public ::testing::Test {
