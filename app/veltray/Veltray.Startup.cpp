@@ -1,5 +1,7 @@
 #include "Veltray.Startup.h"
 
+#include "Veltray.ProblemMaterials.h"
+
 #include <QApplication>
 
 #include <iostream>
@@ -62,6 +64,7 @@ void InitializeVeltray(int argc, const char* const* argv) {
   InstallSelectionDialogs();
   RegisterVeltrayClasses();
   InitializeGammaProblemManager();
+  InstallProblemMaterialOperations();
 }
 
 TVeltrayWindows CreateVeltrayWindows() {

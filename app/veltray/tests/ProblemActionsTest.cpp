@@ -9,11 +9,13 @@
 #include "Projects.Manager.h"
 #include "UnitFAboutGamma.h"
 #include "UnitFMaterialManager.h"
+#include "UnitFVeltraMaterialManager.h"
 #include "UnitFOGL3DViewer.h"
 #include "UnitFOGLScreenWindow.h"
 #include "UnitFTextEditor.h"
 #include "UnitFVeltra.h"
 #include "UnitInspector.h"
+#include "Veltray.ProblemMaterials.h"
 #include "VeltrayTestSupport.h"
 
 namespace veltra::testing {
@@ -196,6 +198,26 @@ TEST_F(ProblemActions, EachModelViewerIsANewWindowFreedOnClose) {
   ASSERT_EQ(viewers.size(), 2u);
   for (auto& v : viewers) v->close();
   EXPECT_TRUE(WaitUntil([&] { return viewers[0].isNull() && viewers[1].isNull(); }));
+}
+
+TEST_F(ProblemActions, ProblemsMaterialManagerWorksOnTheCurrentProblem) {
+  InstallProblemMaterialOperations();
+  EXPECT_EQ(CurrentProblemMaterials(), nullptr) << "no problem";
+  TGammaProblem* problem = MakeProblem(TLevel::Empty);
+  ASSERT_NE(CurrentProblemMaterials(), nullptr);
+  std::string name, description;
+  ASSERT_TRUE(CurrentProblemMaterials()->SetMaterialModelDescription("Shielding", "lead and steel"));
+  ASSERT_TRUE(CurrentProblemMaterials()->GetMaterialModelDescription(name, description));
+  EXPECT_EQ(name, "Shielding");
+  EXPECT_EQ(description, "lead and steel");
+  EXPECT_TRUE(problem->MaterialModelLoaded());
+
+  TModalScript script;
+  script.Next([](TModalRun& run) { run.Form().close(); });
+  form->ApplicationEvents1Idle();
+  Action("ActionMaterialModelManager")->trigger();
+  EXPECT_EQ(script.Runs(), 1) << "shown modally";
+  SetCurrentProblemMaterials(nullptr);
 }
 
 TEST_F(ProblemActions, AboutIsModalAndMadeOnce) {
