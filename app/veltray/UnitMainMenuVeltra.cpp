@@ -181,7 +181,7 @@ void TMainMenuVeltra::CreateMainScreenWindow() {
   screen.SetPlotProcedure([&screen] { PlotCurrentProblem(screen, nullptr); });
   screen.SetAABBMethod([] { return CurrentProblemBox(); });
   GeometrySelection().SetScreen(&screen);
-  ProblemManagerLink().SetBoundarySelectionScreen(&screen);
+  BoundarySelection().SetScreen(&screen);
   CurrentScreen = &screen;
   const int formHeight = height();
   const int width = this->width() - InspectorWidth;

@@ -1,5 +1,7 @@
 #include "Veltray.Startup.h"
 
+#include "Veltray.ProblemMaterials.h"
+
 #include <QApplication>
 
 #include <iostream>
@@ -30,14 +32,12 @@
 #include "Veltra.Prompts.h"
 #include "Viziv.Assembly.h"
 #include "Viziv.Test.h"
+#include "Viziv.Manager.h"
+#include "Viziv.Problem.h"
 
 namespace veltra {
 
-void InitializeVeltray(int argc, const char* const* argv) {
-  InitializeApplicationManager(argc, argv);
-  ApplicationManager().SetProjectName(VeltrayProjectName);
-  InstallQtWindowHooks();
-  InstallSelectionDialogs();
+void RegisterVeltrayClasses() {
   InitializeAnalytics();
   RegisterCoordinateSystems();
   RegisterGeometryClasses();
@@ -54,8 +54,19 @@ void InitializeVeltray(int argc, const char* const* argv) {
   RegisterMeasuringModelClasses();
   RegisterGammaSolverClasses();
   RegisterGammaTests();
+  RegisterGammaProblemClasses();
   RegisterUIEditors();
   InitializeBVPBase();
+}
+
+void InitializeVeltray(int argc, const char* const* argv) {
+  InitializeApplicationManager(argc, argv);
+  ApplicationManager().SetProjectName(VeltrayProjectName);
+  InstallQtWindowHooks();
+  InstallSelectionDialogs();
+  RegisterVeltrayClasses();
+  InitializeGammaProblemManager();
+  InstallProblemMaterialOperations();
 }
 
 TVeltrayWindows CreateVeltrayWindows() {
@@ -77,6 +88,7 @@ int RunVeltray(int argc, char** argv) {
     TVeltrayWindows windows = CreateVeltrayWindows();
     const int result = QApplication::exec();
     delete windows.MainForm;
+    FinalizeGammaProblemManager();
     FinalizeApplicationManager();
     return result;
   } catch (...) {

@@ -29,6 +29,9 @@
 #include "Screenshots.PropertyEditors.h"
 #include "Screenshots.Results.h"
 #include "Screenshots.Solution.h"
+#include "Screenshots.Viewer.h"
+#include "Screenshots.MainWindow.h"
+#include "Screenshots.Problem.h"
 
 namespace veltra {
 namespace {
@@ -196,6 +199,16 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FParametricVectorsEditor", SampleParametricVectorsEditor},
       {"FBasisEditor", SampleBasisEditor},
       {"FLCSEditor", SampleLCSEditor},
+      {"FOGL3DViewer", SampleGeometryViewer},
+      {"Scenara", SampleScenara},
+      {"FNewProblem", SampleNewProblem},
+      {"FAnalysis", SampleAnalysis},
+      {"FGammaOptions", SampleGammaOptions},
+      {"MainMenuY", SampleMainForm},
+      {"MainScreenWindow", SampleMainScreen},
+      {"FOGLVeltraYScreenWindow", SampleVeltraScreenWindow},
+      {"FormAboutGamma", SampleAbout},
+      {"FVELTRAImage", SampleSplash},
   };
   return table;
 }

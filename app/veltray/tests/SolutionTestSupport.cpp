@@ -26,15 +26,11 @@ namespace veltra::testing {
 
 namespace {
 
-// The program's registrations once for the test program (another test's environment may have
-// made them already).
+// The program's registrations once for the test program (the main window tests' environment
+// may have made them already). The window hooks come with the scripted prompts.
 void InitializeOnce() {
   static const bool done = [] {
-    if (!FindSystemClass("Cartesian")) {
-      const char* argv[] = {"veltra_app_tests"};
-      InitializeVeltray(1, argv);
-    }
-    RegisterGammaProblemClasses();
+    if (!FindSystemClass("Cartesian")) RegisterVeltrayClasses();
     return true;
   }();
   (void)done;

@@ -1,0 +1,323 @@
+// The New Problem, Problem Analysis and Problem Options dialogs on a gamma problem made by the
+// problem manager in a fixture folder; what they change is read back from the problem and its log.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "CoordinateSystems.Registry.h"
+#include "DialogTestKit.h"
+#include "Geometry.Assembly.h"
+#include "Log.h"
+#include "Models.Assembly.h"
+#include "Models.Boundary.h"
+#include "Models.Geometry.h"
+#include "Models.Measuring.h"
+#include "Models.Result.h"
+#include "Physics.Materials.Assembly.h"
+#include "Results.Assembly.h"
+#include "UnitFAnalysis.h"
+#include "UnitFGammaOptions.h"
+#include "UnitFMessage.h"
+#include "UnitFNewProblem.h"
+#include "UnitFrameApply.h"
+#include "UnitFrameNameAndDescription.h"
+#include "UnitInspector.h"
+#include "Viziv.Assembly.h"
+#include "Viziv.Manager.h"
+#include "Viziv.Problem.h"
+
+namespace veltra::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program's gamma problem manager with its log in a fixture folder that stands for the
+// program's folder; the problem made here is destroyed afterwards.
+class ProblemDialogs : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterCoordinateSystems();
+    RegisterGeometryClasses();
+    RegisterModelClasses();
+    RegisterGeometryModelClasses();
+    RegisterBoundaryModelClasses();
+    RegisterResultClasses();
+    RegisterResultModelClass();
+    RegisterMeasuringModelClasses();
+    RegisterMaterialClasses();
+    RegisterGammaSolverClasses();
+    RegisterGammaProblemClasses();
+    InitializeGammaProblemManager();
+  }
+
+  void SetUp() override {
+    Manager()->InformationLog()->SetWriteIntoDrawer(false);
+    Manager()->InformationLog()->SetFileName(LogFile());
+    Manager()->InformationLog()->SetWriteIntoFile(true);
+  }
+  void TearDown() override {
+    Manager()->DestroyProblem();
+    Manager()->InformationLog()->SetWriteIntoFile(false);
+    Manager()->InformationLog()->SetFileName("");
+  }
+
+  static TGammaProblemManager* Manager() { return GammaProblemManager(); }
+  std::string LogFile() const { return (fs::path(folder.Path()) / "InformationLog.txt").string(); }
+  std::string LogText() const {
+    std::ifstream in(LogFile(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::string ProblemsFolder() const { return (fs::path(folder.Path()) / "Problems").string(); }
+  TGammaProblem* NewGammaProblem() {
+    EXPECT_TRUE(Manager()->NewProblem("Viziv Ray Tracking", "Shield", ProblemsFolder(), "Lead wall"));
+    return Manager()->Problem();
+  }
+
+  TFixtureFolder folder;
+  TScriptedPrompts prompts;
+  TModalScript script;
+};
+
+// ---- New Problem
+
+TEST_F(ProblemDialogs, NewProblemProposesItsDefaultsAndEnterApplies) {
+  std::unique_ptr<TFNewProblem> form(CreateForm<TFNewProblem>());
+  EXPECT_EQ(form->windowTitle().toStdString(), "New Problem");
+  EXPECT_EQ(form->LabeledEditName->text().toStdString(), "Problem");
+  EXPECT_EQ(form->LabeledEditDirectory->text().toStdString(), ProblemsFolder());
+  ASSERT_GE(form->ComboBoxAnalysis->count(), 1);
+  EXPECT_EQ(form->ComboBoxAnalysis->currentText().toStdString(), "Viziv Ray Tracking");
+
+  form->FrameApply1->SetYes(true);
+  script.Next([](TModalRun& run) {
+    EXPECT_FALSE(static_cast<TFNewProblem&>(run.Form()).FrameApply1->Yes()) << "every show resets Yes";
+    run.Fill("LabeledEditName", "Wall").Fill("RichEditDescription", "two\nlines").Key("LabeledEditName", Qt::Key_Return);
+  });
+  form->ShowModal();
+  EXPECT_TRUE(form->FrameApply1->Yes());
+  ASSERT_NE(Manager()->Problem(), nullptr);
+  EXPECT_EQ(Manager()->Problem()->Name(), "Wall");
+  EXPECT_EQ(Manager()->Problem()->Description(), "two\rlines");
+  EXPECT_NE(LogText().find("New Problem \"Wall\" created."), std::string::npos) << LogText();
+}
+
+TEST_F(ProblemDialogs, NewProblemEscapeAndCancelledBrowseChangeNothing) {
+  std::unique_ptr<TFNewProblem> form(CreateForm<TFNewProblem>());
+  prompts.Answer(TScriptedAnswer::Cancel());
+  script.Next([](TModalRun& run) {
+    run.Fill("LabeledEditDirectory", "/tmp/typed").Press("ButtonBrowse").Key("LabeledEditName", Qt::Key_Escape);
+  });
+  form->ShowModal();
+  EXPECT_FALSE(form->FrameApply1->Yes());
+  EXPECT_EQ(form->LabeledEditDirectory->text().toStdString(), "/tmp/typed") << "the cancelled browse keeps the text";
+  EXPECT_EQ(Manager()->Problem(), nullptr);
+
+  prompts.Answer(TScriptedAnswer::Enter("/tmp/chosen"));
+  form->ButtonBrowseClick();
+  EXPECT_EQ(form->LabeledEditDirectory->text().toStdString(), "/tmp/chosen");
+  const std::vector<TPromptRecord> records = prompts.Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].Kind, TPromptKind::pkFolder);
+  EXPECT_EQ(records[0].Caption, "Select working directory");
+}
+
+TEST_F(ProblemDialogs, AnUnrealizedAnalysisIsRefusedWithTheRedMessage) {
+  std::unique_ptr<TFNewProblem> newProblem(CreateForm<TFNewProblem>());
+  std::unique_ptr<TFAnalysis> analysis(CreateForm<TFAnalysis>());
+  for (TForm* form : {static_cast<TForm*>(newProblem.get()), static_cast<TForm*>(analysis.get())}) {
+    SCOPED_TRACE(form->objectName().toStdString());
+    auto* combo = form->findChild<QComboBox*>("ComboBoxAnalysis");
+    combo->addItem("Viziv Heat Flow");
+    combo->setCurrentIndex(combo->count() - 1);
+    script.Next([](TModalRun& run) { run.Press("ButtonApply"); });
+    form->ShowModal();
+    EXPECT_EQ(Manager()->Problem(), nullptr);
+    TFMessage* message = nullptr;
+    for (TForm* f : TForm::ScreenForms())
+      if (auto* m = dynamic_cast<TFMessage*>(f)) message = m;
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->windowTitle().toStdString(), "Analysis");
+    EXPECT_EQ(message->LabelMessageText->text().replace('\n', '\r').toStdString(),
+              "Analysis \"Viziv Heat Flow\"\ris not realized in this version.");
+    EXPECT_EQ(message->palette().color(QPalette::Window), ColorToQColor(MessageFailureColor));
+    delete message;
+  }
+}
+
+// ---- Problem Analysis
+
+TEST_F(ProblemDialogs, AnalysisShowsTheCurrentOneAndApplyRePlots) {
+  NewGammaProblem();
+  std::unique_ptr<TFAnalysis> form(CreateForm<TFAnalysis>());
+  EXPECT_EQ(form->windowTitle().toStdString(), "Problem Analysis");
+  int replots = 0;
+  form->OnUpdateVisualState = [&replots] { ++replots; };
+  form->ComboBoxAnalysis->setCurrentIndex(-1);
+  script.Next([](TModalRun& run) {
+    EXPECT_EQ(static_cast<TFAnalysis&>(run.Form()).ComboBoxAnalysis->currentText().toStdString(), "Viziv Ray Tracking");
+    run.Press("ButtonApply");
+  });
+  form->ShowModal();
+  EXPECT_EQ(Manager()->CurrentAnalysis(), "Viziv Ray Tracking");
+  EXPECT_EQ(replots, 1);
+}
+
+// ---- Problem Options
+
+std::vector<std::string> Entries(const QComboBox* box) {
+  std::vector<std::string> entries;
+  for (int i = 0; i < box->count(); ++i) entries.push_back(box->itemText(i).toStdString());
+  return entries;
+}
+
+TEST_F(ProblemDialogs, OptionsListTheirChoices) {
+  std::unique_ptr<TFGammaOptions> form(CreateForm<TFGammaOptions>());
+  std::vector<std::string> primitives;
+  for (int i = 0; i < form->CheckListBoxPrimitives->count(); ++i)
+    primitives.push_back(form->CheckListBoxPrimitives->item(i)->text().toStdString());
+  EXPECT_EQ(primitives, (std::vector<std::string>{"All", "Points", "Lines", "Surfaces", "Solids"}));
+  EXPECT_EQ(Entries(form->ComboBoxPointInsideMethod), (std::vector<std::string>{"Exclusive", "Inclusive"}));
+  EXPECT_EQ(Entries(form->ComboBoxTrajectories),
+            (std::vector<std::string>{"No Trajectories", "Detected Only", "Interacted Only", "All Trajectories",
+                                      "Failed"}));
+  std::vector<std::string> threads{"Auto", "No (1 thread)"};
+  for (int n = 2; n <= 16; ++n) threads.push_back(std::to_string(n));
+  threads.push_back("32");
+  threads.push_back("64");
+  EXPECT_EQ(Entries(form->ComboBoxThreads), threads);
+  // The list maps entries and counts through its table, not by reading the text.
+  EXPECT_EQ(ThreadListIndex(32), 17);
+  EXPECT_EQ(ThreadListCounts[18], 64);
+  EXPECT_EQ(ThreadListIndex(0), 0);
+  EXPECT_EQ(ThreadListIndex(17), -1);
+  EXPECT_FALSE(form->CheckBoxGammaLogging->isVisibleTo(form.get()));
+  EXPECT_FALSE(form->CheckBoxGammaLogging->isEnabled());
+}
+
+TEST_F(ProblemDialogs, OptionsShowTheProblemAndApplyEveryChange) {
+  TGammaProblem* problem = NewGammaProblem();
+  ASSERT_NE(problem, nullptr);
+  problem->SetParallelThreads(1);
+  std::unique_ptr<TFGammaOptions> form(CreateForm<TFGammaOptions>());
+  script.Next([&](TModalRun& run) {
+    auto& f = static_cast<TFGammaOptions&>(run.Form());
+    EXPECT_EQ(f.PageControlOptions->currentIndex(), 0);
+    EXPECT_EQ(f.FrameDescriptionProblem->Name(), "Shield");
+    EXPECT_EQ(f.FrameDescriptionProblem->Description(), "Lead wall");
+    EXPECT_EQ(f.LabeledEditTotalGamma->text().toStdString(), "1000000");
+    EXPECT_EQ(f.LabeledEditStepGamma->text().toStdString(), "100000");
+    EXPECT_EQ(f.LabeledEditDistance->text().toStdString(), "1E-6");
+    EXPECT_EQ(f.ComboBoxPointInsideMethod->currentIndex(), int(piaExclusive));
+    EXPECT_EQ(f.ComboBoxTrajectories->currentIndex(), int(rtDetectedOnly));
+    EXPECT_TRUE(f.CheckBoxUpdateBoundary->isChecked());
+    EXPECT_TRUE(f.CheckBoxRandomizing->isChecked());
+    // The photon engine runs on one thread: the list is fixed at "No (1 thread)".
+    EXPECT_FALSE(f.ComboBoxThreads->isEnabled());
+    EXPECT_EQ(f.ComboBoxThreads->currentText().toStdString(), "No (1 thread)");
+    run.Fill("LabeledEditName", "Vault")
+        .Fill("RichEditDescription", "Concrete")
+        .Fill("CheckBoxUpdateBoundary", "False")
+        .Fill("CheckBoxUpdateMeasuring", "False")
+        .Fill("LabeledEditTotalGamma", "5000000000")
+        .Fill("LabeledEditStepGamma", "2500")
+        .Fill("ComboBoxPointInsideMethod", "Inclusive")
+        .Fill("LabeledEditDistance", "0.001")
+        .Fill("CheckBoxRandomizing", "False")
+        .Fill("ComboBoxTrajectories", "All Trajectories")
+        .Fill("CheckBoxAnalyseDuplicated", "True")
+        .Fill("CheckBoxResultStep", "True")
+        .Fill("CheckBoxPostStep", "True")
+        .Fill("CheckBoxSystem", "False")
+        .Fill("CheckBoxMeasuring", "True");
+    f.CheckListBoxPrimitives->item(4)->setCheckState(Qt::Checked);
+    f.CheckListBoxPrimitives->item(1)->setCheckState(Qt::Checked);
+    run.Press("ButtonApply");
+  });
+  form->ShowModal();
+  EXPECT_TRUE(script.Failures().empty()) << script.Failures()[0];
+  problem = Manager()->Problem();
+  EXPECT_EQ(problem->Name(), "Vault");
+  EXPECT_EQ(problem->Description(), "Concrete");
+  EXPECT_FALSE(problem->UpdateBoundary());
+  EXPECT_FALSE(problem->UpdateMeasuring());
+  EXPECT_EQ(problem->TotalGammaCount(), Int64{5000000000});
+  EXPECT_EQ(problem->StepGammaCount(), 2500);
+  EXPECT_EQ(problem->PointInsideAlgorithm(), piaInclusive);
+  EXPECT_DOUBLE_EQ(problem->SpaceStepDistance(), 0.001);
+  EXPECT_FALSE(problem->Randomizing());
+  EXPECT_EQ(problem->ResultTrajectories(), rtAllTrajectories);
+  EXPECT_TRUE(problem->AnalyseDuplicatedTrajectories());
+  EXPECT_TRUE(problem->ResultEachStep());
+  EXPECT_TRUE(problem->PostEachStep());
+  EXPECT_EQ(problem->ParallelThreads(), 1);
+  bool g, b, m, s, w, r;
+  problem->GetPlotObjects(g, b, m, s, w, r);
+  EXPECT_TRUE(m);
+  EXPECT_FALSE(s);
+  EXPECT_TRUE(problem->GeometryPrimitives().Contains(TGeomBasic::gbSolid));
+  EXPECT_TRUE(problem->GeometryPrimitives().Contains(TGeomBasic::gbPoint));
+
+  // Shown and applied again without changes: the setters log nothing new.
+  const std::string logged = LogText();
+  EXPECT_NE(logged.find("Vault"), std::string::npos) << "the changes were logged";
+  script.Next([](TModalRun& run) { run.Press("ButtonApply"); });
+  form->ShowModal();
+  EXPECT_EQ(LogText(), logged);
+}
+
+TEST_F(ProblemDialogs, ANumberFieldThatIsNoNumberWritesNothing) {
+  TGammaProblem* problem = NewGammaProblem();
+  ASSERT_NE(problem, nullptr);
+  std::unique_ptr<TFGammaOptions> form(CreateForm<TFGammaOptions>());
+  const std::string logged = LogText();
+  for (const char* field : {"LabeledEditTotalGamma", "LabeledEditStepGamma", "LabeledEditDistance"}) {
+    SCOPED_TRACE(field);
+    prompts.Clear();
+    script.Next([field](TModalRun& run) {
+      run.Fill("LabeledEditName", "Vault").Fill("RichEditDescription", "Concrete").Fill("CheckBoxUpdateBoundary", "False");
+      run.Fill(field, "12x").Press("ButtonApply");
+    });
+    form->ShowModal();
+    EXPECT_EQ(Manager()->Problem()->Name(), "Shield");
+    EXPECT_EQ(Manager()->Problem()->Description(), "Lead wall");
+    EXPECT_TRUE(Manager()->Problem()->UpdateBoundary());
+    EXPECT_EQ(LogText(), logged);
+    const std::vector<TPromptRecord> records = prompts.Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_NE(records[0].Text.find("'12x' is not a valid"), std::string::npos) << records[0].Text;
+  }
+}
+
+TEST_F(ProblemDialogs, EditWorkingSpaceEditsAtOnceEvenWhenTheDialogIsCancelled) {
+  TGammaProblem* problem = NewGammaProblem();
+  ASSERT_NE(problem, nullptr);
+  ASSERT_NE(problem->WorkingSpace(), nullptr);
+  std::unique_ptr<TFGammaOptions> form(CreateForm<TFGammaOptions>());
+  int inspected = -1;
+  script.Next([](TModalRun& run) { run.Press("SpeedButtonWS").Press("ButtonCancel"); });
+  script.Next([&inspected](TModalRun& run) {
+    inspected = static_cast<TFInspector&>(run.Form()).ObjectsNumber();
+    run.Form().close();
+  });
+  form->ShowModal();
+  EXPECT_EQ(script.Runs(), 2);
+  EXPECT_EQ(inspected, 1) << "the working space alone, in a modal inspector";
+  EXPECT_FALSE(form->FrameApply1->Yes());
+}
+
+}  // namespace
+}  // namespace veltra::testing

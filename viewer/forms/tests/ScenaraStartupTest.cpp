@@ -1,0 +1,101 @@
+// The start-up of the viewer program with the possible command lines: the main form is made and
+// the command-line file read into it before the window shows.
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+
+#include "Models.h"
+#include "Projects.Manager.h"
+#include "Scenara.Startup.h"
+#include "UnitInspector.h"
+#include "Viewer.SampleFiles.h"
+#include "ViewerTestSupport.h"
+
+namespace veltra::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TStartCase {
+  const char* Label;
+  // The command line's arguments, with files made in the folder.
+  std::function<TStringArray(const fs::path& folder)> Arguments;
+  std::string Caption;
+  // The one hint expected, empty for none; "store" stands for the store's own read error.
+  std::string Hint;
+};
+void PrintTo(const TStartCase& c, std::ostream* os) { *os << c.Label; }
+
+std::string TruncatedRegionsFile(const fs::path& folder) {
+  const std::string whole = samples::WriteFictitiousModelFile(folder);
+  const fs::path cut = folder / "Cut.fmdl";
+  fs::copy_file(whole, cut);
+  fs::resize_file(cut, fs::file_size(whole) - 40);
+  return cut.string();
+}
+
+class ScenaraStartup : public ::testing::TestWithParam<TStartCase> {};
+
+TEST_P(ScenaraStartup, OpensTheCommandLineModel) {
+  const TStartCase& c = GetParam();
+  TFixtureFolder folder;
+  TScriptedPrompts prompts;
+  TApplicationManager manager;
+  const TStringArray arguments = c.Arguments(folder.Path());
+  manager.Create(arguments);
+
+  QPointer<TFOGL3DViewer> form(CreateScenaraMainForm(manager.FileToOpen()));
+  ASSERT_TRUE(form);
+  QPointer<TFInspector> inspector(form->Inspector());
+  EXPECT_EQ(ApplicationMainForm(), form.data());
+  EXPECT_FALSE(form->isVisible()) << "the message loop shows the window";
+  EXPECT_EQ(form->windowTitle().toStdString(), c.Caption);
+  EXPECT_EQ(form->Model() != nullptr, c.Hint.empty() && !arguments.empty() && arguments[0] != "12");
+
+  std::vector<std::string> expected;
+  if (c.Hint == "store") {
+    TBaseModel* model = nullptr;
+    std::string error;
+    EXPECT_FALSE(TBaseModel::LoadModelFromFile(arguments[0], model, error));
+    expected.push_back("Could not read model data.\r" + error);
+  } else if (!c.Hint.empty()) {
+    expected.push_back(c.Hint);
+  }
+  EXPECT_EQ(Hints(prompts), expected);
+
+  if (form->Model()) {
+    // The view was fitted to the model when it was read: it no longer has a new screen's extent.
+    TViewerFixture fresh;
+    EXPECT_NE(form->Screen().HalfWidth(), fresh->Screen().HalfWidth());
+  }
+
+  // The main form leaves its inspector to the application.
+  delete form.data();
+  EXPECT_TRUE(inspector);
+  delete inspector.data();
+  SetApplicationMainForm(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ScenaraStartup,
+    ::testing::Values(
+        TStartCase{"NoArgument", [](auto&) { return TStringArray{}; }, "3D Model Viewer", ""},
+        TStartCase{"AnInteger", [](auto&) { return TStringArray{"12"}; }, "3D Model Viewer", ""},
+        TStartCase{"AGeometryModel", [](auto& f) { return TStringArray{samples::WriteGeometryModelFile(f)}; },
+                   "3D Model Viewer - \"Parts\" (Geometry Model)", ""},
+        TStartCase{"RegionsWithoutTheirGeometry",
+                   [](auto& f) { return TStringArray{samples::WriteFictitiousModelFile(f)}; },
+                   "3D Model Viewer - \"Regions\" (Fictitious Model)", ""},
+        TStartCase{"AMaterialModel", [](auto& f) { return TStringArray{samples::WriteMaterialModelFile(f)}; },
+                   "3D Model Viewer", "Could not read model data.\rModel is not a Visual one."},
+        TStartCase{"ATruncatedRegionsFile", [](auto& f) { return TStringArray{TruncatedRegionsFile(f)}; },
+                   "3D Model Viewer", "store"}),
+    [](const ::testing::TestParamInfo<TStartCase>& info) { return std::string(info.param.Label); });
+
+}  // namespace
+}  // namespace veltra::testing

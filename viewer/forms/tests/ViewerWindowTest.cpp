@@ -1,0 +1,292 @@
+// The stand-alone 3D viewer window: reading each kind of model file, the hints of failed reads
+// and saves, picking, the inspector, the model's name and description, and its file items.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+
+#include "Geometry.Selection.h"
+#include "Models.Fictitious.h"
+#include "Models.Geometry.h"
+#include "Models.Result.h"
+#include "UnitInspector.h"
+#include "Viewer.SampleFiles.h"
+#include "ViewerTestSupport.h"
+
+namespace veltra::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The error text a read of that file gives, asked of the store directly.
+std::string StoreError(const std::string& file) {
+  TBaseModel* model = nullptr;
+  std::string error;
+  EXPECT_FALSE(TBaseModel::LoadModelFromFile(file, model, error));
+  return error;
+}
+
+TEST(ViewerWindow, StartsEmptyWithItsCaptionsAndFilter) {
+  TViewerFixture v;
+  EXPECT_EQ(v->windowTitle().toStdString(), "3D Model Viewer");
+  EXPECT_EQ(v->Model(), nullptr);
+  EXPECT_EQ(v->OpenFilter(),
+            "Any Model|*.*mdl|Geometry Model|*.gmdl|Boundary Model|*.bmdl|Result Model|*.rmdl|"
+            "Measuring Model|*.nmdl|Fictitious Model|*.fmdl|Any file|*.*");
+  EXPECT_EQ(v->Inspector()->windowTitle().toStdString(), "Object Inspector (3D Model Viewer)");
+  EXPECT_TRUE(v->Inspector()->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(v->GetModelBoundingBox().IsUndefined());
+  // The items that need a model are disabled while none is shown.
+  v->ViewerPopup();
+  EXPECT_FALSE(v->ModelData1->isEnabled());
+  EXPECT_FALSE(v->ActionSaveModel->isEnabled());
+  EXPECT_FALSE(v->Pick1->menuAction()->isEnabled());
+  EXPECT_TRUE(v->ActionOpenModel->isEnabled());
+}
+
+struct TReadCase {
+  const char* Label;
+  std::function<std::string(const fs::path&)> File;
+  std::string Caption;
+  std::function<void(TVisualModel*)> Check;
+};
+void PrintTo(const TReadCase& c, std::ostream* os) { *os << c.Label; }
+
+// Every file read shows the store's progress for half a second: one case per test.
+class ViewerReads : public ::testing::TestWithParam<TReadCase> {};
+
+TEST_P(ViewerReads, ShowTheModelWithoutHint) {
+  const TReadCase& c = GetParam();
+  TFixtureFolder folder;
+  TScriptedPrompts prompts;
+  TViewerFixture v;
+  const std::string file = c.File(folder.Path());
+  ASSERT_TRUE(v->ReadModelFile(file));
+  ASSERT_NE(v->Model(), nullptr);
+  EXPECT_EQ(v->windowTitle().toStdString(), c.Caption);
+  // "No Geometry associated" alone is no reason for a hint.
+  EXPECT_TRUE(Hints(prompts).empty()) << Hints(prompts)[0];
+  c.Check(v->Model());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryVisualKind, ViewerReads,
+    ::testing::Values(
+        TReadCase{"GeometryWithSolidDrawsSolids", [](auto& f) { return samples::WriteGeometryModelFile(f); },
+                  "3D Model Viewer - \"Parts\" (Geometry Model)",
+                  [](TVisualModel* m) {
+                    EXPECT_EQ(static_cast<TGeometryModel*>(m)->Primitives(), TGeomBasics{TGeomBasic::gbSolid});
+                  }},
+        TReadCase{"GeometryWithoutSolidsDrawsEveryKind",
+                  [](auto& f) { return samples::WriteGeometryModelFile(f, false); },
+                  "3D Model Viewer - \"Parts\" (Geometry Model)",
+                  [](TVisualModel* m) {
+                    EXPECT_EQ(static_cast<TGeometryModel*>(m)->Primitives(), TGeomBasics{TGeomBasic::gbBase});
+                  }},
+        TReadCase{"ResultModelGetsAnActiveResult", [](auto& f) { return samples::WriteResultModelFile(f); },
+                  "3D Model Viewer - \"Runs\" (Result Model)",
+                  [](TVisualModel* m) { EXPECT_EQ(static_cast<TResultModel*>(m)->ActiveResultCount(), 1); }},
+        TReadCase{"RegionsWithoutTheirGeometry", [](auto& f) { return samples::WriteFictitiousModelFile(f); },
+                  "3D Model Viewer - \"Regions\" (Fictitious Model)",
+                  [](TVisualModel* m) {
+                    auto* regions = static_cast<TFictitiousModel*>(m);
+                    EXPECT_EQ(regions->Regions().size(), 4u);
+                    EXPECT_TRUE(regions->NeedRestoreConnections());
+                  }}),
+    [](const ::testing::TestParamInfo<TReadCase>& info) { return std::string(info.param.Label); });
+
+TEST(ViewerWindow, AModelThatCannotBeDrawnKeepsTheShownOne) {
+  TFixtureFolder folder;
+  TScriptedPrompts prompts;
+  TViewerFixture v;
+  ASSERT_TRUE(v->ReadModelFile(samples::WriteGeometryModelFile(folder.Path(), false)));
+  TVisualModel* shown = v->Model();
+  const QString caption = v->windowTitle();
+  EXPECT_FALSE(v->ReadModelFile(samples::WriteMaterialModelFile(folder.Path())));
+  EXPECT_EQ(v->Model(), shown);
+  EXPECT_EQ(v->windowTitle(), caption);
+  EXPECT_EQ(Hints(prompts), std::vector<std::string>{"Could not read model data.\rModel is not a Visual one."});
+}
+
+TEST(ViewerWindow, UnreadableFilesGiveTheStoresError) {
+  TFixtureFolder folder;
+  const std::string missing = (fs::path(folder.Path()) / "none.gmdl").string();
+  const std::string truncated = (fs::path(folder.Path()) / "Cut.fmdl").string();
+  const std::string whole = samples::WriteFictitiousModelFile(folder.Path());
+  fs::copy_file(whole, truncated);
+  fs::resize_file(truncated, fs::file_size(whole) / 2);
+  for (const std::string& file : {missing, truncated}) {
+    SCOPED_TRACE(file);
+    TScriptedPrompts prompts;
+    TViewerFixture v;
+    EXPECT_FALSE(v->ReadModelFile(file));
+    EXPECT_EQ(v->Model(), nullptr);
+    EXPECT_EQ(v->windowTitle().toStdString(), "3D Model Viewer");
+    EXPECT_EQ(Hints(prompts), std::vector<std::string>{"Could not read model data.\r" + StoreError(file)});
+  }
+}
+
+TEST(ViewerWindow, ReadingFitsTheViewToTheModel) {
+  TFixtureFolder folder;
+  TViewerFixture v;
+  v->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(v.Viewer));
+  const TFloat before = v->Screen().HalfWidth();
+  ASSERT_TRUE(v->ReadModelFile(samples::WriteGeometryModelFile(folder.Path())));
+  const TBoundingBox box = v->GetModelBoundingBox();
+  ASSERT_FALSE(box.IsUndefined());
+  EXPECT_NE(v->Screen().HalfWidth(), before);
+}
+
+TEST(ViewerWindow, PickItems) {
+  TFixtureFolder folder;
+  TScriptedPrompts prompts;
+  TViewerFixture v;
+  // Without a model nothing starts and the check does not stay.
+  v->PickObjects1->trigger();
+  EXPECT_FALSE(v->PickObjects1->isChecked());
+  EXPECT_FALSE(v->Screen().ClickHandler);
+
+  ASSERT_TRUE(v->ReadModelFile(samples::WriteGeometryModelFile(folder.Path())));
+  v->PickObjects1->trigger();
+  EXPECT_TRUE(v->Screen().ClickHandler) << "the first click starts picking";
+  v->PickObjects1->trigger();
+  EXPECT_FALSE(v->Screen().ClickHandler) << "the second click ends it";
+
+  v->PickSolids1->trigger();
+  EXPECT_TRUE(v->Screen().ClickHandler);
+  ASSERT_EQ(v->Selector()->Candidates().size(), 1u);
+  EXPECT_EQ(v->Selector()->Candidates()[0]->Name(), "Box1");
+
+  v->Pick1Popup();
+  EXPECT_TRUE(v->PickSolids1->isVisible());
+  ASSERT_TRUE(v->ReadModelFile(samples::WriteResultModelFile(folder.Path())));
+  EXPECT_FALSE(v->Screen().ClickHandler) << "a new model cancels the pick";
+  v->Pick1Popup();
+  v->Properties1Popup();
+  for (QAction* kind : {v->PickSolids1, v->PickSurfaces1, v->PickLines1, v->PickPoints1, v->SolidProperties1,
+                        v->SurfaceProperties1, v->LineProperties1, v->PointProperties1}) {
+    EXPECT_FALSE(kind->isVisible()) << kind->objectName().toStdString();
+    EXPECT_FALSE(kind->isEnabled()) << kind->objectName().toStdString();
+  }
+  EXPECT_TRUE(v->PickObjects1->isVisible());
+}
+
+TEST(ViewerWindow, PropertyItemsFillTheInspectorOnlyWithObjects) {
+  TFixtureFolder folder;
+  TScriptedPrompts prompts;
+  TViewerFixture v;
+  ASSERT_TRUE(v->ReadModelFile(samples::WriteGeometryModelFile(folder.Path(), false)));
+  v->SolidProperties1->trigger();
+  EXPECT_FALSE(v->Inspector()->isVisible()) << "no solids, no inspector";
+  v->PointProperties1->trigger();
+  EXPECT_TRUE(v->Inspector()->isVisible());
+  EXPECT_EQ(v->Inspector()->ObjectsNumber(), 2);
+}
+
+TEST(ViewerWindow, ObjectPropertiesInspectEveryObjectUntilTheViewerCloses) {
+  TFixtureFolder folder;
+  TScriptedPrompts prompts;
+  TViewerFixture v;
+  ASSERT_TRUE(v->ReadModelFile(samples::WriteGeometryModelFile(folder.Path())));
+  v->ObjectProperties1->trigger();
+  EXPECT_EQ(v->Inspector()->ObjectsNumber(), static_cast<int>(v->Model()->BasicModelObjects().size()));
+  EXPECT_GT(v->Inspector()->ObjectsNumber(), 1);
+  // Closing the viewer closes its inspector.
+  v->show();
+  v->close();
+  EXPECT_TRUE(v->Closed());
+  EXPECT_FALSE(v->Inspector()->isVisible());
+}
+
+TEST(ViewerWindow, ModelDataEditsNameAndDescription) {
+  TFixtureFolder folder;
+  TScriptedPrompts prompts;
+  TModalScript script;
+  TViewerFixture v;
+  ASSERT_TRUE(v->ReadModelFile(samples::WriteGeometryModelFile(folder.Path())));
+  script.Next([](TModalRun& run) { run.Fill("LabeledEditName", "Shield").Press("ButtonCancel"); });
+  v->ModelData1->trigger();
+  EXPECT_EQ(v->Model()->Name(), "Parts");
+  script.Next([](TModalRun& run) {
+    run.Fill("LabeledEditName", "Shield").Fill("RichEditDescription", "Lead box").Press("ButtonApply");
+  });
+  v->ModelData1->trigger();
+  EXPECT_EQ(script.Runs(), 2);
+  EXPECT_TRUE(script.Failures().empty()) << script.Failures()[0];
+  EXPECT_EQ(v->Model()->Name(), "Shield");
+  EXPECT_EQ(v->Model()->Description(), "Lead box");
+  EXPECT_EQ(v->windowTitle().toStdString(), "3D Model Viewer - \"Shield\" (Geometry Model)");
+}
+
+TEST(ViewerWindow, SavingAndItsHints) {
+  TFixtureFolder folder;
+  TScriptedPrompts prompts;
+  TViewerFixture v;
+  const std::string target = (fs::path(folder.Path()) / "Copy.gmdl").string();
+  EXPECT_FALSE(v->SaveModelFile(target)) << "nothing to save";
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_TRUE(Hints(prompts).empty());
+
+  ASSERT_TRUE(v->ReadModelFile(samples::WriteGeometryModelFile(folder.Path())));
+  const std::string badTarget = (fs::path(folder.Path()) / "no-such-folder" / "Copy.gmdl").string();
+  EXPECT_FALSE(v->SaveModelFile(badTarget));
+  ASSERT_EQ(Hints(prompts).size(), 1u);
+  EXPECT_EQ(Hints(prompts)[0].rfind("Could not save model data.\r", 0), 0u) << Hints(prompts)[0];
+  EXPECT_GT(Hints(prompts)[0].size(), std::string("Could not save model data.\r").size()) << "with the reason";
+  EXPECT_NE(v->Model(), nullptr) << "the model stays";
+
+  prompts.Clear();
+  prompts.Answer(TScriptedAnswer::Enter(target));
+  v->ActionSaveModel->trigger();
+  EXPECT_TRUE(Hints(prompts).empty());
+  TViewerFixture other;
+  ASSERT_TRUE(other->ReadModelFile(target));
+  EXPECT_EQ(other->Model()->Name(), "Parts");
+  EXPECT_EQ(other->Model()->BasicModelObjects().size(), v->Model()->BasicModelObjects().size());
+}
+
+TEST(ViewerWindow, OpenItemReadsTheChosenFile) {
+  TFixtureFolder folder;
+  TScriptedPrompts prompts;
+  TViewerFixture v;
+  prompts.Answer(TScriptedAnswer::Cancel());
+  v->ActionOpenModel->trigger();
+  EXPECT_EQ(v->Model(), nullptr);
+  prompts.Answer(TScriptedAnswer::Enter(samples::WriteGeometryModelFile(folder.Path())));
+  v->ActionOpenModel->trigger();
+  ASSERT_NE(v->Model(), nullptr);
+  std::vector<TPromptRecord> records = prompts.Records();
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(records.back().Kind, TPromptKind::pkOpenFile);
+}
+
+TEST(ViewerWindow, ASecondaryViewerFreesItsInspectorOnlyAfterClosing) {
+  QPointer<TFInspector> kept;
+  {
+    auto* viewer = CreateForm<TFOGL3DViewer>(TFormOwner::Application());
+    kept = viewer->Inspector();
+    delete viewer;  // never closed: the application keeps the inspector
+  }
+  ASSERT_TRUE(kept);
+  delete kept.data();
+  QPointer<TFInspector> freed;
+  {
+    auto* viewer = CreateForm<TFOGL3DViewer>(TFormOwner::Application());
+    freed = viewer->Inspector();
+    viewer->show();
+    viewer->close();
+    delete viewer;
+  }
+  EXPECT_FALSE(freed);
+}
+
+}  // namespace
+}  // namespace veltra::testing

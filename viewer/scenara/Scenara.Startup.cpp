@@ -1,0 +1,68 @@
+#include "Scenara.Startup.h"
+
+#include <QApplication>
+
+#include <exception>
+#include <iostream>
+
+#include "CoordinateSystems.Registry.h"
+#include "Geometry.Assembly.h"
+#include "Models.Assembly.h"
+#include "Models.Boundary.h"
+#include "Models.Fictitious.h"
+#include "Models.Geometry.h"
+#include "Models.Measuring.h"
+#include "Models.Result.h"
+#include "Physics.Materials.Assembly.h"
+#include "Projects.Manager.h"
+#include "QtWindowHooks.h"
+#include "Results.Assembly.h"
+#include "UnitFOGL3DViewer.h"
+#include "Veltra.Prompts.h"
+
+namespace veltra {
+
+void RegisterScenaraClasses() {
+  RegisterCoordinateSystems();
+  RegisterGeometryClasses();
+  RegisterModelClasses();
+  RegisterGeometryModelClasses();
+  RegisterBoundaryModelClasses();
+  RegisterResultClasses();
+  RegisterResultModelClass();
+  RegisterMeasuringModelClasses();
+  RegisterMaterialClasses();
+  RegisterFictitiousModelClasses();
+}
+
+TFOGL3DViewer* CreateScenaraMainForm(const std::string& fileToOpen) {
+  auto* form = CreateForm<TFOGL3DViewer>(TFormOwner::Application());
+  SetApplicationMainForm(form);
+  // A file that cannot be read leaves the viewer empty and running: the hint says why.
+  if (!fileToOpen.empty()) form->ReadModelFile(fileToOpen);
+  return form;
+}
+
+int RunScenara(int argc, char** argv) {
+  QApplication application(argc, argv);
+  try {
+    InitializeApplicationManager(argc, argv);
+    InstallQtWindowHooks();
+    RegisterScenaraClasses();
+    TFOGL3DViewer* form = CreateScenaraMainForm(ApplicationManager().FileToOpen());
+    form->show();
+    const int result = QApplication::exec();
+    delete form;
+    // The application's windows (the viewer's inspector among them) go with the application.
+    for (TForm* f : TForm::ScreenForms())
+      if (f->OwnedByApplication()) delete f;
+    FinalizeApplicationManager();
+    return result;
+  } catch (...) {
+    std::cerr << "scenara: " << ExceptionText(std::current_exception()) << '\n';
+    ReportCurrentException();
+    return 1;
+  }
+}
+
+}  // namespace veltra
