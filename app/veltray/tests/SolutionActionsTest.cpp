@@ -157,6 +157,8 @@ struct TTotalCase {
   const char* text;
 };
 
+void PrintTo(const TTotalCase& c, std::ostream* os) { *os << c.name; }
+
 class TotalSolutionTest : public SolutionActionsTest, public ::testing::WithParamInterface<TTotalCase> {};
 
 TEST_P(TotalSolutionTest, ReportsSolveAndSaveTogetherAndShutsDownWhenAskedWhateverTheOutcome) {
