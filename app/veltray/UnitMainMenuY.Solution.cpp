@@ -17,7 +17,6 @@
 #include "UnitInspector.h"
 #include "UnitMainMenuY.h"
 #include "Veltray.ProblemLink.h"
-#include "Veltray.ResultOperations.h"
 #include "Veltray.TestsLink.h"
 #include "Veltray.WorkerTask.h"
 #include "Viziv.Problem.h"
@@ -48,9 +47,16 @@ T* Prepared(TMainMenuVeltra& main, QPointer<T>& slot) {
 // A result dialog works on whatever problem is current when it acts.
 template <class T>
 T* PreparedResultForm(TMainMenuVeltra& main, QPointer<T>& slot) {
+  static TProblemResultOperations operations;
   T* form = Prepared(main, slot);
-  form->SetOperations(&CurrentProblemResults());
+  form->SetOperations(&operations);
   return form;
+}
+
+// The problem manager's style preferences as they are now; nullptr without a manager.
+const TResultStylePreferences* CurrentStylePreferences() {
+  static TResultStylePreferences preferences;
+  return ProblemManagerStylePreferences(preferences) ? &preferences : nullptr;
 }
 
 // Tidying: the other tool windows close, the inspector stays open but empty.
@@ -148,7 +154,7 @@ void TMainMenuY::AnalyseDuplicatedTrajectories(QWidget* Sender) {
 void TMainMenuY::ActionPlotResultsExecute() {
   CloseSecondaryForms(MainInspector(), false, false);
   TFPlotResult* form = PreparedResultForm(*this, FormPlotResult);
-  form->SetStylePreferences(CurrentResultStylePreferences());
+  form->SetStylePreferences(CurrentStylePreferences());
   ShowPreparedForm(form, true);
 }
 
