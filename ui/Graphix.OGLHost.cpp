@@ -1,5 +1,7 @@
 #include "Graphix.OGLHost.h"
 
+#include <QThread>
+
 namespace veltra {
 
 // The surface binding of the hosted screen: the widget's context and framebuffer.
@@ -8,18 +10,22 @@ class TOGLHostWidget::TSurface : public TGLSurface {
   explicit TSurface(TOGLHostWidget& widget) : fWidget(widget) {}
   ~TSurface() override { ForgetSurface(this); }
 
+  // The context belongs to the GUI thread. A model changed on a worker thread (a solve refreshing
+  // its meshes) may ask to be shown; there it gets no context, so its drawing has no effect and
+  // the widget keeps the picture it holds.
+  bool OnWidgetThread() const { return QThread::currentThread() == fWidget.thread(); }
   bool MakeCurrent() override {
-    if (!fWidget.isValid()) return false;  // not shown yet: no context
+    if (!fWidget.isValid() || !OnWidgetThread()) return false;  // not shown yet: no context
     fWidget.makeCurrent();
     SetCurrentSurface(this);
     return true;
   }
   // Drawing outside paintGL lands in the widget's framebuffer; asking for an update shows it.
   void Present() override {
-    if (!fWidget.fInPaint) fWidget.update();
+    if (!fWidget.fInPaint && OnWidgetThread()) fWidget.update();
   }
   void DoneCurrent() override {
-    if (fWidget.isValid()) fWidget.doneCurrent();
+    if (fWidget.isValid() && OnWidgetThread()) fWidget.doneCurrent();
   }
   double DevicePixelRatio() const override { return fWidget.devicePixelRatioF(); }
 

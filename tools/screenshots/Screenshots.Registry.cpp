@@ -32,7 +32,9 @@
 #include "Screenshots.Mesh.h"
 #include "Screenshots.PropertyEditors.h"
 #include "Screenshots.Results.h"
+#include "Screenshots.Solution.h"
 #include "Screenshots.Viewer.h"
+#include "Screenshots.MainWindow.h"
 #include "Screenshots.Problem.h"
 
 namespace veltra {
@@ -210,6 +212,8 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FSolid", SampleSolidDialog},
       {"FCreateCustomParametricSolid", SampleCustomParametricSolidDialog},
       {"FCreateParametricSolid", SampleParametricSolidDialog},
+      {"FTotalSolution", SampleTotalSolution},
+      {"FTrajectoryAnalysis", SampleTrajectoryAnalysis},
       {"FRGBEditor", SampleRGBEditorWindow},
       {"FVectorEditor", SampleVectorEditor},
       {"FParametricVectorEditor", SampleParametricVectorEditor},
@@ -217,6 +221,16 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FParametricVectorsEditor", SampleParametricVectorsEditor},
       {"FBasisEditor", SampleBasisEditor},
       {"FLCSEditor", SampleLCSEditor},
+      {"FOGL3DViewer", SampleGeometryViewer},
+      {"Scenara", SampleScenara},
+      {"FNewProblem", SampleNewProblem},
+      {"FAnalysis", SampleAnalysis},
+      {"FGammaOptions", SampleGammaOptions},
+      {"MainMenuY", SampleMainForm},
+      {"MainScreenWindow", SampleMainScreen},
+      {"FOGLVeltraYScreenWindow", SampleVeltraScreenWindow},
+      {"FormAboutGamma", SampleAbout},
+      {"FVELTRAImage", SampleSplash},
   };
   static const std::vector<TScreenshot> all = [] {
     std::vector<TScreenshot> entries = table;

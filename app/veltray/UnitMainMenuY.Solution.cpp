@@ -1,0 +1,222 @@
+// The main form's solution, result and test commands. The long ones (solve, total solution,
+// duplicated-trajectory analysis, tests) run the problem's work on a worker thread; meanwhile the
+// main form, the main screen and the main inspector are disabled so that no command reaches the
+// problem the worker is using, and afterwards a coloured message window says how it ended. Why it
+// failed is in the logs the problem wrote.
+#include <QPointer>
+
+#include "BVP.Problem.h"
+#include "Projects.Manager.h"
+#include "UnitFDeleteResults.h"
+#include "UnitFMessage.h"
+#include "UnitFPlotResult.h"
+#include "UnitFPrintResults.h"
+#include "UnitFTotalGamma.h"
+#include "UnitFTrajectoryAnalysis.h"
+#include "UnitFrameApply.h"
+#include "UnitInspector.h"
+#include "UnitMainMenuY.h"
+#include "Veltray.ProblemLink.h"
+#include "Veltray.TestsLink.h"
+#include "Veltray.WorkerTask.h"
+#include "Viziv.Problem.h"
+
+namespace veltra {
+
+namespace {
+
+TPhysicalProblem* CurrentProblem() { return ProblemManagerLink().Problem(); }
+TGammaProblem* CurrentGammaProblem() { return dynamic_cast<TGammaProblem*>(CurrentProblem()); }
+
+// The dialogs of these menus are made once for the whole run; the guard notices one that was
+// freed (at the end of a test, or of the program) so that it is made again.
+QPointer<TFTotalSolution> FormTotalSolution;
+QPointer<TFTrajectoryAnalysis> FormTrajectoryAnalysis;
+QPointer<TFPlotResult> FormPlotResult;
+QPointer<TFPrintResults> FormPrintResults;
+QPointer<TFDeleteResults> FormDeleteResults;
+
+template <class T>
+T* Prepared(TMainMenuVeltra& main, QPointer<T>& slot) {
+  T* form = slot.data();
+  main.PrepareForm(form);
+  slot = form;
+  return form;
+}
+
+// A result dialog works on whatever problem is current when it acts.
+template <class T>
+T* PreparedResultForm(TMainMenuVeltra& main, QPointer<T>& slot) {
+  static TProblemResultOperations operations;
+  T* form = Prepared(main, slot);
+  form->SetOperations(&operations);
+  return form;
+}
+
+// The problem manager's style preferences as they are now; nullptr without a manager.
+const TResultStylePreferences* CurrentStylePreferences() {
+  static TResultStylePreferences preferences;
+  return ProblemManagerStylePreferences(preferences) ? &preferences : nullptr;
+}
+
+// Tidying: the other tool windows close, the inspector stays open but empty.
+void Tidy(TMainMenuVeltra& main, QWidget* exceptForm = nullptr) { main.CloseSecondaryForms(exceptForm, false, true); }
+// Clearing the stage: the other tool windows and the inspector close.
+void ClearStage(TMainMenuVeltra& main, QWidget* exceptForm) { main.CloseSecondaryForms(exceptForm, true, false); }
+
+// The main windows are enabled again however the task ended; plots asked for meanwhile are drawn
+// once, when the caller does not re-plot anyway.
+class TMainWindowsTask {
+ public:
+  explicit TMainWindowsTask(TMainMenuVeltra& main) : fMain(main) { fMain.DisableMainWindows(); }
+  ~TMainWindowsTask() { fMain.EnableMainWindows(); }
+  TMainWindowsTask(const TMainWindowsTask&) = delete;
+  TMainWindowsTask& operator=(const TMainWindowsTask&) = delete;
+
+ private:
+  TMainMenuVeltra& fMain;
+};
+
+void PlotOwedPlots(TMainMenuVeltra& main) {
+  if (TakeDeferredPlot()) main.RePlotAll();
+}
+
+std::string Outcome(const std::string& what, bool ok) { return what + (ok ? "succeeded" : "failed"); }
+
+}  // namespace
+
+void TMainMenuY::ActionSolveExecute() {
+  TPhysicalProblem* problem = CurrentProblem();
+  if (!problem || WorkerTaskRunning()) return;
+  Tidy(*this);
+  bool ok = false;
+  {
+    TMainWindowsTask task(*this);
+    ok = RunWorkerTask("Problem solution", [problem] { return problem->Solve(); });
+  }
+  ShowMessageWindow("Solution", ok ? "Solution succeeded" : "Solution failed", ok);
+  PlotOwedPlots(*this);
+}
+
+void TMainMenuY::ActionTotalSolutionExecute() {
+  TFTotalSolution* form = Prepared(*this, FormTotalSolution);
+  Tidy(*this, form);
+  form->FrameApply1->AssignApply([this](QWidget* sender) { TotalSolutionApply(sender); });
+  ShowPreparedForm(form, false);
+}
+
+void TMainMenuY::TotalSolutionApply(QWidget*) {
+  TGammaProblem* problem = CurrentGammaProblem();
+  if (!problem || !FormTotalSolution || WorkerTaskRunning()) return;
+  const TTotalSolutionData data = FormTotalSolution->GetCalculationData();
+  problem->SetTotalSolutionOptions(data.Options);
+  bool ok = false;
+  {
+    TMainWindowsTask task(*this);
+    ok = RunWorkerTask("Total Solution", [problem] { return problem->TotalSolution(); });
+  }
+  ShowMessageWindow("Solution", ok ? "Total Solution succeeded" : "Total Solution failed", ok);
+  PlotOwedPlots(*this);
+  // The user asked for it before leaving the machine alone: a failed solution still switches off.
+  if (data.Shutdown) TApplicationManager::ShutDown();
+}
+
+void TMainMenuY::ActionAnalyseTrajectoriesExecute() {
+  TFTrajectoryAnalysis* form = Prepared(*this, FormTrajectoryAnalysis);
+  ClearStage(*this, form);
+  form->AssignAnalyse([this](QWidget* sender) { AnalyseDuplicatedTrajectories(sender); });
+  ShowPreparedForm(form, false);
+}
+
+void TMainMenuY::AnalyseDuplicatedTrajectories(QWidget* Sender) {
+  auto* dialog = qobject_cast<TFTrajectoryAnalysis*>(Sender);
+  if (!dialog || WorkerTaskRunning()) return;
+  FAnalyseData = dialog->GetAnalyseData();
+  const std::string text = "Duplicated Trajectory Analysis ";
+  TGammaProblem* problem = CurrentGammaProblem();
+  bool ok = false;
+  {
+    TMainWindowsTask task(*this);
+    dialog->setEnabled(false);
+    // The worker reads its own copy: the field belongs to the GUI thread.
+    const TAnalyseTrajectoryData data = FAnalyseData;
+    ok = RunWorkerTask(text, [problem, data] {
+      return problem && problem->AnalyseDuplicatedTrajectrories(data.ResultNames, data.WeakComparison, data.Mark,
+                                                                 data.AnalyseState, data.MarkState);
+    });
+    dialog->setEnabled(true);
+  }
+  ShowMessageWindow("Trajectory Analysis", Outcome(text, ok), ok);
+  TakeDeferredPlot();
+  RePlotAll();
+}
+
+void TMainMenuY::ActionPlotResultsExecute() {
+  CloseSecondaryForms(MainInspector(), false, false);
+  TFPlotResult* form = PreparedResultForm(*this, FormPlotResult);
+  form->SetStylePreferences(CurrentStylePreferences());
+  ShowPreparedForm(form, true);
+}
+
+void TMainMenuY::ActionEditResultsExecute() {
+  TPhysicalProblem* problem = CurrentProblem();
+  if (!problem) return;
+  TResultArray results;
+  if (problem->GetResults(results) < 1) return;
+  Tidy(*this);
+  TFInspector* inspector = MainInspector();
+  if (!inspector) return;
+  inspector->SetObjects(TObjectArray(results.begin(), results.end()), [this] { RePlotAll(); }, nullptr, nullptr);
+  inspector->show();
+}
+
+void TMainMenuY::ActionPrintResultsExecute() {
+  if (!CurrentProblem()) return;
+  TFPrintResults* form = PreparedResultForm(*this, FormPrintResults);
+  ClearStage(*this, form);
+  ShowPreparedForm(form, false);
+}
+
+void TMainMenuY::ActionResultAddExecute() {
+  TPhysicalProblem* problem = CurrentProblem();
+  if (!problem) return;
+  std::string file;
+  if (!Prompts().OpenFileName(OpenDialogResultModel, file)) return;
+  Tidy(*this);
+  problem->AddResultsFromModel(file);
+  RePlotAll();
+}
+
+void TMainMenuY::ActionDeleteResultsExecute() {
+  if (!CurrentProblem()) return;
+  TFDeleteResults* form = PreparedResultForm(*this, FormDeleteResults);
+  ClearStage(*this, form);
+  ShowPreparedForm(form, true);
+}
+
+void TMainMenuY::ActionTestExecuteExecute() {
+  if (WorkerTaskRunning()) return;
+  TTestManagerLink* tests = TestManagerLink();
+  if (!tests || tests->TestNumber() < 1) {
+    Prompts().MessageBox("Information", "No test found.", TPromptIcon::piInformation, TPromptButtons::pbOk);
+    return;
+  }
+  Tidy(*this);
+  // The windows come back also when a test run ends in an exception; the exception then goes on
+  // to the command's error report.
+  const auto after = [this] {
+    EnableMainWindows();
+    UpdateCaption();
+    RePlotAll();
+  };
+  DisableMainWindows();
+  try {
+    tests->ExecutingTests(false);
+  } catch (...) {
+    after();
+    throw;
+  }
+  after();
+}
+
+}  // namespace veltra

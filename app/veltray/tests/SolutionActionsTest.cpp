@@ -1,0 +1,288 @@
+// The solve, total solution, test and result commands of the main window, run as a user would:
+// through the actions, with the worker tasks' wait windows and the message windows observed.
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+#include "SolutionTestSupport.h"
+#include "UnitFOGLScreenWindow.h"
+#include "UnitFTotalGamma.h"
+#include "UnitFrameApply.h"
+#include "UnitFrameInspector.h"
+#include "UnitInspector.h"
+#include "Geometry.Elemented.h"
+#include "Graphix.OGLHost.h"
+#include "UnitFMessage.h"
+#include "Veltray.TestsLink.h"
+#include "Veltray.WorkerTask.h"
+#include "Viziv.Test.h"
+
+namespace veltra::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SolutionActionsTest : public SolutionTest {
+ protected:
+  void ExpectOneTaskWithMainWindowsDisabled(const std::string& title) {
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_EQ(waits[0].Title, title);
+    EXPECT_FALSE(waits[0].FormEnabled);
+    EXPECT_FALSE(waits[0].ScreenEnabled);
+    EXPECT_FALSE(waits[0].InspectorEnabled);
+    ExpectMainWindowsEnabled();
+  }
+  void ExpectMainWindowsEnabled() {
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_TRUE(TMainMenuVeltra::MainScreenWindow()->isEnabled());
+    EXPECT_TRUE(TMainMenuVeltra::MainInspector()->isEnabled());
+    EXPECT_FALSE(form->MainWindowsDisabled());
+  }
+  TFTotalSolution* OpenTotalSolution() {
+    Trigger("ActionTotalSolution");
+    auto* dialog = FindTopLevel<TFTotalSolution>("FTotalSolution");
+    EXPECT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog && dialog->isVisible());
+    return dialog;
+  }
+  // Shows the main screen and waits until it can draw.
+  void ShowMainScreen() {
+    TFOGLScreenWindow* screen = TMainMenuVeltra::MainScreenWindow();
+    screen->show();
+    ASSERT_TRUE(WaitUntil([screen] { return screen->Host->isValid(); }));
+    WaitUntil([] { return false; }, 50);
+  }
+};
+
+TEST_F(SolutionActionsTest, SolveOfAProblemThatCannotBeSolvedSaysFailedInRedAndGivesTheWindowsBack) {
+  MakeEmptyProblem();
+  Trigger("ActionSolve");
+  ExpectOneTaskWithMainWindowsDisabled("Problem solution");
+  const TShownMessage m = OnlyMessage();
+  EXPECT_EQ(m.Caption, "Solution");
+  EXPECT_EQ(m.Text, "Solution failed");
+  EXPECT_FALSE(m.Success);
+  EXPECT_NE(LogText().find("...SOLUTION FAILED."), std::string::npos) << "the reasons are in the log";
+}
+
+TEST_F(SolutionActionsTest, SolveOfASmallSceneSaysSucceededInSkyBlueAndStoresTrajectories) {
+  MakeSolvableProblem();
+  Trigger("ActionSolve");
+  ExpectOneTaskWithMainWindowsDisabled("Problem solution");
+  const TShownMessage m = OnlyMessage();
+  EXPECT_EQ(m.Text, "Solution succeeded");
+  EXPECT_TRUE(m.Success);
+  EXPECT_EQ(problem->ResultsNumber(), 1);
+}
+
+TEST_F(SolutionActionsTest, WhileTheWorkerSolvesPlotsWaitAndNoSecondTaskStarts) {
+  MakeEmptyProblem();
+  ShowMainScreen();
+  std::atomic<bool> release{false};
+  problem->OnSolve = [&release] {
+    for (int i = 0; i < 5000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+  };
+  struct TDuring {
+    bool Disabled = false, Running = false;
+    int PlotsBefore = -1, PlotsAfterRequest = -1;
+    std::size_t Waits = 0;
+  } during;
+  QTimer::singleShot(0, form, [&] {
+    during.Disabled = !form->isEnabled() && !TMainMenuVeltra::MainScreenWindow()->isEnabled();
+    during.Running = WorkerTaskRunning();
+    during.PlotsBefore = problem->Plots;
+    form->RePlotAll();
+    TMainMenuVeltra::MainScreenWindow()->resize(333, 333);
+    WaitUntil([] { return false; }, 30);
+    during.PlotsAfterRequest = problem->Plots;
+    // A shortcut reaching the solve command meanwhile must not start a second task.
+    Trigger("ActionSolve");
+    during.Waits = waits.size();
+    release = true;
+  });
+  Trigger("ActionSolve");
+  EXPECT_TRUE(release) << "the GUI thread kept pumping while the worker ran";
+  EXPECT_TRUE(during.Disabled);
+  EXPECT_TRUE(during.Running);
+  EXPECT_EQ(during.PlotsAfterRequest, during.PlotsBefore) << "nothing is drawn while the worker runs";
+  EXPECT_EQ(during.Waits, 1u);
+  EXPECT_EQ(OnlyMessage().Text, "Solution succeeded");
+  EXPECT_EQ(problem->Plots, during.PlotsBefore + 1) << "the owed plots are drawn once afterwards";
+  ExpectMainWindowsEnabled();
+
+  // Without plot requests meanwhile a solve leaves the screens as they are.
+  problem->OnSolve = [] { return false; };
+  const int plots = problem->Plots;
+  Trigger("ActionSolve");
+  EXPECT_EQ(problem->Plots, plots);
+}
+
+TEST_F(SolutionActionsTest, AThrowingSolveIsReportedAsFailed) {
+  MakeEmptyProblem();
+  problem->OnSolve = []() -> bool { throw std::runtime_error("engine gone"); };
+  Trigger("ActionSolve");
+  EXPECT_EQ(OnlyMessage().Text, "Solution failed");
+  ExpectMainWindowsEnabled();
+}
+
+TEST_F(SolutionActionsTest, TotalSolutionWindowStartsWithItsDefaultsAndKeepsTheUsersChoices) {
+  MakeEmptyProblem();
+  TFTotalSolution* dialog = OpenTotalSolution();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "Total Solution");
+  EXPECT_FALSE(dialog->CheckBoxSaveAll->isChecked());
+  EXPECT_TRUE(dialog->CheckBoxLogFile->isChecked());
+  EXPECT_FALSE(dialog->CheckBoxShutdown->isChecked());
+  dialog->CheckBoxSaveAll->setChecked(true);
+  dialog->CheckBoxLogFile->setChecked(false);
+  dialog->FrameApply1->ButtonCancel->click();
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(waits.empty()) << "Cancel runs nothing";
+
+  EXPECT_EQ(OpenTotalSolution(), dialog) << "one window serves every use";
+  EXPECT_TRUE(dialog->CheckBoxSaveAll->isChecked());
+  EXPECT_FALSE(dialog->CheckBoxLogFile->isChecked());
+}
+
+struct TTotalCase {
+  const char* name;
+  bool solvable, save, shutdown, saveBlocked;
+  const char* text;
+};
+
+void PrintTo(const TTotalCase& c, std::ostream* os) { *os << c.name; }
+
+class TotalSolutionTest : public SolutionActionsTest, public ::testing::WithParamInterface<TTotalCase> {};
+
+TEST_P(TotalSolutionTest, ReportsSolveAndSaveTogetherAndShutsDownWhenAskedWhateverTheOutcome) {
+  const TTotalCase& c = GetParam();
+  c.solvable ? MakeSolvableProblem() : MakeEmptyProblem();
+  const fs::path problemFile = problem->GetFileName();
+  // A folder where the problem file should go makes every save of it fail.
+  if (c.saveBlocked) fs::create_directory(problemFile);
+  TFTotalSolution* dialog = OpenTotalSolution();
+  ASSERT_NE(dialog, nullptr);
+  dialog->CheckBoxSaveAll->setChecked(c.save);
+  dialog->CheckBoxLogFile->setChecked(true);
+  dialog->CheckBoxShutdown->setChecked(c.shutdown);
+  dialog->FrameApply1->ButtonApply->click();
+
+  EXPECT_FALSE(dialog->isVisible());
+  ExpectOneTaskWithMainWindowsDisabled("Total Solution");
+  const TShownMessage m = OnlyMessage();
+  EXPECT_EQ(m.Caption, "Solution");
+  EXPECT_EQ(m.Text, c.text);
+  EXPECT_EQ(m.Success, std::string(c.text) == "Total Solution succeeded");
+  EXPECT_EQ(problem->TotalSolutionOptions().SaveAfter, c.save);
+  EXPECT_TRUE(problem->TotalSolutionOptions().EnforceLogFile);
+  EXPECT_EQ(fs::is_regular_file(problemFile), c.save && !c.saveBlocked);
+  EXPECT_EQ(!shutdownCommands.empty(), c.shutdown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TotalSolutionTest,
+    ::testing::Values(TTotalCase{"UnsolvableWithShutdown", false, false, true, false, "Total Solution failed"},
+                      TTotalCase{"SolvedAndSaved", true, true, false, false, "Total Solution succeeded"},
+                      TTotalCase{"SolvedButTheSaveFails", true, true, false, true, "Total Solution failed"},
+                      TTotalCase{"SolvedWithShutdown", true, false, true, false, "Total Solution succeeded"}),
+    [](const ::testing::TestParamInfo<TTotalCase>& info) { return std::string(info.param.name); });
+
+// A test manager that records how the windows stood while it ran.
+class TRecordingTests : public TTestManagerLink {
+ public:
+  TRecordingTests(int count, TMainMenuY* form, bool throws) : fCount(count), fForm(form), fThrows(throws) {}
+  int TestNumber() const override { return fCount; }
+  void ExecutingTests(bool InMainThread) override {
+    Runs.push_back(InMainThread);
+    DisabledDuringRun = !fForm->isEnabled() && !TMainMenuVeltra::MainInspector()->isEnabled();
+    if (fThrows) throw std::runtime_error("test broke");
+  }
+  std::vector<bool> Runs;
+  bool DisabledDuringRun = false;
+
+ private:
+  int fCount;
+  TMainMenuY* fForm;
+  bool fThrows;
+};
+
+TEST_F(SolutionActionsTest, ExecuteTestsWithoutTestsSaysSoAndRunsNothing) {
+  ASSERT_NE(TestManagerLink(), nullptr) << "the built-in tests are the program's by default";
+  for (int tests : {-1, 0}) {  // -1: no test manager at all
+    SCOPED_TRACE(tests);
+    prompts->Clear();
+    if (tests < 0) UnregisterGammaTests();
+    TRecordingTests* manager = nullptr;
+    if (tests >= 0) {
+      auto owned = std::make_unique<TRecordingTests>(tests, form, false);
+      manager = owned.get();
+      InstallTestManagerLink(std::move(owned));
+    }
+    Trigger("ActionTestExecute");
+    const auto records = prompts->Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Kind, TPromptKind::pkMessageBox);
+    EXPECT_EQ(records[0].Text, "No test found.");
+    EXPECT_EQ(records[0].Icon, TPromptIcon::piInformation);
+    if (manager) {
+      EXPECT_TRUE(manager->Runs.empty());
+    }
+    ExpectMainWindowsEnabled();
+    RegisterGammaTests();
+  }
+}
+
+TEST_F(SolutionActionsTest, ExecuteTestsRunsOffTheMainThreadAndGivesTheWindowsBackEvenAfterAnException) {
+  for (bool throws : {false, true}) {
+    SCOPED_TRACE(throws);
+    prompts->Clear();
+    auto owned = std::make_unique<TRecordingTests>(2, form, throws);
+    TRecordingTests* manager = owned.get();
+    InstallTestManagerLink(std::move(owned));
+    Trigger("ActionTestExecute");
+    EXPECT_EQ(manager->Runs, std::vector<bool>{false});
+    EXPECT_TRUE(manager->DisabledDuringRun);
+    ExpectMainWindowsEnabled();
+    const auto records = prompts->Records();
+    if (throws) {
+      ASSERT_EQ(records.size(), 1u);
+      EXPECT_NE(records[0].Text.find("test broke"), std::string::npos) << "the error report shows it";
+    } else {
+      EXPECT_TRUE(records.empty());
+    }
+  }
+}
+
+TEST_F(SolutionActionsTest, EditResultsHandsEveryResultToTheInspectorAndPlotResultsLeavesItAlone) {
+  MakeResultProblem({{"A", {{{psSimple}}}}, {"A", {{{psDetected}}}}, {"B", {{{psSimple}}}}});
+  TFInspector* inspector = TMainMenuVeltra::MainInspector();
+  Trigger("ActionEditResults");
+  EXPECT_TRUE(inspector->isVisible());
+  EXPECT_EQ(inspector->FrameInspector->ObjectsNumber(), 3) << "results that share a name are all given";
+
+  TModalScript modal;
+  modal.Next([](TModalRun& run) { run.Press("ButtonCancel"); });
+  Trigger("ActionPlotResults");
+  EXPECT_EQ(modal.Runs(), 1);
+  EXPECT_TRUE(modal.Failures().empty());
+  EXPECT_EQ(inspector->FrameInspector->ObjectsNumber(), 3);
+  EXPECT_TRUE(inspector->isVisible());
+}
+
+TEST_F(SolutionActionsTest, EditResultsWithoutResultsLeavesTheInspectorAsItWas) {
+  MakeEmptyProblem();
+  TFInspector* inspector = TMainMenuVeltra::MainInspector();
+  ASSERT_TRUE(form->ShowInInspector(problem->WorkingSpace()));
+  Trigger("ActionEditResults");
+  EXPECT_EQ(inspector->FrameInspector->ObjectsNumber(), 1);
+}
+
+}  // namespace
+}  // namespace veltra::testing
