@@ -125,17 +125,12 @@ TEST_F(MainWindow, ShowFormMakesADialogOnceAndItsChangesReplotTheScreens) {
   EXPECT_EQ(dialog, first) << "closing only hid it";
   EXPECT_TRUE(dialog->isVisible());
 
-  int plots = 0;
-  TOGLScreen& screen = TMainMenuVeltra::MainScreenWindow()->Screen();
-  auto plot = screen.PlotProcedure();
-  screen.SetPlotProcedure([&plots, plot] {
-    ++plots;
-    plot();
-  });
-  ASSERT_TRUE(dialog->OnUpdateVisualState);
-  dialog->OnUpdateVisualState();
-  EXPECT_GE(plots, 1);
-  screen.SetPlotProcedure(plot);
+  {
+    TMainScreenPlots plots;
+    ASSERT_TRUE(dialog->OnUpdateVisualState);
+    dialog->OnUpdateVisualState();
+    EXPECT_GE(plots.Count(), 1);
+  }
   delete dialog;
 }
 

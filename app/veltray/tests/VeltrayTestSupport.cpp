@@ -100,6 +100,19 @@ std::string MainFormTest::LogText() const {
   return text.str();
 }
 
+TMainScreenPlots::TMainScreenPlots() {
+  TOGLScreen& screen = TMainMenuVeltra::MainScreenWindow()->Screen();
+  fPrevious = screen.PlotProcedure();
+  screen.SetPlotProcedure([count = fCount, plot = fPrevious] {
+    ++*count;
+    if (plot) plot();
+  });
+}
+
+TMainScreenPlots::~TMainScreenPlots() {
+  if (TFOGLScreenWindow* window = TMainMenuVeltra::MainScreenWindow()) window->Screen().SetPlotProcedure(fPrevious);
+}
+
 void WriteTestPicture(const std::filesystem::path& file) {
   QImage image(40, 30, QImage::Format_RGB32);
   image.fill(QColor(200, 40, 40));

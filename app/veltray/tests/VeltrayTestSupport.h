@@ -8,6 +8,7 @@
 #include <QAction>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,18 @@ class TScopedCurrentDirectory {
 
  private:
   std::filesystem::path fPrevious;
+};
+
+// Counts the main screen's plots for its lifetime.
+class TMainScreenPlots {
+ public:
+  TMainScreenPlots();
+  ~TMainScreenPlots();
+  int Count() const { return *fCount; }
+
+ private:
+  std::shared_ptr<int> fCount = std::make_shared<int>(0);
+  std::function<void()> fPrevious;
 };
 
 // Writes a small picture in the BMP format.
