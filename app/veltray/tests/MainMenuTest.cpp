@@ -148,6 +148,19 @@ void IdleRules::CheckLevels(const std::set<TLevel>& levels) {
              "ActionGeometryEdit", "ActionGeometrySelect", "ActionGeometryDelete", "ActionGeometryInformation",
              "ActionUnloadMeasuring", "ActionSaveMeasuringAs", "ActionSaveMeasuring", "ActionMeasuringSources",
              "ActionMeasuringDetectors", "ActionMeasuringRefresh", "ActionMeasuringInformation"})},
+      {TLevel::Results,
+       without(without(with({"ActionUnloadGeometry", "ActionSaveGeometryAs", "ActionSaveGeometry",
+                             "ActionGeometryCreate", "ActionGeometryEdit", "ActionGeometrySelect",
+                             "ActionGeometryDelete", "ActionGeometryInformation", "ActionUnloadBoundary",
+                             "ActionSaveBoundaryAs", "ActionSaveBoundary", "ActionBoundaryCreate", "ActionBoundaryEdit",
+                             "ActionRemoveRefreshMesh", "ActionBoundarySelect", "ActionBoundaryInformation",
+                             "ActionUnloadMeasuring", "ActionSaveMeasuringAs", "ActionSaveMeasuring",
+                             "ActionMeasuringSources", "ActionMeasuringDetectors", "ActionMeasuringRefresh",
+                             "ActionMeasuringInformation", "ActionUnloadResult", "ActionSaveResultAs",
+                             "ActionSaveResult", "ActionCalculateResults", "ActionPlotResults", "ActionEditResults",
+                             "ActionPrintResults", "ActionDeleteResults", "ActionResultAdd"}),
+                       "ActionLoadBoundary"),
+               "ActionLoadResult")},
   };
   for (const TIdleCase& c : cases) {
     if (levels.count(c.Level) == 0) continue;
@@ -171,6 +184,8 @@ TEST_F(IdleRules, WithoutObjectsOnlyLoadingAndCreatingAreOffered) {
 TEST_F(IdleRules, ObjectsOfAModelEnableItsEntries) {
   CheckLevels({TLevel::Geometry, TLevel::Boundary, TLevel::Measuring});
 }
+
+TEST_F(IdleRules, ResultsOfASolveEnableTheResultEntries) { CheckLevels({TLevel::Results}); }
 
 TEST_F(MainMenu, MeasuringEntriesKeepTheirStatesBehindADisabledCategory) {
   const std::vector<std::string> measuringEntries = {
