@@ -134,6 +134,19 @@ TEST_F(MainWindow, ShowFormMakesADialogOnceAndItsChangesReplotTheScreens) {
   delete dialog;
 }
 
+TEST_F(MainWindow, ShowInInspectorShowsWhatItAccepts) {
+  TFInspector* inspector = TMainMenuVeltra::MainInspector();
+  inspector->hide();
+  EXPECT_FALSE(form->ShowInInspector(nullptr));
+  EXPECT_FALSE(inspector->isVisible());
+  TProblemPlotParameters* object = NewObject<TProblemPlotParameters>();
+  EXPECT_TRUE(form->ShowInInspector(object));
+  EXPECT_TRUE(inspector->isVisible());
+  EXPECT_EQ(inspector->ObjectsNumber(), 1);
+  inspector->DeleteAllObjects();
+  Free(object);
+}
+
 TEST_F(MainWindow, HiddenScreenWindowsAreRefreshedWithoutAContext) {
   MakeProblem(TLevel::Geometry);
   auto* hidden = CreateForm<TFOGLVeltraYScreenWindow>(TFormOwner::Application());
