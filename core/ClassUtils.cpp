@@ -533,6 +533,15 @@ bool SetSubobjectPropertyText(TObject* object, const std::string& propName,
     error = "NIL property cannot be edited " + Quoted(propName);
     return false;
   }
+  // A getter that builds a new object for every read (a wrapper of the owner's fields) leaves it
+  // to the reader, whatever way the edit ends.
+  struct TReadCopy {
+    TObject* object;
+    bool owned;
+    ~TReadCopy() {
+      if (owned) Free(object);
+    }
+  } readCopy{sub, p->CallerFrees};
   std::string name, value;
   if (IsPropertyAssignment(sub, text, name, value)) {
     if (!SetPropertyText(sub, name, value, error)) return false;

@@ -411,6 +411,42 @@ TEST(ClassUtils, SetPropertyTextReportsEachFailureInItsOwnWords) {
   EXPECT_EQ(point.fCount, 3);
 }
 
+// An owner whose property hands out a new wrapper on every read, as the colours of geometry do.
+class TCountedVector : public TFixtureVector {
+ public:
+  static inline int live = 0;
+  TCountedVector() { ++live; }
+  ~TCountedVector() override { --live; }
+};
+
+class TPainted : public TPersistent {
+  VELTRA_CLASS(TPainted, TPersistent)
+ public:
+  TVector Colour{0, 0, 0};
+  TFixtureVector* GetColour() {
+    auto* w = new TCountedVector;
+    w->Value = Colour;
+    return w;
+  }
+  void SetColour(TFixtureVector* v) { Colour = v->Value; }
+};
+
+VELTRA_BEGIN_CLASS(TPainted)
+    .Property("Colour", &TPainted::GetColour, &TPainted::SetColour).CallerFreesValue()
+VELTRA_END_CLASS
+
+TEST(ClassUtils, AWrapperMadeForOneEditIsFreedHoweverTheEditEnds) {
+  TPainted painted;
+  std::string error;
+  EXPECT_TRUE(SetSubobjectPropertyText(&painted, "Colour", "X1=5", error)) << error;
+  EXPECT_EQ(painted.Colour, (TVector{5, 0, 0}));
+  EXPECT_TRUE(SetSubobjectPropertyText(&painted, "Colour", "7", error)) << error;
+  EXPECT_EQ(painted.Colour, (TVector{7, 7, 7}));
+  EXPECT_FALSE(SetSubobjectPropertyText(&painted, "Colour", "X1=abc", error));
+  EXPECT_ANY_THROW(SetSubobjectPropertyText(&painted, "Colour", "raise", error));
+  EXPECT_EQ(TCountedVector::live, 0);
+}
+
 // A property holding an object whose class cannot take StringValue.
 class TOwnerOfReadOnly : public TPersistent {
   VELTRA_CLASS(TOwnerOfReadOnly, TPersistent)

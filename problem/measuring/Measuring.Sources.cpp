@@ -209,7 +209,7 @@ VELTRA_BEGIN_CLASS(TSource)
     .Property("Activity", &TSource::Activity, &TSource::SetActivity)
     .Property("CollimationAngle1", &TSource::CollimationAngle1, &TSource::SetCollimationAngle1)
     .Property("CollimationAngle2", &TSource::CollimationAngle2, &TSource::SetCollimationAngle2)
-    .Property("RadiationDirection", &TSource::RadiationDirection, &TSource::SetRadiationDirection)
+    .Property("RadiationDirection", &TSource::RadiationDirection, &TSource::SetRadiationDirection).CallerFreesValue()
 VELTRA_END_CLASS
 
 }  // namespace veltra
