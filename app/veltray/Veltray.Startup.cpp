@@ -33,6 +33,7 @@
 #include "Viziv.Assembly.h"
 #include "Viziv.Manager.h"
 #include "Viziv.Problem.h"
+#include "Viziv.Test.h"
 
 namespace veltra {
 
@@ -53,6 +54,7 @@ void RegisterVeltrayClasses() {
   RegisterMeasuringModelClasses();
   RegisterGammaSolverClasses();
   RegisterGammaProblemClasses();
+  RegisterGammaTests();
   RegisterUIEditors();
   InitializeBVPBase();
 }
