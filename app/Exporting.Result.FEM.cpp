@@ -1,10 +1,11 @@
 #include "Exporting.Result.FEM.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <exception>
+#include <string_view>
 
 #include "FileReplacement.h"
 #include "Log.h"
@@ -15,38 +16,102 @@ namespace veltra {
 
 namespace {
 
-using TRow = std::vector<std::string>;
-using TTable = std::vector<TRow>;
+constexpr std::string_view LineEnd = "\r\n";
 
-constexpr const char* LineEnd = "\r\n";
+// Every finite value takes this many characters; NaN and the infinities fewer.
+constexpr std::size_t FloatWidth = 22;
 
-std::vector<std::size_t> ColumnWidths(const TTable& rows) {
-  std::vector<std::size_t> widths;
-  for (const TRow& row : rows) {
-    if (widths.size() < row.size()) widths.resize(row.size(), 0);
-    for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
-  }
-  return widths;
+std::size_t FloatLength(TFloat value) {
+  if (std::isnan(value)) return 3;
+  if (std::isinf(value)) return 4;
+  return FloatWidth;
 }
 
-void AppendRows(const TTable& rows, const std::vector<std::size_t>& widths, std::string& out) {
-  for (const TRow& row : rows) {
-    for (std::size_t c = 0; c < widths.size(); ++c) {
-      const std::string& entry = c < row.size() ? row[c] : std::string();
-      out.append(2 + widths[c] - entry.size(), ' ');
-      out += entry;
+// Writes the value at `out` and returns the position after it (at most FloatWidth characters).
+char* WriteFloat(char* out, TFloat value) {
+  if (std::isnan(value)) return std::copy_n("NAN", 3, out);
+  if (std::isinf(value)) return std::copy_n(value > 0 ? " INF" : "-INF", 4, out);
+  if (value == 0) value = 0;  // -0.0 is written as 0
+  char buffer[40];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+  if (ec != std::errc()) return out;  // cannot happen for a finite double in 40 characters
+  const char* last = end;
+  const char* e = std::find(static_cast<const char*>(buffer), last, 'e');
+  if (value >= 0) *out++ = ' ';
+  out = std::copy(static_cast<const char*>(buffer), e, out);
+  *out++ = 'E';
+  *out++ = e[1];
+  const char* digits = e + 2;
+  for (std::ptrdiff_t missing = 3 - (last - digits); missing > 0; --missing) *out++ = '0';
+  return std::copy(digits, last, out);
+}
+
+std::size_t IntLength(long long value) {
+  std::size_t length = value < 0 ? 2 : 1;
+  for (unsigned long long v = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value; v >= 10; v /= 10)
+    ++length;
+  return length;
+}
+
+// One entry of a row: nothing, a whole number, a value, or a text.
+struct TCell {
+  enum TKind { None, Int, Float, Text } Kind = None;
+  long long IntValue = 0;
+  TFloat FloatValue = 0;
+  std::string_view TextValue;
+
+  static TCell OfInt(long long v) { return {Int, v, 0, {}}; }
+  static TCell OfFloat(TFloat v) { return {Float, 0, v, {}}; }
+  static TCell OfText(std::string_view v) { return {Text, 0, 0, v}; }
+
+  std::size_t Length() const {
+    switch (Kind) {
+      case Int: return IntLength(IntValue);
+      case Float: return FloatLength(FloatValue);
+      case Text: return TextValue.size();
+      default: return 0;
     }
-    out += LineEnd;
   }
-}
+  char* Write(char* out) const {
+    switch (Kind) {
+      case Int: return std::to_chars(out, out + 24, IntValue).ptr;
+      case Float: return WriteFloat(out, FloatValue);
+      case Text: return std::copy(TextValue.begin(), TextValue.end(), out);
+      default: return out;
+    }
+  }
+};
 
-// Every block after the first begins with one empty line.
-void AppendBlock(const std::string& title, const TTable& rows, const std::vector<std::size_t>& widths,
+// Appends a block: an empty line unless it is the first, its title, then its rows with every column
+// right-aligned after two blanks. The widths come from one pass over all rows, so the block is then
+// formatted straight into its place in `out`. `cell(row, column)` gives the entries. In a values
+// block (`widening`) no column is narrower than the one to its left.
+template <class TCellOf>
+void AppendBlock(std::string_view title, std::size_t rows, std::size_t columns, const TCellOf& cell, bool widening,
                  std::string& out) {
+  std::vector<std::size_t> widths(columns, 0);
+  for (std::size_t r = 0; r < rows; ++r)
+    for (std::size_t c = 0; c < columns; ++c) widths[c] = std::max(widths[c], cell(r, c).Length());
+  if (widening)
+    for (std::size_t c = 1; c < columns; ++c) widths[c] = std::max(widths[c], widths[c - 1]);
+
+  std::size_t rowLength = LineEnd.size();
+  for (std::size_t w : widths) rowLength += 2 + w;
   if (!out.empty()) out += LineEnd;
   out += title;
   out += LineEnd;
-  AppendRows(rows, widths, out);
+  const std::size_t start = out.size();
+  out.resize(start + rows * rowLength);
+  char* p = out.data() + start;
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t c = 0; c < columns; ++c) {
+      const TCell entry = cell(r, c);
+      const std::size_t blanks = 2 + widths[c] - entry.Length();
+      p = std::fill_n(p, blanks, ' ');
+      p = entry.Write(p);
+    }
+    p = std::copy(LineEnd.begin(), LineEnd.end(), p);
+  }
 }
 
 std::size_t ValueColumns(TMathValue kind) {
@@ -57,24 +122,18 @@ std::size_t ValueColumns(TMathValue kind) {
   }
 }
 
-// The node values of one set in the order the file lists them, one row of ValueColumns per node.
-void AppendSetValues(const TResultData& data, TMathValue kind, std::vector<TRow>& rows, std::size_t first) {
+// The node values of one set appended to `flat`, ValueColumns numbers per node.
+void AppendSetValues(const TResultData& data, TMathValue kind, std::vector<TFloat>& flat) {
   switch (kind) {
-    case mvVector: {
-      const TVectorArray values = data.VectorValues();
-      for (std::size_t i = 0; i < values.size(); ++i)
-        for (TFloat v : values[i]) rows[first + i].push_back(FEMFloatToStr(v));
+    case mvVector:
+      for (const TVector& v : data.VectorValues()) flat.insert(flat.end(), v.begin(), v.end());
       break;
-    }
-    case mvTenzor: {
-      const TTenzorArray values = data.TenzorValues();
-      for (std::size_t i = 0; i < values.size(); ++i)
-        for (TFloat v : values[i]) rows[first + i].push_back(FEMFloatToStr(v));
+    case mvTenzor:
+      for (const TTenzor& t : data.TenzorValues()) flat.insert(flat.end(), t.begin(), t.end());
       break;
-    }
     default: {
       const TArray values = data.ScalarValues();
-      for (std::size_t i = 0; i < values.size(); ++i) rows[first + i].push_back(FEMFloatToStr(values[i]));
+      flat.insert(flat.end(), values.begin(), values.end());
       break;
     }
   }
@@ -121,31 +180,27 @@ std::string CheckGeometry(const TResult* first) {
   return {};
 }
 
-void AppendVectorRows(const TVectorArray& vectors, int& node, TTable& rows) {
-  for (const TVector& v : vectors)
-    rows.push_back({std::to_string(node++), FEMFloatToStr(v[0]), FEMFloatToStr(v[1]), FEMFloatToStr(v[2])});
+// A block of numbered points: the node number, then x, y, z.
+void AppendPointBlock(std::string_view title, const std::vector<const TVector*>& points, std::string& out) {
+  AppendBlock(
+      title, points.size(), 4,
+      [&](std::size_t r, std::size_t c) {
+        return c == 0 ? TCell::OfInt(static_cast<long long>(r)) : TCell::OfFloat((*points[r])[c - 1]);
+      },
+      false, out);
 }
+
+// One row of the elements block: the title row of a set (Element < 0) or one of its elements.
+struct TElementRow {
+  int Set;
+  int Element;
+};
 
 }  // namespace
 
 std::string FEMFloatToStr(TFloat value) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value > 0 ? " INF" : "-INF";
-  if (value == 0) value = 0;  // -0.0 is written as 0
-  char buffer[64];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
-  std::string text(buffer, ec == std::errc() ? end : buffer);
-  const std::size_t e = text.find('e');
-  std::string mantissa = text.substr(0, e);
-  const char sign = text[e + 1];
-  std::string digits = text.substr(e + 2);
-  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-  std::string result = value < 0 ? std::string() : std::string(" ");
-  result += mantissa;
-  result += 'E';
-  result += sign;
-  result += digits;
-  return result;
+  char buffer[FloatWidth];
+  return std::string(buffer, WriteFloat(buffer, value));
 }
 
 TStringArray FEMHeaderLines(const std::string& problemName) {
@@ -179,49 +234,61 @@ bool BuildFEMResultFile(const TResultArray& results, const std::string& problemN
   if (!reason.empty()) return false;
 
   const int sets = first->ElementsNumber();
-  TTable nodeRows, normalRows, elementRows;
-  int node = 0, normal = 0;
+  std::vector<const TVector*> points, normals;
+  std::vector<TElementRow> elementRows;
+  std::vector<std::string> setTitles;
+  std::vector<int> offsets;
+  std::vector<bool> quads;
   for (int s = 0; s < sets; ++s) {
     const TBaseResultElems* set = first->GetElements(s);
-    const int offset = node;
-    AppendVectorRows(set->Data()->DeformedNodes(), node, nodeRows);
-    AppendVectorRows(set->Data()->Normals(), normal, normalRows);
+    offsets.push_back(static_cast<int>(points.size()));
+    for (const TVector& p : set->Data()->DeformedNodes()) points.push_back(&p);
+    for (const TVector& n : set->Data()->Normals()) normals.push_back(&n);
     const TIntMatrix& table = set->Elements();
-    const bool quad = !table.empty() && table.front().size() > 3;
-    elementRows.push_back({(quad ? "QUAD " : "TRIANGLE ") + std::to_string(table.size()), "", "", "", ""});
-    for (std::size_t j = 0; j < table.size(); ++j) {
-      TRow row{std::to_string(j)};
-      for (std::size_t k = 0; k < 4; ++k)
-        row.push_back(k < 3 || quad ? std::to_string(table[j][k] + offset) : std::string());
-      elementRows.push_back(std::move(row));
-    }
-    elements += int(table.size());
+    quads.push_back(!table.empty() && table.front().size() > 3);
+    setTitles.push_back((quads.back() ? "QUAD " : "TRIANGLE ") + std::to_string(table.size()));
+    elementRows.push_back({s, -1});
+    for (std::size_t j = 0; j < table.size(); ++j) elementRows.push_back({s, static_cast<int>(j)});
+    elements += static_cast<int>(table.size());
   }
-  nodes = node;
+  nodes = static_cast<int>(points.size());
 
   content = "FEM RESULT FILE";
   content += LineEnd;
-  for (const std::string& line : FEMHeaderLines(problemName)) content += line + LineEnd;
-  AppendBlock(" $ Nodes: " + std::to_string(nodes), nodeRows, ColumnWidths(nodeRows), content);
-  AppendBlock(" $ Normals: " + std::to_string(nodes), normalRows, ColumnWidths(normalRows), content);
-  AppendBlock(" $ Elements: " + std::to_string(elements), elementRows, ColumnWidths(elementRows), content);
+  for (const std::string& line : FEMHeaderLines(problemName)) {
+    content += line;
+    content += LineEnd;
+  }
+  AppendPointBlock(" $ Nodes: " + std::to_string(nodes), points, content);
+  AppendPointBlock(" $ Normals: " + std::to_string(nodes), normals, content);
+  AppendBlock(
+      " $ Elements: " + std::to_string(elements), elementRows.size(), 5,
+      [&](std::size_t r, std::size_t c) {
+        const TElementRow row = elementRows[r];
+        const auto s = static_cast<std::size_t>(row.Set);
+        if (row.Element < 0) return c == 0 ? TCell::OfText(setTitles[s]) : TCell{};
+        if (c == 0) return TCell::OfInt(row.Element);
+        if (c == 4 && !quads[s]) return TCell{};
+        const TIntMatrix& table = first->GetElements(row.Set)->Elements();
+        return TCell::OfInt(static_cast<long long>(table[std::size_t(row.Element)][c - 1]) + offsets[s]);
+      },
+      false, content);
 
+  std::vector<TFloat> values;
   for (const TBaseResult* result : results) {
     const TMathValue kind = result->MathValue();
-    TTable rows(static_cast<std::size_t>(nodes));
-    for (int i = 0; i < nodes; ++i) rows[std::size_t(i)].push_back(std::to_string(i));
-    std::size_t firstNode = 0;
-    for (int s = 0; s < sets; ++s) {
-      const TBaseResultElems* set = result->GetElements(s);
-      AppendSetValues(*set->Data(), kind, rows, firstNode);
-      firstNode += std::size_t(set->NodesNumber());
-    }
-    std::vector<std::size_t> widths = ColumnWidths(rows);
-    widths.resize(1 + ValueColumns(kind), 0);
-    for (std::size_t c = 1; c < widths.size(); ++c) widths[c] = std::max(widths[c], widths[c - 1]);
+    const std::size_t columns = ValueColumns(kind);
+    values.clear();
+    values.reserve(static_cast<std::size_t>(nodes) * columns);
+    for (int s = 0; s < sets; ++s) AppendSetValues(*result->GetElements(s)->Data(), kind, values);
     std::string title = " $ Values: " + FEMKindName(kind) + "    " + FEMQuantitySymbol(result->PhysicalQuantity());
-    title.append(2 * (ValueColumns(kind) - 1), ' ');
-    AppendBlock(title, rows, widths, content);
+    title.append(2 * (columns - 1), ' ');
+    AppendBlock(
+        title, static_cast<std::size_t>(nodes), 1 + columns,
+        [&](std::size_t r, std::size_t c) {
+          return c == 0 ? TCell::OfInt(static_cast<long long>(r)) : TCell::OfFloat(values[r * columns + c - 1]);
+        },
+        true, content);
   }
   return true;
 }

@@ -46,13 +46,14 @@ inline double BoxDistance(std::int32_t id, std::int32_t side, double x, double y
   return t1 >= 0 ? t1 : -1;
 }
 
-inline void BuildSlabAndDetectorScene() {
+// The bodies answer through the given callbacks (the analytic boxes unless told otherwise).
+inline void BuildSlabAndDetectorScene(InsideCallback inside = &BoxInside, DistanceCallback distance = &BoxDistance) {
   BEGINSESSION();
   SETGLOBALVALUES(0, 1e-6);
   ADDMATERIAL(1, 7.42, 1.0, 0.5551);
   ADDMATERIAL(2, 49.9, 3.667, 0.4270);
-  ADDGEOMETRY(1, 1, &BoxInside, &BoxDistance);
-  ADDGEOMETRY(2, 2, &BoxInside, &BoxDistance);
+  ADDGEOMETRY(1, 1, inside, distance);
+  ADDGEOMETRY(2, 2, inside, distance);
   ADDSUBSTANCE(1, 1);
   ADDDETECTOR(2, 2);
   ADDSOURCE(1, -1, 0, 0, -5, 662000, 100, 1);

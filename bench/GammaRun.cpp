@@ -133,15 +133,7 @@ void BM_SlabSceneMeshed(benchmark::State& state) {
     MeshedInside = MeshedDistance = 0;
     long histories = 0;
     for (auto _ : state) {
-      BEGINSESSION();
-      SETGLOBALVALUES(0, 1e-6);
-      ADDMATERIAL(1, 7.42, 1.0, 0.5551);
-      ADDMATERIAL(2, 49.9, 3.667, 0.4270);
-      ADDGEOMETRY(1, 1, &CountedInside, &CountedDistance);
-      ADDGEOMETRY(2, 2, &CountedInside, &CountedDistance);
-      ADDSUBSTANCE(1, 1);
-      ADDDETECTOR(2, 2);
-      ADDSOURCE(1, -1, 0, 0, -5, 662000, 100, 1);
+      engine_bench::BuildSlabAndDetectorScene(&CountedInside, &CountedDistance);
       SolveSession(state, *s.solver, *s.results);
       ENDSESSION();
       histories += 10000;

@@ -42,8 +42,35 @@ TObject* TPropertyEditor::PropertyObject() const {
   return GetObjectProp(fInstance, p);
 }
 
+namespace {
+
+// One read of an object property for its text: an object the getter made for this read
+// (CallerFrees) is freed after it.
+class TObjectRead {
+ public:
+  TObjectRead(TObject* instance, const std::string& name) {
+    PPropInfo p = GetPropInfo(instance, name);
+    if (!p || !p->Readable() || p->PropType()->Kind != tkClass) return;
+    fObject = GetObjectProp(instance, p);
+    fTemporary = p->CallerFrees;
+  }
+  ~TObjectRead() {
+    if (fTemporary) Free(fObject);
+  }
+  TObjectRead(const TObjectRead&) = delete;
+  TObjectRead& operator=(const TObjectRead&) = delete;
+  TObject* Object() const { return fObject; }
+
+ private:
+  TObject* fObject = nullptr;
+  bool fTemporary = false;
+};
+
+}  // namespace
+
 std::string TPropertyEditor::GetStringValue() const {
-  if (fInfo && fInfo->Kind == tkClass) return GetObjectDisplayName(PropertyObject(), true);
+  if (fInfo && fInfo->Kind == tkClass)
+    return GetObjectDisplayName(TObjectRead(fInstance, fPropertyName).Object(), true);
   return "Unnamed";
 }
 
@@ -61,7 +88,8 @@ bool TWrapperEditor::Create(PTypeInfo Info) {
 
 std::string TWrapperEditor::GetStringValue() const {
   if (!fInstance) return "NONE";
-  if (HasStringValueProperty(PropertyClass())) return GetObjectStringValue(PropertyObject(), false);
+  if (HasStringValueProperty(PropertyClass()))
+    return GetObjectStringValue(TObjectRead(fInstance, fPropertyName).Object(), false);
   return TPropertyEditor::GetStringValue();
 }
 

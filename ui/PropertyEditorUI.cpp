@@ -4,6 +4,7 @@
 
 #include "Analytics.Wrappers.h"
 #include "BaseWrappers.h"
+#include "Boundary.h"
 #include "ClassTypes.h"
 #include "ClassUtils.h"
 #include "CoordinateSystems.h"
@@ -12,7 +13,9 @@
 #include "Geometry.Points.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
+#include "PropertyEditorsRegistered.h"
 #include "UnitFEditor.h"
+#include "Veltra.Editors.h"
 
 namespace veltra {
 
@@ -68,14 +71,14 @@ TClass KnownEditorClass(const std::string& name) {
   return nullptr;
 }
 
-// The type classes this layer links; the others (mesh parameters of the models) are looked up in
-// the class registry by name.
+// The type classes this layer links; any other is looked up in the class registry by name.
 TClass TypeClass(const std::string& name) {
   static const std::vector<TClass> linked = {
       TRGBWrapper::StaticClass(),  TVectorWrapper::StaticClass(), TParametricVectorWrapper::StaticClass(),
       TParameterWrapper::StaticClass(), TBaseSystem::StaticClass(), TFCRBasisWrapper::StaticClass(),
       TStringVectorArrayWrapper::StaticClass(), TGeomObject::StaticClass(), TBasePoint::StaticClass(),
-      TBaseLine::StaticClass(), TBaseSurface::StaticClass(), TBaseSolid::StaticClass()};
+      TBaseLine::StaticClass(), TBaseSurface::StaticClass(), TBaseSolid::StaticClass(),
+      TBoundaryMeshParameters::StaticClass()};
   for (TClass c : linked)
     if (c->ClassName == name) return c;
   return ClassAssembly().FindClass(name);
@@ -109,6 +112,8 @@ void AddUIEditorClass(TClass editorClass) {
 }
 
 void RegisterUIEditors() {
+  AddPropertyEditorClasses();
+  AddGeometryEditorClasses();
   for (const TUIEditorEntry& e : UIEditorTable()) {
     TClass editor = KnownEditorClass(e.EditorClass);
     TClass type = TypeClass(e.TypeName);

@@ -41,7 +41,8 @@ struct TUIEditorEntry {
 };
 const std::vector<TUIEditorEntry>& UIEditorTable();
 
-// Editor units make their editor classes known before RegisterUIEditors runs.
+// Editor units make their editor classes known through AddUIEditorClass; RegisterUIEditors does so
+// for this layer's own editors first.
 void AddUIEditorClass(TClass editorClass);
 // Registers the entries of the table whose editor class and type are known, in table order (the
 // registry keeps the first registration of a type name). Each program's main calls it once.

@@ -1,5 +1,7 @@
 #include "UnitFEditor.h"
 
+#include <QVBoxLayout>
+
 #include "UnitFrameApply.h"
 
 namespace veltra {
@@ -18,6 +20,25 @@ TFEditor::TFEditor(TFormOwner owner) : TForm(owner) {
 void TFEditor::FormCreate() {
   FrameApply1->SetYes(false);
   fObject = nullptr;
+}
+
+void TFEditor::BindApplyKeys(std::initializer_list<QWidget*> controls) {
+  for (QWidget* control : controls)
+    AttachKeyPressHandler(control, [this](QObject* sender, std::uint16_t& key) {
+      FrameApply1->DefaultKeyPressHandler(sender, key);
+    });
+}
+
+void TFEditor::FillClientPanel(QWidget* control) {
+  auto* layout = new QVBoxLayout(ClientPanel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(control);
+}
+
+void TFEditor::SetItemsColor(QWidget* control, TColor color) {
+  QPalette palette = control->palette();
+  palette.setColor(QPalette::Base, ColorToQColor(color));
+  control->setPalette(palette);
 }
 
 bool TFEditor::Yes() const { return FrameApply1->Yes(); }

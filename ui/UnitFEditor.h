@@ -4,6 +4,7 @@
 // object is not owned; NewObject is the object the window leaves as the result (usually the same
 // one, changed in place).
 
+#include <initializer_list>
 #include <string>
 
 #include "Platform.Forms.h"
@@ -30,6 +31,13 @@ class TFEditor : public TForm {
   virtual bool Execute(TObject* value, const std::string& acaption);
 
  protected:
+  // Enter in these controls applies, Escape cancels.
+  void BindApplyKeys(std::initializer_list<QWidget*> controls);
+  // Makes the control fill the client area.
+  void FillClientPanel(QWidget* control);
+  // The background of a list or grid's items.
+  static void SetItemsColor(QWidget* control, TColor color);
+
   TObject* fObject = nullptr;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QFont>
 
+#include "BVP.Manager.h"
 #include "ClassUtils.h"
 #include "UnitFVeltra.h"
 
@@ -27,6 +28,70 @@ void TFResult::FormCreate() {
   setPalette(p);
   setAutoFillBackground(true);
   SetDoubleBuffered(true);
+}
+
+namespace {
+
+TPhysicalProblem* CurrentProblem() {
+  TProblemManager* manager = ProblemManager();
+  return manager ? manager->Problem() : nullptr;
+}
+
+}  // namespace
+
+bool TProblemResultOperations::HasProblem() { return CurrentProblem() != nullptr; }
+
+bool TProblemResultOperations::GetResultsInfo(TResultInfoArray& info) {
+  info.clear();
+  TPhysicalProblem* problem = CurrentProblem();
+  return problem && problem->GetResultsInfo(info) > 0;
+}
+
+TResultArray TProblemResultOperations::GetResults() {
+  TResultArray results;
+  if (TPhysicalProblem* problem = CurrentProblem()) problem->GetResults(results);
+  return results;
+}
+
+void TProblemResultOperations::PlotResult(const std::string& name, const std::string& label,
+                                          const std::string& plotStyle, const std::string& boundaryStyle) {
+  if (TPhysicalProblem* problem = CurrentProblem()) problem->PlotResult(name, label, plotStyle, boundaryStyle);
+}
+
+void TProblemResultOperations::DeleteResult(const std::string& name) {
+  if (TPhysicalProblem* problem = CurrentProblem()) problem->DeleteResult(name);
+}
+
+void TProblemResultOperations::DeleteAllResults() {
+  if (TPhysicalProblem* problem = CurrentProblem()) problem->DeleteAllResults();
+}
+
+TStringArray TProblemResultOperations::ResultDetails(const TStringArray& names) {
+  TPhysicalProblem* problem = CurrentProblem();
+  return problem ? problem->ResultDetails(names) : TStringArray{};
+}
+
+TResultArray TProblemResultOperations::GetResultsByNames(const TStringArray& names) {
+  TResultArray results;
+  if (TPhysicalProblem* problem = CurrentProblem()) problem->GetResultsByNames(names, results);
+  return results;
+}
+
+std::string TProblemResultOperations::ProblemName() const {
+  TPhysicalProblem* problem = CurrentProblem();
+  return problem ? problem->Name() : std::string();
+}
+
+TLog* TProblemResultOperations::InformationLog() const {
+  TProblemManager* manager = ProblemManager();
+  return manager ? manager->InformationLog() : nullptr;
+}
+
+bool ProblemManagerStylePreferences(TResultStylePreferences& preferences) {
+  TProblemManager* manager = ProblemManager();
+  if (!manager) return false;
+  preferences = {manager->PreferedResultStyles(), manager->DefaultResultStyle(), manager->DefaultBoundaryStyle()};
+  return true;
 }
 
 TStringArray DistinctResultNames(const TResultArray& results) {

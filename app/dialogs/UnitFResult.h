@@ -36,6 +36,28 @@ struct TResultStylePreferences {
   std::string DefaultBoundaryStyle;
 };
 
+// The operations of the current problem of the program-wide problem manager, asked anew on every
+// call (the problem may be replaced while a dialog is kept). Without a manager or a problem the
+// lists are empty and nothing is done.
+class TProblemResultOperations : public TResultOperations {
+ public:
+  bool GetResultsInfo(TResultInfoArray& info) override;
+  TResultArray GetResults() override;
+  void PlotResult(const std::string& name, const std::string& label, const std::string& plotStyle,
+                  const std::string& boundaryStyle) override;
+  void DeleteResult(const std::string& name) override;
+  void DeleteAllResults() override;
+  TStringArray ResultDetails(const TStringArray& names) override;
+  TResultArray GetResultsByNames(const TStringArray& names) override;
+  std::string ProblemName() const override;
+  TLog* InformationLog() const override;
+  // Whether a problem exists: without one the dialogs act as on an empty result model.
+  static bool HasProblem();
+};
+
+// The program-wide problem manager's preferences; False (preferences untouched) without a manager.
+bool ProblemManagerStylePreferences(TResultStylePreferences& preferences);
+
 class TFResult : public TVeltraForm {
   Q_OBJECT
  public:

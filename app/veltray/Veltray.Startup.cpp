@@ -29,6 +29,7 @@
 #include "UnitFAboutGamma.h"
 #include "UnitFVELTRAImage.h"
 #include "UnitMainMenuY.h"
+#include "Veltra.ProgramEditors.h"
 #include "Veltra.Prompts.h"
 #include "Viziv.Assembly.h"
 #include "Viziv.Manager.h"
@@ -56,6 +57,7 @@ void RegisterVeltrayClasses() {
   RegisterGammaProblemClasses();
   RegisterGammaTests();
   RegisterUIEditors();
+  InstallProgramEditors();
   InitializeBVPBase();
 }
 

@@ -278,7 +278,9 @@ void TFMaterialModelManager::ButtonDeleteClick() {
     Prompts().ShowInformation("Material not found.");
     return;
   }
-  if (DeleteMaterialByName(materials[index]->Name()))
+  // A copy: the name must outlive the material, which the deletion frees before it logs the name.
+  const std::string name = materials[index]->Name();
+  if (DeleteMaterialByName(name))
     RefreshMaterials();
   else
     Prompts().ShowInformation("Could not delete material.");

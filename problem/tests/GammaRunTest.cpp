@@ -496,6 +496,15 @@ TEST_F(GammaPostSolveTest, PoststepWritesTheSpectraAfterEveryStepWithoutEndingTh
 // ---------------------------------------------------------------------------------------------
 // The real engine
 
+struct TFreeModel {
+  void operator()(TBaseModel* m) const { Free(m); }
+};
+
+template <class T>
+std::unique_ptr<T, TFreeModel> NewModelOf() {
+  return std::unique_ptr<T, TFreeModel>(static_cast<T*>(NewModel(T::StaticClass(), nullptr)));
+}
+
 // Cubes of side 2 at their solids' centres, but the detector's three units further along x, so the
 // point source sits in the open beside it.
 class TShiftedCubeSurfaces : public TGammaSurfaces {
@@ -513,32 +522,15 @@ std::vector<std::string> SolveSceneWithTheEngine() {
   TGeomObject::ResetCurrentID();
   TSource::ResetCurrentID();
   TDetector::ResetCurrentID();
-  std::unique_ptr<TGeometryModel, void (*)(TGeometryModel*)> geometry(
-      static_cast<TGeometryModel*>(NewModel(TGeometryModel::StaticClass(), nullptr)), [](TGeometryModel* m) { Free(m); });
-  std::unique_ptr<TMaterialModel, void (*)(TMaterialModel*)> materials(
-      static_cast<TMaterialModel*>(NewModel(TMaterialModel::StaticClass(), nullptr)), [](TMaterialModel* m) { Free(m); });
-  std::unique_ptr<TMeasuringModel, void (*)(TMeasuringModel*)> measuring(
-      static_cast<TMeasuringModel*>(NewModel(TMeasuringModel::StaticClass(), nullptr)),
-      [](TMeasuringModel* m) { Free(m); });
-  std::unique_ptr<TResultModel, void (*)(TResultModel*)> results(
-      static_cast<TResultModel*>(NewModel(TResultModel::StaticClass(), nullptr)), [](TResultModel* m) { Free(m); });
+  auto geometry = NewModelOf<TGeometryModel>();
+  auto materials = NewModelOf<TMaterialModel>();
+  auto measuring = NewModelOf<TMeasuringModel>();
+  auto results = NewModelOf<TResultModel>();
   measuring->SetGeometry(geometry.get());
-  for (const auto& [name, z, rho, za] : {std::tuple{"Water", 7.42, 1.0, 0.555}, std::tuple{"NaI", 49.9, 3.67, 0.427}}) {
-    TBaseMaterial* m = NewObject<TIsotropicSolid>();
-    m->SetName(name);
-    m->SetZ(z);
-    m->SetZA(za);
-    static_cast<TMassMaterial*>(m)->SetDensity(rho);
-    std::string error;
-    EXPECT_TRUE(materials->AddMaterial(m, error)) << error;
-  }
+  AddMaterialTo(*materials, "Water", 7.42, 1.0, 0.555);
+  AddMaterialTo(*materials, "NaI", 49.9, 3.67, 0.427);
   auto cube = [&](const char* name, const char* material) {
-    auto* box = NewGeomObject<TParametricParallelepiped>(nullptr, TStringArray{"2", "2", "2"});
-    box->SetName(name);
-    box->SetMaterialName(material);
-    geometry->AddObject(box);
-    box->SetSelected(true);
-    return box;
+    AddCubeTo(*geometry, name, material)->SetSelected(true);
   };
   std::string error;
   cube("Src", "Water");

@@ -145,6 +145,26 @@ inline TPhotrakCalls RecordingCalls() {
   return t;
 }
 
+// A cube of side 2 of the given material, added to the model.
+inline TBaseSolid* AddCubeTo(TGeometryModel& geometry, const std::string& name, const std::string& material) {
+  auto* box = NewGeomObject<TParametricParallelepiped>(nullptr, TStringArray{"2", "2", "2"});
+  box->SetName(name);
+  box->SetMaterialName(material);
+  geometry.AddObject(box);
+  return box;
+}
+
+// An isotropic solid with the constants the engine reads, added to the model.
+inline void AddMaterialTo(TMaterialModel& materials, const std::string& name, TFloat z, TFloat rho, TFloat za) {
+  TBaseMaterial* m = NewObject<TIsotropicSolid>();
+  m->SetName(name);
+  m->SetZ(z);
+  m->SetZA(za);
+  static_cast<TMassMaterial*>(m)->SetDensity(rho);
+  std::string error;
+  EXPECT_TRUE(materials.AddMaterial(m, error)) << error;
+}
+
 // Three cubes of side 2 (the analytic surfaces stand for their meshes), a material model, a measuring model and a
 // boundary whose element sets the test can take away; the engine is replaced by the recorder.
 class GammaSetUpTest : public ::testing::Test {
@@ -170,20 +190,10 @@ class GammaSetUpTest : public ::testing::Test {
     Free(geometry);
   }
   TBaseSolid* AddCube(const std::string& name, const std::string& material) {
-    auto* box = NewGeomObject<TParametricParallelepiped>(nullptr, TStringArray{"2", "2", "2"});
-    box->SetName(name);
-    box->SetMaterialName(material);
-    geometry->AddObject(box);
-    return box;
+    return AddCubeTo(*geometry, name, material);
   }
   void AddMaterial(const std::string& name, TFloat z, TFloat rho, TFloat za) {
-    TBaseMaterial* m = NewObject<TIsotropicSolid>();
-    m->SetName(name);
-    m->SetZ(z);
-    m->SetZA(za);
-    static_cast<TMassMaterial*>(m)->SetDensity(rho);
-    std::string error;
-    ASSERT_TRUE(materials->AddMaterial(m, error)) << error;
+    AddMaterialTo(*materials, name, z, rho, za);
   }
   TSource* AddSource(TBaseSolid* solid, const std::string& type) {
     solid->SetSelected(true);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,16 +46,11 @@ class ProblemManagerTest : public TGammaFolderTest {
     Free(manager);
     TGammaFolderTest::TearDown();
   }
-  // Model files of a problem "Box" in the test folder, written by a problem that then goes.
-  void WriteModelFiles(bool geometry, bool measuring) {
+  // The geometry file of a problem "Box" in the test folder, written by a problem that then goes.
+  void WriteGeometryFile() {
     auto* p = new TGammaProblem;
     p->Create("Box", dir.string());
-    if (geometry) {
-      EXPECT_TRUE(p->LoadGeometryModel() && p->SaveGeometryModel());
-    }
-    if (measuring) {
-      EXPECT_TRUE(p->LoadMeasuringModel() && p->SaveMeasuringModel());
-    }
+    EXPECT_TRUE(p->LoadGeometryModel() && p->SaveGeometryModel());
     Free(p);
   }
   TProblemPlotObjects Flags() const { return manager->Problem()->PlotParameters()->PlotObjects(); }
@@ -63,7 +59,7 @@ class ProblemManagerTest : public TGammaFolderTest {
 };
 
 TEST_F(ProblemManagerTest, OpenFileAnalizedTellsMissingUnknownAndKnownFilesApart) {
-  WriteModelFiles(true, false);
+  WriteGeometryFile();
   WriteText(Path("Box.GPRM"), "not a problem");
   WriteText(Path("Box"), "no extension");
   ASSERT_TRUE(manager->NewProblem("Old", dir.string(), ""));
@@ -102,12 +98,46 @@ TEST_F(ProblemManagerTest, OpenFileAnalizedTellsMissingUnknownAndKnownFilesApart
                               "\rAnalysis = Viziv Ray Tracking");
 }
 
-TEST_F(ProblemManagerTest, AMeasuringFileShowsOnlyTheMeasuringModel) {
-  WriteModelFiles(false, true);
-  ASSERT_TRUE(manager->OpenFileAnalized(Path("Box.nmdl")));
-  EXPECT_TRUE(manager->Problem()->MeasuringModelLoaded());
-  EXPECT_EQ(Flags(), (TProblemPlotObjects{ppoGlobalSystem, ppoMeasuring}));
+// One model file kind: how to write it, whether the opened problem holds it, and the plot flags
+// that follow from the new problem's {GlobalSystem, Geometry}. One test each: saving a model
+// and reading some models waits for a progress window of up to a second.
+struct TModelFileCase {
+  const char* file;
+  std::function<bool(TGammaProblem&)> write;
+  std::function<bool(TGammaProblem&)> loaded;
+  TProblemPlotObjects flags;
+};
+
+class ModelFileTest : public ProblemManagerTest, public ::testing::WithParamInterface<TModelFileCase> {};
+
+TEST_P(ModelFileTest, AModelFileBecomesAProblemShowingThatModel) {
+  const TModelFileCase& c = GetParam();
+  auto* writer = new TGammaProblem;
+  writer->Create("Box", dir.string());
+  ASSERT_TRUE(c.write(*writer));
+  Free(writer);
+
+  ASSERT_TRUE(manager->OpenFileAnalized(Path(c.file)));
+  EXPECT_EQ(manager->Problem()->Name(), "Box");
+  EXPECT_TRUE(c.loaded(*manager->GetProblem()));
+  EXPECT_EQ(Flags(), c.flags);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ModelFileTest,
+    ::testing::Values(
+        TModelFileCase{"Box.mmdl", [](TGammaProblem& p) { return p.LoadMaterialModel() && p.SaveMaterialModel(); },
+                       [](TGammaProblem& p) { return p.MaterialModelLoaded(); }, {ppoGlobalSystem, ppoGeometry}},
+        TModelFileCase{"Box.bmdl", [](TGammaProblem& p) { return p.LoadBoundaryModel() && p.SaveBoundaryModel(); },
+                       [](TGammaProblem& p) { return p.BoundaryModelLoaded(); },
+                       {ppoGlobalSystem, ppoBoundary, ppoBoundaryConditions}},
+        TModelFileCase{"Box.rmdl", [](TGammaProblem& p) { return p.LoadResultModel() && p.SaveResultModel(); },
+                       [](TGammaProblem& p) { return p.ResultModelLoaded(); }, {ppoGlobalSystem, ppoResult}},
+        TModelFileCase{"Box.nmdl", [](TGammaProblem& p) { return p.LoadMeasuringModel() && p.SaveMeasuringModel(); },
+                       [](TGammaProblem& p) { return p.MeasuringModelLoaded(); }, {ppoGlobalSystem, ppoMeasuring}}),
+    [](const ::testing::TestParamInfo<TModelFileCase>& info) {
+      return std::string(info.param.file).substr(4);
+    });
 
 TEST_F(ProblemManagerTest, NewProblemChecksTheAnalysisBeforeReplacingTheProblem) {
   TNewProblemWatcher forms(*manager);

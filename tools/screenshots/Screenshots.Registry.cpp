@@ -23,9 +23,14 @@
 #include "Physics.Materials.Assembly.h"
 #include "UnitFMaterialManager.h"
 #include "UnitFVeltraMaterialManager.h"
+#include "Veltra.ProblemMaterials.h"
+#include "DialogTestKit.h"
 #include "UnitFMessage.h"
 #include "UnitFTextQuery.h"
 #include "UnitFVeltra.h"
+#include "Screenshots.Geometry.h"
+#include "Screenshots.Mesh.h"
+#include "Screenshots.PropertyEditors.h"
 #include "Screenshots.Results.h"
 #include "Screenshots.Viewer.h"
 #include "Screenshots.MainWindow.h"
@@ -149,14 +154,14 @@ QWidget* SampleMaterialManager() {
   return form;
 }
 
-// The problem's material manager on its "Add Material" page with a material prepared by "+"; no
-// problem exists while pictures are taken.
+// The problem's material manager on the sample problem, whose material model holds "Steel"; the
+// sample problem lives as long as the window.
 QWidget* SampleProblemMaterialManager() {
-  RegisterMaterialClasses();
+  [[maybe_unused]] static const TCurrentProblemMaterials installed = InstallProblemMaterialOperations();
+  auto* fixture = testing::MakeFixtureProblem(testing::TFixtureLevel::flGeometry).release();
   auto* form = CreateForm<TFVeltraMaterialManager>(TFormOwner::None());
-  form->ComboBoxType->setCurrentText("Isotropic Solid");
-  form->SpeedButtonCreateClick();
-  QTimer::singleShot(0, form, [form] { form->PageControl1->setCurrentIndex(1); });
+  QObject::connect(form, &QObject::destroyed, [fixture] { delete fixture; });
+  form->RefreshMaterials();
   return form;
 }
 
@@ -193,13 +198,39 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FNewProblem", SampleNewProblem},
       {"FAnalysis", SampleAnalysis},
       {"FGammaOptions", SampleGammaOptions},
+      {"FPoint", SamplePointDialog},
+      {"FPointAtLine", SamplePointAtLineDialog},
+      {"FStraightLine", SampleStraightLineDialog},
+      {"FDeleteGeometry", SampleDeleteGeometryDialog},
+      {"FCurve", SampleCurveDialog},
+      {"FSurface", SampleSurfaceDialog},
+      {"FTwoLineSurface", SampleTwoLineSurfaceDialog},
+      {"FLineSurface", SampleFourLineSurfaceDialog},
+      {"FExtrudedSurface", SampleExtrudedSurfaceDialog},
+      {"FLineOnSurface", SampleLineOnSurfaceDialog},
+      {"FSolid", SampleSolidDialog},
+      {"FCreateCustomParametricSolid", SampleCustomParametricSolidDialog},
+      {"FCreateParametricSolid", SampleParametricSolidDialog},
+      {"FRGBEditor", SampleRGBEditorWindow},
+      {"FVectorEditor", SampleVectorEditor},
+      {"FParametricVectorEditor", SampleParametricVectorEditor},
+      {"FParameterEditor", SampleParameterEditor},
+      {"FParametricVectorsEditor", SampleParametricVectorsEditor},
+      {"FBasisEditor", SampleBasisEditor},
+      {"FLCSEditor", SampleLCSEditor},
       {"MainMenuY", SampleMainForm},
       {"MainScreenWindow", SampleMainScreen},
       {"FOGLVeltraYScreenWindow", SampleVeltraScreenWindow},
       {"FormAboutGamma", SampleAbout},
       {"FVELTRAImage", SampleSplash},
   };
-  return table;
+  static const std::vector<TScreenshot> all = [] {
+    std::vector<TScreenshot> entries = table;
+    const auto& mesh = MeshAndMeasuringScreenshots();
+    entries.insert(entries.end(), mesh.begin(), mesh.end());
+    return entries;
+  }();
+  return all;
 }
 
 }  // namespace veltra

@@ -131,6 +131,7 @@ class TFixtureFolder {
 };
 
 enum class TFixtureLevel {
+  flNone,       // the problem manager without a current problem
   flEmpty,      // a new problem, nothing loaded
   flGeometry,   // a 1 x 1 x 1 "Parametric Parallelepiped" solid "BOX1" of material "Steel",
                 // two points and a straight line between them
@@ -139,11 +140,20 @@ enum class TFixtureLevel {
   flResults     // a solve of a few photons
 };
 
+// While it lives, the program-wide problem manager exists (made here when there was none) and
+// its current problem is the fixture's; both go, with the folder, when it goes.
 struct TFixtureProblem {
+  TFixtureProblem() = default;
+  ~TFixtureProblem();
+  TFixtureProblem(const TFixtureProblem&) = delete;
+  TFixtureProblem& operator=(const TFixtureProblem&) = delete;
+
   TFixtureFolder Folder;
   TGammaProblem* Problem = nullptr;  // the program-wide problem manager's current problem
+  bool OwnsManager = false;          // the manager was made for this fixture
 };
 
+// Raises std::runtime_error naming the step that failed, so a test stops at a broken fixture.
 std::unique_ptr<TFixtureProblem> MakeFixtureProblem(TFixtureLevel level);
 
 }  // namespace veltra::testing

@@ -8,13 +8,23 @@
 #include <thread>
 
 #include "DialogTestKit.h"
+#include "Geometry.Solids.h"
+#include "Models.Boundary.h"
+#include "Models.Geometry.h"
+#include "Models.Material.h"
+#include "Models.Result.h"
+#include "Results.Trajectories.h"
 #include "Projects.Manager.h"
+#include "Viziv.Manager.h"
+#include "Viziv.Problem.h"
 #include "WindowHooks.h"
 
 namespace veltra {
 namespace {
 
+using testing::MakeFixtureProblem;
 using testing::TFixtureFolder;
+using testing::TFixtureLevel;
 using testing::TModalRun;
 using testing::TModalScript;
 using testing::TPromptKind;
@@ -140,6 +150,67 @@ TEST(DialogTestKit, AFixtureFolderStandsForTheProgramsFolderWhileItLives) {
   }
   EXPECT_EQ(ApplicationManager().ExeDirectory(), before);
   EXPECT_FALSE(fs::exists(path));
+}
+
+TEST(DialogTestKit, EveryFixtureLevelBuildsOnTheOneBefore) {
+  struct Case {
+    TFixtureLevel level;
+    bool problem;
+    int solids;
+    bool line;
+    int boundarySets, sources, detectors;
+    bool results;
+  } cases[] = {
+      {TFixtureLevel::flNone, false, 0, false, 0, 0, 0, false},
+      {TFixtureLevel::flEmpty, true, 0, false, 0, 0, 0, false},
+      {TFixtureLevel::flGeometry, true, 1, true, 0, 0, 0, false},
+      {TFixtureLevel::flBoundary, true, 1, true, 6, 0, 0, false},
+      {TFixtureLevel::flMeasuring, true, 1, true, 6, 1, 1, false},
+      {TFixtureLevel::flResults, true, 1, true, 6, 1, 1, true},
+  };
+  for (const auto& c : cases) {
+    const int level = int(c.level);
+    std::string folder;
+    {
+      auto fixture = MakeFixtureProblem(c.level);
+      folder = fixture->Folder.Path();
+      ASSERT_NE(GammaProblemManager(), nullptr) << level;
+      EXPECT_EQ(GammaProblemManager()->Problem(), fixture->Problem) << level;
+      ASSERT_EQ(fixture->Problem != nullptr, c.problem) << level;
+      if (!c.problem) continue;
+      TGammaProblem& p = *fixture->Problem;
+      TGeomObjectArray solids;
+      ASSERT_NE(p.GeometryModel(), nullptr) << level;
+      p.GeometryModel()->GetBasicObjects(TGeomBasic::gbSolid, solids);
+      EXPECT_EQ(int(solids.size()), c.solids) << level;
+      for (const char* name : {"P1", "P2", "L1"})
+        EXPECT_EQ(p.GeometryModel()->FindObjectByName(name) != nullptr, c.line) << level << " " << name;
+      if (c.solids > 0) {
+        auto* box = static_cast<TBaseSolid*>(solids[0]);
+        EXPECT_EQ(box->Name(), "BOX1");
+        EXPECT_EQ(box->MaterialName(), "Steel");
+        ASSERT_NE(p.MaterialModel(), nullptr);
+        EXPECT_NE(p.MaterialModel()->GetMaterials("Steel"), nullptr);
+        TBoundaryArray sets;
+        const int found = p.BoundaryModel() ? p.BoundaryModel()->GetBoundariesForSolid(box, sets) : 0;
+        EXPECT_EQ(found, c.boundarySets) << level;
+      }
+      EXPECT_EQ(p.SourceCount(), c.sources) << level;
+      EXPECT_EQ(p.DetectorCount(), c.detectors) << level;
+      EXPECT_EQ(p.ResultModel() != nullptr && !p.ResultModel()->Results().empty(), c.results) << level;
+      if (c.results) {
+        // The solve's trajectories are drawn with the meshed faces of the solid.
+        const auto* t = dynamic_cast<const TParticleTrajectories*>(p.ResultModel()->Results()[0]);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->Name(), "G-Trajectories1");
+        EXPECT_EQ(t->ElementsNumber(), 6);
+        EXPECT_EQ(t->TrajectoryCount(), 20);
+      }
+    }
+    // The fixture takes its problem, its manager and its folder along.
+    EXPECT_EQ(GammaProblemManager(), nullptr) << level;
+    EXPECT_FALSE(fs::exists(folder)) << level;
+  }
 }
 
 }  // namespace

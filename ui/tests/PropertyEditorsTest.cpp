@@ -16,6 +16,7 @@
 #include "Geometry.Assembly.h"
 #include "Geometry.Points.h"
 #include "PropertyEditorUI.h"
+#include "PropertyEditorsRegistered.h"
 #include "RunTimeErrors.h"
 #include "NumberParsing.h"
 #include "StringGrid.h"
@@ -24,6 +25,7 @@
 #include "UnitFNameAndDescriptionEditor.h"
 #include "UnitFTEditor.h"
 #include "UnitFrameApply.h"
+#include "Veltra.GeometryEditors.h"
 
 namespace veltra {
 
@@ -170,28 +172,6 @@ TEST(EditorForms, TranslatorEditorOwnsItsTranslator) {
   EXPECT_FALSE(form->Yes());
 }
 
-// Editor classes under the names of the layer's table, to register without the real windows.
-class TVectorEditor : public TPropertyEditorUI {
-  VELTRA_CLASS(TVectorEditor, TPropertyEditorUI)
-};
-class TSystemEditor : public TPropertyEditorUI {
-  VELTRA_CLASS(TSystemEditor, TPropertyEditorUI)
-};
-class TPointEditor : public TPropertyEditor {
-  VELTRA_CLASS(TPointEditor, TPropertyEditor)
-};
-
-}  // namespace
-
-VELTRA_BEGIN_CLASS(TVectorEditor)
-VELTRA_END_CLASS
-VELTRA_BEGIN_CLASS(TSystemEditor)
-VELTRA_END_CLASS
-VELTRA_BEGIN_CLASS(TPointEditor)
-VELTRA_END_CLASS
-
-namespace {
-
 TEST(EditorRegistrations, TableOrderExactNamesAndNoInheritance) {
   const std::vector<TUIEditorEntry>& table = UIEditorTable();
   ASSERT_EQ(table.size(), 13u);
@@ -201,15 +181,13 @@ TEST(EditorRegistrations, TableOrderExactNamesAndNoInheritance) {
 
   ClearPropertyEditorRegistrations();
   RegisterGeometryClasses();
-  AddUIEditorClass(TVectorEditor::StaticClass());
-  AddUIEditorClass(TSystemEditor::StaticClass());
-  AddUIEditorClass(TPointEditor::StaticClass());
   RegisterUIEditors();
   RegisterUIEditors();  // a second run changes nothing
-  ASSERT_EQ(PropertyEditorRegistrations().size(), 3u);
-  EXPECT_EQ(PropertyEditorRegistrations()[0].EditorClass, TVectorEditor::StaticClass());
-  EXPECT_EQ(PropertyEditorRegistrations()[1].EditorClass, TSystemEditor::StaticClass());
-  EXPECT_EQ(PropertyEditorRegistrations()[2].EditorClass, TPointEditor::StaticClass());
+  ASSERT_EQ(PropertyEditorRegistrations().size(), table.size());
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    EXPECT_EQ(PropertyEditorRegistrations()[i].EditorClass->ClassName, table[i].EditorClass);
+    EXPECT_EQ(PropertyEditorRegistrations()[i].TypeInfo->Name, table[i].TypeName);
+  }
 
   struct TCase {
     PTypeInfo Type;

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QApplication>
 
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "UnitFDeleteResults.h"
 #include "UnitFPlotResult.h"
 #include "UnitFPrintResults.h"
+#include "UnitFTextEditor.h"
 
 namespace veltra {
 namespace {
@@ -155,6 +157,34 @@ TEST_F(PlotResultTest, WithoutManagerEveryPlotStyleIsOffered) {
   EXPECT_EQ(fForm->ComboBoxBoundaryStyle->currentText().toStdString(), "Filled");
 }
 
+// With a problem manager the plot list holds only its preferred styles; a default that is not
+// offered falls back to the first entry of its list.
+TEST(PlotResultStylesTest, ManagerPreferencesChooseTheOfferedStyles) {
+  const TStringArray& plot = ResultPlotStyleNames();
+  const TStringArray& boundary = ResultBoundaryStyleNames();
+  ASSERT_GE(plot.size(), 3u);
+  ASSERT_GE(boundary.size(), 3u);
+  const TStringArray preferred{plot[2], plot[0]};
+  const struct {
+    std::string DefaultPlot, DefaultBoundary;
+    std::string ExpectedPlot, ExpectedBoundary;
+  } cases[] = {
+      {plot[0], boundary[2], plot[0], boundary[2]},
+      {plot[1], boundary[1], plot[2], boundary[1]},  // plot default not among the preferred
+      {plot[2], "no such style", plot[2], boundary[0]},
+  };
+  for (const auto& c : cases) {
+    const TResultStylePreferences preferences{preferred, c.DefaultPlot, c.DefaultBoundary};
+    TFPlotResult form;
+    form.SetStylePreferences(&preferences);
+    form.FormCreate();
+    EXPECT_EQ(Items(form.ComboBoxPlotStyle), preferred);
+    EXPECT_EQ(Items(form.ComboBoxBoundaryStyle), boundary);
+    EXPECT_EQ(form.ComboBoxPlotStyle->currentText().toStdString(), c.ExpectedPlot) << c.DefaultPlot;
+    EXPECT_EQ(form.ComboBoxBoundaryStyle->currentText().toStdString(), c.ExpectedBoundary) << c.DefaultBoundary;
+  }
+}
+
 TEST(DeleteResultsTest, DeletesLastToFirstAndClosesWhenEmpty) {
   TFakeOperations operations;
   for (const char* name : {"A", "B", "C"}) operations.Add(name);
@@ -234,6 +264,34 @@ TEST_F(PrintResultsTest, FailedExportWarns) {
   EXPECT_EQ(records[1].Icon, TPromptIcon::piWarning);
   EXPECT_TRUE(std::filesystem::exists(file));
   std::filesystem::remove(file);
+}
+
+TFTextEditor* OpenTextWindow(const QString& caption) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* editor = qobject_cast<TFTextEditor*>(w); editor && editor->isVisible() && editor->windowTitle() == caption)
+      return editor;
+  return nullptr;
+}
+
+TEST_F(PrintResultsTest, PrintShowsTheDetailsOfTheSelectedResults) {
+  for (const char* name : {"A", "B", "C"}) fOperations.Add(name);
+  fForm.RefreshResults();
+  fForm.ListBoxResults->item(0)->setSelected(true);
+  fForm.ListBoxResults->item(2)->setSelected(true);
+  fForm.Print1->trigger();
+  EXPECT_FALSE(fForm.isVisible());
+  TFTextEditor* window = OpenTextWindow("Result printing");
+  ASSERT_NE(window, nullptr);
+  // The fake's details are the names asked for, one line each.
+  EXPECT_EQ(window->RichEdit->toPlainText().split('\n', Qt::SkipEmptyParts), (QStringList{"A", "C"}));
+  window->close();
+}
+
+TEST_F(PrintResultsTest, PrintWithoutDetailsOpensNoWindow) {
+  fOperations.Add("A");
+  fForm.RefreshResults();
+  fForm.ButtonPrintClick();
+  EXPECT_EQ(OpenTextWindow("Result printing"), nullptr);
 }
 
 }  // namespace

@@ -58,6 +58,12 @@ TEST_F(MainWindow, ScreenAndInspectorStandUnderTheStrip) {
   EXPECT_EQ(GeometrySelection().Screen(), &screen->Screen());
   EXPECT_EQ(BoundarySelection().Screen(), &screen->Screen());
   EXPECT_EQ(CurrentScreen, &screen->Screen());
+
+  // A main screen that goes leaves no screen behind in the picking tools.
+  delete screen;
+  EXPECT_EQ(GeometrySelection().Screen(), nullptr);
+  EXPECT_EQ(BoundarySelection().Screen(), nullptr);
+  EXPECT_EQ(CurrentScreen, nullptr);
 }
 
 TEST_F(MainWindow, NewProblemFitsOnceOnTheFirstGeometryThatFits) {

@@ -1,0 +1,50 @@
+#include "Veltra.ProblemMaterials.h"
+
+#include "BVP.Manager.h"
+#include "BVP.Problem.h"
+
+namespace veltra {
+
+TMaterials TProblemMaterialOperations::GetMaterials() { return fProblem->GetMaterials(); }
+
+bool TProblemMaterialOperations::AddMaterial(TBaseMaterial* material) { return fProblem->AddMaterial(material); }
+
+bool TProblemMaterialOperations::SaveMaterialModel() { return fProblem->SaveMaterialModel(); }
+
+bool TProblemMaterialOperations::ClearMaterialModel() { return fProblem->ClearMaterialModel(); }
+
+bool TProblemMaterialOperations::DeleteMaterial(const std::string& aName) { return fProblem->DeleteMaterial(aName); }
+
+bool TProblemMaterialOperations::GetMaterialModelDescription(std::string& aName, std::string& aDescription) {
+  fProblem->GetMaterialModelDescription(aName, aDescription);
+  return true;
+}
+
+bool TProblemMaterialOperations::SetMaterialModelDescription(const std::string& aName,
+                                                             const std::string& aDescription) {
+  fProblem->SetMaterialModelDescription(aName, aDescription);
+  return true;
+}
+
+bool TProblemMaterialOperations::SaveMaterialModelAs(const std::string& FileName) {
+  return fProblem->SaveMaterialModelAs(FileName);
+}
+
+bool TProblemMaterialOperations::LoadMaterialModelFrom(const std::string& FileName) {
+  return fProblem->LoadMaterialModelFrom(FileName);
+}
+
+TCurrentProblemMaterials InstallProblemMaterialOperations() {
+  return SetCurrentProblemMaterials([]() -> TProblemMaterials* {
+    TProblemManager* manager = ProblemManager();
+    TPhysicalProblem* problem = manager ? manager->Problem() : nullptr;
+    if (!problem) return nullptr;
+    // One adapter serves whichever problem is current at the moment of the call; the window
+    // asks again for every operation, so a replaced problem is never reached through it.
+    static TProblemMaterialOperations operations(*problem);
+    operations.SetProblem(*problem);
+    return &operations;
+  });
+}
+
+}  // namespace veltra

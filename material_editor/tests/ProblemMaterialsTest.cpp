@@ -1,0 +1,124 @@
+// The problem's material manager on a real gamma problem: the installed operations reach the
+// problem manager's current problem, whichever it is at the moment, and the problem logs each
+// change in its information log.
+
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "LogTestSupport.h"
+#include "Log.h"
+#include "MaterialManagerTestSupport.h"
+#include "Models.Material.h"
+#include "UnitFVeltraMaterialManager.h"
+#include "Veltra.ProblemMaterials.h"
+#include "Viziv.Manager.h"
+#include "Viziv.Problem.h"
+
+namespace veltra::testing {
+namespace {
+
+// The problem operations installed as the program installs them, the previous source put back.
+class TInstalledOperations {
+ public:
+  TInstalledOperations() : fPrevious(InstallProblemMaterialOperations()) {}
+  ~TInstalledOperations() { SetCurrentProblemMaterials(fPrevious); }
+
+ private:
+  TCurrentProblemMaterials fPrevious;
+};
+
+// The manager's information log written into a file of the fixture folder while it lives; it
+// must go before the fixture, or the log would write the folder anew after it was removed.
+class TLogFile {
+ public:
+  explicit TLogFile(const TFixtureProblem& fixture) : Path(fixture.Folder.Path() + "/information.log") {
+    TLog* log = GammaProblemManager()->InformationLog();
+    log->SetWriteIntoDrawer(false);
+    log->SetFileName(Path);
+    log->SetWriteIntoFile(true);
+  }
+  ~TLogFile() {
+    if (GammaProblemManager()) GammaProblemManager()->InformationLog()->SetWriteIntoFile(false);
+  }
+  const std::string Path;
+};
+
+std::vector<std::string> EntriesStarting(const std::string& path, const std::string& start) {
+  std::vector<std::string> found;
+  for (const std::string& e : ReadLogEntries(path))
+    if (e.rfind(start, 0) == 0) found.push_back(e);
+  return found;
+}
+
+TEST(ProblemMaterials, WithoutACurrentProblemTheWindowHasNoModel) {
+  TInstalledOperations installed;
+  EXPECT_EQ(CurrentProblemMaterials(), nullptr) << "no problem manager";
+  auto fixture = MakeFixtureProblem(TFixtureLevel::flNone);
+  EXPECT_EQ(CurrentProblemMaterials(), nullptr) << "a manager without a problem";
+  TScriptedPrompts prompts;
+  TFormPtr<TFVeltraMaterialManager> form(CreateForm<TFVeltraMaterialManager>(TFormOwner::None()));
+  form->ButtonClearClick();
+  EXPECT_EQ(Boxes(prompts), std::vector<TBox>{Info("No problem exists.")});
+}
+
+TEST(ProblemMaterials, ChangesReachTheCurrentProblemAndItsLog) {
+  TInstalledOperations installed;
+  auto fixture = MakeFixtureProblem(TFixtureLevel::flGeometry);
+  const TLogFile logFile(*fixture);
+  const std::string& log = logFile.Path;
+  TScriptedPrompts prompts;
+  TFormPtr<TFVeltraMaterialManager> form(CreateForm<TFVeltraMaterialManager>(TFormOwner::None()));
+  form->RefreshMaterials();
+  ASSERT_EQ(form->ListBoxModel->count(), 1);
+  EXPECT_EQ(form->ListBoxModel->item(0)->text().toStdString().rfind("Steel : ", 0), 0u);
+
+  form->SpeedButtonCreateClick();
+  form->Created()->SetName("Water");
+  form->ButtonAddClick();
+  EXPECT_EQ(fixture->Problem->MaterialModel()->MaterialList().size(), 2u);
+  EXPECT_EQ(ListEntries(*form->ListBoxModel).size(), 2u);
+  EXPECT_EQ(EntriesStarting(log, "Information : Material created : ").size(), 1u);
+
+  // The same name again: the problem refuses and logs why; the window says it could not add.
+  form->SpeedButtonCreateClick();
+  form->Created()->SetName("Water");
+  form->ButtonAddClick();
+  EXPECT_EQ(EntriesStarting(log, "Error : Could not Add Material: \rMaterial already exists \"Water\".").size(), 1u);
+  EXPECT_NE(form->Created(), nullptr) << "the refused material stays in the inspector";
+
+  form->ListBoxModel->setCurrentRow(1);
+  form->ButtonDeleteClick();
+  EXPECT_EQ(EntriesStarting(log, "Information : Material deleted \"Water\".").size(), 1u);
+
+  form->ButtonClearClick();
+  EXPECT_EQ(form->ListBoxModel->count(), 0);
+  EXPECT_TRUE(fixture->Problem->MaterialModel()->MaterialList().empty());
+  EXPECT_EQ(EntriesStarting(log, "Information : Material model cleared.").size(), 1u);
+  EXPECT_EQ(Boxes(prompts), (std::vector<TBox>{Info("Material added."), Info("Could not add material.")}));
+}
+
+TEST(ProblemMaterials, AReplacedProblemIsReachedThroughTheSameWindow) {
+  TInstalledOperations installed;
+  TFormPtr<TFVeltraMaterialManager> form(CreateForm<TFVeltraMaterialManager>(TFormOwner::None()));
+  {
+    auto first = MakeFixtureProblem(TFixtureLevel::flGeometry);
+    form->RefreshMaterials();
+    EXPECT_EQ(form->ListBoxModel->count(), 1);
+  }
+  EXPECT_EQ(CurrentProblemMaterials(), nullptr) << "the fixture took its problem along";
+  auto second = MakeFixtureProblem(TFixtureLevel::flEmpty);
+  form->RefreshMaterials();
+  EXPECT_EQ(form->ListBoxModel->count(), 0);
+  ASSERT_NE(CurrentProblemMaterials(), nullptr);
+  auto* operations = dynamic_cast<TProblemMaterialOperations*>(CurrentProblemMaterials());
+  ASSERT_NE(operations, nullptr);
+  EXPECT_EQ(&operations->Problem(), second->Problem);
+}
+
+}  // namespace
+}  // namespace veltra::testing
