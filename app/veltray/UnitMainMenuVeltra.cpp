@@ -183,6 +183,14 @@ void TMainMenuVeltra::CreateMainScreenWindow() {
   GeometrySelection().SetScreen(&screen);
   BoundarySelection().SetScreen(&screen);
   CurrentScreen = &screen;
+  // The picking tools and the display layer must not keep a screen that is gone (the program's
+  // main screen lives to the end, but tests and pictures make and drop main forms).
+  TOGLScreen* made = &screen;
+  connect(window, &QObject::destroyed, [made] {
+    for (TGeomSelection* selection : {&GeometrySelection(), &BoundarySelection()})
+      if (selection->Screen() == made) selection->SetScreen(nullptr);
+    if (CurrentScreen == made) CurrentScreen = nullptr;
+  });
   const int formHeight = height();
   const int width = this->width() - InspectorWidth;
   window->move(InspectorWidth, formHeight);

@@ -104,6 +104,7 @@ void TMainMenuY::NewScreenWindow1Click() {
   auto* window = CreateForm<TFOGLVeltraYScreenWindow>(TFormOwner::Application());
   window->resize(500, 500);
   window->SetCloseAction(TCloseAction::caFree);
+  ShareShortcuts(window);
   window->show();
 }
 

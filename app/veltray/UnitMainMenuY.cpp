@@ -81,6 +81,8 @@ void TMainMenuY::FormCreate() {
   CreateMainInspector();
   FAutoFit = true;
   TimerOpen->start();
+  ShareShortcuts(MainScreenWindow());
+  ShareShortcuts(MainInspector());
   MainScreenWindow()->show();
   MainInspector()->show();
   QApplication::processEvents();
@@ -119,7 +121,7 @@ void TMainMenuY::BuildMenu() {
     action->setData(entry.Tag);
     if (!entry.Shortcut.empty()) {
       action->setShortcut(QKeySequence(QString::fromStdString(entry.Shortcut)));
-      action->setShortcutContext(Qt::ApplicationShortcut);
+      action->setShortcutContext(Qt::WindowShortcut);
     }
     if (entry.Flags & mmfAutoCheck) action->setCheckable(true);
     if (entry.Flags & mmfChecked) action->setChecked(true);
@@ -147,6 +149,11 @@ void TMainMenuY::BuildMenu() {
   }
   // The log actions show the log's own state: checkable, set by the idle pass.
   for (const char* name : {"ActionLogShow", "ActionLogWriteFile"}) Action(name)->setCheckable(true);
+}
+
+void TMainMenuY::ShareShortcuts(QWidget* window) {
+  for (const auto& [name, action] : fActions)
+    if (!action->shortcut().isEmpty()) window->addAction(action);
 }
 
 QAction* TMainMenuY::Action(const std::string& name) const {

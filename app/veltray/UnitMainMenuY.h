@@ -9,8 +9,10 @@
 // (UnitMainMenuY.Problem.cpp); geometry, boundary and measuring (UnitMainMenuY.Geometry.cpp);
 // solution, results and tests (UnitMainMenuY.Solution.cpp).
 //
-// Shortcuts work in every window of the program (the main screen above all), but an edit control
-// with the focus keeps the standard editing keys (Ctrl+A, Ctrl+X, Ctrl+Z, ...) for itself.
+// The shortcuts work in the main form and in the problem's own windows (the main screen, the main
+// inspector, the extra screen windows), where an unhandled key belongs to the main form; a window
+// with shortcuts of its own (the 3D viewer's Ctrl+S) keeps them, and an edit control with the
+// focus keeps the standard editing keys (Ctrl+A, Ctrl+X, Ctrl+Z, ...) for itself.
 
 #include <map>
 #include <string>
@@ -46,6 +48,8 @@ class TMainMenuY : public TMainMenuVeltra {
   TFileDialogRequest OpenDialogResultModel, SaveDialogResultModel;
   TFileDialogRequest SaveDialogText;
 
+  // Makes the main form's shortcuts work while the window is active.
+  void ShareShortcuts(QWidget* window);
   // The action of that name; nullptr when there is none.
   QAction* Action(const std::string& name) const;
 

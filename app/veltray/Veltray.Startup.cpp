@@ -1,6 +1,6 @@
 #include "Veltray.Startup.h"
 
-#include "Veltray.ProblemMaterials.h"
+#include "Veltra.ProblemMaterials.h"
 
 #include <QApplication>
 
@@ -29,11 +29,13 @@
 #include "UnitFAboutGamma.h"
 #include "UnitFVELTRAImage.h"
 #include "UnitMainMenuY.h"
+#include "Veltra.ProgramEditors.h"
 #include "Veltra.Prompts.h"
 #include "Viziv.Assembly.h"
 #include "Viziv.Test.h"
 #include "Viziv.Manager.h"
 #include "Viziv.Problem.h"
+#include "Viziv.Test.h"
 
 namespace veltra {
 
@@ -55,7 +57,9 @@ void RegisterVeltrayClasses() {
   RegisterGammaSolverClasses();
   RegisterGammaTests();
   RegisterGammaProblemClasses();
+  RegisterGammaTests();
   RegisterUIEditors();
+  InstallProgramEditors();
   InitializeBVPBase();
 }
 

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "Log.h"
+#include "UnitFOGL3DViewer.h"
 #include "UnitFOGLScreenWindow.h"
 #include "UnitInspector.h"
 #include "VeltrayTestSupport.h"
@@ -64,7 +65,7 @@ TEST_F(MainMenu, ShortcutsAndTagsAsDesigned) {
     const auto expected = shortcuts.find(a->objectName().toStdString());
     ASSERT_NE(expected, shortcuts.end()) << a->objectName().toStdString();
     EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromStdString(expected->second))) << expected->first;
-    EXPECT_EQ(a->shortcutContext(), Qt::ApplicationShortcut) << expected->first;
+    EXPECT_EQ(a->shortcutContext(), Qt::WindowShortcut) << expected->first;
   }
   EXPECT_EQ(withShortcut, static_cast<int>(shortcuts.size()));
   const std::map<std::string, int> tags = {{"ActionEditSolids", 4},     {"ActionCopyLines", 2},
@@ -148,6 +149,19 @@ void IdleRules::CheckLevels(const std::set<TLevel>& levels) {
              "ActionGeometryEdit", "ActionGeometrySelect", "ActionGeometryDelete", "ActionGeometryInformation",
              "ActionUnloadMeasuring", "ActionSaveMeasuringAs", "ActionSaveMeasuring", "ActionMeasuringSources",
              "ActionMeasuringDetectors", "ActionMeasuringRefresh", "ActionMeasuringInformation"})},
+      {TLevel::Results,
+       without(without(with({"ActionUnloadGeometry", "ActionSaveGeometryAs", "ActionSaveGeometry",
+                             "ActionGeometryCreate", "ActionGeometryEdit", "ActionGeometrySelect",
+                             "ActionGeometryDelete", "ActionGeometryInformation", "ActionUnloadBoundary",
+                             "ActionSaveBoundaryAs", "ActionSaveBoundary", "ActionBoundaryCreate", "ActionBoundaryEdit",
+                             "ActionRemoveRefreshMesh", "ActionBoundarySelect", "ActionBoundaryInformation",
+                             "ActionUnloadMeasuring", "ActionSaveMeasuringAs", "ActionSaveMeasuring",
+                             "ActionMeasuringSources", "ActionMeasuringDetectors", "ActionMeasuringRefresh",
+                             "ActionMeasuringInformation", "ActionUnloadResult", "ActionSaveResultAs",
+                             "ActionSaveResult", "ActionCalculateResults", "ActionPlotResults", "ActionEditResults",
+                             "ActionPrintResults", "ActionDeleteResults", "ActionResultAdd"}),
+                       "ActionLoadBoundary"),
+               "ActionLoadResult")},
   };
   for (const TIdleCase& c : cases) {
     if (levels.count(c.Level) == 0) continue;
@@ -171,6 +185,8 @@ TEST_F(IdleRules, WithoutObjectsOnlyLoadingAndCreatingAreOffered) {
 TEST_F(IdleRules, ObjectsOfAModelEnableItsEntries) {
   CheckLevels({TLevel::Geometry, TLevel::Boundary, TLevel::Measuring});
 }
+
+TEST_F(IdleRules, ResultsOfASolveEnableTheResultEntries) { CheckLevels({TLevel::Results}); }
 
 TEST_F(MainMenu, MeasuringEntriesKeepTheirStatesBehindADisabledCategory) {
   const std::vector<std::string> measuringEntries = {
@@ -220,6 +236,34 @@ TEST_F(MainMenu, LogEntriesFollowTheLogAndSetIt) {
   EXPECT_TRUE(log->ShowDrawer());
   Action("ActionLogShow")->trigger();
   EXPECT_FALSE(log->ShowDrawer());
+}
+
+TEST_F(MainMenu, TheViewersOwnCtrlSIsTheOnlyOneThatFires) {
+  MakeProblem(TLevel::Empty);
+  form->ApplicationEvents1Idle();
+  int problemSaves = 0;
+  QObject::connect(Action("ActionSave"), &QAction::triggered, [&] { ++problemSaves; });
+  Action("ActionModelViewer")->trigger();
+  TFOGL3DViewer* viewer = nullptr;
+  for (TForm* f : TForm::ScreenForms())
+    if (auto* v = qobject_cast<TFOGL3DViewer*>(f)) viewer = v;
+  ASSERT_NE(viewer, nullptr);
+  int viewerSaves = 0;
+  QObject::connect(viewer->ActionSaveModel, &QAction::triggered, [&] { ++viewerSaves; });
+  viewer->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+  TScriptedPrompts prompts;  // the viewer's hint that it has no model
+  QTest::keyClick(viewer, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(viewerSaves, 1);
+  EXPECT_EQ(problemSaves, 0);
+
+  TFOGLScreenWindow* screen = TMainMenuVeltra::MainScreenWindow();
+  screen->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+  QTest::keyClick(screen, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(problemSaves, 1) << "from the main screen Ctrl+S saves the problem";
+  EXPECT_EQ(viewerSaves, 1);
+  delete viewer;
 }
 
 TEST_F(MainMenu, ShortcutsReachTheMainFormFromTheScreenButNotFromAnEdit) {

@@ -58,6 +58,12 @@ TEST_F(MainWindow, ScreenAndInspectorStandUnderTheStrip) {
   EXPECT_EQ(GeometrySelection().Screen(), &screen->Screen());
   EXPECT_EQ(BoundarySelection().Screen(), &screen->Screen());
   EXPECT_EQ(CurrentScreen, &screen->Screen());
+
+  // A main screen that goes leaves no screen behind in the picking tools.
+  delete screen;
+  EXPECT_EQ(GeometrySelection().Screen(), nullptr);
+  EXPECT_EQ(BoundarySelection().Screen(), nullptr);
+  EXPECT_EQ(CurrentScreen, nullptr);
 }
 
 TEST_F(MainWindow, NewProblemFitsOnceOnTheFirstGeometryThatFits) {
@@ -125,18 +131,26 @@ TEST_F(MainWindow, ShowFormMakesADialogOnceAndItsChangesReplotTheScreens) {
   EXPECT_EQ(dialog, first) << "closing only hid it";
   EXPECT_TRUE(dialog->isVisible());
 
-  int plots = 0;
-  TOGLScreen& screen = TMainMenuVeltra::MainScreenWindow()->Screen();
-  auto plot = screen.PlotProcedure();
-  screen.SetPlotProcedure([&plots, plot] {
-    ++plots;
-    plot();
-  });
-  ASSERT_TRUE(dialog->OnUpdateVisualState);
-  dialog->OnUpdateVisualState();
-  EXPECT_GE(plots, 1);
-  screen.SetPlotProcedure(plot);
+  {
+    TMainScreenPlots plots;
+    ASSERT_TRUE(dialog->OnUpdateVisualState);
+    dialog->OnUpdateVisualState();
+    EXPECT_GE(plots.Count(), 1);
+  }
   delete dialog;
+}
+
+TEST_F(MainWindow, ShowInInspectorShowsWhatItAccepts) {
+  TFInspector* inspector = TMainMenuVeltra::MainInspector();
+  inspector->hide();
+  EXPECT_FALSE(form->ShowInInspector(nullptr));
+  EXPECT_FALSE(inspector->isVisible());
+  TProblemPlotParameters* object = NewObject<TProblemPlotParameters>();
+  EXPECT_TRUE(form->ShowInInspector(object));
+  EXPECT_TRUE(inspector->isVisible());
+  EXPECT_EQ(inspector->ObjectsNumber(), 1);
+  inspector->DeleteAllObjects();
+  Free(object);
 }
 
 TEST_F(MainWindow, HiddenScreenWindowsAreRefreshedWithoutAContext) {

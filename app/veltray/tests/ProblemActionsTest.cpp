@@ -15,7 +15,7 @@
 #include "UnitFTextEditor.h"
 #include "UnitFVeltra.h"
 #include "UnitInspector.h"
-#include "Veltray.ProblemMaterials.h"
+#include "Veltra.ProblemMaterials.h"
 #include "VeltrayTestSupport.h"
 
 namespace veltra::testing {
@@ -173,20 +173,13 @@ TEST_F(ProblemActions, NewProblemAppliedUpdatesTheCaptionAndOptionsReplotAfterCa
   ASSERT_TRUE(ProblemManager()->ProblemExists());
   EXPECT_EQ(form->windowTitle().toStdString(), "VELTRA Ostrel - Lid {Viziv Ray Tracking}");
 
-  int plots = 0;
-  TOGLScreen& screen = TMainMenuVeltra::MainScreenWindow()->Screen();
-  auto plot = screen.PlotProcedure();
-  screen.SetPlotProcedure([&plots, plot] {
-    ++plots;
-    plot();
-  });
+  TMainScreenPlots plots;
   script.Next([](TModalRun& run) { run.Press("ButtonCancel"); });
   form->ApplicationEvents1Idle();  // the entry was disabled while no problem existed
   Action("ActionOptions")->trigger();
   EXPECT_EQ(script.Runs(), 2);
-  EXPECT_GE(plots, 1) << "re-plotted after a cancel";
+  EXPECT_GE(plots.Count(), 1) << "re-plotted after a cancel";
   EXPECT_TRUE(script.Failures().empty());
-  screen.SetPlotProcedure(plot);
 }
 
 TEST_F(ProblemActions, EachModelViewerIsANewWindowFreedOnClose) {

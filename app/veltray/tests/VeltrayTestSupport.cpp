@@ -4,8 +4,11 @@
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
+#include "CoordinateSystems.h"
 #include "Geometry.ParametricSolids.h"
+#include "Physics.Materials.h"
 #include "Log.h"
 #include "Projects.Manager.h"
 #include "UnitFOGLScreenWindow.h"
@@ -85,6 +88,40 @@ TGammaProblem* MainFormTest::MakeProblem(TLevel level) {
     EXPECT_TRUE(problem->CreateSelectedSolidsUniformSurfaceMesh("Constant (1 node)", "Quad", "24"));
     return problem;
   }
+  if (level == TLevel::Results) {
+    // A lead box in front of a sodium iodide detector, both meshed, and a short solve.
+    for (const auto& [name, z, rho, za] : {std::tuple{"Lead", 82.0, 11.35, 0.3958}, {"NaI", 49.9, 3.67, 0.427}}) {
+      auto* m = NewObject<TIsotropicSolid>();
+      m->SetName(name);
+      m->SetZ(z);
+      m->SetZA(za);
+      m->SetDensity(rho);
+      EXPECT_TRUE(problem->AddMaterial(m));
+    }
+    box->SetMaterialName("Lead");
+    auto* system = NewObject<TCartesianSystem>();
+    system->SetTranslation({0, 0, 2});
+    auto* detector = NewGeomObject<TParametricParallelepiped>(system, TStringArray{"1", "1", "1"});
+    Free(system);
+    detector->SetName("DETECTOR");
+    detector->SetMaterialName("NaI");
+    EXPECT_TRUE(problem->AddExternalGeometryObject(detector));
+    EXPECT_TRUE(problem->LoadBoundaryModel());
+    box->SetSelected(true);
+    detector->SetSelected(true);
+    EXPECT_TRUE(problem->CreateSelectedSolidsUniformSurfaceMesh("Constant (1 node)", "Quad", "24"));
+    EXPECT_TRUE(problem->LoadMeasuringModel());
+    box->SetSelected(true);
+    EXPECT_TRUE(problem->CreateSources("Point", "662000"));
+    detector->SetSelected(true);
+    EXPECT_TRUE(problem->CreateDetectors());
+    problem->SetTotalGammaCount(200);
+    problem->SetStepGammaCount(200);
+    problem->SetRandomizing(false);
+    EXPECT_TRUE(problem->Solve());
+    EXPECT_GT(problem->ResultsNumber(), 0);
+    return problem;
+  }
   EXPECT_TRUE(problem->LoadMeasuringModel());
   box->SetSelected(true);
   EXPECT_TRUE(problem->CreateSources("Point", "662000"));
@@ -98,6 +135,19 @@ std::string MainFormTest::LogText() const {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+TMainScreenPlots::TMainScreenPlots() {
+  TOGLScreen& screen = TMainMenuVeltra::MainScreenWindow()->Screen();
+  fPrevious = screen.PlotProcedure();
+  screen.SetPlotProcedure([count = fCount, plot = fPrevious] {
+    ++*count;
+    if (plot) plot();
+  });
+}
+
+TMainScreenPlots::~TMainScreenPlots() {
+  if (TFOGLScreenWindow* window = TMainMenuVeltra::MainScreenWindow()) window->Screen().SetPlotProcedure(fPrevious);
 }
 
 void WriteTestPicture(const std::filesystem::path& file) {

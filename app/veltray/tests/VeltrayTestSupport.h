@@ -8,6 +8,7 @@
 #include <QAction>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,8 +21,9 @@ namespace veltra::testing {
 
 // None: no problem; Empty: a new problem without models loaded; EmptyGeometry: an empty geometry
 // model loaded; Geometry: two points and a 1 x 1 x 1 box solid; Boundary: the box's faces meshed;
-// Measuring: a source and a detector on the box (no boundary model).
-enum class TLevel { None, Empty, EmptyGeometry, Geometry, Boundary, Measuring };
+// Measuring: a source and a detector on the box (no boundary model); Results: a lead box with a
+// source, a detector box beside it, both meshed, and a solve of 200 photons.
+enum class TLevel { None, Empty, EmptyGeometry, Geometry, Boundary, Measuring, Results };
 
 // A fresh main form for each test; the current problem goes with it.
 class MainFormTest : public ::testing::Test {
@@ -48,6 +50,18 @@ class TScopedCurrentDirectory {
 
  private:
   std::filesystem::path fPrevious;
+};
+
+// Counts the main screen's plots for its lifetime.
+class TMainScreenPlots {
+ public:
+  TMainScreenPlots();
+  ~TMainScreenPlots();
+  int Count() const { return *fCount; }
+
+ private:
+  std::shared_ptr<int> fCount = std::make_shared<int>(0);
+  std::function<void()> fPrevious;
 };
 
 // Writes a small picture in the BMP format.
