@@ -77,6 +77,7 @@ inline bool BoxEntry(const std::array<float, 3>& lo, const std::array<float, 3>&
 void TFaceIndex::Clear() {
   fNodes.clear();
   fFaces.clear();
+  fCorners.clear();
   fTriangles.clear();
   fQuads.clear();
   fScale = 1;
@@ -157,53 +158,60 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
       leaf();
       continue;
     }
+    // The median split runs along the widest spread of the centres.
     int axis = 0;
     for (int k = 1; k < 3; ++k)
       if (chi[k] - clo[k] > chi[axis] - clo[axis]) axis = k;
-    const TFloat extent = chi[axis] - clo[axis];
     auto begin = build.begin() + task.First, end = begin + task.Count;
     auto middle = begin + task.Count / 2;
     bool split = false;
-    // Deep down the tree only balanced splits, so that the depth (and the query stack) stays bounded.
-    if (extent > 0 && task.Depth < MaxAreaSplitDepth) {
-      // Binned surface-area split; the median split when the bins cannot separate the faces.
+    // Binned surface-area split along the axis that costs least, so that the faces of two parallel
+    // sheets part early even when the sheets are wider than their distance; the median split when
+    // the bins cannot separate the faces. Deep down the tree only balanced splits, so that the
+    // depth (and the query stack) stays bounded.
+    if (task.Depth < MaxAreaSplitDepth) {
       struct TBin {
         TVector Lo{Infinity, Infinity, Infinity}, Hi{-Infinity, -Infinity, -Infinity};
         std::uint32_t Count = 0;
       };
-      std::array<TBin, BinCount> bins{};
-      const auto binOf = [&](const TBuildFace& b) {
-        return std::min(BinCount - 1, int(BinCount * (b.Centre[axis] - clo[axis]) / extent));
+      const auto binOf = [&](const TBuildFace& b, int k) {
+        const TFloat extent = chi[k] - clo[k];
+        return std::min(BinCount - 1, int(BinCount * (b.Centre[k] - clo[k]) / extent));
       };
-      for (auto it = begin; it != end; ++it) {
-        TBin& bin = bins[std::size_t(binOf(*it))];
-        Grow(bin.Lo, bin.Hi, it->Lo, it->Hi);
-        ++bin.Count;
-      }
-      std::array<TFloat, BinCount> rightCost{};
-      TVector rlo = bins[BinCount - 1].Lo, rhi = bins[BinCount - 1].Hi;
-      std::uint32_t rcount = 0;
-      for (int b = BinCount - 1; b > 0; --b) {
-        Grow(rlo, rhi, bins[std::size_t(b)].Lo, bins[std::size_t(b)].Hi);
-        rcount += bins[std::size_t(b)].Count;
-        rightCost[std::size_t(b)] = rcount ? rcount * HalfSurface(rlo, rhi) : 0;
-      }
-      TVector llo = bins[0].Lo, lhi = bins[0].Hi;
-      std::uint32_t lcount = 0;
-      int bestBin = -1;
+      int bestAxis = -1, bestBin = -1;
       TFloat bestCost = Infinity;
-      for (int b = 1; b < BinCount; ++b) {
-        Grow(llo, lhi, bins[std::size_t(b - 1)].Lo, bins[std::size_t(b - 1)].Hi);
-        lcount += bins[std::size_t(b - 1)].Count;
-        if (lcount == 0 || lcount == task.Count) continue;
-        const TFloat cost = lcount * HalfSurface(llo, lhi) + rightCost[std::size_t(b)];
-        if (cost < bestCost) {
-          bestCost = cost;
-          bestBin = b;
+      for (int k = 0; k < 3; ++k) {
+        if (!(chi[k] - clo[k] > 0)) continue;
+        std::array<TBin, BinCount> bins{};
+        for (auto it = begin; it != end; ++it) {
+          TBin& bin = bins[std::size_t(binOf(*it, k))];
+          Grow(bin.Lo, bin.Hi, it->Lo, it->Hi);
+          ++bin.Count;
+        }
+        std::array<TFloat, BinCount> rightCost{};
+        TVector rlo = bins[BinCount - 1].Lo, rhi = bins[BinCount - 1].Hi;
+        std::uint32_t rcount = 0;
+        for (int b = BinCount - 1; b > 0; --b) {
+          Grow(rlo, rhi, bins[std::size_t(b)].Lo, bins[std::size_t(b)].Hi);
+          rcount += bins[std::size_t(b)].Count;
+          rightCost[std::size_t(b)] = rcount ? rcount * HalfSurface(rlo, rhi) : 0;
+        }
+        TVector llo = bins[0].Lo, lhi = bins[0].Hi;
+        std::uint32_t lcount = 0;
+        for (int b = 1; b < BinCount; ++b) {
+          Grow(llo, lhi, bins[std::size_t(b - 1)].Lo, bins[std::size_t(b - 1)].Hi);
+          lcount += bins[std::size_t(b - 1)].Count;
+          if (lcount == 0 || lcount == task.Count) continue;
+          const TFloat cost = lcount * HalfSurface(llo, lhi) + rightCost[std::size_t(b)];
+          if (cost < bestCost) {
+            bestCost = cost;
+            bestAxis = k;
+            bestBin = b;
+          }
         }
       }
       if (bestBin > 0) {
-        middle = std::partition(begin, end, [&](const TBuildFace& b) { return binOf(b) < bestBin; });
+        middle = std::partition(begin, end, [&](const TBuildFace& b) { return binOf(b, bestAxis) < bestBin; });
         split = true;
       }
     }
@@ -225,26 +233,38 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
   fFaces.reserve(build.size());
   for (const TBuildFace& b : build) {
     const TSource& source = faces[b.Face];
+    const std::uint32_t corner = std::uint32_t(fCorners.size());
     if (source.Triangle) {
-      fFaces.push_back({source.Ordinal, std::uint32_t(fTriangles.size()), false});
-      fTriangles.push_back(*source.Triangle);
+      const TTriangle& t = *source.Triangle;
+      fFaces.push_back({source.Ordinal, std::uint32_t(fTriangles.size()), corner, false});
+      fTriangles.push_back(t);
+      fCorners.insert(fCorners.end(), {t.Vertex1, t.Vertex2, t.Vertex3});
     } else {
-      fFaces.push_back({source.Ordinal, std::uint32_t(fQuads.size()), true});
-      fQuads.push_back(*source.Quad);
+      const TQuad& q = *source.Quad;
+      fFaces.push_back({source.Ordinal, std::uint32_t(fQuads.size()), corner, true});
+      fQuads.push_back(q);
+      fCorners.insert(fCorners.end(), {q.Vertex1, q.Vertex2, q.Vertex3, q.Vertex4});
     }
   }
 }
 
 bool TFaceIndex::Nearest(const TRay& r, TVector& point, TFloat& distance) const {
+  return Nearest(TRayFrame(r), point, distance);
+}
+
+bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distance) const {
   if (fFaces.empty()) return false;
+  const TRay& r = frame.Ray;
   bool hit = false;
   std::uint32_t bestOrdinal = 0;
   TFloat bestAbs = 0;
   TVector p;
   TFloat d = 0;
-  const TRayFrame frame(r);
+  // The face's own Intersection split in its two tests (the faces kept here all have an area).
   const auto consider = [&](const TFaceRef& f) {
-    const bool found = f.Quad ? fQuads[f.Slot].Intersection(frame, p, d) : fTriangles[f.Slot].Intersection(frame, p, d);
+    const TVector* c = &fCorners[f.Corner];
+    if (f.Quad ? !frame.PassesThroughQuad(c[0], c[1], c[2], c[3]) : !frame.PassesThrough(c[0], c[2], c[1])) return;
+    const bool found = f.Quad ? fQuads[f.Slot].PlaneHit(r, p, d) : fTriangles[f.Slot].PlaneHit(r, p, d);
     if (!found) return;
     const TFloat a = std::fabs(d);
     // The pass over the faces in order keeps the first of equally near hits.

@@ -25,11 +25,16 @@ class TFaceIndex {
   int FaceCount() const { return int(fFaces.size()); }
   // False, with point and distance unchanged, when no face is hit.
   bool Nearest(const TRay& r, TVector& point, TFloat& distance) const;
+  bool Nearest(const TRayFrame& frame, TVector& point, TFloat& distance) const;
 
  private:
+  // A leaf's faces are first asked only whether the ray passes through them, which needs their
+  // corners alone; these lie side by side in fCorners so that a leaf is read in one sweep, and the
+  // full face is read only for the plane of a face the ray passes through.
   struct TFaceRef {
     std::uint32_t Ordinal = 0;  // the place in the pass over all faces
     std::uint32_t Slot = 0;     // in fTriangles or fQuads
+    std::uint32_t Corner = 0;   // the first of its corners in fCorners, in vertex order
     bool Quad = false;
   };
   // Boxes in single precision, rounded outwards, so that a pair of children fills one cache line.
@@ -41,6 +46,7 @@ class TFaceIndex {
 
   std::vector<TNode> fNodes;
   std::vector<TFaceRef> fFaces;
+  std::vector<TVector> fCorners;
   TTriangles fTriangles;
   TQuads fQuads;
   TFloat fScale = 1;  // the size of the coordinates, for the safety margins
