@@ -291,49 +291,57 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
     slab.inv[k] = slab.flat[k] ? 0 : 1 / r.Direction[k];
   }
   // A subtree is left only when it starts beyond the best hit by more than any rounding of a
-  // face's own distance could make up.
+  // face's own distance could make up. The bound changes only with the best hit.
   const TFloat originScale = fScale + std::max({std::fabs(r.Origin[0]), std::fabs(r.Origin[1]), std::fabs(r.Origin[2])});
-  const auto beyondBest = [&](TFloat entry) {
-    if (!hit) return false;
-    const TFloat best = bestAbs / length;
-    return entry > best + 1e-6 * (best + originScale / length);
+  TFloat limit = Infinity;
+  const auto considerLeaf = [&](const TNode& node) {
+    const TFloat before = bestAbs;
+    const bool hadHit = hit;
+    for (std::uint32_t i = node.First; i < node.First + node.Count; ++i) consider(fFaces[i]);
+    if (hit && (!hadHit || bestAbs != before)) {
+      const TFloat best = bestAbs / length;
+      limit = best + 1e-6 * (best + originScale / length);
+    }
   };
 
   struct TEntry {
     std::uint32_t Node;
     TFloat Entry;
   };
+  // The stack holds at most one entry per level, and the build keeps the depth below 48 levels of
+  // area splits plus 32 of balanced ones.
   std::array<TEntry, 128> stack;
   std::size_t top = 0;
-  TFloat entry = 0;
-  if (!BoxEntry(fNodes[0].Min, fNodes[0].Max, slab, entry)) return false;
-  stack[top++] = {0, entry};
-  while (top > 0) {
-    const TEntry e = stack[--top];
-    if (beyondBest(e.Entry)) continue;
-    const TNode& node = fNodes[e.Node];
-    if (node.Count > 0) {
-      for (std::uint32_t i = node.First; i < node.First + node.Count; ++i) consider(fFaces[i]);
-      continue;
-    }
-    TFloat t1 = 0, t2 = 0;
-    const bool h1 = BoxEntry(fNodes[node.First].Min, fNodes[node.First].Max, slab, t1);
-    const bool h2 = BoxEntry(fNodes[node.First + 1].Min, fNodes[node.First + 1].Max, slab, t2);
-    // The nearer child goes on top. The stack holds at most one entry per level, and the build
-    // keeps the depth below 48 levels of area splits plus 32 of balanced ones.
-    if (h1 && h2) {
-      if (t1 <= t2) {
-        stack[top++] = {node.First + 1, t2};
-        stack[top++] = {node.First, t1};
+  TEntry current{0, 0};
+  if (!BoxEntry(fNodes[0].Min, fNodes[0].Max, slab, current.Entry)) return false;
+  for (;;) {
+    if (!(current.Entry > limit)) {
+      const TNode& node = fNodes[current.Node];
+      if (node.Count > 0) {
+        considerLeaf(node);
       } else {
-        stack[top++] = {node.First, t1};
-        stack[top++] = {node.First + 1, t2};
+        TFloat t1 = 0, t2 = 0;
+        const bool h1 = BoxEntry(fNodes[node.First].Min, fNodes[node.First].Max, slab, t1);
+        const bool h2 = BoxEntry(fNodes[node.First + 1].Min, fNodes[node.First + 1].Max, slab, t2);
+        // Down the nearer child at once; the farther one waits on the stack.
+        if (h1 && h2) {
+          if (t1 <= t2) {
+            stack[top++] = {node.First + 1, t2};
+            current = {node.First, t1};
+          } else {
+            stack[top++] = {node.First, t1};
+            current = {node.First + 1, t2};
+          }
+          continue;
+        }
+        if (h1 || h2) {
+          current = h1 ? TEntry{node.First, t1} : TEntry{node.First + 1, t2};
+          continue;
+        }
       }
-    } else if (h1) {
-      stack[top++] = {node.First, t1};
-    } else if (h2) {
-      stack[top++] = {node.First + 1, t2};
     }
+    if (top == 0) break;
+    current = stack[--top];
   }
   return hit;
 }

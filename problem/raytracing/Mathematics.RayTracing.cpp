@@ -75,18 +75,28 @@ void SetAreaAndPlane(Face& f, TFloat area) {
   if (area > 0) PlaneByThreePoints(f.Vertex1, f.Vertex2, f.Vertex3, f.FPlane);
 }
 
-// The hit of the face's plane strictly ahead of the origin, signed by the caller's Normal.
+// ScalarProduct, in its order of operations, where the compiler can see it: the plane hit below
+// runs for nearly every query.
+inline TFloat Dot(const TVector& a, const TVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// The hit of the face's plane strictly ahead of the origin, signed by the caller's Normal. The
+// steps are those of LinePlaneIntersection and VectorNorm, operation for operation, so the point
+// and distance are the same to the last bit.
 template <class Face>
 bool FacePlaneHit(const Face& f, const TRay& r, TVector& point, TFloat& distance) {
-  const TFloat c = ScalarProduct(r.Direction, f.Normal);
+  const TVector& o = r.Origin;
+  const TVector& d = r.Direction;
+  const TFloat c = Dot(d, f.Normal);
   // Written as a rejection so that a NaN direction or normal never hits.
   if (!(std::fabs(c) >= 1e-14)) return false;
-  TVector p;
-  if (!LinePlaneIntersection(MakeCanonicLine(r.Origin, r.Direction), f.FPlane, p)) return false;
-  const TVector v = VectorDifference(p, r.Origin);
-  if (!(ScalarProduct(r.Direction, v) > 0)) return false;
+  const TFloat a = Dot(d, f.FPlane.Normal);
+  if (a == 0) return false;
+  const TFloat t = -(Dot(o, f.FPlane.Normal) - f.FPlane.Distance) / a;
+  const TVector p{o[0] + d[0] * t, o[1] + d[1] * t, o[2] + d[2] * t};
+  const TVector v{p[0] - o[0], p[1] - o[1], p[2] - o[2]};
+  if (!(Dot(d, v) > 0)) return false;
   point = p;
-  distance = (c > 0 ? -1 : 1) * VectorNorm(v);
+  distance = (c > 0 ? -1 : 1) * std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
   return true;
 }
 
