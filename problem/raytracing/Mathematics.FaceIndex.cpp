@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <unordered_map>
 
 #include "VectorMath.h"
 
@@ -75,7 +78,7 @@ inline bool BoxEntry(const std::array<float, 3>& lo, const std::array<float, 3>&
 }  // namespace
 
 void TFaceIndex::Clear() {
-  fNodes.clear();
+  fPairs.clear();
   fFaces.clear();
   fCorners.clear();
   fTriangles.clear();
@@ -131,12 +134,12 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
     }
   }
 
-  fNodes.reserve(2 * build.size() / LeafSize + 1);
+  fPairs.reserve(build.size() / LeafSize + 1);
   struct TTask {
     std::uint32_t Node, First, Count, Depth;
   };
   std::vector<TTask> tasks{{0, 0, std::uint32_t(build.size()), 0}};
-  fNodes.push_back({});
+  fPairs.push_back({});
   while (!tasks.empty()) {
     const TTask task = tasks.back();
     tasks.pop_back();
@@ -147,12 +150,12 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
       Grow(clo, chi, build[i].Centre, build[i].Centre);
     }
     for (std::size_t k = 0; k < 3; ++k) {
-      fNodes[task.Node].Min[k] = FloatBelow(lo[k]);
-      fNodes[task.Node].Max[k] = FloatAbove(hi[k]);
+      Node(task.Node).Min[k] = FloatBelow(lo[k]);
+      Node(task.Node).Max[k] = FloatAbove(hi[k]);
     }
     const auto leaf = [&] {
-      fNodes[task.Node].First = task.First;
-      fNodes[task.Node].Count = task.Count;
+      Node(task.Node).First = task.First;
+      Node(task.Node).Count = task.Count;
     };
     if (task.Count <= LeafSize) {
       leaf();
@@ -220,30 +223,42 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
         return a.Centre[axis] < b.Centre[axis];
       });
     const std::uint32_t leftCount = std::uint32_t(middle - begin);
-    const std::uint32_t left = std::uint32_t(fNodes.size());
-    const std::uint32_t right = left + 1;
-    fNodes.push_back({});
-    fNodes.push_back({});
-    // Children are stored in pairs: an inner node names its first child; the second follows.
-    fNodes[task.Node].First = left;
-    fNodes[task.Node].Count = 0;
+    const std::uint32_t pair = std::uint32_t(fPairs.size());
+    const std::uint32_t left = 2 * pair, right = left + 1;
+    fPairs.push_back({});
+    // Children are stored in pairs, one cache line each: an inner node names the pair.
+    Node(task.Node).First = pair;
+    Node(task.Node).Count = 0;
     tasks.push_back({left, task.First, leftCount, task.Depth + 1});
     tasks.push_back({right, task.First + leftCount, task.Count - leftCount, task.Depth + 1});
   }
   fFaces.reserve(build.size());
+  // Corners are told apart by their bits, so that every face keeps its exact coordinates.
+  struct TBitsHash {
+    std::size_t operator()(const std::array<std::uint64_t, 3>& b) const {
+      return std::hash<std::uint64_t>()(b[0] ^ (b[1] * 0x9e3779b97f4a7c15ULL) ^ (b[2] * 0xc2b2ae3d27d4eb4fULL));
+    }
+  };
+  std::unordered_map<std::array<std::uint64_t, 3>, std::uint32_t, TBitsHash> corners;
+  const auto corner = [&](const TVector& v) {
+    std::array<std::uint64_t, 3> bits;
+    std::memcpy(bits.data(), v.data(), sizeof bits);
+    const auto [it, added] = corners.try_emplace(bits, std::uint32_t(fCorners.size()));
+    if (added) fCorners.push_back(v);
+    return it->second;
+  };
   for (const TBuildFace& b : build) {
     const TSource& source = faces[b.Face];
-    const std::uint32_t corner = std::uint32_t(fCorners.size());
     if (source.Triangle) {
       const TTriangle& t = *source.Triangle;
-      fFaces.push_back({source.Ordinal, std::uint32_t(fTriangles.size()), corner, false});
+      fFaces.push_back({source.Ordinal, std::uint32_t(fTriangles.size()),
+                        {corner(t.Vertex1), corner(t.Vertex2), corner(t.Vertex3), 0}, false});
       fTriangles.push_back(t);
-      fCorners.insert(fCorners.end(), {t.Vertex1, t.Vertex2, t.Vertex3});
     } else {
       const TQuad& q = *source.Quad;
-      fFaces.push_back({source.Ordinal, std::uint32_t(fQuads.size()), corner, true});
+      fFaces.push_back({source.Ordinal, std::uint32_t(fQuads.size()),
+                        {corner(q.Vertex1), corner(q.Vertex2), corner(q.Vertex3), corner(q.Vertex4)}, true});
       fQuads.push_back(q);
-      fCorners.insert(fCorners.end(), {q.Vertex1, q.Vertex2, q.Vertex3, q.Vertex4});
     }
   }
 }
@@ -262,8 +277,8 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
   TFloat d = 0;
   // The face's own Intersection split in its two tests (the faces kept here all have an area).
   const auto consider = [&](const TFaceRef& f) {
-    const TVector* c = &fCorners[f.Corner];
-    if (f.Quad ? !frame.PassesThroughQuad(c[0], c[1], c[2], c[3]) : !frame.PassesThrough(c[0], c[2], c[1])) return;
+    const auto c = [&](std::size_t k) -> const TVector& { return fCorners[f.Corner[k]]; };
+    if (f.Quad ? !frame.PassesThroughQuad(c(0), c(1), c(2), c(3)) : !frame.PassesThrough(c(0), c(2), c(1))) return;
     const bool found = f.Quad ? fQuads[f.Slot].PlaneHit(r, p, d) : fTriangles[f.Slot].PlaneHit(r, p, d);
     if (!found) return;
     const TFloat a = std::fabs(d);
@@ -313,29 +328,31 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
   std::array<TEntry, 128> stack;
   std::size_t top = 0;
   TEntry current{0, 0};
-  if (!BoxEntry(fNodes[0].Min, fNodes[0].Max, slab, current.Entry)) return false;
+  if (!BoxEntry(Node(0).Min, Node(0).Max, slab, current.Entry)) return false;
   for (;;) {
     if (!(current.Entry > limit)) {
-      const TNode& node = fNodes[current.Node];
+      const TNode& node = Node(current.Node);
       if (node.Count > 0) {
         considerLeaf(node);
       } else {
         TFloat t1 = 0, t2 = 0;
-        const bool h1 = BoxEntry(fNodes[node.First].Min, fNodes[node.First].Max, slab, t1);
-        const bool h2 = BoxEntry(fNodes[node.First + 1].Min, fNodes[node.First + 1].Max, slab, t2);
+        const TNodePair& children = fPairs[node.First];
+        const std::uint32_t first = 2 * node.First;
+        const bool h1 = BoxEntry(children.Child[0].Min, children.Child[0].Max, slab, t1);
+        const bool h2 = BoxEntry(children.Child[1].Min, children.Child[1].Max, slab, t2);
         // Down the nearer child at once; the farther one waits on the stack.
         if (h1 && h2) {
           if (t1 <= t2) {
-            stack[top++] = {node.First + 1, t2};
-            current = {node.First, t1};
+            stack[top++] = {first + 1, t2};
+            current = {first, t1};
           } else {
-            stack[top++] = {node.First, t1};
-            current = {node.First + 1, t2};
+            stack[top++] = {first, t1};
+            current = {first + 1, t2};
           }
           continue;
         }
         if (h1 || h2) {
-          current = h1 ? TEntry{node.First, t1} : TEntry{node.First + 1, t2};
+          current = h1 ? TEntry{first, t1} : TEntry{first + 1, t2};
           continue;
         }
       }

@@ -29,22 +29,28 @@ class TFaceIndex {
 
  private:
   // A leaf's faces are first asked only whether the ray passes through them, which needs their
-  // corners alone; these lie side by side in fCorners so that a leaf is read in one sweep, and the
-  // full face is read only for the plane of a face the ray passes through.
+  // corners alone. Corners shared by faces are kept once (bit for bit), so that the corners of a
+  // query stay in cache; the full face is read only for the plane of a face the ray passes through.
   struct TFaceRef {
     std::uint32_t Ordinal = 0;  // the place in the pass over all faces
     std::uint32_t Slot = 0;     // in fTriangles or fQuads
-    std::uint32_t Corner = 0;   // the first of its corners in fCorners, in vertex order
+    std::array<std::uint32_t, 4> Corner{};  // in fCorners, in vertex order
     bool Quad = false;
   };
   // Boxes in single precision, rounded outwards, so that a pair of children fills one cache line.
   struct TNode {
     std::array<float, 3> Min, Max;
-    std::uint32_t First = 0;  // leaf: first face; inner node: index of the second child
-    std::uint32_t Count = 0;  // leaf: number of faces; 0 for an inner node (first child follows)
+    std::uint32_t First = 0;  // leaf: first face; inner node: the pair of its children
+    std::uint32_t Count = 0;  // leaf: number of faces; 0 for an inner node
   };
+  struct alignas(64) TNodePair {
+    std::array<TNode, 2> Child;
+  };
+  // Node n is child n % 2 of pair n / 2; the root is node 0 (its pair has no second node).
+  TNode& Node(std::uint32_t n) { return fPairs[n / 2].Child[n % 2]; }
+  const TNode& Node(std::uint32_t n) const { return fPairs[n / 2].Child[n % 2]; }
 
-  std::vector<TNode> fNodes;
+  std::vector<TNodePair> fPairs;
   std::vector<TFaceRef> fFaces;
   std::vector<TVector> fCorners;
   TTriangles fTriangles;
