@@ -49,6 +49,14 @@ struct TBuildFace {
   TVector Lo, Hi, Centre;
 };
 
+// The tree as built, with two children per node. Children are stored in pairs: an inner node
+// names the first; the second follows.
+struct TBinaryNode {
+  std::array<float, 3> Min, Max;
+  std::uint32_t First = 0;  // leaf: first face; inner node: its first child
+  std::uint32_t Count = 0;  // leaf: number of faces; 0 for an inner node
+};
+
 // The ray prepared for slab tests: reciprocal direction, and per axis which box side is met first.
 struct TSlabRay {
   TVector o, inv;
@@ -78,7 +86,7 @@ inline bool BoxEntry(const std::array<float, 3>& lo, const std::array<float, 3>&
 }  // namespace
 
 void TFaceIndex::Clear() {
-  fPairs.clear();
+  fNodes.clear();
   fFaces.clear();
   fCorners.clear();
   fTriangles.clear();
@@ -134,12 +142,14 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
     }
   }
 
-  fPairs.reserve(build.size() / LeafSize + 1);
+  std::vector<TBinaryNode> binary;
+  binary.reserve(2 * build.size() / LeafSize + 1);
+  const auto Node = [&](std::uint32_t n) -> TBinaryNode& { return binary[n]; };
   struct TTask {
     std::uint32_t Node, First, Count, Depth;
   };
   std::vector<TTask> tasks{{0, 0, std::uint32_t(build.size()), 0}};
-  fPairs.push_back({});
+  binary.push_back({});
   while (!tasks.empty()) {
     const TTask task = tasks.back();
     tasks.pop_back();
@@ -223,14 +233,59 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
         return a.Centre[axis] < b.Centre[axis];
       });
     const std::uint32_t leftCount = std::uint32_t(middle - begin);
-    const std::uint32_t pair = std::uint32_t(fPairs.size());
-    const std::uint32_t left = 2 * pair, right = left + 1;
-    fPairs.push_back({});
-    // Children are stored in pairs, one cache line each: an inner node names the pair.
-    Node(task.Node).First = pair;
+    const std::uint32_t left = std::uint32_t(binary.size()), right = left + 1;
+    binary.push_back({});
+    binary.push_back({});
+    Node(task.Node).First = left;
     Node(task.Node).Count = 0;
     tasks.push_back({left, task.First, leftCount, task.Depth + 1});
     tasks.push_back({right, task.First + leftCount, task.Count - leftCount, task.Depth + 1});
+  }
+  // Every wide node takes the children of a binary node, or its grandchildren where they are
+  // inner nodes (a root that is a leaf becomes the one child of the wide root).
+  const auto emptyNode = [] {
+    TWideNode n;
+    for (auto& axis : n.Min) axis.fill(std::numeric_limits<float>::infinity());
+    for (auto& axis : n.Max) axis.fill(-std::numeric_limits<float>::infinity());
+    return n;
+  };
+  fNodes.reserve(binary.size() / 3 + 1);
+  fNodes.push_back(emptyNode());
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> collapse{{0, 0}};  // wide node, binary node
+  while (!collapse.empty()) {
+    const auto [wide, from] = collapse.back();
+    collapse.pop_back();
+    std::array<std::uint32_t, 4> children{};
+    std::size_t n = 0;
+    if (binary[from].Count > 0) {
+      children[n++] = from;
+    } else {
+      children[n++] = binary[from].First;
+      children[n++] = binary[from].First + 1;
+      for (std::size_t i = 0, parents = n; i < parents; ++i) {
+        const TBinaryNode& c = binary[children[i]];
+        if (c.Count == 0) {
+          children[i] = c.First;
+          children[n++] = c.First + 1;
+        }
+      }
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+      const TBinaryNode& c = binary[children[j]];
+      std::uint32_t first = c.First;
+      if (c.Count == 0) {
+        first = std::uint32_t(fNodes.size());
+        fNodes.push_back(emptyNode());
+        collapse.push_back({first, children[j]});
+      }
+      TWideNode& w = fNodes[wide];
+      for (std::size_t k = 0; k < 3; ++k) {
+        w.Min[k][j] = c.Min[k];
+        w.Max[k][j] = c.Max[k];
+      }
+      w.First[j] = first;
+      w.Count[j] = c.Count;
+    }
   }
   fFaces.reserve(build.size());
   // Corners are told apart by their bits, so that every face keeps its exact coordinates.
@@ -309,50 +364,47 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
   // face's own distance could make up. The bound changes only with the best hit.
   const TFloat originScale = fScale + std::max({std::fabs(r.Origin[0]), std::fabs(r.Origin[1]), std::fabs(r.Origin[2])});
   TFloat limit = Infinity;
-  const auto considerLeaf = [&](const TNode& node) {
+  const auto considerLeaf = [&](std::uint32_t first, std::uint32_t count) {
     const TFloat before = bestAbs;
     const bool hadHit = hit;
-    for (std::uint32_t i = node.First; i < node.First + node.Count; ++i) consider(fFaces[i]);
+    for (std::uint32_t i = first; i < first + count; ++i) consider(fFaces[i]);
     if (hit && (!hadHit || bestAbs != before)) {
       const TFloat best = bestAbs / length;
       limit = best + 1e-6 * (best + originScale / length);
     }
   };
 
+  // A wide node or a leaf, with the ray's entry into its box.
   struct TEntry {
-    std::uint32_t Node;
+    std::uint32_t First, Count;
     TFloat Entry;
   };
-  // The stack holds at most one entry per level, and the build keeps the depth below 48 levels of
-  // area splits plus 32 of balanced ones.
-  std::array<TEntry, 128> stack;
+  // The stack takes at most three entries per level, and the build keeps the depth below 48 levels
+  // of area splits plus 32 of balanced ones.
+  std::array<TEntry, 256> stack;
   std::size_t top = 0;
-  TEntry current{0, 0};
-  if (!BoxEntry(Node(0).Min, Node(0).Max, slab, current.Entry)) return false;
+  TEntry current{0, 0, 0};
   for (;;) {
     if (!(current.Entry > limit)) {
-      const TNode& node = Node(current.Node);
-      if (node.Count > 0) {
-        considerLeaf(node);
+      if (current.Count > 0) {
+        considerLeaf(current.First, current.Count);
       } else {
-        TFloat t1 = 0, t2 = 0;
-        const TNodePair& children = fPairs[node.First];
-        const std::uint32_t first = 2 * node.First;
-        const bool h1 = BoxEntry(children.Child[0].Min, children.Child[0].Max, slab, t1);
-        const bool h2 = BoxEntry(children.Child[1].Min, children.Child[1].Max, slab, t2);
-        // Down the nearer child at once; the farther one waits on the stack.
-        if (h1 && h2) {
-          if (t1 <= t2) {
-            stack[top++] = {first + 1, t2};
-            current = {first, t1};
-          } else {
-            stack[top++] = {first, t1};
-            current = {first + 1, t2};
-          }
-          continue;
+        const TWideNode& node = fNodes[current.First];
+        std::array<TEntry, 4> met;
+        std::size_t n = 0;
+        for (std::size_t c = 0; c < 4; ++c) {
+          TFloat t = 0;
+          if (!BoxEntry({node.Min[0][c], node.Min[1][c], node.Min[2][c]}, {node.Max[0][c], node.Max[1][c], node.Max[2][c]},
+                        slab, t))
+            continue;
+          std::size_t i = n++;
+          for (; i > 0 && met[i - 1].Entry > t; --i) met[i] = met[i - 1];
+          met[i] = {node.First[c], node.Count[c], t};
         }
-        if (h1 || h2) {
-          current = h1 ? TEntry{first, t1} : TEntry{first + 1, t2};
+        // Down the nearest child at once; the others wait on the stack, nearer ones on top.
+        if (n > 0) {
+          for (std::size_t i = n - 1; i > 0; --i) stack[top++] = met[i];
+          current = met[0];
           continue;
         }
       }

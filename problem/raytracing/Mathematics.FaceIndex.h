@@ -37,20 +37,16 @@ class TFaceIndex {
     std::array<std::uint32_t, 4> Corner{};  // in fCorners, in vertex order
     bool Quad = false;
   };
-  // Boxes in single precision, rounded outwards, so that a pair of children fills one cache line.
-  struct TNode {
-    std::array<float, 3> Min, Max;
-    std::uint32_t First = 0;  // leaf: first face; inner node: the pair of its children
-    std::uint32_t Count = 0;  // leaf: number of faces; 0 for an inner node
+  // The tree is built with two children per node and then stored with up to four, which halves
+  // the chain of dependent reads on the way down. Boxes are in single precision, rounded outwards,
+  // by axis and then child, so that a node fills two cache lines.
+  struct alignas(64) TWideNode {
+    std::array<std::array<float, 4>, 3> Min, Max;  // an unused child has an empty box
+    std::array<std::uint32_t, 4> First{};           // leaf: first face; inner child: its node
+    std::array<std::uint32_t, 4> Count{};           // leaf: number of faces; 0 for an inner child
   };
-  struct alignas(64) TNodePair {
-    std::array<TNode, 2> Child;
-  };
-  // Node n is child n % 2 of pair n / 2; the root is node 0 (its pair has no second node).
-  TNode& Node(std::uint32_t n) { return fPairs[n / 2].Child[n % 2]; }
-  const TNode& Node(std::uint32_t n) const { return fPairs[n / 2].Child[n % 2]; }
 
-  std::vector<TNodePair> fPairs;
+  std::vector<TWideNode> fNodes;  // the root first
   std::vector<TFaceRef> fFaces;
   std::vector<TVector> fCorners;
   TTriangles fTriangles;
