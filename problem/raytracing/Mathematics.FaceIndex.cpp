@@ -89,8 +89,7 @@ void TFaceIndex::Clear() {
   fNodes.clear();
   fFaces.clear();
   fCorners.clear();
-  fTriangles.clear();
-  fQuads.clear();
+  fPlanes.clear();
   fScale = 1;
 }
 
@@ -306,14 +305,13 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
     const TSource& source = faces[b.Face];
     if (source.Triangle) {
       const TTriangle& t = *source.Triangle;
-      fFaces.push_back({source.Ordinal, std::uint32_t(fTriangles.size()),
-                        {corner(t.Vertex1), corner(t.Vertex2), corner(t.Vertex3), 0}, false});
-      fTriangles.push_back(t);
+      fFaces.push_back({source.Ordinal, {corner(t.Vertex1), corner(t.Vertex2), corner(t.Vertex3), 0}, false});
+      fPlanes.push_back({t.Normal, t.FPlane});
     } else {
       const TQuad& q = *source.Quad;
-      fFaces.push_back({source.Ordinal, std::uint32_t(fQuads.size()),
-                        {corner(q.Vertex1), corner(q.Vertex2), corner(q.Vertex3), corner(q.Vertex4)}, true});
-      fQuads.push_back(q);
+      fFaces.push_back(
+          {source.Ordinal, {corner(q.Vertex1), corner(q.Vertex2), corner(q.Vertex3), corner(q.Vertex4)}, true});
+      fPlanes.push_back({q.Normal, q.FPlane});
     }
   }
 }
@@ -331,11 +329,11 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
   TVector p;
   TFloat d = 0;
   // The face's own Intersection split in its two tests (the faces kept here all have an area).
-  const auto consider = [&](const TFaceRef& f) {
+  const auto consider = [&](std::size_t i) {
+    const TFaceRef& f = fFaces[i];
     const auto c = [&](std::size_t k) -> const TVector& { return fCorners[f.Corner[k]]; };
     if (f.Quad ? !frame.PassesThroughQuad(c(0), c(1), c(2), c(3)) : !frame.PassesThrough(c(0), c(2), c(1))) return;
-    const bool found = f.Quad ? fQuads[f.Slot].PlaneHit(r, p, d) : fTriangles[f.Slot].PlaneHit(r, p, d);
-    if (!found) return;
+    if (!PlaneHitAhead(fPlanes[i].Normal, fPlanes[i].Plane, r, p, d)) return;
     const TFloat a = std::fabs(d);
     // The pass over the faces in order keeps the first of equally near hits.
     if (!hit || a < bestAbs || (a == bestAbs && f.Ordinal < bestOrdinal)) {
@@ -348,7 +346,7 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
   };
   if (!AllFinite(r.Origin) || !AllFinite(r.Direction)) {
     // The boxes say nothing sure about such a ray; ask every face.
-    for (const TFaceRef& f : fFaces) consider(f);
+    for (std::size_t i = 0; i < fFaces.size(); ++i) consider(i);
     return hit;
   }
   const TFloat length = VectorNorm(r.Direction);
@@ -367,7 +365,7 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
   const auto considerLeaf = [&](std::uint32_t first, std::uint32_t count) {
     const TFloat before = bestAbs;
     const bool hadHit = hit;
-    for (std::uint32_t i = first; i < first + count; ++i) consider(fFaces[i]);
+    for (std::uint32_t i = first; i < first + count; ++i) consider(i);
     if (hit && (!hadHit || bestAbs != before)) {
       const TFloat best = bestAbs / length;
       limit = best + 1e-6 * (best + originScale / length);

@@ -75,29 +75,13 @@ void SetAreaAndPlane(Face& f, TFloat area) {
   if (area > 0) PlaneByThreePoints(f.Vertex1, f.Vertex2, f.Vertex3, f.FPlane);
 }
 
-// ScalarProduct, in its order of operations, where the compiler can see it: the plane hit below
-// runs for nearly every query.
+// ScalarProduct, in its order of operations, where the compiler can see it: the plane hit runs
+// for nearly every query.
 inline TFloat Dot(const TVector& a, const TVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-// The hit of the face's plane strictly ahead of the origin, signed by the caller's Normal. The
-// steps are those of LinePlaneIntersection and VectorNorm, operation for operation, so the point
-// and distance are the same to the last bit.
 template <class Face>
 bool FacePlaneHit(const Face& f, const TRay& r, TVector& point, TFloat& distance) {
-  const TVector& o = r.Origin;
-  const TVector& d = r.Direction;
-  const TFloat c = Dot(d, f.Normal);
-  // Written as a rejection so that a NaN direction or normal never hits.
-  if (!(std::fabs(c) >= 1e-14)) return false;
-  const TFloat a = Dot(d, f.FPlane.Normal);
-  if (a == 0) return false;
-  const TFloat t = -(Dot(o, f.FPlane.Normal) - f.FPlane.Distance) / a;
-  const TVector p{o[0] + d[0] * t, o[1] + d[1] * t, o[2] + d[2] * t};
-  const TVector v{p[0] - o[0], p[1] - o[1], p[2] - o[2]};
-  if (!(Dot(d, v) > 0)) return false;
-  point = p;
-  distance = (c > 0 ? -1 : 1) * std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  return true;
+  return PlaneHitAhead(f.Normal, f.FPlane, r, point, distance);
 }
 
 // A hit needs every test to pass and none has an effect, so the fast path runs the cheap edge
@@ -171,6 +155,26 @@ const TVector* NodeOf(const TIntArray& row, std::size_t k, const TVectorArray& n
 
 }  // namespace
 
+// The steps are those of LinePlaneIntersection and VectorNorm, operation for operation, so the
+// point and distance are the same to the last bit.
+bool PlaneHitAhead(const TVector& normal, const TNormalPlane& plane, const TRay& r, TVector& point,
+                   TFloat& distance) {
+  const TVector& o = r.Origin;
+  const TVector& d = r.Direction;
+  const TFloat c = Dot(d, normal);
+  // Written as a rejection so that a NaN direction or normal never hits.
+  if (!(std::fabs(c) >= 1e-14)) return false;
+  const TFloat a = Dot(d, plane.Normal);
+  if (a == 0) return false;
+  const TFloat t = -(Dot(o, plane.Normal) - plane.Distance) / a;
+  const TVector p{o[0] + d[0] * t, o[1] + d[1] * t, o[2] + d[2] * t};
+  const TVector v{p[0] - o[0], p[1] - o[1], p[2] - o[2]};
+  if (!(Dot(d, v) > 0)) return false;
+  point = p;
+  distance = (c > 0 ? -1 : 1) * std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  return true;
+}
+
 TRayFrame::TRayFrame(const TRay& r) : Ray(r) {
   const TVector& d = r.Direction;
   kz = std::fabs(d[0]) >= std::fabs(d[1]) ? (std::fabs(d[0]) >= std::fabs(d[2]) ? 0 : 2)
@@ -217,10 +221,6 @@ bool TTriangle::Intersection(const TRayFrame& frame, TVector& point, TFloat& dis
   return FastHit(*this, frame.Ray, point, distance, [&] { return frame.PassesThrough(Vertex1, Vertex3, Vertex2); });
 }
 
-bool TTriangle::PlaneHit(const TRay& r, TVector& point, TFloat& distance) const {
-  return FastHit(*this, r, point, distance, [] { return true; });
-}
-
 bool TTriangle::PointInside(const TVector& point) const {
   return AreaInside<3>(FArea, {&Vertex1, &Vertex2, &Vertex3}, point);
 }
@@ -255,10 +255,6 @@ bool TQuad::Intersection(const TRayFrame& frame, TVector& point, TFloat& distanc
   // The same split along V1V3 as the barycentric test.
   return FastHit(*this, frame.Ray, point, distance,
                  [&] { return frame.PassesThroughQuad(Vertex1, Vertex2, Vertex3, Vertex4); });
-}
-
-bool TQuad::PlaneHit(const TRay& r, TVector& point, TFloat& distance) const {
-  return FastHit(*this, r, point, distance, [] { return true; });
 }
 
 bool TQuad::PointInside(const TVector& point) const {

@@ -64,9 +64,6 @@ struct TTriangle {
   bool Intersection(const TRay& r, TVector& point, TFloat& distance, bool speedup = true) const;
   // The fast path for a ray already framed.
   bool Intersection(const TRayFrame& frame, TVector& point, TFloat& distance) const;
-  // The second half of the fast path, for a ray already known to pass through the face: the hit
-  // of the face's plane strictly ahead, signed by Normal.
-  bool PlaneHit(const TRay& r, TVector& point, TFloat& distance) const;
   // Area test of a point of the face's plane.
   bool PointInside(const TVector& point) const;
   // Barycentric test; the edge V2V3 (with its ends) is outside, the edges from V1 inside.
@@ -84,11 +81,15 @@ struct TQuad {
   void UpdateData();
   bool Intersection(const TRay& r, TVector& point, TFloat& distance, bool speedup = true) const;
   bool Intersection(const TRayFrame& frame, TVector& point, TFloat& distance) const;
-  bool PlaneHit(const TRay& r, TVector& point, TFloat& distance) const;
   bool PointInside(const TVector& point) const;
   // The quad split along V1V3: inside (V1, V3, V4), else inside (V1, V3, V2).
   bool PointInsideFast(const TVector& point) const;
 };
+
+// The second half of a face's fast hit, for a ray already known to pass through a face of area:
+// the hit of the face's plane strictly ahead, signed by the face's Normal.
+bool PlaneHitAhead(const TVector& normal, const TNormalPlane& plane, const TRay& r, TVector& point,
+                   TFloat& distance);
 
 // The operator "point in face": the barycentric test.
 inline bool In(const TVector& point, const TTriangle& triangle) { return triangle.PointInsideFast(point); }
