@@ -72,7 +72,7 @@ bool LineClearOfBox(const TRay& r, const TAABBQuads& quads) {
       if (o < lo || o > hi) return true;
       continue;
     }
-    const TFloat t1 = (lo - o) / dk, t2 = (hi - o) / dk;
+    const TFloat inv = 1 / dk, t1 = (lo - o) * inv, t2 = (hi - o) * inv;
     tmin = std::max(tmin, std::min(t1, t2));
     tmax = std::min(tmax, std::max(t1, t2));
   }

@@ -8,7 +8,6 @@
 #include <limits>
 #include <unordered_map>
 
-#include "VectorMath.h"
 
 namespace veltra {
 
@@ -349,7 +348,8 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
     for (std::size_t i = 0; i < fFaces.size(); ++i) consider(i);
     return hit;
   }
-  const TFloat length = VectorNorm(r.Direction);
+  const TVector& dir = r.Direction;
+  const TFloat length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
   if (!(length > 0)) return false;  // no direction: no face is strictly ahead
   TSlabRay slab;
   slab.o = r.Origin;
