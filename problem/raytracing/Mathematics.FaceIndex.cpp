@@ -62,24 +62,32 @@ struct TSlabRay {
   std::array<bool, 3> flat{}, negative{};
 };
 
-// The ray's entry parameter into a box, clipped to the half-line ahead; false when it misses.
-// A direction component of 0 is treated apart so that no 0·∞ can turn into NaN.
-inline bool BoxEntry(const std::array<float, 3>& lo, const std::array<float, 3>& hi, const TSlabRay& s,
-                     TFloat& entry) {
-  TFloat tmin = 0, tmax = Infinity;
-  for (int k = 0; k < 3; ++k) {
-    const std::size_t i = std::size_t(k);
-    if (s.flat[i]) {
-      if (s.o[i] < lo[i] || s.o[i] > hi[i]) return false;
+// The ray's entry parameter into each of a node's four child boxes, clipped to the half-line
+// ahead; met is false where it misses. A direction component of 0 is treated apart so that no 0·∞
+// can turn into NaN. Axis by axis over the four children, so that the compiler can keep them side
+// by side.
+template <class Node>
+inline void ChildEntries(const Node& node, const TSlabRay& s, std::array<TFloat, 4>& entry, std::array<bool, 4>& met) {
+  std::array<TFloat, 4> tmin{0, 0, 0, 0}, tmax{Infinity, Infinity, Infinity, Infinity};
+  met = {true, true, true, true};
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::array<float, 4>& lo = node.Min[k];
+    const std::array<float, 4>& hi = node.Max[k];
+    const TFloat o = s.o[k];
+    if (s.flat[k]) {
+      for (std::size_t c = 0; c < 4; ++c) met[c] = met[c] && !(o < lo[c] || o > hi[c]);
       continue;
     }
-    const TFloat nearSide = s.negative[i] ? hi[i] : lo[i];
-    const TFloat farSide = s.negative[i] ? lo[i] : hi[i];
-    tmin = std::max(tmin, (nearSide - s.o[i]) * s.inv[i]);
-    tmax = std::min(tmax, (farSide - s.o[i]) * s.inv[i]);
+    const std::array<float, 4>& nearSide = s.negative[k] ? hi : lo;
+    const std::array<float, 4>& farSide = s.negative[k] ? lo : hi;
+    const TFloat inv = s.inv[k];
+    for (std::size_t c = 0; c < 4; ++c) {
+      tmin[c] = std::max(tmin[c], (TFloat(nearSide[c]) - o) * inv);
+      tmax[c] = std::min(tmax[c], (TFloat(farSide[c]) - o) * inv);
+    }
   }
+  for (std::size_t c = 0; c < 4; ++c) met[c] = met[c] && tmin[c] <= tmax[c];
   entry = tmin;
-  return tmin <= tmax;
 }
 
 }  // namespace
@@ -390,11 +398,12 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
         const TWideNode& node = fNodes[current.First];
         std::array<TEntry, 4> met;
         std::size_t n = 0;
+        std::array<TFloat, 4> entry;
+        std::array<bool, 4> hits;
+        ChildEntries(node, slab, entry, hits);
         for (std::size_t c = 0; c < 4; ++c) {
-          TFloat t = 0;
-          if (!BoxEntry({node.Min[0][c], node.Min[1][c], node.Min[2][c]}, {node.Max[0][c], node.Max[1][c], node.Max[2][c]},
-                        slab, t))
-            continue;
+          if (!hits[c]) continue;
+          const TFloat t = entry[c];
           std::size_t i = n++;
           for (; i > 0 && met[i - 1].Entry > t; --i) met[i] = met[i - 1];
           met[i] = {node.First[c], node.Count[c], t};
