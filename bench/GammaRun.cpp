@@ -25,37 +25,7 @@ using testing::TTestMesh;
 
 // The box between lo and hi with each face split into n × n squares of two triangles, outward.
 TTestMesh MeshedBox(const double lo[3], const double hi[3], int n) {
-  TTestMesh mesh;
-  for (int axis = 0; axis < 3; ++axis)
-    for (int side = 0; side < 2; ++side) {
-      const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-      const int base = int(mesh.Nodes.size());
-      for (int i = 0; i <= n; ++i)
-        for (int j = 0; j <= n; ++j) {
-          TVector p{};
-          p[axis] = side ? hi[axis] : lo[axis];
-          p[u] = lo[u] + (hi[u] - lo[u]) * i / n;
-          p[v] = lo[v] + (hi[v] - lo[v]) * j / n;
-          mesh.Nodes.push_back(p);
-        }
-      TVector normal{};
-      normal[axis] = side ? 1 : -1;
-      for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-          const int a = base + i * (n + 1) + j, b = a + (n + 1), c = b + 1, d = a + 1;
-          // (u, v, axis) is right-handed: u × v points along +axis.
-          if (side) {
-            mesh.Elems.push_back({a, b, c});
-            mesh.Elems.push_back({a, c, d});
-          } else {
-            mesh.Elems.push_back({a, c, b});
-            mesh.Elems.push_back({a, d, c});
-          }
-          mesh.Normals.push_back(normal);
-          mesh.Normals.push_back(normal);
-        }
-    }
-  return mesh;
+  return testing::SplitIntoTriangles(testing::GridBox({lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}, n));
 }
 
 long MeshedInside = 0, MeshedDistance = 0;

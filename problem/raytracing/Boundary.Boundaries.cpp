@@ -30,11 +30,13 @@ std::string ExpectedClassName(TBoundaryClass cls) {
 // Whether the ray hits any of the box's faces. Only that is asked of the box, so the faces the
 // ray heads for are tried first and the first hit ends the search (the order cannot change the
 // answer, as no test has an effect).
-bool HitsAnyBoxFace(const TRay& r, const TAABBQuads& quads) {
-  const TRayFrame frame(r);
-  const TVector& d = r.Direction;
+bool HitsAnyBoxFace(const TRayFrame& frame, const TAABBQuads& quads) {
+  const TVector& d = frame.Ray.Direction;
   std::array<int, 3> axes{0, 1, 2};
-  std::sort(axes.begin(), axes.end(), [&](int a, int b) { return std::fabs(d[std::size_t(a)]) > std::fabs(d[std::size_t(b)]); });
+  const auto larger = [&](int a, int b) { return std::fabs(d[std::size_t(a)]) > std::fabs(d[std::size_t(b)]); };
+  if (larger(axes[2], axes[1])) std::swap(axes[1], axes[2]);
+  if (larger(axes[1], axes[0])) std::swap(axes[0], axes[1]);
+  if (larger(axes[2], axes[1])) std::swap(axes[1], axes[2]);
   TVector p;
   TFloat distance = 0;
   // Face 2k is the minimum side of axis k, face 2k + 1 the maximum side.
@@ -44,6 +46,37 @@ bool HitsAnyBoxFace(const TRay& r, const TAABBQuads& quads) {
       if (quads[std::size_t(2 * k + (maxSide ? 1 : 0))].Intersection(frame, p, distance)) return true;
     }
   return false;
+}
+
+bool AllFinite(const TVector& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+// Whether the line of the ray (both ways) passes clear of the box, by far more than the rounding
+// of the face tests: then no face of the box can be hit, and the exact face tests are not needed.
+// The line's distance from a face is a lower bound of its distance from the face seen along the
+// ray, where the face test works, and that test's rounding is some 1e-15 of the coordinates.
+bool LineClearOfBox(const TRay& r, const TAABBQuads& quads) {
+  // The corners at the minimum and the maximum of every axis.
+  const TVector& lowest = quads[0].Vertex1;
+  const TVector& highest = quads[1].Vertex1;
+  if (!AllFinite(r.Origin) || !AllFinite(r.Direction) || !AllFinite(lowest) || !AllFinite(highest)) return false;
+  TFloat scale = 1;
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (!(lowest[k] <= highest[k])) return false;
+    scale = std::max({scale, std::fabs(lowest[k]), std::fabs(highest[k]), std::fabs(r.Origin[k])});
+  }
+  const TFloat pad = 1e-9 * scale;
+  TFloat tmin = -std::numeric_limits<TFloat>::infinity(), tmax = std::numeric_limits<TFloat>::infinity();
+  for (std::size_t k = 0; k < 3; ++k) {
+    const TFloat lo = lowest[k] - pad, hi = highest[k] + pad, o = r.Origin[k], dk = r.Direction[k];
+    if (dk == 0) {
+      if (o < lo || o > hi) return true;
+      continue;
+    }
+    const TFloat inv = 1 / dk, t1 = (lo - o) * inv, t2 = (hi - o) * inv;
+    tmin = std::max(tmin, std::min(t1, t2));
+    tmax = std::min(tmax, std::max(t1, t2));
+  }
+  return tmin > tmax;
 }
 
 template <class Faces>
@@ -176,11 +209,18 @@ TFloat TRayTracingBoundary::LinearDistanceFrom(const TRay& r, TVector& ipoint) c
 
 TFloat TRayTracingBoundary::DistanceFrom(const TVector& point, const TVector& direction, TVector& ipoint) const {
   const TRay r = TRay::Create(point, direction);
+  if (FUseAABB && LineClearOfBox(r, FAABBQuads)) return NaN;
+  const TRayFrame frame(r);
+  if (!FUseFaceIndex) {
+    if (FUseAABB && !HitsAnyBoxFace(frame, FAABBQuads)) return NaN;
+    return LinearDistanceFrom(r, ipoint);
+  }
+  // The box only ever turns a hit into none, so it is asked only when the faces give one (the
+  // index answers a ray that passes the box behind its origin at once).
   TVector p;
   TFloat d = 0;
-  if (FUseAABB && !HitsAnyBoxFace(r, FAABBQuads)) return NaN;
-  if (!FUseFaceIndex) return LinearDistanceFrom(r, ipoint);
-  if (!FIndex.Nearest(r, p, d)) return NaN;
+  if (!FIndex.Nearest(frame, p, d)) return NaN;
+  if (FUseAABB && !HitsAnyBoxFace(frame, FAABBQuads)) return NaN;
   ipoint = p;
   return d;
 }

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <unordered_map>
 
-#include "VectorMath.h"
 
 namespace veltra {
 
@@ -46,30 +48,46 @@ struct TBuildFace {
   TVector Lo, Hi, Centre;
 };
 
+// The tree as built, with two children per node. Children are stored in pairs: an inner node
+// names the first; the second follows.
+struct TBinaryNode {
+  std::array<float, 3> Min, Max;
+  std::uint32_t First = 0;  // leaf: first face; inner node: its first child
+  std::uint32_t Count = 0;  // leaf: number of faces; 0 for an inner node
+};
+
 // The ray prepared for slab tests: reciprocal direction, and per axis which box side is met first.
 struct TSlabRay {
   TVector o, inv;
   std::array<bool, 3> flat{}, negative{};
 };
 
-// The ray's entry parameter into a box, clipped to the half-line ahead; false when it misses.
-// A direction component of 0 is treated apart so that no 0·∞ can turn into NaN.
-inline bool BoxEntry(const std::array<float, 3>& lo, const std::array<float, 3>& hi, const TSlabRay& s,
-                     TFloat& entry) {
-  TFloat tmin = 0, tmax = Infinity;
-  for (int k = 0; k < 3; ++k) {
-    const std::size_t i = std::size_t(k);
-    if (s.flat[i]) {
-      if (s.o[i] < lo[i] || s.o[i] > hi[i]) return false;
+// The ray's entry parameter into each of a node's four child boxes, clipped to the half-line
+// ahead; met is false where it misses. A direction component of 0 is treated apart so that no 0·∞
+// can turn into NaN. Axis by axis over the four children, so that the compiler can keep them side
+// by side.
+template <class Node>
+inline void ChildEntries(const Node& node, const TSlabRay& s, std::array<TFloat, 4>& entry, std::array<bool, 4>& met) {
+  std::array<TFloat, 4> tmin{0, 0, 0, 0}, tmax{Infinity, Infinity, Infinity, Infinity};
+  met = {true, true, true, true};
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::array<float, 4>& lo = node.Min[k];
+    const std::array<float, 4>& hi = node.Max[k];
+    const TFloat o = s.o[k];
+    if (s.flat[k]) {
+      for (std::size_t c = 0; c < 4; ++c) met[c] = met[c] && !(o < lo[c] || o > hi[c]);
       continue;
     }
-    const TFloat nearSide = s.negative[i] ? hi[i] : lo[i];
-    const TFloat farSide = s.negative[i] ? lo[i] : hi[i];
-    tmin = std::max(tmin, (nearSide - s.o[i]) * s.inv[i]);
-    tmax = std::min(tmax, (farSide - s.o[i]) * s.inv[i]);
+    const std::array<float, 4>& nearSide = s.negative[k] ? hi : lo;
+    const std::array<float, 4>& farSide = s.negative[k] ? lo : hi;
+    const TFloat inv = s.inv[k];
+    for (std::size_t c = 0; c < 4; ++c) {
+      tmin[c] = std::max(tmin[c], (TFloat(nearSide[c]) - o) * inv);
+      tmax[c] = std::min(tmax[c], (TFloat(farSide[c]) - o) * inv);
+    }
   }
+  for (std::size_t c = 0; c < 4; ++c) met[c] = met[c] && tmin[c] <= tmax[c];
   entry = tmin;
-  return tmin <= tmax;
 }
 
 }  // namespace
@@ -77,8 +95,8 @@ inline bool BoxEntry(const std::array<float, 3>& lo, const std::array<float, 3>&
 void TFaceIndex::Clear() {
   fNodes.clear();
   fFaces.clear();
-  fTriangles.clear();
-  fQuads.clear();
+  fCorners.clear();
+  fPlanes.clear();
   fScale = 1;
 }
 
@@ -130,12 +148,14 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
     }
   }
 
-  fNodes.reserve(2 * build.size() / LeafSize + 1);
+  std::vector<TBinaryNode> binary;
+  binary.reserve(2 * build.size() / LeafSize + 1);
+  const auto Node = [&](std::uint32_t n) -> TBinaryNode& { return binary[n]; };
   struct TTask {
     std::uint32_t Node, First, Count, Depth;
   };
   std::vector<TTask> tasks{{0, 0, std::uint32_t(build.size()), 0}};
-  fNodes.push_back({});
+  binary.push_back({});
   while (!tasks.empty()) {
     const TTask task = tasks.back();
     tasks.pop_back();
@@ -146,64 +166,71 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
       Grow(clo, chi, build[i].Centre, build[i].Centre);
     }
     for (std::size_t k = 0; k < 3; ++k) {
-      fNodes[task.Node].Min[k] = FloatBelow(lo[k]);
-      fNodes[task.Node].Max[k] = FloatAbove(hi[k]);
+      Node(task.Node).Min[k] = FloatBelow(lo[k]);
+      Node(task.Node).Max[k] = FloatAbove(hi[k]);
     }
     const auto leaf = [&] {
-      fNodes[task.Node].First = task.First;
-      fNodes[task.Node].Count = task.Count;
+      Node(task.Node).First = task.First;
+      Node(task.Node).Count = task.Count;
     };
     if (task.Count <= LeafSize) {
       leaf();
       continue;
     }
+    // The median split runs along the widest spread of the centres.
     int axis = 0;
     for (int k = 1; k < 3; ++k)
       if (chi[k] - clo[k] > chi[axis] - clo[axis]) axis = k;
-    const TFloat extent = chi[axis] - clo[axis];
     auto begin = build.begin() + task.First, end = begin + task.Count;
     auto middle = begin + task.Count / 2;
     bool split = false;
-    // Deep down the tree only balanced splits, so that the depth (and the query stack) stays bounded.
-    if (extent > 0 && task.Depth < MaxAreaSplitDepth) {
-      // Binned surface-area split; the median split when the bins cannot separate the faces.
+    // Binned surface-area split along the axis that costs least, so that the faces of two parallel
+    // sheets part early even when the sheets are wider than their distance; the median split when
+    // the bins cannot separate the faces. Deep down the tree only balanced splits, so that the
+    // depth (and the query stack) stays bounded.
+    if (task.Depth < MaxAreaSplitDepth) {
       struct TBin {
         TVector Lo{Infinity, Infinity, Infinity}, Hi{-Infinity, -Infinity, -Infinity};
         std::uint32_t Count = 0;
       };
-      std::array<TBin, BinCount> bins{};
-      const auto binOf = [&](const TBuildFace& b) {
-        return std::min(BinCount - 1, int(BinCount * (b.Centre[axis] - clo[axis]) / extent));
+      const auto binOf = [&](const TBuildFace& b, int k) {
+        const TFloat extent = chi[k] - clo[k];
+        return std::min(BinCount - 1, int(BinCount * (b.Centre[k] - clo[k]) / extent));
       };
-      for (auto it = begin; it != end; ++it) {
-        TBin& bin = bins[std::size_t(binOf(*it))];
-        Grow(bin.Lo, bin.Hi, it->Lo, it->Hi);
-        ++bin.Count;
-      }
-      std::array<TFloat, BinCount> rightCost{};
-      TVector rlo = bins[BinCount - 1].Lo, rhi = bins[BinCount - 1].Hi;
-      std::uint32_t rcount = 0;
-      for (int b = BinCount - 1; b > 0; --b) {
-        Grow(rlo, rhi, bins[std::size_t(b)].Lo, bins[std::size_t(b)].Hi);
-        rcount += bins[std::size_t(b)].Count;
-        rightCost[std::size_t(b)] = rcount ? rcount * HalfSurface(rlo, rhi) : 0;
-      }
-      TVector llo = bins[0].Lo, lhi = bins[0].Hi;
-      std::uint32_t lcount = 0;
-      int bestBin = -1;
+      int bestAxis = -1, bestBin = -1;
       TFloat bestCost = Infinity;
-      for (int b = 1; b < BinCount; ++b) {
-        Grow(llo, lhi, bins[std::size_t(b - 1)].Lo, bins[std::size_t(b - 1)].Hi);
-        lcount += bins[std::size_t(b - 1)].Count;
-        if (lcount == 0 || lcount == task.Count) continue;
-        const TFloat cost = lcount * HalfSurface(llo, lhi) + rightCost[std::size_t(b)];
-        if (cost < bestCost) {
-          bestCost = cost;
-          bestBin = b;
+      for (int k = 0; k < 3; ++k) {
+        if (!(chi[k] - clo[k] > 0)) continue;
+        std::array<TBin, BinCount> bins{};
+        for (auto it = begin; it != end; ++it) {
+          TBin& bin = bins[std::size_t(binOf(*it, k))];
+          Grow(bin.Lo, bin.Hi, it->Lo, it->Hi);
+          ++bin.Count;
+        }
+        std::array<TFloat, BinCount> rightCost{};
+        TVector rlo = bins[BinCount - 1].Lo, rhi = bins[BinCount - 1].Hi;
+        std::uint32_t rcount = 0;
+        for (int b = BinCount - 1; b > 0; --b) {
+          Grow(rlo, rhi, bins[std::size_t(b)].Lo, bins[std::size_t(b)].Hi);
+          rcount += bins[std::size_t(b)].Count;
+          rightCost[std::size_t(b)] = rcount ? rcount * HalfSurface(rlo, rhi) : 0;
+        }
+        TVector llo = bins[0].Lo, lhi = bins[0].Hi;
+        std::uint32_t lcount = 0;
+        for (int b = 1; b < BinCount; ++b) {
+          Grow(llo, lhi, bins[std::size_t(b - 1)].Lo, bins[std::size_t(b - 1)].Hi);
+          lcount += bins[std::size_t(b - 1)].Count;
+          if (lcount == 0 || lcount == task.Count) continue;
+          const TFloat cost = lcount * HalfSurface(llo, lhi) + rightCost[std::size_t(b)];
+          if (cost < bestCost) {
+            bestCost = cost;
+            bestAxis = k;
+            bestBin = b;
+          }
         }
       }
       if (bestBin > 0) {
-        middle = std::partition(begin, end, [&](const TBuildFace& b) { return binOf(b) < bestBin; });
+        middle = std::partition(begin, end, [&](const TBuildFace& b) { return binOf(b, bestAxis) < bestBin; });
         split = true;
       }
     }
@@ -212,40 +239,108 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
         return a.Centre[axis] < b.Centre[axis];
       });
     const std::uint32_t leftCount = std::uint32_t(middle - begin);
-    const std::uint32_t left = std::uint32_t(fNodes.size());
-    const std::uint32_t right = left + 1;
-    fNodes.push_back({});
-    fNodes.push_back({});
-    // Children are stored in pairs: an inner node names its first child; the second follows.
-    fNodes[task.Node].First = left;
-    fNodes[task.Node].Count = 0;
+    const std::uint32_t left = std::uint32_t(binary.size()), right = left + 1;
+    binary.push_back({});
+    binary.push_back({});
+    Node(task.Node).First = left;
+    Node(task.Node).Count = 0;
     tasks.push_back({left, task.First, leftCount, task.Depth + 1});
     tasks.push_back({right, task.First + leftCount, task.Count - leftCount, task.Depth + 1});
   }
+  // Every wide node takes the children of a binary node, or its grandchildren where they are
+  // inner nodes (a root that is a leaf becomes the one child of the wide root).
+  const auto emptyNode = [] {
+    TWideNode n;
+    for (auto& axis : n.Min) axis.fill(std::numeric_limits<float>::infinity());
+    for (auto& axis : n.Max) axis.fill(-std::numeric_limits<float>::infinity());
+    return n;
+  };
+  fNodes.reserve(binary.size() / 3 + 1);
+  fNodes.push_back(emptyNode());
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> collapse{{0, 0}};  // wide node, binary node
+  while (!collapse.empty()) {
+    const auto [wide, from] = collapse.back();
+    collapse.pop_back();
+    std::array<std::uint32_t, 4> children{};
+    std::size_t n = 0;
+    if (binary[from].Count > 0) {
+      children[n++] = from;
+    } else {
+      children[n++] = binary[from].First;
+      children[n++] = binary[from].First + 1;
+      for (std::size_t i = 0, parents = n; i < parents; ++i) {
+        const TBinaryNode& c = binary[children[i]];
+        if (c.Count == 0) {
+          children[i] = c.First;
+          children[n++] = c.First + 1;
+        }
+      }
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+      const TBinaryNode& c = binary[children[j]];
+      std::uint32_t first = c.First;
+      if (c.Count == 0) {
+        first = std::uint32_t(fNodes.size());
+        fNodes.push_back(emptyNode());
+        collapse.push_back({first, children[j]});
+      }
+      TWideNode& w = fNodes[wide];
+      for (std::size_t k = 0; k < 3; ++k) {
+        w.Min[k][j] = c.Min[k];
+        w.Max[k][j] = c.Max[k];
+      }
+      w.First[j] = first;
+      w.Count[j] = c.Count;
+    }
+  }
   fFaces.reserve(build.size());
+  // Corners are told apart by their bits, so that every face keeps its exact coordinates.
+  struct TBitsHash {
+    std::size_t operator()(const std::array<std::uint64_t, 3>& b) const {
+      return std::hash<std::uint64_t>()(b[0] ^ (b[1] * 0x9e3779b97f4a7c15ULL) ^ (b[2] * 0xc2b2ae3d27d4eb4fULL));
+    }
+  };
+  std::unordered_map<std::array<std::uint64_t, 3>, std::uint32_t, TBitsHash> corners;
+  const auto corner = [&](const TVector& v) {
+    std::array<std::uint64_t, 3> bits;
+    std::memcpy(bits.data(), v.data(), sizeof bits);
+    const auto [it, added] = corners.try_emplace(bits, std::uint32_t(fCorners.size()));
+    if (added) fCorners.push_back(v);
+    return it->second;
+  };
   for (const TBuildFace& b : build) {
     const TSource& source = faces[b.Face];
     if (source.Triangle) {
-      fFaces.push_back({source.Ordinal, std::uint32_t(fTriangles.size()), false});
-      fTriangles.push_back(*source.Triangle);
+      const TTriangle& t = *source.Triangle;
+      fFaces.push_back({source.Ordinal, {corner(t.Vertex1), corner(t.Vertex2), corner(t.Vertex3), 0}, false});
+      fPlanes.push_back({t.Normal, t.FPlane});
     } else {
-      fFaces.push_back({source.Ordinal, std::uint32_t(fQuads.size()), true});
-      fQuads.push_back(*source.Quad);
+      const TQuad& q = *source.Quad;
+      fFaces.push_back(
+          {source.Ordinal, {corner(q.Vertex1), corner(q.Vertex2), corner(q.Vertex3), corner(q.Vertex4)}, true});
+      fPlanes.push_back({q.Normal, q.FPlane});
     }
   }
 }
 
 bool TFaceIndex::Nearest(const TRay& r, TVector& point, TFloat& distance) const {
+  return Nearest(TRayFrame(r), point, distance);
+}
+
+bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distance) const {
   if (fFaces.empty()) return false;
+  const TRay& r = frame.Ray;
   bool hit = false;
   std::uint32_t bestOrdinal = 0;
   TFloat bestAbs = 0;
   TVector p;
   TFloat d = 0;
-  const TRayFrame frame(r);
-  const auto consider = [&](const TFaceRef& f) {
-    const bool found = f.Quad ? fQuads[f.Slot].Intersection(frame, p, d) : fTriangles[f.Slot].Intersection(frame, p, d);
-    if (!found) return;
+  // The face's own Intersection split in its two tests (the faces kept here all have an area).
+  const auto consider = [&](std::size_t i) {
+    const TFaceRef& f = fFaces[i];
+    const auto c = [&](std::size_t k) -> const TVector& { return fCorners[f.Corner[k]]; };
+    if (f.Quad ? !frame.PassesThroughQuad(c(0), c(1), c(2), c(3)) : !frame.PassesThrough(c(0), c(2), c(1))) return;
+    if (!PlaneHitAhead(fPlanes[i].Normal, fPlanes[i].Plane, r, p, d)) return;
     const TFloat a = std::fabs(d);
     // The pass over the faces in order keeps the first of equally near hits.
     if (!hit || a < bestAbs || (a == bestAbs && f.Ordinal < bestOrdinal)) {
@@ -258,10 +353,11 @@ bool TFaceIndex::Nearest(const TRay& r, TVector& point, TFloat& distance) const 
   };
   if (!AllFinite(r.Origin) || !AllFinite(r.Direction)) {
     // The boxes say nothing sure about such a ray; ask every face.
-    for (const TFaceRef& f : fFaces) consider(f);
+    for (std::size_t i = 0; i < fFaces.size(); ++i) consider(i);
     return hit;
   }
-  const TFloat length = VectorNorm(r.Direction);
+  const TVector& dir = r.Direction;
+  const TFloat length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
   if (!(length > 0)) return false;  // no direction: no face is strictly ahead
   TSlabRay slab;
   slab.o = r.Origin;
@@ -271,49 +367,57 @@ bool TFaceIndex::Nearest(const TRay& r, TVector& point, TFloat& distance) const 
     slab.inv[k] = slab.flat[k] ? 0 : 1 / r.Direction[k];
   }
   // A subtree is left only when it starts beyond the best hit by more than any rounding of a
-  // face's own distance could make up.
+  // face's own distance could make up. The bound changes only with the best hit.
   const TFloat originScale = fScale + std::max({std::fabs(r.Origin[0]), std::fabs(r.Origin[1]), std::fabs(r.Origin[2])});
-  const auto beyondBest = [&](TFloat entry) {
-    if (!hit) return false;
-    const TFloat best = bestAbs / length;
-    return entry > best + 1e-6 * (best + originScale / length);
+  TFloat limit = Infinity;
+  const auto considerLeaf = [&](std::uint32_t first, std::uint32_t count) {
+    const TFloat before = bestAbs;
+    const bool hadHit = hit;
+    for (std::uint32_t i = first; i < first + count; ++i) consider(i);
+    if (hit && (!hadHit || bestAbs != before)) {
+      const TFloat best = bestAbs / length;
+      limit = best + 1e-6 * (best + originScale / length);
+    }
   };
 
+  // A wide node or a leaf, with the ray's entry into its box.
   struct TEntry {
-    std::uint32_t Node;
+    std::uint32_t First, Count;
     TFloat Entry;
   };
-  std::array<TEntry, 128> stack;
+  // The stack takes at most three entries per level, and the build keeps the depth below 48 levels
+  // of area splits plus 32 of balanced ones.
+  std::array<TEntry, 256> stack;
   std::size_t top = 0;
-  TFloat entry = 0;
-  if (!BoxEntry(fNodes[0].Min, fNodes[0].Max, slab, entry)) return false;
-  stack[top++] = {0, entry};
-  while (top > 0) {
-    const TEntry e = stack[--top];
-    if (beyondBest(e.Entry)) continue;
-    const TNode& node = fNodes[e.Node];
-    if (node.Count > 0) {
-      for (std::uint32_t i = node.First; i < node.First + node.Count; ++i) consider(fFaces[i]);
-      continue;
-    }
-    TFloat t1 = 0, t2 = 0;
-    const bool h1 = BoxEntry(fNodes[node.First].Min, fNodes[node.First].Max, slab, t1);
-    const bool h2 = BoxEntry(fNodes[node.First + 1].Min, fNodes[node.First + 1].Max, slab, t2);
-    // The nearer child goes on top. The stack holds at most one entry per level, and the build
-    // keeps the depth below 48 levels of area splits plus 32 of balanced ones.
-    if (h1 && h2) {
-      if (t1 <= t2) {
-        stack[top++] = {node.First + 1, t2};
-        stack[top++] = {node.First, t1};
+  TEntry current{0, 0, 0};
+  for (;;) {
+    if (!(current.Entry > limit)) {
+      if (current.Count > 0) {
+        considerLeaf(current.First, current.Count);
       } else {
-        stack[top++] = {node.First, t1};
-        stack[top++] = {node.First + 1, t2};
+        const TWideNode& node = fNodes[current.First];
+        std::array<TEntry, 4> met;
+        std::size_t n = 0;
+        std::array<TFloat, 4> entry;
+        std::array<bool, 4> hits;
+        ChildEntries(node, slab, entry, hits);
+        for (std::size_t c = 0; c < 4; ++c) {
+          if (!hits[c]) continue;
+          const TFloat t = entry[c];
+          std::size_t i = n++;
+          for (; i > 0 && met[i - 1].Entry > t; --i) met[i] = met[i - 1];
+          met[i] = {node.First[c], node.Count[c], t};
+        }
+        // Down the nearest child at once; the others wait on the stack, nearer ones on top.
+        if (n > 0) {
+          for (std::size_t i = n - 1; i > 0; --i) stack[top++] = met[i];
+          current = met[0];
+          continue;
+        }
       }
-    } else if (h1) {
-      stack[top++] = {node.First, t1};
-    } else if (h2) {
-      stack[top++] = {node.First + 1, t2};
     }
+    if (top == 0) break;
+    current = stack[--top];
   }
   return hit;
 }

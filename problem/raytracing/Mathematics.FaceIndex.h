@@ -5,9 +5,9 @@
 // It must answer exactly what the pass over every triangle set and then every quad set, each in
 // index order, answers: the hit with the smallest |distance|, and among equally near hits the
 // first in that order, with its point and sign. So each face keeps its ordinal in that order,
-// faces are tested by their own Intersection, and boxes only ever skip a face that cannot be
-// nearer: the boxes are padded and a subtree is left only when it starts clearly beyond the best
-// hit so far.
+// faces are tested by the same two steps as their own Intersection (the edge test, then the
+// plane), and boxes only ever skip a face that cannot be nearer: the boxes are padded and a
+// subtree is left only when it starts clearly beyond the best hit so far.
 
 #include <array>
 #include <cstdint>
@@ -19,30 +19,41 @@ namespace veltra {
 
 class TFaceIndex {
  public:
-  // The faces are copied in tree order, so that the faces of one leaf lie side by side.
+  // What the queries need of the faces is stored in tree order, so that a leaf is read in one sweep.
   void Build(const TTriangleMatrix& triangles, const TQuadMatrix& quads);
   void Clear();
   int FaceCount() const { return int(fFaces.size()); }
   // False, with point and distance unchanged, when no face is hit.
   bool Nearest(const TRay& r, TVector& point, TFloat& distance) const;
+  bool Nearest(const TRayFrame& frame, TVector& point, TFloat& distance) const;
 
  private:
+  // A leaf's faces are first asked only whether the ray passes through them, which needs their
+  // corners alone. Corners shared by faces are kept once (bit for bit), so that the corners of a
+  // query stay in cache; a face's plane is read only when the ray passes through the face.
   struct TFaceRef {
-    std::uint32_t Ordinal = 0;  // the place in the pass over all faces
-    std::uint32_t Slot = 0;     // in fTriangles or fQuads
+    std::uint32_t Ordinal = 0;              // the place in the pass over all faces
+    std::array<std::uint32_t, 4> Corner{};  // in fCorners, in vertex order
     bool Quad = false;
   };
-  // Boxes in single precision, rounded outwards, so that a pair of children fills one cache line.
-  struct TNode {
-    std::array<float, 3> Min, Max;
-    std::uint32_t First = 0;  // leaf: first face; inner node: index of the second child
-    std::uint32_t Count = 0;  // leaf: number of faces; 0 for an inner node (first child follows)
+  // What the plane hit of a face needs, at the face's place in fFaces.
+  struct TFacePlane {
+    TVector Normal;
+    TNormalPlane Plane;
+  };
+  // The tree is built with two children per node and then stored with up to four, which halves
+  // the chain of dependent reads on the way down. Boxes are in single precision, rounded outwards,
+  // by axis and then child, so that a node fills two cache lines.
+  struct alignas(64) TWideNode {
+    std::array<std::array<float, 4>, 3> Min, Max;  // an unused child has an empty box
+    std::array<std::uint32_t, 4> First{};           // leaf: first face; inner child: its node
+    std::array<std::uint32_t, 4> Count{};           // leaf: number of faces; 0 for an inner child
   };
 
-  std::vector<TNode> fNodes;
+  std::vector<TWideNode> fNodes;  // the root first
   std::vector<TFaceRef> fFaces;
-  TTriangles fTriangles;
-  TQuads fQuads;
+  std::vector<TVector> fCorners;
+  std::vector<TFacePlane> fPlanes;
   TFloat fScale = 1;  // the size of the coordinates, for the safety margins
 };
 

@@ -18,13 +18,11 @@ void TwoSum(TFloat a, TFloat b, TFloat& x, TFloat& y) {
   y = (a - av) + (b - bv);
 }
 
-// The exact sign of px·qy − py·qx: the products are split without error by fma and the four
-// parts summed into a non-overlapping expansion, whose most significant part has the sign.
-int ExactCrossSign(TFloat px, TFloat py, TFloat qx, TFloat qy) {
+// The exact sign of px·qy − py·qx when the rounded value cannot decide: the products are split
+// without error by fma and the four parts summed into a non-overlapping expansion, whose most
+// significant part has the sign.
+[[gnu::noinline]] int ExpansionCrossSign(TFloat px, TFloat py, TFloat qx, TFloat qy) {
   const TFloat p = px * qy, q = py * qx;
-  const TFloat w = p - q;
-  // The rounded value is trusted when it clearly exceeds the rounding of the two products.
-  if (std::fabs(w) > 1e-14 * (std::fabs(p) + std::fabs(q))) return SignOf(w);
   const TFloat parts[4] = {std::fma(px, qy, -p), -std::fma(py, qx, -q), p, -q};
   std::array<TFloat, 4> e{};
   int n = 0;
@@ -38,18 +36,32 @@ int ExactCrossSign(TFloat px, TFloat py, TFloat qx, TFloat qy) {
   return 0;
 }
 
+// The exact sign of px·qy − py·qx. Nearly every edge of a face query is decided by the rounded
+// value, which is trusted when it clearly exceeds the rounding of the two products.
+inline int ExactCrossSign(TFloat px, TFloat py, TFloat qx, TFloat qy) {
+  const TFloat p = px * qy, q = py * qx;
+  const TFloat w = p - q;
+  if (std::fabs(w) > 1e-14 * (std::fabs(p) + std::fabs(q))) return w > 0 ? 1 : -1;
+  return ExpansionCrossSign(px, py, qx, qy);
+}
+
 // The side of the projected edge pq on which the ray passes, exactly. A ray exactly on the edge
 // counts as moved by (ε, ε²) in the projected plane, which adds ε·(py − qy) − ε²·(px − qx). The
 // sign flips exactly with the edge's direction, so the faces sharing an edge always disagree.
-int EdgeSide(const std::array<TFloat, 2>& p, const std::array<TFloat, 2>& q) {
+inline int EdgeSide(const std::array<TFloat, 2>& p, const std::array<TFloat, 2>& q) {
   int side = ExactCrossSign(p[0], p[1], q[0], q[1]);
   if (side == 0) side = SignOf(p[1] - q[1]);
   if (side == 0) side = SignOf(q[0] - p[0]);
   return side;
 }
 
-bool ProjectedInside(const std::array<TFloat, 2>& a, const std::array<TFloat, 2>& b, const std::array<TFloat, 2>& c) {
-  const int s1 = EdgeSide(a, b), s2 = EdgeSide(b, c), s3 = EdgeSide(c, a);
+// The triangle abc given the side s1 of its edge ab; the test stops at the first edge on the
+// other side.
+inline bool ProjectedInside(int s1, const std::array<TFloat, 2>& a, const std::array<TFloat, 2>& b,
+                            const std::array<TFloat, 2>& c) {
+  const int s2 = EdgeSide(b, c);
+  if (s1 * s2 < 0) return false;
+  const int s3 = EdgeSide(c, a);
   const bool nonNegative = s1 >= 0 && s2 >= 0 && s3 >= 0;
   const bool nonPositive = s1 <= 0 && s2 <= 0 && s3 <= 0;
   return (nonNegative || nonPositive) && (s1 != 0 || s2 != 0 || s3 != 0);
@@ -63,19 +75,13 @@ void SetAreaAndPlane(Face& f, TFloat area) {
   if (area > 0) PlaneByThreePoints(f.Vertex1, f.Vertex2, f.Vertex3, f.FPlane);
 }
 
-// The hit of the face's plane strictly ahead of the origin, signed by the caller's Normal.
+// ScalarProduct, in its order of operations, where the compiler can see it: the plane hit runs
+// for nearly every query.
+inline TFloat Dot(const TVector& a, const TVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
 template <class Face>
-bool PlaneHit(const Face& f, const TRay& r, TVector& point, TFloat& distance) {
-  const TFloat c = ScalarProduct(r.Direction, f.Normal);
-  // Written as a rejection so that a NaN direction or normal never hits.
-  if (!(std::fabs(c) >= 1e-14)) return false;
-  TVector p;
-  if (!LinePlaneIntersection(MakeCanonicLine(r.Origin, r.Direction), f.FPlane, p)) return false;
-  const TVector v = VectorDifference(p, r.Origin);
-  if (!(ScalarProduct(r.Direction, v) > 0)) return false;
-  point = p;
-  distance = (c > 0 ? -1 : 1) * VectorNorm(v);
-  return true;
+bool FacePlaneHit(const Face& f, const TRay& r, TVector& point, TFloat& distance) {
+  return PlaneHitAhead(f.Normal, f.FPlane, r, point, distance);
 }
 
 // A hit needs every test to pass and none has an effect, so the fast path runs the cheap edge
@@ -85,7 +91,7 @@ bool FastHit(const Face& f, const TRay& r, TVector& point, TFloat& distance, Ins
   if (!(f.FArea > 0) || !insideByRay()) return false;
   TVector p;
   TFloat d = 0;
-  if (!PlaneHit(f, r, p, d)) return false;
+  if (!FacePlaneHit(f, r, p, d)) return false;
   point = p;
   distance = d;
   return true;
@@ -96,7 +102,7 @@ bool AreaHit(const Face& f, const TRay& r, TVector& point, TFloat& distance) {
   if (!(f.FArea > 0)) return false;
   TVector p;
   TFloat d = 0;
-  if (!PlaneHit(f, r, p, d) || !f.PointInside(p)) return false;
+  if (!FacePlaneHit(f, r, p, d) || !f.PointInside(p)) return false;
   point = p;
   distance = d;
   return true;
@@ -149,6 +155,26 @@ const TVector* NodeOf(const TIntArray& row, std::size_t k, const TVectorArray& n
 
 }  // namespace
 
+// The steps are those of LinePlaneIntersection and VectorNorm, operation for operation, so the
+// point and distance are the same to the last bit.
+bool PlaneHitAhead(const TVector& normal, const TNormalPlane& plane, const TRay& r, TVector& point,
+                   TFloat& distance) {
+  const TVector& o = r.Origin;
+  const TVector& d = r.Direction;
+  const TFloat c = Dot(d, normal);
+  // Written as a rejection so that a NaN direction or normal never hits.
+  if (!(std::fabs(c) >= 1e-14)) return false;
+  const TFloat a = Dot(d, plane.Normal);
+  if (a == 0) return false;
+  const TFloat t = -(Dot(o, plane.Normal) - plane.Distance) / a;
+  const TVector p{o[0] + d[0] * t, o[1] + d[1] * t, o[2] + d[2] * t};
+  const TVector v{p[0] - o[0], p[1] - o[1], p[2] - o[2]};
+  if (!(Dot(d, v) > 0)) return false;
+  point = p;
+  distance = (c > 0 ? -1 : 1) * std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  return true;
+}
+
 TRayFrame::TRayFrame(const TRay& r) : Ray(r) {
   const TVector& d = r.Direction;
   kz = std::fabs(d[0]) >= std::fabs(d[1]) ? (std::fabs(d[0]) >= std::fabs(d[2]) ? 0 : 2)
@@ -159,15 +185,17 @@ TRayFrame::TRayFrame(const TRay& r) : Ray(r) {
   sy = d[std::size_t(ky)] / d[std::size_t(kz)];
 }
 
-std::array<TFloat, 2> TRayFrame::Project(const TVector& v) const {
-  const TFloat x = v[std::size_t(kx)] - Ray.Origin[std::size_t(kx)];
-  const TFloat y = v[std::size_t(ky)] - Ray.Origin[std::size_t(ky)];
-  const TFloat z = v[std::size_t(kz)] - Ray.Origin[std::size_t(kz)];
-  return {x - sx * z, y - sy * z};
+bool TRayFrame::PassesThrough(const TVector& a, const TVector& b, const TVector& c) const {
+  const auto pa = Project(a), pb = Project(b);
+  return ProjectedInside(EdgeSide(pa, pb), pa, pb, Project(c));
 }
 
-bool TRayFrame::PassesThrough(const TVector& a, const TVector& b, const TVector& c) const {
-  return ProjectedInside(Project(a), Project(b), Project(c));
+bool TRayFrame::PassesThroughQuad(const TVector& v1, const TVector& v2, const TVector& v3,
+                                  const TVector& v4) const {
+  // The diagonal is an edge shared by the two halves, so a ray through it counts for exactly one.
+  const auto p1 = Project(v1), p3 = Project(v3);
+  const int diagonal = EdgeSide(p1, p3);
+  return ProjectedInside(diagonal, p1, p3, Project(v4)) || ProjectedInside(diagonal, p1, p3, Project(v2));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -224,12 +252,9 @@ bool TQuad::Intersection(const TRay& r, TVector& point, TFloat& distance, bool s
 }
 
 bool TQuad::Intersection(const TRayFrame& frame, TVector& point, TFloat& distance) const {
-  // The same split along V1V3 as the barycentric test; the diagonal is an edge shared by the
-  // two halves, so a ray through it counts for exactly one of them.
-  return FastHit(*this, frame.Ray, point, distance, [&] {
-    const auto p1 = frame.Project(Vertex1), p3 = frame.Project(Vertex3);
-    return ProjectedInside(p1, p3, frame.Project(Vertex4)) || ProjectedInside(p1, p3, frame.Project(Vertex2));
-  });
+  // The same split along V1V3 as the barycentric test.
+  return FastHit(*this, frame.Ray, point, distance,
+                 [&] { return frame.PassesThroughQuad(Vertex1, Vertex2, Vertex3, Vertex4); });
 }
 
 bool TQuad::PointInside(const TVector& point) const {

@@ -38,10 +38,17 @@ struct TRayFrame {
   TFloat sx = 0, sy = 0;
 
   explicit TRayFrame(const TRay& r);
-  std::array<TFloat, 2> Project(const TVector& v) const;
+  std::array<TFloat, 2> Project(const TVector& v) const {
+    const TFloat x = v[std::size_t(kx)] - Ray.Origin[std::size_t(kx)];
+    const TFloat y = v[std::size_t(ky)] - Ray.Origin[std::size_t(ky)];
+    const TFloat z = v[std::size_t(kz)] - Ray.Origin[std::size_t(kz)];
+    return {x - sx * z, y - sy * z};
+  }
   // Whether the ray passes through the triangle by the shared-edge rule (the face test of a hit,
   // before its plane is asked).
   bool PassesThrough(const TVector& a, const TVector& b, const TVector& c) const;
+  // The same for the quad split along V1V3 into (V1, V3, V4) and (V1, V3, V2).
+  bool PassesThroughQuad(const TVector& v1, const TVector& v2, const TVector& v3, const TVector& v4) const;
 };
 
 struct TTriangle {
@@ -78,6 +85,11 @@ struct TQuad {
   // The quad split along V1V3: inside (V1, V3, V4), else inside (V1, V3, V2).
   bool PointInsideFast(const TVector& point) const;
 };
+
+// The second half of a face's fast hit, for a ray already known to pass through a face of area:
+// the hit of the face's plane strictly ahead, signed by the face's Normal.
+bool PlaneHitAhead(const TVector& normal, const TNormalPlane& plane, const TRay& r, TVector& point,
+                   TFloat& distance);
 
 // The operator "point in face": the barycentric test.
 inline bool In(const TVector& point, const TTriangle& triangle) { return triangle.PointInsideFast(point); }

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <stdexcept>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "Boundary.Boundaries.h"
 #include "Boundary.Line.h"
@@ -219,6 +222,128 @@ TEST(RayTracingBoundary, FaceIndexMatchesTheLinearPass) {
     ASSERT_EQ(indexed, linear) << i;
   }
   EXPECT_GT(hits, 1500);
+}
+
+// The distance query against the plainest reference there is: every face built from the elements
+// and asked in turn, the first of equally near hits kept, and (with the box shortcut) nothing when
+// the six box faces are missed. Each scene is met by random rays and by the rays that strain the
+// shortcuts: aimed at vertices and edge midpoints, lying in a face's plane, starting on a face,
+// along the axes (as the inside tests ask).
+struct TBruteForceScene {
+  const char* name;
+  std::vector<std::pair<TTestMesh, TSurfaceMeshUnit>> sets;
+};
+
+// Every face of the sets, triangle sets first and then quad sets, as the boundary orders them.
+struct TAllFaces {
+  TTriangles triangles;
+  TQuads quads;
+
+  explicit TAllFaces(const std::vector<std::pair<TTestMesh, TSurfaceMeshUnit>>& sets) {
+    for (const auto& [mesh, unit] : sets) {
+      if (unit == smuTriangle) {
+        const TTriangles t = TRayTracer::CreateTriangles(mesh.Elems, mesh.Nodes, mesh.Normals);
+        triangles.insert(triangles.end(), t.begin(), t.end());
+      } else {
+        const TQuads q = TRayTracer::CreateQuads(mesh.Elems, mesh.Nodes, mesh.Normals);
+        quads.insert(quads.end(), q.begin(), q.end());
+      }
+    }
+  }
+
+  TFloat EveryFaceInTurn(const TRay& r, TVector& point) const {
+    TFloat best = NaN;
+    TVector p;
+    TFloat d = 0;
+    const auto keep = [&] {
+      if (std::isnan(best) || std::fabs(d) < std::fabs(best)) {
+        best = d;
+        point = p;
+      }
+    };
+    for (const TTriangle& t : triangles)
+      if (t.Intersection(r, p, d)) keep();
+    for (const TQuad& q : quads)
+      if (q.Intersection(r, p, d)) keep();
+    return best;
+  }
+};
+
+TEST(RayTracingBoundary, DistanceMatchesEveryFaceAskedInTurn) {
+  const TTestMesh slab = GridBox({-5, -5, 0}, {5, 5, 1}, 6);
+  const TBruteForceScene scenes[] = {
+      {"slab of triangles", {{SplitIntoTriangles(slab), smuTriangle}}},
+      {"slab of quads", {{slab, smuQuad}}},
+      {"two boxes apart", {{GridBox({-1, -1, 2}, {1, 1, 4}, 3), smuQuad}, {SplitIntoTriangles(slab), smuTriangle}}},
+      {"sphere with an inward copy", {{IcoSphere(2), smuTriangle}, {IcoSphere(2, 1, false), smuTriangle}}},
+      {"quad and triangle cubes on the same planes", {{QuadCube(), smuQuad}, {TriangleCube(false), smuTriangle}}},
+  };
+  for (const TBruteForceScene& scene : scenes) {
+    SCOPED_TRACE(scene.name);
+    TSetsHolder holder;
+    TVectorArray vertices, edgeMiddles;
+    std::vector<std::array<TVector, 3>> corners;  // three corners of every face
+    for (const auto& [mesh, unit] : scene.sets) {
+      holder.Add(mesh, unit);
+      vertices.insert(vertices.end(), mesh.Nodes.begin(), mesh.Nodes.end());
+      for (const TIntArray& e : mesh.Elems) {
+        const auto node = [&](std::size_t k) { return mesh.Nodes[std::size_t(e[k])]; };
+        corners.push_back({node(0), node(1), node(2)});
+        for (std::size_t k = 0; k < e.size(); ++k)
+          edgeMiddles.push_back(ScaledVector(VectorSum(node(k), node((k + 1) % e.size())), 0.5));
+      }
+    }
+    TBoundaryPtr boundary = MakeBoundary(holder.Sets);
+    const TBoundingBox box = boundary->BoundingBox();
+    const TAllFaces faces(scene.sets);
+    std::mt19937_64 random(777);
+    std::uniform_real_distribution<TFloat> unit(-1, 1), share(0, 1);
+    const auto anywhere = [&] {
+      TVector p;
+      for (std::size_t k = 0; k < 3; ++k) p[k] = box.Min[k] + (box.Max[k] - box.Min[k]) * (0.5 + 0.7 * unit(random));
+      return p;
+    };
+    const auto pick = [&](const auto& items) { return items[std::size_t(random() % items.size())]; };
+    int hits = 0;
+    for (int i = 0; i < 3000; ++i) {
+      TVector origin = anywhere(), direction{unit(random), unit(random), unit(random)};
+      const auto& face = pick(corners);
+      const TVector faceEdge = VectorDifference(face[1], face[0]);
+      const TFloat a = share(random), b = share(random) * (1 - a);
+      const TVector onFace = VectorSum(face[0], VectorSum(ScaledVector(faceEdge, a),
+                                                          ScaledVector(VectorDifference(face[2], face[0]), b)));
+      switch (i % 7) {
+        case 1: direction = VectorDifference(pick(vertices), origin); break;
+        case 2: direction = VectorDifference(pick(edgeMiddles), origin); break;
+        case 3: origin = onFace; break;
+        case 4: origin = onFace, direction = faceEdge; break;  // in the face's plane
+        case 5: direction = {0, 0, 0}, direction[std::size_t(i) % 3] = i % 2 ? 1 : -1; break;
+        case 6: origin = pick(vertices); break;
+      }
+      const TRay r = TRay::Create(origin, direction);
+      TVector expectedPoint{9, 9, 9};
+      const TFloat all = faces.EveryFaceInTurn(r, expectedPoint);
+      TVector boxPoint;
+      TFloat boxDistance = 0;
+      const bool inBox = TRayTracer::Intersection(r, box, boxPoint, boxDistance);
+      hits += !std::isnan(all);
+      for (const TSwitches& s : AllSwitches) {
+        boundary->SetUseAABB(s.aabb);
+        boundary->SetUseFaceIndex(s.index);
+        const TFloat expected = s.aabb && !inBox ? NaN : all;
+        TVector point{8, 8, 8};
+        const TFloat d = boundary->DistanceFrom(origin, direction, point);
+        ASSERT_EQ(std::isnan(d), std::isnan(expected)) << "ray " << i << " aabb " << s.aabb << " index " << s.index;
+        if (std::isnan(d)) {
+          ASSERT_EQ(point, (TVector{8, 8, 8})) << i;
+          continue;
+        }
+        ASSERT_EQ(d, expected) << "ray " << i << " aabb " << s.aabb << " index " << s.index;
+        ASSERT_EQ(point, expectedPoint) << "ray " << i << " aabb " << s.aabb << " index " << s.index;
+      }
+    }
+    EXPECT_GT(hits, 1000);
+  }
 }
 
 // A photon must never leave a closed mesh unnoticed: every ray from inside meets the surface from

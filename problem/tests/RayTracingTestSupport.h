@@ -73,9 +73,36 @@ inline TTestMesh QuadCube(bool outward = true) {
   return mesh;
 }
 
-// The same cube with each quad split along its first diagonal.
-inline TTestMesh TriangleCube(bool outward = true) {
-  const TTestMesh quads = QuadCube(outward);
+// The box between lo and hi with every side cut into n × n quads, normals outward: two pairs of
+// parallel sheets per axis, as a meshed slab or detector has.
+inline TTestMesh GridBox(const TVector& lo, const TVector& hi, int n) {
+  TTestMesh mesh;
+  for (std::size_t axis = 0; axis < 3; ++axis)
+    for (int side = 0; side < 2; ++side) {
+      const std::size_t u = (axis + 1) % 3, v = (axis + 2) % 3;
+      const int base = int(mesh.Nodes.size());
+      for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j) {
+          TVector p{};
+          p[axis] = side ? hi[axis] : lo[axis];
+          p[u] = lo[u] + (hi[u] - lo[u]) * i / n;
+          p[v] = lo[v] + (hi[v] - lo[v]) * j / n;
+          mesh.Nodes.push_back(p);
+        }
+      TVector normal{};
+      normal[axis] = side ? 1 : -1;
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+          const int a = base + i * (n + 1) + j, b = a + n + 1;
+          mesh.Elems.push_back(side ? TIntArray{a, b, b + 1, a + 1} : TIntArray{a, a + 1, b + 1, b});
+          mesh.Normals.push_back(normal);
+        }
+    }
+  return mesh;
+}
+
+// A quad mesh with each quad split along its first diagonal.
+inline TTestMesh SplitIntoTriangles(const TTestMesh& quads) {
   TTestMesh mesh;
   mesh.Nodes = quads.Nodes;
   for (std::size_t i = 0; i < quads.Elems.size(); ++i) {
@@ -87,6 +114,9 @@ inline TTestMesh TriangleCube(bool outward = true) {
   }
   return mesh;
 }
+
+// The cube with each quad split along its first diagonal.
+inline TTestMesh TriangleCube(bool outward = true) { return SplitIntoTriangles(QuadCube(outward)); }
 
 // An element set holding a given mesh as meshing would have left it, without a target surface.
 class TTestSurfaceSet : public TSurfaceBoundaryElements {
