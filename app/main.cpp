@@ -1,0 +1,3 @@
+#include "Veltray.Startup.h"
+
+int main(int argc, char** argv) { return veltra::RunVeltray(argc, argv); }

@@ -1,0 +1,199 @@
+#include "UnitMainMenuVeltra.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include <vector>
+
+#include "BVP.Problem.h"
+#include "Geometry.Selection.h"
+#include "Graphix.OGL.h"
+#include "Graphix.OGLHost.h"
+#include "Projects.Manager.h"
+#include "UnitFOGLScreenWindow.h"
+#include "UnitInspector.h"
+#include "Veltray.ProblemLink.h"
+
+namespace veltra {
+namespace {
+
+// Program-wide, as the layout is: one main screen and one main inspector for the whole run.
+QPointer<TFOGLScreenWindow>& MainScreenSlot() {
+  static QPointer<TFOGLScreenWindow> window;
+  return window;
+}
+QPointer<TFInspector>& MainInspectorSlot() {
+  static QPointer<TFInspector> inspector;
+  return inspector;
+}
+
+}  // namespace
+
+void PlotCurrentProblem(TOGLScreen& screen, TProblemPlotParameters* parameters) {
+  TPhysicalProblem* problem = ProblemManagerLink().Problem();
+  if (!problem) return;
+  TProblemPlotParameters* used = parameters ? parameters : problem->PlotParameters();
+  screen.SetPlotGlobalSystem(used && used->PlotObjects().Contains(ppoGlobalSystem));
+  problem->Plot(used);
+}
+
+TBoundingBox CurrentProblemBox() {
+  TPhysicalProblem* problem = ProblemManagerLink().Problem();
+  return problem ? problem->GetAABB() : UndefinedBoundingBox;
+}
+
+TMainMenuVeltra::TMainMenuVeltra(TFormOwner owner) : TForm(owner), TMessageTarget(true) {}
+
+TMainMenuVeltra::~TMainMenuVeltra() = default;
+
+TFOGLScreenWindow* TMainMenuVeltra::MainScreenWindow() { return MainScreenSlot(); }
+TFInspector* TMainMenuVeltra::MainInspector() { return MainInspectorSlot(); }
+
+void TMainMenuVeltra::ShowPreparedForm(TForm* form, bool modal) {
+  if (!form) return;
+  if (modal)
+    form->ShowModal();
+  else
+    form->show();
+}
+
+void TMainMenuVeltra::UpdateCaption() {
+  TProblemManagerLink& link = ProblemManagerLink();
+  std::string caption = ApplicationManager().ProjectName();
+  if (TPhysicalProblem* problem = link.Problem())
+    caption += " - " + problem->Name() + " {" + link.CurrentAnalysis() + "}";
+  setWindowTitle(QString::fromStdString(caption));
+}
+
+void TMainMenuVeltra::SetProblemDialogFilters(TFileDialogRequest& openDialog, TFileDialogRequest& saveDialog) {
+  const std::string ext = ProblemManagerLink().ProblemFileExtension();
+  for (TFileDialogRequest* dialog : {&openDialog, &saveDialog}) {
+    dialog->Filter = "Problem Data File (*." + ext + ")|*." + ext + "|Any file (*.*)|*.*";
+    dialog->DefaultExt = ext;
+    dialog->FilterIndex = 1;
+  }
+}
+
+void TMainMenuVeltra::DisableMainWindows() {
+  fMainWindowsDisabled = true;
+  setEnabled(false);
+  if (auto* screen = MainScreenWindow()) screen->setEnabled(false);
+  if (auto* inspector = MainInspector()) inspector->setEnabled(false);
+}
+
+void TMainMenuVeltra::EnableMainWindows() {
+  setEnabled(true);
+  if (auto* screen = MainScreenWindow()) screen->setEnabled(true);
+  if (auto* inspector = MainInspector()) inspector->setEnabled(true);
+  fMainWindowsDisabled = false;
+}
+
+// A screen whose window never got a GL context (never shown) is not drawn into: there is no
+// context to make current, and its first showing plots it anyway.
+static void PlotScreenWindow(TFOGLScreenWindow& window) {
+  if (window.Host && window.Host->isValid()) window.Screen().Plot();
+}
+
+void TMainMenuVeltra::RePlotAll() {
+  if (auto* screen = MainScreenWindow()) PlotScreenWindow(*screen);
+  RefreshScreenWindows(false);
+}
+
+bool TMainMenuVeltra::FitAndPlotAll() {
+  bool fitted = false;
+  if (auto* screen = MainScreenWindow()) {
+    fitted = screen->Screen().Fit();
+    PlotScreenWindow(*screen);
+  }
+  RefreshScreenWindows(true);
+  return fitted;
+}
+
+void TMainMenuVeltra::RefreshScreenWindows(bool fit) {
+  std::vector<QPointer<TForm>> forms;
+  for (TForm* form : TForm::ScreenForms()) forms.emplace_back(form);
+  for (const QPointer<TForm>& form : forms) {
+    auto* window = qobject_cast<TFOGLScreenWindow*>(form.data());
+    if (!window || window == MainScreenWindow()) continue;
+    if (fit) window->Screen().Fit();
+    PlotScreenWindow(*window);
+  }
+}
+
+bool TMainMenuVeltra::OpenCommandLineFile() {
+  const std::string file = ApplicationManager().FileToOpen();
+  if (file.empty()) return false;
+  const bool opened = ProblemManagerLink().OpenFileAnalized(file);
+  if (opened) {
+    FitAndPlotAll();
+    UpdateCaption();
+  }
+  return opened;
+}
+
+void TMainMenuVeltra::CloseSecondaryForms(QWidget* exceptForm, bool closeInspector, bool clearInspector) {
+  // Closing a form may free it, or free others (a dialog that owns its helpers): the walk goes
+  // over guarded pointers taken before the first close.
+  std::vector<QPointer<TForm>> forms;
+  for (TForm* form : TForm::ScreenForms()) forms.emplace_back(form);
+  TFInspector* inspector = MainInspector();
+  for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+    TForm* form = it->data();
+    if (!form || !form->isVisible()) continue;
+    if (form == exceptForm || form == this || form == inspector || form == ApplicationMainForm()) continue;
+    if (qobject_cast<TFOGLScreenWindow*>(form)) continue;
+    form->close();
+  }
+  if (!inspector) return;
+  if (closeInspector && inspector->isVisible())
+    inspector->close();
+  else if (clearInspector)
+    inspector->DeleteAllObjects();
+}
+
+bool TMainMenuVeltra::ShowInInspector(TObject* source) {
+  TFInspector* inspector = MainInspector();
+  if (!inspector || !source) return false;
+  const bool added = inspector->AddObjectAnalized(source, [this] { RePlotAll(); }, nullptr, nullptr);
+  if (added) inspector->show();
+  return added;
+}
+
+void TMainMenuVeltra::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_NEWPROBLEM) {
+    FAutoFit = true;
+  } else if (Message.Msg == WM_GEOMETRYADDED) {
+    if (FAutoFit && MainScreenWindow() && FitAndPlotAll()) FAutoFit = false;
+  }
+}
+
+void TMainMenuVeltra::CreateMainScreenWindow() {
+  auto* window = CreateForm<TFOGLScreenWindow>(TFormOwner::Application());
+  MainScreenSlot() = window;
+  window->setWindowTitle("Main Screen Window");
+  window->setObjectName("MainScreenWindow");
+  TOGLScreen& screen = window->Screen();
+  screen.SetPlotProcedure([&screen] { PlotCurrentProblem(screen, nullptr); });
+  screen.SetAABBMethod([] { return CurrentProblemBox(); });
+  GeometrySelection().SetScreen(&screen);
+  ProblemManagerLink().SetBoundarySelectionScreen(&screen);
+  CurrentScreen = &screen;
+  const int formHeight = height();
+  const int width = this->width() - InspectorWidth;
+  window->move(InspectorWidth, formHeight);
+  window->resize(width, width);
+  AssignMainScreenMenus();
+}
+
+void TMainMenuVeltra::CreateMainInspector() {
+  auto* inspector = CreateForm<TFInspector>(TFormOwner::Application());
+  MainInspectorSlot() = inspector;
+  inspector->setWindowTitle("Main Object Inspector");
+  inspector->setObjectName("MainInspector");
+  TFOGLScreenWindow* screen = MainScreenWindow();
+  inspector->move(0, height());
+  inspector->resize(screen ? screen->x() : InspectorWidth, screen ? screen->height() : InspectorWidth);
+  inspector->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+}  // namespace veltra

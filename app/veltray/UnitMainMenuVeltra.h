@@ -1,0 +1,94 @@
+#pragma once
+// The base of the modelling program's main form. It owns the program-wide window layout: the
+// main screen window that draws the current problem (to the right, under the main form, square),
+// the main object inspector (the 400 pixels to its left, on top), the main form's caption, the
+// problem file dialogs' filters, and the operations that open, close and refresh the other windows.
+//
+// Dialogs opened through ShowForm are made once, owned by the application, and re-plot every
+// screen window when they change something; closing them only hides them.
+//
+// Of the model notifications the main form takes two: a new or opened problem arms the automatic
+// fit, and the first geometry addition whose fit succeeds disarms it, so that a new problem whose
+// geometry arrives in several notifications is fitted once.
+
+#include <string>
+#include <type_traits>
+
+#include "PlanesLinesBoxes.h"
+#include "Platform.Forms.h"
+#include "Veltra.Forms.h"
+#include "Veltra.Messages.h"
+#include "Veltra.Prompts.h"
+
+namespace veltra {
+
+class TFInspector;
+class TFOGLScreenWindow;
+class TOGLScreen;
+class TProblemPlotParameters;
+
+class TMainMenuVeltra : public TForm, public TMessageTarget {
+  Q_OBJECT
+ public:
+  explicit TMainMenuVeltra(TFormOwner owner = TFormOwner::Application());
+  ~TMainMenuVeltra() override;
+
+  // Width of the inspector's strip at the left edge, under the main form.
+  static constexpr int InspectorWidth = 400;
+
+  // The program-wide main screen window and main inspector (nullptr until made).
+  static TFOGLScreenWindow* MainScreenWindow();
+  static TFInspector* MainInspector();
+
+  bool AutoFit() const { return FAutoFit; }
+
+  // Makes the form once, owned by the application; a notification form re-plots every screen
+  // window when it changes something.
+  template <class T>
+  T* PrepareForm(T*& form) {
+    if (!form) {
+      form = CreateForm<T>(TFormOwner::Application());
+      if constexpr (std::is_base_of_v<TVeltraForm, T>) form->OnUpdateVisualState = [this] { RePlotAll(); };
+    }
+    return form;
+  }
+  void ShowPreparedForm(TForm* form, bool modal);
+  template <class T>
+  T* ShowForm(T*& form, bool modal) {
+    PrepareForm(form);
+    ShowPreparedForm(form, modal);
+    return form;
+  }
+
+  void UpdateCaption();
+  void SetProblemDialogFilters(TFileDialogRequest& openDialog, TFileDialogRequest& saveDialog);
+  void DisableMainWindows();
+  void EnableMainWindows();
+  // True between DisableMainWindows and EnableMainWindows: a worker task uses the problem.
+  bool MainWindowsDisabled() const { return fMainWindowsDisabled; }
+  void RePlotAll();
+  bool FitAndPlotAll();
+  void RefreshScreenWindows(bool fit);
+  bool OpenCommandLineFile();
+  void CloseSecondaryForms(QWidget* exceptForm, bool closeInspector, bool clearInspector);
+  bool ShowInInspector(TObject* source);
+
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  virtual void AssignMainScreenMenus() {}
+  virtual void CreateMainScreenWindow();
+  virtual void CreateMainInspector();
+
+  bool FAutoFit = true;
+
+ private:
+  bool fMainWindowsDisabled = false;
+};
+
+// What the main screen and the problem screen windows draw: the current problem with the given
+// plot parameters (nullptr: the problem's own), and the box they fit to (all NaN without a problem).
+void PlotCurrentProblem(TOGLScreen& screen, TProblemPlotParameters* parameters);
+TBoundingBox CurrentProblemBox();
+
+}  // namespace veltra

@@ -1,0 +1,337 @@
+// The main form's file, system, problem, tools and help commands. Each is a thin layer over the
+// problem manager and the current problem, which log what they did and why they failed; a
+// handler whose guard fails does nothing and says nothing, and a cancelled file dialog changes
+// nothing.
+#include <QAction>
+
+#include <filesystem>
+
+#include "BVP.Problem.h"
+#include "Geometry.Elemented.h"
+#include "Log.h"
+#include "Projects.Manager.h"
+#include "UnitFAboutGamma.h"
+#include "UnitFMaterialManager.h"
+#include "UnitFOGLVeltraScreenWindow.h"
+#include "UnitFTextEditor.h"
+#include "UnitFVeltraMaterialManager.h"
+#include "UnitInspector.h"
+#include "UnitMainMenuY.h"
+#include "Veltray.ProblemLink.h"
+
+namespace veltra {
+
+namespace {
+
+TPhysicalProblem* CurrentProblem() { return ProblemManagerLink().Problem(); }
+
+// The dialog's answer, or empty when it was cancelled.
+std::string ChooseOpenFile(const TFileDialogRequest& dialog) {
+  std::string file;
+  return Prompts().OpenFileName(dialog, file) ? file : std::string();
+}
+std::string ChooseSaveFile(const TFileDialogRequest& dialog) {
+  std::string file;
+  return Prompts().SaveFileName(dialog, file) ? file : std::string();
+}
+
+// The dialogs of the problem menu are made once for the whole run.
+TFVeltraMaterialManager* FormMaterialModelManager = nullptr;
+
+}  // namespace
+
+// Tidying: the other tool windows close, the inspector stays open but empty.
+static void Tidy(TMainMenuVeltra& form, QWidget* exceptForm = nullptr) {
+  form.CloseSecondaryForms(exceptForm, false, true);
+}
+
+static void CancelGeometrySelection() {
+  if (TPhysicalProblem* problem = CurrentProblem()) problem->CancelGeometrySelection();
+}
+
+// ---- File ----
+
+void TMainMenuY::ActionOpenExecute() {
+  const std::string file = ChooseOpenFile(OpenDialogProblem);
+  if (file.empty()) return;
+  Tidy(*this);
+  TProblemManagerLink& link = ProblemManagerLink();
+  if (link.ProblemExists()) {
+    CancelGeometrySelection();
+    if (link.IsBoundaryProblem()) link.CancelBoundarySelection();
+  }
+  link.OpenFileAnalized(file);
+  UpdateCaption();
+  FitAndPlotAll();
+}
+
+void TMainMenuY::ActionSaveExecute() {
+  if (TPhysicalProblem* problem = CurrentProblem()) problem->SaveAll();
+}
+
+void TMainMenuY::ActionSaveAsExecute() {
+  TPhysicalProblem* problem = CurrentProblem();
+  if (!problem) return;
+  SaveDialogProblem.FileName = problem->Name();
+  const std::string file = ChooseSaveFile(SaveDialogProblem);
+  if (file.empty()) return;
+  ProblemManagerLink().SaveProblemAs(file);
+  UpdateCaption();
+}
+
+void TMainMenuY::Exit1Click() { close(); }
+
+// ---- System ----
+
+void TMainMenuY::MainScreenWindow1Click() {
+  TFOGLScreenWindow* screen = MainScreenWindow();
+  if (!screen) return;
+  if (screen->isMinimized())
+    screen->showNormal();
+  else
+    screen->show();
+}
+
+void TMainMenuY::NewScreenWindow1Click() {
+  auto* window = CreateForm<TFOGLVeltraYScreenWindow>(TFormOwner::Application());
+  window->resize(500, 500);
+  window->SetCloseAction(TCloseAction::caFree);
+  window->show();
+}
+
+void TMainMenuY::ActionLogShowExecute() {
+  if (TLog* log = ProblemManagerLink().InformationLog()) log->SetShowDrawer(Action("ActionLogShow")->isChecked());
+}
+
+void TMainMenuY::ActionLogWriteFileExecute() {
+  if (TLog* log = ProblemManagerLink().InformationLog())
+    log->SetWriteIntoFile(Action("ActionLogWriteFile")->isChecked());
+}
+
+void TMainMenuY::ActionLogFileExecute() {
+  TLog* log = ProblemManagerLink().InformationLog();
+  if (!log) return;
+  if (!log->FileName().empty())
+    SaveDialogText.FileName = log->FileName();
+  else
+    SaveDialogText.InitialDir = ApplicationManager().ExeDirectory();
+  const std::string file = ChooseSaveFile(SaveDialogText);
+  if (!file.empty()) log->SetFileName(file);
+}
+
+// ---- Problem ----
+
+void TMainMenuY::ActionNewProblemExecute() {
+  // The new-problem dialog is not part of this program yet: tidying and cancelling the pick are
+  // all that happens.
+  Tidy(*this);
+  CancelGeometrySelection();
+}
+
+void TMainMenuY::ActionOptionsExecute() {
+  if (!CurrentProblem()) return;
+  Tidy(*this);
+  UpdateCaption();
+  RePlotAll();
+}
+
+void TMainMenuY::ActionAnalysisExecute() {
+  Tidy(*this);
+  if (!CurrentProblem()) return;
+  UpdateCaption();
+}
+
+void TMainMenuY::ActionEditWorkingSpaceExecute() {
+  TPhysicalProblem* problem = CurrentProblem();
+  if (!problem) return;
+  Tidy(*this);
+  if (TFInspector* inspector = MainInspector()) {
+    inspector->SetObjects(TObjectArray{static_cast<TObject*>(problem->WorkingSpace())}, [this] { RePlotAll(); }, nullptr, nullptr);
+    inspector->show();
+  }
+}
+
+void TMainMenuY::ActionLoadGeometryExecute() {
+  TPhysicalProblem* problem = CurrentProblem();
+  if (!problem) return;
+  Tidy(*this);
+  problem->CancelGeometrySelection();
+  problem->LoadGeometryModel();
+  FitAndPlotAll();
+}
+
+void TMainMenuY::ActionLoadGeometryFromExecute() {
+  const std::string file = ChooseOpenFile(OpenDialogGeomModel);
+  TPhysicalProblem* problem = CurrentProblem();
+  if (file.empty() || !problem) return;
+  Tidy(*this);
+  problem->CancelGeometrySelection();
+  problem->LoadGeometryModelFrom(file);
+  FitAndPlotAll();
+}
+
+void TMainMenuY::ActionUnloadGeometryExecute() {
+  TPhysicalProblem* problem = CurrentProblem();
+  if (!problem) return;
+  Tidy(*this);
+  problem->CancelGeometrySelection();
+  problem->UnLoadGeometryModel();
+  RePlotAll();
+}
+
+void TMainMenuY::ActionSaveGeometryAsExecute() {
+  const std::string file = ChooseSaveFile(SaveDialogGeomModel);
+  if (file.empty()) return;
+  if (TPhysicalProblem* problem = CurrentProblem()) problem->SaveGeometryModelAs(file);
+}
+
+void TMainMenuY::ActionSaveGeometryExecute() {
+  if (TPhysicalProblem* problem = CurrentProblem()) problem->SaveGeometryModel();
+}
+
+void TMainMenuY::ActionLoadBoundaryExecute() {
+  TProblemManagerLink& link = ProblemManagerLink();
+  if (!link.ProblemExists() || !link.IsBoundaryProblem()) return;
+  Tidy(*this);
+  CancelGeometrySelection();
+  link.LoadBoundaryModel();
+  RePlotAll();
+}
+
+void TMainMenuY::ActionLoadBoundaryFromExecute() {
+  const std::string file = ChooseOpenFile(OpenDialogBoundaryModel);
+  if (file.empty()) return;
+  Tidy(*this);
+  TProblemManagerLink& link = ProblemManagerLink();
+  if (!link.ProblemExists() || !link.IsBoundaryProblem()) return;
+  CancelGeometrySelection();
+  link.LoadBoundaryModelFrom(file);
+  RePlotAll();
+}
+
+void TMainMenuY::ActionUnloadBoundaryExecute() {
+  TProblemManagerLink& link = ProblemManagerLink();
+  if (!link.ProblemExists() || !link.IsBoundaryProblem()) return;
+  Tidy(*this);
+  CancelGeometrySelection();
+  link.UnLoadBoundaryModel();
+  RePlotAll();
+}
+
+void TMainMenuY::ActionSaveBoundaryAsExecute() {
+  TProblemManagerLink& link = ProblemManagerLink();
+  if (!link.ProblemExists() || !link.IsBoundaryProblem()) return;
+  const std::string file = ChooseSaveFile(SaveDialogBoundaryModel);
+  if (!file.empty()) link.SaveBoundaryModelAs(file);
+}
+
+void TMainMenuY::ActionSaveBoundaryExecute() {
+  TProblemManagerLink& link = ProblemManagerLink();
+  if (link.ProblemExists() && link.IsBoundaryProblem()) link.SaveBoundaryModel();
+}
+
+void TMainMenuY::ActionLoadMeasuringExecute() {
+  TProblemManagerLink& link = ProblemManagerLink();
+  if (!link.ProblemExists()) return;
+  Tidy(*this);
+  link.LoadMeasuringModel();
+  RePlotAll();
+}
+
+void TMainMenuY::ActionLoadMeasuringFromExecute() {
+  TProblemManagerLink& link = ProblemManagerLink();
+  if (!link.ProblemExists()) return;
+  const std::string file = ChooseOpenFile(OpenDialogMeasuringModel);
+  if (file.empty()) return;
+  Tidy(*this);
+  CancelGeometrySelection();
+  link.LoadMeasuringModelFrom(file);
+  RePlotAll();
+}
+
+void TMainMenuY::ActionUnloadMeasuringExecute() {
+  TProblemManagerLink& link = ProblemManagerLink();
+  if (!link.ProblemExists()) return;
+  Tidy(*this);
+  link.UnLoadMeasuringModel();
+  RePlotAll();
+}
+
+void TMainMenuY::ActionSaveMeasuringAsExecute() {
+  TProblemManagerLink& link = ProblemManagerLink();
+  if (!link.ProblemExists()) return;
+  const std::string file = ChooseSaveFile(SaveDialogMeasuringModel);
+  if (!file.empty()) link.SaveMeasuringModelAs(file);
+}
+
+void TMainMenuY::ActionSaveMeasuringExecute() {
+  TProblemManagerLink& link = ProblemManagerLink();
+  if (link.ProblemExists()) link.SaveMeasuringModel();
+}
+
+void TMainMenuY::ActionMaterialModelManagerExecute() {
+  if (!CurrentProblem()) return;
+  Tidy(*this);
+  ShowForm(FormMaterialModelManager, true);
+}
+
+void TMainMenuY::ActionLoadResultExecute() {
+  TPhysicalProblem* problem = CurrentProblem();
+  if (!problem) return;
+  Tidy(*this);
+  problem->LoadResultModel();
+  RePlotAll();
+}
+
+void TMainMenuY::ActionLoadResultFromExecute() {
+  if (!CurrentProblem()) return;
+  const std::string file = ChooseOpenFile(OpenDialogResultModel);
+  if (file.empty()) return;
+  Tidy(*this);
+  if (TPhysicalProblem* problem = CurrentProblem()) problem->LoadResultModelFrom(file);
+  RePlotAll();
+}
+
+void TMainMenuY::ActionUnloadResultExecute() {
+  TPhysicalProblem* problem = CurrentProblem();
+  if (!problem) return;
+  Tidy(*this);
+  problem->UnLoadResultModel();
+  RePlotAll();
+}
+
+void TMainMenuY::ActionSaveResultAsExecute() {
+  if (!CurrentProblem()) return;
+  const std::string file = ChooseSaveFile(SaveDialogResultModel);
+  if (file.empty()) return;
+  if (TPhysicalProblem* problem = CurrentProblem()) problem->SaveResultModelAs(file);
+}
+
+void TMainMenuY::ActionSaveResultExecute() {
+  if (TPhysicalProblem* problem = CurrentProblem()) problem->SaveResultModel();
+}
+
+// ---- Tools ----
+
+void TMainMenuY::ModelViewer1Click() {
+  // The stand-alone 3D viewer window is not part of this program yet.
+}
+
+void TMainMenuY::ActionMaterialManagerExecute() {
+  auto* manager = CreateForm<TFMaterialManager>(TFormOwner::Application());
+  manager->SetFreeOnClose(true);
+  manager->show();
+}
+
+void TMainMenuY::ActionTextEditorExecute() { ShowTextWindow("Text editor", ""); }
+
+// ---- Help ----
+
+void TMainMenuY::About1Click() { ShowForm(fFormAboutGamma, true); }
+
+void TMainMenuY::ActionInstructionsExecute() {
+  const auto file = std::filesystem::path(ApplicationManager().ExeDirectory()) / "InstructionsY.txt";
+  ShowTextFileWindow("Instructions", file.string(), true);
+}
+
+}  // namespace veltra

@@ -1,0 +1,66 @@
+#pragma once
+// What the main window asks of the program-wide problem manager and of its current problem beyond
+// the plain physical problem: the manager's file and analysis operations and the boundary and
+// measuring models of the gamma problem. The main window reaches all of it through this one
+// link, installed at start-up; tests install one over a problem of their own.
+//
+// Without an installed link there is no problem: every guard of the main window fails and
+// opening a file does nothing (the log still works: the link keeps one of its own).
+
+#include <memory>
+#include <string>
+
+namespace veltra {
+
+class TLog;
+class TOGLScreen;
+class TPhysicalProblem;
+
+class TProblemManagerLink {
+ public:
+  virtual ~TProblemManagerLink() = default;
+
+  // --- the manager ---
+  // The current problem; nullptr when none is open.
+  virtual TPhysicalProblem* Problem() const = 0;
+  bool ProblemExists() const { return Problem() != nullptr; }
+  // The current problem's analysis name; empty without a problem.
+  virtual std::string CurrentAnalysis() const = 0;
+  // The problem class's file extension ("gprm" for the gamma problem).
+  virtual std::string ProblemFileExtension() const = 0;
+  virtual bool OpenFileAnalized(const std::string& fileName) = 0;
+  virtual bool SaveProblemAs(const std::string& fileName) = 0;
+  virtual TLog* InformationLog() const = 0;
+
+  // --- the boundary problem (False / 0 for a problem that is none) ---
+  virtual bool IsBoundaryProblem() const { return false; }
+  virtual bool BoundaryModelLoaded() const { return false; }
+  virtual int BoundaryObjectsNumber() const { return 0; }
+  virtual bool LoadBoundaryModel() { return false; }
+  virtual bool LoadBoundaryModelFrom(const std::string&) { return false; }
+  virtual bool UnLoadBoundaryModel() { return false; }
+  virtual bool SaveBoundaryModel() { return false; }
+  virtual bool SaveBoundaryModelAs(const std::string&) { return false; }
+  virtual bool CancelBoundarySelection() { return false; }
+  virtual void SetPlotBoundary() {}
+  // The program-wide boundary picking tool gets the main screen.
+  virtual void SetBoundarySelectionScreen(TOGLScreen*) {}
+
+  // --- the gamma problem's measuring model ---
+  virtual bool MeasuringModelLoaded() const { return false; }
+  virtual int SourceCount() const { return 0; }
+  virtual int DetectorCount() const { return 0; }
+  virtual bool LoadMeasuringModel() { return false; }
+  virtual bool LoadMeasuringModelFrom(const std::string&) { return false; }
+  virtual bool UnLoadMeasuringModel() { return false; }
+  virtual bool SaveMeasuringModel() { return false; }
+  virtual bool SaveMeasuringModelAs(const std::string&) { return false; }
+  virtual void SetPlotGeometryAndMeasuring() {}
+};
+
+// The link in force: the installed one, or one without a problem.
+TProblemManagerLink& ProblemManagerLink();
+// Installs a link and returns the one it replaces (nullptr puts back the one without a problem).
+std::unique_ptr<TProblemManagerLink> InstallProblemManagerLink(std::unique_ptr<TProblemManagerLink> link);
+
+}  // namespace veltra
