@@ -26,6 +26,7 @@
 #include "UnitFMessage.h"
 #include "UnitFTextQuery.h"
 #include "UnitFVeltra.h"
+#include "Screenshots.Geometry.h"
 #include "Screenshots.Results.h"
 #include "Screenshots.Viewer.h"
 #include "Screenshots.Problem.h"
@@ -192,6 +193,10 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FNewProblem", SampleNewProblem},
       {"FAnalysis", SampleAnalysis},
       {"FGammaOptions", SampleGammaOptions},
+      {"FPoint", SamplePointDialog},
+      {"FPointAtLine", SamplePointAtLineDialog},
+      {"FStraightLine", SampleStraightLineDialog},
+      {"FDeleteGeometry", SampleDeleteGeometryDialog},
   };
   return table;
 }

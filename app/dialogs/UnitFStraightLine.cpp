@@ -1,0 +1,117 @@
+#include "UnitFStraightLine.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "ClassUtils.h"
+#include "Geometry.Utils.UI.h"
+#include "UnitFrameGetObject.h"
+#include "Veltra.Prompts.h"
+
+namespace veltra {
+
+TFStraightLine::TFStraightLine(TFormOwner owner) : TFGeom(owner) {
+  setObjectName("FStraightLine");
+  setWindowTitle("Straight Line");
+  setMinimumSize(250, 285);
+  setMaximumHeight(293);
+  resize(250, 285);
+  LabeledEditName = AddLabeledEdit("LabeledEditName", "Name =", "", ClientArea, ClientLayout);
+  FrameGetBegin = new TFrameGetObject(ClientArea, "FrameGetBegin", "Begin Point");
+  FrameGetEnd = new TFrameGetObject(ClientArea, "FrameGetEnd", "End Point");
+  ClientLayout->addWidget(FrameGetBegin);
+  ClientLayout->addWidget(FrameGetEnd);
+  LabelSystem = new QLabel("LCS Type", ClientArea);
+  LabelSystem->setObjectName("LabelSystem");
+  ComboBoxSystem = new QComboBox(ClientArea);
+  ComboBoxSystem->setObjectName("ComboBoxSystem");
+  ClientLayout->addWidget(LabelSystem);
+  ClientLayout->addWidget(ComboBoxSystem);
+}
+
+void TFStraightLine::FormCreate() {
+  TFGeom::FormCreate();
+  FillSystemTypeList(ComboBoxSystem);
+  const auto pickPoint = [](TAfterPickMethod after) { return GeometrySelection().PickPoint(std::move(after)); };
+  FrameGetBegin->OnSelectObject = [this](TObject*& point) { return SelectBeginPoint(point); };
+  FrameGetEnd->OnSelectObject = [this](TObject*& point) { return SelectEndPoint(point); };
+  for (TFrameGetObject* frame : {FrameGetBegin, FrameGetEnd}) {
+    frame->AfterSelect = [this] { return TryCreateObject(); };
+    frame->OnPickObject = pickPoint;
+  }
+  FrameGetBegin->OnNextPick = [this] { return PickNextBegin(); };
+  FrameGetEnd->OnNextPick = [this] { return PickNextEnd(); };
+  connect(ComboBoxSystem, &QComboBox::currentIndexChanged, this, Guarded([this] { TryCreateObject(); }));
+  BindCreateKeys(LabeledEditName);
+  LabeledEditName->setText(GeomBasicNames[static_cast<int>(TGeomBasic::gbLine)]);
+  RenumberNameEdit(LabeledEditName);
+}
+
+void TFStraightLine::FormShow() {
+  TFGeom::FormShow();
+  FrameGetBegin->SetTheObject(nullptr);
+  FrameGetEnd->SetTheObject(nullptr);
+  RenumberNameEdit(LabeledEditName);
+}
+
+bool TFStraightLine::SelectPoint(int kind, TObject*& point) {
+  const std::string caption = kind == 1 ? "Select Begin Point" : "Select End Point";
+  TPhysicalProblem* problem = CurrentProblem();
+  if (!problem) return false;
+  TVisualizeProcedure visualize;
+  if (problem->GetGeometryObjects(TGeomBasic::gbBase, fTempObjects, visualize) == 0) return false;
+  problem->CancelGeometrySelection();
+  return SelectPointObject(caption, fTempObjects, point) && point;
+}
+
+bool TFStraightLine::SelectBeginPoint(TObject*& point) {
+  const bool chosen = SelectPoint(1, point);
+  TryCreateObject();
+  return chosen;
+}
+
+bool TFStraightLine::SelectEndPoint(TObject*& point) {
+  const bool chosen = SelectPoint(2, point);
+  TryCreateObject();
+  return chosen;
+}
+
+bool TFStraightLine::PickNextBegin() {
+  FrameGetEnd->PickObject();
+  return TryCreateObject();
+}
+
+bool TFStraightLine::PickNextEnd() {
+  FrameGetBegin->PickObject();
+  return TryCreateObject();
+}
+
+bool TFStraightLine::Build(bool trial) {
+  TPhysicalProblem* problem = CurrentProblem();
+  TObject* begin = FrameGetBegin->TheObject();
+  TObject* end = FrameGetEnd->TheObject();
+  if (!problem || !begin || !end) return false;
+  const std::string name = LabeledEditName->text().toStdString();
+  const std::string system = ComboBoxSystem->currentText().toStdString();
+  return trial ? problem->TryCreateStraightLine(name, GetObjectName(begin), GetObjectName(end), system)
+               : problem->CreateStraightLine(name, GetObjectName(begin), GetObjectName(end), system);
+}
+
+bool TFStraightLine::TryCreateObject() { return Build(true); }
+
+bool TFStraightLine::CreateObject(TObject*&) { return Build(false); }
+
+bool TFStraightLine::StoreObject(TObject*) {
+  RenumberNameEdit(LabeledEditName);
+  UpdateGeometryCreation();
+  return true;
+}
+
+void TFStraightLine::SetDoubleBuffered(bool db) {
+  FrameGetBegin->SetDoubleBuffred(db);
+  FrameGetEnd->SetDoubleBuffred(db);
+}
+
+}  // namespace veltra

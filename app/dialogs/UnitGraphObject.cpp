@@ -1,0 +1,138 @@
+#include "UnitGraphObject.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "CoordinateSystems.Registry.h"
+#include "Geometry.Selection.h"
+#include "GridRoutines.h"
+#include "TextUtils.h"
+#include "UnitFVeltra.h"
+#include "UnitFrameCreate.h"
+#include "Veltra.Prompts.h"
+
+namespace veltra {
+
+namespace {
+TCurrentProblemSource& ProblemSource() {
+  static TCurrentProblemSource source;
+  return source;
+}
+}  // namespace
+
+TCurrentProblemSource SetCurrentProblemSource(TCurrentProblemSource source) {
+  TCurrentProblemSource previous = std::move(ProblemSource());
+  ProblemSource() = std::move(source);
+  return previous;
+}
+
+TPhysicalProblem* CurrentProblem() { return ProblemSource() ? ProblemSource()() : nullptr; }
+
+void SetGeometryToolFormStyle(TForm* form) {
+  form->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+  QFont font("MS Sans Serif");
+  font.setPixelSize(11);
+  font.setBold(true);
+  form->setFont(font);
+  SetWidgetColor(form, GeometryFormColor);
+  PlaceToolForm(form);
+}
+
+QLineEdit* AddLabeledEdit(const char* name, const char* caption, const char* text, QWidget* parent,
+                          QVBoxLayout* layout) {
+  auto* label = new QLabel(caption, parent);
+  label->setObjectName(QString(name) + "Label");
+  auto* edit = new QLineEdit(text, parent);
+  edit->setObjectName(name);
+  label->setBuddy(edit);
+  auto* row = new QHBoxLayout;
+  row->addWidget(label);
+  row->addWidget(edit, 1);
+  layout->addLayout(row);
+  return edit;
+}
+
+void FillSystemTypeList(QComboBox* list) {
+  TStringArray names;
+  GetSystemTypeNames(names);
+  FillStrings(names, true, list);
+  list->setCurrentIndex(list->findText(QString::fromStdString(SystemClassTypeName(DefaultSystemClass()))));
+}
+
+void RenumberNameEdit(QLineEdit* edit) {
+  TPhysicalProblem* problem = CurrentProblem();
+  if (!problem) return;
+  std::string name = edit->text().toStdString();
+  RenumberName(problem->MaxGeomID() + 1, name);
+  edit->setText(QString::fromStdString(name));
+}
+
+TFGeom::TFGeom(TFormOwner owner) : TGeometryForm(owner) {
+  ClientArea = new QWidget(this);
+  ClientArea->setObjectName("ClientArea");
+  ClientLayout = new QVBoxLayout(ClientArea);
+  ClientLayout->setContentsMargins(6, 6, 6, 0);
+  CreateFrame1 = new TCreateFrame(this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(ClientArea, 1);
+  layout->addWidget(CreateFrame1);
+}
+
+TFGeom::~TFGeom() {
+  // A dialog freed while still in creation mode must not leave the program-wide selection holding
+  // its candidate array.
+  if (GeometrySelection().Objects() == &fTempObjects) {
+    GeometrySelection().CancelSelection();
+    GeometrySelection().SetObjects(nullptr);
+  }
+}
+
+void TFGeom::FormCreate() {
+  SetGeometryToolFormStyle(this);
+  CreateFrame1->OnCreateObject = [this](TObject*& value) { return CreateObject(value); };
+  CreateFrame1->OnStoreObject = [this](TObject* value) { return StoreObject(value); };
+  SetDoubleBuffered(true);
+}
+
+void TFGeom::showEvent(QShowEvent* event) {
+  TGeometryForm::showEvent(event);
+  if (event->spontaneous()) return;  // a window restored by the system is no new show
+  try {
+    FormShow();
+  } catch (...) {
+    ReportCurrentException();
+  }
+}
+
+void TFGeom::FormShow() {
+  if (TPhysicalProblem* problem = CurrentProblem())
+    problem->BeginGeometryObjectsCreation(SlaveGeomBasic(), fTempObjects);
+}
+
+void TFGeom::FormClose(TCloseAction& action) {
+  TGeometryForm::FormClose(action);
+  if (TPhysicalProblem* problem = CurrentProblem()) problem->EndGeometryObjectsCreation(fTempObjects);
+}
+
+void TFGeom::UpdateGeometryCreation() {
+  if (TPhysicalProblem* problem = CurrentProblem())
+    problem->UpdateGeometryObjectsCreation(SlaveGeomBasic(), fTempObjects);
+}
+
+void TFGeom::BindCreateKeys(QWidget* edit) {
+  AttachKeyPressHandler(edit, [this](QObject* sender, std::uint16_t& key) {
+    CreateFrame1->DefaultKeyPressHandler(sender, key);
+  });
+}
+
+void TFGeom::PreviewOnChange(QLineEdit* edit) {
+  connect(edit, &QLineEdit::textChanged, this, Guarded([this] { TryCreateObject(); }));
+}
+
+}  // namespace veltra

@@ -1,0 +1,87 @@
+#pragma once
+// The base of the small tool windows that build the geometry of the current problem one object at
+// a time. Showing a dialog puts the problem into object-creation mode: the problem collects the
+// objects the dialog may pick (its slave kind) into fTempObjects and hands that very array to the
+// program-wide geometry selection, and it keeps one preview object that every change of the input
+// rebuilds. Closing the dialog (also by "Create", before the object is built) ends the mode and
+// drops the preview. The dialogs only pass the user's texts to the problem, which validates them
+// and logs what went wrong; a dialog keeps its input after a failure.
+//
+// The current problem is reached through one source function that the program wires to its
+// problem manager; without a source (or with no problem) every problem call is skipped.
+
+#include <functional>
+
+#include "BVP.Problem.h"
+#include "Geometry.h"
+#include "Veltra.Forms.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace veltra {
+
+class TCreateFrame;
+
+using TCurrentProblemSource = std::function<TPhysicalProblem*()>;
+// Returns the previous source.
+TCurrentProblemSource SetCurrentProblemSource(TCurrentProblemSource source);
+TPhysicalProblem* CurrentProblem();
+
+// The colour of the geometry dialogs ($00C09090).
+inline constexpr TColor GeometryFormColor = 0x00C09090;
+
+// Gives a geometry tool window its look: tool window on top, the family colour and font, placed
+// at the left edge under the main form.
+void SetGeometryToolFormStyle(TForm* form);
+
+// A line edit with its caption on the left, named <name> and <name>Label, added to layout.
+QLineEdit* AddLabeledEdit(const char* name, const char* caption, const char* text, QWidget* parent,
+                          QVBoxLayout* layout);
+
+// The type names of the registered coordinate systems in registration order, the default
+// system's type selected.
+void FillSystemTypeList(QComboBox* list);
+
+// Gives name the current problem's largest geometry ID + 1 as its trailing number (appended when it
+// has none); nothing happens without a problem.
+void RenumberNameEdit(QLineEdit* edit);
+
+class TFGeom : public TGeometryForm {
+  Q_OBJECT
+ public:
+  explicit TFGeom(TFormOwner owner = TFormOwner::Application());
+  ~TFGeom() override;
+
+  TCreateFrame* CreateFrame1;
+  // The dialog's own controls go here, above the button frame.
+  QWidget* ClientArea;
+  QVBoxLayout* ClientLayout;
+
+  void FormCreate() override;
+  virtual void FormShow();
+
+  virtual void UpdateGeometryCreation();
+  virtual TGeomBasic SlaveGeomBasic() const { return TGeomBasic::gbBase; }
+  virtual bool TryCreateObject() = 0;
+  virtual bool CreateObject(TObject*& value) = 0;
+  virtual bool StoreObject(TObject* value) = 0;
+  virtual void SetDoubleBuffered(bool db) = 0;
+
+  const TGeomObjectArray& TempObjects() const { return fTempObjects; }
+
+ protected:
+  void FormClose(TCloseAction& action) override;
+  void showEvent(QShowEvent* event) override;
+  // Enter in the edit presses "Create+", Escape "Cancel".
+  void BindCreateKeys(QWidget* edit);
+  // Connects the edit's text changes to a guarded TryCreateObject.
+  void PreviewOnChange(QLineEdit* edit);
+
+  // Referenced by the geometry selection while the dialog is open: never replaced, only refilled.
+  TGeomObjectArray fTempObjects;
+};
+
+}  // namespace veltra

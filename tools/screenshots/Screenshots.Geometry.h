@@ -1,0 +1,14 @@
+#pragma once
+// The geometry dialogs as a user sees them before typing: default names, the system lists and,
+// where a dialog picks objects, pickers holding sample points and a line of the picture's own.
+
+#include <QWidget>
+
+namespace veltra {
+
+QWidget* SamplePointDialog();
+QWidget* SamplePointAtLineDialog();
+QWidget* SampleStraightLineDialog();
+QWidget* SampleDeleteGeometryDialog();
+
+}  // namespace veltra
