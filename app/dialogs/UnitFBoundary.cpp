@@ -1,0 +1,80 @@
+#include "UnitFBoundary.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QShowEvent>
+
+#include "Boundary.ClassLibrary.h"
+#include "GridRoutines.h"
+#include "Mesh.h"
+#include "UnitFVeltra.h"
+#include "UnitGraphObject.h"
+#include "Veltra.Prompts.h"
+
+namespace veltra {
+
+TBoundaryProblem* CurrentBoundaryProblem() { return AsClass<TBoundaryProblem>(CurrentProblem()); }
+
+void FillMeshUnitList(QComboBox* list) {
+  FillStrings(SurfaceMeshUnitCaptions(), true, list);
+  list->setCurrentIndex(static_cast<int>(smuQuad));
+}
+
+void FillSurfaceElementTypeList(QComboBox* list) {
+  FillStrings(BoundaryLibrary().GetBoundaryTypeNames(bbSurfaceBoundary), true, list);
+  list->setCurrentIndex(list->count() > 0 ? 0 : -1);
+}
+
+std::string ComboText(const QComboBox* list) { return list->currentText().toStdString(); }
+
+QComboBox* AddLabeledCombo(const char* name, const char* label, const char* caption, QWidget* parent,
+                           QVBoxLayout* layout) {
+  auto* text = new QLabel(caption, parent);
+  text->setObjectName(label);
+  auto* list = new QComboBox(parent);
+  list->setObjectName(name);
+  list->setEditable(false);
+  text->setBuddy(list);
+  auto* row = new QHBoxLayout;
+  row->addWidget(text);
+  row->addWidget(list, 1);
+  layout->addLayout(row);
+  return list;
+}
+
+TFBoundary::TFBoundary(TFormOwner owner) : TBoundaryForm(owner) {
+  setObjectName("FBoundary");
+  setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+  QFont font("Courier New");
+  font.setPixelSize(11);
+  font.setBold(true);
+  setFont(font);
+  resize(242, 374);
+}
+
+void TFBoundary::FormCreate() {
+  PlaceToolForm(this);
+  SetWidgetColor(this, BoundaryFormColor);
+  SetDoubleBuffered(true);
+}
+
+void TFBoundary::showEvent(QShowEvent* event) {
+  TBoundaryForm::showEvent(event);
+  if (event->spontaneous()) return;  // a window restored by the system is no new show
+  try {
+    FormShow();
+  } catch (...) {
+    ReportCurrentException();
+  }
+}
+
+void TFBoundary::FormShow() {
+  TPhysicalProblem* problem = CurrentProblem();
+  if (!problem) return;
+  if (auto* boundary = AsClass<TBoundaryProblem>(problem)) boundary->CancelBoundarySelection();
+  problem->CancelGeometrySelection();
+}
+
+}  // namespace veltra
