@@ -15,7 +15,7 @@ TFPoint::TFPoint(TFormOwner owner) : TFGeom(owner) {
   setObjectName("FPoint");
   setWindowTitle("Point");
   resize(260, 257);
-  LabeledEditName = AddLabeledEdit("LabeledEditName", "Name =", "", ClientArea, ClientLayout);
+  LabeledEditName = AddNameEdit("");
   FrameVector1 = new TFrameVector(ClientArea);
   FrameVector1->setObjectName("FrameVector1");
   FrameVector1->PageControlVector->setTabText(0, "Local Point Coords");

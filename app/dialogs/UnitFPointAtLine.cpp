@@ -4,7 +4,6 @@
 #include <QVBoxLayout>
 
 #include "ClassUtils.h"
-#include "Geometry.Utils.UI.h"
 #include "UnitFrameGetObject.h"
 
 namespace veltra {
@@ -15,9 +14,8 @@ TFPointAtLine::TFPointAtLine(TFormOwner owner) : TFGeom(owner) {
   setMinimumSize(222, 250);
   setMaximumHeight(253);
   resize(222, 250);
-  LabeledEditName = AddLabeledEdit("LabeledEditName", "Name =", "", ClientArea, ClientLayout);
-  FrameGetTargetLine = new TFrameGetObject(ClientArea, "FrameGetTargetLine", "Target Line");
-  ClientLayout->addWidget(FrameGetTargetLine);
+  LabeledEditName = AddNameEdit("");
+  FrameGetTargetLine = AddPicker("FrameGetTargetLine", "Target Line");
   LabeledEditPosition = AddLabeledEdit("LabeledEditPosition", "Line Position=", "0", ClientArea, ClientLayout);
 }
 
@@ -25,9 +23,7 @@ void TFPointAtLine::FormCreate() {
   TFGeom::FormCreate();
   FrameGetTargetLine->OnSelectObject = [this](TObject*& value) { return SelectingLine(value); };
   FrameGetTargetLine->AfterSelect = [this] { return TryCreateObject(); };
-  FrameGetTargetLine->OnPickObject = [](TAfterPickMethod after) {
-    return GeometrySelection().PickLine(std::move(after));
-  };
+  FrameGetTargetLine->OnPickObject = GeometryPickOf(TGeomBasic::gbLine);
   FrameGetTargetLine->OnNextPick = [this] { return AfterPickLine(); };
   BindCreateKeys(LabeledEditName);
   BindCreateKeys(LabeledEditPosition);
@@ -43,15 +39,9 @@ void TFPointAtLine::FormShow() {
 }
 
 bool TFPointAtLine::SelectingLine(TObject*& value) {
-  TPhysicalProblem* problem = CurrentProblem();
-  if (!problem) return false;
-  problem->CancelGeometrySelection();
-  TVisualizeProcedure visualize;
-  if (problem->GetGeometryObjects(TGeomBasic::gbBase, fTempObjects, visualize) == 0) return false;
-  TObject* line = nullptr;
-  if (SelectLineObject("Select Line", fTempObjects, line) && line) value = line;
-  TryCreateObject();
-  return line != nullptr;
+  const bool chosen = ChooseFromList(TGeomBasic::gbBase, TGeomBasic::gbLine, "Select Line", fTempObjects, value);
+  if (chosen) TryCreateObject();
+  return chosen;
 }
 
 bool TFPointAtLine::AfterPickLine() { return TryCreateObject(); }

@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "ClassUtils.h"
-#include "Geometry.Utils.UI.h"
 #include "UnitFrameGetObject.h"
 #include "Veltra.Prompts.h"
 
@@ -18,11 +17,9 @@ TFStraightLine::TFStraightLine(TFormOwner owner) : TFGeom(owner) {
   setMinimumSize(250, 285);
   setMaximumHeight(293);
   resize(250, 285);
-  LabeledEditName = AddLabeledEdit("LabeledEditName", "Name =", "", ClientArea, ClientLayout);
-  FrameGetBegin = new TFrameGetObject(ClientArea, "FrameGetBegin", "Begin Point");
-  FrameGetEnd = new TFrameGetObject(ClientArea, "FrameGetEnd", "End Point");
-  ClientLayout->addWidget(FrameGetBegin);
-  ClientLayout->addWidget(FrameGetEnd);
+  LabeledEditName = AddNameEdit("");
+  FrameGetBegin = AddPicker("FrameGetBegin", "Begin Point");
+  FrameGetEnd = AddPicker("FrameGetEnd", "End Point");
   LabelSystem = new QLabel("LCS Type", ClientArea);
   LabelSystem->setObjectName("LabelSystem");
   ComboBoxSystem = new QComboBox(ClientArea);
@@ -34,12 +31,11 @@ TFStraightLine::TFStraightLine(TFormOwner owner) : TFGeom(owner) {
 void TFStraightLine::FormCreate() {
   TFGeom::FormCreate();
   FillSystemTypeList(ComboBoxSystem);
-  const auto pickPoint = [](TAfterPickMethod after) { return GeometrySelection().PickPoint(std::move(after)); };
   FrameGetBegin->OnSelectObject = [this](TObject*& point) { return SelectBeginPoint(point); };
   FrameGetEnd->OnSelectObject = [this](TObject*& point) { return SelectEndPoint(point); };
   for (TFrameGetObject* frame : {FrameGetBegin, FrameGetEnd}) {
     frame->AfterSelect = [this] { return TryCreateObject(); };
-    frame->OnPickObject = pickPoint;
+    frame->OnPickObject = GeometryPickOf(TGeomBasic::gbPoint);
   }
   FrameGetBegin->OnNextPick = [this] { return PickNextBegin(); };
   FrameGetEnd->OnNextPick = [this] { return PickNextEnd(); };
@@ -57,13 +53,8 @@ void TFStraightLine::FormShow() {
 }
 
 bool TFStraightLine::SelectPoint(int kind, TObject*& point) {
-  const std::string caption = kind == 1 ? "Select Begin Point" : "Select End Point";
-  TPhysicalProblem* problem = CurrentProblem();
-  if (!problem) return false;
-  TVisualizeProcedure visualize;
-  if (problem->GetGeometryObjects(TGeomBasic::gbBase, fTempObjects, visualize) == 0) return false;
-  problem->CancelGeometrySelection();
-  return SelectPointObject(caption, fTempObjects, point) && point;
+  return ChooseFromList(TGeomBasic::gbBase, TGeomBasic::gbPoint, kind == 1 ? "Select Begin Point" : "Select End Point",
+                        fTempObjects, point);
 }
 
 bool TFStraightLine::SelectBeginPoint(TObject*& point) {

@@ -38,13 +38,16 @@ void TFrameParameters::SetEnableEditing(bool enabled) {
   StringGridParameters->SetFixedCols(enabled ? 1 : 2);
 }
 
-void TFrameParameters::RefreshTitles() { SetParameterGridTitles(StringGridParameters); }
+void TFrameParameters::RefreshTitles() {
+  SetParameterGridTitles(StringGridParameters);
+  // Writing the titles makes one fixed column; names stay fixed while they may not be edited.
+  StringGridParameters->SetFixedCols(fEditEnabled ? 1 : 2);
+}
 
 void TFrameParameters::SetParameters(const TStringArray& names, const TStringArray& values) {
   SetGridColumnStrings(names, 1, StringGridParameters);
   SetGridColumnStrings(values, 2, StringGridParameters);
   RefreshTitles();
-  SetEnableEditing(fEditEnabled);
 }
 
 void TFrameParameters::AddParameters(const TStringArray& names, const TStringArray& values, bool merge,

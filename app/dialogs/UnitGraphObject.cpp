@@ -9,7 +9,9 @@
 
 #include "CoordinateSystems.Registry.h"
 #include "Geometry.Selection.h"
+#include "Geometry.Utils.UI.h"
 #include "GridRoutines.h"
+#include "UnitFrameGetObject.h"
 #include "TextUtils.h"
 #include "UnitFVeltra.h"
 #include "UnitFrameCreate.h"
@@ -71,6 +73,18 @@ void RenumberNameEdit(QLineEdit* edit) {
   edit->setText(QString::fromStdString(name));
 }
 
+std::function<bool(TAfterPickMethod)> GeometryPickOf(TGeomBasic kind) {
+  return [kind](TAfterPickMethod after) {
+    switch (kind) {
+      case TGeomBasic::gbPoint: return GeometrySelection().PickPoint(std::move(after));
+      case TGeomBasic::gbLine: return GeometrySelection().PickLine(std::move(after));
+      case TGeomBasic::gbSurface: return GeometrySelection().PickSurface(std::move(after));
+      case TGeomBasic::gbSolid: return GeometrySelection().PickSolid(std::move(after));
+      default: return false;
+    }
+  };
+}
+
 TFGeom::TFGeom(TFormOwner owner) : TGeometryForm(owner) {
   ClientArea = new QWidget(this);
   ClientArea->setObjectName("ClientArea");
@@ -129,6 +143,30 @@ void TFGeom::BindCreateKeys(QWidget* edit) {
   AttachKeyPressHandler(edit, [this](QObject* sender, std::uint16_t& key) {
     CreateFrame1->DefaultKeyPressHandler(sender, key);
   });
+}
+
+bool TFGeom::ChooseFromList(TGeomBasic collected, TGeomBasic offered, const std::string& caption,
+                            TGeomObjectArray& candidates, TObject*& value) {
+  TPhysicalProblem* problem = CurrentProblem();
+  if (!problem) return false;
+  TVisualizeProcedure visualize;
+  if (problem->GetGeometryObjects(collected, candidates, visualize) == 0) return false;
+  problem->CancelGeometrySelection();
+  TObject* chosen = nullptr;
+  if (!SelectGeomObject(GetGeomBasicClass(offered), caption, candidates, chosen) || !chosen) return false;
+  value = chosen;
+  return true;
+}
+
+TFrameGetObject* TFGeom::AddPicker(const char* name, const char* caption) {
+  auto* frame = new TFrameGetObject(ClientArea, name, caption);
+  ClientLayout->addWidget(frame);
+  return frame;
+}
+
+QLineEdit* TFGeom::AddNameEdit(const char* word) {
+  QLineEdit* edit = AddLabeledEdit("LabeledEditName", "Name =", word, ClientArea, ClientLayout);
+  return edit;
 }
 
 void TFGeom::PreviewOnChange(QLineEdit* edit) {

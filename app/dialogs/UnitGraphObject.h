@@ -14,6 +14,7 @@
 
 #include "BVP.Problem.h"
 #include "Geometry.h"
+#include "Geometry.Selection.h"
 #include "Veltra.Forms.h"
 
 class QComboBox;
@@ -24,6 +25,10 @@ class QVBoxLayout;
 namespace veltra {
 
 class TCreateFrame;
+class TFrameGetObject;
+
+// The screen pick of a kind on the program-wide geometry selection (points, lines or surfaces).
+std::function<bool(TAfterPickMethod)> GeometryPickOf(TGeomBasic kind);
 
 using TCurrentProblemSource = std::function<TPhysicalProblem*()>;
 // Returns the previous source.
@@ -79,6 +84,15 @@ class TFGeom : public TGeometryForm {
   void BindCreateKeys(QWidget* edit);
   // Connects the edit's text changes to a guarded TryCreateObject.
   void PreviewOnChange(QLineEdit* edit);
+  // The list choice of a picker: collects the problem's objects of kind collected into candidates
+  // (False when there are none), cancels the running pick and offers the objects of kind offered
+  // in the list captioned caption; value gets the chosen object. True when one was chosen.
+  bool ChooseFromList(TGeomBasic collected, TGeomBasic offered, const std::string& caption,
+                      TGeomObjectArray& candidates, TObject*& value);
+  // A picker under the dialog's controls whose list choice and screen pick are the dialog's.
+  TFrameGetObject* AddPicker(const char* name, const char* caption);
+  // A name edit "Name =" under the dialog's controls, bound to the keys, holding word renumbered.
+  QLineEdit* AddNameEdit(const char* word);
 
   // Referenced by the geometry selection while the dialog is open: never replaced, only refilled.
   TGeomObjectArray fTempObjects;

@@ -6,7 +6,17 @@
 #include "Geometry.Assembly.h"
 #include "Geometry.Lines.h"
 #include "Geometry.Points.h"
+#include <QCheckBox>
+
+#include "StringGrid.h"
+#include "UnitCurve.h"
+#include "UnitExtrudedSurface.h"
 #include "UnitFDeleteGeometry.h"
+#include "UnitFFourLineSurface.h"
+#include "UnitFLineOnSurface.h"
+#include "UnitFTwoLineSurface.h"
+#include "UnitFrameVector.h"
+#include "UnitSurface.h"
 #include "UnitFPoint.h"
 #include "UnitFPointAtLine.h"
 #include "UnitFStraightLine.h"
@@ -75,6 +85,53 @@ QWidget* SampleDeleteGeometryDialog() {
   auto* form = CreateForm<TFDeleteGeometry>(TFormOwner::None());
   form->SetBasic(TGeomBasic::gbSolid);
   return form;
+}
+
+// A helix with its radius and pitch as parameters.
+QWidget* SampleCurveDialog() {
+  RegisterGeometryClasses();
+  auto* form = MakeGeometryDialog<TFCurve>();
+  form->FrameVector1->SetSX(1, "R*cos(l*2*pi*N)");
+  form->FrameVector1->SetSX(2, "R*sin(l*2*pi*N)");
+  form->FrameVector1->SetSX(3, "H*l");
+  form->SetParameters({"R", "N", "H"}, {"1", "5", "2"});
+  return form;
+}
+
+QWidget* SampleSurfaceDialog() {
+  RegisterGeometryClasses();
+  auto* form = MakeGeometryDialog<TFSurface>();
+  form->FrameVector1->SetSX(1, "L[1]");
+  form->FrameVector1->SetSX(2, "L[2]");
+  form->FrameVector1->SetSX(3, "A*L[1]*L[2]");
+  form->SetParameters({"A"}, {"0.5"});
+  return form;
+}
+
+QWidget* SampleTwoLineSurfaceDialog() {
+  auto* form = MakeGeometryDialog<TFTwoLineSurface>();
+  const TSampleGeometry g = MakeSampleGeometry(form);
+  QTimer::singleShot(0, form, [form, g] { form->FrameGetBegin->SetTheObject(g.Line); });
+  return form;
+}
+
+QWidget* SampleFourLineSurfaceDialog() {
+  auto* form = MakeGeometryDialog<TFLineSurface>();
+  const TSampleGeometry g = MakeSampleGeometry(form);
+  QTimer::singleShot(0, form, [form, g] { form->FrameGet1->SetTheObject(g.Line); });
+  return form;
+}
+
+QWidget* SampleExtrudedSurfaceDialog() {
+  auto* form = MakeGeometryDialog<TFExtrudedSurface>();
+  const TSampleGeometry g = MakeSampleGeometry(form);
+  QTimer::singleShot(0, form, [form, g] { form->FrameGetExtruded->SetTheObject(g.Line); });
+  return form;
+}
+
+QWidget* SampleLineOnSurfaceDialog() {
+  RegisterGeometryClasses();
+  return MakeGeometryDialog<TFLineOnSurface>();
 }
 
 }  // namespace veltra

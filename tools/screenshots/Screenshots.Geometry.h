@@ -10,5 +10,11 @@ QWidget* SamplePointDialog();
 QWidget* SamplePointAtLineDialog();
 QWidget* SampleStraightLineDialog();
 QWidget* SampleDeleteGeometryDialog();
+QWidget* SampleCurveDialog();
+QWidget* SampleSurfaceDialog();
+QWidget* SampleTwoLineSurfaceDialog();
+QWidget* SampleFourLineSurfaceDialog();
+QWidget* SampleExtrudedSurfaceDialog();
+QWidget* SampleLineOnSurfaceDialog();
 
 }  // namespace veltra

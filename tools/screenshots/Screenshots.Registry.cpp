@@ -197,6 +197,12 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FPointAtLine", SamplePointAtLineDialog},
       {"FStraightLine", SampleStraightLineDialog},
       {"FDeleteGeometry", SampleDeleteGeometryDialog},
+      {"FCurve", SampleCurveDialog},
+      {"FSurface", SampleSurfaceDialog},
+      {"FTwoLineSurface", SampleTwoLineSurfaceDialog},
+      {"FLineSurface", SampleFourLineSurfaceDialog},
+      {"FExtrudedSurface", SampleExtrudedSurfaceDialog},
+      {"FLineOnSurface", SampleLineOnSurfaceDialog},
   };
   return table;
 }

@@ -414,6 +414,8 @@ TEST(ParameterGridFrame, TitlesMergingEmptinessAndFixedColumns) {
   EXPECT_EQ(grid->FixedCols(), 2);
   frame->SetParameters({"R"}, {"1"});
   EXPECT_EQ(grid->FixedCols(), 2) << "refilling keeps the editing state";
+  frame->AddParameters({"H"}, {"2"}, true, warning);
+  EXPECT_EQ(grid->FixedCols(), 2) << "so does adding";
   frame->SetEnableEditing(true);
   EXPECT_EQ(grid->FixedCols(), 1);
 }
