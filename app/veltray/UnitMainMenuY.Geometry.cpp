@@ -11,12 +11,17 @@
 #include "Geometry.Selection.h"
 #include "Measuring.h"
 #include "Selection.h"
+#include "UnitCurve.h"
+#include "UnitExtrudedSurface.h"
 #include "UnitFDeleteGeometry.h"
+#include "UnitFFourLineSurface.h"
+#include "UnitFLineOnSurface.h"
 #include "UnitFMultipleSurfaceMesh.h"
 #include "UnitFPoint.h"
 #include "UnitFPointAtLine.h"
 #include "UnitFSingleSurfaceMesh.h"
 #include "UnitFStraightLine.h"
+#include "UnitFTwoLineSurface.h"
 #include "UnitFTextEditor.h"
 #include "UnitFUniformSolidSurfaceMesh.h"
 #include "UnitFUniformSurfaceMesh.h"
@@ -24,6 +29,7 @@
 #include "UnitFZeroCurvatureSurfaceMesh.h"
 #include "UnitInspector.h"
 #include "UnitMainMenuY.h"
+#include "UnitSurface.h"
 #include "Veltray.ProblemLink.h"
 #include "Viziv.Problem.h"
 
@@ -40,6 +46,12 @@ TGammaProblem* LinkedGammaProblem() { return dynamic_cast<TGammaProblem*>(Linked
 TFPoint* FormPoint = nullptr;
 TFPointAtLine* FormPointAtLine = nullptr;
 TFStraightLine* FormStraightLine = nullptr;
+TFCurve* FormCurve = nullptr;
+TFLineOnSurface* FormLineOnSurface = nullptr;
+TFSurface* FormSurface = nullptr;
+TFTwoLineSurface* FormTwoLineSurface = nullptr;
+TFLineSurface* FormLineSurface = nullptr;
+TFExtrudedSurface* FormExtrudedSurface = nullptr;
 TFDeleteGeometry* FormDeleteGeometry = nullptr;
 TFSingleSurfaceMesh* FormSingleSurfaceMesh = nullptr;
 TFMultipleSurfaceMesh* FormMultipleSurfaceMesh = nullptr;
@@ -128,12 +140,12 @@ TBoundaryBasic BoundaryBasicOfTag(int tag) {
 void TMainMenuY::ActionCreatePointExecute() { OpenToolDialog(*this, FormPoint); }
 void TMainMenuY::ActionCreatePointAtLineExecute() { OpenToolDialog(*this, FormPointAtLine); }
 void TMainMenuY::ActionCreateStraightLineExecute() { OpenToolDialog(*this, FormStraightLine); }
-void TMainMenuY::ActionCreateParametricCurveExecute() { OpenDialogNotYetAvailable(*this); }
-void TMainMenuY::ActionLineOnSurfaceExecute() { OpenDialogNotYetAvailable(*this); }
-void TMainMenuY::ActionCreateParametricSurfaceExecute() { OpenDialogNotYetAvailable(*this); }
-void TMainMenuY::ActionCreateTwoLineSurfaceExecute() { OpenDialogNotYetAvailable(*this); }
-void TMainMenuY::ActionCreateFourLineSurfaceExecute() { OpenDialogNotYetAvailable(*this); }
-void TMainMenuY::ActionCreateExtrudedSurafceExecute() { OpenDialogNotYetAvailable(*this); }
+void TMainMenuY::ActionCreateParametricCurveExecute() { OpenToolDialog(*this, FormCurve); }
+void TMainMenuY::ActionLineOnSurfaceExecute() { OpenToolDialog(*this, FormLineOnSurface); }
+void TMainMenuY::ActionCreateParametricSurfaceExecute() { OpenToolDialog(*this, FormSurface); }
+void TMainMenuY::ActionCreateTwoLineSurfaceExecute() { OpenToolDialog(*this, FormTwoLineSurface); }
+void TMainMenuY::ActionCreateFourLineSurfaceExecute() { OpenToolDialog(*this, FormLineSurface); }
+void TMainMenuY::ActionCreateExtrudedSurafceExecute() { OpenToolDialog(*this, FormExtrudedSurface); }
 void TMainMenuY::ActionCreateSolidExecute() { OpenDialogNotYetAvailable(*this); }
 
 void TMainMenuY::ActionCreateCustomParametricSolidExecute() {
