@@ -228,6 +228,11 @@ bool TPhysicalProblem::NothingToPlot() {
 }
 
 bool TPhysicalProblem::DestroyModels() {
+  // A running pick focuses and unfocuses the objects it offers: it ends before they go.
+  if (GeometrySelection().Objects() == &fTempGeomObjects) {
+    GeometrySelection().CancelSelection();
+    GeometrySelection().SetObjects(nullptr);
+  }
   const bool m = DestroyMaterialModel();
   const bool g = DestroyGeometryModel();
   const bool r = DestroyResultModel();
