@@ -56,7 +56,87 @@ TStringArray LibraryNames(const std::string& fileName, const std::string& prefix
   return names;
 }
 
+const TLibraryMenuTexts CurveSurfaceMenuTexts{"Add To Standard Library",   "Delete From Standard Library",
+                                               "Add To Additional Library", "Delete From Additional Library",
+                                               "Read As Text",              "Save As Text"};
+
 }  // namespace
+
+TLibraryMenus::TLibraryMenus(QWidget* owner, QMenu* popup, const TParametricLibraryKind& kind,
+                             const TLibraryMenuTexts& texts, const char* queryCaption, const char* queryPrompt)
+    : QObject(owner), fOwner(owner), fKind(kind), fQueryCaption(queryCaption), fQueryPrompt(queryPrompt) {
+  Standard = NewSubMenu(popup, "Standard Library", "StandardLibrary1");
+  AddStandard = NewAction(popup, texts.AddStandard, "AddToStandardLibrary1");
+  DeleteStandard = NewSubMenu(popup, texts.DeleteStandard, "DeleteFromStandardLibrary1");
+  popup->addSeparator();
+  Additional = NewSubMenu(popup, "Additional Library", "AdditionalLibrary1");
+  AddAdditional = NewAction(popup, texts.AddAdditional, "AddToAdditionalLibrary1");
+  DeleteAdditional = NewSubMenu(popup, texts.DeleteAdditional, "DeleteFromAdditionalLibrary1");
+  popup->addSeparator();
+  ReadAsText = NewAction(popup, texts.ReadAsText, "ReadAsText1");
+  SaveAsText = NewAction(popup, texts.SaveAsText, "SaveAsText1");
+  connect(AddStandard, &QAction::triggered, this, Guarded([this] { Add(false); }));
+  connect(AddAdditional, &QAction::triggered, this, Guarded([this] { Add(true); }));
+}
+
+std::string TLibraryMenus::LibraryFile(bool additional) const {
+  return ApplicationManager().ExeSubDirectoryFile(fKind.SubDirectory,
+                                                  additional ? fKind.AdditionalLibrary : fKind.StandardLibrary);
+}
+
+void TLibraryMenus::Refresh(bool additional) {
+  const std::string file = ParametricLibraryFileName(fKind, additional);  // makes the folder when missing
+  TStringArray& names = additional ? fAdditionalNames : fStandardNames;
+  TStringArray& captions = additional ? fAdditionalCaptions : fStandardCaptions;
+  names = LibraryNames(file, fKind.BlockPrefix);
+  captions = CamelCaseArrayToWords(names);
+  RebuildMenuItems(captions, Guarded([this, additional](QAction* item) { Load(additional, item); }),
+                   additional ? Additional : Standard);
+  RebuildMenuItems(captions, Guarded([this, additional](QAction* item) { Delete(additional, item); }),
+                   additional ? DeleteAdditional : DeleteStandard);
+}
+
+void TLibraryMenus::Load(bool additional, QAction* item) {
+  const TStringArray& names = Names(additional);
+  const int index = item ? item->data().toInt() : -1;
+  if (index < 0 || index >= static_cast<int>(names.size()) || !OnLoad) return;
+  // The stored name, not the caption, names the block; with two blocks of one name the first wins.
+  OnLoad(LibraryFile(additional), names[std::size_t(index)]);
+}
+
+void TLibraryMenus::Delete(bool additional, QAction* item) {
+  const TStringArray& names = Names(additional);
+  const TStringArray& captions = additional ? fAdditionalCaptions : fStandardCaptions;
+  const int index = item ? item->data().toInt() : -1;
+  if (index < 0 || index >= static_cast<int>(names.size())) return;
+  const std::string name = names[std::size_t(index)];
+  if (Prompts().MessageBox(fOwner->windowTitle().toStdString(),
+                           "Do you really want to delete \"" + captions[std::size_t(index)] + "\" from Library?",
+                           TPromptIcon::piInformation, TPromptButtons::pbYesNo) != TPromptAnswer::paYes)
+    return;
+  if (DeleteLibraryDefinition(LibraryFile(additional), fKind.BlockPrefix, name)) Refresh(additional);
+}
+
+void TLibraryMenus::Add(bool additional) {
+  std::string name = CurrentName ? CurrentName() : std::string();
+  if (!QueryText(fQueryCaption, fQueryPrompt, name) || !OnSave) return;
+  if (!OnSave(ParametricLibraryFileName(fKind, additional), name)) {
+    Prompts().ShowError("\"" + name + "\" was not added to the library.");
+    return;
+  }
+  Refresh(additional);
+}
+
+void TLibraryMenus::SaveAsTextFile(const std::string& filter) {
+  TFileDialogRequest request;
+  request.DefaultExt = "txt";
+  request.Filter = filter;
+  std::string fileName;
+  if (!Prompts().SaveFileName(request, fileName)) return;
+  std::string name = CurrentName ? CurrentName() : std::string();
+  if (!QueryText(fQueryCaption, fQueryPrompt, name) || !OnSave) return;
+  if (!OnSave(fileName, name)) Prompts().ShowError("\"" + name + "\" was not saved.");
+}
 
 TFParametricFunctions::TFParametricFunctions(const TParametricDialogDesign& design, TFormOwner owner)
     : TGeometryForm(owner), fDesign(design) {
@@ -67,17 +147,21 @@ TFParametricFunctions::TFParametricFunctions(const TParametricDialogDesign& desi
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
-  StandardLibrary1 = NewSubMenu(PopupMenu1, "Standard Library", "StandardLibrary1");
-  AddToStandardLibrary1 = NewAction(PopupMenu1, "Add To Standard Library", "AddToStandardLibrary1");
-  DeleteFromStandardLibrary1 = NewSubMenu(PopupMenu1, "Delete From Standard Library", "DeleteFromStandardLibrary1");
-  PopupMenu1->addSeparator();
-  AdditionalLibrary1 = NewSubMenu(PopupMenu1, "Additional Library", "AdditionalLibrary1");
-  AddToAdditionalLibrary1 = NewAction(PopupMenu1, "Add To Additional Library", "AddToAdditionalLibrary1");
-  DeleteFromAdditionalLibrary1 =
-      NewSubMenu(PopupMenu1, "Delete From Additional Library", "DeleteFromAdditionalLibrary1");
-  PopupMenu1->addSeparator();
-  ReadAsText1 = NewAction(PopupMenu1, "Read As Text", "ReadAsText1");
-  SaveAsText1 = NewAction(PopupMenu1, "Save As Text", "SaveAsText1");
+  Libraries = new TLibraryMenus(this, PopupMenu1, design.Library, CurveSurfaceMenuTexts, design.QueryCaption,
+                                design.QueryPrompt);
+  StandardLibrary1 = Libraries->Standard;
+  AddToStandardLibrary1 = Libraries->AddStandard;
+  DeleteFromStandardLibrary1 = Libraries->DeleteStandard;
+  AdditionalLibrary1 = Libraries->Additional;
+  AddToAdditionalLibrary1 = Libraries->AddAdditional;
+  DeleteFromAdditionalLibrary1 = Libraries->DeleteAdditional;
+  ReadAsText1 = Libraries->ReadAsText;
+  SaveAsText1 = Libraries->SaveAsText;
+  Libraries->OnLoad = [this](const std::string& fileName, const std::string& name) { LoadDefinition(fileName, name); };
+  Libraries->OnSave = [this](const std::string& fileName, const std::string& name) {
+    return SaveToFile(fileName, name, false);
+  };
+  Libraries->CurrentName = [this] { return LabeledEditName->text().toStdString(); };
 
   ToolBar1 = new QToolBar(this);
   ToolBar1->setObjectName("ToolBar1");
@@ -134,10 +218,8 @@ TFParametricFunctions::TFParametricFunctions(const TParametricDialogDesign& desi
   layout->addWidget(area, 1);
   layout->addWidget(CreateFrame1);
 
-  connect(AddToStandardLibrary1, &QAction::triggered, this, Guarded([this] { AddToLibraryClick(false); }));
-  connect(AddToAdditionalLibrary1, &QAction::triggered, this, Guarded([this] { AddToLibraryClick(true); }));
   connect(ReadAsText1, &QAction::triggered, this, Guarded([this] { ReadAsTextClick(); }));
-  connect(SaveAsText1, &QAction::triggered, this, Guarded([this] { SaveAsTextClick(); }));
+  connect(SaveAsText1, &QAction::triggered, this, Guarded([this] { Libraries->SaveAsTextFile("Text File|*.txt"); }));
   connect(VCCheckBox1, &QCheckBox::toggled, this, Guarded([this](bool checked) { EnableParameters(checked); }));
   for (QLineEdit* e : {FrameVector1->LabeledEditX1, FrameVector1->LabeledEditX2, FrameVector1->LabeledEditX3})
     connect(e, &QLineEdit::textChanged, this, Guarded([this] { FormulaChanged(); }));
@@ -264,40 +346,23 @@ bool TFParametricFunctions::SaveToFile(const std::string& fileName, const std::s
                                   FrameVector1->SX(2), FrameVector1->SX(3), names, values);
 }
 
-void TFParametricFunctions::RefreshLibrary(bool additional) {
-  const std::string file = ParametricLibraryFileName(fDesign.Library, additional);
-  TStringArray& names = additional ? fAdditionalNames : fStandardNames;
-  TStringArray& captions = additional ? fAdditionalCaptions : fStandardCaptions;
-  names = LibraryNames(file, fDesign.Library.BlockPrefix);
-  captions = CamelCaseArrayToWords(names);
-  RebuildMenuItems(captions, Guarded([this, additional](QAction* item) { LoadFromLibrary(additional, item); }),
-                   additional ? AdditionalLibrary1 : StandardLibrary1);
-  RebuildMenuItems(captions,
-                   Guarded([this, additional](QAction* item) { DeleteFromLibrary(additional, item); }),
-                   additional ? DeleteFromAdditionalLibrary1 : DeleteFromStandardLibrary1);
-}
+void TFParametricFunctions::ReFreshStandardLibrary() { Libraries->Refresh(false); }
+void TFParametricFunctions::ReFreshAdditionalLibrary() { Libraries->Refresh(true); }
 
-void TFParametricFunctions::ReFreshStandardLibrary() { RefreshLibrary(false); }
-void TFParametricFunctions::ReFreshAdditionalLibrary() { RefreshLibrary(true); }
+void TFParametricFunctions::Library1Click(QAction* sender) { Libraries->Load(false, sender); }
+void TFParametricFunctions::AdditionalLibrary1Click(QAction* sender) { Libraries->Load(true, sender); }
+void TFParametricFunctions::Delete1Click(QAction* sender) { Libraries->Delete(false, sender); }
+void TFParametricFunctions::DeleteFromAdditionalLibrary1Click(QAction* sender) { Libraries->Delete(true, sender); }
 
-void TFParametricFunctions::Library1Click(QAction* sender) { LoadFromLibrary(false, sender); }
-void TFParametricFunctions::AdditionalLibrary1Click(QAction* sender) { LoadFromLibrary(true, sender); }
-void TFParametricFunctions::Delete1Click(QAction* sender) { DeleteFromLibrary(false, sender); }
-void TFParametricFunctions::DeleteFromAdditionalLibrary1Click(QAction* sender) { DeleteFromLibrary(true, sender); }
-
-void TFParametricFunctions::LoadFromLibrary(bool additional, QAction* sender) {
-  const TStringArray& names = additional ? fAdditionalNames : fStandardNames;
-  const int index = sender ? sender->data().toInt() : -1;
-  if (index < 0 || index >= static_cast<int>(names.size())) return;
-  // The stored name, not the caption, names the block; with two blocks of one name the first wins.
-  std::string name = names[std::size_t(index)];
+void TFParametricFunctions::LoadDefinition(const std::string& fileName, const std::string& name) {
+  std::string stored = name;
   TClass systemClass = nullptr;
   std::string f1, f2, f3;
   TStringArray paramNames, paramValues;
-  if (!LoadParametricDefinition(additional ? AdditionalLibrary() : StandardLibrary(), fDesign.Library.BlockPrefix,
-                                name, systemClass, f1, f2, f3, paramNames, paramValues))
+  if (!LoadParametricDefinition(fileName, fDesign.Library.BlockPrefix, stored, systemClass, f1, f2, f3, paramNames,
+                                paramValues))
     return;
-  FillDefinition(name, systemClass, f1, f2, f3, paramNames, paramValues);
+  FillDefinition(stored, systemClass, f1, f2, f3, paramNames, paramValues);
 }
 
 void TFParametricFunctions::FillDefinition(const std::string& name, TClass systemClass, const std::string& f1,
@@ -316,43 +381,6 @@ void TFParametricFunctions::FillDefinition(const std::string& name, TClass syste
   TryCreate(false);
   UpdateName();
   AssignChangeEvents();
-}
-
-void TFParametricFunctions::DeleteFromLibrary(bool additional, QAction* sender) {
-  const TStringArray& names = additional ? fAdditionalNames : fStandardNames;
-  const TStringArray& captions = additional ? fAdditionalCaptions : fStandardCaptions;
-  const int index = sender ? sender->data().toInt() : -1;
-  if (index < 0 || index >= static_cast<int>(names.size())) return;
-  const std::string name = names[std::size_t(index)];
-  if (Prompts().MessageBox(windowTitle().toStdString(),
-                           "Do you really want to delete \"" + captions[std::size_t(index)] + "\" from Library?",
-                           TPromptIcon::piInformation, TPromptButtons::pbYesNo) != TPromptAnswer::paYes)
-    return;
-  if (DeleteLibraryDefinition(additional ? AdditionalLibrary() : StandardLibrary(), fDesign.Library.BlockPrefix,
-                              name))
-    RefreshLibrary(additional);
-}
-
-void TFParametricFunctions::AddToLibraryClick(bool additional) {
-  std::string name = LabeledEditName->text().toStdString();
-  if (!QueryText(fDesign.QueryCaption, fDesign.QueryPrompt, name)) return;
-  const std::string file = ParametricLibraryFileName(fDesign.Library, additional);
-  if (!SaveToFile(file, name, false)) {
-    Prompts().ShowError("\"" + name + "\" was not added to the library.");
-    return;
-  }
-  RefreshLibrary(additional);
-}
-
-void TFParametricFunctions::SaveAsTextClick() {
-  TFileDialogRequest request;
-  request.DefaultExt = "txt";
-  request.Filter = "Text File|*.txt";
-  std::string fileName;
-  if (!Prompts().SaveFileName(request, fileName)) return;
-  std::string name = LabeledEditName->text().toStdString();
-  if (!QueryText(fDesign.QueryCaption, fDesign.QueryPrompt, name)) return;
-  if (!SaveToFile(fileName, name, false)) Prompts().ShowError("\"" + name + "\" was not saved.");
 }
 
 void TFParametricFunctions::ReadAsTextClick() {

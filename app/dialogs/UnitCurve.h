@@ -6,6 +6,8 @@
 // with the change handlers off, so only one preview follows. The dialog passes texts only; the
 // problem evaluates them and logs what is wrong.
 
+#include <functional>
+
 #include "Geometry.ParametricLibraries.h"
 #include "UnitGraphObject.h"
 
@@ -19,6 +21,62 @@ namespace veltra {
 
 class TFrameVector;
 class TStringGrid;
+
+// The menu texts of a library popup (the solid dialog writes some of them in lower case).
+struct TLibraryMenuTexts {
+  const char* AddStandard;
+  const char* DeleteStandard;
+  const char* AddAdditional;
+  const char* DeleteAdditional;
+  const char* ReadAsText;
+  const char* SaveAsText;
+};
+
+// The library part of a definition dialog's popup menu: the standard and additional library
+// submenus with one item per stored definition (captions with their words split, the item's data
+// its index), the delete submenus that ask first, and the adding under a queried name. The dialog
+// supplies how a definition is loaded from and saved to a file. A library that cannot be read
+// lists nothing, and its submenus are disabled.
+class TLibraryMenus : public QObject {
+  Q_OBJECT
+ public:
+  using TLoadMethod = std::function<void(const std::string& fileName, const std::string& name)>;
+  using TSaveMethod = std::function<bool(const std::string& fileName, const std::string& name)>;
+  using TNameMethod = std::function<std::string()>;
+
+  TLibraryMenus(QWidget* owner, QMenu* popup, const TParametricLibraryKind& kind, const TLibraryMenuTexts& texts,
+                const char* queryCaption, const char* queryPrompt);
+
+  QMenu* Standard;
+  QAction* AddStandard;
+  QMenu* DeleteStandard;
+  QMenu* Additional;
+  QAction* AddAdditional;
+  QMenu* DeleteAdditional;
+  QAction* ReadAsText;
+  QAction* SaveAsText;
+
+  TLoadMethod OnLoad;
+  TSaveMethod OnSave;
+  TNameMethod CurrentName;  // what the name query starts with
+
+  std::string LibraryFile(bool additional) const;
+  const TStringArray& Names(bool additional) const { return additional ? fAdditionalNames : fStandardNames; }
+  void Refresh(bool additional);
+  void Load(bool additional, QAction* item);
+  void Delete(bool additional, QAction* item);
+  void Add(bool additional);
+  // The save dialog with filter and default extension "txt", then the name query, then the save.
+  void SaveAsTextFile(const std::string& filter);
+
+ private:
+  QWidget* fOwner;
+  const TParametricLibraryKind& fKind;
+  const char* fQueryCaption;
+  const char* fQueryPrompt;
+  TStringArray fStandardNames, fAdditionalNames;
+  TStringArray fStandardCaptions, fAdditionalCaptions;
+};
 
 // What tells the curve dialog from the surface dialog.
 struct TParametricDialogDesign {
@@ -40,6 +98,7 @@ class TFParametricFunctions : public TGeometryForm {
   QToolBar* ToolBar1;
   QToolButton* ToolButtonLibrary;
   QMenu* PopupMenu1;
+  TLibraryMenus* Libraries;
   QMenu* StandardLibrary1;
   QAction* AddToStandardLibrary1;
   QMenu* DeleteFromStandardLibrary1;
@@ -62,8 +121,8 @@ class TFParametricFunctions : public TGeometryForm {
   std::string Directory() const;
   std::string StandardLibrary() const;
   std::string AdditionalLibrary() const;
-  const TStringArray& StandardNames() const { return fStandardNames; }
-  const TStringArray& AdditionalNames() const { return fAdditionalNames; }
+  const TStringArray& StandardNames() const { return Libraries->Names(false); }
+  const TStringArray& AdditionalNames() const { return Libraries->Names(true); }
 
   void UpdateName();
   bool TryCreate(bool doCreate);
@@ -81,8 +140,6 @@ class TFParametricFunctions : public TGeometryForm {
   void AdditionalLibrary1Click(QAction* sender);
   void Delete1Click(QAction* sender);
   void DeleteFromAdditionalLibrary1Click(QAction* sender);
-  void AddToLibraryClick(bool additional);
-  void SaveAsTextClick();
   void ReadAsTextClick();
 
   const TGeomObjectArray& TempObjects() const { return fTempObjects; }
@@ -101,17 +158,13 @@ class TFParametricFunctions : public TGeometryForm {
   TGeomObjectArray fTempObjects;  // referenced by the geometry selection while the dialog is open
 
  private:
-  void RefreshLibrary(bool additional);
-  void LoadFromLibrary(bool additional, QAction* sender);
-  void DeleteFromLibrary(bool additional, QAction* sender);
+  void LoadDefinition(const std::string& fileName, const std::string& name);
   void FillDefinition(const std::string& name, TClass systemClass, const std::string& f1,
                       const std::string& f2, const std::string& f3, const TStringArray& names,
                       const TStringArray& values);
   void EnableParameters(bool enabled);
 
   const TParametricDialogDesign& fDesign;
-  TStringArray fStandardNames, fAdditionalNames;
-  TStringArray fStandardCaptions, fAdditionalCaptions;
   bool fChangeEvents = false;
 };
 

@@ -22,18 +22,20 @@ TFCreateSolid::TFCreateSolid(TFormOwner owner) : TFCreateGeomObject(owner) {
 
 void TFCreateSolid::RefreshLists() { RefreshMaterials(); }
 
-void TFCreateSolid::RefreshMaterials() {
-  const int index = ComboBoxMaterial->currentIndex();
-  ComboBoxMaterial->clear();
+void RefreshMaterialList(QComboBox* list) {
+  const int index = list->currentIndex();
+  list->clear();
   TPhysicalProblem* problem = CurrentProblem();
   if (!problem) return;
   TObjectArray materials;
   for (TBaseMaterial* m : problem->GetMaterials()) materials.push_back(m);
   TStringArray names;
   GetObjectNames(materials, names);  // distinct, in order of first appearance
-  FillStrings(names, true, ComboBoxMaterial);
-  ComboBoxMaterial->setCurrentIndex(index >= 0 && index < ComboBoxMaterial->count() ? index : 0);
+  FillStrings(names, true, list);
+  list->setCurrentIndex(index >= 0 && index < list->count() ? index : 0);
 }
+
+void TFCreateSolid::RefreshMaterials() { RefreshMaterialList(ComboBoxMaterial); }
 
 std::string TFCreateSolid::MaterialText() const { return ComboBoxMaterial->currentText().toStdString(); }
 

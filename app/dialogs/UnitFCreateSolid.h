@@ -8,6 +8,10 @@ class QComboBox;
 
 namespace veltra {
 
+// Refills list with the distinct names of the current problem's materials in order of first
+// appearance, keeping the previous position when it is still valid (else the first entry).
+void RefreshMaterialList(QComboBox* list);
+
 class TFCreateSolid : public TFCreateGeomObject {
   Q_OBJECT
  public:

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "GridRoutines.h"
@@ -74,9 +75,9 @@ void TFrameParameters::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
   StringGridParameters->setColumnWidth(0, DefaultColWidth);
   StringGridParameters->setColumnWidth(1, DefaultColWidth);
+  // The grid fills the frame; its own size follows only after this event.
   StringGridParameters->setColumnWidth(
-      2, std::max(DefaultColWidth, StringGridParameters->viewport()->width() - 2 * DefaultColWidth -
-                                       4 * GridLineWidth - 22));
+      2, std::max(DefaultColWidth, event->size().width() - 2 * DefaultColWidth - 4 * GridLineWidth - 22));
 }
 
 bool TFrameParameters::eventFilter(QObject* watched, QEvent* event) {

@@ -7,6 +7,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "BVP.Manager.h"
 #include "CoordinateSystems.Registry.h"
 #include "Geometry.Selection.h"
 #include "Geometry.Utils.UI.h"
@@ -32,7 +33,11 @@ TCurrentProblemSource SetCurrentProblemSource(TCurrentProblemSource source) {
   return previous;
 }
 
-TPhysicalProblem* CurrentProblem() { return ProblemSource() ? ProblemSource()() : nullptr; }
+TPhysicalProblem* CurrentProblem() {
+  if (ProblemSource()) return ProblemSource()();
+  TProblemManager* manager = ProblemManager();
+  return manager ? manager->Problem() : nullptr;
+}
 
 void SetGeometryToolFormStyle(TForm* form) {
   form->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);

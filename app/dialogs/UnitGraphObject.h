@@ -7,8 +7,8 @@
 // drops the preview. The dialogs only pass the user's texts to the problem, which validates them
 // and logs what went wrong; a dialog keeps its input after a failure.
 //
-// The current problem is reached through one source function that the program wires to its
-// problem manager; without a source (or with no problem) every problem call is skipped.
+// The current problem is the program-wide problem manager's; tests (and any program that keeps its
+// problem elsewhere) install a source of their own. Without a problem every problem call is skipped.
 
 #include <functional>
 
@@ -31,7 +31,8 @@ class TFrameGetObject;
 std::function<bool(TAfterPickMethod)> GeometryPickOf(TGeomBasic kind);
 
 using TCurrentProblemSource = std::function<TPhysicalProblem*()>;
-// Returns the previous source.
+// Installs a source in place of the problem manager (nullptr goes back to the manager); returns the
+// previous source.
 TCurrentProblemSource SetCurrentProblemSource(TCurrentProblemSource source);
 TPhysicalProblem* CurrentProblem();
 

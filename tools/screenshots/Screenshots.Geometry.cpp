@@ -7,10 +7,16 @@
 #include "Geometry.Lines.h"
 #include "Geometry.Points.h"
 #include <QCheckBox>
+#include <QComboBox>
 
 #include "StringGrid.h"
 #include "UnitCurve.h"
 #include "UnitExtrudedSurface.h"
+#include "UnitFCreateCustomParametricSolid.h"
+#include "UnitFCreateParametricSolid.h"
+#include "UnitFSolid.h"
+#include "UnitFrameParameters.h"
+#include "UnitFrameVectorFunctions.h"
 #include "UnitFDeleteGeometry.h"
 #include "UnitFFourLineSurface.h"
 #include "UnitFLineOnSurface.h"
@@ -132,6 +138,27 @@ QWidget* SampleExtrudedSurfaceDialog() {
 QWidget* SampleLineOnSurfaceDialog() {
   RegisterGeometryClasses();
   return MakeGeometryDialog<TFLineOnSurface>();
+}
+
+QWidget* SampleSolidDialog() {
+  RegisterGeometryClasses();
+  return MakeGeometryDialog<TFSolid>();
+}
+
+QWidget* SampleCustomParametricSolidDialog() {
+  RegisterGeometryClasses();
+  return MakeGeometryDialog<TFCreateCustomParametricSolid>();
+}
+
+// A drum: a cylindrical mantle between two discs, its radius and height as parameters.
+QWidget* SampleParametricSolidDialog() {
+  RegisterGeometryClasses();
+  auto* form = MakeGeometryDialog<TFCreateParametricSolid>();
+  form->ComboBoxSys->setCurrentText("Cylindrical");
+  form->FrameParameters1->SetParameters({"R", "H"}, {"1", "2"});
+  form->FrameVectorFunctions1->SetFunctions(
+      {{"R", "2*Pi*L[1]", "H*L[2]"}, {"R*L[2]", "2*Pi*L[1]", "0"}, {"R*L[2]", "2*Pi*L[1]", "H"}});
+  return form;
 }
 
 }  // namespace veltra

@@ -16,5 +16,8 @@ QWidget* SampleTwoLineSurfaceDialog();
 QWidget* SampleFourLineSurfaceDialog();
 QWidget* SampleExtrudedSurfaceDialog();
 QWidget* SampleLineOnSurfaceDialog();
+QWidget* SampleSolidDialog();
+QWidget* SampleCustomParametricSolidDialog();
+QWidget* SampleParametricSolidDialog();
 
 }  // namespace veltra

@@ -203,6 +203,9 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FLineSurface", SampleFourLineSurfaceDialog},
       {"FExtrudedSurface", SampleExtrudedSurfaceDialog},
       {"FLineOnSurface", SampleLineOnSurfaceDialog},
+      {"FSolid", SampleSolidDialog},
+      {"FCreateCustomParametricSolid", SampleCustomParametricSolidDialog},
+      {"FCreateParametricSolid", SampleParametricSolidDialog},
   };
   return table;
 }

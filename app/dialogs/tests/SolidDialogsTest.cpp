@@ -1,0 +1,272 @@
+// The solid dialogs: the solid body from selected surfaces, the custom parametric kinds with their
+// parameters, and the parametric solid with its libraries and the faces read from surface
+// definitions.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Geometry.ParametricLibraries.h"
+#include "GeometryDialogTestSupport.h"
+#include "Models.Geometry.h"
+#include "StringGrid.h"
+#include "UnitFCreateCustomParametricSolid.h"
+#include "UnitFCreateParametricSolid.h"
+#include "UnitFSolid.h"
+#include "UnitFTextEditor.h"
+#include "UnitFrameCreate.h"
+#include "UnitFrameParameters.h"
+#include "UnitFrameVectorFunctions.h"
+#include "UnitObjectManager.h"
+
+namespace veltra::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The text windows the dialog opened with that caption; closed and freed by the caller.
+std::vector<TFTextEditor*> TextWindows(const QString& caption) {
+  std::vector<TFTextEditor*> found;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* editor = qobject_cast<TFTextEditor*>(w); editor && editor->windowTitle() == caption)
+      found.push_back(editor);
+  return found;
+}
+
+std::string WindowText(TFTextEditor* editor) {
+  auto* text = editor->findChild<QPlainTextEdit*>();
+  return text ? text->toPlainText().toStdString() : std::string();
+}
+
+class SolidDialogs : public GeometryDialogTest {
+ protected:
+  void SetUp() override {
+    GeometryDialogTest::SetUp();
+    folder = std::make_unique<TFixtureFolder>();
+  }
+  void TearDown() override {
+    for (TFTextEditor* w : TextWindows("Warning for parametric surface(s) reading")) delete w;
+    GeometryDialogTest::TearDown();
+    folder.reset();
+  }
+  void AddSurfaces() {
+    ASSERT_TRUE(problem->CreateParametric3DSurface("S1", "L[1]", "L[2]", "0", "Cartesian", {}, {}));
+    ASSERT_TRUE(problem->CreateParametric3DSurface("S2", "L[1]", "L[2]", "1", "Cartesian", {}, {}));
+    Mark();
+  }
+  std::unique_ptr<TFixtureFolder> folder;
+};
+
+TEST_F(SolidDialogs, SolidBodyCountsSelectedSurfacesAndCreatesFromThemWithoutPreview) {
+  AddSurfaces();
+  TFSolid* dialog = Make<TFSolid>();
+  dialog->show();
+  EXPECT_EQ(dialog->windowTitle(), "Solid Body");
+  EXPECT_EQ(dialog->LabelSelected->text(), "0");
+  EXPECT_EQ(dialog->LabeledEditName->text().left(5), "SOLID");
+  ASSERT_TRUE(problem->GeometryPickSelect(true, Find("S1")));
+  ASSERT_TRUE(problem->GeometryPickSelect(true, Find("S2")));
+  EXPECT_EQ(dialog->LabelSelected->text(), "2") << "the count follows the selection";
+  EXPECT_TRUE(dialog->TryCreateObject());
+  EXPECT_EQ(problem->GeometryModel()->TryObject(), nullptr) << "no preview";
+
+  const std::string name = dialog->LabeledEditName->text().toStdString();
+  dialog->ComboBoxMaterial->setEditText("Steel");
+  dialog->CreateFrame1->ButtonCreatePlus->click();
+  TGeomObject* solid = Find(name);
+  ASSERT_NE(solid, nullptr) << LastEntry();
+  EXPECT_EQ(dialog->LabelSelected->text(), "0");
+  EXPECT_NE(dialog->LabeledEditName->text().toStdString(), name) << "renumbered after the store";
+
+  const int count = ObjectCount();
+  dialog->CreateFrame1->ButtonCreatePlus->click();
+  EXPECT_EQ(ObjectCount(), count);
+  EXPECT_TRUE(EndsWith(LastEntry(), "No selected object \"SURFACE\" found.")) << LastEntry();
+}
+
+TEST_F(SolidDialogs, CustomKindsAreListedInRegistrationOrderWithTheirParametersAndDefaults) {
+  struct TKind {
+    const char* caption;
+    TStringArray names, defaults;
+  };
+  const std::vector<TKind> kinds = {
+      {"Parametric Parallelepiped", {"WX", "WY", "WZ"}, {"1e-1", "2e-1", "3e-1"}},
+      {"Parametric Cylinder", {"R1", "R2", "H"}, {"1e-1", "2e-1", "1e-1"}},
+      {"Parametric Cylindrical Sector", {"R1", "R2", "P1", "P2", "H"}, {"1e-1", "2e-1", "0", "Pi/4", "1e-1"}},
+      {"Parametric Spherical Sector", {"R", "r1", "r2", "P1", "P2", "H"}, {"1", "4e-1", "5e-1", "0", "Pi/2", "0"}},
+      {"Native Spherical Sector", {"R1", "R2", "P1", "P2", "T1", "T2"}, {"4e-1", "5e-1", "0", "Pi/2", "0", "Pi/2"}},
+      {"Native Cylinder With Hole Symmetric", {"R1", "R2", "r", "H", "P2"}, {"9e-1", "10e-1", "1e-1", "10e-1", "Pi/3"}},
+      {"Parametric Block", {"WX", "WY", "WZ"}, {"1e-1", "2e-1", "3e-1"}},
+  };
+  TFCreateCustomParametricSolid* dialog = Make<TFCreateCustomParametricSolid>();
+  dialog->show();
+  ASSERT_EQ(dialog->ComboBoxSolidType->count(), static_cast<int>(kinds.size()));
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    SCOPED_TRACE(kinds[i].caption);
+    EXPECT_EQ(dialog->ComboBoxSolidType->itemText(int(i)).toStdString(), kinds[i].caption);
+    dialog->ComboBoxSolidType->setCurrentIndex(int(i));
+    emit dialog->ComboBoxSolidType->activated(int(i));
+    TStringArray names, values;
+    dialog->FrameParameters1->GetParameters(names, values);
+    EXPECT_EQ(names, kinds[i].names);
+    EXPECT_EQ(values, kinds[i].defaults);
+    TGeomObject* preview = problem->GeometryModel()->TryObject();
+    ASSERT_NE(preview, nullptr) << "choosing a kind previews it";
+    EXPECT_EQ(preview->ClassName(), "T" + RemoveSpaces(kinds[i].caption));
+  }
+  EXPECT_EQ(dialog->FrameParameters1->StringGridParameters->FixedCols(), 2) << "only values can be typed";
+}
+
+TEST_F(SolidDialogs, EveryShowKeepsTheKindByPositionAndResetsTheValues) {
+  TFCreateCustomParametricSolid* dialog = Make<TFCreateCustomParametricSolid>();
+  dialog->show();
+  dialog->ComboBoxSolidType->setCurrentIndex(1);
+  emit dialog->ComboBoxSolidType->activated(1);
+  dialog->FrameParameters1->StringGridParameters->SetCells(2, 1, "7");
+  dialog->close();
+  dialog->show();
+  EXPECT_EQ(dialog->ComboBoxSolidType->currentText(), "Parametric Cylinder");
+  EXPECT_EQ(dialog->FrameParameters1->StringGridParameters->Cells(2, 1), "1e-1");
+}
+
+TEST_F(SolidDialogs, CustomSolidPassesOnlyTheValuesAndAWrongCountIsLogged) {
+  TFCreateCustomParametricSolid* dialog = Make<TFCreateCustomParametricSolid>();
+  dialog->show();
+  dialog->ComboBoxMaterial->setEditText("Lead");
+  const std::string name = dialog->LabeledEditName->text().toStdString();
+  dialog->CreateFrame1->ButtonCreatePlus->click();
+  ASSERT_NE(Find(name), nullptr) << LastEntry();
+  EXPECT_EQ(Find(name)->ClassName(), "TParametricParallelepiped");
+
+  dialog->FrameParameters1->StringGridParameters->SetRowCount(3);  // two of the three values left
+  const int count = ObjectCount();
+  dialog->CreateFrame1->ButtonCreatePlus->click();
+  EXPECT_EQ(ObjectCount(), count);
+  EXPECT_NE(LastEntry().find("Wrong number of parameters - 2 (expected 3)"), std::string::npos) << LastEntry();
+}
+
+// --- parametric solid ---
+
+TEST_F(SolidDialogs, ParametricSolidLibraryRoundTripsFacesParametersAndSystem) {
+  TFCreateParametricSolid* dialog = Make<TFCreateParametricSolid>();
+  dialog->show();
+  EXPECT_FALSE(dialog->Libraries->Standard->isEnabled());
+  dialog->ComboBoxSys->setCurrentText("Cylindrical");
+  dialog->FrameParameters1->SetParameters({"R", "H"}, {"1", "2"});
+  dialog->FrameVectorFunctions1->SetFunctions({{"R", "L[1]", "H*L[2]"}, {"R*L[2]", "L[1]", "H"}});
+  prompts.Answer(TScriptedAnswer::Enter("Drum"));
+  dialog->Libraries->AddStandard->trigger();
+  const std::string file = ParametricLibraryFileName(SolidLibraries, false);
+  const std::string text = ReadFile(file);
+  EXPECT_NE(text.find("Begin ParametricSolid::Drum\r\nLCS=Cylindrical\r\nSURFACE0="), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\nSURFACE1="), std::string::npos);
+  EXPECT_NE(text.find("\r\nR=1\r\nH=2\r\nEnd ParametricSolid::Drum"), std::string::npos);
+  ASSERT_EQ(dialog->Libraries->Standard->actions().size(), 1);
+
+  dialog->Clearsolidfunctions1->trigger();
+  dialog->Libraries->Standard->actions().at(0)->trigger();
+  TStringVectorArray faces;
+  dialog->FrameVectorFunctions1->GetFunctions(faces);
+  EXPECT_EQ(faces, (TStringVectorArray{{"R", "L[1]", "H*L[2]"}, {"R*L[2]", "L[1]", "H"}}));
+  TStringArray names, values;
+  dialog->FrameParameters1->GetParameters(names, values);
+  EXPECT_EQ(names, (TStringArray{"R", "H"}));
+  EXPECT_EQ(values, (TStringArray{"1", "2"}));
+  EXPECT_EQ(dialog->ComboBoxSys->currentText(), "Cylindrical");
+  EXPECT_EQ(dialog->LabeledEditName->text().toStdString(), "Drum" + std::to_string(problem->MaxGeomID() + 1));
+}
+
+TEST_F(SolidDialogs, ReadingSurfacesMergesParametersWarnsAndReplacesOnlyTheBlankStartingRow) {
+  const std::string file = (fs::path(folder->Path()) / "faces.txt").string();
+  ASSERT_TRUE(SaveParametricDefinition(file, "Parametric3DSurface::", "Bottom", "Cartesian", true, "R*L[1]", "L[2]",
+                                       "0", {"R"}, {"1"}));
+  ASSERT_TRUE(SaveParametricDefinition(file, "Parametric3DSurface::", "Top", "Cartesian", false, "R*L[1]", "L[2]",
+                                       "H", {"R", "H"}, {"2", "3"}));
+  std::ofstream(file, std::ios::binary | std::ios::app)
+      << "\r\nBegin Parametric3DSurface::Loose\r\nLCS=\r\nF1=L[1]\r\nF2=L[2]\r\nF3=1\r\nEnd Parametric3DSurface::Loose\r\n";
+  TFCreateParametricSolid* dialog = Make<TFCreateParametricSolid>();
+  dialog->show();
+  TModalScript script;
+  const auto chooseAll = [](TModalRun& run) {
+    EXPECT_EQ(run.Form().windowTitle(), "Select Parametrics");
+    static_cast<TFObjectManager&>(run.Form()).ListBoxObjects->selectAll();
+    run.Press("ButtonApply");
+  };
+  script.Next(chooseAll);
+  prompts.Answer(TScriptedAnswer::Enter(file));
+  dialog->ReadSurfaceasText1->trigger();
+
+  TStringVectorArray faces;
+  dialog->FrameVectorFunctions1->GetFunctions(faces);
+  EXPECT_EQ(faces, (TStringVectorArray{{"R*L[1]", "L[2]", "0"}, {"R*L[1]", "L[2]", "H"}, {"L[1]", "L[2]", "1"}}));
+  TStringArray names, values;
+  dialog->FrameParameters1->GetParameters(names, values);
+  EXPECT_EQ(names, (TStringArray{"R", "H"}));
+  EXPECT_EQ(values, (TStringArray{"1", "3"})) << "R keeps its first value";
+  const auto windows = TextWindows("Warning for parametric surface(s) reading");
+  ASSERT_EQ(windows.size(), 1u);
+  const std::string warning = WindowText(windows[0]);
+  EXPECT_NE(warning.find("Value merged R"), std::string::npos) << warning;
+  EXPECT_NE(warning.find("Surface \"Loose\" LCS is not assigned"), std::string::npos) << warning;
+
+  script.Next(chooseAll);
+  prompts.Answer(TScriptedAnswer::Enter(file));
+  dialog->ReadSurfaceasText1->trigger();
+  dialog->FrameVectorFunctions1->GetFunctions(faces);
+  EXPECT_EQ(faces.size(), 6u) << "filled grids are appended to";
+  EXPECT_TRUE(script.Failures().empty());
+}
+
+TEST_F(SolidDialogs, ClearingLeavesOneBlankRowEachAndTheFailedPreviewIsLogged) {
+  TFCreateParametricSolid* dialog = Make<TFCreateParametricSolid>();
+  dialog->show();
+  dialog->ComboBoxSys->setCurrentText("Spherical");
+  dialog->FrameParameters1->SetParameters({"R"}, {"1"});
+  dialog->FrameVectorFunctions1->SetFunctions({{"R", "L[1]", "L[2]"}});
+  Mark();
+  dialog->Clearsolidfunctions1->trigger();
+  EXPECT_EQ(dialog->FrameParameters1->StringGridParameters->RowCount(), 2);
+  EXPECT_TRUE(dialog->FrameParameters1->IsEmpty());
+  EXPECT_EQ(dialog->FrameVectorFunctions1->StringGridFunctions->RowCount(), 2);
+  EXPECT_TRUE(dialog->FrameVectorFunctions1->IsEmpty());
+  EXPECT_EQ(dialog->ComboBoxSys->currentIndex(), 0);
+  const auto entries = Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].rfind("Hint : ", 0), 0u) << entries[0];
+}
+
+TEST_F(SolidDialogs, TypedParametersStayAcrossShows) {
+  TFCreateParametricSolid* dialog = Make<TFCreateParametricSolid>();
+  dialog->show();
+  dialog->FrameParameters1->SetParameters({"R"}, {"5"});
+  dialog->close();
+  dialog->show();
+  EXPECT_EQ(dialog->FrameParameters1->StringGridParameters->Cells(2, 1), "5");
+}
+
+}  // namespace
+}  // namespace veltra::testing
