@@ -13,6 +13,8 @@
 #include "Selection.h"
 #include "UnitCurve.h"
 #include "UnitExtrudedSurface.h"
+#include "UnitFCreateCustomParametricSolid.h"
+#include "UnitFCreateParametricSolid.h"
 #include "UnitFDeleteGeometry.h"
 #include "UnitFFourLineSurface.h"
 #include "UnitFLineOnSurface.h"
@@ -20,6 +22,7 @@
 #include "UnitFPoint.h"
 #include "UnitFPointAtLine.h"
 #include "UnitFSingleSurfaceMesh.h"
+#include "UnitFSolid.h"
 #include "UnitFStraightLine.h"
 #include "UnitFTwoLineSurface.h"
 #include "UnitFTextEditor.h"
@@ -52,6 +55,9 @@ TFSurface* FormSurface = nullptr;
 TFTwoLineSurface* FormTwoLineSurface = nullptr;
 TFLineSurface* FormLineSurface = nullptr;
 TFExtrudedSurface* FormExtrudedSurface = nullptr;
+TFSolid* FormSolid = nullptr;
+TFCreateCustomParametricSolid* FormCreateCustomParametricSolid = nullptr;
+TFCreateParametricSolid* FormCreateParametricSolid = nullptr;
 TFDeleteGeometry* FormDeleteGeometry = nullptr;
 TFSingleSurfaceMesh* FormSingleSurfaceMesh = nullptr;
 TFMultipleSurfaceMesh* FormMultipleSurfaceMesh = nullptr;
@@ -146,16 +152,16 @@ void TMainMenuY::ActionCreateParametricSurfaceExecute() { OpenToolDialog(*this, 
 void TMainMenuY::ActionCreateTwoLineSurfaceExecute() { OpenToolDialog(*this, FormTwoLineSurface); }
 void TMainMenuY::ActionCreateFourLineSurfaceExecute() { OpenToolDialog(*this, FormLineSurface); }
 void TMainMenuY::ActionCreateExtrudedSurafceExecute() { OpenToolDialog(*this, FormExtrudedSurface); }
-void TMainMenuY::ActionCreateSolidExecute() { OpenDialogNotYetAvailable(*this); }
+void TMainMenuY::ActionCreateSolidExecute() { OpenToolDialog(*this, FormSolid); }
 
 void TMainMenuY::ActionCreateCustomParametricSolidExecute() {
   if (!LinkedProblem()) return;
-  OpenDialogNotYetAvailable(*this);
+  OpenToolDialog(*this, FormCreateCustomParametricSolid);
 }
 
 void TMainMenuY::ActionCreateParametricSolidExecute() {
   if (!LinkedProblem()) return;
-  OpenDialogNotYetAvailable(*this);
+  OpenToolDialog(*this, FormCreateParametricSolid);
 }
 
 void TMainMenuY::ActionAddGeometryExecute() {
