@@ -5,9 +5,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-if ! cmake --build build --target help | grep -q '^veltray:'; then
-  echo "run-veltray: this checkout has no VELTRAY program yet (the main window is not built); the libraries and their tests are." >&2
+cmake --build build -j "$(nproc)" --target veltray
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run-veltray: VELTRAY is built (build/app/veltray) but there is no display to show its windows on." >&2
+  echo "run-veltray: 'bash scripts/screenshots.sh' pictures the windows without one." >&2
   exit 1
 fi
-cmake --build build -j "$(nproc)" --target veltray
 exec build/app/veltray "$@"

@@ -33,7 +33,10 @@ void PlotCurrentProblem(TOGLScreen& screen, TProblemPlotParameters* parameters) 
   TPhysicalProblem* problem = ProblemManagerLink().Problem();
   if (!problem) return;
   TProblemPlotParameters* used = parameters ? parameters : problem->PlotParameters();
-  screen.SetPlotGlobalSystem(used && used->PlotObjects().Contains(ppoGlobalSystem));
+  // The screen re-plots whenever the flag is set: set it only when it changes, or the drawing
+  // would call itself without end.
+  const bool globalSystem = used && used->PlotObjects().Contains(ppoGlobalSystem);
+  if (screen.PlotGlobalSystem() != globalSystem) screen.SetPlotGlobalSystem(globalSystem);
   problem->Plot(used);
 }
 
@@ -176,7 +179,7 @@ void TMainMenuVeltra::CreateMainScreenWindow() {
   screen.SetPlotProcedure([&screen] { PlotCurrentProblem(screen, nullptr); });
   screen.SetAABBMethod([] { return CurrentProblemBox(); });
   GeometrySelection().SetScreen(&screen);
-  ProblemManagerLink().SetBoundarySelectionScreen(&screen);
+  BoundarySelection().SetScreen(&screen);
   CurrentScreen = &screen;
   const int formHeight = height();
   const int width = this->width() - InspectorWidth;

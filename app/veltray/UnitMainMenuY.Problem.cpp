@@ -11,7 +11,12 @@
 #include "Log.h"
 #include "Projects.Manager.h"
 #include "UnitFAboutGamma.h"
+#include "UnitFAnalysis.h"
+#include "UnitFGammaOptions.h"
+#include "UnitFNewProblem.h"
+#include "UnitFrameApply.h"
 #include "UnitFMaterialManager.h"
+#include "UnitFOGL3DViewer.h"
 #include "UnitFOGLVeltraScreenWindow.h"
 #include "UnitFTextEditor.h"
 #include "UnitFVeltraMaterialManager.h"
@@ -37,6 +42,9 @@ std::string ChooseSaveFile(const TFileDialogRequest& dialog) {
 
 // The dialogs of the problem menu are made once for the whole run.
 TFVeltraMaterialManager* FormMaterialModelManager = nullptr;
+TFNewProblem* FormNewProblem = nullptr;
+TFGammaOptions* FormGammaOptions = nullptr;
+TFAnalysis* FormAnalysis = nullptr;
 
 }  // namespace
 
@@ -122,22 +130,27 @@ void TMainMenuY::ActionLogFileExecute() {
 // ---- Problem ----
 
 void TMainMenuY::ActionNewProblemExecute() {
-  // The new-problem dialog is not part of this program yet: tidying and cancelling the pick are
-  // all that happens.
-  Tidy(*this);
+  Tidy(*this, FormNewProblem);
   CancelGeometrySelection();
+  ShowForm(FormNewProblem, true);
+  if (FormNewProblem->FrameApply1->Yes()) {
+    UpdateCaption();
+    FitAndPlotAll();
+  }
 }
 
 void TMainMenuY::ActionOptionsExecute() {
   if (!CurrentProblem()) return;
-  Tidy(*this);
+  Tidy(*this, FormGammaOptions);
+  ShowForm(FormGammaOptions, true);
   UpdateCaption();
   RePlotAll();
 }
 
 void TMainMenuY::ActionAnalysisExecute() {
-  Tidy(*this);
+  Tidy(*this, FormAnalysis);
   if (!CurrentProblem()) return;
+  ShowForm(FormAnalysis, true);
   UpdateCaption();
 }
 
@@ -314,7 +327,9 @@ void TMainMenuY::ActionSaveResultExecute() {
 // ---- Tools ----
 
 void TMainMenuY::ModelViewer1Click() {
-  // The stand-alone 3D viewer window is not part of this program yet.
+  auto* viewer = CreateForm<TFOGL3DViewer>(TFormOwner::Application());
+  viewer->SetCloseAction(TCloseAction::caFree);
+  viewer->show();
 }
 
 void TMainMenuY::ActionMaterialManagerExecute() {

@@ -1,10 +1,11 @@
 #pragma once
 // What the main window asks of the program-wide problem manager and of its current problem beyond
 // the plain physical problem: the manager's file and analysis operations and the boundary and
-// measuring models of the gamma problem. The main window reaches all of it through this one
-// link, installed at start-up; tests install one over a problem of their own.
+// measuring models of the current problem, whatever its class. The main window reaches all of it
+// through this one link. The link in force goes to the program-wide problem manager; tests may
+// install another.
 //
-// Without an installed link there is no problem: every guard of the main window fails and
+// Without a problem manager there is no problem: every guard of the main window fails and
 // opening a file does nothing (the log still works: the link keeps one of its own).
 
 #include <memory>
@@ -13,7 +14,6 @@
 namespace veltra {
 
 class TLog;
-class TOGLScreen;
 class TPhysicalProblem;
 
 class TProblemManagerLink {
@@ -43,8 +43,6 @@ class TProblemManagerLink {
   virtual bool SaveBoundaryModelAs(const std::string&) { return false; }
   virtual bool CancelBoundarySelection() { return false; }
   virtual void SetPlotBoundary() {}
-  // The program-wide boundary picking tool gets the main screen.
-  virtual void SetBoundarySelectionScreen(TOGLScreen*) {}
 
   // --- the gamma problem's measuring model ---
   virtual bool MeasuringModelLoaded() const { return false; }
@@ -58,9 +56,9 @@ class TProblemManagerLink {
   virtual void SetPlotGeometryAndMeasuring() {}
 };
 
-// The link in force: the installed one, or one without a problem.
+// The link in force: the installed one, or the one over the program-wide problem manager.
 TProblemManagerLink& ProblemManagerLink();
-// Installs a link and returns the one it replaces (nullptr puts back the one without a problem).
+// Installs a link and returns the one it replaces (nullptr puts back the one over the problem manager).
 std::unique_ptr<TProblemManagerLink> InstallProblemManagerLink(std::unique_ptr<TProblemManagerLink> link);
 
 }  // namespace veltra

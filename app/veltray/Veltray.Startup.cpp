@@ -1,5 +1,7 @@
 #include "Veltray.Startup.h"
 
+#include "Veltray.ProblemMaterials.h"
+
 #include <QApplication>
 
 #include <iostream>
@@ -29,14 +31,12 @@
 #include "UnitMainMenuY.h"
 #include "Veltra.Prompts.h"
 #include "Viziv.Assembly.h"
+#include "Viziv.Manager.h"
+#include "Viziv.Problem.h"
 
 namespace veltra {
 
-void InitializeVeltray(int argc, const char* const* argv) {
-  InitializeApplicationManager(argc, argv);
-  ApplicationManager().SetProjectName(VeltrayProjectName);
-  InstallQtWindowHooks();
-  InstallSelectionDialogs();
+void RegisterVeltrayClasses() {
   InitializeAnalytics();
   RegisterCoordinateSystems();
   RegisterGeometryClasses();
@@ -52,8 +52,19 @@ void InitializeVeltray(int argc, const char* const* argv) {
   RegisterMeasuringClasses();
   RegisterMeasuringModelClasses();
   RegisterGammaSolverClasses();
+  RegisterGammaProblemClasses();
   RegisterUIEditors();
   InitializeBVPBase();
+}
+
+void InitializeVeltray(int argc, const char* const* argv) {
+  InitializeApplicationManager(argc, argv);
+  ApplicationManager().SetProjectName(VeltrayProjectName);
+  InstallQtWindowHooks();
+  InstallSelectionDialogs();
+  RegisterVeltrayClasses();
+  InitializeGammaProblemManager();
+  InstallProblemMaterialOperations();
 }
 
 TVeltrayWindows CreateVeltrayWindows() {
@@ -75,6 +86,7 @@ int RunVeltray(int argc, char** argv) {
     TVeltrayWindows windows = CreateVeltrayWindows();
     const int result = QApplication::exec();
     delete windows.MainForm;
+    FinalizeGammaProblemManager();
     FinalizeApplicationManager();
     return result;
   } catch (...) {

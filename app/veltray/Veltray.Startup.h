@@ -12,7 +12,9 @@ class TMainMenuY;
 
 inline constexpr const char* VeltrayProjectName = "VELTRA Ostrel";
 
-// Every layer's initialisation and family registration, in link order, with the window hooks.
+// The layers' initialisation and every family's class registration, in link order.
+void RegisterVeltrayClasses();
+// The application manager, the window hooks, the registrations and the problem manager.
 void InitializeVeltray(int argc, const char* const* argv);
 
 struct TVeltrayWindows {

@@ -29,6 +29,7 @@
 #include "Screenshots.Geometry.h"
 #include "Screenshots.Results.h"
 #include "Screenshots.Viewer.h"
+#include "Screenshots.MainWindow.h"
 #include "Screenshots.Problem.h"
 
 namespace veltra {
@@ -206,6 +207,11 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FSolid", SampleSolidDialog},
       {"FCreateCustomParametricSolid", SampleCustomParametricSolidDialog},
       {"FCreateParametricSolid", SampleParametricSolidDialog},
+      {"MainMenuY", SampleMainForm},
+      {"MainScreenWindow", SampleMainScreen},
+      {"FOGLVeltraYScreenWindow", SampleVeltraScreenWindow},
+      {"FormAboutGamma", SampleAbout},
+      {"FVELTRAImage", SampleSplash},
   };
   return table;
 }

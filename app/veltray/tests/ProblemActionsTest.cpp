@@ -1,0 +1,245 @@
+// The file, system, problem, tools and help commands of the main form, driven through their
+// actions with scripted file dialogs.
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include <fstream>
+
+#include "Log.h"
+#include "Projects.Manager.h"
+#include "UnitFAboutGamma.h"
+#include "UnitFMaterialManager.h"
+#include "UnitFVeltraMaterialManager.h"
+#include "UnitFOGL3DViewer.h"
+#include "UnitFOGLScreenWindow.h"
+#include "UnitFTextEditor.h"
+#include "UnitFVeltra.h"
+#include "UnitInspector.h"
+#include "Veltray.ProblemMaterials.h"
+#include "VeltrayTestSupport.h"
+
+namespace veltra::testing {
+namespace {
+
+using ProblemActions = MainFormTest;
+
+std::vector<TFTextEditor*> TextWindows(const std::string& caption) {
+  std::vector<TFTextEditor*> found;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* e = qobject_cast<TFTextEditor*>(w); e && e->isVisible() && e->windowTitle().toStdString() == caption)
+      found.push_back(e);
+  return found;
+}
+
+TEST_F(ProblemActions, OpeningAFileOfUnknownKindKeepsTheProblemAndStillFits) {
+  TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+  const std::string notes = (std::filesystem::path(folder->Path()) / "notes.txt").string();
+  std::ofstream(notes) << "text";
+  TFOGLScreenWindow* screen = TMainMenuVeltra::MainScreenWindow();
+  screen->Screen().Fit(TBoundingBox::Create({TVector{-50, -50, -50}, TVector{50, 50, 50}}));
+  const TFloat wide = screen->Screen().PlaneSize();
+  auto* tool = CreateForm<TFVeltra>(TFormOwner::Application());
+  tool->show();
+
+  TScriptedPrompts prompts;
+  prompts.Answer(TScriptedAnswer::Cancel());
+  Action("ActionOpen")->trigger();
+  EXPECT_TRUE(tool->isVisible()) << "a cancelled dialog changes nothing";
+  EXPECT_EQ(screen->Screen().PlaneSize(), wide);
+
+  prompts.Answer(TScriptedAnswer::Enter(notes));
+  Action("ActionOpen")->trigger();
+  EXPECT_EQ(ProblemManager()->Problem(), problem);
+  EXPECT_NE(LogText().find("Unknown file format."), std::string::npos);
+  EXPECT_FALSE(tool->isVisible()) << "the other tool windows were closed";
+  EXPECT_NE(screen->Screen().PlaneSize(), wide) << "the views were fitted to the problem";
+  EXPECT_EQ(form->windowTitle().toStdString(), "VELTRA Ostrel - Box {Viziv Ray Tracking}");
+  const auto records = prompts.Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].Kind, TPromptKind::pkOpenFile);
+  EXPECT_EQ(records[0].Text, "Problem Data File (*.gprm)|*.gprm|Any file (*.*)|*.*");
+  delete tool;
+}
+
+TEST_F(ProblemActions, SaveAsProposesTheProblemsName) {
+  MakeProblem(TLevel::Empty);
+  TScriptedPrompts prompts;
+  prompts.Answer(TScriptedAnswer::Cancel());
+  Action("ActionSaveAs")->trigger();
+  EXPECT_EQ(form->SaveDialogProblem.FileName, "Box");
+  const std::string target = (std::filesystem::path(folder->Path()) / "Other" / "Lid.gprm").string();
+  std::filesystem::create_directories(std::filesystem::path(target).parent_path());
+  prompts.Answer(TScriptedAnswer::Enter(target));
+  Action("ActionSaveAs")->trigger();
+  EXPECT_EQ(ProblemManager()->Problem()->Name(), "Lid");
+  EXPECT_EQ(form->windowTitle().toStdString(), "VELTRA Ostrel - Lid {Viziv Ray Tracking}");
+}
+
+struct TModelStep {
+  const char* Action;
+  std::function<bool(TGammaProblem&)> Holds;
+};
+
+// Runs the entries in order on a problem with geometry, then again without a problem, where they do
+// nothing.
+void RunModelSteps(TMainMenuY& form, TGammaProblem& problem, const std::vector<TModelStep>& steps) {
+  for (const TModelStep& step : steps) {
+    form.Action(step.Action)->trigger();
+    EXPECT_TRUE(step.Holds(problem)) << step.Action;
+  }
+  ProblemManager()->DestroyProblem();
+  for (const TModelStep& step : steps) form.Action(step.Action)->trigger();
+  EXPECT_FALSE(ProblemManager()->ProblemExists());
+}
+
+using ModelEntries = MainFormTest;
+
+TEST_F(ModelEntries, GeometryIsUnloadedAndLoadedAgain) {
+  TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+  const int objects = problem->GetGeometryBasicNumber(TGeomBasic::gbBase);
+  RunModelSteps(*form, *problem,
+                {{"ActionUnloadGeometry", [](TGammaProblem& p) { return !p.GeometryModelLoaded(); }},
+                 {"ActionLoadGeometry",
+                  [objects](TGammaProblem& p) { return p.GetGeometryBasicNumber(TGeomBasic::gbBase) == objects; }}});
+}
+
+TEST_F(ModelEntries, MeasuringAndResultModelsAreLoadedAndUnloaded) {
+  TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+  RunModelSteps(*form, *problem,
+                {{"ActionLoadMeasuring", [](TGammaProblem& p) { return p.MeasuringModelLoaded(); }},
+                 {"ActionUnloadMeasuring", [](TGammaProblem& p) { return !p.MeasuringModelLoaded(); }},
+                 {"ActionLoadResult", [](TGammaProblem& p) { return p.ResultModelLoaded(); }},
+                 {"ActionUnloadResult", [](TGammaProblem& p) { return !p.ResultModelLoaded(); }}});
+}
+
+TEST_F(ProblemActions, WorkingSpaceGoesIntoTheInspector) {
+  TGammaProblem* problem = MakeProblem(TLevel::Empty);
+  TFInspector* inspector = TMainMenuVeltra::MainInspector();
+  inspector->hide();
+  Action("ActionEditWorkingSpace")->trigger();
+  EXPECT_TRUE(inspector->isVisible());
+  EXPECT_EQ(inspector->ObjectsNumber(), 1);
+  EXPECT_EQ(inspector->FrameInspector->ObjectsNumber(), 1);
+  EXPECT_NE(problem->WorkingSpace(), nullptr);
+}
+
+TEST_F(ProblemActions, LogFileIsChosenBesideTheProgramFirst) {
+  TLog* log = ProblemManager()->InformationLog();
+  log->SetWriteIntoFile(false);
+  log->SetFileName("");
+  TScriptedPrompts prompts;
+  prompts.Answer(TScriptedAnswer::Cancel());
+  Action("ActionLogFile")->trigger();
+  EXPECT_EQ(form->SaveDialogText.InitialDir, ApplicationManager().ExeDirectory());
+  EXPECT_EQ(log->FileName(), "");
+  const std::string chosen = (std::filesystem::path(folder->Path()) / "run.txt").string();
+  prompts.Answer(TScriptedAnswer::Enter(chosen));
+  Action("ActionLogFile")->trigger();
+  EXPECT_EQ(log->FileName(), chosen);
+}
+
+TEST_F(ProblemActions, ToolsOpenANewWindowEachTime) {
+  Action("ActionTextEditor")->trigger();
+  Action("ActionTextEditor")->trigger();
+  EXPECT_EQ(TextWindows("Text editor").size(), 2u);
+
+  std::vector<QPointer<TFMaterialManager>> managers;
+  for (int i = 0; i < 2; ++i) {
+    Action("ActionMaterialManager")->trigger();
+    for (TForm* f : TForm::ScreenForms())
+      if (auto* m = qobject_cast<TFMaterialManager*>(f); m && m->isVisible() &&
+                                                          std::find(managers.begin(), managers.end(), m) == managers.end())
+        managers.emplace_back(m);
+  }
+  ASSERT_EQ(managers.size(), 2u);
+  EXPECT_TRUE(managers[0]->FreeOnClose());
+  managers[0]->close();
+  EXPECT_TRUE(WaitUntil([&] { return managers[0].isNull(); }));
+  managers[1]->close();
+
+  std::ofstream(std::filesystem::path(folder->Path()) / "InstructionsY.txt") << "Press F1.\r\n";
+  Action("ActionInstructions")->trigger();
+  const auto instructions = TextWindows("Instructions");
+  ASSERT_EQ(instructions.size(), 1u);
+  EXPECT_NE(instructions[0]->RichEdit->toPlainText().toStdString().find("Press F1."), std::string::npos);
+}
+
+TEST_F(ProblemActions, NewProblemAppliedUpdatesTheCaptionAndOptionsReplotAfterCancel) {
+  TModalScript script;
+  script.Next([&](TModalRun& run) {
+    run.Fill("LabeledEditName", "Lid").Fill("LabeledEditDirectory", folder->Path()).Press("ButtonApply");
+  });
+  Action("ActionNewProblem")->trigger();
+  ASSERT_TRUE(ProblemManager()->ProblemExists());
+  EXPECT_EQ(form->windowTitle().toStdString(), "VELTRA Ostrel - Lid {Viziv Ray Tracking}");
+
+  int plots = 0;
+  TOGLScreen& screen = TMainMenuVeltra::MainScreenWindow()->Screen();
+  auto plot = screen.PlotProcedure();
+  screen.SetPlotProcedure([&plots, plot] {
+    ++plots;
+    plot();
+  });
+  script.Next([](TModalRun& run) { run.Press("ButtonCancel"); });
+  form->ApplicationEvents1Idle();  // the entry was disabled while no problem existed
+  Action("ActionOptions")->trigger();
+  EXPECT_EQ(script.Runs(), 2);
+  EXPECT_GE(plots, 1) << "re-plotted after a cancel";
+  EXPECT_TRUE(script.Failures().empty());
+  screen.SetPlotProcedure(plot);
+}
+
+TEST_F(ProblemActions, EachModelViewerIsANewWindowFreedOnClose) {
+  Action("ActionModelViewer")->trigger();
+  Action("ActionModelViewer")->trigger();
+  std::vector<QPointer<TFOGL3DViewer>> viewers;
+  for (TForm* f : TForm::ScreenForms())
+    if (auto* v = qobject_cast<TFOGL3DViewer*>(f)) viewers.emplace_back(v);
+  ASSERT_EQ(viewers.size(), 2u);
+  for (auto& v : viewers) v->close();
+  EXPECT_TRUE(WaitUntil([&] { return viewers[0].isNull() && viewers[1].isNull(); }));
+}
+
+TEST_F(ProblemActions, ProblemsMaterialManagerWorksOnTheCurrentProblem) {
+  InstallProblemMaterialOperations();
+  EXPECT_EQ(CurrentProblemMaterials(), nullptr) << "no problem";
+  TGammaProblem* problem = MakeProblem(TLevel::Empty);
+  ASSERT_NE(CurrentProblemMaterials(), nullptr);
+  std::string name, description;
+  ASSERT_TRUE(CurrentProblemMaterials()->SetMaterialModelDescription("Shielding", "lead and steel"));
+  ASSERT_TRUE(CurrentProblemMaterials()->GetMaterialModelDescription(name, description));
+  EXPECT_EQ(name, "Shielding");
+  EXPECT_EQ(description, "lead and steel");
+  EXPECT_TRUE(problem->MaterialModelLoaded());
+
+  TModalScript script;
+  script.Next([](TModalRun& run) { run.Form().close(); });
+  form->ApplicationEvents1Idle();
+  Action("ActionMaterialModelManager")->trigger();
+  EXPECT_EQ(script.Runs(), 1) << "shown modally";
+  SetCurrentProblemMaterials(nullptr);
+}
+
+TEST_F(ProblemActions, AboutIsModalAndMadeOnce) {
+  TModalScript script;
+  QPointer<TForm> first;
+  script.Next([&](TModalRun& run) {
+    first = &run.Form();
+    EXPECT_EQ(run.Form().windowTitle().toStdString(), "Monte-Carlo modeling System VELTRA Ostrel");
+    run.Form().close();
+  });
+  script.Next([&](TModalRun& run) {
+    EXPECT_EQ(&run.Form(), first.data());
+    run.Form().close();
+  });
+  Action("ActionAbout")->trigger();
+  Action("ActionAbout")->trigger();
+  EXPECT_EQ(script.Runs(), 2);
+  EXPECT_TRUE(script.Failures().empty());
+  ASSERT_FALSE(first.isNull());
+  delete first.data();
+}
+
+
+}  // namespace
+}  // namespace veltra::testing

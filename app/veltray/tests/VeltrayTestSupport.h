@@ -1,0 +1,56 @@
+#pragma once
+// What the main window tests share: the program's registrations and problem manager made once for
+// the test program, a main form made and torn down per test with its screen window and inspector,
+// and small gamma problems built through the manager's and problem's own operations.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "BVP.Manager.h"
+#include "DialogTestKit.h"
+#include "UnitMainMenuY.h"
+#include "Viziv.Problem.h"
+
+namespace veltra::testing {
+
+// None: no problem; Empty: a new problem without models loaded; EmptyGeometry: an empty geometry
+// model loaded; Geometry: two points and a 1 x 1 x 1 box solid; Boundary: the box's faces meshed;
+// Measuring: a source and a detector on the box (no boundary model).
+enum class TLevel { None, Empty, EmptyGeometry, Geometry, Boundary, Measuring };
+
+// A fresh main form for each test; the current problem goes with it.
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A gamma problem "Box" in the fixture folder at the level (None: no problem).
+  TGammaProblem* MakeProblem(TLevel level);
+  QAction* Action(const char* name) const { return form->Action(name); }
+  std::string LogText() const;
+
+  std::unique_ptr<TFixtureFolder> folder;
+  TMainMenuY* form = nullptr;
+};
+
+// The current directory is the given one for the scope.
+class TScopedCurrentDirectory {
+ public:
+  explicit TScopedCurrentDirectory(const std::filesystem::path& folder) : fPrevious(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~TScopedCurrentDirectory() { std::filesystem::current_path(fPrevious); }
+
+ private:
+  std::filesystem::path fPrevious;
+};
+
+// Writes a small picture in the BMP format.
+void WriteTestPicture(const std::filesystem::path& file);
+
+}  // namespace veltra::testing
