@@ -207,20 +207,26 @@ bool TBoundaryProblem::CreateSurfaceMesh(const std::string& TargetName, const st
   return true;
 }
 
+bool TBoundaryProblem::SelectedMeshLogged(const std::string& title, const std::string& noun, const std::string& by,
+                                          const std::function<int(TBoundaryModel&, std::string&)>& mesh) {
+  if (!CheckBoundaryModel()) return false;
+  std::string errors;
+  const int n = mesh(*fBoundaryModel, errors);
+  return MeshCountLogged(n, errors, title + " for " + std::to_string(n) + " object(s) (" + SurfaceKind + ") created.",
+                         "But error(s) occured during mesh :\r",
+                         "Could not create " + noun + " for selected objects (" + SurfaceKind + ")" + by, true);
+}
+
 bool TBoundaryProblem::CreateSelectedSurfaceMesh(const std::string& ElementType, const std::string& MeshUnit,
                                                  const std::string& sd1, const std::string& sd2,
                                                  const std::string& sd3, const std::string& sd4,
                                                  const std::string& sr1, const std::string& sr2,
                                                  const std::string& sr3, const std::string& sr4) {
-  if (!CheckBoundaryModel()) return false;
-  std::string errors;
-  const int n = fBoundaryModel->CreateSelectedSurfaceMesh(ElementType, MeshUnit, sd1, sd2, sd3, sd4, sr1, sr2, sr3,
-                                                          sr4, errors);
-  return MeshCountLogged(n, errors, "Mesh for " + std::to_string(n) + " object(s) (" + SurfaceKind + ") created.",
-                         "But error(s) occured during mesh :\r",
-                         "Could not create mesh for selected objects (" + SurfaceKind + ")" +
-                             MeshFormulas(MeshUnit, sd1, sd2, sr1, sr2, sr3, sr4),
-                         true);
+  return SelectedMeshLogged("Mesh", "mesh", MeshFormulas(MeshUnit, sd1, sd2, sr1, sr2, sr3, sr4),
+                            [&](TBoundaryModel& model, std::string& errors) {
+                              return model.CreateSelectedSurfaceMesh(ElementType, MeshUnit, sd1, sd2, sd3, sd4, sr1,
+                                                                     sr2, sr3, sr4, errors);
+                            });
 }
 
 bool TBoundaryProblem::CreateSelectedSolidsSurfaceMesh(const std::string& ElementType, const std::string& MeshUnit,
@@ -228,73 +234,50 @@ bool TBoundaryProblem::CreateSelectedSolidsSurfaceMesh(const std::string& Elemen
                                                        const std::string& sd3, const std::string& sd4,
                                                        const std::string& sr1, const std::string& sr2,
                                                        const std::string& sr3, const std::string& sr4) {
-  if (!CheckBoundaryModel()) return false;
-  std::string errors;
-  const int n = fBoundaryModel->CreateSelectedSolidsSurfaceMesh(ElementType, MeshUnit, sd1, sd2, sd3, sd4, sr1, sr2,
-                                                                sr3, sr4, errors);
-  return MeshCountLogged(n, errors, "Mesh for " + std::to_string(n) + " object(s) (" + SurfaceKind + ") created.",
-                         "But error(s) occured during mesh :\r",
-                         "Could not create mesh for selected objects (" + SurfaceKind + ")" +
-                             MeshFormulas(MeshUnit, sd1, sd2, sr1, sr2, sr3, sr4),
-                         true);
+  return SelectedMeshLogged("Mesh", "mesh", MeshFormulas(MeshUnit, sd1, sd2, sr1, sr2, sr3, sr4),
+                            [&](TBoundaryModel& model, std::string& errors) {
+                              return model.CreateSelectedSolidsSurfaceMesh(ElementType, MeshUnit, sd1, sd2, sd3, sd4,
+                                                                           sr1, sr2, sr3, sr4, errors);
+                            });
 }
 
 bool TBoundaryProblem::CreateSelectedSurfaceUniformMesh(const std::string& ElementType, const std::string& MeshUnit,
                                                         const std::string& totalelementcount) {
-  if (!CheckBoundaryModel()) return false;
-  std::string errors;
-  const int n = fBoundaryModel->CreateSelectedSurfaceUniformMesh(ElementType, MeshUnit, totalelementcount, errors);
-  return MeshCountLogged(
-      n, errors, "Uniform Mesh for " + std::to_string(n) + " object(s) (" + SurfaceKind + ") created.",
-      "But error(s) occured during mesh :\r",
-      "Could not create uniform mesh for selected objects (" + SurfaceKind + ")" + " by " + totalelementcount + " " +
-          MeshUnit,
-      true);
+  return SelectedMeshLogged("Uniform Mesh", "uniform mesh", " by " + totalelementcount + " " + MeshUnit,
+                            [&](TBoundaryModel& model, std::string& errors) {
+                              return model.CreateSelectedSurfaceUniformMesh(ElementType, MeshUnit, totalelementcount,
+                                                                            errors);
+                            });
 }
 
 bool TBoundaryProblem::CreateSelectedSolidsUniformSurfaceMesh(const std::string& ElementType,
                                                               const std::string& MeshUnit,
                                                               const std::string& totalelementcount) {
-  if (!CheckBoundaryModel()) return false;
-  std::string errors;
-  const int n =
-      fBoundaryModel->CreateSelectedSolidsUniformSurfaceMesh(ElementType, MeshUnit, totalelementcount, errors);
-  return MeshCountLogged(
-      n, errors, "Uniform Mesh for " + std::to_string(n) + " object(s) (" + SurfaceKind + ") created.",
-      "But error(s) occured during mesh :\r",
-      "Could not create uniform mesh for selected objects (" + SurfaceKind + ")" + " by " + totalelementcount + " " +
-          MeshUnit,
-      true);
+  return SelectedMeshLogged("Uniform Mesh", "uniform mesh", " by " + totalelementcount + " " + MeshUnit,
+                            [&](TBoundaryModel& model, std::string& errors) {
+                              return model.CreateSelectedSolidsUniformSurfaceMesh(ElementType, MeshUnit,
+                                                                                  totalelementcount, errors);
+                            });
 }
 
 bool TBoundaryProblem::CreateSelectedSurfaceZeroCurvatureMesh(const std::string& ElementType,
                                                               const std::string& MeshUnit,
                                                               const std::string& curveelementcount) {
-  if (!CheckBoundaryModel()) return false;
-  std::string errors;
-  const int n =
-      fBoundaryModel->CreateSelectedSurfaceZeroCurvatureMesh(ElementType, MeshUnit, curveelementcount, errors);
-  return MeshCountLogged(
-      n, errors, "Zero curvature Mesh for " + std::to_string(n) + " object(s) (" + SurfaceKind + ") created.",
-      "But error(s) occured during mesh :\r",
-      "Could not create zero curvature mesh for selected objects (" + SurfaceKind + ")" + " by " +
-          curveelementcount + " " + MeshUnit,
-      true);
+  return SelectedMeshLogged("Zero curvature Mesh", "zero curvature mesh", " by " + curveelementcount + " " + MeshUnit,
+                            [&](TBoundaryModel& model, std::string& errors) {
+                              return model.CreateSelectedSurfaceZeroCurvatureMesh(ElementType, MeshUnit,
+                                                                                  curveelementcount, errors);
+                            });
 }
 
 bool TBoundaryProblem::CreateSelectedSolidsZeroCurvatureSurfaceMesh(const std::string& ElementType,
                                                                     const std::string& MeshUnit,
                                                                     const std::string& curveelementcount) {
-  if (!CheckBoundaryModel()) return false;
-  std::string errors;
-  const int n =
-      fBoundaryModel->CreateSelectedSolidsZeroCurvatureSurfaceMesh(ElementType, MeshUnit, curveelementcount, errors);
-  return MeshCountLogged(
-      n, errors, "Zero curvature Mesh for " + std::to_string(n) + " object(s) (" + SurfaceKind + ") created.",
-      "But error(s) occured during mesh :\r",
-      "Could not create zero curvature mesh for selected objects (" + SurfaceKind + ")" + " by " +
-          curveelementcount + " " + MeshUnit,
-      true);
+  return SelectedMeshLogged("Zero curvature Mesh", "zero curvature mesh", " by " + curveelementcount + " " + MeshUnit,
+                            [&](TBoundaryModel& model, std::string& errors) {
+                              return model.CreateSelectedSolidsZeroCurvatureSurfaceMesh(ElementType, MeshUnit,
+                                                                                        curveelementcount, errors);
+                            });
 }
 
 bool TBoundaryProblem::RefreshSurfaceMesh(bool forall) {

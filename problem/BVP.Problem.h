@@ -491,6 +491,10 @@ class TBoundaryProblem : public TPhysicalProblem {
   TGeomObjectArray fTempBoundaryObjects;     // offered to the boundary picking tool
 
  private:
+  // The commands that mesh the selected surfaces (or those of the selected solids): title and noun
+  // name the kind of mesh in the log, by quotes the formulas after the failure line.
+  bool SelectedMeshLogged(const std::string& title, const std::string& noun, const std::string& by,
+                          const std::function<int(TBoundaryModel&, std::string&)>& mesh);
   // The shared tail of the commands that act on many surfaces at once.
   bool MeshCountLogged(int n, const std::string& errors, const std::string& success,
                        const std::string& warningHead, const std::string& failure, bool created);

@@ -12,6 +12,7 @@
 #include "UnitFVeltra.h"
 #include "UnitGraphObject.h"
 #include "Veltra.Prompts.h"
+#include "UnitToolFormParts.h"
 
 namespace veltra {
 
@@ -46,12 +47,7 @@ QComboBox* AddLabeledCombo(const char* name, const char* label, const char* capt
 
 TFBoundary::TFBoundary(TFormOwner owner) : TBoundaryForm(owner) {
   setObjectName("FBoundary");
-  setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-  QFont font("Courier New");
-  font.setPixelSize(11);
-  font.setBold(true);
-  setFont(font);
-  resize(242, 374);
+  SetCourierToolWindow(this);
 }
 
 void TFBoundary::FormCreate() {
@@ -62,12 +58,7 @@ void TFBoundary::FormCreate() {
 
 void TFBoundary::showEvent(QShowEvent* event) {
   TBoundaryForm::showEvent(event);
-  if (event->spontaneous()) return;  // a window restored by the system is no new show
-  try {
-    FormShow();
-  } catch (...) {
-    ReportCurrentException();
-  }
+  RunOnNewShow(event, [this] { FormShow(); });
 }
 
 void TFBoundary::FormShow() {

@@ -11,6 +11,7 @@
 #include "UnitFrameGetObject.h"
 #include "UnitFrameSurfaceMeshParameters.h"
 #include "UnitGraphObject.h"
+#include "UnitToolFormParts.h"
 
 namespace veltra {
 
@@ -20,29 +21,22 @@ TFSingleSurfaceMesh::TFSingleSurfaceMesh(TFormOwner owner) : TFBoundary(owner) {
   setFixedHeight(500);
   setMinimumWidth(250);
   resize(250, 500);
-  auto* area = new QWidget(this);
-  auto* client = new QVBoxLayout(area);
-  client->setContentsMargins(6, 6, 6, 0);
+  const TClientAndFrame parts = LayOutAboveCreateFrame(this);
+  QWidget* area = parts.Area;
+  QVBoxLayout* client = parts.Layout;
+  CreateFrame1 = parts.Frame;
   FrameGetSurface = new TFrameGetObject(area, "FrameGetSurface", "Target Surface");
   client->addWidget(FrameGetSurface);
   FSurfaceMeshParameters1 = new TFSurfaceMeshParameters(area);
   client->addWidget(FSurfaceMeshParameters1);
   ComboBoxType = AddLabeledCombo("ComboBoxType", "LabelType", "Surface Element Type", area, client);
   client->addStretch(1);
-  CreateFrame1 = new TCreateFrame(this);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(area, 1);
-  layout->addWidget(CreateFrame1);
 }
 
 void TFSingleSurfaceMesh::FormCreate() {
   TFBoundary::FormCreate();
   FillMeshUnitList(FSurfaceMeshParameters1->ComboBoxUnit);
-  for (QLineEdit* edit : FSurfaceMeshParameters1->Edits())
-    AttachKeyPressHandler(edit, [this](QObject* sender, std::uint16_t& key) {
-      CreateFrame1->DefaultKeyPressHandler(sender, key);
-    });
+  for (QLineEdit* edit : FSurfaceMeshParameters1->Edits()) BindCreateFrameKeys(CreateFrame1, edit);
   FrameGetSurface->OnSelectObject = [this](TObject*& value) { return SelectTargetSurface(value); };
   FrameGetSurface->OnPickObject = [](TAfterPickMethod after) {
     return GeometrySelection().PickSurface(std::move(after));

@@ -7,9 +7,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include "UnitFrameCreate.h"
 #include "UnitGraphObject.h"
 #include "Veltra.Prompts.h"
+#include "UnitToolFormParts.h"
 
 namespace veltra {
 
@@ -24,17 +27,11 @@ TCountAndUnit AddCountAndUnit(const char* countCaption, const char* countText, Q
 TFSurfaceMesh::TFSurfaceMesh(TFormOwner owner) : TFBoundary(owner) {
   setObjectName("FSurfaceMesh");
   setWindowTitle("Surface Mesh");
-  ClientArea = new QWidget(this);
-  auto* client = new QVBoxLayout(ClientArea);
-  client->setContentsMargins(6, 6, 6, 0);
-  LabelSelected = new QLabel("Selected : ", ClientArea);
-  LabelSelected->setObjectName("LabelSelected");
-  LabelNumber = new QLabel("0", ClientArea);
-  LabelNumber->setObjectName("LabelNumber");
-  auto* count = new QHBoxLayout;
-  count->addWidget(LabelSelected);
-  count->addWidget(LabelNumber, 1);
-  client->addLayout(count);
+  const TClientAndFrame parts = LayOutAboveCreateFrame(this);
+  ClientArea = parts.Area;
+  QVBoxLayout* client = parts.Layout;
+  CreateFrame1 = parts.Frame;
+  std::tie(LabelSelected, LabelNumber) = AddCountRow("LabelSelected", "Selected : ", "LabelNumber", ClientArea, client);
   ButtonSelect = CreatePlainButton("Select Surfaces", "ButtonSelect", ClientArea);
   client->addWidget(ButtonSelect);
   ParametersLayout = new QVBoxLayout;
@@ -42,11 +39,6 @@ TFSurfaceMesh::TFSurfaceMesh(TFormOwner owner) : TFBoundary(owner) {
   client->addLayout(ParametersLayout);
   ComboBoxType = AddLabeledCombo("ComboBoxType", "LabelType", "Surface Element Type", ClientArea, client);
   client->addStretch(1);
-  CreateFrame1 = new TCreateFrame(this);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(ClientArea, 1);
-  layout->addWidget(CreateFrame1);
   connect(ButtonSelect, &QPushButton::clicked, this, Guarded([this] { ButtonSelectClick(); }));
 }
 
@@ -67,17 +59,10 @@ void TFSurfaceMesh::DataChanged() {
   RefreshObjectsSelected();
 }
 
-int TFSurfaceMesh::RefreshObjectsSelected() {
-  TPhysicalProblem* problem = CurrentProblem();
-  const int n = problem ? problem->SelectedSurfaceNumber() : 0;
-  LabelNumber->setText(QString::number(n));
-  return n;
-}
+int TFSurfaceMesh::RefreshObjectsSelected() { return ShowSelectedGeometryCount(LabelNumber, TGeomBasic::gbSurface); }
 
 void TFSurfaceMesh::ButtonSelectClick() {
-  TPhysicalProblem* problem = CurrentProblem();
-  if (!problem) return;
-  problem->SelectingGeometryObjects(TGeomBasic::gbSurface);
+  if (!SelectGeometryObjects(TGeomBasic::gbSurface)) return;
   RefreshObjectsSelected();
   UpdateVisualState();
 }
@@ -94,10 +79,6 @@ bool TFSurfaceMesh::CreateMesh(TObject*&) {
   return ok;
 }
 
-void TFSurfaceMesh::BindCreateKeys(QWidget* edit) {
-  AttachKeyPressHandler(edit, [this](QObject* sender, std::uint16_t& key) {
-    CreateFrame1->DefaultKeyPressHandler(sender, key);
-  });
-}
+void TFSurfaceMesh::BindCreateKeys(QWidget* edit) { BindCreateFrameKeys(CreateFrame1, edit); }
 
 }  // namespace veltra

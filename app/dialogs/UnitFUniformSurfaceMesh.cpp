@@ -22,7 +22,8 @@ void TFUniformSurfaceMesh::FormCreate() {
 }
 
 bool TFUniformSurfaceMesh::MeshSelected(TBoundaryProblem& problem) {
-  return problem.CreateSelectedSurfaceUniformMesh(ComboText(ComboBoxType), ComboText(ComboBoxMeshUnit), LabeledEditCount->text().toStdString());
+  return problem.CreateSelectedSurfaceUniformMesh(ComboText(ComboBoxType), ComboText(ComboBoxMeshUnit),
+                                                       LabeledEditCount->text().toStdString());
 }
 
 }  // namespace veltra

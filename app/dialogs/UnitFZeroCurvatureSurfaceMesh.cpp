@@ -21,7 +21,8 @@ void TFZeroCurvatureSurfaceMesh::FormCreate() {
 }
 
 bool TFZeroCurvatureSurfaceMesh::MeshSelected(TBoundaryProblem& problem) {
-  return problem.CreateSelectedSurfaceZeroCurvatureMesh(ComboText(ComboBoxType), ComboText(ComboBoxMeshUnit), LabeledEditCount->text().toStdString());
+  return problem.CreateSelectedSurfaceZeroCurvatureMesh(ComboText(ComboBoxType), ComboText(ComboBoxMeshUnit),
+                                                       LabeledEditCount->text().toStdString());
 }
 
 }  // namespace veltra

@@ -17,27 +17,16 @@
 #include "Geometry.Selection.h"
 #include "Log.h"
 #include "LogTestSupport.h"
+#include "MeshProblemTestSupport.h"
 #include "Models.Boundary.h"
 #include "Models.Geometry.h"
+#include "Selection.h"
 #include "ProblemCommandTestSupport.h"
 #include "Veltra.Messages.h"
 #include "Viziv.Solver.h"
 
 namespace veltra::testing {
 
-class TMeshProblem : public TBoundaryProblem {
-  VELTRA_CLASS(TMeshProblem, TBoundaryProblem)
-  TSolverClass SolverClass() const override { return TGammaSolver::StaticClass(); }
-  std::string ProblemFileExtension() const override { return "gprm"; }
-  std::string GetAnalysisName() const override { return "Test"; }
-  bool IsAnalysisQuantity(TPhysicalQuantity q) const override { return q == pqRadiation; }
-  TPhysicalQuantity AnalysisMainQuantity() const override { return pqRadiation; }
-  bool IsValidAnalysis(const std::string& name) const override { return name == "Test"; }
-  bool AnalysisRealized(const std::string& name) const override { return IsValidAnalysis(name); }
-  void SelectAnalysis(const std::string&) override {}
-  bool Solve() override { return false; }
-  std::string DefaultAnalysis() const override { return "Test"; }
-};
 VELTRA_BEGIN_CLASS(TMeshProblem)
 VELTRA_END_CLASS
 
@@ -271,13 +260,63 @@ TEST_F(BoundaryProblemTest, IncreasingRefinesTheSelectedMeshesByTheRatiosValue) 
   EXPECT_EQ(Entries()[0].rfind("Error : Could not increase mesh for selected objects.\r", 0), 0u);
 }
 
+TEST_F(BoundaryProblemTest, TheSelectionDialogCommandsLogWhatTheDialogLeft) {
+  ThreeSurfaces();
+  for (const char* n : {"S1", "S2", "S3"}) ASSERT_TRUE(Mesh(n));
+  // The dialog: selects the first `choose` objects it is offered, or is cancelled for -1.
+  int choose = 0;
+  TSelectionHooks hooks;
+  hooks.SelectObjectsWithManager = [&choose](const TObjectArray& objects, int& done, int&, const TVisualizeProcedure&,
+                                             const TBeginPickMethod&) {
+    if (choose < 0) return -1;
+    for (int i = 0; i < choose; ++i) AsClass<TGeomObject>(objects[std::size_t(i)])->SetSelected(true);
+    done = choose;
+    return choose;
+  };
+  TScopedSelectionHooks scoped(hooks);
+
+  struct Case {
+    const char* what;
+    int choose;
+    std::function<int()> command;
+    int result;
+    std::vector<std::string> entries;
+    std::vector<Cardinal> messages;
+  };
+  const std::vector<Case> cases = {
+      {"select", 1, [&] { return bvp->SelectingBoundaries(bbBase); }, 1,
+       {"Information : (BASE) boundary object(s): 1-selected, 0-unselected, 1-remain selected."}, {3005}},
+      {"cancelled", -1, [&] { return bvp->RefreshingBoundaries(bbSurfaceBoundary); }, -1, {}, {}},
+      {"refresh", 2, [&] { return bvp->RefreshingBoundaries(bbSurfaceBoundary); }, 2,
+       {"Information : 2 Boundary object(s) (SURFACEBOUNDARY) refreshed."}, {3002}},
+      {"refresh none", 0, [&] { return bvp->RefreshingBoundaries(bbSurfaceBoundary); }, 0,
+       {"Error : Could not refresh Boundary objects (SURFACEBOUNDARY)"}, {}},
+      {"remove", 2, [&] { return bvp->RemovingBoundaries(bbSurfaceBoundary); }, 2,
+       {"Information : 2 Boundary object(s) (SURFACEBOUNDARY) removed."}, {3004}},
+      {"remove none", 0, [&] { return bvp->RemovingBoundaries(bbSurfaceBoundary); }, 0,
+       {"Error : Could not remove Boundary object(s) (SURFACEBOUNDARY)"}, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    bvp->BoundaryModel()->SelectAllBasics(bbBase, false);
+    choose = k.choose;
+    Mark();
+    TNotifications forms;
+    EXPECT_EQ(k.command(), k.result);
+    EXPECT_EQ(Entries(), k.entries);
+    EXPECT_EQ(forms.messages, k.messages);
+  }
+  EXPECT_EQ(bvp->BoundaryModel()->Boundaries().size(), 1u) << "two of the three removed";
+}
+
 TEST_F(BoundaryProblemTest, WithoutABoundaryModelEveryCommandRefuses) {
   ASSERT_TRUE(bvp->LoadGeometryModel());
   TNotifications forms;
   Mark();
   const std::vector<std::pair<const char*, std::function<bool()>>> refusals = {
       {"create", [&] { return Mesh("S1"); }},
-      {"selected", [&] { return bvp->CreateSelectedSurfaceMesh(Constant, "Quad", "1", "1", "1", "1", "1", "1", "1", "1"); }},
+      {"selected",
+       [&] { return bvp->CreateSelectedSurfaceMesh(Constant, "Quad", "1", "1", "1", "1", "1", "1", "1", "1"); }},
       {"uniform", [&] { return bvp->CreateSelectedSurfaceUniformMesh(Constant, "Quad", "4"); }},
       {"zero curvature", [&] { return bvp->CreateSelectedSurfaceZeroCurvatureMesh(Constant, "Quad", "4"); }},
       {"refresh", [&] { return bvp->RefreshSurfaceMesh(true); }},

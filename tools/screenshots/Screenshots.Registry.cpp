@@ -27,6 +27,7 @@
 #include "UnitFTextQuery.h"
 #include "UnitFVeltra.h"
 #include "Screenshots.Geometry.h"
+#include "Screenshots.Mesh.h"
 #include "Screenshots.Results.h"
 #include "Screenshots.Viewer.h"
 #include "Screenshots.MainWindow.h"
@@ -213,7 +214,13 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FormAboutGamma", SampleAbout},
       {"FVELTRAImage", SampleSplash},
   };
-  return table;
+  static const std::vector<TScreenshot> all = [] {
+    std::vector<TScreenshot> entries = table;
+    const auto& mesh = MeshAndMeasuringScreenshots();
+    entries.insert(entries.end(), mesh.begin(), mesh.end());
+    return entries;
+  }();
+  return all;
 }
 
 }  // namespace veltra

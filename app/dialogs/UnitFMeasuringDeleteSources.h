@@ -1,0 +1,17 @@
+#pragma once
+// Deletes chosen sources of the current gamma problem.
+
+#include "UnitFMeasuringDelete.h"
+
+namespace veltra {
+
+class TFMeasuringDeleteSources : public TFMeasuringDelete {
+  Q_OBJECT
+ public:
+  explicit TFMeasuringDeleteSources(TFormOwner owner = TFormOwner::Application());
+
+  void GetObjectives(TObjectives& objectives) override;
+  bool DeleteObjectives(const TStringArray& names) override;
+};
+
+}  // namespace veltra

@@ -1,0 +1,144 @@
+// The source and detector dialogs over a gamma problem of two boxes: what the create dialogs offer
+// and make, and the delete dialog's focusing, deleting and unfocusing.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <memory>
+
+#include "ClassUtils.h"
+#include "DialogProblemSupport.h"
+#include "Geometry.ParametricSolids.h"
+#include "Measuring.Sources.h"
+#include "Models.Geometry.h"
+#include "UnitFMeasuringCreateDetectors.h"
+#include "UnitFMeasuringCreateSources.h"
+#include "UnitFMeasuringDeleteSources.h"
+#include "UnitFrameCreate.h"
+#include "Viziv.Problem.h"
+
+namespace veltra::testing {
+namespace {
+
+template <class T>
+std::unique_ptr<T> Make() {
+  return std::unique_ptr<T>(CreateForm<T>(TFormOwner::Application()));
+}
+
+class MeasuringDialogsTest : public DialogProblemTest<TGammaProblem> {
+ protected:
+  void SetUp() override {
+    DialogProblemTest::SetUp();
+    ASSERT_TRUE(problem->LoadGeometryModel());
+    for (const char* name : {"BOX1", "BOX2"}) {
+      auto* box = NewGeomObject<TParametricParallelepiped>(nullptr, TStringArray{"1", "1", "1"});
+      box->SetName(name);
+      ASSERT_TRUE(problem->AddExternalGeometryObject(box));
+    }
+    ASSERT_TRUE(problem->LoadMeasuringModel());
+    problem->GeometryModel()->SelectAllBasics(TGeomBasic::gbSolid, true);
+    Mark();
+  }
+  TObjectives Sources() const {
+    TObjectives sources;
+    TVisualizeProcedure visualize;
+    problem->GetSources(sources, visualize);
+    return sources;
+  }
+};
+
+TEST_F(MeasuringDialogsTest, SourcesDialogOffersTheTypesAndPutsASourceOnEachSelectedSolid) {
+  auto dialog = Make<TFMeasuringCreateSources>();
+  dialog->show();
+  QStringList types;
+  for (int i = 0; i < dialog->ComboBoxSourceType->count(); ++i) types << dialog->ComboBoxSourceType->itemText(i);
+  EXPECT_EQ(types, (QStringList{"Point", "Surface", "Volume"}));
+  EXPECT_EQ(dialog->ComboBoxSourceType->currentIndex(), static_cast<int>(TRadiationType::rtPoint));
+  EXPECT_EQ(dialog->EditEnergy->text(), "662000");
+  EXPECT_EQ(dialog->LabelNumber->text(), "2");
+
+  dialog->CreateFrame1->findChild<QPushButton*>("ButtonCreatePlus")->click();
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(Sources().size(), 2u);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Information : Sources created: 2"}));
+}
+
+TEST_F(MeasuringDialogsTest, DetectorDialogAsksNothingAndCreateClosesFirst) {
+  problem->GeometryModel()->SelectAllBasics(TGeomBasic::gbSolid, false);
+  auto dialog = Make<TFMeasuringCreateDetectors>();
+  dialog->show();
+  EXPECT_EQ(dialog->findChild<QComboBox*>(), nullptr);
+  EXPECT_EQ(dialog->findChild<QLineEdit*>(), nullptr);
+  EXPECT_EQ(dialog->LabelNumber->text(), "0");
+  dialog->CreateFrame1->findChild<QPushButton*>("ButtonCreate")->click();
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(problem->DetectorCount(), 0);
+
+  // Without a problem nothing is asked of anyone, and the dialog stays.
+  current = nullptr;
+  dialog->show();
+  TObject* none = nullptr;
+  EXPECT_FALSE(dialog->CreateObjectives(none));
+  EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(MeasuringDialogsTest, DeleteDialogFocusesTheChosenDeletesThemAndUnfocusesOnClose) {
+  ASSERT_TRUE(problem->CreateSources("Point", "662000"));
+  problem->GeometryModel()->SelectAllBasics(TGeomBasic::gbSolid, true);  // creating consumed the selection
+  ASSERT_TRUE(problem->CreateSources("Volume", "1000"));
+  ASSERT_EQ(Sources().size(), 4u);
+  auto dialog = Make<TFMeasuringDeleteSources>();
+  dialog->show();
+  ASSERT_EQ(dialog->ListBoxObjectives->count(), 4);
+  const TObjectives listed = dialog->Objectives();
+  EXPECT_EQ(dialog->ListBoxObjectives->item(0)->text().toStdString(),
+            listed[0]->Name() + " : " + ClassNameToCaption(listed[0]->ClassName()));
+
+  // Choosing two entries highlights exactly their objects.
+  dialog->ListBoxObjectives->item(1)->setSelected(true);
+  dialog->ListBoxObjectives->item(3)->setSelected(true);
+  EXPECT_EQ(dialog->LabelNumber->text(), "2");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(listed[std::size_t(i)]->Focused(), i == 1 || i == 3) << i;
+
+  // Closing lets go of every highlight.
+  dialog->close();
+  for (TObjective* o : listed) EXPECT_FALSE(o->Focused());
+
+  dialog->show();
+  dialog->ListBoxObjectives->item(0)->setSelected(true);
+  dialog->ListBoxObjectives->item(2)->setSelected(true);
+  const std::string kept1 = listed[1]->Name(), kept3 = listed[3]->Name();
+  Mark();
+  dialog->DeleteFrame1->findChild<QPushButton*>("ButtonCreatePlus")->click();
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Information : Sources deleted: 2"}));
+  const TObjectives left = Sources();
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0]->Name(), kept1);
+  EXPECT_EQ(left[1]->Name(), kept3);
+  EXPECT_EQ(dialog->ListBoxObjectives->count(), 2);
+  EXPECT_TRUE(dialog->ListBoxObjectives->selectedItems().isEmpty());
+  EXPECT_EQ(dialog->LabelNumber->text(), "0");
+  for (TObjective* o : left) EXPECT_FALSE(o->Focused());
+}
+
+TEST_F(MeasuringDialogsTest, ClosingAfterTheProblemWentTouchesNoFreedObject) {
+  ASSERT_TRUE(problem->CreateSources("Point", "662000"));
+  auto dialog = Make<TFMeasuringDeleteSources>();
+  dialog->show();
+  dialog->ListBoxObjectives->item(0)->setSelected(true);
+  // The manager frees the old problem before it tells the forms of the new one.
+  current = nullptr;
+  FreeAndNil(problem);
+  FormMessanger().SendSimpleMessageToAllForms(WM_NEWPROBLEM);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(dialog->UnfocusAll(), 0);
+}
+
+}  // namespace
+}  // namespace veltra::testing
