@@ -16,14 +16,20 @@
 #include "UnitFCreateCustomParametricSolid.h"
 #include "UnitFCreateParametricSolid.h"
 #include "UnitFDeleteGeometry.h"
+#include "UnitFIncreaseBoundaryMesh.h"
 #include "UnitFFourLineSurface.h"
 #include "UnitFLineOnSurface.h"
+#include "UnitFMeasuringCreateDetectors.h"
+#include "UnitFMeasuringCreateSources.h"
+#include "UnitFMeasuringDeleteDetectors.h"
+#include "UnitFMeasuringDeleteSources.h"
 #include "UnitFMultipleSurfaceMesh.h"
 #include "UnitFPoint.h"
 #include "UnitFPointAtLine.h"
 #include "UnitFSingleSurfaceMesh.h"
 #include "UnitFSolid.h"
 #include "UnitFStraightLine.h"
+#include "UnitFSurfaceMeshRefreshRemove.h"
 #include "UnitFTwoLineSurface.h"
 #include "UnitFTextEditor.h"
 #include "UnitFUniformSolidSurfaceMesh.h"
@@ -65,6 +71,12 @@ TFUniformSurfaceMesh* FormUniformSurfaceMesh = nullptr;
 TFUniformSolidSurfaceMesh* FormUniformSolidSurfaceMesh = nullptr;
 TFZeroCurvatureSurfaceMesh* FormZeroCurvatureSurfaceMesh = nullptr;
 TFZeroCurvatureSolidSurfaceMesh* FormZeroCurvatureSolidSurfaceMesh = nullptr;
+TFIncreaseBoundaryMesh* FormIncreaseBoundaryMesh = nullptr;
+TFSurfaceMeshRefreshRemove* FormSurfaceMeshRefreshRemove = nullptr;
+TFMeasuringCreateSources* FormMeasuringCreateSources = nullptr;
+TFMeasuringCreateDetectors* FormMeasuringCreateDetectors = nullptr;
+TFMeasuringDeleteSources* FormMeasuringDeleteSources = nullptr;
+TFMeasuringDeleteDetectors* FormMeasuringDeleteDetectors = nullptr;
 
 // Tidying: the other tool windows close, the inspector stays open but empty.
 void Tidy(TMainMenuY& form) { form.CloseSecondaryForms(nullptr, false, true); }
@@ -82,10 +94,6 @@ T* OpenToolDialog(TMainMenuY& form, T*& dialog, bool spareDialog = true) {
   form.ShowPreparedForm(dialog, false);
   return dialog;
 }
-
-// The seam of the entries whose dialog is not part of the program yet: the stage is cleared as
-// for the dialog, and nothing opens.
-void OpenDialogNotYetAvailable(TMainMenuY& form) { ClearStage(form); }
 
 // Hands the objects to the main inspector: the selected ones among them in multi-object mode when
 // there are any, otherwise all of them with the mode as it was.
@@ -323,10 +331,12 @@ void TMainMenuY::ActionBoundaryPickEditExecute() {
 void TMainMenuY::ActionBoundaryIncreaseMeshExecute() {
   TBoundaryProblem* problem = LinkedBoundaryProblem();
   if (!problem || problem->GetBoundaryBasicNumber(bbSurfaceBoundary) <= 0) return;
-  OpenDialogNotYetAvailable(*this);
+  OpenToolDialog(*this, FormIncreaseBoundaryMesh);
 }
 
-void TMainMenuY::ActionRemoveRefreshSurfaceMeshExecute() { OpenDialogNotYetAvailable(*this); }
+void TMainMenuY::ActionRemoveRefreshSurfaceMeshExecute() {
+  OpenToolDialog(*this, FormSurfaceMeshRefreshRemove, false);
+}
 
 void TMainMenuY::ActionBoundarySelectObjectsExecute() {
   TBoundaryProblem* problem = LinkedBoundaryProblem();
@@ -382,22 +392,22 @@ void TMainMenuY::ActionBoundarySelectedDetailsExecute() {
 
 void TMainMenuY::ActionMeasuringSourcesAddExecute() {
   if (!LinkedProblem()) return;
-  OpenDialogNotYetAvailable(*this);
+  OpenToolDialog(*this, FormMeasuringCreateSources);
 }
 
 void TMainMenuY::ActionMeasuringDetectorsAddExecute() {
   if (!LinkedProblem()) return;
-  OpenDialogNotYetAvailable(*this);
+  OpenToolDialog(*this, FormMeasuringCreateDetectors);
 }
 
 void TMainMenuY::ActionMeasuringSourcesDeleteExecute() {
   if (!LinkedProblem()) return;
-  OpenDialogNotYetAvailable(*this);
+  OpenToolDialog(*this, FormMeasuringDeleteSources);
 }
 
 void TMainMenuY::ActionMeasuringDetectorsDeleteExecute() {
   if (!LinkedProblem()) return;
-  OpenDialogNotYetAvailable(*this);
+  OpenToolDialog(*this, FormMeasuringDeleteDetectors);
 }
 
 void TMainMenuY::ActionMeasuringSourcesEditExecute() {
