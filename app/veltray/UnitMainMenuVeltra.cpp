@@ -181,6 +181,11 @@ void TMainMenuVeltra::CreateMainScreenWindow() {
   GeometrySelection().SetScreen(&screen);
   BoundarySelection().SetScreen(&screen);
   CurrentScreen = &screen;
+  // The picking tools outlive the window: once it is gone they must not reach its screen.
+  connect(window, &QObject::destroyed, [gone = &screen] {
+    for (TGeomSelection* selection : {&GeometrySelection(), &BoundarySelection()})
+      if (selection->Screen() == gone) selection->SetScreen(nullptr);
+  });
   const int formHeight = height();
   const int width = this->width() - InspectorWidth;
   window->move(InspectorWidth, formHeight);

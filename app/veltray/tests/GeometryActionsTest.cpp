@@ -263,6 +263,17 @@ TEST_F(GeometryActions, PickObjectsSwitchesTheInformationPickOnAndOff) {
   EXPECT_FALSE(Picking().Selecting());
 }
 
+TEST_F(GeometryActions, PickingToolsForgetTheMainScreenWhenItGoes) {
+  PointsAndSurfaces(1);
+  Action("ActionPickPoints")->trigger();
+  delete TMainMenuVeltra::MainScreenWindow();
+  EXPECT_EQ(GeometrySelection().Screen(), nullptr);
+  EXPECT_EQ(BoundarySelection().Screen(), nullptr);
+  // The mesh dialogs cancel the running pick when they show: the gone screen is not reached.
+  Action("ActionSingleSurfaceMesh")->trigger();
+  EXPECT_EQ(VisibleToolWindows(*form).size(), 1u);
+}
+
 TEST_F(GeometryActions, SelectByPickSelectsOrUnselectsAsSelectUnselectIsChecked) {
   TGammaProblem* problem = PointsAndSurfaces(1);
   TGeomObject* p1 = Object(*problem, "P1");
