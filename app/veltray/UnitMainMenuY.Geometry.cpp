@@ -119,6 +119,18 @@ TObjectArray AsObjects(const Array& items) {
   return TObjectArray(items.begin(), items.end());
 }
 
+// Sources or detectors: all of them go into the inspector; none, or no gamma problem, ends silently.
+void InspectMeasuringObjects(TMainMenuY& form,
+                             int (TGammaProblem::*get)(TObjectives&, TVisualizeProcedure&) const) {
+  TGammaProblem* problem = LinkedGammaProblem();
+  if (!problem) return;
+  TObjectives objects;
+  TVisualizeProcedure visualize;
+  if ((problem->*get)(objects, visualize) <= 0 || objects.empty()) return;
+  Tidy(form);
+  InspectAll(form, AsObjects(objects), visualize);
+}
+
 // A switch entry carries a check mark that only its handler sets; Qt has already toggled it when
 // the handler runs, so the handler first puts back the state the user saw.
 void UndoAutoToggle(QAction* sender, QAction* switchAction) {
@@ -410,24 +422,10 @@ void TMainMenuY::ActionMeasuringDetectorsDeleteExecute() {
   OpenToolDialog(*this, FormMeasuringDeleteDetectors);
 }
 
-void TMainMenuY::ActionMeasuringSourcesEditExecute() {
-  TGammaProblem* problem = LinkedGammaProblem();
-  if (!problem) return;
-  TObjectives sources;
-  TVisualizeProcedure visualize;
-  if (problem->GetSources(sources, visualize) <= 0 || sources.empty()) return;
-  Tidy(*this);
-  InspectAll(*this, AsObjects(sources), visualize);
-}
+void TMainMenuY::ActionMeasuringSourcesEditExecute() { InspectMeasuringObjects(*this, &TGammaProblem::GetSources); }
 
 void TMainMenuY::ActionMeasuringDetectorsEditExecute() {
-  TGammaProblem* problem = LinkedGammaProblem();
-  if (!problem) return;
-  TObjectives detectors;
-  TVisualizeProcedure visualize;
-  if (problem->GetDetectors(detectors, visualize) <= 0 || detectors.empty()) return;
-  Tidy(*this);
-  InspectAll(*this, AsObjects(detectors), visualize);
+  InspectMeasuringObjects(*this, &TGammaProblem::GetDetectors);
 }
 
 void TMainMenuY::ActionMeasuringRefreshExecute() {
