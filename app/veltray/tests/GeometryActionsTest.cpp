@@ -1,8 +1,8 @@
-// The geometry, boundary and measuring commands of the main form, driven through their actions on
-// small gamma problems; picks are simulated through the main screen's move and click handlers.
+// The geometry, boundary and measuring commands of the main form, driven
+// through their actions on small gamma problems; picks are simulated through
+// the main screen's move and click handlers.
 #include <QApplication>
 #include <QPlainTextEdit>
-
 #include <filesystem>
 #include <fstream>
 
@@ -20,8 +20,8 @@ namespace {
 
 class GeometryActions : public MainFormTest {
  protected:
-  // Points P1 (0, 0, 0) and P2 (5, 5, 5) and the planes S1 .. Sn at z = 0 .. n-1 with the edges and
-  // corners they generate; no solid.
+  // Points P1 (0, 0, 0) and P2 (5, 5, 5) and the planes S1 .. Sn at z = 0 ..
+  // n-1 with the edges and corners they generate; no solid.
   TGammaProblem* PointsAndSurfaces(int surfaces) {
     TGammaProblem* problem = MakeProblem(TLevel::EmptyGeometry);
     EXPECT_TRUE(problem->CreatePoint("P1", "0", "0", "0", ""));
@@ -36,7 +36,8 @@ class GeometryActions : public MainFormTest {
 
 const std::string MeshElements = "Constant (1 node)";
 
-// The visible tool windows: every visible form but the main form, the inspector and the screens.
+// The visible tool windows: every visible form but the main form, the inspector
+// and the screens.
 std::vector<QWidget*> VisibleToolWindows(const TMainMenuY& form) {
   std::vector<QWidget*> found;
   for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -67,7 +68,8 @@ TGeomObject* Object(TGammaProblem& problem, const std::string& name) {
 TFInspector& Inspector() { return *TMainMenuVeltra::MainInspector(); }
 TGeomSelection& Picking() { return GeometrySelection(); }
 
-// A pick ray straight down through (x, y) and a click: the candidate nearest to the ray is acted on.
+// A pick ray straight down through (x, y) and a click: the candidate nearest to
+// the ray is acted on.
 void PickAt(TFloat x, TFloat y) {
   TOGLScreen& screen = TMainMenuVeltra::MainScreenWindow()->Screen();
   ASSERT_TRUE(screen.MoveHandler) << "no pick is running";
@@ -77,49 +79,62 @@ void PickAt(TFloat x, TFloat y) {
   screen.ClickHandler(0, 0);
 }
 
-TEST_F(GeometryActions, DialogEntriesClearTheStageAndOpenTheirOneDialogNonModally) {
-  PointsAndSurfaces(1);
-  struct Case {
-    const char* Action;
-    const char* Dialog;
-  };
-  const Case cases[] = {
-      {"ActionCreatePoint", "veltra::TFPoint"},
-      {"ActionCreatePointAtLine", "veltra::TFPointAtLine"},
-      {"ActionCreateStraightLine", "veltra::TFStraightLine"},
-      {"ActionCreateParametricCurve", "veltra::TFCurve"},
-      {"ActionLineOnSurface", "veltra::TFLineOnSurface"},
-      {"ActionCreateParametricSurface", "veltra::TFSurface"},
-      {"ActionCreateTwoLineSurface", "veltra::TFTwoLineSurface"},
-      {"ActionCreateExtrudedSurafce", "veltra::TFExtrudedSurface"},
-      {"ActionCreateSolid", "veltra::TFSolid"},
-      {"ActionCreateCustomParametricSolid", "veltra::TFCreateCustomParametricSolid"},
-      {"ActionCreateParametricSolid", "veltra::TFCreateParametricSolid"},
-      {"ActionSingleSurfaceMesh", "veltra::TFSingleSurfaceMesh"},
-      {"ActionMultipleSurfaceMesh", "veltra::TFMultipleSurfaceMesh"},
-      {"ActionBoundaryUniformSurfaceMesh", "veltra::TFUniformSurfaceMesh"},
-      {"ActionCreateSolidSurfaceMesh", "veltra::TFUniformSolidSurfaceMesh"},
-      {"ActionZeroCurvatureSurfaceMesh", "veltra::TFZeroCurvatureSurfaceMesh"},
-      {"ActionZeroCurvatureSolidSurfaceMesh", "veltra::TFZeroCurvatureSolidSurfaceMesh"},
-      {"ActionRemoveRefreshSurfaceMesh", "veltra::TFSurfaceMeshRefreshRemove"},
-      {"ActionMeasuringSourcesAdd", "veltra::TFMeasuringCreateSources"},
-      {"ActionMeasuringDetectorsAdd", "veltra::TFMeasuringCreateDetectors"},
-      {"ActionMeasuringSourcesDelete", "veltra::TFMeasuringDeleteSources"},
-      {"ActionMeasuringDetectorsDelete", "veltra::TFMeasuringDeleteDetectors"},
-  };
-  for (const Case& c : cases) {
+struct TDialogEntry {
+  const char* Action;
+  const char* Dialog;
+};
+
+// Each entry in turn, with the inspector shown before: its one dialog opens
+// non-modally, alone.
+void ExpectEachOpensItsDialog(TMainMenuY& form, const std::vector<TDialogEntry>& entries) {
+  for (const TDialogEntry& c : entries) {
     SCOPED_TRACE(c.Action);
     Inspector().show();
-    Action(c.Action)->trigger();
-    const auto windows = VisibleToolWindows(*form);
+    form.Action(c.Action)->trigger();
+    const auto windows = VisibleToolWindows(form);
     ASSERT_EQ(windows.size(), 1u) << "the dialog of the entry before was closed";
     EXPECT_STREQ(windows[0]->metaObject()->className(), c.Dialog);
     EXPECT_FALSE(windows[0]->isModal());
     EXPECT_FALSE(Inspector().isVisible());
     // The same entry again keeps the one dialog.
-    Action(c.Action)->trigger();
-    EXPECT_EQ(VisibleToolWindows(*form), windows);
+    form.Action(c.Action)->trigger();
+    EXPECT_EQ(VisibleToolWindows(form), windows);
   }
+}
+
+TEST_F(GeometryActions, CreationEntriesClearTheStageAndOpenTheirOneDialogNonModally) {
+  PointsAndSurfaces(1);
+  ExpectEachOpensItsDialog(*form, {
+                                      {"ActionCreatePoint", "veltra::TFPoint"},
+                                      {"ActionCreatePointAtLine", "veltra::TFPointAtLine"},
+                                      {"ActionCreateStraightLine", "veltra::TFStraightLine"},
+                                      {"ActionCreateParametricCurve", "veltra::TFCurve"},
+                                      {"ActionLineOnSurface", "veltra::TFLineOnSurface"},
+                                      {"ActionCreateParametricSurface", "veltra::TFSurface"},
+                                      {"ActionCreateTwoLineSurface", "veltra::TFTwoLineSurface"},
+                                      {"ActionCreateExtrudedSurafce", "veltra::TFExtrudedSurface"},
+                                      {"ActionCreateSolid", "veltra::TFSolid"},
+                                      {"ActionCreateCustomParametricSolid", "veltra::TFCreateCustomParametricSolid"},
+                                      {"ActionCreateParametricSolid", "veltra::TFCreateParametricSolid"},
+                                  });
+}
+
+TEST_F(GeometryActions, MeshAndMeasuringEntriesClearTheStageAndOpenTheirOneDialogNonModally) {
+  PointsAndSurfaces(1);
+  ExpectEachOpensItsDialog(*form,
+                           {
+                               {"ActionSingleSurfaceMesh", "veltra::TFSingleSurfaceMesh"},
+                               {"ActionMultipleSurfaceMesh", "veltra::TFMultipleSurfaceMesh"},
+                               {"ActionBoundaryUniformSurfaceMesh", "veltra::TFUniformSurfaceMesh"},
+                               {"ActionCreateSolidSurfaceMesh", "veltra::TFUniformSolidSurfaceMesh"},
+                               {"ActionZeroCurvatureSurfaceMesh", "veltra::TFZeroCurvatureSurfaceMesh"},
+                               {"ActionZeroCurvatureSolidSurfaceMesh", "veltra::TFZeroCurvatureSolidSurfaceMesh"},
+                               {"ActionRemoveRefreshSurfaceMesh", "veltra::TFSurfaceMeshRefreshRemove"},
+                               {"ActionMeasuringSourcesAdd", "veltra::TFMeasuringCreateSources"},
+                               {"ActionMeasuringDetectorsAdd", "veltra::TFMeasuringCreateDetectors"},
+                               {"ActionMeasuringSourcesDelete", "veltra::TFMeasuringDeleteSources"},
+                               {"ActionMeasuringDetectorsDelete", "veltra::TFMeasuringDeleteDetectors"},
+                           });
 }
 
 TEST_F(GeometryActions, FailedGuardsEndSilentlyAndLeaveTheStageAsItWas) {
@@ -127,24 +142,34 @@ TEST_F(GeometryActions, FailedGuardsEndSilentlyAndLeaveTheStageAsItWas) {
     bool WithProblem;
     const char* Action;
   };
-  // No problem; or a geometry of two points only: no objects of the entry's kind, no boundary or
-  // measuring objects, nothing selected.
+  // No problem; or a geometry of two points only: no objects of the entry's
+  // kind, no boundary or measuring objects, nothing selected.
   const Case cases[] = {
-      {false, "ActionCreateCustomParametricSolid"}, {false, "ActionCreateParametricSolid"},
-      {false, "ActionPickGeometryObjects"},         {false, "ActionSelectByPickObjects"},
-      {false, "ActionGeometryStatistics"},          {false, "ActionMeasuringSourcesAdd"},
-      {false, "ActionGeometryPickEdit"},            {false, "ActionDestroyGeometry"},
-      {true, "ActionEditLines"},                    {true, "ActionDeleteSurfaces"},
-      {true, "ActionPickSolids"},                   {true, "ActionSelectByPickLines"},
-      {true, "ActionEditSurfaceMesh"},              {true, "ActionBoundaryIncreaseMesh"},
-      {true, "ActionMeasuringSourcesEdit"},         {true, "ActionMeasuringDetectorsEdit"},
-      {true, "ActionSelectedGeometryDetails"},      {true, "ActionBoundaryStatistics"},
+      {false, "ActionCreateCustomParametricSolid"},
+      {false, "ActionCreateParametricSolid"},
+      {false, "ActionPickGeometryObjects"},
+      {false, "ActionSelectByPickObjects"},
+      {false, "ActionGeometryStatistics"},
+      {false, "ActionMeasuringSourcesAdd"},
+      {false, "ActionGeometryPickEdit"},
+      {false, "ActionDestroyGeometry"},
+      {true, "ActionEditLines"},
+      {true, "ActionDeleteSurfaces"},
+      {true, "ActionPickSolids"},
+      {true, "ActionSelectByPickLines"},
+      {true, "ActionEditSurfaceMesh"},
+      {true, "ActionBoundaryIncreaseMesh"},
+      {true, "ActionMeasuringSourcesEdit"},
+      {true, "ActionMeasuringDetectorsEdit"},
+      {true, "ActionSelectedGeometryDetails"},
+      {true, "ActionBoundaryStatistics"},
   };
   TScriptedPrompts prompts;
+  // The entries without a problem come first; the others share one problem,
+  // which none changes.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Action);
-    ProblemManager()->DestroyProblem();
-    if (c.WithProblem) PointsAndSurfaces(0);
+    if (c.WithProblem && !ProblemManager()->ProblemExists()) PointsAndSurfaces(0);
     Inspector().show();
     Action(c.Action)->trigger();
     EXPECT_TRUE(Inspector().isVisible());
@@ -233,7 +258,8 @@ TEST_F(GeometryActions, PickObjectsSwitchesTheInformationPickOnAndOff) {
   EXPECT_FALSE(Picking().Selecting());
   EXPECT_FALSE(all->isChecked());
 
-  // A kind restarts the pick for that kind and leaves the switch checked, whatever it was.
+  // A kind restarts the pick for that kind and leaves the switch checked,
+  // whatever it was.
   all->trigger();
   Action("ActionPickSurfaces")->trigger();
   EXPECT_TRUE(Picking().Selecting());
@@ -269,9 +295,18 @@ TEST_F(GeometryActions, PickingToolsForgetTheMainScreenWhenItGoes) {
   delete TMainMenuVeltra::MainScreenWindow();
   EXPECT_EQ(GeometrySelection().Screen(), nullptr);
   EXPECT_EQ(BoundarySelection().Screen(), nullptr);
-  // The mesh dialogs cancel the running pick when they show: the gone screen is not reached.
+  // The mesh dialogs cancel the running pick when they show: the gone screen is
+  // not reached.
   Action("ActionSingleSurfaceMesh")->trigger();
   EXPECT_EQ(VisibleToolWindows(*form).size(), 1u);
+}
+
+TEST_F(GeometryActions, AProblemThatGoesUnderAnOpenCreationDialogLeavesNoObjectsOnOffer) {
+  PointsAndSurfaces(1);
+  Action("ActionCreateStraightLine")->trigger();
+  ASSERT_FALSE(Picking().Candidates().empty()) << "the dialog offers the points to pick from";
+  ProblemManager()->DestroyProblem();
+  EXPECT_TRUE(Picking().Candidates().empty());
 }
 
 TEST_F(GeometryActions, SelectByPickSelectsOrUnselectsAsSelectUnselectIsChecked) {
@@ -294,14 +329,16 @@ TEST_F(GeometryActions, SelectByPickSelectsOrUnselectsAsSelectUnselectIsChecked)
   PickAt(5, 5);
   EXPECT_FALSE(p2->Selected()) << "the pick unselects while Select/Unselect is unchecked";
 
-  // The kind entry checked the switch: the switch now ends the mode, then starts it for all kinds.
+  // The kind entry checked the switch: the switch now ends the mode, then
+  // starts it for all kinds.
   QAction* all = Action("ActionSelectByPickObjects");
   all->trigger();
   EXPECT_FALSE(Picking().Selecting());
   EXPECT_FALSE(all->isChecked());
   all->trigger();
   EXPECT_TRUE(Picking().Selecting());
-  EXPECT_EQ(Picking().Candidates().size(), static_cast<std::size_t>(problem->GetGeometryBasicNumber(TGeomBasic::gbBase)));
+  EXPECT_EQ(Picking().Candidates().size(),
+            static_cast<std::size_t>(problem->GetGeometryBasicNumber(TGeomBasic::gbBase)));
   EXPECT_TRUE(all->isChecked());
   all->trigger();
   EXPECT_FALSE(Picking().Selecting());
@@ -337,7 +374,8 @@ TEST_F(GeometryActions, DetailsAndStatisticsGoIntoTextWindows) {
   EXPECT_NE(details[0]->RichEdit->toPlainText().toStdString().find("P2"), std::string::npos);
   CloseTextWindows();
 
-  // The Tag names the model: 1 geometry, 3 measuring; no boundary model here, so no window.
+  // The Tag names the model: 1 geometry, 3 measuring; no boundary model here,
+  // so no window.
   struct Case {
     const char* Action;
     bool Shown;
