@@ -119,6 +119,11 @@ bool TBoundaryProblem::DestroyBoundaryModel() {
 }
 
 bool TBoundaryProblem::DestroyModels() {
+  // A running pick focuses and unfocuses the objects it offers: it ends before they go.
+  if (BoundarySelection().Objects() == &fTempBoundaryObjects) {
+    BoundarySelection().CancelSelection();
+    BoundarySelection().SetObjects(nullptr);
+  }
   const bool base = TPhysicalProblem::DestroyModels();
   const bool boundary = DestroyBoundaryModel();
   return base && boundary;

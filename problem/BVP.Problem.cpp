@@ -1,5 +1,6 @@
 #include "BVP.Problem.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -228,6 +229,19 @@ bool TPhysicalProblem::NothingToPlot() {
 }
 
 bool TPhysicalProblem::DestroyModels() {
+  // A running pick focuses and unfocuses the objects it offers: it ends before they go, whether it
+  // offers them from this problem's list or from an open creation dialog's.
+  TGeomObjectArray own;
+  TVisualizeProcedure visualize;
+  GetGeometryObjects(TGeomBasic::gbBase, own, visualize);
+  const auto offered = GeometrySelection().Candidates();
+  const bool offersOwn = std::any_of(offered.begin(), offered.end(), [&own](TGeomObject* candidate) {
+    return std::find(own.begin(), own.end(), candidate) != own.end();
+  });
+  if (offersOwn || GeometrySelection().Objects() == &fTempGeomObjects) {
+    GeometrySelection().CancelSelection();
+    GeometrySelection().SetObjects(nullptr);
+  }
   const bool m = DestroyMaterialModel();
   const bool g = DestroyGeometryModel();
   const bool r = DestroyResultModel();

@@ -14,6 +14,7 @@
 #include "BVP.Problem.h"
 #include "Log.h"
 #include "UnitFOGLScreenWindow.h"
+#include "UnitGraphObject.h"
 #include "UnitInspector.h"
 #include "UnitMainMenuY.Menu.h"
 #include "Veltray.ProblemLink.h"
@@ -79,6 +80,8 @@ void TMainMenuY::FormCreate() {
   setMaximumHeight(height());
   CreateMainScreenWindow();
   CreateMainInspector();
+  // The tool dialogs work on the problem the main window shows.
+  SetCurrentProblemSource([] { return ProblemManagerLink().Problem(); });
   FAutoFit = true;
   TimerOpen->start();
   ShareShortcuts(MainScreenWindow());
@@ -149,6 +152,10 @@ void TMainMenuY::BuildMenu() {
   }
   // The log actions show the log's own state: checkable, set by the idle pass.
   for (const char* name : {"ActionLogShow", "ActionLogWriteFile"}) Action(name)->setCheckable(true);
+  // The pick switches show a check mark while their mode runs; only their handlers set it.
+  for (const char* name : {"ActionPickGeometryObjects", "ActionSelectByPickObjects", "ActionBoundaryPick",
+                           "ActionBoundarySelectByPick"})
+    Action(name)->setCheckable(true);
 }
 
 void TMainMenuY::ShareShortcuts(QWidget* window) {
