@@ -15,6 +15,7 @@ endfunction()
 # veltra_add_tests(<name> <dir> LIBS <libs...> [GUI|OFFSCREEN]): one GoogleTest executable from
 # dir/*.cpp. Test data lie in dir/data; the tests find them through VELTRA_TEST_DATA. GUI runs the
 # windows on xcb (an X display: Xvfb in CI; needed for OpenGL), OFFSCREEN on Qt's offscreen platform.
+# GUI suites named *InputFocus* run alone (RUN_SERIAL).
 function(veltra_add_tests name dir)
   cmake_parse_arguments(ARG "GUI;OFFSCREEN" "" "LIBS" ${ARGN})
   veltra_collect_sources(test_sources "${dir}")
@@ -30,5 +31,14 @@ function(veltra_add_tests name dir)
   elseif(ARG_OFFSCREEN)
     set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props} LABELS ${name})
+  if(ARG_GUI)
+    # The X input focus belongs to the whole display: a test that needs its windows to be active
+    # (suites named *InputFocus*) must not share the display with other tests showing windows.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*InputFocus*"
+                         PROPERTIES ${props} LABELS ${name})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "*InputFocus*"
+                         PROPERTIES ${props} RUN_SERIAL TRUE LABELS ${name})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props} LABELS ${name})
+  endif()
 endfunction()

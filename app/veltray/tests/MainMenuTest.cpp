@@ -238,7 +238,10 @@ TEST_F(MainMenu, LogEntriesFollowTheLogAndSetIt) {
   EXPECT_FALSE(log->ShowDrawer());
 }
 
-TEST_F(MainMenu, TheViewersOwnCtrlSIsTheOnlyOneThatFires) {
+// Shortcuts follow the active window, which is the display's: these cases run alone.
+class MainMenuInputFocus : public MainMenu {};
+
+TEST_F(MainMenuInputFocus, TheViewersOwnCtrlSIsTheOnlyOneThatFires) {
   MakeProblem(TLevel::Empty);
   form->ApplicationEvents1Idle();
   int problemSaves = 0;
@@ -266,7 +269,7 @@ TEST_F(MainMenu, TheViewersOwnCtrlSIsTheOnlyOneThatFires) {
   delete viewer;
 }
 
-TEST_F(MainMenu, ShortcutsReachTheMainFormFromTheScreenButNotFromAnEdit) {
+TEST_F(MainMenuInputFocus, ShortcutsReachTheMainFormFromTheScreenButNotFromAnEdit) {
   Action("ActionSelectUnselect")->setChecked(true);
   TFOGLScreenWindow* screen = TMainMenuVeltra::MainScreenWindow();
   screen->activateWindow();
