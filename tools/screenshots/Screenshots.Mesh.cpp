@@ -21,6 +21,7 @@
 #include "UnitFUniformSurfaceMesh.h"
 #include "UnitFZeroCurvatureSolidSurfaceMesh.h"
 #include "UnitFZeroCurvatureSurfaceMesh.h"
+#include "UnitFrameGetObject.h"
 
 namespace veltra {
 
@@ -55,6 +56,16 @@ TScreenshot Measuring(const char* name, TSampleSelection selection = TSampleSele
   return {name, [selection] { return Dialog<T>(TFixtureLevel::flMeasuring, selection); }};
 }
 
+// The target picker holds the first of the box's faces on offer.
+QWidget* SampleSingleSurfaceMesh() {
+  auto* form = static_cast<TFSingleSurfaceMesh*>(
+      Dialog<TFSingleSurfaceMesh>(TFixtureLevel::flBoundary, TSampleSelection::None));
+  QTimer::singleShot(0, form, [form] {
+    if (!form->TempObjects().empty()) form->FrameGetSurface->SetTheObject(form->TempObjects().front());
+  });
+  return form;
+}
+
 // Parameters with divisions 10, 10, 4, 4 and ratios 1, 1, 1.5, 1, shown as the editor shows them.
 QWidget* SampleMeshParametersEditor() {
   auto* form = CreateForm<TFSurfaceMeshParametersEditor>(TFormOwner::None());
@@ -78,7 +89,7 @@ QWidget* SampleMeshParametersEditor() {
 
 const std::vector<TScreenshot>& MeshAndMeasuringScreenshots() {
   static const std::vector<TScreenshot> table = {
-      Mesh<TFSingleSurfaceMesh>("FSingleSurfaceMesh"),
+      {"FSingleSurfaceMesh", SampleSingleSurfaceMesh},
       Mesh<TFMultipleSurfaceMesh>("FMultipleSurfaceMesh"),
       Mesh<TFUniformSurfaceMesh>("FUniformSurfaceMesh"),
       Mesh<TFZeroCurvatureSurfaceMesh>("FZeroCurvatureSurfaceMesh"),
