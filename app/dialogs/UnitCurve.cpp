@@ -269,6 +269,9 @@ void TFParametricFunctions::showEvent(QShowEvent* event) {
   }
 }
 
+// Freed while open, without a close.
+TFParametricFunctions::~TFParametricFunctions() { ReleaseGeometryCandidates(fTempObjects); }
+
 void TFParametricFunctions::FormShow() {
   if (TPhysicalProblem* problem = CurrentProblem())
     problem->BeginGeometryObjectsCreation(TGeomBasic::gbBase, fTempObjects);

@@ -101,6 +101,7 @@ class TFParametricFunctions : public TGeometryForm {
   Q_OBJECT
  public:
   TFParametricFunctions(const TParametricDialogDesign& design, TFormOwner owner);
+  ~TFParametricFunctions() override;
 
   QToolBar* ToolBar1;
   QToolButton* ToolButtonLibrary;

@@ -57,12 +57,12 @@ void TFSingleSurfaceMesh::FormClose(TCloseAction& action) {
   TFBoundary::FormClose(action);
   if (TPhysicalProblem* problem = CurrentProblem()) problem->CancelGeometrySelection();
   // The picking tool must not keep pointing at the candidates of a hidden dialog.
-  if (GeometrySelection().Objects() == &fTempObjects) {
-    GeometrySelection().CancelSelection();
-    GeometrySelection().SetObjects(nullptr);
-  }
+  ReleaseGeometryCandidates(fTempObjects);
   fTempObjects.clear();
 }
+
+// Freed while shown, without a close.
+TFSingleSurfaceMesh::~TFSingleSurfaceMesh() { ReleaseGeometryCandidates(fTempObjects); }
 
 int TFSingleSurfaceMesh::CollectSurfaces() {
   TVisualizeProcedure visualize;

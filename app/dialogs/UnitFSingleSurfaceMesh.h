@@ -16,6 +16,7 @@ class TFSingleSurfaceMesh : public TFBoundary {
   Q_OBJECT
  public:
   explicit TFSingleSurfaceMesh(TFormOwner owner = TFormOwner::Application());
+  ~TFSingleSurfaceMesh() override;
 
   TFrameGetObject* FrameGetSurface;
   TFSurfaceMeshParameters* FSurfaceMeshParameters1;

@@ -103,14 +103,14 @@ TFGeom::TFGeom(TFormOwner owner) : TGeometryForm(owner) {
   layout->addWidget(CreateFrame1);
 }
 
-TFGeom::~TFGeom() {
-  // A dialog freed while still in creation mode must not leave the program-wide selection holding
-  // its candidate array.
-  if (GeometrySelection().Objects() == &fTempObjects) {
-    GeometrySelection().CancelSelection();
-    GeometrySelection().SetObjects(nullptr);
-  }
+void ReleaseGeometryCandidates(const TGeomObjectArray& candidates) {
+  if (GeometrySelection().Objects() != &candidates) return;
+  GeometrySelection().CancelSelection();
+  GeometrySelection().SetObjects(nullptr);
 }
+
+// A dialog freed while still in creation mode.
+TFGeom::~TFGeom() { ReleaseGeometryCandidates(fTempObjects); }
 
 void TFGeom::FormCreate() {
   SetGeometryToolFormStyle(this);

@@ -36,6 +36,10 @@ using TCurrentProblemSource = std::function<TPhysicalProblem*()>;
 TCurrentProblemSource SetCurrentProblemSource(TCurrentProblemSource source);
 TPhysicalProblem* CurrentProblem();
 
+// A dialog whose candidate array the program-wide geometry selection still holds lets go of it:
+// the selection must never point into a dialog that is gone or hidden.
+void ReleaseGeometryCandidates(const TGeomObjectArray& candidates);
+
 // The colour of the geometry dialogs ($00C09090).
 inline constexpr TColor GeometryFormColor = 0x00C09090;
 

@@ -1,101 +1,86 @@
 #include "Screenshots.Geometry.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
 
-#include "Geometry.Assembly.h"
-#include "Geometry.Lines.h"
-#include "Geometry.Points.h"
-#include <QCheckBox>
-#include <QComboBox>
+#include <stdexcept>
+#include <string>
 
+#include "BVP.Problem.h"
+#include "ClassUtils.h"
+#include "Models.Geometry.h"
+#include "Screenshots.Registry.h"
 #include "StringGrid.h"
 #include "UnitCurve.h"
 #include "UnitExtrudedSurface.h"
 #include "UnitFCreateCustomParametricSolid.h"
 #include "UnitFCreateParametricSolid.h"
-#include "UnitFSolid.h"
-#include "UnitFrameParameters.h"
-#include "UnitFrameVectorFunctions.h"
 #include "UnitFDeleteGeometry.h"
 #include "UnitFFourLineSurface.h"
 #include "UnitFLineOnSurface.h"
-#include "UnitFTwoLineSurface.h"
-#include "UnitFrameVector.h"
-#include "UnitSurface.h"
 #include "UnitFPoint.h"
 #include "UnitFPointAtLine.h"
+#include "UnitFSolid.h"
 #include "UnitFStraightLine.h"
+#include "UnitFTwoLineSurface.h"
 #include "UnitFrameGetObject.h"
+#include "UnitFrameParameters.h"
+#include "UnitFrameVector.h"
+#include "UnitFrameVectorFunctions.h"
+#include "UnitGraphObject.h"
+#include "UnitSurface.h"
 
 namespace veltra {
 
 namespace {
 
-// Two points and the line between them, freed with the window that shows them.
-struct TSampleGeometry {
-  TLocalPoint* Begin;
-  TLocalPoint* End;
-  TStraightLine* Line;
-};
+using testing::TFixtureLevel;
 
-TSampleGeometry MakeSampleGeometry(QWidget* owner) {
-  RegisterGeometryClasses();
-  TSampleGeometry g;
-  g.Begin = NewGeomObject<TLocalPoint>(TVector{0, 0, 0});
-  g.Begin->SetName("POINT1");
-  g.End = NewGeomObject<TLocalPoint>(TVector{1, 0, 0});
-  g.End->SetName("POINT2");
-  g.Line = NewGeomObject<TStraightLine>(g.Begin, g.End, nullptr);
-  g.Line->SetName("LINE3");
-  QObject::connect(owner, &QObject::destroyed, [g] {
-    Free(g.Line);
-    Free(g.End);
-    Free(g.Begin);
-  });
-  return g;
-}
-
+// The geometry dialogs open on the sample problem's geometry: the points P1 (0,0,0) and
+// P2 (1,1,1), the line L1 between them and the solid BOX1.
 template <class T>
 T* MakeGeometryDialog() {
-  return CreateForm<T>(TFormOwner::None());
+  return CreateOnSampleProblem<T>(TFixtureLevel::flGeometry);
+}
+
+TGeomObject* SampleObject(const char* name) {
+  TPhysicalProblem* problem = CurrentProblem();
+  TObject* found = problem ? problem->GeometryModel()->FindObjectByName(name) : nullptr;
+  if (!found) throw std::runtime_error(std::string("the sample problem has no ") + name);
+  return AsClass<TGeomObject>(found);
 }
 
 }  // namespace
 
-QWidget* SamplePointDialog() {
-  RegisterGeometryClasses();
-  return MakeGeometryDialog<TFPoint>();
-}
+QWidget* SamplePointDialog() { return MakeGeometryDialog<TFPoint>(); }
 
 QWidget* SamplePointAtLineDialog() {
   auto* form = MakeGeometryDialog<TFPointAtLine>();
-  const TSampleGeometry g = MakeSampleGeometry(form);
   form->LabeledEditPosition->setText("0.5");
   // Showing a dialog empties its pickers: fill them once it stands.
-  QTimer::singleShot(0, form, [form, g] { form->FrameGetTargetLine->SetTheObject(g.Line); });
+  QTimer::singleShot(0, form, [form] { form->FrameGetTargetLine->SetTheObject(SampleObject("L1")); });
   return form;
 }
 
 QWidget* SampleStraightLineDialog() {
   auto* form = MakeGeometryDialog<TFStraightLine>();
-  const TSampleGeometry g = MakeSampleGeometry(form);
-  QTimer::singleShot(0, form, [form, g] {
-    form->FrameGetBegin->SetTheObject(g.Begin);
-    form->FrameGetEnd->SetTheObject(g.End);
+  QTimer::singleShot(0, form, [form] {
+    form->FrameGetBegin->SetTheObject(SampleObject("P1"));
+    form->FrameGetEnd->SetTheObject(SampleObject("P2"));
   });
   return form;
 }
 
 QWidget* SampleDeleteGeometryDialog() {
-  auto* form = CreateForm<TFDeleteGeometry>(TFormOwner::None());
+  auto* form = MakeGeometryDialog<TFDeleteGeometry>();
   form->SetBasic(TGeomBasic::gbSolid);
   return form;
 }
 
 // A helix with its radius and pitch as parameters.
 QWidget* SampleCurveDialog() {
-  RegisterGeometryClasses();
   auto* form = MakeGeometryDialog<TFCurve>();
   form->FrameVector1->SetSX(1, "R*cos(l*2*pi*N)");
   form->FrameVector1->SetSX(2, "R*sin(l*2*pi*N)");
@@ -105,7 +90,6 @@ QWidget* SampleCurveDialog() {
 }
 
 QWidget* SampleSurfaceDialog() {
-  RegisterGeometryClasses();
   auto* form = MakeGeometryDialog<TFSurface>();
   form->FrameVector1->SetSX(1, "L[1]");
   form->FrameVector1->SetSX(2, "L[2]");
@@ -116,43 +100,30 @@ QWidget* SampleSurfaceDialog() {
 
 QWidget* SampleTwoLineSurfaceDialog() {
   auto* form = MakeGeometryDialog<TFTwoLineSurface>();
-  const TSampleGeometry g = MakeSampleGeometry(form);
-  QTimer::singleShot(0, form, [form, g] { form->FrameGetBegin->SetTheObject(g.Line); });
+  QTimer::singleShot(0, form, [form] { form->FrameGetBegin->SetTheObject(SampleObject("L1")); });
   return form;
 }
 
 QWidget* SampleFourLineSurfaceDialog() {
   auto* form = MakeGeometryDialog<TFLineSurface>();
-  const TSampleGeometry g = MakeSampleGeometry(form);
-  QTimer::singleShot(0, form, [form, g] { form->FrameGet1->SetTheObject(g.Line); });
+  QTimer::singleShot(0, form, [form] { form->FrameGet1->SetTheObject(SampleObject("L1")); });
   return form;
 }
 
 QWidget* SampleExtrudedSurfaceDialog() {
   auto* form = MakeGeometryDialog<TFExtrudedSurface>();
-  const TSampleGeometry g = MakeSampleGeometry(form);
-  QTimer::singleShot(0, form, [form, g] { form->FrameGetExtruded->SetTheObject(g.Line); });
+  QTimer::singleShot(0, form, [form] { form->FrameGetExtruded->SetTheObject(SampleObject("L1")); });
   return form;
 }
 
-QWidget* SampleLineOnSurfaceDialog() {
-  RegisterGeometryClasses();
-  return MakeGeometryDialog<TFLineOnSurface>();
-}
+QWidget* SampleLineOnSurfaceDialog() { return MakeGeometryDialog<TFLineOnSurface>(); }
 
-QWidget* SampleSolidDialog() {
-  RegisterGeometryClasses();
-  return MakeGeometryDialog<TFSolid>();
-}
+QWidget* SampleSolidDialog() { return MakeGeometryDialog<TFSolid>(); }
 
-QWidget* SampleCustomParametricSolidDialog() {
-  RegisterGeometryClasses();
-  return MakeGeometryDialog<TFCreateCustomParametricSolid>();
-}
+QWidget* SampleCustomParametricSolidDialog() { return MakeGeometryDialog<TFCreateCustomParametricSolid>(); }
 
 // A drum: a cylindrical mantle between two discs, its radius and height as parameters.
 QWidget* SampleParametricSolidDialog() {
-  RegisterGeometryClasses();
   auto* form = MakeGeometryDialog<TFCreateParametricSolid>();
   form->ComboBoxSys->setCurrentText("Cylindrical");
   form->FrameParameters1->SetParameters({"R", "H"}, {"1", "2"});

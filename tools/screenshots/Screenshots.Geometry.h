@@ -1,6 +1,6 @@
 #pragma once
 // The geometry dialogs as a user sees them before typing: default names, the system lists and,
-// where a dialog picks objects, pickers holding sample points and a line of the picture's own.
+// where a dialog picks objects, pickers holding the points and the line of the sample problem.
 
 #include <QWidget>
 

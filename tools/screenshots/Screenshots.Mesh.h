@@ -1,6 +1,6 @@
 #pragma once
-// The surface-mesh and measuring dialogs as they open with no problem: empty counts, the default
-// texts and the lists filled.
+// The surface-mesh and measuring dialogs as they open on the sample problem: the mesh dialogs on
+// its meshed box, the measuring dialogs with its source and detector, the counts filled.
 
 #include <QWidget>
 

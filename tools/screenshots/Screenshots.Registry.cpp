@@ -159,9 +159,7 @@ QWidget* SampleMaterialManager() {
 // sample problem lives as long as the window.
 QWidget* SampleProblemMaterialManager() {
   [[maybe_unused]] static const TCurrentProblemMaterials installed = InstallProblemMaterialOperations();
-  auto* fixture = testing::MakeFixtureProblem(testing::TFixtureLevel::flGeometry).release();
-  auto* form = CreateForm<TFVeltraMaterialManager>(TFormOwner::None());
-  QObject::connect(form, &QObject::destroyed, [fixture] { delete fixture; });
+  auto* form = CreateOnSampleProblem<TFVeltraMaterialManager>(testing::TFixtureLevel::flGeometry);
   form->RefreshMaterials();
   return form;
 }

@@ -6,8 +6,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "DialogTestKit.h"
+#include "Platform.Forms.h"
 
 namespace veltra {
 
@@ -17,5 +21,15 @@ struct TScreenshot {
 };
 
 const std::vector<TScreenshot>& RegisteredScreenshots();
+
+// A window made on the sample problem of the dialog tests at the given level; the problem is the
+// current one until the window goes. The problem comes first: windows read it when they show.
+template <class T>
+T* CreateOnSampleProblem(testing::TFixtureLevel level) {
+  std::unique_ptr<testing::TFixtureProblem> fixture = testing::MakeFixtureProblem(level);
+  T* form = CreateForm<T>(TFormOwner::None());
+  QObject::connect(form, &QObject::destroyed, [f = fixture.release()] { delete f; });
+  return form;
+}
 
 }  // namespace veltra

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -22,6 +23,7 @@
 #include "DialogProblemSupport.h"
 #include "DialogTestKit.h"
 #include "Geometry.Assembly.h"
+#include "Geometry.ParametricSolids.h"
 #include "Measuring.Sources.h"
 #include "Models.Assembly.h"
 #include "Models.Boundary.h"
@@ -35,11 +37,13 @@
 #include "UnitFSingleSurfaceMesh.h"
 #include "UnitFSurfaceMeshParametersEditor.h"
 #include "UnitFSurfaceMeshRefreshRemove.h"
+#include "UnitFUniformSolidSurfaceMesh.h"
 #include "UnitFUniformSurfaceMesh.h"
 #include "UnitFZeroCurvatureSolidSurfaceMesh.h"
 #include "UnitFZeroCurvatureSurfaceMesh.h"
 #include "UnitFrameGetObject.h"
 #include "UnitFrameSurfaceMeshParameters.h"
+#include "UnitObjectManager.h"
 #include "Viziv.Assembly.h"
 
 namespace veltra::testing {
@@ -399,6 +403,84 @@ TEST_F(MeshDialogsTest, SelectAndChooseButtonsRunTheSelectionDialogOfTheirKind) 
     }
   }
   EXPECT_EQ(Meshes(), 0u);
+}
+
+TEST_F(MeshDialogsTest, TargetSurfaceChosenFromTheListIsTheOneMeshed) {
+  auto dialog = Make<TFSingleSurfaceMesh>();
+  dialog->show();
+  const int surfaces = problem->GetGeometryBasicNumber(TGeomBasic::gbSurface);
+  ASSERT_GT(surfaces, 1);
+  TModalScript script;
+  script.Next([surfaces](TModalRun& run) {
+    auto& list = *static_cast<TFObjectManager&>(run.Form()).ListBoxObjects;
+    EXPECT_EQ(list.count(), surfaces) << "surfaces only";
+    for (int row = 0; row < list.count(); ++row)
+      if (list.item(row)->text().startsWith("S2 : ")) list.setCurrentRow(row);
+    run.Press("ButtonApply");
+  });
+  dialog->FrameGetSurface->ButtonSel->click();
+  ASSERT_EQ(dialog->FrameGetSurface->TheObject(), Surface("S2"));
+  EXPECT_EQ(GeometrySelection().Objects(), &dialog->TempObjects()) << "picking still offers the surfaces";
+
+  Press(*dialog, "ButtonCreatePlus");
+  ASSERT_EQ(Meshes(), 1u);
+  EXPECT_EQ(problem->BoundaryModel()->Boundaries().front()->Target(), Surface("S2"));
+
+  // Cancelling the list leaves the picker empty, so a second create meshes nothing.
+  script.Next([](TModalRun& run) { run.Press("ButtonCancel"); });
+  dialog->FrameGetSurface->ButtonSel->click();
+  EXPECT_EQ(dialog->FrameGetSurface->TheObject(), nullptr);
+  Press(*dialog, "ButtonCreatePlus");
+  EXPECT_EQ(Meshes(), 1u);
+  EXPECT_EQ(script.Runs(), 2);
+  EXPECT_TRUE(script.Failures().empty());
+}
+
+TEST_F(MeshDialogsTest, SelectSolidsOffersSolidsOnlyAndTheirFacesAreMeshed) {
+  auto* box = NewGeomObject<TParametricParallelepiped>(nullptr, TStringArray{"1", "1", "1"});
+  box->SetName("BOX1");
+  ASSERT_TRUE(problem->AddExternalGeometryObject(box));
+  // The selection dialog chooses everything it is offered and remembers what that was.
+  std::vector<std::string> offered;
+  TSelectionHooks hooks;
+  hooks.SelectObjectsWithManager = [&offered](const TObjectArray& objects, int& done, int&,
+                                              const TVisualizeProcedure&, const TBeginPickMethod&) {
+    for (TObject* o : objects) {
+      offered.push_back(GetObjectName(o));
+      AsClass<TGeomObject>(o)->SetSelected(true);
+    }
+    done = int(objects.size());
+    return done;
+  };
+  TScopedSelectionHooks scoped(hooks);
+  const std::vector<std::function<std::unique_ptr<TFUniformSolidSurfaceMesh>()>> dialogs = {
+      [] { return Make<TFUniformSolidSurfaceMesh>(); },
+      [] { return std::unique_ptr<TFUniformSolidSurfaceMesh>(Make<TFZeroCurvatureSolidSurfaceMesh>()); },
+  };
+  for (const auto& make : dialogs) {
+    auto dialog = make();
+    SCOPED_TRACE(dialog->objectName().toStdString());
+    problem->GeometryModel()->SelectAllBasics(TGeomBasic::gbBase, false);
+    std::string error;
+    while (!problem->BoundaryModel()->Boundaries().empty())
+      ASSERT_TRUE(problem->BoundaryModel()->RemoveBoundary(problem->BoundaryModel()->Boundaries().front(), error))
+          << error;
+    offered.clear();
+    dialog->show();
+    EXPECT_EQ(dialog->LabelSelected->text(), "0");
+    Mark();
+    Press(*dialog, "ButtonSelect");
+    EXPECT_EQ(offered, std::vector<std::string>{"BOX1"}) << "the three surfaces are not offered";
+    EXPECT_EQ(dialog->LabelSelected->text(), "1");
+    const auto e = Entries();
+    ASSERT_FALSE(e.empty());
+    EXPECT_EQ(e.front(), "Information : (SOLID) geometry object(s): 1-selected, 0-unselected, 1-remain selected.");
+
+    SetText(*dialog, "LabeledEditCount", "24");
+    Press(*dialog, "ButtonCreatePlus");
+    EXPECT_EQ(Meshes(), 6u) << "one mesh per face of the box";
+    EXPECT_TRUE(dialog->isVisible());
+  }
 }
 
 TEST_F(MeshDialogsTest, WithoutABoundaryProblemTheMaintenanceButtonsOnlyClose) {

@@ -469,3 +469,31 @@ TEST_F(ParametricDialogs, LineOnSurfaceStartsWithItsFormulasAndPreviewsOnceASurf
 
 }  // namespace
 }  // namespace veltra::testing
+
+namespace veltra::testing {
+
+// A formula dialog freed while open (the program ending, a window freed by its owner) must not
+// leave the program-wide geometry selection holding its freed candidate array: the next dialog
+// that starts a pick would unfocus through it.
+TEST_F(ParametricDialogs, ADialogFreedWhileOpenLetsGoOfTheSelection) {
+  AddPointsAndLine();
+  const std::function<TFParametricFunctions*()> makers[] = {
+      [] { return CreateForm<TFCurve>(); },
+      [] { return CreateForm<TFSurface>(); },
+  };
+  for (const auto& make : makers) {
+    std::unique_ptr<TFParametricFunctions> dialog(make());
+    SCOPED_TRACE(dialog->objectName().toStdString());
+    dialog->show();
+    ASSERT_EQ(GeometrySelection().Objects(), &dialog->TempObjects());
+    dialog.reset();
+    EXPECT_EQ(GeometrySelection().Objects(), nullptr);
+  }
+  // Another dialog's own candidates are left alone.
+  TFCurve* open = Make<TFCurve>();
+  open->show();
+  { std::unique_ptr<TFSurface> closed(CreateForm<TFSurface>()); }
+  EXPECT_EQ(GeometrySelection().Objects(), &open->TempObjects());
+}
+
+}  // namespace veltra::testing
