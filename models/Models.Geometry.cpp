@@ -127,6 +127,9 @@ bool TGeometryModel::JustDeleteObjects() {
 bool TGeometryModel::CompressObjectIDs() { return TGeomObject::CompressIDs(fObjects); }
 
 bool TGeometryModel::DestroyAllObjects(std::string& error) {
+  // The preview is built on the model's objects and lets go of them when it is freed, so it must
+  // go while they are still alive.
+  FreeTryObject();
   // Generators go first (last to first): a generator that is built on what it generated (a
   // parametric solid on its faces) lets go of them while they are still alive, and releases them
   // as ordinary objects, which are freed afterwards.

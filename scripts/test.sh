@@ -34,5 +34,25 @@ ctest --test-dir "$asan" --output-on-failure -j "$jobs" \
 # Geometry files that are cut or nest too deep must leave nothing behind.
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" -R '^GeomTest\.(AFailedReadTakes|GeneratedObjectsNest)'
 
+# The windows point at problems, models and other forms that can be freed under them (a new
+# problem, a close, a notification): their tests run once more under AddressSanitizer, UBSan and
+# LeakSanitizer in a GUI build of their own. Only the window test programs are built. The one leak
+# kept inside a system library on purpose (D-Bus) is suppressed: scripts/lsan-gui.supp says why.
+asan_gui="${build}-asan-gui"
+gui_tests=(veltra_core_forms_tests veltra_ui_tests veltra_material_editor_tests veltra_result_dialogs_tests
+           veltra_viewer_tests)
+cmake -S . -B "$asan_gui" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRA_SANITIZE=ON -DVELTRA_GUI=ON
+cmake --build "$asan_gui" -j "$jobs" --target "${gui_tests[@]}"
+gui_labels="^($(IFS='|'; echo "${gui_tests[*]}"))\$"
+# The tests that open an OpenGL screen on X keep two small blocks of the GL driver stack whose
+# allocation stack cannot be unwound (code without frame pointers, not ours); they run without the
+# leak check but still under AddressSanitizer and UBSan.
+gl_screen='^(OGLHost|ScreenWindow|ScaleFrame)\.|^ViewerWindow\.(ReadingFitsTheViewToTheModel|ObjectPropertiesInspectEveryObjectUntilTheViewerCloses|ASecondaryViewerFreesItsInspectorOnlyAfterClosing)$'
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan-gui.supp:print_suppressions=0" \
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$asan_gui" --output-on-failure -j "$jobs" \
+  -L "$gui_labels" -E "$gl_screen"
+ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir "$asan_gui" --output-on-failure -j "$jobs" -L "$gui_labels" -R "$gl_screen"
+
 # The readers of data files and formulas are fuzzed for a while as well (libFuzzer, clang).
 bash scripts/fuzz.sh 30

@@ -299,6 +299,26 @@ TEST_F(GeometryModelTest, ThePreviewIsRedFocusedNeverSavedAndFreedWithWhatItGene
   EXPECT_EQ(model->Objects().size(), 2u);
 }
 
+TEST_F(GeometryModelTest, DestroyingTheModelFreesThePreviewBeforeTheObjectsItIsBuiltOn) {
+  auto* a = AddPoint("A");
+  auto* b = AddPoint("B", {1, 0, 0});
+  model->AssignTryObject(NewGeomObject<TStraightLine>(a, b, nullptr));
+  std::string error;
+  EXPECT_TRUE(model->DestroyAllObjects(error)) << error;
+  EXPECT_EQ(model->TryObject(), nullptr) << "a preview left behind would let go of freed points";
+  EXPECT_TRUE(model->Objects().empty());
+
+  // The whole teardown of a problem's model: objects first, then the model itself.
+  auto* c = AddPoint("C");
+  auto* d = AddPoint("D", {0, 1, 0});
+  AddLine("L", c, d);
+  model->AssignTryObject(NewGeomObject<TStraightLine>(c, d, nullptr));
+  TBaseModel* whole = model;
+  model = nullptr;
+  EXPECT_TRUE(TBaseModel::DestroyModel(whole, error)) << error;
+  EXPECT_EQ(whole, nullptr);
+}
+
 TEST_F(GeometryModelTest, RestoringReportsEachObjectWhoseLinksAreGone) {
   auto* a = NewGeomObject<TLocalPoint>(ZeroVector);
   auto* b = NewGeomObject<TLocalPoint>(TVector{1, 0, 0});

@@ -38,7 +38,10 @@ struct TGeomObjects {
     for (const char* name : {"L1", "LP2"}) Add(NewGeomObject<TStraightLine>(), name);
   }
   ~TGeomObjects() {
-    for (TGeomObject* o : All) Free(o);
+    // The lines' end points are objects of their own, as a model would hold them.
+    TGeomObjectArray all = All;
+    AddGeneratedObjects(all);
+    for (TGeomObject* o : all) Free(o);
   }
   void Add(TGeomObject* o, const char* name) {
     o->SetName(name);

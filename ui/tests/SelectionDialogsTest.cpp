@@ -34,7 +34,11 @@ struct TObjects {
     }
   }
   ~TObjects() {
-    for (TObject* o : All) Free(o);
+    // The lines' end points are objects of their own, as a model would hold them.
+    TGeomObjectArray all;
+    for (TObject* o : All) all.push_back(static_cast<TGeomObject*>(o));
+    AddGeneratedObjects(all);
+    for (TGeomObject* o : all) Free(o);
   }
 };
 
