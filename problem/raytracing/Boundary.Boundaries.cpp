@@ -189,22 +189,14 @@ void TRayTracingBoundary::UpdateAABB() {
 void TRayTracingBoundary::BuildAABBQuads() { FAABBQuads = TRayTracer::CreateAABBQuads(FAABB); }
 
 TFloat TRayTracingBoundary::LinearDistanceFrom(const TRay& r, TVector& ipoint) const {
-  bool hit = false;
-  TFloat best = NaN;
-  TVector p;
-  TFloat d = 0;
-  const auto keep = [&] {
-    if (!hit || std::fabs(d) < std::fabs(best)) {
-      best = d;
-      ipoint = p;
-    }
-    hit = true;
-  };
-  for (const TTriangles& set : FTriangles)
-    if (TRayTracer::Intersection(r, set, p, d)) keep();
-  for (const TQuads& set : FQuads)
-    if (TRayTracer::Intersection(r, set, p, d)) keep();
-  return best;
+  const TRayFrame frame(r);
+  TNearestCrossing crossing(r);
+  std::uint32_t ordinal = 0;
+  for (const TTriangles& set : FTriangles) AddFaceHits(frame, set, crossing, ordinal);
+  for (const TQuads& set : FQuads) AddFaceHits(frame, set, crossing, ordinal);
+  TFloat distance = NaN;
+  crossing.Result(ipoint, distance);
+  return distance;
 }
 
 TFloat TRayTracingBoundary::DistanceFrom(const TVector& point, const TVector& direction, TVector& ipoint) const {

@@ -9,8 +9,9 @@
 // follow later changes of its sets; a changed mesh needs a new one.
 //
 // Queries go through a bounding-volume hierarchy over all faces. It answers exactly what one pass
-// over the faces in set and index order answers (point, distance and sign, the first face among
-// equally near ones); UseFaceIndex false runs that pass itself.
+// over the faces in set and index order answers (the nearest crossing of TNearestCrossing: point,
+// distance, and the sign of the net crossing where faces meet); UseFaceIndex false runs that pass
+// itself.
 
 #include <string>
 

@@ -313,12 +313,12 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
     if (source.Triangle) {
       const TTriangle& t = *source.Triangle;
       fFaces.push_back({source.Ordinal, {corner(t.Vertex1), corner(t.Vertex2), corner(t.Vertex3), 0}, false});
-      fPlanes.push_back({t.Normal, t.FPlane});
+      fPlanes.push_back({t.FFaceNormal, t.FPlane});
     } else {
       const TQuad& q = *source.Quad;
       fFaces.push_back(
           {source.Ordinal, {corner(q.Vertex1), corner(q.Vertex2), corner(q.Vertex3), corner(q.Vertex4)}, true});
-      fPlanes.push_back({q.Normal, q.FPlane});
+      fPlanes.push_back({q.FFaceNormal, q.FPlane});
     }
   }
 }
@@ -330,9 +330,7 @@ bool TFaceIndex::Nearest(const TRay& r, TVector& point, TFloat& distance) const 
 bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distance) const {
   if (fFaces.empty()) return false;
   const TRay& r = frame.Ray;
-  bool hit = false;
-  std::uint32_t bestOrdinal = 0;
-  TFloat bestAbs = 0;
+  TNearestCrossing crossing(r);
   TVector p;
   TFloat d = 0;
   // The face's own Intersection split in its two tests (the faces kept here all have an area).
@@ -341,20 +339,12 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
     const auto c = [&](std::size_t k) -> const TVector& { return fCorners[f.Corner[k]]; };
     if (f.Quad ? !frame.PassesThroughQuad(c(0), c(1), c(2), c(3)) : !frame.PassesThrough(c(0), c(2), c(1))) return;
     if (!PlaneHitAhead(fPlanes[i].Normal, fPlanes[i].Plane, r, p, d)) return;
-    const TFloat a = std::fabs(d);
-    // The pass over the faces in order keeps the first of equally near hits.
-    if (!hit || a < bestAbs || (a == bestAbs && f.Ordinal < bestOrdinal)) {
-      hit = true;
-      bestAbs = a;
-      bestOrdinal = f.Ordinal;
-      point = p;
-      distance = d;
-    }
+    crossing.Add(p, d, f.Ordinal);
   };
   if (!AllFinite(r.Origin) || !AllFinite(r.Direction)) {
     // The boxes say nothing sure about such a ray; ask every face.
     for (std::size_t i = 0; i < fFaces.size(); ++i) consider(i);
-    return hit;
+    return crossing.Result(point, distance);
   }
   const TVector& dir = r.Direction;
   const TFloat length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
@@ -371,11 +361,11 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
   const TFloat originScale = fScale + std::max({std::fabs(r.Origin[0]), std::fabs(r.Origin[1]), std::fabs(r.Origin[2])});
   TFloat limit = Infinity;
   const auto considerLeaf = [&](std::uint32_t first, std::uint32_t count) {
-    const TFloat before = bestAbs;
-    const bool hadHit = hit;
+    const TFloat before = crossing.NearestAbs();
+    const bool hadHit = crossing.Hit();
     for (std::uint32_t i = first; i < first + count; ++i) consider(i);
-    if (hit && (!hadHit || bestAbs != before)) {
-      const TFloat best = bestAbs / length;
+    if (crossing.Hit() && (!hadHit || crossing.NearestAbs() != before)) {
+      const TFloat best = crossing.NearestAbs() / length;
       limit = best + 1e-6 * (best + originScale / length);
     }
   };
@@ -419,7 +409,7 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
     if (top == 0) break;
     current = stack[--top];
   }
-  return hit;
+  return crossing.Result(point, distance);
 }
 
 }  // namespace veltra

@@ -3,8 +3,9 @@
 // ray among many faces.
 //
 // It must answer exactly what the pass over every triangle set and then every quad set, each in
-// index order, answers: the hit with the smallest |distance|, and among equally near hits the
-// first in that order, with its point and sign. So each face keeps its ordinal in that order,
+// index order, answers: the nearest crossing of TNearestCrossing (the hit with the smallest
+// |distance|, among equally near hits the first in that order, signed by the net of the hits at
+// its point), with its point and sign. So each face keeps its ordinal in that order,
 // faces are tested by the same two steps as their own Intersection (the edge test, then the
 // plane), and boxes only ever skip a face that cannot be nearer: the boxes are padded and a
 // subtree is left only when it starts clearly beyond the best hit so far.
@@ -38,7 +39,7 @@ class TFaceIndex {
   };
   // What the plane hit of a face needs, at the face's place in fFaces.
   struct TFacePlane {
-    TVector Normal;
+    TVector Normal;  // the face's FFaceNormal
     TNormalPlane Plane;
   };
   // The tree is built with two children per node and then stored with up to four, which halves

@@ -73,6 +73,7 @@ void SetAreaAndPlane(Face& f, TFloat area) {
   f.FArea = area;
   f.FPlane = TNormalPlane{};
   if (area > 0) PlaneByThreePoints(f.Vertex1, f.Vertex2, f.Vertex3, f.FPlane);
+  f.FFaceNormal = OrientedFaceNormal(f.FPlane, f.Normal);
 }
 
 // ScalarProduct, in its order of operations, where the compiler can see it: the plane hit runs
@@ -81,7 +82,7 @@ inline TFloat Dot(const TVector& a, const TVector& b) { return a[0] * b[0] + a[1
 
 template <class Face>
 bool FacePlaneHit(const Face& f, const TRay& r, TVector& point, TFloat& distance) {
-  return PlaneHitAhead(f.Normal, f.FPlane, r, point, distance);
+  return PlaneHitAhead(f.FFaceNormal, f.FPlane, r, point, distance);
 }
 
 // A hit needs every test to pass and none has an effect, so the fast path runs the cheap edge
@@ -129,22 +130,23 @@ bool AreaInside(TFloat area, const std::array<const TVector*, N>& corners, const
   return (sum - area) / area < 1e-10;
 }
 
-// Keeps the first hit and replaces it only by a strictly nearer one.
 template <class Faces>
-bool NearestHit(const TRay& r, const Faces& faces, TVector& point, TFloat& distance) {
-  bool hit = false;
+void AddHitsOf(const TRayFrame& frame, const Faces& faces, TNearestCrossing& crossing, std::uint32_t& ordinal) {
   TVector p;
   TFloat d = 0;
-  const TRayFrame frame(r);
   for (const auto& face : faces) {
-    if (!face.Intersection(frame, p, d)) continue;
-    if (!hit || std::fabs(d) < std::fabs(distance)) {
-      point = p;
-      distance = d;
-    }
-    hit = true;
+    if (face.Intersection(frame, p, d)) crossing.Add(p, d, ordinal);
+    ++ordinal;
   }
-  return hit;
+}
+
+template <class Faces>
+bool NearestHit(const TRay& r, const Faces& faces, TVector& point, TFloat& distance) {
+  const TRayFrame frame(r);
+  TNearestCrossing crossing(r);
+  std::uint32_t ordinal = 0;
+  AddHitsOf(frame, faces, crossing, ordinal);
+  return crossing.Result(point, distance);
 }
 
 // The node of a row, or nullptr when the row does not name one.
@@ -155,13 +157,66 @@ const TVector* NodeOf(const TIntArray& row, std::size_t k, const TVectorArray& n
 
 }  // namespace
 
+TVector OrientedFaceNormal(const TNormalPlane& plane, const TVector& normal) {
+  const TFloat side = Dot(plane.Normal, normal);
+  if (side > 0) return plane.Normal;
+  if (side < 0) return {-plane.Normal[0], -plane.Normal[1], -plane.Normal[2]};
+  return normal;
+}
+
+TNearestCrossing::TNearestCrossing(const TRay& r)
+    : fScale(std::max({std::fabs(r.Origin[0]), std::fabs(r.Origin[1]), std::fabs(r.Origin[2])})) {}
+
+void TNearestCrossing::Add(const TVector& point, TFloat distance, std::uint32_t ordinal) {
+  const TFloat a = std::fabs(distance);
+  const int sign = distance > 0 ? 1 : -1;
+  if (!fHit || a < fBestAbs || (a == fBestAbs && ordinal < fBestOrdinal)) {
+    fHit = true;
+    fBestPoint = point;
+    fBestAbs = a;
+    fBestSign = sign;
+    fBestOrdinal = ordinal;
+  }
+  const TFloat reach = fBestAbs + Tolerance(fBestAbs);
+  if (!(a <= reach)) return;
+  if (fNearCount == fNear.size()) {
+    // Make room: hits that a nearer one has since put out of reach no longer count.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < fNearCount; ++i)
+      if (fNear[i].Abs <= reach) fNear[kept++] = fNear[i];
+    fNearCount = kept;
+    if (fNearCount == fNear.size()) return;
+  }
+  fNear[fNearCount++] = {a, sign};
+}
+
+bool TNearestCrossing::Result(TVector& point, TFloat& distance) const {
+  if (!fHit) return false;
+  const TFloat reach = fBestAbs + Tolerance(fBestAbs);
+  int net = 0;
+  for (std::size_t i = 0; i < fNearCount; ++i)
+    if (fNear[i].Abs <= reach) net += fNear[i].Sign;
+  const int sign = net > 0 ? 1 : (net < 0 ? -1 : fBestSign);
+  point = fBestPoint;
+  distance = sign * fBestAbs;
+  return true;
+}
+
+void AddFaceHits(const TRayFrame& frame, const TTriangles& faces, TNearestCrossing& crossing, std::uint32_t& ordinal) {
+  AddHitsOf(frame, faces, crossing, ordinal);
+}
+
+void AddFaceHits(const TRayFrame& frame, const TQuads& faces, TNearestCrossing& crossing, std::uint32_t& ordinal) {
+  AddHitsOf(frame, faces, crossing, ordinal);
+}
+
 // The steps are those of LinePlaneIntersection and VectorNorm, operation for operation, so the
 // point and distance are the same to the last bit.
-bool PlaneHitAhead(const TVector& normal, const TNormalPlane& plane, const TRay& r, TVector& point,
+bool PlaneHitAhead(const TVector& faceNormal, const TNormalPlane& plane, const TRay& r, TVector& point,
                    TFloat& distance) {
   const TVector& o = r.Origin;
   const TVector& d = r.Direction;
-  const TFloat c = Dot(d, normal);
+  const TFloat c = Dot(d, faceNormal);
   // Written as a rejection so that a NaN direction or normal never hits.
   if (!(std::fabs(c) >= 1e-14)) return false;
   const TFloat a = Dot(d, plane.Normal);

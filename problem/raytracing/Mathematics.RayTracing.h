@@ -2,10 +2,12 @@
 // Rays against flat mesh faces: triangles, quadrangles and the six faces of an axis-aligned box.
 //
 // Every hit reports its point and a signed distance: the length from the ray's origin to the hit
-// point, positive when the ray meets the face against the caller's Normal (from the front) and
-// negative when it meets it from behind. The sign comes from Normal, never from FPlane: FPlane is
-// derived from the vertices only to find the hit point, and a mesh's element normals may point the
-// other way than its vertex order. An FArea of 0 marks a degenerate face that nothing hits.
+// point, positive when the ray meets the face from its front and negative when it meets it from
+// behind. The front is told by FFaceNormal: the flat face's own normal (that of FPlane), turned to
+// the side of the caller's Normal. The vertex order cannot tell the front, as a mesh's element
+// normals may point the other way; and the element normal cannot tell the side of the crossing, as
+// it may be the curved surface's normal, which near tangent lies on the other side of the ray than
+// the flat face does. An FArea of 0 marks a degenerate face that nothing hits.
 //
 // Edges shared by faces. The barycentric test of a single face (PointInsideFast) leaves the edge
 // opposite its first corner outside, so a ray aimed exactly at a shared edge or vertex of a closed
@@ -16,6 +18,7 @@
 // faces around it; the hit point and distance stay those of the face plane.
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "BaseTypes.h"
@@ -54,6 +57,7 @@ struct TRayFrame {
 struct TTriangle {
   TFloat FArea = 0;
   TNormalPlane FPlane;
+  TVector FFaceNormal = ZeroVector;
   TVector Vertex1 = ZeroVector, Vertex2 = ZeroVector, Vertex3 = ZeroVector;
   TVector Normal = ZeroVector;
 
@@ -73,6 +77,7 @@ struct TTriangle {
 struct TQuad {
   TFloat FArea = 0;
   TNormalPlane FPlane;
+  TVector FFaceNormal = ZeroVector;
   TVector Vertex1 = ZeroVector, Vertex2 = ZeroVector, Vertex3 = ZeroVector, Vertex4 = ZeroVector;
   TVector Normal = ZeroVector;
 
@@ -87,9 +92,46 @@ struct TQuad {
 };
 
 // The second half of a face's fast hit, for a ray already known to pass through a face of area:
-// the hit of the face's plane strictly ahead, signed by the face's Normal.
-bool PlaneHitAhead(const TVector& normal, const TNormalPlane& plane, const TRay& r, TVector& point,
+// the hit of the face's plane strictly ahead, signed by the face's FFaceNormal.
+bool PlaneHitAhead(const TVector& faceNormal, const TNormalPlane& plane, const TRay& r, TVector& point,
                    TFloat& distance);
+
+// The flat normal of a plane turned to the side of the element normal; the element normal itself
+// where it tells no side (zero, or in the plane).
+TVector OrientedFaceNormal(const TNormalPlane& plane, const TVector& normal);
+
+// The nearest crossing among the hits of many faces, the same whatever order they come in. Faces
+// that meet where the ray passes (an edge or a vertex) report one point, up to the last bits of
+// their planes; there the ray crosses the surface as the net of their signs (entering +1, leaving
+// -1) says, not as the face that came out a hair nearer does: at a saddle vertex three faces can
+// report the point, two of one sign. A net of 0 (a ray that touches the surface) keeps the sign of
+// the nearest hit. Among equally near hits the lowest ordinal is the nearest.
+class TNearestCrossing {
+ public:
+  explicit TNearestCrossing(const TRay& r);
+  void Add(const TVector& point, TFloat distance, std::uint32_t ordinal);
+  bool Hit() const { return fHit; }
+  // |distance| of the nearest hit so far.
+  TFloat NearestAbs() const { return fBestAbs; }
+  // On False, point and distance keep their values.
+  bool Result(TVector& point, TFloat& distance) const;
+
+ private:
+  TFloat Tolerance(TFloat nearest) const { return 1e-12 * (nearest + fScale); }
+  struct TNear {
+    TFloat Abs;
+    int Sign;
+  };
+  TFloat fScale = 0;  // the size of the ray's origin
+  bool fHit = false;
+  TVector fBestPoint = ZeroVector;
+  TFloat fBestAbs = 0;
+  int fBestSign = 0;
+  std::uint32_t fBestOrdinal = 0;
+  std::array<TNear, 16> fNear{};  // the hits within the tolerance of the nearest when added
+  std::size_t fNearCount = 0;
+};
+
 
 // The operator "point in face": the barycentric test.
 inline bool In(const TVector& point, const TTriangle& triangle) { return triangle.PointInsideFast(point); }
@@ -102,6 +144,12 @@ using TAABBS = std::vector<TBoundingBox>;
 using TTriangleMatrix = std::vector<TTriangles>;
 using TQuadMatrix = std::vector<TQuads>;
 
+// Adds the hits of the faces, in their order, numbered on from ordinal.
+void AddFaceHits(const TRayFrame& frame, const TTriangles& faces, TNearestCrossing& crossing,
+                 std::uint32_t& ordinal);
+void AddFaceHits(const TRayFrame& frame, const TQuads& faces, TNearestCrossing& crossing,
+                 std::uint32_t& ordinal);
+
 class TRayTracer {
  public:
   // Row i of elems gives the node numbers of face i, which takes normals[i]. A row with too few
@@ -113,8 +161,8 @@ class TRayTracer {
   // The six faces of the box with outward normals: x = min, x = max, y = min, y = max, z = min, z = max.
   static TAABBQuads CreateAABBQuads(const TBoundingBox& aabb);
 
-  // The nearest hit among the faces in their order: the first hit is kept and a later one replaces
-  // it only when its |distance| is strictly smaller. On False, point and distance keep their values.
+  // The nearest crossing among the faces (TNearestCrossing, the faces numbered in their order). On
+  // False, point and distance keep their values.
   static bool Intersection(const TRay& r, const TAABBQuads& target, TVector& point, TFloat& distance);
   static bool Intersection(const TRay& r, const TBoundingBox& target, TVector& point, TFloat& distance);
   static bool Intersection(const TRay& r, const TTriangles& target, TVector& point, TFloat& distance);

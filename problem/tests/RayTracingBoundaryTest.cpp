@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <stdexcept>
 #include <typeinfo>
@@ -343,6 +344,58 @@ TEST(RayTracingBoundary, DistanceMatchesEveryFaceAskedInTurn) {
       }
     }
     EXPECT_GT(hits, 1000);
+  }
+}
+
+// A sphere mesh whose element normals are the sphere's own at each face's first corner, as a mesh
+// of the curved surface gives them. Rays from just inside a face that leave it at a grazing angle
+// must be told they leave: the surface's normal at the corner lies some 0.04 rad from the face's,
+// on the other side of such a ray for about half of the directions.
+TEST(RayTracingBoundary, GrazingRaysLeavingACurvedNormalMeshAreToldTheyLeave) {
+  TTestMesh mesh = IcoSphere(3);
+  for (std::size_t i = 0; i < mesh.Elems.size(); ++i) mesh.Normals[i] = mesh.Nodes[std::size_t(mesh.Elems[i][0])];
+  TSetsHolder holder;
+  holder.Add(mesh, smuTriangle);
+  TBoundaryPtr boundary = MakeBoundary(holder.Sets);
+  std::mt19937_64 random(99);
+  std::uniform_real_distribution<TFloat> turn(0, 2 * std::numbers::pi);
+  for (const TSwitches& s : AllSwitches) {
+    boundary->SetUseAABB(s.aabb);
+    boundary->SetUseFaceIndex(s.index);
+    int wrong = 0;
+    TVector ipoint;
+    for (const TIntArray& e : mesh.Elems) {
+      const TVector& a = mesh.Nodes[std::size_t(e[0])];
+      const TVector& b = mesh.Nodes[std::size_t(e[1])];
+      const TVector& c = mesh.Nodes[std::size_t(e[2])];
+      const TVector centre = ScaledVector(VectorSum(VectorSum(a, b), c), 1.0 / 3);
+      TVector n = UnitVector(VectorProduct(VectorDifference(b, a), VectorDifference(c, a)));
+      if (ScalarProduct(n, centre) < 0) n = ScaledVector(n, -1);
+      const TVector u = UnitVector(VectorDifference(b, a)), v = VectorProduct(n, u);
+      for (int k = 0; k < 4; ++k) {
+        // 1e-6 below the face's centre, leaving it at 1e-3 rad after some 1e-3 of travel.
+        const TFloat phi = turn(random);
+        const TVector along = VectorSum(ScaledVector(u, std::cos(phi)), ScaledVector(v, std::sin(phi)));
+        const TVector direction = UnitVector(VectorSum(along, ScaledVector(n, 1e-3)));
+        const TFloat d = boundary->DistanceFrom(VectorDifference(centre, ScaledVector(n, 1e-6)), direction, ipoint);
+        if (!(d < 0)) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << s.aabb << s.index;
+  }
+}
+
+TEST(RayTracingBoundary, ASaddleVertexLeavesWithAndWithoutTheIndex) {
+  const TSaddleFan saddle;
+  TSetsHolder holder;
+  holder.Add(saddle.Mesh, smuTriangle);
+  TBoundaryPtr boundary = MakeBoundary(holder.Sets);
+  for (const TSwitches& s : AllSwitches) {
+    boundary->SetUseAABB(s.aabb);
+    boundary->SetUseFaceIndex(s.index);
+    TVector ipoint;
+    EXPECT_NEAR(boundary->DistanceFrom(saddle.Ray.Origin, saddle.Ray.Direction, ipoint), -1, 1e-15)
+        << s.aabb << s.index;
   }
 }
 

@@ -193,6 +193,54 @@ TEST(RayTracer, FaceArraysKeepTheFirstOfEquallyNearHits) {
   EXPECT_FALSE(TRayTracer::Intersection(r, TTriangles{}, point, distance));
 }
 
+// A mesh of a curved surface may give its faces the surface's normals. The side a ray crosses a
+// flat face from is that face's own: near tangent the surface's normal can lie on the other side.
+TEST(RayTracer, TheSignOfACrossingIsTheFlatFacesOwnTurnedLikeTheElementNormal) {
+  // The triangle (0,0,0), (1,0,0), (0,1,0) in the plane z = 0, crossed at (0.2, 0.2, 0) by rays that
+  // climb 0.04 per unit along -x.
+  const TVector a{0, 0, 0}, b{1, 0, 0}, c{0, 1, 0};
+  const TVector up = UnitVector({-1, 0, 0.04}), down = UnitVector({-1, 0, -0.04});
+  const TFloat reach = std::sqrt(0.1 * 0.1 + 0.004 * 0.004);
+  struct Case {
+    const char* what;
+    TVector normal;
+    TVector origin, direction;
+    TFloat distance;
+  } cases[] = {
+      {"tilted normal above: climbing through leaves", UnitVector({0.3, 0, 1}), {0.3, 0.2, -0.004}, up, -reach},
+      {"tilted normal above: falling through enters", UnitVector({0.3, 0, 1}), {0.3, 0.2, 0.004}, down, reach},
+      {"tilted normal below: climbing through enters", UnitVector({-0.3, 0, -1}), {0.3, 0.2, -0.004}, up, reach},
+      {"flat normal: as before", {0, 0, 1}, {0.3, 0.2, -0.004}, up, -reach},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const TRay r = TRay::Create(k.origin, k.direction);
+    const TTriangle t = TTriangle::Create(a, b, c, k.normal);
+    const TQuad q = TQuad::Create(a, b, {1, 1, 0}, c, k.normal);
+    for (const bool speedup : {true, false}) {
+      TVector point;
+      TFloat distance = 0;
+      ASSERT_TRUE(t.Intersection(r, point, distance, speedup));
+      EXPECT_NEAR(distance, k.distance, 1e-12);
+      ASSERT_TRUE(q.Intersection(r, point, distance, speedup));
+      EXPECT_NEAR(distance, k.distance, 1e-12);
+    }
+  }
+}
+
+TEST(RayTracer, ASaddleVertexCountsTheNetCrossingOfItsFaces) {
+  const TSaddleFan saddle;
+  const TTriangles faces = TRayTracer::CreateTriangles(saddle.Mesh.Elems, saddle.Mesh.Nodes, saddle.Mesh.Normals);
+  TVector point;
+  TFloat distance = 0;
+  for (const auto& f : faces) ASSERT_TRUE(f.Intersection(saddle.Ray, point, distance)) << "each face is met";
+  ASSERT_TRUE(TRayTracer::Intersection(saddle.Ray, faces, point, distance));
+  EXPECT_NEAR(distance, -1, 1e-15) << "leaving, not the entering face a last bit nearer";
+  // Whatever the order of the faces.
+  ASSERT_TRUE(TRayTracer::Intersection(saddle.Ray, TTriangles{faces[1], faces[2], faces[0]}, point, distance));
+  EXPECT_NEAR(distance, -1, 1e-15);
+}
+
 TEST(RayTracer, FacesFromElementRows) {
   const TVectorArray nodes = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
   const TVectorArray normals = {{0, 0, 1}, {0, 0, -1}, {0, 0, 1}};

@@ -3,11 +3,13 @@
 // exactly (as meshed element sets do), and element sets holding a given mesh.
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <utility>
 
 #include "Boundary.Boundaries.h"
 #include "Boundary.Surface.h"
+#include "Mathematics.RayTracing.h"
 #include "VectorMath.h"
 
 namespace veltra::testing {
@@ -117,6 +119,31 @@ inline TTestMesh SplitIntoTriangles(const TTestMesh& quads) {
 
 // The cube with each quad split along its first diagonal.
 inline TTestMesh TriangleCube(bool outward = true) { return SplitIntoTriangles(QuadCube(outward)); }
+
+// Three faces that meet at one vertex, and a ray through it: seen along the ray they fold over one
+// another, as at a saddle, and the ray crosses the surface there once, leaving (two faces leave,
+// one enters). The entering face's vertex lies 2.2e-16 nearer the ray's origin, so that its hit is
+// the nearest by the last bit of the distance 1.
+struct TSaddleFan {
+  TTestMesh Mesh;
+  TRay Ray = TRay::Create({0, 0, -1}, {0, 0, 1});
+
+  TSaddleFan() {
+    const auto fan = [&](TFloat vz, TFloat tilt, bool leaving) {
+      const int base = int(Mesh.Nodes.size());
+      Mesh.Nodes.push_back({0, 0, vz});
+      Mesh.Nodes.push_back({1, -0.5, tilt});
+      Mesh.Nodes.push_back({1, 0.5, tilt});
+      Mesh.Elems.push_back({base, base + 1, base + 2});
+      // The plane's normal is (-tilt, 0, 1); a ray along +z leaves through its upper side.
+      const TVector n = UnitVector({-tilt, 0, 1});
+      Mesh.Normals.push_back(leaving ? n : ScaledVector(n, -1));
+    };
+    fan(-std::numeric_limits<TFloat>::epsilon(), 0.5, false);
+    fan(0, -0.5, true);
+    fan(0, 0.25, true);
+  }
+};
 
 // An element set holding a given mesh as meshing would have left it, without a target surface.
 class TTestSurfaceSet : public TSurfaceBoundaryElements {
