@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "photrak.h"
+
 namespace veltra::Nembo {
 
 // The historical constants of the engine's tables; results and stored spectra depend on them.
@@ -22,6 +24,9 @@ inline constexpr double KEdgeFactor = 11.4;
 
 inline constexpr int ComptonTableSize = 281;  // 10 keV..990 keV by 10 keV, 1 MeV..10 MeV by 50 keV
 inline constexpr int PairTableSize = 181;     // 1 MeV..10 MeV by 50 keV
+static_assert(1000000 + 50000 * (PairTableSize - 1) == PHOTRAK_MAX_ENERGY &&
+                  1000000 + 50000 * (ComptonTableSize - 101) == PHOTRAK_MAX_ENERGY,
+              "the energy range callers are told ends where the tables end");
 
 struct MaterialRecord {
   std::int32_t Index = 0;

@@ -10,10 +10,13 @@
  * the whole process, every export and every callback on the same thread. Callbacks must not call
  * back into the engine.
  *
- * Scene restriction: a point source (geometry ID -1, or an ID no body has) emits from outside every
- * body. A body that encloses the emission point is then not seen by the photon, because its
- * distance answer from outside is negative for a point inside it. Do not nest bodies around a point
- * source; use a hollow body (a tube or a shell) around it instead.
+ * Sources start their photons in their body: a source given the ID of a body emits from its centre
+ * inside that body, and the body's material attenuates the photon from its first flight on. A point
+ * source given geometry ID -1 (or an ID no body has) emits from outside every body: a body that
+ * encloses the emission point is then not seen, because its distance answer from outside is
+ * negative for a point inside it. So a point source that lies inside a body must be given that
+ * body's ID. The source then takes the body's part in the transport; a substance on the same body
+ * is not needed.
  *
  * Calls without an open session are ignored (results 0 or -1). No C++ exception leaves an export.
  */
@@ -27,6 +30,11 @@
 #else
 #define PHOTRAK_API
 #endif
+
+/* The photon energies the engine's tables cover, eV. A source line outside them is not modelled:
+ * energies above the last table entry take its values, and a line of 0 eV is no photon. */
+#define PHOTRAK_MIN_ENERGY 1
+#define PHOTRAK_MAX_ENERGY 10000000
 
 #ifdef __cplusplus
 extern "C" {

@@ -92,9 +92,14 @@ class TGammaSource : public TGammaGeometry {
   const TVector& Direction() const { return FDirection; }
   TFloat Angle1() const { return FAngle1; }
   TFloat Angle2() const { return FAngle2; }
+  // The body a point source's photons start in: the GeometryID of the solid around its centre,
+  // -1 when the centre lies in no body.
+  int StartGeometryID() const { return FStartGeometryID; }
+  void SetStartGeometryID(int gid) { FStartGeometryID = gid; }
 
  private:
   TSource* FSource = nullptr;  // not owned
+  int FStartGeometryID = -1;
   TVector FDirection = ZeroVector;
   TFloat FAngle1 = 0;
   TFloat FAngle2 = 0;

@@ -54,9 +54,9 @@ bool TGammaProblem::PreSolve() {
       if (fUpdateMeasuring) RefreshMeasuringModel();
       if (fBoundaryModel) {
         const TBoundaryModelSurfaces surfaces(*fBoundaryModel);
-        ok = Solver()->PreSolve(fGeometryModel, fMaterialModel, &surfaces, fMeasuringModel);
+        ok = Solver()->PreSolve(fGeometryModel, fMaterialModel, &surfaces, fMeasuringModel, fPointInsideAlgorithm);
       } else {
-        ok = Solver()->PreSolve(fGeometryModel, fMaterialModel, nullptr, fMeasuringModel);
+        ok = Solver()->PreSolve(fGeometryModel, fMaterialModel, nullptr, fMeasuringModel, fPointInsideAlgorithm);
       }
     } catch (const std::exception& e) {
       Error(std::string("Exception:\r") + e.what());

@@ -32,6 +32,10 @@ std::string ExceptionStackTrace() { return std::string(); }
 
 std::string StateCaption(TParticleState state) { return ParticleStateNames().at(state); }
 
+void AddParticleStatistic(const TParticleTrajectoryStatistic& from, TParticleTrajectoryStatistic& to) {
+  for (std::size_t k = 0; k < to.size(); ++k) to[k] += from[k];
+}
+
 void FreeQuietly(TBaseResult* result) {
   try {
     Free(result);
@@ -178,38 +182,52 @@ bool TGammaSolver::Solve(const TGammaSolveOptions& aOptions, TGeometryModel* geo
     Photrak().SETSOLUTIONVALUES(options.ThreadCount, std::int32_t(options.ResultTrajectories));
     if (options.Step == 0) throw EDivByZero();
     // In 64 bits: runs of 2^31 histories or more must neither wrap the progress nor repeat names.
-    const Int64 steps = options.GammaCount / options.Step;
+    // The histories that do not fill a whole step run as a last, shorter one.
+    const Int64 whole_steps = options.GammaCount / options.Step;
+    const Int64 remainder = whole_steps >= 0 ? options.GammaCount % options.Step : 0;
+    const Int64 steps = whole_steps + (remainder > 0 ? 1 : 0);
     Photrak().INITGAMMARUN(options.Step);
+    Int64 done = 0;
     for (Int64 i = 1; i <= steps; ++i) {
+      const std::int32_t size = i <= whole_steps ? options.Step : std::int32_t(remainder);
       TParticleTrajectories* stepresult = nullptr;
       bool handed = false;
+      TParticleTrajectoryStatistic stepstatistic{};
+      TDetectorSpectra before;
       try {
-        const Int64 done = Int64(options.Step) * i;
+        done += size;
         TParticleTrajectories* trajectories = whole;
         if (options.ResultStep) {
           stepresult = NewTrajectoryResult(base, geometry, boundary);
           stepresult->SetName(stepresult->Name() + "_" + std::to_string(done));
           trajectories = stepresult;
         }
-        requested += options.Step;
-        const std::int32_t m = Photrak().RUNGAMMA(options.Step);
+        requested += size;
+        before = ReadDetectorSpectra();
+        const std::int32_t m = Photrak().RUNGAMMA(size);
         // A callback's error ends the step as failed, like an error of the run itself.
         RethrowGammaCallbackError();
-        stepok = m == options.Step;
+        stepok = m == size;
         succeeded += m;
         Information("... done " + FloatToStr(TFloat(done) / TFloat(options.GammaCount) * 100) + "% (" +
                     std::to_string(done) + " of " + std::to_string(options.GammaCount) + ")");
         if (!stepok)
-          Warning("NOT all runs succeeded (" + std::to_string(m) + " of " + std::to_string(options.Step) + ").");
-        ReadStepTrajectories(options.Step, options.ResultTrajectories, tstatistic, trajectories);
+          Warning("NOT all runs succeeded (" + std::to_string(m) + " of " + std::to_string(size) + ").");
+        ReadStepTrajectories(size, options.ResultTrajectories, stepstatistic, trajectories);
         if (options.ResultStep) {
           handed = true;  // the model owns it from AddResult on, even when the analysis fails
-          StoreTrajectoryResult(options, stepresult, res, tstatistic);
+          StoreTrajectoryResult(options, stepresult, res, stepstatistic);
         }
+        AddParticleStatistic(stepstatistic, tstatistic);
       } catch (...) {
         stepok = false;
+        const std::string message = CaughtExceptionMessage();
+        // Nothing of a failed step stays: neither its result nor the detectors' tallies of the
+        // histories it ran before the failure.
+        if (stepresult && handed) res->DeleteResult(stepresult->Name());
         if (stepresult && !handed) FreeQuietly(stepresult);
-        Warning("Viziv STEP RUN FAILED:\r" + CaughtExceptionMessage() + "\r" + ExceptionStackTrace());
+        DiscardStepSpectra(before);
+        Warning("Viziv STEP RUN FAILED:\r" + message + "\r" + ExceptionStackTrace());
       }
       if (options.Poststep && !PostSolve(tstatistic, false)) stepok = false;
       if (stepok) result = true;
@@ -260,30 +278,82 @@ TStringArray SpectraTable(const TArray& field, const TArray& device, const TArra
   return lines;
 }
 
-void TGammaSolver::ReportDetectorSpectra(const TGammaDetector& detector) {
-  const std::int32_t id = detector.ID();
-  Information("Getting gamma data for DETECTOR #" + std::to_string(id) + "...");
+namespace {
+
+// A detector's three spectra as the engine holds them; false, with the warning text, when the
+// engine does not know the detector or a call does not answer for it.
+bool ReadEngineSpectra(std::int32_t id, TSpectraOfDetector& spectra, std::string& failure) {
   const std::int32_t n = Photrak().GETGAMMASPECTRUMCOUNT(id);
   if (n < 0) {
-    Warning("...NOT FOUND");
-    return;
+    failure = "...NOT FOUND";
+    return false;
   }
   using TSpectrumCall = std::int32_t (*)(std::int32_t, std::int32_t*);
   const std::pair<TSpectrumCall, const char*> calls[] = {
       {Photrak().GETGAMMAFIELD, "...ERROR, could not get Viziv field."},
       {Photrak().GETDEVICESPECTRUM, "...ERROR, could not get Device spectrum."},
       {Photrak().GETTRUESPECTRUM, "...ERROR, could not get True spectrum."}};
-  TArray spectra[3];
-  for (int k = 0; k < 3; ++k) {
-    TLongData bins(std::size_t(n), 0);
-    if (calls[k].first(id, bins.data()) != id) {
-      Warning(calls[k].second);
-      return;
+  for (std::size_t k = 0; k < 3; ++k) {
+    spectra[k].assign(std::size_t(n), 0);
+    if (calls[k].first(id, spectra[k].data()) != id) {
+      failure = calls[k].second;
+      return false;
     }
-    spectra[k] = LongDataToArray(bins);
   }
+  return true;
+}
+
+}  // namespace
+
+TDetectorSpectra TGammaSolver::ReadDetectorSpectra() const {
+  TDetectorSpectra all;
+  if (!FData) return all;
+  std::string failure;
+  for (const TGammaGeometry* g : FData->Geometries())
+    if (const auto* d = dynamic_cast<const TGammaDetector*>(g)) {
+      TSpectraOfDetector spectra;
+      if (ReadEngineSpectra(d->ID(), spectra, failure)) all[d->ID()] = std::move(spectra);
+    }
+  return all;
+}
+
+void TGammaSolver::DiscardStepSpectra(const TDetectorSpectra& before) {
+  if (before.empty()) return;
+  try {
+    for (const auto& [id, after] : ReadDetectorSpectra()) {
+      const auto was = before.find(id);
+      if (was == before.end()) continue;
+      TSpectraOfDetector& discarded = FDiscardedSpectra[id];
+      for (std::size_t k = 0; k < 3; ++k) {
+        if (was->second[k].size() != after[k].size()) continue;
+        discarded[k].resize(after[k].size(), 0);
+        for (std::size_t b = 0; b < after[k].size(); ++b) discarded[k][b] += after[k][b] - was->second[k][b];
+      }
+    }
+  } catch (...) {
+    // Spectra the engine cannot give now cannot be reported either.
+  }
+}
+
+void TGammaSolver::ReportDetectorSpectra(const TGammaDetector& detector) {
+  const std::int32_t id = detector.ID();
+  Information("Getting gamma data for DETECTOR #" + std::to_string(id) + "...");
+  TSpectraOfDetector spectra;
+  std::string failure;
+  if (!ReadEngineSpectra(id, spectra, failure)) {
+    Warning(failure);
+    return;
+  }
+  // The engine's spectra hold every history of the session, those of failed steps too.
+  const auto discarded = FDiscardedSpectra.find(id);
+  if (discarded != FDiscardedSpectra.end())
+    for (std::size_t k = 0; k < 3; ++k)
+      for (std::size_t b = 0; b < std::min(spectra[k].size(), discarded->second[k].size()); ++b)
+        spectra[k][b] -= discarded->second[k][b];
   std::string entry;
-  for (const std::string& line : SpectraTable(spectra[0], spectra[1], spectra[2])) entry += line + "\r";
+  for (const std::string& line :
+       SpectraTable(LongDataToArray(spectra[0]), LongDataToArray(spectra[1]), LongDataToArray(spectra[2])))
+    entry += line + "\r";
   Information(entry);
 }
 

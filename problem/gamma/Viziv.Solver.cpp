@@ -44,6 +44,13 @@ void LogError(const std::string& text) {
   if (TLog* log = GammaCallbackState().GammaLog) log->WriteError(text);
 }
 
+bool StartsASource(const TGammaGeometries& objects, int geometryID) {
+  for (const TGammaGeometry* g : objects)
+    if (const auto* s = dynamic_cast<const TGammaSource*>(g); s && s->GeometryID() < 0 && s->StartGeometryID() == geometryID)
+      return true;
+  return false;
+}
+
 void KeepCallbackError() {
   auto& state = GammaCallbackState();
   if (!state.CallbackError) state.CallbackError = std::current_exception();
@@ -107,6 +114,15 @@ void RethrowGammaCallbackError() {
   if (std::exception_ptr e = std::exchange(state.CallbackError, nullptr)) std::rethrow_exception(e);
 }
 
+bool PointInsideBy(TPointInsideAlgorithm algorithm, const TGammaBoundary& boundary, const TVector& p) {
+  switch (algorithm) {
+    // The exclusive test is the precise one: a point on the surface is not inside.
+    case piaExclusive: return boundary.PointInsidePrecise(p);
+    case piaInclusive: return boundary.PointInside(p);
+  }
+  throw EArgumentException("Unknown Point Inside Algorithm");
+}
+
 TGammaGeometry* FindGammaGeometry(std::int32_t geometryID) {
   const TGammaData* data = GammaCallbackState().CurrentGammaData;
   if (!data) return nullptr;
@@ -127,14 +143,7 @@ extern "C" std::int32_t GammaPointInside(std::int32_t geometryID, double x, doub
                      g->Name() + " Geometry ID=" + std::to_string(geometryID) + " Material=" +
                      MaterialNameOf(g) + "\r" + " Point=" + VectorToStr(p));
     }
-    bool inside = false;
-    switch (state.CurrentPointInside) {
-      // The exclusive test is the precise one: a point on the surface is not inside.
-      case piaExclusive: inside = g->Boundary()->PointInsidePrecise(p); break;
-      case piaInclusive: inside = g->Boundary()->PointInside(p); break;
-      default: throw EArgumentException("Unknown Point Inside Algorithm");
-    }
-    if (!inside) return 0;
+    if (!PointInsideBy(state.CurrentPointInside, *g->Boundary(), p)) return 0;
     if (state.GammaLoggingOn) {
       ++state.PointInsides;
       LogInformation("POINT INSIDE #" + std::to_string(state.PointInsides) + " Object=" + g->Name());
@@ -217,7 +226,8 @@ void TGammaSolver::Error(const std::string& text) {
 }
 
 bool TGammaSolver::PreSolve(TGeometryModel* geometry, TMaterialModel* material,
-                            const TGammaSurfaces* boundary, TMeasuringModel* measuring) {
+                            const TGammaSurfaces* boundary, TMeasuringModel* measuring,
+                            TPointInsideAlgorithm pointInside) {
   Information("Viziv Solver : presolve...");
   bool result = false;
   std::string error;
@@ -226,8 +236,12 @@ bool TGammaSolver::PreSolve(TGeometryModel* geometry, TMaterialModel* material,
     if (!CheckGeometry(geometry) || !CheckMaterials(geometry, material) ||
         !CheckBoundary(geometry, boundary) || !CheckMeasuring(geometry, measuring))
       return false;
-    Photrak().BEGINSESSION();
+    // The bodies around the sources are found before the session opens, so that a refused
+    // source leaves it closed.
     BuildGammaData(geometry, material, boundary, measuring);
+    if (!FindStartBodies(pointInside)) return false;
+    Photrak().BEGINSESSION();
+    FDiscardedSpectra.clear();
     AddSessionObjects();
     result = true;
   } catch (...) {
@@ -305,6 +319,13 @@ bool TGammaSolver::CheckMeasuring(TGeometryModel*, TMeasuringModel* measuring) {
         Error("UNSUPPORTED source type " + (t < captions.size() ? captions[t] : std::to_string(t)));
         result = false;
       }
+      // The engine takes whole electronvolts; beyond its tables its cross sections are not physics.
+      const TFloat e = std::trunc(s->Energy());
+      if (!(e >= PHOTRAK_MIN_ENERGY && e <= PHOTRAK_MAX_ENERGY)) {
+        Error("Energy OUT OF RANGE for " + s->Name() + " : " + FloatToStr(s->Energy()) +
+              " eV (the engine's tables cover 1 eV to 10 MeV)");
+        result = false;
+      }
     }
   }
   if (measuring->DetectorCount() == 0) {
@@ -316,6 +337,33 @@ bool TGammaSolver::CheckMeasuring(TGeometryModel*, TMeasuringModel* measuring) {
         Error("Solid NOT ASSIGNED for " + d->Name());
         result = false;
       }
+  }
+  return result;
+}
+
+bool TGammaSolver::FindStartBodies(TPointInsideAlgorithm pointInside) {
+  // A test no algorithm has (a damaged problem file) fails the run, which asks it first.
+  if (pointInside != piaExclusive && pointInside != piaInclusive) return true;
+  bool result = true;
+  const TGammaGeometries& objects = FData->Geometries();
+  for (TGammaGeometry* g : objects) {
+    auto* s = dynamic_cast<TGammaSource*>(g);
+    if (!s || s->GeometryID() >= 0) continue;
+    // The engine's containment search takes the newest objective first: the last solid in order.
+    const TGammaGeometry* start = nullptr;
+    for (const TGammaGeometry* body : objects) {
+      if (body->GeometryID() < 0 || !PointInsideBy(pointInside, *body->Boundary(), s->Center())) continue;
+      // A photon started in a detector's body would not be in the detector: its deposits before
+      // it first left would be lost.
+      if (const auto* d = dynamic_cast<const TGammaDetector*>(body)) {
+        Error("Source " + s->Name() + " lies inside the DETECTOR solid " +
+              (d->Detector()->Target() ? d->Detector()->Target()->Name() : d->Name()) +
+              ": a photon cannot start in a detector");
+        result = false;
+      }
+      start = body;
+    }
+    s->SetStartGeometryID(start ? start->GeometryID() : -1);
   }
   return result;
 }
@@ -383,7 +431,10 @@ void TGammaSolver::AddGeometries() {
     const TGammaGeometry* g = objects[i];
     if (g->GeometryID() < 0) continue;
     Photrak().ADDGEOMETRY(g->GeometryID(), std::int32_t(i), GammaPointInside, GammaDistance);
-    if (g->Is<TGammaSolid>()) Photrak().ADDSUBSTANCE(g->ID(), g->GeometryID());
+    // A body that point sources start in is one of theirs: the source takes its part in the
+    // transport, and a substance on it as well would make the engine ask about it twice.
+    if (g->Is<TGammaSolid>() && !StartsASource(objects, g->GeometryID()))
+      Photrak().ADDSUBSTANCE(g->ID(), g->GeometryID());
   }
 }
 
@@ -392,7 +443,8 @@ void TGammaSolver::AddSourcesAndDetectors() {
     if (const auto* s = dynamic_cast<const TGammaSource*>(g)) {
       const TSource* src = s->Source();
       const TVector& c = s->Center();
-      Photrak().ADDSOURCE(s->ID(), s->GeometryID(), c[0], c[1], c[2], src->Energy(),
+      const int body = s->GeometryID() >= 0 ? s->GeometryID() : s->StartGeometryID();
+      Photrak().ADDSOURCE(s->ID(), body, c[0], c[1], c[2], src->Energy(),
                           src->EnergyOut(), src->Activity());
       // A NaN angle counts as set: it is not equal to 0.
       if (!(s->Angle1() == 0) || !(s->Angle2() == 0)) {

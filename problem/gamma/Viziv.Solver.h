@@ -5,7 +5,9 @@
 // solve; they run synchronously on the solve's worker thread from inside the engine's run and
 // read the unit-level state below without locks, which holds because one solve runs at a time.
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -70,6 +72,11 @@ TVectorArray DoubleDataToVectors(const TDoubleData& x, const TDoubleData& y, con
 TParticleTrajectoryState EngineFlagsToStates(std::int32_t flags);
 TParticleTrajectoryStates EngineNodeFlagsToStates(const TIntData& flags);
 
+// A detector's field, device and true spectra, and those of every detector the engine knows by
+// detector ID.
+using TSpectraOfDetector = std::array<TLongData, 3>;
+using TDetectorSpectra = std::map<std::int32_t, TSpectraOfDetector>;
+
 // One detector's spectra as a text table: "Viziv data:", the header line, then one row per bin
 // (bin numbers, not energies). The three arrays have one count per bin.
 TStringArray SpectraTable(const TArray& field, const TArray& device, const TArray& truespectrum);
@@ -120,6 +127,8 @@ struct TGammaCallbackState {
 };
 
 TGammaCallbackState& GammaCallbackState();
+// The point test of the algorithm; raises EArgumentException for a value outside the two.
+bool PointInsideBy(TPointInsideAlgorithm algorithm, const TGammaBoundary& boundary, const TVector& p);
 // Raises the kept callback error, if any, and forgets it.
 void RethrowGammaCallbackError();
 
@@ -141,9 +150,10 @@ class TGammaSolver : public TPhysicalSolver {
 
   bool SupportParallel() const override;
 
-  // True when the engine session is open and filled. Any model may be nil.
+  // True when the engine session is open and filled. Any model may be nil. pointInside is the test
+  // that finds the body around each point source, the one the run's callbacks will use.
   bool PreSolve(TGeometryModel* geometry, TMaterialModel* material, const TGammaSurfaces* boundary,
-                TMeasuringModel* measuring);
+                TMeasuringModel* measuring, TPointInsideAlgorithm pointInside = piaExclusive);
 
   // Runs GammaCount histories in steps of Step on the open session and hands the kept
   // trajectories to res (which must exist) as particle-trajectory results. boundary may be nil:
@@ -178,6 +188,10 @@ class TGammaSolver : public TPhysicalSolver {
   // Hands a finished result to the model, then runs the automatic duplicate search on it.
   void StoreTrajectoryResult(const TGammaSolveOptions& options, TParticleTrajectories* trajectories,
                              TResultModel* res, TParticleTrajectoryStatistic& tstatistic);
+  // The engine's spectra of every detector of the gamma data that it knows.
+  TDetectorSpectra ReadDetectorSpectra() const;
+  // Keeps out of the reported spectra what the detectors gained since before, in a failed step.
+  void DiscardStepSpectra(const TDetectorSpectra& before);
   void ReportDetectorSpectra(const TGammaDetector& detector);
   void ReportGammaCounters();
 
@@ -187,6 +201,9 @@ class TGammaSolver : public TPhysicalSolver {
   bool CheckMeasuring(TGeometryModel* geometry, TMeasuringModel* measuring);
   void BuildGammaData(TGeometryModel* geometry, TMaterialModel* material,
                       const TGammaSurfaces* boundary, TMeasuringModel* measuring);
+  // Gives every point source the body around its centre; false, with an error line per source,
+  // when a source lies where the engine cannot start its photons.
+  bool FindStartBodies(TPointInsideAlgorithm pointInside);
   void FreeGammaData();
   void AddSessionObjects();
   void AddMaterials();
@@ -198,6 +215,8 @@ class TGammaSolver : public TPhysicalSolver {
   void Error(const std::string& text);
 
   std::unique_ptr<TGammaData> FData;
+  // What failed steps of the open session added to the engine's spectra.
+  TDetectorSpectra FDiscardedSpectra;
 };
 
 }  // namespace veltra

@@ -51,6 +51,10 @@ struct TScript {
   std::int64_t TrajectoryCalls = 0;
   std::function<TSlot(std::int32_t run, std::int32_t j)> Slot = [](std::int32_t, std::int32_t) { return TSlot{}; };
   std::map<std::int32_t, TSpectra> Spectra;
+  // When set, run r adds r to bin r of every spectrum, and the ray-tracing callback fails in run
+  // FailingRun after its histories have been tallied.
+  bool Tally = false;
+  std::int32_t FailingRun = 0;
 };
 
 TScript& Script() {
@@ -78,6 +82,11 @@ TPhotrakCalls ScriptedCalls() {
   t.RUNGAMMA = [](int32_t n) {
     Calls().push_back("RUNGAMMA " + std::to_string(n));
     const std::int32_t run = ++Script().Run;
+    if (Script().Tally)
+      for (auto& [id, spectra] : Script().Spectra)
+        for (auto* bins : {&spectra.Field, &spectra.Device, &spectra.True}) bins->at(std::size_t(run)) += run;
+    if (run == Script().FailingRun)
+      GammaCallbackState().CallbackError = std::make_exception_ptr(std::runtime_error("ray lost"));
     const auto done = Script().Completed.find(run);
     return done == Script().Completed.end() ? n : done->second;
   };
@@ -170,24 +179,50 @@ class GammaRunTest : public GammaSetUpTest {
 // ---------------------------------------------------------------------------------------------
 // Steps and progress
 
-TEST_F(GammaRunTest, StepsRunTheWholeStepsOnlyAndReportProgressInPercent) {
-  options.GammaCount = 1000000;
-  options.Step = 300000;
-  EXPECT_TRUE(Solve());
-  EXPECT_EQ(Progress(), (std::vector<std::string>{"Information : ... done 30% (300000 of 1000000)",
-                                                  "Information : ... done 60% (600000 of 1000000)",
-                                                  "Information : ... done 90% (900000 of 1000000)"}));
-  const std::vector<std::string> expected{"SETGLOBALVALUES 0 0",  "SETUTILSUBROUTINES rotate", "SETSOLUTIONVALUES 0 0",
-                                          "INITGAMMARUN 300000", "RUNGAMMA 300000",           "RUNGAMMA 300000",
-                                          "RUNGAMMA 300000",     "FREEGAMMARUN"};
-  EXPECT_EQ(Calls(), expected);
-  // Every slot is asked for its state, kept or not.
-  EXPECT_EQ(Script().StateCalls, 900000);
-  EXPECT_EQ(Script().TrajectoryCalls, 0);
-  EXPECT_EQ(statistic[psSimple], 900000);
-  const std::vector<std::string> entries = capture.Entries();
-  EXPECT_EQ(entries.front(), "Information : Viziv Solver : Solve...");
-  EXPECT_EQ(entries.back(), "Information : ... Solve SUCCEEDED");
+TEST_F(GammaRunTest, HistoriesBeyondTheWholeStepsRunAsALastShorterStep) {
+  struct Case {
+    Int64 count;
+    std::int32_t step;
+    std::vector<std::string> progress;
+    std::vector<std::string> runs;
+  } cases[] = {
+      {1000000, 300000,
+       {"Information : ... done 30% (300000 of 1000000)", "Information : ... done 60% (600000 of 1000000)",
+        "Information : ... done 90% (900000 of 1000000)", "Information : ... done 100% (1000000 of 1000000)"},
+       {"RUNGAMMA 300000", "RUNGAMMA 300000", "RUNGAMMA 300000", "RUNGAMMA 100000"}},
+      {12345, 5000,
+       {"Information : ... done 40.5022276225192% (5000 of 12345)",
+        "Information : ... done 81.0044552450385% (10000 of 12345)", "Information : ... done 100% (12345 of 12345)"},
+       {"RUNGAMMA 5000", "RUNGAMMA 5000", "RUNGAMMA 2345"}},
+      {10000, 5000,
+       {"Information : ... done 50% (5000 of 10000)", "Information : ... done 100% (10000 of 10000)"},
+       {"RUNGAMMA 5000", "RUNGAMMA 5000"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    Calls().clear();
+    Script() = TScript{};
+    TLogCapture local;
+    solver->SetSolutionLog(&local.log);
+    options.GammaCount = c.count;
+    options.Step = c.step;
+    EXPECT_TRUE(Solve());
+    EXPECT_EQ(EntriesStarting(local.Entries(), "Information : ... done "), c.progress);
+    std::vector<std::string> expected{"SETGLOBALVALUES 0 0", "SETUTILSUBROUTINES rotate", "SETSOLUTIONVALUES 0 0",
+                                      "INITGAMMARUN " + std::to_string(c.step)};
+    expected.insert(expected.end(), c.runs.begin(), c.runs.end());
+    expected.push_back("FREEGAMMARUN");
+    EXPECT_EQ(Calls(), expected);
+    // Every slot is asked for its state, kept or not, and no history goes unrun.
+    EXPECT_EQ(Script().StateCalls, c.count);
+    EXPECT_EQ(Script().TrajectoryCalls, 0);
+    EXPECT_EQ(statistic[psSimple], c.count);
+    const std::vector<std::string> entries = local.Entries();
+    EXPECT_EQ(entries.front(), "Information : Viziv Solver : Solve...");
+    EXPECT_EQ(entries.back(), "Information : ... Solve SUCCEEDED");
+    EXPECT_TRUE(EntriesStarting(entries, "Warning : ").empty());
+    for (TBaseResult* r : results->ReleaseResults()) Free(r);
+  }
 }
 
 TEST_F(GammaRunTest, StepCountAndProgressStayRightBeyondThirtyTwoBits) {
@@ -206,7 +241,7 @@ TEST_F(GammaRunTest, StepCountAndProgressStayRightBeyondThirtyTwoBits) {
   EXPECT_TRUE(results->Results().empty()) << "a failed step's result is discarded";
 }
 
-TEST_F(GammaRunTest, StepZeroOrAStepBeyondTheCountFailsWithoutARun) {
+TEST_F(GammaRunTest, StepZeroOrANegativeStepFailsWithoutARun) {
   struct Case {
     const char* name;
     std::int32_t step;
@@ -215,7 +250,6 @@ TEST_F(GammaRunTest, StepZeroOrAStepBeyondTheCountFailsWithoutARun) {
     std::size_t results;
   } cases[] = {
       {"zero step", 0, false, "Error : ... Solve FAILED\rDivision by zero\r", 0},
-      {"step above count", 20, true, "Error : ... Solve FAILED\r", 1},
       {"negative step", -5, true, "Error : ... Solve FAILED\r", 1},
   };
   for (const auto& c : cases) {
@@ -228,10 +262,19 @@ TEST_F(GammaRunTest, StepZeroOrAStepBeyondTheCountFailsWithoutARun) {
     const std::vector<std::string> entries = local.Entries();
     EXPECT_EQ(entries.back(), c.error) << c.name;
     EXPECT_EQ(Contains(Calls(), "INITGAMMARUN " + std::to_string(c.step)), c.init) << c.name;
-    EXPECT_FALSE(Contains(Calls(), "RUNGAMMA " + std::to_string(c.step))) << c.name;
+    EXPECT_TRUE(EntriesStarting(Calls(), "RUNGAMMA").empty()) << c.name;
     EXPECT_EQ(results->Results().size(), c.results) << c.name;
     for (TBaseResult* r : results->ReleaseResults()) Free(r);
   }
+}
+
+TEST_F(GammaRunTest, AStepLargerThanTheCountRunsTheCountOnce) {
+  options.GammaCount = 10;
+  options.Step = 20;
+  EXPECT_TRUE(Solve());
+  EXPECT_EQ(EntriesStarting(Calls(), "RUNGAMMA"), (std::vector<std::string>{"RUNGAMMA 10"}));
+  EXPECT_EQ(Progress(), (std::vector<std::string>{"Information : ... done 100% (10 of 10)"}));
+  EXPECT_EQ(statistic[psSimple], 10);
 }
 
 TEST_F(GammaRunTest, ShortRunsAreWarnedAndTheSolveSucceedsOnceAnyStepDid) {
@@ -404,8 +447,10 @@ class GammaPostSolveTest : public GammaRunTest {
     AddMaterial("NaI", 49.9, 3.67, 0.427);
     src = AddCube("Src", "Lead");
     source = AddSource(src, "Point");
+    TFloat x = 0;
     for (const char* name : {"D1", "D2", "D3"}) {
       det = AddCube(name, "NaI");
+      surfaces.shift[name] = {x += 3, 0, 0};
       ids.push_back(AddDetector(det)->ID());
     }
     ASSERT_TRUE(PreSolve());
@@ -422,6 +467,49 @@ class GammaPostSolveTest : public GammaRunTest {
   }
   std::vector<std::int32_t> ids;
 };
+
+TEST_F(GammaPostSolveTest, AStepThatFailsInItsRunLeavesNothingInTheSpectraStatisticOrResults) {
+  // Four steps of 10; the callback fails in step k. What is stored must be what the other three
+  // steps alone give: their tallies (step r adds r to bin r), 30 histories, their results.
+  for (std::int32_t k = 1; k <= 4; ++k) {
+    SCOPED_TRACE(k);
+    TearDown();
+    SetUp();
+    AddMaterial("Lead", 82, 11.35, 0.3958);
+    AddMaterial("NaI", 49.9, 3.67, 0.427);
+    source = AddSource(AddCube("Src", "Lead"), "Point");
+    const std::int32_t id = AddDetector(AddCube("Det", "NaI"))->ID();
+    ASSERT_TRUE(PreSolve());
+    Script().Spectra[id] = TSpectra{100, std::vector<std::int32_t>(100), std::vector<std::int32_t>(100),
+                                    std::vector<std::int32_t>(100)};
+    Script().Tally = true;
+    Script().FailingRun = k;
+    TLogCapture local;
+    solver->SetSolutionLog(&local.log);
+    options.GammaCount = 40;
+    options.Step = 10;
+    options.ResultStep = true;
+    options.ResultTrajectories = rtAllTrajectories;
+    options.Poststep = true;
+    EXPECT_TRUE(Solve());
+    ASSERT_TRUE(solver->PostSolve(statistic, true));
+    EXPECT_EQ(statistic[psSimple], 30);
+    std::vector<std::string> names;
+    for (std::int32_t r = 1; r <= 4; ++r)
+      if (r != k) names.push_back("G-Trajectories1_" + std::to_string(10 * r));
+    EXPECT_EQ(ResultNames(), names);
+    std::string table = "Viziv data:\r  №  |  G-Field  |  D-Spectrum  |  T-Spectrum\r";
+    for (int b = 0; b < 100; ++b) {
+      const int n = b >= 1 && b <= 4 && b != k ? b : 0;
+      table += ExpectedRow(b, n, n, n) + "\r";
+    }
+    const auto tables = EntriesStarting(local.Entries(), "Information : Viziv data:");
+    ASSERT_EQ(tables.size(), 5u) << "one after each step, one at the end";
+    EXPECT_EQ(tables.back(), "Information : " + table);
+    EXPECT_TRUE(Contains(local.Entries(), "Warning : Some Viziv Runs FAILED (10 of 40)."));
+    for (TBaseResult* r : results->ReleaseResults()) Free(r);
+  }
+}
 
 TEST_F(GammaPostSolveTest, WritesTheStatisticAndATableForEachDetectorTheEngineKnows) {
   MakeThreeDetectors();
@@ -496,27 +584,6 @@ TEST_F(GammaPostSolveTest, PoststepWritesTheSpectraAfterEveryStepWithoutEndingTh
 // ---------------------------------------------------------------------------------------------
 // The real engine
 
-struct TFreeModel {
-  void operator()(TBaseModel* m) const { Free(m); }
-};
-
-template <class T>
-std::unique_ptr<T, TFreeModel> NewModelOf() {
-  return std::unique_ptr<T, TFreeModel>(static_cast<T*>(NewModel(T::StaticClass(), nullptr)));
-}
-
-// Cubes of side 2 at their solids' centres, but the detector's three units further along x, so the
-// point source sits in the open beside it.
-class TShiftedCubeSurfaces : public TGammaSurfaces {
- public:
-  bool HasBoundaries(const TBaseSolid*) const override { return true; }
-  std::unique_ptr<TGammaBoundary> MakeBoundary(const TBaseSolid* solid) const override {
-    TVector centre = solid->Center();
-    if (solid->Name() == "Det") centre[0] += 3;
-    return std::make_unique<TCubeBoundary>(1.0, centre);
-  }
-};
-
 // The spectra tables of a solve and post-solve of the standard scene with the real engine.
 std::vector<std::string> SolveSceneWithTheEngine() {
   TGeomObject::ResetCurrentID();
@@ -540,7 +607,7 @@ std::vector<std::string> SolveSceneWithTheEngine() {
   cube("Det", "NaI");
   EXPECT_EQ(measuring->CreateDetectorsForSelectedSolids(error), 1) << error;
 
-  TShiftedCubeSurfaces surfaces;
+  TCubeSurfaces surfaces;  // the detector three units along x, the source in the open beside it
   TLogCapture capture;
   auto solver = std::unique_ptr<TGammaSolver>(NewObject<TGammaSolver>());
   solver->SetSolutionLog(&capture.log);

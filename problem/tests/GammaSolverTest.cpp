@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -192,6 +194,60 @@ TEST_F(GammaSetUpTest, PreSolveHandsTheEngineOneMaterialPerSolidAndNoBodyForAPoi
   EXPECT_EQ(GammaCallbackState().CurrentGammaData, solver->Data());
 }
 
+TEST_F(GammaSetUpTest, APointSourceInsideABodyStartsInItAndTheBodyTakesNoSubstance) {
+  MakeScene();
+  // A shield of side 6 around the source's cube; the source's own solid is never a body.
+  TBaseSolid* shield = AddCube("Shield", "Lead");
+  surfaces.half["Shield"] = 3;
+  ASSERT_TRUE(PreSolve());
+  const std::string s = std::to_string(shield->ID()), w = std::to_string(wall->ID());
+  const auto Contains = [](const std::vector<std::string>& calls, const std::string& call) {
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+  };
+  const std::string source_call = "ADDSOURCE " + std::to_string(source->ID()) + " " + s + " ";
+  EXPECT_TRUE(std::any_of(Calls().begin(), Calls().end(), [&](const std::string& c) { return c.rfind(source_call, 0) == 0; }))
+      << "the source starts in the shield";
+  EXPECT_TRUE(Contains(Calls(), "ADDGEOMETRY " + s + " 3 callbacks"));
+  EXPECT_FALSE(Contains(Calls(), "ADDSUBSTANCE " + s + " " + s)) << "the source stands for the shield's body";
+  EXPECT_TRUE(Contains(Calls(), "ADDSUBSTANCE " + w + " " + w));
+}
+
+TEST_F(GammaSetUpTest, SourcesTheEngineCannotRunAreRefusedBeforeTheSessionOpens) {
+  struct Case {
+    const char* name;
+    std::function<void(GammaSetUpTest&)> change;
+    std::string error;  // empty: accepted
+  } cases[] = {
+      {"centre inside the detector", [](GammaSetUpTest& t) { t.surfaces.shift.erase("Det"); },
+       "Error : Source %s lies inside the DETECTOR solid Det: a photon cannot start in a detector"},
+      {"energy above the tables", [](GammaSetUpTest& t) { t.source->SetEnergy(20e6); },
+       "Error : Energy OUT OF RANGE for %s : 20000000 eV (the engine's tables cover 1 eV to 10 MeV)"},
+      {"no photon", [](GammaSetUpTest& t) { t.source->SetEnergy(0.5); },
+       "Error : Energy OUT OF RANGE for %s : 0.5 eV (the engine's tables cover 1 eV to 10 MeV)"},
+      {"the last table entry", [](GammaSetUpTest& t) { t.source->SetEnergy(10e6); }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    TLogCapture local;
+    solver->SetSolutionLog(&local.log);
+    MakeScene();
+    c.change(*this);
+    std::string error = c.error;
+    if (const auto at = error.find("%s"); at != std::string::npos) error.replace(at, 2, source->Name());
+    EXPECT_EQ(PreSolve(), error.empty());
+    const auto entries = local.Entries();
+    if (c.error.empty()) {
+      EXPECT_EQ(entries.back(), "Information : ... presolve SUCCEEDED");
+    } else {
+      EXPECT_EQ(entries, (std::vector<std::string>{"Information : Viziv Solver : presolve...", error}));
+      EXPECT_TRUE(Calls().empty()) << "no session for a refused source";
+    }
+    solver->SetSolutionLog(nullptr);
+  }
+}
+
 TEST_F(GammaSetUpTest, DirectionAndResolutionAreSentOnlyWhenSet) {
   struct Case {
     TFloat angle1, angle2, energy, resolution;
@@ -226,7 +282,7 @@ TEST_F(GammaSetUpTest, FreedGammaDataIsNoLongerSearchedByTheCallbacks) {
   MakeScene();
   ASSERT_TRUE(PreSolve());
   const int wallID = wall->ID();
-  const TVector c = wall->Center();
+  const TVector c = VectorSum(wall->Center(), surfaces.shift["Wall"]);
   EXPECT_EQ(GammaPointInside(wallID, c[0], c[1], c[2]), 1);
   ASSERT_TRUE(PreSolve());  // the first data is freed, the second is current
   EXPECT_EQ(GammaCallbackState().CurrentGammaData, solver->Data());

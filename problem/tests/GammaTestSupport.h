@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -75,9 +76,17 @@ class TCubeSurfaces : public TGammaSurfaces {
     return true;
   }
   std::unique_ptr<TGammaBoundary> MakeBoundary(const TBaseSolid* solid) const override {
-    return std::make_unique<TCubeBoundary>(1.0, solid->Center());
+    TVector centre = solid->Center();
+    const auto moved = shift.find(solid->Name());
+    if (moved != shift.end())
+      for (int k = 0; k < 3; ++k) centre[k] += moved->second[k];
+    return std::make_unique<TCubeBoundary>(half.count(solid->Name()) ? half.at(solid->Name()) : 1.0, centre);
   }
   std::vector<const TBaseSolid*> bare;
+  // The model's cubes all lie at one place; the surfaces of these solids are moved apart, so that
+  // the source's centre lies in none of the other bodies. The test can move or size others.
+  std::map<std::string, TVector> shift{{"Wall", {0, 3, 0}}, {"Det", {3, 0, 0}}};
+  std::map<std::string, TFloat> half;
 };
 
 // A log into a temporary file; Entries() gives "Level : text" per entry.
@@ -145,6 +154,15 @@ inline TPhotrakCalls RecordingCalls() {
   return t;
 }
 
+struct TFreeModel {
+  void operator()(TBaseModel* m) const { Free(m); }
+};
+
+template <class T>
+std::unique_ptr<T, TFreeModel> NewModelOf() {
+  return std::unique_ptr<T, TFreeModel>(static_cast<T*>(NewModel(T::StaticClass(), nullptr)));
+}
+
 // A cube of side 2 of the given material, added to the model.
 inline TBaseSolid* AddCubeTo(TGeometryModel& geometry, const std::string& name, const std::string& material) {
   auto* box = NewGeomObject<TParametricParallelepiped>(nullptr, TStringArray{"2", "2", "2"});
@@ -172,7 +190,7 @@ class GammaSetUpTest : public ::testing::Test {
   GammaSetUpTest() : fRecorder(RecordingCalls()) {}
   void SetUp() override {
     Calls().clear();
-    surfaces.bare.clear();
+    surfaces = TCubeSurfaces{};
     TGeomObject::ResetCurrentID();
     TSource::ResetCurrentID();
     TDetector::ResetCurrentID();
