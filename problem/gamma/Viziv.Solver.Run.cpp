@@ -183,13 +183,13 @@ bool TGammaSolver::Solve(const TGammaSolveOptions& aOptions, TGeometryModel* geo
     if (options.Step == 0) throw EDivByZero();
     // In 64 bits: runs of 2^31 histories or more must neither wrap the progress nor repeat names.
     // The histories that do not fill a whole step run as a last, shorter one.
-    const Int64 whole_steps = options.GammaCount / options.Step;
-    const Int64 remainder = whole_steps >= 0 ? options.GammaCount % options.Step : 0;
-    const Int64 steps = whole_steps + (remainder > 0 ? 1 : 0);
+    const Int64 wholeSteps = options.GammaCount / options.Step;
+    const Int64 remainder = wholeSteps >= 0 ? options.GammaCount % options.Step : 0;
+    const Int64 steps = wholeSteps + (remainder > 0 ? 1 : 0);
     Photrak().INITGAMMARUN(options.Step);
     Int64 done = 0;
     for (Int64 i = 1; i <= steps; ++i) {
-      const std::int32_t size = i <= whole_steps ? options.Step : std::int32_t(remainder);
+      const std::int32_t size = i <= wholeSteps ? options.Step : std::int32_t(remainder);
       TParticleTrajectories* stepresult = nullptr;
       bool handed = false;
       TParticleTrajectoryStatistic stepstatistic{};

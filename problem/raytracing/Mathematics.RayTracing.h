@@ -128,7 +128,7 @@ class TNearestCrossing {
   TFloat fBestAbs = 0;
   int fBestSign = 0;
   std::uint32_t fBestOrdinal = 0;
-  std::array<TNear, 16> fNear{};  // the hits within the tolerance of the nearest when added
+  std::array<TNear, 16> fNear;  // the hits within the tolerance of the nearest when added
   std::size_t fNearCount = 0;
 };
 
