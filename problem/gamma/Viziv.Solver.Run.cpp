@@ -44,6 +44,14 @@ void FreeQuietly(TBaseResult* result) {
   }
 }
 
+void DeleteQuietly(TResultModel& res, const std::string& name) {
+  try {
+    res.DeleteResult(name);
+  } catch (...) {
+    // The step is reported failed either way.
+  }
+}
+
 // The per-step arrays handed to a result; the attribute objects stay ours until handed over.
 struct TStepTrajectories {
   TMatrix Energies;
@@ -224,7 +232,7 @@ bool TGammaSolver::Solve(const TGammaSolveOptions& aOptions, TGeometryModel* geo
         const std::string message = CaughtExceptionMessage();
         // Nothing of a failed step stays: neither its result nor the detectors' tallies of the
         // histories it ran before the failure.
-        if (stepresult && handed) res->DeleteResult(stepresult->Name());
+        if (stepresult && handed) DeleteQuietly(*res, stepresult->Name());
         if (stepresult && !handed) FreeQuietly(stepresult);
         DiscardStepSpectra(before);
         Warning("Viziv STEP RUN FAILED:\r" + message + "\r" + ExceptionStackTrace());
