@@ -6,6 +6,7 @@
 #include "ClassUtils.h"
 #include "Conversions.h"
 #include "CoordinateSystems.h"
+#include "FloatFaults.h"
 #include "Graphix.GLDevice.h"
 #include "Graphix.OGL.h"
 #include "IO.Untyped.h"
@@ -89,7 +90,7 @@ struct TNodeVariables {
 };
 
 template <class Value, class Formula>
-void EvaluateNodes(Formula& formula, const TTranslator* translator, const TGetVectorArrayMethod& localNodesGetter,
+bool EvaluateNodes(Formula& formula, const TTranslator* translator, const TGetVectorArrayMethod& localNodesGetter,
                    const TGetVectorArrayMethod& globalNodesGetter, const TGetArrayMethod& lsc1Getter,
                    const TGetArrayMethod& lsc2Getter, TVectorArray& localNodes, TVectorArray& globalNodes,
                    std::vector<Value>& values) {
@@ -97,34 +98,62 @@ void EvaluateNodes(Formula& formula, const TTranslator* translator, const TGetVe
   TArray lsc1, lsc2;
   if (!GatherNodes(translator, localNodesGetter, globalNodesGetter, lsc1Getter, lsc2Getter, localNodes,
                    globalNodes, lsc1, lsc2))
-    return;
+    return true;
   // The node coordinates are the translator's state during evaluation; the translator is private
   // to its condition, so writing to it is not visible elsewhere.
   TTranslator& t = const_cast<TTranslator&>(*translator);
   const TNodeVariables vars(t);
   values.resize(localNodes.size());
-  for (std::size_t i = 0; i < localNodes.size(); ++i) {
-    vars.Set(t, localNodes[i], globalNodes[i], lsc1[i], lsc2[i]);
-    values[i] = t.CalculateValue(formula);
-  }
+  std::string fault;
+  const bool evaluated = EvaluatesWithoutFault(
+      [&] {
+        for (std::size_t i = 0; i < localNodes.size(); ++i) {
+          vars.Set(t, localNodes[i], globalNodes[i], lsc1[i], lsc2[i]);
+          values[i] = t.CalculateValue(formula);
+        }
+      },
+      fault);
+  if (evaluated) return true;
+  values.clear();
+  t.SetLastError(fault);
+  return false;
 }
 
 }  // namespace
 
-void EvaluateAtNodes(TFormula& formula, const TTranslator* translator, const TGetVectorArrayMethod& localNodesGetter,
+bool EvaluatesWithoutFault(const std::function<void()>& evaluation, std::string& fault) {
+  fault.clear();
+  try {
+    evaluation();
+    return true;
+  } catch (const EMathError& e) {
+    fault = e.what();
+  } catch (const EConvertError& e) {
+    fault = e.what();
+  } catch (const ERangeError& e) {
+    fault = e.what();
+  }
+  return false;
+}
+
+std::string FormulaFaultText(const std::string& formula, const std::string& fault) {
+  return "Error in formula \"" + formula + "\"\r" + fault + ".";
+}
+
+bool EvaluateAtNodes(TFormula& formula, const TTranslator* translator, const TGetVectorArrayMethod& localNodesGetter,
                      const TGetVectorArrayMethod& globalNodesGetter, const TGetArrayMethod& lsc1Getter,
                      const TGetArrayMethod& lsc2Getter, TVectorArray& localNodes, TVectorArray& globalNodes,
                      TArray& values) {
-  EvaluateNodes(formula, translator, localNodesGetter, globalNodesGetter, lsc1Getter, lsc2Getter, localNodes,
+  return EvaluateNodes(formula, translator, localNodesGetter, globalNodesGetter, lsc1Getter, lsc2Getter, localNodes,
                 globalNodes, values);
 }
 
-void EvaluateVectorAtNodes(TFormulaVector& formula, const TTranslator* translator,
+bool EvaluateVectorAtNodes(TFormulaVector& formula, const TTranslator* translator,
                            const TGetVectorArrayMethod& localNodesGetter,
                            const TGetVectorArrayMethod& globalNodesGetter, const TGetArrayMethod& lsc1Getter,
                            const TGetArrayMethod& lsc2Getter, TVectorArray& localNodes, TVectorArray& globalNodes,
                            TVectorArray& values) {
-  EvaluateNodes(formula, translator, localNodesGetter, globalNodesGetter, lsc1Getter, lsc2Getter, localNodes,
+  return EvaluateNodes(formula, translator, localNodesGetter, globalNodesGetter, lsc1Getter, lsc2Getter, localNodes,
                 globalNodes, values);
 }
 
@@ -176,6 +205,7 @@ void TBaseConditions::PlotVector() { throw EAbstractError(); }
 std::string TBaseConditions::GetLabel() { throw EAbstractError(); }
 
 void TBaseConditions::Recalculate() {
+  ClearEvaluationFault();
   CalculateWeights();
   CalculateValues();
 }
@@ -224,13 +254,26 @@ void TBaseConditions::SetWeight(const std::string& value) {
   std::string description;
   fWeight = fTranslator->FindError(value, description) ? "1" : value;
   CompileWeight();
+  ClearEvaluationFault();
+  CalculateWeights();
+  if (fEvaluationFault.empty() || fWeight == "1") return;
+  // A weight that fails at a node of this set is refused like a faulty one.
+  fWeight = "1";
+  CompileWeight();
+  ClearEvaluationFault();
   CalculateWeights();
 }
 
 void TBaseConditions::SetLCS(TBaseSystem* value) {
   fLCS = value;
+  ClearEvaluationFault();
   CalculateWeights();
   CalculateValues();
+}
+
+bool TBaseConditions::NoteEvaluation(bool evaluated, const std::string& formula) {
+  if (!evaluated && fEvaluationFault.empty()) fEvaluationFault = formula;
+  return evaluated;
 }
 
 std::string TBaseConditions::GetLastError() const { return fTranslator ? fTranslator->LastError() : std::string(); }
@@ -308,8 +351,9 @@ void TBaseConditions::EnsureWeights(std::size_t count) {
 
 void TBaseConditions::CalculateSurfaceWeights(const TSurfaceConditionGetters& s) {
   TVectorArray local, global;
-  EvaluateAtNodes(fWeightFormula, fTranslator, LocalFuncNodesGetter, GlobalFuncNodesGetter, s.FuncLSC1Getter,
-                  s.FuncLSC2Getter, local, global, fWeights);
+  NoteEvaluation(EvaluateAtNodes(fWeightFormula, fTranslator, LocalFuncNodesGetter, GlobalFuncNodesGetter,
+                                 s.FuncLSC1Getter, s.FuncLSC2Getter, local, global, fWeights),
+                 fWeight);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -494,12 +538,24 @@ void TScalarSurfaceConditions::CalculateValues() {
   ResetLimits();
   ClearPlotData();
   TVectorArray local, global;
-  EvaluateAtNodes(fFormula, fTranslator, LocalFuncNodesGetter, GlobalFuncNodesGetter, Surface.FuncLSC1Getter,
-                  Surface.FuncLSC2Getter, local, global, fFuncValues);
+  const bool atFunctionNodes =
+      NoteEvaluation(EvaluateAtNodes(fFormula, fTranslator, LocalFuncNodesGetter, GlobalFuncNodesGetter,
+                                     Surface.FuncLSC1Getter, Surface.FuncLSC2Getter, local, global, fFuncValues),
+                     fFunction);
   if (fFuncValues.empty()) global.clear();
   UpdateQuantityLimits(fFuncValues, global, fLimits, true);
-  EvaluateAtNodes(fFormula, fTranslator, LocalPlotNodesGetter, GlobalPlotNodesGetter, Surface.PlotLSC1Getter,
-                  Surface.PlotLSC2Getter, local, global, fGeomValues);
+  // A formula that failed at a function node has no values at all: the plot nodes are not tried.
+  const bool atPlotNodes =
+      atFunctionNodes &&
+      NoteEvaluation(EvaluateAtNodes(fFormula, fTranslator, LocalPlotNodesGetter, GlobalPlotNodesGetter,
+                                     Surface.PlotLSC1Getter, Surface.PlotLSC2Getter, local, global, fGeomValues),
+                     fFunction);
+  if (!atPlotNodes) {
+    fFuncValues.clear();
+    fGeomValues.clear();
+    ResetLimits();
+    return;
+  }
   if (fGeomValues.empty()) global.clear();
   UpdateQuantityLimits(fGeomValues, global, fLimits, false);
 }
@@ -558,8 +614,17 @@ void TScalarSurfaceConditions::CalculateColors() {
 void TScalarSurfaceConditions::SetScalarFunction(const std::string& value) {
   std::string description;
   if (!fTranslator || fTranslator->FindError(value, description)) return;
+  const std::string previous = fFunction;
   fFunction = value;
   CompileFormulas();
+  ClearEvaluationFault();
+  CalculateValues();
+  if (fEvaluationFault.empty()) return;
+  // A formula that fails at a node of this set is refused like a faulty one: the previous formula
+  // and its values stay.
+  fFunction = previous;
+  CompileFormulas();
+  ClearEvaluationFault();
   CalculateValues();
 }
 
@@ -846,8 +911,21 @@ void TVectorSurfaceConditions::SetVectorFunction(const TStringVector& value) {
   std::string description;
   for (const std::string& f : value)
     if (fTranslator->FindError(f, description)) return;
+  TakeFunction(value);
+}
+
+void TVectorSurfaceConditions::TakeFunction(const TStringVector& value) {
+  const TStringVector previous = fFunction;
   fFunction = value;
   CompileFormulas();
+  ClearEvaluationFault();
+  CalculateValues();
+  if (fEvaluationFault.empty()) return;
+  // Formulas that fail at a node of this set are refused like faulty ones: the previous formulas
+  // and their values stay.
+  fFunction = previous;
+  CompileFormulas();
+  ClearEvaluationFault();
   CalculateValues();
 }
 
@@ -869,9 +947,9 @@ void TVectorSurfaceConditions::SetComponentFunction(int index, const std::string
   if (index < 1 || index > 3 || !fTranslator) return;
   std::string description;
   if (fTranslator->FindError(value, description)) return;
-  fFunction[std::size_t(index - 1)] = value;
-  CompileFormulas();
-  CalculateValues();
+  TStringVector components = fFunction;
+  components[std::size_t(index - 1)] = value;
+  TakeFunction(components);
 }
 
 void TVectorSurfaceConditions::SetPlotStyle(TConditionsPlotStyle value) {
@@ -890,14 +968,26 @@ void TVectorSurfaceConditions::CalculateValues() {
   TVectorArray local, global, unusedParts[3];
   TArray unusedValues[3];
   TBasisArray orts;
-  EvaluateVectorAtNodes(fFormula, fTranslator, LocalFuncNodesGetter, GlobalFuncNodesGetter, Surface.FuncLSC1Getter,
-                        Surface.FuncLSC2Getter, local, global, fFuncValues);
+  const std::string text = StringVectorToStr(fFunction);
+  const bool atFunctionNodes = NoteEvaluation(
+      EvaluateVectorAtNodes(fFormula, fTranslator, LocalFuncNodesGetter, GlobalFuncNodesGetter,
+                            Surface.FuncLSC1Getter, Surface.FuncLSC2Getter, local, global, fFuncValues),
+      text);
   ProjectVectors(fDirection, local, false, fLCS, Surface.GlobalFuncNormalsGetter, Surface.GlobalFuncTangents1Getter,
                  Surface.GlobalFuncTangents2Getter, fFuncValues, unusedParts[0], unusedParts[1], unusedParts[2],
                  unusedValues[0], unusedValues[1], unusedValues[2], orts);
   VectorArrayNorms(fFuncValues, fFuncNorms);
-  EvaluateVectorAtNodes(fFormula, fTranslator, LocalPlotNodesGetter, GlobalPlotNodesGetter, Surface.PlotLSC1Getter,
-                        Surface.PlotLSC2Getter, local, global, fGeomValues);
+  // Formulas that failed at a function node have no values at all: the plot nodes are not tried.
+  const bool atPlotNodes =
+      atFunctionNodes &&
+      NoteEvaluation(EvaluateVectorAtNodes(fFormula, fTranslator, LocalPlotNodesGetter, GlobalPlotNodesGetter,
+                                           Surface.PlotLSC1Getter, Surface.PlotLSC2Getter, local, global, fGeomValues),
+                     text);
+  if (!atPlotNodes) {
+    fFuncValues.clear();
+    fFuncNorms.clear();
+    fGeomValues.clear();
+  }
   ProjectVectors(fDirection, local, true, fLCS, Surface.GlobalPlotNormalsGetter, Surface.GlobalPlotTangents1Getter,
                  Surface.GlobalPlotTangents2Getter, fGeomValues, fGeomProjections[0], fGeomProjections[1],
                  fGeomProjections[2], fGeomProjectionValues[0], fGeomProjectionValues[1], fGeomProjectionValues[2],
