@@ -188,13 +188,8 @@ TSurfaceMeshParameters* TSurfaceMeshParameters::GetSurfaceMeshParameters(
   for (const std::string* t : texts)
     if (translator.FindError(*t, error)) return nullptr;
   std::array<TFloat, 8> values{};
-  for (std::size_t i = 0; i < 8; ++i) {
-    std::string fault;
-    if (!EvaluatesWithoutFault([&] { values[i] = translator.CalculateValue(*texts[i]); }, fault)) {
-      error = FormulaFaultText(*texts[i], fault);
-      return nullptr;
-    }
-  }
+  for (std::size_t i = 0; i < 8; ++i)
+    if (!FormulaValueWithoutFault(translator, *texts[i], values[i], error)) return nullptr;
   const TSurfaceMeshUnit unit = SurfaceMeshUnitOfText(MeshUnit);
   std::array<int, 4> d{};
   for (std::size_t i = 0; i < 4; ++i) d[i] = std::max(0, int(DivisionOf(values[i])));

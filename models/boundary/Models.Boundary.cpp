@@ -51,10 +51,7 @@ bool CountValue(TTranslator* modelTranslator, const std::string& formula, TFloat
     error = description;
     return false;
   }
-  std::string fault;
-  if (EvaluatesWithoutFault([&] { value = source.translator->CalculateValue(formula); }, fault)) return true;
-  error = FormulaFaultText(formula, fault);
-  return false;
+  return FormulaValueWithoutFault(*source.translator, formula, value, error);
 }
 
 std::string IntText(TFloat value) { return std::to_string(static_cast<long long>(value)); }

@@ -22,17 +22,10 @@ std::string TSurfaceTemperatureIII::Information() { return inherited::Informatio
 void TSurfaceTemperatureIII::SetHeatTransferCoefficient(const std::string& value) {
   std::string description;
   if (!fTranslator || fTranslator->FindError(value, description)) return;
-  const std::string previous = fHeatTransferCoefficient;
-  fHeatTransferCoefficient = value;
-  CompileHeatTransferCoefficient();
-  ClearEvaluationFault();
-  CalculateHeatTransferCoefficient();
-  if (EvaluationFault().empty()) return;
-  // A coefficient that fails at a node of this set is refused like a faulty one.
-  fHeatTransferCoefficient = previous;
-  CompileHeatTransferCoefficient();
-  ClearEvaluationFault();
-  CalculateHeatTransferCoefficient();
+  TakeUnlessFailing(fHeatTransferCoefficient, value, [this] {
+    CompileHeatTransferCoefficient();
+    CalculateHeatTransferCoefficient();
+  });
 }
 
 void TSurfaceTemperatureIII::CompileHeatTransferCoefficient() {
@@ -41,19 +34,8 @@ void TSurfaceTemperatureIII::CompileHeatTransferCoefficient() {
 }
 
 void TSurfaceTemperatureIII::CalculateHeatTransferCoefficient() {
-  TVectorArray local, global;
-  const bool atFunctionNodes =
-      NoteEvaluation(EvaluateAtNodes(fHTCFormula, fTranslator, LocalFuncNodesGetter, GlobalFuncNodesGetter,
-                                     Surface.FuncLSC1Getter, Surface.FuncLSC2Getter, local, global, fHTCFuncValues),
-                     fHeatTransferCoefficient);
-  const bool atPlotNodes =
-      atFunctionNodes &&
-      NoteEvaluation(EvaluateAtNodes(fHTCFormula, fTranslator, LocalPlotNodesGetter, GlobalPlotNodesGetter,
-                                     Surface.PlotLSC1Getter, Surface.PlotLSC2Getter, local, global, fHTCGeomValues),
-                     fHeatTransferCoefficient);
-  if (atPlotNodes) return;
-  fHTCFuncValues.clear();
-  fHTCGeomValues.clear();
+  TConditionNodeSets nodes;
+  EvaluateAtNodeSets(fHTCFormula, fHeatTransferCoefficient, Surface, nodes, fHTCFuncValues, fHTCGeomValues);
 }
 
 void TSurfaceTemperatureIII::EnsureCoefficient() {

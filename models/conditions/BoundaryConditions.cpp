@@ -136,8 +136,12 @@ bool EvaluatesWithoutFault(const std::function<void()>& evaluation, std::string&
   return false;
 }
 
-std::string FormulaFaultText(const std::string& formula, const std::string& fault) {
-  return "Error in formula \"" + formula + "\"\r" + fault + ".";
+bool FormulaValueWithoutFault(const TTranslator& translator, const std::string& formula, TFloat& value,
+                              std::string& error) {
+  std::string fault;
+  if (EvaluatesWithoutFault([&] { value = translator.CalculateValue(formula); }, fault)) return true;
+  error = "Error in formula \"" + formula + "\"\r" + fault + ".";
+  return false;
 }
 
 bool EvaluateAtNodes(TFormula& formula, const TTranslator* translator, const TGetVectorArrayMethod& localNodesGetter,
@@ -252,16 +256,13 @@ void TBaseConditions::SetDecimation(int value) {
 void TBaseConditions::SetWeight(const std::string& value) {
   if (!fTranslator) return;
   std::string description;
-  fWeight = fTranslator->FindError(value, description) ? "1" : value;
-  CompileWeight();
-  ClearEvaluationFault();
-  CalculateWeights();
-  if (fEvaluationFault.empty() || fWeight == "1") return;
-  // A weight that fails at a node of this set is refused like a faulty one.
-  fWeight = "1";
-  CompileWeight();
-  ClearEvaluationFault();
-  CalculateWeights();
+  const std::string unit = "1";
+  // A faulty weight, or one that fails at a node of the set, falls back to 1.
+  fWeight = unit;
+  TakeUnlessFailing(fWeight, fTranslator->FindError(value, description) ? unit : value, [this] {
+    CompileWeight();
+    CalculateWeights();
+  });
 }
 
 void TBaseConditions::SetLCS(TBaseSystem* value) {
@@ -274,6 +275,38 @@ void TBaseConditions::SetLCS(TBaseSystem* value) {
 bool TBaseConditions::NoteEvaluation(bool evaluated, const std::string& formula) {
   if (!evaluated && fEvaluationFault.empty()) fEvaluationFault = formula;
   return evaluated;
+}
+
+namespace {
+
+template <class Formula, class Values>
+bool EvaluateBoth(TBaseConditions& c, Formula& formula, const TTranslator* translator,
+                  const TSurfaceConditionGetters& s, TConditionNodeSets& nodes, Values& funcValues,
+                  Values& plotValues) {
+  // A formula that fails at a function node has no values at all: the plot nodes are not tried.
+  const bool evaluated =
+      EvaluateNodes(formula, translator, c.LocalFuncNodesGetter, c.GlobalFuncNodesGetter, s.FuncLSC1Getter,
+                    s.FuncLSC2Getter, nodes.FuncLocal, nodes.FuncGlobal, funcValues) &&
+      EvaluateNodes(formula, translator, c.LocalPlotNodesGetter, c.GlobalPlotNodesGetter, s.PlotLSC1Getter,
+                    s.PlotLSC2Getter, nodes.PlotLocal, nodes.PlotGlobal, plotValues);
+  if (!evaluated) {
+    funcValues.clear();
+    plotValues.clear();
+  }
+  return evaluated;
+}
+
+}  // namespace
+
+bool TBaseConditions::EvaluateAtNodeSets(TFormula& formula, const std::string& text, const TSurfaceConditionGetters& s,
+                                         TConditionNodeSets& nodes, TArray& funcValues, TArray& plotValues) {
+  return NoteEvaluation(EvaluateBoth(*this, formula, fTranslator, s, nodes, funcValues, plotValues), text);
+}
+
+bool TBaseConditions::EvaluateAtNodeSets(TFormulaVector& formula, const std::string& text,
+                                         const TSurfaceConditionGetters& s, TConditionNodeSets& nodes,
+                                         TVectorArray& funcValues, TVectorArray& plotValues) {
+  return NoteEvaluation(EvaluateBoth(*this, formula, fTranslator, s, nodes, funcValues, plotValues), text);
 }
 
 std::string TBaseConditions::GetLastError() const { return fTranslator ? fTranslator->LastError() : std::string(); }
@@ -537,27 +570,12 @@ void TScalarSurfaceConditions::CompileFormulas() {
 void TScalarSurfaceConditions::CalculateValues() {
   ResetLimits();
   ClearPlotData();
-  TVectorArray local, global;
-  const bool atFunctionNodes =
-      NoteEvaluation(EvaluateAtNodes(fFormula, fTranslator, LocalFuncNodesGetter, GlobalFuncNodesGetter,
-                                     Surface.FuncLSC1Getter, Surface.FuncLSC2Getter, local, global, fFuncValues),
-                     fFunction);
-  if (fFuncValues.empty()) global.clear();
-  UpdateQuantityLimits(fFuncValues, global, fLimits, true);
-  // A formula that failed at a function node has no values at all: the plot nodes are not tried.
-  const bool atPlotNodes =
-      atFunctionNodes &&
-      NoteEvaluation(EvaluateAtNodes(fFormula, fTranslator, LocalPlotNodesGetter, GlobalPlotNodesGetter,
-                                     Surface.PlotLSC1Getter, Surface.PlotLSC2Getter, local, global, fGeomValues),
-                     fFunction);
-  if (!atPlotNodes) {
-    fFuncValues.clear();
-    fGeomValues.clear();
-    ResetLimits();
-    return;
-  }
-  if (fGeomValues.empty()) global.clear();
-  UpdateQuantityLimits(fGeomValues, global, fLimits, false);
+  TConditionNodeSets nodes;
+  if (!EvaluateAtNodeSets(fFormula, fFunction, Surface, nodes, fFuncValues, fGeomValues)) return;
+  if (fFuncValues.empty()) nodes.FuncGlobal.clear();
+  UpdateQuantityLimits(fFuncValues, nodes.FuncGlobal, fLimits, true);
+  if (fGeomValues.empty()) nodes.PlotGlobal.clear();
+  UpdateQuantityLimits(fGeomValues, nodes.PlotGlobal, fLimits, false);
 }
 
 void TScalarSurfaceConditions::PlotVector() {
@@ -614,18 +632,10 @@ void TScalarSurfaceConditions::CalculateColors() {
 void TScalarSurfaceConditions::SetScalarFunction(const std::string& value) {
   std::string description;
   if (!fTranslator || fTranslator->FindError(value, description)) return;
-  const std::string previous = fFunction;
-  fFunction = value;
-  CompileFormulas();
-  ClearEvaluationFault();
-  CalculateValues();
-  if (fEvaluationFault.empty()) return;
-  // A formula that fails at a node of this set is refused like a faulty one: the previous formula
-  // and its values stay.
-  fFunction = previous;
-  CompileFormulas();
-  ClearEvaluationFault();
-  CalculateValues();
+  TakeUnlessFailing(fFunction, value, [this] {
+    CompileFormulas();
+    CalculateValues();
+  });
 }
 
 int TScalarSurfaceConditions::CalculateInverted() {
@@ -915,18 +925,10 @@ void TVectorSurfaceConditions::SetVectorFunction(const TStringVector& value) {
 }
 
 void TVectorSurfaceConditions::TakeFunction(const TStringVector& value) {
-  const TStringVector previous = fFunction;
-  fFunction = value;
-  CompileFormulas();
-  ClearEvaluationFault();
-  CalculateValues();
-  if (fEvaluationFault.empty()) return;
-  // Formulas that fail at a node of this set are refused like faulty ones: the previous formulas
-  // and their values stay.
-  fFunction = previous;
-  CompileFormulas();
-  ClearEvaluationFault();
-  CalculateValues();
+  TakeUnlessFailing(fFunction, value, [this] {
+    CompileFormulas();
+    CalculateValues();
+  });
 }
 
 void TVectorSurfaceConditions::SetDirection(TBoundaryVectorDirection value) {
@@ -965,33 +967,19 @@ void TVectorSurfaceConditions::CompileFormulas() {
 void TVectorSurfaceConditions::CalculateValues() {
   ResetLimits();
   ClearColors();
-  TVectorArray local, global, unusedParts[3];
+  TVectorArray unusedParts[3];
   TArray unusedValues[3];
   TBasisArray orts;
-  const std::string text = StringVectorToStr(fFunction);
-  const bool atFunctionNodes = NoteEvaluation(
-      EvaluateVectorAtNodes(fFormula, fTranslator, LocalFuncNodesGetter, GlobalFuncNodesGetter,
-                            Surface.FuncLSC1Getter, Surface.FuncLSC2Getter, local, global, fFuncValues),
-      text);
-  ProjectVectors(fDirection, local, false, fLCS, Surface.GlobalFuncNormalsGetter, Surface.GlobalFuncTangents1Getter,
-                 Surface.GlobalFuncTangents2Getter, fFuncValues, unusedParts[0], unusedParts[1], unusedParts[2],
-                 unusedValues[0], unusedValues[1], unusedValues[2], orts);
+  TConditionNodeSets nodes;
+  EvaluateAtNodeSets(fFormula, StringVectorToStr(fFunction), Surface, nodes, fFuncValues, fGeomValues);
+  ProjectVectors(fDirection, nodes.FuncLocal, false, fLCS, Surface.GlobalFuncNormalsGetter,
+                 Surface.GlobalFuncTangents1Getter, Surface.GlobalFuncTangents2Getter, fFuncValues, unusedParts[0],
+                 unusedParts[1], unusedParts[2], unusedValues[0], unusedValues[1], unusedValues[2], orts);
   VectorArrayNorms(fFuncValues, fFuncNorms);
-  // Formulas that failed at a function node have no values at all: the plot nodes are not tried.
-  const bool atPlotNodes =
-      atFunctionNodes &&
-      NoteEvaluation(EvaluateVectorAtNodes(fFormula, fTranslator, LocalPlotNodesGetter, GlobalPlotNodesGetter,
-                                           Surface.PlotLSC1Getter, Surface.PlotLSC2Getter, local, global, fGeomValues),
-                     text);
-  if (!atPlotNodes) {
-    fFuncValues.clear();
-    fFuncNorms.clear();
-    fGeomValues.clear();
-  }
-  ProjectVectors(fDirection, local, true, fLCS, Surface.GlobalPlotNormalsGetter, Surface.GlobalPlotTangents1Getter,
-                 Surface.GlobalPlotTangents2Getter, fGeomValues, fGeomProjections[0], fGeomProjections[1],
-                 fGeomProjections[2], fGeomProjectionValues[0], fGeomProjectionValues[1], fGeomProjectionValues[2],
-                 orts);
+  ProjectVectors(fDirection, nodes.PlotLocal, true, fLCS, Surface.GlobalPlotNormalsGetter,
+                 Surface.GlobalPlotTangents1Getter, Surface.GlobalPlotTangents2Getter, fGeomValues,
+                 fGeomProjections[0], fGeomProjections[1], fGeomProjections[2], fGeomProjectionValues[0],
+                 fGeomProjectionValues[1], fGeomProjectionValues[2], orts);
   CalculateInverted();
   VectorArrayNorms(fGeomValues, fGeomNorms);
   CalculateLimits();

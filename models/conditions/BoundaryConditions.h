@@ -68,8 +68,10 @@ struct TSurfaceConditionGetters {
 // argument that is no number, a negative array length) into their message; True when none was
 // raised. Other exceptions pass.
 bool EvaluatesWithoutFault(const std::function<void()>& evaluation, std::string& fault);
-// The fault of an evaluation in the form of the translator's descriptions of faulty formulas.
-std::string FormulaFaultText(const std::string& formula, const std::string& fault);
+// The value of a checked formula; False, with the fault in the form of the translator's
+// descriptions of faulty formulas, when its evaluation raised one (1/0).
+bool FormulaValueWithoutFault(const TTranslator& translator, const std::string& formula, TFloat& value,
+                              std::string& error);
 
 // The formula evaluated at every node with LX, GX and L set to the node's local, global and surface
 // coordinates. Values are emptied when a getter or the translator is missing, or when the four
@@ -85,6 +87,11 @@ bool EvaluateVectorAtNodes(TFormulaVector& formula, const TTranslator* translato
                            const TGetVectorArrayMethod& globalNodesGetter, const TGetArrayMethod& lsc1Getter,
                            const TGetArrayMethod& lsc2Getter, TVectorArray& localNodes, TVectorArray& globalNodes,
                            TVectorArray& values);
+
+// The nodes of one evaluation at the function nodes and at the plot nodes.
+struct TConditionNodeSets {
+  TVectorArray FuncLocal, FuncGlobal, PlotLocal, PlotGlobal;
+};
 
 // ---------------------------------------------------------------------------------------------
 
@@ -176,6 +183,25 @@ class TBaseConditions : public TPersistent {
   void ClearEvaluationFault() { fEvaluationFault.clear(); }
   // Keeps the first formula that failed since the fault was cleared; returns evaluated.
   bool NoteEvaluation(bool evaluated, const std::string& formula);
+  // A surface formula (text for the fault) at the function nodes, then at the plot nodes. When it
+  // fails at either, both value arrays are empty, the fault is noted and the result is False.
+  bool EvaluateAtNodeSets(TFormula& formula, const std::string& text, const TSurfaceConditionGetters& s,
+                          TConditionNodeSets& nodes, TArray& funcValues, TArray& plotValues);
+  bool EvaluateAtNodeSets(TFormulaVector& formula, const std::string& text, const TSurfaceConditionGetters& s,
+                          TConditionNodeSets& nodes, TVectorArray& funcValues, TVectorArray& plotValues);
+  // Takes a checked formula text into field and recalculates; when it then fails at a node of the
+  // set, the previous text comes back and is recalculated, as a faulty formula is refused.
+  template <class Text, class Recalculate>
+  void TakeUnlessFailing(Text& field, const Text& value, Recalculate recalculate) {
+    const Text previous = field;
+    field = value;
+    ClearEvaluationFault();
+    recalculate();
+    if (fEvaluationFault.empty()) return;
+    field = previous;
+    ClearEvaluationFault();
+    recalculate();
+  }
 
   std::string fName;
   TTranslator* fTranslator = nullptr;  // owned
