@@ -36,7 +36,7 @@ void TElementedObject::CreateDefaultSystem() {
   if (fPlotElems) {
     // The mesh keeps a system of its own; it is still empty, so nothing is converted.
     TBaseSystem* fresh = NewDefaultSystem();
-    fPlotElems->SetLocalSystem(fresh);
+    fPlotElems->AssignLocalSystem(fresh);
     Free(fresh);
   }
 }

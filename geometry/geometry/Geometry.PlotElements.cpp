@@ -518,14 +518,15 @@ void TSurfaceElements::PlotObject(bool useAlpha) {
   DrawEdges(useAlpha);
 }
 
-void TSurfaceElements::DrawElementPass(bool) {
+void TSurfaceElements::DrawElementPass(bool, const std::vector<bool>* keep) {
   TGLDevice& gl = GLDevice();
   // Simple surfaces give their mesh no normals: those draw with the view direction.
   const bool haveNormals = fGlobalNormals.size() >= fGlobalNodes.size();
   const TVector screenNormal = ScreenNormal();
   gl.Begin(GLPrimitiveForNodeCount(fEMN + 1));
-  for (const TIntArray& e : fElems) {
-    if (!ElementValid(e)) continue;
+  for (std::size_t i = 0; i < fElems.size(); ++i) {
+    const TIntArray& e = fElems[i];
+    if (!ElementValid(e) || (keep && !(*keep)[i])) continue;
     for (int n : e) {
       sceneNormal(haveNormals ? fGlobalNormals[std::size_t(n)] : screenNormal);
       sceneVertex(fGlobalNodes[std::size_t(n)]);
@@ -534,10 +535,39 @@ void TSurfaceElements::DrawElementPass(bool) {
   gl.End();
 }
 
+std::vector<bool> TSurfaceElements::OneSideOfView() const {
+  const TVector view = ScreenNormal();
+  std::vector<bool> facing(fElems.size(), false);
+  std::size_t towards = 0, away = 0;
+  for (std::size_t i = 0; i < fElems.size(); ++i) {
+    const TIntArray& e = fElems[i];
+    if (!ElementValid(e) || e.size() < 3) continue;
+    const TVector& p0 = fGlobalNodes[std::size_t(e[0])];
+    const TVector& p1 = fGlobalNodes[std::size_t(e[1])];
+    const TVector& p2 = fGlobalNodes[std::size_t(e[2])];
+    const TVector a{p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+    const TVector b{p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+    const TVector n{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    facing[i] = n[0] * view[0] + n[1] * view[1] + n[2] * view[2] >= 0;
+    ++(facing[i] ? towards : away);
+  }
+  if (away > towards)
+    for (std::size_t i = 0; i < facing.size(); ++i) facing[i] = !facing[i] && ElementValid(fElems[i]);
+  return facing;
+}
+
 void TSurfaceElements::DrawElements(bool Smooth) {
   if (Filled()) {
     PrepareFillDrawing(Smooth);
-    DrawElementPass(Smooth);
+    // The highlight inverts what lies under it, so a pixel filled twice (the near and the far side
+    // of a sphere) would come back unchanged and a closed surface would show no highlight at all:
+    // it fills the elements of one side of the view only, each pixel once.
+    if (BlockColor()) {
+      const std::vector<bool> side = OneSideOfView();
+      DrawElementPass(Smooth, &side);
+    } else {
+      DrawElementPass(Smooth);
+    }
   }
   if (Lined()) {
     PrepareLineDrawing(Smooth);

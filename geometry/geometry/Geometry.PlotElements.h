@@ -55,6 +55,9 @@ class TPlotElements : public TGeomObject {
   TBoundingBox CalculateBoundingBox() const override;
   void PlotObject(bool useAlpha) override;
   void SetLocalSystem(const TBaseSystem* value) override;
+  // The system set directly, as the owner's construction gives it to a mesh that is still empty:
+  // no node is converted and no replot is marked (a new object is drawn as it is).
+  void AssignLocalSystem(const TBaseSystem* value) { CopyLocalSystem(value); }
   void ReFreshOnChange() override;
   void Move(const TVector& dv) override;
   void MoveTo(const TVector& v) override;
@@ -105,6 +108,9 @@ class TMeasuredElements : public TPlotElements {
 
   void Clear() override;
   void SetLocalSystem(const TBaseSystem* value) override;
+  // The system set directly, as the owner's construction gives it to a mesh that is still empty:
+  // no node is converted and no replot is marked (a new object is drawn as it is).
+  void AssignLocalSystem(const TBaseSystem* value) { CopyLocalSystem(value); }
   void ReFreshOnChange() override;
   bool LoadByNames(TUntypedDataIO& untyped) override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
@@ -177,6 +183,9 @@ class TSurfaceElements : public TMeasuredElements {
   void InvertVectors() override;
   void Clear() override;
   void SetLocalSystem(const TBaseSystem* value) override;
+  // The system set directly, as the owner's construction gives it to a mesh that is still empty:
+  // no node is converted and no replot is marked (a new object is drawn as it is).
+  void AssignLocalSystem(const TBaseSystem* value) { CopyLocalSystem(value); }
   void ReFreshOnChange() override;
   bool MayBeTransparent() const override { return true; }
   bool LoadByNames(TUntypedDataIO& untyped) override;
@@ -189,7 +198,11 @@ class TSurfaceElements : public TMeasuredElements {
   std::string GlobalVectorTitle() const override { return "Global Normal"; }
   const TVectorArray* LocalVectorValues() const override { return &fLocalNormals; }
   const TVectorArray* GlobalVectorValues() const override { return &fGlobalNormals; }
-  void DrawElementPass(bool Smooth);
+  // All elements, or those where keep is true (keep has one flag per element).
+  void DrawElementPass(bool Smooth, const std::vector<bool>* keep = nullptr);
+  // The elements of one side of the view: those whose winding faces the screen's normal direction,
+  // or those that face away when there are more of them.
+  std::vector<bool> OneSideOfView() const;
 
   TVectorArray fLocalNormals;
   TVectorArray fRelNormals;

@@ -237,7 +237,7 @@ void UseOwnSystems(TBaseSystem*& own, TPlotElements* elements) {
   own = NewObject<TSystem>();
   if (!elements) return;
   TSystem* separate = NewObject<TSystem>();
-  elements->SetLocalSystem(separate);
+  elements->AssignLocalSystem(separate);
   Free(separate);
 }
 

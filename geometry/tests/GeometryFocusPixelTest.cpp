@@ -14,6 +14,7 @@
 #include "Geometry.Lines.h"
 #include "Geometry.ParametricSurfaces.h"
 #include "Geometry.Points.h"
+#include "Geometry.Simples.h"
 #include "Geometry.Solids.h"
 #include "Graphix.OGL.h"
 #include "HeadlessGL.h"
@@ -107,7 +108,14 @@ TEST_F(FocusPixelTest, FocusOnThenOffRestoresThePictureForEveryKind) {
   space->SetMin(1, -1);
   space->SetMax(1, 3);
   space->SetMax(2, 3);
-  scene = {space, patch, glass, solid, line, point};
+  // A closed surface: its near and far sides cover the same pixels, and the highlight must show all
+  // the same. A plane beside it, drawn as lines.
+  auto* sphere = Keep(NewGeomObject<TSphericalSurface>(nullptr, 0.5, 0.0, 360.0, 0.0, 180.0));
+  sphere->MoveTo({0.2, 2.4, 0.5});
+  auto* plane = Keep(NewGeomObject<TPlane>(static_cast<const TBaseSystem*>(nullptr)));
+  plane->SetLined(true);
+  plane->MoveTo({-0.9, 0.1, 0.6});
+  scene = {space, patch, glass, solid, line, point, sphere, plane};
 
   ASSERT_TRUE(screen->MakeCurrent());
   ASSERT_TRUE(screen->Fit(TBoundingBox::Create({{-1, -0.2, -0.2}, {3, 3, 1.2}})));
@@ -117,7 +125,8 @@ TEST_F(FocusPixelTest, FocusOnThenOffRestoresThePictureForEveryKind) {
     TGeomObject* object;
   };
   const TKind kinds[] = {{"point", point},   {"line", line},   {"surface", patch},
-                         {"see-through surface", glass}, {"solid", solid}, {"working space", space}};
+                         {"see-through surface", glass}, {"solid", solid}, {"working space", space},
+                         {"sphere", sphere}, {"plane", plane}};
   for (const TKind& k : kinds) {
     SCOPED_TRACE(k.name);
     screen->Plot();

@@ -8,9 +8,12 @@
 namespace veltra {
 
 void TSurfaceBoundaryElements::BuildMesh() {
+  const TSurfaceMeshParameters* P = SurfaceParameters();
+  // Divisions read from a file are taken as stored: a mesh over the limit is not laid, and the
+  // mesh the set has stays.
+  if (P && P->ElementCount() > MaxSurfaceMeshElements) return;
   ClearMesh();
   TBaseSurface* S = GetTargetSurface();
-  const TSurfaceMeshParameters* P = SurfaceParameters();
   if (!S || !P) return;
   const TSurfaceMeshUnit u = P->MeshUnit();
   if (u != smuTriangle && u != smuQuad) return;

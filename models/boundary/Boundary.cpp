@@ -41,6 +41,26 @@ bool ValidMeshUnit(TSurfaceMeshUnit u) { return u == smuTriangle || u == smuQuad
 
 }  // namespace
 
+std::string SurfaceMeshLimitError() {
+  return "Too many elements: a surface mesh holds at most " + std::to_string(std::int64_t(MaxSurfaceMeshElements)) +
+         " elements.";
+}
+
+TFloat SurfaceMeshElementCount(TSurfaceMeshUnit unit, int d1, int d2, int d3, int d4) {
+  // The same choice of pattern as the mesher makes, in floating point so that no product overflows.
+  if (!ValidMeshUnit(unit) || (d1 < 1 && d3 < 1) || (d2 < 1 && d4 < 1)) return 0;
+  if (unit == smuQuad || (d1 == d3 && d2 == d4)) {
+    if (d1 < 1 || d2 < 1) return 0;
+    const TFloat cells = TFloat(d1) * TFloat(d2);
+    return unit == smuQuad ? cells : 2 * cells;
+  }
+  int pair = 0, side = 0, fan = 0;
+  if (DetectFanPatch(d1, d2, d3, d4, pair, side, fan) && fan > 0) return fan;
+  auto trapezoid = [](TFloat a, TFloat b) { return (a + b) * std::fabs(a - b); };
+  TFloat ratio = 0;
+  return MaxDivisionRatio(d1, d2, d3, d4, ratio) ? trapezoid(d1, d3) : trapezoid(d4, d2);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Mesh parameters
 
@@ -75,16 +95,26 @@ bool TSurfaceMeshParameters::CopyFrom(TBoundaryMeshParameters* prms) {
 bool TSurfaceMeshParameters::IncreaseAllDivs(TFloat ratio) {
   if (!(ratio > 0)) return false;
   // nearbyint in the default rounding mode takes halves to the even neighbour.
-  for (std::int32_t& d : fDiv) d = DivisionOf(std::nearbyint(d * ratio));
+  std::array<std::int32_t, 4> d{};
+  for (std::size_t i = 0; i < 4; ++i) d[i] = DivisionOf(std::nearbyint(fDiv[i] * ratio));
+  if (SurfaceMeshElementCount(fMeshUnit, d[0], d[1], d[2], d[3]) > MaxSurfaceMeshElements) return false;
+  fDiv = d;
   Changed();
   return true;
+}
+
+TFloat TSurfaceMeshParameters::ElementCount() const {
+  return SurfaceMeshElementCount(fMeshUnit, fDiv[0], fDiv[1], fDiv[2], fDiv[3]);
 }
 
 int TSurfaceMeshParameters::GetDiv(int index) const { return index >= 1 && index <= 4 ? fDiv[std::size_t(index - 1)] : 0; }
 
 void TSurfaceMeshParameters::SetDiv(int index, int value) {
   if (index < 1 || index > 4) return;
-  fDiv[std::size_t(index - 1)] = value < 0 ? 0 : value;
+  std::array<std::int32_t, 4> d = fDiv;
+  d[std::size_t(index - 1)] = value < 0 ? 0 : value;
+  if (SurfaceMeshElementCount(fMeshUnit, d[0], d[1], d[2], d[3]) > MaxSurfaceMeshElements) return;
+  fDiv = d;
   Changed();
 }
 
@@ -158,10 +188,18 @@ TSurfaceMeshParameters* TSurfaceMeshParameters::GetSurfaceMeshParameters(
   for (const std::string* t : texts)
     if (translator.FindError(*t, error)) return nullptr;
   std::array<TFloat, 8> values{};
-  for (std::size_t i = 0; i < 8; ++i) values[i] = translator.CalculateValue(*texts[i]);
+  for (std::size_t i = 0; i < 8; ++i)
+    if (!FormulaValueWithoutFault(translator, *texts[i], values[i], error)) return nullptr;
+  const TSurfaceMeshUnit unit = SurfaceMeshUnitOfText(MeshUnit);
+  std::array<int, 4> d{};
+  for (std::size_t i = 0; i < 4; ++i) d[i] = std::max(0, int(DivisionOf(values[i])));
+  if (SurfaceMeshElementCount(unit, d[0], d[1], d[2], d[3]) > MaxSurfaceMeshElements) {
+    error = SurfaceMeshLimitError();
+    return nullptr;
+  }
   auto* p = NewObject<TSurfaceMeshParameters>();
-  p->AssignMeshUnit(SurfaceMeshUnitOfText(MeshUnit));
-  for (int i = 1; i <= 4; ++i) p->SetDiv(i, DivisionOf(values[std::size_t(i - 1)]));
+  p->AssignMeshUnit(unit);
+  for (int i = 1; i <= 4; ++i) p->SetDiv(i, d[std::size_t(i - 1)]);
   for (int i = 1; i <= 4; ++i) p->SetRatio(i, values[std::size_t(i + 3)]);
   return p;
 }
@@ -283,7 +321,7 @@ void TBaseBoundaryElements::Rebuild() {
   UpdateMeshData();
 }
 
-void TBaseBoundaryElements::IncreaseMesh(TFloat) { throw EAbstractError(); }
+bool TBaseBoundaryElements::IncreaseMesh(TFloat) { throw EAbstractError(); }
 
 void TBaseBoundaryElements::SetValuesToConditionsObject(TBaseConditions* value) {
   if (!value) return;
@@ -311,8 +349,7 @@ bool TBaseBoundaryElements::Refresh() {
 
 bool TBaseBoundaryElements::Increase(TFloat ratio) {
   if (!fTarget || !fParameters) return false;
-  if (ratio > 0) IncreaseMesh(ratio);
-  return ratio > 0;
+  return ratio > 0 && IncreaseMesh(ratio);
 }
 
 int TBaseBoundaryElements::ConditionsCount() const { return (fConditions1 ? 1 : 0) + (fConditions2 ? 1 : 0); }
@@ -399,13 +436,53 @@ bool TBaseBoundaryElements::AddConditions(TClass cls, const std::string& aName,
   if (!c) return false;
   setFormulas(*c);
   error = refusal(*c);
+  if (error.empty()) {
+    // Formulas that check well can still fail at a node of this mesh (a division by zero there):
+    // the condition is evaluated on the nodes before it is placed.
+    SetValuesToConditionsObject(c);
+    c->Refresh();
+    if (!c->EvaluationFault().empty()) error = "Error in boundary function " + InQuotes(c->EvaluationFault());
+  }
   if (!error.empty()) {
     Free(c);
     return false;
   }
   c->SetName(aName);
-  AssignConditions(c);
+  if (fTrialConditions)
+    *fTrialConditions = c;
+  else
+    PlaceConditions(c);
   return true;
+}
+
+void TBaseBoundaryElements::PlaceConditions(TBaseConditions* value) {
+  if (!value) return;
+  MergeConditions(true);
+  fConditions1 = value;
+}
+
+TBaseConditions* TBaseBoundaryElements::TrialConditions(
+    const std::function<bool(TBaseBoundaryElements&, std::string&)>& creator, std::string& error) {
+  TBaseConditions* made = nullptr;
+  fTrialConditions = &made;
+  bool ok = false;
+  try {
+    ok = creator(*this, error);
+  } catch (...) {
+    fTrialConditions = nullptr;
+    Free(made);
+    throw;
+  }
+  fTrialConditions = nullptr;
+  if (ok) return made;
+  Free(made);
+  return nullptr;
+}
+
+std::string TBaseBoundaryElements::ConditionsFault() const {
+  for (const TBaseConditions* c : {fConditions1, fConditions2})
+    if (c && !c->EvaluationFault().empty()) return "Error in boundary function " + InQuotes(c->EvaluationFault());
+  return std::string();
 }
 
 bool TBaseBoundaryElements::SetScalarConditions(TClass cls, const std::string& aName, const std::string& text,
@@ -515,10 +592,20 @@ bool TBaseBoundaryElements::SetSymmetry(const std::string& aName, const std::str
 TBoundingBox TBaseBoundaryElements::CalculateBoundingBox() const { return BoundingBoxOfPoints(fGlobalGeomNodes); }
 
 void TBaseBoundaryElements::SetLocalSystem(const TBaseSystem* value) {
-  TGeomObject::SetLocalSystem(value);
-  UpdateLocalNodes();
-  for (TBaseConditions* c : {fConditions1, fConditions2})
-    if (c) c->SetLCS(LocalSystem());
+  // A system in which a condition's formula fails at a node (LX in a denominator) is refused, so
+  // that the conditions keep their values; the system before is kept for that.
+  const bool faultBefore = !ConditionsFault().empty();
+  TBaseSystem* before = nullptr;
+  if (ConditionsCount() > 0) TBaseSystem::CopySystem(LocalSystem(), before);
+  auto apply = [this](const TBaseSystem* s) {
+    TGeomObject::SetLocalSystem(s);
+    UpdateLocalNodes();
+    for (TBaseConditions* c : {fConditions1, fConditions2})
+      if (c) c->SetLCS(LocalSystem());
+  };
+  apply(value);
+  if (!faultBefore && before && !ConditionsFault().empty()) apply(before);
+  Free(before);
 }
 
 void TBaseBoundaryElements::PlotObject(bool) {}
@@ -729,8 +816,8 @@ void TBaseSurfaceBoundaryElements::UpdateCenter() {
   if (TBaseSurface* s = GetTargetSurface()) fCenterPosition = s->PointAt(0.5, 0.5);
 }
 
-void TBaseSurfaceBoundaryElements::IncreaseMesh(TFloat ratio) {
-  if (fParameters) fParameters->IncreaseAllDivs(std::sqrt(ratio));
+bool TBaseSurfaceBoundaryElements::IncreaseMesh(TFloat ratio) {
+  return fParameters && fParameters->IncreaseAllDivs(std::sqrt(ratio));
 }
 
 void TBaseSurfaceBoundaryElements::SetValuesToConditionsObject(TBaseConditions* value) {
@@ -979,9 +1066,16 @@ TClass TSurfaceMeshParameters::StaticClass() {
 }
 
 VELTRA_BEGIN_CLASS(TBaseBoundaryElements)
-    .Property("TargetSolid", &TBaseBoundaryElements::TargetSolid, &TBaseBoundaryElements::SetTargetSolid)
+    .Property("LocalSystem", [](TBaseBoundaryElements& b) { return b.LocalSystem(); },
+              [](TBaseBoundaryElements& b, TBaseSystem* s) { b.SetLocalSystem(s); })
+    .Property("PointColor", &TBaseBoundaryElements::PointColor, &TBaseBoundaryElements::SetPointColor)
+    .CallerFreesValue()
+    .Property("LineColor", &TBaseBoundaryElements::LineColor, &TBaseBoundaryElements::SetLineColor)
+    .CallerFreesValue()
+    .Property("SignMode", &TBaseBoundaryElements::SignMode, &TBaseBoundaryElements::SetSignMode)
     .Property("Conditions1", &TBaseBoundaryElements::Conditions1)
     .Property("Conditions2", &TBaseBoundaryElements::Conditions2)
+    .Property("TargetSolid", &TBaseBoundaryElements::TargetSolid, &TBaseBoundaryElements::SetTargetSolid)
     .Method("LoadByNames", &TBaseBoundaryElements::LoadByNames)
     .Method("ReadByNames", &TBaseBoundaryElements::ReadByNames)
 VELTRA_END_CLASS
@@ -992,6 +1086,14 @@ VELTRA_END_CLASS
 VELTRA_BEGIN_CLASS(TBaseSurfaceBoundaryElements)
     .Property("Parameters", &TBaseSurfaceBoundaryElements::Parameters,
               [](TBaseSurfaceBoundaryElements& s, TBoundaryMeshParameters* p) { s.AssignParameters(p); })
+    .Property("Pointed", &TBaseSurfaceBoundaryElements::Pointed, &TBaseSurfaceBoundaryElements::SetPointed)
+    .Property("Lined", &TBaseSurfaceBoundaryElements::Lined, &TBaseSurfaceBoundaryElements::SetLined)
+    .Property("Filled", &TBaseSurfaceBoundaryElements::Filled, &TBaseSurfaceBoundaryElements::SetFilled)
+    .Property("Vectored", &TBaseSurfaceBoundaryElements::Vectored, &TBaseSurfaceBoundaryElements::SetVectored)
+    .Property("VectorPlotScale", &TBaseSurfaceBoundaryElements::VectorPlotScale,
+              &TBaseSurfaceBoundaryElements::SetVectorPlotScale)
+    .Property("FilledColor", &TBaseSurfaceBoundaryElements::FilledColor, &TBaseSurfaceBoundaryElements::SetFilledColor)
+    .CallerFreesValue()
     .Property("SurfaceArea", &TBaseSurfaceBoundaryElements::SurfaceArea)
     .Property("TargetSurface", &TBaseSurfaceBoundaryElements::GetTargetSurface,
               &TBaseSurfaceBoundaryElements::SetTargetSurface)

@@ -42,6 +42,16 @@ inline constexpr std::array<const char*, BoundaryBasicCount> BoundaryMeasureName
 
 // ---------------------------------------------------------------------------------------------
 // Mesh parameters
+//
+// One surface set holds at most MaxSurfaceMeshElements elements: divisions that would give more
+// (a typed count of 1e12, 100 000 on every side, a refinement past it) are refused with
+// SurfaceMeshLimitError and the existing mesh stays, rather than exhausting the memory.
+
+inline constexpr TFloat MaxSurfaceMeshElements = 1'000'000;
+std::string SurfaceMeshLimitError();
+// The number of elements that meshing lays with these divisions (grid, fan or trapezoid), exact
+// for any int divisions.
+TFloat SurfaceMeshElementCount(TSurfaceMeshUnit unit, int d1, int d2, int d3, int d4);
 
 class TBoundaryMeshParameters : public TPersistent {
   VELTRA_CLASS(TBoundaryMeshParameters, TPersistent)
@@ -80,16 +90,20 @@ class TSurfaceMeshParameters : public TBoundaryMeshParameters {
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
   bool LoadByNames(TUntypedDataIO& untyped) override;
 
-  // Index 1..4; other indexes are ignored. Negative divisions become 0, zero ratios 1.
+  // Index 1..4; other indexes are ignored. Negative divisions become 0, zero ratios 1. A division
+  // that would give a mesh over the limit is ignored.
   int GetDiv(int index) const;
   void SetDiv(int index, int value);
   TFloat GetRatio(int index) const;
   void SetRatio(int index, TFloat value);
   TSurfaceMeshUnit MeshUnit() const { return fMeshUnit; }
   void AssignMeshUnit(TSurfaceMeshUnit value);
+  TFloat ElementCount() const;
 
   // Parameters from the texts of the mesh dialogs, evaluated by the translator; nil with the
-  // translator's description in error at the first faulty formula. The caller owns the result.
+  // translator's description in error at the first faulty formula (a fault of its evaluation,
+  // such as a division by zero, included), or with SurfaceMeshLimitError for divisions over the
+  // limit. The caller owns the result.
   static TSurfaceMeshParameters* GetSurfaceMeshParameters(TTranslator& translator, const std::string& MeshUnit,
                                                           const std::string& sd1, const std::string& sd2,
                                                           const std::string& sd3, const std::string& sd4,
@@ -149,7 +163,8 @@ class TBaseBoundaryElements : public TGeomObject {
   virtual void BuildMesh();
   virtual void UpdateMeshData();
   virtual void Rebuild();
-  virtual void IncreaseMesh(TFloat ratio);
+  // False when the refined divisions would pass the limit (nothing changes then).
+  virtual bool IncreaseMesh(TFloat ratio);
   virtual void SetValuesToConditionsObject(TBaseConditions* value);
   virtual TFloat GetMeasure();
   virtual int GetGlobalFuncNormals(TVectorArray& normals);
@@ -214,6 +229,19 @@ class TBaseBoundaryElements : public TGeomObject {
   // parameters of the same class. The value stays with the caller.
   bool AssignParameters(TBoundaryMeshParameters* Value);
 
+  // "Error in boundary function" with the formula of the first condition that failed at a node of
+  // this set in its last evaluation; empty when none did.
+  std::string ConditionsFault() const;
+  // Runs one of the condition creators (SetTemperatureI .. SetSymmetry) without placing what it
+  // makes: the new condition, named and evaluated on this set's nodes, is handed back (the caller
+  // owns it until PlaceConditions), or nil with the creator's message. The set stays as it was.
+  // Lets a command over several sets place its conditions only when every set takes one.
+  TBaseConditions* TrialConditions(const std::function<bool(TBaseBoundaryElements&, std::string&)>& creator,
+                                   std::string& error);
+  // Puts a condition wired to this set in the first slot; the first moves down and the second
+  // is freed.
+  void PlaceConditions(TBaseConditions* value);
+
   TGeomObject* Target() const { return fTarget; }
   const std::string& TargetSolid() const { return fTargetSolid; }
   void SetTargetSolid(const std::string& value) { fTargetSolid = value; }
@@ -249,6 +277,8 @@ class TBaseBoundaryElements : public TGeomObject {
   TIntMatrix fENNums;
   TVectorArray fLocalFuncNodes, fGlobalFuncNodes;
   bool fReadRefused = false;
+  // While TrialConditions runs: where the creator leaves its condition instead of placing it.
+  TBaseConditions** fTrialConditions = nullptr;
 };
 
 class TBasePointBoundaryElements : public TBaseBoundaryElements {
@@ -271,7 +301,7 @@ class TBaseSurfaceBoundaryElements : public TBaseBoundaryElements {
   void UpdateLocalNodes() override;
   TFloat UpdateMeasures() override;
   void UpdateCenter() override;
-  void IncreaseMesh(TFloat ratio) override;
+  bool IncreaseMesh(TFloat ratio) override;
   void SetValuesToConditionsObject(TBaseConditions* value) override;
   TFloat GetMeasure() override { return fSurfaceArea; }
   int GetGlobalFuncNormals(TVectorArray& normals) override;

@@ -51,8 +51,7 @@ bool CountValue(TTranslator* modelTranslator, const std::string& formula, TFloat
     error = description;
     return false;
   }
-  value = source.translator->CalculateValue(formula);
-  return true;
+  return FormulaValueWithoutFault(*source.translator, formula, value, error);
 }
 
 std::string IntText(TFloat value) { return std::to_string(static_cast<long long>(value)); }
@@ -356,16 +355,40 @@ bool TBoundaryModel::RemoveBoundary(TBaseBoundaryElements* set, std::string& err
 
 bool TBoundaryModel::RefreshBoundary(TBaseBoundaryElements* set, std::string& error) {
   if (!CheckBoundaryObject(set, true, error)) return false;
-  const bool ok = set->Refresh();
+  const bool ok = RefreshedWithConditions(*set, error);
   set->Show();
   return ok;
 }
 
 bool TBoundaryModel::IncreaseBoundary(TBaseBoundaryElements* set, TFloat ratio, std::string& error) {
   if (!CheckBoundaryObject(set, true, error)) return false;
-  const bool ok = set->Increase(ratio);
+  bool ok = false;
+  auto* own = AsClass<TSurfaceMeshParameters>(set->Parameters());
+  if (!own) {
+    ok = set->Increase(ratio);
+  } else {
+    // The divisions before, to come back to when a condition fails at a node of the finer mesh.
+    std::unique_ptr<TSurfaceMeshParameters, void (*)(TObject*)> before(NewObject<TSurfaceMeshParameters>(), Free);
+    before->CopyFrom(own);
+    ok = set->Increase(ratio);
+    if (ok && !set->ConditionsFault().empty()) {
+      error = set->ConditionsFault();
+      set->AssignParameters(before.get());
+      ok = false;
+    } else if (!ok && ratio > 0) {
+      error = SurfaceMeshLimitError();
+    }
+  }
   set->Show();
   return ok;
+}
+
+bool TBoundaryModel::RefreshedWithConditions(TBaseBoundaryElements& set, std::string& error) {
+  if (!set.Refresh()) return false;
+  // The mesh follows its target; a condition that fails at one of the new nodes is left without
+  // values and reported.
+  error = set.ConditionsFault();
+  return error.empty();
 }
 
 bool TBoundaryModel::RemoveBoundaryConditions(TBaseBoundaryElements* set, std::string& error) {
@@ -398,62 +421,84 @@ int TBoundaryModel::ForSelectedBoundaries(bool backwards,
   return count;
 }
 
+int TBoundaryModel::ConditionsForSelectedBoundaries(
+    const std::function<bool(TBaseBoundaryElements&, std::string&)>& creator, std::string& error) {
+  error.clear();
+  std::vector<std::pair<TBaseBoundaryElements*, TBaseConditions*>> made;
+  bool refused = false;
+  for (TBaseBoundaryElements* b : fBoundaries) {
+    if (!b || !b->Selected()) continue;
+    b->SetSelected(false);
+    std::string message;
+    if (TBaseConditions* c = b->TrialConditions(creator, message))
+      made.emplace_back(b, c);
+    else
+      refused = true;
+    AppendLine(error, message);
+  }
+  if (refused) {
+    for (auto& entry : made) Free(entry.second);
+    return 0;
+  }
+  for (auto& entry : made) entry.first->PlaceConditions(entry.second);
+  return int(made.size());
+}
+
 int TBoundaryModel::SetTemperatureIForSelectedBoundaries(const std::string& aName, const std::string& temperature,
                                                          std::string& error) {
-  return ForSelectedBoundaries(
-      false, [&](TBaseBoundaryElements& b, std::string& e) { return b.SetTemperatureI(aName, temperature, e); }, error);
+  return ConditionsForSelectedBoundaries(
+      [&](TBaseBoundaryElements& b, std::string& e) { return b.SetTemperatureI(aName, temperature, e); }, error);
 }
 int TBoundaryModel::SetTemperatureIIForSelectedBoundaries(const std::string& aName, const std::string& heatflow,
                                                           std::string& error) {
-  return ForSelectedBoundaries(
-      false, [&](TBaseBoundaryElements& b, std::string& e) { return b.SetTemperatureII(aName, heatflow, e); }, error);
+  return ConditionsForSelectedBoundaries(
+      [&](TBaseBoundaryElements& b, std::string& e) { return b.SetTemperatureII(aName, heatflow, e); }, error);
 }
 int TBoundaryModel::SetTemperatureIIIForSelectedBoundaries(const std::string& aName, const std::string& httemperature,
                                                            const std::string& htcoefficient, std::string& error) {
-  return ForSelectedBoundaries(
-      false,
+  return ConditionsForSelectedBoundaries(
       [&](TBaseBoundaryElements& b, std::string& e) { return b.SetTemperatureIII(aName, httemperature, htcoefficient, e); },
       error);
 }
 int TBoundaryModel::SetElectricPotentialForSelectedBoundaries(const std::string& aName, const std::string& potential,
                                                               std::string& error) {
-  return ForSelectedBoundaries(
-      false, [&](TBaseBoundaryElements& b, std::string& e) { return b.SetElectricPotential(aName, potential, e); },
+  return ConditionsForSelectedBoundaries(
+      [&](TBaseBoundaryElements& b, std::string& e) { return b.SetElectricPotential(aName, potential, e); },
       error);
 }
 int TBoundaryModel::SetElectricFieldForSelectedBoundaries(const std::string& aName, const std::string& field,
                                                           std::string& error) {
-  return ForSelectedBoundaries(
-      false, [&](TBaseBoundaryElements& b, std::string& e) { return b.SetElectricField(aName, field, e); }, error);
+  return ConditionsForSelectedBoundaries(
+      [&](TBaseBoundaryElements& b, std::string& e) { return b.SetElectricField(aName, field, e); }, error);
 }
 int TBoundaryModel::SetDisplacementForSelectedBoundaries(const std::string& aName, const std::string& direction,
                                                          const TStringVector& components, std::string& error) {
-  return ForSelectedBoundaries(
-      false, [&](TBaseBoundaryElements& b, std::string& e) { return b.SetDisplacement(aName, direction, components, e); },
+  return ConditionsForSelectedBoundaries(
+      [&](TBaseBoundaryElements& b, std::string& e) { return b.SetDisplacement(aName, direction, components, e); },
       error);
 }
 int TBoundaryModel::SetForceForSelectedBoundaries(const std::string& aName, const std::string& direction,
                                                   const TStringVector& components, std::string& error) {
-  return ForSelectedBoundaries(
-      false, [&](TBaseBoundaryElements& b, std::string& e) { return b.SetForce(aName, direction, components, e); },
+  return ConditionsForSelectedBoundaries(
+      [&](TBaseBoundaryElements& b, std::string& e) { return b.SetForce(aName, direction, components, e); },
       error);
 }
 int TBoundaryModel::SetRotationForSelectedBoundaries(const std::string& aName, const std::string& direction,
                                                      const TStringVector& components, std::string& error) {
-  return ForSelectedBoundaries(
-      false, [&](TBaseBoundaryElements& b, std::string& e) { return b.SetRotation(aName, direction, components, e); },
+  return ConditionsForSelectedBoundaries(
+      [&](TBaseBoundaryElements& b, std::string& e) { return b.SetRotation(aName, direction, components, e); },
       error);
 }
 int TBoundaryModel::SetMomentForSelectedBoundaries(const std::string& aName, const std::string& direction,
                                                    const TStringVector& components, std::string& error) {
-  return ForSelectedBoundaries(
-      false, [&](TBaseBoundaryElements& b, std::string& e) { return b.SetMoment(aName, direction, components, e); },
+  return ConditionsForSelectedBoundaries(
+      [&](TBaseBoundaryElements& b, std::string& e) { return b.SetMoment(aName, direction, components, e); },
       error);
 }
 int TBoundaryModel::SetSymmetryForSelectedBoundaries(const std::string& aName, const std::string& aType,
                                                      std::string& error) {
-  return ForSelectedBoundaries(
-      false, [&](TBaseBoundaryElements& b, std::string& e) { return b.SetSymmetry(aName, aType, e); }, error);
+  return ConditionsForSelectedBoundaries(
+      [&](TBaseBoundaryElements& b, std::string& e) { return b.SetSymmetry(aName, aType, e); }, error);
 }
 int TBoundaryModel::RemoveConditionsForSelectedBoundaries(std::string& error) {
   return ForSelectedBoundaries(
@@ -506,7 +551,17 @@ TBaseSurfaceBoundaryElements* TBoundaryModel::CreateMeshOnSurface(
     error += "\rMesh for (" + SurfaceWord + ") " + surface->Name() + " already exists.";
     if (existing->ClassType() == cls) {
       error += "\rThe element type is the same. Just The mesh parameters changed.";
+      // The divisions before, to come back to when a condition fails at a node of the new mesh.
+      std::unique_ptr<TSurfaceMeshParameters, void (*)(TObject*)> before(NewObject<TSurfaceMeshParameters>(), Free);
+      const bool kept = before->CopyFrom(existing->Parameters());
       existing->AssignParameters(parameters);
+      const std::string fault = existing->ConditionsFault();
+      if (!fault.empty() && kept) {
+        existing->AssignParameters(before.get());
+        error += "\r" + fault;
+        existing->Show();
+        return nullptr;
+      }
       existing->Show();
       return existing;
     }
@@ -561,6 +616,10 @@ TBaseSurfaceBoundaryElements* TBoundaryModel::CreateUniformMeshOnSurface(TBaseSu
     error = "Element count must be at least 1.";
     return nullptr;
   }
+  if (n > MaxSurfaceMeshElements) {
+    error = SurfaceMeshLimitError();
+    return nullptr;
+  }
   TFloat d[4] = {0, 0, 0, 0};
   if (unit == smuTriangle) {
     const TFloat h = 2 * std::sqrt(std::sqrt(3.0) * A / n);
@@ -594,9 +653,10 @@ TBaseSurfaceBoundaryElements* TBoundaryModel::CreateUniformMeshOnSurface(TBaseSu
     error = "Mesh unit not supported by uniform mesh " + InQuotes(MeshUnit) + ".";
     return nullptr;
   }
+  // A very thin surface can ask for more divisions along its long side than any mesh may have.
   for (TFloat x : d)
-    if (!std::isfinite(x) || x > 1e9) {
-      error = "Zero geometry.";
+    if (!std::isfinite(x) || x > MaxSurfaceMeshElements) {
+      error = SurfaceMeshLimitError();
       return nullptr;
     }
   return CreateMeshOnSurface(surface, ElementType, MeshUnit, IntText(d[0]), IntText(d[1]), IntText(d[2]),
@@ -627,8 +687,12 @@ TBaseSurfaceBoundaryElements* TBoundaryModel::CreateZeroCurvatureMeshOnSurface(T
   TFloat value = 0;
   if (!CountValue(Translator(), curveelementcount, value, error)) return nullptr;
   const TFloat m = std::ceil(value);
-  if (!(m >= 1) || m > 1e9) {
+  if (!(m >= 1)) {
     error = "Element count must be at least 1.";
+    return nullptr;
+  }
+  if (m > MaxSurfaceMeshElements) {
+    error = SurfaceMeshLimitError();
     return nullptr;
   }
   if (unit != smuTriangle && unit != smuQuad) {
@@ -733,8 +797,10 @@ int TBoundaryModel::CreateSelectedSurfaceUniformMesh(const std::string& ElementT
     auto* surface = static_cast<TBaseSurface*>(o);
     const TFloat share = std::ceil(N * surface->SurfaceArea() / S);
     std::string message;
-    if (!std::isfinite(share) || share < 1)
+    if (!(share >= 1))
       message = "Element count must be at least 1.";
+    else if (share > MaxSurfaceMeshElements)
+      message = SurfaceMeshLimitError();
     else if (CreateUniformMeshOnSurface(surface, ElementType, MeshUnit, IntText(share), message))
       ++count;
     o->SetSelected(false);
@@ -844,7 +910,7 @@ bool TBoundaryModel::RefreshSurfaceBoundary(TBaseSurface* surface, std::string& 
     error = BoundaryForSurfaceNotFoundError(name);
     return false;
   }
-  const bool ok = set->Refresh();
+  const bool ok = RefreshedWithConditions(*set, error);
   set->Show();
   return ok;
 }

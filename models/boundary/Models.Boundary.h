@@ -92,6 +92,9 @@ class TBoundaryModel : public TVisualModel {
   bool RemoveBoundaryConditions(TBaseBoundaryElements* set, std::string& error);
 
   // --- conditions on the selected sets (the number of sets that took them) ---
+  // A condition is placed on every selected set or on none: when one set refuses it (a faulty
+  // formula, or one that fails at a node of that set) the others keep theirs, the result is 0 and
+  // error names each refusal. The visited sets are deselected either way.
   int SetTemperatureIForSelectedBoundaries(const std::string& aName, const std::string& temperature,
                                            std::string& error);
   int SetTemperatureIIForSelectedBoundaries(const std::string& aName, const std::string& heatflow, std::string& error);
@@ -174,6 +177,11 @@ class TBoundaryModel : public TVisualModel {
   // The selected sets, first to last (or last to first), each given op and deselected.
   int ForSelectedBoundaries(bool backwards, const std::function<bool(TBaseBoundaryElements&, std::string&)>& op,
                             std::string& error);
+  // Refresh, and False with the texts of the conditions that failed at a node of the new mesh.
+  bool RefreshedWithConditions(TBaseBoundaryElements& set, std::string& error);
+  // A condition creator on every selected set, first to last, placed only when all take it.
+  int ConditionsForSelectedBoundaries(const std::function<bool(TBaseBoundaryElements&, std::string&)>& creator,
+                                      std::string& error);
   // The geometry model's surfaces; 0 with "No object selected." in error when it has none.
   int GeometrySurfaces(TGeomObjectArray& surfaces, std::string& error) const;
 

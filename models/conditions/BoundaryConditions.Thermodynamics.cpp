@@ -22,9 +22,10 @@ std::string TSurfaceTemperatureIII::Information() { return inherited::Informatio
 void TSurfaceTemperatureIII::SetHeatTransferCoefficient(const std::string& value) {
   std::string description;
   if (!fTranslator || fTranslator->FindError(value, description)) return;
-  fHeatTransferCoefficient = value;
-  CompileHeatTransferCoefficient();
-  CalculateHeatTransferCoefficient();
+  TakeUnlessFailing(fHeatTransferCoefficient, value, [this] {
+    CompileHeatTransferCoefficient();
+    CalculateHeatTransferCoefficient();
+  });
 }
 
 void TSurfaceTemperatureIII::CompileHeatTransferCoefficient() {
@@ -33,11 +34,8 @@ void TSurfaceTemperatureIII::CompileHeatTransferCoefficient() {
 }
 
 void TSurfaceTemperatureIII::CalculateHeatTransferCoefficient() {
-  TVectorArray local, global;
-  EvaluateAtNodes(fHTCFormula, fTranslator, LocalFuncNodesGetter, GlobalFuncNodesGetter, Surface.FuncLSC1Getter,
-                  Surface.FuncLSC2Getter, local, global, fHTCFuncValues);
-  EvaluateAtNodes(fHTCFormula, fTranslator, LocalPlotNodesGetter, GlobalPlotNodesGetter, Surface.PlotLSC1Getter,
-                  Surface.PlotLSC2Getter, local, global, fHTCGeomValues);
+  TConditionNodeSets nodes;
+  EvaluateAtNodeSets(fHTCFormula, fHeatTransferCoefficient, Surface, nodes, fHTCFuncValues, fHTCGeomValues);
 }
 
 void TSurfaceTemperatureIII::EnsureCoefficient() {

@@ -6,6 +6,7 @@
 #include "ClassUtils.h"
 #include "Conversions.h"
 #include "CoordinateSystems.h"
+#include "FloatFaults.h"
 #include "Graphix.GLDevice.h"
 #include "Graphix.OGL.h"
 #include "IO.Untyped.h"
@@ -89,7 +90,7 @@ struct TNodeVariables {
 };
 
 template <class Value, class Formula>
-void EvaluateNodes(Formula& formula, const TTranslator* translator, const TGetVectorArrayMethod& localNodesGetter,
+bool EvaluateNodes(Formula& formula, const TTranslator* translator, const TGetVectorArrayMethod& localNodesGetter,
                    const TGetVectorArrayMethod& globalNodesGetter, const TGetArrayMethod& lsc1Getter,
                    const TGetArrayMethod& lsc2Getter, TVectorArray& localNodes, TVectorArray& globalNodes,
                    std::vector<Value>& values) {
@@ -97,34 +98,66 @@ void EvaluateNodes(Formula& formula, const TTranslator* translator, const TGetVe
   TArray lsc1, lsc2;
   if (!GatherNodes(translator, localNodesGetter, globalNodesGetter, lsc1Getter, lsc2Getter, localNodes,
                    globalNodes, lsc1, lsc2))
-    return;
+    return true;
   // The node coordinates are the translator's state during evaluation; the translator is private
   // to its condition, so writing to it is not visible elsewhere.
   TTranslator& t = const_cast<TTranslator&>(*translator);
   const TNodeVariables vars(t);
   values.resize(localNodes.size());
-  for (std::size_t i = 0; i < localNodes.size(); ++i) {
-    vars.Set(t, localNodes[i], globalNodes[i], lsc1[i], lsc2[i]);
-    values[i] = t.CalculateValue(formula);
-  }
+  std::string fault;
+  const bool evaluated = EvaluatesWithoutFault(
+      [&] {
+        for (std::size_t i = 0; i < localNodes.size(); ++i) {
+          vars.Set(t, localNodes[i], globalNodes[i], lsc1[i], lsc2[i]);
+          values[i] = t.CalculateValue(formula);
+        }
+      },
+      fault);
+  if (evaluated) return true;
+  values.clear();
+  t.SetLastError(fault);
+  return false;
 }
 
 }  // namespace
 
-void EvaluateAtNodes(TFormula& formula, const TTranslator* translator, const TGetVectorArrayMethod& localNodesGetter,
+bool EvaluatesWithoutFault(const std::function<void()>& evaluation, std::string& fault) {
+  fault.clear();
+  try {
+    evaluation();
+    return true;
+  } catch (const EMathError& e) {
+    fault = e.what();
+  } catch (const EConvertError& e) {
+    fault = e.what();
+  } catch (const ERangeError& e) {
+    fault = e.what();
+  }
+  return false;
+}
+
+bool FormulaValueWithoutFault(const TTranslator& translator, const std::string& formula, TFloat& value,
+                              std::string& error) {
+  std::string fault;
+  if (EvaluatesWithoutFault([&] { value = translator.CalculateValue(formula); }, fault)) return true;
+  error = "Error in formula \"" + formula + "\"\r" + fault + ".";
+  return false;
+}
+
+bool EvaluateAtNodes(TFormula& formula, const TTranslator* translator, const TGetVectorArrayMethod& localNodesGetter,
                      const TGetVectorArrayMethod& globalNodesGetter, const TGetArrayMethod& lsc1Getter,
                      const TGetArrayMethod& lsc2Getter, TVectorArray& localNodes, TVectorArray& globalNodes,
                      TArray& values) {
-  EvaluateNodes(formula, translator, localNodesGetter, globalNodesGetter, lsc1Getter, lsc2Getter, localNodes,
+  return EvaluateNodes(formula, translator, localNodesGetter, globalNodesGetter, lsc1Getter, lsc2Getter, localNodes,
                 globalNodes, values);
 }
 
-void EvaluateVectorAtNodes(TFormulaVector& formula, const TTranslator* translator,
+bool EvaluateVectorAtNodes(TFormulaVector& formula, const TTranslator* translator,
                            const TGetVectorArrayMethod& localNodesGetter,
                            const TGetVectorArrayMethod& globalNodesGetter, const TGetArrayMethod& lsc1Getter,
                            const TGetArrayMethod& lsc2Getter, TVectorArray& localNodes, TVectorArray& globalNodes,
                            TVectorArray& values) {
-  EvaluateNodes(formula, translator, localNodesGetter, globalNodesGetter, lsc1Getter, lsc2Getter, localNodes,
+  return EvaluateNodes(formula, translator, localNodesGetter, globalNodesGetter, lsc1Getter, lsc2Getter, localNodes,
                 globalNodes, values);
 }
 
@@ -176,6 +209,7 @@ void TBaseConditions::PlotVector() { throw EAbstractError(); }
 std::string TBaseConditions::GetLabel() { throw EAbstractError(); }
 
 void TBaseConditions::Recalculate() {
+  ClearEvaluationFault();
   CalculateWeights();
   CalculateValues();
 }
@@ -222,15 +256,57 @@ void TBaseConditions::SetDecimation(int value) {
 void TBaseConditions::SetWeight(const std::string& value) {
   if (!fTranslator) return;
   std::string description;
-  fWeight = fTranslator->FindError(value, description) ? "1" : value;
-  CompileWeight();
-  CalculateWeights();
+  const std::string unit = "1";
+  // A faulty weight, or one that fails at a node of the set, falls back to 1.
+  fWeight = unit;
+  TakeUnlessFailing(fWeight, fTranslator->FindError(value, description) ? unit : value, [this] {
+    CompileWeight();
+    CalculateWeights();
+  });
 }
 
 void TBaseConditions::SetLCS(TBaseSystem* value) {
   fLCS = value;
+  ClearEvaluationFault();
   CalculateWeights();
   CalculateValues();
+}
+
+bool TBaseConditions::NoteEvaluation(bool evaluated, const std::string& formula) {
+  if (!evaluated && fEvaluationFault.empty()) fEvaluationFault = formula;
+  return evaluated;
+}
+
+namespace {
+
+template <class Formula, class Values>
+bool EvaluateBoth(TBaseConditions& c, Formula& formula, const TTranslator* translator,
+                  const TSurfaceConditionGetters& s, TConditionNodeSets& nodes, Values& funcValues,
+                  Values& plotValues) {
+  // A formula that fails at a function node has no values at all: the plot nodes are not tried.
+  const bool evaluated =
+      EvaluateNodes(formula, translator, c.LocalFuncNodesGetter, c.GlobalFuncNodesGetter, s.FuncLSC1Getter,
+                    s.FuncLSC2Getter, nodes.FuncLocal, nodes.FuncGlobal, funcValues) &&
+      EvaluateNodes(formula, translator, c.LocalPlotNodesGetter, c.GlobalPlotNodesGetter, s.PlotLSC1Getter,
+                    s.PlotLSC2Getter, nodes.PlotLocal, nodes.PlotGlobal, plotValues);
+  if (!evaluated) {
+    funcValues.clear();
+    plotValues.clear();
+  }
+  return evaluated;
+}
+
+}  // namespace
+
+bool TBaseConditions::EvaluateAtNodeSets(TFormula& formula, const std::string& text, const TSurfaceConditionGetters& s,
+                                         TConditionNodeSets& nodes, TArray& funcValues, TArray& plotValues) {
+  return NoteEvaluation(EvaluateBoth(*this, formula, fTranslator, s, nodes, funcValues, plotValues), text);
+}
+
+bool TBaseConditions::EvaluateAtNodeSets(TFormulaVector& formula, const std::string& text,
+                                         const TSurfaceConditionGetters& s, TConditionNodeSets& nodes,
+                                         TVectorArray& funcValues, TVectorArray& plotValues) {
+  return NoteEvaluation(EvaluateBoth(*this, formula, fTranslator, s, nodes, funcValues, plotValues), text);
 }
 
 std::string TBaseConditions::GetLastError() const { return fTranslator ? fTranslator->LastError() : std::string(); }
@@ -308,8 +384,9 @@ void TBaseConditions::EnsureWeights(std::size_t count) {
 
 void TBaseConditions::CalculateSurfaceWeights(const TSurfaceConditionGetters& s) {
   TVectorArray local, global;
-  EvaluateAtNodes(fWeightFormula, fTranslator, LocalFuncNodesGetter, GlobalFuncNodesGetter, s.FuncLSC1Getter,
-                  s.FuncLSC2Getter, local, global, fWeights);
+  NoteEvaluation(EvaluateAtNodes(fWeightFormula, fTranslator, LocalFuncNodesGetter, GlobalFuncNodesGetter,
+                                 s.FuncLSC1Getter, s.FuncLSC2Getter, local, global, fWeights),
+                 fWeight);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -493,15 +570,12 @@ void TScalarSurfaceConditions::CompileFormulas() {
 void TScalarSurfaceConditions::CalculateValues() {
   ResetLimits();
   ClearPlotData();
-  TVectorArray local, global;
-  EvaluateAtNodes(fFormula, fTranslator, LocalFuncNodesGetter, GlobalFuncNodesGetter, Surface.FuncLSC1Getter,
-                  Surface.FuncLSC2Getter, local, global, fFuncValues);
-  if (fFuncValues.empty()) global.clear();
-  UpdateQuantityLimits(fFuncValues, global, fLimits, true);
-  EvaluateAtNodes(fFormula, fTranslator, LocalPlotNodesGetter, GlobalPlotNodesGetter, Surface.PlotLSC1Getter,
-                  Surface.PlotLSC2Getter, local, global, fGeomValues);
-  if (fGeomValues.empty()) global.clear();
-  UpdateQuantityLimits(fGeomValues, global, fLimits, false);
+  TConditionNodeSets nodes;
+  if (!EvaluateAtNodeSets(fFormula, fFunction, Surface, nodes, fFuncValues, fGeomValues)) return;
+  if (fFuncValues.empty()) nodes.FuncGlobal.clear();
+  UpdateQuantityLimits(fFuncValues, nodes.FuncGlobal, fLimits, true);
+  if (fGeomValues.empty()) nodes.PlotGlobal.clear();
+  UpdateQuantityLimits(fGeomValues, nodes.PlotGlobal, fLimits, false);
 }
 
 void TScalarSurfaceConditions::PlotVector() {
@@ -558,9 +632,10 @@ void TScalarSurfaceConditions::CalculateColors() {
 void TScalarSurfaceConditions::SetScalarFunction(const std::string& value) {
   std::string description;
   if (!fTranslator || fTranslator->FindError(value, description)) return;
-  fFunction = value;
-  CompileFormulas();
-  CalculateValues();
+  TakeUnlessFailing(fFunction, value, [this] {
+    CompileFormulas();
+    CalculateValues();
+  });
 }
 
 int TScalarSurfaceConditions::CalculateInverted() {
@@ -846,9 +921,14 @@ void TVectorSurfaceConditions::SetVectorFunction(const TStringVector& value) {
   std::string description;
   for (const std::string& f : value)
     if (fTranslator->FindError(f, description)) return;
-  fFunction = value;
-  CompileFormulas();
-  CalculateValues();
+  TakeFunction(value);
+}
+
+void TVectorSurfaceConditions::TakeFunction(const TStringVector& value) {
+  TakeUnlessFailing(fFunction, value, [this] {
+    CompileFormulas();
+    CalculateValues();
+  });
 }
 
 void TVectorSurfaceConditions::SetDirection(TBoundaryVectorDirection value) {
@@ -869,9 +949,9 @@ void TVectorSurfaceConditions::SetComponentFunction(int index, const std::string
   if (index < 1 || index > 3 || !fTranslator) return;
   std::string description;
   if (fTranslator->FindError(value, description)) return;
-  fFunction[std::size_t(index - 1)] = value;
-  CompileFormulas();
-  CalculateValues();
+  TStringVector components = fFunction;
+  components[std::size_t(index - 1)] = value;
+  TakeFunction(components);
 }
 
 void TVectorSurfaceConditions::SetPlotStyle(TConditionsPlotStyle value) {
@@ -887,21 +967,19 @@ void TVectorSurfaceConditions::CompileFormulas() {
 void TVectorSurfaceConditions::CalculateValues() {
   ResetLimits();
   ClearColors();
-  TVectorArray local, global, unusedParts[3];
+  TVectorArray unusedParts[3];
   TArray unusedValues[3];
   TBasisArray orts;
-  EvaluateVectorAtNodes(fFormula, fTranslator, LocalFuncNodesGetter, GlobalFuncNodesGetter, Surface.FuncLSC1Getter,
-                        Surface.FuncLSC2Getter, local, global, fFuncValues);
-  ProjectVectors(fDirection, local, false, fLCS, Surface.GlobalFuncNormalsGetter, Surface.GlobalFuncTangents1Getter,
-                 Surface.GlobalFuncTangents2Getter, fFuncValues, unusedParts[0], unusedParts[1], unusedParts[2],
-                 unusedValues[0], unusedValues[1], unusedValues[2], orts);
+  TConditionNodeSets nodes;
+  EvaluateAtNodeSets(fFormula, StringVectorToStr(fFunction), Surface, nodes, fFuncValues, fGeomValues);
+  ProjectVectors(fDirection, nodes.FuncLocal, false, fLCS, Surface.GlobalFuncNormalsGetter,
+                 Surface.GlobalFuncTangents1Getter, Surface.GlobalFuncTangents2Getter, fFuncValues, unusedParts[0],
+                 unusedParts[1], unusedParts[2], unusedValues[0], unusedValues[1], unusedValues[2], orts);
   VectorArrayNorms(fFuncValues, fFuncNorms);
-  EvaluateVectorAtNodes(fFormula, fTranslator, LocalPlotNodesGetter, GlobalPlotNodesGetter, Surface.PlotLSC1Getter,
-                        Surface.PlotLSC2Getter, local, global, fGeomValues);
-  ProjectVectors(fDirection, local, true, fLCS, Surface.GlobalPlotNormalsGetter, Surface.GlobalPlotTangents1Getter,
-                 Surface.GlobalPlotTangents2Getter, fGeomValues, fGeomProjections[0], fGeomProjections[1],
-                 fGeomProjections[2], fGeomProjectionValues[0], fGeomProjectionValues[1], fGeomProjectionValues[2],
-                 orts);
+  ProjectVectors(fDirection, nodes.PlotLocal, true, fLCS, Surface.GlobalPlotNormalsGetter,
+                 Surface.GlobalPlotTangents1Getter, Surface.GlobalPlotTangents2Getter, fGeomValues,
+                 fGeomProjections[0], fGeomProjections[1], fGeomProjections[2], fGeomProjectionValues[0],
+                 fGeomProjectionValues[1], fGeomProjectionValues[2], orts);
   CalculateInverted();
   VectorArrayNorms(fGeomValues, fGeomNorms);
   CalculateLimits();

@@ -64,18 +64,34 @@ struct TSurfaceConditionGetters {
       GlobalFuncNormalsGetter, GlobalFuncTangents2Getter, GlobalFuncTangents1Getter;
 };
 
+// Runs a formula evaluation and turns the faults it may raise (an arithmetic fault, a string
+// argument that is no number, a negative array length) into their message; True when none was
+// raised. Other exceptions pass.
+bool EvaluatesWithoutFault(const std::function<void()>& evaluation, std::string& fault);
+// The value of a checked formula; False, with the fault in the form of the translator's
+// descriptions of faulty formulas, when its evaluation raised one (1/0).
+bool FormulaValueWithoutFault(const TTranslator& translator, const std::string& formula, TFloat& value,
+                              std::string& error);
+
 // The formula evaluated at every node with LX, GX and L set to the node's local, global and surface
 // coordinates. Values are emptied when a getter or the translator is missing, or when the four
-// arrays do not have one entry per node.
-void EvaluateAtNodes(TFormula& formula, const TTranslator* translator, const TGetVectorArrayMethod& localNodesGetter,
+// arrays do not have one entry per node. A formula that checks well can still fail at one node
+// (1/(GX[1]-1) where x is 1): then the values are emptied too, the fault becomes the translator's
+// last error and the result is False; nothing is thrown.
+bool EvaluateAtNodes(TFormula& formula, const TTranslator* translator, const TGetVectorArrayMethod& localNodesGetter,
                      const TGetVectorArrayMethod& globalNodesGetter, const TGetArrayMethod& lsc1Getter,
                      const TGetArrayMethod& lsc2Getter, TVectorArray& localNodes, TVectorArray& globalNodes,
                      TArray& values);
-void EvaluateVectorAtNodes(TFormulaVector& formula, const TTranslator* translator,
+bool EvaluateVectorAtNodes(TFormulaVector& formula, const TTranslator* translator,
                            const TGetVectorArrayMethod& localNodesGetter,
                            const TGetVectorArrayMethod& globalNodesGetter, const TGetArrayMethod& lsc1Getter,
                            const TGetArrayMethod& lsc2Getter, TVectorArray& localNodes, TVectorArray& globalNodes,
                            TVectorArray& values);
+
+// The nodes of one evaluation at the function nodes and at the plot nodes.
+struct TConditionNodeSets {
+  TVectorArray FuncLocal, FuncGlobal, PlotLocal, PlotGlobal;
+};
 
 // ---------------------------------------------------------------------------------------------
 
@@ -150,6 +166,9 @@ class TBaseConditions : public TPersistent {
   // The system alone (used while wiring).
   void ReplaceLCS(TBaseSystem* value) { fLCS = value; }
   std::string GetLastError() const;
+  // The text of the formula that failed at a node in the last evaluation; empty when every formula
+  // gave a value at every node. A failed formula leaves its values empty, never half filled.
+  const std::string& EvaluationFault() const { return fEvaluationFault; }
 
   bool LoadTranslator(TUntypedDataIO& untyped);
   bool ReadTranslator(TUntypedDataIO& untyped);
@@ -161,6 +180,28 @@ class TBaseConditions : public TPersistent {
   void CalculateSurfaceWeights(const TSurfaceConditionGetters& s);
   // Marks an out-of-range stored value so that the whole read fails.
   void RefuseRead() { fReadRefused = true; }
+  void ClearEvaluationFault() { fEvaluationFault.clear(); }
+  // Keeps the first formula that failed since the fault was cleared; returns evaluated.
+  bool NoteEvaluation(bool evaluated, const std::string& formula);
+  // A surface formula (text for the fault) at the function nodes, then at the plot nodes. When it
+  // fails at either, both value arrays are empty, the fault is noted and the result is False.
+  bool EvaluateAtNodeSets(TFormula& formula, const std::string& text, const TSurfaceConditionGetters& s,
+                          TConditionNodeSets& nodes, TArray& funcValues, TArray& plotValues);
+  bool EvaluateAtNodeSets(TFormulaVector& formula, const std::string& text, const TSurfaceConditionGetters& s,
+                          TConditionNodeSets& nodes, TVectorArray& funcValues, TVectorArray& plotValues);
+  // Takes a checked formula text into field and recalculates; when it then fails at a node of the
+  // set, the previous text comes back and is recalculated, as a faulty formula is refused.
+  template <class Text, class Recalculate>
+  void TakeUnlessFailing(Text& field, const Text& value, Recalculate recalculate) {
+    const Text previous = field;
+    field = value;
+    ClearEvaluationFault();
+    recalculate();
+    if (fEvaluationFault.empty()) return;
+    field = previous;
+    ClearEvaluationFault();
+    recalculate();
+  }
 
   std::string fName;
   TTranslator* fTranslator = nullptr;  // owned
@@ -172,6 +213,7 @@ class TBaseConditions : public TPersistent {
   TFormula fWeightFormula;
   TArray fWeights;
   bool fReadRefused = false;
+  std::string fEvaluationFault;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -370,6 +412,10 @@ class TVectorSurfaceConditions : public TSurfaceQuantityConditions {
   TRGBArray fProjectionColors[3];
   TBoolArray fInverted;
   TBoolArray fInvertedK[3];
+
+ private:
+  // Takes checked formulas unless they fail at a node; then the previous ones stay.
+  void TakeFunction(const TStringVector& value);
 };
 
 class TVectorSurfaceConditions1F : public TVectorSurfaceConditions {

@@ -83,6 +83,15 @@ TSetValues ValuesOf(const TResultData* data) {
   return v;
 }
 
+std::size_t ValueCount(const TSetValues& v, TMathValue kind) {
+  switch (kind) {
+    case mvScalar: return v.Scalars.size();
+    case mvVector: return v.Vectors.size();
+    case mvTenzor: return v.Tenzors.size();
+  }
+  return 0;
+}
+
 }  // namespace
 
 TStringArray GetResultsDetails(const TResultArray& results) {
@@ -869,6 +878,10 @@ bool TResult::DoOperation(const TResult* r1, const TResult* r2, TFloat value1, T
     tangents2.push_back(d1->GeomTangents2());
     displacements.push_back(d1->Displacements());
     const TSetValues a = ValuesOf(d1), b = ValuesOf(d2);
+    // Every node must have its value on both sides: a set without values would make a result that
+    // shows nothing, with limits [0, 0] as if it held zeros.
+    const std::size_t n = d1->NondeformedNodes().size();
+    if (ValueCount(a, k1) != n || ValueCount(b, k2) != n) return false;
     TArray s;
     TVectorArray v;
     TTenzorArray t;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "Boundary.Assembly.h"
@@ -14,6 +16,8 @@
 #include "BoundaryConditions.Special.h"
 #include "BoundaryConditions.Thermodynamics.h"
 #include "ClassTypes.h"
+#include "ClassUtils.h"
+#include "CoordinateSystems.h"
 #include "ConditionsTestSupport.h"
 #include "Geometry.Points.h"
 #include "Geometry.Simples.h"
@@ -273,6 +277,66 @@ TEST_F(BoundaryTest, ConditionCreatorsReportRefusals) {
   EXPECT_TRUE(set->SetForce("F", "bvdGlobal", {"1", "2", "3"}, error)) << error;
   EXPECT_EQ(AsClass<TSurfaceForce>(set->Conditions1())->Direction(), bvdGlobal);
   EXPECT_EQ(set->Conditions1()->Name(), "F");
+}
+
+TEST_F(BoundaryTest, TheInspectorEditsASetsSystemColoursAndDrawingFlags) {
+  auto set = Mesh(smuQuad, 1, 1, 1, 1);
+  std::string error;
+  ASSERT_TRUE(set->SetTemperatureI("T", "LX[1]", error)) << error;
+  auto* t = AsClass<TSurfaceTemperatureI>(set->Conditions1());
+  struct Case {
+    std::string name, type, text;
+    std::function<bool()> took;  // the effect on the set
+  };
+  const std::vector<Case> cases = {
+      {"PointColor", "TRGBWrapper", "[0.25:0.5:1]", [&] { return set->PColor() == TRGB{0.25f, 0.5f, 1}; }},
+      {"LineColor", "TRGBWrapper", "[1:0:0.5]", [&] { return set->LColor() == TRGB{1, 0, 0.5f}; }},
+      {"FilledColor", "TRGBWrapper", "[0:1:0]", [&] { return set->FColor() == TRGB{0, 1, 0}; }},
+      {"SignMode", "TSignMode", "Show Name", [&] { return set->SignMode() == TSignMode::smShowName; }},
+      {"Pointed", "Boolean", "True", [&] { return set->Pointed(); }},
+      {"Lined", "Boolean", "False", [&] { return !set->Lined(); }},
+      {"Filled", "Boolean", "False", [&] { return !set->Filled(); }},
+      {"Vectored", "Boolean", "True", [&] { return set->Vectored(); }},
+      {"VectorPlotScale", "Single", "0.75", [&] { return set->VectorPlotScale() == 0.75f; }},
+  };
+  const TClass cls = set->ClassType();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PPropInfo p = cls->FindProperty(c.name);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->PropType()->Name, c.type);
+    EXPECT_TRUE(p->Writable());
+    EXPECT_TRUE(SetPropertyText(set.get(), c.name, c.text, error)) << error;
+    EXPECT_TRUE(c.took());
+  }
+  // The published order: the base's after those of a geometry object, then the surface set's.
+  TStringArray names;
+  for (PPropInfo p : cls->GetPropList()) names.push_back(p->Name);
+  const TStringArray expected = {"LocalSystem", "PointColor",
+                                 "LineColor", "SignMode", "Conditions1", "Conditions2", "TargetSolid", "Parameters",
+                                 "Pointed", "Lined", "Filled", "Vectored", "VectorPlotScale", "FilledColor",
+                                 "SurfaceArea", "TargetSurface"};
+  std::erase_if(names, [&](const std::string& n) { return std::ranges::find(expected, n) == expected.end(); });
+  EXPECT_EQ(names, expected);
+
+  // A new system moves the local nodes and the conditions' values that use them.
+  const PPropInfo system = cls->FindProperty("LocalSystem");
+  ASSERT_NE(system, nullptr);
+  EXPECT_EQ(system->PropType()->Name, "TBaseSystem");
+  TOwned<TCartesianSystem> moved(NewObject<TCartesianSystem>(), Free);
+  moved->SetTranslation({0.5, 0, 0});
+  SetObjectProp(set.get(), system, moved.get());
+  EXPECT_EQ(AsClass<TCartesianSystem>(set->LocalSystem())->Translation(), (TVector{0.5, 0, 0}));
+  EXPECT_EQ(set->LocalFuncNodes().at(0), (TVector{0, 0.5, 0}));
+  EXPECT_EQ(t->LCS(), set->LocalSystem());
+  EXPECT_EQ(t->FuncValues(), TArray{0.0});
+
+  // One in which the condition fails at a node (LX[1] = 0 in a denominator) is refused.
+  ASSERT_TRUE(set->SetTemperatureI("T", "1/(LX[1]+1)", error)) << error;
+  moved->SetTranslation({1, 0, 0});
+  SetObjectProp(set.get(), system, moved.get());
+  EXPECT_EQ(AsClass<TCartesianSystem>(set->LocalSystem())->Translation(), (TVector{0.5, 0, 0}));
+  EXPECT_EQ(set->ConditionsFault(), "");
 }
 
 // --- targets, stored form, counters ----------------------------------------------------------

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <tuple>
 
 #include "Boundary.Surface.h"
+#include "BoundaryConditions.Elasticity.h"
 #include "BoundaryConditions.Special.h"
 #include "BoundaryConditions.Thermodynamics.h"
 #include "ConditionsTestSupport.h"
@@ -387,6 +390,217 @@ TEST_F(BoundaryModelTest, LegendsStackFromTheTopLeft) {
   EXPECT_EQ(force->anchor[1], 20 + first + 20);
   EXPECT_GT(bottom, force->anchor[1]);
   EXPECT_EQ(boundary->PlotConditionsPalett(nullptr), 0);
+}
+
+
+// --- formulas that fail when evaluated -----------------------------------------------------
+
+// Two unit squares meshed with one quadrilateral each: A at the origin (nodes at x = 0 and 1, its
+// function node at x = 0.5) and B at x = 2..3. A already carries the temperature 5.
+class FailingFormulasTest : public BoundaryModelTest {
+ protected:
+  void SetUp() override {
+    BoundaryModelTest::SetUp();
+    a = Quad(AddPlane("A"));
+    auto* pb = AddPlane("B");
+    pb->SetX1min(2);
+    b = Quad(pb);
+    std::string error;
+    ASSERT_TRUE(a->SetTemperatureI("Old", "5", error)) << error;
+  }
+  TBaseSurfaceBoundaryElements* Quad(TPlane* p) {
+    std::string error;
+    auto* set = boundary->CreateMeshOnSurface(p, Constant, "Quad", "1", "1", "1", "1", "1", "1", "1", "1", error);
+    EXPECT_NE(set, nullptr) << error;
+    return set;
+  }
+  // A's old condition, untouched: name, formula and one value per node.
+  void ExpectOldConditionOnA() const {
+    ASSERT_EQ(a->ConditionsCount(), 1);
+    auto* t = AsClass<TSurfaceTemperatureI>(a->Conditions1());
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Name(), "Old");
+    EXPECT_EQ(t->ScalarFunction(), "5");
+    EXPECT_EQ(t->FuncValues(), TArray(std::size_t(a->FuncNodesCount()), 5.0));
+    EXPECT_EQ(t->GeomValues(), TArray(std::size_t(a->GeomNodesCount()), 5.0));
+  }
+  TBaseSurfaceBoundaryElements* a = nullptr;
+  TBaseSurfaceBoundaryElements* b = nullptr;
+};
+
+TEST_F(FailingFormulasTest, AConditionGoesOnEverySelectedSetOrOnNone) {
+  struct Case {
+    std::string formula;
+    std::string errors;  // one line per set that refused it
+  };
+  const std::vector<Case> cases = {
+      {"0/0", "Error in boundary function \"0/0\"\rError in boundary function \"0/0\"\r"},
+      // x = 1 is a node of A only: B would take it, and does not, since A refuses.
+      {"1/(GX[1]-1)", "Error in boundary function \"1/(GX[1]-1)\"\r"},
+      {"ln(GX[1])", "Error in boundary function \"ln(GX[1])\"\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formula);
+    a->SetSelected(true);
+    b->SetSelected(true);
+    std::string error;
+    EXPECT_EQ(boundary->SetTemperatureIForSelectedBoundaries("New", c.formula, error), 0);
+    EXPECT_EQ(error, c.errors);
+    ExpectOldConditionOnA();
+    EXPECT_EQ(b->ConditionsCount(), 0);
+    EXPECT_FALSE(a->Selected());
+    EXPECT_FALSE(b->Selected());
+  }
+  // A vector condition that fails at one component.
+  a->SetSelected(true);
+  b->SetSelected(true);
+  std::string error;
+  EXPECT_EQ(boundary->SetForceForSelectedBoundaries("F", "Global", {"1", "1/(GX[1]-1)", "0"}, error), 0);
+  EXPECT_EQ(error, "Error in boundary function \"[1:1/(GX[1]-1):0]\"\r");
+  ExpectOldConditionOnA();
+  EXPECT_EQ(b->ConditionsCount(), 0);
+
+  // A formula both sets can evaluate goes on both.
+  a->SetSelected(true);
+  b->SetSelected(true);
+  EXPECT_EQ(boundary->SetTemperatureIForSelectedBoundaries("New", "1/(GX[1]+1)", error), 2);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(a->ConditionsCount(), 2);
+  ASSERT_EQ(b->ConditionsCount(), 1);
+  EXPECT_DOUBLE_EQ(AsClass<TSurfaceTemperatureI>(b->Conditions1())->FuncValues().at(0), 1 / 3.5);
+}
+
+TEST_F(FailingFormulasTest, TheInspectorKeepsTheFormulaThatWorks) {
+  // The property writers the inspector calls refuse a formula that fails at a node, as a faulty one.
+  auto* t = AsClass<TSurfaceTemperatureI>(a->Conditions1());
+  for (const std::string f : {"0/0", "1/(GX[1]-1)", "ln(GX[1])"}) {
+    SCOPED_TRACE(f);
+    t->SetScalarFunction(f);
+    ExpectOldConditionOnA();
+  }
+  std::string error;
+  ASSERT_TRUE(b->SetForce("F", "Global", {"1", "2", "3"}, error)) << error;
+  auto* force = AsClass<TSurfaceForce>(b->Conditions1());
+  force->SetComponentFunction(2, "1/(GX[1]-2)");
+  EXPECT_EQ(force->VectorFunction(), (TStringVector{"1", "2", "3"}));
+  EXPECT_EQ(force->FuncValues(), TVectorArray(1, TVector{1, 2, 3}));
+  force->SetVectorFunction({"0/0", "0", "0"});
+  EXPECT_EQ(force->VectorFunction(), (TStringVector{"1", "2", "3"}));
+  // A weight that fails at a node falls back to 1, as a faulty one does.
+  t->SetWeight("1/(GX[1]-0.5)");
+  EXPECT_EQ(t->Weight(), "1");
+  EXPECT_EQ(t->Weights(), TArray(1, 1.0));
+}
+
+TEST_F(FailingFormulasTest, RefiningPastANodeWhereTheFormulaFailsKeepsTheMesh) {
+  // 1/(GX[1]-0.25) holds on the coarse mesh (x = 0, 0.5, 1) but not at the centre x = 0.25 of a
+  // mesh of 2 x 2.
+  std::string error;
+  ASSERT_TRUE(b->SetTemperatureI("T", "1/(GX[1]-2.25)", error)) << error;
+  a->SetSelected(true);
+  ASSERT_TRUE(a->SetTemperatureI("T", "1/(GX[1]-0.25)", error)) << error;
+  b->SetSelected(true);
+  EXPECT_EQ(boundary->IncreaseSelectedSurfaceMesh(4, error), 0);
+  // The sets are refined last to first.
+  EXPECT_EQ(error, "Error in boundary function \"1/(GX[1]-2.25)\"\rError in boundary function \"1/(GX[1]-0.25)\"\r");
+  for (auto* set : {a, b}) {
+    EXPECT_EQ(Divisions(set), (std::array<int, 4>{1, 1, 1, 1}));
+    EXPECT_EQ(set->ElementsCount(), 1);
+    auto* t = AsClass<TSurfaceTemperatureI>(set->Conditions1());
+    EXPECT_EQ(t->FuncValues().size(), 1u);
+    EXPECT_EQ(t->GeomValues().size(), 4u);
+    EXPECT_EQ(t->EvaluationFault(), "");
+  }
+}
+
+TEST_F(FailingFormulasTest, RefreshingOntoANodeWhereTheFormulaFailsLeavesNoStaleValues) {
+  std::string error;
+  ASSERT_TRUE(b->SetTemperatureI("T", "1/(GX[1]-1)", error)) << error;
+  // The target moves so that x = 1 becomes a node of its mesh.
+  static_cast<TPlane*>(b->Target())->SetX1min(0);
+  b->SetSelected(true);
+  EXPECT_EQ(boundary->RefreshSelectedBoundaries(error), 0);
+  EXPECT_EQ(error, "Error in boundary function \"1/(GX[1]-1)\"\r");
+  auto* t = AsClass<TSurfaceTemperatureI>(b->Conditions1());
+  EXPECT_TRUE(t->FuncValues().empty());
+  EXPECT_TRUE(t->GeomValues().empty());
+  EXPECT_EQ(b->GeomNodesCount(), 4);
+}
+
+// --- mesh formulas and the size limit ------------------------------------------------------
+
+TEST_F(BoundaryModelTest, MeshTextsThatFailOrAskTooMuchLeaveTheMeshAlone) {
+  auto* s = AddStub("S", {1, 1, 1, 1}, 1, 1);
+  std::string error;
+  auto* set = boundary->CreateMeshOnSurface(s, Constant, "Triangle", "2", "2", "2", "2", "1", "1", "1", "1", error);
+  ASSERT_NE(set, nullptr);
+  const TFloat area = set->SurfaceArea();
+  const std::string limit = SurfaceMeshLimitError();
+  using TMeshCall = std::function<bool(std::string&)>;
+  auto general = [&](std::array<std::string, 4> d, std::string ratio) -> TMeshCall {
+    return [=, this](std::string& e) {
+      return boundary->CreateMeshOnSurface(s, Constant, "Triangle", d[0], d[1], d[2], d[3], ratio, "1", "1", "1",
+                                           e) != nullptr;
+    };
+  };
+  auto uniform = [&](std::string count, std::string unit) -> TMeshCall {
+    return [=, this](std::string& e) {
+      return boundary->CreateUniformMeshOnSurface(s, Constant, unit, count, e) != nullptr;
+    };
+  };
+  struct Case {
+    std::string what;
+    TMeshCall call;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"division 1/0", general({"1/0", "2", "2", "2"}, "1"), "\rError in formula \"1/0\"\rFloating point division by zero."},
+      {"ratio 0/0", general({"2", "2", "2", "2"}, "0/0"), "\rError in formula \"0/0\"\rInvalid floating point operation."},
+      {"uniform count 1/0", uniform("1/0", "Triangle"), "Error in formula \"1/0\"\rFloating point division by zero."},
+      {"100 000 per side", general({"100000", "100000", "100000", "100000"}, "1"), "\r" + limit},
+      {"1e30 per side", general({"1e30", "1e30", "1e30", "1e30"}, "1"), "\r" + limit},
+      // A fan of one side is small; a trapezoid from 100 000 divisions down to 1 is not.
+      {"trapezoid of 100 000", general({"100000", "1", "1", "1"}, "1"), "\r" + limit},
+      {"uniform 1e12", uniform("1e12", "Triangle"), limit},
+      {"uniform 1e30 quads", uniform("1e30", "Quad"), limit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string e;
+    EXPECT_FALSE(c.call(e));
+    EXPECT_EQ(e, c.error);
+    ASSERT_EQ(boundary->FindSurfaceBoundary(s), set);
+    EXPECT_EQ(Divisions(set), (std::array<int, 4>{2, 2, 2, 2}));
+    EXPECT_EQ(set->ElementsCount(), 8);
+    EXPECT_EQ(set->SurfaceArea(), area);
+  }
+  // The selected-surface and zero-curvature forms say the same.
+  s->SetSelected(true);
+  EXPECT_EQ(boundary->CreateSelectedSurfaceUniformMesh(Constant, "Triangle", "1e30", error), 0);
+  EXPECT_EQ(error, limit + "\r");
+  EXPECT_EQ(boundary->CreateSelectedSurfaceUniformMesh(Constant, "Triangle", "1/0", error), 0);
+  EXPECT_EQ(error, "Error in formula \"1/0\"\rFloating point division by zero.");
+  auto* straight = AddStub("Z", {1, 1, 1, 1}, 1, 1, 1);
+  EXPECT_EQ(boundary->CreateZeroCurvatureMeshOnSurface(straight, Constant, "Quad", "1e12", error), nullptr);
+  EXPECT_EQ(error, limit);
+
+  // Refining past the limit, or a division typed in the inspector past it, changes nothing.
+  set->SetSelected(true);
+  EXPECT_EQ(boundary->IncreaseSelectedSurfaceMesh(1e12, error), 0);
+  EXPECT_EQ(error, limit + "\r");
+  set->SurfaceParameters()->SetDiv(1, 2'000'000'000);
+  EXPECT_EQ(Divisions(set), (std::array<int, 4>{2, 2, 2, 2}));
+  EXPECT_EQ(set->ElementsCount(), 8);
+  // At the limit itself the divisions are taken: 1000 x 1000 quadrilaterals, or 2 x 500 x 1000 triangles.
+  for (const auto& [unit, side2, taken] : {std::tuple{"Quad", "1000", true}, std::tuple{"Quad", "1001", false},
+                                           std::tuple{"Triangle", "500", true}, std::tuple{"Triangle", "501", false}}) {
+    SCOPED_TRACE(std::string(unit) + " 1000 x " + side2);
+    TSurfaceMeshParameters* p =
+        boundary->GetSurfaceMeshParameters(unit, "1000", side2, "1000", side2, "1", "1", "1", "1", error);
+    EXPECT_EQ(p != nullptr, taken);
+    EXPECT_EQ(error, taken ? "" : limit);
+    Free(p);
+  }
 }
 
 }  // namespace

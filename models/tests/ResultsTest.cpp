@@ -314,6 +314,32 @@ TEST(Results, ArithmeticOfTwoResultsFollowsTheKindTables) {
   EXPECT_FALSE(TResult::AreResutsCompatible(single.get(), three.get()));
 }
 
+TEST(Results, ArithmeticWithAResultWithoutValuesFailsInsteadOfGivingAnEmptyResult) {
+  // A result made on the same meshes but never given values: the sum or product would have nothing
+  // to show, with limits [0, 0] as if it held zeros.
+  const TSurfaces s;
+  auto empty = NewResult("Empty");
+  ASSERT_TRUE(empty->AddScalarResults(s.Nodes, s.Normals, s.Tangents1, s.Tangents2, s.Elements, nullptr, nullptr,
+                                      pqValue, ""));
+  auto full = ScalarResult("Full", pqValue, {1, 2, 3, 4});
+  ASSERT_TRUE(TResult::AreResutsCompatible(full.get(), empty.get()));
+  struct Case {
+    const TResult* r1;
+    const TResult* r2;
+    TResultOperation operation;
+  };
+  const Case cases[] = {{full.get(), empty.get(), roAdd},
+                        {empty.get(), full.get(), roAdd},
+                        {empty.get(), empty.get(), roAdd},
+                        {full.get(), empty.get(), roMultiply}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.r1->Name() + " and " + c.r2->Name() + (c.operation == roAdd ? " added" : " multiplied"));
+    TResult* out = reinterpret_cast<TResult*>(1);
+    EXPECT_FALSE(TResult::DoOperation(c.r1, c.r2, 1, 1, c.operation, "R", out));
+    EXPECT_EQ(out, nullptr);
+  }
+}
+
 // Records where its legend is asked for and answers with a fixed height.
 class TLegendResult : public TResult {
  public:

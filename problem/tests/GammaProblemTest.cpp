@@ -12,7 +12,9 @@
 
 #include "Conversions.h"
 #include "GammaProblemTestSupport.h"
+#include "Geometry.Elemented.h"
 #include "Geometry.ParametricSolids.h"
+#include "Geometry.PlotElements.h"
 #include "IO.Untyped.h"
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
@@ -138,6 +140,21 @@ TEST_F(GammaProblemTest, NewProblemDefaultsAreSavedInTableOrderAndReadBackEqual)
 
   TGammaProblem* read = Reread();
   EXPECT_EQ(OptionsOf(*read), NewProblemOptions);
+  Free(read);
+}
+
+TEST_F(GammaProblemTest, ANewProblemStoresItsWorkingSpaceAsDrawn) {
+  // Nothing of a new working space waits to be drawn again, its mesh included: the mesh's system is
+  // given with the working space, not edited afterwards.
+  for (TGeomObject* o : {static_cast<TGeomObject*>(problem->WorkingSpace()),
+                         static_cast<TGeomObject*>(problem->WorkingSpace()->PlotElems())})
+    EXPECT_FALSE(o->NeedReplot()) << o->ClassName();
+  ASSERT_TRUE(problem->SaveProblemData());
+  TGammaProblem* read = Reread();
+  ASSERT_NE(read->WorkingSpace(), nullptr);
+  ASSERT_NE(read->WorkingSpace()->PlotElems(), nullptr);
+  EXPECT_FALSE(read->WorkingSpace()->NeedReplot());
+  EXPECT_FALSE(read->WorkingSpace()->PlotElems()->NeedReplot());
   Free(read);
 }
 
