@@ -182,7 +182,7 @@ std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& se
   if (open < 0) return "Boundary elements of solid " + solid.Name() + " refer to missing nodes";
   if (open > 0)
     return "Boundary of solid " + solid.Name() + " is not closed: " + std::to_string(open) +
-           " element edges are not shared by exactly two elements";
+           " element edges are not shared by exactly two elements (mesh its surfaces again with equal divisions on their common lines)";
   return {};
 }
 

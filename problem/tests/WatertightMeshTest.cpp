@@ -157,6 +157,19 @@ TEST_F(WatertightMeshTest, RaysFromInsideProgramMadeSolidsAlwaysCrossTheirMesh) 
       if (std::isnan(t)) ++escapes;
     }
     EXPECT_EQ(escapes, 0);
+
+    // Rays aimed exactly at the mesh's nodes, where the meshes of two surfaces meet.
+    int aimedEscapes = 0;
+    for (const TBaseBoundaryElements* set : sets)
+      for (const TVector& node : set->GlobalGeomNodes()) {
+        const TVector p = c.inside(rng);
+        TVector d{node[0] - p[0], node[1] - p[1], node[2] - p[2]};
+        const TFloat l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        for (TFloat& x : d) x /= l;
+        TVector crossing{};
+        if (std::isnan(traced->DistanceFrom(p, d, crossing))) ++aimedEscapes;
+      }
+    EXPECT_EQ(aimedEscapes, 0);
   }
 }
 
