@@ -1,5 +1,6 @@
 #include "Models.Geometry.h"
 
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -459,6 +460,19 @@ T* BuildGeomObject(Args&&... args) {
   return object;
 }
 
+// A solid encloses space only when its volume is positive: a negative one comes from sizes given
+// with the wrong sign or surfaces that face inwards, and such a body would bound nothing for the
+// transport. The refused solid is freed with whatever it generated; given surfaces stay.
+TBaseSolid* AcceptSolidVolume(TBaseSolid* solid, std::string& error) {
+  const TFloat volume = solid->Volume();
+  if (volume > 0 && std::isfinite(volume)) return solid;
+  error = "Volume of solid " + solid->Name() + " is not positive (Volume = " + FloatToStr(volume) +
+          "): check for inverted sizes (a negative width, height or radius) or surfaces oriented inwards.";
+  solid->SetDestroyGenerated(true);
+  Free(solid);
+  return nullptr;
+}
+
 template <class T>
 T* Named(T* object, const std::string& aName) {
   object->SetName(aName);
@@ -634,9 +648,10 @@ TBaseSolid* TGeometryModel::GetSolid(const std::string& aName, const std::string
     TSurfaceArray surfaces;
     for (TGeomObject* o : selected) surfaces.push_back(static_cast<TBaseSurface*>(o));
     auto* solid = BuildGeomObject<TSolidBody>(surfaces);
-    SelectAllBasics(TGeomBasic::gbSurface, false);
     solid->SetName(aName);
     solid->SetMaterialName(aMaterialName);
+    if (!AcceptSolidVolume(solid, error)) return nullptr;
+    SelectAllBasics(TGeomBasic::gbSurface, false);
     return solid;
   });
 }
@@ -673,7 +688,7 @@ TBaseSolid* TGeometryModel::GetCustomParametricSolid(const std::string& aName, c
     }
     solid->SetName(aName);
     solid->SetMaterialName(aMaterialName);
-    return solid.release();
+    return AcceptSolidVolume(solid.release(), error);
   });
 }
 
@@ -690,7 +705,7 @@ TBaseSolid* TGeometryModel::GetParametricSolid(const std::string& aName, const s
     auto* solid = BuildGeomObject<TParametricSolid>(system, pnames, pvalues, sfunctions);
     solid->SetName(aName);
     solid->SetMaterialName(aMaterialName);
-    return solid;
+    return AcceptSolidVolume(solid, error);
   });
 }
 

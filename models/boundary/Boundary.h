@@ -256,6 +256,9 @@ class TBaseBoundaryElements : public TGeomObject {
   const TVectorArray& GlobalFuncNodes() const { return fGlobalFuncNodes; }
   const TVectorArray& LocalFuncNodes() const { return fLocalFuncNodes; }
   const TIntMatrix& ENNums() const { return fENNums; }
+  // Puts a geometry node where the mesh of a neighbouring set has the same node, so that the two
+  // meshes meet bit for bit; UpdateMeshData then brings the derived data up to date.
+  void MoveGlobalGeomNode(int index, const TVector& value) { fGlobalGeomNodes.at(std::size_t(index)) = value; }
 
  protected:
   // Creates, names and assigns a condition through setFormulas; on a refusal (a non-empty error)

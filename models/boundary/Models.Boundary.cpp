@@ -5,6 +5,8 @@
 
 #include "Analytics.h"
 #include "Boundary.Assembly.h"
+#include "Boundary.SharedLines.h"
+#include "Boundary.Watertight.h"
 #include "Boundary.ClassLibrary.h"
 #include "ClassTypes.h"
 #include "ClassUtils.h"
@@ -356,6 +358,7 @@ bool TBoundaryModel::RemoveBoundary(TBaseBoundaryElements* set, std::string& err
 bool TBoundaryModel::RefreshBoundary(TBaseBoundaryElements* set, std::string& error) {
   if (!CheckBoundaryObject(set, true, error)) return false;
   const bool ok = RefreshedWithConditions(*set, error);
+  if (ok) WeldSolidMeshes(set->Target());
   set->Show();
   return ok;
 }
@@ -379,6 +382,8 @@ bool TBoundaryModel::IncreaseBoundary(TBaseBoundaryElements* set, TFloat ratio, 
       error = SurfaceMeshLimitError();
     }
   }
+  // Also after a mesh put back: it was made again from its divisions and must meet its neighbours.
+  WeldSolidMeshes(set->Target());
   set->Show();
   return ok;
 }
@@ -558,10 +563,12 @@ TBaseSurfaceBoundaryElements* TBoundaryModel::CreateMeshOnSurface(
       const std::string fault = existing->ConditionsFault();
       if (!fault.empty() && kept) {
         existing->AssignParameters(before.get());
+        WeldSolidMeshes(surface);
         error += "\r" + fault;
         existing->Show();
         return nullptr;
       }
+      WeldSolidMeshes(surface);
       existing->Show();
       return existing;
     }
@@ -587,8 +594,24 @@ TBaseSurfaceBoundaryElements* TBoundaryModel::CreateMeshOnSurface(
   if (old2) set->AssignConditions(old2);
   if (old1) set->AssignConditions(old1);
   AddBoundary(set);
+  WeldSolidMeshes(surface);
   set->Show();
   return set;
+}
+
+void TBoundaryModel::WeldSolidMeshes(const TGeomObject* surface) {
+  if (!fGeometry || !surface) return;
+  TGeomObjectArray solids;
+  fGeometry->GetBasicObjects(TGeomBasic::gbSolid, solids);
+  for (TGeomObject* o : solids) {
+    const auto* solid = static_cast<const TBaseSolid*>(o);
+    bool bounds = false;
+    for (int i = 0; i < solid->SurfaceNumber() && !bounds; ++i) bounds = solid->GetSurfaces(i) == surface;
+    if (!bounds) continue;
+    TBoundaryArray sets;
+    GetBoundariesForSolid(solid, sets);
+    WeldSurfaceBoundaries(sets);
+  }
 }
 
 TBaseSurfaceBoundaryElements* TBoundaryModel::CreateUniformMeshOnSurface(TBaseSurface* surface,
@@ -886,7 +909,46 @@ int TBoundaryModel::CreateSelectedSolidsUniformSurfaceMesh(const std::string& El
   error.clear();
   if (!CheckGeometryAssociated(error)) return 0;
   SelectSurfacesOfSelectedSolids();
-  return CreateSelectedSurfaceUniformMesh(ElementType, MeshUnit, totalelementcount, error);
+  TGeomObjectArray all;
+  if (GeometrySurfaces(all, error) == 0) return 0;
+  TFloat value = 0;
+  if (!CountValue(Translator(), totalelementcount, value, error)) return 0;
+  const TFloat N = std::nearbyint(value);
+  TSurfaceArray surfaces;
+  TFloat S = 0;
+  for (TGeomObject* o : all)
+    if (o->Selected()) {
+      surfaces.push_back(static_cast<TBaseSurface*>(o));
+      S += surfaces.back()->SurfaceArea();
+    }
+  if (S == 0) {
+    error = "Zero surface area.";
+    return 0;
+  }
+  // The surfaces of a solid meet along their lines: each line is divided once for all the
+  // surfaces it bounds (with the element side a grid of N elements over the whole area would
+  // have), so that their meshes share its nodes.
+  const TSurfaceMeshUnit unit = SurfaceMeshUnitOfText(MeshUnit);
+  const TFloat step = std::sqrt(S / N) * (unit == smuTriangle ? std::sqrt(2.0) : 1.0);
+  const std::vector<TSurfaceDivisions> divisions = SharedLineDivisions(surfaces, step);
+  int count = 0;
+  for (std::size_t i = 0; i < surfaces.size(); ++i) {
+    TBaseSurface* surface = surfaces[i];
+    const TSurfaceDivisions& d = divisions[i];
+    std::string message;
+    if (!(N >= 1))
+      message = "Element count must be at least 1.";
+    else if (unit != smuTriangle && unit != smuQuad)
+      message = "Mesh unit not supported by uniform mesh " + InQuotes(MeshUnit) + ".";
+    else if (surface->SurfaceArea() == 0)
+      message = "Zero geometry.";
+    else if (CreateMeshOnSurface(surface, ElementType, MeshUnit, IntText(d.Along1), IntText(d.Along2),
+                                 IntText(d.Along1), IntText(d.Along2), "1", "1", "1", "1", message))
+      ++count;
+    surface->SetSelected(false);
+    AppendLine(error, message);
+  }
+  return count;
 }
 
 int TBoundaryModel::CreateSelectedSolidsZeroCurvatureSurfaceMesh(const std::string& ElementType,
@@ -911,6 +973,7 @@ bool TBoundaryModel::RefreshSurfaceBoundary(TBaseSurface* surface, std::string& 
     return false;
   }
   const bool ok = RefreshedWithConditions(*set, error);
+  if (ok) WeldSolidMeshes(surface);
   set->Show();
   return ok;
 }

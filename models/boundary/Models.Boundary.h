@@ -184,6 +184,9 @@ class TBoundaryModel : public TVisualModel {
                                       std::string& error);
   // The geometry model's surfaces; 0 with "No object selected." in error when it has none.
   int GeometrySurfaces(TGeomObjectArray& surfaces, std::string& error) const;
+  // Welds the meshes of every solid that the surface bounds, so that their shared lines meet
+  // bit for bit.
+  void WeldSolidMeshes(const TGeomObject* surface);
 
   TGeometryModel* fGeometry = nullptr;  // not owned
   TBoundaryArray fBoundaries;           // owned

@@ -138,6 +138,9 @@ TEST_F(GeometryCreationTest, EveryBuilderMakesItsObjectOrStopsAtItsFirstFailingS
        },
        ""},
   };
+  // With the square's plane alone a solid would enclose nothing: a lid above it closes a volume.
+  std::string lid;
+  ASSERT_NE(model->CreateParametric3DSurface("Lid", "L[1]", "L[2]", "1", "Cartesian", {}, {}, lid), nullptr) << lid;
   const std::size_t count = model->Objects().size();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -246,6 +249,51 @@ TEST_F(GeometryCreationTest, CustomParametricSolidsAreCheckedByClassAndParameter
   EXPECT_EQ(solid->LocalSystem()->Translation(), (TVector{5, 6, 7}));
   EXPECT_GT(model->Objects().size(), 1u) << "with its generated faces";
   Free(space);
+}
+
+TEST_F(GeometryCreationTest, SolidsThatEncloseNoPositiveVolumeAreRefused) {
+  struct Case {
+    const char* what;
+    std::function<TBaseSolid*(TGeometryModel&, std::string&)> create;
+  };
+  const TStringVectorArray inwardSphere{
+      {"sin(Pi*L[2])*cos(2*Pi*L[1])", "sin(Pi*L[2])*sin(2*Pi*L[1])", "cos(Pi*L[2])"}};
+  const Case cases[] = {
+      {"a box of negative width",
+       [](TGeometryModel& m, std::string& e) {
+         return m.CreateCustomParametricSolid("B", "TParametricParallelepiped", "Lead", {"-2", "1", "1"}, e);
+       }},
+      {"a cylinder of negative height",
+       [](TGeometryModel& m, std::string& e) {
+         return m.CreateCustomParametricSolid("B", "TParametricCylinder", "Lead", {"1", "2", "-1"}, e);
+       }},
+      {"a sphere whose face points inwards",
+       [&](TGeometryModel& m, std::string& e) {
+         return m.CreateParametricSolid("B", "Cartesian", "Lead", {}, {}, inwardSphere, e);
+       }},
+      {"selected surfaces facing inwards",
+       [](TGeometryModel& m, std::string& e) -> TBaseSolid* {
+         for (const char* z : {"0", "1"})
+           if (!m.CreateParametric3DSurface("S", "L[2]", "L[1]", z, "Cartesian", {}, {}, e)) return nullptr;
+         m.SelectAllBasics(TGeomBasic::gbBase, true);
+         return m.CreateSolid("B", "Lead", e);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    std::string error;
+    EXPECT_EQ(c.create(*model, error), nullptr);
+    EXPECT_NE(error.find("Volume of solid B is not positive (Volume = -"), std::string::npos) << error;
+    EXPECT_NE(error.find("inverted sizes"), std::string::npos) << error;
+    EXPECT_NE(error.find("surfaces oriented inwards"), std::string::npos) << error;
+    // Nothing of the refused solid stays; given surfaces stay the model's.
+    for (TGeomObject* o : model->Objects()) {
+      EXPECT_EQ(AsClass<TBaseSolid>(o), nullptr) << o->Name();
+      EXPECT_EQ(o->FindFirstOwnerOrGenerator(TBaseSolid::StaticClass()), nullptr) << o->Name();
+    }
+  }
 }
 
 TEST_F(GeometryCreationTest, PreviewsReplaceEachOtherAndGoWhenCreating) {

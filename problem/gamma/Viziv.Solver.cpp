@@ -293,6 +293,10 @@ bool TGammaSolver::CheckBoundary(TGeometryModel* geometry, const TGammaSurfaces*
     if (!boundary->HasBoundaries(solid)) {
       Error("No Boundary elements for solid " + solid->Name());
       result = false;
+    } else if (const std::string fault = boundary->BoundaryFault(solid); !fault.empty()) {
+      // A ray can leave an open boundary without crossing it: the body would not attenuate.
+      Error(fault);
+      result = false;
     }
   }
   return result;

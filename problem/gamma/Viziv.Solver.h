@@ -88,6 +88,9 @@ class TGammaSurfaces {
   virtual ~TGammaSurfaces() = default;
   virtual bool HasBoundaries(const TBaseSolid* solid) const = 0;
   virtual std::unique_ptr<TGammaBoundary> MakeBoundary(const TBaseSolid* solid) const = 0;
+  // Why the solid's sets cannot bound it for ray tracing (a surface without elements, a boundary
+  // that is not closed), as one line naming it; empty when they can.
+  virtual std::string BoundaryFault(const TBaseSolid*) const { return {}; }
 };
 
 // The data of one solve. Both arrays have one element per solid of the geometry model, in model

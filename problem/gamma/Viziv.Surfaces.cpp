@@ -1,6 +1,8 @@
 #include "Viziv.Surfaces.h"
 
 #include "Boundary.Boundaries.h"
+#include "Boundary.Watertight.h"
+#include "Geometry.Solids.h"
 #include "Models.Boundary.h"
 
 namespace veltra {
@@ -34,6 +36,13 @@ std::unique_ptr<TGammaBoundary> TBoundaryModelSurfaces::MakeBoundary(const TBase
   TBoundaryArray sets;
   fModel.GetBoundariesForSolid(solid, sets);
   return std::make_unique<TRayTracingGammaBoundary>(NewBoundary<TRayTracingBoundary>(sets));
+}
+
+std::string TBoundaryModelSurfaces::BoundaryFault(const TBaseSolid* solid) const {
+  if (!solid) return {};
+  TBoundaryArray sets;
+  fModel.GetBoundariesForSolid(solid, sets);
+  return SolidBoundaryFault(*solid, sets);
 }
 
 }  // namespace veltra

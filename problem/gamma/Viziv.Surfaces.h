@@ -34,6 +34,7 @@ class TBoundaryModelSurfaces : public TGammaSurfaces {
   explicit TBoundaryModelSurfaces(const TBoundaryModel& model) : fModel(model) {}
   bool HasBoundaries(const TBaseSolid* solid) const override;
   std::unique_ptr<TGammaBoundary> MakeBoundary(const TBaseSolid* solid) const override;
+  std::string BoundaryFault(const TBaseSolid* solid) const override;
 
  private:
   const TBoundaryModel& fModel;

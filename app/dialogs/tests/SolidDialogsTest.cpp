@@ -317,7 +317,9 @@ TEST_F(SolidDialogs, EnterInTheSolidBodyMaterialCreatesAndEscapeCloses) {
   AddSurfaces();
   TFSolid* dialog = Make<TFSolid>();
   dialog->show();
+  // Both planes: one alone encloses no volume and would be refused.
   ASSERT_TRUE(problem->GeometryPickSelect(true, Find("S1")));
+  ASSERT_TRUE(problem->GeometryPickSelect(true, Find("S2")));
   const std::string name = dialog->LabeledEditName->text().toStdString();
   QTest::keyClick(dialog->ComboBoxMaterial->lineEdit(), Qt::Key_Return);
   EXPECT_NE(Find(name), nullptr) << LastEntry();

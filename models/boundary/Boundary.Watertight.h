@@ -1,0 +1,36 @@
+#pragma once
+// Whether the surface meshes of one solid close it, and the welding that makes them do so.
+//
+// Each surface is meshed on its own parameter square, so two surfaces that share a line evaluate
+// its nodes through different formulas: the nodes agree only to the last bits, and a ray aimed at
+// the seam can pass between the two meshes. WeldSurfaceBoundaries puts every node that lies on a
+// side of its parameter square at one position, bit for bit, with the nodes of the other sets (or
+// of the same set, along a seam or at a pole) that lie within a few units of rounding of it. Nodes
+// that are truly apart (a line divided differently on its two surfaces) stay apart, and the
+// closure check below finds the gap.
+//
+// A boundary is closed when every edge of its elements, counted between nodes at bit-identical
+// positions, belongs to exactly two elements. Elements that a pole or a collapsed side squeezes to
+// fewer than three distinct corners cover nothing and are left out of the count.
+
+#include <string>
+
+#include "Boundary.h"
+
+namespace veltra {
+
+class TBaseSolid;
+
+// Moves the side nodes of the surface sets so that nodes within rounding distance of one another
+// share the position of the first of them (in set order, then node order); the sets' derived
+// data follows. Returns the number of nodes moved. Sets of other kinds are left alone.
+int WeldSurfaceBoundaries(const TBoundaryArray& sets);
+
+// The number of element edges of the surface sets that do not belong to exactly two elements.
+int CountOpenEdges(const TBoundaryArray& sets);
+
+// Why the sets cannot bound the solid, as one line naming it: a surface of the solid without
+// elements, or a boundary that is not closed. Empty when they can.
+std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& sets);
+
+}  // namespace veltra

@@ -1,0 +1,247 @@
+// Solids made and meshed by the program's own commands, as the gamma solver traces them: every
+// ray started inside must leave through the mesh, and every element edge must be shared by
+// exactly two elements. The solver refuses a solid whose mesh is open or incomplete.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <string>
+
+#include "Boundary.Watertight.h"
+#include "GammaTestSupport.h"
+#include "Geometry.ParametricSolids.h"
+#include "Models.Boundary.h"
+#include "Viziv.Surfaces.h"
+
+namespace veltra::testing {
+namespace {
+
+constexpr TFloat Pi = std::numbers::pi;
+const std::string Constant = "Constant (1 node)";
+
+// A random point strictly inside the solid, well clear of where the mesh's chords cut into it.
+using TInsideSampler = std::function<TVector(std::mt19937_64&)>;
+
+TVector InBox(std::mt19937_64& rng, TVector lo, TVector hi) {
+  TVector p;
+  for (std::size_t k = 0; k < 3; ++k) p[k] = std::uniform_real_distribution<TFloat>(lo[k], hi[k])(rng);
+  return p;
+}
+
+// Rejection inside a bounding box.
+TInsideSampler Rejecting(TVector lo, TVector hi, std::function<bool(const TVector&)> inside) {
+  return [=](std::mt19937_64& rng) {
+    for (;;)
+      if (TVector p = InBox(rng, lo, hi); inside(p)) return p;
+  };
+}
+
+TVector RandomDirection(std::mt19937_64& rng) {
+  std::normal_distribution<TFloat> n;
+  for (;;) {
+    TVector d{n(rng), n(rng), n(rng)};
+    const TFloat l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (l > 1e-3) return {d[0] / l, d[1] / l, d[2] / l};
+  }
+}
+
+class WatertightMeshTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    TGeomObject::ResetCurrentID();
+    geometry = static_cast<TGeometryModel*>(NewModel(TGeometryModel::StaticClass(), nullptr));
+    boundary = static_cast<TBoundaryModel*>(NewModel(TBoundaryModel::StaticClass(), nullptr));
+    boundary->AssignGeometry(geometry);
+  }
+  void TearDown() override {
+    Free(boundary);
+    Free(geometry);
+  }
+  TBaseSolid* Family(const std::string& cls, const TStringArray& values) {
+    std::string error;
+    TBaseSolid* s = geometry->CreateCustomParametricSolid("Body", cls, "Lead", values, error);
+    EXPECT_NE(s, nullptr) << error;
+    return s;
+  }
+  TBaseSolid* Faces(const TStringArray& names, const TStringArray& values, const TStringVectorArray& faces) {
+    std::string error;
+    TBaseSolid* s = geometry->CreateParametricSolid("Body", "Cartesian", "Lead", names, values, faces, error);
+    EXPECT_NE(s, nullptr) << error;
+    return s;
+  }
+  TBoundaryArray Sets(const TBaseSolid* solid) const {
+    TBoundaryArray sets;
+    boundary->GetBoundariesForSolid(solid, sets);
+    return sets;
+  }
+  TGeometryModel* geometry = nullptr;
+  TBoundaryModel* boundary = nullptr;
+};
+
+TEST_F(WatertightMeshTest, RaysFromInsideProgramMadeSolidsAlwaysCrossTheirMesh) {
+  struct Case {
+    const char* what;
+    std::function<TBaseSolid*(WatertightMeshTest&)> make;
+    // Uniform: the total count; otherwise the four divisions of every surface.
+    bool uniform;
+    const char* unit;
+    const char* count;
+    TInsideSampler inside;
+  };
+  const TFloat R = 1, r1 = 1, r2 = 3, h = 2, tr = 2, ta = 0.5;
+  const TStringVectorArray sphere{{"R*sin(Pi*L[1])*cos(2*Pi*L[2])", "R*sin(Pi*L[1])*sin(2*Pi*L[2])", "R*cos(Pi*L[1])"}};
+  const TStringVectorArray torus{{"(T+A*cos(2*Pi*L[2]))*cos(2*Pi*L[1])", "(T+A*cos(2*Pi*L[2]))*sin(2*Pi*L[1])",
+                                  "A*sin(2*Pi*L[2])"}};
+  const Case cases[] = {
+      {"box, equal divisions", [](auto& t) { return t.Family("TParametricParallelepiped", {"1", "2", "3"}); }, false,
+       "Triangle", "6", Rejecting({0.01, 0.01, 0.01}, {0.99, 1.99, 2.99}, [](auto&) { return true; })},
+      {"box, uniform over faces of unequal size",
+       [](auto& t) { return t.Family("TParametricParallelepiped", {"1", "2", "3"}); }, true, "Triangle", "4000",
+       Rejecting({0.01, 0.01, 0.01}, {0.99, 1.99, 2.99}, [](auto&) { return true; })},
+      {"tube, uniform", [](auto& t) { return t.Family("TParametricCylinder", {"1", "3", "2"}); }, true, "Triangle",
+       "400",
+       Rejecting({-r2, -r2, 0.01}, {r2, r2, h - 0.01},
+                 [=](const TVector& p) {
+                   const TFloat r = std::hypot(p[0], p[1]);
+                   return r > r1 && r < 0.9 * r2;
+                 })},
+      {"tube, fixed divisions", [](auto& t) { return t.Family("TParametricCylinder", {"1", "3", "2"}); }, false,
+       "Quad", "8",
+       Rejecting({-r2, -r2, 0.01}, {r2, r2, h - 0.01},
+                 [=](const TVector& p) {
+                   const TFloat r = std::hypot(p[0], p[1]);
+                   return r > r1 && r < 0.9 * r2;
+                 })},
+      {"sphere, uniform", [&](auto& t) { return t.Faces({"R"}, {"1"}, sphere); }, true, "Triangle", "2000",
+       Rejecting({-R, -R, -R}, {R, R, R},
+                 [=](const TVector& p) { return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]) < 0.9 * R; })},
+      {"torus, uniform", [&](auto& t) { return t.Faces({"T", "A"}, {"2", "0.5"}, torus); }, true, "Quad", "2000",
+       Rejecting({-tr - ta, -tr - ta, -ta}, {tr + ta, tr + ta, ta},
+                 [=](const TVector& p) { return std::hypot(std::hypot(p[0], p[1]) - tr, p[2]) < 0.8 * ta; })},
+  };
+  constexpr int Rays = 100000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    TBaseSolid* solid = c.make(*this);
+    ASSERT_NE(solid, nullptr);
+    ASSERT_GT(solid->Volume(), 0);
+    solid->SetSelected(true);
+    std::string error;
+    const int made = c.uniform
+                         ? boundary->CreateSelectedSolidsUniformSurfaceMesh(Constant, c.unit, c.count, error)
+                         : boundary->CreateSelectedSolidsSurfaceMesh(Constant, c.unit, c.count, c.count, c.count,
+                                                                     c.count, "1", "1", "1", "1", error);
+    EXPECT_EQ(made, solid->SurfaceNumber()) << error;
+
+    const TBoundaryArray sets = Sets(solid);
+    EXPECT_EQ(CountOpenEdges(sets), 0);
+    TBoundaryModelSurfaces surfaces(*boundary);
+    EXPECT_EQ(surfaces.BoundaryFault(solid), "");
+
+    const std::unique_ptr<TGammaBoundary> traced = surfaces.MakeBoundary(solid);
+    std::mt19937_64 rng(20261213);
+    int escapes = 0;
+    for (int i = 0; i < Rays; ++i) {
+      const TVector p = c.inside(rng);
+      const TVector d = RandomDirection(rng);
+      TVector crossing{};
+      // A ray from inside that meets no face at all got out between the meshes. (Which way a
+      // near-tangent crossing is reported is the tracer's own matter, not the mesh's.)
+      const TFloat t = traced->DistanceFrom(p, d, crossing);
+      if (std::isnan(t)) ++escapes;
+    }
+    EXPECT_EQ(escapes, 0);
+
+    // Rays aimed exactly at the mesh's nodes, where the meshes of two surfaces meet.
+    int aimedEscapes = 0;
+    for (const TBaseBoundaryElements* set : sets)
+      for (const TVector& node : set->GlobalGeomNodes()) {
+        const TVector p = c.inside(rng);
+        TVector d{node[0] - p[0], node[1] - p[1], node[2] - p[2]};
+        const TFloat l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        for (TFloat& x : d) x /= l;
+        TVector crossing{};
+        if (std::isnan(traced->DistanceFrom(p, d, crossing))) ++aimedEscapes;
+      }
+    EXPECT_EQ(aimedEscapes, 0);
+  }
+}
+
+TEST_F(WatertightMeshTest, TheSolverRefusesSolidsWhoseMeshIsOpenOrIncomplete) {
+  TScopedPhotrakCalls recorder(RecordingCalls());
+  struct Case {
+    const char* what;
+    // Meshes the solid's faces, given in order.
+    std::function<void(TBoundaryModel&, TBaseSolid&)> mesh;
+    const char* refusal;  // empty: accepted
+  };
+  auto meshFace = [](TBoundaryModel& b, TBaseSolid& s, int i, const char* d) {
+    std::string error;
+    EXPECT_NE(b.CreateMeshOnSurface(s.GetSurfaces(i), Constant, "Quad", d, d, d, d, "1", "1", "1", "1", error),
+              nullptr)
+        << error;
+  };
+  const Case cases[] = {
+      {"every face with the same divisions",
+       [&](auto& b, auto& s) {
+         for (int i = 0; i < s.SurfaceNumber(); ++i) meshFace(b, s, i, "3");
+       },
+       ""},
+      {"one face without mesh",
+       [&](auto& b, auto& s) {
+         for (int i = 1; i < s.SurfaceNumber(); ++i) meshFace(b, s, i, "3");
+       },
+       "of solid Cube has no boundary elements"},
+      {"one face divided differently (T-junctions)",
+       [&](auto& b, auto& s) {
+         for (int i = 0; i < s.SurfaceNumber(); ++i) meshFace(b, s, i, i == 2 ? "4" : "3");
+       },
+       "Boundary of solid Cube is not closed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Calls().clear();
+    TLogCapture capture;
+    auto materials = std::unique_ptr<TMaterialModel, void (*)(TObject*)>(
+        static_cast<TMaterialModel*>(NewModel(TMaterialModel::StaticClass(), nullptr)), Free);
+    auto measuring = std::unique_ptr<TMeasuringModel, void (*)(TObject*)>(
+        static_cast<TMeasuringModel*>(NewModel(TMeasuringModel::StaticClass(), nullptr)), Free);
+    measuring->SetGeometry(geometry);
+    AddMaterialTo(*materials, "Lead", 82, 11.35, 0.3958);
+    TBaseSolid* cube = AddCubeTo(*geometry, "Cube", "Lead");
+    c.mesh(*boundary, *cube);
+    std::string error;
+    cube->SetSelected(true);
+    ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Point", "662000", error), 1) << error;
+    cube->SetSelected(true);
+    ASSERT_EQ(measuring->CreateDetectorsForSelectedSolids(error), 1) << error;
+
+    std::unique_ptr<TGammaSolver> solver(NewObject<TGammaSolver>());
+    solver->SetSolutionLog(&capture.log);
+    TBoundaryModelSurfaces surfaces(*boundary);
+    const bool accepted = solver->PreSolve(geometry, materials.get(), &surfaces, measuring.get());
+    const std::vector<std::string> entries = capture.Entries();
+    int naming = 0;
+    for (const std::string& e : entries)
+      if (std::string(c.refusal).size() && e.find(c.refusal) != std::string::npos) ++naming;
+    if (std::string(c.refusal).empty()) {
+      EXPECT_TRUE(accepted);
+    } else {
+      EXPECT_FALSE(accepted);
+      EXPECT_EQ(naming, 1);
+      EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "BEGINSESSION"), 0);
+    }
+    solver.reset();
+  }
+}
+
+}  // namespace
+}  // namespace veltra::testing
