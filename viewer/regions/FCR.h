@@ -9,7 +9,9 @@
 // between the local and the global frames and fills collocation matrices.
 //
 // A region read from a file is a bare instance: no ID is drawn and no local system is made; the
-// stored keys give everything. Stored counts and arrays are taken as they stand, so a damaged file
+// stored keys give everything. A record whose counts, array lengths, harmonic numbers or family
+// counts lie outside their bounds (MaxFCRLastIndex, MaxFCRHarmonic, 0..63) is refused, and with it
+// the file. Within the bounds stored counts and arrays are taken as they stand, so a damaged file
 // may hold counts that disagree with the arrays: the sums and fillers never step outside any array
 // (they use the shortest of the coefficient, scale and value runs), and the stored arrays are not
 // rewritten.
