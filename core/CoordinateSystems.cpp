@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <memory>
 
 #include "ClassUtils.h"
@@ -29,7 +30,6 @@ TFloat ArcTan2(TFloat y, TFloat x) {
   return a == -Pi ? Pi : a;
 }
 
-TFloat Sign(TFloat v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 
 // Arguments that are +-1 in theory (points on a symmetry plane or axis) come out an ulp beyond
 // after rounding; they are taken back to the range of the inverse functions.
@@ -500,8 +500,10 @@ TVector TToroidalSystem::RelativeToLocal(const TVector& P) const {
   const TFloat rho = std::hypot(P[0], P[1]);
   const TFloat d1 = std::hypot(rho + a, P[2]), d2 = std::hypot(rho - a, P[2]);
   const TFloat tau = std::log(d1 / d2);
-  const TFloat theta =
-      Sign(P[2]) * ClampedArcCos((4 * a * a - d1 * d1 - d2 * d2) * (-0.5) / (d1 * d2));
+  // cos theta = (rho^2 + z^2 - a^2) / (d1 d2) and sin theta = 2 a z / (d1 d2), taken together: an
+  // inverse cosine of the first alone loses half the digits next to the plane z = 0, and the plane
+  // inside the ring is the branch theta = pi (z = -0 included), outside it theta = 0.
+  const TFloat theta = ArcTan2(2 * a * P[2], (rho - a) * (rho + a) + P[2] * P[2]);
   return {tau, ArcTan2(P[1], P[0]), theta};
 }
 
@@ -537,9 +539,12 @@ TVector TOblateSpheroidalSystem::LocalToRelative(const TVector& P) const {
 TVector TOblateSpheroidalSystem::RelativeToLocal(const TVector& P) const {
   const TFloat a = Alpha();
   const TFloat rho = std::hypot(P[0], P[1]);
-  const TFloat d1 = std::hypot(rho + a, P[2]), d2 = std::hypot(rho - a, P[2]);
-  return {ArcCosh((d1 + d2) * (0.5 / a)), ArcTan2(P[1], P[0]),
-          Sign(P[2]) * ClampedArcCos((d1 - d2) * (0.5 / a))};
+  // (rho + i z) / a = cosh(mu + i theta): the arc cosine of the complex number gives mu (as from
+  // (d1 + d2) / 2a) and theta (the inverse cosine of (d1 - d2) / 2a with the sign of z) together,
+  // without the digits an inverse cosine next to 1 loses on the plane z = 0. A point of the focal
+  // disk (mu = 0) takes the branch theta >= 0, also for z = -0.
+  const std::complex<TFloat> w = std::acosh(std::complex<TFloat>(rho / a, P[2] == 0 ? 0.0 : P[2] / a));
+  return {w.real(), ArcTan2(P[1], P[0]), w.imag()};
 }
 
 TVector TOblateSpheroidalSystem::Lame(const TVector& P) const {

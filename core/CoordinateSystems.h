@@ -239,7 +239,8 @@ class TParametricSystem : public TCurvilinearOrthogonalSystem {
   TVector fParameters = ZeroVector;
 };
 
-// Local (tau, phi, theta) about the focal ring of radius Alpha in the plane z = 0.
+// Local (tau, phi, theta) about the focal ring of radius Alpha in the plane z = 0; theta in (-pi, pi],
+// pi on the plane inside the ring.
 class TToroidalSystem : public TParametricSystem {
   VELTRA_CLASS(TToroidalSystem, TParametricSystem)
 
@@ -251,7 +252,8 @@ class TToroidalSystem : public TParametricSystem {
   std::string TypeName() const override;
 };
 
-// Local (mu, phi, theta), theta a latitude in [-pi/2, pi/2]; focal ring of radius Alpha.
+// Local (mu, phi, theta), theta a latitude in [-pi/2, pi/2]; focal ring of radius Alpha. A point of the
+// focal disk (mu = 0) has the non-negative theta.
 class TOblateSpheroidalSystem : public TParametricSystem {
   VELTRA_CLASS(TOblateSpheroidalSystem, TParametricSystem)
 

@@ -5,12 +5,11 @@
 
 namespace veltra {
 
+// The space states have captions of their own, "ZSymmetric" and "ZAntisymmetric" as one word each,
+// where the enumeration rule would split off the "Z"; typed captions still match either way.
 const TStringArray& BasisSpaceStateCaptions() {
-  static const TStringArray captions = [] {
-    TStringArray c;
-    GetEnumNames(TypeInfo<TBasisSpaceState>(), true, c);
-    return c;
-  }();
+  static const TStringArray captions{"3D",    "Symmetric", "Antisymmetric", "ZSymmetric", "ZAntisymmetric",
+                                     "Plane", "Axisymmetric"};
   return captions;
 }
 

@@ -52,7 +52,9 @@ VELTRA_ENUM_INFO(TBasisTimeState, btsTransient, btsQuasisteady, btsSteady);
 enum TRegionQuality { rqDefault, rqCoarse, rqMiddle, rqFine };
 VELTRA_ENUM_INFO(TRegionQuality, rqDefault, rqCoarse, rqMiddle, rqFine);
 
-// Captions of the two state enumerations in ordinal order, built once on first use.
+// Captions of the two state enumerations in ordinal order: the time states by the enumeration rule,
+// the space states as listed ("3D", "Symmetric", "Antisymmetric", "ZSymmetric", "ZAntisymmetric",
+// "Plane", "Axisymmetric").
 const TStringArray& BasisSpaceStateCaptions();
 const TStringArray& BasisTimeStateCaptions();
 

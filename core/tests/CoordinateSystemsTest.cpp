@@ -206,7 +206,8 @@ TEST(CoordinateSystems, ConversionsAtKnownPoints) {
   auto torus = Make<TToroidalSystem>();
   torus->SetAlpha(2);
   ExpectNear(torus->RelativeToLocal({3, 0, 0}), {std::log(5.0), 0, 0}, 1e-15);
-  ExpectNear(torus->RelativeToLocal({1, 0, 0}), {std::log(3.0), 0, 0}, 1e-15);
+  // Inside the focal ring the plane z = 0 is the branch theta = pi.
+  ExpectNear(torus->RelativeToLocal({1, 0, 0}), {std::log(3.0), 0, pi}, 1e-15);
   EXPECT_EQ(torus->RelativeToLocal({-3, -0.0, 0})[1], pi);
   const TVector p{0.7, 0.4, 2.1};
   const TFloat h = 2 / (std::cosh(0.7) - std::cos(2.1));
@@ -222,9 +223,11 @@ TEST(CoordinateSystems, ConversionsAtKnownPoints) {
   EXPECT_EQ(basis[1], ZeroVector);
 }
 
-// Points of the symmetry plane whose inverse-cosine argument is +-1 in theory: rounding must not
-// turn them into NaN.
-TEST(CoordinateSystems, PointsOnTheSymmetryPlaneGiveNumbers) {
+// Points of the symmetry plane z = 0: the inverse-cosine argument is +-1 in theory there, so
+// rounding must not turn them into NaN; inside the focal ring (toroidal) and on the focal disk
+// (oblate) the plane is a branch of its own, theta = pi and theta = arccos(rho / a), and every
+// point maps back to itself.
+TEST(CoordinateSystems, PointsOnTheSymmetryPlaneMapToTheirBranch) {
   auto torus = Make<TToroidalSystem>();
   auto oblate = Make<TOblateSpheroidalSystem>();
   auto prolate = Make<TProlateSpheroidalSystem>();
@@ -232,20 +235,27 @@ TEST(CoordinateSystems, PointsOnTheSymmetryPlaneGiveNumbers) {
     torus->SetAlpha(a);
     oblate->SetAlpha(a);
     prolate->SetAlpha(a);
-    for (TFloat rho : {0.1, 0.37, 0.5, 0.99, 1.01, 1.7, 3.3, 10.0}) {
+    for (TFloat rho : {0.0, 0.1, 0.37, 0.5, 0.99, 1.01, 1.7, 3.3, 10.0}) {
       for (TFloat angle : {0.0, 0.3, 1.9, -2.5}) {
-        const TVector point{rho * a * std::cos(angle), rho * a * std::sin(angle), 0};
-        const TVector t = torus->RelativeToLocal(point);
-        const TVector o = oblate->RelativeToLocal(point);
-        for (TFloat x : {t[0], t[1], t[2], o[0], o[1], o[2]}) EXPECT_FALSE(std::isnan(x)) << rho;
-        EXPECT_EQ(t[2], 0);
-        EXPECT_EQ(o[2], 0);
-        if (rho > 1) {
-          // Outside the ring: cosh mu = rho / a, and the torus coordinate ln(d1/d2).
-          EXPECT_NEAR(std::cosh(o[0]), rho, 1e-12 * rho);
-          EXPECT_NEAR(t[0], std::log((rho + 1) / (rho - 1)), 1e-12);
-        } else {
-          EXPECT_NEAR(o[0], 0, 1e-7);
+        for (TFloat z : {0.0, -0.0}) {
+          SCOPED_TRACE(testing::Message() << "a " << a << " rho " << rho << " angle " << angle << " z " << z);
+          const TVector point{rho * a * std::cos(angle), rho * a * std::sin(angle), z};
+          const TVector t = torus->RelativeToLocal(point);
+          const TVector o = oblate->RelativeToLocal(point);
+          for (TFloat x : {t[0], t[1], t[2], o[0], o[1], o[2]}) EXPECT_FALSE(std::isnan(x));
+          if (rho > 1) {
+            // Outside the ring: cosh mu = rho / a, and the torus coordinate ln(d1/d2).
+            EXPECT_EQ(t[2], 0);
+            EXPECT_EQ(o[2], 0);
+            EXPECT_NEAR(std::cosh(o[0]), rho, 1e-12 * rho);
+            EXPECT_NEAR(t[0], std::log((rho + 1) / (rho - 1)), 1e-12);
+          } else {
+            EXPECT_NEAR(t[2], pi, 1e-12);
+            EXPECT_NEAR(o[0], 0, 1e-7);
+            EXPECT_NEAR(o[2], std::acos(rho), 1e-7);
+          }
+          ExpectNear(torus->LocalToRelative(t), point, 1e-9 * a, "toroidal round trip");
+          ExpectNear(oblate->LocalToRelative(o), point, 1e-9 * a, "oblate round trip");
         }
       }
       // Points on the prolate axis beyond the foci: theta 0 or pi (to the rounding of an inverse

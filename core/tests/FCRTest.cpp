@@ -49,10 +49,12 @@ TEST(FCRTypes, TextToFunctionNumbersAcceptsTheGrammarOnly) {
   }
 }
 
-TEST(FCRTypes, StateCaptionsFollowTheEnumerationRule) {
+// The space states keep the captions the basis editor lists ("ZSymmetric" as one word); the time
+// states follow the enumeration rule.
+TEST(FCRTypes, StateCaptions) {
   EXPECT_EQ(BasisSpaceStateCaptions(),
-            (TStringArray{"3D", "Symmetric", "Antisymmetric", "Z Symmetric", "Z Antisymmetric",
-                          "Plane", "Axisymmetric"}));
+            (TStringArray{"3D", "Symmetric", "Antisymmetric", "ZSymmetric", "ZAntisymmetric", "Plane",
+                          "Axisymmetric"}));
   EXPECT_EQ(BasisTimeStateCaptions(), (TStringArray{"Transient", "Quasisteady", "Steady"}));
 }
 

@@ -2,6 +2,7 @@
 
 #include "FCR.Cylindrical.Elasticity.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <initializer_list>
@@ -95,8 +96,9 @@ void TCylindricalRegion::HarmonicsForCount(const TCylindricalMasks& masks, int, 
   const TFCRFunctionNumbers p = data.PeriodicNumbers();
   const std::int64_t cNM = CountIn(p, masks.NM), cN = CountIn(p, masks.NOnly), cM = CountIn(p, masks.MOnly);
   std::int64_t h = 0, count = 0;
+  // The harmonic numbers stop at the limit even when the request is not met there.
   if (cNM + cN + cM > 0)
-    while (count < e) {
+    while (count < e && h < MaxFCRHarmonic) {
       ++h;
       count = h * h * cNM + h * cN + h * cM;
     }
@@ -126,6 +128,7 @@ void TCylindricalRegion::THarmonicsForCount(int requested, int& actual) {
   actual = -1;
   if (!fTFuncData) return;
   TEHarmonicsForCount(requested, *fTFuncData, M, N, actual);
+  CheckHarmonicsReached(requested, actual, std::max(M, N));
   SetHarmonics(M, N, *fTFuncData);
 }
 
@@ -134,6 +137,7 @@ void TCylindricalRegion::EHarmonicsForCount(int requested, int& actual) {
   actual = -1;
   if (!fEFuncData) return;
   TEHarmonicsForCount(requested, *fEFuncData, M, N, actual);
+  CheckHarmonicsReached(requested, actual, std::max(M, N));
   SetHarmonics(M, N, *fEFuncData);
 }
 
@@ -142,6 +146,7 @@ void TCylindricalRegion::UHarmonicsForCount(int requested, int& actual) {
   actual = -1;
   if (!fUFuncData) return;
   UHarmonicsForCount(requested, *fUFuncData, M, N, actual);
+  CheckHarmonicsReached(requested, actual, std::max(M, N));
   SetHarmonics(M, N, *fUFuncData);
 }
 
@@ -153,7 +158,8 @@ void TCylindricalRegion::RefitHarmonics(const TCounter& counter, const TCylindri
   if (data.Periodic() == 0 || CountIn(data.PeriodicNumbers(), masks.MOnly + masks.NOnly + masks.NM) == 0) {
     last = data.NonPeriodic();
   } else {
-    const int storedM = MOf(data), storedN = NOf(data);
+    // The counter stops at the limit, so the walk ends there at the latest.
+    const int storedM = std::min(MOf(data), MaxFCRHarmonic), storedN = std::min(NOf(data), MaxFCRHarmonic);
     for (int i = 0;; ++i) {
       counter(i, data, M, N, last);
       if (M >= storedM && N >= storedN) break;

@@ -113,6 +113,24 @@ bool TFCRFunctionData::ReadByNames(TUntypedDataIO& untyped) {
       [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
 }
 
+bool StoredValueWithinLimits(TUntypedDataIO& untyped, const std::string& name, std::int64_t value,
+                             std::int64_t lo, std::int64_t hi) {
+  if (value >= lo && value <= hi) return true;
+  untyped.NoteReadError("Value " + std::to_string(value) + " of \"" + name + "\" is out of range (" +
+                        std::to_string(lo) + ".." + std::to_string(hi) + ").");
+  return false;
+}
+
+bool TFCRFunctionData::StoredValuesWithinLimits(TUntypedDataIO& untyped) const {
+  // Each is checked, so that the error list names every value outside.
+  bool within = StoredValueWithinLimits(untyped, "NonPeriodic", fNonPeriodic, -1, MaxFCRFunctionNumber);
+  within &= StoredValueWithinLimits(untyped, "Periodic", fPeriodic, 0, MaxFCRFunctionNumber + 1);
+  for (std::int32_t harmonic : fXPeriodic)
+    within &= StoredValueWithinLimits(untyped, "XPeriodic", harmonic, 0, MaxFCRHarmonic);
+  within &= StoredValueWithinLimits(untyped, "TimePeriodic", fTimePeriodic, 0, MaxFCRHarmonic);
+  return within;
+}
+
 TClass FindFunctionDataClass(const std::string& name) {
   return name == TFCRFunctionData::StaticClass()->ClassName ? TFCRFunctionData::StaticClass() : nullptr;
 }

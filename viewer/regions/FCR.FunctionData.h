@@ -19,6 +19,12 @@ namespace veltra {
 
 class TUntypedDataIO;
 
+// The largest harmonic number a basis may use (the degree of a sphere, the numbers M and N of a
+// cylinder, each component of XPeriodic) and the largest number of time harmonics. The work of
+// every list, refit and evaluation grows with these numbers, so a file that stores more is refused
+// and a request that would need more is refused too.
+inline constexpr std::int32_t MaxFCRHarmonic = 100;
+
 // Classifies one basis family: parity per local coordinate (in coordinate order), then its
 // mathematical, spatial and temporal kind.
 struct TFCRFunctionClass {
@@ -43,6 +49,10 @@ class TFCRFunctionData : public TPersistent {
   // Writes the keys; the caller closes the object record.
   virtual bool LoadByNames(TUntypedDataIO& untyped);
   virtual bool ReadByNames(TUntypedDataIO& untyped);
+  // Whether the stored counts, harmonic numbers and time harmonics lie within their bounds (the
+  // owning region refuses its record otherwise); each value outside is noted in the stream's
+  // error list.
+  bool StoredValuesWithinLimits(TUntypedDataIO& untyped) const;
 
   TFCRFunctionNumbers NonPeriodicFixedNumbers() const { return fNonPeriodicFixedNumbers; }
   TFCRFunctionNumbers NonPeriodicNumbers() const { return fNonPeriodicNumbers; }
@@ -81,6 +91,11 @@ class TFCRFunctionData : public TPersistent {
   std::int32_t fTimePeriodic = 0;
   TFloat fTimePeriod = 0;
 };
+
+// Whether a stored value lies in lo..hi; one outside is noted in the stream's error list as
+// 'Value <value> of "<name>" is out of range (<lo>..<hi>).'
+bool StoredValueWithinLimits(TUntypedDataIO& untyped, const std::string& name, std::int64_t value,
+                             std::int64_t lo, std::int64_t hi);
 
 // The class finder for stored function data: only "TFCRFunctionData" itself.
 TClass FindFunctionDataClass(const std::string& name);

@@ -32,10 +32,13 @@ TLegendreTerms LegendreTermsM0(int n, TFloat x, TFloat s) {
   // d/dtheta P(cos theta) = -s P'; its quotient by s stays finite on the axis.
   t.T = -s * dp;
   t.Ts = -dp;
+  t.U = t.Ts;
+  t.V = x * t.Ts;
   return t;
 }
 
-TLegendreTerms LegendreTermsM(int n, int M, TFloat x, const TLegendreTriple& pn, const TLegendreTriple& pn1) {
+TLegendreTerms LegendreTermsM(int n, int M, TFloat x, TFloat s, const TLegendreTriple& pn, const TLegendreTriple& pn1,
+                              const TLegendreTriple& pn2) {
   TLegendreTerms t;
   t.n = n;
   t.M = M;
@@ -46,6 +49,15 @@ TLegendreTerms LegendreTermsM(int n, int M, TFloat x, const TLegendreTriple& pn,
   // (n - M + 1) P[n+1, M] - (n + 1) x P[n, M] = s^2 dP/dx turns into the theta-derivative over s.
   t.T = (n - M + 1) * pn1.Pds - (n + 1) * x * pn.Pds;
   t.Ts = (n - M + 1) * pn1.Pds2 - (n + 1) * x * pn.Pds2;
+  if (M == 1) {
+    // With P = s P'[n]: Ts - x Q2 = -s P''[n] and x Ts - Q2 = x (Ts - x Q2) - P, both free of the
+    // 1/s that Ts and Q2 carry and cancel.
+    t.U = -s * pn2.Pds2;
+    t.V = x * t.U - t.P;
+  } else {
+    t.U = t.Ts - x * t.Q2;
+    t.V = x * t.Ts - M * M * t.Q2;
+  }
   return t;
 }
 
@@ -55,9 +67,12 @@ TVector SphericalFieldDisplacement(const TSphericalField& u, const TLegendreTerm
 }
 
 TTenzor SphericalFieldStrain(const TSphericalField& u, const TLegendreTerms& t, TFloat rp1) {
-  const TFloat M = t.M, M2 = M * M, x = t.x, p1 = u.p - 1;
+  const TFloat M = t.M, M2 = M * M, p1 = u.p - 1, nn = t.n * (t.n + 1.0);
   // Legendre's equation: d2P/dtheta2 = -x T/s - n(n+1) P + M^2 P/s^2.
-  const TFloat dT = -x * t.Ts - t.n * (t.n + 1.0) * t.P + M2 * t.Q2;
+  const TFloat dT = -t.V - nn * t.P;
+  // What a field with B != C adds to the combinations; every order-1 field has B = C, so the
+  // quotients that are infinite on the axis never enter a product there.
+  auto skew = [&](TFloat term) { return u.B == u.C ? 0.0 : (u.C - u.B) * term; };
   TTenzor e{};
   TFloat& rr = e[0];
   TFloat& ff = e[4];
@@ -66,20 +81,20 @@ TTenzor SphericalFieldStrain(const TSphericalField& u, const TLegendreTerms& t, 
   TFloat& rt = e[6];
   TFloat& ft = e[7];
   if (u.form == TSphericalForm::Toroidal) {
-    ff = rp1 * M * u.f * (u.C * x * t.Q2 - u.B * t.Ts);
-    tt = rp1 * u.C * M * u.f * (t.Ts - x * t.Q2);
+    ff = rp1 * M * u.f * (skew(t.Ts) - u.C * t.U);
+    tt = rp1 * u.C * M * u.f * t.U;
     rf = 0.5 * rp1 * u.B * p1 * t.T * u.h;
     rt = 0.5 * rp1 * u.C * p1 * M * t.Q * u.f;
-    ft = 0.5 * rp1 * u.h * (u.B * (dT - x * t.Ts) + u.C * M2 * t.Q2);
+    ft = 0.5 * rp1 * u.h * (skew(M2 * t.Q2) - 2 * u.B * t.V - u.B * nn * t.P);
   } else {
     rr = rp1 * u.A * u.p * t.P * u.f;
-    ff = rp1 * u.f * (u.A * t.P - u.B * M2 * t.Q2 + u.C * x * t.Ts);
+    ff = rp1 * u.f * (u.A * t.P + u.C * t.V + skew(M2 * t.Q2));
     tt = rp1 * u.f * (u.A * t.P + u.C * dT);
     // Without an azimuthal order h is zero; the products are skipped so that an infinite quotient
     // on the axis does not turn them into NaN.
     if (t.M != 0) {
       rf = 0.5 * rp1 * M * u.h * t.Q * (u.A + u.B * p1);
-      ft = 0.5 * rp1 * M * u.h * ((u.B + u.C) * t.Ts - 2 * u.B * x * t.Q2);
+      ft = 0.5 * rp1 * M * u.h * (2 * u.B * t.U + skew(t.Ts));
     }
     rt = 0.5 * rp1 * u.f * t.T * (u.A + u.C * p1);
   }
@@ -106,9 +121,9 @@ void ForEachUField(const TFCRFunctionData& data, const TVector& local, const TEl
   TLegendreTerms t0;
   t0.P = 1;
   TLegendreTerms z1;  // P[1](x)
-  z1.n = 1, z1.x = x, z1.P = x, z1.T = -s, z1.Ts = -1;
-  TLegendreTerms w1;  // P[1, 1](x) = s
-  w1.n = 1, w1.M = 1, w1.x = x, w1.P = s, w1.Q = 1, w1.Q2 = 1 / s, w1.T = x, w1.Ts = x / s;
+  z1.n = 1, z1.x = x, z1.P = x, z1.T = -s, z1.Ts = -1, z1.U = -1, z1.V = -x;
+  TLegendreTerms w1;  // P[1, 1](x) = s; Ts - x Q2 = 0 and x Ts - Q2 = -s exactly
+  w1.n = 1, w1.M = 1, w1.x = x, w1.P = s, w1.Q = 1, w1.Q2 = 1 / s, w1.T = x, w1.Ts = x / s, w1.U = 0, w1.V = -s;
 
   struct TSpecial {
     const TLegendreTerms* terms;
@@ -166,7 +181,8 @@ void ForEachUField(const TFCRFunctionData& data, const TVector& local, const TEl
     for (int m = 1; m <= (n + 1) / g; ++m) next.push_back(LegendreTriple(n + 1, g * m, x, s));
     for (int m = 1; m <= n / g; ++m) {
       const int M = g * m;
-      const TLegendreTerms t = LegendreTermsM(n, M, x, cur[m - 1], next[m - 1]);
+      // Order 1 occurs only with g = 1, where P[n, 2] is the next entry (n >= 2).
+      const TLegendreTerms t = LegendreTermsM(n, M, x, s, cur[m - 1], next[m - 1], M == 1 ? cur[1] : cur[m - 1]);
       const TFloat sn = std::sin(M * phi), cs = std::cos(M * phi);
       const TFloat b7 = n + a.a3, b13 = a.a5 - n, c9 = 2 * (2 * n + 3), c15 = 2 * (2 * n - 1);
       const TSphericalField m1[12] = {

@@ -1,5 +1,6 @@
 #include "FCR.Spherical.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -9,6 +10,7 @@
 #include "Geometry.PlotElements.h"
 #include "Harmonex.h"
 #include "Mesh.h"
+#include "RunTimeErrors.h"
 #include "TextUtils.h"
 
 namespace veltra {
@@ -41,6 +43,16 @@ void ForEachFunction(TFCRFunctionNumbers m0, TFCRFunctionNumbers m1, int start, 
   }
 }
 
+// s dP[n, M]/dx, the theta-derivative of P[n, M](cos theta) with its sign reversed. On the axis
+// (|x| = 1) the derivative of an order-1 function is infinite while s is 0 (or the rounding of
+// sin(pi)); the product tends to -x P'[n](x), -n(n + 1)/2 times x^n. Higher orders vanish there.
+TFloat SinTimesDerivative(int n, int M, TFloat x, TFloat s, TFloat derivative) {
+  if (!std::isinf(derivative)) return s * derivative;
+  if (M != 1 || std::abs(x) != 1) return 0;
+  const TFloat pole = n % 2 == 0 || x > 0 ? 1 : -1;  // x^n
+  return -0.5 * n * (n + 1) * pole;
+}
+
 }  // namespace
 
 int TSphericalRegion::PhiPeriod(const TFCRFunctionData& data) {
@@ -68,9 +80,10 @@ void TSphericalRegion::HarmonicsForCount(TFCRFunctionNumbers m0, TFCRFunctionNum
   const int g = PhiPeriod(data);
   degree = start - 1;
   std::int64_t count = 0;
-  // Whole degree levels, tested first: a request already met adds none.
+  // Whole degree levels, tested first: a request already met adds none. The degree stops at the
+  // limit even when the request is not met there (then the last index stays below it).
   if (a + b > 0)
-    while (count < need) {
+    while (count < need && degree < MaxFCRHarmonic) {
       ++degree;
       count += std::int64_t(degree / g) * a + b;
     }
@@ -105,18 +118,21 @@ void TSphericalRegion::THarmonicsForCount(int requested, int& actual) {
   int degree = 0;
   actual = -1;
   THarmonics(requested, degree, actual);
+  CheckHarmonicsReached(requested, actual, degree);
   if (fTFuncData) SetHarmonics(degree, *fTFuncData);
 }
 void TSphericalRegion::EHarmonicsForCount(int requested, int& actual) {
   int degree = 0;
   actual = -1;
   EHarmonics(requested, degree, actual);
+  CheckHarmonicsReached(requested, actual, degree);
   if (fEFuncData) SetHarmonics(degree, *fEFuncData);
 }
 void TSphericalRegion::UHarmonicsForCount(int requested, int& actual) {
   int degree = 0;
   actual = -1;
   UHarmonics(requested, degree, actual);
+  CheckHarmonicsReached(requested, actual, degree);
   if (fUFuncData) SetHarmonics(degree, *fUFuncData);
 }
 
@@ -128,7 +144,8 @@ void TSphericalRegion::RefitHarmonics(const TCounter& counter, TFCRFunctionNumbe
   if (data.Periodic() == 0 || CountIn(data.PeriodicNumbers(), m0 + m1) == 0) {
     last = data.NonPeriodic();
   } else {
-    const int target = Degree(data);
+    // The counter stops at the limit, so the walk ends there at the latest.
+    const int target = std::min(Degree(data), MaxFCRHarmonic);
     for (int i = 0;; ++i) {
       counter(i, data, degree, last);
       if (degree >= target) break;
@@ -148,6 +165,10 @@ void TSphericalRegion::RefitUHarmonics(TFCRFunctionData& data, int& last) {
 }
 
 void TSphericalRegion::SetPhiPeriod(TFCRPhysics physics, int value) {
+  // No order M = g m of a degree within the limit could exceed it.
+  if (value > MaxFCRHarmonic)
+    throw ERangeError("The azimuthal period " + std::to_string(value) + " is above " +
+                      std::to_string(MaxFCRHarmonic) + ", the largest harmonic number of a basis.");
   // The count would no longer match the functions generated up to the degree: refit at once.
   RefitAfter(physics, [&](TFCRFunctionData& data) {
     TVector periods = data.XPeriods();
@@ -331,13 +352,11 @@ int TSphericalRegion::ScalarBasisGradients(const TFCRFunctionData& data, int fin
         const TFloat sn = std::sin(M * phi), cs = std::cos(M * phi);
         double pv = 0, q = 0;
         Legendre.LegPnmDSqrtX1(n, M, x, s, &pv, &q);
-        TFloat dq = Legendre.dLegPnm(n, M, x);
-        // On the axis the derivative may be infinite; it is multiplied by s = 0 there.
-        if (std::isinf(dq)) dq = 0;
-        if (f1) put({n * en * sn * pv, en * M * cs * q, -en * sn * s * dq});
-        if (f2) put({n * en * cs * pv, -en * M * sn * q, -en * cs * s * dq});
-        if (f3) put({-(n + 1) * di * sn * pv, di * M * cs * q, -di * sn * s * dq});
-        if (f4) put({-(n + 1) * di * cs * pv, -di * M * sn * q, -di * cs * s * dq});
+        const TFloat sdq = SinTimesDerivative(n, M, x, s, Legendre.dLegPnm(n, M, x));
+        if (f1) put({n * en * sn * pv, en * M * cs * q, -en * sn * sdq});
+        if (f2) put({n * en * cs * pv, -en * M * sn * q, -en * cs * sdq});
+        if (f3) put({-(n + 1) * di * sn * pv, di * M * cs * q, -di * sn * sdq});
+        if (f4) put({-(n + 1) * di * cs * pv, -di * M * sn * q, -di * cs * sdq});
       }
     en *= r;
   }

@@ -90,7 +90,8 @@ class TSphericalRegion : public TFCR {
   virtual int BuildFunctionIndex(TFCRFunctionNumbers m0, TFCRFunctionNumbers m1, int start, int count,
                                  const TFCRFunctionData& data, TFunctionIndex& index);
 
-  // The azimuthal period of a physics; a new value refits that basis at the current degree.
+  // The azimuthal period of a physics; a new value refits that basis at the current degree. A
+  // period above MaxFCRHarmonic is refused (ERangeError).
   int TPhiPeriod() const { return fTFuncData ? PhiPeriod(*fTFuncData) : 0; }
   int EPhiPeriod() const { return fEFuncData ? PhiPeriod(*fEFuncData) : 0; }
   int UPhiPeriod() const { return fUFuncData ? PhiPeriod(*fUFuncData) : 0; }

@@ -1,5 +1,7 @@
 #include "FCR.Toroidal.h"
 
+#include <cmath>
+
 #include "Conversions.h"
 #include "CoordinateSystems.h"
 #include "FCR.Spherical.h"
@@ -20,6 +22,9 @@ void TToroidalRegion::BuildToroidalPatch(int side, int j, int k, TSurfaceElement
   // The same drawing divisions as the spheres.
   const int d = TSphericalRegion::QualityDivisions(fQuality);
   const TFloat tau = side == 1 ? 1.02 * TauMax() : 0.98 * TauMin();
+  // tau = 0 is the z axis (a target that touches it) and an infinite tau the focal ring: no
+  // surface lies there, so the side stays empty and is neither drawn nor fitted.
+  if (!(tau > 0) || !std::isfinite(tau)) return;
   TArray u, v;
   ParameterGridNodes((k - 1) * HalfPi, k * HalfPi, (j - 3) * HalfPi, (j - 2) * HalfPi, d, d, u, v);
   TIntMatrix elements;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -9,6 +10,7 @@
 #include "Geometry.Assembly.h"
 #include "Geometry.PlotElements.h"
 #include "Geometry.Surfaces.h"
+#include "RunTimeErrors.h"
 #include "ScalarMath.h"
 #include "BaseWrappers.h"
 #include "ClassUtils.h"
@@ -103,21 +105,36 @@ void TFictitiousRegion::ResizeBasis(int N, TBasisArrays arrays) {
   arrays.N = newN;
 }
 
+void TFictitiousRegion::CheckRequestedLastIndex(int N, const char* field) {
+  if (N <= MaxFCRLastIndex) return;
+  throw ERangeError("\"" + std::string(field) + "\" " + std::to_string(N) + " is above " +
+                    std::to_string(MaxFCRLastIndex) + ", the largest last index of a basis.");
+}
+
 void TFictitiousRegion::ResetTBasis() {
   fTN = -1;
   SetTN(0);
 }
-void TFictitiousRegion::SetTN(int N) { ResizeBasis(N, TArrays()); }
+void TFictitiousRegion::SetTN(int N) {
+  CheckRequestedLastIndex(N, "TN");
+  ResizeBasis(N, TArrays());
+}
 void TFictitiousRegion::ResetEBasis() {
   fEN = -1;
   SetEN(0);
 }
-void TFictitiousRegion::SetEN(int N) { ResizeBasis(N, EArrays()); }
+void TFictitiousRegion::SetEN(int N) {
+  CheckRequestedLastIndex(N, "EN");
+  ResizeBasis(N, EArrays());
+}
 void TFictitiousRegion::ResetUBasis() {
   fUN = -1;
   SetUN(0);
 }
-void TFictitiousRegion::SetUN(int N) { ResizeBasis(N, UArrays()); }
+void TFictitiousRegion::SetUN(int N) {
+  CheckRequestedLastIndex(N, "UN");
+  ResizeBasis(N, UArrays());
+}
 void TFictitiousRegion::ResetBasis() {
   ResetTBasis();
   ResetEBasis();
@@ -806,8 +823,23 @@ bool TFictitiousRegion::ReadByName(const std::string& dataname, TUntypedDataIO& 
 }
 
 bool TFictitiousRegion::ReadByNames(TUntypedDataIO& untyped) {
+  // The bounds are checked once every key is in, so that the record is read whole either way and
+  // the stream stays in step; a refused record fails the read of the file that holds it.
   return untyped.ReadObjectDataByNames(
-      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+             [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }) &&
+         StoredValuesWithinLimits(untyped);
+}
+
+bool TFictitiousRegion::StoredValuesWithinLimits(TUntypedDataIO& untyped) const {
+  bool within = true;
+  for (auto [name, N] : {std::pair{"TN", fTN}, std::pair{"EN", fEN}, std::pair{"UN", fUN}})
+    within &= StoredValueWithinLimits(untyped, name, N, -1, MaxFCRLastIndex);
+  const std::pair<const char*, const TArray*> arrays[] = {{"TScales", &fTScales}, {"TCoeffs", &fTCoeffs},
+                                                          {"EScales", &fEScales}, {"ECoeffs", &fECoeffs},
+                                                          {"UScales", &fUScales}, {"UCoeffs", &fUCoeffs}};
+  for (auto [name, array] : arrays)
+    within &= StoredValueWithinLimits(untyped, name, std::int64_t(array->size()), 0, MaxFCRLastIndex + 1);
+  return within;
 }
 
 VELTRA_BEGIN_CLASS(TFictitiousRegion)
@@ -883,6 +915,16 @@ void WithFocusFlags(TSurfaceElements& e, F f) {
     throw;
   }
   restore();
+}
+
+// A patch that can be drawn and fitted: it has nodes, and all of them are numbers. A surface that
+// collapses into a singular place of its coordinates (a torus side on its axis, for one) has none
+// or has points at infinity; a patch stored so by an older file is passed over as well.
+bool Drawable(const TSurfaceElements& e) {
+  if (e.NodesNumber() == 0) return false;
+  for (const TVector& n : e.GeometryNodes())
+    if (!std::isfinite(n[0]) || !std::isfinite(n[1]) || !std::isfinite(n[2])) return false;
+  return true;
 }
 
 bool StateAllowed(int state, TStateSet allowed) { return state >= 0 && state < 8 && ((allowed >> state) & 1u); }
@@ -992,6 +1034,8 @@ void TFCR::ColorPlotElements(TBasisSpaceState state) {
 void TFCR::RebuildPlot() {
   CreatePlotElements();
   BuildPlotPatches();
+  for (TSurfaceElements* e : fAdvancedPlotElements)
+    if (e && !Drawable(*e)) e->Clear();
 }
 
 void TFCR::CalculateExtents() {
@@ -1068,11 +1112,15 @@ void TFCR::SetElementFocused(bool focused, TSurfaceElements* element) {
 
 void TFCR::Plot() {
   if (fShowLocalSystem) PlotLocalSystem();
-  ForEachElement([](TSurfaceElements& e) { e.Plot(); });
+  ForEachElement([](TSurfaceElements& e) {
+    if (Drawable(e)) e.Plot();
+  });
 }
 
 void TFCR::PlotFocused() {
-  ForEachElement([](TSurfaceElements& e) { WithFocusFlags(e, [&] { e.PlotFocused(); }); });
+  ForEachElement([](TSurfaceElements& e) {
+    if (Drawable(e)) WithFocusFlags(e, [&] { e.PlotFocused(); });
+  });
 }
 
 void TFCR::Show() {
@@ -1095,7 +1143,9 @@ void TFCR::Hide() {
 
 TBoundingBox TFCR::CalculateBoundingBox() const {
   TBoundingBox box = UndefinedBoundingBox;
-  ForEachElement([&](const TSurfaceElements& e) { box = box + e.CalculateBoundingBox(); });
+  ForEachElement([&](const TSurfaceElements& e) {
+    if (Drawable(e)) box = box + e.CalculateBoundingBox();
+  });
   return box;
 }
 
@@ -1320,7 +1370,14 @@ void TFCR::RemapArrays(const TFunctionIndex& oldIndex, const TArray& oldCoeffs, 
   }
 }
 
+void TFCR::CheckHarmonicsReached(int requested, int actual, int highest) {
+  if (actual >= requested || highest < MaxFCRHarmonic) return;
+  throw ERangeError("The last index " + std::to_string(requested) + " needs harmonic numbers above " +
+                    std::to_string(MaxFCRHarmonic) + ", the largest a basis may have.");
+}
+
 void TFCR::ChangeFunctionCount(TFCRPhysics physics, int N) {
+  CheckRequestedLastIndex(N, physics == fpT ? "TN" : physics == fpE ? "EN" : "UN");
   TFCRFunctionData* data = FunctionData(physics);
   if (!data) return;
   if (N < data->NonPeriodic()) N = data->NonPeriodic();
@@ -1649,6 +1706,13 @@ bool TFCR::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (dataname == "EFuncData") return ReadOwnedObject(untyped, FindFunctionDataClass, fEFuncData);
   if (dataname == "UFuncData") return ReadOwnedObject(untyped, FindFunctionDataClass, fUFuncData);
   return false;
+}
+
+bool TFCR::StoredValuesWithinLimits(TUntypedDataIO& untyped) const {
+  bool within = TFictitiousRegion::StoredValuesWithinLimits(untyped);
+  for (const TFCRFunctionData* data : {fTFuncData, fEFuncData, fUFuncData})
+    if (data) within &= data->StoredValuesWithinLimits(untyped);
+  return within;
 }
 
 VELTRA_BEGIN_CLASS(TFCR)

@@ -9,7 +9,9 @@
 // between the local and the global frames and fills collocation matrices.
 //
 // A region read from a file is a bare instance: no ID is drawn and no local system is made; the
-// stored keys give everything. Stored counts and arrays are taken as they stand, so a damaged file
+// stored keys give everything. A record whose counts, array lengths, harmonic numbers or family
+// counts lie outside their bounds (MaxFCRLastIndex, MaxFCRHarmonic, 0..63) is refused, and with it
+// the file. Within the bounds stored counts and arrays are taken as they stand, so a damaged file
 // may hold counts that disagree with the arrays: the sums and fillers never step outside any array
 // (they use the shortest of the coefficient, scale and value runs), and the stored arrays are not
 // rewritten.
@@ -52,6 +54,12 @@ class EFCRMaterialError : public std::runtime_error {
 
 enum TFictitiousBasic { fbBase, fbFCR };
 VELTRA_ENUM_INFO(TFictitiousBasic, fbBase, fbFCR);
+
+// The largest last index N of a basis (N + 1 functions): the count fields TN, EN and UN and the
+// lengths of the stored coefficient and scale arrays. A file that stores more is refused and a
+// larger setting is refused with a message. Every basis that harmonic numbers up to MaxFCRHarmonic
+// give stays within it (the largest, the elasticity basis of a general cylinder, has 241610).
+inline constexpr std::int32_t MaxFCRLastIndex = 249999;
 
 class TFictitiousRegion;
 using TRegionArray = std::vector<TFictitiousRegion*>;
@@ -248,7 +256,11 @@ class TFictitiousRegion : public TPersistent {
   // --- persistence ---
   virtual bool LoadByNames(TUntypedDataIO& untyped);
   virtual bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped);
+  // Reads the keys, then refuses the record (False) when a stored count lies outside its bounds.
   virtual bool ReadByNames(TUntypedDataIO& untyped);
+  // Whether the stored counts and array lengths lie within their bounds; each value outside is
+  // noted in the stream's error list.
+  virtual bool StoredValuesWithinLimits(TUntypedDataIO& untyped) const;
 
   // --- properties ---
   const std::string& Name() const { return fName; }
@@ -301,6 +313,8 @@ class TFictitiousRegion : public TPersistent {
   TBasisArrays UArrays() { return {fUN, fUScales, fUCoeffs}; }
   // The count field becomes max(N, -1); new coefficients 0, new scales 1.
   static void ResizeBasis(int N, TBasisArrays arrays);
+  // ERangeError, naming the count field, for a requested last index above MaxFCRLastIndex.
+  static void CheckRequestedLastIndex(int N, const char* field);
   static bool AssignCoefficients(int count, const TArray& data, int findex, TArray& coeffs, int& assigned);
   static bool AssignScaleArray(const TArray& data, TArray& scales);
   // The isotropic material or EFCRMaterialError.
@@ -483,6 +497,8 @@ class TFCR : public TFictitiousRegion {
   int RestoreUBasis(int index) override;
   bool LoadByNames(TUntypedDataIO& untyped) override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
+  // The base's bounds and those of the three function data.
+  bool StoredValuesWithinLimits(TUntypedDataIO& untyped) const override;
 
   // --- operations of the canonical region ---
   virtual void CreateTEFunctionData(TFCRFunctionData*& data) = 0;
@@ -565,6 +581,9 @@ class TFCR : public TFictitiousRegion {
   // harmonic numbers; coefficients and scales follow their functions.
   void RefitAfter(TFCRPhysics physics, const std::function<void(TFCRFunctionData&)>& change);
   static int NonPeriodicCount(const TFCRFunctionData* data) { return data ? data->NonPeriodic() + 1 : 0; }
+  // ERangeError when a requested last index was not met because the harmonic numbers (the highest
+  // of them given) stopped at MaxFCRHarmonic; called before they are stored.
+  static void CheckHarmonicsReached(int requested, int actual, int highest);
 
   TSurfaceElements* fPlotElems = nullptr;
   TSurfaceElementsArray fAdvancedPlotElements;

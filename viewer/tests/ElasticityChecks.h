@@ -20,7 +20,7 @@ using TLocalFrame = std::function<void(const TVector& X, TVector& local, TBasisV
 
 inline void SphericalFrame(const TVector& X, TVector& local, TBasisVectors& e) {
   const TFloat r = std::sqrt(X[0] * X[0] + X[1] * X[1] + X[2] * X[2]);
-  const TFloat phi = std::atan2(X[1], X[0]), theta = std::acos(X[2] / r);
+  const TFloat phi = std::atan2(X[1], X[0]), theta = std::atan2(std::hypot(X[0], X[1]), X[2]);
   const TFloat sp = std::sin(phi), cp = std::cos(phi), st = std::sin(theta), ct = std::cos(theta);
   local = {r, phi, theta};
   e = {TVector{st * cp, st * sp, ct}, TVector{-sp, cp, 0}, TVector{ct * cp, ct * sp, -st}};

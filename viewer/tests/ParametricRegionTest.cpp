@@ -232,6 +232,42 @@ TEST_F(Torus, DivisionsFollowTheQuality) {
   }
 }
 
+// A target with an edge on the local z axis has its smallest tau at 0: the inner side would lie on
+// the axis itself (with the focal ring's points at infinity), so it is not drawn and not fitted;
+// the other side is drawn whole, and every node the region holds is a number.
+TEST_F(Torus, ATargetTouchingTheAxisHasNoSurfaceThere) {
+  test::TBoxSolid touching{{0, 0, -0.5}, {0.5, 0.5, 0.5}};  // inside the focal ring (radius 1)
+  struct Case {
+    std::unique_ptr<TToroidalRegion> region;
+    int drawnSides;
+  };
+  Case cases[] = {{std::unique_ptr<TToroidalRegion>(NewObject<TTorus>()), 1},
+                  {std::unique_ptr<TToroidalRegion>(NewObject<TSolidTorus>()), 0},
+                  {std::unique_ptr<TToroidalRegion>(NewObject<THollowTorus>()), 1}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.region->TypeName());
+    c.region->SetTarget(touching.solid);
+    ASSERT_EQ(c.region->TauMin(), 0);
+    int drawn = 0;
+    for (TSurfaceElements* p : c.region->AdvancedPlotElements()) {
+      for (const TVector& n : p->GeometryNodes())
+        for (TFloat x : n) ASSERT_TRUE(std::isfinite(x));
+      drawn += p->NodesNumber() > 0;
+    }
+    EXPECT_EQ(drawn, 16 * c.drawnSides);
+    const TBoundingBox box = c.region->CalculateBoundingBox();
+    if (c.drawnSides == 0) {
+      EXPECT_TRUE(box.IsUndefined());
+      continue;
+    }
+    // The outer tube around the focal ring (radius 1), not a stretch of the axis.
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_LT(std::abs(box.Min[i]), 2) << i;
+      EXPECT_LT(std::abs(box.Max[i]), 2) << i;
+    }
+  }
+}
+
 // Closed forms of the toroidal tau (focal ring of radius a in the plane z = 0) and of the prolate
 // spheroidal mu (foci at z = +-a), from the distances to the ring's near and far points or to the foci.
 TFloat ToroidalTau(const TVector& p, TFloat a) {

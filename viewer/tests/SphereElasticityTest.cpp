@@ -4,11 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "Conversions.h"
 #include "CoordinateSystems.Registry.h"
 #include "ElasticityChecks.h"
 #include "FCR.Spherical.h"
 #include "Physics.Materials.h"
 #include "RegionTestSupport.h"
+#include "VectorMath.h"
 
 namespace veltra {
 namespace {
@@ -116,6 +118,37 @@ TEST_F(SphereElasticity, FamiliesAreInEquilibriumWithTheirStrains) {
         }
       }
     }
+}
+
+// Exactly on the polar axis the strains are the limits of those beside it: finite, the symmetric
+// gradient of the displacements there, and in equilibrium (the differences step off the axis).
+TEST_F(SphereElasticity, StrainsOnThePolarAxisAreTheirLimits) {
+  SetLame(1.3, 0.8);
+  SetBasis(4, 1);
+  TFunctionIndex index;
+  sphere->USolutionIndex(index);
+  for (const TVector& X : {TVector{0, 0, 0.8}, TVector{0, 0, -0.7}}) {
+    for (TFloat theta : {0.0, Pi})
+      for (const TTenzor& e : Strains({0.8, 0.4, theta}))
+        for (TFloat v : e) ASSERT_TRUE(std::isfinite(v)) << "theta " << theta;
+    const auto errors = test::CheckElasticity(
+        X, 1e-3, test::SphericalFrame, [&](const TVector& l) { return Displacements(l); },
+        [&](const TVector& l) { return Strains(l); }, [&](const TTenzor& e) { return solid->Stresses(e); });
+    ASSERT_EQ(errors.strain.size(), std::size_t(index.Count()));
+    const TTenzorArray onAxis = Strains({VectorNorm(X), 0, X[2] > 0 ? 0 : Pi});
+    for (int k = 0; k < index.Count(); ++k) {
+      const std::string what = std::string(index.Periodic[k] ? "periodic " : "special ") +
+                               std::to_string(index.Families[k]) + " n " + std::to_string(index.Second[k]) +
+                               " m " + std::to_string(index.First[k]) + " z " + std::to_string(X[2]);
+      if (index.Periodic[k] && index.First[k] >= 3) {
+        // Orders from 3 on vanish on the axis with their strains, where relative errors say nothing.
+        for (TFloat v : onAxis[k]) EXPECT_NEAR(v, 0, 1e-9) << what;
+        continue;
+      }
+      EXPECT_LT(errors.strain[k], 1e-8) << what;
+      EXPECT_LT(errors.equilibrium[k], 1e-7) << what;
+    }
+  }
 }
 
 TEST_F(SphereElasticity, RigidMotionsAndDilatation) {

@@ -331,12 +331,54 @@ TEST_F(Sphere, GradientOnTheAxisUsesTheLimit) {
   s->SetTN(1);  // n = 1, m = 1: r sin(phi) sin(theta) = y and r cos(phi) sin(theta) = x
   ASSERT_EQ(s->TN(), 1);
   const TVectorArray g = Gradients(*s, {2.0, 0.0, 0.0});
-  // grad y on the axis at phi = 0: e_phi = e_y, e_theta = e_x.
+  // grad y and grad x on the axis at phi = 0: e_phi = e_y, e_theta = e_x.
   EXPECT_NEAR(g[0][0], 0, 1e-15);
   EXPECT_NEAR(g[0][1], 1, 1e-12);
-  EXPECT_EQ(g[0][2], 0);
+  EXPECT_NEAR(g[0][2], 0, 1e-15);
   EXPECT_NEAR(g[1][1], 0, 1e-15);
-  EXPECT_EQ(g[1][2], 0);
+  EXPECT_NEAR(g[1][2], 1, 1e-12);
+}
+
+// On the polar axis the basis gives the limits of its gradients: every one equals the gradient that
+// central differences of the values give in Cartesian coordinates, from points just beside the axis.
+TEST_F(Sphere, GradientsOnThePolarAxisMatchDifferencesBesideIt) {
+  auto s = Make();
+  s->SetTN(49);  // degrees 1..4, every family, orders M = 1..n
+  ASSERT_EQ(s->TThetaPeriodic(), 4);
+  // Fourth-order differences with steps large enough that the Legendre values beside the axis
+  // (through sqrt(1 - x^2)) keep their digits.
+  const TFloat r = 1.3, h = 1e-3;
+  auto valuesAt = [&](const TVector& X) {
+    // The polar angle from atan2: beside the axis an inverse cosine would lose half the digits.
+    return Values(*s, fpT, {VectorNorm(X), std::atan2(X[1], X[0]), std::atan2(std::hypot(X[0], X[1]), X[2])});
+  };
+  for (TFloat theta : {0.0, Pi})
+    for (TFloat phi : {0.0, 0.7, -2.1}) {
+      SCOPED_TRACE(testing::Message() << "theta " << theta << " phi " << phi);
+      const TFloat ct = std::cos(theta), st = std::sin(theta), cp = std::cos(phi), sp = std::sin(phi);
+      const TVector er{st * cp, st * sp, ct}, ephi{-sp, cp, 0}, etheta{ct * cp, ct * sp, -st};
+      const TVectorArray grad = Gradients(*s, {r, phi, theta});
+      const TVector X{0, 0, r * ct};
+      // differences[c][i]: d f_i / d x_c.
+      std::vector<TArray> differences(3);
+      for (int c = 0; c < 3; ++c) {
+        const TFloat weights[4] = {1, -8, 8, -1}, steps[4] = {-2, -1, 1, 2};
+        differences[c].assign(static_cast<std::size_t>(s->TFInSolution()), 0.0);
+        for (int q = 0; q < 4; ++q) {
+          TVector at = X;
+          at[c] += steps[q] * h;
+          const TArray v = valuesAt(at);
+          for (std::size_t i = 0; i < v.size(); ++i) differences[c][i] += weights[q] * v[i] / (12 * h);
+        }
+      }
+      for (int i = 0; i < s->TFInSolution(); ++i) {
+        TVector cartesian{0, 0, 0};
+        for (int k = 0; k < 3; ++k) cartesian[k] = grad[i][0] * er[k] + grad[i][1] * ephi[k] + grad[i][2] * etheta[k];
+        const TFloat scale = 1 + VectorNorm(cartesian);
+        for (int c = 0; c < 3; ++c)
+          EXPECT_NEAR(cartesian[c], differences[c][i], 1e-7 * scale) << "function " << i << " component " << c;
+      }
+    }
 }
 
 TEST_F(Sphere, QuantitiesFromTheGradient) {

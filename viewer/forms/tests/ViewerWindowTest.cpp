@@ -145,6 +145,20 @@ TEST(ViewerWindow, ReadingFitsTheViewToTheModel) {
   EXPECT_NE(v->Screen().HalfWidth(), before);
 }
 
+// The sample regions sit on a unit box centred on their local axes; the torus's inner side would
+// lie on its axis and is left out, so the model's box stays about the size of the target.
+TEST(ViewerWindow, TheSampleRegionsFitAroundTheirTarget) {
+  TFixtureFolder folder;
+  TViewerFixture v;
+  ASSERT_TRUE(v->ReadModelFile(samples::WriteFictitiousModelFile(folder.Path())));
+  const TBoundingBox box = v->GetModelBoundingBox();
+  ASSERT_FALSE(box.IsUndefined());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_GT(box.Min[i], -1.5) << i;
+    EXPECT_LT(box.Max[i], 2.5) << i;
+  }
+}
+
 TEST(ViewerWindow, PickItems) {
   TFixtureFolder folder;
   TScriptedPrompts prompts;
