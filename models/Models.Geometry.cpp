@@ -160,6 +160,7 @@ bool TGeometryModel::RestoreConnections(bool trylater, std::string& error) {
       result = false;
     }
   }
+  if (!TGeomObject::RefuseFalseOwners(fObjects, error)) result = false;
   return result;
 }
 
