@@ -30,18 +30,23 @@ std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 // The mode of a newly created file: rw for everyone, less what the umask takes away. The umask is
 // read, not set, where the system allows it: setting it would race with other threads that create
-// files meanwhile.
+// files meanwhile. It is read at every save, since the program may change it while it runs.
 mode_t NewFileMode() {
-  static const mode_t mode = [] {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-      if (line.rfind("Umask:", 0) == 0) return mode_t(0666 & ~std::strtoul(line.c_str() + 6, nullptr, 8));
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return mode_t(0666 & ~mask);
-  }();
-  return mode;
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("Umask:", 0) == 0) return mode_t(0666 & ~std::strtoul(line.c_str() + 6, nullptr, 8));
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mode_t(0666 & ~mask);
+}
+
+// Whether the user may write the existing file in place. The rename would replace even a file the
+// user has protected, so the save asks first; a file its owner made read-only stays protected
+// even from a privileged owner, as the user meant.
+bool MayWrite(const std::string& path, const struct stat& st) {
+  if (::access(path.c_str(), W_OK) != 0) return false;
+  return st.st_uid != ::geteuid() || (st.st_mode & S_IWUSR) != 0;
 }
 
 }  // namespace
@@ -72,6 +77,7 @@ TFileReplacement::TFileReplacement(const std::string& fileName) : fTarget(Resolv
   struct stat st {};
   if (::stat(fTarget.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) RaiseFor("Cannot save", fTarget, EISDIR);
+    if (!MayWrite(fTarget, st)) RaiseFor("Cannot save", fTarget, EACCES);
     mode = st.st_mode & 07777;
   }
   const fs::path target(fTarget);

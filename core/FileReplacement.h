@@ -8,7 +8,9 @@
 //
 // A save through a symbolic link replaces the file the link ends at and leaves the link a link; a
 // link that ends nowhere is refused instead of creating a file somewhere else. The new file keeps
-// the permission bits of the file it replaces; a new file gets the usual mode the umask allows.
+// the permission bits of the file it replaces; a new file gets 0666 less the umask of the moment.
+// A file the user may not write (a read-only file in a writable folder) is not replaced: the save
+// fails as writing it in place would.
 // Ownership and hard links are not carried over: the file is a new one under the old name.
 //
 // The temporary is not synced to the disk before the rename; a save costs no more than a plain

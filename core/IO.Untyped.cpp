@@ -52,6 +52,8 @@ TDataAttribute StringToDataAttribute(std::string_view tag) {
 namespace {
 
 constexpr char QM = '"';
+
+std::string Quoted(const std::string& s) { return std::string(1, QM) + s + QM; }
 constexpr char CR = '\r';
 const std::string CrossSystem = "(cross-system supported)";
 
@@ -434,7 +436,7 @@ void TUntypedDataIO::ReadBytes(void* buffer, std::size_t count) {
 }
 
 void TUntypedDataIO::WriteBytes(const void* buffer, std::size_t count) {
-  if (WriteBlock(buffer, count) != count) throw EInOutError("Disk full or write error");
+  if (WriteBlock(buffer, count) != count) throw EInOutError("Disk full or write error : " + Quoted(Name()));
 }
 
 bool TUntypedDataIO::ReadCount(std::int32_t& count, std::int64_t minElementBytes) {
@@ -600,6 +602,7 @@ bool TUntypedDataIO::EndWriting() { return EndWrite(std::string(XDataEndMarker))
 bool TUntypedDataIO::BeginRead(Char version, const TDataAttributeLongString& /*header*/,
                                bool tryanother, bool silent) {
   fReadFailed = false;
+  fWholeFileRequired = false;
   fObjectDepth = 0;
   if (!OpenToRead()) return false;
   fDifferentSystemVersion = false;
@@ -666,6 +669,18 @@ bool TUntypedDataIO::EndRead(const TDataAttributeLongString& /*closer*/, bool /*
   ReadLongAttribute(marker);
   // Silent accepts another end marker, as old files have; never a read that ran out of bytes.
   bool accepted = !fReadFailed;
+  if (accepted && fWholeFileRequired) {
+    // Only the two end markers this system ever wrote, and nothing after them: anything else is a
+    // file whose frame does not end where its content says.
+    if (marker != XDataEndMarker && marker != NamedDataEndMarker) {
+      AddError("Wrong Long Attribute : expected " + std::string(XDataEndMarker) + " but found " +
+               BytesAsText(marker) + ".");
+      accepted = false;
+    } else if (const std::int64_t left = BytesLeft(); left > 0) {
+      AddError(std::to_string(left) + " bytes follow the end marker.");
+      accepted = false;
+    }
+  }
   if (accepted && marker != XDataEndMarker) {
     AddError("Old System Attribute : " + BytesAsText(marker) + " " + CrossSystem + ".");
     if (!silent)
@@ -955,8 +970,6 @@ bool FindPersistenceMethod(const char* name, TObject* object, TMethod& method) {
   return TryGetPublishedMethod(name, object, method) && method.Is<bool, TUntypedDataIO&>();
 }
 
-std::string Quoted(const std::string& s) { return std::string(1, QM) + s + QM; }
-
 std::string NestingText(const std::string& className) {
   return "Objects nested deeper than " + std::to_string(MaxObjectNesting) + " levels at " + Quoted(className) + ".";
 }
@@ -1224,7 +1237,7 @@ std::size_t TUntypedDataFile::ReadBlock(std::size_t count, void* buffer) {
 std::size_t TUntypedDataFile::WriteBlock(const void* buffer, std::size_t count) {
   if (!fFile) throw EInOutError("File not open");
   const std::size_t put = std::fwrite(buffer, 1, count, fFile);
-  if (put < count) throw EInOutError(std::strerror(errno));
+  if (put < count) throw EInOutError("Cannot write file " + Quoted(Name()) + ": " + std::strerror(errno));
   fPosition += std::int64_t(put);
   return put;
 }
@@ -1236,7 +1249,8 @@ bool TUntypedDataFile::Close() {
   fFile = nullptr;
   SetOpened(false);
   if (rc != 0) {
-    AddExceptionError(std::strerror(errno ? errno : EIO));
+    // Buffered bytes that find no room (a full disk) fail only here.
+    AddExceptionError("Cannot write file " + Quoted(Name()) + ": " + std::strerror(errno ? errno : EIO));
     return false;
   }
   return true;

@@ -125,6 +125,15 @@ class TUntypedDataIO {
   // A read since BeginRead ran out of bytes or met objects nested too deep: the file cannot be
   // read on, so every read fails from there on and reads nothing.
   bool ReadFailed() const { return fReadFailed; }
+  // A reader that cannot do without a value it failed to read ends the whole read: the message
+  // is kept and every read from here on fails, as after running out of bytes.
+  void FailRead(std::string text) {
+    AddError(std::move(text));
+    fReadFailed = true;
+  }
+  // The read since BeginRead is of a whole file: EndRead then fails, silent or not, when the end
+  // marker is none of those this system writes or when bytes follow it.
+  void RequireWholeFile() { fWholeFileRequired = true; }
 
   // --- tags and markers ---
   void WriteAttribute(TDataAttribute attribute);
@@ -269,6 +278,7 @@ class TUntypedDataIO {
   bool fDifferentSystemVersion = false;
   bool fDifferentFloatVersion = false;
   bool fReadFailed = false;
+  bool fWholeFileRequired = false;
   // A write since BeginWrite met objects nested too deep; EndWrite fails.
   bool fWriteFailed = false;
   std::int32_t fObjectDepth = 0;

@@ -161,6 +161,7 @@ bool TGeometryModel::RestoreConnections(bool trylater, std::string& error) {
       result = false;
     }
   }
+  if (!TGeomObject::RefuseFalseOwners(fObjects, error)) result = false;
   return result;
 }
 

@@ -89,7 +89,13 @@ bool TBaseModel::LoadByNames(TUntypedDataIO& untyped) {
 bool TBaseModel::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (dataname == "Name") return untyped.TryReadDataByAttribute(fName);
   if (dataname == "Description") return untyped.TryReadDataByAttribute(fDescription);
-  if (dataname == "Objects") return ReadObjects(untyped);
+  if (dataname == "Objects") {
+    if (ReadObjects(untyped)) return true;
+    // A model without its objects, or with some of them, would pass for the model the file held:
+    // the whole read fails here instead of passing over what is left of the value.
+    untyped.FailRead("Could not read Named Data \"Objects\".");
+    return false;
+  }
   return false;
 }
 
@@ -119,6 +125,11 @@ bool TBaseModel::TryReadModelByClass(TUntypedDataIO& untyped, TBaseModel*& model
   return model != nullptr;
 }
 
+bool TLoadModelManager::Read(TUntypedDataIO& untyped) {
+  untyped.RequireWholeFile();
+  return TBaseModel::TryReadModelByClass(untyped, Model);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Files
 
@@ -130,17 +141,8 @@ bool TBaseModel::LoadModel(TModelClass mclass, const std::string& filename, TBas
   bool result = false;
   std::error_code ec;
   if (std::filesystem::exists(filename, ec)) {
-    // A silent read lets a damaged end marker pass; a file cut off there is not a whole model file.
-    bool endMissing = false;
     result = ReadUntypedDataFile(
-        filename, ModelFileVersion, true,
-        [&manager, &endMissing](TUntypedDataIO& io) {
-          if (!manager.Read(io)) return false;
-          endMissing = io.BytesLeft() < std::int64_t(XDataEndMarker.size());
-          return !endMissing;
-        },
-        error, true);
-    if (endMissing) error += "The file ends before its end marker.";
+        filename, ModelFileVersion, true, [&manager](TUntypedDataIO& io) { return manager.Read(io); }, error, true);
     if (result && !manager.Model) result = false;
     if (!result && error.empty()) error = "The file holds no model.";
   } else if (createifnofile) {

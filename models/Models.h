@@ -141,7 +141,9 @@ class TLoadModelManager : public TPersistent {
   TBaseModel* Model = nullptr;
 
   bool Load(TUntypedDataIO& untyped) { return TBaseModel::LoadModelToUntyped(Model, untyped); }
-  bool Read(TUntypedDataIO& untyped) { return TBaseModel::TryReadModelByClass(untyped, Model); }
+  // A model file holds the model and nothing else: its end marker must follow the model and end
+  // the file.
+  bool Read(TUntypedDataIO& untyped);
 };
 
 // A new model of the class, made through its Create(aTranslator); nil for a class that is not a

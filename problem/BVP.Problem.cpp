@@ -318,6 +318,7 @@ bool TPhysicalProblem::ReadProblemData() {
   const bool ok = ReadUntypedDataFile(
       file, ProblemFileVersion, true,
       [this](TUntypedDataIO& io) {
+        io.RequireWholeFile();
         return io.ReadObjectDataByNames(
             [this](const std::string& name, TUntypedDataIO& in) { return ReadProblemDataItem(name, in); });
       },

@@ -213,6 +213,66 @@ TEST_F(SafeSaving, EitherThePreviousFileOrTheNewOneWholeAndNothingElse) {
   }
 }
 
+// What a save reports: empty when it succeeded.
+const std::function<std::string(const std::string& path)> SaveErrors[] = {
+    [](const std::string& path) {
+      std::string errors;
+      const bool ok = WriteUntypedDataFile(
+          path, u'A', [](TUntypedDataIO& io) { io.WriteData(NewContent); return true; }, errors, true);
+      return ok ? std::string() : errors.empty() ? std::string("failed") : errors;
+    },
+    [](const std::string& path) {
+      try {
+        return WriteTextLines(path, true, "", {NewContent}) ? std::string() : std::string("failed");
+      } catch (const EInOutError& e) {
+        return std::string(e.what());
+      }
+    },
+};
+
+TEST_F(SafeSaving, ANewFileFollowsTheUmaskOfTheMomentAndAReadOnlyFileIsNotReplaced) {
+  for (std::size_t i = 0; i < std::size(SaveErrors); ++i) {
+    SCOPED_TRACE(Savers[i].name);
+    fs::remove_all(fDir);
+    fs::create_directories(fDir);
+    // The umask changes while the program runs: each new file takes the one of its save.
+    for (mode_t mask : {mode_t(027), mode_t(002), mode_t(077)}) {
+      const mode_t previous = ::umask(mask);
+      const std::string path = PathOf("new" + std::to_string(mask) + ".dat");
+      const std::string error = SaveErrors[i](path);
+      ::umask(previous);
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(ModeOf(path), 0666 & ~mask) << std::oct << mask;
+    }
+    // A file the user made read-only in a writable folder: the save fails, names the file and
+    // leaves it as it was.
+    PutFile("locked.dat", OldBytes, 0444);
+    const std::string locked = PathOf("locked.dat");
+    const std::string error = SaveErrors[i](locked);
+    EXPECT_NE(error.find(locked), std::string::npos) << error;
+    EXPECT_EQ(ReadFile(locked), OldBytes);
+    EXPECT_EQ(ModeOf(locked), 0444u);
+  }
+}
+
+TEST_F(SafeSaving, AFullDiskIsReportedWithTheNameOfTheFile) {
+  // Written in place, so that the device itself refuses the bytes.
+  TUntypedDataFile io;
+  io.SetName("/dev/full");
+  ASSERT_TRUE(io.BeginWriting(u'A'));
+  bool raised = false;
+  try {
+    io.WriteData(std::string(100000, 'x'));
+    io.EndWriting();
+  } catch (const EInOutError& e) {
+    raised = true;
+    EXPECT_NE(std::string(e.what()).find("/dev/full"), std::string::npos) << e.what();
+  }
+  if (!raised) {
+    EXPECT_NE(io.Errors().find("/dev/full"), std::string::npos) << io.Errors();
+  }
+}
+
 TEST_F(SafeSaving, TwoSavesAtOnceEachLeaveOneWholeFile) {
   for (const TSaver& saver : Savers) {
     SCOPED_TRACE(saver.name);

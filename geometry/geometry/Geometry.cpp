@@ -5,6 +5,10 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "BaseWrappers.h"
 #include "ClassTypes.h"
@@ -712,6 +716,93 @@ bool TGeomObject::RestoreObjectsConnections(bool willtryagain, TGeomObjectArray&
   return ok;
 }
 
+namespace {
+
+// "Owner links form a cycle: " and the names of the objects of each cycle, one line per cycle.
+// Depth first along the owner links, without recursion: a hostile file may chain many objects.
+std::string OwnerCycles(const TGeomObjectArray& objects) {
+  enum TMark { mNew, mOnPath, mDone };
+  std::unordered_map<const TGeomObject*, TMark> marks;
+  std::vector<std::pair<const TGeomObject*, std::size_t>> path;
+  std::string text;
+  for (const TGeomObject* start : objects) {
+    if (!start || marks[start] != mNew) continue;
+    path.emplace_back(start, 0);
+    marks[start] = mOnPath;
+    while (!path.empty()) {
+      const TGeomObject* object = path.back().first;
+      const std::size_t next = path.back().second++;
+      if (next >= object->Owners().size()) {
+        marks[object] = mDone;
+        path.pop_back();
+        continue;
+      }
+      const TGeomObject* owner = object->Owners()[next];
+      if (!owner) continue;
+      TMark& mark = marks[owner];
+      if (mark == mNew) {
+        mark = mOnPath;
+        path.emplace_back(owner, 0);
+      } else if (mark == mOnPath) {
+        std::string names;
+        bool inCycle = false;
+        for (const auto& step : path) {
+          inCycle = inCycle || step.first == owner;
+          if (inCycle) names += (names.empty() ? "" : ", ") + step.first->Name();
+        }
+        text += "Owner links form a cycle: " + names + CR;
+      }
+    }
+  }
+  return text;
+}
+
+bool Holds(const TGeomObjectArray& objects, const TGeomObject* object) {
+  return std::find(objects.begin(), objects.end(), object) != objects.end();
+}
+
+}  // namespace
+
+bool TGeomObject::RefuseFalseOwners(const TGeomObjectArray& objects, std::string& error) {
+  const std::string cycles = OwnerCycles(objects);
+  // What each object is really built on, asked of the objects themselves: every owner list of the
+  // array is emptied and every object registers again as owner of what it is built on.
+  const std::unordered_set<const TGeomObject*> members(objects.begin(), objects.end());
+  std::unordered_map<const TGeomObject*, TGeomObjectArray> stored;
+  for (TGeomObject* o : objects)
+    if (o) stored[o] = std::exchange(o->fOwners, {});
+  for (TGeomObject* o : objects) {
+    if (!o) continue;
+    try {
+      o->AssignOwnership();
+    } catch (const EAbstractError&) {
+      // An object built on nothing owns nothing.
+    }
+  }
+  // The stored order stays; an owner of the array that is not built on the object goes, owners
+  // outside the array (the objects of other models) stay, and real owners missing are added.
+  std::string refused;
+  for (TGeomObject* o : objects) {
+    if (!o) continue;
+    const TGeomObjectArray real = std::exchange(o->fOwners, {});
+    std::string names;
+    for (TGeomObject* owner : stored[o]) {
+      if (!owner || Holds(o->fOwners, owner)) continue;
+      if (members.count(owner) && !Holds(real, owner)) {
+        names += (names.empty() ? "" : ", ") + owner->Name();
+        continue;
+      }
+      o->fOwners.push_back(owner);
+    }
+    for (TGeomObject* owner : real)
+      if (!Holds(o->fOwners, owner)) o->fOwners.push_back(owner);
+    if (!names.empty()) refused += "Owners refused for " + o->Name() + " (not built on it): " + names + CR;
+  }
+  // A cycle is named once; the owners that made it are among those refused.
+  error += cycles.empty() ? refused : cycles;
+  return cycles.empty() && refused.empty();
+}
+
 bool TGeomObject::RemoveObjectsOwnersAndRestoreInfo(bool generatedremove, TGeomObjectArray& objects) {
   for (TGeomObject* o : objects) {
     if (!o) continue;
@@ -834,6 +925,16 @@ bool TGeomObject::ReadGeneratedFromUntyped(TUntypedDataIO& untyped) {
       o = nullptr;
     }
     fGeneratedObjects.push_back(static_cast<TGeomObject*>(o));
+  }
+  // Entries beyond what the class generates would be reached by no one (not by the model, not by
+  // this object's destruction): they go now, with whatever they generate themselves.
+  const std::size_t kept = std::size_t(std::max(GeneratedObjectsNumber(), 0));
+  while (fGeneratedObjects.size() > kept) {
+    TGeomObject* extra = fGeneratedObjects.back();
+    fGeneratedObjects.pop_back();
+    if (!extra) continue;
+    extra->SetDestroyGenerated(true);
+    Free(extra);
   }
   AttachGeneratedObjects();
   return ok;

@@ -220,6 +220,13 @@ class TGeomObject : public TPersistent {
   static bool ReadIDAttributesArrayFromUntyped(TUntypedDataIO& untyped, TIntArray& ids, TStringArray& names);
   static bool NeedRestoreObjects(const TGeomObjectArray& objects);
   static bool RestoreObjectsConnections(bool willtryagain, TGeomObjectArray& objects);
+  // Owner lists read from a file are trusted only as far as the objects are really built on one
+  // another: an owner of the array that is not built on the object (a line among its own owners,
+  // a line and a surface each listed as the other's owner) would refresh without end or be told
+  // of an object that is long gone. Such owners are dropped, the stored order of the others is
+  // kept, and error gets one line per cycle ("Owner links form a cycle: A, B") or, without a
+  // cycle, one line per object whose owners were refused. False when anything was refused.
+  static bool RefuseFalseOwners(const TGeomObjectArray& objects, std::string& error);
   static bool RemoveObjectsOwnersAndRestoreInfo(bool generatedremove, TGeomObjectArray& objects);
   static void GetNotGenerated(const TGeomObjectArray& objects, TGeomObjectArray& items);
   static TGeomObject* NearestObject(const TGeomObjectArray& objects, const TCanonicLine& line);

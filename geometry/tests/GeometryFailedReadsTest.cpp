@@ -16,6 +16,8 @@ class TCountedGeom : public TTestGeom {
  public:
   TCountedGeom() { ++Live; }
   ~TCountedGeom() override { --Live; }
+  // It generates as many objects as it was given, as a parametric solid does: a read keeps them.
+  int GeneratedObjectsNumber() const override { return int(GeneratedObjectsArray().size()); }
   static inline int Live = 0;
 };
 

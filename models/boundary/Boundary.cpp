@@ -659,6 +659,14 @@ bool TBaseBoundaryElements::ReadConditionsSlot(TUntypedDataIO& untyped, TBaseCon
 }
 
 bool TBaseBoundaryElements::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
+  if (dataname == "LocalSystem") {
+    // The key may come again after the conditions were read (a damaged file): the system read
+    // before goes, so the conditions must not keep it.
+    const bool ok = TGeomObject::ReadByName(dataname, untyped);
+    for (TBaseConditions* c : {fConditions1, fConditions2})
+      if (c) c->ReplaceLCS(LocalSystem());
+    return ok;
+  }
   if (TGeomObject::ReadByName(dataname, untyped)) return true;
   if (dataname == "Target") {
     int id = -1;
@@ -697,6 +705,12 @@ bool TBaseBoundaryElements::ReadByNames(TUntypedDataIO& untyped) {
   fReadRefused = false;
   const bool ok = untyped.ReadObjectDataByNames(
       [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+  // A system stored as not assigned leaves none; the conditions get the default one with the set.
+  if (!LocalSystem()) {
+    CreateDefaultSystem();
+    for (TBaseConditions* c : {fConditions1, fConditions2})
+      if (c) c->ReplaceLCS(LocalSystem());
+  }
   return ok && !fReadRefused;
 }
 

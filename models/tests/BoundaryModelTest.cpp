@@ -13,6 +13,7 @@
 #include "BoundaryConditions.Special.h"
 #include "BoundaryConditions.Thermodynamics.h"
 #include "ConditionsTestSupport.h"
+#include "DamagedModelFiles.h"
 #include "Geometry.Simples.h"
 #include "Geometry.Solids.h"
 #include "Models.Boundary.h"
@@ -601,6 +602,58 @@ TEST_F(BoundaryModelTest, MeshTextsThatFailOrAskTooMuchLeaveTheMeshAlone) {
     EXPECT_EQ(error, taken ? "" : limit);
     Free(p);
   }
+}
+
+TEST_F(BoundaryModelTest, DamagedBoundaryFilesAreRefused) {
+  auto* s1 = AddPlane("S1");
+  std::string error;
+  auto* b1 = boundary->CreateMeshOnSurface(s1, Constant, "Quad", "2", "2", "2", "2", "1", "1", "1", "1", error);
+  ASSERT_NE(b1, nullptr) << error;
+  b1->SetName("Inlet set");
+  TBaseModel* m = boundary;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("good.bmdl"), m, error)) << error;
+  for (const auto& damaged : veltra::test::DamagedModelFiles(ReadFile(PathOf("good.bmdl")), "Inlet set")) {
+    SCOPED_TRACE(damaged.What);
+    TBaseModel* read = nullptr;
+    EXPECT_FALSE(TBaseModel::LoadModelFromFile(WriteFile("bad.bmdl", damaged.Bytes), read, error));
+    EXPECT_EQ(read, nullptr);
+    Free(read);
+  }
+}
+
+// A set whose "LocalSystem" key comes a second time, after its conditions: the conditions work
+// with the system the set keeps, never with the one the second key replaced.
+TEST_F(BoundaryModelTest, ARepeatedLocalSystemKeyLeavesTheConditionsTheSetsSystem) {
+  auto* s1 = AddPlane("S1");
+  std::string error;
+  auto* b1 = boundary->CreateMeshOnSurface(s1, Constant, "Quad", "2", "2", "2", "2", "1", "1", "1", "1", error);
+  ASSERT_NE(b1, nullptr) << error;
+  ASSERT_TRUE(b1->SetTemperatureI("T", "GX[1]", error)) << error;
+  TBaseModel* m = boundary;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("b.bmdl"), m, error)) << error;
+  using veltra::test::FindBytes;
+  using veltra::test::StringItem;
+  veltra::test::TBytes bytes = ReadFile(PathOf("b.bmdl"));
+  const std::size_t objects = FindBytes(bytes, StringItem("Objects"));
+  const std::size_t from = FindBytes(bytes, StringItem("LocalSystem"), objects);
+  const std::size_t to = FindBytes(bytes, StringItem("Owners"), from);
+  const std::size_t at = FindBytes(bytes, StringItem("CenterPosition"), from);
+  ASSERT_LT(at, bytes.size());
+  const veltra::test::TBytes again(bytes.begin() + long(from), bytes.begin() + long(to));
+  bytes.insert(bytes.begin() + long(at), again.begin(), again.end());
+
+  TBaseModel* loaded = nullptr;
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(WriteFile("twice.bmdl", bytes), loaded, error)) << error;
+  std::unique_ptr<TBaseModel, void (*)(TObject*)> hold(loaded, Free);
+  auto* read = AsClass<TBoundaryModel>(loaded);
+  ASSERT_NE(read, nullptr);
+  read->AssignGeometry(geometry);
+  ASSERT_TRUE(read->RestoreConnections(false, error)) << error;
+  TBaseBoundaryElements* set = read->Boundaries().at(0);
+  ASSERT_NE(set->Conditions1(), nullptr);
+  EXPECT_EQ(set->Conditions1()->LCS(), set->LocalSystem());
+  // A recalculation reads the system through the conditions.
+  EXPECT_TRUE(set->SetTemperatureI("T", "GX[1]+1", error)) << error;
 }
 
 }  // namespace

@@ -444,5 +444,77 @@ TEST(SelectionHooks, TheHeadlessDialogsCancel) {
   EXPECT_FALSE(ApplySelection(none, TSelection{}, mask, done, undone, nullptr, nullptr)) << "the scope restores";
 }
 
+// Owner links read from a file that are false (leading back to where they start, or naming an object
+// that is not built on the one they are stored with): restoring refuses them with one error naming
+// the objects, and moving and freeing the model afterwards neither recurses without end nor lets
+// an object go twice (the sanitizer build watches the second).
+TEST_F(GeometryModelTest, RestoringRefusesFalseOwnerLinks) {
+  auto* a = AddPoint("A");
+  auto* b = AddPoint("B", {1, 0, 0});
+  auto* line = AddLine("L", a, b);
+  auto* other = AddLine("M", b, a);
+  auto* plane = NewGeomObject<TPlane>();
+  plane->SetName("S");
+  model->AddObject(plane);
+  const struct {
+    const char* What;
+    std::vector<std::pair<TGeomObject*, TGeomObject*>> Links;  // (object, owner)
+    const char* Error;
+  } cases[] = {
+      {"a line among its own owners", {{line, line}}, "Owner links form a cycle: L\r"},
+      {"two lines owning each other", {{line, other}, {other, line}}, "Owner links form a cycle: L, M\r"},
+      // The plane keeps no references of its own, so its stored owners are never linked again: the
+      // line's list alone is false.
+      {"a line and a plane owning each other", {{line, plane}, {plane, line}},
+       "Owners refused for L (not built on it): S\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    for (const auto& [object, owner] : c.Links) object->AddOwner(owner);
+    TGeometryModel* loaded = SaveAndLoad(model, "cycle.gmdl");
+    for (const auto& [object, owner] : c.Links) object->DeleteOwner(owner);
+    ASSERT_NE(loaded, nullptr);
+    TModelHolder hold(loaded);
+    std::string error;
+    EXPECT_FALSE(loaded->RestoreConnections(false, error));
+    EXPECT_EQ(error, c.Error);
+    const TGeomObjectArray& objects = loaded->Objects();
+    auto* readLine = static_cast<TStraightLine*>(objects[2]);
+    EXPECT_TRUE(readLine->Owners().empty());
+    EXPECT_TRUE(objects[3]->Owners().empty());
+    EXPECT_TRUE(objects[4]->Owners().empty());
+    // The lines are still owners of their points, as they are built on them.
+    const TGeomObjectArray lines{readLine, objects[3]};
+    EXPECT_EQ(objects[0]->Owners(), lines);
+    EXPECT_EQ(objects[1]->Owners(), lines);
+    objects[0]->Move({0, 1, 0});
+    EXPECT_DOUBLE_EQ(readLine->LineLength(), std::sqrt(2.0));
+  }
+}
+
+// A "Generated" list on an object that generates nothing (or fewer objects than stored): what the
+// object cannot hold is freed while reading, so nothing read is left without a holder (the leak
+// checker of the sanitizer build watches this).
+TEST_F(GeometryModelTest, GeneratedObjectsStoredOnAPointAreNotKept) {
+  veltra::test::TByteBuilder b;
+  b.Header().Str("Model").Str("TGeometryModel").Str("Name").Str("x").Str("Description").Str("");
+  b.Str("Objects").Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(1);
+  b.Str("TGlobalPoint").Str("Name").Str("P").Str("ID").Ascii("_D_INT__").Int(0);
+  b.Str("Generated").Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(2);
+  for (const char* name : {"G1", "G2"}) {
+    b.Str("TGlobalPoint").Str("Name").Str(name).Str("LocalSystem").Str("TCartesianSystem").Str("_ENDOFD_");
+    b.Str("_ENDOFD_");
+  }
+  b.Ascii("_D_DYNARRAYEND__").Str("_ENDOFD_").Ascii("_D_DYNARRAYEND__").Str("_ENDOFD_").End();
+  TBaseModel* loaded = nullptr;
+  std::string error;
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(WriteFile("generated.gmdl", b.Bytes()), loaded, error)) << error;
+  TModelHolder hold(loaded);
+  const TGeomObjectArray& objects = static_cast<TGeometryModel*>(loaded)->Objects();
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_EQ(objects[0]->Name(), "P");
+  EXPECT_EQ(objects[0]->GeneratedObjectsNumber(), 0);
+}
+
 }  // namespace
 }  // namespace veltra::testing

@@ -8,9 +8,13 @@
 
 #include "Analytics.h"
 #include "ClassTypes.h"
+#include "DamagedModelFiles.h"
 #include "Geometry.Points.h"
 #include "Models.Assembly.h"
+#include "Models.Geometry.h"
+#include "Models.Material.h"
 #include "ModelsTestSupport.h"
+#include "Physics.Materials.h"
 
 namespace veltra::testing {
 namespace {
@@ -317,6 +321,65 @@ TEST_F(ModelTest, TheModelsPublishedPropertiesAreNameDescriptionAndTranslator) {
   EXPECT_EQ(h.Model->Name(), "Lid");
   EXPECT_NE(GetPropInfo(h.Model, "Description"), nullptr);
   EXPECT_NE(GetPropInfo(h.Model, "Translator"), nullptr);
+}
+
+// A model that reads a damaged "Objects" value, or a file whose end marker is wrong or followed by
+// more bytes, is no model: the load fails instead of handing out an empty or short model.
+TEST_F(ModelTest, EveryModelKindRefusesADamagedObjectListOrEnd) {
+  auto materials = [] {
+    auto* m = static_cast<TMaterialModel*>(NewModel(TMaterialModel::StaticClass(), nullptr));
+    auto* air = NewObject<TIdealGas>();
+    air->SetName("Ambient air");
+    std::string error;
+    EXPECT_TRUE(m->AddMaterial(air, error)) << error;
+    return static_cast<TBaseModel*>(m);
+  };
+  auto geometry = [] {
+    auto* g = static_cast<TGeometryModel*>(NewModel(TGeometryModel::StaticClass(), nullptr));
+    auto* p = NewObject<TGlobalPoint>();
+    p->SetName("Corner point");
+    g->AddObject(p);
+    return static_cast<TBaseModel*>(g);
+  };
+  auto test = [] {
+    auto* t = static_cast<TTestModel*>(NewModel(TTestModel::StaticClass(), nullptr));
+    auto* p = NewObject<TGlobalPoint>();
+    p->SetName("Corner point");
+    t->Objects.push_back(p);
+    return static_cast<TBaseModel*>(t);
+  };
+  const struct {
+    const char* Kind;
+    TBaseModel* (*Make)();
+    const char* Inner;
+  } kinds[] = {
+      {"materials", +materials, "Ambient air"},
+      {"geometry", +geometry, "Corner point"},
+      {"any model", +test, "Corner point"},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.Kind);
+    TModelHolder h(kind.Make());
+    std::string error;
+    const std::string good = PathOf("good.mdl");
+    ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, good, h.Model, error)) << error;
+    {
+      TBaseModel* control = nullptr;
+      ASSERT_TRUE(TBaseModel::LoadModelFromFile(good, control, error)) << error;
+      TModelHolder hold(control);
+      EXPECT_EQ(control->BasicModelObjects().size(), 1u);
+    }
+    for (const auto& damaged : veltra::test::DamagedModelFiles(ReadFile(good), kind.Inner)) {
+      SCOPED_TRACE(damaged.What);
+      const std::string path = WriteFile("damaged.mdl", damaged.Bytes);
+      TBaseModel* read = nullptr;
+      EXPECT_FALSE(TBaseModel::LoadModelFromFile(path, read, error));
+      EXPECT_EQ(read, nullptr);
+      EXPECT_FALSE(error.empty());
+      Free(read);
+      EXPECT_EQ(ReadFile(path), damaged.Bytes);
+    }
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+#include "DamagedModelFiles.h"
 #include "Geometry.ParametricSolids.h"
 #include "Graphix.GLDevice.h"
 #include "Graphix.GLRecorder.h"
@@ -375,6 +376,7 @@ TEST_F(MeasuringTest, DamagedFilesAreRefused) {
   a->SetSelected(true);
   std::string error;
   ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Volume", "1", error), 1);
+  measuring->Sources()[0]->SetName("Probe source");
   TBaseModel* saved = measuring;
   ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("one.nmdl"), saved, error));
   const TBytes bytes = ReadFile(PathOf("one.nmdl"));
@@ -406,11 +408,13 @@ TEST_F(MeasuringTest, DamagedFilesAreRefused) {
     TBytes bytes;
     std::string error;  // a part of the reader's error text
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"unknown class", replaced(utf16("TSource"), utf16("TSourcX"), 0), "Class not found \"TSourcX\""},
       {"radiation type 3", replaced(typeKey, TBytes{3}, valueAt), ""},
       {"truncated", TBytes(bytes.begin(), bytes.begin() + long(bytes.size() / 2)), ""},
   };
+  const auto damagedFiles = test::DamagedModelFiles(bytes, "Probe source");
+  for (const auto& damaged : damagedFiles) cases.push_back({damaged.What.c_str(), damaged.Bytes, ""});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = PathOf("bad.nmdl");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -15,12 +16,15 @@
 #include <unistd.h>
 
 #include "BVP.Problem.h"
+#include "DamagedModelFiles.h"
+#include "Geometry.Points.h"
 #include "IO.Untyped.h"
 #include "Log.h"
 #include "LogTestSupport.h"
 #include "Models.Geometry.h"
 #include "Models.Material.h"
 #include "Models.Result.h"
+#include "Physics.Materials.h"
 #include "Veltra.Messages.h"
 #include "Viziv.Solver.h"
 
@@ -264,6 +268,72 @@ TEST_F(ProblemTest, AFailedLoadKeepsTheLoadedModel) {
     EXPECT_EQ(Last().rfind(c.start, 0), 0u) << Last();
     EXPECT_TRUE(EndsWith(Last(), c.end)) << Last();
     EXPECT_EQ(problem->GeometryModel(), loaded);
+  }
+}
+
+// A damaged model file loaded into the problem: the load fails, the open model stays, and the
+// next save writes the user's file as it was.
+TEST_F(ProblemTest, ADamagedModelFileKeepsTheOpenModelAndItsFile) {
+  ASSERT_TRUE(problem->LoadMaterialModel());
+  auto* air = NewObject<TIdealGas>();
+  air->SetName("Ambient air");
+  std::string error;
+  ASSERT_TRUE(problem->MaterialModel()->AddMaterial(air, error)) << error;
+  ASSERT_TRUE(problem->LoadGeometryModel());
+  auto* corner = NewObject<TGlobalPoint>();
+  corner->SetName("Corner point");
+  problem->GeometryModel()->AddObject(corner);
+  ASSERT_TRUE(problem->SaveMaterialModel());
+  ASSERT_TRUE(problem->SaveGeometryModel());
+  const struct {
+    const char* Kind;
+    std::string File;
+    const char* Inner;
+    std::function<TBaseModel*()> Model;
+    std::function<bool(const std::string&)> LoadFrom;
+    std::function<bool()> Save;
+  } kinds[] = {
+      {"materials", Path("Box.mmdl"), "Ambient air", [&] { return static_cast<TBaseModel*>(problem->MaterialModel()); },
+       [&](const std::string& f) { return problem->LoadMaterialModelFrom(f); }, [&] { return problem->SaveMaterialModel(); }},
+      {"geometry", Path("Box.gmdl"), "Corner point", [&] { return static_cast<TBaseModel*>(problem->GeometryModel()); },
+       [&](const std::string& f) { return problem->LoadGeometryModelFrom(f); }, [&] { return problem->SaveGeometryModel(); }},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.Kind);
+    const TBytes good = ReadFile(kind.File);
+    TBaseModel* open = kind.Model();
+    for (const auto& damaged : veltra::test::DamagedModelFiles(veltra::test::TBytes(good.begin(), good.end()), kind.Inner)) {
+      SCOPED_TRACE(damaged.What);
+      const std::string bad = Path("damaged.mdl");
+      {
+        std::ofstream out(bad, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(damaged.Bytes.data()), std::streamsize(damaged.Bytes.size()));
+      }
+      EXPECT_FALSE(kind.LoadFrom(bad));
+      EXPECT_EQ(Last().rfind("Error : Could not load model (", 0), 0u) << Last();
+      EXPECT_EQ(kind.Model(), open);
+      EXPECT_EQ(open->BasicModelObjects().size(), 1u);
+      ASSERT_TRUE(kind.Save());
+      EXPECT_EQ(ReadFile(kind.File), good);
+    }
+  }
+}
+
+TEST_F(ProblemTest, AProblemFileWithAWrongEndIsNotRead) {
+  problem->SetDescription("kept");
+  ASSERT_TRUE(problem->SaveProblemData());
+  const std::string file = problem->GetFileName();
+  const TBytes good = ReadFile(file);
+  const veltra::test::TBytes bytes(good.begin(), good.end());
+  for (const auto& damaged : {veltra::test::WithEndMarker(bytes, "_XDATAEND____XX_"), veltra::test::WithTrailingBytes(bytes)}) {
+    {
+      std::ofstream out(file, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(damaged.data()), std::streamsize(damaged.size()));
+    }
+    TTestProblem* other = NewProblem("Box");
+    EXPECT_FALSE(other->ReadProblemData());
+    EXPECT_EQ(Last().rfind("Error : Could not read problem data from ", 0), 0u) << Last();
+    Free(other);
   }
 }
 

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <fstream>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Analytics.h"
 #include "ClassTypes.h"
+#include "DamagedModelFiles.h"
 #include "CoordinateSystems.Registry.h"
 #include "FCR.Assembly.h"
 #include "FCR.Cartesian.h"
@@ -152,6 +158,32 @@ TEST_F(FictitiousModel, ATruncatedModelIsNotRead) {
     EXPECT_EQ(read, nullptr);
     EXPECT_FALSE(cut.Errors().empty());
   }
+}
+
+// A damaged region file is refused like any model file, not opened as an empty model.
+TEST_F(FictitiousModel, DamagedModelFilesAreRefused) {
+  Add(TGeneralSphere::StaticClass(), "Inner sphere");
+  const auto dir = std::filesystem::temp_directory_path() / ("veltra_fmdl_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string good = (dir / "good.fmdl").string();
+  std::string error;
+  TBaseModel* m = model;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, good, m, error)) << error;
+  std::ifstream in(good, std::ios::binary);
+  const test::TBytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  for (const auto& damaged : test::DamagedModelFiles(bytes, "Inner sphere")) {
+    SCOPED_TRACE(damaged.What);
+    const std::string bad = (dir / "bad.fmdl").string();
+    {
+      std::ofstream out(bad, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(damaged.Bytes.data()), std::streamsize(damaged.Bytes.size()));
+    }
+    TBaseModel* read = nullptr;
+    EXPECT_FALSE(TBaseModel::LoadModelFromFile(bad, read, error));
+    EXPECT_EQ(read, nullptr);
+    Free(read);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(FictitiousModel, RestoreConnectionsAttachesEveryMatchingRegion) {
