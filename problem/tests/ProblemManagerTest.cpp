@@ -16,6 +16,7 @@
 #include "Veltra.Messages.h"
 #include "Viziv.Manager.h"
 #include "Viziv.Problem.h"
+#include "WindowHooks.h"
 
 namespace veltra::testing {
 namespace {
@@ -266,12 +267,20 @@ TEST_F(ProblemManagerTest, AFileThatIsNoProblemFileKeepsTheCurrentProblemAndIsNe
   ASSERT_TRUE(manager->NewProblem("Keep", dir.string(), "mine"));
   TGammaProblem* keep = manager->GetProblem();
   TNewProblemWatcher forms(*manager);
+  std::vector<std::string> boxes;
+  TWindowHooks hooks;
+  hooks.ShowError = [&boxes](const std::string& text) { boxes.push_back(text); };
+  const TScopedWindowHooks shown(hooks);
   for (const char* name : {"Half", "Text", "Empty"}) {
     SCOPED_TRACE(name);
     const std::string file = Path(std::string(name) + ".gprm");
     const TFileBytes before = ReadFile(file);
     const std::size_t mark = Mark();
+    boxes.clear();
     EXPECT_FALSE(manager->OpenFileAnalized(file));
+    EXPECT_EQ(boxes, std::vector<std::string>{"Could not open problem \"" + file + "\".\r" +
+                                              "The file does not read as a problem file (see the information log).\r" +
+                                              "The current problem is kept as it was."});
     const auto entries = Entries(mark);
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.back().rfind("Error : Could not read problem data from " + file + "\r", 0), 0u)
