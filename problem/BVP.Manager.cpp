@@ -153,8 +153,8 @@ bool TProblemManager::NewProblem(const std::string& AnalysisName, const std::str
   if (FileExists(fProblem->GetFileName())) {
     fProblem->ReadProblemData();
   } else {
-    Information("New Problem \"" + aName + "\" created." + "\r" + "Working Directory = " + fProblem->WorkingDirectory() + "\r" +
-                "Analysis = " + AnalysisName);
+    Information("New Problem \"" + aName + "\" created." + "\r" + "Working Directory = " +
+                fProblem->WorkingDirectory() + "\r" + "Analysis = " + AnalysisName);
   }
   fProblem->SetDescription(aDescription);
   return fProblem->LoadGeometryModel();

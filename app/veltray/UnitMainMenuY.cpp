@@ -177,7 +177,9 @@ void TMainMenuY::SetEnabled(const char* name, bool enabled) {
   if (QAction* action = Action(name)) action->setEnabled(enabled);
 }
 
-bool TMainMenuY::QuerySaveChanges() { return veltra::QuerySaveChanges(*fUnsavedWork, ProblemManagerLink().Problem()); }
+bool TMainMenuY::QuerySaveChanges() {
+  return veltra::QuerySaveChanges(*fUnsavedWork, ProblemManagerLink().Problem());
+}
 
 void TMainMenuY::FormClose(TCloseAction& action) {
   // Closing the program's main form ends the problem with the program.
