@@ -29,7 +29,7 @@ class SaveChangesPrompt : public MainFormTest, public ::testing::WithParamInterf
 // One command that replaces or ends the problem, and how to see that it went on.
 struct TEndingCommand {
   const char* action;
-  std::function<void(TScriptedPrompts&, TModalScript&)> prepare;  // answers for what follows the question
+  std::function<void(TScriptedPrompts&, TModalScript&)> prepare;  // answers what follows the question
   std::function<bool(TScriptedPrompts&, TModalScript&, TMainMenuY&)> wentOn;
 };
 
@@ -55,7 +55,7 @@ TEST_P(SaveChangesPrompt, EachAnswerSavesGoesOnOrKeepsEverything) {
     TScriptedPrompts prompts;
     TModalScript script;
     prompts.Answer(TScriptedAnswer::Press(c.answer));
-    command.prepare(prompts, script);
+    if (c.goesOn) command.prepare(prompts, script);
 
     Action(command.action)->trigger();
     const auto records = prompts.Records();
