@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BVP.Manager.h"
+#include "Models.Geometry.h"
 #include "Veltray.UnsavedWork.h"
 #include "VeltrayTestSupport.h"
 
