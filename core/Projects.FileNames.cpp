@@ -1,5 +1,8 @@
 #include "Projects.FileNames.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace veltra {
 
 std::string ReplaceFileExtension(const std::string& fileName, const std::string& newExtension) {
@@ -11,6 +14,17 @@ std::string ReplaceFileExtension(const std::string& fileName, const std::string&
   const std::string stem = hasExtension ? fileName.substr(0, dot) : fileName;
   if (newExtension.empty()) return stem;
   return stem + "." + newExtension;
+}
+
+std::string AbsoluteFileName(const std::string& fileName) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path path = fileName.empty() ? fs::current_path(ec) : fs::absolute(fileName, ec);
+  if (ec) return fileName;
+  path = path.lexically_normal();
+  // A folder given with a closing separator names the same folder as one without.
+  if (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
+  return path.string();
 }
 
 }  // namespace veltra

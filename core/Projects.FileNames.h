@@ -1,5 +1,5 @@
 #pragma once
-// File-name extensions of problem and model files.
+// File-name extensions of problem and model files, and names that stay valid where they were given.
 
 #include <string>
 
@@ -10,5 +10,10 @@ namespace veltra {
 // newExtension removes the extension and its dot; a name without an extension gets "." and
 // newExtension appended.
 std::string ReplaceFileExtension(const std::string& fileName, const std::string& newExtension);
+
+// The name made absolute against the current folder as it is now, "." and ".." parts resolved; an
+// empty name is the current folder itself. A name kept for later must not follow the current
+// folder wherever it goes afterwards.
+std::string AbsoluteFileName(const std::string& fileName);
 
 }  // namespace veltra

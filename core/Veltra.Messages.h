@@ -23,6 +23,11 @@ inline constexpr Cardinal WM_GEOMETRYLOADED = WM_APP + 1005;
 inline constexpr Cardinal WM_GEOMETRYUNLOADED = WM_APP + 1006;
 inline constexpr Cardinal WM_BOUNDARYLOADED = WM_APP + 1008;
 inline constexpr Cardinal WM_BOUNDARYUNLOADED = WM_APP + 1009;
+// Changes of the models that have no objects of the geometry or boundary groups: whatever keeps
+// count of unsaved work hears of them the same way as of the others.
+inline constexpr Cardinal WM_MEASURINGCHANGED = WM_APP + 1010;
+inline constexpr Cardinal WM_MATERIALCHANGED = WM_APP + 1011;
+inline constexpr Cardinal WM_RESULTCHANGED = WM_APP + 1012;
 inline constexpr Cardinal WM_GEOMETRYADDED = WM_APP + 2001;
 inline constexpr Cardinal WM_GEOMETRYCHANGED = WM_APP + 2002;
 inline constexpr Cardinal WM_GEOMETRYDESTROYED = WM_APP + 2003;

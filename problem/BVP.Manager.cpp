@@ -9,10 +9,12 @@
 #include "Models.Geometry.h"
 #include "Models.Material.h"
 #include "Models.Result.h"
+#include "Projects.FileNames.h"
 #include "Projects.Manager.h"
 #include "Results.h"
 #include "RunTimeErrors.h"
 #include "Veltra.Messages.h"
+#include "WindowHooks.h"
 
 namespace veltra {
 
@@ -30,7 +32,10 @@ bool FileExists(const std::string& filename) {
   return fs::is_regular_file(filename, ec);
 }
 
-std::string FolderOf(const std::string& filename) { return fs::path(filename).parent_path().string(); }
+// The folder of a bare name is the current folder as it is when the name is given.
+std::string FolderOf(const std::string& filename) {
+  return fs::path(AbsoluteFileName(filename)).parent_path().string();
+}
 std::string BareNameOf(const std::string& filename) { return fs::path(filename).stem().string(); }
 
 // The extension without its dot; empty for none.
@@ -148,8 +153,8 @@ bool TProblemManager::NewProblem(const std::string& AnalysisName, const std::str
   if (FileExists(fProblem->GetFileName())) {
     fProblem->ReadProblemData();
   } else {
-    Information("New Problem \"" + aName + "\" created." + "\r" + "Working Directory = " + aDirectory + "\r" +
-                "Analysis = " + AnalysisName);
+    Information("New Problem \"" + aName + "\" created." + "\r" + "Working Directory = " +
+                fProblem->WorkingDirectory() + "\r" + "Analysis = " + AnalysisName);
   }
   fProblem->SetDescription(aDescription);
   return fProblem->LoadGeometryModel();
@@ -160,17 +165,27 @@ bool TProblemManager::OpenProblem(const std::string& FileName) {
     Error("Could not open problem.\rFile not found \"" + FileName + "\".");
     return false;
   }
-  DestroyProblem();
   const std::string dir = FolderOf(FileName);
   const std::string name = BareNameOf(FileName);
+  // The file is read into a problem of its own first: one that does not read as a problem file
+  // (another kind of file, one cut short) leaves the current problem as it was, so that a later
+  // save cannot write over the file that failed to read.
+  std::unique_ptr<TPhysicalProblem, void (*)(TPhysicalProblem*)> opened(CreateDefaultProblem(name, dir),
+                                                                       [](TPhysicalProblem* p) { Free(p); });
+  if (!opened) return false;
+  opened->SetInformationLog(fInformationLog);
+  Information("Opening problem... from " + opened->GetFileName());
+  if (!opened->ReadProblemData()) {
+    opened->SetInformationLog(nullptr);
+    WindowHooks().ShowError("Could not open problem \"" + opened->GetFileName() + "\"." + "\r" +
+                            "The file does not read as a problem file (see the information log)." + "\r" +
+                            "The current problem is kept as it was.");
+    return false;
+  }
+  DestroyProblem();
   FormMessanger().SendSimpleMessageToAllForms(WM_NEWPROBLEM);
-  fProblem = CreateDefaultProblem(name, dir);
-  if (!fProblem) return false;
-  fProblem->SetInformationLog(fInformationLog);
-  Information("Opening problem... from " + FileName);
-  bool ok = fProblem->ReadProblemData();
-  if (ok) ok = fProblem->LoadGeometryModel();
-  return ok;
+  fProblem = opened.release();
+  return fProblem->LoadGeometryModel();
 }
 
 bool TProblemManager::NewProblemWithModel(const std::string& Dir, const std::string& Name, std::string& Ext,

@@ -129,6 +129,11 @@ bool TBoundaryProblem::DestroyModels() {
   return base && boundary;
 }
 
+Cardinal TBoundaryProblem::ModelChangedMessage(const TBaseModel* model) const {
+  if (model == fBoundaryModel) return WM_BOUNDARYOBJECTCHANGED;
+  return TPhysicalProblem::ModelChangedMessage(model);
+}
+
 bool TBoundaryProblem::ConnectDependentModels() {
   const bool result = TPhysicalProblem::ConnectDependentModels();
   if (fGeometryModel && fBoundaryModel) {

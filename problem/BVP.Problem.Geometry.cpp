@@ -364,11 +364,16 @@ bool TPhysicalProblem::DestroyAllGeometryObjects() {
     Error(std::string("Could not destroy all geometry objects.\r") + GeometryModelNotLoaded);
     return false;
   }
+  // The dependants let go of the objects while they still exist, as they do for a deletion.
+  TGeomObjectArray all;
+  if (fGeometryModel->GetBasicObjects(TGeomBasic::gbBase, all) > 0) GeometryObjectsRemoved(all);
   std::string error;
   const bool ok = fGeometryModel->DestroyAllObjects(error);
-  if (ok)
+  if (ok) {
     Information("All geometry objects destroyed");
-  else
+    // The objects are gone as after a deletion: lists of them must drop them.
+    FormMessanger().SendSimpleMessageToAllForms(WM_GEOMETRYDELETED);
+  } else
     Error("Could not destroy all geometry objects.\r" + error + "\r" + "Some of objects are kept in the memory." +
           "\r" + "It may cause a memory leak.");
   return ok;

@@ -33,6 +33,7 @@ bool TPhysicalProblem::AddMaterial(TBaseMaterial* m) {
   }
   Information("Material created : " + GetObjectTitle(m) + "\r" + m->Information());
   if (!errors.empty()) Warning("But error(s) occured : \r" + errors);
+  NotifyModelChanged(fMaterialModel);
   return true;
 }
 
@@ -50,6 +51,7 @@ bool TPhysicalProblem::DeleteMaterial(const std::string& aName) {
   }
   Information("Material deleted \"" + aName + "\".");
   if (!errors.empty()) Warning("But error(s) occured :\r" + errors);
+  NotifyModelChanged(fMaterialModel);
   return true;
 }
 
@@ -62,6 +64,7 @@ bool TPhysicalProblem::ClearMaterialModel() {
   } else {
     Error("Could not clear Material model.\r" + errors);
   }
+  NotifyModelChanged(fMaterialModel);
   return true;
 }
 
@@ -97,6 +100,7 @@ void TPhysicalProblem::SetModelDescription(const std::string& kind, const std::s
   model->SetName(name);
   model->SetDescription(description);
   Information("Model " + old + " renamed as \"" + name + "\"." + "\r" + description);
+  NotifyModelChanged(model);
 }
 
 bool TPhysicalProblem::SetModelObjectProperty(TBaseModel* model, const std::string& ObjectName,
@@ -111,6 +115,7 @@ bool TPhysicalProblem::SetModelObjectProperty(TBaseModel* model, const std::stri
   }
   Information("Model basic object property set:\r" + desc);
   if (!errors.empty()) Warning("But error(s) occured: " + errors);
+  NotifyModelChanged(model);
   return true;
 }
 

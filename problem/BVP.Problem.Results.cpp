@@ -58,6 +58,7 @@ void TPhysicalProblem::SetPlotOnly(TProblemPlotObject flag) {
 }
 
 void TPhysicalProblem::AfterResultsRemoved() {
+  NotifyModelChanged(fResultModel);
   if (!fResultModel || !fResultModel->Results().empty()) return;
   TProblemPlotObjects p = fPlotParameters->PlotObjects();
   if (!p.Contains(ppoResult)) return;
@@ -129,6 +130,7 @@ bool TPhysicalProblem::AddResultsFromModel(const std::string& rfilename) {
       Free(results[i]);
     }
   }
+  if (added) NotifyModelChanged(fResultModel);
   return added;
 }
 

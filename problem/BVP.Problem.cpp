@@ -89,9 +89,9 @@ VELTRA_END_CLASS
 
 void TPhysicalProblem::Create(const std::string& aName, const std::string& aDirectory) {
   fName = aName;
-  fWorkingDirectory = aDirectory;
+  fWorkingDirectory = AbsoluteFileName(aDirectory);
   std::error_code ec;
-  fs::create_directories(aDirectory, ec);  // saving reports a folder that still is not there
+  fs::create_directories(fWorkingDirectory, ec);  // saving reports a folder that still is not there
   fTranslator = NewObject<TTranslator>();
   fWorkingSpace = NewObject<TWorkingSpace>();
   fPlotParameters = NewObject<TProblemPlotParameters>();
@@ -131,6 +131,18 @@ void TPhysicalProblem::Warning(const std::string& text) {
 }
 void TPhysicalProblem::Error(const std::string& text) {
   if (fInformationLog) fInformationLog->WriteError(text);
+}
+
+void TPhysicalProblem::NotifyModelChanged(const TBaseModel* model) {
+  if (const Cardinal message = model ? ModelChangedMessage(model) : 0)
+    FormMessanger().SendSimpleMessageToAllForms(message);
+}
+
+Cardinal TPhysicalProblem::ModelChangedMessage(const TBaseModel* model) const {
+  if (model == fGeometryModel) return WM_GEOMETRYCHANGED;
+  if (model == fMaterialModel) return WM_MATERIALCHANGED;
+  if (model == fResultModel) return WM_RESULTCHANGED;
+  return 0;
 }
 
 // --- identity and files ---
@@ -344,7 +356,7 @@ bool TPhysicalProblem::SaveAs(const std::string& aName, const std::string& aDire
   const std::string oldMaterial = GetModelFileName(TMaterialModel::StaticClass());
   const std::string oldGeometry = GetModelFileName(TGeometryModel::StaticClass());
   const std::string oldResult = GetModelFileName(TResultModel::StaticClass());
-  fWorkingDirectory = aDirectory;
+  fWorkingDirectory = AbsoluteFileName(aDirectory);
   fName = aName;
   bool ok = SaveProblemData();
   ok = (fMaterialModel ? SaveMaterialModel()
@@ -371,14 +383,20 @@ bool TPhysicalProblem::LoadMaterialModelFrom(const std::string& filename) {
 }
 
 bool TPhysicalProblem::LoadGeometryModel() {
-  if (!LoadModelLogged(GetModelFileName(TGeometryModel::StaticClass()), false, fGeometryModel)) return false;
-  AfterGeometryModelLoad();
-  return true;
+  return ReplaceGeometryModel(GetModelFileName(TGeometryModel::StaticClass()), false);
 }
 
-bool TPhysicalProblem::LoadGeometryModelFrom(const std::string& filename) {
-  if (fGeometryModel) DisconnectDependentModels();
-  if (!LoadModelLogged(filename, true, fGeometryModel)) return false;
+bool TPhysicalProblem::LoadGeometryModelFrom(const std::string& filename) { return ReplaceGeometryModel(filename, true); }
+
+bool TPhysicalProblem::ReplaceGeometryModel(const std::string& filename, bool mustexist) {
+  // The dependants keep names and IDs before the old objects can go; when the new model is
+  // refused (a missing file included) the old one stays, and they are bound to it again.
+  const bool replacing = fGeometryModel != nullptr;
+  if (replacing) DisconnectDependentModels();
+  if (!LoadModelLogged(filename, mustexist, fGeometryModel)) {
+    if (replacing) ConnectDependentModels();
+    return false;
+  }
   AfterGeometryModelLoad();
   return true;
 }
@@ -462,6 +480,8 @@ bool TPhysicalProblem::UnLoadMaterialModel() {
 bool TPhysicalProblem::UnLoadGeometryModel() {
   if (fGeometryModel) DisconnectDependentModels();
   const bool ok = UnLoadModelLogged(GetModelFileName(TGeometryModel::StaticClass()), fGeometryModel);
+  // A model that could not be written stays loaded: its dependants are bound to it again.
+  if (!ok && fGeometryModel) ConnectDependentModels();
   FormMessanger().SendSimpleMessageToAllForms(WM_GEOMETRYUNLOADED);
   return ok;
 }

@@ -20,6 +20,7 @@
 #include "Reflection.h"
 #include "Results.Base.h"
 #include "Selection.h"
+#include "Veltra.Messages.h"
 
 namespace veltra {
 
@@ -354,6 +355,8 @@ class TPhysicalProblem : public TPersistent {
 
   void AfterGeometryModelLoad();
   void AfterResultModelLoad();
+  // Both geometry loads: the dependants detach from the old model and come back on failure.
+  bool ReplaceGeometryModel(const std::string& filename, bool mustexist);
 
   // Keeps the global system and working space flags and shows only the given one besides.
   void SetPlotOnly(TProblemPlotObject flag);
@@ -368,6 +371,10 @@ class TPhysicalProblem : public TPersistent {
   void Information(const std::string& text);
   void Warning(const std::string& text);
   void Error(const std::string& text);
+  // Tells the forms that the model changed, by the notification of its kind; nothing for a
+  // model that is not one of this problem's.
+  void NotifyModelChanged(const TBaseModel* model);
+  virtual Cardinal ModelChangedMessage(const TBaseModel* model) const;
 
   std::string fName;
   std::string fWorkingDirectory;
@@ -483,6 +490,7 @@ class TBoundaryProblem : public TPhysicalProblem {
   void SetPlotBoundary() { SetPlotOnly(ppoBoundary); }
 
  protected:
+  Cardinal ModelChangedMessage(const TBaseModel* model) const override;
   void AfterBoundaryModelLoad();
   // Draw the new meshes instead of the geometry they lie on, and tell the forms.
   void AfterMeshCreated();

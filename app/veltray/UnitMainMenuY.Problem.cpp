@@ -23,6 +23,7 @@
 #include "UnitInspector.h"
 #include "UnitMainMenuY.h"
 #include "Veltray.ProblemLink.h"
+#include "Veltray.UnsavedWork.h"
 
 namespace veltra {
 
@@ -60,6 +61,7 @@ static void CancelGeometrySelection() {
 // ---- File ----
 
 void TMainMenuY::ActionOpenExecute() {
+  if (!QuerySaveChanges()) return;
   const std::string file = ChooseOpenFile(OpenDialogProblem);
   if (file.empty()) return;
   Tidy(*this);
@@ -68,13 +70,14 @@ void TMainMenuY::ActionOpenExecute() {
     CancelGeometrySelection();
     if (link.IsBoundaryProblem()) link.CancelBoundarySelection();
   }
-  link.OpenFileAnalized(file);
+  if (link.OpenFileAnalized(file)) fUnsavedWork->Clear();
   UpdateCaption();
   FitAndPlotAll();
 }
 
 void TMainMenuY::ActionSaveExecute() {
-  if (TPhysicalProblem* problem = CurrentProblem()) problem->SaveAll();
+  TPhysicalProblem* problem = CurrentProblem();
+  if (problem && problem->SaveAll()) fUnsavedWork->Clear();
 }
 
 void TMainMenuY::ActionSaveAsExecute() {
@@ -83,7 +86,7 @@ void TMainMenuY::ActionSaveAsExecute() {
   SaveDialogProblem.FileName = problem->Name();
   const std::string file = ChooseSaveFile(SaveDialogProblem);
   if (file.empty()) return;
-  ProblemManagerLink().SaveProblemAs(file);
+  if (ProblemManagerLink().SaveProblemAs(file)) fUnsavedWork->Clear();
   UpdateCaption();
 }
 
@@ -131,6 +134,7 @@ void TMainMenuY::ActionLogFileExecute() {
 // ---- Problem ----
 
 void TMainMenuY::ActionNewProblemExecute() {
+  if (!QuerySaveChanges()) return;
   Tidy(*this, FormNewProblem);
   CancelGeometrySelection();
   ShowForm(FormNewProblem, true);

@@ -201,17 +201,21 @@ void TMainMenuY::ActionTestExecuteExecute() {
     Prompts().MessageBox("Information", "No test found.", TPromptIcon::piInformation, TPromptButtons::pbOk);
     return;
   }
+  // The tests make problems of their own in place of the current one.
+  if (!QuerySaveChanges()) return;
   Tidy(*this);
-  // The windows come back also when a test run ends in an exception; the exception then goes on
-  // to the command's error report.
+  // The tests' workers change the problem as a solve does: they run under the solve's guard, the
+  // windows disabled and plots owed until the run ends. The windows come back also when a test
+  // run ends in an exception; the exception then goes on to the command's error report.
   const auto after = [this] {
-    EnableMainWindows();
+    TakeDeferredPlot();
     UpdateCaption();
     RePlotAll();
   };
-  DisableMainWindows();
   try {
-    tests->ExecutingTests(false);
+    TMainWindowsTask task(*this);
+    const TWorkerTaskScope guard;
+    if (guard.Acquired()) tests->ExecutingTests(false);
   } catch (...) {
     after();
     throw;

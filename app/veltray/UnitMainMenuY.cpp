@@ -18,6 +18,7 @@
 #include "UnitInspector.h"
 #include "UnitMainMenuY.Menu.h"
 #include "Veltray.ProblemLink.h"
+#include "Veltray.UnsavedWork.h"
 
 namespace veltra {
 
@@ -33,7 +34,8 @@ TFileDialogRequest ModelDialog(const char* title, const char* kind, const char* 
 
 }  // namespace
 
-TMainMenuY::TMainMenuY(TFormOwner owner) : TMainMenuVeltra(owner) {
+TMainMenuY::TMainMenuY(TFormOwner owner)
+    : TMainMenuVeltra(owner), fUnsavedWork(std::make_unique<TUnsavedWorkTracker>()) {
   setObjectName("MainMenuY");
   setWindowTitle("VELTRA");
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -175,7 +177,16 @@ void TMainMenuY::SetEnabled(const char* name, bool enabled) {
   if (QAction* action = Action(name)) action->setEnabled(enabled);
 }
 
+bool TMainMenuY::QuerySaveChanges() {
+  return veltra::QuerySaveChanges(*fUnsavedWork, ProblemManagerLink().Problem());
+}
+
 void TMainMenuY::FormClose(TCloseAction& action) {
+  // Closing the program's main form ends the problem with the program.
+  if (ApplicationMainForm() == this && !QuerySaveChanges()) {
+    action = TCloseAction::caNone;
+    return;
+  }
   TMainMenuVeltra::FormClose(action);
   if (ApplicationMainForm() == this) QCoreApplication::quit();
 }

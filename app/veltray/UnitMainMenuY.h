@@ -15,6 +15,7 @@
 // focus keeps the standard editing keys (Ctrl+A, Ctrl+X, Ctrl+Z, ...) for itself.
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "UnitMainMenuVeltra.h"
@@ -28,6 +29,7 @@ class QTimer;
 namespace veltra {
 
 class TFormAboutGamma;
+class TUnsavedWorkTracker;
 
 class TMainMenuY : public TMainMenuVeltra {
   Q_OBJECT
@@ -176,6 +178,10 @@ class TMainMenuY : public TMainMenuVeltra {
   // The last settings taken from the Trajectory Analysis window, for the analysis' worker.
   TAnalyseTrajectoryData FAnalyseData;
 
+  // Before New Problem, Open, Execute Tests and closing: a problem changed since its last save or
+  // load is offered for saving (Yes / No / Cancel). False: the command must not go on.
+  bool QuerySaveChanges();
+
  protected:
   void AssignMainScreenMenus() override;
   // Closing the program's main form ends the program.
@@ -194,6 +200,7 @@ class TMainMenuY : public TMainMenuVeltra {
   std::map<std::string, QAction*> fActions;
   TFormAboutGamma* fFormAboutGamma = nullptr;
   QAction* fSender = nullptr;
+  std::unique_ptr<TUnsavedWorkTracker> fUnsavedWork;
 };
 
 }  // namespace veltra

@@ -16,16 +16,17 @@ TWorkerTaskState& State() {
 
 }  // namespace
 
+TWorkerTaskScope::TWorkerTaskScope() : fAcquired(!State().Running) { State().Running = true; }
+
+TWorkerTaskScope::~TWorkerTaskScope() {
+  if (fAcquired) State().Running = false;
+}
+
 bool RunWorkerTask(const std::string& title, const TSimplestThreadMethod& task) {
-  TWorkerTaskState& state = State();
   // The wait window is not modal: a window the main form did not disable could try to start a
   // second task while the first uses the problem.
-  if (state.Running) return false;
-  state.Running = true;
-  struct TEnd {
-    bool& running;
-    ~TEnd() { running = false; }
-  } end{state.Running};
+  const TWorkerTaskScope scope;
+  if (!scope.Acquired()) return false;
   return TSimplestThread::DoTaskWithThreadAndWaitForm(title, task);
 }
 

@@ -16,6 +16,21 @@ namespace veltra {
 bool RunWorkerTask(const std::string& title, const TSimplestThreadMethod& task);
 bool WorkerTaskRunning();
 
+// The same guard for a run that starts worker threads of its own (the built-in tests): while it
+// lives no other task starts and plots are owed. Acquired() is False when a task ran already;
+// such a scope holds nothing and the run must not start.
+class TWorkerTaskScope {
+ public:
+  TWorkerTaskScope();
+  ~TWorkerTaskScope();
+  TWorkerTaskScope(const TWorkerTaskScope&) = delete;
+  TWorkerTaskScope& operator=(const TWorkerTaskScope&) = delete;
+  bool Acquired() const { return fAcquired; }
+
+ private:
+  bool fAcquired;
+};
+
 // For the problem's plot procedures: True while a task runs (the plot is then owed and must not
 // be drawn), False when drawing may go ahead.
 bool DeferPlotWhileWorking();

@@ -61,6 +61,25 @@ TEST(ProjectsManager, ReplaceFileExtension) {
     EXPECT_EQ(ReplaceFileExtension(c.file, c.extension), c.result) << c.file << " " << c.extension;
 }
 
+TEST(ProjectsManager, AbsoluteFileNameTakesTheCurrentFolderAsItIsWhenGiven) {
+  namespace fs = std::filesystem;
+  const fs::path here = fs::current_path();
+  struct Case {
+    const char* name;
+    fs::path result;
+  };
+  const Case cases[] = {
+      {"", here},
+      {".", here},
+      {"Box.gprm", here / "Box.gprm"},
+      {"./sub/../Box.gmdl", here / "Box.gmdl"},
+      {"sub/", here / "sub"},
+      {"/p/./q/../Box.gprm", "/p/Box.gprm"},
+      {"/p/q/", "/p/q"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AbsoluteFileName(c.name), c.result.lexically_normal().string()) << c.name;
+}
+
 TEST(ProjectsManager, ShutDownPowersOffOnlyWhenTheLoginManagerAllowsIt) {
   struct Case {
     int status;

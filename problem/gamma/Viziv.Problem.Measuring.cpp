@@ -76,6 +76,21 @@ bool TGammaProblem::DisconnectDependentModels() {
   return ok;
 }
 
+void TGammaProblem::GeometryObjectsRemoved(const TGeomObjectArray& objects) {
+  TBoundaryProblem::GeometryObjectsRemoved(objects);
+  if (!fMeasuringModel) return;
+  TStringArray sources, detectors;
+  if (fMeasuringModel->DeleteObjectivesOf(objects, sources, detectors) == 0) return;
+  for (const std::string& name : sources) Information("Source \"" + name + "\" deleted with its solid.");
+  for (const std::string& name : detectors) Information("Detector \"" + name + "\" deleted with its solid.");
+  NotifyModelChanged(fMeasuringModel);
+}
+
+Cardinal TGammaProblem::ModelChangedMessage(const TBaseModel* model) const {
+  if (model == fMeasuringModel) return WM_MEASURINGCHANGED;
+  return TBoundaryProblem::ModelChangedMessage(model);
+}
+
 bool TGammaProblem::DestroyModels() {
   const bool inherited = TBoundaryProblem::DestroyModels();
   const bool measuring = DestroyMeasuringModel();
@@ -117,6 +132,7 @@ bool TGammaProblem::CreateSources(const std::string& SourceType, const std::stri
   const int n = fMeasuringModel->CreateSourcesForSelectedSolids(SourceType, Energy, errors);
   const bool ok = ReportMeasuringCount(n, errors, "Could not create Sources.", "Sources created: ");
   if (ok) SetPlotGeometryAndMeasuring();
+  if (ok) NotifyModelChanged(fMeasuringModel);
   return ok;
 }
 
@@ -126,6 +142,7 @@ bool TGammaProblem::CreateDetectors() {
   const int n = fMeasuringModel->CreateDetectorsForSelectedSolids(errors);
   const bool ok = ReportMeasuringCount(n, errors, "Could not create Detectors.", "Detectors created: ");
   if (ok) SetPlotGeometryAndMeasuring();
+  if (ok) NotifyModelChanged(fMeasuringModel);
   return ok;
 }
 
@@ -133,14 +150,18 @@ bool TGammaProblem::DeleteSources(const TStringArray& SourceNames) {
   if (!CheckMeasuringModel()) return false;
   std::string errors;
   const int n = fMeasuringModel->DeleteSources(SourceNames, errors);
-  return ReportMeasuringCount(n, errors, "Could not delete Sources.", "Sources deleted: ");
+  const bool ok = ReportMeasuringCount(n, errors, "Could not delete Sources.", "Sources deleted: ");
+  if (ok) NotifyModelChanged(fMeasuringModel);
+  return ok;
 }
 
 bool TGammaProblem::DeleteDetectors(const TStringArray& DetectorNames) {
   if (!CheckMeasuringModel()) return false;
   std::string errors;
   const int n = fMeasuringModel->DeleteDetectors(DetectorNames, errors);
-  return ReportMeasuringCount(n, errors, "Could not delete Detectors.", "Detectors deleted: ");
+  const bool ok = ReportMeasuringCount(n, errors, "Could not delete Detectors.", "Detectors deleted: ");
+  if (ok) NotifyModelChanged(fMeasuringModel);
+  return ok;
 }
 
 bool TGammaProblem::RefreshMeasuringModel() {
@@ -151,6 +172,7 @@ bool TGammaProblem::RefreshMeasuringModel() {
     return false;
   }
   Information("Measuring object(s) refreshed: " + std::to_string(n));
+  NotifyModelChanged(fMeasuringModel);
   return true;
 }
 

@@ -85,6 +85,8 @@ bool TGammaProblem::Solve() {
       ok = false;
     }
   }
+  // A run adds results even when it fails after a good start.
+  if (fResultModel) NotifyModelChanged(fResultModel);
   if (ok)
     Information(MessagePrefix() + "...SOLUTION SUCCEEDED.");
   else

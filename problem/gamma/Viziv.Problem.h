@@ -72,6 +72,11 @@ class TGammaProblem : public TBoundaryProblem {
   bool ConnectDependentModels() override;
   bool DisconnectDependentModels() override;
   bool DestroyModels() override;
+  // The measuring model follows the geometry: a source or detector whose solid went is deleted
+  // with it (one information line names each), so nothing is left bound to a freed solid and a
+  // later Solve or Save works on what remains. Deleting the solid is never refused for it.
+  void GeometryObjectsRemoved(const TGeomObjectArray& objects) override;
+  Cardinal ModelChangedMessage(const TBaseModel* model) const override;
 
   // --- solve ---
   bool BeforeSolution() override;

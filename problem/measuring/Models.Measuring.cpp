@@ -1,5 +1,6 @@
 #include "Models.Measuring.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "Analytics.h"
@@ -104,6 +105,24 @@ int DeleteNamed(std::vector<T*>& objects, const TStringArray& names, const std::
       error = JoinLines(error, "Could not delete " + kind + " \"" + name + "\".");
   }
   return count;
+}
+
+// Frees the objects bound to a solid among gone, keeping the order of the others.
+template <class T>
+void DeleteBoundTo(std::vector<T*>& objects, const TGeomObjectArray& gone, TStringArray& names) {
+  std::vector<T*> kept;
+  for (T* o : objects) {
+    const TGeomObject* solid = o ? o->Objective() : nullptr;
+    if (!solid || std::find(gone.begin(), gone.end(), solid) == gone.end()) {
+      kept.push_back(o);
+      continue;
+    }
+    names.push_back(o->Name());
+    // Nothing may follow the solid's address from here on.
+    o->SetObjective(nullptr);
+    Free(o);
+  }
+  objects = std::move(kept);
 }
 
 }  // namespace
@@ -267,6 +286,15 @@ int TMeasuringModel::RefreshAll() {
   for (TSource* s : fSources) count += s->RefreshState() ? 1 : 0;
   for (TDetector* d : fDetectors) count += d->RefreshState() ? 1 : 0;
   return count;
+}
+
+int TMeasuringModel::DeleteObjectivesOf(const TGeomObjectArray& objects, TStringArray& sources,
+                                        TStringArray& detectors) {
+  sources.clear();
+  detectors.clear();
+  DeleteBoundTo(fSources, objects, sources);
+  DeleteBoundTo(fDetectors, objects, detectors);
+  return int(sources.size() + detectors.size());
 }
 
 TSource* TMeasuringModel::FindSource(const TBaseSolid* origin) const {

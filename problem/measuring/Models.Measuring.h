@@ -55,6 +55,9 @@ class TMeasuringModel : public TVisualModel {
   int DeleteSources(const TStringArray& snames, std::string& error);
   int DeleteDetectors(const TStringArray& dnames, std::string& error);
   int RefreshAll();
+  // Frees every source and detector bound to one of the objects and lists their names. The
+  // objects' addresses are only compared, never followed: they may be freed already.
+  int DeleteObjectivesOf(const TGeomObjectArray& objects, TStringArray& sources, TStringArray& detectors);
   TSource* FindSource(const TBaseSolid* origin) const;
   TDetector* FindDetector(const TBaseSolid* target) const;
 

@@ -16,6 +16,7 @@
 #include "Veltra.Messages.h"
 #include "Viziv.Manager.h"
 #include "Viziv.Problem.h"
+#include "WindowHooks.h"
 
 namespace veltra::testing {
 namespace {
@@ -203,6 +204,95 @@ TEST_F(ProblemManagerTest, AnalysesAndStylesOfTheGammaManager) {
   EXPECT_EQ(boundary.DefaultResultStyle(), "Color Contour");
   EXPECT_EQ(boundary.DefaultBoundaryStyle(), "None");
   EXPECT_THROW(boundary.GetAnalysisNames(), EAbstractError);
+}
+
+// The current folder for as long as it lives; the old one comes back afterwards.
+class TCurrentFolder {
+ public:
+  explicit TCurrentFolder(const fs::path& folder) : fOld(fs::current_path()) { fs::current_path(folder); }
+  ~TCurrentFolder() { fs::current_path(fOld); }
+  TCurrentFolder(const TCurrentFolder&) = delete;
+  TCurrentFolder& operator=(const TCurrentFolder&) = delete;
+
+ private:
+  fs::path fOld;
+};
+
+TEST_F(ProblemManagerTest, BareAndRelativeNamesAreTakenInTheCurrentFolderWhenGiven) {
+  auto* writer = new TGammaProblem;
+  writer->Create("Box", dir.string());
+  ASSERT_TRUE(writer->LoadGeometryModel() && writer->SaveAll());
+  Free(writer);
+  fs::create_directories(dir / "elsewhere");
+
+  struct Case {
+    const char* what;
+    std::function<bool(TGammaProblemManager&)> open;
+    fs::path folder;
+  } cases[] = {
+      {"problem file", [](TGammaProblemManager& m) { return m.OpenFileAnalized("Box.gprm"); }, dir},
+      {"geometry file", [](TGammaProblemManager& m) { return m.OpenFileAnalized("./Box.gmdl"); }, dir},
+      {"new problem", [](TGammaProblemManager& m) { return m.NewProblem("Fresh", "", ""); }, dir},
+      {"relative folder", [](TGammaProblemManager& m) { return m.NewProblem("Deep", "elsewhere/../sub", ""); },
+       dir / "sub"},
+      {"save as", [](TGammaProblemManager& m) { return m.SaveProblemAs("elsewhere/Moved.gprm"); },
+       dir / "elsewhere"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      TCurrentFolder here(dir);
+      ASSERT_TRUE(c.open(*manager));
+    }
+    ASSERT_NE(manager->Problem(), nullptr);
+    EXPECT_EQ(manager->Problem()->WorkingDirectory(), c.folder.string());
+    // The folder the problem was given stays its folder wherever the current folder goes.
+    TCurrentFolder away(dir / "elsewhere");
+    ASSERT_TRUE(manager->Problem()->SaveProblemData());
+    EXPECT_TRUE(fs::exists(c.folder / (manager->Problem()->Name() + ".gprm")));
+  }
+  EXPECT_TRUE(manager->GetProblem()->GeometryModelLoaded());
+}
+
+TEST_F(ProblemManagerTest, AFileThatIsNoProblemFileKeepsTheCurrentProblemAndIsNeverSavedOver) {
+  auto* writer = new TGammaProblem;
+  writer->Create("Whole", dir.string());
+  ASSERT_TRUE(writer->SaveProblemData());
+  Free(writer);
+  const TFileBytes whole = ReadFile(Path("Whole.gprm"));
+  WriteText(Path("Half.gprm"), std::string(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2)));
+  WriteText(Path("Text.gprm"), "Box 1 1 1\r\n");
+  WriteText(Path("Empty.gprm"), "");
+
+  ASSERT_TRUE(manager->NewProblem("Keep", dir.string(), "mine"));
+  TGammaProblem* keep = manager->GetProblem();
+  TNewProblemWatcher forms(*manager);
+  std::vector<std::string> boxes;
+  TWindowHooks hooks;
+  hooks.ShowError = [&boxes](const std::string& text) { boxes.push_back(text); };
+  const TScopedWindowHooks shown(hooks);
+  for (const char* name : {"Half", "Text", "Empty"}) {
+    SCOPED_TRACE(name);
+    const std::string file = Path(std::string(name) + ".gprm");
+    const TFileBytes before = ReadFile(file);
+    const std::size_t mark = Mark();
+    boxes.clear();
+    EXPECT_FALSE(manager->OpenFileAnalized(file));
+    EXPECT_EQ(boxes, std::vector<std::string>{"Could not open problem \"" + file + "\".\r" +
+                                              "The file does not read as a problem file (see the information log).\r" +
+                                              "The current problem is kept as it was."});
+    const auto entries = Entries(mark);
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.back().rfind("Error : Could not read problem data from " + file + "\r", 0), 0u)
+        << entries.back();
+    EXPECT_EQ(manager->GetProblem(), keep);
+    EXPECT_EQ(keep->Name(), "Keep");
+    EXPECT_EQ(keep->Description(), "mine");
+    EXPECT_TRUE(keep->GeometryModelLoaded());
+    ASSERT_TRUE(keep->SaveAll());
+    EXPECT_EQ(ReadFile(file), before);
+  }
+  EXPECT_TRUE(forms.problemAtNotification.empty()) << "the forms were never told of a new problem";
 }
 
 TEST_F(ProblemManagerTest, TheLogLivesBesideTheProgramAndTotalSolutionWritesIt) {

@@ -33,6 +33,7 @@ std::vector<TFTextEditor*> TextWindows(const std::string& caption) {
 
 TEST_F(ProblemActions, OpeningAFileOfUnknownKindKeepsTheProblemAndStillFits) {
   TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+  Action("ActionSave")->trigger();  // nothing unsaved to ask about before the dialog
   const std::string notes = (std::filesystem::path(folder->Path()) / "notes.txt").string();
   std::ofstream(notes) << "text";
   TFOGLScreenWindow* screen = TMainMenuVeltra::MainScreenWindow();

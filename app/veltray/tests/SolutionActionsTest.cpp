@@ -202,10 +202,14 @@ class TRecordingTests : public TTestManagerLink {
   void ExecutingTests(bool InMainThread) override {
     Runs.push_back(InMainThread);
     DisabledDuringRun = !fForm->isEnabled() && !TMainMenuVeltra::MainInspector()->isEnabled();
+    // The solve's guard holds: no second task starts, and plots are owed rather than drawn.
+    GuardedDuringRun = WorkerTaskRunning() && !RunWorkerTask("second", [] { return true; }) &&
+                       DeferPlotWhileWorking();
     if (fThrows) throw std::runtime_error("test broke");
   }
   std::vector<bool> Runs;
   bool DisabledDuringRun = false;
+  bool GuardedDuringRun = false;
 
  private:
   int fCount;
@@ -249,6 +253,8 @@ TEST_F(SolutionActionsTest, ExecuteTestsRunsOffTheMainThreadAndGivesTheWindowsBa
     Trigger("ActionTestExecute");
     EXPECT_EQ(manager->Runs, std::vector<bool>{false});
     EXPECT_TRUE(manager->DisabledDuringRun);
+    EXPECT_TRUE(manager->GuardedDuringRun);
+    EXPECT_FALSE(WorkerTaskRunning());
     ExpectMainWindowsEnabled();
     const auto records = prompts->Records();
     if (throws) {

@@ -1,0 +1,41 @@
+#include "Veltray.UnsavedWork.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "BVP.Problem.h"
+#include "Veltra.Prompts.h"
+
+namespace veltra {
+
+bool IsModelChangeNotification(Cardinal message) {
+  // The destroyed notifications come with a model going as its problem ends, not with an edit.
+  static constexpr Cardinal changes[] = {WM_GEOMETRYADDED,     WM_GEOMETRYCHANGED,       WM_GEOMETRYDELETED,
+                                         WM_BOUNDARYADDED,     WM_BOUNDARYOBJECTCHANGED, WM_BOUNDARYOBJECTDELETED,
+                                         WM_MEASURINGCHANGED,  WM_MATERIALCHANGED,       WM_RESULTCHANGED};
+  return std::find(std::begin(changes), std::end(changes), message) != std::end(changes);
+}
+
+void TUnsavedWorkTracker::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_NEWPROBLEM)
+    fChanged = false;
+  else if (IsModelChangeNotification(Message.Msg))
+    fChanged = true;
+}
+
+bool QuerySaveChanges(TUnsavedWorkTracker& tracker, TPhysicalProblem* problem) {
+  if (!problem || !tracker.Changed()) return true;
+  switch (Prompts().MessageBox("Confirm", "Save changes to problem \"" + problem->Name() + "\"?",
+                               TPromptIcon::piQuestion, TPromptButtons::pbYesNoCancel)) {
+    case TPromptAnswer::paYes:
+      if (!problem->SaveAll()) return false;
+      tracker.Clear();
+      return true;
+    case TPromptAnswer::paNo:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace veltra

@@ -1,0 +1,141 @@
+// Work on a problem that was not saved is offered for saving before New Problem, Open and closing
+// the main window throw it away; what counts as a change is read from the form notifications.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BVP.Manager.h"
+#include "Models.Geometry.h"
+#include "Veltray.UnsavedWork.h"
+#include "VeltrayTestSupport.h"
+
+namespace veltra::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TSaveAnswerCase {
+  const char* name;
+  TPromptAnswer answer;
+  bool saved;   // the problem's files were written
+  bool goesOn;  // the command went on after the question
+};
+
+class SaveChangesPrompt : public MainFormTest, public ::testing::WithParamInterface<TSaveAnswerCase> {
+ protected:
+  fs::path ProblemFile() const { return fs::path(folder->Path()) / "Box.gprm"; }
+};
+
+// One command that replaces or ends the problem, and how to see that it went on.
+struct TEndingCommand {
+  const char* action;
+  std::function<void(TScriptedPrompts&, TModalScript&)> prepare;  // answers what follows the question
+  std::function<bool(TScriptedPrompts&, TModalScript&, TMainMenuY&)> wentOn;
+};
+
+TEST_P(SaveChangesPrompt, EachAnswerSavesGoesOnOrKeepsEverything) {
+  const TSaveAnswerCase& c = GetParam();
+  const TEndingCommand commands[] = {
+      {"ActionOpen", [](TScriptedPrompts& p, TModalScript&) { p.Answer(TScriptedAnswer::Cancel()); },
+       [](TScriptedPrompts& p, TModalScript&, TMainMenuY&) {
+         const auto records = p.Records();
+         return records.size() == 2 && records[1].Kind == TPromptKind::pkOpenFile;
+       }},
+      {"ActionNewProblem",
+       [](TScriptedPrompts&, TModalScript& s) { s.Next([](TModalRun& run) { run.Form().close(); }); },
+       [](TScriptedPrompts&, TModalScript& s, TMainMenuY&) { return s.Runs() == 1; }},
+      {"ActionExit", [](TScriptedPrompts&, TModalScript&) {},
+       [](TScriptedPrompts&, TModalScript&, TMainMenuY& f) { return !f.isVisible(); }},
+  };
+  for (const TEndingCommand& command : commands) {
+    SCOPED_TRACE(command.action);
+    form->show();
+    TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+    fs::remove(ProblemFile());
+    TScriptedPrompts prompts;
+    TModalScript script;
+    prompts.Answer(TScriptedAnswer::Press(c.answer));
+    if (c.goesOn) command.prepare(prompts, script);
+
+    Action(command.action)->trigger();
+    const auto records = prompts.Records();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records[0].Kind, TPromptKind::pkMessageBox);
+    EXPECT_EQ(records[0].Text, "Save changes to problem \"Box\"?");
+    EXPECT_EQ(records[0].Icon, TPromptIcon::piQuestion);
+    EXPECT_EQ(fs::exists(ProblemFile()), c.saved);
+    EXPECT_EQ(command.wentOn(prompts, script, *form), c.goesOn);
+    EXPECT_EQ(ProblemManager()->Problem(), problem) << "none of the commands got as far as replacing it";
+    EXPECT_EQ(prompts.PendingAnswers(), 0u);
+    EXPECT_TRUE(script.Failures().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SaveChangesPrompt,
+                         ::testing::Values(TSaveAnswerCase{"Yes", TPromptAnswer::paYes, true, true},
+                                           TSaveAnswerCase{"No", TPromptAnswer::paNo, false, true},
+                                           TSaveAnswerCase{"Cancel", TPromptAnswer::paCancel, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using UnsavedWork = MainFormTest;
+
+TEST_F(UnsavedWork, OnlyChangesSinceTheLastSaveOrLoadAreAskedAbout) {
+  TScriptedPrompts prompts;
+  // Opening a problem and loading and selecting its objects change nothing on disk.
+  TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+  Action("ActionSave")->trigger();
+  ASSERT_TRUE(fs::exists(fs::path(folder->Path()) / "Box.gprm"));
+  ASSERT_TRUE(ProblemManager()->OpenFileAnalized((fs::path(folder->Path()) / "Box.gprm").string()));
+  problem = dynamic_cast<TGammaProblem*>(ProblemManager()->Problem());
+  ASSERT_NE(problem, nullptr);
+  problem->LoadMaterialModel();
+  problem->BeginPickSolids(true);
+  problem->SelectedGeometryDetails();
+  EXPECT_TRUE(form->QuerySaveChanges());
+  EXPECT_TRUE(prompts.Records().empty());
+
+  // Each kind of model change counts, and the main form's own save clears it again.
+  const std::function<bool()> changes[] = {
+      [&] { return problem->CreatePoint("P9", "2", "2", "2", ""); },
+      [&] { return problem->SetGeometryModelBasicObjectProperty("P9", "Name", "P10"); },
+      [&] {
+        problem->GeometryModel()->SelectAllBasicObjects(true);
+        return problem->LoadMeasuringModel() && problem->CreateDetectors();
+      },
+      [&] { return problem->ClearMaterialModel(); },
+      [&] { return problem->LoadResultModel() && problem->DeleteAllResults(); },
+      [&] { return problem->DestroyAllGeometryObjects(); },
+  };
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE(i);
+    prompts.Clear();
+    ASSERT_TRUE(changes[i]());
+    prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paCancel));
+    EXPECT_FALSE(form->QuerySaveChanges());
+    EXPECT_EQ(prompts.Records().size(), 1u);
+    Action("ActionSave")->trigger();
+    EXPECT_TRUE(form->QuerySaveChanges()) << "saved: nothing to ask";
+  }
+}
+
+TEST(UnsavedWorkTracker, ModelChangesMarkAndANewProblemClears) {
+  TUnsavedWorkTracker tracker;
+  struct Case {
+    Cardinal message;
+    bool marks;
+  } cases[] = {{WM_GEOMETRYADDED, true},      {WM_GEOMETRYDELETED, true},      {WM_BOUNDARYOBJECTDELETED, true},
+               {WM_MEASURINGCHANGED, true},   {WM_MATERIALCHANGED, true},      {WM_RESULTCHANGED, true},
+               {WM_GEOMETRYLOADED, false},    {WM_GEOMETRYSELECTED, false},    {WM_BOUNDARYSELECTED, false},
+               {WM_GEOMETRYDESTROYED, false}, {WM_BOUNDARYDESTROYED, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    TVeltraMessanger().SendSimpleMessageToAllForms(c.message);
+    EXPECT_EQ(tracker.Changed(), c.marks);
+    TVeltraMessanger().SendSimpleMessageToAllForms(WM_NEWPROBLEM);
+    EXPECT_FALSE(tracker.Changed());
+  }
+}
+
+}  // namespace
+}  // namespace veltra::testing

@@ -1,0 +1,115 @@
+// The models that refer to geometry objects (meshes, sources, detectors) follow the geometry when
+// its objects go or the whole model is replaced: afterwards nothing points into freed objects,
+// and a Solve and a Save run cleanly on what is left. Run it under the sanitizer build too.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GammaSceneTestSupport.h"
+#include "Models.Geometry.h"
+#include "Models.Material.h"
+#include "Models.Measuring.h"
+
+namespace veltra::testing {
+namespace {
+
+class GeometryDependantsTest;
+
+struct TDependantCase {
+  const char* name;
+  // What goes; False when the step itself was refused.
+  std::function<bool(GeometryDependantsTest&)> act;
+  bool acted;
+  int sources, detectors;  // left afterwards
+  bool solves;             // a transport is still possible with what is left
+};
+
+class GeometryDependantsTest : public TGammaSceneTest, public ::testing::WithParamInterface<TDependantCase> {
+ public:
+  using TGammaSceneTest::detector;
+  using TGammaSceneTest::Path;
+  using TGammaSceneTest::plate;
+  using TGammaSceneTest::problem;
+  using TGammaSceneTest::source;
+
+  int DeleteSelectedSolid(TBaseSolid* solid) {
+    solid->SetSelected(true);
+    return problem->DeleteSelectedGeometryBasics(TGeomBasic::gbSolid, false);
+  }
+
+ protected:
+  // Every measuring object is bound to a solid of the geometry model as it is now, or to none.
+  void ExpectNoBindingOutsideTheGeometry() const {
+    TGeomObjectArray solids;
+    if (problem->GeometryModel()) problem->GeometryModel()->GetBasicObjects(TGeomBasic::gbSolid, solids);
+    auto inGeometry = [&](const TBaseSolid* s) {
+      return !s || std::find(solids.begin(), solids.end(), s) != solids.end();
+    };
+    for (const TSource* s : problem->MeasuringModel()->Sources()) EXPECT_TRUE(inGeometry(s->Original())) << s->Name();
+    for (const TDetector* d : problem->MeasuringModel()->Detectors())
+      EXPECT_TRUE(inGeometry(d->Target())) << d->Name();
+  }
+};
+
+TEST_P(GeometryDependantsTest, WhatDependsOnTheGeometryFollowsItAndSolveAndSaveStayClean) {
+  const TDependantCase& c = GetParam();
+  MakeScene();
+  // Few photons: the run only has to show that the set-up reads live objects.
+  problem->SetTotalGammaCount(200);
+  problem->SetStepGammaCount(200);
+  const std::string sourceName = problem->MeasuringModel()->Sources().at(0)->Name();
+  const std::string detectorName = problem->MeasuringModel()->Detectors().at(0)->Name();
+  const std::size_t mark = Mark();
+
+  EXPECT_EQ(c.act(*this), c.acted);
+  EXPECT_EQ(problem->SourceCount(), c.sources);
+  EXPECT_EQ(problem->DetectorCount(), c.detectors);
+  ExpectNoBindingOutsideTheGeometry();
+  // Each measuring object that went is named once.
+  const auto entries = Entries(mark);
+  auto named = [&](const std::string& line) { return std::count(entries.begin(), entries.end(), line); };
+  EXPECT_EQ(named("Information : Source \"" + sourceName + "\" deleted with its solid."), 1 - c.sources);
+  EXPECT_EQ(named("Information : Detector \"" + detectorName + "\" deleted with its solid."), 1 - c.detectors);
+
+  EXPECT_EQ(problem->Solve(), c.solves);
+  EXPECT_TRUE(problem->SaveAll());
+  ExpectNoBindingOutsideTheGeometry();
+}
+
+const TDependantCase DependantCases[] = {
+    {"DeleteTheSolidOfTheSource", [](GeometryDependantsTest& t) { return t.DeleteSelectedSolid(t.source) == 1; },
+     true, 0, 1, false},
+    {"DeleteTheSolidOfTheDetector",
+     [](GeometryDependantsTest& t) { return t.DeleteSelectedSolid(t.detector) == 1; }, true, 1, 0, false},
+    // The plate's mesh loses its solid; source and detector still see each other.
+    {"DeleteAMeshedSolid", [](GeometryDependantsTest& t) { return t.DeleteSelectedSolid(t.plate) == 1; }, true, 1,
+     1, true},
+    {"DestroyAllGeometryObjects", [](GeometryDependantsTest& t) { return t.problem->DestroyAllGeometryObjects(); },
+     true, 0, 0, false},
+    // The dependants find the solids of the same ID and name in the model read back.
+    {"LoadGeometryOverTheLoadedOne",
+     [](GeometryDependantsTest& t) { return t.problem->SaveGeometryModel() && t.problem->LoadGeometryModel(); },
+     true, 1, 1, true},
+    // The solve loads the geometry again and the dependants bind to it.
+    {"UnloadGeometry", [](GeometryDependantsTest& t) { return t.problem->UnLoadGeometryModel(); }, true, 1, 1, true},
+    // A refused load keeps the model, and the dependants bound to it.
+    {"LoadGeometryFromAMissingFile",
+     [](GeometryDependantsTest& t) { return t.problem->LoadGeometryModelFrom(t.Path("Missing.gmdl")); }, false, 1,
+     1, true},
+    {"LoadGeometryFromAMaterialFile",
+     [](GeometryDependantsTest& t) {
+       return !t.problem->SaveMaterialModelAs(t.Path("Materials.gmdl")) ||
+              t.problem->LoadGeometryModelFrom(t.Path("Materials.gmdl"));
+     },
+     false, 1, 1, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, GeometryDependantsTest, ::testing::ValuesIn(DependantCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace veltra::testing
