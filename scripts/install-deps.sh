@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
-  xvfb xauth libboost-dev libmuparser-dev octave
+  xvfb xauth libxcb1-dev libboost-dev libmuparser-dev octave
   libegl-dev libgl1-mesa-dri libfreetype-dev xfonts-base
   locales
   clang libclang-rt-dev

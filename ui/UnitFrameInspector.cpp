@@ -12,8 +12,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
+#include "Geometry.h"
 #include "GridRoutines.h"
 #include "Selection.UI.h"
 #include "UnitFTypeKindEditor.h"
@@ -400,7 +402,23 @@ bool TFrameInspector::SetObjects(const TObjectArray& thesources, TFullRefreshMet
   return true;
 }
 
+void TFrameInspector::GeomObjectGone(const TGeomObject* gone) {
+  const TObject* object = gone;
+  if (std::find(fSources.begin(), fSources.end(), object) == fSources.end()) return;
+  // An inspected object was deleted or its model unloaded: the inspector lets go of everything it
+  // shows (the others may hang on the one that went). Not at once: the code that freed the object
+  // may be inside this frame or walking its lists; it is done once control is back in the event
+  // loop, unless the content was replaced meanwhile.
+  const unsigned clearings = fClearings;
+  QMetaObject::invokeMethod(
+      this, [this, clearings] {
+        if (clearings == fClearings) DeleteAllObjects();
+      },
+      Qt::QueuedConnection);
+}
+
 void TFrameInspector::DeleteAllObjects() {
+  ++fClearings;
   TObjectData::DestroyObjectsData(fObjects);
   fSources.clear();
   if (fMultiData) fMultiData->SetSources({});

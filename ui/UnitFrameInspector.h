@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "Geometry.ObjectWatch.h"
 #include "ObjectInspector.h"
 #include "Selection.h"
 
@@ -82,6 +83,7 @@ class TFrameInspector : public QFrame {
   void InfoClick();
 
  private:
+  void GeomObjectGone(const TGeomObject* gone);
   TCustomObjectData* CurrentData() const;
   void ReFreshObjectTitles();
   void ReFreshValues();
@@ -102,6 +104,9 @@ class TFrameInspector : public QFrame {
   bool fPropertyChanged = false;
   TTypeKindSet fPropertyKinds;
   std::vector<TItemProp> fRowProps;  // the row properties of the grid rows
+  unsigned fClearings = 0;           // how often the content went as a whole
+  // Last: made after everything it reaches, and gone before it.
+  TGeomObjectWatch fGeomWatch{[this](const TGeomObject* gone) { GeomObjectGone(gone); }};
 };
 
 }  // namespace veltra

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "UnitFHint.h"
 #include "UnitFTextQuery.h"
 
 namespace veltra {
@@ -50,7 +51,7 @@ class TQtPromptService : public TPromptService {
   TPromptAnswer MessageBox(const std::string& caption, const std::string& text, TPromptIcon icon,
                            TPromptButtons buttons) override {
     QMessageBox box(BoxIcon(icon), BoxTitle(caption), Q(text), BoxButtons(buttons),
-                    QApplication::activeWindow());
+                    DialogParent());
     switch (box.exec()) {
       case QMessageBox::Ok: return TPromptAnswer::paOk;
       case QMessageBox::Yes: return TPromptAnswer::paYes;
@@ -62,7 +63,7 @@ class TQtPromptService : public TPromptService {
   bool InputBox(const std::string& caption, const std::string& prompt,
                 std::string& value) override {
     bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), Q(caption),
+    const QString text = QInputDialog::getText(DialogParent(), Q(caption),
                                                Q(prompt), QLineEdit::Normal, Q(value), &ok);
     if (ok) value = text.toStdString();
     return ok;
@@ -75,14 +76,14 @@ class TQtPromptService : public TPromptService {
 
   bool SelectFolder(const std::string& caption, std::string& folder) override {
     const QString chosen =
-        QFileDialog::getExistingDirectory(QApplication::activeWindow(), Q(caption), Q(folder));
+        QFileDialog::getExistingDirectory(DialogParent(), Q(caption), Q(folder));
     if (chosen.isEmpty()) return false;
     folder = chosen.toStdString();
     return true;
   }
 
   bool SelectColor(TColor& color) override {
-    const QColor chosen = QColorDialog::getColor(ColorToQColor(color), QApplication::activeWindow());
+    const QColor chosen = QColorDialog::getColor(ColorToQColor(color), DialogParent());
     if (!chosen.isValid()) return false;
     color = TColor(chosen.red()) | (TColor(chosen.green()) << 8) | (TColor(chosen.blue()) << 16);
     return true;
@@ -98,7 +99,7 @@ class TQtPromptService : public TPromptService {
 
  private:
   static bool Choose(const TFileDialogRequest& request, std::string& fileName, bool save) {
-    QFileDialog dialog(QApplication::activeWindow(), Q(request.Title), Q(request.InitialDir));
+    QFileDialog dialog(DialogParent(), Q(request.Title), Q(request.InitialDir));
     const QStringList filters = ConvertFileFilter(request.Filter);
     if (!filters.isEmpty()) {
       dialog.setNameFilters(filters);

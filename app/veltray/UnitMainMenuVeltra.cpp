@@ -11,6 +11,7 @@
 #include "Graphix.OGLHost.h"
 #include "Projects.Manager.h"
 #include "UnitFOGLScreenWindow.h"
+#include "UnitFOGLVeltraScreenWindow.h"
 #include "UnitInspector.h"
 #include "Veltray.ProblemLink.h"
 #include "Veltray.WorkerTask.h"
@@ -79,17 +80,30 @@ void TMainMenuVeltra::SetProblemDialogFilters(TFileDialogRequest& openDialog, TF
   }
 }
 
+std::vector<QWidget*> TMainMenuVeltra::ProblemWindows() {
+  std::vector<QWidget*> windows{this};
+  if (auto* screen = MainScreenWindow()) windows.push_back(screen);
+  if (auto* inspector = MainInspector()) windows.push_back(inspector);
+  for (TForm* form : TForm::ScreenForms())
+    if (qobject_cast<TFOGLVeltraScreenWindow*>(form)) windows.push_back(form);
+  return windows;
+}
+
 void TMainMenuVeltra::DisableMainWindows() {
   fMainWindowsDisabled = true;
-  setEnabled(false);
-  if (auto* screen = MainScreenWindow()) screen->setEnabled(false);
-  if (auto* inspector = MainInspector()) inspector->setEnabled(false);
+  // A disabled window takes no input and none of the shortcuts it shares with the main form.
+  // Only what this call switched off is switched on again afterwards.
+  for (QWidget* window : ProblemWindows()) {
+    if (!window->isEnabled()) continue;
+    window->setEnabled(false);
+    fDisabledWindows.emplace_back(window);
+  }
 }
 
 void TMainMenuVeltra::EnableMainWindows() {
-  setEnabled(true);
-  if (auto* screen = MainScreenWindow()) screen->setEnabled(true);
-  if (auto* inspector = MainInspector()) inspector->setEnabled(true);
+  for (const QPointer<QWidget>& window : fDisabledWindows)
+    if (window) window->setEnabled(true);
+  fDisabledWindows.clear();
   fMainWindowsDisabled = false;
 }
 

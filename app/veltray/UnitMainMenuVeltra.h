@@ -11,8 +11,11 @@
 // fit, and the first geometry addition whose fit succeeds disarms it, so that a new problem whose
 // geometry arrives in several notifications is fitted once.
 
+#include <QPointer>
+
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "PlanesLinesBoxes.h"
 #include "Platform.Forms.h"
@@ -62,6 +65,9 @@ class TMainMenuVeltra : public TForm, public TMessageTarget {
 
   void UpdateCaption();
   void SetProblemDialogFilters(TFileDialogRequest& openDialog, TFileDialogRequest& saveDialog);
+  // Off and on again for a worker task: every window that reaches the problem, with the shortcuts
+  // it shares with the main form: this form, the main screen, the main inspector and the extra
+  // screen windows that draw the problem.
   void DisableMainWindows();
   void EnableMainWindows();
   // True between DisableMainWindows and EnableMainWindows: a worker task uses the problem.
@@ -83,7 +89,10 @@ class TMainMenuVeltra : public TForm, public TMessageTarget {
   bool FAutoFit = true;
 
  private:
+  std::vector<QWidget*> ProblemWindows();
+
   bool fMainWindowsDisabled = false;
+  std::vector<QPointer<QWidget>> fDisabledWindows;
 };
 
 // What the main screen and the problem screen windows draw: the current problem with the given

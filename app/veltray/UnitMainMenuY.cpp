@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BVP.Problem.h"
+#include "Geometry.Selection.h"
 #include "Log.h"
 #include "UnitFOGLScreenWindow.h"
 #include "UnitGraphObject.h"
@@ -227,6 +228,27 @@ void TMainMenuY::ApplicationEvents1Idle() {
   ActionSolutionExecute();
   ActionResultsExecute();
   ActionLogExecute();
+  UncheckEndedPicks();
+}
+
+void TMainMenuY::UncheckEndedPicks() {
+  // A pick switch is checked while its own pick runs. A creation dialog, another pick, a delete
+  // that took the last candidate or an unloaded model ends the pick behind the switch's back; the
+  // switch then must not wait for a second press to start it again.
+  struct TPickSwitch {
+    const char* Action;
+    const TGeomSelection& Selection;
+    TGeomPickMode Mode;
+  };
+  const TPickSwitch switches[] = {
+      {"ActionPickGeometryObjects", GeometrySelection(), TGeomPickMode::gpmInfo},
+      {"ActionSelectByPickObjects", GeometrySelection(), TGeomPickMode::gpmSelect},
+      {"ActionBoundaryPick", BoundarySelection(), TGeomPickMode::gpmInfo},
+      {"ActionBoundarySelectByPick", BoundarySelection(), TGeomPickMode::gpmSelect}};
+  for (const TPickSwitch& s : switches) {
+    QAction* action = Action(s.Action);
+    if (action && action->isChecked() && s.Selection.PickMode() != s.Mode) action->setChecked(false);
+  }
 }
 
 void TMainMenuY::ActionFileExecute() {

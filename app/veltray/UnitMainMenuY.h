@@ -57,6 +57,8 @@ class TMainMenuY : public TMainMenuVeltra {
 
   // The idle pass: the category actions set the states of their entries.
   void ApplicationEvents1Idle();
+  // Part of the idle pass: clears the check of a pick switch whose pick no longer runs.
+  void UncheckEndedPicks();
   void TimerOpenTimer();
 
   // --- categories (states of their entries) ---

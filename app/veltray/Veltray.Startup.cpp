@@ -75,7 +75,9 @@ void InitializeVeltray(int argc, const char* const* argv) {
 
 TVeltrayWindows CreateVeltrayWindows() {
   TVeltrayWindows windows;
-  QApplication::setApplicationDisplayName(QString::fromStdString(ApplicationManager().ProjectName()));
+  // The application's name, not its display name: the window system would append a display name
+  // to every window title, and the titles are the captions alone.
+  QApplication::setApplicationName(QString::fromStdString(ApplicationManager().ProjectName()));
   // The splash looks in the current directory, the About window beside the program.
   windows.Splash = ShowSplash(TFormAboutGamma::StaticImageFileName());
   windows.MainForm = CreateForm<TMainMenuY>(TFormOwner::Application());

@@ -1,5 +1,7 @@
 #include "FormStyles.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -12,11 +14,18 @@ QPlainTextEdit* CreateMonospaceView(QWidget* parent, const QString& objectName, 
   view->setLineWrapMode(QPlainTextEdit::NoWrap);
   view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QFont font("Courier New");
+  view->setFont(FixedPitchFont("Courier New"));
+  return view;
+}
+
+QFont FixedPitchFont(const QString& family) {
+  QFont font(family);
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
-  view->setFont(font);
-  return view;
+  // Where the family is missing the font system may substitute a face that it does not take for
+  // fixed pitch (or a proportional one): the system's own fixed font then serves.
+  if (!QFontInfo(font).fixedPitch()) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  return font;
 }
 
 QLabel* SetupWaitWindowLook(QWidget* window) {

@@ -55,7 +55,7 @@ TWindowHooks QtWindowHooks() {
   h.AskYesNo = [](const std::string& text) {
     bool yes = false;
     RunOnGui([&] {
-      yes = QMessageBox::question(QApplication::activeWindow(), BoxTitle(),
+      yes = QMessageBox::question(DialogParent(), BoxTitle(),
                                   QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
                                   QMessageBox::No) == QMessageBox::Yes;
     });
@@ -63,12 +63,12 @@ TWindowHooks QtWindowHooks() {
   };
   h.ShowError = [](const std::string& text) {
     RunOnGui([&] {
-      QMessageBox::critical(QApplication::activeWindow(), BoxTitle(), QString::fromStdString(text));
+      QMessageBox::critical(DialogParent(), BoxTitle(), QString::fromStdString(text));
     });
   };
   h.ShowMessage = [](const std::string& text) {
     RunOnGui([&] {
-      QMessageBox::information(QApplication::activeWindow(), BoxTitle(),
+      QMessageBox::information(DialogParent(), BoxTitle(),
                                QString::fromStdString(text));
     });
   };

@@ -2,6 +2,7 @@
 
 #include "FormStyles.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
@@ -56,6 +57,11 @@ TFormHint* ShowHintAtCursor(const std::string& hint) {
   if (screen) form->move(HintPosition(cursor, form->frameGeometry().size(), screen->geometry()));
   form->ShowHint(hint);
   return form;
+}
+
+QWidget* DialogParent() {
+  QWidget* active = QApplication::activeWindow();
+  return qobject_cast<TFormHint*>(active) ? nullptr : active;
 }
 
 }  // namespace veltra

@@ -1,5 +1,7 @@
 #include "Geometry.Selection.h"
 
+#include <algorithm>
+
 #include "ClassUtils.h"
 #include "Graphix.OGL.h"
 #include "PlanesLinesBoxes.h"
@@ -8,6 +10,8 @@
 namespace veltra {
 
 VELTRA_BEGIN_CLASS(TGeomSelection) VELTRA_END_CLASS
+
+TGeomSelection::TGeomSelection() : fWatch([this](const TGeomObject* gone) { ForgetObject(gone); }) {}
 
 TGeomSelection::~TGeomSelection() {
   fObjects = nullptr;
@@ -44,6 +48,7 @@ void TGeomSelection::MoveForSelection(TVector& base, TVector& direction) {
 
 bool TGeomSelection::BeginPick(TGeomBasic basic) {
   fSelecting = false;
+  fPickMode = TGeomPickMode::gpmNone;
   if (!fScreen || !fObjects) return false;
   const TClass wanted = basic == TGeomBasic::gbBase ? TGeomObject::StaticClass() : GetGeomBasicClass(basic);
   if (!wanted) return false;  // the kind's class is not registered: nothing can be of it
@@ -57,6 +62,15 @@ bool TGeomSelection::BeginPick(TGeomBasic basic) {
   return true;
 }
 
+void TGeomSelection::ForgetObject(const TGeomObject* gone) {
+  // The caller's list keeps its length (the caller may be walking it while it frees the objects):
+  // the entry only turns nil, which every walk over the list skips.
+  if (fObjects)
+    std::replace(fObjects->begin(), fObjects->end(), const_cast<TGeomObject*>(gone), static_cast<TGeomObject*>(nullptr));
+  if (std::erase(fSelection, gone) == 0) return;
+  if (fSelecting && fSelection.empty()) CancelSelection();
+}
+
 bool TGeomSelection::BeginAfterPick(TGeomBasic basic, TAfterPickMethod after) {
   fSelecting = false;
   if (!after) return false;
@@ -64,6 +78,7 @@ bool TGeomSelection::BeginAfterPick(TGeomBasic basic, TAfterPickMethod after) {
   fAfterPick = std::move(after);
   fScreen->ClickHandler = [this](int X, int Y) { ClickMethod(X, Y); };
   fSelecting = true;
+  fPickMode = TGeomPickMode::gpmAfterPick;
   return true;
 }
 
@@ -77,6 +92,7 @@ bool TGeomSelection::PickSolid(TAfterPickMethod after) { return BeginAfterPick(T
 bool TGeomSelection::BeginBasicInfoPick(TGeomBasic basic) {
   if (!BeginPick(basic)) return false;
   fScreen->ClickHandler = [this](int X, int Y) { InfoClick(X, Y); };
+  fPickMode = TGeomPickMode::gpmInfo;
   return true;
 }
 
@@ -85,6 +101,7 @@ bool TGeomSelection::BeginBasicSelectPick(TGeomBasic basic, bool selectvalue, TS
   fSelectValue = selectvalue;
   fSelectMethod = std::move(method);
   fScreen->ClickHandler = [this](int X, int Y) { SelectClick(X, Y); };
+  fPickMode = TGeomPickMode::gpmSelect;
   return true;
 }
 
@@ -92,6 +109,7 @@ bool TGeomSelection::BeginBasicUserPick(TGeomBasic basic, TObjectActionMethod us
   if (!BeginPick(basic)) return false;
   fUserMethod = std::move(usermethod);
   fScreen->ClickHandler = [this](int X, int Y) { UserClick(X, Y); };
+  fPickMode = TGeomPickMode::gpmUser;
   return true;
 }
 
@@ -134,6 +152,7 @@ void TGeomSelection::CancelSelection() {
   fSelectMethod = nullptr;
   fUserMethod = nullptr;
   fSelection.clear();
+  fPickMode = TGeomPickMode::gpmNone;
   if (!fScreen) return;
   fScreen->MoveHandler = nullptr;
   fScreen->ClickHandler = nullptr;

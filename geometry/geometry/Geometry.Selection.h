@@ -2,11 +2,16 @@
 // Picking geometry objects with the mouse on an OpenGL screen. While a pick runs, the screen's
 // move handler focuses the candidate nearest to the pick ray under the cursor and its click handler
 // acts on the focused candidate: show its description in a hint, select or unselect it, or hand it
-// to a caller's method. The object list belongs to the caller (a model); the selection keeps a
-// pointer to it and collects the candidates of the chosen kind at each start.
+// to a caller's method. The object list belongs to the caller (a list of references of its own,
+// never a model's array); the selection keeps a pointer to it and collects the candidates of the
+// chosen kind at each start.
+//
+// An object freed while the selection holds it (deleted, or its model unloaded) leaves the
+// candidates at once and turns nil in the list; a pick left without candidates ends.
 
 #include <functional>
 
+#include "Geometry.ObjectWatch.h"
 #include "Geometry.h"
 
 namespace veltra {
@@ -19,10 +24,13 @@ using TSelectMethod = std::function<bool(bool selectvalue, TObject*& value)>;
 using TObjectActionMethod = std::function<bool(TObject* value)>;
 using PGeomObjectArray = TGeomObjectArray*;
 
+// What the running pick does with a click; gpmNone when no pick runs.
+enum class TGeomPickMode { gpmNone, gpmAfterPick, gpmInfo, gpmSelect, gpmUser };
+
 class TGeomSelection : public TPersistent {
   VELTRA_CLASS(TGeomSelection, TPersistent)
 
-  TGeomSelection() = default;
+  TGeomSelection();
   // Forgets the list and the candidates; the objects themselves are not touched.
   ~TGeomSelection() override;
   void Create(TOGLScreen* MainScreen);
@@ -33,6 +41,7 @@ class TGeomSelection : public TPersistent {
   // A list also fills the candidates with all its objects (nil entries dropped); nil empties them.
   void SetObjects(PGeomObjectArray value);
   bool Selecting() const { return fSelecting; }
+  TGeomPickMode PickMode() const { return fSelecting ? fPickMode : TGeomPickMode::gpmNone; }
   bool selectvalue() const { return fSelectValue; }
   void Setselectvalue(bool value) { fSelectValue = value; }
   const TSelectMethod& SelectMethod() const { return fSelectMethod; }
@@ -63,6 +72,7 @@ class TGeomSelection : public TPersistent {
   void CancelSelection();
 
  private:
+  void ForgetObject(const TGeomObject* gone);
   bool BeginPick(TGeomBasic basic);
   bool BeginAfterPick(TGeomBasic basic, TAfterPickMethod after);
 
@@ -74,6 +84,8 @@ class TGeomSelection : public TPersistent {
   TSelectMethod fSelectMethod;
   TObjectActionMethod fUserMethod;
   bool fSelectValue = false;
+  TGeomPickMode fPickMode = TGeomPickMode::gpmNone;
+  TGeomObjectWatch fWatch;
 };
 
 }  // namespace veltra

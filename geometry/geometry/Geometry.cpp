@@ -16,6 +16,7 @@
 #include "CoordinateSystems.Registry.h"
 #include "CoordinateSystems.h"
 #include "Geometry.Assembly.h"
+#include "Geometry.ObjectWatch.h"
 #include "Graphix.GLDevice.h"
 #include "Graphix.OGL.h"
 #include "IO.Untyped.h"
@@ -124,6 +125,7 @@ TClass GetGeomBasicClass(TGeomBasic basic) {
 // Construction and destruction
 
 TGeomObject::~TGeomObject() {
+  TGeomObjectWatch::ObjectGone(this);
   // Free() has normally released the system in the destruction prelude already.
   delete fLCSys;
 }

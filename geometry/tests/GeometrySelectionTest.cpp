@@ -212,6 +212,39 @@ TEST_F(GeomSelectionTest, CancelEndsThePickAndIsHarmlessWhenIdle) {
   EXPECT_TRUE(selection.Candidates().empty());
 }
 
+// A delete or an unload frees objects while a pick offers them: the freed ones leave the candidates
+// (and turn nil in the caller's list, which keeps its length); the last one gone ends the pick.
+TEST_F(GeomSelectionTest, FreedObjectsLeaveTheRunningPickAndTheLastOneEndsIt) {
+  TPickablePoint* near = Add<TPickablePoint>({0.5, 0.5, 0});
+  TPickablePoint* far = Add<TPickablePoint>({-0.5, -0.5, 0});
+  TPickableLine* line = Add<TPickableLine>({0, 0, 0});
+  selection.SetObjects(&objects);
+  std::vector<TObject*> picked;
+  ASSERT_TRUE(selection.PickPoint([&](TObject*& value) {
+    picked.push_back(value);
+    return true;
+  }));
+  EXPECT_EQ(selection.PickMode(), TGeomPickMode::gpmAfterPick);
+
+  Free(line);  // no candidate of a point pick: nothing changes but the list entry
+  EXPECT_EQ(objects, (TGeomObjectArray{near, far, nullptr}));
+  EXPECT_EQ(selection.Candidates().size(), 2u);
+
+  Free(near);
+  EXPECT_EQ(objects, (TGeomObjectArray{nullptr, far, nullptr}));
+  EXPECT_EQ(selection.Candidates(), TGeomObjectArray{far});
+  MoveTo(0.5, 0.5);  // over where the freed point was
+  screen.DoClickAction(0, 0);
+  EXPECT_EQ(picked, std::vector<TObject*>{far});
+  EXPECT_TRUE(selection.Selecting());
+
+  Free(far);
+  EXPECT_FALSE(selection.Selecting());
+  EXPECT_EQ(selection.PickMode(), TGeomPickMode::gpmNone);
+  EXPECT_FALSE(screen.MoveHandler);
+  EXPECT_FALSE(screen.ClickHandler);
+}
+
 TEST_F(GeomSelectionTest, SettingTheListTakesItsObjectsWithoutNils) {
   Add<TPickablePoint>({0, 0, 0});
   objects.push_back(nullptr);

@@ -3,17 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QPointer>
+#include <QTimer>
+
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "DialogTestKit.h"
 #include "Geometry.Solids.h"
+#include "GuiTestApplication.h"
 #include "Models.Boundary.h"
 #include "Models.Geometry.h"
 #include "Models.Material.h"
 #include "Models.Result.h"
 #include "Results.Trajectories.h"
+#include "UnitFHint.h"
 #include "Projects.Manager.h"
 #include "Viziv.Manager.h"
 #include "Viziv.Problem.h"
@@ -122,6 +129,30 @@ TEST(PromptService, TheProgramsServiceAsksThroughAMessageBox) {
     EXPECT_EQ(Prompts().AskYesNo("Delete the objects?"), yes);
     EXPECT_EQ(text, "Delete the objects?");
   }
+}
+
+// A hint frees itself when a dialog takes the focus from it: the program's file dialog, asked for
+// while a hint has the focus, must not be freed with it.
+TEST(PromptService, AFileDialogAskedForWhileAHintHasTheFocusOutlivesTheHint) {
+  QPointer<TFormHint> hint = ShowHintAtCursor("BOX1");
+  hint->activateWindow();
+  testing::WaitUntil([&] { return hint->isActiveWindow(); }, 500);
+  if (!hint->isActiveWindow()) GTEST_SKIP() << "no focus changes on this display";
+  QPointer<QFileDialog> dialog;
+  bool dialogOutlivedTheHint = false;
+  QTimer::singleShot(0, [&] {
+    dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (hint) hint->close();  // what losing the focus does
+    QTimer::singleShot(100, [&] {
+      dialogOutlivedTheHint = hint.isNull() && !dialog.isNull();
+      if (dialog) dialog->reject();
+    });
+  });
+  TFileDialogRequest request;
+  request.Title = "Open";
+  std::string file;
+  EXPECT_FALSE(CreateQtPromptService()->OpenFileName(request, file));
+  EXPECT_TRUE(dialogOutlivedTheHint);
 }
 
 TEST(DialogTestKit, AnUnexpectedModalWindowOrAMissingControlIsRecordedAndClosed) {

@@ -2,8 +2,11 @@
 // through their actions on small gamma problems; picks are simulated through
 // the main screen's move and click handlers.
 #include <QApplication>
+#include <QPushButton>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "Geometry.Selection.h"
@@ -12,6 +15,8 @@
 #include "UnitFDeleteGeometry.h"
 #include "UnitFOGLScreenWindow.h"
 #include "UnitFTextEditor.h"
+#include "UnitFrameCreate.h"
+#include "UnitFrameInspector.h"
 #include "UnitInspector.h"
 #include "VeltrayTestSupport.h"
 
@@ -307,6 +312,119 @@ TEST_F(GeometryActions, AProblemThatGoesUnderAnOpenCreationDialogLeavesNoObjects
   ASSERT_FALSE(Picking().Candidates().empty()) << "the dialog offers the points to pick from";
   ProblemManager()->DestroyProblem();
   EXPECT_TRUE(Picking().Candidates().empty());
+}
+
+// Deletes the selected points through the delete dialog's "Delete+", as the user does while a pick
+// runs on the main screen.
+void DeleteSelectedPointsWithTheDialog(TMainMenuY& form) {
+  form.Action("ActionDeletePoints")->trigger();
+  const auto windows = VisibleToolWindows(form);
+  ASSERT_EQ(windows.size(), 1u);
+  auto* dialog = qobject_cast<TFDeleteGeometry*>(windows[0]);
+  ASSERT_NE(dialog, nullptr);
+  dialog->CreateFrame1->ButtonCreatePlus->click();
+  dialog->close();
+}
+
+bool OnOffer(const TGeomSelection& selection, const TGeomObject* object) {
+  const TGeomObjectArray& offered = selection.Candidates();
+  return std::find(offered.begin(), offered.end(), object) != offered.end();
+}
+
+TEST_F(GeometryActions, ObjectsDeletedUnderARunningPickLeaveIt) {
+  TGammaProblem* problem = PointsAndSurfaces(1);
+  TScriptedPrompts prompts;  // the information pick's hints
+  // The picks share one candidate list: select by pick, the information pick, edit by pick.
+  for (const char* pick : {"ActionSelectByPickPoints", "ActionPickPoints", "ActionGeometryPickEdit"}) {
+    SCOPED_TRACE(pick);
+    if (!Object(*problem, "P2")) {
+      ASSERT_TRUE(problem->CreatePoint("P2", "5", "5", "5", ""));
+    }
+    Action(pick)->trigger();
+    TGeomObject* p2 = Object(*problem, "P2");
+    ASSERT_TRUE(OnOffer(Picking(), p2));
+    p2->SetSelected(true);
+    DeleteSelectedPointsWithTheDialog(*form);
+    ASSERT_EQ(Object(*problem, "P2"), nullptr);
+    EXPECT_FALSE(OnOffer(Picking(), p2)) << "the freed point is no candidate any more";
+    EXPECT_TRUE(Picking().Selecting()) << "the other objects stay on offer";
+    PickAt(5, 5);  // the cursor over where the point was
+    Picking().CancelSelection();
+  }
+}
+
+// Edit by Pick keeps running while the delete dialog is open and refills the inspector, which the
+// dialog emptied when it opened.
+TEST_F(GeometryActions, TheInspectorLetsGoOfObjectsDeletedOrUnloadedUnderIt) {
+  struct Case {
+    const char* How;
+    bool DialogFirst;
+    std::function<void(TGammaProblem&, TMainMenuY&)> Go;
+  };
+  const Case cases[] = {
+      {"deleted", true,
+       [](TGammaProblem& p, TMainMenuY& f) {
+         Object(p, "P2")->SetSelected(true);
+         const auto windows = VisibleToolWindows(f);
+         ASSERT_EQ(windows.size(), 1u);
+         qobject_cast<TFDeleteGeometry*>(windows[0])->CreateFrame1->ButtonCreatePlus->click();
+       }},
+      {"unloaded", false, [](TGammaProblem& p, TMainMenuY&) { ASSERT_TRUE(p.UnLoadGeometryModel()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.How);
+    TGammaProblem* problem = PointsAndSurfaces(1);
+    if (c.DialogFirst) Action("ActionDeletePoints")->trigger();
+    Action("ActionGeometryPickEdit")->trigger();
+    PickAt(5, 5);
+    ASSERT_EQ(Inspector().ObjectsNumber(), 1) << "the picked point is inspected";
+    c.Go(*problem, *form);
+    WaitUntil([] { return false; }, 20);
+    EXPECT_EQ(Inspector().ObjectsNumber(), 0);
+    Inspector().show();
+    Inspector().FrameInspector->ShowProperties(0);
+    for (QWidget* w : VisibleToolWindows(*form)) w->close();
+  }
+}
+
+TEST_F(GeometryActions, UnloadingAModelEndsThePicksThatOfferItsObjects) {
+  MakeProblem(TLevel::Boundary);
+  QAction* pick = Action("ActionBoundaryPick");
+  pick->trigger();
+  ASSERT_TRUE(BoundarySelection().Selecting());
+  ASSERT_FALSE(BoundarySelection().Candidates().empty());
+  Action("ActionUnloadBoundary")->trigger();
+  EXPECT_FALSE(BoundarySelection().Selecting());
+  EXPECT_TRUE(BoundarySelection().Candidates().empty());
+  form->ApplicationEvents1Idle();
+  EXPECT_FALSE(pick->isChecked()) << "checked only while its pick runs";
+  // A new problem unfocuses what the pick offered: nothing freed is left to reach.
+  ProblemManager()->DestroyProblem();
+}
+
+TEST_F(GeometryActions, APickSwitchIsUncheckedWhenSomethingElseEndsItsPick) {
+  PointsAndSurfaces(1);
+  struct Case {
+    const char* Switch;
+    TGeomPickMode Mode;
+  };
+  for (const Case& c : {Case{"ActionPickGeometryObjects", TGeomPickMode::gpmInfo},
+                        Case{"ActionSelectByPickObjects", TGeomPickMode::gpmSelect}}) {
+    SCOPED_TRACE(c.Switch);
+    QAction* toggle = Action(c.Switch);
+    toggle->trigger();
+    ASSERT_TRUE(toggle->isChecked());
+    form->ApplicationEvents1Idle();
+    EXPECT_TRUE(toggle->isChecked()) << "its pick runs";
+    Action("ActionCreatePoint")->trigger();  // a creation dialog ends the pick
+    form->ApplicationEvents1Idle();
+    EXPECT_FALSE(toggle->isChecked());
+    toggle->trigger();
+    EXPECT_EQ(Picking().PickMode(), c.Mode) << "one press starts the pick again";
+    EXPECT_TRUE(toggle->isChecked());
+    toggle->trigger();
+    for (QWidget* w : VisibleToolWindows(*form)) w->close();
+  }
 }
 
 TEST_F(GeometryActions, SelectByPickSelectsOrUnselectsAsSelectUnselectIsChecked) {

@@ -2,6 +2,8 @@
 // through the actions, with the worker tasks' wait windows and the message windows observed.
 
 #include <QCheckBox>
+#include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -12,6 +14,7 @@
 
 #include "SolutionTestSupport.h"
 #include "UnitFOGLScreenWindow.h"
+#include "UnitFOGLVeltraScreenWindow.h"
 #include "UnitFTotalGamma.h"
 #include "UnitFrameApply.h"
 #include "UnitFrameInspector.h"
@@ -122,6 +125,36 @@ TEST_F(SolutionActionsTest, WhileTheWorkerSolvesPlotsWaitAndNoSecondTaskStarts) 
   const int plots = problem->Plots;
   Trigger("ActionSolve");
   EXPECT_EQ(problem->Plots, plots);
+}
+
+// An extra screen window shares the main form's shortcuts (Ctrl+S, Ctrl+A ...): while the worker
+// uses the problem it is disabled with the main windows, and given back afterwards.
+TEST_F(SolutionActionsTest, ExtraScreenWindowsAreDisabledWhileTheWorkerSolves) {
+  MakeEmptyProblem();
+  Trigger("ActionNewScreen");
+  Trigger("ActionNewScreen");
+  std::vector<QPointer<TFOGLVeltraScreenWindow>> extra;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* screen = qobject_cast<TFOGLVeltraScreenWindow*>(w); screen && screen->isVisible()) extra.emplace_back(screen);
+  ASSERT_EQ(extra.size(), 2u);
+  extra[1]->setEnabled(false);  // one that was off before stays off
+  std::atomic<bool> release{false};
+  problem->OnSolve = [&release] {
+    for (int i = 0; i < 5000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+  };
+  bool enabledDuring = true;
+  QTimer::singleShot(0, form, [&] {
+    enabledDuring = extra[0]->isEnabled();
+    release = true;
+  });
+  Trigger("ActionSolve");
+  EXPECT_TRUE(release);
+  EXPECT_FALSE(enabledDuring);
+  EXPECT_TRUE(extra[0]->isEnabled());
+  EXPECT_FALSE(extra[1]->isEnabled());
+  ExpectMainWindowsEnabled();
+  for (auto& w : extra) delete w.data();
 }
 
 TEST_F(SolutionActionsTest, AThrowingSolveIsReportedAsFailed) {

@@ -1,6 +1,8 @@
 #include "SolutionTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
 #include <QLabel>
 
 #include <filesystem>
@@ -64,6 +66,7 @@ TVectorMatrix PathsAt(const std::vector<TTrajectorySpec>& specs) {
 
 void SolutionTest::SetUp() {
   InitializeOnce();
+  fTopLevelsBefore = QApplication::topLevelWidgets();
   prompts = std::make_unique<TScriptedPrompts>();
   folder = std::make_unique<TFixtureFolder>();
   fLog = std::make_unique<TLog>();
@@ -102,6 +105,12 @@ void SolutionTest::TearDown() {
   delete TMainMenuVeltra::MainInspector();
   delete TMainMenuVeltra::MainScreenWindow();
   delete form;
+  // The dialogs the main form makes once for the whole run outlive it: the next test must not find
+  // this one's dialog with what was chosen in it.
+  std::vector<QPointer<QWidget>> made;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<TForm*>(w) && !fTopLevelsBefore.contains(w)) made.emplace_back(w);
+  for (const QPointer<QWidget>& w : made) delete w.data();
   WaitUntil([] { return false; }, 20);
   InstallTestManagerLink(nullptr);
   if (problem) Free(problem);

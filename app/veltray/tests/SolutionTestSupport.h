@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -91,6 +93,7 @@ class SolutionTest : public ::testing::Test {
   std::vector<TStringArray> shutdownCommands;
 
  private:
+  QWidgetList fTopLevelsBefore;  // the windows that were there before the test
   std::unique_ptr<TScopedWindowHooks> fWaitHooks;
   std::unique_ptr<TProblemManagerLink> fPreviousLink;
   TCommandRunner fPreviousRunner;

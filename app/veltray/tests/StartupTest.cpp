@@ -115,7 +115,7 @@ TEST(VeltrayStartup, OpensTheCommandLineProblemAfterTheLoopStarts) {
   ASSERT_FALSE(splash.isNull());
   EXPECT_TRUE(QApplication::topLevelWidgets().contains(splash.data()));
   EXPECT_EQ(ApplicationMainForm(), windows.MainForm);
-  EXPECT_EQ(QApplication::applicationDisplayName().toStdString(), "VELTRA Ostrel");
+  EXPECT_EQ(QApplication::applicationName().toStdString(), "VELTRA Ostrel");
   // Before its second the timer has not fired (a loaded machine may take longer to get here).
   if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(900)) {
     EXPECT_EQ(windows.MainForm->windowTitle().toStdString(), "VELTRA Ostrel");
@@ -123,6 +123,21 @@ TEST(VeltrayStartup, OpensTheCommandLineProblemAfterTheLoopStarts) {
   EXPECT_TRUE(WaitUntil(
       [&] { return windows.MainForm->windowTitle().toStdString() == "VELTRA Ostrel - Box {Viziv Ray Tracking}"; },
       4000));
+  // The titles the window manager shows are the captions, with nothing appended.
+  if (WindowSystemTitlesReadable()) {
+    const struct {
+      QWidget* Window;
+      const char* Title;
+    } titles[] = {{windows.MainForm, "VELTRA Ostrel - Box {Viziv Ray Tracking}"},
+                  {TMainMenuVeltra::MainScreenWindow(), "Main Screen Window"},
+                  {TMainMenuVeltra::MainInspector(), "Main Object Inspector"}};
+    for (const auto& t : titles) {
+      SCOPED_TRACE(t.Title);
+      t.Window->show();
+      EXPECT_TRUE(WaitUntil([&] { return WindowSystemTitle(*t.Window) == t.Title; }, 2000))
+          << WindowSystemTitle(*t.Window);
+    }
+  }
   EXPECT_FALSE(splash.isNull()) << "the splash stays about three seconds";
   delete splash.data();
 

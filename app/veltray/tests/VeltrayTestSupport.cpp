@@ -1,6 +1,14 @@
 #include "VeltrayTestSupport.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include <fstream>
 #include <sstream>
@@ -154,6 +162,41 @@ void WriteTestPicture(const std::filesystem::path& file) {
   QImage image(40, 30, QImage::Format_RGB32);
   image.fill(QColor(200, 40, 40));
   ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "BMP"));
+}
+
+namespace {
+
+xcb_connection_t* X11Connection() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* reply =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return atom;
+}
+
+}  // namespace
+
+bool WindowSystemTitlesReadable() { return X11Connection() != nullptr; }
+
+std::string WindowSystemTitle(QWidget& window) {
+  xcb_connection_t* c = X11Connection();
+  if (!c) return {};
+  // The same connection Qt writes the title through: the request comes after Qt's change.
+  const xcb_window_t id = static_cast<xcb_window_t>(window.winId());
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, id, Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"), 0, 4096), nullptr);
+  std::string title;
+  if (reply) {
+    title.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                 static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+    std::free(reply);
+  }
+  return title;
 }
 
 }  // namespace veltra::testing

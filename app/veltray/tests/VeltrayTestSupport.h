@@ -7,6 +7,8 @@
 
 #include <QAction>
 
+class QWidget;
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -63,6 +65,11 @@ class TMainScreenPlots {
   std::shared_ptr<int> fCount = std::make_shared<int>(0);
   std::function<void()> fPrevious;
 };
+
+// The title the window system carries for the window (X11's _NET_WM_NAME, what the window manager
+// shows), not the widget's caption; empty when it cannot be read. Readable only on an X display.
+bool WindowSystemTitlesReadable();
+std::string WindowSystemTitle(QWidget& window);
 
 // Writes a small picture in the BMP format.
 void WriteTestPicture(const std::filesystem::path& file);

@@ -2,12 +2,18 @@
 
 #include <QAction>
 #include <QFile>
+#include <QApplication>
 #include <QFileDialog>
+#include <QFontInfo>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include "FormStyles.h"
 #include "GuiTestApplication.h"
+#include "QtWindowHooks.h"
 #include "UnitFHint.h"
 #include "UnitFTextEditor.h"
 #include "WindowHooks.h"
@@ -61,6 +67,42 @@ TEST(HintWindow, ShowsTheTextAtTheCursorAndFreesItselfWhenItLosesTheFocus) {
   if (!hint->isActiveWindow()) GTEST_SKIP() << "no focus changes on this display";
   other.activateWindow();
   EXPECT_TRUE(WaitUntil([&] { return hint.isNull(); }));
+}
+
+// A hint frees itself when it loses the focus: a box asked for while the hint has the focus takes
+// the focus from it, and must not be freed with it.
+TEST(HintWindow, ABoxAskedForWhileAHintHasTheFocusOutlivesTheHint) {
+  QPointer<TFormHint> hint = ShowHintAtCursor("over this");
+  hint->activateWindow();
+  WaitUntil([&] { return hint->isActiveWindow(); }, 500);
+  if (!hint->isActiveWindow()) GTEST_SKIP() << "no focus changes on this display";
+  EXPECT_EQ(DialogParent(), nullptr);
+
+  QPointer<QMessageBox> box;
+  bool boxOutlivedTheHint = false;
+  QTimer::singleShot(0, [&] {
+    box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (hint) hint->close();  // what losing the focus does
+    QTimer::singleShot(100, [&] {
+      boxOutlivedTheHint = hint.isNull() && !box.isNull();
+      if (box) box->done(QMessageBox::Ok);
+    });
+  });
+  TScopedWindowHooks hooks(QtWindowHooks());
+  WindowHooks().ShowMessage("a message");
+  EXPECT_TRUE(boxOutlivedTheHint);
+}
+
+// The memo views are fixed pitch on any machine: a family that is missing here, or resolves to a
+// proportional face, gives way to the system's fixed font.
+TEST(MonospaceViews, AreFixedPitchWhateverTheFamilyResolvesTo) {
+  for (const char* family : {"Courier New", "DejaVu Sans", "Liberation Serif", "No Such Family 4711"}) {
+    SCOPED_TRACE(family);
+    EXPECT_TRUE(QFontInfo(FixedPitchFont(family)).fixedPitch());
+  }
+  QPlainTextEdit* view = CreateMonospaceView(nullptr, "Memo", true);
+  EXPECT_TRUE(QFontInfo(view->font()).fixedPitch());
+  delete view;
 }
 
 class TextEditorTest : public ::testing::Test {
