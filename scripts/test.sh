@@ -4,14 +4,15 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
-# Each phase says when it starts, so that a CI log shows where the time goes.
-phase() { printf '\n== test.sh: %s (at %dm%02ds)\n' "$1" $((SECONDS / 60)) $((SECONDS % 60)); }
-
-phase "installing what is missing"
-bash scripts/install-deps.sh
-
-jobs="$(nproc)"
-build="${VELTRA_BUILD_DIR:-build}"
+# Each phase says when it starts, so that a CI log shows where the time goes: the wall time and,
+# since a shared machine may be loaded by others, the processor time the steps took so far.
+# (times runs in this shell, not in a subshell, to see the steps' time.)
+times_file="$(mktemp)"
+phase() {
+  times >"$times_file"
+  printf '\n== test.sh: %s (at %dm%02ds; processor time so far, user and system: %s)\n' \
+    "$1" $((SECONDS / 60)) $((SECONDS % 60)) "$(tail -n 1 "$times_file")"
+}
 
 # One X server for every window test, stopped however the script ends. It picks its own display
 # number and reports it (-displayfd): a number chosen before the server starts (xvfb-run -a) can be
@@ -23,9 +24,11 @@ stop_x() {
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
   fi
-  rm -f "$xdisplay_file"
+  rm -f "$xdisplay_file" "$times_file"
 }
 trap stop_x EXIT
+# A script that is interrupted ends through exit, so that the server is stopped then as well.
+trap 'exit 1' INT TERM HUP
 start_x() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$xdisplay_file" 2>"$xdisplay_file.log" &
   xvfb_pid=$!
@@ -43,6 +46,12 @@ start_x() {
   rm -f "$xdisplay_file.log"
   exit 1
 }
+
+phase "installing what is missing"
+bash scripts/install-deps.sh
+
+jobs="$(nproc)"
+build="${VELTRA_BUILD_DIR:-build}"
 
 # The first build: every test program and what its tests start (target veltra_tests), optimised.
 phase "build ($build, RelWithDebInfo)"
