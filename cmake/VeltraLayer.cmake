@@ -12,6 +12,20 @@ function(veltra_collect_sources out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+# veltra_test_needs(<target>...): targets that a test starts or reads besides its test program
+# (a program, a probe, a shared library); the target veltra_tests builds them with every test program.
+function(veltra_test_needs)
+  set_property(GLOBAL APPEND PROPERTY VELTRA_TEST_TARGETS ${ARGN})
+endfunction()
+
+# veltra_precompile_qt_headers(<target>): the Qt Widgets headers that nearly every window source
+# reads, parsed once per target instead of once per source.
+function(veltra_precompile_qt_headers target)
+  target_precompile_headers(${target} PRIVATE
+    <QApplication> <QWidget> <QVBoxLayout> <QHBoxLayout> <QLabel> <QLineEdit> <QComboBox> <QPushButton>
+    <QListWidget> <QTimer>)
+endfunction()
+
 # veltra_add_tests(<name> <dir> LIBS <libs...> [GUI|OFFSCREEN]): one GoogleTest executable from
 # dir/*.cpp. Test data lie in dir/data; the tests find them through VELTRA_TEST_DATA. GUI runs the
 # windows on xcb (an X display: Xvfb in CI; needed for OpenGL), OFFSCREEN on Qt's offscreen platform.
@@ -25,6 +39,13 @@ function(veltra_add_tests name dir)
   add_executable(${name} ${test_sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE VELTRA_TEST_DATA="${dir}/data")
+  # GoogleTest and the standard headers most tests read are parsed once per test program.
+  target_precompile_headers(${name} PRIVATE
+    <gtest/gtest.h> <cmath> <filesystem> <fstream> <functional> <memory> <string> <vector>)
+  if(ARG_GUI OR ARG_OFFSCREEN)
+    veltra_precompile_qt_headers(${name})
+  endif()
+  veltra_test_needs(${name})
   set(props)
   if(ARG_GUI)
     set(props ENVIRONMENT "QT_QPA_PLATFORM=xcb")

@@ -1,17 +1,66 @@
 #!/usr/bin/env bash
-# Sets up, builds everything and runs every test. Exits non-zero on any failure.
+# Sets up, builds everything the tests need and runs every test. Exits non-zero on any failure.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
+# Each phase says when it starts, so that a CI log shows where the time goes: the wall time and,
+# since a shared machine may be loaded by others, the processor time the steps took so far.
+# (times runs in this shell, not in a subshell, to see the steps' time.)
+times_file="$(mktemp)"
+phase() {
+  times >"$times_file"
+  printf '\n== test.sh: %s (at %dm%02ds; processor time so far, user and system: %s)\n' \
+    "$1" $((SECONDS / 60)) $((SECONDS % 60)) "$(tail -n 1 "$times_file")"
+}
+
+# One X server for every window test, stopped however the script ends. It picks its own display
+# number and reports it (-displayfd): a number chosen before the server starts (xvfb-run -a) can be
+# taken by another X server on the machine in the meantime.
+xdisplay_file="$(mktemp)"
+xvfb_pid=""
+stop_x() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -f "$xdisplay_file" "$times_file"
+}
+trap stop_x EXIT
+# A script that is interrupted ends through exit, so that the server is stopped then as well.
+trap 'exit 1' INT TERM HUP
+start_x() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$xdisplay_file" 2>"$xdisplay_file.log" &
+  xvfb_pid=$!
+  for _ in $(seq 600); do
+    if [ -s "$xdisplay_file" ]; then
+      xdisplay=":$(head -n 1 "$xdisplay_file")"
+      rm -f "$xdisplay_file.log"
+      return 0
+    fi
+    if ! kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  echo "test.sh: the X server for the window tests did not start:" >&2
+  cat "$xdisplay_file.log" >&2 || true
+  rm -f "$xdisplay_file.log"
+  exit 1
+}
+
+phase "installing what is missing"
 bash scripts/install-deps.sh
 
 jobs="$(nproc)"
 build="${VELTRA_BUILD_DIR:-build}"
 
+# The first build: every test program and what its tests start (target veltra_tests), optimised.
+phase "build ($build, RelWithDebInfo)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j "$jobs"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build" --output-on-failure -j "$jobs"
+cmake --build "$build" -j "$jobs" --target veltra_tests
+
+phase "tests ($build)"
+start_x
+DISPLAY="$xdisplay" ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 # The code that takes untrusted input runs its tests once more under AddressSanitizer and UBSan: the
 # data-file readers of the core, the special functions (degrees and orders come straight from user
@@ -19,40 +68,49 @@ xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build" --output-on-fa
 # formula translator (formulas from users and model files), the structured meshing (element and
 # node numbers from the objects' meshes), the model files, the fictitious regions (counts and
 # arrays from region files) and the problem layer (measuring models and boundary meshes from files).
-asan="${build}-asan"
-cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRA_SANITIZE=ON -DVELTRA_GUI=OFF
-cmake --build "$asan" -j "$jobs" --target veltra_core_tests specfun_tests photrak_tests photrak \
-  photrak_link_check veltra_formula_tests veltra_geometry_tests veltra_models_tests veltra_regions_tests \
-  veltra_problem_tests
-export ASAN_OPTIONS=detect_leaks=1
-ctest --test-dir "$asan" --output-on-failure -j "$jobs" \
-  -L '^(veltra_core_tests|specfun_tests|photrak_tests|veltra_formula_tests|veltra_models_tests|veltra_regions_tests|veltra_problem_tests)$'
-ctest --test-dir "$asan" --output-on-failure -j "$jobs" -R '^Mesh\.'
-# The surfaces take arrays of coordinates from their callers and lines that may have lost their data.
-ctest --test-dir "$asan" --output-on-failure -j "$jobs" \
-  -R '^(SurfaceTest|LineSurfacesTest|ParametricSurfacesTest|SurfaceFormulasTest|FormulaSurfaceAttributes|LinesOnSurfacesTest)\.'
-# Geometry files that are cut or nest too deep must leave nothing behind.
-ctest --test-dir "$asan" --output-on-failure -j "$jobs" -R '^GeomTest\.(AFailedReadTakes|GeneratedObjectsNest)'
-
 # The windows point at problems, models and other forms that can be freed under them (a new
-# problem, a close, a notification): their tests run once more under AddressSanitizer, UBSan and
-# LeakSanitizer in a GUI build of their own. Only the window test programs are built. The one leak
-# kept inside a system library on purpose (D-Bus) is suppressed: scripts/lsan-gui.supp says why.
-asan_gui="${build}-asan-gui"
+# problem, a close, a notification): their tests run once more too, with LeakSanitizer. One
+# sanitizer build with the windows serves both; only these test programs are built in it.
+asan="${build}-asan"
+plain_tests=(veltra_core_tests specfun_tests photrak_tests veltra_formula_tests veltra_models_tests
+             veltra_regions_tests veltra_problem_tests)
 gui_tests=(veltra_core_forms_tests veltra_ui_tests veltra_material_editor_tests veltra_result_dialogs_tests
            veltra_viewer_tests)
-cmake -S . -B "$asan_gui" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRA_SANITIZE=ON -DVELTRA_GUI=ON
-cmake --build "$asan_gui" -j "$jobs" --target "${gui_tests[@]}"
-gui_labels="^($(IFS='|'; echo "${gui_tests[*]}"))\$"
-# The tests that open an OpenGL screen on X keep two small blocks of the GL driver stack whose
-# allocation stack cannot be unwound (code without frame pointers, not ours); they run without the
-# leak check but still under AddressSanitizer and UBSan.
+labels() { echo "^($(IFS='|'; echo "$*"))\$"; }
+
+phase "sanitizer build ($asan, Debug, AddressSanitizer and UBSan)"
+cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRA_SANITIZE=ON -DVELTRA_GUI=ON
+cmake --build "$asan" -j "$jobs" --target "${plain_tests[@]}" veltra_geometry_tests photrak photrak_link_check \
+  "${gui_tests[@]}"
+
+phase "sanitizer tests without windows ($asan)"
+plain_labels="$(labels "${plain_tests[@]}")"
+# The filtered runs below pick their tests from the test programs without windows only.
+filtered_labels="$(labels "${plain_tests[@]}" veltra_geometry_tests)"
+export ASAN_OPTIONS=detect_leaks=1
+ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "$plain_labels"
+ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "$filtered_labels" -R '^Mesh\.'
+# The surfaces take arrays of coordinates from their callers and lines that may have lost their data.
+ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "$filtered_labels" \
+  -R '^(SurfaceTest|LineSurfacesTest|ParametricSurfacesTest|SurfaceFormulasTest|FormulaSurfaceAttributes|LinesOnSurfacesTest)\.'
+# Geometry files that are cut or nest too deep must leave nothing behind.
+ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "$filtered_labels" \
+  -R '^GeomTest\.(AFailedReadTakes|GeneratedObjectsNest)'
+
+# The one leak kept inside a system library on purpose (D-Bus) is suppressed: scripts/lsan-gui.supp
+# says why. The tests that open an OpenGL screen on X keep two small blocks of the GL driver stack
+# whose allocation stack cannot be unwound (code without frame pointers, not ours); they run without
+# the leak check but still under AddressSanitizer and UBSan.
+phase "sanitizer tests of the windows ($asan)"
+gui_labels="$(labels "${gui_tests[@]}")"
 gl_screen='^(OGLHost|ScreenWindow|ScaleFrame)\.|^ViewerWindow\.(ReadingFitsTheViewToTheModel|ObjectPropertiesInspectEveryObjectUntilTheViewerCloses|ASecondaryViewerFreesItsInspectorOnlyAfterClosing)$'
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan-gui.supp:print_suppressions=0" \
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$asan_gui" --output-on-failure -j "$jobs" \
-  -L "$gui_labels" -E "$gl_screen"
-ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir "$asan_gui" --output-on-failure -j "$jobs" -L "$gui_labels" -R "$gl_screen"
+  DISPLAY="$xdisplay" ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "$gui_labels" -E "$gl_screen"
+ASAN_OPTIONS=detect_leaks=0 DISPLAY="$xdisplay" \
+  ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "$gui_labels" -R "$gl_screen"
 
 # The readers of data files and formulas are fuzzed for a while as well (libFuzzer, clang).
-bash scripts/fuzz.sh 30
+phase "fuzzing"
+VELTRA_FUZZ_JOBS="${VELTRA_FUZZ_JOBS:-$jobs}" bash scripts/fuzz.sh 30
+
+phase "done"
