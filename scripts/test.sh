@@ -54,8 +54,11 @@ jobs="$(nproc)"
 build="${VELTRA_BUILD_DIR:-build}"
 
 # The first build: every test program and what its tests start (target veltra_tests), optimised.
+# Line tables are enough for a failing test's backtrace; full debug information costs about a third
+# of the compile time.
 phase "build ($build, RelWithDebInfo)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build "$build" -j "$jobs" --target veltra_tests
 
 phase "tests ($build)"
