@@ -27,7 +27,9 @@
 #include "UnitFDeleteGeometry.h"
 #include "UnitFPoint.h"
 #include "UnitFPointAtLine.h"
+#include "UnitFFourLineSurface.h"
 #include "UnitFStraightLine.h"
+#include "UnitFTwoLineSurface.h"
 #include "UnitFrameCreate.h"
 #include "UnitFrameGetObject.h"
 #include "UnitFrameParameters.h"
@@ -95,6 +97,30 @@ TEST_F(GeometryDialogs, ShowCollectsCandidatesOfTheSlaveKindAndCloseEndsTheModeA
     EXPECT_TRUE(dialog->TempObjects().empty());
     EXPECT_EQ(GeometrySelection().Objects(), nullptr);
     EXPECT_EQ(problem->GeometryModel()->TryObject(), nullptr);
+  }
+}
+
+// The pickers' buttons lie whole inside their dialog at the size it first shows with.
+TEST_F(GeometryDialogs, EveryPickerButtonLiesInsideItsDialog) {
+  const std::vector<std::pair<const char*, std::function<TFGeom*()>>> dialogs = {
+      {"point at line", [this] { return Make<TFPointAtLine>(); }},
+      {"straight line", [this] { return Make<TFStraightLine>(); }},
+      {"two line surface", [this] { return Make<TFTwoLineSurface>(); }},
+      {"four line surface", [this] { return Make<TFLineSurface>(); }},
+  };
+  for (const auto& [what, make] : dialogs) {
+    SCOPED_TRACE(what);
+    TFGeom* dialog = make();
+    dialog->show();
+    QCoreApplication::processEvents();
+    const auto pickers = dialog->findChildren<TFrameGetObject*>();
+    ASSERT_FALSE(pickers.empty());
+    for (const TFrameGetObject* picker : pickers) {
+      const QRect button(picker->ButtonSel->mapTo(dialog, QPoint(0, 0)), picker->ButtonSel->size());
+      EXPECT_TRUE(dialog->rect().contains(button)) << picker->objectName().toStdString() << " at " << button.right()
+                                                   << " in " << dialog->width();
+    }
+    dialog->close();
   }
 }
 
