@@ -34,7 +34,6 @@ TFSolid::TFSolid(TFormOwner owner) : TFGeom(owner) {
   ComboBoxMaterial->setEditable(true);
   ClientLayout->addWidget(LabelMaterial);
   ClientLayout->addWidget(ComboBoxMaterial);
-  ClientLayout->addStretch(1);  // the rows keep together at the top when the window is taller
   connect(ButtonSelect, &QPushButton::clicked, this, Guarded([this] { ButtonSelectClick(); }));
 }
 
