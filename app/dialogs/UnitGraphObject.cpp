@@ -122,12 +122,6 @@ void TFGeom::FormCreate() {
 void TFGeom::showEvent(QShowEvent* event) {
   TGeometryForm::showEvent(event);
   if (event->spontaneous()) return;  // a window restored by the system is no new show
-  // The designed width is a floor: in the tool-window font the rows may need more, and a narrower
-  // window would cut the buttons at its right edge.
-  if (const int needed = layout()->totalMinimumSize().width(); width() < needed) {
-    setMinimumWidth(needed);
-    resize(needed, height());
-  }
   try {
     FormShow();
   } catch (...) {

@@ -100,8 +100,8 @@ TEST_F(GeometryDialogs, ShowCollectsCandidatesOfTheSlaveKindAndCloseEndsTheModeA
   }
 }
 
-// The pickers' buttons lie whole inside their dialog at the size it first shows with.
-TEST_F(GeometryDialogs, EveryPickerButtonLiesInsideItsDialog) {
+// The pickers' "..." and ">>" show their captions whole in their bold font.
+TEST_F(GeometryDialogs, EveryPickerButtonShowsItsCaptionWhole) {
   const std::vector<std::pair<const char*, std::function<TFGeom*()>>> dialogs = {
       {"point at line", [this] { return Make<TFPointAtLine>(); }},
       {"straight line", [this] { return Make<TFStraightLine>(); }},
@@ -115,11 +115,14 @@ TEST_F(GeometryDialogs, EveryPickerButtonLiesInsideItsDialog) {
     QCoreApplication::processEvents();
     const auto pickers = dialog->findChildren<TFrameGetObject*>();
     ASSERT_FALSE(pickers.empty());
-    for (const TFrameGetObject* picker : pickers) {
-      const QRect button(picker->ButtonSel->mapTo(dialog, QPoint(0, 0)), picker->ButtonSel->size());
-      EXPECT_TRUE(dialog->rect().contains(button)) << picker->objectName().toStdString() << " at " << button.right()
-                                                   << " in " << dialog->width();
-    }
+    for (const TFrameGetObject* picker : pickers)
+      for (const QPushButton* button : {picker->ButtonPick, picker->ButtonSel}) {
+        const int text = QFontMetrics(button->font()).horizontalAdvance(button->text());
+        EXPECT_GE(button->width(), text + 6) << button->text().toStdString() << ": " << button->width() << " px for "
+                                             << text << " px of text";
+        const QRect shown(button->mapTo(dialog, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(dialog->rect().contains(shown)) << button->text().toStdString();
+      }
     dialog->close();
   }
 }
