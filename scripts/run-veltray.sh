@@ -11,4 +11,11 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run-veltray: 'bash scripts/screenshots.sh' pictures the windows without one." >&2
   exit 1
 fi
-exec build/app/veltray "$@"
+# The program shows its splash picture when it lies in the current folder: start in the program's
+# folder, with the paths of existing files made absolute first.
+args=()
+for arg in "$@"; do
+  if [ -e "$arg" ]; then args+=("$(realpath "$arg")"); else args+=("$arg"); fi
+done
+cd build/app
+exec ./veltray "${args[@]}"

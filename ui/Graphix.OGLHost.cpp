@@ -64,12 +64,14 @@ TOGLHostWidget::~TOGLHostWidget() {
 void TOGLHostWidget::initializeGL() {
   fScreen->SetNewScreenSize(width(), height());
   fNeedsPlot = true;
+  emit ScreenSized();
 }
 
 void TOGLHostWidget::resizeGL(int, int) {
   // Sizes stay in logical pixels; the screen scales its viewport by the device pixel ratio.
   fScreen->SetNewScreenSize(width(), height());
   fNeedsPlot = true;
+  emit ScreenSized();
 }
 
 void TOGLHostWidget::paintGL() {

@@ -28,6 +28,10 @@ class TOGLHostWidget : public QOpenGLWidget {
   static QSurfaceFormat ScreenSurfaceFormat();
   static void SetDefaultSurfaceFormat();
 
+ signals:
+  // The screen has taken the widget's size: at its first frame and after each resize.
+  void ScreenSized();
+
  protected:
   void initializeGL() override;
   void resizeGL(int w, int h) override;

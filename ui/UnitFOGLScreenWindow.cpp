@@ -153,6 +153,17 @@ TFOGLScreenWindow::TFOGLScreenWindow(TFormOwner owner) : TForm(owner) {
             Screen().Fit();
             Screen().Plot();
           }));
+  // The screen learns the window's size when its first frame is made; a fit asked for earlier
+  // would use a placeholder size and leave the model a few pixels wide.
+  connect(
+      Host, &TOGLHostWidget::ScreenSized, this,
+      Guarded([this] {
+        if (!fFitWhenSized) return;
+        fFitWhenSized = false;
+        Screen().Fit();
+        Screen().Plot();
+      }),
+      Qt::QueuedConnection);  // after the frame being made
   connect(InvertColors1, &QAction::triggered, this, Guarded([this] { InvertColorsClick(); }));
   connect(SelectScreenColor1, &QAction::triggered, this, Guarded([this] { SelectScreenColorClick(); }));
   connect(SelectTextColor1, &QAction::triggered, this, Guarded([this] { SelectTextColorClick(); }));
@@ -167,6 +178,12 @@ TFOGLScreenWindow::TFOGLScreenWindow(TFormOwner owner) : TForm(owner) {
 TFOGLScreenWindow::~TFOGLScreenWindow() = default;
 
 TOGLScreen& TFOGLScreenWindow::Screen() { return Host->Screen(); }
+
+void TFOGLScreenWindow::FitWhenSized() {
+  Screen().Fit();
+  Screen().Plot();
+  fFitWhenSized = !Host->isValid();
+}
 
 void TFOGLScreenWindow::FormCreate() {
   fCloseAction = TCloseAction::caHide;

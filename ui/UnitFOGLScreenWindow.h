@@ -72,6 +72,9 @@ class TFOGLScreenWindow : public TForm {
   std::vector<QAction*> SpeedItems2;  // SM21..SM210
 
   TOGLScreen& Screen();
+  // Fits the view to the screen's box and plots; when the screen has not made its first frame
+  // yet (the window not shown), once more after that frame, in the window's own size.
+  void FitWhenSized();
   int ScreenWindowNumber() const { return fScreenWindowNumber; }
   TCloseAction CloseAction() const { return fCloseAction; }
   void SetCloseAction(TCloseAction value) { fCloseAction = value; }
@@ -138,6 +141,7 @@ class TFOGLScreenWindow : public TForm {
   bool fZoomWindowMooving = false;
   bool fDoClick = false;
   bool fAutoPopup = true;
+  bool fFitWhenSized = false;
   // Grows with every assignment; an item's tag indexes it.
   std::vector<TItemAction> fActions;
 };

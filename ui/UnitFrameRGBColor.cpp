@@ -36,9 +36,15 @@ class TColorSwatchDelegate : public QStyledItemDelegate {
 };
 
 // The closed list shows the chosen colour's swatch too, not its number.
+constexpr int ColourListWidth = 70;
+
 class TColorComboBox : public QComboBox {
  public:
   using QComboBox::QComboBox;
+  // The page control places its corner by the size hint: it must be the width the list has, or
+  // the list runs past the right edge.
+  QSize sizeHint() const override { return {ColourListWidth, QComboBox::sizeHint().height()}; }
+  QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -92,7 +98,7 @@ TFrameRGBColor::TFrameRGBColor(QWidget* parent) : QFrame(parent) {
   ComboBox1 = new TColorComboBox(this);
   ComboBox1->setObjectName("ComboBox1");
   ComboBox1->setItemDelegate(new TColorSwatchDelegate(ComboBox1));
-  ComboBox1->setFixedWidth(70);
+  ComboBox1->setFixedWidth(ColourListWidth);
   PageControlRGBColor->setCornerWidget(ComboBox1, Qt::TopRightCorner);
 
   auto* layout = new QVBoxLayout(this);

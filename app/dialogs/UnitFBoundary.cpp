@@ -1,7 +1,6 @@
 #include "UnitFBoundary.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QShowEvent>
@@ -38,10 +37,9 @@ QComboBox* AddLabeledCombo(const char* name, const char* label, const char* capt
   list->setObjectName(name);
   list->setEditable(false);
   text->setBuddy(list);
-  auto* row = new QHBoxLayout;
-  row->addWidget(text);
-  row->addWidget(list, 1);
-  layout->addLayout(row);
+  // The caption stands above its list: beside it, it left the list too narrow for its entries.
+  layout->addWidget(text);
+  layout->addWidget(list);
   return list;
 }
 

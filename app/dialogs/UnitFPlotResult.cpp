@@ -31,6 +31,12 @@ void Fill(QComboBox* box, const TStringArray& items) {
   for (const std::string& item : items) box->addItem(QString::fromStdString(item));
 }
 
+TStringArray Items(const QComboBox* box) {
+  TStringArray items;
+  for (int i = 0; i < box->count(); ++i) items.push_back(box->itemText(i).toStdString());
+  return items;
+}
+
 int IndexOf(const TStringArray& items, const std::string& item) {
   for (std::size_t i = 0; i < items.size(); ++i)
     if (items[i] == item) return int(i);
@@ -89,6 +95,18 @@ TFPlotResult::TFPlotResult(TFormOwner owner) : TFResult(owner) {
 
 void TFPlotResult::FormCreate() {
   TFResult::FormCreate();
+  FillStyleLists();
+}
+
+void TFPlotResult::SetStylePreferences(const TResultStylePreferences* preferences) {
+  fPreferences = preferences;
+  // The form is made before the problem manager's preferences reach it: the lists follow the
+  // preferences given last, and a style the user chose stays while the same styles are offered.
+  const TStringArray& offered = fPreferences ? fPreferences->PreferedResultStyles : ResultPlotStyleNames();
+  if (Items(ComboBoxPlotStyle) != offered) FillStyleLists();
+}
+
+void TFPlotResult::FillStyleLists() {
   Fill(ComboBoxBoundaryStyle, ResultBoundaryStyleNames());
   if (!fPreferences) {
     Fill(ComboBoxPlotStyle, ResultPlotStyleNames());

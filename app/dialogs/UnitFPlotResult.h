@@ -20,7 +20,7 @@ class TFPlotResult : public TFResult {
   void SetDoubleBuffered(bool) override {}
 
   // Without preferences (no problem manager) every plot style is offered.
-  void SetStylePreferences(const TResultStylePreferences* preferences) { fPreferences = preferences; }
+  void SetStylePreferences(const TResultStylePreferences* preferences);
 
   void RefreshResults();
   void ComboBoxResultChange();
@@ -43,6 +43,8 @@ class TFPlotResult : public TFResult {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void FillStyleLists();
+
   TResultInfoArray fInfo;
   const TResultStylePreferences* fPreferences = nullptr;
 };

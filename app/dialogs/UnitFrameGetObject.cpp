@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "ClassUtils.h"
 #include "Veltra.Prompts.h"
 #include "WindowHooks.h"
@@ -37,12 +39,13 @@ TFrameGetObject::TFrameGetObject(QWidget* parent, const QString& name, const QSt
   ButtonSel->setObjectName("ButtonSel");
   for (QPushButton* b : {ButtonObject, ButtonPick, ButtonSel}) b->setProperty("Tag", 1);
   for (QPushButton* b : {ButtonPick, ButtonSel}) {
-    b->setFixedSize(25, 25);
     b->setAutoDefault(false);
     QFont bold = b->font();
     bold.setBold(true);
     bold.setPixelSize(16);
     b->setFont(bold);
+    // 25 pixels square, wider where the caption needs it: ">>" in this font is wider than 25.
+    b->setFixedSize(std::max(25, QFontMetrics(bold).horizontalAdvance(b->text()) + 8), 25);
   }
   auto* row = new QHBoxLayout;
   row->setSpacing(2);

@@ -1,6 +1,6 @@
 #include "Screenshots.MainWindow.h"
 
-#include <QImage>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -28,15 +28,10 @@ QTemporaryDir& SampleFolder() {
   return folder;
 }
 
-// The picture of the splash and the About window, beside the program and in the folder.
-std::string SamplePicture() {
-  const std::string file = SampleFolder().path().toStdString() + "/" + TFormAboutGamma::StaticImageFileName();
-  QImage image(400, 400, QImage::Format_RGB32);
-  image.fill(QColor(30, 60, 120));
-  for (int y = 0; y < 400; ++y)
-    for (int x = 0; x < 400; ++x)
-      if ((x - 200) * (x - 200) + (y - 200) * (y - 200) < 120 * 120) image.setPixel(x, y, qRgb(230, 200, 40));
-  if (!image.save(QString::fromStdString(file), "BMP")) throw std::runtime_error("the sample picture was not written");
+// The picture of the splash and the About window, as it ships beside the program.
+std::string ShippedPicture() {
+  const std::string file = std::string(VELTRAY_DIRECTORY) + "/" + TFormAboutGamma::StaticImageFileName();
+  if (!QFileInfo::exists(QString::fromStdString(file))) throw std::runtime_error("no picture beside the program: " + file);
   return file;
 }
 
@@ -86,13 +81,9 @@ TMainMenuY* MakeMainForm() {
   return form;
 }
 
-// Fitting needs the window's final size: once it is shown.
 void FitWhenShown(TFOGLScreenWindow* window, T3DView view) {
-  QTimer::singleShot(0, window, [window, view] {
-    window->Screen().Set3DView(view);
-    window->Screen().Fit();
-    window->Screen().Plot();
-  });
+  window->Screen().Set3DView(view);
+  window->FitWhenSized();
 }
 
 }  // namespace
@@ -116,12 +107,22 @@ QWidget* SampleVeltraScreenWindow() {
   return window;
 }
 
+// The main inspector showing the problem's working space, as Edit Working Space leaves it.
+QWidget* SampleMainInspector() {
+  TGammaProblem* problem = EnsureBoxProblem();
+  TMainMenuY* form = MakeMainForm();
+  if (!form->ShowInInspector(problem->WorkingSpace())) throw std::runtime_error("the inspector took no object");
+  TFInspector* inspector = TMainMenuVeltra::MainInspector();
+  inspector->resize(400, 560);
+  return inspector;
+}
+
 QWidget* SampleAbout() {
   RegisterVeltrayClasses();
   ApplicationManager().SetProjectName(VeltrayProjectName);
-  SamplePicture();
+  ShippedPicture();
   const std::string previous = ApplicationManager().ExeDirectory();
-  ApplicationManager().SetExeDirectory(SampleFolder().path().toStdString());
+  ApplicationManager().SetExeDirectory(VELTRAY_DIRECTORY);
   auto* about = CreateForm<TFormAboutGamma>(TFormOwner::None());
   about->FormShow();
   ApplicationManager().SetExeDirectory(previous);
@@ -131,7 +132,7 @@ QWidget* SampleAbout() {
 QWidget* SampleSplash() {
   auto* splash = CreateForm<TFVELTRAImage>(TFormOwner::None());
   splash->TimerImage->stop();  // stays for the picture
-  splash->LoadPicture(SamplePicture());
+  splash->LoadPicture(ShippedPicture());
   return splash;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The modelling program's own windows over a sample gamma problem "Box" (a box solid with a source
 // and a detector on it, two points): the main form, the main screen, an extra problem screen
-// window, the About window and the start-up splash.
+// window, the main inspector, the About window and the start-up splash.
 
 #include <QWidget>
 
@@ -10,6 +10,7 @@ namespace veltra {
 QWidget* SampleMainForm();
 QWidget* SampleMainScreen();
 QWidget* SampleVeltraScreenWindow();
+QWidget* SampleMainInspector();
 QWidget* SampleAbout();
 QWidget* SampleSplash();
 

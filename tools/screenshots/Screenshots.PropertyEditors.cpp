@@ -11,6 +11,7 @@
 #include "UnitFParametricVectorEditor.h"
 #include "UnitFParametricVectorsEditor.h"
 #include "UnitFRGBEditor.h"
+#include "UnitFTypeKindEditor.h"
 #include "UnitFVectorEditor.h"
 
 namespace veltra {
@@ -87,6 +88,18 @@ QWidget* SampleLCSEditor() {
   system->SetTranslation({0, 0, 1.5});
   system->SetEulerAngles({0, 90, 0});
   return Shown<TFLCSEditor>(system, "Coordinate Sytem");
+}
+
+// The inspector's property-kinds dialog with the inspector's default kinds ticked.
+QWidget* SamplePropertyKindsEditor() {
+  auto value = std::make_shared<TTypeKindClass>();
+  value->SetKinds(DefaultObjectDataOptions().PropertyKinds);
+  auto* form = CreateForm<TFTypeKindEditor>(TFormOwner::None());
+  TModalHook previous = SetModalHook([](TForm& f) { f.hide(); });
+  form->Execute(value.get(), "Property Kinds");
+  SetModalHook(std::move(previous));
+  QObject::connect(form, &QObject::destroyed, [value] {});
+  return form;
 }
 
 }  // namespace veltra

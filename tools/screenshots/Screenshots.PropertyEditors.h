@@ -12,5 +12,6 @@ QWidget* SampleParameterEditor();
 QWidget* SampleParametricVectorsEditor();
 QWidget* SampleBasisEditor();
 QWidget* SampleLCSEditor();
+QWidget* SamplePropertyKindsEditor();
 
 }  // namespace veltra

@@ -28,6 +28,8 @@
 #include "UnitFMessage.h"
 #include "UnitFTextQuery.h"
 #include "UnitFVeltra.h"
+#include "UnitProgressForm.h"
+#include "UnitWaitForm.h"
 #include "Screenshots.Geometry.h"
 #include "Screenshots.Mesh.h"
 #include "Screenshots.PropertyEditors.h"
@@ -45,18 +47,15 @@ QWidget* SampleScreenWindow() {
   RegisterGeometryClasses();
   auto* window = CreateForm<TFOGLScreenWindow>(TFormOwner::None());
   window->SetCloseAction(TCloseAction::caFree);
-  TSphericalSurface* sphere = NewGeomObject<TSphericalSurface>(nullptr, 1.0, 0.0, 90.0, -60.0, 60.0);
+  // The quarter that turns its outer, lit side to the Iso 1 view.
+  TSphericalSurface* sphere = NewGeomObject<TSphericalSurface>(nullptr, 1.0, 180.0, 270.0, -60.0, 60.0);
   QObject::connect(window, &QObject::destroyed, [sphere] { Free(sphere); });
   sphere->ReFreshGeometry();
   TOGLScreen& screen = window->Screen();
   screen.SetPlotProcedure([sphere] { sphere->Plot(); });
   screen.SetAABBMethod([sphere] { return sphere->CalculateBoundingBox(); });
-  // Fitting needs the window's final size: once it is shown.
-  QTimer::singleShot(0, window, [window] {
-    window->Screen().Set3DView(T3DView::v3dIso1);
-    window->Screen().Fit();
-    window->Screen().Plot();
-  });
+  window->Screen().Set3DView(T3DView::v3dIso1);
+  window->FitWhenSized();
   window->AssignSpeedMenu1("Geometry", {"Points", "Lines"}, {[] { return true; }, [] { return true; }});
   window->PanelVec->show();
   window->ScalePanel1->setChecked(true);
@@ -107,6 +106,27 @@ QWidget* SampleSelectionManager() {
   });
   form->Execute("Selection", {}, {"POINT1", "POINT2", "LINE3"}, {});
   SetModalHook(std::move(previous));
+  return form;
+}
+
+// The list a creation dialog's ">>" opens: one line to choose among the lines.
+QWidget* SampleObjectList() {
+  auto* form = CreateForm<TFGeomObjectManager>(TFormOwner::None());
+  form->SetRootGeomBasic(TGeomBasic::gbLine);
+  form->SetObjects(SampleObjects(form));
+  TModalHook previous = SetModalHook([](TForm& f) { f.hide(); });
+  form->Execute("Select Line", false);
+  SetModalHook(std::move(previous));
+  form->SetSelection({false, false, true});
+  return form;
+}
+
+// The windows of a task on the worker thread: the wait window and the progress window of long jobs.
+QWidget* SampleWait() { return new TFWait; }
+
+QWidget* SampleProgress() {
+  auto* form = new TFProgress;
+  form->ShowProgress(45, "(45% done)");
   return form;
 }
 
@@ -183,10 +203,14 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FOGLScreenWindow", SampleScreenWindow},
       {"FSimpleRGBEditor", SampleRGBEditor},
       {"FGeomObjectManager", SampleObjectManager},
+      {"FGeomObjectManager-single", SampleObjectList},
       {"FSelectionManager", SampleSelectionManager},
       {"FDynArrayEditor", SampleDynArrayEditor},
       {"FNameAndDescriptionEditor", SampleNameAndDescriptionEditor},
       {"FInspector", SampleInspector},
+      {"FTypeKindEditor", SamplePropertyKindsEditor},
+      {"FWait", SampleWait},
+      {"FProgress", SampleProgress},
       {"FMaterialManager", SampleMaterialManager},
       {"FVeltraMaterialManager", SampleProblemMaterialManager},
       {"FPlotResult", SamplePlotResult},
@@ -222,6 +246,7 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"MainMenuY", SampleMainForm},
       {"MainScreenWindow", SampleMainScreen},
       {"FOGLVeltraYScreenWindow", SampleVeltraScreenWindow},
+      {"MainInspector", SampleMainInspector},
       {"FormAboutGamma", SampleAbout},
       {"FVELTRAImage", SampleSplash},
   };

@@ -63,6 +63,21 @@ TEST(FrameRGBColor, StandardColourEntryWritesItsComponentsAndLeavesAlpha) {
   EXPECT_EQ(NormalizedRGBToColor(StandardColors[16]) & 0xFF, 255);
 }
 
+// The colour list over the page tabs lies whole inside the frame, at the frame's smallest size
+// as at a wider one.
+TEST(FrameRGBColor, TheColourListLiesInsideTheFrame) {
+  for (const int width : {200, 320}) {
+    SCOPED_TRACE(width);
+    TFrameRGBColor frame;
+    frame.SetupStandardColors();
+    frame.resize(width, 160);
+    frame.show();
+    QCoreApplication::processEvents();
+    const QRect list(frame.ComboBox1->mapTo(&frame, QPoint(0, 0)), frame.ComboBox1->size());
+    EXPECT_TRUE(frame.rect().contains(list)) << "list ends at " << list.right() << " in " << frame.width();
+  }
+}
+
 TEST(FrameVectorFunctions, RowsTitlesAndEmptiness) {
   TFrameVectorFunctions frame;
   frame.SetFunctions({{"t", "0", "0"}, {"0", "t", ""}});

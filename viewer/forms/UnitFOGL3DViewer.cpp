@@ -221,8 +221,7 @@ bool TFOGL3DViewer::ReadModelFile(const std::string& filename) {
   }
 
   UpdateCaption();
-  Screen().Fit();
-  Screen().Plot();
+  FitWhenSized();  // read before the window shows: the program's command line
   if (!error.empty()) ShowHint("Error(s) occured during reading:\r" + error);
   return true;
 }

@@ -27,7 +27,9 @@
 #include "UnitFDeleteGeometry.h"
 #include "UnitFPoint.h"
 #include "UnitFPointAtLine.h"
+#include "UnitFFourLineSurface.h"
 #include "UnitFStraightLine.h"
+#include "UnitFTwoLineSurface.h"
 #include "UnitFrameCreate.h"
 #include "UnitFrameGetObject.h"
 #include "UnitFrameParameters.h"
@@ -95,6 +97,33 @@ TEST_F(GeometryDialogs, ShowCollectsCandidatesOfTheSlaveKindAndCloseEndsTheModeA
     EXPECT_TRUE(dialog->TempObjects().empty());
     EXPECT_EQ(GeometrySelection().Objects(), nullptr);
     EXPECT_EQ(problem->GeometryModel()->TryObject(), nullptr);
+  }
+}
+
+// The pickers' "..." and ">>" show their captions whole in their bold font.
+TEST_F(GeometryDialogs, EveryPickerButtonShowsItsCaptionWhole) {
+  const std::vector<std::pair<const char*, std::function<TFGeom*()>>> dialogs = {
+      {"point at line", [this] { return Make<TFPointAtLine>(); }},
+      {"straight line", [this] { return Make<TFStraightLine>(); }},
+      {"two line surface", [this] { return Make<TFTwoLineSurface>(); }},
+      {"four line surface", [this] { return Make<TFLineSurface>(); }},
+  };
+  for (const auto& [what, make] : dialogs) {
+    SCOPED_TRACE(what);
+    TFGeom* dialog = make();
+    dialog->show();
+    QCoreApplication::processEvents();
+    const auto pickers = dialog->findChildren<TFrameGetObject*>();
+    ASSERT_FALSE(pickers.empty());
+    for (const TFrameGetObject* picker : pickers)
+      for (const QPushButton* button : {picker->ButtonPick, picker->ButtonSel}) {
+        const int text = QFontMetrics(button->font()).horizontalAdvance(button->text());
+        EXPECT_GE(button->width(), text + 6) << button->text().toStdString() << ": " << button->width() << " px for "
+                                             << text << " px of text";
+        const QRect shown(button->mapTo(dialog, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(dialog->rect().contains(shown)) << button->text().toStdString();
+      }
+    dialog->close();
   }
 }
 

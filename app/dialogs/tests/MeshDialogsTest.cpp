@@ -159,6 +159,37 @@ TEST_F(MeshDialogsTest, ParameterFrameAndListsStartAsTheUserExpects) {
   EXPECT_EQ(solids->findChild<QLabel*>("LabeledEditCountLabel")->text(), "Curve Element Count =");
 }
 
+// Every list of the six creation dialogs shows its longest entry whole ("Constant (1 node)", not
+// a cut "Constant (1") at the dialog's own size.
+TEST_F(MeshDialogsTest, EveryListShowsItsLongestEntryWhole) {
+  const std::vector<std::pair<const char*, std::function<std::unique_ptr<TFBoundary>()>>> dialogs = {
+      {"multiple", [] { return std::unique_ptr<TFBoundary>(Make<TFMultipleSurfaceMesh>()); }},
+      {"single", [] { return std::unique_ptr<TFBoundary>(Make<TFSingleSurfaceMesh>()); }},
+      {"uniform", [] { return std::unique_ptr<TFBoundary>(Make<TFUniformSurfaceMesh>()); }},
+      {"uniform solids", [] { return std::unique_ptr<TFBoundary>(Make<TFUniformSolidSurfaceMesh>()); }},
+      {"zero curvature", [] { return std::unique_ptr<TFBoundary>(Make<TFZeroCurvatureSurfaceMesh>()); }},
+      {"zero curvature solids",
+       [] { return std::unique_ptr<TFBoundary>(Make<TFZeroCurvatureSolidSurfaceMesh>()); }},
+  };
+  for (const auto& [what, make] : dialogs) {
+    SCOPED_TRACE(what);
+    const std::unique_ptr<TFBoundary> dialog = make();
+    dialog->show();
+    QCoreApplication::processEvents();
+    const auto lists = dialog->findChildren<QComboBox*>();
+    ASSERT_FALSE(lists.empty());
+    for (const QComboBox* list : lists) {
+      if (!list->isVisible()) continue;
+      int longest = 0;
+      for (int i = 0; i < list->count(); ++i)
+        longest = std::max(longest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+      EXPECT_GE(list->width(), longest + 20) << list->objectName().toStdString() << ": " << list->width()
+                                              << " px for " << longest << " px of text";
+    }
+    dialog->close();
+  }
+}
+
 TEST_F(MeshDialogsTest, EveryCreateHandsItsTextsToItsOperation) {
   struct Case {
     const char* what;

@@ -165,6 +165,29 @@ TEST_F(ProblemActions, ToolsOpenANewWindowEachTime) {
   EXPECT_NE(instructions[0]->RichEdit->toPlainText().toStdString().find("Press F1."), std::string::npos);
 }
 
+// The short instructions that ship beside the program walk the main road, in its order.
+TEST_F(ProblemActions, ShortInstructionsShipBesideTheProgramAndWalkTheMainRoad) {
+  ApplicationManager().SetExeDirectory(std::filesystem::path(VELTRAY_EXECUTABLE).parent_path().string());
+  Action("ActionInstructions")->trigger();
+  const auto instructions = TextWindows("Instructions");
+  ASSERT_EQ(instructions.size(), 1u);
+  const std::string text = instructions[0]->RichEdit->toPlainText().toStdString();
+  EXPECT_EQ(text.find("Cannot read"), std::string::npos) << text;
+  std::size_t at = 0;
+  for (const char* step : {"NEW PROBLEM", "GEOMETRY", "MESH", "MATERIALS", "SOURCE AND DETECTOR", "SOLVE",
+                           "RESULTS", "FILES"}) {
+    const std::size_t found = text.find(step, at);
+    EXPECT_NE(found, std::string::npos) << step << " after the previous step";
+    if (found != std::string::npos) at = found;
+  }
+  // Every menu the text sends the user to is one the main form has.
+  for (const char* menu : {"Problem > New Problem", "Geometry Model > Create", "Boundary Model > Create",
+                           "Measuring Model > Sources > Add Sources", "Solution > Solve",
+                           "Result Model > Plot Results", "File > Save problem"})
+    EXPECT_NE(text.find(menu), std::string::npos) << menu;
+  instructions[0]->close();
+}
+
 TEST_F(ProblemActions, NewProblemAppliedUpdatesTheCaptionAndOptionsReplotAfterCancel) {
   TModalScript script;
   script.Next([&](TModalRun& run) {

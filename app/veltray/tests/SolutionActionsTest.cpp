@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QPointer>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -20,6 +21,7 @@
 #include "UnitFrameInspector.h"
 #include "UnitInspector.h"
 #include "Geometry.Elemented.h"
+#include "Results.h"
 #include "Graphix.OGLHost.h"
 #include "UnitFMessage.h"
 #include "Veltray.TestsLink.h"
@@ -307,12 +309,25 @@ TEST_F(SolutionActionsTest, EditResultsHandsEveryResultToTheInspectorAndPlotResu
   EXPECT_EQ(inspector->FrameInspector->ObjectsNumber(), 3) << "results that share a name are all given";
 
   TModalScript modal;
-  modal.Next([](TModalRun& run) { run.Press("ButtonCancel"); });
+  QStringList styles;
+  QString chosen;
+  modal.Next([&](TModalRun& run) {
+    auto* list = run.Form().findChild<QComboBox*>("ComboBoxPlotStyle");
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < list->count(); ++i) styles << list->itemText(i);
+    chosen = list->currentText();
+    run.Press("ButtonCancel");
+  });
   Trigger("ActionPlotResults");
   EXPECT_EQ(modal.Runs(), 1);
   EXPECT_TRUE(modal.Failures().empty());
   EXPECT_EQ(inspector->FrameInspector->ObjectsNumber(), 3);
   EXPECT_TRUE(inspector->isVisible());
+  // A gamma problem's results are trajectories: their styles are offered, Color Track first chosen.
+  QStringList trajectoryStyles;
+  for (const std::string& s : TrajectoryPlotStyleNames()) trajectoryStyles << QString::fromStdString(s);
+  EXPECT_EQ(styles, trajectoryStyles);
+  EXPECT_EQ(chosen.toStdString(), "Color Track");
 }
 
 TEST_F(SolutionActionsTest, EditResultsWithoutResultsLeavesTheInspectorAsItWas) {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include <chrono>
+#include <set>
 #include <fstream>
 
 #include "BVP.Base.h"
@@ -93,6 +94,39 @@ TEST(About, TextsAndPictureFromTheProgramsFolder) {
   EXPECT_EQ(warranty->Lines().size(), 19u);
   warranty->close();
   delete about;
+}
+
+// The picture that ships beside the program is a real picture: the splash and the About window
+// show it whole, not one colour.
+int DistinctColours(const QPixmap& pixmap) {
+  const QImage image = pixmap.toImage();
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 2)
+    for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y));
+  return static_cast<int>(colours.size());
+}
+
+TEST(ShippedPicture, TheSplashAndTheAboutWindowShowThePictureBesideTheProgram) {
+  const std::string programFolder = std::filesystem::path(VELTRAY_EXECUTABLE).parent_path().string();
+  ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(programFolder) / TFormAboutGamma::StaticImageFileName()));
+  const std::string exe = ApplicationManager().ExeDirectory();
+  {
+    TScopedCurrentDirectory here(programFolder);  // as the program started from its own folder
+    QPointer<TFVELTRAImage> splash = ShowSplash(TFormAboutGamma::StaticImageFileName());
+    ASSERT_FALSE(splash.isNull());
+    splash->TimerImage->stop();
+    EXPECT_EQ(splash->ImageVELTRA->pixmap().size(), QSize(400, 400));
+    EXPECT_GT(DistinctColours(splash->ImageVELTRA->pixmap()), 50);
+    delete splash.data();
+  }
+  ApplicationManager().SetExeDirectory(programFolder);
+  auto* about = CreateForm<TFormAboutGamma>(TFormOwner::None());
+  about->show();
+  EXPECT_EQ(about->ImageVeltra->pixmap().size(), QSize(400, 400));
+  EXPECT_GT(DistinctColours(about->ImageVeltra->pixmap()), 50);
+  about->close();
+  delete about;
+  ApplicationManager().SetExeDirectory(exe);
 }
 
 TEST(VeltrayStartup, OpensTheCommandLineProblemAfterTheLoopStarts) {

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPointer>
+#include <QRect>
 
 #include <filesystem>
 #include <functional>
 #include <ostream>
 
+#include "Graphix.OGLHost.h"
 #include "Models.h"
 #include "Projects.Manager.h"
 #include "Scenara.Startup.h"
@@ -77,6 +80,43 @@ TEST_P(ScenaraStartup, OpensTheCommandLineModel) {
   // The main form leaves its inspector to the application.
   delete form.data();
   EXPECT_TRUE(inspector);
+  delete inspector.data();
+  SetApplicationMainForm(nullptr);
+}
+
+// The extent, in pixels, of what differs from the background (the colour of the top-left corner).
+QRect DrawnExtent(const QImage& picture) {
+  const QRgb background = picture.pixel(0, 0);
+  QRect drawn;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (picture.pixel(x, y) != background) drawn |= QRect(x, y, 1, 1);
+  return drawn;
+}
+
+// The command-line model is read before the window has its size; the view is fitted again once
+// the window shows, so the first picture the user sees is the fitted one, not a speck.
+TEST(ScenaraStartupPicture, TheFirstPictureOfTheCommandLineModelIsFitted) {
+  TFixtureFolder folder;
+  TScriptedPrompts prompts;
+  QPointer<TFOGL3DViewer> form(CreateScenaraMainForm(samples::WriteGeometryModelFile(folder.Path())));
+  ASSERT_TRUE(form && form->Model());
+  form->resize(600, 500);
+  form->show();
+  TOGLHostWidget* host = form->Host;
+  ASSERT_TRUE(WaitUntil([&] { return host->isValid(); }));
+  WaitUntil([] { return false; }, 300);  // the queued fit and its picture
+  const QRect first = DrawnExtent(host->grabFramebuffer());
+  // The same view fitted by hand in the shown window (the popup's "Fit").
+  form->Fit1->trigger();
+  WaitUntil([] { return false; }, 100);
+  const QRect fitted = DrawnExtent(host->grabFramebuffer());
+  EXPECT_GT(fitted.width(), host->width() / 5);
+  EXPECT_NEAR(first.width(), fitted.width(), 2) << "first picture " << first.width() << " x " << first.height();
+  EXPECT_NEAR(first.height(), fitted.height(), 2);
+  EXPECT_TRUE(Hints(prompts).empty());
+  QPointer<TFInspector> inspector(form->Inspector());
+  delete form.data();
   delete inspector.data();
   SetApplicationMainForm(nullptr);
 }
