@@ -11,6 +11,7 @@
 
 #include "Nembo.Physics.h"
 #include "EngineScene.h"
+#include "Nembo.Histories.h"
 #include "Nembo.Random.h"
 #include "photrak.h"
 
@@ -90,8 +91,10 @@ BENCHMARK(BM_Histories)->Unit(benchmark::kMillisecond);
 // Histories of the sphere scene through RUNGAMMA. first: every iteration runs fresh slots (a
 // FREEGAMMARUN, the heap trimmed and INITGAMMARUN, outside the timing), as the first run of a solve
 // does; later: the slots of earlier runs are reused. BM_AnalogSphere in EngineAnalog.cpp is the yardstick.
+// The argument is the number of histories per run; the counters give the bytes of trajectory nodes
+// written per node and per history.
 void BM_SphereHistories(benchmark::State& state, TSphereMaterial material, bool first) {
-  constexpr std::int32_t PerRun = 10000;
+  const auto PerRun = static_cast<std::int32_t>(state.range(0));
   BuildSphereScene(material);
   INITGAMMARUN(PerRun);
   if (!first) RUNGAMMA(PerRun);
@@ -111,12 +114,14 @@ void BM_SphereHistories(benchmark::State& state, TSphereMaterial material, bool 
   }
   state.SetItemsProcessed(histories);
   state.counters["nodes_per_history"] = nodes / std::max(1.0, double(histories));
+  state.counters["bytes_per_node"] = double(sizeof(HistoryNode));
+  state.counters["bytes_per_history"] = double(sizeof(HistoryNode)) * nodes / std::max(1.0, double(histories));
   FREEGAMMARUN();
   ENDSESSION();
 }
-BENCHMARK_CAPTURE(BM_SphereHistories, water_first, SphereWater, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SphereHistories, water_later, SphereWater, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SphereHistories, lead_first, SphereLead, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SphereHistories, lead_later, SphereLead, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SphereHistories, water_first, SphereWater, true)->Arg(10000)->Arg(300000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SphereHistories, water_later, SphereWater, false)->Arg(10000)->Arg(300000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SphereHistories, lead_first, SphereLead, true)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SphereHistories, lead_later, SphereLead, false)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

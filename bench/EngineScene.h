@@ -87,12 +87,14 @@ inline constexpr TSphereMaterial SphereWater{"water", 7.42, 1.0, 0.5551};
 inline constexpr TSphereMaterial SphereLead{"lead", 82, 11.35, 0.3958};
 inline constexpr std::int32_t SphereEnergy = 662000;
 
-// The source sits on the sphere's body, so its photons start inside it.
-inline void BuildSphereScene(const TSphereMaterial& m) {
+// The source sits on the sphere's body, so its photons start inside it. The body answers through
+// the given callbacks (the analytic sphere unless told otherwise).
+inline void BuildSphereScene(const TSphereMaterial& m, InsideCallback inside = &SphereInside,
+                             DistanceCallback distance = &SphereDistance) {
   BEGINSESSION();
   SETGLOBALVALUES(0, 1e-6);
   ADDMATERIAL(1, m.Z, m.density, m.ZA);
-  ADDGEOMETRY(1, 1, &SphereInside, &SphereDistance);
+  ADDGEOMETRY(1, 1, inside, distance);
   ADDSOURCE(1, 1, 0, 0, 0, SphereEnergy, 100, 1);
 }
 

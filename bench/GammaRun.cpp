@@ -1,12 +1,14 @@
-// The gamma solver's run: histories per second of the water slab + NaI box scene (662 keV) solved
-// through meshed solids answered by the ray-tracing boundary, side by side with the same scene on
-// its analytic callbacks, with the callbacks each history costs; and the reading of 10^5 history
-// slots after a run, keeping only the detected trajectories against keeping all.
+// The gamma solver's run: histories per second of the water slab + NaI box scene (662 keV) and of
+// a 662 keV source inside a 10 cm water sphere, solved through meshed solids answered by the
+// ray-tracing boundary, side by side with the same scenes on their analytic callbacks, with the
+// callbacks each history costs; and the reading of 10^5 history slots after a run, keeping only
+// the detected trajectories against keeping all.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Boundary.Boundaries.h"
 #include "EngineScene.h"
@@ -68,21 +70,46 @@ struct TSolverAndResults {
   std::unique_ptr<TResultModel, TFree> results;
 };
 
-void BM_SlabSceneAnalytic(benchmark::State& state) {
-  TSolverAndResults s;
-  engine_bench::InsideCalls = engine_bench::DistanceCalls = 0;
+// Solves of 10^4 histories, each in a session that open() builds; inside and distance count the
+// geometry callbacks.
+template <class Open>
+void SolveSessions(benchmark::State& state, TSolverAndResults& s, Open open, const long& inside, const long& distance) {
   long histories = 0;
   for (auto _ : state) {
-    engine_bench::BuildSlabAndDetectorScene();
+    open();
     SolveSession(state, *s.solver, *s.results);
     ENDSESSION();
     histories += 10000;
   }
   state.SetItemsProcessed(histories);
-  state.counters["callbacks_per_history"] =
-      double(engine_bench::InsideCalls + engine_bench::DistanceCalls) / double(std::max(1L, histories));
+  state.counters["callbacks_per_history"] = double(inside + distance) / double(std::max(1L, histories));
+}
+
+void BM_SlabSceneAnalytic(benchmark::State& state) {
+  TSolverAndResults s;
+  engine_bench::InsideCalls = engine_bench::DistanceCalls = 0;
+  SolveSessions(state, s, [] { engine_bench::BuildSlabAndDetectorScene(); }, engine_bench::InsideCalls,
+                engine_bench::DistanceCalls);
 }
 BENCHMARK(BM_SlabSceneAnalytic)->Unit(benchmark::kMillisecond);
+
+TGammaGeometry* MeshedGeometry(int id, const char* name, const TSetsHolder& sets) {
+  auto* g = NewObject<TGammaGeometry>();
+  g->Create(id, id, name, 0, 0, std::make_unique<TRayTracingGammaBoundary>(NewBoundary<TRayTracingBoundary>(sets.Sets)),
+            nullptr);
+  return g;
+}
+
+// Solves of the scene that open() builds on the meshed geometries.
+template <class Open>
+void SolveMeshedSessions(benchmark::State& state, TSolverAndResults& s, std::vector<TGammaGeometry*> geometries, Open open) {
+  TGammaData data;
+  data.Create(TMaterials(geometries.size(), nullptr), geometries);
+  GammaCallbackState().CurrentGammaData = &data;
+  MeshedInside = MeshedDistance = 0;
+  SolveSessions(state, s, open, MeshedInside, MeshedDistance);
+  GammaCallbackState().CurrentGammaData = nullptr;
+}
 
 void BM_SlabSceneMeshed(benchmark::State& state) {
   TSolverAndResults s;
@@ -90,31 +117,33 @@ void BM_SlabSceneMeshed(benchmark::State& state) {
   TSetsHolder slab, detector;
   slab.Add(MeshedBox(engine_bench::Boxes[0].lo, engine_bench::Boxes[0].hi, n), TSurfaceMeshUnit::smuTriangle);
   detector.Add(MeshedBox(engine_bench::Boxes[1].lo, engine_bench::Boxes[1].hi, n), TSurfaceMeshUnit::smuTriangle);
-  auto* g1 = NewObject<TGammaGeometry>();
-  g1->Create(1, 1, "Slab", 0, 0,
-             std::make_unique<TRayTracingGammaBoundary>(NewBoundary<TRayTracingBoundary>(slab.Sets)), nullptr);
-  auto* g2 = NewObject<TGammaGeometry>();
-  g2->Create(2, 2, "Detector", 0, 0,
-             std::make_unique<TRayTracingGammaBoundary>(NewBoundary<TRayTracingBoundary>(detector.Sets)), nullptr);
-  {
-    TGammaData data;
-    data.Create({nullptr, nullptr}, {g1, g2});
-    GammaCallbackState().CurrentGammaData = &data;
-    MeshedInside = MeshedDistance = 0;
-    long histories = 0;
-    for (auto _ : state) {
-      engine_bench::BuildSlabAndDetectorScene(&CountedInside, &CountedDistance);
-      SolveSession(state, *s.solver, *s.results);
-      ENDSESSION();
-      histories += 10000;
-    }
-    GammaCallbackState().CurrentGammaData = nullptr;
-    state.SetItemsProcessed(histories);
-    state.counters["callbacks_per_history"] = double(MeshedInside + MeshedDistance) / double(std::max(1L, histories));
-    state.counters["triangles_per_box"] = double(12 * n * n);
-  }
+  SolveMeshedSessions(state, s, {MeshedGeometry(1, "Slab", slab), MeshedGeometry(2, "Detector", detector)},
+                      [] { engine_bench::BuildSlabAndDetectorScene(&CountedInside, &CountedDistance); });
+  state.counters["triangles_per_box"] = double(12 * n * n);
 }
 BENCHMARK(BM_SlabSceneMeshed)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// A 662 keV source in the centre of a 10 cm water sphere, on its analytic callbacks and meshed
+// with 2 000, 20 000 and 200 000 triangles.
+void BM_SphereSceneAnalytic(benchmark::State& state) {
+  TSolverAndResults s;
+  engine_bench::InsideCalls = engine_bench::DistanceCalls = 0;
+  SolveSessions(state, s, [] { engine_bench::BuildSphereScene(engine_bench::SphereWater); }, engine_bench::InsideCalls,
+                engine_bench::DistanceCalls);
+}
+BENCHMARK(BM_SphereSceneAnalytic)->Unit(benchmark::kMillisecond);
+
+void BM_SphereSceneMeshed(benchmark::State& state) {
+  TSolverAndResults s;
+  const int nu = int(state.range(0)), nv = int(state.range(1));
+  TSetsHolder sphere;
+  sphere.Add(testing::UVSphere(nu, nv, engine_bench::SphereRadius), TSurfaceMeshUnit::smuTriangle);
+  SolveMeshedSessions(state, s, {MeshedGeometry(1, "Sphere", sphere)}, [] {
+    engine_bench::BuildSphereScene(engine_bench::SphereWater, &CountedInside, &CountedDistance);
+  });
+  state.counters["triangles"] = double(2 * nu * (nv - 1));
+}
+BENCHMARK(BM_SphereSceneMeshed)->Args({40, 26})->Args({125, 81})->Args({400, 251})->Unit(benchmark::kMillisecond);
 
 // A scripted engine: one slot in ten detected, six nodes each.
 TPhotrakCalls ScriptedSlots() {

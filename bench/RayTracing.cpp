@@ -1,13 +1,18 @@
-// Ray throughput of the ray-tracing boundary against a closed torus of 200 000 triangles, side by
-// side with Embree 3 (robust scene, one thread), with the two answers compared ray by ray; the
-// leak check over 10^7 rays from inside a closed sphere; and the speed test of the program's
-// built-in tests (10^5 random rays against a unit cube).
+// Ray throughput and acceleration build time of the ray-tracing boundary against closed spheres of
+// 2 000, 20 000 and 200 000 triangles and a closed torus of 200 000, side by side with Embree 3
+// (robust scene, one thread) on 10^6 distinct rays per scene, with the two answers compared ray by
+// ray on the torus; the leak check over 10^7 rays from inside a closed sphere; and the speed test
+// of the program's built-in tests (10^5 random rays against a unit cube).
 
 #include <benchmark/benchmark.h>
 #include <embree3/rtcore.h>
 
+#include <array>
 #include <cmath>
+#include <memory>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "RayTracingTestSupport.h"
 
@@ -43,59 +48,81 @@ TTestMesh Torus(int nu, int nv) {
   return mesh;
 }
 
-struct TRays {
-  std::vector<TRay> Rays;
-};
+// Distinct rays for each scene: none is asked twice in a measurement.
+constexpr std::size_t RayCount = 1'000'000;
 
-// Half the rays start inside the tube, half anywhere in a box around the torus.
-TRays TorusRays(std::size_t count) {
-  std::mt19937_64 random(7);
-  std::uniform_real_distribution<TFloat> unit(-1, 1);
+// count rays with random directions from the origins that origin(random, i) draws.
+template <class Origin>
+std::vector<TRay> RandomRays(std::size_t count, std::uint64_t seed, Origin origin) {
+  std::mt19937_64 random(seed);
   std::normal_distribution<TFloat> gauss;
-  TRays rays;
+  std::vector<TRay> rays;
+  rays.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    TVector origin;
-    if (i % 2 == 0) {
-      const TFloat u = M_PI * unit(random), v = M_PI * unit(random), s = 0.9 * MinorRadius * std::sqrt(0.5 * (unit(random) + 1));
-      const TFloat r = MajorRadius + s * std::cos(v);
-      origin = {r * std::cos(u), r * std::sin(u), s * std::sin(v)};
-    } else {
-      origin = {5 * unit(random), 5 * unit(random), 2 * unit(random)};
-    }
-    rays.Rays.push_back(TRay::Create(origin, testing::UnitVector({gauss(random), gauss(random), gauss(random)})));
+    const TVector o = origin(random, i);
+    rays.push_back(TRay::Create(o, testing::UnitVector({gauss(random), gauss(random), gauss(random)})));
   }
   return rays;
 }
 
-struct TTorusScene {
-  TTestMesh Mesh = Torus(500, 200);  // 200 000 triangles
+// Half the rays start inside the tube, half anywhere in a box around the torus.
+std::vector<TRay> TorusRays(std::size_t count) {
+  std::uniform_real_distribution<TFloat> unit(-1, 1);
+  return RandomRays(count, 7, [&](std::mt19937_64& random, std::size_t i) -> TVector {
+    if (i % 2 != 0) return {5 * unit(random), 5 * unit(random), 2 * unit(random)};
+    const TFloat u = M_PI * unit(random), v = M_PI * unit(random), s = 0.9 * MinorRadius * std::sqrt(0.5 * (unit(random) + 1));
+    const TFloat r = MajorRadius + s * std::cos(v);
+    return {r * std::cos(u), r * std::sin(u), s * std::sin(v)};
+  });
+}
+
+// Half the rays start inside the unit sphere, half anywhere in the box [-2, 2]³.
+std::vector<TRay> SphereRays(std::size_t count) {
+  std::uniform_real_distribution<TFloat> unit(-1, 1);
+  return RandomRays(count, 11, [&](std::mt19937_64& random, std::size_t i) -> TVector {
+    if (i % 2 != 0) return {2 * unit(random), 2 * unit(random), 2 * unit(random)};
+    TVector o;
+    do o = {unit(random), unit(random), unit(random)};
+    while (VectorNorm(o) > 0.99);
+    return o;
+  });
+}
+
+// Embree's scene of a mesh: one robust triangle geometry in single precision.
+RTCScene NewEmbreeScene(RTCDevice device, const TTestMesh& mesh) {
+  RTCScene scene = rtcNewScene(device);
+  rtcSetSceneFlags(scene, RTC_SCENE_FLAG_ROBUST);
+  RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
+  auto* vertices = static_cast<float*>(
+      rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), mesh.Nodes.size()));
+  for (std::size_t i = 0; i < mesh.Nodes.size(); ++i)
+    for (int k = 0; k < 3; ++k) vertices[3 * i + std::size_t(k)] = float(mesh.Nodes[i][std::size_t(k)]);
+  auto* indices = static_cast<unsigned*>(
+      rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), mesh.Elems.size()));
+  for (std::size_t i = 0; i < mesh.Elems.size(); ++i)
+    for (int k = 0; k < 3; ++k) indices[3 * i + std::size_t(k)] = unsigned(mesh.Elems[i][std::size_t(k)]);
+  rtcCommitGeometry(geometry);
+  rtcAttachGeometry(scene, geometry);
+  rtcReleaseGeometry(geometry);
+  rtcCommitScene(scene);
+  return scene;
+}
+
+struct TMeshScene {
+  TTestMesh Mesh;
   TSetsHolder Holder;
   TRayTracingBoundary* Boundary = nullptr;
-  TRays Rays = TorusRays(1 << 16);
+  std::vector<TRay> Rays;
   RTCDevice Device = nullptr;
   RTCScene Scene = nullptr;
 
-  TTorusScene() {
+  TMeshScene(TTestMesh mesh, std::vector<TRay> rays) : Mesh(std::move(mesh)), Rays(std::move(rays)) {
     Holder.Add(Mesh, smuTriangle);
     Boundary = NewBoundary<TRayTracingBoundary>(Holder.Sets);
     Device = rtcNewDevice("threads=1");
-    Scene = rtcNewScene(Device);
-    rtcSetSceneFlags(Scene, RTC_SCENE_FLAG_ROBUST);
-    RTCGeometry geometry = rtcNewGeometry(Device, RTC_GEOMETRY_TYPE_TRIANGLE);
-    auto* vertices = static_cast<float*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3,
-                                                                 3 * sizeof(float), Mesh.Nodes.size()));
-    for (std::size_t i = 0; i < Mesh.Nodes.size(); ++i)
-      for (int k = 0; k < 3; ++k) vertices[3 * i + std::size_t(k)] = float(Mesh.Nodes[i][std::size_t(k)]);
-    auto* indices = static_cast<unsigned*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3,
-                                                                   3 * sizeof(unsigned), Mesh.Elems.size()));
-    for (std::size_t i = 0; i < Mesh.Elems.size(); ++i)
-      for (int k = 0; k < 3; ++k) indices[3 * i + std::size_t(k)] = unsigned(Mesh.Elems[i][std::size_t(k)]);
-    rtcCommitGeometry(geometry);
-    rtcAttachGeometry(Scene, geometry);
-    rtcReleaseGeometry(geometry);
-    rtcCommitScene(Scene);
+    Scene = NewEmbreeScene(Device, Mesh);
   }
-  ~TTorusScene() {
+  ~TMeshScene() {
     rtcReleaseScene(Scene);
     rtcReleaseDevice(Device);
     Free(Boundary);
@@ -123,40 +150,87 @@ struct TTorusScene {
   }
 };
 
-TTorusScene& Scene() {
-  static TTorusScene scene;
-  return scene;
-}
+enum TSceneKind { skSphere2k, skSphere20k, skSphere200k, skTorus200k };
 
-void RayTracingBoundaryTorus(benchmark::State& state) {
-  TTorusScene& scene = Scene();
-  std::size_t i = 0;
-  TVector ipoint;
-  for (auto _ : state) {
-    const TRay& r = scene.Rays.Rays[i++ & (scene.Rays.Rays.size() - 1)];
-    benchmark::DoNotOptimize(scene.Boundary->DistanceFrom(r.Origin, r.Direction, ipoint));
+TTestMesh SceneMesh(TSceneKind kind) {
+  switch (kind) {
+    case skSphere2k: return testing::UVSphere(40, 26);     // 2 000 triangles
+    case skSphere20k: return testing::UVSphere(125, 81);   // 20 000
+    case skSphere200k: return testing::UVSphere(400, 251); // 200 000
+    case skTorus200k: break;
   }
-  state.SetItemsProcessed(state.iterations());
+  return Torus(500, 200);  // 200 000
 }
-BENCHMARK(RayTracingBoundaryTorus);
 
-void EmbreeTorus(benchmark::State& state) {
-  TTorusScene& scene = Scene();
-  std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(scene.EmbreeDistance(scene.Rays.Rays[i++ & (scene.Rays.Rays.size() - 1)]));
-  state.SetItemsProcessed(state.iterations());
+// The scenes are made once, on first use.
+TMeshScene& Scene(TSceneKind kind) {
+  static std::array<std::unique_ptr<TMeshScene>, 4> scenes;
+  auto& scene = scenes[std::size_t(kind)];
+  if (!scene)
+    scene = std::make_unique<TMeshScene>(SceneMesh(kind), kind == skTorus200k ? TorusRays(RayCount) : SphereRays(RayCount));
+  return *scene;
 }
-BENCHMARK(EmbreeTorus);
+
+// Rays per second: one iteration asks every ray of the scene once.
+void RayTracingBoundaryRays(benchmark::State& state, TSceneKind kind) {
+  TMeshScene& scene = Scene(kind);
+  TVector ipoint;
+  for (auto _ : state)
+    for (const TRay& r : scene.Rays) benchmark::DoNotOptimize(scene.Boundary->DistanceFrom(r.Origin, r.Direction, ipoint));
+  state.SetItemsProcessed(state.iterations() * std::int64_t(scene.Rays.size()));
+}
+
+void EmbreeRays(benchmark::State& state, TSceneKind kind) {
+  TMeshScene& scene = Scene(kind);
+  for (auto _ : state)
+    for (const TRay& r : scene.Rays) benchmark::DoNotOptimize(scene.EmbreeDistance(r));
+  state.SetItemsProcessed(state.iterations() * std::int64_t(scene.Rays.size()));
+}
+
+// The acceleration build: the boundary of the mesh (faces and index) against Embree's commit of a
+// new scene.
+void RayTracingBoundaryBuild(benchmark::State& state, TSceneKind kind) {
+  TMeshScene& scene = Scene(kind);
+  for (auto _ : state) {
+    TRayTracingBoundary* boundary = NewBoundary<TRayTracingBoundary>(scene.Holder.Sets);
+    benchmark::DoNotOptimize(boundary);
+    state.PauseTiming();
+    Free(boundary);
+    state.ResumeTiming();
+  }
+}
+
+void EmbreeBuild(benchmark::State& state, TSceneKind kind) {
+  TMeshScene& scene = Scene(kind);
+  for (auto _ : state) {
+    RTCScene embree = NewEmbreeScene(scene.Device, scene.Mesh);
+    benchmark::DoNotOptimize(embree);
+    state.PauseTiming();
+    rtcReleaseScene(embree);
+    state.ResumeTiming();
+  }
+}
+
+#define VELTRA_SCENE_BENCHMARKS(name, kind)                                                                \
+  BENCHMARK_CAPTURE(RayTracingBoundaryRays, name, kind)->Iterations(1)->Unit(benchmark::kMillisecond); \
+  BENCHMARK_CAPTURE(EmbreeRays, name, kind)->Iterations(1)->Unit(benchmark::kMillisecond);             \
+  BENCHMARK_CAPTURE(RayTracingBoundaryBuild, name, kind)->Unit(benchmark::kMillisecond);               \
+  BENCHMARK_CAPTURE(EmbreeBuild, name, kind)->Unit(benchmark::kMillisecond)
+
+VELTRA_SCENE_BENCHMARKS(sphere2k, skSphere2k);
+VELTRA_SCENE_BENCHMARKS(sphere20k, skSphere20k);
+VELTRA_SCENE_BENCHMARKS(sphere200k, skSphere200k);
+VELTRA_SCENE_BENCHMARKS(torus200k, skTorus200k);
 
 // The two answers ray by ray: Embree works in single precision, so distances agree to about 1e-5
 // and rays that graze an edge may differ.
 void CompareWithEmbree(benchmark::State& state) {
-  TTorusScene& scene = Scene();
+  TMeshScene& scene = Scene(skTorus200k);
   std::size_t sameHit = 0, sameSign = 0, close = 0;
   for (auto _ : state) {
     sameHit = sameSign = close = 0;
     TVector ipoint;
-    for (const TRay& r : scene.Rays.Rays) {
+    for (const TRay& r : scene.Rays) {
       const TFloat ours = scene.Boundary->DistanceFrom(r.Origin, r.Direction, ipoint);
       const TFloat theirs = scene.EmbreeDistance(r);
       if (std::isnan(ours) != std::isnan(theirs)) continue;
@@ -170,7 +244,7 @@ void CompareWithEmbree(benchmark::State& state) {
       if (std::fabs(ours - theirs) < 1e-4 * (1 + std::fabs(ours))) ++close;
     }
   }
-  const TFloat n = TFloat(scene.Rays.Rays.size());
+  const TFloat n = TFloat(scene.Rays.size());
   state.counters["same_hit"] = TFloat(sameHit) / n;
   state.counters["same_sign"] = TFloat(sameSign) / n;
   state.counters["same_distance"] = TFloat(close) / n;

@@ -196,7 +196,19 @@ void FreeNodeMemory(void* p, std::size_t bytes) noexcept {
 
 void FreeSlots(Session& session) {
   std::vector<PhotonHistory>().swap(session.Slots);
-  std::vector<std::unique_ptr<TNodeArena>>().swap(session.Arenas);
+  // The largest block stays, with no user, for the next run of the session: its pages are faulted
+  // in already, and a first run into fresh memory pays more for that than for its histories. The
+  // session's end releases it.
+  auto& arenas = session.Arenas;
+  auto largest = std::max_element(arenas.begin(), arenas.end(), [](const auto& a, const auto& b) {
+    return a->Nodes.capacity() < b->Nodes.capacity();
+  });
+  if (largest == arenas.end()) return;
+  std::unique_ptr<TNodeArena> spare = std::move(*largest);
+  arenas.clear();
+  spare->Nodes.clear();
+  spare->Users = 0;
+  arenas.push_back(std::move(spare));
 }
 
 void InitSlots(Session& session, std::int32_t n) {

@@ -107,7 +107,8 @@ struct PhotonHistory {
   NodeList Trajectory;
 };
 
-// Arena memory of the session's slots: both go at INITGAMMARUN and FREEGAMMARUN.
+// The session's slots go at INITGAMMARUN and FREEGAMMARUN; of their arenas only the largest stays,
+// emptied, for the next run of the session.
 void FreeSlots(Session& session);
 void InitSlots(Session& session, std::int32_t n);
 

@@ -507,6 +507,39 @@ TEST_F(HistoriesTest, ShorterRunsLeaveTheLaterSlotsTheirTrajectories) {
   for (std::int32_t i = 0; i < N; ++i) EXPECT_GE(ReadTrajectory(i).size(), 2u);
 }
 
+// The first run after INITGAMMARUN writes its nodes into memory that an earlier run of the session
+// has already touched: fresh memory costs more to fault in than the histories themselves.
+TEST_F(HistoriesTest, AFreedRunLeavesItsNodeMemoryToTheNextRunOfTheSession) {
+  AddMaterial(1, Water);
+  AddBody(10, 1, Sphere(10));
+  ADDSUBSTANCE(1, 10);
+  ADDSOURCE(1, -1, 0, 0, 0, 662000, 100, 1);
+  constexpr std::int32_t N = 400;
+  INITGAMMARUN(N);
+  ASSERT_EQ(RUNGAMMA(N), N);
+  ASSERT_EQ(RUNGAMMA(N / 2), N / 2);  // the later slots still hold the first run: two arenas
+  ASSERT_EQ(CurrentSession->Arenas.size(), 2u);
+  const HistoryNode* largest = CurrentSession->Slots[N - 1].Trajectory.Arena->Nodes.data();
+  FREEGAMMARUN();
+  std::int32_t n = -1, f = -1;
+  EXPECT_EQ(GETTRAJECTORYSTATE(0, &n, &f), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_LE(CurrentSession->Arenas.size(), 1u);  // one spare block, not every block of the runs
+
+  INITGAMMARUN(N);
+  ASSERT_EQ(RUNGAMMA(N), N);
+  EXPECT_EQ(CurrentSession->Slots[0].Trajectory.begin(), largest);
+  for (std::int32_t i = 0; i < N; ++i) {
+    const TTrajectory t = ReadTrajectory(i);
+    ASSERT_GE(t.size(), 2u) << i;
+    EXPECT_EQ(t.energies.front(), 662000) << i;
+    EXPECT_EQ(t.x.front(), 0.0) << i;
+  }
+  ENDSESSION();
+  BEGINSESSION();
+  EXPECT_TRUE(CurrentSession->Arenas.empty());
+}
+
 // Material constants that would poison transport are refused: the index stays without material
 // and its body is crossed like a body of density 0, so a detector behind it counts exactly the same.
 TEST(RefusedMaterials, BodyIsCrossedLikeABodyOfDensityZero) {

@@ -107,8 +107,13 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
     const TQuad* Quad;
     std::uint32_t Ordinal;
   };
+  std::size_t total = 0;
+  for (const TTriangles& set : triangles) total += set.size();
+  for (const TQuads& set : quads) total += set.size();
   std::vector<TSource> faces;
   std::vector<TBuildFace> build;
+  faces.reserve(total);
+  build.reserve(total);
   std::uint32_t ordinal = 0;
   TFloat scale = 0;
   auto add = [&](const TSource& ref, std::initializer_list<const TVector*> corners, TFloat area) {
@@ -294,6 +299,7 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
     }
   }
   fFaces.reserve(build.size());
+  fPlanes.reserve(build.size());
   // Corners are told apart by their bits, so that every face keeps its exact coordinates.
   struct TBitsHash {
     std::size_t operator()(const std::array<std::uint64_t, 3>& b) const {
@@ -301,6 +307,7 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
     }
   };
   std::unordered_map<std::array<std::uint64_t, 3>, std::uint32_t, TBitsHash> corners;
+  corners.reserve(build.size());  // a closed mesh has about half as many corners as faces: no rehash
   const auto corner = [&](const TVector& v) {
     std::array<std::uint64_t, 3> bits;
     std::memcpy(bits.data(), v.data(), sizeof bits);

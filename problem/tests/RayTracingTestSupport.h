@@ -65,6 +65,42 @@ inline TTestMesh IcoSphere(int levels, TFloat radius = 1, bool outward = true) {
   return mesh;
 }
 
+// A sphere of the given radius about the origin from nu meridians and nv - 1 parallels with shared
+// vertices, 2·nu·(nv - 1) triangles, each turned outward.
+inline TTestMesh UVSphere(int nu, int nv, TFloat radius = 1) {
+  TTestMesh mesh;
+  mesh.Nodes.push_back({0, 0, radius});
+  for (int j = 1; j < nv; ++j)
+    for (int i = 0; i < nu; ++i) {
+      const TFloat theta = M_PI * j / nv, phi = 2 * M_PI * i / nu;
+      mesh.Nodes.push_back(
+          {radius * std::sin(theta) * std::cos(phi), radius * std::sin(theta) * std::sin(phi), radius * std::cos(theta)});
+    }
+  mesh.Nodes.push_back({0, 0, -radius});
+  const int south = int(mesh.Nodes.size()) - 1;
+  const auto ring = [&](int j, int i) { return 1 + (j - 1) * nu + (i % nu); };
+  const auto add = [&](int a, int b, int c) {
+    const TVector& p = mesh.Nodes[std::size_t(a)];
+    TVector n = VectorProduct(VectorDifference(mesh.Nodes[std::size_t(b)], p),
+                              VectorDifference(mesh.Nodes[std::size_t(c)], p));
+    if (ScalarProduct(n, p) < 0) {
+      std::swap(b, c);
+      n = ScaledVector(n, -1);
+    }
+    mesh.Elems.push_back(TIntArray{a, b, c});
+    mesh.Normals.push_back(UnitVector(n));
+  };
+  for (int i = 0; i < nu; ++i) {
+    add(0, ring(1, i), ring(1, i + 1));
+    add(south, ring(nv - 1, i), ring(nv - 1, i + 1));
+    for (int j = 1; j + 1 < nv; ++j) {
+      add(ring(j, i), ring(j + 1, i), ring(j + 1, i + 1));
+      add(ring(j, i), ring(j + 1, i + 1), ring(j, i + 1));
+    }
+  }
+  return mesh;
+}
+
 // The cube from (−1,−1,−1) to (1,1,1) as six quads; faces in the order −x, +x, −y, +y, −z, +z.
 inline TTestMesh QuadCube(bool outward = true) {
   TTestMesh mesh;
