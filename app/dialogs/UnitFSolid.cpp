@@ -34,6 +34,8 @@ TFSolid::TFSolid(TFormOwner owner) : TFGeom(owner) {
   ComboBoxMaterial->setEditable(true);
   ClientLayout->addWidget(LabelMaterial);
   ClientLayout->addWidget(ComboBoxMaterial);
+  // The rows keep their own heights; the room the window has beyond them stays below them.
+  ClientLayout->addStretch(1);
   connect(ButtonSelect, &QPushButton::clicked, this, Guarded([this] { ButtonSelectClick(); }));
 }
 
