@@ -16,7 +16,9 @@ phase() {
 
 # One X server for every window test, stopped however the script ends. It picks its own display
 # number and reports it (-displayfd): a number chosen before the server starts (xvfb-run -a) can be
-# taken by another X server on the machine in the meantime.
+# taken by another X server on the machine in the meantime. -noreset: a server that resets when its
+# last client leaves refuses the clients that connect during the reset, and parallel window tests
+# come and go all the time.
 xdisplay_file="$(mktemp)"
 xvfb_pid=""
 stop_x() {
@@ -30,7 +32,7 @@ trap stop_x EXIT
 # A script that is interrupted ends through exit, so that the server is stopped then as well.
 trap 'exit 1' INT TERM HUP
 start_x() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$xdisplay_file" 2>"$xdisplay_file.log" &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$xdisplay_file" 2>"$xdisplay_file.log" &
   xvfb_pid=$!
   for _ in $(seq 600); do
     if [ -s "$xdisplay_file" ]; then
