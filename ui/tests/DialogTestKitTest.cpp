@@ -133,7 +133,7 @@ TEST(PromptService, TheProgramsServiceAsksThroughAMessageBox) {
 
 // A hint frees itself when a dialog takes the focus from it: the program's file dialog, asked for
 // while a hint has the focus, must not be freed with it.
-TEST(PromptService, AFileDialogAskedForWhileAHintHasTheFocusOutlivesTheHint) {
+TEST(PromptService, AFileDialogAskedForWhileAHintHasTheInputFocusOutlivesTheHint) {
   QPointer<TFormHint> hint = ShowHintAtCursor("BOX1");
   hint->activateWindow();
   testing::WaitUntil([&] { return hint->isActiveWindow(); }, 500);

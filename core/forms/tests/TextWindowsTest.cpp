@@ -71,7 +71,7 @@ TEST(HintWindow, ShowsTheTextAtTheCursorAndFreesItselfWhenItLosesTheFocus) {
 
 // A hint frees itself when it loses the focus: a box asked for while the hint has the focus takes
 // the focus from it, and must not be freed with it.
-TEST(HintWindow, ABoxAskedForWhileAHintHasTheFocusOutlivesTheHint) {
+TEST(HintWindow, ABoxAskedForWhileAHintHasTheInputFocusOutlivesTheHint) {
   QPointer<TFormHint> hint = ShowHintAtCursor("over this");
   hint->activateWindow();
   WaitUntil([&] { return hint->isActiveWindow(); }, 500);
