@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <functional>
+#include <tuple>
 #include <limits>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace veltra {
 
@@ -56,45 +61,214 @@ struct TBinaryNode {
   std::uint32_t Count = 0;  // leaf: number of faces; 0 for an inner node
 };
 
-// The ray prepared for slab tests: reciprocal direction, and per axis which box side is met first.
-struct TSlabRay {
-  TVector o, inv;
-  std::array<bool, 3> flat{}, negative{};
+// The boxes are padded by SinglePad box scales, for rays that start within SingleReach box scales
+// of the centre. A single-precision slab test of such a ray is off by less than 2·10^-7 of the
+// coordinates it subtracts (at most 5 box scales) plus the rounding of the origin: about a quarter
+// of the padding, so it never misses a box around a face the exact ray passes through, and never
+// finds it further away than that face. Far outside these scales the double-precision test runs.
+constexpr TFloat SinglePad = 4e-6;
+constexpr TFloat SingleReach = 4;
+constexpr TFloat MinSingleScale = 1e-20, MaxSingleScale = 1e30;
+// The quick face test works on coordinates within these box scales, where single precision keeps
+// its products clear of underflow and overflow.
+constexpr TFloat MinQuickScale = 1e-10, MaxQuickScale = 1e10;
+// A direction component below 1 / MaxInverse (of a unit direction) is taken as that small: the ray
+// then moves across the scene's boxes along that axis by far less than the padding.
+constexpr TFloat MaxInverse = 1e30;
+
+// The ray prepared for slab tests of a node's four children at once: its origin relative to the
+// boxes' centre and the reciprocal of its unit direction, so that entries are distances along the
+// ray. Every value is finite and no reciprocal is 0, so that no slab test can turn into NaN.
+struct TSingleRay {
+  std::array<float, 3> o{}, inv{};
+  // Where the near and the far side of a box lie in a node, by axis: the minimum for a direction
+  // that grows along the axis, else the maximum. Chosen once per ray, so that the walk has no
+  // branch on it.
+  std::array<std::size_t, 3> nearSide{}, farSide{};
+
+  void SetAxis(std::size_t k, float origin, float reciprocal) {
+    o[k] = origin;
+    inv[k] = reciprocal;
+    const std::size_t min = offsetof(TFaceIndexNode, Min) + k * sizeof(std::array<float, 4>);
+    const std::size_t max = offsetof(TFaceIndexNode, Max) + k * sizeof(std::array<float, 4>);
+    nearSide[k] = reciprocal < 0 ? max : min;
+    farSide[k] = reciprocal < 0 ? min : max;
+  }
+
+  static const float* Side(const TFaceIndexNode& node, std::size_t offset) {
+    return reinterpret_cast<const float*>(reinterpret_cast<const char*>(&node) + offset);
+  }
+
+#if defined(__SSE2__)
+  // The ray's values in every lane, made once per ray.
+  struct TLanes {
+    __m128 o[3], inv[3];
+  };
+  TLanes Lanes() const {
+    TLanes l;
+    for (std::size_t k = 0; k < 3; ++k) {
+      l.o[k] = _mm_set1_ps(o[k]);
+      l.inv[k] = _mm_set1_ps(inv[k]);
+    }
+    return l;
+  }
+
+  // The children met before limit, as bits, with their entry distances.
+  unsigned Children(const TFaceIndexNode& node, const TLanes& l, float limit, std::array<float, 4>& entry) const {
+    __m128 tmin = _mm_setzero_ps(), tmax = _mm_set1_ps(limit);
+    for (std::size_t k = 0; k < 3; ++k) {
+      const __m128 nearSide = _mm_load_ps(Side(node, this->nearSide[k]));
+      const __m128 farSide = _mm_load_ps(Side(node, this->farSide[k]));
+      tmin = _mm_max_ps(tmin, _mm_mul_ps(_mm_sub_ps(nearSide, l.o[k]), l.inv[k]));
+      tmax = _mm_min_ps(tmax, _mm_mul_ps(_mm_sub_ps(farSide, l.o[k]), l.inv[k]));
+    }
+    _mm_storeu_ps(entry.data(), tmin);
+    return unsigned(_mm_movemask_ps(_mm_cmple_ps(tmin, tmax)));
+  }
+#else
+  struct TLanes {};
+  TLanes Lanes() const { return {}; }
+
+  unsigned Children(const TFaceIndexNode& node, const TLanes&, float limit, std::array<float, 4>& entry) const {
+    std::array<float, 4> tmin{0, 0, 0, 0}, tmax{limit, limit, limit, limit};
+    for (std::size_t k = 0; k < 3; ++k) {
+      const float* nearSide = Side(node, this->nearSide[k]);
+      const float* farSide = Side(node, this->farSide[k]);
+      for (std::size_t c = 0; c < 4; ++c) {
+        tmin[c] = std::max(tmin[c], (nearSide[c] - o[k]) * inv[k]);
+        tmax[c] = std::min(tmax[c], (farSide[c] - o[k]) * inv[k]);
+      }
+    }
+    unsigned met = 0;
+    for (std::size_t c = 0; c < 4; ++c) met |= unsigned(tmin[c] <= tmax[c]) << c;
+    entry = tmin;
+    return met;
+  }
+#endif
 };
 
-// The ray's entry parameter into each of a node's four child boxes, clipped to the half-line
-// ahead; met is false where it misses. A direction component of 0 is treated apart so that no 0·∞
-// can turn into NaN. Axis by axis over the four children, so that the compiler can keep them side
-// by side.
-template <class Node>
-inline void ChildEntries(const Node& node, const TSlabRay& s, std::array<TFloat, 4>& entry, std::array<bool, 4>& met) {
-  std::array<TFloat, 4> tmin{0, 0, 0, 0}, tmax{Infinity, Infinity, Infinity, Infinity};
-  met = {true, true, true, true};
-  for (std::size_t k = 0; k < 3; ++k) {
-    const std::array<float, 4>& lo = node.Min[k];
-    const std::array<float, 4>& hi = node.Max[k];
-    const TFloat o = s.o[k];
-    if (s.flat[k]) {
-      for (std::size_t c = 0; c < 4; ++c) met[c] = met[c] && !(o < lo[c] || o > hi[c]);
-      continue;
+// The same in double precision, for rays far from the boxes: entries are distances along the
+// direction as given. A direction component of 0 is treated apart so that no 0·∞ can turn into NaN.
+struct TDoubleRay {
+  TVector o, inv;
+  std::array<bool, 3> flat{}, negative{};
+
+  struct TLanes {};
+  TLanes Lanes() const { return {}; }
+
+  unsigned Children(const TFaceIndexNode& node, const TLanes&, float limit, std::array<float, 4>& entry) const {
+    std::array<TFloat, 4> tmin{0, 0, 0, 0}, tmax{limit, limit, limit, limit};
+    std::array<bool, 4> met{true, true, true, true};
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::array<float, 4>& lo = node.Min[k];
+      const std::array<float, 4>& hi = node.Max[k];
+      if (flat[k]) {
+        for (std::size_t c = 0; c < 4; ++c) met[c] = met[c] && !(o[k] < lo[c] || o[k] > hi[c]);
+        continue;
+      }
+      const std::array<float, 4>& nearSide = negative[k] ? hi : lo;
+      const std::array<float, 4>& farSide = negative[k] ? lo : hi;
+      for (std::size_t c = 0; c < 4; ++c) {
+        tmin[c] = std::max(tmin[c], (TFloat(nearSide[c]) - o[k]) * inv[k]);
+        tmax[c] = std::min(tmax[c], (TFloat(farSide[c]) - o[k]) * inv[k]);
+      }
     }
-    const std::array<float, 4>& nearSide = s.negative[k] ? hi : lo;
-    const std::array<float, 4>& farSide = s.negative[k] ? lo : hi;
-    const TFloat inv = s.inv[k];
+    unsigned bits = 0;
     for (std::size_t c = 0; c < 4; ++c) {
-      tmin[c] = std::max(tmin[c], (TFloat(nearSide[c]) - o) * inv);
-      tmax[c] = std::min(tmax[c], (TFloat(farSide[c]) - o) * inv);
+      bits |= unsigned(met[c] && tmin[c] <= tmax[c]) << c;
+      entry[c] = FloatBelow(tmin[c]);
     }
+    return bits;
   }
-  for (std::size_t c = 0; c < 4; ++c) met[c] = met[c] && tmin[c] <= tmax[c];
-  entry = tmin;
-}
+};
+
+
+#if defined(__SSE2__)
+// The quick face test of one ray against the four faces of a leaf in single precision: a face is
+// told missed only where the exact test must say so, that is where the ray passes clearly on the
+// inner side of one edge and clearly on the outer side of another for both of its halves. The
+// ray is seen in the exact test's own frame (its axes and shears). Against the exact test's
+// projected corners, a projected corner here is off by at most D = 16·2^-24·R, with R the
+// larger of the ray origin's and the corners' distance from the centre along an axis; an edge's
+// cross product Xa·Yb − Ya·Xb by at most D·(Sa + Sb) + 2D² + 2.2·2^-24·Sa·Sb, with S = |X| + |Y|.
+// The bound used is larger, to cover its own rounding, and holds no term below the smallest
+// normal number.
+class TQuickFaceTest {
+ public:
+  TQuickFaceTest(const TRayFrame& frame, const std::array<float, 3>& origin, TFloat boxScale) {
+    const std::array<std::size_t, 3> axes{std::size_t(frame.kx), std::size_t(frame.ky), std::size_t(frame.kz)};
+    TFloat reach = boxScale;
+    for (std::size_t k = 0; k < 3; ++k) {
+      fAxis[k] = axes[k] * sizeof(std::array<float, 4>);
+      fOrigin[k] = _mm_set1_ps(origin[axes[k]]);
+      reach = std::max(reach, TFloat(std::fabs(origin[k])));
+    }
+    fShearX = _mm_set1_ps(float(frame.sx));
+    fShearY = _mm_set1_ps(float(frame.sy));
+    const TFloat epsilon = std::ldexp(1.0, -24), d = 20 * epsilon * reach;
+    fD = _mm_set1_ps(float(d));
+    fD2 = _mm_set1_ps(float(2 * d * d + 1e-36));
+    fE = _mm_set1_ps(float(4 * epsilon));
+  }
+
+  // The lanes of the block whose faces the ray may pass through, as bits.
+  unsigned Candidates(const TFaceIndexCorners& block, bool quads) const {
+    __m128 x[4], y[4], size[4];
+    const std::size_t corners = quads ? 4 : 3;
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    for (std::size_t c = 0; c < corners; ++c) {
+      const char* base = reinterpret_cast<const char*>(&block.V[c]);
+      const __m128 dx = _mm_sub_ps(_mm_load_ps(reinterpret_cast<const float*>(base + fAxis[0])), fOrigin[0]);
+      const __m128 dy = _mm_sub_ps(_mm_load_ps(reinterpret_cast<const float*>(base + fAxis[1])), fOrigin[1]);
+      const __m128 dz = _mm_sub_ps(_mm_load_ps(reinterpret_cast<const float*>(base + fAxis[2])), fOrigin[2]);
+      x[c] = _mm_sub_ps(dx, _mm_mul_ps(fShearX, dz));
+      y[c] = _mm_sub_ps(dy, _mm_mul_ps(fShearY, dz));
+      size[c] = _mm_add_ps(_mm_andnot_ps(sign, x[c]), _mm_andnot_ps(sign, y[c]));
+    }
+    // Lanes where the ray passes clearly on the positive side of an edge, and clearly on the
+    // negative side; NaN (a padding lane, a corner out of range) is never clear.
+    const auto edge = [&](std::size_t a, std::size_t b, __m128& positive, __m128& negative) {
+      const __m128 e = _mm_sub_ps(_mm_mul_ps(x[a], y[b]), _mm_mul_ps(y[a], x[b]));
+      const __m128 err = _mm_add_ps(_mm_add_ps(_mm_mul_ps(fD, _mm_add_ps(size[a], size[b])), fD2),
+                                    _mm_mul_ps(fE, _mm_mul_ps(size[a], size[b])));
+      positive = _mm_or_ps(positive, _mm_cmpgt_ps(e, err));
+      negative = _mm_or_ps(negative, _mm_cmplt_ps(e, _mm_xor_ps(err, sign)));
+    };
+    __m128 positive = _mm_setzero_ps(), negative = _mm_setzero_ps();
+    edge(0, 1, positive, negative);
+    __m128 positive2 = positive, negative2 = negative;
+    edge(1, 2, positive, negative);
+    edge(2, 0, positive, negative);
+    __m128 missed = _mm_and_ps(positive, negative);
+    if (quads) {
+      edge(1, 3, positive2, negative2);
+      edge(3, 0, positive2, negative2);
+      missed = _mm_and_ps(missed, _mm_and_ps(positive2, negative2));
+    }
+    return ~unsigned(_mm_movemask_ps(missed)) & 0xFu;
+  }
+
+ private:
+  std::array<std::size_t, 3> fAxis{};  // byte offsets of the frame's x, y and z axes in a corner
+  __m128 fOrigin[3];                   // along the frame's x, y and z axes
+  __m128 fShearX, fShearY, fD, fD2, fE;
+};
+#else
+// Without vector instructions every face gets its exact test.
+class TQuickFaceTest {
+ public:
+  TQuickFaceTest(const TRayFrame&, const std::array<float, 3>&, TFloat) {}
+  unsigned Candidates(const TFaceIndexCorners&, bool) const { return 0xFu; }
+};
+#endif
 
 }  // namespace
 
 void TFaceIndex::Clear() {
   fNodes.clear();
   fFaces.clear();
+  fBlocks.clear();
+  fFaceCount = 0;
   fCorners.clear();
   fPlanes.clear();
   fScale = 1;
@@ -142,9 +316,27 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
       add({nullptr, &q, ordinal}, {&q.Vertex1, &q.Vertex2, &q.Vertex3, &q.Vertex4}, q.FArea);
   if (faces.empty()) return;
 
-  // Rounding in the slab test and in the face's own hit are far below this padding.
   fScale = 1 + scale;
-  const TFloat pad = 1e-9 * fScale;
+  // Boxes are kept relative to the middle of the faces, so that single precision resolves them as
+  // finely as the scene's own size allows, wherever the scene lies.
+  TVector lowest{Infinity, Infinity, Infinity}, highest{-Infinity, -Infinity, -Infinity};
+  for (const TBuildFace& b : build)
+    for (int k = 0; k < 3; ++k) {
+      if (std::isfinite(b.Lo[k])) lowest[k] = std::min(lowest[k], b.Lo[k]);
+      if (std::isfinite(b.Hi[k])) highest[k] = std::max(highest[k], b.Hi[k]);
+    }
+  fBoxScale = 0;
+  for (int k = 0; k < 3; ++k) {
+    fCentre[k] = lowest[k] <= highest[k] ? 0.5 * (lowest[k] + highest[k]) : 0;
+    if (lowest[k] <= highest[k])
+      fBoxScale = std::max({fBoxScale, fCentre[k] - lowest[k], highest[k] - fCentre[k]});
+  }
+  fSingleRays = fBoxScale >= MinSingleScale && fBoxScale <= MaxSingleScale;
+  fQuickFaceTests = fBoxScale >= MinQuickScale && fBoxScale <= MaxQuickScale;
+  // Rounding in a double-precision slab test and in the face's own hit is far below the first
+  // term; the second covers a single-precision slab test for any ray that starts within
+  // SingleReach box scales of the centre.
+  const TFloat pad = 1e-9 * fScale + SinglePad * fBoxScale;
   for (TBuildFace& b : build) {
     for (int k = 0; k < 3; ++k) {
       b.Lo[k] -= pad;
@@ -171,8 +363,8 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
       Grow(clo, chi, build[i].Centre, build[i].Centre);
     }
     for (std::size_t k = 0; k < 3; ++k) {
-      Node(task.Node).Min[k] = FloatBelow(lo[k]);
-      Node(task.Node).Max[k] = FloatAbove(hi[k]);
+      Node(task.Node).Min[k] = FloatBelow(lo[k] - fCentre[k]);
+      Node(task.Node).Max[k] = FloatAbove(hi[k] - fCentre[k]);
     }
     const auto leaf = [&] {
       Node(task.Node).First = task.First;
@@ -255,7 +447,7 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
   // Every wide node takes the children of a binary node, or its grandchildren where they are
   // inner nodes (a root that is a leaf becomes the one child of the wide root).
   const auto emptyNode = [] {
-    TWideNode n;
+    TFaceIndexNode n;
     for (auto& axis : n.Min) axis.fill(std::numeric_limits<float>::infinity());
     for (auto& axis : n.Max) axis.fill(-std::numeric_limits<float>::infinity());
     return n;
@@ -289,7 +481,7 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
         fNodes.push_back(emptyNode());
         collapse.push_back({first, children[j]});
       }
-      TWideNode& w = fNodes[wide];
+      TFaceIndexNode& w = fNodes[wide];
       for (std::size_t k = 0; k < 3; ++k) {
         w.Min[k][j] = c.Min[k];
         w.Max[k][j] = c.Max[k];
@@ -298,8 +490,6 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
       w.Count[j] = c.Count;
     }
   }
-  fFaces.reserve(build.size());
-  fPlanes.reserve(build.size());
   // Corners are told apart by their bits, so that every face keeps its exact coordinates.
   struct TBitsHash {
     std::size_t operator()(const std::array<std::uint64_t, 3>& b) const {
@@ -315,19 +505,47 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
     if (added) fCorners.push_back(v);
     return it->second;
   };
-  for (const TBuildFace& b : build) {
-    const TSource& source = faces[b.Face];
-    if (source.Triangle) {
-      const TTriangle& t = *source.Triangle;
-      fFaces.push_back({source.Ordinal, {corner(t.Vertex1), corner(t.Vertex2), corner(t.Vertex3), 0}, false});
-      fPlanes.push_back({t.FFaceNormal, t.FPlane});
-    } else {
-      const TQuad& q = *source.Quad;
-      fFaces.push_back(
-          {source.Ordinal, {corner(q.Vertex1), corner(q.Vertex2), corner(q.Vertex3), corner(q.Vertex4)}, true});
-      fPlanes.push_back({q.FFaceNormal, q.FPlane});
+  // The faces leaf by leaf, each leaf from a multiple of four on, with its corners block.
+  const std::size_t slots = 4 * (binary.size() / 2 + 1);
+  fFaces.reserve(slots);
+  fPlanes.reserve(slots);
+  fBlocks.reserve(slots / 4);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const auto addLeaf = [&](std::uint32_t first, std::uint32_t count) {
+    const std::uint32_t slot = std::uint32_t(fFaces.size());
+    TFaceIndexCorners& block = fBlocks.emplace_back();
+    for (auto& c : block.V)
+      for (auto& axis : c) axis.fill(nan);  // a NaN corner is never told missed
+    bool quad = false;
+    for (std::uint32_t lane = 0; lane < count; ++lane) {
+      const TSource& source = faces[build[first + lane].Face];
+      std::array<const TVector*, 4> quick;  // in the block's order
+      if (source.Triangle) {
+        const TTriangle& t = *source.Triangle;
+        fFaces.push_back({source.Ordinal, {corner(t.Vertex1), corner(t.Vertex2), corner(t.Vertex3), 0}, false});
+        fPlanes.push_back({t.FFaceNormal, t.FPlane});
+        quick = {&t.Vertex1, &t.Vertex3, &t.Vertex2, &t.Vertex2};
+      } else {
+        const TQuad& q = *source.Quad;
+        fFaces.push_back(
+            {source.Ordinal, {corner(q.Vertex1), corner(q.Vertex2), corner(q.Vertex3), corner(q.Vertex4)}, true});
+        fPlanes.push_back({q.FFaceNormal, q.FPlane});
+        quick = {&q.Vertex1, &q.Vertex3, &q.Vertex4, &q.Vertex2};
+        quad = true;
+      }
+      // The bound of the quick test holds for corners within the box scale only.
+      if (!std::all_of(quick.begin(), quick.end(), [](const TVector* v) { return AllFinite(*v); })) continue;
+      for (std::size_t c = 0; c < 4; ++c)
+        for (std::size_t k = 0; k < 3; ++k) block.V[c][k][lane] = float((*quick[c])[k] - fCentre[k]);
     }
-  }
+    fFaces.resize(slot + 4);
+    fPlanes.resize(slot + 4);
+    return std::pair{slot, count | (quad ? TFaceIndexNode::QuadLeaf : 0)};
+  };
+  for (TFaceIndexNode& node : fNodes)
+    for (std::size_t j = 0; j < 4; ++j)
+      if (node.Count[j] > 0) std::tie(node.First[j], node.Count[j]) = addLeaf(node.First[j], node.Count[j]);
+  fFaceCount = int(build.size());
 }
 
 bool TFaceIndex::Nearest(const TRay& r, TVector& point, TFloat& distance) const {
@@ -335,7 +553,7 @@ bool TFaceIndex::Nearest(const TRay& r, TVector& point, TFloat& distance) const 
 }
 
 bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distance) const {
-  if (fFaces.empty()) return false;
+  if (fFaceCount == 0) return false;
   const TRay& r = frame.Ray;
   TNearestCrossing crossing(r);
   TVector p;
@@ -350,71 +568,110 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
   };
   if (!AllFinite(r.Origin) || !AllFinite(r.Direction)) {
     // The boxes say nothing sure about such a ray; ask every face.
-    for (std::size_t i = 0; i < fFaces.size(); ++i) consider(i);
+    for (const TFaceIndexNode& node : fNodes)
+      for (std::size_t j = 0; j < 4; ++j)
+        for (std::uint32_t i = 0; i < (node.Count[j] & (TFaceIndexNode::QuadLeaf - 1)); ++i) consider(node.First[j] + i);
     return crossing.Result(point, distance);
   }
   const TVector& dir = r.Direction;
   const TFloat length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
   if (!(length > 0)) return false;  // no direction: no face is strictly ahead
-  TSlabRay slab;
-  slab.o = r.Origin;
+  TVector origin;  // relative to the boxes' centre
+  TFloat reach = 0;
   for (std::size_t k = 0; k < 3; ++k) {
-    slab.flat[k] = r.Direction[k] == 0;
-    slab.negative[k] = r.Direction[k] < 0;
-    slab.inv[k] = slab.flat[k] ? 0 : 1 / r.Direction[k];
+    origin[k] = r.Origin[k] - fCentre[k];
+    reach = std::max(reach, std::fabs(origin[k]));
   }
   // A subtree is left only when it starts beyond the best hit by more than any rounding of a
-  // face's own distance could make up. The bound changes only with the best hit.
+  // face's own distance could make up. The bound, a distance along the ray, changes only with
+  // the best hit.
   const TFloat originScale = fScale + std::max({std::fabs(r.Origin[0]), std::fabs(r.Origin[1]), std::fabs(r.Origin[2])});
-  TFloat limit = Infinity;
-  const auto considerLeaf = [&](std::uint32_t first, std::uint32_t count) {
-    const TFloat before = crossing.NearestAbs();
-    const bool hadHit = crossing.Hit();
-    for (std::uint32_t i = first; i < first + count; ++i) consider(i);
-    if (crossing.Hit() && (!hadHit || crossing.NearestAbs() != before)) {
-      const TFloat best = crossing.NearestAbs() / length;
-      limit = best + 1e-6 * (best + originScale / length);
+
+  // The walk down the tree, with entries in the units of the box test: per unit of distance along
+  // the ray (perUnit 1) or per length of the given direction (perUnit = 1 / length).
+  // With a quick face test, only the faces it cannot tell missed get their exact test.
+  const auto walk = [&](const auto& boxes, TFloat perUnit, const TQuickFaceTest* quick) {
+    const auto lanes = boxes.Lanes();
+    float limit = std::numeric_limits<float>::infinity();
+    const auto considerLeaf = [&](std::uint32_t first, std::uint32_t count) {
+      const TFloat before = crossing.NearestAbs();
+      const bool hadHit = crossing.Hit();
+      unsigned faces = (1u << (count & (TFaceIndexNode::QuadLeaf - 1))) - 1;
+      if (quick) faces &= quick->Candidates(fBlocks[first / 4], (count & TFaceIndexNode::QuadLeaf) != 0);
+      for (; faces != 0; faces &= faces - 1) consider(first + unsigned(__builtin_ctz(faces)));
+      if (crossing.Hit() && (!hadHit || crossing.NearestAbs() != before)) {
+        const TFloat best = crossing.NearestAbs();
+        limit = FloatAbove((best + 1e-6 * (best + originScale)) * perUnit);
+      }
+    };
+    // A wide node or a leaf, with the ray's entry into its box.
+    struct TEntry {
+      std::uint32_t First, Count;
+      float Entry;
+    };
+    // The stack takes at most three entries per level, and the build keeps the depth below 48
+    // levels of area splits plus 32 of balanced ones.
+    std::array<TEntry, 256> stack;
+    std::size_t top = 0;
+    TEntry current{0, 0, 0};
+    for (;;) {
+      if (!(current.Entry > limit)) {
+        if (current.Count > 0) {
+          considerLeaf(current.First, current.Count);
+        } else {
+          const TFaceIndexNode& node = fNodes[current.First];
+          alignas(16) std::array<float, 4> entry;
+          unsigned bits = boxes.Children(node, lanes, limit, entry);
+          if (bits != 0) {
+            // Down the nearest child at once; the others wait on the stack, nearer ones on top.
+            std::array<TEntry, 4> met;
+            std::size_t n = 0;
+            for (; bits != 0; bits &= bits - 1) {
+              const unsigned c = unsigned(__builtin_ctz(bits));
+              const float t = entry[c];
+              std::size_t i = n++;
+              for (; i > 0 && met[i - 1].Entry > t; --i) met[i] = met[i - 1];
+              met[i] = {node.First[c], node.Count[c], t};
+            }
+            for (std::size_t i = n - 1; i > 0; --i) stack[top++] = met[i];
+            current = met[0];
+            continue;
+          }
+        }
+      }
+      if (top == 0) break;
+      current = stack[--top];
     }
   };
 
-  // A wide node or a leaf, with the ray's entry into its box.
-  struct TEntry {
-    std::uint32_t First, Count;
-    TFloat Entry;
-  };
-  // The stack takes at most three entries per level, and the build keeps the depth below 48 levels
-  // of area splits plus 32 of balanced ones.
-  std::array<TEntry, 256> stack;
-  std::size_t top = 0;
-  TEntry current{0, 0, 0};
-  for (;;) {
-    if (!(current.Entry > limit)) {
-      if (current.Count > 0) {
-        considerLeaf(current.First, current.Count);
-      } else {
-        const TWideNode& node = fNodes[current.First];
-        std::array<TEntry, 4> met;
-        std::size_t n = 0;
-        std::array<TFloat, 4> entry;
-        std::array<bool, 4> hits;
-        ChildEntries(node, slab, entry, hits);
-        for (std::size_t c = 0; c < 4; ++c) {
-          if (!hits[c]) continue;
-          const TFloat t = entry[c];
-          std::size_t i = n++;
-          for (; i > 0 && met[i - 1].Entry > t; --i) met[i] = met[i - 1];
-          met[i] = {node.First[c], node.Count[c], t};
-        }
-        // Down the nearest child at once; the others wait on the stack, nearer ones on top.
-        if (n > 0) {
-          for (std::size_t i = n - 1; i > 0; --i) stack[top++] = met[i];
-          current = met[0];
-          continue;
-        }
-      }
+  // The unit direction needs a length computed without overflow or underflow.
+  if (fSingleRays && length > 1e-150 && length < 1e150 && reach <= SingleReach * fBoxScale) {
+    TSingleRay boxes;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const TFloat u = dir[k] / length;
+      const TFloat inv = std::fabs(u) * MaxInverse > 1 ? 1 / u : std::copysign(MaxInverse, u);
+      boxes.SetAxis(k, float(origin[k]), float(inv));
     }
-    if (top == 0) break;
-    current = stack[--top];
+    if (fQuickFaceTests) {
+      const TQuickFaceTest quick(frame, boxes.o, fBoxScale);
+      walk(boxes, 1, &quick);
+    } else {
+      walk(boxes, 1, nullptr);
+    }
+  } else {
+    TDoubleRay boxes;
+    boxes.o = origin;
+    for (std::size_t k = 0; k < 3; ++k) {
+      boxes.flat[k] = dir[k] == 0;
+      boxes.negative[k] = dir[k] < 0;
+      boxes.inv[k] = boxes.flat[k] ? 0 : 1 / dir[k];
+    }
+    // The length without overflow, so that a huge direction keeps its bound; past the largest
+    // number no bound is set.
+    const TFloat largest = std::max({std::fabs(dir[0]), std::fabs(dir[1]), std::fabs(dir[2])});
+    const TFloat a = dir[0] / largest, b = dir[1] / largest, c = dir[2] / largest;
+    const TFloat perUnit = 1 / (largest * std::sqrt(a * a + b * b + c * c));
+    walk(boxes, perUnit > 0 ? perUnit : Infinity, nullptr);
   }
   return crossing.Result(point, distance);
 }

@@ -18,12 +18,36 @@
 
 namespace veltra {
 
+// The tree is built with two children per node and then stored with up to four, which halves
+// the chain of dependent reads on the way down. Boxes are in single precision, relative to the
+// index's centre, rounded outwards and padded by far more than the rounding of a slab test in
+// single precision, by axis and then child, so that a node fills two cache lines and its four
+// children are met by one ray in a few vector instructions.
+struct alignas(64) TFaceIndexNode {
+  // A leaf's Count holds its number of faces and, in this bit, whether one of them is a quad.
+  static constexpr std::uint32_t QuadLeaf = 0x100;
+
+  std::array<std::array<float, 4>, 3> Min, Max;  // an unused child has an empty box
+  std::array<std::uint32_t, 4> First{};           // leaf: first face; inner child: its node
+  std::array<std::uint32_t, 4> Count{};           // leaf: faces (and QuadLeaf); 0 for an inner child
+};
+
+// The corners of a leaf's faces (at most four, one per lane) in single precision relative to the
+// index's centre, by corner, axis and lane, for a quick test that tells most faces the ray
+// clearly misses before their exact test. The corners are V1, V3, then V2 and V2 for a
+// triangle, V4 and V2 for a quad, so that (0, 1, 2) and (0, 1, 3) are the two halves that the
+// exact test splits a quad into, and twice the triangle itself.
+struct alignas(64) TFaceIndexCorners {
+  std::array<std::array<std::array<float, 4>, 3>, 4> V;
+};
+
+
 class TFaceIndex {
  public:
   // What the queries need of the faces is stored in tree order, so that a leaf is read in one sweep.
   void Build(const TTriangleMatrix& triangles, const TQuadMatrix& quads);
   void Clear();
-  int FaceCount() const { return int(fFaces.size()); }
+  int FaceCount() const { return fFaceCount; }
   // False, with point and distance unchanged, when no face is hit.
   bool Nearest(const TRay& r, TVector& point, TFloat& distance) const;
   bool Nearest(const TRayFrame& frame, TVector& point, TFloat& distance) const;
@@ -42,20 +66,18 @@ class TFaceIndex {
     TVector Normal;  // the face's FFaceNormal
     TNormalPlane Plane;
   };
-  // The tree is built with two children per node and then stored with up to four, which halves
-  // the chain of dependent reads on the way down. Boxes are in single precision, rounded outwards,
-  // by axis and then child, so that a node fills two cache lines.
-  struct alignas(64) TWideNode {
-    std::array<std::array<float, 4>, 3> Min, Max;  // an unused child has an empty box
-    std::array<std::uint32_t, 4> First{};           // leaf: first face; inner child: its node
-    std::array<std::uint32_t, 4> Count{};           // leaf: number of faces; 0 for an inner child
-  };
-
-  std::vector<TWideNode> fNodes;  // the root first
+  std::vector<TFaceIndexNode> fNodes;  // the root first
+  // Each leaf's faces from a multiple of four on, so that fBlocks[first / 4] holds their corners.
   std::vector<TFaceRef> fFaces;
+  std::vector<TFaceIndexCorners> fBlocks;
+  int fFaceCount = 0;
   std::vector<TVector> fCorners;
   std::vector<TFacePlane> fPlanes;
   TFloat fScale = 1;  // the size of the coordinates, for the safety margins
+  TVector fCentre = ZeroVector;  // the middle of the faces' box: boxes are stored relative to it
+  TFloat fBoxScale = 0;          // the largest distance of a corner from fCentre along an axis
+  bool fSingleRays = false;      // whether single-precision slab tests are safe for the boxes
+  bool fQuickFaceTests = false;  // whether single-precision face tests are safe for the corners
 };
 
 }  // namespace veltra

@@ -347,6 +347,85 @@ TEST(RayTracingBoundary, DistanceMatchesEveryFaceAskedInTurn) {
   }
 }
 
+// The index tells most faces a ray misses in single precision, and walks its boxes in single
+// precision near the scene and in double precision far from it; none of this may change an answer.
+// The same scene (a sphere of triangles, a grid box of quads, and flat quads, one folded) is put
+// at scales and places where either precision runs, and met by rays
+// that pass within single-precision rounding of edges and vertices, from near and from far, with
+// directions of every length.
+TEST(RayTracingBoundary, FaceIndexMatchesTheLinearPassAtEveryScaleAndPlace) {
+  // Quads in planes across the sphere: one folded in on itself (its halves overlap), one convex.
+  TTestMesh folded;
+  folded.Nodes = {{-1.5, -1.5, 0.25}, {1.5, -1.5, 0.25}, {1.5, 1.5, 0.25}, {0.4, -0.6, 0.25},
+                  {-1.5, 0.5, -0.5}, {0.5, 0.5, -0.5}, {0.5, 1.5, -0.5}, {-1.5, 1.5, -0.5}};
+  folded.Elems = {{0, 1, 2, 3}, {4, 5, 6, 7}};
+  folded.Normals = {{0, 0, 1}, {0, 0, -1}};
+  const TTestMesh sphere = IcoSphere(2), grid = GridBox({-0.7, -0.7, -0.7}, {0.7, 0.7, 0.7}, 3);
+  struct TPlace {
+    TFloat scale, offset;
+  };
+  const TPlace places[] = {{1, 0},     {1, 1000},  {1, 1e8},    {1e-6, 0},   {1e-6, 1},
+                           {1e5, 0},   {1e4, 1e9}, {1e-12, 0},  {1e12, 0},   {1e12, 1e25}};
+  const auto placed = [](TTestMesh mesh, const TPlace& at) {
+    for (TVector& n : mesh.Nodes)
+      for (TFloat& x : n) x = at.offset + at.scale * x;
+    return mesh;
+  };
+  for (const TPlace& at : places) {
+    SCOPED_TRACE(::testing::Message() << "scale " << at.scale << " offset " << at.offset);
+    const TTestMesh meshes[] = {placed(sphere, at), placed(grid, at), placed(folded, at)};
+    TSetsHolder holder;
+    holder.Add(meshes[0], smuTriangle);
+    holder.Add(meshes[1], smuQuad);
+    holder.Add(meshes[2], smuQuad);
+    TBoundaryPtr boundary = MakeBoundary(holder.Sets);
+    boundary->SetUseAABB(false);
+    std::vector<std::array<TVector, 2>> edges;  // every edge of every face
+    for (const TTestMesh& mesh : meshes)
+      for (const TIntArray& e : mesh.Elems)
+        for (std::size_t k = 0; k < e.size(); ++k)
+          edges.push_back({mesh.Nodes[std::size_t(e[k])], mesh.Nodes[std::size_t(e[(k + 1) % e.size()])]});
+    std::mt19937_64 random(31337);
+    std::uniform_real_distribution<TFloat> unit(-1, 1), share(0, 1);
+    const auto somewhere = [&](TFloat reach) {
+      return TVector{at.offset + reach * at.scale * unit(random), at.offset + reach * at.scale * unit(random),
+                     at.offset + reach * at.scale * unit(random)};
+    };
+    int hits = 0;
+    for (int i = 0; i < 4000; ++i) {
+      TVector origin = somewhere(2);
+      const auto& edge = edges[std::size_t(random() % edges.size())];
+      TVector target = VectorSum(edge[0], ScaledVector(VectorDifference(edge[1], edge[0]), share(random)));
+      switch (i % 5) {
+        case 0: target = somewhere(1.5); break;
+        case 1: target = edge[0]; break;  // a vertex
+        case 2: break;                    // a point of an edge
+        default: {
+          // Beside an edge, by about the rounding of single or double precision.
+          const TFloat offset = std::pow(10.0, -5 - int(random() % 12)) * at.scale;
+          target = VectorSum(target, ScaledVector(UnitVector({unit(random), unit(random), unit(random)}), offset));
+        }
+      }
+      TVector direction = VectorDifference(target, origin);
+      if (i % 7 == 3) origin = VectorDifference(target, ScaledVector(direction, 1e4));  // from far away
+      if (i % 11 == 5) direction = ScaledVector(direction, 1e150 / at.scale);
+      if (i % 11 == 7) direction = ScaledVector(direction, 1e-12 / at.scale);
+      if (i % 13 == 4) direction[std::size_t(i) % 3] = 0;
+      TVector indexed{7, 7, 7}, linear{7, 7, 7};
+      boundary->SetUseFaceIndex(true);
+      const TFloat a = boundary->DistanceFrom(origin, direction, indexed);
+      boundary->SetUseFaceIndex(false);
+      const TFloat b = boundary->DistanceFrom(origin, direction, linear);
+      ASSERT_EQ(std::isnan(a), std::isnan(b)) << "ray " << i;
+      if (std::isnan(a)) continue;
+      ++hits;
+      ASSERT_EQ(a, b) << "ray " << i;
+      ASSERT_EQ(indexed, linear) << "ray " << i;
+    }
+    EXPECT_GT(hits, 2000);
+  }
+}
+
 // A sphere mesh whose element normals are the sphere's own at each face's first corner, as a mesh
 // of the curved surface gives them. Rays from just inside a face that leave it at a grazing angle
 // must be told they leave: the surface's normal at the corner lies some 0.04 rad from the face's,
