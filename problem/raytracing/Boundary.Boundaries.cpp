@@ -201,14 +201,15 @@ TFloat TRayTracingBoundary::LinearDistanceFrom(const TRay& r, TVector& ipoint) c
 
 TFloat TRayTracingBoundary::DistanceFrom(const TVector& point, const TVector& direction, TVector& ipoint) const {
   const TRay r = TRay::Create(point, direction);
-  if (FUseAABB && LineClearOfBox(r, FAABBQuads)) return NaN;
-  const TRayFrame frame(r);
   if (!FUseFaceIndex) {
+    if (FUseAABB && LineClearOfBox(r, FAABBQuads)) return NaN;
+    const TRayFrame frame(r);
     if (FUseAABB && !HitsAnyBoxFace(frame, FAABBQuads)) return NaN;
     return LinearDistanceFrom(r, ipoint);
   }
   // The box only ever turns a hit into none, so it is asked only when the faces give one (the
-  // index answers a ray that passes the box behind its origin at once).
+  // index answers a ray that passes its boxes, or the box behind its origin, at once).
+  const TRayFrame frame(r);
   TVector p;
   TFloat d = 0;
   if (!FIndex.Nearest(frame, p, d)) return NaN;

@@ -4,11 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
-#include <functional>
 #include <tuple>
 #include <limits>
-#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -91,8 +88,9 @@ struct TSingleRay {
     inv[k] = reciprocal;
     const std::size_t min = offsetof(TFaceIndexNode, Min) + k * sizeof(std::array<float, 4>);
     const std::size_t max = offsetof(TFaceIndexNode, Max) + k * sizeof(std::array<float, 4>);
-    nearSide[k] = reciprocal < 0 ? max : min;
-    farSide[k] = reciprocal < 0 ? min : max;
+    const std::size_t negative = std::signbit(reciprocal);
+    nearSide[k] = min + negative * (max - min);
+    farSide[k] = max - negative * (max - min);
   }
 
   static const float* Side(const TFaceIndexNode& node, std::size_t offset) {
@@ -115,13 +113,16 @@ struct TSingleRay {
 
   // The children met before limit, as bits, with their entry distances.
   unsigned Children(const TFaceIndexNode& node, const TLanes& l, float limit, std::array<float, 4>& entry) const {
-    __m128 tmin = _mm_setzero_ps(), tmax = _mm_set1_ps(limit);
-    for (std::size_t k = 0; k < 3; ++k) {
-      const __m128 nearSide = _mm_load_ps(Side(node, this->nearSide[k]));
-      const __m128 farSide = _mm_load_ps(Side(node, this->farSide[k]));
-      tmin = _mm_max_ps(tmin, _mm_mul_ps(_mm_sub_ps(nearSide, l.o[k]), l.inv[k]));
-      tmax = _mm_min_ps(tmax, _mm_mul_ps(_mm_sub_ps(farSide, l.o[k]), l.inv[k]));
-    }
+    const auto slab = [&](std::size_t k, __m128& tmin, __m128& tmax) {
+      tmin = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(Side(node, nearSide[k])), l.o[k]), l.inv[k]);
+      tmax = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(Side(node, farSide[k])), l.o[k]), l.inv[k]);
+    };
+    __m128 x0, x1, y0, y1, z0, z1;
+    slab(0, x0, x1);
+    slab(1, y0, y1);
+    slab(2, z0, z1);
+    const __m128 tmin = _mm_max_ps(_mm_max_ps(x0, y0), _mm_max_ps(z0, _mm_setzero_ps()));
+    const __m128 tmax = _mm_min_ps(_mm_min_ps(x1, y1), _mm_min_ps(z1, _mm_set1_ps(limit)));
     _mm_storeu_ps(entry.data(), tmin);
     return unsigned(_mm_movemask_ps(_mm_cmple_ps(tmin, tmax)));
   }
@@ -205,7 +206,8 @@ class TQuickFaceTest {
     }
     fShearX = _mm_set1_ps(float(frame.sx));
     fShearY = _mm_set1_ps(float(frame.sy));
-    const TFloat epsilon = std::ldexp(1.0, -24), d = 20 * epsilon * reach;
+    constexpr TFloat epsilon = 0x1p-24;
+    const TFloat d = 20 * epsilon * reach;
     fD = _mm_set1_ps(float(d));
     fD2 = _mm_set1_ps(float(2 * d * d + 1e-36));
     fE = _mm_set1_ps(float(4 * epsilon));
@@ -214,9 +216,8 @@ class TQuickFaceTest {
   // The lanes of the block whose faces the ray may pass through, as bits.
   unsigned Candidates(const TFaceIndexCorners& block, bool quads) const {
     __m128 x[4], y[4], size[4];
-    const std::size_t corners = quads ? 4 : 3;
     const __m128 sign = _mm_set1_ps(-0.0f);
-    for (std::size_t c = 0; c < corners; ++c) {
+    const auto project = [&](std::size_t c) {
       const char* base = reinterpret_cast<const char*>(&block.V[c]);
       const __m128 dx = _mm_sub_ps(_mm_load_ps(reinterpret_cast<const float*>(base + fAxis[0])), fOrigin[0]);
       const __m128 dy = _mm_sub_ps(_mm_load_ps(reinterpret_cast<const float*>(base + fAxis[1])), fOrigin[1]);
@@ -224,7 +225,10 @@ class TQuickFaceTest {
       x[c] = _mm_sub_ps(dx, _mm_mul_ps(fShearX, dz));
       y[c] = _mm_sub_ps(dy, _mm_mul_ps(fShearY, dz));
       size[c] = _mm_add_ps(_mm_andnot_ps(sign, x[c]), _mm_andnot_ps(sign, y[c]));
-    }
+    };
+    project(0);
+    project(1);
+    project(2);
     // Lanes where the ray passes clearly on the positive side of an edge, and clearly on the
     // negative side; NaN (a padding lane, a corner out of range) is never clear.
     const auto edge = [&](std::size_t a, std::size_t b, __m128& positive, __m128& negative) {
@@ -241,6 +245,7 @@ class TQuickFaceTest {
     edge(2, 0, positive, negative);
     __m128 missed = _mm_and_ps(positive, negative);
     if (quads) {
+      project(3);
       edge(1, 3, positive2, negative2);
       edge(3, 0, positive2, negative2);
       missed = _mm_and_ps(missed, _mm_and_ps(positive2, negative2));
@@ -269,8 +274,6 @@ void TFaceIndex::Clear() {
   fFaces.clear();
   fBlocks.clear();
   fFaceCount = 0;
-  fCorners.clear();
-  fPlanes.clear();
   fScale = 1;
 }
 
@@ -490,25 +493,9 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
       w.Count[j] = c.Count;
     }
   }
-  // Corners are told apart by their bits, so that every face keeps its exact coordinates.
-  struct TBitsHash {
-    std::size_t operator()(const std::array<std::uint64_t, 3>& b) const {
-      return std::hash<std::uint64_t>()(b[0] ^ (b[1] * 0x9e3779b97f4a7c15ULL) ^ (b[2] * 0xc2b2ae3d27d4eb4fULL));
-    }
-  };
-  std::unordered_map<std::array<std::uint64_t, 3>, std::uint32_t, TBitsHash> corners;
-  corners.reserve(build.size());  // a closed mesh has about half as many corners as faces: no rehash
-  const auto corner = [&](const TVector& v) {
-    std::array<std::uint64_t, 3> bits;
-    std::memcpy(bits.data(), v.data(), sizeof bits);
-    const auto [it, added] = corners.try_emplace(bits, std::uint32_t(fCorners.size()));
-    if (added) fCorners.push_back(v);
-    return it->second;
-  };
   // The faces leaf by leaf, each leaf from a multiple of four on, with its corners block.
   const std::size_t slots = 4 * (binary.size() / 2 + 1);
   fFaces.reserve(slots);
-  fPlanes.reserve(slots);
   fBlocks.reserve(slots / 4);
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const auto addLeaf = [&](std::uint32_t first, std::uint32_t count) {
@@ -522,14 +509,11 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
       std::array<const TVector*, 4> quick;  // in the block's order
       if (source.Triangle) {
         const TTriangle& t = *source.Triangle;
-        fFaces.push_back({source.Ordinal, {corner(t.Vertex1), corner(t.Vertex2), corner(t.Vertex3), 0}, false});
-        fPlanes.push_back({t.FFaceNormal, t.FPlane});
+        fFaces.push_back({{t.Vertex1, t.Vertex2, t.Vertex3, ZeroVector}, t.FFaceNormal, t.FPlane, source.Ordinal, false});
         quick = {&t.Vertex1, &t.Vertex3, &t.Vertex2, &t.Vertex2};
       } else {
         const TQuad& q = *source.Quad;
-        fFaces.push_back(
-            {source.Ordinal, {corner(q.Vertex1), corner(q.Vertex2), corner(q.Vertex3), corner(q.Vertex4)}, true});
-        fPlanes.push_back({q.FFaceNormal, q.FPlane});
+        fFaces.push_back({{q.Vertex1, q.Vertex2, q.Vertex3, q.Vertex4}, q.FFaceNormal, q.FPlane, source.Ordinal, true});
         quick = {&q.Vertex1, &q.Vertex3, &q.Vertex4, &q.Vertex2};
         quad = true;
       }
@@ -539,7 +523,6 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
         for (std::size_t k = 0; k < 3; ++k) block.V[c][k][lane] = float((*quick[c])[k] - fCentre[k]);
     }
     fFaces.resize(slot + 4);
-    fPlanes.resize(slot + 4);
     return std::pair{slot, count | (quad ? TFaceIndexNode::QuadLeaf : 0)};
   };
   for (TFaceIndexNode& node : fNodes)
@@ -560,10 +543,10 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
   TFloat d = 0;
   // The face's own Intersection split in its two tests (the faces kept here all have an area).
   const auto consider = [&](std::size_t i) {
-    const TFaceRef& f = fFaces[i];
-    const auto c = [&](std::size_t k) -> const TVector& { return fCorners[f.Corner[k]]; };
-    if (f.Quad ? !frame.PassesThroughQuad(c(0), c(1), c(2), c(3)) : !frame.PassesThrough(c(0), c(2), c(1))) return;
-    if (!PlaneHitAhead(fPlanes[i].Normal, fPlanes[i].Plane, r, p, d)) return;
+    const TFaceRecord& f = fFaces[i];
+    const std::array<TVector, 4>& c = f.Corner;
+    if (f.Quad ? !frame.PassesThroughQuad(c[0], c[1], c[2], c[3]) : !frame.PassesThrough(c[0], c[2], c[1])) return;
+    if (!PlaneHitAhead(f.Normal, f.Plane, r, p, d)) return;
     crossing.Add(p, d, f.Ordinal);
   };
   if (!AllFinite(r.Origin) || !AllFinite(r.Direction)) {
@@ -622,16 +605,32 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
           const TFaceIndexNode& node = fNodes[current.First];
           alignas(16) std::array<float, 4> entry;
           unsigned bits = boxes.Children(node, lanes, limit, entry);
+          // Down the nearest child at once; the others wait on the stack, nearer ones on top.
+          // One or two children are met far more often than more.
           if (bits != 0) {
-            // Down the nearest child at once; the others wait on the stack, nearer ones on top.
-            std::array<TEntry, 4> met;
-            std::size_t n = 0;
+            const auto child = [&](unsigned c) { return TEntry{node.First[c], node.Count[c], entry[c]}; };
+            const unsigned first = unsigned(__builtin_ctz(bits));
+            bits &= bits - 1;
+            if (bits == 0) {
+              current = child(first);
+              continue;
+            }
+            const unsigned second = unsigned(__builtin_ctz(bits));
+            bits &= bits - 1;
+            if (bits == 0) {
+              const bool swap = entry[second] < entry[first];
+              stack[top++] = child(swap ? first : second);
+              current = child(swap ? second : first);
+              continue;
+            }
+            std::array<TEntry, 4> met{child(first), child(second)};
+            if (entry[second] < entry[first]) std::swap(met[0], met[1]);
+            std::size_t n = 2;
             for (; bits != 0; bits &= bits - 1) {
               const unsigned c = unsigned(__builtin_ctz(bits));
-              const float t = entry[c];
               std::size_t i = n++;
-              for (; i > 0 && met[i - 1].Entry > t; --i) met[i] = met[i - 1];
-              met[i] = {node.First[c], node.Count[c], t};
+              for (; i > 0 && met[i - 1].Entry > entry[c]; --i) met[i] = met[i - 1];
+              met[i] = child(c);
             }
             for (std::size_t i = n - 1; i > 0; --i) stack[top++] = met[i];
             current = met[0];
@@ -648,8 +647,8 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
   if (fSingleRays && length > 1e-150 && length < 1e150 && reach <= SingleReach * fBoxScale) {
     TSingleRay boxes;
     for (std::size_t k = 0; k < 3; ++k) {
-      const TFloat u = dir[k] / length;
-      const TFloat inv = std::fabs(u) * MaxInverse > 1 ? 1 / u : std::copysign(MaxInverse, u);
+      // The reciprocal of the unit direction's component.
+      const TFloat inv = std::fabs(dir[k]) * MaxInverse > length ? length / dir[k] : std::copysign(MaxInverse, dir[k]);
       boxes.SetAxis(k, float(origin[k]), float(inv));
     }
     if (fQuickFaceTests) {

@@ -53,26 +53,20 @@ class TFaceIndex {
   bool Nearest(const TRayFrame& frame, TVector& point, TFloat& distance) const;
 
  private:
-  // A leaf's faces are first asked only whether the ray passes through them, which needs their
-  // corners alone. Corners shared by faces are kept once (bit for bit), so that the corners of a
-  // query stay in cache; a face's plane is read only when the ray passes through the face.
-  struct TFaceRef {
-    std::uint32_t Ordinal = 0;              // the place in the pass over all faces
-    std::array<std::uint32_t, 4> Corner{};  // in fCorners, in vertex order
-    bool Quad = false;
-  };
-  // What the plane hit of a face needs, at the face's place in fFaces.
-  struct TFacePlane {
-    TVector Normal;  // the face's FFaceNormal
+  // What the exact test of a face needs, in one record: the quick test leaves about one face a
+  // query to it, so that the record is read in a few cache lines when it is.
+  struct TFaceRecord {
+    std::array<TVector, 4> Corner{};  // in vertex order
+    TVector Normal{};                 // the face's FFaceNormal
     TNormalPlane Plane;
+    std::uint32_t Ordinal = 0;  // the place in the pass over all faces
+    bool Quad = false;
   };
   std::vector<TFaceIndexNode> fNodes;  // the root first
   // Each leaf's faces from a multiple of four on, so that fBlocks[first / 4] holds their corners.
-  std::vector<TFaceRef> fFaces;
+  std::vector<TFaceRecord> fFaces;
   std::vector<TFaceIndexCorners> fBlocks;
   int fFaceCount = 0;
-  std::vector<TVector> fCorners;
-  std::vector<TFacePlane> fPlanes;
   TFloat fScale = 1;  // the size of the coordinates, for the safety margins
   TVector fCentre = ZeroVector;  // the middle of the faces' box: boxes are stored relative to it
   TFloat fBoxScale = 0;          // the largest distance of a corner from fCentre along an axis
