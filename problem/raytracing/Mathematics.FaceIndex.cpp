@@ -509,11 +509,11 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
       std::array<const TVector*, 4> quick;  // in the block's order
       if (source.Triangle) {
         const TTriangle& t = *source.Triangle;
-        fFaces.push_back({{t.Vertex1, t.Vertex2, t.Vertex3, ZeroVector}, t.FFaceNormal, t.FPlane, source.Ordinal, false});
+        fFaces.push_back({&t, source.Ordinal, false});
         quick = {&t.Vertex1, &t.Vertex3, &t.Vertex2, &t.Vertex2};
       } else {
         const TQuad& q = *source.Quad;
-        fFaces.push_back({{q.Vertex1, q.Vertex2, q.Vertex3, q.Vertex4}, q.FFaceNormal, q.FPlane, source.Ordinal, true});
+        fFaces.push_back({&q, source.Ordinal, true});
         quick = {&q.Vertex1, &q.Vertex3, &q.Vertex4, &q.Vertex2};
         quad = true;
       }
@@ -543,10 +543,16 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
   TFloat d = 0;
   // The face's own Intersection split in its two tests (the faces kept here all have an area).
   const auto consider = [&](std::size_t i) {
-    const TFaceRecord& f = fFaces[i];
-    const std::array<TVector, 4>& c = f.Corner;
-    if (f.Quad ? !frame.PassesThroughQuad(c[0], c[1], c[2], c[3]) : !frame.PassesThrough(c[0], c[2], c[1])) return;
-    if (!PlaneHitAhead(f.Normal, f.Plane, r, p, d)) return;
+    const TFaceRef& f = fFaces[i];
+    if (f.Quad) {
+      const TQuad& q = *static_cast<const TQuad*>(f.Face);
+      if (!frame.PassesThroughQuad(q.Vertex1, q.Vertex2, q.Vertex3, q.Vertex4)) return;
+      if (!PlaneHitAhead(q.FFaceNormal, q.FPlane, r, p, d)) return;
+    } else {
+      const TTriangle& t = *static_cast<const TTriangle*>(f.Face);
+      if (!frame.PassesThrough(t.Vertex1, t.Vertex3, t.Vertex2)) return;
+      if (!PlaneHitAhead(t.FFaceNormal, t.FPlane, r, p, d)) return;
+    }
     crossing.Add(p, d, f.Ordinal);
   };
   if (!AllFinite(r.Origin) || !AllFinite(r.Direction)) {

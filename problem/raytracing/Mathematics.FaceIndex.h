@@ -45,6 +45,11 @@ struct alignas(64) TFaceIndexCorners {
 class TFaceIndex {
  public:
   // What the queries need of the faces is stored in tree order, so that a leaf is read in one sweep.
+  // The index refers to the faces, which must neither change nor move until the next Build or
+  // Clear; so it is not copied.
+  TFaceIndex() = default;
+  TFaceIndex(const TFaceIndex&) = delete;
+  TFaceIndex& operator=(const TFaceIndex&) = delete;
   void Build(const TTriangleMatrix& triangles, const TQuadMatrix& quads);
   void Clear();
   int FaceCount() const { return fFaceCount; }
@@ -53,18 +58,16 @@ class TFaceIndex {
   bool Nearest(const TRayFrame& frame, TVector& point, TFloat& distance) const;
 
  private:
-  // What the exact test of a face needs, in one record: the quick test leaves about one face a
-  // query to it, so that the record is read in a few cache lines when it is.
-  struct TFaceRecord {
-    std::array<TVector, 4> Corner{};  // in vertex order
-    TVector Normal{};                 // the face's FFaceNormal
-    TNormalPlane Plane;
-    std::uint32_t Ordinal = 0;  // the place in the pass over all faces
+  // A face of the sets the index was built over, which must stay as they are while it is used:
+  // the quick test leaves about one face a query to its exact test, which reads the face itself.
+  struct TFaceRef {
+    const void* Face = nullptr;  // a TTriangle, or a TQuad where Quad
+    std::uint32_t Ordinal = 0;   // the place in the pass over all faces
     bool Quad = false;
   };
   std::vector<TFaceIndexNode> fNodes;  // the root first
   // Each leaf's faces from a multiple of four on, so that fBlocks[first / 4] holds their corners.
-  std::vector<TFaceRecord> fFaces;
+  std::vector<TFaceRef> fFaces;
   std::vector<TFaceIndexCorners> fBlocks;
   int fFaceCount = 0;
   TFloat fScale = 1;  // the size of the coordinates, for the safety margins
