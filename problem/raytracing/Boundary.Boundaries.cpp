@@ -79,6 +79,30 @@ bool LineClearOfBox(const TRay& r, const TAABBQuads& quads) {
   return tmin > tmax;
 }
 
+// Whether HitsAnyBoxFace must say yes, seen without its face tests: the box has a size along every
+// axis, the ray starts inside it by a millionth of that size (far more than the rounding of the
+// coordinates), and its direction is long enough that the face it leaves through passes the face
+// test's slope (|d·n| ≥ 1e-14) ten times over. The box is closed and convex, so the line through
+// an inner point crosses its faces once ahead. The face it leaves through along axis k is reached
+// after travelling at least the margin along k and at most the box's size along any other axis j,
+// so there |d_k| ≥ margin · size_k / size_j · |d_j|.
+bool LeavesBoxAhead(const TRay& r, const TAABBQuads& quads) {
+  constexpr TFloat margin = 1e-6;
+  const TVector& lowest = quads[0].Vertex1;
+  const TVector& highest = quads[1].Vertex1;
+  TFloat smallest = std::numeric_limits<TFloat>::infinity(), largest = 0, reach = 0, scale = 0;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const TFloat size = highest[k] - lowest[k], gap = margin * size;
+    if (!(size > 0 && size < std::numeric_limits<TFloat>::infinity())) return false;
+    if (!(r.Origin[k] > lowest[k] + gap && r.Origin[k] < highest[k] - gap)) return false;
+    smallest = std::min(smallest, size);
+    largest = std::max(largest, size);
+    reach = std::max(reach, std::fabs(r.Direction[k]));
+    scale = std::max({scale, std::fabs(lowest[k]), std::fabs(highest[k])});
+  }
+  return margin * smallest > 1e-12 * scale && margin * smallest / largest * reach >= 1e-13;
+}
+
 template <class Faces>
 std::size_t FaceCount(const std::vector<Faces>& sets) {
   std::size_t count = 0;
@@ -213,7 +237,7 @@ TFloat TRayTracingBoundary::DistanceFrom(const TVector& point, const TVector& di
   TVector p;
   TFloat d = 0;
   if (!FIndex.Nearest(frame, p, d)) return NaN;
-  if (FUseAABB && !HitsAnyBoxFace(frame, FAABBQuads)) return NaN;
+  if (FUseAABB && !LeavesBoxAhead(r, FAABBQuads) && !HitsAnyBoxFace(frame, FAABBQuads)) return NaN;
   ipoint = p;
   return d;
 }

@@ -379,7 +379,6 @@ TEST(RayTracingBoundary, FaceIndexMatchesTheLinearPassAtEveryScaleAndPlace) {
     holder.Add(meshes[1], smuQuad);
     holder.Add(meshes[2], smuQuad);
     TBoundaryPtr boundary = MakeBoundary(holder.Sets);
-    boundary->SetUseAABB(false);
     std::vector<std::array<TVector, 2>> edges;  // every edge of every face
     for (const TTestMesh& mesh : meshes)
       for (const TIntArray& e : mesh.Elems)
@@ -411,18 +410,47 @@ TEST(RayTracingBoundary, FaceIndexMatchesTheLinearPassAtEveryScaleAndPlace) {
       if (i % 11 == 5) direction = ScaledVector(direction, 1e150 / at.scale);
       if (i % 11 == 7) direction = ScaledVector(direction, 1e-12 / at.scale);
       if (i % 13 == 4) direction[std::size_t(i) % 3] = 0;
-      TVector indexed{7, 7, 7}, linear{7, 7, 7};
-      boundary->SetUseFaceIndex(true);
-      const TFloat a = boundary->DistanceFrom(origin, direction, indexed);
-      boundary->SetUseFaceIndex(false);
-      const TFloat b = boundary->DistanceFrom(origin, direction, linear);
-      ASSERT_EQ(std::isnan(a), std::isnan(b)) << "ray " << i;
-      if (std::isnan(a)) continue;
-      ++hits;
-      ASSERT_EQ(a, b) << "ray " << i;
-      ASSERT_EQ(indexed, linear) << "ray " << i;
+      for (const bool aabb : {false, true}) {
+        boundary->SetUseAABB(aabb);
+        TVector indexed{7, 7, 7}, linear{7, 7, 7};
+        boundary->SetUseFaceIndex(true);
+        const TFloat a = boundary->DistanceFrom(origin, direction, indexed);
+        boundary->SetUseFaceIndex(false);
+        const TFloat b = boundary->DistanceFrom(origin, direction, linear);
+        ASSERT_EQ(std::isnan(a), std::isnan(b)) << "ray " << i << " aabb " << aabb;
+        if (std::isnan(a)) continue;
+        hits += aabb;
+        ASSERT_EQ(a, b) << "ray " << i << " aabb " << aabb;
+        ASSERT_EQ(indexed, linear) << "ray " << i << " aabb " << aabb;
+      }
     }
     EXPECT_GT(hits, 2000);
+  }
+}
+
+// The box turns a hit into none when the ray cannot be seen to leave the box (its direction meets
+// the face it leaves through too flat for the face test), and must do so with the index too: here
+// a ray of length 1e-9 starts just below the cube's top and would leave through the top at a
+// slope of 4e-15, after meeting a small upright triangle at a slope of 1e-9.
+TEST(RayTracingBoundary, TheBoxTurnsAwayARayThatLeavesItTooFlatWithAndWithoutTheIndex) {
+  TTestMesh wall;
+  wall.Nodes = {{0.5, 0.99, -0.1}, {0.5, 0.99, 0.1}, {0.5, 1, 0}};
+  wall.Elems = {{0, 1, 2}};
+  wall.Normals = {{-1, 0, 0}};
+  TSetsHolder holder;
+  holder.Add(TriangleCube(), smuTriangle);
+  holder.Add(wall, smuTriangle);
+  TBoundaryPtr boundary = MakeBoundary(holder.Sets);
+  const TVector origin{0, 1 - 3e-6, 0}, direction{1e-9, 4e-15, 0};
+  for (const TSwitches& s : AllSwitches) {
+    boundary->SetUseAABB(s.aabb);
+    boundary->SetUseFaceIndex(s.index);
+    TVector ipoint;
+    const TFloat d = boundary->DistanceFrom(origin, direction, ipoint);
+    if (s.aabb)
+      EXPECT_TRUE(std::isnan(d)) << s.index;
+    else
+      EXPECT_NEAR(d, 0.5, 1e-9) << s.index;
   }
 }
 
