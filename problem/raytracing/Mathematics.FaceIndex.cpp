@@ -267,6 +267,18 @@ class TQuickFaceTest {
 };
 #endif
 
+// Asks the memory for the two or three cache lines of a node or a corners block.
+inline void Prefetch(const void* p) {
+#if defined(__SSE2__)
+  const char* c = static_cast<const char*>(p);
+  _mm_prefetch(c, _MM_HINT_T0);
+  _mm_prefetch(c + 64, _MM_HINT_T0);
+  _mm_prefetch(c + 128, _MM_HINT_T0);
+#else
+  (void)p;
+#endif
+}
+
 }  // namespace
 
 void TFaceIndex::Clear() {
@@ -614,7 +626,12 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
           // Down the nearest child at once; the others wait on the stack, nearer ones on top.
           // One or two children are met far more often than more.
           if (bits != 0) {
-            const auto child = [&](unsigned c) { return TEntry{node.First[c], node.Count[c], entry[c]}; };
+            // Each child met is fetched at once, while the walk goes on.
+            const auto child = [&](unsigned c) {
+              const TEntry e{node.First[c], node.Count[c], entry[c]};
+              Prefetch(e.Count > 0 ? static_cast<const void*>(&fBlocks[e.First / 4]) : &fNodes[e.First]);
+              return e;
+            };
             const unsigned first = unsigned(__builtin_ctz(bits));
             bits &= bits - 1;
             if (bits == 0) {
