@@ -267,13 +267,12 @@ class TQuickFaceTest {
 };
 #endif
 
-// Asks the memory for the two or three cache lines of a node or a corners block.
-inline void Prefetch(const void* p) {
+// Asks the memory for the cache lines of an object that the walk will soon read.
+template <class T>
+inline void Prefetch(const T* p) {
 #if defined(__SSE2__)
-  const char* c = static_cast<const char*>(p);
-  _mm_prefetch(c, _MM_HINT_T0);
-  _mm_prefetch(c + 64, _MM_HINT_T0);
-  _mm_prefetch(c + 128, _MM_HINT_T0);
+  const char* c = reinterpret_cast<const char*>(p);
+  for (std::size_t line = 0; line < sizeof(T); line += 64) _mm_prefetch(c + line, _MM_HINT_T0);
 #else
   (void)p;
 #endif
@@ -599,6 +598,14 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
       const bool hadHit = crossing.Hit();
       unsigned faces = (1u << (count & (TFaceIndexNode::QuadLeaf - 1))) - 1;
       if (quick) faces &= quick->Candidates(fBlocks[first / 4], (count & TFaceIndexNode::QuadLeaf) != 0);
+      // The faces left are fetched together before the first is tested.
+      for (unsigned rest = faces; rest != 0; rest &= rest - 1) {
+        const TFaceRef& f = fFaces[first + unsigned(__builtin_ctz(rest))];
+        if (f.Quad)
+          Prefetch(static_cast<const TQuad*>(f.Face));
+        else
+          Prefetch(static_cast<const TTriangle*>(f.Face));
+      }
       for (; faces != 0; faces &= faces - 1) consider(first + unsigned(__builtin_ctz(faces)));
       if (crossing.Hit() && (!hadHit || crossing.NearestAbs() != before)) {
         const TFloat best = crossing.NearestAbs();
@@ -629,7 +636,12 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
             // Each child met is fetched at once, while the walk goes on.
             const auto child = [&](unsigned c) {
               const TEntry e{node.First[c], node.Count[c], entry[c]};
-              Prefetch(e.Count > 0 ? static_cast<const void*>(&fBlocks[e.First / 4]) : &fNodes[e.First]);
+              if (e.Count > 0) {
+                Prefetch(&fBlocks[e.First / 4]);
+                Prefetch(&fFaces[e.First]);
+              } else {
+                Prefetch(&fNodes[e.First]);
+              }
               return e;
             };
             const unsigned first = unsigned(__builtin_ctz(bits));
