@@ -232,10 +232,14 @@ bool PlaneHitAhead(const TVector& faceNormal, const TNormalPlane& plane, const T
 
 TRayFrame::TRayFrame(const TRay& r) : Ray(r) {
   const TVector& d = r.Direction;
-  kz = std::fabs(d[0]) >= std::fabs(d[1]) ? (std::fabs(d[0]) >= std::fabs(d[2]) ? 0 : 2)
-                                          : (std::fabs(d[1]) >= std::fabs(d[2]) ? 1 : 2);
-  kx = (kz + 1) % 3;
-  ky = (kx + 1) % 3;
+  // The axis of the largest component, the first of equal ones, chosen without branches: a ray's
+  // direction is as good as random, and a mispredicted branch costs more than the arithmetic.
+  const TFloat ax = std::fabs(d[0]), ay = std::fabs(d[1]), az = std::fabs(d[2]);
+  const bool xy = ax >= ay, xz = ax >= az, yz = ay >= az;
+  kz = 2 - 2 * int(xy && xz) - int(!xy && yz);
+  constexpr std::array<int, 3> next{1, 2, 0};
+  kx = next[std::size_t(kz)];
+  ky = next[std::size_t(kx)];
   sx = d[std::size_t(kx)] / d[std::size_t(kz)];
   sy = d[std::size_t(ky)] / d[std::size_t(kz)];
 }
