@@ -404,9 +404,10 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
         TVector Lo{Infinity, Infinity, Infinity}, Hi{-Infinity, -Infinity, -Infinity};
         std::uint32_t Count = 0;
       };
+      TVector binScale;
+      for (int k = 0; k < 3; ++k) binScale[k] = chi[k] > clo[k] ? BinCount / (chi[k] - clo[k]) : 0;
       const auto binOf = [&](const TBuildFace& b, int k) {
-        const TFloat extent = chi[k] - clo[k];
-        return std::min(BinCount - 1, int(BinCount * (b.Centre[k] - clo[k]) / extent));
+        return std::min(BinCount - 1, int((b.Centre[k] - clo[k]) * binScale[k]));
       };
       int bestAxis = -1, bestBin = -1;
       TFloat bestCost = Infinity;
