@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <tuple>
 #include <limits>
 
@@ -22,11 +23,6 @@ constexpr TFloat Infinity = std::numeric_limits<TFloat>::infinity();
 
 bool AllFinite(const TVector& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
-TFloat HalfSurface(const TVector& lo, const TVector& hi) {
-  const TFloat dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
-  return dx * dy + dy * dz + dz * dx;
-}
-
 void Grow(TVector& lo, TVector& hi, const TVector& l, const TVector& h) {
   for (int k = 0; k < 3; ++k) {
     lo[k] = std::min(lo[k], l[k]);
@@ -34,20 +30,99 @@ void Grow(TVector& lo, TVector& hi, const TVector& l, const TVector& h) {
   }
 }
 
+// The next float towards +∞ (up) or −∞ of a number that is not NaN, by its bits: the build rounds
+// every box outwards, and the library's nextafter is a call.
+float NextFloat(float f, bool up) {
+  if (f == 0) return up ? std::numeric_limits<float>::denorm_min() : -std::numeric_limits<float>::denorm_min();
+  if (std::isinf(f) && (f > 0) == up) return f;
+  std::int32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  bits += (f > 0) == up ? 1 : -1;  // the magnitude grows or shrinks
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
 float FloatBelow(TFloat x) {
   const float f = float(x);
-  return TFloat(f) > x ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+  return TFloat(f) > x ? NextFloat(f, false) : f;
 }
 
 float FloatAbove(TFloat x) {
   const float f = float(x);
-  return TFloat(f) < x ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+  return TFloat(f) < x ? NextFloat(f, true) : f;
 }
 
 // The faces being sorted into the tree, with their padded boxes and box centres.
-struct TBuildFace {
-  std::uint32_t Face;
-  TVector Lo, Hi, Centre;
+// Four single-precision lanes (three axes and a spare), for the build's boxes.
+#if defined(__SSE2__)
+struct TLanes4 {
+  __m128 v;
+  static TLanes4 Load(const std::array<float, 4>& a) { return {_mm_load_ps(a.data())}; }
+  static TLanes4 All(float x) { return {_mm_set1_ps(x)}; }
+  void Store(std::array<float, 4>& a) const { _mm_store_ps(a.data(), v); }
+  friend TLanes4 Min(TLanes4 a, TLanes4 b) { return {_mm_min_ps(a.v, b.v)}; }
+  friend TLanes4 Max(TLanes4 a, TLanes4 b) { return {_mm_max_ps(a.v, b.v)}; }
+  friend TLanes4 operator-(TLanes4 a, TLanes4 b) { return {_mm_sub_ps(a.v, b.v)}; }
+  friend TLanes4 operator*(TLanes4 a, TLanes4 b) { return {_mm_mul_ps(a.v, b.v)}; }
+};
+#else
+struct TLanes4 {
+  std::array<float, 4> v;
+  static TLanes4 Load(const std::array<float, 4>& a) { return {a}; }
+  static TLanes4 All(float x) { return {{x, x, x, x}}; }
+  void Store(std::array<float, 4>& a) const { a = v; }
+  template <class Op>
+  static TLanes4 Each(TLanes4 a, TLanes4 b, Op op) {
+    for (std::size_t k = 0; k < 4; ++k) a.v[k] = op(a.v[k], b.v[k]);
+    return a;
+  }
+  friend TLanes4 Min(TLanes4 a, TLanes4 b) { return Each(a, b, [](float x, float y) { return y < x ? y : x; }); }
+  friend TLanes4 Max(TLanes4 a, TLanes4 b) { return Each(a, b, [](float x, float y) { return x < y ? y : x; }); }
+  friend TLanes4 operator-(TLanes4 a, TLanes4 b) { return Each(a, b, [](float x, float y) { return x - y; }); }
+  friend TLanes4 operator*(TLanes4 a, TLanes4 b) { return Each(a, b, [](float x, float y) { return x * y; }); }
+};
+#endif
+
+constexpr float FloatInfinity = std::numeric_limits<float>::infinity();
+
+// A face being sorted into the tree: its box in single precision relative to the index's centre,
+// rounded outwards, and the box's centre (0 where the box reaches out to infinity). The spare
+// lanes hold the face's number and zeros.
+struct alignas(16) TBuildFace {
+  std::array<float, 4> Lo, Hi, Centre;
+  std::uint32_t Face() const {
+    std::uint32_t face;
+    std::memcpy(&face, &Lo[3], sizeof face);
+    return face;
+  }
+};
+
+// The box of some faces and the box of their centres.
+struct TBuildBounds {
+  TLanes4 Lo = TLanes4::All(FloatInfinity), Hi = TLanes4::All(-FloatInfinity);
+  TLanes4 CentreLo = TLanes4::All(FloatInfinity), CentreHi = TLanes4::All(-FloatInfinity);
+
+  void Add(const TBuildFace& f) {
+    const TLanes4 centre = TLanes4::Load(f.Centre);
+    Lo = Min(Lo, TLanes4::Load(f.Lo));
+    Hi = Max(Hi, TLanes4::Load(f.Hi));
+    CentreLo = Min(CentreLo, centre);
+    CentreHi = Max(CentreHi, centre);
+  }
+  void Add(const TBuildBounds& b) {
+    Lo = Min(Lo, b.Lo);
+    Hi = Max(Hi, b.Hi);
+    CentreLo = Min(CentreLo, b.CentreLo);
+    CentreHi = Max(CentreHi, b.CentreHi);
+  }
+  // Half the surface of the box, in double precision so that an infinite box costs infinitely.
+  TFloat HalfSurface() const {
+    alignas(16) std::array<float, 4> lo, hi;
+    Lo.Store(lo);
+    Hi.Store(hi);
+    const TFloat dx = TFloat(hi[0]) - lo[0], dy = TFloat(hi[1]) - lo[1], dz = TFloat(hi[2]) - lo[2];
+    return dx * dy + dy * dz + dz * dx;
+  }
 };
 
 // The tree as built, with two children per node. Children are stored in pairs: an inner node
@@ -298,27 +373,30 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
   std::size_t total = 0;
   for (const TTriangles& set : triangles) total += set.size();
   for (const TQuads& set : quads) total += set.size();
+  struct TBox {
+    TVector Lo, Hi;
+  };
   std::vector<TSource> faces;
-  std::vector<TBuildFace> build;
+  std::vector<TBox> boxes;  // a face out at infinity may still be hit: it gets all of space
   faces.reserve(total);
-  build.reserve(total);
+  boxes.reserve(total);
   std::uint32_t ordinal = 0;
   TFloat scale = 0;
   auto add = [&](const TSource& ref, std::initializer_list<const TVector*> corners, TFloat area) {
     if (area > 0) {  // a degenerate face is never hit
-      TBuildFace b{std::uint32_t(faces.size()), *corners.begin()[0], *corners.begin()[0], ZeroVector};
+      TBox b{*corners.begin()[0], *corners.begin()[0]};
       bool finite = true;
       for (const TVector* c : corners) {
         Grow(b.Lo, b.Hi, *c, *c);
         finite = finite && AllFinite(*c);
         if (AllFinite(*c)) scale = std::max({scale, std::fabs((*c)[0]), std::fabs((*c)[1]), std::fabs((*c)[2])});
       }
-      if (!finite) {  // a face out at infinity may still be hit: give it all of space
+      if (!finite) {
         b.Lo = {-Infinity, -Infinity, -Infinity};
         b.Hi = {Infinity, Infinity, Infinity};
       }
       faces.push_back(ref);
-      build.push_back(b);
+      boxes.push_back(b);
     }
     ++ordinal;
   };
@@ -334,7 +412,7 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
   // Boxes are kept relative to the middle of the faces, so that single precision resolves them as
   // finely as the scene's own size allows, wherever the scene lies.
   TVector lowest{Infinity, Infinity, Infinity}, highest{-Infinity, -Infinity, -Infinity};
-  for (const TBuildFace& b : build)
+  for (const TBox& b : boxes)
     for (int k = 0; k < 3; ++k) {
       if (std::isfinite(b.Lo[k])) lowest[k] = std::min(lowest[k], b.Lo[k]);
       if (std::isfinite(b.Hi[k])) highest[k] = std::max(highest[k], b.Hi[k]);
@@ -351,113 +429,139 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
   // term; the second covers a single-precision slab test for any ray that starts within
   // SingleReach box scales of the centre.
   const TFloat pad = 1e-9 * fScale + SinglePad * fBoxScale;
-  for (TBuildFace& b : build) {
-    for (int k = 0; k < 3; ++k) {
-      b.Lo[k] -= pad;
-      b.Hi[k] += pad;
-      b.Centre[k] = std::isfinite(b.Lo[k]) && std::isfinite(b.Hi[k]) ? 0.5 * (b.Lo[k] + b.Hi[k]) : 0;
+  std::vector<TBuildFace> build(boxes.size());
+  for (std::size_t i = 0; i < build.size(); ++i) {
+    TBuildFace& b = build[i];
+    for (std::size_t k = 0; k < 3; ++k) {
+      b.Lo[k] = FloatBelow(boxes[i].Lo[k] - pad - fCentre[k]);
+      b.Hi[k] = FloatAbove(boxes[i].Hi[k] + pad - fCentre[k]);
+      b.Centre[k] = std::isfinite(b.Lo[k]) && std::isfinite(b.Hi[k]) ? 0.5f * (b.Lo[k] + b.Hi[k]) : 0;
     }
+    const std::uint32_t face = std::uint32_t(i);
+    std::memcpy(&b.Lo[3], &face, sizeof face);
+    b.Hi[3] = b.Centre[3] = 0;
   }
+  boxes = {};
 
   std::vector<TBinaryNode> binary;
   binary.reserve(2 * build.size() / LeafSize + 1);
-  const auto Node = [&](std::uint32_t n) -> TBinaryNode& { return binary[n]; };
+  const auto boundsOf = [&](std::size_t first, std::size_t count) {
+    TBuildBounds b;
+    for (std::size_t i = first; i < first + count; ++i) b.Add(build[i]);
+    return b;
+  };
+  // Each task knows the bounds of its faces: the split that made it found them in its bins.
   struct TTask {
     std::uint32_t Node, First, Count, Depth;
+    TBuildBounds Bounds;
   };
-  std::vector<TTask> tasks{{0, 0, std::uint32_t(build.size()), 0}};
+  std::vector<TTask> tasks{{0, 0, std::uint32_t(build.size()), 0, boundsOf(0, build.size())}};
   binary.push_back({});
+  struct TBin {
+    TBuildBounds Bounds;
+    std::uint32_t Count = 0;
+  };
   while (!tasks.empty()) {
     const TTask task = tasks.back();
     tasks.pop_back();
-    TVector lo{Infinity, Infinity, Infinity}, hi{-Infinity, -Infinity, -Infinity};
-    TVector clo = lo, chi = hi;
-    for (std::uint32_t i = task.First; i < task.First + task.Count; ++i) {
-      Grow(lo, hi, build[i].Lo, build[i].Hi);
-      Grow(clo, chi, build[i].Centre, build[i].Centre);
-    }
+    alignas(16) std::array<float, 4> lo, hi, clo, chi;
+    task.Bounds.Lo.Store(lo);
+    task.Bounds.Hi.Store(hi);
+    task.Bounds.CentreLo.Store(clo);
+    task.Bounds.CentreHi.Store(chi);
+    TBinaryNode& node = binary[task.Node];
     for (std::size_t k = 0; k < 3; ++k) {
-      Node(task.Node).Min[k] = FloatBelow(lo[k] - fCentre[k]);
-      Node(task.Node).Max[k] = FloatAbove(hi[k] - fCentre[k]);
+      node.Min[k] = lo[k];
+      node.Max[k] = hi[k];
     }
-    const auto leaf = [&] {
-      Node(task.Node).First = task.First;
-      Node(task.Node).Count = task.Count;
-    };
     if (task.Count <= LeafSize) {
-      leaf();
+      node.First = task.First;
+      node.Count = task.Count;
       continue;
     }
-    // The median split runs along the widest spread of the centres.
-    int axis = 0;
-    for (int k = 1; k < 3; ++k)
-      if (chi[k] - clo[k] > chi[axis] - clo[axis]) axis = k;
     auto begin = build.begin() + task.First, end = begin + task.Count;
     auto middle = begin + task.Count / 2;
+    TBuildBounds left, right;
     bool split = false;
     // Binned surface-area split along the axis that costs least, so that the faces of two parallel
     // sheets part early even when the sheets are wider than their distance; the median split when
     // the bins cannot separate the faces. Deep down the tree only balanced splits, so that the
-    // depth (and the query stack) stays bounded.
+    // depth (and the query stack) stays bounded. The three axes are binned in one pass.
     if (task.Depth < MaxAreaSplitDepth) {
-      struct TBin {
-        TVector Lo{Infinity, Infinity, Infinity}, Hi{-Infinity, -Infinity, -Infinity};
-        std::uint32_t Count = 0;
+      alignas(16) std::array<float, 4> scale{};
+      for (std::size_t k = 0; k < 3; ++k) scale[k] = chi[k] > clo[k] ? BinCount / (chi[k] - clo[k]) : 0;
+      const TLanes4 origin = task.Bounds.CentreLo, binScale = TLanes4::Load(scale);
+      const TLanes4 lastBin = TLanes4::All(float(BinCount - 1));
+      // The bin of a face along each axis; the split below sorts by the same numbers.
+      const auto binsOf = [&](const TBuildFace& f, std::array<float, 4>& bin) {
+        Min((TLanes4::Load(f.Centre) - origin) * binScale, lastBin).Store(bin);
       };
-      TVector binScale;
-      for (int k = 0; k < 3; ++k) binScale[k] = chi[k] > clo[k] ? BinCount / (chi[k] - clo[k]) : 0;
-      const auto binOf = [&](const TBuildFace& b, int k) {
-        return std::min(BinCount - 1, int((b.Centre[k] - clo[k]) * binScale[k]));
-      };
+      std::array<std::array<TBin, BinCount>, 3> bins{};
+      alignas(16) std::array<float, 4> bin;
+      for (auto it = begin; it != end; ++it) {
+        binsOf(*it, bin);
+        for (std::size_t k = 0; k < 3; ++k) {
+          TBin& b = bins[k][std::size_t(bin[k])];
+          b.Bounds.Add(*it);
+          ++b.Count;
+        }
+      }
       int bestAxis = -1, bestBin = -1;
       TFloat bestCost = Infinity;
-      for (int k = 0; k < 3; ++k) {
-        if (!(chi[k] - clo[k] > 0)) continue;
-        std::array<TBin, BinCount> bins{};
-        for (auto it = begin; it != end; ++it) {
-          TBin& bin = bins[std::size_t(binOf(*it, k))];
-          Grow(bin.Lo, bin.Hi, it->Lo, it->Hi);
-          ++bin.Count;
-        }
+      for (std::size_t k = 0; k < 3; ++k) {
+        if (!(scale[k] > 0)) continue;
         std::array<TFloat, BinCount> rightCost{};
-        TVector rlo = bins[BinCount - 1].Lo, rhi = bins[BinCount - 1].Hi;
+        TBuildBounds r;
         std::uint32_t rcount = 0;
         for (int b = BinCount - 1; b > 0; --b) {
-          Grow(rlo, rhi, bins[std::size_t(b)].Lo, bins[std::size_t(b)].Hi);
-          rcount += bins[std::size_t(b)].Count;
-          rightCost[std::size_t(b)] = rcount ? rcount * HalfSurface(rlo, rhi) : 0;
+          r.Add(bins[k][std::size_t(b)].Bounds);
+          rcount += bins[k][std::size_t(b)].Count;
+          rightCost[std::size_t(b)] = rcount ? rcount * r.HalfSurface() : 0;
         }
-        TVector llo = bins[0].Lo, lhi = bins[0].Hi;
+        TBuildBounds l;
         std::uint32_t lcount = 0;
         for (int b = 1; b < BinCount; ++b) {
-          Grow(llo, lhi, bins[std::size_t(b - 1)].Lo, bins[std::size_t(b - 1)].Hi);
-          lcount += bins[std::size_t(b - 1)].Count;
+          l.Add(bins[k][std::size_t(b - 1)].Bounds);
+          lcount += bins[k][std::size_t(b - 1)].Count;
           if (lcount == 0 || lcount == task.Count) continue;
-          const TFloat cost = lcount * HalfSurface(llo, lhi) + rightCost[std::size_t(b)];
+          const TFloat cost = lcount * l.HalfSurface() + rightCost[std::size_t(b)];
           if (cost < bestCost) {
             bestCost = cost;
-            bestAxis = k;
+            bestAxis = int(k);
             bestBin = b;
           }
         }
       }
       if (bestBin > 0) {
-        middle = std::partition(begin, end, [&](const TBuildFace& b) { return binOf(b, bestAxis) < bestBin; });
+        const std::size_t k = std::size_t(bestAxis);
+        for (int b = 0; b < BinCount; ++b) (b < bestBin ? left : right).Add(bins[k][std::size_t(b)].Bounds);
+        middle = std::partition(begin, end, [&](const TBuildFace& f) {
+          alignas(16) std::array<float, 4> of;
+          binsOf(f, of);
+          return int(of[k]) < bestBin;
+        });
         split = true;
       }
     }
-    if (!split)
+    if (!split) {
+      // The median split runs along the widest spread of the centres.
+      std::size_t axis = 0;
+      for (std::size_t k = 1; k < 3; ++k)
+        if (chi[k] - clo[k] > chi[axis] - clo[axis]) axis = k;
       std::nth_element(begin, middle, end, [axis](const TBuildFace& a, const TBuildFace& b) {
         return a.Centre[axis] < b.Centre[axis];
       });
+      left = boundsOf(task.First, std::size_t(middle - begin));
+      right = boundsOf(std::size_t(middle - build.begin()), std::size_t(end - middle));
+    }
     const std::uint32_t leftCount = std::uint32_t(middle - begin);
-    const std::uint32_t left = std::uint32_t(binary.size()), right = left + 1;
+    const std::uint32_t first = std::uint32_t(binary.size());
+    binary[task.Node].First = first;
+    binary[task.Node].Count = 0;
     binary.push_back({});
     binary.push_back({});
-    Node(task.Node).First = left;
-    Node(task.Node).Count = 0;
-    tasks.push_back({left, task.First, leftCount, task.Depth + 1});
-    tasks.push_back({right, task.First + leftCount, task.Count - leftCount, task.Depth + 1});
+    tasks.push_back({first, task.First, leftCount, task.Depth + 1, left});
+    tasks.push_back({first + 1, task.First + leftCount, task.Count - leftCount, task.Depth + 1, right});
   }
   // Every wide node takes the children of a binary node, or its grandchildren where they are
   // inner nodes (a root that is a leaf becomes the one child of the wide root).
@@ -517,7 +621,7 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
       for (auto& axis : c) axis.fill(nan);  // a NaN corner is never told missed
     bool quad = false;
     for (std::uint32_t lane = 0; lane < count; ++lane) {
-      const TSource& source = faces[build[first + lane].Face];
+      const TSource& source = faces[build[first + lane].Face()];
       std::array<const TVector*, 4> quick;  // in the block's order
       if (source.Triangle) {
         const TTriangle& t = *source.Triangle;
