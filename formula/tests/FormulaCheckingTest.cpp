@@ -80,7 +80,7 @@ TEST(FormulaChecking, SoundTextsPass) {
 
 TEST(FormulaChecking, DeeplyNestedTextsAreCheckedInLinearTime) {
   Tables t;
-  const std::string deep = std::string(100000, '(') + "x" + std::string(100000, ')');
+  const std::string deep = std::string(100000, '(').append("x").append(100000, ')');
   TFormulaError code;
   std::string part;
   EXPECT_FALSE(FindFormulaError(deep, t.variables, t.arrays, t.matrices, code, part));

@@ -120,7 +120,7 @@ TEST(FormulaLimits, TooDeepAndTooLongTextsGetTheTranslatorsMessages) {
   EXPECT_EQ(d, DerivativeErrorMarker);
 
   // A multi-byte character at the cut stays whole.
-  const std::string accented = std::string(39, 'x') + "\xC3\xA9" + std::string(MaxFormulaLength, 'x');
+  const std::string accented = std::string(39, 'x').append("\xC3\xA9").append(MaxFormulaLength, 'x');
   EXPECT_TRUE(tr.ControlFormulaError(accented));
   const std::string shown = "Error in formula \"" + std::string(39, 'x') + "...\"\rThe formula";
   EXPECT_EQ(tr.LastError().substr(0, shown.size()), shown);

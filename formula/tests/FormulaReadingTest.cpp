@@ -32,7 +32,7 @@ TEST(FormulaReading, NormalizingStripsOnlyWholeEnclosingPairsAndBlanks) {
 }
 
 TEST(FormulaReading, DeepBracketsNormalizeInLinearTime) {
-  std::string t = std::string(200000, '(') + "x" + std::string(200000, ')');
+  std::string t = std::string(200000, '(').append("x").append(200000, ')');
   NormalizeFormulaText(t);
   EXPECT_EQ(t, "x");
 }

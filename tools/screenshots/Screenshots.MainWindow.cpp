@@ -30,7 +30,7 @@ QTemporaryDir& SampleFolder() {
 
 // The picture of the splash and the About window, as it ships beside the program.
 std::string ShippedPicture() {
-  const std::string file = std::string(VELTRAY_DIRECTORY) + "/" + TFormAboutGamma::StaticImageFileName();
+  const std::string file = std::string(VELTRAY_DIRECTORY).append("/").append(TFormAboutGamma::StaticImageFileName());
   if (!QFileInfo::exists(QString::fromStdString(file))) throw std::runtime_error("no picture beside the program: " + file);
   return file;
 }
