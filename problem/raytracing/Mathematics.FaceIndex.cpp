@@ -19,6 +19,9 @@ namespace {
 constexpr std::uint32_t LeafSize = 4;
 constexpr int BinCount = 16;
 constexpr std::uint32_t MaxAreaSplitDepth = 48;
+// Up to this many faces a node is split by the surface-area cost of every split of its faces sorted
+// along each axis: setting up the bins would cost more than sorting a handful of faces.
+constexpr std::uint32_t SortedSplitCount = 16;
 constexpr TFloat Infinity = std::numeric_limits<TFloat>::infinity();
 
 bool AllFinite(const TVector& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
@@ -487,7 +490,38 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
     // sheets part early even when the sheets are wider than their distance; the median split when
     // the bins cannot separate the faces. Deep down the tree only balanced splits, so that the
     // depth (and the query stack) stays bounded. The three axes are binned in one pass.
-    if (task.Depth < MaxAreaSplitDepth) {
+    if (task.Depth < MaxAreaSplitDepth && task.Count <= SortedSplitCount) {
+      std::size_t bestAxis = 3, bestAt = 0;
+      TFloat bestCost = Infinity;
+      std::array<TFloat, SortedSplitCount> rightCost{};
+      for (std::size_t k = 0; k < 3; ++k) {
+        if (!(chi[k] > clo[k])) continue;
+        std::sort(begin, end, [k](const TBuildFace& a, const TBuildFace& b) { return a.Centre[k] < b.Centre[k]; });
+        TBuildBounds r;
+        for (std::size_t i = task.Count - 1; i > 0; --i) {
+          r.Add(begin[std::ptrdiff_t(i)]);
+          rightCost[i] = TFloat(task.Count - i) * r.HalfSurface();
+        }
+        TBuildBounds l;
+        for (std::size_t i = 1; i < task.Count; ++i) {
+          l.Add(begin[std::ptrdiff_t(i - 1)]);
+          const TFloat cost = TFloat(i) * l.HalfSurface() + rightCost[i];
+          if (cost < bestCost) {
+            bestCost = cost;
+            bestAxis = k;
+            bestAt = i;
+          }
+        }
+      }
+      if (bestAxis < 3) {
+        if (bestAxis != 2)
+          std::sort(begin, end, [k = bestAxis](const TBuildFace& a, const TBuildFace& b) { return a.Centre[k] < b.Centre[k]; });
+        middle = begin + std::ptrdiff_t(bestAt);
+        left = boundsOf(task.First, bestAt);
+        right = boundsOf(task.First + bestAt, task.Count - bestAt);
+        split = true;
+      }
+    } else if (task.Depth < MaxAreaSplitDepth) {
       alignas(16) std::array<float, 4> scale{};
       for (std::size_t k = 0; k < 3; ++k) scale[k] = chi[k] > clo[k] ? BinCount / (chi[k] - clo[k]) : 0;
       const TLanes4 origin = task.Bounds.CentreLo, binScale = TLanes4::Load(scale);
