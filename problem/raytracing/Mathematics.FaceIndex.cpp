@@ -118,14 +118,34 @@ struct TBuildBounds {
     CentreLo = Min(CentreLo, b.CentreLo);
     CentreHi = Max(CentreHi, b.CentreHi);
   }
-  // Half the surface of the box, in double precision so that an infinite box costs infinitely.
-  TFloat HalfSurface() const {
-    alignas(16) std::array<float, 4> lo, hi;
-    Lo.Store(lo);
-    Hi.Store(hi);
-    const TFloat dx = TFloat(hi[0]) - lo[0], dy = TFloat(hi[1]) - lo[1], dz = TFloat(hi[2]) - lo[2];
+  TFloat HalfSurface() const { return HalfSurfaceOf(Lo, Hi); }
+
+  // Half the surface of a box, in double precision so that an infinite box costs infinitely.
+  static TFloat HalfSurfaceOf(TLanes4 lo, TLanes4 hi) {
+    alignas(16) std::array<float, 4> l, h;
+    lo.Store(l);
+    hi.Store(h);
+    const TFloat dx = TFloat(h[0]) - l[0], dy = TFloat(h[1]) - l[1], dz = TFloat(h[2]) - l[2];
     return dx * dy + dy * dz + dz * dx;
   }
+};
+
+// The faces of one bin of a split: only their box and number count in its cost.
+struct TBin {
+  TLanes4 Lo = TLanes4::All(FloatInfinity), Hi = TLanes4::All(-FloatInfinity);
+  std::uint32_t Count = 0;
+
+  void Add(const TBuildFace& f) {
+    Lo = Min(Lo, TLanes4::Load(f.Lo));
+    Hi = Max(Hi, TLanes4::Load(f.Hi));
+    ++Count;
+  }
+  void Add(const TBin& b) {
+    Lo = Min(Lo, b.Lo);
+    Hi = Max(Hi, b.Hi);
+    Count += b.Count;
+  }
+  TFloat Cost() const { return Count ? Count * TBuildBounds::HalfSurfaceOf(Lo, Hi) : 0; }
 };
 
 // The tree as built, with two children per node. Children are stored in pairs: an inner node
@@ -460,10 +480,6 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
   };
   std::vector<TTask> tasks{{0, 0, std::uint32_t(build.size()), 0, boundsOf(0, build.size())}};
   binary.push_back({});
-  struct TBin {
-    TBuildBounds Bounds;
-    std::uint32_t Count = 0;
-  };
   while (!tasks.empty()) {
     const TTask task = tasks.back();
     tasks.pop_back();
@@ -530,35 +546,27 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
       const auto binsOf = [&](const TBuildFace& f, std::array<float, 4>& bin) {
         Min((TLanes4::Load(f.Centre) - origin) * binScale, lastBin).Store(bin);
       };
-      std::array<std::array<TBin, BinCount>, 3> bins{};
+      std::array<std::array<TBin, BinCount>, 3> bins;
       alignas(16) std::array<float, 4> bin;
       for (auto it = begin; it != end; ++it) {
         binsOf(*it, bin);
-        for (std::size_t k = 0; k < 3; ++k) {
-          TBin& b = bins[k][std::size_t(bin[k])];
-          b.Bounds.Add(*it);
-          ++b.Count;
-        }
+        for (std::size_t k = 0; k < 3; ++k) bins[k][std::size_t(bin[k])].Add(*it);
       }
       int bestAxis = -1, bestBin = -1;
       TFloat bestCost = Infinity;
       for (std::size_t k = 0; k < 3; ++k) {
         if (!(scale[k] > 0)) continue;
         std::array<TFloat, BinCount> rightCost{};
-        TBuildBounds r;
-        std::uint32_t rcount = 0;
+        TBin r;
         for (int b = BinCount - 1; b > 0; --b) {
-          r.Add(bins[k][std::size_t(b)].Bounds);
-          rcount += bins[k][std::size_t(b)].Count;
-          rightCost[std::size_t(b)] = rcount ? rcount * r.HalfSurface() : 0;
+          r.Add(bins[k][std::size_t(b)]);
+          rightCost[std::size_t(b)] = r.Cost();
         }
-        TBuildBounds l;
-        std::uint32_t lcount = 0;
+        TBin l;
         for (int b = 1; b < BinCount; ++b) {
-          l.Add(bins[k][std::size_t(b - 1)].Bounds);
-          lcount += bins[k][std::size_t(b - 1)].Count;
-          if (lcount == 0 || lcount == task.Count) continue;
-          const TFloat cost = lcount * l.HalfSurface() + rightCost[std::size_t(b)];
+          l.Add(bins[k][std::size_t(b - 1)]);
+          if (l.Count == 0 || l.Count == task.Count) continue;
+          const TFloat cost = l.Cost() + rightCost[std::size_t(b)];
           if (cost < bestCost) {
             bestCost = cost;
             bestAxis = int(k);
@@ -567,13 +575,24 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
         }
       }
       if (bestBin > 0) {
+        // The faces part by the bin they were counted in, and the two sides' bounds are gathered
+        // on the way.
         const std::size_t k = std::size_t(bestAxis);
-        for (int b = 0; b < BinCount; ++b) (b < bestBin ? left : right).Add(bins[k][std::size_t(b)].Bounds);
-        middle = std::partition(begin, end, [&](const TBuildFace& f) {
+        const auto goesLeft = [&](const TBuildFace& f) {
           alignas(16) std::array<float, 4> of;
           binsOf(f, of);
           return int(of[k]) < bestBin;
-        });
+        };
+        auto i = begin, j = end;
+        for (;;) {
+          while (i != j && goesLeft(*i)) left.Add(*i++);
+          while (i != j && !goesLeft(*(j - 1))) right.Add(*--j);
+          if (i == j) break;
+          std::iter_swap(i, --j);
+          left.Add(*i++);
+          right.Add(*j);
+        }
+        middle = i;
         split = true;
       }
     }
