@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <tuple>
 #include <limits>
+#include <tuple>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -55,7 +55,6 @@ float FloatAbove(TFloat x) {
   return TFloat(f) < x ? NextFloat(f, true) : f;
 }
 
-// The faces being sorted into the tree, with their padded boxes and box centres.
 // Four single-precision lanes (three axes and a spare), for the build's boxes.
 #if defined(__SSE2__)
 struct TLanes4 {
