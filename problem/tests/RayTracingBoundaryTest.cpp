@@ -350,9 +350,9 @@ TEST(RayTracingBoundary, DistanceMatchesEveryFaceAskedInTurn) {
 // The index tells most faces a ray misses in single precision, and walks its boxes in single
 // precision near the scene and in double precision far from it; none of this may change an answer.
 // The same scene (a sphere of triangles, a grid box of quads, and flat quads, one folded) is put
-// at scales and places where either precision runs, and met by rays
-// that pass within single-precision rounding of edges and vertices, from near and from far, with
-// directions of every length.
+// at scales and places where either precision runs, and met by rays that pass within
+// single-precision rounding of edges and vertices, from near and from far, with directions of
+// every length.
 TEST(RayTracingBoundary, FaceIndexMatchesTheLinearPassAtEveryScaleAndPlace) {
   // Quads in planes across the sphere: one folded in on itself (its halves overlap), one convex.
   TTestMesh folded;
