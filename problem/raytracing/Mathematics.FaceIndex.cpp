@@ -280,7 +280,6 @@ struct TDoubleRay {
   }
 };
 
-
 #if defined(__SSE2__)
 // The quick face test of one ray against the four faces of a leaf in single precision: a face is
 // told missed only where the exact test must say so, that is where the ray passes clearly on the
@@ -383,6 +382,9 @@ void TFaceIndex::Clear() {
   fBlocks.clear();
   fFaceCount = 0;
   fScale = 1;
+  fCentre = ZeroVector;
+  fBoxScale = 0;
+  fSingleRays = fQuickFaceTests = false;
 }
 
 void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quads) {
