@@ -39,6 +39,11 @@ function(veltra_add_tests name dir)
   add_executable(${name} ${test_sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE VELTRA_TEST_DATA="${dir}/data")
+  # CTest starts a test program once for every test. A position-independent program first writes
+  # the address of each of its pointers into its data (millions under the sanitizers, a page copied
+  # for each page written): a third of the start of a sanitizer test. Test programs stay at the
+  # address they are linked for.
+  target_link_options(${name} PRIVATE -no-pie)
   # GoogleTest and the standard headers most tests read are parsed once per test program.
   target_precompile_headers(${name} PRIVATE
     <gtest/gtest.h> <cmath> <filesystem> <fstream> <functional> <memory> <string> <vector>)

@@ -9,7 +9,7 @@ packages=(
   xvfb xauth libxcb1-dev libboost-dev libmuparser-dev octave
   libegl-dev libgl1-mesa-dri libfreetype-dev xfonts-base
   locales
-  clang libclang-rt-dev
+  clang libclang-rt-dev lld
   libembree-dev
 )
 

@@ -55,13 +55,23 @@ bash scripts/install-deps.sh
 jobs="$(nproc)"
 build="${VELTRA_BUILD_DIR:-build}"
 
+# Both builds below compile the same code, so they are made quicker the same way, without changing
+# what they build: each target's sources are compiled in batches (a unity build: the headers and
+# templates that sources share are compiled once a batch; cmake/UnityBuild.cmake), linked by lld,
+# and the compiler collects its garbage only once it holds 1 GB (by default it collects from 128 MB
+# on, several times in a large batch) and takes its memory in huge pages where the kernel offers
+# them (a large batch otherwise spends a tenth of its time in page faults).
+quick_build=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
+             "-DCMAKE_CXX_FLAGS=--param=ggc-min-heapsize=1048576 --param=ggc-min-expand=400")
+build_quickly() { GLIBC_TUNABLES=glibc.malloc.hugetlb=1 cmake --build "$@"; }
+
 # The first build: every test program and what its tests start (target veltra_tests), optimised.
 # Line tables are enough for a failing test's backtrace; full debug information costs about a third
 # of the compile time.
 phase "build ($build, RelWithDebInfo)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
-cmake --build "$build" -j "$jobs" --target veltra_tests
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" "${quick_build[@]}"
+build_quickly "$build" -j "$jobs" --target veltra_tests
 
 phase "tests ($build)"
 start_x
@@ -84,8 +94,8 @@ gui_tests=(veltra_core_forms_tests veltra_ui_tests veltra_material_editor_tests 
 labels() { echo "^($(IFS='|'; echo "$*"))\$"; }
 
 phase "sanitizer build ($asan, Debug, AddressSanitizer and UBSan)"
-cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRA_SANITIZE=ON -DVELTRA_GUI=ON
-cmake --build "$asan" -j "$jobs" --target "${plain_tests[@]}" veltra_geometry_tests photrak photrak_link_check \
+cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRA_SANITIZE=ON -DVELTRA_GUI=ON "${quick_build[@]}"
+build_quickly "$asan" -j "$jobs" --target "${plain_tests[@]}" veltra_geometry_tests photrak photrak_link_check \
   "${gui_tests[@]}"
 
 phase "sanitizer tests without windows ($asan)"
