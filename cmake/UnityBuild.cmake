@@ -1,7 +1,9 @@
 # A unity build (-DCMAKE_UNITY_BUILD=ON, as scripts/test.sh builds) compiles a target's sources in
 # batches, one translation unit a batch: the headers and templates they share are compiled once a
-# batch instead of once a source. The sources below each define a file-local name that another
-# source of their target defines as well; they are compiled on their own.
+# batch instead of once a source. The sources below are compiled on their own: each defines a
+# file-local name that another source of its target defines as well, or (ParametricDialogsTest.cpp)
+# derives its tests from a fixture in an anonymous namespace, which g++ warns about in an included
+# file.
 set(veltra_unity_alone
   app/dialogs/UnitFResult.cpp
   app/dialogs/UnitFSingleSurfaceMesh.cpp
@@ -63,7 +65,8 @@ set(veltra_unity_alone
 )
 
 # veltra_unity_exclusions(): marks the sources above in every folder of the build, after the layers
-# are added (a source's properties belong to the folder whose target compiles it).
+# are added: a source's properties belong to the folder whose target compiles it, and a source that
+# a library hands on to its users (GuiTestApplication.cpp) is compiled in each user's folder.
 function(veltra_unity_exclusions)
   set(folders "${CMAKE_CURRENT_SOURCE_DIR}")
   set(pending "${CMAKE_CURRENT_SOURCE_DIR}")
