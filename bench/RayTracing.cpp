@@ -48,6 +48,21 @@ TTestMesh Torus(int nu, int nv) {
   return mesh;
 }
 
+// The same torus as nu × nv quads, as the structured meshing makes it: the ray tracer hits each
+// quad through the half the ray passes.
+TTestMesh QuadTorus(int nu, int nv) {
+  TTestMesh mesh = Torus(nu, nv);
+  const TTestMesh triangles = mesh;
+  mesh.Elems.clear();
+  mesh.Normals.clear();
+  for (std::size_t i = 0; i < triangles.Elems.size(); i += 2) {
+    const TIntArray& t = triangles.Elems[i];
+    mesh.Elems.push_back({t[0], t[1], t[2], triangles.Elems[i + 1][2]});
+    mesh.Normals.push_back(triangles.Normals[i]);
+  }
+  return mesh;
+}
+
 // Distinct rays for each scene: none is asked twice in a measurement.
 constexpr std::size_t RayCount = 1'000'000;
 
@@ -249,6 +264,21 @@ void CompareWithEmbree(benchmark::State& state) {
   state.counters["same_sign"] = TFloat(sameSign) / n;
   state.counters["same_distance"] = TFloat(close) / n;
 }
+// Rays per second against the torus of 200 000 quads.
+void QuadTorusRays(benchmark::State& state) {
+  static const TTestMesh mesh = QuadTorus(500, 400);
+  static const std::vector<TRay> rays = TorusRays(RayCount);
+  TSetsHolder holder;
+  holder.Add(mesh, smuQuad);
+  TRayTracingBoundary* boundary = NewBoundary<TRayTracingBoundary>(holder.Sets);
+  TVector ipoint;
+  for (auto _ : state)
+    for (const TRay& r : rays) benchmark::DoNotOptimize(boundary->DistanceFrom(r.Origin, r.Direction, ipoint));
+  state.SetItemsProcessed(state.iterations() * std::int64_t(rays.size()));
+  Free(boundary);
+}
+BENCHMARK(QuadTorusRays)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(CompareWithEmbree)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // 10^7 rays from random points inside a closed sphere of 20 480 triangles: each must leave it.

@@ -214,12 +214,15 @@ void TRayTracingBoundary::BuildAABBQuads() { FAABBQuads = TRayTracer::CreateAABB
 
 TFloat TRayTracingBoundary::LinearDistanceFrom(const TRay& r, TVector& ipoint) const {
   const TRayFrame frame(r);
-  TNearestCrossing crossing(r);
-  std::uint32_t ordinal = 0;
-  for (const TTriangles& set : FTriangles) AddFaceHits(frame, set, crossing, ordinal);
-  for (const TQuads& set : FQuads) AddFaceHits(frame, set, crossing, ordinal);
   TFloat distance = NaN;
-  crossing.Result(ipoint, distance);
+  NearestCrossing(
+      r,
+      [&](TNearestCrossing& crossing) {
+        std::uint32_t ordinal = 0;
+        for (const TTriangles& set : FTriangles) AddFaceHits(frame, set, crossing, ordinal);
+        for (const TQuads& set : FQuads) AddFaceHits(frame, set, crossing, ordinal);
+      },
+      ipoint, distance);
   return distance;
 }
 

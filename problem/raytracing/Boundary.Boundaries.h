@@ -10,8 +10,8 @@
 //
 // Queries go through a bounding-volume hierarchy over all faces. It answers exactly what one pass
 // over the faces in set and index order answers (the nearest crossing of TNearestCrossing: point,
-// distance, and the sign of the net crossing where faces meet); UseFaceIndex false runs that pass
-// itself.
+// distance, and the sign of the net crossing where faces meet, past points the ray only touches);
+// UseFaceIndex false runs that pass itself.
 
 #include <string>
 

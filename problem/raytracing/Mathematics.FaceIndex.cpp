@@ -708,29 +708,24 @@ bool TFaceIndex::Nearest(const TRay& r, TVector& point, TFloat& distance) const 
 bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distance) const {
   if (fFaceCount == 0) return false;
   const TRay& r = frame.Ray;
-  TNearestCrossing crossing(r);
-  TVector p;
-  TFloat d = 0;
-  // The face's own Intersection split in its two tests (the faces kept here all have an area).
-  const auto consider = [&](std::size_t i) {
+  // The face's own test, as the pass over all faces asks it.
+  const auto consider = [&](TNearestCrossing& crossing, std::size_t i) {
     const TFaceRef& f = fFaces[i];
-    if (f.Quad) {
-      const TQuad& q = *static_cast<const TQuad*>(f.Face);
-      if (!frame.PassesThroughQuad(q.Vertex1, q.Vertex2, q.Vertex3, q.Vertex4)) return;
-      if (!PlaneHitAhead(q.FFaceNormal, q.FPlane, r, p, d)) return;
-    } else {
-      const TTriangle& t = *static_cast<const TTriangle*>(f.Face);
-      if (!frame.PassesThrough(t.Vertex1, t.Vertex3, t.Vertex2)) return;
-      if (!PlaneHitAhead(t.FFaceNormal, t.FPlane, r, p, d)) return;
-    }
-    crossing.Add(p, d, f.Ordinal);
+    TVector p;
+    TFloat d = 0;
+    const bool hit = f.Quad ? static_cast<const TQuad*>(f.Face)->Intersection(frame, p, d)
+                            : static_cast<const TTriangle*>(f.Face)->Intersection(frame, p, d);
+    if (hit) crossing.Add(p, d, f.Ordinal);
   };
   if (!AllFinite(r.Origin) || !AllFinite(r.Direction)) {
     // The boxes say nothing sure about such a ray; ask every face.
-    for (const TFaceIndexNode& node : fNodes)
-      for (std::size_t j = 0; j < 4; ++j)
-        for (std::uint32_t i = 0; i < (node.Count[j] & (TFaceIndexNode::QuadLeaf - 1)); ++i) consider(node.First[j] + i);
-    return crossing.Result(point, distance);
+    const auto everyFace = [&](TNearestCrossing& crossing) {
+      for (const TFaceIndexNode& node : fNodes)
+        for (std::size_t j = 0; j < 4; ++j)
+          for (std::uint32_t i = 0; i < (node.Count[j] & (TFaceIndexNode::QuadLeaf - 1)); ++i)
+            consider(crossing, node.First[j] + i);
+    };
+    return NearestCrossing(r, everyFace, point, distance);
   }
   const TVector& dir = r.Direction;
   const TFloat length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
@@ -749,7 +744,7 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
   // The walk down the tree, with entries in the units of the box test: per unit of distance along
   // the ray (perUnit 1) or per length of the given direction (perUnit = 1 / length).
   // With a quick face test, only the faces it cannot tell missed get their exact test.
-  const auto walk = [&](const auto& boxes, TFloat perUnit, const TQuickFaceTest* quick) {
+  const auto walk = [&](TNearestCrossing& crossing, const auto& boxes, TFloat perUnit, const TQuickFaceTest* quick) {
     const auto lanes = boxes.Lanes();
     float limit = std::numeric_limits<float>::infinity();
     const auto considerLeaf = [&](std::uint32_t first, std::uint32_t count) {
@@ -765,7 +760,7 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
         else
           Prefetch(static_cast<const TTriangle*>(f.Face));
       }
-      for (; faces != 0; faces &= faces - 1) consider(first + unsigned(__builtin_ctz(faces)));
+      for (; faces != 0; faces &= faces - 1) consider(crossing, first + unsigned(__builtin_ctz(faces)));
       if (crossing.Hit() && (!hadHit || crossing.NearestAbs() != before)) {
         const TFloat best = crossing.NearestAbs();
         limit = FloatAbove((best + 1e-6 * (best + originScale)) * perUnit);
@@ -847,26 +842,27 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
     }
     if (fQuickFaceTests) {
       const TQuickFaceTest quick(frame, boxes.o, fBoxScale);
-      walk(boxes, 1, &quick);
-    } else {
-      walk(boxes, 1, nullptr);
+      return NearestCrossing(r, [&](TNearestCrossing& crossing) { walk(crossing, boxes, 1, &quick); }, point,
+                             distance);
     }
-  } else {
-    TDoubleRay boxes;
-    boxes.o = origin;
-    for (std::size_t k = 0; k < 3; ++k) {
-      boxes.flat[k] = dir[k] == 0;
-      boxes.negative[k] = dir[k] < 0;
-      boxes.inv[k] = boxes.flat[k] ? 0 : 1 / dir[k];
-    }
-    // The length without overflow, so that a huge direction keeps its bound; past the largest
-    // number no bound is set.
-    const TFloat largest = std::max({std::fabs(dir[0]), std::fabs(dir[1]), std::fabs(dir[2])});
-    const TFloat a = dir[0] / largest, b = dir[1] / largest, c = dir[2] / largest;
-    const TFloat perUnit = 1 / (largest * std::sqrt(a * a + b * b + c * c));
-    walk(boxes, perUnit > 0 ? perUnit : Infinity, nullptr);
+    return NearestCrossing(r, [&](TNearestCrossing& crossing) { walk(crossing, boxes, 1, nullptr); }, point,
+                           distance);
   }
-  return crossing.Result(point, distance);
+  TDoubleRay boxes;
+  boxes.o = origin;
+  for (std::size_t k = 0; k < 3; ++k) {
+    boxes.flat[k] = dir[k] == 0;
+    boxes.negative[k] = dir[k] < 0;
+    boxes.inv[k] = boxes.flat[k] ? 0 : 1 / dir[k];
+  }
+  // The length without overflow, so that a huge direction keeps its bound; past the largest
+  // number no bound is set.
+  const TFloat largest = std::max({std::fabs(dir[0]), std::fabs(dir[1]), std::fabs(dir[2])});
+  const TFloat a = dir[0] / largest, b = dir[1] / largest, c = dir[2] / largest;
+  const TFloat perUnit = 1 / (largest * std::sqrt(a * a + b * b + c * c));
+  return NearestCrossing(
+      r, [&](TNearestCrossing& crossing) { walk(crossing, boxes, perUnit > 0 ? perUnit : Infinity, nullptr); },
+      point, distance);
 }
 
 }  // namespace veltra

@@ -5,10 +5,10 @@
 // It must answer exactly what the pass over every triangle set and then every quad set, each in
 // index order, answers: the nearest crossing of TNearestCrossing (the hit with the smallest
 // |distance|, among equally near hits the first in that order, signed by the net of the hits at
-// its point), with its point and sign. So each face keeps its ordinal in that order,
-// faces are tested by the same two steps as their own Intersection (the edge test, then the
-// plane), and boxes only ever skip a face that cannot be nearer: the boxes are padded and a
-// subtree is left only when it starts clearly beyond the best hit so far.
+// its point, past the points the ray only touches), with its point and sign. So each face keeps
+// its ordinal in that order, faces are tested by their own Intersection, and boxes only ever skip
+// a face that cannot be nearer: the boxes are padded and a subtree is left only when it starts
+// clearly beyond the best hit so far.
 
 #include <array>
 #include <cstdint>

@@ -67,43 +67,28 @@ inline bool ProjectedInside(int s1, const std::array<TFloat, 2>& a, const std::a
   return (nonNegative || nonPositive) && (s1 != 0 || s2 != 0 || s3 != 0);
 }
 
-// A degenerate face keeps the all-zero plane that marks it.
-template <class Face>
-void SetAreaAndPlane(Face& f, TFloat area) {
-  f.FArea = area;
-  f.FPlane = TNormalPlane{};
-  if (area > 0) PlaneByThreePoints(f.Vertex1, f.Vertex2, f.Vertex3, f.FPlane);
-  f.FFaceNormal = OrientedFaceNormal(f.FPlane, f.Normal);
+// The area of the triangle abc, with the plane through it turned to the side of the element
+// normal; a triangle without area keeps the all-zero plane that marks it. Area and plane come from
+// one cross product, so a triangle with area always has a plane.
+TFloat TriangleAreaAndPlane(const TVector& a, const TVector& b, const TVector& c, const TVector& normal,
+                            TNormalPlane& plane, TVector& faceNormal) {
+  const TFloat area = TriangleArea(a, b, c);
+  plane = TNormalPlane{};
+  if (area > 0) PlaneByThreePoints(a, b, c, plane);
+  faceNormal = OrientedFaceNormal(plane, normal);
+  return area;
 }
 
 // ScalarProduct, in its order of operations, where the compiler can see it: the plane hit runs
 // for nearly every query.
 inline TFloat Dot(const TVector& a, const TVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-template <class Face>
-bool FacePlaneHit(const Face& f, const TRay& r, TVector& point, TFloat& distance) {
-  return PlaneHitAhead(f.FFaceNormal, f.FPlane, r, point, distance);
-}
-
-// A hit needs every test to pass and none has an effect, so the fast path runs the cheap edge
-// test first and the plane only for faces the ray passes through.
-template <class Face, class InsideByRay>
-bool FastHit(const Face& f, const TRay& r, TVector& point, TFloat& distance, InsideByRay insideByRay) {
-  if (!(f.FArea > 0) || !insideByRay()) return false;
+// The plane hit of a face the ray passes through; on False, point and distance keep their values.
+inline bool FacePlaneHit(const TVector& faceNormal, const TNormalPlane& plane, const TRay& r, TVector& point,
+                         TFloat& distance) {
   TVector p;
   TFloat d = 0;
-  if (!FacePlaneHit(f, r, p, d)) return false;
-  point = p;
-  distance = d;
-  return true;
-}
-
-template <class Face>
-bool AreaHit(const Face& f, const TRay& r, TVector& point, TFloat& distance) {
-  if (!(f.FArea > 0)) return false;
-  TVector p;
-  TFloat d = 0;
-  if (!FacePlaneHit(f, r, p, d) || !f.PointInside(p)) return false;
+  if (!PlaneHitAhead(faceNormal, plane, r, p, d)) return false;
   point = p;
   distance = d;
   return true;
@@ -143,10 +128,13 @@ void AddHitsOf(const TRayFrame& frame, const Faces& faces, TNearestCrossing& cro
 template <class Faces>
 bool NearestHit(const TRay& r, const Faces& faces, TVector& point, TFloat& distance) {
   const TRayFrame frame(r);
-  TNearestCrossing crossing(r);
-  std::uint32_t ordinal = 0;
-  AddHitsOf(frame, faces, crossing, ordinal);
-  return crossing.Result(point, distance);
+  return NearestCrossing(
+      r,
+      [&](TNearestCrossing& crossing) {
+        std::uint32_t ordinal = 0;
+        AddHitsOf(frame, faces, crossing, ordinal);
+      },
+      point, distance);
 }
 
 // The node of a row, or nullptr when the row does not name one.
@@ -164,11 +152,12 @@ TVector OrientedFaceNormal(const TNormalPlane& plane, const TVector& normal) {
   return normal;
 }
 
-TNearestCrossing::TNearestCrossing(const TRay& r)
-    : fScale(std::max({std::fabs(r.Origin[0]), std::fabs(r.Origin[1]), std::fabs(r.Origin[2])})) {}
+TNearestCrossing::TNearestCrossing(const TRay& r, TFloat floor)
+    : fScale(std::max({std::fabs(r.Origin[0]), std::fabs(r.Origin[1]), std::fabs(r.Origin[2])})), fFloor(floor) {}
 
 void TNearestCrossing::Add(const TVector& point, TFloat distance, std::uint32_t ordinal) {
   const TFloat a = std::fabs(distance);
+  if (!(a > fFloor)) return;
   const int sign = distance > 0 ? 1 : -1;
   if (!fHit || a < fBestAbs || (a == fBestAbs && ordinal < fBestOrdinal)) {
     fHit = true;
@@ -185,20 +174,31 @@ void TNearestCrossing::Add(const TVector& point, TFloat distance, std::uint32_t 
     for (std::size_t i = 0; i < fNearCount; ++i)
       if (fNear[i].Abs <= reach) fNear[kept++] = fNear[i];
     fNearCount = kept;
-    if (fNearCount == fNear.size()) return;
+    std::erase_if(fMoreNear, [&](const TNear& n) { return !(n.Abs <= reach); });
+    if (fNearCount == fNear.size()) {
+      fMoreNear.push_back({a, sign});
+      return;
+    }
   }
   fNear[fNearCount++] = {a, sign};
 }
 
-bool TNearestCrossing::Result(TVector& point, TFloat& distance) const {
-  if (!fHit) return false;
-  const TFloat reach = fBestAbs + Tolerance(fBestAbs);
+int TNearestCrossing::Net() const {
+  const TFloat reach = Reach();
   int net = 0;
   for (std::size_t i = 0; i < fNearCount; ++i)
     if (fNear[i].Abs <= reach) net += fNear[i].Sign;
-  const int sign = net > 0 ? 1 : (net < 0 ? -1 : fBestSign);
+  for (const TNear& n : fMoreNear)
+    if (n.Abs <= reach) net += n.Sign;
+  return net;
+}
+
+bool TNearestCrossing::Result(TVector& point, TFloat& distance) const {
+  if (!fHit) return false;
+  const int net = Net();
+  if (net == 0) return false;
   point = fBestPoint;
-  distance = sign * fBestAbs;
+  distance = (net > 0 ? 1 : -1) * fBestAbs;
   return true;
 }
 
@@ -249,12 +249,13 @@ bool TRayFrame::PassesThrough(const TVector& a, const TVector& b, const TVector&
   return ProjectedInside(EdgeSide(pa, pb), pa, pb, Project(c));
 }
 
-bool TRayFrame::PassesThroughQuad(const TVector& v1, const TVector& v2, const TVector& v3,
-                                  const TVector& v4) const {
+int TRayFrame::PassesThroughQuad(const TVector& v1, const TVector& v2, const TVector& v3, const TVector& v4) const {
   // The diagonal is an edge shared by the two halves, so a ray through it counts for exactly one.
   const auto p1 = Project(v1), p3 = Project(v3);
   const int diagonal = EdgeSide(p1, p3);
-  return ProjectedInside(diagonal, p1, p3, Project(v4)) || ProjectedInside(diagonal, p1, p3, Project(v2));
+  if (ProjectedInside(diagonal, p1, p3, Project(v4))) return QuadHalf134;
+  if (ProjectedInside(diagonal, p1, p3, Project(v2))) return QuadHalf123;
+  return 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -270,14 +271,23 @@ TTriangle TTriangle::Create(const TVector& a, const TVector& b, const TVector& c
   return t;
 }
 
-void TTriangle::UpdateData() { SetAreaAndPlane(*this, TriangleArea(Vertex1, Vertex2, Vertex3)); }
+void TTriangle::UpdateData() { FArea = TriangleAreaAndPlane(Vertex1, Vertex2, Vertex3, Normal, FPlane, FFaceNormal); }
 
 bool TTriangle::Intersection(const TRay& r, TVector& point, TFloat& distance, bool speedup) const {
-  return speedup ? Intersection(TRayFrame(r), point, distance) : AreaHit(*this, r, point, distance);
+  if (speedup) return Intersection(TRayFrame(r), point, distance);
+  TVector p;
+  TFloat d = 0;
+  if (!(FArea > 0) || !PlaneHitAhead(FFaceNormal, FPlane, r, p, d) || !PointInside(p)) return false;
+  point = p;
+  distance = d;
+  return true;
 }
 
+// A hit needs every test to pass and none has an effect, so the cheap edge test runs first and the
+// plane only for faces the ray passes through.
 bool TTriangle::Intersection(const TRayFrame& frame, TVector& point, TFloat& distance) const {
-  return FastHit(*this, frame.Ray, point, distance, [&] { return frame.PassesThrough(Vertex1, Vertex3, Vertex2); });
+  return FArea > 0 && frame.PassesThrough(Vertex1, Vertex3, Vertex2) &&
+         FacePlaneHit(FFaceNormal, FPlane, frame.Ray, point, distance);
 }
 
 bool TTriangle::PointInside(const TVector& point) const {
@@ -304,16 +314,44 @@ TQuad TQuad::Create(const TVector& a, const TVector& b, const TVector& c, const 
   return q;
 }
 
-void TQuad::UpdateData() { SetAreaAndPlane(*this, QuadrangleArea(Vertex1, Vertex2, Vertex3, Vertex4)); }
-
-bool TQuad::Intersection(const TRay& r, TVector& point, TFloat& distance, bool speedup) const {
-  return speedup ? Intersection(TRayFrame(r), point, distance) : AreaHit(*this, r, point, distance);
+void TQuad::UpdateData() {
+  FArea = TriangleAreaAndPlane(Vertex1, Vertex2, Vertex3, Normal, FPlane, FFaceNormal) +
+          TriangleAreaAndPlane(Vertex1, Vertex3, Vertex4, Normal, FPlane2, FFaceNormal2);
 }
 
+bool TQuad::Intersection(const TRay& r, TVector& point, TFloat& distance, bool speedup) const {
+  if (speedup) return Intersection(TRayFrame(r), point, distance);
+  // Each half on its own plane, the area test of the half deciding; the nearer of two hits, as a
+  // strongly warped quad seen edge-on can show both.
+  bool hit = false;
+  const auto half = [&](const TVector& faceNormal, const TNormalPlane& plane, const TVector& a, const TVector& b,
+                        const TVector& c) {
+    TVector p;
+    TFloat d = 0;
+    const TFloat area = TriangleArea(a, b, c);
+    if (!(area > 0) || !PlaneHitAhead(faceNormal, plane, r, p, d)) return;
+    if (!AreaInside<3>(area, {&a, &b, &c}, p) || (hit && !(std::fabs(d) < std::fabs(distance)))) return;
+    hit = true;
+    point = p;
+    distance = d;
+  };
+  half(FFaceNormal2, FPlane2, Vertex1, Vertex3, Vertex4);
+  half(FFaceNormal, FPlane, Vertex1, Vertex2, Vertex3);
+  return hit;
+}
+
+// The same split along V1V3 as the barycentric test; the half the ray passes through is hit on
+// its own plane.
 bool TQuad::Intersection(const TRayFrame& frame, TVector& point, TFloat& distance) const {
-  // The same split along V1V3 as the barycentric test.
-  return FastHit(*this, frame.Ray, point, distance,
-                 [&] { return frame.PassesThroughQuad(Vertex1, Vertex2, Vertex3, Vertex4); });
+  if (!(FArea > 0)) return false;
+  switch (frame.PassesThroughQuad(Vertex1, Vertex2, Vertex3, Vertex4)) {
+    case TRayFrame::QuadHalf134:
+      return FacePlaneHit(FFaceNormal2, FPlane2, frame.Ray, point, distance);
+    case TRayFrame::QuadHalf123:
+      return FacePlaneHit(FFaceNormal, FPlane, frame.Ray, point, distance);
+    default:
+      return false;
+  }
 }
 
 bool TQuad::PointInside(const TVector& point) const {

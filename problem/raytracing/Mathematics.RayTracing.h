@@ -9,6 +9,11 @@
 // it may be the curved surface's normal, which near tangent lies on the other side of the ray than
 // the flat face does. An FArea of 0 marks a degenerate face that nothing hits.
 //
+// A quad is two triangles split along its diagonal V1V3, each hit on its own plane: FPlane through
+// V1 V2 V3 and FPlane2 through V1 V3 V4. A quad of a mesh need not be flat (its fourth corner off
+// the plane of the first three), and a pole, an apex or an axis squeezes quads into triangles with
+// two equal corners, where one half has no area and no plane; the other half is still hit.
+//
 // Edges shared by faces. The barycentric test of a single face (PointInsideFast) leaves the edge
 // opposite its first corner outside, so a ray aimed exactly at a shared edge or vertex of a closed
 // mesh could slip between two faces. A ray hit therefore decides by the side of each edge the ray
@@ -50,8 +55,10 @@ struct TRayFrame {
   // Whether the ray passes through the triangle by the shared-edge rule (the face test of a hit,
   // before its plane is asked).
   bool PassesThrough(const TVector& a, const TVector& b, const TVector& c) const;
-  // The same for the quad split along V1V3 into (V1, V3, V4) and (V1, V3, V2).
-  bool PassesThroughQuad(const TVector& v1, const TVector& v2, const TVector& v3, const TVector& v4) const;
+  // The same for the quad split along V1V3: the half it passes through, QuadHalf134 for
+  // (V1, V3, V4) and QuadHalf123 for (V1, V3, V2), or 0. A half without area is never passed.
+  static constexpr int QuadHalf134 = 1, QuadHalf123 = 2;
+  int PassesThroughQuad(const TVector& v1, const TVector& v2, const TVector& v3, const TVector& v4) const;
 };
 
 struct TTriangle {
@@ -76,8 +83,10 @@ struct TTriangle {
 
 struct TQuad {
   TFloat FArea = 0;
-  TNormalPlane FPlane;
+  TNormalPlane FPlane;  // of the half V1 V2 V3; all zero where that half has no area
   TVector FFaceNormal = ZeroVector;
+  TNormalPlane FPlane2;  // of the half V1 V3 V4, likewise
+  TVector FFaceNormal2 = ZeroVector;
   TVector Vertex1 = ZeroVector, Vertex2 = ZeroVector, Vertex3 = ZeroVector, Vertex4 = ZeroVector;
   TVector Normal = ZeroVector;
 
@@ -104,33 +113,58 @@ TVector OrientedFaceNormal(const TNormalPlane& plane, const TVector& normal);
 // that meet where the ray passes (an edge or a vertex) report one point, up to the last bits of
 // their planes; there the ray crosses the surface as the net of their signs (entering +1, leaving
 // -1) says, not as the face that came out a hair nearer does: at a saddle vertex three faces can
-// report the point, two of one sign. A net of 0 (a ray that touches the surface) keeps the sign of
-// the nearest hit. Among equally near hits the lowest ordinal is the nearest.
+// report the point, two of one sign, and any number of faces can meet there. A net of 0 is a ray
+// that only touches the surface (at the rim of a hole, on the wall of a cavity): no crossing;
+// NearestCrossing then looks beyond. Among equally near hits the lowest ordinal is the nearest.
 class TNearestCrossing {
  public:
-  explicit TNearestCrossing(const TRay& r);
+  // Hits no farther than floor do not count: they are touches already passed.
+  explicit TNearestCrossing(const TRay& r, TFloat floor = -1);
   void Add(const TVector& point, TFloat distance, std::uint32_t ordinal);
   bool Hit() const { return fHit; }
   // |distance| of the nearest hit so far.
   TFloat NearestAbs() const { return fBestAbs; }
-  // On False, point and distance keep their values.
+  // Whether the hits at the nearest point cancel.
+  bool Touch() const { return fHit && Net() == 0; }
+  // The farthest |distance| that belongs to the nearest point.
+  TFloat Reach() const { return fBestAbs + Tolerance(fBestAbs); }
+  // False, with point and distance unchanged, without a hit or at a touch.
   bool Result(TVector& point, TFloat& distance) const;
 
  private:
   TFloat Tolerance(TFloat nearest) const { return 1e-12 * (nearest + fScale); }
+  int Net() const;
   struct TNear {
     TFloat Abs;
     int Sign;
   };
   TFloat fScale = 0;  // the size of the ray's origin
+  TFloat fFloor = -1;
   bool fHit = false;
   TVector fBestPoint = ZeroVector;
   TFloat fBestAbs = 0;
   int fBestSign = 0;
   std::uint32_t fBestOrdinal = 0;
-  std::array<TNear, 16> fNear;  // the hits within the tolerance of the nearest when added
+  // The hits within the tolerance of the nearest when added; rarely more than a handful, which
+  // the array holds without an allocation a query.
+  std::array<TNear, 16> fNear;
   std::size_t fNearCount = 0;
+  std::vector<TNear> fMoreNear;
 };
+
+// The nearest crossing of the hits that pass(TNearestCrossing&) adds. Where the nearest hits are a
+// touch, pass runs again for the hits beyond them, until a crossing or none is left. On False,
+// point and distance keep their values.
+template <class Pass>
+bool NearestCrossing(const TRay& r, Pass&& pass, TVector& point, TFloat& distance) {
+  TFloat floor = -1;
+  for (;;) {
+    TNearestCrossing crossing(r, floor);
+    pass(crossing);
+    if (!crossing.Touch()) return crossing.Result(point, distance);
+    floor = crossing.Reach();  // beyond every hit of this pass: each pass counts fewer
+  }
+}
 
 
 // The operator "point in face": the barycentric test.

@@ -1,20 +1,26 @@
-// The solver with the real engine: a point source inside a lead cube is attenuated by the cube,
-// and a step whose ray tracing fails leaves what a run of the other steps alone leaves.
+// The solver with the real engine: a point source inside a lead cube is attenuated by the cube, a
+// point source inside a meshed lead body by the body's mesh, and a step whose ray tracing fails
+// leaves what a run of the other steps alone leaves.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <random>
 #include <numbers>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "GammaTestSupport.h"
+#include "Models.Boundary.h"
 #include "Models.Result.h"
 #include "Results.Trajectories.h"
 #include "Viziv.Engine.h"
 #include "Viziv.Solver.h"
+#include "Viziv.Surfaces.h"
 
 namespace veltra::testing {
 namespace {
@@ -27,6 +33,57 @@ double KleinNishinaPerElectron(double k) {
   return 2 * std::numbers::pi * re * re *
          ((1 + k) / (k * k) * (2 * (1 + k) / (1 + 2 * k) - l / k) + l / (2 * k) -
           (1 + 3 * k) / ((1 + 2 * k) * (1 + 2 * k)));
+}
+
+// mu (1/cm) of the engine's model computed apart from it: Klein-Nishina in closed form plus the
+// engine's photoelectric law (5.00917103808e-14 Z^2.94 / E^3 per electron above the K edge), times
+// the electron density. A published coefficient for lead (0.110 cm2/g at 662 keV) holds coherent
+// scattering and a fuller photoelectric model that the engine does not have.
+double EngineMu(double energy, double z, double density, double zOverA) {
+  const double electrons = density * 6.02214076e23 * zOverA;
+  const double photo = 5.00917103808e-14 * std::pow(z, 2.94) / (energy * energy * energy);
+  return (KleinNishinaPerElectron(energy / 510998.95) + photo) * electrons;
+}
+
+// The faces of element sets as triangles, quads taken as their two halves V1 V2 V3 and V1 V3 V4.
+std::vector<std::array<TVector, 3>> MeshTriangles(const TBoundaryArray& sets) {
+  std::vector<std::array<TVector, 3>> triangles;
+  for (const TBaseBoundaryElements* set : sets) {
+    TIntMatrix elems;
+    TVectorArray nodes;
+    set->GetPlotElems(elems);
+    set->GetGlobalPlotNodes(nodes);
+    for (const TIntArray& e : elems) {
+      const auto node = [&](std::size_t k) { return nodes[std::size_t(e[k])]; };
+      triangles.push_back({node(0), node(1), node(2)});
+      if (e.size() == 4) triangles.push_back({node(0), node(2), node(3)});
+    }
+  }
+  return triangles;
+}
+
+// The distance from p along the unit direction d to the nearest of the triangles (Moller-Trumbore,
+// written here apart from the ray tracer); infinity when none is met.
+double DistanceToMesh(const std::vector<std::array<TVector, 3>>& triangles, const TVector& p, const TVector& d) {
+  using V = std::array<double, 3>;
+  const auto minus = [](const V& x, const V& y) { return V{x[0] - y[0], x[1] - y[1], x[2] - y[2]}; };
+  const auto cross = [](const V& x, const V& y) {
+    return V{x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
+  };
+  const auto dot = [](const V& x, const V& y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
+  double best = std::numeric_limits<double>::infinity();
+  for (const auto& [a, b, c] : triangles) {
+    const V e1 = minus(b, a), e2 = minus(c, a), q = cross(d, e2);
+    const double det = dot(e1, q);
+    if (std::fabs(det) < 1e-300) continue;
+    const V s = minus(p, a);
+    const double u = dot(s, q) / det;
+    if (u < 0 || u > 1) continue;
+    const V r = cross(s, e1);
+    const double v = dot(d, r) / det, t = dot(e2, r) / det;
+    if (v >= 0 && u + v <= 1 && t > 0) best = std::min(best, t);
+  }
+  return best;
 }
 
 // Which ray-tracing callbacks fail, and the run they fail in.
@@ -146,18 +203,112 @@ TEST_F(GammaTransportTest, APencilBeamFromInsideALeadCubeLeavesItUncollidedAsExp
   ASSERT_TRUE(Solve(surfaces));
   ASSERT_EQ(statistic[psSimple], n);
 
-  // mu of the engine's model computed apart from it: Klein-Nishina in closed form plus the
-  // engine's photoelectric law (5.00917103808e-14 Z^2.94 / E^3 per electron above the K edge),
-  // times the electron density. A published coefficient for lead (0.110 cm2/g at 662 keV) holds
-  // coherent scattering and a fuller photoelectric model that the engine does not have.
-  const double energy = 662000, z = 82;
-  const double electrons = 11.35 * 6.02214076e23 * 0.3958;
-  const double photo = 5.00917103808e-14 * std::pow(z, 2.94) / (energy * energy * energy);
-  const double mu = (KleinNishinaPerElectron(energy / 510998.95) + photo) * electrons;
+  const double mu = EngineMu(662000, 82, 11.35, 0.3958);
   const double p = std::exp(-mu * 5);
   const double expected = n * p, sigma = std::sqrt(n * p * (1 - p));
   const double uncollided = double(n - statistic[psInteracted]);
   EXPECT_NEAR(uncollided, expected, 4 * sigma) << "mu = " << mu << " /cm";
+}
+
+// A body meshed with quads, its quads squeezed into triangles at a pole, an apex or the axis, holds
+// a point source at its centre on the axis: the source starts in the body and the photons that
+// leave it uncollided are as many as exp(-mu r) over the directions says, r the distance to the
+// mesh's own polyhedron.
+TEST_F(GammaTransportTest, APointSourceOnTheAxisOfAQuadMeshedLeadBodyIsShieldedByItsMesh) {
+  struct Case {
+    const char* what;
+    std::function<TBaseSolid*(TGeometryModel&, std::string&)> make;
+    const char* elements;
+    TVector centre;
+  };
+  const auto faces = [](const TStringArray& names, const TStringArray& values, const TStringVectorArray& f) {
+    return [=](TGeometryModel& g, std::string& error) {
+      return g.CreateParametricSolid("Shield", "Cartesian", "Lead", names, values, f, error);
+    };
+  };
+  const Case cases[] = {
+      {"sphere of radius 2",
+       faces({"R"}, {"2"},
+             {{"R*sin(Pi*L[1])*cos(2*Pi*L[2])", "R*sin(Pi*L[1])*sin(2*Pi*L[2])", "R*cos(Pi*L[1])"}}),
+       "2000", {0, 0, 0}},
+      {"cone of radius 1 and height 2",
+       faces({"R", "H"}, {"1", "2"},
+             {{"R*(1-L[1])*cos(2*Pi*L[2])", "-R*(1-L[1])*sin(2*Pi*L[2])", "H*L[1]"},
+              {"R*L[1]*cos(2*Pi*L[2])", "-R*L[1]*sin(2*Pi*L[2])", "0"}}),
+       "2000", {0, 0, 0.5}},
+      {"full cylinder of radius 1 and height 2",
+       [](TGeometryModel& g, std::string& error) {
+         return g.CreateCustomParametricSolid("Shield", "TParametricCylinder", "Lead", {"0", "1", "2"}, error);
+       },
+       "400", {0, 0, 1}},
+  };
+  const double mu = EngineMu(662000, 82, 11.35, 0.3958);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    AddMaterialTo(*materials, "Lead", 82, 11.35, 0.3958);
+    AddMaterialTo(*materials, "NaI", 49.9, 3.67, 0.427);
+    const auto boundary = NewModelOf<TBoundaryModel>();
+    boundary->AssignGeometry(geometry.get());
+    std::string error;
+    // The source's own solid, a small ball about the centre, is never a body.
+    const auto at = [&](int k) { return std::to_string(c.centre[std::size_t(k)]); };
+    TBaseSolid* src = geometry->CreateParametricSolid(
+        "Src", "Cartesian", "Lead", {"r"}, {"0.05"},
+        {{at(0) + "+r*sin(Pi*L[1])*cos(2*Pi*L[2])", at(1) + "+r*sin(Pi*L[1])*sin(2*Pi*L[2])",
+          at(2) + "+r*cos(Pi*L[1])"}},
+        error);
+    ASSERT_NE(src, nullptr) << error;
+    geometry->SelectAllBasicObjects(false);
+    src->SetSelected(true);
+    ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Point", "662000", error), 1) << error;
+    measuring->Sources().back()->SetActivity(1);
+    TBaseSolid* shield = c.make(*geometry, error);
+    ASSERT_NE(shield, nullptr) << error;
+    geometry->SelectAllBasicObjects(false);
+    shield->SetSelected(true);
+    ASSERT_GT(boundary->CreateSelectedSolidsUniformSurfaceMesh("Constant (1 node)", "Quad", c.elements, error), 0)
+        << error;
+    Detector("Det");
+
+    // The shield's mesh as the solver traces it; the other solids as cubes, the detector far off.
+    struct TShieldSurfaces : TCubeSurfaces {
+      explicit TShieldSurfaces(const TBoundaryModel& model) : meshed(model) {}
+      std::unique_ptr<TGammaBoundary> MakeBoundary(const TBaseSolid* solid) const override {
+        return solid->Name() == "Shield" ? meshed.MakeBoundary(solid) : TCubeSurfaces::MakeBoundary(solid);
+      }
+      std::string BoundaryFault(const TBaseSolid* solid) const override {
+        return solid->Name() == "Shield" ? meshed.BoundaryFault(solid) : std::string();
+      }
+      TBoundaryModelSurfaces meshed;
+    } surfaces(*boundary);
+    surfaces.shift["Det"] = {50, 0, 0};
+    EXPECT_TRUE(surfaces.MakeBoundary(shield)->PointInside(c.centre));
+
+    const long n = 100000;
+    options.GammaCount = n;
+    options.Step = 50000;
+    options.ResultTrajectories = rtNoTrajectories;
+    ASSERT_TRUE(Solve(surfaces)) << ::testing::PrintToString(capture.Entries());
+    ASSERT_EQ(statistic[psSimple], n);
+
+    TBoundaryArray sets;
+    boundary->GetBoundariesForSolid(shield, sets);
+    const auto triangles = MeshTriangles(sets);
+    std::mt19937_64 random(4242);
+    std::normal_distribution<double> gauss;
+    const int directions = 20000;
+    double p = 0;
+    for (int i = 0; i < directions; ++i) {
+      TVector d{gauss(random), gauss(random), gauss(random)};
+      const double l = std::sqrt(ScalarProduct(d, d));
+      for (double& x : d) x /= l;
+      p += std::exp(-mu * DistanceToMesh(triangles, c.centre, d));
+    }
+    p /= directions;
+    const double expected = n * p, sigma = std::sqrt(n * p * (1 - p));
+    EXPECT_NEAR(double(n - statistic[psInteracted]), expected, 4 * sigma) << "p = " << p;
+  }
 }
 
 TEST_F(GammaTransportTest, AStepWhoseRayTracingFailsLeavesWhatTheOtherStepsAloneLeave) {

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <stdexcept>
@@ -252,21 +254,34 @@ struct TAllFaces {
     }
   }
 
+  // Every hit, sorted by distance with face order kept among equal ones; hits within 1e-12 of the
+  // distance and the origin's size from the nearest of a point are that point. The answer is the
+  // nearest point whose hits do not cancel, signed by their net and placed by its first face.
   TFloat EveryFaceInTurn(const TRay& r, TVector& point) const {
-    TFloat best = NaN;
+    struct THit {
+      TFloat abs;
+      int sign;
+      TVector point;
+    };
+    std::vector<THit> hits;
     TVector p;
     TFloat d = 0;
-    const auto keep = [&] {
-      if (std::isnan(best) || std::fabs(d) < std::fabs(best)) {
-        best = d;
-        point = p;
-      }
-    };
     for (const TTriangle& t : triangles)
-      if (t.Intersection(r, p, d)) keep();
+      if (t.Intersection(r, p, d)) hits.push_back({std::fabs(d), d > 0 ? 1 : -1, p});
     for (const TQuad& q : quads)
-      if (q.Intersection(r, p, d)) keep();
-    return best;
+      if (q.Intersection(r, p, d)) hits.push_back({std::fabs(d), d > 0 ? 1 : -1, p});
+    std::stable_sort(hits.begin(), hits.end(), [](const THit& x, const THit& y) { return x.abs < y.abs; });
+    const TFloat scale = std::max({std::fabs(r.Origin[0]), std::fabs(r.Origin[1]), std::fabs(r.Origin[2])});
+    for (std::size_t i = 0, j = 0; i < hits.size(); i = j) {
+      const TFloat reach = hits[i].abs + 1e-12 * (hits[i].abs + scale);
+      int net = 0;
+      for (j = i; j < hits.size() && hits[j].abs <= reach; ++j) net += hits[j].sign;
+      if (net != 0) {
+        point = hits[i].point;
+        return net * hits[i].abs > 0 ? hits[i].abs : -hits[i].abs;
+      }
+    }
+    return NaN;
   }
 };
 
@@ -276,8 +291,11 @@ TEST(RayTracingBoundary, DistanceMatchesEveryFaceAskedInTurn) {
       {"slab of triangles", {{SplitIntoTriangles(slab), smuTriangle}}},
       {"slab of quads", {{slab, smuQuad}}},
       {"two boxes apart", {{GridBox({-1, -1, 2}, {1, 1, 4}, 3), smuQuad}, {SplitIntoTriangles(slab), smuTriangle}}},
-      {"sphere with an inward copy", {{IcoSphere(2), smuTriangle}, {IcoSphere(2, 1, false), smuTriangle}}},
-      {"quad and triangle cubes on the same planes", {{QuadCube(), smuQuad}, {TriangleCube(false), smuTriangle}}},
+      // Coincident faces met from one side cross twice at one point; from opposite sides they cancel.
+      {"sphere with a copy", {{IcoSphere(2), smuTriangle}, {IcoSphere(2), smuTriangle}}},
+      {"quad and triangle cubes on the same planes", {{QuadCube(), smuQuad}, {TriangleCube(), smuTriangle}}},
+      {"sphere with an inward copy and a larger sphere",
+       {{IcoSphere(2), smuTriangle}, {IcoSphere(2, 1, false), smuTriangle}, {IcoSphere(1, 1.5), smuTriangle}}},
   };
   for (const TBruteForceScene& scene : scenes) {
     SCOPED_TRACE(scene.name);
@@ -424,7 +442,8 @@ TEST(RayTracingBoundary, FaceIndexMatchesTheLinearPassAtEveryScaleAndPlace) {
         ASSERT_EQ(indexed, linear) << "ray " << i << " aabb " << aabb;
       }
     }
-    EXPECT_GT(hits, 2000);
+    // Rays at vertices and edges of the scene's outline only touch it, and cross nothing there.
+    EXPECT_GT(hits, 1500);
   }
 }
 
@@ -503,6 +522,83 @@ TEST(RayTracingBoundary, ASaddleVertexLeavesWithAndWithoutTheIndex) {
     TVector ipoint;
     EXPECT_NEAR(boundary->DistanceFrom(saddle.Ray.Origin, saddle.Ray.Direction, ipoint), -1, 1e-15)
         << s.aabb << s.index;
+  }
+}
+
+// Any number of faces can meet at a vertex and fold over one another seen along a ray through it;
+// the ray crosses as the net of all their signs says. The faces come so that the first sixteen
+// in order have the other net (or none), and the first face, entering, is the nearest by a bit.
+TEST(RayTracingBoundary, ManyFacesFoldedThroughOneVertexCountEveryOne) {
+  struct Case {
+    int firstEntering, firstLeaving, thenLeaving;
+  };
+  const Case cases[] = {{8, 8, 1}, {15, 1, 16}};
+  for (const Case& c : cases) {
+    const int count = c.firstEntering + c.firstLeaving + c.thenLeaving;
+    SCOPED_TRACE(count);
+    TTestMesh fan;
+    for (int i = 0; i < count; ++i) {
+      // Triangles from the vertex at the origin, each on its own plane z = tilt x.
+      const TFloat tilt = -0.9 + 1.8 * (i + 0.5) / count;
+      const int base = int(fan.Nodes.size());
+      fan.Nodes.push_back({0, 0, i == 0 ? -std::numeric_limits<TFloat>::epsilon() : 0});
+      fan.Nodes.push_back({1, -0.5, tilt});
+      fan.Nodes.push_back({1, 0.5, tilt});
+      fan.Elems.push_back({base, base + 1, base + 2});
+      const TVector up = UnitVector({-tilt, 0, 1});  // a ray along +z leaves through this side
+      fan.Normals.push_back(i < c.firstEntering ? ScaledVector(up, -1) : up);
+    }
+    const int net = c.firstEntering - c.firstLeaving - c.thenLeaving;
+    TSetsHolder holder;
+    holder.Add(fan, smuTriangle);
+    TBoundaryPtr boundary = MakeBoundary(holder.Sets);
+    for (const TSwitches& s : AllSwitches) {
+      boundary->SetUseAABB(s.aabb);
+      boundary->SetUseFaceIndex(s.index);
+      TVector ipoint;
+      EXPECT_NEAR(boundary->DistanceFrom({0, 0, -1}, {0, 0, 1}, ipoint), net > 0 ? 1 : -1, 1e-15)
+          << s.aabb << s.index;
+    }
+  }
+}
+
+// From inside a solid with a cavity, a ray that only grazes the cavity at a vertex enters and
+// leaves it at one point: the ray leaves the solid only through its outer wall.
+TEST(RayTracingBoundary, ARayFromInsideThatTouchesACavityLeavesThroughTheOuterWall) {
+  // The cube [-5, 5]^3 holding the octahedron |x| + |y| + |z| <= 1 as a cavity; the solid's normals
+  // point into the cavity there.
+  TTestMesh cavity;
+  cavity.Nodes = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  for (int sx : {0, 1})
+    for (int sy : {2, 3})
+      for (int sz : {4, 5}) {
+        cavity.Elems.push_back({sx, sy, sz});
+        const TVector corner = VectorSum(VectorSum(cavity.Nodes[std::size_t(sx)], cavity.Nodes[std::size_t(sy)]),
+                                         cavity.Nodes[std::size_t(sz)]);
+        cavity.Normals.push_back(ScaledVector(UnitVector(corner), -1));
+      }
+  TSetsHolder holder;
+  holder.Add(GridBox({-5, -5, -5}, {5, 5, 5}, 2), smuQuad);
+  holder.Add(cavity, smuTriangle);
+  TBoundaryPtr boundary = MakeBoundary(holder.Sets);
+  struct Case {
+    const char* what;
+    TVector origin, direction;
+    TFloat distance;
+  };
+  const Case cases[] = {
+      {"along x past the vertex on +y", {-3, 1, 0}, {1, 0, 0}, -8},
+      {"along y past the lowest vertex", {0, -4, -1}, {0, 1, 0}, -9},
+      {"through the cavity", {-3, 0, 0}, {1, 0, 0}, -2},
+  };
+  for (const Case& c : cases) {
+    for (const TSwitches& s : AllSwitches) {
+      SCOPED_TRACE(std::string(c.what) + (s.aabb ? ", box" : ", no box") + (s.index ? ", index" : ", linear"));
+      boundary->SetUseAABB(s.aabb);
+      boundary->SetUseFaceIndex(s.index);
+      TVector ipoint;
+      EXPECT_NEAR(boundary->DistanceFrom(c.origin, c.direction, ipoint), c.distance, 1e-14);
+    }
   }
 }
 

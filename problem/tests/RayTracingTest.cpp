@@ -173,24 +173,71 @@ TEST(RayTracer, AABBQuadsFollowTheFaceTable) {
   }
 }
 
-TEST(RayTracer, FaceArraysKeepTheFirstOfEquallyNearHits) {
+// Two faces on one plane met from opposite sides are a ray that enters and leaves at one point: it
+// only touches the surface there, and the next crossing along it counts.
+TEST(RayTracer, FaceArraysTakeTheNearestCrossingPastCoincidentFacesThatCancel) {
   const TVector a{0, 0, 0}, b{1, 0, 0}, c{0, 1, 0}, d{1, 1, 0};
   const TTriangle up = TTriangle::Create(a, b, c, {0, 0, 1}), down = TTriangle::Create(a, b, c, {0, 0, -1});
   const TTriangle nearer = TTriangle::Create({0, 0, 0.5}, {1, 0, 0.5}, {0, 1, 0.5}, {0, 0, -1});
+  const TTriangle farther = TTriangle::Create({0, 0, -1}, {1, 0, -1}, {0, 1, -1}, {0, 0, 1});
   const TQuad qup = TQuad::Create(a, b, d, c, {0, 0, 1}), qdown = TQuad::Create(a, b, d, c, {0, 0, -1});
   const TRay r = TRay::Create({0.2, 0.2, 1}, {0, 0, -1});
-  TVector point;
-  TFloat distance = 0;
-  ASSERT_TRUE(TRayTracer::Intersection(r, TTriangles{up, down}, point, distance));
-  EXPECT_EQ(distance, 1);
-  ASSERT_TRUE(TRayTracer::Intersection(r, TTriangles{down, up}, point, distance));
-  EXPECT_EQ(distance, -1);
+  TVector point{7, 7, 7};
+  TFloat distance = 7;
+  EXPECT_FALSE(TRayTracer::Intersection(r, TTriangles{up, down}, point, distance));
+  EXPECT_FALSE(TRayTracer::Intersection(r, TTriangles{down, up}, point, distance));
+  EXPECT_FALSE(TRayTracer::Intersection(r, TQuads{qdown, qup}, point, distance));
+  EXPECT_EQ(distance, 7);
+  EXPECT_EQ(point, (TVector{7, 7, 7}));
+  for (const TTriangles& faces : {TTriangles{up, down, farther}, TTriangles{farther, down, up}}) {
+    ASSERT_TRUE(TRayTracer::Intersection(r, faces, point, distance));
+    EXPECT_EQ(distance, 2);
+    EXPECT_EQ(point, (TVector{0.2, 0.2, -1}));
+  }
   ASSERT_TRUE(TRayTracer::Intersection(r, TTriangles{up, nearer}, point, distance));
   EXPECT_EQ(distance, -0.5);
   EXPECT_EQ(point, (TVector{0.2, 0.2, 0.5}));
-  ASSERT_TRUE(TRayTracer::Intersection(r, TQuads{qdown, qup}, point, distance));
-  EXPECT_EQ(distance, -1);
   EXPECT_FALSE(TRayTracer::Intersection(r, TTriangles{}, point, distance));
+}
+
+// A quad is hit on the plane of the half the ray passes through. A warped quad's half V1 V3 V4
+// lies off the plane of its first three corners; a quad squeezed by a pole or an axis into a
+// triangle (two equal corners) still has one half with area, wherever the equal pair stands.
+TEST(RayTracer, AQuadIsHitOnThePlaneOfTheHalfTheRayPasses) {
+  // The warped quad's half V1 V3 V4 lies on 0.5 x - 0.5 y + z = 0, its half V1 V2 V3 on z = 0; the
+  // triangle A B C on z = y.
+  const TVector w1{0, 0, 0}, w2{1, 0, 0}, w3{1, 1, 0}, w4{0, 1, 0.5};
+  const TVector a{0, 0, 0}, b{1, 1, 1}, c{0, 1, 1}, slope{0, -1, 1};
+  struct Case {
+    const char* what;
+    TQuad quad;
+    TFloat x, y, z;  // the ray down the z axis through (x, y) meets the quad at height z
+  };
+  const Case cases[] = {
+      {"warped, through the half V1 V3 V4", TQuad::Create(w1, w2, w3, w4, {0, 0, 1}), 0.2, 0.6, 0.2},
+      {"warped, through the half V1 V2 V3", TQuad::Create(w1, w2, w3, w4, {0, 0, 1}), 0.6, 0.2, 0},
+      {"V1 = V2", TQuad::Create(a, a, b, c, slope), 0.2, 0.6, 0.6},
+      {"V2 = V3", TQuad::Create(a, b, b, c, slope), 0.2, 0.6, 0.6},
+      {"V3 = V4", TQuad::Create(a, b, c, c, slope), 0.2, 0.6, 0.6},
+      {"V4 = V1", TQuad::Create(a, b, c, a, slope), 0.2, 0.6, 0.6},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const TRay r = TRay::Create({k.x, k.y, 5}, {0, 0, -1});
+    for (bool speedup : {true, false}) {
+      TVector point{7, 7, 7};
+      TFloat distance = 7;
+      const bool hit = k.quad.Intersection(r, point, distance, speedup);
+      EXPECT_TRUE(hit) << "speedup " << speedup;
+      if (!hit) continue;
+      EXPECT_NEAR(distance, 5 - k.z, 1e-14);
+      EXPECT_NEAR(point[0], k.x, 1e-14);
+      EXPECT_NEAR(point[1], k.y, 1e-14);
+      EXPECT_NEAR(point[2], k.z, 1e-14);
+    }
+  }
+  // The squeezed quads have the area of their triangle, |AB x AC| / 2.
+  EXPECT_NEAR(TQuad::Create(a, a, b, c, slope).FArea, std::sqrt(2.0) / 2, 1e-15);
 }
 
 // A mesh of a curved surface may give its faces the surface's normals. The side a ray crosses a

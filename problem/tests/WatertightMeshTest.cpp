@@ -86,14 +86,29 @@ TEST_F(WatertightMeshTest, RaysFromInsideProgramMadeSolidsAlwaysCrossTheirMesh) 
   struct Case {
     const char* what;
     std::function<TBaseSolid*(WatertightMeshTest&)> make;
-    // Uniform: the total count; otherwise the four divisions of every surface.
+    // Uniform: the total count; otherwise the divisions of every surface along its first and
+    // second parameter (the second as the first where not given).
     bool uniform;
     const char* unit;
     const char* count;
     TInsideSampler inside;
+    const char* count2 = nullptr;
+    int unmeshed = 0;  // surfaces without area, which take no elements
   };
   const TFloat R = 1, r1 = 1, r2 = 3, h = 2, tr = 2, ta = 0.5;
   const TStringVectorArray sphere{{"R*sin(Pi*L[1])*cos(2*Pi*L[2])", "R*sin(Pi*L[1])*sin(2*Pi*L[2])", "R*cos(Pi*L[1])"}};
+  // The cone's apex and the centre of its base, and the sphere's poles, squeeze the quads there
+  // into triangles with two equal corners.
+  const TFloat cr = 1, ch = 2;
+  const TStringVectorArray cone{{"R*(1-L[1])*cos(2*Pi*L[2])", "-R*(1-L[1])*sin(2*Pi*L[2])", "H*L[1]"},
+                                {"R*L[1]*cos(2*Pi*L[2])", "-R*L[1]*sin(2*Pi*L[2])", "0"}};
+  const auto inSphere = Rejecting({-R, -R, -R}, {R, R, R}, [=](const TVector& p) {
+    return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]) < 0.9 * R;
+  });
+  const auto inTube = Rejecting({-r2, -r2, 0.01}, {r2, r2, h - 0.01}, [=](const TVector& p) {
+    const TFloat r = std::hypot(p[0], p[1]);
+    return r > r1 && r < 0.9 * r2;
+  });
   const TStringVectorArray torus{{"(T+A*cos(2*Pi*L[2]))*cos(2*Pi*L[1])", "(T+A*cos(2*Pi*L[2]))*sin(2*Pi*L[1])",
                                   "A*sin(2*Pi*L[2])"}};
   const Case cases[] = {
@@ -103,22 +118,23 @@ TEST_F(WatertightMeshTest, RaysFromInsideProgramMadeSolidsAlwaysCrossTheirMesh) 
        [](auto& t) { return t.Family("TParametricParallelepiped", {"1", "2", "3"}); }, true, "Triangle", "4000",
        Rejecting({0.01, 0.01, 0.01}, {0.99, 1.99, 2.99}, [](auto&) { return true; })},
       {"tube, uniform", [](auto& t) { return t.Family("TParametricCylinder", {"1", "3", "2"}); }, true, "Triangle",
-       "400",
-       Rejecting({-r2, -r2, 0.01}, {r2, r2, h - 0.01},
-                 [=](const TVector& p) {
-                   const TFloat r = std::hypot(p[0], p[1]);
-                   return r > r1 && r < 0.9 * r2;
-                 })},
+       "400", inTube},
       {"tube, fixed divisions", [](auto& t) { return t.Family("TParametricCylinder", {"1", "3", "2"}); }, false,
-       "Quad", "8",
-       Rejecting({-r2, -r2, 0.01}, {r2, r2, h - 0.01},
-                 [=](const TVector& p) {
-                   const TFloat r = std::hypot(p[0], p[1]);
-                   return r > r1 && r < 0.9 * r2;
-                 })},
-      {"sphere, uniform", [&](auto& t) { return t.Faces({"R"}, {"1"}, sphere); }, true, "Triangle", "2000",
-       Rejecting({-R, -R, -R}, {R, R, R},
-                 [=](const TVector& p) { return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]) < 0.9 * R; })},
+       "Quad", "8", inTube},
+      {"sphere, uniform", [&](auto& t) { return t.Faces({"R"}, {"1"}, sphere); }, true, "Triangle", "2000", inSphere},
+      {"sphere, uniform quads", [&](auto& t) { return t.Faces({"R"}, {"1"}, sphere); }, true, "Quad", "2000",
+       inSphere},
+      {"sphere, 10 x 20 quads", [&](auto& t) { return t.Faces({"R"}, {"1"}, sphere); }, false, "Quad", "10",
+       inSphere, "20"},
+      {"cone, uniform quads", [&](auto& t) { return t.Faces({"R", "H"}, {"1", "2"}, cone); }, true, "Quad", "2000",
+       Rejecting({-cr, -cr, 0.01}, {cr, cr, ch},
+                 [=](const TVector& p) { return std::hypot(p[0], p[1]) < 0.9 * cr * (1 - p[2] / ch); })},
+      {"full cylinder, uniform quads", [](auto& t) { return t.Family("TParametricCylinder", {"0", "1", "2"}); },
+       true, "Quad", "400",
+       Rejecting({-1, -1, 0.01}, {1, 1, 1.99}, [](const TVector& p) { return std::hypot(p[0], p[1]) < 0.9; }),
+       nullptr, 4},
+      {"tube, uniform quads", [](auto& t) { return t.Family("TParametricCylinder", {"1", "3", "2"}); }, true, "Quad",
+       "400", inTube},
       {"torus, uniform", [&](auto& t) { return t.Faces({"T", "A"}, {"2", "0.5"}, torus); }, true, "Quad", "2000",
        Rejecting({-tr - ta, -tr - ta, -ta}, {tr + ta, tr + ta, ta},
                  [=](const TVector& p) { return std::hypot(std::hypot(p[0], p[1]) - tr, p[2]) < 0.8 * ta; })},
@@ -133,11 +149,12 @@ TEST_F(WatertightMeshTest, RaysFromInsideProgramMadeSolidsAlwaysCrossTheirMesh) 
     ASSERT_GT(solid->Volume(), 0);
     solid->SetSelected(true);
     std::string error;
+    const char* second = c.count2 ? c.count2 : c.count;
     const int made = c.uniform
                          ? boundary->CreateSelectedSolidsUniformSurfaceMesh(Constant, c.unit, c.count, error)
-                         : boundary->CreateSelectedSolidsSurfaceMesh(Constant, c.unit, c.count, c.count, c.count,
-                                                                     c.count, "1", "1", "1", "1", error);
-    EXPECT_EQ(made, solid->SurfaceNumber()) << error;
+                         : boundary->CreateSelectedSolidsSurfaceMesh(Constant, c.unit, c.count, second, c.count,
+                                                                     second, "1", "1", "1", "1", error);
+    EXPECT_EQ(made, solid->SurfaceNumber() - c.unmeshed) << error;
 
     const TBoundaryArray sets = Sets(solid);
     EXPECT_EQ(CountOpenEdges(sets), 0);
@@ -146,15 +163,16 @@ TEST_F(WatertightMeshTest, RaysFromInsideProgramMadeSolidsAlwaysCrossTheirMesh) 
 
     const std::unique_ptr<TGammaBoundary> traced = surfaces.MakeBoundary(solid);
     std::mt19937_64 rng(20261213);
+    // A ray from deep inside first crosses the mesh leaving the solid: one that meets no face got
+    // out between the faces, and one told it enters has passed a face unseen.
+    const auto leaves = [&](const TVector& p, const TVector& d) {
+      TVector crossing{};
+      return traced->DistanceFrom(p, d, crossing) < 0;
+    };
     int escapes = 0;
     for (int i = 0; i < Rays; ++i) {
       const TVector p = c.inside(rng);
-      const TVector d = RandomDirection(rng);
-      TVector crossing{};
-      // A ray from inside that meets no face at all got out between the meshes. (Which way a
-      // near-tangent crossing is reported is the tracer's own matter, not the mesh's.)
-      const TFloat t = traced->DistanceFrom(p, d, crossing);
-      if (std::isnan(t)) ++escapes;
+      if (!leaves(p, RandomDirection(rng))) ++escapes;
     }
     EXPECT_EQ(escapes, 0);
 
@@ -166,8 +184,7 @@ TEST_F(WatertightMeshTest, RaysFromInsideProgramMadeSolidsAlwaysCrossTheirMesh) 
         TVector d{node[0] - p[0], node[1] - p[1], node[2] - p[2]};
         const TFloat l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         for (TFloat& x : d) x /= l;
-        TVector crossing{};
-        if (std::isnan(traced->DistanceFrom(p, d, crossing))) ++aimedEscapes;
+        if (!leaves(p, d)) ++aimedEscapes;
       }
     EXPECT_EQ(aimedEscapes, 0);
   }
