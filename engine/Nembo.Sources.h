@@ -40,6 +40,7 @@ class Source final : public Objective, public Linelist {
 };
 
 inline constexpr std::int32_t SpectrumBins = 100;
+static_assert(SpectrumBins * 10000 == PHOTRAK_SPECTRUM_TOP_ENERGY, "the spectra's top that callers are told");
 
 class Detector final : public Objective {
  public:
@@ -57,7 +58,7 @@ class Detector final : public Objective {
   std::int32_t EntryState1 = 2;
   std::int32_t EntryState2 = 2;
   std::int32_t WindowLow = 10000;
-  std::int32_t WindowHigh = 1000000;
+  std::int32_t WindowHigh = PHOTRAK_SPECTRUM_TOP_ENERGY;
   std::int32_t BinWidth = 10000;
   std::int32_t ReferenceEnergy = 662000;
   double Resolution = 13;

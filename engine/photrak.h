@@ -36,6 +36,10 @@
 #define PHOTRAK_MIN_ENERGY 1
 #define PHOTRAK_MAX_ENERGY 10000000
 
+/* The top of the detectors' spectra, eV: 100 bins of 10 keV. A deposit or an entering photon of
+ * up to 1 MeV is counted (1 MeV itself in the last bin); one above it is in no spectrum. */
+#define PHOTRAK_SPECTRUM_TOP_ENERGY 1000000
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -30,6 +30,21 @@ TGammaSolveOptions TGammaProblem::SolveOptions() const {
   return options;
 }
 
+bool TGammaProblem::CheckGammaCounts() {
+  // A run of no photon would still leave an empty result, and a step below 1 has no meaning for
+  // the engine's run slots.
+  bool ok = true;
+  if (fTotalGammaCount < 1) {
+    Error("Total Viziv count must be at least 1 (it is " + std::to_string(fTotalGammaCount) + ").");
+    ok = false;
+  }
+  if (fStepGammaCount < 1) {
+    Error("Viziv count step must be at least 1 (it is " + std::to_string(fStepGammaCount) + ").");
+    ok = false;
+  }
+  return ok;
+}
+
 bool TGammaProblem::BeforeSolution() {
   Information("Problem " + fName + " : before solution...");
   try {
@@ -47,7 +62,8 @@ bool TGammaProblem::BeforeSolution() {
 
 bool TGammaProblem::PreSolve() {
   Information(MessagePrefix() + "presolve...");
-  bool ok = BeforeSolution();
+  // Refused before anything is loaded, meshed or handed to the engine.
+  bool ok = CheckGammaCounts() && BeforeSolution();
   if (ok) {
     try {
       if (fUpdateBoundary) RefreshSurfaceMesh(true);

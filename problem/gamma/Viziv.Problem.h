@@ -184,6 +184,8 @@ class TGammaProblem : public TBoundaryProblem {
   // Keeps the global system and working space flags and sets exactly the given ones besides.
   void SetPlotKept(TProblemPlotObjects flags);
   TGammaSolveOptions SolveOptions() const;
+  // An error line for a photon count or a step below 1; false when there is one.
+  bool CheckGammaCounts();
 
   TMeasuringModel* fMeasuringModel = nullptr;  // owned
   TGammaAnalysis fAnalysis = gaGamma3D;

@@ -329,6 +329,10 @@ bool TGammaSolver::CheckMeasuring(TGeometryModel*, TMeasuringModel* measuring) {
         Error("Energy OUT OF RANGE for " + s->Name() + " : " + FloatToStr(s->Energy()) +
               " eV (the engine's tables cover 1 eV to 10 MeV)");
         result = false;
+      } else if (e > PHOTRAK_SPECTRUM_TOP_ENERGY) {
+        // Such a source is run, but its full-energy photons show in no detector's spectra.
+        Warning("Source " + s->Name() + " emits " + FloatToStr(s->Energy()) +
+                " eV: photons above 1 MeV are not in the detectors' field spectra");
       }
     }
   }
@@ -336,11 +340,16 @@ bool TGammaSolver::CheckMeasuring(TGeometryModel*, TMeasuringModel* measuring) {
     Error("No DETECTOR found.");
     result = false;
   } else {
-    for (TDetector* d : measuring->Detectors())
+    for (TDetector* d : measuring->Detectors()) {
       if (!d->Target()) {
         Error("Solid NOT ASSIGNED for " + d->Name());
         result = false;
+      } else if (const TSource* s = measuring->FindSource(d->Target())) {
+        // The solid becomes the source's body; the detector has no part in the run.
+        Warning("DETECTOR " + d->Name() + " gets nothing: its solid " + d->Target()->Name() + " carries SOURCE " +
+                s->Name() + " and counts as a source");
       }
+    }
   }
   return result;
 }

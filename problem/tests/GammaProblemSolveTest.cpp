@@ -9,6 +9,7 @@
 
 #include "CoordinateSystems.h"
 #include "GammaSceneTestSupport.h"
+#include "GammaTestSupport.h"
 #include "Geometry.ParametricSolids.h"
 #include "Models.Geometry.h"
 #include "Models.Result.h"
@@ -41,7 +42,7 @@ TEST_F(GammaProblemSolveTest, ASceneSolvesReproduciblyIntoSpectraAndTrajectories
   EXPECT_EQ(Spectra(mark), first) << "without randomizing a second run repeats the first";
   EXPECT_EQ(problem->ResultsNumber(), 2);
 
-  // A run that fails after a good set-up writes no spectra.
+  // A run refused for its step writes no spectra.
   problem->SetStepGammaCount(0);
   mark = Mark();
   EXPECT_FALSE(problem->Solve());
@@ -66,6 +67,58 @@ TEST_F(GammaProblemSolveTest, ASceneSolvesReproduciblyIntoSpectraAndTrajectories
   EXPECT_TRUE(problem->IncludeParticleStateInTrajectories({"G-Trajectories1"}, "Bad", true));
   EXPECT_TRUE(problem->DeleteTrajectories({"G-Trajectories1"}, "Bad", true));
   EXPECT_EQ(trajectories->TrajectoryCount(), 0) << "every trajectory was marked Bad, then deleted";
+}
+
+// A run of no photon, or in steps of none, is refused before anything is set up: the reason is in
+// the log, no engine call is made and no result is added. One photon in steps of one is a run.
+TEST_F(GammaProblemSolveTest, CountsBelowOneAreRefusedAtPresolve) {
+  MakeScene();
+  const std::string prefix = "Problem \"Scene\" : ";
+  const std::string total = "Error : Total Viziv count must be at least 1 (it is ";
+  const std::string step = "Error : Viziv count step must be at least 1 (it is ";
+  struct Case {
+    Int64 total;
+    std::int32_t step;
+    std::vector<std::string> reasons;  // empty: the run is made
+  } cases[] = {
+      {0, 5000, {total + "0)."}},
+      {-10000, 5000, {total + "-10000)."}},
+      {10000, 0, {step + "0)."}},
+      {10000, -5000, {step + "-5000)."}},
+      {0, -1, {total + "0).", step + "-1)."}},
+      {1, 1, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.total << " in steps of " << c.step);
+    problem->SetTotalGammaCount(c.total);
+    problem->SetStepGammaCount(c.step);
+    const int results = problem->ResultsNumber();
+    const std::size_t mark = Mark();
+    if (!c.reasons.empty()) {
+      // Every engine call the set-up or the run could make is recorded.
+      TPhotrakCalls calls = RecordingCalls();
+      calls.SETGLOBALVALUES = [](uint8_t, double) { Calls().push_back("SETGLOBALVALUES"); };
+      calls.INITGAMMARUN = [](int32_t) { Calls().push_back("INITGAMMARUN"); };
+      calls.RUNGAMMA = [](int32_t) {
+        Calls().push_back("RUNGAMMA");
+        return 0;
+      };
+      Calls().clear();
+      const TScopedPhotrakCalls recorder(calls);
+      EXPECT_FALSE(problem->Solve());
+      EXPECT_TRUE(Calls().empty());
+      EXPECT_EQ(problem->ResultsNumber(), results);
+      std::vector<std::string> expected{"Information : " + prefix + "BEGIN SOLUTION...",
+                                        "Information : " + prefix + "presolve..."};
+      expected.insert(expected.end(), c.reasons.begin(), c.reasons.end());
+      expected.push_back("Error : " + prefix + "Presolve FAILED.");
+      expected.push_back("Error : " + prefix + "...SOLUTION FAILED.");
+      EXPECT_EQ(Entries(mark), expected);
+    } else {
+      EXPECT_TRUE(problem->Solve());
+      EXPECT_EQ(problem->ResultsNumber(), results + 1);
+    }
+  }
 }
 
 }  // namespace

@@ -248,6 +248,47 @@ TEST_F(GammaSetUpTest, SourcesTheEngineCannotRunAreRefusedBeforeTheSessionOpens)
   }
 }
 
+// What no detector can count is said at set-up, once, and the set-up still succeeds. The detectors'
+// spectra hold 100 bins of 10 keV: a deposit of exactly 1 MeV is in the last bin, and the engine
+// takes whole electronvolts. A solid that carries a source is the source's body, so a detector
+// on it is not in the run.
+TEST_F(GammaSetUpTest, SetUpWarnsOnceOfWhatNoDetectorCanCount) {
+  struct Case {
+    const char* name;
+    std::function<void(GammaSetUpTest&)> change;
+    std::string warning;  // %s: the source, %d: the detector on the source's solid; empty: none
+  } cases[] = {
+      {"662 keV", [](GammaSetUpTest&) {}, ""},
+      {"1 MeV, the top of the last bin", [](GammaSetUpTest& t) { t.source->SetEnergy(1e6); }, ""},
+      {"a fraction of an eV above 1 MeV", [](GammaSetUpTest& t) { t.source->SetEnergy(1000000.75); }, ""},
+      {"1 MeV and 1 eV", [](GammaSetUpTest& t) { t.source->SetEnergy(1000001); },
+       "Warning : Source %s emits 1000001 eV: photons above 1 MeV are not in the detectors' field spectra"},
+      {"the cobalt line of 1.3325 MeV", [](GammaSetUpTest& t) { t.source->SetEnergy(1332500); },
+       "Warning : Source %s emits 1332500 eV: photons above 1 MeV are not in the detectors' field spectra"},
+      {"a detector on the source's solid", [](GammaSetUpTest& t) { t.AddDetector(t.src); },
+       "Warning : DETECTOR %d gets nothing: its solid Src carries SOURCE %s and counts as a source"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    TLogCapture local;
+    solver->SetSolutionLog(&local.log);
+    MakeScene();
+    c.change(*this);
+    std::string warning = c.warning;
+    if (const auto at = warning.find("%d"); at != std::string::npos)
+      warning.replace(at, 2, measuring->Detectors().back()->Name());
+    if (const auto at = warning.find("%s"); at != std::string::npos) warning.replace(at, 2, source->Name());
+    std::vector<std::string> expected{"Information : Viziv Solver : presolve..."};
+    if (!warning.empty()) expected.push_back(warning);
+    expected.push_back("Information : ... presolve SUCCEEDED");
+    EXPECT_TRUE(PreSolve());
+    EXPECT_EQ(local.Entries(), expected);
+    solver->SetSolutionLog(nullptr);
+  }
+}
+
 TEST_F(GammaSetUpTest, DirectionAndResolutionAreSentOnlyWhenSet) {
   struct Case {
     TFloat angle1, angle2, energy, resolution;

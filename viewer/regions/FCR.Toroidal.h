@@ -25,27 +25,41 @@ class TToroidalRegion : public TBasislessRegion<TParametricFCR> {
   TFloat TauMin() const { return fLMin[0]; }
   TFloat TauMax() const { return fLMax[0]; }
 
+  // Refuses (ERangeError, the reason as its message) a region that could draw none of its sides:
+  // its target reaches where they would lie, the torus axis or the focal ring.
+  void Create(const TVector& aCenter, const TVector& aRotation, TBaseSolid* aTarget) override;
+  using TParametricFCR::Create;
+
   // Side 1 just beyond the largest tau (outward, +e_tau), side 2 just inside the smallest (-e_tau);
   // a quarter k of phi and a quarter j of theta.
   void BuildToroidalPatch(int side, int j, int k, TSurfaceElements* patch);
+  void BuildPlotPatches() override { BuildSides(FirstSide(), LastSide()); }
 
  protected:
-  // The patches of the sides first .. last, sixteen per side.
+  // The sides the region draws, sixteen patches each.
+  virtual int FirstSide() const { return 1; }
+  virtual int LastSide() const { return 2; }
   void BuildSides(int first, int last);
+
+ private:
+  TFloat SideTau(int side) const { return side == 1 ? 1.02 * TauMax() : 0.98 * TauMin(); }
+  // Why no torus surface lies at the side; empty when one does.
+  std::string SideFault(int side) const;
 };
 
 class TTorus : public TToroidalRegion {
   VELTRA_CLASS(TTorus, TToroidalRegion)
   std::string TypeName() const override { return "Torus"; }
   int PlotPatchCount() const override { return 32; }
-  void BuildPlotPatches() override { BuildSides(1, 2); }
 };
 
 class TSolidTorus : public TToroidalRegion {
   VELTRA_CLASS(TSolidTorus, TToroidalRegion)
   std::string TypeName() const override { return "SolidTorus"; }
   int PlotPatchCount() const override { return 16; }
-  void BuildPlotPatches() override { BuildSides(2, 2); }
+
+ protected:
+  int FirstSide() const override { return 2; }
 };
 
 // Published with its smallest tau, although it is drawn at its largest.
@@ -53,7 +67,9 @@ class THollowTorus : public TToroidalRegion {
   VELTRA_CLASS(THollowTorus, TToroidalRegion)
   std::string TypeName() const override { return "HollowTorus"; }
   int PlotPatchCount() const override { return 16; }
-  void BuildPlotPatches() override { BuildSides(1, 1); }
+
+ protected:
+  int LastSide() const override { return 1; }
 };
 
 }  // namespace veltra

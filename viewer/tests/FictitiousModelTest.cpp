@@ -20,6 +20,7 @@
 #include "FCR.Spherical.h"
 #include "FCR.Toroidal.h"
 #include "Geometry.Assembly.h"
+#include "Geometry.PlotElements.h"
 #include "Geometry.Solids.h"
 #include "IO.Untyped.h"
 #include "Models.Assembly.h"
@@ -27,6 +28,7 @@
 #include "Models.Geometry.h"
 #include "RegionTestSupport.h"
 #include "TargetSolids.h"
+#include "VectorMath.h"
 
 namespace veltra {
 namespace {
@@ -254,6 +256,69 @@ TEST_F(FictitiousModel, CreateByNames) {
   std::string error;
   EXPECT_EQ(model->CreateFCR("Box1", "SolidSphere", "R", Origin, Origin, error), nullptr);
   EXPECT_EQ(error, "No Geometry associated");
+}
+
+// A torus region lies just inside the smallest tau of its target's nodes (the solid torus) or just
+// beyond the largest (the space outside a torus). Tori of tau towards 0 grow without bound and close
+// on the axis, tori of tau towards infinity shrink onto the focal ring (radius 1): a region for a
+// target that reaches the place of all its sides has nothing to draw and is refused; a region that
+// can draw one of its sides is made. The unit box centred on the axis has the middles of its two
+// faces z = 0 and z = 1 on the axis; moved so that its side x = 1 has its middle at (1, 0, 0), that
+// middle lies on the ring as well.
+TEST_F(FictitiousModel, ATorusRegionWithNothingToDrawIsRefused) {
+  test::TBoxSolid unit{{0, 0, 0}, {1, 1, 1}};
+  unit.solid->SetName("Unit");
+  const TStringVector onAxis{"0.5", "0.5", "0.5"}, onRing{"0", "0.5", "0.5"}, clear{"-1.5", "0.5", "0.5"};
+  const std::string axis = "Unit reaches the axis of the torus, where a torus around it would be infinitely wide";
+  const std::string ring = "Unit reaches the focal ring, where a torus outside it shrinks to the ring";
+  struct Case {
+    TRegionClass cls;
+    TStringVector centre;
+    std::string error;  // empty: made
+    int drawn;          // patches with nodes
+  } cases[] = {
+      {TSolidTorus::StaticClass(), onAxis, "SolidTorus not created: " + axis + ".", 0},
+      {TTorus::StaticClass(), onAxis, "", 16},
+      {THollowTorus::StaticClass(), onAxis, "", 16},
+      {TSolidTorus::StaticClass(), clear, "", 16},
+      {THollowTorus::StaticClass(), onRing, "HollowTorus not created: " + ring + ".", 0},
+      {TTorus::StaticClass(), onRing, "Torus not created: " + ring + "; " + axis + ".", 0},
+  };
+  // The places the cases stand on, from the box's nodes (relative to the centre) in closed form.
+  const auto touches = [&](const TStringVector& centre, auto&& distance) {
+    const TVector c{std::stod(centre[0]), std::stod(centre[1]), std::stod(centre[2])};
+    for (const auto* face : unit.faces)
+      for (const TVector& n : face->GeometryNodes())
+        if (distance(VectorDifference(n, c)) == 0) return true;
+    return false;
+  };
+  const auto fromAxis = [](const TVector& p) { return std::hypot(p[0], p[1]); };
+  const auto fromRing = [](const TVector& p) { return std::hypot(std::hypot(p[0], p[1]) - 1, p[2]); };
+  ASSERT_TRUE(touches(onAxis, fromAxis));
+  ASSERT_FALSE(touches(onAxis, fromRing));
+  ASSERT_TRUE(touches(onRing, fromAxis) && touches(onRing, fromRing));
+  ASSERT_FALSE(touches(clear, fromAxis) || touches(clear, fromRing));
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cls->ClassName + " at " + c.centre[0]);
+    const std::size_t before = model->Regions().size();
+    std::string error = "stale";
+    TFictitiousRegion* r = model->CreateFCR(unit.solid, c.cls, "T", c.centre, Origin, error);
+    EXPECT_EQ(error, c.error);
+    if (!c.error.empty()) {
+      EXPECT_EQ(r, nullptr);
+      EXPECT_EQ(model->Regions().size(), before);
+      continue;
+    }
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(model->Regions().back(), r);
+    int drawn = 0;
+    for (const TSurfaceElements* p : static_cast<TFCR*>(r)->AdvancedPlotElements()) drawn += p->NodesNumber() > 0;
+    EXPECT_EQ(drawn, c.drawn);
+    EXPECT_FALSE(r->CalculateBoundingBox().IsUndefined());
+  }
+  // The regions made hold a target that goes with the box.
+  for (TFictitiousRegion* r : model->Regions()) r->SetTarget(nullptr);
 }
 
 TEST_F(FictitiousModel, ReorderRegions) {
