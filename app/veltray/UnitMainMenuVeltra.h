@@ -76,6 +76,9 @@ class TMainMenuVeltra : public TForm, public TMessageTarget {
   bool FitAndPlotAll();
   void RefreshScreenWindows(bool fit);
   bool OpenCommandLineFile();
+  // Opens the file through the problem manager by its extension. A file refused because it does
+  // not read as a problem file is told in an error box: the current problem stays as it was.
+  bool OpenFileAnalized(const std::string& file);
   void CloseSecondaryForms(QWidget* exceptForm, bool closeInspector, bool clearInspector);
   bool ShowInInspector(TObject* source);
 

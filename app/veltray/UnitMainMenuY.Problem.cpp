@@ -70,7 +70,7 @@ void TMainMenuY::ActionOpenExecute() {
     CancelGeometrySelection();
     if (link.IsBoundaryProblem()) link.CancelBoundarySelection();
   }
-  if (link.OpenFileAnalized(file)) fUnsavedWork->Clear();
+  if (OpenFileAnalized(file)) fUnsavedWork->Clear();
   UpdateCaption();
   FitAndPlotAll();
 }
