@@ -194,7 +194,7 @@ void TMainMenuY::FormClose(TCloseAction& action) {
 
 void TMainMenuY::TimerOpenTimer() {
   TimerOpen->stop();
-  OpenCommandLineFile();
+  if (OpenCommandLineFile()) fUnsavedWork->Clear();
 }
 
 void TMainMenuY::AssignMainScreenMenus() {

@@ -165,6 +165,7 @@ class TGammaProblem : public TBoundaryProblem {
   void SetPlotGeometryAndMeasuring();
   void GetPlotObjects(bool& Geometry, bool& Boundary, bool& Measuring, bool& System, bool& WSpace,
                       bool& Result) const;
+  // The flags of the options; a change is told as the option setters tell theirs.
   void SetPlotObjects(bool Geometry, bool Boundary, bool Measuring, bool System, bool WSpace, bool Result);
 
  protected:
@@ -184,6 +185,7 @@ class TGammaProblem : public TBoundaryProblem {
   // Keeps the global system and working space flags and sets exactly the given ones besides.
   void SetPlotKept(TProblemPlotObjects flags);
   TGammaSolveOptions SolveOptions() const;
+  void OptionChanged(const std::string& line);
 
   TMeasuringModel* fMeasuringModel = nullptr;  // owned
   TGammaAnalysis fAnalysis = gaGamma3D;
