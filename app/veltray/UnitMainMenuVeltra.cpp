@@ -105,6 +105,17 @@ void TMainMenuVeltra::EnableMainWindows() {
     if (window) window->setEnabled(true);
   fDisabledWindows.clear();
   fMainWindowsDisabled = false;
+  if (fCloseDeferred) {
+    fCloseDeferred = false;
+    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+  }
+}
+
+bool TMainMenuVeltra::DeferCloseWhileWorking() {
+  // Every worker task runs between DisableMainWindows and EnableMainWindows.
+  if (!fMainWindowsDisabled && !WorkerTaskRunning()) return false;
+  fCloseDeferred = true;
+  return true;
 }
 
 // A screen whose window never got a GL context (never shown) is not drawn into: there is no

@@ -72,6 +72,10 @@ class TMainMenuVeltra : public TForm, public TMessageTarget {
   void EnableMainWindows();
   // True between DisableMainWindows and EnableMainWindows: a worker task uses the problem.
   bool MainWindowsDisabled() const { return fMainWindowsDisabled; }
+  // While a worker task uses the problem a close of the form waits for it: True then, and
+  // EnableMainWindows closes the form once more, back in the event loop after the task's own
+  // ending (its message, its plots). False when no task runs: the close may go ahead.
+  bool DeferCloseWhileWorking();
   void RePlotAll();
   bool FitAndPlotAll();
   void RefreshScreenWindows(bool fit);
@@ -95,6 +99,7 @@ class TMainMenuVeltra : public TForm, public TMessageTarget {
   std::vector<QWidget*> ProblemWindows();
 
   bool fMainWindowsDisabled = false;
+  bool fCloseDeferred = false;
   std::vector<QPointer<QWidget>> fDisabledWindows;
 };
 
