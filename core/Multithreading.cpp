@@ -1,7 +1,9 @@
 #include "Multithreading.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <utility>
 
 #include "WindowHooks.h"
 
@@ -43,14 +45,36 @@ bool TSimplestThread::DoTaskWithThreadAndWait(const TSimplestThreadMethod& task)
 
 bool TSimplestThread::DoTaskWithThreadAndWaitForm(const std::string& Title,
                                                   const TSimplestThreadMethod& task) {
-  std::function<void()> close = WindowHooks().ShowWaitWindow(Title);
-  struct TCloser {
-    std::function<void()>& close;
-    ~TCloser() {
-      if (close) close();
+  // The wait window goes as soon as the task has ended, not only when the waiting loop notices:
+  // a message handler of that loop may be inside a modal window (a question waiting for its
+  // answer), and the loop goes on only once that has closed. The worker queues the closing onto
+  // the GUI thread, where it also runs inside such a modal window; the loop closes the window
+  // too, in every case. Closing happens once, always on the GUI thread.
+  struct TWaitWindow {
+    std::function<void()> Close;
+    void CloseOnce() {
+      if (Close) std::exchange(Close, nullptr)();
     }
-  } closer{close};
-  return DoTaskWithThreadAndWait(task);
+  };
+  const auto window = std::make_shared<TWaitWindow>();
+  window->Close = WindowHooks().ShowWaitWindow(Title);
+  struct TCloser {
+    const std::shared_ptr<TWaitWindow>& window;
+    ~TCloser() { window->CloseOnce(); }
+  } closer{window};
+  if (!task) return DoTaskWithThreadAndWait(task);
+  const auto closeWhenEnded = [window] { WindowHooks().PostToGuiThread([window] { window->CloseOnce(); }); };
+  return DoTaskWithThreadAndWait([&task, &closeWhenEnded] {
+    bool result = false;
+    try {
+      result = task();
+    } catch (...) {
+      closeWhenEnded();
+      throw;
+    }
+    closeWhenEnded();
+    return result;
+  });
 }
 
 }  // namespace veltra

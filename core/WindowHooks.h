@@ -25,6 +25,10 @@ struct TWindowHooks {
   std::function<void()> ProcessMessages;
   // Runs call on the GUI thread and returns when it has run.
   std::function<void(const std::function<void()>& call)> RunOnGuiThread;
+  // Queues call to run on the GUI thread and returns at once, from any thread; the call runs
+  // also inside a modal loop that the GUI thread is in. Without windows (the headless default)
+  // the call is dropped: what it would do concerns windows only.
+  std::function<void(std::function<void()> call)> PostToGuiThread;
   // Shows a non-modal wait window captioned title; the returned call closes and frees it.
   std::function<std::function<void()>(const std::string& title)> ShowWaitWindow;
   // Creates the progress window captioned title, shows it and gives its handle (on the GUI thread).

@@ -14,7 +14,6 @@
 #include "Results.h"
 #include "RunTimeErrors.h"
 #include "Veltra.Messages.h"
-#include "WindowHooks.h"
 
 namespace veltra {
 
@@ -161,6 +160,7 @@ bool TProblemManager::NewProblem(const std::string& AnalysisName, const std::str
 }
 
 bool TProblemManager::OpenProblem(const std::string& FileName) {
+  fOpenRefusal.clear();
   if (!FileExists(FileName)) {
     Error("Could not open problem.\rFile not found \"" + FileName + "\".");
     return false;
@@ -177,9 +177,9 @@ bool TProblemManager::OpenProblem(const std::string& FileName) {
   Information("Opening problem... from " + opened->GetFileName());
   if (!opened->ReadProblemData()) {
     opened->SetInformationLog(nullptr);
-    WindowHooks().ShowError("Could not open problem \"" + opened->GetFileName() + "\"." + "\r" +
-                            "The file does not read as a problem file (see the information log)." + "\r" +
-                            "The current problem is kept as it was.");
+    fOpenRefusal = "Could not open problem \"" + opened->GetFileName() + "\"." + "\r" +
+                   "The file does not read as a problem file." + "\r" + "The current problem is kept as it was.";
+    Error(fOpenRefusal);
     return false;
   }
   DestroyProblem();
@@ -229,6 +229,7 @@ bool TProblemManager::OpenByExtension(const std::string& FileName, std::string& 
 }
 
 bool TProblemManager::OpenFileAnalized(const std::string& FileName) {
+  fOpenRefusal.clear();
   if (FileName.empty()) return false;
   if (!FileExists(FileName)) {
     Error("Could not find file \"" + FileName + "\".");

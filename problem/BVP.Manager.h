@@ -55,8 +55,14 @@ class TProblemManager : public TPersistent {
   bool NewProblem(const std::string& aName, const std::string& aDirectory, const std::string& aDescription);
   bool NewProblem(const std::string& AnalysisName, const std::string& aName, const std::string& aDirectory,
                   const std::string& aDescription);
+  // A file that does not read as a problem file is refused with the current problem kept as it
+  // was: the read's errors and one error line saying so go to the log, and OpenRefusal() gives
+  // that line for the window to show. Every other failure of an open is told by the log alone.
   bool OpenProblem(const std::string& FileName);
   bool OpenFileAnalized(const std::string& FileName);
+  // Why the last OpenProblem or OpenFileAnalized refused a file that does not read as a problem
+  // file; empty after any other outcome.
+  const std::string& OpenRefusal() const { return fOpenRefusal; }
   bool SaveProblemAs(const std::string& NewFileName);
 
   bool ProblemExists() const { return fProblem != nullptr; }
@@ -81,6 +87,7 @@ class TProblemManager : public TPersistent {
   TPhysicalProblem* fProblem = nullptr;  // owned
   TLog* fInformationLog = nullptr;       // owned
   TPhysicalProblemArray fProblems;       // room for more problems at once; not used yet
+  std::string fOpenRefusal;
 };
 
 class TBoundaryProblem;

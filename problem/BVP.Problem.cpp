@@ -138,6 +138,8 @@ void TPhysicalProblem::NotifyModelChanged(const TBaseModel* model) {
     FormMessanger().SendSimpleMessageToAllForms(message);
 }
 
+void TPhysicalProblem::NotifyPropertiesChanged() { FormMessanger().SendSimpleMessageToAllForms(WM_OPTIONSCHANGED); }
+
 Cardinal TPhysicalProblem::ModelChangedMessage(const TBaseModel* model) const {
   if (model == fGeometryModel) return WM_GEOMETRYCHANGED;
   if (model == fMaterialModel) return WM_MATERIALCHANGED;
@@ -149,6 +151,12 @@ Cardinal TPhysicalProblem::ModelChangedMessage(const TBaseModel* model) const {
 
 void TPhysicalProblem::SetName(const std::string& value) {
   if (value != fName) SaveAs(value, fWorkingDirectory);
+}
+
+void TPhysicalProblem::SetDescription(const std::string& value) {
+  if (value == fDescription) return;
+  fDescription = value;
+  NotifyPropertiesChanged();
 }
 
 void TPhysicalProblem::SetProblemDescription(const std::string& problemName, const std::string& problemDscrs) {

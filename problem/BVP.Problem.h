@@ -117,7 +117,8 @@ class TPhysicalProblem : public TPersistent {
   // Another name saves the problem and its loaded models under it (the old files stay).
   void SetName(const std::string& value);
   const std::string& Description() const { return fDescription; }
-  void SetDescription(const std::string& value) { fDescription = value; }
+  // A changed description tells the forms (NotifyPropertiesChanged).
+  void SetDescription(const std::string& value);
   void SetProblemDescription(const std::string& problemName, const std::string& problemDscrs);
   const std::string& WorkingDirectory() const { return fWorkingDirectory; }
   std::string GetFileName() const;
@@ -131,6 +132,13 @@ class TPhysicalProblem : public TPersistent {
   void SetInformationLog(TLog* value) { fInformationLog = value; }
   TGeomBasics GeometryPrimitives() const;
   void SetGeometryPrimitives(TGeomBasics value);
+  // The problem's own properties that its file keeps (the description, the options of its kind,
+  // the plot flags, the working space) changed: the forms hear of it as "options changed", as
+  // they hear of model changes, so what keeps count of unsaved work does too. Sent by the
+  // setters for a real change; the working space is edited in place (by the object inspector),
+  // so whoever hands it out for editing calls this after each edit. Reading the problem file
+  // and the flags that loading a model sets are no edits and send nothing.
+  void NotifyPropertiesChanged();
 
   // --- solver ---
   bool LoadSolver();

@@ -267,7 +267,12 @@ void TFGammaOptions::SpeedButtonWSClick() {
   if (!problem || !problem->WorkingSpace()) return;
   // The working space is edited at once, whatever the dialog is closed with.
   auto* inspector = CreateForm<TFInspector>(TFormOwner::Application());
-  inspector->AddObject(problem->WorkingSpace(), [problem] { problem->Plot(); }, nullptr, {});
+  // Each edit in place is a change of the problem (the inspector is modal: the problem stays).
+  const auto edited = [problem] {
+    problem->NotifyPropertiesChanged();
+    problem->Plot();
+  };
+  inspector->AddObject(problem->WorkingSpace(), edited, nullptr, {});
   inspector->ShowModal();
   delete inspector;
 }

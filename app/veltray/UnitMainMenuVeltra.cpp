@@ -105,6 +105,17 @@ void TMainMenuVeltra::EnableMainWindows() {
     if (window) window->setEnabled(true);
   fDisabledWindows.clear();
   fMainWindowsDisabled = false;
+  if (fCloseDeferred) {
+    fCloseDeferred = false;
+    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+  }
+}
+
+bool TMainMenuVeltra::DeferCloseWhileWorking() {
+  // Every worker task runs between DisableMainWindows and EnableMainWindows.
+  if (!fMainWindowsDisabled && !WorkerTaskRunning()) return false;
+  fCloseDeferred = true;
+  return true;
 }
 
 // A screen whose window never got a GL context (never shown) is not drawn into: there is no
@@ -142,12 +153,20 @@ void TMainMenuVeltra::RefreshScreenWindows(bool fit) {
 bool TMainMenuVeltra::OpenCommandLineFile() {
   const std::string file = ApplicationManager().FileToOpen();
   if (file.empty()) return false;
-  const bool opened = ProblemManagerLink().OpenFileAnalized(file);
+  const bool opened = OpenFileAnalized(file);
   if (opened) {
     FitAndPlotAll();
     UpdateCaption();
   }
   return opened;
+}
+
+bool TMainMenuVeltra::OpenFileAnalized(const std::string& file) {
+  TProblemManagerLink& link = ProblemManagerLink();
+  if (link.OpenFileAnalized(file)) return true;
+  const std::string refusal = link.OpenRefusal();
+  if (!refusal.empty()) Prompts().ShowError(refusal + "\r" + "The information log says what could not be read.");
+  return false;
 }
 
 void TMainMenuVeltra::CloseSecondaryForms(QWidget* exceptForm, bool closeInspector, bool clearInspector) {

@@ -72,10 +72,17 @@ class TMainMenuVeltra : public TForm, public TMessageTarget {
   void EnableMainWindows();
   // True between DisableMainWindows and EnableMainWindows: a worker task uses the problem.
   bool MainWindowsDisabled() const { return fMainWindowsDisabled; }
+  // While a worker task uses the problem a close of the form waits for it: True then, and
+  // EnableMainWindows closes the form once more, back in the event loop after the task's own
+  // ending (its message, its plots). False when no task runs: the close may go ahead.
+  bool DeferCloseWhileWorking();
   void RePlotAll();
   bool FitAndPlotAll();
   void RefreshScreenWindows(bool fit);
   bool OpenCommandLineFile();
+  // Opens the file through the problem manager by its extension. A file refused because it does
+  // not read as a problem file is told in an error box: the current problem stays as it was.
+  bool OpenFileAnalized(const std::string& file);
   void CloseSecondaryForms(QWidget* exceptForm, bool closeInspector, bool clearInspector);
   bool ShowInInspector(TObject* source);
 
@@ -92,6 +99,7 @@ class TMainMenuVeltra : public TForm, public TMessageTarget {
   std::vector<QWidget*> ProblemWindows();
 
   bool fMainWindowsDisabled = false;
+  bool fCloseDeferred = false;
   std::vector<QPointer<QWidget>> fDisabledWindows;
 };
 

@@ -70,7 +70,7 @@ void TMainMenuY::ActionOpenExecute() {
     CancelGeometrySelection();
     if (link.IsBoundaryProblem()) link.CancelBoundarySelection();
   }
-  if (link.OpenFileAnalized(file)) fUnsavedWork->Clear();
+  if (OpenFileAnalized(file)) fUnsavedWork->Clear();
   UpdateCaption();
   FitAndPlotAll();
 }
@@ -164,7 +164,13 @@ void TMainMenuY::ActionEditWorkingSpaceExecute() {
   if (!problem) return;
   Tidy(*this);
   if (TFInspector* inspector = MainInspector()) {
-    inspector->SetObjects(TObjectArray{static_cast<TObject*>(problem->WorkingSpace())}, [this] { RePlotAll(); }, nullptr, nullptr);
+    // The inspector edits the working space in place: each edit is a change of the problem.
+    // The problem is asked for again: the edit may come after another one has replaced it.
+    const auto edited = [this] {
+      if (TPhysicalProblem* current = CurrentProblem()) current->NotifyPropertiesChanged();
+      RePlotAll();
+    };
+    inspector->SetObjects(TObjectArray{static_cast<TObject*>(problem->WorkingSpace())}, edited, nullptr, nullptr);
     inspector->show();
   }
 }

@@ -183,8 +183,11 @@ bool TMainMenuY::QuerySaveChanges() {
 }
 
 void TMainMenuY::FormClose(TCloseAction& action) {
-  // Closing the program's main form ends the problem with the program.
-  if (ApplicationMainForm() == this && !QuerySaveChanges()) {
+  // Closing the program's main form ends the problem with the program. While a worker task uses
+  // the problem the program neither asks nor ends: nothing can stop the task, a save would write
+  // the problem under the worker and an end would lose the run. The close comes back once the
+  // task has ended, and then asks about the changes, the run's results among them.
+  if (ApplicationMainForm() == this && (DeferCloseWhileWorking() || !QuerySaveChanges())) {
     action = TCloseAction::caNone;
     return;
   }
@@ -194,7 +197,7 @@ void TMainMenuY::FormClose(TCloseAction& action) {
 
 void TMainMenuY::TimerOpenTimer() {
   TimerOpen->stop();
-  OpenCommandLineFile();
+  if (OpenCommandLineFile()) fUnsavedWork->Clear();
 }
 
 void TMainMenuY::AssignMainScreenMenus() {

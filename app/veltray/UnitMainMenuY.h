@@ -186,7 +186,8 @@ class TMainMenuY : public TMainMenuVeltra {
 
  protected:
   void AssignMainScreenMenus() override;
-  // Closing the program's main form ends the program.
+  // Closing the program's main form ends the program, once a running worker task has ended and
+  // the changes have been offered for saving.
   void FormClose(TCloseAction& action) override;
 
  private:

@@ -35,6 +35,10 @@ class TManagerLink : public TProblemManagerLink {
     TProblemManager* manager = ProblemManager();
     return manager && manager->OpenFileAnalized(fileName);
   }
+  std::string OpenRefusal() const override {
+    TProblemManager* manager = ProblemManager();
+    return manager ? manager->OpenRefusal() : std::string();
+  }
   bool SaveProblemAs(const std::string& fileName) override {
     TProblemManager* manager = ProblemManager();
     return manager && manager->SaveProblemAs(fileName);

@@ -29,6 +29,8 @@ class TProblemManagerLink {
   // The problem class's file extension ("gprm" for the gamma problem).
   virtual std::string ProblemFileExtension() const = 0;
   virtual bool OpenFileAnalized(const std::string& fileName) = 0;
+  // Why the last open refused a file that does not read as a problem file; empty otherwise.
+  virtual std::string OpenRefusal() const { return {}; }
   virtual bool SaveProblemAs(const std::string& fileName) = 0;
   virtual TLog* InformationLog() const = 0;
 

@@ -8,18 +8,19 @@
 
 namespace veltra {
 
-bool IsModelChangeNotification(Cardinal message) {
+bool IsProblemChangeNotification(Cardinal message) {
   // The destroyed notifications come with a model going as its problem ends, not with an edit.
-  static constexpr Cardinal changes[] = {WM_GEOMETRYADDED,     WM_GEOMETRYCHANGED,       WM_GEOMETRYDELETED,
-                                         WM_BOUNDARYADDED,     WM_BOUNDARYOBJECTCHANGED, WM_BOUNDARYOBJECTDELETED,
-                                         WM_MEASURINGCHANGED,  WM_MATERIALCHANGED,       WM_RESULTCHANGED};
+  static constexpr Cardinal changes[] = {WM_OPTIONSCHANGED,
+                                         WM_GEOMETRYADDED,    WM_GEOMETRYCHANGED,       WM_GEOMETRYDELETED,
+                                         WM_BOUNDARYADDED,    WM_BOUNDARYOBJECTCHANGED, WM_BOUNDARYOBJECTDELETED,
+                                         WM_MEASURINGCHANGED, WM_MATERIALCHANGED,       WM_RESULTCHANGED};
   return std::find(std::begin(changes), std::end(changes), message) != std::end(changes);
 }
 
 void TUnsavedWorkTracker::Dispatch(TMessage& Message) {
   if (Message.Msg == WM_NEWPROBLEM)
     fChanged = false;
-  else if (IsModelChangeNotification(Message.Msg))
+  else if (IsProblemChangeNotification(Message.Msg))
     fChanged = true;
 }
 

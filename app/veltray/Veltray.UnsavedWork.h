@@ -1,10 +1,11 @@
 #pragma once
 // Whether the current problem changed since it was last saved or loaded. The tracker learns it
-// from the same form notifications every window receives: a change of the geometry, boundary,
-// measuring, material or result model marks the problem changed; a new or opened problem starts
-// unchanged. Loading a model and selecting objects change nothing on disk and do not count. The
-// main window clears the mark after a save that succeeded, and asks before it replaces or ends a
-// changed problem.
+// from the same form notifications every window receives: a change of the problem's own
+// properties (its description, options, plot flags, working space) or of its geometry,
+// boundary, measuring, material or result model marks the problem changed; a new or opened
+// problem starts unchanged. Loading a model and selecting objects change nothing on disk and do
+// not count. The main window clears the mark after a save or an open that succeeded, and asks
+// before it replaces or ends a changed problem.
 
 #include <string>
 
@@ -28,7 +29,7 @@ class TUnsavedWorkTracker : public TMessageTarget {
 };
 
 // True when the notification tells of a change that a save would write.
-bool IsModelChangeNotification(Cardinal message);
+bool IsProblemChangeNotification(Cardinal message);
 
 // Asks "Save changes to problem ...?" before a changed problem is replaced or ended. Yes saves
 // (a failed save keeps the problem: the answer is then False), No goes on without saving, Cancel

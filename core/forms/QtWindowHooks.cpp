@@ -77,6 +77,10 @@ TWindowHooks QtWindowHooks() {
     if (OnGuiThread()) QCoreApplication::processEvents();
   };
   h.RunOnGuiThread = [](const std::function<void()>& call) { RunOnGui(call); };
+  h.PostToGuiThread = [](std::function<void()> call) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+  };
   h.ShowWaitWindow = [](const std::string& title) {
     auto window = std::make_shared<QPointer<TFWait>>();
     RunOnGui([&] {

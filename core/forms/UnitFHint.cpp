@@ -1,6 +1,7 @@
 #include "UnitFHint.h"
 
 #include "FormStyles.h"
+#include "UnitWaitForm.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -61,7 +62,7 @@ TFormHint* ShowHintAtCursor(const std::string& hint) {
 
 QWidget* DialogParent() {
   QWidget* active = QApplication::activeWindow();
-  return qobject_cast<TFormHint*>(active) ? nullptr : active;
+  return qobject_cast<TFormHint*>(active) || qobject_cast<TFWait*>(active) ? nullptr : active;
 }
 
 }  // namespace veltra

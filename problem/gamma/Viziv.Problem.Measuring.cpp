@@ -260,7 +260,9 @@ void TGammaProblem::SetPlotObjects(bool Geometry, bool Boundary, bool Measuring,
   if (System) p.Include(ppoGlobalSystem);
   if (WSpace) p.Include(ppoWorkingSpace);
   if (Result) p.Include(ppoResult);
+  if (p == fPlotParameters->PlotObjects()) return;
   fPlotParameters->SetPlotObjects(p);
+  NotifyPropertiesChanged();
 }
 
 }  // namespace veltra

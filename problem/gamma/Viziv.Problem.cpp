@@ -136,83 +136,90 @@ TGammaSolver* TGammaProblem::Solver() const { return AsClass<TGammaSolver>(FSolv
 
 // --- options ---
 
+// Each option setter logs one line for a real change and tells the forms, so that the change is
+// saved or asked about like any edit.
+void TGammaProblem::OptionChanged(const std::string& line) {
+  Information(line);
+  NotifyPropertiesChanged();
+}
+
 void TGammaProblem::SetUpdateBoundary(bool value) {
   if (value == fUpdateBoundary) return;
   fUpdateBoundary = value;
-  Information(std::string("Boundary auto update set to ") + BoolText(value));
+  OptionChanged(std::string("Boundary auto update set to ") + BoolText(value));
 }
 
 void TGammaProblem::SetUpdateMeasuring(bool value) {
   if (value == fUpdateMeasuring) return;
   fUpdateMeasuring = value;
-  Information(std::string("Measuring auto update set to ") + BoolText(value));
+  OptionChanged(std::string("Measuring auto update set to ") + BoolText(value));
 }
 
 void TGammaProblem::SetTotalGammaCount(Int64 value) {
   if (value == fTotalGammaCount) return;
   fTotalGammaCount = value;
-  Information("Total Viziv count set to " + std::to_string(value));
+  OptionChanged("Total Viziv count set to " + std::to_string(value));
 }
 
 void TGammaProblem::SetStepGammaCount(std::int32_t value) {
   if (value == fStepGammaCount) return;
   fStepGammaCount = value;
-  Information("Viziv count step set to " + std::to_string(value));
+  OptionChanged("Viziv count step set to " + std::to_string(value));
 }
 
 void TGammaProblem::SetPointInsideAlgorithm(TPointInsideAlgorithm value) {
   if (value == fPointInsideAlgorithm) return;
   fPointInsideAlgorithm = value;
-  Information("Point Inside Algorithm set to " + CaptionOf(PointInsideAlgorithmCaptions(), value));
+  OptionChanged("Point Inside Algorithm set to " + CaptionOf(PointInsideAlgorithmCaptions(), value));
 }
 
 void TGammaProblem::SetSpaceStepDistance(TFloat value) {
   // Written as a rejection so that NaN is refused too.
   if (!(value > 0) || value == fSpaceStepDistance) return;
   fSpaceStepDistance = value;
-  Information("Space Step Distance set to " + FloatToExpStr(value, true));
+  OptionChanged("Space Step Distance set to " + FloatToExpStr(value, true));
 }
 
 void TGammaProblem::SetParallelThreads(std::int32_t value) {
   if (value == fParallelThreads) return;
   fParallelThreads = value;
-  Information("Parallel Threads set to " + ParallelThreadsToStr(value));
+  OptionChanged("Parallel Threads set to " + ParallelThreadsToStr(value));
 }
 
 void TGammaProblem::SetRandomizing(bool value) {
   if (value == fRandomizing) return;
   fRandomizing = value;
-  Information(std::string("Randomizing mode set to ") + BoolText(value));
+  OptionChanged(std::string("Randomizing mode set to ") + BoolText(value));
 }
 
 void TGammaProblem::SetGammaLogging(bool value) {
   if (value == fGammaLogging) return;
   fGammaLogging = value;
-  Information(std::string("Viziv Logging set to ") + BoolText(value));
+  OptionChanged(std::string("Viziv Logging set to ") + BoolText(value));
 }
 
 void TGammaProblem::SetResultTrajectories(TResultTrajectories value) {
   if (value == fResultTrajectories) return;
   fResultTrajectories = value;
-  Information("Result Trajectories set to " + CaptionOf(ResultTrajectoriesCaptions(), value));
+  OptionChanged("Result Trajectories set to " + CaptionOf(ResultTrajectoriesCaptions(), value));
 }
 
 void TGammaProblem::SetAnalyseDuplicatedTrajectories(bool value) {
   if (value == fAnalyseDuplicatedTrajectories) return;
   fAnalyseDuplicatedTrajectories = value;
-  Information(std::string("Analyse Duplicated Trajectories set to ") + BoolText(value));
+  OptionChanged(std::string("Analyse Duplicated Trajectories set to ") + BoolText(value));
 }
 
 void TGammaProblem::SetResultEachStep(bool value) {
   if (value == fResultEachStep) return;
   fResultEachStep = value;
-  Information(std::string("Result for Each Step set to ") + BoolText(value));
+  OptionChanged(std::string("Result for Each Step set to ") + BoolText(value));
 }
 
 void TGammaProblem::SetPostEachStep(bool value) {
   if (value == fPostEachStep) return;
   fPostEachStep = value;
-  Information(std::string("Postsolve for Each Step set to ") + BoolText(value));
+  OptionChanged(std::string("Postsolve for Each Step set to ") + BoolText(value));
 }
 
 // --- problem file ---

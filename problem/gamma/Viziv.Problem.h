@@ -165,6 +165,7 @@ class TGammaProblem : public TBoundaryProblem {
   void SetPlotGeometryAndMeasuring();
   void GetPlotObjects(bool& Geometry, bool& Boundary, bool& Measuring, bool& System, bool& WSpace,
                       bool& Result) const;
+  // The flags of the options; a change is told as the option setters tell theirs.
   void SetPlotObjects(bool Geometry, bool Boundary, bool Measuring, bool System, bool WSpace, bool Result);
 
  protected:
@@ -186,6 +187,7 @@ class TGammaProblem : public TBoundaryProblem {
   TGammaSolveOptions SolveOptions() const;
   // An error line for a photon count or a step below 1; false when there is one.
   bool CheckGammaCounts();
+  void OptionChanged(const std::string& line);
 
   TMeasuringModel* fMeasuringModel = nullptr;  // owned
   TGammaAnalysis fAnalysis = gaGamma3D;

@@ -278,13 +278,16 @@ TEST_F(ProblemManagerTest, AFileThatIsNoProblemFileKeepsTheCurrentProblemAndIsNe
     const std::size_t mark = Mark();
     boxes.clear();
     EXPECT_FALSE(manager->OpenFileAnalized(file));
-    EXPECT_EQ(boxes, std::vector<std::string>{"Could not open problem \"" + file + "\".\r" +
-                                              "The file does not read as a problem file (see the information log).\r" +
-                                              "The current problem is kept as it was."});
+    // The reason goes to the log and back to the caller; the problem layer shows no box.
+    const std::string refusal = "Could not open problem \"" + file + "\".\r" +
+                                "The file does not read as a problem file.\r" + "The current problem is kept as it was.";
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(manager->OpenRefusal(), refusal);
     const auto entries = Entries(mark);
-    ASSERT_FALSE(entries.empty());
-    EXPECT_EQ(entries.back().rfind("Error : Could not read problem data from " + file + "\r", 0), 0u)
-        << entries.back();
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(entries[entries.size() - 2].rfind("Error : Could not read problem data from " + file + "\r", 0), 0u)
+        << entries[entries.size() - 2];
+    EXPECT_EQ(entries.back(), "Error : " + refusal);
     EXPECT_EQ(manager->GetProblem(), keep);
     EXPECT_EQ(keep->Name(), "Keep");
     EXPECT_EQ(keep->Description(), "mine");
@@ -293,6 +296,13 @@ TEST_F(ProblemManagerTest, AFileThatIsNoProblemFileKeepsTheCurrentProblemAndIsNe
     EXPECT_EQ(ReadFile(file), before);
   }
   EXPECT_TRUE(forms.problemAtNotification.empty()) << "the forms were never told of a new problem";
+  // Any later outcome forgets the refusal: a missing file is the log's alone, a good file opens.
+  EXPECT_FALSE(manager->OpenFileAnalized(Path("Missing.gprm")));
+  EXPECT_EQ(manager->OpenRefusal(), "");
+  ASSERT_FALSE(manager->OpenFileAnalized(Path("Text.gprm")));
+  EXPECT_TRUE(manager->OpenFileAnalized(Path("Whole.gprm")));
+  EXPECT_EQ(manager->OpenRefusal(), "");
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(ProblemManagerTest, TheLogLivesBesideTheProgramAndTotalSolutionWritesIt) {

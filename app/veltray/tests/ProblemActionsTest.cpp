@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include <filesystem>
 #include <fstream>
 
 #include "Log.h"
@@ -60,6 +61,47 @@ TEST_F(ProblemActions, OpeningAFileOfUnknownKindKeepsTheProblemAndStillFits) {
   EXPECT_EQ(records[0].Kind, TPromptKind::pkOpenFile);
   EXPECT_EQ(records[0].Text, "Problem Data File (*.gprm)|*.gprm|Any file (*.*)|*.*");
   delete tool;
+}
+
+// The problem layer only says why it refused the file; the window shows it, from the menu and
+// from the command line alike, and the problem stays.
+TEST_F(ProblemActions, AProblemFileThatDoesNotReadIsToldInABoxAndTheProblemStays) {
+  TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+  Action("ActionSave")->trigger();
+  const std::string broken = (std::filesystem::path(folder->Path()) / "Broken.gprm").string();
+  std::ofstream(broken) << "Box 1 1 1\r\n";
+  const std::string told = "Could not open problem \"" + broken + "\".\rThe file does not read as a problem file.\r" +
+                           "The current problem is kept as it was.\rThe information log says what could not be read.";
+
+  TScriptedPrompts prompts;
+  prompts.Answer(TScriptedAnswer::Enter(broken));
+  Action("ActionOpen")->trigger();
+  auto records = prompts.Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].Kind, TPromptKind::pkOpenFile);
+  EXPECT_EQ(records[1].Kind, TPromptKind::pkMessageBox);
+  EXPECT_EQ(records[1].Icon, TPromptIcon::piError);
+  EXPECT_EQ(records[1].Text, told);
+  EXPECT_EQ(ProblemManager()->Problem(), problem);
+
+  prompts.Clear();
+  const std::string exe = ApplicationManager().ExeDirectory();
+  const auto startWith = [&exe](int argc, const char* const* argv) {
+    InitializeApplicationManager(argc, argv);
+    ApplicationManager().SetProjectName("VELTRA Ostrel");
+    ApplicationManager().SetExeDirectory(exe);
+  };
+  const char* argv[] = {"veltray", broken.c_str()};
+  startWith(2, argv);
+  EXPECT_FALSE(form->OpenCommandLineFile());
+  startWith(1, argv);
+  records = prompts.Records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
+  EXPECT_EQ(records[0].Text, told);
+  EXPECT_EQ(ProblemManager()->Problem(), problem);
+  EXPECT_NE(LogText().find("The file does not read as a problem file."), std::string::npos)
+      << "the log has the reason too";
 }
 
 TEST_F(ProblemActions, SaveAsProposesTheProblemsName) {

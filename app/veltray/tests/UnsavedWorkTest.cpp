@@ -1,12 +1,18 @@
 // Work on a problem that was not saved is offered for saving before New Problem, Open and closing
 // the main window throw it away; what counts as a change is read from the form notifications.
+#include <QTableWidget>
+
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BVP.Manager.h"
+#include "Geometry.Elemented.h"
 #include "Models.Geometry.h"
+#include "UnitFrameInspector.h"
+#include "UnitInspector.h"
 #include "Veltray.UnsavedWork.h"
 #include "VeltrayTestSupport.h"
 
@@ -119,12 +125,86 @@ TEST_F(UnsavedWork, OnlyChangesSinceTheLastSaveOrLoadAreAskedAbout) {
   }
 }
 
+// One edit of the problem's own properties as a user makes it: in Problem Options (the fields
+// to fill before Apply) or, without fields, in the main inspector over the working space.
+struct TPropertyEdit {
+  const char* what;
+  std::vector<std::pair<const char*, const char*>> fields;
+  std::function<bool(TGammaProblem&)> made;  // the edit is in the problem
+};
+
+TEST_F(UnsavedWork, EveryEditOfTheProblemsOwnPropertiesIsAskedAboutAndCancelKeepsIt) {
+  const TPropertyEdit edits[] = {
+      {"description", {{"RichEditDescription", "Lead wall"}}, [](TGammaProblem& p) { return p.Description() == "Lead wall"; }},
+      {"boundary update", {{"CheckBoxUpdateBoundary", "False"}}, [](TGammaProblem& p) { return !p.UpdateBoundary(); }},
+      {"measuring update", {{"CheckBoxUpdateMeasuring", "False"}}, [](TGammaProblem& p) { return !p.UpdateMeasuring(); }},
+      {"total count", {{"LabeledEditTotalGamma", "5000000000"}},
+       [](TGammaProblem& p) { return p.TotalGammaCount() == Int64{5000000000}; }},
+      {"step count", {{"LabeledEditStepGamma", "2500"}}, [](TGammaProblem& p) { return p.StepGammaCount() == 2500; }},
+      {"plot flags", {{"CheckBoxWorkingSpace", "True"}, {"CheckBoxSystem", "False"}},
+       [](TGammaProblem& p) {
+         return p.PlotParameters()->PlotObjects() == TProblemPlotObjects{ppoGeometry, ppoWorkingSpace};
+       }},
+      {"working space", {}, [](TGammaProblem& p) { return p.WorkingSpace()->GetMax(1) == 7; }},
+  };
+  TScriptedPrompts prompts;
+  TModalScript script;
+  for (const TPropertyEdit& edit : edits) {
+    SCOPED_TRACE(edit.what);
+    fs::remove(fs::path(folder->Path()) / "Box.gprm");  // the last case's saved options do not come back
+    TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+    ASSERT_EQ(problem->PlotParameters()->PlotObjects(), (TProblemPlotObjects{ppoGlobalSystem, ppoGeometry}));
+    Action("ActionSave")->trigger();
+    // Shown and applied without a change: nothing to ask.
+    script.Next([](TModalRun& run) { run.Press("ButtonApply"); });
+    Action("ActionOptions")->trigger();
+    prompts.Clear();
+    EXPECT_TRUE(form->QuerySaveChanges());
+    EXPECT_TRUE(prompts.Records().empty());
+
+    if (!edit.fields.empty()) {
+      script.Next([&edit](TModalRun& run) {
+        for (const auto& [name, text] : edit.fields) run.Fill(name, text);
+        run.Press("ButtonApply");
+      });
+      Action("ActionOptions")->trigger();
+    } else {
+      Action("ActionEditWorkingSpace")->trigger();
+      QTableWidget* grid = TMainMenuVeltra::MainInspector()->FrameInspector->ValueListEditor1;
+      QTableWidgetItem* value = nullptr;
+      for (int row = 0; row < grid->rowCount(); ++row)
+        if (grid->item(row, 0) && grid->item(row, 0)->text() == "X1 Max") value = grid->item(row, 1);
+      ASSERT_NE(value, nullptr);
+      value->setText("7");
+    }
+    ASSERT_TRUE(edit.made(*problem));
+
+    prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paCancel));
+    Action("ActionExit")->trigger();
+    const auto records = prompts.Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Text, "Save changes to problem \"Box\"?");
+    EXPECT_TRUE(form->isVisible()) << "Cancel keeps the program";
+    EXPECT_EQ(ProblemManager()->Problem(), problem);
+    EXPECT_TRUE(edit.made(*problem)) << "Cancel keeps the edit";
+
+    // Saving clears the mark again.
+    Action("ActionSave")->trigger();
+    prompts.Clear();
+    EXPECT_TRUE(form->QuerySaveChanges());
+    EXPECT_TRUE(prompts.Records().empty());
+  }
+  EXPECT_EQ(script.Runs(), 2 * static_cast<int>(std::size(edits)) - 1);
+  EXPECT_TRUE(script.Failures().empty());
+}
+
 TEST(UnsavedWorkTracker, ModelChangesMarkAndANewProblemClears) {
   TUnsavedWorkTracker tracker;
   struct Case {
     Cardinal message;
     bool marks;
-  } cases[] = {{WM_GEOMETRYADDED, true},      {WM_GEOMETRYDELETED, true},      {WM_BOUNDARYOBJECTDELETED, true},
+  } cases[] = {{WM_OPTIONSCHANGED, true},
+               {WM_GEOMETRYADDED, true},      {WM_GEOMETRYDELETED, true},      {WM_BOUNDARYOBJECTDELETED, true},
                {WM_MEASURINGCHANGED, true},   {WM_MATERIALCHANGED, true},      {WM_RESULTCHANGED, true},
                {WM_GEOMETRYLOADED, false},    {WM_GEOMETRYSELECTED, false},    {WM_BOUNDARYSELECTED, false},
                {WM_GEOMETRYDESTROYED, false}, {WM_BOUNDARYDESTROYED, false}};

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <stdexcept>
 
@@ -44,6 +47,37 @@ TEST_F(QtHooksTest, TheWaitWindowShowsTheTitleWhileOtherWindowsKeepWorking) {
   EXPECT_TRUE(visible);
   EXPECT_TRUE(onTop);
   EXPECT_EQ(FindTopLevel<TFWait>("FWait"), nullptr);  // closed and freed
+}
+
+// A handler of the waiting loop may be inside a modal window (a question asked of the user)
+// when the task ends; the loop goes on only once that closes. The wait window must not stay up
+// meanwhile: the task is done.
+TEST_F(QtHooksTest, TheWaitWindowGoesWhenTheTaskEndsWhileAQuestionHoldsTheWaitingLoop) {
+  std::atomic<bool> asked{false}, taskEnded{false};
+  bool goneWhileAsked = false;
+  const auto ask = [&] {
+    QMessageBox box(QMessageBox::Question, "VELTRAY", "Save changes?", QMessageBox::Yes | QMessageBox::No);
+    QTimer poll;
+    QElapsedTimer limit;
+    limit.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      asked = true;
+      goneWhileAsked = taskEnded && FindTopLevel<TFWait>("FWait") == nullptr;
+      // The answer comes once the wait window has gone (or, failing that, after a long while).
+      if (goneWhileAsked || limit.elapsed() > 20000) box.done(QMessageBox::No);
+    });
+    poll.start(5);
+    box.exec();
+  };
+  const bool result = TSimplestThread::DoTaskWithThreadAndWaitForm("Problem solution", [&] {
+    WindowHooks().RunOnGuiThread([&] { QTimer::singleShot(0, qApp, ask); });
+    for (int i = 0; i < 20000 && !asked; ++i) QThread::msleep(1);
+    taskEnded = true;
+    return asked.load();
+  });
+  EXPECT_TRUE(result);
+  EXPECT_TRUE(goneWhileAsked) << "the wait window stayed up after the task had ended";
+  EXPECT_EQ(FindTopLevel<TFWait>("FWait"), nullptr);
 }
 
 TEST_F(QtHooksTest, AThrowingTaskClosesTheWaitWindowAndShowsNothing) {
