@@ -45,9 +45,14 @@ double EngineMu(double energy, double z, double density, double zOverA) {
   return (KleinNishinaPerElectron(energy / 510998.95) + photo) * electrons;
 }
 
-// The faces of element sets as triangles, quads taken as their two halves V1 V2 V3 and V1 V3 V4.
-std::vector<std::array<TVector, 3>> MeshTriangles(const TBoundaryArray& sets) {
-  std::vector<std::array<TVector, 3>> triangles;
+// The faces of element sets as triangles, quads taken as their two halves V1 V2 V3 and V1 V3 V4:
+// nine numbers each, a corner and the two edges from it.
+std::vector<double> MeshTriangles(const TBoundaryArray& sets) {
+  std::vector<double> triangles;
+  const auto add = [&](const TVector& a, const TVector& b, const TVector& c) {
+    for (const TVector& v : {a, VectorDifference(b, a), VectorDifference(c, a)})
+      triangles.insert(triangles.end(), v.begin(), v.end());
+  };
   for (const TBaseBoundaryElements* set : sets) {
     TIntMatrix elems;
     TVectorArray nodes;
@@ -55,33 +60,32 @@ std::vector<std::array<TVector, 3>> MeshTriangles(const TBoundaryArray& sets) {
     set->GetGlobalPlotNodes(nodes);
     for (const TIntArray& e : elems) {
       const auto node = [&](std::size_t k) { return nodes[std::size_t(e[k])]; };
-      triangles.push_back({node(0), node(1), node(2)});
-      if (e.size() == 4) triangles.push_back({node(0), node(2), node(3)});
+      add(node(0), node(1), node(2));
+      if (e.size() == 4) add(node(0), node(2), node(3));
     }
   }
   return triangles;
 }
 
 // The distance from p along the unit direction d to the nearest of the triangles (Moller-Trumbore,
-// written here apart from the ray tracer); infinity when none is met.
-double DistanceToMesh(const std::vector<std::array<TVector, 3>>& triangles, const TVector& p, const TVector& d) {
-  using V = std::array<double, 3>;
-  const auto minus = [](const V& x, const V& y) { return V{x[0] - y[0], x[1] - y[1], x[2] - y[2]}; };
-  const auto cross = [](const V& x, const V& y) {
-    return V{x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
-  };
-  const auto dot = [](const V& x, const V& y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
+// written here apart from the ray tracer, in plain numbers so that it is quick in any build);
+// infinity when none is met.
+double DistanceToMesh(const std::vector<double>& triangles, const TVector& point, const TVector& direction) {
+  const double px = point[0], py = point[1], pz = point[2];
+  const double dx = direction[0], dy = direction[1], dz = direction[2];
   double best = std::numeric_limits<double>::infinity();
-  for (const auto& [a, b, c] : triangles) {
-    const V e1 = minus(b, a), e2 = minus(c, a), q = cross(d, e2);
-    const double det = dot(e1, q);
+  for (const double* t = triangles.data(); t != triangles.data() + triangles.size(); t += 9) {
+    // q = d x e2, det = e1 . q
+    const double qx = dy * t[8] - dz * t[7], qy = dz * t[6] - dx * t[8], qz = dx * t[7] - dy * t[6];
+    const double det = t[3] * qx + t[4] * qy + t[5] * qz;
     if (std::fabs(det) < 1e-300) continue;
-    const V s = minus(p, a);
-    const double u = dot(s, q) / det;
+    const double sx = px - t[0], sy = py - t[1], sz = pz - t[2];
+    const double u = (sx * qx + sy * qy + sz * qz) / det;
     if (u < 0 || u > 1) continue;
-    const V r = cross(s, e1);
-    const double v = dot(d, r) / det, t = dot(e2, r) / det;
-    if (v >= 0 && u + v <= 1 && t > 0) best = std::min(best, t);
+    // r = s x e1
+    const double rx = sy * t[5] - sz * t[4], ry = sz * t[3] - sx * t[5], rz = sx * t[4] - sy * t[3];
+    const double v = (dx * rx + dy * ry + dz * rz) / det, h = (t[6] * rx + t[7] * ry + t[8] * rz) / det;
+    if (v >= 0 && u + v <= 1 && h > 0) best = std::min(best, h);
   }
   return best;
 }
