@@ -766,6 +766,21 @@ bool Holds(const TGeomObjectArray& objects, const TGeomObject* object) {
 }  // namespace
 
 bool TGeomObject::RefuseFalseOwners(const TGeomObjectArray& objects, std::string& error) {
+  // Left as read, such owners would be written back by every save, whatever they are.
+  std::string missing;
+  for (TGeomObject* o : objects) {
+    if (!o || !o->HoldsStoredOwners()) continue;
+    TIntArray indexes;
+    IndexesOfGeomObjects(o->fRestoreOwnersIDs, o->fRestoreOwnersNames, objects, indexes);
+    for (int index : indexes)
+      if (index >= 0 && !Holds(o->fOwners, objects[std::size_t(index)]))
+        o->fOwners.push_back(objects[std::size_t(index)]);
+    if (std::find(indexes.begin(), indexes.end(), -1) != indexes.end())
+      missing += "Object(s) not found for " + o->Name() + CR;
+    o->fRestoreOwnersIDs.clear();
+    o->fRestoreOwnersNames.clear();
+  }
+  error += missing;
   const std::string cycles = OwnerCycles(objects);
   // What each object is really built on, asked of the objects themselves: every owner list of the
   // array is emptied and every object registers again as owner of what it is built on.
@@ -802,7 +817,7 @@ bool TGeomObject::RefuseFalseOwners(const TGeomObjectArray& objects, std::string
   }
   // A cycle is named once; the owners that made it are among those refused.
   error += cycles.empty() ? refused : cycles;
-  return cycles.empty() && refused.empty();
+  return missing.empty() && cycles.empty() && refused.empty();
 }
 
 bool TGeomObject::RemoveObjectsOwnersAndRestoreInfo(bool generatedremove, TGeomObjectArray& objects) {
@@ -977,12 +992,7 @@ bool TGeomObject::LoadByNames(TUntypedDataIO& untyped) {
 
 bool TGeomObject::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (dataname == "Name") return untyped.TryReadDataByAttribute(fName);
-  if (dataname == "ID") {
-    std::int32_t id = 0;
-    if (!untyped.TryReadDataByAttribute(id)) return false;
-    fID = id;
-    return true;
-  }
+  if (dataname == "ID") return untyped.TryReadObjectIDByAttribute(fID, fName);
   if (dataname == "LocalSystem") {
     TObject* read = nullptr;
     const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, FindSystemClassByName, read);

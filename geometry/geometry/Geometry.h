@@ -226,6 +226,9 @@ class TGeomObject : public TPersistent {
   // of an object that is long gone. Such owners are dropped, the stored order of the others is
   // kept, and error gets one line per cycle ("Owner links form a cycle: A, B") or, without a
   // cycle, one line per object whose owners were refused. False when anything was refused.
+  // Owners stored with an object that restores no references of its own (HoldsStoredOwners) are
+  // linked first, so that they are checked too; one naming no object of the array is dropped with
+  // the line "Object(s) not found for X".
   static bool RefuseFalseOwners(const TGeomObjectArray& objects, std::string& error);
   static bool RemoveObjectsOwnersAndRestoreInfo(bool generatedremove, TGeomObjectArray& objects);
   static void GetNotGenerated(const TGeomObjectArray& objects, TGeomObjectArray& items);
@@ -246,6 +249,9 @@ class TGeomObject : public TPersistent {
   virtual bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped);
   virtual bool ReadByNames(TUntypedDataIO& untyped);
   bool NeedRestoreConnections() const { return fNeedRestoreConnections; }
+  // Owners read from a file that RestoreConnections will not link, as the object restores no
+  // references (a point, a curve or a surface given by formulas): only RefuseFalseOwners does.
+  bool HoldsStoredOwners() const { return !fNeedRestoreConnections && !fRestoreOwnersIDs.empty(); }
   virtual bool RestoreConnections(bool willtryagain, const TGeomObjectArray& objects);
   virtual bool RestoreGeometryConnections(const TGeomObjectArray& objects);
 

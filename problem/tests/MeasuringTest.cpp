@@ -413,8 +413,8 @@ TEST_F(MeasuringTest, DamagedFilesAreRefused) {
       {"radiation type 3", replaced(typeKey, TBytes{3}, valueAt), ""},
       {"truncated", TBytes(bytes.begin(), bytes.begin() + long(bytes.size() / 2)), ""},
   };
-  const auto damagedFiles = test::DamagedModelFiles(bytes, "Probe source");
-  for (const auto& damaged : damagedFiles) cases.push_back({damaged.What.c_str(), damaged.Bytes, ""});
+  const auto damagedFiles = test::DamagedModelFiles(bytes, "Probe source", true);
+  for (const auto& damaged : damagedFiles) cases.push_back({damaged.What.c_str(), damaged.Bytes, damaged.Error});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = PathOf("bad.nmdl");
