@@ -763,6 +763,10 @@ bool Holds(const TGeomObjectArray& objects, const TGeomObject* object) {
   return std::find(objects.begin(), objects.end(), object) != objects.end();
 }
 
+std::string OwnersRefused(const std::string& name, const std::string& owners) {
+  return "Owners refused for " + name + " (not built on it): " + owners + CR;
+}
+
 }  // namespace
 
 bool TGeomObject::RefuseFalseOwners(const TGeomObjectArray& objects, std::string& error) {
@@ -813,11 +817,21 @@ bool TGeomObject::RefuseFalseOwners(const TGeomObjectArray& objects, std::string
     }
     for (TGeomObject* owner : real)
       if (!Holds(o->fOwners, owner)) o->fOwners.push_back(owner);
-    if (!names.empty()) refused += "Owners refused for " + o->Name() + " (not built on it): " + names + CR;
+    if (!names.empty()) refused += OwnersRefused(o->Name(), names);
   }
   // A cycle is named once; the owners that made it are among those refused.
   error += cycles.empty() ? refused : cycles;
   return missing.empty() && cycles.empty() && refused.empty();
+}
+
+bool TGeomObject::RefuseEveryOwner(std::string& error) {
+  if (fOwners.empty()) return true;
+  std::string names;
+  for (const TGeomObject* owner : fOwners)
+    if (owner) names += (names.empty() ? "" : ", ") + owner->Name();
+  fOwners.clear();
+  error += OwnersRefused(Name(), names);
+  return false;
 }
 
 bool TGeomObject::RemoveObjectsOwnersAndRestoreInfo(bool generatedremove, TGeomObjectArray& objects) {

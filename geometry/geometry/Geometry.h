@@ -230,6 +230,9 @@ class TGeomObject : public TPersistent {
   // linked first, so that they are checked too; one naming no object of the array is dropped with
   // the line "Object(s) not found for X".
   static bool RefuseFalseOwners(const TGeomObjectArray& objects, std::string& error);
+  // For an object that nothing is built on (a boundary-element set, a source, a detector), every
+  // owner it holds was linked from a file and is false: they are dropped with the same one line.
+  bool RefuseEveryOwner(std::string& error);
   static bool RemoveObjectsOwnersAndRestoreInfo(bool generatedremove, TGeomObjectArray& objects);
   static void GetNotGenerated(const TGeomObjectArray& objects, TGeomObjectArray& items);
   static TGeomObject* NearestObject(const TGeomObjectArray& objects, const TCanonicLine& line);
