@@ -1,7 +1,8 @@
 #pragma once
 // Damaged copies of a whole model file, made from the bytes of a good one: each damages the file
-// in one way that a reader must refuse. The fixtures look for the items by their stored bytes, so
-// a test states which item it damages instead of trusting an offset.
+// in one way that a reader must refuse (false owners: one that restoring must mend). The fixtures
+// look for the items by their stored bytes, so a test states which item it damages instead of
+// trusting an offset.
 
 #include <gtest/gtest.h>
 
