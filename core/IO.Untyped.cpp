@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <unordered_set>
 #include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1045,16 +1046,16 @@ bool ReadArrayEntry(TUntypedDataIO& untyped, const TGetClassFunction& getclass, 
 bool TUntypedDataIO::ReadObjectDataByNames(const TReadByNameMethod& read) {
   // A record holds each key once: a second value would either replace the first unseen or, for a
   // list, add its entries to the first's.
-  std::vector<std::string> keys;
+  // (A set: a hostile record may hold a great many unknown keys.)
+  std::unordered_set<std::string> keys;
   for (;;) {
     std::string name;
     if (!TryReadDataByAttribute(name)) return false;
     if (name == EndOfObjectData) return true;
-    if (std::find(keys.begin(), keys.end(), name) != keys.end()) {
+    if (!keys.insert(name).second) {
       FailRead("Key " + Quoted(name) + " appears twice.");
       return false;
     }
-    keys.push_back(name);
     const std::uint64_t before = fBytesRead;
     if (read && read(name, *this)) continue;
     if (fReadFailed) return false;
