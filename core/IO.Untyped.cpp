@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <unordered_set>
 #include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -427,6 +429,7 @@ void TUntypedDataIO::ReadBytes(void* buffer, std::size_t count) {
     return;
   }
   const std::size_t got = std::min(ReadBlock(count, buffer), count);
+  fBytesRead += got;
   if (got == count) return;
   std::memset(static_cast<char*>(buffer) + got, 0, count - got);
   // Zeros stand in for the missing bytes only so that nothing reads garbage; every read from here
@@ -1041,18 +1044,49 @@ bool ReadArrayEntry(TUntypedDataIO& untyped, const TGetClassFunction& getclass, 
 }  // namespace
 
 bool TUntypedDataIO::ReadObjectDataByNames(const TReadByNameMethod& read) {
+  // A record holds each key once: a second value would either replace the first unseen or, for a
+  // list, add its entries to the first's.
+  // (A set: a hostile record may hold a great many unknown keys.)
+  std::unordered_set<std::string> keys;
   for (;;) {
     std::string name;
     if (!TryReadDataByAttribute(name)) return false;
     if (name == EndOfObjectData) return true;
+    if (!keys.insert(name).second) {
+      FailRead("Key " + Quoted(name) + " appears twice.");
+      return false;
+    }
+    const std::uint64_t before = fBytesRead;
     if (read && read(name, *this)) continue;
+    if (fReadFailed) return false;
+    // A reader that took bytes and failed met a value it could not read as its tag says: the bytes
+    // left of it are no item, and passing over them could only land in step by chance (on the
+    // record's own end, say), leaving the value lost. Only a key the reader does not know, which it
+    // leaves unread, is passed over.
+    if (fBytesRead != before) {
+      FailRead("Could not read Named Data " + Quoted(name) + ".");
+      return false;
+    }
     TDataAttributeString attstr;
     if (!TryReadOutNextDataByAttribute(attstr)) {
-      AddError("Could not read Named Data " + Quoted(name) + ".");
+      FailRead("Could not read Named Data " + Quoted(name) + ".");
       return false;
     }
     AddError("Data " + Quoted(name) + " (" + BytesAsText(attstr) + ") read out");
   }
+}
+
+bool TUntypedDataIO::TryReadObjectIDByAttribute(std::int32_t& id, const std::string& objectName) {
+  std::int32_t stored = 0;
+  if (!TryReadDataByAttribute(stored)) return false;
+  constexpr std::int32_t last = std::numeric_limits<std::int32_t>::max() - 1;
+  if (stored < 0 || stored > last) {
+    FailRead("ID " + std::to_string(stored) + " of " + Quoted(objectName) + " is out of range (0.." +
+             std::to_string(last) + ").");
+    return false;
+  }
+  id = stored;
+  return true;
 }
 
 bool TUntypedDataIO::FinishObjectData() {

@@ -222,8 +222,14 @@ class TUntypedDataIO {
   //     False, reading nothing, for the others (they are then passed over).
   // Objects are read as bare instances: no Create() runs, all state comes from the file.
 
-  // Reads one object's named values up to and including "_ENDOFD_".
+  // Reads one object's named values up to and including "_ENDOFD_". The whole read fails (as by
+  // FailRead) when a key comes twice, when read gives False after taking bytes of the value (it
+  // could not read it as its tag says), or when an unknown key's value cannot be passed over.
   bool ReadObjectDataByNames(const TReadByNameMethod& read);
+  // An object's own ID. IDs run from 0 up and the next one made is the largest held + 1, so a stored
+  // ID below 0, or the largest Integer, which leaves no room for a next one, fails the whole read
+  // (as by FailRead) with a message naming the object; objects store their name before their ID.
+  bool TryReadObjectIDByAttribute(std::int32_t& id, const std::string& objectName);
   // Writes the end item "_ENDOFD_"; always True.
   bool FinishObjectData();
 
@@ -279,6 +285,8 @@ class TUntypedDataIO {
   bool fDifferentFloatVersion = false;
   bool fReadFailed = false;
   bool fWholeFileRequired = false;
+  // Every byte taken from the stream, so that a reader can tell whether a read took any.
+  std::uint64_t fBytesRead = 0;
   // A write since BeginWrite met objects nested too deep; EndWrite fails.
   bool fWriteFailed = false;
   std::int32_t fObjectDepth = 0;

@@ -81,6 +81,10 @@ void TProgressThread::UpdateProgress() {
 }
 
 void TProgressThread::Execute() {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  // A fuzzing build reads thousands of files a second and nobody watches a window there.
+  return;
+#endif
   // The delay is waited in full, also when the thread is terminated meanwhile.
   const auto start = Clock::now();
   const auto delay = std::chrono::milliseconds(fShowDelay.load());

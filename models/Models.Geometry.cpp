@@ -1,5 +1,6 @@
 #include "Models.Geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -149,7 +150,10 @@ PObject TGeometryModel::FindObjectByName(const std::string& aName) {
   return i < 0 ? nullptr : fObjects[std::size_t(i)];
 }
 
-bool TGeometryModel::NeedRestoreConnections() { return TGeomObject::NeedRestoreObjects(fObjects); }
+bool TGeometryModel::NeedRestoreConnections() {
+  return TGeomObject::NeedRestoreObjects(fObjects) ||
+         std::any_of(fObjects.begin(), fObjects.end(), [](TGeomObject* o) { return o && o->HoldsStoredOwners(); });
+}
 
 bool TGeometryModel::RestoreConnections(bool trylater, std::string& error) {
   error.clear();

@@ -17,17 +17,20 @@ seed="${VELTRA_FUZZ_SEED:-1}"
 
 CC=clang CXX=clang++ cmake -S fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The build runs a generator compiled with the sanitizers; its leaks are not what is fuzzed here.
-ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" -j "$jobs" --target fuzz_formula fuzz_datastore fuzz_seeds
+ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" -j "$jobs" --target fuzz_formula fuzz_datastore fuzz_models fuzz_seeds \
+  fuzz_model_seeds
 
 corpus="$build/corpus"
 ASAN_OPTIONS=detect_leaks=0 "$build/fuzz_seeds" "$corpus/formula" "$corpus/datastore"
+ASAN_OPTIONS=detect_leaks=0 "$build/fuzz_model_seeds" "$corpus/models"
 
-declare -A leaks=([formula]=1 [datastore]=1)
-# Data files of whole parametric solids run to megabytes; shorter inputs keep the runs many.
-declare -A lengths=([formula]=4096 [datastore]=65536)
+declare -A leaks=([formula]=1 [datastore]=1 [models]=1)
+# Data files of whole parametric solids run to megabytes; shorter inputs keep the runs many. Model
+# and problem files keep the drawn nodes of what they hold: their seeds take up to 300 kB.
+declare -A lengths=([formula]=4096 [datastore]=65536 [models]=393216)
 
 status=0
-for target in formula datastore; do
+for target in formula datastore models; do
   findings="$build/findings/$target"
   mkdir -p "$findings"
   echo "fuzz: fuzz_$target for ${seconds} s"

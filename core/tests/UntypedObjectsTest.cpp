@@ -190,12 +190,19 @@ TEST_F(UntypedObjects, UnknownKeysAndClassesGiveTheirMessages) {
       {"unknown Int64 key",
        TByteBuilder().Str("TStoreItem").Str("K").Ascii("_D_I64__").Raw(Int64(1)).Str("_ENDOFD_").Bytes(), false, true,
        {"Could not read out data : Unsupported data _D_I64__", "Could not read Named Data \"K\"."}},
-      // The tag of a known key is consumed, so passing over reads payload bytes as a tag.
+      // The tag of a known key is consumed, so the value is not passed over: what follows the tag is
+      // no item.
       {"known key, wrong tag",
        TByteBuilder().Str("TStoreItem").Str("Count").Ascii("_D_DOUB_").Raw(1.0).Str("_ENDOFD_").Bytes(), false, true,
-       {"Wrong Attribute : expected _D_INT__ but found _D_DOUB_.",
-        "Could not read out data : Unknown data \\x00\\x00\\x00\\x00\\x00\\x00\\xF0?",
-        "Could not read Named Data \"Count\"."}},
+       {"Wrong Attribute : expected _D_INT__ but found _D_DOUB_.", "Could not read Named Data \"Count\"."}},
+      {"a key twice",
+       TByteBuilder().Str("TStoreItem").Str("Count").Ascii("_D_INT__").Int(1).Str("Count").Ascii("_D_INT__").Int(2)
+           .Str("_ENDOFD_").Bytes(),
+       false, true, {"Key \"Count\" appears twice."}},
+      {"an unknown key twice",
+       TByteBuilder().Str("TStoreItem").Str("K").Ascii("_D_INT__").Int(1).Str("K").Ascii("_D_INT__").Int(2)
+           .Str("_ENDOFD_").Bytes(),
+       false, true, {"Data \"K\" (_D_INT__) read out", "Key \"K\" appears twice."}},
       {"unregistered class", TByteBuilder().Str("TFoo").Bytes(), false, false, {"Class not found \"TFoo\""}},
       {"no reader", TByteBuilder().Str("TWriteOnly").Str("_ENDOFD_").Bytes(), false, false,
        {"Read method not found \"ReadByNames\""}},

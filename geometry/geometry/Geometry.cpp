@@ -763,9 +763,28 @@ bool Holds(const TGeomObjectArray& objects, const TGeomObject* object) {
   return std::find(objects.begin(), objects.end(), object) != objects.end();
 }
 
+std::string OwnersRefused(const std::string& name, const std::string& owners) {
+  return "Owners refused for " + name + " (not built on it): " + owners + CR;
+}
+
 }  // namespace
 
 bool TGeomObject::RefuseFalseOwners(const TGeomObjectArray& objects, std::string& error) {
+  // Left as read, such owners would be written back by every save, whatever they are.
+  std::string missing;
+  for (TGeomObject* o : objects) {
+    if (!o || !o->HoldsStoredOwners()) continue;
+    TIntArray indexes;
+    IndexesOfGeomObjects(o->fRestoreOwnersIDs, o->fRestoreOwnersNames, objects, indexes);
+    for (int index : indexes)
+      if (index >= 0 && !Holds(o->fOwners, objects[std::size_t(index)]))
+        o->fOwners.push_back(objects[std::size_t(index)]);
+    if (std::find(indexes.begin(), indexes.end(), -1) != indexes.end())
+      missing += "Object(s) not found for " + o->Name() + CR;
+    o->fRestoreOwnersIDs.clear();
+    o->fRestoreOwnersNames.clear();
+  }
+  error += missing;
   const std::string cycles = OwnerCycles(objects);
   // What each object is really built on, asked of the objects themselves: every owner list of the
   // array is emptied and every object registers again as owner of what it is built on.
@@ -798,11 +817,21 @@ bool TGeomObject::RefuseFalseOwners(const TGeomObjectArray& objects, std::string
     }
     for (TGeomObject* owner : real)
       if (!Holds(o->fOwners, owner)) o->fOwners.push_back(owner);
-    if (!names.empty()) refused += "Owners refused for " + o->Name() + " (not built on it): " + names + CR;
+    if (!names.empty()) refused += OwnersRefused(o->Name(), names);
   }
   // A cycle is named once; the owners that made it are among those refused.
   error += cycles.empty() ? refused : cycles;
-  return cycles.empty() && refused.empty();
+  return missing.empty() && cycles.empty() && refused.empty();
+}
+
+bool TGeomObject::RefuseEveryOwner(std::string& error) {
+  if (fOwners.empty()) return true;
+  std::string names;
+  for (const TGeomObject* owner : fOwners)
+    if (owner) names += (names.empty() ? "" : ", ") + owner->Name();
+  fOwners.clear();
+  error += OwnersRefused(Name(), names);
+  return false;
 }
 
 bool TGeomObject::RemoveObjectsOwnersAndRestoreInfo(bool generatedremove, TGeomObjectArray& objects) {
@@ -977,12 +1006,7 @@ bool TGeomObject::LoadByNames(TUntypedDataIO& untyped) {
 
 bool TGeomObject::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (dataname == "Name") return untyped.TryReadDataByAttribute(fName);
-  if (dataname == "ID") {
-    std::int32_t id = 0;
-    if (!untyped.TryReadDataByAttribute(id)) return false;
-    fID = id;
-    return true;
-  }
+  if (dataname == "ID") return untyped.TryReadObjectIDByAttribute(fID, fName);
   if (dataname == "LocalSystem") {
     TObject* read = nullptr;
     const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, FindSystemClassByName, read);

@@ -226,7 +226,13 @@ class TGeomObject : public TPersistent {
   // of an object that is long gone. Such owners are dropped, the stored order of the others is
   // kept, and error gets one line per cycle ("Owner links form a cycle: A, B") or, without a
   // cycle, one line per object whose owners were refused. False when anything was refused.
+  // Owners stored with an object that restores no references of its own (HoldsStoredOwners) are
+  // linked first, so that they are checked too; one naming no object of the array is dropped with
+  // the line "Object(s) not found for X".
   static bool RefuseFalseOwners(const TGeomObjectArray& objects, std::string& error);
+  // For an object that nothing is built on (a boundary-element set, a source, a detector), every
+  // owner it holds was linked from a file and is false: they are dropped with the same one line.
+  bool RefuseEveryOwner(std::string& error);
   static bool RemoveObjectsOwnersAndRestoreInfo(bool generatedremove, TGeomObjectArray& objects);
   static void GetNotGenerated(const TGeomObjectArray& objects, TGeomObjectArray& items);
   static TGeomObject* NearestObject(const TGeomObjectArray& objects, const TCanonicLine& line);
@@ -246,6 +252,9 @@ class TGeomObject : public TPersistent {
   virtual bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped);
   virtual bool ReadByNames(TUntypedDataIO& untyped);
   bool NeedRestoreConnections() const { return fNeedRestoreConnections; }
+  // Owners read from a file that RestoreConnections will not link, as the object restores no
+  // references (a point, a curve or a surface given by formulas): only RefuseFalseOwners does.
+  bool HoldsStoredOwners() const { return !fNeedRestoreConnections && !fRestoreOwnersIDs.empty(); }
   virtual bool RestoreConnections(bool willtryagain, const TGeomObjectArray& objects);
   virtual bool RestoreGeometryConnections(const TGeomObjectArray& objects);
 

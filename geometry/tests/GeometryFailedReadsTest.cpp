@@ -59,8 +59,9 @@ TEST_F(GeomTest, AFailedReadTakesTheGeneratedObjectsItHadReadAlong) {
   }
 }
 
-// A damaged file may name the generated objects twice; the list read first has no other holder.
-TEST_F(GeomTest, ARepeatedListOfGeneratedObjectsReplacesTheFirstOne) {
+// A damaged file may name the generated objects twice: the read fails as a whole, and both lists
+// go with the object that read them.
+TEST_F(GeomTest, AFailedReadTakesBothListsOfARepeatedGeneratedKeyAlong) {
   ClassAssembly().RegisterClass(TCountedGeom::StaticClass());
   TFileBytes b;
   b.Header().ListBegin(1);
@@ -73,10 +74,10 @@ TEST_F(GeomTest, ARepeatedListOfGeneratedObjectsReplacesTheFirstOne) {
     out << b.Bytes();
   }
   TGeomObjectArray objects;
-  ASSERT_TRUE(ReadObjects(path, objects));
-  ASSERT_EQ(objects.size(), 1u);
-  EXPECT_EQ(objects[0]->GeneratedObjectsArray().size(), 1u);
-  EXPECT_EQ(TCountedGeom::Live, 2);
+  std::string errors;
+  EXPECT_FALSE(ReadObjects(path, objects, &errors));
+  EXPECT_NE(errors.find("Key \"Generated\" appears twice."), std::string::npos) << errors;
+  EXPECT_EQ(TCountedGeom::Live, 0);
 }
 
 }  // namespace

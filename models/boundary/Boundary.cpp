@@ -660,8 +660,8 @@ bool TBaseBoundaryElements::ReadConditionsSlot(TUntypedDataIO& untyped, TBaseCon
 
 bool TBaseBoundaryElements::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (dataname == "LocalSystem") {
-    // The key may come again after the conditions were read (a damaged file): the system read
-    // before goes, so the conditions must not keep it.
+    // The key may come after the conditions were read (a file written in another order): the
+    // system they were given goes, so they must not keep it.
     const bool ok = TGeomObject::ReadByName(dataname, untyped);
     for (TBaseConditions* c : {fConditions1, fConditions2})
       if (c) c->ReplaceLCS(LocalSystem());

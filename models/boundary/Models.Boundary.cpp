@@ -155,6 +155,7 @@ bool TBoundaryModel::RestoreConnections(bool trylater, std::string& error) {
       result = false;
       error += "Connection not found for " + b->Name() + "\r";
     }
+    if (!b->RefuseEveryOwner(error)) result = false;
   }
   return result;
 }

@@ -612,18 +612,47 @@ TEST_F(BoundaryModelTest, DamagedBoundaryFilesAreRefused) {
   b1->SetName("Inlet set");
   TBaseModel* m = boundary;
   ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("good.bmdl"), m, error)) << error;
-  for (const auto& damaged : veltra::test::DamagedModelFiles(ReadFile(PathOf("good.bmdl")), "Inlet set")) {
+  for (const auto& damaged : veltra::test::DamagedModelFiles(ReadFile(PathOf("good.bmdl")), "Inlet set", true)) {
     SCOPED_TRACE(damaged.What);
     TBaseModel* read = nullptr;
     EXPECT_FALSE(TBaseModel::LoadModelFromFile(WriteFile("bad.bmdl", damaged.Bytes), read, error));
     EXPECT_EQ(read, nullptr);
+    EXPECT_NE(error.find(damaged.Error), std::string::npos) << error;
     Free(read);
   }
 }
 
-// A set whose "LocalSystem" key comes a second time, after its conditions: the conditions work
-// with the system the set keeps, never with the one the second key replaced.
-TEST_F(BoundaryModelTest, ARepeatedLocalSystemKeyLeavesTheConditionsTheSetsSystem) {
+// Nothing is built on a boundary-element set, so owners stored with one are false: restoring drops
+// them with an error line, and the next save writes the set as it was before the damage.
+TEST_F(BoundaryModelTest, OwnersStoredWithASetAreDroppedAndNotWrittenBack) {
+  auto* s1 = AddPlane("S1");
+  std::string error;
+  auto* b1 = boundary->CreateMeshOnSurface(s1, Constant, "Quad", "2", "2", "2", "2", "1", "1", "1", "1", error);
+  ASSERT_NE(b1, nullptr) << error;
+  b1->SetName("Inlet set");
+  TBaseModel* m = boundary;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("good.bmdl"), m, error)) << error;
+  const veltra::test::TBytes good = ReadFile(PathOf("good.bmdl"));
+  const auto damaged = veltra::test::WithExtraOwners(good, "Inlet set", {{"S1", s1->ID()}});
+  TBaseModel* loaded = nullptr;
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(WriteFile("owned.bmdl", damaged), loaded, error)) << error;
+  std::unique_ptr<TBaseModel, void (*)(TObject*)> hold(loaded, Free);
+  auto* read = AsClass<TBoundaryModel>(loaded);
+  ASSERT_NE(read, nullptr);
+  read->AssignGeometry(geometry);
+  error.clear();
+  EXPECT_FALSE(read->RestoreConnections(false, error));
+  EXPECT_EQ(error, "Owners refused for Inlet set (not built on it): S1\r");
+  EXPECT_TRUE(read->Boundaries().at(0)->Owners().empty());
+  EXPECT_EQ(read->Boundaries().at(0)->Target(), s1);
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("again.bmdl"), loaded, error)) << error;
+  EXPECT_EQ(ReadFile(PathOf("again.bmdl")), good);
+}
+
+// A set whose "LocalSystem" key comes a second time, after its conditions: the file is refused as a
+// whole, so no condition can be left with the system the second key would replace (the sanitizer
+// build watches that nothing is used after it was freed).
+TEST_F(BoundaryModelTest, ARepeatedLocalSystemKeyRefusesTheFile) {
   auto* s1 = AddPlane("S1");
   std::string error;
   auto* b1 = boundary->CreateMeshOnSurface(s1, Constant, "Quad", "2", "2", "2", "2", "1", "1", "1", "1", error);
@@ -643,17 +672,9 @@ TEST_F(BoundaryModelTest, ARepeatedLocalSystemKeyLeavesTheConditionsTheSetsSyste
   bytes.insert(bytes.begin() + long(at), again.begin(), again.end());
 
   TBaseModel* loaded = nullptr;
-  ASSERT_TRUE(TBaseModel::LoadModelFromFile(WriteFile("twice.bmdl", bytes), loaded, error)) << error;
-  std::unique_ptr<TBaseModel, void (*)(TObject*)> hold(loaded, Free);
-  auto* read = AsClass<TBoundaryModel>(loaded);
-  ASSERT_NE(read, nullptr);
-  read->AssignGeometry(geometry);
-  ASSERT_TRUE(read->RestoreConnections(false, error)) << error;
-  TBaseBoundaryElements* set = read->Boundaries().at(0);
-  ASSERT_NE(set->Conditions1(), nullptr);
-  EXPECT_EQ(set->Conditions1()->LCS(), set->LocalSystem());
-  // A recalculation reads the system through the conditions.
-  EXPECT_TRUE(set->SetTemperatureI("T", "GX[1]+1", error)) << error;
+  EXPECT_FALSE(TBaseModel::LoadModelFromFile(WriteFile("twice.bmdl", bytes), loaded, error));
+  EXPECT_EQ(loaded, nullptr);
+  EXPECT_NE(error.find("Key \"LocalSystem\" appears twice."), std::string::npos) << error;
 }
 
 }  // namespace

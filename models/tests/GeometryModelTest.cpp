@@ -463,10 +463,9 @@ TEST_F(GeometryModelTest, RestoringRefusesFalseOwnerLinks) {
   } cases[] = {
       {"a line among its own owners", {{line, line}}, "Owner links form a cycle: L\r"},
       {"two lines owning each other", {{line, other}, {other, line}}, "Owner links form a cycle: L, M\r"},
-      // The plane keeps no references of its own, so its stored owners are never linked again: the
-      // line's list alone is false.
-      {"a line and a plane owning each other", {{line, plane}, {plane, line}},
-       "Owners refused for L (not built on it): S\r"},
+      // The plane keeps no references of its own; its stored owners are linked for the check all
+      // the same, so the two lists make a cycle.
+      {"a line and a plane owning each other", {{line, plane}, {plane, line}}, "Owner links form a cycle: L, S\r"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
@@ -489,6 +488,61 @@ TEST_F(GeometryModelTest, RestoringRefusesFalseOwnerLinks) {
     EXPECT_EQ(objects[1]->Owners(), lines);
     objects[0]->Move({0, 1, 0});
     EXPECT_DOUBLE_EQ(readLine->LineLength(), std::sqrt(2.0));
+  }
+}
+
+// Owner entries stored with objects that restore no references of their own (a point, a curve and a
+// surface given by formulas) were kept as read and written back by every save. They are checked
+// like those of any other object: each false entry goes with an error line, the real owner (the
+// line on the point) stays, and the next save writes the file as it was before the damage.
+TEST_F(GeometryModelTest, FalseOwnersOfPointsCurvesAndSurfacesAreDroppedAndNotWrittenBack) {
+  auto* p = AddPoint("P");
+  AddLine("L", p, AddPoint("Q", {1, 0, 0}));
+  std::string error;
+  TBaseLine* curve = model->GetParametric3DCurve("C", "k*l", "0", "0", "Cartesian", {"k"}, {"3"}, error);
+  ASSERT_NE(curve, nullptr) << error;
+  model->AddObject(curve);
+  TBaseSurface* surface = model->GetParametric3DSurface("S", "L[1]", "0", "L[2]", "Cartesian", {}, {}, error);
+  ASSERT_NE(surface, nullptr) << error;
+  model->AddObject(surface);
+  TBaseModel* saved = model;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("good.gmdl"), saved, error)) << error;
+  const veltra::test::TBytes good = ReadFile(PathOf("good.gmdl"));
+  const std::pair<std::string, std::int32_t> P{"P", p->ID()}, C{"C", curve->ID()}, S{"S", surface->ID()};
+  using veltra::test::WithExtraOwners;
+  const struct {
+    const char* What;
+    veltra::test::TBytes Bytes;
+    const char* Error;
+  } cases[] = {
+      {"a point owning itself", WithExtraOwners(good, "P", {P}), "Owner links form a cycle: P\r"},
+      {"a curve owning itself", WithExtraOwners(good, "C", {C}), "Owner links form a cycle: C\r"},
+      {"a surface owning itself", WithExtraOwners(good, "S", {S}), "Owner links form a cycle: S\r"},
+      {"a point and a curve owning each other", WithExtraOwners(WithExtraOwners(good, "P", {C}), "C", {P}),
+       "Owner links form a cycle: P, C\r"},
+      {"a point, a curve and a surface in a ring",
+       WithExtraOwners(WithExtraOwners(WithExtraOwners(good, "P", {C}), "C", {S}), "S", {P}),
+       "Owner links form a cycle: P, C, S\r"},
+      {"a surface owning a point", WithExtraOwners(good, "P", {S}), "Owners refused for P (not built on it): S\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TBaseModel* read = nullptr;
+    ASSERT_TRUE(TBaseModel::LoadModelFromFile(WriteFile("damaged.gmdl", c.Bytes), read, error)) << error;
+    TModelHolder hold(read);
+    auto* loaded = static_cast<TGeometryModel*>(read);
+    // The problem restores only a model that says it needs it.
+    ASSERT_TRUE(loaded->NeedRestoreConnections());
+    error.clear();
+    EXPECT_FALSE(loaded->RestoreConnections(false, error));
+    EXPECT_EQ(error, c.Error);
+    EXPECT_FALSE(loaded->NeedRestoreConnections());
+    const TGeomObjectArray& objects = loaded->Objects();
+    EXPECT_EQ(Names(objects[0]->Owners()), std::vector<std::string>{"L"});
+    TBaseModel* again = read;
+    ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("again.gmdl"), again, error)) << error;
+    EXPECT_EQ(ReadFile(PathOf("again.gmdl")), good);
+    objects[0]->Move({0, 1, 0});
   }
 }
 

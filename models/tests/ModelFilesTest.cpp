@@ -352,10 +352,11 @@ TEST_F(ModelTest, EveryModelKindRefusesADamagedObjectListOrEnd) {
     const char* Kind;
     TBaseModel* (*Make)();
     const char* Inner;
+    bool IDs;
   } kinds[] = {
-      {"materials", +materials, "Ambient air"},
-      {"geometry", +geometry, "Corner point"},
-      {"any model", +test, "Corner point"},
+      {"materials", +materials, "Ambient air", false},
+      {"geometry", +geometry, "Corner point", true},
+      {"any model", +test, "Corner point", true},
   };
   for (const auto& kind : kinds) {
     SCOPED_TRACE(kind.Kind);
@@ -369,13 +370,14 @@ TEST_F(ModelTest, EveryModelKindRefusesADamagedObjectListOrEnd) {
       TModelHolder hold(control);
       EXPECT_EQ(control->BasicModelObjects().size(), 1u);
     }
-    for (const auto& damaged : veltra::test::DamagedModelFiles(ReadFile(good), kind.Inner)) {
+    for (const auto& damaged : veltra::test::DamagedModelFiles(ReadFile(good), kind.Inner, kind.IDs)) {
       SCOPED_TRACE(damaged.What);
       const std::string path = WriteFile("damaged.mdl", damaged.Bytes);
       TBaseModel* read = nullptr;
       EXPECT_FALSE(TBaseModel::LoadModelFromFile(path, read, error));
       EXPECT_EQ(read, nullptr);
       EXPECT_FALSE(error.empty());
+      EXPECT_NE(error.find(damaged.Error), std::string::npos) << error;
       Free(read);
       EXPECT_EQ(ReadFile(path), damaged.Bytes);
     }

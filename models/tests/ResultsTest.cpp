@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DamagedModelFiles.h"
 #include "Graphix.GLRecorder.h"
 #include "Models.Result.h"
 #include "Results.Assembly.h"
@@ -521,6 +522,37 @@ TEST_F(ResultModelTest, AResultModelFileRedrawsAsSavedAndEachResultSavesAgainByt
   EXPECT_FALSE(saved->Results()[0]->Active());
   EXPECT_TRUE(back->Results()[0]->Active());
   EXPECT_FALSE(back->Results()[1]->Active());
+}
+
+// A damaged result file is refused as a whole, as every model file is; a result's "Elements" list
+// stored twice as well (it would hand out every set twice).
+TEST_F(ResultModelTest, DamagedResultFilesAreRefused) {
+  using veltra::test::TBytes;
+  auto m = NewResultModel();
+  m->AddResult(ScalarResult("Heat", pqTemperature, {0, 0.25, 1, 0.5}).release());
+  std::string error;
+  TBaseModel* model = m.release();
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("good.rmdl"), model, error)) << error;
+  TModelHolder hold(model);
+  const TBytes good = ReadFile(PathOf("good.rmdl"));
+  // The result's last value is its "Elements" list: the list, the result's end, the model's list
+  // end, the model's end and the file's end follow one another.
+  const TBytes end = veltra::test::StringItem("_ENDOFD_");
+  const std::size_t elementsEnd = good.size() - 16 - end.size() - 16 - end.size();
+  const TBytes key = veltra::test::StringItem("Elements");
+  const auto elements = std::find_end(good.begin(), good.end(), key.begin(), key.end());
+  ASSERT_NE(elements, good.end());
+  TBytes repeated = good;
+  repeated.insert(repeated.begin() + std::ptrdiff_t(elementsEnd), elements, good.begin() + std::ptrdiff_t(elementsEnd));
+  auto damaged = veltra::test::DamagedModelFiles(good, "Heat", false);
+  damaged.push_back({"a repeated \"Elements\" key", repeated, "Key \"Elements\" appears twice."});
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.What);
+    TBaseModel* read = nullptr;
+    EXPECT_FALSE(TBaseModel::LoadModelFromFile(WriteFile("bad.rmdl", d.Bytes), read, error));
+    EXPECT_EQ(read, nullptr);
+    EXPECT_NE(error.find(d.Error), std::string::npos) << error;
+  }
 }
 
 TEST_F(ResultModelTest, AnUnregisteredResultClassFailsTheLoad) {

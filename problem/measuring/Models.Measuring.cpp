@@ -204,6 +204,7 @@ bool TMeasuringModel::RestoreConnections(bool trylater, std::string& error) {
       result = false;
       error += "Connection not found for " + o->Name() + CR;
     }
+    if (!o->RefuseEveryOwner(error)) result = false;
   };
   for (TSource* s : fSources) restore(s);
   for (TDetector* d : fDetectors) restore(d);

@@ -371,6 +371,36 @@ TEST_F(MeasuringTest, AFileKeepsKeysAndGlyphsAndLinksComeBackOnlyToTheSameSolid)
   EXPECT_EQ(loaded->RefreshAll(), 2);
 }
 
+// Nothing is built on a source, so owners stored with one are false: restoring drops them with an
+// error line, and the next save writes the source as it was before the damage.
+TEST_F(MeasuringTest, OwnersStoredWithASourceAreDroppedAndNotWrittenBack) {
+  TBaseSolid* a = AddBox("A", 1, 1, 1);
+  a->SetSelected(true);
+  std::string error;
+  ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Volume", "1", error), 1);
+  measuring->Sources()[0]->SetName("Probe source");
+  TBaseModel* saved = measuring;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("one.nmdl"), saved, error));
+  const TBytes good = ReadFile(PathOf("one.nmdl"));
+  const TBytes damaged = test::WithExtraOwners(good, "Probe source", {{"A", a->ID()}});
+  TBaseModel* read = nullptr;
+  const std::string path = PathOf("owned.nmdl");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(damaged.data()),
+                                              std::streamsize(damaged.size()));
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(path, read, error)) << error;
+  std::unique_ptr<TBaseModel, void (*)(TObject*)> hold(read, Free);
+  auto* loaded = AsClass<TMeasuringModel>(read);
+  ASSERT_NE(loaded, nullptr);
+  loaded->SetGeometry(geometry);
+  error.clear();
+  EXPECT_FALSE(loaded->RestoreConnections(false, error));
+  EXPECT_EQ(error, "Owners refused for Probe source (not built on it): A\r");
+  EXPECT_TRUE(loaded->Sources()[0]->Owners().empty());
+  EXPECT_EQ(loaded->Sources()[0]->Original(), a);
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("again.nmdl"), read, error)) << error;
+  EXPECT_EQ(ReadFile(PathOf("again.nmdl")), good);
+}
+
 TEST_F(MeasuringTest, DamagedFilesAreRefused) {
   TBaseSolid* a = AddBox("A", 1, 1, 1);
   a->SetSelected(true);
@@ -413,8 +443,8 @@ TEST_F(MeasuringTest, DamagedFilesAreRefused) {
       {"radiation type 3", replaced(typeKey, TBytes{3}, valueAt), ""},
       {"truncated", TBytes(bytes.begin(), bytes.begin() + long(bytes.size() / 2)), ""},
   };
-  const auto damagedFiles = test::DamagedModelFiles(bytes, "Probe source");
-  for (const auto& damaged : damagedFiles) cases.push_back({damaged.What.c_str(), damaged.Bytes, ""});
+  const auto damagedFiles = test::DamagedModelFiles(bytes, "Probe source", true);
+  for (const auto& damaged : damagedFiles) cases.push_back({damaged.What.c_str(), damaged.Bytes, damaged.Error});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = PathOf("bad.nmdl");

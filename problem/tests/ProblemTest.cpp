@@ -289,20 +289,21 @@ TEST_F(ProblemTest, ADamagedModelFileKeepsTheOpenModelAndItsFile) {
     const char* Kind;
     std::string File;
     const char* Inner;
+    bool IDs;
     std::function<TBaseModel*()> Model;
     std::function<bool(const std::string&)> LoadFrom;
     std::function<bool()> Save;
   } kinds[] = {
-      {"materials", Path("Box.mmdl"), "Ambient air", [&] { return static_cast<TBaseModel*>(problem->MaterialModel()); },
+      {"materials", Path("Box.mmdl"), "Ambient air", false, [&] { return static_cast<TBaseModel*>(problem->MaterialModel()); },
        [&](const std::string& f) { return problem->LoadMaterialModelFrom(f); }, [&] { return problem->SaveMaterialModel(); }},
-      {"geometry", Path("Box.gmdl"), "Corner point", [&] { return static_cast<TBaseModel*>(problem->GeometryModel()); },
+      {"geometry", Path("Box.gmdl"), "Corner point", true, [&] { return static_cast<TBaseModel*>(problem->GeometryModel()); },
        [&](const std::string& f) { return problem->LoadGeometryModelFrom(f); }, [&] { return problem->SaveGeometryModel(); }},
   };
   for (const auto& kind : kinds) {
     SCOPED_TRACE(kind.Kind);
     const TBytes good = ReadFile(kind.File);
     TBaseModel* open = kind.Model();
-    for (const auto& damaged : veltra::test::DamagedModelFiles(veltra::test::TBytes(good.begin(), good.end()), kind.Inner)) {
+    for (const auto& damaged : veltra::test::DamagedModelFiles(veltra::test::TBytes(good.begin(), good.end()), kind.Inner, kind.IDs)) {
       SCOPED_TRACE(damaged.What);
       const std::string bad = Path("damaged.mdl");
       {
@@ -311,6 +312,7 @@ TEST_F(ProblemTest, ADamagedModelFileKeepsTheOpenModelAndItsFile) {
       }
       EXPECT_FALSE(kind.LoadFrom(bad));
       EXPECT_EQ(Last().rfind("Error : Could not load model (", 0), 0u) << Last();
+      EXPECT_NE(Last().find(damaged.Error), std::string::npos) << Last();
       EXPECT_EQ(kind.Model(), open);
       EXPECT_EQ(open->BasicModelObjects().size(), 1u);
       ASSERT_TRUE(kind.Save());
@@ -325,7 +327,13 @@ TEST_F(ProblemTest, AProblemFileWithAWrongEndIsNotRead) {
   const std::string file = problem->GetFileName();
   const TBytes good = ReadFile(file);
   const veltra::test::TBytes bytes(good.begin(), good.end());
-  for (const auto& damaged : {veltra::test::WithEndMarker(bytes, "_XDATAEND____XX_"), veltra::test::WithTrailingBytes(bytes)}) {
+  veltra::test::TBytes repeated = bytes;
+  const veltra::test::TBytes description = veltra::test::TByteBuilder().Str("Description").Str("kept").Bytes();
+  const std::size_t at = veltra::test::FindBytes(bytes, description);
+  ASSERT_LT(at, bytes.size());
+  repeated.insert(repeated.begin() + std::ptrdiff_t(at), description.begin(), description.end());
+  for (const auto& damaged : {veltra::test::WithEndMarker(bytes, "_XDATAEND____XX_"), veltra::test::WithTrailingBytes(bytes),
+                              repeated}) {
     {
       std::ofstream out(file, std::ios::binary);
       out.write(reinterpret_cast<const char*>(damaged.data()), std::streamsize(damaged.size()));

@@ -775,7 +775,7 @@ bool TFictitiousRegion::LoadByNames(TUntypedDataIO& untyped) {
 
 bool TFictitiousRegion::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (dataname == "Name") return untyped.TryReadDataByAttribute(fName);
-  if (dataname == "ID") return untyped.TryReadDataByAttribute(fID);
+  if (dataname == "ID") return untyped.TryReadObjectIDByAttribute(fID, fName);
   if (dataname == "System") {
     TObject* read = nullptr;
     const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, FindCoordinateSystemClass, read);

@@ -173,7 +173,7 @@ TEST_F(FictitiousModel, DamagedModelFilesAreRefused) {
   ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, good, m, error)) << error;
   std::ifstream in(good, std::ios::binary);
   const test::TBytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  for (const auto& damaged : test::DamagedModelFiles(bytes, "Inner sphere")) {
+  for (const auto& damaged : test::DamagedModelFiles(bytes, "Inner sphere", true)) {
     SCOPED_TRACE(damaged.What);
     const std::string bad = (dir / "bad.fmdl").string();
     {
@@ -183,6 +183,7 @@ TEST_F(FictitiousModel, DamagedModelFilesAreRefused) {
     TBaseModel* read = nullptr;
     EXPECT_FALSE(TBaseModel::LoadModelFromFile(bad, read, error));
     EXPECT_EQ(read, nullptr);
+    EXPECT_NE(error.find(damaged.Error), std::string::npos) << error;
     Free(read);
   }
   std::filesystem::remove_all(dir);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "DamagedModelFiles.h"
 #include "FCR.FunctionData.h"
 #include "IO.Untyped.h"
 #include "RegionTestSupport.h"
@@ -124,13 +125,13 @@ TEST_F(FunctionDataStore, ReadingKeepsCountsAsStored) {
   d->SetXPeriodic({1, 2, 3});
   d->SetXPeriods({0.5, 2, 3});
   d->SetTimePeriod(2.5);
-  // A stored TimePeriodic of 0 and counts that disagree with the sets, written by hand.
+  // A stored TimePeriodic of 0 and counts that disagree with the sets, put in the stored bytes.
   fStream.Open(1);
   fStream.WriteNamedData("TFuncData", std::string("TFCRFunctionData"));
   d->LoadByNames(fStream);
-  fStream.WriteNamedData("TimePeriodic", std::int32_t(0));
-  fStream.WriteNamedData("NonPeriodic", std::int32_t(7));
   fStream.FinishObjectData();
+  test::PutStoredValue(fStream.Bytes(), "TimePeriodic", test::TBytes{0, 0, 0, 0});
+  test::PutStoredValue(fStream.Bytes(), "NonPeriodic", test::TBytes{7, 0, 0, 0});
   fStream.Rewind();
   std::string name;
   ASSERT_TRUE(fStream.TryReadDataByAttribute(name));

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "CoordinateSystems.Registry.h"
+#include "DamagedModelFiles.h"
 #include "FCR.Cylindrical.h"
 #include "FCR.Spherical.h"
 #include "Geometry.Assembly.h"
@@ -19,7 +21,8 @@ namespace veltra {
 namespace {
 
 using test::Numbers;
-using TItems = std::function<void(TUntypedDataIO& io)>;
+// Changes the bytes of a region file where they store one value.
+using TItems = std::function<void(test::TBytes& bytes)>;
 
 // Region files are refused as a whole when a stored count, degree or order lies outside the bounds
 // of the bases; a user's setting beyond them is refused with a message and changes nothing.
@@ -31,8 +34,7 @@ class RegionLimits : public test::TempDirTest {
     RegisterFictitiousModelClasses();
   }
 
-  // A fictitious model file of one region: the region's own keys, then the given items, which
-  // override those read before them.
+  // A fictitious model file of one region as the region stores itself, then changed by items.
   std::string WriteRegionFile(TFCR& region, const TItems& items) {
     const std::string path = PathOf("Region.fmdl");
     std::string error;
@@ -47,13 +49,17 @@ class RegionLimits : public test::TempDirTest {
           io.BeginDynamicArrayWriting(1);
           io.WriteData(region.ClassName());
           region.LoadByNames(io);
-          if (items) items(io);
           io.FinishObjectData();
           io.EndDynamicArrayWriting();
           return io.FinishObjectData();
         },
         error, true);
     EXPECT_TRUE(written) << error;
+    if (items) {
+      test::TBytes bytes = ReadFile(path);
+      items(bytes);
+      WriteFile("Region.fmdl", bytes);
+    }
     return path;
   }
 
@@ -65,29 +71,43 @@ class RegionLimits : public test::TempDirTest {
   }
 };
 
-// A stored count of the region record.
-TItems Count(const char* key, std::int32_t value) {
-  return [=](TUntypedDataIO& io) { io.WriteNamedData(key, value); };
+template <class T>
+test::TBytes Payload(const T& value) {
+  test::TBytes bytes(sizeof value);
+  std::memcpy(bytes.data(), &value, sizeof value);
+  return bytes;
 }
 
-// A function-data record under key (the region's own data, then one stored value replaced).
-TItems Data(const TFCR& region, TFCRPhysics physics, const char* key, const TItems& value) {
+// A stored count of the region record.
+TItems Count(const char* key, std::int32_t value) {
+  return [=](test::TBytes& bytes) { test::PutStoredValue(bytes, key, Payload(value)); };
+}
+
+// A value of one of the region's function-data records (its payload is as long as the stored one).
+TItems Data(TFCRPhysics physics, const char* key, const test::TBytes& payload) {
   const char* names[] = {"TFuncData", "EFuncData", "UFuncData"};
-  return [=, &region](TUntypedDataIO& io) {
-    io.WriteData(std::string(names[physics]));
-    io.WriteData(std::string("TFCRFunctionData"));
-    region.FunctionData(physics)->LoadByNames(io);
-    io.WriteData(std::string(key));
-    value(io);
-    io.FinishObjectData();
+  return [=](test::TBytes& bytes) {
+    test::PutStoredValue(bytes, key, payload, test::FindBytes(bytes, test::StringItem(names[physics])));
   };
 }
 
-TItems Harmonics(const TIntVector& v) {
-  return [=](TUntypedDataIO& io) { io.WriteData(v); };
-}
-TItems Integer(std::int32_t v) {
-  return [=](TUntypedDataIO& io) { io.WriteData(v); };
+test::TBytes Harmonics(const TIntVector& v) { return Payload(v); }
+test::TBytes Integer(std::int32_t v) { return Payload(v); }
+
+// The region's "TCoeffs" array replaced by one of count values.
+TItems Coefficients(std::int32_t count) {
+  return [=](test::TBytes& bytes) {
+    const test::TBytes key = test::TByteBuilder().Str("TCoeffs").Ascii("_D_ARR__").Bytes();
+    const std::size_t at = test::FindBytes(bytes, key) + key.size();
+    ASSERT_LT(at, bytes.size());
+    std::int32_t stored = 0;
+    std::memcpy(&stored, bytes.data() + at, sizeof stored);
+    bytes.erase(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + 4 + 8 * std::size_t(stored)));
+    test::TByteBuilder values;
+    values.Int(count);
+    for (std::int32_t i = 0; i < count; ++i) values.Raw(0.5);
+    bytes.insert(bytes.begin() + std::ptrdiff_t(at), values.Bytes().begin(), values.Bytes().end());
+  };
 }
 
 TEST_F(RegionLimits, HostileRegionFilesAreRefusedWithTheStoresMessage) {
@@ -99,22 +119,20 @@ TEST_F(RegionLimits, HostileRegionFilesAreRefusedWithTheStoresMessage) {
     TItems items;
     const char* key;  // the key the message names; nil for a file that is read
   } cases[] = {
-      {"sphere of degree 10^6", sphere.get(), Data(*sphere, fpT, "XPeriodic", Harmonics({0, 0, 1000000})), "XPeriodic"},
-      {"sphere of degree 2^31-1", sphere.get(), Data(*sphere, fpE, "XPeriodic", Harmonics({0, 0, INT_MAX})), "XPeriodic"},
-      {"cylinder with M = N = 10^5", cylinder.get(), Data(*cylinder, fpT, "XPeriodic", Harmonics({0, 100000, 100000})),
+      {"sphere of degree 10^6", sphere.get(), Data(fpT, "XPeriodic", Harmonics({0, 0, 1000000})), "XPeriodic"},
+      {"sphere of degree 2^31-1", sphere.get(), Data(fpE, "XPeriodic", Harmonics({0, 0, INT_MAX})), "XPeriodic"},
+      {"cylinder with M = N = 10^5", cylinder.get(), Data(fpT, "XPeriodic", Harmonics({0, 100000, 100000})),
        "XPeriodic"},
-      {"negative harmonic number", cylinder.get(), Data(*cylinder, fpU, "XPeriodic", Harmonics({0, -1, 2})), "XPeriodic"},
+      {"negative harmonic number", cylinder.get(), Data(fpU, "XPeriodic", Harmonics({0, -1, 2})), "XPeriodic"},
       {"last index 2^31-1", sphere.get(), Count("TN", INT_MAX), "TN"},
       {"last index 2^31-2", sphere.get(), Count("EN", INT_MAX - 1), "EN"},
       {"last index below -1", sphere.get(), Count("UN", -2), "UN"},
       {"last index one past the limit", cylinder.get(), Count("TN", MaxFCRLastIndex + 1), "TN"},
-      {"non-periodic count 2^31-1", sphere.get(), Data(*sphere, fpE, "NonPeriodic", Integer(INT_MAX)), "NonPeriodic"},
-      {"periodic count 65", sphere.get(), Data(*sphere, fpU, "Periodic", Integer(65)), "Periodic"},
-      {"time harmonics 2^31-1", cylinder.get(), Data(*cylinder, fpT, "TimePeriodic", Integer(INT_MAX)), "TimePeriodic"},
-      {"coefficients longer than the largest basis", sphere.get(),
-       [](TUntypedDataIO& io) { io.WriteNamedData("TCoeffs", TArray(std::size_t(MaxFCRLastIndex) + 2, 0.5)); },
-       "TCoeffs"},
-      {"degree at the limit", sphere.get(), Data(*sphere, fpT, "XPeriodic", Harmonics({0, 0, MaxFCRHarmonic})), nullptr},
+      {"non-periodic count 2^31-1", sphere.get(), Data(fpE, "NonPeriodic", Integer(INT_MAX)), "NonPeriodic"},
+      {"periodic count 65", sphere.get(), Data(fpU, "Periodic", Integer(65)), "Periodic"},
+      {"time harmonics 2^31-1", cylinder.get(), Data(fpT, "TimePeriodic", Integer(INT_MAX)), "TimePeriodic"},
+      {"coefficients longer than the largest basis", sphere.get(), Coefficients(MaxFCRLastIndex + 2), "TCoeffs"},
+      {"degree at the limit", sphere.get(), Data(fpT, "XPeriodic", Harmonics({0, 0, MaxFCRHarmonic})), nullptr},
       {"last index at the limit", cylinder.get(), Count("EN", MaxFCRLastIndex), nullptr},
       {"the region as it is", cylinder.get(), nullptr, nullptr},
   };
@@ -186,9 +204,7 @@ TEST_F(RegionLimits, AzimuthalPeriodsStayWithinTheLimit) {
   EXPECT_EQ(s->TPhiPeriod(), 1);
 
   std::string error;
-  auto model = Load(WriteRegionFile(*s, Data(*s, fpT, "XPeriods",
-                                             [](TUntypedDataIO& io) { io.WriteData(TVector{1, 2147483647.0, 1}); })),
-                    error);
+  auto model = Load(WriteRegionFile(*s, Data(fpT, "XPeriods", Payload(TVector{1, 2147483647.0, 1}))), error);
   ASSERT_NE(model, nullptr) << error;
   auto* read = static_cast<TGeneralSphere*>(model->Regions()[0]);
   read->SetNPFunctions(fpT, {});

@@ -1,0 +1,118 @@
+// Writes the seed corpus of the model-file target: a small model of every kind, made and saved the
+// way the models' tests make and save theirs (materials, a geometry with points, a line, a plane, a
+// formula curve and surface, a meshed plane with a condition, a source and a detector on a box, a
+// result, a fictitious region in the box), and the problem file of a gamma problem.
+//
+//   fuzz_model_seeds <corpus folder>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "CoordinateSystems.h"
+#include "Geometry.Lines.h"
+#include "Geometry.ParametricSolids.h"
+#include "Geometry.Points.h"
+#include "Geometry.Simples.h"
+#include "FCR.Spherical.h"
+#include "Models.Material.h"
+#include "ModelFilesSupport.h"
+#include "Physics.Materials.h"
+#include "Results.Base.h"
+
+namespace {
+
+using namespace veltra;
+namespace fs = std::filesystem;
+
+bool Save(TBaseModel* model, const fs::path& file) {
+  std::string error;
+  const bool ok = TBaseModel::UnLoadModel(true, false, file.string(), model, error);
+  if (!ok) std::fprintf(stderr, "fuzz_model_seeds: %s: %s\n", file.c_str(), error.c_str());
+  return ok;
+}
+
+template <class M>
+M* New() {
+  return static_cast<M*>(NewModel(M::StaticClass(), nullptr));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz_model_seeds <corpus folder>\n");
+    return 2;
+  }
+  fuzz::RegisterModelFileClasses();
+  const fs::path corpus = argv[1];
+  fs::create_directories(corpus);
+  std::string error;
+  bool ok = true;
+
+  auto* materials = New<TMaterialModel>();
+  auto* air = NewObject<TIdealGas>();
+  air->SetName("Ambient air");
+  ok = materials->AddMaterial(air, error) && Save(materials, corpus / "seed.mmdl") && ok;
+
+  auto* geometry = New<TGeometryModel>();
+  auto* a = NewGeomObject<TLocalPoint>(TVector{0, 0, 0});
+  auto* b = NewGeomObject<TLocalPoint>(TVector{1, 0, 0});
+  geometry->AddObject(a);
+  geometry->AddObject(b);
+  geometry->AddObject(NewGeomObject<TStraightLine>(a, b, nullptr));
+  auto* plane = NewGeomObject<TPlane>();
+  geometry->AddObject(plane);
+  if (TBaseLine* curve = geometry->GetParametric3DCurve("C", "k*l", "0", "0", "Cartesian", {"k"}, {"3"}, error))
+    geometry->AddObject(curve);
+  if (TBaseSurface* surface = geometry->GetParametric3DSurface("S", "L[1]", "0", "L[2]", "Cartesian", {}, {}, error))
+    geometry->AddObject(surface);
+  ok = Save(geometry, corpus / "seed.gmdl") && ok;
+  // The file of a parametric solid runs to megabytes, longer than the inputs the target is given:
+  // the solid the measuring objects and the region are built on has a model of its own.
+  auto* solids = New<TGeometryModel>();
+  auto* box = NewGeomObject<TParametricParallelepiped>(nullptr, TStringArray{"1", "2", "3"});
+  solids->AddObject(box);
+
+  auto* boundary = New<TBoundaryModel>();
+  boundary->AssignGeometry(geometry);
+  auto* set = boundary->CreateMeshOnSurface(plane, "Constant (1 node)", "Quad", "2", "2", "2", "2", "1", "1", "1", "1",
+                                            error);
+  ok = set && set->SetTemperatureI("T", "GX[1]", error) && Save(boundary, corpus / "seed.bmdl") && ok;
+
+  auto* measuring = New<TMeasuringModel>();
+  measuring->SetGeometry(solids);
+  box->SetSelected(true);
+  ok = measuring->CreateSourcesForSelectedSolids("Volume", "662000", error) == 1 && ok;
+  box->SetSelected(true);
+  ok = measuring->CreateDetectorsForSelectedSolids(error) == 1 && Save(measuring, corpus / "seed.nmdl") && ok;
+
+  auto* results = New<TResultModel>();
+  auto* result = new TResult;
+  result->Create("Heat", NewObject<TCartesianSystem>());
+  const TVectorMatrix nodes{{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}};
+  const TVectorMatrix normals{TVectorArray(4, TVector{0, 0, 1})}, t1{TVectorArray(4, TVector{1, 0, 0})},
+      t2{TVectorArray(4, TVector{0, 1, 0})};
+  const TMatrix values{{0, 0.25, 1, 0.5}};
+  ok = result->AddScalarResults(nodes, normals, t1, t2, {{{0, 1, 2, 3}}}, &values, nullptr, pqTemperature, "") &&
+       results->AddResult(result) && Save(results, corpus / "seed.rmdl") && ok;
+
+  auto* regions = New<TFictitiousModel>();
+  regions->SetGeometry(solids);
+  ok = regions->CreateFCR(box, TGeneralSphere::StaticClass(), "Inner sphere", {"2", "0", "0.75"}, {"0", "0", "0"},
+                          error) &&
+       Save(regions, corpus / "seed.fmdl") && ok;
+
+  auto* problem = new TGammaProblem;
+  problem->Create(fuzz::ProblemName, corpus.string());
+  ok = problem->SaveProblemData() && ok;
+
+  Free(problem);
+  for (TBaseModel* model : {static_cast<TBaseModel*>(regions), static_cast<TBaseModel*>(results),
+                            static_cast<TBaseModel*>(measuring), static_cast<TBaseModel*>(boundary),
+                            static_cast<TBaseModel*>(solids), static_cast<TBaseModel*>(geometry),
+                            static_cast<TBaseModel*>(materials)})
+    TBaseModel::DestroyModel(model, error);
+  if (!ok) std::fprintf(stderr, "fuzz_model_seeds: %s\n", error.c_str());
+  return ok ? 0 : 1;
+}
