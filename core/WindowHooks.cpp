@@ -20,6 +20,7 @@ TWindowHooks HeadlessWindowHooks() {
   h.ShowMessage = [](const std::string&) {};
   h.ProcessMessages = [] {};
   h.RunOnGuiThread = [](const std::function<void()>& call) { call(); };
+  h.PostToGuiThread = [](std::function<void()> call) { call(); };
   h.ShowWaitWindow = [](const std::string&) { return std::function<void()>([] {}); };
   h.ShowProgressWindow = [](const std::string&) { return TProgressWindow{}; };
   h.ShowHintAtCursor = [](const std::string&) {};
@@ -35,6 +36,7 @@ TWindowHooks InstallWindowHooks(TWindowHooks hooks) {
   if (!hooks.ShowMessage) hooks.ShowMessage = defaults.ShowMessage;
   if (!hooks.ProcessMessages) hooks.ProcessMessages = defaults.ProcessMessages;
   if (!hooks.RunOnGuiThread) hooks.RunOnGuiThread = defaults.RunOnGuiThread;
+  if (!hooks.PostToGuiThread) hooks.PostToGuiThread = defaults.PostToGuiThread;
   if (!hooks.ShowWaitWindow) hooks.ShowWaitWindow = defaults.ShowWaitWindow;
   if (!hooks.ShowProgressWindow) hooks.ShowProgressWindow = defaults.ShowProgressWindow;
   if (!hooks.ShowHintAtCursor) hooks.ShowHintAtCursor = defaults.ShowHintAtCursor;

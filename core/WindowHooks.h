@@ -25,6 +25,9 @@ struct TWindowHooks {
   std::function<void()> ProcessMessages;
   // Runs call on the GUI thread and returns when it has run.
   std::function<void(const std::function<void()>& call)> RunOnGuiThread;
+  // Runs call on the GUI thread without waiting for it: at once when called there, otherwise when
+  // the GUI thread next serves its events (the caller goes on meanwhile).
+  std::function<void(std::function<void()> call)> PostToGuiThread;
   // Shows a non-modal wait window captioned title; the returned call closes and frees it.
   std::function<std::function<void()>(const std::string& title)> ShowWaitWindow;
   // Creates the progress window captioned title, shows it and gives its handle (on the GUI thread).

@@ -77,6 +77,13 @@ TWindowHooks QtWindowHooks() {
     if (OnGuiThread()) QCoreApplication::processEvents();
   };
   h.RunOnGuiThread = [](const std::function<void()>& call) { RunOnGui(call); };
+  h.PostToGuiThread = [](std::function<void()> call) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || OnGuiThread())
+      call();
+    else
+      QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+  };
   h.ShowWaitWindow = [](const std::string& title) {
     auto window = std::make_shared<QPointer<TFWait>>();
     RunOnGui([&] {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Graphix.GLRecorder.h"
@@ -243,6 +245,66 @@ TEST_F(GeomSelectionTest, FreedObjectsLeaveTheRunningPickAndTheLastOneEndsIt) {
   EXPECT_EQ(selection.PickMode(), TGeomPickMode::gpmNone);
   EXPECT_FALSE(screen.MoveHandler);
   EXPECT_FALSE(screen.ClickHandler);
+}
+
+// A solve or the built-in tests free objects on their worker while the GUI thread may use the pick:
+// the worker only notes the address; the pick and the caller's list change on the GUI thread, when
+// it serves what the worker handed it (here the test's thread plays the GUI thread).
+TEST_F(GeomSelectionTest, AnObjectFreedOnAWorkerLeavesThePickOnlyOnTheGuiThread) {
+  const std::thread::id gui = std::this_thread::get_id();
+  std::mutex lock;
+  std::vector<std::function<void()>> handed;
+  TWindowHooks hooks;
+  hooks.PostToGuiThread = [&](std::function<void()> call) {
+    if (std::this_thread::get_id() == gui) return call();
+    std::lock_guard guard(lock);
+    handed.push_back(std::move(call));
+  };
+  TScopedWindowHooks scoped(hooks);
+  auto serveHanded = [&] {
+    std::vector<std::function<void()>> calls;
+    {
+      std::lock_guard guard(lock);
+      calls.swap(handed);
+    }
+    for (auto& call : calls) call();
+  };
+
+  TPickablePoint* near = Add<TPickablePoint>({0.5, 0.5, 0});
+  TPickablePoint* far = Add<TPickablePoint>({-0.5, -0.5, 0});
+  selection.SetObjects(&objects);
+  ASSERT_TRUE(selection.PickPoint([](TObject*&) { return true; }));
+  std::vector<std::thread::id> toldOn;
+  TGeomObjectWatch probe([&](const TGeomObject*) { toldOn.push_back(std::this_thread::get_id()); });
+  {
+    TGeomObjectWatch dropped([](const TGeomObject*) { ADD_FAILURE() << "a watch dropped before the GUI heard"; });
+    std::thread([&] { Free(near); }).join();
+    std::thread([&] { Free(far); }).join();
+  }
+  EXPECT_TRUE(toldOn.empty()) << "no watch is told on the worker";
+  EXPECT_EQ(objects, (TGeomObjectArray{near, far})) << "the caller's list is not written on the worker";
+  EXPECT_EQ(selection.Candidates().size(), 2u);
+  EXPECT_TRUE(selection.Selecting());
+  EXPECT_TRUE(screen.MoveHandler);
+
+  serveHanded();
+  EXPECT_EQ(toldOn, (std::vector<std::thread::id>{gui, gui}));
+  EXPECT_EQ(objects, (TGeomObjectArray{nullptr, nullptr}));
+  EXPECT_TRUE(selection.Candidates().empty());
+  EXPECT_FALSE(selection.Selecting()) << "the last candidate gone ends the pick, on the GUI thread";
+  EXPECT_FALSE(screen.MoveHandler);
+
+  // A free on the GUI thread is told at once, after what the worker freed before it.
+  TPickablePoint* workers = Add<TPickablePoint>({0, 0, 1});
+  TPickablePoint* guis = Add<TPickablePoint>({0, 0, 2});
+  std::vector<const TGeomObject*> told;
+  TGeomObjectWatch order([&](const TGeomObject* gone) { told.push_back(gone); });
+  std::thread([&] { Free(workers); }).join();
+  Free(guis);
+  EXPECT_EQ(told, (std::vector<const TGeomObject*>{workers, guis}));
+  objects.clear();
+  serveHanded();  // nothing left to tell
+  EXPECT_EQ(told.size(), 2u);
 }
 
 TEST_F(GeomSelectionTest, SettingTheListTakesItsObjectsWithoutNils) {
