@@ -258,8 +258,10 @@ TEST_F(Programs, EachStartsWithASavedFileShowsItsMainWindowAndEndsCleanlyWhenItC
     }
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
+    QString notOurs;
     for (const QString& line : QString::fromLocal8Bit(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts))
-      EXPECT_TRUE(line.startsWith(qtMark)) << "on standard error: " << line.toStdString();
+      if (!line.startsWith(qtMark)) notOurs += line + '\n';
+    EXPECT_TRUE(notOurs.isEmpty()) << "on standard error:\n" << notOurs.toStdString();
   }
 }
 
