@@ -65,7 +65,7 @@ void MainFormTest::TearDown() {
   delete form;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible()) w->close();
-  WaitUntil([] { return false; }, 20);
+  ServePostedEvents();
   folder.reset();
 }
 
