@@ -197,32 +197,42 @@ std::string TitleOf(xcb_connection_t* c, xcb_window_t id) {
   return title;
 }
 
-// The viewable top-level windows of a process with their titles. Without a window manager the
-// top-level windows are the root's children, and Qt marks each with its process (_NET_WM_PID).
+std::vector<xcb_window_t> ChildWindows(xcb_connection_t* c, xcb_window_t parent) {
+  std::vector<xcb_window_t> children;
+  if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr)) {
+    const xcb_window_t* first = xcb_query_tree_children(tree);
+    children.assign(first, first + xcb_query_tree_children_length(tree));
+    std::free(tree);
+  }
+  return children;
+}
+
+// The viewable top-level windows of a process with their titles. Qt marks each top-level window
+// with its process (_NET_WM_PID); it is a child of the root, or of the frame a window manager put
+// around it.
 std::vector<std::pair<xcb_window_t, std::string>> ProgramWindows(qint64 pid) {
   std::vector<std::pair<xcb_window_t, std::string>> found;
   xcb_connection_t* c = X11Connection();
   if (!c) return found;
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
-  if (!tree) return found;
-  const xcb_window_t* children = xcb_query_tree_children(tree);
   const xcb_atom_t pidAtom = Atom(c, "_NET_WM_PID");
-  for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-    const xcb_window_t w = children[i];
+  auto consider = [&](xcb_window_t w) {
     xcb_get_property_reply_t* owner =
         xcb_get_property_reply(c, xcb_get_property(c, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
     const bool ours = owner && xcb_get_property_value_length(owner) == 4 &&
                       *static_cast<const std::uint32_t*>(xcb_get_property_value(owner)) == pid;
     std::free(owner);
-    if (!ours) continue;
+    if (!ours) return false;
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
     const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     std::free(attributes);
     if (viewable) found.emplace_back(w, TitleOf(c, w));
-  }
-  std::free(tree);
+    return true;
+  };
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  for (xcb_window_t top : ChildWindows(c, root))
+    if (!consider(top))
+      for (xcb_window_t framed : ChildWindows(c, top)) consider(framed);
   return found;
 }
 
