@@ -6,9 +6,11 @@ namespace veltra {
 
 namespace {
 
+// Never destroyed: geometry objects that statics free at the program's end hand their watches'
+// news through the hooks.
 TWindowHooks& CurrentHooks() {
-  static TWindowHooks hooks = HeadlessWindowHooks();
-  return hooks;
+  static TWindowHooks* hooks = new TWindowHooks(HeadlessWindowHooks());
+  return *hooks;
 }
 
 }  // namespace
