@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -247,29 +249,39 @@ TEST_F(GeomSelectionTest, FreedObjectsLeaveTheRunningPickAndTheLastOneEndsIt) {
   EXPECT_FALSE(screen.ClickHandler);
 }
 
-// A solve or the built-in tests free objects on their worker while the GUI thread may use the pick:
-// the worker only notes the address; the pick and the caller's list change on the GUI thread, when
-// it serves what the worker handed it (here the test's thread plays the GUI thread).
-TEST_F(GeomSelectionTest, AnObjectFreedOnAWorkerLeavesThePickOnlyOnTheGuiThread) {
-  const std::thread::id gui = std::this_thread::get_id();
-  std::mutex lock;
-  std::vector<std::function<void()>> handed;
-  TWindowHooks hooks;
-  hooks.PostToGuiThread = [&](std::function<void()> call) {
-    if (std::this_thread::get_id() == gui) return call();
-    std::lock_guard guard(lock);
-    handed.push_back(std::move(call));
-  };
-  TScopedWindowHooks scoped(hooks);
-  auto serveHanded = [&] {
+// The test's thread plays the GUI thread: what other threads hand it waits until it serves them.
+class TFakeGuiQueue {
+ public:
+  TFakeGuiQueue() {
+    TWindowHooks hooks;
+    hooks.PostToGuiThread = [this](std::function<void()> call) {
+      if (std::this_thread::get_id() == Thread) return call();
+      std::lock_guard guard(fLock);
+      fHanded.push_back(std::move(call));
+    };
+    fHooks = std::make_unique<TScopedWindowHooks>(std::move(hooks));
+  }
+  void Serve() {
     std::vector<std::function<void()>> calls;
     {
-      std::lock_guard guard(lock);
-      calls.swap(handed);
+      std::lock_guard guard(fLock);
+      calls.swap(fHanded);
     }
     for (auto& call : calls) call();
-  };
+  }
+  const std::thread::id Thread = std::this_thread::get_id();
 
+ private:
+  std::mutex fLock;
+  std::vector<std::function<void()>> fHanded;
+  std::unique_ptr<TScopedWindowHooks> fHooks;
+};
+
+// A solve or the built-in tests free objects on their worker while the GUI thread may use the pick:
+// the worker only notes the address; the pick and the caller's list change on the GUI thread, when
+// it serves what the worker handed it.
+TEST_F(GeomSelectionTest, AnObjectFreedOnAWorkerLeavesThePickOnlyOnTheGuiThread) {
+  TFakeGuiQueue gui;
   TPickablePoint* near = Add<TPickablePoint>({0.5, 0.5, 0});
   TPickablePoint* far = Add<TPickablePoint>({-0.5, -0.5, 0});
   selection.SetObjects(&objects);
@@ -287,8 +299,8 @@ TEST_F(GeomSelectionTest, AnObjectFreedOnAWorkerLeavesThePickOnlyOnTheGuiThread)
   EXPECT_TRUE(selection.Selecting());
   EXPECT_TRUE(screen.MoveHandler);
 
-  serveHanded();
-  EXPECT_EQ(toldOn, (std::vector<std::thread::id>{gui, gui}));
+  gui.Serve();
+  EXPECT_EQ(toldOn, (std::vector<std::thread::id>{gui.Thread, gui.Thread}));
   EXPECT_EQ(objects, (TGeomObjectArray{nullptr, nullptr}));
   EXPECT_TRUE(selection.Candidates().empty());
   EXPECT_FALSE(selection.Selecting()) << "the last candidate gone ends the pick, on the GUI thread";
@@ -303,8 +315,32 @@ TEST_F(GeomSelectionTest, AnObjectFreedOnAWorkerLeavesThePickOnlyOnTheGuiThread)
   Free(guis);
   EXPECT_EQ(told, (std::vector<const TGeomObject*>{workers, guis}));
   objects.clear();
-  serveHanded();  // nothing left to tell
+  gui.Serve();  // nothing left to tell
   EXPECT_EQ(told.size(), 2u);
+}
+
+// The GUI thread serves while the worker goes on freeing: each free is told once, in the order of
+// the frees, and only on the GUI thread.
+TEST_F(GeomSelectionTest, FreesOnAWorkerAreToldOnceInTheirOrderWhileTheGuiThreadServes) {
+  TFakeGuiQueue gui;
+  std::vector<const TGeomObject*> made;
+  for (int i = 0; i < 2000; ++i) made.push_back(new TPickablePoint());
+  std::vector<const TGeomObject*> told;
+  bool offTheGuiThread = false;
+  TGeomObjectWatch watch([&](const TGeomObject* gone) {
+    told.push_back(gone);
+    offTheGuiThread = offTheGuiThread || std::this_thread::get_id() != gui.Thread;
+  });
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    for (const TGeomObject* o : made) Free(const_cast<TGeomObject*>(o));
+    done = true;
+  });
+  while (!done) gui.Serve();
+  worker.join();
+  gui.Serve();
+  EXPECT_FALSE(offTheGuiThread);
+  EXPECT_EQ(told, made);
 }
 
 TEST_F(GeomSelectionTest, SettingTheListTakesItsObjectsWithoutNils) {
