@@ -123,9 +123,9 @@ ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "$filtered_labels" \
 phase "sanitizer tests of the windows ($asan)"
 gui_labels="$(labels "${gui_tests[@]}")"
 gl_screen='^(OGLHost|ScreenWindow|ScaleFrame|ScenaraStartupPicture)\.|^ViewerWindow\.(ReadingFitsTheViewToTheModel|ObjectPropertiesInspectEveryObjectUntilTheViewerCloses|ASecondaryViewerFreesItsInspectorOnlyAfterClosing)$'
-# The main window shows its OpenGL main screen, and the three programs started as processes open
-# theirs: every test of the main window but those of the splash, the About window and the change
-# tracker.
+# The main window shows its OpenGL main screen, and the test that starts the three programs as
+# processes starts two with an OpenGL screen: every test of the main window but those of the
+# splash, the About window and the change tracker.
 main_window='^((Answers/)?SaveChangesPrompt|(Cases/)?TotalSolutionTest|GeometryActions|IdleRules|MainMenu|MainMenuInputFocus|MainWindow|ModelEntries|ProblemActions|Programs|SolutionActionsTest|TrajectoryAnalysisTest|UnsavedWork|VeltrayStartup)\.'
 gl_screen="$gl_screen|$main_window"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan-gui.supp:print_suppressions=0" \
