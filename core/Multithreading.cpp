@@ -49,7 +49,7 @@ bool TSimplestThread::DoTaskWithThreadAndWaitForm(const std::string& Title,
   // a message handler of that loop may be inside a modal window (a question waiting for its
   // answer), and the loop goes on only once that has closed. The worker queues the closing onto
   // the GUI thread, where it also runs inside such a modal window; the loop closes the window
-  // too, in every case. Closing happens once, always on the GUI thread.
+  // too, in every case. Closing happens once, with windows always on the GUI thread.
   struct TWaitWindow {
     std::function<void()> Close;
     void CloseOnce() {

@@ -6,9 +6,11 @@ namespace veltra {
 
 namespace {
 
+// Never destroyed: geometry objects that statics free at the program's end hand their watches'
+// news through the hooks.
 TWindowHooks& CurrentHooks() {
-  static TWindowHooks hooks = HeadlessWindowHooks();
-  return hooks;
+  static TWindowHooks* hooks = new TWindowHooks(HeadlessWindowHooks());
+  return *hooks;
 }
 
 }  // namespace
@@ -20,7 +22,7 @@ TWindowHooks HeadlessWindowHooks() {
   h.ShowMessage = [](const std::string&) {};
   h.ProcessMessages = [] {};
   h.RunOnGuiThread = [](const std::function<void()>& call) { call(); };
-  h.PostToGuiThread = [](std::function<void()>) {};
+  h.PostToGuiThread = [](std::function<void()> call) { call(); };
   h.ShowWaitWindow = [](const std::string&) { return std::function<void()>([] {}); };
   h.ShowProgressWindow = [](const std::string&) { return TProgressWindow{}; };
   h.ShowHintAtCursor = [](const std::string&) {};

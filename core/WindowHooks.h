@@ -25,9 +25,9 @@ struct TWindowHooks {
   std::function<void()> ProcessMessages;
   // Runs call on the GUI thread and returns when it has run.
   std::function<void(const std::function<void()>& call)> RunOnGuiThread;
-  // Queues call to run on the GUI thread and returns at once, from any thread; the call runs
-  // also inside a modal loop that the GUI thread is in. Without windows (the headless default)
-  // the call is dropped: what it would do concerns windows only.
+  // Runs call on the GUI thread without waiting for it: at once when called there (and, without
+  // windows, at once wherever called), otherwise when the GUI thread next serves its events, which
+  // it also does inside a modal loop; the caller goes on meanwhile.
   std::function<void(std::function<void()> call)> PostToGuiThread;
   // Shows a non-modal wait window captioned title; the returned call closes and frees it.
   std::function<std::function<void()>(const std::string& title)> ShowWaitWindow;

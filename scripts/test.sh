@@ -75,6 +75,9 @@ build_quickly "$build" -j "$jobs" --target veltra_tests
 
 phase "tests ($build)"
 start_x
+# The window tests run on our own X server, where nothing keeps the input focus from a window that
+# asks for it: a test that needs the focus fails there instead of skipping.
+export VELTRA_OWN_X_SERVER=1
 DISPLAY="$xdisplay" ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 # The code that takes untrusted input runs its tests once more under AddressSanitizer and UBSan: the
@@ -84,13 +87,14 @@ DISPLAY="$xdisplay" ctest --test-dir "$build" --output-on-failure -j "$jobs"
 # node numbers from the objects' meshes), the model files, the fictitious regions (counts and
 # arrays from region files) and the problem layer (measuring models and boundary meshes from files).
 # The windows point at problems, models and other forms that can be freed under them (a new
-# problem, a close, a notification): their tests run once more too, with LeakSanitizer. One
-# sanitizer build with the windows serves both; only these test programs are built in it.
+# problem, a close, a notification, a free on a worker): their tests run once more too, with
+# LeakSanitizer, the main window's among them. One sanitizer build with the windows serves both;
+# only these test programs (and the programs they start) are built in it.
 asan="${build}-asan"
 plain_tests=(veltra_core_tests specfun_tests photrak_tests veltra_formula_tests veltra_models_tests
              veltra_regions_tests veltra_problem_tests)
 gui_tests=(veltra_core_forms_tests veltra_ui_tests veltra_material_editor_tests veltra_result_dialogs_tests
-           veltra_viewer_tests)
+           veltra_viewer_tests veltra_app_tests)
 labels() { echo "^($(IFS='|'; echo "$*"))\$"; }
 
 phase "sanitizer build ($asan, Debug, AddressSanitizer and UBSan)"
@@ -119,6 +123,11 @@ ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "$filtered_labels" \
 phase "sanitizer tests of the windows ($asan)"
 gui_labels="$(labels "${gui_tests[@]}")"
 gl_screen='^(OGLHost|ScreenWindow|ScaleFrame|ScenaraStartupPicture)\.|^ViewerWindow\.(ReadingFitsTheViewToTheModel|ObjectPropertiesInspectEveryObjectUntilTheViewerCloses|ASecondaryViewerFreesItsInspectorOnlyAfterClosing)$'
+# The main window shows its OpenGL main screen, and the test that starts the three programs as
+# processes starts two with an OpenGL screen: every test of the main window but those of the
+# splash, the About window and the change tracker.
+main_window='^((Answers/)?SaveChangesPrompt|(Cases/)?TotalSolutionTest|GeometryActions|IdleRules|MainMenu|MainMenuInputFocus|MainWindow|ModelEntries|ProblemActions|Programs|SolutionActionsTest|TrajectoryAnalysisTest|UnsavedWork|VeltrayStartup)\.'
+gl_screen="$gl_screen|$main_window"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan-gui.supp:print_suppressions=0" \
   DISPLAY="$xdisplay" ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "$gui_labels" -E "$gl_screen"
 ASAN_OPTIONS=detect_leaks=0 DISPLAY="$xdisplay" \

@@ -78,7 +78,10 @@ TWindowHooks QtWindowHooks() {
   };
   h.RunOnGuiThread = [](const std::function<void()>& call) { RunOnGui(call); };
   h.PostToGuiThread = [](std::function<void()> call) {
-    if (QCoreApplication* app = QCoreApplication::instance())
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || OnGuiThread())
+      call();
+    else
       QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
   };
   h.ShowWaitWindow = [](const std::string& title) {

@@ -2,17 +2,21 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 #include <vector>
+
+#include "WindowHooks.h"
 
 namespace veltra {
 namespace {
 
-// The watches alive now. Objects may go on a worker thread while a window makes or drops a watch;
-// a watch's callback may make or drop watches itself, hence the recursive lock and the walk over a
-// copy.
+// The watches alive now and the objects gone that they have not been told of yet. Objects may go on
+// a worker thread while the GUI thread makes, drops or tells the watches; a watch's callback may make
+// or drop watches, or free objects, itself: hence the recursive lock and the walks over copies.
 struct TWatchList {
   std::recursive_mutex Lock;
   std::vector<TGeomObjectWatch*> Watches;
+  std::vector<const TGeomObject*> Gone;
 };
 
 // Never destroyed: models held by other statics may free their objects at the program's end, after
@@ -38,13 +42,27 @@ TGeomObjectWatch::~TGeomObjectWatch() {
 
 void TGeomObjectWatch::ObjectGone(const TGeomObject* gone) {
   TWatchList& list = Watches();
+  {
+    std::lock_guard guard(list.Lock);
+    if (list.Watches.empty()) return;
+    list.Gone.push_back(gone);
+  }
+  // On the GUI thread this tells the watches at once, of earlier frees on other threads first.
+  WindowHooks().PostToGuiThread(TellWatches);
+}
+
+void TGeomObjectWatch::TellWatches() {
+  TWatchList& list = Watches();
   std::lock_guard guard(list.Lock);
-  if (list.Watches.empty()) return;
-  const std::vector<TGeomObjectWatch*> watches = list.Watches;
-  for (TGeomObjectWatch* watch : watches) {
-    // A watch dropped by an earlier callback is not called.
-    if (std::find(list.Watches.begin(), list.Watches.end(), watch) == list.Watches.end()) continue;
-    if (watch->fGone) watch->fGone(gone);
+  while (!list.Gone.empty()) {
+    const std::vector<const TGeomObject*> gone = std::exchange(list.Gone, {});
+    const std::vector<TGeomObjectWatch*> watches = list.Watches;
+    for (const TGeomObject* object : gone)
+      for (TGeomObjectWatch* watch : watches) {
+        // A watch dropped meanwhile (by its owner or an earlier callback) is not called.
+        if (std::find(list.Watches.begin(), list.Watches.end(), watch) == list.Watches.end()) continue;
+        if (watch->fGone) watch->fGone(object);
+      }
   }
 }
 

@@ -7,7 +7,8 @@
 // chosen kind at each start.
 //
 // An object freed while the selection holds it (deleted, or its model unloaded) leaves the
-// candidates at once and turns nil in the list; a pick left without candidates ends.
+// candidates and turns nil in the list, on the GUI thread (at once when freed there); a pick left
+// without candidates ends.
 
 #include <functional>
 

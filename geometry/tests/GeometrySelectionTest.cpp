@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Graphix.GLRecorder.h"
@@ -243,6 +247,100 @@ TEST_F(GeomSelectionTest, FreedObjectsLeaveTheRunningPickAndTheLastOneEndsIt) {
   EXPECT_EQ(selection.PickMode(), TGeomPickMode::gpmNone);
   EXPECT_FALSE(screen.MoveHandler);
   EXPECT_FALSE(screen.ClickHandler);
+}
+
+// The test's thread plays the GUI thread: what other threads hand it waits until it serves them.
+class TFakeGuiQueue {
+ public:
+  TFakeGuiQueue() {
+    TWindowHooks hooks;
+    hooks.PostToGuiThread = [this](std::function<void()> call) {
+      if (std::this_thread::get_id() == Thread) return call();
+      std::lock_guard guard(fLock);
+      fHanded.push_back(std::move(call));
+    };
+    fHooks = std::make_unique<TScopedWindowHooks>(std::move(hooks));
+  }
+  void Serve() {
+    std::vector<std::function<void()>> calls;
+    {
+      std::lock_guard guard(fLock);
+      calls.swap(fHanded);
+    }
+    for (auto& call : calls) call();
+  }
+  const std::thread::id Thread = std::this_thread::get_id();
+
+ private:
+  std::mutex fLock;
+  std::vector<std::function<void()>> fHanded;
+  std::unique_ptr<TScopedWindowHooks> fHooks;
+};
+
+// A solve or the built-in tests free objects on their worker while the GUI thread may use the pick:
+// the worker only notes the address; the pick and the caller's list change on the GUI thread, when
+// it serves what the worker handed it.
+TEST_F(GeomSelectionTest, AnObjectFreedOnAWorkerLeavesThePickOnlyOnTheGuiThread) {
+  TFakeGuiQueue gui;
+  TPickablePoint* near = Add<TPickablePoint>({0.5, 0.5, 0});
+  TPickablePoint* far = Add<TPickablePoint>({-0.5, -0.5, 0});
+  selection.SetObjects(&objects);
+  ASSERT_TRUE(selection.PickPoint([](TObject*&) { return true; }));
+  std::vector<std::thread::id> toldOn;
+  TGeomObjectWatch probe([&](const TGeomObject*) { toldOn.push_back(std::this_thread::get_id()); });
+  {
+    TGeomObjectWatch dropped([](const TGeomObject*) { ADD_FAILURE() << "a watch dropped before the GUI heard"; });
+    std::thread([&] { Free(near); }).join();
+    std::thread([&] { Free(far); }).join();
+  }
+  EXPECT_TRUE(toldOn.empty()) << "no watch is told on the worker";
+  EXPECT_EQ(objects, (TGeomObjectArray{near, far})) << "the caller's list is not written on the worker";
+  EXPECT_EQ(selection.Candidates().size(), 2u);
+  EXPECT_TRUE(selection.Selecting());
+  EXPECT_TRUE(screen.MoveHandler);
+
+  gui.Serve();
+  EXPECT_EQ(toldOn, (std::vector<std::thread::id>{gui.Thread, gui.Thread}));
+  EXPECT_EQ(objects, (TGeomObjectArray{nullptr, nullptr}));
+  EXPECT_TRUE(selection.Candidates().empty());
+  EXPECT_FALSE(selection.Selecting()) << "the last candidate gone ends the pick, on the GUI thread";
+  EXPECT_FALSE(screen.MoveHandler);
+
+  // A free on the GUI thread is told at once, after what the worker freed before it.
+  TPickablePoint* workers = Add<TPickablePoint>({0, 0, 1});
+  TPickablePoint* guis = Add<TPickablePoint>({0, 0, 2});
+  std::vector<const TGeomObject*> told;
+  TGeomObjectWatch order([&](const TGeomObject* gone) { told.push_back(gone); });
+  std::thread([&] { Free(workers); }).join();
+  Free(guis);
+  EXPECT_EQ(told, (std::vector<const TGeomObject*>{workers, guis}));
+  objects.clear();
+  gui.Serve();  // nothing left to tell
+  EXPECT_EQ(told.size(), 2u);
+}
+
+// The GUI thread serves while the worker goes on freeing: each free is told once, in the order of
+// the frees, and only on the GUI thread.
+TEST_F(GeomSelectionTest, FreesOnAWorkerAreToldOnceInTheirOrderWhileTheGuiThreadServes) {
+  TFakeGuiQueue gui;
+  std::vector<const TGeomObject*> made;
+  for (int i = 0; i < 2000; ++i) made.push_back(new TPickablePoint());
+  std::vector<const TGeomObject*> told;
+  bool offTheGuiThread = false;
+  TGeomObjectWatch watch([&](const TGeomObject* gone) {
+    told.push_back(gone);
+    offTheGuiThread = offTheGuiThread || std::this_thread::get_id() != gui.Thread;
+  });
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    for (const TGeomObject* o : made) Free(const_cast<TGeomObject*>(o));
+    done = true;
+  });
+  while (!done) gui.Serve();
+  worker.join();
+  gui.Serve();
+  EXPECT_FALSE(offTheGuiThread);
+  EXPECT_EQ(told, made);
 }
 
 TEST_F(GeomSelectionTest, SettingTheListTakesItsObjectsWithoutNils) {

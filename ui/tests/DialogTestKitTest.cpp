@@ -136,17 +136,17 @@ TEST(PromptService, TheProgramsServiceAsksThroughAMessageBox) {
 TEST(PromptService, AFileDialogAskedForWhileAHintHasTheInputFocusOutlivesTheHint) {
   QPointer<TFormHint> hint = ShowHintAtCursor("BOX1");
   hint->activateWindow();
-  testing::WaitUntil([&] { return hint->isActiveWindow(); }, 500);
-  if (!hint->isActiveWindow()) GTEST_SKIP() << "no focus changes on this display";
+  if (!testing::WaitUntil([&] { return hint->isActiveWindow(); }, 10000)) {
+    ASSERT_FALSE(testing::OnOwnXServer()) << "the hint never got the input focus on the test script's own X server";
+    GTEST_SKIP() << "no focus changes on this display (not the test script's own X server)";
+  }
   QPointer<QFileDialog> dialog;
   bool dialogOutlivedTheHint = false;
   QTimer::singleShot(0, [&] {
     dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (hint) hint->close();  // what losing the focus does
-    QTimer::singleShot(100, [&] {
-      dialogOutlivedTheHint = hint.isNull() && !dialog.isNull();
-      if (dialog) dialog->reject();
-    });
+    dialogOutlivedTheHint = testing::WaitUntil([&] { return hint.isNull(); }, 10000) && !dialog.isNull();
+    if (dialog) dialog->reject();
   });
   TFileDialogRequest request;
   request.Title = "Open";

@@ -31,6 +31,7 @@ using testing::TModalRun;
 using testing::TModalScript;
 using testing::TScriptedPrompts;
 using testing::WaitUntil;
+using testing::ServePostedEvents;
 
 // A shown window whose screen counts plots and records the pick handlers' calls.
 struct TScreenFixture {
@@ -97,7 +98,7 @@ TEST(ScreenWindow, CreationGivesCaptionSizesNumbersAndHidingClose) {
   a->show();
   a->close();
   EXPECT_FALSE(a->isVisible());
-  WaitUntil([] { return false; }, 50);
+  ServePostedEvents();
   EXPECT_TRUE(guard) << "closing hides the window";
   a->SetCloseAction(TCloseAction::caFree);
   a->show();

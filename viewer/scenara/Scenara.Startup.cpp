@@ -1,9 +1,11 @@
 #include "Scenara.Startup.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <exception>
 #include <iostream>
+#include <vector>
 
 #include "CoordinateSystems.Registry.h"
 #include "Geometry.Assembly.h"
@@ -53,9 +55,12 @@ int RunScenara(int argc, char** argv) {
     form->show();
     const int result = QApplication::exec();
     delete form;
-    // The application's windows (the viewer's inspector among them) go with the application.
+    // The application's windows (the viewer's inspector among them) go with the application. A
+    // window may free others with it (the inspector its editors): each is freed only if still there.
+    std::vector<QPointer<TForm>> forms;
     for (TForm* f : TForm::ScreenForms())
-      if (f->OwnedByApplication()) delete f;
+      if (f->OwnedByApplication()) forms.emplace_back(f);
+    for (const QPointer<TForm>& f : forms) delete f.data();
     FinalizeApplicationManager();
     return result;
   } catch (...) {

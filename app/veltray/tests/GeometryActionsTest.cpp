@@ -8,10 +8,14 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <thread>
 
+#include "Geometry.ObjectWatch.h"
 #include "Geometry.Selection.h"
 #include "Models.Boundary.h"
 #include "Models.Geometry.h"
+#include "Multithreading.h"
+#include "QtWindowHooks.h"
 #include "UnitFDeleteGeometry.h"
 #include "UnitFOGLScreenWindow.h"
 #include "UnitFTextEditor.h"
@@ -379,12 +383,35 @@ TEST_F(GeometryActions, TheInspectorLetsGoOfObjectsDeletedOrUnloadedUnderIt) {
     PickAt(5, 5);
     ASSERT_EQ(Inspector().ObjectsNumber(), 1) << "the picked point is inspected";
     c.Go(*problem, *form);
-    WaitUntil([] { return false; }, 20);
-    EXPECT_EQ(Inspector().ObjectsNumber(), 0);
+    EXPECT_TRUE(WaitUntil([] { return Inspector().ObjectsNumber() == 0; }, 10000)) << "emptied from the event loop";
     Inspector().show();
     Inspector().FrameInspector->ShowProperties(0);
     for (QWidget* w : VisibleToolWindows(*form)) w->close();
   }
+}
+
+// The built-in tests and a solve free objects on their worker while the GUI thread serves its
+// events: the pick and the inspector holding such an object hear of it on the GUI thread only.
+TEST_F(GeometryActions, AnObjectFreedOnAWorkerLeavesThePickAndTheInspectorOnTheGuiThread) {
+  TScopedWindowHooks hooks(QtWindowHooks());  // as the program runs: the wait serves the GUI's events
+  TGammaProblem* problem = PointsAndSurfaces(1);
+  Action("ActionGeometryPickEdit")->trigger();
+  PickAt(5, 5);
+  ASSERT_EQ(Inspector().ObjectsNumber(), 1) << "the picked point is inspected";
+  TGeomObject* p2 = Object(*problem, "P2");
+  ASSERT_TRUE(OnOffer(Picking(), p2));
+  const std::thread::id gui = std::this_thread::get_id();
+  std::vector<std::thread::id> toldOn;
+  TGeomObjectWatch probe([&](const TGeomObject*) { toldOn.push_back(std::this_thread::get_id()); });
+  p2->SetSelected(true);
+  EXPECT_TRUE(TSimplestThread::DoTaskWithThreadAndWait(
+      [&] { return problem->DeleteSelectedGeometryBasics(TGeomBasic::gbPoint, true) == 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return !OnOffer(Picking(), p2) && Inspector().ObjectsNumber() == 0; }, 10000));
+  ASSERT_FALSE(toldOn.empty());
+  for (std::thread::id told : toldOn) EXPECT_EQ(told, gui);
+  EXPECT_TRUE(Picking().Selecting()) << "the other objects stay on offer";
+  PickAt(5, 5);  // the cursor over where the point was
+  Picking().CancelSelection();
 }
 
 TEST_F(GeometryActions, UnloadingAModelEndsThePicksThatOfferItsObjects) {

@@ -9,7 +9,9 @@
 #include <QTimer>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -32,6 +34,32 @@ namespace veltra::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Holds a worker's solve until the GUI thread lets it go. The limit only keeps a broken test from
+// hanging: the test then fails on what the GUI side saw.
+class TSolveHold {
+ public:
+  bool Wait() {
+    std::unique_lock lock(fLock);
+    return fReleased.wait_for(lock, std::chrono::minutes(2), [this] { return fLetGo; });
+  }
+  void LetGo() {
+    {
+      std::lock_guard lock(fLock);
+      fLetGo = true;
+    }
+    fReleased.notify_all();
+  }
+  bool LetGoDone() {
+    std::lock_guard lock(fLock);
+    return fLetGo;
+  }
+
+ private:
+  std::mutex fLock;
+  std::condition_variable fReleased;
+  bool fLetGo = false;
+};
 
 class SolutionActionsTest : public SolutionTest {
  protected:
@@ -61,7 +89,7 @@ class SolutionActionsTest : public SolutionTest {
     TFOGLScreenWindow* screen = TMainMenuVeltra::MainScreenWindow();
     screen->show();
     ASSERT_TRUE(WaitUntil([screen] { return screen->Host->isValid(); }));
-    WaitUntil([] { return false; }, 50);
+    ServePostedEvents();
   }
 };
 
@@ -89,11 +117,8 @@ TEST_F(SolutionActionsTest, SolveOfASmallSceneSaysSucceededInSkyBlueAndStoresTra
 TEST_F(SolutionActionsTest, WhileTheWorkerSolvesPlotsWaitAndNoSecondTaskStarts) {
   MakeEmptyProblem();
   ShowMainScreen();
-  std::atomic<bool> release{false};
-  problem->OnSolve = [&release] {
-    for (int i = 0; i < 5000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return true;
-  };
+  TSolveHold hold;
+  problem->OnSolve = [&hold] { return hold.Wait(); };
   struct TDuring {
     bool Disabled = false, Running = false;
     int PlotsBefore = -1, PlotsAfterRequest = -1;
@@ -105,15 +130,15 @@ TEST_F(SolutionActionsTest, WhileTheWorkerSolvesPlotsWaitAndNoSecondTaskStarts) 
     during.PlotsBefore = problem->Plots;
     form->RePlotAll();
     TMainMenuVeltra::MainScreenWindow()->resize(333, 333);
-    WaitUntil([] { return false; }, 30);
+    ServePostedEvents();
     during.PlotsAfterRequest = problem->Plots;
     // A shortcut reaching the solve command meanwhile must not start a second task.
     Trigger("ActionSolve");
     during.Waits = waits.size();
-    release = true;
+    hold.LetGo();
   });
   Trigger("ActionSolve");
-  EXPECT_TRUE(release) << "the GUI thread kept pumping while the worker ran";
+  EXPECT_TRUE(hold.LetGoDone()) << "the GUI thread kept pumping while the worker ran";
   EXPECT_TRUE(during.Disabled);
   EXPECT_TRUE(during.Running);
   EXPECT_EQ(during.PlotsAfterRequest, during.PlotsBefore) << "nothing is drawn while the worker runs";
@@ -140,18 +165,15 @@ TEST_F(SolutionActionsTest, ExtraScreenWindowsAreDisabledWhileTheWorkerSolves) {
     if (auto* screen = qobject_cast<TFOGLVeltraScreenWindow*>(w); screen && screen->isVisible()) extra.emplace_back(screen);
   ASSERT_EQ(extra.size(), 2u);
   extra[1]->setEnabled(false);  // one that was off before stays off
-  std::atomic<bool> release{false};
-  problem->OnSolve = [&release] {
-    for (int i = 0; i < 5000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return true;
-  };
+  TSolveHold hold;
+  problem->OnSolve = [&hold] { return hold.Wait(); };
   bool enabledDuring = true;
   QTimer::singleShot(0, form, [&] {
     enabledDuring = extra[0]->isEnabled();
-    release = true;
+    hold.LetGo();
   });
   Trigger("ActionSolve");
-  EXPECT_TRUE(release);
+  EXPECT_TRUE(hold.LetGoDone());
   EXPECT_FALSE(enabledDuring);
   EXPECT_TRUE(extra[0]->isEnabled());
   EXPECT_FALSE(extra[1]->isEnabled());

@@ -111,7 +111,7 @@ void SolutionTest::TearDown() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (qobject_cast<TForm*>(w) && !fTopLevelsBefore.contains(w)) made.emplace_back(w);
   for (const QPointer<QWidget>& w : made) delete w.data();
-  WaitUntil([] { return false; }, 20);
+  ServePostedEvents();
   InstallTestManagerLink(nullptr);
   if (problem) Free(problem);
   problem = nullptr;

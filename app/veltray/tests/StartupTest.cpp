@@ -5,12 +5,14 @@
 #include <QProcess>
 #include <QPushButton>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <fstream>
 
 #include "BVP.Base.h"
 #include "BVP.Manager.h"
+#include "Physics.Materials.h"
 #include "Projects.Manager.h"
 #include "UnitFAboutGamma.h"
 #include "UnitFOGLScreenWindow.h"
@@ -186,14 +188,81 @@ TEST(VeltrayStartup, OpensTheCommandLineProblemAfterTheLoopStarts) {
   ApplicationManager().SetExeDirectory(exe);
 }
 
-TEST(VeltrayStartup, TheProgramStaysUpWithAnIntegerArgument) {
-  QProcess program;
-  program.start(VELTRAY_EXECUTABLE, {"12"});
-  ASSERT_TRUE(program.waitForStarted(5000));
-  EXPECT_FALSE(program.waitForFinished(1500)) << program.readAllStandardError().toStdString();
-  EXPECT_EQ(program.state(), QProcess::Running);
-  program.kill();
-  program.waitForFinished(5000);
+// The three programs as a user starts them, on the test X server, each with a file the modelling
+// program saved: the main window comes up with that file (its title says so), closes as a window
+// manager's close button closes it, and the program ends with status 0 and nothing on its standard
+// error but Qt's own notices (marked through Qt's message pattern).
+class Programs : public MainFormTest {};
+
+struct TProgramCase {
+  std::string Executable;
+  std::string Argument;
+  std::string MainWindowTitle;
+};
+
+std::string FileWithExtension(const std::string& folder, const std::string& extension) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == extension) return entry.path().string();
+  return {};
+}
+
+TEST_F(Programs, EachStartsWithASavedFileShowsItsMainWindowAndEndsCleanlyWhenItCloses) {
+  TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+  auto* lead = NewObject<TIsotropicSolid>();
+  lead->SetName("Lead");
+  ASSERT_TRUE(problem->AddMaterial(lead));
+  ASSERT_TRUE(problem->SaveAll());
+  const std::string geometry = FileWithExtension(folder->Path(), ".gmdl");
+  const std::string materials = FileWithExtension(folder->Path(), ".mmdl");
+  ASSERT_FALSE(geometry.empty());
+  ASSERT_FALSE(materials.empty());
+  const TProgramCase cases[] = {
+      {VELTRAY_EXECUTABLE, "12", "VELTRA Ostrel"},
+      {VELTRAY_EXECUTABLE, FileWithExtension(folder->Path(), ".gprm"), "VELTRA Ostrel - Box {Viziv Ray Tracking}"},
+      {SCENARA_EXECUTABLE, geometry, "3D Model Viewer - \"GeometryModel\" (Geometry Model)"},
+      {SUBSTEL_EXECUTABLE, materials, "Material Model Manager"},
+  };
+  const QString qtMark = "Qt's own notice: ";
+  for (const TProgramCase& c : cases) {
+    SCOPED_TRACE(c.Executable + " " + c.Argument);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_MESSAGE_PATTERN", qtMark + "%{message}");
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(QString::fromStdString(folder->Path()));
+    program.start(QString::fromStdString(c.Executable), {QString::fromStdString(c.Argument)});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    const qint64 pid = program.processId();
+    const bool up = WaitUntil(
+        [&] {
+          const std::vector<std::string> titles = ProgramWindowTitles(pid);
+          return std::find(titles.begin(), titles.end(), c.MainWindowTitle) != titles.end() ||
+                 program.state() == QProcess::NotRunning;
+        },
+        60000) && program.state() == QProcess::Running;
+    auto shown = [pid] {
+      std::string list;
+      for (const std::string& t : ProgramWindowTitles(pid)) list += "[" + t + "] ";
+      return list;
+    };
+    EXPECT_TRUE(up) << "windows shown: " << shown();
+    if (up) {
+      EXPECT_TRUE(CloseProgramWindow(pid, c.MainWindowTitle));
+    } else {
+      program.kill();
+    }
+    if (!program.waitForFinished(60000)) {
+      ADD_FAILURE() << "still running after its main window was closed; windows shown: " << shown();
+      program.kill();
+      program.waitForFinished(30000);
+    }
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    QString notOurs;
+    for (const QString& line : QString::fromLocal8Bit(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts))
+      if (!line.startsWith(qtMark)) notOurs += line + '\n';
+    EXPECT_TRUE(notOurs.isEmpty()) << "on standard error:\n" << notOurs.toStdString();
+  }
 }
 
 struct TUtilityCase {

@@ -59,7 +59,7 @@ class TrajectoryAnalysisTest : public SolutionTest {
     if (problem) Free(problem);
     problem = nullptr;
     waits.clear();
-    WaitUntil([] { return false; }, 10);
+    ServePostedEvents();
   }
   static std::vector<TParticleTrajectoryState> States(const TParticleTrajectories* r) {
     std::vector<TParticleTrajectoryState> states;

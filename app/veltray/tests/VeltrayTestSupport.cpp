@@ -65,7 +65,7 @@ void MainFormTest::TearDown() {
   delete form;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible()) w->close();
-  WaitUntil([] { return false; }, 20);
+  ServePostedEvents();
   folder.reset();
 }
 
@@ -183,11 +183,9 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
 
 bool WindowSystemTitlesReadable() { return X11Connection() != nullptr; }
 
-std::string WindowSystemTitle(QWidget& window) {
-  xcb_connection_t* c = X11Connection();
-  if (!c) return {};
-  // The same connection Qt writes the title through: the request comes after Qt's change.
-  const xcb_window_t id = static_cast<xcb_window_t>(window.winId());
+namespace {
+
+std::string TitleOf(xcb_connection_t* c, xcb_window_t id) {
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
       c, xcb_get_property(c, 0, id, Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"), 0, 4096), nullptr);
   std::string title;
@@ -197,6 +195,78 @@ std::string WindowSystemTitle(QWidget& window) {
     std::free(reply);
   }
   return title;
+}
+
+std::vector<xcb_window_t> ChildWindows(xcb_connection_t* c, xcb_window_t parent) {
+  std::vector<xcb_window_t> children;
+  if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr)) {
+    const xcb_window_t* first = xcb_query_tree_children(tree);
+    children.assign(first, first + xcb_query_tree_children_length(tree));
+    std::free(tree);
+  }
+  return children;
+}
+
+// The viewable top-level windows of a process with their titles. Qt marks each top-level window
+// with its process (_NET_WM_PID); it is a child of the root, or of the frame a window manager put
+// around it.
+std::vector<std::pair<xcb_window_t, std::string>> ProgramWindows(qint64 pid) {
+  std::vector<std::pair<xcb_window_t, std::string>> found;
+  xcb_connection_t* c = X11Connection();
+  if (!c) return found;
+  const xcb_atom_t pidAtom = Atom(c, "_NET_WM_PID");
+  auto consider = [&](xcb_window_t w) {
+    xcb_get_property_reply_t* owner =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    const bool ours = owner && xcb_get_property_value_length(owner) == 4 &&
+                      *static_cast<const std::uint32_t*>(xcb_get_property_value(owner)) == pid;
+    std::free(owner);
+    if (!ours) return false;
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    if (viewable) found.emplace_back(w, TitleOf(c, w));
+    return true;
+  };
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  for (xcb_window_t top : ChildWindows(c, root))
+    if (!consider(top))
+      for (xcb_window_t framed : ChildWindows(c, top)) consider(framed);
+  return found;
+}
+
+}  // namespace
+
+std::string WindowSystemTitle(QWidget& window) {
+  xcb_connection_t* c = X11Connection();
+  if (!c) return {};
+  // The same connection Qt writes the title through: the request comes after Qt's change.
+  return TitleOf(c, static_cast<xcb_window_t>(window.winId()));
+}
+
+std::vector<std::string> ProgramWindowTitles(qint64 pid) {
+  std::vector<std::string> titles;
+  for (const auto& [window, title] : ProgramWindows(pid)) titles.push_back(title);
+  return titles;
+}
+
+bool CloseProgramWindow(qint64 pid, const std::string& title) {
+  xcb_connection_t* c = X11Connection();
+  for (const auto& [window, windowTitle] : ProgramWindows(pid)) {
+    if (windowTitle != title) continue;
+    xcb_client_message_event_t close{};
+    close.response_type = XCB_CLIENT_MESSAGE;
+    close.format = 32;
+    close.window = window;
+    close.type = Atom(c, "WM_PROTOCOLS");
+    close.data.data32[0] = Atom(c, "WM_DELETE_WINDOW");
+    close.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
+    xcb_flush(c);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace veltra::testing

@@ -13,6 +13,7 @@ class QWidget;
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BVP.Manager.h"
 #include "DialogTestKit.h"
@@ -70,6 +71,13 @@ class TMainScreenPlots {
 // shows), not the widget's caption; empty when it cannot be read. Readable only on an X display.
 bool WindowSystemTitlesReadable();
 std::string WindowSystemTitle(QWidget& window);
+
+// The titles of the viewable top-level windows that the process pid has on the X server, read as
+// the window manager reads them (empty when the tests do not run on X).
+std::vector<std::string> ProgramWindowTitles(qint64 pid);
+// Asks the process's viewable top-level window of that title to close as a window manager's close
+// button does (WM_DELETE_WINDOW); false when there is no such window.
+bool CloseProgramWindow(qint64 pid, const std::string& title);
 
 // Writes a small picture in the BMP format.
 void WriteTestPicture(const std::filesystem::path& file);

@@ -16,6 +16,7 @@ namespace veltra {
 namespace {
 
 using veltra::testing::WaitUntil;
+using veltra::testing::ServePostedEvents;
 
 // Every drawer window alive now.
 QList<TFLogDrawer*> Drawers() { return TLogDrawerManager::Instance()->findChildren<TFLogDrawer*>(); }
@@ -81,7 +82,7 @@ TEST_F(LogDrawerTest, ALiveLogsDrawerIgnoresCloseAndAFinishedOneIsFreedByIt) {
     log.SetShowDrawer(true);
     drawer = Drawers().first();
     drawer->close();
-    WaitUntil([] { return false; }, 30);
+    ServePostedEvents();
     ASSERT_FALSE(drawer.isNull());
     EXPECT_TRUE(drawer->isVisible());
     log.SetDestroyDrawer(false);

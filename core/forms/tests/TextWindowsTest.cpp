@@ -22,6 +22,7 @@ namespace veltra {
 namespace {
 
 using veltra::testing::WaitUntil;
+using veltra::testing::OnOwnXServer;
 
 QByteArray ReadBytes(const QString& path) {
   QFile file(path);
@@ -51,7 +52,7 @@ TEST(HintPosition, TheWholeWindowStaysOnTheScreen) {
   EXPECT_EQ(HintPosition({1300, 30}, window, QRect(1280, 0, 800, 600)), QPoint(1300, 30));
 }
 
-TEST(HintWindow, ShowsTheTextAtTheCursorAndFreesItselfWhenItLosesTheFocus) {
+TEST(HintWindow, ShowsTheTextAtTheCursorAndFreesItselfWhenItLosesTheInputFocus) {
   QPointer<TFormHint> hint = ShowHintAtCursor("first\rsecond");
   ASSERT_FALSE(hint.isNull());
   EXPECT_EQ(hint->windowTitle(), "Hint");
@@ -59,12 +60,13 @@ TEST(HintWindow, ShowsTheTextAtTheCursorAndFreesItselfWhenItLosesTheFocus) {
   EXPECT_EQ(hint->Memo->toPlainText(), "first\nsecond");
   EXPECT_TRUE(hint->Memo->isReadOnly());
   // Under a window manager the hint gets the focus; without one, give it explicitly.
-  WaitUntil([&] { return hint->isActiveWindow(); }, 500);
+  hint->activateWindow();
+  if (!WaitUntil([&] { return hint->isActiveWindow(); }, 10000)) {
+    ASSERT_FALSE(OnOwnXServer()) << "the hint never got the input focus on the test script's own X server";
+    GTEST_SKIP() << "no focus changes on this display (not the test script's own X server)";
+  }
   QWidget other;
   other.show();
-  hint->activateWindow();
-  WaitUntil([&] { return hint->isActiveWindow(); }, 500);
-  if (!hint->isActiveWindow()) GTEST_SKIP() << "no focus changes on this display";
   other.activateWindow();
   EXPECT_TRUE(WaitUntil([&] { return hint.isNull(); }));
 }
@@ -74,8 +76,10 @@ TEST(HintWindow, ShowsTheTextAtTheCursorAndFreesItselfWhenItLosesTheFocus) {
 TEST(HintWindow, ABoxAskedForWhileAHintHasTheInputFocusOutlivesTheHint) {
   QPointer<TFormHint> hint = ShowHintAtCursor("over this");
   hint->activateWindow();
-  WaitUntil([&] { return hint->isActiveWindow(); }, 500);
-  if (!hint->isActiveWindow()) GTEST_SKIP() << "no focus changes on this display";
+  if (!WaitUntil([&] { return hint->isActiveWindow(); }, 10000)) {
+    ASSERT_FALSE(OnOwnXServer()) << "the hint never got the input focus on the test script's own X server";
+    GTEST_SKIP() << "no focus changes on this display (not the test script's own X server)";
+  }
   EXPECT_EQ(DialogParent(), nullptr);
 
   QPointer<QMessageBox> box;
@@ -83,10 +87,8 @@ TEST(HintWindow, ABoxAskedForWhileAHintHasTheInputFocusOutlivesTheHint) {
   QTimer::singleShot(0, [&] {
     box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (hint) hint->close();  // what losing the focus does
-    QTimer::singleShot(100, [&] {
-      boxOutlivedTheHint = hint.isNull() && !box.isNull();
-      if (box) box->done(QMessageBox::Ok);
-    });
+    boxOutlivedTheHint = WaitUntil([&] { return hint.isNull(); }, 10000) && !box.isNull();
+    if (box) box->done(QMessageBox::Ok);
   });
   TScopedWindowHooks hooks(QtWindowHooks());
   WindowHooks().ShowMessage("a message");

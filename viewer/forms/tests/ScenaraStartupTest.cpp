@@ -105,11 +105,10 @@ TEST(ScenaraStartupPicture, TheFirstPictureOfTheCommandLineModelIsFitted) {
   form->show();
   TOGLHostWidget* host = form->Host;
   ASSERT_TRUE(WaitUntil([&] { return host->isValid(); }));
-  WaitUntil([] { return false; }, 300);  // the queued fit and its picture
+  ServePostedEvents();  // the fit queued once the screen took its size
   const QRect first = DrawnExtent(host->grabFramebuffer());
   // The same view fitted by hand in the shown window (the popup's "Fit").
   form->Fit1->trigger();
-  WaitUntil([] { return false; }, 100);
   const QRect fitted = DrawnExtent(host->grabFramebuffer());
   EXPECT_GT(fitted.width(), host->width() / 5);
   EXPECT_NEAR(first.width(), fitted.width(), 2) << "first picture " << first.width() << " x " << first.height();

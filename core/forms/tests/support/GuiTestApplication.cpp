@@ -53,6 +53,14 @@ bool WaitUntil(const std::function<bool()>& done, int milliseconds) {
   return done();
 }
 
+void ServePostedEvents() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool OnOwnXServer() { return qEnvironmentVariable("VELTRA_OWN_X_SERVER") == QLatin1String("1"); }
+
 void AnswerNextMessageBox(QMessageBox::StandardButton button, QString* text) {
   auto* poll = new QTimer(qApp);
   poll->setInterval(10);

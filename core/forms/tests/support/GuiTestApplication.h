@@ -18,6 +18,16 @@ namespace veltra::testing {
 // returns done().
 bool WaitUntil(const std::function<bool()>& done, int milliseconds = 3000);
 
+// Serves the events already posted (deferred deletions included) and returns without waiting for
+// more: what a test checks must not have happened meanwhile has had its chance.
+void ServePostedEvents();
+
+// True when the tests run on the test script's own X server (scripts/test.sh exports
+// VELTRA_OWN_X_SERVER=1 for them): no window manager or person there keeps the input focus from a
+// window that asks for it, so a test that needs the focus and does not get it fails. On any other
+// display it may skip.
+bool OnOwnXServer();
+
 // Answers the next Qt message box that opens with the given button, so that no test waits for a
 // person. Returns at once; the answer is given from the event loop.
 void AnswerNextMessageBox(QMessageBox::StandardButton button, QString* text = nullptr);
