@@ -78,6 +78,16 @@ class BoundaryModelTest : public ConditionsFileTest {
     auto* p = set->SurfaceParameters();
     return {p->GetDiv(1), p->GetDiv(2), p->GetDiv(3), p->GetDiv(4)};
   }
+  // The model of one set, "Inlet set" on the plane S1, saved as good.bmdl.
+  void SaveInletSet(TBaseSurface*& s1) {
+    s1 = AddPlane("S1");
+    std::string error;
+    auto* b1 = boundary->CreateMeshOnSurface(s1, Constant, "Quad", "2", "2", "2", "2", "1", "1", "1", "1", error);
+    ASSERT_NE(b1, nullptr) << error;
+    b1->SetName("Inlet set");
+    TBaseModel* m = boundary;
+    ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("good.bmdl"), m, error)) << error;
+  }
   TGeometryModel* geometry = nullptr;
   TBoundaryModel* boundary = nullptr;
 };
@@ -605,13 +615,9 @@ TEST_F(BoundaryModelTest, MeshTextsThatFailOrAskTooMuchLeaveTheMeshAlone) {
 }
 
 TEST_F(BoundaryModelTest, DamagedBoundaryFilesAreRefused) {
-  auto* s1 = AddPlane("S1");
+  TBaseSurface* s1 = nullptr;
+  ASSERT_NO_FATAL_FAILURE(SaveInletSet(s1));
   std::string error;
-  auto* b1 = boundary->CreateMeshOnSurface(s1, Constant, "Quad", "2", "2", "2", "2", "1", "1", "1", "1", error);
-  ASSERT_NE(b1, nullptr) << error;
-  b1->SetName("Inlet set");
-  TBaseModel* m = boundary;
-  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("good.bmdl"), m, error)) << error;
   for (const auto& damaged : veltra::test::DamagedModelFiles(ReadFile(PathOf("good.bmdl")), "Inlet set", true)) {
     SCOPED_TRACE(damaged.What);
     TBaseModel* read = nullptr;
@@ -625,13 +631,9 @@ TEST_F(BoundaryModelTest, DamagedBoundaryFilesAreRefused) {
 // Nothing is built on a boundary-element set, so owners stored with one are false: restoring drops
 // them with an error line, and the next save writes the set as it was before the damage.
 TEST_F(BoundaryModelTest, OwnersStoredWithASetAreDroppedAndNotWrittenBack) {
-  auto* s1 = AddPlane("S1");
+  TBaseSurface* s1 = nullptr;
+  ASSERT_NO_FATAL_FAILURE(SaveInletSet(s1));
   std::string error;
-  auto* b1 = boundary->CreateMeshOnSurface(s1, Constant, "Quad", "2", "2", "2", "2", "1", "1", "1", "1", error);
-  ASSERT_NE(b1, nullptr) << error;
-  b1->SetName("Inlet set");
-  TBaseModel* m = boundary;
-  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("good.bmdl"), m, error)) << error;
   const veltra::test::TBytes good = ReadFile(PathOf("good.bmdl"));
   const auto damaged = veltra::test::WithExtraOwners(good, "Inlet set", {{"S1", s1->ID()}});
   TBaseModel* loaded = nullptr;

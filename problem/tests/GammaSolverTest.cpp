@@ -155,18 +155,13 @@ TEST_F(GammaSetUpTest, PreSolveReportsEveryMissingPieceOfTheFirstFailingCheck) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    TLogCapture local;  // each case starts with an empty log
-    solver->SetSolutionLog(&local.log);
-    c.build(*this);
-    const bool ok = PreSolve();
+    std::vector<std::string> entries;  // each case starts with an empty log
+    const bool ok = PreSolveFresh(c.build, entries);
     EXPECT_EQ(ok, c.lines.back().find("SUCCEEDED") != std::string::npos);
-    EXPECT_EQ(local.Entries(), c.lines);
+    EXPECT_EQ(entries, c.lines);
     if (!ok) {
       EXPECT_TRUE(Calls().empty()) << "no session for a failed check";
     }
-    solver->SetSolutionLog(nullptr);
   }
 }
 
@@ -228,23 +223,17 @@ TEST_F(GammaSetUpTest, SourcesTheEngineCannotRunAreRefusedBeforeTheSessionOpens)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    TLogCapture local;
-    solver->SetSolutionLog(&local.log);
-    MakeScene();
-    c.change(*this);
+    std::vector<std::string> entries;
+    const bool accepted = PreSolveChangedScene(c.change, entries);
     std::string error = c.error;
     if (const auto at = error.find("%s"); at != std::string::npos) error.replace(at, 2, source->Name());
-    EXPECT_EQ(PreSolve(), error.empty());
-    const auto entries = local.Entries();
+    EXPECT_EQ(accepted, error.empty());
     if (c.error.empty()) {
       EXPECT_EQ(entries.back(), "Information : ... presolve SUCCEEDED");
     } else {
       EXPECT_EQ(entries, (std::vector<std::string>{"Information : Viziv Solver : presolve...", error}));
       EXPECT_TRUE(Calls().empty()) << "no session for a refused source";
     }
-    solver->SetSolutionLog(nullptr);
   }
 }
 
@@ -270,12 +259,8 @@ TEST_F(GammaSetUpTest, SetUpWarnsOnceOfWhatNoDetectorCanCount) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    TLogCapture local;
-    solver->SetSolutionLog(&local.log);
-    MakeScene();
-    c.change(*this);
+    std::vector<std::string> entries;
+    EXPECT_TRUE(PreSolveChangedScene(c.change, entries));
     std::string warning = c.warning;
     if (const auto at = warning.find("%d"); at != std::string::npos)
       warning.replace(at, 2, measuring->Detectors().back()->Name());
@@ -283,9 +268,7 @@ TEST_F(GammaSetUpTest, SetUpWarnsOnceOfWhatNoDetectorCanCount) {
     std::vector<std::string> expected{"Information : Viziv Solver : presolve..."};
     if (!warning.empty()) expected.push_back(warning);
     expected.push_back("Information : ... presolve SUCCEEDED");
-    EXPECT_TRUE(PreSolve());
-    EXPECT_EQ(local.Entries(), expected);
-    solver->SetSolutionLog(nullptr);
+    EXPECT_EQ(entries, expected);
   }
 }
 

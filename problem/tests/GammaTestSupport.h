@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -238,6 +239,27 @@ class GammaSetUpTest : public ::testing::Test {
     detector = AddDetector(det);
   }
   bool PreSolve() { return solver->PreSolve(geometry, materials, &surfaces, measuring); }
+  // The set-up of a fresh scene that build makes: whether it is accepted, and its log alone.
+  bool PreSolveFresh(const std::function<void(GammaSetUpTest&)>& build, std::vector<std::string>& log) {
+    TearDown();
+    SetUp();
+    TLogCapture local;
+    solver->SetSolutionLog(&local.log);
+    build(*this);
+    const bool accepted = PreSolve();
+    log = local.Entries();
+    solver->SetSolutionLog(nullptr);
+    return accepted;
+  }
+  // The same for the standard scene that change alters.
+  bool PreSolveChangedScene(const std::function<void(GammaSetUpTest&)>& change, std::vector<std::string>& log) {
+    return PreSolveFresh(
+        [&](GammaSetUpTest& t) {
+          t.MakeScene();
+          change(t);
+        },
+        log);
+  }
 
   TScopedPhotrakCalls fRecorder;
   TLogCapture capture;

@@ -80,6 +80,17 @@ class MeasuringTest : public ::testing::Test {
     return AsClass<TMeasuringModel>(loaded);
   }
 
+  // The model of one volume source, "Probe source" on the box A, saved as one.nmdl.
+  void SaveProbeSource(TBaseSolid*& a) {
+    a = AddBox("A", 1, 1, 1);
+    a->SetSelected(true);
+    std::string error;
+    ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Volume", "1", error), 1);
+    measuring->Sources()[0]->SetName("Probe source");
+    TBaseModel* saved = measuring;
+    ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("one.nmdl"), saved, error));
+  }
+
   std::filesystem::path dir;
   TGeometryModel* geometry = nullptr;
   TMeasuringModel* measuring = nullptr;
@@ -374,13 +385,9 @@ TEST_F(MeasuringTest, AFileKeepsKeysAndGlyphsAndLinksComeBackOnlyToTheSameSolid)
 // Nothing is built on a source, so owners stored with one are false: restoring drops them with an
 // error line, and the next save writes the source as it was before the damage.
 TEST_F(MeasuringTest, OwnersStoredWithASourceAreDroppedAndNotWrittenBack) {
-  TBaseSolid* a = AddBox("A", 1, 1, 1);
-  a->SetSelected(true);
+  TBaseSolid* a = nullptr;
+  ASSERT_NO_FATAL_FAILURE(SaveProbeSource(a));
   std::string error;
-  ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Volume", "1", error), 1);
-  measuring->Sources()[0]->SetName("Probe source");
-  TBaseModel* saved = measuring;
-  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("one.nmdl"), saved, error));
   const TBytes good = ReadFile(PathOf("one.nmdl"));
   const TBytes damaged = test::WithExtraOwners(good, "Probe source", {{"A", a->ID()}});
   TBaseModel* read = nullptr;
@@ -402,13 +409,9 @@ TEST_F(MeasuringTest, OwnersStoredWithASourceAreDroppedAndNotWrittenBack) {
 }
 
 TEST_F(MeasuringTest, DamagedFilesAreRefused) {
-  TBaseSolid* a = AddBox("A", 1, 1, 1);
-  a->SetSelected(true);
+  TBaseSolid* a = nullptr;
+  ASSERT_NO_FATAL_FAILURE(SaveProbeSource(a));
   std::string error;
-  ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Volume", "1", error), 1);
-  measuring->Sources()[0]->SetName("Probe source");
-  TBaseModel* saved = measuring;
-  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("one.nmdl"), saved, error));
   const TBytes bytes = ReadFile(PathOf("one.nmdl"));
 
   // The same file with the class name changed, and with the radiation type 2 changed to 3.
