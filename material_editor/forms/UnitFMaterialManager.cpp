@@ -40,6 +40,39 @@ void TFMaterialManager::FormCreate() {
   fModel->Create(fTranslator);
 }
 
+bool TFMaterialManager::MarkChanged(bool done) {
+  if (done) fChanged = true;
+  return done;
+}
+
+bool TFMaterialManager::QuerySaveChanges() {
+  if (!fModel || !fChanged) return true;
+  const std::string subject = fModel->Name().empty() ? "" : " \"" + fModel->Name() + "\"";
+  switch (Prompts().MessageBox("Confirm", "Save changes to material model" + subject + "?", TPromptIcon::piQuestion,
+                               TPromptButtons::pbYesNoCancel)) {
+    case TPromptAnswer::paYes: {
+      std::string fileName = fFileName;
+      // A model made in this window has no file yet: the user names one, or the close is off.
+      if (fileName.empty() && !Prompts().SaveFileName(MaterialFileRequest(), fileName)) return false;
+      if (SaveMaterialsAs(fileName)) return true;
+      Prompts().ShowInformation("Could not save Material model.");
+      return false;
+    }
+    case TPromptAnswer::paNo:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TFMaterialManager::FormClose(TCloseAction& action) {
+  if (!QuerySaveChanges()) {
+    action = TCloseAction::caNone;
+    return;
+  }
+  TFMaterialModelManager::FormClose(action);
+}
+
 bool TFMaterialManager::ModelExists() { return fModel != nullptr; }
 
 std::string TFMaterialManager::NoModelMessage() { return "No model exists"; }
@@ -54,7 +87,7 @@ void TFMaterialManager::ShowModelError(const std::string& text) {
 
 bool TFMaterialManager::AddCreatedMaterial() {
   std::string error;
-  const bool added = fModel->AddMaterial(fCreated, error);
+  const bool added = MarkChanged(fModel->AddMaterial(fCreated, error));
   ShowModelError(error);
   return added;
 }
@@ -66,12 +99,16 @@ bool TFMaterialManager::SaveModel() {
 
 bool TFMaterialManager::ClearModel() {
   std::string error;  // the stand-alone manager does not report what could not be freed
-  return fModel->DestroyAllObjects(error);
+  const bool hadMaterials = !fModel->MaterialList().empty();
+  const bool cleared = fModel->DestroyAllObjects(error);
+  // Even a clear that failed half-way may have freed some materials.
+  if (hadMaterials) fChanged = true;
+  return cleared;
 }
 
 bool TFMaterialManager::DeleteMaterialByName(const std::string& aName) {
   std::string error;
-  const bool deleted = fModel->DeleteMaterial(aName, error);
+  const bool deleted = MarkChanged(fModel->DeleteMaterial(aName, error));
   ShowModelError(error);
   return deleted;
 }
@@ -83,6 +120,7 @@ bool TFMaterialManager::GetModelDescription(std::string& aName, std::string& aDe
 }
 
 bool TFMaterialManager::SetModelDescription(const std::string& aName, const std::string& aDescription) {
+  MarkChanged(aName != fModel->Name() || aDescription != fModel->Description());
   fModel->SetName(aName);
   fModel->SetDescription(aDescription);
   return true;
@@ -93,6 +131,10 @@ bool TFMaterialManager::SaveMaterialsAs(const std::string& FileName) {
   TBaseModel* model = fModel;
   const bool saved = TBaseModel::UnLoadModel(true, false, FileName, model, error);
   ShowModelError(error);
+  if (saved) {
+    fFileName = FileName;
+    fChanged = false;
+  }
   return saved;
 }
 
@@ -106,6 +148,8 @@ bool TFMaterialManager::ReadMaterialsFrom(const std::string& FileName) {
       fModel = materials;
       fModel->SetTranslator(fTranslator);
       Free(old);
+      fFileName = FileName;
+      fChanged = false;
     } else {
       if (!error.empty()) error += "\r";
       error += "Model " + model->NameAndType() + " is not a material one.";
@@ -116,5 +160,7 @@ bool TFMaterialManager::ReadMaterialsFrom(const std::string& FileName) {
   ShowModelError(error);
   return read;
 }
+
+bool TFMaterialManager::EditSelectedMaterial() { return MarkChanged(TFMaterialModelManager::EditSelectedMaterial()); }
 
 }  // namespace veltra

@@ -2,6 +2,11 @@
 // The stand-alone material manager: its own material model and formula translator, read from and
 // written to material model files directly. Main form of the material editor; the modelling
 // program opens any number of them, each freed with its model when closed.
+//
+// The window holds the file its model was last read from or saved to, and knows whether the
+// model changed since (a material added, edited or deleted, the model cleared or renamed). A close
+// with such changes asks first: Yes saves into that file (a model never read or saved asks for a
+// file name), No drops the changes, Cancel keeps the window; a failed save keeps it too.
 
 #include "UnitFMaterialModelManager.h"
 
@@ -37,10 +42,28 @@ class TFMaterialManager : public TFMaterialModelManager {
   // is reported in an error box and the current model stays.
   bool ReadMaterialsFrom(const std::string& FileName) override;
 
+  bool EditSelectedMaterial() override;
+
   // Shows a non-empty error text in an error box.
   static void ShowModelError(const std::string& text);
 
+  // The file the model was last read from or saved to; empty for a model made with the window.
+  const std::string& FileName() const { return fFileName; }
+  // Whether the model changed since it was made, read or saved.
+  bool Changed() const { return fChanged; }
+  // Asks "Save changes to material model ...?" when the model changed. True when the caller may
+  // go on: no change, No, or Yes with a save that succeeded.
+  bool QuerySaveChanges();
+
+ protected:
+  void FormClose(TCloseAction& action) override;
+
  private:
+  // Marks the model changed when done; passes done on.
+  bool MarkChanged(bool done);
+
+  std::string fFileName;
+  bool fChanged = false;
   TTranslator* fTranslator = nullptr;
   TMaterialModel* fModel = nullptr;
 };

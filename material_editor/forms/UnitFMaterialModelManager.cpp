@@ -307,14 +307,12 @@ void TFMaterialModelManager::Button1Click() {
     Prompts().ShowInformation("Could not save Material model.");
 }
 
-namespace {
 TFileDialogRequest MaterialFileRequest() {
   TFileDialogRequest request;
   request.Filter = MaterialModelFilter;
   request.DefaultExt = MaterialModelExtension;
   return request;
 }
-}  // namespace
 
 void TFMaterialModelManager::ButtonSaveAsClick() {
   if (!CheckModel()) return;

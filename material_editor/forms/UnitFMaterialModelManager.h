@@ -28,6 +28,10 @@ class TFrameInspector;
 inline constexpr const char* MaterialModelFilter = "Material Model file (*.mmdl)|*.mmdl|Any file (*.*)|*.*";
 inline constexpr const char* MaterialModelExtension = "mmdl";
 
+struct TFileDialogRequest;
+// The open and save dialogs' request for material model files.
+TFileDialogRequest MaterialFileRequest();
+
 class TFMaterialModelManager : public TForm {
   Q_OBJECT
  public:
