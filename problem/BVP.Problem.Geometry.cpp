@@ -51,14 +51,20 @@ bool TPhysicalProblem::TryCreateLogged(const std::string& aName,
 
 bool TPhysicalProblem::CreateLogged(const std::string& aName, const std::function<TGeomObject*(std::string&)>& make,
                                     const std::function<std::string()>& failureLine) {
-  if (!CheckGeometryModel()) return false;
+  fCreationRefusal.clear();
+  if (!CheckGeometryModel()) {
+    fCreationRefusal = GeometryModelNotLoaded;
+    return false;
+  }
   const bool nameexisted = GeometryNameExists(aName);
   std::string errors;
   TGeomObject* object = make(errors);
-  if (object)
+  if (object) {
     GeometryObjectCreated(object, errors, nameexisted);
-  else
-    Error(failureLine() + "\r" + errors);
+  } else {
+    fCreationRefusal = failureLine() + "\r" + errors;
+    Error(fCreationRefusal);
+  }
   return object != nullptr;
 }
 

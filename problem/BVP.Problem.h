@@ -216,6 +216,9 @@ class TPhysicalProblem : public TPersistent {
   bool CreateParametricSolid(const std::string& aName, const std::string& LCSName, const std::string& aMaterialName,
                              const TStringArray& pnames, const TStringArray& pvalues,
                              const TStringVectorArray& sfunctions);
+  // Why the last creation above (not a trial) refused its object: the error it logged; empty
+  // after a creation that succeeded. A window shows it, since the log may be hidden.
+  const std::string& CreationRefusal() const { return fCreationRefusal; }
   bool AddExternalGeometryObject(TGeomObject* instance);
   bool AddGeometryFromModelFile(const std::string& filename);
   bool CompressGeometryIDs();
@@ -396,6 +399,7 @@ class TPhysicalProblem : public TPersistent {
   TResultModel* fResultModel = nullptr;              // owned
   TPhysicalSolver* FSolver = nullptr;                // owned
   TGeomObjectArray fTempGeomObjects;  // offered to the geometry picking tool
+  std::string fCreationRefusal;
 
  private:
   bool fModelsDestroyed = false;

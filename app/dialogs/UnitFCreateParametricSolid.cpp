@@ -131,7 +131,7 @@ bool TFCreateParametricSolid::SaveToFile(const std::string& fileName, const std:
   TStringVectorArray faces;
   FrameVectorFunctions1->GetFunctions(faces);
   TStringArray names, values;
-  FrameParameters1->GetParameters(names, values);
+  FrameParameters1->GetFilledParameters(names, values);
   return SaveParametricSolidDefinition(fileName, SolidLibraries.BlockPrefix, name,
                                        ComboBoxSys->currentText().toStdString(), SolidFaceFunctionPrefix, rewrite,
                                        faces, names, values);
@@ -205,7 +205,7 @@ bool TFCreateParametricSolid::MakeSolid(bool doCreate) {
   TPhysicalProblem* problem = CurrentProblem();
   if (!problem) return false;
   TStringArray names, values;
-  FrameParameters1->GetParameters(names, values);
+  FrameParameters1->GetFilledParameters(names, values);
   TStringVectorArray faces;
   FrameVectorFunctions1->GetFunctions(faces);
   const std::string name = LabeledEditName->text().toStdString();
@@ -215,9 +215,21 @@ bool TFCreateParametricSolid::MakeSolid(bool doCreate) {
 }
 
 bool TFCreateParametricSolid::CreateObject(TObject*&) {
+  // "Create" has closed the dialog already; a refused solid brings it back as the user left it,
+  // since showing it again renumbers the name and refills the material list.
+  const QString name = LabeledEditName->text();
+  const QString material = ComboBoxMaterial->currentText();
   const bool created = MakeSolid(true);
   UpdateVisualState();
-  return created;
+  if (created) return true;
+  if (!isVisible()) {
+    show();
+    LabeledEditName->setText(name);
+    ComboBoxMaterial->setEditText(material);
+  }
+  if (TPhysicalProblem* problem = CurrentProblem(); problem && !problem->CreationRefusal().empty())
+    Prompts().ShowError(problem->CreationRefusal());
+  return false;
 }
 
 }  // namespace veltra

@@ -62,6 +62,22 @@ void TFrameParameters::GetParameters(TStringArray& names, TStringArray& values) 
   GetGridColumnStrings(StringGridParameters, 2, values);
 }
 
+void TFrameParameters::GetFilledParameters(TStringArray& names, TStringArray& values) const {
+  TStringArray allNames, allValues;
+  GetParameters(allNames, allValues);
+  names.clear();
+  values.clear();
+  const auto blank = [](const std::string& text) {
+    return text.find_first_not_of(" \t") == std::string::npos;
+  };
+  for (std::size_t i = 0; i < allNames.size(); ++i) {
+    const std::string value = i < allValues.size() ? allValues[i] : std::string();
+    if (blank(allNames[i]) && blank(value)) continue;
+    names.push_back(allNames[i]);
+    values.push_back(value);
+  }
+}
+
 bool TFrameParameters::IsEmpty() const {
   for (int r = 1; r < StringGridParameters->RowCount(); ++r)
     for (int c = 1; c < StringGridParameters->ColCount(); ++c)

@@ -32,6 +32,9 @@ class TFrameParameters : public QFrame {
   void AddParameters(const TStringArray& names, const TStringArray& values, bool merge,
                      std::string& warning);
   void GetParameters(TStringArray& names, TStringArray& values) const;
+  // The rows that hold a name or a value: a row left blank (the grid's starting row, say) is no
+  // parameter.
+  void GetFilledParameters(TStringArray& names, TStringArray& values) const;
   bool IsEmpty() const;
   void Clear();
 

@@ -336,5 +336,74 @@ TEST_F(SolidDialogs, TypedParametersStayAcrossShows) {
   EXPECT_EQ(dialog->FrameParameters1->StringGridParameters->Cells(2, 1), "5");
 }
 
+
+// A unit cube whose six faces point outwards, typed as the user types them: one row per face.
+const TStringVectorArray CubeFaces{{"L[2]", "L[1]", "0"}, {"L[1]", "L[2]", "A"}, {"0", "L[2]", "L[1]"},
+                                   {"1", "L[1]", "L[2]"}, {"L[1]", "0", "L[2]"}, {"L[2]", "1", "L[1]"}};
+
+// A solid needs no parameter: the row the grid starts with, left blank, is none. A Create that the
+// problem refuses brings the dialog back with everything typed and says why in a box.
+TEST_F(SolidDialogs, ParametricSolidTakesABlankParameterRowAsNoneAndAFailedCreateKeepsTheInput) {
+  struct TCase {
+    const char* Label;
+    const char* Name;
+    TStringArray Names, Values;  // empty: the grid as the dialog opens it
+    const char* Button;
+    bool Created;
+  };
+  const std::vector<TCase> cases = {
+      {"the opening blank row, Create", "CubeA", {}, {}, "ButtonCreate", true},
+      {"a parameter and a blank row, Create+", "CubeB", {"A", ""}, {"1", ""}, "ButtonCreatePlus", true},
+      {"a name without a value, Create", "CubeC", {"A", ""}, {"", ""}, "ButtonCreate", false},
+      {"a name without a value, Create+", "CubeD", {"A"}, {""}, "ButtonCreatePlus", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TFCreateParametricSolid* dialog = Make<TFCreateParametricSolid>();
+    dialog->show();
+    ASSERT_EQ(dialog->FrameParameters1->StringGridParameters->RowCount(), 2) << "one blank row to begin with";
+    TStringVectorArray faces = CubeFaces;
+    if (c.Names.empty()) faces[1][2] = "1";
+    dialog->FrameVectorFunctions1->SetFunctions(faces);
+    if (!c.Names.empty()) dialog->FrameParameters1->SetParameters(c.Names, c.Values);
+    dialog->ComboBoxMaterial->setEditText("Lead");
+    dialog->LabeledEditName->setText(c.Name);
+    const int before = ObjectCount();
+    prompts.Clear();
+    Mark();
+
+    QPushButton* button = dialog->CreateFrame1->findChild<QPushButton*>(c.Button);
+    ASSERT_NE(button, nullptr);
+    button->click();
+
+    std::vector<TPromptRecord> boxes = prompts.Records();
+    if (c.Created) {
+      TGeomObject* solid = Find(c.Name);
+      ASSERT_NE(solid, nullptr) << LastEntry();
+      EXPECT_EQ(solid->ClassName(), "TParametricSolid");
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(dialog->isVisible(), std::string(c.Button) == "ButtonCreatePlus");
+    } else {
+      EXPECT_EQ(ObjectCount(), before);
+      EXPECT_TRUE(dialog->isVisible()) << "a refused solid keeps its dialog";
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].Icon, TPromptIcon::piError);
+      EXPECT_EQ(boxes[0].Text.rfind("Could not create Parametric SOLID by  Name = " + std::string(c.Name) + " ", 0), 0u)
+          << boxes[0].Text;
+      EXPECT_NE(boxes[0].Text.find("Empty formula"), std::string::npos) << boxes[0].Text;
+      TStringVectorArray shown;
+      dialog->FrameVectorFunctions1->GetFunctions(shown);
+      EXPECT_EQ(shown, faces);
+      TStringArray names, values;
+      dialog->FrameParameters1->GetParameters(names, values);
+      EXPECT_EQ(names, c.Names);
+      EXPECT_EQ(values, c.Values);
+      EXPECT_EQ(dialog->LabeledEditName->text().toStdString(), c.Name);
+      EXPECT_EQ(dialog->ComboBoxMaterial->currentText().toStdString(), "Lead");
+    }
+    dialog->close();
+  }
+}
+
 }  // namespace
 }  // namespace veltra::testing
