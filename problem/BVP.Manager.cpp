@@ -177,8 +177,10 @@ bool TProblemManager::OpenProblem(const std::string& FileName) {
   Information("Opening problem... from " + opened->GetFileName());
   if (!opened->ReadProblemData()) {
     opened->SetInformationLog(nullptr);
+    // Without a current problem there is nothing to keep: the program goes on with none.
     fOpenRefusal = "Could not open problem \"" + opened->GetFileName() + "\"." + "\r" +
-                   "The file does not read as a problem file." + "\r" + "The current problem is kept as it was.";
+                   "The file does not read as a problem file." + "\r" +
+                   (fProblem ? "The current problem is kept as it was." : "No problem is open.");
     Error(fOpenRefusal);
     return false;
   }

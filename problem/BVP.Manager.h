@@ -56,8 +56,8 @@ class TProblemManager : public TPersistent {
   bool NewProblem(const std::string& AnalysisName, const std::string& aName, const std::string& aDirectory,
                   const std::string& aDescription);
   // A file that does not read as a problem file is refused with the current problem kept as it
-  // was: the read's errors and one error line saying so go to the log, and OpenRefusal() gives
-  // that line for the window to show. Every other failure of an open is told by the log alone.
+  // was (or none open, when there was none): the read's errors and one error line saying so go to
+  // the log, and OpenRefusal() gives that line for the window to show. Every other failure of an open is told by the log alone.
   bool OpenProblem(const std::string& FileName);
   bool OpenFileAnalized(const std::string& FileName);
   // Why the last OpenProblem or OpenFileAnalized refused a file that does not read as a problem

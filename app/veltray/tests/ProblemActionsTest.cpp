@@ -104,6 +104,35 @@ TEST_F(ProblemActions, AProblemFileThatDoesNotReadIsToldInABoxAndTheProblemStays
       << "the log has the reason too";
 }
 
+// With no problem open there is none to keep: the box says that none is open, from the menu and
+// from the command line alike.
+TEST_F(ProblemActions, AProblemFileThatDoesNotReadWithNoProblemOpenSaysNoneIsOpen) {
+  ASSERT_EQ(MakeProblem(TLevel::None), nullptr);
+  const std::string broken = (std::filesystem::path(folder->Path()) / "Broken.gprm").string();
+  std::ofstream(broken) << "Box 1 1 1\r\n";
+  const std::string told = "Could not open problem \"" + broken + "\".\rThe file does not read as a problem file.\r" +
+                           "No problem is open.\rThe information log says what could not be read.";
+
+  TScriptedPrompts prompts;
+  prompts.Answer(TScriptedAnswer::Enter(broken));
+  Action("ActionOpen")->trigger();
+  const char* argv[] = {"veltray", broken.c_str()};
+  const std::string exe = ApplicationManager().ExeDirectory();
+  InitializeApplicationManager(2, argv);
+  ApplicationManager().SetProjectName("VELTRA Ostrel");
+  ApplicationManager().SetExeDirectory(exe);
+  EXPECT_FALSE(form->OpenCommandLineFile());
+  InitializeApplicationManager(1, argv);
+  ApplicationManager().SetProjectName("VELTRA Ostrel");
+  ApplicationManager().SetExeDirectory(exe);
+
+  std::vector<std::string> boxes;
+  for (const TPromptRecord& r : prompts.Records())
+    if (r.Kind == TPromptKind::pkMessageBox && r.Icon == TPromptIcon::piError) boxes.push_back(r.Text);
+  EXPECT_EQ(boxes, (std::vector<std::string>{told, told}));
+  EXPECT_EQ(ProblemManager()->Problem(), nullptr);
+}
+
 TEST_F(ProblemActions, SaveAsProposesTheProblemsName) {
   MakeProblem(TLevel::Empty);
   TScriptedPrompts prompts;
