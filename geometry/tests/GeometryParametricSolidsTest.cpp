@@ -513,6 +513,11 @@ TEST_F(FamilySolidTest, VolumeCentroidIsTheCentreOfMassOfTheEnclosedBody) {
     return 2.0 / 3 * (r2 * r2 * r2 - r1 * r1 * r1) / (r2 * r2 - r1 * r1) * std::sin(a / 2) / (a / 2);
   };
   const double rs = sectorRadius(1, 3, Pi / 2);
+  // An octant of the shell between radii r1 and r2 has each coordinate of its centroid at this.
+  const auto octant = [](double r1, double r2) {
+    return 3 * (std::pow(r2, 4) - std::pow(r1, 4)) / (8 * (std::pow(r2, 3) - std::pow(r1, 3)));
+  };
+  const double ro = octant(0.4, 0.5);
   const TCase cases[] = {
       {"sphere of radius 2 about (0.3, -0.2, 0.5)",
        formula({"R"}, {"2"},
@@ -542,6 +547,8 @@ TEST_F(FamilySolidTest, VolumeCentroidIsTheCentreOfMassOfTheEnclosedBody) {
       {"box", family("TParametricParallelepiped", {"0.1", "0.2", "0.3"}), {0.05, 0.1, 0.15}, 0.3},
       {"quarter of a tube", family("TParametricCylindricalSector", {"1", "3", "0", "Pi/2", "2"}),
        {rs * std::cos(Pi / 4), rs * std::sin(Pi / 4), 1}, 3},
+      {"octant of a shell in spherical coordinates",
+       family("TNativeSphericalSector", {"0.4", "0.5", "0", "Pi/2", "0", "Pi/2"}), {ro, ro, ro}, 0.5},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
