@@ -306,9 +306,9 @@ struct TVolumeMoments {
 };
 
 // +1 when the surface's normal turns like du x dv of its map, -1 when against it, 0 when the
-// surface has no area to tell by. The normal is what the solid's volume is oriented by; the map's
-// own turn is read from differences of points, not from the tangents a surface reports, so that a
-// surface whose inversion turns its tangents is judged by where its points really go.
+// surface has no area to tell by. The normal (inversion included) is what the solid's volume is
+// oriented by; the map's own turn is read from differences of its points, which every kind of
+// surface gives alike, rather than from the tangents each kind reports in its own way.
 TFloat MapOrientation(const TBaseSurface& surface) {
   constexpr int k = 8;
   constexpr TFloat h = 0.25 / k;
