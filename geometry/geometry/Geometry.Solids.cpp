@@ -1,5 +1,8 @@
 #include "Geometry.Solids.h"
 
+#include <cmath>
+#include <exception>
+
 #include "BaseWrappers.h"
 #include "ClassUtils.h"
 #include "Conversions.h"
@@ -288,5 +291,103 @@ VELTRA_BEGIN_CLASS(TBaseSolid)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TSolidBody) VELTRA_END_CLASS
+
+// ---------------------------------------------------------------------------------------------
+// Centroid of the enclosed volume
+
+namespace {
+
+// The signed volume and its first moment about the origin of the sums.
+struct TVolumeMoments {
+  TFloat Volume = 0;
+  TVector Moment = ZeroVector;
+  TVector Area = ZeroVector;  // the sum of the oriented areas: none for a closed surface
+  TFloat UnsignedArea = 0;
+};
+
+// +1 when the surface's normal turns like du x dv of its map, -1 when against it, 0 when the
+// surface has no area to tell by. The normal (inversion included) is what the solid's volume is
+// oriented by; the map's own turn is read from differences of its points, which every kind of
+// surface gives alike, rather than from the tangents each kind reports in its own way.
+TFloat MapOrientation(const TBaseSurface& surface) {
+  constexpr int k = 8;
+  constexpr TFloat h = 0.25 / k;
+  TFloat agreement = 0;
+  for (int a = 0; a < k; ++a)
+    for (int b = 0; b < k; ++b) {
+      const TFloat u = (a + 0.5) / k, v = (b + 0.5) / k;
+      TVector point, tangent1, tangent2, normal;
+      surface.GeometryAt(u, v, point, tangent1, tangent2, normal, false);
+      const TVector du = VectorDifference(surface.PointAt(u + h, v), surface.PointAt(u - h, v));
+      const TVector dv = VectorDifference(surface.PointAt(u, v + h), surface.PointAt(u, v - h));
+      const TVector turn = VectorProduct(du, dv);
+      const TFloat size = VectorNorm(normal) * VectorNorm(turn);
+      if (size > 0) agreement += ScalarProduct(normal, turn) / size;
+    }
+  return agreement > 0 ? 1 : agreement < 0 ? -1 : 0;
+}
+
+// Adds the tetrahedra from origin to the triangles of an n x n grid over the surface's parameter
+// square, each cell cut along its diagonal, turned by orientation.
+void AddSurfaceMoments(const TBaseSurface& surface, int n, TFloat orientation, const TVector& origin,
+                       TVolumeMoments& sums) {
+  const std::size_t row = std::size_t(n) + 1;
+  TVectorArray points(row * row);
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j)
+      points[std::size_t(i) * row + std::size_t(j)] =
+          VectorDifference(surface.PointAt(TFloat(i) / n, TFloat(j) / n), origin);
+  const auto add = [&](const TVector& a, const TVector& b, const TVector& c) {
+    const TFloat v = orientation * ScalarProduct(a, VectorProduct(b, c)) / 6;
+    const TVector area = ScaledVector(VectorProduct(VectorDifference(b, a), VectorDifference(c, a)), orientation / 2);
+    sums.Volume += v;
+    sums.Area = VectorSum(sums.Area, area);
+    sums.UnsignedArea += VectorNorm(area);
+    sums.Moment = VectorSum(sums.Moment, ScaledVector(VectorSum(VectorSum(a, b), c), v / 4));
+  };
+  for (std::size_t i = 0; i < std::size_t(n); ++i)
+    for (std::size_t j = 0; j < std::size_t(n); ++j) {
+      const TVector& p00 = points[i * row + j];
+      const TVector& p10 = points[(i + 1) * row + j];
+      const TVector& p11 = points[(i + 1) * row + j + 1];
+      const TVector& p01 = points[i * row + j + 1];
+      add(p00, p10, p11);
+      add(p00, p11, p01);
+    }
+}
+
+bool IsFinite(const TVector& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+}  // namespace
+
+TVector VolumeCentroid(const TBaseSolid& solid) {
+  // The polyhedron's error falls as the square of the grid step on each smooth face; two grids,
+  // one twice as fine, cancel that term.
+  constexpr int coarse = 32;
+  const TVector origin = IsFinite(solid.Center()) ? solid.Center() : ZeroVector;
+  TVolumeMoments sums[2];
+  try {
+    for (const TBaseSurface* s : solid.SurfaceList()) {
+      if (!s) continue;
+      const TFloat orientation = MapOrientation(*s);
+      if (orientation == 0) continue;
+      AddSurfaceMoments(*s, coarse, orientation, origin, sums[0]);
+      AddSurfaceMoments(*s, 2 * coarse, orientation, origin, sums[1]);
+    }
+  } catch (const std::exception&) {
+    // A face that cannot be evaluated everywhere gives no centroid; the centre still stands.
+    return solid.Center();
+  }
+  const TFloat volume = (4 * sums[1].Volume - sums[0].Volume) / 3;
+  TVector moment;
+  for (std::size_t k = 0; k < 3; ++k) moment[k] = (4 * sums[1].Moment[k] - sums[0].Moment[k]) / 3;
+  // Faces that leave a hole (their oriented areas do not cancel) or enclose nothing have no
+  // centroid of their own.
+  if (!(VectorNorm(sums[1].Area) <= 1e-3 * sums[1].UnsignedArea) ||
+      !(std::fabs(volume) > 1e-9 * std::pow(sums[1].UnsignedArea, 1.5)))
+    return solid.Center();
+  const TVector centroid = VectorSum(origin, ScaledVector(moment, 1 / volume));
+  return IsFinite(centroid) ? centroid : solid.Center();
+}
 
 }  // namespace veltra

@@ -79,4 +79,13 @@ class TSolidBody : public TBaseSolid {
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
 };
 
+// The centroid of the volume the solid's surfaces enclose: the centre of mass of a uniform body.
+// Center, the area-weighted mean of the faces' midpoints, is not that: for a sphere given by one
+// face it is a point of the sphere, for a cone it lies off the axis. The centroid is taken from
+// each surface's own map over a parameter grid (so it does not follow the display quality), as the
+// first moment of the polyhedron the grid spans, refined by one Richardson step. A solid that
+// encloses no volume (open surfaces, or none left) gives its Center. The result may lie outside
+// the solid's material, as for a torus or a shell.
+TVector VolumeCentroid(const TBaseSolid& solid);
+
 }  // namespace veltra

@@ -9,9 +9,11 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "CoordinateSystems.h"
 #include "Geometry.Assembly.h"
+#include "Geometry.Solids.h"
 
 namespace veltra {
 namespace {
@@ -474,6 +476,98 @@ TEST_F(FamilySolidTest, LocalSystemWriterMovesTheFacesAndKeepsTheFamilyClass) {
   const std::string info = s->Information();
   EXPECT_NE(info.find("\r\rParameters:\rR1="), std::string::npos);
   EXPECT_NE(info.find("\rSurface functions:\r0: F1=R1; F2=Pi/2*(1-L[1]); F3=H*L[2];"), std::string::npos);
+}
+
+// ---- the centroid of the enclosed volume -----------------------------------------------------------
+
+// Where a uniform body has its centre of mass, against closed forms: solids of one formula face
+// (whose face midpoint lies on the surface), an eccentric shell and a hemisphere whose base map
+// turns against its normal (the orientation of each face counts), and the built-in families.
+TEST_F(FamilySolidTest, VolumeCentroidIsTheCentreOfMassOfTheEnclosedBody) {
+  struct TCase {
+    const char* what;
+    std::function<TBaseSolid*()> make;
+    TVector centroid;
+    double size;  // a length of the body
+  };
+  const auto formula = [this](const TStringArray& names, const TStringArray& values, const TStringVectorArray& faces,
+                              int inverted = -1) {
+    return [=, this]() -> TBaseSolid* {
+      auto* s = NewGeomObject<TParametricSolid>(nullptr, names, values, faces);
+      s->SetDestroyGenerated(true);
+      fOwned.push_back(s);
+      if (inverted >= 0) s->GetSurfaces(inverted)->SetInvertedDirection(true);
+      return s;
+    };
+  };
+  const auto family = [this](const char* name, const TStringArray& values) {
+    return [=, this]() -> TBaseSolid* { return Make(name, values); };
+  };
+  // A sphere of radius R about (x0, y0, z0), its normal out; with -y turned in.
+  const auto sphere = [](const std::string& r, const std::string& x0, const std::string& sign) {
+    return TStringVector{x0 + "+" + r + "*sin(Pi*L[1])*cos(2*Pi*L[2])", sign + r + "*sin(Pi*L[1])*sin(2*Pi*L[2])",
+                         r + "*cos(Pi*L[1])"};
+  };
+  // Annular sector 0 .. a of radii r1, r2: its centroid lies on the bisector at this distance.
+  const auto sectorRadius = [](double r1, double r2, double a) {
+    return 2.0 / 3 * (r2 * r2 * r2 - r1 * r1 * r1) / (r2 * r2 - r1 * r1) * std::sin(a / 2) / (a / 2);
+  };
+  const double rs = sectorRadius(1, 3, Pi / 2);
+  // An octant of the shell between radii r1 and r2 has each coordinate of its centroid at this.
+  const auto octant = [](double r1, double r2) {
+    return 3 * (std::pow(r2, 4) - std::pow(r1, 4)) / (8 * (std::pow(r2, 3) - std::pow(r1, 3)));
+  };
+  const double ro = octant(0.4, 0.5);
+  const TCase cases[] = {
+      {"sphere of radius 2 about (0.3, -0.2, 0.5)",
+       formula({"R"}, {"2"},
+               {{"0.3+R*sin(Pi*L[1])*cos(2*Pi*L[2])", "-0.2+R*sin(Pi*L[1])*sin(2*Pi*L[2])", "0.5+R*cos(Pi*L[1])"}}),
+       {0.3, -0.2, 0.5}, 2},
+      // Volumes 8 and 1 (in units of 4/3 Pi): the hole at x = 0.5 moves the centroid to -0.5/7.
+      {"shell of radius 2 with a hole of radius 1 off its centre",
+       formula({"R", "r"}, {"2", "1"}, {sphere("R", "0", ""), sphere("r", "0.5", "-")}), {-0.5 / 7, 0, 0}, 2},
+      {"cone of radius 1 and height 2 (a quarter of the height above the base)",
+       formula({"R", "H"}, {"1", "2"},
+               {{"R*(1-L[1])*cos(2*Pi*L[2])", "-R*(1-L[1])*sin(2*Pi*L[2])", "H*L[1]"},
+                {"R*L[1]*cos(2*Pi*L[2])", "-R*L[1]*sin(2*Pi*L[2])", "0"}}),
+       {0, 0, 0.5}, 2},
+      {"hemisphere of radius 2 (3R/8 above the base), its base map turned and its normal inverted",
+       formula({"R"}, {"2"},
+               {{"R*sin(Pi/2*L[1])*cos(2*Pi*L[2])", "R*sin(Pi/2*L[1])*sin(2*Pi*L[2])", "R*cos(Pi/2*L[1])"},
+                {"R*L[2]*cos(2*Pi*L[1])", "-R*L[2]*sin(2*Pi*L[1])", "0"}},
+               1),
+       {0, 0, 0.75}, 2},
+      {"torus of radii 3 and 1 about the z axis, lifted by 1",
+       formula({"R", "r"}, {"3", "1"},
+               {{"(R+r*cos(2*Pi*L[2]))*cos(2*Pi*L[1])", "(R+r*cos(2*Pi*L[2]))*sin(2*Pi*L[1])",
+                 "1+r*sin(2*Pi*L[2])"}}),
+       {0, 0, 1}, 4},
+      {"full cylinder", family("TParametricCylinder", {"0", "1", "2"}), {0, 0, 1}, 2},
+      {"tube", family("TParametricCylinder", {"1", "3", "2"}), {0, 0, 1}, 3},
+      {"box", family("TParametricParallelepiped", {"0.1", "0.2", "0.3"}), {0.05, 0.1, 0.15}, 0.3},
+      {"quarter of a tube", family("TParametricCylindricalSector", {"1", "3", "0", "Pi/2", "2"}),
+       {rs * std::cos(Pi / 4), rs * std::sin(Pi / 4), 1}, 3},
+      {"octant of a shell in spherical coordinates",
+       family("TNativeSphericalSector", {"0.4", "0.5", "0", "Pi/2", "0", "Pi/2"}), {ro, ro, ro}, 0.5},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TBaseSolid* s = c.make();
+    ASSERT_NE(s, nullptr);
+    ASSERT_GT(s->Volume(), 0) << "the faces of the fixture turn out";
+    const TVector g = VolumeCentroid(*s);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(g[k], c.centroid[k], 1e-6 * c.size) << "coordinate " << k;
+  }
+}
+
+// An open face encloses nothing: its solid keeps the centre of its faces.
+TEST_F(FamilySolidTest, VolumeCentroidOfAnOpenFaceIsItsCentre) {
+  auto* s = NewGeomObject<TParametricSolid>(nullptr, TStringArray{"a"}, TStringArray{"2"},
+                                            TStringVectorArray{{"a*L[1]", "L[2]*L[2]", "L[1]*L[2]"}});
+  s->SetDestroyGenerated(true);
+  fOwned.push_back(s);
+  const TVector g = VolumeCentroid(*s);
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(g[k], s->Center()[k]) << k;
 }
 
 }  // namespace

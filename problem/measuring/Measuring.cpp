@@ -49,7 +49,9 @@ void TObjective::CopyObjectiveSystem() {
 
 void TObjective::CopyObjectiveData() {
   if (!FObjective) return;
-  FCenter = FObjective->Center();
+  // The middle of the body, not the solid's Center: that mean of face midpoints lies on the
+  // surface of a sphere of one face, off the axis of a cone. A point source emits from here.
+  FCenter = VolumeCentroid(*FObjective);
   FVolume = FObjective->Volume();
   FSurfaceArea = FObjective->SurfaceArea();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A measuring object marks one solid of the geometry model as a radiation source or a detector. It
 // is a geometry object of its own, kept in the measuring model, that refers to the solid without
-// owning it (the solid stays in the geometry model), copies the solid's centre, volume, surface
+// owning it (the solid stays in the geometry model), takes the centroid of the solid's volume as
+// its centre (VolumeCentroid: where a point source emits from), copies the solid's volume, surface
 // area and local system, derives a characteristic length from them and draws itself as a glyph of
 // arrows (origin, vector, side vector). TSource and TDetector build the glyph.
 //

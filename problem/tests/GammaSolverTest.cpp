@@ -207,6 +207,65 @@ TEST_F(GammaSetUpTest, APointSourceInsideABodyStartsInItAndTheBodyTakesNoSubstan
   EXPECT_TRUE(Contains(Calls(), "ADDSUBSTANCE " + w + " " + w));
 }
 
+// A point source emits from the centroid of its solid's body: for solids of formula faces that is
+// not the mean of the face midpoints (a point of a ball's surface, off a cone's axis, on a torus's
+// inner equator). A torus's centroid lies in its hole, in no body: the photon starts in none.
+TEST_F(GammaSetUpTest, APointSourceEmitsFromTheCentroidOfItsSolid) {
+  struct Case {
+    const char* what;
+    TStringArray names, values;
+    TStringVectorArray faces;
+    TVector centroid;
+  };
+  const Case cases[] = {
+      {"ball of radius 0.5 about (1, 2, 3)",
+       {"r"},
+       {"0.5"},
+       {{"1+r*sin(Pi*L[1])*cos(2*Pi*L[2])", "2+r*sin(Pi*L[1])*sin(2*Pi*L[2])", "3+r*cos(Pi*L[1])"}},
+       {1, 2, 3}},
+      {"cone of radius 1 and height 2 on the axis x = 1, y = 2",
+       {"R", "H"},
+       {"1", "2"},
+       {{"1+R*(1-L[1])*cos(2*Pi*L[2])", "2-R*(1-L[1])*sin(2*Pi*L[2])", "H*L[1]"},
+        {"1+R*L[1]*cos(2*Pi*L[2])", "2-R*L[1]*sin(2*Pi*L[2])", "0"}},
+       {1, 2, 0.5}},
+      {"torus of radii 0.6 and 0.2 about the axis x = 1, y = 2 at z = 3",
+       {"R", "r"},
+       {"0.6", "0.2"},
+       {{"1+(R+r*cos(2*Pi*L[2]))*cos(2*Pi*L[1])", "2+(R+r*cos(2*Pi*L[2]))*sin(2*Pi*L[1])", "3+r*sin(2*Pi*L[2])"}},
+       {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> log;
+    int id = 0;
+    ASSERT_TRUE(PreSolveFresh(
+        [&](GammaSetUpTest& t) {
+          t.AddMaterial("Lead", 82, 11.35, 0.3958);
+          t.AddMaterial("NaI", 49.9, 3.67, 0.427);
+          std::string error;
+          TBaseSolid* s =
+              t.geometry->CreateParametricSolid("Src", "Cartesian", "Lead", c.names, c.values, c.faces, error);
+          ASSERT_NE(s, nullptr) << error;
+          id = t.AddSource(s, "Point")->ID();
+          s->SetSelected(false);
+          t.AddDetector(t.AddCube("Det", "NaI"));
+        },
+        log))
+        << ::testing::PrintToString(log);
+    const std::string prefix = "ADDSOURCE " + std::to_string(id) + " ";
+    const auto call = std::find_if(Calls().begin(), Calls().end(),
+                                   [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
+    ASSERT_NE(call, Calls().end());
+    std::istringstream in(call->substr(prefix.size()));
+    int body = 0;
+    TVector at{};
+    in >> body >> at[0] >> at[1] >> at[2];
+    EXPECT_EQ(body, -1);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(at[k], c.centroid[k], 1e-5) << "coordinate " << k;
+  }
+}
+
 TEST_F(GammaSetUpTest, SourcesTheEngineCannotRunAreRefusedBeforeTheSessionOpens) {
   struct Case {
     const char* name;

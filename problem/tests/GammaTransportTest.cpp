@@ -1,6 +1,7 @@
 // The solver with the real engine: a point source inside a lead cube is attenuated by the cube, a
 // point source inside a meshed lead body by the body's mesh, and a step whose ray tracing fails
-// leaves what a run of the other steps alone leaves.
+// leaves what a run of the other steps alone leaves. A point source emits from the middle of its
+// solid's body.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "Viziv.Engine.h"
 #include "Viziv.Solver.h"
 #include "Viziv.Surfaces.h"
+#include "VectorMath.h"
 
 namespace veltra::testing {
 namespace {
@@ -313,6 +315,78 @@ TEST_F(GammaTransportTest, APointSourceOnTheAxisOfAQuadMeshedLeadBodyIsShieldedB
     const double expected = n * p, sigma = std::sqrt(n * p * (1 - p));
     EXPECT_NEAR(double(n - statistic[psInteracted]), expected, 4 * sigma) << "p = " << p;
   }
+}
+
+// The closed ball of radius r about c, its distances from the sphere in closed form: entering
+// distance from outside, minus the leaving distance from inside, NaN when the ray misses.
+class TBallBoundary : public TGammaBoundary {
+ public:
+  TBallBoundary(TFloat radius, TVector centre) : fRadius(radius), fCentre(centre) {}
+  bool PointInside(const TVector& p) const override { return Offset(p) <= fRadius * fRadius; }
+  bool PointInsidePrecise(const TVector& p) const override { return Offset(p) < fRadius * fRadius; }
+  TFloat DistanceFrom(const TVector& p, const TVector& d, TVector& crossing) const override {
+    const TVector q = VectorDifference(p, fCentre);
+    const TFloat b = ScalarProduct(q, d), c = ScalarProduct(q, q) - fRadius * fRadius;
+    const TFloat disc = b * b - c;
+    if (disc < 0) return NaN;
+    const TFloat near = -b - std::sqrt(disc), far = -b + std::sqrt(disc);
+    const TFloat t = c > 0 ? (near > 0 ? near : NaN) : (far > 0 ? -far : NaN);
+    if (std::isnan(t)) return NaN;
+    for (std::size_t k = 0; k < 3; ++k) crossing[k] = p[k] + std::fabs(t) * d[k];
+    return t;
+  }
+
+ private:
+  TFloat Offset(const TVector& p) const {
+    const TVector q = VectorDifference(p, fCentre);
+    return ScalarProduct(q, q);
+  }
+  TFloat fRadius;
+  TVector fCentre;
+};
+
+// A point source on a ball of radius 0.5 (one formula face, whose face midpoint lies on the ball's
+// surface) at the centre of a lead sphere of radius 2: every photon has 2 cm of lead to cross, so
+// exp(-2 mu) of them leave uncollided. Emitted from the face midpoint (-0.5, 0, 0) they would be
+// 7.7 % more.
+TEST_F(GammaTransportTest, APointSourceOnABallEmitsFromTheBallsCentre) {
+  AddMaterialTo(*materials, "Lead", 82, 11.35, 0.3958);
+  AddMaterialTo(*materials, "NaI", 49.9, 3.67, 0.427);
+  const auto ball = [&](const std::string& name, const std::string& radius) {
+    std::string error;
+    TBaseSolid* s = geometry->CreateParametricSolid(
+        name, "Cartesian", "Lead", {"r"}, {radius},
+        {{"r*sin(Pi*L[1])*cos(2*Pi*L[2])", "r*sin(Pi*L[1])*sin(2*Pi*L[2])", "r*cos(Pi*L[1])"}}, error);
+    EXPECT_NE(s, nullptr) << error;
+    return s;
+  };
+  TBaseSolid* src = ball("Src", "0.5");
+  ASSERT_NE(src, nullptr);
+  geometry->SelectAllBasicObjects(false);
+  src->SetSelected(true);
+  std::string error;
+  ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Point", "662000", error), 1) << error;
+  measuring->Sources().back()->SetActivity(1);
+  ASSERT_NE(ball("Shield", "2"), nullptr);
+  Detector("Det");
+
+  struct TShieldSurfaces : TCubeSurfaces {
+    std::unique_ptr<TGammaBoundary> MakeBoundary(const TBaseSolid* solid) const override {
+      if (solid->Name() == "Shield") return std::make_unique<TBallBoundary>(2.0, ZeroVector);
+      return TCubeSurfaces::MakeBoundary(solid);
+    }
+  } surfaces;
+  surfaces.shift["Det"] = {50, 0, 0};
+  const long n = 100000;
+  options.GammaCount = n;
+  options.Step = 50000;
+  options.ResultTrajectories = rtNoTrajectories;
+  ASSERT_TRUE(Solve(surfaces)) << ::testing::PrintToString(capture.Entries());
+  ASSERT_EQ(statistic[psSimple], n);
+
+  const double p = std::exp(-2 * EngineMu(662000, 82, 11.35, 0.3958));
+  const double expected = n * p, sigma = std::sqrt(n * p * (1 - p));
+  EXPECT_NEAR(double(n - statistic[psInteracted]), expected, 4 * sigma) << "p = " << p;
 }
 
 TEST_F(GammaTransportTest, AStepWhoseRayTracingFailsLeavesWhatTheOtherStepsAloneLeave) {
