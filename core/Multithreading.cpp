@@ -40,6 +40,14 @@ bool TSimplestThread::DoTaskWithThreadAndWait(const TSimplestThreadMethod& task)
     result = false;
   }
   if (thread.joinable()) thread.join();
+  // What the worker posted in its last moments (the frees its watches must hear of, the closing of
+  // its wait window) is served before the caller goes on: the code after the task, enabling the
+  // windows first of all, must not run ahead of those deliveries.
+  try {
+    WindowHooks().ProcessMessages();
+  } catch (...) {
+    result = false;
+  }
   return result;
 }
 

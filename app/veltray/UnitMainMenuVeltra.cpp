@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 
+#include <memory>
 #include <vector>
 
 #include "BVP.Problem.h"
@@ -13,6 +14,7 @@
 #include "UnitFOGLScreenWindow.h"
 #include "UnitFOGLVeltraScreenWindow.h"
 #include "UnitInspector.h"
+#include "Veltray.CloseRequests.h"
 #include "Veltray.ProblemLink.h"
 #include "Veltray.WorkerTask.h"
 
@@ -48,7 +50,12 @@ TBoundingBox CurrentProblemBox() {
   return problem ? problem->GetAABB() : UndefinedBoundingBox;
 }
 
-TMainMenuVeltra::TMainMenuVeltra(TFormOwner owner) : TForm(owner), TMessageTarget(true) {}
+TMainMenuVeltra::TMainMenuVeltra(TFormOwner owner) : TForm(owner), TMessageTarget(true) {
+  // Only the program's main form ends the program: only its close waits for a task.
+  fCloseRequests = std::make_unique<TCloseRequestFilter>(*this, [this] {
+    if (ApplicationMainForm() == this) DeferCloseWhileWorking();
+  });
+}
 
 TMainMenuVeltra::~TMainMenuVeltra() = default;
 

@@ -13,6 +13,7 @@
 
 #include <QPointer>
 
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -25,6 +26,7 @@
 
 namespace veltra {
 
+class TCloseRequestFilter;
 class TFInspector;
 class TFOGLScreenWindow;
 class TOGLScreen;
@@ -74,7 +76,9 @@ class TMainMenuVeltra : public TForm, public TMessageTarget {
   bool MainWindowsDisabled() const { return fMainWindowsDisabled; }
   // While a worker task uses the problem a close of the form waits for it: True then, and
   // EnableMainWindows closes the form once more, back in the event loop after the task's own
-  // ending (its message, its plots). False when no task runs: the close may go ahead.
+  // ending (its message, its plots). False when no task runs: the close may go ahead. A close
+  // the window manager asks for while a modal window is up (Qt drops it) is kept as well: the
+  // task's waiting loop goes on only once that window has ended.
   bool DeferCloseWhileWorking();
   void RePlotAll();
   bool FitAndPlotAll();
@@ -101,6 +105,7 @@ class TMainMenuVeltra : public TForm, public TMessageTarget {
   bool fMainWindowsDisabled = false;
   bool fCloseDeferred = false;
   std::vector<QPointer<QWidget>> fDisabledWindows;
+  std::unique_ptr<TCloseRequestFilter> fCloseRequests;
 };
 
 // What the main screen and the problem screen windows draw: the current problem with the given

@@ -5,6 +5,9 @@
 // failed is in the logs the problem wrote.
 #include <QPointer>
 
+#include <cstddef>
+#include <string>
+
 #include "BVP.Problem.h"
 #include "Projects.Manager.h"
 #include "UnitFDeleteResults.h"
@@ -18,6 +21,7 @@
 #include "UnitMainMenuY.h"
 #include "Veltray.ProblemLink.h"
 #include "Veltray.TestsLink.h"
+#include "Veltray.UnsavedWork.h"
 #include "Veltray.WorkerTask.h"
 #include "Viziv.Problem.h"
 
@@ -83,6 +87,17 @@ void PlotOwedPlots(TMainMenuVeltra& main) {
 
 std::string Outcome(const std::string& what, bool ok) { return what + (ok ? "succeeded" : "failed"); }
 
+// The end window's text of a solve: its outcome, and when the solver warned, how many warnings and
+// where they are. The information log is hidden by default, and a run that succeeded may still
+// have counted nothing (a detector on a source's solid, a line above the detectors' spectra).
+std::string SolutionOutcome(const std::string& outcome, TPhysicalProblem* problem) {
+  const auto* gamma = dynamic_cast<TGammaProblem*>(problem);
+  const std::size_t warnings = gamma ? gamma->SolutionWarnings().size() : 0;
+  if (warnings == 0) return outcome;
+  return outcome + "\r" + "With " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings") +
+         ", written in the information log:" + "\r" + "System > Log > Show Information Log Window";
+}
+
 }  // namespace
 
 void TMainMenuY::ActionSolveExecute() {
@@ -94,7 +109,7 @@ void TMainMenuY::ActionSolveExecute() {
     TMainWindowsTask task(*this);
     ok = RunWorkerTask("Problem solution", [problem] { return problem->Solve(); });
   }
-  ShowMessageWindow("Solution", ok ? "Solution succeeded" : "Solution failed", ok);
+  ShowMessageWindow("Solution", SolutionOutcome(ok ? "Solution succeeded" : "Solution failed", problem), ok);
   PlotOwedPlots(*this);
 }
 
@@ -115,7 +130,10 @@ void TMainMenuY::TotalSolutionApply(QWidget*) {
     TMainWindowsTask task(*this);
     ok = RunWorkerTask("Total Solution", [problem] { return problem->TotalSolution(); });
   }
-  ShowMessageWindow("Solution", ok ? "Total Solution succeeded" : "Total Solution failed", ok);
+  // The run's own save wrote everything: nothing is left to ask about at the close.
+  if (data.Options.SaveAfter && problem->TotalSolutionSaved()) fUnsavedWork->Clear();
+  ShowMessageWindow("Solution", SolutionOutcome(ok ? "Total Solution succeeded" : "Total Solution failed", problem),
+                    ok);
   PlotOwedPlots(*this);
   // The user asked for it before leaving the machine alone: a failed solution still switches off.
   if (data.Shutdown) TApplicationManager::ShutDown();

@@ -4,8 +4,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "WindowHooks.h"
 
@@ -67,6 +70,42 @@ TEST(SimplestThread, AThrowingMessageHandlerGivesFalseAfterTheTaskHasEnded) {
   });
   EXPECT_FALSE(result);
   EXPECT_TRUE(taskEnded);
+}
+
+// What the worker hands to the GUI thread in its last moments (the frees its watches must hear
+// of) is served before the waiting loop returns: the caller's code after the task, enabling the
+// windows first of all, must find it delivered. The stand-in GUI thread serves its queue only when
+// it processes messages, as the real one does.
+TEST(SimplestThread, WhatTheWorkerPostedIsServedBeforeTheWaitEnds) {
+  std::mutex lock;
+  std::vector<std::function<void()>> queue;
+  TWindowHooks hooks;
+  hooks.PostToGuiThread = [&](std::function<void()> call) {
+    const std::lock_guard<std::mutex> guard(lock);
+    queue.push_back(std::move(call));
+  };
+  hooks.ProcessMessages = [&] {
+    std::vector<std::function<void()>> due;
+    {
+      const std::lock_guard<std::mutex> guard(lock);
+      due.swap(queue);
+    }
+    for (const auto& call : due) call();
+  };
+  TScopedWindowHooks scope(hooks);
+  for (const bool throwing : {false, true}) {
+    SCOPED_TRACE(throwing ? "the task throws after posting" : "the task returns after posting");
+    int delivered = 0;
+    const bool result = TSimplestThread::DoTaskWithThreadAndWait([&]() -> bool {
+      // Long enough for the loop to be asleep, waiting, when the post comes.
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      WindowHooks().PostToGuiThread([&] { ++delivered; });
+      if (throwing) throw std::runtime_error("late");
+      return true;
+    });
+    EXPECT_EQ(result, !throwing);
+    EXPECT_EQ(delivered, 1);
+  }
 }
 
 TEST(SimplestThread, TheWaitWindowIsCaptionedAndClosedInEveryCase) {

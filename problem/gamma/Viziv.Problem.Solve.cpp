@@ -2,6 +2,8 @@
 // post-processing, the total solution, and the trajectory analyses on stored results.
 
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "Log.h"
 #include "Models.Geometry.h"
@@ -87,6 +89,8 @@ bool TGammaProblem::PreSolve() {
 }
 
 bool TGammaProblem::Solve() {
+  // A solve refused before the solver's set-up must not show the warnings of an earlier one.
+  if (TGammaSolver* solver = Solver()) solver->ClearWarnings();
   Information(MessagePrefix() + "BEGIN SOLUTION...");
   bool ok = PreSolve();
   if (ok) {
@@ -111,11 +115,17 @@ bool TGammaProblem::Solve() {
 }
 
 bool TGammaProblem::TotalSolution() {
+  fTotalSolutionSaved = false;
   if (fTotalSolutionOptions.EnforceLogFile && fInformationLog) fInformationLog->SetWriteIntoFile(true);
   const bool ok = Solve();
   if (!fTotalSolutionOptions.SaveAfter) return ok;
-  const bool saved = SaveAll();
-  return ok && saved;
+  fTotalSolutionSaved = SaveAll();
+  return ok && fTotalSolutionSaved;
+}
+
+std::vector<std::string> TGammaProblem::SolutionWarnings() const {
+  const TGammaSolver* solver = Solver();
+  return solver ? solver->Warnings() : std::vector<std::string>{};
 }
 
 // --- trajectory analyses ---

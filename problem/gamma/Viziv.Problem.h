@@ -85,6 +85,11 @@ class TGammaProblem : public TBoundaryProblem {
   // Solve, with the log file switched on before and the problem saved after when the options
   // ask for it; saving happens whatever the solve gave.
   bool TotalSolution();
+  // Whether the last TotalSolution saved the whole problem (its result is False also when only
+  // the solve failed).
+  bool TotalSolutionSaved() const { return fTotalSolutionSaved; }
+  // The warnings the solver wrote during the last Solve (or TotalSolution), set-up included.
+  std::vector<std::string> SolutionWarnings() const;
 
   // --- options ---
   TGammaSolver* Solver() const;
@@ -205,6 +210,7 @@ class TGammaProblem : public TBoundaryProblem {
   bool fAnalyseDuplicatedTrajectories = false;
   bool fResultEachStep = false;
   TTotalSolutionOptions fTotalSolutionOptions;
+  bool fTotalSolutionSaved = false;
 };
 
 // The gamma problem class and the captions of its options.

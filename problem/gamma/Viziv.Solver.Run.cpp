@@ -69,6 +69,7 @@ struct TStepTrajectories {
 }  // namespace
 
 void TGammaSolver::Warning(const std::string& text) {
+  FWarnings.push_back(text);
   if (fSolutionLog) fSolutionLog->WriteWarning(text);
 }
 

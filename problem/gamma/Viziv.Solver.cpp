@@ -228,6 +228,7 @@ void TGammaSolver::Error(const std::string& text) {
 bool TGammaSolver::PreSolve(TGeometryModel* geometry, TMaterialModel* material,
                             const TGammaSurfaces* boundary, TMeasuringModel* measuring,
                             TPointInsideAlgorithm pointInside) {
+  FWarnings.clear();
   Information("Viziv Solver : presolve...");
   bool result = false;
   std::string error;

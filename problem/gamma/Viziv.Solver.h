@@ -180,6 +180,11 @@ class TGammaSolver : public TPhysicalSolver {
 
   TGammaData* Data() const { return FData.get(); }
 
+  // The warnings written since the last PreSolve began (or ClearWarnings): what a solve's caller
+  // shows beside its outcome, since a run that succeeded may still have counted nothing.
+  const std::vector<std::string>& Warnings() const { return FWarnings; }
+  void ClearWarnings() { FWarnings.clear(); }
+
  private:
   std::string NewTrajectoryResultName(const TResultModel& res) const;
   TParticleTrajectories* NewTrajectoryResult(const std::string& name, TGeometryModel* geometry,
@@ -220,6 +225,7 @@ class TGammaSolver : public TPhysicalSolver {
   std::unique_ptr<TGammaData> FData;
   // What failed steps of the open session added to the engine's spectra.
   TDetectorSpectra FDiscardedSpectra;
+  std::vector<std::string> FWarnings;
 };
 
 }  // namespace veltra

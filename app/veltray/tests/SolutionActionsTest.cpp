@@ -5,10 +5,14 @@
 #include <QApplication>
 #include <QPointer>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QRect>
 #include <QTimer>
 
 #include <chrono>
+#include <ostream>
+#include <string>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -23,6 +27,9 @@
 #include "UnitFrameInspector.h"
 #include "UnitInspector.h"
 #include "Geometry.Elemented.h"
+#include "Measuring.Sources.h"
+#include "Models.Geometry.h"
+#include "Models.Measuring.h"
 #include "Results.h"
 #include "Graphix.OGLHost.h"
 #include "UnitFMessage.h"
@@ -250,6 +257,108 @@ INSTANTIATE_TEST_SUITE_P(
                       TTotalCase{"SolvedButTheSaveFails", true, true, false, true, "Total Solution failed"},
                       TTotalCase{"SolvedWithShutdown", true, false, true, false, "Total Solution succeeded"}),
     [](const ::testing::TestParamInfo<TTotalCase>& info) { return std::string(info.param.name); });
+
+// What the set-up warned of reaches the end window, with where to read it; the information log
+// that holds the warnings is hidden by default. A detector on the source's solid detects nothing,
+// and a line above 1 MeV is in no detector's spectra: neither run is a plain success.
+struct TWarnedCase {
+  const char* name;
+  bool lineAbove1MeV, detectorOnTheSource, total;
+  const char* text;
+};
+
+void PrintTo(const TWarnedCase& c, std::ostream* os) { *os << c.name; }
+
+class WarnedSolutionTest : public SolutionActionsTest, public ::testing::WithParamInterface<TWarnedCase> {};
+
+TEST_P(WarnedSolutionTest, TheEndWindowSaysThatTheRunWarnedAndWhereTheWarningsAre) {
+  const TWarnedCase& c = GetParam();
+  MakeSolvableProblem();
+  if (c.lineAbove1MeV)
+    for (TSource* s : problem->MeasuringModel()->Sources()) s->SetEnergy(1332500);
+  if (c.detectorOnTheSource) {
+    TGeomObjectArray solids;
+    problem->GeometryModel()->GetBasicObjects(TGeomBasic::gbSolid, solids);
+    for (TGeomObject* solid : solids) solid->SetSelected(solid->Name() == "Source");
+    ASSERT_TRUE(problem->CreateDetectors());
+  }
+  if (c.total) {
+    TFTotalSolution* dialog = OpenTotalSolution();
+    ASSERT_NE(dialog, nullptr);
+    dialog->CheckBoxSaveAll->setChecked(false);
+    dialog->CheckBoxShutdown->setChecked(false);
+    dialog->FrameApply1->ButtonApply->click();
+  } else {
+    Trigger("ActionSolve");
+  }
+  EXPECT_EQ(OnlyMessage().Text, c.text);
+  EXPECT_EQ(problem->ResultsNumber(), 1);
+  // The three lines are read in full, above the window's button.
+  for (TFMessage* shown : Messages()) {
+    const QRect text = shown->LabelMessageText->geometry();
+    EXPECT_LE(text.right(), shown->width());
+    EXPECT_LE(text.bottom(), shown->ButtonClose->y());
+  }
+
+  // The next solve, refused before its set-up, does not show the warnings of this one.
+  for (TFMessage* shown : Messages()) delete shown;
+  problem->SetTotalGammaCount(0);
+  Trigger("ActionSolve");
+  EXPECT_EQ(OnlyMessage().Text, "Solution failed");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WarnedSolutionTest,
+    ::testing::Values(TWarnedCase{"LineAboveTheSpectraSolved", true, false, false,
+                                  "Solution succeeded\nWith 1 warning, written in the information log:\n"
+                                  "System > Log > Show Information Log Window"},
+                      TWarnedCase{"DetectorOnTheSourceSolved", false, true, false,
+                                  "Solution succeeded\nWith 1 warning, written in the information log:\n"
+                                  "System > Log > Show Information Log Window"},
+                      TWarnedCase{"BothInATotalSolution", true, true, true,
+                                  "Total Solution succeeded\nWith 2 warnings, written in the information log:\n"
+                                  "System > Log > Show Information Log Window"}),
+    [](const ::testing::TestParamInfo<TWarnedCase>& info) { return std::string(info.param.name); });
+
+// A total solution that saved the problem leaves nothing to ask about: the close after it asks
+// nothing. One that did not save asks as before.
+struct TSavedCase {
+  const char* name;
+  bool save;
+  Int64 photons;  // 0: the solve is refused, the save still happens
+  bool asked;
+};
+
+void PrintTo(const TSavedCase& c, std::ostream* os) { *os << c.name; }
+
+class TotalSolutionSaveTest : public SolutionActionsTest, public ::testing::WithParamInterface<TSavedCase> {};
+
+TEST_P(TotalSolutionSaveTest, TheCloseAfterItAsksOnlyWhenTheRunDidNotSave) {
+  const TSavedCase& c = GetParam();
+  MakeSolvableProblem();  // made after the main form: the problem counts as changed
+  problem->SetTotalGammaCount(c.photons);
+  TFTotalSolution* dialog = OpenTotalSolution();
+  ASSERT_NE(dialog, nullptr);
+  dialog->CheckBoxSaveAll->setChecked(c.save);
+  dialog->CheckBoxShutdown->setChecked(false);
+  dialog->FrameApply1->ButtonApply->click();
+  ASSERT_EQ(waits.size(), 1u);
+
+  prompts->Clear();
+  prompts->Answer(TScriptedAnswer::Press(TPromptAnswer::paNo));
+  EXPECT_TRUE(form->QuerySaveChanges());
+  const auto records = prompts->Records();
+  EXPECT_EQ(!records.empty(), c.asked);
+  if (!records.empty()) {
+    EXPECT_EQ(records[0].Text, "Save changes to problem \"Scene\"?");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TotalSolutionSaveTest,
+                         ::testing::Values(TSavedCase{"SolvedAndSaved", true, 500, false},
+                                           TSavedCase{"FailedAndSaved", true, 0, false},
+                                           TSavedCase{"SolvedNotSaved", false, 500, true}),
+                         [](const ::testing::TestParamInfo<TSavedCase>& info) { return std::string(info.param.name); });
 
 // A test manager that records how the windows stood while it ran.
 class TRecordingTests : public TTestManagerLink {

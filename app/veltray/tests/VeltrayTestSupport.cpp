@@ -1,5 +1,8 @@
 #include "VeltrayTestSupport.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QWidget>
@@ -15,6 +18,7 @@
 #include <tuple>
 
 #include "CoordinateSystems.h"
+#include "GuiTestApplication.h"
 #include "Geometry.ParametricSolids.h"
 #include "Physics.Materials.h"
 #include "Log.h"
@@ -249,6 +253,48 @@ std::vector<std::string> ProgramWindowTitles(qint64 pid) {
   std::vector<std::string> titles;
   for (const auto& [window, title] : ProgramWindows(pid)) titles.push_back(title);
   return titles;
+}
+
+bool SendWindowManagerClose(QWidget& window) {
+  xcb_connection_t* c = X11Connection();
+  if (!c) return false;
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  const xcb_atom_t mark = Atom(c, "VELTRA_TEST_MARK");
+  // The X server keeps the order of the two messages: once the mark has come back, the close
+  // request came before it.
+  struct TMarkFilter : QAbstractNativeEventFilter {
+    xcb_window_t Window = 0;
+    xcb_atom_t Mark = XCB_ATOM_NONE;
+    bool Seen = false;
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+      if (type != "xcb_generic_event_t") return false;
+      const auto* event = static_cast<const xcb_generic_event_t*>(message);
+      if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+      const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+      if (client->window == Window && client->type == Mark) Seen = true;
+      return false;
+    }
+  } filter;
+  filter.Window = id;
+  filter.Mark = mark;
+  QCoreApplication::instance()->installNativeEventFilter(&filter);
+  const auto send = [&](xcb_atom_t type, xcb_atom_t first) {
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = id;
+    m.type = type;
+    m.data.data32[0] = first;
+    m.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
+  };
+  send(Atom(c, "WM_PROTOCOLS"), Atom(c, "WM_DELETE_WINDOW"));
+  send(mark, 0);
+  xcb_flush(c);
+  const bool seen = WaitUntil([&filter] { return filter.Seen; }, 10000);
+  QCoreApplication::instance()->removeNativeEventFilter(&filter);
+  ServePostedEvents();
+  return seen;
 }
 
 bool CloseProgramWindow(qint64 pid, const std::string& title) {

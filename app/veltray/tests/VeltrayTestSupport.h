@@ -78,6 +78,10 @@ std::vector<std::string> ProgramWindowTitles(qint64 pid);
 // Asks the process's viewable top-level window of that title to close as a window manager's close
 // button does (WM_DELETE_WINDOW); false when there is no such window.
 bool CloseProgramWindow(qint64 pid, const std::string& title);
+// Sends this process's window the window manager's close request (WM_DELETE_WINDOW) through the
+// X server and returns once Qt has taken it in (a mark sent after it has come back), whatever Qt
+// then does with it; false when the tests do not run on X or the mark did not come.
+bool SendWindowManagerClose(QWidget& window);
 
 // Writes a small picture in the BMP format.
 void WriteTestPicture(const std::filesystem::path& file);
