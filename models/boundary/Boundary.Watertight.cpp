@@ -1,6 +1,7 @@
 #include "Boundary.Watertight.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -12,6 +13,7 @@
 #include "Conversions.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
+#include "VectorMath.h"
 
 namespace veltra {
 
@@ -80,8 +82,7 @@ TPositionKey PositionKey(const TVector& v) {
 
 // Twice the area of the triangle a b c.
 TFloat DoubleTriangleArea(const TVector& a, const TVector& b, const TVector& c) {
-  const TVector e1{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, e2{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-  return std::hypot(e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]);
+  return VectorNorm(VectorProduct(VectorDifference(b, a), VectorDifference(c, a)));
 }
 
 // The area an element covers as the ray tracer sees it: a triangle, or a quad as its two halves
