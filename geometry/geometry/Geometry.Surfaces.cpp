@@ -1,5 +1,6 @@
 #include "Geometry.Surfaces.h"
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -107,7 +108,12 @@ void TBaseSurface::RenewSurfaceElements(TPlotElements*& elements) {
 TSideDivisions TBaseSurface::GetSideDivisions(TGraphicsQuality quality) const {
   const auto index = static_cast<std::size_t>(quality);
   const TSideDivisions row = SurfaceDivisionsByQuality[index < SurfaceDivisionsByQuality.size() ? index : 0];
-  return SideDivisions(row, fTessellating, fTessellationUnit, {Length1(), Length2(), Length3(), Length4()});
+  std::array<TFloat, 4> lengths{Length1(), Length2(), Length3(), Length4()};
+  // Quads would otherwise give a coordinate whose sides are both poles two divisions, however
+  // long its lines are in between (a sphere drawn as a lens).
+  if (fTessellating == TTessellating::tesSizeAdaptive && fTessellationUnit == TTessellationUnit::tuQuad)
+    lengths = QuadSideLengths(lengths, GeometryFunction(false, true));
+  return SideDivisions(row, fTessellating, fTessellationUnit, lengths);
 }
 
 TSideDivisions TBaseSurface::GetQualityDivisions() const { return GetSideDivisions(Quality()); }

@@ -127,6 +127,59 @@ void SurfaceParameterMesh(const TSideDivisions& d, TTessellationUnit unit, TIntM
                      d.D1, d.D2, u, v);
 }
 
+namespace {
+
+// Points compared along each parameter line: enough that no closed line (a circle whose ends
+// meet, a periodic face whose corners are one point) shows equal tangents at all of them.
+constexpr int StraightLineSamples = 8;
+
+// A side shorter than this share of the longest side, or of the line across the middle, is a point.
+constexpr TFloat CollapsedSideShare = 1e-9;
+// Segments of the polyline that measures a parameter line across the square.
+constexpr int MiddleLineSegments = 64;
+
+// The points of the parameter line at `across` (v when alongU, else u), at segments + 1 equal steps.
+TVectorArray ParameterLinePoints(const TSurfaceGeometryAt& geometryAt, bool alongU, TFloat across, int segments) {
+  TVectorArray points(std::size_t(segments) + 1);
+  for (int k = 0; k <= segments; ++k) {
+    const TFloat along = SurfaceCoordinateMin + (SurfaceCoordinateMax - SurfaceCoordinateMin) * k / segments;
+    TVector tangent1, tangent2, normal;
+    if (alongU)
+      geometryAt(along, across, points[std::size_t(k)], tangent1, tangent2, normal);
+    else
+      geometryAt(across, along, points[std::size_t(k)], tangent1, tangent2, normal);
+  }
+  return points;
+}
+
+TFloat Distance(const TVector& a, const TVector& b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
+
+}  // namespace
+
+std::array<TFloat, 4> QuadSideLengths(const std::array<TFloat, 4>& lengths, const TSurfaceGeometryAt& geometryAt) {
+  // A pole evaluated through a formula is a line of rounding length, not of length 0.
+  const TFloat longest = std::max(std::max(lengths[0], lengths[1]), std::max(lengths[2], lengths[3]));
+  const auto negligible = [&](TFloat length) { return length <= CollapsedSideShare * longest; };
+  std::array<TFloat, 4> result = lengths;
+  for (const bool alongU : {true, false}) {
+    const std::size_t first = alongU ? 0 : 1, second = first + 2;
+    if (!negligible(lengths[first]) || !negligible(lengths[second])) continue;
+    const TVectorArray middle =
+        ParameterLinePoints(geometryAt, alongU, (SurfaceCoordinateMin + SurfaceCoordinateMax) / 2, MiddleLineSegments);
+    TFloat length = 0;
+    for (std::size_t k = 1; k < middle.size(); ++k) length += Distance(middle[k - 1], middle[k]);
+    // Only sides that are points where the surface is evaluated: a side without a boundary line
+    // counts as length 0 and keeps that rule.
+    bool points = true;
+    for (const TFloat side : {SurfaceCoordinateMin, SurfaceCoordinateMax}) {
+      const TVectorArray p = ParameterLinePoints(geometryAt, alongU, side, StraightLineSamples);
+      for (const TVector& q : p) points = points && Distance(q, p.front()) <= CollapsedSideShare * length;
+    }
+    if (points) result[first] = result[second] = length;
+  }
+  return result;
+}
+
 void MoveSingularity(const TSurfaceGeometryAt& geometryAt, TFloat lc1, TFloat lc2, TVector& tangent1,
                      TVector& tangent2, TVector& normal) {
   TVector point;
@@ -145,18 +198,41 @@ int FixSingularities(const TSurfaceGeometryAt& geometryAt, const TArray& lcs1, c
   return fixed;
 }
 
+namespace {
+
+// Whether the lines of one coordinate are straight: along each of the lines at the two sides
+// and across the middle of the square, the nonzero tangents of that coordinate are one direction.
+// A side squeezed to a point (a pole, an apex) has only zero tangents and says nothing; the
+// middle line then decides.
+bool LinesStraight(const TSurfaceGeometryAt& geometryAt, bool alongU) {
+  for (TFloat across : {SurfaceCoordinateMin, SurfaceCoordinateMax, (SurfaceCoordinateMin + SurfaceCoordinateMax) / 2}) {
+    bool first = true;
+    TVector reference{};
+    for (int k = 0; k <= StraightLineSamples; ++k) {
+      const TFloat along = SurfaceCoordinateMin + (SurfaceCoordinateMax - SurfaceCoordinateMin) * k / StraightLineSamples;
+      TVector point, tangent1, tangent2, normal;
+      if (alongU)
+        geometryAt(along, across, point, tangent1, tangent2, normal);
+      else
+        geometryAt(across, along, point, tangent1, tangent2, normal);
+      const TVector& tangent = alongU ? tangent1 : tangent2;
+      if (IsZero(tangent)) continue;
+      if (first) {
+        reference = tangent;
+        first = false;
+      } else if (!VectorsMatch(reference, tangent)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 int ZeroCurvatureDirection(const TSurfaceGeometryAt& geometryAt) {
-  struct TCorner {
-    TVector point, tangent1, tangent2, normal;
-  };
-  const auto at = [&](TFloat u, TFloat v) {
-    TCorner c;
-    geometryAt(u, v, c.point, c.tangent1, c.tangent2, c.normal);
-    return c;
-  };
-  const TCorner c00 = at(0, 0), c10 = at(1, 0), c01 = at(0, 1), c11 = at(1, 1);
-  if (VectorsMatch(c00.tangent1, c10.tangent1) && VectorsMatch(c01.tangent1, c11.tangent1)) return 1;
-  if (VectorsMatch(c00.tangent2, c01.tangent2) && VectorsMatch(c10.tangent2, c11.tangent2)) return 2;
+  if (LinesStraight(geometryAt, true)) return 1;
+  if (LinesStraight(geometryAt, false)) return 2;
   return 0;
 }
 

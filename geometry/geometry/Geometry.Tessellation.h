@@ -71,6 +71,12 @@ void TessellationGridElements(TTessellationUnit unit, int d1, int d2, TIntMatrix
 using TSurfaceGeometryAt = std::function<void(TFloat lc1, TFloat lc2, TVector& point, TVector& tangent1,
                                               TVector& tangent2, TVector& normal)>;
 
+// The side lengths that size-adaptive quads divide by: where both sides along one coordinate
+// are points of the surface (the poles of a sphere), that coordinate is measured by the length of
+// its parameter line across the middle of the square, a polyline through geometryAt's points.
+// Every other side keeps its length, also a missing line's 0.
+std::array<TFloat, 4> QuadSideLengths(const std::array<TFloat, 4>& lengths, const TSurfaceGeometryAt& geometryAt);
+
 // Moves each coordinate that is exactly 0 or 1 inwards by SingularityShift, evaluates there and
 // writes the tangents and the normal (the point is dropped).
 void MoveSingularity(const TSurfaceGeometryAt& geometryAt, TFloat lc1, TFloat lc2, TVector& tangent1,
@@ -81,8 +87,11 @@ void MoveSingularity(const TSurfaceGeometryAt& geometryAt, TFloat lc1, TFloat lc
 int FixSingularities(const TSurfaceGeometryAt& geometryAt, const TArray& lcs1, const TArray& lcs2,
                      TVectorArray& tangents1, TVectorArray& tangents2, TVectorArray& normals);
 
-// 1 when the u lines at v = 0 and v = 1 are straight (tangent1 equal at both ends), else 2 when the v
-// lines at u = 0 and u = 1 are, else 0. geometryAt gives normalised vectors.
+// 1 when the u lines are straight, else 2 when the v lines are, else 0: a coordinate's lines are
+// straight when tangent1 (tangent2) keeps one direction at points all along the lines at both
+// sides and across the middle of the square, zero tangents (a side squeezed to a point) passed
+// over. Corners alone cannot tell: the corners of a periodic face are one point, and a pole has
+// no tangent. geometryAt gives normalised vectors.
 int ZeroCurvatureDirection(const TSurfaceGeometryAt& geometryAt);
 
 }  // namespace veltra

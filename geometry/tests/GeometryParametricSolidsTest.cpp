@@ -397,6 +397,51 @@ TEST_F(FamilySolidTest, FamilyVolumesAtFineQuality) {
   }
 }
 
+// A solid of face formulas is measured as the body it bounds at the default quality, also where
+// both sides of a face along one coordinate are poles (a sphere, either way round).
+TEST_F(FamilySolidTest, FormulaSolidsAreMeasuredAsTheirBodiesAtTheDefaultQuality) {
+  struct TCase {
+    const char* what;
+    TStringArray names, values;
+    TStringVectorArray faces;
+    double area, volume;
+  };
+  const double R = 2, H = 2;
+  const TCase cases[] = {
+      {"sphere, second coordinate around",
+       {"R"},
+       {"2"},
+       {{"R*sin(Pi*L[1])*cos(2*Pi*L[2])", "R*sin(Pi*L[1])*sin(2*Pi*L[2])", "R*cos(Pi*L[1])"}},
+       4 * Pi * R * R,
+       4.0 / 3 * Pi * R * R * R},
+      {"sphere, first coordinate around",
+       {"R"},
+       {"2"},
+       {{"R*sin(Pi*L[2])*cos(2*Pi*L[1])", "-R*sin(Pi*L[2])*sin(2*Pi*L[1])", "R*cos(Pi*L[2])"}},
+       4 * Pi * R * R,
+       4.0 / 3 * Pi * R * R * R},
+      // One side of each face is a point: these were measured right before and keep their meshes.
+      {"cone",
+       {"R", "H"},
+       {"2", "2"},
+       {{"R*(1-L[1])*cos(2*Pi*L[2])", "-R*(1-L[1])*sin(2*Pi*L[2])", "H*L[1]"},
+        {"R*L[1]*cos(2*Pi*L[2])", "-R*L[1]*sin(2*Pi*L[2])", "0"}},
+       Pi * R * R + Pi * R * std::hypot(R, H),
+       Pi * R * R * H / 3},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* s = NewGeomObject<TParametricSolid>(nullptr, c.names, c.values, c.faces);
+    s->SetDestroyGenerated(true);
+    fOwned.push_back(s);
+    ASSERT_EQ(s->Quality(), TGraphicsQuality::gqDefault);
+    // About a hundred quads inscribed in the body: their chords cut a few per cent off its area
+    // and about twice as much off its volume.
+    EXPECT_NEAR(s->SurfaceArea(), c.area, 0.05 * c.area);
+    EXPECT_NEAR(s->Volume(), c.volume, 0.1 * c.volume);
+  }
+}
+
 TEST_F(FamilySolidTest, ParameterChangesReachEveryFace) {
   TBaseParametricSolid* s = Make("TParametricCylindricalSector", {"1e-1", "2e-1", "0", "Pi/2", "1e-1"});
   ASSERT_NE(s, nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "VectorMath.h"
@@ -238,6 +239,30 @@ TEST(SurfaceSingularities, OnlyEdgeCoordinatesMoveAndAZeroNormalInsideStaysZero)
   EXPECT_EQ(normals[0], ZeroVector);
 }
 
+// A face of revolution about z: u runs around the axis, the profile gives radius and height at v
+// with their derivatives along v.
+struct TProfile {
+  TFloat r, z, dr, dz;
+};
+TSurfaceGeometryAt Revolved(std::function<TProfile(TFloat)> profile) {
+  return [profile](TFloat u, TFloat v, TVector& p, TVector& t1, TVector& t2, TVector& n) {
+    const TFloat a = 2 * std::numbers::pi * u, c = std::cos(a), s = std::sin(a);
+    const TProfile q = profile(v);
+    p = {q.r * c, q.r * s, q.z};
+    t1 = {-2 * std::numbers::pi * q.r * s, 2 * std::numbers::pi * q.r * c, 0};
+    t2 = {q.dr * c, q.dr * s, q.dz};
+    n = VectorProduct(t1, t2);
+  };
+}
+
+// The same face with its two coordinates swapped: v runs around the axis.
+TSurfaceGeometryAt Swapped(TSurfaceGeometryAt g) {
+  return [g](TFloat u, TFloat v, TVector& p, TVector& t1, TVector& t2, TVector& n) {
+    g(v, u, p, t2, t1, n);
+    n = VectorProduct(t1, t2);
+  };
+}
+
 TEST(SurfaceCurvature, StraightCoordinateDirections) {
   struct TCase {
     const char* what;
@@ -249,10 +274,34 @@ TEST(SurfaceCurvature, StraightCoordinateDirections) {
       {"flat trapezoid: u lines straight, v lines tilt", BilinearPatch({0, 0, 0}, {2, 0, 0}, {0.5, 1, 0}, {1.5, 1, 0}), 1},
       {"cylinder straight along v only", QuarterCylinder, 2},
       {"sphere", SphereOctant, 0},
-      // Ruled: only the u lines at v = 0 and v = 1 are compared, and both are straight.
+      // Ruled: every u line is straight, each in its own direction.
       {"twisted bilinear patch", BilinearPatch({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1}), 1},
   };
   for (const TCase& c : cases) EXPECT_EQ(ZeroCurvatureDirection(Normalised(c.geometry)), c.expected) << c.what;
+
+  // Closed faces, whose corners meet and whose sides may be poles: the corners alone take a
+  // circle for a straight line there.
+  constexpr TFloat Pi = std::numbers::pi;
+  const auto sphere = Revolved([=](TFloat v) {
+    return TProfile{std::sin(Pi * v), std::cos(Pi * v), Pi * std::cos(Pi * v), -Pi * std::sin(Pi * v)};
+  });
+  const TCase closed[] = {
+      {"full cylinder: u around, v along the axis", Revolved([](TFloat v) { return TProfile{1, v, 0, 1}; }), 2},
+      {"cone, u around: its apex is side 2", Revolved([](TFloat v) { return TProfile{1 - v, 2 * v, -1, 2}; }), 2},
+      {"disc, u around: v runs out from the centre", Revolved([](TFloat v) { return TProfile{v, 0, 1, 0}; }), 2},
+      {"sphere, u around: sides 0 and 2 are its poles", sphere, 0},
+      {"sphere, v around: sides 1 and 3 are its poles", Swapped(sphere), 0},
+      {"torus: all four corners are one point", Revolved([=](TFloat v) {
+         const TFloat b = 2 * Pi * v;
+         return TProfile{2 + 0.5 * std::cos(b), 0.5 * std::sin(b), -Pi * std::sin(b), Pi * std::cos(b)};
+       }),
+       0},
+      {"cone, v around: a straight u line from the apex", Swapped(Revolved([](TFloat v) {
+         return TProfile{1 - v, 2 * v, -1, 2};
+       })),
+       1},
+  };
+  for (const TCase& c : closed) EXPECT_EQ(ZeroCurvatureDirection(Normalised(c.geometry)), c.expected) << c.what;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Boundary.Watertight.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -9,8 +10,10 @@
 #include <vector>
 
 #include "Boundary.DisjointSets.h"
+#include "Conversions.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
+#include "VectorMath.h"
 
 namespace veltra {
 
@@ -23,6 +26,10 @@ constexpr TFloat WeldTolerance = 1e-9;
 constexpr TFloat SideParameterTolerance = 1e-9;
 // A face whose share of the solid's area is below this encloses nothing.
 constexpr TFloat ZeroFaceArea = 1e-12;
+// The share of a solid's surface area below which its elements clearly leave part of it
+// uncovered. Elements are chords of curved faces and cover a little less; the coarsest meshes
+// that still enclose a body (an octahedron in a sphere: 0.55) stay above it.
+constexpr TFloat MinCoveredShare = 0.5;
 
 struct TNodeRef {
   std::size_t Set = 0;
@@ -71,6 +78,35 @@ TPositionKey PositionKey(const TVector& v) {
     std::memcpy(&k[c], &x, sizeof x);
   }
   return k;
+}
+
+// Twice the area of the triangle a b c.
+TFloat DoubleTriangleArea(const TVector& a, const TVector& b, const TVector& c) {
+  return VectorNorm(VectorProduct(VectorDifference(b, a), VectorDifference(c, a)));
+}
+
+// The area an element covers as the ray tracer sees it: a triangle, or a quad as its two halves
+// V1 V2 V3 and V1 V3 V4; -1 when it names a node that is not there.
+TFloat ElementArea(const TIntArray& element, const TVectorArray& nodes) {
+  for (std::int32_t n : element)
+    if (n < 0 || std::size_t(n) >= nodes.size()) return -1;
+  const auto node = [&](std::size_t k) -> const TVector& { return nodes[std::size_t(element[k])]; };
+  TFloat twice = 0;
+  for (std::size_t k = 2; k < element.size(); ++k) twice += DoubleTriangleArea(node(0), node(k - 1), node(k));
+  return twice / 2;
+}
+
+// The areas of the elements of the sets, in set and element order; empty when an element names
+// a missing node.
+std::vector<TFloat> ElementAreas(const std::vector<TBaseSurfaceBoundaryElements*>& surfaces) {
+  std::vector<TFloat> areas;
+  for (const TBaseSurfaceBoundaryElements* set : surfaces)
+    for (const TIntArray& element : set->ENNums()) {
+      const TFloat a = ElementArea(element, set->GlobalGeomNodes());
+      if (a < 0) return {};
+      areas.push_back(a);
+    }
+  return areas;
 }
 
 }  // namespace
@@ -139,14 +175,26 @@ int WeldSurfaceBoundaries(const TBoundaryArray& sets) {
 }
 
 int CountOpenEdges(const TBoundaryArray& sets) {
+  const std::vector<TBaseSurfaceBoundaryElements*> surfaces = SurfaceSets(sets);
+  const std::vector<TFloat> areas = ElementAreas(surfaces);
+  std::size_t elementCount = 0;
+  for (const TBaseSurfaceBoundaryElements* set : surfaces) elementCount += set->ENNums().size();
+  if (areas.size() != elementCount) return -1;
+  TFloat total = 0;
+  for (TFloat a : areas) total += a;
+  // Elements that cover nothing (the axis wall of a full cylinder: corners on the axis that
+  // differ in their last bits) are no part of the surface, however many distinct corners they have.
+  const TFloat noArea = ZeroFaceArea * total;
+
   std::map<TPositionKey, int> ids;
   std::map<std::pair<int, int>, int> edges;
-  for (TBaseSurfaceBoundaryElements* set : SurfaceSets(sets)) {
+  std::size_t index = 0;
+  for (TBaseSurfaceBoundaryElements* set : surfaces) {
     const TVectorArray& nodes = set->GlobalGeomNodes();
     for (const TIntArray& element : set->ENNums()) {
+      if (areas[index++] <= noArea) continue;
       std::vector<int> corners;
       for (std::int32_t n : element) {
-        if (n < 0 || std::size_t(n) >= nodes.size()) return -1;
         const int id = ids.try_emplace(PositionKey(nodes[std::size_t(n)]), int(ids.size())).first->second;
         // A corner squeezed onto the one before it adds no edge.
         if (corners.empty() || corners.back() != id) corners.push_back(id);
@@ -180,6 +228,14 @@ std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& se
   }
   const int open = CountOpenEdges(sets);
   if (open < 0) return "Boundary elements of solid " + solid.Name() + " refer to missing nodes";
+  // Elements squeezed to lines (one division around a curved face) leave no edge open but cover
+  // nothing, and photons would pass the body unseen.
+  TFloat covered = 0;
+  for (TFloat a : ElementAreas(surfaces)) covered += a;
+  if (covered < MinCoveredShare * solid.SurfaceArea())
+    return "Boundary of solid " + solid.Name() + " does not cover its surfaces: its elements' area is " +
+           FloatToStr(covered) + " of " + FloatToStr(solid.SurfaceArea()) +
+           " (mesh its curved surfaces again with more divisions around)";
   if (open > 0)
     return "Boundary of solid " + solid.Name() + " is not closed: " + std::to_string(open) +
            " element edges are not shared by exactly two elements (mesh its surfaces again with equal divisions on their common lines)";

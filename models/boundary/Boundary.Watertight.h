@@ -10,8 +10,10 @@
 // closure check below finds the gap.
 //
 // A boundary is closed when every edge of its elements, counted between nodes at bit-identical
-// positions, belongs to exactly two elements. Elements that a pole or a collapsed side squeezes to
-// fewer than three distinct corners cover nothing and are left out of the count.
+// positions, belongs to exactly two elements. Elements without area (squeezed by a pole or a
+// collapsed side, or lying on an axis) cover nothing and are left out of the count; and since such
+// elements close up among themselves, a boundary whose elements cover clearly less than its
+// solid's surfaces is refused too.
 
 #include <string>
 
@@ -30,7 +32,8 @@ int WeldSurfaceBoundaries(const TBoundaryArray& sets);
 int CountOpenEdges(const TBoundaryArray& sets);
 
 // Why the sets cannot bound the solid, as one line naming it: a surface of the solid without
-// elements, or a boundary that is not closed. Empty when they can.
+// elements, elements that cover clearly less than the solid's surface area, or a boundary that is
+// not closed. Empty when they can.
 std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& sets);
 
 }  // namespace veltra

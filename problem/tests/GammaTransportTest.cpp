@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -69,13 +70,13 @@ std::vector<double> MeshTriangles(const TBoundaryArray& sets) {
   return triangles;
 }
 
-// The distance from p along the unit direction d to the nearest of the triangles (Moller-Trumbore,
-// written here apart from the ray tracer, in plain numbers so that it is quick in any build);
-// infinity when none is met.
-double DistanceToMesh(const std::vector<double>& triangles, const TVector& point, const TVector& direction) {
+// The length of the path from p along the unit direction d that lies inside the triangles' closed
+// mesh: the crossings ahead sorted, p inside when their number is odd (Moller-Trumbore, written
+// here apart from the ray tracer, in plain numbers so that it is quick in any build).
+double PathInsideMesh(const std::vector<double>& triangles, const TVector& point, const TVector& direction) {
   const double px = point[0], py = point[1], pz = point[2];
   const double dx = direction[0], dy = direction[1], dz = direction[2];
-  double best = std::numeric_limits<double>::infinity();
+  std::vector<double> hits;
   for (const double* t = triangles.data(); t != triangles.data() + triangles.size(); t += 9) {
     // q = d x e2, det = e1 . q
     const double qx = dy * t[8] - dz * t[7], qy = dz * t[6] - dx * t[8], qz = dx * t[7] - dy * t[6];
@@ -87,9 +88,17 @@ double DistanceToMesh(const std::vector<double>& triangles, const TVector& point
     // r = s x e1
     const double rx = sy * t[5] - sz * t[4], ry = sz * t[3] - sx * t[5], rz = sx * t[4] - sy * t[3];
     const double v = (dx * rx + dy * ry + dz * rz) / det, h = (t[6] * rx + t[7] * ry + t[8] * rz) / det;
-    if (v >= 0 && u + v <= 1 && h > 0) best = std::min(best, h);
+    if (v >= 0 && u + v <= 1 && h > 0) hits.push_back(h);
   }
-  return best;
+  std::sort(hits.begin(), hits.end());
+  double path = 0, from = 0;
+  bool inside = hits.size() % 2 == 1;
+  for (double h : hits) {
+    if (inside) path += h - from;
+    from = h;
+    inside = !inside;
+  }
+  return path;
 }
 
 // Which ray-tracing callbacks fail, and the run they fail in.
@@ -133,6 +142,63 @@ TPhotrakCalls CountedRuns() {
     return ::RUNGAMMA(n);
   };
   return calls;
+}
+
+// A lead body made and meshed by the program's own commands around a point source: either the
+// set-up refuses it, with one line naming it, or the photons that leave it uncollided are as many
+// as exp(-mu s) over the directions says, s the path through the mesh's own polyhedron.
+struct TShieldCase {
+  const char* what;
+  std::function<TBaseSolid*(TGeometryModel&, std::string&)> make;
+  std::function<void(TBoundaryModel&)> mesh;  // meshes the selected solid
+  TVector centre;
+  const char* refusal = "";  // empty: transported
+};
+
+std::function<TBaseSolid*(TGeometryModel&, std::string&)> ShieldFaces(const TStringArray& names,
+                                                                     const TStringArray& values,
+                                                                     const TStringVectorArray& faces) {
+  return [=](TGeometryModel& g, std::string& error) {
+    return g.CreateParametricSolid("Shield", "Cartesian", "Lead", names, values, faces, error);
+  };
+}
+
+std::function<TBaseSolid*(TGeometryModel&, std::string&)> ShieldCylinder(const TStringArray& values) {
+  return [=](TGeometryModel& g, std::string& error) {
+    return g.CreateCustomParametricSolid("Shield", "TParametricCylinder", "Lead", values, error);
+  };
+}
+
+const std::string OneNodeElements = "Constant (1 node)";
+
+std::function<void(TBoundaryModel&)> UniformQuads(const char* count) {
+  return [=](TBoundaryModel& b) {
+    std::string error;
+    EXPECT_GT(b.CreateSelectedSolidsUniformSurfaceMesh(OneNodeElements, "Quad", count, error), 0) << error;
+  };
+}
+
+// Meshed as the command does, whatever it makes of the faces: the set-up judges the result.
+std::function<void(TBoundaryModel&)> ZeroCurvatureQuads(const char* count) {
+  return [=](TBoundaryModel& b) {
+    std::string error;
+    b.CreateSelectedSolidsZeroCurvatureSurfaceMesh(OneNodeElements, "Quad", count, error);
+  };
+}
+
+std::function<void(TBoundaryModel&)> DividedQuads(const char* d1, const char* d2) {
+  return [=](TBoundaryModel& b) {
+    std::string error;
+    EXPECT_GT(b.CreateSelectedSolidsSurfaceMesh(OneNodeElements, "Quad", d1, d2, d1, d2, "1", "1", "1", "1", error), 0)
+        << error;
+  };
+}
+
+// Sphere faces: the first coordinate from pole to pole, the second around; outwards, or inwards
+// for the wall of a cavity.
+TStringVector SphereFace(const std::string& r, bool outwards = true) {
+  return {r + "*sin(Pi*L[1])*cos(2*Pi*L[2])", std::string(outwards ? "" : "-") + r + "*sin(Pi*L[1])*sin(2*Pi*L[2])",
+          r + "*cos(Pi*L[1])"};
 }
 
 // A scene of cubes in models of its own, solved with the real engine.
@@ -179,6 +245,9 @@ class GammaTransportTest : public ::testing::Test {
            solver->PostSolve(statistic, true);
   }
 
+  // n histories; the expectation averaged over that many directions.
+  void ExpectShielded(const TShieldCase& c, long n, int directions = 20000);
+
   std::unique_ptr<TGeometryModel, TFreeModel> geometry;
   std::unique_ptr<TMaterialModel, TFreeModel> materials;
   std::unique_ptr<TMeasuringModel, TFreeModel> measuring;
@@ -188,6 +257,87 @@ class GammaTransportTest : public ::testing::Test {
   TGammaSolveOptions options;
   TParticleTrajectoryStatistic statistic{};
 };
+
+void GammaTransportTest::ExpectShielded(const TShieldCase& c, long n, int directions) {
+  SCOPED_TRACE(c.what);
+  SetUp();
+  AddMaterialTo(*materials, "Lead", 82, 11.35, 0.3958);
+  AddMaterialTo(*materials, "NaI", 49.9, 3.67, 0.427);
+  const auto boundary = NewModelOf<TBoundaryModel>();
+  boundary->AssignGeometry(geometry.get());
+  std::string error;
+  // The source's own solid, a small ball about the centre, is never a body.
+  const auto at = [&](int k) { return std::to_string(c.centre[std::size_t(k)]); };
+  TBaseSolid* src = geometry->CreateParametricSolid(
+      "Src", "Cartesian", "Lead", {"r"}, {"0.05"},
+      {{at(0) + "+r*sin(Pi*L[1])*cos(2*Pi*L[2])", at(1) + "+r*sin(Pi*L[1])*sin(2*Pi*L[2])",
+        at(2) + "+r*cos(Pi*L[1])"}},
+      error);
+  ASSERT_NE(src, nullptr) << error;
+  geometry->SelectAllBasicObjects(false);
+  src->SetSelected(true);
+  ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Point", "662000", error), 1) << error;
+  measuring->Sources().back()->SetActivity(1);
+  TBaseSolid* shield = c.make(*geometry, error);
+  ASSERT_NE(shield, nullptr) << error;
+  geometry->SelectAllBasicObjects(false);
+  shield->SetSelected(true);
+  c.mesh(*boundary);
+  Detector("Det");
+
+  // The shield's mesh as the solver traces it; the other solids as cubes, the detector far off.
+  struct TShieldSurfaces : TCubeSurfaces {
+    explicit TShieldSurfaces(const TBoundaryModel& model) : meshed(model) {}
+    std::unique_ptr<TGammaBoundary> MakeBoundary(const TBaseSolid* solid) const override {
+      return solid->Name() == "Shield" ? meshed.MakeBoundary(solid) : TCubeSurfaces::MakeBoundary(solid);
+    }
+    std::string BoundaryFault(const TBaseSolid* solid) const override {
+      return solid->Name() == "Shield" ? meshed.BoundaryFault(solid) : std::string();
+    }
+    TBoundaryModelSurfaces meshed;
+  } surfaces(*boundary);
+  surfaces.shift["Det"] = {50, 0, 0};
+
+  options.GammaCount = n;
+  options.Step = n;
+  options.ResultTrajectories = rtNoTrajectories;
+  // The capture runs on over the cases: this case's lines are those after the earlier ones.
+  const std::size_t earlier = capture.Entries().size();
+  const bool solved = Solve(surfaces);
+  const std::vector<std::string> all = capture.Entries();
+  const std::vector<std::string> log(all.begin() + long(earlier), all.end());
+  if (*c.refusal) {
+    EXPECT_FALSE(solved);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [&](const std::string& e) {
+                              return e.find(c.refusal) != std::string::npos &&
+                                     e.find("solid Shield") != std::string::npos;
+                            }),
+              1)
+        << ::testing::PrintToString(log);
+    return;
+  }
+  ASSERT_TRUE(solved) << ::testing::PrintToString(log);
+  ASSERT_EQ(statistic[psSimple], n);
+  EXPECT_TRUE(surfaces.MakeBoundary(shield)->PointInside(c.centre));
+
+  TBoundaryArray sets;
+  boundary->GetBoundariesForSolid(shield, sets);
+  const auto triangles = MeshTriangles(sets);
+  const double mu = EngineMu(662000, 82, 11.35, 0.3958);
+  std::mt19937_64 random(4242);
+  std::normal_distribution<double> gauss;
+  double p = 0;
+  for (int i = 0; i < directions; ++i) {
+    TVector d{gauss(random), gauss(random), gauss(random)};
+    const double l = std::sqrt(ScalarProduct(d, d));
+    for (double& x : d) x /= l;
+    p += std::exp(-mu * PathInsideMesh(triangles, c.centre, d));
+  }
+  p /= directions;
+  const double expected = double(n) * p, sigma = std::sqrt(double(n) * p * (1 - p));
+  EXPECT_NEAR(double(n - statistic[psInteracted]), expected, 4 * sigma) << "p = " << p;
+}
 
 TEST_F(GammaTransportTest, APencilBeamFromInsideALeadCubeLeavesItUncollidedAsExpMinusMuX) {
   AddMaterialTo(*materials, "Lead", 82, 11.35, 0.3958);
@@ -216,104 +366,51 @@ TEST_F(GammaTransportTest, APencilBeamFromInsideALeadCubeLeavesItUncollidedAsExp
   EXPECT_NEAR(uncollided, expected, 4 * sigma) << "mu = " << mu << " /cm";
 }
 
-// A body meshed with quads, its quads squeezed into triangles at a pole, an apex or the axis, holds
-// a point source at its centre on the axis: the source starts in the body and the photons that
-// leave it uncollided are as many as exp(-mu r) over the directions says, r the distance to the
-// mesh's own polyhedron.
+// Quads squeezed into triangles at a pole, an apex or the axis still shield a source on the axis.
 TEST_F(GammaTransportTest, APointSourceOnTheAxisOfAQuadMeshedLeadBodyIsShieldedByItsMesh) {
-  struct Case {
-    const char* what;
-    std::function<TBaseSolid*(TGeometryModel&, std::string&)> make;
-    const char* elements;
-    TVector centre;
-  };
-  const auto faces = [](const TStringArray& names, const TStringArray& values, const TStringVectorArray& f) {
-    return [=](TGeometryModel& g, std::string& error) {
-      return g.CreateParametricSolid("Shield", "Cartesian", "Lead", names, values, f, error);
-    };
-  };
-  const Case cases[] = {
-      {"sphere of radius 2",
-       faces({"R"}, {"2"},
-             {{"R*sin(Pi*L[1])*cos(2*Pi*L[2])", "R*sin(Pi*L[1])*sin(2*Pi*L[2])", "R*cos(Pi*L[1])"}}),
-       "2000", {0, 0, 0}},
+  const TShieldCase cases[] = {
+      {"sphere of radius 2", ShieldFaces({"R"}, {"2"}, {SphereFace("R")}), UniformQuads("2000"), {0, 0, 0}},
       {"cone of radius 1 and height 2",
-       faces({"R", "H"}, {"1", "2"},
-             {{"R*(1-L[1])*cos(2*Pi*L[2])", "-R*(1-L[1])*sin(2*Pi*L[2])", "H*L[1]"},
-              {"R*L[1]*cos(2*Pi*L[2])", "-R*L[1]*sin(2*Pi*L[2])", "0"}}),
-       "2000", {0, 0, 0.5}},
-      {"full cylinder of radius 1 and height 2",
-       [](TGeometryModel& g, std::string& error) {
-         return g.CreateCustomParametricSolid("Shield", "TParametricCylinder", "Lead", {"0", "1", "2"}, error);
-       },
-       "400", {0, 0, 1}},
+       ShieldFaces({"R", "H"}, {"1", "2"},
+                   {{"R*(1-L[1])*cos(2*Pi*L[2])", "-R*(1-L[1])*sin(2*Pi*L[2])", "H*L[1]"},
+                    {"R*L[1]*cos(2*Pi*L[2])", "-R*L[1]*sin(2*Pi*L[2])", "0"}}),
+       UniformQuads("2000"), {0, 0, 0.5}},
+      {"full cylinder of radius 1 and height 2", ShieldCylinder({"0", "1", "2"}), UniformQuads("400"), {0, 0, 1}},
   };
-  const double mu = EngineMu(662000, 82, 11.35, 0.3958);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    AddMaterialTo(*materials, "Lead", 82, 11.35, 0.3958);
-    AddMaterialTo(*materials, "NaI", 49.9, 3.67, 0.427);
-    const auto boundary = NewModelOf<TBoundaryModel>();
-    boundary->AssignGeometry(geometry.get());
-    std::string error;
-    // The source's own solid, a small ball about the centre, is never a body.
-    const auto at = [&](int k) { return std::to_string(c.centre[std::size_t(k)]); };
-    TBaseSolid* src = geometry->CreateParametricSolid(
-        "Src", "Cartesian", "Lead", {"r"}, {"0.05"},
-        {{at(0) + "+r*sin(Pi*L[1])*cos(2*Pi*L[2])", at(1) + "+r*sin(Pi*L[1])*sin(2*Pi*L[2])",
-          at(2) + "+r*cos(Pi*L[1])"}},
-        error);
-    ASSERT_NE(src, nullptr) << error;
-    geometry->SelectAllBasicObjects(false);
-    src->SetSelected(true);
-    ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Point", "662000", error), 1) << error;
-    measuring->Sources().back()->SetActivity(1);
-    TBaseSolid* shield = c.make(*geometry, error);
-    ASSERT_NE(shield, nullptr) << error;
-    geometry->SelectAllBasicObjects(false);
-    shield->SetSelected(true);
-    ASSERT_GT(boundary->CreateSelectedSolidsUniformSurfaceMesh("Constant (1 node)", "Quad", c.elements, error), 0)
-        << error;
-    Detector("Det");
+  for (const TShieldCase& c : cases) ExpectShielded(c, 100000);
+}
 
-    // The shield's mesh as the solver traces it; the other solids as cubes, the detector far off.
-    struct TShieldSurfaces : TCubeSurfaces {
-      explicit TShieldSurfaces(const TBoundaryModel& model) : meshed(model) {}
-      std::unique_ptr<TGammaBoundary> MakeBoundary(const TBaseSolid* solid) const override {
-        return solid->Name() == "Shield" ? meshed.MakeBoundary(solid) : TCubeSurfaces::MakeBoundary(solid);
-      }
-      std::string BoundaryFault(const TBaseSolid* solid) const override {
-        return solid->Name() == "Shield" ? meshed.BoundaryFault(solid) : std::string();
-      }
-      TBoundaryModelSurfaces meshed;
-    } surfaces(*boundary);
-    surfaces.shift["Det"] = {50, 0, 0};
-    EXPECT_TRUE(surfaces.MakeBoundary(shield)->PointInside(c.centre));
+// No mesh command gives a body that photons pass unseen: what the zero-curvature command cannot
+// mesh is refused at set-up, what it meshes shields; a mesh of elements without area is refused.
+TEST_F(GammaTransportTest, EveryMeshCommandGivesABodyThatShieldsOrIsRefused) {
+  const TStringVectorArray torus{{"(T+A*cos(2*Pi*L[2]))*cos(2*Pi*L[1])", "(T+A*cos(2*Pi*L[2]))*sin(2*Pi*L[1])",
+                                  "A*sin(2*Pi*L[2])"}};
+  // The first coordinate runs around the axis, so the corners of each face meet in pairs.
+  const TStringVectorArray coneAround{{"R*(1-L[2])*cos(2*Pi*L[1])", "R*(1-L[2])*sin(2*Pi*L[1])", "H*L[2]"},
+                                      {"R*L[2]*cos(2*Pi*L[1])", "R*L[2]*sin(2*Pi*L[1])", "0"}};
+  const TShieldCase cases[] = {
+      {"sphere, zero curvature", ShieldFaces({"R"}, {"2"}, {SphereFace("R")}), ZeroCurvatureQuads("12"), {0, 0, 0},
+       "has no boundary elements"},
+      {"torus, zero curvature", ShieldFaces({"T", "A"}, {"2", "0.5"}, torus), ZeroCurvatureQuads("12"), {2, 0, 0},
+       "has no boundary elements"},
+      {"two-sphere shell, zero curvature", ShieldFaces({"Rout", "Rin"}, {"2", "1"}, {SphereFace("Rout"), SphereFace("Rin", false)}),
+       ZeroCurvatureQuads("12"), {0, 0, 0}, "has no boundary elements"},
+      {"cone around its axis, zero curvature", ShieldFaces({"R", "H"}, {"1", "2"}, coneAround),
+       ZeroCurvatureQuads("12"), {0, 0, 0.5}},
+      {"sphere, one division around", ShieldFaces({"R"}, {"2"}, {SphereFace("R")}), DividedQuads("8", "1"), {0, 0, 0},
+       "does not cover its surfaces"},
+  };
+  for (const TShieldCase& c : cases) ExpectShielded(c, 20000);
+}
 
-    const long n = 100000;
-    options.GammaCount = n;
-    options.Step = 50000;
-    options.ResultTrajectories = rtNoTrajectories;
-    ASSERT_TRUE(Solve(surfaces)) << ::testing::PrintToString(capture.Entries());
-    ASSERT_EQ(statistic[psSimple], n);
-
-    TBoundaryArray sets;
-    boundary->GetBoundariesForSolid(shield, sets);
-    const auto triangles = MeshTriangles(sets);
-    std::mt19937_64 random(4242);
-    std::normal_distribution<double> gauss;
-    const int directions = 20000;
-    double p = 0;
-    for (int i = 0; i < directions; ++i) {
-      TVector d{gauss(random), gauss(random), gauss(random)};
-      const double l = std::sqrt(ScalarProduct(d, d));
-      for (double& x : d) x /= l;
-      p += std::exp(-mu * DistanceToMesh(triangles, c.centre, d));
-    }
-    p /= directions;
-    const double expected = n * p, sigma = std::sqrt(n * p * (1 - p));
-    EXPECT_NEAR(double(n - statistic[psInteracted]), expected, 4 * sigma) << "p = " << p;
+// A full cylinder meshed by equal divisions, its faces on the axis too: closed for every count,
+// and it shields a source on its axis.
+TEST_F(GammaTransportTest, AFullCylinderMeshedByAnyEqualDivisionsShieldsItsSource) {
+  // The path from the axis varies little with the direction: a few thousand of them average it
+  // well inside the spread of 10^4 histories.
+  for (const char* d : {"2", "3", "5", "6", "10", "12"}) {
+    SCOPED_TRACE(std::string("divisions ") + d);
+    ExpectShielded({"full cylinder", ShieldCylinder({"0", "1", "2"}), DividedQuads(d, d), {0, 0, 1}}, 10000, 5000);
   }
 }
 

@@ -135,6 +135,11 @@ TEST_F(WatertightMeshTest, RaysFromInsideProgramMadeSolidsAlwaysCrossTheirMesh) 
        nullptr, 4},
       {"tube, uniform quads", [](auto& t) { return t.Family("TParametricCylinder", {"1", "3", "2"}); }, true, "Quad",
        "400", inTube},
+      // Divisions mesh the walls on the axis too: elements without area, their corners on the axis
+      // apart in the last bits.
+      {"full cylinder, 5 divisions", [](auto& t) { return t.Family("TParametricCylinder", {"0", "1", "2"}); }, false,
+       "Quad", "5",
+       Rejecting({-1, -1, 0.01}, {1, 1, 1.99}, [](const TVector& p) { return std::hypot(p[0], p[1]) < 0.9; })},
       {"torus, uniform", [&](auto& t) { return t.Faces({"T", "A"}, {"2", "0.5"}, torus); }, true, "Quad", "2000",
        Rejecting({-tr - ta, -tr - ta, -ta}, {tr + ta, tr + ta, ta},
                  [=](const TVector& p) { return std::hypot(std::hypot(p[0], p[1]) - tr, p[2]) < 0.8 * ta; })},
