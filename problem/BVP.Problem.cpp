@@ -150,7 +150,7 @@ Cardinal TPhysicalProblem::ModelChangedMessage(const TBaseModel* model) const {
 // --- identity and files ---
 
 void TPhysicalProblem::SetName(const std::string& value) {
-  if (value != fName) SaveAs(value, fWorkingDirectory);
+  if (value != fName && SaveAs(value, fWorkingDirectory)) ++fOwnSaves;
 }
 
 void TPhysicalProblem::SetDescription(const std::string& value) {

@@ -114,6 +114,9 @@ class TPhysicalProblem : public TPersistent {
 
   // --- identity and files ---
   const std::string& Name() const { return fName; }
+  // How many times the problem wrote itself whole without a save command: a rename saves every
+  // model under the new name. Whoever tracks unsaved work compares it with its own mark.
+  std::uint64_t OwnSaves() const { return fOwnSaves; }
   // Another name saves the problem and its loaded models under it (the old files stay).
   void SetName(const std::string& value);
   const std::string& Description() const { return fDescription; }
@@ -388,6 +391,7 @@ class TPhysicalProblem : public TPersistent {
   virtual Cardinal ModelChangedMessage(const TBaseModel* model) const;
 
   std::string fName;
+  std::uint64_t fOwnSaves = 0;
   std::string fWorkingDirectory;
   std::string fDescription;
   TTranslator* fTranslator = nullptr;                // owned

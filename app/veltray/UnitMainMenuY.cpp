@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstdint>
 #include <vector>
 
 #include "BVP.Problem.h"
@@ -36,7 +37,10 @@ TFileDialogRequest ModelDialog(const char* title, const char* kind, const char* 
 }  // namespace
 
 TMainMenuY::TMainMenuY(TFormOwner owner)
-    : TMainMenuVeltra(owner), fUnsavedWork(std::make_unique<TUnsavedWorkTracker>()) {
+    : TMainMenuVeltra(owner), fUnsavedWork(std::make_unique<TUnsavedWorkTracker>([] {
+        const TPhysicalProblem* problem = ProblemManagerLink().Problem();
+        return problem ? problem->OwnSaves() : std::uint64_t{0};
+      })) {
   setObjectName("MainMenuY");
   setWindowTitle("VELTRA");
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

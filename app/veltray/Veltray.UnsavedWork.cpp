@@ -20,9 +20,13 @@ bool IsProblemChangeNotification(Cardinal message) {
 void TUnsavedWorkTracker::Dispatch(TMessage& Message) {
   if (Message.Msg == WM_NEWPROBLEM)
     fChanged = false;
-  else if (IsProblemChangeNotification(Message.Msg))
+  else if (IsProblemChangeNotification(Message.Msg)) {
     fChanged = true;
+    fOwnSavesAtChange = OwnSaves();
+  }
 }
+
+bool TUnsavedWorkTracker::Changed() const { return fChanged && OwnSaves() == fOwnSavesAtChange; }
 
 bool QuerySaveChanges(TUnsavedWorkTracker& tracker, TPhysicalProblem* problem) {
   if (!problem || !tracker.Changed()) return true;

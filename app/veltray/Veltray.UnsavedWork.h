@@ -5,9 +5,14 @@
 // boundary, measuring, material or result model marks the problem changed; a new or opened
 // problem starts unchanged. Loading a model and selecting objects change nothing on disk and do
 // not count. The main window clears the mark after a save or an open that succeeded, and asks
-// before it replaces or ends a changed problem.
+// before it replaces or ends a changed problem. A save the problem makes of itself (a rename in
+// its options) clears the mark too: the tracker notes the problem's own saves at each change, and
+// a change noted before the last of them is on disk.
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "Veltra.Messages.h"
 
@@ -17,15 +22,20 @@ class TPhysicalProblem;
 
 class TUnsavedWorkTracker : public TMessageTarget {
  public:
-  TUnsavedWorkTracker() = default;
+  // ownSaves counts the saves the current problem made of itself; none without it.
+  explicit TUnsavedWorkTracker(std::function<std::uint64_t()> ownSaves = {}) : fOwnSaves(std::move(ownSaves)) {}
   void Dispatch(TMessage& Message) override;
 
-  bool Changed() const { return fChanged; }
+  bool Changed() const;
   // After a save or a load of the whole problem.
   void Clear() { fChanged = false; }
 
  private:
+  std::uint64_t OwnSaves() const { return fOwnSaves ? fOwnSaves() : 0; }
+
+  std::function<std::uint64_t()> fOwnSaves;
   bool fChanged = false;
+  std::uint64_t fOwnSavesAtChange = 0;
 };
 
 // True when the notification tells of a change that a save would write.

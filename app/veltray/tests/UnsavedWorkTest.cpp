@@ -125,6 +125,44 @@ TEST_F(UnsavedWork, OnlyChangesSinceTheLastSaveOrLoadAreAskedAbout) {
   }
 }
 
+// A rename in Problem Options writes the whole problem under its new name: what was changed before
+// is on disk then, and only what the same Apply set after the rename is left to ask about.
+TEST_F(UnsavedWork, ARenameInTheOptionsSavesEverythingBeforeIt) {
+  struct TCase {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> fields;
+    bool asks;
+  } cases[] = {
+      {"a rename alone", {{"LabeledEditName", "Wall"}}, false},
+      {"a rename and a new description", {{"LabeledEditName", "Wall"}, {"RichEditDescription", "Lead wall"}}, false},
+      {"a rename and a new step count", {{"LabeledEditName", "Wall"}, {"LabeledEditStepGamma", "2500"}}, true},
+  };
+  TScriptedPrompts prompts;
+  TModalScript script;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"Box", "Wall"})
+      for (const char* ext : {".gprm", ".gmdl", ".mmdl", ".rmdl", ".bmdl", ".nmdl"})
+        fs::remove(fs::path(folder->Path()) / (std::string(name) + ext));
+    TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+    Action("ActionSave")->trigger();
+    ASSERT_TRUE(problem->CreatePoint("P9", "2", "2", "2", ""));
+    script.Next([&c](TModalRun& run) {
+      for (const auto& [name, text] : c.fields) run.Fill(name, text);
+      run.Press("ButtonApply");
+    });
+    Action("ActionOptions")->trigger();
+    ASSERT_EQ(problem->Name(), "Wall");
+    ASSERT_TRUE(fs::exists(fs::path(folder->Path()) / "Wall.gprm"));
+
+    prompts.Clear();
+    prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paCancel));
+    EXPECT_EQ(form->QuerySaveChanges(), !c.asks);
+    EXPECT_EQ(prompts.Records().size(), c.asks ? 1u : 0u);
+  }
+  EXPECT_TRUE(script.Failures().empty());
+}
+
 // One edit of the problem's own properties as a user makes it: in Problem Options (the fields
 // to fill before Apply) or, without fields, in the main inspector over the working space.
 struct TPropertyEdit {
