@@ -94,6 +94,83 @@ inline bool FacePlaneHit(const TVector& faceNormal, const TNormalPlane& plane, c
   return true;
 }
 
+// Where a ray passes a corner or an edge of a face within this share of the sizes involved (seen
+// along the ray), it is hit there: far above the rounding of the projection, far below any face.
+constexpr TFloat SharedPointShare = 1e-12;
+
+TFloat LargestMagnitude(const TVector& v) { return std::max({std::fabs(v[0]), std::fabs(v[1]), std::fabs(v[2])}); }
+
+// The hit at a point p of a corner or an edge, signed by the face: False where the face lies along
+// the ray or p is not strictly ahead. It depends on the face only through the sign, so every face
+// around p gives the same point and distance.
+bool SharedPointHitAt(const TVector& faceNormal, const TRay& r, const TVector& p, TVector& point, TFloat& distance) {
+  const TVector& o = r.Origin;
+  const TVector& d = r.Direction;
+  const TFloat c = Dot(d, faceNormal);
+  if (!(std::fabs(c) >= 1e-14)) return false;
+  const TVector v{p[0] - o[0], p[1] - o[1], p[2] - o[2]};
+  if (!(Dot(d, v) > 0)) return false;
+  point = p;
+  distance = (c > 0 ? -1 : 1) * std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  return true;
+}
+
+// The hit of a triangle that the ray passes through (by the edge rule) at one of its corners or
+// edges, where the ray passes that near: +1 with the hit, −1 where the shared point gives none, 0
+// where the ray passes no corner or edge so near (the plane decides). Every quantity is computed
+// from the corner or from the edge's ends in a fixed order, never from the face, so that every face
+// around them decides alike.
+int SharedPointHit(const TRayFrame& frame, const TVector& faceNormal, const std::array<const TVector*, 3>& corners,
+                   TVector& point, TFloat& distance) {
+  const TRay& r = frame.Ray;
+  const TFloat originSize = LargestMagnitude(r.Origin);
+  std::array<std::array<TFloat, 2>, 3> p;
+  std::array<TFloat, 3> size;  // of each corner's coordinates seen from the origin, for its radius
+  int nearest = -1;
+  TFloat nearestOffset = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const TVector& v = *corners[i];
+    p[i] = frame.Project(v);
+    size[i] = std::fabs(v[std::size_t(frame.kz)] - r.Origin[std::size_t(frame.kz)]) + originSize + LargestMagnitude(v);
+    const TFloat offset = std::fabs(p[i][0]) + std::fabs(p[i][1]);
+    if (!(offset <= SharedPointShare * size[i])) continue;
+    if (nearest < 0 || offset < nearestOffset ||
+        (offset == nearestOffset && v < *corners[std::size_t(nearest)])) {
+      nearest = int(i);
+      nearestOffset = offset;
+    }
+  }
+  if (nearest >= 0)
+    return SharedPointHitAt(faceNormal, r, *corners[std::size_t(nearest)], point, distance) ? 1 : -1;
+  for (std::size_t i = 0; i < 3; ++i) {
+    std::size_t a = i, b = (i + 1) % 3;
+    if (*corners[b] < *corners[a]) std::swap(a, b);
+    const std::array<TFloat, 2>& pa = p[a];
+    const std::array<TFloat, 2>& pb = p[b];
+    const TFloat ex = pb[0] - pa[0], ey = pb[1] - pa[1];
+    const TFloat length2 = ex * ex + ey * ey;
+    const TFloat along = -(pa[0] * ex + pa[1] * ey);  // the foot of the ray on the edge, times length2
+    if (!(along > 0 && along < length2)) continue;
+    const TFloat cross = pa[0] * pb[1] - pa[1] * pb[0];  // the ray's offset from the edge, times its length
+    const TFloat radius = SharedPointShare * std::max(size[a], size[b]);
+    if (!(cross * cross <= radius * radius * length2)) continue;
+    const TFloat s = along / length2;
+    const TVector& va = *corners[a];
+    const TVector& vb = *corners[b];
+    const TVector onEdge{va[0] + s * (vb[0] - va[0]), va[1] + s * (vb[1] - va[1]), va[2] + s * (vb[2] - va[2])};
+    return SharedPointHitAt(faceNormal, r, onEdge, point, distance) ? 1 : -1;
+  }
+  return 0;
+}
+
+// The hit of a triangle the ray passes through: at a shared corner or edge, else on its plane.
+inline bool PassedFaceHit(const TRayFrame& frame, const TVector& faceNormal, const TNormalPlane& plane,
+                          const std::array<const TVector*, 3>& corners, TVector& point, TFloat& distance) {
+  const int shared = SharedPointHit(frame, faceNormal, corners, point, distance);
+  if (shared != 0) return shared > 0;
+  return FacePlaneHit(faceNormal, plane, frame.Ray, point, distance);
+}
+
 // Barycentric test of p in the triangle with corner a and edges b − a, c − a: the edge bc is out.
 bool BarycentricInside(const TVector& a, const TVector& b, const TVector& c, const TVector& p) {
   const TVector u = VectorDifference(b, a), v = VectorDifference(c, a), w = VectorDifference(p, a);
@@ -117,12 +194,7 @@ bool AreaInside(TFloat area, const std::array<const TVector*, N>& corners, const
 
 template <class Faces>
 void AddHitsOf(const TRayFrame& frame, const Faces& faces, TNearestCrossing& crossing, std::uint32_t& ordinal) {
-  TVector p;
-  TFloat d = 0;
-  for (const auto& face : faces) {
-    if (face.Intersection(frame, p, d)) crossing.Add(p, d, ordinal);
-    ++ordinal;
-  }
+  for (const auto& face : faces) AddFaceHits(frame, face, crossing, ordinal++);
 }
 
 template <class Faces>
@@ -152,13 +224,24 @@ TVector OrientedFaceNormal(const TNormalPlane& plane, const TVector& normal) {
   return normal;
 }
 
-TNearestCrossing::TNearestCrossing(const TRay& r, TFloat floor)
-    : fScale(std::max({std::fabs(r.Origin[0]), std::fabs(r.Origin[1]), std::fabs(r.Origin[2])})), fFloor(floor) {}
+TNearestCrossing::TNearestCrossing(const TRay& r)
+    : fScale(std::max({std::fabs(r.Origin[0]), std::fabs(r.Origin[1]), std::fabs(r.Origin[2])})) {}
+
+TNearestCrossing TNearestCrossing::Beyond(const TRay& r, TFloat floor) {
+  TNearestCrossing sweep(r);
+  sweep.fFloor = floor;
+  sweep.fSweeping = true;
+  return sweep;
+}
 
 void TNearestCrossing::Add(const TVector& point, TFloat distance, std::uint32_t ordinal) {
   const TFloat a = std::fabs(distance);
   if (!(a > fFloor)) return;
   const int sign = distance > 0 ? 1 : -1;
+  if (fSweeping) {
+    fBeyond.push_back({a, sign, ordinal, point});
+    return;
+  }
   if (!fHit || a < fBestAbs || (a == fBestAbs && ordinal < fBestOrdinal)) {
     fHit = true;
     fBestPoint = point;
@@ -174,7 +257,10 @@ void TNearestCrossing::Add(const TVector& point, TFloat distance, std::uint32_t 
     for (std::size_t i = 0; i < fNearCount; ++i)
       if (fNear[i].Abs <= reach) fNear[kept++] = fNear[i];
     fNearCount = kept;
-    std::erase_if(fMoreNear, [&](const TNear& n) { return !(n.Abs <= reach); });
+    if (fMoreNear.size() >= 2 * fMoreKept + fNear.size()) {
+      std::erase_if(fMoreNear, [&](const TNear& n) { return !(n.Abs <= reach); });
+      fMoreKept = fMoreNear.size();
+    }
     if (fNearCount == fNear.size()) {
       fMoreNear.push_back({a, sign});
       return;
@@ -193,13 +279,46 @@ int TNearestCrossing::Net() const {
   return net;
 }
 
-bool TNearestCrossing::Result(TVector& point, TFloat& distance) const {
+bool TNearestCrossing::Result(TVector& point, TFloat& distance) {
+  if (fSweeping) return FirstCrossedBeyond(point, distance);
   if (!fHit) return false;
   const int net = Net();
   if (net == 0) return false;
   point = fBestPoint;
   distance = (net > 0 ? 1 : -1) * fBestAbs;
   return true;
+}
+
+// The hits in order of distance (of equal ones, by ordinal and then as added, as the nearest hit
+// is chosen), grouped into points as a pass would group its nearest hits.
+bool TNearestCrossing::FirstCrossedBeyond(TVector& point, TFloat& distance) {
+  std::stable_sort(fBeyond.begin(), fBeyond.end(), [](const TBeyond& x, const TBeyond& y) {
+    return x.Abs < y.Abs || (x.Abs == y.Abs && x.Ordinal < y.Ordinal);
+  });
+  for (std::size_t i = 0, j = 0; i < fBeyond.size(); i = j) {
+    const TFloat reach = fBeyond[i].Abs + Tolerance(fBeyond[i].Abs);
+    int net = 0;
+    for (j = i; j < fBeyond.size() && fBeyond[j].Abs <= reach; ++j) net += fBeyond[j].Sign;
+    if (net != 0) {
+      point = fBeyond[i].Point;
+      distance = (net > 0 ? 1 : -1) * fBeyond[i].Abs;
+      return true;
+    }
+  }
+  return false;
+}
+
+void AddFaceHits(const TRayFrame& frame, const TTriangle& face, TNearestCrossing& crossing, std::uint32_t ordinal) {
+  TVector p;
+  TFloat d = 0;
+  if (face.Intersection(frame, p, d)) crossing.Add(p, d, ordinal);
+}
+
+void AddFaceHits(const TRayFrame& frame, const TQuad& face, TNearestCrossing& crossing, std::uint32_t ordinal) {
+  std::array<TVector, 2> p;
+  std::array<TFloat, 2> d{};
+  const int n = face.Intersections(frame, p, d);
+  for (std::size_t i = 0; i < std::size_t(n); ++i) crossing.Add(p[i], d[i], ordinal);
 }
 
 void AddFaceHits(const TRayFrame& frame, const TTriangles& faces, TNearestCrossing& crossing, std::uint32_t& ordinal) {
@@ -253,9 +372,8 @@ int TRayFrame::PassesThroughQuad(const TVector& v1, const TVector& v2, const TVe
   // The diagonal is an edge shared by the two halves, so a ray through it counts for exactly one.
   const auto p1 = Project(v1), p3 = Project(v3);
   const int diagonal = EdgeSide(p1, p3);
-  if (ProjectedInside(diagonal, p1, p3, Project(v4))) return QuadHalf134;
-  if (ProjectedInside(diagonal, p1, p3, Project(v2))) return QuadHalf123;
-  return 0;
+  return (ProjectedInside(diagonal, p1, p3, Project(v4)) ? QuadHalf134 : 0) |
+         (ProjectedInside(diagonal, p1, p3, Project(v2)) ? QuadHalf123 : 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -287,7 +405,7 @@ bool TTriangle::Intersection(const TRay& r, TVector& point, TFloat& distance, bo
 // plane only for faces the ray passes through.
 bool TTriangle::Intersection(const TRayFrame& frame, TVector& point, TFloat& distance) const {
   return FArea > 0 && frame.PassesThrough(Vertex1, Vertex3, Vertex2) &&
-         FacePlaneHit(FFaceNormal, FPlane, frame.Ray, point, distance);
+         PassedFaceHit(frame, FFaceNormal, FPlane, {&Vertex1, &Vertex2, &Vertex3}, point, distance);
 }
 
 bool TTriangle::PointInside(const TVector& point) const {
@@ -335,23 +453,38 @@ bool TQuad::Intersection(const TRay& r, TVector& point, TFloat& distance, bool s
     point = p;
     distance = d;
   };
-  half(FFaceNormal2, FPlane2, Vertex1, Vertex3, Vertex4);
   half(FFaceNormal, FPlane, Vertex1, Vertex2, Vertex3);
+  half(FFaceNormal2, FPlane2, Vertex1, Vertex3, Vertex4);
   return hit;
 }
 
-// The same split along V1V3 as the barycentric test; the half the ray passes through is hit on
-// its own plane.
 bool TQuad::Intersection(const TRayFrame& frame, TVector& point, TFloat& distance) const {
-  if (!(FArea > 0)) return false;
-  switch (frame.PassesThroughQuad(Vertex1, Vertex2, Vertex3, Vertex4)) {
-    case TRayFrame::QuadHalf134:
-      return FacePlaneHit(FFaceNormal2, FPlane2, frame.Ray, point, distance);
-    case TRayFrame::QuadHalf123:
-      return FacePlaneHit(FFaceNormal, FPlane, frame.Ray, point, distance);
-    default:
-      return false;
-  }
+  std::array<TVector, 2> p;
+  std::array<TFloat, 2> d{};
+  const int n = Intersections(frame, p, d);
+  if (n == 0) return false;
+  const std::size_t i = n == 2 && std::fabs(d[1]) < std::fabs(d[0]) ? 1 : 0;
+  point = p[i];
+  distance = d[i];
+  return true;
+}
+
+// The same split along V1V3 as the barycentric test; each half the ray passes through is hit on
+// its own plane.
+int TQuad::Intersections(const TRayFrame& frame, std::array<TVector, 2>& points,
+                         std::array<TFloat, 2>& distances) const {
+  if (!(FArea > 0)) return 0;
+  const int halves = frame.PassesThroughQuad(Vertex1, Vertex2, Vertex3, Vertex4);
+  if (halves == 0) return 0;
+  int n = 0;
+  if ((halves & TRayFrame::QuadHalf123) &&
+      PassedFaceHit(frame, FFaceNormal, FPlane, {&Vertex1, &Vertex2, &Vertex3}, points[0], distances[0]))
+    ++n;
+  if ((halves & TRayFrame::QuadHalf134) &&
+      PassedFaceHit(frame, FFaceNormal2, FPlane2, {&Vertex1, &Vertex3, &Vertex4}, points[std::size_t(n)],
+                    distances[std::size_t(n)]))
+    ++n;
+  return n;
 }
 
 bool TQuad::PointInside(const TVector& point) const {
