@@ -119,20 +119,21 @@ bool SharedPointHitAt(const TVector& faceNormal, const TRay& r, const TVector& p
 // edges, where the ray passes that near: +1 with the hit, −1 where the shared point gives none, 0
 // where the ray passes no corner or edge so near (the plane decides). Every quantity is computed
 // from the corner or from the edge's ends in a fixed order, never from the face, so that every face
-// around them decides alike.
-int SharedPointHit(const TRayFrame& frame, const TVector& faceNormal, const std::array<const TVector*, 3>& corners,
-                   TVector& point, TFloat& distance) {
+// around them decides alike. p holds the corners as the frame projects them.
+using TProjected = std::array<TFloat, 2>;
+
+[[gnu::noinline]] int SharedPointHit(const TRayFrame& frame, const TVector& faceNormal,
+                                     const std::array<const TVector*, 3>& corners,
+                                     const std::array<const TProjected*, 3>& p, TVector& point, TFloat& distance) {
   const TRay& r = frame.Ray;
-  const TFloat originSize = LargestMagnitude(r.Origin);
-  std::array<std::array<TFloat, 2>, 3> p;
+  const std::size_t kz = std::size_t(frame.kz);
   std::array<TFloat, 3> size;  // of each corner's coordinates seen from the origin, for its radius
   int nearest = -1;
   TFloat nearestOffset = 0;
   for (std::size_t i = 0; i < 3; ++i) {
     const TVector& v = *corners[i];
-    p[i] = frame.Project(v);
-    size[i] = std::fabs(v[std::size_t(frame.kz)] - r.Origin[std::size_t(frame.kz)]) + originSize + LargestMagnitude(v);
-    const TFloat offset = std::fabs(p[i][0]) + std::fabs(p[i][1]);
+    size[i] = std::fabs(v[kz] - r.Origin[kz]) + frame.OriginSize + LargestMagnitude(v);
+    const TFloat offset = std::fabs((*p[i])[0]) + std::fabs((*p[i])[1]);
     if (!(offset <= SharedPointShare * size[i])) continue;
     if (nearest < 0 || offset < nearestOffset ||
         (offset == nearestOffset && v < *corners[std::size_t(nearest)])) {
@@ -145,8 +146,8 @@ int SharedPointHit(const TRayFrame& frame, const TVector& faceNormal, const std:
   for (std::size_t i = 0; i < 3; ++i) {
     std::size_t a = i, b = (i + 1) % 3;
     if (*corners[b] < *corners[a]) std::swap(a, b);
-    const std::array<TFloat, 2>& pa = p[a];
-    const std::array<TFloat, 2>& pb = p[b];
+    const TProjected& pa = *p[a];
+    const TProjected& pb = *p[b];
     const TFloat ex = pb[0] - pa[0], ey = pb[1] - pa[1];
     const TFloat length2 = ex * ex + ey * ey;
     const TFloat along = -(pa[0] * ex + pa[1] * ey);  // the foot of the ray on the edge, times length2
@@ -163,11 +164,39 @@ int SharedPointHit(const TRayFrame& frame, const TVector& faceNormal, const std:
   return 0;
 }
 
+// Whether the ray passes clearly away from every corner and edge of the triangle: each edge's cross
+// product with the origin exceeds what the largest radius of SharedPointHit allows even for a
+// corner on it (an edge's length is at most the sum of its ends' 1-norms, which bound a corner's
+// offset). Nearly every hit is decided here, at the cost of a few products.
+inline bool ClearOfCornersAndEdges(const TRayFrame& frame, const std::array<const TVector*, 3>& corners,
+                                   const std::array<const TProjected*, 3>& p) {
+  const std::size_t kz = std::size_t(frame.kz);
+  std::array<TFloat, 3> norm;
+  TFloat largest = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    norm[i] = std::fabs((*p[i])[0]) + std::fabs((*p[i])[1]);
+    largest = std::max(largest, std::fabs((*corners[i])[kz] - frame.Ray.Origin[kz]) + norm[i]);
+  }
+  // A corner lies within |v_kz − o_kz| + |p|₁ of the origin along every axis (the shears are at
+  // most 1), so its radius, 1e-12 (|v_kz − o_kz| + OriginSize + |v|), is below this one.
+  const TFloat radius = 3 * SharedPointShare * (frame.OriginSize + largest);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const TProjected& pa = *p[i];
+    const TProjected& pb = *p[(i + 1) % 3];
+    const TFloat cross = pa[0] * pb[1] - pa[1] * pb[0];
+    if (!(std::fabs(cross) > radius * (norm[i] + norm[(i + 1) % 3]))) return false;
+  }
+  return true;
+}
+
 // The hit of a triangle the ray passes through: at a shared corner or edge, else on its plane.
 inline bool PassedFaceHit(const TRayFrame& frame, const TVector& faceNormal, const TNormalPlane& plane,
-                          const std::array<const TVector*, 3>& corners, TVector& point, TFloat& distance) {
-  const int shared = SharedPointHit(frame, faceNormal, corners, point, distance);
-  if (shared != 0) return shared > 0;
+                          const std::array<const TVector*, 3>& corners, const std::array<const TProjected*, 3>& p,
+                          TVector& point, TFloat& distance) {
+  if (!ClearOfCornersAndEdges(frame, corners, p)) {
+    const int shared = SharedPointHit(frame, faceNormal, corners, p, point, distance);
+    if (shared != 0) return shared > 0;
+  }
   return FacePlaneHit(faceNormal, plane, frame.Ray, point, distance);
 }
 
@@ -223,9 +252,6 @@ TVector OrientedFaceNormal(const TNormalPlane& plane, const TVector& normal) {
   if (side < 0) return {-plane.Normal[0], -plane.Normal[1], -plane.Normal[2]};
   return normal;
 }
-
-TNearestCrossing::TNearestCrossing(const TRay& r)
-    : fScale(std::max({std::fabs(r.Origin[0]), std::fabs(r.Origin[1]), std::fabs(r.Origin[2])})) {}
 
 TNearestCrossing TNearestCrossing::Beyond(const TRay& r, TFloat floor) {
   TNearestCrossing sweep(r);
@@ -349,7 +375,7 @@ bool PlaneHitAhead(const TVector& faceNormal, const TNormalPlane& plane, const T
   return true;
 }
 
-TRayFrame::TRayFrame(const TRay& r) : Ray(r) {
+TRayFrame::TRayFrame(const TRay& r) : Ray(r), OriginSize(LargestMagnitude(r.Origin)) {
   const TVector& d = r.Direction;
   // The axis of the largest component, the first of equal ones, chosen without branches: a ray's
   // direction is as good as random, and a mispredicted branch costs more than the arithmetic.
@@ -369,11 +395,21 @@ bool TRayFrame::PassesThrough(const TVector& a, const TVector& b, const TVector&
 }
 
 int TRayFrame::PassesThroughQuad(const TVector& v1, const TVector& v2, const TVector& v3, const TVector& v4) const {
-  // The diagonal is an edge shared by the two halves, so a ray through it counts for exactly one.
-  const auto p1 = Project(v1), p3 = Project(v3);
-  const int diagonal = EdgeSide(p1, p3);
-  return (ProjectedInside(diagonal, p1, p3, Project(v4)) ? QuadHalf134 : 0) |
-         (ProjectedInside(diagonal, p1, p3, Project(v2)) ? QuadHalf123 : 0);
+  std::array<std::array<TFloat, 2>, 4> projected;
+  return PassesThroughQuad(v1, v2, v3, v4, projected);
+}
+
+int TRayFrame::PassesThroughQuad(const TVector& v1, const TVector& v2, const TVector& v3, const TVector& v4,
+                                 std::array<std::array<TFloat, 2>, 4>& p) const {
+  // The diagonal is an edge shared by the two halves, so a ray through it counts for exactly one
+  // of them, unless the quad is folded over it and the ray passes both.
+  p[0] = Project(v1);
+  p[2] = Project(v3);
+  p[3] = Project(v4);
+  p[1] = Project(v2);
+  const int diagonal = EdgeSide(p[0], p[2]);
+  return (ProjectedInside(diagonal, p[0], p[2], p[3]) ? QuadHalf134 : 0) |
+         (ProjectedInside(diagonal, p[0], p[2], p[1]) ? QuadHalf123 : 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -404,8 +440,10 @@ bool TTriangle::Intersection(const TRay& r, TVector& point, TFloat& distance, bo
 // A hit needs every test to pass and none has an effect, so the cheap edge test runs first and the
 // plane only for faces the ray passes through.
 bool TTriangle::Intersection(const TRayFrame& frame, TVector& point, TFloat& distance) const {
-  return FArea > 0 && frame.PassesThrough(Vertex1, Vertex3, Vertex2) &&
-         PassedFaceHit(frame, FFaceNormal, FPlane, {&Vertex1, &Vertex2, &Vertex3}, point, distance);
+  if (!(FArea > 0)) return false;
+  const TProjected p1 = frame.Project(Vertex1), p3 = frame.Project(Vertex3), p2 = frame.Project(Vertex2);
+  return ProjectedInside(EdgeSide(p1, p3), p1, p3, p2) &&
+         PassedFaceHit(frame, FFaceNormal, FPlane, {&Vertex1, &Vertex2, &Vertex3}, {&p1, &p2, &p3}, point, distance);
 }
 
 bool TTriangle::PointInside(const TVector& point) const {
@@ -474,15 +512,16 @@ bool TQuad::Intersection(const TRayFrame& frame, TVector& point, TFloat& distanc
 int TQuad::Intersections(const TRayFrame& frame, std::array<TVector, 2>& points,
                          std::array<TFloat, 2>& distances) const {
   if (!(FArea > 0)) return 0;
-  const int halves = frame.PassesThroughQuad(Vertex1, Vertex2, Vertex3, Vertex4);
+  std::array<TProjected, 4> p;
+  const int halves = frame.PassesThroughQuad(Vertex1, Vertex2, Vertex3, Vertex4, p);
   if (halves == 0) return 0;
   int n = 0;
-  if ((halves & TRayFrame::QuadHalf123) &&
-      PassedFaceHit(frame, FFaceNormal, FPlane, {&Vertex1, &Vertex2, &Vertex3}, points[0], distances[0]))
+  if ((halves & TRayFrame::QuadHalf123) && PassedFaceHit(frame, FFaceNormal, FPlane, {&Vertex1, &Vertex2, &Vertex3},
+                                                         {&p[0], &p[1], &p[2]}, points[0], distances[0]))
     ++n;
   if ((halves & TRayFrame::QuadHalf134) &&
-      PassedFaceHit(frame, FFaceNormal2, FPlane2, {&Vertex1, &Vertex3, &Vertex4}, points[std::size_t(n)],
-                    distances[std::size_t(n)]))
+      PassedFaceHit(frame, FFaceNormal2, FPlane2, {&Vertex1, &Vertex3, &Vertex4}, {&p[0], &p[2], &p[3]},
+                    points[std::size_t(n)], distances[std::size_t(n)]))
     ++n;
   return n;
 }

@@ -33,7 +33,9 @@
 // on a face the ray meets at a grazing angle its distance is uncertain by far more than the
 // coincidence tolerance.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -55,6 +57,7 @@ struct TRayFrame {
   TRay Ray;
   int kx = 0, ky = 1, kz = 2;
   TFloat sx = 0, sy = 0;
+  TFloat OriginSize = 0;  // the largest magnitude of the origin's coordinates
 
   explicit TRayFrame(const TRay& r);
   std::array<TFloat, 2> Project(const TVector& v) const {
@@ -71,6 +74,9 @@ struct TRayFrame {
   // diagonal, seen along the ray. A half without area is never passed.
   static constexpr int QuadHalf134 = 1, QuadHalf123 = 2;
   int PassesThroughQuad(const TVector& v1, const TVector& v2, const TVector& v3, const TVector& v4) const;
+  // The same, with the corners as Project gives them, in the order V1, V2, V3, V4.
+  int PassesThroughQuad(const TVector& v1, const TVector& v2, const TVector& v3, const TVector& v4,
+                        std::array<std::array<TFloat, 2>, 4>& projected) const;
 };
 
 struct TTriangle {
@@ -137,7 +143,8 @@ TVector OrientedFaceNormal(const TNormalPlane& plane, const TVector& normal);
 // costs two sweeps over the faces, never one per touch.
 class TNearestCrossing {
  public:
-  explicit TNearestCrossing(const TRay& r);
+  explicit TNearestCrossing(const TRay& r)
+      : fScale(std::max({std::fabs(r.Origin[0]), std::fabs(r.Origin[1]), std::fabs(r.Origin[2])})) {}
   // The sweep past a touch: hits no farther than floor do not count.
   static TNearestCrossing Beyond(const TRay& r, TFloat floor);
   void Add(const TVector& point, TFloat distance, std::uint32_t ordinal);
