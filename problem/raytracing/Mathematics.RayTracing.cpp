@@ -94,9 +94,14 @@ inline bool FacePlaneHit(const TVector& faceNormal, const TNormalPlane& plane, c
   return true;
 }
 
-// Where a ray passes a corner or an edge of a face within this share of the sizes involved (seen
-// along the ray), it is hit there: far above the rounding of the projection, far below any face.
-constexpr TFloat SharedPointShare = 1e-12;
+// Where a ray passes a corner or an edge of a grazed face within this share of the sizes involved
+// (seen along the ray), it is hit there: far above the rounding of the projection, far below any
+// face. A face met at a cosine of at least GrazingCosine is hit on its plane; near a corner or an
+// edge that plane hit lies within SharedPointShare · 4 / GrazingCosine (with the sizes bounded by
+// twice the distance and the origin's size) of the shared point, well inside the coincidence
+// tolerance of 1e-12.
+constexpr TFloat SharedPointShare = 5e-14;
+constexpr TFloat GrazingCosine = 0.5;
 
 TFloat LargestMagnitude(const TVector& v) { return std::max({std::fabs(v[0]), std::fabs(v[1]), std::fabs(v[2])}); }
 
@@ -127,12 +132,13 @@ using TProjected = std::array<TFloat, 2>;
                                      const std::array<const TProjected*, 3>& p, TVector& point, TFloat& distance) {
   const TRay& r = frame.Ray;
   const std::size_t kz = std::size_t(frame.kz);
+  const TFloat originSize = LargestMagnitude(r.Origin);
   std::array<TFloat, 3> size;  // of each corner's coordinates seen from the origin, for its radius
   int nearest = -1;
   TFloat nearestOffset = 0;
   for (std::size_t i = 0; i < 3; ++i) {
     const TVector& v = *corners[i];
-    size[i] = std::fabs(v[kz] - r.Origin[kz]) + frame.OriginSize + LargestMagnitude(v);
+    size[i] = std::fabs(v[kz] - r.Origin[kz]) + originSize + LargestMagnitude(v);
     const TFloat offset = std::fabs((*p[i])[0]) + std::fabs((*p[i])[1]);
     if (!(offset <= SharedPointShare * size[i])) continue;
     if (nearest < 0 || offset < nearestOffset ||
@@ -171,33 +177,51 @@ using TProjected = std::array<TFloat, 2>;
 inline bool ClearOfCornersAndEdges(const TRayFrame& frame, const std::array<const TVector*, 3>& corners,
                                    const std::array<const TProjected*, 3>& p) {
   const std::size_t kz = std::size_t(frame.kz);
-  std::array<TFloat, 3> norm;
-  TFloat largest = 0;
-  for (std::size_t i = 0; i < 3; ++i) {
-    norm[i] = std::fabs((*p[i])[0]) + std::fabs((*p[i])[1]);
-    largest = std::max(largest, std::fabs((*corners[i])[kz] - frame.Ray.Origin[kz]) + norm[i]);
-  }
+  const TProjected &a = *p[0], &b = *p[1], &c = *p[2];
+  const TFloat na = std::fabs(a[0]) + std::fabs(a[1]), nb = std::fabs(b[0]) + std::fabs(b[1]),
+               nc = std::fabs(c[0]) + std::fabs(c[1]);
+  const TFloat oz = frame.Ray.Origin[kz];
+  const TFloat largest = std::max({std::fabs((*corners[0])[kz] - oz) + na, std::fabs((*corners[1])[kz] - oz) + nb,
+                                   std::fabs((*corners[2])[kz] - oz) + nc});
   // A corner lies within |v_kz − o_kz| + |p|₁ of the origin along every axis (the shears are at
-  // most 1), so its radius, 1e-12 (|v_kz − o_kz| + OriginSize + |v|), is below this one.
-  const TFloat radius = 3 * SharedPointShare * (frame.OriginSize + largest);
-  for (std::size_t i = 0; i < 3; ++i) {
-    const TProjected& pa = *p[i];
-    const TProjected& pb = *p[(i + 1) % 3];
-    const TFloat cross = pa[0] * pb[1] - pa[1] * pb[0];
-    if (!(std::fabs(cross) > radius * (norm[i] + norm[(i + 1) % 3]))) return false;
-  }
-  return true;
+  // most 1), so its radius, SharedPointShare (|v_kz − o_kz| + |o| + |v|), is below this one.
+  const TFloat radius = 3 * SharedPointShare * (LargestMagnitude(frame.Ray.Origin) + largest);
+  return std::fabs(a[0] * b[1] - a[1] * b[0]) > radius * (na + nb) &&
+         std::fabs(b[0] * c[1] - b[1] * c[0]) > radius * (nb + nc) &&
+         std::fabs(c[0] * a[1] - c[1] * a[0]) > radius * (nc + na);
 }
 
 // The hit of a triangle the ray passes through: at a shared corner or edge, else on its plane.
 inline bool PassedFaceHit(const TRayFrame& frame, const TVector& faceNormal, const TNormalPlane& plane,
                           const std::array<const TVector*, 3>& corners, const std::array<const TProjected*, 3>& p,
                           TVector& point, TFloat& distance) {
-  if (!ClearOfCornersAndEdges(frame, corners, p)) {
+  const TVector& d = frame.Ray.Direction;
+  const TFloat cosine = Dot(d, plane.Normal);
+  if (cosine * cosine < GrazingCosine * GrazingCosine * Dot(d, d) &&
+      !ClearOfCornersAndEdges(frame, corners, p)) {
     const int shared = SharedPointHit(frame, faceNormal, corners, p, point, distance);
     if (shared != 0) return shared > 0;
   }
   return FacePlaneHit(faceNormal, plane, frame.Ray, point, distance);
+}
+
+// The hits of both halves of a quad, V1 V2 V3 first; their number. The same split along V1V3 as
+// the barycentric test; each half the ray passes through is hit on its own plane.
+inline int QuadHits(const TQuad& q, const TRayFrame& frame, std::array<TVector, 2>& points,
+                    std::array<TFloat, 2>& distances) {
+  if (!(q.FArea > 0)) return 0;
+  std::array<TProjected, 4> p;
+  const int halves = frame.PassesThroughQuad(q.Vertex1, q.Vertex2, q.Vertex3, q.Vertex4, p);
+  if (halves == 0) return 0;
+  int n = 0;
+  if ((halves & TRayFrame::QuadHalf123) && PassedFaceHit(frame, q.FFaceNormal, q.FPlane, {&q.Vertex1, &q.Vertex2, &q.Vertex3},
+                                                         {&p[0], &p[1], &p[2]}, points[0], distances[0]))
+    ++n;
+  if ((halves & TRayFrame::QuadHalf134) &&
+      PassedFaceHit(frame, q.FFaceNormal2, q.FPlane2, {&q.Vertex1, &q.Vertex3, &q.Vertex4}, {&p[0], &p[2], &p[3]},
+                    points[std::size_t(n)], distances[std::size_t(n)]))
+    ++n;
+  return n;
 }
 
 // Barycentric test of p in the triangle with corner a and edges b − a, c − a: the edge bc is out.
@@ -334,19 +358,6 @@ bool TNearestCrossing::FirstCrossedBeyond(TVector& point, TFloat& distance) {
   return false;
 }
 
-void AddFaceHits(const TRayFrame& frame, const TTriangle& face, TNearestCrossing& crossing, std::uint32_t ordinal) {
-  TVector p;
-  TFloat d = 0;
-  if (face.Intersection(frame, p, d)) crossing.Add(p, d, ordinal);
-}
-
-void AddFaceHits(const TRayFrame& frame, const TQuad& face, TNearestCrossing& crossing, std::uint32_t ordinal) {
-  std::array<TVector, 2> p;
-  std::array<TFloat, 2> d{};
-  const int n = face.Intersections(frame, p, d);
-  for (std::size_t i = 0; i < std::size_t(n); ++i) crossing.Add(p[i], d[i], ordinal);
-}
-
 void AddFaceHits(const TRayFrame& frame, const TTriangles& faces, TNearestCrossing& crossing, std::uint32_t& ordinal) {
   AddHitsOf(frame, faces, crossing, ordinal);
 }
@@ -375,7 +386,7 @@ bool PlaneHitAhead(const TVector& faceNormal, const TNormalPlane& plane, const T
   return true;
 }
 
-TRayFrame::TRayFrame(const TRay& r) : Ray(r), OriginSize(LargestMagnitude(r.Origin)) {
+TRayFrame::TRayFrame(const TRay& r) : Ray(r) {
   const TVector& d = r.Direction;
   // The axis of the largest component, the first of equal ones, chosen without branches: a ray's
   // direction is as good as random, and a mispredicted branch costs more than the arithmetic.
@@ -499,7 +510,7 @@ bool TQuad::Intersection(const TRay& r, TVector& point, TFloat& distance, bool s
 bool TQuad::Intersection(const TRayFrame& frame, TVector& point, TFloat& distance) const {
   std::array<TVector, 2> p;
   std::array<TFloat, 2> d{};
-  const int n = Intersections(frame, p, d);
+  const int n = QuadHits(*this, frame, p, d);
   if (n == 0) return false;
   const std::size_t i = n == 2 && std::fabs(d[1]) < std::fabs(d[0]) ? 1 : 0;
   point = p[i];
@@ -507,23 +518,9 @@ bool TQuad::Intersection(const TRayFrame& frame, TVector& point, TFloat& distanc
   return true;
 }
 
-// The same split along V1V3 as the barycentric test; each half the ray passes through is hit on
-// its own plane.
 int TQuad::Intersections(const TRayFrame& frame, std::array<TVector, 2>& points,
                          std::array<TFloat, 2>& distances) const {
-  if (!(FArea > 0)) return 0;
-  std::array<TProjected, 4> p;
-  const int halves = frame.PassesThroughQuad(Vertex1, Vertex2, Vertex3, Vertex4, p);
-  if (halves == 0) return 0;
-  int n = 0;
-  if ((halves & TRayFrame::QuadHalf123) && PassedFaceHit(frame, FFaceNormal, FPlane, {&Vertex1, &Vertex2, &Vertex3},
-                                                         {&p[0], &p[1], &p[2]}, points[0], distances[0]))
-    ++n;
-  if ((halves & TRayFrame::QuadHalf134) &&
-      PassedFaceHit(frame, FFaceNormal2, FPlane2, {&Vertex1, &Vertex3, &Vertex4}, {&p[0], &p[2], &p[3]},
-                    points[std::size_t(n)], distances[std::size_t(n)]))
-    ++n;
-  return n;
+  return QuadHits(*this, frame, points, distances);
 }
 
 bool TQuad::PointInside(const TVector& point) const {

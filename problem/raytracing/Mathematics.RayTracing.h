@@ -25,13 +25,14 @@
 // faces around it.
 //
 // Where a face meets the ray, the hit point and distance are those of the face's plane, except at a
-// corner or an edge: a ray that passes within a relative 1e-12 of a corner (seen along the ray) is
-// hit at that corner, and one that passes as near an edge is hit at the edge's point it passes,
-// computed from the edge's two ends in a fixed order. Every face around a corner or an edge thus
-// reports the one same point there, to the last bit, and their signs are netted as one point (a ray
-// that only touches the surface there is not told it enters). A plane hit could not promise this:
-// on a face the ray meets at a grazing angle its distance is uncertain by far more than the
-// coincidence tolerance.
+// corner or an edge of a face the ray meets at a grazing angle (its direction less than 60° from
+// the face's plane), where a plane hit's distance is uncertain by far more than the coincidence
+// tolerance of TNearestCrossing: a ray that passes within a relative 5e-14 of such a face's corner
+// (seen along the ray) is hit at that corner, and one that passes as near an edge is hit at the
+// edge's point it passes, computed from the edge's two ends in a fixed order. So every grazed face
+// around a corner or an edge reports one same point there, to the last bit, and the other faces
+// there report points within the coincidence tolerance of it: their signs are netted as one point,
+// and a ray that only touches the surface there is not told it enters.
 
 #include <algorithm>
 #include <array>
@@ -57,7 +58,6 @@ struct TRayFrame {
   TRay Ray;
   int kx = 0, ky = 1, kz = 2;
   TFloat sx = 0, sy = 0;
-  TFloat OriginSize = 0;  // the largest magnitude of the origin's coordinates
 
   explicit TRayFrame(const TRay& r);
   std::array<TFloat, 2> Project(const TVector& v) const {
@@ -222,8 +222,18 @@ using TTriangleMatrix = std::vector<TTriangles>;
 using TQuadMatrix = std::vector<TQuads>;
 
 // Adds the hits of one face (a quad: of both halves, V1 V2 V3 first) under its ordinal.
-void AddFaceHits(const TRayFrame& frame, const TTriangle& face, TNearestCrossing& crossing, std::uint32_t ordinal);
-void AddFaceHits(const TRayFrame& frame, const TQuad& face, TNearestCrossing& crossing, std::uint32_t ordinal);
+inline void AddFaceHits(const TRayFrame& frame, const TTriangle& face, TNearestCrossing& crossing,
+                        std::uint32_t ordinal) {
+  TVector p;
+  TFloat d = 0;
+  if (face.Intersection(frame, p, d)) crossing.Add(p, d, ordinal);
+}
+inline void AddFaceHits(const TRayFrame& frame, const TQuad& face, TNearestCrossing& crossing, std::uint32_t ordinal) {
+  std::array<TVector, 2> p;
+  std::array<TFloat, 2> d{};
+  const int n = face.Intersections(frame, p, d);
+  for (std::size_t i = 0; i < std::size_t(n); ++i) crossing.Add(p[i], d[i], ordinal);
+}
 // Adds the hits of the faces, in their order, numbered on from ordinal.
 void AddFaceHits(const TRayFrame& frame, const TTriangles& faces, TNearestCrossing& crossing,
                  std::uint32_t& ordinal);
