@@ -2,7 +2,8 @@
 // 2 000, 20 000 and 200 000 triangles and a closed torus of 200 000, side by side with Embree 3
 // (robust scene, one thread) on 10^6 distinct rays per scene, with the two answers compared ray by
 // ray on the torus; the leak check over 10^7 rays from inside a closed sphere; and the speed test
-// of the program's built-in tests (10^5 random rays against a unit cube).
+// of the program's built-in tests (10^5 random rays against a unit cube); and single queries past
+// thousands of touches (two-sided sheets, faces through one point) against one pass.
 
 #include <benchmark/benchmark.h>
 #include <embree3/rtcore.h>
@@ -280,6 +281,65 @@ void QuadTorusRays(benchmark::State& state) {
 BENCHMARK(QuadTorusRays)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(CompareWithEmbree)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One query past many touches. Two-sided sheets: 8 000 squares across the ray, each two quads on
+// one plane with opposite normals, so that every sheet is a touch and nothing is crossed. One-sided
+// sheets: the same 16 000 quads all turned one way, crossed at the first sheet: the cost of one
+// pass over them (without the index). Fan: 32 001 triangles meeting at the point the ray passes,
+// each on its own plane, 16 001 entering and 16 000 leaving there.
+enum TTouchScene { tsTwoSidedSheets, tsOneSidedSheets, tsFanThroughOnePoint };
+
+TTestMesh TouchMesh(TTouchScene scene) {
+  TTestMesh mesh;
+  if (scene == tsFanThroughOnePoint) {
+    constexpr int Count = 32001;
+    for (int i = 0; i < Count; ++i) {
+      const TFloat tilt = -0.9 + 1.8 * (i + 0.5) / Count;
+      const int base = int(mesh.Nodes.size());
+      mesh.Nodes.push_back({0, 0, 0});
+      mesh.Nodes.push_back({1, -0.5, tilt});
+      mesh.Nodes.push_back({1, 0.5, tilt});
+      mesh.Elems.push_back({base, base + 1, base + 2});
+      const TVector up = testing::UnitVector({-tilt, 0, 1});  // a ray along +z leaves through this side
+      mesh.Normals.push_back(i % 2 == 0 ? ScaledVector(up, -1) : up);
+    }
+    return mesh;
+  }
+  for (int k = 1; k <= 8000; ++k)
+    for (const TFloat side : {1.0, -1.0}) {
+      const TFloat z = k;
+      const int base = int(mesh.Nodes.size());
+      for (const TVector& corner : {TVector{-1, -1, z}, TVector{1, -1, z}, TVector{1, 1, z}, TVector{-1, 1, z}})
+        mesh.Nodes.push_back(corner);
+      mesh.Elems.push_back({base, base + 1, base + 2, base + 3});
+      mesh.Normals.push_back({0, 0, scene == tsTwoSidedSheets ? side : 1.0});
+    }
+  return mesh;
+}
+
+// Seconds per query, with and without the face index; the distance found is reported.
+void TouchRays(benchmark::State& state, TTouchScene scene, bool index) {
+  const TTestMesh mesh = TouchMesh(scene);
+  TSetsHolder holder;
+  holder.Add(mesh, scene == tsFanThroughOnePoint ? smuTriangle : smuQuad);
+  TRayTracingBoundary* boundary = NewBoundary<TRayTracingBoundary>(holder.Sets);
+  boundary->SetUseFaceIndex(index);
+  const TVector origin = scene == tsFanThroughOnePoint ? TVector{0, 0, -1} : TVector{0.1, 0.2, 0};
+  const TVector direction = scene == tsFanThroughOnePoint ? TVector{0, 0, 1} : TVector{1e-5, 2e-5, 1};
+  TVector ipoint;
+  TFloat distance = 0;
+  for (auto _ : state) {
+    distance = boundary->DistanceFrom(origin, direction, ipoint);
+    benchmark::DoNotOptimize(distance);
+  }
+  state.counters["distance"] = distance;
+  Free(boundary);
+}
+BENCHMARK_CAPTURE(TouchRays, sheets8000_linear, tsTwoSidedSheets, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TouchRays, sheets8000_index, tsTwoSidedSheets, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TouchRays, one_pass_linear, tsOneSidedSheets, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TouchRays, fan32001_linear, tsFanThroughOnePoint, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TouchRays, fan32001_index, tsFanThroughOnePoint, true)->Unit(benchmark::kMillisecond);
 
 // 10^7 rays from random points inside a closed sphere of 20 480 triangles: each must leave it.
 void LeakCheck(benchmark::State& state) {

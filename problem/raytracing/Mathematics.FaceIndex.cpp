@@ -198,13 +198,15 @@ struct TSingleRay {
   // The ray's values in every lane, made once per ray.
   struct TLanes {
     __m128 o[3], inv[3];
+    __m128 start;  // boxes that end before it are not met
   };
-  TLanes Lanes() const {
+  TLanes Lanes(float start) const {
     TLanes l;
     for (std::size_t k = 0; k < 3; ++k) {
       l.o[k] = _mm_set1_ps(o[k]);
       l.inv[k] = _mm_set1_ps(inv[k]);
     }
+    l.start = _mm_set1_ps(start);
     return l;
   }
 
@@ -218,17 +220,19 @@ struct TSingleRay {
     slab(0, x0, x1);
     slab(1, y0, y1);
     slab(2, z0, z1);
-    const __m128 tmin = _mm_max_ps(_mm_max_ps(x0, y0), _mm_max_ps(z0, _mm_setzero_ps()));
+    const __m128 tmin = _mm_max_ps(_mm_max_ps(x0, y0), _mm_max_ps(z0, l.start));
     const __m128 tmax = _mm_min_ps(_mm_min_ps(x1, y1), _mm_min_ps(z1, _mm_set1_ps(limit)));
     _mm_storeu_ps(entry.data(), tmin);
     return unsigned(_mm_movemask_ps(_mm_cmple_ps(tmin, tmax)));
   }
 #else
-  struct TLanes {};
-  TLanes Lanes() const { return {}; }
+  struct TLanes {
+    float start;
+  };
+  TLanes Lanes(float start) const { return {start}; }
 
-  unsigned Children(const TFaceIndexNode& node, const TLanes&, float limit, std::array<float, 4>& entry) const {
-    std::array<float, 4> tmin{0, 0, 0, 0}, tmax{limit, limit, limit, limit};
+  unsigned Children(const TFaceIndexNode& node, const TLanes& l, float limit, std::array<float, 4>& entry) const {
+    std::array<float, 4> tmin{l.start, l.start, l.start, l.start}, tmax{limit, limit, limit, limit};
     for (std::size_t k = 0; k < 3; ++k) {
       const float* nearSide = Side(node, this->nearSide[k]);
       const float* farSide = Side(node, this->farSide[k]);
@@ -251,11 +255,13 @@ struct TDoubleRay {
   TVector o, inv;
   std::array<bool, 3> flat{}, negative{};
 
-  struct TLanes {};
-  TLanes Lanes() const { return {}; }
+  struct TLanes {
+    float start;
+  };
+  TLanes Lanes(float start) const { return {start}; }
 
-  unsigned Children(const TFaceIndexNode& node, const TLanes&, float limit, std::array<float, 4>& entry) const {
-    std::array<TFloat, 4> tmin{0, 0, 0, 0}, tmax{limit, limit, limit, limit};
+  unsigned Children(const TFaceIndexNode& node, const TLanes& l, float limit, std::array<float, 4>& entry) const {
+    std::array<TFloat, 4> tmin{l.start, l.start, l.start, l.start}, tmax{limit, limit, limit, limit};
     std::array<bool, 4> met{true, true, true, true};
     for (std::size_t k = 0; k < 3; ++k) {
       const std::array<float, 4>& lo = node.Min[k];
@@ -711,11 +717,10 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
   // The face's own test, as the pass over all faces asks it.
   const auto consider = [&](TNearestCrossing& crossing, std::size_t i) {
     const TFaceRef& f = fFaces[i];
-    TVector p;
-    TFloat d = 0;
-    const bool hit = f.Quad ? static_cast<const TQuad*>(f.Face)->Intersection(frame, p, d)
-                            : static_cast<const TTriangle*>(f.Face)->Intersection(frame, p, d);
-    if (hit) crossing.Add(p, d, f.Ordinal);
+    if (f.Quad)
+      AddFaceHits(frame, *static_cast<const TQuad*>(f.Face), crossing, f.Ordinal);
+    else
+      AddFaceHits(frame, *static_cast<const TTriangle*>(f.Face), crossing, f.Ordinal);
   };
   if (!AllFinite(r.Origin) || !AllFinite(r.Direction)) {
     // The boxes say nothing sure about such a ray; ask every face.
@@ -745,7 +750,16 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
   // the ray (perUnit 1) or per length of the given direction (perUnit = 1 / length).
   // With a quick face test, only the faces it cannot tell missed get their exact test.
   const auto walk = [&](TNearestCrossing& crossing, const auto& boxes, TFloat perUnit, const TQuickFaceTest* quick) {
-    const auto lanes = boxes.Lanes();
+    // The sweep past a touch needs every face beyond the touch: it leaves out only the boxes that
+    // end clearly before it, by the same margin as the limit below.
+    float start = 0;
+    if (crossing.Sweeping()) {
+      const TFloat floor = crossing.Floor();
+      const TFloat before = (floor - 1e-6 * (floor + originScale)) * perUnit;
+      if (before > 0 && std::isfinite(before)) start = FloatBelow(before);
+    }
+    const auto lanes = boxes.Lanes(start);
+    const bool sweeping = crossing.Sweeping();
     float limit = std::numeric_limits<float>::infinity();
     const auto considerLeaf = [&](std::uint32_t first, std::uint32_t count) {
       const TFloat before = crossing.NearestAbs();
@@ -761,7 +775,7 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
           Prefetch(static_cast<const TTriangle*>(f.Face));
       }
       for (; faces != 0; faces &= faces - 1) consider(crossing, first + unsigned(__builtin_ctz(faces)));
-      if (crossing.Hit() && (!hadHit || crossing.NearestAbs() != before)) {
+      if (!sweeping && crossing.Hit() && (!hadHit || crossing.NearestAbs() != before)) {
         const TFloat best = crossing.NearestAbs();
         limit = FloatAbove((best + 1e-6 * (best + originScale)) * perUnit);
       }

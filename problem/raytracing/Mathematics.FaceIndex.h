@@ -6,9 +6,10 @@
 // index order, answers: the nearest crossing of TNearestCrossing (the hit with the smallest
 // |distance|, among equally near hits the first in that order, signed by the net of the hits at
 // its point, past the points the ray only touches), with its point and sign. So each face keeps
-// its ordinal in that order, faces are tested by their own Intersection, and boxes only ever skip
-// a face that cannot be nearer: the boxes are padded and a subtree is left only when it starts
-// clearly beyond the best hit so far.
+// its ordinal in that order, faces are tested by their own test (AddFaceHits), and boxes only
+// ever skip a face that cannot be nearer: the boxes are padded and a subtree is left only when it
+// starts clearly beyond the best hit so far. The sweep past a touch walks every box the ray meets
+// beyond the touch, leaving out only those that end clearly before it.
 
 #include <array>
 #include <cstdint>

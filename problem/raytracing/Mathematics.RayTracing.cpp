@@ -94,6 +94,136 @@ inline bool FacePlaneHit(const TVector& faceNormal, const TNormalPlane& plane, c
   return true;
 }
 
+// Where a ray passes a corner or an edge of a grazed face within this share of the sizes involved
+// (seen along the ray), it is hit there: far above the rounding of the projection, far below any
+// face. A face met at a cosine of at least GrazingCosine is hit on its plane; near a corner or an
+// edge that plane hit lies within SharedPointShare · 4 / GrazingCosine (with the sizes bounded by
+// twice the distance and the origin's size) of the shared point, well inside the coincidence
+// tolerance of 1e-12.
+constexpr TFloat SharedPointShare = 5e-14;
+constexpr TFloat GrazingCosine = 0.5;
+
+TFloat LargestMagnitude(const TVector& v) { return std::max({std::fabs(v[0]), std::fabs(v[1]), std::fabs(v[2])}); }
+
+// The hit at a point p of a corner or an edge, signed by the face: False where the face lies along
+// the ray or p is not strictly ahead. It depends on the face only through the sign, so every face
+// around p gives the same point and distance.
+bool SharedPointHitAt(const TVector& faceNormal, const TRay& r, const TVector& p, TVector& point, TFloat& distance) {
+  const TVector& o = r.Origin;
+  const TVector& d = r.Direction;
+  const TFloat c = Dot(d, faceNormal);
+  if (!(std::fabs(c) >= 1e-14)) return false;
+  const TVector v{p[0] - o[0], p[1] - o[1], p[2] - o[2]};
+  if (!(Dot(d, v) > 0)) return false;
+  point = p;
+  distance = (c > 0 ? -1 : 1) * std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  return true;
+}
+
+// The hit of a triangle that the ray passes through (by the edge rule) at one of its corners or
+// edges, where the ray passes that near: +1 with the hit, −1 where the shared point gives none, 0
+// where the ray passes no corner or edge so near (the plane decides). Every quantity is computed
+// from the corner or from the edge's ends in a fixed order, never from the face, so that every face
+// around them decides alike. p holds the corners as the frame projects them.
+using TProjected = std::array<TFloat, 2>;
+
+[[gnu::noinline]] int SharedPointHit(const TRayFrame& frame, const TVector& faceNormal,
+                                     const std::array<const TVector*, 3>& corners,
+                                     const std::array<const TProjected*, 3>& p, TVector& point, TFloat& distance) {
+  const TRay& r = frame.Ray;
+  const std::size_t kz = std::size_t(frame.kz);
+  const TFloat originSize = LargestMagnitude(r.Origin);
+  std::array<TFloat, 3> size;  // of each corner's coordinates seen from the origin, for its radius
+  int nearest = -1;
+  TFloat nearestOffset = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const TVector& v = *corners[i];
+    size[i] = std::fabs(v[kz] - r.Origin[kz]) + originSize + LargestMagnitude(v);
+    const TFloat offset = std::fabs((*p[i])[0]) + std::fabs((*p[i])[1]);
+    if (!(offset <= SharedPointShare * size[i])) continue;
+    if (nearest < 0 || offset < nearestOffset ||
+        (offset == nearestOffset && v < *corners[std::size_t(nearest)])) {
+      nearest = int(i);
+      nearestOffset = offset;
+    }
+  }
+  if (nearest >= 0)
+    return SharedPointHitAt(faceNormal, r, *corners[std::size_t(nearest)], point, distance) ? 1 : -1;
+  for (std::size_t i = 0; i < 3; ++i) {
+    std::size_t a = i, b = (i + 1) % 3;
+    if (*corners[b] < *corners[a]) std::swap(a, b);
+    const TProjected& pa = *p[a];
+    const TProjected& pb = *p[b];
+    const TFloat ex = pb[0] - pa[0], ey = pb[1] - pa[1];
+    const TFloat length2 = ex * ex + ey * ey;
+    const TFloat along = -(pa[0] * ex + pa[1] * ey);  // the foot of the ray on the edge, times length2
+    if (!(along > 0 && along < length2)) continue;
+    const TFloat cross = pa[0] * pb[1] - pa[1] * pb[0];  // the ray's offset from the edge, times its length
+    const TFloat radius = SharedPointShare * std::max(size[a], size[b]);
+    if (!(cross * cross <= radius * radius * length2)) continue;
+    const TFloat s = along / length2;
+    const TVector& va = *corners[a];
+    const TVector& vb = *corners[b];
+    const TVector onEdge{va[0] + s * (vb[0] - va[0]), va[1] + s * (vb[1] - va[1]), va[2] + s * (vb[2] - va[2])};
+    return SharedPointHitAt(faceNormal, r, onEdge, point, distance) ? 1 : -1;
+  }
+  return 0;
+}
+
+// Whether the ray passes clearly away from every corner and edge of the triangle: each edge's cross
+// product with the origin exceeds what the largest radius of SharedPointHit allows even for a
+// corner on it (an edge's length is at most the sum of its ends' 1-norms, which bound a corner's
+// offset). Nearly every hit is decided here, at the cost of a few products.
+inline bool ClearOfCornersAndEdges(const TRayFrame& frame, const std::array<const TVector*, 3>& corners,
+                                   const std::array<const TProjected*, 3>& p) {
+  const std::size_t kz = std::size_t(frame.kz);
+  const TProjected &a = *p[0], &b = *p[1], &c = *p[2];
+  const TFloat na = std::fabs(a[0]) + std::fabs(a[1]), nb = std::fabs(b[0]) + std::fabs(b[1]),
+               nc = std::fabs(c[0]) + std::fabs(c[1]);
+  const TFloat oz = frame.Ray.Origin[kz];
+  const TFloat largest = std::max({std::fabs((*corners[0])[kz] - oz) + na, std::fabs((*corners[1])[kz] - oz) + nb,
+                                   std::fabs((*corners[2])[kz] - oz) + nc});
+  // A corner lies within |v_kz − o_kz| + |p|₁ of the origin along every axis (the shears are at
+  // most 1), so its radius, SharedPointShare (|v_kz − o_kz| + |o| + |v|), is below this one.
+  const TFloat radius = 3 * SharedPointShare * (LargestMagnitude(frame.Ray.Origin) + largest);
+  return std::fabs(a[0] * b[1] - a[1] * b[0]) > radius * (na + nb) &&
+         std::fabs(b[0] * c[1] - b[1] * c[0]) > radius * (nb + nc) &&
+         std::fabs(c[0] * a[1] - c[1] * a[0]) > radius * (nc + na);
+}
+
+// The hit of a triangle the ray passes through: at a shared corner or edge, else on its plane.
+inline bool PassedFaceHit(const TRayFrame& frame, const TVector& faceNormal, const TNormalPlane& plane,
+                          const std::array<const TVector*, 3>& corners, const std::array<const TProjected*, 3>& p,
+                          TVector& point, TFloat& distance) {
+  const TVector& d = frame.Ray.Direction;
+  const TFloat cosine = Dot(d, plane.Normal);
+  if (cosine * cosine < GrazingCosine * GrazingCosine * Dot(d, d) &&
+      !ClearOfCornersAndEdges(frame, corners, p)) {
+    const int shared = SharedPointHit(frame, faceNormal, corners, p, point, distance);
+    if (shared != 0) return shared > 0;
+  }
+  return FacePlaneHit(faceNormal, plane, frame.Ray, point, distance);
+}
+
+// The hits of both halves of a quad, V1 V2 V3 first; their number. The same split along V1V3 as
+// the barycentric test; each half the ray passes through is hit on its own plane.
+inline int QuadHits(const TQuad& q, const TRayFrame& frame, std::array<TVector, 2>& points,
+                    std::array<TFloat, 2>& distances) {
+  if (!(q.FArea > 0)) return 0;
+  std::array<TProjected, 4> p;
+  const int halves = frame.PassesThroughQuad(q.Vertex1, q.Vertex2, q.Vertex3, q.Vertex4, p);
+  if (halves == 0) return 0;
+  int n = 0;
+  if ((halves & TRayFrame::QuadHalf123) && PassedFaceHit(frame, q.FFaceNormal, q.FPlane, {&q.Vertex1, &q.Vertex2, &q.Vertex3},
+                                                         {&p[0], &p[1], &p[2]}, points[0], distances[0]))
+    ++n;
+  if ((halves & TRayFrame::QuadHalf134) &&
+      PassedFaceHit(frame, q.FFaceNormal2, q.FPlane2, {&q.Vertex1, &q.Vertex3, &q.Vertex4}, {&p[0], &p[2], &p[3]},
+                    points[std::size_t(n)], distances[std::size_t(n)]))
+    ++n;
+  return n;
+}
+
 // Barycentric test of p in the triangle with corner a and edges b − a, c − a: the edge bc is out.
 bool BarycentricInside(const TVector& a, const TVector& b, const TVector& c, const TVector& p) {
   const TVector u = VectorDifference(b, a), v = VectorDifference(c, a), w = VectorDifference(p, a);
@@ -117,12 +247,7 @@ bool AreaInside(TFloat area, const std::array<const TVector*, N>& corners, const
 
 template <class Faces>
 void AddHitsOf(const TRayFrame& frame, const Faces& faces, TNearestCrossing& crossing, std::uint32_t& ordinal) {
-  TVector p;
-  TFloat d = 0;
-  for (const auto& face : faces) {
-    if (face.Intersection(frame, p, d)) crossing.Add(p, d, ordinal);
-    ++ordinal;
-  }
+  for (const auto& face : faces) AddFaceHits(frame, face, crossing, ordinal++);
 }
 
 template <class Faces>
@@ -152,13 +277,21 @@ TVector OrientedFaceNormal(const TNormalPlane& plane, const TVector& normal) {
   return normal;
 }
 
-TNearestCrossing::TNearestCrossing(const TRay& r, TFloat floor)
-    : fScale(std::max({std::fabs(r.Origin[0]), std::fabs(r.Origin[1]), std::fabs(r.Origin[2])})), fFloor(floor) {}
+TNearestCrossing TNearestCrossing::Beyond(const TRay& r, TFloat floor) {
+  TNearestCrossing sweep(r);
+  sweep.fFloor = floor;
+  sweep.fSweeping = true;
+  return sweep;
+}
 
 void TNearestCrossing::Add(const TVector& point, TFloat distance, std::uint32_t ordinal) {
   const TFloat a = std::fabs(distance);
   if (!(a > fFloor)) return;
   const int sign = distance > 0 ? 1 : -1;
+  if (fSweeping) {
+    fBeyond.push_back({a, sign, ordinal, point});
+    return;
+  }
   if (!fHit || a < fBestAbs || (a == fBestAbs && ordinal < fBestOrdinal)) {
     fHit = true;
     fBestPoint = point;
@@ -174,7 +307,10 @@ void TNearestCrossing::Add(const TVector& point, TFloat distance, std::uint32_t 
     for (std::size_t i = 0; i < fNearCount; ++i)
       if (fNear[i].Abs <= reach) fNear[kept++] = fNear[i];
     fNearCount = kept;
-    std::erase_if(fMoreNear, [&](const TNear& n) { return !(n.Abs <= reach); });
+    if (fMoreNear.size() >= 2 * fMoreKept + fNear.size()) {
+      std::erase_if(fMoreNear, [&](const TNear& n) { return !(n.Abs <= reach); });
+      fMoreKept = fMoreNear.size();
+    }
     if (fNearCount == fNear.size()) {
       fMoreNear.push_back({a, sign});
       return;
@@ -193,13 +329,33 @@ int TNearestCrossing::Net() const {
   return net;
 }
 
-bool TNearestCrossing::Result(TVector& point, TFloat& distance) const {
+bool TNearestCrossing::Result(TVector& point, TFloat& distance) {
+  if (fSweeping) return FirstCrossedBeyond(point, distance);
   if (!fHit) return false;
   const int net = Net();
   if (net == 0) return false;
   point = fBestPoint;
   distance = (net > 0 ? 1 : -1) * fBestAbs;
   return true;
+}
+
+// The hits in order of distance (of equal ones, by ordinal and then as added, as the nearest hit
+// is chosen), grouped into points as a pass would group its nearest hits.
+bool TNearestCrossing::FirstCrossedBeyond(TVector& point, TFloat& distance) {
+  std::stable_sort(fBeyond.begin(), fBeyond.end(), [](const TBeyond& x, const TBeyond& y) {
+    return x.Abs < y.Abs || (x.Abs == y.Abs && x.Ordinal < y.Ordinal);
+  });
+  for (std::size_t i = 0, j = 0; i < fBeyond.size(); i = j) {
+    const TFloat reach = fBeyond[i].Abs + Tolerance(fBeyond[i].Abs);
+    int net = 0;
+    for (j = i; j < fBeyond.size() && fBeyond[j].Abs <= reach; ++j) net += fBeyond[j].Sign;
+    if (net != 0) {
+      point = fBeyond[i].Point;
+      distance = (net > 0 ? 1 : -1) * fBeyond[i].Abs;
+      return true;
+    }
+  }
+  return false;
 }
 
 void AddFaceHits(const TRayFrame& frame, const TTriangles& faces, TNearestCrossing& crossing, std::uint32_t& ordinal) {
@@ -250,12 +406,21 @@ bool TRayFrame::PassesThrough(const TVector& a, const TVector& b, const TVector&
 }
 
 int TRayFrame::PassesThroughQuad(const TVector& v1, const TVector& v2, const TVector& v3, const TVector& v4) const {
-  // The diagonal is an edge shared by the two halves, so a ray through it counts for exactly one.
-  const auto p1 = Project(v1), p3 = Project(v3);
-  const int diagonal = EdgeSide(p1, p3);
-  if (ProjectedInside(diagonal, p1, p3, Project(v4))) return QuadHalf134;
-  if (ProjectedInside(diagonal, p1, p3, Project(v2))) return QuadHalf123;
-  return 0;
+  std::array<std::array<TFloat, 2>, 4> projected;
+  return PassesThroughQuad(v1, v2, v3, v4, projected);
+}
+
+int TRayFrame::PassesThroughQuad(const TVector& v1, const TVector& v2, const TVector& v3, const TVector& v4,
+                                 std::array<std::array<TFloat, 2>, 4>& p) const {
+  // The diagonal is an edge shared by the two halves, so a ray through it counts for exactly one
+  // of them, unless the quad is folded over it and the ray passes both.
+  p[0] = Project(v1);
+  p[2] = Project(v3);
+  p[3] = Project(v4);
+  p[1] = Project(v2);
+  const int diagonal = EdgeSide(p[0], p[2]);
+  return (ProjectedInside(diagonal, p[0], p[2], p[3]) ? QuadHalf134 : 0) |
+         (ProjectedInside(diagonal, p[0], p[2], p[1]) ? QuadHalf123 : 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -286,8 +451,10 @@ bool TTriangle::Intersection(const TRay& r, TVector& point, TFloat& distance, bo
 // A hit needs every test to pass and none has an effect, so the cheap edge test runs first and the
 // plane only for faces the ray passes through.
 bool TTriangle::Intersection(const TRayFrame& frame, TVector& point, TFloat& distance) const {
-  return FArea > 0 && frame.PassesThrough(Vertex1, Vertex3, Vertex2) &&
-         FacePlaneHit(FFaceNormal, FPlane, frame.Ray, point, distance);
+  if (!(FArea > 0)) return false;
+  const TProjected p1 = frame.Project(Vertex1), p3 = frame.Project(Vertex3), p2 = frame.Project(Vertex2);
+  return ProjectedInside(EdgeSide(p1, p3), p1, p3, p2) &&
+         PassedFaceHit(frame, FFaceNormal, FPlane, {&Vertex1, &Vertex2, &Vertex3}, {&p1, &p2, &p3}, point, distance);
 }
 
 bool TTriangle::PointInside(const TVector& point) const {
@@ -335,23 +502,25 @@ bool TQuad::Intersection(const TRay& r, TVector& point, TFloat& distance, bool s
     point = p;
     distance = d;
   };
-  half(FFaceNormal2, FPlane2, Vertex1, Vertex3, Vertex4);
   half(FFaceNormal, FPlane, Vertex1, Vertex2, Vertex3);
+  half(FFaceNormal2, FPlane2, Vertex1, Vertex3, Vertex4);
   return hit;
 }
 
-// The same split along V1V3 as the barycentric test; the half the ray passes through is hit on
-// its own plane.
 bool TQuad::Intersection(const TRayFrame& frame, TVector& point, TFloat& distance) const {
-  if (!(FArea > 0)) return false;
-  switch (frame.PassesThroughQuad(Vertex1, Vertex2, Vertex3, Vertex4)) {
-    case TRayFrame::QuadHalf134:
-      return FacePlaneHit(FFaceNormal2, FPlane2, frame.Ray, point, distance);
-    case TRayFrame::QuadHalf123:
-      return FacePlaneHit(FFaceNormal, FPlane, frame.Ray, point, distance);
-    default:
-      return false;
-  }
+  std::array<TVector, 2> p;
+  std::array<TFloat, 2> d{};
+  const int n = QuadHits(*this, frame, p, d);
+  if (n == 0) return false;
+  const std::size_t i = n == 2 && std::fabs(d[1]) < std::fabs(d[0]) ? 1 : 0;
+  point = p[i];
+  distance = d[i];
+  return true;
+}
+
+int TQuad::Intersections(const TRayFrame& frame, std::array<TVector, 2>& points,
+                         std::array<TFloat, 2>& distances) const {
+  return QuadHits(*this, frame, points, distances);
 }
 
 bool TQuad::PointInside(const TVector& point) const {

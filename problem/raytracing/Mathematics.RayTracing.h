@@ -12,7 +12,9 @@
 // A quad is two triangles split along its diagonal V1V3, each hit on its own plane: FPlane through
 // V1 V2 V3 and FPlane2 through V1 V3 V4. A quad of a mesh need not be flat (its fourth corner off
 // the plane of the first three), and a pole, an apex or an axis squeezes quads into triangles with
-// two equal corners, where one half has no area and no plane; the other half is still hit.
+// two equal corners, where one half has no area and no plane; the other half is still hit. A quad
+// folded over its diagonal can be crossed through both halves; it is met as its two halves would
+// be met as two triangles (the nearer hit for one face, both hits among many).
 //
 // Edges shared by faces. The barycentric test of a single face (PointInsideFast) leaves the edge
 // opposite its first corner outside, so a ray aimed exactly at a shared edge or vertex of a closed
@@ -20,9 +22,21 @@
 // passes on, seen along the ray: every vertex is projected the same way for every face that holds
 // it, the side is computed exactly, and a ray exactly on an edge counts as moved by a fixed
 // infinitesimal offset. So a ray through a shared edge or vertex counts for exactly one of the
-// faces around it; the hit point and distance stay those of the face plane.
+// faces around it.
+//
+// Where a face meets the ray, the hit point and distance are those of the face's plane, except at a
+// corner or an edge of a face the ray meets at a grazing angle (its direction less than 60° from
+// the face's plane), where a plane hit's distance is uncertain by far more than the coincidence
+// tolerance of TNearestCrossing: a ray that passes within a relative 5e-14 of such a face's corner
+// (seen along the ray) is hit at that corner, and one that passes as near an edge is hit at the
+// edge's point it passes, computed from the edge's two ends in a fixed order. So every grazed face
+// around a corner or an edge reports one same point there, to the last bit, and the other faces
+// there report points within the coincidence tolerance of it: their signs are netted as one point,
+// and a ray that only touches the surface there is not told it enters.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -55,10 +69,14 @@ struct TRayFrame {
   // Whether the ray passes through the triangle by the shared-edge rule (the face test of a hit,
   // before its plane is asked).
   bool PassesThrough(const TVector& a, const TVector& b, const TVector& c) const;
-  // The same for the quad split along V1V3: the half it passes through, QuadHalf134 for
-  // (V1, V3, V4) and QuadHalf123 for (V1, V3, V2), or 0. A half without area is never passed.
+  // The same for the quad split along V1V3: the halves it passes through, as the bits QuadHalf134
+  // for (V1, V3, V4) and QuadHalf123 for (V1, V3, V2); both where the quad is folded over its
+  // diagonal, seen along the ray. A half without area is never passed.
   static constexpr int QuadHalf134 = 1, QuadHalf123 = 2;
   int PassesThroughQuad(const TVector& v1, const TVector& v2, const TVector& v3, const TVector& v4) const;
+  // The same, with the corners as Project gives them, in the order V1, V2, V3, V4.
+  int PassesThroughQuad(const TVector& v1, const TVector& v2, const TVector& v3, const TVector& v4,
+                        std::array<std::array<TFloat, 2>, 4>& projected) const;
 };
 
 struct TTriangle {
@@ -93,8 +111,11 @@ struct TQuad {
   static TQuad Create(const TVector& a, const TVector& b, const TVector& c, const TVector& d,
                       const TVector& normal);
   void UpdateData();
+  // The nearer hit of the two halves; of equally near ones, that of V1 V2 V3.
   bool Intersection(const TRay& r, TVector& point, TFloat& distance, bool speedup = true) const;
   bool Intersection(const TRayFrame& frame, TVector& point, TFloat& distance) const;
+  // The hits of both halves, V1 V2 V3 first; their number.
+  int Intersections(const TRayFrame& frame, std::array<TVector, 2>& points, std::array<TFloat, 2>& distances) const;
   bool PointInside(const TVector& point) const;
   // The quad split along V1V3: inside (V1, V3, V4), else inside (V1, V3, V2).
   bool PointInsideFast(const TVector& point) const;
@@ -116,11 +137,21 @@ TVector OrientedFaceNormal(const TNormalPlane& plane, const TVector& normal);
 // report the point, two of one sign, and any number of faces can meet there. A net of 0 is a ray
 // that only touches the surface (at the rim of a hole, on the wall of a cavity): no crossing;
 // NearestCrossing then looks beyond. Among equally near hits the lowest ordinal is the nearest.
+//
+// Looking beyond is one more sweep (Beyond): it keeps every hit farther than the touch, and Result
+// walks their points in order to the first that is crossed. So a ray past any number of touches
+// costs two sweeps over the faces, never one per touch.
 class TNearestCrossing {
  public:
-  // Hits no farther than floor do not count: they are touches already passed.
-  explicit TNearestCrossing(const TRay& r, TFloat floor = -1);
+  explicit TNearestCrossing(const TRay& r)
+      : fScale(std::max({std::fabs(r.Origin[0]), std::fabs(r.Origin[1]), std::fabs(r.Origin[2])})) {}
+  // The sweep past a touch: hits no farther than floor do not count.
+  static TNearestCrossing Beyond(const TRay& r, TFloat floor);
   void Add(const TVector& point, TFloat distance, std::uint32_t ordinal);
+  // Whether this is the sweep past a touch, which needs every hit beyond Floor() (a walk over the
+  // faces may then leave out only what ends before the floor) and never has a nearest hit.
+  bool Sweeping() const { return fSweeping; }
+  TFloat Floor() const { return fFloor; }
   bool Hit() const { return fHit; }
   // |distance| of the nearest hit so far.
   TFloat NearestAbs() const { return fBestAbs; }
@@ -128,18 +159,27 @@ class TNearestCrossing {
   bool Touch() const { return fHit && Net() == 0; }
   // The farthest |distance| that belongs to the nearest point.
   TFloat Reach() const { return fBestAbs + Tolerance(fBestAbs); }
-  // False, with point and distance unchanged, without a hit or at a touch.
-  bool Result(TVector& point, TFloat& distance) const;
+  // False, with point and distance unchanged, without a hit or at a touch; for the sweep past a
+  // touch, the first point beyond it that is crossed, or False.
+  bool Result(TVector& point, TFloat& distance);
 
  private:
   TFloat Tolerance(TFloat nearest) const { return 1e-12 * (nearest + fScale); }
   int Net() const;
+  bool FirstCrossedBeyond(TVector& point, TFloat& distance);
   struct TNear {
     TFloat Abs;
     int Sign;
   };
+  struct TBeyond {
+    TFloat Abs;
+    int Sign;
+    std::uint32_t Ordinal;
+    TVector Point;
+  };
   TFloat fScale = 0;  // the size of the ray's origin
   TFloat fFloor = -1;
+  bool fSweeping = false;
   bool fHit = false;
   TVector fBestPoint = ZeroVector;
   TFloat fBestAbs = 0;
@@ -149,21 +189,24 @@ class TNearestCrossing {
   // the array holds without an allocation a query.
   std::array<TNear, 16> fNear;
   std::size_t fNearCount = 0;
+  // Past the array; out-of-reach hits are dropped from it only once it has doubled since, so that
+  // any number of hits at one point costs a constant time each.
   std::vector<TNear> fMoreNear;
+  std::size_t fMoreKept = 0;
+  std::vector<TBeyond> fBeyond;  // the sweep past a touch
 };
 
 // The nearest crossing of the hits that pass(TNearestCrossing&) adds. Where the nearest hits are a
-// touch, pass runs again for the hits beyond them, until a crossing or none is left. On False,
-// point and distance keep their values.
+// touch, pass runs once more for every hit beyond them, which are walked in order. On False, point
+// and distance keep their values.
 template <class Pass>
 bool NearestCrossing(const TRay& r, Pass&& pass, TVector& point, TFloat& distance) {
-  TFloat floor = -1;
-  for (;;) {
-    TNearestCrossing crossing(r, floor);
-    pass(crossing);
-    if (!crossing.Touch()) return crossing.Result(point, distance);
-    floor = crossing.Reach();  // beyond every hit of this pass: each pass counts fewer
-  }
+  TNearestCrossing nearest(r);
+  pass(nearest);
+  if (!nearest.Touch()) return nearest.Result(point, distance);
+  TNearestCrossing beyond = TNearestCrossing::Beyond(r, nearest.Reach());
+  pass(beyond);
+  return beyond.Result(point, distance);
 }
 
 
@@ -178,6 +221,19 @@ using TAABBS = std::vector<TBoundingBox>;
 using TTriangleMatrix = std::vector<TTriangles>;
 using TQuadMatrix = std::vector<TQuads>;
 
+// Adds the hits of one face (a quad: of both halves, V1 V2 V3 first) under its ordinal.
+inline void AddFaceHits(const TRayFrame& frame, const TTriangle& face, TNearestCrossing& crossing,
+                        std::uint32_t ordinal) {
+  TVector p;
+  TFloat d = 0;
+  if (face.Intersection(frame, p, d)) crossing.Add(p, d, ordinal);
+}
+inline void AddFaceHits(const TRayFrame& frame, const TQuad& face, TNearestCrossing& crossing, std::uint32_t ordinal) {
+  std::array<TVector, 2> p;
+  std::array<TFloat, 2> d{};
+  const int n = face.Intersections(frame, p, d);
+  for (std::size_t i = 0; i < std::size_t(n); ++i) crossing.Add(p[i], d[i], ordinal);
+}
 // Adds the hits of the faces, in their order, numbered on from ordinal.
 void AddFaceHits(const TRayFrame& frame, const TTriangles& faces, TNearestCrossing& crossing,
                  std::uint32_t& ordinal);

@@ -268,8 +268,11 @@ struct TAllFaces {
     TFloat d = 0;
     for (const TTriangle& t : triangles)
       if (t.Intersection(r, p, d)) hits.push_back({std::fabs(d), d > 0 ? 1 : -1, p});
+    // A quad is met as its two halves would be as two triangles.
     for (const TQuad& q : quads)
-      if (q.Intersection(r, p, d)) hits.push_back({std::fabs(d), d > 0 ? 1 : -1, p});
+      for (const TTriangle& half : {TTriangle::Create(q.Vertex1, q.Vertex2, q.Vertex3, q.Normal),
+                                    TTriangle::Create(q.Vertex1, q.Vertex3, q.Vertex4, q.Normal)})
+        if (half.Intersection(r, p, d)) hits.push_back({std::fabs(d), d > 0 ? 1 : -1, p});
     std::stable_sort(hits.begin(), hits.end(), [](const THit& x, const THit& y) { return x.abs < y.abs; });
     const TFloat scale = std::max({std::fabs(r.Origin[0]), std::fabs(r.Origin[1]), std::fabs(r.Origin[2])});
     for (std::size_t i = 0, j = 0; i < hits.size(); i = j) {
@@ -367,10 +370,10 @@ TEST(RayTracingBoundary, DistanceMatchesEveryFaceAskedInTurn) {
 
 // The index tells most faces a ray misses in single precision, and walks its boxes in single
 // precision near the scene and in double precision far from it; none of this may change an answer.
-// The same scene (a sphere of triangles, a grid box of quads, and flat quads, one folded) is put
-// at scales and places where either precision runs, and met by rays that pass within
-// single-precision rounding of edges and vertices, from near and from far, with directions of
-// every length.
+// The same scene (a sphere of triangles, a grid box of quads, flat quads, one folded, and a sphere
+// of warped quads whose pole quads have two equal corners) is put at scales and places where
+// either precision runs, and met by rays that pass within single-precision rounding of edges and
+// vertices, from near and from far, with directions of every length.
 TEST(RayTracingBoundary, FaceIndexMatchesTheLinearPassAtEveryScaleAndPlace) {
   // Quads in planes across the sphere: one folded in on itself (its halves overlap), one convex.
   TTestMesh folded;
@@ -379,6 +382,7 @@ TEST(RayTracingBoundary, FaceIndexMatchesTheLinearPassAtEveryScaleAndPlace) {
   folded.Elems = {{0, 1, 2, 3}, {4, 5, 6, 7}};
   folded.Normals = {{0, 0, 1}, {0, 0, -1}};
   const TTestMesh sphere = IcoSphere(2), grid = GridBox({-0.7, -0.7, -0.7}, {0.7, 0.7, 0.7}, 3);
+  const TTestMesh warped = QuadUVSphere(7, 5, 0.85, 0.15);
   struct TPlace {
     TFloat scale, offset;
   };
@@ -391,11 +395,12 @@ TEST(RayTracingBoundary, FaceIndexMatchesTheLinearPassAtEveryScaleAndPlace) {
   };
   for (const TPlace& at : places) {
     SCOPED_TRACE(::testing::Message() << "scale " << at.scale << " offset " << at.offset);
-    const TTestMesh meshes[] = {placed(sphere, at), placed(grid, at), placed(folded, at)};
+    const TTestMesh meshes[] = {placed(sphere, at), placed(grid, at), placed(folded, at), placed(warped, at)};
     TSetsHolder holder;
     holder.Add(meshes[0], smuTriangle);
     holder.Add(meshes[1], smuQuad);
     holder.Add(meshes[2], smuQuad);
+    holder.Add(meshes[3], smuQuad);
     TBoundaryPtr boundary = MakeBoundary(holder.Sets);
     std::vector<std::array<TVector, 2>> edges;  // every edge of every face
     for (const TTestMesh& mesh : meshes)
@@ -598,6 +603,120 @@ TEST(RayTracingBoundary, ARayFromInsideThatTouchesACavityLeavesThroughTheOuterWa
       boundary->SetUseFaceIndex(s.index);
       TVector ipoint;
       EXPECT_NEAR(boundary->DistanceFrom(c.origin, c.direction, ipoint), c.distance, 1e-14);
+    }
+  }
+}
+
+// Sheets met from both sides at once (two faces on one plane with opposite normals) are touches
+// that the ray passes; it crosses at the first sheet with one face, however many come before.
+TEST(RayTracingBoundary, ARayPassesAStackOfTwoSidedSheetsAndCrossesTheFirstOneSidedSheet) {
+  constexpr int Sheets = 40;  // more coincident pairs than the nearest hits are kept without allocation
+  const TVector direction{0.01, 0.005, 1};
+  const TVector origin{0.1, 0.2, 0};
+  const TFloat length = std::sqrt(1 + 0.01 * 0.01 + 0.005 * 0.005);
+  // Sheet k lies on z = k as a quad for k even and as two triangles for k odd.
+  const auto stack = [](int twoSided, bool lastOneSided) {
+    TTestMesh quads, triangles;
+    const auto sheet = [&](TFloat z, const TVector& normal) {
+      const bool asQuad = int(z) % 2 == 0;
+      TTestMesh& mesh = asQuad ? quads : triangles;
+      const int base = int(mesh.Nodes.size());
+      for (const TVector& corner : {TVector{-1, -1, z}, TVector{1, -1, z}, TVector{1, 1, z}, TVector{-1, 1, z}})
+        mesh.Nodes.push_back(corner);
+      if (asQuad) {
+        mesh.Elems.push_back({base, base + 1, base + 2, base + 3});
+        mesh.Normals.push_back(normal);
+      } else {
+        mesh.Elems.push_back({base, base + 1, base + 2});
+        mesh.Elems.push_back({base, base + 2, base + 3});
+        mesh.Normals.push_back(normal);
+        mesh.Normals.push_back(normal);
+      }
+    };
+    for (int k = 1; k <= twoSided; ++k) {
+      // The order of the two faces alternates, so that neither side always comes first.
+      sheet(k, {0, 0, k % 4 < 2 ? 1.0 : -1.0});
+      sheet(k, {0, 0, k % 4 < 2 ? -1.0 : 1.0});
+    }
+    if (lastOneSided) sheet(twoSided + 1, {0, 0, 1});
+    return std::pair{quads, triangles};
+  };
+  struct Case {
+    const char* what;
+    int twoSided;
+    bool lastOneSided;
+    TFloat distance;  // NaN: nothing crossed
+  };
+  const Case cases[] = {
+      {"a one-sided sheet behind the stack is left", Sheets, true, -(Sheets + 1) * length},
+      {"a stack of two-sided sheets alone is crossed nowhere", Sheets, false, NaN},
+      {"one two-sided sheet before the one-sided one", 1, true, -2 * length},
+  };
+  for (const Case& c : cases) {
+    const auto [quads, triangles] = stack(c.twoSided, c.lastOneSided);
+    TSetsHolder holder;
+    holder.Add(quads, smuQuad);
+    holder.Add(triangles, smuTriangle);
+    TBoundaryPtr boundary = MakeBoundary(holder.Sets);
+    for (const TSwitches& s : AllSwitches) {
+      SCOPED_TRACE(std::string(c.what) + (s.aabb ? ", box" : ", no box") + (s.index ? ", index" : ", linear"));
+      boundary->SetUseAABB(s.aabb);
+      boundary->SetUseFaceIndex(s.index);
+      TVector ipoint{7, 7, 7};
+      const TFloat d = boundary->DistanceFrom(origin, direction, ipoint);
+      if (std::isnan(c.distance)) {
+        EXPECT_TRUE(std::isnan(d)) << d;
+        EXPECT_EQ(ipoint, (TVector{7, 7, 7}));
+        continue;
+      }
+      EXPECT_NEAR(d, c.distance, 1e-12);
+      EXPECT_NEAR(ipoint[2], c.twoSided + 1, 1e-12);
+    }
+  }
+}
+
+// A ray from outside a convex mesh aimed exactly at one of its nodes, along one of the edges there
+// and tilted out of a face at the node by a grazing angle, only touches the solid at the node: it
+// meets the faces around the node at one point, some of them at that grazing angle, where a plane
+// hit's distance is far less certain than elsewhere. It must never be told it enters there: it
+// would then be inside a solid it never crosses again.
+TEST(RayTracingBoundary, ARayThatOnlyTouchesAConvexSolidAtANodeIsNeverToldItEnters) {
+  struct Case {
+    const char* what;
+    TTestMesh mesh;
+  };
+  const Case cases[] = {
+      {"icosphere", IcoSphere(2, 1.7)},
+      {"sphere of meridians and parallels", UVSphere(13, 9, 2.3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSetsHolder holder;
+    holder.Add(c.mesh, smuTriangle);
+    TBoundaryPtr boundary = MakeBoundary(holder.Sets);
+    std::vector<std::pair<TVector, TVector>> shots;  // node, direction
+    for (std::size_t f = 0; f < c.mesh.Elems.size(); ++f) {
+      const TIntArray& e = c.mesh.Elems[f];
+      for (std::size_t k = 0; k < 3; ++k) {
+        const TVector& node = c.mesh.Nodes[std::size_t(e[k])];
+        for (std::size_t other = 1; other < 3; ++other) {
+          const TVector along = UnitVector(VectorDifference(c.mesh.Nodes[std::size_t(e[(k + other) % 3])], node));
+          for (const TFloat tilt : {1e-5, 3e-6, 1e-4})
+            shots.push_back({node, UnitVector(VectorSum(along, ScaledVector(c.mesh.Normals[f], tilt)))});
+        }
+      }
+    }
+    for (const TSwitches& s : AllSwitches) {
+      SCOPED_TRACE(std::string(s.aabb ? "box" : "no box") + (s.index ? ", index" : ", linear"));
+      boundary->SetUseAABB(s.aabb);
+      boundary->SetUseFaceIndex(s.index);
+      int crossed = 0;
+      for (const auto& [node, direction] : shots) {
+        TVector ipoint;
+        if (!std::isnan(boundary->DistanceFrom(VectorDifference(node, ScaledVector(direction, 3.1)), direction, ipoint)))
+          ++crossed;
+      }
+      EXPECT_EQ(crossed, 0) << "of " << shots.size() << " shots";
     }
   }
 }

@@ -240,6 +240,46 @@ TEST(RayTracer, AQuadIsHitOnThePlaneOfTheHalfTheRayPasses) {
   EXPECT_NEAR(TQuad::Create(a, a, b, c, slope).FArea, std::sqrt(2.0) / 2, 1e-15);
 }
 
+// A quad folded over its diagonal, seen along a ray, overlaps itself: the ray crosses both halves
+// and meets the nearer first, as it would meet the quad's two halves given as two triangles.
+// The half V1 V2 V3 lies on z = 0, the half V1 V3 V4 on z = (x - y) / 0.6.
+TEST(RayTracer, AFoldedQuadIsMetAtTheNearerOfItsTwoHalvesOnBothPaths) {
+  const TVector v1{0, 0, 0}, v2{1, 0, 0}, v3{1, 1, 0}, v4{0.8, 0.2, 1};
+  const TVector normal{0, 0, 1};
+  const TQuad quad = TQuad::Create(v1, v2, v3, v4, normal);
+  const TTriangles halves{TTriangle::Create(v1, v2, v3, normal), TTriangle::Create(v1, v3, v4, normal)};
+  const TFloat fold = 0.4 / 0.6;  // the height of the half V1 V3 V4 above (0.7, 0.3)
+  struct Case {
+    const char* what;
+    TVector origin, direction;
+    TFloat distance, z;
+  };
+  const Case cases[] = {
+      {"from below: the flat half first", {0.7, 0.3, -5}, {0, 0, 1}, -5, 0},
+      {"from above: the raised half first", {0.7, 0.3, 5}, {0, 0, -1}, 5 - fold, fold},
+      {"from between the halves, upwards", {0.7, 0.3, 0.25}, {0, 0, 1}, -(fold - 0.25), fold},
+      {"from between the halves, downwards", {0.7, 0.3, 0.25}, {0, 0, -1}, 0.25, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TRay r = TRay::Create(c.origin, c.direction);
+    for (const bool speedup : {true, false}) {
+      TVector point{7, 7, 7};
+      TFloat distance = 7;
+      ASSERT_TRUE(quad.Intersection(r, point, distance, speedup)) << "speedup " << speedup;
+      EXPECT_NEAR(distance, c.distance, 1e-14) << "speedup " << speedup;
+      EXPECT_NEAR(point[2], c.z, 1e-14) << "speedup " << speedup;
+    }
+    TVector quadPoint, trianglePoint;
+    TFloat quadDistance = 0, triangleDistance = 0;
+    ASSERT_TRUE(TRayTracer::Intersection(r, TQuads{quad}, quadPoint, quadDistance));
+    ASSERT_TRUE(TRayTracer::Intersection(r, halves, trianglePoint, triangleDistance));
+    EXPECT_EQ(quadDistance, triangleDistance);
+    EXPECT_EQ(quadPoint, trianglePoint);
+    EXPECT_NEAR(quadDistance, c.distance, 1e-14);
+  }
+}
+
 // A mesh of a curved surface may give its faces the surface's normals. The side a ray crosses a
 // flat face from is that face's own: near tangent the surface's normal can lie on the other side.
 TEST(RayTracer, TheSignOfACrossingIsTheFlatFacesOwnTurnedLikeTheElementNormal) {

@@ -101,6 +101,36 @@ inline TTestMesh UVSphere(int nu, int nv, TFloat radius = 1) {
   return mesh;
 }
 
+// A sphere of nu meridians and nv parallels as quads, as the structured meshing of a surface with
+// poles makes it: the quads at each pole have two equal corners (V1 = V2 at the north pole,
+// V3 = V4 at the south), and the radius swells and shrinks by the share warp around the sphere so
+// that no quad is flat. Normals point outward through the quads' centres.
+inline TTestMesh QuadUVSphere(int nu, int nv, TFloat radius = 1, TFloat warp = 0) {
+  TTestMesh mesh;
+  const auto node = [&](int j, int i) {
+    const TFloat theta = M_PI * j / nv, phi = 2 * M_PI * (i % nu) / nu;
+    const TFloat r = radius * (1 + warp * std::sin(3 * phi) * std::sin(2 * theta));
+    return TVector{r * std::sin(theta) * std::cos(phi), r * std::sin(theta) * std::sin(phi), r * std::cos(theta)};
+  };
+  std::map<std::pair<int, int>, int> numbers;
+  const auto number = [&](int j, int i) {
+    const std::pair<int, int> key{j, j == 0 || j == nv ? 0 : i % nu};
+    const auto found = numbers.find(key);
+    if (found != numbers.end()) return found->second;
+    mesh.Nodes.push_back(node(j, i));
+    return numbers[key] = int(mesh.Nodes.size()) - 1;
+  };
+  for (int j = 0; j < nv; ++j)
+    for (int i = 0; i < nu; ++i) {
+      const TIntArray q{number(j, i), number(j, i + 1), number(j + 1, i + 1), number(j + 1, i)};
+      mesh.Elems.push_back(q);
+      const TVector centre = ScaledVector(
+          VectorSum(VectorSum(node(j, i), node(j, i + 1)), VectorSum(node(j + 1, i + 1), node(j + 1, i))), 0.25);
+      mesh.Normals.push_back(UnitVector(centre));
+    }
+  return mesh;
+}
+
 // The cube from (−1,−1,−1) to (1,1,1) as six quads; faces in the order −x, +x, −y, +y, −z, +z.
 inline TTestMesh QuadCube(bool outward = true) {
   TTestMesh mesh;
