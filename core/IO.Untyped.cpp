@@ -7,11 +7,13 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <unordered_set>
 #include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ClassTypes.h"
 #include "ClassUtils.h"
 #include "Threads.h"
 #include "WindowHooks.h"
@@ -1048,9 +1050,14 @@ bool TUntypedDataIO::ReadObjectDataByNames(const TReadByNameMethod& read) {
   // list, add its entries to the first's.
   // (A set: a hostile record may hold a great many unknown keys.)
   std::unordered_set<std::string> keys;
+  // The next key, when passing over a value had to read it to see where the value ended.
+  std::optional<std::string> readAhead;
   for (;;) {
     std::string name;
-    if (!TryReadDataByAttribute(name)) return false;
+    if (readAhead)
+      name = *std::exchange(readAhead, std::nullopt);
+    else if (!TryReadDataByAttribute(name))
+      return false;
     if (name == EndOfObjectData) return true;
     if (!keys.insert(name).second) {
       FailRead("Key " + Quoted(name) + " appears twice.");
@@ -1068,11 +1075,132 @@ bool TUntypedDataIO::ReadObjectDataByNames(const TReadByNameMethod& read) {
       return false;
     }
     TDataAttributeString attstr;
-    if (!TryReadOutNextDataByAttribute(attstr)) {
+    ReadAttribute(attstr);
+    if (!PassOverValue(attstr, readAhead)) {
       FailRead("Could not read Named Data " + Quoted(name) + ".");
       return false;
     }
     AddError("Data " + Quoted(name) + " (" + BytesAsText(attstr) + ") read out");
+  }
+}
+
+namespace {
+
+constexpr std::string_view ListMarkerStart = DynamicArrayBeginMarker.substr(0, DataAttributeLength);
+
+// A stored class name is the exact name of a class of the program's registry, not a caption, which
+// a plain string value could well be.
+bool IsStoredClassName(const std::string& text) {
+  const TClass cls = ClassAssembly().FindClass(text);
+  return cls && cls->ClassName == text;
+}
+
+}  // namespace
+
+bool TUntypedDataIO::PassOverItem(const TDataAttributeString& attstr) {
+  using P = TUntypedPayload;
+  switch (StringToDataAttribute(attstr)) {
+    // Written kinds that only their own readers ask for: their length is known all the same.
+    case daInt64: return P::Discard<Int64>(*this) && !fReadFailed;
+    case daI64A: return P::Discard<TInt64Array>(*this) && !fReadFailed;
+    case daMTenz: return P::Discard<TTenzorMatrix>(*this) && !fReadFailed;
+    case daMRGB: return P::Discard<TRGBMatrix>(*this) && !fReadFailed;
+    case daMBool: return P::Discard<TBoolMatrix>(*this) && !fReadFailed;
+    case daUnknown:
+      AddError("Could not read out data : Unknown data " + BytesAsText(attstr));
+      return false;
+    case daWORD:
+    case daLWORD:
+    case daOrts:
+    case daOther:
+      AddError("Could not read out data : Unsupported data " + BytesAsText(attstr));
+      return false;
+    default:
+      return PassOver(StringToDataAttribute(attstr)) && !fReadFailed;
+  }
+}
+
+bool TUntypedDataIO::PassOverValue(TDataAttributeString& attstr, std::optional<std::string>& readAhead) {
+  if (fReadFailed) return false;
+  if (fObjectDepth >= MaxObjectNesting) {
+    AddError("Values nested deeper than " + std::to_string(MaxObjectNesting) + " levels.");
+    fReadFailed = true;
+    return false;
+  }
+  TNestingLevel level(fObjectDepth);
+  if (attstr == ListMarkerStart) {
+    TDataAttributeString rest;
+    ReadAttribute(rest);
+    attstr += rest;
+    if (attstr != DynamicArrayBeginMarker) {
+      AddError("Could not read out data : Unknown data " + BytesAsText(attstr));
+      return false;
+    }
+    return PassOverListItems();
+  }
+  if (attstr != DataAttributeToString(daString)) return PassOverItem(attstr);
+  std::string text;
+  if (!ReadData(text) || fReadFailed) return false;
+  if (text == NotAssignedObject) return true;
+  if (IsStoredClassName(text)) return PassOverRecord(std::nullopt);
+  // In a record a string value is followed by the next key, a string too: any other item makes the
+  // string the first key of a record stored without its class name, and that item its value.
+  TDataAttributeString next;
+  ReadAttribute(next);
+  if (fReadFailed) return false;
+  if (next == DataAttributeToString(daString)) {
+    std::string key;
+    if (!ReadData(key) || fReadFailed) return false;
+    readAhead = std::move(key);
+    return true;
+  }
+  std::optional<std::string> innerAhead;
+  if (!PassOverValue(next, innerAhead)) return false;
+  return PassOverRecord(std::move(innerAhead));
+}
+
+bool TUntypedDataIO::PassOverRecord(std::optional<std::string> key) {
+  for (;;) {
+    std::string name;
+    if (key)
+      name = *std::exchange(key, std::nullopt);
+    else if (!TryReadDataByAttribute(name))
+      return false;
+    if (name == EndOfObjectData) return true;
+    TDataAttributeString attstr;
+    ReadAttribute(attstr);
+    if (!PassOverValue(attstr, key)) return false;
+  }
+}
+
+bool TUntypedDataIO::PassOverListItems() {
+  // What an element is made of is the writer's affair; every part of it is a tagged item or a
+  // framed list, so the items are passed over one by one up to the list's own end.
+  std::int32_t count = 0;
+  if (!TryReadDataByAttribute(count)) return false;
+  for (;;) {
+    TDataAttributeString attstr;
+    ReadAttribute(attstr);
+    if (fReadFailed) return false;
+    if (attstr != ListMarkerStart) {
+      if (!PassOverItem(attstr)) return false;
+      continue;
+    }
+    TDataAttributeString rest;
+    ReadAttribute(rest);
+    attstr += rest;
+    if (attstr == DynamicArrayEndMarker) return !fReadFailed;
+    if (attstr != DynamicArrayBeginMarker) {
+      AddError("Could not read out data : Unknown data " + BytesAsText(attstr));
+      return false;
+    }
+    if (fObjectDepth >= MaxObjectNesting) {
+      AddError("Values nested deeper than " + std::to_string(MaxObjectNesting) + " levels.");
+      fReadFailed = true;
+      return false;
+    }
+    TNestingLevel level(fObjectDepth);
+    if (!PassOverListItems()) return false;
   }
 }
 

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -222,9 +223,13 @@ class TUntypedDataIO {
   //     False, reading nothing, for the others (they are then passed over).
   // Objects are read as bare instances: no Create() runs, all state comes from the file.
 
-  // Reads one object's named values up to and including "_ENDOFD_". The whole read fails (as by
-  // FailRead) when a key comes twice, when read gives False after taking bytes of the value (it
-  // could not read it as its tag says), or when an unknown key's value cannot be passed over.
+  // Reads one object's named values up to and including "_ENDOFD_", the keys in any order. The whole
+  // read fails (as by FailRead) when a key comes twice, when read gives False after taking bytes of
+  // the value (it could not read it as its tag says), or when an unknown key's value cannot be
+  // passed over. An unknown key's value is passed over whatever the store wrote there (any item, a
+  // framed list, a nested object or a record stored without its class name), with the message
+  // "Data "K" (tag) read out"; a nested object is known by its class name, which must be the exact
+  // name of a class of the program's registry (ClassAssembly).
   bool ReadObjectDataByNames(const TReadByNameMethod& read);
   // An object's own ID. IDs run from 0 up and the next one made is the largest held + 1, so a stored
   // ID below 0, or the largest Integer, which leaves no room for a next one, fails the whole read
@@ -274,6 +279,17 @@ class TUntypedDataIO {
   std::size_t FileFloatBytes() const;
   void ReadFileFloats(double* values, std::size_t count);
   bool PassOver(TDataAttribute kind);
+  // The passing over of a value under a key that no reader asked for, whatever the store wrote there:
+  // one item (of any written kind), a framed list, an object record with or without its class name,
+  // or "_NOTASSIGNED_". attstr is the value's tag, already read; a framed list's marker is completed
+  // in it. A string value can only be told from the start of a record by the item after it: when that
+  // is the record's next key, it is handed back in readAhead.
+  bool PassOverValue(TDataAttributeString& attstr, std::optional<std::string>& readAhead);
+  bool PassOverItem(const TDataAttributeString& attstr);
+  // The rest of an object record up to and including its end item; key is its first key when read.
+  bool PassOverRecord(std::optional<std::string> key);
+  // A framed list after its begin marker, up to and including its end marker.
+  bool PassOverListItems();
 
   std::string fName;
   bool fOpened = false;

@@ -100,8 +100,20 @@ bool TBaseModel::ReadByName(const std::string& dataname, TUntypedDataIO& untyped
 }
 
 bool TBaseModel::ReadByNames(TUntypedDataIO& untyped) {
-  return untyped.ReadObjectDataByNames(
-      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+  bool objects = false;
+  if (!untyped.ReadObjectDataByNames([this, &objects](const std::string& name, TUntypedDataIO& io) {
+        objects = objects || name == "Objects";
+        return ReadByName(name, io);
+      }))
+    return false;
+  // Every model is stored with its "Objects", an empty model too: a record without them is a damaged
+  // one (a length field grown over them, say), which would pass for an empty model and be saved
+  // as one over the user's file.
+  if (!objects) {
+    untyped.FailRead("The model record holds no \"Objects\".");
+    return false;
+  }
+  return true;
 }
 
 bool TBaseModel::LoadModelToUntyped(TBaseModel* model, TUntypedDataIO& untyped) {

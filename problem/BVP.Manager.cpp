@@ -135,6 +135,7 @@ bool TProblemManager::NewProblem(const std::string& aName, const std::string& aD
 
 bool TProblemManager::NewProblem(const std::string& AnalysisName, const std::string& aName,
                                  const std::string& aDirectory, const std::string& aDescription) {
+  fOpenRefusal.clear();
   if (!IsValidAnalysis(AnalysisName)) {
     Error("Unknown Analysis \"" + AnalysisName + "\".");
     return false;
@@ -143,20 +144,35 @@ bool TProblemManager::NewProblem(const std::string& AnalysisName, const std::str
     Error("Analysis \"" + AnalysisName + "\" is not realized in this version.");
     return false;
   }
+  // A problem file already there is read into the new problem before the current one goes: one
+  // that does not read is refused as File > Open refuses it, since the new problem would save its
+  // defaults over the user's file.
+  std::unique_ptr<TPhysicalProblem, void (*)(TPhysicalProblem*)> made(MakeProblem(AnalysisName, aName, aDirectory),
+                                                                     [](TPhysicalProblem* p) { Free(p); });
+  if (!made) return false;
+  made->SetInformationLog(fInformationLog);
+  const bool existing = FileExists(made->GetFileName());
+  if (existing && !made->ReadProblemData()) {
+    made->SetInformationLog(nullptr);
+    RefuseProblemFile(made->GetFileName());
+    return false;
+  }
   DestroyProblem();
   // The forms drop what showed the old problem before the new one exists.
   FormMessanger().SendSimpleMessageToAllForms(WM_NEWPROBLEM);
-  fProblem = MakeProblem(AnalysisName, aName, aDirectory);
-  if (!fProblem) return false;
-  fProblem->SetInformationLog(fInformationLog);
-  if (FileExists(fProblem->GetFileName())) {
-    fProblem->ReadProblemData();
-  } else {
+  fProblem = made.release();
+  if (!existing)
     Information("New Problem \"" + aName + "\" created." + "\r" + "Working Directory = " +
                 fProblem->WorkingDirectory() + "\r" + "Analysis = " + AnalysisName);
-  }
   fProblem->SetDescription(aDescription);
   return fProblem->LoadGeometryModel();
+}
+
+void TProblemManager::RefuseProblemFile(const std::string& FileName) {
+  // Without a current problem there is nothing to keep: the program goes on with none.
+  fOpenRefusal = "Could not open problem \"" + FileName + "\"." + "\r" + "The file does not read as a problem file." +
+                 "\r" + (fProblem ? "The current problem is kept as it was." : "No problem is open.");
+  Error(fOpenRefusal);
 }
 
 bool TProblemManager::OpenProblem(const std::string& FileName) {
@@ -177,11 +193,7 @@ bool TProblemManager::OpenProblem(const std::string& FileName) {
   Information("Opening problem... from " + opened->GetFileName());
   if (!opened->ReadProblemData()) {
     opened->SetInformationLog(nullptr);
-    // Without a current problem there is nothing to keep: the program goes on with none.
-    fOpenRefusal = "Could not open problem \"" + opened->GetFileName() + "\"." + "\r" +
-                   "The file does not read as a problem file." + "\r" +
-                   (fProblem ? "The current problem is kept as it was." : "No problem is open.");
-    Error(fOpenRefusal);
+    RefuseProblemFile(opened->GetFileName());
     return false;
   }
   DestroyProblem();

@@ -52,6 +52,9 @@ class TProblemManager : public TPersistent {
   // class cannot make one.
   TPhysicalProblem* CreateDefaultProblem(const std::string& aName, const std::string& aDirectory) const;
 
+  // A problem file of that name already in the folder is read into the new problem; one that does
+  // not read refuses the new problem as OpenProblem refuses it (OpenRefusal()), the current problem
+  // kept as it was.
   bool NewProblem(const std::string& aName, const std::string& aDirectory, const std::string& aDescription);
   bool NewProblem(const std::string& AnalysisName, const std::string& aName, const std::string& aDirectory,
                   const std::string& aDescription);
@@ -60,8 +63,9 @@ class TProblemManager : public TPersistent {
   // the log, and OpenRefusal() gives that line for the window to show. Every other failure of an open is told by the log alone.
   bool OpenProblem(const std::string& FileName);
   bool OpenFileAnalized(const std::string& FileName);
-  // Why the last OpenProblem or OpenFileAnalized refused a file that does not read as a problem
-  // file; empty after any other outcome.
+  // Why the last OpenProblem, OpenFileAnalized or NewProblem refused a file that does not read as
+  // a problem file (a model file opened by its extension reads the problem file beside it); empty
+  // after any other outcome.
   const std::string& OpenRefusal() const { return fOpenRefusal; }
   bool SaveProblemAs(const std::string& NewFileName);
 
@@ -83,6 +87,8 @@ class TProblemManager : public TPersistent {
 
   void Information(const std::string& text);
   void Error(const std::string& text);
+  // Logs and keeps the refusal of a problem file that does not read.
+  void RefuseProblemFile(const std::string& FileName);
 
   TPhysicalProblem* fProblem = nullptr;  // owned
   TLog* fInformationLog = nullptr;       // owned

@@ -112,9 +112,10 @@ ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "$filtered_labels" -R
 # The surfaces take arrays of coordinates from their callers and lines that may have lost their data.
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "$filtered_labels" \
   -R '^(SurfaceTest|LineSurfacesTest|ParametricSurfacesTest|SurfaceFormulasTest|FormulaSurfaceAttributes|LinesOnSurfacesTest)\.'
-# Geometry files that are cut or nest too deep must leave nothing behind.
+# Geometry files that are cut, nest too deep or hold meshes whose arrays disagree must leave nothing
+# behind.
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "$filtered_labels" \
-  -R '^GeomTest\.(AFailedReadTakes|GeneratedObjectsNest)'
+  -R '^GeomTest\.(AFailedReadTakes|GeneratedObjectsNest|AStoredMesh)'
 
 # The one leak kept inside a system library on purpose (D-Bus) is suppressed: scripts/lsan-gui.supp
 # says why. The tests that open an OpenGL screen on X keep two small blocks of the GL driver stack

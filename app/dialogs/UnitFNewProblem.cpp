@@ -105,10 +105,13 @@ void TFNewProblem::FrameApply1ButtonApplyClick() {
   const std::string description = RichEditDescription->toPlainText().replace('\n', '\r').toStdString();
   TProblemManager* manager = ProblemManager();
   if (!manager) return;
-  if (manager->AnalysisRealized(analysis))
-    manager->NewProblem(analysis, name, directory, description);
-  else
+  if (!manager->AnalysisRealized(analysis)) {
     ShowAnalysisNotRealized(analysis);
+    return;
+  }
+  // A problem file of that name that does not read is told as File > Open tells it.
+  if (!manager->NewProblem(analysis, name, directory, description) && !manager->OpenRefusal().empty())
+    Prompts().ShowError(manager->OpenRefusal() + "\r" + "The information log says what could not be read.");
 }
 
 }  // namespace veltra

@@ -116,6 +116,17 @@ inline TBytes WithRepeatedObjects(TBytes bytes) {
   return bytes;
 }
 
+// The model's record without its "Objects" key and value, the last it stores.
+inline TBytes WithoutObjects(TBytes bytes) {
+  const TBytes end = StringItem("_ENDOFD_");
+  const std::size_t objects = FindBytes(bytes, StringItem("Objects"));
+  const std::size_t modelEnd = bytes.size() - 16 - end.size();
+  EXPECT_LT(objects, modelEnd);
+  if (objects >= modelEnd) return bytes;
+  bytes.erase(bytes.begin() + std::ptrdiff_t(objects), bytes.begin() + std::ptrdiff_t(modelEnd));
+  return bytes;
+}
+
 // The "Name" of the object named name stored twice in its record.
 inline TBytes WithRepeatedName(TBytes bytes, std::string_view name) {
   const TBytes named = TByteBuilder().Str("Name").Str(name).Bytes();
@@ -144,6 +155,18 @@ inline TBytes WithExtraOwners(TBytes bytes, std::string_view name,
   return bytes;
 }
 
+// A tag of another kind put in front of the value of "Name" of the object named name: the
+// reader of the name fails on that tag, and what follows it is the value, a valid item that a
+// reader going on after the failure would pass over, leaving the object without its name.
+inline TBytes WithWrongTagBeforeName(TBytes bytes, std::string_view name) {
+  const std::size_t at = FindBytes(bytes, TByteBuilder().Str("Name").Str(name).Bytes(), FindBytes(bytes, StringItem("Objects")));
+  EXPECT_LT(at, bytes.size()) << "the file names an object " << name;
+  if (at >= bytes.size()) return bytes;
+  const std::string_view tag = "_D_DOUB_";
+  bytes.insert(bytes.begin() + std::ptrdiff_t(at + StringItem("Name").size()), tag.begin(), tag.end());
+  return bytes;
+}
+
 struct TDamagedFile {
   std::string What;
   TBytes Bytes;
@@ -163,7 +186,10 @@ inline std::vector<TDamagedFile> DamagedModelFiles(const TBytes& good, std::stri
       {"bytes after the end marker", WithTrailingBytes(good), ""},
       {"a damaged tag at the end of an inner record", WithDamagedLastTagOfARecord(good), "Could not read Named Data \""},
       {"a repeated \"Objects\" key", WithRepeatedObjects(good), "Key \"Objects\" appears twice."},
+      {"a model record without \"Objects\"", WithoutObjects(good), "The model record holds no \"Objects\"."},
       {"a repeated key inside an object", WithRepeatedName(good, innerText), "Key \"Name\" appears twice."},
+      {"a wrong tag in front of an object's name", WithWrongTagBeforeName(good, innerText),
+       "Could not read Named Data \"Name\"."},
   };
   if (objectIDs) {
     files.push_back({"an object ID of 2^31-1", WithObjectID(good, innerText, 0x7fffffff), quoted});

@@ -188,13 +188,20 @@ TEST_F(UntypedObjects, UnknownKeysAndClassesGiveTheirMessages) {
            .Str("_ENDOFD_").Bytes(),
        true, true, {"Data \"K\" (_D_INT__) read out"}},
       {"unknown Int64 key",
-       TByteBuilder().Str("TStoreItem").Str("K").Ascii("_D_I64__").Raw(Int64(1)).Str("_ENDOFD_").Bytes(), false, true,
-       {"Could not read out data : Unsupported data _D_I64__", "Could not read Named Data \"K\"."}},
+       TByteBuilder().Str("TStoreItem").Str("K").Ascii("_D_I64__").Raw(Int64(1)).Str("_ENDOFD_").Bytes(), true, true,
+       {"Data \"K\" (_D_I64__) read out"}},
       // The tag of a known key is consumed, so the value is not passed over: what follows the tag is
       // no item.
       {"known key, wrong tag",
        TByteBuilder().Str("TStoreItem").Str("Count").Ascii("_D_DOUB_").Raw(1.0).Str("_ENDOFD_").Bytes(), false, true,
        {"Wrong Attribute : expected _D_INT__ but found _D_DOUB_.", "Could not read Named Data \"Count\"."}},
+      // The same in a nested record, where the bytes after the wrong tag read as a whole item: only
+      // the rule that a reader failing part-way fails the whole read keeps the child from coming back
+      // without its count, as a success.
+      {"known key of a nested record, wrong tag in front of a valid item",
+       TByteBuilder().Str("TStoreHolder").Str("Child").Str("TStoreItem").Str("Count").Ascii("_D_DOUB_")
+           .Ascii("_D_INT__").Int(7).Str("_ENDOFD_").Str("Name").Str("outer").Str("_ENDOFD_").Bytes(),
+       false, true, {"Wrong Attribute : expected _D_INT__ but found _D_DOUB_.", "Could not read Named Data \"Count\"."}},
       {"a key twice",
        TByteBuilder().Str("TStoreItem").Str("Count").Ascii("_D_INT__").Int(1).Str("Count").Ascii("_D_INT__").Int(2)
            .Str("_ENDOFD_").Bytes(),
@@ -225,6 +232,91 @@ TEST_F(UntypedObjects, UnknownKeysAndClassesGiveTheirMessages) {
   TUnpublished unpublished;
   EXPECT_FALSE(TUntypedDataIO::TryWriteObjectByClass(writer, &unpublished));
   EXPECT_EQ(writer.ErrorList(), std::vector<std::string>{"Write method not found \"LoadByNames\""});
+}
+
+// A newer file may add a key of any kind the store writes. A reader that does not know it passes
+// over the whole value however it is built, warns once, and reads the keys after it in step.
+TEST_F(UntypedObjects, AnUnknownKeyOfEveryKindTheStoreWritesIsPassedOver) {
+  // A nested object is told from a string value by its class name, as the program's registry has it.
+  ASSERT_TRUE(ClassAssembly().BeginClassHierarchy(TStoreItem::StaticClass()));
+  ClassAssembly().RegisterClasses({TStoreItem::StaticClass(), TStoreHolder::StaticClass()});
+  struct Cleanup {
+    ~Cleanup() { ClassAssembly().RemoveClassHierarchy(TStoreItem::StaticClass()); }
+  } cleanup;
+  const auto doubles = [](int n) {
+    TByteBuilder b;
+    for (int i = 0; i < n; ++i) b.Raw(double(i));
+    return b.Bytes();
+  };
+  const struct {
+    const char* what;
+    TBytes value;
+    const char* tag;
+  } passed[] = {
+      {"an Int64", TByteBuilder().Ascii("_D_I64__").Raw(Int64(1) << 40).Bytes(), "_D_I64__"},
+      {"an Int64 array", TByteBuilder().Ascii("_D_I64A_").Int(2).Raw(Int64(-1)).Raw(Int64(5)).Bytes(), "_D_I64A_"},
+      {"a tensor matrix", TByteBuilder().Ascii("_D_MTNZ_").Int(1).Int(1).Append(doubles(9)).Bytes(), "_D_MTNZ_"},
+      {"an RGB matrix", TByteBuilder().Ascii("_D_MRGB_").Int(1).Int(1).Raw(1.0f).Raw(0.5f).Raw(0.0f).Bytes(), "_D_MRGB_"},
+      {"a Boolean matrix", TByteBuilder().Ascii("_D_MBOO_").Int(2).Int(2).Hex({1, 0}).Int(0).Bytes(), "_D_MBOO_"},
+      {"a framed list of items",
+       TByteBuilder().Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(2).Str("a").Ascii("_D_FLOA_").Raw(1.0)
+           .Str("b").Ascii("_D_FLOA_").Raw(2.0).Ascii("_D_DYNARRAYEND__").Bytes(),
+       "_D_DYNARRAYBEGI_"},
+      {"an object array with lists inside",
+       TByteBuilder().Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(2).Str("TStoreHolder").Str("Children")
+           .Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(0).Ascii("_D_DYNARRAYEND__").Str("_ENDOFD_")
+           .Str("_NOTASSIGNED_").Ascii("_D_DYNARRAYEND__").Bytes(),
+       "_D_DYNARRAYBEGI_"},
+      // Its keys are those of the outer record: passed over as keys of the outer record, they would
+      // appear twice, or end it early at the inner end item.
+      {"a nested object",
+       TByteBuilder().Str("TStoreHolder").Str("Name").Str("inner").Str("Child").Str("TStoreItem").Str("Count")
+           .Ascii("_D_INT__").Int(3).Str("_ENDOFD_").Str("Count").Ascii("_D_INT__").Int(4).Str("_ENDOFD_").Bytes(),
+       "_D_STR__"},
+      {"an absent object", TByteBuilder().Str("_NOTASSIGNED_").Bytes(), "_D_STR__"},
+      {"a record stored without its class name",
+       TByteBuilder().Str("Quantity").Ascii("_D_INT__").Int(1).Str("MinTime").Ascii("_D_FLOA_").Raw(0.5)
+           .Str("Count").Ascii("_D_INT__").Int(9).Str("_ENDOFD_").Bytes(),
+       "_D_STR__"},
+      {"a string", TByteBuilder().Str("plain").Bytes(), "_D_STR__"},
+  };
+  for (const auto& c : passed) {
+    SCOPED_TRACE(c.what);
+    auto io = OpenFixture(TByteBuilder().Str("TStoreItem").Str("K").Append(c.value).Str("Count").Ascii("_D_INT__")
+                              .Int(2).Str("Name").Str("n").Str("_ENDOFD_").End().Bytes());
+    TObject* back = nullptr;
+    EXPECT_TRUE(TUntypedDataIO::TryReadObjectByClass(*io, TStoreHolder::Lookup, back));
+    auto* item = AsClass<TStoreItem>(back);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->fCount, 2);
+    EXPECT_EQ(item->fName, "n");
+    EXPECT_TRUE(io->EndReading(true, true));
+    EXPECT_EQ(io->ErrorList(), std::vector<std::string>{"Data \"K\" (" + std::string(c.tag) + ") read out"});
+    Free(back);
+  }
+
+  // A value that cannot be passed over whole still refuses the record.
+  const struct {
+    const char* what;
+    TBytes value;
+  } refused[] = {
+      {"an unknown tag inside a list",
+       TByteBuilder().Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(1).Ascii("_D_QXYZ_").Ascii("_D_DYNARRAYEND__").Bytes()},
+      {"a list with a damaged end", TByteBuilder().Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(0).Ascii("_D_DYNARRAYENDX_").Bytes()},
+      {"a nested object whose key is no string",
+       TByteBuilder().Str("TStoreItem").Ascii("_D_INT__").Int(1).Str("_ENDOFD_").Bytes()},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    auto io = OpenFixture(TByteBuilder().Str("TStoreItem").Str("K").Append(c.value).Str("Count").Ascii("_D_INT__")
+                              .Int(2).Str("_ENDOFD_").End().Bytes());
+    TObject* back = nullptr;
+    EXPECT_FALSE(TUntypedDataIO::TryReadObjectByClass(*io, TStoreHolder::Lookup, back));
+    EXPECT_FALSE(io->EndReading(true, true));
+    ASSERT_FALSE(io->ErrorList().empty());
+    EXPECT_EQ(io->ErrorList().back(), "Could not read Named Data \"K\".");
+    Free(back);
+  }
 }
 
 TEST_F(UntypedObjects, ObjectsNestDownToTheLimitAndNoDeeper) {

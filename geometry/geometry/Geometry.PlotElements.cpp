@@ -246,30 +246,33 @@ bool TPlotElements::ReadByName(const std::string& dataname, TUntypedDataIO& unty
   if (dataname == "LocalNodes") return untyped.TryReadDataByAttribute(fLocalNodes);
   if (dataname == "RelNodes") return untyped.TryReadDataByAttribute(fRelNodes);
   if (dataname == "GlobalNodes") return untyped.TryReadDataByAttribute(fGlobalNodes);
-  if (dataname == "Elems") {
-    TIntMatrix elems;
-    if (!untyped.TryReadDataByAttribute(elems)) return false;
-    // Damaged rows are refused whole: the store then names the item in its errors.
-    if (!RowsFitTheMesh(elems)) return false;
-    for (const TIntArray& row : elems)
-      for (int n : row)
-        if (n < 0 || n >= int(fLocalNodes.size())) return false;
-    fElems = std::move(elems);
-    return true;
-  }
+  if (dataname == "Elems") return untyped.TryReadDataByAttribute(fElems);
   return false;
 }
 
-bool TPlotElements::ReadOnePerNode(TUntypedDataIO& untyped, TVectorArray& field) const {
-  TVectorArray vectors;
-  if (!untyped.TryReadDataByAttribute(vectors)) return false;
-  if (!vectors.empty() && vectors.size() != fLocalNodes.size()) return false;
-  field = std::move(vectors);
-  return true;
+std::string TPlotElements::DisagreeingStoredArray() const {
+  if (!RowsFitTheMesh(fElems)) return "Elems";
+  for (const TIntArray& row : fElems)
+    for (int n : row)
+      if (n < 0 || n >= int(fLocalNodes.size())) return "Elems";
+  return {};
+}
+
+bool TPlotElements::OnePerNode(const TVectorArray& vectors) const {
+  return vectors.empty() || vectors.size() == fLocalNodes.size();
 }
 
 bool TPlotElements::ReadByNames(TUntypedDataIO& untyped) {
-  const bool ok = TGeomObject::ReadByNames(untyped);
+  bool ok = TGeomObject::ReadByNames(untyped);
+  // The keys may come in any order, so the arrays are checked against one another only now; a
+  // damaged one refuses the whole mesh, named as the store names a value it could not read.
+  if (ok) {
+    const std::string refused = DisagreeingStoredArray();
+    if (!refused.empty()) {
+      untyped.FailRead("Could not read Named Data \"" + refused + "\".");
+      ok = false;
+    }
+  }
   // Counts come from the arrays, whatever the file says; the three node arrays are kept equally
   // long so that no drawing or conversion reads past one of them.
   const std::size_t n = fLocalNodes.size();
@@ -433,11 +436,19 @@ bool TLineElements::LoadByNames(TUntypedDataIO& untyped) {
   return true;
 }
 
+std::string TLineElements::DisagreeingStoredArray() const {
+  std::string refused = TMeasuredElements::DisagreeingStoredArray();
+  if (refused.empty() && !OnePerNode(fLocalTangents)) refused = "LocalTangents";
+  if (refused.empty() && !OnePerNode(fRelTangents)) refused = "RelTangents";
+  if (refused.empty() && !OnePerNode(fGlobalTangents)) refused = "GlobalTangents";
+  return refused;
+}
+
 bool TLineElements::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (TMeasuredElements::ReadByName(dataname, untyped)) return true;
-  if (dataname == "LocalTangents") return ReadOnePerNode(untyped, fLocalTangents);
-  if (dataname == "RelTangents") return ReadOnePerNode(untyped, fRelTangents);
-  if (dataname == "GlobalTangents") return ReadOnePerNode(untyped, fGlobalTangents);
+  if (dataname == "LocalTangents") return untyped.TryReadDataByAttribute(fLocalTangents);
+  if (dataname == "RelTangents") return untyped.TryReadDataByAttribute(fRelTangents);
+  if (dataname == "GlobalTangents") return untyped.TryReadDataByAttribute(fGlobalTangents);
   return false;
 }
 
@@ -621,11 +632,19 @@ bool TSurfaceElements::LoadByNames(TUntypedDataIO& untyped) {
   return true;
 }
 
+std::string TSurfaceElements::DisagreeingStoredArray() const {
+  std::string refused = TMeasuredElements::DisagreeingStoredArray();
+  if (refused.empty() && !OnePerNode(fLocalNormals)) refused = "LocalNormals";
+  if (refused.empty() && !OnePerNode(fRelNormals)) refused = "RelNormals";
+  if (refused.empty() && !OnePerNode(fGlobalNormals)) refused = "GlobalNormals";
+  return refused;
+}
+
 bool TSurfaceElements::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (TMeasuredElements::ReadByName(dataname, untyped)) return true;
-  if (dataname == "LocalNormals") return ReadOnePerNode(untyped, fLocalNormals);
-  if (dataname == "RelNormals") return ReadOnePerNode(untyped, fRelNormals);
-  if (dataname == "GlobalNormals") return ReadOnePerNode(untyped, fGlobalNormals);
+  if (dataname == "LocalNormals") return untyped.TryReadDataByAttribute(fLocalNormals);
+  if (dataname == "RelNormals") return untyped.TryReadDataByAttribute(fRelNormals);
+  if (dataname == "GlobalNormals") return untyped.TryReadDataByAttribute(fGlobalNormals);
   if (dataname == "ElementEdges") return untyped.TryReadDataByAttribute(fElementEdges);
   if (dataname == "EdgeNodes") return untyped.TryReadDataByAttribute(fEdgeNodes);
   return false;

@@ -5,6 +5,7 @@
 // a tangent per node, surface elements a normal per node and the list of distinct edges.
 
 #include <functional>
+#include <string>
 
 #include "Geometry.Tessellation.h"
 #include "Geometry.h"
@@ -82,9 +83,11 @@ class TPlotElements : public TGeomObject {
   bool ElementValid(const TIntArray& e) const;
   // Every row has the nodes of one element of this mesh (ElemMaxNode + 1 numbers).
   bool RowsFitTheMesh(const TIntMatrix& elms) const;
-  // A stored array of one vector per node (tangents, normals) into field; refused, and the field
-  // kept, when it is neither empty nor one per node.
-  bool ReadOnePerNode(TUntypedDataIO& untyped, TVectorArray& field) const;
+  // An array of one vector per node (tangents, normals): empty, or as long as the nodes.
+  bool OnePerNode(const TVectorArray& vectors) const;
+  // After a record is read: the key of the first stored array that does not fit the others (rows
+  // of another width or naming no node, tangents or normals not one per node); empty when all fit.
+  virtual std::string DisagreeingStoredArray() const;
 
   TAlphaPlotProcedure fAdditionalPlot;
   bool fInvertedDirection = false;
@@ -146,6 +149,7 @@ class TLineElements : public TMeasuredElements {
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
 
  protected:
+  std::string DisagreeingStoredArray() const override;
   const TVectorArray* LocalVectorValues() const override { return &fLocalTangents; }
   const TVectorArray* GlobalVectorValues() const override { return &fGlobalTangents; }
 
@@ -196,6 +200,7 @@ class TSurfaceElements : public TMeasuredElements {
   std::string MeasureTitle() const override { return "Element Area"; }
   std::string LocalVectorTitle() const override { return "Local Normal"; }
   std::string GlobalVectorTitle() const override { return "Global Normal"; }
+  std::string DisagreeingStoredArray() const override;
   const TVectorArray* LocalVectorValues() const override { return &fLocalNormals; }
   const TVectorArray* GlobalVectorValues() const override { return &fGlobalNormals; }
   // All elements, or those where keep is true (keep has one flag per element).

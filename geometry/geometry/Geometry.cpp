@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -726,6 +727,8 @@ std::string OwnerCycles(const TGeomObjectArray& objects) {
   enum TMark { mNew, mOnPath, mDone };
   std::unordered_map<const TGeomObject*, TMark> marks;
   std::vector<std::pair<const TGeomObject*, std::size_t>> path;
+  // A link stored many times is met as often: each cycle is named once, by the link that closes it.
+  std::set<std::pair<const TGeomObject*, const TGeomObject*>> closing;
   std::string text;
   for (const TGeomObject* start : objects) {
     if (!start || marks[start] != mNew) continue;
@@ -745,7 +748,7 @@ std::string OwnerCycles(const TGeomObjectArray& objects) {
       if (mark == mNew) {
         mark = mOnPath;
         path.emplace_back(owner, 0);
-      } else if (mark == mOnPath) {
+      } else if (mark == mOnPath && closing.emplace(object, owner).second) {
         std::string names;
         bool inCycle = false;
         for (const auto& step : path) {

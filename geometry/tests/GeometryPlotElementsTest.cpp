@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "CoordinateSystems.h"
 #include "GeomTestSupport.h"
@@ -76,16 +80,23 @@ TEST_F(GeomTest, ARowOfAnotherWidthRefusesTheWholeBlock) {
   }
 }
 
-// A mesh written item by item, so that one item can be damaged the way a file can be.
+// A mesh written item by item, so that one item can be damaged the way a file can be; reversed, the
+// keys come in the opposite order (the per-node arrays before the nodes).
 void WriteMesh(TUntypedDataIO& io, const std::string& damagedKey, const TIntMatrix& elems,
-               const TVectorArray& normals) {
+               const TVectorArray& normals, bool reversed = false) {
+  std::vector<std::function<void()>> items = {
+      [&] { io.WriteNamedData("EMN", std::int32_t(3)); },
+      [&] {
+        io.WriteNamedData("LocalNodes", TVectorArray{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}});
+      },
+      [&] { io.WriteNamedData("Elems", damagedKey == "Elems" ? elems : TIntMatrix{{0, 1, 2, 3}, {1, 4, 5, 2}}); },
+  };
+  for (const char* key : {"LocalNormals", "RelNormals", "GlobalNormals"})
+    items.push_back([&, key] { io.WriteNamedData(key, damagedKey == key ? normals : TVectorArray(6, {0, 0, 1})); });
+  if (reversed) std::reverse(items.begin(), items.end());
   io.BeginDynamicArrayWriting(1);
   io.WriteData(std::string("TSurfaceElements"));
-  io.WriteNamedData("EMN", std::int32_t(3));
-  io.WriteNamedData("LocalNodes", TVectorArray{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}});
-  io.WriteNamedData("Elems", damagedKey == "Elems" ? elems : TIntMatrix{{0, 1, 2, 3}, {1, 4, 5, 2}});
-  for (const char* key : {"LocalNormals", "RelNormals", "GlobalNormals"})
-    io.WriteNamedData(key, damagedKey == key ? normals : TVectorArray(6, {0, 0, 1}));
+  for (const auto& item : items) item();
   io.FinishObjectData();
   io.EndDynamicArrayWriting();
 }
@@ -106,12 +117,15 @@ TEST_F(GeomTest, AStoredMeshWhoseArraysDisagreeIsRefusedAndTheStoreNamesTheItem)
       {"a normal too few", "LocalNormals", {}, TVectorArray(5, {0, 0, 1})},
       {"a normal too many", "GlobalNormals", {}, TVectorArray(7, {0, 0, 1})},
   };
+  // The keys of a record may come in any order: the arrays are checked against one another once
+  // all of them are read.
+  for (const bool reversed : {false, true})
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(std::string(c.what) + (reversed ? ", keys reversed" : ""));
     TUntypedDataFile io;
     io.SetName(PathOf("m.dat"));
     ASSERT_TRUE(io.BeginWriting(u'A'));
-    WriteMesh(io, c.key, c.elems, c.normals);
+    WriteMesh(io, c.key, c.elems, c.normals, reversed);
     ASSERT_TRUE(io.EndWriting());
     TGeomObjectArray read;
     std::string errors;
@@ -121,7 +135,11 @@ TEST_F(GeomTest, AStoredMeshWhoseArraysDisagreeIsRefusedAndTheStoreNamesTheItem)
       auto* e = AsClass<TSurfaceElements>(read[0]);
       ASSERT_NE(e, nullptr);
       EXPECT_EQ(e->ElementsNumber(), 2);
+      EXPECT_EQ(e->NodesNumber(), 6);
+      EXPECT_EQ(e->Elements(), (TIntMatrix{{0, 1, 2, 3}, {1, 4, 5, 2}}));
       EXPECT_EQ(e->LocalNormals().size(), 6u);
+      EXPECT_EQ(e->GlobalNormals().size(), 6u);
+      EXPECT_TRUE(errors.empty()) << errors;
       continue;
     }
     EXPECT_FALSE(ok);

@@ -690,7 +690,16 @@ bool TBaseBoundaryElements::ReadByName(const std::string& dataname, TUntypedData
     if (p) p->AssignOwner(this);
     return true;
   }
-  if (dataname == "Conditions1" || dataname == "Conditions") return ReadConditionsSlot(untyped, fConditions1);
+  if (dataname == "Conditions1" || dataname == "Conditions") {
+    // The older name is the same slot: both in one record would be one key stored twice, the second
+    // replacing the first unseen.
+    if (fConditions1Read) {
+      untyped.FailRead("Key \"Conditions1\" appears twice (once as \"Conditions\").");
+      return false;
+    }
+    fConditions1Read = true;
+    return ReadConditionsSlot(untyped, fConditions1);
+  }
   if (dataname == "Conditions2") return ReadConditionsSlot(untyped, fConditions2);
   if (dataname == "CenterPosition") return untyped.TryReadDataByAttribute(fCenterPosition);
   if (dataname == "LocalGeomNodes") return untyped.TryReadDataByAttribute(fLocalGeomNodes);
@@ -703,6 +712,7 @@ bool TBaseBoundaryElements::ReadByName(const std::string& dataname, TUntypedData
 
 bool TBaseBoundaryElements::ReadByNames(TUntypedDataIO& untyped) {
   fReadRefused = false;
+  fConditions1Read = false;
   const bool ok = untyped.ReadObjectDataByNames(
       [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
   // A system stored as not assigned leaves none; the conditions get the default one with the set.

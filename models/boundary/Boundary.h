@@ -280,6 +280,8 @@ class TBaseBoundaryElements : public TGeomObject {
   TIntMatrix fENNums;
   TVectorArray fLocalFuncNodes, fGlobalFuncNodes;
   bool fReadRefused = false;
+  // While a record is read: "Conditions1" (or its older name "Conditions") was met.
+  bool fConditions1Read = false;
   // While TrialConditions runs: where the creator leaves its condition instead of placing it.
   TBaseConditions** fTrialConditions = nullptr;
 };

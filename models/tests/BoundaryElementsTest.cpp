@@ -421,6 +421,18 @@ TEST_F(BoundaryTest, OldConditionsKeyAndDamagedParameters) {
   ASSERT_NE(old, nullptr) << errors;
   ASSERT_NE(old->Conditions1(), nullptr);
   EXPECT_EQ(AsClass<TScalarSurfaceConditions>(old->Conditions1())->ScalarFunction(), "5");
+  // Both names of the one slot: the second would replace the first unseen, as a repeated key would.
+  for (const auto& [first, second] : {std::pair{"Conditions1", "Conditions"}, std::pair{"Conditions", "Conditions1"}}) {
+    SCOPED_TRACE(first);
+    EXPECT_EQ(readSet(
+                  [&](TUntypedDataIO& io) {
+                    TUntypedDataIO::TryWriteNamedObjectByClass(io, first, cond.get());
+                    TUntypedDataIO::TryWriteNamedObjectByClass(io, second, cond.get());
+                  },
+                  errors),
+              nullptr);
+    EXPECT_NE(errors.find("Key \"Conditions1\" appears twice (once as \"Conditions\")."), std::string::npos) << errors;
+  }
   // Without parameters the set cannot mesh, measure or take parameters.
   TOwned<TSurfaceMeshParameters> p(Params(smuQuad, 1, 1, 1, 1), Free);
   old->AssignTarget(nullptr);

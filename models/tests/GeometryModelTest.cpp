@@ -497,7 +497,7 @@ TEST_F(GeometryModelTest, RestoringRefusesFalseOwnerLinks) {
 // line on the point) stays, and the next save writes the file as it was before the damage.
 TEST_F(GeometryModelTest, FalseOwnersOfPointsCurvesAndSurfacesAreDroppedAndNotWrittenBack) {
   auto* p = AddPoint("P");
-  AddLine("L", p, AddPoint("Q", {1, 0, 0}));
+  auto* line = AddLine("L", p, AddPoint("Q", {1, 0, 0}));
   std::string error;
   TBaseLine* curve = model->GetParametric3DCurve("C", "k*l", "0", "0", "Cartesian", {"k"}, {"3"}, error);
   ASSERT_NE(curve, nullptr) << error;
@@ -508,7 +508,8 @@ TEST_F(GeometryModelTest, FalseOwnersOfPointsCurvesAndSurfacesAreDroppedAndNotWr
   TBaseModel* saved = model;
   ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("good.gmdl"), saved, error)) << error;
   const veltra::test::TBytes good = ReadFile(PathOf("good.gmdl"));
-  const std::pair<std::string, std::int32_t> P{"P", p->ID()}, C{"C", curve->ID()}, S{"S", surface->ID()};
+  const std::pair<std::string, std::int32_t> P{"P", p->ID()}, C{"C", curve->ID()}, S{"S", surface->ID()},
+      L{"L", line->ID()};
   using veltra::test::WithExtraOwners;
   const struct {
     const char* What;
@@ -524,6 +525,9 @@ TEST_F(GeometryModelTest, FalseOwnersOfPointsCurvesAndSurfacesAreDroppedAndNotWr
        WithExtraOwners(WithExtraOwners(WithExtraOwners(good, "P", {C}), "C", {S}), "S", {P}),
        "Owner links form a cycle: P, C, S\r"},
       {"a surface owning a point", WithExtraOwners(good, "P", {S}), "Owners refused for P (not built on it): S\r"},
+      // The cycle is named once, however often the file repeats the link.
+      {"a line owning itself a thousand times", WithExtraOwners(good, "L", std::vector(1000, L)),
+       "Owner links form a cycle: L\r"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);

@@ -305,6 +305,81 @@ TEST_F(ProblemManagerTest, AFileThatIsNoProblemFileKeepsTheCurrentProblemAndIsNe
   EXPECT_TRUE(boxes.empty());
 }
 
+// A model file opened by its extension, and a new problem of the same name, read the problem file
+// that lies beside them: one that does not read is refused like File > Open of it, so that no save
+// writes defaults over the user's settings.
+TEST_F(ProblemManagerTest, AProblemFileBesideAModelThatDoesNotReadRefusesTheOpenAndIsNeverSavedOver) {
+  auto* writer = new TGammaProblem;
+  writer->Create("Box", dir.string());
+  writer->SetStepGammaCount(321);
+  ASSERT_TRUE(writer->SaveProblemData());
+  ASSERT_TRUE(writer->LoadGeometryModel() && writer->SaveGeometryModel());
+  ASSERT_TRUE(writer->LoadMaterialModel() && writer->SaveMaterialModel());
+  ASSERT_TRUE(writer->LoadBoundaryModel() && writer->SaveBoundaryModel());
+  ASSERT_TRUE(writer->LoadResultModel() && writer->SaveResultModel());
+  ASSERT_TRUE(writer->LoadMeasuringModel() && writer->SaveMeasuringModel());
+  Free(writer);
+  const std::string file = Path("Box.gprm");
+  const TFileBytes good = ReadFile(file);
+  // The tag of the stored step count made one no reader knows.
+  TFileBytes damagedValue = good;
+  const std::string key = std::string("_D_STR__") + '\x0e' + std::string(3, '\0');
+  std::string keyItem = key;
+  for (char c : std::string("StepGammaCount")) keyItem += std::string{c, '\0'};
+  const auto at = std::search(damagedValue.begin(), damagedValue.end(), keyItem.begin(), keyItem.end());
+  ASSERT_NE(at, damagedValue.end());
+  std::copy_n("_D_QXYZ_", 8, at + std::ptrdiff_t(keyItem.size()));
+  const struct {
+    const char* what;
+    TFileBytes bytes;
+  } damages[] = {{"an empty problem file", {}}, {"one damaged value", damagedValue}};
+  const struct {
+    const char* what;
+    std::function<bool()> open;
+  } opens[] = {
+      {"Box.gmdl", [&] { return manager->OpenFileAnalized(Path("Box.gmdl")); }},
+      {"Box.mmdl", [&] { return manager->OpenFileAnalized(Path("Box.mmdl")); }},
+      {"Box.bmdl", [&] { return manager->OpenFileAnalized(Path("Box.bmdl")); }},
+      {"Box.rmdl", [&] { return manager->OpenFileAnalized(Path("Box.rmdl")); }},
+      {"Box.nmdl", [&] { return manager->OpenFileAnalized(Path("Box.nmdl")); }},
+      {"a new problem Box", [&] { return manager->NewProblem("Box", dir.string(), "new"); }},
+  };
+  const std::string refusal = "Could not open problem \"" + file + "\".\r" +
+                              "The file does not read as a problem file.\r" + "The current problem is kept as it was.";
+  ASSERT_TRUE(manager->NewProblem("Keep", dir.string(), "mine"));
+  TPhysicalProblem* keep = manager->Problem();
+  TNewProblemWatcher forms(*manager);
+  for (const auto& damage : damages)
+    for (const auto& open : opens) {
+      SCOPED_TRACE(std::string(damage.what) + ", " + open.what);
+      WriteText(file, std::string(damage.bytes.begin(), damage.bytes.end()));
+      const std::size_t mark = Mark();
+      EXPECT_FALSE(open.open());
+      EXPECT_EQ(manager->OpenRefusal(), refusal);
+      const auto entries = Entries(mark);
+      ASSERT_GE(entries.size(), 2u);
+      EXPECT_EQ(entries[entries.size() - 2].rfind("Error : Could not read problem data from " + file + "\r", 0), 0u)
+          << entries[entries.size() - 2];
+      EXPECT_EQ(entries.back(), "Error : " + refusal);
+      EXPECT_EQ(manager->Problem(), keep) << "the current problem stays";
+      // Whatever problem is current now is saved whole: the user's file is not among its files.
+      ASSERT_NE(manager->Problem(), nullptr);
+      manager->Problem()->SaveAll();
+      EXPECT_EQ(ReadFile(file), damage.bytes);
+    }
+  EXPECT_TRUE(forms.problemAtNotification.empty()) << "the forms were never told of a new problem";
+  EXPECT_EQ(keep->Description(), "mine");
+
+  // The good file still opens by every way in.
+  WriteText(file, std::string(good.begin(), good.end()));
+  for (const auto& open : opens) {
+    SCOPED_TRACE(open.what);
+    EXPECT_TRUE(open.open());
+    EXPECT_EQ(manager->OpenRefusal(), "");
+    EXPECT_EQ(manager->GetProblem()->StepGammaCount(), 321);
+  }
+}
+
 TEST_F(ProblemManagerTest, TheLogLivesBesideTheProgramAndTotalSolutionWritesIt) {
   const std::string exe = ApplicationManager().ExeDirectory();
   ApplicationManager().SetExeDirectory(dir.string());

@@ -115,6 +115,24 @@ TEST_F(ProblemDialogs, NewProblemProposesItsDefaultsAndEnterApplies) {
   EXPECT_NE(LogText().find("New Problem \"Wall\" created."), std::string::npos) << LogText();
 }
 
+// A problem file of the new problem's name that does not read refuses the new problem with the box
+// of File > Open: the problem stays and the user's file is kept as it was.
+TEST_F(ProblemDialogs, NewProblemOverAProblemFileThatDoesNotReadIsToldInABox) {
+  TGammaProblem* problem = NewGammaProblem();
+  const std::string file = (fs::path(ProblemsFolder()) / "Wall.gprm").string();
+  std::ofstream(file).close();
+  std::unique_ptr<TFNewProblem> form(CreateForm<TFNewProblem>());
+  script.Next([](TModalRun& run) { run.Fill("LabeledEditName", "Wall").Key("LabeledEditName", Qt::Key_Return); });
+  form->ShowModal();
+  EXPECT_EQ(Manager()->Problem(), problem);
+  const auto records = prompts.Records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
+  EXPECT_EQ(records[0].Text, "Could not open problem \"" + file + "\".\rThe file does not read as a problem file.\r" +
+                                 "The current problem is kept as it was.\rThe information log says what could not be read.");
+  EXPECT_EQ(fs::file_size(file), 0u);
+}
+
 TEST_F(ProblemDialogs, NewProblemEscapeAndCancelledBrowseChangeNothing) {
   std::unique_ptr<TFNewProblem> form(CreateForm<TFNewProblem>());
   prompts.Answer(TScriptedAnswer::Cancel());

@@ -133,6 +133,33 @@ TEST_F(ProblemActions, AProblemFileThatDoesNotReadWithNoProblemOpenSaysNoneIsOpe
   EXPECT_EQ(ProblemManager()->Problem(), nullptr);
 }
 
+// A model file opened from the menu reads the problem file of its name beside it: one that does not
+// read is told in the same box, the problem stays, and saving afterwards leaves the user's file as
+// it was.
+TEST_F(ProblemActions, AModelFileWhoseProblemFileDoesNotReadIsToldInABoxAndTheFileIsKept) {
+  TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+  Action("ActionSave")->trigger();
+  const std::filesystem::path dir(folder->Path());
+  std::filesystem::copy_file(dir / "Box.gmdl", dir / "Other.gmdl");
+  const std::string other = (dir / "Other.gprm").string();
+  std::ofstream(other).close();
+  const std::string told = "Could not open problem \"" + other + "\".\rThe file does not read as a problem file.\r" +
+                           "The current problem is kept as it was.\rThe information log says what could not be read.";
+
+  TScriptedPrompts prompts;
+  prompts.Answer(TScriptedAnswer::Enter((dir / "Other.gmdl").string()));
+  Action("ActionOpen")->trigger();
+  const auto records = prompts.Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].Kind, TPromptKind::pkMessageBox);
+  EXPECT_EQ(records[1].Icon, TPromptIcon::piError);
+  EXPECT_EQ(records[1].Text, told);
+  EXPECT_EQ(ProblemManager()->Problem(), problem);
+  ASSERT_NE(ProblemManager()->Problem(), nullptr);
+  EXPECT_TRUE(ProblemManager()->Problem()->SaveAll());
+  EXPECT_EQ(std::filesystem::file_size(other), 0u) << "the user's problem file is kept as it was";
+}
+
 TEST_F(ProblemActions, SaveAsProposesTheProblemsName) {
   MakeProblem(TLevel::Empty);
   TScriptedPrompts prompts;
