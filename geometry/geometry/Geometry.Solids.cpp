@@ -1,5 +1,8 @@
 #include "Geometry.Solids.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "BaseWrappers.h"
 #include "ClassUtils.h"
 #include "Conversions.h"
@@ -120,9 +123,8 @@ void TBaseSolid::ReFreshGeometry() {
 }
 
 void TBaseSolid::RemoveReference(TGeomObject* object) {
-  const auto it = std::find(fSurfaces.begin(), fSurfaces.end(), object);
-  if (it == fSurfaces.end() || !object) return;
-  fSurfaces.erase(it);
+  // A surface given twice is let go of in every place.
+  if (!object || std::erase(fSurfaces, object) == 0) return;
   ReFreshGeometry();
 }
 
