@@ -143,9 +143,8 @@ void TBaseLine::PlaceGeneratedObjects() {
 }
 
 void TBaseLine::CreatePlotElements() {
-  auto* e = new TLineElements();
-  e->Create(2);
-  fPlotElems = e;
+  // A mesh takes an ID as well; when none is left it is freed, not left behind.
+  fPlotElems = NewGeomObject<TLineElements>(2);
 }
 
 void TBaseLine::GeneratePlotElements() {

@@ -63,6 +63,12 @@ TEST_F(ObjectIDCountersTest, NoObjectIsMadeOnceTheLastIDIsTakenAndTheModelStaysA
       {"a straight line", [](TCommandProblem& p) { return p.CreateStraightLine("L", "Top", "Top", "Cartesian"); }},
       {"a parametric solid",
        [](TCommandProblem& p) { return p.CreateCustomParametricSolid("B", "TParametricParallelepiped", "Lead", {"1", "1", "1"}); }},
+      {"a copy",
+       [](TCommandProblem& p) {
+         AsClass<TGeomObject>(p.GeometryModel()->FindObjectByName("Top"))->SetSelected(true);
+         return p.CopySelectedGeometryBasics(TGeomBasic::gbPoint) > 0;
+       }},
+      {"a merged file", [](TCommandProblem& p) { return p.AddGeometryFromModelFile(p.GetModelFileName(TGeometryModel::StaticClass())); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
