@@ -15,6 +15,7 @@
 
 #include "ClassTypes.h"
 #include "ClassUtils.h"
+#include "ObjectIDs.h"
 #include "Threads.h"
 #include "WindowHooks.h"
 
@@ -1207,7 +1208,7 @@ bool TUntypedDataIO::PassOverListItems() {
 bool TUntypedDataIO::TryReadObjectIDByAttribute(std::int32_t& id, const std::string& objectName) {
   std::int32_t stored = 0;
   if (!TryReadDataByAttribute(stored)) return false;
-  constexpr std::int32_t last = std::numeric_limits<std::int32_t>::max() - 1;
+  constexpr std::int32_t last = LastObjectID;
   if (stored < 0 || stored > last) {
     FailRead("ID " + std::to_string(stored) + " of " + Quoted(objectName) + " is out of range (0.." +
              std::to_string(last) + ").");

@@ -12,7 +12,12 @@
 #include <filesystem>
 #include <string>
 
+#include "Boundary.h"
 #include "ClassTypes.h"
+#include "FCR.h"
+#include "Geometry.h"
+#include "Measuring.Detectors.h"
+#include "Measuring.Sources.h"
 #include "ModelFilesSupport.h"
 
 namespace {
@@ -25,6 +30,16 @@ namespace fs = std::filesystem;
 const fs::path& Folder() {
   static const fs::path folder = fs::temp_directory_path() / ("veltra_fuzz_models_" + std::to_string(::getpid()));
   return folder;
+}
+
+// Every input starts from the ID counters of a fresh session: what an earlier input left in them
+// (an ID at the top of the range, say) must not decide how this one reads.
+void ResetIDCounters() {
+  TGeomObject::ResetCurrentID();
+  TBaseBoundaryElements::ResetCurrentID();
+  TSource::ResetCurrentID();
+  TDetector::ResetCurrentID();
+  TFictitiousRegion::ResetCurrentID();
 }
 
 bool WriteInput(const fs::path& path, const std::uint8_t* data, std::size_t size) {
@@ -57,6 +72,7 @@ void ReadProblemFile(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool initialized = (fuzz::RegisterModelFileClasses(), true);
   (void)initialized;
+  ResetIDCounters();
   std::error_code ec;
   fs::create_directories(Folder(), ec);
   if (fuzz::IsModelFile(data, size)) {

@@ -26,6 +26,7 @@
 #include "Geometry.Tests.h"
 #include "IO.Untyped.h"
 #include "Models.Assembly.h"
+#include "ObjectIDs.h"
 #include "RunTimeErrors.h"
 
 namespace veltra {
@@ -72,15 +73,35 @@ void TGeometryModel::BeforeDestruction() {
   inherited::BeforeDestruction();
 }
 
-void TGeometryModel::ResetIDCounters() { TGeomObject::ResetCurrentID(); }
+TGeometryModel::~TGeometryModel() { TGeomObject::IDCounter().Release(this); }
 
-void TGeometryModel::UpdateIDCounters() { TGeomObject::UpdateCurrentID(fObjects); }
+void TGeometryModel::ResetIDCounters() { UpdateIDCounters(); }
+
+void TGeometryModel::UpdateIDCounters() {
+  TObjectIDCounter& ids = TGeomObject::IDCounter();
+  ids.Hold(this, [this] { return MaxObjectID(); });
+  ids.Recount();
+}
+
+void TGeometryModel::ReleaseIDCounters() {
+  TGeomObject::IDCounter().Release(this);
+  TGeomObject::IDCounter().Recount();
+}
 
 bool TGeometryModel::ReadObjects(TUntypedDataIO& untyped) {
   TObjectArray read;
-  const bool ok = TUntypedDataIO::TryReadObjectsByClass(untyped, FindGeomObjectClassByName, true, read);
+  bool ok = TUntypedDataIO::TryReadObjectsByClass(untyped, FindGeomObjectClassByName, true, read);
   TGeomObjectArray objects = AsGeomObjects(read);
   AddGeneratedObjects(objects);
+  // Links go by ID (generated objects included), so two objects with one ID could not be told apart.
+  if (ok) {
+    const std::string shared = SharedObjectIDError(
+        objects, [](const TGeomObject& o) { return o.ID(); }, [](const TGeomObject& o) { return o.Name(); });
+    if (!shared.empty()) {
+      untyped.FailRead(shared);
+      ok = false;
+    }
+  }
   if (!ok) {
     // Nothing of a damaged list is kept: generated objects first, so every object is freed once.
     std::string ignored;
@@ -132,17 +153,17 @@ bool TGeometryModel::DestroyAllObjects(std::string& error) {
   // The preview is built on the model's objects and lets go of them when it is freed, so it must
   // go while they are still alive.
   FreeTryObject();
-  // Generators go first (last to first): a generator that is built on what it generated (a
-  // parametric solid on its faces) lets go of them while they are still alive, and releases them
-  // as ordinary objects, which are freed afterwards.
-  TGeomObjectArray stored, generated;
-  for (TGeomObject* o : fObjects) (o && o->IsGenerated() ? generated : stored).push_back(o);
+  // Every object goes before the objects it is built on, generated or not: freeing tells them that
+  // it is gone (a generated edge of a surface tells the user's points it ran between), so they must
+  // still be there. A generator that is built on what it generated (a parametric solid on its
+  // faces) lets go of them first and releases them as ordinary objects, which go afterwards.
+  // Where the links leave a choice, stored objects go first (last to first), then generated ones.
+  TGeomObjectArray objects, stored;
+  for (TGeomObject* o : fObjects) (o && o->IsGenerated() ? objects : stored).push_back(o);
+  objects.insert(objects.end(), stored.begin(), stored.end());
   fObjects.clear();
-  std::string first, second;
-  const bool a = DestroyGeomObjects(stored, first);
-  const bool b = DestroyGeomObjects(generated, second);
-  error = first + second;
-  return a && b;
+  OrderBuiltOnFirst(objects);
+  return DestroyGeomObjects(objects, error);
 }
 
 PObject TGeometryModel::FindObjectByName(const std::string& aName) {
@@ -203,12 +224,24 @@ bool TGeometryModel::AddObjectsFromModelFile(const std::string& filename, std::s
     }
     TGeomObjectArray stored;
     TGeomObject::GetNotGenerated(other->fObjects, stored);
+    // The merged objects take IDs past those this model holds, whatever the other file held.
+    UpdateIDCounters();
     // The objects now belong to this model: the other model must not free them.
     other->JustDeleteObjects();
-    result = AddObjectsWithNewIDs(stored, true, fObjects);
+    try {
+      result = AddObjectsWithNewIDs(stored, true, fObjects);
+    } catch (...) {
+      // No ID left for them (nothing was added yet): they go with the other model.
+      AddGeneratedObjects(stored);
+      std::string ignored;
+      OrderBuiltOnFirst(stored);
+      DestroyGeomObjects(stored, ignored);
+      throw;
+    }
     if (result) for (TGeomObject* o : stored) o->Show();
     ModelAdded = other->Name();
   } catch (...) {
+    if (!error.empty()) error += CR;
     error += CaughtExceptionMessage();
   }
   other->JustDeleteObjects();
@@ -287,10 +320,15 @@ int TGeometryModel::CopySelectedBasics(TGeomBasic basic, int& copiedwithgenerate
     error = "No geometry object selected to copy.";
     return 0;
   }
-  SetObjectsSelected(false, sources);
   int sourceCount = 0;
   int added = 0;
-  CopyGeomObjects(sources, fObjects, sourceCount, added);
+  try {
+    CopyGeomObjects(sources, fObjects, sourceCount, added);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return 0;
+  }
+  SetObjectsSelected(false, sources);
   copiedwithgenerated = added;
   return int(sources.size());
 }

@@ -17,8 +17,8 @@
 // its owner sets them. Objects read from a file may still have to restore their links: the owner
 // calls RestoreConnections.
 //
-// IDs: all plain geometry classes share one counter (TGeomObject::NextID). Making a model resets
-// it; loading a model moves it past the highest stored ID.
+// IDs: all plain geometry classes share one counter (TGeomObject::NextID). A geometry model made,
+// loaded or freed recounts it: the next ID is past the largest of every live geometry model.
 
 #include <string>
 
@@ -46,6 +46,8 @@ class TGeometryModel : public TVisualModel {
   VELTRA_CLASS(TGeometryModel, TVisualModel)
 
   TGeometryModel() = default;
+  // Leaves the ID counter also when deleted without Free.
+  ~TGeometryModel() override;
 
   using TBaseModel::Create;
   void Create(TTranslator* aTranslator) override;
@@ -55,6 +57,7 @@ class TGeometryModel : public TVisualModel {
   // --- the model protocol ---
   void ResetIDCounters() override;
   void UpdateIDCounters() override;
+  void ReleaseIDCounters() override;
   bool ReadObjects(TUntypedDataIO& untyped) override;
   bool WriteObjects(TUntypedDataIO& untyped) override;
   TObjectArray GetBasicModelObjects() override;

@@ -40,6 +40,7 @@ void TBaseModel::Create(TTranslator* aTranslator) {
 void TBaseModel::BeforeDestruction() {
   std::string error;
   DestroyAllObjects(error);
+  ReleaseIDCounters();
   inherited::BeforeDestruction();
 }
 

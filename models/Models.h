@@ -49,16 +49,22 @@ class TBaseModel : public TPersistent {
   TBaseModel() = default;
 
   // --- construction (second phase) ---
-  // Resets the ID counters of the model's object classes, keeps the translator (without owning
-  // it) and names the model after its class without the prefix letter.
+  // Joins the ID counters of the model's object classes (ResetIDCounters: the new model holds no ID
+  // yet), keeps the translator (without owning it) and names the model after its class without the
+  // prefix letter.
   virtual void Create(TTranslator* aTranslator);
   void Create() override { Create(nullptr); }
-  // Frees the model's objects; the error text of that is dropped.
+  // Frees the model's objects and leaves its ID counters (their IDs are free again); the error
+  // text of that is dropped.
   void BeforeDestruction() override;
 
   // --- the model protocol ---
+  // The counters of the model's object classes (see ObjectIDs.h): Reset and Update make the model
+  // one of their holders and recount them, so the next ID is past every ID of every live model of
+  // the kind; Release (when the model goes) forgets it and recounts.
   virtual void ResetIDCounters() = 0;
   virtual void UpdateIDCounters() = 0;
+  virtual void ReleaseIDCounters() {}
   virtual bool ReadObjects(TUntypedDataIO& untyped) = 0;
   virtual bool WriteObjects(TUntypedDataIO& untyped) = 0;
   virtual TObjectArray GetBasicModelObjects() = 0;

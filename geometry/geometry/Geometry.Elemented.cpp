@@ -189,11 +189,7 @@ void TWorkingSpace::SetDivision(int k, int value) {
   GeneratePlotElements();
 }
 
-void TWorkingSpace::CreatePlotElements() {
-  auto* e = new TSurfaceElements();
-  e->Create(4);
-  fPlotElems = e;
-}
+void TWorkingSpace::CreatePlotElements() { fPlotElems = NewGeomObject<TSurfaceElements>(4); }
 
 void TWorkingSpace::GeneratePlotElements() {
   EnsurePlotElements();

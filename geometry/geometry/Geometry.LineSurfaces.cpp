@@ -228,10 +228,9 @@ void TExtrudedSurface::ReFreshOnChange() {
 
 void TExtrudedSurface::RemoveReference(TGeomObject* object) {
   if (!object) return;
-  if (object == fDirective)
-    fDirective = nullptr;
-  else if (object == fExtruded)
-    fExtruded = nullptr;
+  // One line may fill both places.
+  if (object == fDirective) fDirective = nullptr;
+  if (object == fExtruded) fExtruded = nullptr;
 }
 
 bool TExtrudedSurface::LinesEvaluable() const { return AllLinesEvaluable({fExtruded, fDirective}); }
@@ -453,10 +452,9 @@ void TTwoLineSurface::ReFreshOnChange() {
 
 void TTwoLineSurface::RemoveReference(TGeomObject* object) {
   if (!object) return;
-  if (object == fLineBegin)
-    fLineBegin = nullptr;
-  else if (object == fLineEnd)
-    fLineEnd = nullptr;
+  // One line may fill both places.
+  if (object == fLineBegin) fLineBegin = nullptr;
+  if (object == fLineEnd) fLineEnd = nullptr;
 }
 
 void TTwoLineSurface::LocalGeometryAt(TFloat lc1, TFloat lc2, TVector& lpoint, TVector& ltangent1,
@@ -605,11 +603,9 @@ void TFourLineSurface::ReFreshOnChange() { ReFreshGeometry(); }
 
 void TFourLineSurface::RemoveReference(TGeomObject* object) {
   if (!object) return;
+  // One line may fill several places.
   for (TBaseLine** line : {&fLineRight, &fLineTop, &fLineLeft, &fLineBottom})
-    if (*line == object) {
-      *line = nullptr;
-      return;
-    }
+    if (*line == object) *line = nullptr;
 }
 
 namespace {

@@ -143,9 +143,8 @@ void TBaseLine::PlaceGeneratedObjects() {
 }
 
 void TBaseLine::CreatePlotElements() {
-  auto* e = new TLineElements();
-  e->Create(2);
-  fPlotElems = e;
+  // A mesh takes an ID as well; when none is left it is freed, not left behind.
+  fPlotElems = NewGeomObject<TLineElements>(2);
 }
 
 void TBaseLine::GeneratePlotElements() {
@@ -318,10 +317,10 @@ bool TStraightLine::RestoreGeometryConnections(const TGeomObjectArray& objects) 
 
 void TStraightLine::RemoveReference(TGeomObject* object) {
   if (!object) return;
-  if (object == fBeginPoint)
-    fBeginPoint = nullptr;
-  else if (object == fEndPoint)
-    fEndPoint = nullptr;
+  // Both ends may be one point (an edge of a surface on two lines that meet there): every end on
+  // the object lets go of it, or the line would later tell the freed point that it is gone.
+  if (object == fBeginPoint) fBeginPoint = nullptr;
+  if (object == fEndPoint) fEndPoint = nullptr;
 }
 
 std::string TStraightLine::Information() const {

@@ -1,7 +1,9 @@
 #include "Geometry.Solids.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <vector>
 
 #include "BaseWrappers.h"
 #include "ClassUtils.h"
@@ -123,9 +125,8 @@ void TBaseSolid::ReFreshGeometry() {
 }
 
 void TBaseSolid::RemoveReference(TGeomObject* object) {
-  const auto it = std::find(fSurfaces.begin(), fSurfaces.end(), object);
-  if (it == fSurfaces.end() || !object) return;
-  fSurfaces.erase(it);
+  // A surface given twice is let go of in every place.
+  if (!object || std::erase(fSurfaces, object) == 0) return;
   ReFreshGeometry();
 }
 

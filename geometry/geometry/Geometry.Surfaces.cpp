@@ -89,9 +89,8 @@ TVectorArray TBaseSurface::GetElementNormals() const {
 void TBaseSurface::CreatePlotElements() { CreateSurfaceElements(fPlotElems); }
 
 void TBaseSurface::CreateSurfaceElements(TPlotElements*& elements) {
-  auto* e = new TSurfaceElements();
-  e->Create(TSurfaceElements::GetNodeNumber(fTessellationUnit));
-  elements = e;
+  // A mesh takes an ID as well; when none is left it is freed, not left behind.
+  elements = NewGeomObject<TSurfaceElements>(TSurfaceElements::GetNodeNumber(fTessellationUnit));
 }
 
 void TBaseSurface::RenewSurfaceElements(TPlotElements*& elements) {

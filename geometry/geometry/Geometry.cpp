@@ -26,7 +26,7 @@ namespace veltra {
 
 namespace {
 
-int gCurrentID = 0;
+TObjectIDCounter gGeomIDs;
 
 constexpr char CR = '\r';
 
@@ -619,10 +619,11 @@ void TGeomObject::ReFreshAfterEditing() {
 // ---------------------------------------------------------------------------------------------
 // The ID counter and arrays of objects
 
-int TGeomObject::NextID() { return gCurrentID++; }
-void TGeomObject::SetCurrentID(int value) { gCurrentID = value < 0 ? 0 : value; }
-void TGeomObject::ResetCurrentID() { gCurrentID = 0; }
-int TGeomObject::CurrentID() { return gCurrentID; }
+int TGeomObject::NextID() { return gGeomIDs.Next(); }
+void TGeomObject::SetCurrentID(int value) { gGeomIDs.Set(value); }
+void TGeomObject::ResetCurrentID() { gGeomIDs.Reset(); }
+int TGeomObject::CurrentID() { return gGeomIDs.Current(); }
+TObjectIDCounter& TGeomObject::IDCounter() { return gGeomIDs; }
 
 int TGeomObject::GetMaxID(const TGeomObjectArray& objects) {
   int m = -1;
@@ -631,7 +632,7 @@ int TGeomObject::GetMaxID(const TGeomObjectArray& objects) {
   return m;
 }
 
-void TGeomObject::UpdateCurrentID(const TGeomObjectArray& objects) { gCurrentID = GetMaxID(objects) + 1; }
+void TGeomObject::UpdateCurrentID(const TGeomObjectArray& objects) { gGeomIDs.SetAbove(GetMaxID(objects)); }
 
 bool TGeomObject::CompressIDs(TGeomObjectArray& objects) {
   for (std::size_t i = 0; i < objects.size(); ++i)
@@ -1255,6 +1256,48 @@ bool DestroyGeomObjects(TGeomObjectArray& objects, std::string& errors) {
   return ok;
 }
 
+void OrderBuiltOnFirst(TGeomObjectArray& objects) {
+  const std::size_t n = objects.size();
+  std::unordered_map<const TGeomObject*, std::size_t> position;
+  for (std::size_t i = 0; i < n; ++i)
+    if (objects[i]) position.emplace(objects[i], i);
+  // owners[i]: where the owners of object i are; pending[i]: the objects that object i is built on
+  // that are not placed yet.
+  std::vector<std::vector<std::size_t>> owners(n);
+  std::vector<std::size_t> pending(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!objects[i]) continue;
+    // A generator counts as built on what it generated: a solid holds its generated faces without
+    // being listed among their owners.
+    TGeomObjectArray above = objects[i]->Owners();
+    above.push_back(objects[i]->Generator());
+    for (const TGeomObject* owner : above) {
+      const auto at = position.find(owner);
+      if (at == position.end() || at->second == i) continue;
+      owners[i].push_back(at->second);
+      ++pending[at->second];
+    }
+  }
+  // Kahn's order, taking the first ready object each time.
+  std::set<std::size_t> ready;
+  for (std::size_t i = 0; i < n; ++i)
+    if (pending[i] == 0) ready.insert(i);
+  std::vector<bool> placed(n, false);
+  TGeomObjectArray ordered;
+  ordered.reserve(n);
+  while (!ready.empty()) {
+    const std::size_t i = *ready.begin();
+    ready.erase(ready.begin());
+    placed[i] = true;
+    ordered.push_back(objects[i]);
+    for (std::size_t w : owners[i])
+      if (--pending[w] == 0) ready.insert(w);
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (!placed[i]) ordered.push_back(objects[i]);
+  objects = std::move(ordered);
+}
+
 TStringArray GetSelectedObjectsDetails(const TGeomObjectArray& objects) {
   TStringArray lines;
   for (TGeomObject* o : objects) {
@@ -1357,7 +1400,15 @@ bool CopyGeomObjects(const TGeomObjectArray& objects, TGeomObjectArray& target, 
   TGeomObject::RemoveObjectsOwnersAndRestoreInfo(true, copies);
   AddGeneratedObjects(copies);
   TGeomObject::RestoreObjectsConnections(true, copies);
-  TGeomObject::SetNewIDs(copies);
+  try {
+    TGeomObject::SetNewIDs(copies);
+  } catch (...) {
+    // No ID left for them: the copies go, and the target stays as it was.
+    std::string ignored;
+    OrderBuiltOnFirst(copies);
+    DestroyGeomObjects(copies, ignored);
+    throw;
+  }
   TGeomObject::SetCopyNames(copies);
   const std::size_t n = target.size();
   AddObjectsTo(copies, false, target);

@@ -18,6 +18,7 @@
 
 #include "BaseTypes.h"
 #include "BaseWrappers.h"
+#include "ObjectIDs.h"
 #include "PlanesLinesBoxes.h"
 #include "Reflection.h"
 
@@ -207,6 +208,8 @@ class TGeomObject : public TPersistent {
   static void SetCurrentID(int value);
   static void ResetCurrentID();
   static int CurrentID();
+  // The counter itself, for the models that hold its objects.
+  static TObjectIDCounter& IDCounter();
   static int GetMaxID(const TGeomObjectArray& objects);
   static void UpdateCurrentID(const TGeomObjectArray& objects);
   static bool CompressIDs(TGeomObjectArray& objects);
@@ -359,6 +362,11 @@ int RemoveGeomObjects(const TGeomObjectArray& toRemove, bool flag, TGeomObjectAr
 bool DeleteGeomObject(TGeomObject* object, bool destroy, TGeomObjectArray& objects);
 int DeleteGeomObjects(const TGeomObjectArray& toDelete, bool destroy, TGeomObjectArray& objects);
 bool DestroyGeomObjects(TGeomObjectArray& objects, std::string& errors);
+// Orders the objects so that each comes after every object of the array it is built on (its
+// owners and its generator after it); where the links leave a choice, the order is kept. DestroyGeomObjects, which
+// frees from the last, then frees every object before what it is built on, while those are still
+// there to hear that it is gone. Objects whose owners form a cycle come last, in their order.
+void OrderBuiltOnFirst(TGeomObjectArray& objects);
 TStringArray GetSelectedObjectsDetails(const TGeomObjectArray& objects);
 void PlotGeomObjects(const TGeomObjectArray& objects, bool withFocused);
 void PlotFocusedObjects(const TGeomObjectArray& objects);
@@ -380,6 +388,7 @@ bool ReadStoredOrdinal(TUntypedDataIO& untyped, int count, E& value) {
   value = static_cast<E>(ordinal);
   return true;
 }
+// Raises EObjectIDsExhausted, adding nothing, when the copies would need more IDs than are left.
 bool CopyGeomObjects(const TGeomObjectArray& objects, TGeomObjectArray& target, int& sourceCount, int& addedCount);
 
 // A new system of the class geometry objects take by default (Cartesian).

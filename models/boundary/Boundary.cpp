@@ -226,16 +226,15 @@ TClass FindMeshParametersClassByName(const std::string& name) {
 // Sets: construction and the own counter
 
 namespace {
-int gBoundaryCurrentID = 0;
+TObjectIDCounter gBoundaryIDs;
 }
 
-int TBaseBoundaryElements::NextID() { return gBoundaryCurrentID++; }
-void TBaseBoundaryElements::SetCurrentID(int value) { gBoundaryCurrentID = value < 0 ? 0 : value; }
-void TBaseBoundaryElements::ResetCurrentID() { gBoundaryCurrentID = 0; }
-int TBaseBoundaryElements::CurrentID() { return gBoundaryCurrentID; }
-void TBaseBoundaryElements::UpdateCurrentID(const TGeomObjectArray& objects) {
-  gBoundaryCurrentID = GetMaxID(objects) + 1;
-}
+int TBaseBoundaryElements::NextID() { return gBoundaryIDs.Next(); }
+void TBaseBoundaryElements::SetCurrentID(int value) { gBoundaryIDs.Set(value); }
+void TBaseBoundaryElements::ResetCurrentID() { gBoundaryIDs.Reset(); }
+int TBaseBoundaryElements::CurrentID() { return gBoundaryIDs.Current(); }
+TObjectIDCounter& TBaseBoundaryElements::IDCounter() { return gBoundaryIDs; }
+void TBaseBoundaryElements::UpdateCurrentID(const TGeomObjectArray& objects) { gBoundaryIDs.SetAbove(GetMaxID(objects)); }
 void TBaseBoundaryElements::UpdateCurrentID(const TBoundaryArray& objects) {
   UpdateCurrentID(TGeomObjectArray(objects.begin(), objects.end()));
 }

@@ -20,6 +20,7 @@
 #include "BaseTypes.h"
 #include "BoundaryConditions.h"
 #include "Geometry.h"
+#include "ObjectIDs.h"
 #include "Mesh.h"
 #include "Reflection.h"
 #include "ScalarMath.h"
@@ -146,6 +147,7 @@ class TBaseBoundaryElements : public TGeomObject {
   static void SetCurrentID(int value);
   static void ResetCurrentID();
   static int CurrentID();
+  static TObjectIDCounter& IDCounter();
   static void UpdateCurrentID(const TGeomObjectArray& objects);
   static void UpdateCurrentID(const TBoundaryArray& objects);
 

@@ -17,6 +17,7 @@
 #include "IO.Untyped.h"
 #include "Models.Assembly.h"
 #include "Models.Geometry.h"
+#include "ObjectIDs.h"
 #include "RunTimeErrors.h"
 #include "Selection.h"
 
@@ -63,8 +64,20 @@ std::string IntText(TFloat value) { return std::to_string(static_cast<long long>
 // ---------------------------------------------------------------------------------------------
 // The model protocol
 
-void TBoundaryModel::ResetIDCounters() { TBaseBoundaryElements::ResetCurrentID(); }
-void TBoundaryModel::UpdateIDCounters() { TBaseBoundaryElements::UpdateCurrentID(fBoundaries); }
+TBoundaryModel::~TBoundaryModel() { TBaseBoundaryElements::IDCounter().Release(this); }
+
+void TBoundaryModel::ResetIDCounters() { UpdateIDCounters(); }
+
+void TBoundaryModel::UpdateIDCounters() {
+  TObjectIDCounter& ids = TBaseBoundaryElements::IDCounter();
+  ids.Hold(this, [this] { return TGeomObject::GetMaxID(TGeomObjectArray(fBoundaries.begin(), fBoundaries.end())); });
+  ids.Recount();
+}
+
+void TBoundaryModel::ReleaseIDCounters() {
+  TBaseBoundaryElements::IDCounter().Release(this);
+  TBaseBoundaryElements::IDCounter().Recount();
+}
 
 bool TBoundaryModel::ReadObjects(TUntypedDataIO& untyped) {
   TObjectArray read;
@@ -76,7 +89,12 @@ bool TBoundaryModel::ReadObjects(TUntypedDataIO& untyped) {
     if (o && !s) allSets = false;
     if (s) sets.push_back(s);
   }
-  if (!ok || !allSets) {
+  const std::string shared =
+      ok && allSets ? SharedObjectIDError(
+                          sets, [](const TGeomObject& o) { return o.ID(); }, [](const TGeomObject& o) { return o.Name(); })
+                    : std::string();
+  if (!shared.empty()) untyped.FailRead(shared);
+  if (!ok || !allSets || !shared.empty()) {
     // A damaged file leaves nothing half-built behind.
     for (TObject* o : read) Free(o);
     return false;
@@ -547,6 +565,13 @@ TBaseSurfaceBoundaryElements* TBoundaryModel::CreateMeshOnSurface(
   }
   if (!cls->InheritsFrom(TBaseSurfaceBoundaryElements::StaticClass())) {
     error = "Element type not compatible " + InQuotes(ElementType);
+    return nullptr;
+  }
+
+  // A new set needs an ID of its own; without one nothing changes (a set of another type stays).
+  if (const TBaseSurfaceBoundaryElements* existing = FindSurfaceBoundary(surface);
+      (!existing || existing->ClassType() != cls) && TBaseBoundaryElements::IDCounter().Exhausted()) {
+    error = EObjectIDsExhausted().what();
     return nullptr;
   }
 

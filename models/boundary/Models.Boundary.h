@@ -29,10 +29,13 @@ class TBoundaryModel : public TVisualModel {
   VELTRA_CLASS(TBoundaryModel, TVisualModel)
 
   TBoundaryModel() = default;
+  // Leaves the ID counter also when deleted without Free.
+  ~TBoundaryModel() override;
 
   // --- the model protocol ---
   void ResetIDCounters() override;
   void UpdateIDCounters() override;
+  void ReleaseIDCounters() override;
   bool ReadObjects(TUntypedDataIO& untyped) override;
   bool WriteObjects(TUntypedDataIO& untyped) override;
   TObjectArray GetBasicModelObjects() override;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <tuple>
 
 #include "Boundary.Surface.h"
@@ -18,6 +19,7 @@
 #include "Geometry.Solids.h"
 #include "Models.Boundary.h"
 #include "Models.Geometry.h"
+#include "ObjectIDs.h"
 #include "../../geometry/tests/RecordingScreen.h"
 
 namespace veltra::testing {
@@ -677,6 +679,46 @@ TEST_F(BoundaryModelTest, ARepeatedLocalSystemKeyRefusesTheFile) {
   EXPECT_FALSE(TBaseModel::LoadModelFromFile(WriteFile("twice.bmdl", bytes), loaded, error));
   EXPECT_EQ(loaded, nullptr);
   EXPECT_NE(error.find("Key \"LocalSystem\" appears twice."), std::string::npos) << error;
+}
+
+// The sets' own counter stops at the last ID a file may hold, and a set that would need one more is
+// not made; two sets of one file with one ID refuse the file, naming both.
+TEST_F(BoundaryModelTest, SetIDsStopAtTheLastIDAndTwoSetsWithOneIDAreRefused) {
+  TBaseSurface* s1 = nullptr;
+  ASSERT_NO_FATAL_FAILURE(SaveInletSet(s1));
+  std::string error;
+  auto* outlet = boundary->CreateMeshOnSurface(AddPlane("S2"), Constant, "Quad", "2", "2", "2", "2", "1", "1", "1",
+                                               "1", error);
+  ASSERT_NE(outlet, nullptr) << error;
+  outlet->SetName("Outlet set");
+  TBaseModel* m = boundary;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("two.bmdl"), m, error)) << error;
+  const veltra::test::TBytes good = ReadFile(PathOf("two.bmdl"));
+  const int before = TBaseBoundaryElements::CurrentID();
+
+  TBaseModel* read = nullptr;
+  const veltra::test::TBytes top = veltra::test::WithObjectID(good, "Outlet set", LastObjectID);
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(WriteFile("top.bmdl", top), read, error)) << error;
+  auto* loaded = AsClass<TBoundaryModel>(read);
+  ASSERT_NE(loaded, nullptr);
+  loaded->AssignGeometry(geometry);
+  EXPECT_EQ(TBaseBoundaryElements::CurrentID(), LastObjectID + 1);
+  error.clear();
+  EXPECT_EQ(loaded->CreateMeshOnSurface(s1, Constant, "Quad", "2", "2", "2", "2", "1", "1", "1", "1", error), nullptr);
+  EXPECT_NE(error.find("No ID is left for a new object"), std::string::npos) << error;
+  EXPECT_EQ(loaded->GetBasicModelObjects().size(), 2u);
+  Free(read);
+  EXPECT_EQ(TBaseBoundaryElements::CurrentID(), before) << "the IDs of the freed model are free again";
+
+  const int inlet = boundary->GetBasicModelObjects().size() > 0 ? AsClass<TGeomObject>(boundary->GetBasicModelObjects()[0])->ID() : -1;
+  const veltra::test::TBytes shared = veltra::test::WithObjectID(good, "Outlet set", inlet);
+  read = nullptr;
+  EXPECT_FALSE(TBaseModel::LoadModelFromFile(WriteFile("shared.bmdl", shared), read, error));
+  EXPECT_EQ(read, nullptr);
+  EXPECT_NE(error.find("Objects \"Inlet set\" and \"Outlet set\" have the same ID " + std::to_string(inlet) + "."),
+            std::string::npos)
+      << error;
+  Free(read);
 }
 
 }  // namespace

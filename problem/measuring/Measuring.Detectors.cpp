@@ -13,8 +13,9 @@ TClassIDCounter gDetectorCounter;
 
 int TDetector::NextID() { return gDetectorCounter.Next(); }
 void TDetector::SetCurrentID(int value) { gDetectorCounter.Set(value); }
-void TDetector::ResetCurrentID() { gDetectorCounter.Set(0); }
-int TDetector::CurrentID() { return gDetectorCounter.Value; }
+void TDetector::ResetCurrentID() { gDetectorCounter.Reset(); }
+int TDetector::CurrentID() { return gDetectorCounter.Current(); }
+TObjectIDCounter& TDetector::IDCounter() { return gDetectorCounter; }
 void TDetector::UpdateCurrentID(const TGeomObjectArray& objects) { gDetectorCounter.Update(objects); }
 
 void TDetector::Create() {

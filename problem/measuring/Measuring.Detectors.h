@@ -22,6 +22,7 @@ class TDetector : public TObjective {
   static void SetCurrentID(int value);
   static void ResetCurrentID();
   static int CurrentID();
+  static TObjectIDCounter& IDCounter();
   static void UpdateCurrentID(const TGeomObjectArray& objects);
   int NewObjectID() override { return NextID(); }
 

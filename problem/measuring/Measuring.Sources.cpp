@@ -30,8 +30,9 @@ void ClearRadiationTypeCaptions() { Captions().clear(); }
 
 int TSource::NextID() { return gSourceCounter.Next(); }
 void TSource::SetCurrentID(int value) { gSourceCounter.Set(value); }
-void TSource::ResetCurrentID() { gSourceCounter.Set(0); }
-int TSource::CurrentID() { return gSourceCounter.Value; }
+void TSource::ResetCurrentID() { gSourceCounter.Reset(); }
+int TSource::CurrentID() { return gSourceCounter.Current(); }
+TObjectIDCounter& TSource::IDCounter() { return gSourceCounter; }
 void TSource::UpdateCurrentID(const TGeomObjectArray& objects) { gSourceCounter.Update(objects); }
 
 void TSource::Create() {

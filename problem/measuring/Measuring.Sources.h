@@ -45,6 +45,7 @@ class TSource : public TObjective {
   static void SetCurrentID(int value);
   static void ResetCurrentID();
   static int CurrentID();
+  static TObjectIDCounter& IDCounter();
   static void UpdateCurrentID(const TGeomObjectArray& objects);
   int NewObjectID() override { return NextID(); }
 

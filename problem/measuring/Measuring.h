@@ -19,6 +19,7 @@
 #include <string>
 
 #include "Geometry.h"
+#include "ObjectIDs.h"
 
 namespace veltra {
 
@@ -85,12 +86,9 @@ class TObjective : public TGeomObject {
   TFloat FLinearScale = 0;
 };
 
-// The ID counter of one measuring class; IDs run 0, 1, 2, ...
-struct TClassIDCounter {
-  int Value = 0;
-  int Next() { return Value++; }
-  void Set(int value) { Value = value < 0 ? 0 : value; }
-  void Update(const TGeomObjectArray& objects) { Value = TGeomObject::GetMaxID(objects) + 1; }
+// The ID counter of one measuring class; IDs run 0, 1, 2, ... up to LastObjectID.
+struct TClassIDCounter : TObjectIDCounter {
+  void Update(const TGeomObjectArray& objects) { SetAbove(TGeomObject::GetMaxID(objects)); }
 };
 
 // The linear scale of a solid: the cube root of its volume, else the square root of its area,

@@ -12,6 +12,7 @@
 #include "Measuring.Assembly.h"
 #include "Models.Assembly.h"
 #include "Models.Geometry.h"
+#include "ObjectIDs.h"
 #include "RunTimeErrors.h"
 #include "TextUtils.h"
 
@@ -39,7 +40,14 @@ bool ReadMeasuringArray(TUntypedDataIO& untyped, std::vector<T*>& target) {
   bool kinds = true;
   for (TObject* o : read)
     if (o && !AsClass<T>(o)) kinds = false;
-  if (!ok || !kinds) {
+  // Sources and detectors count apart, so one of each may share an ID; two of one kind may not.
+  const std::string shared =
+      ok && kinds ? SharedObjectIDError(
+                        read, [](const TObject& o) { return static_cast<const T&>(o).ID(); },
+                        [](const TObject& o) { return static_cast<const T&>(o).Name(); })
+                  : std::string();
+  if (!shared.empty()) untyped.FailRead(shared);
+  if (!ok || !kinds || !shared.empty()) {
     std::string ignored;
     FreeObjectArray(read, ignored);
     return false;
@@ -63,17 +71,20 @@ int ForSelectedSolids(const TGeometryModel& geometry, const std::string& kind, s
   for (TGeomObject* o : solids) {
     auto* solid = static_cast<TBaseSolid*>(o);
     T* made = nullptr;
+    std::string reason;
     try {
       made = make(solid);
     } catch (...) {
       made = nullptr;
+      reason = CaughtExceptionMessage();  // no ID left, say
     }
     if (made) {
       target.push_back(made);
       ++count;
       solid->SetSelected(false);
     } else {
-      error = JoinLines(error, "Could not create " + kind + " for \"" + solid->Name() + "\".");
+      error = JoinLines(error, "Could not create " + kind + " for \"" + solid->Name() + "\"." +
+                                   (reason.empty() ? std::string() : " " + reason));
     }
   }
   return count;
@@ -131,14 +142,26 @@ void VisualizeMeasuringObject(TObject* theobject, bool visualize) {
   if (auto* o = AsClass<TObjective>(theobject)) o->SetFocused(visualize);
 }
 
-void TMeasuringModel::ResetIDCounters() {
-  TSource::ResetCurrentID();
-  TDetector::ResetCurrentID();
+TMeasuringModel::~TMeasuringModel() {
+  TSource::IDCounter().Release(this);
+  TDetector::IDCounter().Release(this);
 }
 
+void TMeasuringModel::ResetIDCounters() { UpdateIDCounters(); }
+
+// Sources and detectors count apart: one of each may have the same ID.
 void TMeasuringModel::UpdateIDCounters() {
-  TSource::UpdateCurrentID(AsGeomArray(fSources));
-  TDetector::UpdateCurrentID(AsGeomArray(fDetectors));
+  TSource::IDCounter().Hold(this, [this] { return TGeomObject::GetMaxID(AsGeomArray(fSources)); });
+  TDetector::IDCounter().Hold(this, [this] { return TGeomObject::GetMaxID(AsGeomArray(fDetectors)); });
+  TSource::IDCounter().Recount();
+  TDetector::IDCounter().Recount();
+}
+
+void TMeasuringModel::ReleaseIDCounters() {
+  for (TObjectIDCounter* ids : {&TSource::IDCounter(), &TDetector::IDCounter()}) {
+    ids->Release(this);
+    ids->Recount();
+  }
 }
 
 bool TMeasuringModel::WriteObjects(TUntypedDataIO& untyped) {

@@ -25,9 +25,13 @@ class TGeometryModel;
 class TMeasuringModel : public TVisualModel {
   VELTRA_CLASS(TMeasuringModel, TVisualModel)
 
+  // Leaves the ID counters also when deleted without Free.
+  ~TMeasuringModel() override;
+
   // --- the model protocol ---
   void ResetIDCounters() override;
   void UpdateIDCounters() override;
+  void ReleaseIDCounters() override;
   bool ReadObjects(TUntypedDataIO& untyped) override;
   bool WriteObjects(TUntypedDataIO& untyped) override;
   TObjectArray GetBasicModelObjects() override;

@@ -25,6 +25,7 @@
 #include "Graphix.GLRecorder.h"
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
+#include "ObjectIDs.h"
 #include "VectorMath.h"
 
 namespace veltra::testing {
@@ -477,6 +478,80 @@ TEST_F(MeasuringTest, BoundingBoxAndVisualization) {
   EXPECT_FALSE(box->Focused()) << "only measuring objects";
   EXPECT_EQ(measuring->GetBasicModelObjects().size(), 1u);
   EXPECT_EQ(measuring->DefaultExtension(), "nmdl");
+}
+
+// Sources and detectors count apart, each past the largest ID of its kind that a live model holds.
+TEST_F(MeasuringTest, EachCounterStopsAtTheLastIDAndFollowsTheModelsThatHoldIt) {
+  TBaseSolid* a = nullptr;
+  ASSERT_NO_FATAL_FAILURE(SaveProbeSource(a));
+  const int sourcesBefore = TSource::CurrentID();
+  const std::string path = PathOf("top.nmdl");
+  const TBytes top = test::WithObjectID(ReadFile(PathOf("one.nmdl")), "Probe source", LastObjectID);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(top.data()), std::streamsize(top.size()));
+  TBaseModel* read = nullptr;
+  std::string error;
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(path, read, error)) << error;
+  auto* loaded = AsClass<TMeasuringModel>(read);
+  ASSERT_NE(loaded, nullptr);
+  loaded->SetGeometry(geometry);
+  ASSERT_TRUE(loaded->RestoreConnections(false, error)) << error;
+  EXPECT_TRUE(TSource::IDCounter().Exhausted());
+  EXPECT_FALSE(TDetector::IDCounter().Exhausted()) << "detectors count apart";
+
+  a->SetSelected(true);
+  error.clear();
+  EXPECT_EQ(loaded->CreateSourcesForSelectedSolids("Volume", "1", error), 0);
+  EXPECT_NE(error.find("No ID is left for a new object"), std::string::npos) << error;
+  EXPECT_EQ(loaded->Sources().size(), 1u);
+  a->SetSelected(true);
+  EXPECT_EQ(loaded->CreateDetectorsForSelectedSolids(error), 1);
+  EXPECT_EQ(TSource::CurrentID(), LastObjectID + 1);
+
+  Free(read);
+  EXPECT_EQ(TSource::CurrentID(), sourcesBefore) << "the IDs of the freed model are free again";
+}
+
+TEST_F(MeasuringTest, TwoSourcesWithOneIDAreRefusedButASourceAndADetectorMayShareOne) {
+  TBaseSolid* a = AddBox("A", 1, 1, 1);
+  std::string error;
+  a->SetSelected(true);
+  ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Volume", "1", error), 1);
+  a->SetSelected(true);
+  ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Volume", "1", error), 1);
+  a->SetSelected(true);
+  ASSERT_EQ(measuring->CreateDetectorsForSelectedSolids(error), 1);
+  measuring->Sources()[0]->SetName("First");
+  measuring->Sources()[1]->SetName("Second");
+  measuring->Detectors()[0]->SetName("Probe");
+  TBaseModel* saved = measuring;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("two.nmdl"), saved, error)) << error;
+  const TBytes good = ReadFile(PathOf("two.nmdl"));
+  struct Case {
+    const char* what;
+    TBytes bytes;
+    std::string error;  // "" when the file is read
+  };
+  const int first = measuring->Sources()[0]->ID();
+  const Case cases[] = {
+      {"a detector with the ID of a source", test::WithObjectID(good, "Probe", first), ""},
+      {"two sources with one ID", test::WithObjectID(good, "Second", first),
+       "Objects \"First\" and \"Second\" have the same ID " + std::to_string(first) + "."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = PathOf("shared.nmdl");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
+                                                std::streamsize(c.bytes.size()));
+    TBaseModel* read = nullptr;
+    error.clear();
+    EXPECT_EQ(TBaseModel::LoadModelFromFile(path, read, error), c.error.empty()) << error;
+    EXPECT_EQ(read != nullptr, c.error.empty());
+    if (!c.error.empty()) {
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    Free(read);
+    EXPECT_EQ(ReadFile(path), c.bytes);
+  }
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 
 namespace veltra {
 
-std::int32_t TFictitiousRegion::fCurrentID = 0;
+TObjectIDCounter TFictitiousRegion::fIDs;
 
 namespace {
 
@@ -62,16 +62,19 @@ void EnsureLength(std::size_t length, Row& row) {
 
 TFictitiousRegion::~TFictitiousRegion() { delete fLCS; }
 
-int TFictitiousRegion::NextID() { return fCurrentID++; }
-void TFictitiousRegion::ResetCurrentID() { fCurrentID = 0; }
-int TFictitiousRegion::CurrentID() { return fCurrentID; }
+int TFictitiousRegion::NextID() { return fIDs.Next(); }
+void TFictitiousRegion::ResetCurrentID() { fIDs.Reset(); }
+int TFictitiousRegion::CurrentID() { return fIDs.Current(); }
+TObjectIDCounter& TFictitiousRegion::IDCounter() { return fIDs; }
 
-void TFictitiousRegion::UpdateCurrentID(const TRegionArray& objects) {
-  std::int32_t next = 0;
+std::int32_t TFictitiousRegion::LargestID(const TRegionArray& objects) {
+  std::int32_t largest = -1;
   for (const TFictitiousRegion* r : objects)
-    if (r && r->fID + 1 > next) next = r->fID + 1;
-  fCurrentID = next;
+    if (r && r->fID > largest) largest = r->fID;
+  return largest;
 }
+
+void TFictitiousRegion::UpdateCurrentID(const TRegionArray& objects) { fIDs.SetAbove(LargestID(objects)); }
 
 void TFictitiousRegion::Create() {
   fColor = {1.0f, 0.4f, 0.4f};

@@ -30,6 +30,7 @@
 #include "FCR.Types.h"
 #include "FCR.Wrappers.h"
 #include "Mathematics.Sets.h"
+#include "ObjectIDs.h"
 #include "PlanesLinesBoxes.h"
 #include "Physics.h"
 #include "Reflection.h"
@@ -84,6 +85,9 @@ class TFictitiousRegion : public TPersistent {
   static void ResetCurrentID();
   static void UpdateCurrentID(const TRegionArray& objects);
   static int CurrentID();
+  static TObjectIDCounter& IDCounter();
+  // The largest ID of the regions, -1 for none.
+  static std::int32_t LargestID(const TRegionArray& objects);
 
   // Name "FictitiousRegion", a new ID, colour (1, 0.4, 0.4); no local system yet.
   void Create() override;
@@ -357,7 +361,7 @@ class TFictitiousRegion : public TPersistent {
   TBaseMaterial* fMaterial = nullptr;
 
  private:
-  static std::int32_t fCurrentID;
+  static TObjectIDCounter fIDs;
 };
 
 // ---------------------------------------------------------------------------------------------

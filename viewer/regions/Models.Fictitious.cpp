@@ -12,6 +12,7 @@
 #include "IO.Untyped.h"
 #include "Models.Assembly.h"
 #include "Models.Geometry.h"
+#include "ObjectIDs.h"
 #include "RunTimeErrors.h"
 #include "Selection.h"
 
@@ -57,9 +58,20 @@ void ShowRegionFocus(TObject* theobject, bool visualize) {
 
 // --- the model protocol ---
 
-void TFictitiousModel::ResetIDCounters() { TFictitiousRegion::ResetCurrentID(); }
+TFictitiousModel::~TFictitiousModel() { TFictitiousRegion::IDCounter().Release(this); }
 
-void TFictitiousModel::UpdateIDCounters() { TFictitiousRegion::UpdateCurrentID(fRegions); }
+void TFictitiousModel::ResetIDCounters() { UpdateIDCounters(); }
+
+void TFictitiousModel::UpdateIDCounters() {
+  TObjectIDCounter& ids = TFictitiousRegion::IDCounter();
+  ids.Hold(this, [this] { return TFictitiousRegion::LargestID(fRegions); });
+  ids.Recount();
+}
+
+void TFictitiousModel::ReleaseIDCounters() {
+  TFictitiousRegion::IDCounter().Release(this);
+  TFictitiousRegion::IDCounter().Recount();
+}
 
 bool TFictitiousModel::ReadObjects(TUntypedDataIO& untyped) {
   TObjectArray read;
@@ -67,7 +79,13 @@ bool TFictitiousModel::ReadObjects(TUntypedDataIO& untyped) {
   bool kinds = true;
   for (TObject* o : read)
     if (o && !AsClass<TFictitiousRegion>(o)) kinds = false;
-  if (!ok || !kinds) {
+  const std::string shared =
+      ok && kinds ? SharedObjectIDError(
+                        read, [](const TObject& o) { return static_cast<const TFictitiousRegion&>(o).ID(); },
+                        [](const TObject& o) { return static_cast<const TFictitiousRegion&>(o).Name(); })
+                  : std::string();
+  if (!shared.empty()) untyped.FailRead(shared);
+  if (!ok || !kinds || !shared.empty()) {
     std::string ignored;
     FreeObjectArray(read, ignored);
     return false;

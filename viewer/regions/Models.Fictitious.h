@@ -23,9 +23,13 @@ class TGeometryModel;
 class TFictitiousModel : public TVisualModel {
   VELTRA_CLASS(TFictitiousModel, TVisualModel)
 
+  // Leaves the ID counter also when deleted without Free.
+  ~TFictitiousModel() override;
+
   // --- the model protocol ---
   void ResetIDCounters() override;
   void UpdateIDCounters() override;
+  void ReleaseIDCounters() override;
   bool ReadObjects(TUntypedDataIO& untyped) override;
   bool WriteObjects(TUntypedDataIO& untyped) override;
   TObjectArray GetBasicModelObjects() override;

@@ -26,6 +26,7 @@
 #include "Models.Assembly.h"
 #include "Models.Fictitious.h"
 #include "Models.Geometry.h"
+#include "ObjectIDs.h"
 #include "RegionTestSupport.h"
 #include "TargetSolids.h"
 #include "VectorMath.h"
@@ -422,6 +423,54 @@ TEST_F(FictitiousModel, EmptyModel) {
   EXPECT_FALSE(model->AddObjectsFromModelFile("x.fmdl", added, error));
   EXPECT_FALSE(model->CompressObjectIDs());
   EXPECT_EQ(model->FindObjectByName("A"), nullptr);
+}
+
+// The regions' counter stops at the last ID a file may hold and a region that would need one more
+// is not made; two regions of one file with one ID refuse the file, naming both.
+TEST_F(FictitiousModel, RegionIDsStopAtTheLastIDAndTwoRegionsWithOneIDAreRefused) {
+  Add(TGeneralSphere::StaticClass(), "Inner sphere");
+  Add(TLayer::StaticClass(), "Layer");
+  const auto dir = std::filesystem::temp_directory_path() / ("veltra_fmdl_ids_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string good = (dir / "good.fmdl").string();
+  std::string error;
+  TBaseModel* m = model;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, good, m, error)) << error;
+  std::ifstream in(good, std::ios::binary);
+  const test::TBytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto write = [&](const std::string& name, const test::TBytes& b) {
+    const std::string path = (dir / name).string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    return path;
+  };
+  const int before = TFictitiousRegion::CurrentID();
+
+  TBaseModel* read = nullptr;
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(write("top.fmdl", test::WithObjectID(bytes, "Layer", LastObjectID)), read,
+                                            error))
+      << error;
+  auto* loaded = AsClass<TFictitiousModel>(read);
+  ASSERT_NE(loaded, nullptr);
+  loaded->SetGeometry(geometry);
+  EXPECT_EQ(TFictitiousRegion::CurrentID(), LastObjectID + 1);
+  error.clear();
+  EXPECT_EQ(loaded->CreateFCR(box.solid, TGeneralSphere::StaticClass(), "More", {"2", "0", "0.75"}, Origin, error),
+            nullptr);
+  EXPECT_NE(error.find("No ID is left for a new object"), std::string::npos) << error;
+  EXPECT_EQ(loaded->Regions().size(), 2u);
+  Free(read);
+  EXPECT_EQ(TFictitiousRegion::CurrentID(), before) << "the IDs of the freed model are free again";
+
+  const int first = model->Regions()[0]->ID();
+  read = nullptr;
+  EXPECT_FALSE(TBaseModel::LoadModelFromFile(write("shared.fmdl", test::WithObjectID(bytes, "Layer", first)), read,
+                                             error));
+  EXPECT_EQ(read, nullptr);
+  EXPECT_NE(error.find("Objects \"Inner sphere\" and \"Layer\" have the same ID " + std::to_string(first) + "."),
+            std::string::npos)
+      << error;
+  Free(read);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
