@@ -55,7 +55,7 @@ void ReadProblemFile(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool initialized = (fuzz::RegisterModelFileClasses(), true);
+  static const bool initialized = (fuzz::InitializeModelFileReading(), true);
   (void)initialized;
   std::error_code ec;
   fs::create_directories(Folder(), ec);

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: fuzz_model_seeds <corpus folder>\n");
     return 2;
   }
-  fuzz::RegisterModelFileClasses();
+  fuzz::InitializeModelFileReading();
   const fs::path corpus = argv[1];
   fs::create_directories(corpus);
   std::string error;
