@@ -14,6 +14,8 @@
 
 #include "ClassTypes.h"
 #include "ModelFilesSupport.h"
+#include "Models.Geometry.h"
+#include "Viziv.Problem.h"
 
 namespace {
 

@@ -15,10 +15,16 @@
 #include "Geometry.Points.h"
 #include "Geometry.Simples.h"
 #include "FCR.Spherical.h"
+#include "Models.Boundary.h"
+#include "Models.Fictitious.h"
+#include "Models.Geometry.h"
 #include "Models.Material.h"
+#include "Models.Measuring.h"
+#include "Models.Result.h"
 #include "ModelFilesSupport.h"
 #include "Physics.Materials.h"
 #include "Results.Base.h"
+#include "Viziv.Problem.h"
 
 namespace {
 

@@ -3,11 +3,12 @@
 include what it uses.
 
 A unity build compiles a target's sources in batches: a source that forgets a header still compiles
-there when another source of its batch includes it first. The precompiled headers of the test
-programs and windows are read before every source in the same way. This check takes each source's
-own command from the compile_commands.json of a build configured without batches, drops the
-precompiled header and runs the compiler with -fsyntax-only (no code is generated, so it costs a
-fraction of a build). Files that only that build generates (the raster font table) must exist.
+there when another source of its batch includes it first. This check takes each source's own
+command from the compile_commands.json of a build configured without batches and runs the compiler
+with -fsyntax-only (no code is generated, so it costs a fraction of a build). A source that several
+targets compile is checked once; the sources that the unity builds compile on their own already
+(cmake/UnityBuild.cmake) are left out. A precompiled header in the command is dropped. Files that
+only that build generates (the raster font table) must exist.
 
 usage: check-includes.py <build dir> [jobs]
 """
@@ -43,6 +44,22 @@ def syntax_only(command):
     return result + ["-fsyntax-only"]
 
 
+def compiled_alone(root):
+    """The sources that cmake/UnityBuild.cmake keeps out of the batches, as absolute paths."""
+    alone = set()
+    inside = False
+    with open(os.path.join(root, "cmake", "UnityBuild.cmake"), encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("set(veltra_unity_alone"):
+                inside = True
+            elif inside and line.startswith(")"):
+                break
+            elif inside and line and not line.startswith("#"):
+                alone.add(os.path.realpath(os.path.join(root, line)))
+    return alone
+
+
 def check(entry):
     args = syntax_only(entry["command"])
     done = subprocess.run(args, cwd=entry["directory"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
@@ -61,7 +78,16 @@ def main():
     build_root = os.path.realpath(build)
     # Only our own sources: what CMake writes into the build (moc output, precompiled headers,
     # unity batches) is not checked.
-    entries = [e for e in entries if not os.path.realpath(e["file"]).startswith(build_root + os.sep)]
+    alone = compiled_alone(os.path.dirname(os.path.dirname(os.path.realpath(__file__))))
+    seen = set()
+    mine = []
+    for e in entries:
+        file = os.path.realpath(e["file"])
+        if file.startswith(build_root + os.sep) or file in alone or file in seen:
+            continue
+        seen.add(file)
+        mine.append(e)
+    entries = mine
     if not entries:
         print(f"check-includes: no sources in {build}/compile_commands.json", file=sys.stderr)
         return 2

@@ -66,14 +66,13 @@ quick_build=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAK
 build_quickly() { GLIBC_TUNABLES=glibc.malloc.hugetlb=1 cmake --build "$@"; }
 
 # A unity build compiles a source that forgets a header when another source of its batch includes
-# it, and the precompiled headers stand in for the headers of the test programs and windows: every
-# source (libraries, programs, tests, benchmarks) is compiled once on its own, without batches or
-# precompiled headers, for syntax only (no code is generated: a fraction of a build), with the
-# flags its target gives it. Only the generated raster font table is built in that folder.
+# it: every batched source (libraries, programs, tests) is compiled once on its own, for syntax
+# only (no code is generated: a fraction of a build), with the flags its target gives it, as a
+# plain configure compiles it. Only the generated raster font table is built in that folder.
 plain="${build}-plain"
 phase "every source on its own ($plain, syntax only)"
 cmake -S . -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=OFF \
-  -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DVELTRA_BENCH=ON
+  -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
 cmake --build "$plain" -j "$jobs" --target veltra_raster_font
 python3 scripts/check-includes.py "$plain" "$jobs"
 
