@@ -46,6 +46,14 @@ TProgressThread::~TProgressThread() {
   if (form && form->Close) WindowHooks().RunOnGuiThread([&] { form->Close(); });
 }
 
+void TProgressThread::Terminate() {
+  {
+    std::lock_guard<std::mutex> lock(fWakeLock);
+    fTerminated = true;
+  }
+  fWake.notify_all();
+}
+
 void TProgressThread::Start() {
   if (fStarted) return;
   fStarted = true;
@@ -81,10 +89,6 @@ void TProgressThread::UpdateProgress() {
 }
 
 void TProgressThread::Execute() {
-#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-  // A fuzzing build reads thousands of files a second and nobody watches a window there.
-  return;
-#endif
   // The delay is waited in full, also when the thread is terminated meanwhile.
   const auto start = Clock::now();
   const auto delay = std::chrono::milliseconds(fShowDelay.load());
@@ -116,7 +120,9 @@ void TProgressThread::Execute() {
       const int value = fProgressValue;
       if (fProgressForm->SetProgress) fProgressForm->SetProgress(value, "(" + std::to_string(value) + "% done)");
     });
-    std::this_thread::sleep_for(RefreshPause);
+    // The end of the job wakes the loop: the job's owner waits for this thread to end.
+    std::unique_lock<std::mutex> lock(fWakeLock);
+    fWake.wait_for(lock, RefreshPause, [this] { return Terminated(); });
   }
 }
 

@@ -5,6 +5,7 @@
 // go through the window hooks (ShowProgressWindow, RunOnGuiThread).
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -40,7 +41,7 @@ class TProgressThread {
   TProgressThread& operator=(const TProgressThread&) = delete;
 
   void Start();
-  void Terminate() { fTerminated = true; }
+  void Terminate();
   bool Terminated() const { return fTerminated; }
 
   std::string Title() {
@@ -68,7 +69,8 @@ class TProgressThread {
   void UpdateProgress();
   void Run();
 
-  std::atomic<std::uint32_t> fShowDelay{500};
+  // From the window hooks in force when the thread is made.
+  std::atomic<std::uint32_t> fShowDelay{*WindowHooks().ProgressShowDelay};
   TGetProgressFunction fGetProgressFunction = nullptr;
   TGetProgressMethod fGetProgressMethod;
   std::string fTitle;  // guarded by fFormLock
@@ -78,6 +80,9 @@ class TProgressThread {
   std::atomic<int> fProgressValue{0};
 
   std::atomic<bool> fTerminated{false};
+  // Wakes the refresh loop at once when the thread is terminated.
+  std::mutex fWakeLock;
+  std::condition_variable fWake;
   std::atomic<bool> fFinished{false};
   bool fStarted = false;
   std::thread fThread;

@@ -26,6 +26,7 @@ TWindowHooks HeadlessWindowHooks() {
   h.ShowWaitWindow = [](const std::string&) { return std::function<void()>([] {}); };
   h.ShowProgressWindow = [](const std::string&) { return TProgressWindow{}; };
   h.ShowHintAtCursor = [](const std::string&) {};
+  h.ProgressShowDelay = 500;
   return h;
 }
 
@@ -42,6 +43,7 @@ TWindowHooks InstallWindowHooks(TWindowHooks hooks) {
   if (!hooks.ShowWaitWindow) hooks.ShowWaitWindow = defaults.ShowWaitWindow;
   if (!hooks.ShowProgressWindow) hooks.ShowProgressWindow = defaults.ShowProgressWindow;
   if (!hooks.ShowHintAtCursor) hooks.ShowHintAtCursor = defaults.ShowHintAtCursor;
+  if (!hooks.ProgressShowDelay) hooks.ProgressShowDelay = defaults.ProgressShowDelay;
   return std::exchange(CurrentHooks(), std::move(hooks));
 }
 

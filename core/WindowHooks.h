@@ -3,7 +3,9 @@
 // running a call on the GUI thread. The visual layer installs its implementation at start-up; until
 // then the headless default answers No and shows nothing. Tests install a scripted stand-in.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace veltra {
@@ -35,6 +37,10 @@ struct TWindowHooks {
   std::function<TProgressWindow(const std::string& title)> ShowProgressWindow;
   // Pops up a small hint window with the text at the mouse cursor and returns at once.
   std::function<void(const std::string& hint)> ShowHintAtCursor;
+  // How long a progress thread made from now on waits, in milliseconds, before it may open its
+  // window (the headless default: 500). The wait is never cut short, so a program that reads
+  // thousands of files and shows nothing (a fuzz target) sets 0.
+  std::optional<std::uint32_t> ProgressShowDelay;
 };
 
 // The hooks in force; never empty: missing members fall back to the headless default.

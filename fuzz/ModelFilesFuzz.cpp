@@ -19,6 +19,8 @@
 #include "Measuring.Detectors.h"
 #include "Measuring.Sources.h"
 #include "ModelFilesSupport.h"
+#include "Models.Geometry.h"
+#include "Viziv.Problem.h"
 
 namespace {
 
@@ -70,7 +72,7 @@ void ReadProblemFile(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool initialized = (fuzz::RegisterModelFileClasses(), true);
+  static const bool initialized = (fuzz::InitializeModelFileReading(), true);
   (void)initialized;
   ResetIDCounters();
   std::error_code ec;

@@ -18,11 +18,17 @@
 #include "Geometry.Points.h"
 #include "Geometry.Simples.h"
 #include "FCR.Spherical.h"
+#include "Models.Boundary.h"
+#include "Models.Fictitious.h"
+#include "Models.Geometry.h"
 #include "Models.Material.h"
+#include "Models.Measuring.h"
+#include "Models.Result.h"
 #include "ModelFilesSupport.h"
 #include "Physics.Materials.h"
 #include "Reflection.h"
 #include "Results.Base.h"
+#include "Viziv.Problem.h"
 
 namespace {
 
@@ -97,7 +103,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: fuzz_model_seeds <corpus folder>\n");
     return 2;
   }
-  fuzz::RegisterModelFileClasses();
+  fuzz::InitializeModelFileReading();
   const fs::path corpus = argv[1];
   fs::create_directories(corpus);
   std::string error;

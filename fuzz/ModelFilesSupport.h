@@ -1,48 +1,27 @@
 #pragma once
 // What the model-file target and the seed writer share: the class families with which every model
-// file and the problem file are read (as the programs register them), and how a file is told to be
-// a model file.
+// file and the problem file are read (the modelling program's own registration), and how a file is
+// told to be a model file.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
-#include "Analytics.Language.h"
-#include "Boundary.Assembly.h"
-#include "BoundaryConditions.Assembly.h"
-#include "CoordinateSystems.Registry.h"
-#include "Geometry.Assembly.h"
-#include "Measuring.Assembly.h"
-#include "Models.Assembly.h"
-#include "Models.Boundary.h"
 #include "Models.Fictitious.h"
-#include "Models.Geometry.h"
-#include "Models.Measuring.h"
-#include "Models.Result.h"
-#include "Physics.Materials.Assembly.h"
-#include "Results.Assembly.h"
-#include "Viziv.Assembly.h"
-#include "Viziv.Problem.h"
+#include "Viziv.Classes.h"
+#include "WindowHooks.h"
 
 namespace veltra::fuzz {
 
-inline void RegisterModelFileClasses() {
-  InitializeAnalytics();
-  RegisterCoordinateSystems();
-  RegisterGeometryClasses();
-  RegisterModelClasses();
-  RegisterGeometryModelClasses();
-  RegisterMaterialClasses();
-  RegisterBoundaryClasses();
-  RegisterBoundaryModelClasses();
-  RegisterConditionsClasses();
-  RegisterResultClasses();
-  RegisterResultModelClass();
-  RegisterMeasuringClasses();
-  RegisterMeasuringModelClasses();
-  RegisterGammaSolverClasses();
-  RegisterGammaProblemClasses();
+// The modelling program's own families, and the fictitious model that the viewer reads as well.
+// Nobody watches a progress window here and thousands of files are read a second: the progress
+// threads of long reads open theirs (a headless one) without the usual delay.
+inline void InitializeModelFileReading() {
+  RegisterGammaProgramClasses();
   RegisterFictitiousModelClasses();
+  TWindowHooks hooks = WindowHooks();
+  hooks.ProgressShowDelay = 0;
+  InstallWindowHooks(hooks);
 }
 
 // The name of the problem whose file the target reads.

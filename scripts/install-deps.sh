@@ -3,11 +3,14 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
   xvfb xauth libxcb1-dev libboost-dev libmuparser-dev octave
   libegl-dev libgl1-mesa-dri libfreetype-dev xfonts-base
+  # The text views' fixed-pitch font and the proportional face the tests tell it from, whatever
+  # else the machine holds.
+  fonts-dejavu-core
   locales
   clang libclang-rt-dev lld
   libembree-dev

@@ -65,6 +65,17 @@ quick_build=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAK
              "-DCMAKE_CXX_FLAGS=--param=ggc-min-heapsize=1048576 --param=ggc-min-expand=400")
 build_quickly() { GLIBC_TUNABLES=glibc.malloc.hugetlb=1 cmake --build "$@"; }
 
+# A unity build compiles a source that forgets a header when another source of its batch includes
+# it: every batched source (libraries, programs, tests) is compiled once on its own, for syntax
+# only (no code is generated: a fraction of a build), with the flags its target gives it, as a
+# plain configure compiles it. Only the generated raster font table is built in that folder.
+plain="${build}-plain"
+phase "every source on its own ($plain, syntax only)"
+cmake -S . -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=OFF \
+  -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
+cmake --build "$plain" -j "$jobs" --target veltra_raster_font
+python3 scripts/check-includes.py "$plain" "$jobs"
+
 # The first build: every test program and what its tests start (target veltra_tests), optimised.
 # Line tables are enough for a failing test's backtrace; full debug information costs about a third
 # of the compile time.

@@ -6,58 +6,24 @@
 
 #include <iostream>
 
-#include "Analytics.Language.h"
 #include "BVP.Base.h"
-#include "Boundary.Assembly.h"
-#include "BoundaryConditions.Assembly.h"
-#include "CoordinateSystems.Registry.h"
-#include "Geometry.Assembly.h"
-#include "Geometry.Tests.h"
 #include "Graphix.OGLHost.h"
-#include "Measuring.Assembly.h"
-#include "Models.Assembly.h"
-#include "Models.Boundary.h"
-#include "Models.Geometry.h"
-#include "Models.Measuring.h"
-#include "Models.Result.h"
-#include "Physics.Materials.Assembly.h"
 #include "Projects.Manager.h"
 #include "PropertyEditorUI.h"
 #include "QtWindowHooks.h"
-#include "Results.Assembly.h"
 #include "Selection.UI.h"
 #include "UnitFAboutGamma.h"
 #include "UnitFVELTRAImage.h"
 #include "UnitMainMenuY.h"
 #include "Veltra.ProgramEditors.h"
 #include "Veltra.Prompts.h"
-#include "Viziv.Assembly.h"
-#include "Viziv.Test.h"
+#include "Viziv.Classes.h"
 #include "Viziv.Manager.h"
-#include "Viziv.Problem.h"
-#include "Viziv.Test.h"
 
 namespace veltra {
 
 void RegisterVeltrayClasses() {
-  InitializeAnalytics();
-  RegisterCoordinateSystems();
-  RegisterGeometryClasses();
-  RegisterGeometryTestClasses();
-  RegisterModelClasses();
-  RegisterGeometryModelClasses();
-  RegisterMaterialClasses();
-  RegisterBoundaryClasses();
-  RegisterBoundaryModelClasses();
-  RegisterConditionsClasses();
-  RegisterResultClasses();
-  RegisterResultModelClass();
-  RegisterMeasuringClasses();
-  RegisterMeasuringModelClasses();
-  RegisterGammaSolverClasses();
-  RegisterGammaTests();
-  RegisterGammaProblemClasses();
-  RegisterGammaTests();
+  RegisterGammaProgramClasses();
   RegisterUIEditors();
   InstallProgramEditors();
   InitializeBVPBase();

@@ -1,9 +1,16 @@
 #include "FormStyles.h"
 
+#include <QColor>
 #include <QFontDatabase>
-#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
+#include <QPalette>
 #include <QPlainTextEdit>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace veltra {
 
@@ -18,13 +25,29 @@ QPlainTextEdit* CreateMonospaceView(QWidget* parent, const QString& objectName, 
   return view;
 }
 
+bool HasFixedPitchGlyphs(const QFont& font) {
+  // What the reader sees is the glyphs: a face is fixed pitch when its narrowest and widest
+  // characters advance alike. fontconfig's spacing flag is not asked, as it is missing on some
+  // monospaced faces (Noto Sans Mono).
+  const QFontMetricsF metrics(font);
+  const std::array<QChar, 5> probes{QChar('i'), QChar('l'), QChar('W'), QChar('M'), QChar('.')};
+  const qreal first = metrics.horizontalAdvance(probes[0]);
+  return first > 0 && std::all_of(probes.begin(), probes.end(), [&](QChar c) {
+           return std::abs(metrics.horizontalAdvance(c) - first) <= first * 1e-3;
+         });
+}
+
 QFont FixedPitchFont(const QString& family) {
   QFont font(family);
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
-  // Where the family is missing the font system may substitute a face that it does not take for
-  // fixed pitch (or a proportional one): the system's own fixed font then serves.
-  if (!QFontInfo(font).fixedPitch()) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  if (HasFixedPitchGlyphs(font)) return font;
+  // Where the family is missing, the font system may substitute a proportional face: the
+  // system's own fixed font then serves, or else the generic monospace family.
+  font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  if (HasFixedPitchGlyphs(font)) return font;
+  font = QFont("monospace");
+  font.setStyleHint(QFont::Monospace);
   return font;
 }
 

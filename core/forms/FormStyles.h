@@ -13,6 +13,9 @@ namespace veltra {
 // A plain-text view in the fixed-pitch "Courier New", with both scroll bars and no word wrap.
 QPlainTextEdit* CreateMonospaceView(QWidget* parent, const QString& objectName, bool readOnly);
 
+// Whether the face the font resolves to here gives narrow and wide characters the same advance.
+bool HasFixedPitchGlyphs(const QFont& font);
+
 // The family when it resolves to a fixed-pitch face on this machine, else the system's fixed font.
 QFont FixedPitchFont(const QString& family);
 

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace veltra {
 namespace {
@@ -70,6 +75,27 @@ TEST(ProgressThread, AJobPastAThirdWithinTheDelayGetsNoWindowButWaitsForTheDelay
   }  // freeing waits for the delay, which Terminate does not shorten
   EXPECT_GE(std::chrono::steady_clock::now() - start, 500ms);
   EXPECT_TRUE(window.titles.empty());
+}
+
+// The delay is a setting of the hooks in force when a thread is made (a program that reads
+// thousands of files without a window sets 0); a job still at 0 % then gets its window at once.
+TEST(ProgressThread, TheShowDelayComesFromTheHooksInForceWhenTheThreadIsMade) {
+  for (const std::optional<std::uint32_t> setting : {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{0u},
+                                                     std::optional<std::uint32_t>{40u}}) {
+    SCOPED_TRACE(setting ? std::to_string(*setting) : "unset");
+    TRecordedWindow window;
+    TWindowHooks h = window.Hooks();
+    h.ProgressShowDelay = setting;
+    TScopedWindowHooks hooks(h);
+    TProgressThread thread(true);
+    EXPECT_EQ(thread.ShowDelay(), setting.value_or(500u));
+    if (setting) {
+      thread.Start();
+      for (int i = 0; i < 2000 && !window.Shows("(0% done)"); ++i) std::this_thread::sleep_for(5ms);
+      EXPECT_TRUE(window.Shows("(0% done)"));
+    }
+    thread.Terminate();
+  }
 }
 
 }  // namespace

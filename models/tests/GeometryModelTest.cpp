@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DamagedModelFiles.h"
 #include "Graphix.GLRecorder.h"
 #include "GeometryModelTestSupport.h"
 #include "Geometry.Simples.h"

@@ -16,6 +16,7 @@
 #include "Models.Measuring.h"
 #include "Models.Result.h"
 #include "Physics.Materials.Assembly.h"
+#include "Platform.Forms.h"
 #include "Projects.Manager.h"
 #include "QtWindowHooks.h"
 #include "Results.Assembly.h"
@@ -45,6 +46,16 @@ TFOGL3DViewer* CreateScenaraMainForm(const std::string& fileToOpen) {
   return form;
 }
 
+void FreeScenaraWindows(TFOGL3DViewer* mainForm) {
+  delete mainForm;
+  // The application's windows (the viewer's inspector among them) go with the application. A
+  // window may free others with it (the inspector its editors): each is freed only if still there.
+  std::vector<QPointer<TForm>> forms;
+  for (TForm* f : TForm::ScreenForms())
+    if (f->OwnedByApplication()) forms.emplace_back(f);
+  for (const QPointer<TForm>& f : forms) delete f.data();
+}
+
 int RunScenara(int argc, char** argv) {
   QApplication application(argc, argv);
   try {
@@ -54,13 +65,7 @@ int RunScenara(int argc, char** argv) {
     TFOGL3DViewer* form = CreateScenaraMainForm(ApplicationManager().FileToOpen());
     form->show();
     const int result = QApplication::exec();
-    delete form;
-    // The application's windows (the viewer's inspector among them) go with the application. A
-    // window may free others with it (the inspector its editors): each is freed only if still there.
-    std::vector<QPointer<TForm>> forms;
-    for (TForm* f : TForm::ScreenForms())
-      if (f->OwnedByApplication()) forms.emplace_back(f);
-    for (const QPointer<TForm>& f : forms) delete f.data();
+    FreeScenaraWindows(form);
     FinalizeApplicationManager();
     return result;
   } catch (...) {

@@ -16,6 +16,9 @@ void RegisterScenaraClasses();
 // Makes the main form and reads fileToOpen into it when that is not empty (a failed read only
 // shows its hint); the window is not shown yet.
 TFOGL3DViewer* CreateScenaraMainForm(const std::string& fileToOpen);
+// The end of the program: frees the main form, then every window the application owns (the
+// viewer's inspector among them), each once, also those that another window frees with it.
+void FreeScenaraWindows(TFOGL3DViewer* mainForm);
 // The whole program; an exception that escapes start-up is reported and gives a non-zero exit.
 int RunScenara(int argc, char** argv);
 

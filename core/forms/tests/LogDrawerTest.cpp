@@ -15,6 +15,7 @@
 namespace veltra {
 namespace {
 
+using veltra::testing::GlyphsAdvanceAlike;
 using veltra::testing::WaitUntil;
 using veltra::testing::ServePostedEvents;
 
@@ -46,7 +47,7 @@ TEST_F(LogDrawerTest, TheDrawerShowsColouredLinesUnderItsCaption) {
   EXPECT_EQ(drawer->windowTitle(), "Log : Solver");
   EXPECT_TRUE(drawer->Memo->isReadOnly());
   EXPECT_EQ(drawer->Memo->lineWrapMode(), QPlainTextEdit::NoWrap);
-  EXPECT_TRUE(QFontInfo(drawer->Memo->font()).fixedPitch());
+  EXPECT_TRUE(GlyphsAdvanceAlike(drawer->Memo->font()));
   log.WriteHint("hint");
   log.WriteError("error");
   ASSERT_EQ(drawer->LineCount(), 2);

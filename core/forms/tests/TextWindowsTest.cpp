@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFont>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -21,6 +23,7 @@
 namespace veltra {
 namespace {
 
+using veltra::testing::GlyphsAdvanceAlike;
 using veltra::testing::WaitUntil;
 using veltra::testing::OnOwnXServer;
 
@@ -96,15 +99,35 @@ TEST(HintWindow, ABoxAskedForWhileAHintHasTheInputFocusOutlivesTheHint) {
 }
 
 // The memo views are fixed pitch on any machine: a family that is missing here, or resolves to a
-// proportional face, gives way to the system's fixed font.
+// proportional face, gives way to the system's fixed font. Fixed pitch is what the glyphs show, not
+// what fontconfig's spacing flag says (Noto Sans Mono has none).
 TEST(MonospaceViews, AreFixedPitchWhateverTheFamilyResolvesTo) {
+  // The measure tells the faces apart: DejaVu Sans (scripts/install-deps.sh) is proportional.
+  ASSERT_FALSE(GlyphsAdvanceAlike(QFont("DejaVu Sans")));
   for (const char* family : {"Courier New", "DejaVu Sans", "Liberation Serif", "No Such Family 4711"}) {
     SCOPED_TRACE(family);
-    EXPECT_TRUE(QFontInfo(FixedPitchFont(family)).fixedPitch());
+    EXPECT_TRUE(GlyphsAdvanceAlike(FixedPitchFont(family)));
   }
   QPlainTextEdit* view = CreateMonospaceView(nullptr, "Memo", true);
-  EXPECT_TRUE(QFontInfo(view->font()).fixedPitch());
+  EXPECT_TRUE(GlyphsAdvanceAlike(view->font()));
   delete view;
+}
+
+// A family whose glyphs are fixed pitch is kept as it is, face and size, whatever its fontconfig
+// entry says (the system's fixed font that would replace it may be another face or size). Generic
+// names such as "Monospace" are among the families and compare by the face they resolve to.
+TEST(MonospaceViews, KeepEveryInstalledFixedPitchFamily) {
+  int fixedFamilies = 0;
+  for (const QString& family : QFontDatabase::families()) {
+    const QFont plain(family);
+    if (!GlyphsAdvanceAlike(plain)) continue;
+    ++fixedFamilies;
+    SCOPED_TRACE(family.toStdString());
+    const QFontInfo kept(FixedPitchFont(family));
+    EXPECT_EQ(kept.family(), QFontInfo(plain).family());
+    EXPECT_EQ(kept.pointSizeF(), QFontInfo(plain).pointSizeF());
+  }
+  EXPECT_GT(fixedFamilies, 0) << "no fixed-pitch family installed (scripts/install-deps.sh installs one)";
 }
 
 class TextEditorTest : public ::testing::Test {

@@ -14,7 +14,10 @@
 #include "Graphix.OGLHost.h"
 #include "Models.h"
 #include "Projects.Manager.h"
+#include "Platform.Forms.h"
 #include "Scenara.Startup.h"
+#include "UnitFOGL3DViewer.h"
+#include "UnitFTypeKindEditor.h"
 #include "UnitInspector.h"
 #include "Viewer.SampleFiles.h"
 #include "ViewerTestSupport.h"
@@ -117,6 +120,29 @@ TEST(ScenaraStartupPicture, TheFirstPictureOfTheCommandLineModelIsFitted) {
   QPointer<TFInspector> inspector(form->Inspector());
   delete form.data();
   delete inspector.data();
+  SetApplicationMainForm(nullptr);
+}
+
+// At the program's end the viewer is freed first, then every window the application owns. The
+// inspector frees its editors with it: none of them may be freed, or even asked about, again.
+TEST(ScenaraEnd, FreesTheInspectorAndItsOpenEditorOnce) {
+  TFixtureFolder folder;
+  TScriptedPrompts prompts;
+  TFOGL3DViewer* form = CreateScenaraMainForm(samples::WriteGeometryModelFile(folder.Path()));
+  ASSERT_TRUE(form && form->Model());
+  QPointer<TFInspector> inspector(form->Inspector());
+  ASSERT_TRUE(inspector);
+  inspector->show();
+  // The inspector's editor of property kinds, a window of its own that the inspector owns.
+  QPointer<TFTypeKindEditor> editor(inspector->findChild<TFTypeKindEditor*>());
+  ASSERT_TRUE(editor);
+  editor->show();
+  ASSERT_TRUE(WaitUntil([&] { return inspector->isVisible() && editor->isVisible(); }));
+
+  FreeScenaraWindows(form);
+  EXPECT_FALSE(inspector);
+  EXPECT_FALSE(editor);
+  EXPECT_TRUE(TForm::ScreenForms().empty());
   SetApplicationMainForm(nullptr);
 }
 

@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QThread>
 
 #ifdef VELTRA_TEST_GL_SURFACE
@@ -76,6 +78,20 @@ void AnswerNextMessageBox(QMessageBox::StandardButton button, QString* text) {
     }
   });
   poll->start();
+}
+
+::testing::AssertionResult GlyphsAdvanceAlike(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  const QString probes = "il.WM";
+  QString advances;
+  bool alike = metrics.horizontalAdvance(probes[0]) > 0;
+  for (QChar c : probes) {
+    const qreal advance = metrics.horizontalAdvance(c);
+    alike = alike && advance == metrics.horizontalAdvance(probes[0]);
+    advances += QString(" '%1' %2").arg(c).arg(advance);
+  }
+  auto result = alike ? ::testing::AssertionSuccess() : ::testing::AssertionFailure();
+  return result << QFontInfo(font).family().toStdString() << " advances:" << advances.toStdString();
 }
 
 }  // namespace veltra::testing

@@ -7,7 +7,10 @@
 // set before the application object exists (the definition VELTRA_TEST_GL_SURFACE, which the
 // dialog test kit passes on to its users).
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QFont>
 #include <QMessageBox>
 #include <QTimer>
 #include <functional>
@@ -31,6 +34,11 @@ bool OnOwnXServer();
 // Answers the next Qt message box that opens with the given button, so that no test waits for a
 // person. Returns at once; the answer is given from the event loop.
 void AnswerNextMessageBox(QMessageBox::StandardButton button, QString* text = nullptr);
+
+// Success when the face the font resolves to gives narrow and wide characters ('i', 'l', '.', 'W',
+// 'M') the same advance, as a reader of a column of numbers sees it; the failure names the face and
+// the advances. (Not fontconfig's spacing flag: some monospaced faces lack it.)
+::testing::AssertionResult GlyphsAdvanceAlike(const QFont& font);
 
 template <class T>
 T* FindTopLevel(const QString& objectName) {
