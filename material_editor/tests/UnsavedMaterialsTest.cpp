@@ -1,8 +1,10 @@
 // The stand-alone material manager never drops changed materials on a close without asking.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QTableWidget>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
