@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWidget>
 
 #include <cstdint>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "BVP.Problem.h"
 #include "Geometry.Selection.h"
 #include "Log.h"
+#include "UnitFMaterialManager.h"
 #include "UnitFOGLScreenWindow.h"
 #include "UnitGraphObject.h"
 #include "UnitInspector.h"
@@ -191,12 +193,22 @@ void TMainMenuY::FormClose(TCloseAction& action) {
   // the problem the program neither asks nor ends: nothing can stop the task, a save would write
   // the problem under the worker and an end would lose the run. The close comes back once the
   // task has ended, and then asks about the changes, the run's results among them.
-  if (ApplicationMainForm() == this && (DeferCloseWhileWorking() || !QuerySaveChanges())) {
+  if (ApplicationMainForm() == this &&
+      (DeferCloseWhileWorking() || !QuerySaveChanges() || !CloseMaterialManagers())) {
     action = TCloseAction::caNone;
     return;
   }
   TMainMenuVeltra::FormClose(action);
   if (ApplicationMainForm() == this) QCoreApplication::quit();
+}
+
+bool TMainMenuY::CloseMaterialManagers() {
+  // Each stand-alone material manager holds a file of its own: closing it asks about its changes,
+  // and one the user keeps open keeps the program.
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* manager = qobject_cast<TFMaterialManager*>(widget); manager && manager->isVisible() && !manager->close())
+      return false;
+  return true;
 }
 
 void TMainMenuY::TimerOpenTimer() {

@@ -183,6 +183,9 @@ class TMainMenuY : public TMainMenuVeltra {
   // Before New Problem, Open, Execute Tests and closing: a problem changed since its last save or
   // load is offered for saving (Yes / No / Cancel). False: the command must not go on.
   bool QuerySaveChanges();
+  // Closes every stand-alone material manager, each asking about its own changes; False when one
+  // stays open.
+  bool CloseMaterialManagers();
 
  protected:
   void AssignMainScreenMenus() override;

@@ -1,6 +1,9 @@
 // Work on a problem that was not saved is offered for saving before New Problem, Open and closing
 // the main window throw it away; what counts as a change is read from the form notifications.
+#include <QApplication>
+#include <QComboBox>
 #include <QTableWidget>
+#include <QWidget>
 
 #include <filesystem>
 #include <functional>
@@ -11,6 +14,7 @@
 #include "BVP.Manager.h"
 #include "Geometry.Elemented.h"
 #include "Models.Geometry.h"
+#include "UnitFMaterialManager.h"
 #include "UnitFrameInspector.h"
 #include "UnitInspector.h"
 #include "Veltray.UnsavedWork.h"
@@ -123,6 +127,38 @@ TEST_F(UnsavedWork, OnlyChangesSinceTheLastSaveOrLoadAreAskedAbout) {
     Action("ActionSave")->trigger();
     EXPECT_TRUE(form->QuerySaveChanges()) << "saved: nothing to ask";
   }
+}
+
+// A material manager opened from the menu holds a file of its own: ending the program closes it,
+// and so asks about its changes; Cancel there keeps the program and the manager.
+TEST_F(UnsavedWork, EndingTheProgramAsksAboutAMaterialManagersChanges) {
+  MakeProblem(TLevel::Geometry);
+  Action("ActionSave")->trigger();
+  Action("ActionMaterialManager")->trigger();
+  TFMaterialManager* manager = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<TFMaterialManager*>(widget); m && m->isVisible()) manager = m;
+  ASSERT_NE(manager, nullptr);
+  TScriptedPrompts prompts;
+  manager->ComboBoxType->setCurrentText("Isotropic Solid");
+  manager->SpeedButtonCreateClick();
+  manager->Created()->SetName("Lead");
+  manager->ButtonAddClick();
+  ASSERT_TRUE(manager->Changed());
+
+  prompts.Clear();
+  prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paCancel));
+  Action("ActionExit")->trigger();
+  ASSERT_EQ(prompts.Records().size(), 1u);
+  EXPECT_EQ(prompts.Records()[0].Text.rfind("Save changes to material model", 0), 0u) << prompts.Records()[0].Text;
+  EXPECT_TRUE(form->isVisible()) << "Cancel keeps the program";
+  EXPECT_TRUE(manager->isVisible()) << "and the manager with its change";
+
+  prompts.Clear();
+  prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paNo));
+  Action("ActionExit")->trigger();
+  EXPECT_EQ(prompts.Records().size(), 1u);
+  EXPECT_FALSE(form->isVisible()) << "No lets the program end";
 }
 
 // A rename in Problem Options writes the whole problem under its new name: what was changed before
