@@ -228,12 +228,7 @@ inline void AddFaceHits(const TRayFrame& frame, const TTriangle& face, TNearestC
   TFloat d = 0;
   if (face.Intersection(frame, p, d)) crossing.Add(p, d, ordinal);
 }
-inline void AddFaceHits(const TRayFrame& frame, const TQuad& face, TNearestCrossing& crossing, std::uint32_t ordinal) {
-  std::array<TVector, 2> p;
-  std::array<TFloat, 2> d{};
-  const int n = face.Intersections(frame, p, d);
-  for (std::size_t i = 0; i < std::size_t(n); ++i) crossing.Add(p[i], d[i], ordinal);
-}
+void AddFaceHits(const TRayFrame& frame, const TQuad& face, TNearestCrossing& crossing, std::uint32_t ordinal);
 // Adds the hits of the faces, in their order, numbered on from ordinal.
 void AddFaceHits(const TRayFrame& frame, const TTriangles& faces, TNearestCrossing& crossing,
                  std::uint32_t& ordinal);
