@@ -364,8 +364,8 @@ int TNearestCrossing::Net() const {
 }
 
 bool TNearestCrossing::Result(TVector& point, TFloat& distance) {
-  if (fSweeping) return FirstCrossedBeyond(point, distance);
-  if (!fHit) return false;
+  // The sweep past a touch never has a nearest hit.
+  if (!fHit) return fSweeping && FirstCrossedBeyond(point, distance);
   const int net = Net();
   if (net == 0) return false;
   point = fBestPoint;
