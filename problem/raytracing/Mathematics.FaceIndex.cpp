@@ -745,7 +745,8 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
   // A subtree is left only when it starts beyond the best hit by more than any rounding of a
   // face's own distance could make up. The bound, a distance along the ray, changes only with
   // the best hit.
-  const TFloat originScale = fScale + std::max({std::fabs(r.Origin[0]), std::fabs(r.Origin[1]), std::fabs(r.Origin[2])});
+  const TFloat originScale =
+      fScale + std::max(std::max(std::fabs(r.Origin[0]), std::fabs(r.Origin[1])), std::fabs(r.Origin[2]));
 
   // The walk down the tree, with entries in the units of the box test: per unit of distance along
   // the ray (perUnit 1) or per length of the given direction (perUnit = 1 / length).

@@ -239,15 +239,10 @@ inline bool ClearOfCornersAndEdges(const TRayFrame& frame, const std::array<cons
          (ProjectedInside(diagonal, p[0], p[2], p[1]) ? TRayFrame::QuadHalf123 : 0);
 }
 
-// The hits of both halves of a quad, V1 V2 V3 first, each handed to hit(point, distance). The same
-// split along V1V3 as the barycentric test; each half the ray passes through is hit on its own
-// plane.
+// The hits of the halves the ray passes through (PassedQuadHalves), V1 V2 V3 first.
 template <class Hit>
-inline void QuadHits(const TQuad& q, const TRayFrame& frame, Hit&& hit) {
-  if (!(q.FArea > 0)) return;
-  std::array<TProjected, 4> p;
-  const int halves = PassedQuadHalves(frame, q.Vertex1, q.Vertex2, q.Vertex3, q.Vertex4, p);
-  if (halves == 0) return;
+[[gnu::always_inline]] inline void PassedHalvesHits(const TQuad& q, const TRayFrame& frame, int halves, const std::array<TProjected, 4>& p,
+                             Hit&& hit) {
   TVector point;
   TFloat distance = 0;
   if ((halves & TRayFrame::QuadHalf123) && PassedFaceHit(frame, q.FFaceNormal, q.FPlane, {&q.Vertex1, &q.Vertex2, &q.Vertex3},
@@ -256,6 +251,44 @@ inline void QuadHits(const TQuad& q, const TRayFrame& frame, Hit&& hit) {
   if ((halves & TRayFrame::QuadHalf134) && PassedFaceHit(frame, q.FFaceNormal2, q.FPlane2, {&q.Vertex1, &q.Vertex3, &q.Vertex4},
                                                          {&p[0], &p[2], &p[3]}, point, distance))
     hit(point, distance);
+}
+
+// The hits of both halves of a quad, V1 V2 V3 first, each handed to hit(point, distance). The same
+// split along V1V3 as the barycentric test; each half the ray passes through is hit on its own
+// plane.
+template <class Hit>
+[[gnu::always_inline]] inline void QuadHits(const TQuad& q, const TRayFrame& frame, Hit&& hit) {
+  if (!(q.FArea > 0)) return;
+  std::array<TProjected, 4> p;
+  TVector point;
+  TFloat distance = 0;
+  if (q.FNearlyFlat) {
+    // The ray can pass through both halves only where it meets their planes on opposite sides,
+    // which for planes this close needs a grazing angle: a steep ray through the half V1 V3 V4 is
+    // hit there alone, and on its plane (only grazed faces are hit at a corner or an edge).
+    p[0] = frame.Project(q.Vertex1);
+    p[2] = frame.Project(q.Vertex3);
+    p[3] = frame.Project(q.Vertex4);
+    const int diagonal = EdgeSide(p[0], p[2]);
+    if (ProjectedInside(diagonal, p[0], p[2], p[3])) {
+      const TVector& d = frame.Ray.Direction;
+      const TFloat a = Dot(d, q.FPlane2.Normal);
+      if (!(a * a < GrazingCosine * GrazingCosine * Dot(d, d))) {
+        if (PlaneHitAheadGiven(q.FFaceNormal2, q.FPlane2, frame.Ray, a, point, distance)) hit(point, distance);
+        return;
+      }
+      p[1] = frame.Project(q.Vertex2);
+      const int halves = TRayFrame::QuadHalf134 |
+                         (ProjectedInside(diagonal, p[0], p[2], p[1]) ? TRayFrame::QuadHalf123 : 0);
+      PassedHalvesHits(q, frame, halves, p, hit);
+      return;
+    }
+    p[1] = frame.Project(q.Vertex2);
+    if (ProjectedInside(diagonal, p[0], p[2], p[1])) PassedHalvesHits(q, frame, TRayFrame::QuadHalf123, p, hit);
+    return;
+  }
+  const int halves = PassedQuadHalves(frame, q.Vertex1, q.Vertex2, q.Vertex3, q.Vertex4, p);
+  if (halves != 0) PassedHalvesHits(q, frame, halves, p, hit);
 }
 
 // Barycentric test of p in the triangle with corner a and edges b − a, c − a: the edge bc is out.
@@ -493,8 +526,13 @@ TQuad TQuad::Create(const TVector& a, const TVector& b, const TVector& c, const 
 }
 
 void TQuad::UpdateData() {
-  FArea = TriangleAreaAndPlane(Vertex1, Vertex2, Vertex3, Normal, FPlane, FFaceNormal) +
-          TriangleAreaAndPlane(Vertex1, Vertex3, Vertex4, Normal, FPlane2, FFaceNormal2);
+  const TFloat area123 = TriangleAreaAndPlane(Vertex1, Vertex2, Vertex3, Normal, FPlane, FFaceNormal);
+  const TFloat area134 = TriangleAreaAndPlane(Vertex1, Vertex3, Vertex4, Normal, FPlane2, FFaceNormal2);
+  FArea = area123 + area134;
+  // The planes' normals, both turned by the corner order, differ by less than 0.14 (8°), far below
+  // the 0.5 of the steepest grazing angle; a half without area has the zero normal.
+  const TFloat n1 = std::sqrt(Dot(FPlane.Normal, FPlane.Normal)), n2 = std::sqrt(Dot(FPlane2.Normal, FPlane2.Normal));
+  FNearlyFlat = area123 > 0 && area134 > 0 && Dot(FPlane.Normal, FPlane2.Normal) >= 0.99 * n1 * n2 && n1 > 0 && n2 > 0;
 }
 
 bool TQuad::Intersection(const TRay& r, TVector& point, TFloat& distance, bool speedup) const {
