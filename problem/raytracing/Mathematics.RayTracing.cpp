@@ -57,7 +57,8 @@ void TwoSum(TFloat a, TFloat b, TFloat& x, TFloat& y) {
 
 // The triangle abc given the side s1 of its edge ab; the test stops at the first edge on the
 // other side.
-[[gnu::always_inline]] inline bool ProjectedInside(int s1, const std::array<TFloat, 2>& a, const std::array<TFloat, 2>& b,
+[[gnu::always_inline]] inline bool ProjectedInside(int s1, const std::array<TFloat, 2>& a,
+                                                   const std::array<TFloat, 2>& b,
                             const std::array<TFloat, 2>& c) {
   const int s2 = EdgeSide(b, c);
   if (s1 * s2 < 0) return false;
@@ -86,8 +87,8 @@ inline TFloat Dot(const TVector& a, const TVector& b) { return a[0] * b[0] + a[1
 // PlaneHitAhead with a = Dot(r.Direction, plane.Normal) already at hand. The steps are those of
 // LinePlaneIntersection and VectorNorm, operation for operation, so the point and distance are the
 // same to the last bit.
-[[gnu::always_inline]] inline bool PlaneHitAheadGiven(const TVector& faceNormal, const TNormalPlane& plane, const TRay& r, TFloat a,
-                               TVector& point, TFloat& distance) {
+[[gnu::always_inline]] inline bool PlaneHitAheadGiven(const TVector& faceNormal, const TNormalPlane& plane,
+                                                      const TRay& r, TFloat a, TVector& point, TFloat& distance) {
   const TVector& o = r.Origin;
   const TVector& d = r.Direction;
   const TFloat c = Dot(d, faceNormal);
@@ -211,7 +212,8 @@ inline bool ClearOfCornersAndEdges(const TRayFrame& frame, const std::array<cons
 
 // The hit of a triangle the ray passes through: at a shared corner or edge, else on its plane.
 [[gnu::always_inline]] inline bool PassedFaceHit(const TRayFrame& frame, const TVector& faceNormal,
-                                                 const TNormalPlane& plane, const std::array<const TVector*, 3>& corners,
+                                                 const TNormalPlane& plane,
+                                                 const std::array<const TVector*, 3>& corners,
                                                  const std::array<const TProjected*, 3>& p, TVector& point,
                                                  TFloat& distance) {
   const TVector& d = frame.Ray.Direction;
@@ -228,8 +230,8 @@ inline bool ClearOfCornersAndEdges(const TRayFrame& frame, const std::array<cons
 // frame projects them (TRayFrame::PassesThroughQuad). The diagonal is an edge shared by the two
 // halves, so a ray through it counts for exactly one of them, unless the quad is folded over it
 // and the ray passes both.
-[[gnu::always_inline]] inline int PassedQuadHalves(const TRayFrame& frame, const TVector& v1, const TVector& v2, const TVector& v3,
-                            const TVector& v4, std::array<TProjected, 4>& p) {
+[[gnu::always_inline]] inline int PassedQuadHalves(const TRayFrame& frame, const TVector& v1, const TVector& v2,
+                                                  const TVector& v3, const TVector& v4, std::array<TProjected, 4>& p) {
   p[0] = frame.Project(v1);
   p[2] = frame.Project(v3);
   p[3] = frame.Project(v4);
@@ -241,15 +243,17 @@ inline bool ClearOfCornersAndEdges(const TRayFrame& frame, const std::array<cons
 
 // The hits of the halves the ray passes through (PassedQuadHalves), V1 V2 V3 first.
 template <class Hit>
-[[gnu::always_inline]] inline void PassedHalvesHits(const TQuad& q, const TRayFrame& frame, int halves, const std::array<TProjected, 4>& p,
-                             Hit&& hit) {
+[[gnu::always_inline]] inline void PassedHalvesHits(const TQuad& q, const TRayFrame& frame, int halves,
+                                                   const std::array<TProjected, 4>& p, Hit&& hit) {
   TVector point;
   TFloat distance = 0;
-  if ((halves & TRayFrame::QuadHalf123) && PassedFaceHit(frame, q.FFaceNormal, q.FPlane, {&q.Vertex1, &q.Vertex2, &q.Vertex3},
-                                                         {&p[0], &p[1], &p[2]}, point, distance))
+  if ((halves & TRayFrame::QuadHalf123) && PassedFaceHit(frame, q.FFaceNormal, q.FPlane,
+                                                         {&q.Vertex1, &q.Vertex2, &q.Vertex3}, {&p[0], &p[1], &p[2]},
+                                                         point, distance))
     hit(point, distance);
-  if ((halves & TRayFrame::QuadHalf134) && PassedFaceHit(frame, q.FFaceNormal2, q.FPlane2, {&q.Vertex1, &q.Vertex3, &q.Vertex4},
-                                                         {&p[0], &p[2], &p[3]}, point, distance))
+  if ((halves & TRayFrame::QuadHalf134) && PassedFaceHit(frame, q.FFaceNormal2, q.FPlane2,
+                                                         {&q.Vertex1, &q.Vertex3, &q.Vertex4}, {&p[0], &p[2], &p[3]},
+                                                         point, distance))
     hit(point, distance);
 }
 
@@ -529,8 +533,8 @@ void TQuad::UpdateData() {
   const TFloat area123 = TriangleAreaAndPlane(Vertex1, Vertex2, Vertex3, Normal, FPlane, FFaceNormal);
   const TFloat area134 = TriangleAreaAndPlane(Vertex1, Vertex3, Vertex4, Normal, FPlane2, FFaceNormal2);
   FArea = area123 + area134;
-  // The planes' normals, both turned by the corner order, differ by less than 0.14 (8°), far below
-  // the 0.5 of the steepest grazing angle; a half without area has the zero normal.
+  // The planes' unit normals, both turned by the corner order, differ by at most about 0.14 (8°),
+  // well below the 0.5 of GrazingCosine; a half without area has the zero normal.
   const TFloat n1 = std::sqrt(Dot(FPlane.Normal, FPlane.Normal)), n2 = std::sqrt(Dot(FPlane2.Normal, FPlane2.Normal));
   FNearlyFlat = area123 > 0 && area134 > 0 && Dot(FPlane.Normal, FPlane2.Normal) >= 0.99 * n1 * n2 && n1 > 0 && n2 > 0;
 }
