@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <tuple>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -744,22 +745,25 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
   // A subtree is left only when it starts beyond the best hit by more than any rounding of a
   // face's own distance could make up. The bound, a distance along the ray, changes only with
   // the best hit.
-  const TFloat originScale = fScale + std::max({std::fabs(r.Origin[0]), std::fabs(r.Origin[1]), std::fabs(r.Origin[2])});
+  const TFloat originScale =
+      fScale + std::max(std::max(std::fabs(r.Origin[0]), std::fabs(r.Origin[1])), std::fabs(r.Origin[2]));
 
   // The walk down the tree, with entries in the units of the box test: per unit of distance along
   // the ray (perUnit 1) or per length of the given direction (perUnit = 1 / length).
   // With a quick face test, only the faces it cannot tell missed get their exact test.
-  const auto walk = [&](TNearestCrossing& crossing, const auto& boxes, TFloat perUnit, const TQuickFaceTest* quick) {
+  // The sweep past a touch is its own instance, so that the first sweep, run by every query,
+  // carries neither its lower bound nor its test.
+  const auto walkOnce = [&]<bool Sweeping>(std::bool_constant<Sweeping>, TNearestCrossing& crossing,
+                                           const auto& boxes, TFloat perUnit, const TQuickFaceTest* quick) {
     // The sweep past a touch needs every face beyond the touch: it leaves out only the boxes that
     // end clearly before it, by the same margin as the limit below.
     float start = 0;
-    if (crossing.Sweeping()) {
+    if constexpr (Sweeping) {
       const TFloat floor = crossing.Floor();
       const TFloat before = (floor - 1e-6 * (floor + originScale)) * perUnit;
       if (before > 0 && std::isfinite(before)) start = FloatBelow(before);
     }
     const auto lanes = boxes.Lanes(start);
-    const bool sweeping = crossing.Sweeping();
     float limit = std::numeric_limits<float>::infinity();
     const auto considerLeaf = [&](std::uint32_t first, std::uint32_t count) {
       const TFloat before = crossing.NearestAbs();
@@ -775,7 +779,7 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
           Prefetch(static_cast<const TTriangle*>(f.Face));
       }
       for (; faces != 0; faces &= faces - 1) consider(crossing, first + unsigned(__builtin_ctz(faces)));
-      if (!sweeping && crossing.Hit() && (!hadHit || crossing.NearestAbs() != before)) {
+      if (!Sweeping && crossing.Hit() && (!hadHit || crossing.NearestAbs() != before)) {
         const TFloat best = crossing.NearestAbs();
         limit = FloatAbove((best + 1e-6 * (best + originScale)) * perUnit);
       }
@@ -844,6 +848,12 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
       if (top == 0) break;
       current = stack[--top];
     }
+  };
+  const auto walk = [&](TNearestCrossing& crossing, const auto& boxes, TFloat perUnit, const TQuickFaceTest* quick) {
+    if (crossing.Sweeping())
+      walkOnce(std::true_type{}, crossing, boxes, perUnit, quick);
+    else
+      walkOnce(std::false_type{}, crossing, boxes, perUnit, quick);
   };
 
   // The unit direction needs a length computed without overflow or underflow.

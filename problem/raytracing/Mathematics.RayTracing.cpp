@@ -38,7 +38,7 @@ void TwoSum(TFloat a, TFloat b, TFloat& x, TFloat& y) {
 
 // The exact sign of px·qy − py·qx. Nearly every edge of a face query is decided by the rounded
 // value, which is trusted when it clearly exceeds the rounding of the two products.
-inline int ExactCrossSign(TFloat px, TFloat py, TFloat qx, TFloat qy) {
+[[gnu::always_inline]] inline int ExactCrossSign(TFloat px, TFloat py, TFloat qx, TFloat qy) {
   const TFloat p = px * qy, q = py * qx;
   const TFloat w = p - q;
   if (std::fabs(w) > 1e-14 * (std::fabs(p) + std::fabs(q))) return w > 0 ? 1 : -1;
@@ -48,7 +48,7 @@ inline int ExactCrossSign(TFloat px, TFloat py, TFloat qx, TFloat qy) {
 // The side of the projected edge pq on which the ray passes, exactly. A ray exactly on the edge
 // counts as moved by (ε, ε²) in the projected plane, which adds ε·(py − qy) − ε²·(px − qx). The
 // sign flips exactly with the edge's direction, so the faces sharing an edge always disagree.
-inline int EdgeSide(const std::array<TFloat, 2>& p, const std::array<TFloat, 2>& q) {
+[[gnu::always_inline]] inline int EdgeSide(const std::array<TFloat, 2>& p, const std::array<TFloat, 2>& q) {
   int side = ExactCrossSign(p[0], p[1], q[0], q[1]);
   if (side == 0) side = SignOf(p[1] - q[1]);
   if (side == 0) side = SignOf(q[0] - p[0]);
@@ -57,7 +57,8 @@ inline int EdgeSide(const std::array<TFloat, 2>& p, const std::array<TFloat, 2>&
 
 // The triangle abc given the side s1 of its edge ab; the test stops at the first edge on the
 // other side.
-inline bool ProjectedInside(int s1, const std::array<TFloat, 2>& a, const std::array<TFloat, 2>& b,
+[[gnu::always_inline]] inline bool ProjectedInside(int s1, const std::array<TFloat, 2>& a,
+                                                   const std::array<TFloat, 2>& b,
                             const std::array<TFloat, 2>& c) {
   const int s2 = EdgeSide(b, c);
   if (s1 * s2 < 0) return false;
@@ -83,14 +84,23 @@ TFloat TriangleAreaAndPlane(const TVector& a, const TVector& b, const TVector& c
 // for nearly every query.
 inline TFloat Dot(const TVector& a, const TVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-// The plane hit of a face the ray passes through; on False, point and distance keep their values.
-inline bool FacePlaneHit(const TVector& faceNormal, const TNormalPlane& plane, const TRay& r, TVector& point,
-                         TFloat& distance) {
-  TVector p;
-  TFloat d = 0;
-  if (!PlaneHitAhead(faceNormal, plane, r, p, d)) return false;
+// PlaneHitAhead with a = Dot(r.Direction, plane.Normal) already at hand. The steps are those of
+// LinePlaneIntersection and VectorNorm, operation for operation, so the point and distance are the
+// same to the last bit.
+[[gnu::always_inline]] inline bool PlaneHitAheadGiven(const TVector& faceNormal, const TNormalPlane& plane,
+                                                      const TRay& r, TFloat a, TVector& point, TFloat& distance) {
+  const TVector& o = r.Origin;
+  const TVector& d = r.Direction;
+  const TFloat c = Dot(d, faceNormal);
+  // Written as a rejection so that a NaN direction or normal never hits.
+  if (!(std::fabs(c) >= 1e-14)) return false;
+  if (a == 0) return false;
+  const TFloat t = -(Dot(o, plane.Normal) - plane.Distance) / a;
+  const TVector p{o[0] + d[0] * t, o[1] + d[1] * t, o[2] + d[2] * t};
+  const TVector v{p[0] - o[0], p[1] - o[1], p[2] - o[2]};
+  if (!(Dot(d, v) > 0)) return false;
   point = p;
-  distance = d;
+  distance = (c > 0 ? -1 : 1) * std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
   return true;
 }
 
@@ -191,37 +201,98 @@ inline bool ClearOfCornersAndEdges(const TRayFrame& frame, const std::array<cons
          std::fabs(c[0] * a[1] - c[1] * a[0]) > radius * (nc + na);
 }
 
-// The hit of a triangle the ray passes through: at a shared corner or edge, else on its plane.
-inline bool PassedFaceHit(const TRayFrame& frame, const TVector& faceNormal, const TNormalPlane& plane,
-                          const std::array<const TVector*, 3>& corners, const std::array<const TProjected*, 3>& p,
-                          TVector& point, TFloat& distance) {
-  const TVector& d = frame.Ray.Direction;
-  const TFloat cosine = Dot(d, plane.Normal);
-  if (cosine * cosine < GrazingCosine * GrazingCosine * Dot(d, d) &&
-      !ClearOfCornersAndEdges(frame, corners, p)) {
-    const int shared = SharedPointHit(frame, faceNormal, corners, p, point, distance);
-    if (shared != 0) return shared > 0;
-  }
-  return FacePlaneHit(faceNormal, plane, frame.Ray, point, distance);
+// The hit of a grazed triangle at a corner or an edge the ray passes near, as SharedPointHit
+// answers; rare enough to stay out of line.
+[[gnu::noinline]] int GrazedFaceHit(const TRayFrame& frame, const TVector& faceNormal,
+                                    const std::array<const TVector*, 3>& corners,
+                                    const std::array<const TProjected*, 3>& p, TVector& point, TFloat& distance) {
+  if (ClearOfCornersAndEdges(frame, corners, p)) return 0;
+  return SharedPointHit(frame, faceNormal, corners, p, point, distance);
 }
 
-// The hits of both halves of a quad, V1 V2 V3 first; their number. The same split along V1V3 as
-// the barycentric test; each half the ray passes through is hit on its own plane.
-inline int QuadHits(const TQuad& q, const TRayFrame& frame, std::array<TVector, 2>& points,
-                    std::array<TFloat, 2>& distances) {
-  if (!(q.FArea > 0)) return 0;
+// The hit of a triangle the ray passes through: at a shared corner or edge, else on its plane.
+[[gnu::always_inline]] inline bool PassedFaceHit(const TRayFrame& frame, const TVector& faceNormal,
+                                                 const TNormalPlane& plane,
+                                                 const std::array<const TVector*, 3>& corners,
+                                                 const std::array<const TProjected*, 3>& p, TVector& point,
+                                                 TFloat& distance) {
+  const TVector& d = frame.Ray.Direction;
+  // The cosine's numerator is the plane hit's own denominator: the gate costs one comparison.
+  const TFloat a = Dot(d, plane.Normal);
+  if (a * a < GrazingCosine * GrazingCosine * Dot(d, d)) {
+    const int shared = GrazedFaceHit(frame, faceNormal, corners, p, point, distance);
+    if (shared != 0) return shared > 0;
+  }
+  return PlaneHitAheadGiven(faceNormal, plane, frame.Ray, a, point, distance);
+}
+
+// The halves of the quad split along V1V3 that the ray passes through, with the corners as the
+// frame projects them (TRayFrame::PassesThroughQuad). The diagonal is an edge shared by the two
+// halves, so a ray through it counts for exactly one of them, unless the quad is folded over it
+// and the ray passes both.
+[[gnu::always_inline]] inline int PassedQuadHalves(const TRayFrame& frame, const TVector& v1, const TVector& v2,
+                                                  const TVector& v3, const TVector& v4, std::array<TProjected, 4>& p) {
+  p[0] = frame.Project(v1);
+  p[2] = frame.Project(v3);
+  p[3] = frame.Project(v4);
+  p[1] = frame.Project(v2);
+  const int diagonal = EdgeSide(p[0], p[2]);
+  return (ProjectedInside(diagonal, p[0], p[2], p[3]) ? TRayFrame::QuadHalf134 : 0) |
+         (ProjectedInside(diagonal, p[0], p[2], p[1]) ? TRayFrame::QuadHalf123 : 0);
+}
+
+// The hits of the halves the ray passes through (PassedQuadHalves), V1 V2 V3 first.
+template <class Hit>
+[[gnu::always_inline]] inline void PassedHalvesHits(const TQuad& q, const TRayFrame& frame, int halves,
+                                                   const std::array<TProjected, 4>& p, Hit&& hit) {
+  TVector point;
+  TFloat distance = 0;
+  if ((halves & TRayFrame::QuadHalf123) && PassedFaceHit(frame, q.FFaceNormal, q.FPlane,
+                                                         {&q.Vertex1, &q.Vertex2, &q.Vertex3}, {&p[0], &p[1], &p[2]},
+                                                         point, distance))
+    hit(point, distance);
+  if ((halves & TRayFrame::QuadHalf134) && PassedFaceHit(frame, q.FFaceNormal2, q.FPlane2,
+                                                         {&q.Vertex1, &q.Vertex3, &q.Vertex4}, {&p[0], &p[2], &p[3]},
+                                                         point, distance))
+    hit(point, distance);
+}
+
+// The hits of both halves of a quad, V1 V2 V3 first, each handed to hit(point, distance). The same
+// split along V1V3 as the barycentric test; each half the ray passes through is hit on its own
+// plane.
+template <class Hit>
+[[gnu::always_inline]] inline void QuadHits(const TQuad& q, const TRayFrame& frame, Hit&& hit) {
+  if (!(q.FArea > 0)) return;
   std::array<TProjected, 4> p;
-  const int halves = frame.PassesThroughQuad(q.Vertex1, q.Vertex2, q.Vertex3, q.Vertex4, p);
-  if (halves == 0) return 0;
-  int n = 0;
-  if ((halves & TRayFrame::QuadHalf123) && PassedFaceHit(frame, q.FFaceNormal, q.FPlane, {&q.Vertex1, &q.Vertex2, &q.Vertex3},
-                                                         {&p[0], &p[1], &p[2]}, points[0], distances[0]))
-    ++n;
-  if ((halves & TRayFrame::QuadHalf134) &&
-      PassedFaceHit(frame, q.FFaceNormal2, q.FPlane2, {&q.Vertex1, &q.Vertex3, &q.Vertex4}, {&p[0], &p[2], &p[3]},
-                    points[std::size_t(n)], distances[std::size_t(n)]))
-    ++n;
-  return n;
+  TVector point;
+  TFloat distance = 0;
+  if (q.FNearlyFlat) {
+    // The ray can pass through both halves only where it meets their planes on opposite sides,
+    // which for planes this close needs a grazing angle: a steep ray through the half V1 V3 V4 is
+    // hit there alone, and on its plane (only grazed faces are hit at a corner or an edge).
+    p[0] = frame.Project(q.Vertex1);
+    p[2] = frame.Project(q.Vertex3);
+    p[3] = frame.Project(q.Vertex4);
+    const int diagonal = EdgeSide(p[0], p[2]);
+    if (ProjectedInside(diagonal, p[0], p[2], p[3])) {
+      const TVector& d = frame.Ray.Direction;
+      const TFloat a = Dot(d, q.FPlane2.Normal);
+      if (!(a * a < GrazingCosine * GrazingCosine * Dot(d, d))) {
+        if (PlaneHitAheadGiven(q.FFaceNormal2, q.FPlane2, frame.Ray, a, point, distance)) hit(point, distance);
+        return;
+      }
+      p[1] = frame.Project(q.Vertex2);
+      const int halves = TRayFrame::QuadHalf134 |
+                         (ProjectedInside(diagonal, p[0], p[2], p[1]) ? TRayFrame::QuadHalf123 : 0);
+      PassedHalvesHits(q, frame, halves, p, hit);
+      return;
+    }
+    p[1] = frame.Project(q.Vertex2);
+    if (ProjectedInside(diagonal, p[0], p[2], p[1])) PassedHalvesHits(q, frame, TRayFrame::QuadHalf123, p, hit);
+    return;
+  }
+  const int halves = PassedQuadHalves(frame, q.Vertex1, q.Vertex2, q.Vertex3, q.Vertex4, p);
+  if (halves != 0) PassedHalvesHits(q, frame, halves, p, hit);
 }
 
 // Barycentric test of p in the triangle with corner a and edges b − a, c − a: the edge bc is out.
@@ -330,8 +401,8 @@ int TNearestCrossing::Net() const {
 }
 
 bool TNearestCrossing::Result(TVector& point, TFloat& distance) {
-  if (fSweeping) return FirstCrossedBeyond(point, distance);
-  if (!fHit) return false;
+  // The sweep past a touch never has a nearest hit.
+  if (!fHit) return fSweeping && FirstCrossedBeyond(point, distance);
   const int net = Net();
   if (net == 0) return false;
   point = fBestPoint;
@@ -366,24 +437,9 @@ void AddFaceHits(const TRayFrame& frame, const TQuads& faces, TNearestCrossing& 
   AddHitsOf(frame, faces, crossing, ordinal);
 }
 
-// The steps are those of LinePlaneIntersection and VectorNorm, operation for operation, so the
-// point and distance are the same to the last bit.
 bool PlaneHitAhead(const TVector& faceNormal, const TNormalPlane& plane, const TRay& r, TVector& point,
                    TFloat& distance) {
-  const TVector& o = r.Origin;
-  const TVector& d = r.Direction;
-  const TFloat c = Dot(d, faceNormal);
-  // Written as a rejection so that a NaN direction or normal never hits.
-  if (!(std::fabs(c) >= 1e-14)) return false;
-  const TFloat a = Dot(d, plane.Normal);
-  if (a == 0) return false;
-  const TFloat t = -(Dot(o, plane.Normal) - plane.Distance) / a;
-  const TVector p{o[0] + d[0] * t, o[1] + d[1] * t, o[2] + d[2] * t};
-  const TVector v{p[0] - o[0], p[1] - o[1], p[2] - o[2]};
-  if (!(Dot(d, v) > 0)) return false;
-  point = p;
-  distance = (c > 0 ? -1 : 1) * std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  return true;
+  return PlaneHitAheadGiven(faceNormal, plane, r, Dot(r.Direction, plane.Normal), point, distance);
 }
 
 TRayFrame::TRayFrame(const TRay& r) : Ray(r) {
@@ -412,15 +468,7 @@ int TRayFrame::PassesThroughQuad(const TVector& v1, const TVector& v2, const TVe
 
 int TRayFrame::PassesThroughQuad(const TVector& v1, const TVector& v2, const TVector& v3, const TVector& v4,
                                  std::array<std::array<TFloat, 2>, 4>& p) const {
-  // The diagonal is an edge shared by the two halves, so a ray through it counts for exactly one
-  // of them, unless the quad is folded over it and the ray passes both.
-  p[0] = Project(v1);
-  p[2] = Project(v3);
-  p[3] = Project(v4);
-  p[1] = Project(v2);
-  const int diagonal = EdgeSide(p[0], p[2]);
-  return (ProjectedInside(diagonal, p[0], p[2], p[3]) ? QuadHalf134 : 0) |
-         (ProjectedInside(diagonal, p[0], p[2], p[1]) ? QuadHalf123 : 0);
+  return PassedQuadHalves(*this, v1, v2, v3, v4, p);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -482,8 +530,13 @@ TQuad TQuad::Create(const TVector& a, const TVector& b, const TVector& c, const 
 }
 
 void TQuad::UpdateData() {
-  FArea = TriangleAreaAndPlane(Vertex1, Vertex2, Vertex3, Normal, FPlane, FFaceNormal) +
-          TriangleAreaAndPlane(Vertex1, Vertex3, Vertex4, Normal, FPlane2, FFaceNormal2);
+  const TFloat area123 = TriangleAreaAndPlane(Vertex1, Vertex2, Vertex3, Normal, FPlane, FFaceNormal);
+  const TFloat area134 = TriangleAreaAndPlane(Vertex1, Vertex3, Vertex4, Normal, FPlane2, FFaceNormal2);
+  FArea = area123 + area134;
+  // The planes' unit normals, both turned by the corner order, differ by at most about 0.14 (8°),
+  // well below the 0.5 of GrazingCosine; a half without area has the zero normal.
+  const TFloat n1 = std::sqrt(Dot(FPlane.Normal, FPlane.Normal)), n2 = std::sqrt(Dot(FPlane2.Normal, FPlane2.Normal));
+  FNearlyFlat = area123 > 0 && area134 > 0 && Dot(FPlane.Normal, FPlane2.Normal) >= 0.99 * n1 * n2 && n1 > 0 && n2 > 0;
 }
 
 bool TQuad::Intersection(const TRay& r, TVector& point, TFloat& distance, bool speedup) const {
@@ -508,19 +561,29 @@ bool TQuad::Intersection(const TRay& r, TVector& point, TFloat& distance, bool s
 }
 
 bool TQuad::Intersection(const TRayFrame& frame, TVector& point, TFloat& distance) const {
-  std::array<TVector, 2> p;
-  std::array<TFloat, 2> d{};
-  const int n = QuadHits(*this, frame, p, d);
-  if (n == 0) return false;
-  const std::size_t i = n == 2 && std::fabs(d[1]) < std::fabs(d[0]) ? 1 : 0;
-  point = p[i];
-  distance = d[i];
-  return true;
+  bool hit = false;
+  QuadHits(*this, frame, [&](const TVector& p, TFloat d) {
+    if (hit && !(std::fabs(d) < std::fabs(distance))) return;
+    hit = true;
+    point = p;
+    distance = d;
+  });
+  return hit;
 }
 
 int TQuad::Intersections(const TRayFrame& frame, std::array<TVector, 2>& points,
                          std::array<TFloat, 2>& distances) const {
-  return QuadHits(*this, frame, points, distances);
+  int n = 0;
+  QuadHits(*this, frame, [&](const TVector& p, TFloat d) {
+    points[std::size_t(n)] = p;
+    distances[std::size_t(n)] = d;
+    ++n;
+  });
+  return n;
+}
+
+void AddFaceHits(const TRayFrame& frame, const TQuad& face, TNearestCrossing& crossing, std::uint32_t ordinal) {
+  QuadHits(face, frame, [&](const TVector& p, TFloat d) { crossing.Add(p, d, ordinal); });
 }
 
 bool TQuad::PointInside(const TVector& point) const {

@@ -60,7 +60,7 @@ struct TRayFrame {
   TFloat sx = 0, sy = 0;
 
   explicit TRayFrame(const TRay& r);
-  std::array<TFloat, 2> Project(const TVector& v) const {
+  [[gnu::always_inline]] std::array<TFloat, 2> Project(const TVector& v) const {
     const TFloat x = v[std::size_t(kx)] - Ray.Origin[std::size_t(kx)];
     const TFloat y = v[std::size_t(ky)] - Ray.Origin[std::size_t(ky)];
     const TFloat z = v[std::size_t(kz)] - Ray.Origin[std::size_t(kz)];
@@ -107,6 +107,9 @@ struct TQuad {
   TVector FFaceNormal2 = ZeroVector;
   TVector Vertex1 = ZeroVector, Vertex2 = ZeroVector, Vertex3 = ZeroVector, Vertex4 = ZeroVector;
   TVector Normal = ZeroVector;
+  // Both halves have area and their planes lie within about 8° of each other: a ray met at a steep
+  // angle passes through one half only, and which one the edge test of that half decides.
+  bool FNearlyFlat = false;
 
   static TQuad Create(const TVector& a, const TVector& b, const TVector& c, const TVector& d,
                       const TVector& normal);
@@ -143,8 +146,9 @@ TVector OrientedFaceNormal(const TNormalPlane& plane, const TVector& normal);
 // costs two sweeps over the faces, never one per touch.
 class TNearestCrossing {
  public:
+  // The two-argument max in the order of the list form, which the compiler keeps in registers.
   explicit TNearestCrossing(const TRay& r)
-      : fScale(std::max({std::fabs(r.Origin[0]), std::fabs(r.Origin[1]), std::fabs(r.Origin[2])})) {}
+      : fScale(std::max(std::max(std::fabs(r.Origin[0]), std::fabs(r.Origin[1])), std::fabs(r.Origin[2]))) {}
   // The sweep past a touch: hits no farther than floor do not count.
   static TNearestCrossing Beyond(const TRay& r, TFloat floor);
   void Add(const TVector& point, TFloat distance, std::uint32_t ordinal);
@@ -228,12 +232,7 @@ inline void AddFaceHits(const TRayFrame& frame, const TTriangle& face, TNearestC
   TFloat d = 0;
   if (face.Intersection(frame, p, d)) crossing.Add(p, d, ordinal);
 }
-inline void AddFaceHits(const TRayFrame& frame, const TQuad& face, TNearestCrossing& crossing, std::uint32_t ordinal) {
-  std::array<TVector, 2> p;
-  std::array<TFloat, 2> d{};
-  const int n = face.Intersections(frame, p, d);
-  for (std::size_t i = 0; i < std::size_t(n); ++i) crossing.Add(p[i], d[i], ordinal);
-}
+void AddFaceHits(const TRayFrame& frame, const TQuad& face, TNearestCrossing& crossing, std::uint32_t ordinal);
 // Adds the hits of the faces, in their order, numbered on from ordinal.
 void AddFaceHits(const TRayFrame& frame, const TTriangles& faces, TNearestCrossing& crossing,
                  std::uint32_t& ordinal);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "Mathematics.RayTracing.h"
 #include "RayTracingTestSupport.h"
@@ -277,6 +279,45 @@ TEST(RayTracer, AFoldedQuadIsMetAtTheNearerOfItsTwoHalvesOnBothPaths) {
     EXPECT_EQ(quadDistance, triangleDistance);
     EXPECT_EQ(quadPoint, trianglePoint);
     EXPECT_NEAR(quadDistance, c.distance, 1e-14);
+  }
+}
+
+// A gently warped quad (its halves 4° apart) is crossed through one half by a steep ray, and
+// through both by a ray that climbs between the two planes. The half V1 V2 V3 lies on z = 0, the
+// half V1 V3 V4 on z = 0.05 (y - x).
+TEST(RayTracer, AGentlyWarpedQuadIsMetThroughEveryHalfTheRayCrosses) {
+  const TQuad quad = TQuad::Create({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0.05}, {0, 0, 1});
+  ASSERT_TRUE(quad.FNearlyFlat);
+  const TFloat length = std::sqrt(2.0025);  // of the direction (-1, 1, 0.05)
+  struct Hit {
+    TFloat distance, x, y, z;
+  };
+  struct Case {
+    const char* what;
+    TVector origin, direction;
+    std::vector<Hit> hits;
+  };
+  const Case cases[] = {
+      {"steep, through V1 V2 V3", {0.6, 0.3, -1}, {0, 0, 1}, {{-1, 0.6, 0.3, 0}}},
+      {"steep, through V1 V3 V4", {0.3, 0.6, -1}, {0, 0, 1}, {{-1.015, 0.3, 0.6, 0.015}}},
+      {"steep, down through V1 V3 V4", {0.3, 0.6, 2}, {0, 0, -1}, {{2 - 0.015, 0.3, 0.6, 0.015}}},
+      {"climbing between the planes: both halves",
+       {0.7, 0.3, -0.005},
+       {-1, 1, 0.05},
+       {{-0.1 * length, 0.6, 0.4, 0}, {0.3 * length, 0.4, 0.6, 0.01}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TRayFrame frame(TRay::Create(c.origin, c.direction));
+    std::array<TVector, 2> points;
+    std::array<TFloat, 2> distances{};
+    ASSERT_EQ(quad.Intersections(frame, points, distances), int(c.hits.size()));
+    for (std::size_t i = 0; i < c.hits.size(); ++i) {
+      EXPECT_NEAR(distances[i], c.hits[i].distance, 1e-14);
+      EXPECT_NEAR(points[i][0], c.hits[i].x, 1e-14);
+      EXPECT_NEAR(points[i][1], c.hits[i].y, 1e-14);
+      EXPECT_NEAR(points[i][2], c.hits[i].z, 1e-14);
+    }
   }
 }
 
