@@ -1,11 +1,13 @@
 // Registers, once for the whole test program, the class families the models are read with:
 // coordinate systems and geometry classes (objects inside models) and the model classes. A
-// family added to the models layer registers here as well.
+// family added to the models layer registers here as well. Nothing shows the loads' progress here,
+// so it opens its window without the usual wait.
 
 #include <gtest/gtest.h>
 
 #include "ClassTypes.h"
 #include "Geometry.Assembly.h"
+#include "HeadlessProgress.h"
 #include "Models.Assembly.h"
 #include "Models.Geometry.h"
 #include "ModelsTestSupport.h"
@@ -24,6 +26,7 @@ class ModelsEnvironment : public ::testing::Environment {
     RegisterModelClasses();
     ClassAssembly().RegisterClass(TTestModel::StaticClass());
     RegisterGeometryModelClasses();
+    test::OpenProgressWindowsWithoutDelay();
   }
   void TearDown() override {
     UnregisterModelClasses();

@@ -1,13 +1,15 @@
 // Registers, once for the whole test program, the class families that problem files are read
 // with: coordinate systems and geometry classes, the model classes with the geometry and
 // measuring models, the measuring objects, the materials, the result model and its results, the gamma solver, the
-// boundary conditions and the boundary elements.
+// boundary conditions and the boundary elements. Nothing shows the loads' progress here, so it
+// opens its window without the usual wait.
 
 #include <gtest/gtest.h>
 
 #include "Boundary.Assembly.h"
 #include "BoundaryConditions.Assembly.h"
 #include "Geometry.Assembly.h"
+#include "HeadlessProgress.h"
 #include "Models.Assembly.h"
 #include "Models.Boundary.h"
 #include "Models.Geometry.h"
@@ -36,6 +38,7 @@ class ProblemEnvironment : public ::testing::Environment {
     RegisterConditionsClasses();
     RegisterBoundaryClasses();
     RegisterBoundaryModelClasses();
+    test::OpenProgressWindowsWithoutDelay();
   }
   void TearDown() override {
     UnregisterResultClasses();
