@@ -15,7 +15,12 @@ jobs="${VELTRA_FUZZ_JOBS:-4}"
 # inputs. VELTRA_FUZZ_SEED=0 lets libFuzzer pick one.
 seed="${VELTRA_FUZZ_SEED:-1}"
 
-CC=clang CXX=clang++ cmake -S fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Compiled in batches as the main builds are (cmake/UnityBuild.cmake) and linked by lld; a finding's
+# backtrace needs line tables only.
+CC=clang CXX=clang++ cmake -S fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
+  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
 # The build runs a generator compiled with the sanitizers; its leaks are not what is fuzzed here.
 ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" -j "$jobs" --target fuzz_formula fuzz_datastore fuzz_models fuzz_seeds \
   fuzz_model_seeds

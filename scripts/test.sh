@@ -65,17 +65,6 @@ quick_build=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAK
              "-DCMAKE_CXX_FLAGS=--param=ggc-min-heapsize=1048576 --param=ggc-min-expand=400")
 build_quickly() { GLIBC_TUNABLES=glibc.malloc.hugetlb=1 cmake --build "$@"; }
 
-# A unity build compiles a source that forgets a header when another source of its batch includes
-# it: every batched source (libraries, programs, tests) is compiled once on its own, for syntax
-# only (no code is generated: a fraction of a build), with the flags its target gives it, as a
-# plain configure compiles it. Only the generated raster font table is built in that folder.
-plain="${build}-plain"
-phase "every source on its own ($plain, syntax only)"
-cmake -S . -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=OFF \
-  -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
-cmake --build "$plain" -j "$jobs" --target veltra_raster_font
-python3 scripts/check-includes.py "$plain" "$jobs"
-
 # The first build: every test program and what its tests start (target veltra_tests), optimised.
 # Line tables are enough for a failing test's backtrace; full debug information costs about a third
 # of the compile time.
@@ -83,6 +72,14 @@ phase "build ($build, RelWithDebInfo)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" "${quick_build[@]}"
 build_quickly "$build" -j "$jobs" --target veltra_tests
+
+# A unity build compiles a source that forgets a header when another source of its batch includes
+# it: every batched source (libraries, programs, tests) is compiled once on its own, for syntax only
+# (no code is generated: a fraction of a build), with its batch's flags and precompiled headers, as
+# a plain configure compiles it. The first source of a batch the build compiled is left out: nothing
+# came before it.
+phase "every batched source on its own ($build, syntax only)"
+python3 scripts/check-includes.py "$build" "$jobs"
 
 phase "tests ($build)"
 start_x
@@ -100,7 +97,9 @@ DISPLAY="$xdisplay" ctest --test-dir "$build" --output-on-failure -j "$jobs"
 # The windows point at problems, models and other forms that can be freed under them (a new
 # problem, a close, a notification, a free on a worker): their tests run once more too, with
 # LeakSanitizer, the main window's among them. One sanitizer build with the windows serves both;
-# only these test programs (and the programs they start) are built in it.
+# only these test programs (and the programs they start) are built in it. The sanitizers' reports
+# need line tables only, as a failing test's backtrace does: full debug information costs more than a
+# third of this build.
 asan="${build}-asan"
 plain_tests=(veltra_core_tests specfun_tests photrak_tests veltra_formula_tests veltra_models_tests
              veltra_regions_tests veltra_problem_tests)
@@ -109,7 +108,8 @@ gui_tests=(veltra_core_forms_tests veltra_ui_tests veltra_material_editor_tests 
 labels() { echo "^($(IFS='|'; echo "$*"))\$"; }
 
 phase "sanitizer build ($asan, Debug, AddressSanitizer and UBSan)"
-cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRA_SANITIZE=ON -DVELTRA_GUI=ON "${quick_build[@]}"
+cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
+  -DVELTRA_SANITIZE=ON -DVELTRA_GUI=ON "${quick_build[@]}"
 build_quickly "$asan" -j "$jobs" --target "${plain_tests[@]}" veltra_geometry_tests photrak photrak_link_check \
   "${gui_tests[@]}"
 
