@@ -34,16 +34,38 @@ declare -A leaks=([formula]=1 [datastore]=1 [models]=1)
 # and problem files keep the drawn nodes of what they hold: their seeds take up to 300 kB.
 declare -A lengths=([formula]=4096 [datastore]=65536 [models]=393216)
 
-status=0
-for target in formula datastore models; do
-  findings="$build/findings/$target"
+# The targets run side by side, as many at a time as the build may use processors; each writes its
+# own log, shown when it ends.
+fuzz_one() {
+  local target="$1" findings="$build/findings/$1"
   mkdir -p "$findings"
+  ASAN_OPTIONS="detect_leaks=${leaks[$target]}" "$build/fuzz_$target" -max_total_time="$seconds" \
+    -seed="$seed" -timeout=30 -rss_limit_mb=2048 -detect_leaks="${leaks[$target]}" -max_len="${lengths[$target]}" \
+    -artifact_prefix="$findings/" -print_final_stats=1 "$corpus/$target" >"$build/fuzz_$target.log" 2>&1
+}
+declare -A pids=()
+report() {
+  local target="$1"
   echo "fuzz: fuzz_$target for ${seconds} s"
-  if ! ASAN_OPTIONS="detect_leaks=${leaks[$target]}" "$build/fuzz_$target" -max_total_time="$seconds" \
-      -seed="$seed" -timeout=30 -rss_limit_mb=2048 -detect_leaks="${leaks[$target]}" -max_len="${lengths[$target]}" \
-      -artifact_prefix="$findings/" -print_final_stats=1 "$corpus/$target"; then
-    echo "fuzz: fuzz_$target found a fault; the input is in $findings" >&2
+  if wait "${pids[$target]}"; then
+    cat "$build/fuzz_$target.log"
+  else
+    cat "$build/fuzz_$target.log"
+    echo "fuzz: fuzz_$target found a fault; the input is in $build/findings/$target" >&2
     status=1
   fi
+}
+status=0
+targets=(formula datastore models)
+started=()
+for target in "${targets[@]}"; do
+  if [ "${#started[@]}" -ge "$jobs" ]; then
+    report "${started[0]}"
+    started=("${started[@]:1}")
+  fi
+  fuzz_one "$target" &
+  pids[$target]=$!
+  started+=("$target")
 done
+for target in "${started[@]}"; do report "$target"; done
 exit $status

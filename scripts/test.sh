@@ -67,10 +67,11 @@ build_quickly() { GLIBC_TUNABLES=glibc.malloc.hugetlb=1 cmake --build "$@"; }
 
 # The first build: every test program and what its tests start (target veltra_tests), optimised.
 # Line tables are enough for a failing test's backtrace; full debug information costs about a third
-# of the compile time.
+# of the compile time. -O1 compiles a quarter quicker than -O2, and the tests spend little of their
+# time computing.
 phase "build ($build, RelWithDebInfo)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" "${quick_build[@]}"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" "${quick_build[@]}"
 build_quickly "$build" -j "$jobs" --target veltra_tests
 
 # A unity build compiles a source that forgets a header when another source of its batch includes
@@ -97,9 +98,7 @@ DISPLAY="$xdisplay" ctest --test-dir "$build" --output-on-failure -j "$jobs"
 # The windows point at problems, models and other forms that can be freed under them (a new
 # problem, a close, a notification, a free on a worker): their tests run once more too, with
 # LeakSanitizer, the main window's among them. One sanitizer build with the windows serves both;
-# only these test programs (and the programs they start) are built in it. The sanitizers' reports
-# need line tables only, as a failing test's backtrace does: full debug information costs more than a
-# third of this build.
+# only these test programs (and the programs they start) are built in it.
 asan="${build}-asan"
 plain_tests=(veltra_core_tests specfun_tests photrak_tests veltra_formula_tests veltra_models_tests
              veltra_regions_tests veltra_problem_tests)
@@ -108,8 +107,7 @@ gui_tests=(veltra_core_forms_tests veltra_ui_tests veltra_material_editor_tests 
 labels() { echo "^($(IFS='|'; echo "$*"))\$"; }
 
 phase "sanitizer build ($asan, Debug, AddressSanitizer and UBSan)"
-cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
-  -DVELTRA_SANITIZE=ON -DVELTRA_GUI=ON "${quick_build[@]}"
+cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRA_SANITIZE=ON -DVELTRA_GUI=ON "${quick_build[@]}"
 build_quickly "$asan" -j "$jobs" --target "${plain_tests[@]}" veltra_geometry_tests photrak photrak_link_check \
   "${gui_tests[@]}"
 
