@@ -47,10 +47,10 @@ declare -A pids=()
 report() {
   local target="$1"
   echo "fuzz: fuzz_$target for ${seconds} s"
-  if wait "${pids[$target]}"; then
-    cat "$build/fuzz_$target.log"
-  else
-    cat "$build/fuzz_$target.log"
+  local ended=0
+  wait "${pids[$target]}" || ended=$?
+  cat "$build/fuzz_$target.log"
+  if [ "$ended" -ne 0 ]; then
     echo "fuzz: fuzz_$target found a fault; the input is in $build/findings/$target" >&2
     status=1
   fi
