@@ -12,8 +12,6 @@ namespace {
 constexpr const char* UnknownClassName = "Unknown";
 constexpr const char* NoObjectName = "NONE";
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
-
 bool IsStringKind(TTypeKind kind) {
   return kind == tkString || kind == tkLString || kind == tkWString || kind == tkUString;
 }

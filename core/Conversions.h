@@ -38,6 +38,7 @@ inline constexpr char ClosingBracket = ']';
 inline constexpr int DefaultPrecision = 5;
 inline constexpr const char* DefaultSeparator = " ";
 inline constexpr TFloat Pi = 3.141592653589793;
+inline constexpr TFloat HalfPi = Pi / 2;
 
 // --- number formats
 std::string FloatToExponentText(TFloat Value, int Precision, int Digits,

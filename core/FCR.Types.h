@@ -3,6 +3,7 @@
 // each kind of field as a 64-bit mask (bit n stands for function n). Its text is "[0,2,3]", and
 // "[0,2..5]" is read as well.
 
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,10 @@ namespace veltra {
 using TFCRFunctionNumber = std::uint8_t;  // 0..63
 using TFCRFunctionNumbers = TSet<TFCRFunctionNumber>;
 inline constexpr int MaxFCRFunctionNumber = 63;
+
+inline bool Has(TFCRFunctionNumbers set, int n) { return set.Contains(TFCRFunctionNumber(n)); }
+// The number of functions both sets hold.
+inline int CountIn(TFCRFunctionNumbers a, TFCRFunctionNumbers b) { return std::popcount((a * b).Bits()); }
 
 template <>
 struct TTypeInfoOf<TFCRFunctionNumbers> {

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "TextUtils.h"
+
 namespace veltra {
 
 namespace fs = std::filesystem;
@@ -21,8 +23,6 @@ namespace {
 
 // As many links as the system itself follows before it calls a chain a loop.
 constexpr int MaxLinkHops = 40;
-
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 [[noreturn]] void RaiseFor(const std::string& what, const std::string& path, int err) {
   throw EInOutError(what + " " + Quoted(path) + ": " + std::strerror(err));

@@ -58,8 +58,6 @@ namespace {
 
 constexpr char QM = '"';
 
-std::string Quoted(const std::string& s) { return std::string(1, QM) + s + QM; }
-constexpr char CR = '\r';
 const std::string CrossSystem = "(cross-system supported)";
 
 // --- text at the file's edge: UTF-16 code units in the file, UTF-8 in the program ---

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "TextUtils.h"
+
 namespace veltra {
 
 namespace {
@@ -86,8 +88,6 @@ bool DecimalExponentIsNegative(std::string_view t) {
   return order + exponent < 0;
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
 }  // namespace
 
 bool TryStrToInt(std::string_view text, int& value) {
@@ -101,13 +101,13 @@ bool TryStrToInt64(std::string_view text, Int64& value) { return ParseInteger(te
 
 int StrToInt(std::string_view text) {
   int v = 0;
-  if (!TryStrToInt(text, v)) throw EConvertError(Quoted(text) + " is not a valid integer value");
+  if (!TryStrToInt(text, v)) throw EConvertError(SingleQuoted(text) + " is not a valid integer value");
   return v;
 }
 
 Int64 StrToInt64(std::string_view text) {
   Int64 v = 0;
-  if (!TryStrToInt64(text, v)) throw EConvertError(Quoted(text) + " is not a valid integer value");
+  if (!TryStrToInt64(text, v)) throw EConvertError(SingleQuoted(text) + " is not a valid integer value");
   return v;
 }
 
@@ -161,7 +161,7 @@ bool TryStrToFloat(std::string_view text, double& value) {
 double StrToFloat(std::string_view text) {
   double v = 0;
   if (!TryStrToFloat(text, v))
-    throw EConvertError(Quoted(text) + " is not a valid floating point value");
+    throw EConvertError(SingleQuoted(text) + " is not a valid floating point value");
   return v;
 }
 

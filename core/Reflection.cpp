@@ -1,7 +1,6 @@
 #include "Reflection.h"
 #include "TextUtils.h"
 
-
 #include "Conversions.h"
 #include "NumberParsing.h"
 
@@ -215,8 +214,6 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
 // The ordinal of one element text of a set or an ordinal property.
 Int64 OrdinalOfText(PTypeInfo type, std::string_view text) {
   if (type && type->Kind == tkEnumeration) {
@@ -225,7 +222,7 @@ Int64 OrdinalOfText(PTypeInfo type, std::string_view text) {
     return v;
   }
   Int64 v = 0;
-  if (!TryStrToInt64(text, v)) throw EConvertError(Quoted(text) + " is not a valid integer value");
+  if (!TryStrToInt64(text, v)) throw EConvertError(SingleQuoted(text) + " is not a valid integer value");
   return v;
 }
 
@@ -323,13 +320,13 @@ void SetPropText(TObject* obj, PPropInfo prop, std::string_view text) {
       }()
                                         : TryStrToInt64(text, v);
       if (!ok || v < type->MinValue || v > type->MaxValue)
-        throw EConvertError(Quoted(text) + " is not a valid integer value");
+        throw EConvertError(SingleQuoted(text) + " is not a valid integer value");
       SetOrdProp(obj, prop, v);
       return;
     }
     case tkChar:
     case tkWChar:
-      if (text.size() != 1) throw EConvertError(Quoted(text) + " is not a valid character");
+      if (text.size() != 1) throw EConvertError(SingleQuoted(text) + " is not a valid character");
       SetOrdProp(obj, prop, Int64(static_cast<unsigned char>(text[0])));
       return;
     case tkEnumeration:

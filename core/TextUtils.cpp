@@ -12,6 +12,10 @@ std::string JoinLines(const std::string& first, const std::string& second) {
   return first + '\r' + second;
 }
 
+std::string Quoted(std::string_view text) { return '"' + std::string(text) + '"'; }
+
+std::string SingleQuoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
 std::string ReplaceAll(const std::string& s, const std::string& oldText, const std::string& newText) {
   if (oldText.empty()) return s;
   std::string result;

@@ -10,6 +10,15 @@
 
 namespace veltra {
 
+// The line break of messages, information texts and files written line by line: a lone carriage
+// return.
+inline constexpr char CR = '\r';
+
+// The text between double quotes, as messages name files, objects and properties.
+std::string Quoted(std::string_view text);
+// The text between single quotes, as messages cite what was typed.
+std::string SingleQuoted(std::string_view text);
+
 // first + carriage return + second; the other one alone when either is empty.
 std::string JoinLines(const std::string& first, const std::string& second);
 // Every occurrence of oldText replaced by newText, case-sensitive; s unchanged for an empty oldText.

@@ -13,8 +13,6 @@ namespace {
 
 using Text = std::u32string;
 constexpr std::size_t none = Text::npos;
-const std::string Q = "\"";
-const std::string CR = "\r";
 
 bool In(char32_t c, std::u32string_view set) { return set.find(c) != std::u32string_view::npos; }
 
@@ -215,7 +213,7 @@ bool AllBlanks(const Text& t) {
 }
 
 std::string Framed(const std::string& formula, const std::string& detail) {
-  return "Error in formula " + Q + formula + Q + CR + detail;
+  return "Error in formula " + Quoted(formula) + CR + detail;
 }
 
 // A text too long to read is named by its beginning only, so that the message stays small enough
@@ -302,15 +300,15 @@ std::string FormulaErrorMessage(TFormulaError code, const std::string& formula, 
   switch (code) {
     case feNone: return {};
     case feEmpty: detail = "Empty formula."; break;
-    case feWSign: detail = "Invalid simbol " + Q + part + Q + "."; break;
-    case feLBrckt: detail = Q + ")" + Q + " or " + Q + "]" + Q + " is expected."; break;
-    case feMBrckt: detail = "There is a superfluous " + Q + ")" + Q + " or " + Q + "]" + Q + "."; break;
-    case feNotTwice: detail = "There is a wrong part in formula " + Q + part + Q + "."; break;
-    case feUnknown: detail = "Unknown function " + Q + part + Q + "."; break;
-    case feUnConstr: detail = "Unknown construction " + Q + part + Q + "."; break;
-    case fePower: detail = "Wrong part in power construction " + Q + part + Q + "."; break;
-    case feArgLost: detail = "Function arguments lost (" + Q + part + Q + ")."; break;
-    case feMoreArg: detail = "More Function arguments (" + Q + part + Q + ")."; break;
+    case feWSign: detail = "Invalid simbol " + Quoted(part) + "."; break;
+    case feLBrckt: detail = Quoted(")") + " or " + Quoted("]") + " is expected."; break;
+    case feMBrckt: detail = "There is a superfluous " + Quoted(")") + " or " + Quoted("]") + "."; break;
+    case feNotTwice: detail = "There is a wrong part in formula " + Quoted(part) + "."; break;
+    case feUnknown: detail = "Unknown function " + Quoted(part) + "."; break;
+    case feUnConstr: detail = "Unknown construction " + Quoted(part) + "."; break;
+    case fePower: detail = "Wrong part in power construction " + Quoted(part) + "."; break;
+    case feArgLost: detail = "Function arguments lost (" + Quoted(part) + ")."; break;
+    case feMoreArg: detail = "More Function arguments (" + Quoted(part) + ")."; break;
     case feTooLong: return Framed(Shortened(formula), TooLongDetail);
     case feTooDeep: detail = TooDeepDetail; break;
   }
@@ -382,21 +380,21 @@ bool CheckDerivativeFunctionIn(const std::string& text, std::string& message) {
   } else {
     for (char32_t c : t) {
       if (IsInvalidSymbol(c)) {
-        detail = "Wrong symbol " + Q + CodePointsToUtf8(std::u32string(1, c)) + Q + " in formula part " + Q +
-                 text + Q + ".";
+        detail = "Wrong symbol " + Quoted(CodePointsToUtf8(std::u32string(1, c))) + " in formula part " +
+                 Quoted(text) + ".";
         break;
       }
     }
     if (detail.empty() && OperatorPair(t, part))
-      detail = "Not allowed subsequent symbols " + Q + part + Q + " in " + Q + text + Q + ".";
+      detail = "Not allowed subsequent symbols " + Quoted(part) + " in " + Quoted(text) + ".";
     if (detail.empty()) {
       TFormulaError b = BracketFault(t);
-      if (b == feMBrckt) detail = "Unexpected right bracket " + Q + ")" + Q + " in " + Q + text + Q + ".";
-      else if (b == feLBrckt) detail = "Right bracket " + Q + ")" + Q + " is expected in " + Q + text + Q + ".";
+      if (b == feMBrckt) detail = "Unexpected right bracket " + Quoted(")") + " in " + Quoted(text) + ".";
+      else if (b == feLBrckt) detail = "Right bracket " + Quoted(")") + " is expected in " + Quoted(text) + ".";
     }
-    if (detail.empty() && PowerFault(t, part)) detail = "Wrong power construction in " + Q + part + Q + ".";
+    if (detail.empty() && PowerFault(t, part)) detail = "Wrong power construction in " + Quoted(part) + ".";
     if (detail.empty() && NeighbourFault(t, part))
-      detail = "Wrong construction " + Q + part + Q + " in " + Q + text + Q + ".";
+      detail = "Wrong construction " + Quoted(part) + " in " + Quoted(text) + ".";
     if (detail.empty() && FormulaTooDeep(text)) detail = TooDeepDetail;
   }
   if (detail.empty()) {

@@ -15,8 +15,6 @@ namespace veltra {
 
 namespace {
 
-const std::string Q = "\"";
-const std::string CR = "\r";
 
 // Blanks are the character 32 only.
 std::string TrimBlanks(const std::string& s) {
@@ -172,17 +170,17 @@ bool TTranslator::CheckNumber(const char* kind, int num, std::int32_t last, std:
 }
 bool TTranslator::CheckVariableName(std::string& name, int& num) {
   if (VariableExists(name, num)) return true;
-  SetLastError("Error of Variable Name " + Q + name + Q + ".");
+  SetLastError("Error of Variable Name " + Quoted(name) + ".");
   return false;
 }
 bool TTranslator::CheckArrayName(std::string& name, int& num) {
   if (ArrayExists(name, num)) return true;
-  SetLastError("Error of Array Name " + Q + name + Q + ".");
+  SetLastError("Error of Array Name " + Quoted(name) + ".");
   return false;
 }
 bool TTranslator::CheckMatrixName(std::string& name, int& num) {
   if (MatrixExists(name, num)) return true;
-  SetLastError("Error of Matrix Name " + Q + name + Q + ".");
+  SetLastError("Error of Matrix Name " + Quoted(name) + ".");
   return false;
 }
 
@@ -1112,7 +1110,7 @@ bool TTranslator::StrToSVector(const std::string& s, const TStringVector& vnames
     std::size_t k = 0;
     while (k < 3 && vnames[k] != names[i]) ++k;
     if (k == 3) {
-      error = "Unknown name " + Q + names[i] + Q;
+      error = "Unknown name " + Quoted(names[i]);
       return false;
     }
     v[k] = values[i];

@@ -28,12 +28,11 @@
 #include "Models.Assembly.h"
 #include "ObjectIDs.h"
 #include "RunTimeErrors.h"
+#include "TextUtils.h"
 
 namespace veltra {
 
 namespace {
-
-constexpr char CR = '\r';
 
 TGeomObjectArray AsGeomObjects(const TObjectArray& objects) {
   TGeomObjectArray result;

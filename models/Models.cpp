@@ -9,12 +9,11 @@
 #include "IO.Untyped.h"
 #include "Models.Assembly.h"
 #include "RunTimeErrors.h"
+#include "TextUtils.h"
 
 namespace veltra {
 
 namespace {
-
-constexpr char CR = '\r';
 
 // Frees a model that is not handed out; what its destruction raises is of no further use.
 void DiscardModel(TBaseModel*& model) {

@@ -4,12 +4,11 @@
 
 #include "Conversions.h"
 #include "IO.Untyped.h"
+#include "TextUtils.h"
 
 namespace veltra {
 
 namespace {
-
-constexpr char CR = '\r';
 
 std::string Num(TFloat value) { return FloatToStr(value); }
 

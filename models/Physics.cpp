@@ -6,13 +6,12 @@
 #include "Conversions.h"
 #include "IO.Untyped.h"
 #include "Models.Captions.h"
+#include "TextUtils.h"
 #include "VectorMath.h"
 
 namespace veltra {
 
 namespace {
-
-constexpr char CR = '\r';
 
 std::string ExpText(TFloat value) { return FloatToExpStr(value, true); }
 

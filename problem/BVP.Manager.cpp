@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <memory>
-#include <system_error>
 
+#include "BVP.Utils.h"
 #include "Log.h"
 #include "Models.Boundary.h"
 #include "Models.Geometry.h"
@@ -24,11 +24,6 @@ namespace {
 TProblemManager*& PublishedManager() {
   static TProblemManager* manager = nullptr;
   return manager;
-}
-
-bool FileExists(const std::string& filename) {
-  std::error_code ec;
-  return fs::is_regular_file(filename, ec);
 }
 
 // The folder of a bare name is the current folder as it is when the name is given.

@@ -6,6 +6,7 @@
 
 #include "Analytics.h"
 #include "BVP.Problem.h"
+#include "BVP.Utils.h"
 #include "ClassUtils.h"
 #include "Geometry.Selection.h"
 #include "Log.h"
@@ -20,13 +21,8 @@ namespace {
 // Mesh messages name what was meshed, not what the mesh is made of.
 const std::string SurfaceKind = GeomBasicNames[static_cast<std::size_t>(TGeomBasic::gbSurface)];
 
-std::string Kind(TBoundaryBasic basic) {
+std::string BoundaryKind(TBoundaryBasic basic) {
   return static_cast<std::size_t>(basic) < BoundaryBasicNames.size() ? BoundaryBasicNames[basic] : "";
-}
-std::string SelectedText(bool selectvalue) { return selectvalue ? "selected" : "unselected"; }
-void Notify(Cardinal message) { FormMessanger().SendSimpleMessageToAllForms(message); }
-std::string WithErrors(const std::string& text, const std::string& errors) {
-  return errors.empty() ? text : text + "\r" + errors;
 }
 
 // The formulas as the failure lines of the general mesh commands show them.
@@ -87,7 +83,7 @@ void TBoundaryProblem::AfterBoundaryModelLoad() {
   BindBoundaryModel();
   // A geometry loaded later completes what cannot be found now.
   RestoreModelConnectionsLogged(true, fBoundaryModel);
-  Notify(WM_BOUNDARYLOADED);
+  NotifyForms(WM_BOUNDARYLOADED);
   TProblemPlotObjects p = fPlotParameters->PlotObjects();
   if (NothingToPlot()) {
     p.Include(ppoBoundary);
@@ -108,13 +104,13 @@ bool TBoundaryProblem::SaveBoundaryModel() {
 
 bool TBoundaryProblem::UnLoadBoundaryModel() {
   const bool ok = UnLoadModelLogged(GetModelFileName(TBoundaryModel::StaticClass()), fBoundaryModel);
-  Notify(WM_BOUNDARYUNLOADED);
+  NotifyForms(WM_BOUNDARYUNLOADED);
   return ok;
 }
 
 bool TBoundaryProblem::DestroyBoundaryModel() {
   const bool ok = DestroyModelLogged(fBoundaryModel);
-  Notify(WM_BOUNDARYDESTROYED);
+  NotifyForms(WM_BOUNDARYDESTROYED);
   return ok;
 }
 
@@ -176,7 +172,7 @@ void TBoundaryProblem::AfterMeshCreated() {
   p.Exclude(ppoGeometry);
   p.Include(ppoBoundary);
   fPlotParameters->SetPlotObjects(p);
-  Notify(WM_BOUNDARYADDED);
+  NotifyForms(WM_BOUNDARYADDED);
 }
 
 bool TBoundaryProblem::MeshCountLogged(int n, const std::string& errors, const std::string& success,
@@ -297,7 +293,7 @@ bool TBoundaryProblem::RefreshSurfaceMesh(bool forall) {
 }
 
 bool TBoundaryProblem::RemovedLogged(int n, const std::string& errors) {
-  if (n > 0) Notify(WM_BOUNDARYOBJECTDELETED);
+  if (n > 0) NotifyForms(WM_BOUNDARYOBJECTDELETED);
   return MeshCountLogged(n, errors, "Mesh for " + std::to_string(n) + " object(s) (" + SurfaceKind + ") removed.",
                          "But error(s) occured during removing :\r",
                          "Could not remove mesh for selected objects (" + SurfaceKind + ")" + ".", false);
@@ -335,7 +331,7 @@ bool TBoundaryProblem::IncreaseSelectedSurfaceMesh(const std::string& ratio) {
   std::string errors;
   const int n = fBoundaryModel->IncreaseSelectedSurfaceMesh(value, errors);
   if (n > 0) {
-    Notify(WM_BOUNDARYOBJECTCHANGED);
+    NotifyForms(WM_BOUNDARYOBJECTCHANGED);
     Information("Mesh for " + std::to_string(n) + " object(s) increased by " + ratio + ".");
     if (!errors.empty()) Warning("But error(s) occured during increasing :\r" + errors);
     return true;
@@ -422,9 +418,9 @@ bool TBoundaryProblem::BoundaryPickSelect(bool selectvalue, TObject* object) {
   }
   if (geom->Selected() == selectvalue) return false;
   geom->SetSelected(selectvalue);
-  Information("One boundary object (" + Kind(basic) + ") " + "(" + GetObjectName(object) + ") " +
+  Information("One boundary object (" + BoundaryKind(basic) + ") " + "(" + GetObjectName(object) + ") " +
               SelectedText(selectvalue) + ".");
-  Notify(WM_BOUNDARYSELECTED);
+  NotifyForms(WM_BOUNDARYSELECTED);
   return true;
 }
 
@@ -433,9 +429,9 @@ int TBoundaryProblem::SelectingBoundaries(TBoundaryBasic basic) {
   int done = 0, undone = 0;
   const int count = fBoundaryModel->SelectingObjects(basic, done, undone, GetBoundaryPickFuncion(basic));
   if (count >= 0) {
-    Information("(" + Kind(basic) + ") boundary object(s): " + std::to_string(done) + "-selected, " +
+    Information("(" + BoundaryKind(basic) + ") boundary object(s): " + std::to_string(done) + "-selected, " +
                 std::to_string(undone) + "-unselected, " + std::to_string(count) + "-remain selected.");
-    Notify(WM_BOUNDARYSELECTED);
+    NotifyForms(WM_BOUNDARYSELECTED);
   }
   return count;
 }
@@ -448,14 +444,14 @@ int TBoundaryProblem::BoundariesDialogLogged(TBoundaryBasic basic, bool remove) 
   std::string errors;
   const int count =
       remove ? fBoundaryModel->RemoveSelectedBoundaries(errors) : fBoundaryModel->RefreshSelectedBoundaries(errors);
-  const std::string what = " Boundary object(s) (" + Kind(basic) + ")";
+  const std::string what = " Boundary object(s) (" + BoundaryKind(basic) + ")";
   if (count != 0) {
-    Notify(remove ? WM_BOUNDARYOBJECTDELETED : WM_BOUNDARYOBJECTCHANGED);
+    NotifyForms(remove ? WM_BOUNDARYOBJECTDELETED : WM_BOUNDARYOBJECTCHANGED);
     Information(std::to_string(count) + what + (remove ? " removed." : " refreshed."));
     if (!errors.empty()) Warning("But errors occured \r" + errors);
   } else {
-    Error(remove ? "Could not remove Boundary object(s) (" + Kind(basic) + ")"
-                 : "Could not refresh Boundary objects (" + Kind(basic) + ")");
+    Error(remove ? "Could not remove Boundary object(s) (" + BoundaryKind(basic) + ")"
+                 : "Could not refresh Boundary objects (" + BoundaryKind(basic) + ")");
     if (!errors.empty()) Error(errors);
   }
   return count;

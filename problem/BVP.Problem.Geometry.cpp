@@ -4,6 +4,7 @@
 
 #include "Analytics.h"
 #include "BVP.Problem.h"
+#include "BVP.Utils.h"
 #include "ClassUtils.h"
 #include "Conversions.h"
 #include "Geometry.Lines.h"
@@ -17,8 +18,6 @@
 namespace veltra {
 
 namespace {
-
-std::string Kind(TGeomBasic basic) { return GeomBasicNames[static_cast<std::size_t>(basic)]; }
 
 std::string Parameters(const TStringArray& pnames, const TStringArray& pvalues) {
   return NamesValuesToText(pnames, pvalues, false);
@@ -118,7 +117,8 @@ bool TPhysicalProblem::CreatePointAtLine(const std::string& aName, const std::st
   return CreateLogged(
       aName, [&](std::string& e) { return fGeometryModel->CreatePointAtLine(aName, TargetLineName, lc, e); },
       [&] {
-        return "Could not create point by " + Kind(TGeomBasic::gbLine) + "=" + TargetLineName + " " + "l" + "=" + lc;
+        return "Could not create point by " + GeomKind(TGeomBasic::gbLine) + "=" + TargetLineName + " " + "l" + "=" +
+               lc;
       });
 }
 
@@ -134,8 +134,9 @@ bool TPhysicalProblem::CreateStraightLine(const std::string& aName, const std::s
       aName,
       [&](std::string& e) { return fGeometryModel->CreateStraightLine(aName, BeginPointName, EndPointName, LCSName, e); },
       [&] {
-        return "Could not create Straight " + Kind(TGeomBasic::gbLine) + " by " + "Begin " + Kind(TGeomBasic::gbPoint) +
-               "=" + BeginPointName + " End " + Kind(TGeomBasic::gbPoint) + "=" + EndPointName;
+        return "Could not create Straight " + GeomKind(TGeomBasic::gbLine) + " by " + "Begin " +
+               GeomKind(TGeomBasic::gbPoint) + "=" + BeginPointName + " End " + GeomKind(TGeomBasic::gbPoint) + "=" +
+               EndPointName;
       });
 }
 
@@ -157,8 +158,8 @@ bool TPhysicalProblem::CreateParametric3DCurve(const std::string& aName, const s
         return fGeometryModel->CreateParametric3DCurve(aName, sx1, sx2, sx3, LCSName, pnames, pvalues, e);
       },
       [&] {
-        return "Could not create Parametric " + Kind(TGeomBasic::gbLine) + " by " + " " + sx1 + " " + sx2 + " " + sx3 +
-               " " + LCSName + "\r" + Parameters(pnames, pvalues);
+        return "Could not create Parametric " + GeomKind(TGeomBasic::gbLine) + " by " + " " + sx1 + " " + sx2 + " " +
+               sx3 + " " + LCSName + "\r" + Parameters(pnames, pvalues);
       });
 }
 
@@ -202,7 +203,7 @@ bool TPhysicalProblem::CreateParametric3DSurface(const std::string& aName, const
         return fGeometryModel->CreateParametric3DSurface(aName, sx1, sx2, sx3, LCSName, pnames, pvalues, e);
       },
       [&] {
-        return "Could not create Parametric " + Kind(TGeomBasic::gbSurface) + " by " + " " + sx1 + " " + sx2 + " " +
+        return "Could not create Parametric " + GeomKind(TGeomBasic::gbSurface) + " by " + " " + sx1 + " " + sx2 + " " +
                sx3 + " " + LCSName + "\r" + Parameters(pnames, pvalues);
       });
 }
@@ -221,8 +222,8 @@ bool TPhysicalProblem::CreateTwoLineSurface(const std::string& aName, const std:
         return fGeometryModel->CreateTwoLineSurface(aName, FirstLineName, SecondLineName, LCSName, e);
       },
       [&] {
-        return "Could not create Two Line " + Kind(TGeomBasic::gbSurface) + " by " + "First " +
-               Kind(TGeomBasic::gbLine) + "=" + FirstLineName + " Second " + Kind(TGeomBasic::gbLine) + "=" +
+        return "Could not create Two Line " + GeomKind(TGeomBasic::gbSurface) + " by " + "First " +
+               GeomKind(TGeomBasic::gbLine) + "=" + FirstLineName + " Second " + GeomKind(TGeomBasic::gbLine) + "=" +
                SecondLineName;
       });
 }
@@ -245,8 +246,8 @@ bool TPhysicalProblem::CreateFourLineSurface(const std::string& aName, const std
                                                      FourthLineName, e);
       },
       [&] {
-        const std::string line = Kind(TGeomBasic::gbLine);
-        return "Could not create Four Line " + Kind(TGeomBasic::gbSurface) + " by " + "First " + line + "=" +
+        const std::string line = GeomKind(TGeomBasic::gbLine);
+        return "Could not create Four Line " + GeomKind(TGeomBasic::gbSurface) + " by " + "First " + line + "=" +
                FirstLineName + " Second " + line + "=" + SecondLineName + " Third " + line + "=" + ThirdLineName +
                " Fourth " + line + "=" + FourthLineName;
       });
@@ -264,9 +265,9 @@ bool TPhysicalProblem::CreateExtrudedSurface(const std::string& aName, const std
       aName,
       [&](std::string& e) { return fGeometryModel->CreateExtrudedSurface(aName, ExtrudedLineName, DirectiveLineName, e); },
       [&] {
-        return "Could not create Extruded " + Kind(TGeomBasic::gbSurface) + " by " + "Extruded " +
-               Kind(TGeomBasic::gbLine) + "=" + ExtrudedLineName + " Directive " + Kind(TGeomBasic::gbLine) + "=" +
-               DirectiveLineName;
+        return "Could not create Extruded " + GeomKind(TGeomBasic::gbSurface) + " by " + "Extruded " +
+               GeomKind(TGeomBasic::gbLine) + "=" + ExtrudedLineName + " Directive " + GeomKind(TGeomBasic::gbLine) +
+               "=" + DirectiveLineName;
       });
 }
 
@@ -274,7 +275,7 @@ bool TPhysicalProblem::CreateSolid(const std::string& aName, const std::string& 
   return CreateLogged(
       aName, [&](std::string& e) { return fGeometryModel->CreateSolid(aName, aMaterialName, e); },
       [&] {
-        return "Could not create " + Kind(TGeomBasic::gbSolid) + " by " + " Name = " + aName +
+        return "Could not create " + GeomKind(TGeomBasic::gbSolid) + " by " + " Name = " + aName +
                " Material name = " + aMaterialName;
       });
 }
@@ -293,7 +294,7 @@ bool TPhysicalProblem::CreateCustomParametricSolid(const std::string& aName, con
         return fGeometryModel->CreateCustomParametricSolid(aName, aClassName, aMaterialName, pvalues, e);
       },
       [&] {
-        return "Could not create Custom Parametric " + Kind(TGeomBasic::gbSolid) + " by " + " Name = " + aName +
+        return "Could not create Custom Parametric " + GeomKind(TGeomBasic::gbSolid) + " by " + " Name = " + aName +
                " Class Name = " + aClassName + " Material name = " + aMaterialName +
                " Parameter Values = " + StringArrayToText(pvalues, false);
       });
@@ -315,7 +316,7 @@ bool TPhysicalProblem::CreateParametricSolid(const std::string& aName, const std
         return fGeometryModel->CreateParametricSolid(aName, LCSName, aMaterialName, pnames, pvalues, sfunctions, e);
       },
       [&] {
-        return "Could not create Parametric " + Kind(TGeomBasic::gbSolid) + " by " + " Name = " + aName +
+        return "Could not create Parametric " + GeomKind(TGeomBasic::gbSolid) + " by " + " Name = " + aName +
                " System Name = " + LCSName + " Material name = " + aMaterialName +
                " Parameters = " + Parameters(pnames, pvalues) + " Functions = " +
                TTranslator::TransformVectorFunctionsToStr(TStringVector{"F1", "F2", "F3"}, sfunctions, false);

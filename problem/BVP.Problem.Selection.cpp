@@ -2,6 +2,7 @@
 // notifications each of them owes the views.
 
 #include "BVP.Problem.h"
+#include "BVP.Utils.h"
 #include "ClassUtils.h"
 #include "Geometry.Selection.h"
 #include "Log.h"
@@ -9,14 +10,6 @@
 #include "Veltra.Messages.h"
 
 namespace veltra {
-
-namespace {
-
-std::string Kind(TGeomBasic basic) { return GeomBasicNames[static_cast<std::size_t>(basic)]; }
-std::string SelectedText(bool selectvalue) { return selectvalue ? "selected" : "unselected"; }
-void Notify(Cardinal message) { FormMessanger().SendSimpleMessageToAllForms(message); }
-
-}  // namespace
 
 TGeomSelection& GeometrySelection() {
   static TGeomSelection selection;
@@ -113,9 +106,9 @@ bool TPhysicalProblem::GeometryPickSelect(bool selectvalue, TObject* object) {
   }
   if (geom->Selected() == selectvalue) return false;
   geom->SetSelected(selectvalue);
-  Information("One geometry object (" + Kind(basic) + ") " + "(" + GetObjectName(object) + ") " +
+  Information("One geometry object (" + GeomKind(basic) + ") " + "(" + GetObjectName(object) + ") " +
               SelectedText(selectvalue) + ".");
-  Notify(WM_GEOMETRYSELECTED);
+  NotifyForms(WM_GEOMETRYSELECTED);
   return true;
 }
 
@@ -124,9 +117,9 @@ int TPhysicalProblem::SelectingGeometryObjects(TGeomBasic basic) {
   int done = 0, undone = 0;
   const int count = fGeometryModel->SelectingObjects(basic, done, undone, GetGeometryPickFuncion(basic));
   if (count >= 0) {
-    Information("(" + Kind(basic) + ") geometry object(s): " + std::to_string(done) + "-selected, " +
+    Information("(" + GeomKind(basic) + ") geometry object(s): " + std::to_string(done) + "-selected, " +
                 std::to_string(undone) + "-unselected, " + std::to_string(count) + "-remain selected.");
-    Notify(WM_GEOMETRYSELECTED);
+    NotifyForms(WM_GEOMETRYSELECTED);
   }
   return count;
 }
@@ -136,14 +129,14 @@ int TPhysicalProblem::CopySelectedGeometryBasics(TGeomBasic basic) {
   int withgenerated = 0;
   std::string errors;
   const int n = fGeometryModel->CopySelectedBasics(basic, withgenerated, errors);
-  Notify(WM_GEOMETRYSELECTED);
+  NotifyForms(WM_GEOMETRYSELECTED);
   if (n > 0) {
-    Information(std::to_string(n) + " (" + std::to_string(withgenerated) + ") " + " (" + Kind(basic) +
+    Information(std::to_string(n) + " (" + std::to_string(withgenerated) + ") " + " (" + GeomKind(basic) +
                 ") geometry object(s) copied");
     // Spelled as the copy, delete and merge messages always were.
     if (!errors.empty()) Warning("But error(s) ocuured:\r" + errors);
   } else {
-    Error("Could not copy (" + Kind(basic) + ") geometry object(s)" + "\r" + errors);
+    Error("Could not copy (" + GeomKind(basic) + ") geometry object(s)" + "\r" + errors);
   }
   return n;
 }
@@ -154,7 +147,7 @@ int TPhysicalProblem::CopyingGeometryObjects(TGeomBasic basic) {
   const int count = fGeometryModel->SelectingObjects(basic, done, undone, TBeginPickMethod());
   if (count <= 0) return count;
   const int n = CopySelectedGeometryBasics(basic);
-  if (n > 0) Notify(WM_GEOMETRYSELECTED);
+  if (n > 0) NotifyForms(WM_GEOMETRYSELECTED);
   return n;
 }
 
@@ -171,7 +164,7 @@ int TPhysicalProblem::DeleteSelectedGeometryBasics(TGeomBasic basic, bool delete
   if (deletegenerated) AddGeneratedObjects(after);
   RemoveGeomObjects(after, false, before);
   GeometryObjectsRemoved(before);
-  Notify(WM_GEOMETRYSELECTED);
+  NotifyForms(WM_GEOMETRYSELECTED);
   if (count <= 0) {
     Error("Could not delete geometry object(s)\r" + errors);
     return count;
@@ -180,7 +173,7 @@ int TPhysicalProblem::DeleteSelectedGeometryBasics(TGeomBasic basic, bool delete
     fGeometryModel->SetPrimitives(TGeomBasics{TGeomBasic::gbBase});
   Information(std::to_string(count) + " geometry object(s) deleted");
   if (!errors.empty()) Warning("But error(s) ocuured:\r" + errors);
-  Notify(WM_GEOMETRYDELETED);
+  NotifyForms(WM_GEOMETRYDELETED);
   return count;
 }
 
@@ -189,7 +182,7 @@ int TPhysicalProblem::DeletingGeometryObjects(TGeomBasic basic) {
   int done = 0, undone = 0;
   const int count = fGeometryModel->SelectingObjects(basic, done, undone, TBeginPickMethod());
   if (count <= 0) return count;
-  Notify(WM_GEOMETRYSELECTED);
+  NotifyForms(WM_GEOMETRYSELECTED);
   return DeleteSelectedGeometryBasics(basic, false);
 }
 

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "Analytics.h"
+#include "BVP.Utils.h"
 #include "ClassUtils.h"
 #include "Geometry.Assembly.h"
 #include "Geometry.Elemented.h"
@@ -24,16 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr Char ProblemFileVersion = u'A';
-
-bool FileExists(const std::string& filename) {
-  std::error_code ec;
-  return fs::is_regular_file(filename, ec);
-}
-
-// A text and the errors that explain it, on the lines after it.
-std::string WithErrors(const std::string& text, const std::string& errors) {
-  return errors.empty() ? text : text + "\r" + errors;
-}
 
 }  // namespace
 

@@ -15,7 +15,7 @@ jobs="${VELTRA_FUZZ_JOBS:-4}"
 # inputs. VELTRA_FUZZ_SEED=0 lets libFuzzer pick one.
 seed="${VELTRA_FUZZ_SEED:-1}"
 
-# Compiled in batches as the main builds are (cmake/UnityBuild.cmake) and linked by lld; a finding's
+# Compiled in batches as the main builds are and linked by lld; a finding's
 # backtrace needs line tables only.
 CC=clang CXX=clang++ cmake -S fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \

@@ -57,7 +57,8 @@ build="${VELTRA_BUILD_DIR:-build}"
 
 # Both builds below compile the same code, so they are made quicker the same way, without changing
 # what they build: each target's sources are compiled in batches (a unity build: the headers and
-# templates that sources share are compiled once a batch; cmake/UnityBuild.cmake), linked by lld,
+# templates that sources share are compiled once a batch; file-local names are unique within a target
+# for that), linked by lld,
 # and the compiler collects its garbage only once it holds 1 GB (by default it collects from 128 MB
 # on, several times in a large batch) and takes its memory in huge pages where the kernel offers
 # them (a large batch otherwise spends a tenth of its time in page faults).

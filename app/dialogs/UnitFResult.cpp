@@ -32,53 +32,53 @@ void TFResult::FormCreate() {
 
 namespace {
 
-TPhysicalProblem* CurrentProblem() {
+TPhysicalProblem* ManagersProblem() {
   TProblemManager* manager = ProblemManager();
   return manager ? manager->Problem() : nullptr;
 }
 
 }  // namespace
 
-bool TProblemResultOperations::HasProblem() { return CurrentProblem() != nullptr; }
+bool TProblemResultOperations::HasProblem() { return ManagersProblem() != nullptr; }
 
 bool TProblemResultOperations::GetResultsInfo(TResultInfoArray& info) {
   info.clear();
-  TPhysicalProblem* problem = CurrentProblem();
+  TPhysicalProblem* problem = ManagersProblem();
   return problem && problem->GetResultsInfo(info) > 0;
 }
 
 TResultArray TProblemResultOperations::GetResults() {
   TResultArray results;
-  if (TPhysicalProblem* problem = CurrentProblem()) problem->GetResults(results);
+  if (TPhysicalProblem* problem = ManagersProblem()) problem->GetResults(results);
   return results;
 }
 
 void TProblemResultOperations::PlotResult(const std::string& name, const std::string& label,
                                           const std::string& plotStyle, const std::string& boundaryStyle) {
-  if (TPhysicalProblem* problem = CurrentProblem()) problem->PlotResult(name, label, plotStyle, boundaryStyle);
+  if (TPhysicalProblem* problem = ManagersProblem()) problem->PlotResult(name, label, plotStyle, boundaryStyle);
 }
 
 void TProblemResultOperations::DeleteResult(const std::string& name) {
-  if (TPhysicalProblem* problem = CurrentProblem()) problem->DeleteResult(name);
+  if (TPhysicalProblem* problem = ManagersProblem()) problem->DeleteResult(name);
 }
 
 void TProblemResultOperations::DeleteAllResults() {
-  if (TPhysicalProblem* problem = CurrentProblem()) problem->DeleteAllResults();
+  if (TPhysicalProblem* problem = ManagersProblem()) problem->DeleteAllResults();
 }
 
 TStringArray TProblemResultOperations::ResultDetails(const TStringArray& names) {
-  TPhysicalProblem* problem = CurrentProblem();
+  TPhysicalProblem* problem = ManagersProblem();
   return problem ? problem->ResultDetails(names) : TStringArray{};
 }
 
 TResultArray TProblemResultOperations::GetResultsByNames(const TStringArray& names) {
   TResultArray results;
-  if (TPhysicalProblem* problem = CurrentProblem()) problem->GetResultsByNames(names, results);
+  if (TPhysicalProblem* problem = ManagersProblem()) problem->GetResultsByNames(names, results);
   return results;
 }
 
 std::string TProblemResultOperations::ProblemName() const {
-  TPhysicalProblem* problem = CurrentProblem();
+  TPhysicalProblem* problem = ManagersProblem();
   return problem ? problem->Name() : std::string();
 }
 

@@ -69,9 +69,9 @@ QCheckBox* NewCheckBox(const char* caption, const char* name, QWidget* parent) {
 
 std::string Text(const QComboBox* box) { return box->currentText().toStdString(); }
 
-std::string Outcome(const std::string& what, bool ok) { return what + (ok ? "succeeded" : "failed"); }
-
 }  // namespace
+
+std::string Outcome(const std::string& what, bool ok) { return what + (ok ? "succeeded" : "failed"); }
 
 TFTrajectoryAnalysis::TFTrajectoryAnalysis(TFormOwner owner) : TFResult(owner) {
   setObjectName("FTrajectoryAnalysis");

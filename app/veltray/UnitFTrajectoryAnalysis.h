@@ -30,6 +30,9 @@ class TGammaProblem;
 // object of another system class that the caller then owns), or nullptr when cancelled.
 using TAnalysisSystemEditor = std::function<TBaseSystem*(TBaseSystem* system, const std::string& caption)>;
 
+// "<what>succeeded" or "<what>failed", as the log tells the end of an analysis or a solve.
+std::string Outcome(const std::string& what, bool ok);
+
 class TFTrajectoryAnalysis : public TFResult {
   Q_OBJECT
  public:

@@ -108,6 +108,11 @@ class TMainMenuVeltra : public TForm, public TMessageTarget {
   std::unique_ptr<TCloseRequestFilter> fCloseRequests;
 };
 
+// Tidying before a menu command: the other tool windows close, the inspector stays open but empty.
+inline void TidySecondaryForms(TMainMenuVeltra& form, QWidget* exceptForm = nullptr) {
+  form.CloseSecondaryForms(exceptForm, false, true);
+}
+
 // What the main screen and the problem screen windows draw: the current problem with the given
 // plot parameters (nullptr: the problem's own), and the box they fit to (all NaN without a problem).
 void PlotCurrentProblem(TOGLScreen& screen, TProblemPlotParameters* parameters);

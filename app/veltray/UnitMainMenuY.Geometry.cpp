@@ -46,10 +46,7 @@ namespace veltra {
 
 namespace {
 
-// The main form's problem is the problem manager's current one.
-TPhysicalProblem* LinkedProblem() { return ProblemManagerLink().Problem(); }
 TBoundaryProblem* LinkedBoundaryProblem() { return dynamic_cast<TBoundaryProblem*>(LinkedProblem()); }
-TGammaProblem* LinkedGammaProblem() { return dynamic_cast<TGammaProblem*>(LinkedProblem()); }
 
 // The dialogs of these menus are made once for the whole run.
 TFPoint* FormPoint = nullptr;
@@ -78,8 +75,6 @@ TFMeasuringCreateDetectors* FormMeasuringCreateDetectors = nullptr;
 TFMeasuringDeleteSources* FormMeasuringDeleteSources = nullptr;
 TFMeasuringDeleteDetectors* FormMeasuringDeleteDetectors = nullptr;
 
-// Tidying: the other tool windows close, the inspector stays open but empty.
-void Tidy(TMainMenuY& form) { form.CloseSecondaryForms(nullptr, false, true); }
 // Clearing the stage: every other tool window and the inspector close (a hidden inspector is emptied).
 void ClearStage(TMainMenuY& form, QWidget* exceptForm = nullptr) { form.CloseSecondaryForms(exceptForm, true, true); }
 
@@ -127,7 +122,7 @@ void InspectMeasuringObjects(TMainMenuY& form,
   TObjectives objects;
   TVisualizeProcedure visualize;
   if ((problem->*get)(objects, visualize) <= 0 || objects.empty()) return;
-  Tidy(form);
+  TidySecondaryForms(form);
   InspectAll(form, AsObjects(objects), visualize);
 }
 
@@ -204,7 +199,7 @@ void TMainMenuY::EditClassObjectsClick() {
   TGeomObjectArray items;
   TVisualizeProcedure visualize;
   if (problem->GetGeometryObjects(GeomBasicOfTag(SenderTag()), items, visualize) <= 0 || items.empty()) return;
-  Tidy(*this);
+  TidySecondaryForms(*this);
   InspectSelectedOrAll(*this, AsObjects(items), visualize);
 }
 
@@ -259,7 +254,7 @@ void TMainMenuY::DestroyAll1Click() {
   TPhysicalProblem* problem = LinkedProblem();
   if (!problem) return;
   problem->CancelGeometrySelection();
-  Tidy(*this);
+  TidySecondaryForms(*this);
   problem->DestroyAllGeometryObjects();
   RePlotAll();
 }
@@ -330,7 +325,7 @@ void TMainMenuY::ActionEditSurfaceMeshExecute() {
   TBoundaryArray items;
   TVisualizeProcedure visualize;
   if (problem->GetBoundaryObjects(bbSurfaceBoundary, items, visualize) <= 0 || items.empty()) return;
-  Tidy(*this);
+  TidySecondaryForms(*this);
   InspectSelectedOrAll(*this, AsObjects(items), visualize);
 }
 
@@ -431,7 +426,7 @@ void TMainMenuY::ActionMeasuringDetectorsEditExecute() {
 void TMainMenuY::ActionMeasuringRefreshExecute() {
   TGammaProblem* problem = LinkedGammaProblem();
   if (!problem) return;
-  Tidy(*this);
+  TidySecondaryForms(*this);
   problem->RefreshMeasuringModel();
   RePlotAll();
 }

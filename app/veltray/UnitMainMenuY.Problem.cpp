@@ -29,8 +29,6 @@ namespace veltra {
 
 namespace {
 
-TPhysicalProblem* CurrentProblem() { return ProblemManagerLink().Problem(); }
-
 // The dialog's answer, or empty when it was cancelled.
 std::string ChooseOpenFile(const TFileDialogRequest& dialog) {
   std::string file;
@@ -49,13 +47,8 @@ TFAnalysis* FormAnalysis = nullptr;
 
 }  // namespace
 
-// Tidying: the other tool windows close, the inspector stays open but empty.
-static void Tidy(TMainMenuVeltra& form, QWidget* exceptForm = nullptr) {
-  form.CloseSecondaryForms(exceptForm, false, true);
-}
-
 static void CancelGeometrySelection() {
-  if (TPhysicalProblem* problem = CurrentProblem()) problem->CancelGeometrySelection();
+  if (TPhysicalProblem* problem = LinkedProblem()) problem->CancelGeometrySelection();
 }
 
 // ---- File ----
@@ -64,7 +57,7 @@ void TMainMenuY::ActionOpenExecute() {
   if (!QuerySaveChanges()) return;
   const std::string file = ChooseOpenFile(OpenDialogProblem);
   if (file.empty()) return;
-  Tidy(*this);
+  TidySecondaryForms(*this);
   TProblemManagerLink& link = ProblemManagerLink();
   if (link.ProblemExists()) {
     CancelGeometrySelection();
@@ -76,12 +69,12 @@ void TMainMenuY::ActionOpenExecute() {
 }
 
 void TMainMenuY::ActionSaveExecute() {
-  TPhysicalProblem* problem = CurrentProblem();
+  TPhysicalProblem* problem = LinkedProblem();
   if (problem && problem->SaveAll()) fUnsavedWork->Clear();
 }
 
 void TMainMenuY::ActionSaveAsExecute() {
-  TPhysicalProblem* problem = CurrentProblem();
+  TPhysicalProblem* problem = LinkedProblem();
   if (!problem) return;
   SaveDialogProblem.FileName = problem->Name();
   const std::string file = ChooseSaveFile(SaveDialogProblem);
@@ -135,7 +128,7 @@ void TMainMenuY::ActionLogFileExecute() {
 
 void TMainMenuY::ActionNewProblemExecute() {
   if (!QuerySaveChanges()) return;
-  Tidy(*this, FormNewProblem);
+  TidySecondaryForms(*this, FormNewProblem);
   CancelGeometrySelection();
   ShowForm(FormNewProblem, true);
   if (FormNewProblem->FrameApply1->Yes()) {
@@ -145,29 +138,29 @@ void TMainMenuY::ActionNewProblemExecute() {
 }
 
 void TMainMenuY::ActionOptionsExecute() {
-  if (!CurrentProblem()) return;
-  Tidy(*this, FormGammaOptions);
+  if (!LinkedProblem()) return;
+  TidySecondaryForms(*this, FormGammaOptions);
   ShowForm(FormGammaOptions, true);
   UpdateCaption();
   RePlotAll();
 }
 
 void TMainMenuY::ActionAnalysisExecute() {
-  Tidy(*this, FormAnalysis);
-  if (!CurrentProblem()) return;
+  TidySecondaryForms(*this, FormAnalysis);
+  if (!LinkedProblem()) return;
   ShowForm(FormAnalysis, true);
   UpdateCaption();
 }
 
 void TMainMenuY::ActionEditWorkingSpaceExecute() {
-  TPhysicalProblem* problem = CurrentProblem();
+  TPhysicalProblem* problem = LinkedProblem();
   if (!problem) return;
-  Tidy(*this);
+  TidySecondaryForms(*this);
   if (TFInspector* inspector = MainInspector()) {
     // The inspector edits the working space in place: each edit is a change of the problem.
     // The problem is asked for again: the edit may come after another one has replaced it.
     const auto edited = [this] {
-      if (TPhysicalProblem* current = CurrentProblem()) current->NotifyPropertiesChanged();
+      if (TPhysicalProblem* current = LinkedProblem()) current->NotifyPropertiesChanged();
       RePlotAll();
     };
     inspector->SetObjects(TObjectArray{static_cast<TObject*>(problem->WorkingSpace())}, edited, nullptr, nullptr);
@@ -176,9 +169,9 @@ void TMainMenuY::ActionEditWorkingSpaceExecute() {
 }
 
 void TMainMenuY::ActionLoadGeometryExecute() {
-  TPhysicalProblem* problem = CurrentProblem();
+  TPhysicalProblem* problem = LinkedProblem();
   if (!problem) return;
-  Tidy(*this);
+  TidySecondaryForms(*this);
   problem->CancelGeometrySelection();
   problem->LoadGeometryModel();
   FitAndPlotAll();
@@ -186,18 +179,18 @@ void TMainMenuY::ActionLoadGeometryExecute() {
 
 void TMainMenuY::ActionLoadGeometryFromExecute() {
   const std::string file = ChooseOpenFile(OpenDialogGeomModel);
-  TPhysicalProblem* problem = CurrentProblem();
+  TPhysicalProblem* problem = LinkedProblem();
   if (file.empty() || !problem) return;
-  Tidy(*this);
+  TidySecondaryForms(*this);
   problem->CancelGeometrySelection();
   problem->LoadGeometryModelFrom(file);
   FitAndPlotAll();
 }
 
 void TMainMenuY::ActionUnloadGeometryExecute() {
-  TPhysicalProblem* problem = CurrentProblem();
+  TPhysicalProblem* problem = LinkedProblem();
   if (!problem) return;
-  Tidy(*this);
+  TidySecondaryForms(*this);
   problem->CancelGeometrySelection();
   problem->UnLoadGeometryModel();
   RePlotAll();
@@ -206,17 +199,17 @@ void TMainMenuY::ActionUnloadGeometryExecute() {
 void TMainMenuY::ActionSaveGeometryAsExecute() {
   const std::string file = ChooseSaveFile(SaveDialogGeomModel);
   if (file.empty()) return;
-  if (TPhysicalProblem* problem = CurrentProblem()) problem->SaveGeometryModelAs(file);
+  if (TPhysicalProblem* problem = LinkedProblem()) problem->SaveGeometryModelAs(file);
 }
 
 void TMainMenuY::ActionSaveGeometryExecute() {
-  if (TPhysicalProblem* problem = CurrentProblem()) problem->SaveGeometryModel();
+  if (TPhysicalProblem* problem = LinkedProblem()) problem->SaveGeometryModel();
 }
 
 void TMainMenuY::ActionLoadBoundaryExecute() {
   TProblemManagerLink& link = ProblemManagerLink();
   if (!link.ProblemExists() || !link.IsBoundaryProblem()) return;
-  Tidy(*this);
+  TidySecondaryForms(*this);
   CancelGeometrySelection();
   link.LoadBoundaryModel();
   RePlotAll();
@@ -225,7 +218,7 @@ void TMainMenuY::ActionLoadBoundaryExecute() {
 void TMainMenuY::ActionLoadBoundaryFromExecute() {
   const std::string file = ChooseOpenFile(OpenDialogBoundaryModel);
   if (file.empty()) return;
-  Tidy(*this);
+  TidySecondaryForms(*this);
   TProblemManagerLink& link = ProblemManagerLink();
   if (!link.ProblemExists() || !link.IsBoundaryProblem()) return;
   CancelGeometrySelection();
@@ -236,7 +229,7 @@ void TMainMenuY::ActionLoadBoundaryFromExecute() {
 void TMainMenuY::ActionUnloadBoundaryExecute() {
   TProblemManagerLink& link = ProblemManagerLink();
   if (!link.ProblemExists() || !link.IsBoundaryProblem()) return;
-  Tidy(*this);
+  TidySecondaryForms(*this);
   CancelGeometrySelection();
   link.UnLoadBoundaryModel();
   RePlotAll();
@@ -257,7 +250,7 @@ void TMainMenuY::ActionSaveBoundaryExecute() {
 void TMainMenuY::ActionLoadMeasuringExecute() {
   TProblemManagerLink& link = ProblemManagerLink();
   if (!link.ProblemExists()) return;
-  Tidy(*this);
+  TidySecondaryForms(*this);
   link.LoadMeasuringModel();
   RePlotAll();
 }
@@ -267,7 +260,7 @@ void TMainMenuY::ActionLoadMeasuringFromExecute() {
   if (!link.ProblemExists()) return;
   const std::string file = ChooseOpenFile(OpenDialogMeasuringModel);
   if (file.empty()) return;
-  Tidy(*this);
+  TidySecondaryForms(*this);
   CancelGeometrySelection();
   link.LoadMeasuringModelFrom(file);
   RePlotAll();
@@ -276,7 +269,7 @@ void TMainMenuY::ActionLoadMeasuringFromExecute() {
 void TMainMenuY::ActionUnloadMeasuringExecute() {
   TProblemManagerLink& link = ProblemManagerLink();
   if (!link.ProblemExists()) return;
-  Tidy(*this);
+  TidySecondaryForms(*this);
   link.UnLoadMeasuringModel();
   RePlotAll();
 }
@@ -294,45 +287,45 @@ void TMainMenuY::ActionSaveMeasuringExecute() {
 }
 
 void TMainMenuY::ActionMaterialModelManagerExecute() {
-  if (!CurrentProblem()) return;
-  Tidy(*this);
+  if (!LinkedProblem()) return;
+  TidySecondaryForms(*this);
   ShowForm(FormMaterialModelManager, true);
 }
 
 void TMainMenuY::ActionLoadResultExecute() {
-  TPhysicalProblem* problem = CurrentProblem();
+  TPhysicalProblem* problem = LinkedProblem();
   if (!problem) return;
-  Tidy(*this);
+  TidySecondaryForms(*this);
   problem->LoadResultModel();
   RePlotAll();
 }
 
 void TMainMenuY::ActionLoadResultFromExecute() {
-  if (!CurrentProblem()) return;
+  if (!LinkedProblem()) return;
   const std::string file = ChooseOpenFile(OpenDialogResultModel);
   if (file.empty()) return;
-  Tidy(*this);
-  if (TPhysicalProblem* problem = CurrentProblem()) problem->LoadResultModelFrom(file);
+  TidySecondaryForms(*this);
+  if (TPhysicalProblem* problem = LinkedProblem()) problem->LoadResultModelFrom(file);
   RePlotAll();
 }
 
 void TMainMenuY::ActionUnloadResultExecute() {
-  TPhysicalProblem* problem = CurrentProblem();
+  TPhysicalProblem* problem = LinkedProblem();
   if (!problem) return;
-  Tidy(*this);
+  TidySecondaryForms(*this);
   problem->UnLoadResultModel();
   RePlotAll();
 }
 
 void TMainMenuY::ActionSaveResultAsExecute() {
-  if (!CurrentProblem()) return;
+  if (!LinkedProblem()) return;
   const std::string file = ChooseSaveFile(SaveDialogResultModel);
   if (file.empty()) return;
-  if (TPhysicalProblem* problem = CurrentProblem()) problem->SaveResultModelAs(file);
+  if (TPhysicalProblem* problem = LinkedProblem()) problem->SaveResultModelAs(file);
 }
 
 void TMainMenuY::ActionSaveResultExecute() {
-  if (TPhysicalProblem* problem = CurrentProblem()) problem->SaveResultModel();
+  if (TPhysicalProblem* problem = LinkedProblem()) problem->SaveResultModel();
 }
 
 // ---- Tools ----

@@ -29,9 +29,6 @@ namespace veltra {
 
 namespace {
 
-TPhysicalProblem* CurrentProblem() { return ProblemManagerLink().Problem(); }
-TGammaProblem* CurrentGammaProblem() { return dynamic_cast<TGammaProblem*>(CurrentProblem()); }
-
 // The dialogs of these menus are made once for the whole run; the guard notices one that was
 // freed (at the end of a test, or of the program) so that it is made again.
 QPointer<TFTotalSolution> FormTotalSolution;
@@ -63,10 +60,9 @@ const TResultStylePreferences* CurrentStylePreferences() {
   return ProblemManagerStylePreferences(preferences) ? &preferences : nullptr;
 }
 
-// Tidying: the other tool windows close, the inspector stays open but empty.
-void Tidy(TMainMenuVeltra& main, QWidget* exceptForm = nullptr) { main.CloseSecondaryForms(exceptForm, false, true); }
-// Clearing the stage: the other tool windows and the inspector close.
-void ClearStage(TMainMenuVeltra& main, QWidget* exceptForm) { main.CloseSecondaryForms(exceptForm, true, false); }
+// Clearing the stage: the other tool windows and the inspector close (the inspector keeps what it
+// shows).
+void CloseToolWindows(TMainMenuVeltra& main, QWidget* exceptForm) { main.CloseSecondaryForms(exceptForm, true, false); }
 
 // The main windows are enabled again however the task ended; plots asked for meanwhile are drawn
 // once, when the caller does not re-plot anyway.
@@ -85,7 +81,6 @@ void PlotOwedPlots(TMainMenuVeltra& main) {
   if (TakeDeferredPlot()) main.RePlotAll();
 }
 
-std::string Outcome(const std::string& what, bool ok) { return what + (ok ? "succeeded" : "failed"); }
 
 // The end window's text of a solve: its outcome, and when the solver warned, how many warnings and
 // where they are. The information log is hidden by default, and a run that succeeded may still
@@ -101,9 +96,9 @@ std::string SolutionOutcome(const std::string& outcome, TPhysicalProblem* proble
 }  // namespace
 
 void TMainMenuY::ActionSolveExecute() {
-  TPhysicalProblem* problem = CurrentProblem();
+  TPhysicalProblem* problem = LinkedProblem();
   if (!problem || WorkerTaskRunning()) return;
-  Tidy(*this);
+  TidySecondaryForms(*this);
   bool ok = false;
   {
     TMainWindowsTask task(*this);
@@ -115,13 +110,13 @@ void TMainMenuY::ActionSolveExecute() {
 
 void TMainMenuY::ActionTotalSolutionExecute() {
   TFTotalSolution* form = Prepared(*this, FormTotalSolution);
-  Tidy(*this, form);
+  TidySecondaryForms(*this, form);
   form->FrameApply1->AssignApply([this](QWidget* sender) { TotalSolutionApply(sender); });
   ShowPreparedForm(form, false);
 }
 
 void TMainMenuY::TotalSolutionApply(QWidget*) {
-  TGammaProblem* problem = CurrentGammaProblem();
+  TGammaProblem* problem = LinkedGammaProblem();
   if (!problem || !FormTotalSolution || WorkerTaskRunning()) return;
   const TTotalSolutionData data = FormTotalSolution->GetCalculationData();
   problem->SetTotalSolutionOptions(data.Options);
@@ -141,7 +136,7 @@ void TMainMenuY::TotalSolutionApply(QWidget*) {
 
 void TMainMenuY::ActionAnalyseTrajectoriesExecute() {
   TFTrajectoryAnalysis* form = Prepared(*this, FormTrajectoryAnalysis);
-  ClearStage(*this, form);
+  CloseToolWindows(*this, form);
   form->AssignAnalyse([this](QWidget* sender) { AnalyseDuplicatedTrajectories(sender); });
   ShowPreparedForm(form, false);
 }
@@ -151,7 +146,7 @@ void TMainMenuY::AnalyseDuplicatedTrajectories(QWidget* Sender) {
   if (!dialog || WorkerTaskRunning()) return;
   FAnalyseData = dialog->GetAnalyseData();
   const std::string text = "Duplicated Trajectory Analysis ";
-  TGammaProblem* problem = CurrentGammaProblem();
+  TGammaProblem* problem = LinkedGammaProblem();
   bool ok = false;
   {
     TMainWindowsTask task(*this);
@@ -177,11 +172,11 @@ void TMainMenuY::ActionPlotResultsExecute() {
 }
 
 void TMainMenuY::ActionEditResultsExecute() {
-  TPhysicalProblem* problem = CurrentProblem();
+  TPhysicalProblem* problem = LinkedProblem();
   if (!problem) return;
   TResultArray results;
   if (problem->GetResults(results) < 1) return;
-  Tidy(*this);
+  TidySecondaryForms(*this);
   TFInspector* inspector = MainInspector();
   if (!inspector) return;
   inspector->SetObjects(TObjectArray(results.begin(), results.end()), [this] { RePlotAll(); }, nullptr, nullptr);
@@ -189,26 +184,26 @@ void TMainMenuY::ActionEditResultsExecute() {
 }
 
 void TMainMenuY::ActionPrintResultsExecute() {
-  if (!CurrentProblem()) return;
+  if (!LinkedProblem()) return;
   TFPrintResults* form = PreparedResultForm(*this, FormPrintResults);
-  ClearStage(*this, form);
+  CloseToolWindows(*this, form);
   ShowPreparedForm(form, false);
 }
 
 void TMainMenuY::ActionResultAddExecute() {
-  TPhysicalProblem* problem = CurrentProblem();
+  TPhysicalProblem* problem = LinkedProblem();
   if (!problem) return;
   std::string file;
   if (!Prompts().OpenFileName(OpenDialogResultModel, file)) return;
-  Tidy(*this);
+  TidySecondaryForms(*this);
   problem->AddResultsFromModel(file);
   RePlotAll();
 }
 
 void TMainMenuY::ActionDeleteResultsExecute() {
-  if (!CurrentProblem()) return;
+  if (!LinkedProblem()) return;
   TFDeleteResults* form = PreparedResultForm(*this, FormDeleteResults);
-  ClearStage(*this, form);
+  CloseToolWindows(*this, form);
   ShowPreparedForm(form, true);
 }
 
@@ -221,7 +216,7 @@ void TMainMenuY::ActionTestExecuteExecute() {
   }
   // The tests make problems of their own in place of the current one.
   if (!QuerySaveChanges()) return;
-  Tidy(*this);
+  TidySecondaryForms(*this);
   // The tests' workers change the problem as a solve does: they run under the solve's guard, the
   // windows disabled and plots owed until the run ends. The windows come back also when a test
   // run ends in an exception; the exception then goes on to the command's error report.

@@ -101,4 +101,6 @@ std::unique_ptr<TProblemManagerLink> InstallProblemManagerLink(std::unique_ptr<T
   return previous;
 }
 
+TGammaProblem* LinkedGammaProblem() { return dynamic_cast<TGammaProblem*>(LinkedProblem()); }
+
 }  // namespace veltra

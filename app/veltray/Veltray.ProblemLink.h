@@ -15,6 +15,7 @@ namespace veltra {
 
 class TLog;
 class TPhysicalProblem;
+class TGammaProblem;
 
 class TProblemManagerLink {
  public:
@@ -62,5 +63,10 @@ class TProblemManagerLink {
 TProblemManagerLink& ProblemManagerLink();
 // Installs a link and returns the one it replaces (nullptr puts back the one over the problem manager).
 std::unique_ptr<TProblemManagerLink> InstallProblemManagerLink(std::unique_ptr<TProblemManagerLink> link);
+
+// The main form's problem: the one of the link in force; nullptr when none is open.
+inline TPhysicalProblem* LinkedProblem() { return ProblemManagerLink().Problem(); }
+// The same when it is a gamma problem, else nullptr.
+TGammaProblem* LinkedGammaProblem();
 
 }  // namespace veltra

@@ -20,7 +20,7 @@ class TGammaTestsLink : public TTestManagerLink {
   bool Exists() const { return GammaTestManager() != nullptr; }
 };
 
-std::unique_ptr<TTestManagerLink>& InstalledLink() {
+std::unique_ptr<TTestManagerLink>& InstalledTestLink() {
   static std::unique_ptr<TTestManagerLink> link;
   return link;
 }
@@ -28,14 +28,14 @@ std::unique_ptr<TTestManagerLink>& InstalledLink() {
 }  // namespace
 
 TTestManagerLink* TestManagerLink() {
-  if (InstalledLink()) return InstalledLink().get();
+  if (InstalledTestLink()) return InstalledTestLink().get();
   static TGammaTestsLink gamma;
   return gamma.Exists() ? &gamma : nullptr;
 }
 
 std::unique_ptr<TTestManagerLink> InstallTestManagerLink(std::unique_ptr<TTestManagerLink> link) {
-  auto previous = std::move(InstalledLink());
-  InstalledLink() = std::move(link);
+  auto previous = std::move(InstalledTestLink());
+  InstalledTestLink() = std::move(link);
   return previous;
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-namespace veltra {
+// A class of its own namespace may share a name with the system's classes: the tests of the class
+// registry need a class named as the coordinate systems' Cartesian class.
+namespace veltra::class_types_test {
 namespace {
 
 class TRegRoot : public TObject {
@@ -114,4 +116,4 @@ TEST(ClassTypes, RemovingAHierarchyUnregistersItsClassesLastFirst) {
 }
 
 }  // namespace
-}  // namespace veltra
+}  // namespace veltra::class_types_test

@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "Analytics.Errors.h"
+#include "TextUtils.h"
 
 namespace veltra {
 namespace {
 
-const std::string Q = "\"";
-const std::string CR = "\r";
-
-struct Tables {
+struct CheckTables {
   TVariables variables{{"x", 1}};
   TNamedArrays arrays{{"A", 0, {0}}};
   TNamedMatrices matrices{{"M", 0, 0, {{0}}}};
@@ -55,7 +53,7 @@ TEST(FormulaChecking, FirstFaultCodeAndPart) {
       {"less((x)^(2):1)", fePower, "(x)^(2):"},
       {"(x)^(x)^(x)", fePower, "(x)^(x)^"},
   };
-  Tables t;
+  CheckTables t;
   for (const auto& c : cases) {
     TFormulaError code;
     std::string part;
@@ -69,7 +67,7 @@ TEST(FormulaChecking, SoundTextsPass) {
   const char* sound[] = {"(sin(x))^(2)", "and",         "SPECNONE(1:2)", "-x",
                          "A[x]+M[0][x]", "2.5E-3*x",    "less(((x)^(2)):1)", "less(x:(-1))", "pow(x:2)",
                          "Pi*E1",        "x[x]",        "NONE(x)",       "x"};
-  Tables t;
+  CheckTables t;
   for (const char* text : sound) {
     TFormulaError code;
     std::string part;
@@ -79,7 +77,7 @@ TEST(FormulaChecking, SoundTextsPass) {
 }
 
 TEST(FormulaChecking, DeeplyNestedTextsAreCheckedInLinearTime) {
-  Tables t;
+  CheckTables t;
   const std::string deep = std::string(100000, '(').append("x").append(100000, ')');
   TFormulaError code;
   std::string part;
@@ -109,18 +107,18 @@ TEST(FormulaChecking, MessagesKeepTheirExactWording) {
       {feMoreArg, "BesselJ", "More Function arguments (\"BesselJ\")."},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(FormulaErrorMessage(c.code, "f", c.part), "Error in formula " + Q + "f" + Q + CR + c.detail);
+    EXPECT_EQ(FormulaErrorMessage(c.code, "f", c.part), "Error in formula " + Quoted("f") + CR + c.detail);
 
-  Tables t;
+  CheckTables t;
   std::string message = "old";
   EXPECT_TRUE(CheckFormula("", t.variables, t.arrays, t.matrices, message));
-  EXPECT_EQ(message, "Error in formula " + Q + Q + CR + "Empty formula.");
+  EXPECT_EQ(message, "Error in formula " + Quoted("") + CR + "Empty formula.");
   EXPECT_FALSE(CheckFormula("x", t.variables, t.arrays, t.matrices, message));
   EXPECT_EQ(message, "");
 }
 
 TEST(FormulaChecking, VectorAndArrayFormsCollectEveryFaultyText) {
-  Tables t;
+  CheckTables t;
   std::string m2, m3, message;
   CheckFormula("sinx", t.variables, t.arrays, t.matrices, m2);
   CheckFormula("(x", t.variables, t.arrays, t.matrices, m3);
@@ -153,7 +151,7 @@ TEST(FormulaChecking, DerivativeCheckHasItsOwnOrderAndMessages) {
     std::string message;
     bool fault = CheckDerivativeFunction(c.text, message);
     EXPECT_EQ(fault, !c.detail.empty()) << c.text;
-    EXPECT_EQ(message, c.detail.empty() ? "" : "Error in formula " + Q + c.text + Q + CR + c.detail) << c.text;
+    EXPECT_EQ(message, c.detail.empty() ? "" : "Error in formula " + Quoted(c.text) + CR + c.detail) << c.text;
   }
 }
 

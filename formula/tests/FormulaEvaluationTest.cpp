@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -35,13 +37,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace veltra {
 namespace {
 
-std::uint64_t Bits(double x) {
-  std::uint64_t b;
-  std::memcpy(&b, &x, sizeof b);
-  return b;
-}
-
-struct Tables {
+struct EvaluationTables {
   TVariables variables;
   TNamedArrays arrays;
   TNamedMatrices matrices;
@@ -55,8 +51,8 @@ struct Tables {
   }
 };
 
-Tables Sample() {
-  Tables t;
+EvaluationTables Sample() {
+  EvaluationTables t;
   t.variables = {{"x", 0.5}, {"y", -2}, {"nan", NaN}, {"z", 0}};
   t.arrays = {{"A", 4, {10, 11, 12, 13, 14}}};
   t.matrices = {{"M", 1, 2, {{1, 2, 3}, {4, 5, 6}}}};
@@ -87,7 +83,7 @@ TEST(FormulaValues, BothEvaluatorsAgreeBitForBit) {
       {"x+nan", NaN},         {"nan*0", NaN},         {"A[5]", NaN},        {"A[-0.6]", NaN},
       {"M[2][0]", NaN},       {"M[0][3]", NaN},       {"B[0]", NaN},        {"unknown", NaN},
   };
-  Tables t = Sample();
+  EvaluationTables t = Sample();
   for (const auto& c : cases) {
     double direct = t.Direct(c.text);
     bool ok;
@@ -97,13 +93,13 @@ TEST(FormulaValues, BothEvaluatorsAgreeBitForBit) {
     } else {
       EXPECT_EQ(direct, c.value) << c.text;
       ASSERT_TRUE(ok) << c.text;
-      EXPECT_EQ(Bits(direct), Bits(compiled)) << c.text;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(direct), std::bit_cast<std::uint64_t>(compiled)) << c.text;
     }
   }
 }
 
 TEST(FormulaValues, EmptyAndUnknownTexts) {
-  Tables t;
+  EvaluationTables t;
   EXPECT_EQ(t.Direct(""), 0);
   EXPECT_EQ(t.Direct("  ( )  "), 0);
   EXPECT_TRUE(std::isnan(t.Direct("x")));
@@ -176,7 +172,7 @@ TEST(FormulaValues, ArithmeticFaultsRaiseTheCoreExceptions) {
       {"nan/0", Fault::None},             {"A[7]", Fault::None},              {"arcsinh(-1e8)", Fault::None},
       {"LegendrePn(3e9:x)", Fault::None},
   };
-  Tables t = Sample();
+  EvaluationTables t = Sample();
   for (const auto& c : cases) {
     EXPECT_EQ(FaultOf([&] { t.Direct(c.text); }), c.fault) << "direct " << c.text;
     bool ok = false;
@@ -189,7 +185,7 @@ TEST(FormulaValues, ArithmeticFaultsRaiseTheCoreExceptions) {
 }
 
 TEST(FormulaValues, CompiledFormulaReadsTheCurrentValuesAndAllocatesNothing) {
-  Tables t;
+  EvaluationTables t;
   t.variables = {{"R", 2}, {"x", 0.25}};
   t.arrays = {{"L", 2, {0, 0.1, 0.7}}};
   TFormula f;
@@ -233,7 +229,7 @@ TEST(FormulaValues, TranslatorHotPathAllocatesNothingPerPoint) {
 }
 
 TEST(FormulaValues, StaleCompiledFormulaGivesNaNAfterTheTablesShrank) {
-  Tables t;
+  EvaluationTables t;
   t.variables = {{"a", 1}, {"b", 2}};
   t.arrays = {{"A", 2, {1, 2, 3}}};
   t.matrices = {{"M", 1, 1, {{1, 2}, {3, 4}}}};
@@ -265,21 +261,21 @@ TEST(FormulaValues, SignedZerosAndNaNsOfSumsAgreeBitForBit) {
       {"-nan", 0.0 - nan},             {"+nan", 0.0 + nan},            {"-(-nan)", 0.0 - (0.0 - nan)},
       {"-z*y-z*y", (0.0 - negativeZero) - negativeZero},
   };
-  Tables t = Sample();
+  EvaluationTables t = Sample();
   t.variables[2].Value = nan;
   for (const auto& c : cases) {
     bool ok;
     const double compiled = t.Compiled(c.text, ok);
     ASSERT_TRUE(ok) << c.text;
-    EXPECT_EQ(Bits(compiled), Bits(c.expected)) << c.text;
-    EXPECT_EQ(Bits(t.Direct(c.text)), Bits(c.expected)) << c.text;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(compiled), std::bit_cast<std::uint64_t>(c.expected)) << c.text;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(t.Direct(c.text)), std::bit_cast<std::uint64_t>(c.expected)) << c.text;
   }
 }
 
 // Operation lists written by hand: evaluated as they stand, also where they hold what the compiler
 // never writes, and again after the list was changed.
 TEST(FormulaValues, HandWrittenOperationListsEvaluateAsWritten) {
-  Tables t = Sample();
+  EvaluationTables t = Sample();
   auto value = [](TValueType typ, double v, std::int32_t index = -1) {
     TFormulaOperation op;
     op.Typ = otValue;
@@ -334,7 +330,7 @@ TEST(FormulaValues, HandWrittenOperationListsEvaluateAsWritten) {
 }
 
 TEST(FormulaValues, DeepNestingGivesNaNInDirectEvaluation) {
-  Tables t;
+  EvaluationTables t;
   t.variables = {{"x", 1}};
   std::string deep;
   for (int i = 0; i < 3000; ++i) deep += "(-";
@@ -343,7 +339,7 @@ TEST(FormulaValues, DeepNestingGivesNaNInDirectEvaluation) {
 }
 
 TEST(FormulaValues, SpecialFunctionsReachTheLibraryWithTheirOrders) {
-  Tables t;
+  EvaluationTables t;
   t.variables = {{"x", 0.37}};
   const double x = 0.37;
   struct Case {
@@ -362,8 +358,8 @@ TEST(FormulaValues, SpecialFunctionsReachTheLibraryWithTheirOrders) {
   };
   for (const auto& c : cases) {
     bool ok;
-    EXPECT_EQ(Bits(t.Direct(c.text)), Bits(c.expected)) << c.text;
-    EXPECT_EQ(Bits(t.Compiled(c.text, ok)), Bits(c.expected)) << c.text;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(t.Direct(c.text)), std::bit_cast<std::uint64_t>(c.expected)) << c.text;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(t.Compiled(c.text, ok)), std::bit_cast<std::uint64_t>(c.expected)) << c.text;
   }
   // An independent check that the orders arrive as intended: P2(x) = (3x^2 - 1)/2.
   EXPECT_NEAR(t.Direct("LegendrePn(2.9:x)"), (3 * x * x - 1) / 2, 1e-15);
@@ -423,7 +419,7 @@ TEST(FormulaPiExpressions, NumbersAreWrittenAsPiExpressionsOrPlainText) {
 // Running out of memory anywhere inside the checker, the compiler, the direct evaluation or the
 // derivative ends as their own failure; std::bad_alloc does not reach the caller.
 TEST(FormulaValues, AFailedAllocationAnywhereEndsAsTheReadersOwnFailure) {
-  Tables t = Sample();
+  EvaluationTables t = Sample();
   const std::string text = "2*x-sin(y)+A[less(x:1)]*M[1][2]/(x)^(3)+x*x*y";
   // Each reader answers whether its result is one of its own: a value or a failure it reports.
   const std::function<bool()> readers[] = {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -16,7 +18,7 @@
 namespace veltra {
 namespace {
 
-struct Tables {
+struct LimitTables {
   TVariables variables{{"x", 0.75}, {"y", 1.5}};
   TNamedArrays arrays{{"A", 1, {0, 1}}};
   TNamedMatrices matrices{{"M", 0, 0, {{0}}}};
@@ -30,12 +32,6 @@ struct Tables {
     return FindFormulaError(text, variables, arrays, matrices, code, part);
   }
 };
-
-std::uint64_t Bits(double v) {
-  std::uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
 
 // Each construction wraps a text in one more part; levels is how many reading levels a wrap adds.
 struct Nesting {
@@ -61,7 +57,7 @@ const Nesting Constructions[] = {
 };
 
 TEST(FormulaLimits, AtTheNestingLimitEveryReaderAcceptsAndOneLevelMoreEveryReaderRefuses) {
-  const Tables t;
+  const LimitTables t;
   for (const Nesting& n : Constructions) {
     const int fits = MaxFormulaDepth / n.levels;
     SCOPED_TRACE(n.what);
@@ -73,7 +69,7 @@ TEST(FormulaLimits, AtTheNestingLimitEveryReaderAcceptsAndOneLevelMoreEveryReade
     ASSERT_TRUE(t.Compile(atLimit, f));
     const double compiled = EvaluateFormula(f, t.variables, t.arrays, t.matrices);
     EXPECT_FALSE(std::isnan(compiled));
-    EXPECT_EQ(Bits(t.Direct(atLimit)), Bits(compiled));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(t.Direct(atLimit)), std::bit_cast<std::uint64_t>(compiled));
 
     const std::string beyond = Nest(n, fits + 1);
     ASSERT_TRUE(t.Faulty(beyond, code));
@@ -148,7 +144,7 @@ TEST(FormulaLimits, TheDerivativeNeverRaises) {
 // d/dx x^n = n x^(n-1) for the product of n factors x, and the central difference of x^n. A
 // derivative nested one level per factor would be beyond the readers' depth and evaluate to NaN.
 TEST(FormulaLimits, TheDerivativeOfAThousandFactorProductIsFlatAndExact) {
-  Tables t;
+  LimitTables t;
   const double x = 1.0005;
   t.variables = {{"x", x}};
   std::string product = "x";
@@ -165,7 +161,7 @@ TEST(FormulaLimits, TheDerivativeOfAThousandFactorProductIsFlatAndExact) {
   ASSERT_TRUE(FormulaDerivative("x*x*x*x*x*x*x*x*x*x*x*x*x*x*x*x*x*x*x*x*x*x*x*x*x", "x", d));
   TFormula f;
   ASSERT_TRUE(t.Compile(d, f));
-  EXPECT_EQ(Bits(EvaluateFormula(f, t.variables, t.arrays, t.matrices)), Bits(t.Direct(d)));
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(EvaluateFormula(f, t.variables, t.arrays, t.matrices)), std::bit_cast<std::uint64_t>(t.Direct(d)));
   EXPECT_NEAR(t.Direct(d), 25 * std::pow(x, 24), 1e-12 * 25 * std::pow(x, 24));
 
   // A long sum of products stays flat as well.
@@ -178,7 +174,7 @@ TEST(FormulaLimits, TheDerivativeOfAThousandFactorProductIsFlatAndExact) {
 // Products of three or more factors, with divisions among them, against central differences of the
 // original text and against closed forms.
 TEST(FormulaLimits, FlatProductsWithQuotientsMatchTheirDerivatives) {
-  Tables t;
+  LimitTables t;
   const double x = 0.7, y = 1.3;
   struct Case {
     const char* text;

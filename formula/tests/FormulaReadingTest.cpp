@@ -9,7 +9,7 @@
 namespace veltra {
 namespace {
 
-struct Tables {
+struct ReadingTables {
   TVariables variables;
   TNamedArrays arrays;
   TNamedMatrices matrices;
@@ -138,7 +138,7 @@ TEST(FormulaReading, SplittersKeepTheirEdgeRules) {
 }
 
 TEST(FormulaReading, AnalysisFindsTablePositions) {
-  Tables t;
+  ReadingTables t;
   t.variables = {{"a", 1}, {"x", 2}};
   t.arrays = {{"A", 1, {0, 0}}};
   EXPECT_EQ(AnalyseFormula("x", false, t.variables, t.arrays, t.matrices).Index, 1);
@@ -148,7 +148,7 @@ TEST(FormulaReading, AnalysisFindsTablePositions) {
 }
 
 TEST(FormulaCompiling, WorkedExampleGivesExactlyEightOperations) {
-  Tables t;
+  ReadingTables t;
   t.variables = {{"x", 0}, {"y", 0}};
   TFormula f;
   ASSERT_TRUE(t.Compile("2*x-sin(y)", f));
@@ -183,7 +183,7 @@ TEST(FormulaCompiling, WorkedExampleGivesExactlyEightOperations) {
 }
 
 TEST(FormulaCompiling, LayoutOfSignsProductsAndItems) {
-  Tables t;
+  ReadingTables t;
   t.variables = {{"a", 0}, {"b", 0}, {"c", 0}, {"x", 0}, {"i", 0}};
   t.matrices = {{"m", 1, 1, {{0, 0}, {0, 0}}}};
   TFormula f;
@@ -221,7 +221,7 @@ TEST(FormulaCompiling, LayoutOfSignsProductsAndItems) {
 }
 
 TEST(FormulaCompiling, PowAndBracketedPowerCompileAlike) {
-  Tables t;
+  ReadingTables t;
   TFormula a, b;
   ASSERT_TRUE(t.Compile("pow(2:3)", a));
   ASSERT_TRUE(t.Compile("(2)^(3)", b));
@@ -236,7 +236,7 @@ TEST(FormulaCompiling, PowAndBracketedPowerCompileAlike) {
 }
 
 TEST(FormulaCompiling, FailuresAreReportedAsFalse) {
-  Tables t;
+  ReadingTables t;
   t.variables = {{"x", 0}};
   t.arrays = {{"A", 0, {0}}};
   const char* failing[] = {"",        "sin(y)", "BesselJ(1:2:x)", "Sin(x)", "A",      "B[1]",
@@ -254,7 +254,7 @@ TEST(FormulaCompiling, FailuresAreReportedAsFalse) {
 }
 
 TEST(FormulaCompiling, NestingBeyondTheLimitFailsInsteadOfOverflowingTheStack) {
-  Tables t;
+  ReadingTables t;
   t.variables = {{"x", 1}};
   std::string deep;
   for (int i = 0; i < 3000; ++i) deep += "(-";

@@ -8,12 +8,10 @@
 #include "Analytics.h"
 #include "FloatFaults.h"
 #include "RunTimeErrors.h"
+#include "TextUtils.h"
 
 namespace veltra {
 namespace {
-
-const std::string Q = "\"";
-const std::string CR = "\r";
 
 struct TranslatorTest : ::testing::Test {
   TTranslator t;
@@ -90,7 +88,7 @@ TEST_F(TranslatorTest, AddingReplacesOtherKindsAndKeepsCountsInStep) {
   EXPECT_TRUE(std::isnan(u.GetVariableValues("c")));
   EXPECT_EQ(u.GetVariableValues("d"), 4);
   EXPECT_FALSE(u.AddVariables({"e"}, {"(1"}));
-  EXPECT_EQ(u.LastError(), "Error in formula " + Q + "(1" + Q + CR + Q + ")" + Q + " or " + Q + "]" + Q +
+  EXPECT_EQ(u.LastError(), "Error in formula " + Quoted("(1") + CR + Quoted(")") + " or " + Quoted("]") +
                                " is expected.");
 
   // An existing variable is re-evaluated with the current tables.
@@ -111,9 +109,9 @@ TEST_F(TranslatorTest, NumberNameAndLengthMessages) {
   EXPECT_FALSE(t.DeleteString(0));
   EXPECT_EQ(t.LastError(), "Error of String number (0).");
   EXPECT_FALSE(t.SetVariableValue("q", 1));
-  EXPECT_EQ(t.LastError(), "Error of Variable Name " + Q + "q" + Q + ".");
+  EXPECT_EQ(t.LastError(), "Error of Variable Name " + Quoted("q") + ".");
   EXPECT_FALSE(t.SetArrayValues("q", 1, {1.0}));
-  EXPECT_EQ(t.LastError(), "Error of Array Name " + Q + "q" + Q + ".");
+  EXPECT_EQ(t.LastError(), "Error of Array Name " + Quoted("q") + ".");
   t.SetLastError("");
   EXPECT_FALSE(t.DeleteString("q"));  // strings fail silently
   EXPECT_EQ(t.LastError(), "");
@@ -121,7 +119,7 @@ TEST_F(TranslatorTest, NumberNameAndLengthMessages) {
 
   ASSERT_TRUE(t.AddArray("A", "3"));
   EXPECT_FALSE(t.AddArray("A", "-1"));
-  EXPECT_EQ(t.LastError(), "Error of Array/Matrix length (-1)" + CR + "Value 0 is assigned.");
+  EXPECT_EQ(t.LastError(), "Error of Array/Matrix length (-1)\rValue 0 is assigned.");
   EXPECT_EQ(Arr("A")->A.size(), 3u);
   EXPECT_EQ(Arr("A")->mi1, 2);
   ASSERT_TRUE(t.AddArray("A", "4.5"));  // rounded half to even
@@ -380,7 +378,7 @@ TEST_F(TranslatorTest, ParameterTexts) {
   EXPECT_EQ(v, (TStringVector{"f1", "t", "f3"}));
   TStringVector before = v;
   EXPECT_FALSE(t.StrToSVector("F2=u; F4=1;", fnames, v, v, error, values));
-  EXPECT_EQ(error, "Unknown name " + Q + "F4" + Q);
+  EXPECT_EQ(error, "Unknown name " + Quoted("F4"));
   EXPECT_EQ(v, before);
   EXPECT_FALSE(t.StrToSVector("F1=sinx;", fnames, v, v, error));
   EXPECT_EQ(v[0], "sinx");  // the checking form has already updated the vector

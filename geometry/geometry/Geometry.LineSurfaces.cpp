@@ -5,13 +5,12 @@
 #include "Geometry.Lines.h"
 #include "Geometry.Points.h"
 #include "IO.Untyped.h"
+#include "TextUtils.h"
 #include "VectorMath.h"
 
 namespace veltra {
 
 namespace {
-
-constexpr char CR = '\r';
 
 TVector Blend(TFloat a, const TVector& x, TFloat b, const TVector& y) {
   return {a * x[0] + b * y[0], a * x[1] + b * y[1], a * x[2] + b * y[2]};

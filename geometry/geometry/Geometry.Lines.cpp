@@ -8,13 +8,12 @@
 #include "Geometry.Points.h"
 #include "IO.Untyped.h"
 #include "Mesh.h"
+#include "TextUtils.h"
 #include "VectorMath.h"
 
 namespace veltra {
 
 namespace {
-
-constexpr char CR = '\r';
 
 TVector MultiplyComponents(const TVector& a, const TVector& b) { return {a[0] * b[0], a[1] * b[1], a[2] * b[2]}; }
 

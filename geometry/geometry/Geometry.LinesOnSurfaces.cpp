@@ -5,15 +5,10 @@
 #include "Geometry.Surfaces.h"
 #include "Geometry.SurfaceFormulas.h"
 #include "IO.Untyped.h"
+#include "TextUtils.h"
 #include "VectorMath.h"
 
 namespace veltra {
-
-namespace {
-
-constexpr char CR = '\r';
-
-}  // namespace
 
 TLineOnSurface::~TLineOnSurface() { delete fTranslator; }
 

@@ -6,7 +6,9 @@
 
 #include "CoordinateSystems.h"
 #include "Geometry.ParametricLibraries.h"
+#include "Geometry.Utils.h"
 #include "IO.Untyped.h"
+#include "TextUtils.h"
 #include "VectorMath.h"
 
 namespace veltra {
@@ -14,15 +16,8 @@ namespace veltra {
 namespace {
 
 constexpr TByteSet AllComponents = CoordinateFormulaSet;
-const char* const CR = "\r";
 
 bool InSet(TByteSet set, int k) { return (set >> k) & 1u; }
-
-// Equal values leave a parameter alone; a NaN never equals anything, itself included.
-bool SameValue(TFloat a, TFloat b) {
-  if (std::isnan(a) || std::isnan(b)) return false;
-  return a == b;
-}
 
 }  // namespace
 
@@ -158,7 +153,7 @@ void TCustomParametric3DCurve::SetParameterValues(const std::string& name, TFloa
   std::string n = name;
   int num = -1;
   if (!fTranslator->VariableExists(n, num)) return;
-  if (SameValue(fTranslator->GetVariableValues(n), value)) return;
+  if (SameParameterValue(fTranslator->GetVariableValues(n), value)) return;
   fTranslator->SetVariableValues(n, value);
   ReFreshGeometry();
 }
@@ -306,7 +301,7 @@ void TCustomParametric3DCurve::ReFreshGeometry() {
 std::string TCustomParametric3DCurve::Information() const {
   std::string s = TBaseLine::Information() + CR + "Curve Functions:" + CR;
   for (std::size_t k = 0; k < 3; ++k) s += ComponentFunctionNames[k] + " = " + fFunctions[k] + CR;
-  s += std::string(CR) + "Tangent Functions:";
+  s += std::string(1, CR) + "Tangent Functions:";
   if (fAttributeCalculation == TCalculationType::ctAnalytical) {
     s += CR;
     for (std::size_t k = 0; k < 3; ++k) s += ComponentFunctionNames[k] + " = " + fTangents[k] + CR;
@@ -316,10 +311,10 @@ std::string TCustomParametric3DCurve::Information() const {
   TStringArray info;
   if (fTranslator) fTranslator->VariablesInfo(info);
   if (info.size() > 1) {
-    s += std::string(CR) + "Parameters:";
+    s += std::string(1, CR) + "Parameters:";
     for (std::size_t i = 1; i < info.size(); ++i) s += CR + info[i];
   }
-  if (!fLastTransError.empty()) s += std::string(CR) + "Last Translation Error = " + fLastTransError;
+  if (!fLastTransError.empty()) s += std::string(1, CR) + "Last Translation Error = " + fLastTransError;
   return s;
 }
 

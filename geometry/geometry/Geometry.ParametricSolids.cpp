@@ -6,12 +6,11 @@
 #include "CoordinateSystems.h"
 #include "IO.Untyped.h"
 #include "RunTimeErrors.h"
+#include "TextUtils.h"
 
 namespace veltra {
 
 namespace {
-
-const std::string CR = "\r";
 
 // The cylinder's faces come in rows of four quarter patches that differ only in their angle
 // formula; a row's angle formulas go with its faces in the order given.
@@ -187,15 +186,15 @@ std::string ParametricSolidInformation(const TTranslator& translator, const std:
   if (translator.VariablesNumber() > 0) {
     TStringArray names, values;
     GetTranslatorParameters(translator, names, values);
-    text += CR + CR + "Parameters:" + CR + NamesValuesToText(names, values, true);
+    text += std::string(2, CR) + "Parameters:" + CR + NamesValuesToText(names, values, true);
   }
-  if (!lastTransError.empty()) text += CR + "Last Translation Error = " + lastTransError;
+  if (!lastTransError.empty()) text += std::string(1, CR) + "Last Translation Error = " + lastTransError;
   return text;
 }
 
 std::string SurfaceFunctionsInformation(const TStringArray& labels, const TStringVectorArray& functions) {
   if (functions.empty()) return {};
-  std::string text = CR + "Surface functions:";
+  std::string text = std::string(1, CR) + "Surface functions:";
   for (std::size_t i = 0; i < functions.size(); ++i)
     text += CR + (i < labels.size() ? labels[i] : std::string()) + ": " +
             TTranslator::TransformVectorFunctionsToStr({"F1", "F2", "F3"}, functions[i]);

@@ -9,6 +9,7 @@
 #include "Geometry.LineSurfaces.h"
 #include "Geometry.Lines.h"
 #include "Geometry.SurfaceFormulas.h"
+#include "Geometry.Utils.h"
 #include "IO.Untyped.h"
 #include "TextUtils.h"
 #include "VectorMath.h"
@@ -16,14 +17,6 @@
 namespace veltra {
 
 namespace {
-
-constexpr char CR = '\r';
-
-// Equal values leave a parameter alone; a NaN never equals anything, itself included.
-bool SameValue(TFloat a, TFloat b) {
-  if (std::isnan(a) || std::isnan(b)) return false;
-  return a == b;
-}
 
 TStringVector TenzorColumn(const TStringTenzor& t, int j) { return {t[j], t[3 + j], t[6 + j]}; }
 
@@ -148,7 +141,7 @@ void TCustomParametric3DSurface::SetParameterValues(const std::string& name, TFl
   std::string n = name;
   int num = -1;
   if (!fTranslator->VariableExists(n, num)) return;
-  if (SameValue(fTranslator->GetVariableValues(n), value)) return;
+  if (SameParameterValue(fTranslator->GetVariableValues(n), value)) return;
   fTranslator->SetVariableValues(n, value);
   ReFreshGeometry();
 }

@@ -8,12 +8,9 @@
 #include "Geometry.PlotElements.h"
 #include "Graphix.GLDevice.h"
 #include "IO.Untyped.h"
+#include "TextUtils.h"
 
 namespace veltra {
-
-namespace {
-constexpr char CR = '\r';
-}
 
 // ---------------------------------------------------------------------------------------------
 // TBasePoint

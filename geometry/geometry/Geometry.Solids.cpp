@@ -9,28 +9,12 @@
 #include "ClassUtils.h"
 #include "Conversions.h"
 #include "Geometry.Lines.h"
+#include "Geometry.Utils.h"
 #include "IO.Untyped.h"
+#include "TextUtils.h"
 #include "VectorMath.h"
 
 namespace veltra {
-namespace {
-
-constexpr char CR = '\r';
-
-// Puts the attributes back when drawing ends, also when drawing raises.
-template <class F>
-class TRestore {
- public:
-  explicit TRestore(F f) : fRestore(std::move(f)) {}
-  ~TRestore() { fRestore(); }
-  TRestore(const TRestore&) = delete;
-  TRestore& operator=(const TRestore&) = delete;
-
- private:
-  F fRestore;
-};
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TBaseSolid
@@ -171,7 +155,7 @@ void TBaseSolid::PlotFaces() {
     const float alpha = s->Alpha();
     // The stored colour, not the selection colour the reader gives a selected face.
     const TRGB colour = focused ? s->FocusedColor() : s->StoredFColor();
-    TRestore restore([&] {
+    TFinally restore([&] {
       s->SetFilled(filled);
       s->SetLined(lined);
       s->SetEdged(edged);

@@ -7,30 +7,18 @@
 #include "BaseWrappers.h"
 #include "Conversions.h"
 #include "CoordinateSystems.h"
+#include "Geometry.Utils.h"
 #include "Graphix.OGL.h"
 #include "Geometry.Lines.h"
 #include "IO.Untyped.h"
 #include "RunTimeErrors.h"
+#include "TextUtils.h"
 #include "VectorMath.h"
 
 namespace veltra {
 namespace {
 
-// Puts an object's attributes back when drawing ends, also when drawing raises.
-template <class F>
-class TRestore {
- public:
-  explicit TRestore(F f) : fRestore(std::move(f)) {}
-  ~TRestore() { fRestore(); }
-  TRestore(const TRestore&) = delete;
-  TRestore& operator=(const TRestore&) = delete;
-
- private:
-  F fRestore;
-};
-
 constexpr int DirectionLinePoints = 11;
-constexpr char CR = '\r';
 
 }  // namespace
 
@@ -333,7 +321,7 @@ void TBaseSurface::PlotLines(const TRGB& color, float lwidth, bool focusedplot) 
     const TRGB colour = focusedplot ? line->FocusedColor() : line->StoredLColor();
     const bool lined = line->Lined(), pointed = line->Pointed();
     const float width = line->LineWidth();
-    TRestore restore([&] {
+    TFinally restore([&] {
       if (focusedplot)
         line->SetFocusedColor(colour);
       else

@@ -18,17 +18,17 @@
 #include "CoordinateSystems.h"
 #include "Geometry.Assembly.h"
 #include "Geometry.ObjectWatch.h"
+#include "Geometry.Utils.h"
 #include "Graphix.GLDevice.h"
 #include "Graphix.OGL.h"
 #include "IO.Untyped.h"
+#include "TextUtils.h"
 
 namespace veltra {
 
 namespace {
 
 TObjectIDCounter gGeomIDs;
-
-constexpr char CR = '\r';
 
 std::array<TClass, GeomBasicCount> gGeomBasicClasses{};
 
@@ -73,19 +73,6 @@ class TMemoryDataIO final : public TUntypedDataIO {
  private:
   std::vector<std::uint8_t> fBytes;
   std::size_t fPosition = 0;
-};
-
-// Runs a call when the scope ends, also when drawing raises.
-template <class F>
-class TFinally {
- public:
-  explicit TFinally(F f) : fCall(std::move(f)) {}
-  ~TFinally() { fCall(); }
-  TFinally(const TFinally&) = delete;
-  TFinally& operator=(const TFinally&) = delete;
-
- private:
-  F fCall;
 };
 
 void FreeAll(TObjectArray& objects) {

@@ -14,6 +14,7 @@
 #include "Graphix.OGL.h"
 #include "HeadlessGL.h"
 #include "RecordingSurface.h"
+#include "TextUtils.h"
 
 namespace veltra::testing {
 
@@ -23,8 +24,6 @@ VELTRA_BEGIN_CLASS(TTestGenerator)
 VELTRA_END_CLASS
 
 namespace {
-
-constexpr char CR = '\r';
 
 TTestGeom* NewTest(TVector where = ZeroVector) {
   auto* g = NewObject<TTestGeom>();

@@ -2,29 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/math/constants/constants.hpp>
 #include <boost/math/quadrature/gauss.hpp>
 #include <boost/math/quadrature/gauss_kronrod.hpp>
 #include <cmath>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <numbers>
 #include <string>
 
 #include "CoordinateSystems.h"
+#include "GeomTestHelpers.h"
 #include "Geometry.Assembly.h"
 #include "Geometry.Solids.h"
 
 namespace veltra {
 namespace {
 
-constexpr double Pi = boost::math::constants::pi<double>();
-
-struct TFree {
-  void operator()(TObject* o) const { Free(o); }
-};
-template <class T>
-using TOwned = std::unique_ptr<T, TFree>;
+using testing::TOwned;
 
 // The families as the creation dialog sees them, before any object exists.
 TEST(ParametricSolidFamilies, ClassDataAnswersWithoutAnObject) {
@@ -141,7 +136,7 @@ class TTemplateEvaluator {
 
 double CapVolume(double R, double a) {
   const double h = R - std::sqrt(R * R - a * a);
-  return Pi * h * h * (3 * R - h) / 3;
+  return std::numbers::pi * h * h * (3 * R - h) / 3;
 }
 
 // Volume of the groove cut from the shell: points of the shell with y, z >= 0 and y^2 + z^2 <= r^2.
@@ -165,9 +160,10 @@ struct TVolumeCase {
 const std::vector<TVolumeCase>& VolumeCases() {
   static const std::vector<TVolumeCase> cases = {
       {"TParametricParallelepiped", [](TTemplateEvaluator&) { return 0.1 * 0.2 * 0.3; }, true},
-      {"TParametricCylinder", [](TTemplateEvaluator&) { return Pi * (0.2 * 0.2 - 0.1 * 0.1) * 0.1; }, true},
+      {"TParametricCylinder",
+       [](TTemplateEvaluator&) { return std::numbers::pi * (0.2 * 0.2 - 0.1 * 0.1) * 0.1; }, true},
       {"TParametricCylindricalSector",
-       [](TTemplateEvaluator&) { return (Pi / 4) / 2 * (0.2 * 0.2 - 0.1 * 0.1) * 0.1; }, true},
+       [](TTemplateEvaluator&) { return (std::numbers::pi / 4) / 2 * (0.2 * 0.2 - 0.1 * 0.1) * 0.1; }, true},
       // The quarter of the shell between the sphere caps over the radii r2 and r1.
       {"TParametricSphericalSector", [](TTemplateEvaluator&) { return (CapVolume(1, 0.5) - CapVolume(1, 0.4)) / 4; },
        false},
@@ -185,15 +181,18 @@ const std::vector<TVolumeCase>& VolumeCases() {
                            const TVector l = s.Lame({r, p, t});
                            return l[0] * l[1] * l[2];
                          },
-                         0.0, Pi / 2);
+                         0.0, std::numbers::pi / 2);
                    },
-                   0.0, Pi / 2);
+                   0.0, std::numbers::pi / 2);
              },
              0.4, 0.5);
        },
        false},
       {"TNativeCylinderWithHoleSymmetric",
-       [](TTemplateEvaluator&) { return (Pi / 3) / 2 * (1.0 - 0.81) * 1.0 - GrooveVolume(0.9, 1.0, 0.1); }, false},
+       [](TTemplateEvaluator&) {
+         return (std::numbers::pi / 3) / 2 * (1.0 - 0.81) * 1.0 - GrooveVolume(0.9, 1.0, 0.1);
+       },
+       false},
   };
   return cases;
 }
@@ -412,22 +411,22 @@ TEST_F(FamilySolidTest, FormulaSolidsAreMeasuredAsTheirBodiesAtTheDefaultQuality
        {"R"},
        {"2"},
        {{"R*sin(Pi*L[1])*cos(2*Pi*L[2])", "R*sin(Pi*L[1])*sin(2*Pi*L[2])", "R*cos(Pi*L[1])"}},
-       4 * Pi * R * R,
-       4.0 / 3 * Pi * R * R * R},
+       4 * std::numbers::pi * R * R,
+       4.0 / 3 * std::numbers::pi * R * R * R},
       {"sphere, first coordinate around",
        {"R"},
        {"2"},
        {{"R*sin(Pi*L[2])*cos(2*Pi*L[1])", "-R*sin(Pi*L[2])*sin(2*Pi*L[1])", "R*cos(Pi*L[2])"}},
-       4 * Pi * R * R,
-       4.0 / 3 * Pi * R * R * R},
+       4 * std::numbers::pi * R * R,
+       4.0 / 3 * std::numbers::pi * R * R * R},
       // One side of each face is a point: these were measured right before and keep their meshes.
       {"cone",
        {"R", "H"},
        {"2", "2"},
        {{"R*(1-L[1])*cos(2*Pi*L[2])", "-R*(1-L[1])*sin(2*Pi*L[2])", "H*L[1]"},
         {"R*L[1]*cos(2*Pi*L[2])", "-R*L[1]*sin(2*Pi*L[2])", "0"}},
-       Pi * R * R + Pi * R * std::hypot(R, H),
-       Pi * R * R * H / 3},
+       std::numbers::pi * R * R + std::numbers::pi * R * std::hypot(R, H),
+       std::numbers::pi * R * R * H / 3},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -557,7 +556,7 @@ TEST_F(FamilySolidTest, VolumeCentroidIsTheCentreOfMassOfTheEnclosedBody) {
   const auto sectorRadius = [](double r1, double r2, double a) {
     return 2.0 / 3 * (r2 * r2 * r2 - r1 * r1 * r1) / (r2 * r2 - r1 * r1) * std::sin(a / 2) / (a / 2);
   };
-  const double rs = sectorRadius(1, 3, Pi / 2);
+  const double rs = sectorRadius(1, 3, std::numbers::pi / 2);
   // An octant of the shell between radii r1 and r2 has each coordinate of its centroid at this.
   const auto octant = [](double r1, double r2) {
     return 3 * (std::pow(r2, 4) - std::pow(r1, 4)) / (8 * (std::pow(r2, 3) - std::pow(r1, 3)));
@@ -591,7 +590,7 @@ TEST_F(FamilySolidTest, VolumeCentroidIsTheCentreOfMassOfTheEnclosedBody) {
       {"tube", family("TParametricCylinder", {"1", "3", "2"}), {0, 0, 1}, 3},
       {"box", family("TParametricParallelepiped", {"0.1", "0.2", "0.3"}), {0.05, 0.1, 0.15}, 0.3},
       {"quarter of a tube", family("TParametricCylindricalSector", {"1", "3", "0", "Pi/2", "2"}),
-       {rs * std::cos(Pi / 4), rs * std::sin(Pi / 4), 1}, 3},
+       {rs * std::cos(std::numbers::pi / 4), rs * std::sin(std::numbers::pi / 4), 1}, 3},
       {"octant of a shell in spherical coordinates",
        family("TNativeSphericalSector", {"0.4", "0.5", "0", "Pi/2", "0", "Pi/2"}), {ro, ro, ro}, 0.5},
   };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CoordinateSystems.h"
+#include "GeomTestHelpers.h"
 #include "GeomTestSupport.h"
 #include "Geometry.Elemented.h"
 #include "Geometry.PlotElements.h"
@@ -19,10 +20,6 @@
 
 namespace veltra::testing {
 namespace {
-
-void ExpectNear(const TVector& a, const TVector& b, double eps = 1e-12) {
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], eps) << "component " << k;
-}
 
 template <class T>
 T* NewElements(int nodes) {

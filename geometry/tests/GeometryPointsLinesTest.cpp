@@ -9,19 +9,15 @@
 
 #include "Conversions.h"
 #include "CoordinateSystems.h"
+#include "GeomTestHelpers.h"
 #include "GeomTestSupport.h"
 #include "Geometry.Lines.h"
 #include "Geometry.Points.h"
 #include "Graphix.GLRecorder.h"
+#include "TextUtils.h"
 
 namespace veltra::testing {
 namespace {
-
-constexpr char CR = '\r';
-
-void ExpectNear(const TVector& a, const TVector& b, double eps = 1e-12) {
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], eps) << "component " << k;
-}
 
 class PointsLinesTest : public GeomTest {
  protected:

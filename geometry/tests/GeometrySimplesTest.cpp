@@ -7,21 +7,18 @@
 #include <numbers>
 
 #include "CoordinateSystems.h"
+#include "GeomTestHelpers.h"
 #include "Mesh.h"
 #include "VectorMath.h"
 
 namespace veltra {
 namespace {
 
-constexpr TFloat Pi = std::numbers::pi;
+using testing::ExpectNear;
 
 template <class T>
 std::unique_ptr<T> MakeSystem() {
   return std::unique_ptr<T>(NewObject<T>());
-}
-
-void ExpectNear(const TVector& a, const TVector& b, TFloat tol, const char* what) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], tol) << what << " component " << i;
 }
 
 // The queries of a patch against its own grid and against central differences of the system's
@@ -75,7 +72,7 @@ TEST(SimplePatches, QueriesMatchTheirMeshAndTheSystemsPointMap) {
 
 TEST(SimplePatches, CylinderNormalIsRadial) {
   auto sys = MakeSystem<TCylindricalSystem>();
-  const TCylinderPatch patch{2, 0, 1, 0, Pi};
+  const TCylinderPatch patch{2, 0, 1, 0, std::numbers::pi};
   TVector lp, t1, t2, n;
   PatchLocalGeometry(patch, false, 0.25, 0.5, true, lp, t1, t2, n);
   // phi = pi/4: outward radial direction, since phi and z both grow with u and v.
@@ -85,7 +82,7 @@ TEST(SimplePatches, CylinderNormalIsRadial) {
 }
 
 TEST(SimplePatches, SpherePoleHasAnExactlyZeroNormal) {
-  const TSpherePatch patch{1, 0, Pi / 2, 0, Pi / 2};
+  const TSpherePatch patch{1, 0, std::numbers::pi / 2, 0, std::numbers::pi / 2};
   for (TFloat u : {0.0, 0.5, 1.0}) {
     TVector lp, t1, t2, n;
     PatchLocalGeometry(patch, false, u, 0, true, lp, t1, t2, n);
@@ -97,7 +94,7 @@ TEST(SimplePatches, SpherePoleHasAnExactlyZeroNormal) {
 
 TEST(SimplePatches, ZeroOpeningAngleGivesCoincidentNodesAcrossEachRow) {
   auto sys = MakeSystem<TCylindricalSystem>();
-  const TCylinderPatch patch{1, 0, 2, Pi / 2, Pi / 2};
+  const TCylinderPatch patch{1, 0, 2, std::numbers::pi / 2, std::numbers::pi / 2};
   const int d1 = 5, d2 = 4;
   TVectorArray nodes;
   PatchGridPoints(patch, d1, d2, nodes);

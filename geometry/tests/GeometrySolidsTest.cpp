@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "CoordinateSystems.h"
+#include "GeomTestHelpers.h"
 #include "GeomTestSupport.h"
 #include "Geometry.Solids.h"
 #include "Graphix.GLRecorder.h"
@@ -61,6 +62,8 @@ VELTRA_BEGIN_CLASS(TCubeFace) VELTRA_END_CLASS
 
 namespace {
 
+using testing::ExpectNear;
+
 class SolidTest : public testing::GeomTest {
  protected:
   void SetUp() override {
@@ -93,10 +96,6 @@ class SolidTest : public testing::GeomTest {
   TScopedGLDevice use{gl};
   TSurfaceArray faces;
 };
-
-void ExpectNear(const TVector& a, const TVector& b, TFloat tol) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], tol) << "component " << i;
-}
 
 TEST_F(SolidTest, UnitCubeMeasures) {
   TSolidBody* cube = Cube();

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "CoordinateSystems.h"
+#include "GeomTestHelpers.h"
 #include "GeomTestSupport.h"
 #include "Geometry.Lines.h"
 #include "Geometry.Points.h"
@@ -95,11 +96,7 @@ VELTRA_BEGIN_CLASS(TPoleSurface) VELTRA_END_CLASS
 
 namespace {
 
-constexpr TFloat Pi = std::numbers::pi;
-
-void ExpectNear(const TVector& a, const TVector& b, TFloat tol, const std::string& what = "") {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], tol) << what << " component " << i;
-}
+using testing::ExpectNear;
 
 class SurfaceTest : public testing::GeomTest {
  protected:
@@ -156,8 +153,8 @@ TEST_F(SurfaceTest, AreaIsTheSumOfTheElementsAndCentreIsTheMiddlePoint) {
 
   // The octant of a sphere of radius 2 has area pi R^2 / 2; the fine plot mesh is a little less.
   auto* octant = Fixture<TPoleSurface>(TGraphicsQuality::gqFine);
-  EXPECT_NEAR(octant->SurfaceArea(), 2 * Pi, 2e-3);
-  EXPECT_LT(octant->SurfaceArea(), 2 * Pi);
+  EXPECT_NEAR(octant->SurfaceArea(), 2 * std::numbers::pi, 2e-3);
+  EXPECT_LT(octant->SurfaceArea(), 2 * std::numbers::pi);
   const TFloat s = std::sqrt(0.5);
   ExpectNear(octant->Center(), {2 * s * s, 2 * s * s, 2 * s}, 1e-14);
   ExpectNear(octant->Center(), octant->PointAt(0.5, 0.5), 0);
@@ -326,7 +323,7 @@ TEST_F(SurfaceTest, CylinderAndSphereRefreshWithoutLinesAndKeepTheirQualityRow) 
   EXPECT_EQ(cylinder->GetQualityDivisions(), (TSideDivisions{10, 10, 10, 10}));
   EXPECT_EQ(cylinder->PlotElems()->ElementsNumber(), 100);
   // Half a cylinder of radius 2 and height 1: the mesh of 10 chords has area 2 * 10 * 2 sin(pi / 20).
-  EXPECT_NEAR(cylinder->SurfaceArea(), 40 * std::sin(Pi / 20), 1e-12);
+  EXPECT_NEAR(cylinder->SurfaceArea(), 40 * std::sin(std::numbers::pi / 20), 1e-12);
   cylinder->SetQuality(TGraphicsQuality::gqCoarse);
   cylinder->SetTessellationUnit(TTessellationUnit::tuTriangle);
   EXPECT_EQ(cylinder->PlotElems()->ElementsNumber(), 50) << "a 5 x 5 grid even on the coarse row";
@@ -356,7 +353,7 @@ TEST_F(SurfaceTest, DegreeAnglesAreStoredInRadians) {
   auto* cylinder = Keep(NewGeomObject<TCylindricalSurface>(nullptr, 1.0, 0.0, 1.0, 0.0, 45.0));
   ASSERT_EQ(cylinder->GetAngleUnits(), auDegree);
   cylinder->Setalpha1(90);
-  EXPECT_DOUBLE_EQ(cylinder->Patch().alpha1, Pi / 2);
+  EXPECT_DOUBLE_EQ(cylinder->Patch().alpha1, std::numbers::pi / 2);
   EXPECT_DOUBLE_EQ(cylinder->alpha1(), 90);
 
   cylinder->Setalpha2(90);
@@ -367,7 +364,7 @@ TEST_F(SurfaceTest, DegreeAnglesAreStoredInRadians) {
 
   auto* sphere = Keep(NewGeomObject<TSphericalSurface>(nullptr, 1.0, 0.0, 90.0, 0.0, 90.0));
   EXPECT_EQ(sphere->Name(), "SphericalSurface" + std::to_string(sphere->ID()));
-  EXPECT_DOUBLE_EQ(sphere->Patch().Theta2, Pi / 2);
+  EXPECT_DOUBLE_EQ(sphere->Patch().Theta2, std::numbers::pi / 2);
 }
 
 TEST_F(SurfaceTest, StoredFormRoundTripsByteForByte) {

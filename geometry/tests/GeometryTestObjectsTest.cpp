@@ -7,6 +7,7 @@
 
 #include "ClassUtils.h"
 #include "CoordinateSystems.h"
+#include "GeomTestHelpers.h"
 #include "GeomTestSupport.h"
 #include "Geometry.Lines.h"
 #include "Graphix.GLRecorder.h"
@@ -17,6 +18,7 @@ namespace veltra {
 namespace {
 
 using testing::GeomTest;
+using testing::TFree;
 
 double Prop(TObject* o, const char* name) {
   PPropInfo p = GetPropInfo(o, name);
@@ -29,10 +31,6 @@ template <class T>
 T* NewSystem() {
   return NewObject<T>();
 }
-
-struct TFree {
-  void operator()(TObject* o) const { Free(o); }
-};
 
 // ---- the point test object ----------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 
 #include "ClassUtils.h"
 #include "CoordinateSystems.h"
+#include "GeomTestHelpers.h"
 #include "GeomTestSupport.h"
 #include "Geometry.LineSurfaces.h"
 #include "Geometry.Lines.h"
@@ -33,11 +34,8 @@ VELTRA_END_CLASS
 
 namespace {
 
+using testing::ExpectNear;
 using testing::GeomTest;
-
-void ExpectNear(const TVector& a, const TVector& b, double eps, const std::string& what = "") {
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], eps) << what << " component " << k;
-}
 
 TVector Lerp(const TVector& a, const TVector& b, TFloat t) {
   return {a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2])};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CoordinateSystems.h"
+#include "GeomTestHelpers.h"
 #include "GeomTestSupport.h"
 #include "Geometry.LinesOnSurfaces.h"
 #include "Geometry.ParametricSurfaces.h"
@@ -10,11 +11,8 @@
 namespace veltra {
 namespace {
 
+using testing::ExpectNear;
 using testing::GeomTest;
-
-void ExpectNear(const TVector& a, const TVector& b, double eps, const std::string& what = "") {
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], eps) << what << " component " << k;
-}
 
 class LinesOnSurfacesTest : public GeomTest {
  protected:

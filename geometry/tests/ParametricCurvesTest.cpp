@@ -8,6 +8,7 @@
 
 #include "ClassTypes.h"
 #include "CoordinateSystems.Registry.h"
+#include "GeomTestHelpers.h"
 #include "GeomTestSupport.h"
 #include "Geometry.LineSurfaces.h"
 #include "Geometry.ParametricLibraries.h"
@@ -19,12 +20,9 @@ namespace veltra {
 namespace {
 
 using std::numbers::pi;
+using testing::ExpectNear;
 
 const TStringVector Circle{"cos(2*Pi*l)", "sin(2*Pi*l)", "0"};
-
-void ExpectNear(const TVector& a, const TVector& b, double tolerance) {
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], tolerance) << "component " << k + 1;
-}
 
 // Key names are stored as UTF-16 code units.
 std::string Utf16(const std::string& ascii) {

@@ -7,6 +7,7 @@
 
 #include "ClassUtils.h"
 #include "CoordinateSystems.h"
+#include "GeomTestHelpers.h"
 #include "GeomTestSupport.h"
 #include "Geometry.LineSurfaces.h"
 #include "Geometry.Lines.h"
@@ -43,11 +44,8 @@ VELTRA_END_CLASS
 
 namespace {
 
+using testing::ExpectNear;
 using testing::GeomTest;
-
-void ExpectNear(const TVector& a, const TVector& b, double eps, const std::string& what = "") {
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], eps) << what << " component " << k;
-}
 
 class ParametricSurfacesTest : public GeomTest {
  protected:

@@ -12,10 +12,13 @@
 
 #include "Analytics.h"
 #include "CoordinateSystems.h"
+#include "GeomTestHelpers.h"
 #include "VectorMath.h"
 
 namespace veltra {
 namespace {
+
+using testing::ExpectNear;
 
 struct SurfaceFormulasTest : ::testing::Test {
   void SetUp() override { InitializeAnalytics(); }
@@ -201,10 +204,6 @@ struct TFormulaSurfaceFixture {
     FormulaSurfaceLocalGeometry(t, f, tangents, analytical, sys, inverted, u, v, normalization, p, t1, t2, n);
   }
 };
-
-void ExpectNear(const TVector& a, const TVector& b, TFloat eps, const std::string& what) {
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], eps) << what << ", component " << k;
-}
 
 TEST(FormulaSurfaceAttributes, APlaneHasTheCoordinateTangentsInBothModes) {
   TFormulaSurfaceFixture s({"L[1]", "L[2]", "0"});

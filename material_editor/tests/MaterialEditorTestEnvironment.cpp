@@ -11,7 +11,7 @@ class MaterialEditorEnvironment : public ::testing::Environment {
   void SetUp() override { RegisterSubstelClasses(); }
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
+[[maybe_unused]] ::testing::Environment* const materialEditorEnvironment =
     ::testing::AddGlobalTestEnvironment(new MaterialEditorEnvironment);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "Conversions.h"
 #include "Geometry.Surfaces.h"
 #include "Mesh.h"
+#include "Models.Utils.h"
 #include "TextUtils.h"
 
 namespace veltra {
@@ -105,12 +106,6 @@ namespace {
 TStringArray Indexes(std::size_t n) {
   TStringArray a;
   for (std::size_t i = 0; i < n; ++i) a.push_back(" " + std::to_string(i));
-  return a;
-}
-
-TStringArray VectorTexts(const TVectorArray& v) {
-  TStringArray a;
-  for (const TVector& x : v) a.push_back(VectorToStr(x));
   return a;
 }
 

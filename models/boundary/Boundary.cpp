@@ -20,13 +20,12 @@
 #include "Graphix.OGL.h"
 #include "IO.Untyped.h"
 #include "RunTimeErrors.h"
+#include "TextUtils.h"
 #include "VectorMath.h"
 
 namespace veltra {
 
 namespace {
-
-std::string InQuotes(const std::string& s) { return "\"" + s + "\""; }
 
 // A division from a formula value: truncated toward zero, and 0 for a value no integer holds.
 std::int32_t DivisionOf(TFloat value) {
@@ -440,7 +439,7 @@ bool TBaseBoundaryElements::AddConditions(TClass cls, const std::string& aName,
     // the condition is evaluated on the nodes before it is placed.
     SetValuesToConditionsObject(c);
     c->Refresh();
-    if (!c->EvaluationFault().empty()) error = "Error in boundary function " + InQuotes(c->EvaluationFault());
+    if (!c->EvaluationFault().empty()) error = "Error in boundary function " + Quoted(c->EvaluationFault());
   }
   if (!error.empty()) {
     Free(c);
@@ -480,7 +479,7 @@ TBaseConditions* TBaseBoundaryElements::TrialConditions(
 
 std::string TBaseBoundaryElements::ConditionsFault() const {
   for (const TBaseConditions* c : {fConditions1, fConditions2})
-    if (c && !c->EvaluationFault().empty()) return "Error in boundary function " + InQuotes(c->EvaluationFault());
+    if (c && !c->EvaluationFault().empty()) return "Error in boundary function " + Quoted(c->EvaluationFault());
   return std::string();
 }
 
@@ -491,7 +490,7 @@ bool TBaseBoundaryElements::SetScalarConditions(TClass cls, const std::string& a
       [&text](TBaseConditions& c) {
         return static_cast<TScalarSurfaceConditions&>(c).ScalarFunction() == text
                    ? std::string()
-                   : "Error in boundary function " + InQuotes(text);
+                   : "Error in boundary function " + Quoted(text);
       },
       error);
 }
@@ -537,7 +536,7 @@ bool TBaseBoundaryElements::SetVectorConditions(TClass cls, const std::string& a
   int d = GetEnumValue(TypeInfo<TBoundaryVectorDirection>(), direction);
   if (d < 0 && !TryCaptionToEnumValue(TypeInfo<TBoundaryVectorDirection>(), direction, d)) d = -1;
   if (d < 0 || d > bvdNormal) {
-    error = "Unknown boundary direction " + InQuotes(direction);
+    error = "Unknown boundary direction " + Quoted(direction);
     return false;
   }
   return AddConditions(
@@ -550,7 +549,7 @@ bool TBaseBoundaryElements::SetVectorConditions(TClass cls, const std::string& a
       [&](TBaseConditions& c) {
         return StringVectorsEqual(static_cast<TVectorSurfaceConditions&>(c).VectorFunction(), components)
                    ? std::string()
-                   : "Error in boundary function " + InQuotes(StringVectorToStr(components));
+                   : "Error in boundary function " + Quoted(StringVectorToStr(components));
       },
       error);
 }
@@ -576,7 +575,7 @@ bool TBaseBoundaryElements::SetSymmetry(const std::string& aName, const std::str
   error.clear();
   int index = -1;
   if (!FindCaptionInArray(BoundarySymmetryNames(), aType, index) || index < 0 || index > bsAntiSymmetric) {
-    error = "Unknown symmetry type " + InQuotes(aType) + ".";
+    error = "Unknown symmetry type " + Quoted(aType) + ".";
     return false;
   }
   return AddConditions(

@@ -20,12 +20,12 @@
 #include "ObjectIDs.h"
 #include "RunTimeErrors.h"
 #include "Selection.h"
+#include "TextUtils.h"
 
 namespace veltra {
 
 namespace {
 
-std::string InQuotes(const std::string& s) { return "\"" + s + "\""; }
 const std::string SurfaceWord = GeomBasicNames[std::size_t(TGeomBasic::gbSurface)];
 
 TGeomObjectArray AsGeomArray(const TBoundaryArray& sets) { return TGeomObjectArray(sets.begin(), sets.end()); }
@@ -339,11 +339,11 @@ int TBoundaryModel::RemoveGeometryConnections(const TGeomObjectArray& items) {
 }
 
 std::string TBoundaryModel::SurfaceNotFoundError(const std::string& SurfaceName) {
-  return "Could not find (" + SurfaceWord + ") " + InQuotes(SurfaceName) + ".";
+  return "Could not find (" + SurfaceWord + ") " + Quoted(SurfaceName) + ".";
 }
 
 std::string TBoundaryModel::BoundaryForSurfaceNotFoundError(const std::string& SurfaceName) {
-  return "Could not find mesh for (" + SurfaceWord + ") " + InQuotes(SurfaceName) + ".";
+  return "Could not find mesh for (" + SurfaceWord + ") " + Quoted(SurfaceName) + ".";
 }
 
 bool TBoundaryModel::CheckBoundaryObject(TBaseBoundaryElements* set, bool requireTarget, std::string& error) {
@@ -560,11 +560,11 @@ TBaseSurfaceBoundaryElements* TBoundaryModel::CreateMeshOnSurface(
 
   const TClass cls = BoundaryLibrary().GetBoundaryClass(bbSurfaceBoundary, ElementType);
   if (!cls) {
-    error = "Element type not found " + InQuotes(ElementType);
+    error = "Element type not found " + Quoted(ElementType);
     return nullptr;
   }
   if (!cls->InheritsFrom(TBaseSurfaceBoundaryElements::StaticClass())) {
-    error = "Element type not compatible " + InQuotes(ElementType);
+    error = "Element type not compatible " + Quoted(ElementType);
     return nullptr;
   }
 
@@ -699,7 +699,7 @@ TBaseSurfaceBoundaryElements* TBoundaryModel::CreateUniformMeshOnSurface(TBaseSu
     d[0] = d[2] = std::max(1.0, m1);
     d[1] = d[3] = std::max(1.0, m2);
   } else {
-    error = "Mesh unit not supported by uniform mesh " + InQuotes(MeshUnit) + ".";
+    error = "Mesh unit not supported by uniform mesh " + Quoted(MeshUnit) + ".";
     return nullptr;
   }
   // A very thin surface can ask for more divisions along its long side than any mesh may have.
@@ -745,7 +745,7 @@ TBaseSurfaceBoundaryElements* TBoundaryModel::CreateZeroCurvatureMeshOnSurface(T
     return nullptr;
   }
   if (unit != smuTriangle && unit != smuQuad) {
-    error = "Mesh unit not supported by zero curvature mesh " + InQuotes(MeshUnit) + ".";
+    error = "Mesh unit not supported by zero curvature mesh " + Quoted(MeshUnit) + ".";
     return nullptr;
   }
   // A curved side of length 0 is a point: with triangles it takes one division fewer.
@@ -965,7 +965,7 @@ int TBoundaryModel::CreateSelectedSolidsUniformSurfaceMesh(const std::string& El
     if (!(N >= 1))
       message = "Element count must be at least 1.";
     else if (unit != smuTriangle && unit != smuQuad)
-      message = "Mesh unit not supported by uniform mesh " + InQuotes(MeshUnit) + ".";
+      message = "Mesh unit not supported by uniform mesh " + Quoted(MeshUnit) + ".";
     else if (surface->SurfaceArea() == 0)
       message = "Zero geometry.";
     else if (CreateMeshOnSurface(surface, ElementType, MeshUnit, IntText(d.Along1), IntText(d.Along2),

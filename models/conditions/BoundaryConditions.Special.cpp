@@ -27,7 +27,7 @@ bool AddZeroFit(const TVectorMatrix& G, const TVectorArray& frame, const TArray&
          AccumulateArray(r2, r);
 }
 
-TFloat SquaredIntegral(const TWeightIntegrateMethod& integrator, const TVectorArray& a, const TArray& weights) {
+TFloat SquaredLengthIntegral(const TWeightIntegrateMethod& integrator, const TVectorArray& a, const TArray& weights) {
   TArray squares;
   if (!ScalarProductArray(a, a, squares)) return NaN;
   return integrator(squares, weights);
@@ -166,7 +166,7 @@ TFloat TSurfaceSymmetry::Functional(TPhysicalQuantity MainQuantity, TQuantityCal
       r = vn;
     else if (!SubtractVectorArrays(v, vn, r))
       return NaN;
-    return SquaredIntegral(Integrator, r, fWeights);
+    return SquaredLengthIntegral(Integrator, r, fWeights);
   }
   TVectorArray u, f, un, fn, a, b;
   if (!calculator->CalculateVectors(pqDisplacement, nodes, normals, u)) return NaN;
@@ -179,7 +179,7 @@ TFloat TSurfaceSymmetry::Functional(TPhysicalQuantity MainQuantity, TQuantityCal
     if (!SubtractVectorArrays(u, un, a)) return NaN;
     b = fn;
   }
-  return SquaredIntegral(Integrator, a, fWeights) + SquaredIntegral(Integrator, b, fWeights);
+  return SquaredLengthIntegral(Integrator, a, fWeights) + SquaredLengthIntegral(Integrator, b, fWeights);
 }
 
 bool TSurfaceSymmetry::Errors(TPhysicalQuantity equantity, TQuantityCalculator* calculator, const TVectorArray& nodes,

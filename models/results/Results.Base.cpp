@@ -15,8 +15,6 @@ namespace veltra {
 
 namespace {
 
-constexpr char CR = '\r';
-
 TVector Mul(const TVector& v, TFloat s) { return {v[0] * s, v[1] * s, v[2] * s}; }
 TTenzor Mul(const TTenzor& t, TFloat s) {
   TTenzor r;

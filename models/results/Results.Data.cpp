@@ -6,6 +6,7 @@
 #include "Conversions.h"
 #include "CoordinateSystems.h"
 #include "IO.Untyped.h"
+#include "Models.Utils.h"
 #include "TextUtils.h"
 #include "VectorMath.h"
 
@@ -26,9 +27,6 @@ TStringArray Texts(const std::vector<T>& values, F text) {
   return r;
 }
 
-TStringArray VectorTexts(const TVectorArray& v) {
-  return Texts(v, [](const TVector& x) { return VectorToStr(x); });
-}
 TStringArray TenzorTexts(const TTenzorArray& v) {
   return Texts(v, [](const TTenzor& x) { return TenzorToStr(x); });
 }

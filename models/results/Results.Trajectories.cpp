@@ -16,7 +16,6 @@ namespace veltra {
 
 namespace {
 
-constexpr char CR = '\r';
 constexpr TFloat NodeTolerance = 1e-14;
 
 bool Inside(int index, std::size_t size) { return index >= 0 && std::size_t(index) < size; }

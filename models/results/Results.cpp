@@ -3,12 +3,11 @@
 #include "ClassUtils.h"
 #include "IO.Untyped.h"
 #include "Models.Captions.h"
+#include "TextUtils.h"
 
 namespace veltra {
 
 namespace {
-
-constexpr char CR = '\r';
 
 // The caption search shared by the lookups; index of the matching entry or -1.
 int CaptionIndex(const TStringArray& names, const std::string& text) {

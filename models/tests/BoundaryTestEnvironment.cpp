@@ -24,7 +24,7 @@ class BoundaryEnvironment : public ::testing::Environment {
   }
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
+[[maybe_unused]] ::testing::Environment* const boundaryEnvironment =
     ::testing::AddGlobalTestEnvironment(new BoundaryEnvironment);
 
 }  // namespace

@@ -23,7 +23,7 @@ class ModelFamiliesEnvironment : public ::testing::Environment {
   }
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
+[[maybe_unused]] ::testing::Environment* const modelFamiliesEnvironment =
     ::testing::AddGlobalTestEnvironment(new ModelFamiliesEnvironment);
 
 }  // namespace

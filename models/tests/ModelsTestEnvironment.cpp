@@ -34,7 +34,7 @@ class ModelsEnvironment : public ::testing::Environment {
   }
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
+[[maybe_unused]] ::testing::Environment* const modelsEnvironment =
     ::testing::AddGlobalTestEnvironment(new ModelsEnvironment);
 
 }  // namespace

@@ -11,7 +11,7 @@ constexpr std::array<TGammaAnalysisInfo, 1> kAnalyses{{
     {"Viziv Ray Tracking", "Gamma3D", true},
 }};
 
-TStringArray& Captions() {
+TStringArray& ResultTrajectoriesCaptionTable() {
   static TStringArray captions;
   return captions;
 }
@@ -65,10 +65,10 @@ TParticleState ResultTrajectoriesState(TResultTrajectories mode) {
   return psNotRun;
 }
 
-const TStringArray& ResultTrajectoriesCaptions() { return Captions(); }
+const TStringArray& ResultTrajectoriesCaptions() { return ResultTrajectoriesCaptionTable(); }
 void FillResultTrajectoriesCaptions() {
-  GetEnumNames(TypeInfo<TResultTrajectories>(), true, Captions());
+  GetEnumNames(TypeInfo<TResultTrajectories>(), true, ResultTrajectoriesCaptionTable());
 }
-void ClearResultTrajectoriesCaptions() { Captions().clear(); }
+void ClearResultTrajectoriesCaptions() { ResultTrajectoriesCaptionTable().clear(); }
 
 }  // namespace veltra

@@ -17,16 +17,16 @@ namespace {
 
 TClassIDCounter gSourceCounter;
 
-TStringArray& Captions() {
+TStringArray& RadiationTypeCaptionTable() {
   static TStringArray captions;
   return captions;
 }
 
 }  // namespace
 
-const TStringArray& RadiationTypeCaptions() { return Captions(); }
-void FillRadiationTypeCaptions() { GetEnumNames(TypeInfo<TRadiationType>(), true, Captions()); }
-void ClearRadiationTypeCaptions() { Captions().clear(); }
+const TStringArray& RadiationTypeCaptions() { return RadiationTypeCaptionTable(); }
+void FillRadiationTypeCaptions() { GetEnumNames(TypeInfo<TRadiationType>(), true, RadiationTypeCaptionTable()); }
+void ClearRadiationTypeCaptions() { RadiationTypeCaptionTable().clear(); }
 
 int TSource::NextID() { return gSourceCounter.Next(); }
 void TSource::SetCurrentID(int value) { gSourceCounter.Set(value); }

@@ -20,8 +20,6 @@ namespace veltra {
 
 namespace {
 
-constexpr char CR = '\r';
-
 template <class T>
 TGeomObjectArray AsGeomArray(const std::vector<T*>& objects) {
   return TGeomObjectArray(objects.begin(), objects.end());

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "Boundary.ClassLibrary.h"
+#include "Mathematics.RayTracing.h"
 #include "Mesh.h"
 #include "RunTimeErrors.h"
 
@@ -47,8 +48,6 @@ bool HitsAnyBoxFace(const TRayFrame& frame, const TAABBQuads& quads) {
     }
   return false;
 }
-
-bool AllFinite(const TVector& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 // Whether the line of the ray (both ways) passes clear of the box, by far more than the rounding
 // of the face tests: then no face of the box can be hit, and the exact face tests are not needed.

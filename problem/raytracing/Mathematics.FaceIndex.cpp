@@ -9,6 +9,8 @@
 #include <tuple>
 #include <type_traits>
 
+#include "Mathematics.RayTracing.h"
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -24,8 +26,6 @@ constexpr std::uint32_t MaxAreaSplitDepth = 48;
 // along each axis: setting up the bins would cost more than sorting a handful of faces.
 constexpr std::uint32_t SortedSplitCount = 16;
 constexpr TFloat Infinity = std::numeric_limits<TFloat>::infinity();
-
-bool AllFinite(const TVector& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 void Grow(TVector& lo, TVector& hi, const TVector& l, const TVector& h) {
   for (int k = 0; k < 3; ++k) {

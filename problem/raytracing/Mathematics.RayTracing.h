@@ -52,6 +52,10 @@ struct TRay {
   static TRay Create(const TVector& o, const TVector& d) { return TRay{o, d}; }
 };
 
+// Whether every coordinate is finite. The shortcuts of ray tracing (bounding boxes, clipping a ray
+// to a box) hold only for finite rays and corners; the rest is left to the exact face tests.
+inline bool AllFinite(const TVector& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
 // A ray seen along itself: a vertex moved by −Origin and sheared so that the ray becomes the
 // origin of a plane. Made once per ray for the many faces of one query.
 struct TRayFrame {

@@ -34,8 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string Constant = "Constant (1 node)";
-
 class TNotifications : public TMessageTarget {
  public:
   void Dispatch(TMessage& message) override { messages.push_back(message.Msg - WM_APP); }
@@ -70,7 +68,7 @@ class BoundaryProblemTest : public ProblemCommandTest {
     Mark();
   }
   bool Mesh(const std::string& surface) {
-    return bvp->CreateSurfaceMesh(surface, Constant, "Quad", "2", "2", "2", "2", "1", "1", "1", "1");
+    return bvp->CreateSurfaceMesh(surface, ConstantType, "Quad", "2", "2", "2", "2", "1", "1", "1", "1");
   }
   TBaseSurfaceBoundaryElements* SetOn(const std::string& surface) const {
     return bvp->BoundaryModel()->FindSurfaceBoundary(bvp->BoundaryModel()->FindSurface(surface));
@@ -156,24 +154,26 @@ TEST_F(BoundaryProblemTest, MeshCommandsLogTheirOutcomeAndTellTheForms) {
       {"create on a named surface", [&] { return Mesh("S1"); }, true,
        "Information : Mesh for (SURFACE) \"S1\" created:", {3001}},
       {"create on a missing surface",
-       [&] { return bvp->CreateSurfaceMesh("X", Constant, "Quad", "a", "b", "c", "d", "e", "f", "g", "h"); }, false,
+       [&] { return bvp->CreateSurfaceMesh("X", ConstantType, "Quad", "a", "b", "c", "d", "e", "f", "g", "h"); }, false,
        "Error : Could not create mesh for (SURFACE) \"X\" by Quad a b e f g h\r", {}},
       {"create on nothing selected",
-       [&] { return bvp->CreateSelectedSurfaceMesh(Constant, "Quad", "2", "3", "4", "5", "1", "1.5", "1", "1"); },
+       [&] { return bvp->CreateSelectedSurfaceMesh(ConstantType, "Quad", "2", "3", "4", "5", "1", "1.5", "1", "1"); },
        false, "Error : Could not create mesh for selected objects (SURFACE) by Quad 2 3 1 1.5 1 1", {}},
       {"solids: none selected",
-       [&] { return bvp->CreateSelectedSolidsSurfaceMesh(Constant, "Quad", "2", "2", "2", "2", "1", "1", "1", "1"); },
+       [&] {
+         return bvp->CreateSelectedSolidsSurfaceMesh(ConstantType, "Quad", "2", "2", "2", "2", "1", "1", "1", "1");
+       },
        false, "Error : Could not create mesh for selected objects (SURFACE) by Quad 2 2 1 1 1 1", {}},
-      {"uniform: none selected", [&] { return bvp->CreateSelectedSurfaceUniformMesh(Constant, "Triangle", "40"); },
+      {"uniform: none selected", [&] { return bvp->CreateSelectedSurfaceUniformMesh(ConstantType, "Triangle", "40"); },
        false, "Error : Could not create uniform mesh for selected objects (SURFACE) by 40 Triangle", {}},
       {"zero curvature: none selected",
-       [&] { return bvp->CreateSelectedSolidsZeroCurvatureSurfaceMesh(Constant, "Quad", "7"); }, false,
+       [&] { return bvp->CreateSelectedSolidsZeroCurvatureSurfaceMesh(ConstantType, "Quad", "7"); }, false,
        "Error : Could not create zero curvature mesh for selected objects (SURFACE) by 7 Quad", {}},
       {"uniform on two selected",
        [&] {
          bvp->GeometryModel()->SelectAllBasics(TGeomBasic::gbSurface, true);
          Surface("S1")->SetSelected(false);
-         return bvp->CreateSelectedSurfaceUniformMesh(Constant, "Quad", "8");
+         return bvp->CreateSelectedSurfaceUniformMesh(ConstantType, "Quad", "8");
        },
        true, "Information : Uniform Mesh for 2 object(s) (SURFACE) created.", {3001}},
       {"refresh all: nothing sent", [&] { return bvp->RefreshSurfaceMesh(true); }, true,
@@ -316,9 +316,9 @@ TEST_F(BoundaryProblemTest, WithoutABoundaryModelEveryCommandRefuses) {
   const std::vector<std::pair<const char*, std::function<bool()>>> refusals = {
       {"create", [&] { return Mesh("S1"); }},
       {"selected",
-       [&] { return bvp->CreateSelectedSurfaceMesh(Constant, "Quad", "1", "1", "1", "1", "1", "1", "1", "1"); }},
-      {"uniform", [&] { return bvp->CreateSelectedSurfaceUniformMesh(Constant, "Quad", "4"); }},
-      {"zero curvature", [&] { return bvp->CreateSelectedSurfaceZeroCurvatureMesh(Constant, "Quad", "4"); }},
+       [&] { return bvp->CreateSelectedSurfaceMesh(ConstantType, "Quad", "1", "1", "1", "1", "1", "1", "1", "1"); }},
+      {"uniform", [&] { return bvp->CreateSelectedSurfaceUniformMesh(ConstantType, "Quad", "4"); }},
+      {"zero curvature", [&] { return bvp->CreateSelectedSurfaceZeroCurvatureMesh(ConstantType, "Quad", "4"); }},
       {"refresh", [&] { return bvp->RefreshSurfaceMesh(true); }},
       {"remove", [&] { return bvp->RemoveSurfaceMesh(true); }},
       {"disconnected", [&] { return bvp->RemoveDisconnectedSurfaceMesh(); }},

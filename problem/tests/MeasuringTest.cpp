@@ -31,7 +31,7 @@
 namespace veltra::testing {
 namespace {
 
-using TBytes = std::vector<unsigned char>;
+using veltra::test::TBytes;
 
 TFloat Dot(const TVector& a, const TVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 TFloat Norm(const TVector& a) { return std::sqrt(Dot(a, a)); }

@@ -1,7 +1,8 @@
 #pragma once
 // A concrete boundary problem with nothing of its own, for the tests of the boundary problem and
 // of the windows that work on one. Each test program that uses it registers it once
-// (VELTRA_BEGIN_CLASS(TMeshProblem) in one of its sources).
+// (VELTRA_BEGIN_CLASS(TMeshProblem) in one of its sources). Beside it, the element type that the
+// meshing tests mesh with.
 
 #include <string>
 
@@ -9,6 +10,10 @@
 #include "Viziv.Solver.h"
 
 namespace veltra::testing {
+
+// The boundary element type of one node an element (the cheapest to mesh), as the mesh commands
+// name it.
+inline const std::string ConstantType = "Constant (1 node)";
 
 class TMeshProblem : public TBoundaryProblem {
   VELTRA_CLASS(TMeshProblem, TBoundaryProblem)

@@ -32,7 +32,7 @@ namespace veltra::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using TBytes = std::vector<char>;
+using veltra::test::TBytes;
 
 // A persistent object with no keys: stored under "PlotParameters" it stands for a file whose
 // plot parameters lack "PlotObjects" (and carry a foreign class name).
@@ -303,7 +303,7 @@ TEST_F(ProblemTest, ADamagedModelFileKeepsTheOpenModelAndItsFile) {
     SCOPED_TRACE(kind.Kind);
     const TBytes good = ReadFile(kind.File);
     TBaseModel* open = kind.Model();
-    for (const auto& damaged : veltra::test::DamagedModelFiles(veltra::test::TBytes(good.begin(), good.end()), kind.Inner, kind.IDs)) {
+    for (const auto& damaged : veltra::test::DamagedModelFiles(good, kind.Inner, kind.IDs)) {
       SCOPED_TRACE(damaged.What);
       const std::string bad = Path("damaged.mdl");
       {
@@ -325,10 +325,9 @@ TEST_F(ProblemTest, AProblemFileWithAWrongEndIsNotRead) {
   problem->SetDescription("kept");
   ASSERT_TRUE(problem->SaveProblemData());
   const std::string file = problem->GetFileName();
-  const TBytes good = ReadFile(file);
-  const veltra::test::TBytes bytes(good.begin(), good.end());
-  veltra::test::TBytes repeated = bytes;
-  const veltra::test::TBytes description = veltra::test::TByteBuilder().Str("Description").Str("kept").Bytes();
+  const TBytes bytes = ReadFile(file);
+  TBytes repeated = bytes;
+  const TBytes description = veltra::test::TByteBuilder().Str("Description").Str("kept").Bytes();
   const std::size_t at = veltra::test::FindBytes(bytes, description);
   ASSERT_LT(at, bytes.size());
   repeated.insert(repeated.begin() + std::ptrdiff_t(at), description.begin(), description.end());

@@ -54,7 +54,7 @@ class ProblemEnvironment : public ::testing::Environment {
   }
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
+[[maybe_unused]] ::testing::Environment* const problemEnvironment =
     ::testing::AddGlobalTestEnvironment(new ProblemEnvironment);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Boundary.Watertight.h"
 #include "GammaTestSupport.h"
 #include "Geometry.ParametricSolids.h"
+#include "MeshProblemTestSupport.h"
 #include "Models.Boundary.h"
 #include "Viziv.Surfaces.h"
 
@@ -21,7 +22,6 @@ namespace veltra::testing {
 namespace {
 
 constexpr TFloat Pi = std::numbers::pi;
-const std::string Constant = "Constant (1 node)";
 
 // A random point strictly inside the solid, well clear of where the mesh's chords cut into it.
 using TInsideSampler = std::function<TVector(std::mt19937_64&)>;
@@ -156,9 +156,9 @@ TEST_F(WatertightMeshTest, RaysFromInsideProgramMadeSolidsAlwaysCrossTheirMesh) 
     std::string error;
     const char* second = c.count2 ? c.count2 : c.count;
     const int made = c.uniform
-                         ? boundary->CreateSelectedSolidsUniformSurfaceMesh(Constant, c.unit, c.count, error)
-                         : boundary->CreateSelectedSolidsSurfaceMesh(Constant, c.unit, c.count, second, c.count,
-                                                                     second, "1", "1", "1", "1", error);
+                         ? boundary->CreateSelectedSolidsUniformSurfaceMesh(ConstantType, c.unit, c.count, error)
+                         : boundary->CreateSelectedSolidsSurfaceMesh(ConstantType, c.unit, c.count, second, c.count,
+                                                                         second, "1", "1", "1", "1", error);
     EXPECT_EQ(made, solid->SurfaceNumber() - c.unmeshed) << error;
 
     const TBoundaryArray sets = Sets(solid);
@@ -205,7 +205,7 @@ TEST_F(WatertightMeshTest, TheSolverRefusesSolidsWhoseMeshIsOpenOrIncomplete) {
   };
   auto meshFace = [](TBoundaryModel& b, TBaseSolid& s, int i, const char* d) {
     std::string error;
-    EXPECT_NE(b.CreateMeshOnSurface(s.GetSurfaces(i), Constant, "Quad", d, d, d, d, "1", "1", "1", "1", error),
+    EXPECT_NE(b.CreateMeshOnSurface(s.GetSurfaces(i), ConstantType, "Quad", d, d, d, d, "1", "1", "1", "1", error),
               nullptr)
         << error;
   };

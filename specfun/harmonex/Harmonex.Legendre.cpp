@@ -7,7 +7,6 @@
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Infinity = std::numeric_limits<double>::infinity();
 
 // Real power as the functions below need it: x^0 = 1, 0^y = 0 for y > 0, integral exponents by
 // repeated squaring, anything else through exp and ln. A negative base with a fractional exponent
@@ -33,7 +32,10 @@ double Power(double base, double exponent) {
 }
 
 // Sign of an infinite limit at |x| = 1: positive when `even` or x > 0.
-inline double SignedInfinity(bool even, double x) { return (even || x > 0.0) ? Infinity : -Infinity; }
+inline double SignedInfinity(bool even, double x) {
+  constexpr double infinity = std::numeric_limits<double>::infinity();
+  return (even || x > 0.0) ? infinity : -infinity;
+}
 
 inline bool DegreeInLimits(int32_t n) { return n >= 0 && n <= HARMONEX_LEGENDRE_MAX_DEGREE; }
 inline bool AssociatedInLimits(int32_t l, int32_t m) { return DegreeInLimits(l) && m >= 0 && m <= l; }

@@ -18,8 +18,8 @@ namespace {
 using testing::AbsoluteScale;
 using testing::ReferencePolicy;
 
-constexpr double Inf = std::numeric_limits<double>::infinity();
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+using testing::Inf;
+using testing::NaN;
 
 const double Orders[] = {0.0, 0.5, 1.0, 1.3, 2.5, 10.0, 40.7};
 const double Arguments[] = {1e-3, 0.1, 1.0, 2.7, 10.0, 37.5, 100.0, 1000.0};

@@ -16,8 +16,8 @@ namespace {
 
 using testing::ReferencePolicy;
 
-constexpr double Inf = std::numeric_limits<double>::infinity();
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+using testing::Inf;
+using testing::NaN;
 constexpr int MaxDegree = 100;
 
 // x on [-1, 1] including both ends, zero and points near the ends.

@@ -15,7 +15,7 @@ namespace {
 using testing::AbsoluteScale;
 using testing::ReferencePolicy;
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+using testing::NaN;
 
 double Call(double (*f)(const double*), double nu, double x) {
   const TBesselArgument argument{nu, x};

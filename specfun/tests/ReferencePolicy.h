@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace veltra::testing {
 
@@ -15,6 +16,10 @@ using ReferencePolicy = boost::math::policies::policy<
     boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
     boost::math::policies::underflow_error<boost::math::policies::ignore_error>,
     boost::math::policies::evaluation_error<boost::math::policies::ignore_error>>;
+
+// The non-finite values the functions return at their poles and outside their domains.
+inline constexpr double Inf = std::numeric_limits<double>::infinity();
+inline constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 inline double AbsoluteScale(double reference) { return std::max(1.0, std::fabs(reference)); }
 

@@ -158,7 +158,7 @@ std::vector<std::string> Names(const TCustomObjectData& d) {
   return r;
 }
 
-int Row(const TCustomObjectData& d, const std::string& name) {
+int RowOf(const TCustomObjectData& d, const std::string& name) {
   for (int i = 0; i < d.GetPropertiesNumber(); ++i)
     if (d.Properties()[i]->Name == name) return i;
   return -1;
@@ -204,7 +204,7 @@ TEST(InspectorData, ValueTextsAndRowStylesFollowTheKinds) {
            TCase{"Special", "special", TEditStyle::esEllipsis, false},
            TCase{"Fixed", "7", TEditStyle::esSimple, true},
        }) {
-    const int i = Row(d, c.Property);
+    const int i = RowOf(d, c.Property);
     ASSERT_GE(i, 0) << c.Property;
     TItemProp prop;
     d.GetPropertyEditor(i, prop);
@@ -215,13 +215,13 @@ TEST(InspectorData, ValueTextsAndRowStylesFollowTheKinds) {
     }
   }
   TItemProp flag;
-  d.GetPropertyEditor(Row(d, "Flag"), flag);
+  d.GetPropertyEditor(RowOf(d, "Flag"), flag);
   EXPECT_EQ(flag.PickList, (TStringArray{"False", "True"}));
   d.SetAdvancedEnumValues(false);
-  EXPECT_EQ(d.GetPropertyValue(Row(d, "Mode")), "soemRegisteredEdit");
+  EXPECT_EQ(d.GetPropertyValue(RowOf(d, "Mode")), "soemRegisteredEdit");
   // Rule R for a registered editor: typing only when the editor allows it and there is a setter.
-  EXPECT_NE(d.Editors()[Row(d, "Wrapped")], nullptr);
-  EXPECT_EQ(d.GetPropertyName(Row(d, "Wrapped")), "Wrapped");
+  EXPECT_NE(d.Editors()[RowOf(d, "Wrapped")], nullptr);
+  EXPECT_EQ(d.GetPropertyName(RowOf(d, "Wrapped")), "Wrapped");
 }
 
 TEST(InspectorData, TypedValuesRunTheHooksInOrderAndBadNumbersChangeNothing) {
@@ -229,16 +229,16 @@ TEST(InspectorData, TypedValuesRunTheHooksInOrderAndBadNumbersChangeNothing) {
   std::unique_ptr<TInspected> o(MakeInspected());
   TObjectData d;
   d.SetSource(o.get());
-  d.SetPropertyValue(Row(d, "gamma"), "12");
+  d.SetPropertyValue(RowOf(d, "gamma"), "12");
   EXPECT_EQ(o->gamma, 12);
   EXPECT_EQ(o->Log, (std::vector<std::string>{"hide", "after"}));
-  EXPECT_EQ(d.GetPropertyValue(Row(d, "gamma")), "12") << "values refreshed";
+  EXPECT_EQ(d.GetPropertyValue(RowOf(d, "gamma")), "12") << "values refreshed";
   for (const char* typed : {"Registered Edit", "RegisteredEdit", "Pick"}) {
-    d.SetPropertyValue(Row(d, "Mode"), typed);
+    d.SetPropertyValue(RowOf(d, "Mode"), typed);
     EXPECT_EQ(o->Mode, std::string(typed) == "Pick" ? soemPick : soemRegisteredEdit) << typed;
   }
   o->Log.clear();
-  EXPECT_THROW(d.SetPropertyValue(Row(d, "Beta"), "two"), EConvertError);
+  EXPECT_THROW(d.SetPropertyValue(RowOf(d, "Beta"), "two"), EConvertError);
   EXPECT_EQ(o->Beta, 2.5);
   EXPECT_EQ(o->Log, (std::vector<std::string>{"hide"})) << "no after-hook";
   d.SetPropertyValue(99, "1");
@@ -250,9 +250,9 @@ TEST(InspectorData, ClassRowsTakeNameValueOrStringValueElseOpenTheNestedInspecto
   std::unique_ptr<TInspected> o(MakeInspected());
   TObjectData d;
   d.SetSource(o.get());
-  d.SetPropertyValue(Row(d, "Child"), "X2=4");
+  d.SetPropertyValue(RowOf(d, "Child"), "X2=4");
   EXPECT_EQ(o->Child->Value()[1], 4);
-  d.SetPropertyValue(Row(d, "Child"), "[1:2:3]");
+  d.SetPropertyValue(RowOf(d, "Child"), "[1:2:3]");
   EXPECT_EQ(o->Child->Value(), (TVector{1, 2, 3}));
 
   TModalScript script;
@@ -261,10 +261,10 @@ TEST(InspectorData, ClassRowsTakeNameValueOrStringValueElseOpenTheNestedInspecto
     run.Form().close();
   });
   // A subobject without StringValue: name=value, or else its compound editor.
-  d.SetPropertyValue(Row(d, "Sub"), "gamma=5");
+  d.SetPropertyValue(RowOf(d, "Sub"), "gamma=5");
   EXPECT_EQ(o->Sub->gamma, 5);
   o->Log.clear();
-  d.SetPropertyValue(Row(d, "Sub"), "neither");
+  d.SetPropertyValue(RowOf(d, "Sub"), "neither");
   EXPECT_EQ(script.Runs(), 1) << "the compound editor opens";
   EXPECT_EQ(o->Log, (std::vector<std::string>{"hide"}));
 }
@@ -275,7 +275,7 @@ TEST(InspectorData, EllipsisGoesToRoutineEditorNestedInspectorOrArrayEditorByMod
   TObjectData d;
   d.SetSource(o.get());
   // "Editing" + name with an empty array.
-  EXPECT_TRUE(d.EditComplexProperty(Row(d, "Special")));
+  EXPECT_TRUE(d.EditComplexProperty(RowOf(d, "Special")));
   EXPECT_EQ(o->EditingCalls, 1);
   EXPECT_TRUE(o->EditingArgs.empty());
   EXPECT_EQ(o->Log, (std::vector<std::string>{"before", "after"}));
@@ -296,18 +296,18 @@ TEST(InspectorData, EllipsisGoesToRoutineEditorNestedInspectorOrArrayEditorByMod
         if (std::string(c.Window) == "FEditor") run.Press("ButtonApply");
         else run.Form().close();
       });
-    EXPECT_EQ(d.EditComplexProperty(Row(d, "Wrapped")), c.Result) << int(c.Mode);
+    EXPECT_EQ(d.EditComplexProperty(RowOf(d, "Wrapped")), c.Result) << int(c.Mode);
     EXPECT_EQ(script.Runs(), runs + (c.Window ? 1 : 0)) << int(c.Mode);
   }
   EXPECT_EQ(o->Wrapped->Value()[0], 9);
-  EXPECT_FALSE(d.EditComplexProperty(Row(d, "Box"))) << "a record's ellipsis does nothing";
+  EXPECT_FALSE(d.EditComplexProperty(RowOf(d, "Box"))) << "a record's ellipsis does nothing";
 
   // A dynamic array with a setter opens the array editor.
   script.Next([](TModalRun& run) {
     EXPECT_EQ(run.Form().objectName(), "FDynArrayEditor");
     run.Press("ButtonUnit").Press("ButtonApply");
   });
-  EXPECT_TRUE(d.EditComplexProperty(Row(d, "Values")));
+  EXPECT_TRUE(d.EditComplexProperty(RowOf(d, "Values")));
   EXPECT_EQ(o->Values, (TArray{1, 1, 1}));
   EXPECT_TRUE(script.Failures().empty());
 }
@@ -324,8 +324,8 @@ TEST(InspectorData, SeveralObjectsShareRowsAndMarkDifferences) {
   m.SetSources({a.get(), b.get()});
   EXPECT_EQ(m.GetObjectName(), "Multiple Objects");
   EXPECT_EQ(m.GetObjectType(), "Inspected");
-  EXPECT_EQ(m.GetPropertyValue(Row(m, "gamma")), "Multiple Values");
-  EXPECT_EQ(m.GetPropertyValue(Row(m, "Beta")), "2.5");
+  EXPECT_EQ(m.GetPropertyValue(RowOf(m, "gamma")), "Multiple Values");
+  EXPECT_EQ(m.GetPropertyValue(RowOf(m, "Beta")), "2.5");
 
   m.AddSource(c.get());
   EXPECT_EQ(m.GetObjectType(), "Multiple Types");
@@ -333,16 +333,16 @@ TEST(InspectorData, SeveralObjectsShareRowsAndMarkDifferences) {
 
   // A typed value goes to the selected sources only.
   m.SetSelected({true, false, true});
-  m.SetPropertyValue(Row(m, "gamma"), "8");
+  m.SetPropertyValue(RowOf(m, "gamma"), "8");
   EXPECT_EQ(a->gamma, 8);
   EXPECT_EQ(b->gamma, 4);
   EXPECT_EQ(c->gamma, 8);
   EXPECT_EQ(a->Log, (std::vector<std::string>{"hide", "after"}));
-  EXPECT_EQ(m.GetPropertyValue(Row(m, "gamma")), "8");
+  EXPECT_EQ(m.GetPropertyValue(RowOf(m, "gamma")), "8");
 
   // "Editing" + name on the first selected source with all selected sources.
   m.SetSelected({true, true, false});
-  EXPECT_TRUE(m.EditComplexProperty(Row(m, "Special")));
+  EXPECT_TRUE(m.EditComplexProperty(RowOf(m, "Special")));
   EXPECT_EQ(a->EditingArgs, (TObjectArray{a.get(), b.get()}));
   EXPECT_EQ(b->EditingCalls, 0);
 }
@@ -396,7 +396,7 @@ TEST(InspectorFrame, AddingSettingAndClosing) {
   EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "Property");
 
   // A typed value: applied, the owner refreshed, the row rewritten.
-  const int gamma = Row(*w.Frame().ObjectsData()[2], "gamma");
+  const int gamma = RowOf(*w.Frame().ObjectsData()[2], "gamma");
   grid->item(gamma, 1)->setText("21");
   EXPECT_EQ(c->gamma, 21);
   EXPECT_EQ(refreshes, 1);
@@ -405,7 +405,7 @@ TEST(InspectorFrame, AddingSettingAndClosing) {
   // A non-number: one error report, the old value shown again.
   {
     TScriptedPrompts prompts;
-    const int beta = Row(*w.Frame().ObjectsData()[2], "Beta");
+    const int beta = RowOf(*w.Frame().ObjectsData()[2], "Beta");
     grid->item(beta, 1)->setText("x");
     EXPECT_EQ(grid->item(beta, 1)->text(), "2.5");
     ASSERT_EQ(prompts.Records().size(), 1u);

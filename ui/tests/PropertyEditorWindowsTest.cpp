@@ -144,14 +144,14 @@ using testing::TModalScript;
 using testing::TScriptedPrompts;
 
 // The layer's editors registered as at start-up, the systems with the counted one after them.
-struct TEditorsRegistered {
-  TEditorsRegistered() {
+struct TEditorsAndSystemsRegistered {
+  TEditorsAndSystemsRegistered() {
     ClearPropertyEditorRegistrations();
     RegisterUIEditors();
     RegisterCoordinateSystems();
     ClassAssembly().RegisterClasses({TCountedSystem::StaticClass()});
   }
-  ~TEditorsRegistered() {
+  ~TEditorsAndSystemsRegistered() {
     ClearPropertyEditorRegistrations();
     UnregisterCoordinateSystems();
     RegisterCoordinateSystems();
@@ -179,7 +179,7 @@ class EditorWindows : public ::testing::Test {
     return *w;
   }
 
-  TEditorsRegistered fRegistered;
+  TEditorsAndSystemsRegistered fRegistered;
   std::unique_ptr<TEditedThing> fThing;
   TObjectData fData;
   TModalScript fScript;

@@ -38,7 +38,6 @@ TTenzor CylindricalFieldStrain(const TCylindricalField& u) {
 
 namespace {
 
-bool Has(TFCRFunctionNumbers set, int n) { return set.Contains(TFCRFunctionNumber(n)); }
 bool AnyOf(TFCRFunctionNumbers set, int first, int last) {
   for (int j = first; j <= last; ++j)
     if (Has(set, j)) return true;

@@ -25,9 +25,6 @@ TCylindricalBessel TCylindricalRegion::Bessel{::BesI0, ::BesI1, ::BesInu, ::BesK
 
 namespace {
 
-constexpr TFloat Infinity = std::numeric_limits<TFloat>::infinity();
-constexpr TFloat HalfPi = Pi / 2;
-
 // A family set from inclusive ranges.
 constexpr std::uint64_t Ranges(std::initializer_list<std::pair<int, int>> ranges) {
   std::uint64_t bits = 0;
@@ -36,8 +33,6 @@ constexpr std::uint64_t Ranges(std::initializer_list<std::pair<int, int>> ranges
   return bits;
 }
 
-bool Has(TFCRFunctionNumbers set, int n) { return set.Contains(TFCRFunctionNumber(n)); }
-int CountIn(TFCRFunctionNumbers a, TFCRFunctionNumbers b) { return std::popcount((a * b).Bits()); }
 
 // Calls f(family, m, n, periodic) in the basis order: non-periodic families, m-only families per m,
 // n-only families per n, then (n, m) families for m and, inside it, n.

@@ -104,8 +104,6 @@ TTenzor SphericalFieldStrain(const TSphericalField& u, const TLegendreTerms& t, 
 
 namespace {
 
-bool Has(TFCRFunctionNumbers set, int n) { return set.Contains(TFCRFunctionNumber(n)); }
-
 // The fields of the basis in their order, each with its Legendre terms; rigid ones are marked so
 // that their strain is written as exact zeros.
 template <class F>

@@ -19,12 +19,7 @@ TSphericalLegendre TSphericalRegion::Legendre{::LegPn, ::dLegPn, ::LegPnm, ::dLe
 
 namespace {
 
-constexpr TFloat Infinity = std::numeric_limits<TFloat>::infinity();
-constexpr TFloat HalfPi = Pi / 2;
 
-bool Has(TFCRFunctionNumbers set, int n) { return set.Contains(TFCRFunctionNumber(n)); }
-
-int CountIn(TFCRFunctionNumbers a, TFCRFunctionNumbers b) { return std::popcount((a * b).Bits()); }
 
 // Calls f(family, m, n, periodic) for every function of the basis order: the selected non-periodic
 // families, then per degree the m = 0 families and per order index the m >= 1 families.

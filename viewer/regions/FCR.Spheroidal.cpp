@@ -9,7 +9,6 @@
 namespace veltra {
 
 namespace {
-constexpr TFloat HalfPi = Pi / 2;
 }  // namespace
 
 void TSpheroidalRegion::BuildSpheroidalPatch(int side, int j, int k, TSurfaceElements* patch) {

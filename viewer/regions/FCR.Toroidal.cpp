@@ -13,7 +13,6 @@
 namespace veltra {
 
 namespace {
-constexpr TFloat HalfPi = Pi / 2;
 }  // namespace
 
 TClass TToroidalRegion::SystemClass() const { return TToroidalSystem::StaticClass(); }

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ class TVectorWrapper;
 class TSurfaceElements;
 using TSurfaceElementsArray = std::vector<TSurfaceElements*>;
 using TGeomObjectArray = std::vector<TGeomObject*>;
+
+// The value of a basis function at its pole.
+inline constexpr TFloat Infinity = std::numeric_limits<TFloat>::infinity();
 
 // Electric surface values need the permittivity of an isotropic solid.
 class EFCRMaterialError : public std::runtime_error {

@@ -15,12 +15,12 @@
 #include "ObjectIDs.h"
 #include "RunTimeErrors.h"
 #include "Selection.h"
+#include "TextUtils.h"
 
 namespace veltra {
 
 namespace {
 
-constexpr char CR = '\r';
 constexpr const char* NoGeometry = "No Geometry associated";
 constexpr const char* FictitiousBasicNames[] = {"BASE", "FCR"};
 

@@ -166,7 +166,7 @@ TEST_F(ParametricRegion, PublishedExtents) {
 
 // --- patches ---
 
-struct Range {
+struct CoordinateRange {
   TFloat lo = 1e9, hi = -1e9;
   void Add(TFloat x) { lo = std::min(lo, x), hi = std::max(hi, x); }
 };
@@ -201,7 +201,7 @@ TEST_F(Torus, PatchesByQuarterOfPhiAndTheta) {
       ASSERT_EQ(p.LocalNodes().size(), 25u) << where;
       ASSERT_EQ(p.Elements().size(), 16u) << where;
       for (const auto& e : p.Elements()) EXPECT_EQ(e.size(), 4u) << where;
-      Range phi, theta;
+      CoordinateRange phi, theta;
       for (const TVector& n : p.LocalNodes()) {
         EXPECT_NEAR(n[0], side == 1 ? 1.02 * tauMax : 0.98 * tauMin, 1e-12) << where;
         phi.Add(n[1]);
@@ -280,8 +280,8 @@ TFloat ProlateMu(const TVector& p, TFloat a) {
 }
 
 // The extreme coordinate over the target's surface nodes, by a closed form.
-Range TargetRange(const test::TBoxSolid& box, const std::function<TFloat(const TVector&)>& coordinate) {
-  Range r;
+CoordinateRange TargetRange(const test::TBoxSolid& box, const std::function<TFloat(const TVector&)>& coordinate) {
+  CoordinateRange r;
   for (const auto* face : box.faces)
     for (const TVector& n : face->GeometryNodes()) r.Add(coordinate(n));
   return r;
@@ -291,7 +291,7 @@ TEST_F(Torus, ExtentsAndDrawnTubesAgreeWithTheClosedForm) {
   std::unique_ptr<TTorus> t(NewObject<TTorus>());
   t->SetLCSAlpha(1.25);
   t->SetTarget(box.solid);
-  const Range tau = TargetRange(box, [](const TVector& p) { return ToroidalTau(p, 1.25); });
+  const CoordinateRange tau = TargetRange(box, [](const TVector& p) { return ToroidalTau(p, 1.25); });
   EXPECT_NEAR(t->TauMin(), tau.lo, 1e-9);
   EXPECT_NEAR(t->TauMax(), tau.hi, 1e-9);
   const TBaseSystem& system = *t->LocalSystem();
@@ -340,7 +340,7 @@ TEST_F(Spheroid, PatchesByQuarterAndHemisphere) {
       for (const auto& e : p.Elements()) EXPECT_EQ(e.size(), 3u) << where;
       const TFloat pole = c.oblate ? (j == 1 ? Pi / 2 : -Pi / 2) : (j == 1 ? 0 : Pi);
       const TFloat equator = c.oblate ? 0 : Pi / 2;
-      Range phi, theta;
+      CoordinateRange phi, theta;
       std::size_t atPole = 0, atEquator = 0;
       for (const TVector& n : p.LocalNodes()) {
         EXPECT_NEAR(n[0], side == 1 ? 0.99 * muMin : 1.01 * muMax, 1e-12) << where;
@@ -364,7 +364,7 @@ TEST_F(Spheroid, HollowProlateLiesInsideTheSmallestMu) {
   std::unique_ptr<THollowProlateSpheroid> s(NewObject<THollowProlateSpheroid>());
   s->SetLCSAlpha(0.5);
   s->SetTarget(box.solid);
-  const Range mu = TargetRange(box, [](const TVector& p) { return ProlateMu(p, 0.5); });
+  const CoordinateRange mu = TargetRange(box, [](const TVector& p) { return ProlateMu(p, 0.5); });
   EXPECT_NEAR(s->MuMin(), mu.lo, 1e-9);
   const TBaseSystem& system = *s->LocalSystem();
   for (TSurfaceElements* p : s->AdvancedPlotElements()) {

@@ -13,7 +13,7 @@ class RegionsEnvironment : public ::testing::Environment {
   void SetUp() override { test::OpenProgressWindowsWithoutDelay(); }
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
+[[maybe_unused]] ::testing::Environment* const regionsEnvironment =
     ::testing::AddGlobalTestEnvironment(new RegionsEnvironment);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,16 @@
 #include "Log.h"
 #include "LogTestSupport.h"
 #include "MeshProblemTestSupport.h"
+#include "Platform.Forms.h"
 #include "UnitGraphObject.h"
 
 namespace veltra::testing {
+
+// A dialog owned by the application, as the main form makes it.
+template <class T>
+std::unique_ptr<T> Make() {
+  return std::unique_ptr<T>(CreateForm<T>(TFormOwner::Application()));
+}
 
 template <class Problem>
 class DialogProblemTest : public ::testing::Test {

@@ -1,5 +1,8 @@
 #include "GeometryDialogTestSupport.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "Geometry.Assembly.h"
 #include "LogTestSupport.h"
 #include "Models.Assembly.h"
@@ -9,6 +12,13 @@
 #include "Viziv.Solver.h"
 
 namespace veltra::testing {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 VELTRA_BEGIN_CLASS(TCommandProblem)
 VELTRA_END_CLASS
@@ -32,7 +42,7 @@ class GeometryDialogEnvironment : public ::testing::Environment {
   }
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
+[[maybe_unused]] ::testing::Environment* const geometryDialogsEnvironment =
     ::testing::AddGlobalTestEnvironment(new GeometryDialogEnvironment);
 
 }  // namespace

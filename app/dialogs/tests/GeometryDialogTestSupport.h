@@ -16,6 +16,9 @@
 
 namespace veltra::testing {
 
+// The whole file; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 // The problem tests' fixture (a fresh problem in its own folder, its log in a file), with a
 // geometry model loaded and the problem made the dialogs' current one.
 class GeometryDialogTest : public ProblemCommandTest {

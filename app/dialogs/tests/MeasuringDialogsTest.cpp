@@ -25,11 +25,6 @@
 namespace veltra::testing {
 namespace {
 
-template <class T>
-std::unique_ptr<T> Make() {
-  return std::unique_ptr<T>(CreateForm<T>(TFormOwner::Application()));
-}
-
 class MeasuringDialogsTest : public DialogProblemTest<TGammaProblem> {
  protected:
   void SetUp() override {

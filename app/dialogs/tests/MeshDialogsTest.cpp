@@ -78,13 +78,8 @@ class DialogProblemEnvironment : public ::testing::Environment {
     UnregisterGeometryClasses();
   }
 };
-[[maybe_unused]] ::testing::Environment* const environment =
+[[maybe_unused]] ::testing::Environment* const meshDialogsEnvironment =
     ::testing::AddGlobalTestEnvironment(new DialogProblemEnvironment);
-
-template <class T>
-std::unique_ptr<T> Make() {
-  return std::unique_ptr<T>(CreateForm<T>(TFormOwner::Application()));
-}
 
 void SetText(QWidget& form, const char* name, const std::string& text) {
   auto* edit = form.findChild<QLineEdit*>(name);

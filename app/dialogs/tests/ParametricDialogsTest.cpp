@@ -42,13 +42,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 int Occurrences(const std::string& text, const std::string& what) {
   int n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -467,11 +460,6 @@ TEST_F(ParametricDialogs, LineOnSurfaceStartsWithItsFormulasAndPreviewsOnceASurf
   EXPECT_EQ(dialog->TempObjects().size(), candidates) << "its candidates stay after a store";
 }
 
-}  // namespace
-}  // namespace veltra::testing
-
-namespace veltra::testing {
-
 // A formula dialog freed while open (the program ending, a window freed by its owner) must not
 // leave the program-wide geometry selection holding its freed candidate array: the next dialog
 // that starts a pick would unfocus through it.
@@ -496,4 +484,5 @@ TEST_F(ParametricDialogs, ADialogFreedWhileOpenLetsGoOfTheSelection) {
   EXPECT_EQ(GeometrySelection().Objects(), &open->TempObjects());
 }
 
+}  // namespace
 }  // namespace veltra::testing

@@ -83,7 +83,7 @@ class TFakeOperations : public TResultOperations {
   TLog* InformationLog() const override { return nullptr; }
 };
 
-TStringArray Items(const QComboBox* box) {
+TStringArray ItemTexts(const QComboBox* box) {
   TStringArray items;
   for (int i = 0; i < box->count(); ++i) items.push_back(box->itemText(i).toStdString());
   return items;
@@ -136,7 +136,7 @@ TEST_F(PlotResultTest, IndexListsFollowTheValueKind) {
     if (c.Index1) ChooseIndex1(c.Index1);
     EXPECT_EQ(fForm->ComboBoxIndex1->isEnabled(), c.Index1Enabled) << c.Result;
     EXPECT_EQ(fForm->ComboBoxIndex2->isEnabled(), c.Index2Enabled) << c.Result;
-    EXPECT_EQ(Items(fForm->ComboBoxIndex1), c.Index1Items) << c.Result;
+    EXPECT_EQ(ItemTexts(fForm->ComboBoxIndex1), c.Index1Items) << c.Result;
     EXPECT_EQ(fForm->ResultLabel(), c.Label) << c.Result;
   }
   fForm->ComboBoxIndex2->setCurrentIndex(2);
@@ -152,7 +152,7 @@ TEST_F(PlotResultTest, ApplyPassesNameLabelAndStyleCaptions) {
 }
 
 TEST_F(PlotResultTest, WithoutManagerEveryPlotStyleIsOffered) {
-  EXPECT_EQ(Items(fForm->ComboBoxPlotStyle), ResultPlotStyleNames());
+  EXPECT_EQ(ItemTexts(fForm->ComboBoxPlotStyle), ResultPlotStyleNames());
   EXPECT_EQ(fForm->ComboBoxPlotStyle->currentText().toStdString(), "Color Contour");
   EXPECT_EQ(fForm->ComboBoxBoundaryStyle->currentText().toStdString(), "Filled");
 }
@@ -178,8 +178,8 @@ TEST(PlotResultStylesTest, ManagerPreferencesChooseTheOfferedStyles) {
     TFPlotResult form;
     form.SetStylePreferences(&preferences);
     form.FormCreate();
-    EXPECT_EQ(Items(form.ComboBoxPlotStyle), preferred);
-    EXPECT_EQ(Items(form.ComboBoxBoundaryStyle), boundary);
+    EXPECT_EQ(ItemTexts(form.ComboBoxPlotStyle), preferred);
+    EXPECT_EQ(ItemTexts(form.ComboBoxBoundaryStyle), boundary);
     EXPECT_EQ(form.ComboBoxPlotStyle->currentText().toStdString(), c.ExpectedPlot) << c.DefaultPlot;
     EXPECT_EQ(form.ComboBoxBoundaryStyle->currentText().toStdString(), c.ExpectedBoundary) << c.DefaultBoundary;
   }

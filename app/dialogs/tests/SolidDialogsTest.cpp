@@ -43,13 +43,6 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // The text windows the dialog opened with that caption; closed and freed by the caller.
 std::vector<TFTextEditor*> TextWindows(const QString& caption) {
   std::vector<TFTextEditor*> found;

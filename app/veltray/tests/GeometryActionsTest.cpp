@@ -57,14 +57,6 @@ std::vector<QWidget*> VisibleToolWindows(const TMainMenuY& form) {
   return found;
 }
 
-std::vector<TFTextEditor*> TextWindows(const std::string& caption) {
-  std::vector<TFTextEditor*> found;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* e = qobject_cast<TFTextEditor*>(w); e && e->isVisible() && e->windowTitle().toStdString() == caption)
-      found.push_back(e);
-  return found;
-}
-
 void CloseTextWindows() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (qobject_cast<TFTextEditor*>(w) && w->isVisible()) w->close();

@@ -24,14 +24,6 @@ namespace {
 
 using ProblemActions = MainFormTest;
 
-std::vector<TFTextEditor*> TextWindows(const std::string& caption) {
-  std::vector<TFTextEditor*> found;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* e = qobject_cast<TFTextEditor*>(w); e && e->isVisible() && e->windowTitle().toStdString() == caption)
-      found.push_back(e);
-  return found;
-}
-
 TEST_F(ProblemActions, OpeningAFileOfUnknownKindKeepsTheProblemAndStillFits) {
   TGammaProblem* problem = MakeProblem(TLevel::Geometry);
   Action("ActionSave")->trigger();  // nothing unsaved to ask about before the dialog

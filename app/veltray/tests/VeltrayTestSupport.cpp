@@ -1,6 +1,7 @@
 #include "VeltrayTestSupport.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -24,6 +25,7 @@
 #include "Log.h"
 #include "Projects.Manager.h"
 #include "UnitFOGLScreenWindow.h"
+#include "UnitFTextEditor.h"
 #include "UnitInspector.h"
 #include "Veltray.Startup.h"
 #include "Viziv.Manager.h"
@@ -313,6 +315,14 @@ bool CloseProgramWindow(qint64 pid, const std::string& title) {
     return true;
   }
   return false;
+}
+
+std::vector<TFTextEditor*> TextWindows(const std::string& caption) {
+  std::vector<TFTextEditor*> found;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* e = qobject_cast<TFTextEditor*>(w); e && e->isVisible() && e->windowTitle().toStdString() == caption)
+      found.push_back(e);
+  return found;
 }
 
 }  // namespace veltra::testing

@@ -20,6 +20,10 @@ class QWidget;
 #include "UnitMainMenuY.h"
 #include "Viziv.Problem.h"
 
+namespace veltra {
+class TFTextEditor;
+}
+
 namespace veltra::testing {
 
 // None: no problem; Empty: a new problem without models loaded; EmptyGeometry: an empty geometry
@@ -82,6 +86,9 @@ bool CloseProgramWindow(qint64 pid, const std::string& title);
 // X server and returns once Qt has taken it in (a mark sent after it has come back), whatever Qt
 // then does with it; false when the tests do not run on X or the mark did not come.
 bool SendWindowManagerClose(QWidget& window);
+
+// The visible text windows with this caption.
+std::vector<TFTextEditor*> TextWindows(const std::string& caption);
 
 // Writes a small picture in the BMP format.
 void WriteTestPicture(const std::filesystem::path& file);

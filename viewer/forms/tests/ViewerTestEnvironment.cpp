@@ -11,7 +11,7 @@ class ViewerEnvironment : public ::testing::Environment {
   void SetUp() override { RegisterScenaraClasses(); }
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
+[[maybe_unused]] ::testing::Environment* const viewerEnvironment =
     ::testing::AddGlobalTestEnvironment(new ViewerEnvironment);
 
 }  // namespace

@@ -39,7 +39,7 @@ class GuiTestApplication : public ::testing::Environment {
   QApplication* fApp = nullptr;
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
+[[maybe_unused]] ::testing::Environment* const guiApplicationEnvironment =
     ::testing::AddGlobalTestEnvironment(new GuiTestApplication);
 
 }  // namespace
