@@ -14,12 +14,12 @@ namespace veltra {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 bool FileExists(const std::string& fileName) {
   std::error_code ec;
   return fs::is_regular_file(fs::path(fileName), ec);
 }
+
+namespace {
 
 std::string ReadBytes(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);

@@ -23,6 +23,10 @@
 
 namespace veltra {
 
+// Whether a regular file is at the path. A path that cannot be looked at (no permission, say)
+// counts as no file instead of raising.
+bool FileExists(const std::string& fileName);
+
 // "Begin " + name, the key=value lines and "End " + name joined by lone carriage returns.
 std::string GetNamedBlockText(const std::string& name, const TStringArray& keys,
                               const TStringArray& values);

@@ -13,6 +13,7 @@
 #include "Projects.Manager.h"
 #include "Results.h"
 #include "RunTimeErrors.h"
+#include "TextBlockFiles.h"
 #include "Veltra.Messages.h"
 
 namespace veltra {

@@ -16,6 +16,7 @@
 #include "Models.Material.h"
 #include "Models.Result.h"
 #include "Projects.FileNames.h"
+#include "TextBlockFiles.h"
 #include "Veltra.Messages.h"
 
 namespace veltra {

@@ -3,9 +3,7 @@
 // outside the problem layer needs.
 
 #include <cstddef>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "BVP.Problem.h"
 #include "Geometry.h"
@@ -13,12 +11,6 @@
 #include "Veltra.Messages.h"
 
 namespace veltra {
-
-// A path that cannot be looked at (no permission, say) counts as no file instead of raising.
-inline bool FileExists(const std::string& filename) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(filename, ec);
-}
 
 // A text and the errors that explain it, on the lines after it.
 inline std::string WithErrors(const std::string& text, const std::string& errors) {
