@@ -106,10 +106,10 @@ TEST(MaterialRecords, DerivedConstantsAndKEdge) {
 }
 
 // Mass attenuation, cm2/g: the engine's values as engine/README.md tables them, and the values with
-// coherent scattering from a published photon cross-section library. The engine leaves coherent
-// scattering out and its photoelectric power law undershoots heavy elements, so only
-// Compton-dominated light materials are held to the library (1.5 %); every value is held to the
-// README's table.
+// coherent scattering from a published photon cross-section library (NIST XCOM; at 662 keV
+// between its grid points). The engine leaves coherent scattering out and its photoelectric power
+// law undershoots heavy elements, so only Compton-dominated light materials are held to the
+// library (1.5 %); every value is held to the README's tables.
 TEST(MassAttenuation, ReadmeTableAndReferenceData) {
   struct Case {
     const char* name;
@@ -119,6 +119,10 @@ TEST(MassAttenuation, ReadmeTableAndReferenceData) {
     bool compare;
   };
   const Case cases[] = {
+      {"water", 7.42, 0.5551, 100000, 0.17086, 0.1707, true},
+      {"water", 7.42, 0.5551, 1250000, 0.06319, 0.06323, true},
+      {"Pb", 82, 0.3958, 100000, 5.1733, 5.549, false},
+      {"Pb", 82, 0.3958, 1250000, 0.04790, 0.05876, false},
       {"water", 7.42, 0.5551, 200000, 0.13670, 0.13705, true},
       {"water", 7.42, 0.5551, 662000, 0.08568, 0.08574, true},
       {"water", 7.42, 0.5551, 800000, 0.07859, 0.07867, true},

@@ -46,6 +46,7 @@ void TGammaSource::Create(TSource* s, std::unique_ptr<TGammaBoundary> b, TBaseMa
   const int gid = s->RadiationType() == TRadiationType::rtPoint ? -1 : s->Original()->ID();
   TGammaGeometry::Create(s->ID(), gid, s->Name(), s->Volume(), s->SurfaceArea(), std::move(b), m);
   FSource = s;
+  FSources = {s};
   FCenter = s->Center();
   FDirection = s->Direction();
   FAngle1 = s->CollimationAngle1();

@@ -89,6 +89,11 @@ class TGammaSource : public TGammaGeometry {
   virtual void Create(TSource* s, std::unique_ptr<TGammaBoundary> b, TBaseMaterial* m);
 
   TSource* Source() const { return FSource; }
+  // Every source on the solid, in the measuring model's order, Source() first: each is a source of
+  // the engine of its own, emitted from this object's centre.
+  const std::vector<TSource*>& Sources() const { return FSources; }
+  // The sources on the same solid after Source(); they are not owned either.
+  void AddSource(TSource* s) { FSources.push_back(s); }
   const TVector& Direction() const { return FDirection; }
   TFloat Angle1() const { return FAngle1; }
   TFloat Angle2() const { return FAngle2; }
@@ -99,6 +104,7 @@ class TGammaSource : public TGammaGeometry {
 
  private:
   TSource* FSource = nullptr;  // not owned
+  std::vector<TSource*> FSources;  // not owned
   int FStartGeometryID = -1;
   TVector FDirection = ZeroVector;
   TFloat FAngle1 = 0;

@@ -127,10 +127,13 @@ bool TGammaProblem::ReportMeasuringCount(int n, const std::string& errors, const
 }
 
 bool TGammaProblem::CreateSources(const std::string& SourceType, const std::string& Energy) {
+  fCreationRefusal.clear();
   if (!CheckMeasuringModel()) return false;
   std::string errors;
   const int n = fMeasuringModel->CreateSourcesForSelectedSolids(SourceType, Energy, errors);
   const bool ok = ReportMeasuringCount(n, errors, "Could not create Sources.", "Sources created: ");
+  // A refused type or energy is told where it was typed, since the log may be hidden.
+  if (n < 0) fCreationRefusal = "Could not create Sources.\r" + errors;
   if (ok) SetPlotGeometryAndMeasuring();
   if (ok) NotifyModelChanged(fMeasuringModel);
   return ok;

@@ -147,6 +147,7 @@ class TGammaProblem : public TBoundaryProblem {
   void BindMeasuringModel();
 
   // --- sources and detectors ---
+  // A refused type or energy (one the engine's tables do not cover) is also CreationRefusal().
   bool CreateSources(const std::string& SourceType, const std::string& Energy);
   bool CreateDetectors();
   bool DeleteSources(const TStringArray& SourceNames);

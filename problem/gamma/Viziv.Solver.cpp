@@ -51,6 +51,13 @@ bool StartsASource(const TGammaGeometries& objects, int geometryID) {
   return false;
 }
 
+// Whether a body of the material would take photons out: a material the engine takes (a positive
+// density, atomic number and electron density per mass) that is not empty space.
+bool MaterialAttenuates(const TBaseMaterial* m) {
+  return m && m->Density() > 0 && m->Z() > 0 && m->ZA() > 0 && std::isfinite(m->Density()) &&
+         std::isfinite(m->Z()) && std::isfinite(m->ZA());
+}
+
 void KeepCallbackError() {
   auto& state = GammaCallbackState();
   if (!state.CallbackError) state.CallbackError = std::current_exception();
@@ -241,6 +248,7 @@ bool TGammaSolver::PreSolve(TGeometryModel* geometry, TMaterialModel* material,
     // source leaves it closed.
     BuildGammaData(geometry, material, boundary, measuring);
     if (!FindStartBodies(pointInside)) return false;
+    WarnOfSourceSolids();
     Photrak().BEGINSESSION();
     FDiscardedSpectra.clear();
     AddSessionObjects();
@@ -324,13 +332,12 @@ bool TGammaSolver::CheckMeasuring(TGeometryModel*, TMeasuringModel* measuring) {
         Error("UNSUPPORTED source type " + (t < captions.size() ? captions[t] : std::to_string(t)));
         result = false;
       }
-      // The engine takes whole electronvolts; beyond its tables its cross sections are not physics.
-      const TFloat e = std::trunc(s->Energy());
-      if (!(e >= PHOTRAK_MIN_ENERGY && e <= PHOTRAK_MAX_ENERGY)) {
-        Error("Energy OUT OF RANGE for " + s->Name() + " : " + FloatToStr(s->Energy()) +
-              " eV (the engine's tables cover 1 eV to 10 MeV)");
+      // Beyond the engine's tables its cross sections are not physics. A measuring file may hold
+      // such an energy, which the source's setter refuses.
+      if (!SourceEnergyCovered(s->Energy())) {
+        Error(SourceEnergyRefusal(s->Name(), s->Energy()));
         result = false;
-      } else if (e > PHOTRAK_SPECTRUM_TOP_ENERGY) {
+      } else if (std::trunc(s->Energy()) > PHOTRAK_SPECTRUM_TOP_ENERGY) {
         // Such a source is run, but its full-energy photons show in no detector's spectra.
         Warning("Source " + s->Name() + " emits " + FloatToStr(s->Energy()) +
                 " eV: photons above 1 MeV are not in the detectors' field spectra");
@@ -382,6 +389,20 @@ bool TGammaSolver::FindStartBodies(TPointInsideAlgorithm pointInside) {
   return result;
 }
 
+void TGammaSolver::WarnOfSourceSolids() {
+  for (const TGammaGeometry* g : FData->Geometries()) {
+    const auto* s = dynamic_cast<const TGammaSource*>(g);
+    if (!s || s->GeometryID() >= 0 || !MaterialAttenuates(s->Material())) continue;
+    std::string names;
+    for (const TSource* src : s->Sources()) names += (names.empty() ? "" : ", ") + src->Name();
+    const bool several = s->Sources().size() > 1;
+    const TBaseSolid* solid = s->Source()->Original();
+    Warning("Solid " + (solid ? solid->Name() : s->Name()) + " of point SOURCE" + (several ? "S " : " ") + names +
+            " takes no part in the transport: its material " + s->Material()->Name() +
+            " does not attenuate the photons of the source" + (several ? "s" : ""));
+  }
+}
+
 void TGammaSolver::FreeGammaData() {
   // The callbacks must never search data that is gone.
   auto& state = GammaCallbackState();
@@ -403,9 +424,11 @@ void TGammaSolver::BuildGammaData(TGeometryModel* geometry, TMaterialModel* mate
       TBaseMaterial* m = material->GetMaterials(solid->MaterialName());
       materials[i] = m;
       std::unique_ptr<TGammaBoundary> b = boundary->MakeBoundary(solid);
-      if (TSource* s = measuring->FindSource(solid)) {
+      // Every source on the solid reaches the engine, not only the first.
+      if (const TSources sources = measuring->SourcesOf(solid); !sources.empty()) {
         auto g = std::make_unique<TGammaSource>();
-        g->Create(s, std::move(b), m);
+        g->Create(sources.front(), std::move(b), m);
+        for (std::size_t k = 1; k < sources.size(); ++k) g->AddSource(sources[k]);
         objects.push_back(g.release());
       } else if (TDetector* d = measuring->FindDetector(solid)) {
         auto g = std::make_unique<TGammaDetector>();
@@ -455,15 +478,17 @@ void TGammaSolver::AddGeometries() {
 void TGammaSolver::AddSourcesAndDetectors() {
   for (const TGammaGeometry* g : FData->Geometries()) {
     if (const auto* s = dynamic_cast<const TGammaSource*>(g)) {
-      const TSource* src = s->Source();
       const TVector& c = s->Center();
       const int body = s->GeometryID() >= 0 ? s->GeometryID() : s->StartGeometryID();
-      Photrak().ADDSOURCE(s->ID(), body, c[0], c[1], c[2], src->Energy(),
-                          src->EnergyOut(), src->Activity());
-      // A NaN angle counts as set: it is not equal to 0.
-      if (!(s->Angle1() == 0) || !(s->Angle2() == 0)) {
-        const TVector& d = s->Direction();
-        Photrak().SETSOURCEDIRECTION(s->ID(), d[0], d[1], d[2], s->Angle1(), s->Angle2());
+      // One engine source per source of the solid; the engine chooses among them by activity.
+      for (const TSource* src : s->Sources()) {
+        Photrak().ADDSOURCE(src->ID(), body, c[0], c[1], c[2], src->Energy(), src->EnergyOut(), src->Activity());
+        // A NaN angle counts as set: it is not equal to 0.
+        const TFloat a1 = src->CollimationAngle1(), a2 = src->CollimationAngle2();
+        if (!(a1 == 0) || !(a2 == 0)) {
+          const TVector& d = src->Direction();
+          Photrak().SETSOURCEDIRECTION(src->ID(), d[0], d[1], d[2], a1, a2);
+        }
       }
     } else if (const auto* d = dynamic_cast<const TGammaDetector*>(g)) {
       Photrak().ADDDETECTOR(d->ID(), d->GeometryID());

@@ -212,6 +212,9 @@ class TGammaSolver : public TPhysicalSolver {
   // Gives every point source the body around its centre; false, with an error line per source,
   // when a source lies where the engine cannot start its photons.
   bool FindStartBodies(TPointInsideAlgorithm pointInside);
+  // A point source's own solid is no body of the transport: one warning per such solid whose
+  // material would attenuate, naming it, its material and its sources.
+  void WarnOfSourceSolids();
   void FreeGammaData();
   void AddSessionObjects();
   void AddMaterials();

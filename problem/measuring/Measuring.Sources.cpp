@@ -4,12 +4,15 @@
 #include <numbers>
 
 #include "BaseWrappers.h"
+#include "Conversions.h"
 #include "ClassUtils.h"
 #include "CoordinateSystems.h"
 #include "Geometry.Solids.h"
 #include "Graphix.OGL.h"
 #include "IO.Untyped.h"
+#include "Reflection.h"
 #include "VectorMath.h"
+#include "photrak.h"
 
 namespace veltra {
 
@@ -23,6 +26,16 @@ TStringArray& RadiationTypeCaptionTable() {
 }
 
 }  // namespace
+
+bool SourceEnergyCovered(TFloat energy) {
+  const TFloat e = std::trunc(energy);
+  return e >= PHOTRAK_MIN_ENERGY && e <= PHOTRAK_MAX_ENERGY;
+}
+
+std::string SourceEnergyRefusal(const std::string& source, TFloat energy) {
+  return "Energy OUT OF RANGE" + (source.empty() ? std::string() : " for " + source) + " : " + FloatToStr(energy) +
+         " eV (the engine's tables cover 1 eV to 10 MeV)";
+}
 
 const TStringArray& RadiationTypeCaptions() { return RadiationTypeCaptionTable(); }
 void FillRadiationTypeCaptions() { GetEnumNames(TypeInfo<TRadiationType>(), true, RadiationTypeCaptionTable()); }
@@ -125,7 +138,7 @@ void TSource::SetRadiationType(TRadiationType value) {
 }
 
 void TSource::SetEnergy(TFloat value) {
-  if (!(value >= 0)) return;
+  if (!SourceEnergyCovered(value)) throw EPropertyError(SourceEnergyRefusal(Name(), value));
   FEnergy = value;
   UpdateGlyph();
 }

@@ -4,9 +4,11 @@
 // angles). Sources number themselves with a counter of their own, apart from detectors and from
 // the counter that plain geometry objects share.
 //
-// Property writers ignore values outside their range (no message) and rebuild the glyph; values
-// read from a file are taken as stored, without a glyph rebuild. A radiation-type value outside
-// the type is refused when reading.
+// Property writers ignore values outside their range (no message) and rebuild the glyph, except
+// the energy: one the transport engine's tables do not cover is refused with the reason (an
+// EPropertyError the object inspector shows), since a source of it could never be solved. Values
+// read from a file are taken as stored, without a glyph rebuild; the solve's set-up refuses such
+// an energy. A radiation-type value outside the type is refused when reading.
 //
 // Glyphs: a point source draws six axis arrows when isotropic, else two rings of eight arrows on
 // the cone's angles; a surface source samples the solid's surfaces; a volume source draws 72
@@ -30,6 +32,13 @@ VELTRA_ENUM_INFO(TRadiationType, rtPoint, rtSurface, rtVolume);
 const TStringArray& RadiationTypeCaptions();
 void FillRadiationTypeCaptions();
 void ClearRadiationTypeCaptions();
+
+// Whether the engine's tables cover a source line of that energy (eV): whole electronvolts, as the
+// engine truncates them, from 1 eV to 10 MeV.
+bool SourceEnergyCovered(TFloat energy);
+// Why a source's energy is refused: "Energy OUT OF RANGE for <source> : <energy> eV (the engine's
+// tables cover 1 eV to 10 MeV)"; without a source name the part "for <source>" is left out.
+std::string SourceEnergyRefusal(const std::string& source, TFloat energy);
 
 class TSource : public TObjective {
   VELTRA_CLASS(TSource, TObjective)
@@ -59,6 +68,7 @@ class TSource : public TObjective {
   TRadiationType RadiationType() const { return FRadiationType; }
   void SetRadiationType(TRadiationType value);
   TFloat Energy() const { return FEnergy; }
+  // Raises EPropertyError, keeping the energy, for one the engine's tables do not cover.
   void SetEnergy(TFloat value);
   TFloat EnergyOut() const { return FEnergyOut; }
   void SetEnergyOut(TFloat value);

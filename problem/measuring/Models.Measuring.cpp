@@ -283,6 +283,11 @@ int TMeasuringModel::CreateSourcesForSelectedSolids(const std::string& SourceTyp
       return -1;
     }
   }
+  // Refused here, where it is typed, not first when a solve cannot run it.
+  if (!SourceEnergyCovered(e)) {
+    error = SourceEnergyRefusal("", e);
+    return -1;
+  }
   return ForSelectedSolids(*fGeometry, "Source", fSources,
                            [type, e](TBaseSolid* solid) { return NewGeomObject<TSource>(solid, type, e); }, error);
 }
@@ -323,6 +328,13 @@ TSource* TMeasuringModel::FindSource(const TBaseSolid* origin) const {
   for (TSource* s : fSources)
     if (s->Original() == origin) return s;
   return nullptr;
+}
+
+TSources TMeasuringModel::SourcesOf(const TBaseSolid* origin) const {
+  TSources on;
+  for (TSource* s : fSources)
+    if (s->Original() == origin) on.push_back(s);
+  return on;
 }
 
 TDetector* TMeasuringModel::FindDetector(const TBaseSolid* target) const {

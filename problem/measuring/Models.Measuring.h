@@ -63,6 +63,8 @@ class TMeasuringModel : public TVisualModel {
   // objects' addresses are only compared, never followed: they may be freed already.
   int DeleteObjectivesOf(const TGeomObjectArray& objects, TStringArray& sources, TStringArray& detectors);
   TSource* FindSource(const TBaseSolid* origin) const;
+  // Every source bound to the solid, in model order; the first is FindSource's.
+  TSources SourcesOf(const TBaseSolid* origin) const;
   TDetector* FindDetector(const TBaseSolid* target) const;
 
   // --- properties ---

@@ -172,7 +172,7 @@ TEST_F(GammaSetUpTest, PreSolveHandsTheEngineOneMaterialPerSolidAndNoBodyForAPoi
   const std::vector<std::string> expected = {
       "BEGINSESSION",
       "ADDMATERIAL 0 82 11.35 0.3958",
-      "ADDMATERIAL 1 82 11.35 0.3958",
+      "ADDMATERIAL 1 1 0 0.5",
       "ADDMATERIAL 2 49.9 3.67 0.427",
       "ADDGEOMETRY " + w + " 0 callbacks",
       "ADDSUBSTANCE " + w + " " + w,
@@ -205,6 +205,69 @@ TEST_F(GammaSetUpTest, APointSourceInsideABodyStartsInItAndTheBodyTakesNoSubstan
   EXPECT_TRUE(Contains(Calls(), "ADDGEOMETRY " + s + " 3 callbacks"));
   EXPECT_FALSE(Contains(Calls(), "ADDSUBSTANCE " + s + " " + s)) << "the source stands for the shield's body";
   EXPECT_TRUE(Contains(Calls(), "ADDSUBSTANCE " + w + " " + w));
+}
+
+// Every source of the measuring model is a source of the engine, also where several share a solid:
+// each with its own ID, line, activity and cone, all from the solid's centre and starting in the
+// body around it. The engine chooses among them by activity.
+TEST_F(GammaSetUpTest, EverySourceOnASolidReachesTheEngineAsASourceOfItsOwn) {
+  MakeScene();
+  TBaseSolid* shield = AddCube("Shield", "Lead");
+  surfaces.half["Shield"] = 3;
+  src->SetSelected(true);
+  std::string error;
+  ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Point", "356000", error), 1) << error;
+  TSource* second = measuring->Sources().back();
+  second->SetActivity(0.25);
+  second->SetEnergyOut(50);
+  second->SetCollimationAngle2(0.3);
+  ASSERT_TRUE(PreSolve());
+  std::vector<std::string> sources;
+  for (const std::string& call : Calls())
+    if (call.rfind("ADDSOURCE", 0) == 0 || call.rfind("SETSOURCEDIRECTION", 0) == 0) sources.push_back(call);
+  const std::string at = " " + std::to_string(shield->ID()) + " " + Num(src->Center()[0]) + " " +
+                         Num(src->Center()[1]) + " " + Num(src->Center()[2]) + " ";
+  EXPECT_EQ(sources, (std::vector<std::string>{
+                         "ADDSOURCE " + std::to_string(source->ID()) + at + "662000 85 0.5",
+                         "ADDSOURCE " + std::to_string(second->ID()) + at + "356000 50 0.25",
+                         "SETSOURCEDIRECTION " + std::to_string(second->ID()) + " 0 0.3",
+                     }));
+  EXPECT_EQ(solver->Data()->Geometries().size(), 4u) << "still one gamma object per solid";
+}
+
+// A point source's own solid is no body of the transport: a material that would attenuate is
+// named in a warning, once per solid, with the sources on it.
+TEST_F(GammaSetUpTest, ASourceSolidOfAMaterialThatWouldAttenuateIsNamedInAWarning) {
+  struct Case {
+    const char* name;
+    std::function<void(GammaSetUpTest&)> change;
+    std::string warning;  // %s: the first source, %t: the second; empty: none
+  } cases[] = {
+      {"vacuum", [](GammaSetUpTest&) {}, ""},
+      {"lead", [](GammaSetUpTest& t) { t.src->SetMaterialName("Lead"); },
+       "Warning : Solid Src of point SOURCE %s takes no part in the transport: its material Lead does not "
+       "attenuate the photons of the source"},
+      {"two sources on sodium iodide",
+       [](GammaSetUpTest& t) {
+         t.src->SetMaterialName("NaI");
+         t.AddSource(t.src, "Point");
+       },
+       "Warning : Solid Src of point SOURCES %s, %t takes no part in the transport: its material NaI does not "
+       "attenuate the photons of the sources"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> entries;
+    ASSERT_TRUE(PreSolveChangedScene(c.change, entries)) << ::testing::PrintToString(entries);
+    std::string warning = c.warning;
+    if (const auto at = warning.find("%s"); at != std::string::npos) warning.replace(at, 2, source->Name());
+    if (const auto at = warning.find("%t"); at != std::string::npos)
+      warning.replace(at, 2, measuring->Sources().back()->Name());
+    std::vector<std::string> expected{"Information : Viziv Solver : presolve..."};
+    if (!warning.empty()) expected.push_back(warning);
+    expected.push_back("Information : ... presolve SUCCEEDED");
+    EXPECT_EQ(entries, expected);
+  }
 }
 
 // A point source emits from the centroid of its solid's body: for solids of formula faces that is
@@ -274,10 +337,13 @@ TEST_F(GammaSetUpTest, SourcesTheEngineCannotRunAreRefusedBeforeTheSessionOpens)
   } cases[] = {
       {"centre inside the detector", [](GammaSetUpTest& t) { t.surfaces.shift.erase("Det"); },
        "Error : Source %s lies inside the DETECTOR solid Det: a photon cannot start in a detector"},
-      {"energy above the tables", [](GammaSetUpTest& t) { t.source->SetEnergy(20e6); },
+      // A measuring file may hold what the setter refuses.
+      {"energy above the tables", [](GammaSetUpTest& t) { StoreEnergy(*t.source, 20e6); },
        "Error : Energy OUT OF RANGE for %s : 20000000 eV (the engine's tables cover 1 eV to 10 MeV)"},
-      {"no photon", [](GammaSetUpTest& t) { t.source->SetEnergy(0.5); },
+      {"no photon", [](GammaSetUpTest& t) { StoreEnergy(*t.source, 0.5); },
        "Error : Energy OUT OF RANGE for %s : 0.5 eV (the engine's tables cover 1 eV to 10 MeV)"},
+      {"a negative energy", [](GammaSetUpTest& t) { StoreEnergy(*t.source, -5); },
+       "Error : Energy OUT OF RANGE for %s : -5 eV (the engine's tables cover 1 eV to 10 MeV)"},
       {"the last table entry", [](GammaSetUpTest& t) { t.source->SetEnergy(10e6); }, ""},
   };
   for (const auto& c : cases) {

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "Geometry.ParametricSolids.h"
+#include "IO.Untyped.h"
 #include "Log.h"
 #include "LogTestSupport.h"
 #include "Measuring.Detectors.h"
@@ -184,6 +185,35 @@ inline void AddMaterialTo(TMaterialModel& materials, const std::string& name, TF
   EXPECT_TRUE(materials.AddMaterial(m, error)) << error;
 }
 
+// Vacuum of that name (density 0), added to the model: a point source's own solid of it warns of nothing.
+inline void AddVacuumTo(TMaterialModel& materials, const std::string& name) {
+  TBaseMaterial* m = NewObject<TVacuum>();
+  m->SetName(name);
+  std::string error;
+  EXPECT_TRUE(materials.AddMaterial(m, error)) << error;
+}
+
+// Gives the source an energy as a measuring file may hold it: the stored value is taken as it
+// stands, past the range its setter keeps to.
+inline void StoreEnergy(TSource& source, TFloat energy) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("veltra_energy_" + std::to_string(::getpid()) + ".bin");
+  {
+    TUntypedDataFile out;
+    out.SetName(path.string());
+    ASSERT_TRUE(out.OpenToWrite());
+    out.WriteDataFloat(energy);
+    out.Close();
+  }
+  TUntypedDataFile in;
+  in.SetName(path.string());
+  ASSERT_TRUE(in.OpenToRead());
+  EXPECT_TRUE(source.ReadByName("Energy", in));
+  in.Close();
+  std::filesystem::remove(path);
+  ASSERT_TRUE(source.Energy() == energy || (std::isnan(energy) && std::isnan(source.Energy())));
+}
+
 // Three cubes of side 2 (the analytic surfaces stand for their meshes), a material model, a measuring model and a
 // boundary whose element sets the test can take away; the engine is replaced by the recorder.
 class GammaSetUpTest : public ::testing::Test {
@@ -226,12 +256,13 @@ class GammaSetUpTest : public ::testing::Test {
     EXPECT_EQ(measuring->CreateDetectorsForSelectedSolids(error), 1) << error;
     return measuring->Detectors().back();
   }
-  // The standard scene: a lead wall, a point source on the cube "Src" and a detector on "Det".
+  // The standard scene: a lead wall, a point source on the vacuum cube "Src" and a detector on "Det".
   void MakeScene() {
     AddMaterial("Lead", 82, 11.35, 0.3958);
     AddMaterial("NaI", 49.9, 3.67, 0.427);
+    AddVacuumTo(*materials, "Vacuum");
     wall = AddCube("Wall", "Lead");
-    src = AddCube("Src", "Lead");
+    src = AddCube("Src", "Vacuum");
     det = AddCube("Det", "NaI");
     source = AddSource(src, "Point");
     source->SetActivity(0.5);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 #include <numbers>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "GammaTestSupport.h"
 #include "Models.Boundary.h"
 #include "Models.Result.h"
+#include "Models.Geometry.h"
+#include "photrak.h"
 #include "Results.Trajectories.h"
 #include "Viziv.Engine.h"
 #include "Viziv.Solver.h"
@@ -484,6 +487,50 @@ TEST_F(GammaTransportTest, APointSourceOnABallEmitsFromTheBallsCentre) {
   const double p = std::exp(-2 * EngineMu(662000, 82, 11.35, 0.3958));
   const double expected = n * p, sigma = std::sqrt(n * p * (1 - p));
   EXPECT_NEAR(double(n - statistic[psInteracted]), expected, 4 * sigma) << "p = " << p;
+}
+
+// Two lines on one solid, 662 keV of activity 1 and 356 keV of activity 0.5: each is a source of
+// the engine, so each line enters a detector beside the solid as the solid angle of the detector's
+// near face and the line's share of the activity say. Nothing else is in the way (the source's
+// vacuum cube is no body), so every photon entering the detector counts at its line's energy.
+TEST_F(GammaTransportTest, TwoSourcesOnOneSolidEachReachTheDetectorByTheirActivity) {
+  AddMaterialTo(*materials, "NaI", 49.9, 3.67, 0.427);
+  AddVacuumTo(*materials, "Vacuum");
+  Source("Src", "Vacuum");
+  geometry->SelectAllBasics(TGeomBasic::gbSolid, true);
+  std::string error;
+  ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Point", "356000", error), 1) << error;
+  measuring->Sources().back()->SetActivity(0.5);
+  Detector("Det");
+  // The detector's near face, a square of side 2, lies 1.5 cm from the source and faces it.
+  TCubeSurfaces surfaces;
+  surfaces.shift["Det"] = {2.5, 0, 0};
+  const double h = 1, d = 1.5;
+  const double seen = 4 * std::atan(h * h / (d * std::sqrt(d * d + 2 * h * h))) / (4 * std::numbers::pi);
+  const long n = 20000;
+  options.GammaCount = n;
+  options.Step = n;
+  options.ResultTrajectories = rtNoTrajectories;
+  ASSERT_TRUE(solver->PreSolve(geometry.get(), materials.get(), &surfaces, measuring.get()))
+      << ::testing::PrintToString(capture.Entries());
+  ASSERT_TRUE(solver->Solve(options, geometry.get(), nullptr, results.get(), statistic));
+  const std::int32_t id = measuring->Detectors().front()->ID();
+  std::vector<std::int32_t> field(std::size_t(::GETGAMMASPECTRUMCOUNT(id)), 0);
+  ASSERT_EQ(field.size(), 100u);
+  ::GETGAMMAFIELD(id, field.data());
+  ASSERT_TRUE(solver->PostSolve(statistic, true));
+  ASSERT_EQ(statistic[psSimple], n);
+
+  struct Line {
+    std::size_t bin;
+    double share;
+  };
+  for (const Line line : {Line{66, 1 / 1.5}, Line{35, 0.5 / 1.5}}) {
+    const double p = line.share * seen;
+    const double expected = double(n) * p, sigma = std::sqrt(double(n) * p * (1 - p));
+    EXPECT_NEAR(field[line.bin], expected, 4 * sigma) << "the line in bin " << line.bin;
+  }
+  EXPECT_EQ(std::accumulate(field.begin(), field.end(), 0), field[66] + field[35]) << "nothing else enters";
 }
 
 TEST_F(GammaTransportTest, AStepWhoseRayTracingFailsLeavesWhatTheOtherStepsAloneLeave) {

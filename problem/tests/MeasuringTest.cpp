@@ -149,8 +149,6 @@ TEST_F(MeasuringTest, SettersKeepTheirRanges) {
       {"EnergyOut 0", [&] { s->SetEnergyOut(0); }, [&] { return s->EnergyOut(); }, 0},
       {"Activity 1.5", [&] { s->SetActivity(1.5); }, [&] { return s->Activity(); }, 1},
       {"Activity 0", [&] { s->SetActivity(0); }, [&] { return s->Activity(); }, 0},
-      {"Energy -1", [&] { s->SetEnergy(-1); }, [&] { return s->Energy(); }, 1000},
-      {"Energy NaN", [&] { s->SetEnergy(std::nan("")); }, [&] { return s->Energy(); }, 1000},
       {"Angle1 -0.1", [&] { s->SetCollimationAngle1(-0.1); }, [&] { return s->CollimationAngle1(); }, 0},
       {"Angle2 0.2", [&] { s->SetCollimationAngle2(0.2); }, [&] { return s->CollimationAngle2(); }, 0.2},
       {"detector Energy -5", [&] { d->SetEnergy(-5); }, [&] { return d->Energy(); }, 662000},
@@ -167,6 +165,61 @@ TEST_F(MeasuringTest, SettersKeepTheirRanges) {
   EXPECT_EQ(s->Direction(), (TVector{0, 0, 0}));
   Free(s);
   Free(d);
+}
+
+// A source's energy is refused where it is typed, with the reason, when the engine's tables do not
+// cover it (whole electronvolts from 1 eV to 10 MeV): through its setter (the object inspector),
+// a model's property text and the creation command. The value it had stays.
+TEST_F(MeasuringTest, AnEnergyTheEngineDoesNotCoverIsRefusedWithItsReason) {
+  TBaseSolid* a = AddBox("A", 1, 1, 1);
+  a->SetSelected(true);
+  std::string error;
+  ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Point", "662000", error), 1) << error;
+  TSource* s = measuring->Sources()[0];
+  struct Case {
+    const char* text;
+    TFloat energy;
+    const char* shown;  // as the refusal shows it; empty: accepted
+  };
+  const Case cases[] = {
+      {"-5", -5, "-5"},
+      {"0", 0, "0"},
+      {"0.5", 0.5, "0.5"},
+      {"2e7", 2e7, "20000000"},
+      {"10000001", 10000001, "10000001"},
+      {"1", 1, ""},
+      {"10000000.5", 10000000.5, ""},
+      {"356000", 356000, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string why = std::string("Energy OUT OF RANGE for Source0 : ") + c.shown +
+                            " eV (the engine's tables cover 1 eV to 10 MeV)";
+    s->SetEnergy(662000);
+    if (*c.shown) {
+      try {
+        s->SetEnergy(c.energy);
+        ADD_FAILURE() << "accepted";
+      } catch (const EPropertyError& e) {
+        EXPECT_EQ(e.what(), why);
+      }
+      EXPECT_EQ(s->Energy(), 662000);
+      EXPECT_FALSE(measuring->SetBasicObjectProperty("Source0", "Energy", c.text, error));
+      EXPECT_EQ(error, why);
+      EXPECT_EQ(s->Energy(), 662000);
+      a->SetSelected(true);
+      EXPECT_EQ(measuring->CreateSourcesForSelectedSolids("Point", c.text, error), -1);
+      EXPECT_EQ(error, std::string("Energy OUT OF RANGE : ") + c.shown + " eV (the engine's tables cover 1 eV to 10 MeV)");
+      EXPECT_EQ(measuring->SourceCount(), 1);
+    } else {
+      s->SetEnergy(c.energy);
+      EXPECT_EQ(s->Energy(), c.energy);
+    }
+  }
+  for (TFloat odd : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    EXPECT_THROW(s->SetEnergy(odd), EPropertyError) << odd;
+    EXPECT_EQ(s->Energy(), 356000);
+  }
 }
 
 TEST_F(MeasuringTest, TheLinearScaleOfASolid) {
