@@ -8,6 +8,7 @@
 
 #include "GridRoutines.h"
 #include "Measuring.Sources.h"
+#include "Veltra.Prompts.h"
 #include "Viziv.Problem.h"
 
 namespace veltra {
@@ -47,7 +48,11 @@ bool TFMeasuringCreateSources::CreateObjectives(TObject*&) {
   const bool ok =
       problem->CreateSources(ComboBoxSourceType->currentText().toStdString(), EditEnergy->text().toStdString());
   UpdateVisualState();
-  return ok;
+  if (ok || problem->CreationRefusal().empty()) return ok;
+  // "Create" has closed the dialog already: a refused energy brings it back as the user left it.
+  if (!isVisible()) show();
+  Prompts().ShowError(problem->CreationRefusal());
+  return false;
 }
 
 }  // namespace veltra

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include <memory>
 
@@ -16,6 +17,9 @@
 #include "Geometry.ParametricSolids.h"
 #include "Measuring.Sources.h"
 #include "Models.Geometry.h"
+#include "Models.Measuring.h"
+#include "DialogTestKit.h"
+#include "UnitInspector.h"
 #include "UnitFMeasuringCreateDetectors.h"
 #include "UnitFMeasuringCreateSources.h"
 #include "UnitFMeasuringDeleteSources.h"
@@ -61,6 +65,57 @@ TEST_F(MeasuringDialogsTest, SourcesDialogOffersTheTypesAndPutsASourceOnEachSele
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(Sources().size(), 2u);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"Information : Sources created: 2"}));
+}
+
+// An energy the engine's tables do not cover is refused where it is typed: the create dialog shows
+// the reason in an error box and comes back as the user left it; the object inspector shows the
+// reason and keeps the source's energy.
+TEST_F(MeasuringDialogsTest, AnEnergyTheEngineDoesNotCoverIsRefusedInTheDialogAndTheInspector) {
+  TScriptedPrompts prompts;
+  auto dialog = Make<TFMeasuringCreateSources>();
+  dialog->show();
+  for (const std::string energy : {"-5", "0", "2e7"}) {
+    SCOPED_TRACE(energy);
+    prompts.Clear();
+    dialog->EditEnergy->setText(QString::fromStdString(energy));
+    dialog->CreateFrame1->findChild<QPushButton*>("ButtonCreate")->click();
+    EXPECT_TRUE(dialog->isVisible()) << "back for another energy";
+    EXPECT_EQ(dialog->EditEnergy->text().toStdString(), energy);
+    EXPECT_EQ(problem->SourceCount(), 0);
+    const std::string shown = energy == "2e7" ? "20000000" : energy;
+    const std::vector<TPromptRecord> boxes = prompts.Records();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Icon, TPromptIcon::piError);
+    EXPECT_EQ(boxes[0].Text, "Could not create Sources.\rEnergy OUT OF RANGE : " + shown +
+                                 " eV (the engine's tables cover 1 eV to 10 MeV)");
+  }
+  prompts.Clear();
+  dialog->EditEnergy->setText("356000");
+  dialog->CreateFrame1->findChild<QPushButton*>("ButtonCreatePlus")->click();
+  ASSERT_EQ(problem->SourceCount(), 2);
+  EXPECT_TRUE(prompts.Records().empty());
+
+  auto* source = static_cast<TSource*>(Sources()[0]);
+  std::unique_ptr<TFInspector> inspector(CreateForm<TFInspector>(TFormOwner::None()));
+  ASSERT_TRUE(inspector->FrameInspector->AddObject(source, nullptr, nullptr, nullptr));
+  QTableWidget* grid = inspector->FrameInspector->ValueListEditor1;
+  int row = -1;
+  for (int r = 0; r < grid->rowCount(); ++r)
+    if (grid->item(r, 0)->text() == "Energy") row = r;
+  ASSERT_GE(row, 0);
+  for (const char* energy : {"-5", "0", "NaN", "1e8"}) {
+    SCOPED_TRACE(energy);
+    prompts.Clear();
+    grid->item(row, 1)->setText(energy);
+    EXPECT_EQ(source->Energy(), 356000);
+    EXPECT_EQ(grid->item(row, 1)->text(), "356000");
+    const std::vector<TPromptRecord> boxes = prompts.Records();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Icon, TPromptIcon::piError);
+    EXPECT_EQ(boxes[0].Text.rfind("Energy OUT OF RANGE for " + source->Name() + " : ", 0), 0u) << boxes[0].Text;
+  }
+  grid->item(row, 1)->setText("662000");
+  EXPECT_EQ(source->Energy(), 662000);
 }
 
 TEST_F(MeasuringDialogsTest, DetectorDialogAsksNothingAndCreateClosesFirst) {
