@@ -141,7 +141,9 @@ TProbeProblem* SolutionTest::MakeSolvableProblem(const std::string& name) {
     m->SetDensity(rho);
     EXPECT_TRUE(problem->AddMaterial(m));
   };
-  material("Al", 13, 2.699, 0.48181);
+  // The source's own solid takes no part in the transport: of vacuum, the set-up has nothing to warn of.
+  auto* vacuum = NewObject<TVacuum>();
+  EXPECT_TRUE(problem->AddMaterial(vacuum));
   material("NaI", 49.9, 3.67, 0.427);
   EXPECT_TRUE(problem->LoadGeometryModel());
   auto solid = [this](TBaseSolid* s, const std::string& name, const std::string& m) {
@@ -153,7 +155,7 @@ TProbeProblem* SolutionTest::MakeSolvableProblem(const std::string& name) {
   auto* cylinderSystem = NewObject<TCylindricalSystem>();
   cylinderSystem->SetTranslation({0, 0, -0.5});
   TBaseSolid* source = solid(NewGeomObject<TParametricCylinder>(cylinderSystem, TStringArray{"0.05", "0.5", "1"}),
-                             "Source", "Al");
+                             "Source", "Vacuum");
   Free(cylinderSystem);
   auto* boxSystem = NewObject<TCartesianSystem>();
   boxSystem->SetTranslation({-2, -2, 1.5});
