@@ -17,7 +17,6 @@
 #include "Geometry.ParametricSolids.h"
 #include "Measuring.Sources.h"
 #include "Models.Geometry.h"
-#include "Models.Measuring.h"
 #include "DialogTestKit.h"
 #include "UnitInspector.h"
 #include "UnitFMeasuringCreateDetectors.h"
