@@ -25,14 +25,20 @@
 // faces around it.
 //
 // Where a face meets the ray, the hit point and distance are those of the face's plane, except at a
-// corner or an edge of a face the ray meets at a grazing angle (its direction less than 60° from
-// the face's plane), where a plane hit's distance is uncertain by far more than the coincidence
-// tolerance of TNearestCrossing: a ray that passes within a relative 5e-14 of such a face's corner
-// (seen along the ray) is hit at that corner, and one that passes as near an edge is hit at the
-// edge's point it passes, computed from the edge's two ends in a fixed order. So every grazed face
-// around a corner or an edge reports one same point there, to the last bit, and the other faces
-// there report points within the coincidence tolerance of it: their signs are netted as one point,
-// and a ray that only touches the surface there is not told it enters.
+// corner or an edge of a face the ray meets at a grazing angle (its direction less than about 3.6°
+// from the face's plane), where a plane hit's distance is uncertain by far more than the
+// coincidence tolerance of TNearestCrossing: a ray that passes within a relative 2e-15 of such a
+// face's corner (seen along the ray) is hit at that corner, and one that passes as near an edge is
+// hit at the edge's point it passes, computed from the edge's two ends in a fixed order, provided
+// that point lies along the ray within what the plane hit could be off by rounding at that angle
+// (or within the coincidence tolerance). So every grazed face around a corner or an edge that the
+// ray passes through within rounding reports one same point there, to the last bit, and the other
+// faces there report points within the coincidence tolerance of it: their signs are netted as one
+// point, and a ray that only touches the surface there is not told it enters. A ray that passes
+// beside the corner by more than that meets the face where its plane says, however flat.
+//
+// Faces on the same three corners (a sheet met from both sides, listed in any order) have the same
+// plane to the last bit, so that they meet any ray at one point and cancel there.
 
 #include <algorithm>
 #include <array>
@@ -165,6 +171,13 @@ class TNearestCrossing {
   TFloat NearestAbs() const { return fBestAbs; }
   // Whether the hits at the nearest point cancel.
   bool Touch() const { return fHit && Net() == 0; }
+  // The net of the signs at the nearest point (0 without a hit), and the crossing it gives there.
+  int NetAtNearest() const { return fHit ? Net() : 0; }
+  bool CrossedAt(int net, TVector& point, TFloat& distance) const {
+    point = fBestPoint;
+    distance = (net > 0 ? 1 : -1) * fBestAbs;
+    return true;
+  }
   // The farthest |distance| that belongs to the nearest point.
   TFloat Reach() const { return fBestAbs + Tolerance(fBestAbs); }
   // False, with point and distance unchanged, without a hit or at a touch; for the sweep past a
@@ -211,7 +224,10 @@ template <class Pass>
 bool NearestCrossing(const TRay& r, Pass&& pass, TVector& point, TFloat& distance) {
   TNearestCrossing nearest(r);
   pass(nearest);
-  if (!nearest.Touch()) return nearest.Result(point, distance);
+  if (!nearest.Hit()) return false;
+  // The net is counted once: nearly every query ends at its nearest point.
+  const int net = nearest.NetAtNearest();
+  if (net != 0) return nearest.CrossedAt(net, point, distance);
   TNearestCrossing beyond = TNearestCrossing::Beyond(r, nearest.Reach());
   pass(beyond);
   return beyond.Result(point, distance);
