@@ -28,13 +28,9 @@ std::string ExpectedClassName(TBoundaryClass cls) {
   return cls->ClassName;
 }
 
-// Whether the ray crosses any of the box's faces ahead: it passes through a half of the face (by the
-// shared-edge rule) and meets its plane strictly ahead. Only that is asked of the box, so the faces
-// the ray heads for are tried first and the first crossing ends the search (the order cannot change
-// the answer, as no test has an effect). A face hit is never moved to a corner or an edge here:
-// that serves the netting of hits at a shared point, and would turn away a ray that starts within
-// rounding of a face and leaves through it at a grazing angle, where the box's own diagonal lies
-// near the ray.
+// Whether the ray hits any of the box's faces. Only that is asked of the box, so the faces the
+// ray heads for are tried first and the first hit ends the search (the order cannot change the
+// answer, as no test has an effect).
 bool HitsAnyBoxFace(const TRayFrame& frame, const TAABBQuads& quads) {
   const TVector& d = frame.Ray.Direction;
   std::array<int, 3> axes{0, 1, 2};
@@ -44,17 +40,11 @@ bool HitsAnyBoxFace(const TRayFrame& frame, const TAABBQuads& quads) {
   if (larger(axes[2], axes[1])) std::swap(axes[1], axes[2]);
   TVector p;
   TFloat distance = 0;
-  const auto crosses = [&](const TQuad& q) {
-    if (!(q.FArea > 0)) return false;
-    const int halves = frame.PassesThroughQuad(q.Vertex1, q.Vertex2, q.Vertex3, q.Vertex4);
-    return ((halves & TRayFrame::QuadHalf123) && PlaneHitAhead(q.FFaceNormal, q.FPlane, frame.Ray, p, distance)) ||
-           ((halves & TRayFrame::QuadHalf134) && PlaneHitAhead(q.FFaceNormal2, q.FPlane2, frame.Ray, p, distance));
-  };
   // Face 2k is the minimum side of axis k, face 2k + 1 the maximum side.
   for (bool ahead : {true, false})
     for (int k : axes) {
       const bool maxSide = (d[std::size_t(k)] > 0) == ahead;
-      if (crosses(quads[std::size_t(2 * k + (maxSide ? 1 : 0))])) return true;
+      if (quads[std::size_t(2 * k + (maxSide ? 1 : 0))].Intersection(frame, p, distance)) return true;
     }
   return false;
 }
