@@ -457,6 +457,7 @@ void TNearestCrossing::Add(const TVector& point, TFloat distance, std::uint32_t 
     fBestAbs = a;
     fBestSign = sign;
     fBestOrdinal = ordinal;
+    ++fChanges;
   }
   const TFloat reach = fBestAbs + Tolerance(fBestAbs);
   if (!(a <= reach)) return;
@@ -472,6 +473,7 @@ void TNearestCrossing::Add(const TVector& point, TFloat distance, std::uint32_t 
     }
     if (fNearCount == fNear.size()) {
       fMoreNear.push_back({a, sign});
+      if (fMoreNear.size() == CrowdSize + 1) ++fChanges;
       return;
     }
   }

@@ -162,11 +162,26 @@ class TNearestCrossing {
   // The sweep past a touch: hits no farther than floor do not count.
   static TNearestCrossing Beyond(const TRay& r, TFloat floor);
   void Add(const TVector& point, TFloat distance, std::uint32_t ordinal);
+  // Forgets every hit added, for a pass that starts over.
+  void Restart() {
+    fHit = false;
+    fNearCount = 0;
+    fMoreNear.clear();
+    fMoreKept = 0;
+    fBeyond.clear();
+    ++fChanges;
+  }
   // Whether this is the sweep past a touch, which needs every hit beyond Floor() (a walk over the
   // faces may then leave out only what ends before the floor) and never has a nearest hit.
   bool Sweeping() const { return fSweeping; }
   TFloat Floor() const { return fFloor; }
   bool Hit() const { return fHit; }
+  // Counts every change of the nearest hit, and the moment the hits at one point become a crowd.
+  std::uint32_t Changes() const { return fChanges; }
+  // Whether more than CrowdSize hits lie at the nearest point: a ray aimed at a node that a great
+  // many faces share, where a walk over a face index meets every face and costs more than a pass.
+  static constexpr std::size_t CrowdSize = 256;
+  bool Crowded() const { return fMoreNear.size() > CrowdSize; }
   // |distance| of the nearest hit so far.
   TFloat NearestAbs() const { return fBestAbs; }
   // Whether the hits at the nearest point cancel.
@@ -206,6 +221,7 @@ class TNearestCrossing {
   TFloat fBestAbs = 0;
   int fBestSign = 0;
   std::uint32_t fBestOrdinal = 0;
+  std::uint32_t fChanges = 0;
   // The hits within the tolerance of the nearest when added; rarely more than a handful, which
   // the array holds without an allocation a query.
   std::array<TNear, 16> fNear;

@@ -397,5 +397,36 @@ TEST(RayTracingGrazing, TheBoxNeverTurnsAwayARayTheFacesAnswer) {
   EXPECT_GT(crossings, 1500);
 }
 
+// A ray aimed at a node that a crowd of faces shares meets every face there: the face index gives
+// up its walk for one pass over the faces, and answers as that pass does, the net of all signs.
+TEST(RayTracingGrazing, ACrowdOfFacesAtOneNodeIsAnsweredAsThePassAnswers) {
+  TTestMesh fan;
+  constexpr int Count = 1201;
+  for (int i = 0; i < Count; ++i) {
+    const TFloat tilt = -0.9 + 1.8 * (i + 0.5) / Count;
+    const int base = int(fan.Nodes.size());
+    fan.Nodes.push_back({0, 0, 0});
+    fan.Nodes.push_back({1, -0.5 + 0.001 * (i % 7), tilt});
+    fan.Nodes.push_back({1, 0.5, tilt});
+    fan.Elems.push_back({base, base + 1, base + 2});
+    const TVector up = UnitVector({-tilt, 0, 1});
+    fan.Normals.push_back(i % 3 == 0 ? ScaledVector(up, -1) : up);  // 401 entering, 800 leaving
+  }
+  TSetsHolder holder;
+  holder.Add(fan, smuTriangle);
+  TBoundaryPtr boundary = GrazingBoundary(holder.Sets);
+  for (const TVector& origin : {TVector{0, 0, -1}, TVector{0, 0, 1}, TVector{-0.3, 0.1, -0.4}}) {
+    const TVector direction = VectorDifference(TVector{0, 0, 0}, origin);
+    TVector indexed{7, 7, 7}, linear{8, 8, 8};
+    boundary->SetUseFaceIndex(true);
+    const TFloat a = boundary->DistanceFrom(origin, direction, indexed);
+    boundary->SetUseFaceIndex(false);
+    const TFloat b = boundary->DistanceFrom(origin, direction, linear);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(indexed, linear);
+    EXPECT_NEAR(std::fabs(a), VectorNorm(origin), 1e-12);
+  }
+}
+
 }  // namespace
 }  // namespace veltra::testing
