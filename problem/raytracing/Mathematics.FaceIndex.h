@@ -9,7 +9,9 @@
 // its ordinal in that order, faces are tested by their own test (AddFaceHits), and boxes only
 // ever skip a face that cannot be nearer: the boxes are padded and a subtree is left only when it
 // starts clearly beyond the best hit so far. The sweep past a touch walks every box the ray meets
-// beyond the touch, leaving out only those that end clearly before it.
+// beyond the touch, leaving out only those that end clearly before it. A ray aimed at a node that a
+// crowd of faces shares meets every box around it; once a crowd of hits lies at the nearest point,
+// the walk gives way to one pass over all faces, which answers alike.
 
 #include <array>
 #include <cstdint>
