@@ -392,6 +392,8 @@ void TFaceIndex::Clear() {
   fCentre = ZeroVector;
   fBoxScale = 0;
   fSingleRays = fQuickFaceTests = false;
+  fTriangleSets = nullptr;
+  fQuadSets = nullptr;
 }
 
 void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quads) {
@@ -401,6 +403,8 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
     const TQuad* Quad;
     std::uint32_t Ordinal;
   };
+  fTriangleSets = &triangles;
+  fQuadSets = &quads;
   std::size_t total = 0;
   for (const TTriangles& set : triangles) total += set.size();
   for (const TQuads& set : quads) total += set.size();
@@ -852,11 +856,12 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
       if (top == 0) break;
       current = stack[--top];
     }
-    // Every face is asked once more in a pass of its own, which answers as the walk would have
-    // (the nearest crossing does not depend on the order of the hits), without a box per face.
+    // Every face is asked once more in the pass over the sets in their order, which answers as the
+    // walk would have (the nearest crossing does not depend on the order of the hits) and reads
+    // the faces as they lie in memory.
     if (crowded) {
       crossing.Restart();
-      everyFace(crossing);
+      AddFaceHits(frame, *fTriangleSets, *fQuadSets, crossing);
     }
   };
   const auto walk = [&](TNearestCrossing& crossing, const auto& boxes, TFloat perUnit, const TQuickFaceTest* quick) {

@@ -48,8 +48,8 @@ struct alignas(64) TFaceIndexCorners {
 class TFaceIndex {
  public:
   // What the queries need of the faces is stored in tree order, so that a leaf is read in one sweep.
-  // The index refers to the faces, which must neither change nor move until the next Build or
-  // Clear; so it is not copied.
+  // The index refers to the faces and their sets, which must neither change nor move until the
+  // next Build or Clear; so it is not copied.
   TFaceIndex() = default;
   TFaceIndex(const TFaceIndex&) = delete;
   TFaceIndex& operator=(const TFaceIndex&) = delete;
@@ -72,6 +72,9 @@ class TFaceIndex {
   // Each leaf's faces from a multiple of four on, so that fBlocks[first / 4] holds their corners.
   std::vector<TFaceRef> fFaces;
   std::vector<TFaceIndexCorners> fBlocks;
+  // The sets the index was built over, for the pass over every face in their own order.
+  const TTriangleMatrix* fTriangleSets = nullptr;
+  const TQuadMatrix* fQuadSets = nullptr;
   int fFaceCount = 0;
   TFloat fScale = 1;  // the size of the coordinates, for the safety margins
   TVector fCentre = ZeroVector;  // the middle of the faces' box: boxes are stored relative to it

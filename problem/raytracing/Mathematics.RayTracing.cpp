@@ -524,6 +524,13 @@ void AddFaceHits(const TRayFrame& frame, const TQuads& faces, TNearestCrossing& 
   AddHitsOf(frame, faces, crossing, ordinal);
 }
 
+void AddFaceHits(const TRayFrame& frame, const TTriangleMatrix& triangles, const TQuadMatrix& quads,
+                 TNearestCrossing& crossing) {
+  std::uint32_t ordinal = 0;
+  for (const TTriangles& set : triangles) AddHitsOf(frame, set, crossing, ordinal);
+  for (const TQuads& set : quads) AddHitsOf(frame, set, crossing, ordinal);
+}
+
 bool PlaneHitAhead(const TVector& faceNormal, const TNormalPlane& plane, const TRay& r, TVector& point,
                    TFloat& distance) {
   return PlaneHitAheadGiven(faceNormal, plane, r, Dot(r.Direction, plane.Normal), point, distance);

@@ -274,6 +274,9 @@ void AddFaceHits(const TRayFrame& frame, const TTriangles& faces, TNearestCrossi
                  std::uint32_t& ordinal);
 void AddFaceHits(const TRayFrame& frame, const TQuads& faces, TNearestCrossing& crossing,
                  std::uint32_t& ordinal);
+// Adds the hits of every face of the sets, the triangle sets first, numbered from 0 in that order.
+void AddFaceHits(const TRayFrame& frame, const TTriangleMatrix& triangles, const TQuadMatrix& quads,
+                 TNearestCrossing& crossing);
 
 class TRayTracer {
  public:
