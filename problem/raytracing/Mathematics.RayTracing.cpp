@@ -137,9 +137,9 @@ TFloat TriangleAreaAndPlane(const TVector& a, const TVector& b, const TVector& c
 // sixteen, so the search for a shared point stays off the common path.
 constexpr TFloat SharedPointShare = 2e-15;
 constexpr TFloat GrazingCosine = 1.0 / 16;
-// How far a plane hit may lie off its true point by rounding, in units of the sizes involved over
-// the cosine of the angle the ray meets the face at: the plane's distance and the products with
-// the origin and the direction are each rounded once, the plane's normal by a few units.
+// How far along the ray a corner or an edge point may lie from a grazed face's own point and still
+// stand for it, in units of the sizes involved over the cosine of the angle the ray meets the face
+// at: what the rounding of the ray and of the corners, a few units each, moves a flat hit by.
 constexpr TFloat PlaneHitRoundingShare = 8 * std::numeric_limits<TFloat>::epsilon();
 // The coincidence tolerance of TNearestCrossing, per unit of distance and of the origin's size.
 constexpr TFloat CoincidenceShare = 1e-12;
