@@ -200,12 +200,14 @@ int FixSingularities(const TSurfaceGeometryAt& geometryAt, const TArray& lcs1, c
 
 namespace {
 
-// Whether the lines of one coordinate are straight: along each of the lines at the two sides
-// and across the middle of the square, the nonzero tangents of that coordinate are one direction.
-// A side squeezed to a point (a pole, an apex) has only zero tangents and says nothing; the
-// middle line then decides.
+// Whether the lines of one coordinate are straight: along each of the lines at the sample places
+// across the square (its two sides, its middle and the places between), the nonzero tangents of
+// that coordinate are one direction. A curve that vanishes on a few lines (such as a wave across
+// the square, flat at its sides and its middle) shows on the others. A side squeezed to a point
+// (a pole, an apex) has only zero tangents and says nothing; the lines inside then decide.
 bool LinesStraight(const TSurfaceGeometryAt& geometryAt, bool alongU) {
-  for (TFloat across : {SurfaceCoordinateMin, SurfaceCoordinateMax, (SurfaceCoordinateMin + SurfaceCoordinateMax) / 2}) {
+  for (int line = 0; line <= StraightLineSamples; ++line) {
+    const TFloat across = SurfaceCoordinateMin + (SurfaceCoordinateMax - SurfaceCoordinateMin) * line / StraightLineSamples;
     bool first = true;
     TVector reference{};
     for (int k = 0; k <= StraightLineSamples; ++k) {

@@ -302,6 +302,34 @@ TEST(SurfaceCurvature, StraightCoordinateDirections) {
        1},
   };
   for (const TCase& c : closed) EXPECT_EQ(ZeroCurvatureDirection(Normalised(c.geometry)), c.expected) << c.what;
+
+  // Faces whose curve shows only away from the sides and the middle, or whose tangents vanish
+  // exactly on whole sides or at single points of straight lines.
+  const auto wave = [=](TFloat u, TFloat v, TVector& p, TVector& t1, TVector& t2, TVector& n) {
+    p = {u, v, 0.2 * std::sin(Pi * u) * std::sin(2 * Pi * v)};
+    t1 = {1, 0, 0.2 * Pi * std::cos(Pi * u) * std::sin(2 * Pi * v)};
+    t2 = {0, 1, 0.4 * Pi * std::sin(Pi * u) * std::cos(2 * Pi * v)};
+    n = VectorProduct(t1, t2);
+  };
+  // A sphere whose poles are points to the last bit: its u tangents there are exactly zero.
+  const auto exactPoles = Revolved([=](TFloat v) {
+    const TFloat w = v <= 0.5 ? v : 1 - v, sign = v <= 0.5 ? 1 : -1;
+    return TProfile{std::sin(Pi * w), std::cos(Pi * v), sign * Pi * std::cos(Pi * w), -Pi * std::sin(Pi * v)};
+  });
+  // Straight u lines along x whose tangent vanishes at u = 1/2; the v lines are parabolas.
+  const auto pausingLines = [](TFloat u, TFloat v, TVector& p, TVector& t1, TVector& t2, TVector& n) {
+    const TFloat s = 2 * u - 1;
+    p = {s * s * s, v, v * v};
+    t1 = {6 * s * s, 0, 0};
+    t2 = {0, 1, 2 * v};
+    n = VectorProduct(t1, t2);
+  };
+  const TCase hidden[] = {
+      {"wave: curved along u but at v = 0, 1/2 and 1", wave, 0},
+      {"sphere with exact poles, u around: only lines inside see the circles", exactPoles, 0},
+      {"straight lines whose tangent vanishes at one point", pausingLines, 1},
+  };
+  for (const TCase& c : hidden) EXPECT_EQ(ZeroCurvatureDirection(Normalised(c.geometry)), c.expected) << c.what;
 }
 
 }  // namespace

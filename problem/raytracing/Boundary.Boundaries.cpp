@@ -216,11 +216,7 @@ TFloat TRayTracingBoundary::LinearDistanceFrom(const TRay& r, TVector& ipoint) c
   TFloat distance = NaN;
   NearestCrossing(
       r,
-      [&](TNearestCrossing& crossing) {
-        std::uint32_t ordinal = 0;
-        for (const TTriangles& set : FTriangles) AddFaceHits(frame, set, crossing, ordinal);
-        for (const TQuads& set : FQuads) AddFaceHits(frame, set, crossing, ordinal);
-      },
+      [&](TNearestCrossing& crossing) { AddFaceHits(frame, FTriangles, FQuads, crossing); },
       ipoint, distance);
   return distance;
 }

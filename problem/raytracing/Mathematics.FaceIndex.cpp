@@ -392,6 +392,8 @@ void TFaceIndex::Clear() {
   fCentre = ZeroVector;
   fBoxScale = 0;
   fSingleRays = fQuickFaceTests = false;
+  fTriangleSets = nullptr;
+  fQuadSets = nullptr;
 }
 
 void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quads) {
@@ -401,6 +403,8 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
     const TQuad* Quad;
     std::uint32_t Ordinal;
   };
+  fTriangleSets = &triangles;
+  fQuadSets = &quads;
   std::size_t total = 0;
   for (const TTriangles& set : triangles) total += set.size();
   for (const TQuads& set : quads) total += set.size();
@@ -723,16 +727,15 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
     else
       AddFaceHits(frame, *static_cast<const TTriangle*>(f.Face), crossing, f.Ordinal);
   };
-  if (!AllFinite(r.Origin) || !AllFinite(r.Direction)) {
-    // The boxes say nothing sure about such a ray; ask every face.
-    const auto everyFace = [&](TNearestCrossing& crossing) {
-      for (const TFaceIndexNode& node : fNodes)
-        for (std::size_t j = 0; j < 4; ++j)
-          for (std::uint32_t i = 0; i < (node.Count[j] & (TFaceIndexNode::QuadLeaf - 1)); ++i)
-            consider(crossing, node.First[j] + i);
-    };
-    return NearestCrossing(r, everyFace, point, distance);
-  }
+  // Every face in the order of the tree.
+  const auto everyFace = [&](TNearestCrossing& crossing) {
+    for (const TFaceIndexNode& node : fNodes)
+      for (std::size_t j = 0; j < 4; ++j)
+        for (std::uint32_t i = 0; i < (node.Count[j] & (TFaceIndexNode::QuadLeaf - 1)); ++i)
+          consider(crossing, node.First[j] + i);
+  };
+  // The boxes say nothing sure about such a ray; ask every face.
+  if (!AllFinite(r.Origin) || !AllFinite(r.Direction)) return NearestCrossing(r, everyFace, point, distance);
   const TVector& dir = r.Direction;
   const TFloat length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
   if (!(length > 0)) return false;  // no direction: no face is strictly ahead
@@ -765,9 +768,9 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
     }
     const auto lanes = boxes.Lanes(start);
     float limit = std::numeric_limits<float>::infinity();
+    bool crowded = false;
     const auto considerLeaf = [&](std::uint32_t first, std::uint32_t count) {
-      const TFloat before = crossing.NearestAbs();
-      const bool hadHit = crossing.Hit();
+      const std::uint32_t changes = crossing.Changes();
       unsigned faces = (1u << (count & (TFaceIndexNode::QuadLeaf - 1))) - 1;
       if (quick) faces &= quick->Candidates(fBlocks[first / 4], (count & TFaceIndexNode::QuadLeaf) != 0);
       // The faces left are fetched together before the first is tested.
@@ -779,9 +782,14 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
           Prefetch(static_cast<const TTriangle*>(f.Face));
       }
       for (; faces != 0; faces &= faces - 1) consider(crossing, first + unsigned(__builtin_ctz(faces)));
-      if (!Sweeping && crossing.Hit() && (!hadHit || crossing.NearestAbs() != before)) {
+      if (!Sweeping && crossing.Changes() != changes) {
         const TFloat best = crossing.NearestAbs();
         limit = FloatAbove((best + 1e-6 * (best + originScale)) * perUnit);
+        // A crowd at the nearest point means boxes that all hold it: the walk stops.
+        if (crossing.Crowded()) {
+          crowded = true;
+          limit = -std::numeric_limits<float>::infinity();
+        }
       }
     };
     // A wide node or a leaf, with the ray's entry into its box.
@@ -847,6 +855,13 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
       }
       if (top == 0) break;
       current = stack[--top];
+    }
+    // Every face is asked once more in the pass over the sets in their order, which answers as the
+    // walk would have (the nearest crossing does not depend on the order of the hits) and reads
+    // the faces as they lie in memory.
+    if (crowded) {
+      crossing.Restart();
+      AddFaceHits(frame, *fTriangleSets, *fQuadSets, crossing);
     }
   };
   const auto walk = [&](TNearestCrossing& crossing, const auto& boxes, TFloat perUnit, const TQuickFaceTest* quick) {

@@ -9,7 +9,9 @@
 // its ordinal in that order, faces are tested by their own test (AddFaceHits), and boxes only
 // ever skip a face that cannot be nearer: the boxes are padded and a subtree is left only when it
 // starts clearly beyond the best hit so far. The sweep past a touch walks every box the ray meets
-// beyond the touch, leaving out only those that end clearly before it.
+// beyond the touch, leaving out only those that end clearly before it. A ray aimed at a node that a
+// crowd of faces shares meets every box around it; once a crowd of hits lies at the nearest point,
+// the walk gives way to one pass over all faces, which answers alike.
 
 #include <array>
 #include <cstdint>
@@ -46,8 +48,8 @@ struct alignas(64) TFaceIndexCorners {
 class TFaceIndex {
  public:
   // What the queries need of the faces is stored in tree order, so that a leaf is read in one sweep.
-  // The index refers to the faces, which must neither change nor move until the next Build or
-  // Clear; so it is not copied.
+  // The index refers to the faces and their sets, which must neither change nor move until the
+  // next Build or Clear; so it is not copied.
   TFaceIndex() = default;
   TFaceIndex(const TFaceIndex&) = delete;
   TFaceIndex& operator=(const TFaceIndex&) = delete;
@@ -70,6 +72,9 @@ class TFaceIndex {
   // Each leaf's faces from a multiple of four on, so that fBlocks[first / 4] holds their corners.
   std::vector<TFaceRef> fFaces;
   std::vector<TFaceIndexCorners> fBlocks;
+  // The sets the index was built over, for the pass over every face in their own order.
+  const TTriangleMatrix* fTriangleSets = nullptr;
+  const TQuadMatrix* fQuadSets = nullptr;
   int fFaceCount = 0;
   TFloat fScale = 1;  // the size of the coordinates, for the safety margins
   TVector fCentre = ZeroVector;  // the middle of the faces' box: boxes are stored relative to it

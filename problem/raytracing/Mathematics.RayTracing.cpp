@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "VectorMath.h"
 
@@ -68,21 +70,43 @@ void TwoSum(TFloat a, TFloat b, TFloat& x, TFloat& y) {
   return (nonNegative || nonPositive) && (s1 != 0 || s2 != 0 || s3 != 0);
 }
 
+// ScalarProduct, in its order of operations, where the compiler can see it: the plane hit runs
+// for nearly every query.
+inline TFloat Dot(const TVector& a, const TVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
 // The area of the triangle abc, with the plane through it turned to the side of the element
-// normal; a triangle without area keeps the all-zero plane that marks it. Area and plane come from
-// one cross product, so a triangle with area always has a plane.
+// normal; a triangle without area keeps the all-zero plane that marks it. The plane is that of the
+// corners in sorted order, turned back to the order given, so that every face on the same three
+// corners, in any order or orientation, has the same plane to the last bit (or its exact
+// negation): faces that coincide meet a ray at one point, however flat the ray meets them. Area
+// and plane come from the same corners, so a triangle with area always has a plane.
 TFloat TriangleAreaAndPlane(const TVector& a, const TVector& b, const TVector& c, const TVector& normal,
                             TNormalPlane& plane, TVector& faceNormal) {
   const TFloat area = TriangleArea(a, b, c);
   plane = TNormalPlane{};
-  if (area > 0) PlaneByThreePoints(a, b, c, plane);
+  if (area > 0) {
+    std::array<const TVector*, 3> sorted{&a, &b, &c};
+    bool odd = false;  // the sorting permutation's parity turns the normal
+    const auto order = [&](std::size_t i, std::size_t j) {
+      if (*sorted[j] < *sorted[i]) {
+        std::swap(sorted[i], sorted[j]);
+        odd = !odd;
+      }
+    };
+    order(0, 1);
+    order(1, 2);
+    order(0, 1);
+    if (PlaneByThreePoints(*sorted[0], *sorted[1], *sorted[2], plane) && odd) {
+      plane.Normal = {-plane.Normal[0], -plane.Normal[1], -plane.Normal[2]};
+      plane.Distance = -plane.Distance;
+    } else if (!(Dot(plane.Normal, plane.Normal) > 0)) {
+      plane = TNormalPlane{};
+      PlaneByThreePoints(a, b, c, plane);
+    }
+  }
   faceNormal = OrientedFaceNormal(plane, normal);
   return area;
 }
-
-// ScalarProduct, in its order of operations, where the compiler can see it: the plane hit runs
-// for nearly every query.
-inline TFloat Dot(const TVector& a, const TVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // PlaneHitAhead with a = Dot(r.Direction, plane.Normal) already at hand. The steps are those of
 // LinePlaneIntersection and VectorNorm, operation for operation, so the point and distance are the
@@ -105,13 +129,20 @@ inline TFloat Dot(const TVector& a, const TVector& b) { return a[0] * b[0] + a[1
 }
 
 // Where a ray passes a corner or an edge of a grazed face within this share of the sizes involved
-// (seen along the ray), it is hit there: far above the rounding of the projection, far below any
-// face. A face met at a cosine of at least GrazingCosine is hit on its plane; near a corner or an
-// edge that plane hit lies within SharedPointShare · 4 / GrazingCosine (with the sizes bounded by
-// twice the distance and the origin's size) of the shared point, well inside the coincidence
-// tolerance of 1e-12.
-constexpr TFloat SharedPointShare = 5e-14;
-constexpr TFloat GrazingCosine = 0.5;
+// (seen along the ray), it may be hit there: some ten times the rounding of the projection, far
+// below any face. A face met at a cosine of at least GrazingCosine is hit on its plane; near a
+// corner or an edge that plane hit lies within SharedPointShare · 4 / GrazingCosine (with the
+// sizes bounded by twice the distance and the origin's size) of the shared point, well inside the
+// coincidence tolerance of 1e-12. Faces are met at a cosine below GrazingCosine by one hit in
+// sixteen, so the search for a shared point stays off the common path.
+constexpr TFloat SharedPointShare = 2e-15;
+constexpr TFloat GrazingCosine = 1.0 / 16;
+// How far along the ray a corner or an edge point may lie from a grazed face's own point and still
+// stand for it, in units of the sizes involved over the cosine of the angle the ray meets the face
+// at: what the rounding of the ray and of the corners, a few units each, moves a flat hit by.
+constexpr TFloat PlaneHitRoundingShare = 8 * std::numeric_limits<TFloat>::epsilon();
+// The coincidence tolerance of TNearestCrossing, per unit of distance and of the origin's size.
+constexpr TFloat CoincidenceShare = 1e-12;
 
 TFloat LargestMagnitude(const TVector& v) { return std::max({std::fabs(v[0]), std::fabs(v[1]), std::fabs(v[2])}); }
 
@@ -130,16 +161,16 @@ bool SharedPointHitAt(const TVector& faceNormal, const TRay& r, const TVector& p
   return true;
 }
 
-// The hit of a triangle that the ray passes through (by the edge rule) at one of its corners or
-// edges, where the ray passes that near: +1 with the hit, −1 where the shared point gives none, 0
-// where the ray passes no corner or edge so near (the plane decides). Every quantity is computed
-// from the corner or from the edge's ends in a fixed order, never from the face, so that every face
-// around them decides alike. p holds the corners as the frame projects them.
 using TProjected = std::array<TFloat, 2>;
 
-[[gnu::noinline]] int SharedPointHit(const TRayFrame& frame, const TVector& faceNormal,
-                                     const std::array<const TVector*, 3>& corners,
-                                     const std::array<const TProjected*, 3>& p, TVector& point, TFloat& distance) {
+// The corner or the point of an edge of a triangle that the ray passes that near, seen along it:
+// False where it passes none so near. Every quantity is computed from the corner or from the edge's
+// ends in a fixed order, and of two edges the one with the least ends is taken, never by the
+// face's own order, so that every face around them (in either orientation) finds the same point.
+// p holds the corners as the frame projects them; size gets the largest size of the corners
+// involved.
+bool SharedPointNear(const TRayFrame& frame, const std::array<const TVector*, 3>& corners,
+                     const std::array<const TProjected*, 3>& p, TVector& shared, TFloat& sharedSize) {
   const TRay& r = frame.Ray;
   const std::size_t kz = std::size_t(frame.kz);
   const TFloat originSize = LargestMagnitude(r.Origin);
@@ -157,8 +188,12 @@ using TProjected = std::array<TFloat, 2>;
       nearestOffset = offset;
     }
   }
-  if (nearest >= 0)
-    return SharedPointHitAt(faceNormal, r, *corners[std::size_t(nearest)], point, distance) ? 1 : -1;
+  if (nearest >= 0) {
+    shared = *corners[std::size_t(nearest)];
+    sharedSize = size[std::size_t(nearest)];
+    return true;
+  }
+  std::size_t bestA = 3, bestB = 3;
   for (std::size_t i = 0; i < 3; ++i) {
     std::size_t a = i, b = (i + 1) % 3;
     if (*corners[b] < *corners[a]) std::swap(a, b);
@@ -171,17 +206,24 @@ using TProjected = std::array<TFloat, 2>;
     const TFloat cross = pa[0] * pb[1] - pa[1] * pb[0];  // the ray's offset from the edge, times its length
     const TFloat radius = SharedPointShare * std::max(size[a], size[b]);
     if (!(cross * cross <= radius * radius * length2)) continue;
-    const TFloat s = along / length2;
-    const TVector& va = *corners[a];
-    const TVector& vb = *corners[b];
-    const TVector onEdge{va[0] + s * (vb[0] - va[0]), va[1] + s * (vb[1] - va[1]), va[2] + s * (vb[2] - va[2])};
-    return SharedPointHitAt(faceNormal, r, onEdge, point, distance) ? 1 : -1;
+    if (bestA < 3 && !(std::pair(*corners[a], *corners[b]) < std::pair(*corners[bestA], *corners[bestB]))) continue;
+    bestA = a;
+    bestB = b;
   }
-  return 0;
+  if (bestA == 3) return false;
+  const TProjected& pa = *p[bestA];
+  const TProjected& pb = *p[bestB];
+  const TFloat ex = pb[0] - pa[0], ey = pb[1] - pa[1];
+  const TFloat s = -(pa[0] * ex + pa[1] * ey) / (ex * ex + ey * ey);
+  const TVector& va = *corners[bestA];
+  const TVector& vb = *corners[bestB];
+  shared = {va[0] + s * (vb[0] - va[0]), va[1] + s * (vb[1] - va[1]), va[2] + s * (vb[2] - va[2])};
+  sharedSize = std::max(size[bestA], size[bestB]);
+  return true;
 }
 
 // Whether the ray passes clearly away from every corner and edge of the triangle: each edge's cross
-// product with the origin exceeds what the largest radius of SharedPointHit allows even for a
+// product with the origin exceeds what the largest radius of SharedPointNear allows even for a
 // corner on it (an edge's length is at most the sum of its ends' 1-norms, which bound a corner's
 // offset). Nearly every hit is decided here, at the cost of a few products.
 inline bool ClearOfCornersAndEdges(const TRayFrame& frame, const std::array<const TVector*, 3>& corners,
@@ -201,16 +243,64 @@ inline bool ClearOfCornersAndEdges(const TRayFrame& frame, const std::array<cons
          std::fabs(c[0] * a[1] - c[1] * a[0]) > radius * (nc + na);
 }
 
-// The hit of a grazed triangle at a corner or an edge the ray passes near, as SharedPointHit
-// answers; rare enough to stay out of line.
-[[gnu::noinline]] int GrazedFaceHit(const TRayFrame& frame, const TVector& faceNormal,
-                                    const std::array<const TVector*, 3>& corners,
-                                    const std::array<const TProjected*, 3>& p, TVector& point, TFloat& distance) {
-  if (ClearOfCornersAndEdges(frame, corners, p)) return 0;
-  return SharedPointHit(frame, faceNormal, corners, p, point, distance);
+// The hit of a triangle that the ray passes through (by the edge rule) and meets at a grazing
+// angle. Its plane hit would be uncertain by the rounding of the coordinates over the cosine, which
+// far from the origin and at a very flat angle exceeds the face itself; the point is taken instead
+// as the corners' mean weighted by the areas the ray cuts the triangle into, seen along the ray (p
+// holds the corners as the frame projects them): a point of the face whatever the angle, off by
+// rounding of the corners' distances from the origin only. Where the ray passes a corner or an edge
+// within rounding, the hit is that corner or edge point (SharedPointNear), provided it lies along
+// the ray within what this hit could be off by at this angle, or within the coincidence tolerance:
+// a ray that passes beside the corner by more meets the face where its own point says. False
+// without a hit strictly ahead. Rare enough to stay out of line.
+[[gnu::noinline]] bool GrazedFaceHit(const TRayFrame& frame, const TVector& faceNormal, TFloat a,
+                                     const std::array<const TVector*, 3>& corners,
+                                     const std::array<const TProjected*, 3>& p, TVector& point, TFloat& distance) {
+  const TRay& r = frame.Ray;
+  const TVector& o = r.Origin;
+  const TVector& d = r.Direction;
+  const TFloat c = Dot(d, faceNormal);
+  if (!(std::fabs(c) >= 1e-14)) return false;
+  // The corners in sorted order, so that faces on the same corners in any order or orientation
+  // meet the ray at one point to the last bit.
+  std::array<std::size_t, 3> at{0, 1, 2};
+  if (*corners[at[1]] < *corners[at[0]]) std::swap(at[0], at[1]);
+  if (*corners[at[2]] < *corners[at[1]]) std::swap(at[1], at[2]);
+  if (*corners[at[1]] < *corners[at[0]]) std::swap(at[0], at[1]);
+  const auto cross = [&](std::size_t i, std::size_t j) {
+    const TProjected &u = *p[at[i]], &w = *p[at[j]];
+    return u[0] * w[1] - u[1] * w[0];
+  };
+  const std::array<TFloat, 3> weight{cross(1, 2), cross(2, 0), cross(0, 1)};
+  const TFloat sum = weight[0] + weight[1] + weight[2];
+  if (!(sum != 0)) return false;
+  TVector v{};
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t k = 0; k < 3; ++k) v[k] += weight[i] / sum * ((*corners[at[i]])[k] - o[k]);
+  const TFloat dd = Dot(d, d);
+  const TFloat length = std::sqrt(dd);
+  if (!ClearOfCornersAndEdges(frame, corners, p)) {
+    TVector shared;
+    TFloat size = 0;
+    if (SharedPointNear(frame, corners, p, shared, size) && a != 0) {
+      // The hit and the shared point as distances along the ray, whatever their side.
+      const TFloat along = Dot(d, v) / length;
+      const TFloat sharedAlong = Dot(d, TVector{shared[0] - o[0], shared[1] - o[1], shared[2] - o[2]}) / length;
+      const TFloat allowed = std::max(CoincidenceShare * (std::fabs(along) + LargestMagnitude(o)),
+                                      PlaneHitRoundingShare * size * length / std::fabs(a));
+      // A face whose own point lies ahead keeps a hit: a ray from within rounding of a corner
+      // behind it must not slip out between the faces there.
+      if (std::fabs(sharedAlong - along) <= allowed && (sharedAlong > 0 || !(Dot(d, v) > 0)))
+        return SharedPointHitAt(faceNormal, r, shared, point, distance);
+    }
+  }
+  if (!(Dot(d, v) > 0)) return false;
+  point = {o[0] + v[0], o[1] + v[1], o[2] + v[2]};
+  distance = (c > 0 ? -1 : 1) * std::sqrt(Dot(v, v));
+  return true;
 }
 
-// The hit of a triangle the ray passes through: at a shared corner or edge, else on its plane.
+// The hit of a triangle the ray passes through: on its plane, or as a grazed face.
 [[gnu::always_inline]] inline bool PassedFaceHit(const TRayFrame& frame, const TVector& faceNormal,
                                                  const TNormalPlane& plane,
                                                  const std::array<const TVector*, 3>& corners,
@@ -219,10 +309,8 @@ inline bool ClearOfCornersAndEdges(const TRayFrame& frame, const std::array<cons
   const TVector& d = frame.Ray.Direction;
   // The cosine's numerator is the plane hit's own denominator: the gate costs one comparison.
   const TFloat a = Dot(d, plane.Normal);
-  if (a * a < GrazingCosine * GrazingCosine * Dot(d, d)) {
-    const int shared = GrazedFaceHit(frame, faceNormal, corners, p, point, distance);
-    if (shared != 0) return shared > 0;
-  }
+  if (a * a < GrazingCosine * GrazingCosine * Dot(d, d))
+    return GrazedFaceHit(frame, faceNormal, a, corners, p, point, distance);
   return PlaneHitAheadGiven(faceNormal, plane, frame.Ray, a, point, distance);
 }
 
@@ -369,6 +457,7 @@ void TNearestCrossing::Add(const TVector& point, TFloat distance, std::uint32_t 
     fBestAbs = a;
     fBestSign = sign;
     fBestOrdinal = ordinal;
+    ++fChanges;
   }
   const TFloat reach = fBestAbs + Tolerance(fBestAbs);
   if (!(a <= reach)) return;
@@ -384,6 +473,7 @@ void TNearestCrossing::Add(const TVector& point, TFloat distance, std::uint32_t 
     }
     if (fNearCount == fNear.size()) {
       fMoreNear.push_back({a, sign});
+      if (fMoreNear.size() == CrowdSize + 1) ++fChanges;
       return;
     }
   }
@@ -404,10 +494,7 @@ bool TNearestCrossing::Result(TVector& point, TFloat& distance) {
   // The sweep past a touch never has a nearest hit.
   if (!fHit) return fSweeping && FirstCrossedBeyond(point, distance);
   const int net = Net();
-  if (net == 0) return false;
-  point = fBestPoint;
-  distance = (net > 0 ? 1 : -1) * fBestAbs;
-  return true;
+  return net != 0 && CrossedAt(net, point, distance);
 }
 
 // The hits in order of distance (of equal ones, by ordinal and then as added, as the nearest hit
@@ -435,6 +522,13 @@ void AddFaceHits(const TRayFrame& frame, const TTriangles& faces, TNearestCrossi
 
 void AddFaceHits(const TRayFrame& frame, const TQuads& faces, TNearestCrossing& crossing, std::uint32_t& ordinal) {
   AddHitsOf(frame, faces, crossing, ordinal);
+}
+
+void AddFaceHits(const TRayFrame& frame, const TTriangleMatrix& triangles, const TQuadMatrix& quads,
+                 TNearestCrossing& crossing) {
+  std::uint32_t ordinal = 0;
+  for (const TTriangles& set : triangles) AddHitsOf(frame, set, crossing, ordinal);
+  for (const TQuads& set : quads) AddHitsOf(frame, set, crossing, ordinal);
 }
 
 bool PlaneHitAhead(const TVector& faceNormal, const TNormalPlane& plane, const TRay& r, TVector& point,

@@ -25,14 +25,20 @@
 // faces around it.
 //
 // Where a face meets the ray, the hit point and distance are those of the face's plane, except at a
-// corner or an edge of a face the ray meets at a grazing angle (its direction less than 60° from
-// the face's plane), where a plane hit's distance is uncertain by far more than the coincidence
-// tolerance of TNearestCrossing: a ray that passes within a relative 5e-14 of such a face's corner
-// (seen along the ray) is hit at that corner, and one that passes as near an edge is hit at the
-// edge's point it passes, computed from the edge's two ends in a fixed order. So every grazed face
-// around a corner or an edge reports one same point there, to the last bit, and the other faces
-// there report points within the coincidence tolerance of it: their signs are netted as one point,
-// and a ray that only touches the surface there is not told it enters.
+// corner or an edge of a face the ray meets at a grazing angle (its direction less than about 3.6°
+// from the face's plane), where a plane hit's distance is uncertain by far more than the
+// coincidence tolerance of TNearestCrossing: a ray that passes within a relative 2e-15 of such a
+// face's corner (seen along the ray) is hit at that corner, and one that passes as near an edge is
+// hit at the edge's point it passes, computed from the edge's two ends in a fixed order, provided
+// that point lies along the ray within what the plane hit could be off by rounding at that angle
+// (or within the coincidence tolerance). So every grazed face around a corner or an edge that the
+// ray passes through within rounding reports one same point there, to the last bit, and the other
+// faces there report points within the coincidence tolerance of it: their signs are netted as one
+// point, and a ray that only touches the surface there is not told it enters. A ray that passes
+// beside the corner by more than that meets the face where its plane says, however flat.
+//
+// Faces on the same three corners (a sheet met from both sides, listed in any order) have the same
+// plane to the last bit, so that they meet any ray at one point and cancel there.
 
 #include <algorithm>
 #include <array>
@@ -156,15 +162,37 @@ class TNearestCrossing {
   // The sweep past a touch: hits no farther than floor do not count.
   static TNearestCrossing Beyond(const TRay& r, TFloat floor);
   void Add(const TVector& point, TFloat distance, std::uint32_t ordinal);
+  // Forgets every hit added, for a pass that starts over.
+  void Restart() {
+    fHit = false;
+    fNearCount = 0;
+    fMoreNear.clear();
+    fMoreKept = 0;
+    fBeyond.clear();
+    ++fChanges;
+  }
   // Whether this is the sweep past a touch, which needs every hit beyond Floor() (a walk over the
   // faces may then leave out only what ends before the floor) and never has a nearest hit.
   bool Sweeping() const { return fSweeping; }
   TFloat Floor() const { return fFloor; }
   bool Hit() const { return fHit; }
+  // Counts every change of the nearest hit, and the moment the hits at one point become a crowd.
+  std::uint32_t Changes() const { return fChanges; }
+  // Whether more than CrowdSize hits lie at the nearest point: a ray aimed at a node that a great
+  // many faces share, where a walk over a face index meets every face and costs more than a pass.
+  static constexpr std::size_t CrowdSize = 256;
+  bool Crowded() const { return fMoreNear.size() > CrowdSize; }
   // |distance| of the nearest hit so far.
   TFloat NearestAbs() const { return fBestAbs; }
   // Whether the hits at the nearest point cancel.
   bool Touch() const { return fHit && Net() == 0; }
+  // The net of the signs at the nearest point (0 without a hit), and the crossing it gives there.
+  int NetAtNearest() const { return fHit ? Net() : 0; }
+  bool CrossedAt(int net, TVector& point, TFloat& distance) const {
+    point = fBestPoint;
+    distance = (net > 0 ? 1 : -1) * fBestAbs;
+    return true;
+  }
   // The farthest |distance| that belongs to the nearest point.
   TFloat Reach() const { return fBestAbs + Tolerance(fBestAbs); }
   // False, with point and distance unchanged, without a hit or at a touch; for the sweep past a
@@ -193,6 +221,7 @@ class TNearestCrossing {
   TFloat fBestAbs = 0;
   int fBestSign = 0;
   std::uint32_t fBestOrdinal = 0;
+  std::uint32_t fChanges = 0;
   // The hits within the tolerance of the nearest when added; rarely more than a handful, which
   // the array holds without an allocation a query.
   std::array<TNear, 16> fNear;
@@ -211,7 +240,10 @@ template <class Pass>
 bool NearestCrossing(const TRay& r, Pass&& pass, TVector& point, TFloat& distance) {
   TNearestCrossing nearest(r);
   pass(nearest);
-  if (!nearest.Touch()) return nearest.Result(point, distance);
+  if (!nearest.Hit()) return false;
+  // The net is counted once: nearly every query ends at its nearest point.
+  const int net = nearest.NetAtNearest();
+  if (net != 0) return nearest.CrossedAt(net, point, distance);
   TNearestCrossing beyond = TNearestCrossing::Beyond(r, nearest.Reach());
   pass(beyond);
   return beyond.Result(point, distance);
@@ -242,6 +274,9 @@ void AddFaceHits(const TRayFrame& frame, const TTriangles& faces, TNearestCrossi
                  std::uint32_t& ordinal);
 void AddFaceHits(const TRayFrame& frame, const TQuads& faces, TNearestCrossing& crossing,
                  std::uint32_t& ordinal);
+// Adds the hits of every face of the sets, the triangle sets first, numbered from 0 in that order.
+void AddFaceHits(const TRayFrame& frame, const TTriangleMatrix& triangles, const TQuadMatrix& quads,
+                 TNearestCrossing& crossing);
 
 class TRayTracer {
  public:

@@ -1,0 +1,432 @@
+// Rays that meet a face at a grazing angle, from 1e-2 down to 1e-12 rad, against meshes of curved
+// bodies and against sheets and boxes: the face index, the pass over every face and a reference
+// that meets each quad as its two triangles in long double must agree.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "Boundary.Boundaries.h"
+#include "RayTracingTestSupport.h"
+
+namespace veltra::testing {
+namespace {
+
+using TBoundaryPtr = std::unique_ptr<TRayTracingBoundary, void (*)(TObject*)>;
+using TLong = long double;
+using TLongVector = std::array<TLong, 3>;
+
+TBoundaryPtr GrazingBoundary(const TBoundaryArray& sets) {
+  return TBoundaryPtr(NewBoundary<TRayTracingBoundary>(sets), Free);
+}
+
+TFloat GrazingLargest(const TVector& v) { return std::max({std::fabs(v[0]), std::fabs(v[1]), std::fabs(v[2])}); }
+TLongVector ToLong(const TVector& v) { return {v[0], v[1], v[2]}; }
+TLongVector LongMinus(const TLongVector& a, const TLongVector& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+TLong LongDot(const TLongVector& a, const TLongVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+TLongVector LongCross(const TLongVector& a, const TLongVector& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+// The reference: every quad as its two triangles V1 V2 V3 and V1 V3 V4, every triangle met in long
+// double (the ray passes it when it lies on one side of all three edges, seen along the ray; its
+// plane hit strictly ahead), signed by the element normal. Hits whose distances lie within the
+// coincidence tolerance of one another are one point, crossed as the net of their signs.
+class TLongDoubleReference {
+ public:
+  TLongDoubleReference(const TTestMesh& mesh, TSurfaceMeshUnit unit) {
+    for (std::size_t i = 0; i < mesh.Elems.size(); ++i) {
+      const TIntArray& e = mesh.Elems[i];
+      const auto node = [&](std::size_t k) { return ToLong(mesh.Nodes[std::size_t(e[k])]); };
+      fTriangles.push_back({node(0), node(1), node(2), ToLong(mesh.Normals[i])});
+      if (unit == smuQuad) fTriangles.push_back({node(0), node(2), node(3), ToLong(mesh.Normals[i])});
+    }
+  }
+
+  struct THit {
+    TLong Abs;
+    int Sign;
+    TLong Cosine;  // of the angle the ray meets the face at
+    TLong Size;    // the face's longest edge
+  };
+
+  // Every hit, nearest first.
+  std::vector<THit> Hits(const TRay& r) const {
+    const TLongVector o = ToLong(r.Origin), d = ToLong(r.Direction);
+    const TLong length = std::sqrt(LongDot(d, d));
+    std::vector<THit> hits;
+    for (const TTriangle& t : fTriangles) {
+      const TLongVector n = LongCross(LongMinus(t.B, t.A), LongMinus(t.C, t.A));
+      const TLong den = LongDot(n, d);
+      if (den == 0) continue;
+      const TLong along = LongDot(n, LongMinus(t.A, o)) / den;
+      if (!(along > 0)) continue;
+      const TLongVector a = LongMinus(t.A, o), b = LongMinus(t.B, o), c = LongMinus(t.C, o);
+      const TLong s1 = LongDot(LongCross(a, b), d), s2 = LongDot(LongCross(b, c), d), s3 = LongDot(LongCross(c, a), d);
+      if (!((s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0))) continue;
+      const TLong turn = LongDot(n, t.Normal) >= 0 ? 1 : -1;
+      const TLong size = std::max({std::sqrt(LongDot(LongMinus(t.B, t.A), LongMinus(t.B, t.A))),
+                                   std::sqrt(LongDot(LongMinus(t.C, t.B), LongMinus(t.C, t.B))),
+                                   std::sqrt(LongDot(LongMinus(t.A, t.C), LongMinus(t.A, t.C)))});
+      hits.push_back({along * length, turn * den > 0 ? -1 : 1, std::fabs(den) / (std::sqrt(LongDot(n, n)) * length), size});
+    }
+    std::sort(hits.begin(), hits.end(), [](const THit& x, const THit& y) { return x.Abs < y.Abs; });
+    return hits;
+  }
+
+ private:
+  struct TTriangle {
+    TLongVector A, B, C, Normal;
+  };
+  std::vector<TTriangle> fTriangles;
+};
+
+// A ray that grazes a face, with the angle it meets that face at.
+struct TGrazingRay {
+  TRay Ray;
+  TFloat Angle;
+};
+
+// Rays that meet a random face (a quad's half) of the mesh at the given angle, from either side:
+// through a point near one of its corners, near one of its edges or inside it, displaced from the
+// corner or edge along the ray's own course in the face by amounts that pass the corner or edge,
+// seen along the ray, from within rounding to well beyond it.
+std::vector<TGrazingRay> GrazingRays(const TTestMesh& mesh, TSurfaceMeshUnit unit, const std::vector<TFloat>& angles,
+                                     int perAngle, std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::uniform_real_distribution<TFloat> unit01(0, 1);
+  std::vector<TGrazingRay> rays;
+  for (const TFloat angle : angles)
+    for (int i = 0; i < perAngle;) {
+      const TIntArray& e = mesh.Elems[std::size_t(random() % mesh.Elems.size())];
+      const bool secondHalf = unit == smuQuad && random() % 2 == 1;
+      const TVector& a = mesh.Nodes[std::size_t(e[0])];
+      const TVector& b = mesh.Nodes[std::size_t(e[secondHalf ? 2 : 1])];
+      const TVector& c = mesh.Nodes[std::size_t(e[secondHalf ? 3 : 2])];
+      const TVector normal = VectorProduct(VectorDifference(b, a), VectorDifference(c, a));
+      if (!(VectorNorm(normal) > 0)) continue;
+      const TVector n = UnitVector(normal);
+      const TVector centre = ScaledVector(VectorSum(VectorSum(a, b), c), 1.0 / 3);
+      const TFloat size = std::max({VectorNorm(VectorDifference(b, a)), VectorNorm(VectorDifference(c, b)),
+                                    VectorNorm(VectorDifference(a, c))});
+      const TFloat scale = GrazingLargest(centre) + size;
+      TVector from;  // the corner or edge point, or the face's centre
+      const int mode = int(random() % 3);
+      const std::array<const TVector*, 3> corners{&a, &b, &c};
+      const TVector& p = *corners[random() % 3];
+      const TVector& q = *corners[random() % 3];
+      if (mode == 0) from = p;
+      else if (mode == 1) from = VectorSum(p, ScaledVector(VectorDifference(q, p), unit01(random)));
+      else from = centre;
+      // The course in the face: towards the centre with some spread, or any way from the centre.
+      TVector course = VectorDifference(centre, from);
+      const TVector spread{unit01(random) - 0.5, unit01(random) - 0.5, unit01(random) - 0.5};
+      course = VectorSum(course, ScaledVector(spread, size * (mode == 2 ? 4 : 0.6)));
+      course = VectorDifference(course, ScaledVector(n, ScalarProduct(course, n)));
+      if (!(VectorNorm(course) > 0)) continue;
+      course = UnitVector(course);
+      // Passing the corner or edge at offset·scale seen along the ray, offset from 1e-17 to 1e-11.
+      const TFloat offset = std::pow(10.0, -17 + 6 * unit01(random));
+      const TFloat shift = mode == 2 ? 0 : std::min(0.3 * size, offset * scale / angle);
+      const TVector target = VectorSum(from, ScaledVector(course, shift));
+      const TFloat tilt = random() % 2 == 0 ? 1 : -1;
+      const TVector direction =
+          UnitVector(VectorSum(ScaledVector(course, std::cos(angle)), ScaledVector(n, tilt * std::sin(angle))));
+      const TFloat back = size * std::pow(10.0, -1.3 + 2.6 * unit01(random));
+      rays.push_back({TRay::Create(VectorDifference(target, ScaledVector(direction, back)), direction), angle});
+      ++i;
+    }
+  return rays;
+}
+
+// Counts of one comparison.
+struct TAgreement {
+  int compared = 0, crossings = 0, disagreements = 0, pathsApart = 0;
+  std::string first;
+};
+
+// Each ray is asked of the index and of the pass over every face, which must answer alike to the
+// last bit, and of the reference. Where the reference's hits lie so near one another that the
+// rounding of double precision at this angle may join or part them, either answer can be right and
+// the ray is not compared; elsewhere the first crossing must be the reference's, with its sign, and
+// its distance within that rounding.
+TAgreement CompareWithReference(const TTestMesh& mesh, TSurfaceMeshUnit unit, const std::vector<TGrazingRay>& rays) {
+  TSetsHolder holder;
+  holder.Add(mesh, unit);
+  TBoundaryPtr boundary = GrazingBoundary(holder.Sets);
+  const TLongDoubleReference reference(mesh, unit);
+  TFloat meshScale = 0;
+  for (const TVector& v : mesh.Nodes) meshScale = std::max(meshScale, GrazingLargest(v));
+  TAgreement result;
+  for (std::size_t k = 0; k < rays.size(); ++k) {
+    const TRay& r = rays[k].Ray;
+    TVector indexed{7, 7, 7}, linear{7, 7, 7};
+    boundary->SetUseFaceIndex(true);
+    const TFloat a = boundary->DistanceFrom(r.Origin, r.Direction, indexed);
+    boundary->SetUseFaceIndex(false);
+    const TFloat b = boundary->DistanceFrom(r.Origin, r.Direction, linear);
+    if (!(std::isnan(a) && std::isnan(b)) && !(a == b && indexed == linear)) ++result.pathsApart;
+    const std::vector<TLongDoubleReference::THit> hits = reference.Hits(r);
+    const TLong originSize = GrazingLargest(r.Origin);
+    // How far a hit of double precision may lie off at the angle it meets its face: by the rounding
+    // of the coordinates over the cosine (a steep face's plane hit, or a grazed face's point moved
+    // to a corner or an edge the ray passes within rounding of).
+    const auto rounding = [&](const TLongDoubleReference::THit& h) {
+      return 1e-12L * (h.Abs + originSize) + 16 * std::numeric_limits<TFloat>::epsilon() *
+                                                 (h.Abs + h.Size + originSize + meshScale) / h.Cosine;
+    };
+    bool ambiguous = false;
+    TLong expected = std::numeric_limits<TLong>::quiet_NaN(), expectedRounding = 0;
+    for (std::size_t i = 0, j = 0; i < hits.size() && !ambiguous; i = j) {
+      int net = 0;
+      for (j = i; j < hits.size() && hits[j].Abs <= hits[i].Abs + 1e-12L * (hits[i].Abs + originSize); ++j)
+        net += hits[j].Sign;
+      if (j < hits.size() && hits[j].Abs - hits[j - 1].Abs <= 2 * (rounding(hits[j]) + rounding(hits[j - 1])))
+        ambiguous = true;
+      // Hits apart but within the coincidence tolerance are one point only where rounding is
+      // below it.
+      for (std::size_t m = i; m < j && hits[j - 1].Abs > hits[i].Abs; ++m)
+        if (rounding(hits[m]) > 2e-12L * (hits[i].Abs + originSize)) ambiguous = true;
+      if (net != 0 && !ambiguous) {
+        expected = net > 0 ? hits[i].Abs : -hits[i].Abs;
+        for (std::size_t m = i; m < j; ++m) expectedRounding = std::max(expectedRounding, rounding(hits[m]));
+        break;
+      }
+    }
+    if (ambiguous) continue;
+    ++result.compared;
+    const bool agree = std::isnan(expected)
+                           ? std::isnan(a)
+                           : !std::isnan(a) && (a > 0) == (expected > 0) &&
+                                 std::fabs(std::fabs(a) - std::fabs(expected)) <= expectedRounding;
+    if (!std::isnan(expected)) ++result.crossings;
+    if (!agree) {
+      if (result.disagreements++ == 0)
+        result.first = "angle " + std::to_string(rays[k].Angle) + ": tracer " + std::to_string(a) + ", reference " +
+                       std::to_string(double(expected));
+    }
+  }
+  return result;
+}
+
+// A body of revolution about the z axis as structured quads, nu around and nv along: ring j has the
+// radius and height profile(j) gives; a ring of radius 0 is one node, where the quads have two
+// equal corners. Normals point away from the body's middle through each quad's centre.
+TTestMesh QuadRevolution(int nu, int nv, const std::function<std::array<TFloat, 2>(int)>& profile,
+                         const TVector& place) {
+  TTestMesh mesh;
+  std::vector<std::vector<int>> numbers(std::size_t(nv + 1));
+  for (int j = 0; j <= nv; ++j) {
+    const auto [radius, z] = profile(j);
+    for (int i = 0; i < nu; ++i) {
+      if (radius == 0 && i > 0) {
+        numbers[std::size_t(j)].push_back(numbers[std::size_t(j)][0]);
+        continue;
+      }
+      const TFloat phi = 2 * M_PI * i / nu;
+      numbers[std::size_t(j)].push_back(int(mesh.Nodes.size()));
+      mesh.Nodes.push_back({place[0] + radius * std::cos(phi), place[1] + radius * std::sin(phi), place[2] + z});
+    }
+  }
+  const TVector middle = VectorSum(place, {0, 0, (profile(0)[1] + profile(nv)[1]) / 2});
+  for (int j = 0; j < nv; ++j)
+    for (int i = 0; i < nu; ++i) {
+      const auto at = [&](int jj, int ii) { return numbers[std::size_t(jj)][std::size_t(ii % nu)]; };
+      const TIntArray q{at(j, i), at(j, i + 1), at(j + 1, i + 1), at(j + 1, i)};
+      TVector centre{};
+      for (const int n : q) centre = VectorSum(centre, ScaledVector(mesh.Nodes[std::size_t(n)], 0.25));
+      mesh.Elems.push_back(q);
+      mesh.Normals.push_back(UnitVector(VectorDifference(centre, middle)));
+    }
+  return mesh;
+}
+
+// A closed bicone of 2 000 quads: two cones of radius 1.5 and height 2 on one base, off the origin.
+TTestMesh Bicone() {
+  constexpr int Along = 50;
+  return QuadRevolution(
+      40, Along,
+      [](int j) {
+        const TFloat s = TFloat(j) / Along;
+        return std::array<TFloat, 2>{1.5 * (1 - std::fabs(1 - 2 * s)), 2 * (1 - 2 * s)};
+      },
+      {3, -2, 5});
+}
+
+// The warped quad sphere of radius 50 (2 000 quads) far from the origin.
+TTestMesh FarWarpedSphere() {
+  TTestMesh mesh = QuadUVSphere(40, 50, 50, 0.02);
+  for (TVector& v : mesh.Nodes) v = VectorSum(v, {1000, -700, 300});
+  return mesh;
+}
+
+const std::vector<TFloat> GrazingAngles{1e-2, 1e-4, 1e-6, 1e-9, 1e-12};
+
+// A face grazed by a ray that passes near its corner or edge is met where its plane says unless the
+// corner or edge lies within rounding of that point along the ray: the hit is never moved so far
+// that an exit and the re-entry behind it, or an entry and its exit, become one point.
+TEST(RayTracingGrazing, CurvedMeshesAgreeWithALongDoubleReferenceAtEveryGrazingAngle) {
+  struct Case {
+    const char* what;
+    TTestMesh mesh;
+    TSurfaceMeshUnit unit;
+  };
+  const Case cases[] = {
+      {"warped quad sphere far off", FarWarpedSphere(), smuQuad},
+      {"bicone", Bicone(), smuQuad},
+      {"sphere of triangles", UVSphere(40, 26, 2.5), smuTriangle},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TAgreement agreement = CompareWithReference(c.mesh, c.unit, GrazingRays(c.mesh, c.unit, GrazingAngles, 300, 7));
+    EXPECT_EQ(agreement.pathsApart, 0);
+    EXPECT_EQ(agreement.disagreements, 0) << "of " << agreement.compared << "; first: " << agreement.first;
+    EXPECT_GT(agreement.compared, 1000);
+    EXPECT_GT(agreement.crossings, 500);
+  }
+}
+
+// Two faces on the same corners with opposite normals are a sheet met from both sides at once: a
+// ray through it only touches it, however flat it meets it. The copy lists each face's corners in
+// another order (a quad from its third corner backwards, a triangle from its second), so that
+// planes made from the corners as given differ in their last bits, which at a grazing angle moves
+// their hits far apart.
+TEST(RayTracingGrazing, ADoubleSidedSheetIsNeverCrossedAtAnyAngle) {
+  const TVector origin{310.7, -125.3, 48.9};
+  const TVector u = UnitVector({0.8, 0.35, -0.3}), n = UnitVector(VectorProduct(u, {0.1, 0.2, 0.9}));
+  const TVector v = VectorProduct(n, u);
+  constexpr int Cells = 6;
+  TTestMesh quads, triangles;
+  for (int i = 0; i <= Cells; ++i)
+    for (int j = 0; j <= Cells; ++j)
+      quads.Nodes.push_back(VectorSum(origin, VectorSum(ScaledVector(u, 7.0 * i / Cells), ScaledVector(v, 5.0 * j / Cells))));
+  triangles.Nodes = quads.Nodes;
+  const TVector down = ScaledVector(n, -1);
+  for (int i = 0; i < Cells; ++i)
+    for (int j = 0; j < Cells; ++j) {
+      const int a = i * (Cells + 1) + j, b = a + Cells + 1, c = b + 1, d = a + 1;
+      quads.Elems.push_back({a, b, c, d});
+      quads.Normals.push_back(n);
+      quads.Elems.push_back({c, b, a, d});
+      quads.Normals.push_back(down);
+      for (const TIntArray& t : {TIntArray{a, b, c}, TIntArray{a, c, d}}) {
+        triangles.Elems.push_back(t);
+        triangles.Normals.push_back(n);
+        triangles.Elems.push_back({t[1], t[0], t[2]});
+        triangles.Normals.push_back(down);
+      }
+    }
+  std::mt19937_64 random(31);
+  std::uniform_real_distribution<TFloat> unit01(0, 1);
+  for (const auto& [what, mesh, meshUnit] :
+       {std::tuple{"quads", quads, smuQuad}, std::tuple{"triangles", triangles, smuTriangle}}) {
+    TSetsHolder holder;
+    holder.Add(mesh, meshUnit);
+    TBoundaryPtr boundary = GrazingBoundary(holder.Sets);
+    for (const TFloat angle : {1e-2, 1e-4, 1e-6, 1e-9, 1e-12}) {
+      SCOPED_TRACE(std::string(what) + ", angle " + std::to_string(angle));
+      int crossed = 0;
+      for (int k = 0; k < 500; ++k) {
+        const TVector target =
+            VectorSum(origin, VectorSum(ScaledVector(u, 7 * unit01(random)), ScaledVector(v, 5 * unit01(random))));
+        const TFloat phi = 2 * M_PI * unit01(random);
+        const TVector course = VectorSum(ScaledVector(u, std::cos(phi)), ScaledVector(v, std::sin(phi)));
+        const TVector direction = UnitVector(
+            VectorSum(ScaledVector(course, std::cos(angle)), ScaledVector(n, (k % 2 ? 1 : -1) * std::sin(angle))));
+        const TVector from = VectorDifference(target, ScaledVector(direction, 0.1 + 3 * unit01(random)));
+        for (const bool index : {true, false}) {
+          boundary->SetUseFaceIndex(index);
+          TVector ipoint;
+          if (!std::isnan(boundary->DistanceFrom(from, direction, ipoint))) ++crossed;
+        }
+      }
+      EXPECT_EQ(crossed, 0) << "of 1000";
+    }
+  }
+}
+
+// The box around the faces only turns away rays that cannot cross it. Rays that start just inside a
+// box's face, which is a face of the mesh, and leave through it at a grazing angle are answered
+// alike with and without the box, on both paths.
+TEST(RayTracingGrazing, TheBoxNeverTurnsAwayARayTheFacesAnswer) {
+  const TTestMesh box = GridBox({0, 0, 0}, {1, 2, 3}, 2);
+  TSetsHolder holder;
+  holder.Add(box, smuQuad);
+  TBoundaryPtr boundary = GrazingBoundary(holder.Sets);
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<TFloat> unit01(0, 1);
+  const TVector size{1, 2, 3};
+  int lost = 0, crossings = 0;
+  for (int k = 0; k < 2000; ++k) {
+    // A face of the box, a point just inside it, a course in it and a climb out of it.
+    const std::size_t axis = std::size_t(k % 3), high = std::size_t(k / 3 % 2);
+    const std::size_t p = (axis + 1) % 3, q = (axis + 2) % 3;
+    const TFloat angle = k % 4 == 0 ? 1e-9 : 1e-12;
+    TVector from{};
+    from[p] = size[p] * unit01(random);
+    from[q] = size[q] * unit01(random);
+    const TFloat depth = 1e-13 * (0.01 + 0.99 * unit01(random));
+    from[axis] = high ? size[axis] - depth : depth;
+    const TFloat phi = 2 * M_PI * unit01(random);
+    TVector direction{};
+    direction[p] = std::cos(phi) * std::cos(angle);
+    direction[q] = std::sin(phi) * std::cos(angle);
+    direction[axis] = (high ? 1 : -1) * std::sin(angle);
+    TVector ipoint;
+    boundary->SetUseAABB(false);
+    boundary->SetUseFaceIndex(false);
+    const TFloat expected = boundary->DistanceFrom(from, direction, ipoint);
+    if (!std::isnan(expected)) ++crossings;
+    for (const bool index : {true, false}) {
+      boundary->SetUseAABB(true);
+      boundary->SetUseFaceIndex(index);
+      const TFloat d = boundary->DistanceFrom(from, direction, ipoint);
+      if (!(d == expected || (std::isnan(d) && std::isnan(expected)))) ++lost;
+    }
+  }
+  EXPECT_EQ(lost, 0) << "of 4000";
+  EXPECT_GT(crossings, 1500);
+}
+
+// A ray aimed at a node that a crowd of faces shares meets every face there: the face index gives
+// up its walk for one pass over the faces, and answers as that pass does, the net of all signs.
+TEST(RayTracingGrazing, ACrowdOfFacesAtOneNodeIsAnsweredAsThePassAnswers) {
+  TTestMesh fan;
+  constexpr int Count = 1201;
+  for (int i = 0; i < Count; ++i) {
+    const TFloat tilt = -0.9 + 1.8 * (i + 0.5) / Count;
+    const int base = int(fan.Nodes.size());
+    fan.Nodes.push_back({0, 0, 0});
+    fan.Nodes.push_back({1, -0.5 + 0.001 * (i % 7), tilt});
+    fan.Nodes.push_back({1, 0.5, tilt});
+    fan.Elems.push_back({base, base + 1, base + 2});
+    const TVector up = UnitVector({-tilt, 0, 1});
+    fan.Normals.push_back(i % 3 == 0 ? ScaledVector(up, -1) : up);  // 401 entering, 800 leaving
+  }
+  TSetsHolder holder;
+  holder.Add(fan, smuTriangle);
+  TBoundaryPtr boundary = GrazingBoundary(holder.Sets);
+  for (const TVector& origin : {TVector{0, 0, -1}, TVector{0, 0, 1}, TVector{-0.3, 0.1, -0.4}}) {
+    const TVector direction = VectorDifference(TVector{0, 0, 0}, origin);
+    TVector indexed{7, 7, 7}, linear{8, 8, 8};
+    boundary->SetUseFaceIndex(true);
+    const TFloat a = boundary->DistanceFrom(origin, direction, indexed);
+    boundary->SetUseFaceIndex(false);
+    const TFloat b = boundary->DistanceFrom(origin, direction, linear);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(indexed, linear);
+    EXPECT_NEAR(std::fabs(a), VectorNorm(origin), 1e-12);
+  }
+}
+
+}  // namespace
+}  // namespace veltra::testing
