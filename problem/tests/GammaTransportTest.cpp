@@ -418,7 +418,8 @@ TEST_F(GammaTransportTest, AFullCylinderMeshedByAnyEqualDivisionsShieldsItsSourc
 // Bodies whose faces were drawn some in, some out, as a user draws them, shield a source at their
 // centre as the body they close: a unit cube of six two-line surfaces, each between two parallel
 // edges drawn the same way (three faces turn in), and a cylinder whose top disc is its bottom one
-// lifted (it looks in). Each is transported as its own polyhedron says.
+// lifted (it looks in). Each is transported as its own polyhedron says; faces that no turning makes
+// agree are refused, named.
 TEST_F(GammaTransportTest, ABodyWithFacesTurnedInShieldsAsTheBodyItCloses) {
   const auto twoLineCube = [](TGeometryModel& g, std::string& error) -> TBaseSolid* {
     const auto point = [&](int x, int y, int z) {
@@ -444,7 +445,25 @@ TEST_F(GammaTransportTest, ABodyWithFacesTurnedInShieldsAsTheBodyItCloses) {
     for (TBaseSurface* f : faces) f->SetSelected(true);
     return g.CreateSolid("Shield", "Lead", error);
   };
+  // A figure-eight Klein bottle in two halves, glued straight at one edge and flipped at the
+  // other: no turning makes its faces agree. Made as a file would bring it, past the creation
+  // check, it is refused at set-up.
+  const auto kleinBottle = [](TGeometryModel& g, std::string&) -> TBaseSolid* {
+    const auto half = [](const std::string& angle) {
+      const std::string t = "(" + angle + ")", v = "(2*Pi*L[2])";
+      const std::string ring = "(2+cos(" + t + "/2)*sin(" + v + ")-sin(" + t + "/2)*sin(2*" + v + "))";
+      return TStringVector{ring + "*cos(" + t + ")", ring + "*sin(" + t + ")",
+                           "sin(" + t + "/2)*sin(" + v + ")+cos(" + t + "/2)*sin(2*" + v + ")"};
+    };
+    auto* solid = NewGeomObject<TParametricSolid>(nullptr, TStringArray{}, TStringArray{},
+                                                  TStringVectorArray{half("Pi*L[1]"), half("Pi+Pi*L[1]")});
+    solid->SetName("Shield");
+    solid->SetMaterialName("Lead");
+    g.AddObject(solid);
+    return solid;
+  };
   const TShieldCase cases[] = {
+      {"Klein bottle", kleinBottle, UniformQuads("600"), {2, 0, 0}, "do not agree in orientation"},
       {"unit cube of two-line surfaces", twoLineCube, UniformQuads("600"), {0.5, 0.5, 0.5}},
       {"cylinder with its top disc turned in",
        ShieldFaces({"R", "H"}, {"1", "2"},
