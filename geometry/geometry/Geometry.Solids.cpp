@@ -91,10 +91,12 @@ const TSolidShape& TBaseSolid::Shape() const {
   return fShape;
 }
 
+TSolidShape TBaseSolid::CurrentShape() const { return MeasureSolidShape(fSurfaces, MeasureGridCells); }
+
 int TBaseSolid::FaceTurn(const TBaseSurface* surface) const {
-  const TSolidShape& shape = Shape();
-  for (std::size_t i = 0; i < fSurfaces.size() && i < shape.Turns.size(); ++i)
-    if (surface && fSurfaces[i] == surface) return shape.Turns[i];
+  const std::vector<int> turns = FaceTurns();
+  for (std::size_t i = 0; i < fSurfaces.size() && i < turns.size(); ++i)
+    if (surface && fSurfaces[i] == surface) return turns[i];
   return 1;
 }
 
@@ -347,7 +349,7 @@ TVector VolumeCentroid(const TBaseSolid& solid) {
 }
 
 std::string DisagreeingFacesFault(const TBaseSolid& solid) {
-  const TSolidShape& shape = solid.Shape();
+  const TSolidShape shape = solid.CurrentShape();
   if (shape.Disagreeing.empty()) return {};
   std::string names;
   for (int entry : shape.Disagreeing)

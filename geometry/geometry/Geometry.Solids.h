@@ -9,6 +9,7 @@
 // drawing skips them.
 
 #include <string>
+#include <vector>
 
 #include "Geometry.SolidShape.h"
 #include "Geometry.Surfaces.h"
@@ -35,10 +36,13 @@ class TBaseSolid : public TGeomObject {
   TFloat SurfaceArea() const;
   TFloat Volume() const;
   // How this solid takes its faces (which of them it turns, which are interior), for the faces as
-  // they are now.
-  const TSolidShape& Shape() const;
-  // 1 when the face's normal points out of this solid, -1 when the solid takes it turned; 1 for
-  // a surface that is not one of its faces.
+  // they are now: measured afresh, since a face can change without telling the solid that
+  // generated it.
+  TSolidShape CurrentShape() const;
+  // Per entry of the list: 1 when the face's normal points out of this solid, -1 when the solid
+  // takes it turned.
+  std::vector<int> FaceTurns() const { return CurrentShape().Turns; }
+  // The same for one surface; 1 for a surface that is not one of its faces.
   int FaceTurn(const TBaseSurface* surface) const;
   const std::string& MaterialName() const { return fMaterialName; }
   void SetMaterialName(const std::string& value) { fMaterialName = value; }
@@ -69,6 +73,9 @@ class TBaseSolid : public TGeomObject {
   virtual void PlotFaces();
 
  protected:
+  // The shape the measures come from, kept until the solid is refreshed or its list changes.
+  const TSolidShape& Shape() const;
+
   bool _FocusedPlot = false;
   TSurfaceArray fSurfaces;  // references; the surfaces belong to the model
   mutable TFloat fSurfaceArea = 0;

@@ -244,10 +244,15 @@ std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& se
 }
 
 std::vector<bool> TurnedSets(const TBaseSolid& solid, const TBoundaryArray& sets) {
+  const std::vector<int> turns = solid.FaceTurns();
+  const TSurfaceArray& faces = solid.SurfaceList();
   std::vector<bool> turned;
   for (TBaseBoundaryElements* b : sets) {
     const auto* set = AsClass<TBaseSurfaceBoundaryElements>(b);
-    turned.push_back(set && solid.FaceTurn(set->GetTargetSurface()) < 0);
+    const TBaseSurface* target = set ? set->GetTargetSurface() : nullptr;
+    const auto at = std::find(faces.begin(), faces.end(), target);
+    const std::size_t i = std::size_t(at - faces.begin());
+    turned.push_back(target && at != faces.end() && i < turns.size() && turns[i] < 0);
   }
   return turned;
 }
