@@ -132,6 +132,7 @@ struct TSideLine {
   int Side = 0;
   TVectorArray Line;
   TVector Low, High;  // its box
+  TFloat Margin = 0;  // how far a point of the side may lie from the polyline's box
 };
 
 // Where p lies on the side, as its parameter, when it lies there within tolerance.
@@ -191,8 +192,12 @@ std::vector<TAgreement> SharedEdges(const std::vector<TFace>& faces, TFloat size
   for (std::size_t f = 0; f < faces.size(); ++f) {
     if (faces[f].Interior || faces[f].MapTurn == 0) continue;
     for (int s = 0; s < 4; ++s) {
-      TSideLine line{f, s, faces[f].SideLine(s), {}, {}};
-      if (PolylineLength(line.Line) <= PointSideLength * size) continue;
+      TSideLine line{f, s, faces[f].SideLine(s), {}, {}, 0};
+      const TFloat length = PolylineLength(line.Line);
+      if (length <= PointSideLength * size) continue;
+      TFloat longest = 0;
+      for (std::size_t k = 1; k < line.Line.size(); ++k) longest = std::max(longest, PointDistance(line.Line[k - 1], line.Line[k]));
+      line.Margin = tolerance + 0.25 * longest;
       line.Low = line.High = line.Line[0];
       for (const TVector& p : line.Line)
         for (std::size_t c = 0; c < 3; ++c) {
@@ -212,10 +217,9 @@ std::vector<TAgreement> SharedEdges(const std::vector<TFace>& faces, TFloat size
       bool agree = false, ambiguous = false;
       for (const TSideLine& side : sides) {
         if (side.Face == own.Face) continue;  // a seam of the face itself
-        const TFloat margin = tolerance + 0.25 * PolylineLength(side.Line) / TFloat(side.Line.size() - 1);
         bool near = true;
         for (std::size_t c = 0; c < 3; ++c)
-          if (p[c] < side.Low[c] - margin || p[c] > side.High[c] + margin) near = false;
+          if (p[c] < side.Low[c] - side.Margin || p[c] > side.High[c] + side.Margin) near = false;
         TFloat tb = 0;
         if (!near || !FindOnSide(faces[side.Face], side, p, tolerance, tb)) continue;
         const TVector db = faces[side.Face].SideDirection(side.Side, tb);
