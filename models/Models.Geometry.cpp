@@ -502,14 +502,18 @@ T* BuildGeomObject(Args&&... args) {
   return object;
 }
 
-// A solid encloses space only when its volume is positive: a negative one comes from sizes given
-// with the wrong sign or surfaces that face inwards, and such a body would bound nothing for the
-// transport. The refused solid is freed with whatever it generated; given surfaces stay.
+// A solid encloses space only when its volume is positive. Faces that close are taken turned out
+// of the solid whichever way they were drawn, so a volume that is not positive comes from faces
+// that do not close; faces whose common edges contradict one another's orientation cannot be
+// turned out at all. Either body would bound nothing for the transport. The refused solid is freed
+// with whatever it generated; given surfaces stay.
 TBaseSolid* AcceptSolidVolume(TBaseSolid* solid, std::string& error) {
   const TFloat volume = solid->Volume();
-  if (volume > 0 && std::isfinite(volume)) return solid;
-  error = "Volume of solid " + solid->Name() + " is not positive (Volume = " + FloatToStr(volume) +
-          "): check for inverted sizes (a negative width, height or radius) or surfaces oriented inwards.";
+  error = DisagreeingFacesFault(*solid);
+  if (error.empty() && volume > 0 && std::isfinite(volume)) return solid;
+  if (error.empty())
+    error = "Volume of solid " + solid->Name() + " is not positive (Volume = " + FloatToStr(volume) +
+            "): check for inverted sizes (a negative width, height or radius) or surfaces oriented inwards.";
   solid->SetDestroyGenerated(true);
   Free(solid);
   return nullptr;

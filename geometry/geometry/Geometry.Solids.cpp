@@ -72,39 +72,97 @@ void TBaseSolid::SetQuality(TGraphicsQuality value) {
   ReFreshGeometry();
 }
 
+namespace {
+
+// Cells a side of the grids the shown measures are taken on: within a few parts in ten thousand
+// of the body for the curved faces the program makes.
+constexpr int MeasureGridCells = 16;
+// The centroid places sources: a finer grid.
+constexpr int CentroidGridCells = 32;
+
+}  // namespace
+
+const TSolidShape& TBaseSolid::Shape() const {
+  if (!fShapeKnown || fShapeFaces != fSurfaces) {
+    fShape = MeasureSolidShape(fSurfaces, MeasureGridCells);
+    fShapeFaces = fSurfaces;
+    fShapeKnown = true;
+  }
+  return fShape;
+}
+
+TSolidShape TBaseSolid::CurrentShape() const { return MeasureSolidShape(fSurfaces, MeasureGridCells); }
+
+int TBaseSolid::FaceTurn(const TBaseSurface* surface) const {
+  const std::vector<int> turns = FaceTurns();
+  for (std::size_t i = 0; i < fSurfaces.size() && i < turns.size(); ++i)
+    if (surface && fSurfaces[i] == surface) return turns[i];
+  return 1;
+}
+
+TFloat TBaseSolid::SurfaceArea() const {
+  if (fMeasuresStale) const_cast<TBaseSolid*>(this)->CalculateMeasures();
+  return fSurfaceArea;
+}
+
+TFloat TBaseSolid::Volume() const {
+  if (fMeasuresStale) const_cast<TBaseSolid*>(this)->CalculateMeasures();
+  return fVolume;
+}
+
+void TBaseSolid::CalculateMeasures() {
+  fMeasuresStale = false;
+  CalculateSurfaceArea();
+  CalculateVolume();
+}
+
 void TBaseSolid::CalculateSurfaceArea() {
+  // The faces' own areas are those of their display meshes; a face that cannot be measured
+  // otherwise still has that.
+  if (const TSolidShape& shape = Shape(); shape.Measured && shape.Area > 0) {
+    fSurfaceArea = shape.Area;
+    return;
+  }
   fSurfaceArea = 0;
   for (const TBaseSurface* s : fSurfaces)
     if (s) fSurfaceArea += s->SurfaceArea();
 }
 
 void TBaseSolid::CalculateVolume() {
-  // Divergence theorem with the field x / 3: the sum over the elements of A (c . n), component by
-  // component, then the three components added. Signed: inward normals give a negative volume.
-  TVector total = ZeroVector;
+  if (const TSolidShape& shape = Shape(); shape.Measured && shape.Area > 0) {
+    fVolume = shape.Volume;
+    return;
+  }
+  // Divergence theorem over the display meshes with the field x / 3: the sum over the elements of
+  // A (c . n). Signed: inward normals give a negative volume.
+  TFloat total = 0;
   for (const TBaseSurface* s : fSurfaces) {
     if (!s) continue;
     const TVectorArray centres = s->GetElementNodes();
     const TVectorArray normals = s->GetElementNormals();
     const TArray areas = s->ElementSurfaces();
     const std::size_t n = std::min({centres.size(), normals.size(), areas.size()});
-    for (std::size_t i = 0; i < n; ++i)
-      total = VectorSum(total, ScaledVector(VectorComponentProduct(centres[i], normals[i]), areas[i]));
+    for (std::size_t i = 0; i < n; ++i) total += areas[i] * ScalarProduct(centres[i], normals[i]);
   }
-  fVolume = VectorComponentSum(total) / 3;
+  fVolume = total / 3;
 }
 
 void TBaseSolid::CalculateCenter() {
   fCenter = ZeroVector;
-  if (fSurfaceArea == 0) return;
+  TFloat total = 0;
   for (const TBaseSurface* s : fSurfaces)
-    if (s) fCenter = VectorSum(fCenter, ScaledVector(s->Center(), s->SurfaceArea() / fSurfaceArea));
+    if (s) total += s->SurfaceArea();
+  if (total == 0) return;
+  for (const TBaseSurface* s : fSurfaces)
+    if (s) fCenter = VectorSum(fCenter, ScaledVector(s->Center(), s->SurfaceArea() / total));
 }
 
 void TBaseSolid::ReFreshGeometry() {
   TGeomObject::ReFreshGeometry();
-  CalculateSurfaceArea();
-  CalculateVolume();
+  // Area and volume follow the faces when next asked: a solid is refreshed once per face while
+  // its faces are made or change quality, and the measures need all of them.
+  fShapeKnown = false;
+  fMeasuresStale = true;
   CalculateCenter();
 }
 
@@ -184,7 +242,7 @@ void TBaseSolid::PlotFaces() {
 
 std::string TBaseSolid::Information() const {
   std::string s = TGeomObject::Information() + "Material Name = " + fMaterialName + CR + "Volume = " +
-                  FloatToStr(fVolume) + CR + "Surface Area = " + FloatToStr(fSurfaceArea) + CR +
+                  FloatToStr(Volume()) + CR + "Surface Area = " + FloatToStr(SurfaceArea()) + CR +
                   "Surface Number = " + std::to_string(SurfaceNumber());
   if (SurfaceNumber() > 0) {
     s += std::string(1, CR) + "Surfaces : ";
@@ -195,8 +253,8 @@ std::string TBaseSolid::Information() const {
 
 bool TBaseSolid::LoadByNames(TUntypedDataIO& untyped) {
   if (!TGeomObject::LoadByNames(untyped)) return false;
-  untyped.WriteNamedDataFloat("SurfacesArea", fSurfaceArea);
-  untyped.WriteNamedDataFloat("Volume", fVolume);
+  untyped.WriteNamedDataFloat("SurfacesArea", SurfaceArea());
+  untyped.WriteNamedDataFloat("Volume", Volume());
   untyped.WriteNamedData("Center", fCenter);
   untyped.WriteNamedData("MaterialName", fMaterialName);
   return true;
@@ -204,8 +262,11 @@ bool TBaseSolid::LoadByNames(TUntypedDataIO& untyped) {
 
 bool TBaseSolid::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (TGeomObject::ReadByName(dataname, untyped)) return true;
-  if (dataname == "SurfacesArea") return untyped.TryReadDataByAttributeFloat(fSurfaceArea);
-  if (dataname == "Volume") return untyped.TryReadDataByAttributeFloat(fVolume);
+  // Stored measures are shown as read until the faces change.
+  if (dataname == "SurfacesArea" || dataname == "Volume") {
+    fMeasuresStale = false;
+    return untyped.TryReadDataByAttributeFloat(dataname == "Volume" ? fVolume : fSurfaceArea);
+  }
   if (dataname == "Center") return untyped.TryReadDataByAttribute(fCenter);
   if (dataname == "MaterialName") return untyped.TryReadDataByAttribute(fMaterialName);
   return false;
@@ -280,99 +341,21 @@ VELTRA_BEGIN_CLASS(TSolidBody) VELTRA_END_CLASS
 // ---------------------------------------------------------------------------------------------
 // Centroid of the enclosed volume
 
-namespace {
-
-// The signed volume and its first moment about the origin of the sums.
-struct TVolumeMoments {
-  TFloat Volume = 0;
-  TVector Moment = ZeroVector;
-  TVector Area = ZeroVector;  // the sum of the oriented areas: none for a closed surface
-  TFloat UnsignedArea = 0;
-};
-
-// +1 when the surface's normal turns like du x dv of its map, -1 when against it, 0 when the
-// surface has no area to tell by. The normal (inversion included) is what the solid's volume is
-// oriented by; the map's own turn is read from differences of its points, which every kind of
-// surface gives alike, rather than from the tangents each kind reports in its own way.
-TFloat MapOrientation(const TBaseSurface& surface) {
-  constexpr int k = 8;
-  constexpr TFloat h = 0.25 / k;
-  TFloat agreement = 0;
-  for (int a = 0; a < k; ++a)
-    for (int b = 0; b < k; ++b) {
-      const TFloat u = (a + 0.5) / k, v = (b + 0.5) / k;
-      TVector point, tangent1, tangent2, normal;
-      surface.GeometryAt(u, v, point, tangent1, tangent2, normal, false);
-      const TVector du = VectorDifference(surface.PointAt(u + h, v), surface.PointAt(u - h, v));
-      const TVector dv = VectorDifference(surface.PointAt(u, v + h), surface.PointAt(u, v - h));
-      const TVector turn = VectorProduct(du, dv);
-      const TFloat size = VectorNorm(normal) * VectorNorm(turn);
-      if (size > 0) agreement += ScalarProduct(normal, turn) / size;
-    }
-  return agreement > 0 ? 1 : agreement < 0 ? -1 : 0;
-}
-
-// Adds the tetrahedra from origin to the triangles of an n x n grid over the surface's parameter
-// square, each cell cut along its diagonal, turned by orientation.
-void AddSurfaceMoments(const TBaseSurface& surface, int n, TFloat orientation, const TVector& origin,
-                       TVolumeMoments& sums) {
-  const std::size_t row = std::size_t(n) + 1;
-  TVectorArray points(row * row);
-  for (int i = 0; i <= n; ++i)
-    for (int j = 0; j <= n; ++j)
-      points[std::size_t(i) * row + std::size_t(j)] =
-          VectorDifference(surface.PointAt(TFloat(i) / n, TFloat(j) / n), origin);
-  const auto add = [&](const TVector& a, const TVector& b, const TVector& c) {
-    const TFloat v = orientation * ScalarProduct(a, VectorProduct(b, c)) / 6;
-    const TVector area = ScaledVector(VectorProduct(VectorDifference(b, a), VectorDifference(c, a)), orientation / 2);
-    sums.Volume += v;
-    sums.Area = VectorSum(sums.Area, area);
-    sums.UnsignedArea += VectorNorm(area);
-    sums.Moment = VectorSum(sums.Moment, ScaledVector(VectorSum(VectorSum(a, b), c), v / 4));
-  };
-  for (std::size_t i = 0; i < std::size_t(n); ++i)
-    for (std::size_t j = 0; j < std::size_t(n); ++j) {
-      const TVector& p00 = points[i * row + j];
-      const TVector& p10 = points[(i + 1) * row + j];
-      const TVector& p11 = points[(i + 1) * row + j + 1];
-      const TVector& p01 = points[i * row + j + 1];
-      add(p00, p10, p11);
-      add(p00, p11, p01);
-    }
-}
-
-bool IsFinite(const TVector& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
-
-}  // namespace
-
 TVector VolumeCentroid(const TBaseSolid& solid) {
-  // The polyhedron's error falls as the square of the grid step on each smooth face; two grids,
-  // one twice as fine, cancel that term.
-  constexpr int coarse = 32;
-  const TVector origin = IsFinite(solid.Center()) ? solid.Center() : ZeroVector;
-  TVolumeMoments sums[2];
-  try {
-    for (const TBaseSurface* s : solid.SurfaceList()) {
-      if (!s) continue;
-      const TFloat orientation = MapOrientation(*s);
-      if (orientation == 0) continue;
-      AddSurfaceMoments(*s, coarse, orientation, origin, sums[0]);
-      AddSurfaceMoments(*s, 2 * coarse, orientation, origin, sums[1]);
-    }
-  } catch (const std::exception&) {
-    // A face that cannot be evaluated everywhere gives no centroid; the centre still stands.
-    return solid.Center();
-  }
-  const TFloat volume = (4 * sums[1].Volume - sums[0].Volume) / 3;
-  TVector moment;
-  for (std::size_t k = 0; k < 3; ++k) moment[k] = (4 * sums[1].Moment[k] - sums[0].Moment[k]) / 3;
-  // Faces that leave a hole (their oriented areas do not cancel) or enclose nothing have no
-  // centroid of their own.
-  if (!(VectorNorm(sums[1].Area) <= 1e-3 * sums[1].UnsignedArea) ||
-      !(std::fabs(volume) > 1e-9 * std::pow(sums[1].UnsignedArea, 1.5)))
-    return solid.Center();
-  const TVector centroid = VectorSum(origin, ScaledVector(moment, 1 / volume));
-  return IsFinite(centroid) ? centroid : solid.Center();
+  const TSolidShape shape = MeasureSolidShape(solid.SurfaceList(), CentroidGridCells);
+  if (!shape.Measured || !shape.Closed) return solid.Center();
+  const TVector& c = shape.Centroid;
+  return std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2]) ? c : solid.Center();
+}
+
+std::string DisagreeingFacesFault(const TBaseSolid& solid) {
+  const TSolidShape shape = solid.CurrentShape();
+  if (shape.Disagreeing.empty()) return {};
+  std::string names;
+  for (int entry : shape.Disagreeing)
+    if (const TBaseSurface* s = solid.GetSurfaces(entry)) names += (names.empty() ? "" : ", ") + s->Name();
+  return "Faces of solid " + solid.Name() +
+         " do not agree in orientation along their common edges and cannot all be turned out of it: " + names;
 }
 
 }  // namespace veltra

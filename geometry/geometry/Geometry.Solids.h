@@ -1,15 +1,17 @@
 #pragma once
 // Solids: bodies closed by surfaces and made of one material. The solid keeps its bounding
-// surfaces in order, derives the total area, the enclosed volume (by the divergence theorem over
-// the surfaces' plot meshes, signed: positive when the normals point out) and the area-weighted
-// centre, and draws itself through its surfaces. The material is a link by name that the solid
+// surfaces in order, derives the total area and the enclosed volume (from the shape its faces
+// enclose, each face taken turned out of this solid: see Geometry.SolidShape.h) and the
+// area-weighted centre, and draws itself through its surfaces. The material is a link by name that the solid
 // never checks. A solid body is a solid on a given list of existing surfaces.
 //
 // The list may hold nil entries after a reference could not be restored; every sum and every
 // drawing skips them.
 
 #include <string>
+#include <vector>
 
+#include "Geometry.SolidShape.h"
 #include "Geometry.Surfaces.h"
 
 namespace veltra {
@@ -30,8 +32,18 @@ class TBaseSolid : public TGeomObject {
   TBaseSurface* GetSurfaces(int index) const;
   TBaseSurface* Surfaces(int index) const { return GetSurfaces(index); }
   const TSurfaceArray& SurfaceList() const { return fSurfaces; }
-  TFloat SurfaceArea() const { return fSurfaceArea; }
-  TFloat Volume() const { return fVolume; }
+  // Measured when first asked after a change of the faces; as stored after a read until then.
+  TFloat SurfaceArea() const;
+  TFloat Volume() const;
+  // How this solid takes its faces (which of them it turns, which are interior), for the faces as
+  // they are now: measured afresh, since a face can change without telling the solid that
+  // generated it.
+  TSolidShape CurrentShape() const;
+  // Per entry of the list: 1 when the face's normal points out of this solid, -1 when the solid
+  // takes it turned.
+  std::vector<int> FaceTurns() const { return CurrentShape().Turns; }
+  // The same for one surface; 1 for a surface that is not one of its faces.
+  int FaceTurn(const TBaseSurface* surface) const;
   const std::string& MaterialName() const { return fMaterialName; }
   void SetMaterialName(const std::string& value) { fMaterialName = value; }
 
@@ -39,6 +51,8 @@ class TBaseSolid : public TGeomObject {
   int SelectSurfaces(bool selection);
   void CalculateSurfaceArea();
   void CalculateVolume();
+  // Both of the above.
+  void CalculateMeasures();
 
   bool AssignOwnership() override;
   TVector Center() const override { return fCenter; }
@@ -59,10 +73,19 @@ class TBaseSolid : public TGeomObject {
   virtual void PlotFaces();
 
  protected:
+  // The shape the measures come from, kept until the solid is refreshed or its list changes.
+  const TSolidShape& Shape() const;
+
   bool _FocusedPlot = false;
   TSurfaceArray fSurfaces;  // references; the surfaces belong to the model
-  TFloat fSurfaceArea = 0;
-  TFloat fVolume = 0;
+  mutable TFloat fSurfaceArea = 0;
+  mutable TFloat fVolume = 0;
+  // The measures wait for the next question after a change of the faces.
+  mutable bool fMeasuresStale = false;
+  // The shape of the faces in fShapeFaces; redone when the faces change or the list differs.
+  mutable TSolidShape fShape;
+  mutable TSurfaceArray fShapeFaces;
+  mutable bool fShapeKnown = false;
   TVector fCenter = ZeroVector;
   std::string fMaterialName;
 };
@@ -82,10 +105,14 @@ class TSolidBody : public TBaseSolid {
 // The centroid of the volume the solid's surfaces enclose: the centre of mass of a uniform body.
 // Center, the area-weighted mean of the faces' midpoints, is not that: for a sphere given by one
 // face it is a point of the sphere, for a cone it lies off the axis. The centroid is taken from
-// each surface's own map over a parameter grid (so it does not follow the display quality), as the
+// each surface's own map over a parameter grid finer than the one of the shown measures, as the
 // first moment of the polyhedron the grid spans, refined by one Richardson step. A solid that
 // encloses no volume (open surfaces, or none left) gives its Center. The result may lie outside
 // the solid's material, as for a torus or a shell.
 TVector VolumeCentroid(const TBaseSolid& solid);
+
+// Why the solid's faces cannot all be turned out of it, as one line naming the solid and the
+// faces whose orientation their common edges contradict; empty when they can.
+std::string DisagreeingFacesFault(const TBaseSolid& solid);
 
 }  // namespace veltra

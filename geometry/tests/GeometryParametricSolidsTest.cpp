@@ -434,10 +434,88 @@ TEST_F(FamilySolidTest, FormulaSolidsAreMeasuredAsTheirBodiesAtTheDefaultQuality
     s->SetDestroyGenerated(true);
     fOwned.push_back(s);
     ASSERT_EQ(s->Quality(), TGraphicsQuality::gqDefault);
-    // About a hundred quads inscribed in the body: their chords cut a few per cent off its area
-    // and about twice as much off its volume.
-    EXPECT_NEAR(s->SurfaceArea(), c.area, 0.05 * c.area);
-    EXPECT_NEAR(s->Volume(), c.volume, 0.1 * c.volume);
+    EXPECT_NEAR(s->SurfaceArea(), c.area, 0.02 * c.area);
+    EXPECT_NEAR(s->Volume(), c.volume, 0.02 * c.volume);
+  }
+}
+
+// The shown measures do not depend on where a solid lies, and hold within 2 % of the body at the
+// default quality for every kind of face: poles, seams, a torus, the coincident seam walls of a
+// full revolution (interior, so without area), and a face whose map turns against the others.
+TEST_F(FamilySolidTest, ShownMeasuresAreThoseOfTheBodyWhereverItLies) {
+  using std::numbers::pi;
+  struct TCase {
+    std::string what;
+    std::function<TBaseSolid*()> make;
+    double area, volume;
+  };
+  const auto formula = [this](const TStringArray& names, const TStringArray& values, const TStringVectorArray& faces) {
+    return [=, this]() -> TBaseSolid* {
+      auto* s = NewGeomObject<TParametricSolid>(nullptr, names, values, faces);
+      s->SetDestroyGenerated(true);
+      fOwned.push_back(s);
+      return s;
+    };
+  };
+  // A family's solid with its local system moved to at.
+  const auto placed = [this](const char* name, const TStringArray& values, const TVector& at) {
+    return [=, this]() -> TBaseSolid* {
+      const TClass cls = FindGeomObjectClassByName(name);
+      std::unique_ptr<TBaseSystem, void (*)(TObject*)> system(
+          static_cast<TBaseSystem*>(FindParametricSolidFamily(name)->LocalSystemClass()->Create()),
+          [](TObject* o) { Free(o); });
+      system->SetTranslation(at);
+      TBaseParametricSolid* s = CreateParametricSolid(cls, system.get(), values);
+      s->SetDestroyGenerated(true);
+      fOwned.push_back(s);
+      return s;
+    };
+  };
+  const TVector far{1000, -700, 300};
+  std::vector<TCase> cases;
+  // A cone of radius 1 and height 2 with its base at five heights.
+  for (const char* z0 : {"0", "10", "100", "1000", "-100"})
+    cases.push_back({std::string("cone based at z = ") + z0,
+                     formula({"R", "H", "z0"}, {"1", "2", z0},
+                             {{"R*(1-L[1])*cos(2*Pi*L[2])", "-R*(1-L[1])*sin(2*Pi*L[2])", "z0+H*L[1]"},
+                              {"R*L[1]*cos(2*Pi*L[2])", "-R*L[1]*sin(2*Pi*L[2])", "z0"}}),
+                     pi + pi * std::sqrt(5.0), 2 * pi / 3});
+  cases.push_back({"formula hemisphere of radius 2 far off, its base turned against its dome",
+                   formula({"R", "x0", "y0", "z0"}, {"2", "1000", "-700", "300"},
+                           {{"x0+R*sin(Pi/2*L[1])*cos(2*Pi*L[2])", "y0+R*sin(Pi/2*L[1])*sin(2*Pi*L[2])",
+                             "z0+R*cos(Pi/2*L[1])"},
+                            {"x0+R*L[2]*cos(2*Pi*L[1])", "y0-R*L[2]*sin(2*Pi*L[1])", "z0"}}),
+                   12 * pi, 16 * pi / 3});
+  cases.push_back({"native hemisphere far off",
+                   placed("TNativeSphericalSector", {"0", "1", "0", "2*Pi", "0", "Pi/2"}, far), 3 * pi, 2 * pi / 3});
+  cases.push_back({"native hemispherical shell", placed("TNativeSphericalSector", {"1", "2", "0", "2*Pi", "0", "Pi/2"}, {}),
+                   13 * pi, 14 * pi / 3});
+  cases.push_back({"native octant far off",
+                   placed("TNativeSphericalSector", {"0", "1", "0", "Pi/2", "0", "Pi/2"}, far), 5 * pi / 4, pi / 6});
+  cases.push_back({"formula sphere of radius 2",
+                   formula({"R"}, {"2"},
+                           {{"R*sin(Pi*L[1])*cos(2*Pi*L[2])", "R*sin(Pi*L[1])*sin(2*Pi*L[2])", "R*cos(Pi*L[1])"}}),
+                   16 * pi, 32 * pi / 3});
+  cases.push_back({"formula torus of radii 3 and 1",
+                   formula({"R", "r"}, {"3", "1"},
+                           {{"(R+r*cos(2*Pi*L[2]))*cos(2*Pi*L[1])", "(R+r*cos(2*Pi*L[2]))*sin(2*Pi*L[1])",
+                             "r*sin(2*Pi*L[2])"}}),
+                   12 * pi * pi, 6 * pi * pi});
+  // A cylinder of radius 1 and height 2 whose top disc is the bottom one lifted: it looks in.
+  cases.push_back({"formula cylinder with its top disc turned in",
+                   formula({"R", "H"}, {"1", "2"},
+                           {{"R*cos(2*Pi*L[1])", "R*sin(2*Pi*L[1])", "H*L[2]"},
+                            {"R*L[1]*cos(2*Pi*L[2])", "-R*L[1]*sin(2*Pi*L[2])", "0"},
+                            {"R*L[1]*cos(2*Pi*L[2])", "-R*L[1]*sin(2*Pi*L[2])", "H"}}),
+                   6 * pi, 2 * pi});
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TBaseSolid* s = c.make();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->Quality(), TGraphicsQuality::gqDefault);
+    EXPECT_NEAR(s->Volume(), c.volume, 0.02 * c.volume);
+    EXPECT_NEAR(s->SurfaceArea(), c.area, 0.02 * c.area);
+    EXPECT_EQ(DisagreeingFacesFault(*s), "");
   }
 }
 

@@ -1,7 +1,10 @@
 // Solids on the six faces of the unit cube, given as flat bilinear patches with outward normals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "CoordinateSystems.h"
 #include "GeomTestHelpers.h"
@@ -111,11 +114,63 @@ TEST_F(SolidTest, UnitCubeMeasures) {
   for (TBaseSurface* f : faces) EXPECT_NE(std::find(f->Owners().begin(), f->Owners().end(), cube), f->Owners().end());
 }
 
-TEST_F(SolidTest, InwardNormalsGiveANegativeVolume) {
-  TSolidBody* cube = Cube();
-  for (TBaseSurface* f : faces) f->SetInvertedDirection(true);
-  EXPECT_NEAR(cube->Volume(), -1, 1e-12);
-  EXPECT_NEAR(cube->SurfaceArea(), 6, 1e-12);
+// Whichever way its faces were drawn, a solid takes each of them turned out of itself, wherever it
+// lies, and measures the body they close.
+TEST_F(SolidTest, FacesTurnedInAreTakenTurnedOutOfTheSolidWhereverItLies) {
+  struct TCase {
+    const char* what;
+    std::vector<int> inverted;
+  };
+  const TCase cases[] = {{"all out", {}},
+                         {"all in", {0, 1, 2, 3, 4, 5}},
+                         {"three in", {1, 3, 5}},
+                         {"one in", {2}}};
+  for (const TVector& at : {TVector{0, 0, 0}, TVector{1000, -700, 300}})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(at[0]));
+      auto* sys = NewObject<TCartesianSystem>();
+      sys->SetTranslation(at);
+      for (std::size_t i = 0; i < faces.size(); ++i) {
+        faces[i]->SetLocalSystem(sys);
+        faces[i]->SetInvertedDirection(std::find(c.inverted.begin(), c.inverted.end(), int(i)) != c.inverted.end());
+      }
+      Free(sys);
+      TSolidBody* cube = Cube();
+      EXPECT_NEAR(cube->Volume(), 1, 1e-9);
+      EXPECT_NEAR(cube->SurfaceArea(), 6, 1e-9);
+      EXPECT_EQ(DisagreeingFacesFault(*cube), "");
+      for (std::size_t i = 0; i < faces.size(); ++i)
+        EXPECT_EQ(cube->FaceTurn(faces[i]), faces[i]->InvertedDirection() ? -1 : 1) << "face " << i;
+      ExpectNear(VolumeCentroid(*cube), VectorSum(at, {0.5, 0.5, 0.5}), 1e-9);
+    }
+}
+
+// A face between two solids points out of one of them: the other takes it turned.
+TEST_F(SolidTest, AFaceSharedByTwoSolidsIsTurnedOutOfEach) {
+  TSolidBody* lower = Cube();
+  TSurfaceArray upperFaces;
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    if (i == 0) {
+      // The upper cube's bottom is the lower one's top, its normal up: into the upper cube.
+      upperFaces.push_back(faces[1]);
+      continue;
+    }
+    auto* face = Keep(NewGeomObject<TCubeFace>());
+    const auto* own = static_cast<const TCubeFace*>(faces[i]);
+    const TVector up{0, 0, 1};
+    face->P00 = VectorSum(own->P00, up);
+    face->P10 = VectorSum(own->P10, up);
+    face->P01 = VectorSum(own->P01, up);
+    face->P11 = VectorSum(own->P11, up);
+    face->ReFreshGeometry();
+    upperFaces.push_back(face);
+  }
+  auto* upper = Keep(NewGeomObject<TSolidBody>(upperFaces));
+  EXPECT_NEAR(lower->Volume(), 1, 1e-9);
+  EXPECT_NEAR(upper->Volume(), 1, 1e-9);
+  EXPECT_EQ(lower->FaceTurn(faces[1]), 1);
+  EXPECT_EQ(upper->FaceTurn(faces[1]), -1);
+  ExpectNear(VolumeCentroid(*upper), {0.5, 0.5, 1.5}, 1e-9);
 }
 
 TEST_F(SolidTest, AnEmptySolidHasNoMeasures) {

@@ -14,6 +14,7 @@
 #include "Geometry.Lines.h"
 #include "Geometry.ParametricSurfaces.h"
 #include "Geometry.Points.h"
+#include "Geometry.Solids.h"
 #include "Graphix.GLRecorder.h"
 #include "Graphix.OGL.h"
 #include "RecordingSurface.h"
@@ -75,6 +76,36 @@ TEST_F(LineSurfacesTest, ALineExtrudedAlongALineIsAParallelogram) {
   s->SetExtrusionType(TExtrusionType::etSlide);
   EXPECT_EQ(s->ExtrusionType(), TExtrusionType::etMove);
   EXPECT_NEAR(s->SurfaceArea(), 6, 1e-12);
+}
+
+// A unit cube from six two-line surfaces, each between two parallel edges drawn the same way, as
+// a user draws it: three of its faces turn in (x = 0, y = 1, z = 0). The solid takes them turned
+// out of itself and measures the cube.
+TEST_F(LineSurfacesTest, ACubeOfTwoLineSurfacesDrawnAnyWayEnclosesTheCube) {
+  for (const TVector& at : {TVector{0, 0, 0}, TVector{1000, -700, 300}}) {
+    SCOPED_TRACE(at[0]);
+    const auto corner = [&](TFloat x, TFloat y, TFloat z) { return VectorSum(at, {x, y, z}); };
+    // Edges along x, y and z, each from its lower end to its upper one.
+    const auto alongX = [&](TFloat y, TFloat z) { return Line(corner(0, y, z), corner(1, y, z)); };
+    const auto alongY = [&](TFloat x, TFloat z) { return Line(corner(x, 0, z), corner(x, 1, z)); };
+    const auto face = [&](TBaseLine* a, TBaseLine* b) -> TBaseSurface* {
+      return Keep(NewGeomObject<TTwoLineSurface>(a, b, static_cast<const TBaseSystem*>(nullptr)));
+    };
+    const TSurfaceArray faces{face(alongX(0, 0), alongX(1, 0)), face(alongX(0, 1), alongX(1, 1)),
+                              face(alongX(0, 0), alongX(0, 1)), face(alongX(1, 0), alongX(1, 1)),
+                              face(alongY(0, 0), alongY(0, 1)), face(alongY(1, 0), alongY(1, 1))};
+    auto* cube = Keep(NewGeomObject<TSolidBody>(faces));
+    EXPECT_NEAR(cube->Volume(), 1, 1e-9);
+    EXPECT_NEAR(cube->SurfaceArea(), 6, 1e-9);
+    ExpectNear(VolumeCentroid(*cube), corner(0.5, 0.5, 0.5), 1e-9);
+    // A face turns in when its normal points to the cube's middle.
+    for (TBaseSurface* f : faces) {
+      TVector p, t1, t2, n;
+      f->GeometryAt(0.5, 0.5, p, t1, t2, n, true);
+      const bool in = ScalarProduct(n, VectorDifference(corner(0.5, 0.5, 0.5), p)) > 0;
+      EXPECT_EQ(cube->FaceTurn(f), in ? -1 : 1) << f->Name();
+    }
+  }
 }
 
 TEST_F(LineSurfacesTest, ASlideRuleTakesThePointsOfTheExtrudedLineAlone) {

@@ -214,6 +214,7 @@ int CountOpenEdges(const TBoundaryArray& sets) {
 }
 
 std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& sets) {
+  if (std::string fault = DisagreeingFacesFault(solid); !fault.empty()) return fault;
   const std::vector<TBaseSurfaceBoundaryElements*> surfaces = SurfaceSets(sets);
   for (int i = 0; i < solid.SurfaceNumber(); ++i) {
     const TBaseSurface* surface = solid.GetSurfaces(i);
@@ -240,6 +241,20 @@ std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& se
     return "Boundary of solid " + solid.Name() + " is not closed: " + std::to_string(open) +
            " element edges are not shared by exactly two elements (mesh its surfaces again with equal divisions on their common lines)";
   return {};
+}
+
+std::vector<bool> TurnedSets(const TBaseSolid& solid, const TBoundaryArray& sets) {
+  const std::vector<int> turns = solid.FaceTurns();
+  const TSurfaceArray& faces = solid.SurfaceList();
+  std::vector<bool> turned;
+  for (TBaseBoundaryElements* b : sets) {
+    const auto* set = AsClass<TBaseSurfaceBoundaryElements>(b);
+    const TBaseSurface* target = set ? set->GetTargetSurface() : nullptr;
+    const auto at = std::find(faces.begin(), faces.end(), target);
+    const std::size_t i = std::size_t(at - faces.begin());
+    turned.push_back(target && at != faces.end() && i < turns.size() && turns[i] < 0);
+  }
+  return turned;
 }
 
 }  // namespace veltra

@@ -16,6 +16,7 @@
 // solid's surfaces is refused too.
 
 #include <string>
+#include <vector>
 
 #include "Boundary.h"
 
@@ -31,9 +32,13 @@ int WeldSurfaceBoundaries(const TBoundaryArray& sets);
 // The number of element edges of the surface sets that do not belong to exactly two elements.
 int CountOpenEdges(const TBoundaryArray& sets);
 
-// Why the sets cannot bound the solid, as one line naming it: a surface of the solid without
-// elements, elements that cover clearly less than the solid's surface area, or a boundary that is
-// not closed. Empty when they can.
+// Why the sets cannot bound the solid, as one line naming it: faces whose orientation cannot be
+// turned out of the solid, a surface of the solid without elements, elements that cover clearly
+// less than the solid's surface area, or a boundary that is not closed. Empty when they can.
 std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& sets);
+
+// Per set: whether the solid takes the set's surface turned, so that the set's normals point into
+// it and must be reversed for this solid.
+std::vector<bool> TurnedSets(const TBaseSolid& solid, const TBoundaryArray& sets);
 
 }  // namespace veltra

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -251,43 +252,78 @@ TEST_F(GeometryCreationTest, CustomParametricSolidsAreCheckedByClassAndParameter
   Free(space);
 }
 
-TEST_F(GeometryCreationTest, SolidsThatEncloseNoPositiveVolumeAreRefused) {
+// Faces that close are taken turned out of the solid, whichever way they were drawn and wherever
+// the solid lies: negative sizes and inward faces make the body they describe. Faces that do not
+// close and enclose no positive volume are refused, and so are faces that no turning makes agree
+// (a Klein bottle of two halves, glued straight at one edge and flipped at the other); nothing of
+// a refused solid stays.
+TEST_F(GeometryCreationTest, ClosedSolidsAreTurnedOutAndOpenOnesOfNoPositiveVolumeAreRefused) {
   struct Case {
     const char* what;
     std::function<TBaseSolid*(TGeometryModel&, std::string&)> create;
+    double volume;         // 0: refused
+    const char* refusal = "Volume of solid B is not positive (Volume = -";
   };
   const TStringVectorArray inwardSphere{
       {"sin(Pi*L[2])*cos(2*Pi*L[1])", "sin(Pi*L[2])*sin(2*Pi*L[1])", "cos(Pi*L[2])"}};
+  const TStringVectorArray coneBelow{{"(1-L[1])*cos(2*Pi*L[2])", "-(1-L[1])*sin(2*Pi*L[2])", "-100+2*L[1]"},
+                                     {"L[1]*cos(2*Pi*L[2])", "-L[1]*sin(2*Pi*L[2])", "-100"}};
+  // The figure-eight Klein bottle over the angle t, in two halves of t.
+  const auto kleinHalf = [](const std::string& angle) {
+    const std::string t = "(" + angle + ")";
+    const std::string v = "2*Pi*L[2]";
+    const std::string ring = "(2+cos(" + t + "/2)*sin(" + v + ")-sin(" + t + "/2)*sin(2*" + v + "))";
+    return TStringVector{ring + "*cos(" + t + ")", ring + "*sin(" + t + ")",
+                         "sin(" + t + "/2)*sin(" + v + ")+cos(" + t + "/2)*sin(2*" + v + ")"};
+  };
+  const TStringVectorArray klein{kleinHalf("Pi*L[1]"), kleinHalf("Pi+Pi*L[1]")};
   const Case cases[] = {
+      {"a Klein bottle of two halves",
+       [&](TGeometryModel& m, std::string& e) { return m.CreateParametricSolid("B", "Cartesian", "Lead", {}, {}, klein, e); },
+       0, "do not agree in orientation along their common edges and cannot all be turned out of it: "},
       {"a box of negative width",
        [](TGeometryModel& m, std::string& e) {
          return m.CreateCustomParametricSolid("B", "TParametricParallelepiped", "Lead", {"-2", "1", "1"}, e);
-       }},
+       },
+       2},
       {"a cylinder of negative height",
        [](TGeometryModel& m, std::string& e) {
          return m.CreateCustomParametricSolid("B", "TParametricCylinder", "Lead", {"1", "2", "-1"}, e);
-       }},
+       },
+       3 * std::numbers::pi},
       {"a sphere whose face points inwards",
        [&](TGeometryModel& m, std::string& e) {
          return m.CreateParametricSolid("B", "Cartesian", "Lead", {}, {}, inwardSphere, e);
-       }},
+       },
+       4 * std::numbers::pi / 3},
+      {"a cone based at z = -100",
+       [&](TGeometryModel& m, std::string& e) {
+         return m.CreateParametricSolid("B", "Cartesian", "Lead", {}, {}, coneBelow, e);
+       },
+       2 * std::numbers::pi / 3},
       {"selected surfaces facing inwards",
        [](TGeometryModel& m, std::string& e) -> TBaseSolid* {
          for (const char* z : {"0", "1"})
            if (!m.CreateParametric3DSurface("S", "L[2]", "L[1]", z, "Cartesian", {}, {}, e)) return nullptr;
          m.SelectAllBasics(TGeomBasic::gbBase, true);
          return m.CreateSolid("B", "Lead", e);
-       }},
+       },
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
     std::string error;
-    EXPECT_EQ(c.create(*model, error), nullptr);
-    EXPECT_NE(error.find("Volume of solid B is not positive (Volume = -"), std::string::npos) << error;
-    EXPECT_NE(error.find("inverted sizes"), std::string::npos) << error;
-    EXPECT_NE(error.find("surfaces oriented inwards"), std::string::npos) << error;
+    TBaseSolid* solid = c.create(*model, error);
+    if (c.volume > 0) {
+      ASSERT_NE(solid, nullptr) << error;
+      EXPECT_NEAR(solid->Volume(), c.volume, 0.02 * c.volume);
+      continue;
+    }
+    EXPECT_EQ(solid, nullptr);
+    EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+    EXPECT_NE(error.find("solid B"), std::string::npos) << error;
     // Nothing of the refused solid stays; given surfaces stay the model's.
     for (TGeomObject* o : model->Objects()) {
       EXPECT_EQ(AsClass<TBaseSolid>(o), nullptr) << o->Name();

@@ -1,5 +1,7 @@
 #include "Viziv.Surfaces.h"
 
+#include <vector>
+
 #include "Boundary.Boundaries.h"
 #include "Boundary.Watertight.h"
 #include "Geometry.Solids.h"
@@ -35,7 +37,9 @@ bool TBoundaryModelSurfaces::HasBoundaries(const TBaseSolid* solid) const {
 std::unique_ptr<TGammaBoundary> TBoundaryModelSurfaces::MakeBoundary(const TBaseSolid* solid) const {
   TBoundaryArray sets;
   fModel.GetBoundariesForSolid(solid, sets);
-  return std::make_unique<TRayTracingGammaBoundary>(NewBoundary<TRayTracingBoundary>(sets));
+  // Each face as it looks out of this solid.
+  const std::vector<bool> turned = solid ? TurnedSets(*solid, sets) : std::vector<bool>{};
+  return std::make_unique<TRayTracingGammaBoundary>(NewBoundary<TRayTracingBoundary>(sets, turned));
 }
 
 std::string TBoundaryModelSurfaces::BoundaryFault(const TBaseSolid* solid) const {

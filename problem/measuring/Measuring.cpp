@@ -1,6 +1,7 @@
 #include "Measuring.h"
 
 #include <cmath>
+#include <vector>
 
 #include "Conversions.h"
 #include "CoordinateSystems.h"
@@ -75,9 +76,12 @@ void TObjective::SampleObjectiveSurfaces() {
   if (!FObjective) return;
   const TFloat params[] = {0.25, 0.5, 0.75};
   const TFloat total = FObjective->SurfaceArea();
+  // Each face as the solid takes it, turned out of the body.
+  const std::vector<int> turns = FObjective->FaceTurns();
   for (int j = 0; j < FObjective->SurfaceNumber(); ++j) {
     TBaseSurface* surface = FObjective->GetSurfaces(j);
-    const TFloat ratio = surface && total != 0 ? surface->SurfaceArea() / total : 0;
+    const TFloat turn = std::size_t(j) < turns.size() ? turns[std::size_t(j)] : 1;
+    const TFloat ratio = surface && total != 0 ? turn * surface->SurfaceArea() / total : 0;
     for (TFloat u : params)
       for (TFloat v : params) {
         TVector point = ZeroVector, tangent1 = ZeroVector, tangent2 = ZeroVector, normal = ZeroVector;

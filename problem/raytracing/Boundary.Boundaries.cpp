@@ -5,11 +5,13 @@
 #include <limits>
 #include <stdexcept>
 #include <typeinfo>
+#include <vector>
 
 #include "Boundary.ClassLibrary.h"
 #include "Mathematics.RayTracing.h"
 #include "Mesh.h"
 #include "RunTimeErrors.h"
+#include "VectorMath.h"
 
 namespace veltra {
 
@@ -167,8 +169,11 @@ TBaseSurfaceBoundaryElements* TSurfaceBoundary::GetSurfaceBoundaries(int index) 
 // ---------------------------------------------------------------------------------------------
 // TRayTracingBoundary
 
-void TRayTracingBoundary::Create(const TBoundaryArray& boundaries) {
+void TRayTracingBoundary::Create(const TBoundaryArray& boundaries) { Create(boundaries, {}); }
+
+void TRayTracingBoundary::Create(const TBoundaryArray& boundaries, const std::vector<bool>& turned) {
   TSurfaceBoundary::Create(boundaries);
+  FTurned = turned;
   FUseAABB = true;
   BuildFaces();
   UpdateAABB();
@@ -189,6 +194,8 @@ void TRayTracingBoundary::BuildFaces() {
     set->GetPlotElems(elems);
     set->GetGlobalPlotNodes(nodes);
     set->GetGlobalFuncNormals(normals);
+    if (std::size_t(i) < FTurned.size() && FTurned[std::size_t(i)])
+      for (TVector& n : normals) n = ScaledVector(n, -1);
     switch (parameters->MeshUnit()) {
       case smuTriangle:
         FTriangleBoxes.push_back(set->CalculateBoundingBox());

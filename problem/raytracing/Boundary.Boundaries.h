@@ -5,7 +5,9 @@
 // makes one array of triangles or quads per set, and answers for any point how far along a
 // direction the nearest face lies (DistanceFrom, signed: positive entering, negative leaving) and
 // whether the point lies inside the closed surface. The answers are only as good as the mesh: it
-// must be closed with every element normal pointing out of the solid. It is built once and does not
+// must be closed with every element normal pointing out of the solid. A set whose surface the
+// solid takes turned (a face shared with another solid, or drawn the other way) is given as
+// turned, and its normals are taken reversed. It is built once and does not
 // follow later changes of its sets; a changed mesh needs a new one.
 //
 // Queries go through a bounding-volume hierarchy over all faces. It answers exactly what one pass
@@ -14,6 +16,7 @@
 // UseFaceIndex false runs that pass itself.
 
 #include <string>
+#include <vector>
 
 #include "Boundary.h"
 #include "Mathematics.FaceIndex.h"
@@ -60,6 +63,8 @@ class TRayTracingBoundary : public TSurfaceBoundary {
   using TSurfaceBoundary::Create;
   void UpdateAABB() override;
   void Create(const TBoundaryArray& boundaries) override;
+  // turned[i]: the normals of set i point into the solid (missing entries: not turned).
+  virtual void Create(const TBoundaryArray& boundaries, const std::vector<bool>& turned);
   virtual void BuildFaces();
   virtual void BuildAABBQuads();
 
@@ -90,14 +95,16 @@ class TRayTracingBoundary : public TSurfaceBoundary {
   bool FUseAABB = true;
   bool FUseFaceIndex = true;
   TFaceIndex FIndex;  // over FTriangles and FQuads as built
+  std::vector<bool> FTurned;
 };
 
-// A new boundary of class T over the sets; freed when its creation raises.
-template <class T>
-T* NewBoundary(const TBoundaryArray& boundaries) {
+// A new boundary of class T over the sets (and what else its Create takes); freed when its
+// creation raises.
+template <class T, class... Args>
+T* NewBoundary(const TBoundaryArray& boundaries, const Args&... args) {
   T* boundary = new T();
   try {
-    boundary->Create(boundaries);
+    boundary->Create(boundaries, args...);
   } catch (...) {
     Free(boundary);
     throw;

@@ -11,6 +11,7 @@
 #include "BVP.Manager.h"
 #include "BVP.Problem.h"
 #include "Boundary.Boundaries.h"
+#include "Boundary.Watertight.h"
 #include "Conversions.h"
 #include "Geometry.Solids.h"
 #include "Log.h"
@@ -166,8 +167,9 @@ TTestBoundaries BuildTestBoundaries(TBoundaryProblem& p, bool useAABB) {
   TVisualizeProcedure visualize;
   p.GetGeometryObjects(TGeomBasic::gbSolid, solids, visualize);
   for (TGeomObject* solid : solids) {
-    boundaries.emplace_back(
-        NewBoundary<TRayTracingBoundary>(p.GetSolidBoundaries(static_cast<const TBaseSolid*>(solid))));
+    const auto* body = static_cast<const TBaseSolid*>(solid);
+    const TBoundaryArray sets = p.GetSolidBoundaries(body);
+    boundaries.emplace_back(NewBoundary<TRayTracingBoundary>(sets, TurnedSets(*body, sets)));
     boundaries.back()->SetUseAABB(useAABB);
   }
   return boundaries;

@@ -15,6 +15,7 @@
 #include <numeric>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GammaTestSupport.h"
@@ -415,6 +416,66 @@ TEST_F(GammaTransportTest, AFullCylinderMeshedByAnyEqualDivisionsShieldsItsSourc
     SCOPED_TRACE(std::string("divisions ") + d);
     ExpectShielded({"full cylinder", ShieldCylinder({"0", "1", "2"}), DividedQuads(d, d), {0, 0, 1}}, 10000, 5000);
   }
+}
+
+// Bodies whose faces were drawn some in, some out, as a user draws them, shield a source at their
+// centre as the body they close: a unit cube of six two-line surfaces, each between two parallel
+// edges drawn the same way (three faces turn in), and a cylinder whose top disc is its bottom one
+// lifted (it looks in). Each is transported as its own polyhedron says; faces that no turning makes
+// agree are refused, named.
+TEST_F(GammaTransportTest, ABodyWithFacesTurnedInShieldsAsTheBodyItCloses) {
+  const auto twoLineCube = [](TGeometryModel& g, std::string& error) -> TBaseSolid* {
+    const auto point = [&](int x, int y, int z) {
+      const std::string name = "P" + std::to_string(x) + std::to_string(y) + std::to_string(z);
+      g.CreatePoint(name, std::to_string(x), std::to_string(y), std::to_string(z), "Cartesian", error);
+      return name;
+    };
+    const auto line = [&](const std::string& a, const std::string& b) {
+      g.CreateStraightLine(a + b, a, b, "Cartesian", error);
+      return a + b;
+    };
+    // The edges along x and along y, each from its lower end to its upper one.
+    const auto alongX = [&](int y, int z) { return line(point(0, y, z), point(1, y, z)); };
+    const auto alongY = [&](int x, int z) { return line(point(x, 0, z), point(x, 1, z)); };
+    const std::vector<std::pair<std::string, std::string>> pairs{
+        {alongX(0, 0), alongX(1, 0)}, {alongX(0, 1), alongX(1, 1)}, {alongX(0, 0), alongX(0, 1)},
+        {alongX(1, 0), alongX(1, 1)}, {alongY(0, 0), alongY(0, 1)}, {alongY(1, 0), alongY(1, 1)}};
+    std::vector<TBaseSurface*> faces;
+    for (const auto& [a, b] : pairs)
+      if (TBaseSurface* f = g.CreateTwoLineSurface("F" + a + b, a, b, "Cartesian", error)) faces.push_back(f);
+    if (faces.size() != 6) return nullptr;
+    g.SelectAllBasicObjects(false);
+    for (TBaseSurface* f : faces) f->SetSelected(true);
+    return g.CreateSolid("Shield", "Lead", error);
+  };
+  // A figure-eight Klein bottle in two halves, glued straight at one edge and flipped at the
+  // other: no turning makes its faces agree. Made as a file would bring it, past the creation
+  // check, it is refused at set-up.
+  const auto kleinBottle = [](TGeometryModel& g, std::string&) -> TBaseSolid* {
+    const auto half = [](const std::string& angle) {
+      const std::string t = "(" + angle + ")", v = "(2*Pi*L[2])";
+      const std::string ring = "(2+cos(" + t + "/2)*sin(" + v + ")-sin(" + t + "/2)*sin(2*" + v + "))";
+      return TStringVector{ring + "*cos(" + t + ")", ring + "*sin(" + t + ")",
+                           "sin(" + t + "/2)*sin(" + v + ")+cos(" + t + "/2)*sin(2*" + v + ")"};
+    };
+    auto* solid = NewGeomObject<TParametricSolid>(nullptr, TStringArray{}, TStringArray{},
+                                                  TStringVectorArray{half("Pi*L[1]"), half("Pi+Pi*L[1]")});
+    solid->SetName("Shield");
+    solid->SetMaterialName("Lead");
+    g.AddObject(solid);
+    return solid;
+  };
+  const TShieldCase cases[] = {
+      {"Klein bottle", kleinBottle, UniformQuads("600"), {2, 0, 0}, "do not agree in orientation"},
+      {"unit cube of two-line surfaces", twoLineCube, UniformQuads("600"), {0.5, 0.5, 0.5}},
+      {"cylinder with its top disc turned in",
+       ShieldFaces({"R", "H"}, {"1", "2"},
+                   {{"R*cos(2*Pi*L[1])", "R*sin(2*Pi*L[1])", "H*L[2]"},
+                    {"R*L[1]*cos(2*Pi*L[2])", "-R*L[1]*sin(2*Pi*L[2])", "0"},
+                    {"R*L[1]*cos(2*Pi*L[2])", "-R*L[1]*sin(2*Pi*L[2])", "H"}}),
+       UniformQuads("600"), {0, 0, 1}},
+  };
+  for (const TShieldCase& c : cases) ExpectShielded(c, 20000);
 }
 
 // The closed ball of radius r about c, its distances from the sphere in closed form: entering

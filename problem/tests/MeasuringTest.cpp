@@ -289,7 +289,13 @@ TEST_F(MeasuringTest, GlyphsOfEachKind) {
     ExpectNear(detector->Vectors()[i], ScaledVector(surface->Vectors()[i], -1));
     EXPECT_GT(Dot(detector->Vectors()[i], Minus(c, detector->Nodes()[i])), 0) << "detector arrows point inward";
   }
-  for (TGeomObject* o : TGeomObjectArray{point, volume, surface, detector}) Free(o);
+  // A face drawn the other way is taken turned out of the box: its arrows still point out.
+  box->GetSurfaces(2)->SetInvertedDirection(true);
+  auto* turned = NewGeomObject<TSource>(box, TRadiationType::rtSurface, 1000.0);
+  ASSERT_EQ(turned->Vectors().size(), 54u);
+  for (std::size_t i = 0; i < 54; ++i)
+    EXPECT_LT(Dot(turned->Vectors()[i], Minus(c, turned->Nodes()[i])), 0) << "arrow " << i;
+  for (TGeomObject* o : TGeomObjectArray{point, volume, surface, detector, turned}) Free(o);
 }
 
 TEST_F(MeasuringTest, ArrowsAreDrawnAtTheLinearScale) {

@@ -10,6 +10,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "Boundary.Watertight.h"
 #include "GammaTestSupport.h"
@@ -192,6 +193,62 @@ TEST_F(WatertightMeshTest, RaysFromInsideProgramMadeSolidsAlwaysCrossTheirMesh) 
         if (!leaves(p, d)) ++aimedEscapes;
       }
     EXPECT_EQ(aimedEscapes, 0);
+  }
+}
+
+// Two unit cubes, one on the other, made by the program's commands from formula surfaces whose
+// normals all point along their axes, so that half of each cube's faces look into it and the face
+// between them looks out of the lower cube and into the upper one. The ray tracer sees each cube's
+// faces turned out of that cube: each holds its own middle and not the other's, and a ray down
+// from the upper middle leaves the upper cube and enters the lower one at the shared face.
+TEST_F(WatertightMeshTest, AFaceBetweenTwoSolidsLooksOutOfEachToTheRayTracer) {
+  std::string error;
+  const auto face = [&](const std::string& name, const std::string& x, const std::string& y, const std::string& z) {
+    TBaseSurface* f = nullptr;
+    if (geometry->CreateParametric3DSurface(name, x, y, z, "Cartesian", {}, {}, error))
+      f = AsClass<TBaseSurface>(geometry->FindObjectByName(name));
+    EXPECT_NE(f, nullptr) << error;
+    return f;
+  };
+  // The faces of the cube between heights z0 and z0 + 1, without its bottom: +x, +y and +z normals.
+  const auto sides = [&](const std::string& tag, const std::string& z0) {
+    const std::string z = z0 + "+L[2]";
+    return std::vector<TBaseSurface*>{face("X0" + tag, "0", "L[1]", z), face("X1" + tag, "1", "L[1]", z),
+                                      face("Y0" + tag, "L[2]", "0", z0 + "+L[1]"),
+                                      face("Y1" + tag, "L[2]", "1", z0 + "+L[1]"),
+                                      face("Top" + tag, "L[1]", "L[2]", z0 + "+1")};
+  };
+  const auto solid = [&](const std::string& name, const std::vector<TBaseSurface*>& faces) {
+    geometry->SelectAllBasicObjects(false);
+    for (TBaseSurface* f : faces) f->SetSelected(true);
+    TBaseSolid* s = geometry->CreateSolid(name, "Lead", error);
+    EXPECT_NE(s, nullptr) << error;
+    return s;
+  };
+  std::vector<TBaseSurface*> lowerFaces = sides("L", "0");
+  lowerFaces.push_back(face("Bottom", "L[1]", "L[2]", "0"));
+  std::vector<TBaseSurface*> upperFaces = sides("U", "1");
+  upperFaces.push_back(lowerFaces[4]);  // the lower cube's top
+  TBaseSolid* lower = solid("Lower", lowerFaces);
+  TBaseSolid* upper = solid("Upper", upperFaces);
+  ASSERT_TRUE(lower && upper);
+  geometry->SelectAllBasicObjects(false);
+  lower->SetSelected(true);
+  upper->SetSelected(true);
+  ASSERT_GT(boundary->CreateSelectedSolidsUniformSurfaceMesh(ConstantType, "Quad", "200", error), 0) << error;
+
+  TBoundaryModelSurfaces surfaces(*boundary);
+  const TVector lowMiddle{0.5, 0.5, 0.5}, highMiddle{0.5, 0.5, 1.5};
+  for (TBaseSolid* s : {lower, upper}) {
+    SCOPED_TRACE(s->Name());
+    EXPECT_EQ(surfaces.BoundaryFault(s), "");
+    EXPECT_NEAR(s->Volume(), 1, 1e-9);
+    const auto traced = surfaces.MakeBoundary(s);
+    EXPECT_EQ(traced->PointInside(lowMiddle), s == lower);
+    EXPECT_EQ(traced->PointInside(highMiddle), s == upper);
+    TVector crossing;
+    EXPECT_NEAR(traced->DistanceFrom(highMiddle, {0, 0, -1}, crossing), s == upper ? -0.5 : 0.5, 1e-12)
+        << "leaving the upper cube, entering the lower one";
   }
 }
 

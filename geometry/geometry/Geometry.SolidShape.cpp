@@ -1,0 +1,502 @@
+#include "Geometry.SolidShape.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <exception>
+#include <numbers>
+#include <queue>
+#include <set>
+#include <vector>
+
+#include "VectorMath.h"
+
+namespace veltra {
+
+namespace {
+
+// Distances are judged against the size of the whole solid (its box, or its distance from the
+// origin when that is larger, as the rounding of its points grows with it).
+// A point of one face's side lies on another face's side: far above the rounding of two maps for
+// one line, far below any gap a user can draw.
+constexpr TFloat SharedEdgeTolerance = 1e-7;
+// Two faces' grid points are one point.
+constexpr TFloat CoincidentTolerance = 1e-8;
+// A side shorter than this (a pole, an apex) is a point and bounds nothing.
+constexpr TFloat PointSideLength = 1e-9;
+// The oriented areas of faces that close cancel to this share of their unsigned area.
+constexpr TFloat ClosedAreaShare = 1e-3;
+// Where a side is sampled for its neighbours, away from its ends.
+constexpr std::array<TFloat, 4> SideSamples = {0.125, 0.375, 0.625, 0.875};
+// The step of the difference that gives a side's direction.
+constexpr TFloat SideStep = 1e-4;
+
+// +1 when the surface's normal turns like du x dv of its map, -1 when against it, 0 when the
+// surface has no area to tell by. The normal (inversion included) is what the element sets of a
+// surface carry; the map's own turn is read from differences of its points, which every kind of
+// surface gives alike, rather than from the tangents each kind reports in its own way.
+TFloat MapOrientation(const TBaseSurface& surface) {
+  constexpr int k = 8;
+  constexpr TFloat h = 0.25 / k;
+  TFloat agreement = 0;
+  for (int a = 0; a < k; ++a)
+    for (int b = 0; b < k; ++b) {
+      const TFloat u = (a + 0.5) / k, v = (b + 0.5) / k;
+      TVector point, tangent1, tangent2, normal;
+      surface.GeometryAt(u, v, point, tangent1, tangent2, normal, false);
+      const TVector du = VectorDifference(surface.PointAt(u + h, v), surface.PointAt(u - h, v));
+      const TVector dv = VectorDifference(surface.PointAt(u, v + h), surface.PointAt(u, v - h));
+      const TVector turn = VectorProduct(du, dv);
+      const TFloat size = VectorNorm(normal) * VectorNorm(turn);
+      if (size > 0) agreement += ScalarProduct(normal, turn) / size;
+    }
+  return agreement > 0 ? 1 : agreement < 0 ? -1 : 0;
+}
+
+bool IsFinite(const TVector& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+// The points of an n x n grid over the parameter square: point (i, j) at (i / n, j / n) is entry
+// i (n + 1) + j.
+TVectorArray GridPoints(const TBaseSurface& surface, int n) {
+  const std::size_t row = std::size_t(n) + 1;
+  TVectorArray points(row * row);
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j) points[std::size_t(i) * row + std::size_t(j)] = surface.PointAt(TFloat(i) / n, TFloat(j) / n);
+  return points;
+}
+
+// The sides of the parameter square, each run as the counter-clockwise loop around it runs (the
+// loop that du x dv sees turning positively): side 0 at v = 0 and side 1 at u = 1 forwards, side 2
+// at v = 1 and side 3 at u = 0 backwards.
+TVector SidePoint(const TBaseSurface& surface, int side, TFloat t) {
+  switch (side) {
+    case 0: return surface.PointAt(t, 0);
+    case 1: return surface.PointAt(1, t);
+    case 2: return surface.PointAt(t, 1);
+    default: return surface.PointAt(0, t);
+  }
+}
+TFloat SideRun(int side) { return side < 2 ? 1 : -1; }
+
+struct TFace {
+  const TBaseSurface* Surface = nullptr;
+  std::size_t Entry = 0;
+  TFloat MapTurn = 0;
+  TVectorArray Grid[2];  // n and 2n cells a side
+  int Cells[2] = {0, 0};
+  bool Interior = false;
+  int Turn = 1;
+  int Group = -1;
+
+  // The points of the fine grid along a side, in the order of its parameter.
+  TVectorArray SideLine(int side) const {
+    const int n = Cells[1];
+    const std::size_t row = std::size_t(n) + 1;
+    TVectorArray line(row);
+    for (std::size_t k = 0; k < row; ++k) {
+      std::size_t i = 0, j = 0;
+      switch (side) {
+        case 0: i = k, j = 0; break;
+        case 1: i = std::size_t(n), j = k; break;
+        case 2: i = k, j = std::size_t(n); break;
+        default: i = 0, j = k; break;
+      }
+      line[k] = Grid[1][i * row + j];
+    }
+    return line;
+  }
+  // The direction in which the face, looking along its own normal, runs its side at t.
+  TVector SideDirection(int side, TFloat t) const {
+    const TFloat a = std::max<TFloat>(0, t - SideStep), b = std::min<TFloat>(1, t + SideStep);
+    return ScaledVector(VectorDifference(SidePoint(*Surface, side, b), SidePoint(*Surface, side, a)),
+                        SideRun(side) * MapTurn);
+  }
+};
+
+TFloat PolylineLength(const TVectorArray& line) {
+  TFloat length = 0;
+  for (std::size_t k = 1; k < line.size(); ++k) length += PointDistance(line[k - 1], line[k]);
+  return length;
+}
+
+TFloat SegmentDistance(const TVector& p, const TVector& a, const TVector& b, TFloat& along) {
+  const TVector ab = VectorDifference(b, a);
+  const TFloat ll = ScalarProduct(ab, ab);
+  along = ll > 0 ? std::clamp(ScalarProduct(VectorDifference(p, a), ab) / ll, TFloat(0), TFloat(1)) : 0;
+  return PointDistance(p, VectorSum(a, ScaledVector(ab, along)));
+}
+
+// A side of a face as a polyline to find candidates by, the side itself to find the point on.
+struct TSideLine {
+  std::size_t Face = 0;
+  int Side = 0;
+  TVectorArray Line;
+  TVector Low, High;  // its box
+  TFloat Margin = 0;  // how far a point of the side may lie from the polyline's box
+};
+
+// Where p lies on the side, as its parameter, when it lies there within tolerance.
+bool FindOnSide(const TFace& face, const TSideLine& side, const TVector& p, TFloat tolerance, TFloat& t) {
+  const std::size_t segments = side.Line.size() - 1;
+  TFloat best = -1, bestAlong = 0, bestLength = 0;
+  std::size_t bestSegment = 0;
+  for (std::size_t k = 0; k < segments; ++k) {
+    TFloat along = 0;
+    const TFloat d = SegmentDistance(p, side.Line[k], side.Line[k + 1], along);
+    if (best < 0 || d < best) {
+      best = d;
+      bestAlong = along;
+      bestSegment = k;
+      bestLength = PointDistance(side.Line[k], side.Line[k + 1]);
+    }
+  }
+  // A chord of a curved side strays from the side by a small part of its length.
+  if (best < 0 || best > 0.25 * bestLength + tolerance) return false;
+  // The side's own points decide: the nearest one by golden sections over the segments around.
+  TFloat lo = std::max<TFloat>(0, (TFloat(bestSegment) + bestAlong - 1) / TFloat(segments));
+  TFloat hi = std::min<TFloat>(1, (TFloat(bestSegment) + bestAlong + 1) / TFloat(segments));
+  const TFloat g = (std::sqrt(5.0) - 1) / 2;
+  const auto distance = [&](TFloat x) { return PointDistance(SidePoint(*face.Surface, side.Side, x), p); };
+  TFloat x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+  TFloat d1 = distance(x1), d2 = distance(x2);
+  for (int k = 0; k < 60 && hi - lo > 1e-12; ++k) {
+    if (d1 <= d2) {
+      hi = x2;
+      x2 = x1;
+      d2 = d1;
+      x1 = hi - g * (hi - lo);
+      d1 = distance(x1);
+    } else {
+      lo = x1;
+      x1 = x2;
+      d1 = d2;
+      x2 = lo + g * (hi - lo);
+      d2 = distance(x2);
+    }
+  }
+  t = (lo + hi) / 2;
+  return distance(t) <= tolerance;
+}
+
+// One face agrees with another (their normals lie on one side of the edge they share) or not.
+struct TAgreement {
+  std::size_t A = 0, B = 0;
+  bool Agree = true;
+};
+
+// Each sample of a side that lies on exactly one other face's side tells whether the two faces
+// agree: faces that agree run their common edge in opposite directions.
+std::vector<TAgreement> SharedEdges(const std::vector<TFace>& faces, TFloat size) {
+  const TFloat tolerance = SharedEdgeTolerance * size;
+  std::vector<TSideLine> sides;
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    if (faces[f].Interior || faces[f].MapTurn == 0) continue;
+    for (int s = 0; s < 4; ++s) {
+      TSideLine line{f, s, faces[f].SideLine(s), {}, {}, 0};
+      const TFloat length = PolylineLength(line.Line);
+      if (length <= PointSideLength * size) continue;
+      TFloat longest = 0;
+      for (std::size_t k = 1; k < line.Line.size(); ++k) longest = std::max(longest, PointDistance(line.Line[k - 1], line.Line[k]));
+      line.Margin = tolerance + 0.25 * longest;
+      line.Low = line.High = line.Line[0];
+      for (const TVector& p : line.Line)
+        for (std::size_t c = 0; c < 3; ++c) {
+          line.Low[c] = std::min(line.Low[c], p[c]);
+          line.High[c] = std::max(line.High[c], p[c]);
+        }
+      sides.push_back(std::move(line));
+    }
+  }
+  std::vector<TAgreement> agreements;
+  for (const TSideLine& own : sides) {
+    const TFace& a = faces[own.Face];
+    for (TFloat t : SideSamples) {
+      const TVector p = SidePoint(*a.Surface, own.Side, t);
+      const TVector da = a.SideDirection(own.Side, t);
+      std::size_t other = faces.size();
+      bool agree = false, ambiguous = false;
+      for (const TSideLine& side : sides) {
+        if (side.Face == own.Face) continue;  // a seam of the face itself
+        bool near = true;
+        for (std::size_t c = 0; c < 3; ++c)
+          if (p[c] < side.Low[c] - side.Margin || p[c] > side.High[c] + side.Margin) near = false;
+        TFloat tb = 0;
+        if (!near || !FindOnSide(faces[side.Face], side, p, tolerance, tb)) continue;
+        const TVector db = faces[side.Face].SideDirection(side.Side, tb);
+        const TFloat na = VectorNorm(da), nb = VectorNorm(db);
+        if (!(na > 0 && nb > 0)) continue;
+        const TFloat cosine = ScalarProduct(da, db) / (na * nb);
+        // Sides that only cross here share no edge.
+        if (std::fabs(cosine) < 0.5) continue;
+        // Two other faces at one edge, or one whose two sides meet there running different ways,
+        // leave the edge undecided.
+        if (other != faces.size() && (other != side.Face || agree != (cosine < 0))) ambiguous = true;
+        other = side.Face;
+        agree = cosine < 0;
+      }
+      if (other != faces.size() && !ambiguous) agreements.push_back({own.Face, other, agree});
+    }
+  }
+  return agreements;
+}
+
+// Faces whose grids are one set of points: the one lies on the other.
+bool Coincident(const TFace& a, const TFace& b, TFloat tolerance) {
+  const TVectorArray& pa = a.Grid[0];
+  const TVectorArray& pb = b.Grid[0];
+  const auto covered = [tolerance](const TVectorArray& from, const TVectorArray& in) {
+    for (const TVector& p : from) {
+      bool found = false;
+      for (const TVector& q : in)
+        if (std::fabs(p[0] - q[0]) <= tolerance && std::fabs(p[1] - q[1]) <= tolerance &&
+            std::fabs(p[2] - q[2]) <= tolerance) {
+          found = true;
+          break;
+        }
+      if (!found) return false;
+    }
+    return true;
+  };
+  return covered(pa, pb) && covered(pb, pa);
+}
+
+// Whether b looks the same way as a where they coincide (at a's middle).
+bool LookAlike(const TFace& a, const TFace& b) {
+  const int n = a.Cells[0];
+  const std::size_t row = std::size_t(n) + 1;
+  const TVector& p = a.Grid[0][std::size_t(n / 2) * row + std::size_t(n / 2)];
+  std::size_t at = 0;
+  TFloat nearest = -1;
+  for (std::size_t k = 0; k < b.Grid[0].size(); ++k) {
+    const TFloat d = PointDistance(p, b.Grid[0][k]);
+    if (nearest < 0 || d < nearest) nearest = d, at = k;
+  }
+  TVector point, t1, t2, na, nb;
+  a.Surface->GeometryAt(TFloat(n / 2) / n, TFloat(n / 2) / n, point, t1, t2, na, true);
+  b.Surface->GeometryAt(TFloat(at / row) / n, TFloat(at % row) / n, point, t1, t2, nb, true);
+  return ScalarProduct(na, nb) > 0;
+}
+
+struct TSums {
+  TFloat Volume = 0;
+  TVector Moment = ZeroVector;
+  TVector Area = ZeroVector;  // oriented: none for a closed surface
+  TFloat UnsignedArea = 0;
+};
+
+// Adds the tetrahedra from origin to the triangles of one grid of a face, each cell cut along its
+// diagonal, the face turned by sign.
+void AddFace(const TFace& face, int grid, TFloat sign, const TVector& origin, TSums& sums) {
+  const int n = face.Cells[grid];
+  const std::size_t row = std::size_t(n) + 1;
+  const TVectorArray& g = face.Grid[grid];
+  const auto add = [&](const TVector& pa, const TVector& pb, const TVector& pc) {
+    const TVector a = VectorDifference(pa, origin), b = VectorDifference(pb, origin), c = VectorDifference(pc, origin);
+    const TVector cross = VectorProduct(VectorDifference(b, a), VectorDifference(c, a));
+    const TFloat v = sign * ScalarProduct(a, VectorProduct(b, c)) / 6;
+    sums.Volume += v;
+    sums.Area = VectorSum(sums.Area, ScaledVector(cross, sign / 2));
+    sums.UnsignedArea += VectorNorm(cross) / 2;
+    sums.Moment = VectorSum(sums.Moment, ScaledVector(VectorSum(VectorSum(a, b), c), v / 4));
+  };
+  for (std::size_t i = 0; i < std::size_t(n); ++i)
+    for (std::size_t j = 0; j < std::size_t(n); ++j) {
+      const TVector& p00 = g[i * row + j];
+      const TVector& p10 = g[(i + 1) * row + j];
+      const TVector& p11 = g[(i + 1) * row + j + 1];
+      const TVector& p01 = g[i * row + j + 1];
+      add(p00, p10, p11);
+      add(p00, p11, p01);
+    }
+}
+
+// The solid angle of the triangle seen from the origin, signed by its turn.
+TFloat SolidAngle(const TVector& a, const TVector& b, const TVector& c) {
+  const TFloat la = VectorNorm(a), lb = VectorNorm(b), lc = VectorNorm(c);
+  const TFloat numerator = ScalarProduct(a, VectorProduct(b, c));
+  const TFloat denominator =
+      la * lb * lc + ScalarProduct(a, b) * lc + ScalarProduct(a, c) * lb + ScalarProduct(b, c) * la;
+  return 2 * std::atan2(numerator, denominator);
+}
+
+// How many times the faces of a group, turned as they are, wind around p: 1 inside a closed group
+// that encloses a positive volume, 0 outside.
+TFloat WindingNumber(const std::vector<TFace>& faces, int group, const TVector& p) {
+  TFloat total = 0;
+  for (const TFace& face : faces) {
+    if (face.Group != group) continue;
+    const int n = face.Cells[1];
+    const std::size_t row = std::size_t(n) + 1;
+    const TVectorArray& g = face.Grid[1];
+    const TFloat sign = face.MapTurn * face.Turn;
+    for (std::size_t i = 0; i < std::size_t(n); ++i)
+      for (std::size_t j = 0; j < std::size_t(n); ++j) {
+        const TVector p00 = VectorDifference(g[i * row + j], p), p10 = VectorDifference(g[(i + 1) * row + j], p);
+        const TVector p11 = VectorDifference(g[(i + 1) * row + j + 1], p), p01 = VectorDifference(g[i * row + j + 1], p);
+        total += sign * (SolidAngle(p00, p10, p11) + SolidAngle(p00, p11, p01));
+      }
+  }
+  return total / (4 * std::numbers::pi);
+}
+
+// Orients the faces of each group alike through the edges they share; the faces whose
+// orientation the edges contradict are listed in disagreeing. Returns the number of groups.
+int OrientThroughEdges(std::vector<TFace>& faces, const std::vector<TAgreement>& agreements,
+                       std::vector<int>& disagreeing) {
+  std::vector<std::vector<std::pair<std::size_t, bool>>> links(faces.size());
+  for (const TAgreement& a : agreements) {
+    links[a.A].push_back({a.B, a.Agree});
+    links[a.B].push_back({a.A, a.Agree});
+  }
+  std::set<std::size_t> contradicted;
+  int groups = 0;
+  for (std::size_t start = 0; start < faces.size(); ++start) {
+    if (faces[start].Group >= 0 || faces[start].Interior || faces[start].MapTurn == 0) continue;
+    faces[start].Group = groups;
+    faces[start].Turn = 1;
+    std::queue<std::size_t> next;
+    next.push(start);
+    while (!next.empty()) {
+      const std::size_t f = next.front();
+      next.pop();
+      for (const auto& [other, agree] : links[f]) {
+        const int turn = agree ? faces[f].Turn : -faces[f].Turn;
+        if (faces[other].Group < 0) {
+          faces[other].Group = groups;
+          faces[other].Turn = turn;
+          next.push(other);
+        } else if (faces[other].Turn != turn) {
+          contradicted.insert(f);
+          contradicted.insert(other);
+        }
+      }
+    }
+    ++groups;
+  }
+  for (std::size_t f : contradicted) disagreeing.push_back(int(faces[f].Entry));
+  return groups;
+}
+
+}  // namespace
+
+TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& surfaces, int cells) {
+  TSolidShape shape;
+  shape.Turns.assign(surfaces.size(), 1);
+  shape.Interior.assign(surfaces.size(), false);
+  std::vector<TFace> faces;
+  TVector low{}, high{};
+  bool first = true;
+  try {
+    for (std::size_t e = 0; e < surfaces.size(); ++e) {
+      if (!surfaces[e]) continue;
+      TFace face;
+      face.Surface = surfaces[e];
+      face.Entry = e;
+      face.MapTurn = MapOrientation(*surfaces[e]);
+      for (int k = 0; k < 2; ++k) {
+        face.Cells[k] = cells << k;
+        face.Grid[k] = GridPoints(*surfaces[e], face.Cells[k]);
+        for (const TVector& p : face.Grid[k]) {
+          if (!IsFinite(p)) return shape;
+          for (std::size_t c = 0; c < 3; ++c) {
+            low[c] = first ? p[c] : std::min(low[c], p[c]);
+            high[c] = first ? p[c] : std::max(high[c], p[c]);
+          }
+          first = false;
+        }
+      }
+      faces.push_back(std::move(face));
+    }
+  } catch (const std::exception&) {
+    return shape;
+  }
+  shape.Measured = true;
+  if (faces.empty()) return shape;
+
+  TFloat size = 0;
+  for (std::size_t c = 0; c < 3; ++c)
+    size = std::max({size, high[c] - low[c], std::fabs(low[c]), std::fabs(high[c])});
+  const TVector origin = ScaledVector(VectorSum(low, high), 0.5);
+
+  // Faces on one another that look opposite ways are interior; a pair that looks alike is made to
+  // look opposite, so that the two cancel where rays cross them.
+  for (std::size_t a = 0; a < faces.size(); ++a)
+    for (std::size_t b = a + 1; b < faces.size(); ++b) {
+      if (faces[a].Interior || faces[b].Interior || faces[a].MapTurn == 0 || faces[b].MapTurn == 0) continue;
+      if (!Coincident(faces[a], faces[b], CoincidentTolerance * size)) continue;
+      faces[a].Interior = faces[b].Interior = true;
+      faces[a].Turn = 1;
+      faces[b].Turn = LookAlike(faces[a], faces[b]) ? -1 : 1;
+    }
+
+  try {
+    const int groups = OrientThroughEdges(faces, SharedEdges(faces, size), shape.Disagreeing);
+    // Each group turned to enclose a positive volume, if every group closes.
+    std::vector<TSums> sums(2 * std::size_t(groups));
+    for (const TFace& face : faces)
+      if (face.Group >= 0)
+        for (int k = 0; k < 2; ++k)
+          AddFace(face, k, face.MapTurn * face.Turn, origin, sums[std::size_t(face.Group) * 2 + std::size_t(k)]);
+    bool closed = groups > 0 && shape.Disagreeing.empty();
+    std::vector<TFloat> volumes(std::size_t(groups), 0.0);
+    for (std::size_t g = 0; g < std::size_t(groups); ++g) {
+      const TSums& fine = sums[2 * g + 1];
+      volumes[g] = (4 * fine.Volume - sums[2 * g].Volume) / 3;
+      if (!(VectorNorm(fine.Area) <= ClosedAreaShare * fine.UnsignedArea) ||
+          !(std::fabs(volumes[g]) > 1e-9 * std::pow(fine.UnsignedArea, 1.5)))
+        closed = false;
+    }
+    if (closed) {
+      for (TFace& face : faces)
+        if (face.Group >= 0 && volumes[std::size_t(face.Group)] < 0) face.Turn = -face.Turn;
+      // A group inside an odd number of others bounds a cavity: it looks into it.
+      std::vector<bool> cavity(std::size_t(groups), false);
+      if (groups > 1)
+        for (int g = 0; g < groups; ++g) {
+          const auto inGroup = std::find_if(faces.begin(), faces.end(), [g](const TFace& f) { return f.Group == g; });
+          const std::size_t row = std::size_t(inGroup->Cells[1]) + 1;
+          const TVector& p = inGroup->Grid[1][(row / 2) * row + row / 2];
+          int depth = 0;
+          for (int h = 0; h < groups; ++h)
+            if (h != g && WindingNumber(faces, h, p) > 0.5) ++depth;
+          cavity[std::size_t(g)] = depth % 2 == 1;
+        }
+      for (TFace& face : faces)
+        if (face.Group >= 0 && cavity[std::size_t(face.Group)]) face.Turn = -face.Turn;
+    } else {
+      for (TFace& face : faces)
+        if (!face.Interior) face.Turn = 1;
+    }
+    shape.Closed = closed;
+  } catch (const std::exception&) {
+    for (TFace& face : faces)
+      if (!face.Interior) face.Turn = 1;
+    shape.Closed = false;
+  }
+
+  // Faces that do not close enclose no volume of their own: their sum is taken about the origin,
+  // as the display mesh's volume always was.
+  const TVector about = shape.Closed ? origin : ZeroVector;
+  TSums total[2];
+  TFloat area[2] = {0, 0};
+  for (const TFace& face : faces) {
+    shape.Turns[face.Entry] = face.Turn;
+    shape.Interior[face.Entry] = face.Interior;
+    for (int k = 0; k < 2; ++k) {
+      TSums own;
+      AddFace(face, k, face.MapTurn * face.Turn, about, own);
+      if (!face.Interior) area[k] += own.UnsignedArea;
+      if (face.MapTurn == 0) continue;
+      total[k].Volume += own.Volume;
+      total[k].Moment = VectorSum(total[k].Moment, own.Moment);
+    }
+  }
+  shape.Area = (4 * area[1] - area[0]) / 3;
+  shape.Volume = (4 * total[1].Volume - total[0].Volume) / 3;
+  TVector moment;
+  for (std::size_t c = 0; c < 3; ++c) moment[c] = (4 * total[1].Moment[c] - total[0].Moment[c]) / 3;
+  if (shape.Closed && shape.Volume != 0) shape.Centroid = VectorSum(about, ScaledVector(moment, 1 / shape.Volume));
+  return shape;
+}
+
+}  // namespace veltra

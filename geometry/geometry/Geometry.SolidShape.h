@@ -1,0 +1,45 @@
+#pragma once
+// How the faces of a solid enclose its body, and the body's measures.
+//
+// A face's normal is its own (its map and InvertedDirection decide it), and one face may bound two
+// solids; which way a face looks from a solid is that solid's matter. So each solid takes each of
+// its faces turned or not, so that every one points out of it: faces are oriented alike through
+// the edges they share (two faces that agree run their common edge in opposite directions), each
+// closed group of faces is turned so that it encloses a positive volume, and a group that lies
+// inside another one (the wall of a cavity) is turned back. Two faces that lie on one another
+// with opposite orientations (the seam walls of a full revolution) are interior: they are kept
+// opposite, so that they cancel, and add no area.
+//
+// The measures come from each face's own map over a parameter grid, not from its display mesh:
+// the polyhedra of two grids, one twice as fine, refined by one Richardson step, summed about the
+// middle of the faces' box, so that nothing depends on where the solid lies. (Faces that do not
+// close enclose nothing; their signed sum is taken about the origin.)
+
+#include <vector>
+
+#include "Geometry.Surfaces.h"
+
+namespace veltra {
+
+struct TSolidShape {
+  // Per entry of the solid's list of faces: 1 when the face's normal points out of the solid,
+  // -1 when the solid takes it turned. Faces without area, and all faces of a solid whose faces
+  // do not close, keep 1.
+  std::vector<int> Turns;
+  // Per entry: the face lies on another face of the solid that looks the other way.
+  std::vector<bool> Interior;
+  // Entries whose orientation the edges they share cannot make agree with their neighbours.
+  std::vector<int> Disagreeing;
+  bool Measured = false;  // every face could be evaluated everywhere
+  bool Closed = false;    // the faces close around a body of non-zero volume
+  TFloat Volume = 0;      // signed as the turned faces give it: positive when Closed
+  TFloat Area = 0;        // interior faces left out
+  TVector Centroid = ZeroVector;  // meaningful when Closed
+};
+
+// The shape of the body the faces enclose, each face's map taken on grids of cells and 2 cells a
+// side. Nil entries take no part (and keep turn 1). A face that cannot be evaluated leaves the
+// shape not Measured, with every turn 1.
+TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& faces, int cells);
+
+}  // namespace veltra
