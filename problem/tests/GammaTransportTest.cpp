@@ -150,7 +150,7 @@ TPhotrakCalls CountedRuns() {
 struct TShieldCase {
   const char* what;
   std::function<TBaseSolid*(TGeometryModel&, std::string&)> make;
-  std::function<void(TBoundaryModel&)> mesh;  // meshes the selected solid
+  std::function<void(TBoundaryModel&, TBaseSolid&)> mesh;  // meshes the solid, which is selected
   TVector centre;
   const char* refusal = "";  // empty: transported
 };
@@ -171,26 +171,56 @@ std::function<TBaseSolid*(TGeometryModel&, std::string&)> ShieldCylinder(const T
 
 const std::string OneNodeElements = "Constant (1 node)";
 
-std::function<void(TBoundaryModel&)> UniformQuads(const char* count) {
-  return [=](TBoundaryModel& b) {
+std::function<void(TBoundaryModel&, TBaseSolid&)> Uniform(const char* unit, const char* count) {
+  return [=](TBoundaryModel& b, TBaseSolid&) {
+    std::string error;
+    EXPECT_GT(b.CreateSelectedSolidsUniformSurfaceMesh(OneNodeElements, unit, count, error), 0) << error;
+  };
+}
+
+std::function<void(TBoundaryModel&, TBaseSolid&)> UniformQuads(const char* count) {
+  return [=](TBoundaryModel& b, TBaseSolid&) {
     std::string error;
     EXPECT_GT(b.CreateSelectedSolidsUniformSurfaceMesh(OneNodeElements, "Quad", count, error), 0) << error;
   };
 }
 
 // Meshed as the command does, whatever it makes of the faces: the set-up judges the result.
-std::function<void(TBoundaryModel&)> ZeroCurvatureQuads(const char* count) {
-  return [=](TBoundaryModel& b) {
+std::function<void(TBoundaryModel&, TBaseSolid&)> ZeroCurvature(const char* unit, const char* count) {
+  return [=](TBoundaryModel& b, TBaseSolid&) {
     std::string error;
-    b.CreateSelectedSolidsZeroCurvatureSurfaceMesh(OneNodeElements, "Quad", count, error);
+    b.CreateSelectedSolidsZeroCurvatureSurfaceMesh(OneNodeElements, unit, count, error);
   };
 }
 
-std::function<void(TBoundaryModel&)> DividedQuads(const char* d1, const char* d2) {
-  return [=](TBoundaryModel& b) {
+std::function<void(TBoundaryModel&, TBaseSolid&)> ZeroCurvatureQuads(const char* count) {
+  return ZeroCurvature("Quad", count);
+}
+
+std::function<void(TBoundaryModel&, TBaseSolid&)> Divided(const char* unit, const char* d1, const char* d2) {
+  return [=](TBoundaryModel& b, TBaseSolid&) {
     std::string error;
-    EXPECT_GT(b.CreateSelectedSolidsSurfaceMesh(OneNodeElements, "Quad", d1, d2, d1, d2, "1", "1", "1", "1", error), 0)
+    EXPECT_GT(b.CreateSelectedSolidsSurfaceMesh(OneNodeElements, unit, d1, d2, d1, d2, "1", "1", "1", "1", error), 0)
         << error;
+  };
+}
+
+std::function<void(TBoundaryModel&, TBaseSolid&)> DividedQuads(const char* d1, const char* d2) {
+  return Divided("Quad", d1, d2);
+}
+
+// Each face of the solid, in order, with divisions of its own along its first and second parameter.
+std::function<void(TBoundaryModel&, TBaseSolid&)> FacesDividedQuads(std::vector<std::array<const char*, 2>> faces) {
+  return [=](TBoundaryModel& b, TBaseSolid& s) {
+    ASSERT_EQ(int(faces.size()), s.SurfaceNumber());
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+      const auto [d1, d2] = faces[i];
+      std::string error;
+      EXPECT_NE(b.CreateMeshOnSurface(s.GetSurfaces(int(i)), OneNodeElements, "Quad", d1, d2, d1, d2, "1", "1", "1", "1",
+                                      error),
+                nullptr)
+          << error;
+    }
   };
 }
 
@@ -282,7 +312,7 @@ void GammaTransportTest::ExpectShielded(const TShieldCase& c, long n, int direct
   ASSERT_NE(shield, nullptr) << error;
   geometry->SelectAllBasicObjects(false);
   shield->SetSelected(true);
-  c.mesh(*boundary);
+  c.mesh(*boundary, *shield);
   Detector("Det");
 
   // The shield's mesh as the solver traces it; the other solids as cubes, the detector far off.
@@ -388,6 +418,11 @@ TEST_F(GammaTransportTest, EveryMeshCommandGivesABodyThatShieldsOrIsRefused) {
   // The first coordinate runs around the axis, so the corners of each face meet in pairs.
   const TStringVectorArray coneAround{{"R*(1-L[2])*cos(2*Pi*L[1])", "R*(1-L[2])*sin(2*Pi*L[1])", "H*L[2]"},
                                       {"R*L[2]*cos(2*Pi*L[1])", "R*L[2]*sin(2*Pi*L[1])", "0"}};
+  const auto shell = ShieldFaces({"Rout", "Rin"}, {"2", "1"}, {SphereFace("Rout"), SphereFace("Rin", false)});
+  // The wall's first coordinate runs around, the top's second and the bottom's first, all turned out.
+  const TStringVectorArray cylinder{{"R*cos(2*Pi*L[1])", "R*sin(2*Pi*L[1])", "H*L[2]"},
+                                    {"R*L[1]*cos(2*Pi*L[2])", "R*L[1]*sin(2*Pi*L[2])", "H"},
+                                    {"R*L[2]*cos(2*Pi*L[1])", "R*L[2]*sin(2*Pi*L[1])", "0"}};
   const TShieldCase cases[] = {
       {"sphere, zero curvature", ShieldFaces({"R"}, {"2"}, {SphereFace("R")}), ZeroCurvatureQuads("12"), {0, 0, 0},
        "has no boundary elements"},
@@ -398,9 +433,49 @@ TEST_F(GammaTransportTest, EveryMeshCommandGivesABodyThatShieldsOrIsRefused) {
       {"cone around its axis, zero curvature", ShieldFaces({"R", "H"}, {"1", "2"}, coneAround),
        ZeroCurvatureQuads("12"), {0, 0, 0.5}},
       {"sphere, one division around", ShieldFaces({"R"}, {"2"}, {SphereFace("R")}), DividedQuads("8", "1"), {0, 0, 0},
-       "does not cover its surfaces"},
+       "is not covered by its elements"},
+      // A face meshed as lines inside a solid whose other faces cover most of its area.
+      {"shell with its cavity meshed 1 x 8", shell, FacesDividedQuads({{"12", "12"}, {"1", "8"}}), {0, 1.5, 0},
+       "is not covered by its elements"},
+      {"shell with its cavity meshed 8 x 1", shell, FacesDividedQuads({{"12", "12"}, {"8", "1"}}), {0, 1.5, 0},
+       "is not covered by its elements"},
+      // Two divisions around fold a face flat onto itself.
+      {"sphere, two divisions around", ShieldFaces({"R"}, {"2"}, {SphereFace("R")}), DividedQuads("20", "2"), {0, 0, 0},
+       "has too few divisions around"},
+      {"torus, two divisions around", ShieldFaces({"T", "A"}, {"2", "0.5"}, torus), DividedQuads("20", "2"), {2, 0, 0},
+       "has too few divisions around"},
+      {"cylinder whose wall is divided unlike its ends", ShieldFaces({"R", "H"}, {"1", "2"}, cylinder),
+       FacesDividedQuads({{"8", "2"}, {"3", "6"}, {"6", "3"}}), {0, 0, 1}, "is not closed"},
   };
   for (const TShieldCase& c : cases) ExpectShielded(c, 20000);
+}
+
+std::function<TBaseSolid*(TGeometryModel&, std::string&)> ShieldFamily(const char* family, const TStringArray& values) {
+  return [=](TGeometryModel& g, std::string& error) {
+    return g.CreateCustomParametricSolid("Shield", family, "Lead", values, error);
+  };
+}
+
+// A sector or shell of full revolution has its two end walls in one place, turned opposite ways:
+// they lie inside the body and close nothing off. A zero-curvature mesh of a box or a quarter tube
+// puts nodes of one face on the straight sides of another face's elements, and that closes it too.
+TEST_F(GammaTransportTest, FullRevolutionSectorsAndZeroCurvatureMeshesShieldAsTheirOwnPolyhedra) {
+  const auto hemisphere = ShieldFamily("TNativeSphericalSector", {"0", "2", "0", "2*Pi", "0", "Pi/2"});
+  const auto shell = ShieldFamily("TNativeSphericalSector", {"1", "2", "0", "2*Pi", "0", "Pi"});
+  const auto tube = ShieldFamily("TParametricCylindricalSector", {"1", "2", "0", "2*Pi", "2"});
+  const auto box = ShieldFamily("TParametricParallelepiped", {"1", "2", "3"});
+  const auto quarterTube = ShieldFamily("TParametricCylindricalSector", {"1", "3", "0", "Pi/2", "2"});
+  const TShieldCase cases[] = {
+      {"hemisphere, uniform triangles", hemisphere, Uniform("Triangle", "1000"), {0.4, 0.3, 0.5}},
+      {"hemisphere, 8 divisions", hemisphere, Divided("Quad", "8", "8"), {0.4, 0.3, 0.5}},
+      {"spherical shell, uniform quads", shell, Uniform("Quad", "1000"), {0.3, -1.2, 0.5}},
+      {"tube as a sector, uniform triangles", tube, Uniform("Triangle", "1000"), {0.3, -1.2, 0.5}},
+      {"box, zero curvature quads", box, ZeroCurvature("Quad", "8"), {0.5, 1, 1.5}},
+      {"box, zero curvature triangles", box, ZeroCurvature("Triangle", "8"), {0.5, 1, 1.5}},
+      {"quarter tube, zero curvature quads", quarterTube, ZeroCurvature("Quad", "8"), {1.4, 1.4, 1}},
+      {"quarter tube, zero curvature triangles", quarterTube, ZeroCurvature("Triangle", "8"), {1.4, 1.4, 1}},
+  };
+  for (const TShieldCase& c : cases) ExpectShielded(c, 20000, 5000);
 }
 
 // A full cylinder meshed by equal divisions, its faces on the axis too: closed for every count,

@@ -1,15 +1,18 @@
 // Solids made and meshed by the program's own commands, as the gamma solver traces them: every
 // ray started inside must leave through the mesh, and every element edge must be shared by
-// exactly two elements. The solver refuses a solid whose mesh is open or incomplete.
+// exactly two elements. The solver refuses a solid whose mesh is open or incomplete, and says
+// which face of it is at fault and why.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <numbers>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "Boundary.Watertight.h"
 #include "GammaTestSupport.h"
@@ -220,11 +223,12 @@ TEST_F(WatertightMeshTest, TheSolverRefusesSolidsWhoseMeshIsOpenOrIncomplete) {
          for (int i = 1; i < s.SurfaceNumber(); ++i) meshFace(b, s, i, "3");
        },
        "of solid Cube has no boundary elements"},
-      {"one face divided differently (T-junctions)",
+      // The nodes of one side lie on the straight sides of the other's elements: no gap is left.
+      {"one face divided differently (nodes on the straight sides of its neighbours)",
        [&](auto& b, auto& s) {
          for (int i = 0; i < s.SurfaceNumber(); ++i) meshFace(b, s, i, i == 2 ? "4" : "3");
        },
-       "Boundary of solid Cube is not closed"},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -262,6 +266,59 @@ TEST_F(WatertightMeshTest, TheSolverRefusesSolidsWhoseMeshIsOpenOrIncomplete) {
       EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "BEGINSESSION"), 0);
     }
     solver.reset();
+  }
+}
+
+}  // namespace
+}  // namespace veltra::testing
+
+namespace veltra::testing {
+namespace {
+
+// A face that its elements cannot stand for is named with its solid and the cause: elements
+// squeezed to lines cover none of it, two divisions around fold it flat onto itself, and
+// divisions that differ along a curved line leave a gap.
+TEST_F(WatertightMeshTest, ARefusalNamesTheFaceAndTheCause) {
+  const TStringVectorArray shell{
+      {"2*sin(Pi*L[1])*cos(2*Pi*L[2])", "2*sin(Pi*L[1])*sin(2*Pi*L[2])", "2*cos(Pi*L[1])"},
+      {"sin(Pi*L[1])*cos(2*Pi*L[2])", "-sin(Pi*L[1])*sin(2*Pi*L[2])", "cos(Pi*L[1])"}};
+  const TStringVectorArray cylinder{{"cos(2*Pi*L[1])", "sin(2*Pi*L[1])", "2*L[2]"},
+                                    {"L[1]*cos(2*Pi*L[2])", "L[1]*sin(2*Pi*L[2])", "2"},
+                                    {"L[2]*cos(2*Pi*L[1])", "L[2]*sin(2*Pi*L[1])", "0"}};
+  struct Case {
+    const char* what;
+    TStringVectorArray faces;
+    std::vector<std::array<const char*, 2>> divisions;  // per face, along its first and second coordinate
+    int face;                                          // the face named, -1 for the solid alone
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"shell, cavity 1 x 8", shell, {{"12", "12"}, {"1", "8"}}, 1,
+       " of solid Body is not covered by its elements: their area is 0 of "},
+      {"shell, cavity 8 x 1", shell, {{"12", "12"}, {"8", "1"}}, 1,
+       " of solid Body is not covered by its elements: their area is 0 of "},
+      {"shell, outer face 20 x 2", shell, {{"20", "2"}, {"8", "8"}}, 0,
+       " of solid Body has too few divisions around: its elements fold onto one another"},
+      {"cylinder, wall 8 around and ends 6", cylinder, {{"8", "2"}, {"3", "6"}, {"6", "3"}}, -1,
+       "Boundary of solid Body is not closed: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    TBaseSolid* solid = Faces({}, {}, c.faces);
+    ASSERT_NE(solid, nullptr);
+    for (std::size_t i = 0; i < c.divisions.size(); ++i) {
+      const auto [d1, d2] = c.divisions[i];
+      std::string error;
+      ASSERT_NE(boundary->CreateMeshOnSurface(solid->GetSurfaces(int(i)), ConstantType, "Quad", d1, d2, d1, d2, "1",
+                                              "1", "1", "1", error),
+                nullptr)
+          << error;
+    }
+    const std::string fault = TBoundaryModelSurfaces(*boundary).BoundaryFault(solid);
+    const std::string named = c.face < 0 ? c.cause : "Surface " + solid->GetSurfaces(c.face)->Name() + c.cause;
+    EXPECT_EQ(fault.substr(0, named.size()), named) << fault;
   }
 }
 
