@@ -478,6 +478,155 @@ TEST_F(GammaTransportTest, FullRevolutionSectorsAndZeroCurvatureMeshesShieldAsTh
   for (const TShieldCase& c : cases) ExpectShielded(c, 20000, 5000);
 }
 
+// The faces of a ball about c, turned out.
+TStringVectorArray BallFaces(const TVector& c, const std::string& r) {
+  const auto at = [&](std::size_t k) { return std::to_string(c[k]) + "+"; };
+  return {{at(0) + r + "*sin(Pi*L[1])*cos(2*Pi*L[2])", at(1) + r + "*sin(Pi*L[1])*sin(2*Pi*L[2])",
+           at(2) + r + "*cos(Pi*L[1])"}};
+}
+
+// The faces of the box from lo to lo + w, turned out (opposite faces swap their coordinates).
+TStringVectorArray BoxFaces(const TVector& lo, const TVector& w) {
+  const auto x = [&](std::size_t k, const std::string& t) {
+    return std::to_string(lo[k]) + "+" + std::to_string(w[k]) + "*" + t;
+  };
+  return {{x(0, "0"), x(1, "L[2]"), x(2, "L[1]")}, {x(0, "1"), x(1, "L[1]"), x(2, "L[2]")},
+          {x(0, "L[1]"), x(1, "0"), x(2, "L[2]")}, {x(0, "L[2]"), x(1, "1"), x(2, "L[1]")},
+          {x(0, "L[2]"), x(1, "L[1]"), x(2, "0")}, {x(0, "L[1]"), x(1, "L[2]"), x(2, "1")}};
+}
+
+// One solid of a scene, in the order they are made; the detector's material is NaI.
+struct TBody {
+  const char* name;
+  const char* material;
+  TStringVectorArray faces;
+  bool detector = false;
+};
+
+// Bodies may touch but not overlap: the engine takes a photon to be in the first body whose
+// inside answers, so which of two overlapping bodies it is in would depend on the order they were
+// made in. The set-up refuses them, naming both; a source's own solid inside a body is no body.
+TEST_F(GammaTransportTest, BodiesThatOverlapAreRefusedNamingBothAndBodiesThatTouchAlongAFaceSolve) {
+  const TVector origin{0, 0, 0};
+  const TBody farDetector{"Det", "NaI", BoxFaces({50, 0, 0}, {1, 1, 1}), true};
+  struct TCase {
+    const char* what;
+    std::vector<TBody> bodies;
+    TVector source;
+    std::array<const char*, 2> overlapping{};  // none: solved
+    // Whether the uncollided count is compared with the first two bodies' polyhedra, which
+    // overlap by the depth of their chords where they touch along a curved face.
+    bool counted = true;
+  };
+  TStringVectorArray waterShell = BallFaces(origin, "3");
+  waterShell.push_back({"sin(Pi*L[1])*cos(2*Pi*L[2])", "-sin(Pi*L[1])*sin(2*Pi*L[2])", "cos(Pi*L[1])"});
+  const TCase cases[] = {
+      {"lead ball in a water ball, water made last",
+       {{"Lead", "Lead", BallFaces(origin, "1")}, {"Water", "Water", BallFaces(origin, "3")}, farDetector},
+       origin,
+       {"Lead", "Water"}},
+      {"lead ball in a water ball, lead made last",
+       {{"Water", "Water", BallFaces(origin, "3")}, {"Lead", "Lead", BallFaces(origin, "1")}, farDetector},
+       origin,
+       {"Water", "Lead"}},
+      {"two boxes crossing",
+       {{"Lead", "Lead", BoxFaces({0, 0, 0}, {2, 2, 2})}, {"Water", "Water", BoxFaces({1, 0.5, 0.5}, {2, 1, 1})},
+        farDetector},
+       {0.5, 1, 1},
+       {"Lead", "Water"}},
+      {"a detector in a water ball",
+       {{"Water", "Water", BallFaces(origin, "3")}, {"Det", "NaI", BoxFaces({1, 0, 0}, {1, 1, 1}), true}},
+       {-1, 0, 0},
+       {"Water", "Det"}},
+      {"two boxes sharing a face",
+       {{"Lead", "Lead", BoxFaces({0, 0, 0}, {2, 2, 2})}, {"Water", "Water", BoxFaces({2, 0, 0}, {2, 2, 2})},
+        farDetector},
+       {1, 1, 1}},
+      // The ball's 600 triangles and the cavity's 60 are chords of one sphere cut in their own ways.
+      {"a lead ball filling the cavity of a water shell",
+       {{"Lead", "Lead", BallFaces(origin, "1")}, {"Water", "Water", waterShell}, farDetector},
+       origin,
+       {},
+       false},
+  };
+  const long n = 20000;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    AddMaterialTo(*materials, "Lead", 82, 11.35, 0.3958);
+    AddMaterialTo(*materials, "Water", 7.42, 1.0, 0.555);
+    AddMaterialTo(*materials, "NaI", 49.9, 3.67, 0.427);
+    const auto boundary = NewModelOf<TBoundaryModel>();
+    boundary->AssignGeometry(geometry.get());
+    std::string error;
+    const auto make = [&](const TBody& b) {
+      TBaseSolid* s = geometry->CreateParametricSolid(b.name, "Cartesian", b.material, {}, {}, b.faces, error);
+      EXPECT_NE(s, nullptr) << error;
+      geometry->SelectAllBasicObjects(false);
+      s->SetSelected(true);
+      EXPECT_GT(boundary->CreateSelectedSolidsUniformSurfaceMesh(OneNodeElements, "Triangle", "600", error), 0) << error;
+      s->SetSelected(true);
+      return s;
+    };
+    make({"Src", "Lead", BallFaces(c.source, "0.05")});
+    ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Point", "662000", error), 1) << error;
+    measuring->Sources().back()->SetActivity(1);
+    std::vector<TBaseSolid*> solids;
+    for (const TBody& b : c.bodies) {
+      solids.push_back(make(b));
+      if (b.detector) {
+        ASSERT_EQ(measuring->CreateDetectorsForSelectedSolids(error), 1) << error;
+      }
+    }
+    options.GammaCount = n;
+    options.Step = n;
+    options.ResultTrajectories = rtNoTrajectories;
+    const TBoundaryModelSurfaces surfaces(*boundary);
+    // The capture runs on over the cases: this case's lines are those after the earlier ones.
+    const std::size_t earlier = capture.Entries().size();
+    const bool solved = Solve(surfaces);
+    const std::vector<std::string> all = capture.Entries();
+    const std::vector<std::string> log(all.begin() + long(earlier), all.end());
+    if (c.overlapping[0]) {
+      EXPECT_FALSE(solved);
+      const std::string both = std::string("Solids ") + c.overlapping[0] + " and " + c.overlapping[1] + " overlap";
+      EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                              [&](const std::string& e) { return e.find("overlap") != std::string::npos; }),
+                1)
+          << ::testing::PrintToString(log);
+      EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                              [&](const std::string& e) { return e.find(both) != std::string::npos; }))
+          << ::testing::PrintToString(log);
+      continue;
+    }
+    ASSERT_TRUE(solved) << ::testing::PrintToString(log);
+    ASSERT_EQ(statistic[psSimple], n);
+    if (!c.counted) continue;
+    // Uncollided through the lead body and then the water body, each as its own polyhedron.
+    std::vector<std::vector<double>> triangles;
+    for (int k = 0; k < 2; ++k) {
+      TBoundaryArray sets;
+      boundary->GetBoundariesForSolid(solids[std::size_t(k)], sets);
+      triangles.push_back(MeshTriangles(sets));
+    }
+    const double muLead = EngineMu(662000, 82, 11.35, 0.3958), muWater = EngineMu(662000, 7.42, 1.0, 0.555);
+    std::mt19937_64 random(4243);
+    std::normal_distribution<double> gauss;
+    double p = 0;
+    const int directions = 5000;
+    for (int i = 0; i < directions; ++i) {
+      TVector d{gauss(random), gauss(random), gauss(random)};
+      const double l = std::sqrt(ScalarProduct(d, d));
+      for (double& x : d) x /= l;
+      p += std::exp(-muLead * PathInsideMesh(triangles[0], c.source, d) -
+                    muWater * PathInsideMesh(triangles[1], c.source, d));
+    }
+    p /= directions;
+    const double expected = double(n) * p, sigma = std::sqrt(double(n) * p * (1 - p));
+    EXPECT_NEAR(double(n - statistic[psInteracted]), expected, 4 * sigma) << "p = " << p;
+  }
+}
+
 // A full cylinder meshed by equal divisions, its faces on the axis too: closed for every count,
 // and it shields a source on its axis.
 TEST_F(GammaTransportTest, AFullCylinderMeshedByAnyEqualDivisionsShieldsItsSource) {
