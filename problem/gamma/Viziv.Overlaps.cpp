@@ -29,16 +29,17 @@ bool SegmentNearBox(const TBoundingBox& box, const TVector& p, const TVector& q,
   return true;
 }
 
-// Whether p lies inside the body by about depth or more: p and the six points at that distance
-// from it along the axes are all inside. A point within depth/sqrt(3) of a flat piece of the
-// surface has one of them outside, since one axis is within 55 degrees of the surface normal.
+// Whether p lies inside the body by about depth or more: along each of the six axis directions
+// the ray from p leaves the body (so p is inside, as the precise point test has it) and does so
+// beyond depth. A point within depth/sqrt(3) of a flat piece of the surface fails, since one axis
+// is within 55 degrees of the surface normal. A point outside fails at the first ray.
 bool DeepInside(const TGammaBoundary& body, const TVector& p, TFloat depth) {
-  if (!body.PointInsidePrecise(p)) return false;
+  TVector crossing{};
   for (std::size_t k = 0; k < 3; ++k)
-    for (const TFloat sign : {-1.0, 1.0}) {
-      TVector q = p;
-      q[k] += sign * depth;
-      if (!body.PointInsidePrecise(q)) return false;
+    for (const TFloat sign : {1.0, -1.0}) {
+      TVector d = ZeroVector;
+      d[k] = sign;
+      if (!(body.DistanceFrom(p, d, crossing) < -depth)) return false;
     }
   return true;
 }
