@@ -36,6 +36,7 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets) {
     const TVectorArray& normals = set->GlobalGeomNormals();
     const auto first = std::int32_t(result.Points.size());
     result.Points.insert(result.Points.end(), nodes.begin(), nodes.end());
+    result.Normals.resize(result.Points.size(), ZeroVector);
     for (const TIntArray& element : set->ENNums()) {
       if (element.size() < 3 || std::any_of(element.begin(), element.end(), [&](std::int32_t n) {
             return n < 0 || std::size_t(n) >= nodes.size();
@@ -56,6 +57,7 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets) {
       }
       if (!Usable(plane)) continue;
       result.Points.push_back(ScaledVector(centroid, 1.0 / TFloat(element.size())));
+      result.Normals.push_back(NormalizedVector(plane));
       // Without a normal at any corner the element tells nothing of its surface: it may then lie
       // as far from it as a right angle would take it.
       TFloat turn = 1;

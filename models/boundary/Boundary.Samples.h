@@ -19,6 +19,9 @@ namespace veltra {
 struct TSurfaceSamples {
   // The nodes, then the centroids of the elements with area.
   TVectorArray Points;
+  // One for each point: zero at a node, the unit normal of the element at its centroid (turned
+  // either way).
+  TVectorArray Normals;
   // The edges of those elements, as indexes into Points, each once.
   std::vector<std::array<std::int32_t, 2>> Edges;
   // Of the points; undefined without any.

@@ -68,14 +68,25 @@ bool EdgeReachesInto(const TGammaBoundary& body, const TVector& p, const TVector
   return DeepInside(body, VectorSum(p, ScaledVector(d, (from + to) / 2)), depth);
 }
 
-// Whether a sample of a lies deep inside the body whose samples are b.
-bool ReachesInto(const TSurfaceSamples& a, const TSurfaceSamples& b, const TGammaBoundary& body, TFloat depth) {
-  for (const TVector& p : a.Points)
-    if (NearBox(b.Box, p, depth) && DeepInside(body, p, depth)) return true;
+// Whether a sample of the body a lies deep inside the body b. Besides the points of a's surface,
+// a point just inside a beside each of its elements is probed: two bodies in one place (a copy
+// not moved) have all their surface points on one another's surfaces.
+bool ReachesInto(const TSurfaceSamples& a, const TGammaBoundary& bodyA, const TSurfaceSamples& b,
+                 const TGammaBoundary& bodyB, TFloat depth) {
+  for (std::size_t k = 0; k < a.Points.size(); ++k) {
+    const TVector& p = a.Points[k];
+    if (!NearBox(b.Box, p, 3 * depth)) continue;
+    if (DeepInside(bodyB, p, depth)) return true;
+    if (k >= a.Normals.size() || !(VectorNorm(a.Normals[k]) > 0)) continue;
+    for (const TFloat side : {-2 * depth, 2 * depth}) {
+      const TVector q = VectorSum(p, ScaledVector(a.Normals[k], side));
+      if (DeepInside(bodyB, q, depth) && bodyA.PointInsidePrecise(q)) return true;
+    }
+  }
   for (const auto& [i, j] : a.Edges) {
     const TVector& p = a.Points[std::size_t(i)];
     const TVector& q = a.Points[std::size_t(j)];
-    if (SegmentNearBox(b.Box, p, q, depth) && EdgeReachesInto(body, p, q, depth)) return true;
+    if (SegmentNearBox(b.Box, p, q, depth) && EdgeReachesInto(bodyB, p, q, depth)) return true;
   }
   return false;
 }
@@ -93,7 +104,7 @@ bool BodiesOverlap(const TSurfaceSamples& a, const TGammaBoundary& bodyA, const 
   if (!std::isfinite(depth)) return false;
   for (std::size_t k = 0; k < 3; ++k)
     if (a.Box.Max[k] + depth < b.Box.Min[k] || b.Box.Max[k] + depth < a.Box.Min[k]) return false;
-  return ReachesInto(a, b, bodyB, depth) || ReachesInto(b, a, bodyA, depth);
+  return ReachesInto(a, bodyA, b, bodyB, depth) || ReachesInto(b, bodyB, a, bodyA, depth);
 }
 
 }  // namespace veltra

@@ -10,8 +10,8 @@
 
 namespace veltra {
 
-// True when a node or element centroid of either body lies deep inside the other, or an edge of
-// either passes deep through the other.
+// True when a node or element centroid of either body, or a point just inside it beside one of
+// its elements, lies deep inside the other, or an edge of either passes deep through the other.
 bool BodiesOverlap(const TSurfaceSamples& a, const TGammaBoundary& bodyA, const TSurfaceSamples& b,
                    const TGammaBoundary& bodyB);
 
