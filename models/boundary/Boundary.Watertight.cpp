@@ -185,11 +185,11 @@ namespace {
 // The area vector of an element as the ray tracer sees it (a quad as its two halves), turned to
 // the side of the surface normal it carries; zero without one.
 TVector OrientedAreaVector(const TIntArray& element, const TVectorArray& nodes, const TVector* normal) {
+  if (!normal) return ZeroVector;
   TVector sum = ZeroVector;
   const auto node = [&](std::size_t k) -> const TVector& { return nodes[std::size_t(element[k])]; };
   for (std::size_t k = 2; k < element.size(); ++k)
     sum = VectorSum(sum, VectorProduct(VectorDifference(node(k - 1), node(0)), VectorDifference(node(k), node(0))));
-  if (!normal) return ZeroVector;
   return ScaledVector(sum, ScalarProduct(sum, *normal) < 0 ? -0.5 : 0.5);
 }
 
