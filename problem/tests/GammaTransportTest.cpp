@@ -1,7 +1,7 @@
 // The solver with the real engine: a point source inside a lead cube is attenuated by the cube, a
 // point source inside a meshed lead body by the body's mesh, and a step whose ray tracing fails
 // leaves what a run of the other steps alone leaves. A point source emits from the middle of its
-// solid's body.
+// solid's body. Bodies that overlap are refused; bodies that touch along a face solve.
 
 #include <gtest/gtest.h>
 
