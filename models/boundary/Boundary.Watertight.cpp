@@ -30,6 +30,12 @@ constexpr TFloat ZeroFaceArea = 1e-12;
 // uncovered. Elements are chords of curved faces and cover a little less; the coarsest meshes
 // that still enclose a body (an octahedron in a sphere: 0.55) stay above it.
 constexpr TFloat MinCoveredShare = 0.5;
+// Two surfaces lie on each other turned opposite ways when their area vectors cancel to this
+// share of their areas (rounding only)...
+constexpr TFloat OppositeTolerance = 1e-6;
+// ...and each surface's area vector is at least this share of its area, so that it tells which
+// way round the surface is turned.
+constexpr TFloat OutlineShare = 1e-3;
 
 struct TNodeRef {
   std::size_t Set = 0;
@@ -174,71 +180,275 @@ int WeldSurfaceBoundaries(const TBoundaryArray& sets) {
   return moved;
 }
 
+namespace {
+
+// The area vector of an element as the ray tracer sees it (a quad as its two halves), turned to
+// the side of the surface normal it carries; zero without one.
+TVector OrientedAreaVector(const TIntArray& element, const TVectorArray& nodes, const TVector* normal) {
+  if (!normal) return ZeroVector;
+  TVector sum = ZeroVector;
+  const auto node = [&](std::size_t k) -> const TVector& { return nodes[std::size_t(element[k])]; };
+  for (std::size_t k = 2; k < element.size(); ++k)
+    sum = VectorSum(sum, VectorProduct(VectorDifference(node(k - 1), node(0)), VectorDifference(node(k), node(0))));
+  return ScaledVector(sum, ScalarProduct(sum, *normal) < 0 ? -0.5 : 0.5);
+}
+
+// What the closure of a boundary comes to: the edges left open, and the first set whose own
+// elements meet more than two at an edge (folded flat onto itself), -1 for none.
+struct TClosure {
+  int Open = 0;
+  int FoldedSet = -1;
+};
+
+// The surfaces of the sets with the areas of their elements, for the checks below.
+class TClosureCheck {
+ public:
+  TClosureCheck(std::vector<TBaseSurfaceBoundaryElements*> surfaces, std::vector<TFloat> areas)
+      : fSurfaces(std::move(surfaces)), fAreas(std::move(areas)) {
+    TFloat total = 0;
+    for (TFloat a : fAreas) total += a;
+    // Elements that cover nothing (the axis wall of a full cylinder: corners on the axis that
+    // differ in their last bits) are no part of the surface, however many distinct corners they have.
+    fNoArea = ZeroFaceArea * total;
+    fFirst.push_back(0);
+    for (const TBaseSurfaceBoundaryElements* set : fSurfaces) fFirst.push_back(fFirst.back() + set->ENNums().size());
+    TFloat scale = 0;
+    for (const TBaseSurfaceBoundaryElements* set : fSurfaces)
+      for (const TVector& p : set->GlobalGeomNodes())
+        for (TFloat x : p)
+          if (std::isfinite(x)) scale = std::max(scale, std::abs(x));
+    fTolerance = WeldTolerance * scale;
+  }
+
+  TClosure Closure() const {
+    const std::vector<bool> interior = InteriorSets();
+    std::map<TPositionKey, int> ids;
+    std::vector<TVector> positions;
+    struct TEdgeUse {
+      int Count = 0;
+      int Set = -1;  // the one set of all its elements, -1 when they come from several
+    };
+    std::map<std::pair<int, int>, TEdgeUse> edges;
+    for (std::size_t s = 0; s < fSurfaces.size(); ++s) {
+      if (interior[s]) continue;
+      const TVectorArray& nodes = fSurfaces[s]->GlobalGeomNodes();
+      const TIntMatrix& elements = fSurfaces[s]->ENNums();
+      for (std::size_t e = 0; e < elements.size(); ++e) {
+        if (fAreas[fFirst[s] + e] <= fNoArea) continue;
+        std::vector<int> corners;
+        for (std::int32_t n : elements[e]) {
+          const TVector& p = nodes[std::size_t(n)];
+          const auto [it, added] = ids.try_emplace(PositionKey(p), int(ids.size()));
+          if (added) positions.push_back(p);
+          // A corner squeezed onto the one before it adds no edge.
+          if (corners.empty() || corners.back() != it->second) corners.push_back(it->second);
+        }
+        while (corners.size() > 1 && corners.front() == corners.back()) corners.pop_back();
+        if (corners.size() < 3) continue;
+        for (std::size_t k = 0; k < corners.size(); ++k) {
+          const int a = corners[k], b = corners[(k + 1) % corners.size()];
+          TEdgeUse& use = edges[{std::min(a, b), std::max(a, b)}];
+          use.Set = use.Count == 0 || use.Set == int(s) ? int(s) : -1;
+          ++use.Count;
+        }
+      }
+    }
+    TClosure result;
+    std::vector<std::pair<int, int>> single;
+    for (const auto& [edge, use] : edges) {
+      if (use.Count == 1) {
+        single.push_back(edge);
+      } else if (use.Count != 2) {
+        ++result.Open;
+        if (use.Count > 2 && use.Set >= 0 && result.FoldedSet < 0) result.FoldedSet = use.Set;
+      }
+    }
+    result.Open += UnmatchedPieces(single, positions);
+    return result;
+  }
+
+ private:
+  // Sets that lie on another set of the same solid, node on node, turned the other way: the two
+  // walls at the ends of a sector of full revolution. They bound nothing but each other.
+  std::vector<bool> InteriorSets() const {
+    const std::size_t n = fSurfaces.size();
+    std::vector<bool> interior(n, false);
+    std::vector<TVector> areaVectors(n, ZeroVector);
+    std::vector<TFloat> areas(n, 0);
+    std::vector<TVectorArray> used(n);
+    for (std::size_t s = 0; s < n; ++s) {
+      const TBaseSurfaceBoundaryElements& set = *fSurfaces[s];
+      const TVectorArray& nodes = set.GlobalGeomNodes();
+      const TVectorArray& normals = set.GlobalFuncNormals();
+      const TIntMatrix& elements = set.ENNums();
+      std::vector<bool> isUsed(nodes.size(), false);
+      for (std::size_t e = 0; e < elements.size(); ++e) {
+        const TFloat a = fAreas[fFirst[s] + e];
+        if (a <= fNoArea) continue;
+        areas[s] += a;
+        areaVectors[s] = VectorSum(areaVectors[s],
+                                   OrientedAreaVector(elements[e], nodes, e < normals.size() ? &normals[e] : nullptr));
+        for (std::int32_t k : elements[e]) isUsed[std::size_t(k)] = true;
+      }
+      for (std::size_t k = 0; k < nodes.size(); ++k)
+        if (isUsed[k]) used[s].push_back(nodes[k]);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t j = i + 1; j < n && !interior[i]; ++j) {
+        if (interior[j] || !(areas[i] > 0) || !(areas[j] > 0)) continue;
+        // The sum of a surface's area vectors depends on its outline alone: two meshes of one
+        // outline, however their elements are cut, sum to the same vector, or to its opposite
+        // when they are turned the other way. A surface that closes on itself sums to nothing
+        // and tells no way round.
+        const TVector sum = VectorSum(areaVectors[i], areaVectors[j]);
+        if (VectorNorm(areaVectors[i]) < OutlineShare * areas[i] ||
+            VectorNorm(areaVectors[j]) < OutlineShare * areas[j] ||
+            VectorNorm(sum) > OppositeTolerance * (areas[i] + areas[j]))
+          continue;
+        if (Covers(used[i], used[j]) && Covers(used[j], used[i])) interior[i] = interior[j] = true;
+      }
+    return interior;
+  }
+
+  // Whether every point of a lies within the tolerance of a point of b.
+  bool Covers(const TVectorArray& a, const TVectorArray& b) const {
+    if (!(fTolerance > 0)) return false;
+    const TFloat tol = fTolerance;
+    auto cellOf = [tol](const TVector& p) {
+      return TCellKey{std::int64_t(std::floor(p[0] / tol)), std::int64_t(std::floor(p[1] / tol)),
+                      std::int64_t(std::floor(p[2] / tol))};
+    };
+    std::unordered_map<TCellKey, std::vector<std::size_t>, TCellHash> cells;
+    for (std::size_t k = 0; k < b.size(); ++k) cells[cellOf(b[k])].push_back(k);
+    for (const TVector& p : a) {
+      const TCellKey c = cellOf(p);
+      bool found = false;
+      for (std::int64_t dx = -1; dx <= 1 && !found; ++dx)
+        for (std::int64_t dy = -1; dy <= 1 && !found; ++dy)
+          for (std::int64_t dz = -1; dz <= 1 && !found; ++dz) {
+            const auto it = cells.find({c.X + dx, c.Y + dy, c.Z + dz});
+            if (it == cells.end()) continue;
+            for (std::size_t k : it->second)
+              if (std::abs(p[0] - b[k][0]) <= tol && std::abs(p[1] - b[k][1]) <= tol && std::abs(p[2] - b[k][2]) <= tol) {
+                found = true;
+                break;
+              }
+          }
+      if (!found) return false;
+    }
+    return true;
+  }
+
+  // Edges of one element only, split at the nodes that lie on them: where one surface is divided
+  // more finely than its neighbour along a straight line, the finer nodes lie on the coarser
+  // elements' sides and the pieces meet in pairs. Returns the pieces that do not.
+  int UnmatchedPieces(const std::vector<std::pair<int, int>>& single, const std::vector<TVector>& positions) const {
+    std::vector<int> candidates;
+    for (const auto& [a, b] : single) {
+      candidates.push_back(a);
+      candidates.push_back(b);
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    std::sort(candidates.begin(), candidates.end(),
+              [&](int a, int b) { return positions[std::size_t(a)][0] < positions[std::size_t(b)][0]; });
+    const TFloat tol = fTolerance;
+    std::map<std::pair<int, int>, int> pieces;
+    for (const auto& [a, b] : single) {
+      const TVector& pa = positions[std::size_t(a)];
+      const TVector ab = VectorDifference(positions[std::size_t(b)], pa);
+      const TFloat length = VectorNorm(ab);
+      std::vector<std::pair<TFloat, int>> along{{0, a}, {length, b}};
+      const TFloat lo = std::min(pa[0], pa[0] + ab[0]) - tol, hi = std::max(pa[0], pa[0] + ab[0]) + tol;
+      auto it = std::lower_bound(candidates.begin(), candidates.end(), lo,
+                                 [&](int c, TFloat x) { return positions[std::size_t(c)][0] < x; });
+      for (; it != candidates.end() && positions[std::size_t(*it)][0] <= hi; ++it) {
+        if (*it == a || *it == b || !(length > 0)) continue;
+        const TVector ac = VectorDifference(positions[std::size_t(*it)], pa);
+        const TFloat t = ScalarProduct(ac, ab) / length;
+        if (t <= tol || t >= length - tol) continue;
+        if (VectorNorm(VectorDifference(ac, ScaledVector(ab, t / length))) <= tol) along.push_back({t, *it});
+      }
+      std::sort(along.begin(), along.end());
+      for (std::size_t k = 1; k < along.size(); ++k) {
+        const int p = along[k - 1].second, q = along[k].second;
+        ++pieces[{std::min(p, q), std::max(p, q)}];
+      }
+    }
+    int open = 0;
+    for (const auto& [piece, count] : pieces)
+      if (count != 2) ++open;
+    return open;
+  }
+
+  std::vector<TBaseSurfaceBoundaryElements*> fSurfaces;
+  std::vector<TFloat> fAreas;         // of every element, set after set
+  std::vector<std::size_t> fFirst;    // the index in fAreas of each set's first element
+  TFloat fNoArea = 0;
+  TFloat fTolerance = 0;
+};
+
+}  // namespace
+
 int CountOpenEdges(const TBoundaryArray& sets) {
-  const std::vector<TBaseSurfaceBoundaryElements*> surfaces = SurfaceSets(sets);
-  const std::vector<TFloat> areas = ElementAreas(surfaces);
+  std::vector<TBaseSurfaceBoundaryElements*> surfaces = SurfaceSets(sets);
+  std::vector<TFloat> areas = ElementAreas(surfaces);
   std::size_t elementCount = 0;
   for (const TBaseSurfaceBoundaryElements* set : surfaces) elementCount += set->ENNums().size();
   if (areas.size() != elementCount) return -1;
-  TFloat total = 0;
-  for (TFloat a : areas) total += a;
-  // Elements that cover nothing (the axis wall of a full cylinder: corners on the axis that
-  // differ in their last bits) are no part of the surface, however many distinct corners they have.
-  const TFloat noArea = ZeroFaceArea * total;
-
-  std::map<TPositionKey, int> ids;
-  std::map<std::pair<int, int>, int> edges;
-  std::size_t index = 0;
-  for (TBaseSurfaceBoundaryElements* set : surfaces) {
-    const TVectorArray& nodes = set->GlobalGeomNodes();
-    for (const TIntArray& element : set->ENNums()) {
-      if (areas[index++] <= noArea) continue;
-      std::vector<int> corners;
-      for (std::int32_t n : element) {
-        const int id = ids.try_emplace(PositionKey(nodes[std::size_t(n)]), int(ids.size())).first->second;
-        // A corner squeezed onto the one before it adds no edge.
-        if (corners.empty() || corners.back() != id) corners.push_back(id);
-      }
-      while (corners.size() > 1 && corners.front() == corners.back()) corners.pop_back();
-      if (corners.size() < 3) continue;
-      for (std::size_t k = 0; k < corners.size(); ++k) {
-        const int a = corners[k], b = corners[(k + 1) % corners.size()];
-        ++edges[{std::min(a, b), std::max(a, b)}];
-      }
-    }
-  }
-  int open = 0;
-  for (const auto& [edge, count] : edges)
-    if (count != 2) ++open;
-  return open;
+  return TClosureCheck(std::move(surfaces), std::move(areas)).Closure().Open;
 }
 
 std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& sets) {
   if (std::string fault = DisagreeingFacesFault(solid); !fault.empty()) return fault;
   const std::vector<TBaseSurfaceBoundaryElements*> surfaces = SurfaceSets(sets);
+  const auto setsOf = [&](const TBaseSurface* surface) {
+    std::vector<const TBaseSurfaceBoundaryElements*> found;
+    for (const TBaseSurfaceBoundaryElements* s : surfaces)
+      if (s->GetTargetSurface() == surface) found.push_back(s);
+    return found;
+  };
   for (int i = 0; i < solid.SurfaceNumber(); ++i) {
     const TBaseSurface* surface = solid.GetSurfaces(i);
     // A face squeezed to a line or a point (the inner wall of a cylinder of inner radius 0)
     // bounds nothing and cannot be meshed.
     if (!surface || surface->SurfaceArea() <= ZeroFaceArea * solid.SurfaceArea()) continue;
-    const bool meshed = std::any_of(surfaces.begin(), surfaces.end(), [surface](const TBaseSurfaceBoundaryElements* s) {
-      return s->GetTargetSurface() == surface && s->ElementsCount() > 0;
-    });
-    if (!meshed)
+    const auto meshed = setsOf(surface);
+    if (std::none_of(meshed.begin(), meshed.end(), [](const auto* s) { return s->ElementsCount() > 0; }))
       return "Surface " + surface->Name() + " of solid " + solid.Name() + " has no boundary elements";
   }
-  const int open = CountOpenEdges(sets);
-  if (open < 0) return "Boundary elements of solid " + solid.Name() + " refer to missing nodes";
+  std::vector<TFloat> areas = ElementAreas(surfaces);
+  std::size_t elementCount = 0;
+  for (const TBaseSurfaceBoundaryElements* set : surfaces) elementCount += set->ENNums().size();
+  if (areas.size() != elementCount) return "Boundary elements of solid " + solid.Name() + " refer to missing nodes";
   // Elements squeezed to lines (one division around a curved face) leave no edge open but cover
-  // nothing, and photons would pass the body unseen.
-  TFloat covered = 0;
-  for (TFloat a : ElementAreas(surfaces)) covered += a;
-  if (covered < MinCoveredShare * solid.SurfaceArea())
-    return "Boundary of solid " + solid.Name() + " does not cover its surfaces: its elements' area is " +
-           FloatToStr(covered) + " of " + FloatToStr(solid.SurfaceArea()) +
-           " (mesh its curved surfaces again with more divisions around)";
-  if (open > 0)
-    return "Boundary of solid " + solid.Name() + " is not closed: " + std::to_string(open) +
+  // nothing, and photons would pass the face unseen: each face is judged against its own area,
+  // since the other faces of its solid may make up for it in the sum.
+  for (int i = 0; i < solid.SurfaceNumber(); ++i) {
+    const TBaseSurface* surface = solid.GetSurfaces(i);
+    if (!surface || surface->SurfaceArea() <= ZeroFaceArea * solid.SurfaceArea()) continue;
+    TFloat covered = 0;
+    std::size_t first = 0;
+    for (const TBaseSurfaceBoundaryElements* s : surfaces) {
+      const std::size_t count = s->ENNums().size();
+      if (s->GetTargetSurface() == surface)
+        for (std::size_t e = 0; e < count; ++e) covered += areas[first + e];
+      first += count;
+    }
+    if (covered < MinCoveredShare * surface->SurfaceArea())
+      return "Surface " + surface->Name() + " of solid " + solid.Name() +
+             " is not covered by its elements: their area is " + FloatToStr(covered) + " of " +
+             FloatToStr(surface->SurfaceArea()) + " (mesh it again with more divisions around)";
+  }
+  const TClosure closure = TClosureCheck(surfaces, std::move(areas)).Closure();
+  if (closure.FoldedSet >= 0) {
+    const TBaseSurface* folded = surfaces[std::size_t(closure.FoldedSet)]->GetTargetSurface();
+    return "Surface " + (folded ? folded->Name() : std::string("NONE")) + " of solid " + solid.Name() +
+           " has too few divisions around: its elements fold onto one another (mesh it again with more divisions "
+           "around)";
+  }
+  if (closure.Open > 0)
+    return "Boundary of solid " + solid.Name() + " is not closed: " + std::to_string(closure.Open) +
            " element edges are not shared by exactly two elements (mesh its surfaces again with equal divisions on their common lines)";
   return {};
 }

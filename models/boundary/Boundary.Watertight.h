@@ -12,8 +12,12 @@
 // A boundary is closed when every edge of its elements, counted between nodes at bit-identical
 // positions, belongs to exactly two elements. Elements without area (squeezed by a pole or a
 // collapsed side, or lying on an axis) cover nothing and are left out of the count; and since such
-// elements close up among themselves, a boundary whose elements cover clearly less than its
-// solid's surfaces is refused too.
+// elements close up among themselves, a face whose elements cover clearly less than its own area
+// is refused too. Two faces that lie on each other node on node, turned opposite ways (the end
+// walls of a sector of full revolution), are inside the body and left out of the count. An edge
+// of one element only may be matched piece by piece: where a straight line is divided more
+// finely on one face than on the other, the finer nodes lie on the coarser elements' sides and
+// leave no gap.
 
 #include <string>
 #include <vector>
@@ -32,9 +36,10 @@ int WeldSurfaceBoundaries(const TBoundaryArray& sets);
 // The number of element edges of the surface sets that do not belong to exactly two elements.
 int CountOpenEdges(const TBoundaryArray& sets);
 
-// Why the sets cannot bound the solid, as one line naming it: faces whose orientation cannot be
-// turned out of the solid, a surface of the solid without elements, elements that cover clearly
-// less than the solid's surface area, or a boundary that is not closed. Empty when they can.
+// Why the sets cannot bound the solid, as one line naming it and the cause: faces whose
+// orientation cannot be turned out of the solid, a surface of the solid without elements, a surface
+// whose elements cover clearly less than its area or fold onto one another (too few divisions
+// around), or a boundary that is not closed. Empty when they can.
 std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& sets);
 
 // Per set: whether the solid takes the set's surface turned, so that the set's normals point into

@@ -13,6 +13,7 @@
 #include "Physics.Materials.h"
 #include "VectorMath.h"
 #include "Viziv.Engine.h"
+#include "Viziv.Overlaps.h"
 
 namespace veltra {
 
@@ -247,7 +248,7 @@ bool TGammaSolver::PreSolve(TGeometryModel* geometry, TMaterialModel* material,
     // The bodies around the sources are found before the session opens, so that a refused
     // source leaves it closed.
     BuildGammaData(geometry, material, boundary, measuring);
-    if (!FindStartBodies(pointInside)) return false;
+    if (!CheckOverlaps(geometry, boundary) || !FindStartBodies(pointInside)) return false;
     WarnOfSourceSolids();
     Photrak().BEGINSESSION();
     FDiscardedSpectra.clear();
@@ -359,6 +360,31 @@ bool TGammaSolver::CheckMeasuring(TGeometryModel*, TMeasuringModel* measuring) {
       }
     }
   }
+  return result;
+}
+
+bool TGammaSolver::CheckOverlaps(TGeometryModel* geometry, const TGammaSurfaces* boundary) {
+  const TGeomObjectArray solids = SolidsOf(geometry);
+  const TGammaGeometries& objects = FData->Geometries();
+  struct TBody {
+    const TBaseSolid* Solid;
+    const TGammaBoundary* Boundary;
+    TSurfaceSamples Samples;
+  };
+  std::vector<TBody> bodies;
+  for (std::size_t i = 0; i < solids.size() && i < objects.size(); ++i) {
+    if (objects[i]->GeometryID() < 0 || !objects[i]->Boundary()) continue;
+    const auto* solid = static_cast<const TBaseSolid*>(solids[i]);
+    bodies.push_back({solid, objects[i]->Boundary(), boundary->Samples(solid)});
+  }
+  bool result = true;
+  for (std::size_t i = 0; i < bodies.size(); ++i)
+    for (std::size_t j = i + 1; j < bodies.size(); ++j)
+      if (BodiesOverlap(bodies[i].Samples, *bodies[i].Boundary, bodies[j].Samples, *bodies[j].Boundary)) {
+        Error("Solids " + bodies[i].Solid->Name() + " and " + bodies[j].Solid->Name() +
+              " overlap: bodies may touch along a face but not reach into one another");
+        result = false;
+      }
   return result;
 }
 

@@ -16,6 +16,7 @@
 
 #include "BVP.Solver.h"
 #include "BaseTypes.h"
+#include "Boundary.Samples.h"
 #include "Physics.Materials.h"
 #include "Results.Trajectories.h"
 #include "Viziv.Objects.h"
@@ -91,6 +92,9 @@ class TGammaSurfaces {
   // Why the solid's sets cannot bound it for ray tracing (a surface without elements, a boundary
   // that is not closed), as one line naming it; empty when they can.
   virtual std::string BoundaryFault(const TBaseSolid*) const { return {}; }
+  // Where the solid's surface is probed for overlap with other bodies; none by default, and a
+  // body without samples is taken to overlap nothing.
+  virtual TSurfaceSamples Samples(const TBaseSolid*) const { return {}; }
 };
 
 // The data of one solve. Both arrays have one element per solid of the geometry model, in model
@@ -207,6 +211,9 @@ class TGammaSolver : public TPhysicalSolver {
   bool CheckMaterials(TGeometryModel* geometry, TMaterialModel* material);
   bool CheckBoundary(TGeometryModel* geometry, const TGammaSurfaces* boundary);
   bool CheckMeasuring(TGeometryModel* geometry, TMeasuringModel* measuring);
+  // Refuses, one line for each pair, bodies of the engine (solids and detectors; a point source's
+  // own solid is none) that reach into one another. Runs on the built gamma data.
+  bool CheckOverlaps(TGeometryModel* geometry, const TGammaSurfaces* boundary);
   void BuildGammaData(TGeometryModel* geometry, TMaterialModel* material,
                       const TGammaSurfaces* boundary, TMeasuringModel* measuring);
   // Gives every point source the body around its centre; false, with an error line per source,

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Boundary.Boundaries.h"
+#include "Boundary.Samples.h"
 #include "Boundary.Watertight.h"
 #include "Geometry.Solids.h"
 #include "Models.Boundary.h"
@@ -47,6 +48,13 @@ std::string TBoundaryModelSurfaces::BoundaryFault(const TBaseSolid* solid) const
   TBoundaryArray sets;
   fModel.GetBoundariesForSolid(solid, sets);
   return SolidBoundaryFault(*solid, sets);
+}
+
+TSurfaceSamples TBoundaryModelSurfaces::Samples(const TBaseSolid* solid) const {
+  if (!solid) return {};
+  TBoundaryArray sets;
+  fModel.GetBoundariesForSolid(solid, sets);
+  return SurfaceSamples(sets);
 }
 
 }  // namespace veltra

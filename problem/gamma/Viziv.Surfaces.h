@@ -35,6 +35,7 @@ class TBoundaryModelSurfaces : public TGammaSurfaces {
   bool HasBoundaries(const TBaseSolid* solid) const override;
   std::unique_ptr<TGammaBoundary> MakeBoundary(const TBaseSolid* solid) const override;
   std::string BoundaryFault(const TBaseSolid* solid) const override;
+  TSurfaceSamples Samples(const TBaseSolid* solid) const override;
 
  private:
   const TBoundaryModel& fModel;

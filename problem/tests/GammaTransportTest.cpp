@@ -1,7 +1,7 @@
 // The solver with the real engine: a point source inside a lead cube is attenuated by the cube, a
 // point source inside a meshed lead body by the body's mesh, and a step whose ray tracing fails
 // leaves what a run of the other steps alone leaves. A point source emits from the middle of its
-// solid's body.
+// solid's body. Bodies that overlap are refused; bodies that touch along a face solve.
 
 #include <gtest/gtest.h>
 
@@ -154,7 +154,7 @@ TPhotrakCalls CountedRuns() {
 struct TShieldCase {
   const char* what;
   std::function<TBaseSolid*(TGeometryModel&, std::string&)> make;
-  std::function<void(TBoundaryModel&)> mesh;  // meshes the selected solid
+  std::function<void(TBoundaryModel&, TBaseSolid&)> mesh;  // meshes the solid, which is selected
   TVector centre;
   const char* refusal = "";  // empty: transported
 };
@@ -175,26 +175,56 @@ std::function<TBaseSolid*(TGeometryModel&, std::string&)> ShieldCylinder(const T
 
 const std::string OneNodeElements = "Constant (1 node)";
 
-std::function<void(TBoundaryModel&)> UniformQuads(const char* count) {
-  return [=](TBoundaryModel& b) {
+std::function<void(TBoundaryModel&, TBaseSolid&)> Uniform(const char* unit, const char* count) {
+  return [=](TBoundaryModel& b, TBaseSolid&) {
+    std::string error;
+    EXPECT_GT(b.CreateSelectedSolidsUniformSurfaceMesh(OneNodeElements, unit, count, error), 0) << error;
+  };
+}
+
+std::function<void(TBoundaryModel&, TBaseSolid&)> UniformQuads(const char* count) {
+  return [=](TBoundaryModel& b, TBaseSolid&) {
     std::string error;
     EXPECT_GT(b.CreateSelectedSolidsUniformSurfaceMesh(OneNodeElements, "Quad", count, error), 0) << error;
   };
 }
 
 // Meshed as the command does, whatever it makes of the faces: the set-up judges the result.
-std::function<void(TBoundaryModel&)> ZeroCurvatureQuads(const char* count) {
-  return [=](TBoundaryModel& b) {
+std::function<void(TBoundaryModel&, TBaseSolid&)> ZeroCurvature(const char* unit, const char* count) {
+  return [=](TBoundaryModel& b, TBaseSolid&) {
     std::string error;
-    b.CreateSelectedSolidsZeroCurvatureSurfaceMesh(OneNodeElements, "Quad", count, error);
+    b.CreateSelectedSolidsZeroCurvatureSurfaceMesh(OneNodeElements, unit, count, error);
   };
 }
 
-std::function<void(TBoundaryModel&)> DividedQuads(const char* d1, const char* d2) {
-  return [=](TBoundaryModel& b) {
+std::function<void(TBoundaryModel&, TBaseSolid&)> ZeroCurvatureQuads(const char* count) {
+  return ZeroCurvature("Quad", count);
+}
+
+std::function<void(TBoundaryModel&, TBaseSolid&)> Divided(const char* unit, const char* d1, const char* d2) {
+  return [=](TBoundaryModel& b, TBaseSolid&) {
     std::string error;
-    EXPECT_GT(b.CreateSelectedSolidsSurfaceMesh(OneNodeElements, "Quad", d1, d2, d1, d2, "1", "1", "1", "1", error), 0)
+    EXPECT_GT(b.CreateSelectedSolidsSurfaceMesh(OneNodeElements, unit, d1, d2, d1, d2, "1", "1", "1", "1", error), 0)
         << error;
+  };
+}
+
+std::function<void(TBoundaryModel&, TBaseSolid&)> DividedQuads(const char* d1, const char* d2) {
+  return Divided("Quad", d1, d2);
+}
+
+// Each face of the solid, in order, with divisions of its own along its first and second parameter.
+std::function<void(TBoundaryModel&, TBaseSolid&)> FacesDividedQuads(std::vector<std::array<const char*, 2>> faces) {
+  return [=](TBoundaryModel& b, TBaseSolid& s) {
+    ASSERT_EQ(int(faces.size()), s.SurfaceNumber());
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+      const auto [d1, d2] = faces[i];
+      std::string error;
+      EXPECT_NE(b.CreateMeshOnSurface(s.GetSurfaces(int(i)), OneNodeElements, "Quad", d1, d2, d1, d2, "1", "1", "1", "1",
+                                      error),
+                nullptr)
+          << error;
+    }
   };
 }
 
@@ -286,7 +316,7 @@ void GammaTransportTest::ExpectShielded(const TShieldCase& c, long n, int direct
   ASSERT_NE(shield, nullptr) << error;
   geometry->SelectAllBasicObjects(false);
   shield->SetSelected(true);
-  c.mesh(*boundary);
+  c.mesh(*boundary, *shield);
   Detector("Det");
 
   // The shield's mesh as the solver traces it; the other solids as cubes, the detector far off.
@@ -392,6 +422,11 @@ TEST_F(GammaTransportTest, EveryMeshCommandGivesABodyThatShieldsOrIsRefused) {
   // The first coordinate runs around the axis, so the corners of each face meet in pairs.
   const TStringVectorArray coneAround{{"R*(1-L[2])*cos(2*Pi*L[1])", "R*(1-L[2])*sin(2*Pi*L[1])", "H*L[2]"},
                                       {"R*L[2]*cos(2*Pi*L[1])", "R*L[2]*sin(2*Pi*L[1])", "0"}};
+  const auto shell = ShieldFaces({"Rout", "Rin"}, {"2", "1"}, {SphereFace("Rout"), SphereFace("Rin", false)});
+  // The wall's first coordinate runs around, the top's second and the bottom's first, all turned out.
+  const TStringVectorArray cylinder{{"R*cos(2*Pi*L[1])", "R*sin(2*Pi*L[1])", "H*L[2]"},
+                                    {"R*L[1]*cos(2*Pi*L[2])", "R*L[1]*sin(2*Pi*L[2])", "H"},
+                                    {"R*L[2]*cos(2*Pi*L[1])", "R*L[2]*sin(2*Pi*L[1])", "0"}};
   const TShieldCase cases[] = {
       {"sphere, zero curvature", ShieldFaces({"R"}, {"2"}, {SphereFace("R")}), ZeroCurvatureQuads("12"), {0, 0, 0},
        "has no boundary elements"},
@@ -402,9 +437,203 @@ TEST_F(GammaTransportTest, EveryMeshCommandGivesABodyThatShieldsOrIsRefused) {
       {"cone around its axis, zero curvature", ShieldFaces({"R", "H"}, {"1", "2"}, coneAround),
        ZeroCurvatureQuads("12"), {0, 0, 0.5}},
       {"sphere, one division around", ShieldFaces({"R"}, {"2"}, {SphereFace("R")}), DividedQuads("8", "1"), {0, 0, 0},
-       "does not cover its surfaces"},
+       "is not covered by its elements"},
+      // A face meshed as lines inside a solid whose other faces cover most of its area.
+      {"shell with its cavity meshed 1 x 8", shell, FacesDividedQuads({{"12", "12"}, {"1", "8"}}), {0, 1.5, 0},
+       "is not covered by its elements"},
+      {"shell with its cavity meshed 8 x 1", shell, FacesDividedQuads({{"12", "12"}, {"8", "1"}}), {0, 1.5, 0},
+       "is not covered by its elements"},
+      // Two divisions around fold a face flat onto itself.
+      {"sphere, two divisions around", ShieldFaces({"R"}, {"2"}, {SphereFace("R")}), DividedQuads("20", "2"), {0, 0, 0},
+       "has too few divisions around"},
+      {"torus, two divisions around", ShieldFaces({"T", "A"}, {"2", "0.5"}, torus), DividedQuads("20", "2"), {2, 0, 0},
+       "has too few divisions around"},
+      {"cylinder whose wall is divided unlike its ends", ShieldFaces({"R", "H"}, {"1", "2"}, cylinder),
+       FacesDividedQuads({{"8", "2"}, {"3", "6"}, {"6", "3"}}), {0, 0, 1}, "is not closed"},
   };
   for (const TShieldCase& c : cases) ExpectShielded(c, 20000);
+}
+
+std::function<TBaseSolid*(TGeometryModel&, std::string&)> ShieldFamily(const char* family, const TStringArray& values) {
+  return [=](TGeometryModel& g, std::string& error) {
+    return g.CreateCustomParametricSolid("Shield", family, "Lead", values, error);
+  };
+}
+
+// A sector or shell of full revolution has its two end walls in one place, turned opposite ways:
+// they lie inside the body and close nothing off. A zero-curvature mesh of a box or a quarter tube
+// puts nodes of one face on the straight sides of another face's elements, and that closes it too.
+TEST_F(GammaTransportTest, FullRevolutionSectorsAndZeroCurvatureMeshesShieldAsTheirOwnPolyhedra) {
+  const auto hemisphere = ShieldFamily("TNativeSphericalSector", {"0", "2", "0", "2*Pi", "0", "Pi/2"});
+  const auto shell = ShieldFamily("TNativeSphericalSector", {"1", "2", "0", "2*Pi", "0", "Pi"});
+  const auto tube = ShieldFamily("TParametricCylindricalSector", {"1", "2", "0", "2*Pi", "2"});
+  const auto box = ShieldFamily("TParametricParallelepiped", {"1", "2", "3"});
+  const auto quarterTube = ShieldFamily("TParametricCylindricalSector", {"1", "3", "0", "Pi/2", "2"});
+  const TShieldCase cases[] = {
+      {"hemisphere, uniform triangles", hemisphere, Uniform("Triangle", "1000"), {0.4, 0.3, 0.5}},
+      {"hemisphere, 8 divisions", hemisphere, Divided("Quad", "8", "8"), {0.4, 0.3, 0.5}},
+      {"spherical shell, uniform quads", shell, Uniform("Quad", "1000"), {0.3, -1.2, 0.5}},
+      {"tube as a sector, uniform triangles", tube, Uniform("Triangle", "1000"), {0.3, -1.2, 0.5}},
+      {"box, zero curvature quads", box, ZeroCurvature("Quad", "8"), {0.5, 1, 1.5}},
+      {"box, zero curvature triangles", box, ZeroCurvature("Triangle", "8"), {0.5, 1, 1.5}},
+      {"quarter tube, zero curvature quads", quarterTube, ZeroCurvature("Quad", "8"), {1.4, 1.4, 1}},
+      {"quarter tube, zero curvature triangles", quarterTube, ZeroCurvature("Triangle", "8"), {1.4, 1.4, 1}},
+  };
+  for (const TShieldCase& c : cases) ExpectShielded(c, 20000, 5000);
+}
+
+// The faces of a ball about c, turned out.
+TStringVectorArray BallFaces(const TVector& c, const std::string& r) {
+  const auto at = [&](std::size_t k) { return std::to_string(c[k]) + "+"; };
+  return {{at(0) + r + "*sin(Pi*L[1])*cos(2*Pi*L[2])", at(1) + r + "*sin(Pi*L[1])*sin(2*Pi*L[2])",
+           at(2) + r + "*cos(Pi*L[1])"}};
+}
+
+// The faces of the box from lo to lo + w, turned out (opposite faces swap their coordinates).
+TStringVectorArray BoxFaces(const TVector& lo, const TVector& w) {
+  const auto x = [&](std::size_t k, const std::string& t) {
+    return std::to_string(lo[k]) + "+" + std::to_string(w[k]) + "*" + t;
+  };
+  return {{x(0, "0"), x(1, "L[2]"), x(2, "L[1]")}, {x(0, "1"), x(1, "L[1]"), x(2, "L[2]")},
+          {x(0, "L[1]"), x(1, "0"), x(2, "L[2]")}, {x(0, "L[2]"), x(1, "1"), x(2, "L[1]")},
+          {x(0, "L[2]"), x(1, "L[1]"), x(2, "0")}, {x(0, "L[1]"), x(1, "L[2]"), x(2, "1")}};
+}
+
+// One solid of a scene, in the order they are made; the detector's material is NaI.
+struct TBody {
+  const char* name;
+  const char* material;
+  TStringVectorArray faces;
+  bool detector = false;
+};
+
+// Bodies may touch but not overlap: the engine takes a photon to be in the first body whose
+// inside answers, so which of two overlapping bodies it is in would depend on the order they were
+// made in. The set-up refuses them, naming both; a source's own solid inside a body is no body.
+TEST_F(GammaTransportTest, BodiesThatOverlapAreRefusedNamingBothAndBodiesThatTouchAlongAFaceSolve) {
+  const TVector origin{0, 0, 0};
+  const TBody farDetector{"Det", "NaI", BoxFaces({50, 0, 0}, {1, 1, 1}), true};
+  struct TCase {
+    const char* what;
+    std::vector<TBody> bodies;
+    TVector source;
+    std::array<const char*, 2> overlapping{};  // none: solved
+    // Whether the uncollided count is compared with the first two bodies' polyhedra, which
+    // overlap by the depth of their chords where they touch along a curved face.
+    bool counted = true;
+  };
+  TStringVectorArray waterShell = BallFaces(origin, "3");
+  waterShell.push_back({"sin(Pi*L[1])*cos(2*Pi*L[2])", "-sin(Pi*L[1])*sin(2*Pi*L[2])", "cos(Pi*L[1])"});
+  const TCase cases[] = {
+      {"lead ball in a water ball, water made last",
+       {{"Lead", "Lead", BallFaces(origin, "1")}, {"Water", "Water", BallFaces(origin, "3")}, farDetector},
+       origin,
+       {"Lead", "Water"}},
+      {"lead ball in a water ball, lead made last",
+       {{"Water", "Water", BallFaces(origin, "3")}, {"Lead", "Lead", BallFaces(origin, "1")}, farDetector},
+       origin,
+       {"Water", "Lead"}},
+      {"two boxes crossing",
+       {{"Lead", "Lead", BoxFaces({0, 0, 0}, {2, 2, 2})}, {"Water", "Water", BoxFaces({1, 0.5, 0.5}, {2, 1, 1})},
+        farDetector},
+       {0.5, 1, 1},
+       {"Lead", "Water"}},
+      {"two boxes in one place",
+       {{"Lead", "Lead", BoxFaces({0, 0, 0}, {2, 2, 2})}, {"Water", "Water", BoxFaces({0, 0, 0}, {2, 2, 2})},
+        farDetector},
+       {1, 1, 1},
+       {"Lead", "Water"}},
+      {"a detector in a water ball",
+       {{"Water", "Water", BallFaces(origin, "3")}, {"Det", "NaI", BoxFaces({1, 0, 0}, {1, 1, 1}), true}},
+       {-1, 0, 0},
+       {"Water", "Det"}},
+      {"two boxes sharing a face",
+       {{"Lead", "Lead", BoxFaces({0, 0, 0}, {2, 2, 2})}, {"Water", "Water", BoxFaces({2, 0, 0}, {2, 2, 2})},
+        farDetector},
+       {1, 1, 1}},
+      // The ball's 600 triangles and the cavity's 60 are chords of one sphere cut in their own ways.
+      {"a lead ball filling the cavity of a water shell",
+       {{"Lead", "Lead", BallFaces(origin, "1")}, {"Water", "Water", waterShell}, farDetector},
+       origin,
+       {},
+       false},
+  };
+  const long n = 20000;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    AddMaterialTo(*materials, "Lead", 82, 11.35, 0.3958);
+    AddMaterialTo(*materials, "Water", 7.42, 1.0, 0.555);
+    AddMaterialTo(*materials, "NaI", 49.9, 3.67, 0.427);
+    const auto boundary = NewModelOf<TBoundaryModel>();
+    boundary->AssignGeometry(geometry.get());
+    std::string error;
+    const auto make = [&](const TBody& b) {
+      TBaseSolid* s = geometry->CreateParametricSolid(b.name, "Cartesian", b.material, {}, {}, b.faces, error);
+      EXPECT_NE(s, nullptr) << error;
+      geometry->SelectAllBasicObjects(false);
+      s->SetSelected(true);
+      EXPECT_GT(boundary->CreateSelectedSolidsUniformSurfaceMesh(OneNodeElements, "Triangle", "600", error), 0) << error;
+      s->SetSelected(true);
+      return s;
+    };
+    make({"Src", "Lead", BallFaces(c.source, "0.05")});
+    ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Point", "662000", error), 1) << error;
+    measuring->Sources().back()->SetActivity(1);
+    std::vector<TBaseSolid*> solids;
+    for (const TBody& b : c.bodies) {
+      solids.push_back(make(b));
+      if (b.detector) {
+        ASSERT_EQ(measuring->CreateDetectorsForSelectedSolids(error), 1) << error;
+      }
+    }
+    options.GammaCount = n;
+    options.Step = n;
+    options.ResultTrajectories = rtNoTrajectories;
+    const TBoundaryModelSurfaces surfaces(*boundary);
+    // The capture runs on over the cases: this case's lines are those after the earlier ones.
+    const std::size_t earlier = capture.Entries().size();
+    const bool solved = Solve(surfaces);
+    const std::vector<std::string> all = capture.Entries();
+    const std::vector<std::string> log(all.begin() + long(earlier), all.end());
+    if (c.overlapping[0]) {
+      EXPECT_FALSE(solved);
+      const std::string both = std::string("Solids ") + c.overlapping[0] + " and " + c.overlapping[1] + " overlap";
+      EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                              [&](const std::string& e) { return e.find("overlap") != std::string::npos; }),
+                1)
+          << ::testing::PrintToString(log);
+      EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                              [&](const std::string& e) { return e.find(both) != std::string::npos; }))
+          << ::testing::PrintToString(log);
+      continue;
+    }
+    ASSERT_TRUE(solved) << ::testing::PrintToString(log);
+    ASSERT_EQ(statistic[psSimple], n);
+    if (!c.counted) continue;
+    // Uncollided through the lead body and then the water body, each as its own polyhedron.
+    std::vector<std::vector<double>> triangles;
+    for (int k = 0; k < 2; ++k) {
+      TBoundaryArray sets;
+      boundary->GetBoundariesForSolid(solids[std::size_t(k)], sets);
+      triangles.push_back(MeshTriangles(sets));
+    }
+    const double muLead = EngineMu(662000, 82, 11.35, 0.3958), muWater = EngineMu(662000, 7.42, 1.0, 0.555);
+    std::mt19937_64 random(4243);
+    std::normal_distribution<double> gauss;
+    double p = 0;
+    const int directions = 5000;
+    for (int i = 0; i < directions; ++i) {
+      TVector d{gauss(random), gauss(random), gauss(random)};
+      const double l = std::sqrt(ScalarProduct(d, d));
+      for (double& x : d) x /= l;
+      p += std::exp(-muLead * PathInsideMesh(triangles[0], c.source, d) -
+                    muWater * PathInsideMesh(triangles[1], c.source, d));
+    }
+    p /= directions;
+    const double expected = double(n) * p, sigma = std::sqrt(double(n) * p * (1 - p));
+    EXPECT_NEAR(double(n - statistic[psInteracted]), expected, 4 * sigma) << "p = " << p;
+  }
 }
 
 // A full cylinder meshed by equal divisions, its faces on the axis too: closed for every count,
