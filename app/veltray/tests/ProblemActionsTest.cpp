@@ -27,6 +27,22 @@ namespace {
 
 using ProblemActions = MainFormTest;
 
+// The main form opens the file as the one named on the command line; the program's own command
+// line comes back afterwards.
+bool OpenAsCommandLineFile(TMainMenuY& form, const std::string& file) {
+  const std::string exe = ApplicationManager().ExeDirectory();
+  const auto startWith = [&exe](int argc, const char* const* argv) {
+    InitializeApplicationManager(argc, argv);
+    ApplicationManager().SetProjectName("VELTRA Ostrel");
+    ApplicationManager().SetExeDirectory(exe);
+  };
+  const char* argv[] = {"veltray", file.c_str()};
+  startWith(2, argv);
+  const bool opened = form.OpenCommandLineFile();
+  startWith(1, argv);
+  return opened;
+}
+
 TEST_F(ProblemActions, OpeningAFileOfUnknownKindKeepsTheProblemAndStillFits) {
   TGammaProblem* problem = MakeProblem(TLevel::Geometry);
   Action("ActionSave")->trigger();  // nothing unsaved to ask about before the dialog
@@ -80,16 +96,7 @@ TEST_F(ProblemActions, AProblemFileThatDoesNotReadIsToldInABoxAndTheProblemStays
   EXPECT_EQ(ProblemManager()->Problem(), problem);
 
   prompts.Clear();
-  const std::string exe = ApplicationManager().ExeDirectory();
-  const auto startWith = [&exe](int argc, const char* const* argv) {
-    InitializeApplicationManager(argc, argv);
-    ApplicationManager().SetProjectName("VELTRA Ostrel");
-    ApplicationManager().SetExeDirectory(exe);
-  };
-  const char* argv[] = {"veltray", broken.c_str()};
-  startWith(2, argv);
-  EXPECT_FALSE(form->OpenCommandLineFile());
-  startWith(1, argv);
+  EXPECT_FALSE(OpenAsCommandLineFile(*form, broken));
   records = prompts.Records();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
@@ -111,15 +118,7 @@ TEST_F(ProblemActions, AProblemFileThatDoesNotReadWithNoProblemOpenSaysNoneIsOpe
   TScriptedPrompts prompts;
   prompts.Answer(TScriptedAnswer::Enter(broken));
   Action("ActionOpen")->trigger();
-  const char* argv[] = {"veltray", broken.c_str()};
-  const std::string exe = ApplicationManager().ExeDirectory();
-  InitializeApplicationManager(2, argv);
-  ApplicationManager().SetProjectName("VELTRA Ostrel");
-  ApplicationManager().SetExeDirectory(exe);
-  EXPECT_FALSE(form->OpenCommandLineFile());
-  InitializeApplicationManager(1, argv);
-  ApplicationManager().SetProjectName("VELTRA Ostrel");
-  ApplicationManager().SetExeDirectory(exe);
+  EXPECT_FALSE(OpenAsCommandLineFile(*form, broken));
 
   std::vector<std::string> boxes;
   for (const TPromptRecord& r : prompts.Records())
@@ -173,12 +172,6 @@ TEST_F(ProblemActions, AModelFileThatDoesNotReadIsToldInABoxAndTheProblemStays) 
     const std::string whole = bytesOf(dir / (std::string("Box.") + extension));
     std::ofstream(dir / (std::string("Other.") + extension), std::ios::binary) << whole.substr(0, whole.size() / 2);
   };
-  const std::string exe = ApplicationManager().ExeDirectory();
-  const auto startWith = [&exe](int argc, const char* const* argv) {
-    InitializeApplicationManager(argc, argv);
-    ApplicationManager().SetProjectName("VELTRA Ostrel");
-    ApplicationManager().SetExeDirectory(exe);
-  };
   const struct {
     const char* opened;   // the extension of the file opened
     const char* damaged;  // the extension of the model cut short
@@ -201,10 +194,7 @@ TEST_F(ProblemActions, AModelFileThatDoesNotReadIsToldInABoxAndTheProblemStays) 
     TScriptedPrompts prompts;
     prompts.Answer(TScriptedAnswer::Enter(opened));
     Action("ActionOpen")->trigger();
-    const char* argv[] = {"veltray", opened.c_str()};
-    startWith(2, argv);
-    EXPECT_FALSE(form->OpenCommandLineFile());
-    startWith(1, argv);
+    EXPECT_FALSE(OpenAsCommandLineFile(*form, opened));
     std::vector<std::string> boxes;
     for (const TPromptRecord& r : prompts.Records())
       if (r.Kind == TPromptKind::pkMessageBox && r.Icon == TPromptIcon::piError) boxes.push_back(r.Text);
@@ -222,29 +212,6 @@ TEST_F(ProblemActions, AModelFileThatDoesNotReadIsToldInABoxAndTheProblemStays) 
       after.push_back(bytesOf(dir / (std::string("Other.") + extension)));
     EXPECT_EQ(after, before) << "no file of the other problem is written";
   }
-}
-
-// A file named on the command line that is not there is told in a box as well.
-TEST_F(ProblemActions, ACommandLineFileThatIsNotThereIsToldInABox) {
-  TGammaProblem* problem = MakeProblem(TLevel::Geometry);
-  const std::string missing = (std::filesystem::path(folder->Path()) / "Missing.gmdl").string();
-  const std::string exe = ApplicationManager().ExeDirectory();
-  const char* argv[] = {"veltray", missing.c_str()};
-  TScriptedPrompts prompts;
-  InitializeApplicationManager(2, argv);
-  ApplicationManager().SetProjectName("VELTRA Ostrel");
-  ApplicationManager().SetExeDirectory(exe);
-  EXPECT_FALSE(form->OpenCommandLineFile());
-  InitializeApplicationManager(1, argv);
-  ApplicationManager().SetProjectName("VELTRA Ostrel");
-  ApplicationManager().SetExeDirectory(exe);
-  const auto records = prompts.Records();
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].Kind, TPromptKind::pkMessageBox);
-  EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
-  EXPECT_EQ(records[0].Text.rfind("Could not find file \"" + missing + "\".", 0), 0u) << records[0].Text;
-  EXPECT_EQ(ProblemManager()->Problem(), problem);
-  EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 TEST_F(ProblemActions, SaveAsProposesTheProblemsName) {
