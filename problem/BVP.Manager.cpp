@@ -113,11 +113,8 @@ TPhysicalProblem* TProblemManager::MakeProblem(const std::string& AnalysisName, 
 }
 
 TPhysicalProblem* TProblemManager::CreateDefaultProblem(const std::string& aName, const std::string& aDirectory) const {
-  TClass problemClass = ProblemClass();
-  if (!problemClass) return nullptr;
-  std::unique_ptr<TObject> bare(problemClass->NewBare());
-  auto* asked = dynamic_cast<TPhysicalProblem*>(bare.get());
-  return asked ? MakeProblem(asked->DefaultAnalysis(), aName, aDirectory) : nullptr;
+  const std::string analysis = DefaultAnalysis();
+  return analysis.empty() ? nullptr : MakeProblem(analysis, aName, aDirectory);
 }
 
 std::string TProblemManager::DefaultAnalysis() const {

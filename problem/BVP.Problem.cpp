@@ -165,13 +165,15 @@ bool TPhysicalProblem::MayRenameAs(const std::string& value) {
     if (FileExists(file)) existing += "\r" + file;
   if (existing.empty()) return true;
   if (FileExists(problemFile)) {
-    // Read into a problem of this class that is not this one, and silently: only whether it reads counts.
-    std::unique_ptr<TPhysicalProblem, void (*)(TPhysicalProblem*)> other(AsClass<TPhysicalProblem>(ClassType()->NewBare()),
-                                                                         [](TPhysicalProblem* p) { Free(p); });
+    // Read into a problem of this class that is not this one, and silently: only whether it reads
+    // counts.
+    std::unique_ptr<TPhysicalProblem, void (*)(TPhysicalProblem*)> other(
+        AsClass<TPhysicalProblem>(ClassType()->NewBare()), [](TPhysicalProblem* p) { Free(p); });
     other->Create(GetAnalysisName(), value, fWorkingDirectory);
     if (!other->ReadProblemData()) {
-      fRenameRefusal = "Could not rename problem \"" + fName + "\" as \"" + value + "\"." + "\r" + "The problem file \"" +
-                       problemFile + "\" does not read as a problem file; it is kept as it was.";
+      fRenameRefusal = "Could not rename problem \"" + fName + "\" as \"" + value + "\"." + "\r" +
+                       "The problem file \"" + problemFile +
+                       "\" does not read as a problem file; it is kept as it was.";
       Error(fRenameRefusal);
       return false;
     }
@@ -335,10 +337,11 @@ bool TPhysicalProblem::ReadProblemDataItem(const std::string& name, TUntypedData
     BindMaterialModel();
     BindGeometryModel();
     BindResultModel();
+    const std::string needed = "; the problem needs a " + T::StaticClass()->ClassName + ".";
     if (ok && !read)
-      untyped.FailRead("\"" + name + "\" holds no object; the problem needs a " + T::StaticClass()->ClassName + ".");
+      untyped.FailRead("\"" + name + "\" holds no object" + needed);
     else if (!ok && !stored.empty() && !untyped.ReadFailed() && !ofTheKeysClass(stored))
-      untyped.FailRead("\"" + name + "\" holds a " + stored + "; the problem needs a " + T::StaticClass()->ClassName + ".");
+      untyped.FailRead("\"" + name + "\" holds a " + stored + needed);
     // The value is consumed either way; only a failed read is reported as one.
     return ok;
   };
@@ -361,9 +364,8 @@ struct TRequiredProblemKey {
   const char* name;
   TClass (*cls)();
 };
-TClass NoClass() { return nullptr; }
 const TRequiredProblemKey RequiredProblemKeys[] = {
-    {"Description", NoClass},
+    {"Description", [] { return TClass(nullptr); }},
     {"Translator", [] { return TTranslator::StaticClass(); }},
     {"WorkingSpace", [] { return TWorkingSpace::StaticClass(); }},
     {"PlotParameters", [] { return TProblemPlotParameters::StaticClass(); }},

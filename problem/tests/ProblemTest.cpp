@@ -276,7 +276,8 @@ TEST_F(ProblemTest, AProblemRecordOfTheWrongShapeIsRefusedNamingTheKeyAndTheClas
       if (key.empty()) return true;  // no key at all
       const std::pair<const char*, TValue> own[] = {
           {"Description", [this](TUntypedDataIO& o) { o.WriteData(problem->Description()); return true; }},
-          {"Translator", [this](TUntypedDataIO& o) { return TUntypedDataIO::TryWriteObjectByClass(o, problem->Translator()); }},
+          {"Translator",
+           [this](TUntypedDataIO& o) { return TUntypedDataIO::TryWriteObjectByClass(o, problem->Translator()); }},
           {"WorkingSpace",
            [this](TUntypedDataIO& o) { return TUntypedDataIO::TryWriteObjectByClass(o, problem->WorkingSpace()); }},
           {"PlotParameters",

@@ -189,7 +189,8 @@ TEST_F(ProblemActions, AModelFileThatDoesNotReadIsToldInABoxAndTheProblemStays) 
     const std::string opened = (dir / (std::string("Other.") + c.opened)).string();
     const std::string told = "Could not open problem \"" + (dir / "Other.gprm").string() + "\".\rThe model file \"" +
                              (dir / (std::string("Other.") + c.damaged)).string() + "\" does not read:\r";
-    const std::string kept = "\rThe current problem is kept as it was.\rThe information log says what could not be read.";
+    const std::string kept =
+        "\rThe current problem is kept as it was.\rThe information log says what could not be read.";
 
     TScriptedPrompts prompts;
     prompts.Answer(TScriptedAnswer::Enter(opened));
