@@ -113,24 +113,31 @@ TPhysicalProblem* TProblemManager::MakeProblem(const std::string& AnalysisName, 
 }
 
 TPhysicalProblem* TProblemManager::CreateDefaultProblem(const std::string& aName, const std::string& aDirectory) const {
+  const std::string analysis = DefaultAnalysis();
+  return analysis.empty() ? nullptr : MakeProblem(analysis, aName, aDirectory);
+}
+
+std::string TProblemManager::DefaultAnalysis() const {
   TClass problemClass = ProblemClass();
-  if (!problemClass) return nullptr;
-  std::unique_ptr<TObject> bare(problemClass->NewBare());
+  std::unique_ptr<TObject> bare(problemClass ? problemClass->NewBare() : nullptr);
   auto* asked = dynamic_cast<TPhysicalProblem*>(bare.get());
-  return asked ? MakeProblem(asked->DefaultAnalysis(), aName, aDirectory) : nullptr;
+  return asked ? asked->DefaultAnalysis() : std::string();
 }
 
 bool TProblemManager::NewProblem(const std::string& aName, const std::string& aDirectory,
                                  const std::string& aDescription) {
-  TClass problemClass = ProblemClass();
-  std::unique_ptr<TObject> bare(problemClass ? problemClass->NewBare() : nullptr);
-  auto* asked = dynamic_cast<TPhysicalProblem*>(bare.get());
-  if (!asked) return false;
-  return NewProblem(asked->DefaultAnalysis(), aName, aDirectory, aDescription);
+  const std::string analysis = DefaultAnalysis();
+  return !analysis.empty() && NewProblem(analysis, aName, aDirectory, aDescription);
 }
 
 bool TProblemManager::NewProblem(const std::string& AnalysisName, const std::string& aName,
                                  const std::string& aDirectory, const std::string& aDescription) {
+  return NewProblemLoading(AnalysisName, aName, aDirectory, aDescription, nullptr);
+}
+
+bool TProblemManager::NewProblemLoading(const std::string& AnalysisName, const std::string& aName,
+                                        const std::string& aDirectory, const std::string& aDescription,
+                                        const TProblemLoad& load) {
   fOpenRefusal.clear();
   if (!IsValidAnalysis(AnalysisName)) {
     Error("Unknown Analysis \"" + AnalysisName + "\".");
@@ -140,34 +147,52 @@ bool TProblemManager::NewProblem(const std::string& AnalysisName, const std::str
     Error("Analysis \"" + AnalysisName + "\" is not realized in this version.");
     return false;
   }
-  // A problem file already there is read into the new problem before the current one goes: one
-  // that does not read is refused as File > Open refuses it, since the new problem would save its
-  // defaults over the user's file.
-  std::unique_ptr<TPhysicalProblem, void (*)(TPhysicalProblem*)> made(MakeProblem(AnalysisName, aName, aDirectory),
-                                                                     [](TPhysicalProblem* p) { Free(p); });
+  TProblemPointer made(MakeProblem(AnalysisName, aName, aDirectory), [](TPhysicalProblem* p) { Free(p); });
   if (!made) return false;
-  made->SetInformationLog(fInformationLog);
   const bool existing = FileExists(made->GetFileName());
-  if (existing && !made->ReadProblemData()) {
-    made->SetInformationLog(nullptr);
-    RefuseProblemFile(made->GetFileName());
-    return false;
-  }
-  DestroyProblem();
-  // The forms drop what showed the old problem before the new one exists.
-  FormMessanger().SendSimpleMessageToAllForms(WM_NEWPROBLEM);
-  fProblem = made.release();
-  if (!existing)
+  if (!TakeProblem(std::move(made), existing, load)) return false;
+  // The description given is for a problem made anew: one read from the user's file is theirs
+  // and stays, or a save would write the given one (the open by a model's extension gives none)
+  // over it.
+  if (!existing) {
     Information("New Problem \"" + aName + "\" created." + "\r" + "Working Directory = " +
                 fProblem->WorkingDirectory() + "\r" + "Analysis = " + AnalysisName);
-  fProblem->SetDescription(aDescription);
-  return fProblem->LoadGeometryModel();
+    fProblem->SetDescription(aDescription);
+  }
+  return true;
 }
 
-void TProblemManager::RefuseProblemFile(const std::string& FileName) {
+bool TProblemManager::TakeProblem(TProblemPointer made, bool readFile, const TProblemLoad& load) {
+  // The new problem reads its file and the models the open needs before the current one goes: a
+  // file of it that does not read refuses the open as a whole, the current problem kept as it was,
+  // since the new problem would save defaults or empty models over the user's files.
+  made->SetInformationLog(fInformationLog);
+  const auto refuse = [&made, this](const std::string& why) {
+    made->SetInformationLog(nullptr);
+    made.reset();
+    Refuse(why);
+    return false;
+  };
+  if (readFile && !made->ReadProblemData())
+    return refuse("Could not open problem \"" + made->GetFileName() + "\"." + "\r" +
+                  "The file does not read as a problem file.");
+  if (!made->LoadGeometryModel() || (load && !load(*made))) {
+    const TPhysicalProblem::TModelLoadRefusal& failed = made->ModelLoadRefusal();
+    return refuse("Could not open problem \"" + made->GetFileName() + "\"." + "\r" +
+                  (failed.FileName.empty() ? std::string("A model of it could not be loaded.")
+                                           : "The model file \"" + failed.FileName + "\" does not read:" + "\r" +
+                                                 failed.FirstError));
+  }
+  DestroyProblem();
+  // The forms drop what showed the old problem before the new one is current.
+  FormMessanger().SendSimpleMessageToAllForms(WM_NEWPROBLEM);
+  fProblem = made.release();
+  return true;
+}
+
+void TProblemManager::Refuse(const std::string& why) {
   // Without a current problem there is nothing to keep: the program goes on with none.
-  fOpenRefusal = "Could not open problem \"" + FileName + "\"." + "\r" + "The file does not read as a problem file." +
-                 "\r" + (fProblem ? "The current problem is kept as it was." : "No problem is open.");
+  fOpenRefusal = why + "\r" + (fProblem ? "The current problem is kept as it was." : "No problem is open.");
   Error(fOpenRefusal);
 }
 
@@ -182,25 +207,16 @@ bool TProblemManager::OpenProblem(const std::string& FileName) {
   // The file is read into a problem of its own first: one that does not read as a problem file
   // (another kind of file, one cut short) leaves the current problem as it was, so that a later
   // save cannot write over the file that failed to read.
-  std::unique_ptr<TPhysicalProblem, void (*)(TPhysicalProblem*)> opened(CreateDefaultProblem(name, dir),
-                                                                       [](TPhysicalProblem* p) { Free(p); });
+  TProblemPointer opened(CreateDefaultProblem(name, dir), [](TPhysicalProblem* p) { Free(p); });
   if (!opened) return false;
-  opened->SetInformationLog(fInformationLog);
   Information("Opening problem... from " + opened->GetFileName());
-  if (!opened->ReadProblemData()) {
-    opened->SetInformationLog(nullptr);
-    RefuseProblemFile(opened->GetFileName());
-    return false;
-  }
-  DestroyProblem();
-  FormMessanger().SendSimpleMessageToAllForms(WM_NEWPROBLEM);
-  fProblem = opened.release();
-  return fProblem->LoadGeometryModel();
+  return TakeProblem(std::move(opened), true, nullptr);
 }
 
 bool TProblemManager::NewProblemWithModel(const std::string& Dir, const std::string& Name, std::string& Ext,
-                                          const std::function<bool(TPhysicalProblem&)>& load) {
-  const bool ok = NewProblem(Name, Dir, "") && fProblem && load(*fProblem);
+                                          const TProblemLoad& load) {
+  const std::string analysis = DefaultAnalysis();
+  const bool ok = !analysis.empty() && NewProblemLoading(analysis, Name, Dir, "", load);
   if (!ok) Ext.clear();
   return ok;
 }
@@ -242,7 +258,9 @@ bool TProblemManager::OpenFileAnalized(const std::string& FileName) {
   fOpenRefusal.clear();
   if (FileName.empty()) return false;
   if (!FileExists(FileName)) {
-    Error("Could not find file \"" + FileName + "\".");
+    // Shown as a refusal too: a name given on the command line may not be there at all.
+    fOpenRefusal = "Could not find file \"" + FileName + "\".";
+    Error(fOpenRefusal);
     return false;
   }
   std::string ext, dir, name;

@@ -9,6 +9,7 @@
 // old one going and the new one being made, so they drop what showed the old one first.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,19 +53,23 @@ class TProblemManager : public TPersistent {
   // class cannot make one.
   TPhysicalProblem* CreateDefaultProblem(const std::string& aName, const std::string& aDirectory) const;
 
-  // A problem file of that name already in the folder is read into the new problem; one that does
-  // not read refuses the new problem as OpenProblem refuses it (OpenRefusal()), the current problem
-  // kept as it was.
+  // A problem file of that name already in the folder is read into the new problem, the
+  // description it holds included (aDescription is for a problem made anew); one that does not
+  // read, or a model file of the problem that does not, refuses the new problem as OpenProblem
+  // refuses it (OpenRefusal()), the current problem kept as it was.
   bool NewProblem(const std::string& aName, const std::string& aDirectory, const std::string& aDescription);
   bool NewProblem(const std::string& AnalysisName, const std::string& aName, const std::string& aDirectory,
                   const std::string& aDescription);
-  // A file that does not read as a problem file is refused with the current problem kept as it
-  // was (or none open, when there was none): the read's errors and one error line saying so go to
-  // the log, and OpenRefusal() gives that line for the window to show. Every other failure of an open is told by the log alone.
+  // A file that does not read as a problem file, or a model file the open loads (the geometry
+  // model, and the model a file opened by its extension names) that does not read, is refused
+  // with the current problem kept as it was (or none open, when there was none): the read's
+  // errors and one error line saying so go to the log, and OpenRefusal() gives that line for the
+  // window to show. Every other failure of an open is told by the log alone.
   bool OpenProblem(const std::string& FileName);
+  // A file that is not there is refused with OpenRefusal() too.
   bool OpenFileAnalized(const std::string& FileName);
-  // Why the last OpenProblem, OpenFileAnalized or NewProblem refused a file that does not read as
-  // a problem file (a model file opened by its extension reads the problem file beside it); empty
+  // Why the last OpenProblem, OpenFileAnalized or NewProblem refused a file that does not read (a
+  // model file opened by its extension reads the problem file beside it) or is not there; empty
   // after any other outcome.
   const std::string& OpenRefusal() const { return fOpenRefusal; }
   bool SaveProblemAs(const std::string& NewFileName);
@@ -81,15 +86,29 @@ class TProblemManager : public TPersistent {
   // Makes a problem of ProblemClass with the analysis (nil when the class cannot).
   TPhysicalProblem* MakeProblem(const std::string& AnalysisName, const std::string& aName,
                                 const std::string& aDirectory) const;
-  // NewProblem under the file's own name and folder, then the load; Ext is emptied on failure.
+  // Loads a model into a problem that is not yet current.
+  using TProblemLoad = std::function<bool(TPhysicalProblem&)>;
+  // NewProblem under the file's own name and folder with the load, which runs before the problem
+  // becomes current; Ext is emptied on failure.
   bool NewProblemWithModel(const std::string& Dir, const std::string& Name, std::string& Ext,
-                           const std::function<bool(TPhysicalProblem&)>& load);
+                           const TProblemLoad& load);
 
   void Information(const std::string& text);
   void Error(const std::string& text);
-  // Logs and keeps the refusal of a problem file that does not read.
-  void RefuseProblemFile(const std::string& FileName);
 
+ private:
+  using TProblemPointer = std::unique_ptr<TPhysicalProblem, void (*)(TPhysicalProblem*)>;
+  // ProblemClass's default analysis; empty when the class cannot make a problem.
+  std::string DefaultAnalysis() const;
+  bool NewProblemLoading(const std::string& AnalysisName, const std::string& aName, const std::string& aDirectory,
+                         const std::string& aDescription, const TProblemLoad& load);
+  // Reads the made problem's file when asked, its geometry model and then load; only when all of
+  // them read does it replace the current problem. Otherwise the refusal, and made is freed.
+  bool TakeProblem(TProblemPointer made, bool readFile, const TProblemLoad& load);
+  // Logs and keeps the refusal of an open, with what became of the current problem.
+  void Refuse(const std::string& why);
+
+ protected:
   TPhysicalProblem* fProblem = nullptr;  // owned
   TLog* fInformationLog = nullptr;       // owned
   TPhysicalProblemArray fProblems;       // room for more problems at once; not used yet

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <exception>
+#include <vector>
 
 #include "Analytics.h"
 #include "BVP.Problem.h"
@@ -154,6 +155,12 @@ bool TBoundaryProblem::SaveAll() {
   bool ok = TPhysicalProblem::SaveAll();
   if (fBoundaryModel) ok = SaveBoundaryModel() && ok;
   return ok;
+}
+
+std::vector<TModelClass> TBoundaryProblem::ModelClasses() const {
+  std::vector<TModelClass> classes = TPhysicalProblem::ModelClasses();
+  classes.push_back(TBoundaryModel::StaticClass());
+  return classes;
 }
 
 bool TBoundaryProblem::SaveAs(const std::string& aName, const std::string& aDirectory) {

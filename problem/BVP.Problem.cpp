@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <system_error>
+#include <type_traits>
+#include <vector>
 
 #include "Analytics.h"
 #include "BVP.Utils.h"
@@ -18,6 +22,7 @@
 #include "Projects.FileNames.h"
 #include "TextBlockFiles.h"
 #include "Veltra.Messages.h"
+#include "WindowHooks.h"
 
 namespace veltra {
 
@@ -142,7 +147,42 @@ Cardinal TPhysicalProblem::ModelChangedMessage(const TBaseModel* model) const {
 // --- identity and files ---
 
 void TPhysicalProblem::SetName(const std::string& value) {
-  if (value != fName && SaveAs(value, fWorkingDirectory)) ++fOwnSaves;
+  fRenameRefusal.clear();
+  if (value != fName && MayRenameAs(value) && SaveAs(value, fWorkingDirectory)) ++fOwnSaves;
+}
+
+std::vector<TModelClass> TPhysicalProblem::ModelClasses() const {
+  return {TMaterialModel::StaticClass(), TGeometryModel::StaticClass(), TResultModel::StaticClass()};
+}
+
+bool TPhysicalProblem::MayRenameAs(const std::string& value) {
+  const std::string problemFile = fWorkingDirectory + "/" + value + "." + ProblemFileExtension();
+  std::vector<std::string> files{problemFile};
+  for (TModelClass modelClass : ModelClasses())
+    files.push_back(ReplaceFileExtension(problemFile, ModelClassDefaultExtension(modelClass)));
+  std::string existing;
+  for (const std::string& file : files)
+    if (FileExists(file)) existing += "\r" + file;
+  if (existing.empty()) return true;
+  if (FileExists(problemFile)) {
+    // Read into a problem of this class that is not this one, and silently: only whether it reads
+    // counts.
+    std::unique_ptr<TPhysicalProblem, void (*)(TPhysicalProblem*)> other(
+        AsClass<TPhysicalProblem>(ClassType()->NewBare()), [](TPhysicalProblem* p) { Free(p); });
+    other->Create(GetAnalysisName(), value, fWorkingDirectory);
+    if (!other->ReadProblemData()) {
+      fRenameRefusal = "Could not rename problem \"" + fName + "\" as \"" + value + "\"." + "\r" +
+                       "The problem file \"" + problemFile +
+                       "\" does not read as a problem file; it is kept as it was.";
+      Error(fRenameRefusal);
+      return false;
+    }
+  }
+  if (WindowHooks().AskYesNo("Problem \"" + value + "\" has files in the folder:" + existing + "\r" +
+                             "Renaming the problem as \"" + value + "\" saves over them. Rename it?"))
+    return true;
+  Information("Problem \"" + fName + "\" not renamed: the files of \"" + value + "\" are kept.");
+  return false;
 }
 
 void TPhysicalProblem::SetDescription(const std::string& value) {
@@ -272,13 +312,22 @@ bool TPhysicalProblem::WriteProblemData(TUntypedDataIO& untyped) {
 bool TPhysicalProblem::ReadProblemDataItem(const std::string& name, TUntypedDataIO& untyped) {
   if (name == "Description") return untyped.TryReadDataByAttribute(fDescription);
 
-  // Reads one owned object in place of the current one. Whatever fails, a default object
-  // remains: the models bound to the old one are bound again to what is there now.
+  // Reads one owned object in place of the current one. A problem cannot work without the three
+  // objects, and a default put in the place of one the file does not hold would be saved over the
+  // user's own: a value that is no object of the key's class fails the whole read, naming both.
+  // Whatever fails, a default object remains: the models bound to the old one are bound again to
+  // what is there now.
   auto replace = [&](auto*& field, const TGetClassFunction& getclass) {
     using T = std::remove_reference_t<decltype(*field)>;
     FreeAndNil(field);
+    std::string stored;
+    const auto ofTheKeysClass = [&](const std::string& className) -> TClass {
+      stored = className;
+      const TClass cls = getclass(className);
+      return cls && cls->InheritsFrom(T::StaticClass()) ? cls : nullptr;
+    };
     TObject* read = nullptr;
-    const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, getclass, read);
+    const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, ofTheKeysClass, read);
     T* typed = ok ? AsClass<T>(read) : nullptr;
     if (!typed) {
       Free(read);
@@ -288,14 +337,57 @@ bool TPhysicalProblem::ReadProblemDataItem(const std::string& name, TUntypedData
     BindMaterialModel();
     BindGeometryModel();
     BindResultModel();
+    const std::string needed = "; the problem needs a " + T::StaticClass()->ClassName + ".";
+    if (ok && !read)
+      untyped.FailRead("\"" + name + "\" holds no object" + needed);
+    else if (!ok && !stored.empty() && !untyped.ReadFailed() && !ofTheKeysClass(stored))
+      untyped.FailRead("\"" + name + "\" holds a " + stored + needed);
     // The value is consumed either way; only a failed read is reported as one.
     return ok;
   };
   if (name == "Translator") return replace(fTranslator, FindTranslatorClass);
   if (name == "WorkingSpace") return replace(fWorkingSpace, FindGeometryClass);
   if (name == "PlotParameters")
-    return replace(fPlotParameters, [](const std::string&) { return TProblemPlotParameters::StaticClass(); });
+    return replace(fPlotParameters, [](const std::string& className) {
+      return className == TProblemPlotParameters::StaticClass()->ClassName ? TProblemPlotParameters::StaticClass()
+                                                                           : nullptr;
+    });
   return false;
+}
+
+namespace {
+
+// The keys every problem's writer writes, with the class of the object each holds (none for a
+// plain value). A record without one of them is no problem this program wrote: read, it would
+// put defaults in the place of the user's data, and a save would write them over the file.
+struct TRequiredProblemKey {
+  const char* name;
+  TClass (*cls)();
+};
+const TRequiredProblemKey RequiredProblemKeys[] = {
+    {"Description", [] { return TClass(nullptr); }},
+    {"Translator", [] { return TTranslator::StaticClass(); }},
+    {"WorkingSpace", [] { return TWorkingSpace::StaticClass(); }},
+    {"PlotParameters", [] { return TProblemPlotParameters::StaticClass(); }},
+};
+
+}  // namespace
+
+bool TPhysicalProblem::ReadProblemRecord(TUntypedDataIO& untyped) {
+  std::vector<std::string> keys;
+  if (!untyped.ReadObjectDataByNames([this, &keys](const std::string& name, TUntypedDataIO& in) {
+        keys.push_back(name);
+        return ReadProblemDataItem(name, in);
+      }))
+    return false;
+  for (const TRequiredProblemKey& key : RequiredProblemKeys) {
+    if (std::find(keys.begin(), keys.end(), key.name) != keys.end()) continue;
+    const TClass cls = key.cls();
+    untyped.FailRead(std::string("The problem record holds no \"") + key.name + "\"" +
+                     (cls ? " (a " + cls->ClassName + ")" : std::string()) + ".");
+    return false;
+  }
+  return true;
 }
 
 bool TPhysicalProblem::EnsureWorkingDirectory() {
@@ -331,8 +423,7 @@ bool TPhysicalProblem::ReadProblemData() {
       file, ProblemFileVersion, true,
       [this](TUntypedDataIO& io) {
         io.RequireWholeFile();
-        return io.ReadObjectDataByNames(
-            [this](const std::string& name, TUntypedDataIO& in) { return ReadProblemDataItem(name, in); });
+        return ReadProblemRecord(io);
       },
       errors, true);
   if (ok) {
@@ -506,7 +597,9 @@ bool TPhysicalProblem::LoadModelLogged(const std::string& filename, bool mustexi
                                        TBaseModel*& slot) {
   const std::string caption = "(" + ClassNameToCaption(mclass->ClassName) + ")";
   const bool missing = !FileExists(filename);
+  fModelLoadRefusal = {};
   if (mustexist && missing) {
+    fModelLoadRefusal = {filename, "Could not find the file."};
     Error("Could not load model " + caption + " from \"" + filename + "\"" + "\r" + "Could not find the file.");
     return false;
   }
@@ -529,6 +622,7 @@ bool TPhysicalProblem::LoadModelLogged(const std::string& filename, bool mustexi
   }
   Error("Could not load model " + caption + (mustexist || !missing ? " from \"" + filename + "\"." : "") + "\r" +
         errors);
+  fModelLoadRefusal = {filename, errors.substr(0, errors.find('\r'))};
   return false;
 }
 

@@ -100,6 +100,8 @@ class TPhysicalProblem : public TPersistent {
   virtual std::string ProblemFileExtension() const = 0;
   virtual bool SaveAll();
   virtual bool SaveAs(const std::string& aName, const std::string& aDirectory);
+  // The classes of the models whose files the problem keeps beside its problem file.
+  virtual std::vector<TModelClass> ModelClasses() const;
   virtual void GeometryObjectsRemoved(const TGeomObjectArray&) {}
   virtual std::string GetAnalysisName() const = 0;
   virtual bool IsAnalysisQuantity(TPhysicalQuantity quantity) const = 0;
@@ -117,8 +119,13 @@ class TPhysicalProblem : public TPersistent {
   // How many times the problem wrote itself whole without a save command: a rename saves every
   // model under the new name. Whoever tracks unsaved work compares it with its own mark.
   std::uint64_t OwnSaves() const { return fOwnSaves; }
-  // Another name saves the problem and its loaded models under it (the old files stay).
+  // Another name saves the problem and its loaded models under it (the old files stay). Files of
+  // that name already in the folder belong to another problem: the user is asked before they are
+  // saved over (No keeps the name and the files), and a problem file of that name that does not
+  // read is never saved over (RenameRefusal says why).
   void SetName(const std::string& value);
+  // Why the last SetName kept the name without asking: empty after any other outcome.
+  const std::string& RenameRefusal() const { return fRenameRefusal; }
   const std::string& Description() const { return fDescription; }
   // A changed description tells the forms (NotifyPropertiesChanged).
   void SetDescription(const std::string& value);
@@ -313,6 +320,13 @@ class TPhysicalProblem : public TPersistent {
   std::string GetResultModelStatistics();
 
   // --- problem file ---
+  // The model file whose last load failed and the first of the load's errors; both empty after a
+  // load that succeeded (a missing own file included, which gives an empty model).
+  struct TModelLoadRefusal {
+    std::string FileName;
+    std::string FirstError;
+  };
+  const TModelLoadRefusal& ModelLoadRefusal() const { return fModelLoadRefusal; }
   bool SaveProblemData();
   bool ReadProblemData();
   bool EnsureWorkingDirectory();
@@ -392,6 +406,7 @@ class TPhysicalProblem : public TPersistent {
 
   std::string fName;
   std::uint64_t fOwnSaves = 0;
+  std::string fRenameRefusal;
   std::string fWorkingDirectory;
   std::string fDescription;
   TTranslator* fTranslator = nullptr;                // owned
@@ -404,8 +419,14 @@ class TPhysicalProblem : public TPersistent {
   TPhysicalSolver* FSolver = nullptr;                // owned
   TGeomObjectArray fTempGeomObjects;  // offered to the geometry picking tool
   std::string fCreationRefusal;
+  TModelLoadRefusal fModelLoadRefusal;
 
  private:
+  // The whole problem record, refused when it lacks a key every problem writes.
+  bool ReadProblemRecord(TUntypedDataIO& untyped);
+  // Whether the files of the name may be written: none there, or the user says so.
+  bool MayRenameAs(const std::string& value);
+
   bool fModelsDestroyed = false;
 };
 
@@ -428,6 +449,7 @@ class TBoundaryProblem : public TPhysicalProblem {
   bool DisconnectDependentModels() override;
   bool SaveAll() override;
   bool SaveAs(const std::string& aName, const std::string& aDirectory) override;
+  std::vector<TModelClass> ModelClasses() const override;
   void GeometryObjectsRemoved(const TGeomObjectArray& objects) override;
   void PlotModels(TProblemPlotParameters* parameters) override;
   void PlotModelsAfterAll() override;

@@ -236,6 +236,7 @@ void TFGammaOptions::FrameApply1ButtonApplyClick() {
 
   problem->SetDescription(FrameDescriptionProblem->Description());
   problem->SetName(FrameDescriptionProblem->Name());
+  if (!problem->RenameRefusal().empty()) Prompts().ShowError(problem->RenameRefusal());
   problem->SetPlotObjects(CheckBoxGeometry->isChecked(), CheckBoxBoundary->isChecked(), CheckBoxMeasuring->isChecked(),
                           CheckBoxSystem->isChecked(), CheckBoxWorkingSpace->isChecked(),
                           CheckBoxResultModel->isChecked());

@@ -335,6 +335,9 @@ void TBaseParametricSolid::CreateGeneratedObjects() {
   GenerateLines();
   GenerateSurfaces();
   AttachGeneratedObjects();
+  // The faces list the solid among their owners, as they do once read from a file (where every
+  // object registers with what it is built on): a solid just made is written as it reads back.
+  AssignOwnership();
   ReFreshGeometry();
 }
 

@@ -767,9 +767,15 @@ bool TGeomObject::RefuseFalseOwners(const TGeomObjectArray& objects, std::string
     if (!o || !o->HoldsStoredOwners()) continue;
     TIntArray indexes;
     IndexesOfGeomObjects(o->fRestoreOwnersIDs, o->fRestoreOwnersNames, objects, indexes);
+    // The owners keep the order the file gives them, ahead of those that other objects' restores
+    // registered already (a solid on a generated face registers before the face is reached), so
+    // that the file is written back as it was read.
+    TGeomObjectArray ordered;
     for (int index : indexes)
-      if (index >= 0 && !Holds(o->fOwners, objects[std::size_t(index)]))
-        o->fOwners.push_back(objects[std::size_t(index)]);
+      if (index >= 0 && !Holds(ordered, objects[std::size_t(index)])) ordered.push_back(objects[std::size_t(index)]);
+    for (TGeomObject* owner : o->fOwners)
+      if (!Holds(ordered, owner)) ordered.push_back(owner);
+    o->fOwners = std::move(ordered);
     if (std::find(indexes.begin(), indexes.end(), -1) != indexes.end())
       missing += "Object(s) not found for " + o->Name() + CR;
     o->fRestoreOwnersIDs.clear();

@@ -154,6 +154,18 @@ TEST_F(PointsLinesTest, ALineWhoseEndPointIsDestroyedCollapses) {
   EXPECT_EQ(l->GetPoints(3), nullptr);
 }
 
+// Both ends on one point (an edge of a surface on two lines that meet there): the point going
+// clears both, or the line would tell the freed point it no longer owns it when it goes itself.
+TEST_F(PointsLinesTest, ALineWithBothEndsOnAPointThatIsDestroyedLetsGoOfBoth) {
+  auto* a = NewGeomObject<TLocalPoint>(TVector{1, 2, 3});
+  auto* l = Line(a, a);
+  ASSERT_EQ(l->BeginPoint(), a);
+  ASSERT_EQ(l->EndPoint(), a);
+  Free(a);
+  EXPECT_EQ(l->BeginPoint(), nullptr);
+  EXPECT_EQ(l->EndPoint(), nullptr);
+}
+
 TEST_F(PointsLinesTest, NilPointsAndLinesRegisterNothing) {
   auto* a = Point({1, 1, 1});
   auto* l = Line(a, nullptr);

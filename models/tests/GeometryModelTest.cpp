@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,47 @@ TEST_F(GeometryModelTest, ATruncatedFileLeavesNoModel) {
     EXPECT_FALSE(TBaseModel::LoadModelFromFile(path, loaded, error)) << cut;
     EXPECT_EQ(loaded, nullptr);
     EXPECT_FALSE(error.empty());
+  }
+}
+
+// Links go by ID: a file with two objects of one ID, stored or generated, is refused naming both.
+TEST_F(GeometryModelTest, TwoObjectsWithOneIDRefuseTheFileNamingBoth) {
+  struct Case {
+    const char* what;
+    std::function<void()> build;
+    std::string shared;
+  } cases[] = {
+      {"two points",
+       [this] {
+         TGeomObject::SetCurrentID(7);
+         AddPoint("A");
+         TGeomObject::SetCurrentID(7);
+         AddPoint("B", {1, 0, 0});
+       },
+       "Objects \"A\" and \"B\" have the same ID 7."},
+      {"a point and the point a line generates",
+       [this] {
+         TGeomObject::SetCurrentID(30);
+         TBasePoint* a = AddPoint("A");
+         TGeomObject::SetCurrentID(40);
+         TBasePoint* b = AddPoint("B", {2, 0, 0});
+         TGeomObject::SetCurrentID(29);
+         AddLine("L", a, b);
+       },
+       "\" have the same ID 30."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Free(model);
+    model = static_cast<TGeometryModel*>(NewModel(TGeometryModel::StaticClass(), nullptr));
+    c.build();
+    std::string error;
+    TBaseModel* saved = model;
+    ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("shared.gmdl"), saved, error)) << error;
+    TBaseModel* loaded = nullptr;
+    EXPECT_FALSE(TBaseModel::LoadModelFromFile(PathOf("shared.gmdl"), loaded, error));
+    EXPECT_EQ(loaded, nullptr);
+    EXPECT_NE(error.find(c.shared), std::string::npos) << error;
   }
 }
 
@@ -298,6 +340,41 @@ TEST_F(GeometryModelTest, ThePreviewIsRedFocusedNeverSavedAndFreedWithWhatItGene
   model->FreeTryObject();
   EXPECT_EQ(model->TryObject(), nullptr);
   EXPECT_EQ(model->Objects().size(), 2u);
+}
+
+// A straight line that counts how often it is told that an object it is built on went first.
+class TWatchedLine : public TStraightLine {
+  VELTRA_CLASS(TWatchedLine, TStraightLine)
+
+  static int& Told() {
+    static int told = 0;
+    return told;
+  }
+  void RemoveReference(TGeomObject* object) override {
+    ++Told();
+    TStraightLine::RemoveReference(object);
+  }
+};
+VELTRA_BEGIN_CLASS(TWatchedLine)
+VELTRA_END_CLASS
+
+// Freeing the model lets every object go before what it is built on, whatever the order of the
+// model's list (a file may list a line before its points): no object is ever left holding one
+// that went first.
+TEST_F(GeometryModelTest, DestroyingTheModelFreesEachObjectBeforeWhatItIsBuiltOn) {
+  auto* a = NewGeomObject<TLocalPoint>(ZeroVector);
+  auto* b = NewGeomObject<TLocalPoint>(TVector{1, 0, 0});
+  auto* c = NewGeomObject<TLocalPoint>(TVector{0, 1, 0});
+  model->AddObject(NewGeomObject<TWatchedLine>(a, b, nullptr));
+  model->AddObject(a);
+  model->AddObject(NewGeomObject<TWatchedLine>(b, c, nullptr));
+  model->AddObject(b);
+  model->AddObject(c);
+  TWatchedLine::Told() = 0;
+  std::string error;
+  EXPECT_TRUE(model->DestroyAllObjects(error)) << error;
+  EXPECT_EQ(TWatchedLine::Told(), 0) << "a point went before a line on it";
+  EXPECT_TRUE(model->Objects().empty());
 }
 
 TEST_F(GeometryModelTest, DestroyingTheModelFreesThePreviewBeforeTheObjectsItIsBuiltOn) {

@@ -1,6 +1,8 @@
 // The gamma problem's measuring model: its place in the problem's model lifecycle, the source
 // and detector commands of the windows, and its drawing with the problem.
 
+#include <vector>
+
 #include "Log.h"
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
@@ -101,6 +103,12 @@ bool TGammaProblem::SaveAll() {
   const bool inherited = TBoundaryProblem::SaveAll();
   const bool measuring = fMeasuringModel ? SaveMeasuringModel() : true;
   return inherited && measuring;
+}
+
+std::vector<TModelClass> TGammaProblem::ModelClasses() const {
+  std::vector<TModelClass> classes = TBoundaryProblem::ModelClasses();
+  classes.push_back(TMeasuringModel::StaticClass());
+  return classes;
 }
 
 bool TGammaProblem::SaveAs(const std::string& aName, const std::string& aDirectory) {

@@ -69,6 +69,7 @@ class TGammaProblem : public TBoundaryProblem {
   bool ReadProblemDataItem(const std::string& name, TUntypedDataIO& untyped) override;
   bool SaveAll() override;
   bool SaveAs(const std::string& aName, const std::string& aDirectory) override;
+  std::vector<TModelClass> ModelClasses() const override;
   bool ConnectDependentModels() override;
   bool DisconnectDependentModels() override;
   bool DestroyModels() override;

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,28 @@ TEST_P(GeneratedObjectsFreeTest, IsMadeSavedLoadedAndFreedWithoutTouchingFreedOb
   Free(loaded);
 
   // Closing the problem frees the model it loaded.
+  Free(problem);
+}
+
+// What the commands made is saved as it reads back: the first open and save of a file the program
+// just wrote leaves it as it was (the owners each object lists included).
+TEST_P(GeneratedObjectsFreeTest, IsSavedAsItReadsBack) {
+  TCommandProblem* problem = NewProblem();
+  ASSERT_TRUE(problem->LoadGeometryModel());
+  ASSERT_TRUE(GetParam().build(*problem));
+  ASSERT_TRUE(problem->SaveGeometryModel());
+  const std::string file = problem->GetModelFileName(TGeometryModel::StaticClass());
+  const std::string again = (dir / "Again.gmdl").string();
+  ASSERT_TRUE(problem->LoadGeometryModelFrom(file));
+  ASSERT_TRUE(problem->SaveGeometryModelAs(again));
+  const auto bytesOf = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string written = bytesOf(file);
+  const std::string resaved = bytesOf(again);
+  EXPECT_EQ(resaved.size(), written.size());
+  EXPECT_TRUE(resaved == written) << "the saved file changed on its first open and save";
   Free(problem);
 }
 

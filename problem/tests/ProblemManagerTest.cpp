@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GammaProblemTestSupport.h"
+#include "IO.Untyped.h"
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
 #include "Projects.Manager.h"
@@ -156,14 +157,15 @@ TEST_F(ProblemManagerTest, NewProblemChecksTheAnalysisBeforeReplacingTheProblem)
   EXPECT_EQ(manager->Problem()->Name(), "Second");
 }
 
-TEST_F(ProblemManagerTest, AnExistingProblemFileIsReadAndItsDescriptionReplaced) {
+TEST_F(ProblemManagerTest, AnExistingProblemFileIsReadWholeAndOnlyANewProblemTakesTheGivenDescription) {
   ASSERT_TRUE(manager->NewProblem("Box", dir.string(), "stored"));
+  EXPECT_EQ(manager->Problem()->Description(), "stored") << "a problem made anew takes the description given";
   manager->GetProblem()->SetStepGammaCount(321);
   ASSERT_TRUE(manager->GetProblem()->SaveProblemData());
 
-  ASSERT_TRUE(manager->NewProblem("Box", dir.string(), ""));
+  ASSERT_TRUE(manager->NewProblem("Box", dir.string(), "typed over it"));
   EXPECT_EQ(manager->GetProblem()->StepGammaCount(), 321);
-  EXPECT_EQ(manager->Problem()->Description(), "");
+  EXPECT_EQ(manager->Problem()->Description(), "stored");
 
   ASSERT_TRUE(manager->OpenFileAnalized(Path("Box.gprm")));
   EXPECT_EQ(manager->GetProblem()->StepGammaCount(), 321);
@@ -172,6 +174,45 @@ TEST_F(ProblemManagerTest, AnExistingProblemFileIsReadAndItsDescriptionReplaced)
   EXPECT_FALSE(manager->OpenProblem(Path("None.gprm")));
   EXPECT_EQ(Entries(mark),
             std::vector<std::string>{"Error : Could not open problem.\rFile not found \"" + Path("None.gprm") + "\"."});
+}
+
+// A model file opened by its extension, or a new problem of a name that has a problem file, reads
+// that file and changes nothing of it: saved whole at once, the problem file is what it was. Each
+// stored plot flag set is the one the open leaves, so that any change is the reader's.
+TEST_F(ProblemManagerTest, AnOpenByAModelsExtensionKeepsTheProblemFileAsItWas) {
+  const struct {
+    const char* what;
+    TProblemPlotObjects flags;
+    std::function<bool()> open;
+  } opens[] = {
+      {"Box.gmdl", {ppoGlobalSystem, ppoGeometry}, [&] { return manager->OpenFileAnalized(Path("Box.gmdl")); }},
+      {"Box.mmdl", {ppoGlobalSystem, ppoGeometry}, [&] { return manager->OpenFileAnalized(Path("Box.mmdl")); }},
+      {"Box.bmdl", {ppoGlobalSystem, ppoBoundary, ppoBoundaryConditions},
+       [&] { return manager->OpenFileAnalized(Path("Box.bmdl")); }},
+      {"Box.rmdl", {ppoGlobalSystem, ppoResult}, [&] { return manager->OpenFileAnalized(Path("Box.rmdl")); }},
+      {"Box.nmdl", {ppoGlobalSystem, ppoMeasuring}, [&] { return manager->OpenFileAnalized(Path("Box.nmdl")); }},
+      {"a new problem Box", {ppoGlobalSystem, ppoGeometry},
+       [&] { return manager->NewProblem("Box", dir.string(), "typed in the dialog"); }},
+  };
+  for (const auto& open : opens) {
+    SCOPED_TRACE(open.what);
+    auto* writer = new TGammaProblem;
+    writer->Create("Box", dir.string());
+    writer->SetDescription("Lead shield study, 3 detectors");
+    writer->SetStepGammaCount(321);
+    ASSERT_TRUE(writer->LoadGeometryModel() && writer->LoadMaterialModel() && writer->LoadBoundaryModel() &&
+                writer->LoadResultModel() && writer->LoadMeasuringModel());
+    writer->PlotParameters()->SetPlotObjects(open.flags);
+    ASSERT_TRUE(writer->SaveAll());
+    Free(writer);
+    const TFileBytes written = ReadFile(Path("Box.gprm"));
+
+    ASSERT_TRUE(open.open());
+    EXPECT_EQ(manager->Problem()->Description(), "Lead shield study, 3 detectors");
+    ASSERT_TRUE(manager->Problem()->SaveAll());
+    EXPECT_EQ(ReadFile(Path("Box.gprm")), written);
+    manager->DestroyProblem();
+  }
 }
 
 TEST_F(ProblemManagerTest, SaveProblemAsNeedsAProblem) {
@@ -263,6 +304,23 @@ TEST_F(ProblemManagerTest, AFileThatIsNoProblemFileKeepsTheCurrentProblemAndIsNe
   WriteText(Path("Half.gprm"), std::string(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2)));
   WriteText(Path("Text.gprm"), "Box 1 1 1\r\n");
   WriteText(Path("Empty.gprm"), "");
+  // Problem records of the wrong shape: no key at all, and a working space that is no object.
+  std::string errors;
+  ASSERT_TRUE(WriteUntypedDataFile(
+      Path("Bare.gprm"), u'A', [](TUntypedDataIO& io) { return io.FinishObjectData(); }, errors, true));
+  auto* noSpace = new TGammaProblem;
+  noSpace->Create("NoSpace", dir.string());
+  ASSERT_TRUE(WriteUntypedDataFile(
+      Path("NoSpace.gprm"), u'A',
+      [noSpace](TUntypedDataIO& io) {
+        io.WriteNamedData("Description", std::string("no working space"));
+        return TUntypedDataIO::TryWriteNamedObjectByClass(io, "Translator", noSpace->Translator()) &&
+               TUntypedDataIO::TryWriteNamedObjectByClass(io, "WorkingSpace", nullptr) &&
+               TUntypedDataIO::TryWriteNamedObjectByClass(io, "PlotParameters", noSpace->PlotParameters()) &&
+               io.FinishObjectData();
+      },
+      errors, true));
+  Free(noSpace);
 
   ASSERT_TRUE(manager->NewProblem("Keep", dir.string(), "mine"));
   TGammaProblem* keep = manager->GetProblem();
@@ -271,7 +329,15 @@ TEST_F(ProblemManagerTest, AFileThatIsNoProblemFileKeepsTheCurrentProblemAndIsNe
   TWindowHooks hooks;
   hooks.ShowError = [&boxes](const std::string& text) { boxes.push_back(text); };
   const TScopedWindowHooks shown(hooks);
-  for (const char* name : {"Half", "Text", "Empty"}) {
+  const struct {
+    const char* name;
+    const char* why;  // in the read's errors
+  } files[] = {{"Half", ""},
+               {"Text", ""},
+               {"Empty", ""},
+               {"Bare", "The problem record holds no \"Description\"."},
+               {"NoSpace", "\"WorkingSpace\" holds no object; the problem needs a TWorkingSpace."}};
+  for (const auto& [name, why] : files) {
     SCOPED_TRACE(name);
     const std::string file = Path(std::string(name) + ".gprm");
     const TFileBytes before = ReadFile(file);
@@ -287,6 +353,7 @@ TEST_F(ProblemManagerTest, AFileThatIsNoProblemFileKeepsTheCurrentProblemAndIsNe
     ASSERT_GE(entries.size(), 2u);
     EXPECT_EQ(entries[entries.size() - 2].rfind("Error : Could not read problem data from " + file + "\r", 0), 0u)
         << entries[entries.size() - 2];
+    EXPECT_NE(entries[entries.size() - 2].find(why), std::string::npos) << entries[entries.size() - 2];
     EXPECT_EQ(entries.back(), "Error : " + refusal);
     EXPECT_EQ(manager->GetProblem(), keep);
     EXPECT_EQ(keep->Name(), "Keep");
@@ -296,9 +363,10 @@ TEST_F(ProblemManagerTest, AFileThatIsNoProblemFileKeepsTheCurrentProblemAndIsNe
     EXPECT_EQ(ReadFile(file), before);
   }
   EXPECT_TRUE(forms.problemAtNotification.empty()) << "the forms were never told of a new problem";
-  // Any later outcome forgets the refusal: a missing file is the log's alone, a good file opens.
+  // A missing file is refused too, so that the window can tell it; a good file opens and forgets
+  // the refusal.
   EXPECT_FALSE(manager->OpenFileAnalized(Path("Missing.gprm")));
-  EXPECT_EQ(manager->OpenRefusal(), "");
+  EXPECT_EQ(manager->OpenRefusal(), "Could not find file \"" + Path("Missing.gprm") + "\".");
   ASSERT_FALSE(manager->OpenFileAnalized(Path("Text.gprm")));
   EXPECT_TRUE(manager->OpenFileAnalized(Path("Whole.gprm")));
   EXPECT_EQ(manager->OpenRefusal(), "");

@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -34,8 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 using veltra::test::TBytes;
 
-// A persistent object with no keys: stored under "PlotParameters" it stands for a file whose
-// plot parameters lack "PlotObjects" (and carry a foreign class name).
+// A persistent object with no keys, of a class no problem key holds.
 class TNoKeys : public TPersistent {
   VELTRA_CLASS(TNoKeys, TPersistent)
   bool LoadByNames(TUntypedDataIO&) { return true; }
@@ -62,12 +62,7 @@ class TTestProblem : public TPhysicalProblem {
 
   bool WriteProblemData(TUntypedDataIO& untyped) override {
     if (foreignKey) untyped.WriteNamedData("Foreign", std::string("skip me"));
-    if (plotWithoutKeys) {
-      untyped.WriteNamedData("Description", Description());
-      TNoKeys none;
-      return TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "PlotParameters", &none) &&
-             untyped.FinishObjectData();
-    }
+    if (writeInstead) return writeInstead(untyped) && untyped.FinishObjectData();
     if (!TPhysicalProblem::WriteProblemData(untyped)) return false;
     untyped.WriteNamedData("Analysis", analysis);
     return untyped.FinishObjectData();
@@ -79,7 +74,8 @@ class TTestProblem : public TPhysicalProblem {
 
   std::string analysis = "Test";
   bool foreignKey = false;
-  bool plotWithoutKeys = false;
+  // The record's keys, written in place of the problem's own (the end item follows).
+  std::function<bool(TUntypedDataIO&)> writeInstead;
 };
 VELTRA_BEGIN_CLASS(TTestProblem)
 VELTRA_END_CLASS
@@ -187,6 +183,15 @@ TEST_F(ProblemTest, ProblemFileReadsBackAndSavesAgainByteForByte) {
 }
 
 TEST_F(ProblemTest, ReadingReportsForeignKeysMissingFlagsAndTruncation) {
+  // Plot parameters stored with their class and without their one key.
+  const auto plotWithoutKeys = [this](TUntypedDataIO& io) {
+    io.WriteNamedData("Description", problem->Description());
+    if (!TUntypedDataIO::TryWriteNamedObjectByClass(io, "Translator", problem->Translator()) ||
+        !TUntypedDataIO::TryWriteNamedObjectByClass(io, "WorkingSpace", problem->WorkingSpace()))
+      return false;
+    io.WriteNamedData("PlotParameters", std::string("TProblemPlotParameters"));
+    return io.FinishObjectData();
+  };
   struct Case {
     const char* name;
     bool foreignKey, plotWithoutKeys, truncate, ok;
@@ -200,7 +205,7 @@ TEST_F(ProblemTest, ReadingReportsForeignKeysMissingFlagsAndTruncation) {
     SCOPED_TRACE(c.name);
     problem->SetDescription("kept");
     problem->foreignKey = c.foreignKey;
-    problem->plotWithoutKeys = c.plotWithoutKeys;
+    problem->writeInstead = c.plotWithoutKeys ? std::function<bool(TUntypedDataIO&)>(plotWithoutKeys) : nullptr;
     ASSERT_TRUE(problem->SaveProblemData());
     const std::string file = problem->GetFileName();
     if (c.truncate) fs::resize_file(file, fs::file_size(file) * 2 / 3);
@@ -226,6 +231,82 @@ TEST_F(ProblemTest, ReadingReportsForeignKeysMissingFlagsAndTruncation) {
     }
     Free(other);
   }
+}
+
+// A problem cannot do without its translator, working space and plot parameters, and every
+// problem's writer writes them with the description: a record whose object is absent, of another
+// class, or missing, would be read with a default in its place and saved over the user's file.
+TEST_F(ProblemTest, AProblemRecordOfTheWrongShapeIsRefusedNamingTheKeyAndTheClass) {
+  TLocalPoint* point = NewObject<TLocalPoint>();
+  TNoKeys noKeys;
+  using TValue = std::function<bool(TUntypedDataIO&)>;
+  const auto object = [](TObject* o) -> TValue {
+    return [o](TUntypedDataIO& io) { return TUntypedDataIO::TryWriteObjectByClass(io, o); };
+  };
+  const TValue absent;  // the key is not written
+  const TValue none = object(nullptr);
+  struct Case {
+    const char* key;
+    TValue value;
+    std::string error;
+  } cases[] = {
+      {"WorkingSpace", none, "\"WorkingSpace\" holds no object; the problem needs a TWorkingSpace."},
+      {"WorkingSpace", object(point), "\"WorkingSpace\" holds a TLocalPoint; the problem needs a TWorkingSpace."},
+      {"WorkingSpace", object(problem->Translator()),
+       "\"WorkingSpace\" holds a TTranslator; the problem needs a TWorkingSpace."},
+      {"WorkingSpace", absent, "The problem record holds no \"WorkingSpace\" (a TWorkingSpace)."},
+      {"Translator", none, "\"Translator\" holds no object; the problem needs a TTranslator."},
+      {"Translator", object(problem->WorkingSpace()),
+       "\"Translator\" holds a TWorkingSpace; the problem needs a TTranslator."},
+      {"Translator", absent, "The problem record holds no \"Translator\" (a TTranslator)."},
+      {"PlotParameters", none, "\"PlotParameters\" holds no object; the problem needs a TProblemPlotParameters."},
+      {"PlotParameters", object(&noKeys),
+       "\"PlotParameters\" holds a TNoKeys; the problem needs a TProblemPlotParameters."},
+      {"PlotParameters", object(problem->Translator()),
+       "\"PlotParameters\" holds a TTranslator; the problem needs a TProblemPlotParameters."},
+      {"PlotParameters", absent, "The problem record holds no \"PlotParameters\" (a TProblemPlotParameters)."},
+      {"Description", absent, "The problem record holds no \"Description\"."},
+      {"", absent, "The problem record holds no \"Description\"."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    const std::string key = c.key;
+    const TValue value = c.value;
+    problem->writeInstead = [this, key, value](TUntypedDataIO& io) {
+      if (key.empty()) return true;  // no key at all
+      const std::pair<const char*, TValue> own[] = {
+          {"Description", [this](TUntypedDataIO& o) { o.WriteData(problem->Description()); return true; }},
+          {"Translator",
+           [this](TUntypedDataIO& o) { return TUntypedDataIO::TryWriteObjectByClass(o, problem->Translator()); }},
+          {"WorkingSpace",
+           [this](TUntypedDataIO& o) { return TUntypedDataIO::TryWriteObjectByClass(o, problem->WorkingSpace()); }},
+          {"PlotParameters",
+           [this](TUntypedDataIO& o) { return TUntypedDataIO::TryWriteObjectByClass(o, problem->PlotParameters()); }},
+      };
+      for (const auto& [name, write] : own) {
+        const TValue& written = key == name ? value : write;
+        if (!written) continue;
+        io.WriteData(std::string(name));
+        if (!written(io)) return false;
+      }
+      return true;
+    };
+    ASSERT_TRUE(problem->SaveProblemData());
+    TTestProblem* other = NewProblem("Box");
+    const std::size_t mark = Entries().size();
+    EXPECT_FALSE(other->ReadProblemData());
+    const auto lines = Entries(mark);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("Error : Could not read problem data from " + other->GetFileName() + "\r", 0), 0u)
+        << lines.back();
+    EXPECT_NE(lines.back().find(c.error), std::string::npos) << lines.back();
+    // The problem stays whole: a default stands where the read failed.
+    EXPECT_NE(other->Translator(), nullptr);
+    EXPECT_NE(other->WorkingSpace(), nullptr);
+    EXPECT_NE(other->PlotParameters(), nullptr);
+    Free(other);
+  }
+  Free(point);
 }
 
 TEST_F(ProblemTest, OwnGeometryFileMissingGivesAnEmptyModelAndTheNotificationsInOrder) {

@@ -297,6 +297,73 @@ TEST_F(ProblemDialogs, OptionsShowTheProblemAndApplyEveryChange) {
   EXPECT_EQ(LogText(), logged);
 }
 
+// A rename saves the whole problem under the new name: the files of another problem of that name
+// are saved over only when the user says so, and a problem file of that name that does not read
+// never is.
+TEST_F(ProblemDialogs, ARenameOverAnotherProblemsFilesAsksAndNeverWritesOverAnUnreadableOne) {
+  TGammaProblem* problem = NewGammaProblem();
+  ASSERT_NE(problem, nullptr);
+  ASSERT_TRUE(problem->SaveAll());
+  const fs::path dir(ProblemsFolder());
+  {
+    auto* vault = new TGammaProblem;
+    vault->Create("Vault", dir.string());
+    ASSERT_TRUE(vault->LoadGeometryModel() && vault->CreatePoint("P1", "1", "2", "3", "") && vault->SaveAll());
+    Free(vault);
+  }
+  std::ofstream(dir / "Crate.gprm", std::ios::binary) << "not a problem file";
+  const auto bytesOf = [](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  const std::string vaultProblem = bytesOf(dir / "Vault.gprm");
+  const std::string vaultGeometry = bytesOf(dir / "Vault.gmdl");
+  const std::string crate = bytesOf(dir / "Crate.gprm");
+  std::unique_ptr<TFGammaOptions> form(CreateForm<TFGammaOptions>());
+  const auto renameAs = [&](const char* name, TPromptAnswer answer = TPromptAnswer::paCancel) {
+    prompts.Clear();
+    prompts.Answer(TScriptedAnswer::Press(answer));
+    script.Next([name](TModalRun& run) { run.Fill("LabeledEditName", name).Press("ButtonApply"); });
+    form->ShowModal();
+    EXPECT_TRUE(script.Failures().empty());
+    return prompts.Records();
+  };
+
+  // Asked and declined: the old name and the other problem's files stay.
+  auto records = renameAs("Vault", TPromptAnswer::paNo);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].Icon, TPromptIcon::piQuestion);
+  EXPECT_NE(records[0].Text.find((dir / "Vault.gprm").string()), std::string::npos) << records[0].Text;
+  EXPECT_NE(records[0].Text.find((dir / "Vault.gmdl").string()), std::string::npos) << records[0].Text;
+  EXPECT_EQ(Manager()->Problem()->Name(), "Shield");
+  EXPECT_EQ(bytesOf(dir / "Vault.gprm"), vaultProblem);
+  EXPECT_EQ(bytesOf(dir / "Vault.gmdl"), vaultGeometry);
+
+  // A problem file that does not read is never saved over: refused in a box, nothing asked.
+  records = renameAs("Crate");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
+  EXPECT_EQ(records[0].Text, "Could not rename problem \"Shield\" as \"Crate\".\rThe problem file \"" +
+                                 (dir / "Crate.gprm").string() +
+                                 "\" does not read as a problem file; it is kept as it was.");
+  EXPECT_EQ(Manager()->Problem()->Name(), "Shield");
+  EXPECT_EQ(bytesOf(dir / "Crate.gprm"), crate);
+  EXPECT_FALSE(fs::exists(dir / "Crate.gmdl"));
+
+  // Asked and agreed: the problem is saved under the new name over the other's files.
+  records = renameAs("Vault", TPromptAnswer::paYes);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(Manager()->Problem()->Name(), "Vault");
+  EXPECT_EQ(bytesOf(dir / "Vault.gmdl"), bytesOf(dir / "Shield.gmdl"));
+
+  // A name no file has yet is taken without a question.
+  records = renameAs("Fresh");
+  EXPECT_TRUE(records.empty());
+  EXPECT_EQ(Manager()->Problem()->Name(), "Fresh");
+}
+
 TEST_F(ProblemDialogs, ANumberFieldThatIsNoNumberWritesNothing) {
   TGammaProblem* problem = NewGammaProblem();
   ASSERT_NE(problem, nullptr);

@@ -246,8 +246,11 @@ TEST_F(MainWindow, OpenTimerOpensTheCommandLineFileAboutASecondLater) {
   ApplicationManager().SetExeDirectory(exe);
 }
 
+// A file that is not there is told in a box as well (a name typed on the command line may be
+// wrong); one of a kind the program does not know is told by the log.
 TEST_F(MainWindow, CommandLineFilesThatCannotBeOpenedChangeNothing) {
   const std::string exe = ApplicationManager().ExeDirectory();
+  TScriptedPrompts prompts;
   for (const std::string name : {"missing.gprm", "notes.xyz"}) {
     SCOPED_TRACE(name);
     const std::string file = (std::filesystem::path(folder->Path()) / name).string();
@@ -262,6 +265,12 @@ TEST_F(MainWindow, CommandLineFilesThatCannotBeOpenedChangeNothing) {
   }
   EXPECT_NE(LogText().find("Could not find file"), std::string::npos);
   EXPECT_NE(LogText().find("Unknown file format."), std::string::npos);
+  const auto records = prompts.Records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].Kind, TPromptKind::pkMessageBox);
+  EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
+  const std::string missing = (std::filesystem::path(folder->Path()) / "missing.gprm").string();
+  EXPECT_EQ(records[0].Text.rfind("Could not find file \"" + missing + "\".", 0), 0u) << records[0].Text;
   const char* none[] = {"veltray"};
   InitializeApplicationManager(1, none);
   ApplicationManager().SetProjectName("VELTRA Ostrel");

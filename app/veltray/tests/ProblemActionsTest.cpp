@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "Log.h"
 #include "Projects.Manager.h"
@@ -23,6 +26,22 @@ namespace veltra::testing {
 namespace {
 
 using ProblemActions = MainFormTest;
+
+// The main form opens the file as the one named on the command line; the program's own command
+// line comes back afterwards.
+bool OpenAsCommandLineFile(TMainMenuY& form, const std::string& file) {
+  const std::string exe = ApplicationManager().ExeDirectory();
+  const auto startWith = [&exe](int argc, const char* const* argv) {
+    InitializeApplicationManager(argc, argv);
+    ApplicationManager().SetProjectName("VELTRA Ostrel");
+    ApplicationManager().SetExeDirectory(exe);
+  };
+  const char* argv[] = {"veltray", file.c_str()};
+  startWith(2, argv);
+  const bool opened = form.OpenCommandLineFile();
+  startWith(1, argv);
+  return opened;
+}
 
 TEST_F(ProblemActions, OpeningAFileOfUnknownKindKeepsTheProblemAndStillFits) {
   TGammaProblem* problem = MakeProblem(TLevel::Geometry);
@@ -77,16 +96,7 @@ TEST_F(ProblemActions, AProblemFileThatDoesNotReadIsToldInABoxAndTheProblemStays
   EXPECT_EQ(ProblemManager()->Problem(), problem);
 
   prompts.Clear();
-  const std::string exe = ApplicationManager().ExeDirectory();
-  const auto startWith = [&exe](int argc, const char* const* argv) {
-    InitializeApplicationManager(argc, argv);
-    ApplicationManager().SetProjectName("VELTRA Ostrel");
-    ApplicationManager().SetExeDirectory(exe);
-  };
-  const char* argv[] = {"veltray", broken.c_str()};
-  startWith(2, argv);
-  EXPECT_FALSE(form->OpenCommandLineFile());
-  startWith(1, argv);
+  EXPECT_FALSE(OpenAsCommandLineFile(*form, broken));
   records = prompts.Records();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
@@ -108,15 +118,7 @@ TEST_F(ProblemActions, AProblemFileThatDoesNotReadWithNoProblemOpenSaysNoneIsOpe
   TScriptedPrompts prompts;
   prompts.Answer(TScriptedAnswer::Enter(broken));
   Action("ActionOpen")->trigger();
-  const char* argv[] = {"veltray", broken.c_str()};
-  const std::string exe = ApplicationManager().ExeDirectory();
-  InitializeApplicationManager(2, argv);
-  ApplicationManager().SetProjectName("VELTRA Ostrel");
-  ApplicationManager().SetExeDirectory(exe);
-  EXPECT_FALSE(form->OpenCommandLineFile());
-  InitializeApplicationManager(1, argv);
-  ApplicationManager().SetProjectName("VELTRA Ostrel");
-  ApplicationManager().SetExeDirectory(exe);
+  EXPECT_FALSE(OpenAsCommandLineFile(*form, broken));
 
   std::vector<std::string> boxes;
   for (const TPromptRecord& r : prompts.Records())
@@ -150,6 +152,67 @@ TEST_F(ProblemActions, AModelFileWhoseProblemFileDoesNotReadIsToldInABoxAndTheFi
   ASSERT_NE(ProblemManager()->Problem(), nullptr);
   EXPECT_TRUE(ProblemManager()->Problem()->SaveAll());
   EXPECT_EQ(std::filesystem::file_size(other), 0u) << "the user's problem file is kept as it was";
+}
+
+// A model file the open loads that does not read (cut short) refuses the open in the same box,
+// naming the model file and its first error: the geometry model beside a problem file, and each
+// model opened by its extension. The problem stays, from the menu and from the command line alike,
+// and no file of the other problem is written.
+TEST_F(ProblemActions, AModelFileThatDoesNotReadIsToldInABoxAndTheProblemStays) {
+  TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+  ASSERT_TRUE(problem->LoadMaterialModel() && problem->LoadBoundaryModel() && problem->LoadResultModel() &&
+              problem->LoadMeasuringModel());
+  Action("ActionSave")->trigger();
+  const std::filesystem::path dir(folder->Path());
+  const auto bytesOf = [](const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const auto cutShort = [&](const char* extension) {
+    const std::string whole = bytesOf(dir / (std::string("Box.") + extension));
+    std::ofstream(dir / (std::string("Other.") + extension), std::ios::binary) << whole.substr(0, whole.size() / 2);
+  };
+  const struct {
+    const char* opened;   // the extension of the file opened
+    const char* damaged;  // the extension of the model cut short
+  } cases[] = {{"gprm", "gmdl"}, {"gmdl", "gmdl"}, {"mmdl", "mmdl"},
+               {"bmdl", "bmdl"}, {"rmdl", "rmdl"}, {"nmdl", "nmdl"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.opened) + " with " + c.damaged + " cut short");
+    for (const char* extension : {"gprm", "gmdl", "mmdl", "bmdl", "rmdl", "nmdl"})
+      std::filesystem::copy_file(dir / (std::string("Box.") + extension), dir / (std::string("Other.") + extension),
+                                 std::filesystem::copy_options::overwrite_existing);
+    cutShort(c.damaged);
+    std::vector<std::string> before;
+    for (const char* extension : {"gprm", "gmdl", "mmdl", "bmdl", "rmdl", "nmdl"})
+      before.push_back(bytesOf(dir / (std::string("Other.") + extension)));
+    const std::string opened = (dir / (std::string("Other.") + c.opened)).string();
+    const std::string told = "Could not open problem \"" + (dir / "Other.gprm").string() + "\".\rThe model file \"" +
+                             (dir / (std::string("Other.") + c.damaged)).string() + "\" does not read:\r";
+    const std::string kept =
+        "\rThe current problem is kept as it was.\rThe information log says what could not be read.";
+
+    TScriptedPrompts prompts;
+    prompts.Answer(TScriptedAnswer::Enter(opened));
+    Action("ActionOpen")->trigger();
+    EXPECT_FALSE(OpenAsCommandLineFile(*form, opened));
+    std::vector<std::string> boxes;
+    for (const TPromptRecord& r : prompts.Records())
+      if (r.Kind == TPromptKind::pkMessageBox && r.Icon == TPromptIcon::piError) boxes.push_back(r.Text);
+    ASSERT_EQ(boxes.size(), 2u) << "File > Open and the command line";
+    for (const std::string& box : boxes) {
+      EXPECT_EQ(box.rfind(told, 0), 0u) << box;
+      ASSERT_GT(box.size(), told.size() + kept.size()) << "the first error is named: " << box;
+      EXPECT_EQ(box.substr(box.size() - kept.size()), kept) << box;
+    }
+    EXPECT_EQ(ProblemManager()->Problem(), problem);
+    EXPECT_EQ(problem->Name(), "Box");
+    ASSERT_TRUE(problem->SaveAll());
+    std::vector<std::string> after;
+    for (const char* extension : {"gprm", "gmdl", "mmdl", "bmdl", "rmdl", "nmdl"})
+      after.push_back(bytesOf(dir / (std::string("Other.") + extension)));
+    EXPECT_EQ(after, before) << "no file of the other problem is written";
+  }
 }
 
 TEST_F(ProblemActions, SaveAsProposesTheProblemsName) {
