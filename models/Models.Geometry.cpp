@@ -369,6 +369,12 @@ bool TGeometryModel::FindObject(TGeomObject* value, TGeomBasic& objectbasic) con
 bool TGeometryModel::TryFindObject(const std::string& TargetName, TGeomBasic basic, TGeomObject*& Target,
                                    std::string& error) const {
   Target = nullptr;
+  if (TargetName.empty()) {
+    // What a dialog passes for an object the user has not chosen yet.
+    static constexpr const char* kinds[GeomBasicCount] = {"object", "point", "line", "surface", "solid"};
+    error = std::string("No ") + kinds[static_cast<int>(basic)] + " is chosen.";
+    return false;
+  }
   const int i = IndexOfGeomObjectByName(TargetName, fObjects);
   if (i < 0) {
     error = "Object not found \"" + TargetName + "\".";
