@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "ClassTypes.h"
 #include "ClassUtils.h"
@@ -521,6 +522,28 @@ TBaseSolid* AcceptSolidVolume(TBaseSolid* solid, std::string& error) {
   return nullptr;
 }
 
+// A line needs two places and a surface two (or four) lines: an object given twice leaves a
+// line of no length or a surface of no area, which the screens and the meshes cannot use.
+bool RefuseRepeatedLines(const std::vector<TGeomObject*>& lines, std::string& error) {
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    for (std::size_t j = i + 1; j < lines.size(); ++j)
+      if (lines[i] == lines[j]) {
+        error = "Line \"" + lines[i]->Name() + "\" is given twice: a surface on it has no area.";
+        return true;
+      }
+  return false;
+}
+
+bool RefuseCoincidentPoints(const TBasePoint& begin, const TBasePoint& end, std::string& error) {
+  if (&begin == &end) {
+    error = "Point \"" + begin.Name() + "\" is given twice: a line on it has no length.";
+    return true;
+  }
+  if (begin.GlobalPosition() != end.GlobalPosition()) return false;
+  error = "Points \"" + begin.Name() + "\" and \"" + end.Name() + "\" lie at one place: a line between them has no length.";
+  return true;
+}
+
 template <class T>
 T* Named(T* object, const std::string& aName) {
   object->SetName(aName);
@@ -579,6 +602,8 @@ TBaseLine* TGeometryModel::GetStraightLine(const std::string& aName, const std::
     TGeomObject* second = nullptr;
     if (!TryFindObject(BeginPointName, TGeomBasic::gbPoint, first, error)) return nullptr;
     if (!TryFindObject(EndPointName, TGeomBasic::gbPoint, second, error)) return nullptr;
+    if (RefuseCoincidentPoints(*static_cast<TBasePoint*>(first), *static_cast<TBasePoint*>(second), error))
+      return nullptr;
     TBaseSystem* system = nullptr;
     if (!TryCreateSystem(LCSName, system, error)) return nullptr;
     TOwned<TBaseSystem> own(system);
@@ -649,6 +674,7 @@ TBaseSurface* TGeometryModel::GetTwoLineSurface(const std::string& aName, const 
     TGeomObject* second = nullptr;
     if (!TryFindObject(FirstLineName, TGeomBasic::gbLine, first, error)) return nullptr;
     if (!TryFindObject(SecondLineName, TGeomBasic::gbLine, second, error)) return nullptr;
+    if (RefuseRepeatedLines({first, second}, error)) return nullptr;
     TBaseSystem* system = nullptr;
     if (!TryCreateSystem(LCSName, system, error)) return nullptr;
     TOwned<TBaseSystem> own(system);
@@ -666,6 +692,7 @@ TBaseSurface* TGeometryModel::GetFourLineSurface(const std::string& aName, const
     const std::string* names[4] = {&FirstLineName, &SecondLineName, &ThirdLineName, &FourthLineName};
     for (int i = 0; i < 4; ++i)
       if (!TryFindObject(*names[i], TGeomBasic::gbLine, lines[i], error)) return nullptr;
+    if (RefuseRepeatedLines({lines[0], lines[1], lines[2], lines[3]}, error)) return nullptr;
     auto line = [&lines](int i) { return static_cast<TBaseLine*>(lines[i]); };
     // The constructor takes left, right, top, bottom.
     return Named(BuildGeomObject<TFourLineSurface>(line(0), line(2), line(1), line(3)), aName);
@@ -679,6 +706,7 @@ TBaseSurface* TGeometryModel::GetExtrudedSurface(const std::string& aName, const
     TGeomObject* directive = nullptr;
     if (!TryFindObject(ExtrudedLineName, TGeomBasic::gbLine, extruded, error)) return nullptr;
     if (!TryFindObject(DirectiveLineName, TGeomBasic::gbLine, directive, error)) return nullptr;
+    if (RefuseRepeatedLines({extruded, directive}, error)) return nullptr;
     return Named(BuildGeomObject<TExtrudedSurface>(static_cast<TBaseLine*>(extruded),
                                                  static_cast<TBaseLine*>(directive)),
                  aName);

@@ -126,6 +126,24 @@ TEST_F(CreationRefusals, EveryDialogShowsTheReasonInABoxAndComesBackAsTheUserLef
          return d;
        },
        "No point is chosen."},
+      {"straight line: from a point to itself",
+       [this] {
+         auto* d = Make<TFStraightLine>();
+         d->show();
+         d->FrameGetBegin->SetTheObject(Object("P1"));
+         d->FrameGetEnd->SetTheObject(Object("P1"));
+         return d;
+       },
+       "Point \"P1\" is given twice: a line on it has no length."},
+      {"two-line surface: one line twice",
+       [this] {
+         auto* d = Make<TFTwoLineSurface>();
+         d->show();
+         d->FrameGetBegin->SetTheObject(Object("L1"));
+         d->FrameGetEnd->SetTheObject(Object("L1"));
+         return d;
+       },
+       "Line \"L1\" is given twice: a surface on it has no area."},
       {"parametric curve: formulas that do not compile", curve(static_cast<TFCurve*>(nullptr)), "sin(L[1]"},
       {"parametric surface: formulas that do not compile", curve(static_cast<TFSurface*>(nullptr)), "sin(L[1]"},
       {"two-line surface: no second line",
