@@ -19,6 +19,7 @@
 #include "UnitExtrudedSurface.h"
 #include "UnitFCreateCustomParametricSolid.h"
 #include "UnitFCreateParametricSolid.h"
+#include "UnitFDeleteGeometry.h"
 #include "UnitFFourLineSurface.h"
 #include "UnitFLineOnSurface.h"
 #include "UnitFPoint.h"
@@ -241,6 +242,36 @@ TEST_F(CreationRefusals, EveryDialogShowsTheReasonInABoxAndComesBackAsTheUserLef
       }
       dialog->close();
     }
+  }
+}
+
+// A line that a surface is built on stays when deleted: the reason is told in a box, and "Delete",
+// which hid the dialog first, brings it back with the kind, the choice and the selection.
+TEST_F(CreationRefusals, DeletingALineASurfaceIsBuiltOnIsToldAndKeepsTheDialogAndTheSelection) {
+  ASSERT_TRUE(problem->CreateTwoLineSurface("T", "L1", "L2", "Cartesian"));
+  for (const char* button : {"ButtonCreate", "ButtonCreatePlus"}) {
+    SCOPED_TRACE(button);
+    auto* dialog = Make<TFDeleteGeometry>();
+    dialog->show();
+    dialog->SetBasic(TGeomBasic::gbLine);
+    dialog->CheckBoxDeleteGenerated->setChecked(false);
+    ASSERT_TRUE(problem->GeometryPickSelect(true, Object("L1")));
+    const int before = ObjectCount();
+    prompts.Clear();
+    dialog->CreateFrame1->findChild<QPushButton*>(button)->click();
+    EXPECT_EQ(ObjectCount(), before);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->CheckBoxDeleteGenerated->isChecked());
+    EXPECT_EQ(dialog->LabelSelectedCaption->text(), "Selected objects (LINE)");
+    EXPECT_EQ(dialog->LabelSelectedCount->text(), "1");
+    EXPECT_TRUE(Object("L1")->Selected());
+    const std::vector<TPromptRecord> boxes = prompts.Records();
+    ASSERT_EQ(boxes.size(), 1u) << LastEntry();
+    EXPECT_EQ(boxes[0].Icon, TPromptIcon::piError);
+    EXPECT_EQ(boxes[0].Text, "Could not delete geometry object(s)\rSome of objects cannot be deleted\r"
+                             "because they are connected with other ones.");
+    ASSERT_TRUE(problem->GeometryPickSelect(false, Object("L1")));
+    dialog->close();
   }
 }
 
