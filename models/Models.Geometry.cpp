@@ -269,10 +269,22 @@ void TGeometryModel::PlotAfterAll() {
 }
 
 TBoundingBox TGeometryModel::CalculateBoundingBox() {
+  TStringArray leftOut;
+  return DrawableBoundingBox(leftOut);
+}
+
+TBoundingBox TGeometryModel::DrawableBoundingBox(TStringArray& leftOut) const {
+  leftOut.clear();
   TBoundingBox box = UndefinedBoundingBox;
-  for (TGeomObject* o : fObjects)
+  for (TGeomObject* o : fObjects) {
     // A solid's surfaces are in the model themselves.
-    if (o && !AsClass<TBaseSolid>(o)) box = box + o->CalculateBoundingBox();
+    if (!o || AsClass<TBaseSolid>(o)) continue;
+    const TBoundingBox own = o->CalculateBoundingBox();
+    if (IsDrawableBox(own))
+      box = box + own;
+    else
+      leftOut.push_back(o->Name());
+  }
   return box;
 }
 
@@ -578,7 +590,12 @@ TBasePoint* TGeometryModel::GetPoint(const std::string& aName, const std::string
     if (!TryCreateSystem(LCSName, system, error)) return nullptr;
     TOwned<TBaseSystem> own(system);
     const TVector at = translator->CalculateValue(formulas);
-    return Named(BuildGeomObject<TLocalPoint>(at, system), aName);
+    TBasePoint* point = Named(BuildGeomObject<TLocalPoint>(at, system), aName);
+    if (IsDrawablePoint(point->GlobalPosition())) return point;
+    error = "Point \"" + aName + "\" lies too far to be drawn: its coordinates must stay within " +
+            FloatToStr(MaxDrawableCoordinate) + " of the origin.";
+    Free(point);
+    return nullptr;
   });
 }
 

@@ -2,6 +2,7 @@
 // operations on its results.
 
 #include "BVP.Problem.h"
+#include "Conversions.h"
 #include "Geometry.Elemented.h"
 #include "Log.h"
 #include "Models.Geometry.h"
@@ -45,7 +46,11 @@ TBoundingBox TPhysicalProblem::GetAABB(TProblemPlotParameters* parameters) const
     box = UniteBoundingBoxes(box, fWorkingSpace->CalculateBoundingBox());
   if (fGeometryModel && p.Contains(ppoGeometry)) {
     if (fGeometryModel->TryObject()) box = UniteBoundingBoxes(box, fGeometryModel->TryObject()->CalculateBoundingBox());
-    box = UniteBoundingBoxes(box, fGeometryModel->CalculateBoundingBox());
+    TStringArray leftOut;
+    box = UniteBoundingBoxes(box, fGeometryModel->DrawableBoundingBox(leftOut));
+    if (!leftOut.empty() && fInformationLog)
+      fInformationLog->WriteWarning("Left out of the fit, since the screens cannot draw them: " +
+                                    StringArrayToText(leftOut, false));
   }
   if (fResultModel && p.Contains(ppoResult)) box = UniteBoundingBoxes(box, fResultModel->CalculateBoundingBox());
   return box;

@@ -355,6 +355,33 @@ TEST_F(GeometryCreationTest, DegenerateLinesAndSurfacesAreRefused) {
   EXPECT_NE(m.CreateTwoLineSurface("N2", "L1", "L3", "Cartesian", error), nullptr) << error;
 }
 
+// The screens draw in single precision: a point they cannot draw is refused, and one that a file
+// holds is left out of the model's box, so that a fit still shows the rest.
+TEST_F(GeometryCreationTest, APointTheScreensCannotDrawIsRefusedAndOneAlreadyThereIsLeftOutOfTheBox) {
+  std::string error;
+  for (const char* x : {"1e300", "-1e31"}) {
+    SCOPED_TRACE(x);
+    error.clear();
+    EXPECT_EQ(model->TryCreatePoint("Far", x, "0", "0", "Cartesian", error), nullptr);
+    EXPECT_EQ(model->CreatePoint("Far", x, "0", "0", "Cartesian", error), nullptr);
+    EXPECT_EQ(error, "Point \"Far\" lies too far to be drawn: its coordinates must stay within 1E+30 of the origin.");
+  }
+  EXPECT_TRUE(model->Objects().empty());
+  ASSERT_NE(model->CreatePoint("Near", "1e29", "2", "0", "Cartesian", error), nullptr) << error;
+  ASSERT_NE(model->CreatePoint("A", "1", "2", "3", "Cartesian", error), nullptr) << error;
+  auto* held = AsClass<TLocalPoint>(model->CreatePoint("Held", "0", "0", "0", "Cartesian", error));
+  ASSERT_NE(held, nullptr) << error;
+  AsClass<TLocalPoint>(model->FindObjectByName("Near"))->SetLocalPosition({-1, -2, 0});
+  held->SetLocalPosition({1e300, 0, 0});  // as a file written before the refusal holds it
+  TStringArray leftOut;
+  const TBoundingBox box = model->DrawableBoundingBox(leftOut);
+  EXPECT_EQ(leftOut, TStringArray{"Held"});
+  EXPECT_EQ(box.Min, (TVector{-1, -2, 0}));
+  EXPECT_EQ(box.Max, (TVector{1, 2, 3}));
+  const TBoundingBox whole = model->CalculateBoundingBox();
+  EXPECT_EQ(whole.Max, box.Max);
+}
+
 TEST_F(GeometryCreationTest, PreviewsReplaceEachOtherAndGoWhenCreating) {
   std::string error;
   struct Case {

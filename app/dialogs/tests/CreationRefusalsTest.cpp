@@ -102,6 +102,7 @@ TEST_F(CreationRefusals, EveryDialogShowsTheReasonInABoxAndComesBackAsTheUserLef
       {"point: an empty field", point(""), "Empty formula"},
       {"point: 0/0", point("0/0"), "0/0"},
       {"point: beyond the numbers", point("1e309"), "1e309"},
+      {"point: too far to be drawn", point("1e300"), "lies too far to be drawn"},
       {"point at line: no line",
        [this] {
          auto* d = Make<TFPointAtLine>();
