@@ -2,7 +2,6 @@
 // operations on its results.
 
 #include "BVP.Problem.h"
-#include "Conversions.h"
 #include "Geometry.Elemented.h"
 #include "Log.h"
 #include "Models.Geometry.h"
@@ -48,9 +47,11 @@ TBoundingBox TPhysicalProblem::GetAABB(TProblemPlotParameters* parameters) const
     if (fGeometryModel->TryObject()) box = UniteBoundingBoxes(box, fGeometryModel->TryObject()->CalculateBoundingBox());
     TStringArray leftOut;
     box = UniteBoundingBoxes(box, fGeometryModel->DrawableBoundingBox(leftOut));
-    if (!leftOut.empty() && fInformationLog)
-      fInformationLog->WriteWarning("Left out of the fit, since the screens cannot draw them: " +
-                                    StringArrayToText(leftOut, false));
+    if (!leftOut.empty() && fInformationLog) {
+      std::string names;
+      for (const std::string& name : leftOut) names += (names.empty() ? "" : ", ") + Quoted(name);
+      fInformationLog->WriteWarning("Left out of the fit, since the screens cannot draw them: " + names);
+    }
   }
   if (fResultModel && p.Contains(ppoResult)) box = UniteBoundingBoxes(box, fResultModel->CalculateBoundingBox());
   return box;
