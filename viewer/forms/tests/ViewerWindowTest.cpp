@@ -12,6 +12,7 @@
 #include <functional>
 #include <ostream>
 
+#include "Geometry.Points.h"
 #include "Geometry.Selection.h"
 #include "Models.Fictitious.h"
 #include "Models.Geometry.h"
@@ -159,6 +160,31 @@ TEST(ViewerWindow, AFileThatDoesNotReadAtStartUpIsToldOnceTheWindowShows) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !ErrorBoxes(prompts).empty(); }, 10000));
   EXPECT_EQ(ErrorBoxes(prompts), std::vector<std::string>{"Could not read model data.\r" + FirstLine(StoreError(missing))});
   EXPECT_TRUE(Hints(prompts).empty());
+}
+
+// A far point that an older file holds reads, and the view fits the rest of the model.
+TEST(ViewerWindow, AFarPointAFileHoldsIsLeftOutOfTheFit) {
+  TFixtureFolder folder;
+  auto* geometry = new TGeometryModel;
+  geometry->Create(nullptr);
+  geometry->SetName("Far");
+  std::string error;
+  ASSERT_NE(geometry->CreatePoint("P1", "1", "2", "3", "Cartesian", error), nullptr) << error;
+  auto* far = AsClass<TLocalPoint>(geometry->CreatePoint("P2", "0", "0", "0", "Cartesian", error));
+  ASSERT_NE(far, nullptr) << error;
+  far->SetLocalPosition({1e300, 0, 0});
+  TBaseModel* model = geometry;
+  const std::string file = (fs::path(folder.Path()) / "Far.gmdl").string();
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, true, file, model, error)) << error;
+
+  TScriptedPrompts prompts;
+  TViewerFixture v;
+  v->show();
+  ASSERT_TRUE(v->ReadModelFile(file));
+  EXPECT_EQ(v->GetModelBoundingBox().Max, (TVector{1, 2, 3}));
+  EXPECT_TRUE(v->Screen().Fit());
+  EXPECT_TRUE(std::isfinite(v->Screen().HalfWidth()));
+  EXPECT_LT(v->Screen().HalfWidth(), 100.0);
 }
 
 // A geometry whose lines are built on its points restores those links after the read: no error.
