@@ -53,6 +53,16 @@ bool TBoundingBox::Inside(const TVector& Point) const {
   return true;
 }
 
+bool IsDrawablePoint(const TVector& point) {
+  for (TFloat x : point)
+    if (!(std::fabs(x) <= MaxDrawableCoordinate)) return false;
+  return true;
+}
+
+bool IsDrawableBox(const TBoundingBox& box) {
+  return box.IsUndefined() || (IsDrawablePoint(box.Min) && IsDrawablePoint(box.Max));
+}
+
 TBoundingBox operator+(const TBoundingBox& Left, const TBoundingBox& Right) {
   if (Left.IsUndefined()) return Right;
   if (Right.IsUndefined()) return Left;

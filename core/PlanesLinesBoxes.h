@@ -57,6 +57,14 @@ struct TBoundingBox {
 // An undefined operand is ignored: undefined + B = B, A + undefined = A, both undefined: right.
 TBoundingBox operator+(const TBoundingBox& Left, const TBoundingBox& Right);
 
+// The screens draw in single precision: a coordinate beyond this, or one that is not finite, turns
+// a vertex or the fitted view into infinities, and one such object blanks the whole drawing.
+inline constexpr TFloat MaxDrawableCoordinate = 1e30;
+// Whether a point lies within MaxDrawableCoordinate of the origin in every coordinate.
+bool IsDrawablePoint(const TVector& point);
+// An undefined box is drawable (it adds nothing); a defined one when both corners are.
+bool IsDrawableBox(const TBoundingBox& box);
+
 // The box that unions start from: all nine numbers NaN.
 inline constexpr TBoundingBox UndefinedBoundingBox{NaNVector, NaNVector, NaNVector};
 

@@ -61,10 +61,6 @@ bool IsEnd(const std::string& line, std::string& name) {
   return true;
 }
 
-bool IsBlank(const std::string& line) {
-  return line.find_first_not_of(" \t") == std::string::npos;
-}
-
 }  // namespace
 
 std::string DecodeTextFileBytes(const std::string& bytes) {
@@ -176,7 +172,7 @@ bool DeleteNamedBlock(const std::string& fileName, const std::string& name) {
         if (IsEnd(line, found) && found == name) state = AfterBlock;
         break;
       case AfterBlock:
-        if (IsBlank(line)) break;
+        if (IsBlankText(line)) break;
         state = CopyingRest;
         kept.push_back(line);
         break;

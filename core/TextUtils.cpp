@@ -12,6 +12,8 @@ std::string JoinLines(const std::string& first, const std::string& second) {
   return first + '\r' + second;
 }
 
+bool IsBlankText(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
+
 std::string Quoted(std::string_view text) { return '"' + std::string(text) + '"'; }
 
 std::string SingleQuoted(std::string_view text) { return "'" + std::string(text) + "'"; }

@@ -21,6 +21,8 @@ std::string SingleQuoted(std::string_view text);
 
 // first + carriage return + second; the other one alone when either is empty.
 std::string JoinLines(const std::string& first, const std::string& second);
+// Whether the text holds nothing but blanks and tabs (or nothing at all).
+bool IsBlankText(std::string_view text);
 // Every occurrence of oldText replaced by newText, case-sensitive; s unchanged for an empty oldText.
 std::string ReplaceAll(const std::string& s, const std::string& oldText, const std::string& newText);
 

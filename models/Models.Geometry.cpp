@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "ClassTypes.h"
 #include "ClassUtils.h"
@@ -268,10 +269,22 @@ void TGeometryModel::PlotAfterAll() {
 }
 
 TBoundingBox TGeometryModel::CalculateBoundingBox() {
+  TStringArray leftOut;
+  return DrawableBoundingBox(leftOut);
+}
+
+TBoundingBox TGeometryModel::DrawableBoundingBox(TStringArray& leftOut) const {
+  leftOut.clear();
   TBoundingBox box = UndefinedBoundingBox;
-  for (TGeomObject* o : fObjects)
+  for (TGeomObject* o : fObjects) {
     // A solid's surfaces are in the model themselves.
-    if (o && !AsClass<TBaseSolid>(o)) box = box + o->CalculateBoundingBox();
+    if (!o || AsClass<TBaseSolid>(o)) continue;
+    const TBoundingBox own = o->CalculateBoundingBox();
+    if (IsDrawableBox(own))
+      box = box + own;
+    else
+      leftOut.push_back(o->Name());
+  }
   return box;
 }
 
@@ -369,6 +382,12 @@ bool TGeometryModel::FindObject(TGeomObject* value, TGeomBasic& objectbasic) con
 bool TGeometryModel::TryFindObject(const std::string& TargetName, TGeomBasic basic, TGeomObject*& Target,
                                    std::string& error) const {
   Target = nullptr;
+  if (TargetName.empty()) {
+    // What a dialog passes for an object the user has not chosen yet.
+    static constexpr const char* kinds[GeomBasicCount] = {"object", "point", "line", "surface", "solid"};
+    error = std::string("No ") + kinds[static_cast<int>(basic)] + " is chosen.";
+    return false;
+  }
   const int i = IndexOfGeomObjectByName(TargetName, fObjects);
   if (i < 0) {
     error = "Object not found \"" + TargetName + "\".";
@@ -519,6 +538,28 @@ TBaseSolid* AcceptSolidVolume(TBaseSolid* solid, std::string& error) {
   return nullptr;
 }
 
+// A line needs two places and a surface two (or four) lines: an object given twice leaves a
+// line of no length or a surface of no area, which the screens and the meshes cannot use.
+bool RefuseRepeatedLines(const std::vector<TGeomObject*>& lines, std::string& error) {
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    for (std::size_t j = i + 1; j < lines.size(); ++j)
+      if (lines[i] == lines[j]) {
+        error = "Line \"" + lines[i]->Name() + "\" is given twice: a surface on it has no area.";
+        return true;
+      }
+  return false;
+}
+
+bool RefuseCoincidentPoints(const TBasePoint& begin, const TBasePoint& end, std::string& error) {
+  if (&begin == &end) {
+    error = "Point \"" + begin.Name() + "\" is given twice: a line on it has no length.";
+    return true;
+  }
+  if (begin.GlobalPosition() != end.GlobalPosition()) return false;
+  error = "Points \"" + begin.Name() + "\" and \"" + end.Name() + "\" lie at one place: a line between them has no length.";
+  return true;
+}
+
 template <class T>
 T* Named(T* object, const std::string& aName) {
   object->SetName(aName);
@@ -553,7 +594,12 @@ TBasePoint* TGeometryModel::GetPoint(const std::string& aName, const std::string
     if (!TryCreateSystem(LCSName, system, error)) return nullptr;
     TOwned<TBaseSystem> own(system);
     const TVector at = translator->CalculateValue(formulas);
-    return Named(BuildGeomObject<TLocalPoint>(at, system), aName);
+    TBasePoint* point = Named(BuildGeomObject<TLocalPoint>(at, system), aName);
+    if (IsDrawablePoint(point->GlobalPosition())) return point;
+    error = "Point \"" + aName + "\" lies too far to be drawn: its coordinates must stay within " +
+            FloatToStr(MaxDrawableCoordinate) + " of the origin.";
+    Free(point);
+    return nullptr;
   });
 }
 
@@ -577,6 +623,8 @@ TBaseLine* TGeometryModel::GetStraightLine(const std::string& aName, const std::
     TGeomObject* second = nullptr;
     if (!TryFindObject(BeginPointName, TGeomBasic::gbPoint, first, error)) return nullptr;
     if (!TryFindObject(EndPointName, TGeomBasic::gbPoint, second, error)) return nullptr;
+    if (RefuseCoincidentPoints(*static_cast<TBasePoint*>(first), *static_cast<TBasePoint*>(second), error))
+      return nullptr;
     TBaseSystem* system = nullptr;
     if (!TryCreateSystem(LCSName, system, error)) return nullptr;
     TOwned<TBaseSystem> own(system);
@@ -647,6 +695,7 @@ TBaseSurface* TGeometryModel::GetTwoLineSurface(const std::string& aName, const 
     TGeomObject* second = nullptr;
     if (!TryFindObject(FirstLineName, TGeomBasic::gbLine, first, error)) return nullptr;
     if (!TryFindObject(SecondLineName, TGeomBasic::gbLine, second, error)) return nullptr;
+    if (RefuseRepeatedLines({first, second}, error)) return nullptr;
     TBaseSystem* system = nullptr;
     if (!TryCreateSystem(LCSName, system, error)) return nullptr;
     TOwned<TBaseSystem> own(system);
@@ -664,6 +713,7 @@ TBaseSurface* TGeometryModel::GetFourLineSurface(const std::string& aName, const
     const std::string* names[4] = {&FirstLineName, &SecondLineName, &ThirdLineName, &FourthLineName};
     for (int i = 0; i < 4; ++i)
       if (!TryFindObject(*names[i], TGeomBasic::gbLine, lines[i], error)) return nullptr;
+    if (RefuseRepeatedLines({lines[0], lines[1], lines[2], lines[3]}, error)) return nullptr;
     auto line = [&lines](int i) { return static_cast<TBaseLine*>(lines[i]); };
     // The constructor takes left, right, top, bottom.
     return Named(BuildGeomObject<TFourLineSurface>(line(0), line(2), line(1), line(3)), aName);
@@ -677,6 +727,7 @@ TBaseSurface* TGeometryModel::GetExtrudedSurface(const std::string& aName, const
     TGeomObject* directive = nullptr;
     if (!TryFindObject(ExtrudedLineName, TGeomBasic::gbLine, extruded, error)) return nullptr;
     if (!TryFindObject(DirectiveLineName, TGeomBasic::gbLine, directive, error)) return nullptr;
+    if (RefuseRepeatedLines({extruded, directive}, error)) return nullptr;
     return Named(BuildGeomObject<TExtrudedSurface>(static_cast<TBaseLine*>(extruded),
                                                  static_cast<TBaseLine*>(directive)),
                  aName);

@@ -78,7 +78,10 @@ class TGeometryModel : public TVisualModel {
   TVisualizeProcedure GetBasicObjectVisualization() const override;
   void Plot() override;
   void PlotAfterAll() override;
+  // The box of the objects the screens can draw (a file may hold one they cannot).
   TBoundingBox CalculateBoundingBox() override;
+  // The same box; leftOut gets the names of the objects left out of it.
+  TBoundingBox DrawableBoundingBox(TStringArray& leftOut) const;
 
   // --- objects by kind ---
   // The objects of one kind (instances of the kind's class), all objects for gbBase.

@@ -45,7 +45,13 @@ TBoundingBox TPhysicalProblem::GetAABB(TProblemPlotParameters* parameters) const
     box = UniteBoundingBoxes(box, fWorkingSpace->CalculateBoundingBox());
   if (fGeometryModel && p.Contains(ppoGeometry)) {
     if (fGeometryModel->TryObject()) box = UniteBoundingBoxes(box, fGeometryModel->TryObject()->CalculateBoundingBox());
-    box = UniteBoundingBoxes(box, fGeometryModel->CalculateBoundingBox());
+    TStringArray leftOut;
+    box = UniteBoundingBoxes(box, fGeometryModel->DrawableBoundingBox(leftOut));
+    if (!leftOut.empty() && fInformationLog) {
+      std::string names;
+      for (const std::string& name : leftOut) names += (names.empty() ? "" : ", ") + Quoted(name);
+      fInformationLog->WriteWarning("Left out of the fit, since the screens cannot draw them: " + names);
+    }
   }
   if (fResultModel && p.Contains(ppoResult)) box = UniteBoundingBoxes(box, fResultModel->CalculateBoundingBox());
   return box;

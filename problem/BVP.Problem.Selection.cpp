@@ -152,7 +152,11 @@ int TPhysicalProblem::CopyingGeometryObjects(TGeomBasic basic) {
 }
 
 int TPhysicalProblem::DeleteSelectedGeometryBasics(TGeomBasic basic, bool deletegenerated) {
-  if (!CheckGeometryModel()) return 0;
+  fDeletionRefusal.clear();
+  if (!CheckGeometryModel()) {
+    fDeletionRefusal = GeometryModelNotLoaded;
+    return 0;
+  }
   TGeomObjectArray before;
   fGeometryModel->GetSelectedBasics(basic, before);
   if (deletegenerated) AddGeneratedObjects(before);
@@ -166,13 +170,17 @@ int TPhysicalProblem::DeleteSelectedGeometryBasics(TGeomBasic basic, bool delete
   GeometryObjectsRemoved(before);
   NotifyForms(WM_GEOMETRYSELECTED);
   if (count <= 0) {
-    Error("Could not delete geometry object(s)\r" + errors);
+    fDeletionRefusal = "Could not delete geometry object(s)\r" + errors;
+    Error(fDeletionRefusal);
     return count;
   }
   if (GetGeometryBasicsNumber(fGeometryModel->Primitives()) == 0)
     fGeometryModel->SetPrimitives(TGeomBasics{TGeomBasic::gbBase});
   Information(std::to_string(count) + " geometry object(s) deleted");
-  if (!errors.empty()) Warning("But error(s) ocuured:\r" + errors);
+  if (!errors.empty()) {
+    fDeletionRefusal = std::to_string(count) + " geometry object(s) deleted\rBut error(s) ocuured:\r" + errors;
+    Warning("But error(s) ocuured:\r" + errors);
+  }
   NotifyForms(WM_GEOMETRYDELETED);
   return count;
 }

@@ -253,6 +253,9 @@ class TPhysicalProblem : public TPersistent {
   int CopyingGeometryObjects(TGeomBasic basic);
   // Only the objects that really went are handed to GeometryObjectsRemoved.
   int DeleteSelectedGeometryBasics(TGeomBasic basic, bool deletegenerated);
+  // Why the last deletion above kept selected objects: the error or warning it logged; empty when
+  // everything selected went. A window shows it, since the log may be hidden.
+  const std::string& DeletionRefusal() const { return fDeletionRefusal; }
   int DeletingGeometryObjects(TGeomBasic basic);
 
   // Picking in the 3D view. The begin commands always answer False; callers ignore it.
@@ -420,6 +423,7 @@ class TPhysicalProblem : public TPersistent {
   TGeomObjectArray fTempGeomObjects;  // offered to the geometry picking tool
   std::string fCreationRefusal;
   TModelLoadRefusal fModelLoadRefusal;
+  std::string fDeletionRefusal;
 
  private:
   // The whole problem record, refused when it lacks a key every problem writes.

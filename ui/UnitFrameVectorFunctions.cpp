@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "TextUtils.h"
 #include "Veltra.Prompts.h"
 
 namespace veltra {
@@ -40,6 +41,13 @@ void TFrameVectorFunctions::AddFunction(const TStringVector& value) {
 
 void TFrameVectorFunctions::GetFunctions(TStringVectorArray& values) const {
   GetGridVectorFunctions(StringGridFunctions, 1, values);
+}
+
+void TFrameVectorFunctions::GetFilledFunctions(TStringVectorArray& values) const {
+  GetFunctions(values);
+  std::erase_if(values, [](const TStringVector& row) {
+    return std::all_of(row.begin(), row.end(), [](const std::string& cell) { return IsBlankText(cell); });
+  });
 }
 
 void TFrameVectorFunctions::Clear() { StringGridFunctions->SetRowCount(1); }

@@ -30,6 +30,9 @@ class TFrameVectorFunctions : public QFrame {
   void SetFunctions(const TStringVectorArray& values);
   void AddFunction(const TStringVector& value);
   void GetFunctions(TStringVectorArray& values) const;
+  // The rows with a formula in some cell: a row left blank (as Enter in the last cell makes one)
+  // is no function.
+  void GetFilledFunctions(TStringVectorArray& values) const;
   void Clear();
   bool IsEmpty() const;
   void SetEnableEditing(bool enabled) { fEditEnabled = enabled; }

@@ -241,7 +241,11 @@ TFParametricFunctions::TFParametricFunctions(const TParametricDialogDesign& desi
 void TFParametricFunctions::FormCreate() {
   SetGeometryToolFormStyle(this);
   FillSystemTypeList(ComboBoxSys);
-  CreateFrame1->OnCreateObject = [this](TObject*&) { return TryCreate(true); };
+  CreateFrame1->OnCreateObject = [this](TObject*&) {
+    if (TryCreate(true)) return true;
+    TellCreationRefused(*this, fKeepInputOnShow);
+    return false;
+  };
   for (QWidget* e : {static_cast<QWidget*>(LabeledEditName), static_cast<QWidget*>(FrameVector1->LabeledEditX1),
                      static_cast<QWidget*>(FrameVector1->LabeledEditX2),
                      static_cast<QWidget*>(FrameVector1->LabeledEditX3)})
@@ -263,7 +267,11 @@ void TFParametricFunctions::showEvent(QShowEvent* event) {
   TGeometryForm::showEvent(event);
   if (event->spontaneous()) return;
   try {
-    FormShow();
+    // Back after a refused Create: the creation mode only, the name keeps its number.
+    if (fKeepInputOnShow)
+      BeginCreationMode();
+    else
+      FormShow();
   } catch (...) {
     ReportCurrentException();
   }
@@ -272,9 +280,13 @@ void TFParametricFunctions::showEvent(QShowEvent* event) {
 // Freed while open, without a close.
 TFParametricFunctions::~TFParametricFunctions() { ReleaseGeometryCandidates(fTempObjects); }
 
-void TFParametricFunctions::FormShow() {
+void TFParametricFunctions::BeginCreationMode() {
   if (TPhysicalProblem* problem = CurrentProblem())
     problem->BeginGeometryObjectsCreation(TGeomBasic::gbBase, fTempObjects);
+}
+
+void TFParametricFunctions::FormShow() {
+  BeginCreationMode();
   UpdateName();
 }
 

@@ -172,8 +172,11 @@ class TFParametricFunctions : public TGeometryForm {
                       const TStringArray& values);
   void EnableParameters(bool enabled);
 
+  void BeginCreationMode();
+
   const TParametricDialogDesign& fDesign;
   bool fChangeEvents = false;
+  bool fKeepInputOnShow = false;
 };
 
 extern const TParametricDialogDesign CurveDialogDesign;

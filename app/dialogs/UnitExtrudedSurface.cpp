@@ -68,10 +68,10 @@ bool TFExtrudedSurface::Build(bool trial) {
   TPhysicalProblem* problem = CurrentProblem();
   TObject* extruded = FrameGetExtruded->TheObject();
   TObject* directive = FrameGetDirective->TheObject();
-  if (!problem || !extruded || !directive) return false;
+  if (!problem || (trial && (!extruded || !directive))) return false;
   const std::string name = LabeledEditName->text().toStdString();
-  return trial ? problem->TryCreateExtrudedSurface(name, GetObjectName(extruded), GetObjectName(directive))
-               : problem->CreateExtrudedSurface(name, GetObjectName(extruded), GetObjectName(directive));
+  return trial ? problem->TryCreateExtrudedSurface(name, PickedName(extruded), PickedName(directive))
+               : problem->CreateExtrudedSurface(name, PickedName(extruded), PickedName(directive));
 }
 
 bool TFExtrudedSurface::TryCreateObject() { return Build(true); }

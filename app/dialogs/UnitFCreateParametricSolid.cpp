@@ -207,7 +207,7 @@ bool TFCreateParametricSolid::MakeSolid(bool doCreate) {
   TStringArray names, values;
   FrameParameters1->GetFilledParameters(names, values);
   TStringVectorArray faces;
-  FrameVectorFunctions1->GetFunctions(faces);
+  FrameVectorFunctions1->GetFilledFunctions(faces);
   const std::string name = LabeledEditName->text().toStdString();
   const std::string system = ComboBoxSys->currentText().toStdString();
   return doCreate ? problem->CreateParametricSolid(name, system, MaterialText(), names, values, faces)
@@ -215,21 +215,9 @@ bool TFCreateParametricSolid::MakeSolid(bool doCreate) {
 }
 
 bool TFCreateParametricSolid::CreateObject(TObject*&) {
-  // "Create" has closed the dialog already; a refused solid brings it back as the user left it,
-  // since showing it again renumbers the name and refills the material list.
-  const QString name = LabeledEditName->text();
-  const QString material = ComboBoxMaterial->currentText();
   const bool created = MakeSolid(true);
   UpdateVisualState();
-  if (created) return true;
-  if (!isVisible()) {
-    show();
-    LabeledEditName->setText(name);
-    ComboBoxMaterial->setEditText(material);
-  }
-  if (TPhysicalProblem* problem = CurrentProblem(); problem && !problem->CreationRefusal().empty())
-    Prompts().ShowError(problem->CreationRefusal());
-  return false;
+  return created;
 }
 
 }  // namespace veltra

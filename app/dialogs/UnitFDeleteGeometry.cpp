@@ -116,6 +116,12 @@ void TFDeleteGeometry::CreateFrame1ButtonCreatePlusClick() {
   // deletion that removed nothing sent none, and must not leave the dialog deaf to the next one.
   fCloseOnInvalidate = true;
   UpdateVisualState();
+  // What stayed (nothing selected, or objects that others are built on) is told in a box, and
+  // "Delete" brings the dialog back with the kind, the choice and the selection as they were.
+  if (const std::string refusal = problem->DeletionRefusal(); !refusal.empty()) {
+    if (!isVisible()) show();
+    Prompts().ShowError(refusal);
+  }
 }
 
 void TFDeleteGeometry::CreateFrame1ButtonCreateClick() {

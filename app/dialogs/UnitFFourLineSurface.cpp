@@ -61,8 +61,8 @@ bool TFLineSurface::Build(bool trial) {
   std::array<std::string, 4> names;
   for (std::size_t i = 0; i < 4; ++i) {
     TObject* line = Pickers()[i]->TheObject();
-    if (!line) return false;
-    names[i] = GetObjectName(line);
+    if (trial && !line) return false;
+    names[i] = PickedName(line);
   }
   if (!problem) return false;
   const std::string name = LabeledEditName->text().toStdString();

@@ -51,13 +51,13 @@ bool TFLineOnSurface::AfterPickSurface() { return TryCreateObject(); }
 bool TFLineOnSurface::Build(bool trial) {
   TPhysicalProblem* problem = CurrentProblem();
   TObject* surface = FrameGetTargetSurface->TheObject();
-  if (!problem || !surface) return false;
+  if (!problem || (trial && !surface)) return false;
   const std::string name = LabeledEditName->text().toStdString();
   const std::string system = SystemClassTypeName(DefaultSystemClass());
   const std::string l1 = LabeledEditL1->text().toStdString();
   const std::string l2 = LabeledEditL2->text().toStdString();
-  return trial ? problem->TryCreateLineOnSurface(name, GetObjectName(surface), l1, l2, system, {}, {})
-               : problem->CreateLineOnSurface(name, GetObjectName(surface), l1, l2, system, {}, {});
+  return trial ? problem->TryCreateLineOnSurface(name, PickedName(surface), l1, l2, system, {}, {})
+               : problem->CreateLineOnSurface(name, PickedName(surface), l1, l2, system, {}, {});
 }
 
 bool TFLineOnSurface::TryCreateObject() { return Build(true); }

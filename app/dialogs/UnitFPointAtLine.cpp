@@ -57,9 +57,8 @@ bool TFPointAtLine::TryCreateObject() {
 bool TFPointAtLine::CreateObject(TObject*&) {
   TPhysicalProblem* problem = CurrentProblem();
   TObject* line = FrameGetTargetLine->TheObject();
-  return problem && line &&
-         problem->CreatePointAtLine(LabeledEditName->text().toStdString(), GetObjectName(line),
-                                    LabeledEditPosition->text().toStdString());
+  return problem && problem->CreatePointAtLine(LabeledEditName->text().toStdString(), PickedName(line),
+                                               LabeledEditPosition->text().toStdString());
 }
 
 bool TFPointAtLine::StoreObject(TObject*) {

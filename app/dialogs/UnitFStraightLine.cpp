@@ -78,11 +78,11 @@ bool TFStraightLine::Build(bool trial) {
   TPhysicalProblem* problem = CurrentProblem();
   TObject* begin = FrameGetBegin->TheObject();
   TObject* end = FrameGetEnd->TheObject();
-  if (!problem || !begin || !end) return false;
+  if (!problem || (trial && (!begin || !end))) return false;
   const std::string name = LabeledEditName->text().toStdString();
   const std::string system = ComboBoxSystem->currentText().toStdString();
-  return trial ? problem->TryCreateStraightLine(name, GetObjectName(begin), GetObjectName(end), system)
-               : problem->CreateStraightLine(name, GetObjectName(begin), GetObjectName(end), system);
+  return trial ? problem->TryCreateStraightLine(name, PickedName(begin), PickedName(end), system)
+               : problem->CreateStraightLine(name, PickedName(begin), PickedName(end), system);
 }
 
 bool TFStraightLine::TryCreateObject() { return Build(true); }

@@ -89,11 +89,11 @@ bool TFTwoLineSurface::Build(bool trial) {
   TPhysicalProblem* problem = CurrentProblem();
   TObject* first = FrameGetBegin->TheObject();
   TObject* second = FrameGetEnd->TheObject();
-  if (!problem || !first || !second) return false;
+  if (!problem || (trial && (!first || !second))) return false;
   const std::string name = LabeledEditName->text().toStdString();
   const std::string system = ComboBoxSystem->currentText().toStdString();
-  return trial ? problem->TryCreateTwoLineSurface(name, GetObjectName(first), GetObjectName(second), system)
-               : problem->CreateTwoLineSurface(name, GetObjectName(first), GetObjectName(second), system);
+  return trial ? problem->TryCreateTwoLineSurface(name, PickedName(first), PickedName(second), system)
+               : problem->CreateTwoLineSurface(name, PickedName(first), PickedName(second), system);
 }
 
 bool TFTwoLineSurface::TryCreateObject() { return Build(true); }

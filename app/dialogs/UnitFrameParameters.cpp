@@ -7,6 +7,7 @@
 
 #include "GridRoutines.h"
 #include "StringGrid.h"
+#include "TextUtils.h"
 #include "Veltra.Prompts.h"
 
 namespace veltra {
@@ -67,12 +68,9 @@ void TFrameParameters::GetFilledParameters(TStringArray& names, TStringArray& va
   GetParameters(allNames, allValues);
   names.clear();
   values.clear();
-  const auto blank = [](const std::string& text) {
-    return text.find_first_not_of(" \t") == std::string::npos;
-  };
   for (std::size_t i = 0; i < allNames.size(); ++i) {
     const std::string value = i < allValues.size() ? allValues[i] : std::string();
-    if (blank(allNames[i]) && blank(value)) continue;
+    if (IsBlankText(allNames[i]) && IsBlankText(value)) continue;
     names.push_back(allNames[i]);
     values.push_back(value);
   }

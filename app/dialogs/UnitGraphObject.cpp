@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "BVP.Manager.h"
+#include "ClassUtils.h"
 #include "CoordinateSystems.Registry.h"
 #include "Geometry.Selection.h"
 #include "Geometry.Utils.UI.h"
@@ -78,6 +79,18 @@ void RenumberNameEdit(QLineEdit* edit) {
   edit->setText(QString::fromStdString(name));
 }
 
+std::string PickedName(TObject* object) { return object ? GetObjectName(object) : std::string(); }
+
+void TellCreationRefused(QWidget& dialog, bool& keepInputOnShow) {
+  if (!dialog.isVisible()) {
+    keepInputOnShow = true;
+    dialog.show();  // the show handlers run before it returns
+    keepInputOnShow = false;
+  }
+  TPhysicalProblem* problem = CurrentProblem();
+  if (problem && !problem->CreationRefusal().empty()) Prompts().ShowError(problem->CreationRefusal());
+}
+
 std::function<bool(TAfterPickMethod)> GeometryPickOf(TGeomBasic kind) {
   return [kind](TAfterPickMethod after) {
     switch (kind) {
@@ -114,7 +127,7 @@ TFGeom::~TFGeom() { ReleaseGeometryCandidates(fTempObjects); }
 
 void TFGeom::FormCreate() {
   SetGeometryToolFormStyle(this);
-  CreateFrame1->OnCreateObject = [this](TObject*& value) { return CreateObject(value); };
+  CreateFrame1->OnCreateObject = [this](TObject*& value) { return CreateOrTell(value); };
   CreateFrame1->OnStoreObject = [this](TObject* value) { return StoreObject(value); };
   SetDoubleBuffered(true);
 }
@@ -123,10 +136,20 @@ void TFGeom::showEvent(QShowEvent* event) {
   TGeometryForm::showEvent(event);
   if (event->spontaneous()) return;  // a window restored by the system is no new show
   try {
-    FormShow();
+    // Back after a refused Create: the creation mode only, the input stays as it was.
+    if (fKeepInputOnShow)
+      TFGeom::FormShow();
+    else
+      FormShow();
   } catch (...) {
     ReportCurrentException();
   }
+}
+
+bool TFGeom::CreateOrTell(TObject*& value) {
+  if (CreateObject(value)) return true;
+  TellCreationRefused(*this, fKeepInputOnShow);
+  return false;
 }
 
 void TFGeom::FormShow() {

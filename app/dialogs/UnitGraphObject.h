@@ -5,7 +5,8 @@
 // program-wide geometry selection, and it keeps one preview object that every change of the input
 // rebuilds. Closing the dialog (also by "Create", before the object is built) ends the mode and
 // drops the preview. The dialogs only pass the user's texts to the problem, which validates them
-// and logs what went wrong; a dialog keeps its input after a failure.
+// and logs what went wrong; a refused Create brings the dialog back with its input and shows the
+// problem's reason in an error box.
 //
 // The current problem is the program-wide problem manager's; tests (and any program that keeps its
 // problem elsewhere) install a source of their own. Without a problem every problem call is skipped.
@@ -59,6 +60,14 @@ void FillSystemTypeList(QComboBox* list);
 // has none); nothing happens without a problem.
 void RenumberNameEdit(QLineEdit* edit);
 
+// The name by which a dialog passes a chosen object to the problem; empty when none is chosen.
+std::string PickedName(TObject* object);
+
+// After a Create that the current problem refused: "Create" hid the dialog first, so it is shown
+// again as the user left it (keepInputOnShow is set while it shows, for its show to reset nothing),
+// and the problem's reason goes into an error box, since the information log may be hidden.
+void TellCreationRefused(QWidget& dialog, bool& keepInputOnShow);
+
 class TFGeom : public TGeometryForm {
   Q_OBJECT
  public:
@@ -85,6 +94,10 @@ class TFGeom : public TGeometryForm {
  protected:
   void FormClose(TCloseAction& action) override;
   void showEvent(QShowEvent* event) override;
+  // The button frame's Create: CreateObject, and on a refusal the dialog comes back with its input
+  // and the reason. A dialog's CreateObject always asks the problem (an object not chosen goes as
+  // an empty name), so that the refusal it shows is this Create's.
+  bool CreateOrTell(TObject*& value);
   // Enter in the edit presses "Create+", Escape "Cancel".
   void BindCreateKeys(QWidget* edit);
   // Connects the edit's text changes to a guarded TryCreateObject.
@@ -104,6 +117,9 @@ class TFGeom : public TGeometryForm {
 
   // Referenced by the geometry selection while the dialog is open: never replaced, only refilled.
   TGeomObjectArray fTempObjects;
+
+ private:
+  bool fKeepInputOnShow = false;
 };
 
 }  // namespace veltra

@@ -1,5 +1,7 @@
 #include "UnitFMaterialManager.h"
 
+#include <filesystem>
+
 #include "Analytics.h"
 #include "Models.Material.h"
 #include "Veltra.Prompts.h"
@@ -15,10 +17,6 @@ TFMaterialManager* ShowStandAloneMaterialManager() {
   form->SetFreeOnClose(true);
   form->show();
   return form;
-}
-
-bool IsBareModelFileName(const std::string& name) {
-  return name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
 
 TFMaterialManager::TFMaterialManager(TFormOwner owner) : TFMaterialModelManager(owner) {
@@ -50,14 +48,11 @@ bool TFMaterialManager::QuerySaveChanges() {
   const std::string subject = fModel->Name().empty() ? "" : " \"" + fModel->Name() + "\"";
   switch (Prompts().MessageBox("Confirm", "Save changes to material model" + subject + "?", TPromptIcon::piQuestion,
                                TPromptButtons::pbYesNoCancel)) {
-    case TPromptAnswer::paYes: {
-      std::string fileName = fFileName;
+    case TPromptAnswer::paYes:
       // A model made in this window has no file yet: the user names one, or the close is off.
-      if (fileName.empty() && !Prompts().SaveFileName(MaterialFileRequest(), fileName)) return false;
-      if (SaveMaterialsAs(fileName)) return true;
-      Prompts().ShowInformation("Could not save Material model.");
+      if (SaveModel()) return true;
+      if (!fSaveDeclined) Prompts().ShowInformation("Could not save Material model.");
       return false;
-    }
     case TPromptAnswer::paNo:
       return true;
     default:
@@ -93,9 +88,12 @@ bool TFMaterialManager::AddCreatedMaterial() {
 }
 
 bool TFMaterialManager::SaveModel() {
-  if (!IsBareModelFileName(fModel->Name())) return false;
-  return SaveMaterialsAs(fModel->Name() + "." + MaterialModelExtension);
+  std::string fileName = fFileName;
+  fSaveDeclined = fileName.empty() && !Prompts().SaveFileName(MaterialFileRequest(), fileName);
+  return !fSaveDeclined && SaveMaterialsAs(fileName);
 }
+
+std::string TFMaterialManager::ModelSavedText() { return "Material model saved to \"" + fFileName + "\"."; }
 
 bool TFMaterialManager::ClearModel() {
   std::string error;  // the stand-alone manager does not report what could not be freed
@@ -132,7 +130,7 @@ bool TFMaterialManager::SaveMaterialsAs(const std::string& FileName) {
   const bool saved = TBaseModel::UnLoadModel(true, false, FileName, model, error);
   ShowModelError(error);
   if (saved) {
-    fFileName = FileName;
+    fFileName = std::filesystem::absolute(FileName).string();
     fChanged = false;
   }
   return saved;
@@ -148,7 +146,7 @@ bool TFMaterialManager::ReadMaterialsFrom(const std::string& FileName) {
       fModel = materials;
       fModel->SetTranslator(fTranslator);
       Free(old);
-      fFileName = FileName;
+      fFileName = std::filesystem::absolute(FileName).string();
       fChanged = false;
     } else {
       if (!error.empty()) error += "\r";

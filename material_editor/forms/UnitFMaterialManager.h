@@ -30,9 +30,13 @@ class TFMaterialManager : public TFMaterialModelManager {
   std::string NoModelMessage() override;
   void GetModelMaterials(TMaterials& materials) override;
   bool AddCreatedMaterial() override;
-  // Writes "<model name>.mmdl" into the current directory. A name that would lead elsewhere
-  // (a path separator, "." or "..") is refused.
+  // Writes the file the model was last read from or saved to; a model with none asks for one.
+  // The model's name plays no part: a name-made file in the current folder would miss the file
+  // the user opened and could replace another model's.
   bool SaveModel() override;
+  bool SaveModelDeclined() override { return fSaveDeclined; }
+  // Names the file written.
+  std::string ModelSavedText() override;
   bool ClearModel() override;
   bool DeleteMaterialByName(const std::string& aName) override;
   bool GetModelDescription(std::string& aName, std::string& aDescription) override;
@@ -47,7 +51,8 @@ class TFMaterialManager : public TFMaterialModelManager {
   // Shows a non-empty error text in an error box.
   static void ShowModelError(const std::string& text);
 
-  // The file the model was last read from or saved to; empty for a model made with the window.
+  // The file the model was last read from or saved to, made absolute; empty for a model made with
+  // the window.
   const std::string& FileName() const { return fFileName; }
   // Whether the model changed since it was made, read or saved.
   bool Changed() const { return fChanged; }
@@ -64,6 +69,7 @@ class TFMaterialManager : public TFMaterialModelManager {
 
   std::string fFileName;
   bool fChanged = false;
+  bool fSaveDeclined = false;  // the last SaveModel found no file and the user chose none
   TTranslator* fTranslator = nullptr;
   TMaterialModel* fModel = nullptr;
 };
@@ -71,8 +77,5 @@ class TFMaterialManager : public TFMaterialModelManager {
 // A further stand-alone manager with its own empty model, owned by the application, shown
 // without blocking, and freed with its model when closed.
 TFMaterialManager* ShowStandAloneMaterialManager();
-
-// Whether a model name can be the bare name of a file in the current directory.
-bool IsBareModelFileName(const std::string& name);
 
 }  // namespace veltra

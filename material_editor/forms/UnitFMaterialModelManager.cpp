@@ -302,8 +302,8 @@ void TFMaterialModelManager::ButtonDescriptionClick() {
 void TFMaterialModelManager::Button1Click() {
   if (!CheckModel()) return;
   if (SaveModel())
-    Prompts().ShowInformation("Material model saved.");
-  else
+    Prompts().ShowInformation(ModelSavedText());
+  else if (!SaveModelDeclined())
     Prompts().ShowInformation("Could not save Material model.");
 }
 

@@ -68,7 +68,12 @@ class TFMaterialModelManager : public TForm {
   virtual bool CheckModel();
   virtual void GetModelMaterials(TMaterials& materials) = 0;
   virtual bool AddCreatedMaterial() = 0;
+  // Saves the model into its own file. False when it was not saved; SaveModelDeclined then tells
+  // whether that was the user's choice (no file chosen), which is said nowhere.
   virtual bool SaveModel() = 0;
+  virtual bool SaveModelDeclined() { return false; }
+  // The box after Save Model wrote the model.
+  virtual std::string ModelSavedText() { return "Material model saved."; }
   virtual bool ClearModel() = 0;
   virtual bool DeleteMaterialByName(const std::string& aName) = 0;
   virtual bool GetModelDescription(std::string& aName, std::string& aDescription) = 0;

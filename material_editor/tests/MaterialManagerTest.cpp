@@ -208,50 +208,87 @@ TEST(MaterialManager, DescriptionEditorRenamesTheModelOnlyWhenApplied) {
   }
 }
 
-TEST(MaterialManager, SaveModelWritesTheModelNameIntoTheCurrentDirectoryAndReadsBack) {
+// Save Model writes the file the window last read or saved, whatever the model is called, and
+// its box names that file; the folder the program started in gets nothing.
+TEST(MaterialManager, SaveModelWritesTheFileTheWindowReadAndNamesItInItsBox) {
   TScopedCurrentDirectory here;
+  const fs::path elsewhere = here.Path() / "models";
+  fs::create_directories(elsewhere);
+  const std::string file = WriteMaterialModelFile(elsewhere);
+  const std::set<fs::path> started = Entries(here.Path());
+  auto form = ManagerWith({});
+  ASSERT_TRUE(form->ReadMaterialsFrom(file));
   TScriptedPrompts prompts;
+  form->ComboBoxType->setCurrentText("Isotropic Solid");
+  form->SpeedButtonCreateClick();
+  form->Created()->SetName("Lead");
+  dynamic_cast<TMassMaterial&>(*form->Created()).SetDensity(11.35);
+  form->ButtonAddClick();
+  form->Model()->SetName("Another Name");  // the model's name leads nowhere
+  prompts.Clear();
+  form->Button1Click();
+  EXPECT_EQ(Boxes(prompts), std::vector<TBox>{Info("Material model saved to \"" + file + "\".")});
+  EXPECT_EQ(prompts.Records().size(), 1u) << "a window with a file asks for none";
+  EXPECT_EQ(Entries(here.Path()), started) << "nothing new in the start folder";
+  EXPECT_EQ(Entries(elsewhere), std::set<fs::path>{file}) << "nothing beside the model file";
+  EXPECT_FALSE(form->Changed());
+
+  auto reopened = ManagerWith({});
+  ASSERT_TRUE(reopened->ReadMaterialsFrom(file));
+  std::vector<std::string> names;
+  for (TBaseMaterial* m : reopened->Model()->MaterialList()) names.push_back(m->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Steel", "Copper", "Lead"}));
+  EXPECT_EQ(reopened->Model()->Name(), "Another Name");
+}
+
+// A model made in the window has no file: Save Model asks for one (a cancel saves and says
+// nothing), and after that writes the chosen file without asking.
+TEST(MaterialManager, SaveModelOfAModelWithoutAFileAsksForOneOnce) {
+  TScopedCurrentDirectory here;
   auto form = ManagerWith({"Lead", "Iron"});
   auto* lead = static_cast<TIsotropicSolid*>(form->Model()->GetMaterials("Lead"));
   lead->SetDensity(11.35);
   lead->SetPoissonRatio(0.44);
   form->Model()->SetName("Steel");
   form->Model()->SetDescription("two metals");
+
+  const std::set<fs::path> started = Entries(here.Path());
+  TScriptedPrompts prompts;
+  prompts.Answer(TScriptedAnswer::Cancel());
   form->Button1Click();
-  EXPECT_EQ(Boxes(prompts), std::vector<TBox>{Info("Material model saved.")});
-  ASSERT_TRUE(fs::exists(here.Path() / "Steel.mmdl"));
+  ASSERT_EQ(prompts.Records().size(), 1u);
+  EXPECT_EQ(prompts.Records()[0].Kind, TPromptKind::pkSaveFile);
+  EXPECT_EQ(Entries(here.Path()), started);
+  EXPECT_TRUE(form->FileName().empty());
+
+  prompts.Clear();
+  const std::string chosen = (here.Path() / "chosen.mmdl").string();
+  prompts.Answer(TScriptedAnswer::Enter(chosen));
+  form->Button1Click();
+  EXPECT_EQ(Boxes(prompts), std::vector<TBox>{Info("Material model saved to \"" + chosen + "\".")});
+  EXPECT_EQ(form->FileName(), chosen);
+
+  prompts.Clear();
+  lead->SetDensity(11.3);
+  form->Button1Click();
+  EXPECT_EQ(Boxes(prompts), std::vector<TBox>{Info("Material model saved to \"" + chosen + "\".")});
+  EXPECT_EQ(prompts.Records().size(), 1u);
+  std::set<fs::path> expected = started;
+  expected.insert(chosen);
+  EXPECT_EQ(Entries(here.Path()), expected);
 
   prompts.Clear();
   auto other = ManagerWith({"Other"});
-  prompts.Answer(TScriptedAnswer::Enter((here.Path() / "Steel.mmdl").string()));
+  prompts.Answer(TScriptedAnswer::Enter(chosen));
   other->ButtonReadFromClick();
-  ASSERT_EQ(prompts.Records().size(), 1u);
-  EXPECT_EQ(prompts.Records()[0].Kind, TPromptKind::pkOpenFile);
-  EXPECT_EQ(prompts.Records()[0].Text, MaterialModelFilter);
   EXPECT_EQ(ListEntries(*other->ListBoxModel), (std::vector<std::string>{Title("Lead"), Title("Iron")}));
   EXPECT_EQ(other->Model()->Name(), "Steel");
   EXPECT_EQ(other->Model()->Description(), "two metals");
   EXPECT_EQ(other->Model()->Translator(), other->Translator());
   auto* read = dynamic_cast<TIsotropicSolid*>(other->Model()->GetMaterials("Lead"));
   ASSERT_NE(read, nullptr);
-  EXPECT_DOUBLE_EQ(read->Density(), 11.35);
+  EXPECT_DOUBLE_EQ(read->Density(), 11.3);
   EXPECT_DOUBLE_EQ(read->Nu(), 0.44);
-}
-
-TEST(MaterialManager, SaveModelRefusesNamesThatLeaveTheCurrentDirectory) {
-  TScopedCurrentDirectory here;
-  fs::create_directories(here.Path() / "sub");
-  for (const char* name : {"sub/Steel", "sub\\Steel", "..", ".", "../Steel"}) {
-    SCOPED_TRACE(name);
-    TScriptedPrompts prompts;
-    auto form = ManagerWith({"Lead"});
-    form->Model()->SetName(name);
-    form->Button1Click();
-    EXPECT_EQ(Boxes(prompts), std::vector<TBox>{Info("Could not save Material model.")});
-  }
-  EXPECT_TRUE(fs::is_empty(here.Path() / "sub"));
-  EXPECT_FALSE(fs::exists(here.Path().parent_path() / "Steel.mmdl"));
-  EXPECT_FALSE(fs::exists(here.Path() / "...mmdl"));
 }
 
 TEST(MaterialManager, SaveAsWritesTheChosenFileWithTheDefaultExtension) {

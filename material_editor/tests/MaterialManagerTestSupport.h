@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +71,13 @@ class TScopedCurrentDirectory {
   TFixtureFolder fFolder;
   std::filesystem::path fPrevious;
 };
+
+// The paths directly inside a folder.
+inline std::set<std::filesystem::path> Entries(const std::filesystem::path& folder) {
+  std::set<std::filesystem::path> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) entries.insert(entry.path());
+  return entries;
+}
 
 // A geometry model file named "Parts".
 std::string WriteGeometryModelFile(const std::filesystem::path& folder);

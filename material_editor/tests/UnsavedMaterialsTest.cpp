@@ -18,12 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::set<fs::path> Entries(const fs::path& folder) {
-  std::set<fs::path> entries;
-  for (const auto& entry : fs::directory_iterator(folder)) entries.insert(entry.path());
-  return entries;
-}
-
 std::string Bytes(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

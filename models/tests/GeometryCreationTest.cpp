@@ -332,6 +332,92 @@ TEST_F(GeometryCreationTest, ClosedSolidsAreTurnedOutAndOpenOnesOfNoPositiveVolu
   }
 }
 
+// A line from a point to itself has no length and a surface on one line given twice no area:
+// both are refused, as preview and as object, with the reason.
+TEST_F(GeometryCreationTest, DegenerateLinesAndSurfacesAreRefused) {
+  BuildSquare();
+  std::string error;
+  ASSERT_NE(model->CreatePoint("Q1", "0", "0", "0", "Cylindrical", error), nullptr) << error;  // at P1
+  struct Case {
+    const char* what;
+    std::function<TGeomObject*(bool trial, std::string&)> make;
+    std::string error;
+  };
+  TGeometryModel& m = *model;
+  const Case cases[] = {
+      {"a straight line from a point to itself",
+       [&](bool trial, std::string& e) -> TGeomObject* {
+         return trial ? m.TryCreateStraightLine("N", "P2", "P2", "Cartesian", e)
+                      : m.CreateStraightLine("N", "P2", "P2", "Cartesian", e);
+       },
+       "Point \"P2\" is given twice: a line on it has no length."},
+      {"a straight line between two points at one place",
+       [&](bool trial, std::string& e) -> TGeomObject* {
+         return trial ? m.TryCreateStraightLine("N", "P1", "Q1", "Cartesian", e)
+                      : m.CreateStraightLine("N", "P1", "Q1", "Cartesian", e);
+       },
+       "Points \"P1\" and \"Q1\" lie at one place: a line between them has no length."},
+      {"a two-line surface on one line twice",
+       [&](bool trial, std::string& e) -> TGeomObject* {
+         return trial ? m.TryCreateTwoLineSurface("N", "L1", "L1", "Cartesian", e)
+                      : m.CreateTwoLineSurface("N", "L1", "L1", "Cartesian", e);
+       },
+       "Line \"L1\" is given twice: a surface on it has no area."},
+      {"a line extruded along itself",
+       [&](bool trial, std::string& e) -> TGeomObject* {
+         return trial ? m.TryCreateExtrudedSurface("N", "L2", "L2", e) : m.CreateExtrudedSurface("N", "L2", "L2", e);
+       },
+       "Line \"L2\" is given twice: a surface on it has no area."},
+      {"a four-line surface with a line twice",
+       [&](bool trial, std::string& e) -> TGeomObject* {
+         return trial ? m.TryCreateFourLineSurface("N", "L4", "L3", "L2", "L3", e)
+                      : m.CreateFourLineSurface("N", "L4", "L3", "L2", "L3", e);
+       },
+       "Line \"L3\" is given twice: a surface on it has no area."},
+  };
+  const std::size_t count = model->Objects().size();
+  for (const Case& c : cases) {
+    for (bool trial : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (trial ? " (preview)" : ""));
+      error.clear();
+      EXPECT_EQ(c.make(trial, error), nullptr);
+      EXPECT_EQ(error, c.error);
+      EXPECT_EQ(model->TryObject(), nullptr);
+      EXPECT_EQ(model->Objects().size(), count);
+    }
+  }
+  // The same commands on different objects still build.
+  EXPECT_NE(m.CreateStraightLine("N1", "P1", "P3", "Cartesian", error), nullptr) << error;
+  EXPECT_NE(m.CreateTwoLineSurface("N2", "L1", "L3", "Cartesian", error), nullptr) << error;
+}
+
+// The screens draw in single precision: a point they cannot draw is refused, and one that a file
+// holds is left out of the model's box, so that a fit still shows the rest.
+TEST_F(GeometryCreationTest, APointTheScreensCannotDrawIsRefusedAndOneAlreadyThereIsLeftOutOfTheBox) {
+  std::string error;
+  for (const char* x : {"1e300", "-1e31"}) {
+    SCOPED_TRACE(x);
+    error.clear();
+    EXPECT_EQ(model->TryCreatePoint("Far", x, "0", "0", "Cartesian", error), nullptr);
+    EXPECT_EQ(model->CreatePoint("Far", x, "0", "0", "Cartesian", error), nullptr);
+    EXPECT_EQ(error, "Point \"Far\" lies too far to be drawn: its coordinates must stay within 1E+30 of the origin.");
+  }
+  EXPECT_TRUE(model->Objects().empty());
+  ASSERT_NE(model->CreatePoint("Near", "1e29", "2", "0", "Cartesian", error), nullptr) << error;
+  ASSERT_NE(model->CreatePoint("A", "1", "2", "3", "Cartesian", error), nullptr) << error;
+  auto* held = AsClass<TLocalPoint>(model->CreatePoint("Held", "0", "0", "0", "Cartesian", error));
+  ASSERT_NE(held, nullptr) << error;
+  AsClass<TLocalPoint>(model->FindObjectByName("Near"))->SetLocalPosition({-1, -2, 0});
+  held->SetLocalPosition({1e300, 0, 0});  // as a file written before the refusal holds it
+  TStringArray leftOut;
+  const TBoundingBox box = model->DrawableBoundingBox(leftOut);
+  EXPECT_EQ(leftOut, TStringArray{"Held"});
+  EXPECT_EQ(box.Min, (TVector{-1, -2, 0}));
+  EXPECT_EQ(box.Max, (TVector{1, 2, 3}));
+  const TBoundingBox whole = model->CalculateBoundingBox();
+  EXPECT_EQ(whole.Max, box.Max);
+}
+
 TEST_F(GeometryCreationTest, PreviewsReplaceEachOtherAndGoWhenCreating) {
   std::string error;
   struct Case {

@@ -13,12 +13,14 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <unistd.h>
 
 #include "BVP.Problem.h"
 #include "ClassUtils.h"
+#include "Geometry.LineSurfaces.h"
 #include "Geometry.Lines.h"
 #include "Geometry.Surfaces.h"
 #include "Models.Geometry.h"
@@ -54,6 +56,20 @@ bool MakeSquare(TCommandProblem& p) {
          p.CreateStraightLine("L3", "P2", "P4", "Cartesian") && p.CreateStraightLine("L4", "P3", "P4", "Cartesian");
 }
 
+// A surface on one line given twice, which the creation commands refuse, as an older file holds it.
+template <class TSurface>
+bool AddSurfaceOnOneLineTwice(TCommandProblem& p, const std::string& line) {
+  auto* l = AsClass<TBaseLine>(Find(p, line));
+  if (!l) return false;
+  auto* surface = new TSurface();
+  if constexpr (std::is_same_v<TSurface, TTwoLineSurface>)
+    surface->Create(l, l, nullptr);
+  else
+    surface->Create(l, l);
+  surface->SetName("S");
+  return p.AddExternalGeometryObject(surface);
+}
+
 const TStringArray BlockNames{"WX", "WY", "WZ"};
 const TStringVectorArray BlockFaces{{"0", "WY*L[2]", "WZ*L[1]"}, {"WX", "WY*L[1]", "WZ*L[2]"},
                                     {"WX*L[1]", "0", "WZ*L[2]"}, {"WX*L[2]", "WY", "WZ*L[1]"},
@@ -68,13 +84,13 @@ const std::vector<TGeneratingCase>& GeneratingCases() {
       {"TwoLineSurfaceOnOppositeLines",
        [](TCommandProblem& p) { return MakeSquare(p) && p.CreateTwoLineSurface("S", "L1", "L4", "Cartesian"); }},
       {"TwoLineSurfaceOnOneLineTwice",
-       [](TCommandProblem& p) { return MakeSquare(p) && p.CreateTwoLineSurface("S", "L1", "L1", "Cartesian"); }},
+       [](TCommandProblem& p) { return MakeSquare(p) && AddSurfaceOnOneLineTwice<TTwoLineSurface>(p, "L1"); }},
       {"FourLineSurface",
        [](TCommandProblem& p) { return MakeSquare(p) && p.CreateFourLineSurface("S", "L2", "L4", "L3", "L1"); }},
       {"ExtrudedSurface",
        [](TCommandProblem& p) { return MakeSquare(p) && p.CreateExtrudedSurface("S", "L1", "L2"); }},
       {"ExtrudedSurfaceOfALineAlongItself",
-       [](TCommandProblem& p) { return MakeSquare(p) && p.CreateExtrudedSurface("S", "L1", "L1"); }},
+       [](TCommandProblem& p) { return MakeSquare(p) && AddSurfaceOnOneLineTwice<TExtrudedSurface>(p, "L1"); }},
       {"ParametricCurve",
        [](TCommandProblem& p) { return p.CreateParametric3DCurve("C", "l", "l*l", "0", "Cartesian", {}, {}); }},
       {"ParametricSurfaceWithALineOnIt",

@@ -33,9 +33,10 @@ void WriteBytes(const std::string& path, const TBytes& bytes) {
 
 class ObjectIDCountersTest : public ProblemCommandTest {
  protected:
-  // The problem's geometry file holding the point "Top" with the last ID, loaded.
+  // The problem's geometry file holding the point "Low" and the point "Top" with the last ID, loaded.
   void LoadTopID() {
     ASSERT_TRUE(problem->LoadGeometryModel());
+    ASSERT_TRUE(problem->CreatePoint("Low", "0", "0", "0", "Cartesian"));
     ASSERT_TRUE(problem->CreatePoint("Top", "1", "2", "3", "Cartesian"));
     ASSERT_TRUE(problem->SaveGeometryModel());
     file = problem->GetModelFileName(TGeometryModel::StaticClass());
@@ -60,7 +61,7 @@ TEST_F(ObjectIDCountersTest, NoObjectIsMadeOnceTheLastIDIsTakenAndTheModelStaysA
   const Case cases[] = {
       {"a point", [](TCommandProblem& p) { return p.CreatePoint("P", "0", "0", "0", "Cartesian"); }},
       {"a preview point", [](TCommandProblem& p) { return p.TryCreatePoint("P", "0", "0", "0", "Cartesian"); }},
-      {"a straight line", [](TCommandProblem& p) { return p.CreateStraightLine("L", "Top", "Top", "Cartesian"); }},
+      {"a straight line", [](TCommandProblem& p) { return p.CreateStraightLine("L", "Low", "Top", "Cartesian"); }},
       {"a parametric solid",
        [](TCommandProblem& p) { return p.CreateCustomParametricSolid("B", "TParametricParallelepiped", "Lead", {"1", "1", "1"}); }},
       {"a copy",

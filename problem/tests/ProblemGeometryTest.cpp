@@ -12,6 +12,7 @@
 
 #include "BVP.Problem.h"
 #include "ProblemCommandTestSupport.h"
+#include "Geometry.Points.h"
 #include "Geometry.Selection.h"
 #include "Log.h"
 #include "LogTestSupport.h"
@@ -332,6 +333,25 @@ TEST_F(ProblemGeometryTest, TheViewBoxGrowsToTheTrialObjectOnlyWhileGeometryIsSh
   problem->SetPlotResult();
   EXPECT_TRUE(std::isnan(problem->GetAABB().Max[0])) << "nothing shown, nothing counted";
   EXPECT_TRUE(problem->NothingToPlot());
+}
+
+// A file may hold an object the screens cannot draw (written before points were checked): it still
+// reads, and the view box leaves it out with a warning that names it, so a fit shows the rest.
+TEST_F(ProblemGeometryTest, AFarObjectAFileHoldsReadsAndIsLeftOutOfTheViewBoxWithAWarning) {
+  LoadModel();
+  ASSERT_TRUE(problem->CreatePoint("A", "0", "0", "0", "Cartesian"));
+  ASSERT_TRUE(problem->CreatePoint("B", "1", "2", "3", "Cartesian"));
+  ASSERT_TRUE(problem->CreatePoint("Far", "0", "0", "0", "Cartesian"));
+  AsClass<TLocalPoint>(problem->GeometryModel()->FindObjectByName("Far"))->SetLocalPosition({1e300, 0, 0});
+  ASSERT_TRUE(problem->SaveGeometryModel());
+  ASSERT_TRUE(problem->LoadGeometryModelFrom(problem->GetModelFileName(TGeometryModel::StaticClass())));
+  ASSERT_NE(problem->GeometryModel()->FindObjectByName("Far"), nullptr);
+
+  problem->PlotParameters()->SetPlotObjects({ppoGeometry});
+  const TBoundingBox box = problem->GetAABB();
+  EXPECT_EQ(box.Min, (TVector{0, 0, 0}));
+  EXPECT_EQ(box.Max, (TVector{1, 2, 3}));
+  EXPECT_EQ(Last(), "Warning : Left out of the fit, since the screens cannot draw them: \"Far\"");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
 
 #include "ClassTypes.h"
 #include "ClassUtils.h"
@@ -14,6 +15,7 @@
 #include "Models.Geometry.h"
 #include "Models.Result.h"
 #include "Models.h"
+#include "TextUtils.h"
 #include "UnitFNameAndDescriptionEditor.h"
 #include "UnitInspector.h"
 #include "Veltra.Prompts.h"
@@ -195,7 +197,7 @@ bool TFOGL3DViewer::ReadModelFile(const std::string& filename) {
   }
   if (!result) {
     fTempModel = nullptr;
-    ShowHint("Could not read model data.\r" + error);
+    TellReadFailure(error);
     return false;
   }
 
@@ -217,13 +219,21 @@ bool TFOGL3DViewer::ReadModelFile(const std::string& filename) {
     std::string restoring;
     fModel->RestoreConnections(true, restoring);
     // A model read without the model it refers to (its geometry) is still worth showing.
-    if (restoring != NoGeometryMessage) error += "\r" + restoring;
+    if (restoring != NoGeometryMessage) error = JoinLines(error, restoring);
   }
 
   UpdateCaption();
   FitWhenSized();  // read before the window shows: the program's command line
   if (!error.empty()) ShowHint("Error(s) occured during reading:\r" + error);
   return true;
+}
+
+void TFOGL3DViewer::TellReadFailure(const std::string& error) {
+  const std::string text = "Could not read model data.\r" + error.substr(0, error.find('\r'));
+  if (isVisible())
+    Prompts().ShowError(text);
+  else
+    fPendingReadFailure = text;
 }
 
 bool TFOGL3DViewer::SaveModelFile(const std::string& filename) {
@@ -335,6 +345,13 @@ void TFOGL3DViewer::FormClose(TCloseAction& action) {
 void TFOGL3DViewer::showEvent(QShowEvent* event) {
   fClosed = false;
   TFOGLScreenWindow::showEvent(event);
+  if (fPendingReadFailure.empty()) return;
+  // Queued: the box comes once the window is on the screen, over it.
+  QTimer::singleShot(0, this, Guarded([this] {
+    const std::string text = std::move(fPendingReadFailure);
+    fPendingReadFailure.clear();
+    if (!text.empty()) Prompts().ShowError(text);
+  }));
 }
 
 }  // namespace veltra

@@ -90,7 +90,12 @@ class TFOGL3DViewer : public TFOGLScreenWindow {
  private:
   void CancelPicking();
   void ShowHint(const std::string& text) const;
+  // A file that does not read is told in an error box with the reader's first error; read before
+  // the window shows (the program's command line), the box waits until the window is up.
+  void TellReadFailure(const std::string& error);
   bool IsGeometryModel() const;
+
+  std::string fPendingReadFailure;  // told once the window shows
 
   TVisualModel* fModel = nullptr;
   TBaseModel* fTempModel = nullptr;

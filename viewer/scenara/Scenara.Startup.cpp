@@ -41,7 +41,7 @@ void RegisterScenaraClasses() {
 TFOGL3DViewer* CreateScenaraMainForm(const std::string& fileToOpen) {
   auto* form = CreateForm<TFOGL3DViewer>(TFormOwner::Application());
   SetApplicationMainForm(form);
-  // A file that cannot be read leaves the viewer empty and running: the hint says why.
+  // A file that cannot be read leaves the viewer empty and running: a box says why once it shows.
   if (!fileToOpen.empty()) form->ReadModelFile(fileToOpen);
   return form;
 }

@@ -211,7 +211,7 @@ TEST_F(GeometryDialogs, CreateHidesTheDialogAndEndsTheModeBeforeTheObjectIsMade)
   EXPECT_EQ(ObjectCount(), 1);
 }
 
-TEST_F(GeometryDialogs, AFailedCreateKeepsTheInputAndTheNumberAndLeavesTheReasonInTheLog) {
+TEST_F(GeometryDialogs, AFailedCreateKeepsTheInputAndTheNumberAndTellsTheReasonInTheLogAndABox) {
   TFPoint* dialog = Make<TFPoint>();
   dialog->show();
   const QString name = dialog->LabeledEditName->text();
@@ -222,8 +222,9 @@ TEST_F(GeometryDialogs, AFailedCreateKeepsTheInputAndTheNumberAndLeavesTheReason
   EXPECT_EQ(dialog->LabeledEditName->text(), name);
   EXPECT_EQ(dialog->FrameVector1->LabeledEditX1->text(), "1+");
   EXPECT_TRUE(StartsWith(LastEntry(), "Error : ")) << LastEntry();
-  EXPECT_TRUE(prompts.Records().empty() ||
-              prompts.Records().back().Kind != TPromptKind::pkMessageBox);
+  ASSERT_FALSE(prompts.Records().empty());
+  EXPECT_EQ(prompts.Records().back().Icon, TPromptIcon::piError);
+  EXPECT_EQ(prompts.Records().back().Text, problem->CreationRefusal());
 }
 
 TEST_F(GeometryDialogs, PointDialogListsTheSystemsAndPreviewsEveryChange) {
@@ -256,10 +257,11 @@ TEST_F(GeometryDialogs, PointAtLineNeedsATargetAndUsesTheLineByName) {
   dialog->show();
   EXPECT_EQ(dialog->LabeledEditName->text().left(5), "POINT");
   EXPECT_FALSE(dialog->TryCreateObject()) << "an empty picker asks nothing of the problem";
+  EXPECT_TRUE(Entries().empty());
   const int count = ObjectCount();
   dialog->CreateFrame1->ButtonCreatePlus->click();
   EXPECT_EQ(ObjectCount(), count);
-  EXPECT_TRUE(Entries().empty());
+  EXPECT_NE(LastEntry().find("No line is chosen."), std::string::npos) << "Create asks and is told why";
 
   TObject* line = Find("L1");
   dialog->FrameGetTargetLine->ObjectPicked(line);

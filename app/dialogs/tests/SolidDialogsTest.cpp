@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "Geometry.ParametricLibraries.h"
+#include "Geometry.Solids.h"
 #include "GeometryDialogTestSupport.h"
 #include "Models.Geometry.h"
 #include "Physics.Materials.h"
@@ -396,6 +397,30 @@ TEST_F(SolidDialogs, ParametricSolidTakesABlankParameterRowAsNoneAndAFailedCreat
     }
     dialog->close();
   }
+}
+
+// Return in the last cell of the face grid appends a blank row, as in the parameter grid: a row
+// with no formula is no face, for the preview and for Create.
+TEST_F(SolidDialogs, ParametricSolidTakesABlankFaceRowAsNoFace) {
+  TFCreateParametricSolid* dialog = Make<TFCreateParametricSolid>();
+  dialog->show();
+  TStringVectorArray faces = CubeFaces;
+  faces[1][2] = "1";
+  dialog->FrameVectorFunctions1->SetFunctions(faces);
+  TStringGrid* grid = dialog->FrameVectorFunctions1->StringGridFunctions;
+  grid->SetCurrentCell(3, grid->RowCount() - 1);
+  QTest::keyRelease(grid, Qt::Key_Return);
+  ASSERT_EQ(grid->RowCount(), 8) << "titles, six faces and the appended row";
+  grid->SetCells(2, 7, "  ");  // blanks are no formula either
+  ASSERT_NE(problem->GeometryModel()->TryObject(), nullptr) << "the preview leaves the blank row out";
+  dialog->ComboBoxMaterial->setEditText("Lead");
+  dialog->LabeledEditName->setText("Cube");
+  prompts.Clear();
+  dialog->CreateFrame1->ButtonCreatePlus->click();
+  EXPECT_TRUE(prompts.Records().empty());
+  TGeomObject* solid = Find("Cube");
+  ASSERT_NE(solid, nullptr) << LastEntry();
+  EXPECT_NEAR(static_cast<TBaseSolid*>(solid)->Volume(), 1.0, 1e-9);
 }
 
 }  // namespace

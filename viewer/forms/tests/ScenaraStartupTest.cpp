@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPointer>
 #include <QRect>
+#include <QTest>
 
 #include <filesystem>
 #include <functional>
@@ -32,7 +34,8 @@ struct TStartCase {
   // The command line's arguments, with files made in the folder.
   std::function<TStringArray(const fs::path& folder)> Arguments;
   std::string Caption;
-  // The one hint expected, empty for none; "store" stands for the store's own read error.
+  // The one error box expected once the window shows, empty for none; "store" stands for the
+  // store's own first read error.
   std::string Hint;
 };
 void PrintTo(const TStartCase& c, std::ostream* os) { *os << c.Label; }
@@ -68,11 +71,24 @@ TEST_P(ScenaraStartup, OpensTheCommandLineModel) {
     TBaseModel* model = nullptr;
     std::string error;
     EXPECT_FALSE(TBaseModel::LoadModelFromFile(arguments[0], model, error));
-    expected.push_back("Could not read model data.\r" + error);
+    expected.push_back("Could not read model data.\r" + error.substr(0, error.find('\r')));
   } else if (!c.Hint.empty()) {
     expected.push_back(c.Hint);
   }
-  EXPECT_EQ(Hints(prompts), expected);
+  EXPECT_TRUE(prompts.Records().empty()) << "nothing before the window shows";
+  form->show();
+  const auto boxes = [&prompts] {
+    std::vector<std::string> texts;
+    for (const TPromptRecord& r : prompts.Records())
+      if (r.Kind == TPromptKind::pkMessageBox && r.Icon == TPromptIcon::piError) texts.push_back(r.Text);
+    return texts;
+  };
+  if (!expected.empty()) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes().empty(); }, 10000));
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(boxes(), expected);
+  EXPECT_TRUE(Hints(prompts).empty());
 
   if (form->Model()) {
     // The view was fitted to the model when it was read: it no longer has a new screen's extent.

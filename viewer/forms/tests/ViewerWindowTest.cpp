@@ -12,6 +12,7 @@
 #include <functional>
 #include <ostream>
 
+#include "Geometry.Points.h"
 #include "Geometry.Selection.h"
 #include "Models.Fictitious.h"
 #include "Models.Geometry.h"
@@ -102,17 +103,29 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
     [](const ::testing::TestParamInfo<TReadCase>& info) { return std::string(info.param.Label); });
 
+// The boxes of failed reads: an error icon, the reader's first error.
+std::vector<std::string> ErrorBoxes(const TScriptedPrompts& prompts) {
+  std::vector<std::string> boxes;
+  for (const TPromptRecord& r : prompts.Records())
+    if (r.Kind == TPromptKind::pkMessageBox && r.Icon == TPromptIcon::piError) boxes.push_back(r.Text);
+  return boxes;
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\r')); }
+
 TEST(ViewerWindow, AModelThatCannotBeDrawnKeepsTheShownOne) {
   TFixtureFolder folder;
   TScriptedPrompts prompts;
   TViewerFixture v;
+  v->show();
   ASSERT_TRUE(v->ReadModelFile(samples::WriteGeometryModelFile(folder.Path(), false)));
   TVisualModel* shown = v->Model();
   const QString caption = v->windowTitle();
   EXPECT_FALSE(v->ReadModelFile(samples::WriteMaterialModelFile(folder.Path())));
   EXPECT_EQ(v->Model(), shown);
   EXPECT_EQ(v->windowTitle(), caption);
-  EXPECT_EQ(Hints(prompts), std::vector<std::string>{"Could not read model data.\rModel is not a Visual one."});
+  EXPECT_EQ(ErrorBoxes(prompts), std::vector<std::string>{"Could not read model data.\rModel is not a Visual one."});
+  EXPECT_TRUE(Hints(prompts).empty());
 }
 
 TEST(ViewerWindow, UnreadableFilesGiveTheStoresError) {
@@ -126,11 +139,73 @@ TEST(ViewerWindow, UnreadableFilesGiveTheStoresError) {
     SCOPED_TRACE(file);
     TScriptedPrompts prompts;
     TViewerFixture v;
+    v->show();
     EXPECT_FALSE(v->ReadModelFile(file));
     EXPECT_EQ(v->Model(), nullptr);
     EXPECT_EQ(v->windowTitle().toStdString(), "3D Model Viewer");
-    EXPECT_EQ(Hints(prompts), std::vector<std::string>{"Could not read model data.\r" + StoreError(file)});
+    EXPECT_EQ(ErrorBoxes(prompts), std::vector<std::string>{"Could not read model data.\r" + FirstLine(StoreError(file))});
+    EXPECT_TRUE(Hints(prompts).empty());
   }
+}
+
+// Read before the window shows, as the program's command line is: the box waits for the window.
+TEST(ViewerWindow, AFileThatDoesNotReadAtStartUpIsToldOnceTheWindowShows) {
+  TFixtureFolder folder;
+  const std::string missing = (fs::path(folder.Path()) / "none.gmdl").string();
+  TScriptedPrompts prompts;
+  TViewerFixture v;
+  EXPECT_FALSE(v->ReadModelFile(missing));
+  EXPECT_TRUE(prompts.Records().empty()) << "nothing over a window that is not there yet";
+  v->show();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !ErrorBoxes(prompts).empty(); }, 10000));
+  EXPECT_EQ(ErrorBoxes(prompts), std::vector<std::string>{"Could not read model data.\r" + FirstLine(StoreError(missing))});
+  EXPECT_TRUE(Hints(prompts).empty());
+}
+
+// A far point that an older file holds reads, and the view fits the rest of the model.
+TEST(ViewerWindow, AFarPointAFileHoldsIsLeftOutOfTheFit) {
+  TFixtureFolder folder;
+  auto* geometry = new TGeometryModel;
+  geometry->Create(nullptr);
+  geometry->SetName("Far");
+  std::string error;
+  ASSERT_NE(geometry->CreatePoint("P1", "1", "2", "3", "Cartesian", error), nullptr) << error;
+  auto* far = AsClass<TLocalPoint>(geometry->CreatePoint("P2", "0", "0", "0", "Cartesian", error));
+  ASSERT_NE(far, nullptr) << error;
+  far->SetLocalPosition({1e300, 0, 0});
+  TBaseModel* model = geometry;
+  const std::string file = (fs::path(folder.Path()) / "Far.gmdl").string();
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, true, file, model, error)) << error;
+
+  TScriptedPrompts prompts;
+  TViewerFixture v;
+  v->show();
+  ASSERT_TRUE(v->ReadModelFile(file));
+  EXPECT_EQ(v->GetModelBoundingBox().Max, (TVector{1, 2, 3}));
+  EXPECT_TRUE(v->Screen().Fit());
+  EXPECT_TRUE(std::isfinite(v->Screen().HalfWidth()));
+  EXPECT_LT(v->Screen().HalfWidth(), 100.0);
+}
+
+// A geometry whose lines are built on its points restores those links after the read: no error.
+TEST(ViewerWindow, AGeometryOfLinesOnPointsReadsWithoutAWordOfErrors) {
+  TFixtureFolder folder;
+  auto* geometry = new TGeometryModel;
+  geometry->Create(nullptr);
+  geometry->SetName("Lines");
+  std::string error;
+  ASSERT_NE(geometry->CreatePoint("P1", "0", "0", "0", "Cartesian", error), nullptr) << error;
+  ASSERT_NE(geometry->CreatePoint("P2", "1", "0", "0", "Cartesian", error), nullptr) << error;
+  ASSERT_NE(geometry->CreateStraightLine("L1", "P1", "P2", "Cartesian", error), nullptr) << error;
+  TBaseModel* model = geometry;
+  const std::string file = (fs::path(folder.Path()) / "Lines.gmdl").string();
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, true, file, model, error)) << error;
+
+  TScriptedPrompts prompts;
+  TViewerFixture v;
+  v->show();
+  ASSERT_TRUE(v->ReadModelFile(file));
+  EXPECT_TRUE(prompts.Records().empty()) << prompts.Records()[0].Text;
 }
 
 TEST(ViewerWindow, ReadingFitsTheViewToTheModel) {
