@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ClassUtils.h"
 #include "CoordinateSystems.Registry.h"

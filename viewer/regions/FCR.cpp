@@ -16,6 +16,7 @@
 #include "ClassUtils.h"
 #include "Conversions.h"
 #include "CoordinateSystems.Registry.h"
+#include "CoordinateSystems.h"
 #include "Geometry.Solids.h"
 #include "Geometry.h"
 #include "Graphix.OGL.h"
