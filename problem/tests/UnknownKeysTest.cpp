@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "Geometry.ParametricSolids.h"
 #include "Geometry.Points.h"
 #include "Geometry.Simples.h"
+#include "Models.Assembly.h"
 #include "Models.Boundary.h"
 #include "Models.Geometry.h"
 #include "Models.Material.h"
@@ -124,7 +126,9 @@ TEST_F(UnknownKeys, AnUnknownKeyOfAnyValueTheStoreWritesLeavesEveryFileAsItWas) 
   std::vector<TBytes> files;
   for (const std::string& m : models) files.push_back(FileBytes(m));
   files.push_back(FileBytes(problemFile));
-  const auto records = test::NestedObjectRecords(files, dir);
+  auto records = test::NestedObjectRecords(files, dir);
+  // A whole model is a record of the classes above, each of which is put in on its own.
+  std::erase_if(records, [](const auto& record) { return FindModelClass(record.first) != nullptr; });
   // Coordinate systems, translators, plot meshes, plot parameters, mesh parameters, conditions,
   // result data and element sets among them.
   for (const char* cls : {"TCartesianSystem", "TTranslator", "TProblemPlotParameters", "TSurfaceElements"})
