@@ -162,7 +162,11 @@ TEST_F(UnknownKeys, AnUnknownKeyOfAnyValueTheStoreWritesLeavesEveryFileAsItWas) 
   {
     SCOPED_TRACE("the problem file");
     const TBytes good = files.back();
-    for (const std::size_t at : {std::size_t(54), test::RecordEnd(good)})
+    // The problem's record, and the record of its translator, the first value in it.
+    const TBytes translator = test::TByteBuilder().Str("Translator").Str("TTranslator").Bytes();
+    const std::size_t inTranslator = test::FindBytes(good, translator) + translator.size();
+    ASSERT_LT(inTranslator, good.size());
+    for (const std::size_t at : {std::size_t(54), inTranslator, test::RecordEnd(good)})
       expectKept(good, at, [&](const std::string& path, std::string& errors) {
         fs::copy_file(path, problemFile, fs::copy_options::overwrite_existing);
         TLog log;
