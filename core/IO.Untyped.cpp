@@ -1202,7 +1202,7 @@ bool TUntypedDataIO::PassOverStringValue(const std::string& text, std::optional<
   ReadAttribute(next);
   if (fReadFailed) return false;
   if (next != DataAttributeToString(daString)) {
-    if (!IsClasslessRecordKey(text)) return PassOverValueRest(next, readAhead);
+    if (!IsClasslessRecordKey(text)) return PassOverValue(next, readAhead);
     std::optional<std::string> key;
     if (!PassOverValue(next, key)) return false;
     return PassOverRecord(std::move(key)) && PassOverValueEnd(readAhead);
@@ -1212,13 +1212,6 @@ bool TUntypedDataIO::PassOverStringValue(const std::string& text, std::optional<
   if (text != NotAssignedObject && key != EndOfObjectData && IsStoredClassName(text))
     return PassOverRecord(std::move(key)) && PassOverValueEnd(readAhead);
   readAhead = std::move(key);
-  return true;
-}
-
-bool TUntypedDataIO::PassOverValueRest(TDataAttributeString& tag, std::optional<std::string>& readAhead) {
-  std::optional<std::string> next;
-  if (!PassOverValue(tag, next)) return false;
-  readAhead = std::move(next);
   return true;
 }
 
@@ -1232,7 +1225,7 @@ bool TUntypedDataIO::PassOverValueEnd(std::optional<std::string>& readAhead) {
     readAhead = std::move(key);
     return true;
   }
-  return PassOverValueRest(tag, readAhead);
+  return PassOverValue(tag, readAhead);
 }
 
 bool TUntypedDataIO::PassOverRecord(std::optional<std::string> key) {

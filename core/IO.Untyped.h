@@ -229,10 +229,13 @@ class TUntypedDataIO {
   // the value (it could not read it as its tag says), or when an unknown key's value cannot be
   // passed over. An unknown key's value is passed over whole with the message "Data "K" (tag) read
   // out" when the store could have written it so: any item, a framed list (its count one the stream
-  // can hold), a link (a string and an Integer), "_NOTASSIGNED_" or a nested object, known by its
-  // class name (IsStoredClassName) and a key after it. A value whose end cannot be told for certain
-  // (a record stored without its class name, a string followed by another kind of item) refuses
-  // the read instead of taking the keys after it for its own.
+  // can hold), several items up to the next string (a link is a name and an ID), "_NOTASSIGNED_", a
+  // nested object, known by its class name (IsStoredClassName) and a key after it, or a record
+  // stored without its class name, known by its first key (IsClasslessRecordKey). Anything else is
+  // refused rather than accepted with other keys changed: an item of no kind here, and a value taken
+  // for another kind (a string naming a class before another key, an object of a class this program
+  // does not know) by the record levels it leaves out of step, which the record around it, its
+  // list or the file's end refuses.
   bool ReadObjectDataByNames(const TReadByNameMethod& read);
   // An object's own ID. IDs run from 0 up and the next one made is the largest held + 1, so a stored
   // ID below 0, or the largest Integer, which leaves no room for a next one, fails the whole read
@@ -294,8 +297,6 @@ class TUntypedDataIO {
   bool PassOverItem(const TDataAttributeString& attstr);
   // The rest of a value that began with the string text, its first item.
   bool PassOverStringValue(const std::string& text, std::optional<std::string>& readAhead);
-  // The rest of a value from tag on, a non-string item already read, up to the next key.
-  bool PassOverValueRest(TDataAttributeString& tag, std::optional<std::string>& readAhead);
   // After a whole part of a value: further items of the value, up to the next key.
   bool PassOverValueEnd(std::optional<std::string>& readAhead);
   // The rest of an object record up to and including its end item; key is its first key when read.
