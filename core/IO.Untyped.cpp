@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <stdio_ext.h>
 #include <sys/stat.h>
@@ -550,6 +551,11 @@ void TUntypedDataIO::EndDynamicArrayWriting() { WriteLongAttribute(std::string(D
 bool TUntypedDataIO::BeginDynamicArrayReading(std::int32_t& NumberOfElements) {
   NumberOfElements = 0;
   if (!TryReadLongAttribute(std::string(DynamicArrayBeginMarker))) return false;
+  return ReadListCount(NumberOfElements);
+}
+
+bool TUntypedDataIO::ReadListCount(std::int32_t& NumberOfElements) {
+  NumberOfElements = 0;
   std::int32_t n = 0;
   if (!TryReadDataByAttribute(n)) return false;
   // The elements are items of at least a tag each; a count the rest of the stream cannot hold
@@ -1087,14 +1093,40 @@ namespace {
 
 constexpr std::string_view ListMarkerStart = DynamicArrayBeginMarker.substr(0, DataAttributeLength);
 
-// A stored class name is the exact name of a class of the program's registry, not a caption, which
-// a plain string value could well be.
-bool IsStoredClassName(const std::string& text) {
-  const TClass cls = ClassAssembly().FindClass(text);
-  return cls && cls->ClassName == text;
+std::unordered_map<std::string, TClass>& StoredClasses() {
+  static std::unordered_map<std::string, TClass> classes;
+  return classes;
 }
 
 }  // namespace
+
+void RegisterStoredClasses(std::initializer_list<TClass> classes) {
+  for (TClass cls : classes)
+    if (cls) StoredClasses().emplace(cls->ClassName, cls);
+}
+
+// A stored class name is the exact name of a class, not a caption, which a plain string value could
+// well be.
+TClass FindStoredClass(const std::string& name) {
+  if (const auto it = StoredClasses().find(name); it != StoredClasses().end()) return it->second;
+  const TClass cls = ClassAssembly().FindClass(name);
+  return cls && cls->ClassName == name ? cls : nullptr;
+}
+
+bool IsStoredClassName(const std::string& text) { return FindStoredClass(text) != nullptr; }
+
+namespace {
+
+std::unordered_set<std::string>& ClasslessRecordKeys() {
+  static std::unordered_set<std::string> keys;
+  return keys;
+}
+
+}  // namespace
+
+void RegisterClasslessRecordKey(const std::string& firstKey) { ClasslessRecordKeys().insert(firstKey); }
+
+bool IsClasslessRecordKey(const std::string& text) { return ClasslessRecordKeys().count(text) != 0; }
 
 bool TUntypedDataIO::PassOverItem(const TDataAttributeString& attstr) {
   using P = TUntypedPayload;
@@ -1127,35 +1159,73 @@ bool TUntypedDataIO::PassOverValue(TDataAttributeString& attstr, std::optional<s
     return false;
   }
   TNestingLevel level(fObjectDepth);
-  if (attstr == ListMarkerStart) {
-    TDataAttributeString rest;
-    ReadAttribute(rest);
-    attstr += rest;
-    if (attstr != DynamicArrayBeginMarker) {
-      AddError("Could not read out data : Unknown data " + BytesAsText(attstr));
-      return false;
+  // A key is always a string: every item up to the next string belongs to the value, which the
+  // store may write as several items (a link is a name and an ID; the measuring model keeps two
+  // lists under one key). The string that ends the value is the record's next key or its end item.
+  TDataAttributeString tag = attstr;
+  for (bool first = true;; first = false) {
+    if (tag == ListMarkerStart) {
+      TDataAttributeString rest;
+      ReadAttribute(rest);
+      tag += rest;
+      if (first) attstr = tag;
+      if (tag != DynamicArrayBeginMarker) {
+        AddError("Could not read out data : Unknown data " + BytesAsText(tag));
+        return false;
+      }
+      if (!PassOverListItems()) return false;
+    } else if (tag != DataAttributeToString(daString)) {
+      if (!PassOverItem(tag)) return false;
+    } else {
+      std::string text;
+      if (!ReadData(text) || fReadFailed) return false;
+      if (!first) {
+        readAhead = std::move(text);
+        return true;
+      }
+      if (!PassOverStringValue(text, readAhead)) return false;
+      if (readAhead) return true;
     }
-    return PassOverListItems();
+    ReadAttribute(tag);
+    if (fReadFailed) return false;
   }
-  if (attstr != DataAttributeToString(daString)) return PassOverItem(attstr);
-  std::string text;
-  if (!ReadData(text) || fReadFailed) return false;
-  if (text == NotAssignedObject) return true;
-  if (IsStoredClassName(text)) return PassOverRecord(std::nullopt);
-  // In a record a string value is followed by the next key, a string too: any other item makes the
-  // string the first key of a record stored without its class name, and that item its value.
+}
+
+bool TUntypedDataIO::PassOverStringValue(const std::string& text, std::optional<std::string>& readAhead) {
+  // What a string starts is told by the item after it. A string after it is the record's next key
+  // or its end item, unless the first string names a class the store writes as an object: then it
+  // is that object's first key. An object always holds values, so a class name followed by the end
+  // item is a plain string at the end of its record. A record stored without its class name is
+  // known by its first key; any other string followed by another kind of item starts a value of
+  // several items, a link say.
   TDataAttributeString next;
   ReadAttribute(next);
   if (fReadFailed) return false;
-  if (next == DataAttributeToString(daString)) {
+  if (next != DataAttributeToString(daString)) {
+    if (!IsClasslessRecordKey(text)) return PassOverValue(next, readAhead);
+    std::optional<std::string> key;
+    if (!PassOverValue(next, key)) return false;
+    return PassOverRecord(std::move(key)) && PassOverValueEnd(readAhead);
+  }
+  std::string key;
+  if (!ReadData(key) || fReadFailed) return false;
+  if (text != NotAssignedObject && key != EndOfObjectData && IsStoredClassName(text))
+    return PassOverRecord(std::move(key)) && PassOverValueEnd(readAhead);
+  readAhead = std::move(key);
+  return true;
+}
+
+bool TUntypedDataIO::PassOverValueEnd(std::optional<std::string>& readAhead) {
+  TDataAttributeString tag;
+  ReadAttribute(tag);
+  if (fReadFailed) return false;
+  if (tag == DataAttributeToString(daString)) {
     std::string key;
     if (!ReadData(key) || fReadFailed) return false;
     readAhead = std::move(key);
     return true;
   }
-  std::optional<std::string> innerAhead;
-  if (!PassOverValue(next, innerAhead)) return false;
-  return PassOverRecord(std::move(innerAhead));
+  return PassOverValue(tag, readAhead);
 }
 
 bool TUntypedDataIO::PassOverRecord(std::optional<std::string> key) {
@@ -1176,7 +1246,7 @@ bool TUntypedDataIO::PassOverListItems() {
   // What an element is made of is the writer's affair; every part of it is a tagged item or a
   // framed list, so the items are passed over one by one up to the list's own end.
   std::int32_t count = 0;
-  if (!TryReadDataByAttribute(count)) return false;
+  if (!ReadListCount(count)) return false;
   for (;;) {
     TDataAttributeString attstr;
     ReadAttribute(attstr);

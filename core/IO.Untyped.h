@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -226,10 +227,15 @@ class TUntypedDataIO {
   // Reads one object's named values up to and including "_ENDOFD_", the keys in any order. The whole
   // read fails (as by FailRead) when a key comes twice, when read gives False after taking bytes of
   // the value (it could not read it as its tag says), or when an unknown key's value cannot be
-  // passed over. An unknown key's value is passed over whatever the store wrote there (any item, a
-  // framed list, a nested object or a record stored without its class name), with the message
-  // "Data "K" (tag) read out"; a nested object is known by its class name, which must be the exact
-  // name of a class of the program's registry (ClassAssembly).
+  // passed over. An unknown key's value is passed over whole with the message "Data "K" (tag) read
+  // out" when the store could have written it so: any item, a framed list (its count one the stream
+  // can hold), several items up to the next string (a link is a name and an ID), "_NOTASSIGNED_", a
+  // nested object, known by its class name (IsStoredClassName) and a key after it, or a record
+  // stored without its class name, known by its first key (IsClasslessRecordKey). Anything else is
+  // refused rather than accepted with other keys changed: an item of no kind here, and a value taken
+  // for another kind (a string naming a class before another key, an object of a class this program
+  // does not know) by the record levels it leaves out of step, which the record around it, its
+  // list or the file's end refuses.
   bool ReadObjectDataByNames(const TReadByNameMethod& read);
   // An object's own ID. IDs run from 0 up and the next one made is the largest held + 1, so a stored
   // ID below 0, or the largest Integer, which leaves no room for a next one, fails the whole read
@@ -279,13 +285,20 @@ class TUntypedDataIO {
   std::size_t FileFloatBytes() const;
   void ReadFileFloats(double* values, std::size_t count);
   bool PassOver(TDataAttribute kind);
+  // The count of a framed list after its begin marker, refused when negative or more than the rest
+  // of the stream can hold.
+  bool ReadListCount(std::int32_t& NumberOfElements);
   // The passing over of a value under a key that no reader asked for, whatever the store wrote there:
-  // one item (of any written kind), a framed list, an object record with or without its class name,
-  // or "_NOTASSIGNED_". attstr is the value's tag, already read; a framed list's marker is completed
-  // in it. A string value can only be told from the start of a record by the item after it: when that
-  // is the record's next key, it is handed back in readAhead.
+  // one item (of any written kind), a framed list, a link, an object record or "_NOTASSIGNED_".
+  // attstr is the value's tag, already read; a framed list's marker is completed in it. A string
+  // value can only be told from the start of a link or an object by the item after it: when that is
+  // the record's next key, it is handed back in readAhead.
   bool PassOverValue(TDataAttributeString& attstr, std::optional<std::string>& readAhead);
   bool PassOverItem(const TDataAttributeString& attstr);
+  // The rest of a value that began with the string text, its first item.
+  bool PassOverStringValue(const std::string& text, std::optional<std::string>& readAhead);
+  // After a whole part of a value: further items of the value, up to the next key.
+  bool PassOverValueEnd(std::optional<std::string>& readAhead);
   // The rest of an object record up to and including its end item; key is its first key when read.
   bool PassOverRecord(std::optional<std::string> key);
   // A framed list after its begin marker, up to and including its end marker.
@@ -339,6 +352,18 @@ class TUntypedDataFile : public TUntypedDataIO {
   std::int64_t fSize = 0;
   std::int64_t fPosition = 0;
 };
+
+// The classes whose objects the store writes inside other records, beyond those of the class
+// registry (ClassAssembly): formula translators, plot parameters and the like. Each layer names its
+// own when it starts. A stored class name is the exact name of such a class or of a registered one.
+void RegisterStoredClasses(std::initializer_list<TClass> classes);
+// The class of a stored class name; nil for a name that is none.
+TClass FindStoredClass(const std::string& name);
+bool IsStoredClassName(const std::string& text);
+// A record the store writes without its class name under a key of its own (the limits of a
+// quantity, say) is known by its first key, which its layer names when it starts.
+void RegisterClasslessRecordKey(const std::string& firstKey);
+bool IsClasslessRecordKey(const std::string& text);
 
 // A kind of stream: makes a new, closed one.
 using TUntypedDataIOClass = std::function<std::unique_ptr<TUntypedDataIO>()>;

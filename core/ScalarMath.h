@@ -6,7 +6,11 @@
 // The program runs without floating-point traps: where an operation would have faulted, the result
 // is the IEEE one (NaN or an infinity) and callers that must stop test it.
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <iterator>
+#include <type_traits>
 
 #include "BaseTypes.h"
 
@@ -44,5 +48,16 @@ int CalculateVectorField(const TVectorField& Field, const TVectorArray& Points,
 
 // |(a - b) / a|; the callers test a against zero first.
 TFloat RelativeDifference(TFloat a, TFloat b);
+
+// Every number of value, a number or a container of numbers (nested to any depth), is neither NaN
+// nor infinite.
+template <class T>
+bool AllFinite(const T& value) {
+  if constexpr (std::is_arithmetic_v<T>) {
+    return std::isfinite(value);
+  } else {
+    return std::all_of(std::begin(value), std::end(value), [](const auto& v) { return AllFinite(v); });
+  }
+}
 
 }  // namespace veltra

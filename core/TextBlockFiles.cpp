@@ -61,6 +61,12 @@ bool IsEnd(const std::string& line, std::string& name) {
   return true;
 }
 
+// Without its end a block would take the lines of the blocks after it for its own, and a delete would
+// take them away with it.
+[[noreturn]] void RefuseBlockWithoutEnd(const std::string& fileName, const std::string& name) {
+  throw EConvertError("The block " + Quoted(name) + " of " + Quoted(fileName) + " has no End line.");
+}
+
 }  // namespace
 
 std::string DecodeTextFileBytes(const std::string& bytes) {
@@ -117,17 +123,26 @@ bool ReadNamedBlock(const std::string& fileName, const std::string& name, TStrin
   TStringArray lines;
   if (!ReadTextFileLines(fileName, lines)) return false;
   bool inside = false;
+  bool ended = false;
   std::string found;
   for (const std::string& line : lines) {
     if (!inside) {
       inside = IsHead(line, found) && found == name;
       continue;
     }
-    if (IsEnd(line, found) && found == name) break;
+    if (IsEnd(line, found) && found == name) {
+      ended = true;
+      break;
+    }
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     keys.push_back(line.substr(0, eq));
     values.push_back(line.substr(eq + 1));
+  }
+  if (inside && !ended) {
+    keys.clear();
+    values.clear();
+    RefuseBlockWithoutEnd(fileName, name);
   }
   return true;
 }
@@ -181,6 +196,7 @@ bool DeleteNamedBlock(const std::string& fileName, const std::string& name) {
         break;
     }
   }
+  if (state == InsideBlock) RefuseBlockWithoutEnd(fileName, name);
   SaveTextFileLines(fileName, kept, false);
   return true;
 }

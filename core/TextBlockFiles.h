@@ -34,7 +34,9 @@ std::string GetNamedBlockText(const std::string& name, const TStringArray& keys,
 // (or, with rewrite or a missing file, writes anew) a blank line and the block.
 bool WriteNamedBlock(const std::string& fileName, const std::string& name, const TStringArray& keys,
                      const TStringArray& values, bool rewrite);
-// False only for a missing file; True with empty arrays when there is no such block.
+// False only for a missing file; True with empty arrays when there is no such block. A block without
+// its End line raises EConvertError naming the block and the file (so do the first-block read and
+// the delete).
 bool ReadNamedBlock(const std::string& fileName, const std::string& name, TStringArray& keys,
                     TStringArray& values);
 bool GetNamedBlockNames(const std::string& fileName, TStringArray& names);

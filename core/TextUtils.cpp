@@ -33,6 +33,10 @@ std::string ReplaceAll(const std::string& s, const std::string& oldText, const s
   return result;
 }
 
+std::string NotFiniteText(std::string_view key, std::string_view object) {
+  return Quoted(key) + " of " + Quoted(object) + " is not a finite number.";
+}
+
 namespace {
 
 void PadText(int mode, std::size_t width, std::string& text) {

@@ -18,6 +18,9 @@ inline constexpr char CR = '\r';
 std::string Quoted(std::string_view text);
 // The text between single quotes, as messages cite what was typed.
 std::string SingleQuoted(std::string_view text);
+// The refusal of a number that must be finite, naming the value and its object:
+// "KEY" of "OBJECT" is not a finite number.
+std::string NotFiniteText(std::string_view key, std::string_view object);
 
 // first + carriage return + second; the other one alone when either is empty.
 std::string JoinLines(const std::string& first, const std::string& second);

@@ -4,6 +4,7 @@
 
 #include "Conversions.h"
 #include "IO.Untyped.h"
+#include "RunTimeErrors.h"
 #include "TextUtils.h"
 
 namespace veltra {
@@ -39,8 +40,30 @@ bool TBaseMaterial::LoadByNames(TUntypedDataIO& untyped) {
 }
 
 bool TBaseMaterial::ReadByNames(TUntypedDataIO& untyped) {
-  return untyped.ReadObjectDataByNames(
-      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+  if (!untyped.ReadObjectDataByNames(
+          [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }))
+    return false;
+  // Checked once the record is read whole: the keys come in any order, the name too.
+  const std::string refused = RefusedStoredValue();
+  if (refused.empty()) return true;
+  untyped.FailRead(refused);
+  return false;
+}
+
+std::string TBaseMaterial::RefusedStoredValue() const {
+  if (!std::isfinite(fZeffective)) return NotFiniteText("ZEffective", fName);
+  if (!std::isfinite(fEeffective)) return NotFiniteText("EEffective", fName);
+  return {};
+}
+
+void TBaseMaterial::SetZ(TFloat value) {
+  if (!std::isfinite(value)) throw EConvertError(NotFiniteText("EffectiveAtomicNumber", fName));
+  fZeffective = value;
+}
+
+void TBaseMaterial::SetZA(TFloat value) {
+  if (!std::isfinite(value)) throw EConvertError(NotFiniteText("EffectiveElectronDensity", fName));
+  fEeffective = value;
 }
 
 bool TBaseMaterial::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
@@ -60,6 +83,7 @@ void TMassMaterial::Create() {
 }
 
 void TMassMaterial::SetDensity(TFloat value) {
+  if (!std::isfinite(value)) throw EConvertError(NotFiniteText("Density", fName));
   if (value <= 0) return;
   fRho = value;
   RecalculateConstants();
@@ -71,9 +95,18 @@ bool TMassMaterial::LoadByNames(TUntypedDataIO& untyped) {
   return true;
 }
 
+std::string TMassMaterial::RefusedStoredValue() const {
+  std::string refused = TBaseMaterial::RefusedStoredValue();
+  if (!refused.empty()) return refused;
+  if (!std::isfinite(fRho)) return NotFiniteText("Rho", fName);
+  // Every density the program sets is above 0; the engine divides by it.
+  if (fRhoStored && fRho <= 0) return Quoted("Rho") + " of " + Quoted(fName) + " is not above 0.";
+  return {};
+}
+
 bool TMassMaterial::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (TBaseMaterial::ReadByName(dataname, untyped)) return true;
-  if (dataname == "Rho") return untyped.TryReadDataByAttributeFloat(fRho);
+  if (dataname == "Rho") return fRhoStored = untyped.TryReadDataByAttributeFloat(fRho);
   return false;
 }
 

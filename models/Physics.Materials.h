@@ -44,13 +44,18 @@ class TBaseMaterial : public TPersistent {
   virtual bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped);
   // A class function: a new material of this kind with its defaults; nil for kinds that have none.
   virtual TBaseMaterial* GetUnitMaterial() const { return nullptr; }
+  // Why a value read from a file cannot stand (a number that must be finite, or a density not
+  // above 0), naming the key and the material; empty when every value can.
+  virtual std::string RefusedStoredValue() const;
 
   const std::string& Name() const { return fName; }
   void SetName(const std::string& value) { fName = value; }
   TFloat Z() const { return fZeffective; }
-  void SetZ(TFloat value) { fZeffective = value; }
+  // The engine takes Z, Z/A and the density as they stand: NaN or an infinity raises EConvertError
+  // naming the property and the material, and changes nothing.
+  void SetZ(TFloat value);
   TFloat ZA() const { return fEeffective; }
-  void SetZA(TFloat value) { fEeffective = value; }
+  void SetZA(TFloat value);
   TFloat Density() const { return GetDensity(); }
   TFloat Rho() const { return GetDensity(); }
   TPhysicalState State() const { return GetState(); }
@@ -70,13 +75,17 @@ class TMassMaterial : public TBaseMaterial {
   bool LoadByNames(TUntypedDataIO& untyped) override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
 
+  std::string RefusedStoredValue() const override;
+
   virtual void RecalculateConstants() = 0;
-  // Accepts values above 0, then recalculates.
+  // Accepts values above 0, then recalculates; NaN or an infinity raises EConvertError.
   virtual void SetDensity(TFloat value);
   void SetRho(TFloat value) { SetDensity(value); }
 
  protected:
   TFloat fRho = 0;
+  // The record read held "Rho": a missing one stays 0, as every missing key does.
+  bool fRhoStored = false;
 };
 
 class TGasMaterial : public TMassMaterial {

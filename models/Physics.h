@@ -117,6 +117,9 @@ class TLimitsIO : public TPersistent {
 
   static bool WriteLimitsByNames(TUntypedDataIO& untyped, TQuantityLimits& data);
   static bool ReadLimitsByNames(TUntypedDataIO& untyped, TQuantityLimits& data);
+  // The record is stored without its class name: the store knows it by its first key, "Quantity",
+  // once this is called (by the families whose records hold limits, when they are registered).
+  static void RegisterStoredRecord();
 };
 
 // ---------------------------------------------------------------------------------------------

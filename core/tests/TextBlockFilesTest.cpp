@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <unistd.h>
@@ -71,8 +72,6 @@ TEST_F(TextBlockFilesTest, ReadingAndDeletingFollowTheFileText) {
       {"a longer name before the wanted one",
        "Begin Helix2\r\nR=2\r\nEnd Helix2\r\nBegin Helix\r\nR=1\r\nEnd Helix\r\n", "Helix",
        {"R"}, {"1"}, "Begin Helix2\r\nR=2\r\nEnd Helix2\r\n"},
-      {"no end line: read to the end of the file", "Begin A\nx=1\ny=2\n", "A", {"x", "y"},
-       {"1", "2"}, ""},
       {"values keep further equal signs and lines without one are skipped",
        "Begin A\r\nA=B=C\r\ncomment\r\n=empty key\r\nEnd A\r\n", "A", {"A", ""}, {"B=C", "empty key"},
        ""},
@@ -99,6 +98,33 @@ TEST_F(TextBlockFilesTest, ReadingAndDeletingFollowTheFileText) {
     EXPECT_TRUE(DeleteNamedBlock(file, c.name)) << c.what;
     EXPECT_EQ(ReadRaw(), c.afterDelete) << c.what;
   }
+}
+
+// A block without its End line would take the lines of the blocks after it for its own (and a delete
+// would take them away): reading it, as the first block too, and deleting it are refused, naming the
+// block and the file, which stays as it was. The other blocks read as before.
+TEST_F(TextBlockFilesTest, ABlockWithoutItsEndLineIsRefused) {
+  const std::string text = "Begin A\r\nx=1\r\n\r\nBegin B\r\ny=2\r\nEnd B\r\n";
+  WriteRaw(text);
+  const std::string refusal = "The block \"A\" of \"" + file + "\" has no End line.";
+  const auto expectRefused = [&](const std::function<void()>& call) {
+    try {
+      call();
+      ADD_FAILURE() << "accepted";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(std::string(e.what()), refusal);
+    }
+    EXPECT_EQ(ReadRaw(), text);
+  };
+  TStringArray keys, values;
+  std::string name;
+  expectRefused([&] { ReadNamedBlock(file, "A", keys, values); });
+  expectRefused([&] { ReadFirstNamedBlock(file, name, keys, values); });
+  expectRefused([&] { DeleteNamedBlock(file, "A"); });
+  EXPECT_TRUE(ReadNamedBlock(file, "B", keys, values));
+  EXPECT_EQ(keys, TStringArray{"y"});
+  EXPECT_TRUE(DeleteNamedBlock(file, "B"));
+  EXPECT_EQ(ReadRaw(), "Begin A\r\nx=1\r\n\r\n");
 }
 
 TEST_F(TextBlockFilesTest, DeletingTheMiddleBlockKeepsTheOthersWithTheirBlankLines) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <map>
 #include <thread>
 #include <mutex>
@@ -237,9 +238,12 @@ TEST_F(UntypedObjects, UnknownKeysAndClassesGiveTheirMessages) {
 // A newer file may add a key of any kind the store writes. A reader that does not know it passes
 // over the whole value however it is built, warns once, and reads the keys after it in step.
 TEST_F(UntypedObjects, AnUnknownKeyOfEveryKindTheStoreWritesIsPassedOver) {
-  // A nested object is told from a string value by its class name, as the program's registry has it.
+  // A nested object is told from a string value by its class name: one of the program's registry,
+  // or one of the classes the store writes inside records besides them.
   ASSERT_TRUE(ClassAssembly().BeginClassHierarchy(TStoreItem::StaticClass()));
-  ClassAssembly().RegisterClasses({TStoreItem::StaticClass(), TStoreHolder::StaticClass()});
+  ClassAssembly().RegisterClasses({TStoreItem::StaticClass()});
+  RegisterStoredClasses({TStoreHolder::StaticClass()});
+  RegisterClasslessRecordKey("Quantity");
   struct Cleanup {
     ~Cleanup() { ClassAssembly().RemoveClassHierarchy(TStoreItem::StaticClass()); }
   } cleanup;
@@ -274,47 +278,111 @@ TEST_F(UntypedObjects, AnUnknownKeyOfEveryKindTheStoreWritesIsPassedOver) {
            .Ascii("_D_INT__").Int(3).Str("_ENDOFD_").Str("Count").Ascii("_D_INT__").Int(4).Str("_ENDOFD_").Bytes(),
        "_D_STR__"},
       {"an absent object", TByteBuilder().Str("_NOTASSIGNED_").Bytes(), "_D_STR__"},
-      {"a record stored without its class name",
+      {"a string", TByteBuilder().Str("plain").Bytes(), "_D_STR__"},
+      // A link is the name of an object and its ID: two items of one value, the name a class's
+      // name or not.
+      {"a link", TByteBuilder().Str("Point 1").Ascii("_D_INT__").Int(5).Bytes(), "_D_STR__"},
+      {"a link to an object named as a class", TByteBuilder().Str("TStoreHolder").Ascii("_D_INT__").Int(0).Bytes(),
+       "_D_STR__"},
+      {"a value of several items: a string, a number and a list",
+       TByteBuilder().Str("Span").Ascii("_D_FLOA_").Raw(0.5).Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(0)
+           .Ascii("_D_DYNARRAYEND__").Bytes(),
+       "_D_STR__"},
+      {"two lists", TByteBuilder().Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(0).Ascii("_D_DYNARRAYEND__")
+           .Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(1).Str("_NOTASSIGNED_").Ascii("_D_DYNARRAYEND__").Bytes(),
+       "_D_DYNARRAYBEGI_"},
+      {"a record stored without its class name, known by its first key",
        TByteBuilder().Str("Quantity").Ascii("_D_INT__").Int(1).Str("MinTime").Ascii("_D_FLOA_").Raw(0.5)
            .Str("Count").Ascii("_D_INT__").Int(9).Str("_ENDOFD_").Bytes(),
        "_D_STR__"},
-      {"a string", TByteBuilder().Str("plain").Bytes(), "_D_STR__"},
+      {"a nested object of a class outside the registry",
+       TByteBuilder().Str("TStoreHolder").Str("Name").Str("inner").Str("Child").Str("_NOTASSIGNED_").Str("Owner")
+           .Str("Point 1").Ascii("_D_INT__").Int(5).Str("_ENDOFD_").Bytes(),
+       "_D_STR__"},
   };
-  for (const auto& c : passed) {
-    SCOPED_TRACE(c.what);
-    auto io = OpenFixture(TByteBuilder().Str("TStoreItem").Str("K").Append(c.value).Str("Count").Ascii("_D_INT__")
-                              .Int(2).Str("Name").Str("n").Str("_ENDOFD_").End().Bytes());
+  // Before the record's other keys, and as its last key.
+  for (bool last : {false, true}) {
+    for (const auto& c : passed) {
+      SCOPED_TRACE(std::string(c.what) + (last ? ", last" : ", first"));
+      TByteBuilder record;
+      record.Str("TStoreItem");
+      if (!last) record.Str("K").Append(c.value);
+      record.Str("Count").Ascii("_D_INT__").Int(2).Str("Name").Str("n");
+      if (last) record.Str("K").Append(c.value);
+      auto io = OpenFixture(record.Str("_ENDOFD_").End().Bytes());
+      TObject* back = nullptr;
+      EXPECT_TRUE(TUntypedDataIO::TryReadObjectByClass(*io, TStoreHolder::Lookup, back));
+      auto* item = AsClass<TStoreItem>(back);
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(item->fCount, 2);
+      EXPECT_EQ(item->fName, "n");
+      EXPECT_TRUE(io->EndReading(true, true));
+      EXPECT_EQ(io->ErrorList(), std::vector<std::string>{"Data \"K\" (" + std::string(c.tag) + ") read out"});
+      Free(back);
+    }
+  }
+  {
+    // A string that names a class, with the end item after it, is a string: an object holds values.
+    SCOPED_TRACE("a string naming a class, last");
+    auto io = OpenFixture(TByteBuilder().Str("TStoreItem").Str("Count").Ascii("_D_INT__").Int(2).Str("K")
+                              .Str("TStoreHolder").Str("_ENDOFD_").End().Bytes());
     TObject* back = nullptr;
     EXPECT_TRUE(TUntypedDataIO::TryReadObjectByClass(*io, TStoreHolder::Lookup, back));
-    auto* item = AsClass<TStoreItem>(back);
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->fCount, 2);
-    EXPECT_EQ(item->fName, "n");
+    ASSERT_NE(AsClass<TStoreItem>(back), nullptr);
+    EXPECT_EQ(static_cast<TStoreItem*>(back)->fCount, 2);
     EXPECT_TRUE(io->EndReading(true, true));
-    EXPECT_EQ(io->ErrorList(), std::vector<std::string>{"Data \"K\" (" + std::string(c.tag) + ") read out"});
+    EXPECT_EQ(io->ErrorList(), std::vector<std::string>{"Data \"K\" (_D_STR__) read out"});
     Free(back);
   }
 
-  // A value that cannot be passed over whole still refuses the record.
+  // A value that cannot be passed over whole, or whose end cannot be told for certain, refuses the
+  // record; so does a value taken for another kind, which leaves the file out of step (the read of
+  // the record or of the file's end fails).
   const struct {
     const char* what;
     TBytes value;
+    bool refusedByThePassOver;
   } refused[] = {
       {"an unknown tag inside a list",
-       TByteBuilder().Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(1).Ascii("_D_QXYZ_").Ascii("_D_DYNARRAYEND__").Bytes()},
-      {"a list with a damaged end", TByteBuilder().Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(0).Ascii("_D_DYNARRAYENDX_").Bytes()},
+       TByteBuilder().Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(1).Ascii("_D_QXYZ_").Ascii("_D_DYNARRAYEND__").Bytes(),
+       true},
+      {"a list with a damaged end", TByteBuilder().Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(0).Ascii("_D_DYNARRAYENDX_").Bytes(),
+       true},
+      {"a list with a negative count",
+       TByteBuilder().Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(-1).Ascii("_D_DYNARRAYEND__").Bytes(), true},
+      {"a list of the largest count and no element",
+       TByteBuilder().Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(std::numeric_limits<std::int32_t>::max())
+           .Ascii("_D_DYNARRAYEND__").Bytes(),
+       true},
+      {"a list inside a list with a count the stream cannot hold",
+       TByteBuilder().Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(1).Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__")
+           .Int(1 << 30).Ascii("_D_DYNARRAYEND__").Ascii("_D_DYNARRAYEND__").Bytes(),
+       true},
+      // Read as a link: its end item then ends the record around it early.
       {"a nested object whose key is no string",
-       TByteBuilder().Str("TStoreItem").Ascii("_D_INT__").Int(1).Str("_ENDOFD_").Bytes()},
+       TByteBuilder().Str("TStoreItem").Ascii("_D_INT__").Int(1).Str("_ENDOFD_").Bytes(), false},
+      {"a record stored without its class name whose first key is none the store writes so",
+       TByteBuilder().Str("Amount").Ascii("_D_INT__").Int(1).Str("MinTime").Ascii("_D_FLOA_").Raw(0.5)
+           .Str("Count").Ascii("_D_INT__").Int(9).Str("_ENDOFD_").Bytes(),
+       false},
+      {"a nested object of a class this program does not know",
+       TByteBuilder().Str("TNewer").Str("Name").Str("x").Str("_ENDOFD_").Bytes(), false},
+      {"a string naming a class before another key", TByteBuilder().Str("TStoreItem").Bytes(), false},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.what);
     auto io = OpenFixture(TByteBuilder().Str("TStoreItem").Str("K").Append(c.value).Str("Count").Ascii("_D_INT__")
                               .Int(2).Str("_ENDOFD_").End().Bytes());
+    // As every file of the program is read: whole, up to its end marker.
+    io->RequireWholeFile();
     TObject* back = nullptr;
-    EXPECT_FALSE(TUntypedDataIO::TryReadObjectByClass(*io, TStoreHolder::Lookup, back));
+    const bool record = TUntypedDataIO::TryReadObjectByClass(*io, TStoreHolder::Lookup, back);
     EXPECT_FALSE(io->EndReading(true, true));
-    ASSERT_FALSE(io->ErrorList().empty());
-    EXPECT_EQ(io->ErrorList().back(), "Could not read Named Data \"K\".");
+    if (c.refusedByThePassOver) {
+      EXPECT_FALSE(record);
+      ASSERT_FALSE(io->ErrorList().empty());
+      EXPECT_EQ(io->ErrorList().back(), "Could not read Named Data \"K\".");
+    }
     Free(back);
   }
 }

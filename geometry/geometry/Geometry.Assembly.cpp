@@ -1,5 +1,6 @@
 #include "Geometry.Assembly.h"
 
+#include "Analytics.h"
 #include "ClassTypes.h"
 #include "CoordinateSystems.Registry.h"
 #include "Geometry.Elemented.h"
@@ -14,6 +15,7 @@
 #include "Geometry.ParametricSolids.h"
 #include "Geometry.Tests.h"
 #include "Geometry.h"
+#include "IO.Untyped.h"
 
 namespace veltra {
 
@@ -45,6 +47,8 @@ void RegisterGeometryClasses() {
   TClassAssembly& assembly = ClassAssembly();
   if (assembly.IndexOfRoot(TGeomObject::StaticClass()) < 0) assembly.BeginClassHierarchy(TGeomObject::StaticClass());
   for (TClass c : GeometryClassesInOrder()) assembly.RegisterClass(c);
+  // Formula objects keep their translators inside their records.
+  RegisterStoredClasses({TTranslator::StaticClass()});
   RegisterGeometryTestClasses();
   SetGeomBasicClass(TGeomBasic::gbPoint, TBasePoint::StaticClass());
   SetGeomBasicClass(TGeomBasic::gbLine, TBaseLine::StaticClass());

@@ -1,6 +1,8 @@
 #include "Geometry.PlotElements.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "Conversions.h"
 #include "CoordinateSystems.h"
@@ -110,8 +112,9 @@ void TPlotElements::Clear() {
 }
 
 bool TPlotElements::RowsFitTheMesh(const TIntMatrix& elms) const {
+  // Compared as wide numbers: a stored width may be any Integer, the largest one too.
   for (const TIntArray& row : elms)
-    if (int(row.size()) != fEMN + 1) return false;
+    if (std::int64_t(row.size()) != std::int64_t(fEMN) + 1) return false;
   return true;
 }
 
@@ -251,6 +254,8 @@ bool TPlotElements::ReadByName(const std::string& dataname, TUntypedDataIO& unty
 }
 
 std::string TPlotElements::DisagreeingStoredArray() const {
+  // The width is used as its number + 1 all through the drawing and the measures.
+  if (fEMN < 0 || fEMN == std::numeric_limits<std::int32_t>::max()) return "EMN";
   if (!RowsFitTheMesh(fElems)) return "Elems";
   for (const TIntArray& row : fElems)
     for (int n : row)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -79,14 +80,16 @@ TEST_F(GeomTest, ARowOfAnotherWidthRefusesTheWholeBlock) {
 
 // A mesh written item by item, so that one item can be damaged the way a file can be; reversed, the
 // keys come in the opposite order (the per-node arrays before the nodes).
+// A damaged "EMN" (the width of an element less one) comes with elems as the mesh's elements.
 void WriteMesh(TUntypedDataIO& io, const std::string& damagedKey, const TIntMatrix& elems,
-               const TVectorArray& normals, bool reversed = false) {
+               const TVectorArray& normals, bool reversed = false, std::int32_t emn = 3) {
+  const bool ownElems = damagedKey == "Elems" || damagedKey == "EMN";
   std::vector<std::function<void()>> items = {
-      [&] { io.WriteNamedData("EMN", std::int32_t(3)); },
+      [&] { io.WriteNamedData("EMN", emn); },
       [&] {
         io.WriteNamedData("LocalNodes", TVectorArray{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}});
       },
-      [&] { io.WriteNamedData("Elems", damagedKey == "Elems" ? elems : TIntMatrix{{0, 1, 2, 3}, {1, 4, 5, 2}}); },
+      [&] { io.WriteNamedData("Elems", ownElems ? elems : TIntMatrix{{0, 1, 2, 3}, {1, 4, 5, 2}}); },
   };
   for (const char* key : {"LocalNormals", "RelNormals", "GlobalNormals"})
     items.push_back([&, key] { io.WriteNamedData(key, damagedKey == key ? normals : TVectorArray(6, {0, 0, 1})); });
@@ -104,7 +107,9 @@ TEST_F(GeomTest, AStoredMeshWhoseArraysDisagreeIsRefusedAndTheStoreNamesTheItem)
     std::string key;
     TIntMatrix elems;
     TVectorArray normals;
+    std::int32_t emn = 3;
   };
+  constexpr std::int32_t widest = std::numeric_limits<std::int32_t>::max();
   const TCase cases[] = {
       {"whole", "", {}, {}},
       {"a row of another width", "Elems", {{0, 1, 2, 3}, {1, 4, 5}}, {}},
@@ -113,6 +118,10 @@ TEST_F(GeomTest, AStoredMeshWhoseArraysDisagreeIsRefusedAndTheStoreNamesTheItem)
       {"a negative node number", "Elems", {{0, 1, 2, 3}, {1, -4, 5, 2}}, {}},
       {"a normal too few", "LocalNormals", {}, TVectorArray(5, {0, 0, 1})},
       {"a normal too many", "GlobalNormals", {}, TVectorArray(7, {0, 0, 1})},
+      // A width one more than its stored number: the largest Integer leaves no room for it.
+      {"a width of the largest Integer", "EMN", {{0, 1, 2, 3}, {1, 4, 5, 2}}, {}, widest},
+      {"a width of the largest Integer and no element", "EMN", {}, {}, widest},
+      {"a negative width", "EMN", {}, {}, -2},
   };
   // The keys of a record may come in any order: the arrays are checked against one another once
   // all of them are read.
@@ -122,7 +131,7 @@ TEST_F(GeomTest, AStoredMeshWhoseArraysDisagreeIsRefusedAndTheStoreNamesTheItem)
     TUntypedDataFile io;
     io.SetName(PathOf("m.dat"));
     ASSERT_TRUE(io.BeginWriting(u'A'));
-    WriteMesh(io, c.key, c.elems, c.normals, reversed);
+    WriteMesh(io, c.key, c.elems, c.normals, reversed, c.emn);
     ASSERT_TRUE(io.EndWriting());
     TGeomObjectArray read;
     std::string errors;

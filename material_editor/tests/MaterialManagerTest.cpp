@@ -186,6 +186,46 @@ TEST(MaterialManager, EditOpensTheSelectedMaterialInAModalInspector) {
   EXPECT_TRUE(Boxes(prompts).empty());
 }
 
+// A number the engine takes as it stands, typed into the inspector as NaN or an infinity, is refused
+// in a box naming the property and the material; the material keeps its value.
+TEST(MaterialManager, TheInspectorShowsTheRefusalOfANonFiniteNumber) {
+  const struct {
+    const char* property;
+    const char* typed;
+  } cases[] = {{"Density", "nan"}, {"EffectiveAtomicNumber", "inf"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.property);
+    TScriptedPrompts prompts;
+    TModalScript modal;
+    auto form = ManagerWith({"Lead"});
+    form->ListBoxModel->setCurrentRow(0);
+    TBaseMaterial* lead = form->Model()->GetMaterials("Lead");
+    const std::string before = lead->Information();
+    bool typed = false;
+    modal.Next([&](TModalRun& run) {
+      if (auto* inspector = dynamic_cast<TFInspector*>(&run.Form())) {
+        QTableWidget* grid = inspector->FrameInspector->ValueListEditor1;
+        // The inspector may show a name in words ("Effective Atomic Number").
+        for (int row = 0; row < grid->rowCount(); ++row)
+          if (grid->item(row, 0)->text().remove(' ') == c.property) {
+            grid->item(row, 1)->setText(c.typed);
+            typed = true;
+          }
+      }
+      run.Form().close();
+    });
+    form->ButtonEditClick();
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(lead->Information(), before);
+    const std::vector<TBox> boxes = Boxes(prompts);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Icon, TPromptIcon::piError);
+    EXPECT_NE(boxes[0].Text.find("\"" + std::string(c.property) + "\" of \"Lead\" is not a finite number."),
+              std::string::npos)
+        << boxes[0].Text;
+  }
+}
+
 TEST(MaterialManager, DescriptionEditorRenamesTheModelOnlyWhenApplied) {
   struct TCase {
     const char* Button;

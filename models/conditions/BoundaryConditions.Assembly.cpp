@@ -5,10 +5,12 @@
 #include "BoundaryConditions.Special.h"
 #include "BoundaryConditions.Thermodynamics.h"
 #include "ClassTypes.h"
+#include "Physics.h"
 
 namespace veltra {
 
 void RegisterConditionsClasses() {
+  TLimitsIO::RegisterStoredRecord();
   TClassAssembly& assembly = ClassAssembly();
   if (assembly.IndexOfRoot(TBaseConditions::StaticClass()) >= 0) return;
   assembly.BeginClassHierarchy(TBaseConditions::StaticClass());

@@ -1,6 +1,7 @@
 #include "Results.Assembly.h"
 
 #include "ClassTypes.h"
+#include "Physics.h"
 #include "Results.Base.h"
 #include "Results.Data.h"
 #include "Results.Elems.h"
@@ -40,6 +41,7 @@ TClass FindInFamily(TClass root, const std::string& name) { return ClassAssembly
 }  // namespace
 
 void RegisterResultClasses() {
+  TLimitsIO::RegisterStoredRecord();
   TClassAssembly& assembly = ClassAssembly();
   for (const TResultFamily& family : ResultFamilies()) {
     if (assembly.IndexOfRoot(family.Root) >= 0) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ClassUtils.h"
 #include "CoordinateSystems.Registry.h"
@@ -702,8 +703,23 @@ bool TBaseResult::ReadByName(const std::string& dataname, TUntypedDataIO& untype
 }
 
 bool TBaseResult::ReadByNames(TUntypedDataIO& untyped) {
-  return untyped.ReadObjectDataByNames(
-      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+  if (!untyped.ReadObjectDataByNames(
+          [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }))
+    return false;
+  // Limits found automatically are found again from the data; specified ones are drawn as they stand.
+  const bool specified = fLimitCalculation != rlcAutomatic;
+  const std::pair<const char*, bool> settings[] = {
+      {"DeformScale", std::isfinite(fDScale)},
+      {"DeformAutoScale", std::isfinite(fDAutoScale)},
+      {"LimitMin", !specified || std::isfinite(fLimitMin)},
+      {"LimitMax", !specified || std::isfinite(fLimitMax)},
+      {"VectorScaleValue", std::isfinite(fVectorScaleValue)}};
+  for (const auto& [key, finite] : settings)
+    if (!finite) {
+      untyped.FailRead(NotFiniteText(key, fName));
+      return false;
+    }
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

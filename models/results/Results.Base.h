@@ -119,6 +119,8 @@ class TBaseResult : public TPersistent {
   virtual int PlotResultPalett(int x, int y, const std::string& title) = 0;
   virtual bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped);
   virtual bool LoadByNames(TUntypedDataIO& untyped);
+  // Refuses the record when a display setting the user gives (the specified limits, the deformation
+  // scales, the vector scale) is NaN or infinite, naming the key and the result.
   virtual bool ReadByNames(TUntypedDataIO& untyped);
 
   // Plot (or the legends of) every result of the array that is active, or all of them.

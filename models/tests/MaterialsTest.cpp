@@ -17,6 +17,7 @@
 #include "ModelsTestSupport.h"
 #include "Physics.Materials.Assembly.h"
 #include "Physics.Materials.h"
+#include "RunTimeErrors.h"
 
 namespace veltra::testing {
 namespace {
@@ -261,6 +262,69 @@ TEST_F(MaterialFileTest, ReadingRecomputesNothingAndMissingKeysStayZero) {
   s->SetHeatConductivity(1);
   EXPECT_TRUE(std::isinf(s->Alpha()) || std::isnan(s->Alpha()));
   EXPECT_FALSE(s->Information().empty());
+}
+
+// A number the engine takes as it stands is refused when it is NaN or infinite (a density also when
+// it is not above 0), naming the key and the material, whatever the order of the keys.
+TEST_F(MaterialFileTest, ANonFiniteNumberOrADensityNotAbove0RefusesTheMaterial) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* key;
+    double value;
+    const char* refusal;
+  } cases[] = {
+      {"Rho", nan, "\"Rho\" of \"Lead\" is not a finite number."},
+      {"Rho", inf, "\"Rho\" of \"Lead\" is not a finite number."},
+      {"Rho", -1, "\"Rho\" of \"Lead\" is not above 0."},
+      {"Rho", 0, "\"Rho\" of \"Lead\" is not above 0."},
+      {"ZEffective", nan, "\"ZEffective\" of \"Lead\" is not a finite number."},
+      {"ZEffective", -inf, "\"ZEffective\" of \"Lead\" is not a finite number."},
+      {"EEffective", inf, "\"EEffective\" of \"Lead\" is not a finite number."},
+      {"Rho", 11.35, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.value));
+    TByteBuilder b;
+    b.Header().Str("TIdealGas");
+    Float(b, c.key, c.value);
+    if (std::string(c.key) != "Rho") Float(b, "Rho", 2);
+    b.Str("Name").Str("Lead").Str("_ENDOFD_").End();
+    TUntypedDataFile io;
+    io.SetName(WriteFile("m.dat", b.Bytes()));
+    ASSERT_TRUE(io.BeginReading(u'A', false, true));
+    TObject* read = nullptr;
+    const bool ok = TUntypedDataIO::TryReadObjectByClass(io, FindMaterialClass, read);
+    std::unique_ptr<TObject> holder(read);
+    EXPECT_EQ(ok && io.EndReading(false, true), c.refusal == nullptr) << io.Errors();
+    if (c.refusal) {
+      ASSERT_FALSE(io.ErrorList().empty());
+      EXPECT_EQ(io.ErrorList().back(), c.refusal);
+    }
+  }
+}
+
+// The inspector sets Density and the effective atomic number through these setters: NaN or an
+// infinity is refused by name, the material kept as it was.
+TEST(Materials, SettersRefuseNonFiniteNumbersNamingThePropertyAndTheMaterial) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* property;
+    double value;
+  } cases[] = {{"Density", nan}, {"Density", inf}, {"EffectiveAtomicNumber", nan}, {"EffectiveAtomicNumber", -inf},
+               {"EffectiveElectronDensity", inf}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.property) + " = " + std::to_string(c.value));
+    auto s = NewSolid();
+    s->SetName("Lead");
+    const std::string before = s->Information();
+    try {
+      SetFloatProp(s.get(), GetPropInfo(s.get(), c.property), c.value);
+      ADD_FAILURE() << "accepted";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(std::string(e.what()), "\"" + std::string(c.property) + "\" of \"Lead\" is not a finite number.");
+    }
+    EXPECT_EQ(s->Information(), before);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -552,6 +553,44 @@ TEST_F(ResultModelTest, DamagedResultFilesAreRefused) {
     EXPECT_FALSE(TBaseModel::LoadModelFromFile(WriteFile("bad.rmdl", d.Bytes), read, error));
     EXPECT_EQ(read, nullptr);
     EXPECT_NE(error.find(d.Error), std::string::npos) << error;
+  }
+}
+
+// A display setting the user gives is drawn as it stands: NaN or an infinity refuses the file, naming
+// the key and the result. Limits found automatically are found again and may be undefined.
+TEST_F(ResultModelTest, ANonFiniteDisplaySettingRefusesTheFile) {
+  using veltra::test::TByteBuilder;
+  using veltra::test::TBytes;
+  auto m = NewResultModel();
+  m->AddResult(ScalarResult("Heat", pqTemperature, {0, 0.25, 1, 0.5}).release());
+  std::string error;
+  TBaseModel* model = m.release();
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("good.rmdl"), model, error)) << error;
+  TModelHolder hold(model);
+  const TBytes good = ReadFile(PathOf("good.rmdl"));
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* key;
+    double value;
+    bool specified;
+    bool refused;
+  } cases[] = {
+      {"DeformScale", nan, false, true},     {"DeformAutoScale", inf, false, true},
+      {"VectorScaleValue", -inf, false, true}, {"LimitMin", nan, true, true},
+      {"LimitMax", inf, true, true},         {"LimitMin", nan, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + (c.specified ? ", specified limits" : ""));
+    TBytes bytes = good;
+    veltra::test::PutStoredValue(bytes, c.key, TByteBuilder().Raw(c.value).Bytes());
+    if (c.specified) veltra::test::PutStoredValue(bytes, "LimitCalculation", TByteBuilder().Int(1).Bytes());
+    TBaseModel* read = nullptr;
+    EXPECT_EQ(TBaseModel::LoadModelFromFile(WriteFile("bad.rmdl", bytes), read, error), !c.refused) << error;
+    TModelHolder readHold(read);
+    if (c.refused) {
+      EXPECT_NE(error.find("\"" + std::string(c.key) + "\" of \"Heat\" is not a finite number."), std::string::npos)
+          << error;
+    }
   }
 }
 

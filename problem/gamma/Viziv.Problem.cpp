@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "Analytics.h"
+#include "BVP.Problem.h"
 #include "ClassTypes.h"
 #include "ClassUtils.h"
 #include "Conversions.h"
@@ -277,6 +279,8 @@ void RegisterGammaProblemClasses() {
     assembly.BeginClassHierarchy(TPhysicalProblem::StaticClass());
     assembly.RegisterClass(TGammaProblem::StaticClass());
   }
+  // The problem file keeps these inside its record.
+  RegisterStoredClasses({TTranslator::StaticClass(), TProblemPlotParameters::StaticClass()});
   FillPointInsideAlgorithmCaptions();
 }
 

@@ -4,9 +4,11 @@
 #include "CoordinateSystems.Registry.h"
 #include "FCR.Cartesian.h"
 #include "FCR.Cylindrical.h"
+#include "FCR.FunctionData.h"
 #include "FCR.Spherical.h"
 #include "FCR.Spheroidal.h"
 #include "FCR.Toroidal.h"
+#include "IO.Untyped.h"
 
 namespace veltra {
 
@@ -42,6 +44,7 @@ void RegisterRegionClasses() {
   for (const TRegionRoot& root : RegionRoots())
     if (assembly.IndexOfRoot(root.Class) < 0) assembly.BeginClassHierarchy(root.Class);
   assembly.RegisterClasses(RegionClassesInOrder());
+  RegisterStoredClasses({TFCRFunctionData::StaticClass()});
 }
 
 void UnregisterRegionClasses() {

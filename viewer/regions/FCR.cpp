@@ -16,6 +16,7 @@
 #include "ClassUtils.h"
 #include "Conversions.h"
 #include "CoordinateSystems.Registry.h"
+#include "CoordinateSystems.h"
 #include "Geometry.Solids.h"
 #include "Geometry.h"
 #include "Graphix.OGL.h"
@@ -842,7 +843,21 @@ bool TFictitiousRegion::StoredValuesWithinLimits(TUntypedDataIO& untyped) const 
                                                           {"UScales", &fUScales}, {"UCoeffs", &fUCoeffs}};
   for (auto [name, array] : arrays)
     within &= StoredValueWithinLimits(untyped, name, std::int64_t(array->size()), 0, MaxFCRLastIndex + 1);
+  // The region is placed, drawn and solved with these numbers as they stand.
+  if (fLCS) {
+    const auto* parametric = AsClass<TParametricSystem>(fLCS);
+    within &= StoredValueFinite(untyped, "System",
+                                AllFinite(fLCS->Translation()) && AllFinite(fLCS->Rotation()) &&
+                                    AllFinite(fLCS->EulerAngles()) && AllFinite(fLCS->Scale()) &&
+                                    (!parametric || AllFinite(parametric->Parameters())));
+  }
+  for (auto [name, array] : arrays) within &= StoredValueFinite(untyped, name, AllFinite(*array));
   return within;
+}
+
+bool TFictitiousRegion::StoredValueFinite(TUntypedDataIO& untyped, const std::string& key, bool finite) const {
+  if (!finite) untyped.NoteReadError(NotFiniteText(key, fName));
+  return finite;
 }
 
 VELTRA_BEGIN_CLASS(TFictitiousRegion)
@@ -1713,8 +1728,14 @@ bool TFCR::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
 
 bool TFCR::StoredValuesWithinLimits(TUntypedDataIO& untyped) const {
   bool within = TFictitiousRegion::StoredValuesWithinLimits(untyped);
-  for (const TFCRFunctionData* data : {fTFuncData, fEFuncData, fUFuncData})
-    if (data) within &= data->StoredValuesWithinLimits(untyped);
+  within &= StoredValueFinite(untyped, "LMin", AllFinite(fLMin));
+  within &= StoredValueFinite(untyped, "LMax", AllFinite(fLMax));
+  for (const TFCRFunctionData* data : {fTFuncData, fEFuncData, fUFuncData}) {
+    if (!data) continue;
+    within &= data->StoredValuesWithinLimits(untyped);
+    within &= StoredValueFinite(untyped, "XPeriods", AllFinite(data->XPeriods()));
+    within &= StoredValueFinite(untyped, "TimePeriod", std::isfinite(data->TimePeriod()));
+  }
   return within;
 }
 

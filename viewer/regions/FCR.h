@@ -264,11 +264,14 @@ class TFictitiousRegion : public TPersistent {
   // --- persistence ---
   virtual bool LoadByNames(TUntypedDataIO& untyped);
   virtual bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped);
-  // Reads the keys, then refuses the record (False) when a stored count lies outside its bounds.
+  // Reads the keys, then refuses the record (False) when a stored count lies outside its bounds or a
+  // number the region needs finite (its placement, extents, basis data and periods) is not.
   virtual bool ReadByNames(TUntypedDataIO& untyped);
   // Whether the stored counts and array lengths lie within their bounds; each value outside is
   // noted in the stream's error list.
   virtual bool StoredValuesWithinLimits(TUntypedDataIO& untyped) const;
+  // A stored value that must be finite and is not notes the refusal naming key and region.
+  bool StoredValueFinite(TUntypedDataIO& untyped, const std::string& key, bool finite) const;
 
   // --- properties ---
   const std::string& Name() const { return fName; }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <iterator>
 #include <fstream>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -29,6 +32,7 @@
 #include "ObjectIDs.h"
 #include "RegionTestSupport.h"
 #include "TargetSolids.h"
+#include "UnknownKeys.h"
 #include "VectorMath.h"
 
 namespace veltra {
@@ -186,6 +190,103 @@ TEST_F(FictitiousModel, DamagedModelFilesAreRefused) {
     EXPECT_EQ(read, nullptr);
     EXPECT_NE(error.find(damaged.Error), std::string::npos) << error;
     Free(read);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// A region is placed, drawn and solved with its stored numbers as they stand: NaN or an infinity in
+// its placement, extents, basis data or periods refuses the file, naming the key and the region.
+TEST_F(FictitiousModel, ANonFiniteNumberOfARegionRefusesTheFile) {
+  auto* sphere = static_cast<TFCR*>(Add(TGeneralSphere::StaticClass(), "Inner sphere"));
+  sphere->SetTN(2);
+  ASSERT_TRUE(sphere->SetCoefficient(pqTemperature, 1, 0.5));
+  test::TMemoryStream io;
+  io.Open(1);
+  ASSERT_TRUE(TBaseModel::LoadModelToUntyped(model, io));
+  const test::TBytes good = io.Bytes();
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  // The first number of the value under key (an array keeps its count) made bad.
+  const auto withBadFirstNumber = [&](const char* key, bool array, double bad) {
+    test::TBytes bytes = good;
+    const std::size_t at = test::FindBytes(bytes, test::StringItem(key)) + test::StringItem(key).size() + 8 +
+                           (array ? 4 : 0);
+    EXPECT_LT(at + 8, bytes.size()) << "the file stores " << key;
+    if (at + 8 <= bytes.size()) std::memcpy(bytes.data() + at, &bad, sizeof bad);
+    return bytes;
+  };
+  const struct {
+    const char* key;
+    bool array;
+    double bad;
+    const char* named;
+  } cases[] = {
+      {"Translation", false, nan, "System"}, {"Rotation", false, inf, "System"}, {"Scale", false, -inf, "System"},
+      {"LMin", false, nan, "LMin"},          {"LMax", false, inf, "LMax"},      {"TScales", true, nan, "TScales"},
+      {"TCoeffs", true, inf, "TCoeffs"},     {"XPeriods", false, nan, "XPeriods"},
+      {"TimePeriod", false, inf, "TimePeriod"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    test::TMemoryStream damaged;
+    damaged.Open(1);
+    damaged.Bytes() = withBadFirstNumber(c.key, c.array, c.bad);
+    damaged.Rewind();
+    TBaseModel* read = nullptr;
+    EXPECT_FALSE(TBaseModel::TryReadModelByClass(damaged, read));
+    EXPECT_EQ(read, nullptr);
+    const std::string refusal = "\"" + std::string(c.named) + "\" of \"Inner sphere\" is not a finite number.";
+    EXPECT_NE(damaged.Errors().find(refusal), std::string::npos) << damaged.Errors();
+  }
+  // The control: the file as written reads.
+  test::TMemoryStream whole;
+  whole.Open(1);
+  whole.Bytes() = good;
+  whole.Rewind();
+  TBaseModel* read = nullptr;
+  EXPECT_TRUE(TBaseModel::TryReadModelByClass(whole, read)) << whole.Errors();
+  Free(read);
+}
+
+// A key this program does not know, in the model's record or in a region's, is passed over whole
+// whatever the store wrote under it: the file opens as the file without it and saves as that file.
+TEST_F(FictitiousModel, AnUnknownKeyOfAnyValueTheStoreWritesLeavesTheFileAsItWas) {
+  Add(TGeneralSphere::StaticClass(), "Inner sphere");
+  const auto dir = std::filesystem::temp_directory_path() / ("veltra_fmdl_keys_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "regions.fmdl").string();
+  std::string error;
+  TBaseModel* m = model;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, path, m, error)) << error;
+  const auto readBytes = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return test::TBytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  };
+  const test::TBytes good = readBytes();
+  const auto records = test::NestedObjectRecords({good}, dir);
+  for (const char* cls : {"TFCRFunctionData", "TSurfaceElements", "TGeneralSphere"})
+    EXPECT_TRUE(records.count(cls)) << cls;
+  // The model's record and the region's: the region's first key is its "Name".
+  const std::size_t regionStart =
+      test::FindBytes(good, test::TByteBuilder().Str("TGeneralSphere").Str("Name").Bytes()) +
+      test::StringItem("TGeneralSphere").size();
+  // The region's end item, the end of the model's list, the model's end item and the file's end.
+  const std::size_t regionEnd = test::RecordEnd(good) - 16 - test::StringItem("_ENDOFD_").size();
+  for (const test::TUnknownValue& value : test::UnknownValues(records)) {
+    for (const auto& [at, beforeAKey] : {std::pair{test::ModelRecordStart(good), true}, std::pair{test::RecordEnd(good), false},
+                                         std::pair{regionStart, true}, std::pair{regionEnd, false}}) {
+      if (beforeAKey && !value.BeforeAKey) continue;
+      SCOPED_TRACE(value.What + " at " + std::to_string(at));
+      {
+        std::ofstream out(path, std::ios::binary);
+        const test::TBytes bytes = test::WithUnknownKey(good, at, value.Bytes);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+      }
+      TBaseModel* read = nullptr;
+      ASSERT_TRUE(TBaseModel::LoadModelFromFile(path, read, error)) << error;
+      EXPECT_NE(error.find("Data \"K\" ("), std::string::npos) << error;
+      ASSERT_TRUE(TBaseModel::UnLoadModel(true, true, path, read, error)) << error;
+      EXPECT_TRUE(readBytes() == good);
+    }
   }
   std::filesystem::remove_all(dir);
 }
