@@ -98,6 +98,7 @@ bool TGammaProblem::DestroyModels() {
 }
 
 bool TGammaProblem::SaveAll() {
+  const TFirstErrorRecord record(*this, fSaveRefusal);
   const bool inherited = TBoundaryProblem::SaveAll();
   const bool measuring = fMeasuringModel ? SaveMeasuringModel() : true;
   return inherited && measuring;
@@ -105,6 +106,7 @@ bool TGammaProblem::SaveAll() {
 
 bool TGammaProblem::SaveAs(const std::string& aName, const std::string& aDirectory) {
   const std::string oldFile = GetModelFileName(TMeasuringModel::StaticClass());
+  const TFirstErrorRecord record(*this, fSaveRefusal);
   const bool inherited = TBoundaryProblem::SaveAs(aName, aDirectory);
   const bool measuring = fMeasuringModel
                              ? SaveMeasuringModel()
