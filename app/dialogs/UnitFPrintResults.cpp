@@ -3,6 +3,8 @@
 #include <QLayout>
 #include <QMenuBar>
 
+#include <string>
+
 #include "Exporting.Result.FEM.h"
 #include "UnitFTextEditor.h"
 #include "Veltra.Prompts.h"
@@ -43,8 +45,9 @@ void TFPrintResults::ExporttoFEM1Click() {
   if (!Prompts().SaveFileName(request, fileName)) return;
   const TResultArray results = fOperations->GetResultsByNames(names);
   if (results.empty()) return;
-  if (!ExportResultsToFEM(results, fileName, {fOperations->ProblemName(), fOperations->InformationLog()}))
-    Prompts().MessageBox(windowTitle().toStdString(), "Could not export results.", TPromptIcon::piWarning,
+  std::string reason;
+  if (!ExportResultsToFEM(results, fileName, {fOperations->ProblemName(), fOperations->InformationLog()}, &reason))
+    Prompts().MessageBox(windowTitle().toStdString(), "Could not export results.\r" + reason, TPromptIcon::piWarning,
                          TPromptButtons::pbOk);
 }
 

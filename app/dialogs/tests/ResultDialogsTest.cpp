@@ -260,7 +260,7 @@ TEST_F(PrintResultsTest, FailedExportWarns) {
   const auto records = fPrompts.Records();
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].Kind, TPromptKind::pkSaveFile);
-  EXPECT_EQ(records[1].Text, "Could not export results.");
+  EXPECT_EQ(records[1].Text, "Could not export results.\rThe results hold no node or no element: the file has none.");
   EXPECT_EQ(records[1].Icon, TPromptIcon::piWarning);
   EXPECT_TRUE(std::filesystem::exists(file));
   std::filesystem::remove(file);
