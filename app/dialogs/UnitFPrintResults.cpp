@@ -1,11 +1,14 @@
 #include "UnitFPrintResults.h"
 
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
 #include <string>
 
 #include "Exporting.Result.FEM.h"
+#include "Results.Base.h"
 #include "UnitFTextEditor.h"
 #include "Veltra.Prompts.h"
 
@@ -25,6 +28,15 @@ TFPrintResults::TFPrintResults(TFormOwner owner) : TFResults(owner) {
   layout()->setMenuBar(MainMenu);
   connect(Print1, &QAction::triggered, this, Guarded([this] { ButtonPrintClick(); }));
   connect(ExporttoFEM1, &QAction::triggered, this, Guarded([this] { ExporttoFEM1Click(); }));
+  connect(results, &QMenu::aboutToShow, this, Guarded([this] { UpdateExportState(); }));
+}
+
+void TFPrintResults::UpdateExportState() {
+  const TResultArray results = fOperations ? fOperations->GetResultsByNames(GetSelectedResultNames()) : TResultArray{};
+  const bool fields = !results.empty() && std::all_of(results.begin(), results.end(), [](const TBaseResult* r) {
+    return dynamic_cast<const TResult*>(r) != nullptr;
+  });
+  ExporttoFEM1->setEnabled(fields);
 }
 
 void TFPrintResults::ButtonPrintClick() {

@@ -15,6 +15,9 @@ class TFPrintResults : public TFResults {
   TStringArray GetSelectedResultNames() const { return fList.SelectedNames(); }
   void ButtonPrintClick();
   void ExporttoFEM1Click();
+  // Export to FEM is offered only when every chosen result is a field result: the file holds
+  // values on element sets, which trajectories do not have.
+  void UpdateExportState();
 
   QMenuBar* MainMenu;
   QAction* Print1;

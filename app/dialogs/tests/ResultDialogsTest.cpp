@@ -9,9 +9,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "CoordinateSystems.h"
 #include "DialogTestKit.h"
+#include "Results.Trajectories.h"
 #include "UnitFDeleteResults.h"
 #include "UnitFPlotResult.h"
 #include "UnitFPrintResults.h"
@@ -33,6 +35,13 @@ class TFakeOperations : public TResultOperations {
   TStringArray Plotted;  // name, label, plot style, boundary style
   bool AllDeleted = false;
 
+  std::vector<std::unique_ptr<TBaseResult>> Paths;  // trajectory results: no field values
+
+  void AddPaths(const std::string& name) {
+    auto r = std::make_unique<TParticleTrajectories>();
+    r->Create(name, NewObject<TCartesianSystem>());
+    Paths.push_back(std::move(r));
+  }
   TResult* Add(const std::string& name, bool withNodes = true) {
     auto r = std::make_unique<TResult>();
     r->Create(name, NewObject<TCartesianSystem>());
@@ -54,6 +63,7 @@ class TFakeOperations : public TResultOperations {
   TResultArray GetResults() override {
     TResultArray all;
     for (auto& r : Owned) all.push_back(r.get());
+    for (auto& r : Paths) all.push_back(r.get());
     return all;
   }
   void PlotResult(const std::string& name, const std::string& label, const std::string& plotStyle,
@@ -72,9 +82,9 @@ class TFakeOperations : public TResultOperations {
   TResultArray GetResultsByNames(const TStringArray& names) override {
     TResultArray found;
     for (const std::string& n : names)
-      for (auto& r : Owned)
+      for (TBaseResult* r : GetResults())
         if (r->Name() == n) {
-          found.push_back(r.get());
+          found.push_back(r);
           break;
         }
     return found;
@@ -248,6 +258,25 @@ TEST_F(PrintResultsTest, ExportWithNothingSelectedAsksForNoFile) {
   fForm.RefreshResults();
   fForm.ExporttoFEM1Click();
   EXPECT_TRUE(fPrompts.Records().empty());
+}
+
+// The FEM file holds values on element sets: Export to FEM is offered only when every chosen
+// result is a field result.
+TEST_F(PrintResultsTest, ExportToFEMIsOfferedOnlyForFieldResults) {
+  fOperations.Add("Field");
+  fOperations.AddPaths("Paths");
+  fForm.RefreshResults();
+  ASSERT_EQ(fForm.ListBoxResults->count(), 2);
+  const struct {
+    std::vector<int> rows;
+    bool offered;
+  } cases[] = {{{}, false}, {{0}, true}, {{1}, false}, {{0, 1}, false}};
+  for (const auto& c : cases) {
+    fForm.ListBoxResults->clearSelection();
+    for (int row : c.rows) fForm.ListBoxResults->item(row)->setSelected(true);
+    fForm.UpdateExportState();
+    EXPECT_EQ(fForm.ExporttoFEM1->isEnabled(), c.offered) << c.rows.size();
+  }
 }
 
 TEST_F(PrintResultsTest, FailedExportWarns) {
