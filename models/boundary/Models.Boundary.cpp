@@ -909,6 +909,8 @@ int TBoundaryModel::CreateSelectedSurfaceZeroCurvatureMesh(const std::string& El
 }
 
 void TBoundaryModel::NoteUnmeshed(const TGeomObject& surface, const std::string& message) {
+  // A surface of no area (an axis, a pole) bounds nothing: without a mesh nothing is missing.
+  if (static_cast<const TBaseSurface&>(surface).SurfaceArea() == 0) return;
   // The model's messages start with a line break when they continue an earlier one.
   std::string why = message;
   while (!why.empty() && (why.front() == '\r' || why.front() == '\n')) why.erase(0, 1);
@@ -991,7 +993,7 @@ int TBoundaryModel::CreateSelectedSolidsUniformSurfaceMesh(const std::string& El
     else if (unit != smuTriangle && unit != smuQuad)
       message = "Mesh unit not supported by uniform mesh " + Quoted(MeshUnit) + ".";
     else if (surface->SurfaceArea() == 0)
-      message = "Zero geometry.";
+      made = true;  // a face of no area (an axis, a pole) bounds nothing: there is nothing to mesh
     else if (CreateMeshOnSurface(surface, ElementType, MeshUnit, IntText(d.Along1), IntText(d.Along2),
                                  IntText(d.Along1), IntText(d.Along2), "1", "1", "1", "1", message)) {
       ++count;
@@ -1071,17 +1073,24 @@ int TBoundaryModel::RemoveSelectedSurfaceMesh(std::string& error) {
   return ForSelectedSurfaces([this](TBaseSurface* s, std::string& e) { return RemoveSurfaceBoundary(s, e); }, error);
 }
 
+void TBoundaryModel::SelectMeshedSurfaces() {
+  // A surface left without a mesh has none to refresh or remove: it is no failure of "all".
+  TGeomObjectArray surfaces;
+  fGeometry->GetBasicObjects(TGeomBasic::gbSurface, surfaces);
+  for (TGeomObject* o : surfaces) o->SetSelected(FindSurfaceBoundary(static_cast<TBaseSurface*>(o)) != nullptr);
+}
+
 int TBoundaryModel::RefreshAllSurfaceMesh(std::string& error) {
   error.clear();
   if (!CheckGeometryAssociated(error)) return 0;
-  fGeometry->SelectAllBasics(TGeomBasic::gbSurface, true);
+  SelectMeshedSurfaces();
   return RefreshSelectedSurfaceMesh(error);
 }
 
 int TBoundaryModel::RemoveAllSurfaceMesh(std::string& error) {
   error.clear();
   if (!CheckGeometryAssociated(error)) return 0;
-  fGeometry->SelectAllBasics(TGeomBasic::gbSurface, true);
+  SelectMeshedSurfaces();
   return RemoveSelectedSurfaceMesh(error);
 }
 

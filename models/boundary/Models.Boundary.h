@@ -197,6 +197,8 @@ class TBoundaryModel : public TVisualModel {
 
   // Notes a surface that a mesh command of the selection could not mesh.
   void NoteUnmeshed(const TGeomObject& surface, const std::string& message);
+  // Selects exactly the surfaces that carry a mesh.
+  void SelectMeshedSurfaces();
 
   TGeometryModel* fGeometry = nullptr;  // not owned
   TBoundaryArray fBoundaries;           // owned

@@ -140,6 +140,27 @@ TEST_F(BoundaryProblemTest, AnEmptyModelLeavesTheFlagsAndUnloadingAndDestroyingA
   EXPECT_FALSE(bvp->BoundaryModelLoaded());
 }
 
+// A surface left without a mesh on purpose has no mesh to refresh or remove: "all" means the
+// meshes there are, and the surface is no error of the command.
+TEST_F(BoundaryProblemTest, RefreshingOrRemovingAllMeshesPassesOverSurfacesWithoutOne) {
+  ThreeSurfaces();
+  ASSERT_TRUE(Mesh("S2"));
+  const struct {
+    const char* what;
+    std::function<bool()> command;
+    const char* entry;
+  } cases[] = {
+      {"refresh", [&] { return bvp->RefreshSurfaceMesh(true); }, "Information : Mesh for 1 object(s) (SURFACE) refreshed."},
+      {"remove", [&] { return bvp->RemoveSurfaceMesh(true); }, "Information : Mesh for 1 object(s) (SURFACE) removed."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mark();
+    EXPECT_TRUE(c.command());
+    EXPECT_EQ(Entries(), std::vector<std::string>{c.entry});
+  }
+}
+
 TEST_F(BoundaryProblemTest, MeshCommandsLogTheirOutcomeAndTellTheForms) {
   ThreeSurfaces();
   using Command = std::function<bool()>;
