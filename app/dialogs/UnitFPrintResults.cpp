@@ -42,8 +42,14 @@ void TFPrintResults::UpdateExportState() {
 void TFPrintResults::ButtonPrintClick() {
   close();
   if (!fOperations) return;
-  const TStringArray lines = fOperations->ResultDetails(GetSelectedResultNames());
-  if (!lines.empty()) ShowTextLinesWindow("Result printing", lines);
+  TStringArray lines = fOperations->ResultDetails(GetSelectedResultNames());
+  if (lines.empty()) return;
+  if (lines.size() > MaxShownLines) {
+    const std::size_t more = lines.size() - MaxShownLines;
+    lines.resize(MaxShownLines);
+    lines.push_back("... and " + std::to_string(more) + " more lines, not shown.");
+  }
+  ShowTextLinesWindow("Result printing", lines);
 }
 
 void TFPrintResults::ExporttoFEM1Click() {

@@ -78,7 +78,13 @@ class TFakeOperations : public TResultOperations {
     AllDeleted = true;
     Owned.clear();
   }
-  TStringArray ResultDetails(const TStringArray& names) override { return names; }
+  std::size_t DetailLines = 0;  // when set, the details are that many numbered lines
+  TStringArray ResultDetails(const TStringArray& names) override {
+    if (DetailLines == 0) return names;
+    TStringArray lines;
+    for (std::size_t i = 0; i < DetailLines; ++i) lines.push_back(std::to_string(i));
+    return lines;
+  }
   TResultArray GetResultsByNames(const TStringArray& names) override {
     TResultArray found;
     for (const std::string& n : names)
@@ -313,6 +319,24 @@ TEST_F(PrintResultsTest, PrintShowsTheDetailsOfTheSelectedResults) {
   ASSERT_NE(window, nullptr);
   // The fake's details are the names asked for, one line each.
   EXPECT_EQ(window->RichEdit->toPlainText().split('\n', Qt::SkipEmptyParts), (QStringList{"A", "C"}));
+  window->close();
+}
+
+// The details of a large result are shown up to a limit, and the last line says how many more
+// there are: a text window would lay out a million lines for many seconds.
+TEST_F(PrintResultsTest, PrintShowsTheDetailsUpToALimitAndSaysHowManyMore) {
+  fOperations.Add("A");
+  fOperations.DetailLines = TFPrintResults::MaxShownLines + 7;
+  fForm.RefreshResults();
+  fForm.ListBoxResults->item(0)->setSelected(true);
+  fForm.Print1->trigger();
+  TFTextEditor* window = OpenTextWindow("Result printing");
+  ASSERT_NE(window, nullptr);
+  const QStringList shown = window->RichEdit->toPlainText().split('\n');
+  ASSERT_EQ(std::size_t(shown.size()), TFPrintResults::MaxShownLines + 1);
+  EXPECT_EQ(shown[0], "0");
+  EXPECT_EQ(shown[shown.size() - 2].toStdString(), std::to_string(TFPrintResults::MaxShownLines - 1));
+  EXPECT_EQ(shown.back(), "... and 7 more lines, not shown.");
   window->close();
 }
 
