@@ -294,8 +294,11 @@ bool BuildFEMResultFile(const TResultArray& results, const std::string& problemN
 }
 
 bool ExportResultsToFEM(const TResultArray& results, const std::string& fileName,
-                        const TFEMExportContext& context) {
-  if (results.empty()) return false;
+                        const TFEMExportContext& context, std::string* why) {
+  if (results.empty()) {
+    if (why) *why = "No result is chosen.";
+    return false;
+  }
   TLog* log = context.Log;
   if (log) log->WriteInformation("Exporting Result to FEM...");
   std::string content, reason;
@@ -314,6 +317,7 @@ bool ExportResultsToFEM(const TResultArray& results, const std::string& fileName
       log->WriteError("FEM export FAILED.");
       log->WriteError(reason);
     }
+    if (why) *why = reason;
     return false;
   }
   if (log) {
@@ -321,7 +325,9 @@ bool ExportResultsToFEM(const TResultArray& results, const std::string& fileName
     log->WriteInformation("ELEMENTS exported: " + std::to_string(elements));
     log->WriteInformation("Export Result to FEM complete.");
   }
-  return nodes >= 1 && elements >= 1;
+  if (nodes >= 1 && elements >= 1) return true;
+  if (why) *why = "The results hold no node or no element: the file has none.";
+  return false;
 }
 
 }  // namespace veltra

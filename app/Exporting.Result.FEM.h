@@ -43,8 +43,9 @@ bool BuildFEMResultFile(const TResultArray& results, const std::string& problemN
                         std::string& reason, int& nodes, int& elements);
 
 // False at once for an empty list. Otherwise True when the file is written and holds at least one
-// node and one element; a result without nodes or elements still gives a file but False.
+// node and one element; a result without nodes or elements still gives a file but False. Why it
+// returned False goes into reason when one is given (a window shows it; the log may be hidden).
 bool ExportResultsToFEM(const TResultArray& results, const std::string& fileName,
-                        const TFEMExportContext& context);
+                        const TFEMExportContext& context, std::string* reason = nullptr);
 
 }  // namespace veltra

@@ -26,6 +26,11 @@ function(veltra_precompile_qt_headers target)
     <QListWidget> <QTimer>)
 endfunction()
 
+# Every test runs under a time limit, so that a test that hangs fails the run instead of holding it:
+# the test programs below get it here, a test made with add_test gets it where it is made.
+set(VELTRA_TEST_TIMEOUT 600 CACHE STRING "Seconds a single test may run before CTest fails it")
+
+
 # veltra_add_tests(<name> <dir> LIBS <libs...> [GUI|OFFSCREEN]): one GoogleTest executable from
 # dir/*.cpp. Test data lie in dir/data; the tests find them through VELTRA_TEST_DATA. GUI runs the
 # windows on xcb (an X display: Xvfb in CI; needed for OpenGL), OFFSCREEN on Qt's offscreen platform.
@@ -51,11 +56,11 @@ function(veltra_add_tests name dir)
     veltra_precompile_qt_headers(${name})
   endif()
   veltra_test_needs(${name})
-  set(props)
+  set(props TIMEOUT ${VELTRA_TEST_TIMEOUT})
   if(ARG_GUI)
-    set(props ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+    list(APPEND props ENVIRONMENT "QT_QPA_PLATFORM=xcb")
   elseif(ARG_OFFSCREEN)
-    set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    list(APPEND props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
   if(ARG_GUI)
     # The X input focus belongs to the whole display: a test that needs its windows to be active

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "Analytics.h"
@@ -13,6 +14,8 @@
 #include "Log.h"
 #include "Models.Boundary.h"
 #include "Models.Geometry.h"
+#include "Boundary.Watertight.h"
+#include "Geometry.Solids.h"
 #include "Veltra.Messages.h"
 
 namespace veltra {
@@ -152,6 +155,7 @@ void TBoundaryProblem::GeometryObjectsRemoved(const TGeomObjectArray& objects) {
 }
 
 bool TBoundaryProblem::SaveAll() {
+  const TFirstErrorRecord record(*this, fSaveRefusal);
   bool ok = TPhysicalProblem::SaveAll();
   if (fBoundaryModel) ok = SaveBoundaryModel() && ok;
   return ok;
@@ -165,6 +169,7 @@ std::vector<TModelClass> TBoundaryProblem::ModelClasses() const {
 
 bool TBoundaryProblem::SaveAs(const std::string& aName, const std::string& aDirectory) {
   const std::string oldBoundary = GetModelFileName(TBoundaryModel::StaticClass());
+  const TFirstErrorRecord record(*this, fSaveRefusal);
   bool ok = TPhysicalProblem::SaveAs(aName, aDirectory);
   const std::string newBoundary = GetModelFileName(TBoundaryModel::StaticClass());
   ok = (fBoundaryModel ? SaveBoundaryModelAs(newBoundary) : CopyModelFileLogged(oldBoundary, newBoundary)) && ok;
@@ -173,6 +178,17 @@ bool TBoundaryProblem::SaveAs(const std::string& aName, const std::string& aDire
 
 // ---------------------------------------------------------------------------------------------
 // Mesh commands
+
+namespace {
+
+// Adds a line to a text of lines; an empty line adds nothing.
+void AppendTextLine(std::string& text, const std::string& line) {
+  if (line.empty()) return;
+  if (!text.empty()) text += "\r";
+  text += line;
+}
+
+}  // namespace
 
 void TBoundaryProblem::AfterMeshCreated() {
   TProblemPlotObjects p = fPlotParameters->PlotObjects();
@@ -198,6 +214,7 @@ bool TBoundaryProblem::CreateSurfaceMesh(const std::string& TargetName, const st
                                          const std::string& MeshUnit, const std::string& sd1, const std::string& sd2,
                                          const std::string& sd3, const std::string& sd4, const std::string& sr1,
                                          const std::string& sr2, const std::string& sr3, const std::string& sr4) {
+  const TFirstErrorRecord record(*this, fMeshRefusal);
   if (!CheckBoundaryModel()) return false;
   std::string errors;
   TBaseSurfaceBoundaryElements* object = fBoundaryModel->CreateSurfaceMesh(TargetName, ElementType, MeshUnit, sd1, sd2,
@@ -216,13 +233,35 @@ bool TBoundaryProblem::CreateSurfaceMesh(const std::string& TargetName, const st
 }
 
 bool TBoundaryProblem::SelectedMeshLogged(const std::string& title, const std::string& noun, const std::string& by,
-                                          const std::function<int(TBoundaryModel&, std::string&)>& mesh) {
+                                          const std::function<int(TBoundaryModel&, std::string&)>& mesh,
+                                          bool solids) {
+  const TFirstErrorRecord record(*this, fMeshRefusal);
   if (!CheckBoundaryModel()) return false;
+  // The mesh commands deselect what they meshed: the solids asked for are known only before.
+  std::vector<const TBaseSolid*> asked;
+  if (solids && fGeometryModel) {
+    TGeomObjectArray all;
+    fGeometryModel->GetBasicObjects(TGeomBasic::gbSolid, all);
+    for (TGeomObject* o : all)
+      if (o->Selected()) asked.push_back(static_cast<const TBaseSolid*>(o));
+  }
   std::string errors;
   const int n = mesh(*fBoundaryModel, errors);
-  return MeshCountLogged(n, errors, title + " for " + std::to_string(n) + " object(s) (" + SurfaceKind + ") created.",
-                         "But error(s) occured during mesh :\r",
-                         "Could not create " + noun + " for selected objects (" + SurfaceKind + ")" + by, true);
+  const bool made =
+      MeshCountLogged(n, errors, title + " for " + std::to_string(n) + " object(s) (" + SurfaceKind + ") created.",
+                      "But error(s) occured during mesh :\r",
+                      "Could not create " + noun + " for selected objects (" + SurfaceKind + ")" + by, true);
+  if (!made) return false;
+  // What was meshed is kept; what was not, or does not close its solid, is named.
+  std::string unmeshed;
+  for (const std::string& line : fBoundaryModel->Unmeshed()) AppendTextLine(unmeshed, "(" + SurfaceKind + ") " + line);
+  for (const TBaseSolid* solid : asked) {
+    TBoundaryArray sets;
+    fBoundaryModel->GetBoundariesForSolid(solid, sets);
+    AppendTextLine(unmeshed, SolidBoundaryFault(*solid, sets));
+  }
+  if (!unmeshed.empty()) Error("Could not give every object asked for a mesh that covers it:\r" + unmeshed);
+  return true;
 }
 
 bool TBoundaryProblem::CreateSelectedSurfaceMesh(const std::string& ElementType, const std::string& MeshUnit,
@@ -246,7 +285,8 @@ bool TBoundaryProblem::CreateSelectedSolidsSurfaceMesh(const std::string& Elemen
                             [&](TBoundaryModel& model, std::string& errors) {
                               return model.CreateSelectedSolidsSurfaceMesh(ElementType, MeshUnit, sd1, sd2, sd3, sd4,
                                                                            sr1, sr2, sr3, sr4, errors);
-                            });
+                            },
+                            true);
 }
 
 bool TBoundaryProblem::CreateSelectedSurfaceUniformMesh(const std::string& ElementType, const std::string& MeshUnit,
@@ -265,7 +305,8 @@ bool TBoundaryProblem::CreateSelectedSolidsUniformSurfaceMesh(const std::string&
                             [&](TBoundaryModel& model, std::string& errors) {
                               return model.CreateSelectedSolidsUniformSurfaceMesh(ElementType, MeshUnit,
                                                                                   totalelementcount, errors);
-                            });
+                            },
+                            true);
 }
 
 bool TBoundaryProblem::CreateSelectedSurfaceZeroCurvatureMesh(const std::string& ElementType,
@@ -285,7 +326,8 @@ bool TBoundaryProblem::CreateSelectedSolidsZeroCurvatureSurfaceMesh(const std::s
                             [&](TBoundaryModel& model, std::string& errors) {
                               return model.CreateSelectedSolidsZeroCurvatureSurfaceMesh(ElementType, MeshUnit,
                                                                                         curveelementcount, errors);
-                            });
+                            },
+                            true);
 }
 
 bool TBoundaryProblem::RefreshSurfaceMesh(bool forall) {

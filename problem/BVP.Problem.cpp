@@ -127,7 +127,19 @@ void TPhysicalProblem::Warning(const std::string& text) {
   if (fInformationLog) fInformationLog->WriteWarning(text);
 }
 void TPhysicalProblem::Error(const std::string& text) {
+  if (fFirstError && fFirstError->empty()) *fFirstError = text;
   if (fInformationLog) fInformationLog->WriteError(text);
+}
+
+TPhysicalProblem::TFirstErrorRecord::TFirstErrorRecord(TPhysicalProblem& problem, std::string& target)
+    : fProblem(problem), fPrevious(problem.fFirstError), fOuter(problem.fFirstError != &target) {
+  if (!fOuter) return;
+  target.clear();
+  fProblem.fFirstError = &target;
+}
+
+TPhysicalProblem::TFirstErrorRecord::~TFirstErrorRecord() {
+  if (fOuter) fProblem.fFirstError = fPrevious;
 }
 
 void TPhysicalProblem::NotifyModelChanged(const TBaseModel* model) {
@@ -397,7 +409,7 @@ bool TPhysicalProblem::EnsureWorkingDirectory() {
     Information("Directory " + fWorkingDirectory + " created");
     return true;
   }
-  Error("Could not create directory " + fWorkingDirectory);
+  Error("Could not create directory " + fWorkingDirectory + (ec ? ": " + ec.message() : std::string()));
   return false;
 }
 
@@ -436,6 +448,7 @@ bool TPhysicalProblem::ReadProblemData() {
 }
 
 bool TPhysicalProblem::SaveAll() {
+  const TFirstErrorRecord record(*this, fSaveRefusal);
   bool ok = SaveProblemData();
   if (fMaterialModel) ok = SaveMaterialModel() && ok;
   if (fGeometryModel) ok = SaveGeometryModel() && ok;
@@ -447,6 +460,7 @@ bool TPhysicalProblem::SaveAs(const std::string& aName, const std::string& aDire
   const std::string oldMaterial = GetModelFileName(TMaterialModel::StaticClass());
   const std::string oldGeometry = GetModelFileName(TGeometryModel::StaticClass());
   const std::string oldResult = GetModelFileName(TResultModel::StaticClass());
+  const TFirstErrorRecord record(*this, fSaveRefusal);
   fWorkingDirectory = AbsoluteFileName(aDirectory);
   fName = aName;
   bool ok = SaveProblemData();
@@ -531,6 +545,7 @@ void TPhysicalProblem::AfterResultModelLoad() {
 }
 
 bool TPhysicalProblem::SaveMaterialModelAs(const std::string& filename) {
+  const TFirstErrorRecord record(*this, fSaveRefusal);
   if (!fMaterialModel) {
     Error(MaterialModelNotLoaded);
     return false;
@@ -555,6 +570,7 @@ bool TPhysicalProblem::SaveResultModelAs(const std::string& filename) {
 }
 
 bool TPhysicalProblem::SaveMaterialModel() {
+  const TFirstErrorRecord record(*this, fSaveRefusal);
   return EnsureWorkingDirectory() && SaveMaterialModelAs(GetModelFileName(TMaterialModel::StaticClass()));
 }
 bool TPhysicalProblem::SaveGeometryModel() {
@@ -675,7 +691,8 @@ bool TPhysicalProblem::CopyModelFileLogged(const std::string& source, const std:
     Information("File copied from \"" + source + "\" to \"" + target + "\".");
     return true;
   }
-  Error("Could not copy file from \"" + source + "\" to \"" + target + "\".");
+  Error("Could not copy file from \"" + source + "\" to \"" + target + "\"" + (ec ? ": " + ec.message() : std::string()) +
+        ".");
   return false;
 }
 

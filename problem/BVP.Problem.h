@@ -229,6 +229,10 @@ class TPhysicalProblem : public TPersistent {
   // Why the last creation above (not a trial) refused its object: the error it logged; empty
   // after a creation that succeeded. A window shows it, since the log may be hidden.
   const std::string& CreationRefusal() const { return fCreationRefusal; }
+  // Why the last whole save (SaveAll, SaveAs, a rename) or save of the material model failed: the
+  // first error it logged, which names the file and the reason; empty after one that succeeded.
+  // A window shows it.
+  const std::string& SaveRefusal() const { return fSaveRefusal; }
   bool AddExternalGeometryObject(TGeomObject* instance);
   bool AddGeometryFromModelFile(const std::string& filename);
   bool CompressGeometryIDs();
@@ -402,6 +406,21 @@ class TPhysicalProblem : public TPersistent {
   void Information(const std::string& text);
   void Warning(const std::string& text);
   void Error(const std::string& text);
+  // While it lives, the first error line the problem logs is kept in the given text, which it
+  // clears first. Within one of the same text (an override calling the operation it extends) it
+  // does nothing, so the outermost operation keeps the first line.
+  class TFirstErrorRecord {
+   public:
+    TFirstErrorRecord(TPhysicalProblem& problem, std::string& target);
+    ~TFirstErrorRecord();
+    TFirstErrorRecord(const TFirstErrorRecord&) = delete;
+    TFirstErrorRecord& operator=(const TFirstErrorRecord&) = delete;
+
+   private:
+    TPhysicalProblem& fProblem;
+    std::string* fPrevious;
+    bool fOuter;
+  };
   // Tells the forms that the model changed, by the notification of its kind; nothing for a
   // model that is not one of this problem's.
   void NotifyModelChanged(const TBaseModel* model);
@@ -424,6 +443,7 @@ class TPhysicalProblem : public TPersistent {
   std::string fCreationRefusal;
   TModelLoadRefusal fModelLoadRefusal;
   std::string fDeletionRefusal;
+  std::string fSaveRefusal;
 
  private:
   // The whole problem record, refused when it lacks a key every problem writes.
@@ -432,6 +452,7 @@ class TPhysicalProblem : public TPersistent {
   bool MayRenameAs(const std::string& value);
 
   bool fModelsDestroyed = false;
+  std::string* fFirstError = nullptr;  // where a TFirstErrorRecord keeps the first error line
 };
 
 using TPhysicalProblemClass = TClass;
@@ -499,6 +520,11 @@ class TBoundaryProblem : public TPhysicalProblem {
   bool RemoveDisconnectedSurfaceMesh();
   // The ratio is a formula of the problem's translator; a faulty one refines nothing.
   bool IncreaseSelectedSurfaceMesh(const std::string& ratio);
+  // What the last creating mesh command above could not mesh, for a window to show (the log may
+  // be hidden): its refusal, or, when it meshed some, the surfaces it left without the mesh asked
+  // for and the solids whose meshes do not close them, one line each with why. Empty when every
+  // surface and solid asked for got a covering mesh.
+  const std::string& MeshRefusal() const { return fMeshRefusal; }
 
   // --- boundary picking and selection ---
   int GetBoundaryObjects(TBoundaryBasic basic, TBoundaryArray& items, TVisualizeProcedure& visualize) const;
@@ -539,12 +565,13 @@ class TBoundaryProblem : public TPhysicalProblem {
 
   TBoundaryModel* fBoundaryModel = nullptr;  // owned
   TGeomObjectArray fTempBoundaryObjects;     // offered to the boundary picking tool
+  std::string fMeshRefusal;
 
  private:
-  // The commands that mesh the selected surfaces (or those of the selected solids): title and noun
-  // name the kind of mesh in the log, by quotes the formulas after the failure line.
+  // The commands that mesh the selected surfaces (or, with solids, those of the selected solids):
+  // title and noun name the kind of mesh in the log, by quotes the formulas after the failure line.
   bool SelectedMeshLogged(const std::string& title, const std::string& noun, const std::string& by,
-                          const std::function<int(TBoundaryModel&, std::string&)>& mesh);
+                          const std::function<int(TBoundaryModel&, std::string&)>& mesh, bool solids = false);
   // The shared tail of the commands that act on many surfaces at once.
   bool MeshCountLogged(int n, const std::string& errors, const std::string& success,
                        const std::string& warningHead, const std::string& failure, bool created);

@@ -17,6 +17,10 @@ namespace veltra {
 
 TBoundaryProblem* CurrentBoundaryProblem() { return AsClass<TBoundaryProblem>(CurrentProblem()); }
 
+void ShowMeshRefusal(const TBoundaryProblem& problem) {
+  if (!problem.MeshRefusal().empty()) Prompts().ShowError(problem.MeshRefusal());
+}
+
 void FillMeshUnitList(QComboBox* list) {
   FillStrings(SurfaceMeshUnitCaptions(), true, list);
   list->setCurrentIndex(static_cast<int>(smuQuad));

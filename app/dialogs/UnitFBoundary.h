@@ -1,8 +1,9 @@
 #pragma once
 // The base of the tool windows that make and maintain the surface meshes of the current problem.
 // The dialogs only pass the user's texts to one operation of the current boundary problem, which
-// validates them, meshes, logs the outcome and notifies the forms; they show no messages of
-// their own. Showing a dialog cancels a running boundary or geometry pick.
+// validates them, meshes, logs the outcome and notifies the forms; what a creating command could
+// not mesh they show in an error box, since the log may be hidden. Showing a dialog cancels a
+// running boundary or geometry pick.
 
 #include <string>
 
@@ -19,6 +20,10 @@ inline constexpr TColor BoundaryFormColor = 0x00C0C000;
 
 // The current problem when it is a boundary problem; nil otherwise.
 TBoundaryProblem* CurrentBoundaryProblem();
+
+// Shows in an error box what the problem's last creating mesh command could not mesh; nothing
+// when it meshed everything asked for.
+void ShowMeshRefusal(const TBoundaryProblem& problem);
 
 // "Triangle", "Quad", with "Quad" chosen.
 void FillMeshUnitList(QComboBox* list);

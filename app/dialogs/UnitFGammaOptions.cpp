@@ -12,10 +12,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <string>
 
 #include "Conversions.h"
 #include "Geometry.Elemented.h"
 #include "NumberParsing.h"
+#include "RunTimeErrors.h"
 #include "UnitFrameApply.h"
 #include "UnitFrameNameAndDescription.h"
 #include "UnitInspector.h"
@@ -233,6 +235,10 @@ void TFGammaOptions::FrameApply1ButtonApplyClick() {
   const Int64 total = StrToInt64(LabeledEditTotalGamma->text().toStdString());
   const std::int32_t step = StrToInt(LabeledEditStepGamma->text().toStdString());
   const TFloat distance = StrToFloat(LabeledEditDistance->text().toStdString(), FormatSettings);
+  // A solve of no photon, or in steps of none, is refused anyway: refused here, it is refused
+  // where the user typed it, and nothing is written.
+  if (total < 1) throw EConvertError("Total Viziv Count must be at least 1 (it is " + std::to_string(total) + ").");
+  if (step < 1) throw EConvertError("Step Viziv Count must be at least 1 (it is " + std::to_string(step) + ").");
 
   problem->SetDescription(FrameDescriptionProblem->Description());
   problem->SetName(FrameDescriptionProblem->Name());

@@ -1,9 +1,14 @@
 #include "UnitFPrintResults.h"
 
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
+#include <string>
+
 #include "Exporting.Result.FEM.h"
+#include "Results.Base.h"
 #include "UnitFTextEditor.h"
 #include "Veltra.Prompts.h"
 
@@ -23,13 +28,28 @@ TFPrintResults::TFPrintResults(TFormOwner owner) : TFResults(owner) {
   layout()->setMenuBar(MainMenu);
   connect(Print1, &QAction::triggered, this, Guarded([this] { ButtonPrintClick(); }));
   connect(ExporttoFEM1, &QAction::triggered, this, Guarded([this] { ExporttoFEM1Click(); }));
+  connect(results, &QMenu::aboutToShow, this, Guarded([this] { UpdateExportState(); }));
+}
+
+void TFPrintResults::UpdateExportState() {
+  const TResultArray results = fOperations ? fOperations->GetResultsByNames(GetSelectedResultNames()) : TResultArray{};
+  const bool fields = !results.empty() && std::all_of(results.begin(), results.end(), [](const TBaseResult* r) {
+    return dynamic_cast<const TResult*>(r) != nullptr;
+  });
+  ExporttoFEM1->setEnabled(fields);
 }
 
 void TFPrintResults::ButtonPrintClick() {
   close();
   if (!fOperations) return;
-  const TStringArray lines = fOperations->ResultDetails(GetSelectedResultNames());
-  if (!lines.empty()) ShowTextLinesWindow("Result printing", lines);
+  TStringArray lines = fOperations->ResultDetails(GetSelectedResultNames());
+  if (lines.empty()) return;
+  if (lines.size() > MaxShownLines) {
+    const std::size_t more = lines.size() - MaxShownLines;
+    lines.resize(MaxShownLines);
+    lines.push_back("... and " + std::to_string(more) + " more lines, not shown.");
+  }
+  ShowTextLinesWindow("Result printing", lines);
 }
 
 void TFPrintResults::ExporttoFEM1Click() {
@@ -43,8 +63,9 @@ void TFPrintResults::ExporttoFEM1Click() {
   if (!Prompts().SaveFileName(request, fileName)) return;
   const TResultArray results = fOperations->GetResultsByNames(names);
   if (results.empty()) return;
-  if (!ExportResultsToFEM(results, fileName, {fOperations->ProblemName(), fOperations->InformationLog()}))
-    Prompts().MessageBox(windowTitle().toStdString(), "Could not export results.", TPromptIcon::piWarning,
+  std::string reason;
+  if (!ExportResultsToFEM(results, fileName, {fOperations->ProblemName(), fOperations->InformationLog()}, &reason))
+    Prompts().MessageBox(windowTitle().toStdString(), "Could not export results.\r" + reason, TPromptIcon::piWarning,
                          TPromptButtons::pbOk);
 }
 

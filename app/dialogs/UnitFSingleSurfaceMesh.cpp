@@ -93,6 +93,7 @@ bool TFSingleSurfaceMesh::CreateSingleMesh(TObject*&) {
                                              FSurfaceMeshParameters1->MeshUnitText(), t[0], t[1], t[2], t[3], t[4],
                                              t[5], t[6], t[7]);
   UpdateVisualState();
+  ShowMeshRefusal(*problem);
   return ok;
 }
 

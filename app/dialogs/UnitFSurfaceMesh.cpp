@@ -76,6 +76,7 @@ bool TFSurfaceMesh::CreateMesh(TObject*&) {
   const bool ok = MeshSelected(*problem);
   RefreshObjectsSelected();
   UpdateVisualState();
+  ShowMeshRefusal(*problem);
   return ok;
 }
 

@@ -68,6 +68,7 @@ bool TFUniformSolidSurfaceMesh::CreateMesh(TObject*&) {
   const bool ok = MeshSelectedSolids(*problem);
   RefreshSolidsSelected();
   UpdateVisualState();
+  ShowMeshRefusal(*problem);
   return ok;
 }
 

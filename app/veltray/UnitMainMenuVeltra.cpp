@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QRect>
 
 #include <memory>
 #include <vector>
@@ -51,9 +52,13 @@ TBoundingBox CurrentProblemBox() {
 }
 
 TMainMenuVeltra::TMainMenuVeltra(TFormOwner owner) : TForm(owner), TMessageTarget(true) {
-  // Only the program's main form ends the program: only its close waits for a task.
+  // Only the program's main form ends the program: only its close waits for a task. A close
+  // asked for while the close's own questions are up belongs to them: the answers decide.
   fCloseRequests = std::make_unique<TCloseRequestFilter>(*this, [this] {
-    if (ApplicationMainForm() == this) DeferCloseWhileWorking();
+    if (ApplicationMainForm() != this) return false;
+    if (fAskingToClose) return true;
+    DeferCloseWhileWorking();
+    return false;
   });
 }
 
@@ -62,8 +67,17 @@ TMainMenuVeltra::~TMainMenuVeltra() = default;
 TFOGLScreenWindow* TMainMenuVeltra::MainScreenWindow() { return MainScreenSlot(); }
 TFInspector* TMainMenuVeltra::MainInspector() { return MainInspectorSlot(); }
 
+void TMainMenuVeltra::PlaceBesideInspector(QWidget& form) {
+  TFInspector* inspector = MainInspector();
+  if (!inspector || !inspector->isVisible() || &form == inspector) return;
+  const QRect taken = inspector->frameGeometry();
+  if (!form.frameGeometry().intersects(taken)) return;
+  form.move(taken.right() + 1, form.y());
+}
+
 void TMainMenuVeltra::ShowPreparedForm(TForm* form, bool modal) {
   if (!form) return;
+  PlaceBesideInspector(*form);
   if (modal)
     form->ShowModal();
   else

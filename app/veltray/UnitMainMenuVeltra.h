@@ -57,7 +57,11 @@ class TMainMenuVeltra : public TForm, public TMessageTarget {
     }
     return form;
   }
+  // Shows the form beside the main inspector: the inspector stays on top of the other windows,
+  // and a window opened under it would seem not to open at all.
   void ShowPreparedForm(TForm* form, bool modal);
+  // Moves a window that would overlap the visible main inspector to just right of it.
+  static void PlaceBesideInspector(QWidget& form);
   template <class T>
   T* ShowForm(T*& form, bool modal) {
     PrepareForm(form);
@@ -98,6 +102,9 @@ class TMainMenuVeltra : public TForm, public TMessageTarget {
   virtual void CreateMainInspector();
 
   bool FAutoFit = true;
+  // True while the close of the main form asks about unsaved work: another close request from
+  // the window system is then taken by that question and goes no further.
+  bool fAskingToClose = false;
 
  private:
   std::vector<QWidget*> ProblemWindows();

@@ -70,7 +70,11 @@ void TMainMenuY::ActionOpenExecute() {
 
 void TMainMenuY::ActionSaveExecute() {
   TPhysicalProblem* problem = LinkedProblem();
-  if (problem && problem->SaveAll()) fUnsavedWork->Clear();
+  if (!problem) return;
+  if (problem->SaveAll())
+    fUnsavedWork->Clear();
+  else
+    ReportFailedSave(*problem);
 }
 
 void TMainMenuY::ActionSaveAsExecute() {
@@ -79,7 +83,10 @@ void TMainMenuY::ActionSaveAsExecute() {
   SaveDialogProblem.FileName = problem->Name();
   const std::string file = ChooseSaveFile(SaveDialogProblem);
   if (file.empty()) return;
-  if (ProblemManagerLink().SaveProblemAs(file)) fUnsavedWork->Clear();
+  if (ProblemManagerLink().SaveProblemAs(file))
+    fUnsavedWork->Clear();
+  else if (TPhysicalProblem* saved = LinkedProblem())
+    ReportFailedSave(*saved);
   UpdateCaption();
 }
 
@@ -333,12 +340,14 @@ void TMainMenuY::ActionSaveResultExecute() {
 void TMainMenuY::ModelViewer1Click() {
   auto* viewer = CreateForm<TFOGL3DViewer>(TFormOwner::Application());
   viewer->SetCloseAction(TCloseAction::caFree);
+  PlaceBesideInspector(*viewer);
   viewer->show();
 }
 
 void TMainMenuY::ActionMaterialManagerExecute() {
   auto* manager = CreateForm<TFMaterialManager>(TFormOwner::Application());
   manager->SetFreeOnClose(true);
+  PlaceBesideInspector(*manager);
   manager->show();
 }
 

@@ -82,14 +82,17 @@ void PlotOwedPlots(TMainMenuVeltra& main) {
 }
 
 
-// The end window's text of a solve: its outcome, and when the solver warned, how many warnings and
-// where they are. The information log is hidden by default, and a run that succeeded may still
-// have counted nothing (a detector on a source's solid, a line above the detectors' spectra).
+// The end window's text of a solve: its outcome; why the set-up refused the run; and when the
+// solver warned, how many warnings and where they are. The information log is hidden by default,
+// and a run that succeeded may still have counted nothing (a detector on a source's solid, a
+// line above the detectors' spectra).
 std::string SolutionOutcome(const std::string& outcome, TPhysicalProblem* problem) {
   const auto* gamma = dynamic_cast<TGammaProblem*>(problem);
+  std::string text = outcome;
+  if (gamma && !gamma->SolutionRefusal().empty()) text += "\r" + gamma->SolutionRefusal();
   const std::size_t warnings = gamma ? gamma->SolutionWarnings().size() : 0;
-  if (warnings == 0) return outcome;
-  return outcome + "\r" + "With " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings") +
+  if (warnings == 0) return text;
+  return text + "\r" + "With " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings") +
          ", written in the information log:" + "\r" + "System > Log > Show Information Log Window";
 }
 
@@ -127,8 +130,11 @@ void TMainMenuY::TotalSolutionApply(QWidget*) {
   }
   // The run's own save wrote everything: nothing is left to ask about at the close.
   if (data.Options.SaveAfter && problem->TotalSolutionSaved()) fUnsavedWork->Clear();
-  ShowMessageWindow("Solution", SolutionOutcome(ok ? "Total Solution succeeded" : "Total Solution failed", problem),
-                    ok);
+  // A failed save is told in the end window, not in a box of its own: a box would wait for an
+  // answer and keep the machine from switching off when the user asked for that.
+  std::string outcome = SolutionOutcome(ok ? "Total Solution succeeded" : "Total Solution failed", problem);
+  if (data.Options.SaveAfter && !problem->TotalSolutionSaved()) outcome += "\r" + FailedSaveText(*problem);
+  ShowMessageWindow("Solution", outcome, ok);
   PlotOwedPlots(*this);
   // The user asked for it before leaving the machine alone: a failed solution still switches off.
   if (data.Shutdown) TApplicationManager::ShutDown();

@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -193,10 +194,17 @@ void TMainMenuY::FormClose(TCloseAction& action) {
   // the problem the program neither asks nor ends: nothing can stop the task, a save would write
   // the problem under the worker and an end would lose the run. The close comes back once the
   // task has ended, and then asks about the changes, the run's results among them.
-  if (ApplicationMainForm() == this &&
-      (DeferCloseWhileWorking() || !QuerySaveChanges() || !CloseMaterialManagers())) {
-    action = TCloseAction::caNone;
-    return;
+  if (ApplicationMainForm() == this) {
+    bool mayEnd = !DeferCloseWhileWorking();
+    if (mayEnd) {
+      // The window stays as it is while the user answers: the answers alone may end it.
+      const QScopedValueRollback<bool> asking(fAskingToClose, true);
+      mayEnd = QuerySaveChanges() && CloseMaterialManagers();
+    }
+    if (!mayEnd) {
+      action = TCloseAction::caNone;
+      return;
+    }
   }
   TMainMenuVeltra::FormClose(action);
   if (ApplicationMainForm() == this) QCoreApplication::quit();

@@ -28,7 +28,7 @@ std::uint32_t InternAtom(xcb_connection_t* c, const char* name) {
 
 }  // namespace
 
-TCloseRequestFilter::TCloseRequestFilter(QWidget& window, std::function<void()> onRequest)
+TCloseRequestFilter::TCloseRequestFilter(QWidget& window, std::function<bool()> onRequest)
     : fWindow(&window), fOnRequest(std::move(onRequest)) {
   if (xcb_connection_t* c = X11Connection()) {
     fProtocolsAtom = InternAtom(c, "WM_PROTOCOLS");
@@ -50,8 +50,8 @@ bool TCloseRequestFilter::nativeEventFilter(const QByteArray& eventType, void* m
   if (client->format != 32 || client->type != fProtocolsAtom || client->data.data32[0] != fDeleteWindowAtom ||
       !fWindow->testAttribute(Qt::WA_WState_Created) || client->window != static_cast<xcb_window_t>(fWindow->winId()))
     return false;
-  if (fOnRequest) fOnRequest();
-  return false;  // Qt goes on with the request as it would without the filter
+  // Unless taken, Qt goes on with the request as it would without the filter.
+  return fOnRequest && fOnRequest();
 }
 
 }  // namespace veltra

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 #include "BVP.Problem.h"
 #include "Veltra.Prompts.h"
@@ -33,7 +34,10 @@ bool QuerySaveChanges(TUnsavedWorkTracker& tracker, TPhysicalProblem* problem) {
   switch (Prompts().MessageBox("Confirm", "Save changes to problem \"" + problem->Name() + "\"?",
                                TPromptIcon::piQuestion, TPromptButtons::pbYesNoCancel)) {
     case TPromptAnswer::paYes:
-      if (!problem->SaveAll()) return false;
+      if (!problem->SaveAll()) {
+        ReportFailedSave(*problem);
+        return false;
+      }
       tracker.Clear();
       return true;
     case TPromptAnswer::paNo:
@@ -42,5 +46,13 @@ bool QuerySaveChanges(TUnsavedWorkTracker& tracker, TPhysicalProblem* problem) {
       return false;
   }
 }
+
+std::string FailedSaveText(const TPhysicalProblem& problem) {
+  const std::string reason = problem.SaveRefusal().empty() ? "Could not save problem \"" + problem.Name() + "\"."
+                                                           : problem.SaveRefusal();
+  return reason + "\r" + "The changes are still unsaved.";
+}
+
+void ReportFailedSave(const TPhysicalProblem& problem) { Prompts().ShowError(FailedSaveText(problem)); }
 
 }  // namespace veltra

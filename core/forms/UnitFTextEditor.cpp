@@ -10,6 +10,9 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QStringDecoder>
+#include <QStringList>
+
+#include <utility>
 
 #include "FormStyles.h"
 #include "WindowHooks.h"
@@ -88,20 +91,27 @@ void TFTextEditor::ShowText(const std::string& caption, const std::string& text)
   RichEdit->setPlainText(WithNewLines(QString::fromStdString(text)));
 }
 
+// The lines as one text, one line each. The view takes it in one piece: appending line by line
+// lays the view out again for every line, which takes minutes for the hundreds of thousands of
+// lines a large result prints.
+static QString JoinedLines(const TStringArray& lines, QStringList first = {}) {
+  QStringList all = std::move(first);
+  all.reserve(all.size() + qsizetype(lines.size()));
+  for (const std::string& line : lines) all.append(WithNewLines(QString::fromStdString(line)));
+  return all.join('\n');
+}
+
 void TFTextEditor::ShowText(const std::string& caption, const TStringArray& lines) {
   setWindowTitle(QString::fromStdString(caption));
-  RichEdit->clear();
-  for (const std::string& line : lines) RichEdit->appendPlainText(WithNewLines(QString::fromStdString(line)));
+  RichEdit->setPlainText(JoinedLines(lines));
   show();
 }
 
 void TFTextEditor::ShowText(const std::string& caption, const std::string& title,
                             const TStringArray& lines) {
   setWindowTitle(QString::fromStdString(caption));
-  RichEdit->clear();
   // The title's own line end leaves an empty line between the title and the lines.
-  RichEdit->appendPlainText(WithNewLines(QString::fromStdString(title + "\r")));
-  for (const std::string& line : lines) RichEdit->appendPlainText(WithNewLines(QString::fromStdString(line)));
+  RichEdit->setPlainText(JoinedLines(lines, {WithNewLines(QString::fromStdString(title + "\r"))}));
   show();
 }
 

@@ -304,7 +304,15 @@ void TFMaterialModelManager::Button1Click() {
   if (SaveModel())
     Prompts().ShowInformation(ModelSavedText());
   else if (!SaveModelDeclined())
+    ShowSaveFailure();
+}
+
+void TFMaterialModelManager::ShowSaveFailure() {
+  const std::string reason = SaveFailure();
+  if (reason.empty())
     Prompts().ShowInformation("Could not save Material model.");
+  else
+    Prompts().ShowError("Could not save Material model.\r" + reason);
 }
 
 TFileDialogRequest MaterialFileRequest() {
@@ -317,7 +325,9 @@ TFileDialogRequest MaterialFileRequest() {
 void TFMaterialModelManager::ButtonSaveAsClick() {
   if (!CheckModel()) return;
   std::string fileName;
-  if (Prompts().SaveFileName(MaterialFileRequest(), fileName)) SaveMaterialsAs(fileName);
+  if (Prompts().SaveFileName(MaterialFileRequest(), fileName) && !SaveMaterialsAs(fileName) &&
+      !SaveFailure().empty())
+    ShowSaveFailure();
 }
 
 void TFMaterialModelManager::ButtonReadFromClick() {

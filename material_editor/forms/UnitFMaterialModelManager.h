@@ -80,6 +80,9 @@ class TFMaterialModelManager : public TForm {
   virtual bool SetModelDescription(const std::string& aName, const std::string& aDescription) = 0;
   virtual bool SaveMaterialsAs(const std::string& FileName) = 0;
   virtual bool ReadMaterialsFrom(const std::string& FileName) = 0;
+  // Why the last save failed (the file and the reason) when the window must tell it: empty when
+  // the model's own operations showed it already or it is not known.
+  virtual std::string SaveFailure() { return {}; }
   // Opens the selected material in a modal inspector; True when something was changed there.
   virtual bool EditSelectedMaterial();
 
@@ -97,6 +100,8 @@ class TFMaterialModelManager : public TForm {
   void ButtonDescriptionClick();
   void Button1Click();
   void ButtonSaveAsClick();
+  // Tells that a save failed, and why when SaveFailure knows.
+  void ShowSaveFailure();
   void ButtonReadFromClick();
 
  protected:

@@ -75,6 +75,11 @@ bool TFVeltraMaterialManager::SaveMaterialsAs(const std::string& FileName) {
   return problem && problem->SaveMaterialModelAs(FileName);
 }
 
+std::string TFVeltraMaterialManager::SaveFailure() {
+  TProblemMaterials* problem = CurrentProblemMaterials();
+  return problem ? problem->SaveRefusal() : std::string();
+}
+
 bool TFVeltraMaterialManager::ReadMaterialsFrom(const std::string& FileName) {
   TProblemMaterials* problem = CurrentProblemMaterials();
   return problem && problem->LoadMaterialModelFrom(FileName);

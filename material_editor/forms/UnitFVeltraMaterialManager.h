@@ -26,6 +26,8 @@ class TProblemMaterials {
   virtual bool SetMaterialModelDescription(const std::string& aName, const std::string& aDescription) = 0;
   virtual bool SaveMaterialModelAs(const std::string& FileName) = 0;
   virtual bool LoadMaterialModelFrom(const std::string& FileName) = 0;
+  // Why the last save above failed: the file and the reason; empty when it is not known.
+  virtual std::string SaveRefusal() const { return {}; }
 };
 
 // Gives the current problem's operations, or nullptr when no problem exists.
@@ -52,6 +54,7 @@ class TFVeltraMaterialManager : public TFMaterialModelManager {
   bool SetModelDescription(const std::string& aName, const std::string& aDescription) override;
   bool SaveMaterialsAs(const std::string& FileName) override;
   bool ReadMaterialsFrom(const std::string& FileName) override;
+  std::string SaveFailure() override;
 };
 
 }  // namespace veltra

@@ -11,6 +11,8 @@ bool TProblemMaterialOperations::AddMaterial(TBaseMaterial* material) { return f
 
 bool TProblemMaterialOperations::SaveMaterialModel() { return fProblem->SaveMaterialModel(); }
 
+std::string TProblemMaterialOperations::SaveRefusal() const { return fProblem->SaveRefusal(); }
+
 bool TProblemMaterialOperations::ClearMaterialModel() { return fProblem->ClearMaterialModel(); }
 
 bool TProblemMaterialOperations::DeleteMaterial(const std::string& aName) { return fProblem->DeleteMaterial(aName); }

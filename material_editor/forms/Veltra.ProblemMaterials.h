@@ -27,6 +27,7 @@ class TProblemMaterialOperations : public TProblemMaterials {
   bool SetMaterialModelDescription(const std::string& aName, const std::string& aDescription) override;
   bool SaveMaterialModelAs(const std::string& FileName) override;
   bool LoadMaterialModelFrom(const std::string& FileName) override;
+  std::string SaveRefusal() const override;
 
  private:
   TPhysicalProblem* fProblem;  // not owned

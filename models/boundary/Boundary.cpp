@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "Analytics.h"
 #include "ArrayUtils.h"
@@ -192,8 +193,15 @@ TSurfaceMeshParameters* TSurfaceMeshParameters::GetSurfaceMeshParameters(
   const TSurfaceMeshUnit unit = SurfaceMeshUnitOfText(MeshUnit);
   std::array<int, 4> d{};
   for (std::size_t i = 0; i < 4; ++i) d[i] = std::max(0, int(DivisionOf(values[i])));
-  if (SurfaceMeshElementCount(unit, d[0], d[1], d[2], d[3]) > MaxSurfaceMeshElements) {
+  const TFloat elements = SurfaceMeshElementCount(unit, d[0], d[1], d[2], d[3]);
+  if (elements > MaxSurfaceMeshElements) {
     error = SurfaceMeshLimitError();
+    return nullptr;
+  }
+  // A mesh of no element covers nothing: it must not take the place of one that does.
+  if (ValidMeshUnit(unit) && elements < 1) {
+    error = "Divisions " + std::to_string(d[0]) + ", " + std::to_string(d[1]) + ", " + std::to_string(d[2]) + ", " +
+            std::to_string(d[3]) + " make no element.";
     return nullptr;
   }
   auto* p = NewObject<TSurfaceMeshParameters>();

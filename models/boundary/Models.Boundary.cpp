@@ -808,6 +808,7 @@ int TBoundaryModel::CreateSelectedSurfaceMesh(const std::string& ElementType, co
                                               const std::string& sd4, const std::string& sr1, const std::string& sr2,
                                               const std::string& sr3, const std::string& sr4, std::string& error) {
   error.clear();
+  fUnmeshed.clear();
   if (!CheckGeometryAssociated(error)) return 0;
   TGeomObjectArray surfaces;
   if (GeometrySurfaces(surfaces, error) == 0) return 0;
@@ -818,6 +819,8 @@ int TBoundaryModel::CreateSelectedSurfaceMesh(const std::string& ElementType, co
     if (CreateMeshOnSurface(static_cast<TBaseSurface*>(o), ElementType, MeshUnit, sd1, sd2, sd3, sd4, sr1, sr2, sr3,
                             sr4, message))
       ++count;
+    else
+      NoteUnmeshed(*o, message);
     o->SetSelected(false);
     AppendLine(error, message);
   }
@@ -827,6 +830,7 @@ int TBoundaryModel::CreateSelectedSurfaceMesh(const std::string& ElementType, co
 int TBoundaryModel::CreateSelectedSurfaceUniformMesh(const std::string& ElementType, const std::string& MeshUnit,
                                                      const std::string& totalelementcount, std::string& error) {
   error.clear();
+  fUnmeshed.clear();
   if (!CheckGeometryAssociated(error)) return 0;
   TGeomObjectArray surfaces;
   if (GeometrySurfaces(surfaces, error) == 0) return 0;
@@ -846,12 +850,16 @@ int TBoundaryModel::CreateSelectedSurfaceUniformMesh(const std::string& ElementT
     auto* surface = static_cast<TBaseSurface*>(o);
     const TFloat share = std::ceil(N * surface->SurfaceArea() / S);
     std::string message;
+    bool made = false;
     if (!(share >= 1))
       message = "Element count must be at least 1.";
     else if (share > MaxSurfaceMeshElements)
       message = SurfaceMeshLimitError();
-    else if (CreateUniformMeshOnSurface(surface, ElementType, MeshUnit, IntText(share), message))
+    else if (CreateUniformMeshOnSurface(surface, ElementType, MeshUnit, IntText(share), message)) {
       ++count;
+      made = true;
+    }
+    if (!made) NoteUnmeshed(*o, message);
     o->SetSelected(false);
     AppendLine(error, message);
   }
@@ -862,6 +870,7 @@ int TBoundaryModel::CreateSelectedSurfaceZeroCurvatureMesh(const std::string& El
                                                            const std::string& MeshUnit,
                                                            const std::string& curveelementcount, std::string& error) {
   error.clear();
+  fUnmeshed.clear();
   if (!CheckGeometryAssociated(error)) return 0;
   TGeomObjectArray surfaces;
   if (GeometrySurfaces(surfaces, error) == 0) return 0;
@@ -875,6 +884,7 @@ int TBoundaryModel::CreateSelectedSurfaceZeroCurvatureMesh(const std::string& El
     const int direction = s->ZeroCurvatureDirection();
     if (direction == 0) {
       error += "Surface have no zero curvature " + s->Name() + "\r";
+      NoteUnmeshed(*o, "It has no straight direction.");
       continue;
     }
     sum += direction == 1 ? (s->Length2() + s->Length4()) / 2 : (s->Length1() + s->Length3()) / 2;
@@ -890,10 +900,23 @@ int TBoundaryModel::CreateSelectedSurfaceZeroCurvatureMesh(const std::string& El
     if (CreateZeroCurvatureMeshOnSurface(static_cast<TBaseSurface*>(o), ElementType, MeshUnit, curveelementcount,
                                          message))
       ++count;
+    else
+      NoteUnmeshed(*o, message);
     o->SetSelected(false);
     AppendLine(error, message);
   }
   return count;
+}
+
+void TBoundaryModel::NoteUnmeshed(const TGeomObject& surface, const std::string& message) {
+  // A surface of no area (an axis, a pole) bounds nothing: without a mesh nothing is missing.
+  if (static_cast<const TBaseSurface&>(surface).SurfaceArea() == 0) return;
+  // The model's messages start with a line break when they continue an earlier one.
+  std::string why = message;
+  while (!why.empty() && (why.front() == '\r' || why.front() == '\n')) why.erase(0, 1);
+  for (char& c : why)
+    if (c == '\r' || c == '\n') c = ' ';
+  fUnmeshed.push_back(surface.Name() + (why.empty() ? std::string() : ": " + why));
 }
 
 int TBoundaryModel::SelectSurfacesOfSelectedSolids() {
@@ -918,6 +941,7 @@ int TBoundaryModel::CreateSelectedSolidsSurfaceMesh(const std::string& ElementTy
                                                     const std::string& sr3, const std::string& sr4,
                                                     std::string& error) {
   error.clear();
+  fUnmeshed.clear();
   if (!CheckGeometryAssociated(error)) return 0;
   TGeomObjectArray solids;
   if (fGeometry->GetBasicObjects(TGeomBasic::gbSolid, solids) == 0) return 0;
@@ -933,6 +957,7 @@ int TBoundaryModel::CreateSelectedSolidsUniformSurfaceMesh(const std::string& El
                                                            const std::string& MeshUnit,
                                                            const std::string& totalelementcount, std::string& error) {
   error.clear();
+  fUnmeshed.clear();
   if (!CheckGeometryAssociated(error)) return 0;
   SelectSurfacesOfSelectedSolids();
   TGeomObjectArray all;
@@ -962,15 +987,19 @@ int TBoundaryModel::CreateSelectedSolidsUniformSurfaceMesh(const std::string& El
     TBaseSurface* surface = surfaces[i];
     const TSurfaceDivisions& d = divisions[i];
     std::string message;
+    bool made = false;
     if (!(N >= 1))
       message = "Element count must be at least 1.";
     else if (unit != smuTriangle && unit != smuQuad)
       message = "Mesh unit not supported by uniform mesh " + Quoted(MeshUnit) + ".";
     else if (surface->SurfaceArea() == 0)
-      message = "Zero geometry.";
+      made = true;  // a face of no area (an axis, a pole) bounds nothing: there is nothing to mesh
     else if (CreateMeshOnSurface(surface, ElementType, MeshUnit, IntText(d.Along1), IntText(d.Along2),
-                                 IntText(d.Along1), IntText(d.Along2), "1", "1", "1", "1", message))
+                                 IntText(d.Along1), IntText(d.Along2), "1", "1", "1", "1", message)) {
       ++count;
+      made = true;
+    }
+    if (!made) NoteUnmeshed(*surface, message);
     surface->SetSelected(false);
     AppendLine(error, message);
   }
@@ -982,6 +1011,7 @@ int TBoundaryModel::CreateSelectedSolidsZeroCurvatureSurfaceMesh(const std::stri
                                                                  const std::string& curveelementcount,
                                                                  std::string& error) {
   error.clear();
+  fUnmeshed.clear();
   if (!CheckGeometryAssociated(error)) return 0;
   SelectSurfacesOfSelectedSolids();
   return CreateSelectedSurfaceZeroCurvatureMesh(ElementType, MeshUnit, curveelementcount, error);
@@ -1043,17 +1073,24 @@ int TBoundaryModel::RemoveSelectedSurfaceMesh(std::string& error) {
   return ForSelectedSurfaces([this](TBaseSurface* s, std::string& e) { return RemoveSurfaceBoundary(s, e); }, error);
 }
 
+void TBoundaryModel::SelectMeshedSurfaces() {
+  // A surface left without a mesh has none to refresh or remove: it is no failure of "all".
+  TGeomObjectArray surfaces;
+  fGeometry->GetBasicObjects(TGeomBasic::gbSurface, surfaces);
+  for (TGeomObject* o : surfaces) o->SetSelected(FindSurfaceBoundary(static_cast<TBaseSurface*>(o)) != nullptr);
+}
+
 int TBoundaryModel::RefreshAllSurfaceMesh(std::string& error) {
   error.clear();
   if (!CheckGeometryAssociated(error)) return 0;
-  fGeometry->SelectAllBasics(TGeomBasic::gbSurface, true);
+  SelectMeshedSurfaces();
   return RefreshSelectedSurfaceMesh(error);
 }
 
 int TBoundaryModel::RemoveAllSurfaceMesh(std::string& error) {
   error.clear();
   if (!CheckGeometryAssociated(error)) return 0;
-  fGeometry->SelectAllBasics(TGeomBasic::gbSurface, true);
+  SelectMeshedSurfaces();
   return RemoveSelectedSurfaceMesh(error);
 }
 

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Boundary.h"
 #include "Models.h"
@@ -163,6 +164,9 @@ class TBoundaryModel : public TVisualModel {
   int CreateSelectedSolidsZeroCurvatureSurfaceMesh(const std::string& ElementType, const std::string& MeshUnit,
                                                    const std::string& curveelementcount, std::string& error);
   int SelectSurfacesOfSelectedSolids();
+  // The surfaces the last mesh command of the selection above left without the mesh it asked
+  // for, one line each: the surface's name and why (an existing mesh then stays as it was).
+  const std::vector<std::string>& Unmeshed() const { return fUnmeshed; }
 
   bool RefreshSurfaceBoundary(TBaseSurface* surface, std::string& error);
   bool RemoveSurfaceBoundary(TBaseSurface* surface, std::string& error);
@@ -191,9 +195,15 @@ class TBoundaryModel : public TVisualModel {
   // bit for bit.
   void WeldSolidMeshes(const TGeomObject* surface);
 
+  // Notes a surface that a mesh command of the selection could not mesh.
+  void NoteUnmeshed(const TGeomObject& surface, const std::string& message);
+  // Selects exactly the surfaces that carry a mesh.
+  void SelectMeshedSurfaces();
+
   TGeometryModel* fGeometry = nullptr;  // not owned
   TBoundaryArray fBoundaries;           // owned
   TQuantitiesLimits fPlotLimits;
+  std::vector<std::string> fUnmeshed;
 };
 
 // The set lists of one request (the solver makes one per solid); owns nothing.

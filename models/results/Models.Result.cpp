@@ -1,5 +1,8 @@
 #include "Models.Result.h"
 
+#include <string>
+#include <utility>
+
 #include "ClassTypes.h"
 #include "ClassUtils.h"
 #include "IO.Untyped.h"
@@ -23,7 +26,7 @@ bool TResultModel::ReadObjects(TUntypedDataIO& untyped) {
   const bool ok = TUntypedDataIO::TryReadObjectsByClass(untyped, FindResultClass, true, read);
   // The lookup answers result classes only; what was read before a failure goes with the model.
   for (TObject* o : read)
-    if (o) fResults.push_back(static_cast<TBaseResult*>(o));
+    if (o) AddResult(static_cast<TBaseResult*>(o));
   return ok;
 }
 
@@ -55,7 +58,20 @@ TBoundingBox TResultModel::CalculateBoundingBox() {
 bool TResultModel::AddResult(TBaseResult* result) {
   if (!result) return false;
   fResults.push_back(result);
+  // The by-name commands reach the first result of a name: a second one of it would be lost to them.
+  result->SetNameRule([this](const TBaseResult& renamed, const std::string& name) {
+    for (const TBaseResult* other : fResults)
+      if (other && other != &renamed && other->Name() == name)
+        return "Another result is named \"" + name + "\" already.";
+    return std::string();
+  });
   return true;
+}
+
+TResultArray TResultModel::ReleaseResults() {
+  for (TBaseResult* r : fResults)
+    if (r) r->SetNameRule({});
+  return std::exchange(fResults, TResultArray{});
 }
 
 bool TResultModel::FindResult(const std::string& name, TBaseResult*& result) const {

@@ -60,7 +60,7 @@ class TResultModel : public TVisualModel {
 
   const TResultArray& Results() const { return fResults; }
   // Hands every result to the caller, who owns them from now on; the model is left empty.
-  TResultArray ReleaseResults() { return std::exchange(fResults, TResultArray{}); }
+  TResultArray ReleaseResults();
 
  private:
   TBoolArray fActives;

@@ -8,6 +8,7 @@
 #include "CoordinateSystems.Registry.h"
 #include "CoordinateSystems.h"
 #include "IO.Untyped.h"
+#include "RunTimeErrors.h"
 #include "Results.Assembly.h"
 #include "TextUtils.h"
 #include "VectorMath.h"
@@ -514,6 +515,18 @@ void TBaseResult::SetResultSystem(const TBaseSystem* value) {
     fLabel = translated ? label : std::string();
   }
   PassResultSystem();
+}
+
+void TBaseResult::SetName(const std::string& value) {
+  std::string reason;
+  if (value.empty())
+    reason = "A result needs a name.";
+  else if (value.find_first_of("\r\n") != std::string::npos)
+    reason = "A result name is one line: \"" + value.substr(0, value.find_first_of("\r\n")) + "\" ... has a line break.";
+  else if (fNameRule)
+    reason = fNameRule(*this, value);
+  if (!reason.empty()) throw EConvertError(reason);
+  fName = value;
 }
 
 void TBaseResult::SetActive(bool value) {

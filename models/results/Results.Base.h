@@ -12,8 +12,10 @@
 // Settings reach the element sets that exist when the setting is written. Derived data is stored
 // with each set, so a result read back is drawn without recomputation.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BaseTypes.h"
@@ -134,7 +136,13 @@ class TBaseResult : public TPersistent {
   // (a tensor result without a label shows its first diagonal component).
   void SetActive(bool value);
   const std::string& Name() const { return fName; }
-  void SetName(const std::string& value) { fName = value; }
+  // The by-name commands and the result file need a name that is one line, not empty, and (in a
+  // model) no other result's: another raises EConvertError with the reason and keeps the name.
+  void SetName(const std::string& value);
+  // What the holder of the result adds to the check of a new name: the reason it is refused, or
+  // empty. The result model installs its own while it holds the result.
+  using TNameRule = std::function<std::string(const TBaseResult& result, const std::string& name)>;
+  void SetNameRule(TNameRule rule) { fNameRule = std::move(rule); }
   std::string Quantity() const;
   std::string Kind() const;
   std::string QuantityText() const;
@@ -193,6 +201,7 @@ class TBaseResult : public TPersistent {
 
   bool fActive = false;
   std::string fName;
+  TNameRule fNameRule;
   TPhysicalQuantity fQuantity = pqValue;
   std::string fDesignation;
   TMathValue fQuantityKind = mvScalar;

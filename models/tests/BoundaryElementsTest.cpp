@@ -60,14 +60,19 @@ class BoundaryTest : public ConditionsFileTest {
 TEST_F(BoundaryTest, ParametersFromTexts) {
   TOwned<TTranslator> t(NewObject<TTranslator>(), Free);
   std::string error;
+  // Divisions that make no element would replace a mesh by an empty one: refused.
   TOwned<TSurfaceMeshParameters> p(
       TSurfaceMeshParameters::GetSurfaceMeshParameters(*t, "Quad", "-3", "2.9", "-2.9", "7", "0", "2", "-1", "0.5",
                                                        error),
       Free);
+  EXPECT_EQ(p, nullptr);
+  EXPECT_EQ(error, "Divisions 0, 2, 0, 7 make no element.");
+  p.reset(TSurfaceMeshParameters::GetSurfaceMeshParameters(*t, "Quad", "1.9", "2.9", "-2.9", "7", "0", "2", "-1",
+                                                           "0.5", error));
   ASSERT_NE(p, nullptr) << error;
   EXPECT_EQ(error, "");
   EXPECT_EQ(p->MeshUnit(), smuQuad);
-  EXPECT_EQ((std::array{p->GetDiv(1), p->GetDiv(2), p->GetDiv(3), p->GetDiv(4)}), (std::array{0, 2, 0, 7}));
+  EXPECT_EQ((std::array{p->GetDiv(1), p->GetDiv(2), p->GetDiv(3), p->GetDiv(4)}), (std::array{1, 2, 0, 7}));
   EXPECT_EQ((std::array{p->GetRatio(1), p->GetRatio(2), p->GetRatio(3), p->GetRatio(4)}),
             (std::array{1.0, 2.0, -1.0, 0.5}));
   EXPECT_EQ(p->Owner(), nullptr);

@@ -15,6 +15,7 @@
 #include "Models.Result.h"
 #include "Results.Assembly.h"
 #include "Results.Base.h"
+#include "RunTimeErrors.h"
 #include "ResultsTestSupport.h"
 #include "VectorMath.h"
 
@@ -406,6 +407,42 @@ TEST_F(ResultModelTest, NamesAreFoundExactlyAndTestedAsPrefixes) {
   TResultInfoArray info;
   EXPECT_EQ(m->GetResultsInfo(info), 2);
   EXPECT_EQ(info[1].Quantity, pqTemperature);
+}
+
+// The by-name commands and the file need one-line names that no other result of the model has:
+// a rename to anything else is refused with the reason and keeps the name.
+TEST_F(ResultModelTest, ARenameIsCheckedWhereItIsSet) {
+  auto m = NewResultModel();
+  ASSERT_TRUE(m->AddResult(ScalarResult("A", pqValue, {1, 2, 3, 4}).release()));
+  ASSERT_TRUE(m->AddResult(ScalarResult("B", pqValue, {1, 2, 3, 4}).release()));
+  TBaseResult* a = m->Results()[0];
+  const struct {
+    const char* name;
+    const char* reason;
+  } refused[] = {
+      {"", "A result needs a name."},
+      {"Two\nlines", "A result name is one line: \"Two\" ... has a line break."},
+      {"Two\rlines", "A result name is one line: \"Two\" ... has a line break."},
+      {"B", "Another result is named \"B\" already."},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    try {
+      a->SetName(c.name);
+      ADD_FAILURE() << "taken";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(std::string(e.what()), c.reason);
+    }
+    EXPECT_EQ(a->Name(), "A");
+  }
+  a->SetName("A");
+  a->SetName("C");
+  EXPECT_EQ(a->Name(), "C");
+  // Out of the model, only the model's own rule goes.
+  TResultArray released = m->ReleaseResults();
+  released[0]->SetName("B");
+  EXPECT_EQ(released[0]->Name(), "B");
+  for (TBaseResult* r : released) Free(r);
 }
 
 TEST_F(ResultModelTest, ActivationLeavesExactlyOneResultActive) {

@@ -100,6 +100,7 @@ bool TGammaProblem::DestroyModels() {
 }
 
 bool TGammaProblem::SaveAll() {
+  const TFirstErrorRecord record(*this, fSaveRefusal);
   const bool inherited = TBoundaryProblem::SaveAll();
   const bool measuring = fMeasuringModel ? SaveMeasuringModel() : true;
   return inherited && measuring;
@@ -113,6 +114,7 @@ std::vector<TModelClass> TGammaProblem::ModelClasses() const {
 
 bool TGammaProblem::SaveAs(const std::string& aName, const std::string& aDirectory) {
   const std::string oldFile = GetModelFileName(TMeasuringModel::StaticClass());
+  const TFirstErrorRecord record(*this, fSaveRefusal);
   const bool inherited = TBoundaryProblem::SaveAs(aName, aDirectory);
   const bool measuring = fMeasuringModel
                              ? SaveMeasuringModel()

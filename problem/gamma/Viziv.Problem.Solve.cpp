@@ -65,7 +65,11 @@ bool TGammaProblem::BeforeSolution() {
 bool TGammaProblem::PreSolve() {
   Information(MessagePrefix() + "presolve...");
   // Refused before anything is loaded, meshed or handed to the engine.
-  bool ok = CheckGammaCounts() && BeforeSolution();
+  bool ok = false;
+  {
+    const TFirstErrorRecord record(*this, fSolutionRefusal);
+    ok = CheckGammaCounts() && BeforeSolution();
+  }
   if (ok) {
     try {
       if (fUpdateBoundary) RefreshSurfaceMesh(true);
@@ -76,8 +80,11 @@ bool TGammaProblem::PreSolve() {
       } else {
         ok = Solver()->PreSolve(fGeometryModel, fMaterialModel, nullptr, fMeasuringModel, fPointInsideAlgorithm);
       }
+      // The solver's own checks are its report.
+      if (!ok) fSolutionRefusal = Solver()->FirstError();
     } catch (const std::exception& e) {
       Error(std::string("Exception:\r") + e.what());
+      fSolutionRefusal = e.what();
       ok = false;
     }
   }

@@ -91,6 +91,10 @@ class TGammaProblem : public TBoundaryProblem {
   bool TotalSolutionSaved() const { return fTotalSolutionSaved; }
   // The warnings the solver wrote during the last Solve (or TotalSolution), set-up included.
   std::vector<std::string> SolutionWarnings() const;
+  // Why the set-up of the last Solve (or TotalSolution) refused the run: the first error its
+  // checks logged (a count below 1, a missing model, a solid its boundary does not close);
+  // empty when the set-up passed.
+  const std::string& SolutionRefusal() const { return fSolutionRefusal; }
 
   // --- options ---
   TGammaSolver* Solver() const;
@@ -213,6 +217,7 @@ class TGammaProblem : public TBoundaryProblem {
   bool fResultEachStep = false;
   TTotalSolutionOptions fTotalSolutionOptions;
   bool fTotalSolutionSaved = false;
+  std::string fSolutionRefusal;
 };
 
 // The gamma problem class and the captions of its options.

@@ -230,6 +230,7 @@ void TGammaSolver::Information(const std::string& text) {
 }
 
 void TGammaSolver::Error(const std::string& text) {
+  if (FFirstError.empty()) FFirstError = text;
   if (fSolutionLog) fSolutionLog->WriteError(text);
 }
 
@@ -237,6 +238,7 @@ bool TGammaSolver::PreSolve(TGeometryModel* geometry, TMaterialModel* material,
                             const TGammaSurfaces* boundary, TMeasuringModel* measuring,
                             TPointInsideAlgorithm pointInside) {
   FWarnings.clear();
+  FFirstError.clear();
   Information("Viziv Solver : presolve...");
   bool result = false;
   std::string error;

@@ -188,6 +188,8 @@ class TGammaSolver : public TPhysicalSolver {
   // shows beside its outcome, since a run that succeeded may still have counted nothing.
   const std::vector<std::string>& Warnings() const { return FWarnings; }
   void ClearWarnings() { FWarnings.clear(); }
+  // The first error written since the last PreSolve began: why the set-up refused a run.
+  const std::string& FirstError() const { return FFirstError; }
 
  private:
   std::string NewTrajectoryResultName(const TResultModel& res) const;
@@ -236,6 +238,7 @@ class TGammaSolver : public TPhysicalSolver {
   // What failed steps of the open session added to the engine's spectra.
   TDetectorSpectra FDiscardedSpectra;
   std::vector<std::string> FWarnings;
+  std::string FFirstError;
 };
 
 }  // namespace veltra

@@ -655,6 +655,12 @@ const TRegisteredTest GammaTests[] = {
 
 // --- scene meshers -----------------------------------------------------------------------------
 
+// The scenes mesh only the faces their rays and photons meet: what they leave without a mesh on
+// purpose is said in the log in so many words, so that it does not read as a fault.
+static void NoteUnmeshedOnPurpose(const std::string& what) {
+  if (TLog* log = TestLog()) log->WriteInformation("Test scene: " + what + " stay without a mesh on purpose.");
+}
+
 bool MeshCylinderScene(TBoundaryProblem& p, bool plate, TTestSubstance substance) {
   p.LoadBoundaryModel();
   const bool withSubstance = substance != TTestSubstance::tsNone;
@@ -668,6 +674,7 @@ bool MeshCylinderScene(TBoundaryProblem& p, bool plate, TTestSubstance substance
     MeshSurfaces(p, surfaces, Range(b + 4, b + 7), "Quad", "10", "1", "10", "1");
     MeshSurfaces(p, surfaces, Range(b + 8, b + 15), hollow ? "Quad" : "Triangle", "1", "10", "1", "10");
   }
+  NoteUnmeshedOnPurpose("the four faces on the axis of each full cylinder (they bound nothing)");
   if (!withSubstance) return true;
   TBoundaryArray sets;
   TVisualizeProcedure visualize;
@@ -689,6 +696,7 @@ bool MeshOpenScene(TBoundaryProblem& p) {
     MeshSurfaces(p, surfaces, Range(b + 4, b + 7), "Quad", "10", "1", "10", "1");
     MeshSurfaces(p, surfaces, Range(b + 8, b + 15), "Triangle", "1", "10", "1", "10");
   }
+  NoteUnmeshedOnPurpose("the four faces on the axis of each cylinder (they bound nothing)");
   return true;
 }
 
@@ -702,6 +710,7 @@ bool MeshDirectionedIdealScene(TBoundaryProblem& p) {
   }
   MeshSurfaces(p, surfaces, {32, 33}, "Triangle", "0", "10", "10", "10");
   MeshSurfaces(p, surfaces, {34, 35, 37}, "Quad", "1", "10", "1", "10");
+  NoteUnmeshedOnPurpose("the four faces on the axis of each cylinder and one face of the spherical sector");
   return true;
 }
 

@@ -140,6 +140,48 @@ TEST_F(BoundaryProblemTest, AnEmptyModelLeavesTheFlagsAndUnloadingAndDestroyingA
   EXPECT_FALSE(bvp->BoundaryModelLoaded());
 }
 
+// A surface left without a mesh on purpose has no mesh to refresh or remove: "all" means the
+// meshes there are, and the surface is no error of the command.
+TEST_F(BoundaryProblemTest, RefreshingOrRemovingAllMeshesPassesOverSurfacesWithoutOne) {
+  ThreeSurfaces();
+  ASSERT_TRUE(Mesh("S2"));
+  const struct {
+    const char* what;
+    std::function<bool()> command;
+    const char* entry;
+  } cases[] = {
+      {"refresh", [&] { return bvp->RefreshSurfaceMesh(true); }, "Information : Mesh for 1 object(s) (SURFACE) refreshed."},
+      {"remove", [&] { return bvp->RemoveSurfaceMesh(true); }, "Information : Mesh for 1 object(s) (SURFACE) removed."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mark();
+    EXPECT_TRUE(c.command());
+    EXPECT_EQ(Entries(), std::vector<std::string>{c.entry});
+  }
+}
+
+// A solid mesh command that meshed every face still names the solids its meshes do not close,
+// for the window to show: the solve would refuse them.
+TEST_F(BoundaryProblemTest, ASolidMeshThatDoesNotCoverItsSolidIsNamed) {
+  ASSERT_TRUE(bvp->LoadGeometryModel());
+  ASSERT_TRUE(bvp->CreateParametricSolid(
+      "Ball", "Cartesian", "Lead", {"R"}, {"2"},
+      {{"R*sin(Pi*L[1])*cos(2*Pi*L[2])", "R*sin(Pi*L[1])*sin(2*Pi*L[2])", "R*cos(Pi*L[1])"}}))
+      << bvp->CreationRefusal();
+  ASSERT_TRUE(bvp->LoadBoundaryModel());
+  const auto mesh = [this](const std::string& along, const std::string& around) {
+    AsClass<TGeomObject>(bvp->GeometryModel()->FindObjectByName("Ball"))->SetSelected(true);
+    return bvp->CreateSelectedSolidsSurfaceMesh(ConstantType, "Quad", around, along, around, along, "1", "1", "1",
+                                                "1");
+  };
+  EXPECT_TRUE(mesh("8", "1"));
+  EXPECT_NE(bvp->MeshRefusal().find("Boundary of solid Ball does not cover its surfaces"), std::string::npos)
+      << bvp->MeshRefusal();
+  EXPECT_TRUE(mesh("16", "16"));
+  EXPECT_EQ(bvp->MeshRefusal(), "");
+}
+
 TEST_F(BoundaryProblemTest, MeshCommandsLogTheirOutcomeAndTellTheForms) {
   ThreeSurfaces();
   using Command = std::function<bool()>;

@@ -81,6 +81,7 @@ class TScriptedPromptService : public TPromptService {
       return TPromptAnswer::paOk;
     }
     const TScriptedAnswer a = fState->Ask(TPromptKind::pkMessageBox, caption, text, icon);
+    if (a.While) a.While();
     // An unanswered question gets the safe answer: No where there is no Cancel.
     if (a.Button == TPromptAnswer::paCancel && buttons == TPromptButtons::pbYesNo)
       return TPromptAnswer::paNo;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GuiTestApplication.h"
@@ -49,11 +50,18 @@ struct TScriptedAnswer {
   bool Accept = false;
   std::string Text;  // typed text, chosen file or folder
   TColor Color = 0;
+  // What happens while the question is up, before it is answered (a message box only): the
+  // window system's events that reach the program then, as they would under a real box.
+  std::function<void()> While;
 
   static TScriptedAnswer Press(TPromptAnswer button);
   static TScriptedAnswer Enter(const std::string& text);
   static TScriptedAnswer Cancel();
   static TScriptedAnswer Choose(TColor color);
+  TScriptedAnswer& During(std::function<void()> action) {
+    While = std::move(action);
+    return *this;
+  }
 };
 
 class TScriptedPrompts {

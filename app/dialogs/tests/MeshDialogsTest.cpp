@@ -119,7 +119,38 @@ class MeshDialogsTest : public DialogProblemTest<TMeshProblem> {
     Mark();
   }
   std::size_t Meshes() const { return problem->BoundaryModel()->Boundaries().size(); }
+  // The error boxes of what a mesh command could not mesh land here.
+  TScriptedPrompts prompts;
 };
+
+// Divisions that make no element are refused in a box naming the surface, and the good mesh the
+// surface had stays.
+TEST_F(MeshDialogsTest, DivisionsThatMakeNoElementAreRefusedInABoxAndTheGoodMeshStays) {
+  MeshAll();
+  const auto elements = [this](const char* name) {
+    TBoundaryArray sets;
+    for (TBaseBoundaryElements* b : problem->BoundaryModel()->Boundaries())
+      if (b->Target() == Surface(name)) sets.push_back(b);
+    return sets.size() == 1 ? sets[0]->ElementsCount() : -1;
+  };
+  ASSERT_EQ(elements("S2"), 4);
+  for (const char* division : {"-1", "0"}) {
+    SCOPED_TRACE(division);
+    auto dialog = Make<TFSingleSurfaceMesh>();
+    dialog->show();
+    dialog->FrameGetSurface->SetTheObject(Surface("S2"));
+    for (const char* e : {"LabeledEditDiv1", "LabeledEditDiv2", "LabeledEditDiv3", "LabeledEditDiv4"})
+      SetText(*dialog, e, division);
+    prompts.Clear();
+    Press(*dialog, "ButtonCreatePlus");
+    const auto records = prompts.Records();
+    ASSERT_EQ(records.size(), 1u) << "the refusal is told";
+    EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
+    EXPECT_NE(records[0].Text.find("\"S2\""), std::string::npos) << records[0].Text;
+    EXPECT_NE(records[0].Text.find("make no element"), std::string::npos) << records[0].Text;
+    EXPECT_EQ(elements("S2"), 4) << "the good mesh stays";
+  }
+}
 
 TEST_F(MeshDialogsTest, ParameterFrameAndListsStartAsTheUserExpects) {
   auto multiple = Make<TFMultipleSurfaceMesh>();

@@ -9,9 +9,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "CoordinateSystems.h"
 #include "DialogTestKit.h"
+#include "Results.Trajectories.h"
 #include "UnitFDeleteResults.h"
 #include "UnitFPlotResult.h"
 #include "UnitFPrintResults.h"
@@ -33,6 +35,13 @@ class TFakeOperations : public TResultOperations {
   TStringArray Plotted;  // name, label, plot style, boundary style
   bool AllDeleted = false;
 
+  std::vector<std::unique_ptr<TBaseResult>> Paths;  // trajectory results: no field values
+
+  void AddPaths(const std::string& name) {
+    auto r = std::make_unique<TParticleTrajectories>();
+    r->Create(name, NewObject<TCartesianSystem>());
+    Paths.push_back(std::move(r));
+  }
   TResult* Add(const std::string& name, bool withNodes = true) {
     auto r = std::make_unique<TResult>();
     r->Create(name, NewObject<TCartesianSystem>());
@@ -54,6 +63,7 @@ class TFakeOperations : public TResultOperations {
   TResultArray GetResults() override {
     TResultArray all;
     for (auto& r : Owned) all.push_back(r.get());
+    for (auto& r : Paths) all.push_back(r.get());
     return all;
   }
   void PlotResult(const std::string& name, const std::string& label, const std::string& plotStyle,
@@ -68,13 +78,19 @@ class TFakeOperations : public TResultOperations {
     AllDeleted = true;
     Owned.clear();
   }
-  TStringArray ResultDetails(const TStringArray& names) override { return names; }
+  std::size_t DetailLines = 0;  // when set, the details are that many numbered lines
+  TStringArray ResultDetails(const TStringArray& names) override {
+    if (DetailLines == 0) return names;
+    TStringArray lines;
+    for (std::size_t i = 0; i < DetailLines; ++i) lines.push_back(std::to_string(i));
+    return lines;
+  }
   TResultArray GetResultsByNames(const TStringArray& names) override {
     TResultArray found;
     for (const std::string& n : names)
-      for (auto& r : Owned)
+      for (TBaseResult* r : GetResults())
         if (r->Name() == n) {
-          found.push_back(r.get());
+          found.push_back(r);
           break;
         }
     return found;
@@ -250,6 +266,25 @@ TEST_F(PrintResultsTest, ExportWithNothingSelectedAsksForNoFile) {
   EXPECT_TRUE(fPrompts.Records().empty());
 }
 
+// The FEM file holds values on element sets: Export to FEM is offered only when every chosen
+// result is a field result.
+TEST_F(PrintResultsTest, ExportToFEMIsOfferedOnlyForFieldResults) {
+  fOperations.Add("Field");
+  fOperations.AddPaths("Paths");
+  fForm.RefreshResults();
+  ASSERT_EQ(fForm.ListBoxResults->count(), 2);
+  const struct {
+    std::vector<int> rows;
+    bool offered;
+  } cases[] = {{{}, false}, {{0}, true}, {{1}, false}, {{0, 1}, false}};
+  for (const auto& c : cases) {
+    fForm.ListBoxResults->clearSelection();
+    for (int row : c.rows) fForm.ListBoxResults->item(row)->setSelected(true);
+    fForm.UpdateExportState();
+    EXPECT_EQ(fForm.ExporttoFEM1->isEnabled(), c.offered) << c.rows.size();
+  }
+}
+
 TEST_F(PrintResultsTest, FailedExportWarns) {
   fOperations.Add("Empty", false);
   fForm.RefreshResults();
@@ -260,7 +295,7 @@ TEST_F(PrintResultsTest, FailedExportWarns) {
   const auto records = fPrompts.Records();
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].Kind, TPromptKind::pkSaveFile);
-  EXPECT_EQ(records[1].Text, "Could not export results.");
+  EXPECT_EQ(records[1].Text, "Could not export results.\rThe results hold no node or no element: the file has none.");
   EXPECT_EQ(records[1].Icon, TPromptIcon::piWarning);
   EXPECT_TRUE(std::filesystem::exists(file));
   std::filesystem::remove(file);
@@ -284,6 +319,24 @@ TEST_F(PrintResultsTest, PrintShowsTheDetailsOfTheSelectedResults) {
   ASSERT_NE(window, nullptr);
   // The fake's details are the names asked for, one line each.
   EXPECT_EQ(window->RichEdit->toPlainText().split('\n', Qt::SkipEmptyParts), (QStringList{"A", "C"}));
+  window->close();
+}
+
+// The details of a large result are shown up to a limit, and the last line says how many more
+// there are: a text window would lay out a million lines for many seconds.
+TEST_F(PrintResultsTest, PrintShowsTheDetailsUpToALimitAndSaysHowManyMore) {
+  fOperations.Add("A");
+  fOperations.DetailLines = TFPrintResults::MaxShownLines + 7;
+  fForm.RefreshResults();
+  fForm.ListBoxResults->item(0)->setSelected(true);
+  fForm.Print1->trigger();
+  TFTextEditor* window = OpenTextWindow("Result printing");
+  ASSERT_NE(window, nullptr);
+  const QStringList shown = window->RichEdit->toPlainText().split('\n');
+  ASSERT_EQ(std::size_t(shown.size()), TFPrintResults::MaxShownLines + 1);
+  EXPECT_EQ(shown[0], "0");
+  EXPECT_EQ(shown[shown.size() - 2].toStdString(), std::to_string(TFPrintResults::MaxShownLines - 1));
+  EXPECT_EQ(shown.back(), "... and 7 more lines, not shown.");
   window->close();
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "UnitMainMenuY.Menu.h"
@@ -102,6 +103,21 @@ TEST(ShortInstructions, NameNoEntryTheMenuHides) {
     if (entry.Flags & mmfHidden) {
       EXPECT_EQ(text.find(ShownCaption(entry.Caption)), std::string::npos) << ShownCaption(entry.Caption);
     }
+  }
+}
+
+// A new problem has neither a boundary nor a measuring model: their menus stay greyed until the
+// Problem menu loads one, and the instructions say so before they send the user into either menu.
+TEST(ShortInstructions, LoadTheBoundaryAndMeasuringModelsBeforeTheirMenus) {
+  const std::string text = InstructionsText();
+  ASSERT_FALSE(text.empty()) << VELTRAY_INSTRUCTIONS;
+  const std::pair<const char*, const char*> menus[] = {{"Boundary Model > ", "Problem > Load Boundary Model"},
+                                                       {"Measuring Model > ", "Problem > Load Measuring Model"}};
+  for (const auto& [menu, load] : menus) {
+    SCOPED_TRACE(menu);
+    const std::size_t used = text.find(menu);
+    ASSERT_NE(used, std::string::npos);
+    EXPECT_LT(text.find(load), used);
   }
 }
 

@@ -1,8 +1,11 @@
 // The file, system, problem, tools and help commands of the main form, driven through their
 // actions with scripted file dialogs.
+#include <QApplication>
 #include <QLabel>
+#include <QRect>
 #include <QPlainTextEdit>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -387,6 +390,96 @@ TEST_F(ProblemActions, ProblemsMaterialManagerWorksOnTheCurrentProblem) {
   form->ApplicationEvents1Idle();
   Action("ActionMaterialModelManager")->trigger();
   EXPECT_EQ(script.Runs(), 1) << "shown modally";
+  SetCurrentProblemMaterials(nullptr);
+}
+
+// Problem Options refuses a photon count below 1 with a message and writes none of its fields.
+TEST_F(ProblemActions, OptionsRefuseCountsBelowOneAndWriteNothing) {
+  const struct {
+    const char* field;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"LabeledEditTotalGamma", "-5", "Total Viziv Count must be at least 1 (it is -5)."},
+      {"LabeledEditTotalGamma", "0", "Total Viziv Count must be at least 1 (it is 0)."},
+      {"LabeledEditStepGamma", "0", "Step Viziv Count must be at least 1 (it is 0)."},
+  };
+  TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+  const Int64 total = problem->TotalGammaCount();
+  const std::int32_t step = problem->StepGammaCount();
+  TScriptedPrompts prompts;
+  TModalScript script;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    prompts.Clear();
+    script.Next([&c](TModalRun& run) {
+      run.Fill("RichEditDescription", "Changed");
+      run.Fill(c.field, c.text);
+      run.Press("ButtonApply");
+    });
+    Action("ActionOptions")->trigger();
+    const auto records = prompts.Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
+    EXPECT_EQ(records[0].Text, c.message);
+    EXPECT_EQ(problem->TotalGammaCount(), total);
+    EXPECT_EQ(problem->StepGammaCount(), step);
+    EXPECT_NE(problem->Description(), "Changed") << "nothing is written";
+  }
+  EXPECT_TRUE(script.Failures().empty());
+}
+
+// The main inspector stays on top of the other windows: a dialog or tool window opened under it
+// would seem not to open. They open beside it.
+TEST_F(ProblemActions, DialogsAndToolWindowsOpenBesideTheInspector) {
+  MakeProblem(TLevel::Geometry);
+  TFInspector* inspector = TMainMenuVeltra::MainInspector();
+  ASSERT_NE(inspector, nullptr);
+  inspector->show();
+  const QRect taken = inspector->frameGeometry();
+  TModalScript script;
+  QRect shown;
+  script.Next([&shown](TModalRun& run) {
+    shown = run.Form().frameGeometry();
+    run.Press("ButtonCancel");
+  });
+  Action("ActionOptions")->trigger();
+  EXPECT_EQ(script.Runs(), 1);
+  EXPECT_FALSE(shown.intersects(taken)) << "Problem Options under the inspector";
+
+  Action("ActionMaterialManager")->trigger();
+  TFMaterialManager* manager = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<TFMaterialManager*>(widget); m && m->isVisible()) manager = m;
+  ASSERT_NE(manager, nullptr);
+  EXPECT_FALSE(manager->frameGeometry().intersects(taken)) << "the material manager under the inspector";
+  manager->close();
+  EXPECT_TRUE(script.Failures().empty());
+}
+
+// A save of the problem's material model that fails is told with the file and the reason.
+TEST_F(ProblemActions, AFailedSaveOfTheProblemsMaterialModelIsToldWithTheFileAndTheReason) {
+  InstallProblemMaterialOperations();
+  TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+  ASSERT_TRUE(problem->LoadMaterialModel());
+  const std::filesystem::path blocked = std::filesystem::path(folder->Path()) / "Box.mmdl";
+  std::filesystem::remove_all(blocked);
+  std::filesystem::create_directory(blocked);
+  TScriptedPrompts prompts;
+  TModalScript script;
+  script.Next([](TModalRun& run) {
+    run.Press("Button1");
+    run.Form().close();
+  });
+  form->ApplicationEvents1Idle();
+  Action("ActionMaterialModelManager")->trigger();
+  EXPECT_EQ(script.Runs(), 1);
+  const auto records = prompts.Records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
+  EXPECT_NE(records[0].Text.find(blocked.string()), std::string::npos) << records[0].Text;
+  EXPECT_NE(records[0].Text.find("Is a directory"), std::string::npos) << records[0].Text;
+  EXPECT_TRUE(script.Failures().empty());
   SetCurrentProblemMaterials(nullptr);
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -106,7 +107,7 @@ TEST_F(SolutionActionsTest, SolveOfAProblemThatCannotBeSolvedSaysFailedInRedAndG
   ExpectOneTaskWithMainWindowsDisabled("Problem solution");
   const TShownMessage m = OnlyMessage();
   EXPECT_EQ(m.Caption, "Solution");
-  EXPECT_EQ(m.Text, "Solution failed");
+  EXPECT_EQ(m.Text, "Solution failed\nNo Solid in model") << "the first reason";
   EXPECT_FALSE(m.Success);
   EXPECT_NE(LogText().find("...SOLUTION FAILED."), std::string::npos) << "the reasons are in the log";
 }
@@ -242,8 +243,11 @@ TEST_P(TotalSolutionTest, ReportsSolveAndSaveTogetherAndShutsDownWhenAskedWhatev
   ExpectOneTaskWithMainWindowsDisabled("Total Solution");
   const TShownMessage m = OnlyMessage();
   EXPECT_EQ(m.Caption, "Solution");
-  EXPECT_EQ(m.Text, c.text);
+  EXPECT_EQ(m.Text.substr(0, std::string(c.text).size()), c.text);
   EXPECT_EQ(m.Success, std::string(c.text) == "Total Solution succeeded");
+  // A save that failed names the file and the reason.
+  EXPECT_EQ(m.Text.find(problemFile.string()) != std::string::npos, c.save && c.saveBlocked) << m.Text;
+  EXPECT_EQ(m.Text.find("Is a directory") != std::string::npos, c.save && c.saveBlocked) << m.Text;
   EXPECT_EQ(problem->TotalSolutionOptions().SaveAfter, c.save);
   EXPECT_TRUE(problem->TotalSolutionOptions().EnforceLogFile);
   EXPECT_EQ(fs::is_regular_file(problemFile), c.save && !c.saveBlocked);
@@ -252,7 +256,8 @@ TEST_P(TotalSolutionTest, ReportsSolveAndSaveTogetherAndShutsDownWhenAskedWhatev
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TotalSolutionTest,
-    ::testing::Values(TTotalCase{"UnsolvableWithShutdown", false, false, true, false, "Total Solution failed"},
+    ::testing::Values(TTotalCase{"UnsolvableWithShutdown", false, false, true, false,
+                                 "Total Solution failed\nNo Solid in model"},
                       TTotalCase{"SolvedAndSaved", true, true, false, false, "Total Solution succeeded"},
                       TTotalCase{"SolvedButTheSaveFails", true, true, false, true, "Total Solution failed"},
                       TTotalCase{"SolvedWithShutdown", true, false, true, false, "Total Solution succeeded"}),
@@ -304,7 +309,7 @@ TEST_P(WarnedSolutionTest, TheEndWindowSaysThatTheRunWarnedAndWhereTheWarningsAr
   for (TFMessage* shown : Messages()) delete shown;
   problem->SetTotalGammaCount(0);
   Trigger("ActionSolve");
-  EXPECT_EQ(OnlyMessage().Text, "Solution failed");
+  EXPECT_EQ(OnlyMessage().Text, "Solution failed\nTotal Viziv count must be at least 1 (it is 0).");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -319,6 +324,51 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Total Solution succeeded\nWith 2 warnings, written in the information log:\n"
                                   "System > Log > Show Information Log Window"}),
     [](const ::testing::TestParamInfo<TWarnedCase>& info) { return std::string(info.param.name); });
+
+// A solve the set-up refuses names the first reason in its end window: the information log that
+// holds it is hidden by default.
+struct TRefusedCase {
+  const char* name;
+  std::function<void(SolutionTest&, TProbeProblem*&)> make;
+  const char* text;
+};
+
+void PrintTo(const TRefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedSolutionTest : public SolutionActionsTest, public ::testing::WithParamInterface<TRefusedCase> {
+ public:
+  TProbeProblem* Solvable() { return MakeSolvableProblem(); }
+  TProbeProblem* Empty() { return MakeEmptyProblem(); }
+};
+
+TEST_P(RefusedSolutionTest, TheEndWindowNamesTheFirstReason) {
+  const TRefusedCase& c = GetParam();
+  c.make(*this, problem);
+  Trigger("ActionSolve");
+  const TShownMessage m = OnlyMessage();
+  EXPECT_EQ(m.Text, c.text);
+  EXPECT_FALSE(m.Success);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedSolutionTest,
+    ::testing::Values(
+        TRefusedCase{"NoPhoton",
+                     [](SolutionTest& t, TProbeProblem*& p) {
+                       p = static_cast<RefusedSolutionTest&>(t).Solvable();
+                       p->SetTotalGammaCount(0);
+                     },
+                     "Solution failed\nTotal Viziv count must be at least 1 (it is 0)."},
+        TRefusedCase{"NoSolid",
+                     [](SolutionTest& t, TProbeProblem*& p) { p = static_cast<RefusedSolutionTest&>(t).Empty(); },
+                     "Solution failed\nNo Solid in model"},
+        TRefusedCase{"NoMesh",
+                     [](SolutionTest& t, TProbeProblem*& p) {
+                       p = static_cast<RefusedSolutionTest&>(t).Solvable();
+                       ASSERT_TRUE(p->RemoveSurfaceMesh(true));
+                     },
+                     "Solution failed\nNo Boundary elements for solid Source"}),
+    [](const ::testing::TestParamInfo<TRefusedCase>& info) { return std::string(info.param.name); });
 
 // A total solution that saved the problem leaves nothing to ask about: the close after it asks
 // nothing. One that did not save asks as before.

@@ -1,10 +1,13 @@
 // Work on a problem that was not saved is offered for saving before New Problem, Open and closing
 // the main window throw it away; what counts as a change is read from the form notifications.
 #include <QApplication>
+#include <QCoreApplication>
+#include <QWindow>
 #include <QComboBox>
 #include <QTableWidget>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -270,6 +273,91 @@ TEST_F(UnsavedWork, EveryEditOfTheProblemsOwnPropertiesIsAskedAboutAndCancelKeep
   }
   EXPECT_EQ(script.Runs(), 2 * static_cast<int>(std::size(edits)) - 1);
   EXPECT_TRUE(script.Failures().empty());
+}
+
+// The window manager's close of the main window while File > Exit's question is up (the close
+// button pressed again) belongs to that question: Cancel keeps the window on the screen, the
+// problem and its change, which the next close asks about again.
+TEST_F(UnsavedWork, ACloseRequestWhileTheExitQuestionIsUpIsTakenByTheQuestion) {
+  if (!WindowSystemTitlesReadable()) GTEST_SKIP() << "the close request goes through an X server";
+  form->show();
+  TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+  const qint64 pid = QCoreApplication::applicationPid();
+  const std::string title = WindowSystemTitle(*form);
+  const auto onScreen = [&] {
+    const auto titles = ProgramWindowTitles(pid);
+    return std::find(titles.begin(), titles.end(), title) != titles.end();
+  };
+  ASSERT_TRUE(WaitUntil(onScreen, 10000));
+
+  TScriptedPrompts prompts;
+  bool sent = false;
+  prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paCancel).During([&] { sent = SendWindowManagerClose(*form); }));
+  Action("ActionExit")->trigger();
+  ServePostedEvents();
+
+  ASSERT_TRUE(sent) << "the close request did not come through the X server";
+  ASSERT_EQ(prompts.Records().size(), 1u);
+  EXPECT_TRUE(form->isVisible());
+  ASSERT_TRUE(form->windowHandle() && form->windowHandle()->handle()) << "the main window was destroyed";
+  EXPECT_TRUE(onScreen()) << "the main window is not on the screen";
+  EXPECT_EQ(ProblemManager()->Problem(), problem);
+  prompts.Clear();
+  prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paCancel));
+  EXPECT_FALSE(form->QuerySaveChanges()) << "the change is still unsaved";
+  EXPECT_EQ(prompts.Records().size(), 1u);
+}
+
+// A whole save that fails is told in an error box naming the file and the reason, and the work
+// stays unsaved. A folder in the place of the problem file stops the save for every user, a
+// privileged one too.
+TEST_F(UnsavedWork, AFailedSaveIsToldInABoxAndTheWorkStaysUnsaved) {
+  struct TCase {
+    const char* what;
+    const char* action;
+    const char* blocked;  // the file a folder stands in for
+    std::function<void(TScriptedPrompts&)> answers;
+    bool asked;  // the close question comes first
+  };
+  const fs::path wall = fs::path(folder->Path()) / "Wall.gprm";
+  const TCase cases[] = {
+      {"File > Save", "ActionSave", "Box.gprm", [](TScriptedPrompts&) {}, false},
+      {"File > Save As", "ActionSaveAs", "Wall.gprm",
+       [&](TScriptedPrompts& p) {
+         p.Answer(TScriptedAnswer::Enter(wall.string()));
+         p.Answer(TScriptedAnswer::Press(TPromptAnswer::paYes));  // replace what is there
+       },
+       false},
+      {"Yes to the close question", "ActionExit", "Box.gprm",
+       [](TScriptedPrompts& p) { p.Answer(TScriptedAnswer::Press(TPromptAnswer::paYes)); }, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    form->show();
+    for (const char* name : {"Box.gprm", "Wall.gprm"}) fs::remove_all(fs::path(folder->Path()) / name);
+    TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+    const fs::path blocked = fs::path(folder->Path()) / c.blocked;
+    fs::create_directory(blocked);
+    TScriptedPrompts prompts;
+    c.answers(prompts);
+    Action(c.action)->trigger();
+
+    const auto records = prompts.Records();
+    ASSERT_FALSE(records.empty()) << "the failed save said nothing";
+    const TPromptRecord& box = records.back();
+    EXPECT_EQ(box.Icon, TPromptIcon::piError);
+    EXPECT_NE(box.Text.find(blocked.string()), std::string::npos) << box.Text;
+    EXPECT_NE(box.Text.find("Is a directory"), std::string::npos) << box.Text;
+    if (c.asked) {
+      EXPECT_EQ(records[0].Text, "Save changes to problem \"Box\"?");
+    }
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(ProblemManager()->Problem(), problem);
+    prompts.Clear();
+    prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paCancel));
+    EXPECT_FALSE(form->QuerySaveChanges()) << "the work is still unsaved";
+    fs::remove_all(blocked);
+  }
 }
 
 TEST(UnsavedWorkTracker, ModelChangesMarkAndANewProblemClears) {
