@@ -176,7 +176,7 @@ TEST_F(BoundaryProblemTest, ASolidMeshThatDoesNotCoverItsSolidIsNamed) {
                                                 "1");
   };
   EXPECT_TRUE(mesh("8", "1"));
-  EXPECT_NE(bvp->MeshRefusal().find("Boundary of solid Ball does not cover its surfaces"), std::string::npos)
+  EXPECT_NE(bvp->MeshRefusal().find("of solid Ball is not covered by its elements"), std::string::npos)
       << bvp->MeshRefusal();
   EXPECT_TRUE(mesh("16", "16"));
   EXPECT_EQ(bvp->MeshRefusal(), "");

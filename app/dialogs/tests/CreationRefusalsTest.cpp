@@ -198,15 +198,15 @@ TEST_F(CreationRefusals, EveryDialogShowsTheReasonInABoxAndComesBackAsTheUserLef
          return d;
        },
        "No selected object \"SURFACE\" found."},
-      {"custom parametric solid: a negative width",
+      {"custom parametric solid: a width that is no number",
        [this] {
          auto* d = Make<TFCreateCustomParametricSolid>();
          d->show();
          d->ComboBoxMaterial->setEditText("Lead");
-         d->FrameParameters1->StringGridParameters->SetCells(2, 1, "-1");
+         d->FrameParameters1->StringGridParameters->SetCells(2, 1, "abc");
          return d;
        },
-       "is not positive"},
+       "Unknown function \"abc\""},
       {"parametric solid: a face that does not compile",
        [this] {
          auto* d = Make<TFCreateParametricSolid>();
