@@ -66,6 +66,8 @@ bool TFUniformSolidSurfaceMesh::CreateMesh(TObject*&) {
   TBoundaryProblem* problem = CurrentBoundaryProblem();
   if (!problem) return false;
   const bool ok = MeshSelectedSolids(*problem);
+  // Create hid the dialog before it asked: a refusal brings it back as it was left.
+  if (!ok && !problem->MeshRefusal().empty() && !isVisible()) show();
   RefreshSolidsSelected();
   UpdateVisualState();
   ShowMeshRefusal(*problem);

@@ -959,12 +959,18 @@ int TBoundaryModel::CreateSelectedSolidsUniformSurfaceMesh(const std::string& El
   error.clear();
   fUnmeshed.clear();
   if (!CheckGeometryAssociated(error)) return 0;
-  SelectSurfacesOfSelectedSolids();
-  TGeomObjectArray all;
-  if (GeometrySurfaces(all, error) == 0) return 0;
+  // A count that makes no element is refused before the solids' selection is handed to their
+  // surfaces, so that the user can try another count on the same solids.
   TFloat value = 0;
   if (!CountValue(Translator(), totalelementcount, value, error)) return 0;
   const TFloat N = std::nearbyint(value);
+  if (!(N >= 1)) {
+    error = "Element count must be at least 1.";
+    return 0;
+  }
+  SelectSurfacesOfSelectedSolids();
+  TGeomObjectArray all;
+  if (GeometrySurfaces(all, error) == 0) return 0;
   TSurfaceArray surfaces;
   TFloat S = 0;
   for (TGeomObject* o : all)
@@ -988,9 +994,7 @@ int TBoundaryModel::CreateSelectedSolidsUniformSurfaceMesh(const std::string& El
     const TSurfaceDivisions& d = divisions[i];
     std::string message;
     bool made = false;
-    if (!(N >= 1))
-      message = "Element count must be at least 1.";
-    else if (unit != smuTriangle && unit != smuQuad)
+    if (unit != smuTriangle && unit != smuQuad)
       message = "Mesh unit not supported by uniform mesh " + Quoted(MeshUnit) + ".";
     else if (surface->SurfaceArea() == 0)
       made = true;  // a face of no area (an axis, a pole) bounds nothing: there is nothing to mesh

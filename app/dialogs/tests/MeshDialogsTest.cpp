@@ -257,7 +257,7 @@ TEST_F(MeshDialogsTest, EveryCreateHandsItsTextsToItsOperation) {
       {"solids uniform", solids, none, "ButtonCreatePlus", true,
        "Error : Could not create uniform mesh for selected objects (SURFACE) by 1000 Quad", true},
       {"solids zero curvature", zeroSolids, none, "ButtonCreate", true,
-       "Error : Could not create zero curvature mesh for selected objects (SURFACE) by 5 Quad", false},
+       "Error : Could not create zero curvature mesh for selected objects (SURFACE) by 5 Quad", true},
       {"single surface", single,
        [this](TFBoundary& f) {
          static_cast<TFSingleSurfaceMesh&>(f).FrameGetSurface->SetTheObject(Surface("S2"));
@@ -538,6 +538,32 @@ TEST_F(MeshDialogsTest, SelectSolidsOffersSolidsOnlyAndTheirFacesAreMeshed) {
     EXPECT_EQ(Meshes(), 6u) << "one mesh per face of the box";
     EXPECT_TRUE(dialog->isVisible());
   }
+}
+
+// An element count that makes no element is told in a box; the solids stay selected and the
+// dialog stays for another count.
+TEST_F(MeshDialogsTest, AnElementCountThatMakesNoElementIsToldAndKeepsTheSelection) {
+  auto* box = NewGeomObject<TParametricParallelepiped>(nullptr, TStringArray{"1", "1", "1"});
+  box->SetName("BOX1");
+  ASSERT_TRUE(problem->AddExternalGeometryObject(box));
+  for (const char* count : {"-5", "0"})
+    for (const char* button : {"ButtonCreate", "ButtonCreatePlus"}) {
+      SCOPED_TRACE(std::string(count) + ", " + button);
+      box->SetSelected(true);
+      auto dialog = Make<TFUniformSolidSurfaceMesh>();
+      dialog->show();
+      SetText(*dialog, "LabeledEditCount", count);
+      prompts.Clear();
+      Press(*dialog, button);
+      const auto records = prompts.Records();
+      ASSERT_EQ(records.size(), 1u) << "the refusal is told";
+      EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
+      EXPECT_EQ(Meshes(), 0u);
+      EXPECT_TRUE(box->Selected()) << "the solid stays selected";
+      EXPECT_EQ(dialog->LabelSelected->text(), "1");
+      EXPECT_TRUE(dialog->isVisible()) << "the dialog stays for another count";
+      EXPECT_EQ(dialog->LabeledEditCount->text().toStdString(), count);
+    }
 }
 
 TEST_F(MeshDialogsTest, WithoutABoundaryProblemTheMaintenanceButtonsOnlyClose) {
