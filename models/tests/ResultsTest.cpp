@@ -383,6 +383,17 @@ class ResultModelTest : public ResultFileTest {
     return std::unique_ptr<TResultModel>(
         static_cast<TResultModel*>(NewModel(TResultModel::StaticClass(), nullptr)));
   }
+  // The bytes of a good file of one scalar result "Heat", written by the model itself.
+  veltra::test::TBytes GoodHeatFile() {
+    auto m = NewResultModel();
+    m->AddResult(ScalarResult("Heat", pqTemperature, {0, 0.25, 1, 0.5}).release());
+    std::string error;
+    TBaseModel* model = m.release();
+    const bool saved = TBaseModel::UnLoadModel(true, false, PathOf("good.rmdl"), model, error);
+    TModelHolder hold(model);
+    EXPECT_TRUE(saved) << error;
+    return ReadFile(PathOf("good.rmdl"));
+  }
 };
 
 TEST_F(ResultModelTest, NamesAreFoundExactlyAndTestedAsPrefixes) {
@@ -566,13 +577,9 @@ TEST_F(ResultModelTest, AResultModelFileRedrawsAsSavedAndEachResultSavesAgainByt
 // stored twice as well (it would hand out every set twice).
 TEST_F(ResultModelTest, DamagedResultFilesAreRefused) {
   using veltra::test::TBytes;
-  auto m = NewResultModel();
-  m->AddResult(ScalarResult("Heat", pqTemperature, {0, 0.25, 1, 0.5}).release());
   std::string error;
-  TBaseModel* model = m.release();
-  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("good.rmdl"), model, error)) << error;
-  TModelHolder hold(model);
-  const TBytes good = ReadFile(PathOf("good.rmdl"));
+  const TBytes good = GoodHeatFile();
+  ASSERT_FALSE(good.empty());
   // The result's last value is its "Elements" list: the list, the result's end, the model's list
   // end, the model's end and the file's end follow one another.
   const TBytes end = veltra::test::StringItem("_ENDOFD_");
@@ -598,13 +605,9 @@ TEST_F(ResultModelTest, DamagedResultFilesAreRefused) {
 TEST_F(ResultModelTest, ANonFiniteDisplaySettingRefusesTheFile) {
   using veltra::test::TByteBuilder;
   using veltra::test::TBytes;
-  auto m = NewResultModel();
-  m->AddResult(ScalarResult("Heat", pqTemperature, {0, 0.25, 1, 0.5}).release());
   std::string error;
-  TBaseModel* model = m.release();
-  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("good.rmdl"), model, error)) << error;
-  TModelHolder hold(model);
-  const TBytes good = ReadFile(PathOf("good.rmdl"));
+  const TBytes good = GoodHeatFile();
+  ASSERT_FALSE(good.empty());
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   const struct {
     const char* key;
