@@ -18,6 +18,7 @@
 
 #include "BVP.Problem.h"
 #include "DamagedModelFiles.h"
+#include "Geometry.Elemented.h"
 #include "Geometry.Points.h"
 #include "IO.Untyped.h"
 #include "Log.h"
