@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <string>
@@ -48,9 +49,11 @@ inline bool StringItemAt(const TBytes& bytes, std::size_t at, std::string& text)
 
 // The object records (class name to end item) that the files hold inside other records or lists, the
 // first of each class, keyed by class name. Where a record ends is found by reading it with its
-// class's own reader from a file of its own in folder.
-inline std::map<std::string, TBytes> NestedObjectRecords(const std::vector<TBytes>& files,
-                                                         const std::filesystem::path& folder) {
+// class's own reader from a file of its own in folder; release frees what was read (an object read
+// alone may own more than its destructor frees: a geometry object's generated objects).
+inline std::map<std::string, TBytes> NestedObjectRecords(
+    const std::vector<TBytes>& files, const std::filesystem::path& folder,
+    const std::function<void(TObject*)>& release = [](TObject* object) { Free(object); }) {
   std::map<std::string, TBytes> records;
   const TBytes end = StringItem("_ENDOFD_");
   for (const TBytes& file : files) {
@@ -73,7 +76,7 @@ inline std::map<std::string, TBytes> NestedObjectRecords(const std::vector<TByte
       const bool read = TUntypedDataIO::TryReadObjectByClass(io, FindStoredClass, object);
       const std::size_t length = alone.size() - 54 - std::size_t(io.BytesLeft());
       io.Close();
-      Free(object);
+      release(object);
       if (!read || length < end.size() ||
           !std::equal(end.begin(), end.end(), file.begin() + std::ptrdiff_t(at + length - end.size())))
         continue;

@@ -15,6 +15,7 @@
 #include "CoordinateSystems.h"
 #include "GammaProblemTestSupport.h"
 #include "Log.h"
+#include "Geometry.h"
 #include "Geometry.Lines.h"
 #include "Geometry.ParametricSolids.h"
 #include "Geometry.Points.h"
@@ -126,7 +127,12 @@ TEST_F(UnknownKeys, AnUnknownKeyOfAnyValueTheStoreWritesLeavesEveryFileAsItWas) 
   std::vector<TBytes> files;
   for (const std::string& m : models) files.push_back(FileBytes(m));
   files.push_back(FileBytes(problemFile));
-  auto records = test::NestedObjectRecords(files, dir);
+  // A geometry object read alone frees its generated objects only when told to (in a model, the
+  // model owns them).
+  auto records = test::NestedObjectRecords(files, dir, [](TObject* object) {
+    if (auto* geom = AsClass<TGeomObject>(object)) geom->SetDestroyGenerated(true);
+    Free(object);
+  });
   // A whole model is a record of the classes above, each of which is put in on its own.
   std::erase_if(records, [](const auto& record) { return FindModelClass(record.first) != nullptr; });
   // Coordinate systems, translators, plot meshes, plot parameters, mesh parameters, conditions,
