@@ -132,9 +132,9 @@ ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "$filtered_labels" \
 # the leak check but still under AddressSanitizer and UBSan.
 phase "sanitizer tests of the windows ($asan)"
 gui_labels="$(labels "${gui_tests[@]}")"
-gl_screen='^(OGLHost|ScreenWindow|ScaleFrame|ScenaraStartupPicture)\.|^(CommandLines/)?ScenaraStartup\.|^ViewerWindow\.(ReadingFitsTheViewToTheModel|ObjectPropertiesInspectEveryObjectUntilTheViewerCloses|ASecondaryViewerFreesItsInspectorOnlyAfterClosing)$'
-# Scenara's start-up tests show its main window, and with it the viewer's OpenGL screen, before a
-# file that does not read is told in a box.
+gl_screen='^(OGLHost|ScreenWindow|ScaleFrame|ScenaraStartupPicture)\.|^(CommandLines/)?ScenaraStartup\.|^ViewerWindow\.'
+# Scenara's start-up tests and the viewer window's tests show the viewer, and with it its OpenGL
+# screen (a file that does not read is told in a box once the window shows).
 # The main window shows its OpenGL main screen, and the test that starts the three programs as
 # processes starts two with an OpenGL screen: every test of the main window but those of the
 # splash, the About window and the change tracker.
