@@ -117,19 +117,19 @@ std::string NormalizedFormulaText(std::string_view text) {
   return s;
 }
 
-bool TryTextToNumber(std::string_view text, TFloat& value) {
+TNumberReading ReadNumberText(std::string_view text, TFloat& value) {
   std::size_t i = 0, n = text.size();
   bool negative = false;
   if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   std::size_t mantissa = i;
   std::size_t intDigits = 0;
   while (i < n && IsDigitChar(text[i])) ++i, ++intDigits;
-  if (intDigits == 0) return false;
+  if (intDigits == 0) return nrNoNumber;
   if (i < n && text[i] == FormatSettings.DecimalSeparator) {
     ++i;
     std::size_t frac = 0;
     while (i < n && IsDigitChar(text[i])) ++i, ++frac;
-    if (frac == 0) return false;
+    if (frac == 0) return nrNoNumber;
   }
   std::size_t mantissaEnd = i;
   long long exponent = 0;
@@ -142,10 +142,10 @@ bool TryTextToNumber(std::string_view text, TFloat& value) {
       if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
       ++i, ++ed;
     }
-    if (ed == 0) return false;
+    if (ed == 0) return nrNoNumber;
     if (eneg) exponent = -exponent;
   }
-  if (i != n) return false;
+  if (i != n) return nrNoNumber;
   TFloat v = 0;
   // from_chars reads the point only; the grammar above has already placed the separator.
   std::string digits(text.substr(mantissa));
@@ -153,7 +153,7 @@ bool TryTextToNumber(std::string_view text, TFloat& value) {
     for (char& c : digits)
       if (c == FormatSettings.DecimalSeparator) c = '.';
   auto res = std::from_chars(digits.data(), digits.data() + digits.size(), v, std::chars_format::general);
-  if (res.ptr != digits.data() + digits.size()) return false;
+  if (res.ptr != digits.data() + digits.size()) return nrNoNumber;
   if (res.ec == std::errc::result_out_of_range) {
     // Too large is not a number; too small is zero. Decide by the decimal exponent of the first
     // significant digit.
@@ -169,15 +169,17 @@ bool TryTextToNumber(std::string_view text, TFloat& value) {
       }
       --pos;
     }
-    if (found && lead + exponent > 0) return false;
+    if (found && lead + exponent > 0) return nrOutOfRange;
     v = 0;
   } else if (res.ec != std::errc()) {
-    return false;
+    return nrNoNumber;
   }
-  if (!std::isfinite(v)) return false;
+  if (!std::isfinite(v)) return nrOutOfRange;
   value = negative ? -v : v;
-  return true;
+  return nrNumber;
 }
+
+bool TryTextToNumber(std::string_view text, TFloat& value) { return ReadNumberText(text, value) == nrNumber; }
 
 bool FindConstant(std::string_view text, std::int32_t& index, TFloat& value) {
   for (int i = 0; i < ConstantCount; ++i) {

@@ -58,11 +58,12 @@ enum TFormulaType {
   ftSpecialFunction, ftBoolean, ftPower, ftProduct, ftComposition
 };
 
-// The last two codes are faults of size rather than of form: a text beyond MaxFormulaLength, and a
-// text that reads deeper than MaxFormulaDepth.
+// feNumRange is a number beyond the double range, feNumber a text that starts as a number and breaks
+// its grammar. The last two codes are faults of size rather than of form: a text beyond
+// MaxFormulaLength, and a text that reads deeper than MaxFormulaDepth.
 enum TFormulaError {
   feNone, feEmpty, feWSign, feLBrckt, feMBrckt, feNotTwice, feUnknown, feUnConstr, fePower, feArgLost,
-  feMoreArg, feTooLong, feTooDeep
+  feMoreArg, feNumRange, feNumber, feTooLong, feTooDeep
 };
 
 struct TFormulaAttributes {
@@ -171,6 +172,10 @@ std::string NormalizedFormulaText(std::string_view text);
 // The number conversion of the language: optional sign, digits, optionally "." and digits,
 // optionally E/e and a signed integer; the whole text, finite. Never throws.
 bool TryTextToNumber(std::string_view text, TFloat& value);
+// The same conversion, telling a text of the grammar whose value the double cannot hold (too small
+// reads as zero) from one that is no number at all. The value is set for nrNumber only.
+enum TNumberReading { nrNumber, nrOutOfRange, nrNoNumber };
+TNumberReading ReadNumberText(std::string_view text, TFloat& value);
 
 // Constant number (0..3) and value; false when text is no constant.
 bool FindConstant(std::string_view text, std::int32_t& index, TFloat& value);

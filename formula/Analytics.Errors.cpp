@@ -1,10 +1,12 @@
 #include "Analytics.Errors.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "Conversions.h"
 #include "TextUtils.h"
 
 namespace veltra {
@@ -157,6 +159,19 @@ std::vector<Token> SplitOperands(const Text& t) {
   return tokens;
 }
 
+// An unknown operand that starts as a number and holds only a number's characters was meant as one:
+// it is named as a number, beyond the range or broken, not as a function nobody wrote.
+TFormulaError NumberFault(const std::string& token) {
+  TFloat value;
+  if (ReadNumberText(token, value) == nrOutOfRange) return feNumRange;
+  const auto numberChar = [](char c) {
+    return IsDigit(static_cast<unsigned char>(c)) || c == FormatSettings.DecimalSeparator ||
+           In(static_cast<unsigned char>(c), U"Ee+-");
+  };
+  const bool startsAsNumber = IsDigit(static_cast<unsigned char>(token[0])) || token[0] == FormatSettings.DecimalSeparator;
+  return startsAsNumber && std::all_of(token.begin(), token.end(), numberChar) ? feNumber : feUnknown;
+}
+
 bool TokenFault(const Text& t, const TVariables& variables, const TNamedArrays& arrays,
                 const TNamedMatrices& matrices, TFormulaError& code, std::string& part) {
   std::vector<std::size_t> match, nextOpen;  // made when the first special function needs them
@@ -198,7 +213,7 @@ bool TokenFault(const Text& t, const TVariables& variables, const TNamedArrays& 
                  FindBooleanOperator(name) >= 0 || FindVariableIndex(name, variables, index) ||
                  FindArrayIndex(name, arrays, index) || FindMatrixIndex(name, matrices, index);
     if (!known) {
-      code = feUnknown;
+      code = NumberFault(name);
       return true;
     }
   }
@@ -309,6 +324,8 @@ std::string FormulaErrorMessage(TFormulaError code, const std::string& formula, 
     case fePower: detail = "Wrong part in power construction " + Quoted(part) + "."; break;
     case feArgLost: detail = "Function arguments lost (" + Quoted(part) + ")."; break;
     case feMoreArg: detail = "More Function arguments (" + Quoted(part) + ")."; break;
+    case feNumRange: detail = "Number " + Quoted(part) + " is out of range."; break;
+    case feNumber: detail = "Wrong number " + Quoted(part) + "."; break;
     case feTooLong: return Framed(Shortened(formula), TooLongDetail);
     case feTooDeep: detail = TooDeepDetail; break;
   }

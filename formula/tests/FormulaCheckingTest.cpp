@@ -52,6 +52,16 @@ TEST(FormulaChecking, FirstFaultCodeAndPart) {
       {"sin(x)^(2)", fePower, "n(x)^(2)"},
       {"less((x)^(2):1)", fePower, "(x)^(2):"},
       {"(x)^(x)^(x)", fePower, "(x)^(x)^"},
+      // A number the double cannot hold is no name; nor is a number that breaks the grammar.
+      {"1e309", feNumRange, "1e309"},
+      {"-1e400", feNumRange, "1e400"},
+      {"x*2.5E+999", feNumRange, "2.5E+999"},
+      {"1e", feNumber, "1e"},
+      {"1e+", feNumber, "1e+"},
+      {"1.2.3", feNumber, "1.2.3"},
+      {"x+.5", feNumber, ".5"},
+      {"5.", feNumber, "5."},
+      {"2x", feUnknown, "2x"},  // a name that starts with a digit, not a number
   };
   CheckTables t;
   for (const auto& c : cases) {
@@ -66,7 +76,8 @@ TEST(FormulaChecking, FirstFaultCodeAndPart) {
 TEST(FormulaChecking, SoundTextsPass) {
   const char* sound[] = {"(sin(x))^(2)", "and",         "SPECNONE(1:2)", "-x",
                          "A[x]+M[0][x]", "2.5E-3*x",    "less(((x)^(2)):1)", "less(x:(-1))", "pow(x:2)",
-                         "Pi*E1",        "x[x]",        "NONE(x)",       "x"};
+                         "Pi*E1",        "x[x]",        "NONE(x)",       "x",
+                         "1e-400",       "1.7976931348623157E308"};
   CheckTables t;
   for (const char* text : sound) {
     TFormulaError code;
@@ -105,6 +116,8 @@ TEST(FormulaChecking, MessagesKeepTheirExactWording) {
       {fePower, "n(x)^(2)", "Wrong part in power construction \"n(x)^(2)\"."},
       {feArgLost, "sin", "Function arguments lost (\"sin\")."},
       {feMoreArg, "BesselJ", "More Function arguments (\"BesselJ\")."},
+      {feNumRange, "1e309", "Number \"1e309\" is out of range."},
+      {feNumber, "1.2.3", "Wrong number \"1.2.3\"."},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FormulaErrorMessage(c.code, "f", c.part), "Error in formula " + Quoted("f") + CR + c.detail);

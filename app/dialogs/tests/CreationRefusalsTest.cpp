@@ -101,7 +101,7 @@ TEST_F(CreationRefusals, EveryDialogShowsTheReasonInABoxAndComesBackAsTheUserLef
       {"point: not a number", point("abc"), "abc"},
       {"point: an empty field", point(""), "Empty formula"},
       {"point: 0/0", point("0/0"), "0/0"},
-      {"point: beyond the numbers", point("1e309"), "1e309"},
+      {"point: beyond the numbers", point("1e309"), "Number \"1e309\" is out of range."},
       {"point: too far to be drawn", point("1e300"), "lies too far to be drawn"},
       {"point at line: no line",
        [this] {
