@@ -167,13 +167,11 @@ std::vector<TModelClass> TBoundaryProblem::ModelClasses() const {
   return classes;
 }
 
-bool TBoundaryProblem::SaveAs(const std::string& aName, const std::string& aDirectory) {
-  const std::string oldBoundary = GetModelFileName(TBoundaryModel::StaticClass());
-  const TFirstErrorRecord record(*this, fSaveRefusal);
-  bool ok = TPhysicalProblem::SaveAs(aName, aDirectory);
-  const std::string newBoundary = GetModelFileName(TBoundaryModel::StaticClass());
-  ok = (fBoundaryModel ? SaveBoundaryModelAs(newBoundary) : CopyModelFileLogged(oldBoundary, newBoundary)) && ok;
-  return ok;
+bool TBoundaryProblem::SaveModelsAs(const std::string& formerFile) {
+  const bool inherited = TPhysicalProblem::SaveModelsAs(formerFile);
+  const bool boundary = SaveOrCopyModel(TBoundaryModel::StaticClass(), fBoundaryModel != nullptr,
+                                        [this] { return SaveBoundaryModel(); }, formerFile);
+  return inherited && boundary;
 }
 
 // ---------------------------------------------------------------------------------------------

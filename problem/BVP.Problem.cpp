@@ -160,7 +160,13 @@ Cardinal TPhysicalProblem::ModelChangedMessage(const TBaseModel* model) const {
 
 void TPhysicalProblem::SetName(const std::string& value) {
   fRenameRefusal.clear();
-  if (value != fName && MayRenameAs(value) && SaveAs(value, fWorkingDirectory)) ++fOwnSaves;
+  if (value == fName || !MayRenameAs(value)) return;
+  if (SaveAs(value, fWorkingDirectory)) {
+    ++fOwnSaves;
+    return;
+  }
+  fRenameRefusal = "Could not rename problem \"" + fName + "\" as \"" + value + "\"." + "\r" + fSaveRefusal;
+  Error(fRenameRefusal);
 }
 
 std::vector<TModelClass> TPhysicalProblem::ModelClasses() const {
@@ -457,19 +463,36 @@ bool TPhysicalProblem::SaveAll() {
 }
 
 bool TPhysicalProblem::SaveAs(const std::string& aName, const std::string& aDirectory) {
-  const std::string oldMaterial = GetModelFileName(TMaterialModel::StaticClass());
-  const std::string oldGeometry = GetModelFileName(TGeometryModel::StaticClass());
-  const std::string oldResult = GetModelFileName(TResultModel::StaticClass());
   const TFirstErrorRecord record(*this, fSaveRefusal);
+  const std::string formerName = fName;
+  const std::string formerDirectory = fWorkingDirectory;
+  const std::string formerFile = GetFileName();
+  // The files are written under the new name, which every save below takes from the problem.
   fWorkingDirectory = AbsoluteFileName(aDirectory);
   fName = aName;
   bool ok = SaveProblemData();
-  ok = (fMaterialModel ? SaveMaterialModel()
-                       : CopyModelFileLogged(oldMaterial, GetModelFileName(TMaterialModel::StaticClass()))) && ok;
-  ok = (fGeometryModel ? SaveGeometryModel()
-                       : CopyModelFileLogged(oldGeometry, GetModelFileName(TGeometryModel::StaticClass()))) && ok;
-  ok = (fResultModel ? SaveResultModel()
-                     : CopyModelFileLogged(oldResult, GetModelFileName(TResultModel::StaticClass()))) && ok;
+  ok = SaveModelsAs(formerFile) && ok;
+  if (!ok) {
+    fName = formerName;
+    fWorkingDirectory = formerDirectory;
+  }
+  return ok;
+}
+
+bool TPhysicalProblem::SaveOrCopyModel(TModelClass modelClass, bool loaded, const std::function<bool()>& save,
+                                       const std::string& formerFile) {
+  if (loaded) return save();
+  return CopyModelFileLogged(ReplaceFileExtension(formerFile, ModelClassDefaultExtension(modelClass)),
+                             GetModelFileName(modelClass));
+}
+
+bool TPhysicalProblem::SaveModelsAs(const std::string& formerFile) {
+  bool ok = SaveOrCopyModel(TMaterialModel::StaticClass(), fMaterialModel != nullptr,
+                            [this] { return SaveMaterialModel(); }, formerFile);
+  ok = SaveOrCopyModel(TGeometryModel::StaticClass(), fGeometryModel != nullptr,
+                       [this] { return SaveGeometryModel(); }, formerFile) && ok;
+  ok = SaveOrCopyModel(TResultModel::StaticClass(), fResultModel != nullptr, [this] { return SaveResultModel(); },
+                       formerFile) && ok;
   return ok;
 }
 

@@ -99,7 +99,9 @@ class TPhysicalProblem : public TPersistent {
   virtual TSolverClass SolverClass() const = 0;
   virtual std::string ProblemFileExtension() const = 0;
   virtual bool SaveAll();
-  virtual bool SaveAs(const std::string& aName, const std::string& aDirectory);
+  // Saves the problem and its models under another name and folder. One that fails is no rename:
+  // the problem keeps its name and folder, so that the next save writes its own files again.
+  bool SaveAs(const std::string& aName, const std::string& aDirectory);
   // The classes of the models whose files the problem keeps beside its problem file.
   virtual std::vector<TModelClass> ModelClasses() const;
   virtual void GeometryObjectsRemoved(const TGeomObjectArray&) {}
@@ -383,6 +385,12 @@ class TPhysicalProblem : public TPersistent {
   bool LoadModelLogged(const std::string& filename, bool mustexist, TModelClass mclass, TBaseModel*& slot);
   bool UnLoadModelLogged(const std::string& filename, TBaseModel*& slot);
   bool SaveModelLogged(TBaseModel* model, const std::string& filename);
+  // SaveAs's part for the models, once the problem has its new name: each loaded model is saved
+  // under it, and the file of one not loaded is copied from beside formerFile, the problem file
+  // of the old name.
+  virtual bool SaveModelsAs(const std::string& formerFile);
+  bool SaveOrCopyModel(TModelClass modelClass, bool loaded, const std::function<bool()>& save,
+                       const std::string& formerFile);
   bool DestroyModelLogged(TBaseModel*& slot);
   bool CopyModelFileLogged(const std::string& source, const std::string& target);
   bool RestoreModelConnectionsLogged(bool trylater, TBaseModel* model);
@@ -473,7 +481,6 @@ class TBoundaryProblem : public TPhysicalProblem {
   bool DestroyModels() override;
   bool DisconnectDependentModels() override;
   bool SaveAll() override;
-  bool SaveAs(const std::string& aName, const std::string& aDirectory) override;
   std::vector<TModelClass> ModelClasses() const override;
   void GeometryObjectsRemoved(const TGeomObjectArray& objects) override;
   void PlotModels(TProblemPlotParameters* parameters) override;
@@ -559,6 +566,7 @@ class TBoundaryProblem : public TPhysicalProblem {
 
  protected:
   Cardinal ModelChangedMessage(const TBaseModel* model) const override;
+  bool SaveModelsAs(const std::string& formerFile) override;
   void AfterBoundaryModelLoad();
   // Draw the new meshes instead of the geometry they lie on, and tell the forms.
   void AfterMeshCreated();

@@ -112,13 +112,10 @@ std::vector<TModelClass> TGammaProblem::ModelClasses() const {
   return classes;
 }
 
-bool TGammaProblem::SaveAs(const std::string& aName, const std::string& aDirectory) {
-  const std::string oldFile = GetModelFileName(TMeasuringModel::StaticClass());
-  const TFirstErrorRecord record(*this, fSaveRefusal);
-  const bool inherited = TBoundaryProblem::SaveAs(aName, aDirectory);
-  const bool measuring = fMeasuringModel
-                             ? SaveMeasuringModel()
-                             : CopyModelFileLogged(oldFile, GetModelFileName(TMeasuringModel::StaticClass()));
+bool TGammaProblem::SaveModelsAs(const std::string& formerFile) {
+  const bool inherited = TBoundaryProblem::SaveModelsAs(formerFile);
+  const bool measuring = SaveOrCopyModel(TMeasuringModel::StaticClass(), fMeasuringModel != nullptr,
+                                         [this] { return SaveMeasuringModel(); }, formerFile);
   return inherited && measuring;
 }
 

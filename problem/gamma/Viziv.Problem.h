@@ -68,7 +68,6 @@ class TGammaProblem : public TBoundaryProblem {
   bool WriteProblemData(TUntypedDataIO& untyped) override;
   bool ReadProblemDataItem(const std::string& name, TUntypedDataIO& untyped) override;
   bool SaveAll() override;
-  bool SaveAs(const std::string& aName, const std::string& aDirectory) override;
   std::vector<TModelClass> ModelClasses() const override;
   bool ConnectDependentModels() override;
   bool DisconnectDependentModels() override;
@@ -180,6 +179,7 @@ class TGammaProblem : public TBoundaryProblem {
   void SetPlotObjects(bool Geometry, bool Boundary, bool Measuring, bool System, bool WSpace, bool Result);
 
  protected:
+  bool SaveModelsAs(const std::string& formerFile) override;
   void AfterMeasuringModelLoad();
   // The outcome of a source or detector command: only a positive count is success, a negative one
   // is an error with the model's reasons, zero a warning when there are reasons.

@@ -364,6 +364,33 @@ TEST_F(ProblemDialogs, ARenameOverAnotherProblemsFilesAsksAndNeverWritesOverAnUn
   EXPECT_EQ(Manager()->Problem()->Name(), "Fresh");
 }
 
+// A rename whose save fails is no rename: the box says why, and the problem keeps its name, so the
+// next save writes its own files again. A folder in the place of the new problem file stops the
+// save for every user, a privileged one too.
+TEST_F(ProblemDialogs, ARenameWhoseSaveFailsKeepsTheOldNameAndSaysWhy) {
+  TGammaProblem* problem = NewGammaProblem();
+  ASSERT_NE(problem, nullptr);
+  const fs::path dir(ProblemsFolder());
+  const fs::path blocked = dir / "Blocked.gprm";
+  fs::create_directories(blocked);
+  std::unique_ptr<TFGammaOptions> form(CreateForm<TFGammaOptions>());
+  script.Next([](TModalRun& run) { run.Fill("LabeledEditName", "Blocked").Press("ButtonApply"); });
+  form->ShowModal();
+  EXPECT_TRUE(script.Failures().empty());
+
+  const auto records = prompts.Records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
+  EXPECT_EQ(records[0].Text.rfind("Could not rename problem \"Shield\" as \"Blocked\".", 0), 0u) << records[0].Text;
+  EXPECT_NE(records[0].Text.find(blocked.string()), std::string::npos) << records[0].Text;
+  EXPECT_NE(records[0].Text.find("Is a directory"), std::string::npos) << records[0].Text;
+  EXPECT_EQ(problem->Name(), "Shield");
+  EXPECT_EQ(problem->GetFileName(), (dir / "Shield.gprm").string());
+  fs::remove(dir / "Shield.gprm");
+  ASSERT_TRUE(problem->SaveAll());
+  EXPECT_TRUE(fs::is_regular_file(dir / "Shield.gprm"));
+}
+
 TEST_F(ProblemDialogs, ANumberFieldThatIsNoNumberWritesNothing) {
   TGammaProblem* problem = NewGammaProblem();
   ASSERT_NE(problem, nullptr);

@@ -360,6 +360,48 @@ TEST_F(UnsavedWork, AFailedSaveIsToldInABoxAndTheWorkStaysUnsaved) {
   }
 }
 
+// A Save As that fails leaves the problem as it was: its name, folder and caption, its unsaved
+// work, and File > Save writing its own files, not the ones the refused Save As named.
+TEST_F(UnsavedWork, AFailedSaveAsKeepsTheProblemsNameFolderAndUnsavedWork) {
+  form->show();
+  TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+  const fs::path home(folder->Path());
+  const fs::path other = home / "Other";
+  fs::create_directories(other / "Wall.gprm");  // a folder where the file should go
+  fs::remove(home / "Box.gprm");
+  const std::string directory = problem->WorkingDirectory();
+  Action("ActionSave")->trigger();  // a saved problem, then a change left unsaved
+  ASSERT_TRUE(problem->CreatePoint("P9", "2", "2", "2", ""));
+  form->UpdateCaption();
+  const std::string caption = form->windowTitle().toStdString();
+  ASSERT_NE(caption.find(" - Box {"), std::string::npos) << caption;
+
+  TScriptedPrompts prompts;
+  prompts.Answer(TScriptedAnswer::Enter((other / "Wall.gprm").string()));
+  prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paYes));  // replace what is there
+  Action("ActionSaveAs")->trigger();
+  ASSERT_FALSE(prompts.Records().empty());
+  EXPECT_EQ(prompts.Records().back().Icon, TPromptIcon::piError);
+  EXPECT_EQ(problem->Name(), "Box");
+  EXPECT_EQ(problem->WorkingDirectory(), directory);
+  EXPECT_EQ(form->windowTitle().toStdString(), caption);
+  prompts.Clear();
+  prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paCancel));
+  EXPECT_FALSE(form->QuerySaveChanges()) << "the work is still unsaved";
+  ASSERT_EQ(prompts.Records().size(), 1u);
+  EXPECT_EQ(prompts.Records()[0].Text, "Save changes to problem \"Box\"?");
+
+  fs::remove(home / "Box.gprm");
+  fs::remove(home / "Box.gmdl");
+  prompts.Clear();
+  Action("ActionSave")->trigger();
+  EXPECT_TRUE(prompts.Records().empty()) << prompts.Records().front().Text;
+  EXPECT_TRUE(fs::is_regular_file(home / "Box.gprm"));
+  EXPECT_TRUE(fs::is_regular_file(home / "Box.gmdl"));
+  EXPECT_TRUE(form->QuerySaveChanges()) << "saved";
+  fs::remove_all(other);
+}
+
 TEST(UnsavedWorkTracker, ModelChangesMarkAndANewProblemClears) {
   TUnsavedWorkTracker tracker;
   struct Case {
