@@ -259,14 +259,21 @@ bool TProblemManager::OpenFileAnalized(const std::string& FileName) {
   if (FileName.empty()) return false;
   if (!FileExists(FileName)) {
     // Shown as a refusal too: a name given on the command line may not be there at all.
-    fOpenRefusal = "Could not find file \"" + FileName + "\".";
-    Error(fOpenRefusal);
+    RefuseFile("Could not find file \"" + FileName + "\".");
     return false;
   }
   std::string ext, dir, name;
   if (OpenByExtension(FileName, ext, dir, name)) return true;
-  if (!ext.empty()) Error("Could not open file \"" + FileName + "\"." + "\r" + "Unknown file format.");
+  // An open of a kind the program knows empties the extension and has said why it failed; a name
+  // without an extension is of no kind it opens.
+  if (!ext.empty() || ExtensionOf(FileName).empty())
+    RefuseFile("Could not open file \"" + FileName + "\"." + "\r" + "Unknown file format.");
   return false;
+}
+
+void TProblemManager::RefuseFile(const std::string& why) {
+  fOpenRefusal = why;
+  Error(fOpenRefusal);
 }
 
 bool TProblemManager::SaveProblemAs(const std::string& NewFileName) {

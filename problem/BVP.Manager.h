@@ -66,11 +66,12 @@ class TProblemManager : public TPersistent {
   // errors and one error line saying so go to the log, and OpenRefusal() gives that line for the
   // window to show. Every other failure of an open is told by the log alone.
   bool OpenProblem(const std::string& FileName);
-  // A file that is not there is refused with OpenRefusal() too.
+  // A file that is not there, or of a kind the program does not open (neither a problem nor a
+  // model extension, or none), is refused with OpenRefusal() too.
   bool OpenFileAnalized(const std::string& FileName);
   // Why the last OpenProblem, OpenFileAnalized or NewProblem refused a file that does not read (a
-  // model file opened by its extension reads the problem file beside it) or is not there; empty
-  // after any other outcome.
+  // model file opened by its extension reads the problem file beside it), is not there or is of
+  // a kind the program does not open; empty after any other outcome.
   const std::string& OpenRefusal() const { return fOpenRefusal; }
   bool SaveProblemAs(const std::string& NewFileName);
 
@@ -107,6 +108,9 @@ class TProblemManager : public TPersistent {
   bool TakeProblem(TProblemPointer made, bool readFile, const TProblemLoad& load);
   // Logs and keeps the refusal of an open, with what became of the current problem.
   void Refuse(const std::string& why);
+  // Logs and keeps the refusal of a file the open never gets to read: one that is not there, or
+  // of a kind the program does not open.
+  void RefuseFile(const std::string& why);
 
  protected:
   TPhysicalProblem* fProblem = nullptr;  // owned

@@ -74,13 +74,15 @@ TEST_F(ProblemManagerTest, OpenFileAnalizedTellsMissingUnknownAndKnownFilesApart
       {"", {}},
       {Path("Missing.gmdl"), {"Error : Could not find file \"" + Path("Missing.gmdl") + "\"."}},
       {Path("Box.GPRM"), {"Error : Could not open file \"" + Path("Box.GPRM") + "\".\rUnknown file format."}},
-      {Path("Box"), {}},
+      {Path("Box"), {"Error : Could not open file \"" + Path("Box") + "\".\rUnknown file format."}},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.file);
     const std::size_t mark = Mark();
     EXPECT_FALSE(manager->OpenFileAnalized(c.file));
     EXPECT_EQ(Entries(mark), c.lines);
+    // The window shows the same words as the log.
+    EXPECT_EQ(manager->OpenRefusal(), c.lines.empty() ? "" : c.lines[0].substr(std::string("Error : ").size()));
     EXPECT_EQ(manager->Problem(), old) << "the current problem stays";
   }
 

@@ -246,31 +246,42 @@ TEST_F(MainWindow, OpenTimerOpensTheCommandLineFileAboutASecondLater) {
   ApplicationManager().SetExeDirectory(exe);
 }
 
-// A file that is not there is told in a box as well (a name typed on the command line may be
-// wrong); one of a kind the program does not know is told by the log.
-TEST_F(MainWindow, CommandLineFilesThatCannotBeOpenedChangeNothing) {
+// Every command-line file that cannot be opened is told in a box naming it (the log may be hidden):
+// one that is not there (a name typed on the command line may be wrong) and one of a kind the
+// program does not open, with or without an extension.
+TEST_F(MainWindow, CommandLineFilesThatCannotBeOpenedAreToldAndChangeNothing) {
   const std::string exe = ApplicationManager().ExeDirectory();
   TScriptedPrompts prompts;
-  for (const std::string name : {"missing.gprm", "notes.xyz"}) {
-    SCOPED_TRACE(name);
-    const std::string file = (std::filesystem::path(folder->Path()) / name).string();
-    if (name == "notes.xyz") std::ofstream(file) << "x";
+  struct TCase {
+    const char* name;
+    const char* box;  // the box's first line, the file put in
+  } cases[] = {
+      {"missing.gprm", "Could not find file \"%\"."},
+      {"notes.xyz", "Could not open file \"%\"."},
+      {"notes", "Could not open file \"%\"."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = (std::filesystem::path(folder->Path()) / c.name).string();
+    if (std::string(c.name) != "missing.gprm") std::ofstream(file) << "x";
     const char* argv[] = {"veltray", file.c_str()};
     InitializeApplicationManager(2, argv);
     ApplicationManager().SetProjectName("VELTRA Ostrel");
     ApplicationManager().SetExeDirectory(exe);
+    prompts.Clear();
     EXPECT_FALSE(form->OpenCommandLineFile());
     EXPECT_EQ(form->windowTitle().toStdString(), "VELTRA Ostrel");
     EXPECT_FALSE(ProblemManager()->ProblemExists());
+    const auto records = prompts.Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Kind, TPromptKind::pkMessageBox);
+    EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
+    std::string first = c.box;
+    first.replace(first.find('%'), 1, file);
+    EXPECT_EQ(records[0].Text.rfind(first, 0), 0u) << records[0].Text;
   }
   EXPECT_NE(LogText().find("Could not find file"), std::string::npos);
   EXPECT_NE(LogText().find("Unknown file format."), std::string::npos);
-  const auto records = prompts.Records();
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].Kind, TPromptKind::pkMessageBox);
-  EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
-  const std::string missing = (std::filesystem::path(folder->Path()) / "missing.gprm").string();
-  EXPECT_EQ(records[0].Text.rfind("Could not find file \"" + missing + "\".", 0), 0u) << records[0].Text;
   const char* none[] = {"veltray"};
   InitializeApplicationManager(1, none);
   ApplicationManager().SetProjectName("VELTRA Ostrel");
