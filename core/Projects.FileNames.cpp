@@ -16,6 +16,8 @@ std::string ReplaceFileExtension(const std::string& fileName, const std::string&
   return stem + "." + newExtension;
 }
 
+std::string FileNotFoundText(const std::string& fileName) { return "Could not find file \"" + fileName + "\"."; }
+
 std::string AbsoluteFileName(const std::string& fileName) {
   namespace fs = std::filesystem;
   std::error_code ec;

@@ -16,4 +16,7 @@ std::string ReplaceFileExtension(const std::string& fileName, const std::string&
 // folder wherever it goes afterwards.
 std::string AbsoluteFileName(const std::string& fileName);
 
+// What every program says of a file it was given that is not there.
+std::string FileNotFoundText(const std::string& fileName);
+
 }  // namespace veltra

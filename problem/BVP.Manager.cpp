@@ -259,7 +259,7 @@ bool TProblemManager::OpenFileAnalized(const std::string& FileName) {
   if (FileName.empty()) return false;
   if (!FileExists(FileName)) {
     // Shown as a refusal too: a name given on the command line may not be there at all.
-    RefuseFile("Could not find file \"" + FileName + "\".");
+    RefuseFile(FileNotFoundText(FileName));
     return false;
   }
   std::string ext, dir, name;

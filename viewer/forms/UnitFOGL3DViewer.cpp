@@ -15,6 +15,8 @@
 #include "Models.Geometry.h"
 #include "Models.Result.h"
 #include "Models.h"
+#include "Projects.FileNames.h"
+#include "TextBlockFiles.h"
 #include "TextUtils.h"
 #include "UnitFNameAndDescriptionEditor.h"
 #include "UnitInspector.h"
@@ -187,6 +189,11 @@ bool TFOGL3DViewer::IsGeometryModel() const { return fModel && fModel->Is<TGeome
 bool TFOGL3DViewer::ReadModelFile(const std::string& filename) {
   std::string error;
   fTempModel = nullptr;
+  if (!FileExists(filename)) {
+    // The store's own words would not name the file, and a name typed on the command line may be wrong.
+    TellReadFailure(FileNotFoundText(filename));
+    return false;
+  }
   bool result = TBaseModel::LoadModelFromFile(filename, fTempModel, error);
   if (result && !fTempModel) {
     result = false;

@@ -71,9 +71,12 @@ TEST_F(ProblemActions, OpeningAFileOfUnknownKindKeepsTheProblemAndStillFits) {
   EXPECT_NE(screen->Screen().PlaneSize(), wide) << "the views were fitted to the problem";
   EXPECT_EQ(form->windowTitle().toStdString(), "VELTRA Ostrel - Box {Viziv Ray Tracking}");
   const auto records = prompts.Records();
-  ASSERT_EQ(records.size(), 2u);
+  ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].Kind, TPromptKind::pkOpenFile);
   EXPECT_EQ(records[0].Text, "Problem Data File (*.gprm)|*.gprm|Any file (*.*)|*.*");
+  EXPECT_EQ(records[2].Icon, TPromptIcon::piError);
+  EXPECT_EQ(records[2].Text.rfind("Could not open file \"" + notes + "\".\rUnknown file format.", 0), 0u)
+      << records[2].Text;
   delete tool;
 }
 

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 
@@ -35,7 +36,7 @@ struct TStartCase {
   std::function<TStringArray(const fs::path& folder)> Arguments;
   std::string Caption;
   // The one error box expected once the window shows, empty for none; "store" stands for the
-  // store's own first read error.
+  // store's own first read error, and "%" in it for the command-line file.
   std::string Hint;
 };
 void PrintTo(const TStartCase& c, std::ostream* os) { *os << c.Label; }
@@ -73,7 +74,9 @@ TEST_P(ScenaraStartup, OpensTheCommandLineModel) {
     EXPECT_FALSE(TBaseModel::LoadModelFromFile(arguments[0], model, error));
     expected.push_back("Could not read model data.\r" + error.substr(0, error.find('\r')));
   } else if (!c.Hint.empty()) {
-    expected.push_back(c.Hint);
+    std::string hint = c.Hint;
+    if (const std::size_t file = hint.find('%'); file != std::string::npos) hint.replace(file, 1, arguments[0]);
+    expected.push_back(hint);
   }
   EXPECT_TRUE(prompts.Records().empty()) << "nothing before the window shows";
   form->show();
@@ -175,6 +178,14 @@ INSTANTIATE_TEST_SUITE_P(
         TStartCase{"AMaterialModel", [](auto& f) { return TStringArray{samples::WriteMaterialModelFile(f)}; },
                    "3D Model Viewer", "Could not read model data.\rModel is not a Visual one."},
         TStartCase{"ATruncatedRegionsFile", [](auto& f) { return TStringArray{TruncatedRegionsFile(f)}; },
+                   "3D Model Viewer", "store"},
+        TStartCase{"AFileThatIsNotThere", [](auto& f) { return TStringArray{(f / "Missing.gmdl").string()}; },
+                   "3D Model Viewer", "Could not read model data.\rCould not find file \"%\"."},
+        TStartCase{"AFileOfAnotherKind",
+                   [](auto& f) {
+                     std::ofstream(f / "notes.txt") << "text";
+                     return TStringArray{(f / "notes.txt").string()};
+                   },
                    "3D Model Viewer", "store"}),
     [](const ::testing::TestParamInfo<TStartCase>& info) { return std::string(info.param.Label); });
 
