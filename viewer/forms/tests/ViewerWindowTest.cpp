@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <functional>
 #include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Geometry.Points.h"
 #include "Geometry.Selection.h"
@@ -128,14 +131,20 @@ TEST(ViewerWindow, AModelThatCannotBeDrawnKeepsTheShownOne) {
   EXPECT_TRUE(Hints(prompts).empty());
 }
 
-TEST(ViewerWindow, UnreadableFilesGiveTheStoresError) {
+// A file that does not read gives the store's error; one that is not there is named, since the
+// store's words would not name it.
+TEST(ViewerWindow, UnreadableFilesGiveTheStoresErrorAndAMissingOneIsNamed) {
   TFixtureFolder folder;
   const std::string missing = (fs::path(folder.Path()) / "none.gmdl").string();
   const std::string truncated = (fs::path(folder.Path()) / "Cut.fmdl").string();
   const std::string whole = samples::WriteFictitiousModelFile(folder.Path());
   fs::copy_file(whole, truncated);
   fs::resize_file(truncated, fs::file_size(whole) / 2);
-  for (const std::string& file : {missing, truncated}) {
+  const std::pair<std::string, std::string> cases[] = {
+      {missing, "Could not find file \"" + missing + "\"."},
+      {truncated, FirstLine(StoreError(truncated))},
+  };
+  for (const auto& [file, reason] : cases) {
     SCOPED_TRACE(file);
     TScriptedPrompts prompts;
     TViewerFixture v;
@@ -143,7 +152,7 @@ TEST(ViewerWindow, UnreadableFilesGiveTheStoresError) {
     EXPECT_FALSE(v->ReadModelFile(file));
     EXPECT_EQ(v->Model(), nullptr);
     EXPECT_EQ(v->windowTitle().toStdString(), "3D Model Viewer");
-    EXPECT_EQ(ErrorBoxes(prompts), std::vector<std::string>{"Could not read model data.\r" + FirstLine(StoreError(file))});
+    EXPECT_EQ(ErrorBoxes(prompts), std::vector<std::string>{"Could not read model data.\r" + reason});
     EXPECT_TRUE(Hints(prompts).empty());
   }
 }
@@ -158,7 +167,8 @@ TEST(ViewerWindow, AFileThatDoesNotReadAtStartUpIsToldOnceTheWindowShows) {
   EXPECT_TRUE(prompts.Records().empty()) << "nothing over a window that is not there yet";
   v->show();
   EXPECT_TRUE(QTest::qWaitFor([&] { return !ErrorBoxes(prompts).empty(); }, 10000));
-  EXPECT_EQ(ErrorBoxes(prompts), std::vector<std::string>{"Could not read model data.\r" + FirstLine(StoreError(missing))});
+  EXPECT_EQ(ErrorBoxes(prompts),
+            std::vector<std::string>{"Could not read model data.\rCould not find file \"" + missing + "\"."});
   EXPECT_TRUE(Hints(prompts).empty());
 }
 
