@@ -168,7 +168,8 @@ TFormulaError NumberFault(const std::string& token) {
     return IsDigit(static_cast<unsigned char>(c)) || c == FormatSettings.DecimalSeparator ||
            In(static_cast<unsigned char>(c), U"Ee+-");
   };
-  const bool startsAsNumber = IsDigit(static_cast<unsigned char>(token[0])) || token[0] == FormatSettings.DecimalSeparator;
+  const bool startsAsNumber =
+      IsDigit(static_cast<unsigned char>(token[0])) || token[0] == FormatSettings.DecimalSeparator;
   return startsAsNumber && std::all_of(token.begin(), token.end(), numberChar) ? feNumber : feUnknown;
 }
 

@@ -381,7 +381,8 @@ TEST_F(ProblemDialogs, ARenameWhoseSaveFailsKeepsTheOldNameAndSaysWhy) {
   const auto records = prompts.Records();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
-  EXPECT_EQ(records[0].Text.rfind("Could not rename problem \"Shield\" as \"Blocked\".", 0), 0u) << records[0].Text;
+  EXPECT_EQ(records[0].Text.rfind("Could not rename problem \"Shield\" as \"Blocked\".", 0), 0u)
+      << records[0].Text;
   EXPECT_NE(records[0].Text.find(blocked.string()), std::string::npos) << records[0].Text;
   EXPECT_NE(records[0].Text.find("Is a directory"), std::string::npos) << records[0].Text;
   EXPECT_EQ(problem->Name(), "Shield");
