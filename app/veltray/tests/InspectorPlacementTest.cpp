@@ -3,7 +3,9 @@
 // with the inspector lying where the window would appear, and its frame, as the X server holds it,
 // must leave the inspector free.
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QDialog>
 #include <QListWidget>
@@ -12,17 +14,20 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "BVP.Problem.h"
 #include "Geometry.h"
+#include "Log.h"
 #include "ObjectInspector.h"
 #include "QtWindowHooks.h"
 #include "UnitFHint.h"
 #include "UnitFLogDrawer.h"
 #include "UnitFPrintResults.h"
 #include "UnitFTextEditor.h"
+#include "UnitFrameInspector.h"
 #include "UnitInspector.h"
 #include "UnitMainMenuVeltra.h"
 #include "UnitProgressForm.h"
