@@ -25,6 +25,7 @@
 #include "QtWindowHooks.h"
 #include "UnitFHint.h"
 #include "UnitFLogDrawer.h"
+#include "UnitFOGLScreenWindow.h"
 #include "UnitFPrintResults.h"
 #include "UnitFTextEditor.h"
 #include "UnitFrameInspector.h"
@@ -107,32 +108,22 @@ class InspectorPlacement : public MainFormTest {
     return seen;
   }
 
-  // The main inspector shows the fixture's box, its compound properties edited in the mode.
-  int InspectBoxRow(const std::string& property, TSubobjectEditMode mode) {
+  // The frame of the editor that the ellipsis of a row of the fixture's box opens in the main
+  // inspector, compound properties edited in the mode.
+  TSeen EditedBoxRow(const std::string& property, TSubobjectEditMode mode) {
     TGeomObjectArray solids;
     TVisualizeProcedure visualize;
     problem->GetGeometryObjects(TGeomBasic::gbSolid, solids, visualize);
-    if (solids.empty()) return -1;
+    if (solids.empty()) return {};
     inspector->SetObjects({solids[0]}, nullptr, nullptr, nullptr);
     inspector->FrameInspector->ComboBoxEditMode->setCurrentIndex(int(mode));
     inspector->FrameInspector->EditModeChange();
     const TCustomObjectData* data = inspector->FrameInspector->ObjectsData().at(0);
-    std::string names;
-    for (int row = 0; row < data->GetPropertiesNumber(); ++row) {
-      if (data->Properties()[row]->Name == property) return row;
-      names += " " + data->Properties()[row]->Name + ":" + data->Properties()[row]->PropType()->Name;
-    }
-    ADD_FAILURE() << names;
-    return -1;
-  }
-
-  TSeen EditedBoxRow(const std::string& property, TSubobjectEditMode mode) {
-    const int row = InspectBoxRow(property, mode);
-    if (row < 0) {
-      ADD_FAILURE() << "the box has no row " << property;
-      return {};
-    }
-    return SeenModalForm([this, row] { inspector->FrameInspector->EditProperty(row); });
+    for (int row = 0; row < data->GetPropertiesNumber(); ++row)
+      if (data->Properties()[row]->Name == property)
+        return SeenModalForm([this, row] { inspector->FrameInspector->EditProperty(row); });
+    ADD_FAILURE() << "the box has no row " << property;
+    return {};
   }
 
   TFInspector* inspector = nullptr;
