@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QRect>
 
 #include <memory>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "Geometry.Selection.h"
 #include "Graphix.OGL.h"
 #include "Graphix.OGLHost.h"
+#include "Platform.WindowPlacement.h"
 #include "Projects.Manager.h"
 #include "UnitFOGLScreenWindow.h"
 #include "UnitFOGLVeltraScreenWindow.h"
@@ -67,17 +67,8 @@ TMainMenuVeltra::~TMainMenuVeltra() = default;
 TFOGLScreenWindow* TMainMenuVeltra::MainScreenWindow() { return MainScreenSlot(); }
 TFInspector* TMainMenuVeltra::MainInspector() { return MainInspectorSlot(); }
 
-void TMainMenuVeltra::PlaceBesideInspector(QWidget& form) {
-  TFInspector* inspector = MainInspector();
-  if (!inspector || !inspector->isVisible() || &form == inspector) return;
-  const QRect taken = inspector->frameGeometry();
-  if (!form.frameGeometry().intersects(taken)) return;
-  form.move(taken.right() + 1, form.y());
-}
-
 void TMainMenuVeltra::ShowPreparedForm(TForm* form, bool modal) {
   if (!form) return;
-  PlaceBesideInspector(*form);
   if (modal)
     form->ShowModal();
   else
@@ -260,7 +251,7 @@ void TMainMenuVeltra::CreateMainInspector() {
   TFOGLScreenWindow* screen = MainScreenWindow();
   inspector->move(0, height());
   inspector->resize(screen ? screen->x() : InspectorWidth, screen ? screen->height() : InspectorWidth);
-  inspector->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  KeepAboveOtherWindows(*inspector, {this, screen});
 }
 
 }  // namespace veltra

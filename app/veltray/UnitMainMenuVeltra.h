@@ -57,11 +57,9 @@ class TMainMenuVeltra : public TForm, public TMessageTarget {
     }
     return form;
   }
-  // Shows the form beside the main inspector: the inspector stays on top of the other windows,
-  // and a window opened under it would seem not to open at all.
+  // Shows the form, beside the main inspector where it would open under it (the inspector keeps
+  // every window that opens over it beside it).
   void ShowPreparedForm(TForm* form, bool modal);
-  // Moves a window that would overlap the visible main inspector to just right of it.
-  static void PlaceBesideInspector(QWidget& form);
   template <class T>
   T* ShowForm(T*& form, bool modal) {
     PrepareForm(form);

@@ -340,14 +340,12 @@ void TMainMenuY::ActionSaveResultExecute() {
 void TMainMenuY::ModelViewer1Click() {
   auto* viewer = CreateForm<TFOGL3DViewer>(TFormOwner::Application());
   viewer->SetCloseAction(TCloseAction::caFree);
-  PlaceBesideInspector(*viewer);
   viewer->show();
 }
 
 void TMainMenuY::ActionMaterialManagerExecute() {
   auto* manager = CreateForm<TFMaterialManager>(TFormOwner::Application());
   manager->SetFreeOnClose(true);
-  PlaceBesideInspector(*manager);
   manager->show();
 }
 

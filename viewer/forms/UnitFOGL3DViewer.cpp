@@ -15,6 +15,7 @@
 #include "Models.Geometry.h"
 #include "Models.Result.h"
 #include "Models.h"
+#include "Platform.WindowPlacement.h"
 #include "Projects.FileNames.h"
 #include "TextBlockFiles.h"
 #include "TextUtils.h"
@@ -134,7 +135,7 @@ void TFOGL3DViewer::SetUpViewer() {
   fSelector->Create(&Screen());
   fInspector = CreateForm<TFInspector>(TFormOwner::Application());
   fInspector->setWindowTitle(fInspector->windowTitle() + " (3D Model Viewer)");
-  fInspector->setWindowFlag(Qt::WindowStaysOnTopHint);
+  KeepAboveOtherWindows(*fInspector, {this});
   Screen().SetPlotProcedure([this] { PlotModel(); });
   Screen().SetAABBMethod([this] { return GetModelBoundingBox(); });
 }

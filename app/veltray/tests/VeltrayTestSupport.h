@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QRect>
 
 class QWidget;
 
@@ -75,6 +76,10 @@ class TMainScreenPlots {
 // shows), not the widget's caption; empty when it cannot be read. Readable only on an X display.
 bool WindowSystemTitlesReadable();
 std::string WindowSystemTitle(QWidget& window);
+
+// Where the X server holds the window's frame (the top-level window a window manager may have put
+// around it), in screen coordinates; empty when the tests do not run on X.
+QRect WindowSystemFrame(QWidget& window);
 
 // The titles of the viewable top-level windows that the process pid has on the X server, read as
 // the window manager reads them (empty when the tests do not run on X).

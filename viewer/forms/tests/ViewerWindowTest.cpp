@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QRect>
 #include <QTest>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 
 #include "Geometry.Points.h"
 #include "Geometry.Selection.h"
+#include "GuiTestApplication.h"
 #include "Models.Fictitious.h"
 #include "Models.Geometry.h"
 #include "Models.Result.h"
@@ -323,6 +325,30 @@ TEST(ViewerWindow, ModelDataEditsNameAndDescription) {
   EXPECT_EQ(v->Model()->Name(), "Shield");
   EXPECT_EQ(v->Model()->Description(), "Lead box");
   EXPECT_EQ(v->windowTitle().toStdString(), "3D Model Viewer - \"Shield\" (Geometry Model)");
+}
+
+// The viewer's inspector stays on top of the other windows: the viewer's own dialog opens beside
+// it, not under it.
+TEST(ViewerWindow, ItsDialogOpensBesideItsInspector) {
+  TFixtureFolder folder;
+  TScriptedPrompts prompts;
+  TModalScript script;
+  TViewerFixture v;
+  ASSERT_TRUE(v->ReadModelFile(samples::WriteGeometryModelFile(folder.Path())));
+  v->ObjectProperties1->trigger();
+  TFInspector* inspector = v->Inspector();
+  ASSERT_TRUE(inspector->isVisible());
+  const QRect taken(0, 0, 700, 1000);  // over the middle of the screen and its top-left corner
+  inspector->setGeometry(taken);
+  ASSERT_TRUE(WaitUntil([inspector, &taken] { return inspector->frameGeometry() == taken; }));
+  QRect shown;
+  script.Next([&shown](TModalRun& run) {
+    shown = run.Form().frameGeometry();
+    run.Press("ButtonCancel");
+  });
+  v->ModelData1->trigger();
+  ASSERT_EQ(script.Runs(), 1);
+  EXPECT_FALSE(shown.intersects(taken)) << "opened at (" << shown.x() << ", " << shown.y() << ") under the inspector";
 }
 
 TEST(ViewerWindow, SavingAndItsHints) {

@@ -1,0 +1,31 @@
+#pragma once
+// A window that stays on top of the program's other windows (an inspector) hides a window that
+// opens under it, and the command that opened it seems to do nothing. While such a window shows,
+// every other window of the program that opens over it is moved beside it before it reaches the
+// screen: to its right, or to its left where only the left has room on the screen.
+//
+// The rule watches the application's show events, not the callers' show paths, so it reaches every
+// way a window opens: the forms, Qt's own dialogs (colour, font, file, message boxes), and the text,
+// log, hint and wait windows of the lowest window layer, which cannot know the inspector. Menus,
+// drop-down lists and tool tips are left where they are: they belong to the window they drop from.
+
+#include <QPoint>
+#include <QRect>
+
+#include <vector>
+
+class QWidget;
+
+namespace veltra {
+
+// The top-left corner for a window's frame that leaves taken free: beside taken on the screen's
+// side that holds the whole frame (the right one first), keeping the frame's height on the screen;
+// the frame's own corner when it does not meet taken.
+QPoint BesidePosition(const QRect& frame, const QRect& taken, const QRect& screen);
+
+// Keeps window on top of the program's other windows and moves the windows that open over it
+// beside it, for window's whole life. The peers are laid out together with window on purpose
+// (the main form and its screen beside the main inspector) and are never moved.
+void KeepAboveOtherWindows(QWidget& window, const std::vector<QWidget*>& peers = {});
+
+}  // namespace veltra

@@ -1,0 +1,41 @@
+// Where a window goes that would open under a window kept on top of the others.
+
+#include <gtest/gtest.h>
+
+#include <QPoint>
+#include <QRect>
+
+#include "Platform.WindowPlacement.h"
+
+namespace veltra {
+namespace {
+
+TEST(WindowPlacement, AWindowOverTheOneOnTopGoesBesideItOnTheSideThatHoldsIt) {
+  const QRect screen(0, 0, 1280, 1024);
+  const QRect inspector(0, 50, 400, 900);
+  const QRect rightInspector(880, 50, 400, 900);
+  const QRect wideInspector(100, 0, 1000, 1024);
+  const struct {
+    const char* what;
+    QRect frame, taken;
+    QPoint corner;
+  } cases[] = {
+      {"clear of it: stays", QRect(400, 60, 300, 200), inspector, QPoint(400, 60)},
+      {"touching its right edge from inside: right of it", QRect(399, 60, 300, 200), inspector, QPoint(400, 60)},
+      {"over it: right of it, same height", QRect(10, 60, 300, 200), inspector, QPoint(400, 60)},
+      {"no room right: left of it", QRect(900, 70, 300, 200), rightInspector, QPoint(580, 70)},
+      {"exactly room right", QRect(500, 70, 280, 200), QRect(0, 50, 1000, 900), QPoint(1000, 70)},
+      {"room on neither side: right of it", QRect(200, 10, 300, 200), wideInspector, QPoint(1100, 10)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QPoint corner = BesidePosition(c.frame, c.taken, screen);
+    EXPECT_EQ(corner, c.corner);
+    if (c.corner != c.frame.topLeft()) {
+      EXPECT_FALSE(QRect(corner, c.frame.size()).intersects(c.taken));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace veltra
