@@ -849,6 +849,7 @@ void TTrajectories::SetVectorScale(TResultVectorScale value) {
 }
 
 void TTrajectories::SetVectorScaleValue(TFloat value) {
+  RequireFinite(value, "VectorScaleValue", fName);
   if (value <= 0) return;
   fVectorScaleValue = value;
   UpdateVectorScale();
