@@ -20,6 +20,7 @@
 #include "Geometry.Solids.h"
 #include "Geometry.h"
 #include "Graphix.OGL.h"
+#include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "Physics.Materials.h"
 #include "TextUtils.h"
