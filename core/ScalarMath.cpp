@@ -4,6 +4,9 @@
 #include <cmath>
 #include <utility>
 
+#include "RunTimeErrors.h"
+#include "TextUtils.h"
+
 namespace veltra {
 
 TFloat KroneckerDelta(TFloat X) { return X == 0 ? 1.0 : 0.0; }
@@ -164,5 +167,9 @@ int CalculateVectorField(const TVectorField& Field, const TVectorArray& Points,
 }
 
 TFloat RelativeDifference(TFloat a, TFloat b) { return std::abs((a - b) / a); }
+
+void RaiseNotFinite(std::string_view property, std::string_view object) {
+  throw EConvertError(NotFiniteText(property, object));
+}
 
 }  // namespace veltra

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <string_view>
 #include <type_traits>
 
 #include "BaseTypes.h"
@@ -58,6 +59,15 @@ bool AllFinite(const T& value) {
   } else {
     return std::all_of(std::begin(value), std::end(value), [](const auto& v) { return AllFinite(v); });
   }
+}
+
+// Raises EConvertError ("PROPERTY" of "OBJECT" is not a finite number.) unless every number of value
+// is finite: a setter the inspector calls refuses NaN and the infinities before it changes anything,
+// and the inspector shows why.
+[[noreturn]] void RaiseNotFinite(std::string_view property, std::string_view object);
+template <class T>
+void RequireFinite(const T& value, std::string_view property, std::string_view object) {
+  if (!AllFinite(value)) RaiseNotFinite(property, object);
 }
 
 }  // namespace veltra

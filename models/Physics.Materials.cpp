@@ -4,7 +4,7 @@
 
 #include "Conversions.h"
 #include "IO.Untyped.h"
-#include "RunTimeErrors.h"
+#include "ScalarMath.h"
 #include "TextUtils.h"
 
 namespace veltra {
@@ -57,12 +57,12 @@ std::string TBaseMaterial::RefusedStoredValue() const {
 }
 
 void TBaseMaterial::SetZ(TFloat value) {
-  if (!std::isfinite(value)) throw EConvertError(NotFiniteText("EffectiveAtomicNumber", fName));
+  RequireFinite(value, "EffectiveAtomicNumber", fName);
   fZeffective = value;
 }
 
 void TBaseMaterial::SetZA(TFloat value) {
-  if (!std::isfinite(value)) throw EConvertError(NotFiniteText("EffectiveElectronDensity", fName));
+  RequireFinite(value, "EffectiveElectronDensity", fName);
   fEeffective = value;
 }
 
@@ -83,7 +83,7 @@ void TMassMaterial::Create() {
 }
 
 void TMassMaterial::SetDensity(TFloat value) {
-  if (!std::isfinite(value)) throw EConvertError(NotFiniteText("Density", fName));
+  RequireFinite(value, "Density", fName);
   if (value <= 0) return;
   fRho = value;
   RecalculateConstants();

@@ -1,8 +1,13 @@
 #include "Geometry.Elemented.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "BaseWrappers.h"
 #include "CoordinateSystems.h"
 #include "Geometry.Assembly.h"
+#include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "Mesh.h"
 
@@ -234,6 +239,20 @@ bool TWorkingSpace::ReadByName(const std::string& dataname, TUntypedDataIO& unty
   if (dataname == "Max") return untyped.TryReadDataByAttribute(fMax);
   if (dataname == "Division") return untyped.TryReadDataByAttribute(fDivision);
   return false;
+}
+
+bool TWorkingSpace::ReadByNames(TUntypedDataIO& untyped) {
+  if (!TElementedObject::ReadByNames(untyped)) return false;
+  // Each two divisions of 1 or more make a plane of the mesh, rebuilt whenever the space changes
+  // with its nodes numbered by Integers; a division below 1 leaves its planes out, as typed.
+  bool fits = true;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::int64_t other = std::max(fDivision[(k + 1) % 3], fDivision[(k + 2) % 3]);
+    const std::int64_t largest = other < 1 ? std::numeric_limits<std::int32_t>::max() : LargestGridDivision(other);
+    fits &= StoredValueWithinLimits(untyped, "Division", fDivision[k], std::numeric_limits<std::int32_t>::min(),
+                                    largest);
+  }
+  return fits;
 }
 
 // ---------------------------------------------------------------------------------------------

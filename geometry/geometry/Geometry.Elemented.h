@@ -90,6 +90,7 @@ class TWorkingSpace : public TElementedObject {
   bool AssignOwnership() override { return true; }
   bool LoadByNames(TUntypedDataIO& untyped) override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
+  bool ReadByNames(TUntypedDataIO& untyped) override;
 
  protected:
   TVector fMin = ZeroVector;

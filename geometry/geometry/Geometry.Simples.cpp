@@ -6,6 +6,7 @@
 #include "CoordinateSystems.h"
 #include "Geometry.Lines.h"
 #include "Graphix.OGL.h"
+#include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "Mesh.h"
 #include "VectorMath.h"
@@ -220,6 +221,15 @@ bool TPlane::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (dataname == "Div1") return untyped.TryReadAnyIntByAttribute(fDiv1);
   if (dataname == "Div2") return untyped.TryReadAnyIntByAttribute(fDiv2);
   return false;
+}
+
+bool TPlane::ReadByNames(TUntypedDataIO& untyped) {
+  if (!TSimpleSurface::ReadByNames(untyped)) return false;
+  // The plot mesh is rebuilt from these whenever the plane changes, its nodes numbered with
+  // Integers; a plane always writes 10 and 10.
+  const bool div1 = StoredValueWithinLimits(untyped, "Div1", fDiv1, 0, LargestGridDivision(fDiv2));
+  const bool div2 = StoredValueWithinLimits(untyped, "Div2", fDiv2, 0, LargestGridDivision(fDiv1));
+  return div1 && div2;
 }
 
 // --- cylinder and sphere

@@ -106,6 +106,7 @@ class TPlane : public TSimpleSurface {
   bool AssignOwnership() override;
   bool LoadByNames(TUntypedDataIO& untyped) override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
+  bool ReadByNames(TUntypedDataIO& untyped) override;
 
  protected:
   void PatchGeometry(TFloat u, TFloat v, bool normalization, TVector& point, TVector& tangent1, TVector& tangent2,

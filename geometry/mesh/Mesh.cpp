@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <unordered_map>
 
 namespace veltra {
@@ -132,6 +134,10 @@ inline TFloat GridValue(TFloat A1, TFloat A2, int N, int j) {
 }
 
 }  // namespace
+
+std::int64_t LargestGridDivision(std::int64_t other) {
+  return std::numeric_limits<std::int32_t>::max() / (std::max<std::int64_t>(other, 0) + 1) - 1;
+}
 
 void ParameterGridNodes(TFloat U1, TFloat U2, TFloat V1, TFloat V2, int NU, int NV, TArray& U, TArray& V) {
   U.clear();

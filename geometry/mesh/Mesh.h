@@ -39,6 +39,9 @@ void TriangleGridElements(int Rows, int Columns, TIntMatrix& E);
 // E is left as it is for a unit that is neither value.
 void GridElements(TSurfaceMeshUnit Unit, int Rows, int Columns, TIntMatrix& E);
 
+// The largest division of one side of a grid whose other side has the given division (taken as 0
+// below 0) such that its (D + 1) x (other + 1) nodes can still be numbered with an Integer.
+std::int64_t LargestGridDivision(std::int64_t other);
 void ParameterGridNodes(TFloat U1, TFloat U2, TFloat V1, TFloat V2, int NU, int NV, TArray& U, TArray& V);
 // Components IA, IB and IC are numbered 1..3; P is empty when they are not.
 void PlaneGridPoints(TFloat A1, TFloat A2, TFloat B1, TFloat B2, TFloat Value, int IA, int IB, int IC,

@@ -10,6 +10,7 @@
 #include "IO.Untyped.h"
 #include "RunTimeErrors.h"
 #include "Results.Assembly.h"
+#include "ScalarMath.h"
 #include "TextUtils.h"
 #include "VectorMath.h"
 
@@ -306,11 +307,13 @@ void TBaseResult::SetDeformationMode(TDeformationMode value) {
 }
 
 void TBaseResult::SetDeformationScale(TFloat value) {
+  RequireFinite(value, "DeformationScale", fName);
   fDScale = value;
   if (fDMode != dmAuto) ForEachSet([&](TBaseResultElems& e) { e.SetDeformScale(value); });
 }
 
 void TBaseResult::SetDeformationAutoScale(TFloat value) {
+  RequireFinite(value, "DeformationAutoScale", fName);
   fDAutoScale = value;
   if (fDMode == dmAuto) ApplyAutoDeformation();
 }
@@ -361,11 +364,13 @@ void TBaseResult::SetLimitCalculation(TResultLimitCalculation value) {
 }
 
 void TBaseResult::SetLimitMax(TFloat value) {
+  RequireFinite(value, "LimitMax", fName);
   fLimitMax = value;
   UpdateLimits();
 }
 
 void TBaseResult::SetLimitMin(TFloat value) {
+  RequireFinite(value, "LimitMin", fName);
   fLimitMin = value;
   UpdateLimits();
 }
@@ -387,6 +392,7 @@ void TBaseResult::SetVectorScale(TResultVectorScale value) {
 }
 
 void TBaseResult::SetVectorScaleValue(TFloat value) {
+  RequireFinite(value, "VectorScaleValue", fName);
   if (value <= 0) return;
   fVectorScaleValue = value;
   ForEachSet([&](TBaseResultElems& e) { e.SetVectorScaleValue(value); });

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "ClassUtils.h"
 #include "Conversions.h"
+#include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "Results.Assembly.h"
 #include "ScalarMath.h"
@@ -849,6 +851,7 @@ void TTrajectories::SetVectorScale(TResultVectorScale value) {
 }
 
 void TTrajectories::SetVectorScaleValue(TFloat value) {
+  RequireFinite(value, "VectorScaleValue", fName);
   if (value <= 0) return;
   fVectorScaleValue = value;
   UpdateVectorScale();
@@ -1102,6 +1105,16 @@ bool TParticleTrajectories::ReadByName(const std::string& dataname, TUntypedData
     return true;
   }
   return false;
+}
+
+bool TParticleTrajectories::ReadByNames(TUntypedDataIO& untyped) {
+  if (!TTrajectories::ReadByNames(untyped)) return false;
+  std::int64_t particles = 0;
+  ForEachParticle([&particles](TTrajectoryPlotList&, std::size_t, TParticleTrajectoryAttribute&) { ++particles; });
+  bool within = true;
+  for (Int64 counter : fTrajectoryStatistic)
+    within &= StoredValueWithinLimits(untyped, "TrajectoryStatistic", counter, 0, particles);
+  return within;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -361,6 +361,8 @@ class TParticleTrajectories : public TTrajectories {
   std::string DisplayName() const override;
   std::string Information() const override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
+  // A stored counter must count trajectories of the result: marks carry it on by one.
+  bool ReadByNames(TUntypedDataIO& untyped) override;
   bool LoadByNames(TUntypedDataIO& untyped) override;
   void ApplyTrajectoryFilter() override;
   void ApplyNodeFilter() override;

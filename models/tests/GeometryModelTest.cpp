@@ -5,15 +5,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <limits>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "DamagedModelFiles.h"
+#include "Geometry.Assembly.h"
 #include "Graphix.GLRecorder.h"
 #include "GeometryModelTestSupport.h"
 #include "Geometry.Simples.h"
+#include "Geometry.Elemented.h"
 #include "Geometry.Solids.h"
+#include "ResultsTestSupport.h"
 
 namespace veltra::testing {
 namespace {
@@ -120,6 +128,54 @@ TEST_F(GeometryModelTest, TwoObjectsWithOneIDRefuseTheFileNamingBoth) {
     EXPECT_FALSE(TBaseModel::LoadModelFromFile(PathOf("shared.gmdl"), loaded, error));
     EXPECT_EQ(loaded, nullptr);
     EXPECT_NE(error.find(c.shared), std::string::npos) << error;
+  }
+}
+
+// A plane's plot mesh and the working space's are rebuilt from their stored divisions whenever
+// they change, numbering (D1 + 1) x (D2 + 1) nodes with Integers: divisions whose grid could not be
+// numbered refuse the object, naming the key; what the program itself may store still reads.
+TEST_F(GeometryModelTest, StoredDivisionsWhoseGridCannotBeNumberedRefuseTheObject) {
+  using veltra::test::TByteBuilder;
+  using veltra::test::TBytes;
+  auto* plane = NewGeomObject<TPlane>();
+  plane->SetName("S");
+  std::unique_ptr<TObject> planeHold(plane);
+  auto* space = NewObject<TWorkingSpace>();
+  space->Create();
+  std::unique_ptr<TObject> spaceHold(space);
+  constexpr std::int32_t big = std::numeric_limits<std::int32_t>::max();
+  const auto ints = [](std::initializer_list<std::int32_t> values) {
+    TByteBuilder b;
+    for (std::int32_t v : values) b.Int(v);
+    return b.Bytes();
+  };
+  const struct {
+    const char* what;
+    TObject* object;
+    std::vector<std::pair<const char*, TBytes>> stored;
+    const char* refusedKey;  // nil: the object reads
+  } cases[] = {
+      {"a plane as written", plane, {}, nullptr},
+      {"a plane of Div1 2^31-1", plane, {{"Div1", ints({big})}}, "Div1"},
+      {"a plane of Div2 -1", plane, {{"Div2", ints({-1})}}, "Div2"},
+      {"a plane of 50000 x 50000", plane, {{"Div1", ints({50000})}, {"Div2", ints({50000})}}, "Div1"},
+      {"a working space as written", space, {}, nullptr},
+      {"a working space with a plane left out", space, {{"Division", ints({-1, 5, 5})}}, nullptr},
+      {"a working space of 2^31-1", space, {{"Division", ints({big, 10, 10})}}, "Division"},
+      {"a working space of 70000 x 70000", space, {{"Division", ints({70000, 1, 70000})}}, "Division"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    ASSERT_TRUE(WriteObjectFile(PathOf("object.dat"), c.object, error)) << error;
+    TBytes bytes = ReadFile(PathOf("object.dat"));
+    for (const auto& [key, payload] : c.stored) veltra::test::PutStoredValue(bytes, key, payload);
+    const std::string path = WriteFile("damaged.dat", bytes);
+    std::unique_ptr<TObject> read(ReadObjectFile(path, FindGeometryClass, error));
+    EXPECT_EQ(read != nullptr, c.refusedKey == nullptr) << error;
+    if (c.refusedKey) {
+      EXPECT_NE(error.find("of \"" + std::string(c.refusedKey) + "\" is out of range"), std::string::npos) << error;
+    }
   }
 }
 

@@ -14,7 +14,9 @@
 #include "Graphix.GLRecorder.h"
 #include "Models.Result.h"
 #include "Results.Assembly.h"
+#include "Reflection.h"
 #include "Results.Base.h"
+#include "Results.Trajectories.h"
 #include "RunTimeErrors.h"
 #include "ResultsTestSupport.h"
 #include "VectorMath.h"
@@ -632,6 +634,37 @@ TEST_F(ResultModelTest, ANonFiniteDisplaySettingRefusesTheFile) {
           << error;
     }
   }
+}
+
+// The inspector sets a result's display numbers through these setters: NaN or an infinity is refused
+// naming the property and the result, which keeps every setting and set as it was.
+TEST_F(ResultModelTest, DisplaySettersRefuseNonFiniteNumbersNamingThePropertyAndTheResult) {
+  auto heat = ScalarResult("Heat", pqTemperature, {4, -1, 2, 3});
+  heat->SetLimitCalculation(rlcSpecified);
+  auto tracks = std::make_unique<TParticleTrajectories>();
+  tracks->Create("Tracks", NewObject<TCartesianSystem>());
+  const struct {
+    TBaseResult* result;
+    const char* property;
+  } cases[] = {{heat.get(), "LimitMin"},        {heat.get(), "LimitMax"},
+               {heat.get(), "DeformationScale"}, {heat.get(), "DeformationAutoScale"},
+               {heat.get(), "VectorScaleValue"}, {tracks.get(), "VectorScaleValue"}};
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  std::string error;
+  for (const auto& c : cases)
+    for (double bad : {nan, inf, -inf}) {
+      SCOPED_TRACE(c.result->Name() + ", " + c.property + " = " + std::to_string(bad));
+      ASSERT_TRUE(WriteObjectFile(PathOf("before.dat"), c.result, error)) << error;
+      try {
+        SetFloatProp(c.result, GetPropInfo(c.result, c.property), bad);
+        ADD_FAILURE() << "accepted";
+      } catch (const EConvertError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "\"" + std::string(c.property) + "\" of \"" + c.result->Name() + "\" is not a finite number.");
+      }
+      ASSERT_TRUE(WriteObjectFile(PathOf("after.dat"), c.result, error)) << error;
+      EXPECT_TRUE(ReadFile(PathOf("after.dat")) == ReadFile(PathOf("before.dat"))) << "the result keeps what it held";
+    }
 }
 
 TEST_F(ResultModelTest, AnUnregisteredResultClassFailsTheLoad) {

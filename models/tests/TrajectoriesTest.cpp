@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Conversions.h"
+#include "DamagedModelFiles.h"
 #include "Graphix.GLRecorder.h"
 #include "Models.Result.h"
 #include "Results.Assembly.h"
@@ -366,6 +368,31 @@ TEST_F(ResultFileTest, ParticleTrajectoriesRoundTripAndReadCountersOfEitherWidth
       path, u'A', false, [&](TUntypedDataIO& io) { return read.ReadByName("TrajectoryStatistic", io); }, error, true))
       << error;
   EXPECT_EQ(read.Statistic(), (TParticleTrajectoryStatistic{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+// Each stored counter counts trajectories of the result and is carried on by one with every mark:
+// a counter below 0 or above the result's trajectories (the largest 64-bit number among them)
+// refuses the result, naming the key.
+TEST_F(ResultFileTest, AStoredCounterThatCountsNoTrajectoriesOfTheResultRefusesIt) {
+  using veltra::test::TByteBuilder;
+  auto t = ThreeParticles();
+  std::string error;
+  ASSERT_TRUE(WriteObjectFile(PathOf("good.dat"), t.get(), error)) << error;
+  const veltra::test::TBytes good = ReadFile(PathOf("good.dat"));
+  const struct {
+    Int64 first;
+    bool refused;
+  } cases[] = {{t->Statistic()[0], false}, {3, false}, {4, true}, {-1, true}, {std::numeric_limits<Int64>::max(), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    veltra::test::TBytes bytes = good;
+    veltra::test::PutStoredValue(bytes, "TrajectoryStatistic", TByteBuilder().Int(ParticleStateCount).Raw(c.first).Bytes());
+    std::unique_ptr<TObject> read(ReadObjectFile(WriteFile("counters.dat", bytes), FindResultClass, error));
+    EXPECT_EQ(read == nullptr, c.refused) << error;
+    if (c.refused) {
+      EXPECT_NE(error.find("of \"TrajectoryStatistic\" is out of range (0..3)"), std::string::npos) << error;
+    }
+  }
 }
 
 TEST_F(ResultFileTest, ATensorTrajectoryResultCannotBeSavedAndTheOldFileStays) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "Conversions.h"
@@ -24,6 +25,9 @@ TCylindricalBessel TCylindricalRegion::Bessel{::BesI0, ::BesI1, ::BesInu, ::BesK
                                               ::BInudx, ::BJnudx};
 
 namespace {
+
+// The inspector's name of a per-physics property: "TZPeriod", "EPhiPeriod" ...
+std::string PhysicsProperty(TFCRPhysics physics, const char* name) { return "TEU"[physics] + std::string(name); }
 
 // A family set from inclusive ranges.
 constexpr std::uint64_t Ranges(std::initializer_list<std::pair<int, int>> ranges) {
@@ -531,6 +535,7 @@ TFloat TCylindricalRegion::PhiPeriod(TFCRPhysics physics) const {
 void TCylindricalRegion::SetPhiPeriod(TFCRPhysics physics, TFloat value) {
   TFCRFunctionData* data = FunctionData(physics);
   if (!data) return;
+  RequireFinite(value, PhysicsProperty(physics, "PhiPeriod"), fName);
   TVector periods = data->XPeriods();
   periods[1] = value >= 1 ? value : 1;
   data->SetXPeriods(periods);
@@ -544,6 +549,7 @@ TFloat TCylindricalRegion::ZPeriod(TFCRPhysics physics) const {
 void TCylindricalRegion::SetZPeriod(TFCRPhysics physics, TFloat value) {
   TFCRFunctionData* data = FunctionData(physics);
   if (!data) return;
+  RequireFinite(value, PhysicsProperty(physics, "ZPeriod"), fName);
   TVector periods = data->XPeriods();
   periods[2] = value > 0 ? value : 1;
   data->SetXPeriods(periods);

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 
 namespace veltra {
@@ -111,14 +112,6 @@ bool TFCRFunctionData::ReadByName(const std::string& dataname, TUntypedDataIO& u
 bool TFCRFunctionData::ReadByNames(TUntypedDataIO& untyped) {
   return untyped.ReadObjectDataByNames(
       [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
-}
-
-bool StoredValueWithinLimits(TUntypedDataIO& untyped, const std::string& name, std::int64_t value,
-                             std::int64_t lo, std::int64_t hi) {
-  if (value >= lo && value <= hi) return true;
-  untyped.NoteReadError("Value " + std::to_string(value) + " of \"" + name + "\" is out of range (" +
-                        std::to_string(lo) + ".." + std::to_string(hi) + ").");
-  return false;
 }
 
 bool TFCRFunctionData::StoredValuesWithinLimits(TUntypedDataIO& untyped) const {

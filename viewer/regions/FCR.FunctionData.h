@@ -92,11 +92,6 @@ class TFCRFunctionData : public TPersistent {
   TFloat fTimePeriod = 0;
 };
 
-// Whether a stored value lies in lo..hi; one outside is noted in the stream's error list as
-// 'Value <value> of "<name>" is out of range (<lo>..<hi>).'
-bool StoredValueWithinLimits(TUntypedDataIO& untyped, const std::string& name, std::int64_t value,
-                             std::int64_t lo, std::int64_t hi);
-
 // The class finder for stored function data: only "TFCRFunctionData" itself.
 TClass FindFunctionDataClass(const std::string& name);
 

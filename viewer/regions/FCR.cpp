@@ -20,6 +20,7 @@
 #include "Geometry.Solids.h"
 #include "Geometry.h"
 #include "Graphix.OGL.h"
+#include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "Physics.Materials.h"
 #include "TextUtils.h"
@@ -174,15 +175,31 @@ bool TFictitiousRegion::AssignUCoefficients(const TArray& data, int findex, int&
 }
 bool TFictitiousRegion::AssignUScales(const TArray& data) { return AssignScaleArray(data, fUScales); }
 
+void TFictitiousRegion::SetTScales(const TArray& data) {
+  RequireFinite(data, "TScales", fName);
+  AssignTScales(data);
+}
+void TFictitiousRegion::SetEScales(const TArray& data) {
+  RequireFinite(data, "EScales", fName);
+  AssignEScales(data);
+}
+void TFictitiousRegion::SetUScales(const TArray& data) {
+  RequireFinite(data, "UScales", fName);
+  AssignUScales(data);
+}
+
 void TFictitiousRegion::SetTCoefficients(const TArray& data) {
+  RequireFinite(data, "TCoefficients", fName);
   int assigned = 0;
   AssignTCoefficients(data, 0, assigned);
 }
 void TFictitiousRegion::SetECoefficients(const TArray& data) {
+  RequireFinite(data, "ECoefficients", fName);
   int assigned = 0;
   AssignECoefficients(data, 0, assigned);
 }
 void TFictitiousRegion::SetUCoefficients(const TArray& data) {
+  RequireFinite(data, "UCoefficients", fName);
   int assigned = 0;
   AssignUCoefficients(data, 0, assigned);
 }
@@ -279,11 +296,13 @@ TVector TFictitiousRegion::Translation() const { return fLCS ? fLCS->Translation
 TVector TFictitiousRegion::Rotation() const { return fLCS ? fLCS->EulerAngles() : ZeroVector; }
 
 void TFictitiousRegion::SetTranslation(const TVector& v) {
+  RequireFinite(v, "Translation", fName);
   AssignTranslation(v);
   Refresh();
 }
 
 void TFictitiousRegion::SetRotation(const TVector& v) {
+  RequireFinite(v, "Rotation", fName);
   AssignRotation(v);
   Refresh();
 }
@@ -295,7 +314,9 @@ TVectorWrapper* TFictitiousRegion::LCSTranslation() const {
 }
 
 void TFictitiousRegion::SetLCSTranslation(TVectorWrapper* w) {
-  if (w) SetTranslation(w->Value());
+  if (!w) return;
+  RequireFinite(w->Value(), "LCSTranslation", fName);
+  SetTranslation(w->Value());
 }
 
 TVectorWrapper* TFictitiousRegion::LCSRotation() const {
@@ -305,7 +326,9 @@ TVectorWrapper* TFictitiousRegion::LCSRotation() const {
 }
 
 void TFictitiousRegion::SetLCSRotation(TVectorWrapper* w) {
-  if (w) SetRotation(w->Value());
+  if (!w) return;
+  RequireFinite(w->Value(), "LCSRotation", fName);
+  SetRotation(w->Value());
 }
 
 void TFictitiousRegion::SetQuality(TRegionQuality value) {
@@ -1776,6 +1799,7 @@ TFloat TParametricFCR::GetLCSAlpha(int index) const {
 void TParametricFCR::SetLCSAlpha(int index, TFloat value) {
   auto* system = AsClass<TParametricSystem>(fLCS);
   if (!system || index < 1 || index > 3) return;
+  RequireFinite(value, "LCSAlpha", fName);
   system->SetParameter(index, value);
   Refresh();
 }

@@ -118,9 +118,10 @@ class TFictitiousRegion : public TPersistent {
   const TArray& ECoefficients() const { return fECoeffs; }
   const TArray& UScales() const { return fUScales; }
   const TArray& UCoefficients() const { return fUCoeffs; }
-  void SetTScales(const TArray& data) { AssignTScales(data); }
-  void SetEScales(const TArray& data) { AssignEScales(data); }
-  void SetUScales(const TArray& data) { AssignUScales(data); }
+  // The setters of the inspector: an array holding NaN or an infinity raises and changes nothing.
+  void SetTScales(const TArray& data);
+  void SetEScales(const TArray& data);
+  void SetUScales(const TArray& data);
   // An array too short for the solution is ignored.
   void SetTCoefficients(const TArray& data);
   void SetECoefficients(const TArray& data);

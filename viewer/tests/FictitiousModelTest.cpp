@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <any>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <iterator>
 #include <fstream>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include "Analytics.h"
+#include "BaseWrappers.h"
 #include "ClassTypes.h"
 #include "DamagedModelFiles.h"
 #include "CoordinateSystems.Registry.h"
@@ -30,6 +33,8 @@
 #include "Models.Fictitious.h"
 #include "Models.Geometry.h"
 #include "ObjectIDs.h"
+#include "Reflection.h"
+#include "RunTimeErrors.h"
 #include "RegionTestSupport.h"
 #include "TargetSolids.h"
 #include "UnknownKeys.h"
@@ -245,6 +250,66 @@ TEST_F(FictitiousModel, ANonFiniteNumberOfARegionRefusesTheFile) {
   TBaseModel* read = nullptr;
   EXPECT_TRUE(TBaseModel::TryReadModelByClass(whole, read)) << whole.Errors();
   Free(read);
+}
+
+// The inspector sets a region's placement, basis data, periods and system parameter through these
+// setters: NaN or an infinity is refused naming the property and the region, which keeps what it held.
+TEST_F(FictitiousModel, SettersRefuseNonFiniteNumbersNamingThePropertyAndTheRegion) {
+  auto* sphere = Add(TGeneralSphere::StaticClass(), "Inner sphere");
+  sphere->SetTN(2);
+  auto* cylinder = Add(TGeneralCylinder::StaticClass(), "Outer cylinder");
+  auto* torus = Add(TTorus::StaticClass(), "Ring");
+  ASSERT_TRUE(sphere && cylinder && torus);
+  const auto scalar = [](TFictitiousRegion& r, const char* property, double value) {
+    SetFloatProp(&r, GetPropInfo(&r, property), value);
+  };
+  const auto vector = [](TFictitiousRegion& r, const char* property, double value) {
+    auto* w = NewObject<TVectorWrapper>();
+    w->SetValue({1, value, 0});
+    try {
+      SetObjectProp(&r, GetPropInfo(&r, property), w);
+    } catch (...) {
+      Free(w);
+      throw;
+    }
+    Free(w);
+  };
+  const auto array = [](TFictitiousRegion& r, const char* property, double value) {
+    PPropInfo p = GetPropInfo(&r, property);
+    TArray a = std::any_cast<TArray>(std::get<std::any>(GetPropValue(&r, p)));
+    a.back() = value;
+    SetPropValue(&r, p, TValue(std::any(a)));
+  };
+  using TSetter = std::function<void(TFictitiousRegion&, const char*, double)>;
+  const struct {
+    TFictitiousRegion* region;
+    const char* property;
+    TSetter set;
+  } cases[] = {
+      {sphere, "LCSTranslation", vector}, {sphere, "LCSRotation", vector},  {sphere, "TScales", array},
+      {sphere, "TCoefficients", array},   {sphere, "EScales", array},       {sphere, "UCoefficients", array},
+      {cylinder, "TZPeriod", scalar},     {cylinder, "UPhiPeriod", scalar}, {torus, "LCSAlpha", scalar},
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const auto stored = [&] {
+    test::TMemoryStream io;
+    io.Open(1);
+    EXPECT_TRUE(TBaseModel::LoadModelToUntyped(model, io));
+    return io.Bytes();
+  };
+  for (const auto& c : cases)
+    for (double bad : {nan, inf, -inf}) {
+      SCOPED_TRACE(c.region->Name() + ", " + c.property + " = " + std::to_string(bad));
+      const auto before = stored();
+      try {
+        c.set(*c.region, c.property, bad);
+        ADD_FAILURE() << "accepted";
+      } catch (const EConvertError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "\"" + std::string(c.property) + "\" of \"" + c.region->Name() + "\" is not a finite number.");
+      }
+      EXPECT_TRUE(stored() == before) << "the region keeps what it held";
+    }
 }
 
 // A key this program does not know, in the model's record or in a region's, is passed over whole

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QRect>
 #include <QTimer>
 
@@ -31,6 +32,7 @@
 #include "Measuring.Sources.h"
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
+#include "Reflection.h"
 #include "Results.h"
 #include "Graphix.OGLHost.h"
 #include "UnitFMessage.h"
@@ -509,6 +511,45 @@ TEST_F(SolutionActionsTest, EditResultsHandsEveryResultToTheInspectorAndPlotResu
   for (const std::string& s : TrajectoryPlotStyleNames()) trajectoryStyles << QString::fromStdString(s);
   EXPECT_EQ(styles, trajectoryStyles);
   EXPECT_EQ(chosen.toStdString(), "Color Track");
+}
+
+// A display number typed into the inspector as NaN or an infinity is refused in an error box naming
+// the property and the result; the result and the row keep the old value.
+TEST_F(SolutionActionsTest, EditResultsShowsTheRefusalOfANonFiniteNumberAndTheResultKeepsItsValue) {
+  MakeResultProblem({{"A", {{{psSimple}}}}});
+  TParticleTrajectories* result = Result("A");
+  ASSERT_NE(result, nullptr);
+  Trigger("ActionEditResults");
+  TFrameInspector& frame = *TMainMenuVeltra::MainInspector()->FrameInspector;
+  frame.SetMultiMode(false);
+  ASSERT_EQ(frame.ObjectsNumber(), 1);
+  frame.ShowProperties(0);
+  QTableWidget* grid = frame.ValueListEditor1;
+  const struct {
+    const char* property;
+    const char* typed;
+  } cases[] = {{"LimitMin", "nan"}, {"VectorScaleValue", "inf"}, {"LimitMax", "-inf"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.property);
+    int row = -1;
+    for (int i = 0; i < grid->rowCount(); ++i)
+      if (grid->item(i, 0)->text().remove(' ').toStdString() == c.property) row = i;
+    ASSERT_GE(row, 0);
+    PPropInfo info = GetPropInfo(result, c.property);
+    const std::string value = GetPropText(result, info);
+    const QString shown = grid->item(row, 1)->text();
+    prompts->Clear();
+    grid->item(row, 1)->setText(c.typed);
+    const auto records = prompts->Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Kind, TPromptKind::pkMessageBox);
+    EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
+    EXPECT_NE(records[0].Text.find("\"" + std::string(c.property) + "\" of \"A\" is not a finite number."),
+              std::string::npos)
+        << records[0].Text;
+    EXPECT_EQ(GetPropText(result, info), value) << "the result keeps its value";
+    EXPECT_EQ(grid->item(row, 1)->text(), shown) << "the row shows it again";
+  }
 }
 
 TEST_F(SolutionActionsTest, EditResultsWithoutResultsLeavesTheInspectorAsItWas) {

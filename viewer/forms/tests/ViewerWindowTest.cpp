@@ -6,22 +6,27 @@
 #include <QAction>
 #include <QMenu>
 #include <QRect>
+#include <QTableWidget>
 #include <QTest>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "FCR.h"
 #include "Geometry.Points.h"
 #include "Geometry.Selection.h"
 #include "GuiTestApplication.h"
 #include "Models.Fictitious.h"
 #include "Models.Geometry.h"
 #include "Models.Result.h"
+#include "UnitFrameInspector.h"
 #include "UnitInspector.h"
 #include "Viewer.SampleFiles.h"
 #include "ViewerTestSupport.h"
@@ -37,6 +42,15 @@ std::string StoreError(const std::string& file) {
   std::string error;
   EXPECT_FALSE(TBaseModel::LoadModelFromFile(file, model, error));
   return error;
+}
+
+// The model as the store writes it, to see that nothing of it changed.
+std::string StoredModel(TBaseModel* model, const fs::path& folder) {
+  const std::string path = (folder / "stored.fmdl").string();
+  std::string error;
+  EXPECT_TRUE(TBaseModel::UnLoadModel(true, false, path, model, error)) << error;
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(ViewerWindow, StartsEmptyWithItsCaptionsAndFilter) {
@@ -305,6 +319,57 @@ TEST(ViewerWindow, ObjectPropertiesInspectEveryObjectUntilTheViewerCloses) {
   v->close();
   EXPECT_TRUE(v->Closed());
   EXPECT_FALSE(v->Inspector()->isVisible());
+}
+
+// A number typed into the inspector that a region cannot be drawn with (NaN, an infinity) is refused
+// in an error box naming the property and the region; the region and the row keep the old value.
+TEST(ViewerWindow, TheInspectorShowsTheRefusalOfANonFiniteNumberAndTheRegionKeepsItsValue) {
+  TFixtureFolder folder;
+  TScriptedPrompts prompts;
+  TViewerFixture v;
+  ASSERT_TRUE(v->ReadModelFile(samples::WriteFictitiousModelFile(folder.Path())));
+  auto* model = dynamic_cast<TFictitiousModel*>(v->Model());
+  ASSERT_NE(model, nullptr);
+  v->ObjectProperties1->trigger();
+  TFrameInspector& frame = *v->Inspector()->FrameInspector;
+  frame.SetMultiMode(false);
+  const struct {
+    const char* region;
+    const char* property;
+    const char* typed;
+  } cases[] = {{"Cylinder1", "TZPeriod", "inf"}, {"Sphere1", "LCSTranslation", "[nan:0:0]"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.property);
+    TFictitiousRegion* region = nullptr;
+    for (TFictitiousRegion* r : model->Regions())
+      if (r->Name() == c.region) region = r;
+    ASSERT_NE(region, nullptr);
+    int object = -1;
+    for (int i = 0; i < frame.ObjectsNumber(); ++i)
+      if (frame.ObjectListTitle(i).starts_with(std::string(c.region) + " : ")) object = i;
+    ASSERT_GE(object, 0);
+    frame.ComboBox1->setCurrentIndex(object);
+    frame.ComboBox1Select();
+    QTableWidget* grid = frame.ValueListEditor1;
+    int row = -1;
+    for (int i = 0; i < grid->rowCount(); ++i)
+      if (grid->item(i, 0)->text().remove(' ').toStdString() == c.property) row = i;
+    ASSERT_GE(row, 0);
+    const QString shown = grid->item(row, 1)->text();
+    const std::string stored = StoredModel(model, fs::path(folder.Path()));
+    prompts.Clear();
+    grid->item(row, 1)->setText(c.typed);
+    std::vector<TPromptRecord> boxes;
+    for (const TPromptRecord& r : prompts.Records())
+      if (r.Kind == TPromptKind::pkMessageBox) boxes.push_back(r);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Icon, TPromptIcon::piError);
+    EXPECT_NE(boxes[0].Text.find("\"" + std::string(c.property) + "\" of \"" + c.region + "\" is not a finite number."),
+              std::string::npos)
+        << boxes[0].Text;
+    EXPECT_TRUE(StoredModel(model, fs::path(folder.Path())) == stored) << "the region keeps its value";
+    EXPECT_EQ(grid->item(row, 1)->text(), shown) << "the row shows it again";
+  }
 }
 
 TEST(ViewerWindow, ModelDataEditsNameAndDescription) {

@@ -1,0 +1,13 @@
+#include "IO.StoredLimits.h"
+
+namespace veltra {
+
+bool StoredValueWithinLimits(TUntypedDataIO& untyped, const std::string& name, std::int64_t value,
+                             std::int64_t lo, std::int64_t hi) {
+  if (value >= lo && value <= hi) return true;
+  untyped.NoteReadError("Value " + std::to_string(value) + " of \"" + name + "\" is out of range (" +
+                        std::to_string(lo) + ".." + std::to_string(hi) + ").");
+  return false;
+}
+
+}  // namespace veltra
