@@ -360,6 +360,12 @@ void TBaseResult::SetNondeformedStyle(TResultBoundaryStyle value) {
 
 void TBaseResult::SetLimitCalculation(TResultLimitCalculation value) {
   fLimitCalculation = value;
+  // Limits found from data holding infinities are infinite; as given limits they could be neither
+  // drawn nor stored (the file would be refused), so they start at the finite end found, or at 0.
+  if (value != rlcAutomatic) {
+    if (!std::isfinite(fLimitMin)) fLimitMin = std::isfinite(fLimitMax) ? fLimitMax : 0;
+    if (!std::isfinite(fLimitMax)) fLimitMax = fLimitMin;
+  }
   UpdateLimits();
 }
 

@@ -667,6 +667,31 @@ TEST_F(ResultModelTest, DisplaySettersRefuseNonFiniteNumbersNamingThePropertyAnd
     }
 }
 
+// Limits found from data that holds no finite number are no limits a user could give: switching to
+// specified limits must not store them, or the program would write a file it then refuses.
+TEST_F(ResultModelTest, SwitchingToSpecifiedLimitsNeverStoresLimitsTheFileWouldRefuse) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const TArray rows[] = {{nan, nan, nan, nan}, {inf, 1, 2, 3}, {-inf, 1, 2, inf}};
+  for (const TArray& row : rows) {
+    SCOPED_TRACE(std::to_string(row[0]) + ", " + std::to_string(row[3]));
+    auto m = NewResultModel();
+    m->SetName("Results");
+    auto heat = ScalarResult("Heat", pqTemperature, row);
+    heat->SetLimitCalculation(rlcSpecified);
+    EXPECT_TRUE(std::isfinite(heat->LimitMin()) && std::isfinite(heat->LimitMax()))
+        << heat->LimitMin() << " .. " << heat->LimitMax();
+    EXPECT_LE(heat->LimitMin(), heat->LimitMax());
+    m->AddResult(heat.release());
+    std::string error;
+    TBaseModel* model = m.release();
+    ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("r.rmdl"), model, error)) << error;
+    TModelHolder saved(model);
+    TBaseModel* read = nullptr;
+    EXPECT_TRUE(TBaseModel::LoadModelFromFile(PathOf("r.rmdl"), read, error)) << error;
+    TModelHolder readHold(read);
+  }
+}
+
 TEST_F(ResultModelTest, AnUnregisteredResultClassFailsTheLoad) {
   using veltra::test::TByteBuilder;
   TByteBuilder b;
