@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "BaseWrappers.h"
 #include "CoordinateSystems.h"
@@ -10,6 +11,7 @@
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "Mesh.h"
+#include "RunTimeErrors.h"
 
 namespace veltra {
 
@@ -189,8 +191,24 @@ void TWorkingSpace::SetMax(int k, TFloat value) {
   GeneratePlotElements();
 }
 
+namespace {
+
+// The largest division k may take beside the other two: with both others below 1 its planes are
+// left out, so any Integer will do; otherwise each plane's nodes must be numbered by Integers.
+std::int64_t LargestSpaceDivision(const TIntVector& divisions, std::size_t k) {
+  const std::int64_t other = std::max(divisions[(k + 1) % 3], divisions[(k + 2) % 3]);
+  return other < 1 ? std::numeric_limits<std::int32_t>::max() : LargestGridDivision(other);
+}
+
+}  // namespace
+
 void TWorkingSpace::SetDivision(int k, int value) {
-  fDivision[std::size_t(k - 1)] = value;
+  const std::size_t i = std::size_t(k - 1);
+  const std::int64_t largest = LargestSpaceDivision(fDivision, i);
+  if (value > largest)
+    throw ERangeError(ValueOutOfRangeText(value, "Division" + std::to_string(k), std::numeric_limits<std::int32_t>::min(),
+                                          largest));
+  fDivision[i] = value;
   GeneratePlotElements();
 }
 
@@ -246,12 +264,9 @@ bool TWorkingSpace::ReadByNames(TUntypedDataIO& untyped) {
   // Each two divisions of 1 or more make a plane of the mesh, rebuilt whenever the space changes
   // with its nodes numbered by Integers; a division below 1 leaves its planes out, as typed.
   bool fits = true;
-  for (std::size_t k = 0; k < 3; ++k) {
-    const std::int64_t other = std::max(fDivision[(k + 1) % 3], fDivision[(k + 2) % 3]);
-    const std::int64_t largest = other < 1 ? std::numeric_limits<std::int32_t>::max() : LargestGridDivision(other);
+  for (std::size_t k = 0; k < 3; ++k)
     fits &= StoredValueWithinLimits(untyped, "Division", fDivision[k], std::numeric_limits<std::int32_t>::min(),
-                                    largest);
-  }
+                                    LargestSpaceDivision(fDivision, k));
   return fits;
 }
 

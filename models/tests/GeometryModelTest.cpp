@@ -20,6 +20,8 @@
 #include "GeometryModelTestSupport.h"
 #include "Geometry.Simples.h"
 #include "Geometry.Elemented.h"
+#include "Geometry.PlotElements.h"
+#include "RunTimeErrors.h"
 #include "Geometry.Solids.h"
 #include "ResultsTestSupport.h"
 
@@ -177,6 +179,36 @@ TEST_F(GeometryModelTest, StoredDivisionsWhoseGridCannotBeNumberedRefuseTheObjec
       EXPECT_NE(error.find("of \"" + std::string(c.refusedKey) + "\" is out of range"), std::string::npos) << error;
     }
   }
+}
+
+// The inspector sets a working space's divisions one by one: a division whose planes could not be
+// numbered is refused as the reader refuses it, and the space keeps its mesh.
+TEST_F(GeometryModelTest, ADivisionWhoseGridCannotBeNumberedIsRefusedWhereItIsSet) {
+  auto* space = NewObject<TWorkingSpace>();
+  space->Create();
+  std::unique_ptr<TObject> spaceHold(space);
+  space->SetDivision(1, 10);
+  space->SetDivision(2, 10);
+  space->SetDivision(3, 10);
+  const std::size_t nodes = space->PlotElems()->LocalNodes().size();
+  constexpr int big = std::numeric_limits<std::int32_t>::max();
+  const struct {
+    int k, value;
+    bool refused;
+  } cases[] = {{1, big, true}, {3, 1000, false}, {2, 3000000, true}, {3, 10, false}, {2, -5, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("Division" + std::to_string(c.k) + " = " + std::to_string(c.value));
+    const int before = space->GetDivision(c.k);
+    if (c.refused) {
+      EXPECT_THROW(space->SetDivision(c.k, c.value), ERangeError);
+      EXPECT_EQ(space->GetDivision(c.k), before);
+    } else {
+      space->SetDivision(c.k, c.value);
+      EXPECT_EQ(space->GetDivision(c.k), c.value);
+    }
+  }
+  space->SetDivision(2, 10);
+  EXPECT_EQ(space->PlotElems()->LocalNodes().size(), nodes) << "the mesh is that of 10 x 10 x 10 again";
 }
 
 TEST_F(GeometryModelTest, IDsOfAnEmptyModelAndCompression) {
