@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -30,6 +31,7 @@
 #include "Models.Fictitious.h"
 #include "Models.Geometry.h"
 #include "ObjectIDs.h"
+#include "RecordKeys.h"
 #include "RegionTestSupport.h"
 #include "TargetSolids.h"
 #include "UnknownKeys.h"
@@ -288,6 +290,33 @@ TEST_F(FictitiousModel, AnUnknownKeyOfAnyValueTheStoreWritesLeavesTheFileAsItWas
       EXPECT_TRUE(readBytes() == good);
     }
   }
+  std::filesystem::remove_all(dir);
+}
+
+// A record without a key its writer always writes (a key whose name damage changed, passed over as
+// unknown) refuses the file: read, the value's default would be saved over the user's.
+TEST_F(FictitiousModel, ARecordWithoutAKeyItsWriterAlwaysWritesRefusesTheFile) {
+  Add(TGeneralSphere::StaticClass(), "Inner sphere");
+  const auto dir = std::filesystem::temp_directory_path() / ("veltra_fmdl_required_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "regions.fmdl").string();
+  std::string error;
+  TBaseModel* m = model;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, path, m, error)) << error;
+  std::ifstream in(path, std::ios::binary);
+  const test::TBytes good{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto records = test::FirstRecords({good});
+  for (const char* cls : {"TFictitiousModel", "TGeneralSphere", "TFCRFunctionData", "TSurfaceElements"})
+    EXPECT_TRUE(std::any_of(records.begin(), records.end(), [&](const auto& r) { return r.first->ClassName == cls; }))
+        << cls;
+  const test::TOpenAndSave openAndSave = [](const std::string& file, std::string& errors) {
+    TBaseModel* read = nullptr;
+    if (!TBaseModel::LoadModelFromFile(file, read, errors)) return false;
+    return TBaseModel::UnLoadModel(true, true, file, read, errors);
+  };
+  for (const auto& [cls, place] : records)
+    test::ExpectRefusedWithoutEachKey(good, place.First, cls->RecordKeys(), "the " + cls->ClassName + " record",
+                                      openAndSave, dir);
   std::filesystem::remove_all(dir);
 }
 
