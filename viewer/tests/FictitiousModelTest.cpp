@@ -71,6 +71,18 @@ class FictitiousModel : public ::testing::Test {
     EXPECT_NE(r, nullptr) << error;
     return r;
   }
+  // The model with the region "Inner sphere", saved as file in the fresh folder dir; the file's bytes.
+  test::TBytes SavedWithASphere(const std::filesystem::path& dir, const std::string& file) {
+    Add(TGeneralSphere::StaticClass(), "Inner sphere");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / file).string();
+    std::string error;
+    TBaseModel* m = model;
+    EXPECT_TRUE(TBaseModel::UnLoadModel(true, false, path, m, error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    return test::TBytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     for (TFictitiousRegion* r : model->Regions()) names.push_back(r->Name());
@@ -171,15 +183,9 @@ TEST_F(FictitiousModel, ATruncatedModelIsNotRead) {
 
 // A damaged region file is refused like any model file, not opened as an empty model.
 TEST_F(FictitiousModel, DamagedModelFilesAreRefused) {
-  Add(TGeneralSphere::StaticClass(), "Inner sphere");
   const auto dir = std::filesystem::temp_directory_path() / ("veltra_fmdl_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string good = (dir / "good.fmdl").string();
+  const test::TBytes bytes = SavedWithASphere(dir, "good.fmdl");
   std::string error;
-  TBaseModel* m = model;
-  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, good, m, error)) << error;
-  std::ifstream in(good, std::ios::binary);
-  const test::TBytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   for (const auto& damaged : test::DamagedModelFiles(bytes, "Inner sphere", true)) {
     SCOPED_TRACE(damaged.What);
     const std::string bad = (dir / "bad.fmdl").string();
@@ -296,15 +302,8 @@ TEST_F(FictitiousModel, AnUnknownKeyOfAnyValueTheStoreWritesLeavesTheFileAsItWas
 // A record without a key its writer always writes (a key whose name damage changed, passed over as
 // unknown) refuses the file: read, the value's default would be saved over the user's.
 TEST_F(FictitiousModel, ARecordWithoutAKeyItsWriterAlwaysWritesRefusesTheFile) {
-  Add(TGeneralSphere::StaticClass(), "Inner sphere");
   const auto dir = std::filesystem::temp_directory_path() / ("veltra_fmdl_required_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "regions.fmdl").string();
-  std::string error;
-  TBaseModel* m = model;
-  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, path, m, error)) << error;
-  std::ifstream in(path, std::ios::binary);
-  const test::TBytes good{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const test::TBytes good = SavedWithASphere(dir, "regions.fmdl");
   const auto records = test::FirstRecords({good});
   for (const char* cls : {"TFictitiousModel", "TGeneralSphere", "TFCRFunctionData", "TSurfaceElements"})
     EXPECT_TRUE(std::any_of(records.begin(), records.end(), [&](const auto& r) { return r.first->ClassName == cls; }))
