@@ -223,6 +223,8 @@ class TUntypedDataIO {
   //   bool ReadByNames(TUntypedDataIO& untyped)  reads them, as a rule through
   //     ReadObjectDataByNames with its ReadByName, which reads the names it knows and gives
   //     False, reading nothing, for the others (they are then passed over).
+  // Its class description names the keys its writer always writes (RecordKeys); the reader hands itself
+  // to ReadObjectDataByNames, which then refuses a record without one of them.
   // Objects are read as bare instances: no Create() runs, all state comes from the file.
 
   // Reads one object's named values up to and including "_ENDOFD_", the keys in any order. The whole
