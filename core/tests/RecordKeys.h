@@ -34,23 +34,14 @@ struct TKeySpan {
 // The keys of the record whose first key item is at first, in file order. The values are passed over
 // as the store passes over an unknown key's, which finds where each ends; folder takes a scratch file.
 inline std::vector<TKeySpan> RecordKeySpans(const TBytes& file, std::size_t first, const std::filesystem::path& folder) {
-  TBytes alone = TByteBuilder().Header().Bytes();
-  const std::size_t header = alone.size();
-  alone.insert(alone.end(), file.begin() + std::ptrdiff_t(first), file.end());
-  const std::string path = (folder / "record-keys.dat").string();
-  {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(alone.data()), std::streamsize(alone.size()));
-  }
   TUntypedDataFile io;
-  io.SetName(path);
   std::vector<TKeySpan> spans;
-  if (!io.BeginReading(u'A', false, true)) {
+  if (!OpenAlone(file, first, (folder / "record-keys.dat").string(), io)) {
     ADD_FAILURE() << "the record cannot be read alone";
     return spans;
   }
   // The offset in file of what the stream reads next.
-  const auto at = [&] { return first + (alone.size() - header - std::size_t(io.BytesLeft())); };
+  const auto at = [&] { return file.size() - std::size_t(io.BytesLeft()); };
   const bool read = io.ReadObjectDataByNames([&](const std::string& key, TUntypedDataIO&) {
     const std::size_t begin = at() - StringItem(key).size();
     if (!spans.empty()) spans.back().End = begin;
