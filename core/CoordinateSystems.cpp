@@ -223,7 +223,7 @@ bool TBaseSystem::ReadByName(const std::string& dataname, TUntypedDataIO& untype
 
 bool TBaseSystem::ReadByNames(TUntypedDataIO& untyped) {
   return untyped.ReadObjectDataByNames(
-      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this);
 }
 
 void TBaseSystem::Move(const TVector& dv) { SetTranslation(VectorSum(fTranslation, dv)); }
@@ -620,6 +620,7 @@ std::string SystemClassTypeName(TClass SystemClass) {
 // Published properties and methods
 
 VELTRA_BEGIN_CLASS(TBaseSystem)
+    .RecordKeys({"Translation", "Rotation", "EulerAngles", "Units", "Scale"})
     .Property("Units", &TBaseSystem::Units, &TBaseSystem::SetUnits)
     .Property(
         "X0", [](TBaseSystem& s) { return s.GetTranslationComponent(1); },
@@ -654,7 +655,9 @@ VELTRA_BEGIN_CLASS(TBaseSystem)
 
     VELTRA_BEGIN_CLASS(TSphericalSystem) VELTRA_END_CLASS
 
-    VELTRA_BEGIN_CLASS(TParametricSystem) VELTRA_END_CLASS
+    VELTRA_BEGIN_CLASS(TParametricSystem)
+        .RecordKeys({"Parameters"})
+    VELTRA_END_CLASS
 
 #define VELTRA_ALPHA_PROPERTY(C) \
   .Property(                     \

@@ -1051,10 +1051,27 @@ bool ReadArrayEntry(TUntypedDataIO& untyped, const TGetClassFunction& getclass, 
 }  // namespace
 
 bool TUntypedDataIO::ReadObjectDataByNames(const TReadByNameMethod& read) {
+  std::unordered_set<std::string> keys;
+  return ReadRecordKeys(read, keys);
+}
+
+bool TUntypedDataIO::ReadObjectDataByNames(const TReadByNameMethod& read, const TObject& subject,
+                                           const std::string& objectName) {
+  std::unordered_set<std::string> keys;
+  if (!ReadRecordKeys(read, keys)) return false;
+  for (const std::string& key : subject.ClassType()->RecordKeys()) {
+    if (keys.count(key) != 0) continue;
+    FailRead("The " + subject.ClassName() + " record" + (objectName.empty() ? "" : " " + Quoted(objectName)) +
+             " holds no " + Quoted(key) + ".");
+    return false;
+  }
+  return true;
+}
+
+bool TUntypedDataIO::ReadRecordKeys(const TReadByNameMethod& read, std::unordered_set<std::string>& keys) {
   // A record holds each key once: a second value would either replace the first unseen or, for a
   // list, add its entries to the first's.
   // (A set: a hostile record may hold a great many unknown keys.)
-  std::unordered_set<std::string> keys;
   // The next key, when passing over a value had to read it to see where the value ended.
   std::optional<std::string> readAhead;
   for (;;) {

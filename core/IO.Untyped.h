@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "BaseTypes.h"
 #include "BaseTypesX.h"
@@ -222,6 +223,8 @@ class TUntypedDataIO {
   //   bool ReadByNames(TUntypedDataIO& untyped)  reads them, as a rule through
   //     ReadObjectDataByNames with its ReadByName, which reads the names it knows and gives
   //     False, reading nothing, for the others (they are then passed over).
+  // Its class description names the keys its writer always writes (RecordKeys); the reader hands itself
+  // to ReadObjectDataByNames, which then refuses a record without one of them.
   // Objects are read as bare instances: no Create() runs, all state comes from the file.
 
   // Reads one object's named values up to and including "_ENDOFD_", the keys in any order. The whole
@@ -237,6 +240,13 @@ class TUntypedDataIO {
   // does not know) by the record levels it leaves out of step, which the record around it, its
   // list or the file's end refuses.
   bool ReadObjectDataByNames(const TReadByNameMethod& read);
+  // The same for a record of subject's class, which then fails the whole read (as by FailRead) when
+  // it lacks a key the class's writers always write (TMetaClass::RecordKeys): such a key was renamed
+  // by damage and passed over as unknown, and its value, left at a default, would be saved over the
+  // user's. The message names the class, the key and objectName, a field the read fills, when the
+  // record held one.
+  bool ReadObjectDataByNames(const TReadByNameMethod& read, const TObject& subject,
+                             const std::string& objectName = std::string());
   // An object's own ID. IDs run from 0 up and the next one made is the largest held + 1, so a stored
   // ID below 0, or the largest Integer, which leaves no room for a next one, fails the whole read
   // (as by FailRead) with a message naming the object; objects store their name before their ID.
@@ -303,6 +313,8 @@ class TUntypedDataIO {
   bool PassOverRecord(std::optional<std::string> key);
   // A framed list after its begin marker, up to and including its end marker.
   bool PassOverListItems();
+  // ReadObjectDataByNames, giving the keys the record held.
+  bool ReadRecordKeys(const TReadByNameMethod& read, std::unordered_set<std::string>& keys);
 
   std::string fName;
   bool fOpened = false;

@@ -121,6 +121,12 @@ TPropInfoArray TMetaClass::GetPropList() const {
   return list;
 }
 
+TStringArray TMetaClass::RecordKeys() const {
+  TStringArray keys = Parent ? Parent->RecordKeys() : TStringArray();
+  keys.insert(keys.end(), OwnRecordKeys.begin(), OwnRecordKeys.end());
+  return keys;
+}
+
 const TMethodEntry* TMetaClass::FindMethod(std::string_view name) const {
   const std::string key(name);
   for (TClass c = this; c; c = c->Parent) {

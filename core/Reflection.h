@@ -261,8 +261,12 @@ struct TMetaClass {
   // descendant takes the place of the ancestor's one.
   TPropInfoArray GetPropList() const;
   const TMethodEntry* FindMethod(std::string_view name) const;
+  // The keys the writers (LoadByNames) of the class and of its ancestors always write, the
+  // ancestors' first: a stored record without one of them is no record of the class.
+  TStringArray RecordKeys() const;
 
   std::vector<std::unique_ptr<TPropInfo>> OwnProperties;
+  TStringArray OwnRecordKeys;
   std::vector<std::unique_ptr<TMethodEntry>> OwnMethods;
   std::unordered_map<std::string, const TPropInfo*> PropertyIndex;
   std::unordered_map<std::string, const TMethodEntry*> MethodIndex;
@@ -510,6 +514,13 @@ class TClassBuilder {
   // Marks the property added last: its getter gives a new object that the reader frees.
   TClassBuilder& CallerFreesValue() {
     if (!fMeta->OwnProperties.empty()) fMeta->OwnProperties.back()->CallerFrees = true;
+    return *this;
+  }
+
+  // Keys the class's own writer always writes, beyond those of its ancestors' writers. A key
+  // written only under a condition, or one older files lack, is not listed.
+  TClassBuilder& RecordKeys(std::initializer_list<const char*> keys) {
+    for (const char* key : keys) fMeta->OwnRecordKeys.emplace_back(key);
     return *this;
   }
 

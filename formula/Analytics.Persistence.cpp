@@ -86,7 +86,7 @@ bool TTranslator::LoadStringsToUntyped(TUntypedDataIO& untyped, const TStrVariab
 
 bool TTranslator::ReadByNames(TUntypedDataIO& untyped) {
   return untyped.ReadObjectDataByNames(
-      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this);
 }
 
 // The count fields are taken as stored, so that a file reads back and writes out unchanged; every

@@ -110,6 +110,7 @@ bool SplitIndexGroups(const std::string& rest, int groups, std::string& a, std::
 }  // namespace
 
 VELTRA_BEGIN_CLASS(TTranslator)
+    .RecordKeys({"MaxVar", "MaxArr", "MaxMatr", "MaxStr", "Variables", "Arrays", "Matrices", "Strings"})
     .Method("LoadByNames", &TTranslator::LoadByNames)
     .Method("ReadByNames", &TTranslator::ReadByNames)
 VELTRA_END_CLASS

@@ -101,10 +101,12 @@ bool TBaseModel::ReadByName(const std::string& dataname, TUntypedDataIO& untyped
 
 bool TBaseModel::ReadByNames(TUntypedDataIO& untyped) {
   bool objects = false;
-  if (!untyped.ReadObjectDataByNames([this, &objects](const std::string& name, TUntypedDataIO& io) {
-        objects = objects || name == "Objects";
-        return ReadByName(name, io);
-      }))
+  if (!untyped.ReadObjectDataByNames(
+          [this, &objects](const std::string& name, TUntypedDataIO& io) {
+            objects = objects || name == "Objects";
+            return ReadByName(name, io);
+          },
+          *this, fName))
     return false;
   // Every model is stored with its "Objects", an empty model too: a record without them is a damaged
   // one (a length field grown over them, say), which would pass for an empty model and be saved
@@ -224,6 +226,8 @@ bool TBaseModel::DestroyModel(TBaseModel*& model, std::string& error) {
 // ---------------------------------------------------------------------------------------------
 
 VELTRA_BEGIN_CLASS(TBaseModel)
+    // "Objects" is checked by the reader itself, with a message of its own.
+    .RecordKeys({"Name", "Description"})
     .Property("Name", &TBaseModel::Name, &TBaseModel::SetName)
     .Property("Description", &TBaseModel::Description, &TBaseModel::SetDescription)
     .Property("Translator", &TBaseModel::Translator, &TBaseModel::SetTranslator)

@@ -40,6 +40,8 @@ bool TBaseMaterial::LoadByNames(TUntypedDataIO& untyped) {
 }
 
 bool TBaseMaterial::ReadByNames(TUntypedDataIO& untyped) {
+  // No key is required: a material the file holds without one of its keys takes zero for it, as
+  // a material made from its class without its constructor does.
   if (!untyped.ReadObjectDataByNames(
           [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }))
     return false;

@@ -150,7 +150,7 @@ bool TLimitsIO::ReadByName(const std::string& dataname, TUntypedDataIO& untyped)
 
 bool TLimitsIO::ReadByNames(TUntypedDataIO& untyped) {
   return untyped.ReadObjectDataByNames(
-      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this);
 }
 
 bool TLimitsIO::WriteLimitsByNames(TUntypedDataIO& untyped, TQuantityLimits& data) {
@@ -196,6 +196,7 @@ void TenzorIntensities(TArray& result, const TTenzorArray& tensors) {
 // ---------------------------------------------------------------------------------------------
 
 VELTRA_BEGIN_CLASS(TLimitsIO)
+    .RecordKeys({"Quantity", "MinValue", "MinCoords", "MinTime", "MaxValue", "MaxCoords", "MaxTime", "Delta"})
     .Method("LoadByNames", &TLimitsIO::LoadByNames)
     .Method("ReadByNames", &TLimitsIO::ReadByNames)
 VELTRA_END_CLASS

@@ -56,6 +56,7 @@ bool TProblemPlotParameters::LoadByNames(TUntypedDataIO& untyped) {
 }
 
 bool TProblemPlotParameters::ReadByNames(TUntypedDataIO& untyped) {
+  // "PlotObjects" is not required: parameters stored without it draw nothing, an empty set.
   return untyped.ReadObjectDataByNames([this](const std::string& name, TUntypedDataIO& io) {
     if (name != "PlotObjects") return false;
     Byte b = 0;

@@ -8,6 +8,7 @@
 
 #include "CoordinateSystems.h"
 #include "IO.Untyped.h"
+#include "RecordKeys.h"
 #include "UntypedTestSupport.h"
 #include "VectorMath.h"
 
@@ -405,9 +406,13 @@ TEST_F(CoordinateSystemsStore, WrittenAndReadBackBitForBit) {
 }
 
 TEST_F(CoordinateSystemsStore, StoredValuesAreTakenAsFound) {
-  // Only "Translation", then a negative parameter and a units byte outside the enumeration.
+  // "Translation", a negative parameter and a units byte outside the enumeration; the other keys as
+  // the program writes them.
   const TVector translation{1, 2, 3};
   const std::string path = WriteFile("partial.bin", test::TByteBuilder()
+                                                        .Append(test::WrittenKeys(
+                                                            TOblateSpheroidalSystem::StaticClass(),
+                                                            {"Translation", "Parameters", "Units"}, PathOf("")))
                                                         .Str("Translation")
                                                         .Ascii("_D_VEC__")
                                                         .Raw(translation[0])
@@ -430,8 +435,6 @@ TEST_F(CoordinateSystemsStore, StoredValuesAreTakenAsFound) {
   ASSERT_TRUE(in.OpenToRead());
   EXPECT_TRUE(sys->ReadByNames(in));
   EXPECT_EQ(sys->Translation(), translation);
-  EXPECT_EQ(sys->Scale(), ZeroVector);
-  EXPECT_EQ(sys->Rotation(), ZeroTenzor);
   EXPECT_EQ(sys->Parameters(), (TVector{-1, 2, 3}));
   // The low byte is kept as found; it has no caption and reads as radian.
   EXPECT_EQ(sys->UnitsValue(), 7);

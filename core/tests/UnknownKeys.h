@@ -47,6 +47,19 @@ inline bool StringItemAt(const TBytes& bytes, std::size_t at, std::string& text)
   return true;
 }
 
+// Reads the bytes of file from at on as a file of their own at path, after a header: what the stream
+// has read of them is the file's size less at and what it has left.
+inline bool OpenAlone(const TBytes& file, std::size_t at, const std::string& path, TUntypedDataFile& io) {
+  TBytes alone = TByteBuilder().Header().Bytes();
+  alone.insert(alone.end(), file.begin() + std::ptrdiff_t(at), file.end());
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(alone.data()), std::streamsize(alone.size()));
+  }
+  io.SetName(path);
+  return io.BeginReading(u'A', false, true);
+}
+
 // The object records (class name to end item) that the files hold inside other records or lists, the
 // first of each class, keyed by class name. Where a record ends is found by reading it with its
 // class's own reader from a file of its own in folder; release frees what was read (an object read
@@ -62,19 +75,11 @@ inline std::map<std::string, TBytes> NestedObjectRecords(
       if (!StringItemAt(file, at, name) || records.count(name) || !FindStoredClass(name)) continue;
       const std::size_t next = at + StringItem(name).size();
       if (!StringItemAt(file, next, key) || key == "_ENDOFD_") continue;
-      TBytes alone = TByteBuilder().Header().Bytes();
-      alone.insert(alone.end(), file.begin() + std::ptrdiff_t(at), file.end());
-      const std::string path = (folder / "record.dat").string();
-      {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(alone.data()), std::streamsize(alone.size()));
-      }
       TUntypedDataFile io;
-      io.SetName(path);
-      if (!io.BeginReading(u'A', false, true)) continue;
+      if (!OpenAlone(file, at, (folder / "record.dat").string(), io)) continue;
       TObject* object = nullptr;
       const bool read = TUntypedDataIO::TryReadObjectByClass(io, FindStoredClass, object);
-      const std::size_t length = alone.size() - 54 - std::size_t(io.BytesLeft());
+      const std::size_t length = file.size() - at - std::size_t(io.BytesLeft());
       io.Close();
       release(object);
       if (!read || length < end.size() ||

@@ -273,9 +273,11 @@ bool TWorkingSpace::ReadByNames(TUntypedDataIO& untyped) {
 // ---------------------------------------------------------------------------------------------
 
 VELTRA_BEGIN_CLASS(TElementedObject)
+    .RecordKeys({"PlotElems"})
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TWorkingSpace)
+    .RecordKeys({"Min", "Max", "Division"})
     .Property("LocalSystem", [](TWorkingSpace& w) { return w.LocalSystem(); },
               [](TWorkingSpace& w, TBaseSystem* s) { w.SetLocalSystem(s); })
     .Property("Lined", &TWorkingSpace::Lined, &TWorkingSpace::SetLined)

@@ -753,6 +753,7 @@ bool TFourLineSurface::ReadByName(const std::string& dataname, TUntypedDataIO& u
 // ---------------------------------------------------------------------------------------------
 
 VELTRA_BEGIN_CLASS(TExtrudedSurface)
+    .RecordKeys({"ExtrusionType", "Directive", "Extruded"})
     .Property("LocalSystem", [](TExtrudedSurface& s) { return s.LocalSystem(); },
               [](TExtrudedSurface& s, TBaseSystem* sys) { s.SetLocalSystem(sys); })
     .Property("Extruded", &TExtrudedSurface::Extruded, &TExtrudedSurface::SetExtruded)
@@ -761,6 +762,7 @@ VELTRA_BEGIN_CLASS(TExtrudedSurface)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TTwoLineSurface)
+    .RecordKeys({"ISecondLine", "LineBegin", "LineEnd"})
     .Property("LocalSystem", [](TTwoLineSurface& s) { return s.LocalSystem(); },
               [](TTwoLineSurface& s, TBaseSystem* sys) { s.SetLocalSystem(sys); })
     .Property("LineBegin", &TTwoLineSurface::LineBegin, &TTwoLineSurface::SetLineBegin)
@@ -768,6 +770,7 @@ VELTRA_BEGIN_CLASS(TTwoLineSurface)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TFourLineSurface)
+    .RecordKeys({"LineRight", "LineTop", "LineLeft", "LineBottom"})
     .Property("LocalSystem", [](TFourLineSurface& s) { return s.LocalSystem(); },
               [](TFourLineSurface& s, TBaseSystem* sys) { s.SetLocalSystem(sys); })
     .Property("LineLeft", &TFourLineSurface::LineLeft, [](TFourLineSurface& s, TBaseLine* l) { s.SetLine(1, l); })

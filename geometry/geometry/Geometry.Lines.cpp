@@ -373,6 +373,7 @@ bool TStraightLine::ReadByName(const std::string& dataname, TUntypedDataIO& unty
 // ---------------------------------------------------------------------------------------------
 
 VELTRA_BEGIN_CLASS(TBaseLine)
+    .RecordKeys({"IDirection", "Center", "Length"})
     .Property("Quality", &TBaseLine::Quality, &TBaseLine::SetQuality)
     .Property("SignMode", &TBaseLine::SignMode, &TBaseLine::SetSignMode)
     .Property("LineLength", &TBaseLine::LineLength)
@@ -386,6 +387,7 @@ VELTRA_BEGIN_CLASS(TBaseLine)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TStraightLine)
+    .RecordKeys({"BeginPoint", "EndPoint", "LocalStart", "LocalDirection"})
     .Property("LocalSystem", [](TStraightLine& l) { return l.LocalSystem(); },
               [](TStraightLine& l, TBaseSystem* s) { l.SetLocalSystem(s); })
     .Property("BeginPoint", &TStraightLine::BeginPoint, &TStraightLine::SetBeginPoint)

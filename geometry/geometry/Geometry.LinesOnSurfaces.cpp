@@ -277,6 +277,7 @@ bool TLineOnSurface::ReadByName(const std::string& dataname, TUntypedDataIO& unt
 // ---------------------------------------------------------------------------------------------
 
 VELTRA_BEGIN_CLASS(TLineOnSurface)
+    .RecordKeys({"Target", "Translator", "L1Function", "L2Function", "L1Tangent", "L2Tangent"})
     .Property("LocalSystem", [](TLineOnSurface& l) { return l.LocalSystem(); },
               [](TLineOnSurface& l, TBaseSystem* s) { l.SetLocalSystem(s); })
     .Property("Target", &TLineOnSurface::Target, &TLineOnSurface::SetTarget)

@@ -352,6 +352,7 @@ bool TCustomParametric3DCurve::ReadByName(const std::string& dataname, TUntypedD
 // ---------------------------------------------------------------------------------------------
 
 VELTRA_BEGIN_CLASS(TCustomParametric3DCurve)
+    .RecordKeys({"Translator", "ACalculation", "Functions", "Tangents"})
     .Property("AttributeCalculation", &TCustomParametric3DCurve::AttributeCalculation,
               &TCustomParametric3DCurve::SetAttributeCalculation)
 VELTRA_END_CLASS

@@ -511,6 +511,7 @@ void TParametricBlock::MakeSurfaces(TTranslator&, const TBaseSystem* system, TSu
 }
 
 VELTRA_BEGIN_CLASS(TBaseParametricSolid)
+    .RecordKeys({"Translator"})
     .Property("Parameters", &TBaseParametricSolid::Parameters, &TBaseParametricSolid::SetParameters).CallerFreesValue()
     .Property("LocalSystem", [](TBaseParametricSolid& s) { return s.LocalSystem(); },
               [](TBaseParametricSolid& s, TBaseSystem* v) { s.SetLocalSystem(v); })

@@ -373,6 +373,7 @@ bool TCustomParametric3DSurface::ReadByName(const std::string& dataname, TUntype
 // ---------------------------------------------------------------------------------------------
 
 VELTRA_BEGIN_CLASS(TCustomParametric3DSurface)
+    .RecordKeys({"AttributeCalculation", "Translator", "Functions", "Tangents"})
     .Property("AttributeCalculation", &TCustomParametric3DSurface::AttributeCalculation,
               &TCustomParametric3DSurface::SetAttributeCalculation)
 VELTRA_END_CLASS

@@ -658,6 +658,7 @@ bool TSurfaceElements::ReadByName(const std::string& dataname, TUntypedDataIO& u
 // ---------------------------------------------------------------------------------------------
 
 VELTRA_BEGIN_CLASS(TPlotElements)
+    .RecordKeys({"IDirection", "MaxNode", "MaxElem", "EMN", "LocalNodes", "RelNodes", "GlobalNodes", "Elems"})
     .Property("ElementsNumber", &TPlotElements::ElementsNumber)
     .Property("NodesNumber", &TPlotElements::NodesNumber)
     .Property("ElemMaxNode", &TPlotElements::ElemMaxNode)
@@ -666,13 +667,16 @@ VELTRA_BEGIN_CLASS(TPlotElements)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TMeasuredElements)
+    .RecordKeys({"Measures", "TotalMeasure"})
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TLineElements)
+    .RecordKeys({"LocalTangents", "RelTangents", "GlobalTangents"})
     .Property("TotalLength", &TLineElements::TotalLength)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TSurfaceElements)
+    .RecordKeys({"LocalNormals", "RelNormals", "GlobalNormals", "ElementEdges", "EdgeNodes"})
     .Property("TotalArea", &TSurfaceElements::TotalArea)
 VELTRA_END_CLASS
 

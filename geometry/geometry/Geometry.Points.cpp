@@ -276,6 +276,7 @@ bool TPointAtLine::ReadByName(const std::string& dataname, TUntypedDataIO& untyp
 // ---------------------------------------------------------------------------------------------
 
 VELTRA_BEGIN_CLASS(TBasePoint)
+    .RecordKeys({"LocalPos", "RelPos", "GlobalPos"})
     .Property("Pointed", &TBasePoint::Pointed, &TBasePoint::SetPointed)
     .Property("PointColor", &TBasePoint::PointColor, &TBasePoint::SetPointColor).CallerFreesValue()
     .Property("Quality", &TBasePoint::Quality, &TBasePoint::SetQuality)
@@ -295,6 +296,7 @@ VELTRA_BEGIN_CLASS(TGlobalPoint)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TPointAtLine)
+    .RecordKeys({"LinePosition", "TargetLine"})
     .Property("LocalSystem", [](TPointAtLine& p) { return p.LocalSystem(); },
               [](TPointAtLine& p, TBaseSystem* s) { p.SetLocalSystem(s); })
     .Property("LinePosition", &TPointAtLine::LinePosition, &TPointAtLine::SetLinePosition)

@@ -332,6 +332,7 @@ VELTRA_BEGIN_CLASS(TSimpleSurface) VELTRA_END_CLASS
 VELTRA_BEGIN_CLASS(TSimpleCurvedSurface) VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TPlane)
+    .RecordKeys({"X1min", "X2min", "Width", "Height", "Div1", "Div2"})
     .Property("X1min", &TPlane::X1min, &TPlane::SetX1min)
     .Property("X2min", &TPlane::X2min, &TPlane::SetX2min)
     .Property("Width", &TPlane::Width, &TPlane::SetWidth)
@@ -339,6 +340,7 @@ VELTRA_BEGIN_CLASS(TPlane)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TCylindricalSurface)
+    .RecordKeys({"Radius", "Zmin", "Height", "alpha1", "alpha2"})
     .Property("Radius", &TCylindricalSurface::Radius, &TCylindricalSurface::SetRadius)
     .Property("Zmin", &TCylindricalSurface::Zmin, &TCylindricalSurface::SetZmin)
     .Property("Height", &TCylindricalSurface::Height, &TCylindricalSurface::SetHeight)
@@ -347,6 +349,7 @@ VELTRA_BEGIN_CLASS(TCylindricalSurface)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TSphericalSurface)
+    .RecordKeys({"Radius", "Phi1", "Phi2", "Theta1", "Theta2"})
     .Property("Radius", &TSphericalSurface::Radius, &TSphericalSurface::SetRadius)
     .Property("Phi1", &TSphericalSurface::Phi1, &TSphericalSurface::SetPhi1)
     .Property("Phi2", &TSphericalSurface::Phi2, &TSphericalSurface::SetPhi2)

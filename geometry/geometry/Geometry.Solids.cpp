@@ -324,6 +324,7 @@ bool TSolidBody::ReadByName(const std::string& dataname, TUntypedDataIO& untyped
 }
 
 VELTRA_BEGIN_CLASS(TBaseSolid)
+    .RecordKeys({"SurfacesArea", "Volume", "Center", "MaterialName"})
     .Property("SignMode", &TBaseSolid::SignMode, &TBaseSolid::SetSignMode)
     .Property("Lined", &TBaseSolid::Lined, &TBaseSolid::SetLined)
     .Property("Filled", &TBaseSolid::Filled, &TBaseSolid::SetFilled)
@@ -336,7 +337,9 @@ VELTRA_BEGIN_CLASS(TBaseSolid)
     .Property("MaterialName", &TBaseSolid::MaterialName, &TBaseSolid::SetMaterialName)
 VELTRA_END_CLASS
 
-VELTRA_BEGIN_CLASS(TSolidBody) VELTRA_END_CLASS
+VELTRA_BEGIN_CLASS(TSolidBody)
+    .RecordKeys({"Surfaces"})
+VELTRA_END_CLASS
 
 // ---------------------------------------------------------------------------------------------
 // Centroid of the enclosed volume

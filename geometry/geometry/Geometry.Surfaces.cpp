@@ -396,6 +396,10 @@ bool TBaseSurface::ReadByName(const std::string& dataname, TUntypedDataIO& untyp
 }
 
 VELTRA_BEGIN_CLASS(TBaseSurface)
+    .RecordKeys({"IDirection", "Area", "Center", "Tessellating", "TessellationUnit", "CenterPoint", "CenterNormal",
+                 "CenterTangent1", "CenterTangent2", "DirectionLines1", "DirectionLines2", "DirectionNodes",
+                 "DirectionNormal1", "DirectionNormal2", "DirectionTangents1", "DirectionTangents2",
+                 "DirectionPoints1", "DirectionPoints2"})
     .Property("Quality", &TBaseSurface::Quality, &TBaseSurface::SetQuality)
     .Property("SignMode", &TBaseSurface::SignMode, &TBaseSurface::SetSignMode)
     .Property("SurfaceArea", &TBaseSurface::SurfaceArea)

@@ -1044,7 +1044,7 @@ bool TGeomObject::ReadByNames(TUntypedDataIO& untyped) {
   const bool destroyGenerated = fDestroyGenerated;
   fDestroyGenerated = true;
   const bool ok = untyped.ReadObjectDataByNames(
-      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this, fName);
   if (ok) fDestroyGenerated = destroyGenerated;
   // Every coordinate transformation of the object needs a system: a file without one gives the
   // default system.
@@ -1412,6 +1412,10 @@ bool CopyGeomObjects(const TGeomObjectArray& objects, TGeomObjectArray& target, 
 // ---------------------------------------------------------------------------------------------
 
 VELTRA_BEGIN_CLASS(TGeomObject)
+    .RecordKeys({"Name", "ID", "LocalSystem", "Owners", "Quality", "SignMode", "PColor", "LColor", "FColor",
+                 "FocusedColor", "SColor", "Vectored", "Edged", "Directioned", "VectorPlotScale", "Filled", "Lined",
+                 "Pointed", "Focused", "Selected", "AngleUnits", "Alpha", "AlphaEnabled", "LineWidth", "NeedReplot",
+                 "Generated"})
     .Property("Name", &TGeomObject::Name, &TGeomObject::SetName)
     .Property("ID", &TGeomObject::ID)
     .Property("Selected", &TGeomObject::Selected, &TGeomObject::SetSelected)

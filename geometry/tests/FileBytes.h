@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veltra::testing {
 
@@ -21,6 +22,10 @@ class TFileBytes {
   TFileBytes& Str(std::string_view s) {
     Ascii("_D_STR__").Int(std::int32_t(s.size()));
     for (char c : s) fBytes += std::string{c, '\0'};
+    return *this;
+  }
+  TFileBytes& Append(const std::vector<std::uint8_t>& bytes) {
+    fBytes.append(bytes.begin(), bytes.end());
     return *this;
   }
   TFileBytes& ListBegin(std::int32_t n) { return Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(n); }

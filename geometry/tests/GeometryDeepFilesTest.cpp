@@ -5,16 +5,20 @@
 #include <string>
 
 #include "FileBytes.h"
+#include "Geometry.Points.h"
+#include "RecordKeys.h"
 #include "GeomTestSupport.h"
 
 namespace veltra::testing {
 namespace {
 
 // One point in an object array, with a point among its generated objects, and so on, levels deep.
-std::string NestedPoints(int levels) {
+// Each point holds every key a point is written with; its coordinate system is not assigned.
+std::string NestedPoints(int levels, const test::TBytes& pointKeys) {
   TFileBytes b;
   b.Header().ListBegin(1);
-  for (int i = 0; i < levels; ++i) b.Str("TLocalPoint").Str("Generated").ListBegin(1);
+  for (int i = 0; i < levels; ++i)
+    b.Str("TLocalPoint").Append(pointKeys).Str("LocalSystem").Str("_NOTASSIGNED_").Str("Generated").ListBegin(1);
   b.Str("_NOTASSIGNED_");
   for (int i = 0; i < levels; ++i) b.ListEnd().Str("_ENDOFD_");
   return b.ListEnd().Footer().Bytes();
@@ -25,12 +29,13 @@ TEST_F(GeomTest, GeneratedObjectsNestDownToTheStoresLimitAndNoDeeper) {
     int levels;
     bool result;
   } cases[] = {{MaxObjectNesting - 1, true}, {20000, false}};
+  const test::TBytes pointKeys = test::WrittenKeys(TLocalPoint::StaticClass(), {"LocalSystem", "Generated"}, PathOf(""));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.levels);
     const std::string path = PathOf("deep.dat");
     {
       std::ofstream out(path, std::ios::binary);
-      out << NestedPoints(c.levels);
+      out << NestedPoints(c.levels, pointKeys);
     }
     TGeomObjectArray objects;
     std::string errors;

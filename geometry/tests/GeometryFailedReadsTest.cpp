@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FileBytes.h"
+#include "RecordKeys.h"
 #include "GeomTestSupport.h"
 
 namespace veltra::testing {
@@ -66,7 +67,10 @@ TEST_F(GeomTest, AFailedReadTakesBothListsOfARepeatedGeneratedKeyAlong) {
   TFileBytes b;
   b.Header().ListBegin(1);
   b.Str("TCountedGeom");
-  for (int i = 0; i < 2; ++i) b.Str("Generated").ListBegin(1).Str("TCountedGeom").Str("_ENDOFD_").ListEnd();
+  // Each generated object whole, so that only the repeated key is wrong.
+  const test::TBytes whole = test::WrittenKeys(TCountedGeom::StaticClass(), {}, PathOf(""));
+  for (int i = 0; i < 2; ++i)
+    b.Str("Generated").ListBegin(1).Str("TCountedGeom").Append(whole).Str("_ENDOFD_").ListEnd();
   b.Str("_ENDOFD_").ListEnd().Footer();
   const std::string path = PathOf("repeated.dat");
   {

@@ -17,6 +17,7 @@
 #include "Geometry.PlotElements.h"
 #include "Graphix.GLRecorder.h"
 #include "Graphix.OGL.h"
+#include "RecordKeys.h"
 #include "RecordingSurface.h"
 
 namespace veltra::testing {
@@ -81,10 +82,12 @@ TEST_F(GeomTest, ARowOfAnotherWidthRefusesTheWholeBlock) {
 // A mesh written item by item, so that one item can be damaged the way a file can be; reversed, the
 // keys come in the opposite order (the per-node arrays before the nodes).
 // A damaged "EMN" (the width of an element less one) comes with elems as the mesh's elements.
-void WriteMesh(TUntypedDataIO& io, const std::string& damagedKey, const TIntMatrix& elems,
-               const TVectorArray& normals, bool reversed = false, std::int32_t emn = 3) {
+// The keys the mesh is not about are those of an empty mesh, as otherKeys gives them.
+void WriteMesh(TUntypedDataIO& io, const test::TBytes& otherKeys, const std::string& damagedKey,
+               const TIntMatrix& elems, const TVectorArray& normals, bool reversed = false, std::int32_t emn = 3) {
   const bool ownElems = damagedKey == "Elems" || damagedKey == "EMN";
   std::vector<std::function<void()>> items = {
+      [&] { io.WriteBlock(otherKeys.data(), otherKeys.size()); },
       [&] { io.WriteNamedData("EMN", emn); },
       [&] {
         io.WriteNamedData("LocalNodes", TVectorArray{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}});
@@ -125,13 +128,16 @@ TEST_F(GeomTest, AStoredMeshWhoseArraysDisagreeIsRefusedAndTheStoreNamesTheItem)
   };
   // The keys of a record may come in any order: the arrays are checked against one another once
   // all of them are read.
+  const test::TBytes otherKeys =
+      test::WrittenKeys(TSurfaceElements::StaticClass(),
+                        {"EMN", "LocalNodes", "Elems", "LocalNormals", "RelNormals", "GlobalNormals"}, PathOf(""));
   for (const bool reversed : {false, true})
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.what) + (reversed ? ", keys reversed" : ""));
     TUntypedDataFile io;
     io.SetName(PathOf("m.dat"));
     ASSERT_TRUE(io.BeginWriting(u'A'));
-    WriteMesh(io, c.key, c.elems, c.normals, reversed, c.emn);
+    WriteMesh(io, otherKeys, c.key, c.elems, c.normals, reversed, c.emn);
     ASSERT_TRUE(io.EndWriting());
     TGeomObjectArray read;
     std::string errors;

@@ -75,7 +75,7 @@ bool TBoundaryMeshParameters::LoadByNames(TUntypedDataIO&) { return true; }
 bool TBoundaryMeshParameters::ReadByNames(TUntypedDataIO& untyped) {
   fReadRefused = false;
   const bool ok = untyped.ReadObjectDataByNames(
-      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this);
   return ok && !fReadRefused;
 }
 
@@ -720,7 +720,7 @@ bool TBaseBoundaryElements::ReadByNames(TUntypedDataIO& untyped) {
   fReadRefused = false;
   fConditions1Read = false;
   const bool ok = untyped.ReadObjectDataByNames(
-      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this, Name());
   // A system stored as not assigned leaves none; the conditions get the default one with the set.
   if (!LocalSystem()) {
     CreateDefaultSystem();
@@ -1090,12 +1090,16 @@ TClass TSurfaceMeshParameters::StaticClass() {
       b.Property("Ratio" + std::to_string(k), [k](TSurfaceMeshParameters& p) { return p.GetRatio(k); },
                  [k](TSurfaceMeshParameters& p, TFloat v) { p.SetRatio(k, v); });
     b.Property("MeshUnit", &TSurfaceMeshParameters::MeshUnit, &TSurfaceMeshParameters::AssignMeshUnit);
+    b.RecordKeys({"MeshUnit", "Div1", "Div2", "Div3", "Div4", "Ratio1", "Ratio2", "Ratio3", "Ratio4"});
     return b.Build();
   }();
   return meta;
 }
 
 VELTRA_BEGIN_CLASS(TBaseBoundaryElements)
+    // "Conditions1" is not required: older files store the same slot as "Conditions".
+    .RecordKeys({"Target", "TargetSolid", "Parameters", "Conditions2", "CenterPosition", "LocalGeomNodes",
+                 "GlobalGeomNodes", "ENNums", "LocalFuncNodes", "GlobalFuncNodes"})
     .Property("LocalSystem", [](TBaseBoundaryElements& b) { return b.LocalSystem(); },
               [](TBaseBoundaryElements& b, TBaseSystem* s) { b.SetLocalSystem(s); })
     .Property("PointColor", &TBaseBoundaryElements::PointColor, &TBaseBoundaryElements::SetPointColor)
@@ -1114,6 +1118,10 @@ VELTRA_END_CLASS
 VELTRA_BEGIN_CLASS(TBaseLineBoundaryElements)
 VELTRA_END_CLASS
 VELTRA_BEGIN_CLASS(TBaseSurfaceBoundaryElements)
+    .RecordKeys({"LocalGeomNormals", "GlobalGeomNormals", "LocalGeomTangents1", "LocalGeomTangents2",
+                 "GlobalGeomTangents1", "GlobalGeomTangents2", "LocalFuncNormals", "GlobalFuncNormals",
+                 "LocalFuncTangents1", "LocalFuncTangents2", "GlobalFuncTangents1", "GlobalFuncTangents2",
+                 "LSGeomCoord1", "LSGeomCoord2", "LSFuncCoord1", "LSFuncCoord2", "Areas", "SurfaceArea"})
     .Property("Parameters", &TBaseSurfaceBoundaryElements::Parameters,
               [](TBaseSurfaceBoundaryElements& s, TBoundaryMeshParameters* p) { s.AssignParameters(p); })
     .Property("Pointed", &TBaseSurfaceBoundaryElements::Pointed, &TBaseSurfaceBoundaryElements::SetPointed)

@@ -221,6 +221,7 @@ bool TSurfaceSymmetry::VectorFunctionalErrors(TPhysicalQuantity equantity, TQuan
 }
 
 VELTRA_BEGIN_CLASS(TSurfaceSymmetry)
+    .RecordKeys({"SymmetryType"})
     .Property("SymmetryType", &TSurfaceSymmetry::SymmetryType, &TSurfaceSymmetry::SetSymmetryType)
 VELTRA_END_CLASS
 

@@ -166,6 +166,7 @@ VELTRA_BEGIN_CLASS(TSurfaceTemperatureII)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TSurfaceTemperatureIII)
+    .RecordKeys({"HTCoefficient", "HTCFuncValues", "HTCGeomValues"})
     .Property("HeatTransferTemperature", &TSurfaceTemperatureIII::ScalarFunction,
               &TSurfaceTemperatureIII::SetScalarFunction)
     .Property("HeatTransferCoefficient", &TSurfaceTemperatureIII::HeatTransferCoefficient,

@@ -353,7 +353,7 @@ bool TBaseConditions::ReadByName(const std::string& dataname, TUntypedDataIO& un
 bool TBaseConditions::ReadByNames(TUntypedDataIO& untyped) {
   fReadRefused = false;
   const bool ok = untyped.ReadObjectDataByNames(
-      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this, fName);
   return ok && !fReadRefused;
 }
 
@@ -1303,6 +1303,7 @@ int SetConditionsPlotLimits(TQuantitiesLimits& limits, TConditionsArray& values)
 // ---------------------------------------------------------------------------------------------
 
 VELTRA_BEGIN_CLASS(TBaseConditions)
+    .RecordKeys({"Name", "Translator", "PlotStyle", "LineWidth", "Decimation", "Weight", "Weights"})
     .Property("Name", &TBaseConditions::Name, &TBaseConditions::SetName)
     .Property("PlotStyle", &TBaseConditions::PlotStyle, &TBaseConditions::SetPlotStyle)
     .Property("LineWidth", &TBaseConditions::LineWidth, &TBaseConditions::SetLineWidth)
@@ -1314,10 +1315,12 @@ VELTRA_BEGIN_CLASS(TBaseConditions)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TQuantityConditions)
+    .RecordKeys({"Limits", "PlotColors"})
 VELTRA_END_CLASS
 VELTRA_BEGIN_CLASS(TSurfaceQuantityConditions)
 VELTRA_END_CLASS
 VELTRA_BEGIN_CLASS(TScalarSurfaceConditions)
+    .RecordKeys({"Function", "FuncValues", "GeomValues", "PlotVectors", "Inverted"})
 VELTRA_END_CLASS
 VELTRA_BEGIN_CLASS(TScalarSurfaceConditions1F)
 VELTRA_END_CLASS
@@ -1326,6 +1329,10 @@ VELTRA_END_CLASS
 VELTRA_BEGIN_CLASS(TProjectiveScalarSurfaceConditions)
 VELTRA_END_CLASS
 VELTRA_BEGIN_CLASS(TVectorSurfaceConditions)
+    .RecordKeys({"Direction", "Function", "FuncValues", "GeomValues", "VectorStyle", "FuncNorms", "GeomNorms",
+                 "GeomProjections1", "GeomProjections2", "GeomProjections3", "GeomProjectionValues1",
+                 "GeomProjectionValues2", "GeomProjectionValues3", "ProjectionColors1", "ProjectionColors2",
+                 "ProjectionColors3", "Inverted", "Inverted1", "Inverted2", "Inverted3"})
     .Property("Direction", &TVectorSurfaceConditions::Direction, &TVectorSurfaceConditions::SetDirection)
     .Property("VectorStyle", &TVectorSurfaceConditions::VectorStyle, &TVectorSurfaceConditions::SetVectorStyle)
 VELTRA_END_CLASS

@@ -729,7 +729,7 @@ bool TBaseResult::ReadByName(const std::string& dataname, TUntypedDataIO& untype
 
 bool TBaseResult::ReadByNames(TUntypedDataIO& untyped) {
   if (!untyped.ReadObjectDataByNames(
-          [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }))
+          [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this, fName))
     return false;
   // Limits found automatically are found again from the data; specified ones are drawn as they stand.
   const bool specified = fLimitCalculation != rlcAutomatic;
@@ -985,6 +985,12 @@ bool TResult::DoOperation(const TResult* r1, const TResult* r2, TFloat value1, T
 // ---------------------------------------------------------------------------------------------
 
 VELTRA_BEGIN_CLASS(TBaseResult)
+    .RecordKeys({"Name", "Quantity", "Designation", "QuantityKind", "ResultSystem", "Label", "DeformScale",
+                 "DeformMode", "DeformConst", "DeformAutoScale", "Limits", "PlotLimits", "LimitCalculation",
+                 "LimitMin", "LimitMax", "Active", "IsolineNumber", "FloatPrecision", "PlotPalett",
+                 "PlotDefaultColor", "BoundaryStyle", "BoundaryColor", "Alpha", "AlphaBoundary", "AlphaNondeformed",
+                 "NonDeformedStyle", "NonDeformedColor", "ShowMinMax", "LineWidth", "ShowLimitsInfo", "Decimation",
+                 "VectorOrigin", "VectorScale", "VectorScaleValue", "Elements"})
     .Property("Active", &TBaseResult::Active, &TBaseResult::SetActive)
     .Property("Name", &TBaseResult::Name, &TBaseResult::SetName)
     .Property("Quantity", &TBaseResult::Quantity)
@@ -1015,6 +1021,7 @@ VELTRA_BEGIN_CLASS(TBaseResult)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TResult)
+    .RecordKeys({"PlotStyle", "SignIsolines", "SignFirstIsolineOnly", "AuxiliaryValues"})
     .Property("AlphaNondeformed", &TResult::AlphaNondeformed, [](TResult& r, float v) { r.SetAlphaNondeformed(v); })
     .Property("DeformationScale", &TResult::DeformationScale, [](TResult& r, TFloat v) { r.SetDeformationScale(v); })
     .Property("DeformationMode", &TResult::DeformationMode,

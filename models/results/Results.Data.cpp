@@ -236,7 +236,7 @@ bool TResultData::ReadByName(const std::string& dataname, TUntypedDataIO& untype
 
 bool TResultData::ReadByNames(TUntypedDataIO& untyped) {
   return untyped.ReadObjectDataByNames(
-      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -544,6 +544,9 @@ bool TTenzorData::ReadByName(const std::string& dataname, TUntypedDataIO& untype
 // ---------------------------------------------------------------------------------------------
 
 VELTRA_BEGIN_CLASS(TResultData)
+    .RecordKeys({"Values", "Vectors", "Limits", "Label", "GlobalPoints", "LocalPoints", "GlobalNormals",
+                 "GlobalTangents1", "GlobalTangents2", "Displacements", "DeformScale", "DeformMode", "DeformConst",
+                 "GlobalDeformedPoints"})
     .Method("LoadByNames", &TResultData::LoadByNames)
     .Method("ReadByNames", &TResultData::ReadByNames)
 VELTRA_END_CLASS
@@ -552,9 +555,13 @@ VELTRA_BEGIN_CLASS(TScalarData)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TVectorData)
+    .RecordKeys({"GlobalValues", "LocalValues", "Orts", "Index"})
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TTenzorData)
+    .RecordKeys({"GlobalValues", "LocalValues", "Orts", "Row", "Column", "IsAuxiliary", "AuxiliaryValues",
+                 "PrincipalDirections1", "PrincipalDirections2", "PrincipalDirections3", "PrincipalDirections4",
+                 "PrincipalDirections5", "PrincipalDirections6"})
 VELTRA_END_CLASS
 
 }  // namespace veltra

@@ -189,7 +189,7 @@ bool TBaseResultElems::ReadByName(const std::string& dataname, TUntypedDataIO& u
 
 bool TBaseResultElems::ReadByNames(TUntypedDataIO& untyped) {
   return untyped.ReadObjectDataByNames(
-      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -459,11 +459,17 @@ void TSurfaceResultElems::PlotSurfaceElements(bool colored, bool deformed, TResu
 // ---------------------------------------------------------------------------------------------
 
 VELTRA_BEGIN_CLASS(TBaseResultElems)
+    .RecordKeys({"Data", "ENN", "Edges", "PlotPalett", "PlotDefaultColor", "Alpha", "AlphaBoundary",
+                 "AlphaNondeformed", "BoundaryStyle", "NonDeformedStyle", "IsolineNumber", "LineWidth", "PlotLimits",
+                 "Colors", "BoundaryColor", "NonDeformedColor", "Decimation", "VectorOrigin", "VectorScale",
+                 "VectorScaleValue"})
     .Method("LoadByNames", &TBaseResultElems::LoadByNames)
     .Method("ReadByNames", &TBaseResultElems::ReadByNames)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TResultElems)
+    .RecordKeys({"PlotStyle", "Isonodes", "Isonormals", "Isocolors", "Isovalues", "SignIsolines",
+                 "SignFirstIsolineOnly"})
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TSurfaceResultElems)

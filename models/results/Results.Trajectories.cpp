@@ -120,12 +120,12 @@ bool WriteObjectArray(TUntypedDataIO& untyped, const std::string& name, const st
 
 bool TTrajectoryAttribute::ReadByNames(TUntypedDataIO& untyped) {
   return untyped.ReadObjectDataByNames(
-      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this);
 }
 
 bool TNodeAttribute::ReadByNames(TUntypedDataIO& untyped) {
   return untyped.ReadObjectDataByNames(
-      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this);
 }
 
 TTrajectoryAttribute* TParticleTrajectoryAttribute::CreateCopy() const {
@@ -368,7 +368,7 @@ bool TTrajectoryData::ReadByName(const std::string& dataname, TUntypedDataIO& un
 
 bool TTrajectoryData::ReadByNames(TUntypedDataIO& untyped) {
   return untyped.ReadObjectDataByNames(
-      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this);
 }
 
 void TScalarTrajectoryData::Create(TVectorMatrix nodes, TVectorMatrix directions, TTrajectoryAttributes attrs,
@@ -688,7 +688,7 @@ bool TTrajectoryPlotList::ReadByName(const std::string& dataname, TUntypedDataIO
 
 bool TTrajectoryPlotList::ReadByNames(TUntypedDataIO& untyped) {
   return untyped.ReadObjectDataByNames(
-      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1137,12 +1137,15 @@ VELTRA_BEGIN_CLASS(TNodeAttribute)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TParticleTrajectoryAttribute)
+    .RecordKeys({"State"})
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TParticleNodeAttribute)
+    .RecordKeys({"States"})
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TTrajectoryData)
+    .RecordKeys({"Nodes", "Directions", "Attributes", "NodeAttributes", "Values", "Vectors", "Limits"})
     .Method("LoadByNames", &TTrajectoryData::LoadByNames)
     .Method("ReadByNames", &TTrajectoryData::ReadByNames)
 VELTRA_END_CLASS
@@ -1151,17 +1154,21 @@ VELTRA_BEGIN_CLASS(TScalarTrajectoryData)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TVectorTrajectoryData)
+    .RecordKeys({"Data"})
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TTenzorTrajectoryData)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TTrajectoryPlotList)
+    .RecordKeys({"Data", "PlotSigns", "NodePlotSigns", "PlotStyle", "PlotPalett", "PlotDefaultColor", "LineWidth",
+                 "PointSize", "Alpha", "VectorScaleValue", "PlotLimits", "Colors", "Tangents"})
     .Method("LoadByNames", &TTrajectoryPlotList::LoadByNames)
     .Method("ReadByNames", &TTrajectoryPlotList::ReadByNames)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TTrajectories)
+    .RecordKeys({"PlotStyle", "TrajectoryPlots", "TrajectoryCount", "PointSize"})
     .Property("VectorScale", &TTrajectories::VectorScale,
               [](TTrajectories& t, TResultVectorScale v) { t.SetVectorScale(v); })
     .Property("VectorScaleValue", &TTrajectories::VectorScaleValue,
@@ -1173,6 +1180,7 @@ VELTRA_BEGIN_CLASS(TTrajectories)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TParticleTrajectories)
+    .RecordKeys({"VisibleTrajectories", "VisibleNodes", "TrajectoryStatistic"})
     .Property("TrajectoryStatistic", &TParticleTrajectories::TrajectoryStatistic)
     .Property("VisibleTrajectories", &TParticleTrajectories::VisibleTrajectories,
               [](TParticleTrajectories& t, TParticleState v) { t.SetVisibleTrajectories(v); })

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "Boundary.Assembly.h"
 #include "Boundary.ClassLibrary.h"
@@ -21,6 +23,7 @@
 #include "ConditionsTestSupport.h"
 #include "Geometry.Points.h"
 #include "Geometry.Simples.h"
+#include "RecordKeys.h"
 
 namespace veltra::testing {
 namespace {
@@ -400,11 +403,15 @@ TEST_F(BoundaryTest, SetReadBackKeepsItsMeshUntilRestored) {
 TEST_F(BoundaryTest, OldConditionsKeyAndDamagedParameters) {
   auto cond = NewCondition<TSurfaceTemperatureI>();
   cond->SetScalarFunction("5");
-  auto readSet = [&](const std::function<void(TUntypedDataIO&)>& keys, std::string& errors) -> TObject* {
+  // A set with the keys of given written by keys, the others as the program writes them.
+  auto readSet = [&](const std::set<std::string>& given, const std::function<void(TUntypedDataIO&)>& keys,
+                     std::string& errors) -> TObject* {
+    const test::TBytes others = test::WrittenKeys(TSurfaceBoundaryElements::StaticClass(), given, PathOf(""));
     EXPECT_TRUE(WriteUntypedDataFile(
         PathOf("k.dat"), u'A',
         [&](TUntypedDataIO& io) {
           io.WriteData(std::string("TSurfaceBoundaryElements"));
+          io.WriteBlock(others.data(), others.size());
           keys(io);
           return io.FinishObjectData();
         },
@@ -420,6 +427,7 @@ TEST_F(BoundaryTest, OldConditionsKeyAndDamagedParameters) {
   std::string errors;
   TOwned<TSurfaceBoundaryElements> old(
       AsClass<TSurfaceBoundaryElements>(readSet(
+          {"Conditions1"},
           [&](TUntypedDataIO& io) { TUntypedDataIO::TryWriteNamedObjectByClass(io, "Conditions", cond.get()); },
           errors)),
       Free);
@@ -430,6 +438,7 @@ TEST_F(BoundaryTest, OldConditionsKeyAndDamagedParameters) {
   for (const auto& [first, second] : {std::pair{"Conditions1", "Conditions"}, std::pair{"Conditions", "Conditions1"}}) {
     SCOPED_TRACE(first);
     EXPECT_EQ(readSet(
+                  {"Conditions1"},
                   [&](TUntypedDataIO& io) {
                     TUntypedDataIO::TryWriteNamedObjectByClass(io, first, cond.get());
                     TUntypedDataIO::TryWriteNamedObjectByClass(io, second, cond.get());
@@ -449,10 +458,13 @@ TEST_F(BoundaryTest, OldConditionsKeyAndDamagedParameters) {
 
   // A mesh unit outside the two is refused.
   TOwned<TSurfaceMeshParameters> bad(Params(smuQuad, 1, 1, 1, 1), Free);
+  const test::TBytes divsAndRatios = test::WrittenKeys(TSurfaceMeshParameters::StaticClass(), {"MeshUnit"}, PathOf(""));
   EXPECT_EQ(readSet(
+                {"Parameters"},
                 [&](TUntypedDataIO& io) {
                   io.WriteData(std::string("Parameters"));
                   io.WriteData(std::string("TSurfaceMeshParameters"));
+                  io.WriteBlock(divsAndRatios.data(), divsAndRatios.size());
                   io.WriteNamedData("MeshUnit", std::int32_t(7));
                   io.FinishObjectData();
                 },
@@ -461,9 +473,13 @@ TEST_F(BoundaryTest, OldConditionsKeyAndDamagedParameters) {
   // The byte kept is the low one: 256 + 1 is a quad.
   TOwned<TSurfaceBoundaryElements> low(
       AsClass<TSurfaceBoundaryElements>(readSet(
+          {"Parameters"},
           [&](TUntypedDataIO& io) {
+            const test::TBytes rest =
+                test::WrittenKeys(TSurfaceMeshParameters::StaticClass(), {"MeshUnit", "Div1"}, PathOf(""));
             io.WriteData(std::string("Parameters"));
             io.WriteData(std::string("TSurfaceMeshParameters"));
+            io.WriteBlock(rest.data(), rest.size());
             io.WriteNamedData("MeshUnit", std::int32_t(257));
             io.WriteNamedData("Div1", std::int32_t(-4));
             io.FinishObjectData();

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "BoundaryConditions.Thermodynamics.h"
 #include "ConditionsTestSupport.h"
 #include "Graphix.GLDevice.h"
 #include "Graphix.GLRecorder.h"
 #include "Graphix.OGL.h"
+#include "RecordKeys.h"
 #include "../../geometry/tests/RecordingSurface.h"
 
 namespace veltra::testing {
@@ -328,13 +332,17 @@ TEST_F(ConditionsScalarFileTest, ScalarConditionReadsBackWhole) {
   EXPECT_EQ(r->Weights(), c->Weights());
 }
 
-// A file holding only the given keys of a stored TSurfaceTemperatureI.
-bool WriteKeys(const std::string& path, const std::function<void(TUntypedDataIO&)>& keys) {
+// A file holding a stored TSurfaceTemperatureI with the given key written by keys, and the other keys
+// as the program writes them.
+bool WriteKeys(const std::string& path, const std::string& given, const std::function<void(TUntypedDataIO&)>& keys) {
+  const test::TBytes others = test::WrittenKeys(TSurfaceTemperatureI::StaticClass(), {given},
+                                                std::filesystem::path(path).parent_path());
   std::string errors;
   return WriteUntypedDataFile(
       path, u'A',
       [&](TUntypedDataIO& io) {
         io.WriteData(std::string("TSurfaceTemperatureI"));
+        io.WriteBlock(others.data(), others.size());
         keys(io);
         return io.FinishObjectData();
       },
@@ -342,14 +350,14 @@ bool WriteKeys(const std::string& path, const std::function<void(TUntypedDataIO&
 }
 
 TEST_F(ConditionsScalarFileTest, StoredValuesAreTakenAsStoredUnlessOutsideTheirType) {
-  ASSERT_TRUE(WriteKeys(PathOf("zero.dat"), [](TUntypedDataIO& io) { io.WriteNamedData("Decimation", std::int32_t(0)); }));
+  ASSERT_TRUE(WriteKeys(PathOf("zero.dat"), "Decimation", [](TUntypedDataIO& io) { io.WriteNamedData("Decimation", std::int32_t(0)); }));
   std::string errors;
   std::unique_ptr<TObject, void (*)(TObject*)> read(ReadObject("zero.dat", errors), Free);
   ASSERT_NE(read, nullptr) << errors;
   EXPECT_EQ(AsClass<TBaseConditions>(read.get())->Decimation(), 0);
 
   for (std::int32_t style : {5, -1, 256}) {
-    ASSERT_TRUE(WriteKeys(PathOf("style.dat"), [style](TUntypedDataIO& io) { io.WriteNamedData("PlotStyle", style); }));
+    ASSERT_TRUE(WriteKeys(PathOf("style.dat"), "PlotStyle", [style](TUntypedDataIO& io) { io.WriteNamedData("PlotStyle", style); }));
     EXPECT_EQ(ReadObject("style.dat", errors), nullptr) << style;
   }
 }

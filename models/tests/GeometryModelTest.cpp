@@ -23,6 +23,7 @@
 #include "Geometry.PlotElements.h"
 #include "RunTimeErrors.h"
 #include "Geometry.Solids.h"
+#include "RecordKeys.h"
 #include "ResultsTestSupport.h"
 
 namespace veltra::testing {
@@ -720,13 +721,19 @@ TEST_F(GeometryModelTest, FalseOwnersOfPointsCurvesAndSurfacesAreDroppedAndNotWr
 // object cannot hold is freed while reading, so nothing read is left without a holder (the leak
 // checker of the sanitizer build watches this).
 TEST_F(GeometryModelTest, GeneratedObjectsStoredOnAPointAreNotKept) {
+  // The keys the test is not about, as the program writes them.
+  const test::TBytes pointKeys = test::WrittenKeys(TGlobalPoint::StaticClass(), {"Name", "ID", "Generated"}, PathOf(""));
+  const test::TBytes generatedKeys =
+      test::WrittenKeys(TGlobalPoint::StaticClass(), {"Name", "LocalSystem"}, PathOf(""));
+  const test::TBytes systemKeys = test::WrittenKeys(TCartesianSystem::StaticClass(), {}, PathOf(""));
   veltra::test::TByteBuilder b;
   b.Header().Str("Model").Str("TGeometryModel").Str("Name").Str("x").Str("Description").Str("");
   b.Str("Objects").Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(1);
-  b.Str("TGlobalPoint").Str("Name").Str("P").Str("ID").Ascii("_D_INT__").Int(0);
+  b.Str("TGlobalPoint").Append(pointKeys).Str("Name").Str("P").Str("ID").Ascii("_D_INT__").Int(0);
   b.Str("Generated").Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(2);
   for (const char* name : {"G1", "G2"}) {
-    b.Str("TGlobalPoint").Str("Name").Str(name).Str("LocalSystem").Str("TCartesianSystem").Str("_ENDOFD_");
+    b.Str("TGlobalPoint").Append(generatedKeys).Str("Name").Str(name);
+    b.Str("LocalSystem").Str("TCartesianSystem").Append(systemKeys).Str("_ENDOFD_");
     b.Str("_ENDOFD_");
   }
   b.Ascii("_D_DYNARRAYEND__").Str("_ENDOFD_").Ascii("_D_DYNARRAYEND__").Str("_ENDOFD_").End();

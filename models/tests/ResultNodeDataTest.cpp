@@ -20,6 +20,7 @@
 #include "Results.Elems.h"
 #include "Results.Trajectories.h"
 #include "Results.h"
+#include "RecordKeys.h"
 #include "ResultsTestSupport.h"
 
 namespace veltra::testing {
@@ -470,11 +471,14 @@ TEST_F(ResultFileTest, AnElementSetRoundTripsItsDataSettingsAndPlotData) {
 
 TEST_F(ResultFileTest, AnEnumerationOrdinalOutsideItsTypeIsRefused) {
   using veltra::test::TByteBuilder;
+  std::unique_ptr<TScalarData> data(NewObject<TScalarData>());
+  std::string error;
+  ASSERT_TRUE(WriteObjectFile(PathOf("written.dat"), data.get(), error)) << error;
+  const test::TBytes written = ReadFile(PathOf("written.dat"));
   for (int mode : {1, 4, 255}) {
-    TByteBuilder b;
-    b.Header().Str("TScalarData").Str("DeformMode").Ascii("_D_INT__").Int(mode).Str("_ENDOFD_").End();
-    std::string error;
-    std::unique_ptr<TObject> read(ReadObjectFile(WriteFile("mode.dat", b.Bytes()), FindResultDataClass, error));
+    const test::TBytes file = test::WithValue(written, test::FirstKeyOfObject("TScalarData"), "DeformMode",
+                                              TByteBuilder().Ascii("_D_INT__").Int(mode).Bytes(), PathOf(""));
+    std::unique_ptr<TObject> read(ReadObjectFile(WriteFile("mode.dat", file), FindResultDataClass, error));
     if (mode == 1) {
       ASSERT_NE(read, nullptr) << error;
       EXPECT_EQ(static_cast<TScalarData*>(read.get())->DeformMode(), dmReal);

@@ -62,6 +62,7 @@ bool TDetector::ReadByName(const std::string& dataname, TUntypedDataIO& untyped)
 }
 
 VELTRA_BEGIN_CLASS(TDetector)
+    .RecordKeys({"Energy", "EnergyResolution"})
     .Property("Target", &TDetector::Target, &TDetector::SetTarget)
     .Property("Energy", &TDetector::Energy, &TDetector::SetEnergy)
     .Property("EnergyResulution", &TDetector::EnergyResulution, &TDetector::SetEnergyResulution)

@@ -216,6 +216,7 @@ bool TSource::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
 }
 
 VELTRA_BEGIN_CLASS(TSource)
+    .RecordKeys({"RadiationType", "Energy", "EnergyOut", "Activity", "Direction", "Angle1", "Angle2"})
     .Property("Original", &TSource::Original, &TSource::SetOriginal)
     .Property("RadiationType", &TSource::RadiationType, &TSource::SetRadiationType)
     .Property("Energy", &TSource::Energy, &TSource::SetEnergy)

@@ -162,6 +162,7 @@ bool TObjective::ReadByName(const std::string& dataname, TUntypedDataIO& untyped
 }
 
 VELTRA_BEGIN_CLASS(TObjective)
+    .RecordKeys({"Objective", "Center", "Volume", "SurfaceArea", "Nodes", "Vectors", "Tangents", "LinearScale"})
     .Property("Vectored", &TObjective::Vectored, [](TObjective& o, bool v) { o.SetVectored(v); })
     .Property("VectorPlotScale", &TObjective::VectorPlotScale, [](TObjective& o, float v) { o.SetVectorPlotScale(v); })
     .Property("SignMode", &TObjective::SignMode, [](TObjective& o, TSignMode v) { o.SetSignMode(v); })

@@ -111,7 +111,7 @@ bool TFCRFunctionData::ReadByName(const std::string& dataname, TUntypedDataIO& u
 
 bool TFCRFunctionData::ReadByNames(TUntypedDataIO& untyped) {
   return untyped.ReadObjectDataByNames(
-      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); });
+      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this);
 }
 
 bool TFCRFunctionData::StoredValuesWithinLimits(TUntypedDataIO& untyped) const {
@@ -129,6 +129,8 @@ TClass FindFunctionDataClass(const std::string& name) {
 }
 
 VELTRA_BEGIN_CLASS(TFCRFunctionData)
+    .RecordKeys({"NonPeriodicFixedNumbers", "NonPeriodicNumbers", "NonPeriodic", "PeriodicFixedNumbers",
+                 "PeriodicNumbers", "Periodic", "XPeriodic", "XPeriods", "TimePeriodic", "TimePeriod"})
     .Method("LoadByNames", &TFCRFunctionData::LoadByNames)
     .Method("ReadByNames", &TFCRFunctionData::ReadByNames)
 VELTRA_END_CLASS

@@ -853,7 +853,7 @@ bool TFictitiousRegion::ReadByNames(TUntypedDataIO& untyped) {
   // The bounds are checked once every key is in, so that the record is read whole either way and
   // the stream stays in step; a refused record fails the read of the file that holds it.
   return untyped.ReadObjectDataByNames(
-             [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }) &&
+             [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this, fName) &&
          StoredValuesWithinLimits(untyped);
 }
 
@@ -884,6 +884,9 @@ bool TFictitiousRegion::StoredValueFinite(TUntypedDataIO& untyped, const std::st
 }
 
 VELTRA_BEGIN_CLASS(TFictitiousRegion)
+    .RecordKeys({"Name", "ID", "System", "TargetID", "TargetName", "Focused", "Color", "Alpha", "Quality", "Vectored",
+                 "Lined", "Filled", "Pointed", "ShowLocalSystem", "Selected", "TN", "TScales", "TCoeffs", "EN",
+                 "EScales", "ECoeffs", "UN", "UScales", "UCoeffs"})
     .Property("Name", &TFictitiousRegion::Name, &TFictitiousRegion::SetName)
     .Property("ID", &TFictitiousRegion::ID)
     .Property("Target", &TFictitiousRegion::Target, &TFictitiousRegion::SetTarget)
@@ -1763,6 +1766,8 @@ bool TFCR::StoredValuesWithinLimits(TUntypedDataIO& untyped) const {
 }
 
 VELTRA_BEGIN_CLASS(TFCR)
+    .RecordKeys({"LMin", "LMax", "PlotElems", "AdvancedPlotElements", "BasisSpaceState", "BasisTimeState",
+                 "TFuncData", "EFuncData", "UFuncData"})
     .Property("Pointed", &TFCR::Pointed, [](TFCR& r, bool v) { r.SetPointed(v); })
     .Property("Lined", &TFCR::Lined, [](TFCR& r, bool v) { r.SetLined(v); })
     .Property("Filled", &TFCR::Filled, [](TFCR& r, bool v) { r.SetFilled(v); })

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <cmath>
 #include <cstring>
@@ -33,6 +34,7 @@
 #include "Models.Fictitious.h"
 #include "Models.Geometry.h"
 #include "ObjectIDs.h"
+#include "RecordKeys.h"
 #include "Reflection.h"
 #include "RunTimeErrors.h"
 #include "RegionTestSupport.h"
@@ -73,6 +75,18 @@ class FictitiousModel : public ::testing::Test {
     TFictitiousRegion* r = model->CreateFCR(target ? target : box.solid, cls, name, {"2", "0", "0.75"}, Origin, error);
     EXPECT_NE(r, nullptr) << error;
     return r;
+  }
+  // The model with the region "Inner sphere", saved as file in the fresh folder dir; the file's bytes.
+  test::TBytes SavedWithASphere(const std::filesystem::path& dir, const std::string& file) {
+    Add(TGeneralSphere::StaticClass(), "Inner sphere");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / file).string();
+    std::string error;
+    TBaseModel* m = model;
+    EXPECT_TRUE(TBaseModel::UnLoadModel(true, false, path, m, error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    return test::TBytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
@@ -174,15 +188,9 @@ TEST_F(FictitiousModel, ATruncatedModelIsNotRead) {
 
 // A damaged region file is refused like any model file, not opened as an empty model.
 TEST_F(FictitiousModel, DamagedModelFilesAreRefused) {
-  Add(TGeneralSphere::StaticClass(), "Inner sphere");
   const auto dir = std::filesystem::temp_directory_path() / ("veltra_fmdl_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string good = (dir / "good.fmdl").string();
+  const test::TBytes bytes = SavedWithASphere(dir, "good.fmdl");
   std::string error;
-  TBaseModel* m = model;
-  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, good, m, error)) << error;
-  std::ifstream in(good, std::ios::binary);
-  const test::TBytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   for (const auto& damaged : test::DamagedModelFiles(bytes, "Inner sphere", true)) {
     SCOPED_TRACE(damaged.What);
     const std::string bad = (dir / "bad.fmdl").string();
@@ -353,6 +361,26 @@ TEST_F(FictitiousModel, AnUnknownKeyOfAnyValueTheStoreWritesLeavesTheFileAsItWas
       EXPECT_TRUE(readBytes() == good);
     }
   }
+  std::filesystem::remove_all(dir);
+}
+
+// A record without a key its writer always writes (a key whose name damage changed, passed over as
+// unknown) refuses the file: read, the value's default would be saved over the user's.
+TEST_F(FictitiousModel, ARecordWithoutAKeyItsWriterAlwaysWritesRefusesTheFile) {
+  const auto dir = std::filesystem::temp_directory_path() / ("veltra_fmdl_required_" + std::to_string(::getpid()));
+  const test::TBytes good = SavedWithASphere(dir, "regions.fmdl");
+  const auto records = test::FirstRecords({good});
+  for (const char* cls : {"TFictitiousModel", "TGeneralSphere", "TFCRFunctionData", "TSurfaceElements"})
+    EXPECT_TRUE(std::any_of(records.begin(), records.end(), [&](const auto& r) { return r.first->ClassName == cls; }))
+        << cls;
+  const test::TOpenAndSave openAndSave = [](const std::string& file, std::string& errors) {
+    TBaseModel* read = nullptr;
+    if (!TBaseModel::LoadModelFromFile(file, read, errors)) return false;
+    return TBaseModel::UnLoadModel(true, true, file, read, errors);
+  };
+  for (const auto& [cls, place] : records)
+    test::ExpectRefusedWithoutEachKey(good, place.First, cls->RecordKeys(), "the " + cls->ClassName + " record",
+                                      openAndSave, dir);
   std::filesystem::remove_all(dir);
 }
 
