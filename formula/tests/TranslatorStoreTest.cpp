@@ -165,7 +165,9 @@ TEST_F(TranslatorStore, UnknownKeysAreSkippedAndOtherFloatWidthsConverted) {
     } else {
       b.Hex({0, 0, 0, 0, 0, 0, 0, 0x80, 0xFD, 0x3F});  // 0.25 as a 10-byte float
     }
-    b.Ascii("_D_DYNARRAYEND__").Str(EndOfObjectData);
+    b.Ascii("_D_DYNARRAYEND__");
+    for (const char* list : {"Arrays", "Matrices", "Strings"}) EmptyBlock(b, list);
+    b.Str(EndOfObjectData);
     auto t = Bare();
     std::string errors;
     EXPECT_TRUE(ReadInto(*t, b.Bytes(), errors, floats)) << floats << errors;
@@ -182,7 +184,9 @@ TEST_F(TranslatorStore, InconsistentStoredCountsStayInsideTheStorage) {
   b.Str("a").Ascii("_D_FLOA_").Raw(1.0).Str("b").Ascii("_D_FLOA_").Raw(2.0).Ascii("_D_DYNARRAYEND__");
   b.Str("Arrays").Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(1);
   b.Str("a2").Ascii("_D_INT__").Int(9).Ascii("_D_ARR__").Int(3).Raw(1.0).Raw(2.0).Raw(3.0);
-  b.Ascii("_D_DYNARRAYEND__").Str(EndOfObjectData);
+  b.Ascii("_D_DYNARRAYEND__");
+  for (const char* list : {"Matrices", "Strings"}) EmptyBlock(b, list);
+  b.Str(EndOfObjectData);
   auto t = Bare();
   std::string errors;
   ASSERT_TRUE(ReadInto(*t, b.Bytes(), errors)) << errors;
