@@ -28,6 +28,7 @@
 #include "Physics.Materials.h"
 #include "Reflection.h"
 #include "Results.Base.h"
+#include "SampleModels.h"
 #include "Viziv.Problem.h"
 
 namespace {
@@ -109,23 +110,11 @@ int main(int argc, char** argv) {
   std::string error;
   bool ok = true;
 
-  auto* materials = New<TMaterialModel>();
-  auto* air = NewObject<TIdealGas>();
-  air->SetName("Ambient air");
-  ok = materials->AddMaterial(air, error) && Save(materials, corpus / "seed.mmdl") && ok;
+  TMaterialModel* materials = sample::MaterialModel(error);
+  ok = materials && Save(materials, corpus / "seed.mmdl") && ok;
 
-  auto* geometry = New<TGeometryModel>();
-  auto* a = NewGeomObject<TLocalPoint>(TVector{0, 0, 0});
-  auto* b = NewGeomObject<TLocalPoint>(TVector{1, 0, 0});
-  geometry->AddObject(a);
-  geometry->AddObject(b);
-  geometry->AddObject(NewGeomObject<TStraightLine>(a, b, nullptr));
-  auto* plane = NewGeomObject<TPlane>();
-  geometry->AddObject(plane);
-  if (TBaseLine* curve = geometry->GetParametric3DCurve("C", "k*l", "0", "0", "Cartesian", {"k"}, {"3"}, error))
-    geometry->AddObject(curve);
-  if (TBaseSurface* surface = geometry->GetParametric3DSurface("S", "L[1]", "0", "L[2]", "Cartesian", {}, {}, error))
-    geometry->AddObject(surface);
+  TPlane* plane = nullptr;
+  TGeometryModel* geometry = sample::GeometryModel(plane, error);
   ok = Save(geometry, corpus / "seed.gmdl") && ok;
   for (const TGeneratingSeed& seed : GeneratingSeeds()) {
     auto* generating = New<TGeometryModel>();
@@ -135,34 +124,18 @@ int main(int argc, char** argv) {
     TBaseModel* freed = generating;
     TBaseModel::DestroyModel(freed, error);
   }
-  // The file of a parametric solid runs to megabytes, longer than the inputs the target is given:
-  // the solid the measuring objects and the region are built on has a model of its own.
-  auto* solids = New<TGeometryModel>();
-  auto* box = NewGeomObject<TParametricParallelepiped>(nullptr, TStringArray{"1", "2", "3"});
-  solids->AddObject(box);
+  // The solid the measuring objects and the region are built on has a model of its own.
+  TParametricParallelepiped* box = nullptr;
+  TGeometryModel* solids = sample::SolidsModel(box);
 
   auto* boundary = New<TBoundaryModel>();
-  boundary->AssignGeometry(geometry);
-  auto* set = boundary->CreateMeshOnSurface(plane, "Constant (1 node)", "Quad", "2", "2", "2", "2", "1", "1", "1", "1",
-                                            error);
-  ok = set && set->SetTemperatureI("T", "GX[1]", error) && Save(boundary, corpus / "seed.bmdl") && ok;
+  ok = sample::MeshThePlane(*boundary, geometry, plane, error) && Save(boundary, corpus / "seed.bmdl") && ok;
 
   auto* measuring = New<TMeasuringModel>();
-  measuring->SetGeometry(solids);
-  box->SetSelected(true);
-  ok = measuring->CreateSourcesForSelectedSolids("Volume", "662000", error) == 1 && ok;
-  box->SetSelected(true);
-  ok = measuring->CreateDetectorsForSelectedSolids(error) == 1 && Save(measuring, corpus / "seed.nmdl") && ok;
+  ok = sample::PlaceSourceAndDetector(*measuring, solids, box, error) && Save(measuring, corpus / "seed.nmdl") && ok;
 
   auto* results = New<TResultModel>();
-  auto* result = new TResult;
-  result->Create("Heat", NewObject<TCartesianSystem>());
-  const TVectorMatrix nodes{{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}};
-  const TVectorMatrix normals{TVectorArray(4, TVector{0, 0, 1})}, t1{TVectorArray(4, TVector{1, 0, 0})},
-      t2{TVectorArray(4, TVector{0, 1, 0})};
-  const TMatrix values{{0, 0.25, 1, 0.5}};
-  ok = result->AddScalarResults(nodes, normals, t1, t2, {{{0, 1, 2, 3}}}, &values, nullptr, pqTemperature, "") &&
-       results->AddResult(result) && Save(results, corpus / "seed.rmdl") && ok;
+  ok = sample::AddHeatResult(*results) && Save(results, corpus / "seed.rmdl") && ok;
 
   auto* regions = New<TFictitiousModel>();
   regions->SetGeometry(solids);

@@ -27,6 +27,7 @@
 #include "Models.Measuring.h"
 #include "Models.Result.h"
 #include "Physics.Materials.h"
+#include "SampleModels.h"
 #include "Results.Base.h"
 #include "UntypedTestSupport.h"
 #include "Viziv.Problem.h"
@@ -102,55 +103,27 @@ class TModelSetTest : public TGammaFolderTest {
     std::string error;
     std::vector<std::string>& models = written.Models;
 
-    auto* materials = New<TMaterialModel>();
-    auto* air = NewObject<TIdealGas>();
-    air->SetName("Ambient air");
-    ASSERT_TRUE(materials->AddMaterial(air, error)) << error;
+    TMaterialModel* materials = sample::MaterialModel(error);
+    ASSERT_NE(materials, nullptr) << error;
     models.push_back(Save(materials, "m.mmdl"));
 
-    auto* geometry = New<TGeometryModel>();
-    auto* a = NewGeomObject<TLocalPoint>(TVector{0, 0, 0});
-    auto* b = NewGeomObject<TLocalPoint>(TVector{1, 0, 0});
-    geometry->AddObject(a);
-    geometry->AddObject(b);
-    geometry->AddObject(NewGeomObject<TStraightLine>(a, b, nullptr));
-    auto* plane = NewGeomObject<TPlane>();
-    geometry->AddObject(plane);
-    if (TBaseLine* curve = geometry->GetParametric3DCurve("C", "k*l", "0", "0", "Cartesian", {"k"}, {"3"}, error))
-      geometry->AddObject(curve);
-    if (TBaseSurface* surface = geometry->GetParametric3DSurface("S", "L[1]", "0", "L[2]", "Cartesian", {}, {}, error))
-      geometry->AddObject(surface);
-
+    TPlane* plane = nullptr;
+    TGeometryModel* geometry = sample::GeometryModel(plane, error);
     auto* boundary = New<TBoundaryModel>();
-    boundary->AssignGeometry(geometry);
-    auto* set = boundary->CreateMeshOnSurface(plane, "Constant (1 node)", "Quad", "2", "2", "2", "2", "1", "1", "1", "1",
-                                              error);
-    ASSERT_TRUE(set && set->SetTemperatureI("T", "GX[1]", error)) << error;
+    ASSERT_TRUE(sample::MeshThePlane(*boundary, geometry, plane, error)) << error;
     models.push_back(Save(boundary, "b.bmdl"));
     models.push_back(Save(geometry, "g.gmdl"));
 
-    auto* solids = New<TGeometryModel>();
-    auto* box = NewGeomObject<TParametricParallelepiped>(nullptr, TStringArray{"1", "2", "3"});
-    solids->AddObject(box);
+    TParametricParallelepiped* box = nullptr;
+    TGeometryModel* solids = sample::SolidsModel(box);
     auto* measuring = New<TMeasuringModel>();
-    measuring->SetGeometry(solids);
-    box->SetSelected(true);
-    ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Volume", "662000", error), 1) << error;
-    box->SetSelected(true);
-    ASSERT_EQ(measuring->CreateDetectorsForSelectedSolids(error), 1) << error;
+    ASSERT_TRUE(sample::PlaceSourceAndDetector(*measuring, solids, box, error)) << error;
     models.push_back(Save(measuring, "n.nmdl"));
     TBaseModel* freed = solids;
     TBaseModel::DestroyModel(freed, error);
 
     auto* results = New<TResultModel>();
-    auto* result = new TResult;
-    result->Create("Heat", NewObject<TCartesianSystem>());
-    const TVectorMatrix nodes{{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}};
-    const TVectorMatrix normals{TVectorArray(4, TVector{0, 0, 1})}, t1{TVectorArray(4, TVector{1, 0, 0})},
-        t2{TVectorArray(4, TVector{0, 1, 0})};
-    const TMatrix values{{0, 0.25, 1, 0.5}};
-    ASSERT_TRUE(result->AddScalarResults(nodes, normals, t1, t2, {{{0, 1, 2, 3}}}, &values, nullptr, pqTemperature, ""));
-    ASSERT_TRUE(results->AddResult(result));
+    ASSERT_TRUE(sample::AddHeatResult(*results));
     models.push_back(Save(results, "r.rmdl"));
 
     auto* problem = new TGammaProblem;
