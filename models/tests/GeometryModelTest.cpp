@@ -142,10 +142,10 @@ TEST_F(GeometryModelTest, StoredDivisionsWhoseGridCannotBeNumberedRefuseTheObjec
   using veltra::test::TBytes;
   auto* plane = NewGeomObject<TPlane>();
   plane->SetName("S");
-  std::unique_ptr<TObject> planeHold(plane);
+  const std::unique_ptr<TObject, void (*)(TObject*)> planeHold(plane, Free);
   auto* space = NewObject<TWorkingSpace>();
   space->Create();
-  std::unique_ptr<TObject> spaceHold(space);
+  const std::unique_ptr<TObject, void (*)(TObject*)> spaceHold(space, Free);
   constexpr std::int32_t big = std::numeric_limits<std::int32_t>::max();
   const auto ints = [](std::initializer_list<std::int32_t> values) {
     TByteBuilder b;
@@ -174,7 +174,7 @@ TEST_F(GeometryModelTest, StoredDivisionsWhoseGridCannotBeNumberedRefuseTheObjec
     TBytes bytes = ReadFile(PathOf("object.dat"));
     for (const auto& [key, payload] : c.stored) veltra::test::PutStoredValue(bytes, key, payload);
     const std::string path = WriteFile("damaged.dat", bytes);
-    std::unique_ptr<TObject> read(ReadObjectFile(path, FindGeometryClass, error));
+    const std::unique_ptr<TObject, void (*)(TObject*)> read(ReadObjectFile(path, FindGeometryClass, error), Free);
     EXPECT_EQ(read != nullptr, c.refusedKey == nullptr) << error;
     if (c.refusedKey) {
       EXPECT_NE(error.find("of \"" + std::string(c.refusedKey) + "\" is out of range"), std::string::npos) << error;
@@ -187,7 +187,7 @@ TEST_F(GeometryModelTest, StoredDivisionsWhoseGridCannotBeNumberedRefuseTheObjec
 TEST_F(GeometryModelTest, ADivisionWhoseGridCannotBeNumberedIsRefusedWhereItIsSet) {
   auto* space = NewObject<TWorkingSpace>();
   space->Create();
-  std::unique_ptr<TObject> spaceHold(space);
+  const std::unique_ptr<TObject, void (*)(TObject*)> spaceHold(space, Free);
   space->SetDivision(1, 10);
   space->SetDivision(2, 10);
   space->SetDivision(3, 10);
