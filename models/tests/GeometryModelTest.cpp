@@ -144,7 +144,6 @@ TEST_F(GeometryModelTest, StoredDivisionsWhoseGridCannotBeNumberedRefuseTheObjec
   plane->SetName("S");
   const std::unique_ptr<TObject, void (*)(TObject*)> planeHold(plane, Free);
   auto* space = NewObject<TWorkingSpace>();
-  space->Create();
   const std::unique_ptr<TObject, void (*)(TObject*)> spaceHold(space, Free);
   constexpr std::int32_t big = std::numeric_limits<std::int32_t>::max();
   const auto ints = [](std::initializer_list<std::int32_t> values) {
@@ -186,7 +185,6 @@ TEST_F(GeometryModelTest, StoredDivisionsWhoseGridCannotBeNumberedRefuseTheObjec
 // numbered is refused as the reader refuses it, and the space keeps its mesh.
 TEST_F(GeometryModelTest, ADivisionWhoseGridCannotBeNumberedIsRefusedWhereItIsSet) {
   auto* space = NewObject<TWorkingSpace>();
-  space->Create();
   const std::unique_ptr<TObject, void (*)(TObject*)> spaceHold(space, Free);
   space->SetDivision(1, 10);
   space->SetDivision(2, 10);
