@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
+#include "Conversions.h"
 #include "RunTimeErrors.h"
 #include "TextUtils.h"
 
@@ -170,6 +172,16 @@ TFloat RelativeDifference(TFloat a, TFloat b) { return std::abs((a - b) / a); }
 
 void RaiseNotFinite(std::string_view property, std::string_view object) {
   throw EConvertError(NotFiniteText(property, object));
+}
+
+std::string OutOfRangeText(TFloat value, TFloat low, bool lowIncluded, TFloat high, std::string_view property,
+                           std::string_view object) {
+  if (!std::isfinite(value)) return NotFiniteText(property, object);
+  const bool aboveLow = lowIncluded ? value >= low : value > low;
+  if (aboveLow && value < high) return {};
+  const std::string subject = Quoted(property) + " of " + Quoted(object);
+  if (std::isfinite(high)) return subject + " is not between " + FloatToStr(low) + " and " + FloatToStr(high) + ".";
+  return subject + (lowIncluded ? " is below " : " is not above ") + FloatToStr(low) + ".";
 }
 
 }  // namespace veltra

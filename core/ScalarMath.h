@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -69,5 +70,12 @@ template <class T>
 void RequireFinite(const T& value, std::string_view property, std::string_view object) {
   if (!AllFinite(value)) RaiseNotFinite(property, object);
 }
+
+// Why a number cannot stand where it must lie above low (at low too, when lowIncluded) and below
+// high (an infinite high bounds nothing), naming the property and its object: "" when it can. NaN
+// and the infinities never can. The texts: "PROPERTY" of "OBJECT" is not a finite number. / is not
+// above LOW. / is below LOW. / is not between LOW and HIGH.
+std::string OutOfRangeText(TFloat value, TFloat low, bool lowIncluded, TFloat high, std::string_view property,
+                           std::string_view object);
 
 }  // namespace veltra

@@ -1,8 +1,11 @@
 #include "Models.Material.h"
 
+#include <algorithm>
+
 #include "ClassUtils.h"
 #include "IO.Untyped.h"
 #include "Physics.Materials.Assembly.h"
+#include "TextUtils.h"
 
 namespace veltra {
 
@@ -22,8 +25,20 @@ bool TMaterialModel::ReadObjects(TUntypedDataIO& untyped) {
   // The lookup answers material classes only; what was read before a failure is kept so that
   // the model frees it.
   for (TObject* o : objects)
-    if (o) fMaterials.push_back(static_cast<TBaseMaterial*>(o));
-  return ok;
+    if (o) Take(static_cast<TBaseMaterial*>(o));
+  if (!ok) return false;
+  // Solids name their material: of two materials of one name, one could never be reached.
+  for (std::size_t i = 0; i < fMaterials.size(); ++i)
+    if (FindMaterialIndex(fMaterials[i]->Name(), fMaterials) != int(i)) {
+      untyped.FailRead("The material model holds two materials named " + Quoted(fMaterials[i]->Name()) + ".");
+      return false;
+    }
+  return true;
+}
+
+void TMaterialModel::Take(TBaseMaterial* m) {
+  m->SetModelMaterials(&fMaterials);
+  fMaterials.push_back(m);
 }
 
 bool TMaterialModel::WriteObjects(TUntypedDataIO& untyped) {
@@ -47,29 +62,40 @@ bool TMaterialModel::AddMaterial(TBaseMaterial* m, std::string& error) {
   error.clear();
   if (!m) return false;
   if (FindMaterialIndex(m->Name(), fMaterials) >= 0) {
-    error = "Material already exists \"" + m->Name() + "\".";
+    error = MaterialExistsText(m->Name());
     return false;
   }
-  fMaterials.push_back(m);
+  Take(m);
   return true;
 }
 
 bool TMaterialModel::DeleteMaterial(const std::string& aName, std::string& error) {
-  error.clear();
   const int i = FindMaterialIndex(aName, fMaterials);
-  if (i < 0) {
-    error = "Material not found \"" + aName + "\".";
+  return DeleteMaterial(i < 0 ? nullptr : fMaterials[std::size_t(i)], aName, error);
+}
+
+bool TMaterialModel::DeleteMaterial(const TBaseMaterial* m, std::string& error) {
+  return DeleteMaterial(m, m ? m->Name() : std::string(), error);
+}
+
+bool TMaterialModel::DeleteMaterial(const TBaseMaterial* m, const std::string& aName, std::string& error) {
+  error.clear();
+  const auto found = std::find(fMaterials.begin(), fMaterials.end(), m);
+  if (!m || found == fMaterials.end()) {
+    error = "Material not found " + Quoted(aName) + ".";
     return false;
   }
-  TBaseMaterial* m = fMaterials[std::size_t(i)];
-  fMaterials.erase(fMaterials.begin() + i);
-  Free(m);
+  fMaterials.erase(found);
+  Free(const_cast<TBaseMaterial*>(m));
   return true;
 }
 
-void TMaterialModel::CreateUnitMaterial() {
+bool TMaterialModel::CreateUnitMaterial(std::string& error) {
   TIsotropicSolid unitKind;
-  fMaterials.push_back(unitKind.GetUnitMaterial());
+  TBaseMaterial* unit = unitKind.GetUnitMaterial();
+  if (AddMaterial(unit, error)) return true;
+  Free(unit);
+  return false;
 }
 
 TBaseMaterial* TMaterialModel::GetMaterials(const std::string& aName) const {

@@ -1,7 +1,8 @@
 #pragma once
 // The material model: the materials of a problem, in the order they were added. Solids refer to
-// their material by name, so names are looked up exactly (case counts) and the first match wins;
-// duplicate names can still enter through CreateUnitMaterial and through a file.
+// their material by name, so names are looked up exactly (case counts) and are unique in a model:
+// adding, creating the unit material and renaming refuse a taken name, and a file holding two
+// materials of one name is refused.
 //
 // Its file is a model file (Models.h) of class "TMaterialModel" whose "Objects" is one object
 // array of the materials by class name. Materials have no IDs, so the ID counters are left alone.
@@ -42,13 +43,19 @@ class TMaterialModel : public TBaseModel {
   // caller keeps the material.
   bool AddMaterial(TBaseMaterial* m, std::string& error);
   bool DeleteMaterial(const std::string& aName, std::string& error);
-  // Appends a new unit isotropic solid, whether or not its name is taken.
-  void CreateUnitMaterial();
+  // Deletes that very material (the one chosen in a list), not another of its name.
+  bool DeleteMaterial(const TBaseMaterial* m, std::string& error);
+  // Appends a new unit isotropic solid; False, with AddMaterial's error, when its name is taken.
+  bool CreateUnitMaterial(std::string& error);
   TBaseMaterial* GetMaterials(const std::string& aName) const;
   TBaseMaterial* Materials(const std::string& aName) const { return GetMaterials(aName); }
   const TMaterials& MaterialList() const { return fMaterials; }
 
  private:
+  // Appends the material, which from now on keeps clear of the names of the others.
+  void Take(TBaseMaterial* m);
+  bool DeleteMaterial(const TBaseMaterial* m, const std::string& aName, std::string& error);
+
   TMaterials fMaterials;
 };
 

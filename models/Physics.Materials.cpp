@@ -1,9 +1,13 @@
 #include "Physics.Materials.h"
 
 #include <cmath>
+#include <limits>
+#include <string_view>
+#include <vector>
 
 #include "Conversions.h"
 #include "IO.Untyped.h"
+#include "RunTimeErrors.h"
 #include "ScalarMath.h"
 #include "TextUtils.h"
 
@@ -15,7 +19,38 @@ std::string Num(TFloat value) { return FloatToStr(value); }
 
 TFloat Trace(const TTenzor& t) { return t[0] + t[4] + t[8]; }
 
+constexpr TFloat NoBound = std::numeric_limits<TFloat>::infinity();
+
+// The kinds of value a material holds. Each gives why the value cannot be the key (or property)
+// of the material, or "" when it can; the setters raise it, the reader fails with it.
+std::string RefusedNumber(TFloat value, std::string_view key, const std::string& material) {
+  return std::isfinite(value) ? std::string() : NotFiniteText(key, material);
+}
+
+std::string RefusedPositive(TFloat value, std::string_view key, const std::string& material) {
+  return OutOfRangeText(value, 0, false, NoBound, key, material);
+}
+
+std::string RefusedNonNegative(TFloat value, std::string_view key, const std::string& material) {
+  return OutOfRangeText(value, 0, true, NoBound, key, material);
+}
+
+// Strictly between -1 and 0.5: at 0.5 the bulk modulus is infinite, at -1 the shear modulus.
+std::string RefusedPoissonRatio(TFloat value, std::string_view key, const std::string& material) {
+  return OutOfRangeText(value, -1, false, 0.5, key, material);
+}
+
+void Require(const std::string& refusal) {
+  if (!refusal.empty()) throw EConvertError(refusal);
+}
+
 }  // namespace
+
+std::string RefusedMaterialName(const std::string& name) {
+  return name.empty() ? "A material cannot have an empty name." : std::string();
+}
+
+std::string MaterialExistsText(const std::string& name) { return "Material already exists " + Quoted(name) + "."; }
 
 // ---------------------------------------------------------------------------------------------
 // TBaseMaterial
@@ -40,10 +75,10 @@ bool TBaseMaterial::LoadByNames(TUntypedDataIO& untyped) {
 }
 
 bool TBaseMaterial::ReadByNames(TUntypedDataIO& untyped) {
-  // No key is required: a material the file holds without one of its keys takes zero for it, as
-  // a material made from its class without its constructor does.
+  // Every key the writers write is required: a missing one would stand as zero, which no setter
+  // gives (a density of 0, say), and the next save would write it over the user's value.
   if (!untyped.ReadObjectDataByNames(
-          [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }))
+          [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this, fName))
     return false;
   // Checked once the record is read whole: the keys come in any order, the name too.
   const std::string refused = RefusedStoredValue();
@@ -53,19 +88,45 @@ bool TBaseMaterial::ReadByNames(TUntypedDataIO& untyped) {
 }
 
 std::string TBaseMaterial::RefusedStoredValue() const {
-  if (!std::isfinite(fZeffective)) return NotFiniteText("ZEffective", fName);
-  if (!std::isfinite(fEeffective)) return NotFiniteText("EEffective", fName);
+  for (const std::string& refused : {RefusedMaterialName(fName), RefusedNonNegative(fZeffective, "ZEffective", fName),
+                                     RefusedNonNegative(fEeffective, "EEffective", fName)})
+    if (!refused.empty()) return refused;
   return {};
 }
 
+void TBaseMaterial::SetName(const std::string& value) {
+  Require(RefusedMaterialName(value));
+  if (fModelMaterials)
+    for (const TBaseMaterial* other : *fModelMaterials)
+      if (other != this && other && other->fName == value) throw EConvertError(MaterialExistsText(value));
+  fName = value;
+}
+
 void TBaseMaterial::SetZ(TFloat value) {
-  RequireFinite(value, "EffectiveAtomicNumber", fName);
+  Require(RefusedNonNegative(value, "EffectiveAtomicNumber", fName));
   fZeffective = value;
 }
 
 void TBaseMaterial::SetZA(TFloat value) {
-  RequireFinite(value, "EffectiveElectronDensity", fName);
+  Require(RefusedNonNegative(value, "EffectiveElectronDensity", fName));
   fEeffective = value;
+}
+
+void TBaseMaterial::NumericFields(std::vector<TFloat*>& fields) {
+  fields.push_back(&fZeffective);
+  fields.push_back(&fEeffective);
+}
+
+void TBaseMaterial::ChangeChecked(const char* property, TFloat value, const std::function<void()>& change) {
+  std::vector<TFloat*> fields;
+  NumericFields(fields);
+  std::vector<TFloat> before;
+  for (const TFloat* field : fields) before.push_back(*field);
+  change();
+  const std::string refused = RefusedStoredValue();
+  if (refused.empty()) return;
+  for (std::size_t i = 0; i < fields.size(); ++i) *fields[i] = before[i];
+  throw EConvertError(Quoted(property) + " of " + Quoted(fName) + " cannot be " + Num(value) + ": " + refused);
 }
 
 bool TBaseMaterial::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
@@ -85,10 +146,16 @@ void TMassMaterial::Create() {
 }
 
 void TMassMaterial::SetDensity(TFloat value) {
-  RequireFinite(value, "Density", fName);
-  if (value <= 0) return;
-  fRho = value;
-  RecalculateConstants();
+  Require(RefusedPositive(value, "Density", fName));
+  ChangeChecked("Density", value, [this, value] {
+    fRho = value;
+    RecalculateConstants();
+  });
+}
+
+void TMassMaterial::NumericFields(std::vector<TFloat*>& fields) {
+  TBaseMaterial::NumericFields(fields);
+  fields.push_back(&fRho);
 }
 
 bool TMassMaterial::LoadByNames(TUntypedDataIO& untyped) {
@@ -100,15 +167,13 @@ bool TMassMaterial::LoadByNames(TUntypedDataIO& untyped) {
 std::string TMassMaterial::RefusedStoredValue() const {
   std::string refused = TBaseMaterial::RefusedStoredValue();
   if (!refused.empty()) return refused;
-  if (!std::isfinite(fRho)) return NotFiniteText("Rho", fName);
   // Every density the program sets is above 0; the engine divides by it.
-  if (fRhoStored && fRho <= 0) return Quoted("Rho") + " of " + Quoted(fName) + " is not above 0.";
-  return {};
+  return RefusedPositive(fRho, "Rho", fName);
 }
 
 bool TMassMaterial::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (TBaseMaterial::ReadByName(dataname, untyped)) return true;
-  if (dataname == "Rho") return fRhoStored = untyped.TryReadDataByAttributeFloat(fRho);
+  if (dataname == "Rho") return untyped.TryReadDataByAttributeFloat(fRho);
   return false;
 }
 
@@ -164,55 +229,71 @@ TBaseMaterial* TIsotropicSolid::GetUnitMaterial() const {
 }
 
 void TIsotropicSolid::SetYoungModulus(TFloat value) {
-  if (value <= 0) return;
-  fE = value;
-  RecalculateFromYoung();
+  Require(RefusedPositive(value, "YoungModulus", fName));
+  ChangeChecked("YoungModulus", value, [this, value] {
+    fE = value;
+    RecalculateFromYoung();
+  });
 }
 
 void TIsotropicSolid::SetPoissonRatio(TFloat value) {
-  if (value <= -1 || value >= 0.5) return;
-  fNu = value;
-  RecalculateFromYoung();
+  Require(RefusedPoissonRatio(value, "PoissonRatio", fName));
+  ChangeChecked("PoissonRatio", value, [this, value] {
+    fNu = value;
+    RecalculateFromYoung();
+  });
 }
 
 void TIsotropicSolid::SetLameLambda(TFloat value) {
-  if (value <= 0) return;
-  fLambda = value;
-  RecalculateFromLame();
+  Require(RefusedPositive(value, "LameLambda", fName));
+  ChangeChecked("LameLambda", value, [this, value] {
+    fLambda = value;
+    RecalculateFromLame();
+  });
 }
 
 void TIsotropicSolid::SetLameMu(TFloat value) {
-  if (value <= 0) return;
-  fMu = value;
-  RecalculateFromLame();
+  Require(RefusedPositive(value, "LameMu", fName));
+  ChangeChecked("LameMu", value, [this, value] {
+    fMu = value;
+    RecalculateFromLame();
+  });
 }
 
 void TIsotropicSolid::SetHeatCapacity(TFloat value) {
-  if (value <= 0) return;
-  fC = value;
-  RecalculateDiffusivity();
+  Require(RefusedPositive(value, "HeatCapacity", fName));
+  ChangeChecked("HeatCapacity", value, [this, value] {
+    fC = value;
+    RecalculateDiffusivity();
+  });
 }
 
 void TIsotropicSolid::SetHeatConductivity(TFloat value) {
-  if (value <= 0) return;
-  fK = value;
-  RecalculateDiffusivity();
+  Require(RefusedPositive(value, "HeatConductivity", fName));
+  ChangeChecked("HeatConductivity", value, [this, value] {
+    fK = value;
+    RecalculateDiffusivity();
+  });
 }
 
 void TIsotropicSolid::SetShearModulus(TFloat value) {
-  if (value <= 0) return;
-  fG = value;
-  RecalculateFromShear();
+  Require(RefusedPositive(value, "ShearModulus", fName));
+  ChangeChecked("ShearModulus", value, [this, value] {
+    fG = value;
+    RecalculateFromShear();
+  });
 }
 
 void TIsotropicSolid::SetPermittivity(TFloat value) {
-  if (value <= 0) return;
-  fEpsilon = value;
-  RecalculatePermittivityInverse();
+  Require(RefusedPositive(value, "Permittivity", fName));
+  ChangeChecked("Permittivity", value, [this, value] {
+    fEpsilon = value;
+    RecalculatePermittivityInverse();
+  });
 }
 
 void TIsotropicSolid::SetThermalExpansion(TFloat value) {
-  if (value < 0) return;
+  Require(RefusedNonNegative(value, "ThermalExpansion", fName));
   fAlphaT = value;
 }
 
@@ -332,6 +413,31 @@ bool TIsotropicSolid::LoadByNames(TUntypedDataIO& untyped) {
   return true;
 }
 
+void TIsotropicSolid::NumericFields(std::vector<TFloat*>& fields) {
+  TSolidMaterial::NumericFields(fields);
+#define VELTRA_FIELD(key, field) fields.push_back(&field);
+  VELTRA_SOLID_KEYS(VELTRA_FIELD)
+#undef VELTRA_FIELD
+}
+
+std::string TIsotropicSolid::RefusedStoredValue() const {
+  std::string refused = TSolidMaterial::RefusedStoredValue();
+  if (!refused.empty()) return refused;
+  // The constants a setter takes in a range are held to it; the others (lambda is negative for a
+  // negative Poisson ratio) and the derived ones need only be numbers.
+  const std::string& n = fName;
+  for (const std::string& r :
+       {RefusedPositive(fE, "E", n), RefusedPoissonRatio(fNu, "Nu", n), RefusedNumber(fLambda, "Lambda", n),
+        RefusedPositive(fMu, "Mu", n), RefusedPositive(fG, "G", n), RefusedNumber(fKh, "Kh", n),
+        RefusedPositive(fC, "C", n), RefusedPositive(fK, "K", n), RefusedNumber(fAlpha, "Alpha", n),
+        RefusedPositive(fEpsilon, "Epsilon", n), RefusedNonNegative(fAlphaT, "AlphaT", n),
+        RefusedNumber(fEi, "Ei", n), RefusedNumber(f2Mu, "2Mu", n), RefusedNumber(f2Mui, "2Mui", n),
+        RefusedNumber(fAlphai, "Alphai", n), RefusedNumber(fSqrtAlphai, "SqrtAlphai", n),
+        RefusedNumber(fEpsiloni, "Epsiloni", n)})
+    if (!r.empty()) return r;
+  return {};
+}
+
 bool TIsotropicSolid::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (TSolidMaterial::ReadByName(dataname, untyped)) return true;
 #define VELTRA_READ_KEY(key, field) \
@@ -346,6 +452,7 @@ bool TIsotropicSolid::ReadByName(const std::string& dataname, TUntypedDataIO& un
 // ---------------------------------------------------------------------------------------------
 
 VELTRA_BEGIN_CLASS(TBaseMaterial)
+    .RecordKeys({"Name", "ZEffective", "EEffective"})
     .Property("Name", &TBaseMaterial::Name, &TBaseMaterial::SetName)
     .Property("EffectiveAtomicNumber", &TBaseMaterial::Z, &TBaseMaterial::SetZ)
     .Property("EffectiveElectronDensity", &TBaseMaterial::ZA, &TBaseMaterial::SetZA)
@@ -356,6 +463,7 @@ VELTRA_BEGIN_CLASS(TBaseMaterial)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TMassMaterial)
+    .RecordKeys({"Rho"})
     .Property("Density", &TMassMaterial::Density, &TMassMaterial::SetDensity)
 VELTRA_END_CLASS
 
@@ -375,6 +483,8 @@ VELTRA_BEGIN_CLASS(TSolidMaterial)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TIsotropicSolid)
+    .RecordKeys({"E", "Nu", "Lambda", "Mu", "G", "Kh", "C", "K", "Alpha", "Epsilon", "AlphaT", "Ei", "2Mu", "2Mui",
+                 "Alphai", "SqrtAlphai", "Epsiloni"})
     .Property("YoungModulus", &TIsotropicSolid::E, &TIsotropicSolid::SetYoungModulus)
     .Property("PoissonRatio", &TIsotropicSolid::Nu, &TIsotropicSolid::SetPoissonRatio)
     .Property("LameLambda", &TIsotropicSolid::Lambda, &TIsotropicSolid::SetLameLambda)

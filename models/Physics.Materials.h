@@ -5,15 +5,19 @@
 // derived values (Lame's coefficients, shear and bulk moduli, inverses) consistent whenever one of
 // them is set, and converts between stress and strain tensors.
 //
-// Setters refuse values outside their range silently and leave everything unchanged. They are
-// written as rejections, so a NaN passes (it is no value the user could have meant, but refusing
-// it would hide it); dividing by a zero field gives infinities, never an error.
+// One rule for every value, whether set or read: each kind of value (a name, any number, a number
+// above 0, one not below 0, a Poisson ratio) has one check that the setters and the reader share.
+// A setter raises EConvertError naming the property and the material and changes nothing; so does
+// a setter whose value would leave a derived constant that is not a finite number. So whatever the
+// setters leave, the reader takes back.
 //
-// Reading: a material read from a file is a bare instance holding exactly the stored keys and zero
-// for the others, derived constants included; reading recomputes nothing.
+// Reading: a material read from a file is a bare instance holding exactly the stored keys, derived
+// constants included; reading recomputes nothing. A record lacking a key its writer always writes
+// (a file without "Rho", say) is refused, as is a stored value its setter would refuse.
 //
 // Class functions (GetUnitMaterial) are virtual members answered by any instance, bare or made.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,12 @@ class TBaseMaterial;
 using TMaterialClass = TClass;
 using TMaterials = std::vector<TBaseMaterial*>;
 
+// Why a material cannot be called name ("" when it can): solids name their material, so a
+// material needs a name.
+std::string RefusedMaterialName(const std::string& name);
+// The refusal of a name another material of the model has: Material already exists "NAME".
+std::string MaterialExistsText(const std::string& name);
+
 class TBaseMaterial : public TPersistent {
   VELTRA_CLASS(TBaseMaterial, TPersistent)
 
@@ -44,15 +54,19 @@ class TBaseMaterial : public TPersistent {
   virtual bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped);
   // A class function: a new material of this kind with its defaults; nil for kinds that have none.
   virtual TBaseMaterial* GetUnitMaterial() const { return nullptr; }
-  // Why a value read from a file cannot stand (a number that must be finite, or a density not
-  // above 0), naming the key and the material; empty when every value can.
+  // Why a value read from a file cannot stand (an empty name, a number that is not finite or out of
+  // its setter's range), naming the key and the material; empty when every value can.
   virtual std::string RefusedStoredValue() const;
 
   const std::string& Name() const { return fName; }
-  void SetName(const std::string& value) { fName = value; }
+  // Refuses an empty name and one another material of the owning model has (EConvertError).
+  void SetName(const std::string& value);
+  // The materials of the model that owns this one, whose names it must not take; nil while no
+  // model owns it. The model sets it when it takes the material.
+  void SetModelMaterials(const TMaterials* materials) { fModelMaterials = materials; }
   TFloat Z() const { return fZeffective; }
-  // The engine takes Z, Z/A and the density as they stand: NaN or an infinity raises EConvertError
-  // naming the property and the material, and changes nothing.
+  // The engine takes Z, Z/A and the density as they stand: NaN, an infinity or a negative number
+  // raises EConvertError naming the property and the material, and changes nothing.
   void SetZ(TFloat value);
   TFloat ZA() const { return fEeffective; }
   void SetZA(TFloat value);
@@ -61,9 +75,18 @@ class TBaseMaterial : public TPersistent {
   TPhysicalState State() const { return GetState(); }
 
  protected:
+  // Every number the material stores, in its key order.
+  virtual void NumericFields(std::vector<TFloat*>& fields);
+  // Runs change, which sets property to value; when the material would then be refused on reading
+  // (a derived constant that overflowed, say), puts every number back and raises EConvertError.
+  void ChangeChecked(const char* property, TFloat value, const std::function<void()>& change);
+
   std::string fName;
   TFloat fZeffective = 0;
   TFloat fEeffective = 0;
+
+ private:
+  const TMaterials* fModelMaterials = nullptr;
 };
 
 class TMassMaterial : public TBaseMaterial {
@@ -78,14 +101,14 @@ class TMassMaterial : public TBaseMaterial {
   std::string RefusedStoredValue() const override;
 
   virtual void RecalculateConstants() = 0;
-  // Accepts values above 0, then recalculates; NaN or an infinity raises EConvertError.
+  // Accepts values above 0, then recalculates; any other raises EConvertError.
   virtual void SetDensity(TFloat value);
   void SetRho(TFloat value) { SetDensity(value); }
 
  protected:
+  void NumericFields(std::vector<TFloat*>& fields) override;
+
   TFloat fRho = 0;
-  // The record read held "Rho": a missing one stays 0, as every missing key does.
-  bool fRhoStored = false;
 };
 
 class TGasMaterial : public TMassMaterial {
@@ -131,6 +154,7 @@ class TIsotropicSolid : public TSolidMaterial {
   std::string Information() const override;
   bool LoadByNames(TUntypedDataIO& untyped) override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
+  std::string RefusedStoredValue() const override;
   void RecalculateConstants() override { RecalculateDiffusivity(); }
 
   bool StressStrainSymmetric() const override { return true; }
@@ -139,7 +163,8 @@ class TIsotropicSolid : public TSolidMaterial {
   TTenzor ThermalStresses(TFloat dt, const TTenzor& strains) const override;
   TTenzor ThermalStrains(TFloat dt, const TTenzor& stresses) const override;
 
-  // --- the constants; each setter accepts its range and recalculates what depends on it ---
+  // --- the constants; each setter accepts its range and recalculates what depends on it; any
+  // other value raises EConvertError naming the property and the material ---
   virtual void SetYoungModulus(TFloat value);
   virtual void SetPoissonRatio(TFloat value);
   virtual void SetLameLambda(TFloat value);
@@ -183,6 +208,9 @@ class TIsotropicSolid : public TSolidMaterial {
   static void GetKirhgofRatioElasticity(TFloat E, TFloat Nu, TFloat& Kh);
   static void GetKirhgofRatioLame(TFloat Lambda, TFloat Mu, TFloat& Kh);
   static void GetAlpha(TFloat Rho, TFloat C, TFloat K, TFloat& Alpha);
+
+ protected:
+  void NumericFields(std::vector<TFloat*>& fields) override;
 
  private:
   TFloat fE = 0;

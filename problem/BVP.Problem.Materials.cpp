@@ -2,6 +2,9 @@
 // of one named model object from its text. Nothing here notifies the forms: the dialogs that call
 // these refresh themselves.
 
+#include <functional>
+#include <string>
+
 #include "BVP.Problem.h"
 #include "ClassUtils.h"
 #include "Log.h"
@@ -44,8 +47,20 @@ std::vector<TBaseMaterial*> TPhysicalProblem::GetMaterials() {
 
 bool TPhysicalProblem::DeleteMaterial(const std::string& aName) {
   if (!EnsureMaterialModel()) return false;
+  return DeleteMaterialLogged(aName, [&](std::string& errors) { return fMaterialModel->DeleteMaterial(aName, errors); });
+}
+
+bool TPhysicalProblem::DeleteMaterial(const TBaseMaterial* m) {
+  if (!EnsureMaterialModel()) return false;
+  // A copy: the deletion frees the material before the log names it.
+  const std::string name = m ? m->Name() : std::string();
+  return DeleteMaterialLogged(name, [&](std::string& errors) { return fMaterialModel->DeleteMaterial(m, errors); });
+}
+
+bool TPhysicalProblem::DeleteMaterialLogged(const std::string& aName,
+                                            const std::function<bool(std::string& errors)>& remove) {
   std::string errors;
-  if (!fMaterialModel->DeleteMaterial(aName, errors)) {
+  if (!remove(errors)) {
     Error("Could not delete material \"" + aName + "\"" + "\r" + errors);
     return false;
   }

@@ -288,6 +288,8 @@ class TPhysicalProblem : public TPersistent {
   bool AddMaterial(TBaseMaterial* m);
   std::vector<TBaseMaterial*> GetMaterials();
   bool DeleteMaterial(const std::string& aName);
+  // Deletes that very material, the one chosen in a list.
+  bool DeleteMaterial(const TBaseMaterial* m);
   // True whenever a material model was there, even when clearing it failed.
   bool ClearMaterialModel();
   void GetMaterialModelDescription(std::string& name, std::string& dscrs);
@@ -454,6 +456,8 @@ class TPhysicalProblem : public TPersistent {
   std::string fSaveRefusal;
 
  private:
+  // Runs remove and logs its outcome for the material of the name.
+  bool DeleteMaterialLogged(const std::string& aName, const std::function<bool(std::string& errors)>& remove);
   // The whole problem record, refused when it lacks a key every problem writes.
   bool ReadProblemRecord(TUntypedDataIO& untyped);
   // Whether the files of the name may be written: none there, or the user says so.

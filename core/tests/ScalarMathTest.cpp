@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "FloatFaults.h"
@@ -181,6 +182,33 @@ TEST(ScalarMath, FieldsAreSampledInIndexOrder) {
                 points, vectors),
             2);
   EXPECT_EQ(vectors[1], (TVector{6, 5, 4}));
+}
+
+// Each bound is met exactly at its edge; NaN and the infinities fail every range.
+TEST(ScalarMath, OutOfRangeTextNamesThePropertyTheObjectAndTheBoundMissed) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double value, low;
+    bool lowIncluded;
+    double high;
+    const char* refusal;
+  } cases[] = {
+      {1e-300, 0, false, inf, ""},
+      {0, 0, false, inf, "\"P\" of \"O\" is not above 0."},
+      {-2.5, 0, false, inf, "\"P\" of \"O\" is not above 0."},
+      {0, 0, true, inf, ""},
+      {-1e-300, 0, true, inf, "\"P\" of \"O\" is below 0."},
+      {1e308, 0, true, inf, ""},
+      {inf, 0, true, inf, "\"P\" of \"O\" is not a finite number."},
+      {nan, 0, true, inf, "\"P\" of \"O\" is not a finite number."},
+      {-0.999, -1, false, 0.5, ""},
+      {0.4999, -1, false, 0.5, ""},
+      {-1, -1, false, 0.5, "\"P\" of \"O\" is not between -1 and 0.5."},
+      {0.5, -1, false, 0.5, "\"P\" of \"O\" is not between -1 and 0.5."},
+      {-inf, -1, false, 0.5, "\"P\" of \"O\" is not a finite number."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(OutOfRangeText(c.value, c.low, c.lowIncluded, c.high, "P", "O"), c.refusal) << c.value;
 }
 
 }  // namespace

@@ -104,9 +104,9 @@ bool TFMaterialManager::ClearModel() {
   return cleared;
 }
 
-bool TFMaterialManager::DeleteMaterialByName(const std::string& aName) {
+bool TFMaterialManager::DeleteModelMaterial(TBaseMaterial* material) {
   std::string error;
-  const bool deleted = MarkChanged(fModel->DeleteMaterial(aName, error));
+  const bool deleted = MarkChanged(fModel->DeleteMaterial(material, error));
   ShowModelError(error);
   return deleted;
 }

@@ -38,7 +38,7 @@ class TFMaterialManager : public TFMaterialModelManager {
   // Names the file written.
   std::string ModelSavedText() override;
   bool ClearModel() override;
-  bool DeleteMaterialByName(const std::string& aName) override;
+  bool DeleteModelMaterial(TBaseMaterial* material) override;
   bool GetModelDescription(std::string& aName, std::string& aDescription) override;
   bool SetModelDescription(const std::string& aName, const std::string& aDescription) override;
   bool SaveMaterialsAs(const std::string& FileName) override;

@@ -278,9 +278,7 @@ void TFMaterialModelManager::ButtonDeleteClick() {
     Prompts().ShowInformation("Material not found.");
     return;
   }
-  // A copy: the name must outlive the material, which the deletion frees before it logs the name.
-  const std::string name = materials[index]->Name();
-  if (DeleteMaterialByName(name))
+  if (DeleteModelMaterial(materials[index]))
     RefreshMaterials();
   else
     Prompts().ShowInformation("Could not delete material.");

@@ -75,7 +75,8 @@ class TFMaterialModelManager : public TForm {
   // The box after Save Model wrote the model.
   virtual std::string ModelSavedText() { return "Material model saved."; }
   virtual bool ClearModel() = 0;
-  virtual bool DeleteMaterialByName(const std::string& aName) = 0;
+  // Deletes that very material of the list, not another of its name.
+  virtual bool DeleteModelMaterial(TBaseMaterial* material) = 0;
   virtual bool GetModelDescription(std::string& aName, std::string& aDescription) = 0;
   virtual bool SetModelDescription(const std::string& aName, const std::string& aDescription) = 0;
   virtual bool SaveMaterialsAs(const std::string& FileName) = 0;

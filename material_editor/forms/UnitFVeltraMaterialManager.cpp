@@ -55,9 +55,9 @@ bool TFVeltraMaterialManager::ClearModel() {
   return problem && problem->ClearMaterialModel();
 }
 
-bool TFVeltraMaterialManager::DeleteMaterialByName(const std::string& aName) {
+bool TFVeltraMaterialManager::DeleteModelMaterial(TBaseMaterial* material) {
   TProblemMaterials* problem = CurrentProblemMaterials();
-  return problem && problem->DeleteMaterial(aName);
+  return problem && problem->DeleteMaterial(material);
 }
 
 bool TFVeltraMaterialManager::GetModelDescription(std::string& aName, std::string& aDescription) {

@@ -21,7 +21,8 @@ class TProblemMaterials {
   virtual bool AddMaterial(TBaseMaterial* material) = 0;
   virtual bool SaveMaterialModel() = 0;
   virtual bool ClearMaterialModel() = 0;
-  virtual bool DeleteMaterial(const std::string& aName) = 0;
+  // Deletes that very material, not another of its name.
+  virtual bool DeleteMaterial(const TBaseMaterial* material) = 0;
   virtual bool GetMaterialModelDescription(std::string& aName, std::string& aDescription) = 0;
   virtual bool SetMaterialModelDescription(const std::string& aName, const std::string& aDescription) = 0;
   virtual bool SaveMaterialModelAs(const std::string& FileName) = 0;
@@ -49,7 +50,7 @@ class TFVeltraMaterialManager : public TFMaterialModelManager {
   bool AddCreatedMaterial() override;
   bool SaveModel() override;
   bool ClearModel() override;
-  bool DeleteMaterialByName(const std::string& aName) override;
+  bool DeleteModelMaterial(TBaseMaterial* material) override;
   bool GetModelDescription(std::string& aName, std::string& aDescription) override;
   bool SetModelDescription(const std::string& aName, const std::string& aDescription) override;
   bool SaveMaterialsAs(const std::string& FileName) override;

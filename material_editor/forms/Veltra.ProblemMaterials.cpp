@@ -15,7 +15,9 @@ std::string TProblemMaterialOperations::SaveRefusal() const { return fProblem->S
 
 bool TProblemMaterialOperations::ClearMaterialModel() { return fProblem->ClearMaterialModel(); }
 
-bool TProblemMaterialOperations::DeleteMaterial(const std::string& aName) { return fProblem->DeleteMaterial(aName); }
+bool TProblemMaterialOperations::DeleteMaterial(const TBaseMaterial* material) {
+  return fProblem->DeleteMaterial(material);
+}
 
 bool TProblemMaterialOperations::GetMaterialModelDescription(std::string& aName, std::string& aDescription) {
   fProblem->GetMaterialModelDescription(aName, aDescription);

@@ -21,7 +21,7 @@ class TProblemMaterialOperations : public TProblemMaterials {
   bool AddMaterial(TBaseMaterial* material) override;
   bool SaveMaterialModel() override;
   bool ClearMaterialModel() override;
-  bool DeleteMaterial(const std::string& aName) override;
+  bool DeleteMaterial(const TBaseMaterial* material) override;
   // The problem reports a missing model itself: both are True.
   bool GetMaterialModelDescription(std::string& aName, std::string& aDescription) override;
   bool SetMaterialModelDescription(const std::string& aName, const std::string& aDescription) override;

@@ -440,9 +440,10 @@ class TFakeProblem : public TProblemMaterials {
     Model.DestroyAllObjects(error);
     return Record("Material model cleared.");
   }
-  bool DeleteMaterial(const std::string& aName) override {
+  bool DeleteMaterial(const TBaseMaterial* material) override {
+    const std::string name = material->Name();
     std::string error;
-    return Model.DeleteMaterial(aName, error) && Record("delete " + aName);
+    return Model.DeleteMaterial(material, error) && Record("delete " + name);
   }
   bool GetMaterialModelDescription(std::string& n, std::string& d) override {
     n = Model.Name();

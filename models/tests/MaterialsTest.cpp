@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ClassTypes.h"
 #include "IO.Untyped.h"
@@ -83,19 +86,20 @@ TEST(Materials, TheUnitMaterialIsADefaultSolidNamedUnitMaterialAndVacuumHasNoDen
     EXPECT_FALSE(GetPropInfo(u, readOnly)->Writable()) << readOnly;
 }
 
-// Each row sets one published property on a new solid and says which constants must move.
+// Each row sets one published property on a new solid named Lead and says which constants must
+// move, or why the value is refused (the solid then keeps every value).
 TEST(Materials, SettersFollowTheirRangesAndRecalculateWhatDependsOnThem) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct TCase {
     const char* property;
     double value;
-    bool accepted;
+    const char* refusal;
     std::function<void(const TIsotropicSolid&)> check;
   };
   const TCase cases[] = {
-      {"PoissonRatio", 0.5, false, nullptr},
-      {"PoissonRatio", -1, false, nullptr},
-      {"PoissonRatio", 0.49, true,
+      {"PoissonRatio", 0.5, "\"PoissonRatio\" of \"Lead\" is not between -1 and 0.5.", nullptr},
+      {"PoissonRatio", -1, "\"PoissonRatio\" of \"Lead\" is not between -1 and 0.5.", nullptr},
+      {"PoissonRatio", 0.49, nullptr,
        [](const TIsotropicSolid& s) {
          const TElastic c = FromYoung(1, 0.49);
          EXPECT_NEAR(s.Lambda(), c.Lambda, 1e-12);
@@ -104,7 +108,7 @@ TEST(Materials, SettersFollowTheirRangesAndRecalculateWhatDependsOnThem) {
          EXPECT_NEAR(s.Kh(), c.Kh, 1e-12);
          EXPECT_NEAR(s.TwoMui(), 1 / (2 * c.Mu), 1e-14);
        }},
-      {"LameMu", 2, true,
+      {"LameMu", 2, nullptr,
        [](const TIsotropicSolid& s) {
          const double l = 0.3 / (1.3 * 0.4), m = 2;
          EXPECT_NEAR(s.E(), m * (3 * l + 2 * m) / (l + m), 1e-14);
@@ -113,7 +117,7 @@ TEST(Materials, SettersFollowTheirRangesAndRecalculateWhatDependsOnThem) {
          EXPECT_NEAR(s.Kh(), l + 2 * m / 3.0, 1e-14);
          EXPECT_NEAR(s.Ei(), 1 / s.E(), 1e-15);
        }},
-      {"ShearModulus", 2, true,
+      {"ShearModulus", 2, nullptr,
        [](const TIsotropicSolid& s) {
          EXPECT_EQ(s.Mu(), 2);
          EXPECT_EQ(s.TwoMu(), 4);
@@ -122,35 +126,84 @@ TEST(Materials, SettersFollowTheirRangesAndRecalculateWhatDependsOnThem) {
          EXPECT_NEAR(c.Lambda, s.Lambda(), 1e-12);
          EXPECT_NEAR(c.Mu, 2, 1e-12);
        }},
-      {"YoungModulus", 0, false, nullptr},
-      {"YoungModulus", 2, true, [](const TIsotropicSolid& s) { EXPECT_NEAR(s.Mu(), 2 / 2.6, 1e-15); }},
-      {"Density", 2, true,
+      {"YoungModulus", 0, "\"YoungModulus\" of \"Lead\" is not above 0.", nullptr},
+      {"YoungModulus", 2, nullptr, [](const TIsotropicSolid& s) { EXPECT_NEAR(s.Mu(), 2 / 2.6, 1e-15); }},
+      {"Density", 2, nullptr,
        [](const TIsotropicSolid& s) {
          EXPECT_EQ(s.Alpha(), 0.5);
          EXPECT_EQ(s.Alphai(), 2);
          EXPECT_NEAR(s.SqrtAlphai(), std::sqrt(2.0), 1e-15);
        }},
-      {"Density", -1, false, nullptr},
-      {"ThermalExpansion", 0, true, [](const TIsotropicSolid& s) { EXPECT_EQ(s.AlphaT(), 0); }},
-      {"ThermalExpansion", -0.1, false, nullptr},
-      {"HeatCapacity", 0, false, nullptr},
-      {"HeatConductivity", 4, true, [](const TIsotropicSolid& s) { EXPECT_EQ(s.SqrtAlphai(), 0.5); }},
-      {"Permittivity", 4, true, [](const TIsotropicSolid& s) { EXPECT_EQ(s.Epsiloni(), 0.25); }},
-      {"LameLambda", -2, false, nullptr},
-      // NaN is not refused: it passes every check written as a rejection.
-      {"YoungModulus", nan, true, [](const TIsotropicSolid& s) { EXPECT_TRUE(std::isnan(s.Lambda())); }},
+      {"Density", -1, "\"Density\" of \"Lead\" is not above 0.", nullptr},
+      {"ThermalExpansion", 0, nullptr, [](const TIsotropicSolid& s) { EXPECT_EQ(s.AlphaT(), 0); }},
+      {"ThermalExpansion", -0.1, "\"ThermalExpansion\" of \"Lead\" is below 0.", nullptr},
+      {"HeatCapacity", 0, "\"HeatCapacity\" of \"Lead\" is not above 0.", nullptr},
+      {"HeatConductivity", 4, nullptr, [](const TIsotropicSolid& s) { EXPECT_EQ(s.SqrtAlphai(), 0.5); }},
+      {"HeatConductivity", -4, "\"HeatConductivity\" of \"Lead\" is not above 0.", nullptr},
+      {"Permittivity", 4, nullptr, [](const TIsotropicSolid& s) { EXPECT_EQ(s.Epsiloni(), 0.25); }},
+      {"Permittivity", 0, "\"Permittivity\" of \"Lead\" is not above 0.", nullptr},
+      {"LameLambda", -2, "\"LameLambda\" of \"Lead\" is not above 0.", nullptr},
+      {"ShearModulus", 0, "\"ShearModulus\" of \"Lead\" is not above 0.", nullptr},
+      {"YoungModulus", nan, "\"YoungModulus\" of \"Lead\" is not a finite number.", nullptr},
+      {"EffectiveAtomicNumber", -1, "\"EffectiveAtomicNumber\" of \"Lead\" is below 0.", nullptr},
+      {"EffectiveAtomicNumber", 0, nullptr, [](const TIsotropicSolid& s) { EXPECT_EQ(s.Z(), 0); }},
+      {"EffectiveElectronDensity", -0.5, "\"EffectiveElectronDensity\" of \"Lead\" is below 0.", nullptr},
   };
-  const std::string untouched = NewSolid()->Information();
+  auto lead = [] {
+    auto s = NewSolid();
+    s->SetName("Lead");
+    return s;
+  };
+  const std::string untouched = lead()->Information();
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.property) + " = " + std::to_string(c.value));
-    auto s = NewSolid();
-    SetFloatProp(s.get(), GetPropInfo(s.get(), c.property), c.value);
-    if (!c.accepted) {
+    auto s = lead();
+    if (c.refusal) {
+      try {
+        SetFloatProp(s.get(), GetPropInfo(s.get(), c.property), c.value);
+        ADD_FAILURE() << "accepted";
+      } catch (const EConvertError& e) {
+        EXPECT_EQ(std::string(e.what()), c.refusal);
+      }
       EXPECT_EQ(s->Information(), untouched);
       continue;
     }
+    SetFloatProp(s.get(), GetPropInfo(s.get(), c.property), c.value);
     EXPECT_NE(s->Information(), untouched);
     c.check(*s);
+  }
+}
+
+// A value in its own range whose derived constants would overflow (or, from lambda and mu, leave E
+// and nu out of theirs) is refused by its property: the solid keeps every value and stays readable.
+TEST(Materials, ASetterWhoseDerivedConstantsWouldNotStandIsRefusedAndChangesNothing) {
+  struct TCase {
+    const char* label;
+    std::function<void(TIsotropicSolid&)> before;
+    const char* property;
+    double value;
+  };
+  const TCase cases[] = {
+      {"diffusivity overflows", nullptr, "Density", 1e-310},
+      {"lambda overflows", [](TIsotropicSolid& s) { s.SetPoissonRatio(0.49); }, "YoungModulus", 1e308},
+      // With nu -0.9, lambda is negative: a small mu then makes lambda + mu negative, and E with it.
+      {"E from lambda and mu not above 0", [](TIsotropicSolid& s) { s.SetPoissonRatio(-0.9); }, "ShearModulus", 1e-3},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto s = NewSolid();
+    s->SetName("Lead");
+    if (c.before) c.before(*s);
+    const std::string before = s->Information();
+    try {
+      SetFloatProp(s.get(), GetPropInfo(s.get(), c.property), c.value);
+      ADD_FAILURE() << "accepted";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("\"" + std::string(c.property) + "\" of \"Lead\" cannot be ", 0), 0u)
+          << e.what();
+    }
+    EXPECT_EQ(s->Information(), before);
+    EXPECT_EQ(s->RefusedStoredValue(), "");
   }
 }
 
@@ -239,68 +292,166 @@ TEST_F(MaterialFileTest, ASolidWritesItsKeysInTheirOrderAndReadsBackByteForByte)
   EXPECT_EQ(BodyOf([&](TUntypedDataIO& out) { TUntypedDataIO::TryWriteObjectByClass(out, read); }), written);
 }
 
-TEST_F(MaterialFileTest, ReadingRecomputesNothingAndMissingKeysStayZero) {
-  TByteBuilder b;
-  b.Header().Str("TIsotropicMaterial").Str("Name").Str("Old");
-  Float(b, "Nu", 0.25);
-  Float(b, "Ei", 7);
-  b.Str("_ENDOFD_").End();
-  TUntypedDataFile io;
-  io.SetName(WriteFile("old.dat", b.Bytes()));
-  ASSERT_TRUE(io.BeginReading(u'A', false, true));
-  TObject* read = nullptr;
-  ASSERT_TRUE(TUntypedDataIO::TryReadObjectByClass(io, FindMaterialClass, read)) << io.Errors();
-  std::unique_ptr<TObject> holder(read);
-  auto* s = AsClass<TIsotropicSolid>(read);
-  ASSERT_NE(s, nullptr) << "the old class name loads as the isotropic solid";
-  EXPECT_EQ(s->Name(), "Old");
-  EXPECT_EQ(s->E(), 0);
-  EXPECT_EQ(s->Ei(), 7) << "the stored inverse is kept, not recomputed";
-  EXPECT_EQ(s->Lambda(), 0);
-  EXPECT_EQ(s->Density(), 0);
-  // Zero fields give infinities, not a failure.
-  s->SetHeatConductivity(1);
-  EXPECT_TRUE(std::isinf(s->Alpha()) || std::isnan(s->Alpha()));
-  EXPECT_FALSE(s->Information().empty());
+using TKeyValues = std::vector<std::pair<std::string, double>>;
+
+// The numbers a material writes, in their order.
+TKeyValues StoredNumbers(TBaseMaterial& m) {
+  TKeyValues kv{{"ZEffective", m.Z()}, {"EEffective", m.ZA()}};
+  if (dynamic_cast<TMassMaterial*>(&m)) kv.emplace_back("Rho", m.Density());
+  if (auto* s = dynamic_cast<TIsotropicSolid*>(&m))
+    kv.insert(kv.end(), {{"E", s->E()},
+                         {"Nu", s->Nu()},
+                         {"Lambda", s->Lambda()},
+                         {"Mu", s->Mu()},
+                         {"G", s->G()},
+                         {"Kh", s->Kh()},
+                         {"C", s->C()},
+                         {"K", s->K()},
+                         {"Alpha", s->Alpha()},
+                         {"Epsilon", s->Epsilon()},
+                         {"AlphaT", s->AlphaT()},
+                         {"Ei", s->Ei()},
+                         {"2Mu", s->TwoMu()},
+                         {"2Mui", s->TwoMui()},
+                         {"Alphai", s->Alphai()},
+                         {"SqrtAlphai", s->SqrtAlphai()},
+                         {"Epsiloni", s->Epsiloni()}});
+  return kv;
 }
 
-// A number the engine takes as it stands is refused when it is NaN or infinite (a density also when
-// it is not above 0), naming the key and the material, whatever the order of the keys.
-TEST_F(MaterialFileTest, ANonFiniteNumberOrADensityNotAbove0RefusesTheMaterial) {
+// The record of a new material of the class named Lead, as its writer stores it, with one key
+// left out or one number replaced.
+TByteBuilder& MaterialRecord(TByteBuilder& b, const char* className, const std::string& omitted = "",
+                             const std::pair<std::string, double>& replaced = {}, const std::string& name = "Lead") {
+  std::unique_ptr<TObject> made(FindMaterialClass(className)->Create());
+  b.Str(className);
+  if (omitted != "Name") b.Str("Name").Str(name);
+  for (auto [key, value] : StoredNumbers(static_cast<TBaseMaterial&>(*made)))
+    if (key != omitted) Float(b, key.c_str(), key == replaced.first ? replaced.second : value);
+  return b.Str("_ENDOFD_");
+}
+
+// Reads the one material of a data file; the errors of the read when it fails.
+struct TMaterialRead {
+  std::unique_ptr<TObject> Material;
+  std::string Errors;
+};
+TMaterialRead ReadMaterial(const std::string& path) {
+  TUntypedDataFile io;
+  io.SetName(path);
+  TMaterialRead result;
+  if (!io.BeginReading(u'A', false, true)) return {nullptr, "no file"};
+  TObject* read = nullptr;
+  const bool ok = TUntypedDataIO::TryReadObjectByClass(io, FindMaterialClass, read);
+  result.Material.reset(read);
+  if (!(ok && io.EndReading(false, true))) {
+    result.Errors = io.ErrorList().empty() ? "failed" : io.ErrorList().back();
+    result.Material.reset();
+  }
+  return result;
+}
+
+TEST_F(MaterialFileTest, ReadingRecomputesNothing) {
+  TByteBuilder b;
+  b.Header();
+  MaterialRecord(b, "TIsotropicMaterial", "", {"Ei", 7}, "Old").End();
+  const TMaterialRead read = ReadMaterial(WriteFile("old.dat", b.Bytes()));
+  auto* s = AsClass<TIsotropicSolid>(read.Material.get());
+  ASSERT_NE(s, nullptr) << "the old class name loads as the isotropic solid: " << read.Errors;
+  EXPECT_EQ(s->Name(), "Old");
+  EXPECT_EQ(s->E(), 1);
+  EXPECT_EQ(s->Ei(), 7) << "the stored inverse is kept, not recomputed";
+}
+
+// A record without a key its writer always writes would read as zero in its place (a density of 0
+// that no setter gives, which the next save would write over the user's): every material class
+// refuses each missing key by name.
+TEST_F(MaterialFileTest, AMaterialLackingAnyKeyItsWriterWritesIsRefusedNamingTheKey) {
+  for (const char* className : {"TIdealGas", "TIdealLiquid", "TIsotropicSolid"}) {
+    std::unique_ptr<TObject> made(FindMaterialClass(className)->Create());
+    TStringArray keys{"Name"};
+    for (const auto& kv : StoredNumbers(static_cast<TBaseMaterial&>(*made))) keys.push_back(kv.first);
+    for (const std::string& key : keys) {
+      SCOPED_TRACE(std::string(className) + " without " + key);
+      TByteBuilder b;
+      b.Header();
+      MaterialRecord(b, className, key).End();
+      const TMaterialRead read = ReadMaterial(WriteFile("m.dat", b.Bytes()));
+      EXPECT_EQ(read.Material, nullptr);
+      const std::string named = key == "Name" ? "" : " \"Lead\"";
+      EXPECT_EQ(read.Errors, "The " + std::string(className) + " record" + named + " holds no \"" + key + "\".");
+    }
+    // The control: the whole record reads, and writes the same bytes again.
+    TByteBuilder whole;
+    MaterialRecord(whole, className);
+    const TMaterialRead read = ReadMaterial(WriteFile("m.dat", TByteBuilder().Header().Append(whole.Bytes()).End().Bytes()));
+    ASSERT_NE(read.Material, nullptr) << className << ": " << read.Errors;
+    EXPECT_EQ(BodyOf([&](TUntypedDataIO& out) { TUntypedDataIO::TryWriteObjectByClass(out, read.Material.get()); }),
+              whole.Bytes());
+  }
+}
+
+// A stored value its setter would refuse is refused on reading with the same check, naming the key
+// and the material, whatever the order of the keys.
+TEST_F(MaterialFileTest, AStoredValueItsSetterWouldRefuseRefusesTheMaterial) {
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   const struct {
+    const char* className;
     const char* key;
     double value;
     const char* refusal;
   } cases[] = {
-      {"Rho", nan, "\"Rho\" of \"Lead\" is not a finite number."},
-      {"Rho", inf, "\"Rho\" of \"Lead\" is not a finite number."},
-      {"Rho", -1, "\"Rho\" of \"Lead\" is not above 0."},
-      {"Rho", 0, "\"Rho\" of \"Lead\" is not above 0."},
-      {"ZEffective", nan, "\"ZEffective\" of \"Lead\" is not a finite number."},
-      {"ZEffective", -inf, "\"ZEffective\" of \"Lead\" is not a finite number."},
-      {"EEffective", inf, "\"EEffective\" of \"Lead\" is not a finite number."},
-      {"Rho", 11.35, nullptr},
+      {"TIdealGas", "Rho", nan, "\"Rho\" of \"Lead\" is not a finite number."},
+      {"TIdealGas", "Rho", inf, "\"Rho\" of \"Lead\" is not a finite number."},
+      {"TIdealLiquid", "Rho", -1, "\"Rho\" of \"Lead\" is not above 0."},
+      {"TIsotropicSolid", "Rho", 0, "\"Rho\" of \"Lead\" is not above 0."},
+      {"TIdealGas", "ZEffective", nan, "\"ZEffective\" of \"Lead\" is not a finite number."},
+      {"TIdealGas", "ZEffective", -inf, "\"ZEffective\" of \"Lead\" is not a finite number."},
+      {"TIdealLiquid", "ZEffective", -82, "\"ZEffective\" of \"Lead\" is below 0."},
+      {"TIdealGas", "EEffective", inf, "\"EEffective\" of \"Lead\" is not a finite number."},
+      {"TIsotropicSolid", "EEffective", -0.4, "\"EEffective\" of \"Lead\" is below 0."},
+      {"TIsotropicSolid", "E", nan, "\"E\" of \"Lead\" is not a finite number."},
+      {"TIsotropicSolid", "E", 0, "\"E\" of \"Lead\" is not above 0."},
+      {"TIsotropicSolid", "Nu", 0.5, "\"Nu\" of \"Lead\" is not between -1 and 0.5."},
+      {"TIsotropicSolid", "Nu", nan, "\"Nu\" of \"Lead\" is not a finite number."},
+      {"TIsotropicSolid", "Mu", -1, "\"Mu\" of \"Lead\" is not above 0."},
+      {"TIsotropicSolid", "G", 0, "\"G\" of \"Lead\" is not above 0."},
+      {"TIsotropicSolid", "C", 0, "\"C\" of \"Lead\" is not above 0."},
+      {"TIsotropicSolid", "K", nan, "\"K\" of \"Lead\" is not a finite number."},
+      {"TIsotropicSolid", "Epsilon", -2, "\"Epsilon\" of \"Lead\" is not above 0."},
+      {"TIsotropicSolid", "AlphaT", -1, "\"AlphaT\" of \"Lead\" is below 0."},
+      {"TIsotropicSolid", "Alpha", inf, "\"Alpha\" of \"Lead\" is not a finite number."},
+      {"TIsotropicSolid", "SqrtAlphai", nan, "\"SqrtAlphai\" of \"Lead\" is not a finite number."},
+      {"TIsotropicSolid", "Kh", -inf, "\"Kh\" of \"Lead\" is not a finite number."},
+      // A negative Poisson ratio gives a negative lambda: only a number is asked of it.
+      {"TIsotropicSolid", "Lambda", -0.3, nullptr},
+      {"TIsotropicSolid", "AlphaT", 0, nullptr},
+      {"TIdealGas", "ZEffective", 0, nullptr},
+      {"TIdealGas", "Rho", 11.35, nullptr},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.value));
+    SCOPED_TRACE(std::string(c.className) + " " + c.key + " = " + std::to_string(c.value));
     TByteBuilder b;
-    b.Header().Str("TIdealGas");
-    Float(b, c.key, c.value);
-    if (std::string(c.key) != "Rho") Float(b, "Rho", 2);
-    b.Str("Name").Str("Lead").Str("_ENDOFD_").End();
-    TUntypedDataFile io;
-    io.SetName(WriteFile("m.dat", b.Bytes()));
-    ASSERT_TRUE(io.BeginReading(u'A', false, true));
-    TObject* read = nullptr;
-    const bool ok = TUntypedDataIO::TryReadObjectByClass(io, FindMaterialClass, read);
-    std::unique_ptr<TObject> holder(read);
-    EXPECT_EQ(ok && io.EndReading(false, true), c.refusal == nullptr) << io.Errors();
+    b.Header();
+    MaterialRecord(b, c.className, "", {c.key, c.value}).End();
+    const TMaterialRead read = ReadMaterial(WriteFile("m.dat", b.Bytes()));
+    EXPECT_EQ(read.Material == nullptr, c.refusal != nullptr) << read.Errors;
     if (c.refusal) {
-      ASSERT_FALSE(io.ErrorList().empty());
-      EXPECT_EQ(io.ErrorList().back(), c.refusal);
+      EXPECT_EQ(read.Errors, c.refusal);
     }
   }
+  // The name is checked once the record is whole: it may come last.
+  TByteBuilder late;
+  late.Header().Str("TIdealGas");
+  Float(late, "Rho", -1);
+  Float(late, "ZEffective", 1);
+  Float(late, "EEffective", 0.5);
+  late.Str("Name").Str("Lead").Str("_ENDOFD_").End();
+  EXPECT_EQ(ReadMaterial(WriteFile("late.dat", late.Bytes())).Errors, "\"Rho\" of \"Lead\" is not above 0.");
+  TByteBuilder unnamed;
+  unnamed.Header();
+  MaterialRecord(unnamed, "TIsotropicSolid", "", {}, "").End();
+  EXPECT_EQ(ReadMaterial(WriteFile("unnamed.dat", unnamed.Bytes())).Errors, "A material cannot have an empty name.");
 }
 
 // The inspector sets Density and the effective atomic number through these setters: NaN or an
@@ -326,6 +477,7 @@ TEST(Materials, SettersRefuseNonFiniteNumbersNamingThePropertyAndTheMaterial) {
     EXPECT_EQ(s->Information(), before);
   }
 }
+
 
 // ---------------------------------------------------------------------------------------------
 // Library
@@ -385,21 +537,123 @@ TEST(MaterialModel, AddsDeletesAndFindsMaterialsByTheirExactName) {
   ASSERT_NE(model->Materials("WATER"), nullptr);
   EXPECT_EQ(model->Materials("WATER")->State(), psSolid);
 
-  // The unit material goes in even when its name is taken; look-ups find the first.
-  model->CreateUnitMaterial();
-  model->CreateUnitMaterial();
-  ASSERT_EQ(model->MaterialList().size(), 3u);
+  // The unit material goes in once: its name is then taken.
+  ASSERT_TRUE(model->CreateUnitMaterial(error));
+  EXPECT_FALSE(model->CreateUnitMaterial(error));
+  EXPECT_EQ(error, "Material already exists \"UNITMATERIAL\".");
+  ASSERT_EQ(model->MaterialList().size(), 2u);
   EXPECT_EQ(model->Materials("UNITMATERIAL"), model->MaterialList()[1]);
   EXPECT_EQ(model->FindObjectByName("UNITMATERIAL"), model->MaterialList()[1]);
   EXPECT_EQ(model->FindObjectByName("X"), nullptr);
+  EXPECT_EQ(FindMaterialIndex("UNITMATERIAL", model->MaterialList()), 1);
 
   EXPECT_FALSE(model->DeleteMaterial("X", error));
   EXPECT_EQ(error, "Material not found \"X\".");
   ASSERT_TRUE(model->DeleteMaterial("UNITMATERIAL", error));
   EXPECT_EQ(error, "");
+  ASSERT_EQ(model->MaterialList().size(), 1u);
+  EXPECT_EQ(model->MaterialList()[0]->Name(), "WATER");
+}
+
+// Solids name their material, so a material of the model cannot take the name of another, nor an
+// empty one; a material no model owns yet is free until it is added.
+TEST(MaterialModel, AMaterialCannotBeRenamedToANameTakenInItsModelOrToNothing) {
+  TModelHolder h(NewMaterialModel());
+  auto* model = static_cast<TMaterialModel*>(h.Model);
+  std::string error;
+  for (const char* name : {"Lead", "Steel"}) ASSERT_TRUE(model->AddMaterial(Named(NewObject<TIdealGas>(), name), error));
+  TBaseMaterial* steel = model->Materials("Steel");
+  const struct {
+    const char* name;
+    const char* refusal;
+  } cases[] = {{"Lead", "Material already exists \"Lead\"."},
+               {"", "A material cannot have an empty name."},
+               {"Steel", nullptr},
+               {"lead", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = steel->Name();
+    try {
+      SetStrProp(steel, GetPropInfo(steel, "Name"), c.name);
+      EXPECT_EQ(c.refusal, nullptr) << "accepted";
+      EXPECT_EQ(steel->Name(), c.name);
+    } catch (const EConvertError& e) {
+      ASSERT_NE(c.refusal, nullptr) << e.what();
+      EXPECT_EQ(std::string(e.what()), c.refusal);
+      EXPECT_EQ(steel->Name(), before);
+    }
+  }
+  std::unique_ptr<TBaseMaterial> free(Named(NewObject<TIdealGas>(), "Lead"));
+  EXPECT_EQ(free->Name(), "Lead");
+  EXPECT_THROW(free->SetName(""), EConvertError);
+}
+
+// Delete takes the very material chosen: the list entry, not the first material of its name.
+TEST(MaterialModel, DeletingAMaterialRemovesThatVeryObject) {
+  TModelHolder h(NewMaterialModel());
+  auto* model = static_cast<TMaterialModel*>(h.Model);
+  std::string error;
+  for (const char* name : {"A", "B", "C"}) ASSERT_TRUE(model->AddMaterial(Named(NewObject<TIdealGas>(), name), error));
+  TBaseMaterial* b = model->MaterialList()[1];
+  ASSERT_TRUE(model->DeleteMaterial(b, error)) << error;
   ASSERT_EQ(model->MaterialList().size(), 2u);
-  EXPECT_EQ(model->MaterialList()[1]->Name(), "UNITMATERIAL");
-  EXPECT_EQ(FindMaterialIndex("UNITMATERIAL", model->MaterialList()), 1);
+  EXPECT_EQ(model->MaterialList()[0]->Name(), "A");
+  EXPECT_EQ(model->MaterialList()[1]->Name(), "C");
+  std::unique_ptr<TBaseMaterial> stranger(Named(NewObject<TIdealGas>(), "A"));
+  EXPECT_FALSE(model->DeleteMaterial(stranger.get(), error)) << "a material of another model";
+  EXPECT_EQ(error, "Material not found \"A\".");
+  EXPECT_EQ(model->MaterialList().size(), 2u);
+}
+
+// Whatever a run of setter calls leaves (refused ones included), the model saves and reads back the
+// same materials: no writer writes a value its reader refuses.
+TEST_F(MaterialFileTest, WhateverTheSettersLeaveTheModelSavesAndReadsBack) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  TBaseModel* model = NewMaterialModel();
+  TModelHolder h(model);
+  auto* m = static_cast<TMaterialModel*>(model);
+  std::string error;
+  ASSERT_TRUE(m->AddMaterial(Named(NewObject<TIdealGas>(), "Air"), error));
+  ASSERT_TRUE(m->AddMaterial(Named(NewObject<TIdealLiquid>(), "Water"), error));
+  ASSERT_TRUE(m->AddMaterial(Named(NewObject<TIsotropicSolid>(), "Steel"), error));
+  std::mt19937 random(11);
+  const double specials[] = {0, -1, 0.5, -0.999, 0.4999, 1e-310, 1e-300, 1e300, 1e308, nan, inf, -inf};
+  std::uniform_real_distribution<double> exponent(-12, 12), unit(0, 1);
+  auto value = [&] {
+    if (unit(random) < 0.3) return specials[random() % std::size(specials)];
+    return (unit(random) < 0.2 ? -1 : 1) * std::pow(10.0, exponent(random));
+  };
+  const std::string names[] = {"Air", "Water", "Steel", "", "Lead"};
+  int refused = 0;
+  for (int round = 0; round < 6; ++round) {
+    for (int step = 0; step < 60; ++step) {
+      TBaseMaterial* target = m->MaterialList()[random() % 3];
+      TPropInfoArray writable;
+      for (PPropInfo p : GetPropList(target))
+        if (p->Writable()) writable.push_back(p);
+      PPropInfo p = writable[random() % writable.size()];
+      try {
+        if (p->Name == "Name")
+          SetStrProp(target, p, names[random() % std::size(names)]);
+        else
+          SetFloatProp(target, p, value());
+      } catch (const EConvertError&) {
+        ++refused;
+      }
+    }
+    const std::string path = PathOf("round.mmdl");
+    ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, path, h.Model, error)) << error;
+    TBaseModel* read = nullptr;
+    ASSERT_TRUE(TBaseModel::LoadModelFromFile(path, read, error)) << "round " << round << ": " << error;
+    TModelHolder back(read);
+    auto* materials = static_cast<TMaterialModel*>(read);
+    ASSERT_EQ(materials->MaterialList().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(materials->MaterialList()[i]->Name(), m->MaterialList()[i]->Name());
+      EXPECT_EQ(materials->MaterialList()[i]->Information(), m->MaterialList()[i]->Information());
+    }
+  }
+  EXPECT_GT(refused, 0);
 }
 
 TEST_F(MaterialFileTest, AMaterialModelFileKeepsMaterialsOrderAndKeysAndSavesAgainByteForByte) {
@@ -433,11 +687,21 @@ TEST_F(MaterialFileTest, AMaterialModelFileKeepsMaterialsOrderAndKeysAndSavesAga
   EXPECT_EQ(ReadFile(second), ReadFile(first));
 }
 
+// A material model file of whole ideal gas records of the names.
+TBytes MaterialModelBytes(const std::vector<std::string>& names) {
+  TByteBuilder b;
+  b.Header().Str("Model").Str("TMaterialModel").Str("Name").Str("M").Str("Description").Str("");
+  b.Str("Objects").Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(std::int32_t(names.size()));
+  for (const std::string& name : names) MaterialRecord(b, "TIdealGas", "", {}, name);
+  b.Ascii("_D_DYNARRAYEND__").Str("_ENDOFD_").End();
+  return b.Bytes();
+}
+
 // Damaged and foreign material files: the load fails, the model is nil, the file stays as it was.
 TEST_F(MaterialFileTest, DamagedOrForeignMaterialFilesFailWithoutAModelAndLoseNothing) {
   TModelHolder h(NewMaterialModel());
-  static_cast<TMaterialModel*>(h.Model)->CreateUnitMaterial();
   std::string error;
+  ASSERT_TRUE(static_cast<TMaterialModel*>(h.Model)->CreateUnitMaterial(error));
   const std::string good = PathOf("good.mmdl");
   ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, good, h.Model, error)) << error;
   const TBytes whole = ReadFile(good);
@@ -469,11 +733,26 @@ TEST_F(MaterialFileTest, DamagedOrForeignMaterialFilesFailWithoutAModelAndLoseNo
     EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
     EXPECT_EQ(ReadFile(path), c.bytes);
   }
-  // The control: the same layout with a material class loads.
+  // The control: the same layout with a whole material record loads.
   TBaseModel* read = nullptr;
-  ASSERT_TRUE(TBaseModel::LoadModelFromFile(WriteFile("ok.mmdl", withObjectClass("TIdealGas")), read, error)) << error;
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(WriteFile("ok.mmdl", MaterialModelBytes({"x"})), read, error)) << error;
   TModelHolder ok(read);
   EXPECT_EQ(static_cast<TMaterialModel*>(read)->MaterialList().at(0)->Name(), "x");
+}
+
+// Of two materials of one name, one could never be reached by the solids that name it.
+TEST_F(MaterialFileTest, AMaterialModelFileWithTwoMaterialsOfOneNameIsRefusedNamingIt) {
+  std::string error;
+  const TBytes bytes = MaterialModelBytes({"Lead", "Steel", "Lead"});
+  const std::string path = WriteFile("twice.mmdl", bytes);
+  TBaseModel* read = reinterpret_cast<TBaseModel*>(1);
+  EXPECT_FALSE(TBaseModel::LoadModelFromFile(path, read, error));
+  EXPECT_EQ(read, nullptr);
+  EXPECT_NE(error.find("The material model holds two materials named \"Lead\"."), std::string::npos) << error;
+  EXPECT_EQ(ReadFile(path), bytes);
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(WriteFile("once.mmdl", MaterialModelBytes({"Lead", "Steel"})), read, error))
+      << error;
+  TModelHolder ok(read);
 }
 
 }  // namespace
