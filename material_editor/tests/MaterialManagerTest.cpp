@@ -186,43 +186,77 @@ TEST(MaterialManager, EditOpensTheSelectedMaterialInAModalInspector) {
   EXPECT_TRUE(Boxes(prompts).empty());
 }
 
-// A number the engine takes as it stands, typed into the inspector as NaN or an infinity, is refused
-// in a box naming the property and the material; the material keeps its value.
-TEST(MaterialManager, TheInspectorShowsTheRefusalOfANonFiniteNumber) {
-  const struct {
-    const char* property;
-    const char* typed;
-  } cases[] = {{"Density", "nan"}, {"EffectiveAtomicNumber", "inf"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.property);
+// What the user types into a row of the inspector (the inspector may show a property name in
+// words, "Effective Atomic Number"); False when no row shows the property.
+bool TypeInto(QTableWidget& grid, const std::string& property, const char* typed) {
+  for (int row = 0; row < grid.rowCount(); ++row)
+    if (grid.item(row, 0)->text().remove(' ').toStdString() == property) {
+      grid.item(row, 1)->setText(typed);
+      return true;
+    }
+  return false;
+}
+
+// A value its setter refuses, typed into the inspector of Edit or of the "Add Material" page, is
+// refused in a box naming the property and the material; the material keeps every value.
+const struct TRefusedTyping {
+  const char* property;
+  const char* typed;
+  const char* refusal;
+} RefusedTypings[] = {
+    {"Density", "nan", "\"Density\" of \"Lead\" is not a finite number."},
+    {"EffectiveAtomicNumber", "inf", "\"EffectiveAtomicNumber\" of \"Lead\" is not a finite number."},
+    {"Density", "-1", "\"Density\" of \"Lead\" is not above 0."},
+    {"PoissonRatio", "0.5", "\"PoissonRatio\" of \"Lead\" is not between -1 and 0.5."},
+    {"HeatCapacity", "0", "\"HeatCapacity\" of \"Lead\" is not above 0."},
+    {"EffectiveAtomicNumber", "-82", "\"EffectiveAtomicNumber\" of \"Lead\" is below 0."},
+    {"Name", "Steel", "Material already exists \"Steel\"."},
+    {"Name", "", "A material cannot have an empty name."},
+};
+
+TEST(MaterialManager, TheEditInspectorShowsTheRefusalOfAValueAndKeepsTheMaterial) {
+  for (const TRefusedTyping& c : RefusedTypings) {
+    SCOPED_TRACE(std::string(c.property) + " = " + c.typed);
     TScriptedPrompts prompts;
     TModalScript modal;
-    auto form = ManagerWith({"Lead"});
+    auto form = ManagerWith({"Lead", "Steel"});
     form->ListBoxModel->setCurrentRow(0);
     TBaseMaterial* lead = form->Model()->GetMaterials("Lead");
     const std::string before = lead->Information();
     bool typed = false;
     modal.Next([&](TModalRun& run) {
-      if (auto* inspector = dynamic_cast<TFInspector*>(&run.Form())) {
-        QTableWidget* grid = inspector->FrameInspector->ValueListEditor1;
-        // The inspector may show a name in words ("Effective Atomic Number").
-        for (int row = 0; row < grid->rowCount(); ++row)
-          if (grid->item(row, 0)->text().remove(' ') == c.property) {
-            grid->item(row, 1)->setText(c.typed);
-            typed = true;
-          }
-      }
+      if (auto* inspector = dynamic_cast<TFInspector*>(&run.Form()))
+        typed = TypeInto(*inspector->FrameInspector->ValueListEditor1, c.property, c.typed);
       run.Form().close();
     });
     form->ButtonEditClick();
     EXPECT_TRUE(typed);
+    EXPECT_EQ(lead->Name(), "Lead");
     EXPECT_EQ(lead->Information(), before);
     const std::vector<TBox> boxes = Boxes(prompts);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Icon, TPromptIcon::piError);
-    EXPECT_NE(boxes[0].Text.find("\"" + std::string(c.property) + "\" of \"Lead\" is not a finite number."),
-              std::string::npos)
-        << boxes[0].Text;
+    EXPECT_NE(boxes[0].Text.find(c.refusal), std::string::npos) << boxes[0].Text;
+  }
+}
+
+TEST(MaterialManager, TheAddPageInspectorShowsTheRefusalOfAValueAndKeepsTheMaterial) {
+  for (const TRefusedTyping& c : RefusedTypings) {
+    if (std::string(c.typed) == "Steel") continue;  // a prepared material belongs to no model yet
+    SCOPED_TRACE(std::string(c.property) + " = " + c.typed);
+    TScriptedPrompts prompts;
+    auto form = ManagerWith({"Steel"});
+    form->ComboBoxType->setCurrentText("Isotropic Solid");
+    form->SpeedButtonCreateClick();
+    ASSERT_TRUE(TypeInto(*form->MaterialInspector->ValueListEditor1, "Name", "Lead"));
+    const std::string before = form->Created()->Information();
+    EXPECT_TRUE(TypeInto(*form->MaterialInspector->ValueListEditor1, c.property, c.typed));
+    EXPECT_EQ(form->Created()->Name(), "Lead");
+    EXPECT_EQ(form->Created()->Information(), before);
+    const std::vector<TBox> boxes = Boxes(prompts);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Icon, TPromptIcon::piError);
+    EXPECT_NE(boxes[0].Text.find(c.refusal), std::string::npos) << boxes[0].Text;
   }
 }
 
