@@ -14,6 +14,7 @@
 #include "Geometry.Assembly.h"
 #include "Geometry.Elemented.h"
 #include "Geometry.Selection.h"
+#include "Geometry.Solids.h"
 #include "IO.Untyped.h"
 #include "Log.h"
 #include "Models.Geometry.h"
@@ -505,10 +506,27 @@ bool TPhysicalProblem::LoadMaterialModel() {
   return true;
 }
 
-bool TPhysicalProblem::LoadMaterialModelFrom(const std::string& filename) {
-  if (!LoadModelLogged(filename, true, fMaterialModel)) return false;
+bool TPhysicalProblem::LoadMaterialModelFrom(const std::string& filename, const TMaterialReplacementQuery& mayReplace) {
+  TModelAcceptance accept;
+  if (mayReplace)
+    accept = [this, &mayReplace](TBaseModel& incoming) {
+      return mayReplace(SolidsLosingMaterial(static_cast<TMaterialModel&>(incoming)));
+    };
+  if (!LoadModelLogged(filename, true, fMaterialModel, accept)) return false;
   BindMaterialModel();
   return true;
+}
+
+TStringArray TPhysicalProblem::SolidsLosingMaterial(const TMaterialModel& incoming) const {
+  TStringArray names;
+  if (!fGeometryModel || !fMaterialModel) return names;
+  TGeomObjectArray solids;
+  fGeometryModel->GetBasicObjects(TGeomBasic::gbSolid, solids);
+  for (TGeomObject* o : solids) {
+    const std::string& material = static_cast<TBaseSolid*>(o)->MaterialName();
+    if (fMaterialModel->GetMaterials(material) && !incoming.GetMaterials(material)) names.push_back(o->Name());
+  }
+  return names;
 }
 
 bool TPhysicalProblem::LoadGeometryModel() {
@@ -634,7 +652,7 @@ bool TPhysicalProblem::DestroyResultModel() { return DestroyModelLogged(fResultM
 // --- logged model operations ---
 
 bool TPhysicalProblem::LoadModelLogged(const std::string& filename, bool mustexist, TModelClass mclass,
-                                       TBaseModel*& slot) {
+                                       TBaseModel*& slot, const TModelAcceptance& accept) {
   const std::string caption = "(" + ClassNameToCaption(mclass->ClassName) + ")";
   const bool missing = !FileExists(filename);
   fModelLoadRefusal = {};
@@ -646,6 +664,13 @@ bool TPhysicalProblem::LoadModelLogged(const std::string& filename, bool mustexi
   TBaseModel* model = nullptr;
   std::string errors;
   if (TBaseModel::LoadModel(mclass, filename, model, errors, true) && model) {
+    if (model->InheritsFrom(mclass) && accept && !accept(*model)) {
+      Information("Model " + model->NameAndType() + " read from \"" + filename + "\" not loaded: the problem keeps " +
+                  (slot ? slot->NameAndType() : std::string("none")) + ".");
+      std::string ignored;
+      TBaseModel::DestroyModel(model, ignored);
+      return false;
+    }
     if (model->InheritsFrom(mclass)) {
       // The old model goes only now that the new one is read and of the right class.
       DestroyModelLogged(slot);

@@ -345,7 +345,13 @@ class TPhysicalProblem : public TPersistent {
   bool LoadMaterialModel();
   bool LoadGeometryModel();
   bool LoadResultModel();
-  bool LoadMaterialModelFrom(const std::string& filename);
+  // Asked before a material model read from a file replaces the problem's, with the names of the
+  // solids whose material the read one lacks (the problem's has it); False keeps the problem's.
+  using TMaterialReplacementQuery = std::function<bool(const TStringArray& solidsLosingMaterial)>;
+  // Replaces the problem's material model by the file's, once mayReplace (when given) agrees.
+  bool LoadMaterialModelFrom(const std::string& filename, const TMaterialReplacementQuery& mayReplace = {});
+  // The names of the solids whose material the problem's material model holds and incoming does not.
+  TStringArray SolidsLosingMaterial(const TMaterialModel& incoming) const;
   bool LoadGeometryModelFrom(const std::string& filename);
   bool LoadResultModelFrom(const std::string& filename);
   bool SaveMaterialModelAs(const std::string& filename);
@@ -363,10 +369,13 @@ class TPhysicalProblem : public TPersistent {
 
  protected:
   // --- logged model operations, shared with the problems that add models ---
+  // accept, when given, sees the model read (of the right class) before the old one goes; False
+  // keeps the old one, and the load is False.
+  using TModelAcceptance = std::function<bool(TBaseModel& incoming)>;
   template <class M>
-  bool LoadModelLogged(const std::string& filename, bool mustexist, M*& slot) {
+  bool LoadModelLogged(const std::string& filename, bool mustexist, M*& slot, const TModelAcceptance& accept = {}) {
     TBaseModel* model = slot;
-    const bool ok = LoadModelLogged(filename, mustexist, M::StaticClass(), model);
+    const bool ok = LoadModelLogged(filename, mustexist, M::StaticClass(), model, accept);
     slot = static_cast<M*>(model);
     return ok;
   }
@@ -384,7 +393,8 @@ class TPhysicalProblem : public TPersistent {
     slot = static_cast<M*>(model);
     return ok;
   }
-  bool LoadModelLogged(const std::string& filename, bool mustexist, TModelClass mclass, TBaseModel*& slot);
+  bool LoadModelLogged(const std::string& filename, bool mustexist, TModelClass mclass, TBaseModel*& slot,
+                       const TModelAcceptance& accept = {});
   bool UnLoadModelLogged(const std::string& filename, TBaseModel*& slot);
   bool SaveModelLogged(TBaseModel* model, const std::string& filename);
   // SaveAs's part for the models, once the problem has its new name: each loaded model is saved

@@ -137,6 +137,8 @@ bool TFMaterialManager::SaveMaterialsAs(const std::string& FileName) {
 }
 
 bool TFMaterialManager::ReadMaterialsFrom(const std::string& FileName) {
+  // The read replaces the window's model: changes to it are asked about first, as on a close.
+  if (!QuerySaveChanges()) return false;
   std::string error;
   TBaseModel* model = nullptr;
   const bool read = TBaseModel::LoadModel(TMaterialModel::StaticClass(), FileName, model, error, false);

@@ -42,8 +42,9 @@ class TFMaterialManager : public TFMaterialModelManager {
   bool GetModelDescription(std::string& aName, std::string& aDescription) override;
   bool SetModelDescription(const std::string& aName, const std::string& aDescription) override;
   bool SaveMaterialsAs(const std::string& FileName) override;
-  // A missing file gives False without a message; an unreadable file or another kind of model
-  // is reported in an error box and the current model stays.
+  // A changed model is asked about first, as on a close (Cancel, or a save that fails, keeps it
+  // and reads nothing). A missing file gives False without a message; an unreadable file or
+  // another kind of model is reported in an error box and the current model stays.
   bool ReadMaterialsFrom(const std::string& FileName) override;
 
   bool EditSelectedMaterial() override;

@@ -1,5 +1,8 @@
 #include "UnitFVeltraMaterialManager.h"
 
+#include "TextUtils.h"
+#include "Veltra.Prompts.h"
+
 namespace veltra {
 
 namespace {
@@ -9,6 +12,21 @@ constexpr TColor GeometryDialogColor = 0x00C09090;
 TCurrentProblemMaterials& Source() {
   static TCurrentProblemMaterials source;
   return source;
+}
+
+// Asks before the materials of the file replace the problem's, naming the solids that would lose
+// their material.
+bool MayReplaceProblemMaterials(const std::string& fileName, const TStringArray& solids) {
+  std::string text = "Reading " + Quoted(fileName) + " replaces the materials of the problem.";
+  if (!solids.empty()) {
+    std::string names;
+    for (const std::string& solid : solids) names += (names.empty() ? "" : ", ") + Quoted(solid);
+    text += CR + std::string("The materials read lack the material of ") + (solids.size() == 1 ? "solid " : "solids ") +
+            names + ".";
+  }
+  text += CR + std::string("Replace them?");
+  return Prompts().MessageBox("Confirm", text, TPromptIcon::piQuestion, TPromptButtons::pbYesNo) ==
+         TPromptAnswer::paYes;
 }
 
 }  // namespace
@@ -82,7 +100,11 @@ std::string TFVeltraMaterialManager::SaveFailure() {
 
 bool TFVeltraMaterialManager::ReadMaterialsFrom(const std::string& FileName) {
   TProblemMaterials* problem = CurrentProblemMaterials();
-  return problem && problem->LoadMaterialModelFrom(FileName);
+  if (!problem) return false;
+  const bool holdsMaterials = !problem->GetMaterials().empty();
+  return problem->LoadMaterialModelFrom(FileName, [&](const TStringArray& solids) {
+    return (!holdsMaterials && solids.empty()) || MayReplaceProblemMaterials(FileName, solids);
+  });
 }
 
 }  // namespace veltra

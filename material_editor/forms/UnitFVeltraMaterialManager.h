@@ -8,9 +8,15 @@
 #include <functional>
 #include <string>
 
+#include "BaseTypes.h"
+
 #include "UnitFMaterialModelManager.h"
 
 namespace veltra {
+
+// Asked before materials read from a file replace the problem's, with the names of the solids
+// whose material the read ones lack; False keeps the problem's.
+using TMaterialReplacementQuestion = std::function<bool(const TStringArray& solidsLosingMaterial)>;
 
 // The material operations of the current problem.
 class TProblemMaterials {
@@ -26,7 +32,7 @@ class TProblemMaterials {
   virtual bool GetMaterialModelDescription(std::string& aName, std::string& aDescription) = 0;
   virtual bool SetMaterialModelDescription(const std::string& aName, const std::string& aDescription) = 0;
   virtual bool SaveMaterialModelAs(const std::string& FileName) = 0;
-  virtual bool LoadMaterialModelFrom(const std::string& FileName) = 0;
+  virtual bool LoadMaterialModelFrom(const std::string& FileName, const TMaterialReplacementQuestion& mayReplace) = 0;
   // Why the last save above failed: the file and the reason; empty when it is not known.
   virtual std::string SaveRefusal() const { return {}; }
 };
@@ -54,6 +60,8 @@ class TFVeltraMaterialManager : public TFMaterialModelManager {
   bool GetModelDescription(std::string& aName, std::string& aDescription) override;
   bool SetModelDescription(const std::string& aName, const std::string& aDescription) override;
   bool SaveMaterialsAs(const std::string& FileName) override;
+  // Reading replaces every material of the problem: while it has any, the user is asked first,
+  // told which solids would lose their material; anything but Yes keeps them.
   bool ReadMaterialsFrom(const std::string& FileName) override;
   std::string SaveFailure() override;
 };

@@ -34,8 +34,9 @@ bool TProblemMaterialOperations::SaveMaterialModelAs(const std::string& FileName
   return fProblem->SaveMaterialModelAs(FileName);
 }
 
-bool TProblemMaterialOperations::LoadMaterialModelFrom(const std::string& FileName) {
-  return fProblem->LoadMaterialModelFrom(FileName);
+bool TProblemMaterialOperations::LoadMaterialModelFrom(const std::string& FileName,
+                                                       const TMaterialReplacementQuestion& mayReplace) {
+  return fProblem->LoadMaterialModelFrom(FileName, mayReplace);
 }
 
 TCurrentProblemMaterials InstallProblemMaterialOperations() {

@@ -26,7 +26,7 @@ class TProblemMaterialOperations : public TProblemMaterials {
   bool GetMaterialModelDescription(std::string& aName, std::string& aDescription) override;
   bool SetMaterialModelDescription(const std::string& aName, const std::string& aDescription) override;
   bool SaveMaterialModelAs(const std::string& FileName) override;
-  bool LoadMaterialModelFrom(const std::string& FileName) override;
+  bool LoadMaterialModelFrom(const std::string& FileName, const TMaterialReplacementQuestion& mayReplace) override;
   std::string SaveRefusal() const override;
 
  private:

@@ -486,7 +486,9 @@ class TFakeProblem : public TProblemMaterials {
   }
   bool SetMaterialModelDescription(const std::string&, const std::string&) override { return true; }
   bool SaveMaterialModelAs(const std::string& f) override { return Record("save as " + f); }
-  bool LoadMaterialModelFrom(const std::string& f) override { return Record("load " + f); }
+  bool LoadMaterialModelFrom(const std::string& f, const TMaterialReplacementQuestion&) override {
+    return Record("load " + f);
+  }
 
  private:
   bool Record(const std::string& line) {

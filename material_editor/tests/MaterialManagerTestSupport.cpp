@@ -16,10 +16,15 @@ std::string WriteGeometryModelFile(const std::filesystem::path& folder) {
 }
 
 std::string WriteMaterialModelFile(const std::filesystem::path& folder) {
+  return WriteMaterialModelFile(folder, "Metals", {{"Steel", 7.8}, {"Copper", 8.9}});
+}
+
+std::string WriteMaterialModelFile(const std::filesystem::path& folder, const std::string& modelName,
+                                   const std::vector<std::pair<std::string, double>>& contents) {
   auto* materials = new TMaterialModel;
   materials->Create(nullptr);
-  materials->SetName("Metals");
-  for (auto [name, density] : {std::pair{"Steel", 7.8}, std::pair{"Copper", 8.9}}) {
+  materials->SetName(modelName);
+  for (const auto& [name, density] : contents) {
     auto* solid = NewObject<TIsotropicSolid>();
     solid->SetName(name);
     solid->SetDensity(density);
@@ -28,7 +33,7 @@ std::string WriteMaterialModelFile(const std::filesystem::path& folder) {
   }
   TBaseModel* model = materials;
   std::string error;
-  const std::string file = (folder / "Metals.mmdl").string();
+  const std::string file = (folder / (modelName + ".mmdl")).string();
   if (!TBaseModel::UnLoadModel(true, true, file, model, error)) throw std::runtime_error(error);
   return file;
 }

@@ -83,5 +83,8 @@ inline std::set<std::filesystem::path> Entries(const std::filesystem::path& fold
 std::string WriteGeometryModelFile(const std::filesystem::path& folder);
 // A material model file "Metals.mmdl" of "Steel" (density 7.8) and "Copper" (density 8.9).
 std::string WriteMaterialModelFile(const std::filesystem::path& folder);
+// A material model file MODEL.mmdl of isotropic solids of the names and densities.
+std::string WriteMaterialModelFile(const std::filesystem::path& folder, const std::string& model,
+                                   const std::vector<std::pair<std::string, double>>& materials);
 
 }  // namespace veltra::testing

@@ -102,6 +102,64 @@ TEST(ProblemMaterials, ChangesReachTheCurrentProblemAndItsLog) {
   EXPECT_EQ(Boxes(prompts), (std::vector<TBox>{Info("Material added."), Info("Could not add material.")}));
 }
 
+std::vector<std::string> MaterialNames(const TPhysicalProblem& problem) {
+  std::vector<std::string> names;
+  for (TBaseMaterial* m : problem.MaterialModel()->MaterialList()) names.push_back(m->Name());
+  return names;
+}
+
+// Read Model From replaces every material of the problem: it asks first, naming the solids whose
+// material the file lacks, and anything but Yes keeps the problem's materials.
+TEST(ProblemMaterials, ReadModelFromAsksFirstNamingTheSolidsThatWouldLoseTheirMaterial) {
+  TInstalledOperations installed;
+  struct TCase {
+    const char* Label;
+    std::vector<std::pair<std::string, double>> File;
+    TPromptAnswer Answer;
+    bool NamesTheSolid;
+    std::vector<std::string> After;
+  };
+  const TCase cases[] = {
+      {"lacks Steel, No", {{"Lead", 11.35}}, TPromptAnswer::paNo, true, {"Steel"}},
+      {"lacks Steel, Cancel", {{"Lead", 11.35}}, TPromptAnswer::paCancel, true, {"Steel"}},
+      {"lacks Steel, Yes", {{"Lead", 11.35}}, TPromptAnswer::paYes, true, {"Lead"}},
+      {"holds Steel, Yes", {{"Steel", 7.9}, {"Lead", 11.35}}, TPromptAnswer::paYes, false, {"Steel", "Lead"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    auto fixture = MakeFixtureProblem(TFixtureLevel::flGeometry);
+    const std::string file = WriteMaterialModelFile(fixture->Folder.Path(), "Others", c.File);
+    TScriptedPrompts prompts;
+    TFormPtr<TFVeltraMaterialManager> form(CreateForm<TFVeltraMaterialManager>(TFormOwner::None()));
+    form->RefreshMaterials();
+    prompts.Answer(TScriptedAnswer::Enter(file)).Answer(TScriptedAnswer::Press(c.Answer));
+    form->ButtonReadFromClick();
+    std::vector<TPromptRecord> questions;
+    for (const TPromptRecord& r : prompts.Records())
+      if (r.Icon == TPromptIcon::piQuestion) questions.push_back(r);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].Text, "Reading \"" + file + "\" replaces the materials of the problem.\r" +
+                                     (c.NamesTheSolid ? "The materials read lack the material of solid \"BOX1\".\r" : "") +
+                                     "Replace them?");
+    EXPECT_EQ(MaterialNames(*fixture->Problem), c.After);
+    std::vector<std::string> listed;
+    for (const std::string& name : c.After) listed.push_back(name + " : Isotropic Solid");
+    EXPECT_EQ(ListEntries(*form->ListBoxModel), listed);
+  }
+}
+
+TEST(ProblemMaterials, ReadModelFromAProblemWithoutMaterialsAsksNothing) {
+  TInstalledOperations installed;
+  auto fixture = MakeFixtureProblem(TFixtureLevel::flEmpty);
+  const std::string file = WriteMaterialModelFile(fixture->Folder.Path(), "Others", {{"Lead", 11.35}});
+  TScriptedPrompts prompts;
+  TFormPtr<TFVeltraMaterialManager> form(CreateForm<TFVeltraMaterialManager>(TFormOwner::None()));
+  prompts.Answer(TScriptedAnswer::Enter(file));
+  form->ButtonReadFromClick();
+  EXPECT_EQ(prompts.Records().size(), 1u) << "the file dialog alone";
+  EXPECT_EQ(MaterialNames(*fixture->Problem), std::vector<std::string>{"Lead"});
+}
+
 TEST(ProblemMaterials, AReplacedProblemIsReachedThroughTheSameWindow) {
   TInstalledOperations installed;
   TFormPtr<TFVeltraMaterialManager> form(CreateForm<TFVeltraMaterialManager>(TFormOwner::None()));

@@ -146,6 +146,53 @@ TEST(UnsavedMaterials, EveryChangeIsAskedAboutOnCloseAndEachAnswerDoesWhatItSays
   }
 }
 
+// Read Model From replaces the window's model: with changes it asks first, as a close does. Yes
+// saves them into the window's file and reads, No reads without saving, Cancel keeps the changed
+// model and reads nothing; either read leaves nothing unsaved.
+TEST(UnsavedMaterials, ReadModelFromAsksAboutChangesFirstAndEachAnswerDoesWhatItSays) {
+  for (TPromptAnswer answer : {TPromptAnswer::paYes, TPromptAnswer::paNo, TPromptAnswer::paCancel}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    TManagerOnFile fixture;
+    TFMaterialManager& form = *fixture.Form;
+    const std::string others = WriteMaterialModelFile(fixture.Here.Path(), "Others", {{"Lead", 11.35}});
+    TScriptedPrompts prompts;
+    form.ListBoxModel->setCurrentRow(0);
+    form.ButtonDeleteClick();
+    prompts.Answer(TScriptedAnswer::Enter(others)).Answer(TScriptedAnswer::Press(answer));
+    form.ButtonReadFromClick();
+    const auto questions = Questions(prompts);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].Text, "Save changes to material model \"Metals\"?");
+    EXPECT_TRUE(questions[0].Answered);
+
+    const bool read = answer != TPromptAnswer::paCancel;
+    EXPECT_EQ(ListEntries(*form.ListBoxModel),
+              read ? std::vector<std::string>{"Lead : Isotropic Solid"} : std::vector<std::string>{"Copper : Isotropic Solid"});
+    EXPECT_EQ(form.Changed(), !read);
+    EXPECT_EQ(form.FileName(), read ? others : fixture.File);
+    if (answer == TPromptAnswer::paYes)
+      EXPECT_EQ(MaterialsIn(fixture.File), (TMaterialsRead{{"Copper", 8.9}}));
+    else
+      EXPECT_EQ(Bytes(fixture.File), fixture.Before);
+
+    // What stays unsaved is asked about on the close; what was read or saved is not.
+    prompts.Clear();
+    prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paNo));
+    form.close();
+    EXPECT_EQ(Questions(prompts).size(), read ? 0u : 1u);
+  }
+}
+
+TEST(UnsavedMaterials, ReadModelFromAnUnchangedWindowAsksNothing) {
+  TManagerOnFile fixture;
+  const std::string others = WriteMaterialModelFile(fixture.Here.Path(), "Others", {{"Lead", 11.35}});
+  TScriptedPrompts prompts;
+  prompts.Answer(TScriptedAnswer::Enter(others));
+  fixture.Form->ButtonReadFromClick();
+  EXPECT_TRUE(Questions(prompts).empty());
+  EXPECT_EQ(ListEntries(*fixture.Form->ListBoxModel), std::vector<std::string>{"Lead : Isotropic Solid"});
+}
+
 TEST(UnsavedMaterials, ACloseWithoutChangesOrAfterASaveAsksNothing) {
   {
     TManagerOnFile fixture;
