@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <system_error>
+#include <unordered_set>
 
 #include "FileReplacement.h"
 #include "TextUtils.h"
@@ -67,6 +69,25 @@ bool IsEnd(const std::string& line, std::string& name) {
   throw EConvertError("The block " + Quoted(name) + " of " + Quoted(fileName) + " has no End line.");
 }
 
+// Refuses the file when a block head has no End line of its name after it: listed, the block would
+// be offered with the lines of the blocks after it, and a block appended after it would become
+// part of it.
+void RequireEveryBlockEnded(const std::string& fileName, const TStringArray& lines) {
+  std::unordered_set<std::string> endsBelow;
+  const std::string* unended = nullptr;
+  std::string name;
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+    if (IsEnd(*line, name))
+      endsBelow.insert(name);
+    else if (IsHead(*line, name) && endsBelow.count(name) == 0)
+      unended = &*line;  // going upwards: the last one met is the first in the file
+  }
+  if (unended) {
+    IsHead(*unended, name);
+    RefuseBlockWithoutEnd(fileName, name);
+  }
+}
+
 }  // namespace
 
 std::string DecodeTextFileBytes(const std::string& bytes) {
@@ -109,6 +130,10 @@ std::string GetNamedBlockText(const std::string& name, const TStringArray& keys,
 bool WriteNamedBlock(const std::string& fileName, const std::string& name, const TStringArray& keys,
                      const TStringArray& values, bool rewrite) {
   if (keys.empty() || keys.size() != values.size()) return false;
+  if (!rewrite) {
+    TStringArray existing;
+    if (ReadTextFileLines(fileName, existing)) RequireEveryBlockEnded(fileName, existing);
+  }
   TStringArray lines{"", "Begin " + name};
   for (std::size_t i = 0; i < keys.size(); ++i) lines.push_back(keys[i] + "=" + values[i]);
   lines.push_back("End " + name);
@@ -151,6 +176,7 @@ bool GetNamedBlockNames(const std::string& fileName, TStringArray& names) {
   names.clear();
   TStringArray lines;
   if (!ReadTextFileLines(fileName, lines)) return false;
+  RequireEveryBlockEnded(fileName, lines);
   std::string name;
   for (const std::string& line : lines)
     if (IsHead(line, name)) names.push_back(name);

@@ -31,12 +31,14 @@ bool FileExists(const std::string& fileName);
 std::string GetNamedBlockText(const std::string& name, const TStringArray& keys,
                               const TStringArray& values);
 // False, and the file untouched, for no keys or arrays of different lengths. Otherwise appends
-// (or, with rewrite or a missing file, writes anew) a blank line and the block.
+// (or, with rewrite or a missing file, writes anew) a blank line and the block. An append to a file
+// with a block without its End line raises EConvertError naming the block and the file, which
+// stays as it was.
 bool WriteNamedBlock(const std::string& fileName, const std::string& name, const TStringArray& keys,
                      const TStringArray& values, bool rewrite);
 // False only for a missing file; True with empty arrays when there is no such block. A block without
-// its End line raises EConvertError naming the block and the file (so do the first-block read and
-// the delete).
+// its End line raises EConvertError naming the block and the file (so do the first-block read, the
+// delete, and listing the names of a file that holds such a block anywhere).
 bool ReadNamedBlock(const std::string& fileName, const std::string& name, TStringArray& keys,
                     TStringArray& values);
 bool GetNamedBlockNames(const std::string& fileName, TStringArray& names);

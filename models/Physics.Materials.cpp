@@ -228,73 +228,49 @@ TBaseMaterial* TIsotropicSolid::GetUnitMaterial() const {
   return m;
 }
 
-void TIsotropicSolid::SetYoungModulus(TFloat value) {
-  Require(RefusedPositive(value, "YoungModulus", fName));
-  ChangeChecked("YoungModulus", value, [this, value] {
-    fE = value;
-    RecalculateFromYoung();
+void TIsotropicSolid::SetConstant(const char* property, TFloat value, const std::string& refusal, TFloat& field,
+                                  void (TIsotropicSolid::*recalculate)()) {
+  Require(refusal);
+  ChangeChecked(property, value, [&] {
+    field = value;
+    if (recalculate) (this->*recalculate)();
   });
+}
+
+void TIsotropicSolid::SetYoungModulus(TFloat value) {
+  SetConstant("YoungModulus", value, RefusedPositive(value, "YoungModulus", fName), fE, &TIsotropicSolid::RecalculateFromYoung);
 }
 
 void TIsotropicSolid::SetPoissonRatio(TFloat value) {
-  Require(RefusedPoissonRatio(value, "PoissonRatio", fName));
-  ChangeChecked("PoissonRatio", value, [this, value] {
-    fNu = value;
-    RecalculateFromYoung();
-  });
+  SetConstant("PoissonRatio", value, RefusedPoissonRatio(value, "PoissonRatio", fName), fNu, &TIsotropicSolid::RecalculateFromYoung);
 }
 
 void TIsotropicSolid::SetLameLambda(TFloat value) {
-  Require(RefusedPositive(value, "LameLambda", fName));
-  ChangeChecked("LameLambda", value, [this, value] {
-    fLambda = value;
-    RecalculateFromLame();
-  });
+  SetConstant("LameLambda", value, RefusedPositive(value, "LameLambda", fName), fLambda, &TIsotropicSolid::RecalculateFromLame);
 }
 
 void TIsotropicSolid::SetLameMu(TFloat value) {
-  Require(RefusedPositive(value, "LameMu", fName));
-  ChangeChecked("LameMu", value, [this, value] {
-    fMu = value;
-    RecalculateFromLame();
-  });
+  SetConstant("LameMu", value, RefusedPositive(value, "LameMu", fName), fMu, &TIsotropicSolid::RecalculateFromLame);
 }
 
 void TIsotropicSolid::SetHeatCapacity(TFloat value) {
-  Require(RefusedPositive(value, "HeatCapacity", fName));
-  ChangeChecked("HeatCapacity", value, [this, value] {
-    fC = value;
-    RecalculateDiffusivity();
-  });
+  SetConstant("HeatCapacity", value, RefusedPositive(value, "HeatCapacity", fName), fC, &TIsotropicSolid::RecalculateDiffusivity);
 }
 
 void TIsotropicSolid::SetHeatConductivity(TFloat value) {
-  Require(RefusedPositive(value, "HeatConductivity", fName));
-  ChangeChecked("HeatConductivity", value, [this, value] {
-    fK = value;
-    RecalculateDiffusivity();
-  });
+  SetConstant("HeatConductivity", value, RefusedPositive(value, "HeatConductivity", fName), fK, &TIsotropicSolid::RecalculateDiffusivity);
 }
 
 void TIsotropicSolid::SetShearModulus(TFloat value) {
-  Require(RefusedPositive(value, "ShearModulus", fName));
-  ChangeChecked("ShearModulus", value, [this, value] {
-    fG = value;
-    RecalculateFromShear();
-  });
+  SetConstant("ShearModulus", value, RefusedPositive(value, "ShearModulus", fName), fG, &TIsotropicSolid::RecalculateFromShear);
 }
 
 void TIsotropicSolid::SetPermittivity(TFloat value) {
-  Require(RefusedPositive(value, "Permittivity", fName));
-  ChangeChecked("Permittivity", value, [this, value] {
-    fEpsilon = value;
-    RecalculatePermittivityInverse();
-  });
+  SetConstant("Permittivity", value, RefusedPositive(value, "Permittivity", fName), fEpsilon, &TIsotropicSolid::RecalculatePermittivityInverse);
 }
 
 void TIsotropicSolid::SetThermalExpansion(TFloat value) {
-  Require(RefusedNonNegative(value, "ThermalExpansion", fName));
-  fAlphaT = value;
+  SetConstant("ThermalExpansion", value, RefusedNonNegative(value, "ThermalExpansion", fName), fAlphaT, nullptr);
 }
 
 void TIsotropicSolid::RecalculateInverses() {

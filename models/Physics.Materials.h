@@ -213,6 +213,11 @@ class TIsotropicSolid : public TSolidMaterial {
   void NumericFields(std::vector<TFloat*>& fields) override;
 
  private:
+  // Raises refusal (the check of value) when it is not empty; else sets field to value and runs
+  // recalculate (when given), all undone when a derived constant would not stand.
+  void SetConstant(const char* property, TFloat value, const std::string& refusal, TFloat& field,
+                   void (TIsotropicSolid::*recalculate)());
+
   TFloat fE = 0;
   TFloat fNu = 0;
   TFloat fLambda = 0;

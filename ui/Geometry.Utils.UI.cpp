@@ -13,21 +13,28 @@
 namespace veltra {
 namespace {
 
-// The definition names of the library under prefix; an empty list shows the information box. A
-// file that cannot be read counts as one without definitions.
+// The definition names of the library under prefix; an empty list of a readable file shows the
+// information box.
 bool LibraryNames(const std::string& fileName, const std::string& prefix, TStringArray& names) {
-  names.clear();
-  try {
-    GetLibraryDefinitionNames(fileName, prefix, names);
-  } catch (const std::exception&) {
-    names.clear();
-  }
+  if (!ReadLibraryDefinitionNames(fileName, prefix, names)) return false;
   if (!names.empty()) return true;
   Prompts().ShowInformation("No object found in file \"" + fileName + "\"\rby header \"" + prefix + "\"");
   return false;
 }
 
 }  // namespace
+
+bool ReadLibraryDefinitionNames(const std::string& fileName, const std::string& prefix, TStringArray& names) {
+  names.clear();
+  try {
+    GetLibraryDefinitionNames(fileName, prefix, names);
+    return true;
+  } catch (const std::exception& e) {
+    names.clear();
+    Prompts().ShowError(e.what());
+    return false;
+  }
+}
 
 void CreateGeomObjectManager(TGeomBasic basic, TFGeomObjectManager*& form) {
   form = CreateForm<TFGeomObjectManager>(TFormOwner::Application());

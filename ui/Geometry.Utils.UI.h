@@ -22,6 +22,11 @@ bool SelectPointObject(const std::string& caption, const TGeomObjectArray& objec
 bool SelectLineObject(const std::string& caption, const TGeomObjectArray& objects, TObject*& selected);
 bool SelectSurfaceObject(const std::string& caption, const TGeomObjectArray& objects, TObject*& selected);
 
+// The names under prefix in the library. A library that cannot be read (a block without its End
+// line, say) gives False and no names, and why is shown in an error box naming the file and the
+// block; a missing file gives True and no names.
+bool ReadLibraryDefinitionNames(const std::string& fileName, const std::string& prefix, TStringArray& names);
+
 // The names under prefix in the library; none shows an information box and gives False, one is
 // taken without a dialog, several open the "Select Parametric" list. True when a name was chosen.
 bool SelectLibraryDefinition(const std::string& fileName, const std::string& prefix, std::string& name);

@@ -45,17 +45,6 @@ QMenu* NewSubMenu(QMenu* menu, const char* caption, const char* name) {
   return sub;
 }
 
-// An unreadable library lists nothing: its menus stay empty and disabled.
-TStringArray LibraryNames(const std::string& fileName, const std::string& prefix) {
-  TStringArray names;
-  try {
-    GetLibraryDefinitionNames(fileName, prefix, names);
-  } catch (...) {
-    names.clear();
-  }
-  return names;
-}
-
 const TLibraryMenuTexts CurveSurfaceMenuTexts{"Add To Standard Library",   "Delete From Standard Library",
                                                "Add To Additional Library", "Delete From Additional Library",
                                                "Read As Text",              "Save As Text"};
@@ -106,7 +95,8 @@ void TLibraryMenus::Refresh(bool additional) {
   const std::string file = ParametricLibraryFileName(fKind, additional);  // makes the folder when missing
   TStringArray& names = additional ? fAdditionalNames : fStandardNames;
   TStringArray& captions = additional ? fAdditionalCaptions : fStandardCaptions;
-  names = LibraryNames(file, fKind.BlockPrefix);
+  // An unreadable library lists nothing (its menus stay empty and disabled), and says why.
+  ReadLibraryDefinitionNames(file, fKind.BlockPrefix, names);
   captions = CamelCaseArrayToWords(names);
   RebuildMenuItems(captions, Guarded([this, additional](QAction* item) { Load(additional, item); }),
                    additional ? Additional : Standard);
@@ -136,9 +126,14 @@ void TLibraryMenus::Delete(bool additional, QAction* item) {
 }
 
 void TLibraryMenus::Add(bool additional) {
+  const std::string file = ParametricLibraryFileName(fKind, additional);
+  // A library that cannot be read takes nothing: a block appended after one without its End line
+  // would become part of it.
+  TStringArray names;
+  if (!ReadLibraryDefinitionNames(file, fKind.BlockPrefix, names)) return;
   std::string name = CurrentName ? CurrentName() : std::string();
   if (!QueryText(fQueryCaption, fQueryPrompt, name) || !OnSave) return;
-  if (!OnSave(ParametricLibraryFileName(fKind, additional), name)) {
+  if (!OnSave(file, name)) {
     Prompts().ShowError("\"" + name + "\" was not added to the library.");
     return;
   }

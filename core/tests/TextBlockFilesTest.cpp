@@ -121,10 +121,39 @@ TEST_F(TextBlockFilesTest, ABlockWithoutItsEndLineIsRefused) {
   expectRefused([&] { ReadNamedBlock(file, "A", keys, values); });
   expectRefused([&] { ReadFirstNamedBlock(file, name, keys, values); });
   expectRefused([&] { DeleteNamedBlock(file, "A"); });
+  // Listing would offer A with B's lines, and an appended block would become part of A.
+  TStringArray names;
+  expectRefused([&] { GetNamedBlockNames(file, names); });
+  expectRefused([&] { WriteNamedBlock(file, "C", {"z"}, {"3"}, false); });
   EXPECT_TRUE(ReadNamedBlock(file, "B", keys, values));
   EXPECT_EQ(keys, TStringArray{"y"});
   EXPECT_TRUE(DeleteNamedBlock(file, "B"));
   EXPECT_EQ(ReadRaw(), "Begin A\r\nx=1\r\n\r\n");
+}
+
+// Only the head without an End of its name below it is told, the first such in the file.
+TEST_F(TextBlockFilesTest, ListingNamesTheFirstBlockWithoutItsEndLine) {
+  const struct {
+    const char* text;
+    const char* unended;
+  } cases[] = {
+      {"Begin A\r\nEnd A\r\nBegin B\r\nx=1\r\nBegin C\r\nEnd C\r\n", "B"},
+      {"Begin A\r\nBegin B\r\nEnd B\r\n", "A"},
+      {"Begin A\r\nEnd B\r\nBegin B\r\n", "A"},
+      {"Begin A\r\nEnd A\r\nBegin B\r\nEnd B\r\n", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteRaw(c.text);
+    TStringArray names;
+    try {
+      EXPECT_TRUE(GetNamedBlockNames(file, names));
+      EXPECT_EQ(c.unended, nullptr) << "accepted";
+    } catch (const EConvertError& e) {
+      ASSERT_NE(c.unended, nullptr) << e.what();
+      EXPECT_EQ(std::string(e.what()), "The block \"" + std::string(c.unended) + "\" of \"" + file + "\" has no End line.");
+    }
+  }
 }
 
 TEST_F(TextBlockFilesTest, DeletingTheMiddleBlockKeepsTheOthersWithTheirBlankLines) {

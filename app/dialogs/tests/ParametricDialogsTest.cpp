@@ -220,6 +220,36 @@ TEST_F(ParametricDialogs, AnUnreadableLibraryGivesEmptyDisabledMenus) {
   TFSurface* dialog = Make<TFSurface>();
   EXPECT_FALSE(dialog->StandardLibrary1->isEnabled());
   EXPECT_TRUE(dialog->StandardNames().empty());
+  ASSERT_FALSE(prompts.Records().empty()) << "the dialog says why";
+  EXPECT_EQ(prompts.Records().back().Icon, TPromptIcon::piError);
+}
+
+// A block without its End line would take the blocks after it for its own: the dialog lists
+// nothing and says which block of which file, and Add To Library appends nothing to that file.
+TEST_F(ParametricDialogs, ALibraryBlockWithoutItsEndLineIsToldAndTakesNoAddition) {
+  const std::string file = ParametricLibraryFileName(CurveLibraries, false);
+  const std::string text =
+      "\r\nBegin Parametric3DCurve::Line\r\nLCS=Cartesian\r\nF1=l\r\nF2=0\r\nF3=0\r\nEnd Parametric3DCurve::Line\r\n"
+      "\r\nBegin Parametric3DCurve::Broken\r\nLCS=Cartesian\r\nF1=1\r\nF2=2\r\nF3=3\r\n"
+      "\r\nBegin Parametric3DCurve::Circle\r\nLCS=Cartesian\r\nF1=cos(l)\r\nF2=sin(l)\r\nF3=0\r\nEnd "
+      "Parametric3DCurve::Circle\r\n";
+  std::ofstream(file, std::ios::binary) << text;
+  const std::string told = "The block \"Parametric3DCurve::Broken\" of \"" + file + "\" has no End line.";
+  TFCurve* dialog = Make<TFCurve>();
+  ASSERT_FALSE(prompts.Records().empty());
+  EXPECT_EQ(prompts.Records().back().Icon, TPromptIcon::piError);
+  EXPECT_EQ(prompts.Records().back().Text, told);
+  EXPECT_TRUE(dialog->StandardNames().empty());
+  EXPECT_FALSE(dialog->StandardLibrary1->isEnabled());
+
+  prompts.Clear();
+  Fill(dialog, "Helix", "cos(l)", "sin(l)", "l");
+  prompts.Answer(TScriptedAnswer::Enter("Helix"));
+  dialog->AddToStandardLibrary1->trigger();
+  EXPECT_EQ(ReadFile(file), text);
+  ASSERT_EQ(prompts.Records().size(), 1u) << "no name is asked for";
+  EXPECT_EQ(prompts.Records()[0].Icon, TPromptIcon::piError);
+  EXPECT_EQ(prompts.Records()[0].Text, told);
 }
 
 TEST_F(ParametricDialogs, ANameWithALineBreakIsRefusedAndTheLibraryStaysAsItWas) {
