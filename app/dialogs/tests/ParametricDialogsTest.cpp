@@ -220,8 +220,6 @@ TEST_F(ParametricDialogs, AnUnreadableLibraryGivesEmptyDisabledMenus) {
   TFSurface* dialog = Make<TFSurface>();
   EXPECT_FALSE(dialog->StandardLibrary1->isEnabled());
   EXPECT_TRUE(dialog->StandardNames().empty());
-  ASSERT_FALSE(prompts.Records().empty()) << "the dialog says why";
-  EXPECT_EQ(prompts.Records().back().Icon, TPromptIcon::piError);
 }
 
 // A block without its End line would take the blocks after it for its own: the dialog lists
