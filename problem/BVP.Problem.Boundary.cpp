@@ -1,9 +1,11 @@
 // The boundary problem: the boundary model's life beside the geometry model, the mesh commands
 // of the mesh dialogs, picking and selecting boundary objects, and drawing them.
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Analytics.h"
@@ -149,9 +151,36 @@ bool TBoundaryProblem::DisconnectDependentModels() {
   return result;
 }
 
+void TBoundaryProblem::GeometryObjectsRemoving(const TGeomObjectArray& objects) {
+  TPhysicalProblem::GeometryObjectsRemoving(objects);
+  fMeshesOfRemoving.clear();
+  if (!fBoundaryModel) return;
+  // Read while the solids still exist: which meshes are theirs, on their faces or naming them.
+  for (TGeomObject* o : objects)
+    if (const auto* solid = AsClass<TBaseSolid>(o)) {
+      TBoundaryArray sets;
+      fBoundaryModel->GetBoundariesForSolid(solid, sets);
+      for (TBaseBoundaryElements* b : sets) fMeshesOfRemoving.emplace_back(o, b);
+    }
+}
+
 void TBoundaryProblem::GeometryObjectsRemoved(const TGeomObjectArray& objects) {
   TPhysicalProblem::GeometryObjectsRemoved(objects);
-  if (fBoundaryModel) fBoundaryModel->RemoveGeometryConnections(objects);
+  std::vector<std::pair<const TGeomObject*, TBaseBoundaryElements*>> ofRemoving;
+  ofRemoving.swap(fMeshesOfRemoving);
+  if (!fBoundaryModel) return;
+  // A mesh goes with the surface it lies on and with its solid, as sources and detectors go with
+  // theirs: left behind it would be drawn, counted and saved covering nothing. The objects'
+  // addresses are only compared: they may be freed already.
+  TBoundaryArray gone = fBoundaryModel->BoundariesOn(objects);
+  for (const auto& [object, set] : ofRemoving)
+    if (IndexOfGeomObject(object, objects) >= 0 &&
+        std::find(gone.begin(), gone.end(), set) == gone.end())
+      gone.push_back(set);
+  const int n = fBoundaryModel->RemoveBoundaries(gone);
+  if (n <= 0) return;
+  Information("Mesh for " + std::to_string(n) + " object(s) (" + SurfaceKind + ") deleted with the geometry object(s).");
+  NotifyForms(WM_BOUNDARYOBJECTDELETED);
 }
 
 bool TBoundaryProblem::SaveAll() {
@@ -361,7 +390,9 @@ bool TBoundaryProblem::RemoveDisconnectedSurfaceMesh() {
 }
 
 bool TBoundaryProblem::IncreaseSelectedSurfaceMesh(const std::string& ratio) {
+  const TFirstErrorRecord record(*this, fMeshRefusal);
   if (!CheckBoundaryModel()) return false;
+  const std::string failure = "Could not increase mesh for selected objects.";
   std::string description;
   if (fTranslator->FindError(ratio, description)) {
     Error(description);
@@ -375,15 +406,26 @@ bool TBoundaryProblem::IncreaseSelectedSurfaceMesh(const std::string& ratio) {
     Error(e.what());
     return false;
   }
+  // Refused before any mesh is touched, so that every selected mesh stays as it was.
+  if (!(std::isfinite(value) && value > 0)) {
+    Error(failure + "\rThe ratio must be a finite number above 0.");
+    return false;
+  }
   std::string errors;
   const int n = fBoundaryModel->IncreaseSelectedSurfaceMesh(value, errors);
   if (n > 0) {
     NotifyForms(WM_BOUNDARYOBJECTCHANGED);
-    Information("Mesh for " + std::to_string(n) + " object(s) increased by " + ratio + ".");
-    if (!errors.empty()) Warning("But error(s) occured during increasing :\r" + errors);
+    const std::string success = "Mesh for " + std::to_string(n) + " object(s) increased by " + ratio + ".";
+    Information(success);
+    if (!errors.empty()) {
+      const std::string warning = "But error(s) occured during increasing :\r" + errors;
+      Warning(warning);
+      // The meshes kept are told where the ratio was typed, since the log may be hidden.
+      fMeshRefusal = success + "\r" + warning;
+    }
     return true;
   }
-  Error("Could not increase mesh for selected objects.\r" + errors);
+  Error(failure + "\r" + errors);
   return false;
 }
 

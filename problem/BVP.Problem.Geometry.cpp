@@ -373,7 +373,10 @@ bool TPhysicalProblem::DestroyAllGeometryObjects() {
   }
   // The dependants let go of the objects while they still exist, as they do for a deletion.
   TGeomObjectArray all;
-  if (fGeometryModel->GetBasicObjects(TGeomBasic::gbBase, all) > 0) GeometryObjectsRemoved(all);
+  if (fGeometryModel->GetBasicObjects(TGeomBasic::gbBase, all) > 0) {
+    GeometryObjectsRemoving(all);
+    GeometryObjectsRemoved(all);
+  }
   std::string error;
   const bool ok = fGeometryModel->DestroyAllObjects(error);
   if (ok) {

@@ -160,6 +160,7 @@ int TPhysicalProblem::DeleteSelectedGeometryBasics(TGeomBasic basic, bool delete
   TGeomObjectArray before;
   fGeometryModel->GetSelectedBasics(basic, before);
   if (deletegenerated) AddGeneratedObjects(before);
+  GeometryObjectsRemoving(before);
   std::string errors;
   const int count = fGeometryModel->DeleteSelectedBasics(basic, deletegenerated, errors);
   // What is still selected afterwards stayed because something depends on it.

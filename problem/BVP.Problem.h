@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BVP.Solver.h"
@@ -104,6 +105,9 @@ class TPhysicalProblem : public TPersistent {
   bool SaveAs(const std::string& aName, const std::string& aDirectory);
   // The classes of the models whose files the problem keeps beside its problem file.
   virtual std::vector<TModelClass> ModelClasses() const;
+  // Before geometry objects may go (they exist still), then with those that went (their addresses
+  // only, they may be freed): the models that refer to them follow.
+  virtual void GeometryObjectsRemoving(const TGeomObjectArray&) {}
   virtual void GeometryObjectsRemoved(const TGeomObjectArray&) {}
   virtual std::string GetAnalysisName() const = 0;
   virtual bool IsAnalysisQuantity(TPhysicalQuantity quantity) const = 0;
@@ -496,6 +500,8 @@ class TBoundaryProblem : public TPhysicalProblem {
   bool DisconnectDependentModels() override;
   bool SaveAll() override;
   std::vector<TModelClass> ModelClasses() const override;
+  // A mesh goes with the surface it lies on and with the solid it belongs to.
+  void GeometryObjectsRemoving(const TGeomObjectArray& objects) override;
   void GeometryObjectsRemoved(const TGeomObjectArray& objects) override;
   void PlotModels(TProblemPlotParameters* parameters) override;
   void PlotModelsAfterAll() override;
@@ -588,6 +594,9 @@ class TBoundaryProblem : public TPhysicalProblem {
   TBoundaryModel* fBoundaryModel = nullptr;  // owned
   TGeomObjectArray fTempBoundaryObjects;     // offered to the boundary picking tool
   std::string fMeshRefusal;
+  // The meshes of the solids that a deletion may take, each with its solid, from
+  // GeometryObjectsRemoving until GeometryObjectsRemoved.
+  std::vector<std::pair<const TGeomObject*, TBaseBoundaryElements*>> fMeshesOfRemoving;
 
  private:
   // The commands that mesh the selected surfaces (or, with solids, those of the selected solids):

@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "BVP.Problem.h"
 #include "GridRoutines.h"
+#include "UnitFBoundary.h"
 #include "UnitFrameCreate.h"
 #include "Veltra.Prompts.h"
 
@@ -56,8 +58,12 @@ void TFIncreaseBoundaryMesh::CreateFrame1ButtonCreatePlusClick() {
     close();
     return;
   }
-  problem->IncreaseSelectedSurfaceMesh(ComboBoxRatio->currentText().toStdString());
+  const bool ok = problem->IncreaseSelectedSurfaceMesh(ComboBoxRatio->currentText().toStdString());
+  // "Increase" hid the dialog before it asked: a refusal brings it back with the ratio typed.
+  if (!ok && !problem->MeshRefusal().empty() && !isVisible()) show();
+  RefreshBoundariesSelected();
   UpdateVisualState();
+  ShowMeshRefusal(*problem);
 }
 
 }  // namespace veltra

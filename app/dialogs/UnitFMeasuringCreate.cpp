@@ -7,6 +7,7 @@
 
 #include <tuple>
 
+#include "BVP.Problem.h"
 #include "UnitFrameCreate.h"
 #include "UnitGraphObject.h"
 #include "Veltra.Prompts.h"
@@ -48,6 +49,15 @@ void TFMeasuringCreate::DataChanged() {
 
 int TFMeasuringCreate::RefreshObjectsSelected() {
   return ShowSelectedGeometryCount(LabelNumber, TGeomBasic::gbSolid);
+}
+
+bool TFMeasuringCreate::Created(const TPhysicalProblem& problem, bool ok) {
+  UpdateVisualState();
+  RefreshObjectsSelected();
+  if (ok || problem.CreationRefusal().empty()) return ok;
+  if (!isVisible()) show();
+  Prompts().ShowError(problem.CreationRefusal());
+  return false;
 }
 
 void TFMeasuringCreate::ButtonSelectClick() {

@@ -1,6 +1,7 @@
 #pragma once
 // The base of the dialogs that put a source or a detector on every selected solid. The solid
-// count is read on show and on every data-changed notification, not after a creation.
+// count is read on show, on every data-changed notification and after a creation, which takes
+// the solids it used out of the selection.
 
 #include "UnitFMeasuring.h"
 
@@ -11,6 +12,7 @@ class QVBoxLayout;
 namespace veltra {
 
 class TCreateFrame;
+class TPhysicalProblem;
 
 class TFMeasuringCreate : public TFMeasuring {
   Q_OBJECT
@@ -35,6 +37,12 @@ class TFMeasuringCreate : public TFMeasuring {
   bool StoreObjectives(TObject*) { return true; }
   int RefreshObjectsSelected();
   void ButtonSelectClick();
+
+ protected:
+  // The shared end of a creation: the screens and the solid count follow (creating deselects the
+  // solids it used), and what made nothing is shown in a box with the dialog back as the user left
+  // it ("Create" has closed it already). Returns ok.
+  bool Created(const TPhysicalProblem& problem, bool ok);
 };
 
 }  // namespace veltra

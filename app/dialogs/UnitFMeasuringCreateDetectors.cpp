@@ -15,9 +15,7 @@ TFMeasuringCreateDetectors::TFMeasuringCreateDetectors(TFormOwner owner) : TFMea
 bool TFMeasuringCreateDetectors::CreateObjectives(TObject*&) {
   TGammaProblem* problem = CurrentGammaProblem();
   if (!problem) return false;
-  const bool ok = problem->CreateDetectors();
-  UpdateVisualState();
-  return ok;
+  return Created(*problem, problem->CreateDetectors());
 }
 
 }  // namespace veltra

@@ -8,7 +8,6 @@
 
 #include "GridRoutines.h"
 #include "Measuring.Sources.h"
-#include "Veltra.Prompts.h"
 #include "Viziv.Problem.h"
 
 namespace veltra {
@@ -45,14 +44,8 @@ void TFMeasuringCreateSources::FormCreate() {
 bool TFMeasuringCreateSources::CreateObjectives(TObject*&) {
   TGammaProblem* problem = CurrentGammaProblem();
   if (!problem) return false;
-  const bool ok =
-      problem->CreateSources(ComboBoxSourceType->currentText().toStdString(), EditEnergy->text().toStdString());
-  UpdateVisualState();
-  if (ok || problem->CreationRefusal().empty()) return ok;
-  // "Create" has closed the dialog already: a refused energy brings it back as the user left it.
-  if (!isVisible()) show();
-  Prompts().ShowError(problem->CreationRefusal());
-  return false;
+  return Created(*problem, problem->CreateSources(ComboBoxSourceType->currentText().toStdString(),
+                                                  EditEnergy->text().toStdString()));
 }
 
 }  // namespace veltra

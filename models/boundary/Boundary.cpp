@@ -1,5 +1,6 @@
 #include "Boundary.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -38,6 +39,14 @@ std::int32_t DivisionOf(TFloat value) {
 }
 
 bool ValidMeshUnit(TSurfaceMeshUnit u) { return u == smuTriangle || u == smuQuad; }
+
+// A mesh of no element covers nothing: it must not take the place of one that does.
+std::string NoElementError(const std::array<std::int32_t, 4>& d) {
+  return "Divisions " + std::to_string(d[0]) + ", " + std::to_string(d[1]) + ", " + std::to_string(d[2]) + ", " +
+         std::to_string(d[3]) + " make no element.";
+}
+
+const char* const RatioError = "The ratio must be a finite number above 0.";
 
 }  // namespace
 
@@ -92,13 +101,29 @@ bool TSurfaceMeshParameters::CopyFrom(TBoundaryMeshParameters* prms) {
   return true;
 }
 
-bool TSurfaceMeshParameters::IncreaseAllDivs(TFloat ratio) {
-  if (!(ratio > 0)) return false;
+namespace {
+
+std::array<std::int32_t, 4> IncreasedDivs(const std::array<std::int32_t, 4>& divs, TFloat ratio) {
   // nearbyint in the default rounding mode takes halves to the even neighbour.
   std::array<std::int32_t, 4> d{};
-  for (std::size_t i = 0; i < 4; ++i) d[i] = DivisionOf(std::nearbyint(fDiv[i] * ratio));
-  if (SurfaceMeshElementCount(fMeshUnit, d[0], d[1], d[2], d[3]) > MaxSurfaceMeshElements) return false;
-  fDiv = d;
+  for (std::size_t i = 0; i < 4; ++i) d[i] = DivisionOf(std::nearbyint(divs[i] * ratio));
+  return d;
+}
+
+}  // namespace
+
+std::string TSurfaceMeshParameters::IncreaseRefusal(TFloat ratio) const {
+  if (!(std::isfinite(ratio) && ratio > 0)) return RatioError;
+  const std::array<std::int32_t, 4> d = IncreasedDivs(fDiv, ratio);
+  const TFloat elements = SurfaceMeshElementCount(fMeshUnit, d[0], d[1], d[2], d[3]);
+  if (elements > MaxSurfaceMeshElements) return SurfaceMeshLimitError();
+  if (ValidMeshUnit(fMeshUnit) && elements < 1) return NoElementError(d);
+  return {};
+}
+
+bool TSurfaceMeshParameters::IncreaseAllDivs(TFloat ratio) {
+  if (!IncreaseRefusal(ratio).empty()) return false;
+  fDiv = IncreasedDivs(fDiv, ratio);
   Changed();
   return true;
 }
@@ -198,10 +223,8 @@ TSurfaceMeshParameters* TSurfaceMeshParameters::GetSurfaceMeshParameters(
     error = SurfaceMeshLimitError();
     return nullptr;
   }
-  // A mesh of no element covers nothing: it must not take the place of one that does.
   if (ValidMeshUnit(unit) && elements < 1) {
-    error = "Divisions " + std::to_string(d[0]) + ", " + std::to_string(d[1]) + ", " + std::to_string(d[2]) + ", " +
-            std::to_string(d[3]) + " make no element.";
+    error = NoElementError({d[0], d[1], d[2], d[3]});
     return nullptr;
   }
   auto* p = NewObject<TSurfaceMeshParameters>();
@@ -355,7 +378,17 @@ bool TBaseBoundaryElements::Refresh() {
 
 bool TBaseBoundaryElements::Increase(TFloat ratio) {
   if (!fTarget || !fParameters) return false;
-  return ratio > 0 && IncreaseMesh(ratio);
+  return IncreaseRefusal(ratio).empty() && IncreaseMesh(ratio);
+}
+
+std::string TBaseBoundaryElements::IncreaseRefusal(TFloat ratio) const {
+  return std::isfinite(ratio) && ratio > 0 ? std::string() : std::string(RatioError);
+}
+
+bool TBaseBoundaryElements::NamesTarget() const {
+  if (fTarget) return true;
+  // IDs are never negative: the ID -1 is what a set stores when it has no target.
+  return !fRestoreGeometryIDs.empty() && fRestoreGeometryIDs[0] >= 0;
 }
 
 int TBaseBoundaryElements::ConditionsCount() const { return (fConditions1 ? 1 : 0) + (fConditions2 ? 1 : 0); }
@@ -846,8 +879,16 @@ void TBaseSurfaceBoundaryElements::UpdateCenter() {
   if (TBaseSurface* s = GetTargetSurface()) fCenterPosition = s->PointAt(0.5, 0.5);
 }
 
+// The ratio is one of element counts: each division grows by its square root.
 bool TBaseSurfaceBoundaryElements::IncreaseMesh(TFloat ratio) {
   return fParameters && fParameters->IncreaseAllDivs(std::sqrt(ratio));
+}
+
+std::string TBaseSurfaceBoundaryElements::IncreaseRefusal(TFloat ratio) const {
+  std::string refusal = inherited::IncreaseRefusal(ratio);
+  if (refusal.empty())
+    if (const TSurfaceMeshParameters* p = SurfaceParameters()) refusal = p->IncreaseRefusal(std::sqrt(ratio));
+  return refusal;
 }
 
 void TBaseSurfaceBoundaryElements::SetValuesToConditionsObject(TBaseConditions* value) {

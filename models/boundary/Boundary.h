@@ -86,7 +86,12 @@ class TSurfaceMeshParameters : public TBoundaryMeshParameters {
   VELTRA_CLASS(TSurfaceMeshParameters, TBoundaryMeshParameters)
 
   bool CopyFrom(TBoundaryMeshParameters* prms) override;
+  // Refused (nothing changes) for the reasons IncreaseRefusal gives.
   bool IncreaseAllDivs(TFloat ratio) override;
+  // Why every division multiplied by ratio would make no usable mesh: a ratio that is not a
+  // finite number above 0, divisions over the limit, or divisions that make no element. Empty
+  // when the refinement may go ahead.
+  std::string IncreaseRefusal(TFloat ratio) const;
   std::string Information() override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
   bool LoadByNames(TUntypedDataIO& untyped) override;
@@ -172,6 +177,11 @@ class TBaseBoundaryElements : public TGeomObject {
   virtual int GetGlobalFuncNormals(TVectorArray& normals);
   virtual bool Refresh();
   virtual bool Increase(TFloat ratio);
+  // Why Increase (ratio) would change nothing, in words for the user; empty when it may go ahead.
+  virtual std::string IncreaseRefusal(TFloat ratio) const;
+  // Whether the set names the object it covers: bound to it, or holding its stored name and ID
+  // to be found again. A set read from a file without either covers nothing that can be found.
+  bool NamesTarget() const;
   virtual int ConditionsCount() const;
   virtual bool FindConditions(const TBaseConditions* value) const;
   virtual void PlotConditions();
@@ -309,6 +319,7 @@ class TBaseSurfaceBoundaryElements : public TBaseBoundaryElements {
   TFloat UpdateMeasures() override;
   void UpdateCenter() override;
   bool IncreaseMesh(TFloat ratio) override;
+  std::string IncreaseRefusal(TFloat ratio) const override;
   void SetValuesToConditionsObject(TBaseConditions* value) override;
   TFloat GetMeasure() override { return fSurfaceArea; }
   int GetGlobalFuncNormals(TVectorArray& normals) override;

@@ -1,5 +1,6 @@
 #include "Models.Boundary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -94,7 +95,14 @@ bool TBoundaryModel::ReadObjects(TUntypedDataIO& untyped) {
                           sets, [](const TGeomObject& o) { return o.ID(); }, [](const TGeomObject& o) { return o.Name(); })
                     : std::string();
   if (!shared.empty()) untyped.FailRead(shared);
-  if (!ok || !allSets || !shared.empty()) {
+  // A set that names no object to lie on could never be bound again: restoring the rest would
+  // load a model that is not the one saved, so the file is refused naming them.
+  std::string untargeted;
+  if (ok && allSets && shared.empty())
+    for (const TBaseBoundaryElements* s : sets)
+      if (!s->NamesTarget()) untargeted += (untargeted.empty() ? "" : ", ") + Quoted(s->Name());
+  if (!untargeted.empty()) untyped.FailRead("Mesh(es) without a target object: " + untargeted + ".");
+  if (!ok || !allSets || !shared.empty() || !untargeted.empty()) {
     // A damaged file leaves nothing half-built behind.
     for (TObject* o : read) Free(o);
     return false;
@@ -338,6 +346,21 @@ int TBoundaryModel::RemoveGeometryConnections(const TGeomObjectArray& items) {
   return n;
 }
 
+TBoundaryArray TBoundaryModel::BoundariesOn(const TGeomObjectArray& items) const {
+  TBoundaryArray on;
+  for (TBaseBoundaryElements* b : fBoundaries)
+    if (b && b->Target() && IndexOfGeomObject(b->Target(), items) >= 0) on.push_back(b);
+  return on;
+}
+
+int TBoundaryModel::RemoveBoundaries(const TBoundaryArray& sets) {
+  int n = 0;
+  std::string ignored;
+  for (TBaseBoundaryElements* b : sets)
+    if (std::find(fBoundaries.begin(), fBoundaries.end(), b) != fBoundaries.end() && RemoveBoundary(b, ignored)) ++n;
+  return n;
+}
+
 std::string TBoundaryModel::SurfaceNotFoundError(const std::string& SurfaceName) {
   return "Could not find (" + SurfaceWord + ") " + Quoted(SurfaceName) + ".";
 }
@@ -384,6 +407,13 @@ bool TBoundaryModel::RefreshBoundary(TBaseBoundaryElements* set, std::string& er
 
 bool TBoundaryModel::IncreaseBoundary(TBaseBoundaryElements* set, TFloat ratio, std::string& error) {
   if (!CheckBoundaryObject(set, true, error)) return false;
+  // A refinement to no element or past the limit would leave the surface without a usable mesh:
+  // it is refused before anything changes, and the message names the mesh kept.
+  const std::string refusal = set->IncreaseRefusal(ratio);
+  if (!refusal.empty()) {
+    error = "Mesh " + Quoted(set->Name()) + " is kept: " + refusal;
+    return false;
+  }
   bool ok = false;
   auto* own = AsClass<TSurfaceMeshParameters>(set->Parameters());
   if (!own) {
@@ -397,8 +427,6 @@ bool TBoundaryModel::IncreaseBoundary(TBaseBoundaryElements* set, TFloat ratio, 
       error = set->ConditionsFault();
       set->AssignParameters(before.get());
       ok = false;
-    } else if (!ok && ratio > 0) {
-      error = SurfaceMeshLimitError();
     }
   }
   // Also after a mesh put back: it was made again from its divisions and must meet its neighbours.
@@ -921,6 +949,10 @@ void TBoundaryModel::NoteUnmeshed(const TGeomObject& surface, const std::string&
 
 int TBoundaryModel::SelectSurfacesOfSelectedSolids() {
   SelectAllBasics(bbSurfaceBoundary, false);
+  return SelectSurfacesOfSolids();
+}
+
+int TBoundaryModel::SelectSurfacesOfSolids() {
   int n = 0;
   TGeomObjectArray solids;
   fGeometry->GetBasicObjects(TGeomBasic::gbSolid, solids);
@@ -944,13 +976,39 @@ int TBoundaryModel::CreateSelectedSolidsSurfaceMesh(const std::string& ElementTy
   fUnmeshed.clear();
   if (!CheckGeometryAssociated(error)) return 0;
   TGeomObjectArray solids;
-  if (fGeometry->GetBasicObjects(TGeomBasic::gbSolid, solids) == 0) return 0;
-  for (TGeomObject* o : solids)
-    if (o->Selected()) {
-      static_cast<TBaseSolid*>(o)->SelectSurfaces(true);
-      o->SetSelected(false);
-    }
-  return CreateSelectedSurfaceMesh(ElementType, MeshUnit, sd1, sd2, sd3, sd4, sr1, sr2, sr3, sr4, error);
+  if (fGeometry->GetBasicObjects(TGeomBasic::gbSolid, solids) == 0) {
+    error = "No Solid selected.";
+    return 0;
+  }
+  return MeshSurfacesOfSelectedSolids(false, error, [&](std::string& e) {
+    return CreateSelectedSurfaceMesh(ElementType, MeshUnit, sd1, sd2, sd3, sd4, sr1, sr2, sr3, sr4, e);
+  });
+}
+
+int TBoundaryModel::MeshSurfacesOfSelectedSolids(bool deselectSets, std::string& error,
+                                                 const std::function<int(std::string&)>& mesh) {
+  // A command that meshes nothing hands back the selection it took, so that the user can try
+  // another count or other divisions on the same solids.
+  TGeomObjectArray objects;
+  fGeometry->GetBasicObjects(TGeomBasic::gbBase, objects);
+  std::vector<bool> selected;
+  for (const TGeomObject* o : objects) selected.push_back(o->Selected());
+  const auto restore = [&] {
+    for (std::size_t i = 0; i < objects.size(); ++i) objects[i]->SetSelected(selected[i]);
+  };
+  if (deselectSets) SelectAllBasics(bbSurfaceBoundary, false);
+  SelectSurfacesOfSolids();
+  TGeomObjectArray surfaces;
+  fGeometry->GetBasicObjects(TGeomBasic::gbSurface, surfaces);
+  if (std::none_of(surfaces.begin(), surfaces.end(), [](const TGeomObject* o) { return o->Selected(); })) {
+    // Else the command would blame the area or the length of nothing.
+    error = "No Solid selected.";
+    restore();
+    return 0;
+  }
+  const int n = mesh(error);
+  if (n == 0) restore();
+  return n;
 }
 
 int TBoundaryModel::CreateSelectedSolidsUniformSurfaceMesh(const std::string& ElementType,
@@ -968,7 +1026,12 @@ int TBoundaryModel::CreateSelectedSolidsUniformSurfaceMesh(const std::string& El
     error = "Element count must be at least 1.";
     return 0;
   }
-  SelectSurfacesOfSelectedSolids();
+  return MeshSurfacesOfSelectedSolids(
+      true, error, [&](std::string& e) { return MeshSelectedSurfacesUniformly(ElementType, MeshUnit, N, e); });
+}
+
+int TBoundaryModel::MeshSelectedSurfacesUniformly(const std::string& ElementType, const std::string& MeshUnit,
+                                                  TFloat N, std::string& error) {
   TGeomObjectArray all;
   if (GeometrySurfaces(all, error) == 0) return 0;
   TSurfaceArray surfaces;
@@ -1017,8 +1080,9 @@ int TBoundaryModel::CreateSelectedSolidsZeroCurvatureSurfaceMesh(const std::stri
   error.clear();
   fUnmeshed.clear();
   if (!CheckGeometryAssociated(error)) return 0;
-  SelectSurfacesOfSelectedSolids();
-  return CreateSelectedSurfaceZeroCurvatureMesh(ElementType, MeshUnit, curveelementcount, error);
+  return MeshSurfacesOfSelectedSolids(true, error, [&](std::string& e) {
+    return CreateSelectedSurfaceZeroCurvatureMesh(ElementType, MeshUnit, curveelementcount, e);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,7 +7,8 @@
 //
 // File ("bmdl"): the model file layout of Models.h with the class name "TBoundaryModel"; under
 // "Objects" the sets by class name, each with its parameters and conditions. A read set keeps
-// its stored mesh; its target is found again by RestoreConnections (by ID and name).
+// its stored mesh; its target is found again by RestoreConnections (by ID and name). A file with
+// a set that names no target at all is refused whole, naming the sets.
 //
 // Ownership: the model owns its sets. The geometry model and the translator belong to the problem.
 //
@@ -83,6 +84,10 @@ class TBoundaryModel : public TVisualModel {
   int GetBoundaryConditionsCount() const { return CountBoundaryConditions(fBoundaries); }
   int GetBoundaryConditions(TConditionsArray& items) const { return CollectBoundaryConditions(fBoundaries, items); }
   int RemoveGeometryConnections(const TGeomObjectArray& items);
+  // The sets that lie on one of the items (their addresses are only compared).
+  TBoundaryArray BoundariesOn(const TGeomObjectArray& items) const;
+  // Frees those of the sets that are still in the model; returns how many.
+  int RemoveBoundaries(const TBoundaryArray& sets);
   const TQuantitiesLimits& PlotLimits() const { return fPlotLimits; }
 
   static std::string SurfaceNotFoundError(const std::string& SurfaceName);
@@ -195,6 +200,18 @@ class TBoundaryModel : public TVisualModel {
   // bit for bit.
   void WeldSolidMeshes(const TGeomObject* surface);
 
+  // Selects the surfaces of the selected solids and deselects the solids; the sum of their
+  // surface counts.
+  int SelectSurfacesOfSolids();
+  // Hands the selected solids' surfaces to mesh (with deselectSets, after deselecting every
+  // surface set). "No Solid selected." when no surface is selected then; when nothing is meshed
+  // the geometry selection is put back as it was.
+  int MeshSurfacesOfSelectedSolids(bool deselectSets, std::string& error,
+                                   const std::function<int(std::string&)>& mesh);
+  // The uniform mesh of N elements over the selected surfaces, each line divided once for all the
+  // surfaces it bounds.
+  int MeshSelectedSurfacesUniformly(const std::string& ElementType, const std::string& MeshUnit, TFloat N,
+                                    std::string& error);
   // Notes a surface that a mesh command of the selection could not mesh.
   void NoteUnmeshed(const TGeomObject& surface, const std::string& message);
   // Selects exactly the surfaces that carry a mesh.

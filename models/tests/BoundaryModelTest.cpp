@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "Boundary.Surface.h"
 #include "BoundaryConditions.Elasticity.h"
@@ -599,8 +601,21 @@ TEST_F(BoundaryModelTest, MeshTextsThatFailOrAskTooMuchLeaveTheMeshAlone) {
 
   // Refining past the limit, or a division typed in the inspector past it, changes nothing.
   set->SetSelected(true);
+  const std::string kept = "Mesh \"" + set->Name() + "\" is kept: ";
   EXPECT_EQ(boundary->IncreaseSelectedSurfaceMesh(1e12, error), 0);
-  EXPECT_EQ(error, limit + "\r");
+  EXPECT_EQ(error, kept + limit + "\r");
+  // Nor does a refinement to no element, or a ratio that is no finite number above 0.
+  const std::string ratio = "The ratio must be a finite number above 0.";
+  for (const auto& [value, told] :
+       {std::pair{0.001, kept + "Divisions 0, 0, 0, 0 make no element."}, std::pair{0.0, kept + ratio},
+        std::pair{-2.0, kept + ratio}, std::pair{NaN, kept + ratio},
+        std::pair{std::numeric_limits<TFloat>::infinity(), kept + ratio}}) {
+    SCOPED_TRACE(value);
+    set->SetSelected(true);
+    EXPECT_EQ(boundary->IncreaseSelectedSurfaceMesh(value, error), 0);
+    EXPECT_EQ(error, told + "\r");
+    EXPECT_EQ(set->ElementsCount(), 8);
+  }
   set->SurfaceParameters()->SetDiv(1, 2'000'000'000);
   EXPECT_EQ(Divisions(set), (std::array<int, 4>{2, 2, 2, 2}));
   EXPECT_EQ(set->ElementsCount(), 8);
@@ -614,6 +629,80 @@ TEST_F(BoundaryModelTest, MeshTextsThatFailOrAskTooMuchLeaveTheMeshAlone) {
     EXPECT_EQ(error, taken ? "" : limit);
     Free(p);
   }
+}
+
+// A set whose surface was taken from it names no target: a file holding one is refused whole,
+// naming it, rather than loaded with a mesh that covers nothing.
+TEST_F(BoundaryModelTest, AFileWithASetThatNamesNoTargetIsRefusedNamingIt) {
+  auto* s1 = AddPlane("S1");
+  auto* s2 = AddPlane("S2");
+  std::string error;
+  auto* b1 = boundary->CreateMeshOnSurface(s1, Constant, "Quad", "2", "2", "2", "2", "1", "1", "1", "1", error);
+  auto* b2 = boundary->CreateMeshOnSurface(s2, Constant, "Quad", "2", "2", "2", "2", "1", "1", "1", "1", error);
+  ASSERT_TRUE(b1 && b2);
+  EXPECT_TRUE(b1->NamesTarget());
+  ASSERT_EQ(boundary->RemoveGeometryConnections({s2}), 1);
+  EXPECT_FALSE(b2->NamesTarget());
+  TBaseModel* m = boundary;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("b.bmdl"), m, error)) << error;
+  TBaseModel* read = nullptr;
+  EXPECT_FALSE(TBaseModel::LoadModelFromFile(PathOf("b.bmdl"), read, error));
+  EXPECT_EQ(read, nullptr);
+  EXPECT_EQ(error.rfind("0 Mesh(es) without a target object: \"" + b2->Name() + "\".\r", 0), 0u) << error;
+
+  // Detached to come back (the geometry away) is not the same: the set keeps the surface's name.
+  ASSERT_TRUE(boundary->RemoveBoundary(b2, error));
+  ASSERT_TRUE(boundary->MergeAndRemoveConnections(error));
+  EXPECT_TRUE(b1->NamesTarget());
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("b.bmdl"), m, error)) << error;
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(PathOf("b.bmdl"), read, error)) << error;
+  Free(read);
+}
+
+// The solid mesh commands that mesh nothing hand the selection back, so that another count can be
+// tried on the same solid, and with nothing selected they say so.
+TEST_F(BoundaryModelTest, SolidMeshesThatMeshNothingKeepTheSelectionAndNameTheCause) {
+  auto* a = AddPlane("A");
+  auto* b = AddPlane("B");
+  auto* solid = NewGeomObject<TSolidBody>(TSurfaceArray{a, b});
+  solid->SetName("Body");
+  geometry->AddObject(solid);
+  const std::string limit = SurfaceMeshLimitError();
+  using TSolidCommand = std::function<int(const std::string&, std::string&)>;
+  const struct {
+    const char* what;
+    TSolidCommand mesh;
+    const char* refused;  // a text that meshes nothing
+    const char* sane;
+  } cases[] = {
+      {"general",
+       [this](const std::string& d, std::string& e) {
+         return boundary->CreateSelectedSolidsSurfaceMesh(Constant, "Quad", d, d, d, d, "1", "1", "1", "1", e);
+       },
+       "1e30", "2"},
+      {"uniform",
+       [this](const std::string& n, std::string& e) {
+         return boundary->CreateSelectedSolidsUniformSurfaceMesh(Constant, "Quad", n, e);
+       },
+       "1e30", "8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    solid->SetSelected(true);
+    EXPECT_EQ(c.mesh(c.refused, error), 0);
+    EXPECT_NE(error.find(limit), std::string::npos) << error;
+    EXPECT_TRUE(solid->Selected()) << "the solid stays selected";
+    EXPECT_FALSE(a->Selected());
+    EXPECT_FALSE(b->Selected());
+    EXPECT_EQ(c.mesh(c.sane, error), 2) << error;
+    EXPECT_FALSE(solid->Selected()) << "a command that meshed takes the selection";
+    EXPECT_EQ(c.mesh(c.sane, error), 0);
+    EXPECT_EQ(error, "No Solid selected.");
+  }
+  std::string error;
+  EXPECT_EQ(boundary->CreateSelectedSolidsZeroCurvatureSurfaceMesh(Constant, "Quad", "4", error), 0);
+  EXPECT_EQ(error, "No Solid selected.");
 }
 
 TEST_F(BoundaryModelTest, DamagedBoundaryFilesAreRefused) {

@@ -139,18 +139,21 @@ bool TGammaProblem::CreateSources(const std::string& SourceType, const std::stri
   std::string errors;
   const int n = fMeasuringModel->CreateSourcesForSelectedSolids(SourceType, Energy, errors);
   const bool ok = ReportMeasuringCount(n, errors, "Could not create Sources.", "Sources created: ");
-  // A refused type or energy is told where it was typed, since the log may be hidden.
-  if (n < 0) fCreationRefusal = "Could not create Sources.\r" + errors;
+  // What made no source (a refused type or energy, no solid chosen) is told where it was asked
+  // for, since the log may be hidden.
+  if (!ok && !errors.empty()) fCreationRefusal = "Could not create Sources.\r" + errors;
   if (ok) SetPlotGeometryAndMeasuring();
   if (ok) NotifyModelChanged(fMeasuringModel);
   return ok;
 }
 
 bool TGammaProblem::CreateDetectors() {
+  fCreationRefusal.clear();
   if (!CheckMeasuringModel()) return false;
   std::string errors;
   const int n = fMeasuringModel->CreateDetectorsForSelectedSolids(errors);
   const bool ok = ReportMeasuringCount(n, errors, "Could not create Detectors.", "Detectors created: ");
+  if (!ok && !errors.empty()) fCreationRefusal = "Could not create Detectors.\r" + errors;
   if (ok) SetPlotGeometryAndMeasuring();
   if (ok) NotifyModelChanged(fMeasuringModel);
   return ok;

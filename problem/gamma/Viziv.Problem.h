@@ -151,7 +151,8 @@ class TGammaProblem : public TBoundaryProblem {
   void BindMeasuringModel();
 
   // --- sources and detectors ---
-  // A refused type or energy (one the engine's tables do not cover) is also CreationRefusal().
+  // What made nothing (a refused type or energy, one the engine's tables do not cover; no solid
+  // selected) is also CreationRefusal().
   bool CreateSources(const std::string& SourceType, const std::string& Energy);
   bool CreateDetectors();
   bool DeleteSources(const TStringArray& SourceNames);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "BVP.Problem.h"
 #include "Boundary.Surface.h"
+#include "Boundary.h"
 #include "Geometry.Selection.h"
 #include "Log.h"
 #include "LogTestSupport.h"
@@ -302,6 +304,46 @@ TEST_F(BoundaryProblemTest, IncreasingRefinesTheSelectedMeshesByTheRatiosValue) 
   EXPECT_EQ(Entries()[0].rfind("Error : Could not increase mesh for selected objects.\r", 0), 0u);
 }
 
+// A ratio that is no finite number above 0, or whose divisions make no element or too many, is
+// refused with the reason where a window can show it, naming the mesh; every mesh stays as it was
+// and stays selected for another ratio.
+TEST_F(BoundaryProblemTest, ARatioThatLeavesNoUsableMeshIsRefusedAndTheMeshStays) {
+  ThreeSurfaces();
+  ASSERT_TRUE(Mesh("S1"));
+  TBaseSurfaceBoundaryElements* set = SetOn("S1");
+  const std::string kept = "Mesh \"" + set->Name() + "\" is kept: ";
+  struct Case {
+    const char* ratio;
+    std::string reason;  // found in the refusal
+  };
+  const std::vector<Case> cases = {
+      {"0.001", kept + "Divisions 0, 0, 0, 0 make no element."},  // each division 2 x 0.032
+      {"1e6", kept + SurfaceMeshLimitError()},                      // 2000 x 2000 quadrangles
+      {"0", "The ratio must be a finite number above 0."},
+      {"-2", "The ratio must be a finite number above 0."},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.ratio);
+    set->SetSelected(true);
+    Mark();
+    TNotifications forms;
+    EXPECT_FALSE(bvp->IncreaseSelectedSurfaceMesh(k.ratio));
+    EXPECT_NE(bvp->MeshRefusal().find(k.reason), std::string::npos) << bvp->MeshRefusal();
+    EXPECT_EQ(bvp->MeshRefusal().rfind("Could not increase mesh for selected objects.\r", 0), 0u);
+    ASSERT_EQ(Entries().size(), 1u);
+    EXPECT_EQ(Entries()[0], "Error : " + bvp->MeshRefusal());
+    EXPECT_TRUE(forms.messages.empty());
+    ASSERT_EQ(SetOn("S1"), set);
+    EXPECT_EQ(set->ElementsCount(), 4) << "the 2 x 2 mesh stays";
+    EXPECT_EQ(set->SurfaceParameters()->GetDiv(1), 2);
+  }
+  // A sane ratio afterwards refines and leaves nothing to tell.
+  set->SetSelected(true);
+  EXPECT_TRUE(bvp->IncreaseSelectedSurfaceMesh("4"));
+  EXPECT_EQ(set->ElementsCount(), 16);
+  EXPECT_EQ(bvp->MeshRefusal(), "");
+}
+
 TEST_F(BoundaryProblemTest, TheSelectionDialogCommandsLogWhatTheDialogLeft) {
   ThreeSurfaces();
   for (const char* n : {"S1", "S2", "S3"}) ASSERT_TRUE(Mesh(n));
@@ -392,26 +434,52 @@ TEST_F(BoundaryProblemTest, WithoutABoundaryModelEveryCommandRefuses) {
   EXPECT_FALSE(bvp->BoundaryModelLoaded());
 }
 
-TEST_F(BoundaryProblemTest, DeletingAMeshedSurfaceForgetsExactlyThatSurface) {
+// The mesh of a deleted surface goes with it: left behind it would be saved covering nothing.
+TEST_F(BoundaryProblemTest, DeletingAMeshedSurfaceDeletesExactlyItsMesh) {
   ThreeSurfaces();
   ASSERT_TRUE(Mesh("S1"));
   ASSERT_TRUE(Mesh("S2"));
   TBaseSurfaceBoundaryElements* kept = SetOn("S2");
   TGeomObject* keptSurface = kept->Target();
-  TBaseSurfaceBoundaryElements* lost = SetOn("S1");
-  ASSERT_NE(lost, nullptr);
   Surface("S1")->SetSelected(true);
 
+  TNotifications forms;
   EXPECT_EQ(bvp->DeleteSelectedGeometryBasics(TGeomBasic::gbSurface, false), 1);
   EXPECT_EQ(bvp->GeometryModel()->FindObjectByName("S1"), nullptr);
-  EXPECT_EQ(lost->Target(), nullptr);
+  EXPECT_EQ(bvp->BoundaryModel()->Boundaries(), TBoundaryArray{kept});
   EXPECT_EQ(kept->Target(), keptSurface);
-  EXPECT_EQ(bvp->BoundaryModel()->Boundaries().size(), 2u) << "the set stays, detached";
+  const auto entries = Entries();
+  EXPECT_NE(std::find(entries.begin(), entries.end(),
+                      "Information : Mesh for 1 object(s) (SURFACE) deleted with the geometry object(s)."),
+            entries.end());
+  EXPECT_NE(std::find(forms.messages.begin(), forms.messages.end(), WM_BOUNDARYOBJECTDELETED - WM_APP),
+            forms.messages.end());
+}
+
+// A boundary file whose set names no surface (left so by an earlier program) is refused whole: the
+// failure names the set where a window can show it, and the loaded model stays as it was.
+TEST_F(BoundaryProblemTest, ABoundaryFileWithAMeshWithoutTargetIsRefusedNamingIt) {
+  ThreeSurfaces();
+  ASSERT_TRUE(Mesh("S1"));
+  ASSERT_TRUE(Mesh("S2"));
+  TBaseSurfaceBoundaryElements* detached = SetOn("S2");
+  const std::string name = detached->Name();
+  ASSERT_EQ(bvp->BoundaryModel()->RemoveGeometryConnections({Surface("S2")}), 1);
+  ASSERT_TRUE(bvp->SaveBoundaryModelAs(BoundaryFile("Old")));
+  std::string error;
+  ASSERT_TRUE(bvp->BoundaryModel()->RemoveBoundary(detached, error)) << error;
+  TBoundaryModel* loaded = bvp->BoundaryModel();
 
   Mark();
-  EXPECT_TRUE(bvp->RemoveDisconnectedSurfaceMesh());
-  EXPECT_EQ(Entries()[0], "Information : Mesh for 1 object(s) (SURFACE) removed.");
-  EXPECT_EQ(bvp->BoundaryModel()->Boundaries(), TBoundaryArray{kept});
+  EXPECT_FALSE(bvp->LoadBoundaryModelFrom(BoundaryFile("Old")));
+  EXPECT_EQ(bvp->BoundaryModel(), loaded);
+  EXPECT_EQ(bvp->BoundaryModel()->Boundaries().size(), 1u);
+  const auto& refusal = bvp->ModelLoadRefusal();
+  EXPECT_EQ(refusal.FileName, BoundaryFile("Old"));
+  EXPECT_NE(refusal.FirstError.find("Mesh(es) without a target object: \"" + name + "\"."), std::string::npos)
+      << refusal.FirstError;
+  ASSERT_FALSE(Entries().empty());
+  EXPECT_EQ(Entries()[0].rfind("Error : Could not load model", 0), 0u) << Entries()[0];
 }
 
 TEST_F(BoundaryProblemTest, TheBoundaryFollowsTheGeometryOutAndBackIn) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GammaSceneTestSupport.h"
+#include "Models.Boundary.h"
 #include "Models.Geometry.h"
 #include "Models.Material.h"
 #include "Models.Measuring.h"
@@ -107,6 +108,45 @@ const TDependantCase DependantCases[] = {
      },
      false, 1, 1, true},
 };
+
+// A solid's meshes go with it, as its source and detector do, whether its faces stay or go too:
+// none is left drawn, counted or saved covering nothing, and the model saved afterwards loads
+// again whole.
+TEST_F(TGammaSceneTest, DeletingAMeshedSolidDeletesItsMeshesAndTheSavedModelLoadsAgain) {
+  MakeScene();
+  TBoundaryModel* boundary = problem->BoundaryModel();
+  const struct {
+    TBaseSolid* solid;
+    bool withFaces;
+  } cases[] = {{plate, false}, {detector, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.withFaces ? "with its faces" : "alone");
+    TBoundaryArray own;
+    ASSERT_EQ(boundary->GetBoundariesForSolid(c.solid, own), 6);
+    const std::size_t before = boundary->Boundaries().size();
+    const std::size_t mark = Mark();
+    c.solid->SetSelected(true);
+    ASSERT_GE(problem->DeleteSelectedGeometryBasics(TGeomBasic::gbSolid, c.withFaces), 1);
+    EXPECT_EQ(boundary->Boundaries().size(), before - 6);
+    for (const TBaseBoundaryElements* b : boundary->Boundaries()) {
+      EXPECT_NE(b->Target(), nullptr) << b->Name();
+      EXPECT_EQ(std::find(own.begin(), own.end(), b), own.end()) << b->Name();
+    }
+    const auto entries = Entries(mark);
+    EXPECT_NE(std::find(entries.begin(), entries.end(),
+                        "Information : Mesh for 6 object(s) (SURFACE) deleted with the geometry object(s)."),
+              entries.end());
+  }
+  plate = detector = nullptr;
+  const std::size_t left = problem->BoundaryModel()->Boundaries().size();
+
+  ASSERT_TRUE(problem->SaveBoundaryModel());
+  const std::size_t mark = Mark();
+  ASSERT_TRUE(problem->LoadBoundaryModel());
+  for (const std::string& e : Entries(mark)) EXPECT_EQ(e.rfind("Error", 0), std::string::npos) << e;
+  EXPECT_EQ(problem->BoundaryModel()->Boundaries().size(), left);
+  for (const TBaseBoundaryElements* b : problem->BoundaryModel()->Boundaries()) EXPECT_NE(b->Target(), nullptr);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, GeometryDependantsTest, ::testing::ValuesIn(DependantCases),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -10,7 +10,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ClassUtils.h"
 #include "DialogProblemSupport.h"
@@ -117,7 +120,9 @@ TEST_F(MeasuringDialogsTest, AnEnergyTheEngineDoesNotCoverIsRefusedInTheDialogAn
   EXPECT_EQ(source->Energy(), 662000);
 }
 
-TEST_F(MeasuringDialogsTest, DetectorDialogAsksNothingAndCreateClosesFirst) {
+// A Create with no solid chosen makes nothing: it is told in a box and the dialog stays.
+TEST_F(MeasuringDialogsTest, DetectorDialogAsksNothingAndACreateWithoutSolidsIsTold) {
+  TScriptedPrompts prompts;
   problem->GeometryModel()->SelectAllBasics(TGeomBasic::gbSolid, false);
   auto dialog = Make<TFMeasuringCreateDetectors>();
   dialog->show();
@@ -125,15 +130,49 @@ TEST_F(MeasuringDialogsTest, DetectorDialogAsksNothingAndCreateClosesFirst) {
   EXPECT_EQ(dialog->findChild<QLineEdit*>(), nullptr);
   EXPECT_EQ(dialog->LabelNumber->text(), "0");
   dialog->CreateFrame1->findChild<QPushButton*>("ButtonCreate")->click();
-  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(dialog->isVisible()) << "back for a choice of solids";
   EXPECT_EQ(problem->DetectorCount(), 0);
+  const std::vector<TPromptRecord> boxes = prompts.Records();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Icon, TPromptIcon::piError);
+  EXPECT_EQ(boxes[0].Text, "Could not create Detectors.\rNo Solid selected.");
 
   // Without a problem nothing is asked of anyone, and the dialog stays.
   current = nullptr;
-  dialog->show();
+  prompts.Clear();
   TObject* none = nullptr;
   EXPECT_FALSE(dialog->CreateObjectives(none));
   EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(prompts.Records().empty());
+}
+
+// Creating takes the solids it used out of the selection, and the count says so at once: a Create
+// after a Create+ is not taken for one on the same solids, and it tells that none is chosen.
+TEST_F(MeasuringDialogsTest, TheCountFollowsACreationAndASecondCreateIsTold) {
+  TScriptedPrompts prompts;
+  const std::vector<std::function<std::unique_ptr<TFMeasuringCreate>()>> dialogs = {
+      [] { return std::unique_ptr<TFMeasuringCreate>(Make<TFMeasuringCreateSources>()); },
+      [] { return std::unique_ptr<TFMeasuringCreate>(Make<TFMeasuringCreateDetectors>()); }};
+  for (const auto& make : dialogs) {
+    auto dialog = make();
+    SCOPED_TRACE(dialog->objectName().toStdString());
+    problem->GeometryModel()->SelectAllBasics(TGeomBasic::gbSolid, true);
+    const int made = problem->SourceCount() + problem->DetectorCount();
+    dialog->show();
+    EXPECT_EQ(dialog->LabelNumber->text(), "2");
+    prompts.Clear();
+    dialog->CreateFrame1->findChild<QPushButton*>("ButtonCreatePlus")->click();
+    EXPECT_EQ(problem->SourceCount() + problem->DetectorCount(), made + 2);
+    EXPECT_EQ(dialog->LabelNumber->text(), "0");
+    EXPECT_TRUE(prompts.Records().empty());
+
+    dialog->CreateFrame1->findChild<QPushButton*>("ButtonCreate")->click();
+    EXPECT_EQ(problem->SourceCount() + problem->DetectorCount(), made + 2);
+    EXPECT_TRUE(dialog->isVisible());
+    const std::vector<TPromptRecord> boxes = prompts.Records();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].Text.find("No Solid selected."), std::string::npos) << boxes[0].Text;
+  }
 }
 
 TEST_F(MeasuringDialogsTest, DeleteDialogFocusesTheChosenDeletesThemAndUnfocusesOnClose) {

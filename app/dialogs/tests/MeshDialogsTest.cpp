@@ -16,9 +16,12 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Boundary.Assembly.h"
 #include "Boundary.Surface.h"
+#include "Boundary.h"
 #include "BoundaryConditions.Assembly.h"
 #include "DialogProblemSupport.h"
 #include "DialogTestKit.h"
@@ -540,13 +543,13 @@ TEST_F(MeshDialogsTest, SelectSolidsOffersSolidsOnlyAndTheirFacesAreMeshed) {
   }
 }
 
-// An element count that makes no element is told in a box; the solids stay selected and the
-// dialog stays for another count.
+// An element count that makes no element, or too many, is told in a box with its cause; the
+// solids stay selected and the dialog stays for another count, which then meshes them.
 TEST_F(MeshDialogsTest, AnElementCountThatMakesNoElementIsToldAndKeepsTheSelection) {
   auto* box = NewGeomObject<TParametricParallelepiped>(nullptr, TStringArray{"1", "1", "1"});
   box->SetName("BOX1");
   ASSERT_TRUE(problem->AddExternalGeometryObject(box));
-  for (const char* count : {"-5", "0"})
+  for (const char* count : {"-5", "0", "1e30"})
     for (const char* button : {"ButtonCreate", "ButtonCreatePlus"}) {
       SCOPED_TRACE(std::string(count) + ", " + button);
       box->SetSelected(true);
@@ -563,6 +566,55 @@ TEST_F(MeshDialogsTest, AnElementCountThatMakesNoElementIsToldAndKeepsTheSelecti
       EXPECT_EQ(dialog->LabelSelected->text(), "1");
       EXPECT_TRUE(dialog->isVisible()) << "the dialog stays for another count";
       EXPECT_EQ(dialog->LabeledEditCount->text().toStdString(), count);
+      if (std::string(count) == "1e30") {
+        EXPECT_NE(records[0].Text.find(SurfaceMeshLimitError()), std::string::npos) << records[0].Text;
+      }
+      EXPECT_EQ(records[0].Text.find("Zero surface area."), std::string::npos) << records[0].Text;
+    }
+  // The selection kept is the one a sane count meshes.
+  auto dialog = Make<TFUniformSolidSurfaceMesh>();
+  dialog->show();
+  SetText(*dialog, "LabeledEditCount", "24");
+  prompts.Clear();
+  Press(*dialog, "ButtonCreatePlus");
+  EXPECT_TRUE(prompts.Records().empty());
+  EXPECT_EQ(Meshes(), 6u);
+  EXPECT_EQ(dialog->LabelSelected->text(), "0");
+}
+
+// A ratio that leaves no usable mesh (no element, too many, none above 0, no formula) is told in
+// a box naming the mesh kept; every mesh stays as it was and the dialog stays for another ratio.
+TEST_F(MeshDialogsTest, ARefusedRatioIsToldInABoxAndEveryMeshStays) {
+  MeshAll();
+  TBaseBoundaryElements* set = problem->BoundaryModel()->Boundaries()[0];
+  auto dialog = Make<TFIncreaseBoundaryMesh>();
+  struct Case {
+    const char* ratio;
+    std::string told;
+  };
+  const std::string kept = "Mesh \"" + set->Name() + "\" is kept: ";
+  const std::vector<Case> cases = {{"0.001", kept + "Divisions 0, 0, 0, 0 make no element."},
+                                   {"1e6", kept + SurfaceMeshLimitError()},
+                                   {"-2", "The ratio must be a finite number above 0."},
+                                   {"0", "The ratio must be a finite number above 0."},
+                                   {"abc", "\"abc\""}};
+  for (const Case& k : cases)
+    for (const char* button : {"ButtonCreate", "ButtonCreatePlus"}) {
+      SCOPED_TRACE(std::string(k.ratio) + ", " + button);
+      problem->BoundaryModel()->SelectAllBasics(bbBase, false);
+      set->SetSelected(true);
+      dialog->show();
+      dialog->ComboBoxRatio->setCurrentText(k.ratio);
+      prompts.Clear();
+      Press(*dialog, button);
+      const auto records = prompts.Records();
+      ASSERT_EQ(records.size(), 1u) << "the refusal is told";
+      EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
+      EXPECT_NE(records[0].Text.find(k.told), std::string::npos) << records[0].Text;
+      EXPECT_TRUE(dialog->isVisible()) << "back for another ratio";
+      EXPECT_EQ(dialog->ComboBoxRatio->currentText().toStdString(), k.ratio);
+      EXPECT_EQ(Meshes(), 3u);
+      for (TBaseBoundaryElements* b : problem->BoundaryModel()->Boundaries()) EXPECT_EQ(b->ElementsCount(), 4);
     }
 }
 
