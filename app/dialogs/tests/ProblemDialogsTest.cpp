@@ -85,6 +85,14 @@ class ProblemDialogs : public ::testing::Test {
     text << in.rdbuf();
     return text.str();
   }
+  // The one box a dialog showed: the problem layer's refusal of the name, which names it.
+  void ExpectOneNameRefusal(const std::string& name) const {
+    const auto records = prompts.Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
+    EXPECT_EQ(records[0].Text, ProblemNameRefusal(name));
+    EXPECT_NE(records[0].Text.find("\"" + name + "\""), std::string::npos) << records[0].Text;
+  }
   // Every file and folder under the fixture folder but the log, sorted.
   std::vector<std::string> FilesInFolder() const {
     std::vector<std::string> all;
@@ -168,11 +176,7 @@ TEST_F(ProblemDialogs, NewProblemRefusesANameThatIsNoFileName) {
     prompts.Clear();
     script.Next([name](TModalRun& run) { run.Fill("LabeledEditName", name).Key("LabeledEditName", Qt::Key_Return); });
     form->ShowModal();
-    const auto records = prompts.Records();
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
-    EXPECT_EQ(records[0].Text, ProblemNameRefusal(name));
-    EXPECT_NE(records[0].Text.find("\"" + std::string(name) + "\""), std::string::npos) << records[0].Text;
+    ExpectOneNameRefusal(name);
     EXPECT_EQ(Manager()->Problem(), problem);
     EXPECT_EQ(FilesInFolder(), before);
   }
@@ -452,11 +456,7 @@ TEST_F(ProblemDialogs, ARenameToANameThatIsNoFileNameIsRefusedAndWritesNothing) 
       run.Fill("LabeledEditName", name).Fill("RichEditDescription", "Concrete").Press("ButtonApply");
     });
     form->ShowModal();
-    const auto records = prompts.Records();
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
-    EXPECT_EQ(records[0].Text, ProblemNameRefusal(name));
-    EXPECT_NE(records[0].Text.find("\"" + std::string(name) + "\""), std::string::npos) << records[0].Text;
+    ExpectOneNameRefusal(name);
     EXPECT_EQ(problem->Name(), "Shield");
     EXPECT_EQ(problem->Description(), "Lead wall");
     EXPECT_EQ(FilesInFolder(), before);
