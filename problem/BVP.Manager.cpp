@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
+#include "BVP.Problem.h"
 #include "BVP.Utils.h"
 #include "Log.h"
 #include "Models.Boundary.h"

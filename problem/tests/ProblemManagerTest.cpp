@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BVP.Problem.h"
 #include "GammaProblemTestSupport.h"
 #include "IO.Untyped.h"
 #include "Models.Geometry.h"

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "Log.h"
 #include "Projects.Manager.h"
+#include "Reflection.h"
 #include "UnitFAboutGamma.h"
 #include "UnitFMaterialManager.h"
 #include "UnitFVeltraMaterialManager.h"
@@ -24,6 +26,7 @@
 #include "UnitInspector.h"
 #include "Veltra.ProblemMaterials.h"
 #include "VeltrayTestSupport.h"
+#include "Viziv.Problem.h"
 
 namespace veltra::testing {
 namespace {
