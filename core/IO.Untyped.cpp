@@ -1575,4 +1575,15 @@ bool ReadUntypedDataFile(const std::string& FileName, Char Version, bool TryAnot
                          Silent);
 }
 
+std::string FirstReadError(const std::string& Errors) {
+  std::string first = Errors.substr(0, Errors.find_first_of("\r\n"));
+  const std::size_t digits = first.find_first_not_of("0123456789");
+  if (digits != std::string::npos && digits > 0 && first[digits] == ' ') first.erase(0, digits + 1);
+  // A count below zero is damage; one of zero or more failed only for want of the bytes it needs.
+  const std::string count = "Wrong element count ";
+  const bool endsEarly = first.rfind("Unexpected end of data", 0) == 0 ||
+                         (first.rfind(count, 0) == 0 && first.size() > count.size() && first[count.size()] != '-');
+  return endsEarly ? first + " The file ends early." : first;
+}
+
 }  // namespace veltra

@@ -393,4 +393,9 @@ bool WriteUntypedDataFile(const std::string& FileName, Char Version, const TLoad
 bool ReadUntypedDataFile(const std::string& FileName, Char Version, bool TryAnother,
                          const TLoadMethod& ReadMethod, std::string& Errors, bool Silent);
 
+// The first of a failed read's Errors as a window tells it: one line, without the number the
+// stream's list puts before each message, and with "The file ends early." when the stream ran out
+// of bytes or a count announced more than the rest of the file holds, as in a file cut short.
+std::string FirstReadError(const std::string& Errors);
+
 }  // namespace veltra

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
+#include "BVP.Problem.h"
 #include "BVP.Utils.h"
 #include "Log.h"
 #include "Models.Boundary.h"
@@ -132,6 +134,13 @@ bool TProblemManager::NewProblem(const std::string& aName, const std::string& aD
 
 bool TProblemManager::NewProblem(const std::string& AnalysisName, const std::string& aName,
                                  const std::string& aDirectory, const std::string& aDescription) {
+  // A name that is no file name would write the problem's files elsewhere than its folder. A file
+  // opened by its extension keeps the name it has on disk.
+  if (const std::string refusal = ProblemNameRefusal(aName); !refusal.empty()) {
+    fOpenRefusal.clear();
+    RefuseFile("Could not create problem \"" + aName + "\"." + "\r" + refusal);
+    return false;
+  }
   return NewProblemLoading(AnalysisName, aName, aDirectory, aDescription, nullptr);
 }
 
@@ -175,14 +184,17 @@ bool TProblemManager::TakeProblem(TProblemPointer made, bool readFile, const TPr
   };
   if (readFile && !made->ReadProblemData())
     return refuse("Could not open problem \"" + made->GetFileName() + "\"." + "\r" +
-                  "The file does not read as a problem file.");
+                  "The file does not read as a problem file:" + "\r" + made->ProblemReadRefusal());
+  // What the file says to draw is what a save writes back: the models the open loads are drawn,
+  // but that is no change of the problem.
+  const TProblemPlotObjects stored = made->PlotParameters()->PlotObjects();
   if (!made->LoadGeometryModel() || (load && !load(*made))) {
     const TPhysicalProblem::TModelLoadRefusal& failed = made->ModelLoadRefusal();
     return refuse("Could not open problem \"" + made->GetFileName() + "\"." + "\r" +
                   (failed.FileName.empty() ? std::string("A model of it could not be loaded.")
-                                           : "The model file \"" + failed.FileName + "\" does not read:" + "\r" +
-                                                 failed.FirstError));
+                                           : ModelLoadRefusalText(failed)));
   }
+  if (readFile) made->PlotParameters()->KeepStoredPlotObjects(stored);
   DestroyProblem();
   // The forms drop what showed the old problem before the new one is current.
   FormMessanger().SendSimpleMessageToAllForms(WM_NEWPROBLEM);

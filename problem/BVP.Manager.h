@@ -56,22 +56,25 @@ class TProblemManager : public TPersistent {
   // A problem file of that name already in the folder is read into the new problem, the
   // description it holds included (aDescription is for a problem made anew); one that does not
   // read, or a model file of the problem that does not, refuses the new problem as OpenProblem
-  // refuses it (OpenRefusal()), the current problem kept as it was.
+  // refuses it (OpenRefusal()), the current problem kept as it was. A name that is no problem
+  // name (ProblemNameRefusal) is refused the same way before anything is made. The open reads
+  // what the problem file says to draw; what it then draws besides is not written back.
   bool NewProblem(const std::string& aName, const std::string& aDirectory, const std::string& aDescription);
   bool NewProblem(const std::string& AnalysisName, const std::string& aName, const std::string& aDirectory,
                   const std::string& aDescription);
   // A file that does not read as a problem file, or a model file the open loads (the geometry
   // model, and the model a file opened by its extension names) that does not read, is refused
   // with the current problem kept as it was (or none open, when there was none): the read's
-  // errors and one error line saying so go to the log, and OpenRefusal() gives that line for the
-  // window to show. Every other failure of an open is told by the log alone.
+  // errors and one error line saying so, with the read's first error, go to the log, and
+  // OpenRefusal() gives that line for the window to show. Every other failure of an open is told
+  // by the log alone.
   bool OpenProblem(const std::string& FileName);
   // A file that is not there, or of a kind the program does not open (neither a problem nor a
   // model extension, or none), is refused with OpenRefusal() too.
   bool OpenFileAnalized(const std::string& FileName);
   // Why the last OpenProblem, OpenFileAnalized or NewProblem refused a file that does not read (a
   // model file opened by its extension reads the problem file beside it), is not there or is of
-  // a kind the program does not open; empty after any other outcome.
+  // a kind the program does not open, or a name; empty after any other outcome.
   const std::string& OpenRefusal() const { return fOpenRefusal; }
   bool SaveProblemAs(const std::string& NewFileName);
 

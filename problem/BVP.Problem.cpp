@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
 #include <vector>
@@ -49,10 +50,10 @@ VELTRA_BEGIN_CLASS(TProblemPlotParameters)
     .Method("ReadByNames", &TProblemPlotParameters::ReadByNames)
 VELTRA_END_CLASS
 
-void TProblemPlotParameters::Create() { fPlotObjects = {ppoGlobalSystem, ppoGeometry}; }
+void TProblemPlotParameters::Create() { SetPlotObjects({ppoGlobalSystem, ppoGeometry}); }
 
 bool TProblemPlotParameters::LoadByNames(TUntypedDataIO& untyped) {
-  untyped.WriteNamedData("PlotObjects", Byte(fPlotObjects.Bits()));
+  untyped.WriteNamedData("PlotObjects", Byte(fStoredPlotObjects.Bits()));
   return true;
 }
 
@@ -62,9 +63,27 @@ bool TProblemPlotParameters::ReadByNames(TUntypedDataIO& untyped) {
     if (name != "PlotObjects") return false;
     Byte b = 0;
     if (!io.TryReadDataByAttribute(b)) return false;
-    fPlotObjects = TProblemPlotObjects::FromBits(b);
+    SetPlotObjects(TProblemPlotObjects::FromBits(b));
     return true;
   });
+}
+
+std::string ProblemNameRefusal(const std::string& name) {
+  const auto refused = [&name](const std::string& why) {
+    return "The problem name \"" + name + "\" cannot be used: " + why + ".";
+  };
+  if (name.empty()) return refused("a problem needs a name");
+  for (const char c : name) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\') return refused("a problem name holds no path separator");
+    if (c == ' ' || (code >= 0x09 && code <= 0x0D)) return refused("a problem name holds no spaces");
+    if (code < 0x20 || code == 0x7F)
+      return refused("a problem name holds no control character (code " + std::to_string(code) + ")");
+    if (std::string_view(":*?\"<>|").find(c) != std::string_view::npos)
+      return refused("a problem name holds no \"" + std::string(1, c) + "\": a file name cannot hold it");
+  }
+  if (name.find("..") != std::string::npos) return refused("a problem name holds no \"..\"");
+  return {};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -162,7 +181,13 @@ Cardinal TPhysicalProblem::ModelChangedMessage(const TBaseModel* model) const {
 
 void TPhysicalProblem::SetName(const std::string& value) {
   fRenameRefusal.clear();
-  if (value == fName || !MayRenameAs(value)) return;
+  if (value == fName) return;
+  if (const std::string refusal = ProblemNameRefusal(value); !refusal.empty()) {
+    fRenameRefusal = "Could not rename problem \"" + fName + "\" as \"" + value + "\"." + "\r" + refusal;
+    Error(fRenameRefusal);
+    return;
+  }
+  if (!MayRenameAs(value)) return;
   if (SaveAs(value, fWorkingDirectory)) {
     ++fOwnSaves;
     return;
@@ -224,6 +249,10 @@ std::string TPhysicalProblem::GetFileName() const {
 
 std::string TPhysicalProblem::GetModelFileName(TModelClass modelClass) const {
   return ReplaceFileExtension(GetFileName(), ModelClassDefaultExtension(modelClass));
+}
+
+std::string ModelLoadRefusalText(const TPhysicalProblem::TModelLoadRefusal& refusal) {
+  return "The model file \"" + refusal.FileName + "\" does not read:" + "\r" + refusal.FirstError;
 }
 
 std::string TPhysicalProblem::MessagePrefix() const { return "Problem \"" + fName + "\" : "; }
@@ -439,6 +468,7 @@ bool TPhysicalProblem::SaveProblemData() {
 bool TPhysicalProblem::ReadProblemData() {
   const std::string file = GetFileName();
   std::string errors;
+  fProblemReadRefusal.clear();
   const bool ok = ReadUntypedDataFile(
       file, ProblemFileVersion, true,
       [this](TUntypedDataIO& io) {
@@ -451,6 +481,7 @@ bool TPhysicalProblem::ReadProblemData() {
     if (!errors.empty()) Warning("But error(s) occured:\r" + errors);
   } else {
     Error("Could not read problem data from " + file + "\r" + errors);
+    fProblemReadRefusal = FirstReadError(errors);
   }
   return ok;
 }
@@ -687,7 +718,7 @@ bool TPhysicalProblem::LoadModelLogged(const std::string& filename, bool mustexi
   }
   Error("Could not load model " + caption + (mustexist || !missing ? " from \"" + filename + "\"." : "") + "\r" +
         errors);
-  fModelLoadRefusal = {filename, errors.substr(0, errors.find('\r'))};
+  fModelLoadRefusal = {filename, FirstReadError(errors)};
   return false;
 }
 

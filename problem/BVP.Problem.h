@@ -56,12 +56,26 @@ class TProblemPlotParameters : public TPersistent {
   bool LoadByNames(TUntypedDataIO& untyped);
   bool ReadByNames(TUntypedDataIO& untyped);
 
+  // What the view draws now.
   TProblemPlotObjects PlotObjects() const { return fPlotObjects; }
-  void SetPlotObjects(TProblemPlotObjects value) { fPlotObjects = value; }
+  // A choice of what to draw, the user's or a command's: the problem file keeps it as well.
+  void SetPlotObjects(TProblemPlotObjects value) { fPlotObjects = fStoredPlotObjects = value; }
+  // What the problem file keeps. An open draws the model it was opened by, or adds the geometry
+  // when the models its file names are not loaded yet; neither is a choice of the user, so the
+  // open puts back what the file held while the view keeps what it draws.
+  TProblemPlotObjects StoredPlotObjects() const { return fStoredPlotObjects; }
+  void KeepStoredPlotObjects(TProblemPlotObjects value) { fStoredPlotObjects = value; }
 
  private:
   TProblemPlotObjects fPlotObjects;
+  TProblemPlotObjects fStoredPlotObjects;
 };
+
+// Why a name cannot be a problem's name, naming it; empty for a name that can. A problem's files
+// are its name with their extensions in its folder, so a name that is a path ("../x"), has blanks
+// ("a b", as the name fields say) or holds a character a file name cannot hold on either system
+// the files travel between is refused.
+std::string ProblemNameRefusal(const std::string& name);
 
 // The four standard error lines of the model checks.
 inline constexpr const char* MaterialModelNotLoaded = "Material model not loaded";
@@ -342,6 +356,10 @@ class TPhysicalProblem : public TPersistent {
     std::string FirstError;
   };
   const TModelLoadRefusal& ModelLoadRefusal() const { return fModelLoadRefusal; }
+  // Why the last ReadProblemData failed: the reader's first error (a key every problem file has
+  // that is missing, an object of the wrong class, the file ending early); empty after a read that
+  // succeeded.
+  const std::string& ProblemReadRefusal() const { return fProblemReadRefusal; }
   bool SaveProblemData();
   bool ReadProblemData();
   bool EnsureWorkingDirectory();
@@ -466,6 +484,7 @@ class TPhysicalProblem : public TPersistent {
   TGeomObjectArray fTempGeomObjects;  // offered to the geometry picking tool
   std::string fCreationRefusal;
   TModelLoadRefusal fModelLoadRefusal;
+  std::string fProblemReadRefusal;
   std::string fDeletionRefusal;
   std::string fSaveRefusal;
 
@@ -480,6 +499,10 @@ class TPhysicalProblem : public TPersistent {
   bool fModelsDestroyed = false;
   std::string* fFirstError = nullptr;  // where a TFirstErrorRecord keeps the first error line
 };
+
+// The text a window shows for a model file that does not read: the file and the reader's first
+// error, on two lines.
+std::string ModelLoadRefusalText(const TPhysicalProblem::TModelLoadRefusal& refusal);
 
 using TPhysicalProblemClass = TClass;
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <string>
 
+#include "BVP.Problem.h"
 #include "Conversions.h"
 #include "Geometry.Elemented.h"
 #include "NumberParsing.h"
@@ -239,9 +240,17 @@ void TFGammaOptions::FrameApply1ButtonApplyClick() {
   // where the user typed it, and nothing is written.
   if (total < 1) throw EConvertError("Total Viziv Count must be at least 1 (it is " + std::to_string(total) + ").");
   if (step < 1) throw EConvertError("Step Viziv Count must be at least 1 (it is " + std::to_string(step) + ").");
+  // A new name that is no file name is refused before anything is written, as a number is. The
+  // name a problem was opened under is its own and stays.
+  const std::string name = FrameDescriptionProblem->Name();
+  if (name != problem->Name())
+    if (const std::string refusal = ProblemNameRefusal(name); !refusal.empty()) {
+      Prompts().ShowError(refusal);
+      return;
+    }
 
   problem->SetDescription(FrameDescriptionProblem->Description());
-  problem->SetName(FrameDescriptionProblem->Name());
+  problem->SetName(name);
   if (!problem->RenameRefusal().empty()) Prompts().ShowError(problem->RenameRefusal());
   problem->SetPlotObjects(CheckBoxGeometry->isChecked(), CheckBoxBoundary->isChecked(), CheckBoxMeasuring->isChecked(),
                           CheckBoxSystem->isChecked(), CheckBoxWorkingSpace->isChecked(),

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "BVP.Manager.h"
+#include "BVP.Problem.h"
 #include "Projects.Manager.h"
 #include "UnitFMessage.h"
 #include "UnitFrameApply.h"
@@ -105,6 +106,10 @@ void TFNewProblem::FrameApply1ButtonApplyClick() {
   const std::string description = RichEditDescription->toPlainText().replace('\n', '\r').toStdString();
   TProblemManager* manager = ProblemManager();
   if (!manager) return;
+  if (const std::string refusal = ProblemNameRefusal(name); !refusal.empty()) {
+    Prompts().ShowError(refusal);
+    return;
+  }
   if (!manager->AnalysisRealized(analysis)) {
     ShowAnalysisNotRealized(analysis);
     return;

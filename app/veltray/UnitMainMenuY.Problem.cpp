@@ -1,7 +1,7 @@
 // The main form's file, system, problem, tools and help commands. Each is a thin layer over the
-// problem manager and the current problem, which log what they did and why they failed; a
-// handler whose guard fails does nothing and says nothing, and a cancelled file dialog changes
-// nothing.
+// problem manager and the current problem, which log what they did and why they failed; a model
+// file that does not read is told in a box as well. A handler whose guard fails does nothing and
+// says nothing, and a cancelled file dialog changes nothing.
 #include <QAction>
 
 #include <filesystem>
@@ -22,6 +22,7 @@
 #include "UnitFVeltraMaterialManager.h"
 #include "UnitInspector.h"
 #include "UnitMainMenuY.h"
+#include "Veltra.Prompts.h"
 #include "Veltray.ProblemLink.h"
 #include "Veltray.UnsavedWork.h"
 
@@ -37,6 +38,14 @@ std::string ChooseOpenFile(const TFileDialogRequest& dialog) {
 std::string ChooseSaveFile(const TFileDialogRequest& dialog) {
   std::string file;
   return Prompts().SaveFileName(dialog, file) ? file : std::string();
+}
+
+// A model file that does not read is told in a box, since the log may be hidden: the file and the
+// reader's first error. The problem kept what it had loaded.
+void TellFailedLoad(bool loaded) {
+  TPhysicalProblem* problem = LinkedProblem();
+  if (loaded || !problem || problem->ModelLoadRefusal().FileName.empty()) return;
+  Prompts().ShowError(ModelLoadRefusalText(problem->ModelLoadRefusal()) + "\r" + "What was loaded is kept as it was.");
 }
 
 // The dialogs of the problem menu are made once for the whole run.
@@ -180,7 +189,7 @@ void TMainMenuY::ActionLoadGeometryExecute() {
   if (!problem) return;
   TidySecondaryForms(*this);
   problem->CancelGeometrySelection();
-  problem->LoadGeometryModel();
+  TellFailedLoad(problem->LoadGeometryModel());
   FitAndPlotAll();
 }
 
@@ -190,7 +199,7 @@ void TMainMenuY::ActionLoadGeometryFromExecute() {
   if (file.empty() || !problem) return;
   TidySecondaryForms(*this);
   problem->CancelGeometrySelection();
-  problem->LoadGeometryModelFrom(file);
+  TellFailedLoad(problem->LoadGeometryModelFrom(file));
   FitAndPlotAll();
 }
 
@@ -218,7 +227,7 @@ void TMainMenuY::ActionLoadBoundaryExecute() {
   if (!link.ProblemExists() || !link.IsBoundaryProblem()) return;
   TidySecondaryForms(*this);
   CancelGeometrySelection();
-  link.LoadBoundaryModel();
+  TellFailedLoad(link.LoadBoundaryModel());
   RePlotAll();
 }
 
@@ -229,7 +238,7 @@ void TMainMenuY::ActionLoadBoundaryFromExecute() {
   TProblemManagerLink& link = ProblemManagerLink();
   if (!link.ProblemExists() || !link.IsBoundaryProblem()) return;
   CancelGeometrySelection();
-  link.LoadBoundaryModelFrom(file);
+  TellFailedLoad(link.LoadBoundaryModelFrom(file));
   RePlotAll();
 }
 
@@ -258,7 +267,7 @@ void TMainMenuY::ActionLoadMeasuringExecute() {
   TProblemManagerLink& link = ProblemManagerLink();
   if (!link.ProblemExists()) return;
   TidySecondaryForms(*this);
-  link.LoadMeasuringModel();
+  TellFailedLoad(link.LoadMeasuringModel());
   RePlotAll();
 }
 
@@ -269,7 +278,7 @@ void TMainMenuY::ActionLoadMeasuringFromExecute() {
   if (file.empty()) return;
   TidySecondaryForms(*this);
   CancelGeometrySelection();
-  link.LoadMeasuringModelFrom(file);
+  TellFailedLoad(link.LoadMeasuringModelFrom(file));
   RePlotAll();
 }
 
@@ -294,8 +303,17 @@ void TMainMenuY::ActionSaveMeasuringExecute() {
 }
 
 void TMainMenuY::ActionMaterialModelManagerExecute() {
-  if (!LinkedProblem()) return;
+  TPhysicalProblem* problem = LinkedProblem();
+  if (!problem) return;
   TidySecondaryForms(*this);
+  // The manager works on the problem's material model: one whose file does not read is told
+  // here, once, and the manager does not open on an empty list that every command of it would
+  // try to load again.
+  if (!problem->MaterialModelLoaded()) {
+    const bool loaded = problem->LoadMaterialModel();
+    TellFailedLoad(loaded);
+    if (!loaded) return;
+  }
   ShowForm(FormMaterialModelManager, true);
 }
 
@@ -303,7 +321,7 @@ void TMainMenuY::ActionLoadResultExecute() {
   TPhysicalProblem* problem = LinkedProblem();
   if (!problem) return;
   TidySecondaryForms(*this);
-  problem->LoadResultModel();
+  TellFailedLoad(problem->LoadResultModel());
   RePlotAll();
 }
 
@@ -312,7 +330,7 @@ void TMainMenuY::ActionLoadResultFromExecute() {
   const std::string file = ChooseOpenFile(OpenDialogResultModel);
   if (file.empty()) return;
   TidySecondaryForms(*this);
-  if (TPhysicalProblem* problem = LinkedProblem()) problem->LoadResultModelFrom(file);
+  if (TPhysicalProblem* problem = LinkedProblem()) TellFailedLoad(problem->LoadResultModelFrom(file));
   RePlotAll();
 }
 

@@ -2,7 +2,10 @@
 // makes a huge allocation (the sanitizer build runs this too). A damaged file either reads back
 // what was written or fails with a message of the store; it never succeeds with values made up.
 
+#include <algorithm>
 #include <random>
+#include <string>
+#include <utility>
 
 #include "IO.Untyped.h"
 #include "UntypedTestSupport.h"
@@ -138,6 +141,40 @@ TEST_F(UntypedDamagedFiles, MutatedFilesAreReadToACleanEnd) {
   // Both ends of the test were reached.
   EXPECT_GT(failed, 0);
   EXPECT_GT(readBack, 0);
+}
+
+// A window tells the first of a failed read's errors: without the list's number, and saying that
+// the file ends early where the read ran out of bytes. A cut anywhere in the body says so.
+TEST_F(UntypedDamagedFiles, TheFirstErrorOfAFileCutShortSaysItEndsEarly) {
+  const TValues written = Written();
+  const std::string path = PathOf("all.dat");
+  std::string errors;
+  ASSERT_TRUE(WriteUntypedDataFile(path, u'A', [&](TUntypedDataIO& io) { return WriteAll(io, written); }, errors, true));
+  const test::TBytes original = ReadFile(path);
+  // From past the header on: a cut inside the header is a file of no known kind.
+  for (std::size_t size = 70; size < original.size(); size += 7) {
+    SCOPED_TRACE("cut at " + std::to_string(size) + " of " + std::to_string(original.size()));
+    const std::string cut = WriteFile("cut.dat", test::TBytes(original.begin(), original.begin() + long(size)));
+    TValues read;
+    ASSERT_FALSE(
+        ReadUntypedDataFile(cut, u'A', true, [&](TUntypedDataIO& io) { return ReadAll(io, read); }, errors, true));
+    const std::string first = FirstReadError(errors);
+    EXPECT_EQ(first.find_first_of("\r\n"), std::string::npos) << first;
+    EXPECT_FALSE(first.empty() || (first[0] >= '0' && first[0] <= '9')) << "no list number: " << first;
+    EXPECT_EQ(errors.substr(0, errors.find('\r')).find(first.substr(0, first.find(" The file ends early."))),
+              2u) << "the stream's own words after its number: " << errors;
+    const std::string tail = "The file ends early.";
+    EXPECT_EQ(first.substr(first.size() - std::min(first.size(), tail.size())), tail) << first;
+  }
+
+  const std::pair<std::string, std::string> texts[] = {
+      {"0 Wrong element count -1.\r1 Unexpected end of data : 4 bytes missing.\r", "Wrong element count -1."},
+      {"0 Wrong element count 22.\r", "Wrong element count 22. The file ends early."},
+      {"12 Unexpected end of data : 3 bytes missing.", "Unexpected end of data : 3 bytes missing. The file ends early."},
+      {"Model \"M\" (Material Model) is not of class \"TGeometryModel\".", "Model \"M\" (Material Model) is not of class \"TGeometryModel\"."},
+      {"", ""},
+  };
+  for (const auto& [text, told] : texts) EXPECT_EQ(FirstReadError(text), told) << text;
 }
 
 }  // namespace

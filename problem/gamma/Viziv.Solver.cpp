@@ -1,6 +1,8 @@
 #include "Viziv.Solver.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "Conversions.h"
 #include "Geometry.Solids.h"
@@ -345,6 +347,15 @@ bool TGammaSolver::CheckMeasuring(TGeometryModel*, TMeasuringModel* measuring) {
         Warning("Source " + s->Name() + " emits " + FloatToStr(s->Energy()) +
                 " eV: photons above 1 MeV are not in the detectors' field spectra");
       }
+      // The engine draws among the sources by activity and weighs each line by its yield: a value
+      // a measuring file may hold that is no number of 0 or more (which the setters refuse) would
+      // fail every photon of the run, so the run is refused here with the reason.
+      for (const auto& [value, what] : {std::pair{s->Activity(), "Activity"}, std::pair{s->EnergyOut(), "Yield"}})
+        if (!(std::isfinite(value) && value >= 0)) {
+          Error(std::string(what) + " INVALID for " + s->Name() + " : " + FloatToStr(value) +
+                " (a number of 0 or more is needed)");
+          result = false;
+        }
     }
   }
   if (measuring->DetectorCount() == 0) {

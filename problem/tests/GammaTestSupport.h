@@ -28,6 +28,7 @@
 #include "Models.Material.h"
 #include "Models.Measuring.h"
 #include "Physics.Materials.h"
+#include "StoredSourceValues.h"
 #include "Viziv.Engine.h"
 #include "Viziv.Solver.h"
 
@@ -191,27 +192,6 @@ inline void AddVacuumTo(TMaterialModel& materials, const std::string& name) {
   m->SetName(name);
   std::string error;
   EXPECT_TRUE(materials.AddMaterial(m, error)) << error;
-}
-
-// Gives the source an energy as a measuring file may hold it: the stored value is taken as it
-// stands, past the range its setter keeps to.
-inline void StoreEnergy(TSource& source, TFloat energy) {
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("veltra_energy_" + std::to_string(::getpid()) + ".bin");
-  {
-    TUntypedDataFile out;
-    out.SetName(path.string());
-    ASSERT_TRUE(out.OpenToWrite());
-    out.WriteDataFloat(energy);
-    out.Close();
-  }
-  TUntypedDataFile in;
-  in.SetName(path.string());
-  ASSERT_TRUE(in.OpenToRead());
-  EXPECT_TRUE(source.ReadByName("Energy", in));
-  in.Close();
-  std::filesystem::remove(path);
-  ASSERT_TRUE(source.Energy() == energy || (std::isnan(energy) && std::isnan(source.Energy())));
 }
 
 // Three cubes of side 2 (the analytic surfaces stand for their meshes), a material model, a measuring model and a

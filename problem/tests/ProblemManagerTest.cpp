@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BVP.Problem.h"
 #include "GammaProblemTestSupport.h"
 #include "IO.Untyped.h"
 #include "Models.Geometry.h"
@@ -56,6 +57,28 @@ class ProblemManagerTest : public TGammaFolderTest {
     Free(p);
   }
   TProblemPlotObjects Flags() const { return manager->Problem()->PlotParameters()->PlotObjects(); }
+  // The words of the first of the errors of a logged failed read of the problem file, after the
+  // number the store's list gives it.
+  static std::string LoggedReadError(const std::string& entry, const std::string& file) {
+    const std::string head = "Error : Could not read problem data from " + file + "\r";
+    if (entry.rfind(head, 0) != 0) return {};
+    const std::string first = entry.substr(head.size(), entry.find('\r', head.size()) - head.size());
+    return first.substr(first.find(' ') + 1);
+  }
+  // The reason an open's refusal of the file gives, checked against the log: the store's words
+  // without its number. Empty when the refusal is not of the expected shape.
+  static std::string RefusalReason(const std::string& refusal, const std::string& file, const std::string& logged) {
+    const std::string head = "Could not open problem \"" + file + "\".\r" + "The file does not read as a problem file:\r";
+    const std::string tail = "\r" + std::string("The current problem is kept as it was.");
+    if (refusal.rfind(head, 0) != 0 || refusal.size() < head.size() + tail.size() ||
+        refusal.substr(refusal.size() - tail.size()) != tail)
+      return {};
+    const std::string reason = refusal.substr(head.size(), refusal.size() - head.size() - tail.size());
+    EXPECT_EQ(reason.find('\r'), std::string::npos) << reason;
+    EXPECT_FALSE(logged.empty());
+    EXPECT_EQ(reason.rfind(logged, 0), 0u) << reason << " / " << logged;
+    return reason;
+  }
 
   TGammaProblemManager* manager = nullptr;
 };
@@ -178,23 +201,28 @@ TEST_F(ProblemManagerTest, AnExistingProblemFileIsReadWholeAndOnlyANewProblemTak
             std::vector<std::string>{"Error : Could not open problem.\rFile not found \"" + Path("None.gprm") + "\"."});
 }
 
-// A model file opened by its extension, or a new problem of a name that has a problem file, reads
-// that file and changes nothing of it: saved whole at once, the problem file is what it was. Each
-// stored plot flag set is the one the open leaves, so that any change is the reader's.
-TEST_F(ProblemManagerTest, AnOpenByAModelsExtensionKeepsTheProblemFileAsItWas) {
+// A model file opened by its extension, a problem reopened, or a new problem of a name that has a
+// problem file, reads that file and changes nothing of it: saved whole at once, the problem file is
+// what it was, though the open draws other models than the file says (the one it was opened by,
+// or the geometry where the file's models are not loaded yet).
+TEST_F(ProblemManagerTest, AnOpenKeepsTheProblemFileAsItWasWhateverItDraws) {
+  const TProblemPlotObjects usual{ppoGlobalSystem, ppoGeometry};
   const struct {
     const char* what;
-    TProblemPlotObjects flags;
+    TProblemPlotObjects stored;
     std::function<bool()> open;
   } opens[] = {
-      {"Box.gmdl", {ppoGlobalSystem, ppoGeometry}, [&] { return manager->OpenFileAnalized(Path("Box.gmdl")); }},
-      {"Box.mmdl", {ppoGlobalSystem, ppoGeometry}, [&] { return manager->OpenFileAnalized(Path("Box.mmdl")); }},
-      {"Box.bmdl", {ppoGlobalSystem, ppoBoundary, ppoBoundaryConditions},
-       [&] { return manager->OpenFileAnalized(Path("Box.bmdl")); }},
-      {"Box.rmdl", {ppoGlobalSystem, ppoResult}, [&] { return manager->OpenFileAnalized(Path("Box.rmdl")); }},
-      {"Box.nmdl", {ppoGlobalSystem, ppoMeasuring}, [&] { return manager->OpenFileAnalized(Path("Box.nmdl")); }},
-      {"a new problem Box", {ppoGlobalSystem, ppoGeometry},
-       [&] { return manager->NewProblem("Box", dir.string(), "typed in the dialog"); }},
+      {"Box.gmdl", usual, [&] { return manager->OpenFileAnalized(Path("Box.gmdl")); }},
+      {"Box.mmdl", usual, [&] { return manager->OpenFileAnalized(Path("Box.mmdl")); }},
+      {"Box.bmdl", usual, [&] { return manager->OpenFileAnalized(Path("Box.bmdl")); }},
+      {"Box.rmdl", usual, [&] { return manager->OpenFileAnalized(Path("Box.rmdl")); }},
+      {"Box.nmdl", usual, [&] { return manager->OpenFileAnalized(Path("Box.nmdl")); }},
+      {"Box.gprm drawing results", {ppoGlobalSystem, ppoResult},
+       [&] { return manager->OpenFileAnalized(Path("Box.gprm")); }},
+      {"Box.gprm drawing the measuring model", {ppoGlobalSystem, ppoMeasuring},
+       [&] { return manager->OpenFileAnalized(Path("Box.gprm")); }},
+      {"Box.gprm drawing nothing", {}, [&] { return manager->OpenFileAnalized(Path("Box.gprm")); }},
+      {"a new problem Box", usual, [&] { return manager->NewProblem("Box", dir.string(), "typed in the dialog"); }},
   };
   for (const auto& open : opens) {
     SCOPED_TRACE(open.what);
@@ -204,7 +232,7 @@ TEST_F(ProblemManagerTest, AnOpenByAModelsExtensionKeepsTheProblemFileAsItWas) {
     writer->SetStepGammaCount(321);
     ASSERT_TRUE(writer->LoadGeometryModel() && writer->LoadMaterialModel() && writer->LoadBoundaryModel() &&
                 writer->LoadResultModel() && writer->LoadMeasuringModel());
-    writer->PlotParameters()->SetPlotObjects(open.flags);
+    writer->PlotParameters()->SetPlotObjects(open.stored);
     ASSERT_TRUE(writer->SaveAll());
     Free(writer);
     const TFileBytes written = ReadFile(Path("Box.gprm"));
@@ -213,8 +241,45 @@ TEST_F(ProblemManagerTest, AnOpenByAModelsExtensionKeepsTheProblemFileAsItWas) {
     EXPECT_EQ(manager->Problem()->Description(), "Lead shield study, 3 detectors");
     ASSERT_TRUE(manager->Problem()->SaveAll());
     EXPECT_EQ(ReadFile(Path("Box.gprm")), written);
+    // Reopened and saved once more, unchanged, it is still the same file.
+    ASSERT_TRUE(manager->OpenFileAnalized(Path("Box.gprm")));
+    ASSERT_TRUE(manager->Problem()->SaveAll());
+    EXPECT_EQ(ReadFile(Path("Box.gprm")), written);
     manager->DestroyProblem();
   }
+}
+
+// What the user chooses to draw after an open is a change the file keeps.
+TEST_F(ProblemManagerTest, DrawingChosenAfterAnOpenIsSaved) {
+  ASSERT_TRUE(manager->NewProblem("Box", dir.string(), ""));
+  ASSERT_TRUE(manager->GetProblem()->LoadResultModel() && manager->Problem()->SaveAll());
+  ASSERT_TRUE(manager->OpenFileAnalized(Path("Box.rmdl")));
+  EXPECT_EQ(Flags(), (TProblemPlotObjects{ppoGlobalSystem, ppoResult}));
+  manager->GetProblem()->SetPlotObjects(false, false, true, true, false, true);
+  ASSERT_TRUE(manager->Problem()->SaveAll());
+  ASSERT_TRUE(manager->OpenFileAnalized(Path("Box.gprm")));
+  ASSERT_TRUE(manager->GetProblem()->LoadResultModel());
+  EXPECT_EQ(Flags(), (TProblemPlotObjects{ppoGlobalSystem, ppoMeasuring, ppoResult}));
+}
+
+// A problem's files are its name in its folder: a name that would put them elsewhere, or that
+// the name field's "without spaces" rules out, makes no problem and writes nothing.
+TEST_F(ProblemManagerTest, ANewProblemWhoseNameIsNoFileNameIsRefusedAndWritesNothing) {
+  fs::create_directories(dir / "work");
+  ASSERT_TRUE(manager->NewProblem("Keep", (dir / "work").string(), ""));
+  TPhysicalProblem* keep = manager->Problem();
+  for (const char* name : {"../ESC", "a b", " Box", "Box ", "a\\b", "Box?"}) {
+    SCOPED_TRACE(name);
+    const std::size_t mark = Mark();
+    EXPECT_FALSE(manager->NewProblem(name, (dir / "work").string(), ""));
+    const std::string refusal = "Could not create problem \"" + std::string(name) + "\".\r" + ProblemNameRefusal(name);
+    EXPECT_EQ(manager->OpenRefusal(), refusal);
+    EXPECT_EQ(Entries(mark), std::vector<std::string>{"Error : " + refusal});
+    EXPECT_EQ(manager->Problem(), keep);
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"work"}) << "nothing was written beside the folder";
 }
 
 TEST_F(ProblemManagerTest, SaveProblemAsNeedsAProblem) {
@@ -333,29 +398,31 @@ TEST_F(ProblemManagerTest, AFileThatIsNoProblemFileKeepsTheCurrentProblemAndIsNe
   const TScopedWindowHooks shown(hooks);
   const struct {
     const char* name;
-    const char* why;  // in the read's errors
-  } files[] = {{"Half", ""},
-               {"Text", ""},
-               {"Empty", ""},
-               {"Bare", "The problem record holds no \"Description\"."},
-               {"NoSpace", "\"WorkingSpace\" holds no object; the problem needs a TWorkingSpace."}};
-  for (const auto& [name, why] : files) {
+    const char* why;   // in the read's errors
+    const char* told;  // in the refusal's reason, besides the read's first error
+  } files[] = {{"Half", "", "The file ends early."},
+               {"Text", "", ""},
+               {"Empty", "", "The file ends early."},
+               {"Bare", "The problem record holds no \"Description\".", ""},
+               {"NoSpace", "\"WorkingSpace\" holds no object; the problem needs a TWorkingSpace.", ""}};
+  for (const auto& [name, why, told] : files) {
     SCOPED_TRACE(name);
     const std::string file = Path(std::string(name) + ".gprm");
     const TFileBytes before = ReadFile(file);
     const std::size_t mark = Mark();
     boxes.clear();
     EXPECT_FALSE(manager->OpenFileAnalized(file));
-    // The reason goes to the log and back to the caller; the problem layer shows no box.
-    const std::string refusal = "Could not open problem \"" + file + "\".\r" +
-                                "The file does not read as a problem file.\r" + "The current problem is kept as it was.";
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(manager->OpenRefusal(), refusal);
     const auto entries = Entries(mark);
     ASSERT_GE(entries.size(), 2u);
     EXPECT_EQ(entries[entries.size() - 2].rfind("Error : Could not read problem data from " + file + "\r", 0), 0u)
         << entries[entries.size() - 2];
     EXPECT_NE(entries[entries.size() - 2].find(why), std::string::npos) << entries[entries.size() - 2];
+    // The reason goes to the log and back to the caller, with the read's first error, which the
+    // window shows; the problem layer shows no box.
+    const std::string refusal = manager->OpenRefusal();
+    const std::string reason = RefusalReason(refusal, file, LoggedReadError(entries[entries.size() - 2], file));
+    EXPECT_NE(reason.find(told), std::string::npos) << reason;
+    EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(entries.back(), "Error : " + refusal);
     EXPECT_EQ(manager->GetProblem(), keep);
     EXPECT_EQ(keep->Name(), "Keep");
@@ -414,8 +481,6 @@ TEST_F(ProblemManagerTest, AProblemFileBesideAModelThatDoesNotReadRefusesTheOpen
       {"Box.nmdl", [&] { return manager->OpenFileAnalized(Path("Box.nmdl")); }},
       {"a new problem Box", [&] { return manager->NewProblem("Box", dir.string(), "new"); }},
   };
-  const std::string refusal = "Could not open problem \"" + file + "\".\r" +
-                              "The file does not read as a problem file.\r" + "The current problem is kept as it was.";
   ASSERT_TRUE(manager->NewProblem("Keep", dir.string(), "mine"));
   TPhysicalProblem* keep = manager->Problem();
   TNewProblemWatcher forms(*manager);
@@ -425,11 +490,12 @@ TEST_F(ProblemManagerTest, AProblemFileBesideAModelThatDoesNotReadRefusesTheOpen
       WriteText(file, std::string(damage.bytes.begin(), damage.bytes.end()));
       const std::size_t mark = Mark();
       EXPECT_FALSE(open.open());
-      EXPECT_EQ(manager->OpenRefusal(), refusal);
       const auto entries = Entries(mark);
       ASSERT_GE(entries.size(), 2u);
       EXPECT_EQ(entries[entries.size() - 2].rfind("Error : Could not read problem data from " + file + "\r", 0), 0u)
           << entries[entries.size() - 2];
+      const std::string refusal = manager->OpenRefusal();
+      EXPECT_NE(RefusalReason(refusal, file, LoggedReadError(entries[entries.size() - 2], file)), "");
       EXPECT_EQ(entries.back(), "Error : " + refusal);
       EXPECT_EQ(manager->Problem(), keep) << "the current problem stays";
       // Whatever problem is current now is saved whole: the user's file is not among its files.

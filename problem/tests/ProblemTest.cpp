@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -438,6 +439,70 @@ TEST_F(ProblemTest, RenamingSavesUnderTheNewNameAndLeavesTheOldFiles) {
   EXPECT_EQ(problem->Name(), "Crate");
   for (const char* f : {"Box.gprm", "Box.gmdl", "Crate.gprm", "Crate.gmdl"}) EXPECT_TRUE(fs::exists(Path(f))) << f;
   EXPECT_FALSE(fs::exists(Path("Crate.mmdl"))) << "an unloaded model without a file is not made";
+}
+
+TEST(ProblemName, AProblemNameIsAFileNameWithoutBlanksThatStaysInItsFolder) {
+  const struct {
+    std::string name;
+    const char* why;  // a word of the refusal; empty for a name that is taken
+  } cases[] = {
+      {"Box", ""},
+      {"Lead-shield_2.v3", ""},
+      {"\xD0\xAF\xD1\x89\xD0\xB8\xD0\xBA", ""},  // Cyrillic letters are letters of a file name
+      {"", "needs a name"},
+      {"../ESC", "path separator"},
+      {"a/b", "path separator"},
+      {"a\\b", "path separator"},
+      {"..", "\"..\""},
+      {"a..b", "\"..\""},
+      {"a b", "spaces"},
+      {" Box", "spaces"},
+      {"Box ", "spaces"},
+      {"Box\t", "spaces"},
+      {"Box\r\n", "spaces"},
+      {std::string("Box\0x", 5), "control character"},
+      {"Box\x7F", "control character"},
+      {"C:Box", "\":\""},
+      {"Box?", "\"?\""},
+      {"Box*", "\"*\""},
+      {"<Box>", "\"<\""},
+      {"Box|x", "\"|\""},
+      {"\"Box\"", "\"\"\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string refusal = ProblemNameRefusal(c.name);
+    if (!*c.why) {
+      EXPECT_EQ(refusal, "");
+      continue;
+    }
+    EXPECT_EQ(refusal.rfind("The problem name \"" + c.name + "\" cannot be used: ", 0), 0u) << refusal;
+    EXPECT_NE(refusal.find(c.why), std::string::npos) << refusal;
+  }
+}
+
+TEST_F(ProblemTest, ARenameToANameThatIsNoFileNameIsRefusedAndWritesNothing) {
+  ASSERT_TRUE(problem->LoadGeometryModel() && problem->SaveAll());
+  const std::string up = dir.filename().string() + "_up";
+  const auto files = [this] {
+    std::set<fs::path> all;
+    for (const auto& entry : fs::directory_iterator(dir)) all.insert(entry.path());
+    return all;
+  };
+  const std::set<fs::path> before = files();
+  for (const std::string& name : {"../" + up, std::string("a b"), std::string("Box "), std::string("a\\b")}) {
+    SCOPED_TRACE(name);
+    const std::size_t mark = Entries().size();
+    problem->SetName(name);
+    const std::string refusal =
+        "Could not rename problem \"Box\" as \"" + name + "\".\r" + ProblemNameRefusal(name);
+    EXPECT_EQ(problem->RenameRefusal(), refusal);
+    EXPECT_EQ(Entries(mark), std::vector<std::string>{"Error : " + refusal});
+    EXPECT_EQ(problem->Name(), "Box");
+    EXPECT_EQ(files(), before);
+  }
+  for (const char* ext : {".gprm", ".gmdl", ".mmdl", ".rmdl"})
+    EXPECT_FALSE(fs::exists(dir.parent_path() / (up + ext))) << ext;
 }
 
 TEST_F(ProblemTest, SaveAsCopiesTheFilesOfModelsThatAreNotLoaded) {

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTest>
+
+#include <string>
 
 #include "DialogTestKit.h"
 #include "UnitFMessage.h"
@@ -127,6 +132,43 @@ TEST_F(MainFormTest, ACarriageReturnSplitsTheMessageIntoTwoLinesInAWindowOfFixed
   EXPECT_EQ(two->size(), QSize(444, 123));
   delete one.data();
   delete two.data();
+}
+
+// The end window of a refused solve gives the set-up's reason, which may be longer than the window
+// is wide (an overlap of two solids, a file name) or have more lines than it holds: each line is
+// broken inside the window, the window grows to hold them all above its button, and no character
+// is lost.
+TEST_F(MainFormTest, ALongMessageIsWrappedInsideTheWindowAndLosesNothing) {
+  std::string many = "Total Solution failed";
+  for (int i = 1; i <= 12; ++i) many += "\rSolid S" + std::to_string(i) + " has no mesh";
+  const std::string wide = "Total Solution failed\rSolids LEAD_SHIELD_FRONT and DETECTOR_CRYSTAL overlap: bodies may "
+                           "touch along a face but not reach into one another\r/home/user/" +
+                           std::string(100, 'x') + "/Box.gprm";
+  for (const std::string& text : {wide, many}) {
+    SCOPED_TRACE(text);
+    QPointer<TFMessage> window = ShowMessageWindow("Solution", text, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    const QLabel* label = window->LabelMessageText;
+    const QFontMetrics metrics(label->font());
+    const QStringList lines = label->text().split('\n');
+    EXPECT_GE(lines.size(), 5);
+    for (const QString& line : lines) {
+      SCOPED_TRACE(line.toStdString());
+      EXPECT_LE(label->x() + metrics.horizontalAdvance(line), window->width());
+    }
+    EXPECT_LE(label->geometry().right(), window->width());
+    EXPECT_EQ(window->width(), 444);
+    EXPECT_LE(label->geometry().bottom(), window->ButtonClose->geometry().top());
+    EXPECT_LE(window->ButtonClose->geometry().bottom(), window->height());
+    const auto letters = [](QString s) { return s.remove(QRegularExpression("\\s")); };
+    EXPECT_EQ(letters(label->text()), letters(QString::fromStdString(text)));
+    if (text == wide) {
+      EXPECT_TRUE(lines[1].startsWith("Solids LEAD_SHIELD_FRONT")) << "broken at blanks, not inside words";
+    } else {
+      EXPECT_GT(window->height(), 123) << "thirteen lines need a taller window";
+    }
+    delete window.data();
+  }
 }
 
 }  // namespace

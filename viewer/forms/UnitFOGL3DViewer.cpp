@@ -11,6 +11,7 @@
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
 #include "Geometry.Lines.h"
+#include "IO.Untyped.h"
 #include "Models.Assembly.h"
 #include "Models.Geometry.h"
 #include "Models.Result.h"
@@ -192,7 +193,7 @@ bool TFOGL3DViewer::ReadModelFile(const std::string& filename) {
   fTempModel = nullptr;
   if (!FileExists(filename)) {
     // The store's own words would not name the file, and a name typed on the command line may be wrong.
-    TellReadFailure(FileNotFoundText(filename));
+    TellReadFailure("Could not read model data.\r" + FileNotFoundText(filename));
     return false;
   }
   bool result = TBaseModel::LoadModelFromFile(filename, fTempModel, error);
@@ -205,7 +206,9 @@ bool TFOGL3DViewer::ReadModelFile(const std::string& filename) {
   }
   if (!result) {
     fTempModel = nullptr;
-    TellReadFailure(error);
+    // The store's first error alone does not name the file, and its list numbers mean nothing
+    // to the user.
+    TellReadFailure("Could not read model data from \"" + filename + "\".\r" + FirstReadError(error));
     return false;
   }
 
@@ -236,8 +239,7 @@ bool TFOGL3DViewer::ReadModelFile(const std::string& filename) {
   return true;
 }
 
-void TFOGL3DViewer::TellReadFailure(const std::string& error) {
-  const std::string text = "Could not read model data.\r" + error.substr(0, error.find('\r'));
+void TFOGL3DViewer::TellReadFailure(const std::string& text) {
   if (isVisible())
     Prompts().ShowError(text);
   else

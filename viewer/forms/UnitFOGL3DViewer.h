@@ -90,9 +90,9 @@ class TFOGL3DViewer : public TFOGLScreenWindow {
  private:
   void CancelPicking();
   void ShowHint(const std::string& text) const;
-  // A file that does not read is told in an error box with the reader's first error; read before
-  // the window shows (the program's command line), the box waits until the window is up.
-  void TellReadFailure(const std::string& error);
+  // A file that does not read is told in an error box (the file and the reader's first error);
+  // read before the window shows (the program's command line), the box waits until the window is up.
+  void TellReadFailure(const std::string& text);
   bool IsGeometryModel() const;
 
   std::string fPendingReadFailure;  // told once the window shows

@@ -11,11 +11,15 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "BVP.Problem.h"
 #include "CoordinateSystems.Registry.h"
 #include "DialogTestKit.h"
 #include "Geometry.Assembly.h"
@@ -81,6 +85,22 @@ class ProblemDialogs : public ::testing::Test {
     text << in.rdbuf();
     return text.str();
   }
+  // The one box a dialog showed: the problem layer's refusal of the name, which names it.
+  void ExpectOneNameRefusal(const std::string& name) const {
+    const auto records = prompts.Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
+    EXPECT_EQ(records[0].Text, ProblemNameRefusal(name));
+    EXPECT_NE(records[0].Text.find("\"" + name + "\""), std::string::npos) << records[0].Text;
+  }
+  // Every file and folder under the fixture folder but the log, sorted.
+  std::vector<std::string> FilesInFolder() const {
+    std::vector<std::string> all;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.Path()))
+      if (entry.path().filename() != "InformationLog.txt") all.push_back(entry.path().string());
+    std::sort(all.begin(), all.end());
+    return all;
+  }
   std::string ProblemsFolder() const { return (fs::path(folder.Path()) / "Problems").string(); }
   TGammaProblem* NewGammaProblem() {
     EXPECT_TRUE(Manager()->NewProblem("Viziv Ray Tracking", "Shield", ProblemsFolder(), "Lead wall"));
@@ -128,9 +148,38 @@ TEST_F(ProblemDialogs, NewProblemOverAProblemFileThatDoesNotReadIsToldInABox) {
   const auto records = prompts.Records();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
-  EXPECT_EQ(records[0].Text, "Could not open problem \"" + file + "\".\rThe file does not read as a problem file.\r" +
-                                 "The current problem is kept as it was.\rThe information log says what could not be read.");
+  // The box gives the read's first error in the log's words, without the number of the store's
+  // list, and that the empty file ends early.
+  const std::string logged = LogText();
+  const std::string head = "Could not read problem data from " + file + "\r" + "0 ";
+  const std::size_t at = logged.find(head);
+  ASSERT_NE(at, std::string::npos) << logged;
+  const std::size_t from = at + head.size();
+  const std::string reason = logged.substr(from, logged.find_first_of("\r\n", from) - from);
+  EXPECT_FALSE(reason.empty());
+  EXPECT_EQ(records[0].Text, "Could not open problem \"" + file + "\".\rThe file does not read as a problem file:\r" +
+                                 reason + " The file ends early.\rThe current problem is kept as it was.\r" +
+                                 "The information log says what could not be read.");
   EXPECT_EQ(fs::file_size(file), 0u);
+}
+
+// The name of a new problem is the name of its files in the folder given: one that would put them
+// elsewhere, or that the label's "without spaces" rules out, is refused in a box naming it, and
+// nothing is made or written.
+TEST_F(ProblemDialogs, NewProblemRefusesANameThatIsNoFileName) {
+  TGammaProblem* problem = NewGammaProblem();
+  ASSERT_TRUE(problem->SaveAll());
+  const std::vector<std::string> before = FilesInFolder();
+  std::unique_ptr<TFNewProblem> form(CreateForm<TFNewProblem>());
+  for (const char* name : {"../ESC", "a b", "Wall "}) {
+    SCOPED_TRACE(name);
+    prompts.Clear();
+    script.Next([name](TModalRun& run) { run.Fill("LabeledEditName", name).Key("LabeledEditName", Qt::Key_Return); });
+    form->ShowModal();
+    ExpectOneNameRefusal(name);
+    EXPECT_EQ(Manager()->Problem(), problem);
+    EXPECT_EQ(FilesInFolder(), before);
+  }
 }
 
 TEST_F(ProblemDialogs, NewProblemEscapeAndCancelledBrowseChangeNothing) {
@@ -390,6 +439,29 @@ TEST_F(ProblemDialogs, ARenameWhoseSaveFailsKeepsTheOldNameAndSaysWhy) {
   fs::remove(dir / "Shield.gprm");
   ASSERT_TRUE(problem->SaveAll());
   EXPECT_TRUE(fs::is_regular_file(dir / "Shield.gprm"));
+}
+
+// A rename to a name that is no file name ("../ESC" would write the problem's files into the
+// folder above) is refused in a box naming it, before anything of the dialog is written.
+TEST_F(ProblemDialogs, ARenameToANameThatIsNoFileNameIsRefusedAndWritesNothing) {
+  TGammaProblem* problem = NewGammaProblem();
+  ASSERT_TRUE(problem->SaveAll());
+  const std::vector<std::string> before = FilesInFolder();
+  const std::string logged = LogText();
+  std::unique_ptr<TFGammaOptions> form(CreateForm<TFGammaOptions>());
+  for (const char* name : {"../ESC", "a b", " Shield", "C:Shield"}) {
+    SCOPED_TRACE(name);
+    prompts.Clear();
+    script.Next([name](TModalRun& run) {
+      run.Fill("LabeledEditName", name).Fill("RichEditDescription", "Concrete").Press("ButtonApply");
+    });
+    form->ShowModal();
+    ExpectOneNameRefusal(name);
+    EXPECT_EQ(problem->Name(), "Shield");
+    EXPECT_EQ(problem->Description(), "Lead wall");
+    EXPECT_EQ(FilesInFolder(), before);
+    EXPECT_EQ(LogText(), logged);
+  }
 }
 
 TEST_F(ProblemDialogs, ANumberFieldThatIsNoNumberWritesNothing) {

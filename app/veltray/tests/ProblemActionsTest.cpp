@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "Log.h"
 #include "Projects.Manager.h"
+#include "Reflection.h"
 #include "UnitFAboutGamma.h"
 #include "UnitFMaterialManager.h"
 #include "UnitFVeltraMaterialManager.h"
@@ -24,11 +26,44 @@
 #include "UnitInspector.h"
 #include "Veltra.ProblemMaterials.h"
 #include "VeltrayTestSupport.h"
+#include "Viziv.Problem.h"
 
 namespace veltra::testing {
 namespace {
 
 using ProblemActions = MainFormTest;
+
+std::string BytesOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The first error of reading the file as a problem file, as a problem reading it alone gives it
+// in its log, without the number of the store's list: what the refusal of an open names.
+std::string FirstProblemReadError(const std::string& file) {
+  const std::filesystem::path path(file);
+  auto* reader = new TGammaProblem;
+  reader->Create(path.stem().string(), path.parent_path().string());
+  TLog log;
+  log.SetWriteIntoDrawer(false);
+  const std::string logFile = file + ".read.log";
+  log.SetFileName(logFile);
+  log.SetWriteIntoFile(true);
+  reader->SetInformationLog(&log);
+  EXPECT_FALSE(reader->ReadProblemData());
+  reader->SetInformationLog(nullptr);
+  Free(reader);
+  log.SetWriteIntoFile(false);
+  std::ifstream in(logFile, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  std::filesystem::remove(logFile);
+  const std::string head = "Could not read problem data from " + file + "\r" + "0 ";
+  const std::size_t at = text.find(head);
+  if (at == std::string::npos) return {};
+  const std::size_t from = at + head.size();
+  return text.substr(from, text.find('\r', from) - from);
+}
 
 // The main form opens the file as the one named on the command line; the program's own command
 // line comes back afterwards.
@@ -87,8 +122,9 @@ TEST_F(ProblemActions, AProblemFileThatDoesNotReadIsToldInABoxAndTheProblemStays
   Action("ActionSave")->trigger();
   const std::string broken = (std::filesystem::path(folder->Path()) / "Broken.gprm").string();
   std::ofstream(broken) << "Box 1 1 1\r\n";
-  const std::string told = "Could not open problem \"" + broken + "\".\rThe file does not read as a problem file.\r" +
-                           "The current problem is kept as it was.\rThe information log says what could not be read.";
+  const std::string told = "Could not open problem \"" + broken + "\".\rThe file does not read as a problem file:\r" +
+                           FirstProblemReadError(broken) + " The file ends early." +
+                           "\rThe current problem is kept as it was.\rThe information log says what could not be read.";
 
   TScriptedPrompts prompts;
   prompts.Answer(TScriptedAnswer::Enter(broken));
@@ -108,7 +144,9 @@ TEST_F(ProblemActions, AProblemFileThatDoesNotReadIsToldInABoxAndTheProblemStays
   EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
   EXPECT_EQ(records[0].Text, told);
   EXPECT_EQ(ProblemManager()->Problem(), problem);
-  EXPECT_NE(LogText().find("The file does not read as a problem file."), std::string::npos)
+  EXPECT_NE(LogText().find("The file does not read as a problem file:\r" + FirstProblemReadError(broken) +
+                           " The file ends early."),
+            std::string::npos)
       << "the log has the reason too";
 }
 
@@ -118,8 +156,9 @@ TEST_F(ProblemActions, AProblemFileThatDoesNotReadWithNoProblemOpenSaysNoneIsOpe
   ASSERT_EQ(MakeProblem(TLevel::None), nullptr);
   const std::string broken = (std::filesystem::path(folder->Path()) / "Broken.gprm").string();
   std::ofstream(broken) << "Box 1 1 1\r\n";
-  const std::string told = "Could not open problem \"" + broken + "\".\rThe file does not read as a problem file.\r" +
-                           "No problem is open.\rThe information log says what could not be read.";
+  const std::string told = "Could not open problem \"" + broken + "\".\rThe file does not read as a problem file:\r" +
+                           FirstProblemReadError(broken) + " The file ends early." +
+                           "\rNo problem is open.\rThe information log says what could not be read.";
 
   TScriptedPrompts prompts;
   prompts.Answer(TScriptedAnswer::Enter(broken));
@@ -143,8 +182,9 @@ TEST_F(ProblemActions, AModelFileWhoseProblemFileDoesNotReadIsToldInABoxAndTheFi
   std::filesystem::copy_file(dir / "Box.gmdl", dir / "Other.gmdl");
   const std::string other = (dir / "Other.gprm").string();
   std::ofstream(other).close();
-  const std::string told = "Could not open problem \"" + other + "\".\rThe file does not read as a problem file.\r" +
-                           "The current problem is kept as it was.\rThe information log says what could not be read.";
+  const std::string told = "Could not open problem \"" + other + "\".\rThe file does not read as a problem file:\r" +
+                           FirstProblemReadError(other) + " The file ends early." +
+                           "\rThe current problem is kept as it was.\rThe information log says what could not be read.";
 
   TScriptedPrompts prompts;
   prompts.Answer(TScriptedAnswer::Enter((dir / "Other.gmdl").string()));
@@ -170,12 +210,8 @@ TEST_F(ProblemActions, AModelFileThatDoesNotReadIsToldInABoxAndTheProblemStays) 
               problem->LoadMeasuringModel());
   Action("ActionSave")->trigger();
   const std::filesystem::path dir(folder->Path());
-  const auto bytesOf = [](const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  };
   const auto cutShort = [&](const char* extension) {
-    const std::string whole = bytesOf(dir / (std::string("Box.") + extension));
+    const std::string whole = BytesOf(dir / (std::string("Box.") + extension));
     std::ofstream(dir / (std::string("Other.") + extension), std::ios::binary) << whole.substr(0, whole.size() / 2);
   };
   const struct {
@@ -191,7 +227,7 @@ TEST_F(ProblemActions, AModelFileThatDoesNotReadIsToldInABoxAndTheProblemStays) 
     cutShort(c.damaged);
     std::vector<std::string> before;
     for (const char* extension : {"gprm", "gmdl", "mmdl", "bmdl", "rmdl", "nmdl"})
-      before.push_back(bytesOf(dir / (std::string("Other.") + extension)));
+      before.push_back(BytesOf(dir / (std::string("Other.") + extension)));
     const std::string opened = (dir / (std::string("Other.") + c.opened)).string();
     const std::string told = "Could not open problem \"" + (dir / "Other.gprm").string() + "\".\rThe model file \"" +
                              (dir / (std::string("Other.") + c.damaged)).string() + "\" does not read:\r";
@@ -216,9 +252,94 @@ TEST_F(ProblemActions, AModelFileThatDoesNotReadIsToldInABoxAndTheProblemStays) 
     ASSERT_TRUE(problem->SaveAll());
     std::vector<std::string> after;
     for (const char* extension : {"gprm", "gmdl", "mmdl", "bmdl", "rmdl", "nmdl"})
-      after.push_back(bytesOf(dir / (std::string("Other.") + extension)));
+      after.push_back(BytesOf(dir / (std::string("Other.") + extension)));
     EXPECT_EQ(after, before) << "no file of the other problem is written";
   }
+}
+
+// The first error of a failed model load as the log gives it, after the number of the store's
+// list: the line after the error's head.
+std::string LoggedLoadError(const std::string& log, const std::string& file) {
+  const std::string head = " from \"" + file + "\".\r" + "0 ";
+  const std::size_t at = log.rfind(head);
+  if (at == std::string::npos) return {};
+  const std::size_t from = at + head.size();
+  return log.substr(from, log.find('\r', from) - from);
+}
+
+// A model file that does not read (cut short) is told in one box by every command that reads it,
+// naming the file and the reader's first error; the model that was loaded stays loaded.
+TEST_F(ProblemActions, EachCommandThatReadsAModelTellsAFileThatDoesNotReadInABox) {
+  TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+  ASSERT_TRUE(problem->LoadMaterialModel() && problem->LoadBoundaryModel() && problem->LoadResultModel() &&
+              problem->LoadMeasuringModel());
+  Action("ActionSave")->trigger();
+  const std::filesystem::path dir(folder->Path());
+  const auto write = [](const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+  };
+  const auto told = [&](const std::string& file, const TScriptedPrompts& prompts) {
+    std::vector<std::string> boxes;
+    for (const TPromptRecord& r : prompts.Records())
+      if (r.Kind == TPromptKind::pkMessageBox && r.Icon == TPromptIcon::piError) boxes.push_back(r.Text);
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string reason = LoggedLoadError(LogText(), file);
+    EXPECT_FALSE(reason.empty()) << LogText();
+    // A file cut short ends before the data it announces.
+    EXPECT_EQ(boxes[0], "The model file \"" + file + "\" does not read:\r" + reason + " The file ends early.\r" +
+                            "What was loaded is kept as it was.");
+  };
+  const struct {
+    const char* action;
+    const char* extension;
+    bool chosen;  // the file comes from the open dialog, else it is the problem's own
+    std::function<const void*()> model;
+  } commands[] = {
+      {"ActionLoadGeometry", "gmdl", false, [problem] { return problem->GeometryModel(); }},
+      {"ActionLoadGeometryFrom", "gmdl", true, [problem] { return problem->GeometryModel(); }},
+      {"ActionLoadBoundary", "bmdl", false, [problem] { return problem->BoundaryModel(); }},
+      {"ActionLoadBoundaryFrom", "bmdl", true, [problem] { return problem->BoundaryModel(); }},
+      {"ActionLoadMeasuring", "nmdl", false, [problem] { return problem->MeasuringModel(); }},
+      {"ActionLoadMeasuringFrom", "nmdl", true, [problem] { return problem->MeasuringModel(); }},
+      {"ActionLoadResult", "rmdl", false, [problem] { return problem->ResultModel(); }},
+      {"ActionLoadResultFrom", "rmdl", true, [problem] { return problem->ResultModel(); }},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.action);
+    const std::filesystem::path own = dir / (std::string("Box.") + c.extension);
+    const std::filesystem::path file = c.chosen ? dir / (std::string("Cut.") + c.extension) : own;
+    const std::string whole = BytesOf(own);
+    write(file, whole.substr(0, whole.size() / 2));
+    const void* loaded = c.model();
+    ASSERT_NE(loaded, nullptr);
+    TScriptedPrompts prompts;
+    if (c.chosen) prompts.Answer(TScriptedAnswer::Enter(file.string()));
+    Action(c.action)->trigger();
+    told(file.string(), prompts);
+    EXPECT_EQ(c.model(), loaded);
+    write(own, whole);
+  }
+
+  // The material model is read when its manager opens: one that does not read is told, and the
+  // manager does not open on an empty list.
+  ASSERT_TRUE(problem->DestroyMaterialModel());
+  const std::filesystem::path materials = dir / "Box.mmdl";
+  const std::string whole = BytesOf(materials);
+  write(materials, whole.substr(0, whole.size() / 2));
+  TScriptedPrompts prompts;
+  TModalScript script;
+  script.Next([](TModalRun& run) { run.Form().close(); });
+  Action("ActionMaterialModelManager")->trigger();
+  told(materials.string(), prompts);
+  EXPECT_EQ(script.Runs(), 0) << "the manager did not open";
+  EXPECT_FALSE(problem->MaterialModelLoaded());
+  // Mended, the file opens the manager.
+  write(materials, whole);
+  prompts.Clear();
+  Action("ActionMaterialModelManager")->trigger();
+  EXPECT_EQ(script.Runs(), 1);
+  EXPECT_TRUE(problem->MaterialModelLoaded());
+  EXPECT_TRUE(prompts.Records().empty());
 }
 
 TEST_F(ProblemActions, SaveAsProposesTheProblemsName) {

@@ -11,7 +11,9 @@
 #include <QRect>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <condition_variable>
@@ -22,6 +24,7 @@
 #include <thread>
 
 #include "SolutionTestSupport.h"
+#include "StoredSourceValues.h"
 #include "UnitFOGLScreenWindow.h"
 #include "UnitFOGLVeltraScreenWindow.h"
 #include "UnitFTotalGamma.h"
@@ -112,6 +115,25 @@ TEST_F(SolutionActionsTest, SolveOfAProblemThatCannotBeSolvedSaysFailedInRedAndG
   EXPECT_EQ(m.Text, "Solution failed\nNo Solid in model") << "the first reason";
   EXPECT_FALSE(m.Success);
   EXPECT_NE(LogText().find("...SOLUTION FAILED."), std::string::npos) << "the reasons are in the log";
+}
+
+// A source whose activity is no number, as a damaged measuring file may hold it, is refused by the
+// set-up: the end window gives that reason, where the engine would have failed every photon with
+// none to read.
+TEST_F(SolutionActionsTest, ASourceWhoseActivityIsNoNumberIsRefusedWithItsReasonInTheEndWindow) {
+  MakeSolvableProblem();
+  ASSERT_TRUE(problem->MeasuringModelLoaded());
+  ASSERT_FALSE(problem->MeasuringModel()->Sources().empty());
+  TSource* source = problem->MeasuringModel()->Sources().front();
+  StoreSourceValue(*source, "Activity", std::numeric_limits<TFloat>::quiet_NaN());
+  Trigger("ActionSolve");
+  const TShownMessage m = OnlyMessage();
+  EXPECT_FALSE(m.Success);
+  // The window breaks long lines at blanks.
+  std::string text = m.Text;
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  EXPECT_EQ(text, "Solution failed Activity INVALID for " + source->Name() + " : NAN (a number of 0 or more is needed)");
+  EXPECT_EQ(LogText().find("Runs FAILED"), std::string::npos) << "no photon was run";
 }
 
 TEST_F(SolutionActionsTest, SolveOfASmallSceneSaysSucceededInSkyBlueAndStoresTrajectories) {

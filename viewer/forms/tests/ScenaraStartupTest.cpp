@@ -15,6 +15,7 @@
 #include <ostream>
 
 #include "Graphix.OGLHost.h"
+#include "IO.Untyped.h"
 #include "Models.h"
 #include "Projects.Manager.h"
 #include "Platform.Forms.h"
@@ -72,7 +73,7 @@ TEST_P(ScenaraStartup, OpensTheCommandLineModel) {
     TBaseModel* model = nullptr;
     std::string error;
     EXPECT_FALSE(TBaseModel::LoadModelFromFile(arguments[0], model, error));
-    expected.push_back("Could not read model data.\r" + error.substr(0, error.find('\r')));
+    expected.push_back("Could not read model data from \"" + arguments[0] + "\".\r" + FirstReadError(error));
   } else if (!c.Hint.empty()) {
     std::string hint = c.Hint;
     if (const std::size_t file = hint.find('%'); file != std::string::npos) hint.replace(file, 1, arguments[0]);
@@ -176,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](auto& f) { return TStringArray{samples::WriteFictitiousModelFile(f)}; },
                    "3D Model Viewer - \"Regions\" (Fictitious Model)", ""},
         TStartCase{"AMaterialModel", [](auto& f) { return TStringArray{samples::WriteMaterialModelFile(f)}; },
-                   "3D Model Viewer", "Could not read model data.\rModel is not a Visual one."},
+                   "3D Model Viewer", "Could not read model data from \"%\".\rModel is not a Visual one."},
         TStartCase{"ATruncatedRegionsFile", [](auto& f) { return TStringArray{TruncatedRegionsFile(f)}; },
                    "3D Model Viewer", "store"},
         TStartCase{"AFileThatIsNotThere", [](auto& f) { return TStringArray{(f / "Missing.gmdl").string()}; },

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -140,36 +141,58 @@ TEST(ViewerWindow, AModelThatCannotBeDrawnKeepsTheShownOne) {
   ASSERT_TRUE(v->ReadModelFile(samples::WriteGeometryModelFile(folder.Path(), false)));
   TVisualModel* shown = v->Model();
   const QString caption = v->windowTitle();
-  EXPECT_FALSE(v->ReadModelFile(samples::WriteMaterialModelFile(folder.Path())));
+  const std::string materials = samples::WriteMaterialModelFile(folder.Path());
+  EXPECT_FALSE(v->ReadModelFile(materials));
   EXPECT_EQ(v->Model(), shown);
   EXPECT_EQ(v->windowTitle(), caption);
-  EXPECT_EQ(ErrorBoxes(prompts), std::vector<std::string>{"Could not read model data.\rModel is not a Visual one."});
+  EXPECT_EQ(ErrorBoxes(prompts), std::vector<std::string>{"Could not read model data from \"" + materials +
+                                                          "\".\rModel is not a Visual one."});
   EXPECT_TRUE(Hints(prompts).empty());
 }
 
-// A file that does not read gives the store's error; one that is not there is named, since the
-// store's words would not name it.
-TEST(ViewerWindow, UnreadableFilesGiveTheStoresErrorAndAMissingOneIsNamed) {
+// A file that does not read is named with the store's first error, in the user's words: a file cut
+// short says that it ends early, without the number of the store's error list. One that is not
+// there is named by the not-found text.
+TEST(ViewerWindow, UnreadableFilesAreNamedWithTheStoresFirstErrorAndAMissingOneIsNamed) {
   TFixtureFolder folder;
   const std::string missing = (fs::path(folder.Path()) / "none.gmdl").string();
-  const std::string truncated = (fs::path(folder.Path()) / "Cut.fmdl").string();
   const std::string whole = samples::WriteFictitiousModelFile(folder.Path());
-  fs::copy_file(whole, truncated);
-  fs::resize_file(truncated, fs::file_size(whole) / 2);
-  const std::pair<std::string, std::string> cases[] = {
-      {missing, "Could not find file \"" + missing + "\"."},
-      {truncated, FirstLine(StoreError(truncated))},
+  const struct {
+    std::string file;
+    std::string head;  // the box's first line
+  } cases[] = {
+      {missing, "Could not read model data."},
+      {(fs::path(folder.Path()) / "Half.fmdl").string(), ""},
+      {(fs::path(folder.Path()) / "Third.fmdl").string(), ""},
   };
-  for (const auto& [file, reason] : cases) {
-    SCOPED_TRACE(file);
+  fs::copy_file(whole, cases[1].file);
+  fs::resize_file(cases[1].file, fs::file_size(whole) / 2);
+  fs::copy_file(whole, cases[2].file);
+  fs::resize_file(cases[2].file, fs::file_size(whole) / 3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
     TScriptedPrompts prompts;
     TViewerFixture v;
     v->show();
-    EXPECT_FALSE(v->ReadModelFile(file));
+    EXPECT_FALSE(v->ReadModelFile(c.file));
     EXPECT_EQ(v->Model(), nullptr);
     EXPECT_EQ(v->windowTitle().toStdString(), "3D Model Viewer");
-    EXPECT_EQ(ErrorBoxes(prompts), std::vector<std::string>{"Could not read model data.\r" + reason});
+    const auto boxes = ErrorBoxes(prompts);
+    ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(Hints(prompts).empty());
+    if (c.file == missing) {
+      EXPECT_EQ(boxes[0], c.head + "\rCould not find file \"" + missing + "\".");
+      continue;
+    }
+    const std::string head = "Could not read model data from \"" + c.file + "\".\r";
+    ASSERT_EQ(boxes[0].rfind(head, 0), 0u) << boxes[0];
+    const std::string reason = boxes[0].substr(head.size());
+    EXPECT_EQ(reason.find('\r'), std::string::npos) << reason;
+    EXPECT_FALSE(reason.empty() || std::isdigit(static_cast<unsigned char>(reason[0]))) << reason;
+    // The store's own words, after the number of its list.
+    const std::string stored = FirstLine(StoreError(c.file));
+    EXPECT_EQ(reason.rfind(stored.substr(stored.find(' ') + 1), 0), 0u) << reason << " / " << stored;
+    EXPECT_NE(reason.find("The file ends early."), std::string::npos) << reason;
   }
 }
 
