@@ -1,5 +1,6 @@
 // The set-up's overlap check of two touching bodies of about 10^5 elements each: two boxes
-// sharing a face, and a ball filling the cavity of a shell, each sphere meshed in its own way.
+// sharing a face (meshed alike and apart), and a ball filling the cavity of a shell, each sphere
+// meshed in its own way.
 // The samples of both bodies are taken and the check run, as the set-up does for every pair.
 
 #include <benchmark/benchmark.h>
@@ -55,6 +56,15 @@ void BM_OverlapTouchingBoxes(benchmark::State& state) {
   Check(state, a, b);
 }
 BENCHMARK(BM_OverlapTouchingBoxes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same with the second box's faces cut into 128 × 128 quads: the meshes of the face they
+// share do not match.
+void BM_OverlapTouchingBoxesMeshedApart(benchmark::State& state) {
+  const TBody a({WithFaceNodeNormals(testing::GridBox({0, 0, 0}, {1, 1, 1}, 129))}, smuQuad);
+  const TBody b({WithFaceNodeNormals(testing::GridBox({1, 0, 0}, {2, 1, 1}, 128))}, smuQuad);
+  Check(state, a, b);
+}
+BENCHMARK(BM_OverlapTouchingBoxesMeshedApart)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A ball of 81 920 triangles in the cavity of a shell whose cavity has 2 · 400 · 124 and whose
 // outside 81 920.
