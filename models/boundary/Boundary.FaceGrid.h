@@ -29,7 +29,7 @@ class TFaceGrid {
  public:
   TFaceGrid() = default;
   // Faces with a corner that is not a number are left out.
-  explicit TFaceGrid(const std::vector<TGridFace>& faces);
+  explicit TFaceGrid(std::vector<TGridFace> faces);
 
   // Whether some face lies within its own depth plus reach of p.
   bool Near(const TVector& p, TFloat reach) const;
@@ -40,17 +40,13 @@ class TFaceGrid {
   TFloat MaxDepth() const { return fMaxDepth; }
 
  private:
-  struct TFace {
-    std::array<TVector, 3> Corners{};  // relative to fCentre
-    TVector Min{}, Max{};
-    TFloat Depth = 0;
-  };
   std::array<std::int64_t, 3> CellOf(const TVector& relative) const;
   // Whether a face within its own depth plus reach of p (relative to fCentre) passes also(face, allowed).
   template <class Also>
   bool AnyFaceNear(const TVector& p, TFloat reach, Also also) const;
 
-  std::vector<TFace> fFaces;
+  std::vector<TGridFace> fFaces;  // relative to fCentre
+  std::vector<std::array<TVector, 2>> fBoxes;  // of each face: its least and greatest coordinates
   TVector fCentre{};
   TVector fLow{};  // the grid's corner, relative to fCentre
   TFloat fCell = 1;

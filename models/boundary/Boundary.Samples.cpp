@@ -60,6 +60,12 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets) {
   std::vector<std::tuple<std::int32_t, std::int32_t, TFloat>> edges;
   std::vector<TGridFace> faces;
   TVectorArray corners, cornerNormals;
+  std::size_t faceCount = 0;
+  for (TBaseBoundaryElements* b : sets)
+    if (const auto* set = AsClass<TBaseSurfaceBoundaryElements>(b))
+      for (const TIntArray& element : set->ENNums()) faceCount += element.size() >= 3 ? element.size() - 2 : 0;
+  faces.reserve(faceCount);
+  edges.reserve(2 * faceCount);
   for (TBaseBoundaryElements* b : sets) {
     const auto* set = AsClass<TBaseSurfaceBoundaryElements>(b);
     if (!set) continue;
@@ -115,7 +121,7 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets) {
       result.Edges.push_back({i, j});
       result.EdgeDepths.push_back(depth);
     }
-  result.Faces = TFaceGrid(faces);
+  result.Faces = TFaceGrid(std::move(faces));
   if (!result.Points.empty()) result.Box = BoundingBoxOfPoints(result.Points);
   return result;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <vector>
 
 #include "VectorMath.h"
 
@@ -17,8 +18,12 @@ constexpr TFloat RoundingDepth = 1e-7;
 // The rounding of the coordinates themselves, relative to their size: a few hundred units in
 // their last place, far below any overlap a body can have.
 constexpr TFloat CoordinateRounding = 256 * std::numeric_limits<TFloat>::epsilon();
-// How far beside an element, in its own depths, a point is taken just inside the body.
+// How far beside an element, in its own depths, a point is taken just inside the body, and at
+// how many elements.
 constexpr TFloat BesideFactor = 3;
+constexpr std::size_t BesideProbes = 64;
+// The pieces an edge along the other body's surface is cut into to tell that it stays there.
+constexpr int SegmentPieces = 8;
 
 TFloat LargestSide(const TBoundingBox& box) {
   return std::max({box.Max[0] - box.Min[0], box.Max[1] - box.Min[1], box.Max[2] - box.Min[2]});
@@ -45,19 +50,34 @@ struct TTarget {
   TFloat Rounding;
 };
 
-// Whether p, which may lie off its own body's surface by own, lies inside the target off its
-// faces: no face of it lies within its own depth, own and the rounding of p.
+// Whether p, which may lie off its own body's surface by own, lies on the target's surface: a
+// face of it lies within its own depth, own and the rounding of p.
+bool OnSurface(const TTarget& b, const TVector& p, TFloat own) { return b.Samples.Faces.Near(p, own + b.Rounding); }
+
+// Whether p lies inside the target off its faces.
 bool DeepInside(const TTarget& b, const TVector& p, TFloat own) {
+  return NearBox(b.Samples.Box, p, own + b.Rounding) && !OnSurface(b, p, own) && b.Body.PointInside(p);
+}
+
+// Whether the segment pq, whose ends lie on the target's surface, lies along it: one face lies
+// near both its ends, and so near all of it, or the points that cut it into SegmentPieces all
+// lie near faces.
+bool SegmentOnSurface(const TTarget& b, const TVector& p, const TVector& q, TFloat own) {
   const TFloat reach = own + b.Rounding;
-  return NearBox(b.Samples.Box, p, reach) && !b.Samples.Faces.Near(p, reach) && b.Body.PointInside(p);
+  if (b.Samples.Faces.NearBoth(p, q, reach)) return true;
+  const TVector pq = VectorDifference(q, p);
+  for (int i = 1; i < SegmentPieces; ++i)
+    if (!b.Samples.Faces.Near(VectorSum(p, ScaledVector(pq, TFloat(i) / SegmentPieces)), reach)) return false;
+  return true;
 }
 
 // Whether the part of the edge pq that lies in the body reaches into it off its faces: the
-// middle of its first stretch inside is probed.
-bool EdgeReachesInto(const TTarget& b, const TVector& p, const TVector& q, TFloat own) {
+// middle of its first stretch inside is probed. An edge along the body's surface is not traced:
+// a ray along a face meets its edges and corners, which are slow to tell apart.
+bool EdgeReachesInto(const TTarget& b, const TVector& p, const TVector& q, TFloat own, bool endsOnSurface) {
   const TVector pq = VectorDifference(q, p);
   const TFloat length = VectorNorm(pq), step = own + b.Rounding;
-  if (!(length > 2 * step) || b.Samples.Faces.NearBoth(p, q, step)) return false;
+  if (!(length > 2 * step) || (endsOnSurface && SegmentOnSurface(b, p, q, own))) return false;
   const TVector d = ScaledVector(pq, 1 / length);
   TVector crossing{};
   const TFloat t = b.Body.DistanceFrom(p, d, crossing);
@@ -76,28 +96,51 @@ bool EdgeReachesInto(const TTarget& b, const TVector& p, const TVector& q, TFloa
   return DeepInside(b, VectorSum(p, ScaledVector(d, (from + to) / 2)), own);
 }
 
-// Whether a sample of the body a lies inside the body b off its faces. Besides the points of a's
-// surface, a point just inside a beside each of its elements is probed: two bodies in one place
-// (a copy not moved) have all their surface points on one another's surfaces.
+// Whether a sample of the body a lies inside the body b off its faces.
+//
+// When every point of a lies on b's surface, a's surface is b's or part of it: a is then b in
+// the same place (a copy not moved) or lies against it from outside all round (a ball in a
+// cavity of its own size), and which of them a point just inside a beside one of its elements
+// tells. Any such point does; a few spread over the elements are probed, in case one lies where
+// a is thinner than that.
 bool ReachesInto(const TSurfaceSamples& a, const TGammaBoundary& bodyA, const TTarget& b) {
-  const TFloat margin = b.Samples.Faces.MaxDepth() + a.Depth + b.Rounding;
+  // Which of a's points lie on b's surface.
+  std::vector<bool> on(a.Points.size(), false);
+  bool onSurface = true;
   for (std::size_t k = 0; k < a.Points.size(); ++k) {
     const TVector& p = a.Points[k];
     const TFloat own = k < a.Depths.size() ? a.Depths[k] : a.Depth;
-    if (!NearBox(b.Samples.Box, p, BesideFactor * margin)) continue;
-    if (DeepInside(b, p, own)) return true;
-    if (k >= a.Normals.size() || !(VectorNorm(a.Normals[k]) > 0)) continue;
-    const TFloat beside = BesideFactor * (own + b.Rounding);
-    for (const TFloat side : {-beside, beside}) {
-      const TVector q = VectorSum(p, ScaledVector(a.Normals[k], side));
-      if (DeepInside(b, q, own) && bodyA.PointInside(q)) return true;
+    if (!NearBox(b.Samples.Box, p, own + b.Rounding)) {
+      onSurface = false;
+    } else if (OnSurface(b, p, own)) {
+      on[k] = true;
+    } else {
+      onSurface = false;
+      if (b.Body.PointInside(p)) return true;
     }
   }
+  const TFloat margin = b.Samples.Faces.MaxDepth() + a.Depth + b.Rounding;
   for (std::size_t k = 0; k < a.Edges.size(); ++k) {
     const TVector& p = a.Points[std::size_t(a.Edges[k][0])];
     const TVector& q = a.Points[std::size_t(a.Edges[k][1])];
     const TFloat own = k < a.EdgeDepths.size() ? a.EdgeDepths[k] : a.Depth;
-    if (SegmentNearBox(b.Samples.Box, p, q, margin) && EdgeReachesInto(b, p, q, own)) return true;
+    // Its ends are nodes, probed with no more reach than the edge's own.
+    const bool ends = on[std::size_t(a.Edges[k][0])] && on[std::size_t(a.Edges[k][1])];
+    if (SegmentNearBox(b.Samples.Box, p, q, margin) && EdgeReachesInto(b, p, q, own, ends)) return true;
+  }
+  if (!onSurface) return false;
+  std::vector<std::size_t> inner;
+  for (std::size_t k = 0; k < a.Points.size() && k < a.Normals.size(); ++k)
+    if (VectorNorm(a.Normals[k]) > 0) inner.push_back(k);
+  const std::size_t stride = std::max<std::size_t>(1, inner.size() / BesideProbes);
+  for (std::size_t i = 0; i < inner.size(); i += stride) {
+    const std::size_t k = inner[i];
+    const TFloat own = k < a.Depths.size() ? a.Depths[k] : a.Depth;
+    const TFloat beside = BesideFactor * (own + b.Rounding);
+    for (const TFloat side : {-beside, beside}) {
+      const TVector q = VectorSum(a.Points[k], ScaledVector(a.Normals[k], side));
+      if (DeepInside(b, q, own) && bodyA.PointInside(q)) return true;
+    }
   }
   return false;
 }
