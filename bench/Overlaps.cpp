@@ -77,5 +77,19 @@ void BM_OverlapBallInCavity(benchmark::State& state) {
 }
 BENCHMARK(BM_OverlapBallInCavity)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Of that, the samples of the two bodies alone.
+void BM_OverlapSamplesBallInCavity(benchmark::State& state) {
+  const TBody ball({WithSphereNodeNormals(testing::IcoSphere(6, 1))}, smuTriangle);
+  TTestMesh cavity = WithSphereNodeNormals(testing::UVSphere(400, 125, 1));
+  for (TVector& n : cavity.Normals) n = ScaledVector(n, -1);
+  const TBody shell({WithSphereNodeNormals(testing::IcoSphere(6, 2)), cavity}, smuTriangle);
+  for (auto _ : state) {
+    const TSurfaceSamples sa = SurfaceSamples(ball.holder.Sets), sb = SurfaceSamples(shell.holder.Sets);
+    benchmark::DoNotOptimize(sa.Points.data());
+    benchmark::DoNotOptimize(sb.Points.data());
+  }
+}
+BENCHMARK(BM_OverlapSamplesBallInCavity)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 }  // namespace veltra

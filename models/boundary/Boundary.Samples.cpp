@@ -60,12 +60,17 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets) {
   std::vector<std::tuple<std::int32_t, std::int32_t, TFloat>> edges;
   std::vector<TGridFace> faces;
   TVectorArray corners, cornerNormals;
-  std::size_t faceCount = 0;
+  std::size_t faceCount = 0, pointCount = 0;
   for (TBaseBoundaryElements* b : sets)
-    if (const auto* set = AsClass<TBaseSurfaceBoundaryElements>(b))
+    if (const auto* set = AsClass<TBaseSurfaceBoundaryElements>(b)) {
+      pointCount += set->GlobalGeomNodes().size() + set->ENNums().size();
       for (const TIntArray& element : set->ENNums()) faceCount += element.size() >= 3 ? element.size() - 2 : 0;
+    }
   faces.reserve(faceCount);
   edges.reserve(2 * faceCount);
+  result.Points.reserve(pointCount);
+  result.Normals.reserve(pointCount);
+  result.Depths.reserve(pointCount);
   for (TBaseBoundaryElements* b : sets) {
     const auto* set = AsClass<TBaseSurfaceBoundaryElements>(b);
     if (!set) continue;
@@ -114,6 +119,8 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets) {
   }
   // Each edge once, with the largest depth of the elements along it.
   std::sort(edges.begin(), edges.end());
+  result.Edges.reserve(edges.size() / 2 + 1);
+  result.EdgeDepths.reserve(edges.size() / 2 + 1);
   for (const auto& [i, j, depth] : edges)
     if (!result.Edges.empty() && result.Edges.back() == std::array<std::int32_t, 2>{i, j}) {
       result.EdgeDepths.back() = std::max(result.EdgeDepths.back(), depth);
