@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "Boundary.DisjointSets.h"
 #include "Geometry.Surfaces.h"
+#include "SizeTolerance.h"
 #include "VectorMath.h"
 
 namespace veltra {
@@ -73,14 +75,24 @@ std::vector<TSurfaceDivisions> SharedLineDivisions(const TSurfaceArray& surfaces
   for (std::size_t i = 0; i < surfaces.size(); ++i)
     if (surfaces[i]) SampleSides(*surfaces[i], i, sides);
 
-  TFloat scale = 0;
-  for (const TSide& s : sides)
+  // The size of the surfaces, not their distance from the origin: a small solid far away would
+  // otherwise have every line shorter than the tolerance and be laid as one element.
+  TFloat size = 0, magnitude = 0;
+  TVector low{}, high{};
+  bool any = false;
+  for (const TSide& s : sides) {
     for (const TVector& p : s.Points)
-      for (TFloat x : p)
-        if (std::isfinite(x)) scale = std::max(scale, std::abs(x));
-  for (const TSide& s : sides)
-    if (std::isfinite(s.Length)) scale = std::max(scale, s.Length);
-  const TFloat tol = LineTolerance * scale;
+      for (std::size_t c = 0; c < 3; ++c)
+        if (std::isfinite(p[c])) {
+          low[c] = any ? std::min(low[c], p[c]) : p[c];
+          high[c] = any ? std::max(high[c], p[c]) : p[c];
+          magnitude = std::max(magnitude, std::abs(p[c]));
+          any = true;
+        }
+    if (std::isfinite(s.Length)) size = std::max(size, s.Length);
+  }
+  for (std::size_t c = 0; c < 3; ++c) size = std::max(size, high[c] - low[c]);
+  const TFloat tol = SizeTolerance(LineTolerance, size, magnitude);
 
   TDisjointSets groups(2 * surfaces.size());
   // A side squeezed to a point (a pole, an apex) is no line and joins nothing.

@@ -13,6 +13,7 @@
 #include "Conversions.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
+#include "SizeTolerance.h"
 #include "VectorMath.h"
 
 namespace veltra {
@@ -126,7 +127,7 @@ int WeldSurfaceBoundaries(const TBoundaryArray& sets) {
     return surfaces[r.Set]->GlobalGeomNodes()[std::size_t(r.Node)];
   };
 
-  TFloat scale = 0;
+  TFloat magnitude = 0, size = 0;
   TVector lo = position(refs[0]), hi = lo;
   for (const TNodeRef& r : refs)
     for (std::size_t c = 0; c < 3; ++c) {
@@ -134,10 +135,10 @@ int WeldSurfaceBoundaries(const TBoundaryArray& sets) {
       if (!std::isfinite(x)) return 0;
       lo[c] = std::min(lo[c], x);
       hi[c] = std::max(hi[c], x);
-      scale = std::max(scale, std::abs(x));
+      magnitude = std::max(magnitude, std::abs(x));
     }
-  for (std::size_t c = 0; c < 3; ++c) scale = std::max(scale, hi[c] - lo[c]);
-  const TFloat tol = WeldTolerance * scale;
+  for (std::size_t c = 0; c < 3; ++c) size = std::max(size, hi[c] - lo[c]);
+  const TFloat tol = SizeTolerance(WeldTolerance, size, magnitude);
   if (!(tol > 0)) return 0;
 
   // Nodes within tol of each other fall in the same or a neighbouring cell.
@@ -212,12 +213,21 @@ class TClosureCheck {
     fNoArea = ZeroFaceArea * total;
     fFirst.push_back(0);
     for (const TBaseSurfaceBoundaryElements* set : fSurfaces) fFirst.push_back(fFirst.back() + set->ENNums().size());
-    TFloat scale = 0;
+    TFloat magnitude = 0;
+    TVector low{}, high{};
+    bool any = false;
     for (const TBaseSurfaceBoundaryElements* set : fSurfaces)
       for (const TVector& p : set->GlobalGeomNodes())
-        for (TFloat x : p)
-          if (std::isfinite(x)) scale = std::max(scale, std::abs(x));
-    fTolerance = WeldTolerance * scale;
+        for (std::size_t c = 0; c < 3; ++c)
+          if (std::isfinite(p[c])) {
+            low[c] = any ? std::min(low[c], p[c]) : p[c];
+            high[c] = any ? std::max(high[c], p[c]) : p[c];
+            magnitude = std::max(magnitude, std::abs(p[c]));
+            any = true;
+          }
+    TFloat size = 0;
+    for (std::size_t c = 0; c < 3; ++c) size = std::max(size, high[c] - low[c]);
+    fTolerance = SizeTolerance(WeldTolerance, size, magnitude);
   }
 
   TClosure Closure() const {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <limits>
 #include <vector>
 
+#include "SizeTolerance.h"
 #include "VectorMath.h"
 
 namespace veltra {
@@ -15,9 +15,6 @@ namespace {
 // Points this close, relative to the size of the smaller body, lie on one another's surface
 // whatever the formulas that placed them: far above their rounding, far below any body.
 constexpr TFloat RoundingDepth = 1e-7;
-// The rounding of the coordinates themselves, relative to their size: a few hundred units in
-// their last place, far below any overlap a body can have.
-constexpr TFloat CoordinateRounding = 256 * std::numeric_limits<TFloat>::epsilon();
 // How far beside an element, in its own depths, a point is taken just inside the body, and at
 // how many elements.
 constexpr TFloat BesideFactor = 3;
@@ -153,8 +150,7 @@ bool BodiesOverlap(const TSurfaceSamples& a, const TGammaBoundary& bodyA, const 
   TFloat magnitude = 0;
   for (const TBoundingBox* box : {&a.Box, &b.Box})
     for (std::size_t k = 0; k < 3; ++k) magnitude = std::max({magnitude, std::abs(box->Min[k]), std::abs(box->Max[k])});
-  const TFloat rounding =
-      RoundingDepth * std::min(LargestSide(a.Box), LargestSide(b.Box)) + CoordinateRounding * magnitude;
+  const TFloat rounding = SizeTolerance(RoundingDepth, std::min(LargestSide(a.Box), LargestSide(b.Box)), magnitude);
   const TFloat margin = a.Depth + b.Depth + rounding;
   if (!std::isfinite(margin)) return false;
   for (std::size_t k = 0; k < 3; ++k)
