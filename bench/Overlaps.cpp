@@ -68,23 +68,27 @@ BENCHMARK(BM_OverlapTouchingBoxesMeshedApart)->Unit(benchmark::kMillisecond)->It
 
 // A ball of 81 920 triangles in the cavity of a shell whose cavity has 2 · 400 · 124 and whose
 // outside 81 920.
+struct TBallInCavity {
+  static TTestMesh Cavity() {
+    TTestMesh cavity = WithSphereNodeNormals(testing::UVSphere(400, 125, 1));
+    for (TVector& n : cavity.Normals) n = ScaledVector(n, -1);
+    return cavity;
+  }
+  TBody ball{{WithSphereNodeNormals(testing::IcoSphere(6, 1))}, smuTriangle};
+  TBody shell{{WithSphereNodeNormals(testing::IcoSphere(6, 2)), Cavity()}, smuTriangle};
+};
+
 void BM_OverlapBallInCavity(benchmark::State& state) {
-  const TBody ball({WithSphereNodeNormals(testing::IcoSphere(6, 1))}, smuTriangle);
-  TTestMesh cavity = WithSphereNodeNormals(testing::UVSphere(400, 125, 1));
-  for (TVector& n : cavity.Normals) n = ScaledVector(n, -1);
-  const TBody shell({WithSphereNodeNormals(testing::IcoSphere(6, 2)), cavity}, smuTriangle);
-  Check(state, ball, shell);
+  const TBallInCavity scene;
+  Check(state, scene.ball, scene.shell);
 }
 BENCHMARK(BM_OverlapBallInCavity)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Of that, the samples of the two bodies alone.
 void BM_OverlapSamplesBallInCavity(benchmark::State& state) {
-  const TBody ball({WithSphereNodeNormals(testing::IcoSphere(6, 1))}, smuTriangle);
-  TTestMesh cavity = WithSphereNodeNormals(testing::UVSphere(400, 125, 1));
-  for (TVector& n : cavity.Normals) n = ScaledVector(n, -1);
-  const TBody shell({WithSphereNodeNormals(testing::IcoSphere(6, 2)), cavity}, smuTriangle);
+  const TBallInCavity scene;
   for (auto _ : state) {
-    const TSurfaceSamples sa = SurfaceSamples(ball.holder.Sets), sb = SurfaceSamples(shell.holder.Sets);
+    const TSurfaceSamples sa = SurfaceSamples(scene.ball.holder.Sets), sb = SurfaceSamples(scene.shell.holder.Sets);
     benchmark::DoNotOptimize(sa.Points.data());
     benchmark::DoNotOptimize(sb.Points.data());
   }

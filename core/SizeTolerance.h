@@ -15,4 +15,22 @@ TFloat CoordinateRounding(TFloat magnitude);
 // share of size, and at least the rounding of coordinates as large as magnitude.
 TFloat SizeTolerance(TFloat share, TFloat size, TFloat magnitude);
 
+// The size of a body (the largest side of the box around its points, or a longer length
+// measured along it) and the size of its coordinates, gathered point by point; coordinates that
+// are not numbers are left out.
+class TSizeMeasure {
+ public:
+  void Add(const TVector& p);
+  void AddLength(TFloat length);
+  TFloat Size() const;
+  TFloat Magnitude() const { return fMagnitude; }
+  // share of the size, and at least the rounding of the coordinates.
+  TFloat Tolerance(TFloat share) const { return SizeTolerance(share, Size(), fMagnitude); }
+
+ private:
+  TVector fLow{}, fHigh{};
+  bool fAny = false;
+  TFloat fLength = 0, fMagnitude = 0;
+};
+
 }  // namespace veltra

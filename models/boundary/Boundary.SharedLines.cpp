@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 
 #include "Boundary.DisjointSets.h"
 #include "Geometry.Surfaces.h"
@@ -77,22 +76,12 @@ std::vector<TSurfaceDivisions> SharedLineDivisions(const TSurfaceArray& surfaces
 
   // The size of the surfaces, not their distance from the origin: a small solid far away would
   // otherwise have every line shorter than the tolerance and be laid as one element.
-  TFloat size = 0, magnitude = 0;
-  TVector low{}, high{};
-  bool any = false;
+  TSizeMeasure size;
   for (const TSide& s : sides) {
-    for (const TVector& p : s.Points)
-      for (std::size_t c = 0; c < 3; ++c)
-        if (std::isfinite(p[c])) {
-          low[c] = any ? std::min(low[c], p[c]) : p[c];
-          high[c] = any ? std::max(high[c], p[c]) : p[c];
-          magnitude = std::max(magnitude, std::abs(p[c]));
-          any = true;
-        }
-    if (std::isfinite(s.Length)) size = std::max(size, s.Length);
+    for (const TVector& p : s.Points) size.Add(p);
+    size.AddLength(s.Length);
   }
-  for (std::size_t c = 0; c < 3; ++c) size = std::max(size, high[c] - low[c]);
-  const TFloat tol = SizeTolerance(LineTolerance, size, magnitude);
+  const TFloat tol = size.Tolerance(LineTolerance);
 
   TDisjointSets groups(2 * surfaces.size());
   // A side squeezed to a point (a pole, an apex) is no line and joins nothing.

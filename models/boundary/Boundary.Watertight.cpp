@@ -127,18 +127,13 @@ int WeldSurfaceBoundaries(const TBoundaryArray& sets) {
     return surfaces[r.Set]->GlobalGeomNodes()[std::size_t(r.Node)];
   };
 
-  TFloat magnitude = 0, size = 0;
-  TVector lo = position(refs[0]), hi = lo;
-  for (const TNodeRef& r : refs)
-    for (std::size_t c = 0; c < 3; ++c) {
-      const TFloat x = position(r)[c];
-      if (!std::isfinite(x)) return 0;
-      lo[c] = std::min(lo[c], x);
-      hi[c] = std::max(hi[c], x);
-      magnitude = std::max(magnitude, std::abs(x));
-    }
-  for (std::size_t c = 0; c < 3; ++c) size = std::max(size, hi[c] - lo[c]);
-  const TFloat tol = SizeTolerance(WeldTolerance, size, magnitude);
+  TSizeMeasure size;
+  for (const TNodeRef& r : refs) {
+    const TVector& p = position(r);
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return 0;
+    size.Add(p);
+  }
+  const TFloat tol = size.Tolerance(WeldTolerance);
   if (!(tol > 0)) return 0;
 
   // Nodes within tol of each other fall in the same or a neighbouring cell.
@@ -213,21 +208,10 @@ class TClosureCheck {
     fNoArea = ZeroFaceArea * total;
     fFirst.push_back(0);
     for (const TBaseSurfaceBoundaryElements* set : fSurfaces) fFirst.push_back(fFirst.back() + set->ENNums().size());
-    TFloat magnitude = 0;
-    TVector low{}, high{};
-    bool any = false;
+    TSizeMeasure size;
     for (const TBaseSurfaceBoundaryElements* set : fSurfaces)
-      for (const TVector& p : set->GlobalGeomNodes())
-        for (std::size_t c = 0; c < 3; ++c)
-          if (std::isfinite(p[c])) {
-            low[c] = any ? std::min(low[c], p[c]) : p[c];
-            high[c] = any ? std::max(high[c], p[c]) : p[c];
-            magnitude = std::max(magnitude, std::abs(p[c]));
-            any = true;
-          }
-    TFloat size = 0;
-    for (std::size_t c = 0; c < 3; ++c) size = std::max(size, high[c] - low[c]);
-    fTolerance = SizeTolerance(WeldTolerance, size, magnitude);
+      for (const TVector& p : set->GlobalGeomNodes()) size.Add(p);
+    fTolerance = size.Tolerance(WeldTolerance);
   }
 
   TClosure Closure() const {
