@@ -9,14 +9,15 @@
 #include <set>
 #include <vector>
 
+#include "SizeTolerance.h"
 #include "VectorMath.h"
 
 namespace veltra {
 
 namespace {
 
-// Distances are judged against the size of the whole solid (its box, or its distance from the
-// origin when that is larger, as the rounding of its points grows with it).
+// Distances are judged against the size of the whole solid (its box), and never finer than the
+// rounding of its points, which grows with their distance from the origin.
 // A point of one face's side lies on another face's side: far above the rounding of two maps for
 // one line, far below any gap a user can draw.
 constexpr TFloat SharedEdgeTolerance = 1e-7;
@@ -186,15 +187,15 @@ struct TAgreement {
 
 // Each sample of a side that lies on exactly one other face's side tells whether the two faces
 // agree: faces that agree run their common edge in opposite directions.
-std::vector<TAgreement> SharedEdges(const std::vector<TFace>& faces, TFloat size) {
-  const TFloat tolerance = SharedEdgeTolerance * size;
+std::vector<TAgreement> SharedEdges(const std::vector<TFace>& faces, TFloat size, TFloat magnitude) {
+  const TFloat tolerance = SizeTolerance(SharedEdgeTolerance, size, magnitude);
   std::vector<TSideLine> sides;
   for (std::size_t f = 0; f < faces.size(); ++f) {
     if (faces[f].Interior || faces[f].MapTurn == 0) continue;
     for (int s = 0; s < 4; ++s) {
       TSideLine line{f, s, faces[f].SideLine(s), {}, {}, 0};
       const TFloat length = PolylineLength(line.Line);
-      if (length <= PointSideLength * size) continue;
+      if (length <= SizeTolerance(PointSideLength, size, magnitude)) continue;
       TFloat longest = 0;
       for (std::size_t k = 1; k < line.Line.size(); ++k) longest = std::max(longest, PointDistance(line.Line[k - 1], line.Line[k]));
       line.Margin = tolerance + 0.25 * longest;
@@ -413,9 +414,11 @@ TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& surfaces, int ce
   shape.Measured = true;
   if (faces.empty()) return shape;
 
-  TFloat size = 0;
-  for (std::size_t c = 0; c < 3; ++c)
-    size = std::max({size, high[c] - low[c], std::fabs(low[c]), std::fabs(high[c])});
+  TFloat size = 0, magnitude = 0;
+  for (std::size_t c = 0; c < 3; ++c) {
+    size = std::max(size, high[c] - low[c]);
+    magnitude = std::max({magnitude, std::fabs(low[c]), std::fabs(high[c])});
+  }
   const TVector origin = ScaledVector(VectorSum(low, high), 0.5);
 
   // Faces on one another that look opposite ways are interior; a pair that looks alike is made to
@@ -423,14 +426,14 @@ TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& surfaces, int ce
   for (std::size_t a = 0; a < faces.size(); ++a)
     for (std::size_t b = a + 1; b < faces.size(); ++b) {
       if (faces[a].Interior || faces[b].Interior || faces[a].MapTurn == 0 || faces[b].MapTurn == 0) continue;
-      if (!Coincident(faces[a], faces[b], CoincidentTolerance * size)) continue;
+      if (!Coincident(faces[a], faces[b], SizeTolerance(CoincidentTolerance, size, magnitude))) continue;
       faces[a].Interior = faces[b].Interior = true;
       faces[a].Turn = 1;
       faces[b].Turn = LookAlike(faces[a], faces[b]) ? -1 : 1;
     }
 
   try {
-    const int groups = OrientThroughEdges(faces, SharedEdges(faces, size), shape.Disagreeing);
+    const int groups = OrientThroughEdges(faces, SharedEdges(faces, size, magnitude), shape.Disagreeing);
     // Each group turned to enclose a positive volume, if every group closes.
     std::vector<TSums> sums(2 * std::size_t(groups));
     for (const TFace& face : faces)

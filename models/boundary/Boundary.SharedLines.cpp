@@ -5,6 +5,7 @@
 
 #include "Boundary.DisjointSets.h"
 #include "Geometry.Surfaces.h"
+#include "SizeTolerance.h"
 #include "VectorMath.h"
 
 namespace veltra {
@@ -73,14 +74,14 @@ std::vector<TSurfaceDivisions> SharedLineDivisions(const TSurfaceArray& surfaces
   for (std::size_t i = 0; i < surfaces.size(); ++i)
     if (surfaces[i]) SampleSides(*surfaces[i], i, sides);
 
-  TFloat scale = 0;
-  for (const TSide& s : sides)
-    for (const TVector& p : s.Points)
-      for (TFloat x : p)
-        if (std::isfinite(x)) scale = std::max(scale, std::abs(x));
-  for (const TSide& s : sides)
-    if (std::isfinite(s.Length)) scale = std::max(scale, s.Length);
-  const TFloat tol = LineTolerance * scale;
+  // The size of the surfaces, not their distance from the origin: a small solid far away would
+  // otherwise have every line shorter than the tolerance and be laid as one element.
+  TSizeMeasure size;
+  for (const TSide& s : sides) {
+    for (const TVector& p : s.Points) size.Add(p);
+    size.AddLength(s.Length);
+  }
+  const TFloat tol = size.Tolerance(LineTolerance);
 
   TDisjointSets groups(2 * surfaces.size());
   // A side squeezed to a point (a pole, an apex) is no line and joins nothing.

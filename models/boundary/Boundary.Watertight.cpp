@@ -13,6 +13,7 @@
 #include "Conversions.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
+#include "SizeTolerance.h"
 #include "VectorMath.h"
 
 namespace veltra {
@@ -126,18 +127,13 @@ int WeldSurfaceBoundaries(const TBoundaryArray& sets) {
     return surfaces[r.Set]->GlobalGeomNodes()[std::size_t(r.Node)];
   };
 
-  TFloat scale = 0;
-  TVector lo = position(refs[0]), hi = lo;
-  for (const TNodeRef& r : refs)
-    for (std::size_t c = 0; c < 3; ++c) {
-      const TFloat x = position(r)[c];
-      if (!std::isfinite(x)) return 0;
-      lo[c] = std::min(lo[c], x);
-      hi[c] = std::max(hi[c], x);
-      scale = std::max(scale, std::abs(x));
-    }
-  for (std::size_t c = 0; c < 3; ++c) scale = std::max(scale, hi[c] - lo[c]);
-  const TFloat tol = WeldTolerance * scale;
+  TSizeMeasure size;
+  for (const TNodeRef& r : refs) {
+    const TVector& p = position(r);
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return 0;
+    size.Add(p);
+  }
+  const TFloat tol = size.Tolerance(WeldTolerance);
   if (!(tol > 0)) return 0;
 
   // Nodes within tol of each other fall in the same or a neighbouring cell.
@@ -212,12 +208,10 @@ class TClosureCheck {
     fNoArea = ZeroFaceArea * total;
     fFirst.push_back(0);
     for (const TBaseSurfaceBoundaryElements* set : fSurfaces) fFirst.push_back(fFirst.back() + set->ENNums().size());
-    TFloat scale = 0;
+    TSizeMeasure size;
     for (const TBaseSurfaceBoundaryElements* set : fSurfaces)
-      for (const TVector& p : set->GlobalGeomNodes())
-        for (TFloat x : p)
-          if (std::isfinite(x)) scale = std::max(scale, std::abs(x));
-    fTolerance = WeldTolerance * scale;
+      for (const TVector& p : set->GlobalGeomNodes()) size.Add(p);
+    fTolerance = size.Tolerance(WeldTolerance);
   }
 
   TClosure Closure() const {

@@ -1,19 +1,30 @@
 #include "Viziv.Overlaps.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
+#include "SizeTolerance.h"
 #include "VectorMath.h"
 
 namespace veltra {
 
 namespace {
 
-// Points this close, relative to the size of the two bodies, lie on one another's surface
+// Points this close, relative to the size of the smaller body, lie on one another's surface
 // whatever the formulas that placed them: far above their rounding, far below any body.
 constexpr TFloat RoundingDepth = 1e-7;
+// How far beside an element, in its own depths, a point is taken just inside the body, and at
+// how many elements.
+constexpr TFloat BesideFactor = 3;
+constexpr std::size_t BesideProbes = 64;
+// The pieces an edge along the other body's surface is cut into to tell that it stays there.
+constexpr int SegmentPieces = 8;
+
+TFloat LargestSide(const TBoundingBox& box) {
+  return std::max({box.Max[0] - box.Min[0], box.Max[1] - box.Min[1], box.Max[2] - box.Min[2]});
+}
 
 // Whether the box, grown by margin on every side, holds the point.
 bool NearBox(const TBoundingBox& box, const TVector& p, TFloat margin) {
@@ -29,64 +40,104 @@ bool SegmentNearBox(const TBoundingBox& box, const TVector& p, const TVector& q,
   return true;
 }
 
-// Whether p lies inside the body by about depth or more: along each of the six axis directions
-// the ray from p leaves the body (so p is inside, as the precise point test has it) and does so
-// beyond depth. A point within depth/sqrt(3) of a flat piece of the surface fails, since one axis
-// is within 55 degrees of the surface normal. A point outside fails at the first ray.
-bool DeepInside(const TGammaBoundary& body, const TVector& p, TFloat depth) {
-  TVector crossing{};
-  for (std::size_t k = 0; k < 3; ++k)
-    for (const TFloat sign : {1.0, -1.0}) {
-      TVector d = ZeroVector;
-      d[k] = sign;
-      if (!(body.DistanceFrom(p, d, crossing) < -depth)) return false;
-    }
+// The body that the other body's samples are probed against.
+struct TTarget {
+  const TSurfaceSamples& Samples;
+  const TGammaBoundary& Body;
+  TFloat Rounding;
+};
+
+// Whether p, which may lie off its own body's surface by own, lies on the target's surface: a
+// face of it lies within its own depth, own and the rounding of p.
+bool OnSurface(const TTarget& b, const TVector& p, TFloat own) { return b.Samples.Faces.Near(p, own + b.Rounding); }
+
+// Whether p lies inside the target off its faces.
+bool DeepInside(const TTarget& b, const TVector& p, TFloat own) {
+  return NearBox(b.Samples.Box, p, own + b.Rounding) && !OnSurface(b, p, own) && b.Body.PointInside(p);
+}
+
+// Whether the segment pq, whose ends lie on the target's surface, lies along it: one face lies
+// near both its ends, and so near all of it, or the points that cut it into SegmentPieces all
+// lie near faces.
+bool SegmentOnSurface(const TTarget& b, const TVector& p, const TVector& q, TFloat own) {
+  const TFloat reach = own + b.Rounding;
+  if (b.Samples.Faces.NearBoth(p, q, reach)) return true;
+  const TVector pq = VectorDifference(q, p);
+  for (int i = 1; i < SegmentPieces; ++i)
+    if (!b.Samples.Faces.Near(VectorSum(p, ScaledVector(pq, TFloat(i) / SegmentPieces)), reach)) return false;
   return true;
 }
 
-// Whether the part of the edge pq that lies in the body reaches deep into it: the middle of its
-// first stretch inside is probed.
-bool EdgeReachesInto(const TGammaBoundary& body, const TVector& p, const TVector& q, TFloat depth) {
+// Whether the part of the edge pq that lies in the body reaches into it off its faces: the
+// middle of its first stretch inside is probed. An edge along the body's surface is not traced:
+// a ray along a face meets its edges and corners, which are slow to tell apart.
+bool EdgeReachesInto(const TTarget& b, const TVector& p, const TVector& q, TFloat own, bool endsOnSurface) {
   const TVector pq = VectorDifference(q, p);
-  const TFloat length = VectorNorm(pq);
-  if (!(length > 2 * depth)) return false;
+  const TFloat length = VectorNorm(pq), step = own + b.Rounding;
+  if (!(length > 2 * step) || (endsOnSurface && SegmentOnSurface(b, p, q, own))) return false;
   const TVector d = ScaledVector(pq, 1 / length);
   TVector crossing{};
-  const TFloat t = body.DistanceFrom(p, d, crossing);
+  const TFloat t = b.Body.DistanceFrom(p, d, crossing);
   if (std::isnan(t)) return false;
   TFloat from = 0, to = 0;
   if (t < 0) {
     to = std::min(-t, length);
   } else {
-    if (t + depth >= length) return false;
+    if (t + step >= length) return false;
     from = t;
-    const TFloat leave = body.DistanceFrom(VectorSum(p, ScaledVector(d, t + depth)), d, crossing);
+    const TFloat leave = b.Body.DistanceFrom(VectorSum(p, ScaledVector(d, t + step)), d, crossing);
     // A crossing that is not a way out from there only grazed the body.
     if (!(leave < 0)) return false;
-    to = std::min(t + depth - leave, length);
+    to = std::min(t + step - leave, length);
   }
-  return DeepInside(body, VectorSum(p, ScaledVector(d, (from + to) / 2)), depth);
+  return DeepInside(b, VectorSum(p, ScaledVector(d, (from + to) / 2)), own);
 }
 
-// Whether a sample of the body a lies deep inside the body b. Besides the points of a's surface,
-// a point just inside a beside each of its elements is probed: two bodies in one place (a copy
-// not moved) have all their surface points on one another's surfaces.
-bool ReachesInto(const TSurfaceSamples& a, const TGammaBoundary& bodyA, const TSurfaceSamples& b,
-                 const TGammaBoundary& bodyB, TFloat depth) {
+// Whether a sample of the body a lies inside the body b off its faces.
+//
+// When every point of a lies on b's surface, a's surface is b's or part of it: a is then b in
+// the same place (a copy not moved) or lies against it from outside all round (a ball in a
+// cavity of its own size), and which of them a point just inside a beside one of its elements
+// tells. Any such point does; a few spread over the elements are probed, in case one lies where
+// a is thinner than that.
+bool ReachesInto(const TSurfaceSamples& a, const TGammaBoundary& bodyA, const TTarget& b) {
+  // Which of a's points lie on b's surface.
+  std::vector<bool> on(a.Points.size(), false);
+  bool onSurface = true;
   for (std::size_t k = 0; k < a.Points.size(); ++k) {
     const TVector& p = a.Points[k];
-    if (!NearBox(b.Box, p, 3 * depth)) continue;
-    if (DeepInside(bodyB, p, depth)) return true;
-    if (k >= a.Normals.size() || !(VectorNorm(a.Normals[k]) > 0)) continue;
-    for (const TFloat side : {-2 * depth, 2 * depth}) {
-      const TVector q = VectorSum(p, ScaledVector(a.Normals[k], side));
-      if (DeepInside(bodyB, q, depth) && bodyA.PointInsidePrecise(q)) return true;
+    const TFloat own = k < a.Depths.size() ? a.Depths[k] : a.Depth;
+    if (!NearBox(b.Samples.Box, p, own + b.Rounding)) {
+      onSurface = false;
+    } else if (OnSurface(b, p, own)) {
+      on[k] = true;
+    } else {
+      onSurface = false;
+      if (b.Body.PointInside(p)) return true;
     }
   }
-  for (const auto& [i, j] : a.Edges) {
-    const TVector& p = a.Points[std::size_t(i)];
-    const TVector& q = a.Points[std::size_t(j)];
-    if (SegmentNearBox(b.Box, p, q, depth) && EdgeReachesInto(bodyB, p, q, depth)) return true;
+  const TFloat margin = b.Samples.Faces.MaxDepth() + a.Depth + b.Rounding;
+  for (std::size_t k = 0; k < a.Edges.size(); ++k) {
+    const TVector& p = a.Points[std::size_t(a.Edges[k][0])];
+    const TVector& q = a.Points[std::size_t(a.Edges[k][1])];
+    const TFloat own = k < a.EdgeDepths.size() ? a.EdgeDepths[k] : a.Depth;
+    // Its ends are nodes, probed with no more reach than the edge's own.
+    const bool ends = on[std::size_t(a.Edges[k][0])] && on[std::size_t(a.Edges[k][1])];
+    if (SegmentNearBox(b.Samples.Box, p, q, margin) && EdgeReachesInto(b, p, q, own, ends)) return true;
+  }
+  if (!onSurface) return false;
+  std::vector<std::size_t> inner;
+  for (std::size_t k = 0; k < a.Points.size() && k < a.Normals.size(); ++k)
+    if (VectorNorm(a.Normals[k]) > 0) inner.push_back(k);
+  const std::size_t stride = std::max<std::size_t>(1, inner.size() / BesideProbes);
+  for (std::size_t i = 0; i < inner.size(); i += stride) {
+    const std::size_t k = inner[i];
+    const TFloat own = k < a.Depths.size() ? a.Depths[k] : a.Depth;
+    const TFloat beside = BesideFactor * (own + b.Rounding);
+    for (const TFloat side : {-beside, beside}) {
+      const TVector q = VectorSum(a.Points[k], ScaledVector(a.Normals[k], side));
+      if (DeepInside(b, q, own) && bodyA.PointInside(q)) return true;
+    }
   }
   return false;
 }
@@ -96,15 +147,15 @@ bool ReachesInto(const TSurfaceSamples& a, const TGammaBoundary& bodyA, const TS
 bool BodiesOverlap(const TSurfaceSamples& a, const TGammaBoundary& bodyA, const TSurfaceSamples& b,
                    const TGammaBoundary& bodyB) {
   if (a.Box.IsUndefined() || b.Box.IsUndefined()) return false;
-  TFloat scale = 0;
+  TFloat magnitude = 0;
   for (const TBoundingBox* box : {&a.Box, &b.Box})
-    for (std::size_t k = 0; k < 3; ++k)
-      scale = std::max({scale, std::abs(box->Min[k]), std::abs(box->Max[k]), box->Max[k] - box->Min[k]});
-  const TFloat depth = a.Depth + b.Depth + RoundingDepth * scale;
-  if (!std::isfinite(depth)) return false;
+    for (std::size_t k = 0; k < 3; ++k) magnitude = std::max({magnitude, std::abs(box->Min[k]), std::abs(box->Max[k])});
+  const TFloat rounding = SizeTolerance(RoundingDepth, std::min(LargestSide(a.Box), LargestSide(b.Box)), magnitude);
+  const TFloat margin = a.Depth + b.Depth + rounding;
+  if (!std::isfinite(margin)) return false;
   for (std::size_t k = 0; k < 3; ++k)
-    if (a.Box.Max[k] + depth < b.Box.Min[k] || b.Box.Max[k] + depth < a.Box.Min[k]) return false;
-  return ReachesInto(a, bodyA, b, bodyB, depth) || ReachesInto(b, bodyB, a, bodyA, depth);
+    if (a.Box.Max[k] + margin < b.Box.Min[k] || b.Box.Max[k] + margin < a.Box.Min[k]) return false;
+  return ReachesInto(a, bodyA, {b, bodyB, rounding}) || ReachesInto(b, bodyB, {a, bodyA, rounding});
 }
 
 }  // namespace veltra

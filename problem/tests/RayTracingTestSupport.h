@@ -23,6 +23,7 @@ struct TTestMesh {
   TVectorArray Nodes;
   TIntMatrix Elems;
   TVectorArray Normals;  // one per element
+  TVectorArray NodeNormals;  // the surface's normal at each node, or none
 };
 
 // A sphere of the given radius about the origin from an icosahedron whose triangles are split
@@ -218,6 +219,7 @@ class TTestSurfaceSet : public TSurfaceBoundaryElements {
     fGlobalGeomNodes = mesh.Nodes;
     fENNums = mesh.Elems;
     fGlobalFuncNormals = mesh.Normals;
+    fGlobalGeomNormals = mesh.NodeNormals;
     if (!fParameters) fParameters = NewObject<TSurfaceMeshParameters>();
     static_cast<TSurfaceMeshParameters*>(fParameters)->AssignMeshUnit(unit);
   }

@@ -1,0 +1,36 @@
+#pragma once
+// Tolerances that judge the points of a body by the body's own size. Points placed by formulas
+// carry the rounding of their coordinates, which grows with their distance from the origin, but
+// only in the last few bits: a share of the body's size is the tolerance, and the rounding of its
+// coordinates only the least it can be. A small body far from the origin is then told apart as
+// finely as the same body at the origin.
+
+#include "BaseTypes.h"
+
+namespace veltra {
+
+// The rounding of coordinates as large as magnitude: a few hundred units in their last place.
+TFloat CoordinateRounding(TFloat magnitude);
+
+// share of size, and at least the rounding of coordinates as large as magnitude.
+TFloat SizeTolerance(TFloat share, TFloat size, TFloat magnitude);
+
+// The size of a body (the largest side of the box around its points, or a longer length
+// measured along it) and the size of its coordinates, gathered point by point; coordinates that
+// are not numbers are left out.
+class TSizeMeasure {
+ public:
+  void Add(const TVector& p);
+  void AddLength(TFloat length);
+  TFloat Size() const;
+  TFloat Magnitude() const { return fMagnitude; }
+  // share of the size, and at least the rounding of the coordinates.
+  TFloat Tolerance(TFloat share) const { return SizeTolerance(share, Size(), fMagnitude); }
+
+ private:
+  TVector fLow{}, fHigh{};
+  bool fAny = false;
+  TFloat fLength = 0, fMagnitude = 0;
+};
+
+}  // namespace veltra

@@ -1,0 +1,164 @@
+#include "Boundary.FaceGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <utility>
+
+namespace veltra {
+
+namespace {
+
+// Cells per face at most, so that a grid over a few faces with long thin ones stays small.
+constexpr std::size_t CellsPerFace = 8;
+
+// The vector arithmetic of the distance questions, written out: they are asked a million times
+// for a pair of large bodies.
+inline TVector Minus(const TVector& a, const TVector& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+inline TFloat Dot(const TVector& a, const TVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline TVector Cross(const TVector& a, const TVector& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+TFloat SegmentDistance(const TVector& p, const TVector& a, const TVector& b) {
+  const TVector ab = Minus(b, a), ap = Minus(p, a);
+  const TFloat length2 = Dot(ab, ab);
+  const TFloat t = length2 > 0 ? std::clamp(Dot(ap, ab) / length2, TFloat(0), TFloat(1)) : 0;
+  const TVector off{ap[0] - t * ab[0], ap[1] - t * ab[1], ap[2] - t * ab[2]};
+  return std::sqrt(Dot(off, off));
+}
+
+bool Finite(const TVector& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+// The smallest and largest coordinates of a face's corners.
+std::pair<TVector, TVector> FaceBox(const TGridFace& f) {
+  TVector lo = f.Corners[0], hi = lo;
+  for (const TVector& v : f.Corners)
+    for (std::size_t k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], v[k]);
+      hi[k] = std::max(hi[k], v[k]);
+    }
+  return {lo, hi};
+}
+
+}  // namespace
+
+TFloat PointTriangleDistance(const TVector& p, const TVector& a, const TVector& b, const TVector& c) {
+  const TVector n = Cross(Minus(b, a), Minus(c, a));
+  const TFloat n2 = Dot(n, n);
+  // p's foot on the plane lies inside when it is on the inner side of each edge.
+  const auto inner = [&](const TVector& u, const TVector& v) { return Dot(Cross(Minus(v, u), Minus(p, u)), n) >= 0; };
+  if (n2 > 0 && inner(a, b) && inner(b, c) && inner(c, a)) return std::abs(Dot(Minus(p, a), n)) / std::sqrt(n2);
+  return std::min({SegmentDistance(p, a, b), SegmentDistance(p, b, c), SegmentDistance(p, c, a)});
+}
+
+TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
+  std::erase_if(fFaces, [](const TGridFace& f) {
+    return !Finite(f.Corners[0]) || !Finite(f.Corners[1]) || !Finite(f.Corners[2]);
+  });
+  if (fFaces.empty()) return;
+  TVector low = fFaces[0].Corners[0], high = low;
+  for (const TGridFace& f : fFaces)
+    for (const TVector& v : f.Corners)
+      for (std::size_t k = 0; k < 3; ++k) {
+        low[k] = std::min(low[k], v[k]);
+        high[k] = std::max(high[k], v[k]);
+      }
+  for (std::size_t k = 0; k < 3; ++k) fCentre[k] = low[k] + (high[k] - low[k]) / 2;
+
+  TFloat sizes = 0;
+  fBoxes.reserve(fFaces.size());
+  for (TGridFace& f : fFaces) {
+    for (TVector& v : f.Corners) v = Minus(v, fCentre);
+    f.Depth = std::isfinite(f.Depth) ? std::max(f.Depth, TFloat(0)) : 0;
+    fMaxDepth = std::max(fMaxDepth, f.Depth);
+    const auto [lo, hi] = FaceBox(f);
+    fBoxes.push_back({lo, hi});
+    sizes += std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+  }
+
+  // Cells about twice the mean size of a face hold a few faces each.
+  TFloat extent = 0;
+  for (std::size_t k = 0; k < 3; ++k) {
+    fLow[k] = low[k] - fCentre[k];
+    extent = std::max(extent, high[k] - low[k]);
+  }
+  fCell = 2 * sizes / TFloat(fFaces.size());
+  if (!(fCell > 0)) fCell = extent > 0 ? extent : 1;
+  const std::size_t most = CellsPerFace * fFaces.size() + 64;
+  for (;;) {
+    TFloat cells = 1;
+    for (std::size_t k = 0; k < 3; ++k) cells *= std::floor((high[k] - low[k]) / fCell) + 1;
+    if (cells <= TFloat(most)) break;
+    fCell *= std::cbrt(cells / TFloat(most)) * 1.01;
+  }
+  for (std::size_t k = 0; k < 3; ++k) fCount[k] = std::int64_t((high[k] - low[k]) / fCell) + 1;
+
+  // Each face goes into every cell its box meets.
+  const auto cellIndex = [&](std::int64_t x, std::int64_t y, std::int64_t z) {
+    return std::size_t((z * fCount[1] + y) * fCount[0] + x);
+  };
+  fFirst.assign(std::size_t(fCount[0] * fCount[1] * fCount[2]) + 1, 0);
+  const auto eachCell = [&](std::size_t face, auto visit) {
+    const auto lo = CellOf(fBoxes[face][0]), hi = CellOf(fBoxes[face][1]);
+    for (std::int64_t z = lo[2]; z <= hi[2]; ++z)
+      for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
+        for (std::int64_t x = lo[0]; x <= hi[0]; ++x) visit(cellIndex(x, y, z));
+  };
+  for (std::size_t i = 0; i < fFaces.size(); ++i) eachCell(i, [&](std::size_t c) { ++fFirst[c + 1]; });
+  for (std::size_t c = 1; c < fFirst.size(); ++c) fFirst[c] += fFirst[c - 1];
+  fCellFaces.resize(fFirst.back());
+  std::vector<std::uint32_t> next(fFirst.begin(), fFirst.end() - 1);
+  for (std::size_t i = 0; i < fFaces.size(); ++i)
+    eachCell(i, [&](std::size_t c) { fCellFaces[next[c]++] = std::uint32_t(i); });
+}
+
+std::array<std::int64_t, 3> TFaceGrid::CellOf(const TVector& relative) const {
+  std::array<std::int64_t, 3> cell{};
+  for (std::size_t k = 0; k < 3; ++k) {
+    const TFloat at = std::floor((relative[k] - fLow[k]) / fCell);
+    cell[k] = at <= 0 ? 0 : at >= TFloat(fCount[k] - 1) ? fCount[k] - 1 : std::int64_t(at);
+  }
+  return cell;
+}
+
+template <class Also>
+bool TFaceGrid::AnyFaceNear(const TVector& q, TFloat reach, Also also) const {
+  if (fFaces.empty() || !Finite(q) || !(reach >= 0)) return false;
+  const TFloat around = fMaxDepth + reach;
+  for (std::size_t k = 0; k < 3; ++k)
+    if (q[k] < fLow[k] - around || q[k] > fLow[k] + TFloat(fCount[k]) * fCell + around) return false;
+  const auto lo = CellOf(Minus(q, {around, around, around}));
+  const auto hi = CellOf({q[0] + around, q[1] + around, q[2] + around});
+  for (std::int64_t z = lo[2]; z <= hi[2]; ++z)
+    for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
+      for (std::int64_t x = lo[0]; x <= hi[0]; ++x) {
+        const std::size_t c = std::size_t((z * fCount[1] + y) * fCount[0] + x);
+        for (std::uint32_t i = fFirst[c]; i < fFirst[c + 1]; ++i) {
+          const TGridFace& f = fFaces[fCellFaces[i]];
+          const TFloat allowed = f.Depth + reach;
+          const auto& [min, max] = fBoxes[fCellFaces[i]];
+          if (q[0] < min[0] - allowed || q[0] > max[0] + allowed || q[1] < min[1] - allowed ||
+              q[1] > max[1] + allowed || q[2] < min[2] - allowed || q[2] > max[2] + allowed)
+            continue;
+          if (PointTriangleDistance(q, f.Corners[0], f.Corners[1], f.Corners[2]) <= allowed && also(f, allowed))
+            return true;
+        }
+      }
+  return false;
+}
+
+bool TFaceGrid::Near(const TVector& p, TFloat reach) const {
+  return AnyFaceNear(Minus(p, fCentre), reach, [](const TGridFace&, TFloat) { return true; });
+}
+
+bool TFaceGrid::NearBoth(const TVector& p, const TVector& q, TFloat reach) const {
+  const TVector other = Minus(q, fCentre);
+  if (!Finite(other)) return false;
+  // The distance from a triangle changes convexly along a segment.
+  return AnyFaceNear(Minus(p, fCentre), reach, [&](const TGridFace& f, TFloat allowed) {
+    return PointTriangleDistance(other, f.Corners[0], f.Corners[1], f.Corners[2]) <= allowed;
+  });
+}
+
+}  // namespace veltra
