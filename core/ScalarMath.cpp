@@ -172,4 +172,16 @@ void RaiseNotFinite(std::string_view property, std::string_view object) {
   throw EConvertError(NotFiniteText(property, object));
 }
 
+void RaiseOutOfRange(std::string_view property, std::string_view object, double lo, double hi) {
+  throw ERangeError(OutOfRangeText(property, object, lo, hi));
+}
+
+void RaiseNotPositive(std::string_view property, std::string_view object) {
+  throw ERangeError(NotPositiveText(property, object));
+}
+
+void RaiseAbove(std::string_view lowProperty, std::string_view highProperty, std::string_view object) {
+  throw ERangeError(AboveText(lowProperty, highProperty, object));
+}
+
 }  // namespace veltra
