@@ -769,18 +769,12 @@ bool TBaseResult::ReadByNames(TUntypedDataIO& untyped) {
     return StoredValueWithin(untyped, value, lo, hi, key, fName);
   };
   constexpr double Far = MaxDrawableCoordinate;
-  bool good = within("IsolineNumber", fIsolineNumber, 1, MaxIsolineNumber);
+  bool good = StoredDrawingSettingsWithin(untyped, {fIsolineNumber, fDecimation, fLineWidth,
+                                                    {fAlpha, fAlphaBoundary, fAlphaNondeformed},
+                                                    {fPlotDefaultColor, fBoundaryColor, fNonDeformedColor}},
+                                          fName);
   good &= within("FloatPrecision", fFloatPrecision, 1, MaxFloatPrecision);
-  good &= within("Decimation", fDecimation, 1, MaxDecimation);
-  good &= within("LineWidth", fLineWidth, MinLineWidth, MaxLineWidth);
   good &= within("DeformScale", fDScale, -Far, Far) && within("DeformAutoScale", fDAutoScale, -Far, Far);
-  for (const auto& [key, alpha] : {std::pair{"Alpha", fAlpha}, std::pair{"AlphaBoundary", fAlphaBoundary},
-                                   std::pair{"AlphaNondeformed", fAlphaNondeformed}})
-    good &= within(key, alpha, 0, 1);
-  for (const auto& [key, color] : {std::pair{"PlotDefaultColor", fPlotDefaultColor},
-                                   std::pair{"BoundaryColor", fBoundaryColor},
-                                   std::pair{"NonDeformedColor", fNonDeformedColor}})
-    good &= within(key, color, 0, 1);
   if (specified && fLimitMin > fLimitMax) {
     untyped.NoteReadError(AboveText("LimitMin", "LimitMax", fName));
     good = false;

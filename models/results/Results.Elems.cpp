@@ -4,7 +4,6 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include <utility>
 
 #include "ArrayUtils.h"
 #include "IO.StoredLimits.h"
@@ -196,20 +195,11 @@ bool TBaseResultElems::ReadByNames(TUntypedDataIO& untyped) {
     return false;
   // The set is drawn with these as they stand, as its result's inspector allows them.
   const std::string object = ClassName();
-  const auto within = [&](const char* key, const auto& value, double lo, double hi) {
-    return StoredValueWithin(untyped, value, lo, hi, key, object);
-  };
-  bool good = within("IsolineNumber", fIsolineNumber, 1, MaxIsolineNumber);
-  good &= within("Decimation", fDecimation, 1, MaxDecimation);
-  good &= within("LineWidth", fLineWidth, MinLineWidth, MaxLineWidth);
-  for (const auto& [key, alpha] : {std::pair{"Alpha", fAlpha}, std::pair{"AlphaBoundary", fAlphaBoundary},
-                                   std::pair{"AlphaNondeformed", fAlphaNondeformed}})
-    good &= within(key, alpha, 0, 1);
-  for (const auto& [key, color] : {std::pair{"PlotDefaultColor", fPlotDefaultColor},
-                                   std::pair{"BoundaryColor", fBoundaryColor},
-                                   std::pair{"NonDeformedColor", fNonDeformedColor}})
-    good &= within(key, color, 0, 1);
-  return good && within("Colors", fColors, 0, 1);
+  const bool good = StoredDrawingSettingsWithin(untyped, {fIsolineNumber, fDecimation, fLineWidth,
+                                                          {fAlpha, fAlphaBoundary, fAlphaNondeformed},
+                                                          {fPlotDefaultColor, fBoundaryColor, fNonDeformedColor}},
+                                                object);
+  return good && StoredValueWithin(untyped, fColors, 0, 1, "Colors", object);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1742,6 +1742,17 @@ bool TFCR::StoredValuesWithinLimits(TUntypedDataIO& untyped) const {
   bool within = TFictitiousRegion::StoredValuesWithinLimits(untyped);
   within &= StoredValueFinite(untyped, "LMin", AllFinite(fLMin));
   within &= StoredValueFinite(untyped, "LMax", AllFinite(fLMax));
+  // The meshes are drawn as stored, without being made again: their nodes must lie where a point of
+  // the geometry may lie.
+  const auto drawable = [&](const char* key, const TSurfaceElements* e) {
+    if (!e) return true;
+    bool nodes = true;
+    for (const TVectorArray* n : {&e->LocalNodes(), &e->RelNodes(), &e->GeometryNodes()})
+      nodes = nodes && StoredValueWithin(untyped, *n, -MaxDrawableCoordinate, MaxDrawableCoordinate, key, fName);
+    return nodes;
+  };
+  within &= drawable("PlotElems", fPlotElems);
+  for (const TSurfaceElements* e : fAdvancedPlotElements) within &= drawable("AdvancedPlotElements", e);
   for (const TFCRFunctionData* data : {fTFuncData, fEFuncData, fUFuncData}) {
     if (!data) continue;
     within &= data->StoredValuesWithinLimits(untyped);

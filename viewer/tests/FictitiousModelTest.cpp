@@ -357,6 +357,24 @@ TEST_F(FictitiousModel, AnOpacityOrColourOutsideZeroToOneIsRefused) {
     const std::string refusal = "\"" + std::string(c.key) + "\" of \"Inner sphere\" is out of range (0..1).";
     EXPECT_NE(damaged.Errors().find(refusal), std::string::npos) << damaged.Errors();
   }
+  // A node of the stored mesh (the sphere's first patch) beyond the drawable limit, or NaN: the first
+  // node of each node array.
+  for (const char* key : {"LocalNodes", "RelNodes", "GlobalNodes"})
+    for (double bad : {1e300, double(nan)}) {
+      SCOPED_TRACE(std::string(key) + (std::isnan(bad) ? " NaN" : " 1e300"));
+      test::TMemoryStream damaged;
+      damaged.Open(1);
+      damaged.Bytes() = good;
+      const std::size_t at = test::FindBytes(good, test::StringItem(key)) + test::StringItem(key).size() + 8 + 4;
+      ASSERT_LT(at + 8, good.size()) << "the file stores " << key;
+      std::memcpy(damaged.Bytes().data() + at, &bad, sizeof bad);
+      damaged.Rewind();
+      TBaseModel* read = nullptr;
+      EXPECT_FALSE(TBaseModel::TryReadModelByClass(damaged, read));
+      EXPECT_EQ(read, nullptr);
+      const std::string refusal = "\"AdvancedPlotElements\" of \"Inner sphere\" is out of range (-1e+30..1e+30).";
+      EXPECT_NE(damaged.Errors().find(refusal), std::string::npos) << damaged.Errors();
+    }
 
   const struct {
     const char* what;
