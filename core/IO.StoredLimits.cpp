@@ -1,5 +1,7 @@
 #include "IO.StoredLimits.h"
 
+#include "TextUtils.h"
+
 namespace veltra {
 
 std::string ValueOutOfRangeText(std::int64_t value, const std::string& name, std::int64_t lo, std::int64_t hi) {
@@ -12,6 +14,39 @@ bool StoredValueWithinLimits(TUntypedDataIO& untyped, const std::string& name, s
   if (value >= lo && value <= hi) return true;
   untyped.NoteReadError(ValueOutOfRangeText(value, name, lo, hi));
   return false;
+}
+
+void NoteStoredValueNotFinite(TUntypedDataIO& untyped, const std::string& key, const std::string& object) {
+  untyped.NoteReadError(NotFiniteText(key, object));
+}
+
+void NoteStoredValueOutOfRange(TUntypedDataIO& untyped, const std::string& key, const std::string& object, double lo,
+                               double hi) {
+  untyped.NoteReadError(OutOfRangeText(key, object, lo, hi));
+}
+
+bool TryReadFiniteFloatByAttribute(TUntypedDataIO& untyped, const std::string& key, const std::string& object,
+                                   TFloat& field) {
+  TFloat value = 0;
+  if (!untyped.TryReadDataByAttributeFloat(value) || !StoredValueFinite(untyped, value, key, object)) return false;
+  field = value;
+  return true;
+}
+
+bool TryReadFiniteVectorByAttribute(TUntypedDataIO& untyped, const std::string& key, const std::string& object,
+                                    TVector& field) {
+  TVector value{};
+  if (!untyped.TryReadDataByAttribute(value) || !StoredValueFinite(untyped, value, key, object)) return false;
+  field = value;
+  return true;
+}
+
+bool TryReadOrdinalByAttribute(TUntypedDataIO& untyped, const std::string& key, int count, int& ordinal) {
+  std::int32_t stored = 0;
+  if (!untyped.TryReadAnyIntByAttribute(stored)) return false;
+  if (!StoredValueWithinLimits(untyped, key, stored, 0, std::int64_t(count) - 1)) return false;
+  ordinal = stored;
+  return true;
 }
 
 }  // namespace veltra

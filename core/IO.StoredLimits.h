@@ -4,16 +4,57 @@
 #include <cstdint>
 #include <string>
 
+#include "BaseTypes.h"
 #include "IO.Untyped.h"
+#include "ScalarMath.h"
 
 namespace veltra {
 
-// Whether a stored value lies in lo..hi; one outside is noted in the stream's error list as
-// 'Value <value> of "<name>" is out of range (<lo>..<hi>).'
 // 'Value <value> of "<name>" is out of range (<lo>..<hi>).', as a reader and a setter say it.
 std::string ValueOutOfRangeText(std::int64_t value, const std::string& name, std::int64_t lo, std::int64_t hi);
 
+// Whether a stored value lies in lo..hi; one outside is noted in the stream's error list in those words.
 bool StoredValueWithinLimits(TUntypedDataIO& untyped, const std::string& name, std::int64_t value,
                              std::int64_t lo, std::int64_t hi);
+
+// The reader's side of RequireFinite and RequireWithin (ScalarMath.h): whether every number of a
+// value read under key of object is finite, or lies in lo..hi; one that does not is noted in the
+// stream's error list in the setter's words, and the reader refuses the record.
+void NoteStoredValueNotFinite(TUntypedDataIO& untyped, const std::string& key, const std::string& object);
+void NoteStoredValueOutOfRange(TUntypedDataIO& untyped, const std::string& key, const std::string& object, double lo,
+                               double hi);
+template <class T>
+bool StoredValueFinite(TUntypedDataIO& untyped, const T& value, const std::string& key, const std::string& object) {
+  if (AllFinite(value)) return true;
+  NoteStoredValueNotFinite(untyped, key, object);
+  return false;
+}
+template <class T>
+bool StoredValueWithin(TUntypedDataIO& untyped, const T& value, double lo, double hi, const std::string& key,
+                       const std::string& object) {
+  if (AllWithin(value, lo, hi)) return true;
+  NoteStoredValueOutOfRange(untyped, key, object, lo, hi);
+  return false;
+}
+
+// Reads a float, or a value of floats, under key of object, and refuses it (False after the item is
+// taken, the field unchanged) unless every number of it is finite.
+bool TryReadFiniteFloatByAttribute(TUntypedDataIO& untyped, const std::string& key, const std::string& object,
+                                   TFloat& field);
+bool TryReadFiniteVectorByAttribute(TUntypedDataIO& untyped, const std::string& key, const std::string& object,
+                                    TVector& field);
+
+// Reads the ordinal of an enumeration of count values, stored as a Byte, an Integer or a LongInt.
+// The whole number counts, not its low byte: an ordinal outside 0..count-1 is noted as by
+// StoredValueWithinLimits and gives False after the item is taken, so that the record's read fails
+// rather than take a value the type lacks; the field keeps its value.
+bool TryReadOrdinalByAttribute(TUntypedDataIO& untyped, const std::string& key, int count, int& ordinal);
+template <class E>
+bool TryReadOrdinalByAttribute(TUntypedDataIO& untyped, const std::string& key, int count, E& value) {
+  int ordinal = 0;
+  if (!TryReadOrdinalByAttribute(untyped, key, count, ordinal)) return false;
+  value = static_cast<E>(ordinal);
+  return true;
+}
 
 }  // namespace veltra

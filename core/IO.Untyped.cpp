@@ -10,6 +10,8 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 #include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1134,16 +1136,24 @@ bool IsStoredClassName(const std::string& text) { return FindStoredClass(text) !
 
 namespace {
 
-std::unordered_set<std::string>& ClasslessRecordKeys() {
-  static std::unordered_set<std::string> keys;
+// The second key of each record stored without its class name, by its first key.
+std::unordered_map<std::string, std::string>& ClasslessRecordKeys() {
+  static std::unordered_map<std::string, std::string> keys;
   return keys;
 }
 
 }  // namespace
 
-void RegisterClasslessRecordKey(const std::string& firstKey) { ClasslessRecordKeys().insert(firstKey); }
+void RegisterClasslessRecordKeys(const std::string& firstKey, const std::string& secondKey) {
+  ClasslessRecordKeys()[firstKey] = secondKey;
+}
 
 bool IsClasslessRecordKey(const std::string& text) { return ClasslessRecordKeys().count(text) != 0; }
+
+std::string ClasslessRecordSecondKey(const std::string& firstKey) {
+  const auto it = ClasslessRecordKeys().find(firstKey);
+  return it != ClasslessRecordKeys().end() ? it->second : std::string();
+}
 
 bool TUntypedDataIO::PassOverItem(const TDataAttributeString& attstr) {
   using P = TUntypedPayload;
@@ -1213,15 +1223,21 @@ bool TUntypedDataIO::PassOverStringValue(const std::string& text, std::optional<
   // or its end item, unless the first string names a class the store writes as an object: then it
   // is that object's first key. An object always holds values, so a class name followed by the end
   // item is a plain string at the end of its record. A record stored without its class name is
-  // known by its first key; any other string followed by another kind of item starts a value of
+  // known by its first two keys; any other string followed by another kind of item starts a value of
   // several items, a link say.
   TDataAttributeString next;
   ReadAttribute(next);
   if (fReadFailed) return false;
   if (next != DataAttributeToString(daString)) {
     if (!IsClasslessRecordKey(text)) return PassOverValue(next, readAhead);
+    // A link to an object that happens to bear the record's first key as its name is a name and an
+    // ID too: only the record's own second key after them makes them the start of the record.
     std::optional<std::string> key;
     if (!PassOverValue(next, key)) return false;
+    if (!key || *key != ClasslessRecordSecondKey(text)) {
+      readAhead = std::move(key);
+      return true;
+    }
     return PassOverRecord(std::move(key)) && PassOverValueEnd(readAhead);
   }
   std::string key;
@@ -1259,35 +1275,98 @@ bool TUntypedDataIO::PassOverRecord(std::optional<std::string> key) {
   }
 }
 
+namespace {
+
+// Whether the parts of a framed list fall into count groups of one shape, as its writer wrote them.
+bool PartsMakeElements(const std::vector<std::uint8_t>& parts, std::int32_t count) {
+  if (count == 0 || parts.empty()) return count == 0 && parts.empty();
+  if (parts.size() % std::size_t(count) != 0) return false;
+  const std::size_t width = parts.size() / std::size_t(count);
+  for (std::size_t i = width; i < parts.size(); ++i)
+    if (parts[i] != parts[i - width]) return false;
+  return true;
+}
+
+}  // namespace
+
 bool TUntypedDataIO::PassOverListItems() {
-  // What an element is made of is the writer's affair; every part of it is a tagged item or a
-  // framed list, so the items are passed over one by one up to the list's own end.
+  // What an element is made of is the writer's affair; every part of it is a tagged item, a framed
+  // list or an object, so the parts are passed over one by one up to the list's own end. Each writer
+  // writes its elements alike, so the parts fall into as many groups of one shape as the count
+  // says: a count that lies about its elements leaves them out of step.
   std::int32_t count = 0;
   if (!ReadListCount(count)) return false;
+  constexpr int ObjectPart = DataAttributeCount, ListPart = DataAttributeCount + 1;
+  std::vector<std::uint8_t> parts;
+  std::optional<TDataAttributeString> pendingTag;
+  std::optional<std::string> pendingText;
   for (;;) {
-    TDataAttributeString attstr;
-    ReadAttribute(attstr);
-    if (fReadFailed) return false;
-    if (attstr != ListMarkerStart) {
-      if (!PassOverItem(attstr)) return false;
+    std::string text;
+    if (pendingText) {
+      text = *std::exchange(pendingText, std::nullopt);
+    } else {
+      TDataAttributeString attstr;
+      if (pendingTag)
+        attstr = *std::exchange(pendingTag, std::nullopt);
+      else
+        ReadAttribute(attstr);
+      if (fReadFailed) return false;
+      if (attstr == ListMarkerStart) {
+        TDataAttributeString rest;
+        ReadAttribute(rest);
+        attstr += rest;
+        if (attstr == DynamicArrayEndMarker) break;
+        if (attstr != DynamicArrayBeginMarker) {
+          AddError("Could not read out data : Unknown data " + BytesAsText(attstr));
+          return false;
+        }
+        if (fObjectDepth >= MaxObjectNesting) {
+          AddError("Values nested deeper than " + std::to_string(MaxObjectNesting) + " levels.");
+          fReadFailed = true;
+          return false;
+        }
+        TNestingLevel level(fObjectDepth);
+        if (!PassOverListItems()) return false;
+        parts.push_back(ListPart);
+        continue;
+      }
+      if (attstr != DataAttributeToString(daString)) {
+        if (!PassOverItem(attstr)) return false;
+        parts.push_back(std::uint8_t(StringToDataAttribute(attstr)));
+        continue;
+      }
+      if (!ReadData(text) || fReadFailed) return false;
+    }
+    // A string is an element of its own, or an object: an absent one, or a class name with a key
+    // after it.
+    if (text == NotAssignedObject) {
+      parts.push_back(ObjectPart);
       continue;
     }
-    TDataAttributeString rest;
-    ReadAttribute(rest);
-    attstr += rest;
-    if (attstr == DynamicArrayEndMarker) return !fReadFailed;
-    if (attstr != DynamicArrayBeginMarker) {
-      AddError("Could not read out data : Unknown data " + BytesAsText(attstr));
-      return false;
+    if (IsStoredClassName(text)) {
+      TDataAttributeString next;
+      ReadAttribute(next);
+      if (fReadFailed) return false;
+      if (next == DataAttributeToString(daString)) {
+        std::string key;
+        if (!ReadData(key) || fReadFailed) return false;
+        if (key != EndOfObjectData) {
+          if (!PassOverRecord(std::move(key))) return false;
+          parts.push_back(ObjectPart);
+          continue;
+        }
+        pendingText = std::move(key);
+      } else {
+        pendingTag = std::move(next);
+      }
     }
-    if (fObjectDepth >= MaxObjectNesting) {
-      AddError("Values nested deeper than " + std::to_string(MaxObjectNesting) + " levels.");
-      fReadFailed = true;
-      return false;
-    }
-    TNestingLevel level(fObjectDepth);
-    if (!PassOverListItems()) return false;
+    parts.push_back(std::uint8_t(daString));
   }
+  if (!PartsMakeElements(parts, count)) {
+    AddError("Wrong element count " + std::to_string(count) + ".");
+    return false;
+  }
+  return !fReadFailed;
 }
 
 bool TUntypedDataIO::TryReadObjectIDByAttribute(std::int32_t& id, const std::string& objectName) {

@@ -234,7 +234,7 @@ class TUntypedDataIO {
   // out" when the store could have written it so: any item, a framed list (its count one the stream
   // can hold), several items up to the next string (a link is a name and an ID), "_NOTASSIGNED_", a
   // nested object, known by its class name (IsStoredClassName) and a key after it, or a record
-  // stored without its class name, known by its first key (IsClasslessRecordKey). Anything else is
+  // stored without its class name, known by its first two keys (IsClasslessRecordKey). Anything else is
   // refused rather than accepted with other keys changed: an item of no kind here, and a value taken
   // for another kind (a string naming a class before another key, an object of a class this program
   // does not know) by the record levels it leaves out of step, which the record around it, its
@@ -373,9 +373,12 @@ void RegisterStoredClasses(std::initializer_list<TClass> classes);
 TClass FindStoredClass(const std::string& name);
 bool IsStoredClassName(const std::string& text);
 // A record the store writes without its class name under a key of its own (the limits of a
-// quantity, say) is known by its first key, which its layer names when it starts.
-void RegisterClasslessRecordKey(const std::string& firstKey);
+// quantity, say) is known by its first two keys, which its layer names when it starts: the first
+// alone, with a number after it, could as well be the name and ID of a linked object.
+void RegisterClasslessRecordKeys(const std::string& firstKey, const std::string& secondKey);
 bool IsClasslessRecordKey(const std::string& text);
+// The second key of the record known by firstKey; empty for a text that is no such first key.
+std::string ClasslessRecordSecondKey(const std::string& firstKey);
 
 // A kind of stream: makes a new, closed one.
 using TUntypedDataIOClass = std::function<std::unique_ptr<TUntypedDataIO>()>;

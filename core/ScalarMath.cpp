@@ -174,7 +174,7 @@ void RaiseNotFinite(std::string_view property, std::string_view object) {
   throw EConvertError(NotFiniteText(property, object));
 }
 
-std::string OutOfRangeText(TFloat value, TFloat low, bool lowIncluded, TFloat high, std::string_view property,
+std::string RangeRefusalText(TFloat value, TFloat low, bool lowIncluded, TFloat high, std::string_view property,
                            std::string_view object) {
   if (!std::isfinite(value)) return NotFiniteText(property, object);
   const bool aboveLow = lowIncluded ? value >= low : value > low;
@@ -182,6 +182,18 @@ std::string OutOfRangeText(TFloat value, TFloat low, bool lowIncluded, TFloat hi
   const std::string subject = Quoted(property) + " of " + Quoted(object);
   if (std::isfinite(high)) return subject + " is not between " + FloatToStr(low) + " and " + FloatToStr(high) + ".";
   return subject + (lowIncluded ? " is below " : " is not above ") + FloatToStr(low) + ".";
+}
+
+void RaiseOutOfRange(std::string_view property, std::string_view object, double lo, double hi) {
+  throw ERangeError(OutOfRangeText(property, object, lo, hi));
+}
+
+void RaiseNotPositive(std::string_view property, std::string_view object) {
+  throw ERangeError(NotPositiveText(property, object));
+}
+
+void RaiseAbove(std::string_view lowProperty, std::string_view highProperty, std::string_view object) {
+  throw ERangeError(AboveText(lowProperty, highProperty, object));
 }
 
 }  // namespace veltra

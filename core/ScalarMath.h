@@ -75,7 +75,41 @@ void RequireFinite(const T& value, std::string_view property, std::string_view o
 // high (an infinite high bounds nothing), naming the property and its object: "" when it can. NaN
 // and the infinities never can. The texts: "PROPERTY" of "OBJECT" is not a finite number. / is not
 // above LOW. / is below LOW. / is not between LOW and HIGH.
-std::string OutOfRangeText(TFloat value, TFloat low, bool lowIncluded, TFloat high, std::string_view property,
+std::string RangeRefusalText(TFloat value, TFloat low, bool lowIncluded, TFloat high, std::string_view property,
                            std::string_view object);
+
+// Every number of value, a number or a container of numbers, lies in lo..hi; NaN lies nowhere.
+template <class T>
+bool AllWithin(const T& value, double lo, double hi) {
+  if constexpr (std::is_arithmetic_v<T>) {
+    return double(value) >= lo && double(value) <= hi;
+  } else {
+    return std::all_of(std::begin(value), std::end(value), [&](const auto& v) { return AllWithin(v, lo, hi); });
+  }
+}
+
+// Raises ERangeError ("PROPERTY" of "OBJECT" is out of range (LO..HI).) unless every number of value
+// lies in lo..hi: a count the drawing must allocate for, an opacity, a colour or a point to be drawn
+// is refused before anything changes, as RequireFinite refuses NaN.
+[[noreturn]] void RaiseOutOfRange(std::string_view property, std::string_view object, double lo, double hi);
+template <class T>
+void RequireWithin(const T& value, double lo, double hi, std::string_view property, std::string_view object) {
+  if (!AllWithin(value, lo, hi)) RaiseOutOfRange(property, object, lo, hi);
+}
+
+// Raises ERangeError ("PROPERTY" of "OBJECT" is not a positive number.) unless value > 0: a length
+// that sizes a shape.
+[[noreturn]] void RaiseNotPositive(std::string_view property, std::string_view object);
+inline void RequirePositive(double value, std::string_view property, std::string_view object) {
+  if (!(value > 0)) RaiseNotPositive(property, object);
+}
+
+// Raises ERangeError ("LOWPROPERTY" of "OBJECT" is above "HIGHPROPERTY".) when low > high: a scale
+// from low to high would run backwards.
+[[noreturn]] void RaiseAbove(std::string_view lowProperty, std::string_view highProperty, std::string_view object);
+inline void RequireNotAbove(double low, double high, std::string_view lowProperty, std::string_view highProperty,
+                            std::string_view object) {
+  if (low > high) RaiseAbove(lowProperty, highProperty, object);
+}
 
 }  // namespace veltra

@@ -1,6 +1,10 @@
 #include "TextUtils.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 
 #include "NumberParsing.h"
 
@@ -35,6 +39,31 @@ std::string ReplaceAll(const std::string& s, const std::string& oldText, const s
 
 std::string NotFiniteText(std::string_view key, std::string_view object) {
   return Quoted(key) + " of " + Quoted(object) + " is not a finite number.";
+}
+
+namespace {
+
+// A whole number of up to 15 digits in full (1000000), any other in its shortest exact form.
+std::string ShortestText(double value) {
+  if (std::fabs(value) < 1e15 && value == std::trunc(value)) return std::to_string(std::int64_t(value));
+  std::array<char, 32> buffer{};
+  const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+  return std::string(buffer.data(), end);
+}
+
+}  // namespace
+
+std::string OutOfRangeText(std::string_view key, std::string_view object, double lo, double hi) {
+  return Quoted(key) + " of " + Quoted(object) + " is out of range (" + ShortestText(lo) + ".." + ShortestText(hi) +
+         ").";
+}
+
+std::string NotPositiveText(std::string_view key, std::string_view object) {
+  return Quoted(key) + " of " + Quoted(object) + " is not a positive number.";
+}
+
+std::string AboveText(std::string_view lowKey, std::string_view highKey, std::string_view object) {
+  return Quoted(lowKey) + " of " + Quoted(object) + " is above " + Quoted(highKey) + ".";
 }
 
 namespace {

@@ -21,6 +21,13 @@ std::string SingleQuoted(std::string_view text);
 // The refusal of a number that must be finite, naming the value and its object:
 // "KEY" of "OBJECT" is not a finite number.
 std::string NotFiniteText(std::string_view key, std::string_view object);
+// The refusal of a number outside the range a value can hold: "KEY" of "OBJECT" is out of range (LO..HI).
+// The bounds in their shortest exact form (10000, 0.5, 1e+30).
+std::string OutOfRangeText(std::string_view key, std::string_view object, double lo, double hi);
+// The refusal of a length that must be positive: "KEY" of "OBJECT" is not a positive number.
+std::string NotPositiveText(std::string_view key, std::string_view object);
+// The refusal of a lower bound above its upper one: "LOWKEY" of "OBJECT" is above "HIGHKEY".
+std::string AboveText(std::string_view lowKey, std::string_view highKey, std::string_view object);
 
 // first + carriage return + second; the other one alone when either is empty.
 std::string JoinLines(const std::string& first, const std::string& second);

@@ -28,16 +28,16 @@ std::string RefusedNumber(TFloat value, std::string_view key, const std::string&
 }
 
 std::string RefusedPositive(TFloat value, std::string_view key, const std::string& material) {
-  return OutOfRangeText(value, 0, false, NoBound, key, material);
+  return RangeRefusalText(value, 0, false, NoBound, key, material);
 }
 
 std::string RefusedNonNegative(TFloat value, std::string_view key, const std::string& material) {
-  return OutOfRangeText(value, 0, true, NoBound, key, material);
+  return RangeRefusalText(value, 0, true, NoBound, key, material);
 }
 
 // Strictly between -1 and 0.5: at 0.5 the bulk modulus is infinite, at -1 the shear modulus.
 std::string RefusedPoissonRatio(TFloat value, std::string_view key, const std::string& material) {
-  return OutOfRangeText(value, -1, false, 0.5, key, material);
+  return RangeRefusalText(value, -1, false, 0.5, key, material);
 }
 
 void Require(const std::string& refusal) {

@@ -112,11 +112,11 @@ std::string QuantityLimitsText(const TQuantityLimits& limits) {
 // ---------------------------------------------------------------------------------------------
 // Stored form of limits
 
-void TLimitsIO::RegisterStoredRecord() { RegisterClasslessRecordKey("Quantity"); }
+void TLimitsIO::RegisterStoredRecord() { RegisterClasslessRecordKeys("Quantity", "MinValue"); }
 
 bool TLimitsIO::LoadByNames(TUntypedDataIO& untyped) {
   if (!Data) return false;
-  // "Quantity" comes first: it is how the record is known (RegisterStoredRecord).
+  // "Quantity" and "MinValue" come first: they are how the record is known (RegisterStoredRecord).
   untyped.WriteNamedData("Quantity", std::int32_t(Data->MinData.Quantity));
   untyped.WriteNamedDataFloat("MinValue", Data->MinData.Value);
   untyped.WriteNamedData("MinCoords", Data->MinData.Coords);

@@ -185,7 +185,7 @@ TEST(ScalarMath, FieldsAreSampledInIndexOrder) {
 }
 
 // Each bound is met exactly at its edge; NaN and the infinities fail every range.
-TEST(ScalarMath, OutOfRangeTextNamesThePropertyTheObjectAndTheBoundMissed) {
+TEST(ScalarMath, RangeRefusalTextNamesThePropertyTheObjectAndTheBoundMissed) {
   const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
   const struct {
     double value, low;
@@ -208,7 +208,7 @@ TEST(ScalarMath, OutOfRangeTextNamesThePropertyTheObjectAndTheBoundMissed) {
       {-inf, -1, false, 0.5, "\"P\" of \"O\" is not a finite number."},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(OutOfRangeText(c.value, c.low, c.lowIncluded, c.high, "P", "O"), c.refusal) << c.value;
+    EXPECT_EQ(RangeRefusalText(c.value, c.low, c.lowIncluded, c.high, "P", "O"), c.refusal) << c.value;
 }
 
 }  // namespace

@@ -243,7 +243,7 @@ TEST_F(UntypedObjects, AnUnknownKeyOfEveryKindTheStoreWritesIsPassedOver) {
   ASSERT_TRUE(ClassAssembly().BeginClassHierarchy(TStoreItem::StaticClass()));
   ClassAssembly().RegisterClasses({TStoreItem::StaticClass()});
   RegisterStoredClasses({TStoreHolder::StaticClass()});
-  RegisterClasslessRecordKey("Quantity");
+  RegisterClasslessRecordKeys("Quantity", "MinTime");
   struct Cleanup {
     ~Cleanup() { ClassAssembly().RemoveClassHierarchy(TStoreItem::StaticClass()); }
   } cleanup;
@@ -291,7 +291,20 @@ TEST_F(UntypedObjects, AnUnknownKeyOfEveryKindTheStoreWritesIsPassedOver) {
       {"two lists", TByteBuilder().Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(0).Ascii("_D_DYNARRAYEND__")
            .Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(1).Str("_NOTASSIGNED_").Ascii("_D_DYNARRAYEND__").Bytes(),
        "_D_DYNARRAYBEGI_"},
-      {"a record stored without its class name, known by its first key",
+      // Only the record's own second key after the name and the number makes them its start.
+      {"a link to an object named as the first key of a record stored without its class name",
+       TByteBuilder().Str("Quantity").Ascii("_D_INT__").Int(5).Bytes(), "_D_STR__"},
+      {"an object array with absent entries and a list of links",
+       TByteBuilder().Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(3).Str("_NOTASSIGNED_").Str("TStoreHolder")
+           .Str("Name").Str("x").Str("_ENDOFD_").Str("_NOTASSIGNED_").Ascii("_D_DYNARRAYEND__")
+           .Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(2).Str("Point 1").Ascii("_D_INT__").Int(5).Str("")
+           .Ascii("_D_INT__").Int(-1).Ascii("_D_DYNARRAYEND__").Bytes(),
+       "_D_DYNARRAYBEGI_"},
+      {"a framed list of strings in pairs",
+       TByteBuilder().Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(2).Str("a").Str("x").Str("b").Str("y")
+           .Ascii("_D_DYNARRAYEND__").Bytes(),
+       "_D_DYNARRAYBEGI_"},
+      {"a record stored without its class name, known by its first two keys",
        TByteBuilder().Str("Quantity").Ascii("_D_INT__").Int(1).Str("MinTime").Ascii("_D_FLOA_").Raw(0.5)
            .Str("Count").Ascii("_D_INT__").Int(9).Str("_ENDOFD_").Bytes(),
        "_D_STR__"},
@@ -353,6 +366,23 @@ TEST_F(UntypedObjects, AnUnknownKeyOfEveryKindTheStoreWritesIsPassedOver) {
       {"a list of the largest count and no element",
        TByteBuilder().Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(std::numeric_limits<std::int32_t>::max())
            .Ascii("_D_DYNARRAYEND__").Bytes(),
+       true},
+      // Each element a name and a number: the count must match the elements the list holds.
+      {"a list announcing two elements and holding one",
+       TByteBuilder().Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(2).Str("a").Ascii("_D_FLOA_").Raw(1.0)
+           .Ascii("_D_DYNARRAYEND__").Bytes(),
+       true},
+      {"a list announcing three elements and holding two",
+       TByteBuilder().Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(3).Str("a").Ascii("_D_FLOA_").Raw(1.0)
+           .Str("b").Ascii("_D_FLOA_").Raw(2.0).Ascii("_D_DYNARRAYEND__").Bytes(),
+       true},
+      {"a list announcing no element and holding one",
+       TByteBuilder().Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(0).Str("_NOTASSIGNED_")
+           .Ascii("_D_DYNARRAYEND__").Bytes(),
+       true},
+      {"an object list announcing three objects and holding two",
+       TByteBuilder().Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(3).Str("TStoreHolder").Str("Name").Str("x")
+           .Str("_ENDOFD_").Str("_NOTASSIGNED_").Ascii("_D_DYNARRAYEND__").Bytes(),
        true},
       {"a list inside a list with a count the stream cannot hold",
        TByteBuilder().Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(1).Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__")

@@ -21,6 +21,7 @@
 #include "Geometry.Utils.h"
 #include "Graphix.GLDevice.h"
 #include "Graphix.OGL.h"
+#include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "TextUtils.h"
 
@@ -31,18 +32,6 @@ namespace {
 TObjectIDCounter gGeomIDs;
 
 std::array<TClass, GeomBasicCount> gGeomBasicClasses{};
-
-// Reads an Integer item whose low byte is the ordinal of an enumeration with count values; a value
-// outside the enumeration is refused and the field keeps what it had.
-template <class E>
-bool ReadEnumByte(TUntypedDataIO& untyped, E& value, int count) {
-  std::int32_t v = 0;
-  if (!untyped.TryReadAnyIntByAttribute(v)) return false;
-  const int b = v & 0xFF;
-  if (b >= count) return false;
-  value = static_cast<E>(b);
-  return true;
-}
 
 // A stream held in memory, used to copy objects through their stored form without a file.
 class TMemoryDataIO final : public TUntypedDataIO {
@@ -1013,9 +1002,9 @@ bool TGeomObject::ReadByName(const std::string& dataname, TUntypedDataIO& untype
     return ok;
   }
   if (dataname == "Owners") return ReadIDAttributesArrayFromUntyped(untyped, fRestoreOwnersIDs, fRestoreOwnersNames);
-  if (dataname == "Quality") return ReadEnumByte(untyped, fQuality, 4);
-  if (dataname == "SignMode") return ReadEnumByte(untyped, fSignMode, 4);
-  if (dataname == "AngleUnits") return ReadEnumByte(untyped, fAngleUnits, 2);
+  if (dataname == "Quality") return TryReadOrdinalByAttribute(untyped, dataname, 4, fQuality);
+  if (dataname == "SignMode") return TryReadOrdinalByAttribute(untyped, dataname, 4, fSignMode);
+  if (dataname == "AngleUnits") return TryReadOrdinalByAttribute(untyped, dataname, 2, fAngleUnits);
   if (dataname == "PColor") return untyped.TryReadDataByAttribute(fPColor);
   if (dataname == "LColor") return untyped.TryReadDataByAttribute(fLColor);
   if (dataname == "FColor") return untyped.TryReadDataByAttribute(fFColor);

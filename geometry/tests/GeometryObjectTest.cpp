@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "BaseWrappers.h"
 #include "CoordinateSystems.h"
@@ -389,14 +390,34 @@ TEST_F(GeomTest, ReadByNameRefusesUnknownNamesAndEnumerationsOutOfRange) {
   TUntypedDataFile io;
   io.SetName(PathOf("v.dat"));
   ASSERT_TRUE(io.BeginWriting(u'A'));
-  io.WriteData(std::int32_t(9));
-  io.WriteData(std::int32_t(0x102));
+  // The whole number counts: one whose low byte names a value names none.
+  const struct {
+    const char* key;
+    std::int32_t stored;
+    const char* range;
+  } refused[] = {{"Quality", 9, "0..3"},
+                 {"SignMode", 0x102, "0..3"},
+                 {"AngleUnits", std::numeric_limits<std::int32_t>::min(), "0..1"},
+                 {"SignMode", -1, "0..3"},
+                 {"AngleUnits", 2, "0..1"}};
+  for (const auto& c : refused) io.WriteData(c.stored);
+  io.WriteData(std::int32_t(2));
   ASSERT_TRUE(io.EndWriting());
   ASSERT_TRUE(io.BeginReading(u'A', true, true));
   g->SetQuality(TGraphicsQuality::gqDefault);
-  EXPECT_FALSE(g->ReadByName("Quality", io));
-  EXPECT_EQ(g->Quality(), TGraphicsQuality::gqDefault);
-  EXPECT_TRUE(g->ReadByName("SignMode", io)) << "only the low byte counts";
+  g->SetSignMode(TSignMode::smShowID);
+  const TAngleUnit units = g->GetAngleUnits();
+  for (const auto& c : refused) {
+    SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+    io.FreeErrors();
+    EXPECT_FALSE(g->ReadByName(c.key, io));
+    EXPECT_EQ(io.ErrorList(), TStringArray{"Value " + std::to_string(c.stored) + " of \"" + c.key +
+                                           "\" is out of range (" + c.range + ")."});
+    EXPECT_EQ(g->Quality(), TGraphicsQuality::gqDefault);
+    EXPECT_EQ(g->SignMode(), TSignMode::smShowID);
+    EXPECT_EQ(g->GetAngleUnits(), units);
+  }
+  EXPECT_TRUE(g->ReadByName("SignMode", io));
   EXPECT_EQ(g->SignMode(), TSignMode::smShowName);
   EXPECT_FALSE(g->ReadByName("quality", io)) << "names are case-sensitive";
   EXPECT_FALSE(g->ReadByName("Unknown", io));

@@ -20,6 +20,7 @@
 #include "Geometry.Surfaces.h"
 #include "Graphix.GLDevice.h"
 #include "Graphix.OGL.h"
+#include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "RunTimeErrors.h"
 #include "TextUtils.h"
@@ -181,18 +182,28 @@ bool TSurfaceMeshParameters::ReadByName(const std::string& dataname, TUntypedDat
   if (dataname == "MeshUnit") {
     std::int32_t v = 0;
     if (!untyped.TryReadAnyIntByAttribute(v)) return false;
-    const auto unit = TSurfaceMeshUnit(v & 0xFF);
-    // A unit the mesher does not know would give a mesh of no defined shape.
-    if (!ValidMeshUnit(unit)) {
+    // A unit the mesher does not know would give a mesh of no defined shape; the whole number
+    // counts, not its low byte.
+    if (!StoredValueWithinLimits(untyped, dataname, v, 0, 0xFF) || !ValidMeshUnit(TSurfaceMeshUnit(v))) {
       fReadRefused = true;
       return true;
     }
-    fMeshUnit = unit;
+    fMeshUnit = TSurfaceMeshUnit(v);
     return true;
   }
   for (int i = 0; i < 4; ++i) {
     const std::string n = std::to_string(i + 1);
-    if (dataname == "Div" + n) return untyped.TryReadAnyIntByAttribute(fDiv[std::size_t(i)]);
+    if (dataname == "Div" + n) {
+      // A division no mesh of the program can have: the setter never gives a negative one, and a
+      // larger one alone would exceed the largest mesh.
+      std::int32_t d = 0;
+      if (!untyped.TryReadAnyIntByAttribute(d)) return false;
+      if (StoredValueWithinLimits(untyped, dataname, d, 0, std::int64_t(MaxSurfaceMeshElements)))
+        fDiv[std::size_t(i)] = d;
+      else
+        fReadRefused = true;
+      return true;
+    }
     if (dataname == "Ratio" + n) return untyped.TryReadDataByAttributeFloat(fRatio[std::size_t(i)]);
   }
   return false;

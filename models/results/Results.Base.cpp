@@ -7,6 +7,7 @@
 #include "ClassUtils.h"
 #include "CoordinateSystems.Registry.h"
 #include "CoordinateSystems.h"
+#include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "RunTimeErrors.h"
 #include "Results.Assembly.h"
@@ -261,16 +262,19 @@ TBaseResultElems* TBaseResult::GetElements(int index) const {
 // Settings handed on to the sets
 
 void TBaseResult::SetAlpha(float value) {
+  RequireWithin(value, 0, 1, "Alpha", fName);
   fAlpha = value;
   ForEachSet([&](TBaseResultElems& e) { e.SetAlpha(value); });
 }
 
 void TBaseResult::SetAlphaBoundary(float value) {
+  RequireWithin(value, 0, 1, "AlphaBoundary", fName);
   fAlphaBoundary = value;
   ForEachSet([&](TBaseResultElems& e) { e.SetAlphaBoundary(value); });
 }
 
 void TBaseResult::SetAlphaNondeformed(float value) {
+  RequireWithin(value, 0, 1, "AlphaNondeformed", fName);
   fAlphaNondeformed = value;
   ForEachSet([&](TBaseResultElems& e) { e.SetAlphaNondeformed(value); });
 }
@@ -308,18 +312,21 @@ void TBaseResult::SetDeformationMode(TDeformationMode value) {
 
 void TBaseResult::SetDeformationScale(TFloat value) {
   RequireFinite(value, "DeformationScale", fName);
+  RequireWithin(value, -MaxDrawableCoordinate, MaxDrawableCoordinate, "DeformationScale", fName);
   fDScale = value;
   if (fDMode != dmAuto) ForEachSet([&](TBaseResultElems& e) { e.SetDeformScale(value); });
 }
 
 void TBaseResult::SetDeformationAutoScale(TFloat value) {
   RequireFinite(value, "DeformationAutoScale", fName);
+  RequireWithin(value, -MaxDrawableCoordinate, MaxDrawableCoordinate, "DeformationAutoScale", fName);
   fDAutoScale = value;
   if (fDMode == dmAuto) ApplyAutoDeformation();
 }
 
 void TBaseResult::SetIsolineNumber(int value) {
-  fIsolineNumber = std::max(value, 1);
+  RequireWithin(value, 1, MaxIsolineNumber, "IsolineNumber", fName);
+  fIsolineNumber = value;
   ForEachSet([&](TBaseResultElems& e) { e.SetIsolineNumber(fIsolineNumber); });
 }
 
@@ -333,22 +340,31 @@ void TBaseResult::SetBoundaryStyle(TResultBoundaryStyle value) {
   ForEachSet([&](TBaseResultElems& e) { e.SetBoundaryStyle(value); });
 }
 
+void TBaseResult::SetFloatPrecision(int value) {
+  RequireWithin(value, 1, MaxFloatPrecision, "FloatPrecision", fName);
+  fFloatPrecision = value;
+}
+
 void TBaseResult::SetLineWidth(float value) {
+  RequireWithin(value, MinLineWidth, MaxLineWidth, "LineWidth", fName);
   fLineWidth = value;
   ForEachSet([&](TBaseResultElems& e) { e.SetLineWidth(value); });
 }
 
 void TBaseResult::SetBColor(const TRGB& value) {
+  RequireWithin(value, 0, 1, "BoundaryColor", fName);
   fBoundaryColor = value;
   ForEachSet([&](TBaseResultElems& e) { e.SetBoundaryColor(value); });
 }
 
 void TBaseResult::SetPDColor(const TRGB& value) {
+  RequireWithin(value, 0, 1, "PlotDefaultColor", fName);
   fPlotDefaultColor = value;
   ForEachSet([&](TBaseResultElems& e) { e.SetPlotDefaultColor(value); });
 }
 
 void TBaseResult::SetNDColor(const TRGB& value) {
+  RequireWithin(value, 0, 1, "NonDeformedColor", fName);
   fNonDeformedColor = value;
   ForEachSet([&](TBaseResultElems& e) { e.SetNonDeformedColor(value); });
 }
@@ -371,18 +387,22 @@ void TBaseResult::SetLimitCalculation(TResultLimitCalculation value) {
 
 void TBaseResult::SetLimitMax(TFloat value) {
   RequireFinite(value, "LimitMax", fName);
+  RequireGivenLimits("LimitMax");
+  RequireNotAbove(fLimitMin, value, "LimitMin", "LimitMax", fName);
   fLimitMax = value;
   UpdateLimits();
 }
 
 void TBaseResult::SetLimitMin(TFloat value) {
   RequireFinite(value, "LimitMin", fName);
+  RequireGivenLimits("LimitMin");
+  RequireNotAbove(value, fLimitMax, "LimitMin", "LimitMax", fName);
   fLimitMin = value;
   UpdateLimits();
 }
 
 void TBaseResult::SetDecimation(int value) {
-  if (value <= 0) return;
+  RequireWithin(value, 1, MaxDecimation, "Decimation", fName);
   fDecimation = value;
   ForEachSet([&](TBaseResultElems& e) { e.SetDecimation(value); });
 }
@@ -744,7 +764,28 @@ bool TBaseResult::ReadByNames(TUntypedDataIO& untyped) {
       untyped.FailRead(NotFiniteText(key, fName));
       return false;
     }
-  return true;
+  // Every number the inspector refuses is refused here too, in its words: the drawing would hold it.
+  const auto within = [&](const char* key, const auto& value, double lo, double hi) {
+    return StoredValueWithin(untyped, value, lo, hi, key, fName);
+  };
+  constexpr double Far = MaxDrawableCoordinate;
+  bool good = StoredDrawingSettingsWithin(untyped, {fIsolineNumber, fDecimation, fLineWidth,
+                                                    {fAlpha, fAlphaBoundary, fAlphaNondeformed},
+                                                    {fPlotDefaultColor, fBoundaryColor, fNonDeformedColor}},
+                                          fName);
+  good &= within("FloatPrecision", fFloatPrecision, 1, MaxFloatPrecision);
+  good &= within("DeformScale", fDScale, -Far, Far) && within("DeformAutoScale", fDAutoScale, -Far, Far);
+  if (specified && fLimitMin > fLimitMax) {
+    untyped.NoteReadError(AboveText("LimitMin", "LimitMax", fName));
+    good = false;
+  }
+  return good;
+}
+
+void TBaseResult::RequireGivenLimits(const char* property) const {
+  if (fLimitCalculation == rlcAutomatic)
+    throw ERangeError(Quoted(property) + " of " + Quoted(fName) +
+                      " is found from the data while \"LimitCalculation\" is automatic.");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -83,7 +83,7 @@ class TBaseResult : public TPersistent {
   virtual void SetDeformationScale(TFloat value);
   virtual void SetDeformationAutoScale(TFloat value);
   virtual void SetResultSystem(const TBaseSystem* value);
-  virtual void SetFloatPrecision(int value) { fFloatPrecision = value; }
+  virtual void SetFloatPrecision(int value);
   virtual void SetIsolineNumber(int value);
   virtual void SetShowLimitsInfo(bool value) { fShowLimitsInfo = value; }
   virtual void SetPlotPalett(TRGBPalett value);
@@ -186,6 +186,9 @@ class TBaseResult : public TPersistent {
   std::unique_ptr<TVectorWrapper> DeformationConst() const;
 
  protected:
+  // Raises unless the limits are given (not found from the data), where property would be lost.
+  void RequireGivenLimits(const char* property) const;
+
   // Appends the sets made by make (one per surface); on a failure the sets of this call are freed.
   template <class Make>
   bool AddSets(std::size_t surfaces, TMathValue kind, TPhysicalQuantity quantity, const std::string& designation,

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "ArrayUtils.h"
+#include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "Mesh.h"
 #include "Results.Assembly.h"
@@ -188,8 +190,16 @@ bool TBaseResultElems::ReadByName(const std::string& dataname, TUntypedDataIO& u
 }
 
 bool TBaseResultElems::ReadByNames(TUntypedDataIO& untyped) {
-  return untyped.ReadObjectDataByNames(
-      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this);
+  if (!untyped.ReadObjectDataByNames(
+          [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this))
+    return false;
+  // The set is drawn with these as they stand, as its result's inspector allows them.
+  const std::string object = ClassName();
+  const bool good = StoredDrawingSettingsWithin(untyped, {fIsolineNumber, fDecimation, fLineWidth,
+                                                          {fAlpha, fAlphaBoundary, fAlphaNondeformed},
+                                                          {fPlotDefaultColor, fBoundaryColor, fNonDeformedColor}},
+                                                object);
+  return good && StoredValueWithin(untyped, fColors, 0, 1, "Colors", object);
 }
 
 // ---------------------------------------------------------------------------------------------

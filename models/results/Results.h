@@ -58,6 +58,27 @@ VELTRA_SET_INFO(TParticleTrajectoryState, TParticleState);
 // One signed 64-bit counter per particle state, by ordinal.
 using TParticleTrajectoryStatistic = std::array<Int64, ParticleStateCount>;
 
+// What the drawing of a result can hold: the legend draws a row per isoline level, a number shows at
+// most the 17 significant digits a double has, a decimation skips at most every element of the
+// largest mesh (1 000 000 elements), and a line or a deformation must stay drawable.
+inline constexpr int MaxIsolineNumber = 10000;
+inline constexpr int MaxFloatPrecision = 17;
+inline constexpr int MaxDecimation = 1000000;
+inline constexpr double MinLineWidth = 0.1, MaxLineWidth = 100;
+
+// The drawing settings a result and each of its element sets store, under the same keys.
+struct TStoredDrawingSettings {
+  int IsolineNumber = 0;
+  int Decimation = 0;
+  double LineWidth = 0;
+  std::array<float, 3> Alphas{};  // "Alpha", "AlphaBoundary", "AlphaNondeformed"
+  std::array<TRGB, 3> Colors{};   // "PlotDefaultColor", "BoundaryColor", "NonDeformedColor"
+};
+// Whether each setting lies where the drawing can hold it; one that does not is noted, naming its key
+// and object, as the result's setters refuse it.
+bool StoredDrawingSettingsWithin(TUntypedDataIO& untyped, const TStoredDrawingSettings& settings,
+                                 const std::string& object);
+
 // The display-name tables, one entry per value in ordinal order, built once on first use.
 const TStringArray& ResultPlotStyleNames();
 const TStringArray& TrajectoryPlotStyleNames();

@@ -470,7 +470,7 @@ TEST_F(BoundaryTest, OldConditionsKeyAndDamagedParameters) {
                 },
                 errors),
             nullptr);
-  // The byte kept is the low one: 256 + 1 is a quad.
+  // The whole number counts, not its low byte (256 + 1 is no quad), and a division is never negative.
   TOwned<TSurfaceBoundaryElements> low(
       AsClass<TSurfaceBoundaryElements>(readSet(
           {"Parameters"},
@@ -486,9 +486,9 @@ TEST_F(BoundaryTest, OldConditionsKeyAndDamagedParameters) {
           },
           errors)),
       Free);
-  ASSERT_NE(low, nullptr) << errors;
-  EXPECT_EQ(low->SurfaceParameters()->MeshUnit(), smuQuad);
-  EXPECT_EQ(low->SurfaceParameters()->GetDiv(1), -4);
+  EXPECT_EQ(low, nullptr);
+  EXPECT_NE(errors.find("Value 257 of \"MeshUnit\" is out of range (0..255)."), std::string::npos) << errors;
+  EXPECT_NE(errors.find("Value -4 of \"Div1\" is out of range (0..1000000)."), std::string::npos) << errors;
 }
 
 TEST_F(BoundaryTest, SetsNumberFromTheirOwnCounter) {

@@ -192,9 +192,9 @@ TEST(Results, LimitsDeformationAndDisplayTexts) {
   EXPECT_EQ(r->LimitMax(), 4);
   r->SetLimitCalculation(rlcSpecified);
   r->SetLimitMin(2);
-  r->SetLimitMax(1);
-  EXPECT_EQ(r->PlotLimits().Delta, -1);
-  EXPECT_EQ(r->GetElements(1)->PlotLimits().Delta, -1) << "handed to the sets unchanged";
+  EXPECT_THROW(r->SetLimitMax(1), ERangeError) << "a scale cannot run backwards";
+  EXPECT_EQ(r->PlotLimits().Delta, 2);
+  EXPECT_EQ(r->GetElements(1)->PlotLimits().Delta, 2) << "handed to the sets unchanged";
   EXPECT_EQ(r->DisplayName(), "Heat (Temperature (T))");
   TResultInfo info;
   r->GetInfo(info);
@@ -665,6 +665,120 @@ TEST_F(ResultModelTest, DisplaySettersRefuseNonFiniteNumbersNamingThePropertyAnd
       ASSERT_TRUE(WriteObjectFile(PathOf("after.dat"), c.result, error)) << error;
       EXPECT_TRUE(ReadFile(PathOf("after.dat")) == ReadFile(PathOf("before.dat"))) << "the result keeps what it held";
     }
+}
+
+// A display number the drawing cannot hold (a legend of a billion rows, a negative width, an opacity
+// outside 0..1) refuses the file, naming the key and the result; the file stays as it was.
+TEST_F(ResultModelTest, ADisplayNumberTheDrawingCannotHoldRefusesTheFile) {
+  using veltra::test::TByteBuilder;
+  using veltra::test::TBytes;
+  const TBytes good = GoodHeatFile();
+  ASSERT_FALSE(good.empty());
+  const std::int32_t intMin = std::numeric_limits<std::int32_t>::min(), intMax = std::numeric_limits<std::int32_t>::max();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* key;
+    TBytes payload;
+    const char* range;
+  } cases[] = {
+      {"IsolineNumber", TByteBuilder().Int(intMax).Bytes(), "1..10000"},
+      {"IsolineNumber", TByteBuilder().Int(0).Bytes(), "1..10000"},
+      {"FloatPrecision", TByteBuilder().Int(-1).Bytes(), "1..17"},
+      {"Decimation", TByteBuilder().Int(intMin).Bytes(), "1..1000000"},
+      {"Decimation", TByteBuilder().Int(-1).Bytes(), "1..1000000"},
+      {"LineWidth", TByteBuilder().Raw(-1.0f).Bytes(), "0.1..100"},
+      {"Alpha", TByteBuilder().Raw(nan).Bytes(), "0..1"},
+      {"AlphaBoundary", TByteBuilder().Raw(2.0f).Bytes(), "0..1"},
+      {"BoundaryColor", TByteBuilder().Raw(0.0f).Raw(-5.0f).Raw(0.0f).Bytes(), "0..1"},
+      {"DeformScale", TByteBuilder().Raw(1e308).Bytes(), "-1e+30..1e+30"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    TBytes bytes = good;
+    veltra::test::PutStoredValue(bytes, c.key, c.payload);
+    const std::string path = WriteFile("bad.rmdl", bytes);
+    TBaseModel* read = nullptr;
+    std::string error;
+    EXPECT_FALSE(TBaseModel::LoadModelFromFile(path, read, error));
+    TModelHolder readHold(read);
+    EXPECT_NE(error.find("\"" + std::string(c.key) + "\" of \"Heat\" is out of range (" + c.range + ")."),
+              std::string::npos)
+        << error;
+    EXPECT_TRUE(ReadFile(path) == bytes) << "the file stays as it was";
+  }
+  // Given limits that run backwards.
+  TBytes bytes = good;
+  veltra::test::PutStoredValue(bytes, "LimitCalculation", TByteBuilder().Int(1).Bytes());
+  veltra::test::PutStoredValue(bytes, "LimitMin", TByteBuilder().Raw(5.0).Bytes());
+  veltra::test::PutStoredValue(bytes, "LimitMax", TByteBuilder().Raw(1.0).Bytes());
+  TBaseModel* read = nullptr;
+  std::string error;
+  EXPECT_FALSE(TBaseModel::LoadModelFromFile(WriteFile("backwards.rmdl", bytes), read, error));
+  TModelHolder readHold(read);
+  EXPECT_NE(error.find("\"LimitMin\" of \"Heat\" is above \"LimitMax\"."), std::string::npos) << error;
+}
+
+// The inspector sets the same numbers through these setters: each refuses what the reader refuses, in
+// its words, and the result keeps every setting and set as it was.
+TEST_F(ResultModelTest, DisplaySettersRefuseNumbersTheDrawingCannotHold) {
+  auto heat = ScalarResult("Heat", pqTemperature, {4, -1, 2, 3});
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const auto range = [](const char* property, const char* bounds) {
+    return "\"" + std::string(property) + "\" of \"Heat\" is out of range (" + bounds + ").";
+  };
+  const std::string automatic = "\"LimitMin\" of \"Heat\" is found from the data while \"LimitCalculation\" is automatic.";
+  const struct {
+    const char* property;
+    bool ordinal;
+    double value;
+    bool specifiedLimits;
+    std::string message;
+  } cases[] = {
+      {"IsolineNumber", true, 1e9, false, range("IsolineNumber", "1..10000")},
+      {"IsolineNumber", true, 0, false, range("IsolineNumber", "1..10000")},
+      {"FloatPrecision", true, -1, false, range("FloatPrecision", "1..17")},
+      {"FloatPrecision", true, 18, false, range("FloatPrecision", "1..17")},
+      {"Decimation", true, 0, false, range("Decimation", "1..1000000")},
+      {"Decimation", true, 2147483647, false, range("Decimation", "1..1000000")},
+      {"LineWidth", false, -1, false, range("LineWidth", "0.1..100")},
+      {"LineWidth", false, nan, false, range("LineWidth", "0.1..100")},
+      {"Alpha", false, nan, false, range("Alpha", "0..1")},
+      {"Alpha", false, -0.5, false, range("Alpha", "0..1")},
+      {"AlphaBoundary", false, inf, false, range("AlphaBoundary", "0..1")},
+      {"AlphaNondeformed", false, 2, false, range("AlphaNondeformed", "0..1")},
+      {"DeformationScale", false, 1e308, false, range("DeformationScale", "-1e+30..1e+30")},
+      {"DeformationAutoScale", false, -1e31, false, range("DeformationAutoScale", "-1e+30..1e+30")},
+      {"LimitMin", false, 5, false, automatic},
+      {"LimitMin", false, 5, true, "\"LimitMin\" of \"Heat\" is above \"LimitMax\"."},
+      {"LimitMax", false, -2, true, "\"LimitMin\" of \"Heat\" is above \"LimitMax\"."},
+  };
+  std::string error;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.property) + " = " + std::to_string(c.value));
+    heat->SetLimitCalculation(c.specifiedLimits ? rlcSpecified : rlcAutomatic);
+    ASSERT_TRUE(WriteObjectFile(PathOf("before.dat"), heat.get(), error)) << error;
+    const PPropInfo prop = GetPropInfo(heat.get(), c.property);
+    ASSERT_NE(prop, nullptr);
+    try {
+      if (c.ordinal)
+        SetOrdProp(heat.get(), prop, Int64(c.value));
+      else
+        SetFloatProp(heat.get(), prop, c.value);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    ASSERT_TRUE(WriteObjectFile(PathOf("after.dat"), heat.get(), error)) << error;
+    EXPECT_TRUE(ReadFile(PathOf("after.dat")) == ReadFile(PathOf("before.dat"))) << "the result keeps what it held";
+  }
+  heat->SetLimitCalculation(rlcAutomatic);
+  try {
+    heat->SetBColor({0.5f, 1.5f, 0});
+    ADD_FAILURE() << "accepted";
+  } catch (const ERangeError& e) {
+    EXPECT_EQ(std::string(e.what()), range("BoundaryColor", "0..1"));
+  }
+  EXPECT_NE(heat->BColor()[1], 1.5f);
 }
 
 // Limits found from data that holds no finite number are no limits a user could give: switching to

@@ -7,6 +7,7 @@
 #include "ClassTypes.h"
 #include "ClassUtils.h"
 #include "Conversions.h"
+#include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "Log.h"
 #include "Models.Geometry.h"
@@ -30,17 +31,13 @@ std::string CaptionOf(const TStringArray& captions, unsigned ordinal) {
   return ordinal < captions.size() ? captions[ordinal] : std::to_string(ordinal);
 }
 
-// Reads an Integer item whose low byte becomes an enumeration field. A byte outside the type is
-// refused with a note in the file's error list (the item is consumed, the field keeps its value).
+// Reads an Integer item that becomes an enumeration field. A number outside the type, high bytes and
+// all, is refused with a note in the file's error list (the item is consumed, the field keeps its value).
 template <class E>
 bool ReadEnumItem(TUntypedDataIO& untyped, const std::string& name, E& field, unsigned count) {
   std::int32_t value = 0;
   if (!untyped.TryReadDataByAttribute(value)) return false;
-  const unsigned low = unsigned(value) & 0xFFu;
-  if (low < count)
-    field = E(low);
-  else
-    untyped.NoteReadError("Value " + std::to_string(low) + " of \"" + name + "\" is out of range.");
+  if (StoredValueWithinLimits(untyped, name, value, 0, std::int64_t(count) - 1)) field = E(value);
   return true;
 }
 

@@ -2,7 +2,9 @@
 
 #include "Geometry.Solids.h"
 #include "Graphix.OGL.h"
+#include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
+#include "ScalarMath.h"
 #include "VectorMath.h"
 
 namespace veltra {
@@ -40,10 +42,12 @@ void TDetector::PlotDirections() {
 }
 
 void TDetector::SetEnergy(TFloat value) {
+  RequireFinite(value, "Energy", Name());
   if (value >= 0) FEnergy = value;
 }
 
 void TDetector::SetEnergyResulution(TFloat value) {
+  RequireFinite(value, "EnergyResulution", Name());
   if (value >= 0 && value <= 100) FEnergyResolution = value;
 }
 
@@ -56,8 +60,10 @@ bool TDetector::LoadByNames(TUntypedDataIO& untyped) {
 
 bool TDetector::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (inherited::ReadByName(dataname, untyped)) return true;
-  if (dataname == "Energy") return untyped.TryReadDataByAttributeFloat(FEnergy);
-  if (dataname == "EnergyResolution") return untyped.TryReadDataByAttributeFloat(FEnergyResolution);
+  // The spectra are binned with these as they stand.
+  if (dataname == "Energy") return TryReadFiniteFloatByAttribute(untyped, dataname, Name(), FEnergy);
+  if (dataname == "EnergyResolution")
+    return TryReadFiniteFloatByAttribute(untyped, dataname, Name(), FEnergyResolution);
   return false;
 }
 

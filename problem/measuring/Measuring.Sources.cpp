@@ -9,8 +9,10 @@
 #include "CoordinateSystems.h"
 #include "Geometry.Solids.h"
 #include "Graphix.OGL.h"
+#include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "Reflection.h"
+#include "ScalarMath.h"
 #include "VectorMath.h"
 #include "photrak.h"
 
@@ -144,30 +146,35 @@ void TSource::SetEnergy(TFloat value) {
 }
 
 void TSource::SetEnergyOut(TFloat value) {
+  RequireFinite(value, "EnergyOut", Name());
   if (!(value >= 0 && value <= 100)) return;
   FEnergyOut = value;
   UpdateGlyph();
 }
 
 void TSource::SetActivity(TFloat value) {
+  RequireFinite(value, "Activity", Name());
   if (!(value >= 0 && value <= 1)) return;
   FActivity = value;
   UpdateGlyph();
 }
 
 void TSource::SetCollimationAngle1(TFloat value) {
+  RequireFinite(value, "CollimationAngle1", Name());
   if (!(value >= 0)) return;
   FAngle1 = value;
   UpdateGlyph();
 }
 
 void TSource::SetCollimationAngle2(TFloat value) {
+  RequireFinite(value, "CollimationAngle2", Name());
   if (!(value >= 0)) return;
   FAngle2 = value;
   UpdateGlyph();
 }
 
 void TSource::SetDirection(const TVector& value) {
+  RequireFinite(value, "RadiationDirection", Name());
   FDirection = value;
   NormalizeVector(FDirection);
   UpdateGlyph();
@@ -197,21 +204,15 @@ bool TSource::LoadByNames(TUntypedDataIO& untyped) {
 
 bool TSource::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (inherited::ReadByName(dataname, untyped)) return true;
-  if (dataname == "RadiationType") {
-    std::int32_t value = 0;
-    if (!untyped.TryReadDataByAttribute(value)) return false;
-    // The low byte is the kind; a byte that names no kind is a damaged file.
-    const auto kind = std::uint8_t(value & 0xFF);
-    if (kind > std::uint8_t(TRadiationType::rtVolume)) return false;
-    FRadiationType = TRadiationType(kind);
-    return true;
-  }
-  if (dataname == "Energy") return untyped.TryReadDataByAttributeFloat(FEnergy);
-  if (dataname == "EnergyOut") return untyped.TryReadDataByAttributeFloat(FEnergyOut);
-  if (dataname == "Activity") return untyped.TryReadDataByAttributeFloat(FActivity);
-  if (dataname == "Direction") return untyped.TryReadDataByAttribute(FDirection);
-  if (dataname == "Angle1") return untyped.TryReadDataByAttributeFloat(FAngle1);
-  if (dataname == "Angle2") return untyped.TryReadDataByAttributeFloat(FAngle2);
+  if (dataname == "RadiationType")
+    return TryReadOrdinalByAttribute(untyped, dataname, int(TRadiationType::rtVolume) + 1, FRadiationType);
+  // The engine runs with these as they stand: NaN or an infinity would fail every photon unexplained.
+  if (dataname == "Energy") return TryReadFiniteFloatByAttribute(untyped, dataname, Name(), FEnergy);
+  if (dataname == "EnergyOut") return TryReadFiniteFloatByAttribute(untyped, dataname, Name(), FEnergyOut);
+  if (dataname == "Activity") return TryReadFiniteFloatByAttribute(untyped, dataname, Name(), FActivity);
+  if (dataname == "Direction") return TryReadFiniteVectorByAttribute(untyped, dataname, Name(), FDirection);
+  if (dataname == "Angle1") return TryReadFiniteFloatByAttribute(untyped, dataname, Name(), FAngle1);
+  if (dataname == "Angle2") return TryReadFiniteFloatByAttribute(untyped, dataname, Name(), FAngle2);
   return false;
 }
 

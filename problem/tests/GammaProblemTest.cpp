@@ -230,7 +230,7 @@ TEST_F(GammaProblemTest, OutOfRangeEnumerationBytesAreRefusedWithAWarningButTheP
   auto* writer = Make<TCraftedProblem>("Box");
   writer->keys = [](TUntypedDataIO& io) {
     io.WriteNamedData("Analysis", std::int32_t(9));
-    io.WriteNamedData("ResultTrajectories", std::int32_t(0x105));  // low byte 5: one past rtFailed
+    io.WriteNamedData("ResultTrajectories", std::int32_t(0x101));  // the whole number counts, not its low byte
     io.WriteNamedData("PointInsideAlgorithm", std::int32_t(7));
     io.WriteNamedData("StepGammaCount", std::int32_t(42));
   };

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -519,6 +520,100 @@ TEST_F(MeasuringTest, DamagedFilesAreRefused) {
     EXPECT_EQ(loaded, nullptr);
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
+}
+
+// The engine runs with a source's and a detector's numbers as they stand: NaN or an infinity in the
+// file refuses it, naming the key and the object, and the file stays as it was.
+TEST_F(MeasuringTest, ANonFiniteSourceOrDetectorValueRefusesTheFileNamingTheKey) {
+  TBaseSolid* a = nullptr;
+  ASSERT_NO_FATAL_FAILURE(SaveProbeSource(a));
+  TBaseSolid* b = AddBox("B", 1, 1, 1);
+  a->SetSelected(false);
+  b->SetSelected(true);
+  std::string error;
+  ASSERT_EQ(measuring->CreateDetectorsForSelectedSolids(error), 1) << error;
+  measuring->Detectors()[0]->SetName("Probe detector");
+  TBaseModel* saved = measuring;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("two.nmdl"), saved, error)) << error;
+  const TBytes good = ReadFile(PathOf("two.nmdl"));
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const auto floats = [](std::initializer_list<double> values) {
+    test::TByteBuilder b;
+    for (double v : values) b.Raw(v);
+    return b.Bytes();
+  };
+  const struct {
+    const char* key;
+    TBytes payload;
+    const char* object;
+    std::size_t from;
+  } cases[] = {
+      {"Activity", floats({nan}), "Probe source", 0},
+      {"Energy", floats({inf}), "Probe source", 0},
+      {"EnergyOut", floats({-inf}), "Probe source", 0},
+      {"Angle1", floats({nan}), "Probe source", 0},
+      {"Angle2", floats({inf}), "Probe source", 0},
+      {"Direction", floats({0, nan, 1}), "Probe source", 0},
+      // The detector's record comes after the source's, whose "Energy" is the first in the file.
+      {"Energy", floats({nan}), "Probe detector", test::FindBytes(good, test::StringItem("Probe detector"))},
+      {"EnergyResolution", floats({-inf}), "Probe detector", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.object) + ", " + c.key);
+    TBytes bytes = good;
+    test::PutStoredValue(bytes, c.key, c.payload, c.from);
+    const std::string path = PathOf("bad.nmdl");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                std::streamsize(bytes.size()));
+    TBaseModel* loaded = nullptr;
+    error.clear();
+    EXPECT_FALSE(TBaseModel::LoadModelFromFile(path, loaded, error));
+    EXPECT_EQ(loaded, nullptr);
+    EXPECT_NE(error.find("\"" + std::string(c.key) + "\" of \"" + c.object + "\" is not a finite number."),
+              std::string::npos)
+        << error;
+    EXPECT_TRUE(ReadFile(path) == bytes) << "the file stays as it was";
+  }
+}
+
+// The inspector sets the same numbers: NaN or an infinity raises, naming the property, and the value
+// the object had stays.
+TEST_F(MeasuringTest, SettersRefuseNonFiniteNumbersNamingTheProperty) {
+  auto* s = NewObject<TSource>();
+  auto* d = NewObject<TDetector>();
+  s->SetName("S");
+  d->SetName("D");
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* property;
+    std::function<void(TFloat)> set;
+    std::function<TFloat()> get;
+    const char* object;
+  };
+  const Case cases[] = {
+      {"EnergyOut", [&](TFloat v) { s->SetEnergyOut(v); }, [&] { return s->EnergyOut(); }, "S"},
+      {"Activity", [&](TFloat v) { s->SetActivity(v); }, [&] { return s->Activity(); }, "S"},
+      {"CollimationAngle1", [&](TFloat v) { s->SetCollimationAngle1(v); }, [&] { return s->CollimationAngle1(); }, "S"},
+      {"CollimationAngle2", [&](TFloat v) { s->SetCollimationAngle2(v); }, [&] { return s->CollimationAngle2(); }, "S"},
+      {"RadiationDirection", [&](TFloat v) { s->SetDirection({0, v, 1}); }, [&] { return s->Direction()[1]; }, "S"},
+      {"Energy", [&](TFloat v) { d->SetEnergy(v); }, [&] { return d->Energy(); }, "D"},
+      {"EnergyResulution", [&](TFloat v) { d->SetEnergyResulution(v); }, [&] { return d->EnergyResulution(); }, "D"},
+  };
+  for (const Case& c : cases)
+    for (TFloat bad : {nan, inf, -inf}) {
+      SCOPED_TRACE(std::string(c.property) + " = " + std::to_string(bad));
+      const TFloat before = c.get();
+      try {
+        c.set(bad);
+        ADD_FAILURE() << "accepted";
+      } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "\"" + std::string(c.property) + "\" of \"" + c.object + "\" is not a finite number.");
+      }
+      EXPECT_EQ(c.get(), before);
+    }
+  Free(s);
+  Free(d);
 }
 
 TEST_F(MeasuringTest, BoundingBoxAndVisualization) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -822,15 +823,7 @@ bool TFictitiousRegion::ReadByName(const std::string& dataname, TUntypedDataIO& 
   if (dataname == "Focused") return untyped.TryReadDataByAttribute(fFocused);
   if (dataname == "Color") return untyped.TryReadDataByAttribute(fColor);
   if (dataname == "Alpha") return untyped.TryReadDataByAttribute(fAlpha);
-  if (dataname == "Quality") {
-    std::int32_t q = 0;
-    if (!untyped.TryReadAnyIntByAttribute(q)) return false;
-    // Only the low byte is stored; a byte outside the qualities is refused, the field keeps its value.
-    const int b = q & 0xFF;
-    if (b > rqFine) return false;
-    fQuality = static_cast<TRegionQuality>(b);
-    return true;
-  }
+  if (dataname == "Quality") return TryReadOrdinalByAttribute(untyped, dataname, rqFine + 1, fQuality);
   if (dataname == "Vectored") return untyped.TryReadDataByAttribute(fVectored);
   if (dataname == "Lined") return untyped.TryReadDataByAttribute(fLined);
   if (dataname == "Filled") return untyped.TryReadDataByAttribute(fFilled);
@@ -867,6 +860,8 @@ bool TFictitiousRegion::StoredValuesWithinLimits(TUntypedDataIO& untyped) const 
   for (auto [name, array] : arrays)
     within &= StoredValueWithinLimits(untyped, name, std::int64_t(array->size()), 0, MaxFCRLastIndex + 1);
   // The region is placed, drawn and solved with these numbers as they stand.
+  within &= StoredValueWithin(untyped, fColor, 0, 1, "Color", fName);
+  within &= StoredValueWithin(untyped, fAlpha, 0, 1, "Alpha", fName);
   if (fLCS) {
     const auto* parametric = AsClass<TParametricSystem>(fLCS);
     within &= StoredValueFinite(untyped, "System",
@@ -979,17 +974,6 @@ TPhysicalQuantity MainQuantity(TFCRPhysics physics) {
     case fpE: return pqElectricPotential;
     default: return pqDisplacement;
   }
-}
-
-template <class E>
-bool ReadEnumLowByte(TUntypedDataIO& untyped, int count, E& value) {
-  std::int32_t v = 0;
-  if (!untyped.TryReadAnyIntByAttribute(v)) return false;
-  // Only the low byte is stored; a byte outside the enumeration is refused.
-  const int b = v & 0xFF;
-  if (b >= count) return false;
-  value = static_cast<E>(b);
-  return true;
 }
 
 }  // namespace
@@ -1134,6 +1118,7 @@ void TFCR::SetPointed(bool value) {
   ApplyDrawingFlags();
 }
 void TFCR::SetAlpha(float value) {
+  RequireWithin(value, 0, 1, "Alpha", fName);
   fAlpha = value;
   ApplyDrawingFlags();
 }
@@ -1744,8 +1729,9 @@ bool TFCR::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
     }
     return ok;
   }
-  if (dataname == "BasisSpaceState") return ReadEnumLowByte(untyped, bssAxisymmetric + 1, fBasisSpaceState);
-  if (dataname == "BasisTimeState") return ReadEnumLowByte(untyped, btsSteady + 1, fBasisTimeState);
+  if (dataname == "BasisSpaceState")
+    return TryReadOrdinalByAttribute(untyped, dataname, bssAxisymmetric + 1, fBasisSpaceState);
+  if (dataname == "BasisTimeState") return TryReadOrdinalByAttribute(untyped, dataname, btsSteady + 1, fBasisTimeState);
   if (dataname == "TFuncData") return ReadOwnedObject(untyped, FindFunctionDataClass, fTFuncData);
   if (dataname == "EFuncData") return ReadOwnedObject(untyped, FindFunctionDataClass, fEFuncData);
   if (dataname == "UFuncData") return ReadOwnedObject(untyped, FindFunctionDataClass, fUFuncData);
@@ -1756,6 +1742,17 @@ bool TFCR::StoredValuesWithinLimits(TUntypedDataIO& untyped) const {
   bool within = TFictitiousRegion::StoredValuesWithinLimits(untyped);
   within &= StoredValueFinite(untyped, "LMin", AllFinite(fLMin));
   within &= StoredValueFinite(untyped, "LMax", AllFinite(fLMax));
+  // The meshes are drawn as stored, without being made again: their nodes must lie where a point of
+  // the geometry may lie.
+  const auto drawable = [&](const char* key, const TSurfaceElements* e) {
+    if (!e) return true;
+    bool nodes = true;
+    for (const TVectorArray* n : {&e->LocalNodes(), &e->RelNodes(), &e->GeometryNodes()})
+      nodes = nodes && StoredValueWithin(untyped, *n, -MaxDrawableCoordinate, MaxDrawableCoordinate, key, fName);
+    return nodes;
+  };
+  within &= drawable("PlotElems", fPlotElems);
+  for (const TSurfaceElements* e : fAdvancedPlotElements) within &= drawable("AdvancedPlotElements", e);
   for (const TFCRFunctionData* data : {fTFuncData, fEFuncData, fUFuncData}) {
     if (!data) continue;
     within &= data->StoredValuesWithinLimits(untyped);
@@ -1805,6 +1802,11 @@ void TParametricFCR::SetLCSAlpha(int index, TFloat value) {
   auto* system = AsClass<TParametricSystem>(fLCS);
   if (!system || index < 1 || index > 3) return;
   RequireFinite(value, "LCSAlpha", fName);
+  // Alpha sizes the system; the other parameters are never negative either.
+  if (index == 1)
+    RequirePositive(value, "LCSAlpha", fName);
+  else
+    RequireWithin(value, 0, std::numeric_limits<TFloat>::max(), "LCSAlpha", fName);
   system->SetParameter(index, value);
   Refresh();
 }

@@ -35,6 +35,7 @@
 #include "PlanesLinesBoxes.h"
 #include "Physics.h"
 #include "Reflection.h"
+#include "ScalarMath.h"
 
 namespace veltra {
 
@@ -298,11 +299,18 @@ class TFictitiousRegion : public TPersistent {
   bool Vectored() const { return fVectored; }
   virtual void SetVectored(bool value) { fVectored = value; }
   float Alpha() const { return fAlpha; }
-  virtual void SetAlpha(float value) { fAlpha = value; }
+  // Opacity and colour lie in 0..1: another value is refused (ERangeError) and the old one kept.
+  virtual void SetAlpha(float value) {
+    RequireWithin(value, 0, 1, "Alpha", fName);
+    fAlpha = value;
+  }
   bool ShowLocalSystem() const { return fShowLocalSystem; }
   virtual void SetShowLocalSystem(bool value) { fShowLocalSystem = value; }
   const TRGB& Color() const { return fColor; }
-  void SetColor(const TRGB& value) { fColor = value; }
+  void SetColor(const TRGB& value) {
+    RequireWithin(value, 0, 1, "Color", fName);
+    fColor = value;
+  }
   TVector Translation() const;
   void SetTranslation(const TVector& v);
   TVector Rotation() const;

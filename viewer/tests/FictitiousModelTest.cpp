@@ -320,6 +320,89 @@ TEST_F(FictitiousModel, SettersRefuseNonFiniteNumbersNamingThePropertyAndTheRegi
     }
 }
 
+// A region's opacity and colour are drawn as they stand: one outside 0..1 refuses the file, naming the
+// key and the region; the inspector's setters refuse the same, and a system's size that is not positive.
+TEST_F(FictitiousModel, AnOpacityOrColourOutsideZeroToOneIsRefused) {
+  auto* sphere = static_cast<TFCR*>(Add(TGeneralSphere::StaticClass(), "Inner sphere"));
+  auto* torus = Add(TTorus::StaticClass(), "Ring");
+  ASSERT_TRUE(sphere && torus);
+  const auto stored = [&] {
+    test::TMemoryStream io;
+    io.Open(1);
+    EXPECT_TRUE(TBaseModel::LoadModelToUntyped(model, io));
+    return io.Bytes();
+  };
+  const test::TBytes good = stored();
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* key;
+    test::TBytes payload;
+  } files[] = {
+      {"Alpha", test::TByteBuilder().Raw(nan).Bytes()},
+      {"Alpha", test::TByteBuilder().Raw(-5.0f).Bytes()},
+      {"Alpha", test::TByteBuilder().Raw(2.0f).Bytes()},
+      {"Color", test::TByteBuilder().Raw(0.0f).Raw(inf).Raw(0.0f).Bytes()},
+      {"Color", test::TByteBuilder().Raw(-0.5f).Raw(0.0f).Raw(0.0f).Bytes()},
+  };
+  for (const auto& c : files) {
+    SCOPED_TRACE(c.key);
+    test::TMemoryStream damaged;
+    damaged.Open(1);
+    damaged.Bytes() = good;
+    test::PutStoredValue(damaged.Bytes(), c.key, c.payload);
+    damaged.Rewind();
+    TBaseModel* read = nullptr;
+    EXPECT_FALSE(TBaseModel::TryReadModelByClass(damaged, read));
+    EXPECT_EQ(read, nullptr);
+    const std::string refusal = "\"" + std::string(c.key) + "\" of \"Inner sphere\" is out of range (0..1).";
+    EXPECT_NE(damaged.Errors().find(refusal), std::string::npos) << damaged.Errors();
+  }
+  // A node of the stored mesh (the sphere's first patch) beyond the drawable limit, or NaN: the first
+  // node of each node array.
+  for (const char* key : {"LocalNodes", "RelNodes", "GlobalNodes"})
+    for (double bad : {1e300, double(nan)}) {
+      SCOPED_TRACE(std::string(key) + (std::isnan(bad) ? " NaN" : " 1e300"));
+      test::TMemoryStream damaged;
+      damaged.Open(1);
+      damaged.Bytes() = good;
+      const std::size_t at = test::FindBytes(good, test::StringItem(key)) + test::StringItem(key).size() + 8 + 4;
+      ASSERT_LT(at + 8, good.size()) << "the file stores " << key;
+      std::memcpy(damaged.Bytes().data() + at, &bad, sizeof bad);
+      damaged.Rewind();
+      TBaseModel* read = nullptr;
+      EXPECT_FALSE(TBaseModel::TryReadModelByClass(damaged, read));
+      EXPECT_EQ(read, nullptr);
+      const std::string refusal = "\"AdvancedPlotElements\" of \"Inner sphere\" is out of range (-1e+30..1e+30).";
+      EXPECT_NE(damaged.Errors().find(refusal), std::string::npos) << damaged.Errors();
+    }
+
+  const struct {
+    const char* what;
+    std::function<void()> set;
+    std::string message;
+  } setters[] = {
+      {"Alpha NaN", [&] { sphere->SetAlpha(nan); }, "\"Alpha\" of \"Inner sphere\" is out of range (0..1)."},
+      {"Alpha inf", [&] { sphere->SetAlpha(inf); }, "\"Alpha\" of \"Inner sphere\" is out of range (0..1)."},
+      {"Alpha -5", [&] { sphere->SetAlpha(-5); }, "\"Alpha\" of \"Inner sphere\" is out of range (0..1)."},
+      {"Alpha 2", [&] { sphere->SetAlpha(2); }, "\"Alpha\" of \"Inner sphere\" is out of range (0..1)."},
+      {"Color", [&] { sphere->SetColor({0, 1.5f, 0}); }, "\"Color\" of \"Inner sphere\" is out of range (0..1)."},
+      {"LCSAlpha 0", [&] { SetFloatProp(torus, GetPropInfo(torus, "LCSAlpha"), 0); },
+       "\"LCSAlpha\" of \"Ring\" is not a positive number."},
+      {"LCSAlpha -1", [&] { SetFloatProp(torus, GetPropInfo(torus, "LCSAlpha"), -1); },
+       "\"LCSAlpha\" of \"Ring\" is not a positive number."},
+  };
+  for (const auto& c : setters) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.set();
+      ADD_FAILURE() << "accepted";
+    } catch (const ERangeError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    EXPECT_TRUE(stored() == good) << "the region keeps what it held";
+  }
+}
+
 // A key this program does not know, in the model's record or in a region's, is passed over whole
 // whatever the store wrote under it: the file opens as the file without it and saves as that file.
 TEST_F(FictitiousModel, AnUnknownKeyOfAnyValueTheStoreWritesLeavesTheFileAsItWas) {

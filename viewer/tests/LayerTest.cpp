@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -252,16 +254,21 @@ TEST_F(Layer, FunctionDataUnderAnotherClassNameIsRefused) {
   EXPECT_EQ(layer->FunctionData(fpE), before);
 }
 
-TEST_F(Layer, StoredStatesKeepTheirLowByteAndRefuseOthers) {
+// The whole stored number counts: one whose low byte names a state names none.
+TEST_F(Layer, StoredStatesOutsideTheirListAreRefused) {
+  const std::int32_t refused[] = {0x305, 9, -1, std::numeric_limits<std::int32_t>::min()};
   test::TMemoryStream io;
   io.Open(1);
-  io.WriteData(std::int32_t(0x305));  // low byte 5: bssPlane
-  io.WriteData(std::int32_t(9));
+  io.WriteData(std::int32_t(bssPlane));
+  for (std::int32_t stored : refused) io.WriteData(stored);
   io.Rewind();
   EXPECT_TRUE(layer->ReadByName("BasisSpaceState", io));
   EXPECT_EQ(layer->BasisSpaceState(), bssPlane);
-  EXPECT_FALSE(layer->ReadByName("BasisSpaceState", io));
-  EXPECT_EQ(layer->BasisSpaceState(), bssPlane);
+  for (std::int32_t stored : refused) {
+    SCOPED_TRACE(stored);
+    EXPECT_FALSE(layer->ReadByName("BasisSpaceState", io));
+    EXPECT_EQ(layer->BasisSpaceState(), bssPlane);
+  }
 }
 
 }  // namespace

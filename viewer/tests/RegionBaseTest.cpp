@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -391,13 +393,21 @@ TEST_F(RegionBase, RoundTripMakesABareRegionFromTheStoredKeys) {
   EXPECT_FALSE(back->NeedRestoreTarget());
 }
 
-TEST_F(RegionBase, QualityKeepsTheLowByte) {
+// The whole stored number counts: one whose low byte names a quality names none.
+TEST_F(RegionBase, AQualityOutsideItsListIsRefused) {
+  const std::int32_t refused[] = {0x102, 4, -1, std::numeric_limits<std::int32_t>::min()};
   test::TMemoryStream io;
   io.Open(1);
-  io.WriteData(std::int32_t(0x102));
+  io.WriteData(std::int32_t(rqMiddle));
+  for (std::int32_t stored : refused) io.WriteData(stored);
   io.Rewind();
   EXPECT_TRUE(region->ReadByName("Quality", io));
   EXPECT_EQ(region->Quality(), rqMiddle);
+  for (std::int32_t stored : refused) {
+    SCOPED_TRACE(stored);
+    EXPECT_FALSE(region->ReadByName("Quality", io));
+    EXPECT_EQ(region->Quality(), rqMiddle);
+  }
 }
 
 TEST_F(RegionBase, TargetStates) {
