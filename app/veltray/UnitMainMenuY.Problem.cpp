@@ -24,6 +24,7 @@
 #include "UnitMainMenuY.h"
 #include "Veltray.ProblemLink.h"
 #include "Veltray.UnsavedWork.h"
+#include "Veltray.WorkerTask.h"
 
 namespace veltra {
 
@@ -303,7 +304,9 @@ void TMainMenuY::ActionLoadResultExecute() {
   TPhysicalProblem* problem = LinkedProblem();
   if (!problem) return;
   TidySecondaryForms(*this);
-  problem->LoadResultModel();
+  // A result model of some hundred megabytes takes many seconds to read.
+  RunMainWindowsTask("Load Result Model", [problem] { return problem->LoadResultModel(); });
+  TakeDeferredPlot();
   RePlotAll();
 }
 
@@ -312,7 +315,9 @@ void TMainMenuY::ActionLoadResultFromExecute() {
   const std::string file = ChooseOpenFile(OpenDialogResultModel);
   if (file.empty()) return;
   TidySecondaryForms(*this);
-  if (TPhysicalProblem* problem = LinkedProblem()) problem->LoadResultModelFrom(file);
+  if (TPhysicalProblem* problem = LinkedProblem())
+    RunMainWindowsTask("Load Result Model", [problem, file] { return problem->LoadResultModelFrom(file); });
+  TakeDeferredPlot();
   RePlotAll();
 }
 
