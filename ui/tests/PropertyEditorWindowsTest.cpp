@@ -394,10 +394,11 @@ TEST_F(EditorWindows, SystemWindowWritesInItsOrderAndRefusesAFormulaErrorWriting
     Free(fThing->System);
     fThing->System = NewObject<TCartesianSystem>();
     fScript.Next([&](TModalRun& run) { FillSystem(run, c.In); });
-    if (c.Applied)
+    if (c.Applied) {
       EXPECT_TRUE(EditRow("LocalSystem")) << c.Case;
-    else
+    } else {
       EXPECT_THROW(EditRow("LocalSystem"), EConvertError) << c.Case;  // the inspector shows it
+    }
     TBaseSystem* s = fThing->System;
     EXPECT_EQ(s->TypeName(), c.Type) << c.Case;
     for (int i = 0; i < 3; ++i) {

@@ -218,9 +218,10 @@ TEST_F(InspectorPlacement, EveryWindowOpensBesideTheInspectorAndNotUnderIt) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const bool roomBeside = seen.ServerFrame.width() <= screen.right() - InspectorArea.right() ||
                             seen.ServerFrame.width() <= InspectorArea.left() - screen.left();
-    if (roomBeside)
+    if (roomBeside) {
       EXPECT_FALSE(seen.ServerFrame.intersects(InspectorArea))
           << "opened at (" << seen.ServerFrame.x() << ", " << seen.ServerFrame.y() << ") under the inspector";
+    }
     EXPECT_TRUE(screen.contains(seen.ServerFrame))
         << "opened at (" << seen.ServerFrame.x() << ", " << seen.ServerFrame.y() << "), beyond the screen";
     for (QWidget* w : QApplication::topLevelWidgets())
