@@ -7,6 +7,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libqt6opengl6-dev libgl-dev libglu1-mesa-dev
   xvfb xauth libxcb1-dev libboost-dev libmuparser-dev octave
+  # A window manager: the window placement tests frame their windows under it on an X server of
+  # their own.
+  openbox
   libegl-dev libgl1-mesa-dri libfreetype-dev xfonts-base
   # The text views' fixed-pitch font and the proportional face the tests tell it from, whatever
   # else the machine holds.

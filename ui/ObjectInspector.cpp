@@ -5,9 +5,13 @@
 #include <cctype>
 #include <memory>
 
+#include "BaseWrappers.h"
+#include "ClassUtils.h"
 #include "Conversions.h"
 #include "NumberParsing.h"
+#include "RunTimeErrors.h"
 #include "Selection.h"
+#include "TextUtils.h"
 #include "UnitFDynArrayEditor.h"
 #include "UnitInspector.h"
 
@@ -271,6 +275,24 @@ std::string TypedText(PPropInfo p, const std::string& value, const TObjectDataOp
   return text;
 }
 
+// A vector or a colour typed as one text must be its whole bracketed triple. The wrapper passes
+// any other text over without a word (it also reads texts that are not typed), so the value would
+// stay as it was and the user would not learn why. A name=value text for one of the wrapper's own
+// properties is another matter and goes on as typed.
+void RequireWholeTriple(PPropInfo p, const std::string& text) {
+  const PTypeInfo type = p->PropType();
+  if (type->Kind != tkClass || !type->ClassType) return;
+  const bool vector = type->ClassType->InheritsFrom(TVectorWrapper::StaticClass());
+  const bool colour = type->ClassType->InheritsFrom(TRGBWrapper::StaticClass());
+  if (!vector && !colour) return;
+  std::string name, value;
+  if (SplitNameValue(text, name, value) && type->ClassType->FindProperty(name)) return;
+  TVector v{};
+  TRGB c{};
+  if (vector ? StrToVector(text, v) : StrToRGB(text, c)) return;
+  throw EConvertError(SingleQuoted(text) + " is not a valid " + (vector ? "vector: type [x:y:z]" : "colour: type [r:g:b]"));
+}
+
 }  // namespace
 
 // ---- TObjectData
@@ -339,8 +361,9 @@ std::string TObjectData::GetObjectType() const {
 void TObjectData::SetPropertyValue(int index, const std::string& value) {
   if (!ValidIndex(index) || !fSource) return;
   PPropInfo p = fProperties[index];
-  HideOldInstancesBeforeEditing();
   const std::string text = TypedText(p, value, fOptions);
+  RequireWholeTriple(p, text);
+  HideOldInstancesBeforeEditing();
   if (TPropertyEditor* editor = fEditors[index]) {
     editor->SetStringValue(text);
   } else if (p->PropType()->Kind == tkClass) {
@@ -530,8 +553,9 @@ void TMultiObjectData::SetPropertyValue(int index, const std::string& value) {
   GetSelectedSources(s);
   if (s.empty()) return;
   PPropInfo p = fProperties[index];
-  HideOldInstancesBeforeEditing();
   const std::string text = TypedText(p, value, fOptions);
+  RequireWholeTriple(p, text);
+  HideOldInstancesBeforeEditing();
   for (TObject* o : s) {
     if (p->PropType()->Kind == tkClass) {
       std::string error;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QScreen>
@@ -14,11 +15,17 @@ namespace veltra {
 
 QPoint BesidePosition(const QRect& frame, const QRect& taken, const QRect& screen) {
   if (!frame.intersects(taken)) return frame.topLeft();
-  const QPoint right(taken.right() + 1, frame.top());
-  const QPoint left(taken.left() - frame.width(), frame.top());
-  const bool fitsRight = right.x() + frame.width() - 1 <= screen.right();
-  const bool fitsLeft = left.x() >= screen.left();
-  return !fitsRight && fitsLeft ? left : right;
+  int x = 0;
+  if (taken.right() + frame.width() <= screen.right())
+    x = taken.right() + 1;
+  else if (taken.left() - frame.width() >= screen.left())
+    x = taken.left() - frame.width();
+  else
+    return frame.topLeft();  // no side holds it: where the window manager puts it
+  // The title bar is the frame's top: it stays on the screen, and so does the bottom where the
+  // whole frame fits in the screen's height.
+  const int lowest = screen.bottom() + 1 - frame.height();
+  return {x, std::max(screen.top(), std::min(frame.top(), lowest))};
 }
 
 namespace {
@@ -61,11 +68,24 @@ class TBesidePlacement : public QObject {
     if (!PlacedByTheProgram(widget)) return;
     if (std::any_of(fPeers.begin(), fPeers.end(), [&widget](const QPointer<QWidget>& p) { return p == &widget; }))
       return;
-    const QRect frame = widget.frameGeometry();
+    const QMargins margins = ExpectedFrameMargins(widget);
+    const QRect frame = widget.geometry().marginsAdded(margins);
     const QScreen* screen = fOnTop->screen();
     const QRect area = screen ? screen->availableGeometry() : frame.united(fOnTop->frameGeometry());
     const QPoint corner = BesidePosition(frame, fOnTop->frameGeometry(), area);
-    if (corner != frame.topLeft()) widget.move(corner);
+    // The corner is the frame's; the client area goes inside it, so that the title bar is where
+    // the frame was placed, not above it.
+    if (corner != frame.topLeft())
+      widget.setGeometry(QRect(corner + QPoint(margins.left(), margins.top()), widget.size()));
+  }
+
+  // The frame around a window's client area. A window that was never mapped has no frame yet;
+  // it will get one like the window on top has.
+  QMargins ExpectedFrameMargins(const QWidget& widget) const {
+    const QWidget& framed = widget.frameGeometry() != widget.geometry() ? widget : *fOnTop;
+    const QRect frame = framed.frameGeometry(), client = framed.geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
   }
 
   QPointer<QWidget> fOnTop;

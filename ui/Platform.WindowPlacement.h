@@ -2,7 +2,9 @@
 // A window that stays on top of the program's other windows (an inspector) hides a window that
 // opens under it, and the command that opened it seems to do nothing. While such a window shows,
 // every other window of the program that opens over it is moved beside it before it reaches the
-// screen: to its right, or to its left where only the left has room on the screen.
+// screen: to its right, or to its left where only the left has room on the screen. Where neither
+// side has room the window stays where the window manager puts it. Windows are placed by their
+// frame, so that no title bar lies above the screen's top and no frame beyond its edges.
 //
 // The rule watches the application's show events, not the callers' show paths, so it reaches every
 // way a window opens: the forms, Qt's own dialogs (colour, font, file, message boxes), and the text,
@@ -19,8 +21,9 @@ class QWidget;
 namespace veltra {
 
 // The top-left corner for a window's frame that leaves taken free: beside taken on the screen's
-// side that holds the whole frame (the right one first), keeping the frame's height on the screen;
-// the frame's own corner when it does not meet taken.
+// side that holds the whole frame (the right one first), at the frame's height moved onto the
+// screen as far as needed; the frame's own corner when it does not meet taken or when neither side
+// holds it.
 QPoint BesidePosition(const QRect& frame, const QRect& taken, const QRect& screen);
 
 // Keeps window on top of the program's other windows and moves the windows that open over it

@@ -6,11 +6,17 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <cstddef>
+#include <exception>
 #include <memory>
+#include <string>
 
 #include "ClassUtils.h"
 #include "CoordinateSystems.h"
 #include "CoordinateSystems.Registry.h"
+#include "RunTimeErrors.h"
+#include "TextUtils.h"
 #include "UnitFVectorEditor.h"
 #include "UnitFrameVector.h"
 
@@ -70,9 +76,42 @@ void TFLCSEditor::ShowObjectValue() {
   ComboBoxSys->setCurrentIndex(ComboBoxSys->findText(QString::fromStdString(system->TypeName())));
 }
 
+namespace {
+
+// The fields by the names the system publishes them under.
+constexpr const char* SystemFieldNames[3][3] = {{"X0", "Y0", "Z0"}, {"AX", "AY", "AZ"}, {"SX", "SY", "SZ"}};
+
+}  // namespace
+
+TVector TFLCSEditor::FieldValues(int frame, const TStringVector& formulas) const {
+  // A field that the translator cannot compute, that gives no number (nan, 1/0) or a scale of 0
+  // would leave a system that maps points to nothing usable: it is refused by name, before
+  // anything is written, and the user learns which field it was.
+  TVector values{};
+  for (int i = 0; i < 3; ++i) {
+    const std::string& text = formulas[std::size_t(i)];
+    const std::string name = Quoted(SystemFieldNames[frame][i]);
+    if (fTranslator->ControlFormulaError(text))
+      throw EConvertError(name + ": " + Quoted(text) + " is not a formula that can be computed.");
+    TFloat v = 0;
+    try {
+      v = fTranslator->CalculateValue(text);
+    } catch (const std::exception& e) {
+      throw EConvertError(name + " is not a finite number (" + e.what() + ").");
+    }
+    if (!std::isfinite(v)) throw EConvertError(name + " is not a finite number.");
+    if (frame == 2 && v == 0) throw EConvertError(name + " must not be 0.");
+    values[std::size_t(i)] = v;
+  }
+  return values;
+}
+
 bool TFLCSEditor::SetObjectValue() {
   auto* shown = dynamic_cast<TBaseSystem*>(fObject);
   if (!shown) return false;
+  const TVector translation = FieldValues(0, FrameVectorT->SVector());
+  const TVector angles = FieldValues(1, FrameVectorA->SVector());
+  const TVector scale = FieldValues(2, FrameVectorS->SVector());
 
   // Another kind of system: a new one with the old one's parameters. It is held here until the
   // write succeeds, so a failed write (or an exception) frees it and the property never sees it.
@@ -91,17 +130,9 @@ bool TFLCSEditor::SetObjectValue() {
   const int units = ComboBoxUnits->currentIndex();
   if (units >= 0 && static_cast<TAngleUnit>(units) != system->Units()) system->SetUnits(static_cast<TAngleUnit>(units));
 
-  const TStringVector translation = FrameVectorT->SVector(), angles = FrameVectorA->SVector(),
-                      scale = FrameVectorS->SVector();
-  for (const TStringVector* formulas : {&translation, &angles, &scale})
-    if (fTranslator->ControlFormulaError(*formulas)) return false;
-
-  const TVector t = fTranslator->CalculateValue(translation);
-  const TVector a = fTranslator->CalculateValue(angles);
-  const TVector s = fTranslator->CalculateValue(scale);
-  system->SetTranslation(t);
-  system->SetEulerAngles(a);
-  system->SetScale(s);
+  system->SetTranslation(translation);
+  system->SetEulerAngles(angles);  // taken in the units just set
+  system->SetScale(scale);
   fObject = fresh ? fresh.release() : shown;
   return true;
 }

@@ -4,6 +4,7 @@
 // the old one's parameters; that new system becomes the result only when the whole write
 // succeeds, otherwise it is freed here and the result stays the system shown.
 
+#include "BaseTypes.h"
 #include "UnitFTEditor.h"
 
 class QComboBox;
@@ -27,8 +28,13 @@ class TFLCSEditor : public TFTEditor {
 
   void FormCreate() override;
   void ShowObjectValue() override;
-  // False, with nothing written, when a field holds a faulty formula.
+  // A field with a formula that cannot be computed, a value that is no finite number or a scale
+  // of 0 raises a conversion error naming the field, before the kind or the units change.
   bool SetObjectValue() override;
+
+ private:
+  // The values of the three fields of a frame (0 translation, 1 rotation, 2 scale).
+  TVector FieldValues(int frame, const TStringVector& formulas) const;
 };
 
 }  // namespace veltra

@@ -13,7 +13,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
+#include <string>
 
 #include "Geometry.h"
 #include "GridRoutines.h"
@@ -23,6 +25,11 @@
 #include "WindowHooks.h"
 
 namespace veltra {
+
+std::string RefusedValueText(const std::string& property, const std::string& reason) {
+  return "\"" + property + "\" keeps its value.\r" + reason;
+}
+
 namespace {
 
 // The editor of a value cell by its row's style: a line edit, a drop-down list of the value
@@ -464,9 +471,8 @@ void TFrameInspector::ApplyValue(int row, const std::string& text) {
   try {
     data->SetPropertyValue(row, text);
   } catch (...) {
-    // The row shows the stored value again; the error goes on to the error report.
-    ReFreshValues();
-    throw;
+    ReportRefusal(*data, row, std::current_exception());
+    return;
   }
   fPropertyChanged = true;
   DoFullRefresh();
@@ -476,11 +482,26 @@ void TFrameInspector::ApplyValue(int row, const std::string& text) {
 void TFrameInspector::EditProperty(int row) {
   TCustomObjectData* data = CurrentData();
   if (!data) return;
-  if (data->EditComplexProperty(row)) {
+  bool changed = false;
+  try {
+    changed = data->EditComplexProperty(row);
+  } catch (...) {
+    ReportRefusal(*data, row, std::current_exception());
+    return;
+  }
+  if (changed) {
     DoFullRefresh();
     ReFreshValues();
     ValueListEditor1->setCurrentCell(row, 1);
   }
+}
+
+void TFrameInspector::ReportRefusal(TCustomObjectData& data, int row, std::exception_ptr failure) {
+  // The row shows the stored value again, read anew: of several objects edited together those
+  // before the one that refused keep the new value.
+  data.ReFreshPropertiesValues();
+  ReFreshValues();
+  WindowHooks().ShowError(RefusedValueText(data.GetPropertyName(row), ExceptionText(failure)));
 }
 
 void TFrameInspector::ComboBox1Select() {

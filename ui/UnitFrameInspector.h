@@ -6,6 +6,8 @@
 
 #include <QFrame>
 
+#include <exception>
+#include <string>
 #include <vector>
 
 #include "Geometry.ObjectWatch.h"
@@ -21,6 +23,9 @@ class QToolButton;
 namespace veltra {
 
 class TFTypeKindEditor;
+
+// The text of the box that tells the user a property refused what was typed or edited.
+std::string RefusedValueText(const std::string& property, const std::string& reason);
 
 class TFrameInspector : public QFrame {
   Q_OBJECT
@@ -88,6 +93,9 @@ class TFrameInspector : public QFrame {
   void ReFreshObjectTitles();
   void ReFreshValues();
   bool DoFullRefresh();
+  // A typed value or a compound edit that was refused: the row keeps the stored value and a box
+  // names the property and says why.
+  void ReportRefusal(TCustomObjectData& data, int row, std::exception_ptr failure);
   void UpdateDefaultButton(bool differs);
   template <class F>
   void ForEachData(F f);

@@ -235,11 +235,15 @@ void TFGammaOptions::FrameApply1ButtonApplyClick() {
   // Every number first: a text that is not a number raises here, before anything is written.
   const Int64 total = StrToInt64(LabeledEditTotalGamma->text().toStdString());
   const std::int32_t step = StrToInt(LabeledEditStepGamma->text().toStdString());
-  const TFloat distance = StrToFloat(LabeledEditDistance->text().toStdString(), FormatSettings);
+  const std::string distanceText = LabeledEditDistance->text().toStdString();
+  const TFloat distance = StrToFloat(distanceText, FormatSettings);
   // A solve of no photon, or in steps of none, is refused anyway: refused here, it is refused
   // where the user typed it, and nothing is written.
   if (total < 1) throw EConvertError("Total Viziv Count must be at least 1 (it is " + std::to_string(total) + ").");
   if (step < 1) throw EConvertError("Step Viziv Count must be at least 1 (it is " + std::to_string(step) + ").");
+  // The problem passes over a step that is not above 0 (NaN included) without a word.
+  if (!(distance > 0))
+    throw EConvertError("Space Step Distance must be a number above 0 (it is " + distanceText + ").");
   // A new name that is no file name is refused before anything is written, as a number is. The
   // name a problem was opened under is its own and stays.
   const std::string name = FrameDescriptionProblem->Name();

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 
 #include <algorithm>
+#include <exception>
 #include <string>
 
 #include "Exporting.Result.FEM.h"
@@ -42,7 +43,27 @@ void TFPrintResults::UpdateExportState() {
 void TFPrintResults::ButtonPrintClick() {
   close();
   if (!fOperations) return;
-  TStringArray lines = fOperations->ResultDetails(GetSelectedResultNames());
+  // The details of a few hundred thousand trajectories take seconds: they are built off the
+  // window's thread, behind the wait window, and the windows keep being painted meanwhile.
+  TResultOperations* operations = fOperations;
+  const TStringArray names = GetSelectedResultNames();
+  TStringArray lines;
+  std::exception_ptr failure;
+  const TSimplestThreadMethod task = [&] {
+    try {
+      lines = operations->ResultDetails(names);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    return true;
+  };
+  const std::string title = "Result printing";
+  if (fTaskRunner) {
+    if (!fTaskRunner(title, task)) return;
+  } else {
+    TSimplestThread::DoTaskWithThreadAndWaitForm(title, task);
+  }
+  if (failure) std::rethrow_exception(failure);
   if (lines.empty()) return;
   if (lines.size() > MaxShownLines) {
     const std::size_t more = lines.size() - MaxShownLines;

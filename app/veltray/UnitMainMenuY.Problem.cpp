@@ -25,6 +25,7 @@
 #include "Veltra.Prompts.h"
 #include "Veltray.ProblemLink.h"
 #include "Veltray.UnsavedWork.h"
+#include "Veltray.WorkerTask.h"
 
 namespace veltra {
 
@@ -321,7 +322,9 @@ void TMainMenuY::ActionLoadResultExecute() {
   TPhysicalProblem* problem = LinkedProblem();
   if (!problem) return;
   TidySecondaryForms(*this);
-  TellFailedLoad(problem->LoadResultModel());
+  // A result model of some hundred megabytes takes many seconds to read.
+  TellFailedLoad(RunMainWindowsTask("Load Result Model", [problem] { return problem->LoadResultModel(); }));
+  TakeDeferredPlot();
   RePlotAll();
 }
 
@@ -330,7 +333,10 @@ void TMainMenuY::ActionLoadResultFromExecute() {
   const std::string file = ChooseOpenFile(OpenDialogResultModel);
   if (file.empty()) return;
   TidySecondaryForms(*this);
-  if (TPhysicalProblem* problem = LinkedProblem()) TellFailedLoad(problem->LoadResultModelFrom(file));
+  if (TPhysicalProblem* problem = LinkedProblem())
+    TellFailedLoad(
+        RunMainWindowsTask("Load Result Model", [problem, file] { return problem->LoadResultModelFrom(file); }));
+  TakeDeferredPlot();
   RePlotAll();
 }
 

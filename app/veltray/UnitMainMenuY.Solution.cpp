@@ -189,9 +189,17 @@ void TMainMenuY::ActionEditResultsExecute() {
   inspector->show();
 }
 
+bool TMainMenuY::RunMainWindowsTask(const std::string& title, const TSimplestThreadMethod& task) {
+  if (WorkerTaskRunning()) return false;
+  TMainWindowsTask windows(*this);
+  return RunWorkerTask(title, task);
+}
+
 void TMainMenuY::ActionPrintResultsExecute() {
   if (!LinkedProblem()) return;
   TFPrintResults* form = PreparedResultForm(*this, FormPrintResults);
+  form->AssignTaskRunner(
+      [this](const std::string& title, const TSimplestThreadMethod& task) { return RunMainWindowsTask(title, task); });
   CloseToolWindows(*this, form);
   ShowPreparedForm(form, false);
 }

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "UnitMainMenuVeltra.h"
+#include "Multithreading.h"
 #include "UnitTrajectoryAnalysisData.h"
 
 class QAction;
@@ -176,6 +177,10 @@ class TMainMenuY : public TMainMenuVeltra {
   // Analysis window; Sender is that window.
   void TotalSolutionApply(QWidget* Sender);
   void AnalyseDuplicatedTrajectories(QWidget* Sender);
+  // A long command on the worker thread behind the wait window, with the main form, its screen
+  // and the main inspector disabled meanwhile; plots owed are drawn afterwards by the caller.
+  // False when the task failed or another one is running.
+  bool RunMainWindowsTask(const std::string& title, const TSimplestThreadMethod& task);
 
   // The last settings taken from the Trajectory Analysis window, for the analysis' worker.
   TAnalyseTrajectoryData FAnalyseData;

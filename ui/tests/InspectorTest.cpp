@@ -13,6 +13,7 @@
 #include "ObjectInspector.h"
 #include "PropertyEditorUI.h"
 #include "RunTimeErrors.h"
+#include "ScalarMath.h"
 #include "UnitFEditor.h"
 #include "UnitFTypeKindEditor.h"
 #include "UnitFrameInspector.h"
@@ -440,6 +441,83 @@ TEST(InspectorFrame, TypingIntoAFormulaListRowReportsTheErrorAndKeepsTheValue) {
   EXPECT_EQ(prompts.Records()[0].Icon, TPromptIcon::piError);
   EXPECT_EQ(o->Functions, (TStringVectorArray{{"t", "0", "0"}}));
   EXPECT_FALSE(w.Frame().PropertyChanged());
+}
+
+// Setters that refuse what they cannot hold, as the model classes' setters do: a limit and a
+// placement that must be finite, the placement handed out as a new wrapper on every read.
+class TRefusing : public TPersistent {
+  VELTRA_CLASS(TRefusing, TPersistent)
+ public:
+  TFloat Limit = 1;
+  TVector Place{1, 2, 3};
+  void SetLimit(TFloat v) {
+    RequireFinite(v, "Limit", "R1");
+    Limit = v;
+  }
+  TVectorWrapper* GetPlace() const {
+    auto* w = NewObject<TVectorWrapper>();
+    w->SetValue(Place);
+    return w;
+  }
+  void SetPlace(TVectorWrapper* w) {
+    RequireFinite(w->Value(), "Place", "R1");
+    Place = w->Value();
+  }
+};
+
+}  // namespace
+VELTRA_BEGIN_CLASS(TRefusing)
+    .Property("Limit", [](TRefusing& r) { return r.Limit; }, &TRefusing::SetLimit)
+    .Property("Place", &TRefusing::GetPlace, &TRefusing::SetPlace).CallerFreesValue()
+VELTRA_END_CLASS
+namespace {
+
+TEST(InspectorFrame, ARefusedValueIsNamedInABoxAndTheRowKeepsTheStoredValue) {
+  const struct {
+    const char* property;
+    const char* typed;
+    const char* reason;  // the part of the box after the property's name
+  } cases[] = {
+      {"Limit", "x", "'x' is not a valid floating point value"},
+      {"Limit", "nan", "\"Limit\" of \"R1\" is not a finite number."},
+      {"Place", "[nan:0:0]", "\"Place\" of \"R1\" is not a finite number."},
+      {"Place", "[abc]", "'[abc]' is not a valid vector: type [x:y:z]"},
+      {"Place", "[1:2]", "'[1:2]' is not a valid vector: type [x:y:z]"},
+      {"Place", "7", "'7' is not a valid vector: type [x:y:z]"},
+      {"Place", "", "'' is not a valid vector: type [x:y:z]"},
+  };
+  // The typed text reaches a vector row through its registered editor or, without one, as the
+  // subobject's text: both ways refuse alike.
+  for (const bool withEditor : {false, true}) {
+    TRegistry registry(withEditor);
+    std::unique_ptr<TRefusing> o(NewObject<TRefusing>());
+    TInspectorWindow w;
+    int refreshes = 0;
+    w.Frame().AddObject(o.get(), [&] { ++refreshes; }, nullptr, nullptr);
+    QTableWidget* grid = w.Frame().ValueListEditor1;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.property) + " typed as \"" + c.typed + "\"" + (withEditor ? ", editor" : ""));
+      const int row = RowOf(*w.Frame().ObjectsData()[0], c.property);
+      ASSERT_GE(row, 0);
+      const QString shown = grid->item(row, 1)->text();
+      TScriptedPrompts prompts;
+      grid->item(row, 1)->setText(c.typed);
+      EXPECT_EQ(grid->item(row, 1)->text(), shown);
+      EXPECT_EQ(o->Limit, 1);
+      EXPECT_EQ(o->Place, (TVector{1, 2, 3}));
+      ASSERT_EQ(prompts.Records().size(), 1u);
+      EXPECT_EQ(prompts.Records()[0].Icon, TPromptIcon::piError);
+      EXPECT_EQ(prompts.Records()[0].Text, std::string("\"") + c.property + "\" keeps its value.\r" + c.reason);
+    }
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_FALSE(w.Frame().PropertyChanged());
+    // What the rows accept still goes through, also by a component's name.
+    const int place = RowOf(*w.Frame().ObjectsData()[0], "Place");
+    grid->item(place, 1)->setText("[4:5:6]");
+    grid->item(place, 1)->setText("X2=7");
+    EXPECT_EQ(o->Place, (TVector{4, 7, 6}));
+    EXPECT_EQ(refreshes, 2);
+  }
 }
 
 TEST(InspectorFrame, MultiModeTextsAndSelectButton) {

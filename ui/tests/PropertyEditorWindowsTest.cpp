@@ -24,6 +24,7 @@
 #include "FCR.Wrappers.h"
 #include "ObjectInspector.h"
 #include "PropertyEditorsRegistered.h"
+#include "RunTimeErrors.h"
 #include "StringGrid.h"
 #include "UnitFBasisEditor.h"
 #include "UnitFLCSEditor.h"
@@ -367,7 +368,7 @@ TEST_F(EditorWindows, SystemWindowShowsTheSystemAndItsChoices) {
   EXPECT_TRUE(fScript.Failures().empty());
 }
 
-TEST_F(EditorWindows, SystemWindowWritesInItsOrderAndNothingOnAFormulaError) {
+TEST_F(EditorWindows, SystemWindowWritesInItsOrderAndRefusesAFormulaErrorWritingNothing) {
   using std::numbers::pi;
   const struct {
     const char* Case;
@@ -393,7 +394,11 @@ TEST_F(EditorWindows, SystemWindowWritesInItsOrderAndNothingOnAFormulaError) {
     Free(fThing->System);
     fThing->System = NewObject<TCartesianSystem>();
     fScript.Next([&](TModalRun& run) { FillSystem(run, c.In); });
-    EXPECT_EQ(EditRow("LocalSystem"), c.Applied) << c.Case;
+    if (c.Applied) {
+      EXPECT_TRUE(EditRow("LocalSystem")) << c.Case;
+    } else {
+      EXPECT_THROW(EditRow("LocalSystem"), EConvertError) << c.Case;  // the inspector shows it
+    }
     TBaseSystem* s = fThing->System;
     EXPECT_EQ(s->TypeName(), c.Type) << c.Case;
     for (int i = 0; i < 3; ++i) {
@@ -402,7 +407,40 @@ TEST_F(EditorWindows, SystemWindowWritesInItsOrderAndNothingOnAFormulaError) {
       EXPECT_NEAR(s->Scale()[i], c.Scale[i], 1e-12) << c.Case;
     }
   }
-  EXPECT_TRUE(fPrompts.Records().empty()) << "a formula error shows no message";
+  EXPECT_TRUE(fScript.Failures().empty());
+}
+
+TEST_F(EditorWindows, SystemWindowRefusesAFieldByNameAndChangesNothing) {
+  const struct {
+    TSystemInput In;
+    const char* Reason;
+  } cases[] = {
+      {{{"nan", "0", "0"}, {"0", "0", "0"}, {"0", "1", "1"}, "Radian", "Cylindrical"},
+       "\"X0\": \"nan\" is not a formula that can be computed."},
+      {{{"1", "2", "3"}, {"0", "1e308*10", "0"}, {"1", "1", "1"}, "Radian", "Cylindrical"},
+       "\"AY\" is not a finite number (Floating point overflow)."},
+      {{{"1", "2", "3"}, {"0", "0", "0"}, {"1", "1+", "1"}, "Radian", "Cylindrical"},
+       "\"SY\": \"1+\" is not a formula that can be computed."},
+      {{{"1", "2", "3"}, {"0", "0", "0"}, {"1", "1", "0"}, "Radian", "Cylindrical"}, "\"SZ\" must not be 0."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Reason);
+    Free(fThing->System);
+    fThing->System = NewObject<TCartesianSystem>();
+    fThing->System->SetUnits(auDegree);
+    fThing->System->SetTranslation({4, 5, 6});
+    fScript.Next([&](TModalRun& run) { FillSystem(run, c.In); });
+    try {
+      EditRow("LocalSystem");
+      ADD_FAILURE() << "the window closed as on success";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(std::string(e.what()), c.Reason);
+    }
+    EXPECT_EQ(fThing->System->TypeName(), "Cartesian");
+    EXPECT_EQ(fThing->System->Units(), auDegree);
+    EXPECT_EQ(fThing->System->Translation(), (TVector{4, 5, 6}));
+    EXPECT_EQ(fThing->System->Scale(), (TVector{1, 1, 1}));
+  }
   EXPECT_TRUE(fScript.Failures().empty());
 }
 
@@ -413,7 +451,7 @@ TEST_F(EditorWindows, SystemOfAnotherKindIsNeverLeft) {
   const TSystemInput good{{"1", "2", "3"}, {"0", "0", "0"}, {"1", "1", "1"}, "Degree", "Counted"};
   ASSERT_EQ(TCountedSystem::Live, 0);
   fScript.Next([&](TModalRun& run) { FillSystem(run, bad); });
-  EXPECT_FALSE(EditRow("LocalSystem"));
+  EXPECT_THROW(EditRow("LocalSystem"), EConvertError);
   EXPECT_EQ(TCountedSystem::Live, 0);
   EXPECT_EQ(fThing->System->TypeName(), "Cartesian");
 

@@ -25,14 +25,23 @@ TEST(WindowPlacement, AWindowOverTheOneOnTopGoesBesideItOnTheSideThatHoldsIt) {
       {"over it: right of it, same height", QRect(10, 60, 300, 200), inspector, QPoint(400, 60)},
       {"no room right: left of it", QRect(900, 70, 300, 200), rightInspector, QPoint(580, 70)},
       {"exactly room right", QRect(500, 70, 280, 200), QRect(0, 50, 1000, 900), QPoint(1000, 70)},
-      {"room on neither side: right of it", QRect(200, 10, 300, 200), wideInspector, QPoint(1100, 10)},
+      {"room on neither side: where it was put", QRect(200, 10, 300, 200), wideInspector, QPoint(200, 10)},
+      {"wider than both sides: where it was put", QRect(300, 100, 770, 600), QRect(400, 50, 400, 900),
+       QPoint(300, 100)},
+      {"above the screen's top: moved down onto it", QRect(10, -30, 300, 200), inspector, QPoint(400, 0)},
+      {"below the screen's bottom: moved up onto it", QRect(10, 900, 300, 200), inspector, QPoint(400, 824)},
+      {"taller than the screen: its top at the screen's", QRect(10, 40, 300, 1100), inspector, QPoint(400, 0)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const QPoint corner = BesidePosition(c.frame, c.taken, screen);
     EXPECT_EQ(corner, c.corner);
+    const QRect placed(corner, c.frame.size());
     if (c.corner != c.frame.topLeft()) {
-      EXPECT_FALSE(QRect(corner, c.frame.size()).intersects(c.taken));
+      EXPECT_FALSE(placed.intersects(c.taken));
+      EXPECT_GE(placed.left(), screen.left());
+      EXPECT_LE(placed.right(), screen.right());
+      EXPECT_GE(placed.top(), screen.top());
     }
   }
 }

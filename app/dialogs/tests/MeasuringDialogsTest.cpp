@@ -114,7 +114,9 @@ TEST_F(MeasuringDialogsTest, AnEnergyTheEngineDoesNotCoverIsRefusedInTheDialogAn
     const std::vector<TPromptRecord> boxes = prompts.Records();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Icon, TPromptIcon::piError);
-    EXPECT_EQ(boxes[0].Text.rfind("Energy OUT OF RANGE for " + source->Name() + " : ", 0), 0u) << boxes[0].Text;
+    EXPECT_EQ(boxes[0].Text.rfind("\"Energy\" keeps its value.\rEnergy OUT OF RANGE for " + source->Name() + " : ", 0),
+              0u)
+        << boxes[0].Text;
   }
   grid->item(row, 1)->setText("662000");
   EXPECT_EQ(source->Energy(), 662000);

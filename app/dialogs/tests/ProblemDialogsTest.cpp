@@ -487,6 +487,29 @@ TEST_F(ProblemDialogs, ANumberFieldThatIsNoNumberWritesNothing) {
   }
 }
 
+TEST_F(ProblemDialogs, ASpaceStepDistanceNotAboveZeroIsRefusedByNameAndWritesNothing) {
+  TGammaProblem* problem = NewGammaProblem();
+  ASSERT_NE(problem, nullptr);
+  const TFloat distance = problem->SpaceStepDistance();
+  std::unique_ptr<TFGammaOptions> form(CreateForm<TFGammaOptions>());
+  const std::string logged = LogText();
+  for (const char* typed : {"nan", "-1", "0", "-inf"}) {
+    SCOPED_TRACE(typed);
+    prompts.Clear();
+    script.Next([typed](TModalRun& run) {
+      run.Fill("LabeledEditName", "Vault").Fill("LabeledEditDistance", typed).Press("ButtonApply");
+    });
+    form->ShowModal();
+    EXPECT_EQ(Manager()->Problem()->Name(), "Shield");
+    EXPECT_EQ(Manager()->Problem()->SpaceStepDistance(), distance);
+    EXPECT_EQ(LogText(), logged);
+    const std::vector<TPromptRecord> records = prompts.Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
+    EXPECT_EQ(records[0].Text, std::string("Space Step Distance must be a number above 0 (it is ") + typed + ").");
+  }
+}
+
 TEST_F(ProblemDialogs, EditWorkingSpaceEditsAtOnceEvenWhenTheDialogIsCancelled) {
   TGammaProblem* problem = NewGammaProblem();
   ASSERT_NE(problem, nullptr);

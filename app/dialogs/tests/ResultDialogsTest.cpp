@@ -7,17 +7,23 @@
 #include <QPushButton>
 #include <QApplication>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "CoordinateSystems.h"
 #include "DialogTestKit.h"
+#include "Multithreading.h"
 #include "Results.Trajectories.h"
 #include "UnitFDeleteResults.h"
 #include "UnitFPlotResult.h"
 #include "UnitFPrintResults.h"
 #include "UnitFTextEditor.h"
+#include "WindowHooks.h"
 
 namespace veltra {
 namespace {
@@ -79,7 +85,11 @@ class TFakeOperations : public TResultOperations {
     Owned.clear();
   }
   std::size_t DetailLines = 0;  // when set, the details are that many numbered lines
+  std::thread::id DetailsThread;  // where the details were last built
+  std::function<void()> OnDetails;
   TStringArray ResultDetails(const TStringArray& names) override {
+    DetailsThread = std::this_thread::get_id();
+    if (OnDetails) OnDetails();
     if (DetailLines == 0) return names;
     TStringArray lines;
     for (std::size_t i = 0; i < DetailLines; ++i) lines.push_back(std::to_string(i));
@@ -338,6 +348,47 @@ TEST_F(PrintResultsTest, PrintShowsTheDetailsUpToALimitAndSaysHowManyMore) {
   EXPECT_EQ(shown[shown.size() - 2].toStdString(), std::to_string(TFPrintResults::MaxShownLines - 1));
   EXPECT_EQ(shown.back(), "... and 7 more lines, not shown.");
   window->close();
+}
+
+// The details of a few hundred thousand trajectories take seconds: they are built on a worker
+// thread while the wait window shows, or by the runner the main window gives.
+TEST_F(PrintResultsTest, PrintBuildsTheDetailsOffTheWindowsThreadBehindTheWaitWindow) {
+  fOperations.Add("A");
+  fForm.RefreshResults();
+  fForm.ListBoxResults->item(0)->setSelected(true);
+  std::vector<std::string> titles;
+  std::atomic<bool> open{false}, openDuringDetails{false};
+  TWindowHooks hooks = WindowHooks();
+  hooks.ShowWaitWindow = [&](const std::string& title) {
+    titles.push_back(title);
+    open = true;
+    return std::function<void()>([&open] { open = false; });
+  };
+  const TScopedWindowHooks scoped(hooks);
+  fOperations.OnDetails = [&] { openDuringDetails = open.load(); };
+  fForm.Print1->trigger();
+  EXPECT_EQ(titles, (std::vector<std::string>{"Result printing"}));
+  EXPECT_TRUE(openDuringDetails);
+  EXPECT_FALSE(open);
+  EXPECT_NE(fOperations.DetailsThread, std::this_thread::get_id());
+  TFTextEditor* window = OpenTextWindow("Result printing");
+  ASSERT_NE(window, nullptr);
+  window->close();
+
+  // The main window's runner: it is asked, and a runner that refuses (a task is running) shows
+  // nothing.
+  for (const bool runs : {true, false}) {
+    std::vector<std::string> asked;
+    fForm.AssignTaskRunner([&](const std::string& title, const TSimplestThreadMethod& task) {
+      asked.push_back(title);
+      return runs && task();
+    });
+    fForm.Print1->trigger();
+    EXPECT_EQ(asked, (std::vector<std::string>{"Result printing"}));
+    TFTextEditor* shown = OpenTextWindow("Result printing");
+    EXPECT_EQ(shown != nullptr, runs);
+    if (shown) shown->close();
+  }
 }
 
 TEST_F(PrintResultsTest, PrintWithoutDetailsOpensNoWindow) {

@@ -1,15 +1,17 @@
 // The main inspector stays on top of the program's other windows: a window that opened under it
 // would seem not to open. Every kind of window a command or the inspector itself opens is opened
 // with the inspector lying where the window would appear, and its frame, as the X server holds it,
-// must leave the inspector free.
+// must leave the inspector free where a side of it has room, and lie on the screen in any case.
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QRect>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -212,8 +214,16 @@ TEST_F(InspectorPlacement, EveryWindowOpensBesideTheInspectorAndNotUnderIt) {
     const TSeen seen = c.open();
     if (seen.ServerFrame.isEmpty()) ADD_FAILURE() << "the window did not show";
     else EXPECT_EQ(seen.ServerFrame, seen.Frame) << "the X server holds the window elsewhere";
-    EXPECT_FALSE(seen.ServerFrame.intersects(InspectorArea))
-        << "opened at (" << seen.ServerFrame.x() << ", " << seen.ServerFrame.y() << ") under the inspector";
+    // A window that no side of the inspector holds stays where it was put, on the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const bool roomBeside = seen.ServerFrame.width() <= screen.right() - InspectorArea.right() ||
+                            seen.ServerFrame.width() <= InspectorArea.left() - screen.left();
+    if (roomBeside) {
+      EXPECT_FALSE(seen.ServerFrame.intersects(InspectorArea))
+          << "opened at (" << seen.ServerFrame.x() << ", " << seen.ServerFrame.y() << ") under the inspector";
+    }
+    EXPECT_TRUE(screen.contains(seen.ServerFrame))
+        << "opened at (" << seen.ServerFrame.x() << ", " << seen.ServerFrame.y() << "), beyond the screen";
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->isVisible() && w != form && w != inspector && w != TMainMenuVeltra::MainScreenWindow()) w->close();
     ServePostedEvents();

@@ -27,6 +27,7 @@
 #include "Veltra.ProblemMaterials.h"
 #include "VeltrayTestSupport.h"
 #include "Viziv.Problem.h"
+#include "WindowHooks.h"
 
 namespace veltra::testing {
 namespace {
@@ -391,6 +392,32 @@ TEST_F(ModelEntries, MeasuringAndResultModelsAreLoadedAndUnloaded) {
                  {"ActionUnloadMeasuring", [](TGammaProblem& p) { return !p.MeasuringModelLoaded(); }},
                  {"ActionLoadResult", [](TGammaProblem& p) { return p.ResultModelLoaded(); }},
                  {"ActionUnloadResult", [](TGammaProblem& p) { return !p.ResultModelLoaded(); }}});
+}
+
+// A result model of some hundred megabytes reads for many seconds: the user sees the wait window at
+// once, and the main windows take no input until the model is there.
+TEST_F(ModelEntries, TheResultModelIsReadBehindTheWaitWindowWithTheMainWindowsResting) {
+  TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+  ASSERT_FALSE(problem->ResultModelLoaded());
+  struct TSeen {
+    std::string Title;
+    bool LoadedAtShow = true, MainEnabledAtShow = true, LoadedAtClose = false;
+  };
+  std::vector<TSeen> seen;
+  TWindowHooks hooks = WindowHooks();
+  hooks.ShowWaitWindow = [&](const std::string& title) {
+    seen.push_back({title, problem->ResultModelLoaded(), form->isEnabled()});
+    return std::function<void()>([&seen, problem] { seen.back().LoadedAtClose = problem->ResultModelLoaded(); });
+  };
+  const TScopedWindowHooks scoped(hooks);
+  Action("ActionLoadResult")->trigger();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].Title, "Load Result Model");
+  EXPECT_FALSE(seen[0].LoadedAtShow) << "the window shows before the reading";
+  EXPECT_FALSE(seen[0].MainEnabledAtShow);
+  EXPECT_TRUE(seen[0].LoadedAtClose);
+  EXPECT_TRUE(problem->ResultModelLoaded());
+  EXPECT_TRUE(form->isEnabled());
 }
 
 TEST_F(ProblemActions, WorkingSpaceGoesIntoTheInspector) {

@@ -1,0 +1,136 @@
+// Where windows go that open over a window kept on top, under a real window manager. Only a window
+// manager gives windows a frame (the title bar above the client area), so these tests run on an X
+// server and a window manager of their own: the test program starts Xvfb and openbox and runs
+// itself once more there. Without both programs the test skips.
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include <memory>
+
+#include "GuiTestApplication.h"
+#include "Platform.WindowPlacement.h"
+
+namespace veltra {
+namespace {
+
+constexpr const char* ChildVariable = "VELTRA_PLACEMENT_UNDER_WM";
+
+// A process stopped and awaited when the test ends, whatever way it ends.
+struct TOwnProcess {
+  QProcess Process;
+  ~TOwnProcess() {
+    if (Process.state() == QProcess::NotRunning) return;
+    Process.terminate();
+    if (!Process.waitForFinished(3000)) {
+      Process.kill();
+      Process.waitForFinished(3000);
+    }
+  }
+};
+
+// Shows a top-level window of that size asked for at corner, and waits until the window manager
+// framed it.
+std::unique_ptr<QWidget> ShowFramed(const char* name, const QPoint& corner, const QSize& size) {
+  auto w = std::make_unique<QWidget>();
+  w->setObjectName(name);
+  w->setWindowTitle(name);
+  w->resize(size);
+  w->move(corner);
+  w->show();
+  EXPECT_TRUE(testing::WaitUntil([&] { return w->isVisible() && w->frameGeometry() != w->geometry(); }, 10000))
+      << name << " got no frame";
+  testing::WaitUntil([] { return false; }, 300);  // the window manager's last moves
+  return w;
+}
+
+void ExpectOnTheScreen(const QWidget& w, const QRect& screen) {
+  const QRect frame = w.frameGeometry();
+  EXPECT_TRUE(screen.contains(frame)) << w.objectName().toStdString() << ": frame (" << frame.x() << ", "
+                                      << frame.y() << ", " << frame.width() << " x " << frame.height()
+                                      << ") beyond the screen";
+  EXPECT_GT(w.geometry().top(), frame.top()) << "the title bar above the client area";
+}
+
+TEST(WindowPlacementUnderAWindowManager, FramesStayOnTheScreenAndBesideTheWindowOnTop) {
+  if (qEnvironmentVariable(ChildVariable) != QLatin1String("1")) {
+    GTEST_SKIP() << "runs on the X server and window manager its parent test starts";
+  }
+  ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_GE(screen.width(), 1200);
+
+  // The inspector in the middle: 400 pixels free on its left, 480 on its right.
+  auto inspector = std::make_unique<QWidget>();
+  inspector->setObjectName("Inspector");
+  inspector->setWindowFlag(Qt::Tool);
+  KeepAboveOtherWindows(*inspector);
+  inspector->resize(392, 700);
+  inspector->move(screen.left() + 400, screen.top() + 100);
+  inspector->show();
+  ASSERT_TRUE(testing::WaitUntil([&] { return inspector->frameGeometry() != inspector->geometry(); }, 10000));
+  testing::WaitUntil([] { return false; }, 300);
+
+  // Asked for at the screen's top over the inspector: beside it, its title bar on the screen.
+  const auto top = ShowFramed("AtTheTop", QPoint(screen.left() + 450, screen.top()), QSize(300, 200));
+  ExpectOnTheScreen(*top, screen);
+  EXPECT_FALSE(top->frameGeometry().intersects(inspector->frameGeometry()));
+
+  // Wider than either side: left where the window manager put it, not pushed off the screen.
+  const auto wide = ShowFramed("Wide", QPoint(screen.left() + 300, screen.top() + 150), QSize(770, 500));
+  ExpectOnTheScreen(*wide, screen);
+}
+
+// The parent: an X server and a window manager of its own, and this program run once more there.
+TEST(WindowPlacementUnderAWindowManager, RunsOnAServerWithAWindowManagerOfItsOwn) {
+  if (qEnvironmentVariable(ChildVariable) == QLatin1String("1")) GTEST_SKIP() << "the run under the window manager";
+  const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+  const QString openbox = QStandardPaths::findExecutable("openbox");
+  if (xvfb.isEmpty() || openbox.isEmpty()) GTEST_SKIP() << "needs Xvfb and openbox (scripts/install-deps.sh)";
+
+  TOwnProcess server;
+  // The server picks a free display and tells its number on its output.
+  server.Process.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+  ASSERT_TRUE(server.Process.waitForStarted(5000));
+  QByteArray number;
+  ASSERT_TRUE(testing::WaitUntil(
+      [&] {
+        number += server.Process.readAllStandardOutput();
+        return number.contains('\n');
+      },
+      10000))
+      << "Xvfb told no display";
+  const QString display = ":" + QString::fromLatin1(number.trimmed());
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", display);
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  TOwnProcess manager;
+  manager.Process.setProcessEnvironment(env);
+  manager.Process.start(openbox, {});
+  ASSERT_TRUE(manager.Process.waitForStarted(5000));
+  testing::WaitUntil([] { return false; }, 500);  // openbox takes over the screen
+
+  TOwnProcess child;
+  env.insert(ChildVariable, "1");
+  child.Process.setProcessEnvironment(env);
+  child.Process.setProcessChannelMode(QProcess::MergedChannels);
+  child.Process.start(QCoreApplication::applicationFilePath(),
+                      {"--gtest_filter=WindowPlacementUnderAWindowManager.FramesStayOnTheScreenAndBesideTheWindowOnTop"});
+  ASSERT_TRUE(child.Process.waitForStarted(5000));
+  ASSERT_TRUE(testing::WaitUntil([&] { return child.Process.state() == QProcess::NotRunning; }, 60000));
+  const QString output = QString::fromLocal8Bit(child.Process.readAll());
+  const bool passed = child.Process.exitStatus() == QProcess::NormalExit && child.Process.exitCode() == 0 &&
+                      output.contains("[  PASSED  ] 1 test");
+  EXPECT_TRUE(passed) << output.toStdString();
+}
+
+}  // namespace
+}  // namespace veltra
