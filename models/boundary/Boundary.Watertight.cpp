@@ -267,9 +267,9 @@ class TClosureCheck {
     return result;
   }
 
- private:
   // Sets that lie on another set of the same solid, node on node, turned the other way: the two
   // walls at the ends of a sector of full revolution. They bound nothing but each other.
+  // Per surface, in the order given.
   std::vector<bool> InteriorSets() const {
     const std::size_t n = fSurfaces.size();
     std::vector<bool> interior(n, false);
@@ -310,6 +310,7 @@ class TClosureCheck {
     return interior;
   }
 
+ private:
   // Whether every point of a lies within the tolerance of a point of b.
   bool Covers(const TVectorArray& a, const TVectorArray& b) const {
     if (!(fTolerance > 0)) return false;
@@ -399,6 +400,20 @@ int CountOpenEdges(const TBoundaryArray& sets) {
   return TClosureCheck(std::move(surfaces), std::move(areas)).Closure().Open;
 }
 
+std::vector<bool> InteriorSets(const TBoundaryArray& sets) {
+  std::vector<bool> interior(sets.size(), false);
+  std::vector<TBaseSurfaceBoundaryElements*> surfaces = SurfaceSets(sets);
+  std::vector<TFloat> areas = ElementAreas(surfaces);
+  std::size_t elementCount = 0;
+  for (const TBaseSurfaceBoundaryElements* set : surfaces) elementCount += set->ENNums().size();
+  // Elements naming missing nodes tell nothing sure; the closure check refuses such sets.
+  if (areas.size() != elementCount) return interior;
+  const std::vector<bool> inside = TClosureCheck(surfaces, std::move(areas)).InteriorSets();
+  for (std::size_t i = 0, s = 0; i < sets.size() && s < surfaces.size(); ++i)
+    if (sets[i] == surfaces[s]) interior[i] = inside[s++];
+  return interior;
+}
+
 std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& sets) {
   if (std::string fault = DisagreeingFacesFault(solid); !fault.empty()) return fault;
   const std::vector<TBaseSurfaceBoundaryElements*> surfaces = SurfaceSets(sets);
@@ -465,6 +480,18 @@ std::vector<bool> TurnedSets(const TBaseSolid& solid, const TBoundaryArray& sets
     turned.push_back(target && at != faces.end() && i < turns.size() && turns[i] < 0);
   }
   return turned;
+}
+
+TTracedSets TracedSets(const TBaseSolid& solid, const TBoundaryArray& sets) {
+  const std::vector<bool> interior = InteriorSets(sets);
+  const std::vector<bool> turned = TurnedSets(solid, sets);
+  TTracedSets traced;
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    if (interior[i]) continue;
+    traced.Sets.push_back(sets[i]);
+    traced.Turned.push_back(turned[i]);
+  }
+  return traced;
 }
 
 }  // namespace veltra

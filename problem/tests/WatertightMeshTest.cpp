@@ -15,10 +15,13 @@
 #include <vector>
 
 #include "Boundary.Watertight.h"
+#include "Conversions.h"
+#include "CoordinateSystems.h"
 #include "GammaTestSupport.h"
 #include "Geometry.ParametricSolids.h"
 #include "MeshProblemTestSupport.h"
 #include "Models.Boundary.h"
+#include "VectorMath.h"
 #include "Viziv.Surfaces.h"
 
 namespace veltra::testing {
@@ -273,6 +276,163 @@ TEST_F(WatertightMeshTest, AFaceBetweenTwoSolidsLooksOutOfEachToTheRayTracer) {
     EXPECT_NEAR(traced->DistanceFrom(highMiddle, {0, 0, -1}, crossing), s == upper ? -0.5 : 0.5, 1e-12)
         << "leaving the upper cube, entering the lower one";
   }
+}
+
+// The parameters along a line where the exact body holds its points: sampled finely and each end
+// found by bisection, so that only pieces far shorter than the sampling step could be missed.
+std::vector<std::array<TFloat, 2>> InsideIntervals(const std::function<bool(const TVector&)>& inside,
+                                                   const TVector& o, const TVector& d, TFloat reach) {
+  const auto at = [&](TFloat t) { return VectorSum(o, ScaledVector(d, t)); };
+  const auto edge = [&](TFloat a, TFloat b) {  // inside(at(a)) differs from inside(at(b))
+    const bool first = inside(at(a));
+    for (int i = 0; i < 60; ++i) {
+      const TFloat m = (a + b) / 2;
+      (inside(at(m)) == first ? a : b) = m;
+    }
+    return (a + b) / 2;
+  };
+  std::vector<std::array<TFloat, 2>> pieces;
+  constexpr TFloat Step = 1e-3;
+  bool in = inside(o);
+  TFloat start = 0;
+  for (TFloat t = Step; t <= reach; t += Step) {
+    if (inside(at(t)) == in) continue;
+    const TFloat e = edge(t - Step, t);
+    if (in) pieces.push_back({start, e});
+    start = e;
+    in = !in;
+  }
+  EXPECT_FALSE(in) << "the line must leave the body within reach";
+  return pieces;
+}
+
+// A sector or shell of full revolution has two walls, at the first and at the last angle, that lie
+// on each other turned opposite ways inside the body; their nodes come from two formulas and differ
+// in the last bits. Beams in their plane, from outside and from inside, straight along it or
+// grazing it, must meet the body where the exact body is, up to the sag of the mesh's chords: each
+// piece of the beam in the body is entered at its start and left at its end, and nothing is met past
+// the last. Placed at the origin unturned, and far away turned.
+TEST_F(WatertightMeshTest, BeamsInTheSeamPlaneOfAFullRevolutionMeetTheBody) {
+  using TInside = std::function<bool(const TVector&)>;
+  const auto radius = [](const TVector& p) { return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]); };
+  const TInside hemisphere = [=](const TVector& p) { return radius(p) < 2 && p[2] > 0; };
+  const TInside tube = [](const TVector& p) {
+    const TFloat r = std::hypot(p[0], p[1]);
+    return r > 1 && r < 2 && p[2] > 0 && p[2] < 1;
+  };
+  const TInside shell = [=](const TVector& p) { return radius(p) > 1 && radius(p) < 2; };
+  // A beam in the local plane y = 0, from Origin along Course.
+  struct TBeam {
+    TVector Origin;
+    TVector Course;
+  };
+  struct Case {
+    const char* what;
+    std::function<TBaseSolid*(const TBaseSystem*)> make;
+    TInside inside;
+    std::vector<TBeam> beams;
+  };
+  const auto placed = [&]<class Solid>(const TBaseSystem* system, const TStringArray& values) -> TBaseSolid* {
+    auto* solid = NewGeomObject<Solid>(system, values);
+    solid->SetName("Body");
+    solid->SetMaterialName("Lead");
+    geometry->AddObject(solid);
+    return solid;
+  };
+  const Case cases[] = {
+      {"hemisphere",
+       [&](const TBaseSystem* s) {
+         return placed.operator()<TNativeSphericalSector>(s, {"0", "2", "0", "2*Pi", "0", "Pi/2"});
+       },
+       hemisphere,
+       {{{1, 0, 5}, {0, 0, -1}},
+        {{5, 0, 0.5}, {-1, 0, 0}},
+        {{4, 0, 3}, {-0.8, 0, -0.6}},
+        {{1, 0, 0.2}, {1, 0, 0}},
+        {{1, 0, 0.2}, {-1, 0, 0}},
+        {{1, 0, 0.2}, {0, 0, 1}},
+        {{0.3, 0, 1}, {0.6, 0, 0.8}},
+        {{0.3, 0, 1}, {0.6, 0, -0.8}},
+        {{0.6, 0, 0.4}, {1, 0, 0}}}},
+      {"cylindrical sector",
+       [&](const TBaseSystem* s) {
+         return placed.operator()<TParametricCylindricalSector>(s, {"1", "2", "0", "2*Pi", "1"});
+       },
+       tube,
+       {{{1.5, 0, -3}, {0, 0, 1}},
+        {{5, 0, 0.5}, {-1, 0, 0}},
+        {{1.2, 0, 0.3}, {1, 0, 0}},
+        {{1.2, 0, 0.3}, {0.6, 0, 0.8}},
+        {{1.7, 0, 0.9}, {-0.6, 0, -0.8}}}},
+      {"spherical shell",
+       [&](const TBaseSystem* s) {
+         return placed.operator()<TNativeSphericalSector>(s, {"1", "2", "0", "2*Pi", "0", "Pi"});
+       },
+       shell,
+       {{{5, 0, 0.3}, {-1, 0, 0}},
+        {{0.5, 0, -5}, {0, 0, 1}},
+        {{1.5, 0, 0.2}, {1, 0, 0}},
+        {{1.5, 0, 0.2}, {0, 0, 1}},
+        {{1.2, 0, -0.3}, {0.8, 0, 0.6}}}},
+  };
+  struct Placement {
+    const char* what;
+    TVector at, angles;  // angles in degrees
+  };
+  const Placement placements[] = {{"at the origin", {0, 0, 0}, {0, 0, 0}},
+                                  {"far and turned", {1000, -700, 300}, {10, 20, 30}}};
+  // The chords of the coarsest face (the shell's cavity: some 120 elements on a unit sphere) lie
+  // within this of the curved faces, along the beams' courses.
+  constexpr TFloat Sag = 0.06;
+  for (const Case& c : cases)
+    for (const Placement& place : placements)
+      for (const char* unit : {"Triangle", "Quad"}) {
+        SCOPED_TRACE(std::string(c.what) + ", " + place.what + ", " + unit);
+        TearDown();
+        SetUp();
+        auto* system = NewObject<TCartesianSystem>();
+        system->SetTranslation(place.at);
+        system->SetEulerAngles(place.angles);
+        TBaseSolid* solid = c.make(system);
+        Free(system);
+        solid->SetSelected(true);
+        std::string error;
+        ASSERT_GT(boundary->CreateSelectedSolidsUniformSurfaceMesh(ConstantType, unit, "600", error), 0) << error;
+        TBoundaryModelSurfaces surfaces(*boundary);
+        ASSERT_EQ(surfaces.BoundaryFault(solid), "");
+        const std::unique_ptr<TGammaBoundary> traced = surfaces.MakeBoundary(solid);
+        const TBaseSystem& frame = *solid->LocalSystem();
+        for (const TBeam& beam : c.beams)
+          for (const TFloat tilt : {0.0, 1e-12, -1e-9, 1e-6}) {
+            const TVector course = VectorSum(beam.Course, {0, tilt, 0});
+            const TVector d = ScaledVector(course, 1 / VectorNorm(course));
+            SCOPED_TRACE("from " + VectorToStr(beam.Origin) + " along " + VectorToStr(beam.Course) +
+                         ", tilt " + std::to_string(tilt));
+            const auto pieces = InsideIntervals(c.inside, beam.Origin, d, 20);
+            ASSERT_FALSE(pieces.empty());
+            // The answer from the beam's point at t, as a signed distance along it.
+            const auto answer = [&](TFloat t) {
+              const TVector from = frame.RelativeToGlobal(VectorSum(beam.Origin, ScaledVector(d, t)));
+              TVector crossing;
+              return traced->DistanceFrom(from, frame.RelativeToGlobalVector(d), crossing);
+            };
+            // Each piece is entered from halfway after the one before (from the beam's origin for
+            // the first), and left from its middle.
+            for (std::size_t k = 0; k < pieces.size(); ++k) {
+              const auto [a, b] = pieces[k];
+              if (a > 0) {
+                const TFloat before = k == 0 ? 0 : (pieces[k - 1][1] + a) / 2;
+                const TFloat entering = answer(before);
+                EXPECT_GT(entering, 0) << "entering at " << a;
+                EXPECT_NEAR(entering, a - before, Sag) << "entering at " << a;
+              }
+              const TFloat middle = (a + b) / 2, leaving = answer(middle);
+              EXPECT_LT(leaving, 0) << "leaving at " << b;
+              EXPECT_NEAR(leaving, middle - b, Sag) << "leaving at " << b;
+            }
+            EXPECT_TRUE(std::isnan(answer(pieces.back()[1] + 0.1))) << "nothing past the body";
+          }
+      }
 }
 
 TEST_F(WatertightMeshTest, TheSolverRefusesSolidsWhoseMeshIsOpenOrIncomplete) {
