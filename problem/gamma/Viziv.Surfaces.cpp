@@ -1,6 +1,5 @@
 #include "Viziv.Surfaces.h"
 
-
 #include "Boundary.Boundaries.h"
 #include "Boundary.Samples.h"
 #include "Boundary.Watertight.h"
