@@ -180,6 +180,42 @@ int WeldSurfaceBoundaries(const TBoundaryArray& sets) {
   return moved;
 }
 
+// Only the ends of the segments are looked at, sorted along x so that each segment looks at those
+// beside it alone.
+std::vector<std::vector<int>> PointsInsideSegments(const std::vector<std::pair<int, int>>& segments,
+                                                   const std::vector<TVector>& positions, TFloat tol) {
+  std::vector<int> candidates;
+  for (const auto& [a, b] : segments) {
+    candidates.push_back(a);
+    candidates.push_back(b);
+  }
+  std::sort(candidates.begin(), candidates.end());
+  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  const auto x = [&](int c) { return positions[std::size_t(c)][0]; };
+  std::sort(candidates.begin(), candidates.end(), [&](int a, int b) { return x(a) < x(b); });
+  std::vector<std::vector<int>> inside(segments.size());
+  for (std::size_t e = 0; e < segments.size(); ++e) {
+    const auto [a, b] = segments[e];
+    const TVector& pa = positions[std::size_t(a)];
+    const TVector ab = VectorDifference(positions[std::size_t(b)], pa);
+    const TFloat length = VectorNorm(ab);
+    if (!(length > 0)) continue;
+    std::vector<std::pair<TFloat, int>> along;
+    const TFloat lo = std::min(pa[0], pa[0] + ab[0]) - tol, hi = std::max(pa[0], pa[0] + ab[0]) + tol;
+    auto it = std::lower_bound(candidates.begin(), candidates.end(), lo, [&](int c, TFloat v) { return x(c) < v; });
+    for (; it != candidates.end() && x(*it) <= hi; ++it) {
+      if (*it == a || *it == b) continue;
+      const TVector ac = VectorDifference(positions[std::size_t(*it)], pa);
+      const TFloat t = ScalarProduct(ac, ab) / length;
+      if (t <= tol || t >= length - tol) continue;
+      if (VectorNorm(VectorDifference(ac, ScaledVector(ab, t / length))) <= tol) along.push_back({t, *it});
+    }
+    std::sort(along.begin(), along.end());
+    for (const auto& [t, c] : along) inside[e].push_back(c);
+  }
+  return inside;
+}
+
 namespace {
 
 // The area vector of an element as the ray tracer sees it (a quad as its two halves), turned to
@@ -344,36 +380,14 @@ class TClosureCheck {
   // more finely than its neighbour along a straight line, the finer nodes lie on the coarser
   // elements' sides and the pieces meet in pairs. Returns the pieces that do not.
   int UnmatchedPieces(const std::vector<std::pair<int, int>>& single, const std::vector<TVector>& positions) const {
-    std::vector<int> candidates;
-    for (const auto& [a, b] : single) {
-      candidates.push_back(a);
-      candidates.push_back(b);
-    }
-    std::sort(candidates.begin(), candidates.end());
-    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-    std::sort(candidates.begin(), candidates.end(),
-              [&](int a, int b) { return positions[std::size_t(a)][0] < positions[std::size_t(b)][0]; });
-    const TFloat tol = fTolerance;
+    const std::vector<std::vector<int>> inside = PointsInsideSegments(single, positions, fTolerance);
     std::map<std::pair<int, int>, int> pieces;
-    for (const auto& [a, b] : single) {
-      const TVector& pa = positions[std::size_t(a)];
-      const TVector ab = VectorDifference(positions[std::size_t(b)], pa);
-      const TFloat length = VectorNorm(ab);
-      std::vector<std::pair<TFloat, int>> along{{0, a}, {length, b}};
-      const TFloat lo = std::min(pa[0], pa[0] + ab[0]) - tol, hi = std::max(pa[0], pa[0] + ab[0]) + tol;
-      auto it = std::lower_bound(candidates.begin(), candidates.end(), lo,
-                                 [&](int c, TFloat x) { return positions[std::size_t(c)][0] < x; });
-      for (; it != candidates.end() && positions[std::size_t(*it)][0] <= hi; ++it) {
-        if (*it == a || *it == b || !(length > 0)) continue;
-        const TVector ac = VectorDifference(positions[std::size_t(*it)], pa);
-        const TFloat t = ScalarProduct(ac, ab) / length;
-        if (t <= tol || t >= length - tol) continue;
-        if (VectorNorm(VectorDifference(ac, ScaledVector(ab, t / length))) <= tol) along.push_back({t, *it});
-      }
-      std::sort(along.begin(), along.end());
-      for (std::size_t k = 1; k < along.size(); ++k) {
-        const int p = along[k - 1].second, q = along[k].second;
+    for (std::size_t e = 0; e < single.size(); ++e) {
+      int p = single[e].first;
+      for (std::size_t k = 0; k <= inside[e].size(); ++k) {
+        const int q = k < inside[e].size() ? inside[e][k] : single[e].second;
         ++pieces[{std::min(p, q), std::max(p, q)}];
+        p = q;
       }
     }
     int open = 0;

@@ -21,6 +21,7 @@
 // leave no gap.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Boundary.h"
@@ -42,6 +43,13 @@ int CountOpenEdges(const TBoundaryArray& sets);
 // whose elements cover clearly less than its area or fold onto one another (too few divisions
 // around), or a boundary that is not closed. Empty when they can.
 std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& sets);
+
+// The points that lie on each segment (a, b) of the points, strictly between its ends, in order
+// from a to b: within tol of the segment and further than tol from either end, among the ends of
+// the segments. Where one face is divided more finely than its neighbour along a straight line,
+// these are the finer face's nodes on the coarser face's element sides.
+std::vector<std::vector<int>> PointsInsideSegments(const std::vector<std::pair<int, int>>& segments,
+                                                   const std::vector<TVector>& positions, TFloat tol);
 
 // Per set: whether the solid takes the set's surface turned, so that the set's normals point into
 // it and must be reversed for this solid.

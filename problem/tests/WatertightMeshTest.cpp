@@ -79,6 +79,26 @@ class WatertightMeshTest : public ::testing::Test {
     EXPECT_NE(s, nullptr) << error;
     return s;
   }
+  // A built-in solid of class Solid whose local system lies at `at`, turned by Euler angles in
+  // degrees.
+  template <class Solid>
+  TBaseSolid* Placed(const TStringArray& values, const TVector& at, const TVector& angles) {
+    auto* system = NewObject<TCartesianSystem>();
+    system->SetTranslation(at);
+    system->SetEulerAngles(angles);
+    TBaseSolid* solid = nullptr;
+    try {
+      solid = NewGeomObject<Solid>(system, values);
+    } catch (...) {
+      Free(system);
+      throw;
+    }
+    Free(system);
+    solid->SetName("Body");
+    solid->SetMaterialName("Lead");
+    geometry->AddObject(solid);
+    return solid;
+  }
   TBoundaryArray Sets(const TBaseSolid* solid) const {
     TBoundaryArray sets;
     boundary->GetBoundariesForSolid(solid, sets);
@@ -205,10 +225,8 @@ TEST_F(WatertightMeshTest, RaysFromInsideProgramMadeSolidsAlwaysCrossTheirMesh) 
     }
     EXPECT_EQ(escapes, 0);
 
-    // Rays aimed exactly at the mesh's nodes, where the meshes of two surfaces meet. Where a node
-    // of one face lies inside the side of another face's element, the tracer judges the two sides
-    // apart, and a ray through exactly that point can pass between them; no random ray does.
-    if (c.zeroCurvature) continue;
+    // Rays aimed exactly at the mesh's nodes, where the meshes of two surfaces meet, and where a
+    // node of one face lies inside the side of another face's element.
     int aimedEscapes = 0;
     for (const TBaseBoundaryElements* set : sets)
       for (const TVector& node : set->GlobalGeomNodes()) {
@@ -326,23 +344,20 @@ TEST_F(WatertightMeshTest, BeamsInTheSeamPlaneOfAFullRevolutionMeetTheBody) {
     TVector Origin;
     TVector Course;
   };
+  struct Placement {
+    const char* what;
+    TVector at, angles;  // angles in degrees
+  };
   struct Case {
     const char* what;
-    std::function<TBaseSolid*(const TBaseSystem*)> make;
+    std::function<TBaseSolid*(WatertightMeshTest&, const Placement&)> make;
     TInside inside;
     std::vector<TBeam> beams;
   };
-  const auto placed = [&]<class Solid>(const TBaseSystem* system, const TStringArray& values) -> TBaseSolid* {
-    auto* solid = NewGeomObject<Solid>(system, values);
-    solid->SetName("Body");
-    solid->SetMaterialName("Lead");
-    geometry->AddObject(solid);
-    return solid;
-  };
   const Case cases[] = {
       {"hemisphere",
-       [&](const TBaseSystem* s) {
-         return placed.operator()<TNativeSphericalSector>(s, {"0", "2", "0", "2*Pi", "0", "Pi/2"});
+       [](auto& t, const Placement& p) {
+         return t.template Placed<TNativeSphericalSector>({"0", "2", "0", "2*Pi", "0", "Pi/2"}, p.at, p.angles);
        },
        hemisphere,
        {{{1, 0, 5}, {0, 0, -1}},
@@ -355,8 +370,8 @@ TEST_F(WatertightMeshTest, BeamsInTheSeamPlaneOfAFullRevolutionMeetTheBody) {
         {{0.3, 0, 1}, {0.6, 0, -0.8}},
         {{0.6, 0, 0.4}, {1, 0, 0}}}},
       {"cylindrical sector",
-       [&](const TBaseSystem* s) {
-         return placed.operator()<TParametricCylindricalSector>(s, {"1", "2", "0", "2*Pi", "1"});
+       [](auto& t, const Placement& p) {
+         return t.template Placed<TParametricCylindricalSector>({"1", "2", "0", "2*Pi", "1"}, p.at, p.angles);
        },
        tube,
        {{{1.5, 0, -3}, {0, 0, 1}},
@@ -365,8 +380,8 @@ TEST_F(WatertightMeshTest, BeamsInTheSeamPlaneOfAFullRevolutionMeetTheBody) {
         {{1.2, 0, 0.3}, {0.6, 0, 0.8}},
         {{1.7, 0, 0.9}, {-0.6, 0, -0.8}}}},
       {"spherical shell",
-       [&](const TBaseSystem* s) {
-         return placed.operator()<TNativeSphericalSector>(s, {"1", "2", "0", "2*Pi", "0", "Pi"});
+       [](auto& t, const Placement& p) {
+         return t.template Placed<TNativeSphericalSector>({"1", "2", "0", "2*Pi", "0", "Pi"}, p.at, p.angles);
        },
        shell,
        {{{5, 0, 0.3}, {-1, 0, 0}},
@@ -374,10 +389,6 @@ TEST_F(WatertightMeshTest, BeamsInTheSeamPlaneOfAFullRevolutionMeetTheBody) {
         {{1.5, 0, 0.2}, {1, 0, 0}},
         {{1.5, 0, 0.2}, {0, 0, 1}},
         {{1.2, 0, -0.3}, {0.8, 0, 0.6}}}},
-  };
-  struct Placement {
-    const char* what;
-    TVector at, angles;  // angles in degrees
   };
   const Placement placements[] = {{"at the origin", {0, 0, 0}, {0, 0, 0}},
                                   {"far and turned", {1000, -700, 300}, {10, 20, 30}}};
@@ -390,11 +401,7 @@ TEST_F(WatertightMeshTest, BeamsInTheSeamPlaneOfAFullRevolutionMeetTheBody) {
         SCOPED_TRACE(std::string(c.what) + ", " + place.what + ", " + unit);
         TearDown();
         SetUp();
-        auto* system = NewObject<TCartesianSystem>();
-        system->SetTranslation(place.at);
-        system->SetEulerAngles(place.angles);
-        TBaseSolid* solid = c.make(system);
-        Free(system);
+        TBaseSolid* solid = c.make(*this, place);
         solid->SetSelected(true);
         std::string error;
         ASSERT_GT(boundary->CreateSelectedSolidsUniformSurfaceMesh(ConstantType, unit, "600", error), 0) << error;
@@ -433,6 +440,89 @@ TEST_F(WatertightMeshTest, BeamsInTheSeamPlaneOfAFullRevolutionMeetTheBody) {
             EXPECT_TRUE(std::isnan(answer(pieces.back()[1] + 0.1))) << "nothing past the body";
           }
       }
+}
+
+// A zero-curvature mesh cuts each face of a box into strips along one of its sides, so that where
+// two faces meet, the nodes of one lie inside the element sides of the other. Rays from the middle
+// aimed exactly at every node and at the middle of every element side, and rays from just inside a
+// face that graze it towards those points, leave the box there: its faces are flat, so the exit is
+// where the exact box has it.
+TEST_F(WatertightMeshTest, RaysAtTheNodesAndSidesOfAZeroCurvatureBoxLeaveWhereTheBoxEnds) {
+  const TVector size{1, 2, 3};
+  const TVector middle = ScaledVector(size, 0.5);
+  struct Placement {
+    const char* what;
+    TVector at, angles;  // angles in degrees
+  };
+  for (const Placement& place : {Placement{"at the origin", {0, 0, 0}, {0, 0, 0}},
+                                 Placement{"far and turned", {1000, -700, 300}, {10, 20, 30}}})
+    for (const char* unit : {"Triangle", "Quad"}) {
+      SCOPED_TRACE(std::string(place.what) + ", " + unit);
+      TearDown();
+      SetUp();
+      TBaseSolid* solid = Placed<TParametricParallelepiped>({"1", "2", "3"}, place.at, place.angles);
+      solid->SetSelected(true);
+      std::string error;
+      ASSERT_EQ(boundary->CreateSelectedSolidsZeroCurvatureSurfaceMesh(ConstantType, unit, "8", error), 6) << error;
+      TBoundaryModelSurfaces surfaces(*boundary);
+      ASSERT_EQ(surfaces.BoundaryFault(solid), "");
+      const std::unique_ptr<TGammaBoundary> traced = surfaces.MakeBoundary(solid);
+      const TBaseSystem& frame = *solid->LocalSystem();
+      // The nodes and the middles of the element sides, in the box's own frame.
+      std::vector<TVector> targets;
+      for (const TBaseBoundaryElements* set : Sets(solid)) {
+        const TVectorArray& nodes = set->GlobalGeomNodes();
+        for (const TVector& node : nodes) targets.push_back(frame.GlobalToRelative(node));
+        for (const TIntArray& e : set->ENNums())
+          for (std::size_t k = 0; k < e.size(); ++k) {
+            const TVector& a = nodes[std::size_t(e[k])];
+            const TVector& b = nodes[std::size_t(e[(k + 1) % e.size()])];
+            if (a != b) targets.push_back(frame.GlobalToRelative(ScaledVector(VectorSum(a, b), 0.5)));
+          }
+      }
+      const auto leaving = [&](const TVector& from, const TVector& d) {
+        TVector crossing;
+        return traced->DistanceFrom(frame.RelativeToGlobal(from), frame.RelativeToGlobalVector(d), crossing);
+      };
+      int aimed = 0, grazing = 0, aimedWrong = 0, grazingWrong = 0;
+      for (const TVector& target : targets) {
+        const TVector course = VectorDifference(target, middle);
+        const TFloat length = VectorNorm(course);
+        ++aimed;
+        const TFloat d = leaving(middle, course);
+        if (!(std::fabs(d + length) <= 1e-9)) {
+          if (aimedWrong++ == 0) ADD_FAILURE() << "aimed at " << VectorToStr(target) << ": " << d << " for " << -length;
+        }
+        // Along each face that holds the target, towards it from inside, climbing out of the face's
+        // plane by the angle.
+        for (std::size_t k = 0; k < 3; ++k) {
+          const bool low = std::fabs(target[k]) <= 1e-9, high = std::fabs(target[k] - size[k]) <= 1e-9;
+          if (!low && !high) continue;
+          TVector along = course;
+          along[k] = 0;
+          if (!(VectorNorm(along) > 0)) continue;
+          along = ScaledVector(along, 1 / VectorNorm(along));
+          for (const TFloat angle : {1e-3, 1e-6, 1e-9}) {
+            TVector direction = ScaledVector(along, std::cos(angle));
+            direction[k] = (high ? 1 : -1) * std::sin(angle);
+            constexpr TFloat Back = 0.4;
+            const TVector from = VectorDifference(target, ScaledVector(direction, Back));
+            ++grazing;
+            const TFloat g = leaving(from, direction);
+            // Met at such an angle, the face's plane places the exit within the rounding of the
+            // coordinates over the angle.
+            const TFloat rounding = 1e-9 + 1e-13 * (VectorNorm(place.at) + 4) / angle;
+            if (!(g < 0 && std::fabs(g + Back) <= rounding)) {
+              if (grazingWrong++ == 0)
+                ADD_FAILURE() << "grazing at " << angle << " towards " << VectorToStr(target) << ": " << g << " for "
+                              << -Back;
+            }
+          }
+        }
+      }
+      EXPECT_EQ(aimedWrong, 0) << "of " << aimed;
+      EXPECT_EQ(grazingWrong, 0) << "of " << grazing;
+    }
 }
 
 TEST_F(WatertightMeshTest, TheSolverRefusesSolidsWhoseMeshIsOpenOrIncomplete) {
