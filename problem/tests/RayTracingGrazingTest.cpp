@@ -295,36 +295,52 @@ TEST(RayTracingGrazing, CurvedMeshesAgreeWithALongDoubleReferenceAtEveryGrazingA
   }
 }
 
-// Two faces on the same corners with opposite normals are a sheet met from both sides at once: a
-// ray through it only touches it, however flat it meets it. The copy lists each face's corners in
-// another order (a quad from its third corner backwards, a triangle from its second), so that
-// planes made from the corners as given differ in their last bits, which at a grazing angle moves
-// their hits far apart.
-TEST(RayTracingGrazing, ADoubleSidedSheetIsNeverCrossedAtAnyAngle) {
-  const TVector origin{310.7, -125.3, 48.9};
-  const TVector u = UnitVector({0.8, 0.35, -0.3}), n = UnitVector(VectorProduct(u, {0.1, 0.2, 0.9}));
-  const TVector v = VectorProduct(n, u);
-  constexpr int Cells = 6;
-  TTestMesh quads, triangles;
-  for (int i = 0; i <= Cells; ++i)
-    for (int j = 0; j <= Cells; ++j)
-      quads.Nodes.push_back(VectorSum(origin, VectorSum(ScaledVector(u, 7.0 * i / Cells), ScaledVector(v, 5.0 * j / Cells))));
-  triangles.Nodes = quads.Nodes;
-  const TVector down = ScaledVector(n, -1);
-  for (int i = 0; i < Cells; ++i)
-    for (int j = 0; j < Cells; ++j) {
-      const int a = i * (Cells + 1) + j, b = a + Cells + 1, c = b + 1, d = a + 1;
-      quads.Elems.push_back({a, b, c, d});
-      quads.Normals.push_back(n);
-      quads.Elems.push_back({c, b, a, d});
-      quads.Normals.push_back(down);
-      for (const TIntArray& t : {TIntArray{a, b, c}, TIntArray{a, c, d}}) {
-        triangles.Elems.push_back(t);
-        triangles.Normals.push_back(n);
-        triangles.Elems.push_back({t[1], t[0], t[2]});
-        triangles.Normals.push_back(down);
+// A sheet of 6 × 6 cells off the origin, each cell twice with opposite normals, as quads and as
+// triangles: the copy lists each face's corners in another order (a quad from its third corner
+// backwards, a triangle from its second), so that planes made from the corners as given would
+// differ in their last bits.
+struct TTwoSidedSheet {
+  TVector Origin{310.7, -125.3, 48.9};
+  TVector U = UnitVector({0.8, 0.35, -0.3}), N = UnitVector(VectorProduct(U, {0.1, 0.2, 0.9}));
+  TVector V = VectorProduct(N, U);
+  TFloat Width = 7, Height = 5;
+  TTestMesh Quads, Triangles;
+
+  TTwoSidedSheet() {
+    constexpr int Cells = 6;
+    for (int i = 0; i <= Cells; ++i)
+      for (int j = 0; j <= Cells; ++j)
+        Quads.Nodes.push_back(
+            VectorSum(Origin, VectorSum(ScaledVector(U, Width * i / Cells), ScaledVector(V, Height * j / Cells))));
+    Triangles.Nodes = Quads.Nodes;
+    const TVector down = ScaledVector(N, -1);
+    for (int i = 0; i < Cells; ++i)
+      for (int j = 0; j < Cells; ++j) {
+        const int a = i * (Cells + 1) + j, b = a + Cells + 1, c = b + 1, d = a + 1;
+        Quads.Elems.push_back({a, b, c, d});
+        Quads.Normals.push_back(N);
+        Quads.Elems.push_back({c, b, a, d});
+        Quads.Normals.push_back(down);
+        for (const TIntArray& t : {TIntArray{a, b, c}, TIntArray{a, c, d}}) {
+          Triangles.Elems.push_back(t);
+          Triangles.Normals.push_back(N);
+          Triangles.Elems.push_back({t[1], t[0], t[2]});
+          Triangles.Normals.push_back(down);
+        }
       }
-    }
+  }
+  // A point of the sheet, u and v from 0 to 1 across it.
+  TVector At(TFloat u, TFloat v) const {
+    return VectorSum(Origin, VectorSum(ScaledVector(U, Width * u), ScaledVector(V, Height * v)));
+  }
+};
+
+// Two faces on the same corners with opposite normals are a sheet met from both sides at once: a
+// ray through it only touches it, however flat it meets it.
+TEST(RayTracingGrazing, ADoubleSidedSheetIsNeverCrossedAtAnyAngle) {
+  const TTwoSidedSheet sheet;
+  const TVector &origin = sheet.Origin, &u = sheet.U, &v = sheet.V, &n = sheet.N;
+  const TTestMesh &quads = sheet.Quads, &triangles = sheet.Triangles;
   std::mt19937_64 random(31);
   std::uniform_real_distribution<TFloat> unit01(0, 1);
   for (const auto& [what, mesh, meshUnit] :
@@ -351,6 +367,38 @@ TEST(RayTracingGrazing, ADoubleSidedSheetIsNeverCrossedAtAnyAngle) {
       }
       EXPECT_EQ(crossed, 0) << "of 1000";
     }
+  }
+}
+
+// A ray that starts on a two-sided sheet, within rounding of its plane on either side, meets both
+// of its faces there or neither: the two faces have one plane to the last bit, however their
+// corners are listed, so that they put the ray's origin on the same side of it.
+TEST(RayTracingGrazing, ARayFromOnATwoSidedSheetNeverCrossesIt) {
+  const TTwoSidedSheet sheet;
+  std::mt19937_64 random(47);
+  std::uniform_real_distribution<TFloat> unit01(0, 1);
+  for (const auto& [what, mesh, meshUnit] :
+       {std::tuple{"quads", sheet.Quads, smuQuad}, std::tuple{"triangles", sheet.Triangles, smuTriangle}}) {
+    SCOPED_TRACE(what);
+    TSetsHolder holder;
+    holder.Add(mesh, meshUnit);
+    TBoundaryPtr boundary = GrazingBoundary(holder.Sets);
+    int crossed = 0;
+    for (int k = 0; k < 4000; ++k) {
+      // Up to a few units of rounding off the plane, either way.
+      const TFloat off = (unit01(random) - 0.5) * 8 * std::numeric_limits<TFloat>::epsilon() * 400;
+      const TVector from = VectorSum(sheet.At(0.05 + 0.9 * unit01(random), 0.05 + 0.9 * unit01(random)),
+                                     ScaledVector(sheet.N, off));
+      // Steeply out of the sheet, to either side.
+      const TVector spread{unit01(random) - 0.5, unit01(random) - 0.5, unit01(random) - 0.5};
+      const TVector direction = UnitVector(VectorSum(ScaledVector(sheet.N, k % 2 ? 1 : -1), spread));
+      for (const bool index : {true, false}) {
+        boundary->SetUseFaceIndex(index);
+        TVector ipoint;
+        if (!std::isnan(boundary->DistanceFrom(from, direction, ipoint))) ++crossed;
+      }
+    }
+    EXPECT_EQ(crossed, 0) << "of 8000";
   }
 }
 
