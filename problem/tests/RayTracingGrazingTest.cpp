@@ -269,6 +269,56 @@ TTestMesh FarWarpedSphere() {
   return mesh;
 }
 
+// A block 2 × 2 × 2 whose top is turned by `twist` about the vertical axis, each face as n × n
+// quads, moved to `place`: its four sides are warped, each quad's halves folded along the diagonal.
+// Every node of an edge is made from the edge's two corners in one order, so that the faces on
+// either side of an edge share its nodes to the last bit.
+TTestMesh TwistedBlock(int n, TFloat twist, const TVector& place) {
+  std::array<TVector, 8> corner;  // bottom 0..3, then top 4..7, counterclockwise
+  for (int k = 0; k < 4; ++k) {
+    const TFloat phi = M_PI / 4 + M_PI / 2 * k;
+    corner[std::size_t(k)] = {std::sqrt(2.0) * std::cos(phi), std::sqrt(2.0) * std::sin(phi), 0};
+    corner[std::size_t(k + 4)] = {std::sqrt(2.0) * std::cos(phi + twist), std::sqrt(2.0) * std::sin(phi + twist), 2};
+  }
+  const auto edge = [&](int a, int b, int k) -> TVector {
+    if (k == 0) return corner[std::size_t(a)];
+    if (k == n) return corner[std::size_t(b)];
+    if (corner[std::size_t(b)] < corner[std::size_t(a)]) {
+      std::swap(a, b);
+      k = n - k;
+    }
+    const TVector& p = corner[std::size_t(a)];
+    return VectorSum(p, ScaledVector(VectorDifference(corner[std::size_t(b)], p), TFloat(k) / n));
+  };
+  // A face whose sides run a→b at the bottom (j = 0) and d→c at the top (j = n): its nodes between
+  // the points of its two sides a→d and b→c, row by row.
+  TTestMesh mesh;
+  const auto face = [&](int a, int b, int c, int d) {
+    const auto node = [&](int i, int j) -> TVector {
+      if (j == 0) return edge(a, b, i);
+      if (j == n) return edge(d, c, i);
+      if (i == 0) return edge(a, d, j);
+      if (i == n) return edge(b, c, j);
+      const TVector low = edge(a, b, i), high = edge(d, c, i);
+      return VectorSum(low, ScaledVector(VectorDifference(high, low), TFloat(j) / n));
+    };
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        const int base = int(mesh.Nodes.size());
+        for (const auto& [u, v] : {std::pair{i, j}, std::pair{i + 1, j}, std::pair{i + 1, j + 1}, std::pair{i, j + 1}})
+          mesh.Nodes.push_back(VectorSum(node(u, v), place));
+        mesh.Elems.push_back({base, base + 1, base + 2, base + 3});
+        TVector centre{};
+        for (int k = 0; k < 4; ++k) centre = VectorSum(centre, ScaledVector(mesh.Nodes[std::size_t(base + k)], 0.25));
+        mesh.Normals.push_back(UnitVector(VectorDifference(centre, VectorSum(place, {0, 0, 1}))));
+      }
+  };
+  for (int k = 0; k < 4; ++k) face(k, (k + 1) % 4, (k + 1) % 4 + 4, k + 4);
+  face(0, 3, 2, 1);
+  face(4, 5, 6, 7);
+  return mesh;
+}
+
 const std::vector<TFloat> GrazingAngles{1e-2, 1e-4, 1e-6, 1e-9, 1e-12};
 
 // A face grazed by a ray that passes near its corner or edge is met where its plane says unless the
@@ -284,6 +334,8 @@ TEST(RayTracingGrazing, CurvedMeshesAgreeWithALongDoubleReferenceAtEveryGrazingA
       {"warped quad sphere far off", FarWarpedSphere(), smuQuad},
       {"bicone", Bicone(), smuQuad},
       {"sphere of triangles", UVSphere(40, 26, 2.5), smuTriangle},
+      {"block with its top turned 0.7 rad", TwistedBlock(8, 0.7, {0.3, -0.2, 0.1}), smuQuad},
+      {"block with its top turned 0.7 rad, far off", TwistedBlock(8, 0.7, {1000, -700, 300}), smuQuad},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
