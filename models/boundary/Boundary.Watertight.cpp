@@ -17,6 +17,16 @@
 
 namespace veltra {
 
+TPositionKey PositionKey(const TVector& v) {
+  TPositionKey k{};
+  for (std::size_t c = 0; c < 3; ++c) {
+    // +0 and -0 are one point.
+    const TFloat x = v[c] == 0 ? 0.0 : v[c];
+    std::memcpy(&k[c], &x, sizeof x);
+  }
+  return k;
+}
+
 namespace {
 
 // Nodes this close, relative to the size of the whole boundary, are one node: far above the
@@ -72,18 +82,6 @@ std::vector<TBaseSurfaceBoundaryElements*> SurfaceSets(const TBoundaryArray& set
   for (TBaseBoundaryElements* b : sets)
     if (auto* s = AsClass<TBaseSurfaceBoundaryElements>(b)) result.push_back(s);
   return result;
-}
-
-// The exact bits of a position: welded nodes compare equal, all others apart.
-using TPositionKey = std::array<std::uint64_t, 3>;
-TPositionKey PositionKey(const TVector& v) {
-  TPositionKey k{};
-  for (std::size_t c = 0; c < 3; ++c) {
-    // +0 and -0 are one point.
-    const TFloat x = v[c] == 0 ? 0.0 : v[c];
-    std::memcpy(&k[c], &x, sizeof x);
-  }
-  return k;
 }
 
 // Twice the area of the triangle a b c.

@@ -20,6 +20,8 @@
 // finely on one face than on the other, the finer nodes lie on the coarser elements' sides and
 // leave no gap.
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +31,10 @@
 namespace veltra {
 
 class TBaseSolid;
+
+// The exact bits of a position: welded nodes compare equal, all others apart (+0 and −0 alike).
+using TPositionKey = std::array<std::uint64_t, 3>;
+TPositionKey PositionKey(const TVector& v);
 
 // Moves the side nodes of the surface sets so that nodes within rounding distance of one another
 // share the position of the first of them (in set order, then node order); the sets' derived

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -33,17 +32,6 @@ struct TCorners {
 struct TLoneSide {
   std::uint32_t Set, Element, Corner;
 };
-
-// The exact bits of a position: nodes at one position are one node (+0 and −0 alike).
-using TPositionKey = std::array<std::uint64_t, 3>;
-TPositionKey PositionKey(const TVector& v) {
-  TPositionKey k{};
-  for (std::size_t c = 0; c < 3; ++c) {
-    const TFloat x = v[c] == 0 ? 0.0 : v[c];
-    std::memcpy(&k[c], &x, sizeof x);
-  }
-  return k;
-}
 
 // The area of an element as the tracer meets it: a triangle, or a quad as its two halves.
 TFloat FaceArea(const TIntArray& row, const TVectorArray& nodes, std::size_t corners) {

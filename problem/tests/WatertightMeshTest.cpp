@@ -99,6 +99,12 @@ class WatertightMeshTest : public ::testing::Test {
     geometry->AddObject(solid);
     return solid;
   }
+  // The solid as the solver traces it, once its mesh passes the solver's check.
+  std::unique_ptr<TGammaBoundary> Traced(const TBaseSolid* solid) const {
+    TBoundaryModelSurfaces surfaces(*boundary);
+    EXPECT_EQ(surfaces.BoundaryFault(solid), "");
+    return surfaces.MakeBoundary(solid);
+  }
   TBoundaryArray Sets(const TBaseSolid* solid) const {
     TBoundaryArray sets;
     boundary->GetBoundariesForSolid(solid, sets);
@@ -296,6 +302,15 @@ TEST_F(WatertightMeshTest, AFaceBetweenTwoSolidsLooksOutOfEachToTheRayTracer) {
   }
 }
 
+// Where a solid's local system lies: at the origin unturned, or far away and turned about every
+// axis, where the coordinates' rounding reaches the faces' last bits.
+struct TPlacement {
+  const char* what;
+  TVector at, angles;  // angles in degrees
+};
+const TPlacement Placements[] = {{"at the origin", {0, 0, 0}, {0, 0, 0}},
+                                 {"far and turned", {1000, -700, 300}, {10, 20, 30}}};
+
 // The parameters along a line where the exact body holds its points: sampled finely and each end
 // found by bisection, so that only pieces far shorter than the sampling step could be missed.
 std::vector<std::array<TFloat, 2>> InsideIntervals(const std::function<bool(const TVector&)>& inside,
@@ -344,19 +359,15 @@ TEST_F(WatertightMeshTest, BeamsInTheSeamPlaneOfAFullRevolutionMeetTheBody) {
     TVector Origin;
     TVector Course;
   };
-  struct Placement {
-    const char* what;
-    TVector at, angles;  // angles in degrees
-  };
   struct Case {
     const char* what;
-    std::function<TBaseSolid*(WatertightMeshTest&, const Placement&)> make;
+    std::function<TBaseSolid*(WatertightMeshTest&, const TPlacement&)> make;
     TInside inside;
     std::vector<TBeam> beams;
   };
   const Case cases[] = {
       {"hemisphere",
-       [](auto& t, const Placement& p) {
+       [](auto& t, const TPlacement& p) {
          return t.template Placed<TNativeSphericalSector>({"0", "2", "0", "2*Pi", "0", "Pi/2"}, p.at, p.angles);
        },
        hemisphere,
@@ -370,7 +381,7 @@ TEST_F(WatertightMeshTest, BeamsInTheSeamPlaneOfAFullRevolutionMeetTheBody) {
         {{0.3, 0, 1}, {0.6, 0, -0.8}},
         {{0.6, 0, 0.4}, {1, 0, 0}}}},
       {"cylindrical sector",
-       [](auto& t, const Placement& p) {
+       [](auto& t, const TPlacement& p) {
          return t.template Placed<TParametricCylindricalSector>({"1", "2", "0", "2*Pi", "1"}, p.at, p.angles);
        },
        tube,
@@ -380,7 +391,7 @@ TEST_F(WatertightMeshTest, BeamsInTheSeamPlaneOfAFullRevolutionMeetTheBody) {
         {{1.2, 0, 0.3}, {0.6, 0, 0.8}},
         {{1.7, 0, 0.9}, {-0.6, 0, -0.8}}}},
       {"spherical shell",
-       [](auto& t, const Placement& p) {
+       [](auto& t, const TPlacement& p) {
          return t.template Placed<TNativeSphericalSector>({"1", "2", "0", "2*Pi", "0", "Pi"}, p.at, p.angles);
        },
        shell,
@@ -390,13 +401,11 @@ TEST_F(WatertightMeshTest, BeamsInTheSeamPlaneOfAFullRevolutionMeetTheBody) {
         {{1.5, 0, 0.2}, {0, 0, 1}},
         {{1.2, 0, -0.3}, {0.8, 0, 0.6}}}},
   };
-  const Placement placements[] = {{"at the origin", {0, 0, 0}, {0, 0, 0}},
-                                  {"far and turned", {1000, -700, 300}, {10, 20, 30}}};
   // The chords of the coarsest face (the shell's cavity: some 120 elements on a unit sphere) lie
   // within this of the curved faces, along the beams' courses.
   constexpr TFloat Sag = 0.06;
   for (const Case& c : cases)
-    for (const Placement& place : placements)
+    for (const TPlacement& place : Placements)
       for (const char* unit : {"Triangle", "Quad"}) {
         SCOPED_TRACE(std::string(c.what) + ", " + place.what + ", " + unit);
         TearDown();
@@ -405,9 +414,7 @@ TEST_F(WatertightMeshTest, BeamsInTheSeamPlaneOfAFullRevolutionMeetTheBody) {
         solid->SetSelected(true);
         std::string error;
         ASSERT_GT(boundary->CreateSelectedSolidsUniformSurfaceMesh(ConstantType, unit, "600", error), 0) << error;
-        TBoundaryModelSurfaces surfaces(*boundary);
-        ASSERT_EQ(surfaces.BoundaryFault(solid), "");
-        const std::unique_ptr<TGammaBoundary> traced = surfaces.MakeBoundary(solid);
+        const std::unique_ptr<TGammaBoundary> traced = Traced(solid);
         const TBaseSystem& frame = *solid->LocalSystem();
         for (const TBeam& beam : c.beams)
           for (const TFloat tilt : {0.0, 1e-12, -1e-9, 1e-6}) {
@@ -450,12 +457,7 @@ TEST_F(WatertightMeshTest, BeamsInTheSeamPlaneOfAFullRevolutionMeetTheBody) {
 TEST_F(WatertightMeshTest, RaysAtTheNodesAndSidesOfAZeroCurvatureBoxLeaveWhereTheBoxEnds) {
   const TVector size{1, 2, 3};
   const TVector middle = ScaledVector(size, 0.5);
-  struct Placement {
-    const char* what;
-    TVector at, angles;  // angles in degrees
-  };
-  for (const Placement& place : {Placement{"at the origin", {0, 0, 0}, {0, 0, 0}},
-                                 Placement{"far and turned", {1000, -700, 300}, {10, 20, 30}}})
+  for (const TPlacement& place : Placements)
     for (const char* unit : {"Triangle", "Quad"}) {
       SCOPED_TRACE(std::string(place.what) + ", " + unit);
       TearDown();
@@ -464,9 +466,7 @@ TEST_F(WatertightMeshTest, RaysAtTheNodesAndSidesOfAZeroCurvatureBoxLeaveWhereTh
       solid->SetSelected(true);
       std::string error;
       ASSERT_EQ(boundary->CreateSelectedSolidsZeroCurvatureSurfaceMesh(ConstantType, unit, "8", error), 6) << error;
-      TBoundaryModelSurfaces surfaces(*boundary);
-      ASSERT_EQ(surfaces.BoundaryFault(solid), "");
-      const std::unique_ptr<TGammaBoundary> traced = surfaces.MakeBoundary(solid);
+      const std::unique_ptr<TGammaBoundary> traced = Traced(solid);
       const TBaseSystem& frame = *solid->LocalSystem();
       // The nodes and the middles of the element sides, in the box's own frame.
       std::vector<TVector> targets;
