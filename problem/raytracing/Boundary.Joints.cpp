@@ -93,6 +93,8 @@ void AddLoneSides(std::uint32_t set, const std::vector<TCorners>& corners, std::
 }  // namespace
 
 std::vector<TJointedElement> JointedElements(const std::vector<TJointSet>& sets) {
+  // A T-joint lies between two faces, each meshed as a set of its own.
+  if (sets.size() < 2) return {};
   // The elements that take part, and the size of the coordinates.
   std::vector<std::vector<TCorners>> corners(sets.size());
   std::vector<std::vector<TFloat>> areas(sets.size());

@@ -36,7 +36,8 @@ struct TJointedElement {
   TVectorArray Outline;
 };
 
-// Every element of the sets that has a T-joint on one of its sides, in set and element order.
+// Every element of the sets that has a T-joint on one of its sides, in set and element order; none
+// for a single set, as the mesh of one face has none.
 std::vector<TJointedElement> JointedElements(const std::vector<TJointSet>& sets);
 
 // The fan of triangles about the middle of an outline (the mean of its points), in its turn; the
