@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "Boundary.Boundaries.h"
+#include "Mathematics.FaceIndex.h"
+#include "Mathematics.RayTracing.h"
 #include "RayTracingTestSupport.h"
 
 namespace veltra::testing {
@@ -526,6 +529,35 @@ TEST(RayTracingGrazing, ACrowdOfFacesAtOneNodeIsAnsweredAsThePassAnswers) {
     EXPECT_EQ(indexed, linear);
     EXPECT_NEAR(std::fabs(a), VectorNorm(origin), 1e-12);
   }
+}
+
+// At a node that a crowd of faces shares every box around it holds a hit, and the walk would visit
+// the whole tree; it gives way to one pass over the faces once the crowd is found. So the query
+// costs at most that pass and the crowd before it, and visits a handful of the tree's nodes.
+TEST(RayTracingGrazing, ACrowdOfFacesAtOneNodeCostsOnePassOverTheFaces) {
+  TTestMesh fan;
+  constexpr int Count = 4801;
+  for (int i = 0; i < Count; ++i) {
+    const TFloat tilt = -0.9 + 1.8 * (i + 0.5) / Count;
+    const int base = int(fan.Nodes.size());
+    fan.Nodes.push_back({0, 0, 0});
+    fan.Nodes.push_back({1, -0.5 + 0.001 * (i % 7), tilt});
+    fan.Nodes.push_back({1, 0.5, tilt});
+    fan.Elems.push_back({base, base + 1, base + 2});
+    fan.Normals.push_back(UnitVector({-tilt, 0, 1}));
+  }
+  const TTriangleMatrix triangles{TRayTracer::CreateTriangles(fan.Elems, fan.Nodes, fan.Normals)};
+  const TQuadMatrix quads;
+  TFaceIndex index;
+  index.Build(triangles, quads);
+  TFaceIndexWork work;
+  TVector point;
+  TFloat distance = 0;
+  ASSERT_TRUE(index.Nearest(TRayFrame(TRay::Create({0, 0, -1}, {0, 0, 1})), point, distance, &work));
+  EXPECT_EQ(distance, -1);
+  EXPECT_LE(work.Faces, std::uint64_t(Count) + 2 * TNearestCrossing::CrowdSize);
+  // A walk over every box around the node visits some 400 of the tree's nodes.
+  EXPECT_LE(work.Nodes, TNearestCrossing::CrowdSize / 4);
 }
 
 }  // namespace
