@@ -556,7 +556,7 @@ TEST(RayTracingGrazing, ACrowdOfFacesAtOneNodeCostsOnePassOverTheFaces) {
   ASSERT_TRUE(index.Nearest(TRayFrame(TRay::Create({0, 0, -1}, {0, 0, 1})), point, distance, &work));
   EXPECT_EQ(distance, -1);
   EXPECT_LE(work.Faces, std::uint64_t(Count) + 2 * TNearestCrossing::CrowdSize);
-  // A walk over every box around the node visits some 400 of the tree's nodes.
+  // A walk over every box around the node visits nearly 900 of the tree's nodes.
   EXPECT_LE(work.Nodes, TNearestCrossing::CrowdSize / 4);
 }
 
