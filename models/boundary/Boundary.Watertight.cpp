@@ -18,6 +18,16 @@
 
 namespace veltra {
 
+TPositionKey PositionKey(const TVector& v) {
+  TPositionKey k{};
+  for (std::size_t c = 0; c < 3; ++c) {
+    // +0 and -0 are one point.
+    const TFloat x = v[c] == 0 ? 0.0 : v[c];
+    std::memcpy(&k[c], &x, sizeof x);
+  }
+  return k;
+}
+
 namespace {
 
 // Nodes this close, relative to the size of the whole boundary, are one node: far above the
@@ -73,18 +83,6 @@ std::vector<TBaseSurfaceBoundaryElements*> SurfaceSets(const TBoundaryArray& set
   for (TBaseBoundaryElements* b : sets)
     if (auto* s = AsClass<TBaseSurfaceBoundaryElements>(b)) result.push_back(s);
   return result;
-}
-
-// The exact bits of a position: welded nodes compare equal, all others apart.
-using TPositionKey = std::array<std::uint64_t, 3>;
-TPositionKey PositionKey(const TVector& v) {
-  TPositionKey k{};
-  for (std::size_t c = 0; c < 3; ++c) {
-    // +0 and -0 are one point.
-    const TFloat x = v[c] == 0 ? 0.0 : v[c];
-    std::memcpy(&k[c], &x, sizeof x);
-  }
-  return k;
 }
 
 // Twice the area of the triangle a b c.
@@ -176,6 +174,42 @@ int WeldSurfaceBoundaries(const TBoundaryArray& sets) {
   return moved;
 }
 
+// Only the ends of the segments are looked at, sorted along x so that each segment looks at those
+// beside it alone.
+std::vector<std::vector<int>> PointsInsideSegments(const std::vector<std::pair<int, int>>& segments,
+                                                   const std::vector<TVector>& positions, TFloat tol) {
+  std::vector<int> candidates;
+  for (const auto& [a, b] : segments) {
+    candidates.push_back(a);
+    candidates.push_back(b);
+  }
+  std::sort(candidates.begin(), candidates.end());
+  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  const auto x = [&](int c) { return positions[std::size_t(c)][0]; };
+  std::sort(candidates.begin(), candidates.end(), [&](int a, int b) { return x(a) < x(b); });
+  std::vector<std::vector<int>> inside(segments.size());
+  for (std::size_t e = 0; e < segments.size(); ++e) {
+    const auto [a, b] = segments[e];
+    const TVector& pa = positions[std::size_t(a)];
+    const TVector ab = VectorDifference(positions[std::size_t(b)], pa);
+    const TFloat length = VectorNorm(ab);
+    if (!(length > 0)) continue;
+    std::vector<std::pair<TFloat, int>> along;
+    const TFloat lo = std::min(pa[0], pa[0] + ab[0]) - tol, hi = std::max(pa[0], pa[0] + ab[0]) + tol;
+    auto it = std::lower_bound(candidates.begin(), candidates.end(), lo, [&](int c, TFloat v) { return x(c) < v; });
+    for (; it != candidates.end() && x(*it) <= hi; ++it) {
+      if (*it == a || *it == b) continue;
+      const TVector ac = VectorDifference(positions[std::size_t(*it)], pa);
+      const TFloat t = ScalarProduct(ac, ab) / length;
+      if (t <= tol || t >= length - tol) continue;
+      if (VectorNorm(VectorDifference(ac, ScaledVector(ab, t / length))) <= tol) along.push_back({t, *it});
+    }
+    std::sort(along.begin(), along.end());
+    for (const auto& [t, c] : along) inside[e].push_back(c);
+  }
+  return inside;
+}
+
 namespace {
 
 // The area vector of an element as the ray tracer sees it (a quad as its two halves), turned to
@@ -261,9 +295,9 @@ class TClosureCheck {
     return result;
   }
 
- private:
   // Sets that lie on another set of the same solid, node on node, turned the other way: the two
   // walls at the ends of a sector of full revolution. They bound nothing but each other.
+  // Per surface, in the order given.
   std::vector<bool> InteriorSets() const {
     const std::size_t n = fSurfaces.size();
     std::vector<bool> interior(n, false);
@@ -304,6 +338,7 @@ class TClosureCheck {
     return interior;
   }
 
+ private:
   // Whether every point of a lies within the tolerance of a point of b.
   bool Covers(const TVectorArray& a, const TVectorArray& b) const {
     if (!(fTolerance > 0)) return false;
@@ -337,36 +372,14 @@ class TClosureCheck {
   // more finely than its neighbour along a straight line, the finer nodes lie on the coarser
   // elements' sides and the pieces meet in pairs. Returns the pieces that do not.
   int UnmatchedPieces(const std::vector<std::pair<int, int>>& single, const std::vector<TVector>& positions) const {
-    std::vector<int> candidates;
-    for (const auto& [a, b] : single) {
-      candidates.push_back(a);
-      candidates.push_back(b);
-    }
-    std::sort(candidates.begin(), candidates.end());
-    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-    std::sort(candidates.begin(), candidates.end(),
-              [&](int a, int b) { return positions[std::size_t(a)][0] < positions[std::size_t(b)][0]; });
-    const TFloat tol = fTolerance;
+    const std::vector<std::vector<int>> inside = PointsInsideSegments(single, positions, fTolerance);
     std::map<std::pair<int, int>, int> pieces;
-    for (const auto& [a, b] : single) {
-      const TVector& pa = positions[std::size_t(a)];
-      const TVector ab = VectorDifference(positions[std::size_t(b)], pa);
-      const TFloat length = VectorNorm(ab);
-      std::vector<std::pair<TFloat, int>> along{{0, a}, {length, b}};
-      const TFloat lo = std::min(pa[0], pa[0] + ab[0]) - tol, hi = std::max(pa[0], pa[0] + ab[0]) + tol;
-      auto it = std::lower_bound(candidates.begin(), candidates.end(), lo,
-                                 [&](int c, TFloat x) { return positions[std::size_t(c)][0] < x; });
-      for (; it != candidates.end() && positions[std::size_t(*it)][0] <= hi; ++it) {
-        if (*it == a || *it == b || !(length > 0)) continue;
-        const TVector ac = VectorDifference(positions[std::size_t(*it)], pa);
-        const TFloat t = ScalarProduct(ac, ab) / length;
-        if (t <= tol || t >= length - tol) continue;
-        if (VectorNorm(VectorDifference(ac, ScaledVector(ab, t / length))) <= tol) along.push_back({t, *it});
-      }
-      std::sort(along.begin(), along.end());
-      for (std::size_t k = 1; k < along.size(); ++k) {
-        const int p = along[k - 1].second, q = along[k].second;
+    for (std::size_t e = 0; e < single.size(); ++e) {
+      int p = single[e].first;
+      for (std::size_t k = 0; k <= inside[e].size(); ++k) {
+        const int q = k < inside[e].size() ? inside[e][k] : single[e].second;
         ++pieces[{std::min(p, q), std::max(p, q)}];
+        p = q;
       }
     }
     int open = 0;
@@ -391,6 +404,20 @@ int CountOpenEdges(const TBoundaryArray& sets) {
   for (const TBaseSurfaceBoundaryElements* set : surfaces) elementCount += set->ENNums().size();
   if (areas.size() != elementCount) return -1;
   return TClosureCheck(std::move(surfaces), std::move(areas)).Closure().Open;
+}
+
+std::vector<bool> InteriorSets(const TBoundaryArray& sets) {
+  std::vector<bool> interior(sets.size(), false);
+  std::vector<TBaseSurfaceBoundaryElements*> surfaces = SurfaceSets(sets);
+  std::vector<TFloat> areas = ElementAreas(surfaces);
+  std::size_t elementCount = 0;
+  for (const TBaseSurfaceBoundaryElements* set : surfaces) elementCount += set->ENNums().size();
+  // Elements naming missing nodes tell nothing sure; the closure check refuses such sets.
+  if (areas.size() != elementCount) return interior;
+  const std::vector<bool> inside = TClosureCheck(surfaces, std::move(areas)).InteriorSets();
+  for (std::size_t i = 0, s = 0; i < sets.size() && s < surfaces.size(); ++i)
+    if (sets[i] == surfaces[s]) interior[i] = inside[s++];
+  return interior;
 }
 
 std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& sets) {
@@ -459,6 +486,18 @@ std::vector<bool> TurnedSets(const TBaseSolid& solid, const TBoundaryArray& sets
     turned.push_back(target && at != faces.end() && i < turns.size() && turns[i] < 0);
   }
   return turned;
+}
+
+TTracedSets TracedSets(const TBaseSolid& solid, const TBoundaryArray& sets) {
+  const std::vector<bool> interior = InteriorSets(sets);
+  const std::vector<bool> turned = TurnedSets(solid, sets);
+  TTracedSets traced;
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    if (interior[i]) continue;
+    traced.Sets.push_back(sets[i]);
+    traced.Turned.push_back(turned[i]);
+  }
+  return traced;
 }
 
 }  // namespace veltra

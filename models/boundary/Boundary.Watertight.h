@@ -14,12 +14,16 @@
 // collapsed side, or lying on an axis) cover nothing and are left out of the count; and since such
 // elements close up among themselves, a face whose elements cover clearly less than its own area
 // is refused too. Two faces that lie on each other node on node, turned opposite ways (the end
-// walls of a sector of full revolution), are inside the body and left out of the count. An edge
+// walls of a sector of full revolution), are inside the body and left out of the count, and out of
+// what the ray tracer sees. An edge
 // of one element only may be matched piece by piece: where a straight line is divided more
 // finely on one face than on the other, the finer nodes lie on the coarser elements' sides and
 // leave no gap.
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Boundary.h"
@@ -27,6 +31,10 @@
 namespace veltra {
 
 class TBaseSolid;
+
+// The exact bits of a position: welded nodes compare equal, all others apart (+0 and −0 alike).
+using TPositionKey = std::array<std::uint64_t, 3>;
+TPositionKey PositionKey(const TVector& v);
 
 // Moves the side nodes of the surface sets so that nodes within rounding distance of one another
 // share the position of the first of them (in set order, then node order); the sets' derived
@@ -42,8 +50,30 @@ int CountOpenEdges(const TBoundaryArray& sets);
 // around), or a boundary that is not closed. Empty when they can.
 std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& sets);
 
+// The points that lie on each segment (a, b) of the points, strictly between its ends, in order
+// from a to b: within tol of the segment and further than tol from either end, among the ends of
+// the segments. Where one face is divided more finely than its neighbour along a straight line,
+// these are the finer face's nodes on the coarser face's element sides.
+std::vector<std::vector<int>> PointsInsideSegments(const std::vector<std::pair<int, int>>& segments,
+                                                   const std::vector<TVector>& positions, TFloat tol);
+
 // Per set: whether the solid takes the set's surface turned, so that the set's normals point into
 // it and must be reversed for this solid.
 std::vector<bool> TurnedSets(const TBaseSolid& solid, const TBoundaryArray& sets);
+
+// Per set: whether it lies on another surface set of the sets node on node, turned the other way
+// (the two walls at the ends of a sector of full revolution), and so inside the body. The closure
+// count leaves such walls out. Their nodes come from two formulas and differ in the last bits, so
+// a ray running in their plane would meet one and not the other; the ray tracer leaves them out
+// too.
+std::vector<bool> InteriorSets(const TBoundaryArray& sets);
+
+// The sets of a solid as the ray tracer sees them: every set but the interior walls, in their
+// order, each with whether the solid takes it turned.
+struct TTracedSets {
+  TBoundaryArray Sets;
+  std::vector<bool> Turned;
+};
+TTracedSets TracedSets(const TBaseSolid& solid, const TBoundaryArray& sets);
 
 }  // namespace veltra

@@ -1,7 +1,5 @@
 #include "Viziv.Surfaces.h"
 
-#include <vector>
-
 #include "Boundary.Boundaries.h"
 #include "Boundary.Samples.h"
 #include "Boundary.Watertight.h"
@@ -38,9 +36,10 @@ bool TBoundaryModelSurfaces::HasBoundaries(const TBaseSolid* solid) const {
 std::unique_ptr<TGammaBoundary> TBoundaryModelSurfaces::MakeBoundary(const TBaseSolid* solid) const {
   TBoundaryArray sets;
   fModel.GetBoundariesForSolid(solid, sets);
-  // Each face as it looks out of this solid.
-  const std::vector<bool> turned = solid ? TurnedSets(*solid, sets) : std::vector<bool>{};
-  return std::make_unique<TRayTracingGammaBoundary>(NewBoundary<TRayTracingBoundary>(sets, turned));
+  if (!solid) return std::make_unique<TRayTracingGammaBoundary>(NewBoundary<TRayTracingBoundary>(sets));
+  // Each face as it looks out of this solid, without the walls inside it.
+  const TTracedSets traced = TracedSets(*solid, sets);
+  return std::make_unique<TRayTracingGammaBoundary>(NewBoundary<TRayTracingBoundary>(traced.Sets, traced.Turned));
 }
 
 std::string TBoundaryModelSurfaces::BoundaryFault(const TBaseSolid* solid) const {

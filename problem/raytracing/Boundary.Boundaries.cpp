@@ -1,6 +1,7 @@
 #include "Boundary.Boundaries.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "Boundary.ClassLibrary.h"
+#include "Boundary.Joints.h"
 #include "Mathematics.RayTracing.h"
 #include "Mesh.h"
 #include "RunTimeErrors.h"
@@ -120,6 +122,46 @@ Faces Concatenated(const std::vector<Faces>& sets) {
   return all;
 }
 
+// What a set holds, as its faces are made of it.
+struct TSetFaces {
+  TIntMatrix Elems;
+  TVectorArray Nodes;
+  TSurfaceMeshUnit Unit = smuTriangle;
+  std::size_t Faces = 0;  // the set's place among the triangle or the quad sets
+};
+
+// The fan's first face in the element's place, the others after the set's faces, each with the
+// element's normal.
+template <class Faces, class Make>
+void PlaceFan(Faces& faces, std::size_t element, const std::vector<std::array<TVector, 3>>& fan, Make make) {
+  const TVector normal = faces[element].Normal;
+  for (std::size_t k = 0; k < fan.size(); ++k) {
+    if (k == 0) faces[element] = make(fan[k], normal);
+    else faces.push_back(make(fan[k], normal));
+  }
+}
+
+// Every element with a T-joint on a side becomes the fan of its outline: the first triangle takes
+// the element's place, so that the faces keep the elements' numbers, and the others follow the
+// set's faces. A quad set holds them as quads whose last two corners are one, the half V1 V2 V3
+// being the triangle.
+void CloseTJoints(const std::vector<TSetFaces>& sets, TTriangleMatrix& triangles, TQuadMatrix& quads) {
+  std::vector<TJointSet> joints;
+  for (const TSetFaces& set : sets) joints.push_back({&set.Elems, &set.Nodes, set.Unit == smuQuad ? 4u : 3u});
+  for (const TJointedElement& jointed : JointedElements(joints)) {
+    const TSetFaces& set = sets[jointed.Set];
+    const std::vector<std::array<TVector, 3>> fan = OutlineFan(jointed.Outline);
+    if (set.Unit == smuQuad)
+      PlaceFan(quads[set.Faces], jointed.Element, fan, [](const auto& t, const TVector& normal) {
+        return TQuad::Create(t[0], t[1], t[2], t[2], normal);
+      });
+    else
+      PlaceFan(triangles[set.Faces], jointed.Element, fan, [](const auto& t, const TVector& normal) {
+        return TTriangle::Create(t[0], t[1], t[2], normal);
+      });
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -185,28 +227,33 @@ void TRayTracingBoundary::BuildFaces() {
   FTriangles.clear();
   FQuadBoxes.clear();
   FQuads.clear();
+  std::vector<TSetFaces> data;
   for (int i = 0; i < BoundaryCount(); ++i) {
     TBaseSurfaceBoundaryElements* set = GetSurfaceBoundaries(i);
     const TSurfaceMeshParameters* parameters = set->SurfaceParameters();
     if (!parameters) continue;  // a set without mesh parameters has no faces of a known kind
-    TIntMatrix elems;
-    TVectorArray nodes, normals;
-    set->GetPlotElems(elems);
-    set->GetGlobalPlotNodes(nodes);
+    TSetFaces& d = data.emplace_back();
+    TVectorArray normals;
+    set->GetPlotElems(d.Elems);
+    set->GetGlobalPlotNodes(d.Nodes);
     set->GetGlobalFuncNormals(normals);
     if (std::size_t(i) < FTurned.size() && FTurned[std::size_t(i)])
       for (TVector& n : normals) n = ScaledVector(n, -1);
-    switch (parameters->MeshUnit()) {
+    d.Unit = parameters->MeshUnit();
+    switch (d.Unit) {
       case smuTriangle:
+        d.Faces = FTriangles.size();
         FTriangleBoxes.push_back(set->CalculateBoundingBox());
-        FTriangles.push_back(TRayTracer::CreateTriangles(elems, nodes, normals));
+        FTriangles.push_back(TRayTracer::CreateTriangles(d.Elems, d.Nodes, normals));
         break;
       case smuQuad:
+        d.Faces = FQuads.size();
         FQuadBoxes.push_back(set->CalculateBoundingBox());
-        FQuads.push_back(TRayTracer::CreateQuads(elems, nodes, normals));
+        FQuads.push_back(TRayTracer::CreateQuads(d.Elems, d.Nodes, normals));
         break;
     }
   }
+  CloseTJoints(data, FTriangles, FQuads);
   FIndex.Build(FTriangles, FQuads);
 }
 

@@ -717,6 +717,10 @@ bool TFaceIndex::Nearest(const TRay& r, TVector& point, TFloat& distance) const 
 }
 
 bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distance) const {
+  return Nearest(frame, point, distance, nullptr);
+}
+
+bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distance, TFaceIndexWork* work) const {
   if (fFaceCount == 0) return false;
   const TRay& r = frame.Ray;
   // The face's own test, as the pass over all faces asks it.
@@ -729,6 +733,7 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
   };
   // Every face in the order of the tree.
   const auto everyFace = [&](TNearestCrossing& crossing) {
+    if (work) work->Faces += std::uint64_t(fFaceCount);
     for (const TFaceIndexNode& node : fNodes)
       for (std::size_t j = 0; j < 4; ++j)
         for (std::uint32_t i = 0; i < (node.Count[j] & (TFaceIndexNode::QuadLeaf - 1)); ++i)
@@ -773,6 +778,7 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
       const std::uint32_t changes = crossing.Changes();
       unsigned faces = (1u << (count & (TFaceIndexNode::QuadLeaf - 1))) - 1;
       if (quick) faces &= quick->Candidates(fBlocks[first / 4], (count & TFaceIndexNode::QuadLeaf) != 0);
+      if (work) work->Faces += std::uint64_t(__builtin_popcount(faces));
       // The faces left are fetched together before the first is tested.
       for (unsigned rest = faces; rest != 0; rest &= rest - 1) {
         const TFaceRef& f = fFaces[first + unsigned(__builtin_ctz(rest))];
@@ -808,6 +814,7 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
           considerLeaf(current.First, current.Count);
         } else {
           const TFaceIndexNode& node = fNodes[current.First];
+          if (work) ++work->Nodes;
           alignas(16) std::array<float, 4> entry;
           unsigned bits = boxes.Children(node, lanes, limit, entry);
           // Down the nearest child at once; the others wait on the stack, nearer ones on top.
@@ -860,6 +867,7 @@ bool TFaceIndex::Nearest(const TRayFrame& frame, TVector& point, TFloat& distanc
     // walk would have (the nearest crossing does not depend on the order of the hits) and reads
     // the faces as they lie in memory.
     if (crowded) {
+      if (work) work->Faces += std::uint64_t(fFaceCount);
       crossing.Restart();
       AddFaceHits(frame, *fTriangleSets, *fQuadSets, crossing);
     }

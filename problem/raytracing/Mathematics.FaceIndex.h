@@ -45,6 +45,13 @@ struct alignas(64) TFaceIndexCorners {
 };
 
 
+// What queries of a face index cost: the wide nodes whose children's boxes they tested and the
+// faces they gave their own test, over every sweep.
+struct TFaceIndexWork {
+  std::uint64_t Nodes = 0;
+  std::uint64_t Faces = 0;
+};
+
 class TFaceIndex {
  public:
   // What the queries need of the faces is stored in tree order, so that a leaf is read in one sweep.
@@ -59,6 +66,8 @@ class TFaceIndex {
   // False, with point and distance unchanged, when no face is hit.
   bool Nearest(const TRay& r, TVector& point, TFloat& distance) const;
   bool Nearest(const TRayFrame& frame, TVector& point, TFloat& distance) const;
+  // The same, adding what the query cost to work.
+  bool Nearest(const TRayFrame& frame, TVector& point, TFloat& distance, TFaceIndexWork* work) const;
 
  private:
   // A face of the sets the index was built over, which must stay as they are while it is used:

@@ -137,6 +137,10 @@ TFloat TriangleAreaAndPlane(const TVector& a, const TVector& b, const TVector& c
 // sixteen, so the search for a shared point stays off the common path.
 constexpr TFloat SharedPointShare = 2e-15;
 constexpr TFloat GrazingCosine = 1.0 / 16;
+// The cosine of the angle between the halves of a quad below which a ray met at a steeper angle
+// than GrazingCosine by one half can still pass through the other: 2.6° against 3.6°.
+constexpr TFloat NearlyFlatCosine = 0.999;
+static_assert(NearlyFlatCosine * NearlyFlatCosine > 1 - GrazingCosine * GrazingCosine);
 // How far along the ray a corner or an edge point may lie from a grazed face's own point and still
 // stand for it, in units of the sizes involved over the cosine of the angle the ray meets the face
 // at: what the rounding of the ray and of the corners, a few units each, moves a flat hit by.
@@ -243,6 +247,22 @@ inline bool ClearOfCornersAndEdges(const TRayFrame& frame, const std::array<cons
          std::fabs(c[0] * a[1] - c[1] * a[0]) > radius * (nc + na);
 }
 
+// Whether the ray meets the plane of the triangle abc strictly ahead of its origin: the origin lies
+// on the other side of the plane than the direction points to. At a grazing angle the origin can
+// lie nearer the plane than the rounding of a plane hit in double precision, so the sides are
+// told in extended precision, where the differences of the coordinates are exact and their
+// products lose some 11 bits less.
+bool PlaneAheadExactly(const TVector& a, const TVector& b, const TVector& c, const TRay& r) {
+  using TLong = long double;
+  const std::array<TLong, 3> ab{TLong(b[0]) - a[0], TLong(b[1]) - a[1], TLong(b[2]) - a[2]};
+  const std::array<TLong, 3> ac{TLong(c[0]) - a[0], TLong(c[1]) - a[1], TLong(c[2]) - a[2]};
+  const std::array<TLong, 3> ao{TLong(r.Origin[0]) - a[0], TLong(r.Origin[1]) - a[1], TLong(r.Origin[2]) - a[2]};
+  const std::array<TLong, 3> n{ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2], ab[0] * ac[1] - ab[1] * ac[0]};
+  const TLong side = n[0] * ao[0] + n[1] * ao[1] + n[2] * ao[2];
+  const TLong along = n[0] * r.Direction[0] + n[1] * r.Direction[1] + n[2] * r.Direction[2];
+  return (side < 0 && along > 0) || (side > 0 && along < 0);
+}
+
 // The hit of a triangle that the ray passes through (by the edge rule) and meets at a grazing
 // angle. Its plane hit would be uncertain by the rounding of the coordinates over the cosine, which
 // far from the origin and at a very flat angle exceeds the face itself; the point is taken instead
@@ -271,6 +291,7 @@ inline bool ClearOfCornersAndEdges(const TRayFrame& frame, const std::array<cons
     const TProjected &u = *p[at[i]], &w = *p[at[j]];
     return u[0] * w[1] - u[1] * w[0];
   };
+  if (!PlaneAheadExactly(*corners[at[0]], *corners[at[1]], *corners[at[2]], r)) return false;
   const std::array<TFloat, 3> weight{cross(1, 2), cross(2, 0), cross(0, 1)};
   const TFloat sum = weight[0] + weight[1] + weight[2];
   if (!(sum != 0)) return false;
@@ -627,10 +648,12 @@ void TQuad::UpdateData() {
   const TFloat area123 = TriangleAreaAndPlane(Vertex1, Vertex2, Vertex3, Normal, FPlane, FFaceNormal);
   const TFloat area134 = TriangleAreaAndPlane(Vertex1, Vertex3, Vertex4, Normal, FPlane2, FFaceNormal2);
   FArea = area123 + area134;
-  // The planes' unit normals, both turned by the corner order, differ by at most about 0.14 (8°),
-  // well below the 0.5 of GrazingCosine; a half without area has the zero normal.
+  // A ray passes through both halves, seen along it, only where it runs between their planes, at
+  // an angle to each below the angle between them. Planes less than 2.6° apart leave that to rays
+  // the grazing test already takes (under 3.6°), so that a steeper ray passes one half alone.
   const TFloat n1 = std::sqrt(Dot(FPlane.Normal, FPlane.Normal)), n2 = std::sqrt(Dot(FPlane2.Normal, FPlane2.Normal));
-  FNearlyFlat = area123 > 0 && area134 > 0 && Dot(FPlane.Normal, FPlane2.Normal) >= 0.99 * n1 * n2 && n1 > 0 && n2 > 0;
+  FNearlyFlat = area123 > 0 && area134 > 0 && Dot(FPlane.Normal, FPlane2.Normal) >= NearlyFlatCosine * n1 * n2 &&
+                n1 > 0 && n2 > 0;
 }
 
 bool TQuad::Intersection(const TRay& r, TVector& point, TFloat& distance, bool speedup) const {

@@ -36,6 +36,10 @@
 // faces there report points within the coincidence tolerance of it: their signs are netted as one
 // point, and a ray that only touches the surface there is not told it enters. A ray that passes
 // beside the corner by more than that meets the face where its plane says, however flat.
+// Whether a grazed face is met ahead of the ray's origin at all is told by the side of the face's
+// plane the origin lies on, in extended precision: a ray that starts nearer the plane than the
+// rounding of a plane hit (within some 1e-13 of the coordinates, at a very flat angle) is not met
+// by a face whose plane lies behind it or through its origin.
 //
 // Faces on the same three corners (a sheet met from both sides, listed in any order) have the same
 // plane to the last bit, so that they meet any ray at one point and cancel there.
@@ -117,7 +121,7 @@ struct TQuad {
   TVector FFaceNormal2 = ZeroVector;
   TVector Vertex1 = ZeroVector, Vertex2 = ZeroVector, Vertex3 = ZeroVector, Vertex4 = ZeroVector;
   TVector Normal = ZeroVector;
-  // Both halves have area and their planes lie within about 8° of each other: a ray met at a steep
+  // Both halves have area and their planes lie within about 2.6° of each other: a ray met at a steep
   // angle passes through one half only, and which one the edge test of that half decides.
   bool FNearlyFlat = false;
 

@@ -168,8 +168,8 @@ TTestBoundaries BuildTestBoundaries(TBoundaryProblem& p, bool useAABB) {
   p.GetGeometryObjects(TGeomBasic::gbSolid, solids, visualize);
   for (TGeomObject* solid : solids) {
     const auto* body = static_cast<const TBaseSolid*>(solid);
-    const TBoundaryArray sets = p.GetSolidBoundaries(body);
-    boundaries.emplace_back(NewBoundary<TRayTracingBoundary>(sets, TurnedSets(*body, sets)));
+    const TTracedSets traced = TracedSets(*body, p.GetSolidBoundaries(body));
+    boundaries.emplace_back(NewBoundary<TRayTracingBoundary>(traced.Sets, traced.Turned));
     boundaries.back()->SetUseAABB(useAABB);
   }
   return boundaries;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "Boundary.Boundaries.h"
+#include "Mathematics.FaceIndex.h"
+#include "Mathematics.RayTracing.h"
 #include "RayTracingTestSupport.h"
 
 namespace veltra::testing {
@@ -269,6 +272,56 @@ TTestMesh FarWarpedSphere() {
   return mesh;
 }
 
+// A block 2 × 2 × 2 whose top is turned by `twist` about the vertical axis, each face as n × n
+// quads, moved to `place`: its four sides are warped, each quad's halves folded along the diagonal.
+// Every node of an edge is made from the edge's two corners in one order, so that the faces on
+// either side of an edge share its nodes to the last bit.
+TTestMesh TwistedBlock(int n, TFloat twist, const TVector& place) {
+  std::array<TVector, 8> corner;  // bottom 0..3, then top 4..7, counterclockwise
+  for (int k = 0; k < 4; ++k) {
+    const TFloat phi = M_PI / 4 + M_PI / 2 * k;
+    corner[std::size_t(k)] = {std::sqrt(2.0) * std::cos(phi), std::sqrt(2.0) * std::sin(phi), 0};
+    corner[std::size_t(k + 4)] = {std::sqrt(2.0) * std::cos(phi + twist), std::sqrt(2.0) * std::sin(phi + twist), 2};
+  }
+  const auto edge = [&](int a, int b, int k) -> TVector {
+    if (k == 0) return corner[std::size_t(a)];
+    if (k == n) return corner[std::size_t(b)];
+    if (corner[std::size_t(b)] < corner[std::size_t(a)]) {
+      std::swap(a, b);
+      k = n - k;
+    }
+    const TVector& p = corner[std::size_t(a)];
+    return VectorSum(p, ScaledVector(VectorDifference(corner[std::size_t(b)], p), TFloat(k) / n));
+  };
+  // A face whose sides run a→b at the bottom (j = 0) and d→c at the top (j = n): its nodes between
+  // the points of its two sides a→d and b→c, row by row.
+  TTestMesh mesh;
+  const auto face = [&](int a, int b, int c, int d) {
+    const auto node = [&](int i, int j) -> TVector {
+      if (j == 0) return edge(a, b, i);
+      if (j == n) return edge(d, c, i);
+      if (i == 0) return edge(a, d, j);
+      if (i == n) return edge(b, c, j);
+      const TVector low = edge(a, b, i), high = edge(d, c, i);
+      return VectorSum(low, ScaledVector(VectorDifference(high, low), TFloat(j) / n));
+    };
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        const int base = int(mesh.Nodes.size());
+        for (const auto& [u, v] : {std::pair{i, j}, std::pair{i + 1, j}, std::pair{i + 1, j + 1}, std::pair{i, j + 1}})
+          mesh.Nodes.push_back(VectorSum(node(u, v), place));
+        mesh.Elems.push_back({base, base + 1, base + 2, base + 3});
+        TVector centre{};
+        for (int k = 0; k < 4; ++k) centre = VectorSum(centre, ScaledVector(mesh.Nodes[std::size_t(base + k)], 0.25));
+        mesh.Normals.push_back(UnitVector(VectorDifference(centre, VectorSum(place, {0, 0, 1}))));
+      }
+  };
+  for (int k = 0; k < 4; ++k) face(k, (k + 1) % 4, (k + 1) % 4 + 4, k + 4);
+  face(0, 3, 2, 1);
+  face(4, 5, 6, 7);
+  return mesh;
+}
+
 const std::vector<TFloat> GrazingAngles{1e-2, 1e-4, 1e-6, 1e-9, 1e-12};
 
 // A face grazed by a ray that passes near its corner or edge is met where its plane says unless the
@@ -284,6 +337,8 @@ TEST(RayTracingGrazing, CurvedMeshesAgreeWithALongDoubleReferenceAtEveryGrazingA
       {"warped quad sphere far off", FarWarpedSphere(), smuQuad},
       {"bicone", Bicone(), smuQuad},
       {"sphere of triangles", UVSphere(40, 26, 2.5), smuTriangle},
+      {"block with its top turned 0.7 rad", TwistedBlock(8, 0.7, {0.3, -0.2, 0.1}), smuQuad},
+      {"block with its top turned 0.7 rad, far off", TwistedBlock(8, 0.7, {1000, -700, 300}), smuQuad},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -295,36 +350,52 @@ TEST(RayTracingGrazing, CurvedMeshesAgreeWithALongDoubleReferenceAtEveryGrazingA
   }
 }
 
-// Two faces on the same corners with opposite normals are a sheet met from both sides at once: a
-// ray through it only touches it, however flat it meets it. The copy lists each face's corners in
-// another order (a quad from its third corner backwards, a triangle from its second), so that
-// planes made from the corners as given differ in their last bits, which at a grazing angle moves
-// their hits far apart.
-TEST(RayTracingGrazing, ADoubleSidedSheetIsNeverCrossedAtAnyAngle) {
-  const TVector origin{310.7, -125.3, 48.9};
-  const TVector u = UnitVector({0.8, 0.35, -0.3}), n = UnitVector(VectorProduct(u, {0.1, 0.2, 0.9}));
-  const TVector v = VectorProduct(n, u);
-  constexpr int Cells = 6;
-  TTestMesh quads, triangles;
-  for (int i = 0; i <= Cells; ++i)
-    for (int j = 0; j <= Cells; ++j)
-      quads.Nodes.push_back(VectorSum(origin, VectorSum(ScaledVector(u, 7.0 * i / Cells), ScaledVector(v, 5.0 * j / Cells))));
-  triangles.Nodes = quads.Nodes;
-  const TVector down = ScaledVector(n, -1);
-  for (int i = 0; i < Cells; ++i)
-    for (int j = 0; j < Cells; ++j) {
-      const int a = i * (Cells + 1) + j, b = a + Cells + 1, c = b + 1, d = a + 1;
-      quads.Elems.push_back({a, b, c, d});
-      quads.Normals.push_back(n);
-      quads.Elems.push_back({c, b, a, d});
-      quads.Normals.push_back(down);
-      for (const TIntArray& t : {TIntArray{a, b, c}, TIntArray{a, c, d}}) {
-        triangles.Elems.push_back(t);
-        triangles.Normals.push_back(n);
-        triangles.Elems.push_back({t[1], t[0], t[2]});
-        triangles.Normals.push_back(down);
+// A sheet of 6 × 6 cells off the origin, each cell twice with opposite normals, as quads and as
+// triangles: the copy lists each face's corners in another order (a quad from its third corner
+// backwards, a triangle from its second), so that planes made from the corners as given would
+// differ in their last bits.
+struct TTwoSidedSheet {
+  TVector Origin{310.7, -125.3, 48.9};
+  TVector U = UnitVector({0.8, 0.35, -0.3}), N = UnitVector(VectorProduct(U, {0.1, 0.2, 0.9}));
+  TVector V = VectorProduct(N, U);
+  TFloat Width = 7, Height = 5;
+  TTestMesh Quads, Triangles;
+
+  TTwoSidedSheet() {
+    constexpr int Cells = 6;
+    for (int i = 0; i <= Cells; ++i)
+      for (int j = 0; j <= Cells; ++j)
+        Quads.Nodes.push_back(
+            VectorSum(Origin, VectorSum(ScaledVector(U, Width * i / Cells), ScaledVector(V, Height * j / Cells))));
+    Triangles.Nodes = Quads.Nodes;
+    const TVector down = ScaledVector(N, -1);
+    for (int i = 0; i < Cells; ++i)
+      for (int j = 0; j < Cells; ++j) {
+        const int a = i * (Cells + 1) + j, b = a + Cells + 1, c = b + 1, d = a + 1;
+        Quads.Elems.push_back({a, b, c, d});
+        Quads.Normals.push_back(N);
+        Quads.Elems.push_back({c, b, a, d});
+        Quads.Normals.push_back(down);
+        for (const TIntArray& t : {TIntArray{a, b, c}, TIntArray{a, c, d}}) {
+          Triangles.Elems.push_back(t);
+          Triangles.Normals.push_back(N);
+          Triangles.Elems.push_back({t[1], t[0], t[2]});
+          Triangles.Normals.push_back(down);
+        }
       }
-    }
+  }
+  // A point of the sheet, u and v from 0 to 1 across it.
+  TVector At(TFloat u, TFloat v) const {
+    return VectorSum(Origin, VectorSum(ScaledVector(U, Width * u), ScaledVector(V, Height * v)));
+  }
+};
+
+// Two faces on the same corners with opposite normals are a sheet met from both sides at once: a
+// ray through it only touches it, however flat it meets it.
+TEST(RayTracingGrazing, ADoubleSidedSheetIsNeverCrossedAtAnyAngle) {
+  const TTwoSidedSheet sheet;
+  const TVector &origin = sheet.Origin, &u = sheet.U, &v = sheet.V, &n = sheet.N;
+  const TTestMesh &quads = sheet.Quads, &triangles = sheet.Triangles;
   std::mt19937_64 random(31);
   std::uniform_real_distribution<TFloat> unit01(0, 1);
   for (const auto& [what, mesh, meshUnit] :
@@ -351,6 +422,38 @@ TEST(RayTracingGrazing, ADoubleSidedSheetIsNeverCrossedAtAnyAngle) {
       }
       EXPECT_EQ(crossed, 0) << "of 1000";
     }
+  }
+}
+
+// A ray that starts on a two-sided sheet, within rounding of its plane on either side, meets both
+// of its faces there or neither: the two faces have one plane to the last bit, however their
+// corners are listed, so that they put the ray's origin on the same side of it.
+TEST(RayTracingGrazing, ARayFromOnATwoSidedSheetNeverCrossesIt) {
+  const TTwoSidedSheet sheet;
+  std::mt19937_64 random(47);
+  std::uniform_real_distribution<TFloat> unit01(0, 1);
+  for (const auto& [what, mesh, meshUnit] :
+       {std::tuple{"quads", sheet.Quads, smuQuad}, std::tuple{"triangles", sheet.Triangles, smuTriangle}}) {
+    SCOPED_TRACE(what);
+    TSetsHolder holder;
+    holder.Add(mesh, meshUnit);
+    TBoundaryPtr boundary = GrazingBoundary(holder.Sets);
+    int crossed = 0;
+    for (int k = 0; k < 4000; ++k) {
+      // Up to a few units of rounding off the plane, either way.
+      const TFloat off = (unit01(random) - 0.5) * 8 * std::numeric_limits<TFloat>::epsilon() * 400;
+      const TVector from = VectorSum(sheet.At(0.05 + 0.9 * unit01(random), 0.05 + 0.9 * unit01(random)),
+                                     ScaledVector(sheet.N, off));
+      // Steeply out of the sheet, to either side.
+      const TVector spread{unit01(random) - 0.5, unit01(random) - 0.5, unit01(random) - 0.5};
+      const TVector direction = UnitVector(VectorSum(ScaledVector(sheet.N, k % 2 ? 1 : -1), spread));
+      for (const bool index : {true, false}) {
+        boundary->SetUseFaceIndex(index);
+        TVector ipoint;
+        if (!std::isnan(boundary->DistanceFrom(from, direction, ipoint))) ++crossed;
+      }
+    }
+    EXPECT_EQ(crossed, 0) << "of 8000";
   }
 }
 
@@ -426,6 +529,35 @@ TEST(RayTracingGrazing, ACrowdOfFacesAtOneNodeIsAnsweredAsThePassAnswers) {
     EXPECT_EQ(indexed, linear);
     EXPECT_NEAR(std::fabs(a), VectorNorm(origin), 1e-12);
   }
+}
+
+// At a node that a crowd of faces shares every box around it holds a hit, and the walk would visit
+// the whole tree; it gives way to one pass over the faces once the crowd is found. So the query
+// costs at most that pass and the crowd before it, and visits a handful of the tree's nodes.
+TEST(RayTracingGrazing, ACrowdOfFacesAtOneNodeCostsOnePassOverTheFaces) {
+  TTestMesh fan;
+  constexpr int Count = 4801;
+  for (int i = 0; i < Count; ++i) {
+    const TFloat tilt = -0.9 + 1.8 * (i + 0.5) / Count;
+    const int base = int(fan.Nodes.size());
+    fan.Nodes.push_back({0, 0, 0});
+    fan.Nodes.push_back({1, -0.5 + 0.001 * (i % 7), tilt});
+    fan.Nodes.push_back({1, 0.5, tilt});
+    fan.Elems.push_back({base, base + 1, base + 2});
+    fan.Normals.push_back(UnitVector({-tilt, 0, 1}));
+  }
+  const TTriangleMatrix triangles{TRayTracer::CreateTriangles(fan.Elems, fan.Nodes, fan.Normals)};
+  const TQuadMatrix quads;
+  TFaceIndex index;
+  index.Build(triangles, quads);
+  TFaceIndexWork work;
+  TVector point;
+  TFloat distance = 0;
+  ASSERT_TRUE(index.Nearest(TRayFrame(TRay::Create({0, 0, -1}, {0, 0, 1})), point, distance, &work));
+  EXPECT_EQ(distance, -1);
+  EXPECT_LE(work.Faces, std::uint64_t(Count) + 2 * TNearestCrossing::CrowdSize);
+  // A walk over every box around the node visits nearly 900 of the tree's nodes.
+  EXPECT_LE(work.Nodes, TNearestCrossing::CrowdSize / 4);
 }
 
 }  // namespace

@@ -282,32 +282,41 @@ TEST(RayTracer, AFoldedQuadIsMetAtTheNearerOfItsTwoHalvesOnBothPaths) {
   }
 }
 
-// A gently warped quad (its halves 4° apart) is crossed through one half by a steep ray, and
-// through both by a ray that climbs between the two planes. The half V1 V2 V3 lies on z = 0, the
-// half V1 V3 V4 on z = 0.05 (y - x).
-TEST(RayTracer, AGentlyWarpedQuadIsMetThroughEveryHalfTheRayCrosses) {
-  const TQuad quad = TQuad::Create({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0.05}, {0, 0, 1});
-  ASSERT_TRUE(quad.FNearlyFlat);
-  const TFloat length = std::sqrt(2.0025);  // of the direction (-1, 1, 0.05)
+// A warped quad is crossed through one half by a steep ray, and through both by a ray that climbs
+// between the two planes. The half V1 V2 V3 lies on z = 0, the half V1 V3 V4 on z = k (y - x): 1.6°,
+// 4° and 7° apart for k = 0.02, 0.05 and 0.09. A ray between the planes meets the folded half at an
+// angle that grows with the fold: under 4° for the 4° quad (a grazing angle), 6.4° for the 7° quad.
+TEST(RayTracer, AWarpedQuadIsMetThroughEveryHalfTheRayCrosses) {
   struct Hit {
     TFloat distance, x, y, z;
   };
   struct Case {
     const char* what;
+    TFloat k;
     TVector origin, direction;
     std::vector<Hit> hits;
   };
+  const TFloat length = std::sqrt(2.0025);     // of the direction (-1, 1, 0.05)
+  const TFloat steeper = std::sqrt(2.0004);    // of the direction (-1, 1, 0.02)
   const Case cases[] = {
-      {"steep, through V1 V2 V3", {0.6, 0.3, -1}, {0, 0, 1}, {{-1, 0.6, 0.3, 0}}},
-      {"steep, through V1 V3 V4", {0.3, 0.6, -1}, {0, 0, 1}, {{-1.015, 0.3, 0.6, 0.015}}},
-      {"steep, down through V1 V3 V4", {0.3, 0.6, 2}, {0, 0, -1}, {{2 - 0.015, 0.3, 0.6, 0.015}}},
+      {"nearly flat, steep, through V1 V3 V4", 0.02, {0.3, 0.6, -1}, {0, 0, 1}, {{-1.006, 0.3, 0.6, 0.006}}},
+      {"steep, through V1 V2 V3", 0.05, {0.6, 0.3, -1}, {0, 0, 1}, {{-1, 0.6, 0.3, 0}}},
+      {"steep, through V1 V3 V4", 0.05, {0.3, 0.6, -1}, {0, 0, 1}, {{-1.015, 0.3, 0.6, 0.015}}},
+      {"steep, down through V1 V3 V4", 0.05, {0.3, 0.6, 2}, {0, 0, -1}, {{2 - 0.015, 0.3, 0.6, 0.015}}},
       {"climbing between the planes: both halves",
+       0.05,
        {0.7, 0.3, -0.005},
        {-1, 1, 0.05},
        {{-0.1 * length, 0.6, 0.4, 0}, {0.3 * length, 0.4, 0.6, 0.01}}},
+      {"folded 7°, climbing between the planes: both halves",
+       0.09,
+       {0.7, 0.3, -0.002},
+       {-1, 1, 0.02},
+       {{-0.1 * steeper, 0.6, 0.4, 0}, {0.2125 * steeper, 0.4875, 0.5125, 0.00225}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const TQuad quad = TQuad::Create({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, c.k}, {0, 0, 1});
     const TRayFrame frame(TRay::Create(c.origin, c.direction));
     std::array<TVector, 2> points;
     std::array<TFloat, 2> distances{};

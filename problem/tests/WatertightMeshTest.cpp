@@ -15,10 +15,13 @@
 #include <vector>
 
 #include "Boundary.Watertight.h"
+#include "Conversions.h"
+#include "CoordinateSystems.h"
 #include "GammaTestSupport.h"
 #include "Geometry.ParametricSolids.h"
 #include "MeshProblemTestSupport.h"
 #include "Models.Boundary.h"
+#include "VectorMath.h"
 #include "Viziv.Surfaces.h"
 
 namespace veltra::testing {
@@ -75,6 +78,32 @@ class WatertightMeshTest : public ::testing::Test {
     TBaseSolid* s = geometry->CreateParametricSolid("Body", "Cartesian", "Lead", names, values, faces, error);
     EXPECT_NE(s, nullptr) << error;
     return s;
+  }
+  // A built-in solid of class Solid whose local system lies at `at`, turned by Euler angles in
+  // degrees.
+  template <class Solid>
+  TBaseSolid* Placed(const TStringArray& values, const TVector& at, const TVector& angles) {
+    auto* system = NewObject<TCartesianSystem>();
+    system->SetTranslation(at);
+    system->SetEulerAngles(angles);
+    TBaseSolid* solid = nullptr;
+    try {
+      solid = NewGeomObject<Solid>(system, values);
+    } catch (...) {
+      Free(system);
+      throw;
+    }
+    Free(system);
+    solid->SetName("Body");
+    solid->SetMaterialName("Lead");
+    geometry->AddObject(solid);
+    return solid;
+  }
+  // The solid as the solver traces it, once its mesh passes the solver's check.
+  std::unique_ptr<TGammaBoundary> Traced(const TBaseSolid* solid) const {
+    TBoundaryModelSurfaces surfaces(*boundary);
+    EXPECT_EQ(surfaces.BoundaryFault(solid), "");
+    return surfaces.MakeBoundary(solid);
   }
   TBoundaryArray Sets(const TBaseSolid* solid) const {
     TBoundaryArray sets;
@@ -202,10 +231,8 @@ TEST_F(WatertightMeshTest, RaysFromInsideProgramMadeSolidsAlwaysCrossTheirMesh) 
     }
     EXPECT_EQ(escapes, 0);
 
-    // Rays aimed exactly at the mesh's nodes, where the meshes of two surfaces meet. Where a node
-    // of one face lies inside the side of another face's element, the tracer judges the two sides
-    // apart, and a ray through exactly that point can pass between them; no random ray does.
-    if (c.zeroCurvature) continue;
+    // Rays aimed exactly at the mesh's nodes, where the meshes of two surfaces meet, and where a
+    // node of one face lies inside the side of another face's element.
     int aimedEscapes = 0;
     for (const TBaseBoundaryElements* set : sets)
       for (const TVector& node : set->GlobalGeomNodes()) {
@@ -273,6 +300,229 @@ TEST_F(WatertightMeshTest, AFaceBetweenTwoSolidsLooksOutOfEachToTheRayTracer) {
     EXPECT_NEAR(traced->DistanceFrom(highMiddle, {0, 0, -1}, crossing), s == upper ? -0.5 : 0.5, 1e-12)
         << "leaving the upper cube, entering the lower one";
   }
+}
+
+// Where a solid's local system lies: at the origin unturned, or far away and turned about every
+// axis, where the coordinates' rounding reaches the faces' last bits.
+struct TPlacement {
+  const char* what;
+  TVector at, angles;  // angles in degrees
+};
+const TPlacement Placements[] = {{"at the origin", {0, 0, 0}, {0, 0, 0}},
+                                 {"far and turned", {1000, -700, 300}, {10, 20, 30}}};
+
+// The parameters along a line where the exact body holds its points: sampled finely and each end
+// found by bisection, so that only pieces far shorter than the sampling step could be missed.
+std::vector<std::array<TFloat, 2>> InsideIntervals(const std::function<bool(const TVector&)>& inside,
+                                                   const TVector& o, const TVector& d, TFloat reach) {
+  const auto at = [&](TFloat t) { return VectorSum(o, ScaledVector(d, t)); };
+  const auto edge = [&](TFloat a, TFloat b) {  // inside(at(a)) differs from inside(at(b))
+    const bool first = inside(at(a));
+    for (int i = 0; i < 60; ++i) {
+      const TFloat m = (a + b) / 2;
+      (inside(at(m)) == first ? a : b) = m;
+    }
+    return (a + b) / 2;
+  };
+  std::vector<std::array<TFloat, 2>> pieces;
+  constexpr TFloat Step = 1e-3;
+  bool in = inside(o);
+  TFloat start = 0;
+  for (TFloat t = Step; t <= reach; t += Step) {
+    if (inside(at(t)) == in) continue;
+    const TFloat e = edge(t - Step, t);
+    if (in) pieces.push_back({start, e});
+    start = e;
+    in = !in;
+  }
+  EXPECT_FALSE(in) << "the line must leave the body within reach";
+  return pieces;
+}
+
+// A sector or shell of full revolution has two walls, at the first and at the last angle, that lie
+// on each other turned opposite ways inside the body; their nodes come from two formulas and differ
+// in the last bits. Beams in their plane, from outside and from inside, straight along it or
+// grazing it, must meet the body where the exact body is, up to the sag of the mesh's chords: each
+// piece of the beam in the body is entered at its start and left at its end, and nothing is met past
+// the last. Placed at the origin unturned, and far away turned.
+TEST_F(WatertightMeshTest, BeamsInTheSeamPlaneOfAFullRevolutionMeetTheBody) {
+  using TInside = std::function<bool(const TVector&)>;
+  const auto radius = [](const TVector& p) { return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]); };
+  const TInside hemisphere = [=](const TVector& p) { return radius(p) < 2 && p[2] > 0; };
+  const TInside tube = [](const TVector& p) {
+    const TFloat r = std::hypot(p[0], p[1]);
+    return r > 1 && r < 2 && p[2] > 0 && p[2] < 1;
+  };
+  const TInside shell = [=](const TVector& p) { return radius(p) > 1 && radius(p) < 2; };
+  // A beam in the local plane y = 0, from Origin along Course.
+  struct TBeam {
+    TVector Origin;
+    TVector Course;
+  };
+  struct Case {
+    const char* what;
+    std::function<TBaseSolid*(WatertightMeshTest&, const TPlacement&)> make;
+    TInside inside;
+    std::vector<TBeam> beams;
+  };
+  const Case cases[] = {
+      {"hemisphere",
+       [](auto& t, const TPlacement& p) {
+         return t.template Placed<TNativeSphericalSector>({"0", "2", "0", "2*Pi", "0", "Pi/2"}, p.at, p.angles);
+       },
+       hemisphere,
+       {{{1, 0, 5}, {0, 0, -1}},
+        {{5, 0, 0.5}, {-1, 0, 0}},
+        {{4, 0, 3}, {-0.8, 0, -0.6}},
+        {{1, 0, 0.2}, {1, 0, 0}},
+        {{1, 0, 0.2}, {-1, 0, 0}},
+        {{1, 0, 0.2}, {0, 0, 1}},
+        {{0.3, 0, 1}, {0.6, 0, 0.8}},
+        {{0.3, 0, 1}, {0.6, 0, -0.8}},
+        {{0.6, 0, 0.4}, {1, 0, 0}}}},
+      {"cylindrical sector",
+       [](auto& t, const TPlacement& p) {
+         return t.template Placed<TParametricCylindricalSector>({"1", "2", "0", "2*Pi", "1"}, p.at, p.angles);
+       },
+       tube,
+       {{{1.5, 0, -3}, {0, 0, 1}},
+        {{5, 0, 0.5}, {-1, 0, 0}},
+        {{1.2, 0, 0.3}, {1, 0, 0}},
+        {{1.2, 0, 0.3}, {0.6, 0, 0.8}},
+        {{1.7, 0, 0.9}, {-0.6, 0, -0.8}}}},
+      {"spherical shell",
+       [](auto& t, const TPlacement& p) {
+         return t.template Placed<TNativeSphericalSector>({"1", "2", "0", "2*Pi", "0", "Pi"}, p.at, p.angles);
+       },
+       shell,
+       {{{5, 0, 0.3}, {-1, 0, 0}},
+        {{0.5, 0, -5}, {0, 0, 1}},
+        {{1.5, 0, 0.2}, {1, 0, 0}},
+        {{1.5, 0, 0.2}, {0, 0, 1}},
+        {{1.2, 0, -0.3}, {0.8, 0, 0.6}}}},
+  };
+  // The chords of the coarsest face (the shell's cavity: some 120 elements on a unit sphere) lie
+  // within this of the curved faces, along the beams' courses.
+  constexpr TFloat Sag = 0.06;
+  for (const Case& c : cases)
+    for (const TPlacement& place : Placements)
+      for (const char* unit : {"Triangle", "Quad"}) {
+        SCOPED_TRACE(std::string(c.what) + ", " + place.what + ", " + unit);
+        TearDown();
+        SetUp();
+        TBaseSolid* solid = c.make(*this, place);
+        solid->SetSelected(true);
+        std::string error;
+        ASSERT_GT(boundary->CreateSelectedSolidsUniformSurfaceMesh(ConstantType, unit, "600", error), 0) << error;
+        const std::unique_ptr<TGammaBoundary> traced = Traced(solid);
+        const TBaseSystem& frame = *solid->LocalSystem();
+        for (const TBeam& beam : c.beams)
+          for (const TFloat tilt : {0.0, 1e-12, -1e-9, 1e-6}) {
+            const TVector course = VectorSum(beam.Course, {0, tilt, 0});
+            const TVector d = ScaledVector(course, 1 / VectorNorm(course));
+            SCOPED_TRACE("from " + VectorToStr(beam.Origin) + " along " + VectorToStr(beam.Course) +
+                         ", tilt " + std::to_string(tilt));
+            const auto pieces = InsideIntervals(c.inside, beam.Origin, d, 20);
+            ASSERT_FALSE(pieces.empty());
+            // The answer from the beam's point at t, as a signed distance along it.
+            const auto answer = [&](TFloat t) {
+              const TVector from = frame.RelativeToGlobal(VectorSum(beam.Origin, ScaledVector(d, t)));
+              TVector crossing;
+              return traced->DistanceFrom(from, frame.RelativeToGlobalVector(d), crossing);
+            };
+            // Each piece is entered from halfway after the one before (from the beam's origin for
+            // the first), and left from its middle.
+            for (std::size_t k = 0; k < pieces.size(); ++k) {
+              const auto [a, b] = pieces[k];
+              if (a > 0) {
+                const TFloat before = k == 0 ? 0 : (pieces[k - 1][1] + a) / 2;
+                const TFloat entering = answer(before);
+                EXPECT_GT(entering, 0) << "entering at " << a;
+                EXPECT_NEAR(entering, a - before, Sag) << "entering at " << a;
+              }
+              const TFloat middle = (a + b) / 2, leaving = answer(middle);
+              EXPECT_LT(leaving, 0) << "leaving at " << b;
+              EXPECT_NEAR(leaving, middle - b, Sag) << "leaving at " << b;
+            }
+            EXPECT_TRUE(std::isnan(answer(pieces.back()[1] + 0.1))) << "nothing past the body";
+          }
+      }
+}
+
+// A zero-curvature mesh cuts each face of a box into strips along one of its sides, so that where
+// two faces meet, the nodes of one lie inside the element sides of the other. Rays from the middle
+// aimed exactly at every node and at the middle of every element side, and rays from just inside a
+// face that graze it towards those points, leave the box there: its faces are flat, so the exit is
+// where the exact box has it.
+TEST_F(WatertightMeshTest, RaysAtTheNodesAndSidesOfAZeroCurvatureBoxLeaveWhereTheBoxEnds) {
+  const TVector size{1, 2, 3};
+  const TVector middle = ScaledVector(size, 0.5);
+  for (const TPlacement& place : Placements)
+    for (const char* unit : {"Triangle", "Quad"}) {
+      SCOPED_TRACE(std::string(place.what) + ", " + unit);
+      TearDown();
+      SetUp();
+      TBaseSolid* solid = Placed<TParametricParallelepiped>({"1", "2", "3"}, place.at, place.angles);
+      solid->SetSelected(true);
+      std::string error;
+      ASSERT_EQ(boundary->CreateSelectedSolidsZeroCurvatureSurfaceMesh(ConstantType, unit, "8", error), 6) << error;
+      const std::unique_ptr<TGammaBoundary> traced = Traced(solid);
+      const TBaseSystem& frame = *solid->LocalSystem();
+      // The nodes and the middles of the element sides, in the box's own frame.
+      std::vector<TVector> targets;
+      for (const TBaseBoundaryElements* set : Sets(solid)) {
+        const TVectorArray& nodes = set->GlobalGeomNodes();
+        for (const TVector& node : nodes) targets.push_back(frame.GlobalToRelative(node));
+        for (const TIntArray& e : set->ENNums())
+          for (std::size_t k = 0; k < e.size(); ++k) {
+            const TVector& a = nodes[std::size_t(e[k])];
+            const TVector& b = nodes[std::size_t(e[(k + 1) % e.size()])];
+            if (a != b) targets.push_back(frame.GlobalToRelative(ScaledVector(VectorSum(a, b), 0.5)));
+          }
+      }
+      const auto leaving = [&](const TVector& from, const TVector& d) {
+        TVector crossing;
+        return traced->DistanceFrom(frame.RelativeToGlobal(from), frame.RelativeToGlobalVector(d), crossing);
+      };
+      int aimed = 0, grazing = 0, aimedWrong = 0, grazingWrong = 0;
+      for (const TVector& target : targets) {
+        const TVector course = VectorDifference(target, middle);
+        const TFloat length = VectorNorm(course);
+        ++aimed;
+        const TFloat d = leaving(middle, course);
+        if (!(std::fabs(d + length) <= 1e-9)) {
+          if (aimedWrong++ == 0) ADD_FAILURE() << "aimed at " << VectorToStr(target) << ": " << d << " for " << -length;
+        }
+        // Along each face that holds the target, towards it from inside, climbing out of the face's
+        // plane by the angle.
+        for (std::size_t k = 0; k < 3; ++k) {
+          const bool low = std::fabs(target[k]) <= 1e-9, high = std::fabs(target[k] - size[k]) <= 1e-9;
+          if (!low && !high) continue;
+          TVector along = course;
+          along[k] = 0;
+          if (!(VectorNorm(along) > 0)) continue;
+          along = ScaledVector(along, 1 / VectorNorm(along));
+          for (const TFloat angle : {1e-3, 1e-6, 1e-9}) {
+            TVector direction = ScaledVector(along, std::cos(angle));
+            direction[k] = (high ? 1 : -1) * std::sin(angle);
+            constexpr TFloat Back = 0.4;
+            const TVector from = VectorDifference(target, ScaledVector(direction, Back));
+            ++grazing;
+            const TFloat g = leaving(from, direction);
+            // Met at such an angle, the face's plane places the exit within the rounding of the
+            // coordinates over the angle.
+            const TFloat rounding = 1e-9 + 1e-13 * (VectorNorm(place.at) + 4) / angle;
+            if (!(g < 0 && std::fabs(g + Back) <= rounding)) {
+              if (grazingWrong++ == 0)
+                ADD_FAILURE() << "grazing at " << angle << " towards " << VectorToStr(target) << ": " << g << " for "
+                              << -Back;
+            }
+          }
+        }
+      }
+      EXPECT_EQ(aimedWrong, 0) << "of " << aimed;
+      EXPECT_EQ(grazingWrong, 0) << "of " << grazing;
+    }
 }
 
 TEST_F(WatertightMeshTest, TheSolverRefusesSolidsWhoseMeshIsOpenOrIncomplete) {
