@@ -103,9 +103,10 @@ bool TGeometryModel::ReadObjects(TUntypedDataIO& untyped) {
     }
   }
   if (!ok) {
-    // Nothing of a damaged list is kept: generated objects first, so every object is freed once.
+    // Nothing of a damaged list is kept. The solids read so far hold their faces, so each object
+    // goes before what it is built on.
     std::string ignored;
-    DestroyGeomObjects(objects, ignored);
+    DestroyLinkedGeomObjects(objects, ignored);
     return false;
   }
   for (TGeomObject* o : objects) o->AddToObjects(false, fObjects);
@@ -157,13 +158,9 @@ bool TGeometryModel::DestroyAllObjects(std::string& error) {
   // it is gone (a generated edge of a surface tells the user's points it ran between), so they must
   // still be there. A generator that is built on what it generated (a parametric solid on its
   // faces) lets go of them first and releases them as ordinary objects, which go afterwards.
-  // Where the links leave a choice, stored objects go first (last to first), then generated ones.
-  TGeomObjectArray objects, stored;
-  for (TGeomObject* o : fObjects) (o && o->IsGenerated() ? objects : stored).push_back(o);
-  objects.insert(objects.end(), stored.begin(), stored.end());
+  TGeomObjectArray objects = std::move(fObjects);
   fObjects.clear();
-  OrderBuiltOnFirst(objects);
-  return DestroyGeomObjects(objects, error);
+  return DestroyLinkedGeomObjects(objects, error);
 }
 
 PObject TGeometryModel::FindObjectByName(const std::string& aName) {
@@ -234,8 +231,7 @@ bool TGeometryModel::AddObjectsFromModelFile(const std::string& filename, std::s
       // No ID left for them (nothing was added yet): they go with the other model.
       AddGeneratedObjects(stored);
       std::string ignored;
-      OrderBuiltOnFirst(stored);
-      DestroyGeomObjects(stored, ignored);
+      DestroyLinkedGeomObjects(stored, ignored);
       throw;
     }
     if (result) for (TGeomObject* o : stored) o->Show();

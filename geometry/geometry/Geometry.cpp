@@ -1291,6 +1291,16 @@ void OrderBuiltOnFirst(TGeomObjectArray& objects) {
   objects = std::move(ordered);
 }
 
+bool DestroyLinkedGeomObjects(TGeomObjectArray& objects, std::string& errors) {
+  // A generator whose read failed still frees what it generated (its reader discards it alone
+  // elsewhere): here those objects are in the array, and freed from it.
+  for (TGeomObject* o : objects)
+    if (o) o->SetDestroyGenerated(false);
+  std::stable_partition(objects.begin(), objects.end(), [](const TGeomObject* o) { return o && o->IsGenerated(); });
+  OrderBuiltOnFirst(objects);
+  return DestroyGeomObjects(objects, errors);
+}
+
 TStringArray GetSelectedObjectsDetails(const TGeomObjectArray& objects) {
   TStringArray lines;
   for (TGeomObject* o : objects) {
@@ -1378,7 +1388,17 @@ bool CopyGeomObjects(const TGeomObjectArray& objects, TGeomObjectArray& target, 
     if (!io.BeginReading(u'A', true, false)) return false;
     const bool ok = TUntypedDataIO::TryReadObjectsByClass(io, FindGeomObjectClassByName, false, read);
     if (!ok || !io.EndReading(true, true)) {
-      FreeAll(read);
+      // The copies read so far hold what they generated, and solids their faces.
+      TGeomObjectArray copies;
+      for (TObject* o : read) {
+        if (auto* g = AsClass<TGeomObject>(o))
+          copies.push_back(g);
+        else
+          Free(o);
+      }
+      AddGeneratedObjects(copies);
+      std::string ignored;
+      DestroyLinkedGeomObjects(copies, ignored);
       return false;
     }
   }
@@ -1398,8 +1418,7 @@ bool CopyGeomObjects(const TGeomObjectArray& objects, TGeomObjectArray& target, 
   } catch (...) {
     // No ID left for them: the copies go, and the target stays as it was.
     std::string ignored;
-    OrderBuiltOnFirst(copies);
-    DestroyGeomObjects(copies, ignored);
+    DestroyLinkedGeomObjects(copies, ignored);
     throw;
   }
   TGeomObject::SetCopyNames(copies);
