@@ -301,6 +301,17 @@ TEST_F(GeometryCreationTest, ClosedSolidsAreTurnedOutAndOpenOnesOfNoPositiveVolu
          return m.CreateParametricSolid("B", "Cartesian", "Lead", {}, {}, coneBelow, e);
        },
        2 * std::numbers::pi / 3},
+      // The walls lie on one another: what volume the faces give is rounding, of either sign.
+      {"a cylinder wall of no thickness",
+       [](TGeometryModel& m, std::string& e) {
+         return m.CreateCustomParametricSolid("B", "TParametricCylinder", "Lead", {"0.1", "0.1", "0.1"}, e);
+       },
+       0, "Volume of solid B is zero for its size (Volume = "},
+      {"a cylinder wall of no thickness, every size negative",
+       [](TGeometryModel& m, std::string& e) {
+         return m.CreateCustomParametricSolid("B", "TParametricCylinder", "Lead", {"-0.1", "-0.1", "-0.1"}, e);
+       },
+       0, "Volume of solid B is zero for its size (Volume = "},
       {"selected surfaces facing inwards",
        [](TGeometryModel& m, std::string& e) -> TBaseSolid* {
          for (const char* z : {"0", "1"})
@@ -389,6 +400,51 @@ TEST_F(GeometryCreationTest, DegenerateLinesAndSurfacesAreRefused) {
   // The same commands on different objects still build.
   EXPECT_NE(m.CreateStraightLine("N1", "P1", "P3", "Cartesian", error), nullptr) << error;
   EXPECT_NE(m.CreateTwoLineSurface("N2", "L1", "L3", "Cartesian", error), nullptr) << error;
+}
+
+// A line or a surface given by formulas that reaches where the screens cannot draw is refused as a
+// point there is, as preview and as object.
+TEST_F(GeometryCreationTest, ALineOrASurfaceTheScreensCannotDrawIsRefused) {
+  BuildSquare();
+  struct Case {
+    const char* what;
+    std::function<TGeomObject*(bool trial, std::string&)> make;
+    std::string error;
+  };
+  TGeometryModel& m = *model;
+  const Case cases[] = {
+      {"a line on a surface",
+       [&](bool trial, std::string& e) -> TGeomObject* {
+         return trial ? m.TryCreateLineOnSurface("Far", "S1", "1e300*l", "0", "Cartesian", {}, {}, e)
+                      : m.CreateLineOnSurface("Far", "S1", "1e300*l", "0", "Cartesian", {}, {}, e);
+       },
+       "Line \"Far\" reaches too far to be drawn: its coordinates must stay within 1E+30 of the origin."},
+      {"a parametric curve",
+       [&](bool trial, std::string& e) -> TGeomObject* {
+         return trial ? m.TryCreateParametric3DCurve("Far", "0", "-1e31*l", "0", "Cartesian", {}, {}, e)
+                      : m.CreateParametric3DCurve("Far", "0", "-1e31*l", "0", "Cartesian", {}, {}, e);
+       },
+       "Line \"Far\" reaches too far to be drawn: its coordinates must stay within 1E+30 of the origin."},
+      {"a parametric surface",
+       [&](bool trial, std::string& e) -> TGeomObject* {
+         return trial ? m.TryCreateParametric3DSurface("Far", "L[1]", "L[2]", "1e300*L[1]", "Cartesian", {}, {}, e)
+                      : m.CreateParametric3DSurface("Far", "L[1]", "L[2]", "1e300*L[1]", "Cartesian", {}, {}, e);
+       },
+       "Surface \"Far\" reaches too far to be drawn: its coordinates must stay within 1E+30 of the origin."},
+  };
+  const std::size_t count = model->Objects().size();
+  for (const Case& c : cases) {
+    for (bool trial : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (trial ? " (preview)" : ""));
+      std::string error;
+      EXPECT_EQ(c.make(trial, error), nullptr);
+      EXPECT_EQ(error, c.error);
+      EXPECT_EQ(model->TryObject(), nullptr);
+      EXPECT_EQ(model->Objects().size(), count);
+    }
+  }
+  std::string error;
+  EXPECT_NE(m.CreateLineOnSurface("Near", "S1", "1e29*l", "0", "Cartesian", {}, {}, error), nullptr) << error;
 }
 
 // The screens draw in single precision: a point they cannot draw is refused, and one that a file
