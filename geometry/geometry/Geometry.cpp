@@ -75,11 +75,6 @@ class TMemoryDataIO final : public TUntypedDataIO {
   std::size_t fPosition = 0;
 };
 
-void FreeAll(TObjectArray& objects) {
-  for (TObject*& o : objects) FreeAndNil(o);
-  objects.clear();
-}
-
 }  // namespace
 
 TBaseSystem* NewDefaultSystem() { return static_cast<TBaseSystem*>(DefaultSystemClass()->Create()); }
@@ -1378,6 +1373,7 @@ bool CopyGeomObjects(const TGeomObjectArray& objects, TGeomObjectArray& target, 
   // The stored form goes through memory: a fixed file name in the working directory would overwrite
   // a user's file of that name and could be raced by another copy.
   TObjectArray read;
+  bool readWhole = false;
   {
     TMemoryDataIO io;
     io.SetName("__geomobjects");
@@ -1386,21 +1382,8 @@ bool CopyGeomObjects(const TGeomObjectArray& objects, TGeomObjectArray& target, 
     if (!TUntypedDataIO::TryLoadObjectsByClass(io, sources, false, nullptr)) return false;
     if (!io.EndWriting()) return false;
     if (!io.BeginReading(u'A', true, false)) return false;
-    const bool ok = TUntypedDataIO::TryReadObjectsByClass(io, FindGeomObjectClassByName, false, read);
-    if (!ok || !io.EndReading(true, true)) {
-      // The copies read so far hold what they generated, and solids their faces.
-      TGeomObjectArray copies;
-      for (TObject* o : read) {
-        if (auto* g = AsClass<TGeomObject>(o))
-          copies.push_back(g);
-        else
-          Free(o);
-      }
-      AddGeneratedObjects(copies);
-      std::string ignored;
-      DestroyLinkedGeomObjects(copies, ignored);
-      return false;
-    }
+    readWhole = TUntypedDataIO::TryReadObjectsByClass(io, FindGeomObjectClassByName, false, read) &&
+                io.EndReading(true, true);
   }
   TGeomObjectArray copies;
   for (TObject* o : read) {
@@ -1408,6 +1391,13 @@ bool CopyGeomObjects(const TGeomObjectArray& objects, TGeomObjectArray& target, 
       copies.push_back(g);
     else
       Free(o);
+  }
+  if (!readWhole) {
+    // The copies read so far hold what they generated, and solids their faces.
+    AddGeneratedObjects(copies);
+    std::string ignored;
+    DestroyLinkedGeomObjects(copies, ignored);
+    return false;
   }
   sourceCount = int(objects.size());
   TGeomObject::RemoveObjectsOwnersAndRestoreInfo(true, copies);

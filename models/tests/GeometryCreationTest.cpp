@@ -343,9 +343,10 @@ TEST_F(GeometryCreationTest, ClosedSolidsAreTurnedOutAndOpenOnesOfNoPositiveVolu
   }
 }
 
-// A line from a point to itself has no length and a surface on one line given twice no area:
-// both are refused, as preview and as object, with the reason.
-TEST_F(GeometryCreationTest, DegenerateLinesAndSurfacesAreRefused) {
+// A line from a point to itself has no length and a surface on one line given twice no area; a
+// line or a surface given by formulas may reach where the screens cannot draw: each is refused, as
+// preview and as object, with the reason.
+TEST_F(GeometryCreationTest, DegenerateOrUndrawableLinesAndSurfacesAreRefused) {
   BuildSquare();
   std::string error;
   ASSERT_NE(model->CreatePoint("Q1", "0", "0", "0", "Cylindrical", error), nullptr) << error;  // at P1
@@ -385,34 +386,8 @@ TEST_F(GeometryCreationTest, DegenerateLinesAndSurfacesAreRefused) {
                       : m.CreateFourLineSurface("N", "L4", "L3", "L2", "L3", e);
        },
        "Line \"L3\" is given twice: a surface on it has no area."},
-  };
-  const std::size_t count = model->Objects().size();
-  for (const Case& c : cases) {
-    for (bool trial : {true, false}) {
-      SCOPED_TRACE(std::string(c.what) + (trial ? " (preview)" : ""));
-      error.clear();
-      EXPECT_EQ(c.make(trial, error), nullptr);
-      EXPECT_EQ(error, c.error);
-      EXPECT_EQ(model->TryObject(), nullptr);
-      EXPECT_EQ(model->Objects().size(), count);
-    }
-  }
-  // The same commands on different objects still build.
-  EXPECT_NE(m.CreateStraightLine("N1", "P1", "P3", "Cartesian", error), nullptr) << error;
-  EXPECT_NE(m.CreateTwoLineSurface("N2", "L1", "L3", "Cartesian", error), nullptr) << error;
-}
-
-// A line or a surface given by formulas that reaches where the screens cannot draw is refused as a
-// point there is, as preview and as object.
-TEST_F(GeometryCreationTest, ALineOrASurfaceTheScreensCannotDrawIsRefused) {
-  BuildSquare();
-  struct Case {
-    const char* what;
-    std::function<TGeomObject*(bool trial, std::string&)> make;
-    std::string error;
-  };
-  TGeometryModel& m = *model;
-  const Case cases[] = {
+      // The screens draw in single precision: what reaches where they cannot draw is refused as a
+      // point there is.
       {"a line on a surface",
        [&](bool trial, std::string& e) -> TGeomObject* {
          return trial ? m.TryCreateLineOnSurface("Far", "S1", "1e300*l", "0", "Cartesian", {}, {}, e)
@@ -436,14 +411,16 @@ TEST_F(GeometryCreationTest, ALineOrASurfaceTheScreensCannotDrawIsRefused) {
   for (const Case& c : cases) {
     for (bool trial : {true, false}) {
       SCOPED_TRACE(std::string(c.what) + (trial ? " (preview)" : ""));
-      std::string error;
+      error.clear();
       EXPECT_EQ(c.make(trial, error), nullptr);
       EXPECT_EQ(error, c.error);
       EXPECT_EQ(model->TryObject(), nullptr);
       EXPECT_EQ(model->Objects().size(), count);
     }
   }
-  std::string error;
+  // The same commands on different objects still build.
+  EXPECT_NE(m.CreateStraightLine("N1", "P1", "P3", "Cartesian", error), nullptr) << error;
+  EXPECT_NE(m.CreateTwoLineSurface("N2", "L1", "L3", "Cartesian", error), nullptr) << error;
   EXPECT_NE(m.CreateLineOnSurface("Near", "S1", "1e29*l", "0", "Cartesian", {}, {}, error), nullptr) << error;
 }
 
