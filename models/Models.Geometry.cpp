@@ -28,6 +28,7 @@
 #include "IO.Untyped.h"
 #include "Models.Assembly.h"
 #include "ObjectIDs.h"
+#include "PlanesLinesBoxes.h"
 #include "RunTimeErrors.h"
 #include "TextUtils.h"
 
@@ -103,9 +104,10 @@ bool TGeometryModel::ReadObjects(TUntypedDataIO& untyped) {
     }
   }
   if (!ok) {
-    // Nothing of a damaged list is kept: generated objects first, so every object is freed once.
+    // Nothing of a damaged list is kept. The solids read so far hold their faces, so each object
+    // goes before what it is built on.
     std::string ignored;
-    DestroyGeomObjects(objects, ignored);
+    DestroyLinkedGeomObjects(objects, ignored);
     return false;
   }
   for (TGeomObject* o : objects) o->AddToObjects(false, fObjects);
@@ -157,13 +159,9 @@ bool TGeometryModel::DestroyAllObjects(std::string& error) {
   // it is gone (a generated edge of a surface tells the user's points it ran between), so they must
   // still be there. A generator that is built on what it generated (a parametric solid on its
   // faces) lets go of them first and releases them as ordinary objects, which go afterwards.
-  // Where the links leave a choice, stored objects go first (last to first), then generated ones.
-  TGeomObjectArray objects, stored;
-  for (TGeomObject* o : fObjects) (o && o->IsGenerated() ? objects : stored).push_back(o);
-  objects.insert(objects.end(), stored.begin(), stored.end());
+  TGeomObjectArray objects = std::move(fObjects);
   fObjects.clear();
-  OrderBuiltOnFirst(objects);
-  return DestroyGeomObjects(objects, error);
+  return DestroyLinkedGeomObjects(objects, error);
 }
 
 PObject TGeometryModel::FindObjectByName(const std::string& aName) {
@@ -234,8 +232,7 @@ bool TGeometryModel::AddObjectsFromModelFile(const std::string& filename, std::s
       // No ID left for them (nothing was added yet): they go with the other model.
       AddGeneratedObjects(stored);
       std::string ignored;
-      OrderBuiltOnFirst(stored);
-      DestroyGeomObjects(stored, ignored);
+      DestroyLinkedGeomObjects(stored, ignored);
       throw;
     }
     if (result) for (TGeomObject* o : stored) o->Show();
@@ -521,16 +518,37 @@ T* BuildGeomObject(Args&&... args) {
   return object;
 }
 
+constexpr TFloat NoVolumeFraction = 1e-9;
+
+TFloat LargestExtent(const TBaseSolid& solid) {
+  const TBoundingBox box = solid.CalculateBoundingBox();
+  TFloat extent = 0;
+  if (!box.IsUndefined())
+    for (int c = 0; c < 3; ++c) extent = std::max(extent, box.Max[c] - box.Min[c]);
+  return extent;
+}
+
 // A solid encloses space only when its volume is positive. Faces that close are taken turned out
 // of the solid whichever way they were drawn, so a volume that is not positive comes from faces
 // that do not close; faces whose common edges contradict one another's orientation cannot be
 // turned out at all. Either body would bound nothing for the transport. The refused solid is freed
 // with whatever it generated; given surfaces stay.
+//
+// Faces that enclose no space (a wall whose two sides lie on one another) measure a volume that is
+// rounding alone, of either sign: a volume within NoVolumeFraction of the cube of the solid's
+// largest extent is taken as none. A real body that thin, a plate a billionth of its width thick,
+// would be none for the transport either.
 TBaseSolid* AcceptSolidVolume(TBaseSolid* solid, std::string& error) {
   const TFloat volume = solid->Volume();
+  const TFloat extent = LargestExtent(*solid);
+  const bool none = std::fabs(volume) <= NoVolumeFraction * extent * extent * extent;
   error = DisagreeingFacesFault(*solid);
-  if (error.empty() && volume > 0 && std::isfinite(volume)) return solid;
-  if (error.empty())
+  if (error.empty() && !none && volume > 0 && std::isfinite(volume)) return solid;
+  if (error.empty() && none)
+    error = "Volume of solid " + solid->Name() + " is zero for its size (Volume = " + FloatToStr(volume) +
+            ", largest extent " + FloatToStr(extent) +
+            "): its faces enclose no space, as a wall of no thickness or surfaces lying on one another.";
+  else if (error.empty())
     error = "Volume of solid " + solid->Name() + " is not positive (Volume = " + FloatToStr(volume) +
             "): check for inverted sizes (a negative width, height or radius) or surfaces oriented inwards.";
   solid->SetDestroyGenerated(true);
@@ -564,6 +582,18 @@ template <class T>
 T* Named(T* object, const std::string& aName) {
   object->SetName(aName);
   return object;
+}
+
+// The screens draw in single precision: a line or a surface that reaches where they cannot draw is
+// refused as a point there is, and freed with what it generated.
+template <class T>
+T* AcceptDrawable(T* object, const char* kind, std::string& error) {
+  if (!object || IsDrawableBox(object->CalculateBoundingBox())) return object;
+  error = std::string(kind) + " \"" + object->Name() + "\" reaches too far to be drawn: its coordinates must stay within " +
+          FloatToStr(MaxDrawableCoordinate) + " of the origin.";
+  object->SetDestroyGenerated(true);
+  Free(object);
+  return nullptr;
 }
 
 }  // namespace
@@ -647,7 +677,7 @@ TBaseLine* TGeometryModel::GetParametric3DCurve(const std::string& aName, const 
     const TStringVector& kept = curve->Functions();
     const bool accepted = kept != TStringVector{} && kept == given;
     if (!AcceptFormulaObject(curve, accepted, curve->LastTransError(), error)) return nullptr;
-    return Named(curve, aName);
+    return AcceptDrawable(Named(curve, aName), "Line", error);
   });
 }
 
@@ -666,7 +696,7 @@ TBaseLine* TGeometryModel::GetLineOnSurface(const std::string& aName, const std:
     const bool accepted = !line->GetLFunction(1).empty() && !line->GetLFunction(2).empty() &&
                           line->GetLFunction(1) == sf1 && line->GetLFunction(2) == sf2;
     if (!AcceptFormulaObject(line, accepted, line->LastTransError(), error)) return nullptr;
-    return Named(line, aName);
+    return AcceptDrawable(Named(line, aName), "Line", error);
   });
 }
 
@@ -683,7 +713,7 @@ TBaseSurface* TGeometryModel::GetParametric3DSurface(const std::string& aName, c
     const TStringVector& kept = surface->Functions();
     const bool accepted = kept != TStringVector{} && kept == given;
     if (!AcceptFormulaObject(surface, accepted, surface->LastTransError(), error)) return nullptr;
-    return Named(surface, aName);
+    return AcceptDrawable(Named(surface, aName), "Surface", error);
   });
 }
 

@@ -92,16 +92,18 @@ DISPLAY="$xdisplay" ctest --test-dir "$build" --output-on-failure -j "$jobs"
 # The code that takes untrusted input runs its tests once more under AddressSanitizer and UBSan: the
 # data-file readers of the core, the special functions (degrees and orders come straight from user
 # formulas), the engine (caller callbacks inside its history loop, every session object owned), the
-# formula translator (formulas from users and model files), the structured meshing (element and
-# node numbers from the objects' meshes), the model files, the fictitious regions (counts and
-# arrays from region files) and the problem layer (measuring models and boundary meshes from files).
+# formula translator (formulas from users and model files), the geometry objects and the structured
+# meshing (objects read from files, built on one another, freed in the right order; element and
+# node numbers from the objects' meshes), the model files, the result export (the FEM file written
+# from result sets of every kind), the fictitious regions (counts and arrays from region files) and
+# the problem layer (measuring models and boundary meshes from files).
 # The windows point at problems, models and other forms that can be freed under them (a new
 # problem, a close, a notification, a free on a worker): their tests run once more too, with
 # LeakSanitizer, the main window's among them. One sanitizer build with the windows serves both;
 # only these test programs (and the programs they start) are built in it.
 asan="${build}-asan"
 plain_tests=(veltra_core_tests specfun_tests photrak_tests veltra_formula_tests veltra_models_tests
-             veltra_regions_tests veltra_problem_tests)
+             veltra_result_export_tests veltra_regions_tests veltra_problem_tests)
 gui_tests=(veltra_core_forms_tests veltra_ui_tests veltra_material_editor_tests veltra_result_dialogs_tests
            veltra_viewer_tests veltra_app_tests)
 labels() { echo "^($(IFS='|'; echo "$*"))\$"; }
@@ -113,18 +115,12 @@ build_quickly "$asan" -j "$jobs" --target "${plain_tests[@]}" veltra_geometry_te
 
 phase "sanitizer tests without windows ($asan)"
 plain_labels="$(labels "${plain_tests[@]}")"
-# The filtered runs below pick their tests from the test programs without windows only.
-filtered_labels="$(labels "${plain_tests[@]}" veltra_geometry_tests)"
 export ASAN_OPTIONS=detect_leaks=1
 ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "$plain_labels"
-ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "$filtered_labels" -R '^Mesh\.'
-# The surfaces take arrays of coordinates from their callers and lines that may have lost their data.
-ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "$filtered_labels" \
-  -R '^(SurfaceTest|LineSurfacesTest|ParametricSurfacesTest|SurfaceFormulasTest|FormulaSurfaceAttributes|LinesOnSurfacesTest)\.'
-# Geometry files that are cut, nest too deep or hold meshes whose arrays disagree must leave nothing
-# behind.
-ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "$filtered_labels" \
-  -R '^GeomTest\.(AFailedReadTakes|GeneratedObjectsNest|AStoredMesh)'
+# Every geometry test, in one process: a process a test would spend most of its time starting
+# under the sanitizers (about four times as long), and the tests must not lean on the order they
+# run in. The geometry's pixel tests draw without X (a surfaceless EGL context).
+timeout "${VELTRA_TEST_TIMEOUT:-600}" "$asan/geometry/veltra_geometry_tests" --gtest_brief=1
 
 # The one leak kept inside a system library on purpose (D-Bus) is suppressed: scripts/lsan-gui.supp
 # says why. The tests that open an OpenGL screen on X keep two small blocks of the GL driver stack

@@ -9,6 +9,7 @@
 #include "ClassUtils.h"
 #include "Conversions.h"
 #include "Geometry.Lines.h"
+#include "Geometry.PlotElements.h"
 #include "Geometry.Utils.h"
 #include "IO.Untyped.h"
 #include "TextUtils.h"
@@ -207,12 +208,18 @@ void TBaseSolid::PlotEdges() {
 void TBaseSolid::PlotFaces() {
   if (!Filled() && !_FocusedPlot) return;
   const bool focused = _FocusedPlot;
-  for (TBaseSurface* s : fSurfaces) {
+  // Each face is lit as the solid takes it, turned out of the body, as the transport takes it too:
+  // a face made turned in (a box of negative width has such faces) would show its dark side.
+  const std::vector<int> turns = Shape().Turns;
+  for (std::size_t i = 0; i < fSurfaces.size(); ++i) {
+    TBaseSurface* s = fSurfaces[i];
     if (!s) continue;
     const bool filled = s->Filled(), lined = s->Lined(), edged = s->Edged();
     const float alpha = s->Alpha();
     // The stored colour, not the selection colour the reader gives a selected face.
     const TRGB colour = focused ? s->FocusedColor() : s->StoredFColor();
+    TPlotElements* mesh = s->PlotElems();
+    const bool turned = mesh && i < turns.size() && turns[i] < 0;
     TFinally restore([&] {
       s->SetFilled(filled);
       s->SetLined(lined);
@@ -222,7 +229,9 @@ void TBaseSolid::PlotFaces() {
         s->SetFocusedColor(colour);
       else
         s->SetFColor(colour);
+      if (turned) mesh->SetInvertedDirection(!mesh->InvertedDirection());
     });
+    if (turned) mesh->SetInvertedDirection(!mesh->InvertedDirection());
     s->SetFilled(!focused);
     s->SetLined(false);
     s->SetEdged(focused);

@@ -64,11 +64,6 @@ class TMemoryDataIO final : public TUntypedDataIO {
   std::size_t fPosition = 0;
 };
 
-void FreeAll(TObjectArray& objects) {
-  for (TObject*& o : objects) FreeAndNil(o);
-  objects.clear();
-}
-
 }  // namespace
 
 TBaseSystem* NewDefaultSystem() { return static_cast<TBaseSystem*>(DefaultSystemClass()->Create()); }
@@ -1280,6 +1275,16 @@ void OrderBuiltOnFirst(TGeomObjectArray& objects) {
   objects = std::move(ordered);
 }
 
+bool DestroyLinkedGeomObjects(TGeomObjectArray& objects, std::string& errors) {
+  // A generator whose read failed still frees what it generated (its reader discards it alone
+  // elsewhere): here those objects are in the array, and freed from it.
+  for (TGeomObject* o : objects)
+    if (o) o->SetDestroyGenerated(false);
+  std::stable_partition(objects.begin(), objects.end(), [](const TGeomObject* o) { return o && o->IsGenerated(); });
+  OrderBuiltOnFirst(objects);
+  return DestroyGeomObjects(objects, errors);
+}
+
 TStringArray GetSelectedObjectsDetails(const TGeomObjectArray& objects) {
   TStringArray lines;
   for (TGeomObject* o : objects) {
@@ -1357,6 +1362,7 @@ bool CopyGeomObjects(const TGeomObjectArray& objects, TGeomObjectArray& target, 
   // The stored form goes through memory: a fixed file name in the working directory would overwrite
   // a user's file of that name and could be raced by another copy.
   TObjectArray read;
+  bool readWhole = false;
   {
     TMemoryDataIO io;
     io.SetName("__geomobjects");
@@ -1365,11 +1371,8 @@ bool CopyGeomObjects(const TGeomObjectArray& objects, TGeomObjectArray& target, 
     if (!TUntypedDataIO::TryLoadObjectsByClass(io, sources, false, nullptr)) return false;
     if (!io.EndWriting()) return false;
     if (!io.BeginReading(u'A', true, false)) return false;
-    const bool ok = TUntypedDataIO::TryReadObjectsByClass(io, FindGeomObjectClassByName, false, read);
-    if (!ok || !io.EndReading(true, true)) {
-      FreeAll(read);
-      return false;
-    }
+    readWhole = TUntypedDataIO::TryReadObjectsByClass(io, FindGeomObjectClassByName, false, read) &&
+                io.EndReading(true, true);
   }
   TGeomObjectArray copies;
   for (TObject* o : read) {
@@ -1377,6 +1380,13 @@ bool CopyGeomObjects(const TGeomObjectArray& objects, TGeomObjectArray& target, 
       copies.push_back(g);
     else
       Free(o);
+  }
+  if (!readWhole) {
+    // The copies read so far hold what they generated, and solids their faces.
+    AddGeneratedObjects(copies);
+    std::string ignored;
+    DestroyLinkedGeomObjects(copies, ignored);
+    return false;
   }
   sourceCount = int(objects.size());
   TGeomObject::RemoveObjectsOwnersAndRestoreInfo(true, copies);
@@ -1387,8 +1397,7 @@ bool CopyGeomObjects(const TGeomObjectArray& objects, TGeomObjectArray& target, 
   } catch (...) {
     // No ID left for them: the copies go, and the target stays as it was.
     std::string ignored;
-    OrderBuiltOnFirst(copies);
-    DestroyGeomObjects(copies, ignored);
+    DestroyLinkedGeomObjects(copies, ignored);
     throw;
   }
   TGeomObject::SetCopyNames(copies);

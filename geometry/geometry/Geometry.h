@@ -367,6 +367,12 @@ bool DestroyGeomObjects(TGeomObjectArray& objects, std::string& errors);
 // frees from the last, then frees every object before what it is built on, while those are still
 // there to hear that it is gone. Objects whose owners form a cycle come last, in their order.
 void OrderBuiltOnFirst(TGeomObjectArray& objects);
+// Frees objects that may be built on one another; the array holds every object that any of them
+// generates (AddGeneratedObjects). Each goes before what it is built on, a generator before what it
+// generated; where the links leave a choice, stored objects go first (last to first), then generated
+// ones. No generator frees what it generated itself, so every object goes once, whether it was read
+// whole or its read failed half-way. The array is emptied; errors as DestroyGeomObjects.
+bool DestroyLinkedGeomObjects(TGeomObjectArray& objects, std::string& errors);
 TStringArray GetSelectedObjectsDetails(const TGeomObjectArray& objects);
 void PlotGeomObjects(const TGeomObjectArray& objects, bool withFocused);
 void PlotFocusedObjects(const TGeomObjectArray& objects);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -143,6 +144,41 @@ TEST_F(SolidTest, FacesTurnedInAreTakenTurnedOutOfTheSolidWhereverItLies) {
         EXPECT_EQ(cube->FaceTurn(faces[i]), faces[i]->InvertedDirection() ? -1 : 1) << "face " << i;
       ExpectNear(VolumeCentroid(*cube), VectorSum(at, {0.5, 0.5, 0.5}), 1e-9);
     }
+}
+
+// Faces are drawn turned as the solid takes them, so a solid whose faces were made turned in (as
+// those of a box of negative width are) is lit as any other: every normal handed to GL leaves the
+// body as an ordinary cube's do. The faces keep their own orientation for everything else.
+TEST_F(SolidTest, FacesAreDrawnTurnedOutOfTheSolidAsItTakesThem) {
+  // The side of the body each normal sent with a filled vertex points to, as sent (scene convention).
+  const auto sidesDrawn = [this](TSolidBody* cube) {
+    std::set<int> sides;
+    gl.Reset();
+    cube->Plot();
+    const std::array<double, 3> centre{0.5, 0.5, -0.5};
+    for (const TGLBatch& b : gl.Batches)
+      for (const TGLRecordedVertex& v : b.Vertices) {
+        double dot = 0;
+        for (int k = 0; k < 3; ++k) dot += v.Normal[k] * (v.Position[k] - centre[k]);
+        sides.insert(dot > 0 ? 1 : -1);
+      }
+    return sides;
+  };
+  const std::set<int> ordinary = sidesDrawn(Cube());
+  ASSERT_EQ(ordinary.size(), 1u) << "all faces of a cube are drawn facing one way";
+  for (const std::vector<int>& in : {std::vector<int>{0, 1, 2, 3, 4, 5}, std::vector<int>{1, 3, 5}}) {
+    SCOPED_TRACE(std::to_string(in.size()) + " faces made turned in");
+    for (int i : in) faces[std::size_t(i)]->SetInvertedDirection(true);
+    TSolidBody* cube = Cube();
+    const std::vector<TVectorArray> own = [&] {
+      std::vector<TVectorArray> normals;
+      for (TBaseSurface* f : faces) normals.push_back(f->GetElementNormals());
+      return normals;
+    }();
+    EXPECT_EQ(sidesDrawn(cube), ordinary);
+    for (std::size_t i = 0; i < faces.size(); ++i) EXPECT_EQ(faces[i]->GetElementNormals(), own[i]) << "face " << i;
+    for (int i : in) faces[std::size_t(i)]->SetInvertedDirection(false);
+  }
 }
 
 // A face between two solids points out of one of them: the other takes it turned.

@@ -246,6 +246,10 @@ std::vector<TClass> RegisteredGeometryClasses() {
 }
 
 TEST_F(GeomTest, GeometryClassesRegisterInTheirOrderThenTheTestClasses) {
+  // The registry as the program sets it up: tests before this one may have added fixtures of their
+  // own to the hierarchy.
+  UnregisterGeometryClasses();
+  RegisterGeometryClasses();
   const std::vector<TClass> classes = RegisteredGeometryClasses();
   ASSERT_EQ(classes.size(), std::size(GeometryClassOrder) + 2);
   for (std::size_t i = 0; i < std::size(GeometryClassOrder); ++i)

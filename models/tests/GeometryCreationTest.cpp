@@ -301,6 +301,17 @@ TEST_F(GeometryCreationTest, ClosedSolidsAreTurnedOutAndOpenOnesOfNoPositiveVolu
          return m.CreateParametricSolid("B", "Cartesian", "Lead", {}, {}, coneBelow, e);
        },
        2 * std::numbers::pi / 3},
+      // The walls lie on one another: what volume the faces give is rounding, of either sign.
+      {"a cylinder wall of no thickness",
+       [](TGeometryModel& m, std::string& e) {
+         return m.CreateCustomParametricSolid("B", "TParametricCylinder", "Lead", {"0.1", "0.1", "0.1"}, e);
+       },
+       0, "Volume of solid B is zero for its size (Volume = "},
+      {"a cylinder wall of no thickness, every size negative",
+       [](TGeometryModel& m, std::string& e) {
+         return m.CreateCustomParametricSolid("B", "TParametricCylinder", "Lead", {"-0.1", "-0.1", "-0.1"}, e);
+       },
+       0, "Volume of solid B is zero for its size (Volume = "},
       {"selected surfaces facing inwards",
        [](TGeometryModel& m, std::string& e) -> TBaseSolid* {
          for (const char* z : {"0", "1"})
@@ -332,9 +343,10 @@ TEST_F(GeometryCreationTest, ClosedSolidsAreTurnedOutAndOpenOnesOfNoPositiveVolu
   }
 }
 
-// A line from a point to itself has no length and a surface on one line given twice no area:
-// both are refused, as preview and as object, with the reason.
-TEST_F(GeometryCreationTest, DegenerateLinesAndSurfacesAreRefused) {
+// A line from a point to itself has no length and a surface on one line given twice no area; a
+// line or a surface given by formulas may reach where the screens cannot draw: each is refused, as
+// preview and as object, with the reason.
+TEST_F(GeometryCreationTest, DegenerateOrUndrawableLinesAndSurfacesAreRefused) {
   BuildSquare();
   std::string error;
   ASSERT_NE(model->CreatePoint("Q1", "0", "0", "0", "Cylindrical", error), nullptr) << error;  // at P1
@@ -374,6 +386,26 @@ TEST_F(GeometryCreationTest, DegenerateLinesAndSurfacesAreRefused) {
                       : m.CreateFourLineSurface("N", "L4", "L3", "L2", "L3", e);
        },
        "Line \"L3\" is given twice: a surface on it has no area."},
+      // The screens draw in single precision: what reaches where they cannot draw is refused as a
+      // point there is.
+      {"a line on a surface",
+       [&](bool trial, std::string& e) -> TGeomObject* {
+         return trial ? m.TryCreateLineOnSurface("Far", "S1", "1e300*l", "0", "Cartesian", {}, {}, e)
+                      : m.CreateLineOnSurface("Far", "S1", "1e300*l", "0", "Cartesian", {}, {}, e);
+       },
+       "Line \"Far\" reaches too far to be drawn: its coordinates must stay within 1E+30 of the origin."},
+      {"a parametric curve",
+       [&](bool trial, std::string& e) -> TGeomObject* {
+         return trial ? m.TryCreateParametric3DCurve("Far", "0", "-1e31*l", "0", "Cartesian", {}, {}, e)
+                      : m.CreateParametric3DCurve("Far", "0", "-1e31*l", "0", "Cartesian", {}, {}, e);
+       },
+       "Line \"Far\" reaches too far to be drawn: its coordinates must stay within 1E+30 of the origin."},
+      {"a parametric surface",
+       [&](bool trial, std::string& e) -> TGeomObject* {
+         return trial ? m.TryCreateParametric3DSurface("Far", "L[1]", "L[2]", "1e300*L[1]", "Cartesian", {}, {}, e)
+                      : m.CreateParametric3DSurface("Far", "L[1]", "L[2]", "1e300*L[1]", "Cartesian", {}, {}, e);
+       },
+       "Surface \"Far\" reaches too far to be drawn: its coordinates must stay within 1E+30 of the origin."},
   };
   const std::size_t count = model->Objects().size();
   for (const Case& c : cases) {
@@ -389,6 +421,7 @@ TEST_F(GeometryCreationTest, DegenerateLinesAndSurfacesAreRefused) {
   // The same commands on different objects still build.
   EXPECT_NE(m.CreateStraightLine("N1", "P1", "P3", "Cartesian", error), nullptr) << error;
   EXPECT_NE(m.CreateTwoLineSurface("N2", "L1", "L3", "Cartesian", error), nullptr) << error;
+  EXPECT_NE(m.CreateLineOnSurface("Near", "S1", "1e29*l", "0", "Cartesian", {}, {}, error), nullptr) << error;
 }
 
 // The screens draw in single precision: a point they cannot draw is refused, and one that a file

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <limits>
@@ -743,6 +745,102 @@ TEST_F(GeometryModelTest, GeneratedObjectsStoredOnAPointAreNotKept) {
   ASSERT_EQ(objects.size(), 1u);
   EXPECT_EQ(objects[0]->Name(), "P");
   EXPECT_EQ(objects[0]->GeneratedObjectsNumber(), 0);
+}
+
+// Where the first key of the record of an object of the class stands, the occurrence-th such record
+// of the file (from 0).
+std::size_t RecordOf(const test::TBytes& file, const std::string& className, int occurrence) {
+  const test::TBytes name = test::StringItem(className), end = test::StringItem("_ENDOFD_");
+  for (std::size_t at = test::FindBytes(file, name); at < file.size(); at = test::FindBytes(file, name, at + 1)) {
+    const std::size_t first = at + name.size();
+    if (std::equal(end.begin(), end.end(), file.begin() + std::ptrdiff_t(first))) continue;
+    if (occurrence-- == 0) return first;
+  }
+  ADD_FAILURE() << "the file holds no such record of " << className;
+  return file.size();
+}
+
+// A read refused at a record after the first solid frees what it had built on others first: a
+// parametric solid's faces are read inside it and a solid of faces lists them, so freeing a face
+// before its solid leaves the solid to call on it (the sanitizer build sees each such call).
+TEST_F(GeometryModelTest, AReadRefusedAtALaterSolidFreesEachSolidBeforeItsFaces) {
+  std::string error;
+  const auto build = [&](const std::function<void()>& add, const std::string& file) {
+    Free(model);
+    model = static_cast<TGeometryModel*>(NewModel(TGeometryModel::StaticClass(), nullptr));
+    add();
+    TBaseModel* saved = model;
+    EXPECT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf(file), saved, error)) << error;
+    return ReadFile(PathOf(file));
+  };
+  const test::TBytes cylinderAndBoxes = build(
+      [&] {
+        ASSERT_NE(model->CreateCustomParametricSolid("C", "TParametricCylinder", "Lead", {"1", "2", "1"}, error), nullptr)
+            << error;
+        for (const char* name : {"B1", "B2"})
+          ASSERT_NE(model->CreateCustomParametricSolid(name, "TParametricParallelepiped", "Lead", {"1", "2", "3"}, error),
+                    nullptr)
+              << error;
+      },
+      "cylinder-and-boxes.gmdl");
+  const test::TBytes boxAndItsFaces = build(
+      [&] {
+        TBaseSolid* box =
+            model->CreateCustomParametricSolid("B", "TParametricParallelepiped", "Lead", {"1", "2", "3"}, error);
+        ASSERT_NE(box, nullptr) << error;
+        box->SelectSurfaces(true);
+        ASSERT_NE(model->CreateSolid("S", "Lead", error), nullptr) << error;
+      },
+      "box-and-its-faces.gmdl");
+
+  const struct {
+    const char* What;
+    const test::TBytes& File;
+    const char* Class;
+    int Occurrence;
+  } records[] = {
+      {"the second solid, a box after a cylinder", cylinderAndBoxes, "TParametricParallelepiped", 0},
+      {"the third solid, a box after a cylinder and a box", cylinderAndBoxes, "TParametricParallelepiped", 1},
+      {"a solid of the six faces of a box", boxAndItsFaces, "TSolidBody", 0},
+  };
+  for (const auto& r : records) {
+    const std::size_t first = RecordOf(r.File, r.Class, r.Occurrence);
+    const std::vector<test::TKeySpan> spans = test::RecordKeySpans(r.File, first, PathOf(""));
+    ASSERT_FALSE(spans.empty());
+    const test::TKeySpan& last = spans.back();
+    std::vector<std::pair<std::string, test::TBytes>> damaged;
+    damaged.emplace_back("its last key \"" + last.Key + "\" removed", test::WithoutKey(r.File, last));
+    test::TBytes twice = r.File;
+    twice.insert(twice.begin() + std::ptrdiff_t(last.End), r.File.begin() + std::ptrdiff_t(last.Begin),
+                 r.File.begin() + std::ptrdiff_t(last.End));
+    damaged.emplace_back("its last key \"" + last.Key + "\" written twice", twice);
+    for (const test::TKeySpan& span : spans) {
+      if (span.Key != "Generated") continue;
+      // The list's count follows its key, the list's begin tag and the count's own tag.
+      test::TBytes counted = r.File;
+      const std::size_t count = span.Begin + test::StringItem("Generated").size() + 24;
+      std::int32_t n = 0;
+      std::memcpy(&n, counted.data() + count, sizeof n);
+      test::PutInt(counted, count, n + 1);
+      damaged.emplace_back("one generated object more counted than stored", counted);
+    }
+    if (last.Key == "Translator") {
+      test::TBytes unknown = r.File;
+      const test::TBytes known = test::StringItem("TTranslator"), other = test::StringItem("TTranslatoQ");
+      const std::size_t at = test::FindBytes(unknown, known, last.Begin);
+      ASSERT_LT(at, last.End);
+      std::copy(other.begin(), other.end(), unknown.begin() + std::ptrdiff_t(at));
+      damaged.emplace_back("a translator of an unknown class", unknown);
+    }
+    for (const auto& [what, bytes] : damaged) {
+      SCOPED_TRACE(std::string(r.What) + ", " + what);
+      TBaseModel* loaded = nullptr;
+      error.clear();
+      EXPECT_FALSE(TBaseModel::LoadModelFromFile(WriteFile("damaged.gmdl", bytes), loaded, error));
+      EXPECT_EQ(loaded, nullptr);
+      EXPECT_FALSE(error.empty());
+    }
+  }
 }
 
 }  // namespace
