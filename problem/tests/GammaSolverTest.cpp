@@ -345,18 +345,12 @@ TEST_F(GammaSetUpTest, SourcesTheEngineCannotRunAreRefusedBeforeTheSessionOpens)
       {"a negative energy", [](GammaSetUpTest& t) { StoreEnergy(*t.source, -5); },
        "Error : Energy OUT OF RANGE for %s : -5 eV (the engine's tables cover 1 eV to 10 MeV)"},
       {"the last table entry", [](GammaSetUpTest& t) { t.source->SetEnergy(10e6); }, ""},
-      // The engine would fail every photon of a source whose activity or yield is no number.
-      {"an activity that is no number",
-       [](GammaSetUpTest& t) { StoreSourceValue(*t.source, "Activity", std::numeric_limits<TFloat>::quiet_NaN()); },
-       "Error : Activity INVALID for %s : NAN (a number of 0 or more is needed)"},
-      {"an infinite activity",
-       [](GammaSetUpTest& t) { StoreSourceValue(*t.source, "Activity", std::numeric_limits<TFloat>::infinity()); },
-       "Error : Activity INVALID for %s : INF (a number of 0 or more is needed)"},
+      // The engine would fail every photon of a source whose activity or yield is below 0. (A stored
+      // NaN or infinity is refused already where the measuring file is read.)
       {"a negative activity", [](GammaSetUpTest& t) { StoreSourceValue(*t.source, "Activity", -0.5); },
        "Error : Activity INVALID for %s : -0.5 (a number of 0 or more is needed)"},
-      {"a yield that is no number",
-       [](GammaSetUpTest& t) { StoreSourceValue(*t.source, "EnergyOut", std::numeric_limits<TFloat>::quiet_NaN()); },
-       "Error : Yield INVALID for %s : NAN (a number of 0 or more is needed)"},
+      {"a negative yield", [](GammaSetUpTest& t) { StoreSourceValue(*t.source, "EnergyOut", -2); },
+       "Error : Yield INVALID for %s : -2 (a number of 0 or more is needed)"},
       {"an activity of 0", [](GammaSetUpTest& t) { t.source->SetActivity(0); }, ""},
   };
   for (const auto& c : cases) {

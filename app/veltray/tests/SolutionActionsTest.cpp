@@ -117,22 +117,22 @@ TEST_F(SolutionActionsTest, SolveOfAProblemThatCannotBeSolvedSaysFailedInRedAndG
   EXPECT_NE(LogText().find("...SOLUTION FAILED."), std::string::npos) << "the reasons are in the log";
 }
 
-// A source whose activity is no number, as a damaged measuring file may hold it, is refused by the
-// set-up: the end window gives that reason, where the engine would have failed every photon with
-// none to read.
-TEST_F(SolutionActionsTest, ASourceWhoseActivityIsNoNumberIsRefusedWithItsReasonInTheEndWindow) {
+// A source whose activity is below 0, as a measuring file may hold it, is refused by the set-up:
+// the end window gives that reason, where the engine would have failed every photon with none to
+// read.
+TEST_F(SolutionActionsTest, ASourceWhoseActivityIsNegativeIsRefusedWithItsReasonInTheEndWindow) {
   MakeSolvableProblem();
   ASSERT_TRUE(problem->MeasuringModelLoaded());
   ASSERT_FALSE(problem->MeasuringModel()->Sources().empty());
   TSource* source = problem->MeasuringModel()->Sources().front();
-  StoreSourceValue(*source, "Activity", std::numeric_limits<TFloat>::quiet_NaN());
+  StoreSourceValue(*source, "Activity", -0.5);
   Trigger("ActionSolve");
   const TShownMessage m = OnlyMessage();
   EXPECT_FALSE(m.Success);
   // The window breaks long lines at blanks.
   std::string text = m.Text;
   std::replace(text.begin(), text.end(), '\n', ' ');
-  EXPECT_EQ(text, "Solution failed Activity INVALID for " + source->Name() + " : NAN (a number of 0 or more is needed)");
+  EXPECT_EQ(text, "Solution failed Activity INVALID for " + source->Name() + " : -0.5 (a number of 0 or more is needed)");
   EXPECT_EQ(LogText().find("Runs FAILED"), std::string::npos) << "no photon was run";
 }
 
