@@ -502,19 +502,25 @@ TEST(RayTracingGrazing, TheBoxNeverTurnsAwayARayTheFacesAnswer) {
 
 // A ray aimed at a node that a crowd of faces shares meets every face there: the face index gives
 // up its walk for one pass over the faces, and answers as that pass does, the net of all signs.
-TEST(RayTracingGrazing, ACrowdOfFacesAtOneNodeIsAnsweredAsThePassAnswers) {
+// count triangles that all share the node at the origin, fanned out in tilt; every third turned
+// the other way where turnSome is set.
+TTestMesh CrowdAtTheOrigin(int count, bool turnSome) {
   TTestMesh fan;
-  constexpr int Count = 1201;
-  for (int i = 0; i < Count; ++i) {
-    const TFloat tilt = -0.9 + 1.8 * (i + 0.5) / Count;
+  for (int i = 0; i < count; ++i) {
+    const TFloat tilt = -0.9 + 1.8 * (i + 0.5) / count;
     const int base = int(fan.Nodes.size());
     fan.Nodes.push_back({0, 0, 0});
     fan.Nodes.push_back({1, -0.5 + 0.001 * (i % 7), tilt});
     fan.Nodes.push_back({1, 0.5, tilt});
     fan.Elems.push_back({base, base + 1, base + 2});
     const TVector up = UnitVector({-tilt, 0, 1});
-    fan.Normals.push_back(i % 3 == 0 ? ScaledVector(up, -1) : up);  // 401 entering, 800 leaving
+    fan.Normals.push_back(turnSome && i % 3 == 0 ? ScaledVector(up, -1) : up);
   }
+  return fan;
+}
+
+TEST(RayTracingGrazing, ACrowdOfFacesAtOneNodeIsAnsweredAsThePassAnswers) {
+  const TTestMesh fan = CrowdAtTheOrigin(1201, true);  // 401 entering, 800 leaving
   TSetsHolder holder;
   holder.Add(fan, smuTriangle);
   TBoundaryPtr boundary = GrazingBoundary(holder.Sets);
@@ -535,17 +541,8 @@ TEST(RayTracingGrazing, ACrowdOfFacesAtOneNodeIsAnsweredAsThePassAnswers) {
 // the whole tree; it gives way to one pass over the faces once the crowd is found. So the query
 // costs at most that pass and the crowd before it, and visits a handful of the tree's nodes.
 TEST(RayTracingGrazing, ACrowdOfFacesAtOneNodeCostsOnePassOverTheFaces) {
-  TTestMesh fan;
   constexpr int Count = 4801;
-  for (int i = 0; i < Count; ++i) {
-    const TFloat tilt = -0.9 + 1.8 * (i + 0.5) / Count;
-    const int base = int(fan.Nodes.size());
-    fan.Nodes.push_back({0, 0, 0});
-    fan.Nodes.push_back({1, -0.5 + 0.001 * (i % 7), tilt});
-    fan.Nodes.push_back({1, 0.5, tilt});
-    fan.Elems.push_back({base, base + 1, base + 2});
-    fan.Normals.push_back(UnitVector({-tilt, 0, 1}));
-  }
+  const TTestMesh fan = CrowdAtTheOrigin(Count, false);
   const TTriangleMatrix triangles{TRayTracer::CreateTriangles(fan.Elems, fan.Nodes, fan.Normals)};
   const TQuadMatrix quads;
   TFaceIndex index;
