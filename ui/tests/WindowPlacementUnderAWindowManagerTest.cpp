@@ -116,20 +116,28 @@ TEST(WindowPlacementUnderAWindowManager, RunsOnAServerWithAWindowManagerOfItsOwn
   manager.Process.setProcessEnvironment(env);
   manager.Process.start(openbox, {});
   ASSERT_TRUE(manager.Process.waitForStarted(5000));
-  testing::WaitUntil([] { return false; }, 500);  // openbox takes over the screen
+  testing::WaitUntil([] { return false; }, 1500);  // openbox takes over the screen
 
-  TOwnProcess child;
   env.insert(ChildVariable, "1");
-  child.Process.setProcessEnvironment(env);
-  child.Process.setProcessChannelMode(QProcess::MergedChannels);
-  child.Process.start(QCoreApplication::applicationFilePath(),
-                      {"--gtest_filter=WindowPlacementUnderAWindowManager.FramesStayOnTheScreenAndBesideTheWindowOnTop"});
-  ASSERT_TRUE(child.Process.waitForStarted(5000));
-  ASSERT_TRUE(testing::WaitUntil([&] { return child.Process.state() == QProcess::NotRunning; }, 60000));
-  const QString output = QString::fromLocal8Bit(child.Process.readAll());
-  const bool passed = child.Process.exitStatus() == QProcess::NormalExit && child.Process.exitCode() == 0 &&
-                      output.contains("[  PASSED  ] 1 test");
-  EXPECT_TRUE(passed) << output.toStdString();
+  // On a machine loaded by many parallel tests the window manager was once seen to leave a window
+  // unframed for over 10 s: the run is given a second chance, and a placement fault fails both.
+  QString outputs;
+  bool passed = false;
+  for (int attempt = 0; attempt < 2 && !passed; ++attempt) {
+    TOwnProcess child;
+    child.Process.setProcessEnvironment(env);
+    child.Process.setProcessChannelMode(QProcess::MergedChannels);
+    child.Process.start(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_filter=WindowPlacementUnderAWindowManager.FramesStayOnTheScreenAndBesideTheWindowOnTop"});
+    ASSERT_TRUE(child.Process.waitForStarted(5000));
+    ASSERT_TRUE(testing::WaitUntil([&] { return child.Process.state() == QProcess::NotRunning; }, 60000));
+    const QString output = QString::fromLocal8Bit(child.Process.readAll());
+    outputs += output;
+    passed = child.Process.exitStatus() == QProcess::NormalExit && child.Process.exitCode() == 0 &&
+             output.contains("[  PASSED  ] 1 test");
+  }
+  EXPECT_TRUE(passed) << outputs.toStdString();
 }
 
 }  // namespace
