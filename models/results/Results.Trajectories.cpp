@@ -976,6 +976,14 @@ bool TTrajectories::ReadByName(const std::string& dataname, TUntypedDataIO& unty
   return false;
 }
 
+bool TTrajectories::ReadByNames(TUntypedDataIO& untyped) {
+  if (!TBaseResult::ReadByNames(untyped)) return false;
+  std::int64_t held = 0;
+  for (const TTrajectoryPlotList* l : fTrajectoryPlots)
+    if (l) held += l->TrajectoryCount();
+  return StoredValueWithinLimits(untyped, "TrajectoryCount", fTrajectoryCount, 0, held);
+}
+
 // ---------------------------------------------------------------------------------------------
 // TParticleTrajectories
 
