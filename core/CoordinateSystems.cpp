@@ -7,6 +7,7 @@
 
 #include "ClassUtils.h"
 #include "Conversions.h"
+#include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "RunTimeErrors.h"
 #include "ScalarMath.h"
@@ -211,12 +212,8 @@ bool TBaseSystem::ReadByName(const std::string& dataname, TUntypedDataIO& untype
   if (dataname == "Translation") return untyped.TryReadDataByAttribute(fTranslation);
   if (dataname == "Rotation") return untyped.TryReadDataByAttribute(fRotation);
   if (dataname == "EulerAngles") return untyped.TryReadDataByAttribute(fEulerAngles);
-  if (dataname == "Units") {
-    std::int32_t units = 0;
-    const bool read = untyped.TryReadDataByAttribute(units);
-    if (read) fUnits = static_cast<Byte>(units & 0xFF);
-    return read;
-  }
+  // A number outside the two units, high bytes and all, is no unit the angles could be shown in.
+  if (dataname == "Units") return TryReadOrdinalByAttribute(untyped, dataname, auDegree + 1, fUnits);
   if (dataname == "Scale") return untyped.TryReadDataByAttribute(fScale);
   return false;
 }

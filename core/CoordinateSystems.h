@@ -33,7 +33,7 @@ class TBaseSystem : public TPersistent {
   TAngleUnit Units() const { return fUnits == auDegree ? auDegree : auRadian; }
   // Changes only the unit: the same rotation reads back in the new unit.
   void SetUnits(TAngleUnit Value) { fUnits = static_cast<Byte>(Value); }
-  // The unit as stored (a file may hold a value outside the enumeration; it is written back).
+  // The unit as held; a file holding a value outside the enumeration is refused where it is read.
   Byte UnitsValue() const { return fUnits; }
   // Index 1..3: X0, Y0, Z0.
   TFloat GetTranslationComponent(int Index) const { return fTranslation[Index - 1]; }

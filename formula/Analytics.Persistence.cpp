@@ -1,6 +1,11 @@
 // The translator in the typed data store: four count items and four framed tables, in this order.
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 #include "Analytics.h"
+#include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 
 namespace veltra {
@@ -84,13 +89,22 @@ bool TTranslator::LoadStringsToUntyped(TUntypedDataIO& untyped, const TStrVariab
   return true;
 }
 
+// Each stored last index must lie in its table as read, from -1 (an empty table) to the last entry:
+// the index checks take it for the table's bound.
 bool TTranslator::ReadByNames(TUntypedDataIO& untyped) {
-  return untyped.ReadObjectDataByNames(
-      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this);
+  if (!untyped.ReadObjectDataByNames(
+          [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this))
+    return false;
+  const auto within = [&](const char* key, std::int32_t last, std::size_t size) {
+    return StoredValueWithinLimits(untyped, key, last, -1, std::int64_t(size) - 1);
+  };
+  bool good = within("MaxVar", fMaxVar, fVariables.size());
+  good &= within("MaxArr", fMaxArr, fArrays.size());
+  good &= within("MaxMatr", fMaxMatr, fMatrices.size());
+  return within("MaxStr", fMaxStr, fStrings.size()) && good;
 }
 
-// The count fields are taken as stored, so that a file reads back and writes out unchanged; every
-// index check and element access is also bounded by the real table and array sizes.
+// Every index check and element access is also bounded by the real table and array sizes.
 bool TTranslator::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (dataname == "MaxVar") return untyped.TryReadDataByAttribute(fMaxVar);
   if (dataname == "MaxArr") return untyped.TryReadDataByAttribute(fMaxArr);

@@ -156,7 +156,7 @@ bool TTranslator::SomethingExists(std::string& name, TTranslatorParameterType& t
 }
 
 // ---- Checks ------------------------------------------------------------------------------------
-// Count fields come from files as stored; the storage is the bound that protects the memory.
+// A read count field lies within its table; the storage is still the bound that protects the memory.
 
 bool TTranslator::CheckVariableNumber(int num) { return CheckNumber("Variable", num, fMaxVar, fVariables.size()); }
 bool TTranslator::CheckArrayNumber(int num) { return CheckNumber("Array", num, fMaxArr, fArrays.size()); }

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <numbers>
 #include <random>
+#include <string>
 
 #include "CoordinateSystems.h"
+#include "DamagedModelFiles.h"
 #include "IO.Untyped.h"
 #include "RecordKeys.h"
 #include "UntypedTestSupport.h"
@@ -406,13 +409,12 @@ TEST_F(CoordinateSystemsStore, WrittenAndReadBackBitForBit) {
 }
 
 TEST_F(CoordinateSystemsStore, StoredValuesAreTakenAsFound) {
-  // "Translation", a negative parameter and a units byte outside the enumeration; the other keys as
-  // the program writes them.
+  // "Translation" and a negative parameter; the other keys as the program writes them.
   const TVector translation{1, 2, 3};
   const std::string path = WriteFile("partial.bin", test::TByteBuilder()
                                                         .Append(test::WrittenKeys(
                                                             TOblateSpheroidalSystem::StaticClass(),
-                                                            {"Translation", "Parameters", "Units"}, PathOf("")))
+                                                            {"Translation", "Parameters"}, PathOf("")))
                                                         .Str("Translation")
                                                         .Ascii("_D_VEC__")
                                                         .Raw(translation[0])
@@ -423,9 +425,6 @@ TEST_F(CoordinateSystemsStore, StoredValuesAreTakenAsFound) {
                                                         .Raw(-1.0)
                                                         .Raw(2.0)
                                                         .Raw(3.0)
-                                                        .Str("Units")
-                                                        .Ascii("_D_INT__")
-                                                        .Int(0x107)
                                                         .Str(EndOfObjectData)
                                                         .Bytes());
   std::unique_ptr<TObject> bare(TOblateSpheroidalSystem::StaticClass()->NewBare());
@@ -436,10 +435,47 @@ TEST_F(CoordinateSystemsStore, StoredValuesAreTakenAsFound) {
   EXPECT_TRUE(sys->ReadByNames(in));
   EXPECT_EQ(sys->Translation(), translation);
   EXPECT_EQ(sys->Parameters(), (TVector{-1, 2, 3}));
-  // The low byte is kept as found; it has no caption and reads as radian.
-  EXPECT_EQ(sys->UnitsValue(), 7);
-  EXPECT_EQ(sys->Units(), auRadian);
-  EXPECT_EQ(sys->Information().substr(sys->Information().rfind('\r') + 1), "Angle Units=");
+}
+
+// The angle units are an ordinal of two values, read by the whole stored number: one whose low byte
+// alone would name a unit is refused as well, naming the key, and the system keeps its units.
+TEST_F(CoordinateSystemsStore, StoredUnitsOutsideTheirListAreRefusedNamingTheKey) {
+  auto sys = Make<TCartesianSystem>();
+  sys->SetUnits(auDegree);
+  const std::string path = PathOf("units.bin");
+  {
+    TUntypedDataFile out;
+    out.SetName(path);
+    ASSERT_TRUE(out.OpenToWrite());
+    ASSERT_TRUE(sys->LoadByNames(out));
+    out.WriteData(std::string(EndOfObjectData));
+    out.Close();
+  }
+  const test::TBytes good = ReadFile(path);
+  const struct {
+    std::int32_t units;
+    bool refused;
+  } cases[] = {{auRadian, false}, {auDegree, false}, {2, true}, {-1, true}, {0x101, true}, {0x100, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.units);
+    test::TBytes bytes = good;
+    test::PutStoredValue(bytes, "Units", test::TByteBuilder().Int(c.units).Bytes());
+    std::unique_ptr<TObject> bare(TCartesianSystem::StaticClass()->NewBare());
+    auto* back = static_cast<TCartesianSystem*>(bare.get());
+    back->SetUnits(auDegree);
+    TUntypedDataFile in;
+    in.SetName(WriteFile("damaged.bin", bytes));
+    ASSERT_TRUE(in.OpenToRead());
+    EXPECT_EQ(back->ReadByNames(in), !c.refused) << in.Errors();
+    if (c.refused) {
+      EXPECT_NE(in.Errors().find("Value " + std::to_string(c.units) + " of \"Units\" is out of range (0..1)."),
+                std::string::npos)
+          << in.Errors();
+      EXPECT_EQ(back->UnitsValue(), auDegree);
+    } else {
+      EXPECT_EQ(back->Units(), TAngleUnit(c.units));
+    }
+  }
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
+#include <string>
 
+#include "../../core/tests/DamagedModelFiles.h"
 #include "../../core/tests/UntypedTestSupport.h"
 #include "Analytics.h"
 
@@ -177,9 +181,9 @@ TEST_F(TranslatorStore, UnknownKeysAreSkippedAndOtherFloatWidthsConverted) {
 }
 
 TEST_F(TranslatorStore, InconsistentStoredCountsStayInsideTheStorage) {
-  // MaxVar says 10 with two variables; mi1 says 9 for an array of 3.
+  // mi1 says 9 for an array of 3.
   TByteBuilder b;
-  Counts(b, 10, 0, -1, -1);
+  Counts(b, 1, 0, -1, -1);
   b.Str("Variables").Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(2);
   b.Str("a").Ascii("_D_FLOA_").Raw(1.0).Str("b").Ascii("_D_FLOA_").Raw(2.0).Ascii("_D_DYNARRAYEND__");
   b.Str("Arrays").Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(1);
@@ -190,7 +194,6 @@ TEST_F(TranslatorStore, InconsistentStoredCountsStayInsideTheStorage) {
   auto t = Bare();
   std::string errors;
   ASSERT_TRUE(ReadInto(*t, b.Bytes(), errors)) << errors;
-  EXPECT_EQ(t->MaxVar(), 10);  // kept as stored
   EXPECT_EQ(t->Arrays()[0].mi1, 9);
   EXPECT_FALSE(t->DeleteVariable(5));
   EXPECT_EQ(t->LastError(), "Error of Variable number (5).");
@@ -201,6 +204,42 @@ TEST_F(TranslatorStore, InconsistentStoredCountsStayInsideTheStorage) {
   EXPECT_TRUE(t->SetArrayValues("a2", 1, {7.0, 8.0, 9.0, 10.0}));
   EXPECT_EQ(t->Arrays()[0].A, (TArray{1, 7, 8}));
   EXPECT_FALSE(t->Assign("a2[5] = 1"));
+}
+
+// A stored last index sizes its table: one below -1 (an empty table) or past the table read refuses
+// the translator, naming the key.
+TEST_F(TranslatorStore, AStoredLastIndexOutsideItsTableIsRefusedNamingTheKey) {
+  TTranslator t;
+  t.Create();
+  t.AddVariable("x", "1");
+  t.AddVariable("y", "2");
+  t.AddArray("A", "3");
+  t.AddMatrix("M", "2", "2");
+  t.AddString("s", "text");
+  const TBytes good = Written(t);
+  ASSERT_EQ(t.MaxVar(), 1);
+  const struct {
+    const char* key;
+    std::int32_t value;
+    const char* range;  // nullptr: the translator reads
+  } cases[] = {
+      {"MaxVar", 1, nullptr},   {"MaxVar", -1, nullptr},      {"MaxVar", 2, "-1..1"},
+      {"MaxVar", -2, "-1..1"},  {"MaxArr", 1, "-1..0"},       {"MaxMatr", std::numeric_limits<std::int32_t>::max(), "-1..0"},
+      {"MaxStr", -5, "-1..0"},  {"MaxStr", 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
+    TBytes body = good;
+    test::PutStoredValue(body, c.key, TByteBuilder().Int(c.value).Bytes());
+    auto back = Bare();
+    std::string errors;
+    EXPECT_EQ(ReadInto(*back, body, errors), c.range == nullptr) << errors;
+    if (c.range) {
+      const std::string refusal = "Value " + std::to_string(c.value) + " of \"" + c.key + "\" is out of range (" +
+                                  c.range + ").";
+      EXPECT_NE(errors.find(refusal), std::string::npos) << errors;
+    }
+  }
 }
 
 TEST_F(TranslatorStore, WholeObjectRecordThroughTheClassResolver) {

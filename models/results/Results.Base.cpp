@@ -702,38 +702,38 @@ bool TBaseResult::LoadByNames(TUntypedDataIO& untyped) {
 
 bool TBaseResult::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (dataname == "Name") return untyped.TryReadDataByAttribute(fName);
-  if (dataname == "Quantity") return ReadEnumOrdinal(untyped, fQuantity);
+  if (dataname == "Quantity") return ReadEnumOrdinal(untyped, dataname, fQuantity);
   if (dataname == "Designation") return untyped.TryReadDataByAttribute(fDesignation);
-  if (dataname == "QuantityKind") return ReadEnumOrdinal(untyped, fQuantityKind);
+  if (dataname == "QuantityKind") return ReadEnumOrdinal(untyped, dataname, fQuantityKind);
   if (dataname == "ResultSystem") return ReadOwnedObject(untyped, FindCoordinateSystemClass, fRSystem);
   if (dataname == "Label") return untyped.TryReadDataByAttribute(fLabel);
   if (dataname == "DeformScale") return untyped.TryReadDataByAttributeFloat(fDScale);
-  if (dataname == "DeformMode") return ReadEnumOrdinal(untyped, fDMode);
+  if (dataname == "DeformMode") return ReadEnumOrdinal(untyped, dataname, fDMode);
   if (dataname == "DeformConst") return untyped.TryReadDataByAttribute(fDConst);
   if (dataname == "DeformAutoScale") return untyped.TryReadDataByAttributeFloat(fDAutoScale);
   if (dataname == "Limits") return TLimitsIO::ReadLimitsByNames(untyped, fLimits);
   if (dataname == "PlotLimits") return TLimitsIO::ReadLimitsByNames(untyped, fPlotLimits);
-  if (dataname == "LimitCalculation") return ReadEnumOrdinal(untyped, fLimitCalculation);
+  if (dataname == "LimitCalculation") return ReadEnumOrdinal(untyped, dataname, fLimitCalculation);
   if (dataname == "LimitMin") return untyped.TryReadDataByAttributeFloat(fLimitMin);
   if (dataname == "LimitMax") return untyped.TryReadDataByAttributeFloat(fLimitMax);
   if (dataname == "Active") return untyped.TryReadDataByAttribute(fActive);
   if (dataname == "IsolineNumber") return untyped.TryReadDataByAttribute(fIsolineNumber);
   if (dataname == "FloatPrecision") return untyped.TryReadDataByAttribute(fFloatPrecision);
-  if (dataname == "PlotPalett") return ReadEnumOrdinal(untyped, fPlotPalett);
+  if (dataname == "PlotPalett") return ReadEnumOrdinal(untyped, dataname, fPlotPalett);
   if (dataname == "PlotDefaultColor") return untyped.TryReadDataByAttribute(fPlotDefaultColor);
-  if (dataname == "BoundaryStyle") return ReadEnumOrdinal(untyped, fBoundaryStyle);
+  if (dataname == "BoundaryStyle") return ReadEnumOrdinal(untyped, dataname, fBoundaryStyle);
   if (dataname == "BoundaryColor") return untyped.TryReadDataByAttribute(fBoundaryColor);
   if (dataname == "Alpha") return untyped.TryReadDataByAttribute(fAlpha);
   if (dataname == "AlphaBoundary") return untyped.TryReadDataByAttribute(fAlphaBoundary);
   if (dataname == "AlphaNondeformed") return untyped.TryReadDataByAttribute(fAlphaNondeformed);
-  if (dataname == "NonDeformedStyle") return ReadEnumOrdinal(untyped, fNonDeformedStyle);
+  if (dataname == "NonDeformedStyle") return ReadEnumOrdinal(untyped, dataname, fNonDeformedStyle);
   if (dataname == "NonDeformedColor") return untyped.TryReadDataByAttribute(fNonDeformedColor);
   if (dataname == "ShowMinMax") return untyped.TryReadDataByAttribute(fShowMinMax);
   if (dataname == "LineWidth") return untyped.TryReadDataByAttribute(fLineWidth);
   if (dataname == "ShowLimitsInfo") return untyped.TryReadDataByAttribute(fShowLimitsInfo);
   if (dataname == "Decimation") return untyped.TryReadDataByAttribute(fDecimation);
-  if (dataname == "VectorOrigin") return ReadEnumOrdinal(untyped, fVectorOrigin);
-  if (dataname == "VectorScale") return ReadEnumOrdinal(untyped, fVectorScale);
+  if (dataname == "VectorOrigin") return ReadEnumOrdinal(untyped, dataname, fVectorOrigin);
+  if (dataname == "VectorScale") return ReadEnumOrdinal(untyped, dataname, fVectorScale);
   if (dataname == "VectorScaleValue") return untyped.TryReadDataByAttributeFloat(fVectorScaleValue);
   if (dataname == "Elements") {
     TObjectArray read;
@@ -893,7 +893,7 @@ bool TResult::LoadByNames(TUntypedDataIO& untyped) {
 
 bool TResult::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (TBaseResult::ReadByName(dataname, untyped)) return true;
-  if (dataname == "PlotStyle") return ReadEnumOrdinal(untyped, fPlotStyle);
+  if (dataname == "PlotStyle") return ReadEnumOrdinal(untyped, dataname, fPlotStyle);
   if (dataname == "SignIsolines") return untyped.TryReadDataByAttribute(fSignIsolines);
   if (dataname == "SignFirstIsolineOnly") return untyped.TryReadDataByAttribute(fSignFirstIsolineOnly);
   if (dataname == "AuxiliaryValues") return untyped.TryReadDataByAttribute(fAuxiliaryValues);

@@ -228,7 +228,7 @@ bool TResultData::ReadByName(const std::string& dataname, TUntypedDataIO& untype
   if (dataname == "GlobalTangents2") return untyped.TryReadDataByAttribute(fGTangents2);
   if (dataname == "Displacements") return untyped.TryReadDataByAttribute(fDisplacements);
   if (dataname == "DeformScale") return untyped.TryReadDataByAttributeFloat(fDScale);
-  if (dataname == "DeformMode") return ReadEnumOrdinal(untyped, fDMode);
+  if (dataname == "DeformMode") return ReadEnumOrdinal(untyped, dataname, fDMode);
   if (dataname == "DeformConst") return untyped.TryReadDataByAttribute(fDConst);
   if (dataname == "GlobalDeformedPoints") return untyped.TryReadDataByAttribute(fGDPoints);
   return false;

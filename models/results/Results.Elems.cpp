@@ -169,13 +169,13 @@ bool TBaseResultElems::ReadByName(const std::string& dataname, TUntypedDataIO& u
   if (dataname == "Data") return ReadOwnedObject(untyped, FindResultDataClass, fData);
   if (dataname == "ENN") return untyped.TryReadDataByAttribute(fENN);
   if (dataname == "Edges") return untyped.TryReadDataByAttribute(fEdges);
-  if (dataname == "PlotPalett") return ReadEnumOrdinal(untyped, fPlotPalett);
+  if (dataname == "PlotPalett") return ReadEnumOrdinal(untyped, dataname, fPlotPalett);
   if (dataname == "PlotDefaultColor") return untyped.TryReadDataByAttribute(fPlotDefaultColor);
   if (dataname == "Alpha") return untyped.TryReadDataByAttribute(fAlpha);
   if (dataname == "AlphaBoundary") return untyped.TryReadDataByAttribute(fAlphaBoundary);
   if (dataname == "AlphaNondeformed") return untyped.TryReadDataByAttribute(fAlphaNondeformed);
-  if (dataname == "BoundaryStyle") return ReadEnumOrdinal(untyped, fBoundaryStyle);
-  if (dataname == "NonDeformedStyle") return ReadEnumOrdinal(untyped, fNonDeformedStyle);
+  if (dataname == "BoundaryStyle") return ReadEnumOrdinal(untyped, dataname, fBoundaryStyle);
+  if (dataname == "NonDeformedStyle") return ReadEnumOrdinal(untyped, dataname, fNonDeformedStyle);
   if (dataname == "IsolineNumber") return untyped.TryReadDataByAttribute(fIsolineNumber);
   if (dataname == "LineWidth") return untyped.TryReadDataByAttribute(fLineWidth);
   if (dataname == "PlotLimits") return TLimitsIO::ReadLimitsByNames(untyped, fPlotLimits);
@@ -183,8 +183,8 @@ bool TBaseResultElems::ReadByName(const std::string& dataname, TUntypedDataIO& u
   if (dataname == "BoundaryColor") return untyped.TryReadDataByAttribute(fBoundaryColor);
   if (dataname == "NonDeformedColor") return untyped.TryReadDataByAttribute(fNonDeformedColor);
   if (dataname == "Decimation") return untyped.TryReadDataByAttribute(fDecimation);
-  if (dataname == "VectorOrigin") return ReadEnumOrdinal(untyped, fVectorOrigin);
-  if (dataname == "VectorScale") return ReadEnumOrdinal(untyped, fVectorScale);
+  if (dataname == "VectorOrigin") return ReadEnumOrdinal(untyped, dataname, fVectorOrigin);
+  if (dataname == "VectorScale") return ReadEnumOrdinal(untyped, dataname, fVectorScale);
   if (dataname == "VectorScaleValue") return untyped.TryReadDataByAttributeFloat(fVectorScaleValue);
   return false;
 }
@@ -395,7 +395,7 @@ bool TResultElems::LoadByNames(TUntypedDataIO& untyped) {
 
 bool TResultElems::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (TBaseResultElems::ReadByName(dataname, untyped)) return true;
-  if (dataname == "PlotStyle") return ReadEnumOrdinal(untyped, fPlotStyle);
+  if (dataname == "PlotStyle") return ReadEnumOrdinal(untyped, dataname, fPlotStyle);
   if (dataname == "Isonodes") return untyped.TryReadDataByAttribute(fIsonodes);
   if (dataname == "Isonormals") return untyped.TryReadDataByAttribute(fIsonormals);
   if (dataname == "Isocolors") return untyped.TryReadDataByAttribute(fIsocolors);

@@ -673,8 +673,8 @@ bool TTrajectoryPlotList::ReadByName(const std::string& dataname, TUntypedDataIO
   if (dataname == "Data") return ReadOwnedObject(untyped, FindTrajectoryDataClass, fData);
   if (dataname == "PlotSigns") return untyped.TryReadDataByAttribute(fPlotSigns);
   if (dataname == "NodePlotSigns") return untyped.TryReadDataByAttribute(fNodePlotSigns);
-  if (dataname == "PlotStyle") return ReadEnumOrdinal(untyped, fPlotStyle);
-  if (dataname == "PlotPalett") return ReadEnumOrdinal(untyped, fPlotPalett);
+  if (dataname == "PlotStyle") return ReadEnumOrdinal(untyped, dataname, fPlotStyle);
+  if (dataname == "PlotPalett") return ReadEnumOrdinal(untyped, dataname, fPlotPalett);
   if (dataname == "PlotDefaultColor") return untyped.TryReadDataByAttribute(fPlotDefaultColor);
   if (dataname == "LineWidth") return untyped.TryReadDataByAttribute(fLineWidth);
   if (dataname == "PointSize") return untyped.TryReadDataByAttribute(fPointSize);
@@ -968,12 +968,20 @@ bool TTrajectories::LoadByNames(TUntypedDataIO& untyped) {
 
 bool TTrajectories::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (TBaseResult::ReadByName(dataname, untyped)) return true;
-  if (dataname == "PlotStyle") return ReadEnumOrdinal(untyped, fPlotStyle);
+  if (dataname == "PlotStyle") return ReadEnumOrdinal(untyped, dataname, fPlotStyle);
   if (dataname == "TrajectoryPlots")
     return ReadObjectArray(untyped, FindTrajectoryPlotListClass, fTrajectoryPlots);
   if (dataname == "TrajectoryCount") return untyped.TryReadDataByAttribute(fTrajectoryCount);
   if (dataname == "PointSize") return untyped.TryReadDataByAttribute(fPointSize);
   return false;
+}
+
+bool TTrajectories::ReadByNames(TUntypedDataIO& untyped) {
+  if (!TBaseResult::ReadByNames(untyped)) return false;
+  std::int64_t held = 0;
+  for (const TTrajectoryPlotList* l : fTrajectoryPlots)
+    if (l) held += l->TrajectoryCount();
+  return StoredValueWithinLimits(untyped, "TrajectoryCount", fTrajectoryCount, 0, held);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1094,8 +1102,8 @@ bool TParticleTrajectories::LoadByNames(TUntypedDataIO& untyped) {
 
 bool TParticleTrajectories::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (TTrajectories::ReadByName(dataname, untyped)) return true;
-  if (dataname == "VisibleTrajectories") return ReadEnumOrdinal(untyped, fVisibleTrajectories);
-  if (dataname == "VisibleNodes") return ReadEnumOrdinal(untyped, fVisibleNodes);
+  if (dataname == "VisibleTrajectories") return ReadEnumOrdinal(untyped, dataname, fVisibleTrajectories);
+  if (dataname == "VisibleNodes") return ReadEnumOrdinal(untyped, dataname, fVisibleNodes);
   if (dataname == "TrajectoryStatistic") {
     TInt64Array counters;
     if (!untyped.TryReadAnyInt64ArrayByAttribute(counters)) return false;

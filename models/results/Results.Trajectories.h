@@ -326,6 +326,8 @@ class TTrajectories : public TBaseResult {
   TBoundingBox CalculateBoundingBox(bool includedeformed) const override;
   int PlotResultPalett(int x0, int y0, const std::string& title) override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
+  // The stored total must count no more trajectories than the stored lists hold.
+  bool ReadByNames(TUntypedDataIO& untyped) override;
   bool LoadByNames(TUntypedDataIO& untyped) override;
 
   // Negative sizes are ignored.

@@ -124,13 +124,4 @@ bool StoredDrawingSettingsWithin(TUntypedDataIO& untyped, const TStoredDrawingSe
   return good;
 }
 
-bool ReadEnumOrdinalValue(TUntypedDataIO& untyped, int count, int& value) {
-  std::int32_t v = 0;
-  if (!untyped.TryReadAnyIntByAttribute(v)) return false;
-  // A damaged ordinal is not taken for a value of the type.
-  if (v < 0 || v >= count) return false;
-  value = v;
-  return true;
-}
-
 }  // namespace veltra

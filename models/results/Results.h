@@ -16,6 +16,7 @@
 #include <string>
 
 #include "BaseTypes.h"
+#include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "Reflection.h"
 
@@ -119,11 +120,10 @@ inline constexpr std::array<std::array<const char*, 3>, 3> AuxiliaryComponentNam
 // The first place (row and column from 1, in row order) of an auxiliary component name.
 bool FindAuxiliaryComponent(const std::string& name, int& row, int& column);
 
-// Reads an Integer item into a one-byte enumeration field; an ordinal outside the type is refused
-// and the field keeps its value.
+// Reads an Integer item stored under key into a one-byte enumeration field; an ordinal outside the
+// type is refused, naming the key, and the field keeps its value.
 template <class E>
-bool ReadEnumOrdinal(TUntypedDataIO& untyped, E& value);
-bool ReadEnumOrdinalValue(TUntypedDataIO& untyped, int count, int& value);
+bool ReadEnumOrdinal(TUntypedDataIO& untyped, const std::string& key, E& value);
 
 // Reads an object by class name into an owning field: the old object is freed only when the new
 // one was read whole; a half-read object is freed. lookup must answer classes of T's family only.
@@ -142,11 +142,8 @@ bool ReadOwnedObject(TUntypedDataIO& untyped, const TGetClassFunction& lookup, T
 }
 
 template <class E>
-bool ReadEnumOrdinal(TUntypedDataIO& untyped, E& value) {
-  int v = 0;
-  if (!ReadEnumOrdinalValue(untyped, int(TypeInfo<E>()->EnumNames.size()), v)) return false;
-  value = static_cast<E>(v);
-  return true;
+bool ReadEnumOrdinal(TUntypedDataIO& untyped, const std::string& key, E& value) {
+  return TryReadOrdinalByAttribute(untyped, key, int(TypeInfo<E>()->EnumNames.size()), value);
 }
 
 }  // namespace veltra

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -469,21 +470,31 @@ TEST_F(ResultFileTest, AnElementSetRoundTripsItsDataSettingsAndPlotData) {
   EXPECT_EQ(read->Edges(), e->Edges());
 }
 
-TEST_F(ResultFileTest, AnEnumerationOrdinalOutsideItsTypeIsRefused) {
+// An ordinal outside its type, high bytes and all, refuses the record, and the refusal names the key.
+TEST_F(ResultFileTest, AnEnumerationOrdinalOutsideItsTypeIsRefusedNamingTheKey) {
   using veltra::test::TByteBuilder;
   std::unique_ptr<TScalarData> data(NewObject<TScalarData>());
   std::string error;
   ASSERT_TRUE(WriteObjectFile(PathOf("written.dat"), data.get(), error)) << error;
   const test::TBytes written = ReadFile(PathOf("written.dat"));
-  for (int mode : {1, 4, 255}) {
+  const struct {
+    std::int32_t mode;
+    bool refused;
+  } cases[] = {{dmReal, false}, {dmAuto, false}, {dmAuto + 1, true}, {-1, true}, {0x101, true}, {255, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
     const test::TBytes file = test::WithValue(written, test::FirstKeyOfObject("TScalarData"), "DeformMode",
-                                              TByteBuilder().Ascii("_D_INT__").Int(mode).Bytes(), PathOf(""));
+                                              TByteBuilder().Ascii("_D_INT__").Int(c.mode).Bytes(), PathOf(""));
+    error.clear();
     std::unique_ptr<TObject> read(ReadObjectFile(WriteFile("mode.dat", file), FindResultDataClass, error));
-    if (mode == 1) {
+    if (!c.refused) {
       ASSERT_NE(read, nullptr) << error;
-      EXPECT_EQ(static_cast<TScalarData*>(read.get())->DeformMode(), dmReal);
+      EXPECT_EQ(static_cast<TScalarData*>(read.get())->DeformMode(), TDeformationMode(c.mode));
     } else {
-      EXPECT_EQ(read, nullptr) << mode;
+      EXPECT_EQ(read, nullptr);
+      EXPECT_NE(error.find("Value " + std::to_string(c.mode) + " of \"DeformMode\" is out of range (0..3)."),
+                std::string::npos)
+          << error;
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <set>
@@ -391,6 +392,35 @@ TEST_F(ResultFileTest, AStoredCounterThatCountsNoTrajectoriesOfTheResultRefusesI
     EXPECT_EQ(read == nullptr, c.refused) << error;
     if (c.refused) {
       EXPECT_NE(error.find("of \"TrajectoryStatistic\" is out of range (0..3)"), std::string::npos) << error;
+    }
+  }
+}
+
+// The stored total counts the trajectories of the stored lists: one below 0 or above them refuses the
+// result, naming the key.
+TEST_F(ResultFileTest, AStoredTrajectoryCountBeyondTheStoredTrajectoriesRefusesTheResult) {
+  using veltra::test::TByteBuilder;
+  auto t = ThreeParticles();
+  std::string error;
+  ASSERT_TRUE(WriteObjectFile(PathOf("good.dat"), t.get(), error)) << error;
+  const veltra::test::TBytes good = ReadFile(PathOf("good.dat"));
+  const struct {
+    std::int32_t count;
+    bool refused;
+  } cases[] = {{3, false}, {0, false}, {4, true}, {-1, true}, {std::numeric_limits<std::int32_t>::max(), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    veltra::test::TBytes bytes = good;
+    veltra::test::PutStoredValue(bytes, "TrajectoryCount", TByteBuilder().Int(c.count).Bytes());
+    error.clear();
+    std::unique_ptr<TObject> read(ReadObjectFile(WriteFile("count.dat", bytes), FindResultClass, error));
+    EXPECT_EQ(read == nullptr, c.refused) << error;
+    if (c.refused) {
+      EXPECT_NE(error.find("Value " + std::to_string(c.count) + " of \"TrajectoryCount\" is out of range (0..3)."),
+                std::string::npos)
+          << error;
+    } else if (read) {
+      EXPECT_EQ(static_cast<TParticleTrajectories*>(read.get())->TrajectoryCount(), c.count);
     }
   }
 }
