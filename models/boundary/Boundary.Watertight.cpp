@@ -74,7 +74,8 @@ struct TCellKey {
 };
 struct TCellHash {
   std::size_t operator()(const TCellKey& k) const {
-    return std::size_t(k.X * 73856093LL) ^ std::size_t(k.Y * 19349663LL) ^ std::size_t(k.Z * 83492791LL);
+    // Cells far from the origin have large numbers: the products wrap, as unsigned arithmetic may.
+    return (std::size_t(k.X) * 73856093u) ^ (std::size_t(k.Y) * 19349663u) ^ (std::size_t(k.Z) * 83492791u);
   }
 };
 
