@@ -155,12 +155,28 @@ void TBoundaryProblem::GeometryObjectsRemoving(const TGeomObjectArray& objects) 
   TPhysicalProblem::GeometryObjectsRemoving(objects);
   fMeshesOfRemoving.clear();
   if (!fBoundaryModel) return;
-  // Read while the solids still exist: which meshes are theirs, on their faces or naming them.
+  // Read while the solids still exist: which meshes are theirs, on their faces or naming them. A
+  // face that bounds a solid that stays keeps its mesh: that solid is traced through it.
+  TGeomObjectArray solids;
+  if (fGeometryModel) fGeometryModel->GetBasicObjects(TGeomBasic::gbSolid, solids);
+  auto boundsAStayingSolid = [&](const TGeomObject* face) {
+    for (TGeomObject* o : solids) {
+      const auto* other = AsClass<TBaseSolid>(o);
+      if (!other || IndexOfGeomObject(o, objects) >= 0) continue;
+      for (int i = 0; i < other->SurfaceNumber(); ++i)
+        if (other->GetSurfaces(i) == face) return true;
+    }
+    return false;
+  };
   for (TGeomObject* o : objects)
     if (const auto* solid = AsClass<TBaseSolid>(o)) {
       TBoundaryArray sets;
       fBoundaryModel->GetBoundariesForSolid(solid, sets);
-      for (TBaseBoundaryElements* b : sets) fMeshesOfRemoving.emplace_back(o, b);
+      for (TBaseBoundaryElements* b : sets)
+        if (!b->Target() || !boundsAStayingSolid(b->Target()))
+          fMeshesOfRemoving.emplace_back(o, b);
+        else
+          fMeshesKeptOfRemoving.push_back(b);
     }
 }
 
@@ -168,7 +184,14 @@ void TBoundaryProblem::GeometryObjectsRemoved(const TGeomObjectArray& objects) {
   TPhysicalProblem::GeometryObjectsRemoved(objects);
   std::vector<std::pair<const TGeomObject*, TBaseBoundaryElements*>> ofRemoving;
   ofRemoving.swap(fMeshesOfRemoving);
+  TBoundaryArray kept;
+  kept.swap(fMeshesKeptOfRemoving);
   if (!fBoundaryModel) return;
+  // A kept mesh named the solid that went as its own: it names the one it bounds now.
+  for (TBaseBoundaryElements* b : kept)
+    if (std::find(fBoundaryModel->Boundaries().begin(), fBoundaryModel->Boundaries().end(), b) !=
+        fBoundaryModel->Boundaries().end())
+      b->LocateTargetSolid();
   // A mesh goes with the surface it lies on and with its solid, as sources and detectors go with
   // theirs: left behind it would be drawn, counted and saved covering nothing. The objects'
   // addresses are only compared: they may be freed already.

@@ -620,6 +620,8 @@ class TBoundaryProblem : public TPhysicalProblem {
   // The meshes of the solids that a deletion may take, each with its solid, from
   // GeometryObjectsRemoving until GeometryObjectsRemoved.
   std::vector<std::pair<const TGeomObject*, TBaseBoundaryElements*>> fMeshesOfRemoving;
+  // The meshes of the solids going that stay with another solid their faces bound.
+  TBoundaryArray fMeshesKeptOfRemoving;
 
  private:
   // The commands that mesh the selected surfaces (or, with solids, those of the selected solids):

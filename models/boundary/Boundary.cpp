@@ -49,6 +49,19 @@ std::string NoElementError(const std::array<std::int32_t, 4>& d) {
 
 const char* const RatioError = "The ratio must be a finite number above 0.";
 
+// Why a surface mesh cannot have these divisions: every division, used by the unit or not, is one
+// a file can hold (the reader refuses or repairs any other), and together they make at least one
+// element and no more than the largest mesh. "" when they can stand.
+std::string DivisionsRefusal(TSurfaceMeshUnit unit, const std::array<std::int32_t, 4>& d) {
+  const TFloat elements = SurfaceMeshElementCount(unit, d[0], d[1], d[2], d[3]);
+  if (elements > MaxSurfaceMeshElements) return SurfaceMeshLimitError();
+  for (std::size_t i = 0; i < 4; ++i)
+    if (d[i] < 0 || d[i] > MaxSurfaceMeshElements)
+      return ValueOutOfRangeText(d[i], "Div" + std::to_string(i + 1), 0, std::int64_t(MaxSurfaceMeshElements));
+  if (ValidMeshUnit(unit) && elements < 1) return NoElementError(d);
+  return {};
+}
+
 }  // namespace
 
 std::string SurfaceMeshLimitError() {
@@ -115,11 +128,7 @@ std::array<std::int32_t, 4> IncreasedDivs(const std::array<std::int32_t, 4>& div
 
 std::string TSurfaceMeshParameters::IncreaseRefusal(TFloat ratio) const {
   if (!(std::isfinite(ratio) && ratio > 0)) return RatioError;
-  const std::array<std::int32_t, 4> d = IncreasedDivs(fDiv, ratio);
-  const TFloat elements = SurfaceMeshElementCount(fMeshUnit, d[0], d[1], d[2], d[3]);
-  if (elements > MaxSurfaceMeshElements) return SurfaceMeshLimitError();
-  if (ValidMeshUnit(fMeshUnit) && elements < 1) return NoElementError(d);
-  return {};
+  return DivisionsRefusal(fMeshUnit, IncreasedDivs(fDiv, ratio));
 }
 
 bool TSurfaceMeshParameters::IncreaseAllDivs(TFloat ratio) {
@@ -137,9 +146,13 @@ int TSurfaceMeshParameters::GetDiv(int index) const { return index >= 1 && index
 
 void TSurfaceMeshParameters::SetDiv(int index, int value) {
   if (index < 1 || index > 4) return;
+  RequireDeclared(*this, "Div" + std::to_string(index), value);
   std::array<std::int32_t, 4> d = fDiv;
-  d[std::size_t(index - 1)] = value < 0 ? 0 : value;
-  if (SurfaceMeshElementCount(fMeshUnit, d[0], d[1], d[2], d[3]) > MaxSurfaceMeshElements) return;
+  d[std::size_t(index - 1)] = value;
+  // Too many elements would exhaust the memory; none is what a user may pass through on the way to
+  // other divisions.
+  if (SurfaceMeshElementCount(fMeshUnit, d[0], d[1], d[2], d[3]) > MaxSurfaceMeshElements)
+    throw ERangeError(SurfaceMeshLimitError());
   fDiv = d;
   Changed();
 }
@@ -194,11 +207,13 @@ bool TSurfaceMeshParameters::ReadByName(const std::string& dataname, TUntypedDat
   for (int i = 0; i < 4; ++i) {
     const std::string n = std::to_string(i + 1);
     if (dataname == "Div" + n) {
-      // A division no mesh of the program can have: the setter never gives a negative one, and a
-      // larger one alone would exceed the largest mesh.
+      // No release gave a negative division. An older one kept a larger division than any mesh can
+      // use where the element kind leaves it unused (Div3 and Div4 of a quad grid): brought to the
+      // bound, which meshes alike.
       std::int32_t d = 0;
       if (!untyped.TryReadAnyIntByAttribute(d)) return false;
-      if (StoredValueWithinLimits(untyped, dataname, d, 0, std::int64_t(MaxSurfaceMeshElements)))
+      if (d >= 0 ? StoredValueInDeclaredRange(untyped, *this, dataname, ClassName(), d)
+                 : StoredValueWithinLimits(untyped, dataname, d, 0, std::int64_t(MaxSurfaceMeshElements)))
         fDiv[std::size_t(i)] = d;
       else
         fReadRefused = true;
@@ -227,20 +242,14 @@ TSurfaceMeshParameters* TSurfaceMeshParameters::GetSurfaceMeshParameters(
   for (std::size_t i = 0; i < 8; ++i)
     if (!FormulaValueWithoutFault(translator, *texts[i], values[i], error)) return nullptr;
   const TSurfaceMeshUnit unit = SurfaceMeshUnitOfText(MeshUnit);
-  std::array<int, 4> d{};
+  std::array<std::int32_t, 4> d{};
   for (std::size_t i = 0; i < 4; ++i) d[i] = std::max(0, int(DivisionOf(values[i])));
-  const TFloat elements = SurfaceMeshElementCount(unit, d[0], d[1], d[2], d[3]);
-  if (elements > MaxSurfaceMeshElements) {
-    error = SurfaceMeshLimitError();
-    return nullptr;
-  }
-  if (ValidMeshUnit(unit) && elements < 1) {
-    error = NoElementError({d[0], d[1], d[2], d[3]});
-    return nullptr;
-  }
+  error = DivisionsRefusal(unit, d);
+  if (!error.empty()) return nullptr;
   auto* p = NewObject<TSurfaceMeshParameters>();
   p->AssignMeshUnit(unit);
-  for (int i = 1; i <= 4; ++i) p->SetDiv(i, d[std::size_t(i - 1)]);
+  // Judged as a whole above: one by one, a division could pass through too many elements.
+  p->fDiv = d;
   for (int i = 1; i <= 4; ++i) p->SetRatio(i, values[std::size_t(i + 3)]);
   return p;
 }
@@ -1137,7 +1146,8 @@ TClass TSurfaceMeshParameters::StaticClass() {
     TClassBuilder<TSurfaceMeshParameters> b("TSurfaceMeshParameters");
     for (int k = 1; k <= 4; ++k)
       b.Property("Div" + std::to_string(k), [k](TSurfaceMeshParameters& p) { return p.GetDiv(k); },
-                 [k](TSurfaceMeshParameters& p, int v) { p.SetDiv(k, v); });
+                 [k](TSurfaceMeshParameters& p, int v) { p.SetDiv(k, v); })
+          .Range(0, MaxSurfaceMeshElements, TOutOfRangeOnRead::NearestBound);
     for (int k = 1; k <= 4; ++k)
       b.Property("Ratio" + std::to_string(k), [k](TSurfaceMeshParameters& p) { return p.GetRatio(k); },
                  [k](TSurfaceMeshParameters& p, TFloat v) { p.SetRatio(k, v); });

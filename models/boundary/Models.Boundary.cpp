@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "Analytics.h"
 #include "Boundary.Assembly.h"
@@ -95,18 +96,20 @@ bool TBoundaryModel::ReadObjects(TUntypedDataIO& untyped) {
                           sets, [](const TGeomObject& o) { return o.ID(); }, [](const TGeomObject& o) { return o.Name(); })
                     : std::string();
   if (!shared.empty()) untyped.FailRead(shared);
-  // A set that names no object to lie on could never be bound again: restoring the rest would
-  // load a model that is not the one saved, so the file is refused naming them.
-  std::string untargeted;
-  if (ok && allSets && shared.empty())
-    for (const TBaseBoundaryElements* s : sets)
-      if (!s->NamesTarget()) untargeted += (untargeted.empty() ? "" : ", ") + Quoted(s->Name());
-  if (!untargeted.empty()) untyped.FailRead("Mesh(es) without a target object: " + untargeted + ".");
-  if (!ok || !allSets || !shared.empty() || !untargeted.empty()) {
+  if (!ok || !allSets || !shared.empty()) {
     // A damaged file leaves nothing half-built behind.
     for (TObject* o : read) Free(o);
     return false;
   }
+  // A set that names no object to lie on (an older release left the meshes of a deleted solid so)
+  // could never be bound again: it is left out, and the open names it; the rest of the file is the
+  // user's work.
+  std::erase_if(sets, [&untyped](TBaseBoundaryElements* s) {
+    if (s->NamesTarget()) return false;
+    untyped.NoteRepair("Mesh " + Quoted(s->Name()) + " without a target object is left out.");
+    Free(s);
+    return true;
+  });
   for (TBaseBoundaryElements* s : sets) AddBoundary(s);
   return true;
 }

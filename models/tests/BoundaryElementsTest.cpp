@@ -24,6 +24,7 @@
 #include "Geometry.Points.h"
 #include "Geometry.Simples.h"
 #include "RecordKeys.h"
+#include "RunTimeErrors.h"
 
 namespace veltra::testing {
 namespace {
@@ -108,8 +109,10 @@ TEST_F(BoundaryTest, IncreasingAndSettingParametersRemeshesTheOwner) {
   EXPECT_EQ(p->GetDiv(4), 8);
 
   p->SetDiv(5, 9);
-  p->SetDiv(1, -4);
-  EXPECT_EQ(p->GetDiv(1), 0);
+  // A division no mesh can have is refused, not taken as another.
+  EXPECT_THROW(p->SetDiv(1, -4), ERangeError);
+  EXPECT_EQ(p->GetDiv(1), 2);
+  p->SetDiv(1, 0);
   EXPECT_EQ(set->ElementsCount(), 0);  // a quad grid with no division on side 1
   p->SetDiv(1, 1);
   p->SetRatio(2, 0);
@@ -489,6 +492,59 @@ TEST_F(BoundaryTest, OldConditionsKeyAndDamagedParameters) {
   EXPECT_EQ(low, nullptr);
   EXPECT_NE(errors.find("Value 257 of \"MeshUnit\" is out of range (0..255)."), std::string::npos) << errors;
   EXPECT_NE(errors.find("Value -4 of \"Div1\" is out of range (0..1000000)."), std::string::npos) << errors;
+}
+
+// A quad grid uses only Div1 and Div2; an older release kept any Div3 and Div4 typed, beyond every
+// mesh. Its files open with them brought to the bound (the same mesh), the repair named; what the
+// program makes now never holds one.
+TEST_F(BoundaryTest, DivisionsAQuadGridDoesNotUseFollowTheSameRule) {
+  const test::TBytes others =
+      test::WrittenKeys(TSurfaceMeshParameters::StaticClass(), {"MeshUnit", "Div3", "Div4"}, PathOf(""));
+  std::string errors;
+  ASSERT_TRUE(WriteUntypedDataFile(
+      PathOf("p.dat"), u'A',
+      [&](TUntypedDataIO& io) {
+        io.WriteData(std::string("TSurfaceMeshParameters"));
+        io.WriteBlock(others.data(), others.size());
+        io.WriteNamedData("MeshUnit", std::int32_t(smuQuad));
+        io.WriteNamedData("Div3", std::int32_t(2'000'000));
+        io.WriteNamedData("Div4", std::int32_t(1));
+        return io.FinishObjectData();
+      },
+      errors, true));
+  TObject* read = nullptr;
+  TStringArray repairs;
+  ASSERT_TRUE(ReadUntypedDataFile(
+      PathOf("p.dat"), u'A', false,
+      [&](TUntypedDataIO& io) {
+        const bool ok = TUntypedDataIO::TryReadObjectByClass(
+            io, [](const std::string& n) { return ClassAssembly().FindClass(true, TPersistent::StaticClass(), n); },
+            read);
+        repairs = io.Repairs();
+        return ok;
+      },
+      errors, true))
+      << errors;
+  TOwned<TSurfaceMeshParameters> p(AsClass<TSurfaceMeshParameters>(read), Free);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetDiv(3), 1'000'000);
+  EXPECT_EQ(repairs, TStringArray{"\"Div3\" of \"TSurfaceMeshParameters\": 2000000 read, 1000000 used."});
+
+  // Typed, or reached by a refinement, such a division is refused naming it, and nothing changes.
+  const std::string beyond = "Value 2000000 of \"Div3\" is out of range (0..1000000).";
+  TOwned<TTranslator> t(NewObject<TTranslator>(), Free);
+  EXPECT_EQ(TSurfaceMeshParameters::GetSurfaceMeshParameters(*t, "Quad", "1", "1", "2000000", "1", "1", "1", "1", "1",
+                                                             errors),
+            nullptr);
+  EXPECT_EQ(errors, beyond);
+  auto set = Mesh(smuQuad, 1, 1, 1, 1);
+  set->SurfaceParameters()->SetDiv(3, 500'000);
+  EXPECT_EQ(set->SurfaceParameters()->IncreaseRefusal(4), beyond);
+  EXPECT_FALSE(set->SurfaceParameters()->IncreaseAllDivs(4));
+  EXPECT_EQ(set->SurfaceParameters()->GetDiv(3), 500'000);
+  EXPECT_THROW(SetPropValue(set->SurfaceParameters(), GetPropInfo(set->SurfaceParameters(), "Div4"), Int64(2'000'000)),
+               ERangeError);
+  EXPECT_EQ(set->SurfaceParameters()->GetDiv(4), 1);
 }
 
 TEST_F(BoundaryTest, SetsNumberFromTheirOwnCounter) {

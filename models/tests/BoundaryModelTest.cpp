@@ -22,6 +22,8 @@
 #include "Models.Boundary.h"
 #include "Models.Geometry.h"
 #include "ObjectIDs.h"
+#include "RunTimeErrors.h"
+#include "Models.h"
 #include "../../geometry/tests/RecordingScreen.h"
 
 namespace veltra::testing {
@@ -616,7 +618,7 @@ TEST_F(BoundaryModelTest, MeshTextsThatFailOrAskTooMuchLeaveTheMeshAlone) {
     EXPECT_EQ(error, told + "\r");
     EXPECT_EQ(set->ElementsCount(), 8);
   }
-  set->SurfaceParameters()->SetDiv(1, 2'000'000'000);
+  EXPECT_THROW(set->SurfaceParameters()->SetDiv(1, 2'000'000'000), ERangeError);
   EXPECT_EQ(Divisions(set), (std::array<int, 4>{2, 2, 2, 2}));
   EXPECT_EQ(set->ElementsCount(), 8);
   // At the limit itself the divisions are taken: 1000 x 1000 quadrilaterals, or 2 x 500 x 1000 triangles.
@@ -631,9 +633,9 @@ TEST_F(BoundaryModelTest, MeshTextsThatFailOrAskTooMuchLeaveTheMeshAlone) {
   }
 }
 
-// A set whose surface was taken from it names no target: a file holding one is refused whole,
-// naming it, rather than loaded with a mesh that covers nothing.
-TEST_F(BoundaryModelTest, AFileWithASetThatNamesNoTargetIsRefusedNamingIt) {
+// A set whose surface was taken from it names no target (an older release saved the meshes of a
+// deleted solid so): the file opens without it, names it among the repairs, and the rest is read.
+TEST_F(BoundaryModelTest, AFileWithASetThatNamesNoTargetOpensWithoutItNamingIt) {
   auto* s1 = AddPlane("S1");
   auto* s2 = AddPlane("S2");
   std::string error;
@@ -646,9 +648,14 @@ TEST_F(BoundaryModelTest, AFileWithASetThatNamesNoTargetIsRefusedNamingIt) {
   TBaseModel* m = boundary;
   ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("b.bmdl"), m, error)) << error;
   TBaseModel* read = nullptr;
-  EXPECT_FALSE(TBaseModel::LoadModelFromFile(PathOf("b.bmdl"), read, error));
-  EXPECT_EQ(read, nullptr);
-  EXPECT_EQ(error.rfind("0 Mesh(es) without a target object: \"" + b2->Name() + "\".\r", 0), 0u) << error;
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(PathOf("b.bmdl"), read, error)) << error;
+  auto* readBoundary = static_cast<TBoundaryModel*>(read);
+  ASSERT_EQ(readBoundary->Boundaries().size(), 1u);
+  EXPECT_EQ(readBoundary->Boundaries()[0]->Name(), b1->Name());
+  EXPECT_EQ(read->ReadRepairs(),
+            TStringArray{"Mesh \"" + b2->Name() + "\" without a target object is left out."});
+  Free(read);
+  read = nullptr;
 
   // Detached to come back (the geometry away) is not the same: the set keeps the surface's name.
   ASSERT_TRUE(boundary->RemoveBoundary(b2, error));

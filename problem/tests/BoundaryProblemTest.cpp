@@ -456,30 +456,23 @@ TEST_F(BoundaryProblemTest, DeletingAMeshedSurfaceDeletesExactlyItsMesh) {
             forms.messages.end());
 }
 
-// A boundary file whose set names no surface (left so by an earlier program) is refused whole: the
-// failure names the set where a window can show it, and the loaded model stays as it was.
-TEST_F(BoundaryProblemTest, ABoundaryFileWithAMeshWithoutTargetIsRefusedNamingIt) {
+// A boundary file whose set names no surface (left so by an earlier release) opens with its other
+// meshes; the set left out is named among the repairs the open shows.
+TEST_F(BoundaryProblemTest, ABoundaryFileWithAMeshWithoutTargetOpensWithoutItNamingIt) {
   ThreeSurfaces();
   ASSERT_TRUE(Mesh("S1"));
   ASSERT_TRUE(Mesh("S2"));
   TBaseSurfaceBoundaryElements* detached = SetOn("S2");
   const std::string name = detached->Name();
+  const std::string kept = SetOn("S1")->Name();
   ASSERT_EQ(bvp->BoundaryModel()->RemoveGeometryConnections({Surface("S2")}), 1);
   ASSERT_TRUE(bvp->SaveBoundaryModelAs(BoundaryFile("Old")));
-  std::string error;
-  ASSERT_TRUE(bvp->BoundaryModel()->RemoveBoundary(detached, error)) << error;
-  TBoundaryModel* loaded = bvp->BoundaryModel();
 
-  Mark();
-  EXPECT_FALSE(bvp->LoadBoundaryModelFrom(BoundaryFile("Old")));
-  EXPECT_EQ(bvp->BoundaryModel(), loaded);
-  EXPECT_EQ(bvp->BoundaryModel()->Boundaries().size(), 1u);
-  const auto& refusal = bvp->ModelLoadRefusal();
-  EXPECT_EQ(refusal.FileName, BoundaryFile("Old"));
-  EXPECT_NE(refusal.FirstError.find("Mesh(es) without a target object: \"" + name + "\"."), std::string::npos)
-      << refusal.FirstError;
-  ASSERT_FALSE(Entries().empty());
-  EXPECT_EQ(Entries()[0].rfind("Error : Could not load model", 0), 0u) << Entries()[0];
+  ASSERT_TRUE(bvp->LoadBoundaryModelFrom(BoundaryFile("Old")));
+  ASSERT_EQ(bvp->BoundaryModel()->Boundaries().size(), 1u);
+  EXPECT_EQ(bvp->BoundaryModel()->Boundaries()[0]->Name(), kept);
+  EXPECT_EQ(bvp->BoundaryModel()->ReadRepairs(),
+            TStringArray{"Mesh \"" + name + "\" without a target object is left out."});
 }
 
 TEST_F(BoundaryProblemTest, TheBoundaryFollowsTheGeometryOutAndBackIn) {

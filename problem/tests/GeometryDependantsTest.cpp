@@ -14,6 +14,9 @@
 #include "Models.Geometry.h"
 #include "Models.Material.h"
 #include "Models.Measuring.h"
+#include "Reflection.h"
+#include "Geometry.Solids.h"
+#include "Geometry.Surfaces.h"
 
 namespace veltra::testing {
 namespace {
@@ -146,6 +149,31 @@ TEST_F(TGammaSceneTest, DeletingAMeshedSolidDeletesItsMeshesAndTheSavedModelLoad
   for (const std::string& e : Entries(mark)) EXPECT_EQ(e.rfind("Error", 0), std::string::npos) << e;
   EXPECT_EQ(problem->BoundaryModel()->Boundaries().size(), left);
   for (const TBaseBoundaryElements* b : problem->BoundaryModel()->Boundaries()) EXPECT_NE(b->Target(), nullptr);
+}
+
+// A solid made of another solid's faces shares their meshes: deleting it alone leaves the other
+// solid bounded, meshed and traced as before.
+TEST_F(TGammaSceneTest, DeletingASolidMadeOfAnotherSolidsFacesKeepsThatSolidsMeshes) {
+  MakeScene();
+  TBoundaryModel* boundary = problem->BoundaryModel();
+  TBoundaryArray own;
+  ASSERT_EQ(boundary->GetBoundariesForSolid(plate, own), 6);
+  for (int i = 0; i < plate->SurfaceNumber(); ++i) plate->GetSurfaces(i)->SetSelected(true);
+  ASSERT_TRUE(problem->CreateSolid("Plate2", "Al"));
+  auto* twin = AsClass<TBaseSolid>(problem->GeometryModel()->FindObjectByName("Plate2"));
+  ASSERT_NE(twin, nullptr);
+  const std::size_t before = boundary->Boundaries().size();
+  twin->SetSelected(true);
+  ASSERT_EQ(problem->DeleteSelectedGeometryBasics(TGeomBasic::gbSolid, false), 1);
+  EXPECT_EQ(boundary->Boundaries().size(), before);
+  TBoundaryArray after;
+  EXPECT_EQ(boundary->GetBoundariesForSolid(plate, after), 6);
+  for (const TBaseBoundaryElements* b : after) EXPECT_EQ(b->TargetSolid(), "Plate") << b->Name();
+  problem->SetTotalGammaCount(200);
+  problem->SetStepGammaCount(200);
+  const std::size_t mark = Mark();
+  EXPECT_TRUE(problem->Solve());
+  for (const std::string& e : Entries(mark)) EXPECT_EQ(e.rfind("Error", 0), std::string::npos) << e;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GeometryDependantsTest, ::testing::ValuesIn(DependantCases),
