@@ -81,6 +81,13 @@ class TBaseModel : public TPersistent {
   virtual bool MergeAndRemoveConnections(std::string& error) = 0;
   virtual bool NeedRestoreConnections() = 0;
   virtual bool RestoreConnections(bool trylater, std::string& error) = 0;
+  // After RestoreConnections with the whole geometry at hand: frees the objects whose geometry object
+  // is not there (deleted while this model was not loaded) and names them in names. A model whose
+  // objects do not lie on geometry leaves none out.
+  virtual int LeaveOutUnconnected(TStringArray& names) {
+    names.clear();
+    return 0;
+  }
   virtual bool SetBasicObjectProperty(const std::string& ObjectName, const std::string& PropertyName,
                                       const std::string& PropertyValue, std::string& error);
   // A class function: the file extension (without the dot) of this kind of model.

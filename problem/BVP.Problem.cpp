@@ -779,7 +779,22 @@ bool TPhysicalProblem::CopyModelFileLogged(const std::string& source, const std:
 bool TPhysicalProblem::RestoreModelConnectionsLogged(bool trylater, TBaseModel* model) {
   if (!model || !model->NeedRestoreConnections()) return true;
   std::string errors;
-  if (model->RestoreConnections(trylater, errors)) {
+  bool restored = model->RestoreConnections(trylater, errors);
+  // With the geometry loaded, what finds no object of it lost it to a deletion made while this model
+  // was not loaded: it is left out and named, never kept half-restored (a mesh or a source bound to
+  // nothing, which the next solve would refuse).
+  TStringArray leftOut;
+  if (fGeometryModel && model != fGeometryModel && model->LeaveOutUnconnected(leftOut) > 0) {
+    std::string names;
+    for (const std::string& n : leftOut) names += (names.empty() ? "" : ", ") + Quoted(n);
+    const std::string text = "Left out of " + model->NameAndType() +
+                             ": their geometry object(s) were deleted while it was not loaded: " + names + ".";
+    Warning(text);
+    if (WindowHooks().ShowMessage) WindowHooks().ShowMessage(text);
+    errors.clear();
+    restored = model->RestoreConnections(trylater, errors);
+  }
+  if (restored) {
     Information("Model connections for " + model->NameAndType() + " restored.");
     if (!errors.empty()) Warning("But errors occured :\r" + errors);
     return true;

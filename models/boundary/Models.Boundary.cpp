@@ -400,6 +400,30 @@ bool TBoundaryModel::RemoveBoundary(TBaseBoundaryElements* set, std::string& err
   return false;
 }
 
+int TBoundaryModel::LeaveOutUnconnected(TStringArray& names) {
+  names.clear();
+  // A mesh made for a solid that is gone, on faces that bound no solid left, went with that solid.
+  TGeomObjectArray solids;
+  if (fGeometry) fGeometry->GetBasicObjects(TGeomBasic::gbSolid, solids);
+  auto solidGone = [&solids](const std::string& name) {
+    return !name.empty() && std::none_of(solids.begin(), solids.end(), [&](TGeomObject* s) { return s->Name() == name; });
+  };
+  auto boundsASolid = [&solids](const TGeomObject* face) {
+    for (TGeomObject* o : solids)
+      if (const auto* solid = AsClass<TBaseSolid>(o))
+        for (int i = 0; i < solid->SurfaceNumber(); ++i)
+          if (solid->GetSurfaces(i) == face) return true;
+    return false;
+  };
+  TBoundaryArray gone;
+  for (TBaseBoundaryElements* b : fBoundaries)
+    if (b && (!b->Target() || (solidGone(b->TargetSolid()) && !boundsASolid(b->Target())))) {
+      names.push_back(b->Name());
+      gone.push_back(b);
+    }
+  return RemoveBoundaries(gone);
+}
+
 bool TBoundaryModel::RefreshBoundary(TBaseBoundaryElements* set, std::string& error) {
   if (!CheckBoundaryObject(set, true, error)) return false;
   const bool ok = RefreshedWithConditions(*set, error);

@@ -96,6 +96,7 @@ class TBoundaryModel : public TVisualModel {
 
   // --- one set ---
   bool RemoveBoundary(TBaseBoundaryElements* set, std::string& error);
+  int LeaveOutUnconnected(TStringArray& names) override;
   bool RefreshBoundary(TBaseBoundaryElements* set, std::string& error);
   bool IncreaseBoundary(TBaseBoundaryElements* set, TFloat ratio, std::string& error);
   bool RemoveBoundaryConditions(TBaseBoundaryElements* set, std::string& error);

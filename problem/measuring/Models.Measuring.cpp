@@ -232,6 +232,21 @@ bool TMeasuringModel::RestoreConnections(bool trylater, std::string& error) {
   return result;
 }
 
+int TMeasuringModel::LeaveOutUnconnected(TStringArray& names) {
+  names.clear();
+  auto leaveOut = [&names](auto& objects) {
+    std::erase_if(objects, [&names](auto* o) {
+      if (o->Objective()) return false;
+      names.push_back(o->Name());
+      Free(o);
+      return true;
+    });
+  };
+  leaveOut(fSources);
+  leaveOut(fDetectors);
+  return int(names.size());
+}
+
 TVisualizeProcedure TMeasuringModel::GetBasicObjectVisualization() const { return VisualizeMeasuringObject; }
 
 void TMeasuringModel::Plot() {

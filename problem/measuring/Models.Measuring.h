@@ -57,6 +57,7 @@ class TMeasuringModel : public TVisualModel {
   int CreateSourcesForSelectedSolids(const std::string& SourceType, const std::string& Energy, std::string& error);
   int CreateDetectorsForSelectedSolids(std::string& error);
   int DeleteSources(const TStringArray& snames, std::string& error);
+  int LeaveOutUnconnected(TStringArray& names) override;
   int DeleteDetectors(const TStringArray& dnames, std::string& error);
   int RefreshAll();
   // Frees every source and detector bound to one of the objects and lists their names. The

@@ -15,6 +15,7 @@
 #include "Models.Material.h"
 #include "Models.Measuring.h"
 #include "Reflection.h"
+#include "WindowHooks.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
 
@@ -174,6 +175,52 @@ TEST_F(TGammaSceneTest, DeletingASolidMadeOfAnotherSolidsFacesKeepsThatSolidsMes
   const std::size_t mark = Mark();
   EXPECT_TRUE(problem->Solve());
   for (const std::string& e : Entries(mark)) EXPECT_EQ(e.rfind("Error", 0), std::string::npos) << e;
+}
+
+// A solid deleted while the boundary and measuring models were not loaded: at their next load the
+// meshes, sources and detectors of it are left out and named in one box each, not kept bound to
+// nothing, and a solve runs on what is left.
+TEST_F(TGammaSceneTest, WhatADeletionLeftBehindInModelsNotLoadedIsLeftOutAtTheirLoad) {
+  MakeScene();
+  std::vector<std::string> boxes;
+  TWindowHooks hooks;
+  hooks.ShowMessage = [&boxes](const std::string& text) { boxes.push_back(text); };
+  const TScopedWindowHooks shown(hooks);
+  TBoundaryArray plateMeshes;
+  ASSERT_EQ(problem->BoundaryModel()->GetBoundariesForSolid(plate, plateMeshes), 6);
+  const std::size_t meshes = problem->BoundaryModel()->Boundaries().size();
+  const std::string detectorName = problem->MeasuringModel()->Detectors().at(0)->Name();
+  ASSERT_TRUE(problem->UnLoadBoundaryModel());
+  ASSERT_TRUE(problem->UnLoadMeasuringModel());
+  plate->SetSelected(true);
+  ASSERT_EQ(problem->DeleteSelectedGeometryBasics(TGeomBasic::gbSolid, false), 1);
+  plate = nullptr;
+
+  const std::size_t mark = Mark();
+  ASSERT_TRUE(problem->LoadBoundaryModel());
+  ASSERT_TRUE(problem->LoadMeasuringModel());
+  EXPECT_EQ(problem->BoundaryModel()->Boundaries().size(), meshes - 6);
+  for (const TBaseBoundaryElements* b : problem->BoundaryModel()->Boundaries()) EXPECT_NE(b->Target(), nullptr);
+  EXPECT_EQ(problem->SourceCount(), 1);
+  EXPECT_EQ(problem->DetectorCount(), 1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("\"SurfaceElements16\""), std::string::npos) << boxes[0];
+  for (const std::string& e : Entries(mark)) EXPECT_EQ(e.rfind("Error", 0), std::string::npos) << e;
+  problem->SetTotalGammaCount(200);
+  problem->SetStepGammaCount(200);
+  EXPECT_TRUE(problem->Solve());
+
+  // The detector's solid the same way: the detector goes, named.
+  boxes.clear();
+  ASSERT_TRUE(problem->UnLoadMeasuringModel());
+  detector->SetSelected(true);
+  ASSERT_EQ(problem->DeleteSelectedGeometryBasics(TGeomBasic::gbSolid, false), 1);
+  detector = nullptr;
+  ASSERT_TRUE(problem->LoadMeasuringModel());
+  EXPECT_EQ(problem->DetectorCount(), 0);
+  EXPECT_EQ(problem->SourceCount(), 1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("\"" + detectorName + "\""), std::string::npos) << boxes[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GeometryDependantsTest, ::testing::ValuesIn(DependantCases),
