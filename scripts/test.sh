@@ -134,7 +134,7 @@ gl_screen='^(OGLHost|ScreenWindow|ScaleFrame|ScenaraStartupPicture)\.|^(CommandL
 # The main window shows its OpenGL main screen, and the test that starts the three programs as
 # processes starts two with an OpenGL screen: every test of the main window but those of the
 # splash, the About window and the change tracker.
-main_window='^((Answers/)?SaveChangesPrompt|(Cases/)?TotalSolutionTest|(Cases/)?RefusedSolutionTest|(Cases/)?TotalSolutionSaveTest|(Cases/)?WarnedSolutionTest|CloseWhileSolving|GeometryActions|IdleRules|InspectorPlacement|MainMenu|MainMenuInputFocus|MainWindow|ModelEntries|ProblemActions|Programs|SolutionActionsTest|TrajectoryAnalysisTest|UnsavedWork|VeltrayStartup)\.'
+main_window='^((Answers/)?SaveChangesPrompt|(Cases/)?TotalSolutionTest|(Cases/)?RefusedSolutionTest|(Cases/)?TotalSolutionSaveTest|(Cases/)?WarnedSolutionTest|CloseWhileSolving|GeometryActions|IdleRules|InspectorPlacement|MainMenu|MainMenuInputFocus|MainWindow|ModelEntries|ProblemActions|Programs|(Nested/)?ReadSaveStep|SolutionActionsTest|TrajectoryAnalysisTest|UnsavedWork|VeltrayStartup)\.'
 gl_screen="$gl_screen|$main_window"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan-gui.supp:print_suppressions=0" \
   DISPLAY="$xdisplay" ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "$gui_labels" -E "$gl_screen"
