@@ -152,6 +152,20 @@ void TPhysicalProblem::Error(const std::string& text) {
   if (fInformationLog) fInformationLog->WriteError(text);
 }
 
+void TPhysicalProblem::StoreListError(const std::string& head, const std::string& errors) {
+  const std::string reason = FirstReadError(errors);
+  if (fFirstError && fFirstError->empty()) *fFirstError = reason.empty() ? head : head + "\r" + reason;
+  Error(WithErrors(head, errors));
+}
+
+void TPhysicalProblem::NoteReadWarnings(const std::string& file, const std::string& errors) {
+  const std::vector<std::string> lines = ReadErrorLines(errors);
+  if (lines.empty()) return;
+  if (!fReadWarnings.empty()) fReadWarnings += "\r";
+  fReadWarnings += "The file \"" + file + "\" was read with warnings:";
+  for (const std::string& line : lines) fReadWarnings += "\r" + line;
+}
+
 TPhysicalProblem::TFirstErrorRecord::TFirstErrorRecord(TPhysicalProblem& problem, std::string& target)
     : fProblem(problem), fPrevious(problem.fFirstError), fOuter(problem.fFirstError != &target) {
   if (!fOuter) return;
@@ -460,7 +474,7 @@ bool TPhysicalProblem::SaveProblemData() {
     Information("Problem \"" + fName + "\" data saved to " + file);
     if (!errors.empty()) Warning("But error(s) occured :\r" + errors);
   } else {
-    Error(WithErrors("Could not save problem \"" + fName + "\" data to " + file, errors));
+    StoreListError("Could not save problem \"" + fName + "\" data to " + file, errors);
   }
   return ok;
 }
@@ -479,8 +493,9 @@ bool TPhysicalProblem::ReadProblemData() {
   if (ok) {
     Information("Problem \"" + fName + "\" data read from " + file);
     if (!errors.empty()) Warning("But error(s) occured:\r" + errors);
+    NoteReadWarnings(file, errors);
   } else {
-    Error("Could not read problem data from " + file + "\r" + errors);
+    StoreListError("Could not read problem data from " + file, errors);
     fProblemReadRefusal = FirstReadError(errors);
   }
   return ok;
@@ -709,6 +724,7 @@ bool TPhysicalProblem::LoadModelLogged(const std::string& filename, bool mustexi
       Information("Model \"" + model->Name() + "\" " + caption + " loaded" +
                   (missing ? std::string() : " from \"" + filename + "\"."));
       if (!errors.empty()) Warning("But errors occured\r" + errors);
+      NoteReadWarnings(filename, errors);
       return true;
     }
     const std::string wrong = "Model " + model->NameAndType() + " is not of class \"" + mclass->ClassName + "\".";
@@ -716,8 +732,8 @@ bool TPhysicalProblem::LoadModelLogged(const std::string& filename, bool mustexi
     std::string ignored;
     TBaseModel::DestroyModel(model, ignored);
   }
-  Error("Could not load model " + caption + (mustexist || !missing ? " from \"" + filename + "\"." : "") + "\r" +
-        errors);
+  StoreListError("Could not load model " + caption + (mustexist || !missing ? " from \"" + filename + "\"." : ""),
+                 errors);
   fModelLoadRefusal = {filename, FirstReadError(errors)};
   return false;
 }
@@ -734,7 +750,7 @@ bool TPhysicalProblem::UnLoadModelLogged(const std::string& filename, TBaseModel
     if (!errors.empty()) Warning("But error(s) occured:\r" + errors);
     return true;
   }
-  Error("Could not unload model " + tag + "  to " + filename + "\r" + errors);
+  StoreListError("Could not unload model " + tag + "  to " + filename, errors);
   return false;
 }
 
@@ -747,7 +763,7 @@ bool TPhysicalProblem::SaveModelLogged(TBaseModel* model, const std::string& fil
     if (!errors.empty()) Warning("But error(s) occured:\r" + errors);
     return true;
   }
-  Error("Could not save model " + what + "  to " + filename + "\r" + errors);
+  StoreListError("Could not save model " + what + "  to " + filename, errors);
   return false;
 }
 

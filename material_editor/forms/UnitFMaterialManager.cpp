@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "Analytics.h"
+#include "IO.Untyped.h"
 #include "Models.Material.h"
 #include "Veltra.Prompts.h"
 
@@ -157,7 +158,12 @@ bool TFMaterialManager::ReadMaterialsFrom(const std::string& FileName) {
       TBaseModel::DestroyModel(model, ignored);
     }
   }
-  ShowModelError(error);
+  // A file that does not read is told by its name and the store's first error in its own words;
+  // a missing one (nothing to tell) shows nothing.
+  if (!read && !error.empty())
+    ShowModelError("The model file \"" + FileName + "\" does not read:\r" + FirstReadError(error));
+  else
+    ShowModelError(error);
   return read;
 }
 

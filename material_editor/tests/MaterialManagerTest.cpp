@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <fstream>
 
 #include "ClassUtils.h"
@@ -407,7 +408,12 @@ TEST(MaterialManager, ReadingAnotherModelKindOrABrokenFileKeepsTheMaterials) {
     const std::vector<TBox> boxes = Boxes(prompts);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Icon, TPromptIcon::piError);
-    EXPECT_FALSE(boxes[0].Text.empty());
+    // The file by its name, then the store's first error without the number of its list.
+    const std::string head = "The model file \"" + file + "\" does not read:\r";
+    EXPECT_EQ(boxes[0].Text.rfind(head, 0), 0u) << boxes[0].Text;
+    const std::string reason = boxes[0].Text.substr(std::min(head.size(), boxes[0].Text.size()));
+    EXPECT_FALSE(reason.empty() || (reason[0] >= '0' && reason[0] <= '9')) << boxes[0].Text;
+    EXPECT_EQ(reason.find('\r'), std::string::npos) << boxes[0].Text;
     EXPECT_EQ(ListEntries(*form->ListBoxModel), std::vector<std::string>{Title("Lead")});
   }
   {

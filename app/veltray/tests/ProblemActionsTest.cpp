@@ -28,6 +28,7 @@
 #include "VeltrayTestSupport.h"
 #include "Viziv.Problem.h"
 #include "WindowHooks.h"
+#include "LogTestSupport.h"
 
 namespace veltra::testing {
 namespace {
@@ -55,9 +56,7 @@ std::string FirstProblemReadError(const std::string& file) {
   reader->SetInformationLog(nullptr);
   Free(reader);
   log.SetWriteIntoFile(false);
-  std::ifstream in(logFile, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
+  const std::string text = ReadLogText(logFile);
   std::filesystem::remove(logFile);
   const std::string head = "Could not read problem data from " + file + "\r" + "0 ";
   const std::size_t at = text.find(head);
@@ -149,6 +148,45 @@ TEST_F(ProblemActions, AProblemFileThatDoesNotReadIsToldInABoxAndTheProblemStays
                            " The file ends early."),
             std::string::npos)
       << "the log has the reason too";
+}
+
+// A problem written by a newer release with a key this one does not know: read all the same, the
+// key passed over.
+class TNewerProblem : public TGammaProblem {
+  VELTRA_CLASS(TNewerProblem, TGammaProblem)
+  bool WriteProblemData(TUntypedDataIO& untyped) override {
+    untyped.WriteNamedData("ComingFeature", std::int32_t(3));
+    return TGammaProblem::WriteProblemData(untyped);
+  }
+};
+VELTRA_BEGIN_CLASS(TNewerProblem)
+VELTRA_END_CLASS
+
+// What a read tells without refusing reaches the user in a box at the open (the log may be
+// hidden): the file, then each warning in the store's own words, without its list number.
+TEST_F(ProblemActions, AProblemFileThatReadsWithWarningsTellsThemInABoxAtTheOpen) {
+  ASSERT_NE(MakeProblem(TLevel::Geometry), nullptr);
+  Action("ActionSave")->trigger();
+  auto* writer = new TNewerProblem;
+  writer->Create("Newer", folder->Path());
+  ASSERT_TRUE(writer->SaveProblemData());
+  const std::string file = writer->GetFileName();
+  Free(writer);
+
+  TScriptedPrompts prompts;
+  prompts.Answer(TScriptedAnswer::Enter(file));
+  Action("ActionOpen")->trigger();
+  ASSERT_NE(ProblemManager()->Problem(), nullptr);
+  EXPECT_EQ(ProblemManager()->Problem()->Name(), "Newer");
+  const auto records = prompts.Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].Icon, TPromptIcon::piWarning);
+  EXPECT_EQ(records[1].Text,
+            "The file \"" + file + "\" was read with warnings:\rData \"ComingFeature\" (_D_INT__) read out");
+  // Told once: the next load has nothing of it left to tell.
+  prompts.Clear();
+  Action("ActionLoadMeasuring")->trigger();
+  EXPECT_TRUE(prompts.Records().empty()) << prompts.Records().front().Text;
 }
 
 // With no problem open there is none to keep: the box says that none is open, from the menu and
