@@ -1,6 +1,11 @@
 #include "IO.StoredLimits.h"
 
+#include "Conversions.h"
 #include "TextUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
 
 namespace veltra {
 
@@ -39,6 +44,80 @@ bool TryReadFiniteVectorByAttribute(TUntypedDataIO& untyped, const std::string& 
   if (!untyped.TryReadDataByAttribute(value) || !StoredValueFinite(untyped, value, key, object)) return false;
   field = value;
   return true;
+}
+
+namespace {
+
+std::string NumberText(double v) { return FloatToStr(v); }
+
+template <class T>
+std::string ValueText(const T& value) {
+  if constexpr (std::is_arithmetic_v<T>) {
+    return NumberText(double(value));
+  } else {
+    std::string text = "(";
+    for (std::size_t i = 0; i < value.size(); ++i) text += (i ? ", " : "") + NumberText(double(value[i]));
+    return text + ")";
+  }
+}
+
+template <class T>
+void BringWithin(T& value, double lo, double hi) {
+  if constexpr (std::is_arithmetic_v<T>) {
+    value = static_cast<T>(std::clamp(double(value), lo, hi));
+  } else {
+    for (auto& v : value) BringWithin(v, lo, hi);
+  }
+}
+
+template <class T>
+bool JudgeDeclared(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
+                   const std::string& object, T& value) {
+  if (!StoredValueFinite(untyped, value, property, object)) return false;
+  PPropInfo prop = subject.ClassType()->FindProperty(property);
+  if (!prop || !prop->Range || prop->Range->OnRead == TOutOfRangeOnRead::Keep ||
+      AllWithin(value, prop->Range->Lo, prop->Range->Hi))
+    return true;
+  const TPropertyRange& range = *prop->Range;
+  if (range.OnRead != TOutOfRangeOnRead::NearestBound) {
+    NoteStoredValueOutOfRange(untyped, property, object, range.Lo, range.Hi);
+    return false;
+  }
+  const std::string read = ValueText(value);
+  BringWithin(value, range.Lo, range.Hi);
+  untyped.NoteRepair(RepairText(property, object, read, ValueText(value)));
+  return true;
+}
+
+}  // namespace
+
+bool StoredValueInDeclaredRange(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
+                                const std::string& object, TFloat& value) {
+  return JudgeDeclared(untyped, subject, property, object, value);
+}
+bool StoredValueInDeclaredRange(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
+                                const std::string& object, std::int32_t& value) {
+  return JudgeDeclared(untyped, subject, property, object, value);
+}
+bool StoredValueInDeclaredRange(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
+                                const std::string& object, TVector& value) {
+  return JudgeDeclared(untyped, subject, property, object, value);
+}
+bool StoredValueInDeclaredRange(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
+                                const std::string& object, TRGB& value) {
+  return JudgeDeclared(untyped, subject, property, object, value);
+}
+
+std::string RepairText(const std::string& key, const std::string& object, const std::string& read,
+                       const std::string& used) {
+  return Quoted(key) + " of " + Quoted(object) + ": " + read + " read, " + used + " used.";
+}
+
+std::string RepairsBoxText(const std::string& fileName, const TStringArray& repairs) {
+  std::string text = "The file " + Quoted(fileName) +
+                     " was opened with these values changed; nothing is written until you save:";
+  for (const std::string& r : repairs) text += "\r" + r;
+  return text;
 }
 
 bool TryReadOrdinalByAttribute(TUntypedDataIO& untyped, const std::string& key, int count, int& ordinal) {

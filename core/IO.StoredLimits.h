@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "BaseTypes.h"
 #include "IO.Untyped.h"
+#include "Reflection.h"
 #include "ScalarMath.h"
 
 namespace veltra {
@@ -43,6 +45,44 @@ bool TryReadFiniteFloatByAttribute(TUntypedDataIO& untyped, const std::string& k
                                    TFloat& field);
 bool TryReadFiniteVectorByAttribute(TUntypedDataIO& untyped, const std::string& key, const std::string& object,
                                     TVector& field);
+
+// The reader's side of a range declared in a class description (TClassBuilder::Range): value, read
+// under the key of the published property of subject's class, is taken when finite and within the
+// range, or when the property declares none or one that keeps what was stored (Keep). A range that repairs (NearestBound) brings every
+// number outside it to its nearest bound and notes the repair (RepairText); any other range, and a
+// number that is not finite, refuse the record in the setter's words (False, value unchanged).
+bool StoredValueInDeclaredRange(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
+                                const std::string& object, TFloat& value);
+bool StoredValueInDeclaredRange(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
+                                const std::string& object, std::int32_t& value);
+bool StoredValueInDeclaredRange(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
+                                const std::string& object, TVector& value);
+bool StoredValueInDeclaredRange(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
+                                const std::string& object, TRGB& value);
+// Reads a float, an integer, a vector or a colour under key and judges it as above, key naming the
+// property; the field changes only when the value is taken.
+template <class T>
+bool TryReadDeclaredByAttribute(TUntypedDataIO& untyped, const TObject& subject, const std::string& key,
+                                const std::string& object, T& field) {
+  T value{};
+  bool read = false;
+  if constexpr (std::is_same_v<T, TFloat>)
+    read = untyped.TryReadDataByAttributeFloat(value);
+  else if constexpr (std::is_same_v<T, std::int32_t>)
+    read = untyped.TryReadAnyIntByAttribute(value);
+  else
+    read = untyped.TryReadDataByAttribute(value);
+  if (!read || !StoredValueInDeclaredRange(untyped, subject, key, object, value)) return false;
+  field = value;
+  return true;
+}
+
+// '"KEY" of "OBJECT": READ read, USED used.', a repair as the open names it.
+std::string RepairText(const std::string& key, const std::string& object, const std::string& read,
+                       const std::string& used);
+// The one box an open shows for the repairs its reader made: what was changed and that nothing is
+// written until the user saves.
+std::string RepairsBoxText(const std::string& fileName, const TStringArray& repairs);
 
 // Reads the ordinal of an enumeration of count values, stored as a Byte, an Integer or a LongInt.
 // The whole number counts, not its low byte: an ordinal outside 0..count-1 is noted as by

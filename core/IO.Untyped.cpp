@@ -1406,6 +1406,12 @@ bool TUntypedDataIO::TryWriteObjectByClass(TUntypedDataIO& untyped, TObject* the
     untyped.fWriteFailed = true;
     return false;
   }
+  // What the reader would refuse or repair is not written: the save fails naming the value, and the
+  // previous file stays.
+  if (std::string breach = DeclaredRangeBreach(*theobject); !breach.empty()) {
+    untyped.AddError(std::move(breach));
+    return false;
+  }
   untyped.WriteData(theobject->ClassName());
   TNestingLevel level(untyped.fObjectDepth);
   if (!load.Call<bool, TUntypedDataIO&>(untyped)) return false;

@@ -273,6 +273,11 @@ class TUntypedDataIO {
   // A reader that consumed a value but refuses it (an enumeration byte outside its type) says so
   // here, so the read is reported as one with errors.
   void NoteReadError(std::string text) { AddError(std::move(text)); }
+  // A reader that took a value other than the one stored (an older release's value brought to the
+  // nearest bound its declared range allows, a repeated name made unique) names the repair here: the
+  // read succeeds, and the program shows every repair of a file at its open.
+  void NoteRepair(std::string text) { fRepairs.push_back(std::move(text)); }
+  const TStringArray& Repairs() const { return fRepairs; }
 
  protected:
   // After a failed read the one message that says why stands alone: what the reads after it find
@@ -321,6 +326,7 @@ class TUntypedDataIO {
   bool fOpened = false;
   bool fWriteAttributes = true;
   TStringArray fErrors;
+  TStringArray fRepairs;
   TSystemType fFileSystemType = X32;
   TFloatType fFileFloatType = F80;
   bool fDifferentSystemVersion = false;

@@ -3,6 +3,12 @@
 
 #include "Conversions.h"
 #include "NumberParsing.h"
+#include "ScalarMath.h"
+
+#include <any>
+#include <cmath>
+#include <exception>
+#include <variant>
 
 namespace veltra {
 
@@ -169,6 +175,70 @@ void SetPropValue(TObject* obj, PPropInfo prop, const TValue& value) {
   if (!obj || !prop) throw EPropertyError("No property to write");
   if (!prop->Writable()) throw EPropertyError("Property " + prop->Name + " is read-only");
   prop->Setter(*obj, value);
+}
+
+namespace {
+
+// The numbers of a property value, or nothing for a value that holds none.
+template <class F>
+bool EveryNumber(const TValue& value, F&& holds) {
+  if (auto p = std::get_if<Int64>(&value)) return holds(double(*p));
+  if (auto p = std::get_if<double>(&value)) return holds(*p);
+  if (auto a = std::get_if<std::any>(&value)) {
+    auto all = [&](const auto& numbers) {
+      for (auto v : numbers)
+        if (!holds(double(v))) return false;
+      return true;
+    };
+    if (auto v = std::any_cast<TVector>(a)) return all(*v);
+    if (auto v = std::any_cast<TRGB>(a)) return all(*v);
+    if (auto v = std::any_cast<TArray>(a)) return all(*v);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TPropertyRange::Holds(const TValue& value) const {
+  return EveryNumber(value, [this](double v) { return std::isfinite(v) && v >= Lo && v <= Hi; });
+}
+
+std::string ObjectCaption(TObject& obj) {
+  if (PPropInfo name = obj.ClassType()->FindProperty("Name"); name && name->Readable()) {
+    try {
+      TValue v = name->Getter(obj);
+      if (auto s = std::get_if<std::string>(&v)) return *s;
+    } catch (...) {
+      // An object whose name cannot be read is named by its class.
+    }
+  }
+  return obj.ClassName();
+}
+
+void RequireDeclaredRange(TObject& obj, const std::string& property, const TPropertyRange& range,
+                          const TValue& value) {
+  if (range.Holds(value)) return;
+  const std::string caption = ObjectCaption(obj);
+  if (!EveryNumber(value, [](double v) { return std::isfinite(v); })) RaiseNotFinite(property, caption);
+  RaiseOutOfRange(property, caption, range.Lo, range.Hi);
+}
+
+void RequireDeclaredRangeOf(TObject& obj, const std::string& property, const TValue& value) {
+  PPropInfo prop = obj.ClassType()->FindProperty(property);
+  if (prop && prop->Range) RequireDeclaredRange(obj, property, *prop->Range, value);
+}
+
+std::string DeclaredRangeBreach(TObject& obj) {
+  for (PPropInfo prop : obj.ClassType()->GetPropList()) {
+    if (!prop->Range || prop->Range->OnRead == TOutOfRangeOnRead::Keep || !prop->Readable() || prop->CallerFrees)
+      continue;
+    try {
+      RequireDeclaredRange(obj, prop->Name, *prop->Range, prop->Getter(obj));
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+  }
+  return {};
 }
 
 Int64 GetOrdProp(TObject* obj, PPropInfo prop) {

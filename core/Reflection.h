@@ -48,6 +48,7 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -196,6 +197,30 @@ struct TSpecialProperty : std::string {
 // and any other type (records, arrays) as std::any holding the C++ value.
 using TValue = std::variant<std::monostate, Int64, double, std::string, TObject*, std::any>;
 
+// The numbers a published property may hold, declared once in its class description: the setter
+// the inspector calls, the creation commands, the readers (IO.StoredLimits.h) and the check before
+// every write consult this one declaration, so the program never writes what its reader refuses.
+enum class TOutOfRangeOnRead {
+  // Only the program could have written such a value wrongly: the record is refused.
+  Refuse,
+  // A value only the drawing or a preference needs (a precision, a width, an opacity, a colour, a
+  // scale): a file an older release wrote with a value it then took opens with the value brought to
+  // its nearest bound, and the repair is named at the open.
+  NearestBound,
+  // A value the setter refuses but an older release took and the user's file may hold (a material
+  // constant outside what the transport takes): the reader keeps it as stored, the write keeps it,
+  // and what uses it judges it (the solver's set-up refuses what the engine cannot take).
+  Keep
+};
+struct TPropertyRange {
+  double Lo = 0;
+  double Hi = 0;
+  TOutOfRangeOnRead OnRead = TOutOfRangeOnRead::Refuse;
+  // Whether every number of value (a number, or a vector, colour or array of them) is finite and
+  // lies in Lo..Hi; values of other kinds are not numbers and are not judged here.
+  bool Holds(const TValue& value) const;
+};
+
 struct TPropInfo {
   std::string Name;
   PTypeInfo (*TypeFn)() = nullptr;
@@ -205,6 +230,8 @@ struct TPropInfo {
   // The getter makes a new object on every read that the reader must free (a wrapper built from
   // the owner's fields); set by CallerFreesValue() in the class's registration.
   bool CallerFrees = false;
+  // The range declared by TClassBuilder::Range; the setter above already refuses values outside it.
+  std::optional<TPropertyRange> Range;
 
   PTypeInfo PropType() const { return TypeFn(); }
   bool Readable() const { return bool(Getter); }
@@ -374,6 +401,27 @@ std::uint64_t StringToSet(PTypeInfo setType, std::string_view text);
 std::string GetPropText(TObject* obj, PPropInfo prop);
 void SetPropText(TObject* obj, PPropInfo prop, std::string_view text);
 
+// An object as messages name it: its published "Name" when it has one that reads as text, else its
+// class name.
+std::string ObjectCaption(TObject& obj);
+// Raises ERangeError ('"PROPERTY" of "OBJECT" is not a finite number.' or '... is out of range
+// (LO..HI).') unless range holds value.
+void RequireDeclaredRange(TObject& obj, const std::string& property, const TPropertyRange& range,
+                          const TValue& value);
+// RequireDeclaredRange with the range declared for obj's published property (nothing when it declares
+// none): a setter called from code, not through the property table, consults the same declaration.
+void RequireDeclaredRangeOf(TObject& obj, const std::string& property, const TValue& value);
+template <class T>
+void RequireDeclared(TObject& obj, const std::string& property, const T& value) {
+  if constexpr (std::is_arithmetic_v<T>)
+    RequireDeclaredRangeOf(obj, property, TValue(double(value)));
+  else
+    RequireDeclaredRangeOf(obj, property, TValue(std::any(value)));
+}
+// Why obj cannot be written: the first published property, in list order, whose value lies outside
+// its declared range, in the words of RequireDeclaredRange; "" when every one lies inside.
+std::string DeclaredRangeBreach(TObject& obj);
+
 // ---------------------------------------------------------------------------------------------
 // Implementation details of the templates above
 
@@ -514,6 +562,21 @@ class TClassBuilder {
   // Marks the property added last: its getter gives a new object that the reader frees.
   TClassBuilder& CallerFreesValue() {
     if (!fMeta->OwnProperties.empty()) fMeta->OwnProperties.back()->CallerFrees = true;
+    return *this;
+  }
+
+  // Declares the range of the property added last (see TPropertyRange): its setter then refuses a
+  // value outside lo..hi, or not finite, before anything changes, naming the property and the object
+  // (ObjectCaption) in the words of RequireWithin.
+  TClassBuilder& Range(double lo, double hi, TOutOfRangeOnRead onRead = TOutOfRangeOnRead::Refuse) {
+    TPropInfo& p = *fMeta->OwnProperties.back();
+    p.Range = TPropertyRange{lo, hi, onRead};
+    if (p.Setter) {
+      p.Setter = [inner = std::move(p.Setter), name = p.Name, range = *p.Range](TObject& o, const TValue& v) {
+        RequireDeclaredRange(o, name, range, v);
+        inner(o, v);
+      };
+    }
     return *this;
   }
 

@@ -136,6 +136,7 @@ bool TBaseModel::TryReadModelByClass(TUntypedDataIO& untyped, TBaseModel*& model
     return false;
   }
   model = m;
+  if (model) model->fReadRepairs = untyped.Repairs();
   return model != nullptr;
 }
 

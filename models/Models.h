@@ -119,11 +119,15 @@ class TBaseModel : public TPersistent {
   static bool LoadModelToUntyped(TBaseModel* model, TUntypedDataIO& untyped);
   // Reads those items. True only when a model was read; on failure the model is nil.
   static bool TryReadModelByClass(TUntypedDataIO& untyped, TBaseModel*& model);
+  // The repairs its reader made when the model was read (TUntypedDataIO::Repairs): the open shows
+  // them in one box. Empty for a model made here.
+  const TStringArray& ReadRepairs() const { return fReadRepairs; }
 
  private:
   std::string fName;
   std::string fDescription;
   TTranslator* fTranslator = nullptr;
+  TStringArray fReadRepairs;
 };
 
 // A model that can be drawn on the current screen.

@@ -1,0 +1,55 @@
+#include "ObjectNames.h"
+
+#include "IO.StoredLimits.h"
+#include "IO.Untyped.h"
+#include "RunTimeErrors.h"
+#include "TextUtils.h"
+
+namespace veltra {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string WithoutEndBlanks(const std::string& name) {
+  std::size_t first = 0;
+  std::size_t last = name.size();
+  while (first < last && IsBlank(name[first])) ++first;
+  while (last > first && IsBlank(name[last - 1])) --last;
+  return name.substr(first, last - first);
+}
+
+}  // namespace
+
+std::string ObjectNameRefusal(const std::string& name, std::string_view kind, const TNameTaken& taken) {
+  const std::string k(kind);
+  if (WithoutEndBlanks(name).empty()) return "A " + k + " needs a name.";
+  if (WithoutEndBlanks(name) != name) return "The " + k + " name " + Quoted(name) + " begins or ends with a blank.";
+  if (taken && taken(name)) return "Another " + k + " is named " + Quoted(name) + " already.";
+  return {};
+}
+
+void RequireObjectName(const std::string& name, std::string_view kind, const TNameTaken& taken) {
+  if (std::string why = ObjectNameRefusal(name, kind, taken); !why.empty()) throw EConvertError(why);
+}
+
+std::string RepairedObjectName(const std::string& stored, const std::string& fallback, const TNameTaken& taken) {
+  std::string base = WithoutEndBlanks(stored);
+  if (base.empty()) base = fallback;
+  if (!taken || !taken(base)) return base;
+  for (long long n = 2;; ++n) {
+    std::string candidate = base + " (" + std::to_string(n) + ")";
+    if (!taken(candidate)) return candidate;
+  }
+}
+
+bool RepairStoredObjectName(TUntypedDataIO& untyped, std::string& name, const std::string& fallback,
+                            const TNameTaken& taken) {
+  std::string repaired = RepairedObjectName(name, fallback, taken);
+  if (repaired == name) return false;
+  untyped.NoteRepair(RepairText("Name", name, Quoted(name), Quoted(repaired)));
+  name = std::move(repaired);
+  return true;
+}
+
+}  // namespace veltra
