@@ -16,6 +16,7 @@
 #include "Geometry.Elemented.h"
 #include "Geometry.Selection.h"
 #include "Geometry.Solids.h"
+#include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "Log.h"
 #include "Models.Geometry.h"
@@ -158,12 +159,10 @@ void TPhysicalProblem::StoreListError(const std::string& head, const std::string
   Error(WithErrors(head, errors));
 }
 
-void TPhysicalProblem::NoteReadWarnings(const std::string& file, const std::string& errors) {
-  const std::vector<std::string> lines = ReadErrorLines(errors);
-  if (lines.empty()) return;
-  if (!fReadWarnings.empty()) fReadWarnings += "\r";
-  fReadWarnings += "The file \"" + file + "\" was read with warnings:";
-  for (const std::string& line : lines) fReadWarnings += "\r" + line;
+void TPhysicalProblem::NoteRead(const std::string& file, const std::string& errors, const TStringArray& repairs) {
+  const std::string notes = ReadNotesText(file, errors, repairs);
+  if (notes.empty()) return;
+  fReadNotes += (fReadNotes.empty() ? "" : "\r") + notes;
 }
 
 TPhysicalProblem::TFirstErrorRecord::TFirstErrorRecord(TPhysicalProblem& problem, std::string& target)
@@ -483,17 +482,20 @@ bool TPhysicalProblem::ReadProblemData() {
   const std::string file = GetFileName();
   std::string errors;
   fProblemReadRefusal.clear();
+  TStringArray repairs;
   const bool ok = ReadUntypedDataFile(
       file, ProblemFileVersion, true,
-      [this](TUntypedDataIO& io) {
+      [this, &repairs](TUntypedDataIO& io) {
         io.RequireWholeFile();
-        return ReadProblemRecord(io);
+        const bool read = ReadProblemRecord(io);
+        repairs = io.Repairs();
+        return read;
       },
       errors, true);
   if (ok) {
     Information("Problem \"" + fName + "\" data read from " + file);
     if (!errors.empty()) Warning("But error(s) occured:\r" + errors);
-    NoteReadWarnings(file, errors);
+    NoteRead(file, errors, repairs);
   } else {
     StoreListError("Could not read problem data from " + file, errors);
     fProblemReadRefusal = FirstReadError(errors);
@@ -724,7 +726,7 @@ bool TPhysicalProblem::LoadModelLogged(const std::string& filename, bool mustexi
       Information("Model \"" + model->Name() + "\" " + caption + " loaded" +
                   (missing ? std::string() : " from \"" + filename + "\"."));
       if (!errors.empty()) Warning("But errors occured\r" + errors);
-      NoteReadWarnings(filename, errors);
+      NoteRead(filename, errors, model->ReadRepairs());
       return true;
     }
     const std::string wrong = "Model " + model->NameAndType() + " is not of class \"" + mclass->ClassName + "\".";

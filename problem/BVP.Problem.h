@@ -360,11 +360,11 @@ class TPhysicalProblem : public TPersistent {
   // that is missing, an object of the wrong class, the file ending early); empty after a read that
   // succeeded.
   const std::string& ProblemReadRefusal() const { return fProblemReadRefusal; }
-  // What the reads since the last call told without refusing (the problem file's and each loaded
-  // model's store warnings), headed by their file, one a line without the store's list numbers:
-  // for the window of the command that opened or loaded them; the log holds them as well. Empty
-  // when every read was clean.
-  std::string TakeReadWarnings() { return std::exchange(fReadWarnings, std::string()); }
+  // What the reads since the last call told without refusing, the problem file's and each loaded
+  // model's (the values their readers repaired, then the store's warnings), headed by their file:
+  // for the one box of the command that opened or loaded them (ReadNotesText). Nothing of it is
+  // written until the user saves. Empty when every read was clean.
+  std::string TakeReadNotes() { return std::exchange(fReadNotes, std::string()); }
   bool SaveProblemData();
   bool ReadProblemData();
   bool EnsureWorkingDirectory();
@@ -456,8 +456,8 @@ class TPhysicalProblem : public TPersistent {
   // An error whose reasons are a store's numbered error list: the log keeps the whole list, the
   // first-error record (what the windows show) the head and the list's first error in its own words.
   void StoreListError(const std::string& head, const std::string& errors);
-  // Keeps a read's store warnings (its error list, when it read all the same) for TakeReadWarnings.
-  void NoteReadWarnings(const std::string& file, const std::string& errors);
+  // Keeps what a read that succeeded told (its store's error list and its repairs) for TakeReadNotes.
+  void NoteRead(const std::string& file, const std::string& errors, const TStringArray& repairs);
   // While it lives, the first error line the problem logs is kept in the given text, which it
   // clears first. Within one of the same text (an override calling the operation it extends) it
   // does nothing, so the outermost operation keeps the first line.
@@ -495,7 +495,7 @@ class TPhysicalProblem : public TPersistent {
   std::string fCreationRefusal;
   TModelLoadRefusal fModelLoadRefusal;
   std::string fProblemReadRefusal;
-  std::string fReadWarnings;
+  std::string fReadNotes;
   std::string fDeletionRefusal;
   std::string fSaveRefusal;
 

@@ -128,7 +128,7 @@ timeout "${VELTRA_TEST_TIMEOUT:-600}" "$asan/geometry/veltra_geometry_tests" --g
 # the leak check but still under AddressSanitizer and UBSan.
 phase "sanitizer tests of the windows ($asan)"
 gui_labels="$(labels "${gui_tests[@]}")"
-gl_screen='^(OGLHost|ScreenWindow|ScaleFrame|ScenaraStartupPicture)\.|^(CommandLines/)?ScenaraStartup\.|^ViewerWindow\.'
+gl_screen='^(OGLHost|ScreenWindow|ScaleFrame|ScenaraStartupPicture|ScenaraReadNotes)\.|^(CommandLines/)?ScenaraStartup\.|^ViewerWindow\.'
 # Scenara's start-up tests and the viewer window's tests show the viewer, and with it its OpenGL
 # screen (a file that does not read is told in a box once the window shows).
 # The main window shows its OpenGL main screen, and the test that starts the three programs as

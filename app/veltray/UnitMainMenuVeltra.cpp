@@ -173,15 +173,15 @@ bool TMainMenuVeltra::OpenCommandLineFile() {
   return opened;
 }
 
-void TellReadWarnings(TPhysicalProblem& problem) {
-  const std::string warnings = problem.TakeReadWarnings();
-  if (!warnings.empty()) Prompts().MessageBox("", warnings, TPromptIcon::piWarning, TPromptButtons::pbOk);
+void TellReadNotes(TPhysicalProblem& problem) {
+  const std::string notes = problem.TakeReadNotes();
+  if (!notes.empty()) Prompts().MessageBox("", notes, TPromptIcon::piWarning, TPromptButtons::pbOk);
 }
 
 bool TMainMenuVeltra::OpenFileAnalized(const std::string& file) {
   TProblemManagerLink& link = ProblemManagerLink();
   if (link.OpenFileAnalized(file)) {
-    if (TPhysicalProblem* problem = link.Problem()) TellReadWarnings(*problem);
+    if (TPhysicalProblem* problem = link.Problem()) TellReadNotes(*problem);
     return true;
   }
   const std::string refusal = link.OpenRefusal();

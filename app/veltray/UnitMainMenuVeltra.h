@@ -114,9 +114,9 @@ class TMainMenuVeltra : public TForm, public TMessageTarget {
   std::unique_ptr<TCloseRequestFilter> fCloseRequests;
 };
 
-// What the reads of an open or a load told without refusing (the store's warnings of each file),
-// in one box; nothing when they read clean.
-void TellReadWarnings(TPhysicalProblem& problem);
+// What the reads of an open or a load told without refusing (the values their readers repaired and
+// the store's warnings, file by file), in one box; nothing when they read clean.
+void TellReadNotes(TPhysicalProblem& problem);
 
 // Tidying before a menu command: the other tool windows close, the inspector stays open but empty.
 inline void TidySecondaryForms(TMainMenuVeltra& form, QWidget* exceptForm = nullptr) {

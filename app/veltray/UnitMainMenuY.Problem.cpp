@@ -42,13 +42,13 @@ std::string ChooseSaveFile(const TFileDialogRequest& dialog) {
 }
 
 // A model file that does not read is told in a box, since the log may be hidden: the file and the
-// reader's first error. The problem kept what it had loaded. One that read with warnings has them
-// told in a box as well.
+// reader's first error. The problem kept what it had loaded. One that read with repairs or warnings
+// has them told in one box as well.
 void TellFailedLoad(bool loaded) {
   TPhysicalProblem* problem = LinkedProblem();
   if (!problem) return;
   if (loaded) {
-    TellReadWarnings(*problem);
+    TellReadNotes(*problem);
     return;
   }
   if (problem->ModelLoadRefusal().FileName.empty()) return;

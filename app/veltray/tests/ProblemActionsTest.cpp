@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "IO.StoredLimits.h"
+#include "ClassTypes.h"
+#include "Models.Geometry.h"
+#include "Models.h"
 #include "Log.h"
 #include "Projects.Manager.h"
 #include "Reflection.h"
@@ -187,6 +191,53 @@ TEST_F(ProblemActions, AProblemFileThatReadsWithWarningsTellsThemInABoxAtTheOpen
   prompts.Clear();
   Action("ActionLoadMeasuring")->trigger();
   EXPECT_TRUE(prompts.Records().empty()) << prompts.Records().front().Text;
+}
+
+// A geometry model whose reader repairs a value, as the readers do with a value an older release
+// accepted, and whose file holds a key this release does not know.
+class TRepairingGeometryModel : public TGeometryModel {
+  VELTRA_CLASS(TRepairingGeometryModel, TGeometryModel)
+ public:
+  bool LoadByNames(TUntypedDataIO& untyped) override {
+    untyped.WriteNamedData("ComingFeature", std::int32_t(3));
+    return TGeometryModel::LoadByNames(untyped);
+  }
+  bool ReadByNames(TUntypedDataIO& untyped) override {
+    if (!TGeometryModel::ReadByNames(untyped)) return false;
+    untyped.NoteRepair(RepairText("LineWidth", "Plate", "150", "100"));
+    return true;
+  }
+};
+VELTRA_BEGIN_CLASS(TRepairingGeometryModel)
+VELTRA_END_CLASS
+
+// Every load of a model tells, in one box, the values its reader repaired and the store's warnings;
+// nothing is written until the user saves.
+TEST_F(ProblemActions, AModelLoadTellsItsRepairsAndWarningsInOneBoxAndWritesNothing) {
+  ClassAssembly().RegisterClass(TRepairingGeometryModel::StaticClass());
+  TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+  Action("ActionSave")->trigger();
+  const std::string file = (std::filesystem::path(folder->Path()) / "Older.gmdl").string();
+  {
+    TBaseModel* model = NewModel(TRepairingGeometryModel::StaticClass(), nullptr);
+    std::string error;
+    ASSERT_TRUE(TBaseModel::UnLoadModel(true, true, file, model, error)) << error;
+  }
+  const std::string bytes = BytesOf(file);
+  const std::string box = RepairsBoxText(file, {RepairText("LineWidth", "Plate", "150", "100")}) + "\r" +
+                          "The file \"" + file + "\" was read with warnings:\rData \"ComingFeature\" (_D_INT__) read out";
+
+  TScriptedPrompts prompts;
+  prompts.Answer(TScriptedAnswer::Enter(file));
+  Action("ActionLoadGeometryFrom")->trigger();
+  if (TClassFactory* factory = ClassAssembly().MostDerivedFactory(TRepairingGeometryModel::StaticClass()))
+    factory->UnRegisterClass(TRepairingGeometryModel::StaticClass());
+  EXPECT_TRUE(AsClass<TRepairingGeometryModel>(problem->GeometryModel())) << "the model was loaded";
+  const auto records = prompts.Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].Icon, TPromptIcon::piWarning);
+  EXPECT_EQ(records[1].Text, box);
+  EXPECT_EQ(BytesOf(file), bytes) << "nothing is written until the user saves";
 }
 
 // With no problem open there is none to keep: the box says that none is open, from the menu and
