@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <vector>
 
 namespace veltra {
 
@@ -117,6 +118,15 @@ std::string RepairsBoxText(const std::string& fileName, const TStringArray& repa
   std::string text = "The file " + Quoted(fileName) +
                      " was opened with these values changed; nothing is written until you save:";
   for (const std::string& r : repairs) text += "\r" + r;
+  return text;
+}
+
+std::string ReadNotesText(const std::string& fileName, const std::string& errors, const TStringArray& repairs) {
+  std::string text = repairs.empty() ? std::string() : RepairsBoxText(fileName, repairs);
+  const std::vector<std::string> warnings = ReadErrorLines(errors);
+  if (warnings.empty()) return text;
+  text += std::string(text.empty() ? "" : "\r") + "The file " + Quoted(fileName) + " was read with warnings:";
+  for (const std::string& w : warnings) text += "\r" + w;
   return text;
 }
 

@@ -998,7 +998,8 @@ class TNestingLevel {
   std::int32_t& fDepth;
 };
 
-// The progress window of one object-array operation; nothing at all without showprogress.
+// The progress window of one object-array operation; nothing at all without showprogress. The
+// operation is one step of the store: the events served for the window run no command of the user.
 class TObjectsProgress {
  public:
   TObjectsProgress(bool show, const std::string& title) {
@@ -1026,6 +1027,8 @@ class TObjectsProgress {
   }
 
  private:
+  // First made and last gone: the display thread's ending serves events as well.
+  TModelStoreStep fStep;
   std::unique_ptr<TProgressObject> fProgress;
   std::unique_ptr<TProgressThread> fThread;
 };
@@ -1363,7 +1366,8 @@ bool TUntypedDataIO::PassOverListItems() {
     parts.push_back(std::uint8_t(daString));
   }
   if (!PartsMakeElements(parts, count)) {
-    AddError("Wrong element count " + std::to_string(count) + ".");
+    // The list's end was there: the file did not end early, its count lies about its elements.
+    AddError("The parts of a list do not make the " + std::to_string(count) + " elements it counts.");
     return false;
   }
   return !fReadFailed;
@@ -1660,10 +1664,30 @@ bool ReadUntypedDataFile(const std::string& FileName, Char Version, bool TryAnot
                          Silent);
 }
 
+namespace {
+
+// An entry of an error list without its number.
+std::string WithoutListNumber(std::string entry) {
+  const std::size_t digits = entry.find_first_not_of("0123456789");
+  if (digits != std::string::npos && digits > 0 && entry[digits] == ' ') entry.erase(0, digits + 1);
+  return entry;
+}
+
+}  // namespace
+
+std::vector<std::string> ReadErrorLines(const std::string& Errors) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < Errors.size();) {
+    std::size_t end = Errors.find_first_of("\r\n", at);
+    if (end == std::string::npos) end = Errors.size();
+    if (end > at) lines.push_back(WithoutListNumber(Errors.substr(at, end - at)));
+    at = end + 1;
+  }
+  return lines;
+}
+
 std::string FirstReadError(const std::string& Errors) {
-  std::string first = Errors.substr(0, Errors.find_first_of("\r\n"));
-  const std::size_t digits = first.find_first_not_of("0123456789");
-  if (digits != std::string::npos && digits > 0 && first[digits] == ' ') first.erase(0, digits + 1);
+  std::string first = WithoutListNumber(Errors.substr(0, Errors.find_first_of("\r\n")));
   // A count below zero is damage; one of zero or more failed only for want of the bytes it needs.
   const std::string count = "Wrong element count ";
   const bool endsEarly = first.rfind("Unexpected end of data", 0) == 0 ||

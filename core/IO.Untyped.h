@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "BaseTypes.h"
 #include "BaseTypesX.h"
@@ -406,5 +407,7 @@ bool ReadUntypedDataFile(const std::string& FileName, Char Version, bool TryAnot
 // stream's list puts before each message, and with "The file ends early." when the stream ran out
 // of bytes or a count announced more than the rest of the file holds, as in a file cut short.
 std::string FirstReadError(const std::string& Errors);
+// Every entry of such a list in the store's own words, without its number, in order.
+std::vector<std::string> ReadErrorLines(const std::string& Errors);
 
 }  // namespace veltra

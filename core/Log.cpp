@@ -45,6 +45,21 @@ std::string FormatLogLine(TLogMessageMode Mode, int Level, const std::string& Te
   return "[" + LogDateTimeToStr(Time) + "] " + LogLevels[Level].Text + " : " + Text;
 }
 
+std::string LogFileLines(const std::string& line) {
+  std::string text;
+  text.reserve(line.size() + 16);
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c != '\r' && c != '\n') {
+      text += c;
+      continue;
+    }
+    text += "\r\n";
+    if (c == '\r' && i + 1 < line.size() && line[i + 1] == '\n') ++i;
+  }
+  return text;
+}
+
 VELTRA_BEGIN_CLASS(TLog)
     .Property("WriteIntoFile", &TLog::WriteIntoFile, &TLog::SetWriteIntoFile)
     .Property("WriteIntoDrawer", &TLog::WriteIntoDrawer, &TLog::SetWriteIntoDrawer)
@@ -91,7 +106,7 @@ void TLog::WriteLevel(int Level, const std::string& Text) {
     std::lock_guard<std::mutex> guard(fSection);
     line = FormatLogLine(fMessageMode, Level, Text, now);
     if (fWriteIntoFile && fOpened) {
-      fFile << line << "\r\n";
+      fFile << LogFileLines(line) << "\r\n";
       fFile.flush();
       if (!fFile) {
         fFile.clear();

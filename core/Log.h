@@ -66,6 +66,10 @@ std::string LogDateTimeToStr(std::chrono::system_clock::time_point Time);
 // One line as the log writes it: in lmmFullTimeInfo "[" time "] " level text " : " message.
 std::string FormatLogLine(TLogMessageMode Mode, int Level, const std::string& Text,
                           std::chrono::system_clock::time_point Time);
+// A log line as the log file holds it: every line of a text of several lines (the program joins
+// them with a lone CR, as the log window shows them) ends with CR LF, as the file's entries do, so
+// that every reader of text files sees its lines.
+std::string LogFileLines(const std::string& line);
 
 // Published: WriteIntoFile, WriteIntoDrawer, ShowDrawer, Name, FileName, MessageMode,
 // DestroyDrawer, MaxDrawerLine.

@@ -13,7 +13,15 @@ TWindowHooks& CurrentHooks() {
   return *hooks;
 }
 
+// Steps of the calling thread: a model read on a worker thread leaves the GUI thread's waiting
+// loop as it was.
+thread_local int StoreStepDepth = 0;
+
 }  // namespace
+
+TModelStoreStep::TModelStoreStep() { ++StoreStepDepth; }
+TModelStoreStep::~TModelStoreStep() { --StoreStepDepth; }
+bool ModelStoreStepRunning() { return StoreStepDepth > 0; }
 
 TWindowHooks HeadlessWindowHooks() {
   TWindowHooks h;

@@ -43,6 +43,21 @@ struct TWindowHooks {
   std::optional<std::uint32_t> ProgressShowDelay;
 };
 
+// A read or a write of a model is one step: it serves window events between its objects (its
+// progress window lives on them), but no input of the user may run a command in its middle, where
+// that command could free or change the model being read or written. While a step lives on a
+// thread, ProcessMessages on that thread serves everything but the user's input (keys, the mouse,
+// the window manager's close), which waits for the step's end. Steps nest.
+class TModelStoreStep {
+ public:
+  TModelStoreStep();
+  ~TModelStoreStep();
+  TModelStoreStep(const TModelStoreStep&) = delete;
+  TModelStoreStep& operator=(const TModelStoreStep&) = delete;
+};
+// True while a TModelStoreStep lives on the calling thread.
+bool ModelStoreStepRunning();
+
 // The hooks in force; never empty: missing members fall back to the headless default.
 const TWindowHooks& WindowHooks();
 // Installs hooks (members left empty take the headless default); returns the ones they replace.

@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "Analytics.h"
+#include "BaseTypes.h"
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 
@@ -155,6 +157,25 @@ bool ReadOwnedTranslator(TUntypedDataIO& untyped, TTranslator*& translator) {
   delete translator;
   translator = static_cast<TTranslator*>(read);
   return ok;
+}
+
+bool WriteOwnedTranslator(TUntypedDataIO& untyped, const std::string& key, TTranslator* translator,
+                          std::initializer_list<const char*> scratchVariables) {
+  if (translator) {
+    for (const char* scratch : scratchVariables) {
+      std::string name = scratch;
+      int num = -1;
+      if (translator->VariableExists(name, num)) translator->SetVariableValue(num, 0);
+    }
+    for (const char* scratch : {LengthArrayName, LameArrayName}) {
+      std::string name = scratch;
+      int num = -1;
+      if (!translator->ArrayExists(name, num)) continue;
+      const TArray zeros(translator->Arrays()[std::size_t(num)].A.size(), 0.0);
+      translator->SetArrayValues(num, 0, zeros);
+    }
+  }
+  return TUntypedDataIO::TryWriteNamedObjectByClass(untyped, key, translator);
 }
 
 }  // namespace veltra

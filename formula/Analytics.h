@@ -266,5 +266,11 @@ TClass FindTranslatorClass(const std::string& className);
 // Reads a stored translator in place of an owned one (freed first); anything of another class is
 // dropped, leaving nil. The read's result.
 bool ReadOwnedTranslator(TUntypedDataIO& untyped, TTranslator*& translator);
+// Writes an object's own translator under key. Its arrays "L" and "Lame", and the variables named
+// (a line's own parameter "l"), are the object's scratch: each evaluation first sets them to the
+// point it evaluates at, so they are written zeroed (and left so), and the file does not change
+// with what was evaluated last. Files holding other values there still read.
+bool WriteOwnedTranslator(TUntypedDataIO& untyped, const std::string& key, TTranslator* translator,
+                          std::initializer_list<const char*> scratchVariables = {});
 
 }  // namespace veltra

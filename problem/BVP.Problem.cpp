@@ -16,6 +16,7 @@
 #include "Geometry.Elemented.h"
 #include "Geometry.Selection.h"
 #include "Geometry.Solids.h"
+#include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "Log.h"
 #include "Models.Geometry.h"
@@ -150,6 +151,18 @@ void TPhysicalProblem::Warning(const std::string& text) {
 void TPhysicalProblem::Error(const std::string& text) {
   if (fFirstError && fFirstError->empty()) *fFirstError = text;
   if (fInformationLog) fInformationLog->WriteError(text);
+}
+
+void TPhysicalProblem::StoreListError(const std::string& head, const std::string& errors) {
+  const std::string reason = FirstReadError(errors);
+  if (fFirstError && fFirstError->empty()) *fFirstError = reason.empty() ? head : head + "\r" + reason;
+  Error(WithErrors(head, errors));
+}
+
+void TPhysicalProblem::NoteRead(const std::string& file, const std::string& errors, const TStringArray& repairs) {
+  const std::string notes = ReadNotesText(file, errors, repairs);
+  if (notes.empty()) return;
+  fReadNotes += (fReadNotes.empty() ? "" : "\r") + notes;
 }
 
 TPhysicalProblem::TFirstErrorRecord::TFirstErrorRecord(TPhysicalProblem& problem, std::string& target)
@@ -460,7 +473,7 @@ bool TPhysicalProblem::SaveProblemData() {
     Information("Problem \"" + fName + "\" data saved to " + file);
     if (!errors.empty()) Warning("But error(s) occured :\r" + errors);
   } else {
-    Error(WithErrors("Could not save problem \"" + fName + "\" data to " + file, errors));
+    StoreListError("Could not save problem \"" + fName + "\" data to " + file, errors);
   }
   return ok;
 }
@@ -469,18 +482,22 @@ bool TPhysicalProblem::ReadProblemData() {
   const std::string file = GetFileName();
   std::string errors;
   fProblemReadRefusal.clear();
+  TStringArray repairs;
   const bool ok = ReadUntypedDataFile(
       file, ProblemFileVersion, true,
-      [this](TUntypedDataIO& io) {
+      [this, &repairs](TUntypedDataIO& io) {
         io.RequireWholeFile();
-        return ReadProblemRecord(io);
+        const bool read = ReadProblemRecord(io);
+        repairs = io.Repairs();
+        return read;
       },
       errors, true);
   if (ok) {
     Information("Problem \"" + fName + "\" data read from " + file);
     if (!errors.empty()) Warning("But error(s) occured:\r" + errors);
+    NoteRead(file, errors, repairs);
   } else {
-    Error("Could not read problem data from " + file + "\r" + errors);
+    StoreListError("Could not read problem data from " + file, errors);
     fProblemReadRefusal = FirstReadError(errors);
   }
   return ok;
@@ -709,6 +726,7 @@ bool TPhysicalProblem::LoadModelLogged(const std::string& filename, bool mustexi
       Information("Model \"" + model->Name() + "\" " + caption + " loaded" +
                   (missing ? std::string() : " from \"" + filename + "\"."));
       if (!errors.empty()) Warning("But errors occured\r" + errors);
+      NoteRead(filename, errors, model->ReadRepairs());
       return true;
     }
     const std::string wrong = "Model " + model->NameAndType() + " is not of class \"" + mclass->ClassName + "\".";
@@ -716,8 +734,8 @@ bool TPhysicalProblem::LoadModelLogged(const std::string& filename, bool mustexi
     std::string ignored;
     TBaseModel::DestroyModel(model, ignored);
   }
-  Error("Could not load model " + caption + (mustexist || !missing ? " from \"" + filename + "\"." : "") + "\r" +
-        errors);
+  StoreListError("Could not load model " + caption + (mustexist || !missing ? " from \"" + filename + "\"." : ""),
+                 errors);
   fModelLoadRefusal = {filename, FirstReadError(errors)};
   return false;
 }
@@ -734,7 +752,7 @@ bool TPhysicalProblem::UnLoadModelLogged(const std::string& filename, TBaseModel
     if (!errors.empty()) Warning("But error(s) occured:\r" + errors);
     return true;
   }
-  Error("Could not unload model " + tag + "  to " + filename + "\r" + errors);
+  StoreListError("Could not unload model " + tag + "  to " + filename, errors);
   return false;
 }
 
@@ -747,7 +765,7 @@ bool TPhysicalProblem::SaveModelLogged(TBaseModel* model, const std::string& fil
     if (!errors.empty()) Warning("But error(s) occured:\r" + errors);
     return true;
   }
-  Error("Could not save model " + what + "  to " + filename + "\r" + errors);
+  StoreListError("Could not save model " + what + "  to " + filename, errors);
   return false;
 }
 

@@ -360,6 +360,11 @@ class TPhysicalProblem : public TPersistent {
   // that is missing, an object of the wrong class, the file ending early); empty after a read that
   // succeeded.
   const std::string& ProblemReadRefusal() const { return fProblemReadRefusal; }
+  // What the reads since the last call told without refusing, the problem file's and each loaded
+  // model's (the values their readers repaired, then the store's warnings), headed by their file:
+  // for the one box of the command that opened or loaded them (ReadNotesText). Nothing of it is
+  // written until the user saves. Empty when every read was clean.
+  std::string TakeReadNotes() { return std::exchange(fReadNotes, std::string()); }
   bool SaveProblemData();
   bool ReadProblemData();
   bool EnsureWorkingDirectory();
@@ -448,6 +453,11 @@ class TPhysicalProblem : public TPersistent {
   void Information(const std::string& text);
   void Warning(const std::string& text);
   void Error(const std::string& text);
+  // An error whose reasons are a store's numbered error list: the log keeps the whole list, the
+  // first-error record (what the windows show) the head and the list's first error in its own words.
+  void StoreListError(const std::string& head, const std::string& errors);
+  // Keeps what a read that succeeded told (its store's error list and its repairs) for TakeReadNotes.
+  void NoteRead(const std::string& file, const std::string& errors, const TStringArray& repairs);
   // While it lives, the first error line the problem logs is kept in the given text, which it
   // clears first. Within one of the same text (an override calling the operation it extends) it
   // does nothing, so the outermost operation keeps the first line.
@@ -485,6 +495,7 @@ class TPhysicalProblem : public TPersistent {
   std::string fCreationRefusal;
   TModelLoadRefusal fModelLoadRefusal;
   std::string fProblemReadRefusal;
+  std::string fReadNotes;
   std::string fDeletionRefusal;
   std::string fSaveRefusal;
 

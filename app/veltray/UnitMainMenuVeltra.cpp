@@ -173,9 +173,17 @@ bool TMainMenuVeltra::OpenCommandLineFile() {
   return opened;
 }
 
+void TellReadNotes(TPhysicalProblem& problem) {
+  const std::string notes = problem.TakeReadNotes();
+  if (!notes.empty()) Prompts().MessageBox("", notes, TPromptIcon::piWarning, TPromptButtons::pbOk);
+}
+
 bool TMainMenuVeltra::OpenFileAnalized(const std::string& file) {
   TProblemManagerLink& link = ProblemManagerLink();
-  if (link.OpenFileAnalized(file)) return true;
+  if (link.OpenFileAnalized(file)) {
+    if (TPhysicalProblem* problem = link.Problem()) TellReadNotes(*problem);
+    return true;
+  }
   const std::string refusal = link.OpenRefusal();
   if (!refusal.empty()) Prompts().ShowError(refusal + "\r" + "The information log says what could not be read.");
   return false;

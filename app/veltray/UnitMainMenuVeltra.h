@@ -30,6 +30,7 @@ class TCloseRequestFilter;
 class TFInspector;
 class TFOGLScreenWindow;
 class TOGLScreen;
+class TPhysicalProblem;
 class TProblemPlotParameters;
 
 class TMainMenuVeltra : public TForm, public TMessageTarget {
@@ -112,6 +113,10 @@ class TMainMenuVeltra : public TForm, public TMessageTarget {
   std::vector<QPointer<QWidget>> fDisabledWindows;
   std::unique_ptr<TCloseRequestFilter> fCloseRequests;
 };
+
+// What the reads of an open or a load told without refusing (the values their readers repaired and
+// the store's warnings, file by file), in one box; nothing when they read clean.
+void TellReadNotes(TPhysicalProblem& problem);
 
 // Tidying before a menu command: the other tool windows close, the inspector stays open but empty.
 inline void TidySecondaryForms(TMainMenuVeltra& form, QWidget* exceptForm = nullptr) {

@@ -42,10 +42,16 @@ std::string ChooseSaveFile(const TFileDialogRequest& dialog) {
 }
 
 // A model file that does not read is told in a box, since the log may be hidden: the file and the
-// reader's first error. The problem kept what it had loaded.
+// reader's first error. The problem kept what it had loaded. One that read with repairs or warnings
+// has them told in one box as well.
 void TellFailedLoad(bool loaded) {
   TPhysicalProblem* problem = LinkedProblem();
-  if (loaded || !problem || problem->ModelLoadRefusal().FileName.empty()) return;
+  if (!problem) return;
+  if (loaded) {
+    TellReadNotes(*problem);
+    return;
+  }
+  if (problem->ModelLoadRefusal().FileName.empty()) return;
   Prompts().ShowError(ModelLoadRefusalText(problem->ModelLoadRefusal()) + "\r" + "What was loaded is kept as it was.");
 }
 

@@ -24,6 +24,7 @@
 #include "UnitMainMenuY.Menu.h"
 #include "Veltray.ProblemLink.h"
 #include "Veltray.UnsavedWork.h"
+#include "WindowHooks.h"
 
 namespace veltra {
 
@@ -220,6 +221,8 @@ bool TMainMenuY::CloseMaterialManagers() {
 }
 
 void TMainMenuY::TimerOpenTimer() {
+  // A read or a save serves timers between its objects: the open waits for its end.
+  if (ModelStoreStepRunning()) return;
   TimerOpen->stop();
   if (OpenCommandLineFile()) fUnsavedWork->Clear();
 }

@@ -1,6 +1,7 @@
 #include "QtWindowHooks.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
 #include <QThread>
@@ -73,8 +74,13 @@ TWindowHooks QtWindowHooks() {
     });
   };
   h.ProcessMessages = [] {
-    // Only the GUI thread has messages to process.
-    if (OnGuiThread()) QCoreApplication::processEvents();
+    // Only the GUI thread has messages to process. Inside a read or a write of a model the user's
+    // input stays queued until it has ended.
+    if (!OnGuiThread()) return;
+    if (ModelStoreStepRunning())
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    else
+      QCoreApplication::processEvents();
   };
   h.RunOnGuiThread = [](const std::function<void()>& call) { RunOnGui(call); };
   h.PostToGuiThread = [](std::function<void()> call) {

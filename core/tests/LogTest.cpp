@@ -214,6 +214,34 @@ TEST_F(LogTest, TheFileGetsOneCrLfLineAfterEachWriteAndIsAppendedTo) {
   EXPECT_EQ(DrawerTexts().size(), 3u);
 }
 
+// The program joins the lines of one text with a lone CR (the log window shows them so); the file
+// ends every one of them with CR LF, as its entries, so that no line of it ends in a bare CR. The
+// window keeps the text as written.
+TEST_F(LogTest, EveryLineOfAnEntryOfSeveralLinesEndsWithCrLfInTheFile) {
+  const fs::path path = fDir / "lines.txt";
+  TLog log;
+  log.SetMessageMode(lmmSimple);
+  log.SetFileName(path.string());
+  ASSERT_TRUE(log.Opened());
+  const struct {
+    const char* text;
+    const char* file;
+  } cases[] = {
+      {"Could not save\r0 Exception : full", "Could not save\r\n0 Exception : full\r\n"},
+      {"Errors\r0 first\r1 second\r", "Errors\r\n0 first\r\n1 second\r\n\r\n"},
+      {"a\nb\r\nc", "a\r\nb\r\nc\r\n"},
+      {"one line", "one line\r\n"},
+  };
+  std::string expected;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    log.WriteError(c.text);
+    expected += c.file;
+    EXPECT_EQ(ReadAll(path), expected);
+    EXPECT_EQ(DrawerTexts().back(), c.text);
+  }
+}
+
 TEST_F(LogTest, SettingTheSameFileNameDoesNotReopenTheFile) {
   const fs::path path = fDir / "same.txt";
   TLog log;

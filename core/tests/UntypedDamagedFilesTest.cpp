@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "UntypedTestSupport.h"
 
@@ -175,6 +176,29 @@ TEST_F(UntypedDamagedFiles, TheFirstErrorOfAFileCutShortSaysItEndsEarly) {
       {"", ""},
   };
   for (const auto& [text, told] : texts) EXPECT_EQ(FirstReadError(text), told) << text;
+}
+
+// What a read that succeeded told, as its open shows it in one box: the repairs, then the store's
+// warnings without their list numbers; nothing for a clean read.
+TEST(UntypedReadNotes, RepairsComeFirstThenTheWarningsInTheStoresOwnWords) {
+  const std::string file = "/data/Box.gmdl";
+  const std::string repaired = RepairText("LineWidth", "Plate", "150", "100");
+  const std::string warned = "The file \"" + file + "\" was read with warnings:";
+  const struct {
+    std::string errors;
+    TStringArray repairs;
+    std::string told;
+  } cases[] = {
+      {"", {}, ""},
+      {"0 Data \"K\" (_D_INT__) read out\r", {}, warned + "\rData \"K\" (_D_INT__) read out"},
+      {"", {repaired}, RepairsBoxText(file, {repaired})},
+      {"0 A\r1 B\r", {repaired, repaired},
+       RepairsBoxText(file, {repaired, repaired}) + "\r" + warned + "\rA\rB"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadNotesText(file, c.errors, c.repairs), c.told) << c.errors;
+  EXPECT_EQ(RepairsBoxText(file, {repaired}),
+            "The file \"/data/Box.gmdl\" was opened with these values changed; nothing is written until you "
+            "save:\r\"LineWidth\" of \"Plate\": 150 read, 100 used.");
 }
 
 }  // namespace

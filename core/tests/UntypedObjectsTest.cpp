@@ -417,6 +417,32 @@ TEST_F(UntypedObjects, AnUnknownKeyOfEveryKindTheStoreWritesIsPassedOver) {
   }
 }
 
+// A list passed over whose parts do not make the elements its count announces is told in words of
+// its own: the file did not end early (its list's end was there), its count lies.
+TEST_F(UntypedObjects, AListWhosePartsMissTheirCountIsToldSoAndNotAsAnEarlyEnd) {
+  const struct {
+    std::int32_t count;
+    TBytes elements;
+  } cases[] = {
+      {2, TByteBuilder().Str("a").Ascii("_D_FLOA_").Raw(1.0).Bytes()},
+      {3, TByteBuilder().Str("a").Ascii("_D_FLOA_").Raw(1.0).Str("b").Ascii("_D_FLOA_").Raw(2.0).Bytes()},
+      {0, TByteBuilder().Str("_NOTASSIGNED_").Bytes()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    auto io = OpenFixture(TByteBuilder().Str("TStoreItem").Str("K").Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__")
+                              .Int(c.count).Append(c.elements).Ascii("_D_DYNARRAYEND__").Str("_ENDOFD_").End().Bytes());
+    io->RequireWholeFile();
+    TObject* back = nullptr;
+    EXPECT_FALSE(TUntypedDataIO::TryReadObjectByClass(*io, TStoreHolder::Lookup, back));
+    Free(back);
+    ASSERT_FALSE(io->ErrorList().empty());
+    const std::string told = "The parts of a list do not make the " + std::to_string(c.count) + " elements it counts.";
+    EXPECT_EQ(io->ErrorList().front(), told);
+    EXPECT_EQ(FirstReadError("0 " + io->ErrorList().front() + "\r"), told);
+  }
+}
+
 TEST_F(UntypedObjects, ObjectsNestDownToTheLimitAndNoDeeper) {
   // Holders inside holders, every other one inside a one-entry object array; the innermost nil.
   const auto nested = [](int levels) {
@@ -620,6 +646,44 @@ TEST_F(UntypedObjects, ProgressOfASlowSaveRunsOverTheAcceptedObjects) {
     EXPECT_TRUE(label == "(0% done)" || label == "(25% done)" || label == "(50% done)" || label == "(75% done)" ||
                 label == "(100% done)")
         << label;
+}
+
+// A read or a write of an object array is one step of the store: every event it serves (for its
+// progress window, the display thread's ending included) comes inside the step, where the windows
+// serve no input of the user, and none comes outside it. Steps belong to their thread.
+TEST_F(UntypedObjects, TheEventsAnObjectArrayServesComeInsideAStoreStep) {
+  std::mutex lock;
+  int served = 0, outside = 0;
+  TWindowHooks hooks = WindowHooks();
+  hooks.ProgressShowDelay = 0;
+  hooks.ProcessMessages = [&] {
+    std::lock_guard<std::mutex> g(lock);
+    ++served;
+    if (!ModelStoreStepRunning()) ++outside;
+  };
+  TScopedWindowHooks scoped(hooks);
+  TObjectArray items{NewItem("a", 1), NewItem("b", 2)};
+  EXPECT_FALSE(ModelStoreStepRunning());
+  const TBytes body =
+      BodyOf([&](TUntypedDataIO& io) { EXPECT_TRUE(TUntypedDataIO::TryLoadObjectsByClass(io, items, true, nullptr)); });
+  auto io = OpenFixture(body);
+  TObjectArray back;
+  EXPECT_TRUE(TUntypedDataIO::TryReadObjectsByClass(*io, TStoreHolder::Lookup, true, back));
+  EXPECT_EQ(back.size(), 2u);
+  EXPECT_GE(served, 4) << "each object of the read and the write serves events";
+  EXPECT_EQ(outside, 0);
+  EXPECT_FALSE(ModelStoreStepRunning()) << "the steps ended with their arrays";
+  {
+    const TModelStoreStep outer;
+    const TModelStoreStep inner;
+    EXPECT_TRUE(ModelStoreStepRunning());
+    bool elsewhere = true;
+    std::thread([&elsewhere] { elsewhere = ModelStoreStepRunning(); }).join();
+    EXPECT_FALSE(elsewhere) << "another thread is in no step";
+  }
+  EXPECT_FALSE(ModelStoreStepRunning());
+  for (TObject* o : items) Free(o);
+  for (TObject* o : back) Free(o);
 }
 
 TEST_F(UntypedObjects, AQuickArrayWithProgressWaitsForTheDelayAndShowsNoWindow) {

@@ -241,7 +241,7 @@ bool TLineOnSurface::LoadByNames(TUntypedDataIO& untyped) {
     TryLoadIDAttributesToUntyped(untyped, RestoreGeometryIDs()[0], RestoreGeometryNames()[0]);
   else
     TryLoadIDAttributesToUntyped(untyped, -1, "");
-  if (!TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "Translator", fTranslator)) return false;
+  if (!WriteOwnedTranslator(untyped, "Translator", fTranslator, {LineParameterName})) return false;
   untyped.WriteNamedData("L1Function", fL1Function);
   untyped.WriteNamedData("L2Function", fL2Function);
   untyped.WriteNamedData("L1Tangent", fL1Tangent);

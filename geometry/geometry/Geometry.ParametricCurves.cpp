@@ -323,7 +323,7 @@ std::string TCustomParametric3DCurve::Information() const {
 
 bool TCustomParametric3DCurve::LoadByNames(TUntypedDataIO& untyped) {
   if (!TBaseLine::LoadByNames(untyped)) return false;
-  if (!TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "Translator", fTranslator)) return false;
+  if (!WriteOwnedTranslator(untyped, "Translator", fTranslator, {LineParameterName})) return false;
   untyped.WriteNamedData("ACalculation", std::int32_t(fAttributeCalculation));
   untyped.WriteNamedData("Functions", fFunctions);
   untyped.WriteNamedData("Tangents", fTangents);

@@ -354,7 +354,7 @@ std::string TBaseParametricSolid::Information() const {
 
 bool TBaseParametricSolid::LoadByNames(TUntypedDataIO& untyped) {
   if (!TBaseSolid::LoadByNames(untyped)) return false;
-  return TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "Translator", fTranslator);
+  return WriteOwnedTranslator(untyped, "Translator", fTranslator);
 }
 
 bool TBaseParametricSolid::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {

@@ -344,7 +344,7 @@ std::string TCustomParametric3DSurface::Information() const {
 bool TCustomParametric3DSurface::LoadByNames(TUntypedDataIO& untyped) {
   if (!TBaseSurface::LoadByNames(untyped)) return false;
   untyped.WriteNamedData("AttributeCalculation", std::int32_t(fAttributeCalculation));
-  if (!TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "Translator", fTranslator)) return false;
+  if (!WriteOwnedTranslator(untyped, "Translator", fTranslator)) return false;
   untyped.WriteNamedData("Functions", fFunctions);
   untyped.WriteNamedData("Tangents", fTangents);
   return true;

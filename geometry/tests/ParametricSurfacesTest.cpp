@@ -276,6 +276,29 @@ TEST_F(ParametricSurfacesTest, TheStoredFormRoundTrips) {
   ExpectNear(m, n, 0, "normal");
 }
 
+// Drawing and meshing evaluate objects at their points, handing each point to the object's own
+// translator (a surface's "L" and "Lame", a line's "l" and "Lame"). Those are scratch, not the
+// user's: a file written after evaluations is the file written before them.
+TEST_F(ParametricSurfacesTest, EvaluationsLeaveTheStoredFormAsItWas) {
+  auto* s = Surface({"R*L[1]", "L[2]", "L[1]*L[2]"}, nullptr, {"R"}, {"2"});
+  auto* c = Curve({"A"}, {"3"}, {"A*l", "l*l", "0"});
+  for (TCalculationType mode : {TCalculationType::ctAnalytical, TCalculationType::ctNumerical}) {
+    SCOPED_TRACE(int(mode));
+    s->SetAttributeCalculation(mode);
+    ASSERT_TRUE(WriteObjects(PathOf("before.dat"), {s, c}));
+    TVector p, t1, t2, n;
+    s->LocalGeometryAt(0.3, 0.6, p, t1, t2, n, false);
+    ExpectNear(p, {0.6, 0.6, 0.18}, 1e-15, "point");
+    ExpectNear(c->LocalPointAt(0.7), {2.1, 0.49, 0}, 1e-15, "line point");
+    c->LocalTangentAt(0.7, false);
+    ASSERT_TRUE(WriteObjects(PathOf("after.dat"), {s, c}));
+    EXPECT_EQ(Bytes(PathOf("before.dat")), Bytes(PathOf("after.dat")));
+    // Zeroed in the file, the scratch takes each point anew.
+    s->LocalGeometryAt(0.3, 0.6, p, t1, t2, n, false);
+    ExpectNear(p, {0.6, 0.6, 0.18}, 1e-15, "point after the write");
+  }
+}
+
 TEST_F(ParametricSurfacesTest, InformationLayout) {
   auto* s = Surface({"L[1]", "L[2]", "0"}, nullptr, {"R"}, {"2"});
   const std::string info = s->Information();

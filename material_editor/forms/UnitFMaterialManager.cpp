@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "Analytics.h"
+#include "IO.StoredLimits.h"
+#include "IO.Untyped.h"
 #include "Models.Material.h"
 #include "Veltra.Prompts.h"
 
@@ -142,22 +144,30 @@ bool TFMaterialManager::ReadMaterialsFrom(const std::string& FileName) {
   std::string error;
   TBaseModel* model = nullptr;
   const bool read = TBaseModel::LoadModel(TMaterialModel::StaticClass(), FileName, model, error, false);
-  if (read && model) {
-    if (auto* materials = dynamic_cast<TMaterialModel*>(model)) {
-      TBaseModel* old = fModel;
-      fModel = materials;
-      fModel->SetTranslator(fTranslator);
-      Free(old);
-      fFileName = std::filesystem::absolute(FileName).string();
-      fChanged = false;
-    } else {
-      if (!error.empty()) error += "\r";
-      error += "Model " + model->NameAndType() + " is not a material one.";
-      std::string ignored;
-      TBaseModel::DestroyModel(model, ignored);
-    }
+  if (!read) {
+    // Told by the file's name and the store's first error in its own words; a missing file
+    // (nothing to tell) shows nothing.
+    if (!error.empty()) ShowModelError("The model file \"" + FileName + "\" does not read:\r" + FirstReadError(error));
+    return false;
   }
-  ShowModelError(error);
+  if (!model) return read;
+  auto* materials = dynamic_cast<TMaterialModel*>(model);
+  if (!materials) {
+    ShowModelError("Model " + model->NameAndType() + " is not a material one.");
+    std::string ignored;
+    TBaseModel::DestroyModel(model, ignored);
+    return read;
+  }
+  TBaseModel* old = fModel;
+  fModel = materials;
+  fModel->SetTranslator(fTranslator);
+  Free(old);
+  fFileName = std::filesystem::absolute(FileName).string();
+  fChanged = false;
+  // What the read told without refusing, the values its reader repaired and the store's warnings,
+  // in one box; nothing is written until the user saves.
+  const std::string notes = ReadNotesText(FileName, error, fModel->ReadRepairs());
+  if (!notes.empty()) Prompts().MessageBox("", notes, TPromptIcon::piWarning, TPromptButtons::pbOk);
   return read;
 }
 

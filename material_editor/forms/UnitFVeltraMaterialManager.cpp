@@ -102,9 +102,15 @@ bool TFVeltraMaterialManager::ReadMaterialsFrom(const std::string& FileName) {
   TProblemMaterials* problem = CurrentProblemMaterials();
   if (!problem) return false;
   const bool holdsMaterials = !problem->GetMaterials().empty();
-  return problem->LoadMaterialModelFrom(FileName, [&](const TStringArray& solids) {
+  const bool loaded = problem->LoadMaterialModelFrom(FileName, [&](const TStringArray& solids) {
     return (!holdsMaterials && solids.empty()) || MayReplaceProblemMaterials(FileName, solids);
   });
+  // What the read told without refusing, in one box, as every load of the program shows it.
+  if (loaded) {
+    const std::string notes = problem->TakeReadNotes();
+    if (!notes.empty()) Prompts().MessageBox("", notes, TPromptIcon::piWarning, TPromptButtons::pbOk);
+  }
+  return loaded;
 }
 
 }  // namespace veltra

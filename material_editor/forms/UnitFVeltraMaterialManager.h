@@ -35,6 +35,9 @@ class TProblemMaterials {
   virtual bool LoadMaterialModelFrom(const std::string& FileName, const TMaterialReplacementQuestion& mayReplace) = 0;
   // Why the last save above failed: the file and the reason; empty when it is not known.
   virtual std::string SaveRefusal() const { return {}; }
+  // What the reads since the last call told without refusing (repairs and store warnings, file by
+  // file), for one box; empty when they read clean.
+  virtual std::string TakeReadNotes() { return {}; }
 };
 
 // Gives the current problem's operations, or nullptr when no problem exists.

@@ -39,6 +39,8 @@ bool TProblemMaterialOperations::LoadMaterialModelFrom(const std::string& FileNa
   return fProblem->LoadMaterialModelFrom(FileName, mayReplace);
 }
 
+std::string TProblemMaterialOperations::TakeReadNotes() { return fProblem->TakeReadNotes(); }
+
 TCurrentProblemMaterials InstallProblemMaterialOperations() {
   return SetCurrentProblemMaterials([]() -> TProblemMaterials* {
     TProblemManager* manager = ProblemManager();

@@ -28,6 +28,7 @@ class TProblemMaterialOperations : public TProblemMaterials {
   bool SaveMaterialModelAs(const std::string& FileName) override;
   bool LoadMaterialModelFrom(const std::string& FileName, const TMaterialReplacementQuestion& mayReplace) override;
   std::string SaveRefusal() const override;
+  std::string TakeReadNotes() override;
 
  private:
   TPhysicalProblem* fProblem;  // not owned

@@ -7,9 +7,14 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 
+#include "ClassTypes.h"
 #include "ClassUtils.h"
+#include "IO.StoredLimits.h"
+#include "IO.Untyped.h"
 #include "MaterialManagerTestSupport.h"
 #include "Physics.Materials.Assembly.h"
 #include "UnitFVeltraMaterialManager.h"
@@ -407,7 +412,12 @@ TEST(MaterialManager, ReadingAnotherModelKindOrABrokenFileKeepsTheMaterials) {
     const std::vector<TBox> boxes = Boxes(prompts);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Icon, TPromptIcon::piError);
-    EXPECT_FALSE(boxes[0].Text.empty());
+    // The file by its name, then the store's first error without the number of its list.
+    const std::string head = "The model file \"" + file + "\" does not read:\r";
+    EXPECT_EQ(boxes[0].Text.rfind(head, 0), 0u) << boxes[0].Text;
+    const std::string reason = boxes[0].Text.substr(std::min(head.size(), boxes[0].Text.size()));
+    EXPECT_FALSE(reason.empty() || (reason[0] >= '0' && reason[0] <= '9')) << boxes[0].Text;
+    EXPECT_EQ(reason.find('\r'), std::string::npos) << boxes[0].Text;
     EXPECT_EQ(ListEntries(*form->ListBoxModel), std::vector<std::string>{Title("Lead")});
   }
   {
@@ -417,6 +427,49 @@ TEST(MaterialManager, ReadingAnotherModelKindOrABrokenFileKeepsTheMaterials) {
     EXPECT_TRUE(Boxes(prompts).empty());
     EXPECT_FALSE(fs::exists(here.Path() / "missing.mmdl"));
   }
+}
+
+// A material model whose reader repairs a value, as the readers do with a value an older release
+// accepted, and whose file holds a key this release does not know.
+class TRepairingMaterialModel : public TMaterialModel {
+  VELTRA_CLASS(TRepairingMaterialModel, TMaterialModel)
+ public:
+  bool LoadByNames(TUntypedDataIO& untyped) override {
+    untyped.WriteNamedData("ComingFeature", std::int32_t(3));
+    return TMaterialModel::LoadByNames(untyped);
+  }
+  bool ReadByNames(TUntypedDataIO& untyped) override {
+    if (!TMaterialModel::ReadByNames(untyped)) return false;
+    untyped.NoteRepair(RepairText("Name", "Gas ", "\"Gas \"", "\"Gas (2)\""));
+    return true;
+  }
+};
+VELTRA_BEGIN_CLASS(TRepairingMaterialModel)
+VELTRA_END_CLASS
+
+// Substel's open tells what the read told without refusing, the repairs and the store's warnings,
+// in one box; the file is not written.
+TEST(MaterialManager, AnOpenTellsItsRepairsAndWarningsInOneBoxAndWritesNothing) {
+  ClassAssembly().RegisterClass(TRepairingMaterialModel::StaticClass());
+  TScopedCurrentDirectory here;
+  const std::string file = (here.Path() / "Older.mmdl").string();
+  {
+    TBaseModel* model = NewModel(TRepairingMaterialModel::StaticClass(), nullptr);
+    std::string error;
+    ASSERT_TRUE(TBaseModel::UnLoadModel(true, true, file, model, error)) << error;
+  }
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  TScriptedPrompts prompts;
+  auto form = ManagerWith({"Lead"});
+  EXPECT_TRUE(form->ReadMaterialsFrom(file));
+  if (TClassFactory* factory = ClassAssembly().MostDerivedFactory(TRepairingMaterialModel::StaticClass()))
+    factory->UnRegisterClass(TRepairingMaterialModel::StaticClass());
+  const std::string told = RepairsBoxText(file, {RepairText("Name", "Gas ", "\"Gas \"", "\"Gas (2)\"")}) + "\r" +
+                           "The file \"" + file + "\" was read with warnings:\rData \"ComingFeature\" (_D_INT__) read out";
+  EXPECT_EQ(Boxes(prompts), std::vector<TBox>{TBox{TPromptIcon::piWarning, told}});
+  std::ifstream again(file, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), bytes);
 }
 
 TEST(MaterialManager, ShowingTheWindowListsTheModelOnTheFirstPage) {

@@ -737,6 +737,7 @@ bool TBaseResult::ReadByName(const std::string& dataname, TUntypedDataIO& untype
   if (dataname == "VectorScaleValue") return untyped.TryReadDataByAttributeFloat(fVectorScaleValue);
   if (dataname == "Elements") {
     TObjectArray read;
+    const TBaseResultElems::TReadingOwner owner(fName);
     const bool ok = TUntypedDataIO::TryReadObjectsByClass(untyped, FindResultElemsClass, false, read);
     // The lookup answers element-set classes only; what was read before a failure is freed
     // with the result.

@@ -4,12 +4,15 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <utility>
 
 #include "ArrayUtils.h"
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "Mesh.h"
 #include "Results.Assembly.h"
+#include "TextUtils.h"
 
 namespace veltra {
 
@@ -189,12 +192,33 @@ bool TBaseResultElems::ReadByName(const std::string& dataname, TUntypedDataIO& u
   return false;
 }
 
+namespace {
+
+thread_local const std::string* ReadingOwnerName = nullptr;
+
+}  // namespace
+
+TBaseResultElems::TReadingOwner::TReadingOwner(const std::string& resultName)
+    : fPrevious(std::exchange(ReadingOwnerName, &resultName)) {}
+
+TBaseResultElems::TReadingOwner::~TReadingOwner() { ReadingOwnerName = fPrevious; }
+
 bool TBaseResultElems::ReadByNames(TUntypedDataIO& untyped) {
-  if (!untyped.ReadObjectDataByNames(
-          [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this))
+  // Refusals name the result the set belongs to; a set read on its own names its class.
+  const std::string object = ReadingOwnerName ? *ReadingOwnerName : ClassName();
+  std::unordered_set<std::string> keys;
+  if (!untyped.ReadObjectDataByNames([this, &keys](const std::string& name, TUntypedDataIO& io) {
+        keys.insert(name);
+        return ReadByName(name, io);
+      }))
     return false;
+  for (const std::string& key : ClassType()->RecordKeys()) {
+    if (keys.count(key) != 0) continue;
+    untyped.FailRead((ReadingOwnerName ? "An element set of " + Quoted(object) : "The " + object + " record") +
+                     " holds no " + Quoted(key) + ".");
+    return false;
+  }
   // The set is drawn with these as they stand, as its result's inspector allows them.
-  const std::string object = ClassName();
   const bool good = StoredDrawingSettingsWithin(untyped, {fIsolineNumber, fDecimation, fLineWidth,
                                                           {fAlpha, fAlphaBoundary, fAlphaNondeformed},
                                                           {fPlotDefaultColor, fBoundaryColor, fNonDeformedColor}},

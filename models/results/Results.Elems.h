@@ -50,6 +50,18 @@ class TBaseResultElems : public TPersistent {
   virtual bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped);
   virtual bool LoadByNames(TUntypedDataIO& untyped);
   virtual bool ReadByNames(TUntypedDataIO& untyped);
+  // While one lives, the sets read on this thread belong to the result of that name, which their
+  // refusals name: the set's class means nothing to the user.
+  class TReadingOwner {
+   public:
+    explicit TReadingOwner(const std::string& resultName);
+    ~TReadingOwner();
+    TReadingOwner(const TReadingOwner&) = delete;
+    TReadingOwner& operator=(const TReadingOwner&) = delete;
+
+   private:
+    const std::string* fPrevious;
+  };
 
   TBoundingBox CalculateAABB(bool includedeformed) const;
   TFloat CalculateMaxDisplacement() const { return fData ? fData->CalculateMaxDisplacement() : 0; }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <functional>
@@ -716,6 +717,48 @@ TEST_F(ResultModelTest, ADisplayNumberTheDrawingCannotHoldRefusesTheFile) {
   EXPECT_FALSE(TBaseModel::LoadModelFromFile(WriteFile("backwards.rmdl", bytes), read, error));
   TModelHolder readHold(read);
   EXPECT_NE(error.find("\"LimitMin\" of \"Heat\" is above \"LimitMax\"."), std::string::npos) << error;
+}
+
+// A result's element sets are no objects of the user's: what refuses one names the result it belongs
+// to, never the set's class.
+TEST_F(ResultModelTest, ARefusedElementSetIsToldByItsResultsName) {
+  using veltra::test::TByteBuilder;
+  using veltra::test::TBytes;
+  const TBytes good = GoodHeatFile();
+  ASSERT_FALSE(good.empty());
+  const std::size_t sets = veltra::test::FindBytes(good, veltra::test::StringItem("Elements"));
+  ASSERT_LT(sets, good.size());
+  const struct {
+    const char* what;
+    std::function<void(TBytes&)> damage;
+    std::string told;
+  } cases[] = {
+      {"a set without its element table",
+       [sets](TBytes& bytes) {
+         const TBytes other = veltra::test::StringItem("ENX");
+         const std::size_t at = veltra::test::FindBytes(bytes, veltra::test::StringItem("ENN"), sets);
+         ASSERT_LT(at, bytes.size());
+         std::copy(other.begin(), other.end(), bytes.begin() + std::ptrdiff_t(at));
+       },
+       "An element set of \"Heat\" holds no \"ENN\"."},
+      {"a set drawn with no opacity",
+       [sets](TBytes& bytes) {
+         veltra::test::PutStoredValue(bytes, "Alpha", TByteBuilder().Raw(std::numeric_limits<float>::quiet_NaN()).Bytes(),
+                                      sets);
+       },
+       "\"Alpha\" of \"Heat\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TBytes bytes = good;
+    c.damage(bytes);
+    TBaseModel* read = nullptr;
+    std::string error;
+    EXPECT_FALSE(TBaseModel::LoadModelFromFile(WriteFile("set.rmdl", bytes), read, error));
+    TModelHolder readHold(read);
+    EXPECT_NE(error.find(c.told), std::string::npos) << error;
+    EXPECT_EQ(error.find("ResultElems"), std::string::npos) << error;
+  }
 }
 
 // The inspector sets the same numbers through these setters: each refuses what the reader refuses, in

@@ -31,16 +31,6 @@ std::string CaptionOf(const TStringArray& captions, unsigned ordinal) {
   return ordinal < captions.size() ? captions[ordinal] : std::to_string(ordinal);
 }
 
-// Reads an Integer item that becomes an enumeration field. A number outside the type, high bytes and
-// all, is refused with a note in the file's error list (the item is consumed, the field keeps its value).
-template <class E>
-bool ReadEnumItem(TUntypedDataIO& untyped, const std::string& name, E& field, unsigned count) {
-  std::int32_t value = 0;
-  if (!untyped.TryReadDataByAttribute(value)) return false;
-  if (StoredValueWithinLimits(untyped, name, value, 0, std::int64_t(count) - 1)) field = E(value);
-  return true;
-}
-
 }  // namespace
 
 std::string ParallelThreadsToStr(std::int32_t count) {
@@ -244,16 +234,13 @@ bool TGammaProblem::WriteProblemData(TUntypedDataIO& untyped) {
 
 bool TGammaProblem::ReadProblemDataItem(const std::string& name, TUntypedDataIO& untyped) {
   if (TBoundaryProblem::ReadProblemDataItem(name, untyped)) return true;
-  if (name == "Analysis") return ReadEnumItem(untyped, name, fAnalysis, 1);
-  if (name == "ResultTrajectories") return ReadEnumItem(untyped, name, fResultTrajectories, 5);
-  if (name == "PointInsideAlgorithm") {
-    // Kept as read, whatever the byte: the solve then fails its first step with the
-    // callbacks' own error, which is how such a file shows.
-    std::int32_t value = 0;
-    if (!untyped.TryReadDataByAttribute(value)) return false;
-    fPointInsideAlgorithm = TPointInsideAlgorithm(value & 0xFF);
-    return true;
-  }
+  // An ordinal outside its list is no file this program wrote: it refuses the problem, naming the
+  // key, rather than open with a default that Save all would write over the file.
+  if (name == "Analysis") return TryReadOrdinalByAttribute(untyped, name, gaGamma3D + 1, fAnalysis);
+  if (name == "ResultTrajectories")
+    return TryReadOrdinalByAttribute(untyped, name, rtFailed + 1, fResultTrajectories);
+  if (name == "PointInsideAlgorithm")
+    return TryReadOrdinalByAttribute(untyped, name, piaInclusive + 1, fPointInsideAlgorithm);
   if (name == "UpdateBoundary") return untyped.TryReadDataByAttribute(fUpdateBoundary);
   if (name == "UpdateMeasuring") return untyped.TryReadDataByAttribute(fUpdateMeasuring);
   if (name == "GammaLogging") return untyped.TryReadDataByAttribute(fGammaLogging);

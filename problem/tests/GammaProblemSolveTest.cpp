@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,26 @@ TEST_F(GammaProblemSolveTest, ASceneSolvesReproduciblyIntoSpectraAndTrajectories
   EXPECT_TRUE(problem->IncludeParticleStateInTrajectories({"G-Trajectories1"}, "Bad", true));
   EXPECT_TRUE(problem->DeleteTrajectories({"G-Trajectories1"}, "Bad", true));
   EXPECT_EQ(trajectories->TrajectoryCount(), 0) << "every trajectory was marked Bad, then deleted";
+}
+
+// A solve refused because a model file does not read tells, where the windows show it, the file and
+// the store's first error in its own words: no number of the store's list.
+TEST_F(GammaProblemSolveTest, ARefusalForAModelFileThatDoesNotReadNamesTheFileAndNoListNumber) {
+  MakeScene();
+  ASSERT_TRUE(problem->SaveAll());
+  ASSERT_TRUE(problem->UnLoadMaterialModel());
+  const std::filesystem::path file = dir / "Scene.mmdl";
+  ASSERT_TRUE(std::filesystem::is_regular_file(file));
+  std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+  EXPECT_FALSE(problem->Solve());
+  const std::string refusal = problem->SolutionRefusal();
+  EXPECT_EQ(refusal.rfind("Could not load model", 0), 0u) << refusal;
+  EXPECT_NE(refusal.find(file.string()), std::string::npos) << refusal;
+  const std::size_t line = refusal.find('\r');
+  ASSERT_NE(line, std::string::npos) << refusal;
+  const std::string reason = refusal.substr(line + 1);
+  EXPECT_FALSE(reason.empty() || (reason[0] >= '0' && reason[0] <= '9')) << refusal;
+  EXPECT_EQ(reason, problem->ModelLoadRefusal().FirstError);
 }
 
 // A run of no photon, or in steps of none, is refused before anything is set up: the reason is in

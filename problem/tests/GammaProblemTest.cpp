@@ -226,28 +226,48 @@ TEST_F(GammaProblemTest, TotalGammaCountIsReadFromEveryIntegerTag) {
   }
 }
 
-TEST_F(GammaProblemTest, OutOfRangeEnumerationBytesAreRefusedWithAWarningButThePointTestIsKept) {
+// An ordinal outside its list is no file this program wrote: the problem file is refused, naming
+// the key, and nothing of it is taken (opened with a default, Save all would write over the user's
+// file). The whole number counts, not its low byte.
+TEST_F(GammaProblemTest, EnumerationsOutsideTheirListRefuseTheProblemFileNamingTheKey) {
+  struct Case {
+    const char* key;
+    std::int32_t value;
+    std::string refusal;
+  } cases[] = {
+      {"Analysis", 9, "Value 9 of \"Analysis\" is out of range (0..0)."},
+      {"ResultTrajectories", 0x101, "Value 257 of \"ResultTrajectories\" is out of range (0..4)."},
+      {"ResultTrajectories", -1, "Value -1 of \"ResultTrajectories\" is out of range (0..4)."},
+      {"PointInsideAlgorithm", 0x101, "Value 257 of \"PointInsideAlgorithm\" is out of range (0..1)."},
+      {"PointInsideAlgorithm", 2, "Value 2 of \"PointInsideAlgorithm\" is out of range (0..1)."},
+      {"PointInsideAlgorithm", -256, "Value -256 of \"PointInsideAlgorithm\" is out of range (0..1)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
+    auto* writer = Make<TCraftedProblem>("Box");
+    writer->keys = [&c](TUntypedDataIO& io) {
+      io.WriteNamedData(c.key, c.value);
+      io.WriteNamedData("StepGammaCount", std::int32_t(42));
+    };
+    ASSERT_TRUE(writer->SaveProblemData());
+    Free(writer);
+    TGammaProblem* read = Make<TGammaProblem>("Box");
+    EXPECT_FALSE(read->ReadProblemData());
+    EXPECT_EQ(read->ProblemReadRefusal(), c.refusal);
+    Free(read);
+  }
+  // The last value of each list reads.
   auto* writer = Make<TCraftedProblem>("Box");
   writer->keys = [](TUntypedDataIO& io) {
-    io.WriteNamedData("Analysis", std::int32_t(9));
-    io.WriteNamedData("ResultTrajectories", std::int32_t(0x101));  // the whole number counts, not its low byte
-    io.WriteNamedData("PointInsideAlgorithm", std::int32_t(7));
-    io.WriteNamedData("StepGammaCount", std::int32_t(42));
+    io.WriteNamedData("Analysis", std::int32_t(0));
+    io.WriteNamedData("ResultTrajectories", std::int32_t(4));
+    io.WriteNamedData("PointInsideAlgorithm", std::int32_t(1));
   };
   ASSERT_TRUE(writer->SaveProblemData());
   Free(writer);
-
-  const std::size_t mark = Mark();
   TGammaProblem* read = Reread();
-  EXPECT_EQ(read->Analysis(), gaGamma3D);
-  EXPECT_EQ(read->ResultTrajectories(), rtDetectedOnly);
-  EXPECT_EQ(int(read->PointInsideAlgorithm()), 7);
-  EXPECT_EQ(read->StepGammaCount(), 42) << "the keys after the refused ones are read";
-  const auto entries = Entries(mark);
-  ASSERT_FALSE(entries.empty());
-  EXPECT_EQ(entries.back().rfind("Warning : But error(s) occured:\r", 0), 0u) << entries.back();
-  EXPECT_NE(entries.back().find("\"Analysis\""), std::string::npos);
-  EXPECT_NE(entries.back().find("\"ResultTrajectories\""), std::string::npos);
+  EXPECT_EQ(read->ResultTrajectories(), rtFailed);
+  EXPECT_EQ(read->PointInsideAlgorithm(), piaInclusive);
   Free(read);
 }
 

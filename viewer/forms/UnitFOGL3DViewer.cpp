@@ -11,6 +11,7 @@
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
 #include "Geometry.Lines.h"
+#include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "Models.Assembly.h"
 #include "Models.Geometry.h"
@@ -226,24 +227,32 @@ bool TFOGL3DViewer::ReadModelFile(const std::string& filename) {
   }
   if (auto* results = dynamic_cast<TResultModel*>(fModel); results && results->ActiveResultCount() == 0)
     results->MakeActiveOneResult();
+  // What the read told without refusing, the values its reader repaired and the store's warnings,
+  // goes into one box with what restoring the connections found; nothing is written until the
+  // user saves.
+  std::string notes = ReadNotesText(filename, error, fModel->ReadRepairs());
   if (fModel->NeedRestoreConnections()) {
     std::string restoring;
     fModel->RestoreConnections(true, restoring);
     // A model read without the model it refers to (its geometry) is still worth showing.
-    if (restoring != NoGeometryMessage) error = JoinLines(error, restoring);
+    if (restoring != NoGeometryMessage) notes = JoinLines(notes, restoring);
   }
 
   UpdateCaption();
   FitWhenSized();  // read before the window shows: the program's command line
-  if (!error.empty()) ShowHint("Error(s) occured during reading:\r" + error);
+  if (!notes.empty()) TellRead(notes, TPromptIcon::piWarning);
   return true;
 }
 
-void TFOGL3DViewer::TellReadFailure(const std::string& text) {
-  if (isVisible())
-    Prompts().ShowError(text);
-  else
+void TFOGL3DViewer::TellReadFailure(const std::string& text) { TellRead(text, TPromptIcon::piError); }
+
+void TFOGL3DViewer::TellRead(const std::string& text, TPromptIcon icon) {
+  if (isVisible()) {
+    Prompts().MessageBox("", text, icon, TPromptButtons::pbOk);
+  } else {
     fPendingReadFailure = text;
+    fPendingReadIcon = icon;
+  }
 }
 
 bool TFOGL3DViewer::SaveModelFile(const std::string& filename) {
@@ -360,7 +369,7 @@ void TFOGL3DViewer::showEvent(QShowEvent* event) {
   QTimer::singleShot(0, this, Guarded([this] {
     const std::string text = std::move(fPendingReadFailure);
     fPendingReadFailure.clear();
-    if (!text.empty()) Prompts().ShowError(text);
+    if (!text.empty()) Prompts().MessageBox("", text, fPendingReadIcon, TPromptButtons::pbOk);
   }));
 }
 

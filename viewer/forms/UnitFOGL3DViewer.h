@@ -18,6 +18,7 @@
 #include "Geometry.h"
 #include "UnitFOGLScreenWindow.h"
 #include "UnitInspector.h"
+#include "Veltra.Prompts.h"
 
 class QAction;
 class QMenu;
@@ -93,9 +94,12 @@ class TFOGL3DViewer : public TFOGLScreenWindow {
   // A file that does not read is told in an error box (the file and the reader's first error);
   // read before the window shows (the program's command line), the box waits until the window is up.
   void TellReadFailure(const std::string& text);
+  // A box about the read, at once when the window shows, otherwise once it shows.
+  void TellRead(const std::string& text, TPromptIcon icon);
   bool IsGeometryModel() const;
 
   std::string fPendingReadFailure;  // told once the window shows
+  TPromptIcon fPendingReadIcon = TPromptIcon::piError;
 
   TVisualModel* fModel = nullptr;
   TBaseModel* fTempModel = nullptr;

@@ -41,6 +41,7 @@
 #include "Viziv.Assembly.h"
 #include "Viziv.Manager.h"
 #include "Viziv.Problem.h"
+#include "LogTestSupport.h"
 
 namespace veltra::testing {
 namespace {
@@ -79,12 +80,7 @@ class ProblemDialogs : public ::testing::Test {
 
   static TGammaProblemManager* Manager() { return GammaProblemManager(); }
   std::string LogFile() const { return (fs::path(folder.Path()) / "InformationLog.txt").string(); }
-  std::string LogText() const {
-    std::ifstream in(LogFile(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string LogText() const { return ReadLogText(LogFile()); }
   // The one box a dialog showed: the problem layer's refusal of the name, which names it.
   void ExpectOneNameRefusal(const std::string& name) const {
     const auto records = prompts.Records();

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "IO.StoredLimits.h"
+#include "ClassTypes.h"
+#include "Models.Geometry.h"
+#include "Models.h"
 #include "Log.h"
 #include "Projects.Manager.h"
 #include "Reflection.h"
@@ -28,6 +32,7 @@
 #include "VeltrayTestSupport.h"
 #include "Viziv.Problem.h"
 #include "WindowHooks.h"
+#include "LogTestSupport.h"
 
 namespace veltra::testing {
 namespace {
@@ -55,9 +60,7 @@ std::string FirstProblemReadError(const std::string& file) {
   reader->SetInformationLog(nullptr);
   Free(reader);
   log.SetWriteIntoFile(false);
-  std::ifstream in(logFile, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
+  const std::string text = ReadLogText(logFile);
   std::filesystem::remove(logFile);
   const std::string head = "Could not read problem data from " + file + "\r" + "0 ";
   const std::size_t at = text.find(head);
@@ -149,6 +152,92 @@ TEST_F(ProblemActions, AProblemFileThatDoesNotReadIsToldInABoxAndTheProblemStays
                            " The file ends early."),
             std::string::npos)
       << "the log has the reason too";
+}
+
+// A problem written by a newer release with a key this one does not know: read all the same, the
+// key passed over.
+class TNewerProblem : public TGammaProblem {
+  VELTRA_CLASS(TNewerProblem, TGammaProblem)
+  bool WriteProblemData(TUntypedDataIO& untyped) override {
+    untyped.WriteNamedData("ComingFeature", std::int32_t(3));
+    return TGammaProblem::WriteProblemData(untyped);
+  }
+};
+VELTRA_BEGIN_CLASS(TNewerProblem)
+VELTRA_END_CLASS
+
+// What a read tells without refusing reaches the user in a box at the open (the log may be
+// hidden): the file, then each warning in the store's own words, without its list number.
+TEST_F(ProblemActions, AProblemFileThatReadsWithWarningsTellsThemInABoxAtTheOpen) {
+  ASSERT_NE(MakeProblem(TLevel::Geometry), nullptr);
+  Action("ActionSave")->trigger();
+  auto* writer = new TNewerProblem;
+  writer->Create("Newer", folder->Path());
+  ASSERT_TRUE(writer->SaveProblemData());
+  const std::string file = writer->GetFileName();
+  Free(writer);
+
+  TScriptedPrompts prompts;
+  prompts.Answer(TScriptedAnswer::Enter(file));
+  Action("ActionOpen")->trigger();
+  ASSERT_NE(ProblemManager()->Problem(), nullptr);
+  EXPECT_EQ(ProblemManager()->Problem()->Name(), "Newer");
+  const auto records = prompts.Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].Icon, TPromptIcon::piWarning);
+  EXPECT_EQ(records[1].Text,
+            "The file \"" + file + "\" was read with warnings:\rData \"ComingFeature\" (_D_INT__) read out");
+  // Told once: the next load has nothing of it left to tell.
+  prompts.Clear();
+  Action("ActionLoadMeasuring")->trigger();
+  EXPECT_TRUE(prompts.Records().empty()) << prompts.Records().front().Text;
+}
+
+// A geometry model whose reader repairs a value, as the readers do with a value an older release
+// accepted, and whose file holds a key this release does not know.
+class TRepairingGeometryModel : public TGeometryModel {
+  VELTRA_CLASS(TRepairingGeometryModel, TGeometryModel)
+ public:
+  bool LoadByNames(TUntypedDataIO& untyped) override {
+    untyped.WriteNamedData("ComingFeature", std::int32_t(3));
+    return TGeometryModel::LoadByNames(untyped);
+  }
+  bool ReadByNames(TUntypedDataIO& untyped) override {
+    if (!TGeometryModel::ReadByNames(untyped)) return false;
+    untyped.NoteRepair(RepairText("LineWidth", "Plate", "150", "100"));
+    return true;
+  }
+};
+VELTRA_BEGIN_CLASS(TRepairingGeometryModel)
+VELTRA_END_CLASS
+
+// Every load of a model tells, in one box, the values its reader repaired and the store's warnings;
+// nothing is written until the user saves.
+TEST_F(ProblemActions, AModelLoadTellsItsRepairsAndWarningsInOneBoxAndWritesNothing) {
+  ClassAssembly().RegisterClass(TRepairingGeometryModel::StaticClass());
+  TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+  Action("ActionSave")->trigger();
+  const std::string file = (std::filesystem::path(folder->Path()) / "Older.gmdl").string();
+  {
+    TBaseModel* model = NewModel(TRepairingGeometryModel::StaticClass(), nullptr);
+    std::string error;
+    ASSERT_TRUE(TBaseModel::UnLoadModel(true, true, file, model, error)) << error;
+  }
+  const std::string bytes = BytesOf(file);
+  const std::string box = RepairsBoxText(file, {RepairText("LineWidth", "Plate", "150", "100")}) + "\r" +
+                          "The file \"" + file + "\" was read with warnings:\rData \"ComingFeature\" (_D_INT__) read out";
+
+  TScriptedPrompts prompts;
+  prompts.Answer(TScriptedAnswer::Enter(file));
+  Action("ActionLoadGeometryFrom")->trigger();
+  if (TClassFactory* factory = ClassAssembly().MostDerivedFactory(TRepairingGeometryModel::StaticClass()))
+    factory->UnRegisterClass(TRepairingGeometryModel::StaticClass());
+  EXPECT_TRUE(AsClass<TRepairingGeometryModel>(problem->GeometryModel())) << "the model was loaded";
+  const auto records = prompts.Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].Icon, TPromptIcon::piWarning);
+  EXPECT_EQ(records[1].Text, box);
+  EXPECT_EQ(BytesOf(file), bytes) << "nothing is written until the user saves";
 }
 
 // With no problem open there is none to keep: the box says that none is open, from the menu and

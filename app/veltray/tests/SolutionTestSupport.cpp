@@ -23,6 +23,7 @@
 #include "Veltray.ProblemLink.h"
 #include "Veltray.Startup.h"
 #include "Veltray.TestsLink.h"
+#include "LogTestSupport.h"
 
 namespace veltra::testing {
 
@@ -233,10 +234,7 @@ void SolutionTest::Trigger(const char* action) const {
 }
 
 std::string SolutionTest::LogText() const {
-  std::ifstream in(std::filesystem::path(folder->Path()) / "log.txt", std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return ReadLogText((std::filesystem::path(folder->Path()) / "log.txt").string());
 }
 
 }  // namespace veltra::testing

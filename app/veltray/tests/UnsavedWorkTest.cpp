@@ -348,6 +348,9 @@ TEST_F(UnsavedWork, AFailedSaveIsToldInABoxAndTheWorkStaysUnsaved) {
     EXPECT_EQ(box.Icon, TPromptIcon::piError);
     EXPECT_NE(box.Text.find(blocked.string()), std::string::npos) << box.Text;
     EXPECT_NE(box.Text.find("Is a directory"), std::string::npos) << box.Text;
+    // The reason in the store's own words, not as a numbered entry of its error list.
+    for (std::size_t line = box.Text.find('\r'); line != std::string::npos; line = box.Text.find('\r', line + 1))
+      EXPECT_FALSE(line + 1 < box.Text.size() && box.Text[line + 1] >= '0' && box.Text[line + 1] <= '9') << box.Text;
     if (c.asked) {
       EXPECT_EQ(records[0].Text, "Save changes to problem \"Box\"?");
     }

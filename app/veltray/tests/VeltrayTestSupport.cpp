@@ -29,6 +29,7 @@
 #include "UnitInspector.h"
 #include "Veltray.Startup.h"
 #include "Viziv.Manager.h"
+#include "LogTestSupport.h"
 
 namespace veltra::testing {
 
@@ -145,10 +146,7 @@ TGammaProblem* MainFormTest::MakeProblem(TLevel level) {
 }
 
 std::string MainFormTest::LogText() const {
-  std::ifstream in(std::filesystem::path(folder->Path()) / "log.txt", std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return ReadLogText((std::filesystem::path(folder->Path()) / "log.txt").string());
 }
 
 TMainScreenPlots::TMainScreenPlots() {

@@ -12,10 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 
 #include "Graphix.OGLHost.h"
+#include "ClassTypes.h"
+#include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
+#include "Models.Geometry.h"
 #include "Models.h"
 #include "Projects.Manager.h"
 #include "Platform.Forms.h"
@@ -163,6 +167,60 @@ TEST(ScenaraEnd, FreesTheInspectorAndItsOpenEditorOnce) {
   EXPECT_FALSE(inspector);
   EXPECT_FALSE(editor);
   EXPECT_TRUE(TForm::ScreenForms().empty());
+  SetApplicationMainForm(nullptr);
+}
+
+// A geometry model whose reader repairs a value, as the readers do with a value an older release
+// accepted, and whose file holds a key this release does not know.
+class TRepairingGeometryModel : public TGeometryModel {
+  VELTRA_CLASS(TRepairingGeometryModel, TGeometryModel)
+ public:
+  bool LoadByNames(TUntypedDataIO& untyped) override {
+    untyped.WriteNamedData("ComingFeature", std::int32_t(3));
+    return TGeometryModel::LoadByNames(untyped);
+  }
+  bool ReadByNames(TUntypedDataIO& untyped) override {
+    if (!TGeometryModel::ReadByNames(untyped)) return false;
+    untyped.NoteRepair(RepairText("LineWidth", "Plate", "150", "100"));
+    return true;
+  }
+};
+VELTRA_BEGIN_CLASS(TRepairingGeometryModel)
+VELTRA_END_CLASS
+
+// What the read of the command-line model told without refusing, the values its reader repaired and
+// the store's warnings, comes in one box once the window shows; the file is not written.
+TEST(ScenaraReadNotes, RepairsAndWarningsOfTheOpenAreToldInOneBoxOnceTheWindowShows) {
+  ClassAssembly().RegisterClass(TRepairingGeometryModel::StaticClass());
+  TFixtureFolder folder;
+  const std::string file = (fs::path(folder.Path()) / "Older.gmdl").string();
+  {
+    TBaseModel* model = NewModel(TRepairingGeometryModel::StaticClass(), nullptr);
+    std::string error;
+    ASSERT_TRUE(TBaseModel::UnLoadModel(true, true, file, model, error)) << error;
+  }
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  TScriptedPrompts prompts;
+  QPointer<TFOGL3DViewer> form(CreateScenaraMainForm(file));
+  if (TClassFactory* factory = ClassAssembly().MostDerivedFactory(TRepairingGeometryModel::StaticClass()))
+    factory->UnRegisterClass(TRepairingGeometryModel::StaticClass());
+  ASSERT_TRUE(form);
+  EXPECT_NE(form->Model(), nullptr);
+  EXPECT_TRUE(prompts.Records().empty()) << "nothing before the window shows";
+  form->show();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.Records().empty(); }, 10000));
+  const auto records = prompts.Records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].Icon, TPromptIcon::piWarning);
+  EXPECT_EQ(records[0].Text, RepairsBoxText(file, {RepairText("LineWidth", "Plate", "150", "100")}) + "\r" +
+                                 "The file \"" + file +
+                                 "\" was read with warnings:\rData \"ComingFeature\" (_D_INT__) read out");
+  std::ifstream again(file, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), bytes);
+  QPointer<TFInspector> inspector(form->Inspector());
+  delete form.data();
+  delete inspector.data();
   SetApplicationMainForm(nullptr);
 }
 
