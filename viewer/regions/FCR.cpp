@@ -913,8 +913,11 @@ bool TFictitiousRegion::ReadByName(const std::string& dataname, TUntypedDataIO& 
   if (dataname == "Focused") return untyped.TryReadDataByAttribute(fFocused);
   if (dataname == "Color") return ReadRegionColour(untyped, fName, fColor);
   if (dataname == "Alpha") {
-    TFloat alpha = fAlpha;
-    if (!TryReadDeclaredByAttribute(untyped, *this, dataname, fName, alpha)) return false;
+    // Stored as a Single: read as one, then judged by the declared range.
+    float stored = 0;
+    if (!untyped.TryReadDataByAttribute(stored)) return false;
+    TFloat alpha = stored;
+    if (!StoredValueInDeclaredRange(untyped, *this, dataname, fName, alpha)) return false;
     fAlpha = static_cast<float>(alpha);
     return true;
   }

@@ -105,6 +105,13 @@ bool TFictitiousModel::ReadObjects(TUntypedDataIO& untyped) {
 }
 
 bool TFictitiousModel::WriteObjects(TUntypedDataIO& untyped) {
+  // A region its target has moved or reshaped since it was placed (a geometry edit, then Refresh) may
+  // make what the reader refuses: the save fails naming it, and the previous file stays.
+  for (const TFictitiousRegion* r : fRegions)
+    if (const std::string fault = r->PlacementFault(); !fault.empty()) {
+      untyped.NoteReadError("The region " + Quoted(r->Name()) + " cannot be saved: " + fault + ".");
+      return false;
+    }
   return TUntypedDataIO::TryLoadObjectsByClass(untyped, AsObjectArray(fRegions), true, nullptr);
 }
 

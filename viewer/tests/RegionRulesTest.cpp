@@ -6,11 +6,16 @@
 
 #include <cmath>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "BaseWrappers.h"
 #include "CoordinateSystems.Registry.h"
@@ -169,6 +174,7 @@ TEST_F(RegionRules, AnOlderFilesOpacityOrColourOutsideZeroToOneOpensAtTheNearest
       continue;
     }
     ASSERT_NE(read, nullptr) << errors;
+    EXPECT_EQ(errors, "") << "a repair is no read error";
     EXPECT_EQ(read->ReadRepairs(), TStringArray{c.repair});
     auto* region = static_cast<TFictitiousModel*>(read.get())->Regions().at(0);
     EXPECT_EQ(region->Alpha(), c.alpha);
@@ -295,6 +301,34 @@ TEST_F(RegionRules, TheCreationCommandMakesNoRegionThatCannotBeReadBack) {
     ExpectSavedFileReadsBack("made");
   }
   for (TFictitiousRegion* r : model->Regions()) r->SetTarget(nullptr);
+}
+
+// A region whose target moved after it was placed (a geometry edit, then Refresh) so far that it would
+// reach beyond the drawable limit is not written: the save fails naming it, and the file it would
+// have replaced stays as it was.
+TEST_F(RegionRules, TheSaveWritesNoRegionItsReaderWouldRefuse) {
+  TFictitiousRegion* r = Add(TGeneralSphere::StaticClass(), "Moved");
+  ASSERT_NE(r, nullptr);
+  const auto dir = std::filesystem::temp_directory_path() / ("veltra_region_rules_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "regions.fmdl").string();
+  std::string error;
+  TBaseModel* m = model;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, path, m, error)) << error;
+  const auto fileBytes = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return test::TBytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  };
+  const test::TBytes saved = fileBytes();
+
+  r->LocalSystem()->SetTranslation({2e31, 0, 0});
+  r->Refresh();
+  ASSERT_NE(r->PlacementFault(), "");
+  EXPECT_FALSE(TBaseModel::UnLoadModel(true, false, path, m, error));
+  EXPECT_NE(error.find("The region \"Moved\" cannot be saved: "), std::string::npos) << error;
+  EXPECT_TRUE(fileBytes() == saved) << "the previous file stays";
+  std::filesystem::remove_all(dir);
 }
 
 // A basis space or time state is taken when the region's kind allows it and refused, naming the
