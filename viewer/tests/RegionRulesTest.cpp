@@ -253,6 +253,19 @@ TEST_F(RegionRules, APlacementIsTakenOnlyWhenTheRegionItMakesReadsBack) {
       EXPECT_FALSE(c.refused) << "taken";
       ExpectSavedFileReadsBack("after the value was taken");
     }
+    // The size of a parametric system (a spheroid's focal distance, a torus's ring) places the region too.
+    if (PPropInfo alpha = GetPropInfo(r, "LCSAlpha"))
+      for (double value : {1e300, 1e-300, 1e29, 0.75}) {
+        SCOPED_TRACE(cls->ClassName + " LCSAlpha " + std::to_string(value));
+        const test::TBytes before = Stored();
+        const std::string refusal = Refusal([&] { SetFloatProp(r, alpha, value); });
+        if (!refusal.empty()) {
+          EXPECT_TRUE(Names(refusal, "LCSAlpha", name)) << refusal;
+          EXPECT_TRUE(Stored() == before) << "the region keeps what it held";
+          continue;
+        }
+        ExpectSavedFileReadsBack("after the value was taken");
+      }
     // One region at a time, so that the file stays small.
     r->SetSelected(true);
     std::string error;
