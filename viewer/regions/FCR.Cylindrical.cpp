@@ -7,7 +7,9 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "Conversions.h"
@@ -15,8 +17,11 @@
 #include "Geometry.PlotElements.h"
 #include "Harmonex.h"
 #include "Mesh.h"
+#include "Physics.Materials.h"
+#include "RunTimeErrors.h"
 #include "ScalarMath.h"
 #include "TextUtils.h"
+#include "VectorMath.h"
 
 namespace veltra {
 
@@ -533,12 +538,12 @@ TFloat TCylindricalRegion::PhiPeriod(TFCRPhysics physics) const {
 }
 
 void TCylindricalRegion::SetPhiPeriod(TFCRPhysics physics, TFloat value) {
-  TFCRFunctionData* data = FunctionData(physics);
-  if (!data) return;
-  RequireFinite(value, PhysicsProperty(physics, "PhiPeriod"), fName);
-  TVector periods = data->XPeriods();
-  periods[1] = value >= 1 ? value : 1;
-  data->SetXPeriods(periods);
+  if (!FunctionData(physics)) return;
+  const std::string property = PhysicsProperty(physics, "PhiPeriod");
+  RequireFinite(value, property, fName);
+  if (std::string why = RangeRefusalText(value, 1, true, Infinity, property, fName); !why.empty())
+    throw ERangeError(why);
+  ChangePeriod(physics, 1, value, property);
 }
 
 TFloat TCylindricalRegion::ZPeriod(TFCRPhysics physics) const {
@@ -547,12 +552,79 @@ TFloat TCylindricalRegion::ZPeriod(TFCRPhysics physics) const {
 }
 
 void TCylindricalRegion::SetZPeriod(TFCRPhysics physics, TFloat value) {
+  if (!FunctionData(physics)) return;
+  const std::string property = PhysicsProperty(physics, "ZPeriod");
+  RequireFinite(value, property, fName);
+  if (std::string why = RangeRefusalText(value, 0, false, Infinity, property, fName); !why.empty())
+    throw ERangeError(why);
+  ChangePeriod(physics, 2, value, property);
+}
+
+TArray TCylindricalRegion::BasisOverExtent(TFCRPhysics physics) {
+  TArray numbers;
+  const TFCRFunctionData* data = FunctionData(physics);
+  if (!data) return numbers;
+  const int count = (physics == fpT ? fTN : physics == fpE ? fEN : fUN) + 1;
+  if (count <= 0) return numbers;
+  TVectorArray points;
+  for (int corner = 0; corner < 8; ++corner)
+    points.push_back({(corner & 1 ? fLMax : fLMin)[0], (corner & 2 ? fLMax : fLMin)[1],
+                      (corner & 4 ? fLMax : fLMin)[2]});
+  points.push_back(ScaledVector(VectorSum(fLMin, fLMax), 0.5));
+  const auto append = [&](const auto& values) {
+    for (const auto& v : values) {
+      if constexpr (std::is_arithmetic_v<std::decay_t<decltype(v)>>)
+        numbers.push_back(v);
+      else
+        numbers.insert(numbers.end(), std::begin(v), std::end(v));
+    }
+  };
+  // The elasticity basis needs Lame constants, which scale its functions but do not make them grow:
+  // without an isotropic material a stand-in one judges the periods.
+  std::unique_ptr<TIsotropicSolid, void (*)(TObject*)> standIn(nullptr, Free);
+  TBaseMaterial* const material = fMaterial;
+  if (physics == fpU && !AsClass<TIsotropicSolid>(fMaterial)) {
+    standIn.reset(NewObject<TIsotropicSolid>());
+    standIn->SetLameLambda(1);
+    standIn->SetLameMu(1);
+    fMaterial = standIn.get();
+  }
+  struct TPutBack {
+    TBaseMaterial*& field;
+    TBaseMaterial* value;
+    ~TPutBack() { field = value; }
+  } putBack{fMaterial, material};
+  for (const TVector& p : points) {
+    if (physics == fpU) {
+      TVectorArray u(static_cast<std::size_t>(count), ZeroVector);
+      DisplacementBasisValues(*data, 0, p, u);
+      append(u);
+    } else {
+      TArray values(static_cast<std::size_t>(count), 0.0);
+      TVectorArray gradients(static_cast<std::size_t>(count), ZeroVector);
+      ScalarBasisValues(*data, 0, p, values);
+      ScalarBasisGradients(*data, 0, p, gradients);
+      append(values);
+      append(gradients);
+    }
+  }
+  return numbers;
+}
+
+void TCylindricalRegion::ChangePeriod(TFCRPhysics physics, int index, TFloat value, const std::string& property) {
   TFCRFunctionData* data = FunctionData(physics);
-  if (!data) return;
-  RequireFinite(value, PhysicsProperty(physics, "ZPeriod"), fName);
-  TVector periods = data->XPeriods();
-  periods[2] = value > 0 ? value : 1;
+  const TArray before = BasisOverExtent(physics);
+  const TVector old = data->XPeriods();
+  TVector periods = old;
+  periods[index] = value;
   data->SetXPeriods(periods);
+  const TArray after = BasisOverExtent(physics);
+  for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
+    if (std::isfinite(before[i]) && !std::isfinite(after[i])) {
+      data->SetXPeriods(old);
+      throw ERangeError(Quoted(property) + " of " + Quoted(fName) +
+                        " is refused: basis values over the region would not be finite numbers.");
+    }
 }
 
 int TCylindricalRegion::ZPeriodic(TFCRPhysics physics) const {

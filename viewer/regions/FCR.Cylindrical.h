@@ -85,7 +85,10 @@ class TCylindricalRegion : public TFCR {
   virtual int BuildFunctionIndex(const TCylindricalMasks& masks, int first, int count,
                                  const TFCRFunctionData& data, TFunctionIndex& index);
 
-  // Periods of a physics: g below 1 and L not positive are stored and read as 1.
+  // Periods of a physics: g below 1 and L not positive, which an older file may hold, are read as 1.
+  // The setters refuse (naming the property) g below 1, L not above 0, and a period that would make a
+  // basis value that is finite over the region's extent infinite or NaN (r^-g m and sinh(n z / L)
+  // overflow); the region then keeps what it held.
   TFloat PhiPeriod(TFCRPhysics physics) const;
   void SetPhiPeriod(TFCRPhysics physics, TFloat value);
   TFloat ZPeriod(TFCRPhysics physics) const;
@@ -106,6 +109,14 @@ class TCylindricalRegion : public TFCR {
   void ColourCylinder(TBasisSpaceState state, int lateral, int total, TRGB& colourA, TRGB& colourB,
                       TIntSet& setA, TIntSet& setB);
   std::string ExtentLines(bool rMin, bool rMax);
+
+ private:
+  // The basis values of a physics (for T and E their gradients too) at the corners and the middle of
+  // the region's extent, one number after another.
+  TArray BasisOverExtent(TFCRPhysics physics);
+  // Component index (1: g, 2: L) of the physics' periods becomes value, unless a basis value over the
+  // extent that is finite now would not be.
+  void ChangePeriod(TFCRPhysics physics, int index, TFloat value, const std::string& property);
 };
 
 class TGeneralCylinder : public TCylindricalRegion {

@@ -160,14 +160,12 @@ void TSphericalRegion::RefitUHarmonics(TFCRFunctionData& data, int& last) {
 }
 
 void TSphericalRegion::SetPhiPeriod(TFCRPhysics physics, int value) {
-  // No order M = g m of a degree within the limit could exceed it.
-  if (value > MaxFCRHarmonic)
-    throw ERangeError("The azimuthal period " + std::to_string(value) + " is above " +
-                      std::to_string(MaxFCRHarmonic) + ", the largest harmonic number of a basis.");
+  // At least 1, and no order M = g m of a degree within the limit could exceed MaxFCRHarmonic.
+  RequireDeclared(*this, std::string(1, "TEU"[physics]) + "PhiPeriod", value);
   // The count would no longer match the functions generated up to the degree: refit at once.
   RefitAfter(physics, [&](TFCRFunctionData& data) {
     TVector periods = data.XPeriods();
-    periods[1] = std::max(value, 1);
+    periods[1] = value;
     data.SetXPeriods(periods);
   });
 }
@@ -409,10 +407,13 @@ VELTRA_BEGIN_CLASS(TSphericalRegion)
     .Property("UThetaPeriodic", &TSphericalRegion::UThetaPeriodic)
     .Property("TPhiPeriod", &TSphericalRegion::TPhiPeriod,
               [](TSphericalRegion& r, int v) { r.SetPhiPeriod(fpT, v); })
+    .Range(1, MaxFCRHarmonic)
     .Property("EPhiPeriod", &TSphericalRegion::EPhiPeriod,
               [](TSphericalRegion& r, int v) { r.SetPhiPeriod(fpE, v); })
+    .Range(1, MaxFCRHarmonic)
     .Property("UPhiPeriod", &TSphericalRegion::UPhiPeriod,
               [](TSphericalRegion& r, int v) { r.SetPhiPeriod(fpU, v); })
+    .Range(1, MaxFCRHarmonic)
 VELTRA_END_CLASS
 
 // --- the three spheres ---

@@ -92,9 +92,9 @@ class TSphericalRegion : public TFCR {
 
   // The azimuthal period of a physics; a new value refits that basis at the current degree. A
   // period above MaxFCRHarmonic is refused (ERangeError).
-  int TPhiPeriod() const { return fTFuncData ? PhiPeriod(*fTFuncData) : 0; }
-  int EPhiPeriod() const { return fEFuncData ? PhiPeriod(*fEFuncData) : 0; }
-  int UPhiPeriod() const { return fUFuncData ? PhiPeriod(*fUFuncData) : 0; }
+  int TPhiPeriod() const { return fTFuncData ? PhiPeriod(*fTFuncData) : 1; }
+  int EPhiPeriod() const { return fEFuncData ? PhiPeriod(*fEFuncData) : 1; }
+  int UPhiPeriod() const { return fUFuncData ? PhiPeriod(*fUFuncData) : 1; }
   void SetPhiPeriod(TFCRPhysics physics, int value);
   int TThetaPeriodic() const { return fTFuncData ? Degree(*fTFuncData) : 0; }
   int EThetaPeriodic() const { return fEFuncData ? Degree(*fEFuncData) : 0; }

@@ -1,11 +1,14 @@
 #include "FCR.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 #include <tuple>
+#include <utility>
 
 #include "ArrayUtils.h"
 #include "Geometry.Assembly.h"
@@ -23,6 +26,7 @@
 #include "Graphix.OGL.h"
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
+#include "ObjectNames.h"
 #include "Physics.Materials.h"
 #include "TextUtils.h"
 #include "VectorMath.h"
@@ -53,6 +57,26 @@ int IndexInGroup(TPhysicalQuantity q) {
     case pgU: return q - pqDisplacement;
     default: return -1;
   }
+}
+
+std::string ColourText(const TRGB& c) {
+  return "(" + FloatToStr(c[0]) + ", " + FloatToStr(c[1]) + ", " + FloatToStr(c[2]) + ")";
+}
+
+// A stored colour that is not finite refuses the record; a component outside RegionColourRange, which
+// an older release took, is brought to its nearest bound and the repair noted.
+bool ReadRegionColour(TUntypedDataIO& untyped, const std::string& object, TRGB& field) {
+  TRGB colour{};
+  if (!untyped.TryReadDataByAttribute(colour)) return false;
+  if (!StoredValueFinite(untyped, colour, "Color", object)) return false;
+  const TPropertyRange& range = RegionColourRange;
+  if (!AllWithin(colour, range.Lo, range.Hi)) {
+    const std::string read = ColourText(colour);
+    for (float& c : colour) c = static_cast<float>(std::clamp(double(c), range.Lo, range.Hi));
+    untyped.NoteRepair(RepairText("Color", object, read, ColourText(colour)));
+  }
+  field = colour;
+  return true;
 }
 
 // A row long enough for count values from first; a shorter one given by the caller grows.
@@ -298,14 +322,52 @@ TVector TFictitiousRegion::Rotation() const { return fLCS ? fLCS->EulerAngles() 
 
 void TFictitiousRegion::SetTranslation(const TVector& v) {
   RequireFinite(v, "Translation", fName);
-  AssignTranslation(v);
-  Refresh();
+  ChangePlacement("Translation", [&] {
+    AssignTranslation(v);
+    Refresh();
+  });
 }
 
 void TFictitiousRegion::SetRotation(const TVector& v) {
   RequireFinite(v, "Rotation", fName);
-  AssignRotation(v);
-  Refresh();
+  ChangePlacement("Rotation", [&] {
+    AssignRotation(v);
+    Refresh();
+  });
+}
+
+bool TFictitiousRegion::LocalSystemFinite() const {
+  if (!fLCS) return true;
+  const auto* parametric = AsClass<TParametricSystem>(fLCS);
+  return AllFinite(fLCS->Translation()) && AllFinite(fLCS->Rotation()) && AllFinite(fLCS->EulerAngles()) &&
+         AllFinite(fLCS->Scale()) && (!parametric || AllFinite(parametric->Parameters()));
+}
+
+std::string TFictitiousRegion::PlacementFault() const {
+  if (!LocalSystemFinite()) return "the region's local system would hold a number that is not finite";
+  return {};
+}
+
+void TFictitiousRegion::ChangePlacement(const std::string& property, const std::function<void()>& change) {
+  // An exact copy of the system, so that a refused change leaves the region as it was to the bit.
+  TBaseSystem* saved = nullptr;
+  if (fLCS) TBaseSystem::CopySystem(fLCS, saved);
+  std::unique_ptr<TBaseSystem, void (*)(TObject*)> own(saved, Free);
+  const auto restore = [&] {
+    if (saved) saved->CopyParameters(*fLCS);
+    // Gives the drawing the system again and rebuilds the region around its target.
+    AssignTranslation(Translation());
+  };
+  try {
+    change();
+  } catch (...) {
+    restore();
+    throw;
+  }
+  const std::string fault = PlacementFault();
+  if (fault.empty()) return;
+  restore();
+  throw ERangeError(Quoted(property) + " of " + Quoted(fName) + " is refused: " + fault + ".");
 }
 
 TVectorWrapper* TFictitiousRegion::LCSTranslation() const {
@@ -316,8 +378,12 @@ TVectorWrapper* TFictitiousRegion::LCSTranslation() const {
 
 void TFictitiousRegion::SetLCSTranslation(TVectorWrapper* w) {
   if (!w) return;
-  RequireFinite(w->Value(), "LCSTranslation", fName);
-  SetTranslation(w->Value());
+  const TVector v = w->Value();
+  RequireFinite(v, "LCSTranslation", fName);
+  ChangePlacement("LCSTranslation", [&] {
+    AssignTranslation(v);
+    Refresh();
+  });
 }
 
 TVectorWrapper* TFictitiousRegion::LCSRotation() const {
@@ -328,8 +394,32 @@ TVectorWrapper* TFictitiousRegion::LCSRotation() const {
 
 void TFictitiousRegion::SetLCSRotation(TVectorWrapper* w) {
   if (!w) return;
-  RequireFinite(w->Value(), "LCSRotation", fName);
-  SetRotation(w->Value());
+  const TVector v = w->Value();
+  RequireFinite(v, "LCSRotation", fName);
+  ChangePlacement("LCSRotation", [&] {
+    AssignRotation(v);
+    Refresh();
+  });
+}
+
+void TFictitiousRegion::SetName(const std::string& value) {
+  RequireObjectName(value, "region", [this](const std::string& name) { return NameTakenByAnother(name); });
+  fName = value;
+}
+
+bool TFictitiousRegion::NameTakenByAnother(const std::string& name) const {
+  if (!fModelRegions) return false;
+  return std::any_of(fModelRegions->begin(), fModelRegions->end(),
+                     [&](const TFictitiousRegion* r) { return r && r != this && r->fName == name; });
+}
+
+bool TFictitiousRegion::RepairStoredName(TUntypedDataIO& untyped, const std::function<bool(const std::string&)>& taken) {
+  return RepairStoredObjectName(untyped, fName, "FictitiousRegion", taken);
+}
+
+void TFictitiousRegion::SetColor(const TRGB& value) {
+  RequireDeclaredRange(*this, "Color", RegionColourRange, TValue(std::any(value)));
+  fColor = value;
 }
 
 void TFictitiousRegion::SetQuality(TRegionQuality value) {
@@ -821,8 +911,16 @@ bool TFictitiousRegion::ReadByName(const std::string& dataname, TUntypedDataIO& 
     return untyped.TryReadDataByAttribute(_TargetName);
   }
   if (dataname == "Focused") return untyped.TryReadDataByAttribute(fFocused);
-  if (dataname == "Color") return untyped.TryReadDataByAttribute(fColor);
-  if (dataname == "Alpha") return untyped.TryReadDataByAttribute(fAlpha);
+  if (dataname == "Color") return ReadRegionColour(untyped, fName, fColor);
+  if (dataname == "Alpha") {
+    // Stored as a Single: read as one, then judged by the declared range.
+    float stored = 0;
+    if (!untyped.TryReadDataByAttribute(stored)) return false;
+    TFloat alpha = stored;
+    if (!StoredValueInDeclaredRange(untyped, *this, dataname, fName, alpha)) return false;
+    fAlpha = static_cast<float>(alpha);
+    return true;
+  }
   if (dataname == "Quality") return TryReadOrdinalByAttribute(untyped, dataname, rqFine + 1, fQuality);
   if (dataname == "Vectored") return untyped.TryReadDataByAttribute(fVectored);
   if (dataname == "Lined") return untyped.TryReadDataByAttribute(fLined);
@@ -859,16 +957,8 @@ bool TFictitiousRegion::StoredValuesWithinLimits(TUntypedDataIO& untyped) const 
                                                           {"UScales", &fUScales}, {"UCoeffs", &fUCoeffs}};
   for (auto [name, array] : arrays)
     within &= StoredValueWithinLimits(untyped, name, std::int64_t(array->size()), 0, MaxFCRLastIndex + 1);
-  // The region is placed, drawn and solved with these numbers as they stand.
-  within &= StoredValueWithin(untyped, fColor, 0, 1, "Color", fName);
-  within &= StoredValueWithin(untyped, fAlpha, 0, 1, "Alpha", fName);
-  if (fLCS) {
-    const auto* parametric = AsClass<TParametricSystem>(fLCS);
-    within &= StoredValueFinite(untyped, "System",
-                                AllFinite(fLCS->Translation()) && AllFinite(fLCS->Rotation()) &&
-                                    AllFinite(fLCS->EulerAngles()) && AllFinite(fLCS->Scale()) &&
-                                    (!parametric || AllFinite(parametric->Parameters())));
-  }
+  // The region is placed and solved with these numbers as they stand.
+  within &= StoredValueFinite(untyped, "System", LocalSystemFinite());
   for (auto [name, array] : arrays) within &= StoredValueFinite(untyped, name, AllFinite(*array));
   return within;
 }
@@ -967,6 +1057,20 @@ bool Drawable(const TSurfaceElements& e) {
 }
 
 bool StateAllowed(int state, TStateSet allowed) { return state >= 0 && state < 8 && ((allowed >> state) & 1u); }
+
+// '"PROPERTY" of "OBJECT" cannot be CAPTION: a KIND region does not take it.'
+std::string StateRefusalText(const std::string& property, const TStringArray& captions, int state,
+                             const std::string& object, const std::string& kind) {
+  const std::string caption =
+      state >= 0 && state < static_cast<int>(captions.size()) ? captions[std::size_t(state)] : std::to_string(state);
+  return Quoted(property) + " of " + Quoted(object) + " cannot be " + caption + ": a " + kind +
+         " region does not take it.";
+}
+
+// The node arrays of a drawing element as stored: those a file holds and the screens draw.
+std::array<const TVectorArray*, 3> StoredNodeArrays(const TSurfaceElements& e) {
+  return {&e.LocalNodes(), &e.RelNodes(), &e.GeometryNodes()};
+}
 
 TPhysicalQuantity MainQuantity(TFCRPhysics physics) {
   switch (physics) {
@@ -1118,7 +1222,7 @@ void TFCR::SetPointed(bool value) {
   ApplyDrawingFlags();
 }
 void TFCR::SetAlpha(float value) {
-  RequireWithin(value, 0, 1, "Alpha", fName);
+  RequireDeclared(*this, "Alpha", value);
   fAlpha = value;
   ApplyDrawingFlags();
 }
@@ -1513,7 +1617,8 @@ void TFCR::SetPeriodicFunctions(TFCRPhysics physics, TFCRBasisWrapper* w) {
 // --- states ---
 
 void TFCR::SetBasisSpaceState(TBasisSpaceState state) {
-  if (!StateAllowed(state, AllowedSpaceStates())) return;
+  if (!StateAllowed(state, AllowedSpaceStates()))
+    throw ERangeError(StateRefusalText("BasisSpaceState", BasisSpaceStateCaptions(), state, fName, TypeName()));
   fBasisSpaceState = state;
   RebuildPlot();
   ColorPlotElements(state);
@@ -1521,7 +1626,8 @@ void TFCR::SetBasisSpaceState(TBasisSpaceState state) {
 }
 
 void TFCR::SetBasisTimeState(TBasisTimeState state) {
-  if (!StateAllowed(state, AllowedTimeStates())) return;
+  if (!StateAllowed(state, AllowedTimeStates()))
+    throw ERangeError(StateRefusalText("BasisTimeState", BasisTimeStateCaptions(), state, fName, TypeName()));
   fBasisTimeState = state;
   RebuildPlot();
 }
@@ -1747,7 +1853,7 @@ bool TFCR::StoredValuesWithinLimits(TUntypedDataIO& untyped) const {
   const auto drawable = [&](const char* key, const TSurfaceElements* e) {
     if (!e) return true;
     bool nodes = true;
-    for (const TVectorArray* n : {&e->LocalNodes(), &e->RelNodes(), &e->GeometryNodes()})
+    for (const TVectorArray* n : StoredNodeArrays(*e))
       nodes = nodes && StoredValueWithin(untyped, *n, -MaxDrawableCoordinate, MaxDrawableCoordinate, key, fName);
     return nodes;
   };
@@ -1762,6 +1868,47 @@ bool TFCR::StoredValuesWithinLimits(TUntypedDataIO& untyped) const {
   return within;
 }
 
+std::string TFCR::PlacementFault() const {
+  if (std::string fault = TFictitiousRegion::PlacementFault(); !fault.empty()) return fault;
+  // The reader refuses extents that are not finite: a target on the focal ring of a torus gives one.
+  if (!AllFinite(fLMin) || !AllFinite(fLMax))
+    return "its target reaches where the region's coordinates are infinite, so its extent would not be finite";
+  bool drawable = true;
+  ForEachElement([&](const TSurfaceElements& e) {
+    for (const TVectorArray* nodes : StoredNodeArrays(e))
+      drawable = drawable && AllWithin(*nodes, -MaxDrawableCoordinate, MaxDrawableCoordinate);
+  });
+  if (!drawable) return "the region would reach beyond the drawable limit (" + FloatToStr(MaxDrawableCoordinate) + ")";
+  return {};
+}
+
+void TFCR::ChangePlacement(const std::string& property, const std::function<void()>& change) {
+  // Without a target nothing is rebuilt: the elements follow the system in place.
+  if (!fTarget) {
+    TFictitiousRegion::ChangePlacement(property, change);
+    return;
+  }
+  TSurfaceElements* plot = std::exchange(fPlotElems, nullptr);
+  TSurfaceElementsArray patches = std::exchange(fAdvancedPlotElements, {});
+  const TVector lmin = fLMin, lmax = fLMax;
+  const auto freeElements = [](TSurfaceElements*& one, TSurfaceElementsArray& many) {
+    FreeAndNil(one);
+    for (TSurfaceElements*& e : many) FreeAndNil(e);
+    many.clear();
+  };
+  try {
+    TFictitiousRegion::ChangePlacement(property, change);
+  } catch (...) {
+    freeElements(fPlotElems, fAdvancedPlotElements);
+    fPlotElems = plot;
+    fAdvancedPlotElements = std::move(patches);
+    fLMin = lmin;
+    fLMax = lmax;
+    throw;
+  }
+  freeElements(plot, patches);
+}
+
 VELTRA_BEGIN_CLASS(TFCR)
     .RecordKeys({"LMin", "LMax", "PlotElems", "AdvancedPlotElements", "BasisSpaceState", "BasisTimeState",
                  "TFuncData", "EFuncData", "UFuncData"})
@@ -1769,6 +1916,7 @@ VELTRA_BEGIN_CLASS(TFCR)
     .Property("Lined", &TFCR::Lined, [](TFCR& r, bool v) { r.SetLined(v); })
     .Property("Filled", &TFCR::Filled, [](TFCR& r, bool v) { r.SetFilled(v); })
     .Property("Alpha", &TFCR::Alpha, [](TFCR& r, float v) { r.SetAlpha(v); })
+    .Range(RegionColourRange.Lo, RegionColourRange.Hi, RegionColourRange.OnRead)
     .Property("ShowLocalSystem", &TFCR::ShowLocalSystem, [](TFCR& r, bool v) { r.SetShowLocalSystem(v); })
     .Property("TNonPeriodic", &TFCR::TNonPeriodic)
     .Property("TPeriodic", &TFCR::TPeriodic)
@@ -1807,8 +1955,10 @@ void TParametricFCR::SetLCSAlpha(int index, TFloat value) {
     RequirePositive(value, "LCSAlpha", fName);
   else
     RequireWithin(value, 0, std::numeric_limits<TFloat>::max(), "LCSAlpha", fName);
-  system->SetParameter(index, value);
-  Refresh();
+  ChangePlacement("LCSAlpha", [&] {
+    system->SetParameter(index, value);
+    Refresh();
+  });
 }
 
 VELTRA_BEGIN_CLASS(TParametricFCR)

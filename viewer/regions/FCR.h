@@ -61,6 +61,11 @@ class EFCRMaterialError : public std::runtime_error {
 enum TFictitiousBasic { fbBase, fbFCR };
 VELTRA_ENUM_INFO(TFictitiousBasic, fbBase, fbFCR);
 
+// A region's colour: only the drawing needs it, so an older file's component outside 0..1 is brought
+// to its nearest bound when read. The opacity's range, declared with its published property, is the
+// same.
+inline const TPropertyRange RegionColourRange{0, 1, TOutOfRangeOnRead::NearestBound};
+
 // The largest last index N of a basis (N + 1 functions): the count fields TN, EN and UN and the
 // lengths of the stored coefficient and scale arrays. A file that stores more is refused and a
 // larger setting is refused with a message. Every basis that harmonic numbers up to MaxFCRHarmonic
@@ -267,7 +272,9 @@ class TFictitiousRegion : public TPersistent {
   virtual bool LoadByNames(TUntypedDataIO& untyped);
   virtual bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped);
   // Reads the keys, then refuses the record (False) when a stored count lies outside its bounds or a
-  // number the region needs finite (its placement, extents, basis data and periods) is not.
+  // number the region needs finite (its placement, extents, basis data and periods) is not. An
+  // opacity or colour component outside 0..1, which an older release took, is brought to its nearest
+  // bound and the repair noted in the stream.
   virtual bool ReadByNames(TUntypedDataIO& untyped);
   // Whether the stored counts and array lengths lie within their bounds; each value outside is
   // noted in the stream's error list.
@@ -277,7 +284,17 @@ class TFictitiousRegion : public TPersistent {
 
   // --- properties ---
   const std::string& Name() const { return fName; }
-  void SetName(const std::string& value) { fName = value; }
+  // The one name rule of the model's objects (ObjectNames.h): a name that is empty, has a blank at
+  // either end or is another region's of the same model is refused (EConvertError).
+  void SetName(const std::string& value);
+  // The regions of the model the region belongs to, whose names its name must not repeat; nil for a
+  // region of no model. Set by the model that owns the region.
+  void SetModelRegions(const TRegionArray* regions) { fModelRegions = regions; }
+  // Whether another region of its model has this name.
+  bool NameTakenByAnother(const std::string& name) const;
+  // The reader's side of the name rule: a stored name the rule refuses becomes the nearest free one
+  // (taken says which are not free) and the repair is noted in the stream.
+  bool RepairStoredName(TUntypedDataIO& untyped, const std::function<bool(const std::string&)>& taken);
   int ID() const { return fID; }
   TBaseSystem* LocalSystem() const { return fLCS; }
   TBaseSolid* Target() const { return fTarget; }
@@ -299,22 +316,26 @@ class TFictitiousRegion : public TPersistent {
   bool Vectored() const { return fVectored; }
   virtual void SetVectored(bool value) { fVectored = value; }
   float Alpha() const { return fAlpha; }
-  // Opacity and colour lie in 0..1: another value is refused (ERangeError) and the old one kept.
+  // Opacity and colour lie in 0..1 (the range declared for "Alpha" in the class description, and
+  // RegionColourRange): another value is refused (ERangeError) and the old one kept.
   virtual void SetAlpha(float value) {
-    RequireWithin(value, 0, 1, "Alpha", fName);
+    RequireDeclared(*this, "Alpha", value);
     fAlpha = value;
   }
   bool ShowLocalSystem() const { return fShowLocalSystem; }
   virtual void SetShowLocalSystem(bool value) { fShowLocalSystem = value; }
   const TRGB& Color() const { return fColor; }
-  void SetColor(const TRGB& value) {
-    RequireWithin(value, 0, 1, "Color", fName);
-    fColor = value;
-  }
+  void SetColor(const TRGB& value);
   TVector Translation() const;
+  // The placement setters refuse (ERangeError, naming the property) a placement that would make a
+  // region no file can hold (PlacementFault), and the region keeps what it held.
   void SetTranslation(const TVector& v);
   TVector Rotation() const;
   void SetRotation(const TVector& v);
+  // Why the region as it stands could not be written and read back: a number its placement makes
+  // (the local system, the extents, the drawing) is not finite or lies beyond what can be drawn. ""
+  // when it can.
+  virtual std::string PlacementFault() const;
   // A new wrapper owned by the caller.
   TVectorWrapper* LCSTranslation() const;
   void SetLCSTranslation(TVectorWrapper* w);
@@ -348,6 +369,11 @@ class TFictitiousRegion : public TPersistent {
   std::size_t ScratchLength(const TArray& scales) const;
   // Replaces the owned local system.
   void SetLocalSystemOwned(TBaseSystem* system);
+  // Whether every number of the local system is finite (none: True).
+  bool LocalSystemFinite() const;
+  // Runs change, which moves or resizes the region; when the region it makes has a PlacementFault,
+  // the local system is put back as it was, the region rebuilt, and ERangeError names property.
+  virtual void ChangePlacement(const std::string& property, const std::function<void()>& change);
 
   std::string fName;
   std::int32_t fID = 0;
@@ -375,6 +401,7 @@ class TFictitiousRegion : public TPersistent {
   TArray fUScales;
   TArray fUCoeffs;
   TBaseMaterial* fMaterial = nullptr;
+  const TRegionArray* fModelRegions = nullptr;
 
  private:
   static TObjectIDCounter fIDs;
@@ -519,6 +546,15 @@ class TFCR : public TFictitiousRegion {
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
   // The base's bounds and those of the three function data.
   bool StoredValuesWithinLimits(TUntypedDataIO& untyped) const override;
+  // The base's, then extents that are not finite and drawing nodes beyond the drawable limit.
+  std::string PlacementFault() const override;
+
+ protected:
+  // The base's, keeping the extents and the drawing elements themselves, so that a refused change
+  // leaves the region exactly as it was (a rebuild would make new elements).
+  void ChangePlacement(const std::string& property, const std::function<void()>& change) override;
+
+ public:
 
   // --- operations of the canonical region ---
   virtual void CreateTEFunctionData(TFCRFunctionData*& data) = 0;

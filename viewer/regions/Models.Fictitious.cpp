@@ -13,6 +13,7 @@
 #include "Models.Assembly.h"
 #include "Models.Geometry.h"
 #include "ObjectIDs.h"
+#include "ObjectNames.h"
 #include "RunTimeErrors.h"
 #include "Selection.h"
 #include "TextUtils.h"
@@ -90,12 +91,27 @@ bool TFictitiousModel::ReadObjects(TUntypedDataIO& untyped) {
     FreeObjectArray(read, ignored);
     return false;
   }
-  for (TObject* o : read)
-    if (o) fRegions.push_back(static_cast<TFictitiousRegion*>(o));
+  for (TObject* o : read) {
+    if (!o) continue;
+    auto* region = static_cast<TFictitiousRegion*>(o);
+    // An older release took any name: a region whose name the rule refuses gets the nearest free one.
+    region->RepairStoredName(untyped, [this](const std::string& name) {
+      return std::any_of(fRegions.begin(), fRegions.end(), [&](const TFictitiousRegion* r) { return r->Name() == name; });
+    });
+    region->SetModelRegions(&fRegions);
+    fRegions.push_back(region);
+  }
   return true;
 }
 
 bool TFictitiousModel::WriteObjects(TUntypedDataIO& untyped) {
+  // A region its target has moved or reshaped since it was placed (a geometry edit, then Refresh) may
+  // make what the reader refuses: the save fails naming it, and the previous file stays.
+  for (const TFictitiousRegion* r : fRegions)
+    if (const std::string fault = r->PlacementFault(); !fault.empty()) {
+      untyped.NoteReadError("The region " + Quoted(r->Name()) + " cannot be saved: " + fault + ".");
+      return false;
+    }
   return TUntypedDataIO::TryLoadObjectsByClass(untyped, AsObjectArray(fRegions), true, nullptr);
 }
 
@@ -203,6 +219,8 @@ TFictitiousRegion* TFictitiousModel::CreateFCR(TBaseSolid* TargetSolid, TRegionC
                                                const std::string& aName, const TStringVector& sp0,
                                                const TStringVector& sr, std::string& error) {
   error.clear();
+  error = ObjectNameRefusal(aName, "region", [this](const std::string& name) { return IndexOfRegion(name) >= 0; });
+  if (!error.empty()) return nullptr;
   std::unique_ptr<TTranslator, void (*)(TTranslator*)> own(nullptr, [](TTranslator* t) { Free(t); });
   TTranslator* translator = Translator();
   if (!translator) {
@@ -228,6 +246,13 @@ TFictitiousRegion* TFictitiousModel::CreateFCR(TBaseSolid* TargetSolid, TRegionC
     Free(region);
     return nullptr;
   }
+  // A region no file could hold is not made: the save would write what the reader refuses.
+  if (const std::string fault = region->PlacementFault(); !fault.empty()) {
+    error = region->TypeName() + " not created: " + fault + ".";
+    Free(region);
+    return nullptr;
+  }
+  region->SetModelRegions(&fRegions);
   region->SetName(aName);
   fRegions.push_back(region);
   return region;

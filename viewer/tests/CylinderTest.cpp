@@ -12,6 +12,7 @@
 #include "CoordinateSystems.Registry.h"
 #include "CoordinateSystems.h"
 #include "FCR.Cylindrical.h"
+#include "RunTimeErrors.h"
 #include "Geometry.Assembly.h"
 #include "Geometry.PlotElements.h"
 #include "Harmonex.h"
@@ -95,12 +96,12 @@ TEST_F(Cylinder, BasisOrderRunsNonPeriodicMOnlyNOnlyThenPairs) {
   }
 }
 
-TEST_F(Cylinder, PeriodsBelowTheirRangeAreOne) {
+TEST_F(Cylinder, PeriodsBelowTheirRangeAreRefusedAndAStoredOneReadsAsOne) {
   auto c = Make();
-  c->SetPhiPeriod(fpT, 0.5);
-  EXPECT_EQ(c->FunctionData(fpT)->XPeriods()[1], 1);
-  c->SetZPeriod(fpT, -2);
-  EXPECT_EQ(c->FunctionData(fpT)->XPeriods()[2], 1);
+  const TVector periods = c->FunctionData(fpT)->XPeriods();
+  EXPECT_THROW(c->SetPhiPeriod(fpT, 0.5), ERangeError);
+  EXPECT_THROW(c->SetZPeriod(fpT, -2), ERangeError);
+  EXPECT_EQ(c->FunctionData(fpT)->XPeriods(), periods);
   c->SetPhiPeriod(fpE, 1.5);
   EXPECT_EQ(c->PhiPeriod(fpE), 1.5);
   // A stored 0 reads as 1.

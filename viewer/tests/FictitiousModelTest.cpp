@@ -4,6 +4,7 @@
 #include <any>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <iterator>
 #include <fstream>
@@ -320,9 +321,10 @@ TEST_F(FictitiousModel, SettersRefuseNonFiniteNumbersNamingThePropertyAndTheRegi
     }
 }
 
-// A region's opacity and colour are drawn as they stand: one outside 0..1 refuses the file, naming the
-// key and the region; the inspector's setters refuse the same, and a system's size that is not positive.
-TEST_F(FictitiousModel, AnOpacityOrColourOutsideZeroToOneIsRefused) {
+// A region's opacity or colour that is not a finite number refuses the file, naming the key and the
+// region (one outside 0..1 opens at its nearest bound: RegionRules); the inspector's setters refuse
+// what lies outside 0..1, and a system's size that is not positive.
+TEST_F(FictitiousModel, AnOpacityOrColourThatIsNotFiniteIsRefused) {
   auto* sphere = static_cast<TFCR*>(Add(TGeneralSphere::StaticClass(), "Inner sphere"));
   auto* torus = Add(TTorus::StaticClass(), "Ring");
   ASSERT_TRUE(sphere && torus);
@@ -339,10 +341,9 @@ TEST_F(FictitiousModel, AnOpacityOrColourOutsideZeroToOneIsRefused) {
     test::TBytes payload;
   } files[] = {
       {"Alpha", test::TByteBuilder().Raw(nan).Bytes()},
-      {"Alpha", test::TByteBuilder().Raw(-5.0f).Bytes()},
-      {"Alpha", test::TByteBuilder().Raw(2.0f).Bytes()},
+      {"Alpha", test::TByteBuilder().Raw(-inf).Bytes()},
       {"Color", test::TByteBuilder().Raw(0.0f).Raw(inf).Raw(0.0f).Bytes()},
-      {"Color", test::TByteBuilder().Raw(-0.5f).Raw(0.0f).Raw(0.0f).Bytes()},
+      {"Color", test::TByteBuilder().Raw(nan).Raw(0.0f).Raw(0.0f).Bytes()},
   };
   for (const auto& c : files) {
     SCOPED_TRACE(c.key);
@@ -354,7 +355,7 @@ TEST_F(FictitiousModel, AnOpacityOrColourOutsideZeroToOneIsRefused) {
     TBaseModel* read = nullptr;
     EXPECT_FALSE(TBaseModel::TryReadModelByClass(damaged, read));
     EXPECT_EQ(read, nullptr);
-    const std::string refusal = "\"" + std::string(c.key) + "\" of \"Inner sphere\" is out of range (0..1).";
+    const std::string refusal = "\"" + std::string(c.key) + "\" of \"Inner sphere\" is not a finite number.";
     EXPECT_NE(damaged.Errors().find(refusal), std::string::npos) << damaged.Errors();
   }
   // A node of the stored mesh (the sphere's first patch) beyond the drawable limit, or NaN: the first
@@ -381,8 +382,8 @@ TEST_F(FictitiousModel, AnOpacityOrColourOutsideZeroToOneIsRefused) {
     std::function<void()> set;
     std::string message;
   } setters[] = {
-      {"Alpha NaN", [&] { sphere->SetAlpha(nan); }, "\"Alpha\" of \"Inner sphere\" is out of range (0..1)."},
-      {"Alpha inf", [&] { sphere->SetAlpha(inf); }, "\"Alpha\" of \"Inner sphere\" is out of range (0..1)."},
+      {"Alpha NaN", [&] { sphere->SetAlpha(nan); }, "\"Alpha\" of \"Inner sphere\" is not a finite number."},
+      {"Alpha inf", [&] { sphere->SetAlpha(inf); }, "\"Alpha\" of \"Inner sphere\" is not a finite number."},
       {"Alpha -5", [&] { sphere->SetAlpha(-5); }, "\"Alpha\" of \"Inner sphere\" is out of range (0..1)."},
       {"Alpha 2", [&] { sphere->SetAlpha(2); }, "\"Alpha\" of \"Inner sphere\" is out of range (0..1)."},
       {"Color", [&] { sphere->SetColor({0, 1.5f, 0}); }, "\"Color\" of \"Inner sphere\" is out of range (0..1)."},
@@ -396,7 +397,7 @@ TEST_F(FictitiousModel, AnOpacityOrColourOutsideZeroToOneIsRefused) {
     try {
       c.set();
       ADD_FAILURE() << "accepted";
-    } catch (const ERangeError& e) {
+    } catch (const std::exception& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
     EXPECT_TRUE(stored() == good) << "the region keeps what it held";
@@ -519,7 +520,8 @@ TEST_F(FictitiousModel, CreateByNames) {
     SCOPED_TRACE(c.solid + " / " + c.cls + " / " + c.center[0]);
     const std::size_t before = model->Regions().size();
     std::string error = "stale";
-    TFictitiousRegion* r = model->CreateFCR(c.solid, c.cls, "R", c.center, Origin, error);
+    TFictitiousRegion* r =
+        model->CreateFCR(c.solid, c.cls, "R" + std::to_string(before), c.center, Origin, error);
     EXPECT_EQ(error, c.error);
     if (c.made.empty()) {
       EXPECT_EQ(r, nullptr);
@@ -582,7 +584,8 @@ TEST_F(FictitiousModel, ATorusRegionWithNothingToDrawIsRefused) {
     SCOPED_TRACE(c.cls->ClassName + " at " + c.centre[0]);
     const std::size_t before = model->Regions().size();
     std::string error = "stale";
-    TFictitiousRegion* r = model->CreateFCR(unit.solid, c.cls, "T", c.centre, Origin, error);
+    TFictitiousRegion* r =
+        model->CreateFCR(unit.solid, c.cls, "T" + std::to_string(before), c.centre, Origin, error);
     EXPECT_EQ(error, c.error);
     if (!c.error.empty()) {
       EXPECT_EQ(r, nullptr);

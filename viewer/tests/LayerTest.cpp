@@ -10,6 +10,7 @@
 
 #include "CoordinateSystems.Registry.h"
 #include "FCR.Cartesian.h"
+#include "RunTimeErrors.h"
 #include "Geometry.Assembly.h"
 #include "Geometry.PlotElements.h"
 #include "IO.Untyped.h"
@@ -61,15 +62,15 @@ TEST_F(Layer, ANewLayerHasNoBasisAndDrawsFilled) {
   EXPECT_EQ(layer->Temperature({1, 2, 3}), 0);
 }
 
-TEST_F(Layer, StatesOutsideTheAllowedOnesAreIgnored) {
-  layer->SetBasisSpaceState(bssAxisymmetric);
+TEST_F(Layer, StatesOutsideTheAllowedOnesAreRefused) {
+  EXPECT_THROW(layer->SetBasisSpaceState(bssAxisymmetric), ERangeError);
   EXPECT_EQ(layer->BasisSpaceState(), bss3D);
   layer->SetBasisSpaceState(bssPlane);
   EXPECT_EQ(layer->BasisSpaceState(), bssPlane);
-  layer->SetBasisSpaceState(static_cast<TBasisSpaceState>(9));
+  EXPECT_THROW(layer->SetBasisSpaceState(static_cast<TBasisSpaceState>(9)), ERangeError);
   EXPECT_EQ(layer->BasisSpaceState(), bssPlane);
   for (TBasisTimeState s : {btsTransient, btsQuasisteady}) {
-    layer->SetBasisTimeState(s);
+    EXPECT_THROW(layer->SetBasisTimeState(s), ERangeError);
     EXPECT_EQ(layer->BasisTimeState(), btsSteady);
   }
   layer->SetBasisTimeState(btsSteady);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "RunTimeErrors.h"
 #include "Conversions.h"
 #include "CoordinateSystems.Registry.h"
 #include "CoordinateSystems.h"
@@ -100,8 +101,12 @@ TEST_F(ParametricRegion, StatesAndColours) {
     auto r = Make(k);
     TBasisSpaceState current = r->BasisSpaceState();
     for (const StateCase& c : states) {
-      r->SetBasisSpaceState(c.state);
-      if (c.allowed) current = c.state;
+      if (c.allowed) {
+        r->SetBasisSpaceState(c.state);
+        current = c.state;
+      } else {
+        EXPECT_THROW(r->SetBasisSpaceState(c.state), ERangeError) << k.typeName << " state " << c.state;
+      }
       EXPECT_EQ(r->BasisSpaceState(), current) << k.typeName << " state " << c.state;
       // Every patch, and none past the last, in the one colour.
       TRGB a{}, b{};
@@ -118,7 +123,7 @@ TEST_F(ParametricRegion, StatesAndColours) {
       }
     }
     for (TBasisTimeState t : {btsTransient, btsQuasisteady}) {
-      r->SetBasisTimeState(t);
+      EXPECT_THROW(r->SetBasisTimeState(t), ERangeError) << k.typeName;
       EXPECT_EQ(r->BasisTimeState(), btsSteady) << k.typeName;
     }
   }

@@ -11,6 +11,7 @@
 #include "Conversions.h"
 #include "CoordinateSystems.h"
 #include "FCR.Spherical.h"
+#include "RunTimeErrors.h"
 #include "Geometry.Assembly.h"
 #include "Geometry.PlotElements.h"
 #include "Harmonex.h"
@@ -116,7 +117,7 @@ TEST_F(Sphere, PhiPeriodRefitsTheBasisAtItsDegree) {
     EXPECT_EQ(s->TN() + 1, generated) << g;
     EXPECT_EQ(s->TN() + 1, GeneralCount(s->TThetaPeriodic(), g)) << g;
   }
-  s->SetPhiPeriod(fpT, -4);
+  EXPECT_THROW(s->SetPhiPeriod(fpT, -4), ERangeError);
   EXPECT_EQ(s->TPhiPeriod(), 1);
 }
 
@@ -207,7 +208,7 @@ TEST_F(Sphere, StatesNarrowTheSelectionAndThe3DStateRestoresIt) {
   s->SetBasisSpaceState(bssAntisymmetric);
   EXPECT_EQ(s->TN(), -1);
   EXPECT_TRUE(s->TCoefficients().empty());
-  s->SetBasisSpaceState(bssPlane);  // not allowed for spheres
+  EXPECT_THROW(s->SetBasisSpaceState(bssPlane), ERangeError);  // not allowed for spheres
   EXPECT_EQ(s->BasisSpaceState(), bssAntisymmetric);
   s->SetBasisSpaceState(bss3D);
   EXPECT_EQ(s->NPFunctions(fpT), s->FunctionData(fpT)->NonPeriodicFixedNumbers());

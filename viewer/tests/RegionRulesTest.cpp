@@ -1,0 +1,510 @@
+// One rule for every value a region takes: what the inspector's setters and the creation command take,
+// the model writes and its reader opens; what a region file of an older release holds outside a range
+// only the drawing needs opens at the nearest bound, and the repair is named.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "BaseWrappers.h"
+#include "CoordinateSystems.Registry.h"
+#include "DamagedModelFiles.h"
+#include "FCR.Assembly.h"
+#include "FCR.Cylindrical.h"
+#include "FCR.Spherical.h"
+#include "FCR.Toroidal.h"
+#include "Geometry.Assembly.h"
+#include "Models.Fictitious.h"
+#include "Models.Geometry.h"
+#include "Physics.Materials.h"
+#include "Reflection.h"
+#include "RegionTestSupport.h"
+#include "TargetSolids.h"
+
+namespace veltra {
+namespace {
+
+const TStringVector Origin{"0", "0", "0"};
+// A centre from which the fixture's box lies clear of the axis and the focal ring of a torus.
+const TStringVector Clear{"0", "0", "0.75"};
+const double inf = std::numeric_limits<double>::infinity();
+
+using TModelPtr = std::unique_ptr<TBaseModel, void (*)(TObject*)>;
+
+class RegionRules : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterCoordinateSystems();
+    RegisterGeometryClasses();
+    RegisterFictitiousModelClasses();
+  }
+
+  void SetUp() override {
+    box.solid->SetName("Box1");
+    geometry = NewObject<TGeometryModel>();
+    geometry->AddObject(box.solid);
+    model = NewObject<TFictitiousModel>();
+    model->SetGeometry(geometry);
+  }
+  void TearDown() override {
+    for (TFictitiousRegion* r : model->Regions()) r->SetTarget(nullptr);
+    Free(model);
+    geometry->JustDeleteObjects();
+    Free(geometry);
+  }
+
+  TFictitiousRegion* Add(TRegionClass cls, const std::string& name, const TStringVector& centre = {"2", "0", "0.75"},
+                         TBaseSolid* target = nullptr) {
+    std::string error;
+    TFictitiousRegion* r = model->CreateFCR(target ? target : box.solid, cls, name, centre, Origin, error);
+    EXPECT_NE(r, nullptr) << cls->ClassName << ": " << error;
+    return r;
+  }
+
+  // The model as its file holds it.
+  test::TBytes Stored() const {
+    test::TMemoryStream io;
+    io.Open(1);
+    EXPECT_TRUE(TBaseModel::LoadModelToUntyped(model, io)) << io.Errors();
+    return io.Bytes();
+  }
+
+  // The model of bytes, nil with the reader's messages in errors.
+  static TModelPtr Read(const test::TBytes& bytes, std::string& errors) {
+    test::TMemoryStream io;
+    io.Open(1);
+    io.Bytes() = bytes;
+    io.Rewind();
+    TBaseModel* read = nullptr;
+    const bool ok = TBaseModel::TryReadModelByClass(io, read);
+    errors = io.Errors();
+    EXPECT_EQ(ok, read != nullptr);
+    return {read, Free};
+  }
+
+  // The model as saved now reads back and saves as it was.
+  void ExpectSavedFileReadsBack(const std::string& what) {
+    SCOPED_TRACE(what);
+    const test::TBytes saved = Stored();
+    std::string errors;
+    TModelPtr read = Read(saved, errors);
+    ASSERT_NE(read, nullptr) << errors;
+    test::TMemoryStream again;
+    again.Open(1);
+    ASSERT_TRUE(TBaseModel::LoadModelToUntyped(read.get(), again)) << again.Errors();
+    EXPECT_TRUE(again.Bytes() == saved);
+  }
+
+  test::TBoxSolid box{{1.5, -0.5, 0.25}, {2.5, 0.5, 1.25}};
+  TGeometryModel* geometry = nullptr;
+  TFictitiousModel* model = nullptr;
+};
+
+// Sets a published property of a region as the inspector does; a vector goes through its wrapper.
+void SetVector(TFictitiousRegion& r, const char* property, const TVector& value) {
+  auto* w = NewObject<TVectorWrapper>();
+  w->SetValue(value);
+  try {
+    SetObjectProp(&r, GetPropInfo(&r, property), w);
+  } catch (...) {
+    Free(w);
+    throw;
+  }
+  Free(w);
+}
+
+// The refusal of set as the inspector's box shows it; "" when the value was taken.
+std::string Refusal(const std::function<void()>& set) {
+  try {
+    set();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return {};
+}
+
+bool Names(const std::string& message, const std::string& property, const std::string& object) {
+  return message.rfind("\"" + property + "\" of \"" + object + "\"", 0) == 0;
+}
+
+// An opacity or a colour component outside 0..1 that an older release took opens at its nearest bound,
+// and the open names the repair; NaN or an infinity was never written and still refuses the file.
+TEST_F(RegionRules, AnOlderFilesOpacityOrColourOutsideZeroToOneOpensAtTheNearestBoundNamingTheRepair) {
+  ASSERT_NE(Add(TGeneralSphere::StaticClass(), "Inner sphere"), nullptr);
+  const test::TBytes good = Stored();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* key;
+    test::TBytes payload;
+    float alpha;
+    TRGB colour;
+    std::string repair;  // empty: the file is refused
+  } cases[] = {
+      {"Alpha", test::TByteBuilder().Raw(1.5f).Bytes(), 1, {1, 0.4f, 0.4f}, "\"Alpha\" of \"Inner sphere\": 1.5 read, 1 used."},
+      {"Alpha", test::TByteBuilder().Raw(-5.0f).Bytes(), 0, {1, 0.4f, 0.4f}, "\"Alpha\" of \"Inner sphere\": -5 read, 0 used."},
+      {"Color", test::TByteBuilder().Raw(3.0f).Raw(1.0f).Raw(0.0f).Bytes(), 0.5f, {1, 1, 0},
+       "\"Color\" of \"Inner sphere\": (3, 1, 0) read, (1, 1, 0) used."},
+      {"Color", test::TByteBuilder().Raw(-0.5f).Raw(0.25f).Raw(2.0f).Bytes(), 0.5f, {0, 0.25f, 1},
+       "\"Color\" of \"Inner sphere\": (-0.5, 0.25, 2) read, (0, 0.25, 1) used."},
+      {"Alpha", test::TByteBuilder().Raw(nan).Bytes(), 0, {}, ""},
+      {"Color", test::TByteBuilder().Raw(0.0f).Raw(float(inf)).Raw(0.0f).Bytes(), 0, {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.repair.empty() ? std::string(c.key) + " not finite" : c.repair);
+    test::TBytes bytes = good;
+    test::PutStoredValue(bytes, c.key, c.payload);
+    std::string errors;
+    TModelPtr read = Read(bytes, errors);
+    if (c.repair.empty()) {
+      EXPECT_EQ(read, nullptr);
+      EXPECT_NE(errors.find("\"" + std::string(c.key) + "\" of \"Inner sphere\" is not a finite number."),
+                std::string::npos)
+          << errors;
+      continue;
+    }
+    ASSERT_NE(read, nullptr) << errors;
+    EXPECT_EQ(errors, "") << "a repair is no read error";
+    EXPECT_EQ(read->ReadRepairs(), TStringArray{c.repair});
+    auto* region = static_cast<TFictitiousModel*>(read.get())->Regions().at(0);
+    EXPECT_EQ(region->Alpha(), c.alpha);
+    EXPECT_EQ(region->Color(), c.colour);
+    // What the open used is what a save writes, and that file opens with nothing to repair.
+    test::TMemoryStream saved;
+    saved.Open(1);
+    ASSERT_TRUE(TBaseModel::LoadModelToUntyped(read.get(), saved)) << saved.Errors();
+    std::string again;
+    TModelPtr reread = Read(saved.Bytes(), again);
+    ASSERT_NE(reread, nullptr) << again;
+    EXPECT_TRUE(reread->ReadRepairs().empty());
+  }
+}
+
+// The opacity and the colour setters take every value of 0..1, the standard colours of the colour
+// editor among them, and refuse a value beyond, naming the property and the region.
+TEST_F(RegionRules, OpacityAndColourSettersTakeZeroToOneAndRefuseBeyond) {
+  auto* sphere = Add(TGeneralSphere::StaticClass(), "Inner sphere");
+  ASSERT_NE(sphere, nullptr);
+  for (float a : {0.0f, 0.25f, 1.0f}) {
+    EXPECT_EQ(Refusal([&] { SetFloatProp(sphere, GetPropInfo(sphere, "Alpha"), a); }), "");
+    EXPECT_EQ(sphere->Alpha(), a);
+  }
+  for (const TRGB& c : {TRGB{0, 0, 0}, TRGB{1, 1, 1}, TRGB{1, 0.5f, 0}, TRGB{0, 0, 0.5f}}) {
+    EXPECT_EQ(Refusal([&] { sphere->SetColor(c); }), "");
+    EXPECT_EQ(sphere->Color(), c);
+  }
+  const test::TBytes before = Stored();
+  for (double a : {std::nextafter(1.0, 2.0), 1.5, -0.25, 1e308}) {
+    SCOPED_TRACE(a);
+    EXPECT_EQ(Refusal([&] { SetFloatProp(sphere, GetPropInfo(sphere, "Alpha"), a); }),
+              "\"Alpha\" of \"Inner sphere\" is out of range (0..1).");
+  }
+  for (const TRGB& c : {TRGB{3, 1, 0}, TRGB{0, 1.5f, 0}, TRGB{0, 0, -1}}) {
+    EXPECT_EQ(Refusal([&] { sphere->SetColor(c); }), "\"Color\" of \"Inner sphere\" is out of range (0..1).");
+  }
+  EXPECT_TRUE(Stored() == before) << "the region keeps what it held";
+}
+
+// A region's placement makes its drawing and its extents: a translation or rotation is taken only when
+// the region it makes can be written and read back (its drawing within the drawable limit, its
+// extents and its local system finite); otherwise the setter refuses naming the property, and nothing
+// changes. Every kind of region, every placement of the table.
+TEST_F(RegionRules, APlacementIsTakenOnlyWhenTheRegionItMakesReadsBack) {
+  int kinds = 0;
+  for (TClass cls : RegionClassesInOrder()) {
+    const std::string name = "R" + std::to_string(++kinds);
+    TFictitiousRegion* r = Add(cls, name, Clear);
+    if (!r) continue;
+    const struct {
+      const char* property;
+      TVector value;
+      bool refused;  // a value no region can take
+    } cases[] = {
+        {"LCSTranslation", {3, 0, 0.5}, false},
+        {"LCSTranslation", {1e30, 0, 0}, false},
+        {"LCSTranslation", {1e308, 1e308, 1e308}, false},
+        {"LCSTranslation", {0, -2e31, 0}, false},
+        {"LCSTranslation", {1e29, 0, 0}, false},
+        {"LCSRotation", {1e308, 0, 0}, true},
+        {"LCSRotation", {0, 1e308, 1e308}, true},
+        {"LCSRotation", {30, 45, 60}, false},
+        {"LCSTranslation", {2, 0, 0.75}, false},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(cls->ClassName + " " + c.property + " " + std::to_string(c.value[0]) + " " +
+                   std::to_string(c.value[1]));
+      const test::TBytes before = Stored();
+      const std::string refusal = Refusal([&] { SetVector(*r, c.property, c.value); });
+      if (!refusal.empty()) {
+        EXPECT_TRUE(Names(refusal, c.property, name)) << refusal;
+        EXPECT_TRUE(Stored() == before) << "the region keeps what it held";
+        continue;
+      }
+      EXPECT_FALSE(c.refused) << "taken";
+      ExpectSavedFileReadsBack("after the value was taken");
+    }
+    // The size of a parametric system (a spheroid's focal distance, a torus's ring) places the region too.
+    if (PPropInfo alpha = GetPropInfo(r, "LCSAlpha"))
+      for (double value : {1e300, 1e-300, 1e29, 0.75}) {
+        SCOPED_TRACE(cls->ClassName + " LCSAlpha " + std::to_string(value));
+        const test::TBytes before = Stored();
+        const std::string refusal = Refusal([&] { SetFloatProp(r, alpha, value); });
+        if (!refusal.empty()) {
+          EXPECT_TRUE(Names(refusal, "LCSAlpha", name)) << refusal;
+          EXPECT_TRUE(Stored() == before) << "the region keeps what it held";
+          continue;
+        }
+        ExpectSavedFileReadsBack("after the value was taken");
+      }
+    // One region at a time, so that the file stays small.
+    r->SetSelected(true);
+    std::string error;
+    EXPECT_EQ(model->RemoveSelectedRegions(error), 1) << error;
+  }
+  EXPECT_GT(kinds, 10);
+}
+
+// A target so large that the region around it reaches beyond the drawable limit, or one that touches
+// the focal ring of a torus (where the torus's coordinate is infinite), makes no region: the creation
+// says why and adds nothing. Every region the command makes is saved and read back.
+TEST_F(RegionRules, TheCreationCommandMakesNoRegionThatCannotBeReadBack) {
+  test::TBoxSolid huge{{-2e31, -1, -1}, {2e31, 1, 1}};
+  huge.solid->SetName("Huge");
+  // The middle of its face x = 1 lies on the focal ring (radius 1) of a torus centred at (0, 0.5, 0.5);
+  // no node lies on the torus axis.
+  test::TBoxSolid ring{{0.5, 0, 0}, {1, 1, 1}};
+  ring.solid->SetName("Ring");
+  const struct {
+    TRegionClass cls;
+    TBaseSolid* target;
+    TStringVector centre;
+    bool made;
+  } cases[] = {
+      {TGeneralSphere::StaticClass(), huge.solid, Origin, false},
+      {TSolidCylinder::StaticClass(), huge.solid, Origin, false},
+      {TSolidTorus::StaticClass(), ring.solid, {"0", "0.5", "0.5"}, false},
+      {TTorus::StaticClass(), ring.solid, {"0", "0.5", "0.5"}, false},
+      {TSolidTorus::StaticClass(), ring.solid, {"-1.5", "0.5", "0.5"}, true},
+      {TGeneralSphere::StaticClass(), box.solid, {"2", "0", "0.75"}, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cls->ClassName + " for " + c.target->Name());
+    const std::size_t before = model->Regions().size();
+    std::string error;
+    TFictitiousRegion* r =
+        model->CreateFCR(c.target, c.cls, "C" + std::to_string(++n), c.centre, Origin, error);
+    if (!c.made) {
+      EXPECT_EQ(r, nullptr);
+      EXPECT_FALSE(error.empty());
+      EXPECT_EQ(model->Regions().size(), before);
+      continue;
+    }
+    ASSERT_NE(r, nullptr) << error;
+    ExpectSavedFileReadsBack("made");
+  }
+  for (TFictitiousRegion* r : model->Regions()) r->SetTarget(nullptr);
+}
+
+// A region whose target moved after it was placed (a geometry edit, then Refresh) so far that it would
+// reach beyond the drawable limit is not written: the save fails naming it, and the file it would
+// have replaced stays as it was.
+TEST_F(RegionRules, TheSaveWritesNoRegionItsReaderWouldRefuse) {
+  TFictitiousRegion* r = Add(TGeneralSphere::StaticClass(), "Moved");
+  ASSERT_NE(r, nullptr);
+  const auto dir = std::filesystem::temp_directory_path() / ("veltra_region_rules_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "regions.fmdl").string();
+  std::string error;
+  TBaseModel* m = model;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, path, m, error)) << error;
+  const auto fileBytes = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return test::TBytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  };
+  const test::TBytes saved = fileBytes();
+
+  r->LocalSystem()->SetTranslation({2e31, 0, 0});
+  r->Refresh();
+  ASSERT_NE(r->PlacementFault(), "");
+  EXPECT_FALSE(TBaseModel::UnLoadModel(true, false, path, m, error));
+  EXPECT_NE(error.find("The region \"Moved\" cannot be saved: "), std::string::npos) << error;
+  EXPECT_TRUE(fileBytes() == saved) << "the previous file stays";
+  std::filesystem::remove_all(dir);
+}
+
+// A basis space or time state is taken when the region's kind allows it and refused, naming the
+// property, when it does not: never dropped without a word.
+TEST_F(RegionRules, ABasisStateTheKindDoesNotAllowIsRefusedNamingTheProperty) {
+  int kinds = 0;
+  for (TClass cls : RegionClassesInOrder()) {
+    const std::string name = "S" + std::to_string(++kinds);
+    auto* r = AsClass<TFCR>(Add(cls, name, Clear));
+    if (!r) continue;
+    for (const char* property : {"BasisSpaceState", "BasisTimeState"}) {
+      const bool space = std::string(property) == "BasisSpaceState";
+      const TStateSet allowed = space ? r->AllowedSpaceStates() : r->AllowedTimeStates();
+      for (int state = 0; state <= (space ? int(bssAxisymmetric) : int(btsSteady)); ++state) {
+        SCOPED_TRACE(cls->ClassName + " " + property + " " + std::to_string(state));
+        const std::string refusal =
+            Refusal([&] { SetPropValue(r, GetPropInfo(r, property), TValue(Int64(state))); });
+        const int now = space ? int(r->BasisSpaceState()) : int(r->BasisTimeState());
+        if ((allowed >> state) & 1u) {
+          EXPECT_EQ(refusal, "");
+          EXPECT_EQ(now, state);
+        } else {
+          EXPECT_TRUE(Names(refusal, property, name)) << refusal;
+          EXPECT_NE(now, state);
+        }
+      }
+    }
+  }
+  EXPECT_GT(kinds, 10);
+}
+
+// The azimuthal period of a sphere is a whole number of at least 1; zero or a negative one is refused,
+// not made 1 without a word.
+TEST_F(RegionRules, ASpherePhiPeriodBelowOneIsRefused) {
+  auto* sphere = static_cast<TSphericalRegion*>(Add(TGeneralSphere::StaticClass(), "Ball"));
+  ASSERT_NE(sphere, nullptr);
+  sphere->SetTN(12);
+  for (Int64 g : {Int64(0), Int64(-1), Int64(MaxFCRHarmonic) + 1}) {
+    SCOPED_TRACE(g);
+    const test::TBytes before = Stored();
+    const std::string refusal = Refusal([&] { SetOrdProp(sphere, GetPropInfo(sphere, "TPhiPeriod"), g); });
+    EXPECT_TRUE(Names(refusal, "TPhiPeriod", "Ball")) << refusal;
+    EXPECT_TRUE(Stored() == before);
+  }
+  EXPECT_EQ(Refusal([&] { SetOrdProp(sphere, GetPropInfo(sphere, "EPhiPeriod"), 3); }), "");
+  EXPECT_EQ(sphere->EPhiPeriod(), 3);
+}
+
+// A cylinder's periods are taken only when its basis stays finite over the region: an azimuthal
+// period of 1e300 or 2^31 made r^-nu infinite, an axial one of 1e-300 made NaN. Every period taken
+// gives finite basis values at a point of the region, and the first periodic function is r^g sin g phi.
+TEST_F(RegionRules, ACylinderPeriodIsTakenOnlyWhenItsBasisStaysFiniteOverTheRegion) {
+  // The box, seen from this centre, holds the local point (r 0.7, phi 0.9, z 0.35).
+  auto* cylinder = static_cast<TCylindricalRegion*>(
+      Add(TGeneralCylinder::StaticClass(), "Pipe", {"1.2", "-0.8", "0.15"}));
+  ASSERT_NE(cylinder, nullptr);
+  const TVector point{0.7, 0.9, 0.35};
+  ASSERT_TRUE(cylinder->LMin()[0] < point[0] && point[0] < cylinder->LMax()[0]);
+  ASSERT_TRUE(cylinder->LMin()[1] < point[1] && point[1] < cylinder->LMax()[1]);
+  ASSERT_TRUE(cylinder->LMin()[2] < point[2] && point[2] < cylinder->LMax()[2]);
+  std::unique_ptr<TIsotropicSolid, void (*)(TObject*)> steel(NewObject<TIsotropicSolid>(), Free);
+  steel->SetLameLambda(1.3);
+  steel->SetLameMu(0.8);
+  ASSERT_TRUE(cylinder->AssignMaterial(steel.get()));
+  cylinder->SetTN(40);
+  cylinder->SetUN(60);
+  const std::string first = cylinder->TFunctions().at(4);
+  const auto finite = [&] {
+    TArray t(std::size_t(cylinder->TN() + 1));
+    TVectorArray u(std::size_t(cylinder->UN() + 1));
+    const int nt = cylinder->TemperatureFunctions(0, point, t);
+    const int nu = cylinder->DisplacementFunctions(0, point, u);
+    bool all = nt == cylinder->TN() + 1 && nu == cylinder->UN() + 1;
+    for (TFloat v : t) all = all && std::isfinite(v);
+    for (const TVector& v : u) all = all && std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+    return all;
+  };
+  ASSERT_TRUE(finite());
+  const struct {
+    const char* property;
+    double value;
+    bool refused;  // false: taken or refused, as the basis over the region says
+  } cases[] = {
+      {"TPhiPeriod", 0, true},       {"TPhiPeriod", -1, true},     {"TPhiPeriod", 0.5, true},
+      {"TPhiPeriod", 1e300, true},   {"TPhiPeriod", 2147483648.0, true},
+      {"UPhiPeriod", 1e300, true},   {"EPhiPeriod", -3, true},     {"TZPeriod", 1e-300, true},
+      {"TZPeriod", 0, true},         {"TZPeriod", -2, true},       {"UZPeriod", 1e-300, true},
+      {"TPhiPeriod", 1, false},      {"TPhiPeriod", 2, false},     {"TPhiPeriod", 3.5, false},
+      {"TPhiPeriod", 50, false},     {"TPhiPeriod", 1e4, false},   {"TZPeriod", 0.5, false},
+      {"TZPeriod", 1e-3, false},     {"TZPeriod", 1e300, false},   {"UPhiPeriod", 2, false},
+      {"UZPeriod", 0.75, false},     {"UZPeriod", 1e-4, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.property) + " " + std::to_string(c.value));
+    const test::TBytes before = Stored();
+    const std::string refusal = Refusal([&] { SetFloatProp(cylinder, GetPropInfo(cylinder, c.property), c.value); });
+    if (!refusal.empty()) {
+      EXPECT_TRUE(Names(refusal, c.property, "Pipe")) << refusal;
+      EXPECT_TRUE(Stored() == before) << "the region keeps what it held";
+    } else {
+      EXPECT_FALSE(c.refused) << "taken";
+      EXPECT_EQ(GetFloatProp(cylinder, GetPropInfo(cylinder, c.property)), c.value);
+    }
+    EXPECT_TRUE(finite());
+  }
+  // The first periodic function against its closed form.
+  for (double g : {1.0, 2.0, 3.5}) {
+    SCOPED_TRACE(g);
+    ASSERT_EQ(Refusal([&] { SetFloatProp(cylinder, GetPropInfo(cylinder, "TPhiPeriod"), g); }), "");
+    ASSERT_EQ(cylinder->TFunctions().at(4), first);
+    TArray t(std::size_t(cylinder->TN() + 1));
+    cylinder->TemperatureFunctions(0, point, t);
+    EXPECT_NEAR(t[4], std::pow(0.7, g) * std::sin(g * 0.9), 1e-13);
+  }
+  cylinder->RemoveMaterial();
+}
+
+// A region's name is not empty, has no blank at either end, and no other region of its model has it:
+// the creation command and the inspector's setter refuse any other; the reader gives a region whose
+// stored name breaks the rule the nearest free name and names the repair.
+TEST_F(RegionRules, RegionNamesFollowTheOneNameRule) {
+  ASSERT_NE(Add(TLayer::StaticClass(), "A"), nullptr);
+  ASSERT_NE(Add(TLayer::StaticClass(), "B"), nullptr);
+  const struct {
+    std::string name;
+    std::string error;
+  } cases[] = {
+      {"A", "Another region is named \"A\" already."},
+      {"", "A region needs a name."},
+      {" C", "The region name \" C\" begins or ends with a blank."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_EQ(model->CreateFCR(box.solid, TLayer::StaticClass(), c.name, {"2", "0", "0.75"}, Origin, error),
+              nullptr);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(model->Regions().size(), 2u);
+    TFictitiousRegion* b = model->Regions()[1];
+    EXPECT_EQ(Refusal([&] { SetStrProp(b, GetPropInfo(b, "Name"), c.name); }), c.error);
+    EXPECT_EQ(b->Name(), "B");
+  }
+  TFictitiousRegion* b = model->Regions()[1];
+  EXPECT_EQ(Refusal([&] { SetStrProp(b, GetPropInfo(b, "Name"), "B"); }), "") << "its own name";
+  EXPECT_EQ(Refusal([&] { SetStrProp(b, GetPropInfo(b, "Name"), "C"); }), "");
+  EXPECT_EQ(b->Name(), "C");
+
+  // A file an older release wrote with two regions of one name.
+  test::TBytes bytes = Stored();
+  const std::size_t second = test::FindBytes(bytes, test::StringItem("C"));
+  ASSERT_LT(second, bytes.size());
+  const test::TBytes a = test::StringItem("A");
+  std::copy(a.begin(), a.end(), bytes.begin() + std::ptrdiff_t(second));
+  std::string errors;
+  TModelPtr read = Read(bytes, errors);
+  ASSERT_NE(read, nullptr) << errors;
+  const auto& regions = static_cast<TFictitiousModel*>(read.get())->Regions();
+  ASSERT_EQ(regions.size(), 2u);
+  EXPECT_EQ(regions[0]->Name(), "A");
+  EXPECT_EQ(regions[1]->Name(), "A (2)");
+  ASSERT_EQ(read->ReadRepairs().size(), 1u);
+  EXPECT_NE(read->ReadRepairs()[0].find("\"A (2)\""), std::string::npos) << read->ReadRepairs()[0];
+}
+
+}  // namespace
+}  // namespace veltra
