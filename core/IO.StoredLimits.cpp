@@ -4,6 +4,7 @@
 #include "TextUtils.h"
 
 #include <algorithm>
+#include <any>
 #include <cmath>
 #include <type_traits>
 #include <vector>
@@ -76,12 +77,15 @@ bool JudgeDeclared(TUntypedDataIO& untyped, const TObject& subject, const std::s
                    const std::string& object, T& value) {
   if (!StoredValueFinite(untyped, value, property, object)) return false;
   PPropInfo prop = subject.ClassType()->FindProperty(property);
-  if (!prop || !prop->Range || prop->Range->OnRead == TOutOfRangeOnRead::Keep ||
-      AllWithin(value, prop->Range->Lo, prop->Range->Hi))
-    return true;
+  if (!prop || !prop->Range || prop->Range->OnRead == TOutOfRangeOnRead::Keep) return true;
   const TPropertyRange& range = *prop->Range;
+  if constexpr (std::is_arithmetic_v<T>) {
+    if (range.HoldsNumber(double(value))) return true;
+  } else {
+    if (range.Holds(TValue(std::any(value)))) return true;
+  }
   if (range.OnRead != TOutOfRangeOnRead::NearestBound) {
-    NoteStoredValueOutOfRange(untyped, property, object, range.Lo, range.Hi);
+    untyped.NoteReadError(OutOfDeclaredRangeText(property, object, range));
     return false;
   }
   const std::string read = ValueText(value);

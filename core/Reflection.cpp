@@ -3,6 +3,7 @@
 
 #include "Conversions.h"
 #include "NumberParsing.h"
+#include "RunTimeErrors.h"
 #include "ScalarMath.h"
 
 #include <any>
@@ -199,8 +200,28 @@ bool EveryNumber(const TValue& value, F&& holds) {
 
 }  // namespace
 
+bool TPropertyRange::HoldsNumber(double v) const {
+  if (!std::isfinite(v)) return false;
+  const bool aboveLo = Ends == TRangeEnds::Closed ? v >= Lo : v > Lo;
+  const bool belowHi = Ends == TRangeEnds::Open ? v < Hi : v <= Hi;
+  return aboveLo && belowHi;
+}
+
 bool TPropertyRange::Holds(const TValue& value) const {
-  return EveryNumber(value, [this](double v) { return std::isfinite(v) && v >= Lo && v <= Hi; });
+  return EveryNumber(value, [this](double v) { return HoldsNumber(v); });
+}
+
+std::string TPropertyRange::Text() const {
+  const std::string lo = FloatToStr(Lo), hi = FloatToStr(Hi);
+  if (Ends == TRangeEnds::Closed) return std::isinf(Hi) ? "at least " + lo : lo + ".." + hi;
+  if (std::isinf(Hi)) return "above " + lo;
+  return "above " + lo + (Ends == TRangeEnds::Open ? ", below " : ", at most ") + hi;
+}
+
+std::string OutOfDeclaredRangeText(const std::string& property, const std::string& object,
+                                   const TPropertyRange& range) {
+  if (range.Ends == TRangeEnds::Closed && std::isfinite(range.Hi)) return OutOfRangeText(property, object, range.Lo, range.Hi);
+  return Quoted(property) + " of " + Quoted(object) + " is out of range (" + range.Text() + ").";
 }
 
 std::string ObjectCaption(TObject& obj) {
@@ -220,7 +241,7 @@ void RequireDeclaredRange(TObject& obj, const std::string& property, const TProp
   if (range.Holds(value)) return;
   const std::string caption = ObjectCaption(obj);
   if (!EveryNumber(value, [](double v) { return std::isfinite(v); })) RaiseNotFinite(property, caption);
-  RaiseOutOfRange(property, caption, range.Lo, range.Hi);
+  throw ERangeError(OutOfDeclaredRangeText(property, caption, range));
 }
 
 void RequireDeclaredRangeOf(TObject& obj, const std::string& property, const TValue& value) {

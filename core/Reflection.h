@@ -212,13 +212,21 @@ enum class TOutOfRangeOnRead {
   // and what uses it judges it (the solver's set-up refuses what the engine cannot take).
   Keep
 };
+// Which ends of a range belong to it: a quantity that must be above 0 (a density, a modulus) or
+// strictly between two values (a Poisson ratio) leaves its bound out.
+enum class TRangeEnds { Closed, AboveLo, Open };
 struct TPropertyRange {
   double Lo = 0;
   double Hi = 0;
   TOutOfRangeOnRead OnRead = TOutOfRangeOnRead::Refuse;
+  TRangeEnds Ends = TRangeEnds::Closed;
   // Whether every number of value (a number, or a vector, colour or array of them) is finite and
   // lies in Lo..Hi; values of other kinds are not numbers and are not judged here.
   bool Holds(const TValue& value) const;
+  bool HoldsNumber(double v) const;
+  // The range as a refusal names it: "LO..HI", or for ranges that leave a bound out or have none
+  // above, "above LO, at most HI", "above LO, below HI", "above LO", "at least LO".
+  std::string Text() const;
 };
 
 struct TPropInfo {
@@ -405,12 +413,15 @@ void SetPropText(TObject* obj, PPropInfo prop, std::string_view text);
 // class name.
 std::string ObjectCaption(TObject& obj);
 // Raises ERangeError ('"PROPERTY" of "OBJECT" is not a finite number.' or '... is out of range
-// (LO..HI).') unless range holds value.
+// (LO..HI).', the range in the words of TPropertyRange::Text) unless range holds value.
 void RequireDeclaredRange(TObject& obj, const std::string& property, const TPropertyRange& range,
                           const TValue& value);
 // RequireDeclaredRange with the range declared for obj's published property (nothing when it declares
 // none): a setter called from code, not through the property table, consults the same declaration.
 void RequireDeclaredRangeOf(TObject& obj, const std::string& property, const TValue& value);
+// '"PROPERTY" of "OBJECT" is out of range (RANGE).', the range in the words of TPropertyRange::Text.
+std::string OutOfDeclaredRangeText(const std::string& property, const std::string& object,
+                                   const TPropertyRange& range);
 template <class T>
 void RequireDeclared(TObject& obj, const std::string& property, const T& value) {
   if constexpr (std::is_arithmetic_v<T>)
@@ -568,9 +579,11 @@ class TClassBuilder {
   // Declares the range of the property added last (see TPropertyRange): its setter then refuses a
   // value outside lo..hi, or not finite, before anything changes, naming the property and the object
   // (ObjectCaption) in the words of RequireWithin.
-  TClassBuilder& Range(double lo, double hi, TOutOfRangeOnRead onRead = TOutOfRangeOnRead::Refuse) {
+  // ends tells whether lo (and hi) belong to the range; hi may be +infinity for no bound above.
+  TClassBuilder& Range(double lo, double hi, TOutOfRangeOnRead onRead = TOutOfRangeOnRead::Refuse,
+                       TRangeEnds ends = TRangeEnds::Closed) {
     TPropInfo& p = *fMeta->OwnProperties.back();
-    p.Range = TPropertyRange{lo, hi, onRead};
+    p.Range = TPropertyRange{lo, hi, onRead, ends};
     if (p.Setter) {
       p.Setter = [inner = std::move(p.Setter), name = p.Name, range = *p.Range](TObject& o, const TValue& v) {
         RequireDeclaredRange(o, name, range, v);

@@ -239,6 +239,9 @@ std::int32_t RunGamma(Session& session, std::int32_t n) {
   if (n <= 0) return 0;
   const std::int32_t count = std::min<std::int32_t>(n, static_cast<std::int32_t>(session.Slots.size()));
   for (std::int32_t i = 0; i < count; ++i) session.Slots[i].Trajectory.Release();
+  // Histories through a body whose material was refused would pass for histories through empty
+  // space: the run fails whole, as the caller's count tells.
+  if (session.MaterialRefused) return 0;
   TNodeArena& arena = ArenaForRun(session, static_cast<std::size_t>(count));
   std::int32_t succeeded = 0;
   for (std::int32_t i = 0; i < count; ++i) {

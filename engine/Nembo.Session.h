@@ -93,6 +93,9 @@ struct Session {
   std::size_t ExpectedNodes = 6;
   // Kept oldest first; every walk and lookup runs from the back, newest first.
   std::vector<std::unique_ptr<MaterialRecord>> Materials;
+  // ADDMATERIAL was given constants no material record can be made of: the bodies of that index
+  // would be crossed as empty space, so the session runs no history (RUNGAMMA answers 0).
+  bool MaterialRefused = false;
   std::vector<std::unique_ptr<ExternalObject>> Geometry;
   std::vector<std::unique_ptr<Objective>> Objectives;
   // The sources and detectors among the objectives, in the same order: the walks at every source

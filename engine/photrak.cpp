@@ -85,9 +85,14 @@ void ENDSESSION(void) { Guarded([] { EndSession(); }); }
 
 void ADDMATERIAL(int32_t index, double Z, double density, double ZA) {
   Guarded([&] {
-    // Refused constants leave the index without material (or with the one added before): its
-    // bodies are crossed like bodies of density 0.
-    if (!CurrentSession || !ValidMaterialConstants(Z, density, ZA)) return;
+    // Refused constants make no material record, and the session says so the only way the
+    // engine speaks: every later RUNGAMMA runs nothing and answers 0, where the bodies of that
+    // index would otherwise be crossed like bodies of density 0 with every history counted.
+    if (!CurrentSession) return;
+    if (!ValidMaterialConstants(Z, density, ZA)) {
+      CurrentSession->MaterialRefused = true;
+      return;
+    }
     CurrentSession->Materials.push_back(
         std::make_unique<MaterialRecord>(MakeMaterialRecord(index, Z, density, ZA)));
   });

@@ -65,6 +65,9 @@ PHOTRAK_API void BEGINSESSION(void);
 PHOTRAK_API void SETSOLUTIONVALUES(int32_t threads, int32_t resultMode);
 PHOTRAK_API void ENDSESSION(void);
 
+/* A material is made of 0 < Z <= 150, a finite density >= 0 (0: a body photons cross without
+ * interacting) and 0 < ZA <= 1. Other constants make no material; the session then runs no history:
+ * every later RUNGAMMA returns 0. */
 PHOTRAK_API void ADDMATERIAL(int32_t index, double Z, double density, double ZA);
 PHOTRAK_API void ADDGEOMETRY(int32_t geometryID, int32_t materialIndex, InsideCallback inside,
                              DistanceCallback distance);

@@ -1,9 +1,12 @@
 #include "Models.Material.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "ClassUtils.h"
 #include "IO.Untyped.h"
+#include "ObjectNames.h"
 #include "Physics.Materials.Assembly.h"
 #include "TextUtils.h"
 
@@ -27,13 +30,34 @@ bool TMaterialModel::ReadObjects(TUntypedDataIO& untyped) {
   for (TObject* o : objects)
     if (o) Take(static_cast<TBaseMaterial*>(o));
   if (!ok) return false;
-  // Solids name their material: of two materials of one name, one could never be reached.
-  for (std::size_t i = 0; i < fMaterials.size(); ++i)
-    if (FindMaterialIndex(fMaterials[i]->Name(), fMaterials) != int(i)) {
-      untyped.FailRead("The material model holds two materials named " + Quoted(fMaterials[i]->Name()) + ".");
-      return false;
-    }
+  RepairStoredNames(untyped);
   return true;
+}
+
+void TMaterialModel::RepairStoredNames(TUntypedDataIO& untyped) {
+  // Solids name their material, so of two materials of one name the second could never be
+  // reached: an older release let a material take an empty name, another's name or one padded with
+  // blanks. The first material of a sound name keeps it; every other gets the nearest free one
+  // ("NaI (2)"), and the open names the repair.
+  std::vector<bool> keeps(fMaterials.size());
+  for (std::size_t i = 0; i < fMaterials.size(); ++i) {
+    const std::string& name = fMaterials[i]->Name();
+    keeps[i] = RefusedMaterialName(name).empty() && FindMaterialIndex(name, fMaterials) == int(i);
+  }
+  for (std::size_t i = 0; i < fMaterials.size(); ++i) {
+    if (keeps[i]) continue;
+    TBaseMaterial* m = fMaterials[i];
+    std::string name = m->Name();
+    const TNameTaken taken = [&](const std::string& candidate) {
+      for (std::size_t k = 0; k < fMaterials.size(); ++k)
+        if (k != i && (keeps[k] || k < i) && fMaterials[k]->Name() == candidate) return true;
+      return false;
+    };
+    std::unique_ptr<TObject> made(m->ClassType()->Create());
+    const std::string fallback = static_cast<TBaseMaterial&>(*made).Name();
+    RepairStoredObjectName(untyped, name, fallback, taken);
+    m->SetStoredName(name);
+  }
 }
 
 void TMaterialModel::Take(TBaseMaterial* m) {
@@ -61,6 +85,8 @@ PObject TMaterialModel::FindObjectByName(const std::string& aName) {
 bool TMaterialModel::AddMaterial(TBaseMaterial* m, std::string& error) {
   error.clear();
   if (!m) return false;
+  error = RefusedMaterialName(m->Name());
+  if (!error.empty()) return false;
   if (FindMaterialIndex(m->Name(), fMaterials) >= 0) {
     error = MaterialExistsText(m->Name());
     return false;

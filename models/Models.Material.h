@@ -1,8 +1,10 @@
 #pragma once
 // The material model: the materials of a problem, in the order they were added. Solids refer to
-// their material by name, so names are looked up exactly (case counts) and are unique in a model:
-// adding, creating the unit material and renaming refuse a taken name, and a file holding two
-// materials of one name is refused.
+// their material by name, so names are looked up exactly (case counts) and follow the one rule of
+// ObjectNames.h: adding, creating the unit material and renaming refuse an empty name, one with a
+// blank at either end and a taken one ('Material already exists "X".'). A file an older release
+// wrote with such names opens: the first material of a sound name keeps it, the others get the
+// nearest free name ("NaI (2)"), and each repair is noted for the open to show.
 //
 // Its file is a model file (Models.h) of class "TMaterialModel" whose "Objects" is one object
 // array of the materials by class name. Materials have no IDs, so the ID counters are left alone.
@@ -39,8 +41,8 @@ class TMaterialModel : public TBaseModel {
   bool NeedRestoreConnections() override { return false; }
   bool RestoreConnections(bool, std::string&) override { return false; }
 
-  // Takes ownership on success; a nil material or a name already present gives False and the
-  // caller keeps the material.
+  // Takes ownership on success; a nil material, a name the rule refuses or one already present
+  // gives False and the caller keeps the material.
   bool AddMaterial(TBaseMaterial* m, std::string& error);
   bool DeleteMaterial(const std::string& aName, std::string& error);
   // Deletes that very material (the one chosen in a list), not another of its name.
@@ -52,6 +54,8 @@ class TMaterialModel : public TBaseModel {
   const TMaterials& MaterialList() const { return fMaterials; }
 
  private:
+  // Gives every material read whose name the rule refuses, or an earlier one has, a free name.
+  void RepairStoredNames(TUntypedDataIO& untyped);
   // Appends the material, which from now on keeps clear of the names of the others.
   void Take(TBaseMaterial* m);
   bool DeleteMaterial(const TBaseMaterial* m, const std::string& aName, std::string& error);

@@ -7,6 +7,7 @@
 
 #include "Conversions.h"
 #include "IO.Untyped.h"
+#include "ObjectNames.h"
 #include "RunTimeErrors.h"
 #include "ScalarMath.h"
 #include "TextUtils.h"
@@ -21,8 +22,8 @@ TFloat Trace(const TTenzor& t) { return t[0] + t[4] + t[8]; }
 
 constexpr TFloat NoBound = std::numeric_limits<TFloat>::infinity();
 
-// The kinds of value a material holds. Each gives why the value cannot be the key (or property)
-// of the material, or "" when it can; the setters raise it, the reader fails with it.
+// The checks a setter's change must not break in the constants it did not set (see
+// ConstantRefusals): each gives why the value cannot be the key of the material, or "".
 std::string RefusedNumber(TFloat value, std::string_view key, const std::string& material) {
   return std::isfinite(value) ? std::string() : NotFiniteText(key, material);
 }
@@ -40,15 +41,20 @@ std::string RefusedPoissonRatio(TFloat value, std::string_view key, const std::s
   return RangeRefusalText(value, -1, false, 0.5, key, material);
 }
 
-void Require(const std::string& refusal) {
-  if (!refusal.empty()) throw EConvertError(refusal);
+// Why value, stored under key, cannot stand by the range declared for the published property of
+// material's class: a number that is not finite never can; one outside a range that keeps what an
+// older release stored (Keep) can.
+std::string StoredRefusal(const TBaseMaterial& material, const char* property, std::string_view key, TFloat value) {
+  if (!std::isfinite(value)) return NotFiniteText(key, material.Name());
+  PPropInfo prop = material.ClassType()->FindProperty(property);
+  if (!prop || !prop->Range || prop->Range->OnRead == TOutOfRangeOnRead::Keep || prop->Range->HoldsNumber(value))
+    return {};
+  return OutOfDeclaredRangeText(std::string(key), material.Name(), *prop->Range);
 }
 
 }  // namespace
 
-std::string RefusedMaterialName(const std::string& name) {
-  return name.empty() ? "A material cannot have an empty name." : std::string();
-}
+std::string RefusedMaterialName(const std::string& name) { return ObjectNameRefusal(name, "material", {}); }
 
 std::string MaterialExistsText(const std::string& name) { return "Material already exists " + Quoted(name) + "."; }
 
@@ -88,14 +94,31 @@ bool TBaseMaterial::ReadByNames(TUntypedDataIO& untyped) {
 }
 
 std::string TBaseMaterial::RefusedStoredValue() const {
-  for (const std::string& refused : {RefusedMaterialName(fName), RefusedNonNegative(fZeffective, "ZEffective", fName),
-                                     RefusedNonNegative(fEeffective, "EEffective", fName)})
+  for (const std::string& refused : {StoredRefusal(*this, "EffectiveAtomicNumber", "ZEffective", fZeffective),
+                                     StoredRefusal(*this, "EffectiveElectronDensity", "EEffective", fEeffective)})
     if (!refused.empty()) return refused;
   return {};
 }
 
+std::string TBaseMaterial::EngineRefusal() const {
+  const TFloat density = GetDensity();
+  const struct {
+    const char* property;
+    TFloat value;
+  } used[] = {{"EffectiveAtomicNumber", fZeffective}, {"EffectiveElectronDensity", fEeffective}, {"Density", density}};
+  for (const auto& u : used) {
+    if (!std::isfinite(u.value)) return NotFiniteText(u.property, fName);
+    PPropInfo prop = ClassType()->FindProperty(u.property);
+    if (prop && prop->Range && !prop->Range->HoldsNumber(u.value))
+      return OutOfDeclaredRangeText(u.property, fName, *prop->Range);
+  }
+  // A kind without a density of its own (vacuum) declares no range: the engine takes 0, and no
+  // density below it.
+  return density < 0 ? RefusedNonNegative(density, "Density", fName) : std::string();
+}
+
 void TBaseMaterial::SetName(const std::string& value) {
-  Require(RefusedMaterialName(value));
+  RequireObjectName(value, "material", {});
   if (fModelMaterials)
     for (const TBaseMaterial* other : *fModelMaterials)
       if (other != this && other && other->fName == value) throw EConvertError(MaterialExistsText(value));
@@ -103,12 +126,12 @@ void TBaseMaterial::SetName(const std::string& value) {
 }
 
 void TBaseMaterial::SetZ(TFloat value) {
-  Require(RefusedNonNegative(value, "EffectiveAtomicNumber", fName));
+  RequireDeclared(*this, "EffectiveAtomicNumber", value);
   fZeffective = value;
 }
 
 void TBaseMaterial::SetZA(TFloat value) {
-  Require(RefusedNonNegative(value, "EffectiveElectronDensity", fName));
+  RequireDeclared(*this, "EffectiveElectronDensity", value);
   fEeffective = value;
 }
 
@@ -117,16 +140,28 @@ void TBaseMaterial::NumericFields(std::vector<TFloat*>& fields) {
   fields.push_back(&fEeffective);
 }
 
+void TBaseMaterial::ConstantRefusals(std::vector<std::string>& refusals) const {
+  // Only their own setters change Z and Z/A, and those judge them whole.
+  refusals.push_back({});
+  refusals.push_back({});
+}
+
 void TBaseMaterial::ChangeChecked(const char* property, TFloat value, const std::function<void()>& change) {
   std::vector<TFloat*> fields;
   NumericFields(fields);
   std::vector<TFloat> before;
   for (const TFloat* field : fields) before.push_back(*field);
+  std::vector<std::string> stoodBefore, standAfter;
+  ConstantRefusals(stoodBefore);
   change();
-  const std::string refused = RefusedStoredValue();
-  if (refused.empty()) return;
-  for (std::size_t i = 0; i < fields.size(); ++i) *fields[i] = before[i];
-  throw EConvertError(Quoted(property) + " of " + Quoted(fName) + " cannot be " + Num(value) + ": " + refused);
+  ConstantRefusals(standAfter);
+  // A constant an older file holds outside its rule stays as it is: only what this change breaks is
+  // refused.
+  for (std::size_t i = 0; i < standAfter.size(); ++i) {
+    if (standAfter[i].empty() || !stoodBefore[i].empty()) continue;
+    for (std::size_t k = 0; k < fields.size(); ++k) *fields[k] = before[k];
+    throw EConvertError(Quoted(property) + " of " + Quoted(fName) + " cannot be " + Num(value) + ": " + standAfter[i]);
+  }
 }
 
 bool TBaseMaterial::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
@@ -146,7 +181,7 @@ void TMassMaterial::Create() {
 }
 
 void TMassMaterial::SetDensity(TFloat value) {
-  Require(RefusedPositive(value, "Density", fName));
+  RequireDeclared(*this, "Density", value);
   ChangeChecked("Density", value, [this, value] {
     fRho = value;
     RecalculateConstants();
@@ -158,6 +193,11 @@ void TMassMaterial::NumericFields(std::vector<TFloat*>& fields) {
   fields.push_back(&fRho);
 }
 
+void TMassMaterial::ConstantRefusals(std::vector<std::string>& refusals) const {
+  TBaseMaterial::ConstantRefusals(refusals);
+  refusals.push_back(RefusedPositive(fRho, "Rho", fName));
+}
+
 bool TMassMaterial::LoadByNames(TUntypedDataIO& untyped) {
   if (!TBaseMaterial::LoadByNames(untyped)) return false;
   untyped.WriteNamedDataFloat("Rho", fRho);
@@ -167,8 +207,8 @@ bool TMassMaterial::LoadByNames(TUntypedDataIO& untyped) {
 std::string TMassMaterial::RefusedStoredValue() const {
   std::string refused = TBaseMaterial::RefusedStoredValue();
   if (!refused.empty()) return refused;
-  // Every density the program sets is above 0; the engine divides by it.
-  return RefusedPositive(fRho, "Rho", fName);
+  // Every density the program ever set is a finite number above 0; the engine multiplies by it.
+  return StoredRefusal(*this, "Density", "Rho", fRho);
 }
 
 bool TMassMaterial::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
@@ -228,9 +268,9 @@ TBaseMaterial* TIsotropicSolid::GetUnitMaterial() const {
   return m;
 }
 
-void TIsotropicSolid::SetConstant(const char* property, TFloat value, const std::string& refusal, TFloat& field,
+void TIsotropicSolid::SetConstant(const char* property, TFloat value, TFloat& field,
                                   void (TIsotropicSolid::*recalculate)()) {
-  Require(refusal);
+  RequireDeclared(*this, property, value);
   ChangeChecked(property, value, [&] {
     field = value;
     if (recalculate) (this->*recalculate)();
@@ -238,40 +278,36 @@ void TIsotropicSolid::SetConstant(const char* property, TFloat value, const std:
 }
 
 void TIsotropicSolid::SetYoungModulus(TFloat value) {
-  SetConstant("YoungModulus", value, RefusedPositive(value, "YoungModulus", fName), fE, &TIsotropicSolid::RecalculateFromYoung);
+  SetConstant("YoungModulus", value, fE, &TIsotropicSolid::RecalculateFromYoung);
 }
 
 void TIsotropicSolid::SetPoissonRatio(TFloat value) {
-  SetConstant("PoissonRatio", value, RefusedPoissonRatio(value, "PoissonRatio", fName), fNu, &TIsotropicSolid::RecalculateFromYoung);
+  SetConstant("PoissonRatio", value, fNu, &TIsotropicSolid::RecalculateFromYoung);
 }
 
 void TIsotropicSolid::SetLameLambda(TFloat value) {
-  SetConstant("LameLambda", value, RefusedPositive(value, "LameLambda", fName), fLambda, &TIsotropicSolid::RecalculateFromLame);
+  SetConstant("LameLambda", value, fLambda, &TIsotropicSolid::RecalculateFromLame);
 }
 
-void TIsotropicSolid::SetLameMu(TFloat value) {
-  SetConstant("LameMu", value, RefusedPositive(value, "LameMu", fName), fMu, &TIsotropicSolid::RecalculateFromLame);
-}
+void TIsotropicSolid::SetLameMu(TFloat value) { SetConstant("LameMu", value, fMu, &TIsotropicSolid::RecalculateFromLame); }
 
 void TIsotropicSolid::SetHeatCapacity(TFloat value) {
-  SetConstant("HeatCapacity", value, RefusedPositive(value, "HeatCapacity", fName), fC, &TIsotropicSolid::RecalculateDiffusivity);
+  SetConstant("HeatCapacity", value, fC, &TIsotropicSolid::RecalculateDiffusivity);
 }
 
 void TIsotropicSolid::SetHeatConductivity(TFloat value) {
-  SetConstant("HeatConductivity", value, RefusedPositive(value, "HeatConductivity", fName), fK, &TIsotropicSolid::RecalculateDiffusivity);
+  SetConstant("HeatConductivity", value, fK, &TIsotropicSolid::RecalculateDiffusivity);
 }
 
 void TIsotropicSolid::SetShearModulus(TFloat value) {
-  SetConstant("ShearModulus", value, RefusedPositive(value, "ShearModulus", fName), fG, &TIsotropicSolid::RecalculateFromShear);
+  SetConstant("ShearModulus", value, fG, &TIsotropicSolid::RecalculateFromShear);
 }
 
 void TIsotropicSolid::SetPermittivity(TFloat value) {
-  SetConstant("Permittivity", value, RefusedPositive(value, "Permittivity", fName), fEpsilon, &TIsotropicSolid::RecalculatePermittivityInverse);
+  SetConstant("Permittivity", value, fEpsilon, &TIsotropicSolid::RecalculatePermittivityInverse);
 }
 
-void TIsotropicSolid::SetThermalExpansion(TFloat value) {
-  SetConstant("ThermalExpansion", value, RefusedNonNegative(value, "ThermalExpansion", fName), fAlphaT, nullptr);
-}
+void TIsotropicSolid::SetThermalExpansion(TFloat value) { SetConstant("ThermalExpansion", value, fAlphaT, nullptr); }
 
 void TIsotropicSolid::RecalculateInverses() {
   fEi = 1 / fE;
@@ -396,11 +432,10 @@ void TIsotropicSolid::NumericFields(std::vector<TFloat*>& fields) {
 #undef VELTRA_FIELD
 }
 
-std::string TIsotropicSolid::RefusedStoredValue() const {
-  std::string refused = TSolidMaterial::RefusedStoredValue();
-  if (!refused.empty()) return refused;
+void TIsotropicSolid::ConstantRefusals(std::vector<std::string>& refusals) const {
+  TSolidMaterial::ConstantRefusals(refusals);
   // The constants a setter takes in a range are held to it; the others (lambda is negative for a
-  // negative Poisson ratio) and the derived ones need only be numbers.
+  // negative Poisson ratio) and the derived ones need only be numbers. In key order.
   const std::string& n = fName;
   for (const std::string& r :
        {RefusedPositive(fE, "E", n), RefusedPoissonRatio(fNu, "Nu", n), RefusedNumber(fLambda, "Lambda", n),
@@ -410,8 +445,7 @@ std::string TIsotropicSolid::RefusedStoredValue() const {
         RefusedNumber(fEi, "Ei", n), RefusedNumber(f2Mu, "2Mu", n), RefusedNumber(f2Mui, "2Mui", n),
         RefusedNumber(fAlphai, "Alphai", n), RefusedNumber(fSqrtAlphai, "SqrtAlphai", n),
         RefusedNumber(fEpsiloni, "Epsiloni", n)})
-    if (!r.empty()) return r;
-  return {};
+    refusals.push_back(r);
 }
 
 bool TIsotropicSolid::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
@@ -427,11 +461,16 @@ bool TIsotropicSolid::ReadByName(const std::string& dataname, TUntypedDataIO& un
 
 // ---------------------------------------------------------------------------------------------
 
+// What the transport engine takes: 0 < Z <= 150 (its photoelectric law and K-edge energy are made
+// for that), 0 < Z/A <= 1, a finite density above 0 (vacuum: 0). Older releases took any finite Z
+// and Z/A: a file keeps them, and the solver's set-up refuses the solids made of such a material.
 VELTRA_BEGIN_CLASS(TBaseMaterial)
     .RecordKeys({"Name", "ZEffective", "EEffective"})
     .Property("Name", &TBaseMaterial::Name, &TBaseMaterial::SetName)
     .Property("EffectiveAtomicNumber", &TBaseMaterial::Z, &TBaseMaterial::SetZ)
+    .Range(0, 150, TOutOfRangeOnRead::Keep, TRangeEnds::AboveLo)
     .Property("EffectiveElectronDensity", &TBaseMaterial::ZA, &TBaseMaterial::SetZA)
+    .Range(0, 1, TOutOfRangeOnRead::Keep, TRangeEnds::AboveLo)
     .Property("Density", &TBaseMaterial::Density)
     .Method("Information", &TBaseMaterial::Information)
     .Method("LoadByNames", &TBaseMaterial::LoadByNames)
@@ -441,6 +480,7 @@ VELTRA_END_CLASS
 VELTRA_BEGIN_CLASS(TMassMaterial)
     .RecordKeys({"Rho"})
     .Property("Density", &TMassMaterial::Density, &TMassMaterial::SetDensity)
+    .Range(0, NoBound, TOutOfRangeOnRead::Refuse, TRangeEnds::AboveLo)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TGasMaterial)
@@ -461,17 +501,29 @@ VELTRA_END_CLASS
 VELTRA_BEGIN_CLASS(TIsotropicSolid)
     .RecordKeys({"E", "Nu", "Lambda", "Mu", "G", "Kh", "C", "K", "Alpha", "Epsilon", "AlphaT", "Ei", "2Mu", "2Mui",
                  "Alphai", "SqrtAlphai", "Epsiloni"})
+    // The elastic, thermal and electric constants: the transport uses none of them, so a value an
+    // older release's setters or derivations left outside (a Poisson ratio of 0.5 from lambda, E
+    // below 0) is kept as the file holds it.
     .Property("YoungModulus", &TIsotropicSolid::E, &TIsotropicSolid::SetYoungModulus)
+    .Range(0, NoBound, TOutOfRangeOnRead::Keep, TRangeEnds::AboveLo)
     .Property("PoissonRatio", &TIsotropicSolid::Nu, &TIsotropicSolid::SetPoissonRatio)
+    .Range(-1, 0.5, TOutOfRangeOnRead::Keep, TRangeEnds::Open)
     .Property("LameLambda", &TIsotropicSolid::Lambda, &TIsotropicSolid::SetLameLambda)
+    .Range(0, NoBound, TOutOfRangeOnRead::Keep, TRangeEnds::AboveLo)
     .Property("LameMu", &TIsotropicSolid::Mu, &TIsotropicSolid::SetLameMu)
+    .Range(0, NoBound, TOutOfRangeOnRead::Keep, TRangeEnds::AboveLo)
     .Property("ShearModulus", &TIsotropicSolid::G, &TIsotropicSolid::SetShearModulus)
+    .Range(0, NoBound, TOutOfRangeOnRead::Keep, TRangeEnds::AboveLo)
     .Property("KirhgofRatio", &TIsotropicSolid::Kh)
     .Property("HeatCapacity", &TIsotropicSolid::C, &TIsotropicSolid::SetHeatCapacity)
+    .Range(0, NoBound, TOutOfRangeOnRead::Keep, TRangeEnds::AboveLo)
     .Property("HeatConductivity", &TIsotropicSolid::K, &TIsotropicSolid::SetHeatConductivity)
+    .Range(0, NoBound, TOutOfRangeOnRead::Keep, TRangeEnds::AboveLo)
     .Property("HeatDiffusivity", &TIsotropicSolid::Alpha)
     .Property("Permittivity", &TIsotropicSolid::Epsilon, &TIsotropicSolid::SetPermittivity)
+    .Range(0, NoBound, TOutOfRangeOnRead::Keep, TRangeEnds::AboveLo)
     .Property("ThermalExpansion", &TIsotropicSolid::AlphaT, &TIsotropicSolid::SetThermalExpansion)
+    .Range(0, NoBound, TOutOfRangeOnRead::Keep)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TVacuum)

@@ -5,15 +5,22 @@
 // derived values (Lame's coefficients, shear and bulk moduli, inverses) consistent whenever one of
 // them is set, and converts between stress and strain tensors.
 //
-// One rule for every value, whether set or read: each kind of value (a name, any number, a number
-// above 0, one not below 0, a Poisson ratio) has one check that the setters and the reader share.
-// A setter raises EConvertError naming the property and the material and changes nothing; so does
-// a setter whose value would leave a derived constant that is not a finite number. So whatever the
-// setters leave, the reader takes back.
+// One rule for every value: the range of each published property is declared once, in the class
+// description. The setters (the inspector's and code's) refuse a value outside it naming the
+// property, the material and the range, and change nothing; so does a setter whose value would
+// leave another constant out of its own rule (a derived constant that is not a finite number, E
+// from lambda and mu not above 0). The transport engine takes a material whose effective atomic
+// number Z lies in 0 < Z <= 150, whose Z/A lies in 0 < Z/A <= 1 and whose density is a finite number
+// not below 0 (above 0 for a mass material, 0 for vacuum): EngineRefusal tells the solver's set-up.
 //
 // Reading: a material read from a file is a bare instance holding exactly the stored keys, derived
 // constants included; reading recomputes nothing. A record lacking a key its writer always writes
-// (a file without "Rho", say) is refused, as is a stored value its setter would refuse.
+// (a file without "Rho", say) is refused, as is a number the program could never have written (a
+// Z or Z/A that is not finite, a density not above 0). A constant an older release's setters took
+// is kept as stored and written back as it is, even where today's setter refuses it (a Z of 200, a
+// negative Z/A, a Poisson ratio of 0.5 from lambda, a Young's modulus below 0, an overflowed derived
+// constant): the elastic, thermal and electric constants are not used by the transport, and the
+// set-up refuses what the engine cannot take. The material model repairs names (Models.Material.h).
 //
 // Class functions (GetUnitMaterial) are virtual members answered by any instance, bare or made.
 
@@ -34,8 +41,8 @@ class TBaseMaterial;
 using TMaterialClass = TClass;
 using TMaterials = std::vector<TBaseMaterial*>;
 
-// Why a material cannot be called name ("" when it can): solids name their material, so a
-// material needs a name.
+// Why a material cannot be called name, taken aside ("" when it can): solids name their material,
+// so a material needs a name without a blank at either end (ObjectNames.h).
 std::string RefusedMaterialName(const std::string& name);
 // The refusal of a name another material of the model has: Material already exists "NAME".
 std::string MaterialExistsText(const std::string& name);
@@ -54,19 +61,26 @@ class TBaseMaterial : public TPersistent {
   virtual bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped);
   // A class function: a new material of this kind with its defaults; nil for kinds that have none.
   virtual TBaseMaterial* GetUnitMaterial() const { return nullptr; }
-  // Why a value read from a file cannot stand (an empty name, a number that is not finite or out of
-  // its setter's range), naming the key and the material; empty when every value can.
+  // Why a value read from a file cannot stand (a number the program could never have written),
+  // naming the key and the material; empty when every value can.
   virtual std::string RefusedStoredValue() const;
+  // Why the transport engine cannot take the material (its Z, Z/A or density outside what the
+  // class description declares), naming the property, the material and the range; empty when it can.
+  std::string EngineRefusal() const;
 
   const std::string& Name() const { return fName; }
-  // Refuses an empty name and one another material of the owning model has (EConvertError).
+  // Refuses a name the rule of ObjectNames.h refuses, and one another material of the owning model
+  // has ('Material already exists "NAME".'), with EConvertError.
   void SetName(const std::string& value);
   // The materials of the model that owns this one, whose names it must not take; nil while no
   // model owns it. The model sets it when it takes the material.
   void SetModelMaterials(const TMaterials* materials) { fModelMaterials = materials; }
+  // The model's reader gives a material read under a name the rule refuses its repaired name.
+  void SetStoredName(const std::string& value) { fName = value; }
   TFloat Z() const { return fZeffective; }
-  // The engine takes Z, Z/A and the density as they stand: NaN, an infinity or a negative number
-  // raises EConvertError naming the property and the material, and changes nothing.
+  // The engine takes Z, Z/A and the density as they stand: a value outside the declared range (0 <
+  // Z <= 150, 0 < Z/A <= 1), or not a finite number, raises ERangeError naming the property, the
+  // material and the range, and changes nothing.
   void SetZ(TFloat value);
   TFloat ZA() const { return fEeffective; }
   void SetZA(TFloat value);
@@ -77,7 +91,10 @@ class TBaseMaterial : public TPersistent {
  protected:
   // Every number the material stores, in its key order.
   virtual void NumericFields(std::vector<TFloat*>& fields);
-  // Runs change, which sets property to value; when the material would then be refused on reading
+  // Why each of those numbers cannot stand after a change (in the same order, "" for one that can):
+  // a setter may not leave a constant out of its rule that was within it before.
+  virtual void ConstantRefusals(std::vector<std::string>& refusals) const;
+  // Runs change, which sets property to value; when a constant that stood before no longer does
   // (a derived constant that overflowed, say), puts every number back and raises EConvertError.
   void ChangeChecked(const char* property, TFloat value, const std::function<void()>& change);
 
@@ -101,12 +118,13 @@ class TMassMaterial : public TBaseMaterial {
   std::string RefusedStoredValue() const override;
 
   virtual void RecalculateConstants() = 0;
-  // Accepts values above 0, then recalculates; any other raises EConvertError.
+  // Accepts finite values above 0, then recalculates; any other raises ERangeError.
   virtual void SetDensity(TFloat value);
   void SetRho(TFloat value) { SetDensity(value); }
 
  protected:
   void NumericFields(std::vector<TFloat*>& fields) override;
+  void ConstantRefusals(std::vector<std::string>& refusals) const override;
 
   TFloat fRho = 0;
 };
@@ -154,7 +172,6 @@ class TIsotropicSolid : public TSolidMaterial {
   std::string Information() const override;
   bool LoadByNames(TUntypedDataIO& untyped) override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
-  std::string RefusedStoredValue() const override;
   void RecalculateConstants() override { RecalculateDiffusivity(); }
 
   bool StressStrainSymmetric() const override { return true; }
@@ -163,8 +180,8 @@ class TIsotropicSolid : public TSolidMaterial {
   TTenzor ThermalStresses(TFloat dt, const TTenzor& strains) const override;
   TTenzor ThermalStrains(TFloat dt, const TTenzor& stresses) const override;
 
-  // --- the constants; each setter accepts its range and recalculates what depends on it; any
-  // other value raises EConvertError naming the property and the material ---
+  // --- the constants; each setter accepts its declared range and recalculates what depends on
+  // it; any other value raises ERangeError naming the property, the material and the range ---
   virtual void SetYoungModulus(TFloat value);
   virtual void SetPoissonRatio(TFloat value);
   virtual void SetLameLambda(TFloat value);
@@ -211,12 +228,12 @@ class TIsotropicSolid : public TSolidMaterial {
 
  protected:
   void NumericFields(std::vector<TFloat*>& fields) override;
+  void ConstantRefusals(std::vector<std::string>& refusals) const override;
 
  private:
-  // Raises refusal (the check of value) when it is not empty; else sets field to value and runs
-  // recalculate (when given), all undone when a derived constant would not stand.
-  void SetConstant(const char* property, TFloat value, const std::string& refusal, TFloat& field,
-                   void (TIsotropicSolid::*recalculate)());
+  // Refuses value outside the range declared for property; else sets field to value and runs
+  // recalculate (when given), all undone when another constant would no longer stand.
+  void SetConstant(const char* property, TFloat value, TFloat& field, void (TIsotropicSolid::*recalculate)());
 
   TFloat fE = 0;
   TFloat fNu = 0;

@@ -540,9 +540,15 @@ TEST_F(HistoriesTest, AFreedRunLeavesItsNodeMemoryToTheNextRunOfTheSession) {
   EXPECT_TRUE(CurrentSession->Arenas.empty());
 }
 
-// Material constants that would poison transport are refused: the index stays without material
-// and its body is crossed like a body of density 0, so a detector behind it counts exactly the same.
-TEST(RefusedMaterials, BodyIsCrossedLikeABodyOfDensityZero) {
+// Material constants that would poison transport are refused, and the refusal is not silent: the
+// session runs no history (RUNGAMMA answers 0, the slots it names hold empty trajectories, no
+// detector counts), where before the body was crossed as empty space and every history counted.
+TEST(RefusedMaterials, ASessionGivenARefusedMaterialRunsNoHistoryAndSaysSoByItsCount) {
+  struct TRun {
+    std::int32_t Count = 0;
+    std::int32_t NodesOfSlot0 = -1;
+    std::int64_t Detected = 0;
+  };
   auto run = [](double Z, double density, double ZA) {
     NewScene();
     ADDMATERIAL(1, Z, density, ZA);
@@ -554,19 +560,21 @@ TEST(RefusedMaterials, BodyIsCrossedLikeABodyOfDensityZero) {
     ADDSOURCE(1, -1, 0, 0, -1, 662000, 100, 1);
     SETSOURCEDIRECTION(1, 0, 0, 1, 0, 0.4);
     INITGAMMARUN(2000);
-    std::vector<double> record{double(RUNGAMMA(2000)), double(CurrentSession->Materials.size())};
-    for (std::int32_t i = 0; i < 2000; i += 7) {
-      const TTrajectory t = ReadTrajectory(i);
-      record.insert(record.end(), t.z.begin(), t.z.end());
-      record.insert(record.end(), t.energies.begin(), t.energies.end());
-    }
-    for (auto read : {&GETGAMMAFIELD, &GETDEVICESPECTRUM, &GETTRUESPECTRUM})
-      for (std::int32_t b : Spectrum(read, 2)) record.push_back(b);
+    TRun r;
+    r.Count = RUNGAMMA(2000);
+    std::int32_t flags = 0;
+    GETTRAJECTORYSTATE(0, &r.NodesOfSlot0, &flags);
+    for (std::int32_t b : Spectrum(&GETGAMMAFIELD, 2)) r.Detected += b;
     ENDSESSION();
-    return record;
+    return r;
   };
-  std::vector<double> transparent = run(Water.Z, 0.0, Water.ZA);
-  transparent[1] -= 1;  // the refused material is not in the list
+  // The controls: a material of density 0 is a body photons cross, and water one they meet.
+  for (double density : {0.0, 1.0}) {
+    const TRun taken = run(Water.Z, density, Water.ZA);
+    EXPECT_EQ(taken.Count, 2000) << density;
+    EXPECT_GT(taken.NodesOfSlot0, 0) << density;
+    EXPECT_GT(taken.Detected, 0) << density;
+  }
   const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
   const struct {
     double Z, density, ZA;
@@ -574,9 +582,14 @@ TEST(RefusedMaterials, BodyIsCrossedLikeABodyOfDensityZero) {
                  {7.42, inf, 0.5}, {7.42, 1, nan}, {7.42, 1, inf}, {0, 1, 0.5},
                  {-8, 1, 0.5},   {151, 1, 0.5},    {1e6, 1, 0.5},  {7.42, -1, 0.5},
                  {7.42, 1, 0},   {7.42, 1, -0.5},  {7.42, 1, 1.5}};
-  for (const auto& c : refused)
-    EXPECT_EQ(run(c.Z, c.density, c.ZA), transparent)
-        << "Z " << c.Z << ", density " << c.density << ", Z/A " << c.ZA;
+  for (const auto& c : refused) {
+    SCOPED_TRACE("Z " + std::to_string(c.Z) + ", density " + std::to_string(c.density) + ", Z/A " +
+                 std::to_string(c.ZA));
+    const TRun r = run(c.Z, c.density, c.ZA);
+    EXPECT_EQ(r.Count, 0);
+    EXPECT_EQ(r.NodesOfSlot0, 0);
+    EXPECT_EQ(r.Detected, 0);
+  }
 }
 
 TEST(RefusedMaterials, SaneEdgesAreTakenAndARefusalKeepsTheEarlierMaterial) {
@@ -589,6 +602,10 @@ TEST(RefusedMaterials, SaneEdgesAreTakenAndARefusalKeepsTheEarlierMaterial) {
   ADDMATERIAL(2, 82, -11.35, 0.3958);
   ASSERT_EQ(CurrentSession->Materials.size(), 2u);
   EXPECT_EQ(CurrentSession->FindMaterial(2)->Density, Lead.density);
+  EXPECT_TRUE(CurrentSession->MaterialRefused);
+  ENDSESSION();
+  BEGINSESSION();
+  EXPECT_FALSE(CurrentSession->MaterialRefused) << "a new session starts without the refusal";
   ENDSESSION();
 }
 

@@ -88,6 +88,22 @@ TEST(Materials, TheUnitMaterialIsADefaultSolidNamedUnitMaterialAndVacuumHasNoDen
 
 // Each row sets one published property on a new solid named Lead and says which constants must
 // move, or why the value is refused (the solid then keeps every value).
+// The C++ setter of a published property, as code calls it.
+void SetByCode(TIsotropicSolid& s, const std::string& property, double value) {
+  const std::pair<const char*, void (TIsotropicSolid::*)(TFloat)> solid[] = {
+      {"YoungModulus", &TIsotropicSolid::SetYoungModulus},     {"PoissonRatio", &TIsotropicSolid::SetPoissonRatio},
+      {"LameLambda", &TIsotropicSolid::SetLameLambda},         {"LameMu", &TIsotropicSolid::SetLameMu},
+      {"ShearModulus", &TIsotropicSolid::SetShearModulus},     {"HeatCapacity", &TIsotropicSolid::SetHeatCapacity},
+      {"HeatConductivity", &TIsotropicSolid::SetHeatConductivity}, {"Permittivity", &TIsotropicSolid::SetPermittivity},
+      {"ThermalExpansion", &TIsotropicSolid::SetThermalExpansion}};
+  for (const auto& [name, setter] : solid)
+    if (property == name) return (s.*setter)(value);
+  if (property == "Density") return s.SetDensity(value);
+  if (property == "EffectiveAtomicNumber") return s.SetZ(value);
+  if (property == "EffectiveElectronDensity") return s.SetZA(value);
+  FAIL() << "no setter for " << property;
+}
+
 TEST(Materials, SettersFollowTheirRangesAndRecalculateWhatDependsOnThem) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct TCase {
@@ -97,8 +113,8 @@ TEST(Materials, SettersFollowTheirRangesAndRecalculateWhatDependsOnThem) {
     std::function<void(const TIsotropicSolid&)> check;
   };
   const TCase cases[] = {
-      {"PoissonRatio", 0.5, "\"PoissonRatio\" of \"Lead\" is not between -1 and 0.5.", nullptr},
-      {"PoissonRatio", -1, "\"PoissonRatio\" of \"Lead\" is not between -1 and 0.5.", nullptr},
+      {"PoissonRatio", 0.5, "\"PoissonRatio\" of \"Lead\" is out of range (above -1, below 0.5).", nullptr},
+      {"PoissonRatio", -1, "\"PoissonRatio\" of \"Lead\" is out of range (above -1, below 0.5).", nullptr},
       {"PoissonRatio", 0.49, nullptr,
        [](const TIsotropicSolid& s) {
          const TElastic c = FromYoung(1, 0.49);
@@ -126,7 +142,7 @@ TEST(Materials, SettersFollowTheirRangesAndRecalculateWhatDependsOnThem) {
          EXPECT_NEAR(c.Lambda, s.Lambda(), 1e-12);
          EXPECT_NEAR(c.Mu, 2, 1e-12);
        }},
-      {"YoungModulus", 0, "\"YoungModulus\" of \"Lead\" is not above 0.", nullptr},
+      {"YoungModulus", 0, "\"YoungModulus\" of \"Lead\" is out of range (above 0).", nullptr},
       {"YoungModulus", 2, nullptr, [](const TIsotropicSolid& s) { EXPECT_NEAR(s.Mu(), 2 / 2.6, 1e-15); }},
       {"Density", 2, nullptr,
        [](const TIsotropicSolid& s) {
@@ -134,20 +150,36 @@ TEST(Materials, SettersFollowTheirRangesAndRecalculateWhatDependsOnThem) {
          EXPECT_EQ(s.Alphai(), 2);
          EXPECT_NEAR(s.SqrtAlphai(), std::sqrt(2.0), 1e-15);
        }},
-      {"Density", -1, "\"Density\" of \"Lead\" is not above 0.", nullptr},
+      {"Density", -1, "\"Density\" of \"Lead\" is out of range (above 0).", nullptr},
       {"ThermalExpansion", 0, nullptr, [](const TIsotropicSolid& s) { EXPECT_EQ(s.AlphaT(), 0); }},
-      {"ThermalExpansion", -0.1, "\"ThermalExpansion\" of \"Lead\" is below 0.", nullptr},
-      {"HeatCapacity", 0, "\"HeatCapacity\" of \"Lead\" is not above 0.", nullptr},
+      {"ThermalExpansion", -0.1, "\"ThermalExpansion\" of \"Lead\" is out of range (at least 0).", nullptr},
+      {"HeatCapacity", 0, "\"HeatCapacity\" of \"Lead\" is out of range (above 0).", nullptr},
       {"HeatConductivity", 4, nullptr, [](const TIsotropicSolid& s) { EXPECT_EQ(s.SqrtAlphai(), 0.5); }},
-      {"HeatConductivity", -4, "\"HeatConductivity\" of \"Lead\" is not above 0.", nullptr},
+      {"HeatConductivity", -4, "\"HeatConductivity\" of \"Lead\" is out of range (above 0).", nullptr},
       {"Permittivity", 4, nullptr, [](const TIsotropicSolid& s) { EXPECT_EQ(s.Epsiloni(), 0.25); }},
-      {"Permittivity", 0, "\"Permittivity\" of \"Lead\" is not above 0.", nullptr},
-      {"LameLambda", -2, "\"LameLambda\" of \"Lead\" is not above 0.", nullptr},
-      {"ShearModulus", 0, "\"ShearModulus\" of \"Lead\" is not above 0.", nullptr},
+      {"Permittivity", 0, "\"Permittivity\" of \"Lead\" is out of range (above 0).", nullptr},
+      {"LameLambda", -2, "\"LameLambda\" of \"Lead\" is out of range (above 0).", nullptr},
+      {"ShearModulus", 0, "\"ShearModulus\" of \"Lead\" is out of range (above 0).", nullptr},
       {"YoungModulus", nan, "\"YoungModulus\" of \"Lead\" is not a finite number.", nullptr},
-      {"EffectiveAtomicNumber", -1, "\"EffectiveAtomicNumber\" of \"Lead\" is below 0.", nullptr},
-      {"EffectiveAtomicNumber", 0, nullptr, [](const TIsotropicSolid& s) { EXPECT_EQ(s.Z(), 0); }},
-      {"EffectiveElectronDensity", -0.5, "\"EffectiveElectronDensity\" of \"Lead\" is below 0.", nullptr},
+      // What the transport engine takes: 0 < Z <= 150, 0 < Z/A <= 1.
+      {"EffectiveAtomicNumber", -1, "\"EffectiveAtomicNumber\" of \"Lead\" is out of range (above 0, at most 150).",
+       nullptr},
+      {"EffectiveAtomicNumber", 0, "\"EffectiveAtomicNumber\" of \"Lead\" is out of range (above 0, at most 150).",
+       nullptr},
+      {"EffectiveAtomicNumber", std::nextafter(150.0, 151.0),
+       "\"EffectiveAtomicNumber\" of \"Lead\" is out of range (above 0, at most 150).", nullptr},
+      {"EffectiveAtomicNumber", 200, "\"EffectiveAtomicNumber\" of \"Lead\" is out of range (above 0, at most 150).",
+       nullptr},
+      {"EffectiveAtomicNumber", 150, nullptr, [](const TIsotropicSolid& s) { EXPECT_EQ(s.Z(), 150); }},
+      {"EffectiveAtomicNumber", std::nextafter(0.0, 1.0), nullptr,
+       [](const TIsotropicSolid& s) { EXPECT_GT(s.Z(), 0); }},
+      {"EffectiveElectronDensity", -0.5,
+       "\"EffectiveElectronDensity\" of \"Lead\" is out of range (above 0, at most 1).", nullptr},
+      {"EffectiveElectronDensity", 0, "\"EffectiveElectronDensity\" of \"Lead\" is out of range (above 0, at most 1).",
+       nullptr},
+      {"EffectiveElectronDensity", std::nextafter(1.0, 2.0),
+       "\"EffectiveElectronDensity\" of \"Lead\" is out of range (above 0, at most 1).", nullptr},
+      {"EffectiveElectronDensity", 1, nullptr, [](const TIsotropicSolid& s) { EXPECT_EQ(s.ZA(), 1); }},
   };
   auto lead = [] {
     auto s = NewSolid();
@@ -162,7 +194,14 @@ TEST(Materials, SettersFollowTheirRangesAndRecalculateWhatDependsOnThem) {
       try {
         SetFloatProp(s.get(), GetPropInfo(s.get(), c.property), c.value);
         ADD_FAILURE() << "accepted";
-      } catch (const EConvertError& e) {
+      } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), c.refusal);
+      }
+      // A setter called from code refuses the same value in the same words.
+      try {
+        SetByCode(*s, c.property, c.value);
+        ADD_FAILURE() << "accepted from code";
+      } catch (const std::exception& e) {
         EXPECT_EQ(std::string(e.what()), c.refusal);
       }
       EXPECT_EQ(s->Information(), untouched);
@@ -403,27 +442,28 @@ TEST_F(MaterialFileTest, AStoredValueItsSetterWouldRefuseRefusesTheMaterial) {
   } cases[] = {
       {"TIdealGas", "Rho", nan, "\"Rho\" of \"Lead\" is not a finite number."},
       {"TIdealGas", "Rho", inf, "\"Rho\" of \"Lead\" is not a finite number."},
-      {"TIdealLiquid", "Rho", -1, "\"Rho\" of \"Lead\" is not above 0."},
-      {"TIsotropicSolid", "Rho", 0, "\"Rho\" of \"Lead\" is not above 0."},
+      {"TIdealLiquid", "Rho", -1, "\"Rho\" of \"Lead\" is out of range (above 0)."},
+      {"TIsotropicSolid", "Rho", 0, "\"Rho\" of \"Lead\" is out of range (above 0)."},
       {"TIdealGas", "ZEffective", nan, "\"ZEffective\" of \"Lead\" is not a finite number."},
       {"TIdealGas", "ZEffective", -inf, "\"ZEffective\" of \"Lead\" is not a finite number."},
-      {"TIdealLiquid", "ZEffective", -82, "\"ZEffective\" of \"Lead\" is below 0."},
       {"TIdealGas", "EEffective", inf, "\"EEffective\" of \"Lead\" is not a finite number."},
-      {"TIsotropicSolid", "EEffective", -0.4, "\"EEffective\" of \"Lead\" is below 0."},
-      {"TIsotropicSolid", "E", nan, "\"E\" of \"Lead\" is not a finite number."},
-      {"TIsotropicSolid", "E", 0, "\"E\" of \"Lead\" is not above 0."},
-      {"TIsotropicSolid", "Nu", 0.5, "\"Nu\" of \"Lead\" is not between -1 and 0.5."},
-      {"TIsotropicSolid", "Nu", nan, "\"Nu\" of \"Lead\" is not a finite number."},
-      {"TIsotropicSolid", "Mu", -1, "\"Mu\" of \"Lead\" is not above 0."},
-      {"TIsotropicSolid", "G", 0, "\"G\" of \"Lead\" is not above 0."},
-      {"TIsotropicSolid", "C", 0, "\"C\" of \"Lead\" is not above 0."},
-      {"TIsotropicSolid", "K", nan, "\"K\" of \"Lead\" is not a finite number."},
-      {"TIsotropicSolid", "Epsilon", -2, "\"Epsilon\" of \"Lead\" is not above 0."},
-      {"TIsotropicSolid", "AlphaT", -1, "\"AlphaT\" of \"Lead\" is below 0."},
-      {"TIsotropicSolid", "Alpha", inf, "\"Alpha\" of \"Lead\" is not a finite number."},
-      {"TIsotropicSolid", "SqrtAlphai", nan, "\"SqrtAlphai\" of \"Lead\" is not a finite number."},
-      {"TIsotropicSolid", "Kh", -inf, "\"Kh\" of \"Lead\" is not a finite number."},
-      // A negative Poisson ratio gives a negative lambda: only a number is asked of it.
+      // An older release took any finite Z and Z/A: kept as stored, judged by the solver's set-up.
+      {"TIdealLiquid", "ZEffective", -82, nullptr},
+      {"TIdealLiquid", "ZEffective", 200, nullptr},
+      {"TIsotropicSolid", "EEffective", -0.4, nullptr},
+      {"TIsotropicSolid", "EEffective", 0, nullptr},
+      // The elastic, thermal and electric constants are not used by the transport, and an older
+      // release's setters and derivations left any number in them: kept as stored.
+      {"TIsotropicSolid", "E", 0, nullptr},
+      {"TIsotropicSolid", "E", nan, nullptr},
+      {"TIsotropicSolid", "Nu", 0.5, nullptr},
+      {"TIsotropicSolid", "Mu", -1, nullptr},
+      {"TIsotropicSolid", "G", 0, nullptr},
+      {"TIsotropicSolid", "C", 0, nullptr},
+      {"TIsotropicSolid", "Epsilon", -2, nullptr},
+      {"TIsotropicSolid", "AlphaT", -1, nullptr},
+      {"TIsotropicSolid", "Alpha", inf, nullptr},
+      {"TIsotropicSolid", "Kh", -inf, nullptr},
       {"TIsotropicSolid", "Lambda", -0.3, nullptr},
       {"TIsotropicSolid", "AlphaT", 0, nullptr},
       {"TIdealGas", "ZEffective", 0, nullptr},
@@ -447,11 +487,7 @@ TEST_F(MaterialFileTest, AStoredValueItsSetterWouldRefuseRefusesTheMaterial) {
   Float(late, "ZEffective", 1);
   Float(late, "EEffective", 0.5);
   late.Str("Name").Str("Lead").Str("_ENDOFD_").End();
-  EXPECT_EQ(ReadMaterial(WriteFile("late.dat", late.Bytes())).Errors, "\"Rho\" of \"Lead\" is not above 0.");
-  TByteBuilder unnamed;
-  unnamed.Header();
-  MaterialRecord(unnamed, "TIsotropicSolid", "", {}, "").End();
-  EXPECT_EQ(ReadMaterial(WriteFile("unnamed.dat", unnamed.Bytes())).Errors, "A material cannot have an empty name.");
+  EXPECT_EQ(ReadMaterial(WriteFile("late.dat", late.Bytes())).Errors, "\"Rho\" of \"Lead\" is out of range (above 0).");
 }
 
 // The inspector sets Density and the effective atomic number through these setters: NaN or an
@@ -471,7 +507,7 @@ TEST(Materials, SettersRefuseNonFiniteNumbersNamingThePropertyAndTheMaterial) {
     try {
       SetFloatProp(s.get(), GetPropInfo(s.get(), c.property), c.value);
       ADD_FAILURE() << "accepted";
-    } catch (const EConvertError& e) {
+    } catch (const std::exception& e) {
       EXPECT_EQ(std::string(e.what()), "\"" + std::string(c.property) + "\" of \"Lead\" is not a finite number.");
     }
     EXPECT_EQ(s->Information(), before);
@@ -532,6 +568,15 @@ TEST(MaterialModel, AddsDeletesAndFindsMaterialsByTheirExactName) {
   EXPECT_FALSE(model->AddMaterial(second.get(), error));
   EXPECT_EQ(error, "Material already exists \"WATER\".");
   EXPECT_EQ(model->MaterialList().size(), 1u);
+  // A material made apart (no model yet) may hold a name no model takes: adding it is refused.
+  std::unique_ptr<TBaseMaterial> padded(NewObject<TIdealLiquid>());
+  padded->SetStoredName("WATER ");
+  EXPECT_FALSE(model->AddMaterial(padded.get(), error));
+  EXPECT_EQ(error, "The material name \"WATER \" begins or ends with a blank.");
+  padded->SetStoredName("");
+  EXPECT_FALSE(model->AddMaterial(padded.get(), error));
+  EXPECT_EQ(error, "A material needs a name.");
+  EXPECT_EQ(model->MaterialList().size(), 1u);
 
   EXPECT_EQ(model->Materials("water"), nullptr);
   ASSERT_NE(model->Materials("WATER"), nullptr);
@@ -567,7 +612,10 @@ TEST(MaterialModel, AMaterialCannotBeRenamedToANameTakenInItsModelOrToNothing) {
     const char* name;
     const char* refusal;
   } cases[] = {{"Lead", "Material already exists \"Lead\"."},
-               {"", "A material cannot have an empty name."},
+               {"", "A material needs a name."},
+               {" ", "A material needs a name."},
+               {"Lead ", "The material name \"Lead \" begins or ends with a blank."},
+               {" Steel", "The material name \" Steel\" begins or ends with a blank."},
                {"Steel", nullptr},
                {"lead", nullptr}};
   for (const auto& c : cases) {
@@ -639,6 +687,8 @@ TEST_F(MaterialFileTest, WhateverTheSettersLeaveTheModelSavesAndReadsBack) {
           SetFloatProp(target, p, value());
       } catch (const EConvertError&) {
         ++refused;
+      } catch (const ERangeError&) {
+        ++refused;
       }
     }
     const std::string path = PathOf("round.mmdl");
@@ -687,14 +737,42 @@ TEST_F(MaterialFileTest, AMaterialModelFileKeepsMaterialsOrderAndKeysAndSavesAga
   EXPECT_EQ(ReadFile(second), ReadFile(first));
 }
 
-// A material model file of whole ideal gas records of the names.
-TBytes MaterialModelBytes(const std::vector<std::string>& names) {
+// A material model file of the records, as an older release wrote it.
+TBytes MaterialModelBytes(const std::vector<TBytes>& records) {
   TByteBuilder b;
   b.Header().Str("Model").Str("TMaterialModel").Str("Name").Str("M").Str("Description").Str("");
-  b.Str("Objects").Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(std::int32_t(names.size()));
-  for (const std::string& name : names) MaterialRecord(b, "TIdealGas", "", {}, name);
+  b.Str("Objects").Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(std::int32_t(records.size()));
+  for (const TBytes& record : records) b.Append(record);
   b.Ascii("_D_DYNARRAYEND__").Str("_ENDOFD_").End();
   return b.Bytes();
+}
+
+// The record of a material of the class as its writer stores it: name and numbers in key order.
+TBytes Record(const char* className, const std::string& name, const TKeyValues& numbers) {
+  TByteBuilder b;
+  b.Str(className).Str("Name").Str(name);
+  for (const auto& [key, value] : numbers) Float(b, key.c_str(), value);
+  b.Str("_ENDOFD_");
+  return b.Bytes();
+}
+
+// The numbers of a new material of the class with some of them replaced.
+TKeyValues NumbersWith(const char* className, const TKeyValues& replaced) {
+  std::unique_ptr<TObject> made(FindMaterialClass(className)->Create());
+  TKeyValues numbers = StoredNumbers(static_cast<TBaseMaterial&>(*made));
+  for (auto& [key, value] : numbers)
+    for (const auto& [k, v] : replaced)
+      if (k == key) value = v;
+  return numbers;
+}
+
+// Numbers are compared as stored: a NaN equals a NaN.
+bool SameNumbers(const TKeyValues& a, const TKeyValues& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].first != b[i].first || !(a[i].second == b[i].second || (std::isnan(a[i].second) && std::isnan(b[i].second))))
+      return false;
+  return true;
 }
 
 // Damaged and foreign material files: the load fails, the model is nil, the file stays as it was.
@@ -735,24 +813,113 @@ TEST_F(MaterialFileTest, DamagedOrForeignMaterialFilesFailWithoutAModelAndLoseNo
   }
   // The control: the same layout with a whole material record loads.
   TBaseModel* read = nullptr;
-  ASSERT_TRUE(TBaseModel::LoadModelFromFile(WriteFile("ok.mmdl", MaterialModelBytes({"x"})), read, error)) << error;
+  TByteBuilder record;
+  MaterialRecord(record, "TIdealGas", "", {}, "x");
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(WriteFile("ok.mmdl", MaterialModelBytes({record.Bytes()})), read, error))
+      << error;
   TModelHolder ok(read);
   EXPECT_EQ(static_cast<TMaterialModel*>(read)->MaterialList().at(0)->Name(), "x");
 }
 
-// Of two materials of one name, one could never be reached by the solids that name it.
-TEST_F(MaterialFileTest, AMaterialModelFileWithTwoMaterialsOfOneNameIsRefusedNamingIt) {
+// Files the previous release wrote with materials its own setters produced open whole: the
+// constants are kept as stored (the transport uses none but Z, Z/A and the density, and the set-up
+// judges those), names the rule refuses are repaired and each repair is named, and a save writes
+// the same numbers again.
+TEST_F(MaterialFileTest, AMaterialFileAnOlderReleaseWroteOpensWithItsConstantsKeptAndItsNamesRepaired) {
+  const double inf = std::numeric_limits<double>::infinity();
+  // Poisson -0.5, then Lame mu 0.6: lambda stays -0.5, and E and nu follow from lambda and mu.
+  const double l1 = -0.5, m1 = 0.6;
+  const double e1 = m1 * (3 * l1 + 2 * m1) / (l1 + m1), nu1 = l1 / (2 * (l1 + m1));
+  ASSERT_LT(e1, 0);
+  // Lame lambda 1e17 with the default mu: nu comes out as 0.5 exactly.
+  const double l2 = 1e17, m2 = 1 / 2.6;
+  const double nu2 = l2 / (2 * (l2 + m2));
+  ASSERT_EQ(nu2, 0.5);
+  const struct {
+    const char* className;
+    std::string name;
+    TKeyValues replaced;
+    std::string nameRead;
+  } materials[] = {
+      {"TIsotropicSolid", "NaI",
+       {{"E", e1}, {"Nu", nu1}, {"Lambda", l1}, {"Mu", m1}, {"G", m1}, {"Kh", l1 + 2 * m1 / 3}, {"Ei", 1 / e1},
+        {"2Mu", 2 * m1}, {"2Mui", 1 / (2 * m1)}},
+       "NaI"},
+      {"TIsotropicSolid", "NaI", {{"Lambda", l2}, {"Nu", nu2}, {"Kh", l2 + 2 * m2 / 3}}, "NaI (2)"},
+      {"TIsotropicSolid", "", {{"Kh", inf}, {"Alpha", inf}, {"Alphai", 0}, {"SqrtAlphai", 0}}, "Solid"},
+      {"TIdealGas", "Gas", {{"ZEffective", -7.6}, {"EEffective", -0.45}}, "Gas"},
+      {"TIdealGas", "Gas ", {{"ZEffective", 200}, {"EEffective", 1.5}}, "Gas (2)"},
+      {"TIdealLiquid", "", {{"ZEffective", 0}, {"EEffective", 0}}, "Liquid"},
+  };
+  std::vector<TBytes> records;
+  for (const auto& m : materials) records.push_back(Record(m.className, m.name, NumbersWith(m.className, m.replaced)));
+  const TBytes bytes = MaterialModelBytes(records);
+  const std::string path = WriteFile("older.mmdl", bytes);
+
   std::string error;
-  const TBytes bytes = MaterialModelBytes({"Lead", "Steel", "Lead"});
-  const std::string path = WriteFile("twice.mmdl", bytes);
-  TBaseModel* read = reinterpret_cast<TBaseModel*>(1);
-  EXPECT_FALSE(TBaseModel::LoadModelFromFile(path, read, error));
-  EXPECT_EQ(read, nullptr);
-  EXPECT_NE(error.find("The material model holds two materials named \"Lead\"."), std::string::npos) << error;
-  EXPECT_EQ(ReadFile(path), bytes);
-  ASSERT_TRUE(TBaseModel::LoadModelFromFile(WriteFile("once.mmdl", MaterialModelBytes({"Lead", "Steel"})), read, error))
-      << error;
-  TModelHolder ok(read);
+  TBaseModel* read = nullptr;
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(path, read, error)) << error;
+  TModelHolder h(read);
+  auto* model = static_cast<TMaterialModel*>(read);
+  ASSERT_EQ(model->MaterialList().size(), std::size(materials));
+  for (std::size_t i = 0; i < std::size(materials); ++i) {
+    SCOPED_TRACE(i);
+    TBaseMaterial* m = model->MaterialList()[i];
+    EXPECT_EQ(m->ClassName(), materials[i].className);
+    EXPECT_EQ(m->Name(), materials[i].nameRead);
+    EXPECT_TRUE(SameNumbers(StoredNumbers(*m), NumbersWith(materials[i].className, materials[i].replaced)));
+  }
+  EXPECT_EQ(model->ReadRepairs(),
+            (TStringArray{"\"Name\" of \"NaI\": \"NaI\" read, \"NaI (2)\" used.",
+                          "\"Name\" of \"\": \"\" read, \"Solid\" used.",
+                          "\"Name\" of \"Gas \": \"Gas \" read, \"Gas (2)\" used.",
+                          "\"Name\" of \"\": \"\" read, \"Liquid\" used."}));
+  EXPECT_EQ(ReadFile(path), bytes) << "nothing is written until the user saves";
+
+  // Saved and read again: the same numbers, the repaired names, and nothing more to repair.
+  const std::string again = PathOf("again.mmdl");
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, again, h.Model, error)) << error;
+  TBaseModel* back = nullptr;
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(again, back, error)) << error;
+  TModelHolder h2(back);
+  EXPECT_TRUE(back->ReadRepairs().empty());
+  for (std::size_t i = 0; i < std::size(materials); ++i) {
+    TBaseMaterial* m = static_cast<TMaterialModel*>(back)->MaterialList()[i];
+    EXPECT_EQ(m->Name(), materials[i].nameRead);
+    EXPECT_TRUE(SameNumbers(StoredNumbers(*m), NumbersWith(materials[i].className, materials[i].replaced))) << i;
+  }
+
+  // Such a material can still be edited: a setter refuses only what its own change breaks, not
+  // a constant the file held outside today's rule.
+  auto* bent = static_cast<TIsotropicSolid*>(model->MaterialList()[0]);
+  EXPECT_NO_THROW(bent->SetHeatCapacity(2));
+  EXPECT_NO_THROW(bent->SetDensity(3.67));
+  EXPECT_NO_THROW(bent->SetZ(49.9));
+  EXPECT_EQ(bent->E(), e1);
+  EXPECT_THROW(model->MaterialList()[1]->SetName("NaI"), EConvertError);
+}
+
+// What no release could have written is still refused whole, and the file is left as it was.
+TEST_F(MaterialFileTest, AMaterialFileWithANumberNoReleaseWroteIsRefusedNamingIt) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    TKeyValues replaced;
+    const char* refusal;
+  } cases[] = {
+      {{{"ZEffective", nan}}, "\"ZEffective\" of \"Lead\" is not a finite number."},
+      {{{"Rho", 0}}, "\"Rho\" of \"Lead\" is out of range (above 0)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    const TBytes bytes = MaterialModelBytes({Record("TIdealGas", "Lead", NumbersWith("TIdealGas", c.replaced))});
+    const std::string path = WriteFile("bad.mmdl", bytes);
+    std::string error;
+    TBaseModel* read = reinterpret_cast<TBaseModel*>(1);
+    EXPECT_FALSE(TBaseModel::LoadModelFromFile(path, read, error));
+    EXPECT_EQ(read, nullptr);
+    EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+    EXPECT_EQ(ReadFile(path), bytes);
+  }
 }
 
 }  // namespace

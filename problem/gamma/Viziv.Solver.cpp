@@ -288,8 +288,15 @@ bool TGammaSolver::CheckMaterials(TGeometryModel* geometry, TMaterialModel* mate
   bool result = true;
   for (TGeomObject* o : SolidsOf(geometry)) {
     auto* solid = static_cast<TBaseSolid*>(o);
-    if (!material->GetMaterials(solid->MaterialName())) {
+    const TBaseMaterial* m = material->GetMaterials(solid->MaterialName());
+    if (!m) {
       Error("Material not found : " + solid->MaterialName() + " for Solid " + solid->Name());
+      result = false;
+    } else if (const std::string refusal = m->EngineRefusal(); !refusal.empty()) {
+      // The engine makes no material of such constants (an older file may hold them): the solid
+      // would be traced as empty space.
+      Error("Material " + solid->MaterialName() + " for Solid " + solid->Name() +
+            " is not one the transport engine takes: " + refusal);
       result = false;
     }
   }

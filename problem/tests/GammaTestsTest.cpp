@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <algorithm>
+#include <fstream>
+#include <tuple>
+#include <utility>
 
 #include "BVP.Manager.h"
 #include "BVP.Problem.h"
@@ -23,6 +27,7 @@
 #include "Viziv.Manager.h"
 #include "Viziv.Problem.h"
 #include "Viziv.Test.h"
+#include "UntypedTestSupport.h"
 
 namespace veltra::testing {
 namespace {
@@ -335,6 +340,65 @@ TEST_F(BuiltInGammaTest, SourcePlateDetectorRunSolvesAndKeepsTrajectories) {
   auto* trajectories = dynamic_cast<TTrajectories*>(results[0]);
   ASSERT_NE(trajectories, nullptr);
   EXPECT_EQ(trajectories->PlotStyle(), tpsColorTrack);
+}
+
+// A material model file as an older release wrote it: liquids of name, density, Z and Z/A.
+std::string WriteOlderMaterialFile(const std::string& path,
+                                   const std::vector<std::tuple<std::string, double, double, double>>& materials) {
+  veltra::test::TByteBuilder b;
+  b.Header().Str("Model").Str("TMaterialModel").Str("Name").Str("Materials").Str("Description").Str("");
+  b.Str("Objects").Ascii("_D_DYNARRAYBEGI_").Ascii("_D_INT__").Int(std::int32_t(materials.size()));
+  for (const auto& [name, rho, z, za] : materials) {
+    b.Str("TIdealLiquid").Str("Name").Str(name);
+    for (const auto& [key, value] : {std::pair{"ZEffective", z}, {"EEffective", za}, {"Rho", rho}})
+      b.Str(key).Ascii("_D_FLOA_").Raw(value);
+    b.Str("_ENDOFD_");
+  }
+  b.Ascii("_D_DYNARRAYEND__").Str("_ENDOFD_").End();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.Bytes().data()),
+                                              std::streamsize(b.Bytes().size()));
+  return path;
+}
+
+// A plate of a material the transport engine does not take (an older release let its Z and Z/A be
+// set to anything) is refused at set-up naming the solid and the material; before, the solve
+// "succeeded" with the plate traced as empty space.
+TEST_F(BuiltInGammaTest, APlateOfAMaterialTheEngineDoesNotTakeIsRefusedAtSetUpNamingSolidAndMaterial) {
+  ASSERT_TRUE(Run(13));
+  auto* p = dynamic_cast<TGammaProblem*>(ProblemManager()->Problem());
+  ASSERT_NE(p, nullptr);
+  p->SetTotalGammaCount(100);
+  p->SetStepGammaCount(100);
+  const struct {
+    double z, za;
+    const char* refusal;  // nullptr: solved
+  } cases[] = {
+      {13, 0.495, nullptr},
+      {151, 0.495, "\"EffectiveAtomicNumber\" of \"Al\" is out of range (above 0, at most 150)."},
+      {200, 0.495, "\"EffectiveAtomicNumber\" of \"Al\" is out of range (above 0, at most 150)."},
+      {0, 0.495, "\"EffectiveAtomicNumber\" of \"Al\" is out of range (above 0, at most 150)."},
+      {13, 0, "\"EffectiveElectronDensity\" of \"Al\" is out of range (above 0, at most 1)."},
+      {13, 1.5, "\"EffectiveElectronDensity\" of \"Al\" is out of range (above 0, at most 1)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("Z " + std::to_string(c.z) + ", Z/A " + std::to_string(c.za));
+    const std::string file = WriteOlderMaterialFile(
+        (dir / "older.mmdl").string(),
+        {{"Al", 2.7, c.z, c.za}, {"CAESIUM", 1.87, 55, 0.5}, {"NaI", 3.665, 49.9, 0.447}, {"AIR", 0.00115, 7.64, 0.45}});
+    ASSERT_TRUE(p->LoadMaterialModelFrom(file));
+    ASSERT_EQ(p->GetMaterials()[0]->Z(), c.z) << "kept as the file holds it";
+    const std::size_t before = Entries().size();
+    const bool solved = p->Solve();
+    std::vector<std::string> errors;
+    const std::vector<std::string> entries = Entries();
+    for (std::size_t i = before; i < entries.size(); ++i)
+      if (entries[i].rfind("Error : ", 0) == 0) errors.push_back(entries[i]);
+    EXPECT_EQ(solved, c.refusal == nullptr);
+    if (!c.refusal) continue;
+    const std::string line =
+        "Error : Material Al for Solid PLATE0 is not one the transport engine takes: " + std::string(c.refusal);
+    EXPECT_NE(std::find(errors.begin(), errors.end(), line), errors.end()) << ::testing::PrintToString(errors);
+  }
 }
 
 // The engine's session as it is, but runs that finish at once with empty histories: what the
