@@ -117,6 +117,8 @@ std::vector<TFloat> ElementAreas(const std::vector<TBaseSurfaceBoundaryElements*
 
 }  // namespace
 
+TFloat MeshTolerance(const TSizeMeasure& size) { return size.Tolerance(WeldTolerance); }
+
 int WeldSurfaceBoundaries(const TBoundaryArray& sets) {
   const std::vector<TBaseSurfaceBoundaryElements*> surfaces = SurfaceSets(sets);
   std::vector<TNodeRef> refs;
@@ -132,7 +134,7 @@ int WeldSurfaceBoundaries(const TBoundaryArray& sets) {
     if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return 0;
     size.Add(p);
   }
-  const TFloat tol = size.Tolerance(WeldTolerance);
+  const TFloat tol = MeshTolerance(size);
   if (!(tol > 0)) return 0;
 
   // Nodes within tol of each other fall in the same or a neighbouring cell.
@@ -240,13 +242,13 @@ class TClosureCheck {
     for (TFloat a : fAreas) total += a;
     // Elements that cover nothing (the axis wall of a full cylinder: corners on the axis that
     // differ in their last bits) are no part of the surface, however many distinct corners they have.
-    fNoArea = ZeroFaceArea * total;
+    fNoArea = NoAreaShare * total;
     fFirst.push_back(0);
     for (const TBaseSurfaceBoundaryElements* set : fSurfaces) fFirst.push_back(fFirst.back() + set->ENNums().size());
     TSizeMeasure size;
     for (const TBaseSurfaceBoundaryElements* set : fSurfaces)
       for (const TVector& p : set->GlobalGeomNodes()) size.Add(p);
-    fTolerance = size.Tolerance(WeldTolerance);
+    fTolerance = MeshTolerance(size);
   }
 
   TClosure Closure() const {
@@ -293,6 +295,14 @@ class TClosureCheck {
       }
     }
     result.Open += UnmatchedPieces(single, positions);
+    return result;
+  }
+
+  // Per surface: whether each of its elements covers nothing.
+  std::vector<std::vector<bool>> NoArea() const {
+    std::vector<std::vector<bool>> result(fSurfaces.size());
+    for (std::size_t s = 0; s < fSurfaces.size(); ++s)
+      for (std::size_t e = 0; e < fSurfaces[s]->ENNums().size(); ++e) result[s].push_back(fAreas[fFirst[s] + e] <= fNoArea);
     return result;
   }
 
@@ -421,6 +431,20 @@ std::vector<bool> InteriorSets(const TBoundaryArray& sets) {
   return interior;
 }
 
+std::vector<std::vector<bool>> NoAreaElements(const TBoundaryArray& sets) {
+  std::vector<std::vector<bool>> noArea(sets.size());
+  std::vector<TBaseSurfaceBoundaryElements*> surfaces = SurfaceSets(sets);
+  std::vector<TFloat> areas = ElementAreas(surfaces);
+  std::size_t elementCount = 0;
+  for (const TBaseSurfaceBoundaryElements* set : surfaces) elementCount += set->ENNums().size();
+  // Elements naming missing nodes tell nothing sure; the closure check refuses such sets.
+  if (areas.size() != elementCount) return noArea;
+  std::vector<std::vector<bool>> perSurface = TClosureCheck(surfaces, std::move(areas)).NoArea();
+  for (std::size_t i = 0, s = 0; i < sets.size() && s < surfaces.size(); ++i)
+    if (sets[i] == surfaces[s]) noArea[i] = std::move(perSurface[s++]);
+  return noArea;
+}
+
 std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& sets) {
   if (std::string fault = DisagreeingFacesFault(solid); !fault.empty()) return fault;
   const std::vector<TBaseSurfaceBoundaryElements*> surfaces = SurfaceSets(sets);
@@ -492,11 +516,13 @@ std::vector<bool> TurnedSets(const TBaseSolid& solid, const TBoundaryArray& sets
 TTracedSets TracedSets(const TBaseSolid& solid, const TBoundaryArray& sets) {
   const std::vector<bool> interior = InteriorSets(sets);
   const std::vector<bool> turned = TurnedSets(solid, sets);
+  std::vector<std::vector<bool>> noArea = NoAreaElements(sets);
   TTracedSets traced;
   for (std::size_t i = 0; i < sets.size(); ++i) {
     if (interior[i]) continue;
     traced.Sets.push_back(sets[i]);
     traced.Turned.push_back(turned[i]);
+    traced.NoArea.push_back(std::move(noArea[i]));
   }
   return traced;
 }

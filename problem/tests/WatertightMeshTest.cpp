@@ -651,3 +651,84 @@ TEST_F(WatertightMeshTest, ARefusalNamesTheFaceAndTheCause) {
 
 }  // namespace
 }  // namespace veltra::testing
+
+namespace veltra::testing {
+namespace {
+
+// The exact distance along d from p (inside the spherical shell r1 < |x| < r2 about the origin) to
+// where the line leaves the shell.
+TFloat ShellExit(const TVector& p, const TVector& d, TFloat r1, TFloat r2) {
+  const TFloat b = ScalarProduct(p, d), pp = ScalarProduct(p, p);
+  if (r1 > 0) {
+    const TFloat disc = b * b - (pp - r1 * r1);
+    if (disc > 0 && -b - std::sqrt(disc) > 0) return -b - std::sqrt(disc);
+  }
+  return -b + std::sqrt(b * b - (pp - r2 * r2));
+}
+
+// A ball or a shell made as a sector of full revolution in both angles: its face at the last polar
+// angle lies on the axis, its nodes off it by the rounding of sin(pi) only, and its elements cover
+// nothing. The closure count leaves them out, and so must the tracer and the point-inside test: a
+// point on the axis below the middle is inside the exact body and rays from it leave where the
+// exact body ends, and a beam along the axis enters where the exact body begins. Placed at the
+// origin, far and turned, and farther still.
+TEST_F(WatertightMeshTest, AFullRevolutionSphericalSectorIsSolidAlongItsAxis) {
+  struct Case {
+    const char* what;
+    const char* r1;
+    TFloat inner;
+    const char* divisions;
+  };
+  const Case cases[] = {{"ball, 10 x 10", "0", 0, "10"}, {"ball, 8 x 8", "0", 0, "8"}, {"shell 1..2, 10 x 10", "1", 1, "10"}};
+  const TPlacement placements[] = {Placements[0], Placements[1], {"at 1e5 and turned", {1e5, 0, 0}, {10, 20, 30}}};
+  // The chords of 8 divisions round a sphere of radius 2 lie within this of it, along any line.
+  constexpr TFloat Sag = 0.35;
+  for (const Case& c : cases)
+    for (const TPlacement& place : placements)
+      for (const char* unit : {"Quad", "Triangle"}) {
+        SCOPED_TRACE(std::string(c.what) + ", " + place.what + ", " + unit);
+        TearDown();
+        SetUp();
+        TBaseSolid* solid = Placed<TNativeSphericalSector>({c.r1, "2", "0", "2*Pi", "0", "Pi"}, place.at, place.angles);
+        solid->SetSelected(true);
+        std::string error;
+        ASSERT_GT(boundary->CreateSelectedSolidsSurfaceMesh(ConstantType, unit, c.divisions, c.divisions, c.divisions,
+                                                            c.divisions, "1", "1", "1", "1", error),
+                  0)
+            << error;
+        const std::unique_ptr<TGammaBoundary> traced = Traced(solid);
+        const TBaseSystem& frame = *solid->LocalSystem();
+        const auto answer = [&](const TVector& from, const TVector& d) {
+          TVector crossing;
+          return traced->DistanceFrom(frame.RelativeToGlobal(from), frame.RelativeToGlobalVector(d), crossing);
+        };
+        int wrongInside = 0, wrongRays = 0, rays = 0;
+        for (TFloat z = -1.9; z < -c.inner - 0.1; z += 0.05) {
+          const TVector p{0, 0, z};
+          if (!traced->PointInside(frame.RelativeToGlobal(p)) && wrongInside++ == 0)
+            ADD_FAILURE() << "the point " << VectorToStr(p) << " is told outside";
+        }
+        std::mt19937_64 rng(20261215);
+        for (const TVector& from : {TVector{0, 0, -1.3}, TVector{0, 0, -1.6}}) {
+          std::vector<TVector> courses{{0, 0, -1}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+          for (int i = 0; i < 200; ++i) courses.push_back(RandomDirection(rng));
+          for (const TVector& d : courses) {
+            // A line that passes the cavity within the chords' sag may meet its mesh or not.
+            const TFloat b = ScalarProduct(from, d), passing = std::sqrt(ScalarProduct(from, from) - b * b);
+            if (c.inner > 0 && b < 0 && std::fabs(passing - c.inner) < Sag) continue;
+            ++rays;
+            const TFloat exact = ShellExit(from, d, c.inner, 2), got = answer(from, d);
+            if (!(got < 0 && std::fabs(-got - exact) <= Sag) && wrongRays++ == 0)
+              ADD_FAILURE() << "from " << VectorToStr(from) << " along " << VectorToStr(d) << ": " << got << " for "
+                            << -exact;
+          }
+        }
+        EXPECT_EQ(wrongInside, 0);
+        EXPECT_EQ(wrongRays, 0) << "of " << rays;
+        const TFloat entering = answer({0, 0, -5}, {0, 0, 1});
+        EXPECT_NEAR(entering, 3, 1e-9) << "a beam up the axis meets the pole";
+      }
+}
+
+}  // namespace
+}  // namespace veltra::testing
