@@ -236,8 +236,10 @@ struct TClosure {
 // The surfaces of the sets with the areas of their elements, for the checks below.
 class TClosureCheck {
  public:
-  TClosureCheck(std::vector<TBaseSurfaceBoundaryElements*> surfaces, std::vector<TFloat> areas)
-      : fSurfaces(std::move(surfaces)), fAreas(std::move(areas)) {
+  // turned: per surface, whether the solid takes it turned (none when empty).
+  TClosureCheck(std::vector<TBaseSurfaceBoundaryElements*> surfaces, std::vector<TFloat> areas,
+                std::vector<bool> turned = {})
+      : fSurfaces(std::move(surfaces)), fAreas(std::move(areas)), fTurned(std::move(turned)) {
     TFloat total = 0;
     for (TFloat a : fAreas) total += a;
     // Elements that cover nothing (the axis wall of a full cylinder: corners on the axis that
@@ -329,6 +331,8 @@ class TClosureCheck {
                                    OrientedAreaVector(elements[e], nodes, e < normals.size() ? &normals[e] : nullptr));
         for (std::int32_t k : elements[e]) isUsed[std::size_t(k)] = true;
       }
+      // As the solid takes the surface: of two walls drawn alike, it takes one turned.
+      if (s < fTurned.size() && fTurned[s]) areaVectors[s] = ScaledVector(areaVectors[s], -1);
       for (std::size_t k = 0; k < nodes.size(); ++k)
         if (isUsed[k]) used[s].push_back(nodes[k]);
     }
@@ -401,6 +405,7 @@ class TClosureCheck {
 
   std::vector<TBaseSurfaceBoundaryElements*> fSurfaces;
   std::vector<TFloat> fAreas;         // of every element, set after set
+  std::vector<bool> fTurned;          // per surface: the solid takes it turned
   std::vector<std::size_t> fFirst;    // the index in fAreas of each set's first element
   TFloat fNoArea = 0;
   TFloat fTolerance = 0;
@@ -417,7 +422,21 @@ int CountOpenEdges(const TBoundaryArray& sets) {
   return TClosureCheck(std::move(surfaces), std::move(areas)).Closure().Open;
 }
 
-std::vector<bool> InteriorSets(const TBoundaryArray& sets) {
+namespace {
+
+// Per surface set of the sets, in their order: the entry of turned given for it.
+std::vector<bool> SurfaceEntries(const TBoundaryArray& sets, const std::vector<bool>& turned) {
+  std::vector<bool> result;
+  for (std::size_t i = 0; i < sets.size(); ++i)
+    if (AsClass<TBaseSurfaceBoundaryElements>(sets[i])) result.push_back(i < turned.size() && turned[i]);
+  return result;
+}
+
+}  // namespace
+
+std::vector<bool> InteriorSets(const TBoundaryArray& sets) { return InteriorSets(sets, {}); }
+
+std::vector<bool> InteriorSets(const TBoundaryArray& sets, const std::vector<bool>& turned) {
   std::vector<bool> interior(sets.size(), false);
   std::vector<TBaseSurfaceBoundaryElements*> surfaces = SurfaceSets(sets);
   std::vector<TFloat> areas = ElementAreas(surfaces);
@@ -425,7 +444,8 @@ std::vector<bool> InteriorSets(const TBoundaryArray& sets) {
   for (const TBaseSurfaceBoundaryElements* set : surfaces) elementCount += set->ENNums().size();
   // Elements naming missing nodes tell nothing sure; the closure check refuses such sets.
   if (areas.size() != elementCount) return interior;
-  const std::vector<bool> inside = TClosureCheck(surfaces, std::move(areas)).InteriorSets();
+  const std::vector<bool> inside =
+      TClosureCheck(surfaces, std::move(areas), SurfaceEntries(sets, turned)).InteriorSets();
   for (std::size_t i = 0, s = 0; i < sets.size() && s < surfaces.size(); ++i)
     if (sets[i] == surfaces[s]) interior[i] = inside[s++];
   return interior;
@@ -486,7 +506,8 @@ std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& se
              " is not covered by its elements: their area is " + FloatToStr(covered) + " of " +
              FloatToStr(surface->SurfaceArea()) + " (mesh it again with more divisions around)";
   }
-  const TClosure closure = TClosureCheck(surfaces, std::move(areas)).Closure();
+  const TClosure closure =
+      TClosureCheck(surfaces, std::move(areas), SurfaceEntries(sets, TurnedSets(solid, sets))).Closure();
   if (closure.FoldedSet >= 0) {
     const TBaseSurface* folded = surfaces[std::size_t(closure.FoldedSet)]->GetTargetSurface();
     return "Surface " + (folded ? folded->Name() : std::string("NONE")) + " of solid " + solid.Name() +
@@ -514,8 +535,8 @@ std::vector<bool> TurnedSets(const TBaseSolid& solid, const TBoundaryArray& sets
 }
 
 TTracedSets TracedSets(const TBaseSolid& solid, const TBoundaryArray& sets) {
-  const std::vector<bool> interior = InteriorSets(sets);
   const std::vector<bool> turned = TurnedSets(solid, sets);
+  const std::vector<bool> interior = InteriorSets(sets, turned);
   std::vector<std::vector<bool>> noArea = NoAreaElements(sets);
   TTracedSets traced;
   for (std::size_t i = 0; i < sets.size(); ++i) {

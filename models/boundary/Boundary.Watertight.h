@@ -72,8 +72,10 @@ std::vector<bool> TurnedSets(const TBaseSolid& solid, const TBoundaryArray& sets
 // (the two walls at the ends of a sector of full revolution), and so inside the body. The closure
 // count leaves such walls out. Their nodes come from two formulas and differ in the last bits, so
 // a ray running in their plane would meet one and not the other; the ray tracer leaves them out
-// too.
+// too. The walls are judged as the solid takes them: turned[i] turns set i (as TurnedSets tells),
+// so that walls the user drew alike, which the solid takes one of them turned, are found too.
 std::vector<bool> InteriorSets(const TBoundaryArray& sets);
+std::vector<bool> InteriorSets(const TBoundaryArray& sets, const std::vector<bool>& turned);
 
 // Per set: which of its elements cover nothing (none for a set that is not of surfaces). An element
 // covers nothing when its area, as the ray tracer sees it, is at most NoAreaShare of the area of all
