@@ -467,6 +467,8 @@ std::vector<std::vector<bool>> NoAreaElements(const TBoundaryArray& sets) {
 
 std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& sets) {
   if (std::string fault = DisagreeingFacesFault(solid); !fault.empty()) return fault;
+  // A body read from a file was never judged at creation.
+  if (std::string fault = ThicknessFault(solid); !fault.empty()) return fault;
   const std::vector<TBaseSurfaceBoundaryElements*> surfaces = SurfaceSets(sets);
   const auto setsOf = [&](const TBaseSurface* surface) {
     std::vector<const TBaseSurfaceBoundaryElements*> found;
