@@ -518,37 +518,18 @@ T* BuildGeomObject(Args&&... args) {
   return object;
 }
 
-constexpr TFloat NoVolumeFraction = 1e-9;
-
-TFloat LargestExtent(const TBaseSolid& solid) {
-  const TBoundingBox box = solid.CalculateBoundingBox();
-  TFloat extent = 0;
-  if (!box.IsUndefined())
-    for (int c = 0; c < 3; ++c) extent = std::max(extent, box.Max[c] - box.Min[c]);
-  return extent;
-}
-
 // A solid encloses space only when its volume is positive. Faces that close are taken turned out
 // of the solid whichever way they were drawn, so a volume that is not positive comes from faces
 // that do not close; faces whose common edges contradict one another's orientation cannot be
-// turned out at all. Either body would bound nothing for the transport. The refused solid is freed
-// with whatever it generated; given surfaces stay.
-//
-// Faces that enclose no space (a wall whose two sides lie on one another) measure a volume that is
-// rounding alone, of either sign: a volume within NoVolumeFraction of the cube of the solid's
-// largest extent is taken as none. A real body that thin, a plate a billionth of its width thick,
-// would be none for the transport either.
+// turned out at all; and a body of no thickness, or one thinner than its coordinates resolve where
+// it stands, bounds nothing the transport can see. The refused solid is freed with whatever it
+// generated; given surfaces stay.
 TBaseSolid* AcceptSolidVolume(TBaseSolid* solid, std::string& error) {
   const TFloat volume = solid->Volume();
-  const TFloat extent = LargestExtent(*solid);
-  const bool none = std::fabs(volume) <= NoVolumeFraction * extent * extent * extent;
   error = DisagreeingFacesFault(*solid);
-  if (error.empty() && !none && volume > 0 && std::isfinite(volume)) return solid;
-  if (error.empty() && none)
-    error = "Volume of solid " + solid->Name() + " is zero for its size (Volume = " + FloatToStr(volume) +
-            ", largest extent " + FloatToStr(extent) +
-            "): its faces enclose no space, as a wall of no thickness or surfaces lying on one another.";
-  else if (error.empty())
+  if (error.empty()) error = ThicknessFault(*solid);
+  if (error.empty() && volume > 0 && std::isfinite(volume)) return solid;
+  if (error.empty())
     error = "Volume of solid " + solid->Name() + " is not positive (Volume = " + FloatToStr(volume) +
             "): check for inverted sizes (a negative width, height or radius) or surfaces oriented inwards.";
   solid->SetDestroyGenerated(true);

@@ -414,6 +414,8 @@ TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& surfaces, int ce
   shape.Measured = true;
   if (faces.empty()) return shape;
 
+  shape.Low = low;
+  shape.High = high;
   TFloat size = 0, magnitude = 0;
   for (std::size_t c = 0; c < 3; ++c) {
     size = std::max(size, high[c] - low[c]);
@@ -480,8 +482,8 @@ TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& surfaces, int ce
   // Faces that do not close enclose no volume of their own: their sum is taken about the origin,
   // as the display mesh's volume always was.
   const TVector about = shape.Closed ? origin : ZeroVector;
-  TSums total[2];
-  TFloat area[2] = {0, 0};
+  TSums total[2], middle[2];
+  TFloat area[2] = {0, 0}, facesArea[2] = {0, 0};
   for (const TFace& face : faces) {
     shape.Turns[face.Entry] = face.Turn;
     shape.Interior[face.Entry] = face.Interior;
@@ -489,6 +491,8 @@ TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& surfaces, int ce
       TSums own;
       AddFace(face, k, face.MapTurn * face.Turn, about, own);
       if (!face.Interior) area[k] += own.UnsignedArea;
+      facesArea[k] += own.UnsignedArea;
+      if (face.MapTurn != 0 && !shape.Closed) AddFace(face, k, face.MapTurn * face.Turn, origin, middle[k]);
       if (face.MapTurn == 0) continue;
       total[k].Volume += own.Volume;
       total[k].Moment = VectorSum(total[k].Moment, own.Moment);
@@ -496,6 +500,9 @@ TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& surfaces, int ce
   }
   shape.Area = (4 * area[1] - area[0]) / 3;
   shape.Volume = (4 * total[1].Volume - total[0].Volume) / 3;
+  shape.FacesArea = (4 * facesArea[1] - facesArea[0]) / 3;
+  shape.AnyInterior = std::any_of(faces.begin(), faces.end(), [](const TFace& f) { return f.Interior; });
+  shape.MiddleVolume = shape.Closed ? shape.Volume : (4 * middle[1].Volume - middle[0].Volume) / 3;
   TVector moment;
   for (std::size_t c = 0; c < 3; ++c) moment[c] = (4 * total[1].Moment[c] - total[0].Moment[c]) / 3;
   if (shape.Closed && shape.Volume != 0) shape.Centroid = VectorSum(about, ScaledVector(moment, 1 / shape.Volume));

@@ -35,6 +35,13 @@ struct TSolidShape {
   TFloat Volume = 0;      // signed as the turned faces give it: positive when Closed
   TFloat Area = 0;        // interior faces left out
   TVector Centroid = ZeroVector;  // meaningful when Closed
+  // The volume as the faces are turned, measured about the middle of their box, where rounding
+  // is that of the body's size rather than of its distance from the origin: Volume when Closed.
+  TFloat MiddleVolume = 0;
+  TFloat FacesArea = 0;  // of every face, interior ones included
+  // Some face lies on another within the rounding of the faces' points (interior).
+  bool AnyInterior = false;
+  TVector Low = ZeroVector, High = ZeroVector;  // the box of the faces' points
 };
 
 // The shape of the body the faces enclose, each face's map taken on grids of cells and 2 cells a

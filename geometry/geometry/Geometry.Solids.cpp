@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "BaseWrappers.h"
@@ -358,6 +359,59 @@ TVector VolumeCentroid(const TBaseSolid& solid) {
   if (!shape.Measured || !shape.Closed) return solid.Center();
   const TVector& c = shape.Centroid;
   return std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2]) ? c : solid.Center();
+}
+
+namespace {
+
+// A body whose mean thickness is at most this share of its largest extent has none: its volume is
+// at most 1e-8 of its area times its extent, whatever its aspect. Faces this near are taken as
+// lying on one another where the solid's faces are measured (within 1e-8 of its size), so a body
+// that thin could not be told from a wall.
+constexpr TFloat NoThicknessShare = 2e-8;
+// The ray tracer takes crossings within a 1e-12 share of the coordinates of a ray's origin as one
+// point: a body must be a hundred times thicker than that where it stands, so that rays from as far
+// again see both its sides.
+constexpr TFloat ResolvedThicknessShare = 1e-10;
+
+}  // namespace
+
+std::string ThicknessFault(const TBaseSolid& solid) {
+  const TSolidShape shape = solid.CurrentShape();
+  TFloat volume = 0, area = 0;
+  TVector low{}, high{};
+  if (shape.Measured) {
+    // Faces that neither close nor lie on one another (two sides of a wall, or of a body thinner
+    // than the rounding of its points) have no thickness to tell; their volume tells what they are.
+    if (!shape.Closed && !shape.AnyInterior) return {};
+    volume = shape.MiddleVolume;
+    area = shape.FacesArea;
+    low = shape.Low;
+    high = shape.High;
+  } else {
+    const TBoundingBox box = solid.CalculateBoundingBox();
+    if (box.IsUndefined()) return {};
+    volume = solid.Volume();
+    area = solid.SurfaceArea();
+    low = box.Min;
+    high = box.Max;
+  }
+  TFloat extent = 0, magnitude = 0;
+  for (std::size_t c = 0; c < 3; ++c) {
+    extent = std::max(extent, high[c] - low[c]);
+    magnitude = std::max({magnitude, std::fabs(low[c]), std::fabs(high[c])});
+  }
+  if (!(area > 0) || !std::isfinite(volume) || !std::isfinite(extent)) return {};
+  const TFloat thickness = 2 * std::fabs(volume) / area;
+  if (thickness <= NoThicknessShare * extent)
+    return "Body of solid " + solid.Name() + " has no thickness (mean thickness " + FloatToStr(thickness) +
+           " for a largest extent of " + FloatToStr(extent) +
+           "): its faces enclose no space, as a wall of no thickness or surfaces lying on one another.";
+  const TFloat resolved = ResolvedThicknessShare * magnitude;
+  if (thickness <= resolved)
+    return "Body of solid " + solid.Name() + " is thinner than its coordinates resolve where it stands (mean thickness " +
+           FloatToStr(thickness) + " at " + FloatToStr(magnitude) + " from the origin, where it must exceed " +
+           FloatToStr(resolved) + "): make it thicker or place it nearer the origin.";
+  return {};
 }
 
 std::string DisagreeingFacesFault(const TBaseSolid& solid) {

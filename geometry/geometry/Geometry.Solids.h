@@ -115,4 +115,11 @@ TVector VolumeCentroid(const TBaseSolid& solid);
 // faces whose orientation their common edges contradict; empty when they can.
 std::string DisagreeingFacesFault(const TBaseSolid& solid);
 
+// Why the solid's faces bound no body that can be traced, as one line naming it; empty when they
+// do. A body is judged by its mean thickness (its volume over half the area of all its faces):
+// one of no thickness for its size (a wall whose two sides lie on one another, of a volume that
+// is rounding alone, of either sign) bounds nothing, and one thinner than its coordinates resolve
+// where it stands would be passed through by rays as if its two sides were one.
+std::string ThicknessFault(const TBaseSolid& solid);
+
 }  // namespace veltra

@@ -117,6 +117,8 @@ std::vector<TFloat> ElementAreas(const std::vector<TBaseSurfaceBoundaryElements*
 
 }  // namespace
 
+TFloat MeshTolerance(const TSizeMeasure& size) { return size.Tolerance(WeldTolerance); }
+
 int WeldSurfaceBoundaries(const TBoundaryArray& sets) {
   const std::vector<TBaseSurfaceBoundaryElements*> surfaces = SurfaceSets(sets);
   std::vector<TNodeRef> refs;
@@ -132,7 +134,7 @@ int WeldSurfaceBoundaries(const TBoundaryArray& sets) {
     if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return 0;
     size.Add(p);
   }
-  const TFloat tol = size.Tolerance(WeldTolerance);
+  const TFloat tol = MeshTolerance(size);
   if (!(tol > 0)) return 0;
 
   // Nodes within tol of each other fall in the same or a neighbouring cell.
@@ -234,19 +236,21 @@ struct TClosure {
 // The surfaces of the sets with the areas of their elements, for the checks below.
 class TClosureCheck {
  public:
-  TClosureCheck(std::vector<TBaseSurfaceBoundaryElements*> surfaces, std::vector<TFloat> areas)
-      : fSurfaces(std::move(surfaces)), fAreas(std::move(areas)) {
+  // turned: per surface, whether the solid takes it turned (none when empty).
+  TClosureCheck(std::vector<TBaseSurfaceBoundaryElements*> surfaces, std::vector<TFloat> areas,
+                std::vector<bool> turned = {})
+      : fSurfaces(std::move(surfaces)), fAreas(std::move(areas)), fTurned(std::move(turned)) {
     TFloat total = 0;
     for (TFloat a : fAreas) total += a;
     // Elements that cover nothing (the axis wall of a full cylinder: corners on the axis that
     // differ in their last bits) are no part of the surface, however many distinct corners they have.
-    fNoArea = ZeroFaceArea * total;
+    fNoArea = NoAreaShare * total;
     fFirst.push_back(0);
     for (const TBaseSurfaceBoundaryElements* set : fSurfaces) fFirst.push_back(fFirst.back() + set->ENNums().size());
     TSizeMeasure size;
     for (const TBaseSurfaceBoundaryElements* set : fSurfaces)
       for (const TVector& p : set->GlobalGeomNodes()) size.Add(p);
-    fTolerance = size.Tolerance(WeldTolerance);
+    fTolerance = MeshTolerance(size);
   }
 
   TClosure Closure() const {
@@ -296,6 +300,14 @@ class TClosureCheck {
     return result;
   }
 
+  // Per surface: whether each of its elements covers nothing.
+  std::vector<std::vector<bool>> NoArea() const {
+    std::vector<std::vector<bool>> result(fSurfaces.size());
+    for (std::size_t s = 0; s < fSurfaces.size(); ++s)
+      for (std::size_t e = 0; e < fSurfaces[s]->ENNums().size(); ++e) result[s].push_back(fAreas[fFirst[s] + e] <= fNoArea);
+    return result;
+  }
+
   // Sets that lie on another set of the same solid, node on node, turned the other way: the two
   // walls at the ends of a sector of full revolution. They bound nothing but each other.
   // Per surface, in the order given.
@@ -319,6 +331,8 @@ class TClosureCheck {
                                    OrientedAreaVector(elements[e], nodes, e < normals.size() ? &normals[e] : nullptr));
         for (std::int32_t k : elements[e]) isUsed[std::size_t(k)] = true;
       }
+      // As the solid takes the surface: of two walls drawn alike, it takes one turned.
+      if (s < fTurned.size() && fTurned[s]) areaVectors[s] = ScaledVector(areaVectors[s], -1);
       for (std::size_t k = 0; k < nodes.size(); ++k)
         if (isUsed[k]) used[s].push_back(nodes[k]);
     }
@@ -391,6 +405,7 @@ class TClosureCheck {
 
   std::vector<TBaseSurfaceBoundaryElements*> fSurfaces;
   std::vector<TFloat> fAreas;         // of every element, set after set
+  std::vector<bool> fTurned;          // per surface: the solid takes it turned
   std::vector<std::size_t> fFirst;    // the index in fAreas of each set's first element
   TFloat fNoArea = 0;
   TFloat fTolerance = 0;
@@ -407,7 +422,21 @@ int CountOpenEdges(const TBoundaryArray& sets) {
   return TClosureCheck(std::move(surfaces), std::move(areas)).Closure().Open;
 }
 
-std::vector<bool> InteriorSets(const TBoundaryArray& sets) {
+namespace {
+
+// Per surface set of the sets, in their order: the entry of turned given for it.
+std::vector<bool> SurfaceEntries(const TBoundaryArray& sets, const std::vector<bool>& turned) {
+  std::vector<bool> result;
+  for (std::size_t i = 0; i < sets.size(); ++i)
+    if (AsClass<TBaseSurfaceBoundaryElements>(sets[i])) result.push_back(i < turned.size() && turned[i]);
+  return result;
+}
+
+}  // namespace
+
+std::vector<bool> InteriorSets(const TBoundaryArray& sets) { return InteriorSets(sets, {}); }
+
+std::vector<bool> InteriorSets(const TBoundaryArray& sets, const std::vector<bool>& turned) {
   std::vector<bool> interior(sets.size(), false);
   std::vector<TBaseSurfaceBoundaryElements*> surfaces = SurfaceSets(sets);
   std::vector<TFloat> areas = ElementAreas(surfaces);
@@ -415,14 +444,31 @@ std::vector<bool> InteriorSets(const TBoundaryArray& sets) {
   for (const TBaseSurfaceBoundaryElements* set : surfaces) elementCount += set->ENNums().size();
   // Elements naming missing nodes tell nothing sure; the closure check refuses such sets.
   if (areas.size() != elementCount) return interior;
-  const std::vector<bool> inside = TClosureCheck(surfaces, std::move(areas)).InteriorSets();
+  const std::vector<bool> inside =
+      TClosureCheck(surfaces, std::move(areas), SurfaceEntries(sets, turned)).InteriorSets();
   for (std::size_t i = 0, s = 0; i < sets.size() && s < surfaces.size(); ++i)
     if (sets[i] == surfaces[s]) interior[i] = inside[s++];
   return interior;
 }
 
+std::vector<std::vector<bool>> NoAreaElements(const TBoundaryArray& sets) {
+  std::vector<std::vector<bool>> noArea(sets.size());
+  std::vector<TBaseSurfaceBoundaryElements*> surfaces = SurfaceSets(sets);
+  std::vector<TFloat> areas = ElementAreas(surfaces);
+  std::size_t elementCount = 0;
+  for (const TBaseSurfaceBoundaryElements* set : surfaces) elementCount += set->ENNums().size();
+  // Elements naming missing nodes tell nothing sure; the closure check refuses such sets.
+  if (areas.size() != elementCount) return noArea;
+  std::vector<std::vector<bool>> perSurface = TClosureCheck(surfaces, std::move(areas)).NoArea();
+  for (std::size_t i = 0, s = 0; i < sets.size() && s < surfaces.size(); ++i)
+    if (sets[i] == surfaces[s]) noArea[i] = std::move(perSurface[s++]);
+  return noArea;
+}
+
 std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& sets) {
   if (std::string fault = DisagreeingFacesFault(solid); !fault.empty()) return fault;
+  // A body read from a file was never judged at creation.
+  if (std::string fault = ThicknessFault(solid); !fault.empty()) return fault;
   const std::vector<TBaseSurfaceBoundaryElements*> surfaces = SurfaceSets(sets);
   const auto setsOf = [&](const TBaseSurface* surface) {
     std::vector<const TBaseSurfaceBoundaryElements*> found;
@@ -462,7 +508,8 @@ std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& se
              " is not covered by its elements: their area is " + FloatToStr(covered) + " of " +
              FloatToStr(surface->SurfaceArea()) + " (mesh it again with more divisions around)";
   }
-  const TClosure closure = TClosureCheck(surfaces, std::move(areas)).Closure();
+  const TClosure closure =
+      TClosureCheck(surfaces, std::move(areas), SurfaceEntries(sets, TurnedSets(solid, sets))).Closure();
   if (closure.FoldedSet >= 0) {
     const TBaseSurface* folded = surfaces[std::size_t(closure.FoldedSet)]->GetTargetSurface();
     return "Surface " + (folded ? folded->Name() : std::string("NONE")) + " of solid " + solid.Name() +
@@ -490,13 +537,15 @@ std::vector<bool> TurnedSets(const TBaseSolid& solid, const TBoundaryArray& sets
 }
 
 TTracedSets TracedSets(const TBaseSolid& solid, const TBoundaryArray& sets) {
-  const std::vector<bool> interior = InteriorSets(sets);
   const std::vector<bool> turned = TurnedSets(solid, sets);
+  const std::vector<bool> interior = InteriorSets(sets, turned);
+  std::vector<std::vector<bool>> noArea = NoAreaElements(sets);
   TTracedSets traced;
   for (std::size_t i = 0; i < sets.size(); ++i) {
     if (interior[i]) continue;
     traced.Sets.push_back(sets[i]);
     traced.Turned.push_back(turned[i]);
+    traced.NoArea.push_back(std::move(noArea[i]));
   }
   return traced;
 }

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "Boundary.h"
+#include "SizeTolerance.h"
 
 namespace veltra {
 
@@ -35,6 +36,12 @@ class TBaseSolid;
 // The exact bits of a position: welded nodes compare equal, all others apart (+0 and −0 alike).
 using TPositionKey = std::array<std::uint64_t, 3>;
 TPositionKey PositionKey(const TVector& v);
+
+// How near two nodes of one body's mesh are one node, and how near a node lies on an element's
+// side: a billionth of the body's size, and at least the rounding of its coordinates. The creation
+// of a solid refuses a body whose mean thickness is not well above both, so that two faces a real
+// thickness apart are never taken as one.
+TFloat MeshTolerance(const TSizeMeasure& size);
 
 // Moves the side nodes of the surface sets so that nodes within rounding distance of one another
 // share the position of the first of them (in set order, then node order); the sets' derived
@@ -65,14 +72,25 @@ std::vector<bool> TurnedSets(const TBaseSolid& solid, const TBoundaryArray& sets
 // (the two walls at the ends of a sector of full revolution), and so inside the body. The closure
 // count leaves such walls out. Their nodes come from two formulas and differ in the last bits, so
 // a ray running in their plane would meet one and not the other; the ray tracer leaves them out
-// too.
+// too. The walls are judged as the solid takes them: turned[i] turns set i (as TurnedSets tells),
+// so that walls the user drew alike, which the solid takes one of them turned, are found too.
 std::vector<bool> InteriorSets(const TBoundaryArray& sets);
+std::vector<bool> InteriorSets(const TBoundaryArray& sets, const std::vector<bool>& turned);
+
+// Per set: which of its elements cover nothing (none for a set that is not of surfaces). An element
+// covers nothing when its area, as the ray tracer sees it, is at most NoAreaShare of the area of all
+// the elements of the sets: squeezed by a pole or a collapsed side, or lying on an axis with its
+// corners off it by rounding alone. The closure count leaves these out, and so do the ray tracer,
+// its search for T-joints and the point-inside test that asks it: one rule for all of them.
+constexpr TFloat NoAreaShare = 1e-12;
+std::vector<std::vector<bool>> NoAreaElements(const TBoundaryArray& sets);
 
 // The sets of a solid as the ray tracer sees them: every set but the interior walls, in their
-// order, each with whether the solid takes it turned.
+// order, each with whether the solid takes it turned and which of its elements cover nothing.
 struct TTracedSets {
   TBoundaryArray Sets;
   std::vector<bool> Turned;
+  std::vector<std::vector<bool>> NoArea;
 };
 TTracedSets TracedSets(const TBaseSolid& solid, const TBoundaryArray& sets);
 

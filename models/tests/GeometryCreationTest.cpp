@@ -306,12 +306,12 @@ TEST_F(GeometryCreationTest, ClosedSolidsAreTurnedOutAndOpenOnesOfNoPositiveVolu
        [](TGeometryModel& m, std::string& e) {
          return m.CreateCustomParametricSolid("B", "TParametricCylinder", "Lead", {"0.1", "0.1", "0.1"}, e);
        },
-       0, "Volume of solid B is zero for its size (Volume = "},
+       0, "Body of solid B has no thickness (mean thickness "},
       {"a cylinder wall of no thickness, every size negative",
        [](TGeometryModel& m, std::string& e) {
          return m.CreateCustomParametricSolid("B", "TParametricCylinder", "Lead", {"-0.1", "-0.1", "-0.1"}, e);
        },
-       0, "Volume of solid B is zero for its size (Volume = "},
+       0, "Body of solid B has no thickness (mean thickness "},
       {"selected surfaces facing inwards",
        [](TGeometryModel& m, std::string& e) -> TBaseSolid* {
          for (const char* z : {"0", "1"})
@@ -340,6 +340,66 @@ TEST_F(GeometryCreationTest, ClosedSolidsAreTurnedOutAndOpenOnesOfNoPositiveVolu
       EXPECT_EQ(AsClass<TBaseSolid>(o), nullptr) << o->Name();
       EXPECT_EQ(o->FindFirstOwnerOrGenerator(TBaseSolid::StaticClass()), nullptr) << o->Name();
     }
+  }
+}
+
+// A body is judged by its thickness, not by its volume against the cube of its size: long thin
+// rods and boxes of any aspect are made, and walls of no thickness are refused as such wherever
+// they stand, whatever sign the rounding gives their volume. A body thinner than its coordinates
+// resolve where it stands (a slab far from the origin thinner than the ray tracer could tell its
+// two sides apart) is refused saying so, while the same slab near the origin is made.
+TEST_F(GeometryCreationTest, BodiesAreJudgedByTheirThicknessWhereTheyStand) {
+  struct Case {
+    const char* what;
+    const char* className;
+    TStringArray values;
+    TVector at;        // where the working space puts the solid
+    double volume;     // 0: refused
+    const char* refusal = "";
+  };
+  constexpr const char* NoThickness = "Body of solid B has no thickness (mean thickness ";
+  constexpr const char* TooThin = "Body of solid B is thinner than its coordinates resolve where it stands (mean thickness ";
+  const char* box = "TParametricParallelepiped";
+  const char* cylinder = "TParametricCylinder";
+  const Case cases[] = {
+      {"a rod 1000 x 0.03 x 0.03", box, {"1000", "0.03", "0.03"}, {0, 0, 0}, 0.9},
+      {"a rod 1000 x 0.01 x 0.01", box, {"1000", "0.01", "0.01"}, {0, 0, 0}, 0.1},
+      {"a rod 100 x 0.001 x 0.001", box, {"100", "0.001", "0.001"}, {0, 0, 0}, 1e-4},
+      {"a rod 100 x 0.001 x 0.001 at 1e5", box, {"100", "0.001", "0.001"}, {1e5, 0, 0}, 1e-4},
+      {"a slab 1 x 1 x 1e-7 at the origin", box, {"1", "1", "1e-7"}, {0, 0, 0}, 1e-7},
+      {"a slab 1 x 1 x 1e-3 at 1e5", box, {"1", "1", "1e-3"}, {1e5, 0, 0}, 1e-3},
+      {"a tube 1..2 at 1e8", cylinder, {"1", "2", "1"}, {1e8, 0, 0}, 3 * std::numbers::pi},
+      {"a tube wall of no thickness", cylinder, {"1", "1", "1"}, {0, 0, 0}, 0, NoThickness},
+      {"a tube wall of no thickness at 3e6", cylinder, {"1", "1", "1"}, {3e6, 0, 0}, 0, NoThickness},
+      {"a tube wall of no thickness at -3e6", cylinder, {"1", "1", "1"}, {-3e6, 2e6, 0}, 0, NoThickness},
+      {"a tube wall of no thickness at 1e8", cylinder, {"1", "1", "1"}, {1e8, 0, 0}, 0, NoThickness},
+      {"a tube wall of no thickness at 1e8, radii 0.3", cylinder, {"0.3", "0.3", "1"}, {0, 1e8, 0}, 0, NoThickness},
+      {"a slab 1 x 1 x 1e-8 at the origin", box, {"1", "1", "1e-8"}, {0, 0, 0}, 0, NoThickness},
+      {"a slab 1 x 1 x 1e-7 at 1e5", box, {"1", "1", "1e-7"}, {1e5, 0, 0}, 0, TooThin},
+      {"a slab 1 x 1 x 1e-6 at 1e6", box, {"1", "1", "1e-6"}, {1e6, 0, 0}, 0, TooThin},
+      {"a slab 1 x 1 x 1e-5 at 1e7", box, {"1", "1", "1e-5"}, {1e7, 0, 0}, 0, TooThin},
+      {"a slab 1 x 1 x 1e-6 at 1e7", box, {"1", "1", "1e-6"}, {1e7, 0, 0}, 0, TooThin},
+      {"a slab 1 x 1 x 1e-6 at 1e8", box, {"1", "1", "1e-6"}, {1e8, 0, 0}, 0, TooThin},
+      {"a slab 1e-3 x 1e-3 x 1e-9 at 1e5", box, {"1e-3", "1e-3", "1e-9"}, {1e5, 0, 0}, 0, TooThin},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    auto* space = NewGeomObject<TWorkingSpace>();
+    space->LocalSystem()->SetTranslation(c.at);
+    model->SetWorkingSpace(space);
+    std::string error;
+    TBaseSolid* solid = model->CreateCustomParametricSolid("B", c.className, "Lead", c.values, error);
+    model->SetWorkingSpace(nullptr);
+    Free(space);
+    if (c.volume > 0) {
+      ASSERT_NE(solid, nullptr) << error;
+      EXPECT_NEAR(solid->Volume(), c.volume, 0.02 * c.volume);
+      continue;
+    }
+    EXPECT_EQ(solid, nullptr);
+    EXPECT_EQ(error.substr(0, std::string(c.refusal).size()), c.refusal) << error;
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "Boundary.ClassLibrary.h"
 #include "Boundary.Joints.h"
+#include "Boundary.Watertight.h"
 #include "Mathematics.RayTracing.h"
 #include "Mesh.h"
 #include "RunTimeErrors.h"
@@ -128,6 +129,7 @@ struct TSetFaces {
   TVectorArray Nodes;
   TSurfaceMeshUnit Unit = smuTriangle;
   std::size_t Faces = 0;  // the set's place among the triangle or the quad sets
+  std::vector<bool> NoArea;  // per element: it covers nothing
 };
 
 // The fan's first face in the element's place, the others after the set's faces, each with the
@@ -147,7 +149,8 @@ void PlaceFan(Faces& faces, std::size_t element, const std::vector<std::array<TV
 // being the triangle.
 void CloseTJoints(const std::vector<TSetFaces>& sets, TTriangleMatrix& triangles, TQuadMatrix& quads) {
   std::vector<TJointSet> joints;
-  for (const TSetFaces& set : sets) joints.push_back({&set.Elems, &set.Nodes, set.Unit == smuQuad ? 4u : 3u});
+  for (const TSetFaces& set : sets)
+    joints.push_back({&set.Elems, &set.Nodes, set.Unit == smuQuad ? 4u : 3u, &set.NoArea});
   for (const TJointedElement& jointed : JointedElements(joints)) {
     const TSetFaces& set = sets[jointed.Set];
     const std::vector<std::array<TVector, 3>> fan = OutlineFan(jointed.Outline);
@@ -214,8 +217,17 @@ TBaseSurfaceBoundaryElements* TSurfaceBoundary::GetSurfaceBoundaries(int index) 
 void TRayTracingBoundary::Create(const TBoundaryArray& boundaries) { Create(boundaries, {}); }
 
 void TRayTracingBoundary::Create(const TBoundaryArray& boundaries, const std::vector<bool>& turned) {
+  // Checked first, so that the rule is asked of surface sets only.
+  if (!CheckBoundaries(boundaries))
+    throw std::runtime_error("Boundary is not of class " + ExpectedClassName(BoundaryClass()));
+  Create(boundaries, turned, NoAreaElements(boundaries));
+}
+
+void TRayTracingBoundary::Create(const TBoundaryArray& boundaries, const std::vector<bool>& turned,
+                                 const std::vector<std::vector<bool>>& noArea) {
   TSurfaceBoundary::Create(boundaries);
   FTurned = turned;
+  FNoArea = noArea;
   FUseAABB = true;
   BuildFaces();
   UpdateAABB();
@@ -240,6 +252,7 @@ void TRayTracingBoundary::BuildFaces() {
     if (std::size_t(i) < FTurned.size() && FTurned[std::size_t(i)])
       for (TVector& n : normals) n = ScaledVector(n, -1);
     d.Unit = parameters->MeshUnit();
+    if (std::size_t(i) < FNoArea.size()) d.NoArea = FNoArea[std::size_t(i)];
     switch (d.Unit) {
       case smuTriangle:
         d.Faces = FTriangles.size();
@@ -251,6 +264,12 @@ void TRayTracingBoundary::BuildFaces() {
         FQuadBoxes.push_back(set->CalculateBoundingBox());
         FQuads.push_back(TRayTracer::CreateQuads(d.Elems, d.Nodes, normals));
         break;
+    }
+    // An element that covers nothing is no face: a face that is never hit.
+    for (std::size_t e = 0; e < d.NoArea.size(); ++e) {
+      if (!d.NoArea[e]) continue;
+      if (d.Unit == smuQuad && e < FQuads.back().size()) FQuads.back()[e] = TQuad{};
+      if (d.Unit == smuTriangle && e < FTriangles.back().size()) FTriangles.back()[e] = TTriangle{};
     }
   }
   CloseTJoints(data, FTriangles, FQuads);

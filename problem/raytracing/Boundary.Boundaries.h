@@ -4,7 +4,8 @@
 // TRayTracingBoundary takes the surface element sets of one solid (referenced, never owned),
 // makes one array of triangles or quads per set, and answers for any point how far along a
 // direction the nearest face lies (DistanceFrom, signed: positive entering, negative leaving) and
-// whether the point lies inside the closed surface. The answers are only as good as the mesh: it
+// whether the point lies inside the closed surface. Elements that cover nothing (as the closure
+// count of the set-up tells them) are no faces. The answers are only as good as the mesh: it
 // must be closed with every element normal pointing out of the solid. A set whose surface the
 // solid takes turned (a face shared with another solid, or drawn the other way) is given as
 // turned, and its normals are taken reversed. It is built once and does not
@@ -63,8 +64,13 @@ class TRayTracingBoundary : public TSurfaceBoundary {
   using TSurfaceBoundary::Create;
   void UpdateAABB() override;
   void Create(const TBoundaryArray& boundaries) override;
-  // turned[i]: the normals of set i point into the solid (missing entries: not turned).
+  // turned[i]: the normals of set i point into the solid (missing entries: not turned). The
+  // elements that cover nothing are those NoAreaElements tells of these sets.
   virtual void Create(const TBoundaryArray& boundaries, const std::vector<bool>& turned);
+  // noArea[i][e]: element e of set i covers nothing and is no face (as NoAreaElements tells it of
+  // all the solid's sets, the interior walls among them, when those are left out here).
+  virtual void Create(const TBoundaryArray& boundaries, const std::vector<bool>& turned,
+                      const std::vector<std::vector<bool>>& noArea);
   virtual void BuildFaces();
   virtual void BuildAABBQuads();
 
@@ -96,6 +102,7 @@ class TRayTracingBoundary : public TSurfaceBoundary {
   bool FUseFaceIndex = true;
   TFaceIndex FIndex;  // over FTriangles and FQuads as built
   std::vector<bool> FTurned;
+  std::vector<std::vector<bool>> FNoArea;
 };
 
 // A new boundary of class T over the sets (and what else its Create takes); freed when its

@@ -10,16 +10,12 @@
 
 #include "Boundary.Watertight.h"
 #include "Mathematics.RayTracing.h"
+#include "SizeTolerance.h"
 #include "VectorMath.h"
 
 namespace veltra {
 
 namespace {
-
-// As the closure count has them: elements below this share of the whole area cover nothing, and
-// nodes this close to a side (relative to the size of the coordinates) lie on it.
-constexpr TFloat NoAreaShare = 1e-12;
-constexpr TFloat OnSideShare = 1e-9;
 
 // The distinct corners of an element, as node numbers: corners at one position are one.
 struct TCorners {
@@ -32,14 +28,6 @@ struct TCorners {
 struct TLoneSide {
   std::uint32_t Set, Element, Corner;
 };
-
-// The area of an element as the tracer meets it: a triangle, or a quad as its two halves.
-TFloat FaceArea(const TIntArray& row, const TVectorArray& nodes, std::size_t corners) {
-  const auto node = [&](std::size_t k) -> const TVector& { return nodes[std::size_t(row[k])]; };
-  TFloat area = TriangleArea(node(0), node(1), node(2));
-  if (corners == 4) area += TriangleArea(node(0), node(2), node(3));
-  return area;
-}
 
 TCorners DistinctCorners(const TIntArray& row, const TVectorArray& nodes, std::size_t corners) {
   TCorners result;
@@ -95,29 +83,23 @@ void AddLoneSides(std::uint32_t set, const std::vector<TCorners>& corners, std::
 std::vector<TJointedElement> JointedElements(const std::vector<TJointSet>& sets) {
   // A T-joint lies between two faces, each meshed as a set of its own.
   if (sets.size() < 2) return {};
-  // The elements that take part, and the size of the coordinates.
+  // The elements that take part, and the size of the body.
   std::vector<std::vector<TCorners>> corners(sets.size());
-  std::vector<std::vector<TFloat>> areas(sets.size());
-  TFloat total = 0, scale = 0;
+  TSizeMeasure size;
   for (std::size_t s = 0; s < sets.size(); ++s) {
     const TVectorArray& nodes = *sets[s].Nodes;
-    for (const TVector& p : nodes)
-      for (TFloat x : p)
-        if (std::isfinite(x)) scale = std::max(scale, std::fabs(x));
+    for (const TVector& p : nodes) size.Add(p);
+    const std::vector<bool>* noArea = sets[s].NoArea;
     for (const TIntArray& row : *sets[s].Elems) {
-      corners[s].push_back(DistinctCorners(row, nodes, sets[s].Corners));
-      areas[s].push_back(corners[s].back().Count ? FaceArea(row, nodes, sets[s].Corners) : 0);
-      if (std::isfinite(areas[s].back())) total += areas[s].back();
+      const std::size_t e = corners[s].size();
+      const bool none = noArea && e < noArea->size() && (*noArea)[e];
+      corners[s].push_back(none ? TCorners{} : DistinctCorners(row, nodes, sets[s].Corners));
     }
   }
-  const TFloat tol = OnSideShare * scale;
-  if (!(tol > 0) || !std::isfinite(total)) return {};
+  const TFloat tol = MeshTolerance(size);
+  if (!(tol > 0)) return {};
   std::vector<TLoneSide> lone;
-  for (std::size_t s = 0; s < sets.size(); ++s) {
-    for (std::size_t e = 0; e < corners[s].size(); ++e)
-      if (!(areas[s][e] > NoAreaShare * total)) corners[s][e].Count = 0;
-    AddLoneSides(std::uint32_t(s), corners[s], sets[s].Nodes->size(), lone);
-  }
+  for (std::size_t s = 0; s < sets.size(); ++s) AddLoneSides(std::uint32_t(s), corners[s], sets[s].Nodes->size(), lone);
   // The lone sides by position: those no element of any set shares are the sides a T-joint may cut.
   std::map<TPositionKey, int> ids;
   std::vector<TVector> positions;

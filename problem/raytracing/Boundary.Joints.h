@@ -8,9 +8,10 @@
 // outer sides are exactly the pieces its neighbours have: the element's outline with those nodes
 // put in.
 //
-// Sides are matched as the closure count matches them: elements of no area (below a 1e-12 share of
-// the whole) are left out, corners squeezed onto one another are one corner, and nodes count as
-// one where their positions agree to the last bit.
+// Sides are matched as the closure count matches them: elements that cover nothing (as the closure
+// count tells them) are left out, corners squeezed onto one another are one corner, nodes count as
+// one where their positions agree to the last bit, and a node lies on a side within the tolerance
+// the closure count takes for the size of the body.
 
 #include <array>
 #include <cstddef>
@@ -26,6 +27,7 @@ struct TJointSet {
   const TIntMatrix* Elems = nullptr;
   const TVectorArray* Nodes = nullptr;
   std::size_t Corners = 3;
+  const std::vector<bool>* NoArea = nullptr;  // per element: it covers nothing (none when nil or short)
 };
 
 // An element whose sides pass through nodes of other elements, with its outline: its corners and

@@ -42,7 +42,11 @@
 // by a face whose plane lies behind it or through its origin.
 //
 // Faces on the same three corners (a sheet met from both sides, listed in any order) have the same
-// plane to the last bit, so that they meet any ray at one point and cancel there.
+// plane to the last bit, so that they meet any ray at one point and cancel there. Only sheets whose
+// two sides are split alike are recognised so: quads of the two sides split along different
+// diagonals are different triangles, whose planes agree only to rounding, and a ray grazing such a
+// sheet far from the origin can meet one side a hair before the other. The meshes the program makes
+// never give such a pair: a face between two solids is one mesh, taken turned by one of them.
 
 #include <algorithm>
 #include <array>

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Boundary.Boundaries.h"
+#include "Boundary.Joints.h"
 #include "Boundary.Line.h"
 #include "RayTracingTestSupport.h"
 
@@ -748,6 +749,43 @@ TEST(RayTracingBoundary, NoRayLeaksOutOfAClosedSphere) {
   for (const TIntArray& e : mesh.Elems)
     check({0, 0, 0}, VectorSum(mesh.Nodes[std::size_t(e[0])], mesh.Nodes[std::size_t(e[1])]));
   EXPECT_EQ(leaks, 0);
+}
+
+// A node of one face lies on a side of its neighbour's element (a T-joint) when it lies there
+// within the tolerance the closure count takes for the size of the body, never within a share of
+// the size of its coordinates: far from the origin, a node a tenth of a side away from a small
+// element is no part of its outline, while a node on the side is, wherever the two lie.
+TEST(RayTracingBoundary, ANodeIsOnANeighboursSideWithinTheBodysToleranceWhereverItLies) {
+  constexpr TFloat Side = 0.005;
+  struct Case {
+    const char* what;
+    TFloat x;    // where the two faces lie
+    TFloat off;  // how far the lower face's middle node lies from the upper element's side
+    bool jointed;
+  };
+  const Case cases[] = {{"on the side, at the origin", 0, 0, true},
+                        {"on the side, at 1e6", 1e6, 0, true},
+                        {"a tenth of a side off, at the origin", 0, Side / 10, false},
+                        {"a tenth of a side off, at 1e6", 1e6, Side / 10, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The upper face: one element on [0, Side]^2; the lower: two elements below it, their common
+    // node at the middle of the upper element's lower side, moved down by off.
+    const TVectorArray upperNodes{{c.x, 0, 0}, {c.x + Side, 0, 0}, {c.x + Side, Side, 0}, {c.x, Side, 0}};
+    const TIntMatrix upperElements{{0, 1, 2, 3}};
+    const TVectorArray lowerNodes{{c.x, -Side, 0},          {c.x + Side / 2, -Side, 0}, {c.x + Side, -Side, 0},
+                                  {c.x, 0, 0},              {c.x + Side / 2, -c.off, 0}, {c.x + Side, 0, 0}};
+    const TIntMatrix lowerElements{{0, 1, 4, 3}, {1, 2, 5, 4}};
+    const std::vector<TJointedElement> jointed =
+        JointedElements({{&upperElements, &upperNodes, 4}, {&lowerElements, &lowerNodes, 4}});
+    if (!c.jointed) {
+      EXPECT_TRUE(jointed.empty());
+      continue;
+    }
+    ASSERT_EQ(jointed.size(), 1u);
+    EXPECT_EQ(jointed[0].Set, 0u);
+    EXPECT_EQ(jointed[0].Outline.size(), 5u);
+  }
 }
 
 }  // namespace

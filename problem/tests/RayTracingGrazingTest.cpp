@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/multiprecision/cpp_int.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <string>
 #include <tuple>
@@ -555,6 +558,59 @@ TEST(RayTracingGrazing, ACrowdOfFacesAtOneNodeCostsOnePassOverTheFaces) {
   EXPECT_LE(work.Faces, std::uint64_t(Count) + 2 * TNearestCrossing::CrowdSize);
   // A walk over every box around the node visits nearly 900 of the tree's nodes.
   EXPECT_LE(work.Nodes, TNearestCrossing::CrowdSize / 4);
+}
+
+// A ray that starts within the rounding of a grazed face's plane, far from the origin, and heads
+// away from the plane is never met by the face: which side of the plane its origin lies on is
+// decided here in exact rational arithmetic of the doubles given. The origins are the doubles
+// nearest to the plane above points of the face, so that they lie off it by a fraction of a unit of
+// their last place, where the sides of a plane computed in double precision come out either way.
+TEST(RayTracingGrazing, AFaceIsNeverMetFromJustBesideItsPlaneWhenThePlaneLiesBehind) {
+  using TRational = boost::multiprecision::cpp_rational;
+  const auto exact = [](TFloat x) { return TRational(x); };
+  std::mt19937_64 rng(20261215);
+  std::uniform_real_distribution<TFloat> unit(0, 1);
+  int decided = 0, wrong = 0, nearPlane = 0;
+  for (int trial = 0; trial < 4000; ++trial) {
+    // A triangle of size about 1 at (1e6, 1e6), steep, its heights between 0.5 and 2.
+    const TVector a{1e6 + unit(rng), 1e6 + unit(rng), 0.5 + 0.5 * unit(rng)};
+    const TVector b{a[0] + 1 + unit(rng), a[1] + 0.1 * unit(rng), 1 + unit(rng)};
+    const TVector c{a[0] + 0.1 * unit(rng), a[1] + 1 + unit(rng), 1 + unit(rng)};
+    const TTriangle face = TTriangle::Create(a, b, c, {0, 0, 1});
+    // A point well inside the face, and the double nearest the plane above it.
+    const TFloat u = 0.2 + 0.3 * unit(rng), v = 0.2 + 0.3 * unit(rng);
+    TVector o{a[0] + u * (b[0] - a[0]) + v * (c[0] - a[0]), a[1] + u * (b[1] - a[1]) + v * (c[1] - a[1]), 0};
+    const std::array<TRational, 3> ab{exact(b[0]) - exact(a[0]), exact(b[1]) - exact(a[1]), exact(b[2]) - exact(a[2])};
+    const std::array<TRational, 3> ac{exact(c[0]) - exact(a[0]), exact(c[1]) - exact(a[1]), exact(c[2]) - exact(a[2])};
+    const std::array<TRational, 3> n{ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2],
+                                     ab[0] * ac[1] - ab[1] * ac[0]};
+    const TRational z = exact(a[2]) - (n[0] * (exact(o[0]) - exact(a[0])) + n[1] * (exact(o[1]) - exact(a[1]))) / n[2];
+    o[2] = static_cast<TFloat>(z);
+    const TRational side =
+        n[0] * (exact(o[0]) - exact(a[0])) + n[1] * (exact(o[1]) - exact(a[1])) + n[2] * (exact(o[2]) - exact(a[2]));
+    // Beyond what extended precision could miss, within what double precision can.
+    const TFloat size = static_cast<TFloat>(abs(n[2]));
+    const TFloat off = std::fabs(static_cast<TFloat>(side)) / size;
+    if (side == 0 || off < 1e-17) continue;
+    if (off < 1e-15) ++nearPlane;
+    // Along the face, climbing out of or down into its plane by a degree.
+    const TVector normal = NormalizedVector(VectorProduct(VectorDifference(b, a), VectorDifference(c, a)));
+    const TVector t1 = NormalizedVector(VectorDifference(b, a)), t2 = VectorProduct(normal, t1);
+    const TFloat heading = 2 * std::numbers::pi * unit(rng), climb = (trial % 2 ? 1 : -1) * std::sin(0.0175);
+    const TVector d = VectorSum(VectorSum(ScaledVector(t1, std::cos(heading)), ScaledVector(t2, std::sin(heading))),
+                                ScaledVector(normal, climb));
+    const TRational along = n[0] * exact(d[0]) + n[1] * exact(d[1]) + n[2] * exact(d[2]);
+    const bool ahead = (side < 0 && along > 0) || (side > 0 && along < 0);
+    TVector point;
+    TFloat distance = 0;
+    if (ahead) continue;
+    ++decided;
+    if (face.Intersection(TRay::Create(o, d), point, distance) && wrong++ == 0)
+      ADD_FAILURE() << "from " << off << " off the plane, climbing " << climb << ": the plane behind is met at "
+                    << distance;
+  }
+  EXPECT_EQ(wrong, 0) << "of " << decided;
+  EXPECT_GT(nearPlane, decided / 2) << "most origins lie within the rounding of a plane in double precision";
 }
 
 }  // namespace

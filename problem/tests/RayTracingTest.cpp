@@ -308,6 +308,14 @@ TEST(RayTracer, AWarpedQuadIsMetThroughEveryHalfTheRayCrosses) {
        {0.7, 0.3, -0.005},
        {-1, 1, 0.05},
        {{-0.1 * length, 0.6, 0.4, 0}, {0.3 * length, 0.4, 0.6, 0.01}}},
+      // Between the 2.6° of the half shortcut and the 3.6° of a grazing angle: the shortcut would
+      // be right here too, as a ray between the planes grazes both, but the quad takes no shortcut.
+      {"folded 3°, climbing between the planes: both halves",
+       0.037,
+       {0.7, 0.3, -0.003},
+       {-1, 1, 0.03},
+       {{-0.1 * std::sqrt(2.0009), 0.6, 0.4, 0},
+        {0.0118 / 0.044 * std::sqrt(2.0009), 0.7 - 0.0118 / 0.044, 0.3 + 0.0118 / 0.044, -0.003 + 0.03 * 0.0118 / 0.044}}},
       {"folded 7°, climbing between the planes: both halves",
        0.09,
        {0.7, 0.3, -0.002},

@@ -651,3 +651,202 @@ TEST_F(WatertightMeshTest, ARefusalNamesTheFaceAndTheCause) {
 
 }  // namespace
 }  // namespace veltra::testing
+
+namespace veltra::testing {
+namespace {
+
+// The exact distance along d from p (inside the spherical shell r1 < |x| < r2 about the origin) to
+// where the line leaves the shell.
+TFloat ShellExit(const TVector& p, const TVector& d, TFloat r1, TFloat r2) {
+  const TFloat b = ScalarProduct(p, d), pp = ScalarProduct(p, p);
+  if (r1 > 0) {
+    const TFloat disc = b * b - (pp - r1 * r1);
+    if (disc > 0 && -b - std::sqrt(disc) > 0) return -b - std::sqrt(disc);
+  }
+  return -b + std::sqrt(b * b - (pp - r2 * r2));
+}
+
+// A ball or a shell made as a sector of full revolution in both angles: its face at the last polar
+// angle lies on the axis, its nodes off it by the rounding of sin(pi) only, and its elements cover
+// nothing. The closure count leaves them out, and so must the tracer and the point-inside test: a
+// point on the axis below the middle is inside the exact body and rays from it leave where the
+// exact body ends, and a beam along the axis enters where the exact body begins. Placed at the
+// origin, far and turned, and farther still.
+TEST_F(WatertightMeshTest, AFullRevolutionSphericalSectorIsSolidAlongItsAxis) {
+  struct Case {
+    const char* what;
+    const char* r1;
+    TFloat inner;
+    const char* divisions;
+  };
+  const Case cases[] = {{"ball, 10 x 10", "0", 0, "10"}, {"ball, 8 x 8", "0", 0, "8"}, {"shell 1..2, 10 x 10", "1", 1, "10"}};
+  const TPlacement placements[] = {Placements[0], Placements[1], {"at 1e5 and turned", {1e5, 0, 0}, {10, 20, 30}}};
+  // The chords of 8 divisions round a sphere of radius 2 lie within this of it, along any line.
+  constexpr TFloat Sag = 0.35;
+  for (const Case& c : cases)
+    for (const TPlacement& place : placements)
+      for (const char* unit : {"Quad", "Triangle"}) {
+        SCOPED_TRACE(std::string(c.what) + ", " + place.what + ", " + unit);
+        TearDown();
+        SetUp();
+        TBaseSolid* solid = Placed<TNativeSphericalSector>({c.r1, "2", "0", "2*Pi", "0", "Pi"}, place.at, place.angles);
+        solid->SetSelected(true);
+        std::string error;
+        ASSERT_GT(boundary->CreateSelectedSolidsSurfaceMesh(ConstantType, unit, c.divisions, c.divisions, c.divisions,
+                                                            c.divisions, "1", "1", "1", "1", error),
+                  0)
+            << error;
+        const std::unique_ptr<TGammaBoundary> traced = Traced(solid);
+        const TBaseSystem& frame = *solid->LocalSystem();
+        const auto answer = [&](const TVector& from, const TVector& d) {
+          TVector crossing;
+          return traced->DistanceFrom(frame.RelativeToGlobal(from), frame.RelativeToGlobalVector(d), crossing);
+        };
+        int wrongInside = 0, wrongRays = 0, rays = 0;
+        for (TFloat z = -1.9; z < -c.inner - 0.1; z += 0.05) {
+          const TVector p{0, 0, z};
+          if (!traced->PointInside(frame.RelativeToGlobal(p)) && wrongInside++ == 0)
+            ADD_FAILURE() << "the point " << VectorToStr(p) << " is told outside";
+        }
+        std::mt19937_64 rng(20261215);
+        for (const TVector& from : {TVector{0, 0, -1.3}, TVector{0, 0, -1.6}}) {
+          std::vector<TVector> courses{{0, 0, -1}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+          for (int i = 0; i < 200; ++i) courses.push_back(RandomDirection(rng));
+          for (const TVector& d : courses) {
+            // A line that passes the cavity within the chords' sag may meet its mesh or not.
+            const TFloat b = ScalarProduct(from, d), passing = std::sqrt(ScalarProduct(from, from) - b * b);
+            if (c.inner > 0 && b < 0 && std::fabs(passing - c.inner) < Sag) continue;
+            ++rays;
+            const TFloat exact = ShellExit(from, d, c.inner, 2), got = answer(from, d);
+            if (!(got < 0 && std::fabs(-got - exact) <= Sag) && wrongRays++ == 0)
+              ADD_FAILURE() << "from " << VectorToStr(from) << " along " << VectorToStr(d) << ": " << got << " for "
+                            << -exact;
+          }
+        }
+        EXPECT_EQ(wrongInside, 0);
+        EXPECT_EQ(wrongRays, 0) << "of " << rays;
+        const TFloat entering = answer({0, 0, -5}, {0, 0, 1});
+        EXPECT_NEAR(entering, 3, 1e-9) << "a beam up the axis meets the pole";
+      }
+}
+
+}  // namespace
+}  // namespace veltra::testing
+
+namespace veltra::testing {
+namespace {
+
+// A body of full revolution that the user writes has two walls at its seam that lie on each other.
+// The solid takes one of them turned when they are drawn alike, and the set-up must judge them as
+// the solid takes them: the body is accepted and traced whichever way its walls are drawn. So is a
+// body of two boxes on one another whose middle faces are drawn alike.
+TEST_F(WatertightMeshTest, SeamWallsAreJudgedAsTheSolidTakesThemWhicheverWayTheyAreDrawn) {
+  using TInside = std::function<bool(const TVector&)>;
+  struct Case {
+    const char* what;
+    TStringVectorArray faces;  // the last is the wall at the end of the revolution
+    TVector low, high;         // a box around the body
+    TInside inside;            // well inside the exact body, clear of the chords
+  };
+  const auto tubeInside = [](const TVector& p) {
+    const TFloat r = std::hypot(p[0], p[1]);
+    return r > 1.1 && r < 1.85 && p[2] > 0.05 && p[2] < 0.95;
+  };
+  const auto coneInside = [](const TVector& p) {
+    const TFloat r = std::hypot(p[0], p[1]);
+    return p[2] > 0.05 && r < 0.85 * (1 - p[2] / 2);
+  };
+  const auto torusInside = [](const TVector& p) { return std::hypot(std::hypot(p[0], p[1]) - 2, p[2]) < 0.3; };
+  const auto boxesInside = [](const TVector& p) {
+    return p[0] > 0.05 && p[0] < 0.95 && p[1] > 0.05 && p[1] < 0.95 && p[2] > 0.05 && p[2] < 1.95;
+  };
+  const auto wall = [](const std::string& x, const std::string& z) {
+    return TStringVector{"(" + x + ")*cos(2*Pi)", "(" + x + ")*sin(2*Pi)", z};
+  };
+  std::vector<Case> cases;
+  for (const bool alike : {true, false}) {
+    // The walls at 0 and at 2 pi, the second drawn alike or the other way.
+    const std::string a = alike ? "L[1]" : "L[2]", b = alike ? "L[2]" : "L[1]";
+    cases.push_back({alike ? "tube, walls alike" : "tube, walls opposite",
+                     {{"2*cos(2*Pi*L[1])", "2*sin(2*Pi*L[1])", "L[2]"},
+                      {"cos(2*Pi*L[1])", "sin(2*Pi*L[1])", "L[2]"},
+                      {"(1+L[1])*cos(2*Pi*L[2])", "(1+L[1])*sin(2*Pi*L[2])", "0"},
+                      {"(1+L[1])*cos(2*Pi*L[2])", "(1+L[1])*sin(2*Pi*L[2])", "1"},
+                      {"1+L[1]", "0", "L[2]"},
+                      wall("1+" + a, b)},
+                     {-2, -2, 0},
+                     {2, 2, 1},
+                     tubeInside});
+    cases.push_back({alike ? "cone, walls alike" : "cone, walls opposite",
+                     {{"(1-L[1])*cos(2*Pi*L[2])", "(1-L[1])*sin(2*Pi*L[2])", "2*L[1]"},
+                      {"L[1]*cos(2*Pi*L[2])", "L[1]*sin(2*Pi*L[2])", "0"},
+                      {"L[1]*(1-L[2])", "0", "2*L[2]"},
+                      wall(a + "*(1-" + b + ")", "2*" + b)},
+                     {-1, -1, 0},
+                     {1, 1, 2},
+                     coneInside});
+    cases.push_back({alike ? "torus, walls alike" : "torus, walls opposite",
+                     {{"(2+0.5*cos(2*Pi*L[2]))*cos(2*Pi*L[1])", "(2+0.5*cos(2*Pi*L[2]))*sin(2*Pi*L[1])",
+                       "0.5*sin(2*Pi*L[2])"},
+                      {"2+0.5*L[1]*cos(2*Pi*L[2])", "0", "0.5*L[1]*sin(2*Pi*L[2])"},
+                      wall("2+0.5*" + a + "*cos(2*Pi*" + b + ")", "0.5*" + a + "*sin(2*Pi*" + b + ")")},
+                     {-2.5, -2.5, -0.5},
+                     {2.5, 2.5, 0.5},
+                     torusInside});
+    // Two unit boxes, one on the other, as twelve faces; the middle two lie on each other.
+    cases.push_back({alike ? "two boxes, middle faces alike" : "two boxes, middle faces opposite",
+                     {{"0", "L[1]", "L[2]"},          {"1", "L[1]", "L[2]"},       {"L[1]", "0", "L[2]"},
+                      {"L[1]", "1", "L[2]"},          {"L[1]", "L[2]", "0"},       {"0", "L[1]", "1+L[2]"},
+                      {"1", "L[1]", "1+L[2]"},        {"L[1]", "0", "1+L[2]"},     {"L[1]", "1", "1+L[2]"},
+                      {"L[1]", "L[2]", "2"},          {"L[1]", "L[2]", "1"},         {a, b, "1"}},
+                     {0, 0, 0},
+                     {1, 1, 2},
+                     boxesInside});
+  }
+  for (const Case& c : cases)
+    for (const TPlacement& place : Placements) {
+      SCOPED_TRACE(std::string(c.what) + ", " + place.what);
+      TearDown();
+      SetUp();
+      std::string error;
+      auto* system = NewObject<TCartesianSystem>();
+      system->SetTranslation(place.at);
+      system->SetEulerAngles(place.angles);
+      TBaseSolid* solid = nullptr;
+      try {
+        solid = NewGeomObject<TParametricSolid>(system, TStringArray{}, TStringArray{}, c.faces);
+      } catch (...) {
+        Free(system);
+        throw;
+      }
+      Free(system);
+      solid->SetName("Body");
+      solid->SetMaterialName("Lead");
+      geometry->AddObject(solid);
+      ASSERT_GT(solid->Volume(), 0);
+      solid->SetSelected(true);
+      ASSERT_EQ(boundary->CreateSelectedSolidsSurfaceMesh(ConstantType, "Quad", "10", "10", "10", "10", "1", "1", "1",
+                                                          "1", error),
+                solid->SurfaceNumber())
+          << error;
+      const std::unique_ptr<TGammaBoundary> traced = Traced(solid);
+      const TBaseSystem& frame = *solid->LocalSystem();
+      std::mt19937_64 rng(20261215);
+      const TInsideSampler sample = Rejecting(c.low, c.high, c.inside);
+      int escapes = 0;
+      for (int i = 0; i < 4000; ++i) {
+        const TVector p = sample(rng);
+        // Half of the rays start right beside the seam plane y = 0.
+        const TVector from = i % 2 ? TVector{p[0], 1e-9 * (i % 4 - 2), p[2]} : p;
+        if (!c.inside(from)) continue;
+        TVector crossing;
+        const TVector d = RandomDirection(rng);
+        if (!(traced->DistanceFrom(frame.RelativeToGlobal(from), frame.RelativeToGlobalVector(d), crossing) < 0))
+          ++escapes;
+      }
+      EXPECT_EQ(escapes, 0);
+    }
+}
+
+}  // namespace
+}  // namespace veltra::testing
