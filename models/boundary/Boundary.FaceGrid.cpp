@@ -177,7 +177,6 @@ bool TFaceGrid::Near(const TVector& p, TFloat reach) const {
   return AnyFaceNear(Minus(p, fCentre), reach, [](const TGridFace&, TFloat) { return true; });
 }
 
-
 bool TFaceGrid::NearBoth(const TVector& p, const TVector& q, TFloat reach) const {
   const TVector other = Minus(q, fCentre);
   if (!Finite(other)) return false;

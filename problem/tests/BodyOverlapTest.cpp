@@ -297,17 +297,18 @@ TEST_F(BodyOverlapTest, OverlapsDeeperThanOneChordSagAreRefusedWhereverAndHoweve
       }
 }
 
-// A box sunk 0.2 into the side of a cylinder, its mesh 0.12 into the cylinder's: a source there
-// would be counted in whichever body was made first. The pair is refused made either way round.
+// A box sunk 0.2 into the side of a cylinder against the middle of its quads, its mesh 0.12 into
+// the cylinder's and clear of its nodes: a source there would be counted in whichever body was
+// made first. The pair is refused made either way round.
 TEST_F(BodyOverlapTest, ABoxSunkIntoACylindersSideIsRefusedWhicheverWasMadeFirst) {
   for (const bool boxFirst : {true, false}) {
     SCOPED_TRACE(boxFirst ? "box made first" : "cylinder made first");
     SetUp();
     TBaseSolid* box = nullptr;
     TBaseSolid* cylinder = nullptr;
-    if (boxFirst) box = Make("Box", Box(1, 1, 1), {0.8, -0.5, 0.5});
+    if (boxFirst) box = Make("Box", Box(1, 0.6, 1), {0.8, -0.3, 0.5});
     cylinder = Make("Cylinder", Cylinder(1, 2, std::numbers::pi / 8), {0, 0, 0});
-    if (!boxFirst) box = Make("Box", Box(1, 1, 1), {0.8, -0.5, 0.5});
+    if (!boxFirst) box = Make("Box", Box(1, 0.6, 1), {0.8, -0.3, 0.5});
     ASSERT_TRUE(box && cylinder);
     EXPECT_TRUE(Overlap(box, cylinder));
     EXPECT_TRUE(Overlap(cylinder, box));
