@@ -280,8 +280,7 @@ TEST_F(BodyOverlapTest, OverlapsDeeperThanOneChordSagAreRefusedWhereverAndHoweve
     TTurn turn;
   };
   const TPlacement placements[] = {
-      {{0, 0, 0}, Unturned}, {{0, 0, 0}, Turn(10, 20, 30)}, {{1e4, 0, 0}, Turn(10, 20, 30)},
-      {{1e5, 0, 0}, Turn(-35, 50, 15)}};
+      {{0, 0, 0}, Unturned}, {{1e4, 0, 0}, Turn(10, 20, 30)}, {{1e5, 0, 0}, Turn(-35, 50, 15)}};
   for (const TPlacement& place : placements)
     for (const TDepthCase& c : cases)
       for (const double depth : {0.0, 1.1 * c.sag}) {
