@@ -69,9 +69,11 @@ BENCHMARK(BM_OverlapTouchingBoxesMeshedApart)->Unit(benchmark::kMillisecond)->It
 // A ball of 81 920 triangles in the cavity of a shell whose cavity has 2 · 400 · 124 and whose
 // outside 81 920.
 struct TBallInCavity {
+  // Its surface's normals, at the nodes as at the elements, point out of the shell: into the hole.
   static TTestMesh Cavity() {
     TTestMesh cavity = WithSphereNodeNormals(testing::UVSphere(400, 125, 1));
     for (TVector& n : cavity.Normals) n = ScaledVector(n, -1);
+    for (TVector& n : cavity.NodeNormals) n = ScaledVector(n, -1);
     return cavity;
   }
   TBody ball{{WithSphereNodeNormals(testing::IcoSphere(6, 1))}, smuTriangle};

@@ -20,12 +20,13 @@ inline TVector Cross(const TVector& a, const TVector& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 
-TFloat SegmentDistance(const TVector& p, const TVector& a, const TVector& b) {
+// The point of the segment ab nearest to p: its distance and its share of the way from a to b.
+std::pair<TFloat, TFloat> NearestOnSegment(const TVector& p, const TVector& a, const TVector& b) {
   const TVector ab = Minus(b, a), ap = Minus(p, a);
   const TFloat length2 = Dot(ab, ab);
   const TFloat t = length2 > 0 ? std::clamp(Dot(ap, ab) / length2, TFloat(0), TFloat(1)) : 0;
   const TVector off{ap[0] - t * ab[0], ap[1] - t * ab[1], ap[2] - t * ab[2]};
-  return std::sqrt(Dot(off, off));
+  return {std::sqrt(Dot(off, off)), t};
 }
 
 bool Finite(const TVector& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
@@ -43,13 +44,34 @@ std::pair<TVector, TVector> FaceBox(const TGridFace& f) {
 
 }  // namespace
 
-TFloat PointTriangleDistance(const TVector& p, const TVector& a, const TVector& b, const TVector& c) {
+TTriangleFoot NearestOnTriangle(const TVector& p, const TVector& a, const TVector& b, const TVector& c) {
   const TVector n = Cross(Minus(b, a), Minus(c, a));
   const TFloat n2 = Dot(n, n);
-  // p's foot on the plane lies inside when it is on the inner side of each edge.
-  const auto inner = [&](const TVector& u, const TVector& v) { return Dot(Cross(Minus(v, u), Minus(p, u)), n) >= 0; };
-  if (n2 > 0 && inner(a, b) && inner(b, c) && inner(c, a)) return std::abs(Dot(Minus(p, a), n)) / std::sqrt(n2);
-  return std::min({SegmentDistance(p, a, b), SegmentDistance(p, b, c), SegmentDistance(p, c, a)});
+  // p's foot on the plane lies inside when it is on the inner side of each edge; how far inside
+  // gives its weight on the opposite corner.
+  const auto inner = [&](const TVector& u, const TVector& v) { return Dot(Cross(Minus(v, u), Minus(p, u)), n); };
+  if (n2 > 0) {
+    const TFloat wa = inner(b, c), wb = inner(c, a), wc = inner(a, b);
+    if (wa >= 0 && wb >= 0 && wc >= 0) return {std::abs(Dot(Minus(p, a), n)) / std::sqrt(n2), {wa / n2, wb / n2, wc / n2}};
+  }
+  const auto [ab, tab] = NearestOnSegment(p, a, b);
+  const auto [bc, tbc] = NearestOnSegment(p, b, c);
+  const auto [ca, tca] = NearestOnSegment(p, c, a);
+  if (ab <= bc && ab <= ca) return {ab, {1 - tab, tab, 0}};
+  if (bc <= ca) return {bc, {0, 1 - tbc, tbc}};
+  return {ca, {tca, 0, 1 - tca}};
+}
+
+TFloat FaceDepthAt(const TGridFace& face, const std::array<TFloat, 3>& w) {
+  const auto& s = face.Sags;
+  // 4 t (1 - t) along a side: the sag at its middle, none at its ends.
+  return face.Depth + 4 * (w[0] * w[1] * s[0] + w[1] * w[2] * s[1] + w[2] * w[0] * s[2]);
+}
+
+TFloat FaceMaxDepth(const TGridFace& face) {
+  const auto& s = face.Sags;
+  // Each product of two weights is at most 1/4, and their sum at most 1/3.
+  return face.Depth + std::min(s[0] + s[1] + s[2], TFloat(4) / 3 * std::max({s[0], s[1], s[2]}));
 }
 
 TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
@@ -68,10 +90,13 @@ TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
 
   TFloat sizes = 0;
   fBoxes.reserve(fFaces.size());
+  fMost.reserve(fFaces.size());
   for (TGridFace& f : fFaces) {
     for (TVector& v : f.Corners) v = Minus(v, fCentre);
     f.Depth = std::isfinite(f.Depth) ? std::max(f.Depth, TFloat(0)) : 0;
-    fMaxDepth = std::max(fMaxDepth, f.Depth);
+    for (TFloat& sag : f.Sags) sag = std::isfinite(sag) ? std::max(sag, TFloat(0)) : 0;
+    fMost.push_back(FaceMaxDepth(f));
+    fMaxDepth = std::max(fMaxDepth, fMost.back());
     const auto [lo, hi] = FaceBox(f);
     fBoxes.push_back({lo, hi});
     sizes += std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
@@ -136,13 +161,13 @@ bool TFaceGrid::AnyFaceNear(const TVector& q, TFloat reach, Also also) const {
         const std::size_t c = std::size_t((z * fCount[1] + y) * fCount[0] + x);
         for (std::uint32_t i = fFirst[c]; i < fFirst[c + 1]; ++i) {
           const TGridFace& f = fFaces[fCellFaces[i]];
-          const TFloat allowed = f.Depth + reach;
+          const TFloat most = fMost[fCellFaces[i]] + reach;
           const auto& [min, max] = fBoxes[fCellFaces[i]];
-          if (q[0] < min[0] - allowed || q[0] > max[0] + allowed || q[1] < min[1] - allowed ||
-              q[1] > max[1] + allowed || q[2] < min[2] - allowed || q[2] > max[2] + allowed)
+          if (q[0] < min[0] - most || q[0] > max[0] + most || q[1] < min[1] - most || q[1] > max[1] + most ||
+              q[2] < min[2] - most || q[2] > max[2] + most)
             continue;
-          if (PointTriangleDistance(q, f.Corners[0], f.Corners[1], f.Corners[2]) <= allowed && also(f, allowed))
-            return true;
+          const TTriangleFoot foot = NearestOnTriangle(q, f.Corners[0], f.Corners[1], f.Corners[2]);
+          if (foot.Distance <= FaceDepthAt(f, foot.Weights) + reach && also(f, reach)) return true;
         }
       }
   return false;
@@ -155,9 +180,11 @@ bool TFaceGrid::Near(const TVector& p, TFloat reach) const {
 bool TFaceGrid::NearBoth(const TVector& p, const TVector& q, TFloat reach) const {
   const TVector other = Minus(q, fCentre);
   if (!Finite(other)) return false;
-  // The distance from a triangle changes convexly along a segment.
-  return AnyFaceNear(Minus(p, fCentre), reach, [&](const TGridFace& f, TFloat allowed) {
-    return PointTriangleDistance(other, f.Corners[0], f.Corners[1], f.Corners[2]) <= allowed;
+  // The distance from a triangle changes convexly along a segment, so it stays within the larger
+  // of the depths at the two ends.
+  return AnyFaceNear(Minus(p, fCentre), reach, [&](const TGridFace& f, TFloat r) {
+    const TTriangleFoot foot = NearestOnTriangle(other, f.Corners[0], f.Corners[1], f.Corners[2]);
+    return foot.Distance <= FaceDepthAt(f, foot.Weights) + r;
   });
 }
 

@@ -1,12 +1,17 @@
 #pragma once
 // The points and edges of a solid's surface mesh at which another body is probed for overlap, and
-// how far the mesh may lie from the surfaces it stands for, element by element.
+// how far the mesh may lie outside the solid it stands for, place by place.
 //
-// Two meshes of one curved surface (a ball in a cavity of its own size, each meshed in its own
-// way) cut into each other by up to the depth of their chords: a point of one that lies inside
-// the other within that depth of its faces only touches it. The depth of an element is taken
-// from the angles between its sides (and diagonals) and the surface at their ends, so an element
-// of a flat face, which is its own mesh, has none, and a chord of a curved face has its own.
+// A chord of a curved face lies off its arc by the arc's sag at its middle and not at all at its
+// ends, and on the side the arc bends away from: inside the solid where the face bulges out of it
+// (a ball, a cylinder's side), outside it where the face is hollow (a cavity, a tube's bore). Two
+// meshes of bodies that touch reach into one another only by what their hollow faces stick out:
+// a ball in a cavity of its own size, each meshed in its own way, by the chords of the cavity;
+// two balls pressed together, or a box against a cylinder's side, not at all. A point of one mesh
+// inside the other within that of its faces only touches it. The sags are taken from the angles
+// between the element's sides (and diagonals) and the surface at their ends, so an element of a
+// flat face, which is its own mesh, has none, and an edge along a straight line of a curved face
+// (a cylinder's side along its axis) has none either.
 
 #include <array>
 #include <cstdint>
@@ -24,18 +29,19 @@ struct TSurfaceSamples {
   // One for each point: zero at a node, the unit normal of the element at its inner point (turned
   // either way).
   TVectorArray Normals;
-  // One for each point: how far it may lie off the surface, 0 at a node (which lies on it), its
-  // element's depth at its inner point.
+  // One for each point: how far it may lie outside the solid, 0 at a node (which lies on its
+  // surface), its element's at its inner point.
   std::vector<TFloat> Depths;
-  // The edges of those elements, as indexes into Points, each once, and the largest depth of the
-  // elements along each.
+  // The edges of those elements, as indexes into Points, each once, and the most each may lie
+  // outside the solid anywhere along it.
   std::vector<std::array<std::int32_t, 2>> Edges;
   std::vector<TFloat> EdgeDepths;
-  // The elements, for the question whether a point lies on them within their depth.
+  // The elements, each with how far it may lie outside the solid place by place, for the question
+  // whether a point lies on them within that.
   TFaceGrid Faces;
   // Of the points; undefined without any.
   TBoundingBox Box = UndefinedBoundingBox;
-  // The largest depth of any element.
+  // The largest of those depths.
   TFloat Depth = 0;
 };
 
@@ -44,7 +50,14 @@ struct TSurfaceSamples {
 // normal at corner k (not a number, or zero, where it is unknown).
 TFloat ElementChordDepth(const TVectorArray& corners, const TVectorArray& normals);
 
-// The samples of the surface sets (sets of other kinds are left out).
-TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets);
+// How far the chord from a to b may lie outside the solid, given the surface's normals at its ends
+// pointing out of it (not a number, or zero, where unknown): the sag of its arc where the arc
+// bends into the solid, none where it bulges out of it. An end without a normal is taken to meet
+// the surface as the other end does; a chord without any, as if it bent by a right angle.
+TFloat ChordSagOutside(const TVector& a, const TVector& b, const TVector& na, const TVector& nb);
+
+// The samples of the surface sets (sets of other kinds are left out); turned[i] tells that the
+// solid takes set i turned, its normals pointing into it (missing entries: not turned).
+TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<bool>& turned = {});
 
 }  // namespace veltra

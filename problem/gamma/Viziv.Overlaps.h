@@ -3,8 +3,10 @@
 // inside answers, so of two bodies that reach into one another only one would count, and which
 // one would depend on the order they were made in. Bodies may touch: a sample of one body that
 // lies inside the other counts only when no face of the other lies within the depth by which the
-// two meshes may lie off their surfaces there (see Boundary.Samples.h). A flat face allows none,
-// a curved face the depth of its chords, and nothing depends on the distance from the origin.
+// two meshes may stick out of their solids there (see Boundary.Samples.h). A flat face allows
+// none, nor does a face that bulges out of its solid, whose chords lie inside it; a hollow face
+// allows the sag of its chords where the sample meets it, and nothing depends on the distance
+// from the origin.
 
 #include "Boundary.Samples.h"
 #include "Viziv.Objects.h"

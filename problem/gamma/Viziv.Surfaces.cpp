@@ -53,7 +53,7 @@ TSurfaceSamples TBoundaryModelSurfaces::Samples(const TBaseSolid* solid) const {
   if (!solid) return {};
   TBoundaryArray sets;
   fModel.GetBoundariesForSolid(solid, sets);
-  return SurfaceSamples(sets);
+  return SurfaceSamples(sets, TurnedSets(*solid, sets));
 }
 
 }  // namespace veltra
