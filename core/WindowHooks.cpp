@@ -1,5 +1,8 @@
 #include "WindowHooks.h"
 
+#include <atomic>
+#include <functional>
+#include <string>
 #include <utility>
 
 namespace veltra {
@@ -8,8 +11,28 @@ namespace {
 
 // Never destroyed: geometry objects that statics free at the program's end hand their watches'
 // news through the hooks.
+std::atomic<long>& ErrorCount() {
+  static std::atomic<long> count{0};
+  return count;
+}
+
+// The installed hooks' own error box; the hooks in force count each box before they show it.
+std::function<void(const std::string&)>& InstalledShowError() {
+  static auto* show = new std::function<void(const std::string&)>(HeadlessWindowHooks().ShowError);
+  return *show;
+}
+
+void CountedShowError(const std::string& text) {
+  NoteErrorShown();
+  InstalledShowError()(text);
+}
+
 TWindowHooks& CurrentHooks() {
-  static TWindowHooks* hooks = new TWindowHooks(HeadlessWindowHooks());
+  static TWindowHooks* hooks = [] {
+    auto* h = new TWindowHooks(HeadlessWindowHooks());
+    h->ShowError = CountedShowError;
+    return h;
+  }();
   return *hooks;
 }
 
@@ -52,7 +75,14 @@ TWindowHooks InstallWindowHooks(TWindowHooks hooks) {
   if (!hooks.ShowProgressWindow) hooks.ShowProgressWindow = defaults.ShowProgressWindow;
   if (!hooks.ShowHintAtCursor) hooks.ShowHintAtCursor = defaults.ShowHintAtCursor;
   if (!hooks.ProgressShowDelay) hooks.ProgressShowDelay = defaults.ProgressShowDelay;
-  return std::exchange(CurrentHooks(), std::move(hooks));
+  std::function<void(const std::string&)> previousError = std::exchange(InstalledShowError(), std::move(hooks.ShowError));
+  hooks.ShowError = CountedShowError;
+  TWindowHooks previous = std::exchange(CurrentHooks(), std::move(hooks));
+  previous.ShowError = std::move(previousError);
+  return previous;
 }
+
+long ErrorsShown() { return ErrorCount().load(); }
+void NoteErrorShown() { ++ErrorCount(); }
 
 }  // namespace veltra

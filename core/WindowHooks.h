@@ -60,6 +60,12 @@ bool ModelStoreStepRunning();
 
 // The hooks in force; never empty: missing members fall back to the headless default.
 const TWindowHooks& WindowHooks();
+// How many error boxes the program has shown so far, through these hooks or through the windows'
+// own prompts (which call NoteErrorShown): a command tells a failure of its own only when none of
+// its steps told one already.
+long ErrorsShown();
+void NoteErrorShown();
+
 // Installs hooks (members left empty take the headless default); returns the ones they replace.
 TWindowHooks InstallWindowHooks(TWindowHooks hooks);
 TWindowHooks HeadlessWindowHooks();

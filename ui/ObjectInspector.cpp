@@ -4,6 +4,9 @@
 #include <any>
 #include <cctype>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "BaseWrappers.h"
 #include "ClassUtils.h"
@@ -556,16 +559,47 @@ void TMultiObjectData::SetPropertyValue(int index, const std::string& value) {
   const std::string text = TypedText(p, value, fOptions);
   RequireWholeTriple(p, text);
   HideOldInstancesBeforeEditing();
-  for (TObject* o : s) {
-    if (p->PropType()->Kind == tkClass) {
-      std::string error;
-      if (!SetSubobjectPropertyText(o, p->Name, text, error)) {
-        EditComplexProperty(index);
-        return;
+  const bool subobject = p->PropType()->Kind == tkClass;
+  // What an object may hold is known only to its setter, and an object may refuse a value the
+  // others took (a name another object holds already). The objects that took it before one refused
+  // get their own value back, so that a refusal leaves every object as it was.
+  std::vector<std::pair<TObject*, std::string>> taken;
+  const auto valueOf = [&p, subobject](TObject* o) {
+    PPropInfo info = GetPropInfo(o, p->Name);
+    if (!subobject) return GetPropText(o, info);
+    TPropertyObject object(o, info);
+    return GetObjectStringValue(object.Object, false);
+  };
+  try {
+    for (TObject* o : s) {
+      std::string before = valueOf(o);
+      if (subobject) {
+        std::string error;
+        if (!SetSubobjectPropertyText(o, p->Name, text, error)) {
+          EditComplexProperty(index);
+          return;
+        }
+      } else {
+        SetPropText(o, GetPropInfo(o, p->Name), text);
       }
-    } else {
-      SetPropText(o, GetPropInfo(o, p->Name), text);
+      taken.emplace_back(o, std::move(before));
     }
+  } catch (...) {
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
+      try {
+        std::string error;
+        if (subobject)
+          SetSubobjectPropertyText(it->first, p->Name, it->second, error);
+        else
+          SetPropText(it->first, GetPropInfo(it->first, p->Name), it->second);
+      } catch (...) {
+        // The value it held before: its setter took it once and has no cause to refuse it now.
+      }
+    }
+    // The hidden old instances are drawn again as they are.
+    ReFreshSourcesAfterEditing();
+    ReFreshPropertiesValues();
+    throw;
   }
   ReFreshSourcesAfterEditing();
   ReFreshPropertiesValues();

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "GridRoutines.h"
+#include "Platform.WindowPlacement.h"
 
 namespace veltra {
 
@@ -62,6 +63,8 @@ class TKeyPressFilter : public QObject {
 }  // namespace
 
 TForm::TForm(TFormOwner owner) : fOwnedByApplication(owner.IsApplication()) {
+  // Every program makes forms: the first one keeps all of the program's windows on the screen.
+  KeepWindowsOnTheScreen();
   // A form owned by a window is freed with it but stays a window of its own.
   if (owner.Window()) setParent(owner.Window(), Qt::Window);
   LiveForms().push_back(this);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QMargins>
 #include <QObject>
 #include <QPointer>
@@ -28,6 +29,12 @@ QPoint BesidePosition(const QRect& frame, const QRect& taken, const QRect& scree
   return {x, std::max(screen.top(), std::min(frame.top(), lowest))};
 }
 
+QPoint OnScreenPosition(const QRect& frame, const QRect& screen) {
+  const int x = std::max(screen.left(), std::min(frame.left(), screen.right() + 1 - frame.width()));
+  const int y = std::max(screen.top(), std::min(frame.top(), screen.bottom() + 1 - frame.height()));
+  return {x, y};
+}
+
 namespace {
 
 // The windows a window opens as its own parts (menus, drop-down lists, tool tips) stay put.
@@ -35,6 +42,82 @@ bool PlacedByTheProgram(const QWidget& widget) {
   const Qt::WindowType type = widget.windowType();
   return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
 }
+
+QWidget* WidgetOf(const QWindow& native) {
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  const auto found = std::find_if(windows.begin(), windows.end(),
+                                  [&native](const QWidget* w) { return w->windowHandle() == &native; });
+  return found == windows.end() ? nullptr : *found;
+}
+
+QMargins MarginsOf(const QWidget& framed) {
+  const QRect frame = framed.frameGeometry(), client = framed.geometry();
+  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+          frame.bottom() - client.bottom()};
+}
+
+bool Framed(const QWidget& widget) { return widget.frameGeometry() != widget.geometry(); }
+
+// The frame around a window's client area. A window that was never mapped has no frame yet; it
+// will get one like the other windows of the program have.
+QMargins ExpectedFrameMargins(const QWidget& widget) {
+  if (Framed(widget)) return MarginsOf(widget);
+  for (const QWidget* other : QApplication::topLevelWidgets())
+    if (other != &widget && other->isVisible() && PlacedByTheProgram(*other) && Framed(*other))
+      return MarginsOf(*other);
+  return {};
+}
+
+// Each time a window is shown its frame is put on the screen, by the frame expected before the
+// window manager framed it; once the window manager framed it (or moved it, or the window grew),
+// the frame it really has is put on the screen once more.
+class TOnScreenPlacement : public QObject {
+ public:
+  explicit TOnScreenPlacement(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Show && !event->spontaneous()) {
+      if (auto* native = qobject_cast<QWindow*>(watched))
+        if (QWidget* widget = WidgetOf(*native); widget && PlacedByTheProgram(*widget)) {
+          fUnframed.insert(widget, Framed(*widget));
+          Place(*widget);
+        }
+    } else if ((type == QEvent::Move || type == QEvent::Resize) && watched->isWidgetType()) {
+      // The first moves after a show: the window manager's frame, or its own placement.
+      auto* widget = static_cast<QWidget*>(watched);
+      const auto pending = fUnframed.find(widget);
+      if (pending != fUnframed.end() && widget->isVisible() && Framed(*widget)) {
+        fUnframed.erase(pending);
+        Place(*widget);
+      }
+    } else if (type == QEvent::Hide || type == QEvent::Destroy) {
+      if (watched->isWidgetType()) fUnframed.remove(static_cast<QWidget*>(watched));
+    }
+    return false;
+  }
+
+ private:
+  static void Place(QWidget& widget) {
+    const QScreen* screen = widget.screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QMargins margins = ExpectedFrameMargins(widget);
+    // Larger than the screen: as small as the screen where the window allows it.
+    const QSize room(area.width() - margins.left() - margins.right(), area.height() - margins.top() - margins.bottom());
+    const QSize size = widget.size().boundedTo(room).expandedTo(widget.minimumSize());
+    if (size != widget.size()) widget.resize(size);
+    const QRect frame = widget.geometry().marginsAdded(margins);
+    const QPoint corner = OnScreenPosition(frame, area);
+    // The client area goes inside the frame, so that the title bar is where the frame was placed.
+    if (corner != frame.topLeft())
+      widget.setGeometry(QRect(corner + QPoint(margins.left(), margins.top()), widget.size()));
+  }
+
+  // The windows shown and not yet seen framed; the value is unused.
+  QHash<QWidget*, bool> fUnframed;
+};
 
 class TBesidePlacement : public QObject {
  public:
@@ -56,19 +139,13 @@ class TBesidePlacement : public QObject {
   }
 
  private:
-  static QWidget* WidgetOf(const QWindow& native) {
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    const auto found = std::find_if(windows.begin(), windows.end(),
-                                    [&native](const QWidget* w) { return w->windowHandle() == &native; });
-    return found == windows.end() ? nullptr : *found;
-  }
-
   void Place(QWidget& widget) const {
     if (!fOnTop || &widget == fOnTop || !fOnTop->isVisible() || fOnTop->isMinimized()) return;
     if (!PlacedByTheProgram(widget)) return;
     if (std::any_of(fPeers.begin(), fPeers.end(), [&widget](const QPointer<QWidget>& p) { return p == &widget; }))
       return;
-    const QMargins margins = ExpectedFrameMargins(widget);
+    // A window never mapped has no frame yet; it will get one like the window on top has.
+    const QMargins margins = MarginsOf(Framed(widget) ? widget : *fOnTop);
     const QRect frame = widget.geometry().marginsAdded(margins);
     const QScreen* screen = fOnTop->screen();
     const QRect area = screen ? screen->availableGeometry() : frame.united(fOnTop->frameGeometry());
@@ -79,20 +156,16 @@ class TBesidePlacement : public QObject {
       widget.setGeometry(QRect(corner + QPoint(margins.left(), margins.top()), widget.size()));
   }
 
-  // The frame around a window's client area. A window that was never mapped has no frame yet;
-  // it will get one like the window on top has.
-  QMargins ExpectedFrameMargins(const QWidget& widget) const {
-    const QWidget& framed = widget.frameGeometry() != widget.geometry() ? widget : *fOnTop;
-    const QRect frame = framed.frameGeometry(), client = framed.geometry();
-    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-            frame.bottom() - client.bottom()};
-  }
-
   QPointer<QWidget> fOnTop;
   std::vector<QPointer<QWidget>> fPeers;
 };
 
 }  // namespace
+
+void KeepWindowsOnTheScreen() {
+  static QPointer<TOnScreenPlacement> placement;
+  if (!placement && qApp) placement = new TOnScreenPlacement(qApp);
+}
 
 void KeepAboveOtherWindows(QWidget& window, const std::vector<QWidget*>& peers) {
   window.setWindowFlag(Qt::WindowStaysOnTopHint, true);

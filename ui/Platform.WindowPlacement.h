@@ -10,6 +10,10 @@
 // way a window opens: the forms, Qt's own dialogs (colour, font, file, message boxes), and the text,
 // log, hint and wait windows of the lowest window layer, which cannot know the inspector. Menus,
 // drop-down lists and tool tips are left where they are: they belong to the window they drop from.
+//
+// Every window of the program, whichever way it opens, has its whole frame on the available
+// screen each time it is shown: a window asked for partly beyond the screen's edges is moved onto
+// it, and one larger than the screen is made as small as the screen where it can be.
 
 #include <QPoint>
 #include <QRect>
@@ -25,6 +29,14 @@ namespace veltra {
 // screen as far as needed; the frame's own corner when it does not meet taken or when neither side
 // holds it.
 QPoint BesidePosition(const QRect& frame, const QRect& taken, const QRect& screen);
+
+// The top-left corner that puts the frame wholly on the screen, moved as little as possible; a
+// frame larger than the screen starts at the screen's top or left edge.
+QPoint OnScreenPosition(const QRect& frame, const QRect& screen);
+
+// Keeps the frame of every top-level window of the program on the available screen, each time a
+// window is shown. Every form installs it; installing it again does nothing.
+void KeepWindowsOnTheScreen();
 
 // Keeps window on top of the program's other windows and moves the windows that open over it
 // beside it, for window's whole life. The peers are laid out together with window on purpose

@@ -2,6 +2,8 @@
 
 #include <QVBoxLayout>
 
+#include <exception>
+
 #include "UnitFrameApply.h"
 
 namespace veltra {
@@ -47,8 +49,18 @@ bool TFEditor::Execute(TObject* value, const std::string& acaption) {
   setWindowTitle(QString::fromStdString(acaption));
   fObject = value;
   ShowObjectValue();
-  ShowModal();
-  return Yes() ? SetObjectValue() : false;
+  // A value the editor's fields cannot give is refused while the editor is still up: it shows
+  // again as typed until it is applied or cancelled.
+  for (;;) {
+    FrameApply1->SetYes(false);  // a window closed otherwise than by Apply is cancelled
+    ShowModal();
+    if (!Yes()) return false;
+    try {
+      return SetObjectValue();
+    } catch (...) {
+      ShowRefusal(this, std::current_exception());
+    }
+  }
 }
 
 }  // namespace veltra

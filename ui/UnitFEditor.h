@@ -1,6 +1,7 @@
 #pragma once
 // The modal editor window of one object: Execute shows the object in the controls, runs the window
-// and, when the user applies, writes the controls back into the object (SetObjectValue). The
+// and, when the user applies, writes the controls back into the object (SetObjectValue). What
+// SetObjectValue raises is a refusal: told in a box, the window shows again as typed. The
 // object is not owned; NewObject is the object the window leaves as the result (usually the same
 // one, changed in place).
 

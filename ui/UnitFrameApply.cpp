@@ -1,7 +1,11 @@
 #include "UnitFrameApply.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "GridRoutines.h"
@@ -38,9 +42,43 @@ void TFrameApply::DoApplyHandler() {
   if (FApply) FApply(window());
 }
 
+void ShowRefusal(QWidget* form, std::exception_ptr refusal) {
+  QWidget* field = nullptr;
+  try {
+    std::rethrow_exception(refusal);
+  } catch (const ERefusedField& e) {
+    field = e.Field();
+  } catch (...) {
+  }
+  Prompts().ShowError(ExceptionText(refusal));
+  if (!field || !form->isAncestorOf(field)) return;
+  // A field on a page not shown is shown first.
+  for (QWidget* page = field; page && page != form; page = page->parentWidget()) {
+    auto* pages = qobject_cast<QStackedWidget*>(page->parentWidget());
+    if (!pages) continue;
+    if (auto* tabs = qobject_cast<QTabWidget*>(pages->parentWidget()); tabs && tabs->indexOf(page) >= 0)
+      tabs->setCurrentWidget(page);
+    else
+      pages->setCurrentWidget(page);
+  }
+  form->activateWindow();
+  field->setFocus(Qt::OtherFocusReason);
+  if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
+  else if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit()) combo->lineEdit()->selectAll();
+}
+
 void TFrameApply::ButtonApplyClick() {
-  fYes = true;
   QWidget* form = window();
+  if (FCheck) {
+    try {
+      FCheck(form);
+    } catch (...) {
+      fYes = false;
+      ShowRefusal(form, std::current_exception());
+      return;
+    }
+  }
+  fYes = true;
   form->hide();
   DoApplyHandler();
   form->close();

@@ -497,8 +497,8 @@ void TFrameInspector::EditProperty(int row) {
 }
 
 void TFrameInspector::ReportRefusal(TCustomObjectData& data, int row, std::exception_ptr failure) {
-  // The row shows the stored value again, read anew: of several objects edited together those
-  // before the one that refused keep the new value.
+  // The row shows the stored value again, read anew; several objects edited together are all back
+  // at their own values.
   data.ReFreshPropertiesValues();
   ReFreshValues();
   WindowHooks().ShowError(RefusedValueText(data.GetPropertyName(row), ExceptionText(failure)));

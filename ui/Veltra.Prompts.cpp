@@ -8,9 +8,11 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 #include "UnitFHint.h"
 #include "UnitFTextQuery.h"
+#include "WindowHooks.h"
 
 namespace veltra {
 
@@ -147,7 +149,27 @@ bool TPromptService::SaveFileName(const TFileDialogRequest& request, std::string
 }
 
 void TPromptService::ShowError(const std::string& text) {
+  NoteErrorShown();
   MessageBox("", text, TPromptIcon::piError, TPromptButtons::pbOk);
+}
+
+namespace {
+
+// The error count at the start of each command running, the innermost last.
+std::vector<long>& CommandMarks() {
+  thread_local std::vector<long> marks;
+  return marks;
+}
+
+}  // namespace
+
+TCommandScope::TCommandScope() { CommandMarks().push_back(ErrorsShown()); }
+TCommandScope::~TCommandScope() { CommandMarks().pop_back(); }
+
+bool CommandToldAnError() { return !CommandMarks().empty() && ErrorsShown() > CommandMarks().back(); }
+
+void ShowCommandFailure(const std::string& text) {
+  if (!CommandToldAnError()) Prompts().ShowInformation(text);
 }
 
 void TPromptService::ShowInformation(const std::string& text) {

@@ -86,11 +86,28 @@ std::string ExceptionText(std::exception_ptr failure);
 // Shows the current exception in the error report; call inside a catch block.
 void ReportCurrentException();
 
+// One refusal, one box. A command is what one handler run through Guarded does; while it runs, a
+// command scope marks the error boxes shown so far. The command tells its own failure through
+// ShowCommandFailure, which shows nothing when one of the command's steps told an error in a box
+// already: the user reads the cause once, not a second box without it.
+class TCommandScope {
+ public:
+  TCommandScope();
+  ~TCommandScope();
+  TCommandScope(const TCommandScope&) = delete;
+  TCommandScope& operator=(const TCommandScope&) = delete;
+};
+// True when an error box was shown since the innermost command began (false outside any command).
+bool CommandToldAnError();
+// The information box of a command that failed, unless the command told an error already.
+void ShowCommandFailure(const std::string& text);
+
 // Wraps a handler so that any exception it throws ends in the error report. Signal arguments the
-// handler does not take (a button's checked flag) are dropped.
+// handler does not take (a button's checked flag) are dropped. The handler runs as one command.
 template <class F>
 auto Guarded(F handler) {
   return [handler = std::move(handler)](auto&&... args) {
+    const TCommandScope command;
     try {
       if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
         handler(std::forward<decltype(args)>(args)...);

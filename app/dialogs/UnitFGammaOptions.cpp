@@ -153,6 +153,7 @@ TFGammaOptions::TFGammaOptions(TFormOwner owner) : TFVeltra(owner) {
   PageControlOptions->addTab(pageGraphics, "Graphics");
 
   connect(SpeedButtonWS, &QToolButton::clicked, this, Guarded([this] { SpeedButtonWSClick(); }));
+  FrameApply1->AssignCheck([this](QWidget*) { ReadTyped(); });
   FrameApply1->AssignApply([this](QWidget*) { FrameApply1ButtonApplyClick(); });
 }
 
@@ -229,29 +230,44 @@ void TFGammaOptions::FormShow() {
     CheckListBoxPrimitives->item(i)->setCheckState((bits >> i) & 1u ? Qt::Checked : Qt::Unchecked);
 }
 
+TFGammaOptions::TTyped TFGammaOptions::ReadTyped() const {
+  TTyped typed;
+  TGammaProblem* problem = Problem();
+  if (!problem) return typed;
+  QLineEdit* const total = LabeledEditTotalGamma;
+  QLineEdit* const step = LabeledEditStepGamma;
+  QLineEdit* const distance = LabeledEditDistance;
+  typed.Total = ReadField(total, [total] { return StrToInt64(total->text().toStdString()); });
+  typed.Step = ReadField(step, [step] { return StrToInt(step->text().toStdString()); });
+  const std::string distanceText = distance->text().toStdString();
+  typed.Distance = ReadField(distance, [&distanceText] { return StrToFloat(distanceText, FormatSettings); });
+  // A solve of no photon, or in steps of none, is refused anyway: refused here, it is refused
+  // where the user typed it.
+  if (typed.Total < 1)
+    throw ERefusedField(total, "Total Viziv Count must be at least 1 (it is " + std::to_string(typed.Total) + ").");
+  if (typed.Step < 1)
+    throw ERefusedField(step, "Step Viziv Count must be at least 1 (it is " + std::to_string(typed.Step) + ").");
+  // The problem passes over a step that is not above 0 (NaN included) without a word.
+  if (!(typed.Distance > 0))
+    throw ERefusedField(distance, "Space Step Distance must be a number above 0 (it is " + distanceText + ").");
+  // A new name that is no file name is refused as a number is. The name a problem was opened under
+  // is its own and stays.
+  typed.Name = FrameDescriptionProblem->Name();
+  if (typed.Name != problem->Name())
+    if (const std::string refusal = ProblemNameRefusal(typed.Name); !refusal.empty())
+      throw ERefusedField(FrameDescriptionProblem->LabeledEditName, refusal);
+  return typed;
+}
+
 void TFGammaOptions::FrameApply1ButtonApplyClick() {
   TGammaProblem* problem = Problem();
   if (!problem) return;
-  // Every number first: a text that is not a number raises here, before anything is written.
-  const Int64 total = StrToInt64(LabeledEditTotalGamma->text().toStdString());
-  const std::int32_t step = StrToInt(LabeledEditStepGamma->text().toStdString());
-  const std::string distanceText = LabeledEditDistance->text().toStdString();
-  const TFloat distance = StrToFloat(distanceText, FormatSettings);
-  // A solve of no photon, or in steps of none, is refused anyway: refused here, it is refused
-  // where the user typed it, and nothing is written.
-  if (total < 1) throw EConvertError("Total Viziv Count must be at least 1 (it is " + std::to_string(total) + ").");
-  if (step < 1) throw EConvertError("Step Viziv Count must be at least 1 (it is " + std::to_string(step) + ").");
-  // The problem passes over a step that is not above 0 (NaN included) without a word.
-  if (!(distance > 0))
-    throw EConvertError("Space Step Distance must be a number above 0 (it is " + distanceText + ").");
-  // A new name that is no file name is refused before anything is written, as a number is. The
-  // name a problem was opened under is its own and stays.
-  const std::string name = FrameDescriptionProblem->Name();
-  if (name != problem->Name())
-    if (const std::string refusal = ProblemNameRefusal(name); !refusal.empty()) {
-      Prompts().ShowError(refusal);
-      return;
-    }
+  // What was typed passed the frame's check before the dialog closed.
+  const TTyped typed = ReadTyped();
+  const Int64 total = typed.Total;
+  const std::int32_t step = typed.Step;
+  const TFloat distance = typed.Distance;
+  const std::string& name = typed.Name;
 
   problem->SetDescription(FrameDescriptionProblem->Description());
   problem->SetName(name);

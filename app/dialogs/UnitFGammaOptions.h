@@ -3,11 +3,15 @@
 // and plot settings. Shown, it reads everything from the problem; applied, it writes everything
 // back through the problem's setters, which log each real change.
 //
-// The three number fields are read before anything is written: a text that is not a number is
-// reported and the problem is left exactly as it was.
+// The name and the three number fields are read before the dialog closes: a name that is no file
+// name or a text that is not a number is refused, the dialog staying open as typed, and the
+// problem is left exactly as it was.
 
 #include <array>
 #include <cstdint>
+#include <string>
+
+#include "BaseTypes.h"
 
 #include "UnitFVeltra.h"
 
@@ -71,6 +75,14 @@ class TFGammaOptions : public TFVeltra {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // What was typed in the fields the problem could refuse; raises ERefusedField naming the field.
+  struct TTyped {
+    Int64 Total = 0;
+    std::int32_t Step = 0;
+    TFloat Distance = 0;
+    std::string Name;
+  };
+  TTyped ReadTyped() const;
   static TGammaProblem* Problem();
   static bool SolverSupportsParallel(const TGammaProblem& problem);
 };

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include <filesystem>
+#include <string>
 
 #include "BVP.Manager.h"
 #include "BVP.Problem.h"
@@ -69,6 +70,11 @@ TFNewProblem::TFNewProblem(TFormOwner owner) : TFVeltra(owner) {
   grid->setColumnStretch(1, 1);
 
   connect(ButtonBrowse, &QPushButton::clicked, this, Guarded([this] { ButtonBrowseClick(); }));
+  // The name is the name of the problem's files: one that is no file name keeps the dialog open.
+  FrameApply1->AssignCheck([this](QWidget*) {
+    if (const std::string refusal = ProblemNameRefusal(LabeledEditName->text().toStdString()); !refusal.empty())
+      throw ERefusedField(LabeledEditName, refusal);
+  });
   FrameApply1->AssignApply([this](QWidget*) { FrameApply1ButtonApplyClick(); });
 }
 
@@ -106,10 +112,6 @@ void TFNewProblem::FrameApply1ButtonApplyClick() {
   const std::string description = RichEditDescription->toPlainText().replace('\n', '\r').toStdString();
   TProblemManager* manager = ProblemManager();
   if (!manager) return;
-  if (const std::string refusal = ProblemNameRefusal(name); !refusal.empty()) {
-    Prompts().ShowError(refusal);
-    return;
-  }
   if (!manager->AnalysisRealized(analysis)) {
     ShowAnalysisNotRealized(analysis);
     return;

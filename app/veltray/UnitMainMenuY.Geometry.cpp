@@ -40,6 +40,7 @@
 #include "UnitMainMenuY.h"
 #include "UnitSurface.h"
 #include "Veltray.ProblemLink.h"
+#include "Veltra.Prompts.h"
 #include "Viziv.Problem.h"
 
 namespace veltra {
@@ -188,7 +189,7 @@ void TMainMenuY::ActionAddGeometryExecute() {
   if (problem && problem->AddGeometryFromModelFile(file))
     RePlotAll();
   else
-    Prompts().ShowInformation("Could not add model from file.");
+    ShowCommandFailure("Could not add model from file.");
 }
 
 // ---- Geometry: editing, copying, selecting, deleting ----

@@ -239,7 +239,7 @@ void TFMaterialModelManager::ButtonAddClick() {
     MaterialInspector->FrameReset();
     Prompts().ShowInformation("Material added.");
   } else {
-    Prompts().ShowInformation("Could not add material.");
+    ShowCommandFailure("Could not add material.");
   }
 }
 
@@ -281,7 +281,7 @@ void TFMaterialModelManager::ButtonDeleteClick() {
   if (DeleteModelMaterial(materials[index]))
     RefreshMaterials();
   else
-    Prompts().ShowInformation("Could not delete material.");
+    ShowCommandFailure("Could not delete material.");
 }
 
 void TFMaterialModelManager::ButtonClearClick() {

@@ -56,7 +56,7 @@ TEST(MaterialManager, CreationListsTheMaterialKindsAndPlusPreparesOne) {
   EXPECT_TRUE(Boxes(prompts).empty());
 }
 
-TEST(MaterialManager, AddShowsTheNewLastMaterialAndADuplicateIsRefusedWithTwoBoxes) {
+TEST(MaterialManager, AddShowsTheNewLastMaterialAndADuplicateIsRefusedInOneBox) {
   TScriptedPrompts prompts;
   auto form = ManagerWith({"Lead"});
   form->ComboBoxType->setCurrentText("Isotropic Solid");
@@ -76,9 +76,9 @@ TEST(MaterialManager, AddShowsTheNewLastMaterialAndADuplicateIsRefusedWithTwoBox
   form->SpeedButtonCreateClick();
   form->Created()->SetName("Steel");
   TBaseMaterial* again = form->Created();
-  form->ButtonAddClick();
-  EXPECT_EQ(Boxes(prompts),
-            (std::vector<TBox>{Error("Material already exists \"Steel\"."), Info("Could not add material.")}));
+  // One refusal, one box: the name's refusal tells why, and the command adds no box of its own.
+  form->ButtonAdd->click();
+  EXPECT_EQ(Boxes(prompts), (std::vector<TBox>{Error("Material already exists \"Steel\".")}));
   EXPECT_EQ(form->Created(), again) << "the refused material must stay for another try";
   EXPECT_EQ(form->MaterialInspector->ObjectsNumber(), 1);
   EXPECT_EQ(form->ListBoxModel->count(), 2);
@@ -94,7 +94,7 @@ TEST(MaterialManager, AddShowsTheNewLastMaterialAndADuplicateIsRefusedWithTwoBox
 TEST(MaterialManager, AddBeforePlusSaysItCouldNotAdd) {
   TScriptedPrompts prompts;
   auto form = ManagerWith({});
-  form->ButtonAddClick();
+  form->ButtonAdd->click();
   EXPECT_EQ(Boxes(prompts), std::vector<TBox>{Info("Could not add material.")});
   EXPECT_TRUE(form->Model()->MaterialList().empty());
 }

@@ -487,16 +487,21 @@ int TBoundaryModel::ForSelectedBoundaries(bool backwards,
                                           const std::function<bool(TBaseBoundaryElements&, std::string&)>& op,
                                           std::string& error) {
   error.clear();
-  int count = 0;
+  int count = 0, selected = 0;
   const TBoundaryArray sets = fBoundaries;  // an operation may remove the set it is given
   for (std::size_t k = 0; k < sets.size(); ++k) {
     TBaseBoundaryElements* b = sets[backwards ? sets.size() - 1 - k : k];
     if (!b || !b->Selected()) continue;
+    ++selected;
     b->SetSelected(false);
     std::string message;
-    if (op(*b, message)) ++count;
+    if (op(*b, message))
+      ++count;
+    else if (std::find(fBoundaries.begin(), fBoundaries.end(), b) != fBoundaries.end())
+      b->SetSelected(true);  // a set the operation refused stays selected for the next try
     AppendLine(error, message);
   }
+  if (selected == 0) error = NoBoundarySelectedText;
   return count;
 }
 
@@ -505,8 +510,10 @@ int TBoundaryModel::ConditionsForSelectedBoundaries(
   error.clear();
   std::vector<std::pair<TBaseBoundaryElements*, TBaseConditions*>> made;
   bool refused = false;
+  TBoundaryArray taken;
   for (TBaseBoundaryElements* b : fBoundaries) {
     if (!b || !b->Selected()) continue;
+    taken.push_back(b);
     b->SetSelected(false);
     std::string message;
     if (TBaseConditions* c = b->TrialConditions(creator, message))
@@ -515,8 +522,11 @@ int TBoundaryModel::ConditionsForSelectedBoundaries(
       refused = true;
     AppendLine(error, message);
   }
+  if (taken.empty()) error = NoBoundarySelectedText;
   if (refused) {
     for (auto& entry : made) Free(entry.second);
+    // Nothing was set: the selection stays as it was given.
+    for (TBaseBoundaryElements* b : taken) b->SetSelected(true);
     return 0;
   }
   for (auto& entry : made) entry.first->PlaceConditions(entry.second);

@@ -27,6 +27,9 @@ namespace veltra {
 class TGeometryModel;
 class TBaseSolid;
 
+// What a command on the selected boundary objects says when none is selected.
+inline constexpr const char* NoBoundarySelectedText = "No boundary selected.";
+
 class TBoundaryModel : public TVisualModel {
   VELTRA_CLASS(TBoundaryModel, TVisualModel)
 

@@ -8,6 +8,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "BaseWrappers.h"
 #include "DialogTestKit.h"
 #include "ObjectInspector.h"
@@ -517,6 +521,98 @@ TEST(InspectorFrame, ARefusedValueIsNamedInABoxAndTheRowKeepsTheStoredValue) {
     grid->item(place, 1)->setText("X2=7");
     EXPECT_EQ(o->Place, (TVector{4, 7, 6}));
     EXPECT_EQ(refreshes, 2);
+  }
+}
+
+// Objects edited together, each with a name no other holds: the second refuses what the first took.
+class TUniquelyNamed : public TPersistent {
+  VELTRA_CLASS(TUniquelyNamed, TPersistent)
+ public:
+  static std::vector<TUniquelyNamed*>& All() {
+    static std::vector<TUniquelyNamed*> all;
+    return all;
+  }
+  TUniquelyNamed() { All().push_back(this); }
+  ~TUniquelyNamed() override { std::erase(All(), this); }
+  std::string Name;
+  TVector Place{1, 2, 3};
+  std::vector<std::string> Log;
+  void SetName(const std::string& v) {
+    for (const TUniquelyNamed* other : All())
+      if (other != this && other->Name == v) throw EConvertError("Another object is named \"" + v + "\" already.");
+    Name = v;
+  }
+  TVectorWrapper* GetPlace() const {
+    auto* w = NewObject<TVectorWrapper>();
+    w->SetValue(Place);
+    return w;
+  }
+  // The last object refuses a placement below the floor.
+  void SetPlace(TVectorWrapper* w) {
+    if (this == All().back() && w->Value()[2] < 0) throw EConvertError("\"Place\" lies below the floor.");
+    Place = w->Value();
+  }
+  void HideOldInstance() { Log.push_back("hide"); }
+  void ReFreshAfterEditing() { Log.push_back("after"); }
+};
+
+}  // namespace
+VELTRA_BEGIN_CLASS(TUniquelyNamed)
+    .Property("Name", [](TUniquelyNamed& o) { return o.Name; }, &TUniquelyNamed::SetName)
+    .Property("Place", &TUniquelyNamed::GetPlace, &TUniquelyNamed::SetPlace).CallerFreesValue()
+    .Method("HideOldInstance", &TUniquelyNamed::HideOldInstance)
+    .Method("ReFreshAfterEditing", &TUniquelyNamed::ReFreshAfterEditing)
+VELTRA_END_CLASS
+namespace {
+
+// A value one of the objects edited together refuses changes none of them, and the box that says
+// the property keeps its value tells the truth; what all take goes to all.
+TEST(InspectorFrame, AValueOneOfSeveralObjectsRefusesChangesNoneOfThem) {
+  const struct {
+    const char* property;
+    const char* typed;
+    const char* reason;
+  } cases[] = {
+      {"Name", "Zed", "Another object is named \"Zed\" already."},
+      {"Place", "[4:5:-6]", "\"Place\" lies below the floor."},
+  };
+  for (const bool withEditor : {false, true}) {
+    TRegistry registry(withEditor);
+    std::unique_ptr<TUniquelyNamed> a(NewObject<TUniquelyNamed>()), b(NewObject<TUniquelyNamed>());
+    a->Name = "Ann";
+    b->Name = "Bob";
+    TInspectorWindow w;
+    int refreshes = 0;
+    w.Frame().SetObjects({a.get(), b.get()}, [&] { ++refreshes; }, nullptr, nullptr);
+    w.Frame().SetMultiMode(true);
+    ASSERT_TRUE(w.Frame().MultiMode());
+    QTableWidget* grid = w.Frame().ValueListEditor1;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.property) + (withEditor ? ", editor" : ""));
+      const int row = RowOf(*w.Frame().MultiData(), c.property);
+      ASSERT_GE(row, 0);
+      const QString shown = grid->item(row, 1)->text();
+      a->Log.clear();
+      TScriptedPrompts prompts;
+      grid->item(row, 1)->setText(c.typed);
+      EXPECT_EQ(a->Name, "Ann");
+      EXPECT_EQ(b->Name, "Bob");
+      EXPECT_EQ(a->Place, (TVector{1, 2, 3}));
+      EXPECT_EQ(b->Place, (TVector{1, 2, 3}));
+      EXPECT_EQ(grid->item(row, 1)->text(), shown);
+      ASSERT_EQ(prompts.Records().size(), 1u);
+      EXPECT_EQ(prompts.Records()[0].Text, std::string("\"") + c.property + "\" keeps its value.\r" + c.reason);
+      // The instance hidden for the change is drawn again.
+      ASSERT_FALSE(a->Log.empty());
+      EXPECT_EQ(a->Log.back(), "after");
+    }
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_FALSE(w.Frame().PropertyChanged());
+    const int place = RowOf(*w.Frame().MultiData(), "Place");
+    grid->item(place, 1)->setText("[4:5:6]");
+    EXPECT_EQ(a->Place, (TVector{4, 5, 6}));
+    EXPECT_EQ(b->Place, (TVector{4, 5, 6}));
+    EXPECT_EQ(refreshes, 1);
   }
 }
 

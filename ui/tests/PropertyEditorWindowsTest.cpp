@@ -173,6 +173,23 @@ class EditorWindows : public ::testing::Test {
     ADD_FAILURE() << "no row " << name;
     return false;
   }
+  // A value the window cannot take: told in a box, and the window shows again with the fields as
+  // typed (field is read there); cancelled then, nothing is applied. The box's text.
+  std::string RefusedInTheWindow(const std::string& row, const char* field = nullptr,
+                                 std::string* typed = nullptr) {
+    TScriptedPrompts prompts;
+    bool again = false;
+    fScript.Next([&](TModalRun& run) {
+      again = run.Form().isVisible();
+      if (field && typed) *typed = run.Form().findChild<QLineEdit*>(field)->text().toStdString();
+      run.Press("ButtonCancel");
+    });
+    EXPECT_FALSE(EditRow(row));
+    EXPECT_TRUE(again) << "the window shows again";
+    const auto records = prompts.Records();
+    EXPECT_EQ(records.size(), 1u);
+    return records.empty() ? std::string() : records[0].Text;
+  }
   template <class TWindow>
   static TWindow& Window(TModalRun& run) {
     auto* w = dynamic_cast<TWindow*>(&run.Form());
@@ -207,7 +224,9 @@ TEST_F(EditorWindows, ColourShowsTheComponentsAndWritesRGBButNotAlpha) {
   EXPECT_EQ(fThing->Colour, (TRGB{3, 1, 0})) << "components above 1 are kept";
 
   fScript.Next([](TModalRun& run) { run.Fill("LabeledEditG", "x").Press("ButtonApply"); });
-  EXPECT_ANY_THROW(EditRow("Color"));
+  std::string typed;
+  EXPECT_NE(RefusedInTheWindow("Color", "LabeledEditG", &typed).find("'x'"), std::string::npos);
+  EXPECT_EQ(typed, "x");
   EXPECT_EQ(fThing->Colour, (TRGB{3, 1, 0}));
   EXPECT_TRUE(fScript.Failures().empty());
 }
@@ -219,7 +238,7 @@ TEST_F(EditorWindows, VectorWindowParsesNumbersAndShowsNADWithoutAnObject) {
       EXPECT_EQ(Text(e), "_NAD_");
     run.Press("ButtonApply");
   });
-  EXPECT_ANY_THROW(EditRow("Direction")) << "\"_NAD_\" is no number";
+  EXPECT_NE(RefusedInTheWindow("Direction"), "") << "\"_NAD_\" is no number";
   EXPECT_EQ(fThing->Direction, nullptr);
 
   fThing->Direction = NewObject<TVectorWrapper>();
@@ -238,7 +257,7 @@ TEST_F(EditorWindows, VectorWindowParsesNumbersAndShowsNADWithoutAnObject) {
       run.Fill("LabeledEditX1", c.X1).Fill("LabeledEditX2", c.X2).Fill("LabeledEditX3", c.X3).Press("ButtonApply");
     });
     if (c.Throws)
-      EXPECT_ANY_THROW(EditRow("Direction")) << c.X2;
+      EXPECT_NE(RefusedInTheWindow("Direction"), "") << c.X2;
     else
       EXPECT_TRUE(EditRow("Direction"));
     EXPECT_EQ(fThing->Direction->Value(), c.Expected) << c.X1 << " " << c.X2 << " " << c.X3;
@@ -397,7 +416,7 @@ TEST_F(EditorWindows, SystemWindowWritesInItsOrderAndRefusesAFormulaErrorWriting
     if (c.Applied) {
       EXPECT_TRUE(EditRow("LocalSystem")) << c.Case;
     } else {
-      EXPECT_THROW(EditRow("LocalSystem"), EConvertError) << c.Case;  // the inspector shows it
+      EXPECT_NE(RefusedInTheWindow("LocalSystem"), "") << c.Case;
     }
     TBaseSystem* s = fThing->System;
     EXPECT_EQ(s->TypeName(), c.Type) << c.Case;
@@ -430,12 +449,7 @@ TEST_F(EditorWindows, SystemWindowRefusesAFieldByNameAndChangesNothing) {
     fThing->System->SetUnits(auDegree);
     fThing->System->SetTranslation({4, 5, 6});
     fScript.Next([&](TModalRun& run) { FillSystem(run, c.In); });
-    try {
-      EditRow("LocalSystem");
-      ADD_FAILURE() << "the window closed as on success";
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(std::string(e.what()), c.Reason);
-    }
+    EXPECT_EQ(RefusedInTheWindow("LocalSystem"), c.Reason);
     EXPECT_EQ(fThing->System->TypeName(), "Cartesian");
     EXPECT_EQ(fThing->System->Units(), auDegree);
     EXPECT_EQ(fThing->System->Translation(), (TVector{4, 5, 6}));
@@ -451,7 +465,7 @@ TEST_F(EditorWindows, SystemOfAnotherKindIsNeverLeft) {
   const TSystemInput good{{"1", "2", "3"}, {"0", "0", "0"}, {"1", "1", "1"}, "Degree", "Counted"};
   ASSERT_EQ(TCountedSystem::Live, 0);
   fScript.Next([&](TModalRun& run) { FillSystem(run, bad); });
-  EXPECT_THROW(EditRow("LocalSystem"), EConvertError);
+  EXPECT_NE(RefusedInTheWindow("LocalSystem"), "");
   EXPECT_EQ(TCountedSystem::Live, 0);
   EXPECT_EQ(fThing->System->TypeName(), "Cartesian");
 

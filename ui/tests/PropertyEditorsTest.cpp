@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "BaseWrappers.h"
 #include "CoordinateSystems.h"
@@ -154,13 +155,23 @@ TEST(PropertyEditorUI, CancelFailureAndMissingWindowWriteNothing) {
   TModalScript script;
   script.Next([](TModalRun& run) { run.Fill("EditX1", "9").Press("ButtonCancel"); });
   EXPECT_FALSE(o.Editor.Edit({}));
+  // A refused value is told while the window shows again as typed; cancelled then, nothing is written.
+  TScriptedPrompts prompts;
   script.Next([](TModalRun& run) { run.Fill("EditX1", "nine").Press("ButtonApply"); });
-  EXPECT_THROW(o.Editor.Edit({&o.A, &o.B}), EConvertError);
+  std::string typed;
+  script.Next([&typed](TModalRun& run) {
+    typed = run.Form().findChild<QLineEdit*>("EditX1")->text().toStdString();
+    run.Press("ButtonCancel");
+  });
+  EXPECT_FALSE(o.Editor.Edit({&o.A, &o.B}));
+  EXPECT_EQ(typed, "nine");
+  ASSERT_EQ(prompts.Records().size(), 1u);
+  EXPECT_NE(prompts.Records()[0].Text.find("'nine'"), std::string::npos) << prompts.Records()[0].Text;
   EXPECT_EQ(o.A.Position, (TVector{1, 2, 3}));
   EXPECT_EQ(o.B.Position, (TVector{0, 0, 0}));
   o.Editor.WithWindow = false;
   EXPECT_FALSE(o.Editor.Edit({&o.A}));
-  EXPECT_EQ(script.Runs(), 2);
+  EXPECT_EQ(script.Runs(), 3);
   EXPECT_EQ(TCountedVector::Live, 0);
 }
 

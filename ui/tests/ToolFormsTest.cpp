@@ -8,6 +8,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTest>
 
@@ -168,6 +171,68 @@ TEST_F(MainFormTest, ALongMessageIsWrappedInsideTheWindowAndLosesNothing) {
       EXPECT_GT(window->height(), 123) << "thirteen lines need a taller window";
     }
     delete window.data();
+  }
+}
+
+// A report of more lines than the screen holds: the window stops at the screen's height with its
+// button on the screen, and the text scrolls inside it, every line there.
+TEST_F(MainFormTest, AMessageTallerThanTheScreenScrollsInsideAWindowOnTheScreen) {
+  std::string text = "Total Solution failed";
+  for (int i = 1; i <= 120; ++i) text += "\rSolid S" + std::to_string(i) + " has no mesh";
+  QPointer<TFMessage> window = ShowMessageWindow("Solution", text, false);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+  const QRect screen = window->screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(window->frameGeometry()))
+      << window->frameGeometry().y() << " + " << window->frameGeometry().height();
+  EXPECT_LE(window->height(), screen.height());
+  const QRect button = window->ButtonClose->geometry();
+  EXPECT_TRUE(window->rect().contains(button));
+  EXPECT_TRUE(screen.contains(QRect(window->mapToGlobal(button.topLeft()), button.size())));
+  const QScrollArea* box = window->ScrollBoxMessage;
+  EXPECT_LE(box->geometry().bottom(), button.top());
+  EXPECT_GT(box->verticalScrollBar()->maximum(), 0) << "the rest of the text scrolls";
+  EXPECT_EQ(window->LabelMessageText->text().split('\n').size(), 121);
+  // The lines stay clear of the scroll bar.
+  const QFontMetrics metrics(window->LabelMessageText->font());
+  for (const QString& line : window->LabelMessageText->text().split('\n'))
+    EXPECT_LE(metrics.horizontalAdvance(line), box->viewport()->width());
+  delete window.data();
+}
+
+// Breaking lines measures each character once: a line of 80 000 characters is one pass over it,
+// not a measure of every prefix.
+TEST(MessageWrapping, EachCharacterIsMeasuredOnceAndLinesBreakAtBlanksThatFit) {
+  long measured = 0;
+  const auto advance = [&measured](QChar) {
+    ++measured;
+    return 7;
+  };
+  const QString word = QString(9, 'w') + ' ';
+  QString longLine;
+  for (int i = 0; i < 8000; ++i) longLine += word;
+  const QString wrapped = WrapToWidth(longLine + "\nend", advance, 7 * 25);
+  EXPECT_LE(measured, longLine.size() + 3);
+  const QStringList lines = wrapped.split('\n');
+  ASSERT_EQ(lines.size(), 4001);
+  EXPECT_EQ(lines[0], "wwwwwwwww wwwwwwwww");
+  EXPECT_EQ(lines.back(), "end");
+
+  const struct {
+    const char* text;
+    int width;  // in characters
+    const char* wrapped;
+  } cases[] = {
+      {"abc def", 7, "abc def"},
+      {"abc def", 6, "abc\ndef"},
+      {"abc def", 3, "abc\ndef"},
+      {"abcdefgh", 3, "abc\ndef\ngh"},
+      {"a bcdefgh", 3, "a\nbcd\nefg\nh"},
+      {"", 3, ""},
+      {"x\n\ny", 3, "x\n\ny"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(WrapToWidth(c.text, [](QChar) { return 7; }, 7 * c.width), QString(c.wrapped));
   }
 }
 

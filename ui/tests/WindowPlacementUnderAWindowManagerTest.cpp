@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -13,10 +14,20 @@
 #include <QStandardPaths>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <string>
+
+#include <xcb/xcb.h>
 
 #include "GuiTestApplication.h"
+#include "Platform.Forms.h"
 #include "Platform.WindowPlacement.h"
+#include "UnitFLogDrawer.h"
+#include "UnitFMessage.h"
+#include "UnitInspector.h"
+#include "UnitObjectManager.h"
+#include "UnitSelectionManager.h"
 
 namespace veltra {
 namespace {
@@ -88,6 +99,90 @@ TEST(WindowPlacementUnderAWindowManager, FramesStayOnTheScreenAndBesideTheWindow
   ExpectOnTheScreen(*wide, screen);
 }
 
+// The frame of a window as the X server has it: the window manager's frame window that holds the
+// client window, in root coordinates.
+QRect FrameFromTheServer(const QWidget& w) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11) return {};
+  xcb_connection_t* c = x11->connection();
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_window_t frame = static_cast<xcb_window_t>(w.winId());
+  for (;;) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, frame), nullptr);
+    if (!tree) return {};
+    const xcb_window_t parent = tree->parent;
+    free(tree);
+    if (parent == root || parent == XCB_WINDOW_NONE) break;
+    frame = parent;
+  }
+  xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(c, xcb_get_geometry(c, frame), nullptr);
+  xcb_translate_coordinates_reply_t* at =
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, frame, root, 0, 0), nullptr);
+  QRect result;
+  if (size && at)
+    result = QRect(at->dst_x, at->dst_y, size->width + 2 * size->border_width, size->height + 2 * size->border_width);
+  free(size);
+  free(at);
+  return result;
+}
+
+// Every kind of window the programs open, asked for (or placing itself) partly beyond the screen:
+// each time it is shown, its whole frame is on the screen, as the server has it.
+TEST(WindowPlacementUnderAWindowManager, EveryKindOfWindowHasItsFrameOnTheScreenEachTimeItOpens) {
+  if (qEnvironmentVariable(ChildVariable) != QLatin1String("1")) {
+    GTEST_SKIP() << "runs on the X server and window manager its parent test starts";
+  }
+  ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  // The program's main form, along the screen's top, as the modelling program has it.
+  auto main = std::make_unique<TForm>();
+  main->setObjectName("MainForm");
+  main->setWindowTitle("MainForm");
+  main->resize(screen.width() - 20, 60);
+  main->move(screen.topLeft());
+  SetApplicationMainForm(main.get());
+  main->show();
+  ASSERT_TRUE(testing::WaitUntil([&] { return main->frameGeometry() != main->geometry(); }, 10000));
+
+  std::string report;
+  for (int i = 0; i < 120; ++i) report += "Solid S" + std::to_string(i) + " has no mesh\r";
+  const struct {
+    const char* kind;
+    std::function<QWidget*()> make;
+    QPoint asked;  // where it is moved before it shows; (-1, -1): where it puts itself
+  } kinds[] = {
+      {"information log", [] { return new TFLogDrawer(); }, {-1, -1}},
+      {"end window", [&report] { return ShowMessageWindow("Solution", report, false); }, {-1, -1}},
+      {"inspector", [] { return CreateForm<TFInspector>(TFormOwner::Application()); },
+       {screen.right() - 200, screen.bottom() - 300}},
+      {"Select Objects", [] { return CreateForm<TFObjectManager>(TFormOwner::Application()); },
+       {screen.left() + 300, screen.bottom() - 100}},
+      {"Selection", [] { return CreateForm<TFSelectionManager>(TFormOwner::None()); },
+       {screen.right() - 100, screen.top() + 400}},
+      {"form above the top", [] { return new TForm(); }, {screen.left() - 50, screen.top() - 40}},
+      {"message box", [] { return new QMessageBox(QMessageBox::Information, "Box", "A box"); },
+       {screen.left() + 500, screen.bottom() - 20}},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    std::unique_ptr<QWidget> w(k.make());
+    for (int time = 1; time <= 2; ++time) {
+      SCOPED_TRACE("shown time " + std::to_string(time));
+      if (k.asked != QPoint(-1, -1)) w->move(k.asked);
+      w->show();
+      ASSERT_TRUE(testing::WaitUntil([&] { return w->isVisible() && w->frameGeometry() != w->geometry(); }, 10000))
+          << "no frame";
+      testing::WaitUntil([] { return false; }, 300);  // the window manager's last moves
+      const QRect frame = FrameFromTheServer(*w);
+      EXPECT_TRUE(screen.contains(frame)) << "frame (" << frame.x() << ", " << frame.y() << ", " << frame.width()
+                                          << " x " << frame.height() << ") beyond the screen";
+      w->hide();
+      testing::WaitUntil([] { return false; }, 100);
+    }
+  }
+  SetApplicationMainForm(nullptr);
+}
+
 // The parent: an X server and a window manager of its own, and this program run once more there.
 TEST(WindowPlacementUnderAWindowManager, RunsOnAServerWithAWindowManagerOfItsOwn) {
   if (qEnvironmentVariable(ChildVariable) == QLatin1String("1")) GTEST_SKIP() << "the run under the window manager";
@@ -129,13 +224,14 @@ TEST(WindowPlacementUnderAWindowManager, RunsOnAServerWithAWindowManagerOfItsOwn
     child.Process.setProcessChannelMode(QProcess::MergedChannels);
     child.Process.start(
         QCoreApplication::applicationFilePath(),
-        {"--gtest_filter=WindowPlacementUnderAWindowManager.FramesStayOnTheScreenAndBesideTheWindowOnTop"});
+        {"--gtest_filter=WindowPlacementUnderAWindowManager.FramesStayOnTheScreenAndBesideTheWindowOnTop:"
+         "WindowPlacementUnderAWindowManager.EveryKindOfWindowHasItsFrameOnTheScreenEachTimeItOpens"});
     ASSERT_TRUE(child.Process.waitForStarted(5000));
     ASSERT_TRUE(testing::WaitUntil([&] { return child.Process.state() == QProcess::NotRunning; }, 60000));
     const QString output = QString::fromLocal8Bit(child.Process.readAll());
     outputs += output;
     passed = child.Process.exitStatus() == QProcess::NormalExit && child.Process.exitCode() == 0 &&
-             output.contains("[  PASSED  ] 1 test");
+             output.contains("[  PASSED  ] 2 tests");
   }
   EXPECT_TRUE(passed) << outputs.toStdString();
 }

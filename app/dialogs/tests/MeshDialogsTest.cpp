@@ -402,7 +402,8 @@ TEST_F(MeshDialogsTest, RefreshAndRemoveButtonsCallTheirOperations) {
   for (const Case& k : std::vector<Case>{
            {"ButtonRefreshSelected", "Information : Mesh for 1 object(s) (SURFACE) refreshed."},
            {"ButtonRefreshAll", "Information : Mesh for 3 object(s) (SURFACE) refreshed."},
-           {"ButtonRemoveSelected", "Error : Could not remove mesh for selected objects (SURFACE)."},
+           {"ButtonRemoveSelected",
+            "Error : Could not remove mesh for selected objects (SURFACE).\rNo boundary selected."},
            {"ButtonRemoveDisconnected", "Error : Could not remove mesh for selected objects (SURFACE)."},
            {"ButtonRemoveAll", "Information : Mesh for 3 object(s) (SURFACE) removed."}}) {
     SCOPED_TRACE(k.button);
@@ -616,6 +617,47 @@ TEST_F(MeshDialogsTest, ARefusedRatioIsToldInABoxAndEveryMeshStays) {
       EXPECT_EQ(Meshes(), 3u);
       for (TBaseBoundaryElements* b : problem->BoundaryModel()->Boundaries()) EXPECT_EQ(b->ElementsCount(), 4);
     }
+}
+
+// A refused ratio leaves the boundaries selected as they were, so the next ratio goes to them;
+// with none selected the box says so instead of a failure without a cause.
+TEST_F(MeshDialogsTest, ARefusedRatioKeepsTheSelectionAndNoSelectionIsToldByName) {
+  MeshAll();
+  const TBoundaryArray sets = problem->BoundaryModel()->Boundaries();
+  ASSERT_EQ(sets.size(), 3u);
+  auto dialog = Make<TFIncreaseBoundaryMesh>();
+  problem->BoundaryModel()->SelectAllBasics(bbBase, false);
+  sets[0]->SetSelected(true);
+  sets[2]->SetSelected(true);
+  dialog->show();
+  for (const char* button : {"ButtonCreatePlus", "ButtonCreate"}) {
+    SCOPED_TRACE(button);
+    dialog->ComboBoxRatio->setCurrentText("0.001");
+    prompts.Clear();
+    Press(*dialog, button);
+    ASSERT_EQ(prompts.Records().size(), 1u);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->LabelSelected->text(), "2");
+    EXPECT_TRUE(sets[0]->Selected());
+    EXPECT_FALSE(sets[1]->Selected());
+    EXPECT_TRUE(sets[2]->Selected());
+  }
+  // The next ratio goes to the same two.
+  dialog->ComboBoxRatio->setCurrentText("2");
+  prompts.Clear();
+  Press(*dialog, "ButtonCreatePlus");
+  EXPECT_TRUE(prompts.Records().empty());
+  EXPECT_GT(sets[0]->ElementsCount(), 4);
+  EXPECT_EQ(sets[1]->ElementsCount(), 4);
+  EXPECT_EQ(sets[2]->ElementsCount(), sets[0]->ElementsCount());
+  EXPECT_EQ(dialog->LabelSelected->text(), "0");
+
+  prompts.Clear();
+  Press(*dialog, "ButtonCreatePlus");
+  const auto records = prompts.Records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
+  EXPECT_EQ(records[0].Text, "Could not increase mesh for selected objects.\rNo boundary selected.");
 }
 
 TEST_F(MeshDialogsTest, WithoutABoundaryProblemTheMaintenanceButtonsOnlyClose) {

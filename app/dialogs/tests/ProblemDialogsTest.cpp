@@ -170,7 +170,9 @@ TEST_F(ProblemDialogs, NewProblemRefusesANameThatIsNoFileName) {
   for (const char* name : {"../ESC", "a b", "Wall "}) {
     SCOPED_TRACE(name);
     prompts.Clear();
-    script.Next([name](TModalRun& run) { run.Fill("LabeledEditName", name).Key("LabeledEditName", Qt::Key_Return); });
+    script.Next([name](TModalRun& run) {
+      run.Fill("LabeledEditName", name).Key("LabeledEditName", Qt::Key_Return).Press("ButtonCancel");
+    });
     form->ShowModal();
     ExpectOneNameRefusal(name);
     EXPECT_EQ(Manager()->Problem(), problem);
@@ -449,7 +451,7 @@ TEST_F(ProblemDialogs, ARenameToANameThatIsNoFileNameIsRefusedAndWritesNothing) 
     SCOPED_TRACE(name);
     prompts.Clear();
     script.Next([name](TModalRun& run) {
-      run.Fill("LabeledEditName", name).Fill("RichEditDescription", "Concrete").Press("ButtonApply");
+      run.Fill("LabeledEditName", name).Fill("RichEditDescription", "Concrete").Press("ButtonApply").Press("ButtonCancel");
     });
     form->ShowModal();
     ExpectOneNameRefusal(name);
@@ -458,6 +460,106 @@ TEST_F(ProblemDialogs, ARenameToANameThatIsNoFileNameIsRefusedAndWritesNothing) 
     EXPECT_EQ(FilesInFolder(), before);
     EXPECT_EQ(LogText(), logged);
   }
+}
+
+// What a dialog's apply refuses keeps the dialog open: every field stays as typed, on the page the
+// refused field is on, that field focused; nothing is written. Put right, the same run applies.
+struct TOpenAfterRefusal {
+  bool Open = false;
+  std::string Focused, Description, Typed;
+  bool UpdateBoundary = true;
+  QWidget* Page = nullptr;
+  QWidget* FieldPage = nullptr;
+};
+
+TOpenAfterRefusal LookAtTheRefusingDialog(TModalRun& run, const char* field) {
+  TOpenAfterRefusal seen;
+  TForm& form = run.Form();
+  seen.Open = form.isVisible();
+  if (const QWidget* focused = form.focusWidget()) seen.Focused = focused->objectName().toStdString();
+  seen.Description = form.findChild<QPlainTextEdit*>("RichEditDescription")->toPlainText().toStdString();
+  seen.Typed = form.findChild<QLineEdit*>(field)->text().toStdString();
+  if (auto* box = form.findChild<QCheckBox*>("CheckBoxUpdateBoundary")) seen.UpdateBoundary = box->isChecked();
+  if (auto* pages = form.findChild<QTabWidget*>("PageControlOptions")) {
+    seen.Page = pages->currentWidget();
+    for (int i = 0; i < pages->count(); ++i)
+      if (pages->widget(i)->isAncestorOf(form.findChild<QWidget*>(field))) seen.FieldPage = pages->widget(i);
+  }
+  return seen;
+}
+
+TEST_F(ProblemDialogs, ARefusalKeepsTheOptionsOpenAsTypedWithTheRefusedFieldFocused) {
+  TGammaProblem* problem = NewGammaProblem();
+  ASSERT_NE(problem, nullptr);
+  const std::string logged = LogText();
+  std::unique_ptr<TFGammaOptions> form(CreateForm<TFGammaOptions>());
+  const struct {
+    const char* field;
+    const char* typed;
+  } cases[] = {{"LabeledEditName", "a b"}, {"LabeledEditTotalGamma", "12x"}, {"LabeledEditStepGamma", "0"},
+               {"LabeledEditDistance", "-1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    prompts.Clear();
+    TOpenAfterRefusal seen;
+    script.Next([&](TModalRun& run) {
+      run.Fill("RichEditDescription", "keepme").Fill("CheckBoxUpdateBoundary", "False").Fill(c.field, c.typed);
+      run.Press("ButtonApply");
+      seen = LookAtTheRefusingDialog(run, c.field);
+      run.Press("ButtonCancel");
+    });
+    form->ShowModal();
+    EXPECT_TRUE(seen.Open);
+    EXPECT_EQ(seen.Focused, c.field);
+    EXPECT_EQ(seen.Typed, c.typed);
+    EXPECT_EQ(seen.Description, "keepme");
+    EXPECT_FALSE(seen.UpdateBoundary);
+    EXPECT_NE(seen.Page, nullptr);
+    EXPECT_EQ(seen.Page, seen.FieldPage);
+    ASSERT_EQ(prompts.Records().size(), 1u);
+    EXPECT_EQ(prompts.Records()[0].Icon, TPromptIcon::piError);
+    EXPECT_FALSE(form->FrameApply1->Yes());
+    EXPECT_EQ(problem->Name(), "Shield");
+    EXPECT_EQ(problem->Description(), "Lead wall");
+    EXPECT_TRUE(problem->UpdateBoundary());
+    EXPECT_EQ(LogText(), logged);
+  }
+  // Put right in the same run, it is applied.
+  prompts.Clear();
+  script.Next([](TModalRun& run) {
+    run.Fill("RichEditDescription", "keepme").Fill("LabeledEditName", "a b").Press("ButtonApply");
+    run.Fill("LabeledEditName", "Vault").Press("ButtonApply");
+  });
+  form->ShowModal();
+  EXPECT_EQ(prompts.Records().size(), 1u);
+  EXPECT_TRUE(form->FrameApply1->Yes());
+  EXPECT_EQ(problem->Name(), "Vault");
+  EXPECT_EQ(problem->Description(), "keepme");
+}
+
+TEST_F(ProblemDialogs, ARefusedNameKeepsTheNewProblemDialogOpenAsTyped) {
+  TGammaProblem* problem = NewGammaProblem();
+  ASSERT_NE(problem, nullptr);
+  std::unique_ptr<TFNewProblem> form(CreateForm<TFNewProblem>());
+  TOpenAfterRefusal seen;
+  std::string folder;
+  script.Next([&](TModalRun& run) {
+    run.Fill("LabeledEditDirectory", ProblemsFolder()).Fill("RichEditDescription", "keepme");
+    run.Fill("LabeledEditName", "a/b").Key("LabeledEditName", Qt::Key_Return);
+    seen = LookAtTheRefusingDialog(run, "LabeledEditName");
+    folder = run.Form().findChild<QLineEdit*>("LabeledEditDirectory")->text().toStdString();
+    run.Press("ButtonCancel");
+  });
+  form->ShowModal();
+  EXPECT_TRUE(seen.Open);
+  EXPECT_EQ(seen.Focused, "LabeledEditName");
+  EXPECT_EQ(seen.Typed, "a/b");
+  EXPECT_EQ(seen.Description, "keepme");
+  EXPECT_EQ(folder, ProblemsFolder());
+  ASSERT_EQ(prompts.Records().size(), 1u);
+  EXPECT_EQ(prompts.Records()[0].Text, ProblemNameRefusal("a/b"));
+  EXPECT_FALSE(form->FrameApply1->Yes());
+  EXPECT_EQ(Manager()->Problem(), problem);
 }
 
 TEST_F(ProblemDialogs, ANumberFieldThatIsNoNumberWritesNothing) {
@@ -470,7 +572,7 @@ TEST_F(ProblemDialogs, ANumberFieldThatIsNoNumberWritesNothing) {
     prompts.Clear();
     script.Next([field](TModalRun& run) {
       run.Fill("LabeledEditName", "Vault").Fill("RichEditDescription", "Concrete").Fill("CheckBoxUpdateBoundary", "False");
-      run.Fill(field, "12x").Press("ButtonApply");
+      run.Fill(field, "12x").Press("ButtonApply").Press("ButtonCancel");
     });
     form->ShowModal();
     EXPECT_EQ(Manager()->Problem()->Name(), "Shield");
@@ -493,7 +595,7 @@ TEST_F(ProblemDialogs, ASpaceStepDistanceNotAboveZeroIsRefusedByNameAndWritesNot
     SCOPED_TRACE(typed);
     prompts.Clear();
     script.Next([typed](TModalRun& run) {
-      run.Fill("LabeledEditName", "Vault").Fill("LabeledEditDistance", typed).Press("ButtonApply");
+      run.Fill("LabeledEditName", "Vault").Fill("LabeledEditDistance", typed).Press("ButtonApply").Press("ButtonCancel");
     });
     form->ShowModal();
     EXPECT_EQ(Manager()->Problem()->Name(), "Shield");
