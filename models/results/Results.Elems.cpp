@@ -10,6 +10,7 @@
 #include "IO.Untyped.h"
 #include "Mesh.h"
 #include "Results.Assembly.h"
+#include "Results.Base.h"
 
 namespace veltra {
 
@@ -50,7 +51,10 @@ void TBaseResultElems::ClearAll() {
   ClearPlotData();
 }
 
-void TBaseResultElems::SetIsolineNumber(int value) { fIsolineNumber = std::max(value, 1); }
+void TBaseResultElems::SetIsolineNumber(int value) {
+  RequireResultSetting(*this, "IsolineNumber", value);
+  fIsolineNumber = value;
+}
 
 void TBaseResultElems::SetPlotLimits(const TQuantityLimits& value) {
   fPlotLimits = value;
@@ -93,12 +97,12 @@ void TBaseResultElems::SetDeformModeAndScale(TDeformationMode mode, TFloat scale
 }
 
 void TBaseResultElems::SetDecimation(int value) {
-  if (value <= 0) return;
+  RequireResultSetting(*this, "Decimation", value);
   fDecimation = value;
 }
 
 void TBaseResultElems::SetVectorScaleValue(TFloat value) {
-  if (value <= 0) return;
+  RequireResultSetting(*this, "VectorScaleValue", value);
   fVectorScaleValue = value;
 }
 
@@ -193,13 +197,8 @@ bool TBaseResultElems::ReadByNames(TUntypedDataIO& untyped) {
   if (!untyped.ReadObjectDataByNames(
           [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this))
     return false;
-  // The set is drawn with these as they stand, as its result's inspector allows them.
-  const std::string object = ClassName();
-  const bool good = StoredDrawingSettingsWithin(untyped, {fIsolineNumber, fDecimation, fLineWidth,
-                                                          {fAlpha, fAlphaBoundary, fAlphaNondeformed},
-                                                          {fPlotDefaultColor, fBoundaryColor, fNonDeformedColor}},
-                                                object);
-  return good && StoredValueWithin(untyped, fColors, 0, 1, "Colors", object);
+  // The settings are judged by the result that holds the set (JudgeStoredSettings), which names itself.
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
