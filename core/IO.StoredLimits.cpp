@@ -113,6 +113,17 @@ bool StoredValueInDeclaredRange(TUntypedDataIO& untyped, const TObject& subject,
   return JudgeDeclared(untyped, subject, property, object, value);
 }
 
+bool RepairStoredNonFinite(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
+                           const std::string& object, TFloat& value, TFloat fallback) {
+  if (std::isfinite(value)) return false;
+  PPropInfo prop = subject.ClassType()->FindProperty(property);
+  if (!prop || !prop->Range || prop->Range->OnRead != TOutOfRangeOnRead::NearestBound) return false;
+  const TFloat used = std::isnan(value) ? fallback : value > 0 ? prop->Range->Hi : prop->Range->Lo;
+  untyped.NoteRepair(RepairText(property, object, NumberText(value), NumberText(used)));
+  value = used;
+  return true;
+}
+
 std::string RepairText(const std::string& key, const std::string& object, const std::string& read,
                        const std::string& used) {
   return Quoted(key) + " of " + Quoted(object) + ": " + read + " read, " + used + " used.";

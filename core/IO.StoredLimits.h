@@ -77,6 +77,14 @@ bool TryReadDeclaredByAttribute(TUntypedDataIO& untyped, const TObject& subject,
   return true;
 }
 
+// A setting only the drawing needs that an older release stored as no number (NaN or an infinity
+// it took unchecked), under the key of a property whose declared range repairs (NearestBound): an
+// infinity becomes the nearest bound, NaN the fallback, and the repair is noted. True when value was
+// not finite and has been repaired; False, value unchanged, for a finite value or a property that
+// declares no such range (StoredValueInDeclaredRange then judges it).
+bool RepairStoredNonFinite(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
+                           const std::string& object, TFloat& value, TFloat fallback);
+
 // '"KEY" of "OBJECT": READ read, USED used.', a repair as the open names it.
 std::string RepairText(const std::string& key, const std::string& object, const std::string& read,
                        const std::string& used);

@@ -7,6 +7,8 @@
 #include "ClassUtils.h"
 #include "IO.Untyped.h"
 #include "Models.Assembly.h"
+#include "ObjectNames.h"
+#include "RunTimeErrors.h"
 #include "Results.Assembly.h"
 
 namespace veltra {
@@ -25,8 +27,14 @@ bool TResultModel::ReadObjects(TUntypedDataIO& untyped) {
   TObjectArray read;
   const bool ok = TUntypedDataIO::TryReadObjectsByClass(untyped, FindResultClass, true, read);
   // The lookup answers result classes only; what was read before a failure goes with the model.
-  for (TObject* o : read)
-    if (o) AddResult(static_cast<TBaseResult*>(o));
+  // Two results of one name, or one without, from an older release: the by-name commands would reach
+  // only the first, so a later one is read under the nearest free name, named.
+  for (TObject* o : read) {
+    if (!o) continue;
+    auto* result = static_cast<TBaseResult*>(o);
+    result->RepairStoredName(untyped, [this](const std::string& name) { return FindResult(name); });
+    AddResult(result);
+  }
   return ok;
 }
 
@@ -57,6 +65,13 @@ TBoundingBox TResultModel::CalculateBoundingBox() {
 
 bool TResultModel::AddResult(TBaseResult* result) {
   if (!result) return false;
+  // A result made or taken from another file under a name the model holds already keeps its data
+  // under the nearest free name: the by-name commands reach only the first of a name.
+  if (std::string name = RepairedObjectName(result->Name(), "Result", [this](const std::string& n) { return FindResult(n); });
+      name != result->Name()) {
+    result->SetNameRule({});
+    result->SetName(name);
+  }
   fResults.push_back(result);
   // The by-name commands reach the first result of a name: a second one of it would be lost to them.
   result->SetNameRule([this](const TBaseResult& renamed, const std::string& name) {
@@ -125,7 +140,11 @@ bool TResultModel::ActivateResult(const std::string& name, const std::string& la
                                   TResultBoundaryStyle boundaryStyle) {
   TBaseResult* result = nullptr;
   if (!FindResult(name, result)) return false;
-  result->SetResultLabel(label);
+  try {
+    result->SetResultLabel(label);
+  } catch (const EConvertError&) {
+    return false;
+  }
   if (result->ResultLabel() != label) return false;
   result->SetPStyle(style);
   result->SetBoundaryStyle(boundaryStyle);

@@ -1,7 +1,11 @@
 #include "Results.Base.h"
 
 #include <algorithm>
+#include <any>
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <type_traits>
 #include <utility>
 
 #include "ClassUtils.h"
@@ -9,6 +13,7 @@
 #include "CoordinateSystems.h"
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
+#include "ObjectNames.h"
 #include "RunTimeErrors.h"
 #include "Results.Assembly.h"
 #include "ScalarMath.h"
@@ -69,6 +74,31 @@ std::vector<R> Product(const std::vector<A>& a, const std::vector<B>& b, F f) {
   return r;
 }
 
+// The result whose class declares the range of a setting: the result itself, or a field result for
+// the settings a trajectory result stores (and hands to its sets) without showing them, so that one
+// declaration rules them for every result.
+const TObject& RangeSubject(const TObject& result, const std::string& property) {
+  PPropInfo prop = result.ClassType()->FindProperty(property);
+  if (prop && prop->Range) return result;
+  static const TResult* const fieldResult = new TResult();
+  return *fieldResult;
+}
+
+template <class T>
+void RequireSetting(TBaseResult& result, const std::string& property, const T& value) {
+  RequireResultSetting(result, property, value);
+}
+
+// The number a single-precision setting was typed as (0.05, not 0.0500000007450581), so that a
+// repair names it as the user knows it.
+double AsTyped(float value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  double typed = value;
+  std::from_chars(text, end, typed);
+  return typed;
+}
+
 // The values of one set, by kind.
 struct TSetValues {
   TArray Scalars;
@@ -95,6 +125,35 @@ std::size_t ValueCount(const TSetValues& v, TMathValue kind) {
 }
 
 }  // namespace
+
+const TPropertyRange* ResultSettingRange(const TObject& result, const std::string& property) {
+  PPropInfo prop = RangeSubject(result, property).ClassType()->FindProperty(property);
+  return prop && prop->Range ? &*prop->Range : nullptr;
+}
+
+bool StoredSettingWithin(TUntypedDataIO& untyped, const TObject& result, const std::string& property,
+                         const std::string& object, TFloat& value) {
+  return StoredValueInDeclaredRange(untyped, RangeSubject(result, property), property, object, value);
+}
+bool StoredSettingWithin(TUntypedDataIO& untyped, const TObject& result, const std::string& property,
+                         const std::string& object, float& value) {
+  TFloat v = std::isfinite(value) ? AsTyped(value) : TFloat(value);
+  if (!StoredSettingWithin(untyped, result, property, object, v)) return false;
+  if (v != AsTyped(value)) value = float(v);
+  return true;
+}
+bool StoredSettingWithin(TUntypedDataIO& untyped, const TObject& result, const std::string& property,
+                         const std::string& object, std::int32_t& value) {
+  return StoredValueInDeclaredRange(untyped, RangeSubject(result, property), property, object, value);
+}
+bool StoredSettingWithin(TUntypedDataIO& untyped, const TObject& result, const std::string& property,
+                         const std::string& object, TRGB& value) {
+  return StoredValueInDeclaredRange(untyped, RangeSubject(result, property), property, object, value);
+}
+bool StoredSettingWithin(TUntypedDataIO& untyped, const TObject& result, const std::string& property,
+                         const std::string& object, TVector& value) {
+  return StoredValueInDeclaredRange(untyped, RangeSubject(result, property), property, object, value);
+}
 
 TStringArray GetResultsDetails(const TResultArray& results) {
   TStringArray text;
@@ -262,24 +321,25 @@ TBaseResultElems* TBaseResult::GetElements(int index) const {
 // Settings handed on to the sets
 
 void TBaseResult::SetAlpha(float value) {
-  RequireWithin(value, 0, 1, "Alpha", fName);
+  RequireSetting(*this, "Alpha", value);
   fAlpha = value;
   ForEachSet([&](TBaseResultElems& e) { e.SetAlpha(value); });
 }
 
 void TBaseResult::SetAlphaBoundary(float value) {
-  RequireWithin(value, 0, 1, "AlphaBoundary", fName);
+  RequireSetting(*this, "AlphaBoundary", value);
   fAlphaBoundary = value;
   ForEachSet([&](TBaseResultElems& e) { e.SetAlphaBoundary(value); });
 }
 
 void TBaseResult::SetAlphaNondeformed(float value) {
-  RequireWithin(value, 0, 1, "AlphaNondeformed", fName);
+  RequireSetting(*this, "AlphaNondeformed", value);
   fAlphaNondeformed = value;
   ForEachSet([&](TBaseResultElems& e) { e.SetAlphaNondeformed(value); });
 }
 
 void TBaseResult::SetDConst(const TVector& value) {
+  RequireSetting(*this, "DeformationConst", value);
   fDConst = value;
   ForEachSet([&](TBaseResultElems& e) { e.SetDeformConst(value); });
 }
@@ -311,21 +371,19 @@ void TBaseResult::SetDeformationMode(TDeformationMode value) {
 }
 
 void TBaseResult::SetDeformationScale(TFloat value) {
-  RequireFinite(value, "DeformationScale", fName);
-  RequireWithin(value, -MaxDrawableCoordinate, MaxDrawableCoordinate, "DeformationScale", fName);
+  RequireSetting(*this, "DeformationScale", value);
   fDScale = value;
   if (fDMode != dmAuto) ForEachSet([&](TBaseResultElems& e) { e.SetDeformScale(value); });
 }
 
 void TBaseResult::SetDeformationAutoScale(TFloat value) {
-  RequireFinite(value, "DeformationAutoScale", fName);
-  RequireWithin(value, -MaxDrawableCoordinate, MaxDrawableCoordinate, "DeformationAutoScale", fName);
+  RequireSetting(*this, "DeformationAutoScale", value);
   fDAutoScale = value;
   if (fDMode == dmAuto) ApplyAutoDeformation();
 }
 
 void TBaseResult::SetIsolineNumber(int value) {
-  RequireWithin(value, 1, MaxIsolineNumber, "IsolineNumber", fName);
+  RequireSetting(*this, "IsolineNumber", value);
   fIsolineNumber = value;
   ForEachSet([&](TBaseResultElems& e) { e.SetIsolineNumber(fIsolineNumber); });
 }
@@ -341,30 +399,30 @@ void TBaseResult::SetBoundaryStyle(TResultBoundaryStyle value) {
 }
 
 void TBaseResult::SetFloatPrecision(int value) {
-  RequireWithin(value, 1, MaxFloatPrecision, "FloatPrecision", fName);
+  RequireSetting(*this, "FloatPrecision", value);
   fFloatPrecision = value;
 }
 
 void TBaseResult::SetLineWidth(float value) {
-  RequireWithin(value, MinLineWidth, MaxLineWidth, "LineWidth", fName);
+  RequireSetting(*this, "LineWidth", value);
   fLineWidth = value;
   ForEachSet([&](TBaseResultElems& e) { e.SetLineWidth(value); });
 }
 
 void TBaseResult::SetBColor(const TRGB& value) {
-  RequireWithin(value, 0, 1, "BoundaryColor", fName);
+  RequireSetting(*this, "BoundaryColor", value);
   fBoundaryColor = value;
   ForEachSet([&](TBaseResultElems& e) { e.SetBoundaryColor(value); });
 }
 
 void TBaseResult::SetPDColor(const TRGB& value) {
-  RequireWithin(value, 0, 1, "PlotDefaultColor", fName);
+  RequireSetting(*this, "PlotDefaultColor", value);
   fPlotDefaultColor = value;
   ForEachSet([&](TBaseResultElems& e) { e.SetPlotDefaultColor(value); });
 }
 
 void TBaseResult::SetNDColor(const TRGB& value) {
-  RequireWithin(value, 0, 1, "NonDeformedColor", fName);
+  RequireSetting(*this, "NondeformedColor", value);
   fNonDeformedColor = value;
   ForEachSet([&](TBaseResultElems& e) { e.SetNonDeformedColor(value); });
 }
@@ -402,7 +460,7 @@ void TBaseResult::SetLimitMin(TFloat value) {
 }
 
 void TBaseResult::SetDecimation(int value) {
-  RequireWithin(value, 1, MaxDecimation, "Decimation", fName);
+  RequireSetting(*this, "Decimation", value);
   fDecimation = value;
   ForEachSet([&](TBaseResultElems& e) { e.SetDecimation(value); });
 }
@@ -418,8 +476,7 @@ void TBaseResult::SetVectorScale(TResultVectorScale value) {
 }
 
 void TBaseResult::SetVectorScaleValue(TFloat value) {
-  RequireFinite(value, "VectorScaleValue", fName);
-  if (value <= 0) return;
+  RequireSetting(*this, "VectorScaleValue", value);
   fVectorScaleValue = value;
   ForEachSet([&](TBaseResultElems& e) { e.SetVectorScaleValue(value); });
 }
@@ -550,15 +607,24 @@ void TBaseResult::SetResultSystem(const TBaseSystem* value) {
 }
 
 void TBaseResult::SetName(const std::string& value) {
-  std::string reason;
-  if (value.empty())
-    reason = "A result needs a name.";
-  else if (value.find_first_of("\r\n") != std::string::npos)
-    reason = "A result name is one line: \"" + value.substr(0, value.find_first_of("\r\n")) + "\" ... has a line break.";
-  else if (fNameRule)
-    reason = fNameRule(*this, value);
-  if (!reason.empty()) throw EConvertError(reason);
+  if (const std::size_t lineBreak = value.find_first_of("\r\n"); lineBreak != std::string::npos)
+    throw EConvertError("A result name is one line: \"" + value.substr(0, lineBreak) + "\" ... has a line break.");
+  RequireObjectName(value, "result", [&](const std::string& name) {
+    return fNameRule && !fNameRule(*this, name).empty();
+  });
   fName = value;
+}
+
+bool TBaseResult::RepairStoredName(TUntypedDataIO& untyped, const TNameTaken& taken) {
+  // A line break would end the name in the by-name commands: it is read as a blank.
+  std::string name = fName;
+  std::replace(name.begin(), name.end(), '\r', ' ');
+  std::replace(name.begin(), name.end(), '\n', ' ');
+  const std::string repaired = RepairedObjectName(name, "Result", taken);
+  if (repaired == fName) return false;
+  untyped.NoteRepair(RepairText("Name", fName, Quoted(fName), Quoted(repaired)));
+  fName = repaired;
+  return true;
 }
 
 void TBaseResult::SetActive(bool value) {
@@ -569,7 +635,11 @@ void TBaseResult::SetActive(bool value) {
     std::string first;
     if (fLabel.empty() && fRSystem->GetTenzorComponent("1:1", first)) SetResultLabel(first);
   } else {
-    SetResultLabel(fLabel);
+    // The label read with the result shows as it did; one its system no longer names stays unshown.
+    try {
+      SetResultLabel(fLabel);
+    } catch (const EConvertError&) {
+    }
   }
 }
 
@@ -765,20 +835,42 @@ bool TBaseResult::ReadByNames(TUntypedDataIO& untyped) {
       untyped.FailRead(NotFiniteText(key, fName));
       return false;
     }
-  // Every number the inspector refuses is refused here too, in its words: the drawing would hold it.
-  const auto within = [&](const char* key, const auto& value, double lo, double hi) {
-    return StoredValueWithin(untyped, value, lo, hi, key, fName);
-  };
-  constexpr double Far = MaxDrawableCoordinate;
-  bool good = StoredDrawingSettingsWithin(untyped, {fIsolineNumber, fDecimation, fLineWidth,
-                                                    {fAlpha, fAlphaBoundary, fAlphaNondeformed},
-                                                    {fPlotDefaultColor, fBoundaryColor, fNonDeformedColor}},
-                                          fName);
-  good &= within("FloatPrecision", fFloatPrecision, 1, MaxFloatPrecision);
-  good &= within("DeformScale", fDScale, -Far, Far) && within("DeformAutoScale", fDAutoScale, -Far, Far);
+  // A component of the deformation constant an older release took unchecked as no number draws
+  // nothing: it is read as 0, named.
+  for (TFloat& c : fDConst) RepairStoredNonFinite(untyped, RangeSubject(*this, "DeformationConst"), "DeformationConst", fName, c, 0);
+  bool good = JudgeStoredSettings(untyped);
+  // Given limits that run backwards (an older release took them) are read the right way round.
   if (specified && fLimitMin > fLimitMax) {
-    untyped.NoteReadError(AboveText("LimitMin", "LimitMax", fName));
-    good = false;
+    untyped.NoteRepair(RepairText("LimitMin", fName, FloatToStr(fLimitMin), FloatToStr(fLimitMax)));
+    untyped.NoteRepair(RepairText("LimitMax", fName, FloatToStr(fLimitMax), FloatToStr(fLimitMin)));
+    std::swap(fLimitMin, fLimitMax);
+    UpdateLimits();
+  }
+  return good;
+}
+
+bool TBaseResult::JudgeStoredSettings(TUntypedDataIO& untyped) {
+  // Every setting only the drawing needs is judged by its declared range, the result's and the copy
+  // each of its sets keeps, each repair naming the result.
+  const auto judge = [&](const char* property, auto& value) {
+    return StoredSettingWithin(untyped, *this, property, fName, value);
+  };
+  bool good = judge("Alpha", fAlpha) & judge("AlphaBoundary", fAlphaBoundary) &
+              judge("AlphaNondeformed", fAlphaNondeformed) & judge("IsolineNumber", fIsolineNumber) &
+              judge("FloatPrecision", fFloatPrecision) & judge("LineWidth", fLineWidth) &
+              judge("Decimation", fDecimation) & judge("PlotDefaultColor", fPlotDefaultColor) &
+              judge("BoundaryColor", fBoundaryColor) & judge("NondeformedColor", fNonDeformedColor) &
+              judge("DeformationScale", fDScale) & judge("DeformationAutoScale", fDAutoScale) &
+              judge("DeformationConst", fDConst) & judge("VectorScaleValue", fVectorScaleValue);
+  // The sets keep copies of the result's settings: a repair the result noted already is not named
+  // again for each set.
+  for (TBaseResultElems* e : fElems) {
+    if (!e) continue;
+    TSettingsJudgement sets;
+    good &= e->JudgeStoredSettings(untyped, fName, [&](const char* property, auto& value) {
+      return StoredSettingWithin(sets, *this, property, fName, value);
+    });
+    sets.HandOn(untyped);
   }
   return good;
 }
@@ -842,12 +934,14 @@ void TResult::SetAuxiliaryValues(bool value) {
 }
 
 void TResult::SetResultLabel(const std::string& value) {
-  if (fQuantityKind == mvScalar) {
+  if (fQuantityKind == mvScalar && value.empty()) {
     fLabel.clear();
     return;
   }
+  // A label that names no component would show nothing else: it is refused with the reason.
   std::string defaultLabel;
-  if (!TranslateLabel(value, defaultLabel, fAuxiliaryValues)) return;
+  if (!TranslateLabel(value, defaultLabel, fAuxiliaryValues))
+    throw EConvertError("The result " + Quoted(fName) + " has no component " + Quoted(value) + ".");
   fLabel = value;
   ForEachSet([&](TBaseResultElems& e) { e.SetResultLabel(defaultLabel); });
   UpdateLimits();
@@ -1038,24 +1132,31 @@ VELTRA_BEGIN_CLASS(TBaseResult)
     .Property("Quantity", &TBaseResult::Quantity)
     .Property("Kind", &TBaseResult::Kind)
     .Property("Alpha", &TBaseResult::Alpha, &TBaseResult::SetAlpha)
+        .Range(0, 1, TOutOfRangeOnRead::NearestBound)
     .Property("AlphaBoundary", &TBaseResult::AlphaBoundary, &TBaseResult::SetAlphaBoundary)
+        .Range(0, 1, TOutOfRangeOnRead::NearestBound)
     .Property("ResultSystem", &TBaseResult::ResultSystem,
               [](TBaseResult& r, TBaseSystem* s) { r.SetResultSystem(s); })
     .Property("ResultLabel", &TBaseResult::ResultLabel,
               [](TBaseResult& r, const std::string& s) { r.SetResultLabel(s); })
     .Property("IsolineNumber", &TBaseResult::IsolineNumber, [](TBaseResult& r, int v) { r.SetIsolineNumber(v); })
+        .Range(1, MaxIsolineNumber, TOutOfRangeOnRead::NearestBound)
     .Property("FloatPrecision", &TBaseResult::FloatPrecision, [](TBaseResult& r, int v) { r.SetFloatPrecision(v); })
+        .Range(1, MaxFloatPrecision, TOutOfRangeOnRead::NearestBound)
     .Property("PlotPalett", &TBaseResult::PlotPalett, [](TBaseResult& r, TRGBPalett v) { r.SetPlotPalett(v); })
     .Property("BoundaryStyle", &TBaseResult::BoundaryStyle,
               [](TBaseResult& r, TResultBoundaryStyle v) { r.SetBoundaryStyle(v); })
     .Property("BoundaryColor", &TBaseResult::BColor, [](TBaseResult& r, const TRGB& v) { r.SetBColor(v); })
+        .Range(0, 1, TOutOfRangeOnRead::NearestBound)
     .Property("PlotDefaultColor", &TBaseResult::PDColor, [](TBaseResult& r, const TRGB& v) { r.SetPDColor(v); })
+        .Range(0, 1, TOutOfRangeOnRead::NearestBound)
     .Property("LimitCalculation", &TBaseResult::LimitCalculation,
               [](TBaseResult& r, TResultLimitCalculation v) { r.SetLimitCalculation(v); })
     .Property("LimitMin", &TBaseResult::LimitMin, [](TBaseResult& r, TFloat v) { r.SetLimitMin(v); })
     .Property("LimitMax", &TBaseResult::LimitMax, [](TBaseResult& r, TFloat v) { r.SetLimitMax(v); })
     .Property("ShowMinMax", &TBaseResult::ShowMinMax, [](TBaseResult& r, bool v) { r.SetShowMinMax(v); })
     .Property("LineWidth", &TBaseResult::LineWidth, [](TBaseResult& r, float v) { r.SetLineWidth(v); })
+        .Range(MinLineWidth, MaxLineWidth, TOutOfRangeOnRead::NearestBound)
     .Property("ShowLimitsInfo", &TBaseResult::ShowLimitsInfo, [](TBaseResult& r, bool v) { r.SetShowLimitsInfo(v); })
     .Method("Information", &TBaseResult::Information)
     .Method("LoadByNames", &TBaseResult::LoadByNames)
@@ -1065,19 +1166,26 @@ VELTRA_END_CLASS
 VELTRA_BEGIN_CLASS(TResult)
     .RecordKeys({"PlotStyle", "SignIsolines", "SignFirstIsolineOnly", "AuxiliaryValues"})
     .Property("AlphaNondeformed", &TResult::AlphaNondeformed, [](TResult& r, float v) { r.SetAlphaNondeformed(v); })
+        .Range(0, 1, TOutOfRangeOnRead::NearestBound)
     .Property("DeformationScale", &TResult::DeformationScale, [](TResult& r, TFloat v) { r.SetDeformationScale(v); })
+        .Range(-MaxDrawableCoordinate, MaxDrawableCoordinate, TOutOfRangeOnRead::NearestBound)
     .Property("DeformationMode", &TResult::DeformationMode,
               [](TResult& r, TDeformationMode v) { r.SetDeformationMode(v); })
     .Property("DeformationConst", &TResult::DConst, [](TResult& r, const TVector& v) { r.SetDConst(v); })
+        .Range(-MaxDrawableCoordinate, MaxDrawableCoordinate, TOutOfRangeOnRead::NearestBound)
     .Property("DeformationAutoScale", &TResult::DeformationAutoScale,
               [](TResult& r, TFloat v) { r.SetDeformationAutoScale(v); })
+        .Range(-MaxDrawableCoordinate, MaxDrawableCoordinate, TOutOfRangeOnRead::NearestBound)
     .Property("NondeformedStyle", &TResult::NondeformedStyle,
               [](TResult& r, TResultBoundaryStyle v) { r.SetNondeformedStyle(v); })
     .Property("NondeformedColor", &TResult::NDColor, [](TResult& r, const TRGB& v) { r.SetNDColor(v); })
+        .Range(0, 1, TOutOfRangeOnRead::NearestBound)
     .Property("Decimation", &TResult::Decimation, [](TResult& r, int v) { r.SetDecimation(v); })
+        .Range(1, MaxDecimation, TOutOfRangeOnRead::NearestBound)
     .Property("VectorOrigin", &TResult::VectorOrigin, [](TResult& r, TResultVectorOrigin v) { r.SetVectorOrigin(v); })
     .Property("VectorScale", &TResult::VectorScale, [](TResult& r, TResultVectorScale v) { r.SetVectorScale(v); })
     .Property("VectorScaleValue", &TResult::VectorScaleValue, [](TResult& r, TFloat v) { r.SetVectorScaleValue(v); })
+        .Range(1e-30, MaxDrawableCoordinate, TOutOfRangeOnRead::NearestBound)
     .Property("AuxiliaryValues", &TResult::AuxiliaryValues, &TResult::SetAuxiliaryValues)
     .Property("PlotStyle", &TResult::PlotStyle, &TResult::SetPlotStyle)
     .Property("SignIsolines", &TResult::SignIsolines, &TResult::SetSignIsolines)

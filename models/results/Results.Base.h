@@ -12,16 +12,23 @@
 // Settings reach the element sets that exist when the setting is written. Derived data is stored
 // with each set, so a result read back is drawn without recomputation.
 
+#include <algorithm>
+#include <any>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "BaseTypes.h"
 #include "BaseWrappers.h"
+#include "IO.Untyped.h"
 #include "Graphix.OGL.h"
 #include "Mathematics.h"
+#include "ObjectNames.h"
 #include "Physics.h"
 #include "PlanesLinesBoxes.h"
 #include "Reflection.h"
@@ -44,6 +51,53 @@ struct TResultInfo {
   bool Auxiliary = false;
 };
 using TResultInfoArray = std::vector<TResultInfo>;
+
+// The range the result classes declare for a display setting a result stores (a trajectory result
+// and the element sets keep settings a field result shows): the one rule of its setters and readers.
+// Nullptr for a setting without one.
+const TPropertyRange* ResultSettingRange(const TObject& result, const std::string& property);
+// Raises ERangeError, naming owner (ObjectCaption), unless value lies within that range.
+template <class T>
+void RequireResultSetting(TObject& owner, const std::string& property, const T& value) {
+  const TPropertyRange* range = ResultSettingRange(owner, property);
+  if (!range) return;
+  if constexpr (std::is_arithmetic_v<T>)
+    RequireDeclaredRange(owner, property, *range, TValue(double(value)));
+  else
+    RequireDeclaredRange(owner, property, *range, TValue(std::any(value)));
+}
+
+// A display setting read under property for the result (or its set or list) named object, judged
+// by that range: taken within it; outside a range that repairs, brought to the nearest bound and the
+// repair noted; otherwise refused (False) in the setter's words. A single-precision value is named
+// as typed (0.05, not 0.0500000007450581).
+bool StoredSettingWithin(TUntypedDataIO& untyped, const TObject& result, const std::string& property,
+                         const std::string& object, TFloat& value);
+bool StoredSettingWithin(TUntypedDataIO& untyped, const TObject& result, const std::string& property,
+                         const std::string& object, float& value);
+bool StoredSettingWithin(TUntypedDataIO& untyped, const TObject& result, const std::string& property,
+                         const std::string& object, std::int32_t& value);
+bool StoredSettingWithin(TUntypedDataIO& untyped, const TObject& result, const std::string& property,
+                         const std::string& object, TRGB& value);
+bool StoredSettingWithin(TUntypedDataIO& untyped, const TObject& result, const std::string& property,
+                         const std::string& object, TVector& value);
+
+// Where the copies of a result's settings that its sets and lists keep are judged: no stream, only
+// the repairs and refusals noted, handed on to the read without the repairs it has named already.
+class TSettingsJudgement : public TUntypedDataIO {
+ public:
+  bool Open(int) override { return false; }
+  std::size_t ReadBlock(std::size_t, void*) override { return 0; }
+  std::size_t WriteBlock(const void*, std::size_t) override { return 0; }
+  bool Close() override { return true; }
+  std::int64_t BytesLeft() const override { return 0; }
+  void HandOn(TUntypedDataIO& untyped) const {
+    for (const std::string& repair : Repairs())
+      if (std::find(untyped.Repairs().begin(), untyped.Repairs().end(), repair) == untyped.Repairs().end())
+        untyped.NoteRepair(repair);
+    for (const std::string& error : ErrorList()) untyped.NoteReadError(error);
+  }
+};
 
 // For each result: an empty line, its Details lines, then a line of 50 "-".
 TStringArray GetResultsDetails(const TResultArray& results);
@@ -143,6 +197,9 @@ class TBaseResult : public TPersistent {
   // empty. The result model installs its own while it holds the result.
   using TNameRule = std::function<std::string(const TBaseResult& result, const std::string& name)>;
   void SetNameRule(TNameRule rule) { fNameRule = std::move(rule); }
+  // What a reader does with a stored name the rule refuses (an older release took it): the nearest
+  // free name (RepairedObjectName, "Result" for none), the repair noted. True when it changed.
+  bool RepairStoredName(TUntypedDataIO& untyped, const TNameTaken& taken);
   std::string Quantity() const;
   std::string Kind() const;
   std::string QuantityText() const;
@@ -186,6 +243,9 @@ class TBaseResult : public TPersistent {
   std::unique_ptr<TVectorWrapper> DeformationConst() const;
 
  protected:
+  // The display settings read, the result's and its sets', judged by their declared ranges (those
+  // only the drawing needs repaired to the nearest bound, each repair naming the result).
+  virtual bool JudgeStoredSettings(TUntypedDataIO& untyped);
   // Raises unless the limits are given (not found from the data), where property would be lost.
   void RequireGivenLimits(const char* property) const;
 

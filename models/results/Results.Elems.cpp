@@ -12,6 +12,7 @@
 #include "IO.Untyped.h"
 #include "Mesh.h"
 #include "Results.Assembly.h"
+#include "Results.Base.h"
 #include "TextUtils.h"
 
 namespace veltra {
@@ -53,7 +54,10 @@ void TBaseResultElems::ClearAll() {
   ClearPlotData();
 }
 
-void TBaseResultElems::SetIsolineNumber(int value) { fIsolineNumber = std::max(value, 1); }
+void TBaseResultElems::SetIsolineNumber(int value) {
+  RequireResultSetting(*this, "IsolineNumber", value);
+  fIsolineNumber = value;
+}
 
 void TBaseResultElems::SetPlotLimits(const TQuantityLimits& value) {
   fPlotLimits = value;
@@ -96,12 +100,12 @@ void TBaseResultElems::SetDeformModeAndScale(TDeformationMode mode, TFloat scale
 }
 
 void TBaseResultElems::SetDecimation(int value) {
-  if (value <= 0) return;
+  RequireResultSetting(*this, "Decimation", value);
   fDecimation = value;
 }
 
 void TBaseResultElems::SetVectorScaleValue(TFloat value) {
-  if (value <= 0) return;
+  RequireResultSetting(*this, "VectorScaleValue", value);
   fVectorScaleValue = value;
 }
 
@@ -218,12 +222,8 @@ bool TBaseResultElems::ReadByNames(TUntypedDataIO& untyped) {
                      " holds no " + Quoted(key) + ".");
     return false;
   }
-  // The set is drawn with these as they stand, as its result's inspector allows them.
-  const bool good = StoredDrawingSettingsWithin(untyped, {fIsolineNumber, fDecimation, fLineWidth,
-                                                          {fAlpha, fAlphaBoundary, fAlphaNondeformed},
-                                                          {fPlotDefaultColor, fBoundaryColor, fNonDeformedColor}},
-                                                object);
-  return good && StoredValueWithin(untyped, fColors, 0, 1, "Colors", object);
+  // The settings are judged by the result that holds the set (JudgeStoredSettings), which names itself.
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,10 +13,12 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "BaseTypes.h"
 #include "Graphix.OGL.h"
+#include "IO.StoredLimits.h"
 #include "Physics.h"
 #include "Reflection.h"
 #include "Results.Data.h"
@@ -62,6 +64,12 @@ class TBaseResultElems : public TPersistent {
    private:
     const std::string* fPrevious;
   };
+
+  // The settings the set keeps of its result, as read, judged by judge(property, value) with the
+  // ranges its result declares (a repair changes the value); the plot data is made again when one
+  // changed. The node colours must lie in 0..1, or the read is refused naming the result (object).
+  template <class Judge>
+  bool JudgeStoredSettings(TUntypedDataIO& untyped, const std::string& object, Judge judge);
 
   TBoundingBox CalculateAABB(bool includedeformed) const;
   TFloat CalculateMaxDisplacement() const { return fData ? fData->CalculateMaxDisplacement() : 0; }
@@ -228,6 +236,23 @@ class TSolidResultElems : public TResultElems {
   void PlotColorContour() override {}
   void PlotColorGrid() override {}
 };
+
+template <class Judge>
+bool TBaseResultElems::JudgeStoredSettings(TUntypedDataIO& untyped, const std::string& object, Judge judge) {
+  const auto before = std::make_tuple(fIsolineNumber, fDecimation, fLineWidth, fAlpha, fAlphaBoundary,
+                                      fAlphaNondeformed, fPlotDefaultColor, fBoundaryColor, fNonDeformedColor,
+                                      fVectorScaleValue);
+  bool good = judge("IsolineNumber", fIsolineNumber) & judge("Decimation", fDecimation) &
+              judge("LineWidth", fLineWidth) & judge("Alpha", fAlpha) & judge("AlphaBoundary", fAlphaBoundary) &
+              judge("AlphaNondeformed", fAlphaNondeformed) & judge("PlotDefaultColor", fPlotDefaultColor) &
+              judge("BoundaryColor", fBoundaryColor) & judge("NondeformedColor", fNonDeformedColor) &
+              judge("VectorScaleValue", fVectorScaleValue);
+  if (!good) return false;
+  if (before != std::make_tuple(fIsolineNumber, fDecimation, fLineWidth, fAlpha, fAlphaBoundary, fAlphaNondeformed,
+                                fPlotDefaultColor, fBoundaryColor, fNonDeformedColor, fVectorScaleValue))
+    Refresh();
+  return StoredValueWithin(untyped, fColors, 0, 1, "Colors", object);
+}
 
 using TBaseResultElemsArray = std::vector<TBaseResultElems*>;
 using TResultElemsArray = std::vector<TResultElems*>;

@@ -10,6 +10,7 @@
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "Results.Assembly.h"
+#include "RunTimeErrors.h"
 #include "ScalarMath.h"
 #include "TextUtils.h"
 #include "VectorMath.h"
@@ -702,7 +703,7 @@ void TTrajectories::Create(const std::string& aName, TBaseSystem* RCS) {
   fPlotPalett = TRGBPalett::rpClassic;
   fIsolineNumber = 10;
   fPlotStyle = tpsColorTrack;
-  fPointSize = 3;
+  fPointSize = DefaultPointSize;
 }
 
 void TTrajectories::BeforeDestruction() {
@@ -831,8 +832,13 @@ void TTrajectories::SetPDColor(const TRGB& value) {
     if (l) l->SetPlotDefaultColor(value);
 }
 
+void TTrajectories::SetResultLabel(const std::string& value) {
+  if (!value.empty())
+    throw EConvertError("The result " + Quoted(fName) + " has no component " + Quoted(value) + ".");
+}
+
 void TTrajectories::SetPointSize(float value) {
-  if (value < 0) return;
+  RequireResultSetting(*this, "PointSize", value);
   fPointSize = value;
   for (TTrajectoryPlotList* l : fTrajectoryPlots)
     if (l) l->SetPointSize(value);
@@ -851,8 +857,7 @@ void TTrajectories::SetVectorScale(TResultVectorScale value) {
 }
 
 void TTrajectories::SetVectorScaleValue(TFloat value) {
-  RequireFinite(value, "VectorScaleValue", fName);
-  if (value <= 0) return;
+  RequireResultSetting(*this, "VectorScaleValue", value);
   fVectorScaleValue = value;
   UpdateVectorScale();
 }
@@ -974,6 +979,34 @@ bool TTrajectories::ReadByName(const std::string& dataname, TUntypedDataIO& unty
   if (dataname == "TrajectoryCount") return untyped.TryReadDataByAttribute(fTrajectoryCount);
   if (dataname == "PointSize") return untyped.TryReadDataByAttribute(fPointSize);
   return false;
+}
+
+bool TTrajectories::JudgeStoredSettings(TUntypedDataIO& untyped) {
+  bool good = TBaseResult::JudgeStoredSettings(untyped);
+  // A point size an older release took as no number is drawn at the default size, named.
+  const auto judge = [&](TUntypedDataIO& io, const std::string& property, float& value) {
+    TFloat v = value;
+    if (property == "PointSize" && RepairStoredNonFinite(io, *this, property, fName, v, DefaultPointSize))
+      value = float(v);
+    return StoredSettingWithin(io, *this, property, fName, value);
+  };
+  good &= judge(untyped, "PointSize", fPointSize);
+  // Each list keeps the drawing settings of the result, judged by the same ranges; a repair named
+  // for the result is not named again for each list.
+  for (TTrajectoryPlotList* l : fTrajectoryPlots) {
+    if (!l) continue;
+    float width = l->LineWidth(), size = l->PointSize(), alpha = l->Alpha();
+    TRGB color = l->PlotDefaultColor();
+    TSettingsJudgement lists;
+    good &= judge(lists, "LineWidth", width) & judge(lists, "PointSize", size) & judge(lists, "Alpha", alpha) &
+            StoredSettingWithin(lists, *this, "PlotDefaultColor", fName, color);
+    lists.HandOn(untyped);
+    l->SetLineWidth(width);
+    l->SetPointSize(size);
+    l->SetAlpha(alpha);
+    if (color != l->PlotDefaultColor()) l->SetPlotDefaultColor(color);
+  }
+  return good;
 }
 
 bool TTrajectories::ReadByNames(TUntypedDataIO& untyped) {
@@ -1181,8 +1214,10 @@ VELTRA_BEGIN_CLASS(TTrajectories)
               [](TTrajectories& t, TResultVectorScale v) { t.SetVectorScale(v); })
     .Property("VectorScaleValue", &TTrajectories::VectorScaleValue,
               [](TTrajectories& t, TFloat v) { t.SetVectorScaleValue(v); })
+        .Range(1e-30, MaxDrawableCoordinate, TOutOfRangeOnRead::NearestBound)
     .Property("PlotStyle", &TTrajectories::PlotStyle, &TTrajectories::SetPlotStyle)
     .Property("PointSize", &TTrajectories::PointSize, [](TTrajectories& t, float v) { t.SetPointSize(v); })
+        .Range(0, MaxPointSize, TOutOfRangeOnRead::NearestBound)
     .Property("TrajectoryCount", &TTrajectories::TrajectoryCount)
     .Property("NodeCount", &TTrajectories::NodeCount)
 VELTRA_END_CLASS

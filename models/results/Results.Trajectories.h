@@ -319,7 +319,8 @@ class TTrajectories : public TBaseResult {
   void AfterScalarResults() override { ApplyBoundaryStyleToElements(); }
   void AfterVectorResults() override { ApplyBoundaryStyleToElements(); }
   void AfterTenzorResults() override { ApplyBoundaryStyleToElements(); }
-  void SetResultLabel(const std::string&) override {}
+  // Trajectories have no components: only the empty label is taken.
+  void SetResultLabel(const std::string& value) override;
   std::string Information() const override;
   TStringArray Details() const override;
   void Plot() override;
@@ -330,7 +331,7 @@ class TTrajectories : public TBaseResult {
   bool ReadByNames(TUntypedDataIO& untyped) override;
   bool LoadByNames(TUntypedDataIO& untyped) override;
 
-  // Negative sizes are ignored.
+  // Raises unless the size lies in its declared range (0..MaxPointSize).
   virtual void SetPointSize(float value);
   // Plain trajectories have no filters; particle trajectories filter by state.
   virtual void ApplyTrajectoryFilter() {}
@@ -347,6 +348,7 @@ class TTrajectories : public TBaseResult {
  protected:
   template <class Make>
   bool AddList(Make make);
+  bool JudgeStoredSettings(TUntypedDataIO& untyped) override;
   void ApplyBoundaryStyleToElements();
 
   TTrajectoryPlotStyle fPlotStyle = tpsNone;

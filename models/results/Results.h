@@ -66,6 +66,8 @@ inline constexpr int MaxIsolineNumber = 10000;
 inline constexpr int MaxFloatPrecision = 17;
 inline constexpr int MaxDecimation = 1000000;
 inline constexpr double MinLineWidth = 0.1, MaxLineWidth = 100;
+inline constexpr double MaxPointSize = 100;
+inline constexpr float DefaultPointSize = 3;
 
 // The drawing settings a result and each of its element sets store, under the same keys.
 struct TStoredDrawingSettings {

@@ -22,6 +22,7 @@
 #include "Results.Trajectories.h"
 #include "Results.h"
 #include "RecordKeys.h"
+#include "RunTimeErrors.h"
 #include "ResultsTestSupport.h"
 
 namespace veltra::testing {
@@ -316,7 +317,7 @@ TEST(ResultElementSets, IsolineLevelsSpanThePlotRange) {
     int number;
     TFloat min, max;
     std::size_t levels;
-  } cases[] = {{20, 0, 1, 21}, {0, 0, 1, 2}, {-5, 0, 1, 2}, {20, 0.5, 0.5, 1}, {4, 0, 1, 5}};
+  } cases[] = {{20, 0, 1, 21}, {1, 0, 1, 2}, {20, 0.5, 0.5, 1}, {4, 0, 1, 5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.number);
     e->SetIsolineNumber(c.number);
@@ -332,8 +333,13 @@ TEST(ResultElementSets, IsolineLevelsSpanThePlotRange) {
       EXPECT_NEAR(e->Isovalues()[k], c.levels == 1 ? c.min : c.min + (c.max - c.min) * k / (c.levels - 1), 1e-15);
   }
   EXPECT_EQ(e->IsolineNumber(), 4);
-  e->SetDecimation(0);
-  e->SetVectorScaleValue(-1);
+  // A set's settings follow the ranges its result declares: a value outside is refused, not clamped
+  // or dropped.
+  EXPECT_THROW(e->SetIsolineNumber(0), ERangeError);
+  EXPECT_THROW(e->SetIsolineNumber(-5), ERangeError);
+  EXPECT_THROW(e->SetDecimation(0), ERangeError);
+  EXPECT_THROW(e->SetVectorScaleValue(-1), ERangeError);
+  EXPECT_EQ(e->IsolineNumber(), 4);
   EXPECT_EQ(e->Decimation(), 1);
   EXPECT_EQ(e->VectorScaleValue(), 1);
 }

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DamagedModelFiles.h"
@@ -148,7 +150,7 @@ TEST(Results, LabelsAreTranslatedThroughTheResultSystem) {
   EXPECT_EQ(v->ResultLabel(), "y");
   EXPECT_EQ(v->GetElements(0)->ResultLabel(), "2");
   EXPECT_EQ(v->Limits().MaxData.Value, 2);
-  v->SetResultLabel("phi");
+  EXPECT_THROW(v->SetResultLabel("phi"), EConvertError);
   EXPECT_EQ(v->ResultLabel(), "y") << "not a variable of a Cartesian system";
 
   std::unique_ptr<TBaseSystem> cylindrical(NewObject<TCylindricalSystem>());
@@ -174,11 +176,11 @@ TEST(Results, LabelsAreTranslatedThroughTheResultSystem) {
   EXPECT_EQ(t->ResultLabel(), "I") << "auxiliary names are taken while auxiliary values are on";
   t->SetAuxiliaryValues(false);
   EXPECT_EQ(t->ResultLabel(), "x:x");
-  t->SetResultLabel("t12");
+  EXPECT_THROW(t->SetResultLabel("t12"), EConvertError);
   EXPECT_EQ(t->ResultLabel(), "x:x");
 
   auto s = ScalarResult("S", pqValue, {1, 2, 3, 4});
-  s->SetResultLabel("x");
+  EXPECT_THROW(s->SetResultLabel("x"), EConvertError);
   EXPECT_EQ(s->ResultLabel(), "");
   s->SetPStyle("no such style");
   EXPECT_EQ(s->PlotStyle(), rpsColorContour);
@@ -405,7 +407,9 @@ TEST_F(ResultModelTest, NamesAreFoundExactlyAndTestedAsPrefixes) {
   EXPECT_FALSE(m->AddResult(nullptr));
   ASSERT_TRUE(m->AddResult(ScalarResult("G-Trajectories10", pqValue, {1, 2, 3, 4}).release()));
   ASSERT_TRUE(m->AddResult(ScalarResult("Box", pqValue, {1, 2, 3, 4}).release()));
+  // A second result of a name the model holds keeps its data under the nearest free name.
   ASSERT_TRUE(m->AddResult(ScalarResult("Box", pqTemperature, {1, 2, 3, 4}).release()));
+  EXPECT_EQ(m->Results().back()->Name(), "Box (2)");
   EXPECT_TRUE(m->ResultNameExists("G-Trajectories1"));
   EXPECT_FALSE(m->FindResult("G-Trajectories1"));
   EXPECT_FALSE(m->ResultNameExists(""));
@@ -413,9 +417,10 @@ TEST_F(ResultModelTest, NamesAreFoundExactlyAndTestedAsPrefixes) {
   EXPECT_FALSE(m->ResultNameExists("box"));
   TBaseResult* found = nullptr;
   ASSERT_TRUE(m->FindResult("Box", found));
-  EXPECT_EQ(found->PhysicalQuantity(), pqValue) << "the first of equal names";
+  EXPECT_EQ(found->PhysicalQuantity(), pqValue);
   ASSERT_TRUE(m->DeleteResult("Box"));
-  ASSERT_TRUE(m->FindResult("Box", found));
+  EXPECT_FALSE(m->FindResult("Box"));
+  ASSERT_TRUE(m->FindResult("Box (2)", found));
   EXPECT_EQ(found->PhysicalQuantity(), pqTemperature);
   EXPECT_FALSE(m->DeleteResult("Nothing"));
   TResultInfoArray info;
@@ -438,6 +443,9 @@ TEST_F(ResultModelTest, ARenameIsCheckedWhereItIsSet) {
       {"Two\nlines", "A result name is one line: \"Two\" ... has a line break."},
       {"Two\rlines", "A result name is one line: \"Two\" ... has a line break."},
       {"B", "Another result is named \"B\" already."},
+      {" C", "The result name \" C\" begins or ends with a blank."},
+      {"C ", "The result name \"C \" begins or ends with a blank."},
+      {"  ", "A result needs a name."},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
@@ -668,55 +676,128 @@ TEST_F(ResultModelTest, DisplaySettersRefuseNonFiniteNumbersNamingThePropertyAnd
     }
 }
 
-// A display number the drawing cannot hold (a legend of a billion rows, a negative width, an opacity
-// outside 0..1) refuses the file, naming the key and the result; the file stays as it was.
-TEST_F(ResultModelTest, ADisplayNumberTheDrawingCannotHoldRefusesTheFile) {
+// Every occurrence of key in a file given the payload: a result hands its settings on to its sets,
+// so an older release wrote the value it took into the result and into every set.
+void PutEveryStoredValue(veltra::test::TBytes& bytes, std::string_view key, const veltra::test::TBytes& payload) {
+  const veltra::test::TBytes item = veltra::test::StringItem(key);
+  for (auto at = std::search(bytes.begin(), bytes.end(), item.begin(), item.end()); at != bytes.end();
+       at = std::search(at + 1, bytes.end(), item.begin(), item.end()))
+    veltra::test::PutStoredValue(bytes, key, payload, std::size_t(at - bytes.begin()));
+}
+
+// A display setting only the drawing needs, written by an older release that took it (the value in
+// the result and in each of its sets, as its writer wrote them): the file opens with every result, the
+// value brought to its nearest bound and the repair named once; what opened saves and opens again
+// without a repair. Only a number the program never took is refused.
+TEST_F(ResultModelTest, ADisplaySettingAnOlderReleaseTookOpensAtItsNearestBoundAndIsNamed) {
   using veltra::test::TByteBuilder;
   using veltra::test::TBytes;
   const TBytes good = GoodHeatFile();
   ASSERT_FALSE(good.empty());
-  const std::int32_t intMin = std::numeric_limits<std::int32_t>::min(), intMax = std::numeric_limits<std::int32_t>::max();
-  const float nan = std::numeric_limits<float>::quiet_NaN();
   const struct {
     const char* key;
     TBytes payload;
-    const char* range;
+    std::string repair;  // empty: refused
+    std::function<double(const TResult&)> read;
+    double used;
   } cases[] = {
-      {"IsolineNumber", TByteBuilder().Int(intMax).Bytes(), "1..10000"},
-      {"IsolineNumber", TByteBuilder().Int(0).Bytes(), "1..10000"},
-      {"FloatPrecision", TByteBuilder().Int(-1).Bytes(), "1..17"},
-      {"Decimation", TByteBuilder().Int(intMin).Bytes(), "1..1000000"},
-      {"Decimation", TByteBuilder().Int(-1).Bytes(), "1..1000000"},
-      {"LineWidth", TByteBuilder().Raw(-1.0f).Bytes(), "0.1..100"},
-      {"Alpha", TByteBuilder().Raw(nan).Bytes(), "0..1"},
-      {"AlphaBoundary", TByteBuilder().Raw(2.0f).Bytes(), "0..1"},
-      {"BoundaryColor", TByteBuilder().Raw(0.0f).Raw(-5.0f).Raw(0.0f).Bytes(), "0..1"},
-      {"DeformScale", TByteBuilder().Raw(1e308).Bytes(), "-1e+30..1e+30"},
+      {"FloatPrecision", TByteBuilder().Int(0).Bytes(), "\"FloatPrecision\" of \"Heat\": 0 read, 1 used.",
+       [](const TResult& r) { return r.FloatPrecision(); }, 1},
+      {"FloatPrecision", TByteBuilder().Int(18).Bytes(), "\"FloatPrecision\" of \"Heat\": 18 read, 17 used.",
+       [](const TResult& r) { return r.FloatPrecision(); }, 17},
+      {"FloatPrecision", TByteBuilder().Int(20).Bytes(), "\"FloatPrecision\" of \"Heat\": 20 read, 17 used.",
+       [](const TResult& r) { return r.FloatPrecision(); }, 17},
+      {"LineWidth", TByteBuilder().Raw(0.0f).Bytes(), "\"LineWidth\" of \"Heat\": 0 read, 0.1 used.",
+       [](const TResult& r) { return r.LineWidth(); }, 0.1f},
+      {"LineWidth", TByteBuilder().Raw(0.05f).Bytes(), "\"LineWidth\" of \"Heat\": 0.05 read, 0.1 used.",
+       [](const TResult& r) { return r.GetElements(1)->LineWidth(); }, 0.1f},
+      {"LineWidth", TByteBuilder().Raw(150.0f).Bytes(), "\"LineWidth\" of \"Heat\": 150 read, 100 used.",
+       [](const TResult& r) { return r.LineWidth(); }, 100},
+      {"IsolineNumber", TByteBuilder().Int(20000).Bytes(), "\"IsolineNumber\" of \"Heat\": 20000 read, 10000 used.",
+       [](const TResult& r) { return r.GetElements(0)->IsolineNumber(); }, 10000},
+      {"Decimation", TByteBuilder().Int(std::numeric_limits<std::int32_t>::min()).Bytes(),
+       "\"Decimation\" of \"Heat\": -2147483648 read, 1 used.", [](const TResult& r) { return r.Decimation(); }, 1},
+      {"Alpha", TByteBuilder().Raw(1.5f).Bytes(), "\"Alpha\" of \"Heat\": 1.5 read, 1 used.",
+       [](const TResult& r) { return r.GetElements(1)->Alpha(); }, 1},
+      {"AlphaNondeformed", TByteBuilder().Raw(-0.5f).Bytes(), "\"AlphaNondeformed\" of \"Heat\": -0.5 read, 0 used.",
+       [](const TResult& r) { return r.AlphaNondeformed(); }, 0},
+      {"DeformScale", TByteBuilder().Raw(1e31).Bytes(), "\"DeformationScale\" of \"Heat\": 1E+31 read, 1E+30 used.",
+       [](const TResult& r) { return r.DeformationScale(); }, 1e30},
+      {"BoundaryColor", TByteBuilder().Raw(3.0f).Raw(1.0f).Raw(0.0f).Bytes(),
+       "\"BoundaryColor\" of \"Heat\": (3, 1, 0) read, (1, 1, 0) used.",
+       [](const TResult& r) { return r.GetElements(0)->BoundaryColor()[0]; }, 1},
+      {"Alpha", TByteBuilder().Raw(std::numeric_limits<float>::quiet_NaN()).Bytes(), "", nullptr, 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.key);
+    SCOPED_TRACE(c.repair.empty() ? std::string(c.key) + " NaN" : c.repair);
     TBytes bytes = good;
-    veltra::test::PutStoredValue(bytes, c.key, c.payload);
-    const std::string path = WriteFile("bad.rmdl", bytes);
+    PutEveryStoredValue(bytes, c.key, c.payload);
+    const std::string path = WriteFile("old.rmdl", bytes);
     TBaseModel* read = nullptr;
     std::string error;
-    EXPECT_FALSE(TBaseModel::LoadModelFromFile(path, read, error));
+    EXPECT_EQ(TBaseModel::LoadModelFromFile(path, read, error), !c.repair.empty()) << error;
     TModelHolder readHold(read);
-    EXPECT_NE(error.find("\"" + std::string(c.key) + "\" of \"Heat\" is out of range (" + c.range + ")."),
-              std::string::npos)
-        << error;
-    EXPECT_TRUE(ReadFile(path) == bytes) << "the file stays as it was";
+    if (c.repair.empty()) {
+      EXPECT_NE(error.find("\"" + std::string(c.key) + "\" of \"Heat\" is not a finite number."), std::string::npos)
+          << error;
+      continue;
+    }
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->ReadRepairs(), TStringArray{c.repair});
+    auto* heat = static_cast<TResult*>(static_cast<TResultModel*>(read)->Results().at(0));
+    EXPECT_FLOAT_EQ(c.read(*heat), c.used);
+    EXPECT_TRUE(ReadFile(path) == bytes) << "nothing is written until the user saves";
+    // What opened saves, and opens again as it was saved.
+    ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("again.rmdl"), read, error)) << error;
+    TBaseModel* again = nullptr;
+    ASSERT_TRUE(TBaseModel::LoadModelFromFile(PathOf("again.rmdl"), again, error)) << error;
+    TModelHolder againHold(again);
+    EXPECT_TRUE(again->ReadRepairs().empty());
   }
-  // Given limits that run backwards.
-  TBytes bytes = good;
+}
+
+// Given limits an older release took the wrong way round are read the right way round, named.
+TEST_F(ResultModelTest, GivenLimitsStoredBackwardsOpenTheRightWayRound) {
+  using veltra::test::TByteBuilder;
+  veltra::test::TBytes bytes = GoodHeatFile();
   veltra::test::PutStoredValue(bytes, "LimitCalculation", TByteBuilder().Int(1).Bytes());
   veltra::test::PutStoredValue(bytes, "LimitMin", TByteBuilder().Raw(5.0).Bytes());
   veltra::test::PutStoredValue(bytes, "LimitMax", TByteBuilder().Raw(1.0).Bytes());
   TBaseModel* read = nullptr;
   std::string error;
-  EXPECT_FALSE(TBaseModel::LoadModelFromFile(WriteFile("backwards.rmdl", bytes), read, error));
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(WriteFile("backwards.rmdl", bytes), read, error)) << error;
   TModelHolder readHold(read);
-  EXPECT_NE(error.find("\"LimitMin\" of \"Heat\" is above \"LimitMax\"."), std::string::npos) << error;
+  EXPECT_EQ(read->ReadRepairs(), (TStringArray{"\"LimitMin\" of \"Heat\": 5 read, 1 used.",
+                                               "\"LimitMax\" of \"Heat\": 1 read, 5 used."}));
+  const TBaseResult* heat = static_cast<TResultModel*>(read)->Results().at(0);
+  EXPECT_EQ(heat->LimitMin(), 1);
+  EXPECT_EQ(heat->LimitMax(), 5);
+  EXPECT_EQ(heat->PlotLimits().MaxData.Value, 5);
+}
+
+// A set's own copy of a setting that lies outside its range is repaired, or refused, naming the result
+// the user knows, not the set's class.
+TEST_F(ResultModelTest, ASetsSettingIsRepairedOrRefusedNamingItsResult) {
+  using veltra::test::TByteBuilder;
+  const veltra::test::TBytes good = GoodHeatFile();
+  const veltra::test::TBytes elements = veltra::test::StringItem("Elements");
+  const std::size_t sets = veltra::test::FindBytes(good, elements);
+  ASSERT_LT(sets, good.size());
+  veltra::test::TBytes bytes = good;
+  veltra::test::PutStoredValue(bytes, "IsolineNumber", TByteBuilder().Int(0).Bytes(), sets);
+  TBaseModel* read = nullptr;
+  std::string error;
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(WriteFile("set.rmdl", bytes), read, error)) << error;
+  TModelHolder readHold(read);
+  EXPECT_EQ(read->ReadRepairs(), TStringArray{"\"IsolineNumber\" of \"Heat\": 0 read, 1 used."});
+
+  bytes = good;
+  veltra::test::PutStoredValue(bytes, "Colors", TByteBuilder().Int(4).Raw(5.0f).Bytes(), sets);
+  TBaseModel* refused = nullptr;
+  EXPECT_FALSE(TBaseModel::LoadModelFromFile(WriteFile("colors.rmdl", bytes), refused, error));
+  TModelHolder refusedHold(refused);
+  EXPECT_NE(error.find("\"Colors\" of \"Heat\" is out of range (0..1)."), std::string::npos) << error;
+  EXPECT_EQ(error.find("TSurfaceResultElems"), std::string::npos) << error;
 }
 
 // A result's element sets are no objects of the user's: what refuses one names the result it belongs
@@ -784,10 +865,11 @@ TEST_F(ResultModelTest, DisplaySettersRefuseNumbersTheDrawingCannotHold) {
       {"Decimation", true, 0, false, range("Decimation", "1..1000000")},
       {"Decimation", true, 2147483647, false, range("Decimation", "1..1000000")},
       {"LineWidth", false, -1, false, range("LineWidth", "0.1..100")},
-      {"LineWidth", false, nan, false, range("LineWidth", "0.1..100")},
-      {"Alpha", false, nan, false, range("Alpha", "0..1")},
+      {"LineWidth", false, nan, false, "\"LineWidth\" of \"Heat\" is not a finite number."},
+      {"Alpha", false, nan, false, "\"Alpha\" of \"Heat\" is not a finite number."},
       {"Alpha", false, -0.5, false, range("Alpha", "0..1")},
-      {"AlphaBoundary", false, inf, false, range("AlphaBoundary", "0..1")},
+      {"AlphaBoundary", false, inf, false, "\"AlphaBoundary\" of \"Heat\" is not a finite number."},
+      {"VectorScaleValue", false, 0, false, range("VectorScaleValue", "1e-30..1e+30")},
       {"AlphaNondeformed", false, 2, false, range("AlphaNondeformed", "0..1")},
       {"DeformationScale", false, 1e308, false, range("DeformationScale", "-1e+30..1e+30")},
       {"DeformationAutoScale", false, -1e31, false, range("DeformationAutoScale", "-1e+30..1e+30")},
@@ -847,6 +929,64 @@ TEST_F(ResultModelTest, SwitchingToSpecifiedLimitsNeverStoresLimitsTheFileWouldR
     EXPECT_TRUE(TBaseModel::LoadModelFromFile(PathOf("r.rmdl"), read, error)) << error;
     TModelHolder readHold(read);
   }
+}
+
+// A label typed through the inspector is taken when it names a component of the result, and refused
+// with the reason otherwise: a scalar result has none but the empty one.
+TEST(Results, ALabelTypedIsTakenOrRefusedNeverDroppedWithoutAWord) {
+  auto v = VectorResult("V", pqHeatFlow, {1, 2, 3});
+  auto s = ScalarResult("S", pqValue, {1, 2, 3, 4});
+  const PPropInfo label = GetPropInfo(v.get(), "ResultLabel");
+  SetStrProp(v.get(), label, "z");
+  EXPECT_EQ(v->ResultLabel(), "z");
+  const struct {
+    TResult* result;
+    const char* typed;
+    const char* kept;
+    const char* refusal;
+  } refused[] = {{v.get(), "phi", "z", "The result \"V\" has no component \"phi\"."},
+                 {v.get(), "x:y", "z", "The result \"V\" has no component \"x:y\"."},
+                 {s.get(), "x", "", "The result \"S\" has no component \"x\"."}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.typed);
+    try {
+      SetStrProp(c.result, label, c.typed);
+      ADD_FAILURE() << "dropped without a word";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(std::string(e.what()), c.refusal);
+    }
+    EXPECT_EQ(c.result->ResultLabel(), c.kept);
+  }
+  EXPECT_NO_THROW(SetStrProp(s.get(), label, ""));
+}
+
+// Two results of one name, or a name with a blank at an end, written by an older release: the file
+// opens with every result, the later of a name under the nearest free one, each repair named.
+TEST_F(ResultModelTest, AFileWithTwoResultsOfOneNameOpensWithTheSecondRenamed) {
+  auto m = NewResultModel();
+  m->AddResult(ScalarResult("Heat", pqTemperature, {0, 0.25, 1, 0.5}).release());
+  m->AddResult(ScalarResult("Hea2", pqTemperature, {1, 2, 3, 4}).release());
+  m->AddResult(ScalarResult("Cold", pqTemperature, {1, 2, 3, 4}).release());
+  std::string error;
+  TBaseModel* model = m.release();
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("names.rmdl"), model, error)) << error;
+  TModelHolder hold(model);
+  veltra::test::TBytes bytes = ReadFile(PathOf("names.rmdl"));
+  const veltra::test::TBytes second = veltra::test::StringItem("Hea2"), third = veltra::test::StringItem("Cold");
+  const veltra::test::TBytes heat = veltra::test::StringItem("Heat"), cold = veltra::test::StringItem("Col ");
+  std::copy(heat.begin(), heat.end(), bytes.begin() + std::ptrdiff_t(veltra::test::FindBytes(bytes, second)));
+  std::copy(cold.begin(), cold.end(), bytes.begin() + std::ptrdiff_t(veltra::test::FindBytes(bytes, third)));
+  TBaseModel* read = nullptr;
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(WriteFile("old.rmdl", bytes), read, error)) << error;
+  TModelHolder readHold(read);
+  const TResultArray& results = static_cast<TResultModel*>(read)->Results();
+  ASSERT_EQ(results.size(), 3u);
+  EXPECT_EQ(results[0]->Name(), "Heat");
+  EXPECT_EQ(results[1]->Name(), "Heat (2)");
+  EXPECT_EQ(results[1]->Limits().MaxData.Value, 4) << "the second result's own data";
+  EXPECT_EQ(results[2]->Name(), "Col");
+  EXPECT_EQ(read->ReadRepairs(), (TStringArray{"\"Name\" of \"Heat\": \"Heat\" read, \"Heat (2)\" used.",
+                                               "\"Name\" of \"Col \": \"Col \" read, \"Col\" used."}));
 }
 
 TEST_F(ResultModelTest, AnUnregisteredResultClassFailsTheLoad) {

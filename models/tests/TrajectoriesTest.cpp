@@ -19,6 +19,7 @@
 #include "Results.Assembly.h"
 #include "Results.Trajectories.h"
 #include "ResultsTestSupport.h"
+#include "RunTimeErrors.h"
 
 namespace veltra::testing {
 namespace {
@@ -221,7 +222,7 @@ TEST(Trajectories, FinishingGathersLimitsAndCountsAndTheSettingsReachEveryList) 
   EXPECT_EQ(t->TrajectoryPlots()[0]->PlotStyle(), tpsColorNodesVectors);
   t->SetPStyle("Nodes Vectors");
   EXPECT_EQ(t->PlotStyle(), tpsColorNodesVectors);
-  t->SetPointSize(-1);
+  EXPECT_THROW(t->SetPointSize(-1), ERangeError);
   EXPECT_EQ(t->PointSize(), 3);
   t->SetPointSize(5);
   EXPECT_EQ(t->TrajectoryPlots()[1]->PointSize(), 5);
@@ -248,7 +249,7 @@ TEST(Trajectories, TheAutomaticVectorScaleRelatesTheBoxDiagonalToThePlotRange) {
   ASSERT_EQ(t.PlotLimits().MaxData.Value, 1);
   t.SetVectorScale(rvsAutomatic);
   EXPECT_DOUBLE_EQ(t.TrajectoryPlots()[0]->VectorScaleValue(), 5);
-  t.SetVectorScaleValue(0);
+  EXPECT_THROW(t.SetVectorScaleValue(0), ERangeError);
   EXPECT_EQ(t.VectorScaleValue(), 1);
   t.SetVectorScaleValue(2);
   EXPECT_DOUBLE_EQ(t.TrajectoryPlots()[0]->VectorScaleValue(), 10);
@@ -422,6 +423,77 @@ TEST_F(ResultFileTest, AStoredTrajectoryCountBeyondTheStoredTrajectoriesRefusesT
     } else if (read) {
       EXPECT_EQ(static_cast<TParticleTrajectories*>(read.get())->TrajectoryCount(), c.count);
     }
+  }
+}
+
+// The point size typed in the inspector is refused outside its range, NaN and the infinities
+// included, and the result keeps the size it had; the empty label is the only one trajectories take.
+TEST(Trajectories, APointSizeOrLabelNothingCanDrawIsRefusedNamingTheResult) {
+  auto t = ThreeParticles();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const double size : {std::nan(""), inf, -1.0, 1e308, std::nextafter(MaxPointSize, 1e9)}) {
+    SCOPED_TRACE(size);
+    try {
+      SetFloatProp(t.get(), GetPropInfo(t.get(), "PointSize"), size);
+      ADD_FAILURE() << "taken";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("\"PointSize\" of \"G-Trajectories1\" is ", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(t->PointSize(), DefaultPointSize);
+    EXPECT_EQ(t->TrajectoryPlots()[0]->PointSize(), DefaultPointSize);
+  }
+  SetFloatProp(t.get(), GetPropInfo(t.get(), "PointSize"), 0);
+  EXPECT_EQ(t->TrajectoryPlots()[0]->PointSize(), 0);
+  try {
+    SetStrProp(t.get(), GetPropInfo(t.get(), "ResultLabel"), "x");
+    ADD_FAILURE() << "taken";
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(std::string(e.what()), "The result \"G-Trajectories1\" has no component \"x\".");
+  }
+  EXPECT_NO_THROW(SetStrProp(t.get(), GetPropInfo(t.get(), "ResultLabel"), ""));
+}
+
+// A point size an older release took as no number, or too large, opens drawn at the default size or
+// at the largest, in the result and in each list, named once; the trajectories all come with it.
+TEST_F(ResultFileTest, APointSizeAnOlderReleaseTookOpensRepairedWithEveryTrajectory) {
+  using veltra::test::TByteBuilder;
+  auto t = ThreeParticles();
+  std::string error;
+  ASSERT_TRUE(WriteObjectFile(PathOf("good.dat"), t.get(), error)) << error;
+  const veltra::test::TBytes good = ReadFile(PathOf("good.dat"));
+  const veltra::test::TBytes key = veltra::test::StringItem("PointSize");
+  const struct {
+    float stored;
+    float used;
+    const char* repair;
+  } cases[] = {{std::numeric_limits<float>::quiet_NaN(), DefaultPointSize, "\"PointSize\" of \"G-Trajectories1\": NAN read, 3 used."},
+               {std::numeric_limits<float>::infinity(), float(MaxPointSize), "\"PointSize\" of \"G-Trajectories1\": INF read, 100 used."},
+               {1e31f, float(MaxPointSize), "\"PointSize\" of \"G-Trajectories1\": 1E+31 read, 100 used."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.repair);
+    veltra::test::TBytes bytes = good;
+    for (std::size_t at = veltra::test::FindBytes(bytes, key); at < bytes.size();
+         at = veltra::test::FindBytes(bytes, key, at + 1))
+      veltra::test::PutStoredValue(bytes, "PointSize", TByteBuilder().Raw(c.stored).Bytes(), at);
+    const std::string path = WriteFile("old.dat", bytes);
+    std::vector<std::string> repairs;
+    ASSERT_TRUE(ReadUntypedDataFile(
+        path, u'A', false,
+        [&](TUntypedDataIO& io) {
+          TObject* read = nullptr;
+          const bool ok = TUntypedDataIO::TryReadObjectByClass(io, FindResultClass, read);
+          std::unique_ptr<TObject> hold(read);
+          repairs = io.Repairs();
+          if (auto* r = AsClass<TParticleTrajectories>(read)) {
+            EXPECT_EQ(r->PointSize(), c.used);
+            EXPECT_EQ(r->TrajectoryPlots().at(0)->PointSize(), c.used);
+            EXPECT_EQ(r->TrajectoryCount(), 3);
+          }
+          return ok;
+        },
+        error, true))
+        << error;
+    EXPECT_EQ(repairs, std::vector<std::string>{c.repair});
   }
 }
 
