@@ -106,7 +106,8 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
   for (std::size_t setIndex = 0; setIndex < sets.size(); ++setIndex) {
     const auto* set = AsClass<TBaseSurfaceBoundaryElements>(sets[setIndex]);
     if (!set) continue;
-    const TFloat out = setIndex < turned.size() && turned[setIndex] ? -1 : 1;
+    // The set's normals turned, where the solid takes it turned, to point out of the solid.
+    const TFloat sense = setIndex < turned.size() && turned[setIndex] ? -1 : 1;
     const TVectorArray& nodes = set->GlobalGeomNodes();
     const TVectorArray& normals = set->GlobalGeomNormals();
     const auto first = std::int32_t(result.Points.size());
@@ -122,7 +123,7 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
       cornerNormals.clear();
       for (std::int32_t n : element) {
         corners.push_back(nodes[std::size_t(n)]);
-        cornerNormals.push_back(std::size_t(n) < normals.size() ? ScaledVector(normals[std::size_t(n)], out) : ZeroVector);
+        cornerNormals.push_back(std::size_t(n) < normals.size() ? ScaledVector(normals[std::size_t(n)], sense) : ZeroVector);
       }
       // The sags of its sides (side k from corner k to the next) and of the diagonals from its
       // first corner that split it (diagonal k to corner k), each reckoned once.

@@ -127,7 +127,7 @@ bool ReachesInto(const TSurfaceSamples& a, const TGammaBoundary& bodyA, const TT
     const TFloat sag = k < a.EdgeSags.size() ? a.EdgeSags[k] : own;
     // Its ends are nodes, probed with no more reach than the edge's own.
     const bool ends = on[std::size_t(a.Edges[k][0])] && on[std::size_t(a.Edges[k][1])];
-    if (SegmentNearBox(b.Samples.Box, p, q, margin + sag) && EdgeReachesInto(b, p, q, own, sag, ends)) return true;
+    if (SegmentNearBox(b.Samples.Box, p, q, margin) && EdgeReachesInto(b, p, q, own, sag, ends)) return true;
   }
   if (!onSurface) return false;
   std::vector<std::size_t> inner;
