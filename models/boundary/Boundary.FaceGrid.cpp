@@ -46,33 +46,47 @@ std::pair<TVector, TVector> FaceBox(const TGridFace& f) {
 
 TTriangleFoot NearestOnTriangle(const TVector& p, const TVector& a, const TVector& b, const TVector& c) {
   const TVector n = Cross(Minus(b, a), Minus(c, a));
-  const TFloat n2 = Dot(n, n);
+  const TFloat n2 = Dot(n, n), height = Dot(Minus(p, a), n);
   // p's foot on the plane lies inside when it is on the inner side of each edge; how far inside
   // gives its weight on the opposite corner.
   const auto inner = [&](const TVector& u, const TVector& v) { return Dot(Cross(Minus(v, u), Minus(p, u)), n); };
   if (n2 > 0) {
     const TFloat wa = inner(b, c), wb = inner(c, a), wc = inner(a, b);
-    if (wa >= 0 && wb >= 0 && wc >= 0) return {std::abs(Dot(Minus(p, a), n)) / std::sqrt(n2), {wa / n2, wb / n2, wc / n2}};
+    if (wa >= 0 && wb >= 0 && wc >= 0) return {std::abs(height) / std::sqrt(n2), {wa / n2, wb / n2, wc / n2}, height > 0};
   }
   const auto [ab, tab] = NearestOnSegment(p, a, b);
   const auto [bc, tbc] = NearestOnSegment(p, b, c);
   const auto [ca, tca] = NearestOnSegment(p, c, a);
-  if (ab <= bc && ab <= ca) return {ab, {1 - tab, tab, 0}};
-  if (bc <= ca) return {bc, {0, 1 - tbc, tbc}};
-  return {ca, {tca, 0, 1 - tca}};
+  if (ab <= bc && ab <= ca) return {ab, {1 - tab, tab, 0}, height > 0};
+  if (bc <= ca) return {bc, {0, 1 - tbc, tbc}, height > 0};
+  return {ca, {tca, 0, 1 - tca}, height > 0};
 }
 
-TFloat FaceDepthAt(const TGridFace& face, const std::array<TFloat, 3>& w) {
-  const auto& s = face.Sags;
+TFloat FaceDepthAt(const TGridFace& face, const std::array<TFloat, 3>& w, bool outward) {
+  const auto& s = outward ? face.Inside : face.Outside;
   // 4 t (1 - t) along a side: the sag at its middle, none at its ends.
   return face.Depth + 4 * (w[0] * w[1] * s[0] + w[1] * w[2] * s[1] + w[2] * w[0] * s[2]);
 }
 
 TFloat FaceMaxDepth(const TGridFace& face) {
-  const auto& s = face.Sags;
+  TFloat most = 0;
   // Each product of two weights is at most 1/4, and their sum at most 1/3.
-  return face.Depth + std::min(s[0] + s[1] + s[2], TFloat(4) / 3 * std::max({s[0], s[1], s[2]}));
+  for (const auto* s : {&face.Outside, &face.Inside})
+    most = std::max(most, TFloat(std::min((*s)[0] + (*s)[1] + (*s)[2], 4.0F / 3 * std::max({(*s)[0], (*s)[1], (*s)[2]}))));
+  return face.Depth + most;
 }
+
+namespace {
+
+// How far p may lie off the face at its nearest point: inside the body, by what the face sticks
+// out of it there; outside, where p can reach into nothing, by either sag, as also where the face
+// does not tell its sides.
+TFloat DepthNear(const TGridFace& f, const TTriangleFoot& foot) {
+  const TFloat out = FaceDepthAt(f, foot.Weights, false);
+  return f.Sided && !foot.Above ? out : std::max(out, FaceDepthAt(f, foot.Weights, true));
+}
+
+}  // namespace
 
 TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
   std::erase_if(fFaces, [](const TGridFace& f) {
@@ -93,8 +107,9 @@ TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
   fMost.reserve(fFaces.size());
   for (TGridFace& f : fFaces) {
     for (TVector& v : f.Corners) v = Minus(v, fCentre);
-    f.Depth = std::isfinite(f.Depth) ? std::max(f.Depth, TFloat(0)) : 0;
-    for (TFloat& sag : f.Sags) sag = std::isfinite(sag) ? std::max(sag, TFloat(0)) : 0;
+    f.Depth = std::isfinite(f.Depth) ? std::max(f.Depth, 0.0F) : 0;
+    for (auto* sags : {&f.Outside, &f.Inside})
+      for (float& sag : *sags) sag = std::isfinite(sag) ? std::max(sag, 0.0F) : 0;
     fMost.push_back(FaceMaxDepth(f));
     fMaxDepth = std::max(fMaxDepth, fMost.back());
     const auto [lo, hi] = FaceBox(f);
@@ -167,7 +182,7 @@ bool TFaceGrid::AnyFaceNear(const TVector& q, TFloat reach, Also also) const {
               q[2] < min[2] - most || q[2] > max[2] + most)
             continue;
           const TTriangleFoot foot = NearestOnTriangle(q, f.Corners[0], f.Corners[1], f.Corners[2]);
-          if (foot.Distance <= FaceDepthAt(f, foot.Weights) + reach && also(f, reach)) return true;
+          if (foot.Distance <= DepthNear(f, foot) + reach && also(f, reach)) return true;
         }
       }
   return false;
@@ -184,7 +199,7 @@ bool TFaceGrid::NearBoth(const TVector& p, const TVector& q, TFloat reach) const
   // of the depths at the two ends.
   return AnyFaceNear(Minus(p, fCentre), reach, [&](const TGridFace& f, TFloat r) {
     const TTriangleFoot foot = NearestOnTriangle(other, f.Corners[0], f.Corners[1], f.Corners[2]);
-    return foot.Distance <= FaceDepthAt(f, foot.Weights) + r;
+    return foot.Distance <= DepthNear(f, foot) + r;
   });
 }
 

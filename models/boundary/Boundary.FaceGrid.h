@@ -16,27 +16,35 @@
 namespace veltra {
 
 // A triangle of a mesh (a quad is given as its halves V1 V2 V3 and V1 V3 V4, as the ray tracer
-// splits it) and how far it may lie from the surface it stands for: Sags[k] at the middle of its
-// side from corner k to the next, falling to none at the corners as a bowl does across the face,
-// and Depth everywhere.
+// splits it) and how far it may lie from the surface it stands for: Outside[k] out of its body
+// and Inside[k] into it at the middle of its side from corner k to the next, falling to none at
+// the corners as a bowl does across the face, and Depth either way everywhere. When Sided, its
+// corners run so that (C1 - C0) × (C2 - C0) points out of the body; otherwise its sides are not
+// told apart. Kept small: a pair of large bodies has a million of them.
 struct TGridFace {
   std::array<TVector, 3> Corners{};
-  std::array<TFloat, 3> Sags{};
-  TFloat Depth = 0;
+  std::array<float, 3> Outside{};
+  std::array<float, 3> Inside{};
+  float Depth = 0;
+  bool Sided = false;
 };
 
-// The point of the triangle abc (its corners and edges included) nearest to p: its distance from p
-// and its weights on a, b and c.
+// The point of the triangle abc (its corners and edges included) nearest to p: its distance from
+// p, its weights on a, b and c, and whether p lies on the side of the triangle's plane that
+// (b - a) × (c - a) points to.
 struct TTriangleFoot {
   TFloat Distance = 0;
   std::array<TFloat, 3> Weights{};
+  bool Above = false;
 };
 TTriangleFoot NearestOnTriangle(const TVector& p, const TVector& a, const TVector& b, const TVector& c);
 
-// How far the face may lie off its surface at the point of the given weights on its corners: the
-// bowl through its corners that sinks by Sags[k] at the middle of side k, and Depth.
-TFloat FaceDepthAt(const TGridFace& face, const std::array<TFloat, 3>& weights);
-// The most that is anywhere on the face.
+// How far the surface may lie from the face at the point of the given weights on its corners, on
+// the side of the face out of its body (where the face lies inside the body, by its Inside sags)
+// or into it: the bowl through its corners that sinks by those sags at the middles of its sides,
+// and Depth.
+TFloat FaceDepthAt(const TGridFace& face, const std::array<TFloat, 3>& weights, bool outward);
+// The most that is anywhere on the face, either way.
 TFloat FaceMaxDepth(const TGridFace& face);
 
 class TFaceGrid {
@@ -45,7 +53,10 @@ class TFaceGrid {
   // Faces with a corner that is not a number are left out.
   explicit TFaceGrid(std::vector<TGridFace> faces);
 
-  // Whether some face lies within reach of p, and its own depth at the point nearest to p.
+  // Whether some face lies within reach of p, and its own depth at the point nearest to p: for a
+  // point inside the body, the depth by which a hollow face sticks out of it there; for a point
+  // outside, which lies in nothing, that or the depth by which a face that bulges out of the body
+  // lies inside it.
   bool Near(const TVector& p, TFloat reach) const;
   // Whether one face lies so near both p and q, and so within its largest depth plus reach of
   // every point between them.

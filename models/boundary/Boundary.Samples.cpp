@@ -62,27 +62,36 @@ TFloat ElementChordDepth(const TVectorArray& corners, const TVectorArray& normal
   return std::isfinite(depth) ? depth : 0;
 }
 
-TFloat ChordSagOutside(const TVector& a, const TVector& b, const TVector& na, const TVector& nb) {
+TChordSag ChordSag(const TVector& a, const TVector& b, const TVector& na, const TVector& nb) {
   const TVector chord = VectorDifference(b, a);
   const TFloat length = VectorNorm(chord);
-  if (!(length > 0) || !std::isfinite(length)) return 0;
+  if (!(length > 0) || !std::isfinite(length)) return {};
   const bool ka = Usable(na), kb = Usable(nb);
-  if (!ka && !kb) return length / 2;
+  if (!ka && !kb) return {length / 2, length / 2};
   // Where the chord rises out of the surface's tangent plane at an end, the arc runs under it
-  // there: the chord lies outside the solid at that end.
+  // there: the chord lies outside the solid at that end, and inside where it dips under it.
   const TFloat ta = ka ? HalfAngleTangent(chord, length, na) : 0, tb = kb ? HalfAngleTangent(chord, length, nb) : 0;
-  const bool outA = ka && ScalarProduct(chord, na) > 0, outB = kb && ScalarProduct(chord, nb) < 0;
-  const TFloat sag = ka && kb ? length / 4 * ((outA ? ta : 0) + (outB ? tb : 0))
-                     : ka     ? (outA ? length / 2 * ta : 0)
-                              : (outB ? length / 2 * tb : 0);
-  return std::isfinite(sag) ? sag : 0;
+  const bool outA = ScalarProduct(chord, na) > 0, outB = ScalarProduct(chord, nb) < 0;
+  TChordSag sag;
+  if (ka && kb) {
+    (outA ? sag.Outside : sag.Inside) += length / 4 * ta;
+    (outB ? sag.Outside : sag.Inside) += length / 4 * tb;
+  } else if (ka) {
+    (outA ? sag.Outside : sag.Inside) = length / 2 * ta;
+  } else {
+    (outB ? sag.Outside : sag.Inside) = length / 2 * tb;
+  }
+  if (!std::isfinite(sag.Outside) || !std::isfinite(sag.Inside)) return {};
+  return sag;
 }
 
 TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<bool>& turned) {
   TSurfaceSamples result;
-  std::vector<std::tuple<std::int32_t, std::int32_t, TFloat>> edges;
+  // Its ends, and how far it may lie outside the solid and off its surface either way.
+  std::vector<std::tuple<std::int32_t, std::int32_t, float, float>> edges;
   std::vector<TGridFace> faces;
   TVectorArray corners, cornerNormals;
+  std::vector<TChordSag> sides, diagonals;
   std::size_t faceCount = 0, pointCount = 0;
   for (TBaseBoundaryElements* b : sets)
     if (const auto* set = AsClass<TBaseSurfaceBoundaryElements>(b)) {
@@ -97,7 +106,8 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
   for (std::size_t setIndex = 0; setIndex < sets.size(); ++setIndex) {
     const auto* set = AsClass<TBaseSurfaceBoundaryElements>(sets[setIndex]);
     if (!set) continue;
-    const TFloat out = setIndex < turned.size() && turned[setIndex] ? -1 : 1;
+    // The set's normals turned, where the solid takes it turned, to point out of the solid.
+    const TFloat sense = setIndex < turned.size() && turned[setIndex] ? -1 : 1;
     const TVectorArray& nodes = set->GlobalGeomNodes();
     const TVectorArray& normals = set->GlobalGeomNormals();
     const auto first = std::int32_t(result.Points.size());
@@ -113,24 +123,58 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
       cornerNormals.clear();
       for (std::int32_t n : element) {
         corners.push_back(nodes[std::size_t(n)]);
-        cornerNormals.push_back(std::size_t(n) < normals.size() ? ScaledVector(normals[std::size_t(n)], out) : ZeroVector);
+        cornerNormals.push_back(std::size_t(n) < normals.size() ? ScaledVector(normals[std::size_t(n)], sense) : ZeroVector);
       }
+      // The sags of its sides (side k from corner k to the next) and of the diagonals from its
+      // first corner that split it (diagonal k to corner k), each reckoned once.
+      const std::size_t count = corners.size();
       const auto sag = [&](std::size_t i, std::size_t j) {
-        return SagMargin * ChordSagOutside(corners[i], corners[j], cornerNormals[i], cornerNormals[j]);
+        const TChordSag chord = ChordSag(corners[i], corners[j], cornerNormals[i], cornerNormals[j]);
+        return TChordSag{SagMargin * chord.Outside, SagMargin * chord.Inside};
       };
+      sides.resize(count);
+      diagonals.assign(count, {});
+      bool curved = false;
+      for (std::size_t k = 0; k < count; ++k) {
+        sides[k] = sag(k, (k + 1) % count);
+        if (k >= 2 && k + 1 < count) diagonals[k] = sag(0, k);
+        curved = curved || sides[k].Outside > 0 || diagonals[k].Outside > 0;
+      }
       const TFloat warp = QuadWarp(corners);
-      const std::size_t firstFace = faces.size();
+      // The side of the element out of the solid, as its corners' normals tell.
+      TVector out = ZeroVector;
+      for (const TVector& n : cornerNormals)
+        if (std::isfinite(n[0]) && std::isfinite(n[1]) && std::isfinite(n[2])) out = VectorSum(out, n);
       TVector plane = ZeroVector;
-      for (std::size_t k = 0; k < corners.size(); ++k) {
+      const std::size_t firstFace = faces.size();
+      for (std::size_t k = 0; k < count; ++k) {
         if (k >= 2) {
-          plane = VectorSum(plane, VectorProduct(VectorDifference(corners[k - 1], corners[0]),
-                                                 VectorDifference(corners[k], corners[0])));
-          faces.push_back({{corners[0], corners[k - 1], corners[k]}, {sag(0, k - 1), sag(k - 1, k), sag(k, 0)}, warp});
+          const TVector n = VectorProduct(VectorDifference(corners[k - 1], corners[0]),
+                                          VectorDifference(corners[k], corners[0]));
+          plane = VectorSum(plane, n);
+          const TChordSag& s0 = k == 2 ? sides[0] : diagonals[k - 1];
+          const TChordSag& s1 = sides[k - 1];
+          const TChordSag& s2 = k + 1 == count ? sides[k] : diagonals[k];
+          const TFloat facing = ScalarProduct(n, out);
+          // Turned so that its corners run about the normal out of the solid.
+          if (facing < 0)
+            faces.push_back({{corners[0], corners[k], corners[k - 1]},
+                             {float(s2.Outside), float(s1.Outside), float(s0.Outside)},
+                             {float(s2.Inside), float(s1.Inside), float(s0.Inside)},
+                             float(warp),
+                             true});
+          else
+            faces.push_back({{corners[0], corners[k - 1], corners[k]},
+                             {float(s0.Outside), float(s1.Outside), float(s2.Outside)},
+                             {float(s0.Inside), float(s1.Inside), float(s2.Inside)},
+                             float(warp),
+                             facing > 0});
           result.Depth = std::max(result.Depth, FaceMaxDepth(faces.back()));
         }
-        const std::size_t next = (k + 1) % element.size();
-        const std::int32_t i = first + element[k], j = first + element[next];
-        if (i != j) edges.emplace_back(std::min(i, j), std::max(i, j), sag(k, next) + warp);
+        const std::int32_t i = first + element[k], j = first + element[(k + 1) % count];
+        if (i != j)
+          edges.emplace_back(std::min(i, j), std::max(i, j), float(sides[k].Outside + warp),
+                             float(sides[k].Outside + sides[k].Inside + warp));
       }
       if (!Usable(plane)) continue;
       // Not the centroid: a quad's centroid lies on the diagonal that splits it, where a ray
@@ -143,13 +187,15 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
       }
       inner = ScaledVector(inner, 1 / weights);
       // Its depth is that of the part of the element it lies on.
-      TTriangleFoot nearest;
-      TFloat depth = 0;
-      for (std::size_t f = firstFace; f < faces.size(); ++f) {
-        const TTriangleFoot foot = NearestOnTriangle(inner, faces[f].Corners[0], faces[f].Corners[1], faces[f].Corners[2]);
-        if (f == firstFace || foot.Distance < nearest.Distance) {
-          nearest = foot;
-          depth = FaceDepthAt(faces[f], foot.Weights);
+      TFloat depth = warp;
+      if (curved) {
+        TFloat nearest = 0;
+        for (std::size_t f = firstFace; f < faces.size(); ++f) {
+          const TTriangleFoot foot = NearestOnTriangle(inner, faces[f].Corners[0], faces[f].Corners[1], faces[f].Corners[2]);
+          if (f == firstFace || foot.Distance < nearest) {
+            nearest = foot.Distance;
+            depth = FaceDepthAt(faces[f], foot.Weights, false);
+          }
         }
       }
       result.Points.push_back(inner);
@@ -161,13 +207,17 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
   std::sort(edges.begin(), edges.end());
   result.Edges.reserve(edges.size() / 2 + 1);
   result.EdgeDepths.reserve(edges.size() / 2 + 1);
-  for (const auto& [i, j, depth] : edges) {
+  result.EdgeSags.reserve(edges.size() / 2 + 1);
+  for (const auto& [i, j, edgeDepth, edgeSag] : edges) {
+    const TFloat depth = edgeDepth, whole = edgeSag;
     result.Depth = std::max(result.Depth, depth);
     if (!result.Edges.empty() && result.Edges.back() == std::array<std::int32_t, 2>{i, j}) {
       result.EdgeDepths.back() = std::max(result.EdgeDepths.back(), depth);
+      result.EdgeSags.back() = std::max(result.EdgeSags.back(), whole);
     } else {
       result.Edges.push_back({i, j});
       result.EdgeDepths.push_back(depth);
+      result.EdgeSags.push_back(whole);
     }
   }
   result.Faces = TFaceGrid(std::move(faces));

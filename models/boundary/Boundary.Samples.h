@@ -32,10 +32,11 @@ struct TSurfaceSamples {
   // One for each point: how far it may lie outside the solid, 0 at a node (which lies on its
   // surface), its element's at its inner point.
   std::vector<TFloat> Depths;
-  // The edges of those elements, as indexes into Points, each once, and the most each may lie
-  // outside the solid anywhere along it.
+  // The edges of those elements, as indexes into Points, each once, the most each may lie
+  // outside the solid anywhere along it, and the most it may lie off the surface either way.
   std::vector<std::array<std::int32_t, 2>> Edges;
   std::vector<TFloat> EdgeDepths;
+  std::vector<TFloat> EdgeSags;
   // The elements, each with how far it may lie outside the solid place by place, for the question
   // whether a point lies on them within that.
   TFaceGrid Faces;
@@ -50,11 +51,16 @@ struct TSurfaceSamples {
 // normal at corner k (not a number, or zero, where it is unknown).
 TFloat ElementChordDepth(const TVectorArray& corners, const TVectorArray& normals);
 
-// How far the chord from a to b may lie outside the solid, given the surface's normals at its ends
-// pointing out of it (not a number, or zero, where unknown): the sag of its arc where the arc
-// bends into the solid, none where it bulges out of it. An end without a normal is taken to meet
-// the surface as the other end does; a chord without any, as if it bent by a right angle.
-TFloat ChordSagOutside(const TVector& a, const TVector& b, const TVector& na, const TVector& nb);
+// How far the chord from a to b may lie outside the solid and inside it, given the surface's
+// normals at its ends pointing out of it (not a number, or zero, where unknown): the sag of its
+// arc, outside where the arc bends into the solid, inside where it bulges out of it. An end
+// without a normal is taken to meet the surface as the other end does; a chord without any, as if
+// it bent by a right angle either way.
+struct TChordSag {
+  TFloat Outside = 0;
+  TFloat Inside = 0;
+};
+TChordSag ChordSag(const TVector& a, const TVector& b, const TVector& na, const TVector& nb);
 
 // The samples of the surface sets (sets of other kinds are left out); turned[i] tells that the
 // solid takes set i turned, its normals pointing into it (missing entries: not turned).

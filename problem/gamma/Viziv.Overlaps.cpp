@@ -68,13 +68,16 @@ bool SegmentOnSurface(const TTarget& b, const TVector& p, const TVector& q, TFlo
   return true;
 }
 
-// Whether the part of the edge pq that lies in the body reaches into it off its faces: the
-// middle of its first stretch inside is probed. An edge along the body's surface is not traced:
-// a ray along a face meets its edges and corners, which are slow to tell apart.
-bool EdgeReachesInto(const TTarget& b, const TVector& p, const TVector& q, TFloat own, bool endsOnSurface) {
+// Whether the part of the edge pq, which may lie outside its own body by own, that lies in the
+// body reaches into it off its faces: the middle of its first stretch inside is probed. An edge
+// along the body's surface is not traced: a ray along a face meets its edges and corners, which
+// are slow to tell apart. An edge whose ends lie on the surface lies along it when it stays within
+// its own sag of it either way: bowed into its own body, it keeps off the other.
+bool EdgeReachesInto(const TTarget& b, const TVector& p, const TVector& q, TFloat own, TFloat sag,
+                     bool endsOnSurface) {
   const TVector pq = VectorDifference(q, p);
   const TFloat length = VectorNorm(pq), step = own + b.Rounding;
-  if (!(length > 2 * step) || (endsOnSurface && SegmentOnSurface(b, p, q, own))) return false;
+  if (!(length > 2 * step) || (endsOnSurface && SegmentOnSurface(b, p, q, std::max(own, sag)))) return false;
   const TVector d = ScaledVector(pq, 1 / length);
   TVector crossing{};
   const TFloat t = b.Body.DistanceFrom(p, d, crossing);
@@ -121,9 +124,10 @@ bool ReachesInto(const TSurfaceSamples& a, const TGammaBoundary& bodyA, const TT
     const TVector& p = a.Points[std::size_t(a.Edges[k][0])];
     const TVector& q = a.Points[std::size_t(a.Edges[k][1])];
     const TFloat own = k < a.EdgeDepths.size() ? a.EdgeDepths[k] : a.Depth;
+    const TFloat sag = k < a.EdgeSags.size() ? a.EdgeSags[k] : own;
     // Its ends are nodes, probed with no more reach than the edge's own.
     const bool ends = on[std::size_t(a.Edges[k][0])] && on[std::size_t(a.Edges[k][1])];
-    if (SegmentNearBox(b.Samples.Box, p, q, margin) && EdgeReachesInto(b, p, q, own, ends)) return true;
+    if (SegmentNearBox(b.Samples.Box, p, q, margin) && EdgeReachesInto(b, p, q, own, sag, ends)) return true;
   }
   if (!onSurface) return false;
   std::vector<std::size_t> inner;

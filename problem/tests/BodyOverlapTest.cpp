@@ -1,6 +1,7 @@
 // The set-up's judgement of two meshed solids: bodies that reach into one another are refused,
 // however far from the origin they lie, and bodies that touch are accepted. A flat face allows no
-// overlap; only a curved face allows the depth of its chords, and only where it is.
+// overlap, nor does a face that bulges out of its solid; only a hollow face allows the sag of its
+// chords, and only where it is.
 
 #include <gtest/gtest.h>
 
