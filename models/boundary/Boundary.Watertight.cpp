@@ -47,6 +47,9 @@ constexpr TFloat OppositeTolerance = 1e-6;
 // ...and each surface's area vector is at least this share of its area, so that it tells which
 // way round the surface is turned.
 constexpr TFloat OutlineShare = 1e-3;
+// The search for surfaces that lie on each other in part compares every element with every other:
+// meshes larger than this are not searched (the refusal then names no cause of that kind).
+constexpr std::size_t MostElementsCompared = 4000;
 
 struct TNodeRef {
   std::size_t Set = 0;
@@ -231,6 +234,9 @@ TVector OrientedAreaVector(const TIntArray& element, const TVectorArray& nodes, 
 struct TClosure {
   int Open = 0;
   int FoldedSet = -1;
+  // Some edge left open ends where the open edges of two faces meet: the faces reach each other
+  // but divide their common line differently.
+  bool Unequal = false;
 };
 
 // The surfaces of the sets with the areas of their elements, for the checks below.
@@ -288,15 +294,17 @@ class TClosureCheck {
     }
     TClosure result;
     std::vector<std::pair<int, int>> single;
+    std::vector<int> singleSet;
     for (const auto& [edge, use] : edges) {
       if (use.Count == 1) {
         single.push_back(edge);
+        singleSet.push_back(use.Set);
       } else if (use.Count != 2) {
         ++result.Open;
         if (use.Count > 2 && use.Set >= 0 && result.FoldedSet < 0) result.FoldedSet = use.Set;
       }
     }
-    result.Open += UnmatchedPieces(single, positions);
+    result.Open += UnmatchedPieces(single, singleSet, positions, result.Unequal);
     return result;
   }
 
@@ -386,23 +394,96 @@ class TClosureCheck {
   // Edges of one element only, split at the nodes that lie on them: where one surface is divided
   // more finely than its neighbour along a straight line, the finer nodes lie on the coarser
   // elements' sides and the pieces meet in pairs. Returns the pieces that do not.
-  int UnmatchedPieces(const std::vector<std::pair<int, int>>& single, const std::vector<TVector>& positions) const {
+  // unequal tells whether an unmatched piece of one set runs beside one of another set, within
+  // the sag of a chord of its length: two faces that reach each other but divide their common line
+  // differently (a face missing leaves open edges that no other face's run beside).
+  int UnmatchedPieces(const std::vector<std::pair<int, int>>& single, const std::vector<int>& singleSet,
+                      const std::vector<TVector>& positions, bool& unequal) const {
     const std::vector<std::vector<int>> inside = PointsInsideSegments(single, positions, fTolerance);
-    std::map<std::pair<int, int>, int> pieces;
+    struct TPiece {
+      int Count = 0;
+      int Set = -1;
+    };
+    std::map<std::pair<int, int>, TPiece> pieces;
     for (std::size_t e = 0; e < single.size(); ++e) {
       int p = single[e].first;
       for (std::size_t k = 0; k <= inside[e].size(); ++k) {
         const int q = k < inside[e].size() ? inside[e][k] : single[e].second;
-        ++pieces[{std::min(p, q), std::max(p, q)}];
+        TPiece& piece = pieces[{std::min(p, q), std::max(p, q)}];
+        ++piece.Count;
+        piece.Set = singleSet[e];
         p = q;
       }
     }
-    int open = 0;
-    for (const auto& [piece, count] : pieces)
-      if (count != 2) ++open;
-    return open;
+    std::vector<std::pair<std::pair<int, int>, int>> unmatched;
+    for (const auto& [ends, piece] : pieces)
+      if (piece.Count != 2) unmatched.push_back({ends, piece.Set});
+    // Beside one another: each looked for among the others, up to a bound on the work.
+    constexpr std::size_t MostCompared = 4000;
+    if (unmatched.size() <= MostCompared)
+      for (std::size_t i = 0; i < unmatched.size() && !unequal; ++i) {
+        const TVector& a = positions[std::size_t(unmatched[i].first.first)];
+        const TVector ab = VectorDifference(positions[std::size_t(unmatched[i].first.second)], a);
+        const TFloat length2 = ScalarProduct(ab, ab);
+        if (!(length2 > 0)) continue;
+        for (std::size_t j = 0; j < unmatched.size() && !unequal; ++j) {
+          if (unmatched[j].second == unmatched[i].second) continue;
+          const TVector middle = ScaledVector(VectorSum(positions[std::size_t(unmatched[j].first.first)],
+                                                        positions[std::size_t(unmatched[j].first.second)]),
+                                              0.5);
+          const TVector am = VectorDifference(middle, a);
+          const TFloat t = ScalarProduct(am, ab) / length2;
+          if (t < 0 || t > 1) continue;
+          const TVector off = VectorDifference(am, ScaledVector(ab, t));
+          if (ScalarProduct(off, off) <= 0.0625 * length2) unequal = true;
+        }
+      }
+    return int(unmatched.size());
   }
 
+ public:
+  // Two surfaces that lie on each other in part, outside the interior walls: the middle of an
+  // element of one lies on an element of the other, within the tolerance. The first such pair, or
+  // (-1, -1); asked only of a boundary found open, and of meshes of bounded size.
+  std::pair<int, int> CoincidentSurfaces() const {
+    const std::vector<bool> interior = InteriorSets();
+    if (!(fTolerance > 0) || fAreas.size() > MostElementsCompared) return {-1, -1};
+    const TFloat tol = fTolerance;
+    // Whether p lies on the triangle a b c, within tol of its plane and inside it.
+    const auto onTriangle = [tol](const TVector& p, const TVector& a, const TVector& b, const TVector& c) {
+      const TVector ab = VectorDifference(b, a), ac = VectorDifference(c, a), ap = VectorDifference(p, a);
+      const TVector n = VectorProduct(ab, ac);
+      const TFloat nn = ScalarProduct(n, n);
+      if (!(nn > 0)) return false;
+      const TFloat height = ScalarProduct(ap, n);
+      if (height * height > tol * tol * nn) return false;
+      const TFloat u = ScalarProduct(VectorProduct(ap, ac), n) / nn, v = ScalarProduct(VectorProduct(ab, ap), n) / nn;
+      return u > 0 && v > 0 && u + v < 1;
+    };
+    for (std::size_t i = 0; i < fSurfaces.size(); ++i) {
+      if (interior[i]) continue;
+      const TVectorArray& nodes = fSurfaces[i]->GlobalGeomNodes();
+      const TIntMatrix& elements = fSurfaces[i]->ENNums();
+      for (std::size_t e = 0; e < elements.size(); ++e) {
+        if (fAreas[fFirst[i] + e] <= fNoArea || elements[e].empty()) continue;
+        TVector m = ZeroVector;
+        for (std::int32_t n : elements[e]) m = VectorSum(m, nodes[std::size_t(n)]);
+        m = ScaledVector(m, 1.0 / TFloat(elements[e].size()));
+        for (std::size_t j = 0; j < fSurfaces.size(); ++j) {
+          if (j == i || interior[j]) continue;
+          const TVectorArray& other = fSurfaces[j]->GlobalGeomNodes();
+          for (const TIntArray& row : fSurfaces[j]->ENNums()) {
+            const auto at = [&](std::size_t k) -> const TVector& { return other[std::size_t(row[k])]; };
+            for (std::size_t k = 2; k < row.size(); ++k)
+              if (onTriangle(m, at(0), at(k - 1), at(k))) return {int(std::min(i, j)), int(std::max(i, j))};
+          }
+        }
+      }
+    }
+    return {-1, -1};
+  }
+
+ private:
   std::vector<TBaseSurfaceBoundaryElements*> fSurfaces;
   std::vector<TFloat> fAreas;         // of every element, set after set
   std::vector<bool> fTurned;          // per surface: the solid takes it turned
@@ -508,18 +589,29 @@ std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& se
              " is not covered by its elements: their area is " + FloatToStr(covered) + " of " +
              FloatToStr(surface->SurfaceArea()) + " (mesh it again with more divisions around)";
   }
-  const TClosure closure =
-      TClosureCheck(surfaces, std::move(areas), SurfaceEntries(sets, TurnedSets(solid, sets))).Closure();
+  const TClosureCheck check(surfaces, std::move(areas), SurfaceEntries(sets, TurnedSets(solid, sets)));
+  const TClosure closure = check.Closure();
   if (closure.FoldedSet >= 0) {
     const TBaseSurface* folded = surfaces[std::size_t(closure.FoldedSet)]->GetTargetSurface();
     return "Surface " + (folded ? folded->Name() : std::string("NONE")) + " of solid " + solid.Name() +
            " has too few divisions around: its elements fold onto one another (mesh it again with more divisions "
            "around)";
   }
-  if (closure.Open > 0)
-    return "Boundary of solid " + solid.Name() + " is not closed: " + std::to_string(closure.Open) +
-           " element edges are not shared by exactly two elements (mesh its surfaces again with equal divisions on their common lines)";
-  return {};
+  if (closure.Open <= 0) return {};
+  const std::string open = "Boundary of solid " + solid.Name() + " is not closed: ";
+  const auto name = [&](int s) {
+    const TBaseSurface* surface = surfaces[std::size_t(s)]->GetTargetSurface();
+    return surface ? surface->Name() : std::string("NONE");
+  };
+  // Walls that lie on each other only in part (the end walls of a revolution whose outlines differ)
+  // leave their common part inside the body and their edges open: no mesh can mend that.
+  if (const auto [a, b] = check.CoincidentSurfaces(); a >= 0)
+    return open + "surfaces " + name(a) + " and " + name(b) +
+           " lie partly on one another, and the part they share bounds nothing (draw them so that they match "
+           "or that neither covers the other)";
+  const std::string count = std::to_string(closure.Open) + " element edges are not shared by exactly two elements";
+  if (closure.Unequal) return open + count + " (mesh its surfaces again with equal divisions on their common lines)";
+  return open + count + ": its faces leave a gap where no other face meets them";
 }
 
 std::vector<bool> TurnedSets(const TBaseSolid& solid, const TBoundaryArray& sets) {

@@ -13,9 +13,9 @@
 // positions, belongs to exactly two elements. Elements without area (squeezed by a pole or a
 // collapsed side, or lying on an axis) cover nothing and are left out of the count; and since such
 // elements close up among themselves, a face whose elements cover clearly less than its own area
-// is refused too. Two faces that lie on each other node on node, turned opposite ways (the end
-// walls of a sector of full revolution), are inside the body and left out of the count, and out of
-// what the ray tracer sees. An edge
+// is refused too. Two faces that lie on each other node on node, turned opposite ways as the solid
+// takes them (the end walls of a sector of full revolution, however they are drawn), are inside
+// the body and left out of the count, and out of what the ray tracer sees. An edge
 // of one element only may be matched piece by piece: where a straight line is divided more
 // finely on one face than on the other, the finer nodes lie on the coarser elements' sides and
 // leave no gap.

@@ -39,7 +39,8 @@ std::unique_ptr<TGammaBoundary> TBoundaryModelSurfaces::MakeBoundary(const TBase
   if (!solid) return std::make_unique<TRayTracingGammaBoundary>(NewBoundary<TRayTracingBoundary>(sets));
   // Each face as it looks out of this solid, without the walls inside it.
   const TTracedSets traced = TracedSets(*solid, sets);
-  return std::make_unique<TRayTracingGammaBoundary>(NewBoundary<TRayTracingBoundary>(traced.Sets, traced.Turned));
+  return std::make_unique<TRayTracingGammaBoundary>(
+      NewBoundary<TRayTracingBoundary>(traced.Sets, traced.Turned, traced.NoArea));
 }
 
 std::string TBoundaryModelSurfaces::BoundaryFault(const TBaseSolid* solid) const {

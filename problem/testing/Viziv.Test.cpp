@@ -169,7 +169,7 @@ TTestBoundaries BuildTestBoundaries(TBoundaryProblem& p, bool useAABB) {
   for (TGeomObject* solid : solids) {
     const auto* body = static_cast<const TBaseSolid*>(solid);
     const TTracedSets traced = TracedSets(*body, p.GetSolidBoundaries(body));
-    boundaries.emplace_back(NewBoundary<TRayTracingBoundary>(traced.Sets, traced.Turned));
+    boundaries.emplace_back(NewBoundary<TRayTracingBoundary>(traced.Sets, traced.Turned, traced.NoArea));
     boundaries.back()->SetUseAABB(useAABB);
   }
   return boundaries;

@@ -850,3 +850,65 @@ TEST_F(WatertightMeshTest, SeamWallsAreJudgedAsTheSolidTakesThemWhicheverWayThey
 
 }  // namespace
 }  // namespace veltra::testing
+
+namespace veltra::testing {
+namespace {
+
+// A boundary that is not closed is refused with the cause found, and the mend offered only where it
+// can help: faces that divide a common line differently are to be meshed with equal divisions, and
+// end walls of a revolution that lie on each other in part (the built-in cylinder with a groove,
+// turned a full revolution) are named, as no mesh mends them.
+TEST_F(WatertightMeshTest, ABoundaryThatIsNotClosedIsRefusedWithTheCauseFound) {
+  const TStringVectorArray cylinder{{"cos(2*Pi*L[1])", "sin(2*Pi*L[1])", "2*L[2]"},
+                                    {"L[1]*cos(2*Pi*L[2])", "L[1]*sin(2*Pi*L[2])", "2"},
+                                    {"L[2]*cos(2*Pi*L[1])", "L[2]*sin(2*Pi*L[1])", "0"}};
+  struct Case {
+    const char* what;
+    std::function<TBaseSolid*(WatertightMeshTest&)> make;
+    std::function<std::string(const TBaseSolid&)> cause;
+  };
+  const Case cases[] = {
+      {"a cylinder whose wall is divided 8 around and its ends 6",
+       [&](auto& t) {
+         TBaseSolid* s = t.Faces({}, {}, cylinder);
+         const char* divisions[3][2] = {{"8", "2"}, {"3", "6"}, {"6", "3"}};
+         for (int i = 0; i < 3; ++i) {
+           std::string error;
+           EXPECT_NE(t.boundary->CreateMeshOnSurface(s->GetSurfaces(i), ConstantType, "Quad", divisions[i][0],
+                                                     divisions[i][1], divisions[i][0], divisions[i][1], "1", "1", "1",
+                                                     "1", error),
+                     nullptr)
+               << error;
+         }
+         return s;
+       },
+       [](const TBaseSolid&) { return std::string("(mesh its surfaces again with equal divisions on their common lines)"); }},
+      {"a cylinder with a groove turned a full revolution",
+       [&](auto& t) {
+         TBaseSolid* s = t.Family("TNativeCylinderWithHoleSymmetric", {"0.9", "1", "0.1", "1", "2*Pi"});
+         s->SetSelected(true);
+         std::string error;
+         EXPECT_GT(t.boundary->CreateSelectedSolidsSurfaceMesh(ConstantType, "Quad", "6", "6", "6", "6", "1", "1", "1",
+                                                               "1", error),
+                   0)
+             << error;
+         return s;
+       },
+       [](const TBaseSolid& s) {
+         return "surfaces " + s.GetSurfaces(2)->Name() + " and " + s.GetSurfaces(3)->Name() + " lie partly on one another";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    TBaseSolid* solid = c.make(*this);
+    ASSERT_NE(solid, nullptr);
+    const std::string fault = TBoundaryModelSurfaces(*boundary).BoundaryFault(solid);
+    EXPECT_EQ(fault.rfind("Boundary of solid Body is not closed: ", 0), 0u) << fault;
+    EXPECT_NE(fault.find(c.cause(*solid)), std::string::npos) << fault;
+  }
+}
+
+}  // namespace
+}  // namespace veltra::testing
