@@ -1,6 +1,7 @@
 #include "FCR.h"
 
 #include <algorithm>
+#include <any>
 #include <array>
 #include <bit>
 #include <cmath>

@@ -21,6 +21,7 @@
 #include "CoordinateSystems.Registry.h"
 #include "DamagedModelFiles.h"
 #include "FCR.Assembly.h"
+#include "FCR.Cartesian.h"
 #include "FCR.Cylindrical.h"
 #include "FCR.Spherical.h"
 #include "FCR.Toroidal.h"
