@@ -12,6 +12,8 @@
 //
 // Evaluation calls the special-function library, which is not re-entrant: one thread at a time.
 
+#include <algorithm>
+
 #include "FCR.h"
 
 namespace veltra {
@@ -41,6 +43,10 @@ class TSphericalRegion : public TFCR {
   // The highest degree N and the azimuthal period g of a function data.
   static int Degree(const TFCRFunctionData& data) { return data.XPeriodic()[2]; }
   static int PhiPeriod(const TFCRFunctionData& data);
+  // PhiPeriod within 1..MaxFCRHarmonic; 1 without data.
+  static int PublishedPhiPeriod(const TFCRFunctionData* data) {
+    return data ? std::min(PhiPeriod(*data), int(MaxFCRHarmonic)) : 1;
+  }
 
   std::string TypeName() const override { return "Spherical"; }
   TStateSet AllowedSpaceStates() const override { return 71; }
@@ -91,10 +97,11 @@ class TSphericalRegion : public TFCR {
                                  const TFCRFunctionData& data, TFunctionIndex& index);
 
   // The azimuthal period of a physics; a new value refits that basis at the current degree. A
-  // period above MaxFCRHarmonic is refused (ERangeError).
-  int TPhiPeriod() const { return fTFuncData ? PhiPeriod(*fTFuncData) : 1; }
-  int EPhiPeriod() const { return fEFuncData ? PhiPeriod(*fEFuncData) : 1; }
-  int UPhiPeriod() const { return fUFuncData ? PhiPeriod(*fUFuncData) : 1; }
+  // period below 1 or above MaxFCRHarmonic is refused (ERangeError). A larger one a file holds gives
+  // no order m >= 1 below the limit, as MaxFCRHarmonic does: it is published as that.
+  int TPhiPeriod() const { return PublishedPhiPeriod(fTFuncData); }
+  int EPhiPeriod() const { return PublishedPhiPeriod(fEFuncData); }
+  int UPhiPeriod() const { return PublishedPhiPeriod(fUFuncData); }
   void SetPhiPeriod(TFCRPhysics physics, int value);
   int TThetaPeriodic() const { return fTFuncData ? Degree(*fTFuncData) : 0; }
   int EThetaPeriodic() const { return fEFuncData ? Degree(*fEFuncData) : 0; }

@@ -1,6 +1,7 @@
 #include "FCR.h"
 
 #include <algorithm>
+#include <any>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -114,7 +115,7 @@ void TFictitiousRegion::Create(const TVector& aCenter, const TVector& aRotation,
   Create();
   AssignTranslation(aCenter);
   AssignRotation(aRotation);
-  SetTarget(aTarget);
+  AttachTarget(aTarget);
 }
 
 // --- counts, coefficients and scales ---
@@ -348,12 +349,14 @@ std::string TFictitiousRegion::PlacementFault() const {
   return {};
 }
 
-void TFictitiousRegion::ChangePlacement(const std::string& property, const std::function<void()>& change) {
+void TFictitiousRegion::ChangePlacement(const std::string& property, const std::function<void()>& change,
+                                        const std::function<void()>& undo) {
   // An exact copy of the system, so that a refused change leaves the region as it was to the bit.
   TBaseSystem* saved = nullptr;
   if (fLCS) TBaseSystem::CopySystem(fLCS, saved);
   std::unique_ptr<TBaseSystem, void (*)(TObject*)> own(saved, Free);
   const auto restore = [&] {
+    if (undo) undo();
     if (saved) saved->CopyParameters(*fLCS);
     // Gives the drawing the system again and rebuilds the region around its target.
     AssignTranslation(Translation());
@@ -439,6 +442,23 @@ void TFictitiousRegion::PlotLocalSystem() {
 }
 
 void TFictitiousRegion::SetTarget(TBaseSolid* value) {
+  if (!value) {
+    AttachTarget(nullptr);
+    return;
+  }
+  TBaseSolid* const target = fTarget;
+  const std::int32_t id = _TargetID;
+  const std::string name = _TargetName;
+  ChangePlacement(
+      "Target", [&] { AttachTarget(value); },
+      [&] {
+        fTarget = target;
+        _TargetID = id;
+        _TargetName = name;
+      });
+}
+
+void TFictitiousRegion::AttachTarget(TBaseSolid* value) {
   if (value) {
     fTarget = value;
     _TargetID = -1;
@@ -1882,9 +1902,11 @@ std::string TFCR::PlacementFault() const {
   return {};
 }
 
-void TFCR::ChangePlacement(const std::string& property, const std::function<void()>& change) {
-  // Without a target nothing is rebuilt: the elements follow the system in place.
-  if (!fTarget) {
+void TFCR::ChangePlacement(const std::string& property, const std::function<void()>& change,
+                           const std::function<void()>& undo) {
+  // Without a target, and with none coming (a change of target has an undo), nothing is rebuilt: the
+  // elements follow the system in place.
+  if (!fTarget && !undo) {
     TFictitiousRegion::ChangePlacement(property, change);
     return;
   }
@@ -1897,7 +1919,7 @@ void TFCR::ChangePlacement(const std::string& property, const std::function<void
     many.clear();
   };
   try {
-    TFictitiousRegion::ChangePlacement(property, change);
+    TFictitiousRegion::ChangePlacement(property, change, undo);
   } catch (...) {
     freeElements(fPlotElems, fAdvancedPlotElements);
     fPlotElems = plot;

@@ -298,6 +298,8 @@ class TFictitiousRegion : public TPersistent {
   int ID() const { return fID; }
   TBaseSystem* LocalSystem() const { return fLCS; }
   TBaseSolid* Target() const { return fTarget; }
+  // A solid that would make a region no file can hold (PlacementFault) is refused (ERangeError naming
+  // "Target") and the region keeps what it held; nil detaches.
   void SetTarget(TBaseSolid* value);
   int StoredTargetID() const { return _TargetID; }
   const std::string& StoredTargetName() const { return _TargetName; }
@@ -372,8 +374,13 @@ class TFictitiousRegion : public TPersistent {
   // Whether every number of the local system is finite (none: True).
   bool LocalSystemFinite() const;
   // Runs change, which moves or resizes the region; when the region it makes has a PlacementFault,
-  // the local system is put back as it was, the region rebuilt, and ERangeError names property.
-  virtual void ChangePlacement(const std::string& property, const std::function<void()>& change);
+  // undo runs (a change of target passes one that puts the target back), the local system is put
+  // back as it was, the region rebuilt, and ERangeError names property.
+  virtual void ChangePlacement(const std::string& property, const std::function<void()>& change,
+                               const std::function<void()>& undo = nullptr);
+  // The target as the writer of Target sets it, without judging the region it makes (creation
+  // judges the whole region once it is made).
+  void AttachTarget(TBaseSolid* value);
 
   std::string fName;
   std::int32_t fID = 0;
@@ -552,7 +559,8 @@ class TFCR : public TFictitiousRegion {
  protected:
   // The base's, keeping the extents and the drawing elements themselves, so that a refused change
   // leaves the region exactly as it was (a rebuild would make new elements).
-  void ChangePlacement(const std::string& property, const std::function<void()>& change) override;
+  void ChangePlacement(const std::string& property, const std::function<void()>& change,
+                       const std::function<void()>& undo = nullptr) override;
 
  public:
 

@@ -211,6 +211,12 @@ TEST_F(RegionLimits, AzimuthalPeriodsStayWithinTheLimit) {
   read->SetPFunctions(fpT, Numbers({1, 2, 3, 4}));  // orders m >= 1 only: none below the period
   EXPECT_LE(read->TThetaPeriodic(), MaxFCRHarmonic);
   EXPECT_EQ(read->TN(), -1);
+  // What opened is saved again: the published period shows the limit, the stored one stays.
+  test::TMemoryStream saved;
+  saved.Open(1);
+  EXPECT_TRUE(TBaseModel::LoadModelToUntyped(model.get(), saved)) << saved.Errors();
+  EXPECT_EQ(read->TPhiPeriod(), MaxFCRHarmonic);
+  EXPECT_EQ(read->FunctionData(fpT)->XPeriods()[1], 2147483647.0);
 }
 
 // The largest basis any shape reaches at the harmonic limit is within the count limit, so every

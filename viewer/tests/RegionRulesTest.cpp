@@ -21,6 +21,7 @@
 #include "CoordinateSystems.Registry.h"
 #include "DamagedModelFiles.h"
 #include "FCR.Assembly.h"
+#include "FCR.Cartesian.h"
 #include "FCR.Cylindrical.h"
 #include "FCR.Spherical.h"
 #include "FCR.Toroidal.h"
@@ -312,6 +313,34 @@ TEST_F(RegionRules, TheCreationCommandMakesNoRegionThatCannotBeReadBack) {
     }
     ASSERT_NE(r, nullptr) << error;
     ExpectSavedFileReadsBack("made");
+  }
+  for (TFictitiousRegion* r : model->Regions()) r->SetTarget(nullptr);
+}
+
+// The inspector's Target takes a solid only when the region made around it can be written and read
+// back: a solid so large that the region would reach beyond the drawable limit is refused naming
+// "Target", and the region keeps what it held, attached or detached.
+TEST_F(RegionRules, ATargetThatWouldMakeARegionNoFileCanHoldIsRefused) {
+  test::TBoxSolid huge{{-2e31, -1, -1}, {2e31, 1, 1}};
+  huge.solid->SetName("Huge");
+  test::TBoxSolid other{{1, -1, 0}, {3, 1, 2}};
+  other.solid->SetName("Other");
+  TFictitiousRegion* attached = Add(TGeneralSphere::StaticClass(), "Attached");
+  TFictitiousRegion* detached = Add(TSolidCylinder::StaticClass(), "Detached");
+  ASSERT_TRUE(attached && detached);
+  detached->SetTarget(nullptr);
+  PPropInfo target = GetPropInfo(attached, "Target");
+  for (TFictitiousRegion* r : {attached, detached}) {
+    SCOPED_TRACE(r->Name());
+    TBaseSolid* const before = r->Target();
+    const test::TBytes stored = Stored();
+    const std::string refusal = Refusal([&] { SetObjectProp(r, target, huge.solid); });
+    EXPECT_TRUE(Names(refusal, "Target", r->Name())) << refusal;
+    EXPECT_EQ(r->Target(), before);
+    EXPECT_TRUE(Stored() == stored) << "the region keeps what it held";
+    EXPECT_EQ(Refusal([&] { SetObjectProp(r, target, other.solid); }), "");
+    EXPECT_EQ(r->Target(), other.solid);
+    ExpectSavedFileReadsBack("another target");
   }
   for (TFictitiousRegion* r : model->Regions()) r->SetTarget(nullptr);
 }
