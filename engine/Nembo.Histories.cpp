@@ -26,8 +26,10 @@ namespace {
 inline bool IsDetector(const Object* o) { return o && o->Kind == okDetector; }
 
 inline void EnterBody(Object* body, std::int32_t energy, int scoring) {
-  if (IsDetector(body))
-    static_cast<Detector*>(body)->Enter(energy, scoring);
+  if (!IsDetector(body)) return;
+  auto* d = static_cast<Detector*>(body);
+  d->Enter(energy, scoring);
+  for (Detector* c : d->Companions) c->Enter(energy, scoring);
 }
 
 }  // namespace
@@ -89,8 +91,10 @@ namespace {
 
 // Credits a pending deposit to the detector the photon is absorbed in or leaves.
 inline void Credit(Object* body, std::int32_t& pending) {
-  if (IsDetector(body) && pending != 0)
-    static_cast<Detector*>(body)->DepositTally += pending;
+  if (!IsDetector(body) || pending == 0) return;
+  auto* d = static_cast<Detector*>(body);
+  d->DepositTally += pending;
+  for (Detector* c : d->Companions) c->DepositTally += pending;
 }
 
 }  // namespace

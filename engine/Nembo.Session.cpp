@@ -10,7 +10,18 @@ Session::~Session() = default;
 
 void Session::AddObjective(std::unique_ptr<Objective> objective) {
   if (objective->Kind == okSource) Sources.push_back(static_cast<Source*>(objective.get()));
-  if (objective->Kind == okDetector) Detectors.push_back(static_cast<Detector*>(objective.get()));
+  if (objective->Kind == okDetector) {
+    auto* detector = static_cast<Detector*>(objective.get());
+    Detectors.push_back(detector);
+    if (detector->Body)
+      for (Detector* first : Detectors)
+        if (first != detector && first->Body == detector->Body && !first->IsCompanion) {
+          detector->IsCompanion = true;
+          first->Companions.push_back(detector);
+          CompanionDetectors.push_back(std::move(objective));
+          return;
+        }
+  }
   Objectives.push_back(std::move(objective));
 }
 
@@ -28,6 +39,8 @@ ExternalObject* Session::FindGeometry(std::int32_t id) const {
 
 Objective* Session::FindObjective(std::int32_t id, std::int32_t kind) const {
   for (auto it = Objectives.rbegin(); it != Objectives.rend(); ++it)
+    if ((*it)->ID == id && (*it)->Kind == kind) return it->get();
+  for (auto it = CompanionDetectors.rbegin(); it != CompanionDetectors.rend(); ++it)
     if ((*it)->ID == id && (*it)->Kind == kind) return it->get();
   return nullptr;
 }
