@@ -62,7 +62,7 @@ bool Step(Session&, TPhoton& ph, int mode, int scoring) {
       ph.Current = nullptr;
       for (auto it = objectives.rbegin(); it != objectives.rend(); ++it) {
         Objective* o = it->get();
-        if (o == excluded) continue;
+        if (o == excluded || o->Shadowed) continue;
         if (o->Inside(ph.Position)) {
           ph.Current = o;
           EnterBody(o, ph.Energy, scoring);
@@ -73,6 +73,7 @@ bool Step(Session&, TPhoton& ph, int mode, int scoring) {
       double best = 10000.0;
       Objective* candidate = nullptr;
       for (auto it = objectives.rbegin(); it != objectives.rend(); ++it) {
+        if ((*it)->Shadowed) continue;
         const double d = (*it)->DistanceFromOutside(ph.Direction, ph.Position);
         if (d >= 0 && d < best) {
           best = d;

@@ -12,15 +12,17 @@ void Session::AddObjective(std::unique_ptr<Objective> objective) {
   if (objective->Kind == okSource) Sources.push_back(static_cast<Source*>(objective.get()));
   if (objective->Kind == okDetector) {
     auto* detector = static_cast<Detector*>(objective.get());
-    Detectors.push_back(detector);
+    // A walk meets one objective per body, the newest: the new detector takes over the others there.
     if (detector->Body)
-      for (Detector* first : Detectors)
-        if (first != detector && first->Body == detector->Body && !first->IsCompanion) {
-          detector->IsCompanion = true;
-          first->Companions.push_back(detector);
-          CompanionDetectors.push_back(std::move(objective));
-          return;
+      for (Detector* other : Detectors)
+        if (other->Body == detector->Body && !other->Shadowed) {
+          detector->Companions = std::move(other->Companions);
+          detector->Companions.push_back(other);
+          other->Companions.clear();
+          other->Shadowed = true;
+          break;
         }
+    Detectors.push_back(detector);
   }
   Objectives.push_back(std::move(objective));
 }
@@ -39,8 +41,6 @@ ExternalObject* Session::FindGeometry(std::int32_t id) const {
 
 Objective* Session::FindObjective(std::int32_t id, std::int32_t kind) const {
   for (auto it = Objectives.rbegin(); it != Objectives.rend(); ++it)
-    if ((*it)->ID == id && (*it)->Kind == kind) return it->get();
-  for (auto it = CompanionDetectors.rbegin(); it != CompanionDetectors.rend(); ++it)
     if ((*it)->ID == id && (*it)->Kind == kind) return it->get();
   return nullptr;
 }

@@ -73,6 +73,9 @@ class Objective : public Object {
   }
 
   ExternalObject* Body;
+  // Another objective on the same body answers for this one in the photon walks (a detector's
+  // companions, reached through it).
+  bool Shadowed = false;
 };
 
 class Substance final : public Objective {
@@ -99,16 +102,12 @@ struct Session {
   // choice and at the end of every history pass over nothing else.
   std::vector<Source*> Sources;
   std::vector<Detector*> Detectors;
-  // Detectors on a body another detector already has: a photon walk finds one objective per body,
-  // so these are kept off the objective list and reached through the first one's Companions. They
-  // are among Detectors, and found by their IDs.
-  std::vector<std::unique_ptr<Objective>> CompanionDetectors;
 
   Session();
   ~Session();
 
-  // Pushes an objective on the list (and on the list of its kind); a detector on a body another
-  // detector has becomes that one's companion instead.
+  // Pushes an objective on the list (and on the list of its kind). A detector on a body other
+  // detectors have answers for them in the photon walks: they become its companions.
   void AddObjective(std::unique_ptr<Objective> objective);
 
   const MaterialRecord* FindMaterial(std::int32_t index) const;

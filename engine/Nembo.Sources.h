@@ -65,7 +65,6 @@ class Detector final : public Objective {
   double BlurFactor;
   // The other detectors on this one's body: what enters or is deposited here reaches them too.
   std::vector<Detector*> Companions;
-  bool IsCompanion = false;
 
   void ClearTallies();
 };
