@@ -69,7 +69,8 @@ bool ReadMeasuringArray(TUntypedDataIO& untyped, std::vector<T*>& target) {
   for (TObject* o : read) {
     if (!o) continue;
     auto* made = static_cast<T*>(o);
-    made->RepairStoredName(untyped, [&target](const std::string& name) { return NameTakenIn<T>(target, nullptr, name); });
+    made->RepairStoredName(untyped,
+                           [&target](const std::string& name) { return NameTakenIn<T>(target, nullptr, name); });
     target.push_back(made);
     Adopt(target, made);
   }

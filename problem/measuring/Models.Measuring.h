@@ -1,8 +1,11 @@
 #pragma once
 // The measuring model: a gamma problem's sources and detectors, stored in its own model file
 // ("nmdl"), bound to solids of the problem's geometry model. It creates sources and detectors for
-// the selected solids, deletes them by name or as chosen, refreshes them from their solids and takes part in
-// the model protocol that keeps solid references as IDs and names while the geometry is away.
+// the selected solids, deletes them by name or as chosen, refreshes them from their solids and
+// takes part in the model protocol that keeps solid references as IDs and names while the geometry
+// is away. Names follow one rule (ObjectNames.h) among the sources and among the detectors: the
+// model gives each object it holds the test of its kind, a creation takes a free name, and a read
+// makes a stored name that breaks the rule free, noting the repair.
 //
 // File: the model file layout of Models.h with the class name "TMeasuringModel"; under "Objects"
 // two object arrays, all sources then all detectors, each object by class name. Objects read
