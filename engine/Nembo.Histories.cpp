@@ -26,8 +26,10 @@ namespace {
 inline bool IsDetector(const Object* o) { return o && o->Kind == okDetector; }
 
 inline void EnterBody(Object* body, std::int32_t energy, int scoring) {
-  if (IsDetector(body))
-    static_cast<Detector*>(body)->Enter(energy, scoring);
+  if (!IsDetector(body)) return;
+  auto* d = static_cast<Detector*>(body);
+  d->Enter(energy, scoring);
+  for (Detector* c : d->Companions) c->Enter(energy, scoring);
 }
 
 }  // namespace
@@ -60,7 +62,7 @@ bool Step(Session&, TPhoton& ph, int mode, int scoring) {
       ph.Current = nullptr;
       for (auto it = objectives.rbegin(); it != objectives.rend(); ++it) {
         Objective* o = it->get();
-        if (o == excluded) continue;
+        if (o == excluded || o->Shadowed) continue;
         if (o->Inside(ph.Position)) {
           ph.Current = o;
           EnterBody(o, ph.Energy, scoring);
@@ -71,6 +73,7 @@ bool Step(Session&, TPhoton& ph, int mode, int scoring) {
       double best = 10000.0;
       Objective* candidate = nullptr;
       for (auto it = objectives.rbegin(); it != objectives.rend(); ++it) {
+        if ((*it)->Shadowed) continue;
         const double d = (*it)->DistanceFromOutside(ph.Direction, ph.Position);
         if (d >= 0 && d < best) {
           best = d;
@@ -89,8 +92,10 @@ namespace {
 
 // Credits a pending deposit to the detector the photon is absorbed in or leaves.
 inline void Credit(Object* body, std::int32_t& pending) {
-  if (IsDetector(body) && pending != 0)
-    static_cast<Detector*>(body)->DepositTally += pending;
+  if (!IsDetector(body) || pending == 0) return;
+  auto* d = static_cast<Detector*>(body);
+  d->DepositTally += pending;
+  for (Detector* c : d->Companions) c->DepositTally += pending;
 }
 
 }  // namespace

@@ -10,7 +10,20 @@ Session::~Session() = default;
 
 void Session::AddObjective(std::unique_ptr<Objective> objective) {
   if (objective->Kind == okSource) Sources.push_back(static_cast<Source*>(objective.get()));
-  if (objective->Kind == okDetector) Detectors.push_back(static_cast<Detector*>(objective.get()));
+  if (objective->Kind == okDetector) {
+    auto* detector = static_cast<Detector*>(objective.get());
+    // A walk meets one objective per body, the newest: the new detector takes over the others there.
+    if (detector->Body)
+      for (Detector* other : Detectors)
+        if (other->Body == detector->Body && !other->Shadowed) {
+          detector->Companions = std::move(other->Companions);
+          detector->Companions.push_back(other);
+          other->Companions.clear();
+          other->Shadowed = true;
+          break;
+        }
+    Detectors.push_back(detector);
+  }
   Objectives.push_back(std::move(objective));
 }
 

@@ -73,6 +73,9 @@ class Objective : public Object {
   }
 
   ExternalObject* Body;
+  // Another objective on the same body answers for this one in the photon walks (a detector's
+  // companions, reached through it).
+  bool Shadowed = false;
 };
 
 class Substance final : public Objective {
@@ -106,7 +109,8 @@ struct Session {
   Session();
   ~Session();
 
-  // Pushes an objective on the list (and on the list of its kind).
+  // Pushes an objective on the list (and on the list of its kind). A detector on a body other
+  // detectors have answers for them in the photon walks: they become its companions.
   void AddObjective(std::unique_ptr<Objective> objective);
 
   const MaterialRecord* FindMaterial(std::int32_t index) const;

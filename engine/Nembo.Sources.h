@@ -63,6 +63,8 @@ class Detector final : public Objective {
   std::int32_t ReferenceEnergy = 662000;
   double Resolution = 13;
   double BlurFactor;
+  // The other detectors on this one's body: what enters or is deposited here reaches them too.
+  std::vector<Detector*> Companions;
 
   void ClearTallies();
 };

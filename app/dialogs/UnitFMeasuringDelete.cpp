@@ -109,10 +109,24 @@ TStringArray TFMeasuringDelete::GetSelectedNames() const {
   return names;
 }
 
+TObjectives TFMeasuringDelete::GetSelectedObjectives() {
+  // The list may outlive its objects: only those the problem still holds are passed on.
+  TObjectives alive;
+  GetObjectives(alive);
+  TObjectives chosen;
+  const int n = std::min(ListBoxObjectives->count(), int(FObjectives.size()));
+  for (int i = 0; i < n; ++i) {
+    TObjective* o = FObjectives[std::size_t(i)];
+    if (ListBoxObjectives->item(i)->isSelected() && std::find(alive.begin(), alive.end(), o) != alive.end())
+      chosen.push_back(o);
+  }
+  return chosen;
+}
+
 bool TFMeasuringDelete::DeleteSelected(TObject*&) {
-  const TStringArray names = GetSelectedNames();
+  const TObjectives chosen = GetSelectedObjectives();
   UnfocusAll();
-  const bool result = DeleteObjectives(names);
+  const bool result = DeleteObjectives(chosen);
   RefreshObjectives();
   RefreshSelectedCount();
   UpdateVisualState();

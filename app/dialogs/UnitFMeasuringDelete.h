@@ -29,7 +29,8 @@ class TFMeasuringDelete : public TFMeasuring {
   void SetDoubleBuffered(bool) override {}
 
   virtual void GetObjectives(TObjectives& objectives) = 0;
-  virtual bool DeleteObjectives(const TStringArray& names) = 0;
+  // Deletes the chosen objects themselves: names may repeat in an older file's model.
+  virtual bool DeleteObjectives(const TObjectives& chosen) = 0;
 
   int RefreshObjectives();
   void RefreshSelectedCount();
@@ -37,6 +38,8 @@ class TFMeasuringDelete : public TFMeasuring {
   // How many objects were focused.
   int UnfocusAll();
   TStringArray GetSelectedNames() const;
+  // The chosen objects the current problem still holds, in list order.
+  TObjectives GetSelectedObjectives();
   bool DeleteSelected(TObject*& value);
   void ListBoxObjectivesClick();
 

@@ -13,9 +13,9 @@ void TFMeasuringDeleteDetectors::GetObjectives(TObjectives& objectives) {
   if (TGammaProblem* problem = CurrentGammaProblem()) problem->GetDetectors(objectives, visualize);
 }
 
-bool TFMeasuringDeleteDetectors::DeleteObjectives(const TStringArray& names) {
+bool TFMeasuringDeleteDetectors::DeleteObjectives(const TObjectives& chosen) {
   TGammaProblem* problem = CurrentGammaProblem();
-  return problem && problem->DeleteDetectors(names);
+  return problem && problem->DeleteChosenDetectors(chosen);
 }
 
 }  // namespace veltra

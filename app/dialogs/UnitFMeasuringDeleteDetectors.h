@@ -11,7 +11,7 @@ class TFMeasuringDeleteDetectors : public TFMeasuringDelete {
   explicit TFMeasuringDeleteDetectors(TFormOwner owner = TFormOwner::Application());
 
   void GetObjectives(TObjectives& objectives) override;
-  bool DeleteObjectives(const TStringArray& names) override;
+  bool DeleteObjectives(const TObjectives& chosen) override;
 };
 
 }  // namespace veltra

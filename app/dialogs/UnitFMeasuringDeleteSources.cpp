@@ -13,9 +13,9 @@ void TFMeasuringDeleteSources::GetObjectives(TObjectives& objectives) {
   if (TGammaProblem* problem = CurrentGammaProblem()) problem->GetSources(objectives, visualize);
 }
 
-bool TFMeasuringDeleteSources::DeleteObjectives(const TStringArray& names) {
+bool TFMeasuringDeleteSources::DeleteObjectives(const TObjectives& chosen) {
   TGammaProblem* problem = CurrentGammaProblem();
-  return problem && problem->DeleteSources(names);
+  return problem && problem->DeleteChosenSources(chosen);
 }
 
 }  // namespace veltra

@@ -58,6 +58,7 @@ void TGammaDetector::Create(TDetector* d, std::unique_ptr<TGammaBoundary> b, TBa
   TGammaGeometry::Create(d->ID(), d->Target()->ID(), d->Name(), d->Volume(), d->SurfaceArea(),
                          std::move(b), m);
   FDetector = d;
+  FDetectors = {d};
   FCenter = d->Center();
   FEnergy = d->Energy();
   FResolution = d->EnergyResulution();

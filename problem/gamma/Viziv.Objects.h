@@ -120,9 +120,15 @@ class TGammaDetector : public TGammaGeometry {
   TDetector* Detector() const { return FDetector; }
   TFloat Energy() const { return FEnergy; }
   TFloat Resolution() const { return FResolution; }
+  // Every detector on the solid, in the measuring model's order, Detector() first: each is a
+  // detector of the engine of its own on this body, and each gets its spectra.
+  const std::vector<TDetector*>& Detectors() const { return FDetectors; }
+  // The detectors on the same solid after Detector(); they are not owned either.
+  void AddDetector(TDetector* d) { FDetectors.push_back(d); }
 
  private:
   TDetector* FDetector = nullptr;  // not owned
+  std::vector<TDetector*> FDetectors;  // not owned
   TFloat FEnergy = 0;
   TFloat FResolution = 0;
 };

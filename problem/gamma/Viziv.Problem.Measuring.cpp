@@ -177,6 +177,24 @@ bool TGammaProblem::DeleteDetectors(const TStringArray& DetectorNames) {
   return ok;
 }
 
+bool TGammaProblem::DeleteChosenSources(const TObjectives& chosen) {
+  if (!CheckMeasuringModel()) return false;
+  std::string errors;
+  const int n = fMeasuringModel->DeleteChosenSources(chosen, errors);
+  const bool ok = ReportMeasuringCount(n, errors, "Could not delete Sources.", "Sources deleted: ");
+  if (ok) NotifyModelChanged(fMeasuringModel);
+  return ok;
+}
+
+bool TGammaProblem::DeleteChosenDetectors(const TObjectives& chosen) {
+  if (!CheckMeasuringModel()) return false;
+  std::string errors;
+  const int n = fMeasuringModel->DeleteChosenDetectors(chosen, errors);
+  const bool ok = ReportMeasuringCount(n, errors, "Could not delete Detectors.", "Detectors deleted: ");
+  if (ok) NotifyModelChanged(fMeasuringModel);
+  return ok;
+}
+
 bool TGammaProblem::RefreshMeasuringModel() {
   if (!CheckMeasuringModel()) return false;
   const int n = fMeasuringModel->RefreshAll();

@@ -157,6 +157,9 @@ class TGammaProblem : public TBoundaryProblem {
   bool CreateDetectors();
   bool DeleteSources(const TStringArray& SourceNames);
   bool DeleteDetectors(const TStringArray& DetectorNames);
+  // The chosen objects themselves, whatever their names.
+  bool DeleteChosenSources(const TObjectives& chosen);
+  bool DeleteChosenDetectors(const TObjectives& chosen);
   bool RefreshMeasuringModel();
   int GetSources(TObjectives& sources, TVisualizeProcedure& visualize) const;
   int GetDetectors(TObjectives& detectors, TVisualizeProcedure& visualize) const;

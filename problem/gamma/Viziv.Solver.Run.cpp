@@ -8,6 +8,7 @@
 #include "CoordinateSystems.h"
 #include "Geometry.Solids.h"
 #include "Log.h"
+#include "Measuring.Detectors.h"
 #include "Models.Boundary.h"
 #include "Models.Geometry.h"
 #include "Models.Result.h"
@@ -319,10 +320,11 @@ TDetectorSpectra TGammaSolver::ReadDetectorSpectra() const {
   if (!FData) return all;
   std::string failure;
   for (const TGammaGeometry* g : FData->Geometries())
-    if (const auto* d = dynamic_cast<const TGammaDetector*>(g)) {
-      TSpectraOfDetector spectra;
-      if (ReadEngineSpectra(d->ID(), spectra, failure)) all[d->ID()] = std::move(spectra);
-    }
+    if (const auto* d = dynamic_cast<const TGammaDetector*>(g))
+      for (const TDetector* det : d->Detectors()) {
+        TSpectraOfDetector spectra;
+        if (ReadEngineSpectra(det->ID(), spectra, failure)) all[det->ID()] = std::move(spectra);
+      }
   return all;
 }
 
@@ -344,7 +346,7 @@ void TGammaSolver::DiscardStepSpectra(const TDetectorSpectra& before) {
   }
 }
 
-void TGammaSolver::ReportDetectorSpectra(const TGammaDetector& detector) {
+void TGammaSolver::ReportDetectorSpectra(const TDetector& detector) {
   const std::int32_t id = detector.ID();
   Information("Getting gamma data for DETECTOR #" + std::to_string(id) + "...");
   TSpectraOfDetector spectra;
@@ -388,7 +390,8 @@ bool TGammaSolver::PostSolve(TParticleTrajectoryStatistic tstat, bool finishsess
     Information("Viziv Trajectory statistic:\r" + ParticleStatisticToString(tstat, true) + "\r");
     if (FData)
       for (const TGammaGeometry* g : FData->Geometries())
-        if (const auto* d = dynamic_cast<const TGammaDetector*>(g)) ReportDetectorSpectra(*d);
+        if (const auto* d = dynamic_cast<const TGammaDetector*>(g))
+          for (const TDetector* det : d->Detectors()) ReportDetectorSpectra(*det);
   } catch (const std::exception& e) {
     result = false;
     error = e.what();

@@ -476,9 +476,11 @@ void TGammaSolver::BuildGammaData(TGeometryModel* geometry, TMaterialModel* mate
         g->Create(sources.front(), std::move(b), m);
         for (std::size_t k = 1; k < sources.size(); ++k) g->AddSource(sources[k]);
         objects.push_back(g.release());
-      } else if (TDetector* d = measuring->FindDetector(solid)) {
+      } else if (const TDetectors detectors = measuring->DetectorsOf(solid); !detectors.empty()) {
+        // Every detector on the solid gets its data, as every source on one is run.
         auto g = std::make_unique<TGammaDetector>();
-        g->Create(d, std::move(b), m);
+        g->Create(detectors.front(), std::move(b), m);
+        for (std::size_t k = 1; k < detectors.size(); ++k) g->AddDetector(detectors[k]);
         objects.push_back(g.release());
       } else {
         auto g = std::make_unique<TGammaSolid>();
@@ -537,9 +539,12 @@ void TGammaSolver::AddSourcesAndDetectors() {
         }
       }
     } else if (const auto* d = dynamic_cast<const TGammaDetector*>(g)) {
-      Photrak().ADDDETECTOR(d->ID(), d->GeometryID());
-      if (d->Energy() > 0 && d->Resolution() > 0)
-        Photrak().SETDETECTORRESOLUTION(d->ID(), d->Energy(), d->Resolution());
+      // One engine detector per detector of the solid, each with its own resolution.
+      for (const TDetector* det : d->Detectors()) {
+        Photrak().ADDDETECTOR(det->ID(), d->GeometryID());
+        if (det->Energy() > 0 && det->EnergyResulution() > 0)
+          Photrak().SETDETECTORRESOLUTION(det->ID(), det->Energy(), det->EnergyResulution());
+      }
     }
   }
 }

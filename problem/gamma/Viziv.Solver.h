@@ -206,7 +206,7 @@ class TGammaSolver : public TPhysicalSolver {
   TDetectorSpectra ReadDetectorSpectra() const;
   // Keeps out of the reported spectra what the detectors gained since before, in a failed step.
   void DiscardStepSpectra(const TDetectorSpectra& before);
-  void ReportDetectorSpectra(const TGammaDetector& detector);
+  void ReportDetectorSpectra(const TDetector& detector);
   void ReportGammaCounters();
 
   bool CheckGeometry(TGeometryModel* geometry);

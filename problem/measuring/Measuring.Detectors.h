@@ -2,7 +2,8 @@
 // A detector on a solid: a reference energy and the energy resolution at it. Its glyph samples the
 // solid's surfaces with the arrows turned inward. Detectors number themselves with a counter of
 // their own. The inspector shows the resolution as "EnergyResulution"; the file key is
-// "EnergyResolution".
+// "EnergyResolution". The writers refuse values outside the declared ranges (energy 0 or more,
+// resolution 0..100); a file's finite values are taken as stored.
 
 #include <string>
 #include <vector>

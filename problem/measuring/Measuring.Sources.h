@@ -4,11 +4,12 @@
 // angles). Sources number themselves with a counter of their own, apart from detectors and from
 // the counter that plain geometry objects share.
 //
-// Property writers ignore values outside their range (no message) and rebuild the glyph, except
-// the energy: one the transport engine's tables do not cover is refused with the reason (an
-// EPropertyError the object inspector shows), since a source of it could never be solved. Values
-// read from a file are taken as stored, without a glyph rebuild; the solve's set-up refuses such
-// an energy. A radiation-type value outside the type is refused when reading.
+// Property writers refuse a value outside the range declared in the class description, naming the
+// property (the box the object inspector shows), and rebuild the glyph; the energy is refused when
+// the transport engine's tables do not cover it, since a source of it could never be solved.
+// Values read from a file are taken as stored, finite ones even outside those ranges, without a
+// glyph rebuild: the solve's set-up refuses what the engine cannot run. A radiation-type value
+// outside the type is refused when reading.
 //
 // Glyphs: a point source draws six axis arrows when isotropic, else two rings of eight arrows on
 // the cone's angles; a surface source samples the solid's surfaces; a volume source draws 72

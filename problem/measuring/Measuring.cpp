@@ -1,13 +1,18 @@
 #include "Measuring.h"
 
+#include <cctype>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "Conversions.h"
 #include "CoordinateSystems.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
+#include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
+#include "Reflection.h"
 #include "VectorMath.h"
 
 namespace veltra {
@@ -22,6 +27,39 @@ void TObjective::Create() {
   inherited::Create();
   SetVectored(true);
   SetName(ClassTypeWord() + std::to_string(ID()));
+}
+
+std::string TObjective::NameKind() const {
+  std::string kind = ClassTypeWord();
+  for (char& c : kind) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return kind;
+}
+
+void TObjective::SetName(const std::string& value) {
+  RequireObjectName(value, NameKind(), fNameTaken);
+  inherited::SetName(value);
+}
+
+bool TObjective::RepairStoredName(TUntypedDataIO& untyped, const TNameTaken& taken) {
+  std::string name = fName;
+  if (!RepairStoredObjectName(untyped, name, ClassTypeWord() + std::to_string(ID()), taken)) return false;
+  fName = name;
+  return true;
+}
+
+void TObjective::SetLineWidth(float value) {
+  RequireDeclared(*this, "LineWidth", value);
+  inherited::SetLineWidth(value);
+}
+
+void TObjective::SetAlpha(float value) {
+  RequireDeclared(*this, "Alpha", value);
+  inherited::SetAlpha(value);
+}
+
+void TObjective::SetVectorPlotScale(float value) {
+  RequireDeclared(*this, "VectorPlotScale", value);
+  inherited::SetVectorPlotScale(value);
 }
 
 void TObjective::Create(TBaseSolid* anObjective) {
@@ -142,6 +180,17 @@ bool TObjective::LoadByNames(TUntypedDataIO& untyped) {
 }
 
 bool TObjective::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
+  // Stored as single floats; judged by the ranges declared below.
+  for (auto [key, field] : {std::pair{"LineWidth", &fLineWidth}, std::pair{"Alpha", &fAlpha},
+                            std::pair{"VectorPlotScale", &fVectorPlotScale}}) {
+    if (dataname != key) continue;
+    float stored = 0;
+    if (!untyped.TryReadDataByAttribute(stored)) return false;
+    TFloat value = stored;
+    if (!StoredValueInDeclaredRange(untyped, *this, key, Name(), value)) return false;
+    *field = float(value);
+    return true;
+  }
   if (inherited::ReadByName(dataname, untyped)) return true;
   if (dataname == "Objective") {
     int id = -1;
@@ -165,6 +214,11 @@ VELTRA_BEGIN_CLASS(TObjective)
     .RecordKeys({"Objective", "Center", "Volume", "SurfaceArea", "Nodes", "Vectors", "Tangents", "LinearScale"})
     .Property("Vectored", &TObjective::Vectored, [](TObjective& o, bool v) { o.SetVectored(v); })
     .Property("VectorPlotScale", &TObjective::VectorPlotScale, [](TObjective& o, float v) { o.SetVectorPlotScale(v); })
+    .Range(0, MaxObjectiveVectorPlotScale, TOutOfRangeOnRead::NearestBound)
+    .Property("LineWidth", &TObjective::LineWidth, [](TObjective& o, float v) { o.SetLineWidth(v); })
+    .Range(MinObjectiveLineWidth, MaxObjectiveLineWidth, TOutOfRangeOnRead::NearestBound)
+    .Property("Alpha", &TObjective::Alpha, [](TObjective& o, float v) { o.SetAlpha(v); })
+    .Range(0, 1, TOutOfRangeOnRead::NearestBound)
     .Property("SignMode", &TObjective::SignMode, [](TObjective& o, TSignMode v) { o.SetSignMode(v); })
     .Property("Volume", &TObjective::Volume)
     .Property("SurfaceArea", &TObjective::SurfaceArea)

@@ -14,12 +14,14 @@
 //
 // Stored keys after those of the geometry object: "Objective" (name, ID), "Center", "Volume",
 // "SurfaceArea", "Nodes", "Vectors", "Tangents", "LinearScale". Reading takes every value as
-// stored; nothing is recomputed.
+// stored; nothing is recomputed. Line width, opacity and arrow scale only draw: their ranges stand in
+// the class description, and an older file's value outside is brought to the nearest bound.
 
 #include <string>
 
 #include "Geometry.h"
 #include "ObjectIDs.h"
+#include "ObjectNames.h"
 
 namespace veltra {
 
@@ -53,6 +55,25 @@ class TObjective : public TGeomObject {
   void MergeObjectiveAttributes();
   void MergeObjectiveAttributesAndRemoveConnection();
 
+  // --- names ---
+  // One rule for the name: not empty, no blank at either end, and no other object of the kind in
+  // the model that holds this one bears it. Raises EConvertError naming the rule broken.
+  void SetName(const std::string& value) override;
+  // Whether another object of the holding model bears a name; set by that model when it takes the
+  // object in, empty while no model holds it.
+  void SetNameTaken(TNameTaken taken) { fNameTaken = std::move(taken); }
+  const TNameTaken& NameTaken() const { return fNameTaken; }
+  // The kind as messages name it: "source", "detector".
+  std::string NameKind() const;
+  // The reader's side of the rule: a stored name it breaks becomes the nearest free one (its own
+  // class word and ID when nothing is left of it), and the repair is noted. True when renamed.
+  bool RepairStoredName(TUntypedDataIO& untyped, const TNameTaken& taken);
+
+  // --- drawing values, declared in the class description ---
+  void SetLineWidth(float value) override;
+  void SetAlpha(float value) override;
+  void SetVectorPlotScale(float value) override;
+
   // --- geometry object ---
   TVector Center() const override { return FCenter; }
   TBoundingBox CalculateBoundingBox() const override;
@@ -84,12 +105,20 @@ class TObjective : public TGeomObject {
   TVectorArray FVectors;
   TVectorArray FTangents;
   TFloat FLinearScale = 0;
+
+ private:
+  TNameTaken fNameTaken;
 };
 
 // The ID counter of one measuring class; IDs run 0, 1, 2, ... up to LastObjectID.
 struct TClassIDCounter : TObjectIDCounter {
   void Update(const TGeomObjectArray& objects) { SetAbove(TGeomObject::GetMaxID(objects)); }
 };
+
+// The drawing values of a measuring object: its arrows' line width and their scale beside the
+// solid's linear scale.
+inline constexpr double MinObjectiveLineWidth = 0.1, MaxObjectiveLineWidth = 100;
+inline constexpr double MaxObjectiveVectorPlotScale = 1000;
 
 // The linear scale of a solid: the cube root of its volume, else the square root of its area,
 // else 1.

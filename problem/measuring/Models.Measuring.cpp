@@ -13,6 +13,7 @@
 #include "Models.Assembly.h"
 #include "Models.Geometry.h"
 #include "ObjectIDs.h"
+#include "ObjectNames.h"
 #include "RunTimeErrors.h"
 #include "TextUtils.h"
 
@@ -30,7 +31,22 @@ TObjectArray AsObjectArray(const std::vector<T*>& objects) {
   return TObjectArray(objects.begin(), objects.end());
 }
 
+// Whether an object of objects other than self bears name.
+template <class T>
+bool NameTakenIn(const std::vector<T*>& objects, const T* self, const std::string& name) {
+  return std::any_of(objects.begin(), objects.end(), [&](const T* o) { return o && o != self && o->Name() == name; });
+}
+
+// Gives an object of the model the name rule of its kind: its name is judged against the others of
+// objects.
+template <class T>
+void Adopt(std::vector<T*>& objects, T* o) {
+  o->SetNameTaken([&objects, o](const std::string& name) { return NameTakenIn(objects, o, name); });
+}
+
 // Reads one object array of measuring objects of class T; anything else read is freed and fails.
+// A name the rule refuses (empty, with end blanks, one an earlier object of the kind bears, as an
+// older release wrote) is made free and the repair noted.
 template <class T>
 bool ReadMeasuringArray(TUntypedDataIO& untyped, std::vector<T*>& target) {
   TObjectArray read;
@@ -50,8 +66,14 @@ bool ReadMeasuringArray(TUntypedDataIO& untyped, std::vector<T*>& target) {
     FreeObjectArray(read, ignored);
     return false;
   }
-  for (TObject* o : read)
-    if (o) target.push_back(static_cast<T*>(o));
+  for (TObject* o : read) {
+    if (!o) continue;
+    auto* made = static_cast<T*>(o);
+    made->RepairStoredName(untyped,
+                           [&target](const std::string& name) { return NameTakenIn<T>(target, nullptr, name); });
+    target.push_back(made);
+    Adopt(target, made);
+  }
   return true;
 }
 
@@ -78,6 +100,10 @@ int ForSelectedSolids(const TGeometryModel& geometry, const std::string& kind, s
     }
     if (made) {
       target.push_back(made);
+      Adopt(target, made);
+      // The name made from the ID may be one the user gave another object.
+      if (!ObjectNameRefusal(made->Name(), made->NameKind(), made->NameTaken()).empty())
+        made->SetName(RepairedObjectName(made->Name(), made->Name(), made->NameTaken()));
       ++count;
       solid->SetSelected(false);
     } else {
@@ -86,6 +112,24 @@ int ForSelectedSolids(const TGeometryModel& geometry, const std::string& kind, s
     }
   }
   return count;
+}
+
+// Removes found from objects and frees it; false (with the line in error) when that fails.
+template <class T>
+bool DeleteFound(std::vector<T*>& objects, T* found, const std::string& kind, std::string& error) {
+  const std::string name = found->Name();
+  TObjectArray list = AsObjectArray(objects);
+    bool removed = false;
+    try {
+      removed = RemoveFromObjectArray(found, true, list);
+    } catch (...) {
+      removed = false;
+    }
+  // The list lost the object whether or not freeing it raised.
+  objects.clear();
+  for (TObject* o : list) objects.push_back(static_cast<T*>(o));
+  if (!removed) error = JoinLines(error, "Could not delete " + kind + " \"" + name + "\".");
+  return removed;
 }
 
 template <class T>
@@ -98,20 +142,24 @@ int DeleteNamed(std::vector<T*>& objects, const TStringArray& names, const std::
       error = JoinLines(error, kind + " not found \"" + name + "\".");
       continue;
     }
-    TObjectArray list = AsObjectArray(objects);
-    bool removed = false;
-    try {
-      removed = RemoveFromObjectArray(found, true, list);
-    } catch (...) {
-      removed = false;
+    if (DeleteFound(objects, static_cast<T*>(found), kind, error)) ++count;
+  }
+  return count;
+}
+
+// The objects chosen, each by itself whatever its name. One the model no longer holds (already
+// deleted, or of a model since replaced) is not followed: its address is only compared.
+template <class T>
+int DeleteChosen(std::vector<T*>& objects, const TObjectives& chosen, const std::string& kind, std::string& error) {
+  int count = 0;
+  error.clear();
+  for (const TObjective* o : chosen) {
+    const auto at = std::find_if(objects.begin(), objects.end(), [o](const T* x) { return x == o; });
+    if (at == objects.end()) {
+      error = JoinLines(error, kind + " not found.");
+      continue;
     }
-    // The list lost the object whether or not freeing it raised.
-    objects.clear();
-    for (TObject* o : list) objects.push_back(static_cast<T*>(o));
-    if (removed)
-      ++count;
-    else
-      error = JoinLines(error, "Could not delete " + kind + " \"" + name + "\".");
+    if (DeleteFound(objects, *at, kind, error)) ++count;
   }
   return count;
 }
@@ -323,6 +371,16 @@ int TMeasuringModel::DeleteDetectors(const TStringArray& dnames, std::string& er
   return DeleteNamed(fDetectors, dnames, "Detector", error);
 }
 
+int TMeasuringModel::DeleteChosenSources(const TObjectives& chosen, std::string& error) {
+  if (!CheckGeometryAssociated(error)) return -1;
+  return DeleteChosen(fSources, chosen, "Source", error);
+}
+
+int TMeasuringModel::DeleteChosenDetectors(const TObjectives& chosen, std::string& error) {
+  if (!CheckGeometryAssociated(error)) return -1;
+  return DeleteChosen(fDetectors, chosen, "Detector", error);
+}
+
 int TMeasuringModel::RefreshAll() {
   int count = 0;
   for (TSource* s : fSources) count += s->RefreshState() ? 1 : 0;
@@ -356,6 +414,13 @@ TDetector* TMeasuringModel::FindDetector(const TBaseSolid* target) const {
   for (TDetector* d : fDetectors)
     if (d->Target() == target) return d;
   return nullptr;
+}
+
+TDetectors TMeasuringModel::DetectorsOf(const TBaseSolid* target) const {
+  TDetectors on;
+  for (TDetector* d : fDetectors)
+    if (d->Target() == target) on.push_back(d);
+  return on;
 }
 
 VELTRA_BEGIN_CLASS(TMeasuringModel)

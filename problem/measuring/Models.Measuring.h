@@ -1,8 +1,11 @@
 #pragma once
 // The measuring model: a gamma problem's sources and detectors, stored in its own model file
 // ("nmdl"), bound to solids of the problem's geometry model. It creates sources and detectors for
-// the selected solids, deletes them by name, refreshes them from their solids and takes part in
-// the model protocol that keeps solid references as IDs and names while the geometry is away.
+// the selected solids, deletes them by name or as chosen, refreshes them from their solids and
+// takes part in the model protocol that keeps solid references as IDs and names while the geometry
+// is away. Names follow one rule (ObjectNames.h) among the sources and among the detectors: the
+// model gives each object it holds the test of its kind, a creation takes a free name, and a read
+// makes a stored name that breaks the rule free, noting the repair.
 //
 // File: the model file layout of Models.h with the class name "TMeasuringModel"; under "Objects"
 // two object arrays, all sources then all detectors, each object by class name. Objects read
@@ -13,6 +16,7 @@
 // request, else the number done; reasons go into error as lines joined by a lone CR.
 
 #include <string>
+#include <vector>
 
 #include "Measuring.Detectors.h"
 #include "Measuring.Sources.h"
@@ -21,6 +25,7 @@
 namespace veltra {
 
 class TGeometryModel;
+using TObjectives = std::vector<TObjective*>;
 
 class TMeasuringModel : public TVisualModel {
   VELTRA_CLASS(TMeasuringModel, TVisualModel)
@@ -59,6 +64,10 @@ class TMeasuringModel : public TVisualModel {
   int DeleteSources(const TStringArray& snames, std::string& error);
   int LeaveOutUnconnected(TStringArray& names) override;
   int DeleteDetectors(const TStringArray& dnames, std::string& error);
+  // The chosen objects themselves, whatever their names (the Delete dialogs): the count deleted; a
+  // chosen object the model does not hold gives the line "Source not found." or "Detector not found.".
+  int DeleteChosenSources(const TObjectives& chosen, std::string& error);
+  int DeleteChosenDetectors(const TObjectives& chosen, std::string& error);
   int RefreshAll();
   // Frees every source and detector bound to one of the objects and lists their names. The
   // objects' addresses are only compared, never followed: they may be freed already.
@@ -67,6 +76,8 @@ class TMeasuringModel : public TVisualModel {
   // Every source bound to the solid, in model order; the first is FindSource's.
   TSources SourcesOf(const TBaseSolid* origin) const;
   TDetector* FindDetector(const TBaseSolid* target) const;
+  // Every detector bound to the solid, in model order; the first is FindDetector's.
+  TDetectors DetectorsOf(const TBaseSolid* target) const;
 
   // --- properties ---
   TGeometryModel* Geometry() const { return fGeometry; }

@@ -823,6 +823,61 @@ TEST_F(GammaTransportTest, TwoSourcesOnOneSolidEachReachTheDetectorByTheirActivi
   EXPECT_EQ(std::accumulate(field.begin(), field.end(), 0), field[66] + field[35]) << "nothing else enters";
 }
 
+// Several detectors on one solid are one body to the photons: each detector gets the spectra that one
+// alone there would get. The field of the one line is the share of directions the detector's near
+// face subtends.
+TEST_F(GammaTransportTest, ThreeDetectorsOnOneSolidEachGetTheCountOfOneAlone) {
+  AddMaterialTo(*materials, "NaI", 49.9, 3.67, 0.427);
+  AddVacuumTo(*materials, "Vacuum");
+  Source("Src", "Vacuum");
+  Detector("Det");
+  for (int k = 0; k < 2; ++k) {
+    geometry->SelectAllBasicObjects(false);
+    for (TGeomObject* o : geometry->Objects())
+      if (o->Name() == "Det") o->SetSelected(true);
+    std::string error;
+    ASSERT_EQ(measuring->CreateDetectorsForSelectedSolids(error), 1) << error;
+  }
+  ASSERT_EQ(measuring->DetectorCount(), 3);
+  measuring->Detectors()[2]->SetEnergyResulution(3);
+  TCubeSurfaces surfaces;
+  surfaces.shift["Det"] = {2.5, 0, 0};
+  const double h = 1, d = 1.5;
+  const double seen = 4 * std::atan(h * h / (d * std::sqrt(d * d + 2 * h * h))) / (4 * std::numbers::pi);
+  const long n = 4000;
+  options.GammaCount = n;
+  options.Step = n;
+  options.ResultTrajectories = rtNoTrajectories;
+  ASSERT_TRUE(solver->PreSolve(geometry.get(), materials.get(), &surfaces, measuring.get()))
+      << ::testing::PrintToString(capture.Entries());
+  ASSERT_TRUE(solver->Solve(options, geometry.get(), nullptr, results.get(), statistic));
+  std::vector<std::vector<std::int32_t>> fields, deposits;
+  for (const TDetector* det : measuring->Detectors()) {
+    SCOPED_TRACE(det->Name());
+    const std::int32_t count = ::GETGAMMASPECTRUMCOUNT(det->ID());
+    ASSERT_EQ(count, 100) << "the engine knows the detector";
+    fields.emplace_back(std::size_t(count), 0);
+    deposits.emplace_back(std::size_t(count), 0);
+    ASSERT_EQ(::GETGAMMAFIELD(det->ID(), fields.back().data()), det->ID());
+    ASSERT_EQ(::GETTRUESPECTRUM(det->ID(), deposits.back().data()), det->ID());
+  }
+  ASSERT_TRUE(solver->PostSolve(statistic, true));
+  ASSERT_EQ(statistic[psSimple], n);
+  const double expected = double(n) * seen, sigma = std::sqrt(double(n) * seen * (1 - seen));
+  const std::vector<std::string> log = capture.Entries();
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_NEAR(fields[k][66], expected, 4 * sigma) << "detector " << k;
+    EXPECT_EQ(fields[k], fields[0]) << "the same photons enter each";
+    EXPECT_EQ(deposits[k], deposits[0]) << "the same energy is left in each";
+    EXPECT_EQ(std::count(log.begin(), log.end(),
+                         "Information : Getting gamma data for DETECTOR #" +
+                             std::to_string(measuring->Detectors()[k]->ID()) + "..."),
+              1)
+        << "detector " << k;
+  }
+  EXPECT_GT(std::accumulate(deposits[0].begin(), deposits[0].end(), 0), 0);
+}
+
 TEST_F(GammaTransportTest, AStepWhoseRayTracingFailsLeavesWhatTheOtherStepsAloneLeave) {
   // The same scene twice: three steps of which the last fails after some histories have been
   // tallied, and the first two steps alone. Without randomizing the two share their histories.

@@ -136,36 +136,227 @@ TEST_F(MeasuringTest, DefaultsAndTheirOwnCounters) {
   for (TGeomObject* o : TGeomObjectArray{source, detector, second}) Free(o);
 }
 
-TEST_F(MeasuringTest, SettersKeepTheirRanges) {
+// Every value is taken or refused with a box naming the property; nothing is dropped without a word.
+// The table drives the published property's setter (the inspector's data path); the refused value
+// leaves the one the object had.
+TEST_F(MeasuringTest, ValuesOutsideTheDeclaredRangesAreRefusedNamingThePropertyAndTheOthersTaken) {
   auto* s = NewObject<TSource>();
   auto* d = NewObject<TDetector>();
+  s->SetName("S");
+  d->SetName("D");
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   struct Case {
-    const char* what;
-    std::function<void()> set;
-    std::function<TFloat()> get;
-    TFloat expected;
+    TObjective* object;
+    const char* property;
+    double value;
+    const char* refusal;  // the text after '"P" of "O" '; empty: taken
   };
   const Case cases[] = {
-      {"EnergyOut 150", [&] { s->SetEnergyOut(150); }, [&] { return s->EnergyOut(); }, 100},
-      {"EnergyOut 0", [&] { s->SetEnergyOut(0); }, [&] { return s->EnergyOut(); }, 0},
-      {"Activity 1.5", [&] { s->SetActivity(1.5); }, [&] { return s->Activity(); }, 1},
-      {"Activity 0", [&] { s->SetActivity(0); }, [&] { return s->Activity(); }, 0},
-      {"Angle1 -0.1", [&] { s->SetCollimationAngle1(-0.1); }, [&] { return s->CollimationAngle1(); }, 0},
-      {"Angle2 0.2", [&] { s->SetCollimationAngle2(0.2); }, [&] { return s->CollimationAngle2(); }, 0.2},
-      {"detector Energy -5", [&] { d->SetEnergy(-5); }, [&] { return d->Energy(); }, 662000},
-      {"resolution 101", [&] { d->SetEnergyResulution(101); }, [&] { return d->EnergyResulution(); }, 10},
-      {"resolution 100", [&] { d->SetEnergyResulution(100); }, [&] { return d->EnergyResulution(); }, 100},
+      {s, "Activity", 17, "is out of range (0..1)."},
+      {s, "Activity", -1, "is out of range (0..1)."},
+      {s, "Activity", 1e308, "is out of range (0..1)."},
+      {s, "Activity", 0, ""},
+      {s, "Activity", 1, ""},
+      {s, "EnergyOut", 100.5, "is out of range (0..100)."},
+      {s, "EnergyOut", -1, "is out of range (0..100)."},
+      {s, "EnergyOut", 100, ""},
+      {s, "EnergyOut", 0, ""},
+      {s, "CollimationAngle1", -0.1, "is out of range"},
+      {s, "CollimationAngle2", -1, "is out of range"},
+      {s, "CollimationAngle2", 0.2, ""},
+      {d, "Energy", -5, "is out of range"},
+      {d, "Energy", 0, ""},
+      {d, "EnergyResulution", 101, "is out of range (0..100)."},
+      {d, "EnergyResulution", -1, "is out of range (0..100)."},
+      {d, "EnergyResulution", 100, ""},
   };
-  for (const Case& c : cases) {
-    c.set();
-    EXPECT_EQ(c.get(), c.expected) << c.what;
+  const char* drawing[] = {"LineWidth", "Alpha", "VectorPlotScale"};
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  for (TObjective* o : {static_cast<TObjective*>(s), static_cast<TObjective*>(d)})
+    for (const char* p : drawing) {
+      for (double bad : {nan, inf, -inf}) all.push_back({o, p, bad, "is not a finite number."});
+      for (double bad : {-1.0, 1e308}) all.push_back({o, p, bad, "is out of range"});
+      all.push_back({o, p, 1, ""});
+    }
+  all.push_back({s, "LineWidth", 0, "is out of range (0.1..100)."});
+  all.push_back({d, "Alpha", 1.5, "is out of range (0..1)."});
+  all.push_back({s, "Alpha", 0.5, ""});
+  all.push_back({d, "VectorPlotScale", 2, ""});
+  for (const Case& c : all) {
+    SCOPED_TRACE(std::string(c.property) + " of " + c.object->Name() + " = " + std::to_string(c.value));
+    PPropInfo prop = GetPropInfo(c.object, c.property);
+    ASSERT_NE(prop, nullptr);
+    ASSERT_TRUE(prop->Writable());
+    const TValue before = prop->Getter(*c.object);
+    try {
+      prop->Setter(*c.object, TValue(c.value));
+      EXPECT_EQ(*c.refusal, '\0') << "taken";
+      EXPECT_EQ(std::get<double>(prop->Getter(*c.object)), c.value);
+    } catch (const std::exception& e) {
+      const std::string start = "\"" + std::string(c.property) + "\" of \"" + c.object->Name() + "\" " + c.refusal;
+      EXPECT_EQ(std::string(e.what()).substr(0, start.size()), start) << e.what();
+      EXPECT_EQ(std::get<double>(prop->Getter(*c.object)), std::get<double>(before)) << "the value stays";
+    }
   }
+  // A setter called from code consults the same declaration.
+  EXPECT_THROW(s->SetActivity(17), std::exception);
+  EXPECT_THROW(d->SetEnergyResulution(101), std::exception);
+  EXPECT_THROW(s->SetLineWidth(-1), std::exception);
   s->SetDirection({0, 0, 2});
   EXPECT_EQ(s->Direction(), (TVector{0, 0, 1}));
   s->SetDirection({0, 0, 0});
   EXPECT_EQ(s->Direction(), (TVector{0, 0, 0}));
   Free(s);
   Free(d);
+}
+
+// A file the previous release wrote with a drawing value its setters took opens with the value at
+// its nearest bound, the repair named; the save writes what the read gave.
+TEST_F(MeasuringTest, DrawingValuesAnOlderFileHoldsOutsideTheirRangesOpenAtTheNearestBound) {
+  TBaseSolid* a = nullptr;
+  ASSERT_NO_FATAL_FAILURE(SaveProbeSource(a));
+  const TBytes good = ReadFile(PathOf("one.nmdl"));
+  const auto single = [](float v) { return test::TByteBuilder().Raw(v).Bytes(); };
+  const struct {
+    const char* key;
+    float stored, used;
+    const char* repair;
+  } cases[] = {
+      {"LineWidth", 150, 100, "\"LineWidth\" of \"Probe source\": 150 read, 100 used."},
+      {"LineWidth", 0, 0.1f, "\"LineWidth\" of \"Probe source\": 0 read, "},
+      {"Alpha", 1.5, 1, "\"Alpha\" of \"Probe source\": 1.5 read, 1 used."},
+      {"Alpha", -1, 0, "\"Alpha\" of \"Probe source\": -1 read, 0 used."},
+      {"VectorPlotScale", -1, 0, "\"VectorPlotScale\" of \"Probe source\": -1 read, 0 used."},
+      {"VectorPlotScale", 1e30f, 1000, "\"VectorPlotScale\" of \"Probe source\": "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+    TBytes bytes = good;
+    test::PutStoredValue(bytes, c.key, single(c.stored));
+    const std::string path = PathOf("old.nmdl");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                std::streamsize(bytes.size()));
+    TBaseModel* loaded = nullptr;
+    std::string error;
+    ASSERT_TRUE(TBaseModel::LoadModelFromFile(path, loaded, error)) << error;
+    auto* m = AsClass<TMeasuringModel>(loaded);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->SourceCount(), 1);
+    const TValue used = GetPropInfo(m->Sources()[0], c.key)->Getter(*m->Sources()[0]);
+    EXPECT_EQ(std::get<double>(used), double(c.used));
+    ASSERT_EQ(m->ReadRepairs().size(), 1u);
+    EXPECT_EQ(m->ReadRepairs()[0].substr(0, std::string(c.repair).size()), c.repair) << m->ReadRepairs()[0];
+    TBaseModel* saved = m;
+    EXPECT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("again.nmdl"), saved, error)) << error;
+    TBaseModel* reread = nullptr;
+    ASSERT_TRUE(TBaseModel::LoadModelFromFile(PathOf("again.nmdl"), reread, error)) << error;
+    EXPECT_TRUE(reread->ReadRepairs().empty()) << "what was written reads as it is";
+    Free(reread);
+    Free(loaded);
+  }
+}
+
+// One rule for the names of sources and of detectors: not empty, no blank at either end, no other of
+// the kind in the model bears it; the setter (the inspector's path) refuses, a creation takes a free
+// name, and a reader makes the stored name free and notes it.
+TEST_F(MeasuringTest, NamesAreNeverEmptyPaddedOrSharedByTwoOfAKind) {
+  TBaseSolid* a = AddBox("A", 1, 1, 1);
+  TBaseSolid* b = AddBox("B", 1, 1, 1);
+  std::string error;
+  TSource::ResetCurrentID();
+  TDetector::ResetCurrentID();
+  a->SetSelected(true);
+  b->SetSelected(true);
+  ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Point", "1000", error), 2) << error;
+  a->SetSelected(true);
+  b->SetSelected(true);
+  ASSERT_EQ(measuring->CreateDetectorsForSelectedSolids(error), 2) << error;
+  TSource* second = measuring->Sources()[1];
+  TDetector* detector = measuring->Detectors()[1];
+  struct Case {
+    TObjective* object;
+    std::string name;
+    std::string refusal;  // empty: taken
+  } cases[] = {
+      {second, "", "A source needs a name."},
+      {second, "   ", "A source needs a name."},
+      {second, " Lead", "The source name \" Lead\" begins or ends with a blank."},
+      {second, "Lead ", "The source name \"Lead \" begins or ends with a blank."},
+      {second, "Source0", "Another source is named \"Source0\" already."},
+      {detector, "Detector0", "Another detector is named \"Detector0\" already."},
+      {detector, "Source0", ""},  // a source and a detector may share a name
+      {second, "Source1", ""},    // its own name
+      {second, "Lead source", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("\"" + c.name + "\"");
+    const std::string before = c.object->Name();
+    try {
+      SetPropText(c.object, GetPropInfo(c.object, "Name"), c.name);
+      EXPECT_EQ(c.refusal, "") << "taken";
+      EXPECT_EQ(c.object->Name(), c.name);
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()), c.refusal);
+      EXPECT_EQ(c.object->Name(), before);
+    }
+  }
+  EXPECT_THROW(second->SetName("Source0"), std::exception) << "the setter called from code";
+
+  // The name the next source would take from its ID is one the user gave: it takes a free one.
+  measuring->Sources()[0]->SetName("Source2");
+  a->SetSelected(true);
+  ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Point", "1000", error), 1) << error;
+  EXPECT_EQ(measuring->Sources()[2]->Name(), "Source2 (2)");
+}
+
+TEST_F(MeasuringTest, AFileWithTwoOfOneNameOrAPaddedNameOpensWithTheNamesMadeFreeAndSaid) {
+  TBaseSolid* a = AddBox("A", 1, 1, 1);
+  TBaseSolid* b = AddBox("B", 1, 1, 1);
+  std::string error;
+  a->SetSelected(true);
+  b->SetSelected(true);
+  ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Point", "1000", error), 2) << error;
+  b->SetSelected(true);
+  ASSERT_EQ(measuring->CreateDetectorsForSelectedSolids(error), 1) << error;
+  measuring->Sources()[0]->SetName("Twin");
+  measuring->Sources()[1]->SetName("Twix");
+  measuring->Detectors()[0]->SetName("Detx");
+  TBaseModel* saved = measuring;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("names.nmdl"), saved, error)) << error;
+  // As the previous release wrote them: two sources named alike, a detector's name ending in a blank.
+  TBytes bytes = ReadFile(PathOf("names.nmdl"));
+  for (const auto& [from, to] : {std::pair{"Twix", "Twin"}, std::pair{"Detx", "Det "}}) {
+    const std::size_t at = test::FindBytes(bytes, test::StringItem(from));
+    ASSERT_LT(at, bytes.size());
+    const TBytes item = test::StringItem(to);
+    std::copy(item.begin(), item.end(), bytes.begin() + std::ptrdiff_t(at));
+  }
+  const std::string path = PathOf("old.nmdl");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              std::streamsize(bytes.size()));
+  TBaseModel* loaded = nullptr;
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(path, loaded, error)) << error;
+  std::unique_ptr<TBaseModel, void (*)(TBaseModel*)> hold(loaded, [](TBaseModel* m) { Free(m); });
+  auto* m = AsClass<TMeasuringModel>(loaded);
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->SourceCount(), 2);
+  EXPECT_EQ(m->Sources()[0]->Name(), "Twin");
+  EXPECT_EQ(m->Sources()[1]->Name(), "Twin (2)");
+  EXPECT_EQ(m->Detectors()[0]->Name(), "Det");
+  EXPECT_EQ(m->ReadRepairs(), (TStringArray{"\"Name\" of \"Twin\": \"Twin\" read, \"Twin (2)\" used.",
+                                            "\"Name\" of \"Det \": \"Det \" read, \"Det\" used."}));
+  // The read objects keep the rule: a second "Twin" is refused.
+  EXPECT_THROW(m->Sources()[1]->SetName("Twin"), std::exception);
+
+  // Deleting by name or by the object chosen removes that one, the source of B.
+  m->SetGeometry(geometry);
+  ASSERT_TRUE(m->RestoreConnections(false, error)) << error;
+  EXPECT_EQ(m->DeleteChosenSources(TObjectives{m->Sources()[1]}, error), 1) << error;
+  ASSERT_EQ(m->SourceCount(), 1);
+  EXPECT_EQ(m->Sources()[0]->Original(), a);
+  EXPECT_EQ(m->DeleteChosenDetectors(TObjectives{m->Sources()[0]}, error), 0) << "a source is no detector";
+  EXPECT_EQ(error, "Detector not found.");
+  EXPECT_EQ(m->DetectorCount(), 1);
 }
 
 // A source's energy is refused where it is typed, with the reason, when the engine's tables do not

@@ -122,6 +122,55 @@ TEST_F(MeasuringDialogsTest, AnEnergyTheEngineDoesNotCoverIsRefusedInTheDialogAn
   EXPECT_EQ(source->Energy(), 662000);
 }
 
+// What the inspector cannot take is refused in a box naming the property, and the row shows the value
+// kept; nothing typed vanishes without a word.
+TEST_F(MeasuringDialogsTest, TheInspectorRefusesSourceAndDetectorValuesOutsideTheirRangesInABox) {
+  ASSERT_TRUE(problem->CreateSources("Point", "662000"));
+  problem->GeometryModel()->SelectAllBasics(TGeomBasic::gbSolid, true);
+  ASSERT_TRUE(problem->CreateDetectors());
+  TObjectives detectors;
+  TVisualizeProcedure visualize;
+  problem->GetDetectors(detectors, visualize);
+  ASSERT_EQ(detectors.size(), 2u);
+  TScriptedPrompts prompts;
+  const struct {
+    TObjective* object;
+    const char* property;
+    const char* typed;
+  } cases[] = {
+      {Sources()[0], "Activity", "17"},       {Sources()[0], "Activity", "-1"},
+      {Sources()[0], "Activity", "1e308"},    {Sources()[0], "EnergyOut", "150"},
+      {Sources()[0], "EnergyOut", "-1"},      {Sources()[0], "CollimationAngle1", "-0.5"},
+      {Sources()[0], "CollimationAngle2", "-1"}, {Sources()[0], "Alpha", "-1"},
+      {Sources()[0], "LineWidth", "1e308"},   {Sources()[0], "VectorPlotScale", "-1"},
+      {Sources()[0], "Name", ""},             {Sources()[0], "Name", "Source1"},
+      {detectors[0], "Energy", "-1"},         {detectors[0], "EnergyResulution", "101"},
+      {detectors[0], "Alpha", "1.5"},         {detectors[0], "Name", detectors[1]->Name().c_str()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.property) + " of " + c.object->Name() + " typed " + c.typed);
+    std::unique_ptr<TFInspector> inspector(CreateForm<TFInspector>(TFormOwner::None()));
+    ASSERT_TRUE(inspector->FrameInspector->AddObject(c.object, nullptr, nullptr, nullptr));
+    QTableWidget* grid = inspector->FrameInspector->ValueListEditor1;
+    int row = -1;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+      const std::string key = grid->item(r, 0)->text().toStdString();
+      if (key == c.property || key == ClassNameToCaption(c.property)) row = r;
+    }
+    ASSERT_GE(row, 0);
+    const QString before = grid->item(row, 1)->text();
+    const std::string stored = GetPropText(c.object, GetPropInfo(c.object, c.property));
+    prompts.Clear();
+    grid->item(row, 1)->setText(c.typed);
+    EXPECT_EQ(GetPropText(c.object, GetPropInfo(c.object, c.property)), stored);
+    EXPECT_EQ(grid->item(row, 1)->text(), before);
+    const std::vector<TPromptRecord> boxes = prompts.Records();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Icon, TPromptIcon::piError);
+    EXPECT_NE(boxes[0].Text.find("\"" + std::string(c.property) + "\""), std::string::npos) << boxes[0].Text;
+  }
+}
+
 // A Create with no solid chosen makes nothing: it is told in a box and the dialog stays.
 TEST_F(MeasuringDialogsTest, DetectorDialogAsksNothingAndACreateWithoutSolidsIsTold) {
   TScriptedPrompts prompts;
@@ -215,6 +264,31 @@ TEST_F(MeasuringDialogsTest, DeleteDialogFocusesTheChosenDeletesThemAndUnfocuses
   EXPECT_TRUE(dialog->ListBoxObjectives->selectedItems().isEmpty());
   EXPECT_EQ(dialog->LabelNumber->text(), "0");
   for (TObjective* o : left) EXPECT_FALSE(o->Focused());
+}
+
+// The dialog deletes the object chosen, never the first of its name: a second source given the
+// first one's name (refused now, as an older release took it) is the one that goes.
+TEST_F(MeasuringDialogsTest, DeleteDialogDeletesTheChosenObjectWhateverItsName) {
+  ASSERT_TRUE(problem->CreateSources("Point", "662000"));
+  ASSERT_EQ(Sources().size(), 2u);
+  auto* first = static_cast<TSource*>(Sources()[0]);
+  auto* second = static_cast<TSource*>(Sources()[1]);
+  TBaseSolid* firstSolid = first->Original();
+  try {
+    second->SetName(first->Name());
+  } catch (const std::exception&) {
+    // The name rule refuses it; the names stay apart.
+  }
+  auto dialog = Make<TFMeasuringDeleteSources>();
+  dialog->show();
+  ASSERT_EQ(dialog->ListBoxObjectives->count(), 2);
+  ASSERT_EQ(dialog->Objectives()[1], second);
+  dialog->ListBoxObjectives->item(1)->setSelected(true);
+  dialog->DeleteFrame1->findChild<QPushButton*>("ButtonCreatePlus")->click();
+  const TObjectives left = Sources();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0], first);
+  EXPECT_EQ(static_cast<TSource*>(left[0])->Original(), firstSolid);
 }
 
 TEST_F(MeasuringDialogsTest, ClosingAfterTheProblemWentTouchesNoFreedObject) {
