@@ -204,14 +204,17 @@ class ReadSaveStep : public MainFormTest, public ::testing::WithParamInterface<T
     return during;
   }
 
-  // The input kept for after the command is served now: the menu opens, or the close goes on.
+  // The input kept for after the command is served now: the menu opens, or the close goes on. Qt
+  // takes input it held back in with the next event of the window system (the mouse moved, say):
+  // one comes here.
   void ExpectInputServedAfterwards(TNested nested) {
+    QMenu* menu = MenuOf(nested)->menu();
+    const TShowCount shown(*menu);
+    EXPECT_TRUE(SendAndServe(*form, [](xcb_connection_t*) {}, [] { QCoreApplication::processEvents(); }));
     if (nested == TNested::Close) {
       EXPECT_TRUE(WaitUntil([this] { return !form->isVisible(); }, 10000)) << "the close was lost";
       return;
     }
-    QMenu* menu = MenuOf(nested)->menu();
-    const TShowCount shown(*menu);
     EXPECT_TRUE(WaitUntil([&shown] { return shown.Count() > 0; }, 10000)) << "the click was lost";
     menu->hide();
     ServePostedEvents();
