@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "Analytics.h"
+#include "IO.StoredLimits.h"
 #include "Models.Material.h"
 #include "Veltra.Prompts.h"
 
@@ -150,6 +151,8 @@ bool TFMaterialManager::ReadMaterialsFrom(const std::string& FileName) {
       Free(old);
       fFileName = std::filesystem::absolute(FileName).string();
       fChanged = false;
+      // What an older release wrote and the reader had to mend (a repeated name) is told once.
+      if (!fModel->ReadRepairs().empty()) Prompts().ShowInformation(RepairsBoxText(FileName, fModel->ReadRepairs()));
     } else {
       if (!error.empty()) error += "\r";
       error += "Model " + model->NameAndType() + " is not a material one.";
