@@ -83,6 +83,10 @@ bool TPhysicalProblem::ClearMaterialModel() {
   return true;
 }
 
+void TPhysicalProblem::MaterialModelEdited() {
+  if (fMaterialModel) NotifyModelChanged(fMaterialModel);
+}
+
 void TPhysicalProblem::GetMaterialModelDescription(std::string& name, std::string& dscrs) {
   name = NoValue;
   dscrs = NoValue;

@@ -577,6 +577,16 @@ TStringArray TPhysicalProblem::SolidsLosingMaterial(const TMaterialModel& incomi
   return names;
 }
 
+TStringArray TPhysicalProblem::SolidsWithMaterial() const {
+  TStringArray names;
+  if (!fGeometryModel || !fMaterialModel) return names;
+  TGeomObjectArray solids;
+  fGeometryModel->GetBasicObjects(TGeomBasic::gbSolid, solids);
+  for (TGeomObject* o : solids)
+    if (fMaterialModel->GetMaterials(static_cast<TBaseSolid*>(o)->MaterialName())) names.push_back(o->Name());
+  return names;
+}
+
 bool TPhysicalProblem::LoadGeometryModel() {
   return ReplaceGeometryModel(GetModelFileName(TGeometryModel::StaticClass()), false);
 }

@@ -310,6 +310,9 @@ class TPhysicalProblem : public TPersistent {
   bool DeleteMaterial(const TBaseMaterial* m);
   // True whenever a material model was there, even when clearing it failed.
   bool ClearMaterialModel();
+  // A material of the problem's model was changed in place (in an inspector): tells the forms, as
+  // every other change of the model does, so that the change is saved or asked about.
+  void MaterialModelEdited();
   void GetMaterialModelDescription(std::string& name, std::string& dscrs);
   void SetMaterialModelDescription(const std::string& name, const std::string& dscrs);
   void SetGeometryDescription(const std::string& GeometryName, const std::string& GeometryDscrs);
@@ -379,6 +382,9 @@ class TPhysicalProblem : public TPersistent {
   bool LoadMaterialModelFrom(const std::string& filename, const TMaterialReplacementQuery& mayReplace = {});
   // The names of the solids whose material the problem's material model holds and incoming does not.
   TStringArray SolidsLosingMaterial(const TMaterialModel& incoming) const;
+  // The names of the solids whose material the problem's material model holds (those that clearing
+  // it leaves without one).
+  TStringArray SolidsWithMaterial() const;
   bool LoadGeometryModelFrom(const std::string& filename);
   bool LoadResultModelFrom(const std::string& filename);
   bool SaveMaterialModelAs(const std::string& filename);

@@ -1,5 +1,6 @@
 #include "UnitFVeltraMaterialManager.h"
 
+#include "IO.StoredLimits.h"
 #include "TextUtils.h"
 #include "Veltra.Prompts.h"
 
@@ -25,6 +26,25 @@ bool MayReplaceProblemMaterials(const std::string& fileName, const TStringArray&
             names + ".";
   }
   text += CR + std::string("Replace them?");
+  return Prompts().MessageBox("Confirm", text, TPromptIcon::piQuestion, TPromptButtons::pbYesNo) ==
+         TPromptAnswer::paYes;
+}
+
+// The solids as a question names them: 'solid "A"' or 'solids "A", "B"'.
+std::string SolidNames(const TStringArray& solids) {
+  std::string names;
+  for (const std::string& solid : solids) names += (names.empty() ? "" : ", ") + Quoted(solid);
+  return (solids.size() == 1 ? "solid " : "solids ") + names;
+}
+
+// Asks before Clear Model removes every material of the problem, naming the solids that would lose
+// their material.
+bool MayClearProblemMaterials(const TStringArray& solids) {
+  std::string text = "Clearing removes every material of the problem.";
+  if (!solids.empty())
+    text += CR + std::string("The ") + SolidNames(solids) + (solids.size() == 1 ? " loses its" : " lose their") +
+            " material.";
+  text += CR + std::string("Clear the material model?");
   return Prompts().MessageBox("Confirm", text, TPromptIcon::piQuestion, TPromptButtons::pbYesNo) ==
          TPromptAnswer::paYes;
 }
@@ -70,7 +90,15 @@ bool TFVeltraMaterialManager::SaveModel() {
 
 bool TFVeltraMaterialManager::ClearModel() {
   TProblemMaterials* problem = CurrentProblemMaterials();
-  return problem && problem->ClearMaterialModel();
+  if (!problem) return false;
+  if (!problem->GetMaterials().empty() && !MayClearProblemMaterials(problem->SolidsUsingMaterials())) return false;
+  return problem->ClearMaterialModel();
+}
+
+bool TFVeltraMaterialManager::EditSelectedMaterial() {
+  const bool changed = TFMaterialModelManager::EditSelectedMaterial();
+  if (TProblemMaterials* problem = CurrentProblemMaterials(); changed && problem) problem->MaterialEdited();
+  return changed;
 }
 
 bool TFVeltraMaterialManager::DeleteModelMaterial(TBaseMaterial* material) {

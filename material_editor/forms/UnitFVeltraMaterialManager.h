@@ -27,6 +27,15 @@ class TProblemMaterials {
   virtual bool AddMaterial(TBaseMaterial* material) = 0;
   virtual bool SaveMaterialModel() = 0;
   virtual bool ClearMaterialModel() = 0;
+  // The names of the solids whose material the problem's material model holds: those Clear Model
+  // leaves without one.
+  virtual TStringArray SolidsUsingMaterials() { return {}; }
+  // Tells the problem that one of its materials was changed in place (Edit): a change of the
+  // problem, to be saved like any other.
+  virtual void MaterialEdited() {}
+  // What the reader of the problem's material model mended when it was last read (a repeated
+  // name made unique), as the open tells it.
+  virtual TStringArray MaterialReadRepairs() { return {}; }
   // Deletes that very material, not another of its name.
   virtual bool DeleteMaterial(const TBaseMaterial* material) = 0;
   virtual bool GetMaterialModelDescription(std::string& aName, std::string& aDescription) = 0;
@@ -58,6 +67,8 @@ class TFVeltraMaterialManager : public TFMaterialModelManager {
   void GetModelMaterials(TMaterials& materials) override;
   bool AddCreatedMaterial() override;
   bool SaveModel() override;
+  // Clearing removes every material of the problem: while it has any, the user is asked first,
+  // told which solids would lose their material; anything but Yes keeps them.
   bool ClearModel() override;
   bool DeleteModelMaterial(TBaseMaterial* material) override;
   bool GetModelDescription(std::string& aName, std::string& aDescription) override;
@@ -67,6 +78,8 @@ class TFVeltraMaterialManager : public TFMaterialModelManager {
   // told which solids would lose their material; anything but Yes keeps them.
   bool ReadMaterialsFrom(const std::string& FileName) override;
   std::string SaveFailure() override;
+  // A change made in the inspector is a change of the problem.
+  bool EditSelectedMaterial() override;
 };
 
 }  // namespace veltra

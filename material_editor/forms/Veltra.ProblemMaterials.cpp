@@ -2,6 +2,7 @@
 
 #include "BVP.Manager.h"
 #include "BVP.Problem.h"
+#include "Models.Material.h"
 
 namespace veltra {
 
@@ -14,6 +15,15 @@ bool TProblemMaterialOperations::SaveMaterialModel() { return fProblem->SaveMate
 std::string TProblemMaterialOperations::SaveRefusal() const { return fProblem->SaveRefusal(); }
 
 bool TProblemMaterialOperations::ClearMaterialModel() { return fProblem->ClearMaterialModel(); }
+
+TStringArray TProblemMaterialOperations::SolidsUsingMaterials() { return fProblem->SolidsWithMaterial(); }
+
+void TProblemMaterialOperations::MaterialEdited() { fProblem->MaterialModelEdited(); }
+
+TStringArray TProblemMaterialOperations::MaterialReadRepairs() {
+  const TMaterialModel* model = fProblem->MaterialModel();
+  return model ? model->ReadRepairs() : TStringArray();
+}
 
 bool TProblemMaterialOperations::DeleteMaterial(const TBaseMaterial* material) {
   return fProblem->DeleteMaterial(material);

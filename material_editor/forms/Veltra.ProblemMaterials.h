@@ -21,6 +21,9 @@ class TProblemMaterialOperations : public TProblemMaterials {
   bool AddMaterial(TBaseMaterial* material) override;
   bool SaveMaterialModel() override;
   bool ClearMaterialModel() override;
+  TStringArray SolidsUsingMaterials() override;
+  void MaterialEdited() override;
+  TStringArray MaterialReadRepairs() override;
   bool DeleteMaterial(const TBaseMaterial* material) override;
   // The problem reports a missing model itself: both are True.
   bool GetMaterialModelDescription(std::string& aName, std::string& aDescription) override;

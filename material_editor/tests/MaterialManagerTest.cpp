@@ -211,12 +211,19 @@ const struct TRefusedTyping {
 } RefusedTypings[] = {
     {"Density", "nan", "\"Density\" of \"Lead\" is not a finite number."},
     {"EffectiveAtomicNumber", "inf", "\"EffectiveAtomicNumber\" of \"Lead\" is not a finite number."},
-    {"Density", "-1", "\"Density\" of \"Lead\" is not above 0."},
-    {"PoissonRatio", "0.5", "\"PoissonRatio\" of \"Lead\" is not between -1 and 0.5."},
-    {"HeatCapacity", "0", "\"HeatCapacity\" of \"Lead\" is not above 0."},
-    {"EffectiveAtomicNumber", "-82", "\"EffectiveAtomicNumber\" of \"Lead\" is below 0."},
+    {"Density", "-1", "\"Density\" of \"Lead\" is out of range (above 0)."},
+    {"PoissonRatio", "0.5", "\"PoissonRatio\" of \"Lead\" is out of range (above -1, below 0.5)."},
+    {"HeatCapacity", "0", "\"HeatCapacity\" of \"Lead\" is out of range (above 0)."},
+    // What the transport engine takes: 0 < Z <= 150, 0 < Z/A <= 1.
+    {"EffectiveAtomicNumber", "-82", "\"EffectiveAtomicNumber\" of \"Lead\" is out of range (above 0, at most 150)."},
+    {"EffectiveAtomicNumber", "0", "\"EffectiveAtomicNumber\" of \"Lead\" is out of range (above 0, at most 150)."},
+    {"EffectiveAtomicNumber", "151", "\"EffectiveAtomicNumber\" of \"Lead\" is out of range (above 0, at most 150)."},
+    {"EffectiveAtomicNumber", "200", "\"EffectiveAtomicNumber\" of \"Lead\" is out of range (above 0, at most 150)."},
+    {"EffectiveElectronDensity", "0", "\"EffectiveElectronDensity\" of \"Lead\" is out of range (above 0, at most 1)."},
+    {"EffectiveElectronDensity", "1.5", "\"EffectiveElectronDensity\" of \"Lead\" is out of range (above 0, at most 1)."},
     {"Name", "Steel", "Material already exists \"Steel\"."},
-    {"Name", "", "A material cannot have an empty name."},
+    {"Name", "", "A material needs a name."},
+    {"Name", "Lead ", "The material name \"Lead \" begins or ends with a blank."},
 };
 
 TEST(MaterialManager, TheEditInspectorShowsTheRefusalOfAValueAndKeepsTheMaterial) {
@@ -472,6 +479,32 @@ TEST(MaterialManager, AnOpenTellsItsRepairsAndWarningsInOneBoxAndWritesNothing) 
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), bytes);
 }
 
+// A file an older release wrote with a name repeated or empty opens whole; the names the reader
+// mended are told in one box, and nothing is written until the user saves.
+TEST(MaterialManager, AFileWithRepeatedNamesOpensAndTheRepairsAreToldInOneBox) {
+  TScopedCurrentDirectory here;
+  const std::string file = WriteOlderMaterialModelFile(here.Path(), "Older", {"NaI", "NaI", ""});
+  std::string bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  TScriptedPrompts prompts;
+  auto form = ManagerWith({});
+  prompts.Answer(TScriptedAnswer::Enter(file));
+  form->ButtonReadFromClick();
+  EXPECT_EQ(ListEntries(*form->ListBoxModel),
+            (std::vector<std::string>{Title("NaI"), Title("NaI (2)"), Title("Solid")}));
+  EXPECT_EQ(Boxes(prompts),
+            (std::vector<TBox>{TBox{TPromptIcon::piWarning,
+                                    "The file \"" + file +
+                                        "\" was opened with these values changed; nothing is written until you save:\r"
+                                        "\"Name\" of \"NaI\": \"NaI\" read, \"NaI (2)\" used.\r"
+                                        "\"Name\" of \"\": \"\" read, \"Solid\" used."}}));
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+}
+
 TEST(MaterialManager, ShowingTheWindowListsTheModelOnTheFirstPage) {
   TScriptedPrompts prompts;
   auto form = ManagerWith({"A", "B"});
@@ -539,6 +572,7 @@ class TFakeProblem : public TProblemMaterials {
   }
   bool SetMaterialModelDescription(const std::string&, const std::string&) override { return true; }
   bool SaveMaterialModelAs(const std::string& f) override { return Record("save as " + f); }
+  void MaterialEdited() override { Record("edited"); }
   bool LoadMaterialModelFrom(const std::string& f, const TMaterialReplacementQuestion&) override {
     return Record("load " + f);
   }
@@ -593,10 +627,45 @@ TEST(ProblemMaterialManager, ChangesGoToTheProblemWhichLogsThem) {
   form->ButtonAddClick();
   EXPECT_EQ(ListEntries(*form->ListBoxModel),
             std::vector<std::string>{"Water : " + ClassNameToCaption(problem.Model.MaterialList()[0]->ClassName())});
+  prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paYes));
   form->ButtonClearClick();
   EXPECT_EQ(form->ListBoxModel->count(), 0);
   EXPECT_EQ(problem.Log, (std::vector<std::string>{"Material created : Water", "Material model cleared."}));
-  EXPECT_EQ(Boxes(prompts), std::vector<TBox>{Info("Material added.")});
+  const auto records = prompts.Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].Text, "Material added.");
+  EXPECT_EQ(records[1].Text, "Clearing removes every material of the problem.\rClear the material model?")
+      << "a problem whose solids use none of its materials";
+}
+
+// An Edit changes a material of the problem in place: the problem is told, so that closing asks
+// and the save writes it; an Edit that changed nothing tells nothing.
+TEST(ProblemMaterialManager, AnEditThatChangedAMaterialIsToldToTheProblem) {
+  TFakeProblem problem;
+  TScopedProblem current(&problem);
+  TScriptedPrompts prompts;
+  auto* steel = NewObject<TIsotropicSolid>();
+  steel->SetName("Steel");
+  ASSERT_TRUE(problem.AddMaterial(steel));
+  TFormPtr<TFVeltraMaterialManager> form(CreateForm<TFVeltraMaterialManager>(TFormOwner::None()));
+  form->RefreshMaterials();
+  form->ListBoxModel->setCurrentRow(0);
+  for (const char* typed : {"", "2.5"}) {
+    SCOPED_TRACE(typed);
+    problem.Log.clear();
+    TModalScript modal;
+    modal.Next([typed](TModalRun& run) {
+      auto& inspector = dynamic_cast<TFInspector&>(run.Form());
+      QTableWidget* grid = inspector.FrameInspector->ValueListEditor1;
+      for (int row = 0; row < grid->rowCount(); ++row)
+        if (grid->item(row, 0)->text() == "Density" && *typed) inspector.FrameInspector->ApplyValue(row, typed);
+      run.Form().close();
+    });
+    form->ButtonEditClick();
+    EXPECT_EQ(modal.Runs(), 1);
+    EXPECT_EQ(problem.Log, *typed ? std::vector<std::string>{"edited"} : std::vector<std::string>{});
+  }
+  EXPECT_EQ(steel->Density(), 2.5);
 }
 
 }  // namespace

@@ -87,4 +87,22 @@ std::string WriteMaterialModelFile(const std::filesystem::path& folder);
 std::string WriteMaterialModelFile(const std::filesystem::path& folder, const std::string& model,
                                    const std::vector<std::pair<std::string, double>>& materials);
 
+// A material model file MODEL.mmdl as an older release wrote it, whose materials may repeat a
+// name or have none: isotropic solids of the names, in order.
+inline std::string WriteOlderMaterialModelFile(const std::filesystem::path& folder, const std::string& model,
+                                               const std::vector<std::string>& names) {
+  TBaseModel* m = NewModel(TMaterialModel::StaticClass(), nullptr);
+  m->SetName(model);
+  std::string error;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    auto* solid = NewObject<TIsotropicSolid>();
+    solid->SetName("M" + std::to_string(i));
+    static_cast<TMaterialModel*>(m)->AddMaterial(solid, error);
+    solid->SetStoredName(names[i]);  // what the older setters let a name become
+  }
+  const std::string file = (folder / (model + ".mmdl")).string();
+  TBaseModel::UnLoadModel(true, true, file, m, error);
+  return file;
+}
+
 }  // namespace veltra::testing

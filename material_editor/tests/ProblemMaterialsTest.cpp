@@ -95,11 +95,15 @@ TEST(ProblemMaterials, ChangesReachTheCurrentProblemAndItsLog) {
   form->ButtonDeleteClick();
   EXPECT_EQ(EntriesStarting(log, "Information : Material deleted \"Water\".").size(), 1u);
 
+  prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paYes));
   form->ButtonClearClick();
   EXPECT_EQ(form->ListBoxModel->count(), 0);
   EXPECT_TRUE(fixture->Problem->MaterialModel()->MaterialList().empty());
   EXPECT_EQ(EntriesStarting(log, "Information : Material model cleared.").size(), 1u);
-  EXPECT_EQ(Boxes(prompts), (std::vector<TBox>{Info("Material added."), Info("Could not add material.")}));
+  std::vector<TBox> boxes = Boxes(prompts);
+  ASSERT_EQ(boxes.size(), 3u);
+  boxes.pop_back();  // the question before Clear Model
+  EXPECT_EQ(boxes, (std::vector<TBox>{Info("Material added."), Info("Could not add material.")}));
 }
 
 std::vector<std::string> MaterialNames(const TPhysicalProblem& problem) {
@@ -176,6 +180,72 @@ TEST(ProblemMaterials, AReplacedProblemIsReachedThroughTheSameWindow) {
   auto* operations = dynamic_cast<TProblemMaterialOperations*>(CurrentProblemMaterials());
   ASSERT_NE(operations, nullptr);
   EXPECT_EQ(&operations->Problem(), second->Problem);
+}
+
+// A file an older release wrote with a repeated name replaces the problem's materials whole, and
+// the names its reader mended are told in one box after the read.
+TEST(ProblemMaterials, ReadModelFromTellsTheNamesItsReaderMendedInOneBox) {
+  TInstalledOperations installed;
+  auto fixture = MakeFixtureProblem(TFixtureLevel::flGeometry);
+  const std::string file = WriteOlderMaterialModelFile(fixture->Folder.Path(), "Older", {"Steel", "Steel"});
+  TScriptedPrompts prompts;
+  TFormPtr<TFVeltraMaterialManager> form(CreateForm<TFVeltraMaterialManager>(TFormOwner::None()));
+  form->RefreshMaterials();
+  prompts.Answer(TScriptedAnswer::Enter(file)).Answer(TScriptedAnswer::Press(TPromptAnswer::paYes));
+  form->ButtonReadFromClick();
+  EXPECT_EQ(MaterialNames(*fixture->Problem), (std::vector<std::string>{"Steel", "Steel (2)"}));
+  const std::vector<TBox> boxes = Boxes(prompts);
+  ASSERT_EQ(boxes.size(), 2u) << "the question, then the repairs";
+  EXPECT_EQ(boxes[1], Info("The file \"" + file +
+                           "\" was opened with these values changed; nothing is written until you save:\r"
+                           "\"Name\" of \"Steel\": \"Steel\" read, \"Steel (2)\" used."));
+}
+
+// Clear Model removes every material of the problem: it asks first, naming the solids whose
+// material would go, as Read Model From does, and anything but Yes keeps the materials.
+TEST(ProblemMaterials, ClearModelAsksFirstNamingTheSolidsThatWouldLoseTheirMaterial) {
+  TInstalledOperations installed;
+  struct TCase {
+    const char* Label;
+    bool SolidsMadeOfIt;
+    TPromptAnswer Answer;
+    std::vector<std::string> After;
+  };
+  const TCase cases[] = {
+      {"used, No", true, TPromptAnswer::paNo, {"Steel"}},
+      {"used, Cancel", true, TPromptAnswer::paCancel, {"Steel"}},
+      {"used, Yes", true, TPromptAnswer::paYes, {}},
+      {"unused, Yes", false, TPromptAnswer::paYes, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    auto fixture = MakeFixtureProblem(c.SolidsMadeOfIt ? TFixtureLevel::flGeometry : TFixtureLevel::flEmpty);
+    if (!c.SolidsMadeOfIt) {
+      auto* steel = NewObject<TIsotropicSolid>();
+      steel->SetName("Steel");
+      ASSERT_TRUE(fixture->Problem->AddMaterial(steel));
+    }
+    ASSERT_EQ(MaterialNames(*fixture->Problem), std::vector<std::string>{"Steel"});
+    TScriptedPrompts prompts;
+    TFormPtr<TFVeltraMaterialManager> form(CreateForm<TFVeltraMaterialManager>(TFormOwner::None()));
+    form->RefreshMaterials();
+    prompts.Answer(TScriptedAnswer::Press(c.Answer));
+    form->ButtonClearClick();
+    const auto records = prompts.Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Icon, TPromptIcon::piQuestion);
+    EXPECT_EQ(records[0].Text, std::string("Clearing removes every material of the problem.\r") +
+                                   (c.SolidsMadeOfIt ? "The solid \"BOX1\" loses its material.\r" : "") +
+                                   "Clear the material model?");
+    EXPECT_EQ(MaterialNames(*fixture->Problem), c.After);
+    EXPECT_EQ(form->ListBoxModel->count(), int(c.After.size()));
+  }
+  // An empty model is cleared without a question.
+  auto fixture = MakeFixtureProblem(TFixtureLevel::flEmpty);
+  TScriptedPrompts prompts;
+  TFormPtr<TFVeltraMaterialManager> form(CreateForm<TFVeltraMaterialManager>(TFormOwner::None()));
+  form->ButtonClearClick();
+  EXPECT_TRUE(prompts.Records().empty());
 }
 
 }  // namespace

@@ -17,9 +17,12 @@
 #include "BVP.Manager.h"
 #include "Geometry.Elemented.h"
 #include "Models.Geometry.h"
+#include "Models.Material.h"
 #include "UnitFMaterialManager.h"
+#include "UnitFVeltraMaterialManager.h"
 #include "UnitFrameInspector.h"
 #include "UnitInspector.h"
+#include "Veltra.ProblemMaterials.h"
 #include "Veltray.UnsavedWork.h"
 #include "VeltrayTestSupport.h"
 
@@ -162,6 +165,55 @@ TEST_F(UnsavedWork, EndingTheProgramAsksAboutAMaterialManagersChanges) {
   Action("ActionExit")->trigger();
   EXPECT_EQ(prompts.Records().size(), 1u);
   EXPECT_FALSE(form->isVisible()) << "No lets the program end";
+}
+
+// An Edit in Problem > Material Model Manager changes a material of the problem in place: closing
+// then asks, and the save writes the new density into the problem's material file.
+TEST_F(UnsavedWork, AnEditInTheProblemsMaterialManagerIsAChangeOfTheProblem) {
+  InstallProblemMaterialOperations();
+  TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+  auto* steel = NewObject<TIsotropicSolid>();
+  steel->SetName("Steel");
+  steel->SetDensity(7.85);
+  ASSERT_TRUE(problem->AddMaterial(steel));
+  Action("ActionSave")->trigger();
+  const fs::path materials = fs::path(folder->Path()) / "Box.mmdl";
+  ASSERT_TRUE(fs::exists(materials));
+  TScriptedPrompts prompts;
+  ASSERT_TRUE(form->QuerySaveChanges()) << "saved: nothing to ask";
+
+  TModalScript script;
+  script.Next([&script](TModalRun& run) {
+    auto& manager = dynamic_cast<TFVeltraMaterialManager&>(run.Form());
+    manager.ListBoxModel->setCurrentRow(0);
+    script.Next([](TModalRun& inspectorRun) {
+      auto& inspector = dynamic_cast<TFInspector&>(inspectorRun.Form());
+      QTableWidget* grid = inspector.FrameInspector->ValueListEditor1;
+      for (int row = 0; row < grid->rowCount(); ++row)
+        if (grid->item(row, 0)->text() == "Density") inspector.FrameInspector->ApplyValue(row, "2.5");
+      inspectorRun.Form().close();
+    });
+    manager.ButtonEditClick();
+    run.Form().close();
+  });
+  form->ApplicationEvents1Idle();
+  Action("ActionMaterialModelManager")->trigger();
+  EXPECT_EQ(script.Runs(), 2);
+  EXPECT_TRUE(script.Failures().empty());
+  ASSERT_EQ(steel->Density(), 2.5);
+
+  prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paYes));
+  EXPECT_TRUE(form->QuerySaveChanges());
+  ASSERT_EQ(prompts.Records().size(), 1u) << "the edit is a change to ask about";
+  EXPECT_EQ(prompts.Records()[0].Text, "Save changes to problem \"Box\"?");
+  TBaseModel* saved = nullptr;
+  std::string error;
+  ASSERT_TRUE(TBaseModel::LoadModel(TMaterialModel::StaticClass(), materials.string(), saved, error, false)) << error;
+  ASSERT_EQ(static_cast<TMaterialModel*>(saved)->MaterialList().size(), 1u);
+  EXPECT_EQ(static_cast<TMaterialModel*>(saved)->MaterialList()[0]->Density(), 2.5);
+  TBaseModel::DestroyModel(saved, error);
+  Free(saved);
+  SetCurrentProblemMaterials(nullptr);
 }
 
 // A rename in Problem Options writes the whole problem under its new name: what was changed before
