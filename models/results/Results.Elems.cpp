@@ -14,6 +14,17 @@
 
 namespace veltra {
 
+namespace {
+thread_local const std::string* readingSetsOf = nullptr;
+}  // namespace
+
+TReadingSetsOf::TReadingSetsOf(const std::string& result) : fOuter(readingSetsOf) { readingSetsOf = &result; }
+TReadingSetsOf::~TReadingSetsOf() { readingSetsOf = fOuter; }
+const std::string& TReadingSetsOf::Result() {
+  static const std::string none;
+  return readingSetsOf ? *readingSetsOf : none;
+}
+
 // ---------------------------------------------------------------------------------------------
 // TBaseResultElems
 
@@ -195,7 +206,8 @@ bool TBaseResultElems::ReadByName(const std::string& dataname, TUntypedDataIO& u
 
 bool TBaseResultElems::ReadByNames(TUntypedDataIO& untyped) {
   if (!untyped.ReadObjectDataByNames(
-          [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this))
+          [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this,
+          TReadingSetsOf::Result()))
     return false;
   // The settings are judged by the result that holds the set (JudgeStoredSettings), which names itself.
   return true;

@@ -29,6 +29,20 @@ namespace veltra {
 class TBaseSystem;
 class TUntypedDataIO;
 
+// While a result reads its element sets, the name of that result: a set's refusal names the result
+// the user knows. Scopes nest; empty outside any.
+class TReadingSetsOf {
+ public:
+  explicit TReadingSetsOf(const std::string& result);
+  ~TReadingSetsOf();
+  TReadingSetsOf(const TReadingSetsOf&) = delete;
+  TReadingSetsOf& operator=(const TReadingSetsOf&) = delete;
+  static const std::string& Result();
+
+ private:
+  const std::string* fOuter;
+};
+
 // The palette is a published setting of results and stored as its ordinal.
 VELTRA_ENUM_INFO(TRGBPalett, rpClassic, rpAdvanced, rpIron, rpGray);
 

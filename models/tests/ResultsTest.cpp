@@ -798,6 +798,15 @@ TEST_F(ResultModelTest, ASetsSettingIsRepairedOrRefusedNamingItsResult) {
   TModelHolder refusedHold(refused);
   EXPECT_NE(error.find("\"Colors\" of \"Heat\" is out of range (0..1)."), std::string::npos) << error;
   EXPECT_EQ(error.find("TSurfaceResultElems"), std::string::npos) << error;
+
+  // A set's record that lost a key names its result too.
+  bytes = good;
+  const veltra::test::TBytes enn = veltra::test::StringItem("ENN"), renamed = veltra::test::StringItem("ENX");
+  std::copy(renamed.begin(), renamed.end(), bytes.begin() + std::ptrdiff_t(veltra::test::FindBytes(bytes, enn, sets)));
+  TBaseModel* lost = nullptr;
+  EXPECT_FALSE(TBaseModel::LoadModelFromFile(WriteFile("lost.rmdl", bytes), lost, error));
+  TModelHolder lostHold(lost);
+  EXPECT_NE(error.find("record \"Heat\" holds no \"ENN\"."), std::string::npos) << error;
 }
 
 // The inspector sets the same numbers through these setters: each refuses what the reader refuses, in
