@@ -823,7 +823,8 @@ bool TBaseResult::ReadByNames(TUntypedDataIO& untyped) {
     }
   // A component of the deformation constant an older release took unchecked as no number draws
   // nothing: it is read as 0, named.
-  for (TFloat& c : fDConst) RepairStoredNonFinite(untyped, RangeSubject(*this, "DeformationConst"), "DeformationConst", fName, c, 0);
+  for (TFloat& c : fDConst)
+    RepairStoredNonFinite(untyped, RangeSubject(*this, "DeformationConst"), "DeformationConst", fName, c, 0);
   bool good = JudgeStoredSettings(untyped);
   // Given limits that run backwards (an older release took them) are read the right way round.
   if (specified && fLimitMin > fLimitMax) {

@@ -204,11 +204,11 @@ TEST_F(EditorWindows, ColourShowsTheComponentsAndWritesRGBButNotAlpha) {
     run.Press("ButtonApply");
   });
   EXPECT_TRUE(EditRow("Color"));
-  EXPECT_EQ(fThing->Colour, (TRGB{3, 1, 0})) << "components above 1 are kept";
+  EXPECT_EQ(fThing->Colour, (TRGB{1, 0.33333f, 0})) << "a standard colour lies in 0..1, as the setters take it";
 
   fScript.Next([](TModalRun& run) { run.Fill("LabeledEditG", "x").Press("ButtonApply"); });
   EXPECT_ANY_THROW(EditRow("Color"));
-  EXPECT_EQ(fThing->Colour, (TRGB{3, 1, 0}));
+  EXPECT_EQ(fThing->Colour, (TRGB{1, 0.33333f, 0}));
   EXPECT_TRUE(fScript.Failures().empty());
 }
 
