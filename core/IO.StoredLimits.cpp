@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <any>
+#include <charconv>
 #include <cmath>
 #include <type_traits>
 #include <vector>
@@ -121,6 +122,36 @@ bool RepairStoredNonFinite(TUntypedDataIO& untyped, const TObject& subject, cons
   const TFloat used = std::isnan(value) ? fallback : value > 0 ? prop->Range->Hi : prop->Range->Lo;
   untyped.NoteRepair(RepairText(property, object, NumberText(value), NumberText(used)));
   value = used;
+  return true;
+}
+
+namespace {
+
+// The number a single-precision value was typed as: its shortest text read in double precision.
+double AsTyped(float value) {
+  if (!std::isfinite(value)) return value;
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  double typed = value;
+  std::from_chars(text, end, typed);
+  return typed;
+}
+
+}  // namespace
+
+bool StoredValueInDeclaredRange(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
+                                const std::string& object, float& value) {
+  TFloat v = AsTyped(value);
+  if (!StoredValueInDeclaredRange(untyped, subject, property, object, v)) return false;
+  if (v != AsTyped(value)) value = float(v);
+  return true;
+}
+
+bool RepairStoredNonFinite(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
+                           const std::string& object, float& value, TFloat fallback) {
+  TFloat v = value;
+  if (!RepairStoredNonFinite(untyped, subject, property, object, v, fallback)) return false;
+  value = float(v);
   return true;
 }
 

@@ -59,6 +59,10 @@ bool StoredValueInDeclaredRange(TUntypedDataIO& untyped, const TObject& subject,
                                 const std::string& object, TVector& value);
 bool StoredValueInDeclaredRange(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
                                 const std::string& object, TRGB& value);
+// A single-precision setting judged in double precision and named as typed (0.05, not
+// 0.0500000007450581); the field changes only when repaired.
+bool StoredValueInDeclaredRange(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
+                                const std::string& object, float& value);
 // Reads a float, an integer, a vector or a colour under key and judges it as above, key naming the
 // property; the field changes only when the value is taken.
 template <class T>
@@ -84,6 +88,8 @@ bool TryReadDeclaredByAttribute(TUntypedDataIO& untyped, const TObject& subject,
 // declares no such range (StoredValueInDeclaredRange then judges it).
 bool RepairStoredNonFinite(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
                            const std::string& object, TFloat& value, TFloat fallback);
+bool RepairStoredNonFinite(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
+                           const std::string& object, float& value, TFloat fallback);
 
 // '"KEY" of "OBJECT": READ read, USED used.', a repair as the open names it.
 std::string RepairText(const std::string& key, const std::string& object, const std::string& read,

@@ -1,7 +1,7 @@
 #pragma once
 // Red, green, blue and alpha fields with a list of standard colours. Like the vector frame it
-// keeps nothing of its own: the properties read and write the field texts. Components above 1 are
-// stored as typed; only the swatches of the list are normalised for drawing.
+// keeps nothing of its own: the properties read and write the field texts. Typed components are
+// handed on as typed (the colour's setter judges them); every colour of the list lies in 0..1.
 
 #include <QFrame>
 

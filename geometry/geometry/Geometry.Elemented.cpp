@@ -11,6 +11,8 @@
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "Mesh.h"
+#include "PlanesLinesBoxes.h"
+#include "Reflection.h"
 #include "RunTimeErrors.h"
 
 namespace veltra {
@@ -169,6 +171,13 @@ bool TElementedObject::ReadByName(const std::string& dataname, TUntypedDataIO& u
 // ---------------------------------------------------------------------------------------------
 // TWorkingSpace
 
+namespace {
+
+// The grid lines of the space are drawn as a result's lines are.
+constexpr double MinSpaceLineWidth = 0.1, MaxSpaceLineWidth = 100;
+
+}  // namespace
+
 void TWorkingSpace::Create() {
   fMin = {0, 0, 0};
   fMax = {1, 1, 1};
@@ -182,11 +191,13 @@ void TWorkingSpace::Create() {
 }
 
 void TWorkingSpace::SetMin(int k, TFloat value) {
+  RequireDeclared(*this, "X" + std::to_string(k) + "Min", value);
   fMin[std::size_t(k - 1)] = value;
   GeneratePlotElements();
 }
 
 void TWorkingSpace::SetMax(int k, TFloat value) {
+  RequireDeclared(*this, "X" + std::to_string(k) + "Max", value);
   fMax[std::size_t(k - 1)] = value;
   GeneratePlotElements();
 }
@@ -210,6 +221,16 @@ void TWorkingSpace::SetDivision(int k, int value) {
                                           largest));
   fDivision[i] = value;
   GeneratePlotElements();
+}
+
+void TWorkingSpace::SetAlpha(float value) {
+  RequireDeclared(*this, "Alpha", value);
+  TElementedObject::SetAlpha(value);
+}
+
+void TWorkingSpace::SetLineWidth(float value) {
+  RequireDeclared(*this, "LineWidth", value);
+  TElementedObject::SetLineWidth(value);
 }
 
 void TWorkingSpace::CreatePlotElements() { fPlotElems = NewGeomObject<TSurfaceElements>(4); }
@@ -261,12 +282,29 @@ bool TWorkingSpace::ReadByName(const std::string& dataname, TUntypedDataIO& unty
 
 bool TWorkingSpace::ReadByNames(TUntypedDataIO& untyped) {
   if (!TElementedObject::ReadByNames(untyped)) return false;
+  // The space is only drawn: an opacity, a line width or an extent an older release took outside
+  // its range (or as no number) opens at the nearest bound, or at the default for no number, named.
+  const auto judge = [&](const std::string& property, auto& value, TFloat fallback) {
+    RepairStoredNonFinite(untyped, *this, property, fName, value, fallback);
+    return StoredValueInDeclaredRange(untyped, *this, property, fName, value);
+  };
+  const TVector min = fMin, max = fMax;
+  const float alpha = fAlpha, width = fLineWidth;
+  bool judged = judge("Alpha", fAlpha, 1) & judge("LineWidth", fLineWidth, 1);
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::string axis = "X" + std::to_string(k + 1);
+    judged &= judge(axis + "Min", fMin[k], 0) & judge(axis + "Max", fMax[k], 1);
+  }
+  if (!judged) return false;
+  if (fAlpha != alpha) TElementedObject::SetAlpha(fAlpha);
+  if (fLineWidth != width) TElementedObject::SetLineWidth(fLineWidth);
   // Each two divisions of 1 or more make a plane of the mesh, rebuilt whenever the space changes
   // with its nodes numbered by Integers; a division below 1 leaves its planes out, as typed.
   bool fits = true;
   for (std::size_t k = 0; k < 3; ++k)
     fits &= StoredValueWithinLimits(untyped, "Division", fDivision[k], std::numeric_limits<std::int32_t>::min(),
                                     LargestSpaceDivision(fDivision, k));
+  if (fits && (fMin != min || fMax != max)) GeneratePlotElements();
   return fits;
 }
 
@@ -284,12 +322,24 @@ VELTRA_BEGIN_CLASS(TWorkingSpace)
     .Property("LineColor", &TWorkingSpace::LineColor, &TWorkingSpace::SetLineColor).CallerFreesValue()
     .Property("Filled", &TWorkingSpace::Filled, &TWorkingSpace::SetFilled)
     .Property("FilledColor", &TWorkingSpace::FilledColor, &TWorkingSpace::SetFilledColor).CallerFreesValue()
+    // The space is only drawn: what an older release took outside these opens at the nearest bound.
+    .Property("LineWidth", [](TWorkingSpace& w) { return w.LineWidth(); },
+              [](TWorkingSpace& w, float v) { w.SetLineWidth(v); })
+        .Range(MinSpaceLineWidth, MaxSpaceLineWidth, TOutOfRangeOnRead::NearestBound)
+    .Property("Alpha", [](TWorkingSpace& w) { return w.Alpha(); }, [](TWorkingSpace& w, float v) { w.SetAlpha(v); })
+        .Range(0, 1, TOutOfRangeOnRead::NearestBound)
     .Property("X1Min", [](TWorkingSpace& w) { return w.GetMin(1); }, [](TWorkingSpace& w, TFloat v) { w.SetMin(1, v); })
+        .Range(-MaxDrawableCoordinate, MaxDrawableCoordinate, TOutOfRangeOnRead::NearestBound)
     .Property("X2Min", [](TWorkingSpace& w) { return w.GetMin(2); }, [](TWorkingSpace& w, TFloat v) { w.SetMin(2, v); })
+        .Range(-MaxDrawableCoordinate, MaxDrawableCoordinate, TOutOfRangeOnRead::NearestBound)
     .Property("X3Min", [](TWorkingSpace& w) { return w.GetMin(3); }, [](TWorkingSpace& w, TFloat v) { w.SetMin(3, v); })
+        .Range(-MaxDrawableCoordinate, MaxDrawableCoordinate, TOutOfRangeOnRead::NearestBound)
     .Property("X1Max", [](TWorkingSpace& w) { return w.GetMax(1); }, [](TWorkingSpace& w, TFloat v) { w.SetMax(1, v); })
+        .Range(-MaxDrawableCoordinate, MaxDrawableCoordinate, TOutOfRangeOnRead::NearestBound)
     .Property("X2Max", [](TWorkingSpace& w) { return w.GetMax(2); }, [](TWorkingSpace& w, TFloat v) { w.SetMax(2, v); })
+        .Range(-MaxDrawableCoordinate, MaxDrawableCoordinate, TOutOfRangeOnRead::NearestBound)
     .Property("X3Max", [](TWorkingSpace& w) { return w.GetMax(3); }, [](TWorkingSpace& w, TFloat v) { w.SetMax(3, v); })
+        .Range(-MaxDrawableCoordinate, MaxDrawableCoordinate, TOutOfRangeOnRead::NearestBound)
     .Property("Division1", [](TWorkingSpace& w) { return w.GetDivision(1); }, [](TWorkingSpace& w, int v) { w.SetDivision(1, v); })
     .Property("Division2", [](TWorkingSpace& w) { return w.GetDivision(2); }, [](TWorkingSpace& w, int v) { w.SetDivision(2, v); })
     .Property("Division3", [](TWorkingSpace& w) { return w.GetDivision(3); }, [](TWorkingSpace& w, int v) { w.SetDivision(3, v); })

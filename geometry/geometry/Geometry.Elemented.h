@@ -71,7 +71,8 @@ class TWorkingSpace : public TElementedObject {
   const TVector& Min() const { return fMin; }
   const TVector& Max() const { return fMax; }
   const TIntVector& Division() const { return fDivision; }
-  // Components 1..3; each writer stores and rebuilds the mesh.
+  // Components 1..3; each writer stores and rebuilds the mesh. The extents lie within the drawable
+  // coordinates (X1Min .. X3Max declare it); another raises, naming the space.
   TFloat GetMin(int k) const { return fMin[std::size_t(k - 1)]; }
   void SetMin(int k, TFloat value);
   TFloat GetMax(int k) const { return fMax[std::size_t(k - 1)]; }
@@ -81,6 +82,10 @@ class TWorkingSpace : public TElementedObject {
 
   virtual void BuildWorkingSpaceMesh(const TVector& min, const TVector& max, const TIntVector& divisions,
                                      TPlotElements* elements);
+
+  // Raise, naming the space, unless the value lies in the range its class declares.
+  void SetAlpha(float value) override;
+  void SetLineWidth(float value) override;
 
   void CreatePlotElements() override;
   void GeneratePlotElements() override;

@@ -57,13 +57,16 @@ inline constexpr TRGB RGBPinkBright{3, 1, 3};
 inline constexpr TRGB RGBGray{0.5f, 0.5f, 0.5f};
 inline constexpr TRGB RGBDarkGray{0.3f, 0.3f, 0.3f};
 
-// Components above 1 are proportions: the swatch divides by the largest (NormalizedRGBToColor).
+// The colours the RGB editor offers, every component in 0..1 as the colour setters take them; the
+// last twelve are the tints of one or two full components with a third of another.
+inline constexpr float OneThird = 1.0f / 3;
 inline constexpr std::array<TRGB, 28> StandardColors{{
     {0, 0, 0},       {1, 1, 0},       {1, 1, 1},       {0, 1, 0},       {1, 0, 0},       {0, 0, 1},
     {1, 1, 0},       {1, 0, 1},       {0, 1, 1},       {0.5f, 0.5f, 0.5f}, {0.5f, 0.4f, 0.4f},
     {0.4f, 0.5f, 0.4f}, {0.4f, 0.4f, 0.5f}, {0.5f, 0.5f, 0.4f}, {0.5f, 0.4f, 0.5f}, {0.4f, 0.5f, 0.5f},
-    {3, 1, 0},       {3, 0, 1},       {0, 3, 1},       {1, 3, 0},       {1, 0, 3},       {0, 1, 3},
-    {3, 1, 1},       {1, 3, 1},       {1, 1, 3},       {3, 3, 1},       {3, 1, 3},       {1, 3, 3},
+    {1, OneThird, 0}, {1, 0, OneThird}, {0, 1, OneThird}, {OneThird, 1, 0}, {OneThird, 0, 1}, {0, OneThird, 1},
+    {1, OneThird, OneThird}, {OneThird, 1, OneThird}, {OneThird, OneThird, 1}, {1, 1, OneThird},
+    {1, OneThird, 1}, {OneThird, 1, 1},
 }};
 
 inline constexpr int CyclicColorCount = 7;

@@ -131,13 +131,22 @@ TEST(ColorIntegers, RedSitsInTheLowByteAndHalvesRoundToEven) {
   EXPECT_EQ(NormalizedRGBToColor(RGBPinkBright), 255 + 256 * 85 + 65536 * 255);
 }
 
-TEST(StandardColors, ProportionalEntriesGiveValidSwatches) {
+// The editor's colours are colours the setters take: every component in 0..1, the tints of a full
+// component with a third of another as before (3, 1, 0 was the same swatch as 1, 1/3, 0).
+TEST(StandardColors, EveryEntryLiesWithinZeroToOneAndKeepsItsSwatch) {
   for (std::size_t i = 0; i < StandardColors.size(); ++i) {
+    SCOPED_TRACE(i);
+    for (float component : StandardColors[i]) {
+      EXPECT_GE(component, 0);
+      EXPECT_LE(component, 1);
+    }
     const auto c = NormalizedRGBToColor(StandardColors[i]);
-    EXPECT_GE(c, 0) << i;
-    EXPECT_LE(c, 0xFFFFFF) << i;
+    EXPECT_GE(c, 0);
+    EXPECT_LE(c, 0xFFFFFF);
   }
   EXPECT_EQ(StandardColors[1], StandardColors[6]);
+  EXPECT_EQ(RGBToColor(StandardColors[16]), 255 + 256 * 85);
+  EXPECT_EQ(RGBToColor(StandardColors[27]), 85 + 256 * 255 + 65536 * 255);
 }
 
 TEST(NextCyclicColor, GivesTheSevenTintsInTurnAndWraps) {

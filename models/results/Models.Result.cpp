@@ -67,8 +67,8 @@ bool TResultModel::AddResult(TBaseResult* result) {
   if (!result) return false;
   // A result made or taken from another file under a name the model holds already keeps its data
   // under the nearest free name: the by-name commands reach only the first of a name.
-  if (std::string name = RepairedObjectName(result->Name(), "Result", [this](const std::string& n) { return FindResult(n); });
-      name != result->Name()) {
+  const TNameTaken taken = [this](const std::string& n) { return FindResult(n); };
+  if (std::string name = RepairedObjectName(result->Name(), "Result", taken); name != result->Name()) {
     result->SetNameRule({});
     result->SetName(name);
   }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <any>
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <type_traits>
@@ -89,16 +88,6 @@ void RequireSetting(TBaseResult& result, const std::string& property, const T& v
   RequireResultSetting(result, property, value);
 }
 
-// The number a single-precision setting was typed as (0.05, not 0.0500000007450581), so that a
-// repair names it as the user knows it.
-double AsTyped(float value) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  double typed = value;
-  std::from_chars(text, end, typed);
-  return typed;
-}
-
 // The values of one set, by kind.
 struct TSetValues {
   TArray Scalars;
@@ -137,10 +126,7 @@ bool StoredSettingWithin(TUntypedDataIO& untyped, const TObject& result, const s
 }
 bool StoredSettingWithin(TUntypedDataIO& untyped, const TObject& result, const std::string& property,
                          const std::string& object, float& value) {
-  TFloat v = std::isfinite(value) ? AsTyped(value) : TFloat(value);
-  if (!StoredSettingWithin(untyped, result, property, object, v)) return false;
-  if (v != AsTyped(value)) value = float(v);
-  return true;
+  return StoredValueInDeclaredRange(untyped, RangeSubject(result, property), property, object, value);
 }
 bool StoredSettingWithin(TUntypedDataIO& untyped, const TObject& result, const std::string& property,
                          const std::string& object, std::int32_t& value) {
@@ -806,8 +792,8 @@ bool TBaseResult::ReadByName(const std::string& dataname, TUntypedDataIO& untype
   if (dataname == "VectorScale") return ReadEnumOrdinal(untyped, dataname, fVectorScale);
   if (dataname == "VectorScaleValue") return untyped.TryReadDataByAttributeFloat(fVectorScaleValue);
   if (dataname == "Elements") {
+    const TReadingSetsOf sets(fName);
     TObjectArray read;
-    const TBaseResultElems::TReadingOwner owner(fName);
     const bool ok = TUntypedDataIO::TryReadObjectsByClass(untyped, FindResultElemsClass, false, read);
     // The lookup answers element-set classes only; what was read before a failure is freed
     // with the result.
@@ -837,7 +823,8 @@ bool TBaseResult::ReadByNames(TUntypedDataIO& untyped) {
     }
   // A component of the deformation constant an older release took unchecked as no number draws
   // nothing: it is read as 0, named.
-  for (TFloat& c : fDConst) RepairStoredNonFinite(untyped, RangeSubject(*this, "DeformationConst"), "DeformationConst", fName, c, 0);
+  for (TFloat& c : fDConst)
+    RepairStoredNonFinite(untyped, RangeSubject(*this, "DeformationConst"), "DeformationConst", fName, c, 0);
   bool good = JudgeStoredSettings(untyped);
   // Given limits that run backwards (an older release took them) are read the right way round.
   if (specified && fLimitMin > fLimitMax) {

@@ -17,6 +17,17 @@
 
 namespace veltra {
 
+namespace {
+thread_local const std::string* readingSetsOf = nullptr;
+}  // namespace
+
+TReadingSetsOf::TReadingSetsOf(const std::string& result) : fOuter(readingSetsOf) { readingSetsOf = &result; }
+TReadingSetsOf::~TReadingSetsOf() { readingSetsOf = fOuter; }
+const std::string& TReadingSetsOf::Result() {
+  static const std::string none;
+  return readingSetsOf ? *readingSetsOf : none;
+}
+
 // ---------------------------------------------------------------------------------------------
 // TBaseResultElems
 
@@ -196,32 +207,11 @@ bool TBaseResultElems::ReadByName(const std::string& dataname, TUntypedDataIO& u
   return false;
 }
 
-namespace {
-
-thread_local const std::string* ReadingOwnerName = nullptr;
-
-}  // namespace
-
-TBaseResultElems::TReadingOwner::TReadingOwner(const std::string& resultName)
-    : fPrevious(std::exchange(ReadingOwnerName, &resultName)) {}
-
-TBaseResultElems::TReadingOwner::~TReadingOwner() { ReadingOwnerName = fPrevious; }
-
 bool TBaseResultElems::ReadByNames(TUntypedDataIO& untyped) {
-  // Refusals name the result the set belongs to; a set read on its own names its class.
-  const std::string object = ReadingOwnerName ? *ReadingOwnerName : ClassName();
-  std::unordered_set<std::string> keys;
-  if (!untyped.ReadObjectDataByNames([this, &keys](const std::string& name, TUntypedDataIO& io) {
-        keys.insert(name);
-        return ReadByName(name, io);
-      }))
+  if (!untyped.ReadObjectDataByNames(
+          [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this,
+          TReadingSetsOf::Result()))
     return false;
-  for (const std::string& key : ClassType()->RecordKeys()) {
-    if (keys.count(key) != 0) continue;
-    untyped.FailRead((ReadingOwnerName ? "An element set of " + Quoted(object) : "The " + object + " record") +
-                     " holds no " + Quoted(key) + ".");
-    return false;
-  }
   // The settings are judged by the result that holds the set (JudgeStoredSettings), which names itself.
   return true;
 }

@@ -29,6 +29,20 @@ namespace veltra {
 class TBaseSystem;
 class TUntypedDataIO;
 
+// While a result reads its element sets, the name of that result: a set's refusal names the result
+// the user knows. Scopes nest; empty outside any.
+class TReadingSetsOf {
+ public:
+  explicit TReadingSetsOf(const std::string& result);
+  ~TReadingSetsOf();
+  TReadingSetsOf(const TReadingSetsOf&) = delete;
+  TReadingSetsOf& operator=(const TReadingSetsOf&) = delete;
+  static const std::string& Result();
+
+ private:
+  const std::string* fOuter;
+};
+
 // The palette is a published setting of results and stored as its ordinal.
 VELTRA_ENUM_INFO(TRGBPalett, rpClassic, rpAdvanced, rpIron, rpGray);
 
@@ -52,19 +66,6 @@ class TBaseResultElems : public TPersistent {
   virtual bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped);
   virtual bool LoadByNames(TUntypedDataIO& untyped);
   virtual bool ReadByNames(TUntypedDataIO& untyped);
-  // While one lives, the sets read on this thread belong to the result of that name, which their
-  // refusals name: the set's class means nothing to the user.
-  class TReadingOwner {
-   public:
-    explicit TReadingOwner(const std::string& resultName);
-    ~TReadingOwner();
-    TReadingOwner(const TReadingOwner&) = delete;
-    TReadingOwner& operator=(const TReadingOwner&) = delete;
-
-   private:
-    const std::string* fPrevious;
-  };
-
   // The settings the set keeps of its result, as read, judged by judge(property, value) with the
   // ranges its result declares (a repair changes the value); the plot data is made again when one
   // changed. The node colours must lie in 0..1, or the read is refused naming the result (object).

@@ -985,9 +985,7 @@ bool TTrajectories::JudgeStoredSettings(TUntypedDataIO& untyped) {
   bool good = TBaseResult::JudgeStoredSettings(untyped);
   // A point size an older release took as no number is drawn at the default size, named.
   const auto judge = [&](TUntypedDataIO& io, const std::string& property, float& value) {
-    TFloat v = value;
-    if (property == "PointSize" && RepairStoredNonFinite(io, *this, property, fName, v, DefaultPointSize))
-      value = float(v);
+    if (property == "PointSize") RepairStoredNonFinite(io, *this, property, fName, value, DefaultPointSize);
     return StoredSettingWithin(io, *this, property, fName, value);
   };
   good &= judge(untyped, "PointSize", fPointSize);

@@ -110,18 +110,4 @@ bool FindAuxiliaryComponent(const std::string& name, int& row, int& column) {
   return false;
 }
 
-bool StoredDrawingSettingsWithin(TUntypedDataIO& untyped, const TStoredDrawingSettings& settings,
-                                 const std::string& object) {
-  bool good = StoredValueWithin(untyped, settings.IsolineNumber, 1, MaxIsolineNumber, "IsolineNumber", object);
-  good &= StoredValueWithin(untyped, settings.Decimation, 1, MaxDecimation, "Decimation", object);
-  good &= StoredValueWithin(untyped, settings.LineWidth, MinLineWidth, MaxLineWidth, "LineWidth", object);
-  const char* alphaKeys[] = {"Alpha", "AlphaBoundary", "AlphaNondeformed"};
-  const char* colorKeys[] = {"PlotDefaultColor", "BoundaryColor", "NonDeformedColor"};
-  for (std::size_t i = 0; i < 3; ++i) {
-    good &= StoredValueWithin(untyped, settings.Alphas[i], 0, 1, alphaKeys[i], object);
-    good &= StoredValueWithin(untyped, settings.Colors[i], 0, 1, colorKeys[i], object);
-  }
-  return good;
-}
-
 }  // namespace veltra

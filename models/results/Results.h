@@ -69,19 +69,6 @@ inline constexpr double MinLineWidth = 0.1, MaxLineWidth = 100;
 inline constexpr double MaxPointSize = 100;
 inline constexpr float DefaultPointSize = 3;
 
-// The drawing settings a result and each of its element sets store, under the same keys.
-struct TStoredDrawingSettings {
-  int IsolineNumber = 0;
-  int Decimation = 0;
-  double LineWidth = 0;
-  std::array<float, 3> Alphas{};  // "Alpha", "AlphaBoundary", "AlphaNondeformed"
-  std::array<TRGB, 3> Colors{};   // "PlotDefaultColor", "BoundaryColor", "NonDeformedColor"
-};
-// Whether each setting lies where the drawing can hold it; one that does not is noted, naming its key
-// and object, as the result's setters refuse it.
-bool StoredDrawingSettingsWithin(TUntypedDataIO& untyped, const TStoredDrawingSettings& settings,
-                                 const std::string& object);
-
 // The display-name tables, one entry per value in ordinal order, built once on first use.
 const TStringArray& ResultPlotStyleNames();
 const TStringArray& TrajectoryPlotStyleNames();

@@ -798,6 +798,15 @@ TEST_F(ResultModelTest, ASetsSettingIsRepairedOrRefusedNamingItsResult) {
   TModelHolder refusedHold(refused);
   EXPECT_NE(error.find("\"Colors\" of \"Heat\" is out of range (0..1)."), std::string::npos) << error;
   EXPECT_EQ(error.find("TSurfaceResultElems"), std::string::npos) << error;
+
+  // A set's record that lost a key names its result too.
+  bytes = good;
+  const veltra::test::TBytes enn = veltra::test::StringItem("ENN"), renamed = veltra::test::StringItem("ENX");
+  std::copy(renamed.begin(), renamed.end(), bytes.begin() + std::ptrdiff_t(veltra::test::FindBytes(bytes, enn, sets)));
+  TBaseModel* lost = nullptr;
+  EXPECT_FALSE(TBaseModel::LoadModelFromFile(WriteFile("lost.rmdl", bytes), lost, error));
+  TModelHolder lostHold(lost);
+  EXPECT_NE(error.find("record \"Heat\" holds no \"ENN\"."), std::string::npos) << error;
 }
 
 // A result's element sets are no objects of the user's: what refuses one names the result it belongs
@@ -821,7 +830,7 @@ TEST_F(ResultModelTest, ARefusedElementSetIsToldByItsResultsName) {
          ASSERT_LT(at, bytes.size());
          std::copy(other.begin(), other.end(), bytes.begin() + std::ptrdiff_t(at));
        },
-       "An element set of \"Heat\" holds no \"ENN\"."},
+       "The TSurfaceResultElems record \"Heat\" holds no \"ENN\"."},
       {"a set drawn with no opacity",
        [sets](TBytes& bytes) {
          veltra::test::PutStoredValue(bytes, "Alpha", TByteBuilder().Raw(std::numeric_limits<float>::quiet_NaN()).Bytes(),

@@ -466,8 +466,10 @@ TEST_F(ResultFileTest, APointSizeAnOlderReleaseTookOpensRepairedWithEveryTraject
     float stored;
     float used;
     const char* repair;
-  } cases[] = {{std::numeric_limits<float>::quiet_NaN(), DefaultPointSize, "\"PointSize\" of \"G-Trajectories1\": NAN read, 3 used."},
-               {std::numeric_limits<float>::infinity(), float(MaxPointSize), "\"PointSize\" of \"G-Trajectories1\": INF read, 100 used."},
+  } cases[] = {{std::numeric_limits<float>::quiet_NaN(), DefaultPointSize,
+                "\"PointSize\" of \"G-Trajectories1\": NAN read, 3 used."},
+               {std::numeric_limits<float>::infinity(), float(MaxPointSize),
+                "\"PointSize\" of \"G-Trajectories1\": INF read, 100 used."},
                {1e31f, float(MaxPointSize), "\"PointSize\" of \"G-Trajectories1\": 1E+31 read, 100 used."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.repair);

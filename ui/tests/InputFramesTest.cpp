@@ -57,10 +57,18 @@ TEST(FrameRGBColor, StandardColourEntryWritesItsComponentsAndLeavesAlpha) {
   frame.SetAlpha(0.5f);
   frame.ComboBox1->setCurrentIndex(16);
   emit frame.ComboBox1->activated(16);
-  EXPECT_EQ(frame.SRGBColor(), (TRGBString{"3", "1", "0"}));
   EXPECT_EQ(frame.SComponent(4), "0.5");
-  // The swatch of an entry above 1 is drawn normalised: 3, 1, 0 -> 1, 1/3, 0.
-  EXPECT_EQ(NormalizedRGBToColor(StandardColors[16]) & 0xFF, 255);
+  // Every entry gives a colour the colour setters take: each component in 0..1.
+  for (int i = 0; i < frame.ComboBox1->count(); ++i) {
+    SCOPED_TRACE(i);
+    frame.ComboBox1Select(i);
+    for (float component : frame.RGBColor()) {
+      EXPECT_GE(component, 0);
+      EXPECT_LE(component, 1);
+    }
+  }
+  frame.ComboBox1Select(16);
+  EXPECT_EQ(frame.SRGBColor(), (TRGBString{"1", "0.33333", "0"}));
 }
 
 // The colour list over the page tabs lies whole inside the frame, at the frame's smallest size

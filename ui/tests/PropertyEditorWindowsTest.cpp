@@ -221,13 +221,13 @@ TEST_F(EditorWindows, ColourShowsTheComponentsAndWritesRGBButNotAlpha) {
     run.Press("ButtonApply");
   });
   EXPECT_TRUE(EditRow("Color"));
-  EXPECT_EQ(fThing->Colour, (TRGB{3, 1, 0})) << "components above 1 are kept";
+  EXPECT_EQ(fThing->Colour, (TRGB{1, 0.33333f, 0})) << "a standard colour lies in 0..1, as the setters take it";
 
   fScript.Next([](TModalRun& run) { run.Fill("LabeledEditG", "x").Press("ButtonApply"); });
   std::string typed;
   EXPECT_NE(RefusedInTheWindow("Color", "LabeledEditG", &typed).find("'x'"), std::string::npos);
   EXPECT_EQ(typed, "x");
-  EXPECT_EQ(fThing->Colour, (TRGB{3, 1, 0}));
+  EXPECT_EQ(fThing->Colour, (TRGB{1, 0.33333f, 0}));
   EXPECT_TRUE(fScript.Failures().empty());
 }
 

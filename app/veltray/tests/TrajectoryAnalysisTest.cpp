@@ -103,10 +103,11 @@ TEST_F(TrajectoryAnalysisTest, OpensWithTheStateListsAndTheInitialChoices) {
 }
 
 TEST_F(TrajectoryAnalysisTest, TheResultListIsReadAgainOnEveryShowWithEachNameOnce) {
+  // The model holds no two results of one name: the second "A" is added as "A (2)".
   MakeResultProblem({{"A", ThreeParticles}, {"B", ThreeParticles}, {"A", ThreeParticles}});
   TFTrajectoryAnalysis* dialog = Open();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(Items(dialog->ListBoxResults), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(Items(dialog->ListBoxResults), (std::vector<std::string>{"A", "B", "A (2)"}));
   EXPECT_TRUE(dialog->GetSelected().empty());
   Choose(dialog->ListBoxResults, {"B", "A"});
   EXPECT_EQ(dialog->GetSelected(), (TStringArray{"A", "B"})) << "in list order";
@@ -117,7 +118,7 @@ TEST_F(TrajectoryAnalysisTest, TheResultListIsReadAgainOnEveryShowWithEachNameOn
   c->Create("C", NewObject<TCartesianSystem>());
   ASSERT_TRUE(problem->ResultModel()->AddResult(c));
   EXPECT_EQ(Open(), dialog);
-  EXPECT_EQ(Items(dialog->ListBoxResults), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(Items(dialog->ListBoxResults), (std::vector<std::string>{"A", "B", "A (2)", "C"}));
   EXPECT_TRUE(dialog->GetSelected().empty());
   EXPECT_EQ(dialog->ComboBoxMark->currentText().toStdString(), "Dead") << "the other choices are kept";
 }
