@@ -467,7 +467,7 @@ TEST(MaterialManager, AnOpenTellsItsRepairsAndWarningsInOneBoxAndWritesNothing) 
     factory->UnRegisterClass(TRepairingMaterialModel::StaticClass());
   const std::string told = RepairsBoxText(file, {RepairText("Name", "Gas ", "\"Gas \"", "\"Gas (2)\"")}) + "\r" +
                            "The file \"" + file + "\" was read with warnings:\rData \"ComingFeature\" (_D_INT__) read out";
-  EXPECT_EQ(Boxes(prompts), std::vector<TBox>{TBox{TPromptIcon::piWarning, told}});
+  EXPECT_EQ(Boxes(prompts), (std::vector<TBox>{TBox{TPromptIcon::piWarning, told}}));
   std::ifstream again(file, std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), bytes);
 }
