@@ -75,7 +75,8 @@ TWindowHooks InstallWindowHooks(TWindowHooks hooks) {
   if (!hooks.ShowProgressWindow) hooks.ShowProgressWindow = defaults.ShowProgressWindow;
   if (!hooks.ShowHintAtCursor) hooks.ShowHintAtCursor = defaults.ShowHintAtCursor;
   if (!hooks.ProgressShowDelay) hooks.ProgressShowDelay = defaults.ProgressShowDelay;
-  std::function<void(const std::string&)> previousError = std::exchange(InstalledShowError(), std::move(hooks.ShowError));
+  std::function<void(const std::string&)> previousError =
+      std::exchange(InstalledShowError(), std::move(hooks.ShowError));
   hooks.ShowError = CountedShowError;
   TWindowHooks previous = std::exchange(CurrentHooks(), std::move(hooks));
   previous.ShowError = std::move(previousError);

@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QHash>
 #include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <QWidget>
 #include <QWindow>
 
@@ -81,7 +81,7 @@ class TOnScreenPlacement : public QObject {
     if (type == QEvent::Show && !event->spontaneous()) {
       if (auto* native = qobject_cast<QWindow*>(watched))
         if (QWidget* widget = WidgetOf(*native); widget && PlacedByTheProgram(*widget)) {
-          fUnframed.insert(widget, Framed(*widget));
+          fUnframed.insert(widget);
           Place(*widget);
         }
     } else if ((type == QEvent::Move || type == QEvent::Resize) && watched->isWidgetType()) {
@@ -92,7 +92,7 @@ class TOnScreenPlacement : public QObject {
         fUnframed.erase(pending);
         Place(*widget);
       }
-    } else if (type == QEvent::Hide || type == QEvent::Destroy) {
+    } else if (type == QEvent::Hide) {
       if (watched->isWidgetType()) fUnframed.remove(static_cast<QWidget*>(watched));
     }
     return false;
@@ -101,7 +101,8 @@ class TOnScreenPlacement : public QObject {
  private:
   static void Place(QWidget& widget) {
     const QScreen* screen = widget.screen();
-    if (!screen) return;
+    // A maximised or full-screen window is the window manager's to fit.
+    if (!screen || widget.isMaximized() || widget.isFullScreen()) return;
     const QRect area = screen->availableGeometry();
     const QMargins margins = ExpectedFrameMargins(widget);
     // Larger than the screen: as small as the screen where the window allows it.
@@ -115,8 +116,9 @@ class TOnScreenPlacement : public QObject {
       widget.setGeometry(QRect(corner + QPoint(margins.left(), margins.top()), widget.size()));
   }
 
-  // The windows shown and not yet seen framed; the value is unused.
-  QHash<QWidget*, bool> fUnframed;
+  // The windows shown and not yet seen framed. A window freed while in it leaves a stale entry,
+  // which is never read through: only the window an event came to is looked up.
+  QSet<QWidget*> fUnframed;
 };
 
 class TBesidePlacement : public QObject {

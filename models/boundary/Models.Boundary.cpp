@@ -1204,6 +1204,8 @@ int TBoundaryModel::RemoveDisconnectedSurfaceMesh(std::string& error) {
   if (!CheckGeometryAssociated(error)) return 0;
   SelectAllBasics(bbBase, false);
   SelectConnectedBasics(bbSurfaceBoundary, false, true);
+  // None disconnected is no selection the user forgot.
+  if (SelectedObjectsNumber(bbBase) == 0) return 0;
   return RemoveSelectedBoundaries(error);
 }
 

@@ -361,11 +361,17 @@ TEST_F(BoundaryModelTest, BoundariesOfASolid) {
   EXPECT_EQ(boundary->GetBoundariesForSolid(solid, sets), 3);
   EXPECT_EQ(sets, (TBoundaryArray{mb, ma, mc}));
 
-  // The selection operations consume the selection.
+  // A refused selection operation leaves the selection as it was given, for the next try.
   for (auto* m : {ma, mb, mc}) m->SetSelected(true);
   EXPECT_EQ(boundary->SetSymmetryForSelectedBoundaries("S", "Sideways", error), 0);
   EXPECT_EQ(std::count(error.begin(), error.end(), '\r'), 3);
-  EXPECT_EQ(boundary->SelectedObjectsNumber(bbSurfaceBoundary), 0);
+  EXPECT_EQ(boundary->SelectedObjectsNumber(bbSurfaceBoundary), 3);
+  // With none selected it says so.
+  boundary->SelectAllBasics(bbBase, false);
+  EXPECT_EQ(boundary->SetSymmetryForSelectedBoundaries("S", "Sideways", error), 0);
+  EXPECT_EQ(error, NoBoundarySelectedText);
+  EXPECT_EQ(boundary->IncreaseSelectedSurfaceMesh(2, error), 0);
+  EXPECT_EQ(error, NoBoundarySelectedText);
 
   TBoundaryManager manager;
   manager.AssignBoundaries({mb, nullptr, mc});
@@ -465,8 +471,8 @@ TEST_F(FailingFormulasTest, AConditionGoesOnEverySelectedSetOrOnNone) {
     EXPECT_EQ(error, c.errors);
     ExpectOldConditionOnA();
     EXPECT_EQ(b->ConditionsCount(), 0);
-    EXPECT_FALSE(a->Selected());
-    EXPECT_FALSE(b->Selected());
+    EXPECT_TRUE(a->Selected()) << "a refusal keeps the selection";
+    EXPECT_TRUE(b->Selected());
   }
   // A vector condition that fails at one component.
   a->SetSelected(true);

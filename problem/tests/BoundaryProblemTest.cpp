@@ -374,11 +374,11 @@ TEST_F(BoundaryProblemTest, TheSelectionDialogCommandsLogWhatTheDialogLeft) {
       {"refresh", 2, [&] { return bvp->RefreshingBoundaries(bbSurfaceBoundary); }, 2,
        {"Information : 2 Boundary object(s) (SURFACEBOUNDARY) refreshed."}, {3002}},
       {"refresh none", 0, [&] { return bvp->RefreshingBoundaries(bbSurfaceBoundary); }, 0,
-       {"Error : Could not refresh Boundary objects (SURFACEBOUNDARY)"}, {}},
+       {"Error : Could not refresh Boundary objects (SURFACEBOUNDARY)", "Error : No boundary selected."}, {}},
       {"remove", 2, [&] { return bvp->RemovingBoundaries(bbSurfaceBoundary); }, 2,
        {"Information : 2 Boundary object(s) (SURFACEBOUNDARY) removed."}, {3004}},
       {"remove none", 0, [&] { return bvp->RemovingBoundaries(bbSurfaceBoundary); }, 0,
-       {"Error : Could not remove Boundary object(s) (SURFACEBOUNDARY)"}, {}},
+       {"Error : Could not remove Boundary object(s) (SURFACEBOUNDARY)", "Error : No boundary selected."}, {}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

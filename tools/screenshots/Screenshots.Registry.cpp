@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <string>
+
 #include "Geometry.Assembly.h"
 #include "Geometry.Simples.h"
 #include "Geometry.Lines.h"
@@ -199,6 +201,12 @@ const std::vector<TScreenshot>& RegisteredScreenshots() {
       {"FMessage-failure",
        [] {
          return ShowMessageWindow("Solution", "Problem not solved\rSee the information log", false);
+       }},
+      {"FMessage-long",
+       [] {
+         std::string text = "Total Solution failed";
+         for (int i = 1; i <= 120; ++i) text += "\rSolid S" + std::to_string(i) + " has no mesh";
+         return ShowMessageWindow("Solution", text, false);
        }},
       {"FOGLScreenWindow", SampleScreenWindow},
       {"FSimpleRGBEditor", SampleRGBEditor},

@@ -46,5 +46,28 @@ TEST(WindowPlacement, AWindowOverTheOneOnTopGoesBesideItOnTheSideThatHoldsIt) {
   }
 }
 
+TEST(WindowPlacement, AFrameBeyondTheScreensEdgesIsMovedOntoItAsLittleAsPossible) {
+  const QRect screen(0, 0, 1280, 1024);
+  const struct {
+    const char* what;
+    QRect frame;
+    QPoint corner;
+  } cases[] = {
+      {"on the screen: stays", QRect(100, 200, 300, 200), QPoint(100, 200)},
+      {"touching every edge: stays", QRect(0, 0, 1280, 1024), QPoint(0, 0)},
+      {"below the bottom: up", QRect(0, 784, 642, 265), QPoint(0, 759)},
+      {"beyond the right: left", QRect(1079, 500, 402, 300), QPoint(878, 500)},
+      {"above and left of it: down and right", QRect(-50, -40, 300, 200), QPoint(0, 0)},
+      {"taller than the screen: its top at the screen's", QRect(818, 85, 446, 1647), QPoint(818, 0)},
+      {"wider than the screen: its left at the screen's", QRect(-10, 10, 1400, 100), QPoint(0, 10)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(OnScreenPosition(c.frame, screen), c.corner);
+  }
+  const QRect offset(100, 30, 1180, 994);  // a panel on the left and at the top
+  EXPECT_EQ(OnScreenPosition(QRect(0, 0, 300, 200), offset), QPoint(100, 30));
+}
+
 }  // namespace
 }  // namespace veltra

@@ -170,7 +170,8 @@ TEST(WindowPlacementUnderAWindowManager, EveryKindOfWindowHasItsFrameOnTheScreen
       SCOPED_TRACE("shown time " + std::to_string(time));
       if (k.asked != QPoint(-1, -1)) w->move(k.asked);
       w->show();
-      ASSERT_TRUE(testing::WaitUntil([&] { return w->isVisible() && w->frameGeometry() != w->geometry(); }, 10000))
+      // A loaded machine has been seen to keep the window manager from framing for many seconds.
+      ASSERT_TRUE(testing::WaitUntil([&] { return w->isVisible() && w->frameGeometry() != w->geometry(); }, 20000))
           << "no frame";
       testing::WaitUntil([] { return false; }, 300);  // the window manager's last moves
       const QRect frame = FrameFromTheServer(*w);

@@ -402,8 +402,7 @@ TEST_F(MeshDialogsTest, RefreshAndRemoveButtonsCallTheirOperations) {
   for (const Case& k : std::vector<Case>{
            {"ButtonRefreshSelected", "Information : Mesh for 1 object(s) (SURFACE) refreshed."},
            {"ButtonRefreshAll", "Information : Mesh for 3 object(s) (SURFACE) refreshed."},
-           {"ButtonRemoveSelected",
-            "Error : Could not remove mesh for selected objects (SURFACE).\rNo boundary selected."},
+           {"ButtonRemoveSelected", "Error : Could not remove mesh for selected objects (SURFACE)."},
            {"ButtonRemoveDisconnected", "Error : Could not remove mesh for selected objects (SURFACE)."},
            {"ButtonRemoveAll", "Information : Mesh for 3 object(s) (SURFACE) removed."}}) {
     SCOPED_TRACE(k.button);

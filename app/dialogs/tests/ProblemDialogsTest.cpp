@@ -451,7 +451,8 @@ TEST_F(ProblemDialogs, ARenameToANameThatIsNoFileNameIsRefusedAndWritesNothing) 
     SCOPED_TRACE(name);
     prompts.Clear();
     script.Next([name](TModalRun& run) {
-      run.Fill("LabeledEditName", name).Fill("RichEditDescription", "Concrete").Press("ButtonApply").Press("ButtonCancel");
+      run.Fill("LabeledEditName", name).Fill("RichEditDescription", "Concrete").Press("ButtonApply");
+      run.Press("ButtonCancel");
     });
     form->ShowModal();
     ExpectOneNameRefusal(name);
@@ -595,7 +596,8 @@ TEST_F(ProblemDialogs, ASpaceStepDistanceNotAboveZeroIsRefusedByNameAndWritesNot
     SCOPED_TRACE(typed);
     prompts.Clear();
     script.Next([typed](TModalRun& run) {
-      run.Fill("LabeledEditName", "Vault").Fill("LabeledEditDistance", typed).Press("ButtonApply").Press("ButtonCancel");
+      run.Fill("LabeledEditName", "Vault").Fill("LabeledEditDistance", typed).Press("ButtonApply");
+      run.Press("ButtonCancel");
     });
     form->ShowModal();
     EXPECT_EQ(Manager()->Problem()->Name(), "Shield");

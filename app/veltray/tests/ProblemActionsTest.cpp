@@ -656,6 +656,9 @@ TEST_F(ProblemActions, OptionsRefuseCountsBelowOneAndWriteNothing) {
       run.Fill("RichEditDescription", "Changed");
       run.Fill(c.field, c.text);
       run.Press("ButtonApply");
+      // The refusal keeps the dialog open as typed.
+      EXPECT_TRUE(run.Form().isVisible());
+      run.Press("ButtonCancel");
     });
     Action("ActionOptions")->trigger();
     const auto records = prompts.Records();
