@@ -75,6 +75,10 @@ TWindowHooks InstallWindowHooks(TWindowHooks hooks) {
   if (!hooks.ShowProgressWindow) hooks.ShowProgressWindow = defaults.ShowProgressWindow;
   if (!hooks.ShowHintAtCursor) hooks.ShowHintAtCursor = defaults.ShowHintAtCursor;
   if (!hooks.ProgressShowDelay) hooks.ProgressShowDelay = defaults.ProgressShowDelay;
+  // A copy of the hooks in force carries the counting box itself: the box it counts stays.
+  using TShowError = void (*)(const std::string&);
+  if (const TShowError* shown = hooks.ShowError.target<TShowError>(); shown && *shown == CountedShowError)
+    hooks.ShowError = InstalledShowError();
   std::function<void(const std::string&)> previousError =
       std::exchange(InstalledShowError(), std::move(hooks.ShowError));
   hooks.ShowError = CountedShowError;
