@@ -196,9 +196,10 @@ TEST(ProblemMaterials, ReadModelFromTellsTheNamesItsReaderMendedInOneBox) {
   EXPECT_EQ(MaterialNames(*fixture->Problem), (std::vector<std::string>{"Steel", "Steel (2)"}));
   const std::vector<TBox> boxes = Boxes(prompts);
   ASSERT_EQ(boxes.size(), 2u) << "the question, then the repairs";
-  EXPECT_EQ(boxes[1], Info("The file \"" + file +
-                           "\" was opened with these values changed; nothing is written until you save:\r"
-                           "\"Name\" of \"Steel\": \"Steel\" read, \"Steel (2)\" used."));
+  EXPECT_EQ(boxes[1], (TBox{TPromptIcon::piWarning,
+                            "The file \"" + file +
+                                "\" was opened with these values changed; nothing is written until you save:\r"
+                                "\"Name\" of \"Steel\": \"Steel\" read, \"Steel (2)\" used."}));
 }
 
 // Clear Model removes every material of the problem: it asks first, naming the solids whose

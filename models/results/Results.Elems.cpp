@@ -208,10 +208,20 @@ bool TBaseResultElems::ReadByName(const std::string& dataname, TUntypedDataIO& u
 }
 
 bool TBaseResultElems::ReadByNames(TUntypedDataIO& untyped) {
-  if (!untyped.ReadObjectDataByNames(
-          [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this,
-          TReadingSetsOf::Result()))
+  std::unordered_set<std::string> keys;
+  if (!untyped.ReadObjectDataByNames([this, &keys](const std::string& name, TUntypedDataIO& io) {
+        keys.insert(name);
+        return ReadByName(name, io);
+      }))
     return false;
+  // A set means nothing to the user apart from its result: a refusal names the result.
+  const std::string& result = TReadingSetsOf::Result();
+  for (const std::string& key : ClassType()->RecordKeys()) {
+    if (keys.count(key) != 0) continue;
+    untyped.FailRead((result.empty() ? "The " + ClassName() + " record" : "An element set of " + Quoted(result)) +
+                     " holds no " + Quoted(key) + ".");
+    return false;
+  }
   // The settings are judged by the result that holds the set (JudgeStoredSettings), which names itself.
   return true;
 }

@@ -830,7 +830,7 @@ TEST_F(ResultModelTest, ARefusedElementSetIsToldByItsResultsName) {
          ASSERT_LT(at, bytes.size());
          std::copy(other.begin(), other.end(), bytes.begin() + std::ptrdiff_t(at));
        },
-       "The TSurfaceResultElems record \"Heat\" holds no \"ENN\"."},
+       "An element set of \"Heat\" holds no \"ENN\"."},
       {"a set drawn with no opacity",
        [sets](TBytes& bytes) {
          veltra::test::PutStoredValue(bytes, "Alpha", TByteBuilder().Raw(std::numeric_limits<float>::quiet_NaN()).Bytes(),
