@@ -1,9 +1,12 @@
 #include "Measuring.Detectors.h"
 
+#include <limits>
+
 #include "Geometry.Solids.h"
 #include "Graphix.OGL.h"
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
+#include "Reflection.h"
 #include "ScalarMath.h"
 #include "VectorMath.h"
 
@@ -42,13 +45,13 @@ void TDetector::PlotDirections() {
 }
 
 void TDetector::SetEnergy(TFloat value) {
-  RequireFinite(value, "Energy", Name());
-  if (value >= 0) FEnergy = value;
+  RequireDeclared(*this, "Energy", value);
+  FEnergy = value;
 }
 
 void TDetector::SetEnergyResulution(TFloat value) {
-  RequireFinite(value, "EnergyResulution", Name());
-  if (value >= 0 && value <= 100) FEnergyResolution = value;
+  RequireDeclared(*this, "EnergyResulution", value);
+  FEnergyResolution = value;
 }
 
 bool TDetector::LoadByNames(TUntypedDataIO& untyped) {
@@ -70,8 +73,8 @@ bool TDetector::ReadByName(const std::string& dataname, TUntypedDataIO& untyped)
 VELTRA_BEGIN_CLASS(TDetector)
     .RecordKeys({"Energy", "EnergyResolution"})
     .Property("Target", &TDetector::Target, &TDetector::SetTarget)
-    .Property("Energy", &TDetector::Energy, &TDetector::SetEnergy)
-    .Property("EnergyResulution", &TDetector::EnergyResulution, &TDetector::SetEnergyResulution)
+    .Property("Energy", &TDetector::Energy, &TDetector::SetEnergy).Range(0, std::numeric_limits<double>::infinity())
+    .Property("EnergyResulution", &TDetector::EnergyResulution, &TDetector::SetEnergyResulution).Range(0, 100)
 VELTRA_END_CLASS
 
 }  // namespace veltra

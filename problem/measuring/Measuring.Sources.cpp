@@ -1,6 +1,7 @@
 #include "Measuring.Sources.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "BaseWrappers.h"
@@ -146,29 +147,25 @@ void TSource::SetEnergy(TFloat value) {
 }
 
 void TSource::SetEnergyOut(TFloat value) {
-  RequireFinite(value, "EnergyOut", Name());
-  if (!(value >= 0 && value <= 100)) return;
+  RequireDeclared(*this, "EnergyOut", value);
   FEnergyOut = value;
   UpdateGlyph();
 }
 
 void TSource::SetActivity(TFloat value) {
-  RequireFinite(value, "Activity", Name());
-  if (!(value >= 0 && value <= 1)) return;
+  RequireDeclared(*this, "Activity", value);
   FActivity = value;
   UpdateGlyph();
 }
 
 void TSource::SetCollimationAngle1(TFloat value) {
-  RequireFinite(value, "CollimationAngle1", Name());
-  if (!(value >= 0)) return;
+  RequireDeclared(*this, "CollimationAngle1", value);
   FAngle1 = value;
   UpdateGlyph();
 }
 
 void TSource::SetCollimationAngle2(TFloat value) {
-  RequireFinite(value, "CollimationAngle2", Name());
-  if (!(value >= 0)) return;
+  RequireDeclared(*this, "CollimationAngle2", value);
   FAngle2 = value;
   UpdateGlyph();
 }
@@ -221,10 +218,12 @@ VELTRA_BEGIN_CLASS(TSource)
     .Property("Original", &TSource::Original, &TSource::SetOriginal)
     .Property("RadiationType", &TSource::RadiationType, &TSource::SetRadiationType)
     .Property("Energy", &TSource::Energy, &TSource::SetEnergy)
-    .Property("EnergyOut", &TSource::EnergyOut, &TSource::SetEnergyOut)
-    .Property("Activity", &TSource::Activity, &TSource::SetActivity)
+    .Property("EnergyOut", &TSource::EnergyOut, &TSource::SetEnergyOut).Range(0, 100)
+    .Property("Activity", &TSource::Activity, &TSource::SetActivity).Range(0, 1)
     .Property("CollimationAngle1", &TSource::CollimationAngle1, &TSource::SetCollimationAngle1)
+        .Range(0, std::numeric_limits<double>::infinity())
     .Property("CollimationAngle2", &TSource::CollimationAngle2, &TSource::SetCollimationAngle2)
+        .Range(0, std::numeric_limits<double>::infinity())
     .Property("RadiationDirection", &TSource::RadiationDirection, &TSource::SetRadiationDirection).CallerFreesValue()
 VELTRA_END_CLASS
 

@@ -27,6 +27,7 @@
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
 #include "ObjectIDs.h"
+#include "RunTimeErrors.h"
 #include "VectorMath.h"
 
 namespace veltra::testing {
@@ -136,7 +137,7 @@ TEST_F(MeasuringTest, DefaultsAndTheirOwnCounters) {
   for (TGeomObject* o : TGeomObjectArray{source, detector, second}) Free(o);
 }
 
-TEST_F(MeasuringTest, SettersKeepTheirRanges) {
+TEST_F(MeasuringTest, SettersRefuseAValueOutsideTheirRangesAndKeepTheOneInside) {
   auto* s = NewObject<TSource>();
   auto* d = NewObject<TDetector>();
   struct Case {
@@ -144,20 +145,24 @@ TEST_F(MeasuringTest, SettersKeepTheirRanges) {
     std::function<void()> set;
     std::function<TFloat()> get;
     TFloat expected;
+    bool refused;
   };
   const Case cases[] = {
-      {"EnergyOut 150", [&] { s->SetEnergyOut(150); }, [&] { return s->EnergyOut(); }, 100},
-      {"EnergyOut 0", [&] { s->SetEnergyOut(0); }, [&] { return s->EnergyOut(); }, 0},
-      {"Activity 1.5", [&] { s->SetActivity(1.5); }, [&] { return s->Activity(); }, 1},
-      {"Activity 0", [&] { s->SetActivity(0); }, [&] { return s->Activity(); }, 0},
-      {"Angle1 -0.1", [&] { s->SetCollimationAngle1(-0.1); }, [&] { return s->CollimationAngle1(); }, 0},
-      {"Angle2 0.2", [&] { s->SetCollimationAngle2(0.2); }, [&] { return s->CollimationAngle2(); }, 0.2},
-      {"detector Energy -5", [&] { d->SetEnergy(-5); }, [&] { return d->Energy(); }, 662000},
-      {"resolution 101", [&] { d->SetEnergyResulution(101); }, [&] { return d->EnergyResulution(); }, 10},
-      {"resolution 100", [&] { d->SetEnergyResulution(100); }, [&] { return d->EnergyResulution(); }, 100},
+      {"EnergyOut 150", [&] { s->SetEnergyOut(150); }, [&] { return s->EnergyOut(); }, 100, true},
+      {"EnergyOut 0", [&] { s->SetEnergyOut(0); }, [&] { return s->EnergyOut(); }, 0, false},
+      {"Activity 1.5", [&] { s->SetActivity(1.5); }, [&] { return s->Activity(); }, 1, true},
+      {"Activity 0", [&] { s->SetActivity(0); }, [&] { return s->Activity(); }, 0, false},
+      {"Angle1 -0.1", [&] { s->SetCollimationAngle1(-0.1); }, [&] { return s->CollimationAngle1(); }, 0, true},
+      {"Angle2 0.2", [&] { s->SetCollimationAngle2(0.2); }, [&] { return s->CollimationAngle2(); }, 0.2, false},
+      {"detector Energy -5", [&] { d->SetEnergy(-5); }, [&] { return d->Energy(); }, 662000, true},
+      {"resolution 101", [&] { d->SetEnergyResulution(101); }, [&] { return d->EnergyResulution(); }, 10, true},
+      {"resolution 100", [&] { d->SetEnergyResulution(100); }, [&] { return d->EnergyResulution(); }, 100, false},
   };
   for (const Case& c : cases) {
-    c.set();
+    if (c.refused)
+      EXPECT_THROW(c.set(), ERangeError) << c.what;
+    else
+      EXPECT_NO_THROW(c.set()) << c.what;
     EXPECT_EQ(c.get(), c.expected) << c.what;
   }
   s->SetDirection({0, 0, 2});
