@@ -283,9 +283,13 @@ TEST_F(EveryProperty, OfEveryClassRefusesAHostileTextLeavingTheObjectOrKeepsItTh
     }
     const std::string otherName = ObjectCaption(*other);
     // The class's own saved form must read back to begin with; when its writer cannot stand alone
-    // (it needs its model) only the refusals and the rows are judged.
-    TWritten first = Write(object.get());
+    // (it needs its model) only the refusals and the rows are judged. A model is saved as a file of
+    // its own, not as a record, and its record writer waits on the store's progress: its rows are
+    // judged, its files by the model file tests.
+    bool model = false;
+    for (TClass c = cls; c; c = c->Parent) model |= c->ClassName == "TBaseModel";
     std::string readError;
+    TWritten first = model ? TWritten{} : Write(object.get());
     const bool persistent = first.Ok && ReadBack(first.Bytes, readError) != nullptr;
     if (!persistent) ++unwritable;
 
