@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <memory>
 
 #include "ClassUtils.h"
@@ -658,7 +659,8 @@ VELTRA_BEGIN_CLASS(TBaseSystem)
 
 #define VELTRA_ALPHA_PROPERTY(C) \
   .Property(                     \
-      "Alpha", [](C& s) { return s.Alpha(); }, [](C& s, TFloat v) { s.SetAlpha(v); })
+      "Alpha", [](C& s) { return s.Alpha(); }, [](C& s, TFloat v) { s.SetAlpha(v); }) \
+      .Range(0, std::numeric_limits<double>::infinity())
 
     VELTRA_BEGIN_CLASS(TToroidalSystem) VELTRA_ALPHA_PROPERTY(TToroidalSystem) VELTRA_END_CLASS
 

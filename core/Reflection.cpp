@@ -432,9 +432,13 @@ void SetPropText(TObject* obj, PPropInfo prop, std::string_view text) {
     case tkSet:
       SetOrdProp(obj, prop, Int64(StringToSet(type, text)));
       return;
-    case tkFloat:
-      SetFloatProp(obj, prop, StrToFloat(text, FormatSettings));
+    case tkFloat: {
+      const double v = StrToFloat(text, FormatSettings);
+      // No reader takes a NaN or an infinity back: a typed one would be saved and the file lost.
+      if (!std::isfinite(v)) throw EConvertError(NotFiniteText(prop->Name, obj ? ObjectCaption(*obj) : std::string()));
+      SetFloatProp(obj, prop, v);
       return;
+    }
     case tkString:
     case tkLString:
     case tkWString:

@@ -92,7 +92,12 @@ std::string ProblemNameRefusal(const std::string& name) {
 
 VELTRA_BEGIN_CLASS(TPhysicalProblem)
     .Property("Name", [](TPhysicalProblem& p) { return std::string(p.Name()); },
-              [](TPhysicalProblem& p, std::string v) { p.SetName(v); })
+              [](TPhysicalProblem& p, std::string v) {
+                p.SetName(v);
+                // A rename refused (a name no file can carry, a save that failed) is told where it
+                // was typed, as the options window tells it, not only in the log.
+                if (!p.RenameRefusal().empty()) throw EPropertyError(p.RenameRefusal());
+              })
     .Property("Description", [](TPhysicalProblem& p) { return std::string(p.Description()); },
               [](TPhysicalProblem& p, std::string v) { p.SetDescription(v); })
     .Property("WorkingDirectory", [](TPhysicalProblem& p) { return std::string(p.WorkingDirectory()); })

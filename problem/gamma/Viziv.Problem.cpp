@@ -1,6 +1,7 @@
 #include "Viziv.Problem.h"
 
 #include <exception>
+#include <limits>
 
 #include "Analytics.h"
 #include "BVP.Problem.h"
@@ -53,6 +54,7 @@ VELTRA_BEGIN_CLASS(TGammaProblem)
     .Property("StepGammaCount", &TGammaProblem::StepGammaCount, &TGammaProblem::SetStepGammaCount)
     .Property("PointInsideAlgorithm", &TGammaProblem::PointInsideAlgorithm, &TGammaProblem::SetPointInsideAlgorithm)
     .Property("SpaceStepDistance", &TGammaProblem::SpaceStepDistance, &TGammaProblem::SetSpaceStepDistance)
+        .Range(0, std::numeric_limits<double>::infinity(), TOutOfRangeOnRead::Refuse, TRangeEnds::AboveLo)
     .Property("ParallelThreads", &TGammaProblem::ParallelThreads, &TGammaProblem::SetParallelThreads)
     .Property("Randomizing", &TGammaProblem::Randomizing, &TGammaProblem::SetRandomizing)
     .Property("GammaLogging", &TGammaProblem::GammaLogging, &TGammaProblem::SetGammaLogging)
@@ -163,8 +165,8 @@ void TGammaProblem::SetPointInsideAlgorithm(TPointInsideAlgorithm value) {
 }
 
 void TGammaProblem::SetSpaceStepDistance(TFloat value) {
-  // Written as a rejection so that NaN is refused too.
-  if (!(value > 0) || value == fSpaceStepDistance) return;
+  RequireDeclared(*this, "SpaceStepDistance", value);
+  if (value == fSpaceStepDistance) return;
   fSpaceStepDistance = value;
   OptionChanged("Space Step Distance set to " + FloatToExpStr(value, true));
 }

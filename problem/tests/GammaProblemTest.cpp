@@ -18,6 +18,7 @@
 #include "IO.Untyped.h"
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
+#include "RunTimeErrors.h"
 #include "Viziv.Problem.h"
 
 namespace veltra::testing {
@@ -292,9 +293,12 @@ TEST_F(GammaProblemTest, SettersLogOneLineOnlyForARealChange) {
        [](TGammaProblem& p) { p.SetAnalyseDuplicatedTrajectories(true); }},
       {"Boundary auto update set to False", [](TGammaProblem& p) { p.SetUpdateBoundary(false); }},
       {"Measuring auto update set to False", [](TGammaProblem& p) { p.SetUpdateMeasuring(false); }},
-      {"", [](TGammaProblem& p) { p.SetSpaceStepDistance(0); }},
-      {"", [](TGammaProblem& p) { p.SetSpaceStepDistance(-1e-3); }},
-      {"", [](TGammaProblem& p) { p.SetSpaceStepDistance(std::numeric_limits<TFloat>::quiet_NaN()); }},
+      // Refused with the reason, the distance kept.
+      {"", [](TGammaProblem& p) { EXPECT_THROW(p.SetSpaceStepDistance(0), ERangeError); }},
+      {"", [](TGammaProblem& p) { EXPECT_THROW(p.SetSpaceStepDistance(-1e-3), ERangeError); }},
+      {"", [](TGammaProblem& p) {
+         EXPECT_THROW(p.SetSpaceStepDistance(std::numeric_limits<TFloat>::quiet_NaN()), EConvertError);
+       }},
       {"", [](TGammaProblem& p) { p.SetSpaceStepDistance(1e-6); }},  // equal
   };
   for (const Case& c : cases) {

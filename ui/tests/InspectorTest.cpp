@@ -452,6 +452,7 @@ TEST(InspectorFrame, TypingIntoAFormulaListRowReportsTheErrorAndKeepsTheValue) {
 class TRefusing : public TPersistent {
   VELTRA_CLASS(TRefusing, TPersistent)
  public:
+  std::string Name = "R1";
   TFloat Limit = 1;
   TVector Place{1, 2, 3};
   void SetLimit(TFloat v) {
@@ -471,6 +472,7 @@ class TRefusing : public TPersistent {
 
 }  // namespace
 VELTRA_BEGIN_CLASS(TRefusing)
+    .Property("Name", &TRefusing::Name)
     .Property("Limit", [](TRefusing& r) { return r.Limit; }, &TRefusing::SetLimit)
     .Property("Place", &TRefusing::GetPlace, &TRefusing::SetPlace).CallerFreesValue()
 VELTRA_END_CLASS
