@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ClassUtils.h"
+#include "Conversions.h"
 #include "CoordinateSystems.Registry.h"
 #include "CoordinateSystems.h"
 #include "IO.StoredLimits.h"

@@ -806,7 +806,7 @@ TEST_F(ResultModelTest, ASetsSettingIsRepairedOrRefusedNamingItsResult) {
   TBaseModel* lost = nullptr;
   EXPECT_FALSE(TBaseModel::LoadModelFromFile(WriteFile("lost.rmdl", bytes), lost, error));
   TModelHolder lostHold(lost);
-  EXPECT_NE(error.find("record \"Heat\" holds no \"ENN\"."), std::string::npos) << error;
+  EXPECT_NE(error.find("An element set of \"Heat\" holds no \"ENN\"."), std::string::npos) << error;
 }
 
 // A result's element sets are no objects of the user's: what refuses one names the result it belongs

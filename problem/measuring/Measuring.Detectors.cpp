@@ -9,6 +9,7 @@
 #include "Reflection.h"
 #include "ScalarMath.h"
 #include "VectorMath.h"
+#include "photrak.h"
 
 namespace veltra {
 
@@ -74,8 +75,9 @@ VELTRA_BEGIN_CLASS(TDetector)
     .RecordKeys({"Energy", "EnergyResolution"})
     .Property("Target", &TDetector::Target, &TDetector::SetTarget)
     // An older file may hold values outside these; the engine takes them as they stand.
+    // No photon the engine follows has more energy than its tables cover.
     .Property("Energy", &TDetector::Energy, &TDetector::SetEnergy)
-    .Range(0, std::numeric_limits<double>::max(), TOutOfRangeOnRead::Keep)
+    .Range(0, PHOTRAK_MAX_ENERGY, TOutOfRangeOnRead::Keep)
     .Property("EnergyResulution", &TDetector::EnergyResulution, &TDetector::SetEnergyResulution)
     .Range(0, 100, TOutOfRangeOnRead::Keep)
 VELTRA_END_CLASS

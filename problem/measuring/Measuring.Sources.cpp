@@ -223,10 +223,11 @@ VELTRA_BEGIN_CLASS(TSource)
     .Range(0, 100, TOutOfRangeOnRead::Keep)
     .Property("Activity", &TSource::Activity, &TSource::SetActivity)
     .Range(0, 1, TOutOfRangeOnRead::Keep)
+    // Half-angles of the cone, in radians: beyond a half turn a cone says nothing more.
     .Property("CollimationAngle1", &TSource::CollimationAngle1, &TSource::SetCollimationAngle1)
-    .Range(0, std::numeric_limits<double>::max(), TOutOfRangeOnRead::Keep)
+    .Range(0, std::numbers::pi, TOutOfRangeOnRead::Keep)
     .Property("CollimationAngle2", &TSource::CollimationAngle2, &TSource::SetCollimationAngle2)
-    .Range(0, std::numeric_limits<double>::max(), TOutOfRangeOnRead::Keep)
+    .Range(0, std::numbers::pi, TOutOfRangeOnRead::Keep)
     .Property("RadiationDirection", &TSource::RadiationDirection, &TSource::SetRadiationDirection).CallerFreesValue()
 VELTRA_END_CLASS
 

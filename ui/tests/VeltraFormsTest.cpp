@@ -117,7 +117,10 @@ bool Handles(TFormKind kind, THandledBy by) {
 template <class Base>
 void CheckEveryNotification(TFormKind kind, const char* className) {
   for (const TNotificationCase& c : NotificationCases) {
-    SCOPED_TRACE(std::string(className) + " offset " + std::to_string(c.Offset));
+    std::string trace = className;
+    trace += " offset ";
+    trace += std::to_string(c.Offset);
+    SCOPED_TRACE(trace);
     TRecordingForm<Base> form;
     form.show();
     ASSERT_TRUE(WaitUntil([&] { return form.isVisible(); }));
