@@ -25,6 +25,7 @@
 
 #include "ClassTypes.h"
 #include "DialogTestKit.h"
+#include "Geometry.h"
 #include "IO.Untyped.h"
 #include "NumberParsing.h"
 #include "ObjectInspector.h"
@@ -87,8 +88,23 @@ TWritten Write(TObject* object) {
   return w;
 }
 
+// Frees an object as its model would: a geometry object with what it generated, each once.
+struct TFreeAsModel {
+  void operator()(TObject* object) const {
+    if (auto* g = AsClass<TGeomObject>(object)) {
+      TGeomObjectArray all{g};
+      AddGeneratedObjects(all);
+      std::string errors;
+      DestroyLinkedGeomObjects(all, errors);
+      return;
+    }
+    Free(object);
+  }
+};
+using TOwnedObject = std::unique_ptr<TObject, TFreeAsModel>;
+
 // The object the bytes hold, nullptr with the reason when the reader refuses them.
-std::unique_ptr<TObject> ReadBack(const std::vector<std::uint8_t>& bytes, std::string& error) {
+TOwnedObject ReadBack(const std::vector<std::uint8_t>& bytes, std::string& error) {
   TBytesStream io;
   io.Open(1);
   io.WriteBlock(bytes.data(), bytes.size());
@@ -101,7 +117,7 @@ std::unique_ptr<TObject> ReadBack(const std::vector<std::uint8_t>& bytes, std::s
   } catch (const std::exception& e) {
     error = e.what();
   }
-  std::unique_ptr<TObject> owned(read);
+  TOwnedObject owned(read);
   if (!ok || !read) {
     if (error.empty()) error = io.Errors();
     return nullptr;
@@ -268,8 +284,8 @@ TEST_F(EveryProperty, OfEveryClassRefusesAHostileTextLeavingTheObjectOrKeepsItTh
   for (TClass cls : classes) {
     // A class that cannot stand alone (abstract, or its creation needs an owner) has no row a user
     // reaches by itself; its concrete descendants are registered and driven.
-    std::unique_ptr<TObject> object;
-    std::unique_ptr<TObject> other;
+    TOwnedObject object;
+    TOwnedObject other;
     try {
       if (!cls->CanCreate()) {
         ++skipped;
@@ -352,7 +368,7 @@ TEST_F(EveryProperty, OfEveryClassRefusesAHostileTextLeavingTheObjectOrKeepsItTh
           continue;
         }
         std::string error;
-        std::unique_ptr<TObject> back = ReadBack(saved.Bytes, error);
+        TOwnedObject back = ReadBack(saved.Bytes, error);
         if (!back) {
           faults.push_back(where + "taken and saved, then the reader refuses it: " + error);
           continue;
