@@ -22,6 +22,7 @@
 #include "Graphix.GLDevice.h"
 #include "Graphix.OGL.h"
 #include "IO.StoredLimits.h"
+#include "IO.Memory.h"
 #include "IO.Untyped.h"
 #include "TextUtils.h"
 
@@ -32,37 +33,6 @@ namespace {
 TObjectIDCounter gGeomIDs;
 
 std::array<TClass, GeomBasicCount> gGeomBasicClasses{};
-
-// A stream held in memory, used to copy objects through their stored form without a file.
-class TMemoryDataIO final : public TUntypedDataIO {
- public:
-  bool Open(int mode) override {
-    if (mode == 1) fBytes.clear();
-    fPosition = 0;
-    SetOpened(true);
-    return true;
-  }
-  std::size_t ReadBlock(std::size_t count, void* buffer) override {
-    const std::size_t n = std::min(count, fBytes.size() - fPosition);
-    if (n) std::memcpy(buffer, fBytes.data() + fPosition, n);
-    fPosition += n;
-    return n;
-  }
-  std::size_t WriteBlock(const void* buffer, std::size_t count) override {
-    const auto* p = static_cast<const std::uint8_t*>(buffer);
-    fBytes.insert(fBytes.end(), p, p + count);
-    return count;
-  }
-  bool Close() override {
-    SetOpened(false);
-    return true;
-  }
-  std::int64_t BytesLeft() const override { return std::int64_t(fBytes.size() - fPosition); }
-
- private:
-  std::vector<std::uint8_t> fBytes;
-  std::size_t fPosition = 0;
-};
 
 }  // namespace
 

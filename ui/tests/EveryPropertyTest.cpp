@@ -26,6 +26,7 @@
 #include "ClassTypes.h"
 #include "DialogTestKit.h"
 #include "Geometry.h"
+#include "IO.Memory.h"
 #include "IO.Untyped.h"
 #include "NumberParsing.h"
 #include "ObjectInspector.h"
@@ -36,36 +37,6 @@
 namespace veltra {
 namespace {
 
-class TBytesStream final : public TUntypedDataIO {
- public:
-  bool Open(int mode) override {
-    if (mode == 1) fBytes.clear();
-    fPosition = 0;
-    SetOpened(true);
-    return true;
-  }
-  std::size_t ReadBlock(std::size_t count, void* buffer) override {
-    const std::size_t n = std::min(count, fBytes.size() - fPosition);
-    if (n) std::memcpy(buffer, fBytes.data() + fPosition, n);
-    fPosition += n;
-    return n;
-  }
-  std::size_t WriteBlock(const void* buffer, std::size_t count) override {
-    const auto* p = static_cast<const std::uint8_t*>(buffer);
-    fBytes.insert(fBytes.end(), p, p + count);
-    return count;
-  }
-  bool Close() override {
-    SetOpened(false);
-    return true;
-  }
-  std::int64_t BytesLeft() const override { return std::int64_t(fBytes.size() - fPosition); }
-  const std::vector<std::uint8_t>& Bytes() const { return fBytes; }
-
- private:
-  std::vector<std::uint8_t> fBytes;
-  std::size_t fPosition = 0;
-};
 
 // An object written as a file would hold it; empty with the reason when the writer refuses.
 struct TWritten {
@@ -76,7 +47,7 @@ struct TWritten {
 
 TWritten Write(TObject* object) {
   TWritten w;
-  TBytesStream io;
+  TMemoryDataIO io;
   io.Open(1);
   try {
     w.Ok = TUntypedDataIO::TryWriteObjectByClass(io, object);
@@ -105,7 +76,7 @@ using TOwnedObject = std::unique_ptr<TObject, TFreeAsModel>;
 
 // The object the bytes hold, nullptr with the reason when the reader refuses them.
 TOwnedObject ReadBack(const std::vector<std::uint8_t>& bytes, std::string& error) {
-  TBytesStream io;
+  TMemoryDataIO io;
   io.Open(1);
   io.WriteBlock(bytes.data(), bytes.size());
   io.Open(2);

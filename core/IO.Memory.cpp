@@ -1,0 +1,33 @@
+#include "IO.Memory.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace veltra {
+
+bool TMemoryDataIO::Open(int mode) {
+  if (mode == 1) fBytes.clear();
+  fPosition = 0;
+  SetOpened(true);
+  return true;
+}
+
+std::size_t TMemoryDataIO::ReadBlock(std::size_t count, void* buffer) {
+  const std::size_t n = std::min(count, fBytes.size() - fPosition);
+  if (n) std::memcpy(buffer, fBytes.data() + fPosition, n);
+  fPosition += n;
+  return n;
+}
+
+std::size_t TMemoryDataIO::WriteBlock(const void* buffer, std::size_t count) {
+  const auto* p = static_cast<const std::uint8_t*>(buffer);
+  fBytes.insert(fBytes.end(), p, p + count);
+  return count;
+}
+
+bool TMemoryDataIO::Close() {
+  SetOpened(false);
+  return true;
+}
+
+}  // namespace veltra

@@ -1,0 +1,28 @@
+#pragma once
+// A typed data stream held in memory: objects copied through their stored form, and tests that read
+// back what a writer wrote, go without a file.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "IO.Untyped.h"
+
+namespace veltra {
+
+class TMemoryDataIO final : public TUntypedDataIO {
+ public:
+  // mode 1 empties the stream for writing; mode 2 reads it from its start.
+  bool Open(int mode) override;
+  std::size_t ReadBlock(std::size_t count, void* buffer) override;
+  std::size_t WriteBlock(const void* buffer, std::size_t count) override;
+  bool Close() override;
+  std::int64_t BytesLeft() const override { return std::int64_t(fBytes.size() - fPosition); }
+  const std::vector<std::uint8_t>& Bytes() const { return fBytes; }
+
+ private:
+  std::vector<std::uint8_t> fBytes;
+  std::size_t fPosition = 0;
+};
+
+}  // namespace veltra
