@@ -64,10 +64,12 @@ function(veltra_add_tests name dir)
   endif()
   if(ARG_GUI)
     # The X input focus belongs to the whole display: a test that needs its windows to be active
-    # (suites named *InputFocus*) must not share the display with other tests showing windows.
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*InputFocus*"
+    # (suites named *InputFocus*) must not share the display with other tests showing windows. A
+    # window manager of a test's own (suites named *UnderAWindowManager*) starved by the tests
+    # beside it was seen to frame a window only after half a minute: they run alone too.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*InputFocus*:*UnderAWindowManager*"
                          PROPERTIES ${props} LABELS ${name})
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "*InputFocus*"
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "*InputFocus*:*UnderAWindowManager*"
                          PROPERTIES ${props} RUN_SERIAL TRUE LABELS ${name})
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props} LABELS ${name})

@@ -6,7 +6,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QScreen>
-#include <QSet>
+#include <QHash>
+#include <QTimerEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -69,8 +70,11 @@ QMargins ExpectedFrameMargins(const QWidget& widget) {
 }
 
 // Each time a window is shown its frame is put on the screen, by the frame expected before the
-// window manager framed it; once the window manager framed it (or moved it, or the window grew),
-// the frame it really has is put on the screen once more.
+// window manager framed it; once the window manager has framed it (or moved it, or the window grew),
+// the frame it really has is put on the screen once more. While it frames a window the window
+// manager reports passing positions (the client window inside a frame not yet placed, at the
+// screen's corner): the frame is judged only when the reports have settled, so that a passing
+// report never moves the window.
 class TOnScreenPlacement : public QObject {
  public:
   explicit TOnScreenPlacement(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
@@ -81,24 +85,50 @@ class TOnScreenPlacement : public QObject {
     if (type == QEvent::Show && !event->spontaneous()) {
       if (auto* native = qobject_cast<QWindow*>(watched))
         if (QWidget* widget = WidgetOf(*native); widget && PlacedByTheProgram(*widget)) {
-          fUnframed.insert(widget);
+          Forget(widget);
+          fUnsettled.insert(widget, TUnsettled{widget, 0});
           Place(*widget);
         }
     } else if ((type == QEvent::Move || type == QEvent::Resize) && watched->isWidgetType()) {
-      // The first moves after a show: the window manager's frame, or its own placement.
+      // The moves after a show: the window manager's frame, or its own placement.
       auto* widget = static_cast<QWidget*>(watched);
-      const auto pending = fUnframed.find(widget);
-      if (pending != fUnframed.end() && widget->isVisible() && Framed(*widget)) {
-        fUnframed.erase(pending);
-        Place(*widget);
+      const auto pending = fUnsettled.find(widget);
+      if (pending != fUnsettled.end() && widget->isVisible() && Framed(*widget)) {
+        if (pending->Timer != 0) killTimer(pending->Timer);
+        pending->Timer = startTimer(SettleMilliseconds);
       }
     } else if (type == QEvent::Hide) {
-      if (watched->isWidgetType()) fUnframed.remove(static_cast<QWidget*>(watched));
+      if (watched->isWidgetType()) Forget(static_cast<QWidget*>(watched));
     }
     return false;
   }
 
+  void timerEvent(QTimerEvent* event) override {
+    const auto settled = std::find_if(fUnsettled.begin(), fUnsettled.end(),
+                                      [event](const TUnsettled& u) { return u.Timer == event->timerId(); });
+    killTimer(event->timerId());
+    if (settled == fUnsettled.end()) return;
+    const QPointer<QWidget> widget = settled->Widget;
+    fUnsettled.erase(settled);
+    if (widget && widget->isVisible()) Place(*widget);
+  }
+
  private:
+  // The window manager's reports of one framing come within a few milliseconds of each other.
+  static constexpr int SettleMilliseconds = 150;
+
+  struct TUnsettled {
+    QPointer<QWidget> Widget;  // a window freed before it settled is not placed
+    int Timer;                 // 0 while no report came
+  };
+
+  void Forget(QWidget* widget) {
+    const auto found = fUnsettled.find(widget);
+    if (found == fUnsettled.end()) return;
+    if (found->Timer != 0) killTimer(found->Timer);
+    fUnsettled.erase(found);
+  }
+
   static void Place(QWidget& widget) {
     const QScreen* screen = widget.screen();
     // A maximised or full-screen window is the window manager's to fit.
@@ -116,9 +146,9 @@ class TOnScreenPlacement : public QObject {
       widget.setGeometry(QRect(corner + QPoint(margins.left(), margins.top()), widget.size()));
   }
 
-  // The windows shown and not yet seen framed. A window freed while in it leaves a stale entry,
-  // which is never read through: only the window an event came to is looked up.
-  QSet<QWidget*> fUnframed;
+  // The windows shown whose frame has not yet been judged. The key of a window freed while in it
+  // is only ever compared, never read through.
+  QHash<QWidget*, TUnsettled> fUnsettled;
 };
 
 class TBesidePlacement : public QObject {

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QWidget>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,7 +57,7 @@ std::unique_ptr<QWidget> ShowFramed(const char* name, const QPoint& corner, cons
   w->resize(size);
   w->move(corner);
   w->show();
-  EXPECT_TRUE(testing::WaitUntil([&] { return w->isVisible() && w->frameGeometry() != w->geometry(); }, 10000))
+  EXPECT_TRUE(testing::WaitUntil([&] { return w->isVisible() && w->frameGeometry() != w->geometry(); }, 30000))
       << name << " got no frame";
   testing::WaitUntil([] { return false; }, 300);  // the window manager's last moves
   return w;
@@ -86,7 +87,7 @@ TEST(WindowPlacementUnderAWindowManager, FramesStayOnTheScreenAndBesideTheWindow
   inspector->resize(392, 700);
   inspector->move(screen.left() + 400, screen.top() + 100);
   inspector->show();
-  ASSERT_TRUE(testing::WaitUntil([&] { return inspector->frameGeometry() != inspector->geometry(); }, 10000));
+  ASSERT_TRUE(testing::WaitUntil([&] { return inspector->frameGeometry() != inspector->geometry(); }, 30000));
   testing::WaitUntil([] { return false; }, 300);
 
   // Asked for at the screen's top over the inspector: beside it, its title bar on the screen.
@@ -126,6 +127,25 @@ QRect FrameFromTheServer(const QWidget& w) {
   return result;
 }
 
+// Whether the window manager has let the hidden window go: the server has it unmapped and back
+// on the root window. While the window manager takes its frame apart the server's answers change
+// from one request to the next; a request that fails answers no.
+bool WithdrawnOnTheServer(const QWidget& w) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11) return false;
+  xcb_connection_t* c = x11->connection();
+  const auto window = static_cast<xcb_window_t>(w.winId());
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_get_window_attributes_reply_t* attributes =
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+  const bool withdrawn =
+      attributes && attributes->map_state == XCB_MAP_STATE_UNMAPPED && tree && tree->parent == root;
+  free(attributes);
+  free(tree);
+  return withdrawn;
+}
+
 // Every kind of window the programs open, asked for (or placing itself) partly beyond the screen:
 // each time it is shown, its whole frame is on the screen, as the server has it.
 TEST(WindowPlacementUnderAWindowManager, EveryKindOfWindowHasItsFrameOnTheScreenEachTimeItOpens) {
@@ -142,7 +162,7 @@ TEST(WindowPlacementUnderAWindowManager, EveryKindOfWindowHasItsFrameOnTheScreen
   main->move(screen.topLeft());
   SetApplicationMainForm(main.get());
   main->show();
-  ASSERT_TRUE(testing::WaitUntil([&] { return main->frameGeometry() != main->geometry(); }, 10000));
+  ASSERT_TRUE(testing::WaitUntil([&] { return main->frameGeometry() != main->geometry(); }, 30000));
 
   std::string report;
   for (int i = 0; i < 120; ++i) report += "Solid S" + std::to_string(i) + " has no mesh\r";
@@ -170,15 +190,24 @@ TEST(WindowPlacementUnderAWindowManager, EveryKindOfWindowHasItsFrameOnTheScreen
       SCOPED_TRACE("shown time " + std::to_string(time));
       if (k.asked != QPoint(-1, -1)) w->move(k.asked);
       w->show();
-      // A loaded machine has been seen to keep the window manager from framing for many seconds.
-      ASSERT_TRUE(testing::WaitUntil([&] { return w->isVisible() && w->frameGeometry() != w->geometry(); }, 20000))
-          << "no frame";
-      testing::WaitUntil([] { return false; }, 300);  // the window manager's last moves
-      const QRect frame = FrameFromTheServer(*w);
-      EXPECT_TRUE(screen.contains(frame)) << "frame (" << frame.x() << ", " << frame.y() << ", " << frame.width()
-                                          << " x " << frame.height() << ") beyond the screen";
+      // A loaded machine has been seen to keep the window manager from framing for many seconds,
+      // and to report the frame's last move long after: the frame the server has is awaited.
+      QRect frame;
+      const bool placed = testing::WaitUntil(
+          [&] {
+            frame = FrameFromTheServer(*w);
+            if (frame.size() == w->size() || !screen.contains(frame)) return false;  // not yet framed
+            if (k.asked == QPoint(-1, -1)) return true;
+            // Moved onto the screen as little as possible: where the frame asked for lands once
+            // moved onto the screen, give or take the frame's own margins.
+            const QPoint least = OnScreenPosition(QRect(k.asked, frame.size()), screen);
+            return std::abs(frame.x() - least.x()) <= 30 && std::abs(frame.y() - least.y()) <= 30;
+          },
+          30000);
+      EXPECT_TRUE(placed) << "frame (" << frame.x() << ", " << frame.y() << ", " << frame.width() << " x "
+                          << frame.height() << ") beyond the screen or moved further than onto it";
       w->hide();
-      testing::WaitUntil([] { return false; }, 100);
+      EXPECT_TRUE(testing::WaitUntil([&] { return WithdrawnOnTheServer(*w); }, 30000)) << "still framed";
     }
   }
   SetApplicationMainForm(nullptr);
@@ -228,7 +257,7 @@ TEST(WindowPlacementUnderAWindowManager, RunsOnAServerWithAWindowManagerOfItsOwn
         {"--gtest_filter=WindowPlacementUnderAWindowManager.FramesStayOnTheScreenAndBesideTheWindowOnTop:"
          "WindowPlacementUnderAWindowManager.EveryKindOfWindowHasItsFrameOnTheScreenEachTimeItOpens"});
     ASSERT_TRUE(child.Process.waitForStarted(5000));
-    ASSERT_TRUE(testing::WaitUntil([&] { return child.Process.state() == QProcess::NotRunning; }, 60000));
+    ASSERT_TRUE(testing::WaitUntil([&] { return child.Process.state() == QProcess::NotRunning; }, 150000));
     const QString output = QString::fromLocal8Bit(child.Process.readAll());
     outputs += output;
     passed = child.Process.exitStatus() == QProcess::NormalExit && child.Process.exitCode() == 0 &&
