@@ -67,6 +67,11 @@ void ThrowValueMismatch(const char* expected) {
   throw EConvertError(std::string("Invalid value: the property takes ") + expected);
 }
 
+void ThrowTextNotTaken(const std::string& property, TObject& obj, const std::string& reason) {
+  const std::string named = "\"" + property + "\" of \"" + ObjectCaption(obj) + "\"";
+  throw EConvertError(reason.empty() ? named + " cannot take this text." : named + ": " + reason);
+}
+
 void ThrowSignatureMismatch(const std::string& name) {
   throw EPropertyError("Published method \"" + name + "\" has another signature");
 }

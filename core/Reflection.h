@@ -443,6 +443,8 @@ TTypeInfo MakeFloatTypeInfo(std::string name, TFloatWidth width);
 TTypeInfo MakeSimpleTypeInfo(TTypeKind kind, std::string name);
 [[noreturn]] void ThrowValueMismatch(const char* expected);
 [[noreturn]] void ThrowSignatureMismatch(const std::string& name);
+// EConvertError in the words of TClassBuilder::RefusedUnlessTaken.
+[[noreturn]] void ThrowTextNotTaken(const std::string& property, TObject& obj, const std::string& reason);
 
 template <class E>
 constexpr auto ElementTypeFn() -> PTypeInfo (*)() {
@@ -588,6 +590,31 @@ class TClassBuilder {
       p.Setter = [inner = std::move(p.Setter), name = p.Name, range = *p.Range](TObject& o, const TValue& v) {
         RequireDeclaredRange(o, name, range, v);
         inner(o, v);
+      };
+    }
+    return *this;
+  }
+
+  // Marks the text property added last as one whose setter passes over a text it cannot use (a
+  // formula the translator cannot read, or one that fails where it is evaluated) rather than raise,
+  // as the program's own callers expect of it. Through the property table such a text is refused:
+  // EConvertError ('"PROPERTY" of "OBJECT": REASON', why(object, text) giving the reason), and the
+  // object keeps the text it had, also where the setter put a fallback in its place.
+  template <class Why>
+  TClassBuilder& RefusedUnlessTaken(Why why) {
+    TPropInfo& p = *fMeta->OwnProperties.back();
+    if (p.Setter && p.Getter) {
+      p.Setter = [inner = std::move(p.Setter), get = p.Getter, name = p.Name, why](TObject& o, const TValue& v) {
+        const TValue before = get(o);
+        inner(o, v);
+        const TValue after = get(o);
+        const auto* typed = std::get_if<std::string>(&v);
+        const auto* kept = std::get_if<std::string>(&after);
+        if (!typed || !kept || *kept == *typed) return;
+        // The reason first: putting the previous text back may overwrite the setter's diagnosis.
+        const std::string reason = why(static_cast<C&>(o), *typed);
+        if (const auto* previous = std::get_if<std::string>(&before); previous && *previous != *kept) inner(o, before);
+        detail::ThrowTextNotTaken(name, o, reason);
       };
     }
     return *this;

@@ -273,4 +273,10 @@ bool ReadOwnedTranslator(TUntypedDataIO& untyped, TTranslator*& translator);
 bool WriteOwnedTranslator(TUntypedDataIO& untyped, const std::string& key, TTranslator* translator,
                           std::initializer_list<const char*> scratchVariables = {});
 
+// Why an object with its own translator passed over a formula typed into one of its published rows
+// (the reason TClassBuilder::RefusedUnlessTaken gives): the description its setter kept.
+inline constexpr auto TranslationError = [](const auto& object, const std::string&) -> std::string {
+  return object.LastTransError();
+};
+
 }  // namespace veltra

@@ -283,8 +283,10 @@ VELTRA_BEGIN_CLASS(TLineOnSurface)
     .Property("Target", &TLineOnSurface::Target, &TLineOnSurface::SetTarget)
     .Property("L1Function", [](TLineOnSurface& l) { return l.GetLFunction(1); },
               [](TLineOnSurface& l, const std::string& s) { l.SetLFunction(1, s); })
+        .RefusedUnlessTaken(TranslationError)
     .Property("L2Function", [](TLineOnSurface& l) { return l.GetLFunction(2); },
               [](TLineOnSurface& l, const std::string& s) { l.SetLFunction(2, s); })
+        .RefusedUnlessTaken(TranslationError)
 VELTRA_END_CLASS
 
 }  // namespace veltra

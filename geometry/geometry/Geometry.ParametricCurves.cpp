@@ -362,10 +362,13 @@ VELTRA_BEGIN_CLASS(TParametric3DCurve)
               [](TParametric3DCurve& c, TBaseSystem* s) { c.SetLocalSystem(s); })
     .Property("Function1", [](TParametric3DCurve& c) { return c.GetFunction(1); },
               [](TParametric3DCurve& c, const std::string& s) { c.SetFunction(1, s); })
+        .RefusedUnlessTaken(TranslationError)
     .Property("Function2", [](TParametric3DCurve& c) { return c.GetFunction(2); },
               [](TParametric3DCurve& c, const std::string& s) { c.SetFunction(2, s); })
+        .RefusedUnlessTaken(TranslationError)
     .Property("Function3", [](TParametric3DCurve& c) { return c.GetFunction(3); },
               [](TParametric3DCurve& c, const std::string& s) { c.SetFunction(3, s); })
+        .RefusedUnlessTaken(TranslationError)
     .Property("Parameters", &TParametric3DCurve::Parameters, &TParametric3DCurve::SetParameters).CallerFreesValue()
     .Property("AllFunctions", &TParametric3DCurve::AllFunctions, &TParametric3DCurve::SetAllFunctions).CallerFreesValue()
 VELTRA_END_CLASS

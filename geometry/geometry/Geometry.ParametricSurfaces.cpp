@@ -383,10 +383,13 @@ VELTRA_BEGIN_CLASS(TParametric3DSurface)
               [](TParametric3DSurface& s, TBaseSystem* sys) { s.SetLocalSystem(sys); })
     .Property("Function1", [](TParametric3DSurface& s) { return s.GetFunction(1); },
               [](TParametric3DSurface& s, const std::string& t) { s.SetFunction(1, t); })
+        .RefusedUnlessTaken(TranslationError)
     .Property("Function2", [](TParametric3DSurface& s) { return s.GetFunction(2); },
               [](TParametric3DSurface& s, const std::string& t) { s.SetFunction(2, t); })
+        .RefusedUnlessTaken(TranslationError)
     .Property("Function3", [](TParametric3DSurface& s) { return s.GetFunction(3); },
               [](TParametric3DSurface& s, const std::string& t) { s.SetFunction(3, t); })
+        .RefusedUnlessTaken(TranslationError)
     .Property("Parameters", &TParametric3DSurface::Parameters, &TParametric3DSurface::SetParameters).CallerFreesValue()
     .Property("AllFunctions", &TParametric3DSurface::AllFunctions, &TParametric3DSurface::SetAllFunctions).CallerFreesValue()
 VELTRA_END_CLASS

@@ -3,17 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <exception>
+#include <fstream>
 #include <functional>
 #include <numbers>
 
 #include "ClassTypes.h"
+#include "DamagedModelFiles.h"
 #include "CoordinateSystems.Registry.h"
 #include "GeomTestHelpers.h"
 #include "GeomTestSupport.h"
 #include "Geometry.LineSurfaces.h"
+#include "Geometry.LinesOnSurfaces.h"
 #include "Geometry.ParametricLibraries.h"
 #include "Geometry.ParametricSurfaces.h"
 #include "IO.Untyped.h"
+#include "Reflection.h"
+#include "RunTimeErrors.h"
 #include "VectorMath.h"
 
 namespace veltra {
@@ -135,6 +141,74 @@ TEST_F(ParametricCurvesTest, ARejectedFormulaChangesNothingUntilTheNextGoodOne) 
   EXPECT_EQ(c->GetFunction(3), "l");
   ExpectNear(c->PointAt(0.5), {-1, 0, 0.5}, 1e-15);
   EXPECT_EQ(c->Information().find("Last Translation Error"), std::string::npos);
+}
+
+// A formula typed into a row of a curve, a surface or a line on a surface (the inspector's path)
+// that the translator cannot read is refused naming the object and the row, with the translator's
+// description; the object keeps its formula. Code keeps the quiet refusal above.
+TEST_F(ParametricCurvesTest, AFormulaRowRefusesATextTheTranslatorCannotReadNamingTheObject) {
+  auto* surface = Keep(NewGeomObject<TParametric3DSurface>(TStringVector{"u", "v", "0"}));
+  surface->SetName("Sheet");
+  auto* curve = NewCurve(Circle);
+  curve->SetName("Ring");
+  auto* line = Keep(NewGeomObject<TLineOnSurface>(static_cast<const TBaseSystem*>(nullptr), surface, TStringArray{},
+                                                  TStringArray{}, "l", "0.5"));
+  line->SetName("Track");
+  const struct {
+    TGeomObject* object;
+    const char* row;
+    const char* bad;
+    std::string refusal;  // the start of the message
+  } cases[] = {
+      {curve, "Function1", "cos(2*Pi*", "\"Function1\" of \"Ring\": Error in formula \"cos(2*Pi*\""},
+      {curve, "Function3", "", "\"Function3\" of \"Ring\": Error in formula \"\""},
+      {surface, "Function2", "unknownName", "\"Function2\" of \"Sheet\": Error in formula \"unknownName\""},
+      {line, "L2Function", "l+", "\"L2Function\" of \"Track\": Error in formula \"l+\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.row) + " <- " + c.bad);
+    PPropInfo row = GetPropInfo(c.object, c.row);
+    ASSERT_NE(row, nullptr);
+    const std::string before = GetPropText(c.object, row);
+    try {
+      SetPropText(c.object, row, c.bad);
+      ADD_FAILURE() << "taken";
+    } catch (const EConvertError& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.substr(0, c.refusal.size()), c.refusal);
+    }
+    EXPECT_EQ(GetPropText(c.object, row), before);
+  }
+  SetPropText(curve, GetPropInfo(curve, "Function3"), "l");
+  EXPECT_EQ(curve->GetFunction(3), "l");
+}
+
+// A file may hold a formula the translator cannot read (a curve whose formulas were refused at its
+// creation is saved with empty ones): it opens with that text, and saves again as it was.
+TEST_F(ParametricCurvesTest, AStoredFormulaTheTranslatorCannotReadStillOpens) {
+  auto* bare = NewCurve(static_cast<const TBaseSystem*>(nullptr), {"R"}, {"1/"}, Circle);
+  ASSERT_EQ(bare->Functions(), EmptyStringVector) << "refused at its creation";
+  auto* curve = NewCurve(TStringVector{"l*2", "0", "0"});
+  ASSERT_TRUE(WriteObjects(PathOf("good.dat"), {bare, curve}));
+  const std::vector<char> chars = Bytes(PathOf("good.dat"));
+  test::TBytes bytes(chars.begin(), chars.end());
+  const std::string good = Utf16("l*2"), bad = Utf16("l*(");
+  const std::size_t at = test::FindBytes(bytes, test::TBytes(good.begin(), good.end()));
+  ASSERT_LT(at, bytes.size());
+  std::copy(bad.begin(), bad.end(), bytes.begin() + std::ptrdiff_t(at));
+  {
+    std::ofstream out(PathOf("old.dat"), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  TGeomObjectArray read;
+  std::string errors;
+  ASSERT_TRUE(ReadObjects(PathOf("old.dat"), read, &errors)) << errors;
+  ASSERT_EQ(read.size(), 2u);
+  for (TGeomObject* o : read) Alone(o);
+  EXPECT_EQ(static_cast<TParametric3DCurve*>(read[0])->Functions(), EmptyStringVector);
+  EXPECT_EQ(static_cast<TParametric3DCurve*>(read[1])->GetFunction(1), "l*(");
+  ASSERT_TRUE(WriteObjects(PathOf("again.dat"), read));
+  EXPECT_EQ(Bytes(PathOf("again.dat")), std::vector<char>(bytes.begin(), bytes.end()));
 }
 
 TEST_F(ParametricCurvesTest, ParametersAndEquations) {
