@@ -70,7 +70,8 @@ template <class T>
 TClassBuilder<T>& ComponentProperties(TClassBuilder<T>& b, const std::string& prefix) {
   for (int k = 1; k <= 3; ++k)
     b.Property(prefix + std::to_string(k), [k](T& c) { return c.GetComponentFunction(k); },
-               [k](T& c, const std::string& v) { c.SetComponentFunction(k, v); });
+               [k](T& c, const std::string& v) { c.SetComponentFunction(k, v); })
+        .RefusedUnlessTaken(ConditionFormulaError);
   return b;
 }
 

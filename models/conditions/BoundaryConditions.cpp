@@ -309,6 +309,12 @@ bool TBaseConditions::EvaluateAtNodeSets(TFormulaVector& formula, const std::str
   return NoteEvaluation(EvaluateBoth(*this, formula, fTranslator, s, nodes, funcValues, plotValues), text);
 }
 
+std::string ConditionFormulaError(const TBaseConditions& condition, const std::string& formula) {
+  std::string description;
+  if (condition.Translator() && condition.Translator()->FindError(formula, description)) return description;
+  return condition.GetLastError();
+}
+
 std::string TBaseConditions::GetLastError() const { return fTranslator ? fTranslator->LastError() : std::string(); }
 
 bool TBaseConditions::LoadTranslator(TUntypedDataIO& untyped) {
@@ -1309,6 +1315,7 @@ VELTRA_BEGIN_CLASS(TBaseConditions)
     .Property("LineWidth", &TBaseConditions::LineWidth, &TBaseConditions::SetLineWidth)
     .Property("Decimation", &TBaseConditions::Decimation, &TBaseConditions::SetDecimation)
     .Property("Weight", &TBaseConditions::Weight, &TBaseConditions::SetWeight)
+    .RefusedUnlessTaken(ConditionFormulaError)
     .Method("LoadByNames", &TBaseConditions::LoadByNames)
     .Method("ReadByNames", &TBaseConditions::ReadByNames)
     .Method("Information", &TBaseConditions::Information)

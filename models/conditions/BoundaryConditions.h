@@ -88,6 +88,12 @@ bool EvaluateVectorAtNodes(TFormulaVector& formula, const TTranslator* translato
                            const TGetArrayMethod& lsc2Getter, TVectorArray& localNodes, TVectorArray& globalNodes,
                            TVectorArray& values);
 
+class TBaseConditions;
+// Why a condition passed over a formula typed into one of its published rows (the reason
+// TClassBuilder::RefusedUnlessTaken gives): the translator's description of a formula it cannot
+// read, else the fault of the formula where the set evaluated it.
+std::string ConditionFormulaError(const TBaseConditions& condition, const std::string& formula);
+
 // The nodes of one evaluation at the function nodes and at the plot nodes.
 struct TConditionNodeSets {
   TVectorArray FuncLocal, FuncGlobal, PlotLocal, PlotGlobal;

@@ -4,17 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "BoundaryConditions.Elasticity.h"
 #include "BoundaryConditions.Thermodynamics.h"
 #include "ConditionsTestSupport.h"
 #include "Graphix.GLDevice.h"
 #include "Graphix.GLRecorder.h"
 #include "Graphix.OGL.h"
 #include "RecordKeys.h"
+#include "Reflection.h"
+#include "RunTimeErrors.h"
 #include "../../geometry/tests/RecordingSurface.h"
 
 namespace veltra::testing {
@@ -68,6 +72,57 @@ TEST(ConditionsBase, FaultyWeightFallsBackToOne) {
   EXPECT_EQ(c->Weights(), TArray(4, 1.0));
   c->SetWeight("2*GX[1]");
   EXPECT_EQ(c->Weights(), (TArray{1, 1, 3, 3}));
+}
+
+// A formula typed into a condition's row (the inspector's path) that the condition cannot take, for
+// the translator cannot read it or it fails at a node of the set, is refused naming the condition
+// and the row; the condition keeps its formula and values, where the setter called from code would
+// fall back to the weight 1.
+TEST(ConditionsBase, AFormulaRowRefusesATextItCannotTakeNamingTheConditionAndKeepsItsFormula) {
+  const struct {
+    const char* row;
+    const char* good;
+    const char* bad;
+    std::string refusal;  // the start of the message
+  } cases[] = {
+      {"Weight", "2*GX[1]", "foo+1", "\"Weight\" of \"Edge\": Error in formula \"foo+1\""},
+      {"Weight", "2*GX[1]", "", "\"Weight\" of \"Edge\": Error in formula \"\""},
+      // GX[1] is 0.5 at the first function node.
+      {"Weight", "2*GX[1]", "1/(GX[1]-0.5)", "\"Weight\" of \"Edge\": "},
+      {"HeatTransferTemperature", "GX[2]", "sin(", "\"HeatTransferTemperature\" of \"Edge\": Error in formula \"sin(\""},
+      {"HeatTransferCoefficient", "3", "GX[1]+", "\"HeatTransferCoefficient\" of \"Edge\": Error in formula \"GX[1]+\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.row) + " <- " + c.bad);
+    TPatchFixture patch;
+    auto t = NewCondition<TSurfaceTemperatureIII>();
+    patch.Wire(*t);
+    t->SetName("Edge");
+    PPropInfo row = GetPropInfo(t.get(), c.row);
+    ASSERT_NE(row, nullptr);
+    SetPropText(t.get(), row, c.good);
+    ASSERT_EQ(GetPropText(t.get(), row), c.good);
+    const TArray weights = t->Weights(), values = t->FuncValues();
+    try {
+      SetPropText(t.get(), row, c.bad);
+      ADD_FAILURE() << "taken";
+    } catch (const EConvertError& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.substr(0, c.refusal.size()), c.refusal);
+      EXPECT_GT(message.size(), c.refusal.size()) << "the reason is given";
+    }
+    EXPECT_EQ(GetPropText(t.get(), row), c.good);
+    EXPECT_EQ(t->Weights(), weights);
+    EXPECT_EQ(t->FuncValues(), values);
+  }
+  // The component rows of a vector condition follow the same rule.
+  auto f = NewCondition<TSurfaceForce>();
+  f->SetName("Load");
+  PPropInfo force2 = GetPropInfo(f.get(), "Force2");
+  ASSERT_NE(force2, nullptr);
+  SetPropText(f.get(), force2, "GX[3]");
+  EXPECT_THROW(SetPropText(f.get(), force2, "GX[3]*"), EConvertError);
+  EXPECT_EQ(f->GetComponentFunction(2), "GX[3]");
 }
 
 // --- evaluation at nodes ---------------------------------------------------------------------
