@@ -4,6 +4,10 @@
 // Writing one form recomputes the others through the system's own conversions, so a wrong
 // conversion shows as a point or arrow in the wrong place. Each owns a working space, there to be
 // edited and shown by its own means; it is neither drawn nor stored with the object.
+//
+// What was typed is stored with the object (a record without it, as older releases wrote, opens at
+// the origin). Every coordinate stays within the drawable range declared for its row: a value that
+// would put one form of the point or vector beyond it is refused, the object unchanged.
 
 #include "Geometry.Elemented.h"
 #include "Geometry.h"
@@ -38,7 +42,13 @@ class TCSTest : public TGeomObject {
   // A small filled square around the global point, only on a current screen.
   void PlotObject(bool useAlpha) override;
 
+  bool LoadByNames(TUntypedDataIO& untyped) override;
+  bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
+
  protected:
+  // Takes the three forms of the point, or refuses them all when one coordinate lies beyond its row's range.
+  void TakeForms(const TVector& local, const TVector& relative, const TVector& global);
+
   TVector fLocal = ZeroVector;
   TVector fRelative = ZeroVector;
   TVector fGlobal = ZeroVector;
@@ -74,8 +84,14 @@ class TCSVTest : public TGeomObject {
   // The vector as a line from its point, then the three local basis directions at the point in red.
   void PlotObject(bool useAlpha) override;
 
+  bool LoadByNames(TUntypedDataIO& untyped) override;
+  bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
+
  protected:
   void Recompute();
+  // Takes the vector and its point with the forms they make, or refuses them all when one
+  // coordinate lies beyond its row's range.
+  void Take(const TVector& local, const TVector& localPos);
 
   TVector fLocal = ZeroVector;
   TVector fLocalPos = ZeroVector;

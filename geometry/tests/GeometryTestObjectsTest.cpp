@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <exception>
+#include <fstream>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "ClassUtils.h"
 #include "CoordinateSystems.h"
+#include "DamagedModelFiles.h"
 #include "GeomTestHelpers.h"
 #include "GeomTestSupport.h"
 #include "Geometry.Lines.h"
@@ -67,6 +72,103 @@ TEST_F(GeomTest, PointTestRecomputesTheOtherFormsFromTheOneWritten) {
   EXPECT_NEAR(Prop(t, "LocalZ"), -3, 1e-15);
   EXPECT_NEAR(Prop(t, "GlobalZ"), 0, 1e-15);
   EXPECT_NEAR(Prop(t, "LocalX"), 2, 1e-15);
+}
+
+// The float rows of a test object and their values, in list order.
+std::vector<std::pair<std::string, double>> FloatRows(TObject* o) {
+  std::vector<std::pair<std::string, double>> rows;
+  for (PPropInfo p : GetPropList(o))
+    if (p->PropType()->Kind == tkFloat) rows.emplace_back(p->Name, GetFloatProp(o, p));
+  return rows;
+}
+
+// What the user types into a test object's rows stays through a save and a read, every form of the
+// point or vector with it; a record an older release wrote holds none of it and opens at the origin.
+TEST_F(GeomTest, TestObjectsKeepWhatWasTypedThroughASaveAndARead) {
+  const struct {
+    TClass cls;
+    std::vector<std::pair<const char*, double>> typed;
+    const char* firstKey;  // the first of the keys that hold what was typed
+  } cases[] = {
+      {TCSTest::StaticClass(), {{"GlobalX", 1.5}, {"GlobalY", 4}, {"LocalZ", -2.25}}, "Local"},
+      {TCSTest::StaticClass(), {{"RelativeY", 0.125}}, "Local"},
+      {TCSVTest::StaticClass(), {{"Local1", 0.5}, {"Local3", -1}, {"LocalPos2", 3}}, "Local"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cls->ClassName);
+    auto* made = Keep(static_cast<TGeomObject*>(c.cls->Create()));
+    std::unique_ptr<TBaseSystem, TFree> cyl(NewSystem<TCylindricalSystem>());
+    cyl->SetTranslation({1, 2, 3});
+    made->SetLocalSystem(cyl.get());
+    for (const auto& [row, value] : c.typed) SetProp(made, row, value);
+    // Each value typed recomputes the other forms: the last one typed stands as typed.
+    const auto& [lastRow, lastValue] = c.typed.back();
+    ASSERT_EQ(Prop(made, lastRow), lastValue);
+
+    ASSERT_TRUE(WriteObjects(PathOf("typed.dat"), {made}));
+    TGeomObjectArray read;
+    std::string errors;
+    ASSERT_TRUE(ReadObjects(PathOf("typed.dat"), read, &errors)) << errors;
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(Prop(read[0], lastRow), lastValue);
+    EXPECT_EQ(FloatRows(read[0]), FloatRows(made));
+    ASSERT_TRUE(WriteObjects(PathOf("again.dat"), read));
+    EXPECT_EQ(Bytes(PathOf("again.dat")), Bytes(PathOf("typed.dat")));
+
+    // The same record as an older release wrote it: without the typed values before its end.
+    const std::vector<char> chars = Bytes(PathOf("typed.dat"));
+    test::TBytes bytes(chars.begin(), chars.end());
+    const std::size_t from = test::FindBytes(bytes, test::StringItem(c.firstKey));
+    const std::size_t end = test::FindBytes(bytes, test::StringItem("_ENDOFD_"), from);
+    ASSERT_LT(end, bytes.size());
+    bytes.erase(bytes.begin() + std::ptrdiff_t(from), bytes.begin() + std::ptrdiff_t(end));
+    {
+      std::ofstream out(PathOf("older.dat"), std::ios::binary);
+      out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    TGeomObjectArray older;
+    ASSERT_TRUE(ReadObjects(PathOf("older.dat"), older, &errors)) << errors;
+    ASSERT_EQ(older.size(), 1u);
+    for (const auto& [row, value] : FloatRows(older[0])) {
+      if (row.rfind("Local", 0) == 0) {
+        EXPECT_EQ(value, 0) << row;
+      }
+    }
+  }
+}
+
+// A coordinate the screens cannot draw, typed or made in another form by the system, is refused
+// in the row's words and the object keeps every form it had.
+TEST_F(GeomTest, TestObjectsRefuseACoordinateTheScreensCannotDrawInAnyForm) {
+  const struct {
+    TClass cls;
+    const char* row;
+    double value;
+    std::string refusal;
+  } cases[] = {
+      {TCSTest::StaticClass(), "GlobalX", 1e31, "\"GlobalX\" of \"\" is out of range (-1e+30..1e+30)."},
+      {TCSTest::StaticClass(), "LocalY", -2e30, "\"LocalY\" of \"\" is out of range (-1e+30..1e+30)."},
+      // Local 0.5e30 moved by 0.9e30 lies at 1.4e30.
+      {TCSTest::StaticClass(), "LocalX", 0.5e30, "\"GlobalX\" of \"\" is out of range (-1e+30..1e+30)."},
+      {TCSVTest::StaticClass(), "LocalPos1", 0.5e30, "\"GlobalPos1\" of \"\" is out of range (-1e+30..1e+30)."},
+      {TCSVTest::StaticClass(), "Local2", 1e300, "\"Local2\" of \"\" is out of range (-1e+30..1e+30)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.cls->ClassName) + "." + c.row);
+    auto* made = Keep(static_cast<TGeomObject*>(c.cls->Create()));
+    std::unique_ptr<TBaseSystem, TFree> moved(NewSystem<TCartesianSystem>());
+    moved->SetTranslation({0.9e30, 0, 0});
+    made->SetLocalSystem(moved.get());
+    const auto before = FloatRows(made);
+    try {
+      SetProp(made, c.row, c.value);
+      ADD_FAILURE() << "taken";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()), c.refusal);
+    }
+    EXPECT_EQ(FloatRows(made), before);
+    EXPECT_TRUE(WriteObjects(PathOf("kept.dat"), {made}));
+  }
 }
 
 // ---- the vector test object ---------------------------------------------------------------------
