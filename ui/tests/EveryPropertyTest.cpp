@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -198,19 +197,6 @@ std::vector<std::string> HostileTexts(PPropInfo p, const std::string& otherName)
   return texts;
 }
 
-// Rows that still lose a typed text without a word, each named in the test's output rather than
-// passed over in silence (the list shrinks as they are mended): a formula the translator cannot read
-// is passed over (the row keeps or empties its formula); a boundary condition's faulty formula or
-// weight falls back to its default; the coordinate tests' points are a calculator's scratch that
-// their record does not hold, so a saved test reopens at the origin.
-bool LeftOut(TClass cls, PPropInfo p) {
-  static const std::set<std::string> formulas{"Function1", "Function2", "Function3", "L1Function", "L2Function"};
-  static const std::set<std::string> scratch{"TCSTest", "TCSVTest"};
-  for (TClass c = cls; c; c = c->Parent)
-    if (c->ClassName == "TBaseConditions" && p->PropType()->Kind == tkUString && p->Name != "Name") return true;
-  return formulas.count(p->Name) > 0 || (scratch.count(cls->ClassName) > 0 && p->PropType()->Kind == tkFloat);
-}
-
 // A property may act on the program's files (a problem's name renames and saves it): the texts run
 // in a folder of their own.
 class TScratchDirectory {
@@ -287,10 +273,6 @@ TEST_F(EveryProperty, OfEveryClassRefusesAHostileTextLeavingTheObjectOrKeepsItTh
       data.GetPropertyEditor(row, item);
       if (item.ReadOnly) continue;
       const PPropInfo p = data.Properties()[row];
-      if (LeftOut(cls, p)) {
-        std::printf("[ left out ] %s.%s\n", cls->ClassName.c_str(), p->Name.c_str());
-        continue;
-      }
       for (const std::string& text : HostileTexts(p, otherName)) {
         ++driven;
         const std::string where = cls->ClassName + "." + p->Name + " <- " + Shown(text) + ": ";
