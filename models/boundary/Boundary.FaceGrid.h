@@ -8,6 +8,8 @@
 // size of the body and not by its distance from the origin.
 
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -65,17 +67,26 @@ class TFaceGrid {
   TFloat MaxDepth() const { return fMaxDepth; }
 
  private:
-  std::array<std::int64_t, 3> CellOf(const TVector& relative) const;
+  std::array<std::int64_t, 3> CellOf(const TVector& relative) const {
+    std::array<std::int64_t, 3> cell{};
+    for (std::size_t k = 0; k < 3; ++k) {
+      const TFloat at = std::floor((relative[k] - fLow[k]) * fPerCell);
+      cell[k] = at <= 0 ? 0 : at >= TFloat(fCount[k] - 1) ? fCount[k] - 1 : std::int64_t(at);
+    }
+    return cell;
+  }
   // Whether a face near p (relative to fCentre) as Near tells passes also(face, reach).
   template <class Also>
   bool AnyFaceNear(const TVector& p, TFloat reach, Also also) const;
 
   std::vector<TGridFace> fFaces;  // relative to fCentre
-  std::vector<std::array<TVector, 2>> fBoxes;  // of each face: its least and greatest coordinates
-  std::vector<TFloat> fMost;  // of each face: its largest depth
+  // Of each face: its least and greatest coordinates, each moved out by the face's largest depth
+  // (and a rounding more), so that no point beyond them lies within its depth of the face.
+  std::vector<std::array<TVector, 2>> fReaches;
   TVector fCentre{};
   TVector fLow{};  // the grid's corner, relative to fCentre
   TFloat fCell = 1;
+  TFloat fPerCell = 1;  // 1 / fCell
   std::array<std::int64_t, 3> fCount{};
   std::vector<std::uint32_t> fFirst;  // per cell, where its faces start in fCellFaces; one more at the end
   std::vector<std::uint32_t> fCellFaces;
