@@ -132,11 +132,11 @@ TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
     const auto [lo, hi] = FaceBox(f);
     std::array<TVector, 2>& reach = fReaches.emplace_back();
     for (std::size_t k = 0; k < 3; ++k) {
-      // Moved a little further than the depth, so that the rounding of the sums never makes
-      // this test stricter than the distance it stands in for.
+      // Moved a little further than the depth (thousands of roundings), so that the rounding of
+      // the sums never makes this test stricter than the distance it stands in for.
       const TFloat margin = most + 1e-12 * (std::abs(lo[k]) + std::abs(hi[k]) + most);
-      reach[0][k] = std::nextafter(lo[k] - margin, -std::numeric_limits<TFloat>::infinity());
-      reach[1][k] = std::nextafter(hi[k] + margin, std::numeric_limits<TFloat>::infinity());
+      reach[0][k] = lo[k] - margin;
+      reach[1][k] = hi[k] + margin;
     }
     sizes += std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
   }
