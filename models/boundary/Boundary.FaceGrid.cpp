@@ -182,8 +182,18 @@ TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
   fFirst[0] = 0;
 }
 
+bool TFaceGrid::FaceNear(std::uint32_t face, const TVector& q, TFloat reach) const {
+  const auto& [min, max] = fReaches[face];
+  if (q[0] < min[0] - reach || q[0] > max[0] + reach || q[1] < min[1] - reach || q[1] > max[1] + reach ||
+      q[2] < min[2] - reach || q[2] > max[2] + reach)
+    return false;
+  const TGridFace& f = fFaces[face];
+  const TTriangleFoot foot = NearestOnTriangle(q, f.Corners[0], f.Corners[1], f.Corners[2]);
+  return foot.Distance <= DepthNear(f, foot) + reach;
+}
+
 template <class Also>
-bool TFaceGrid::AnyFaceNear(const TVector& q, TFloat reach, Also also) const {
+bool TFaceGrid::AnyFaceNear(const TVector& q, TFloat reach, Also also, std::uint32_t* found) const {
   if (fFaces.empty() || !Finite(q) || !(reach >= 0)) return false;
   const TFloat around = fMaxDepth + reach;
   for (std::size_t k = 0; k < 3; ++k)
@@ -195,13 +205,10 @@ bool TFaceGrid::AnyFaceNear(const TVector& q, TFloat reach, Also also) const {
       for (std::int64_t x = lo[0]; x <= hi[0]; ++x) {
         const std::size_t c = std::size_t((z * fCount[1] + y) * fCount[0] + x);
         for (std::uint32_t i = fFirst[c]; i < fFirst[c + 1]; ++i) {
-          const auto& [min, max] = fReaches[fCellFaces[i]];
-          if (q[0] < min[0] - reach || q[0] > max[0] + reach || q[1] < min[1] - reach || q[1] > max[1] + reach ||
-              q[2] < min[2] - reach || q[2] > max[2] + reach)
-            continue;
-          const TGridFace& f = fFaces[fCellFaces[i]];
-          const TTriangleFoot foot = NearestOnTriangle(q, f.Corners[0], f.Corners[1], f.Corners[2]);
-          if (foot.Distance <= DepthNear(f, foot) + reach && also(f, reach)) return true;
+          if (FaceNear(fCellFaces[i], q, reach) && also(fFaces[fCellFaces[i]], reach)) {
+            if (found) *found = fCellFaces[i];
+            return true;
+          }
         }
       }
   return false;
@@ -209,6 +216,13 @@ bool TFaceGrid::AnyFaceNear(const TVector& q, TFloat reach, Also also) const {
 
 bool TFaceGrid::Near(const TVector& p, TFloat reach) const {
   return AnyFaceNear(Minus(p, fCentre), reach, [](const TGridFace&, TFloat) { return true; });
+}
+
+bool TFaceGrid::Near(const TVector& p, TFloat reach, std::uint32_t& hint) const {
+  const TVector q = Minus(p, fCentre);
+  if (hint < fFaces.size() && Finite(q) && reach >= 0 && FaceNear(hint, q, reach)) return true;
+  hint = NoFace;
+  return AnyFaceNear(q, reach, [](const TGridFace&, TFloat) { return true; }, &hint);
 }
 
 bool TFaceGrid::NearBoth(const TVector& p, const TVector& q, TFloat reach) const {

@@ -60,6 +60,10 @@ class TFaceGrid {
   // outside, which lies in nothing, that or the depth by which a face that bulges out of the body
   // lies inside it.
   bool Near(const TVector& p, TFloat reach) const;
+  // The same, the face at hint asked first (points asked one after another along a line mostly
+  // lie near one face); hint is then the face found, if any.
+  static constexpr std::uint32_t NoFace = 0xFFFFFFFFu;
+  bool Near(const TVector& p, TFloat reach, std::uint32_t& hint) const;
   // Whether one face lies so near both p and q, and so within its largest depth plus reach of
   // every point between them.
   bool NearBoth(const TVector& p, const TVector& q, TFloat reach) const;
@@ -77,7 +81,9 @@ class TFaceGrid {
   }
   // Whether a face near p (relative to fCentre) as Near tells passes also(face, reach).
   template <class Also>
-  bool AnyFaceNear(const TVector& p, TFloat reach, Also also) const;
+  bool AnyFaceNear(const TVector& p, TFloat reach, Also also, std::uint32_t* found = nullptr) const;
+  // Whether the face lies within its depth plus reach of p (relative to fCentre).
+  bool FaceNear(std::uint32_t face, const TVector& p, TFloat reach) const;
 
   std::vector<TGridFace> fFaces;  // relative to fCentre
   // Of each face: its least and greatest coordinates, each moved out by the face's largest depth
