@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <utility>
 
 namespace veltra {
@@ -50,16 +51,31 @@ TTriangleFoot NearestOnTriangle(const TVector& p, const TVector& a, const TVecto
   // p's foot on the plane lies inside when it is on the inner side of each edge; how far inside
   // gives its weight on the opposite corner.
   const auto inner = [&](const TVector& u, const TVector& v) { return Dot(Cross(Minus(v, u), Minus(p, u)), n); };
+  // Which sides the nearest point may lie on: all three of a triangle without area.
+  bool sideAB = true, sideBC = true, sideCA = true;
   if (n2 > 0) {
     const TFloat wa = inner(b, c), wb = inner(c, a), wc = inner(a, b);
     if (wa >= 0 && wb >= 0 && wc >= 0) return {std::abs(height) / std::sqrt(n2), {wa / n2, wb / n2, wc / n2}, height > 0};
+    // Off the triangle, the nearest point lies on a side whose line the foot lies beyond: at a
+    // corner the way to p points out of one of its two sides at least.
+    sideAB = !(wc >= 0);
+    sideBC = !(wa >= 0);
+    sideCA = !(wb >= 0);
   }
-  const auto [ab, tab] = NearestOnSegment(p, a, b);
-  const auto [bc, tbc] = NearestOnSegment(p, b, c);
-  const auto [ca, tca] = NearestOnSegment(p, c, a);
-  if (ab <= bc && ab <= ca) return {ab, {1 - tab, tab, 0}, height > 0};
-  if (bc <= ca) return {bc, {0, 1 - tbc, tbc}, height > 0};
-  return {ca, {tca, 0, 1 - tca}, height > 0};
+  TTriangleFoot nearest{std::numeric_limits<TFloat>::infinity(), {}, height > 0};
+  if (sideAB) {
+    const auto [d, t] = NearestOnSegment(p, a, b);
+    nearest = {d, {1 - t, t, 0}, height > 0};
+  }
+  if (sideBC) {
+    const auto [d, t] = NearestOnSegment(p, b, c);
+    if (!sideAB || d < nearest.Distance) nearest = {d, {0, 1 - t, t}, height > 0};
+  }
+  if (sideCA) {
+    const auto [d, t] = NearestOnSegment(p, c, a);
+    if ((!sideAB && !sideBC) || d < nearest.Distance) nearest = {d, {t, 0, 1 - t}, height > 0};
+  }
+  return nearest;
 }
 
 TFloat FaceDepthAt(const TGridFace& face, const std::array<TFloat, 3>& w, bool outward) {
@@ -103,27 +119,35 @@ TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
   for (std::size_t k = 0; k < 3; ++k) fCentre[k] = low[k] + (high[k] - low[k]) / 2;
 
   TFloat sizes = 0;
-  fBoxes.reserve(fFaces.size());
-  fMost.reserve(fFaces.size());
+  // The faces' own boxes place them in the cells; the boxes grown by their depths tell at once
+  // which faces a point cannot be near.
+  fReaches.reserve(fFaces.size());
   for (TGridFace& f : fFaces) {
     for (TVector& v : f.Corners) v = Minus(v, fCentre);
     f.Depth = std::isfinite(f.Depth) ? std::max(f.Depth, 0.0F) : 0;
     for (auto* sags : {&f.Outside, &f.Inside})
       for (float& sag : *sags) sag = std::isfinite(sag) ? std::max(sag, 0.0F) : 0;
-    fMost.push_back(FaceMaxDepth(f));
-    fMaxDepth = std::max(fMaxDepth, fMost.back());
+    const TFloat most = FaceMaxDepth(f);
+    fMaxDepth = std::max(fMaxDepth, most);
     const auto [lo, hi] = FaceBox(f);
-    fBoxes.push_back({lo, hi});
+    std::array<TVector, 2>& reach = fReaches.emplace_back();
+    for (std::size_t k = 0; k < 3; ++k) {
+      // Moved a little further than the depth (thousands of roundings), so that the rounding of
+      // the sums never makes this test stricter than the distance it stands in for.
+      const TFloat margin = most + 1e-12 * (std::abs(lo[k]) + std::abs(hi[k]) + most);
+      reach[0][k] = lo[k] - margin;
+      reach[1][k] = hi[k] + margin;
+    }
     sizes += std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
   }
 
-  // Cells about twice the mean size of a face hold a few faces each.
+  // Cells of about the mean size of a face hold a few faces each.
   TFloat extent = 0;
   for (std::size_t k = 0; k < 3; ++k) {
     fLow[k] = low[k] - fCentre[k];
     extent = std::max(extent, high[k] - low[k]);
   }
-  fCell = 2 * sizes / TFloat(fFaces.size());
+  fCell = 1 * sizes / TFloat(fFaces.size());
   if (!(fCell > 0)) fCell = extent > 0 ? extent : 1;
   const std::size_t most = CellsPerFace * fFaces.size() + 64;
   for (;;) {
@@ -132,6 +156,7 @@ TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
     if (cells <= TFloat(most)) break;
     fCell *= std::cbrt(cells / TFloat(most)) * 1.01;
   }
+  fPerCell = 1 / fCell;
   for (std::size_t k = 0; k < 3; ++k) fCount[k] = std::int64_t((high[k] - low[k]) / fCell) + 1;
 
   // Each face goes into every cell its box meets.
@@ -140,7 +165,8 @@ TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
   };
   fFirst.assign(std::size_t(fCount[0] * fCount[1] * fCount[2]) + 1, 0);
   const auto eachCell = [&](std::size_t face, auto visit) {
-    const auto lo = CellOf(fBoxes[face][0]), hi = CellOf(fBoxes[face][1]);
+    const auto [low, high] = FaceBox(fFaces[face]);
+    const auto lo = CellOf(low), hi = CellOf(high);
     for (std::int64_t z = lo[2]; z <= hi[2]; ++z)
       for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
         for (std::int64_t x = lo[0]; x <= hi[0]; ++x) visit(cellIndex(x, y, z));
@@ -148,22 +174,26 @@ TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
   for (std::size_t i = 0; i < fFaces.size(); ++i) eachCell(i, [&](std::size_t c) { ++fFirst[c + 1]; });
   for (std::size_t c = 1; c < fFirst.size(); ++c) fFirst[c] += fFirst[c - 1];
   fCellFaces.resize(fFirst.back());
-  std::vector<std::uint32_t> next(fFirst.begin(), fFirst.end() - 1);
+  // Each cell's start counts on as its faces are placed, ending where the next cell starts; the
+  // starts are then moved back up by one cell.
   for (std::size_t i = 0; i < fFaces.size(); ++i)
-    eachCell(i, [&](std::size_t c) { fCellFaces[next[c]++] = std::uint32_t(i); });
+    eachCell(i, [&](std::size_t c) { fCellFaces[fFirst[c]++] = std::uint32_t(i); });
+  for (std::size_t c = fFirst.size() - 1; c > 0; --c) fFirst[c] = fFirst[c - 1];
+  fFirst[0] = 0;
 }
 
-std::array<std::int64_t, 3> TFaceGrid::CellOf(const TVector& relative) const {
-  std::array<std::int64_t, 3> cell{};
-  for (std::size_t k = 0; k < 3; ++k) {
-    const TFloat at = std::floor((relative[k] - fLow[k]) / fCell);
-    cell[k] = at <= 0 ? 0 : at >= TFloat(fCount[k] - 1) ? fCount[k] - 1 : std::int64_t(at);
-  }
-  return cell;
+bool TFaceGrid::FaceNear(std::uint32_t face, const TVector& q, TFloat reach) const {
+  const auto& [min, max] = fReaches[face];
+  if (q[0] < min[0] - reach || q[0] > max[0] + reach || q[1] < min[1] - reach || q[1] > max[1] + reach ||
+      q[2] < min[2] - reach || q[2] > max[2] + reach)
+    return false;
+  const TGridFace& f = fFaces[face];
+  const TTriangleFoot foot = NearestOnTriangle(q, f.Corners[0], f.Corners[1], f.Corners[2]);
+  return foot.Distance <= DepthNear(f, foot) + reach;
 }
 
 template <class Also>
-bool TFaceGrid::AnyFaceNear(const TVector& q, TFloat reach, Also also) const {
+bool TFaceGrid::AnyFaceNear(const TVector& q, TFloat reach, Also also, std::uint32_t* found) const {
   if (fFaces.empty() || !Finite(q) || !(reach >= 0)) return false;
   const TFloat around = fMaxDepth + reach;
   for (std::size_t k = 0; k < 3; ++k)
@@ -175,14 +205,10 @@ bool TFaceGrid::AnyFaceNear(const TVector& q, TFloat reach, Also also) const {
       for (std::int64_t x = lo[0]; x <= hi[0]; ++x) {
         const std::size_t c = std::size_t((z * fCount[1] + y) * fCount[0] + x);
         for (std::uint32_t i = fFirst[c]; i < fFirst[c + 1]; ++i) {
-          const TGridFace& f = fFaces[fCellFaces[i]];
-          const TFloat most = fMost[fCellFaces[i]] + reach;
-          const auto& [min, max] = fBoxes[fCellFaces[i]];
-          if (q[0] < min[0] - most || q[0] > max[0] + most || q[1] < min[1] - most || q[1] > max[1] + most ||
-              q[2] < min[2] - most || q[2] > max[2] + most)
-            continue;
-          const TTriangleFoot foot = NearestOnTriangle(q, f.Corners[0], f.Corners[1], f.Corners[2]);
-          if (foot.Distance <= DepthNear(f, foot) + reach && also(f, reach)) return true;
+          if (FaceNear(fCellFaces[i], q, reach) && also(fFaces[fCellFaces[i]], reach)) {
+            if (found) *found = fCellFaces[i];
+            return true;
+          }
         }
       }
   return false;
@@ -190,6 +216,13 @@ bool TFaceGrid::AnyFaceNear(const TVector& q, TFloat reach, Also also) const {
 
 bool TFaceGrid::Near(const TVector& p, TFloat reach) const {
   return AnyFaceNear(Minus(p, fCentre), reach, [](const TGridFace&, TFloat) { return true; });
+}
+
+bool TFaceGrid::Near(const TVector& p, TFloat reach, std::uint32_t& hint) const {
+  const TVector q = Minus(p, fCentre);
+  if (hint < fFaces.size() && Finite(q) && reach >= 0 && FaceNear(hint, q, reach)) return true;
+  hint = NoFace;
+  return AnyFaceNear(q, reach, [](const TGridFace&, TFloat) { return true; }, &hint);
 }
 
 bool TFaceGrid::NearBoth(const TVector& p, const TVector& q, TFloat reach) const {

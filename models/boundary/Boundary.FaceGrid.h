@@ -8,6 +8,8 @@
 // size of the body and not by its distance from the origin.
 
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -58,6 +60,10 @@ class TFaceGrid {
   // outside, which lies in nothing, that or the depth by which a face that bulges out of the body
   // lies inside it.
   bool Near(const TVector& p, TFloat reach) const;
+  // The same, the face at hint asked first (points asked one after another along a line mostly
+  // lie near one face); hint is then the face found, if any.
+  static constexpr std::uint32_t NoFace = 0xFFFFFFFFu;
+  bool Near(const TVector& p, TFloat reach, std::uint32_t& hint) const;
   // Whether one face lies so near both p and q, and so within its largest depth plus reach of
   // every point between them.
   bool NearBoth(const TVector& p, const TVector& q, TFloat reach) const;
@@ -65,17 +71,28 @@ class TFaceGrid {
   TFloat MaxDepth() const { return fMaxDepth; }
 
  private:
-  std::array<std::int64_t, 3> CellOf(const TVector& relative) const;
+  std::array<std::int64_t, 3> CellOf(const TVector& relative) const {
+    std::array<std::int64_t, 3> cell{};
+    for (std::size_t k = 0; k < 3; ++k) {
+      const TFloat at = std::floor((relative[k] - fLow[k]) * fPerCell);
+      cell[k] = at <= 0 ? 0 : at >= TFloat(fCount[k] - 1) ? fCount[k] - 1 : std::int64_t(at);
+    }
+    return cell;
+  }
   // Whether a face near p (relative to fCentre) as Near tells passes also(face, reach).
   template <class Also>
-  bool AnyFaceNear(const TVector& p, TFloat reach, Also also) const;
+  bool AnyFaceNear(const TVector& p, TFloat reach, Also also, std::uint32_t* found = nullptr) const;
+  // Whether the face lies within its depth plus reach of p (relative to fCentre).
+  bool FaceNear(std::uint32_t face, const TVector& p, TFloat reach) const;
 
   std::vector<TGridFace> fFaces;  // relative to fCentre
-  std::vector<std::array<TVector, 2>> fBoxes;  // of each face: its least and greatest coordinates
-  std::vector<TFloat> fMost;  // of each face: its largest depth
+  // Of each face: its least and greatest coordinates, each moved out by the face's largest depth
+  // (and a rounding more), so that no point beyond them lies within its depth of the face.
+  std::vector<std::array<TVector, 2>> fReaches;
   TVector fCentre{};
   TVector fLow{};  // the grid's corner, relative to fCentre
   TFloat fCell = 1;
+  TFloat fPerCell = 1;  // 1 / fCell
   std::array<std::int64_t, 3> fCount{};
   std::vector<std::uint32_t> fFirst;  // per cell, where its faces start in fCellFaces; one more at the end
   std::vector<std::uint32_t> fCellFaces;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "SizeTolerance.h"
@@ -63,8 +64,10 @@ bool SegmentOnSurface(const TTarget& b, const TVector& p, const TVector& q, TFlo
   const TFloat reach = own + b.Rounding;
   if (b.Samples.Faces.NearBoth(p, q, reach)) return true;
   const TVector pq = VectorDifference(q, p);
+  // The face near one point is asked first for the next.
+  std::uint32_t face = TFaceGrid::NoFace;
   for (int i = 1; i < SegmentPieces; ++i)
-    if (!b.Samples.Faces.Near(VectorSum(p, ScaledVector(pq, TFloat(i) / SegmentPieces)), reach)) return false;
+    if (!b.Samples.Faces.Near(VectorSum(p, ScaledVector(pq, TFloat(i) / SegmentPieces)), reach, face)) return false;
   return true;
 }
 

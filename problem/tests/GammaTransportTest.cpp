@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <numbers>
@@ -633,6 +634,112 @@ TEST_F(GammaTransportTest, BodiesThatOverlapAreRefusedNamingBothAndBodiesThatTou
     p /= directions;
     const double expected = double(n) * p, sigma = std::sqrt(double(n) * p * (1 - p));
     EXPECT_NEAR(double(n - statistic[psInteracted]), expected, 4 * sigma) << "p = " << p;
+  }
+}
+
+// The length of the path from p along the unit direction d inside the box from lo to hi, in closed
+// form: the stretch of the ray that lies between each pair of its planes.
+double PathInsideBox(const TVector& lo, const TVector& hi, const TVector& p, const TVector& d) {
+  double from = 0, to = std::numeric_limits<double>::infinity();
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (d[k] == 0) {
+      if (p[k] < lo[k] || p[k] > hi[k]) return 0;
+      continue;
+    }
+    const double a = (lo[k] - p[k]) / d[k], b = (hi[k] - p[k]) / d[k];
+    from = std::max(from, std::min(a, b));
+    to = std::min(to, std::max(a, b));
+  }
+  return to > from ? to - from : 0;
+}
+
+// Two boxes that touch along a face are one pair the set-up accepts, whichever was made first, and
+// the engine is asked which body holds a point newest first: a source in one of them, or on the face
+// they share, counts the same made either way round, as the boxes' own paths say. Each box is meshed
+// in its own way, so the meshes of the shared face do not match.
+TEST_F(GammaTransportTest, ASourceInTwoTouchingBodiesCountsTheSameWhicheverWasMadeFirst) {
+  struct TBox {
+    const char* name;
+    const char* material;
+    TVector lo, size;
+    const char* unit;
+    const char* count;
+  };
+  struct TCase {
+    const char* what;
+    std::array<TBox, 2> boxes;
+    TVector source;
+  };
+  const TBox lead{"Lower", "Lead", {0, 0, 0}, {2, 2, 2}, "Triangle", "600"};
+  const TBox leadBeside{"Beside", "Lead", {2, 0, 0}, {2, 2, 2}, "Quad", "300"};
+  // Resting on the lower box's top, reaching beyond it on one side.
+  const TBox waterOnTop{"Upper", "Water", {0.5, -0.5, 2}, {2, 2, 1.5}, "Quad", "300"};
+  const TCase cases[] = {
+      {"lead box beside a lead box, source in the first", {lead, leadBeside}, {1, 1, 1}},
+      {"water box on a lead box, source in the lead", {lead, waterOnTop}, {1.2, 0.8, 1.6}},
+      {"water box on a lead box, source in the water", {lead, waterOnTop}, {1.2, 0.3, 2.4}},
+      {"water box on a lead box, source on the face they share", {lead, waterOnTop}, {1.2, 0.8, 2}},
+  };
+  const double muLead = EngineMu(662000, 82, 11.35, 0.3958), muWater = EngineMu(662000, 7.42, 1.0, 0.555);
+  const long n = 20000;
+  for (const TCase& c : cases) {
+    // The share that leaves uncollided, over directions spread evenly at random.
+    std::mt19937_64 random(4244);
+    std::normal_distribution<double> gauss;
+    double p = 0;
+    const int directions = 200000;
+    for (int i = 0; i < directions; ++i) {
+      TVector d{gauss(random), gauss(random), gauss(random)};
+      const double l = std::sqrt(ScalarProduct(d, d));
+      for (double& x : d) x /= l;
+      double attenuation = 0;
+      for (const TBox& b : c.boxes)
+        attenuation += (std::string(b.material) == "Lead" ? muLead : muWater) *
+                       PathInsideBox(b.lo, VectorSum(b.lo, b.size), c.source, d);
+      p += std::exp(-attenuation);
+    }
+    p /= directions;
+    const double expected = double(n) * p, sigma = std::sqrt(double(n) * p * (1 - p));
+
+    std::array<double, 2> uncollided{};
+    for (const bool firstMadeFirst : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (firstMadeFirst ? "" : ", made the other way round"));
+      SetUp();
+      AddMaterialTo(*materials, "Lead", 82, 11.35, 0.3958);
+      AddMaterialTo(*materials, "Water", 7.42, 1.0, 0.555);
+      AddMaterialTo(*materials, "NaI", 49.9, 3.67, 0.427);
+      const auto boundary = NewModelOf<TBoundaryModel>();
+      boundary->AssignGeometry(geometry.get());
+      std::string error;
+      const auto make = [&](const char* name, const char* material, const TStringVectorArray& faces, const char* unit,
+                            const char* count) {
+        TBaseSolid* s = geometry->CreateParametricSolid(name, "Cartesian", material, {}, {}, faces, error);
+        EXPECT_NE(s, nullptr) << error;
+        geometry->SelectAllBasicObjects(false);
+        s->SetSelected(true);
+        EXPECT_GT(boundary->CreateSelectedSolidsUniformSurfaceMesh(OneNodeElements, unit, count, error), 0) << error;
+        s->SetSelected(true);
+        return s;
+      };
+      make("Src", "Lead", BallFaces(c.source, "0.05"), "Triangle", "200");
+      ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Point", "662000", error), 1) << error;
+      measuring->Sources().back()->SetActivity(1);
+      for (std::size_t k = 0; k < 2; ++k) {
+        const TBox& b = c.boxes[firstMadeFirst ? k : 1 - k];
+        make(b.name, b.material, BoxFaces(b.lo, b.size), b.unit, b.count);
+      }
+      make("Det", "NaI", BoxFaces({50, 0, 0}, {1, 1, 1}), "Quad", "60");
+      ASSERT_EQ(measuring->CreateDetectorsForSelectedSolids(error), 1) << error;
+      options.GammaCount = n;
+      options.Step = n;
+      options.ResultTrajectories = rtNoTrajectories;
+      const TBoundaryModelSurfaces surfaces(*boundary);
+      ASSERT_TRUE(Solve(surfaces)) << ::testing::PrintToString(capture.Entries());
+      ASSERT_EQ(statistic[psSimple], n);
+      uncollided[firstMadeFirst ? 0 : 1] = double(n - statistic[psInteracted]);
+      EXPECT_NEAR(uncollided[firstMadeFirst ? 0 : 1], expected, 4 * sigma) << "p = " << p;
+    }
+    EXPECT_NEAR(uncollided[0], uncollided[1], 4 * std::sqrt(2.0) * sigma) << c.what;
   }
 }
 
