@@ -13,7 +13,8 @@ bool TMemoryDataIO::Open(int mode) {
 }
 
 std::size_t TMemoryDataIO::ReadBlock(std::size_t count, void* buffer) {
-  const std::size_t n = std::min(count, fBytes.size() - fPosition);
+  // The bytes may have been shortened under a reader: it then finds the end.
+  const std::size_t n = fPosition < fBytes.size() ? std::min(count, fBytes.size() - fPosition) : 0;
   if (n) std::memcpy(buffer, fBytes.data() + fPosition, n);
   fPosition += n;
   return n;

@@ -17,8 +17,13 @@ class TMemoryDataIO final : public TUntypedDataIO {
   std::size_t ReadBlock(std::size_t count, void* buffer) override;
   std::size_t WriteBlock(const void* buffer, std::size_t count) override;
   bool Close() override;
-  std::int64_t BytesLeft() const override { return std::int64_t(fBytes.size() - fPosition); }
+  std::int64_t BytesLeft() const override {
+    return fPosition < fBytes.size() ? std::int64_t(fBytes.size() - fPosition) : 0;
+  }
   const std::vector<std::uint8_t>& Bytes() const { return fBytes; }
+  // The bytes themselves, for a caller that changes them between a write and a read (a test that
+  // damages a record): Open(2) then reads them from their start.
+  std::vector<std::uint8_t>& Bytes() { return fBytes; }
 
  private:
   std::vector<std::uint8_t> fBytes;

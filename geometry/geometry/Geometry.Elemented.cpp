@@ -171,13 +171,6 @@ bool TElementedObject::ReadByName(const std::string& dataname, TUntypedDataIO& u
 // ---------------------------------------------------------------------------------------------
 // TWorkingSpace
 
-namespace {
-
-// The grid lines of the space are drawn as a result's lines are.
-constexpr double MinSpaceLineWidth = 0.1, MaxSpaceLineWidth = 100;
-
-}  // namespace
-
 void TWorkingSpace::Create() {
   fMin = {0, 0, 0};
   fMax = {1, 1, 1};
@@ -221,16 +214,6 @@ void TWorkingSpace::SetDivision(int k, int value) {
                                           largest));
   fDivision[i] = value;
   GeneratePlotElements();
-}
-
-void TWorkingSpace::SetAlpha(float value) {
-  RequireDeclared(*this, "Alpha", value);
-  TElementedObject::SetAlpha(value);
-}
-
-void TWorkingSpace::SetLineWidth(float value) {
-  RequireDeclared(*this, "LineWidth", value);
-  TElementedObject::SetLineWidth(value);
 }
 
 void TWorkingSpace::CreatePlotElements() { fPlotElems = NewGeomObject<TSurfaceElements>(4); }
@@ -325,7 +308,7 @@ VELTRA_BEGIN_CLASS(TWorkingSpace)
     // The space is only drawn: what an older release took outside these opens at the nearest bound.
     .Property("LineWidth", [](TWorkingSpace& w) { return w.LineWidth(); },
               [](TWorkingSpace& w, float v) { w.SetLineWidth(v); })
-        .Range(MinSpaceLineWidth, MaxSpaceLineWidth, TOutOfRangeOnRead::NearestBound)
+        .Range(MinGeomLineWidth, MaxGeomLineWidth, TOutOfRangeOnRead::NearestBound)
     .Property("Alpha", [](TWorkingSpace& w) { return w.Alpha(); }, [](TWorkingSpace& w, float v) { w.SetAlpha(v); })
         .Range(0, 1, TOutOfRangeOnRead::NearestBound)
     .Property("X1Min", [](TWorkingSpace& w) { return w.GetMin(1); }, [](TWorkingSpace& w, TFloat v) { w.SetMin(1, v); })

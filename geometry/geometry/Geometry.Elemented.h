@@ -83,10 +83,6 @@ class TWorkingSpace : public TElementedObject {
   virtual void BuildWorkingSpaceMesh(const TVector& min, const TVector& max, const TIntVector& divisions,
                                      TPlotElements* elements);
 
-  // Raise, naming the space, unless the value lies in the range its class declares.
-  void SetAlpha(float value) override;
-  void SetLineWidth(float value) override;
-
   void CreatePlotElements() override;
   void GeneratePlotElements() override;
   void UpdateMeasures() override {}

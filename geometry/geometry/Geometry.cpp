@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -166,12 +167,21 @@ void TGeomObject::SetFocusedColor(const TRGB& value) {
 }
 
 float TGeomObject::LineWidth() const { return fLineWidth; }
-void TGeomObject::SetLineWidth(float value) { fLineWidth = value; }
+void TGeomObject::SetLineWidth(float value) {
+  RequireDeclared(*this, "LineWidth", value);
+  fLineWidth = value;
+}
 float TGeomObject::Alpha() const { return fAlpha; }
-void TGeomObject::SetAlpha(float value) { fAlpha = value; }
+void TGeomObject::SetAlpha(float value) {
+  RequireDeclared(*this, "Alpha", value);
+  fAlpha = value;
+}
 bool TGeomObject::AlphaEnabled() const { return fAlphaEnabled; }
 void TGeomObject::SetAlphaEnabled(bool value) { fAlphaEnabled = value; }
-void TGeomObject::SetVectorPlotScale(float value) { fVectorPlotScale = value; }
+void TGeomObject::SetVectorPlotScale(float value) {
+  RequireDeclared(*this, "VectorPlotScale", value);
+  fVectorPlotScale = value;
+}
 void TGeomObject::SetFilled(bool value) { fFilled = value; }
 void TGeomObject::SetLined(bool value) { fLined = value; }
 void TGeomObject::SetPointed(bool value) { fPointed = value; }
@@ -958,6 +968,19 @@ bool TGeomObject::LoadByNames(TUntypedDataIO& untyped) {
 bool TGeomObject::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (dataname == "Name") return untyped.TryReadDataByAttribute(fName);
   if (dataname == "ID") return untyped.TryReadObjectIDByAttribute(fID, fName);
+  // Only drawn: a value an older release took outside its declared range opens at the nearest bound,
+  // one that is no number at the new object's, each repair named. An object that does not publish
+  // the value (a point's vector scale) keeps it as stored.
+  for (auto [key, field, fallback] : {std::tuple{"VectorPlotScale", &fVectorPlotScale, 1.0},
+                                      std::tuple{"Alpha", &fAlpha, 1.0}, std::tuple{"LineWidth", &fLineWidth, 1.0}}) {
+    if (dataname != key) continue;
+    float stored = 0;
+    if (!untyped.TryReadDataByAttribute(stored)) return false;
+    RepairStoredNonFinite(untyped, *this, key, fName, stored, fallback);
+    if (!StoredValueInDeclaredRange(untyped, *this, key, fName, stored)) return false;
+    *field = stored;
+    return true;
+  }
   if (dataname == "LocalSystem") {
     TObject* read = nullptr;
     const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, FindSystemClassByName, read);
@@ -978,15 +1001,12 @@ bool TGeomObject::ReadByName(const std::string& dataname, TUntypedDataIO& untype
   if (dataname == "Vectored") return untyped.TryReadDataByAttribute(fVectored);
   if (dataname == "Edged") return untyped.TryReadDataByAttribute(fEdged);
   if (dataname == "Directioned") return untyped.TryReadDataByAttribute(fDirectioned);
-  if (dataname == "VectorPlotScale") return untyped.TryReadDataByAttribute(fVectorPlotScale);
   if (dataname == "Filled") return untyped.TryReadDataByAttribute(fFilled);
   if (dataname == "Lined") return untyped.TryReadDataByAttribute(fLined);
   if (dataname == "Pointed") return untyped.TryReadDataByAttribute(fPointed);
   if (dataname == "Focused") return untyped.TryReadDataByAttribute(fFocused);
   if (dataname == "Selected") return untyped.TryReadDataByAttribute(fSelected);
-  if (dataname == "Alpha") return untyped.TryReadDataByAttribute(fAlpha);
   if (dataname == "AlphaEnabled") return untyped.TryReadDataByAttribute(fAlphaEnabled);
-  if (dataname == "LineWidth") return untyped.TryReadDataByAttribute(fLineWidth);
   if (dataname == "NeedReplot") return untyped.TryReadDataByAttribute(fNeedReplot);
   if (dataname == "Generated") return ReadGeneratedFromUntyped(untyped);
   return false;
@@ -1388,7 +1408,9 @@ VELTRA_BEGIN_CLASS(TGeomObject)
     .Property("ID", &TGeomObject::ID)
     .Property("Selected", &TGeomObject::Selected, &TGeomObject::SetSelected)
     .Property("LineWidth", &TGeomObject::LineWidth, &TGeomObject::SetLineWidth)
+        .Range(MinGeomLineWidth, MaxGeomLineWidth, TOutOfRangeOnRead::NearestBound)
     .Property("Alpha", &TGeomObject::Alpha, &TGeomObject::SetAlpha)
+        .Range(0, 1, TOutOfRangeOnRead::NearestBound)
     .Method("LoadByNames", &TGeomObject::LoadByNames)
     .Method("ReadByNames", &TGeomObject::ReadByNames)
     .Method("Information", &TGeomObject::Information)

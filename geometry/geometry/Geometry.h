@@ -42,6 +42,12 @@ class TGeomObject;
 using TGeomObjectArray = std::vector<TGeomObject*>;
 using TGeomObjectClass = TClass;
 
+// What only the drawing needs of a geometry object: its line width, its opacity (0..1) and the
+// scale of its drawn vectors. The ranges are declared with the published properties; an older
+// file's value outside is brought to its nearest bound when read.
+inline constexpr double MinGeomLineWidth = 0.1, MaxGeomLineWidth = 100;
+inline constexpr double MaxGeomVectorPlotScale = 1000;
+
 class TGeomObject : public TPersistent {
   VELTRA_CLASS(TGeomObject, TPersistent)
 
@@ -85,6 +91,8 @@ class TGeomObject : public TPersistent {
   const TRGB& StoredLColor() const { return fLColor; }
   const TRGB& StoredFColor() const { return fFColor; }
 
+  // The setters of the three drawing values refuse (ERangeError) a value outside the range declared
+  // for the published property, and keep the old one.
   virtual float LineWidth() const;
   virtual void SetLineWidth(float value);
   virtual float Alpha() const;

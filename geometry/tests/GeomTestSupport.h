@@ -7,6 +7,7 @@
 
 #include <GL/gl.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -154,13 +155,21 @@ class GeomTest : public ::testing::Test {
     const bool ok = TUntypedDataIO::TryLoadObjectsByClass(io, a, false, nullptr);
     return io.EndWriting() && ok;
   }
-  // Reads an object array back (bare instances, kept until the end of the test).
-  bool ReadObjects(const std::string& path, TGeomObjectArray& objects, std::string* errors = nullptr) {
+  // Writes bytes as they stand into a file (an older release's or a damaged one).
+  static void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  // Reads an object array back (bare instances, kept until the end of the test), with the reader's
+  // errors and the repairs it named.
+  bool ReadObjects(const std::string& path, TGeomObjectArray& objects, std::string* errors = nullptr,
+                   std::vector<std::string>* repairs = nullptr) {
     TUntypedDataFile io;
     io.SetName(path);
     if (!io.BeginReading(u'A', true, true)) return false;
     TObjectArray a;
     const bool ok = TUntypedDataIO::TryReadObjectsByClass(io, FindGeomObjectClassByName, false, a);
+    if (repairs) *repairs = io.Repairs();
     io.EndReading(true, true);
     if (errors) *errors = io.Errors();
     objects.clear();

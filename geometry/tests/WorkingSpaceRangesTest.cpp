@@ -86,20 +86,11 @@ TEST_F(GeomTest, AWorkingSpaceAnOlderReleaseSavedOpensRepairedAndNamed) {
     SCOPED_TRACE(c.repair);
     TBytes bytes(good.begin(), good.end());
     veltra::test::PutStoredValue(bytes, c.key, c.payload);
-    const std::string path = PathOf("old.dat");
-    {
-      std::ofstream out(path, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    TUntypedDataFile io;
-    io.SetName(path);
-    ASSERT_TRUE(io.BeginReading(u'A', true, true));
-    TObjectArray read;
-    const bool ok = TUntypedDataIO::TryReadObjectsByClass(io, FindGeomObjectClassByName, false, read);
-    const std::vector<std::string> repairs = io.Repairs();
-    io.EndReading(true, true);
-    for (TObject* o : read) Keep(o);
-    ASSERT_TRUE(ok) << io.Errors();
+    WriteBytes(PathOf("old.dat"), bytes);
+    TGeomObjectArray read;
+    std::string errors;
+    std::vector<std::string> repairs;
+    ASSERT_TRUE(ReadObjects(PathOf("old.dat"), read, &errors, &repairs)) << errors;
     EXPECT_EQ(repairs, std::vector<std::string>{c.repair});
     auto* space = AsClass<TWorkingSpace>(read.at(0));
     ASSERT_NE(space, nullptr);

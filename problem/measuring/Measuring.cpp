@@ -47,21 +47,6 @@ bool TObjective::RepairStoredName(TUntypedDataIO& untyped, const TNameTaken& tak
   return true;
 }
 
-void TObjective::SetLineWidth(float value) {
-  RequireDeclared(*this, "LineWidth", value);
-  inherited::SetLineWidth(value);
-}
-
-void TObjective::SetAlpha(float value) {
-  RequireDeclared(*this, "Alpha", value);
-  inherited::SetAlpha(value);
-}
-
-void TObjective::SetVectorPlotScale(float value) {
-  RequireDeclared(*this, "VectorPlotScale", value);
-  inherited::SetVectorPlotScale(value);
-}
-
 void TObjective::Create(TBaseSolid* anObjective) {
   if (anObjective)
     inherited::Create(anObjective->LocalSystem());
@@ -180,17 +165,6 @@ bool TObjective::LoadByNames(TUntypedDataIO& untyped) {
 }
 
 bool TObjective::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
-  // Stored as single floats; judged by the ranges declared below.
-  for (auto [key, field] : {std::pair{"LineWidth", &fLineWidth}, std::pair{"Alpha", &fAlpha},
-                            std::pair{"VectorPlotScale", &fVectorPlotScale}}) {
-    if (dataname != key) continue;
-    float stored = 0;
-    if (!untyped.TryReadDataByAttribute(stored)) return false;
-    TFloat value = stored;
-    if (!StoredValueInDeclaredRange(untyped, *this, key, Name(), value)) return false;
-    *field = float(value);
-    return true;
-  }
   if (inherited::ReadByName(dataname, untyped)) return true;
   if (dataname == "Objective") {
     int id = -1;
@@ -214,11 +188,7 @@ VELTRA_BEGIN_CLASS(TObjective)
     .RecordKeys({"Objective", "Center", "Volume", "SurfaceArea", "Nodes", "Vectors", "Tangents", "LinearScale"})
     .Property("Vectored", &TObjective::Vectored, [](TObjective& o, bool v) { o.SetVectored(v); })
     .Property("VectorPlotScale", &TObjective::VectorPlotScale, [](TObjective& o, float v) { o.SetVectorPlotScale(v); })
-    .Range(0, MaxObjectiveVectorPlotScale, TOutOfRangeOnRead::NearestBound)
-    .Property("LineWidth", &TObjective::LineWidth, [](TObjective& o, float v) { o.SetLineWidth(v); })
-    .Range(MinObjectiveLineWidth, MaxObjectiveLineWidth, TOutOfRangeOnRead::NearestBound)
-    .Property("Alpha", &TObjective::Alpha, [](TObjective& o, float v) { o.SetAlpha(v); })
-    .Range(0, 1, TOutOfRangeOnRead::NearestBound)
+    .Range(0, MaxGeomVectorPlotScale, TOutOfRangeOnRead::NearestBound)
     .Property("SignMode", &TObjective::SignMode, [](TObjective& o, TSignMode v) { o.SetSignMode(v); })
     .Property("Volume", &TObjective::Volume)
     .Property("SurfaceArea", &TObjective::SurfaceArea)

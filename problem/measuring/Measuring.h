@@ -69,11 +69,6 @@ class TObjective : public TGeomObject {
   // class word and ID when nothing is left of it), and the repair is noted. True when renamed.
   bool RepairStoredName(TUntypedDataIO& untyped, const TNameTaken& taken);
 
-  // --- drawing values, declared in the class description ---
-  void SetLineWidth(float value) override;
-  void SetAlpha(float value) override;
-  void SetVectorPlotScale(float value) override;
-
   // --- geometry object ---
   TVector Center() const override { return FCenter; }
   TBoundingBox CalculateBoundingBox() const override;
@@ -114,11 +109,6 @@ class TObjective : public TGeomObject {
 struct TClassIDCounter : TObjectIDCounter {
   void Update(const TGeomObjectArray& objects) { SetAbove(TGeomObject::GetMaxID(objects)); }
 };
-
-// The drawing values of a measuring object: its arrows' line width and their scale beside the
-// solid's linear scale.
-inline constexpr double MinObjectiveLineWidth = 0.1, MaxObjectiveLineWidth = 100;
-inline constexpr double MaxObjectiveVectorPlotScale = 1000;
 
 // The linear scale of a solid: the cube root of its volume, else the square root of its area,
 // else 1.

@@ -30,6 +30,7 @@
 #include "Geometry.Assembly.h"
 #include "Geometry.PlotElements.h"
 #include "Geometry.Solids.h"
+#include "IO.Memory.h"
 #include "IO.Untyped.h"
 #include "Models.Assembly.h"
 #include "Models.Fictitious.h"
@@ -101,10 +102,10 @@ class FictitiousModel : public ::testing::Test {
 };
 
 // Writes the model through the model-file items and reads it back as a new model.
-TFictitiousModel* RoundTrip(TFictitiousModel* model, test::TMemoryStream& io) {
+TFictitiousModel* RoundTrip(TFictitiousModel* model, TMemoryDataIO& io) {
   io.Open(1);
   EXPECT_TRUE(TBaseModel::LoadModelToUntyped(model, io)) << io.Errors();
-  io.Rewind();
+  io.Open(2);
   TBaseModel* read = nullptr;
   if (!TBaseModel::TryReadModelByClass(io, read)) return nullptr;
   return dynamic_cast<TFictitiousModel*>(read);
@@ -119,7 +120,7 @@ TEST_F(FictitiousModel, RoundTripKeepsClassesIdentitiesAndCoefficients) {
   Add(TTorus::StaticClass(), "Torus");
   model->SetDescription("four regions");
 
-  test::TMemoryStream io;
+  TMemoryDataIO io;
   std::unique_ptr<TFictitiousModel, void (*)(TObject*)> back(RoundTrip(model, io), Free);
   ASSERT_NE(back, nullptr) << io.Errors();
   EXPECT_EQ(back->Description(), "four regions");
@@ -150,7 +151,7 @@ TEST_F(FictitiousModel, RoundTripKeepsClassesIdentitiesAndCoefficients) {
 
 TEST_F(FictitiousModel, AnUnregisteredStoredClassFailsTheRead) {
   Add(TTorus::StaticClass(), "Torus");
-  test::TMemoryStream io;
+  TMemoryDataIO io;
   io.Open(1);
   ASSERT_TRUE(TBaseModel::LoadModelToUntyped(model, io));
   // Same length, so only the class lookup can fail.
@@ -160,7 +161,7 @@ TEST_F(FictitiousModel, AnUnregisteredStoredClassFailsTheRead) {
   auto it = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
   ASSERT_NE(it, bytes.end());
   std::copy(to.begin(), to.end(), it);
-  io.Rewind();
+  io.Open(2);
   TBaseModel* read = nullptr;
   EXPECT_FALSE(TBaseModel::TryReadModelByClass(io, read));
   EXPECT_EQ(read, nullptr);
@@ -170,16 +171,16 @@ TEST_F(FictitiousModel, AnUnregisteredStoredClassFailsTheRead) {
 TEST_F(FictitiousModel, ATruncatedModelIsNotRead) {
   Add(TGeneralSphere::StaticClass(), "Sphere");
   Add(TLayer::StaticClass(), "Layer");
-  test::TMemoryStream io;
+  TMemoryDataIO io;
   io.Open(1);
   ASSERT_TRUE(TBaseModel::LoadModelToUntyped(model, io));
   const std::size_t whole = io.Bytes().size();
   for (std::size_t keep : {whole / 2, whole - 3}) {
     SCOPED_TRACE(keep);
-    test::TMemoryStream cut;
+    TMemoryDataIO cut;
     cut.Open(1);
     cut.Bytes().assign(io.Bytes().begin(), io.Bytes().begin() + std::ptrdiff_t(keep));
-    cut.Rewind();
+    cut.Open(2);
     TBaseModel* read = nullptr;
     EXPECT_FALSE(TBaseModel::TryReadModelByClass(cut, read));
     EXPECT_EQ(read, nullptr);
@@ -214,7 +215,7 @@ TEST_F(FictitiousModel, ANonFiniteNumberOfARegionRefusesTheFile) {
   auto* sphere = static_cast<TFCR*>(Add(TGeneralSphere::StaticClass(), "Inner sphere"));
   sphere->SetTN(2);
   ASSERT_TRUE(sphere->SetCoefficient(pqTemperature, 1, 0.5));
-  test::TMemoryStream io;
+  TMemoryDataIO io;
   io.Open(1);
   ASSERT_TRUE(TBaseModel::LoadModelToUntyped(model, io));
   const test::TBytes good = io.Bytes();
@@ -241,10 +242,10 @@ TEST_F(FictitiousModel, ANonFiniteNumberOfARegionRefusesTheFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
-    test::TMemoryStream damaged;
+    TMemoryDataIO damaged;
     damaged.Open(1);
     damaged.Bytes() = withBadFirstNumber(c.key, c.array, c.bad);
-    damaged.Rewind();
+    damaged.Open(2);
     TBaseModel* read = nullptr;
     EXPECT_FALSE(TBaseModel::TryReadModelByClass(damaged, read));
     EXPECT_EQ(read, nullptr);
@@ -252,10 +253,10 @@ TEST_F(FictitiousModel, ANonFiniteNumberOfARegionRefusesTheFile) {
     EXPECT_NE(damaged.Errors().find(refusal), std::string::npos) << damaged.Errors();
   }
   // The control: the file as written reads.
-  test::TMemoryStream whole;
+  TMemoryDataIO whole;
   whole.Open(1);
   whole.Bytes() = good;
-  whole.Rewind();
+  whole.Open(2);
   TBaseModel* read = nullptr;
   EXPECT_TRUE(TBaseModel::TryReadModelByClass(whole, read)) << whole.Errors();
   Free(read);
@@ -301,7 +302,7 @@ TEST_F(FictitiousModel, SettersRefuseNonFiniteNumbersNamingThePropertyAndTheRegi
   };
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   const auto stored = [&] {
-    test::TMemoryStream io;
+    TMemoryDataIO io;
     io.Open(1);
     EXPECT_TRUE(TBaseModel::LoadModelToUntyped(model, io));
     return io.Bytes();
@@ -329,7 +330,7 @@ TEST_F(FictitiousModel, AnOpacityOrColourThatIsNotFiniteIsRefused) {
   auto* torus = Add(TTorus::StaticClass(), "Ring");
   ASSERT_TRUE(sphere && torus);
   const auto stored = [&] {
-    test::TMemoryStream io;
+    TMemoryDataIO io;
     io.Open(1);
     EXPECT_TRUE(TBaseModel::LoadModelToUntyped(model, io));
     return io.Bytes();
@@ -347,11 +348,11 @@ TEST_F(FictitiousModel, AnOpacityOrColourThatIsNotFiniteIsRefused) {
   };
   for (const auto& c : files) {
     SCOPED_TRACE(c.key);
-    test::TMemoryStream damaged;
+    TMemoryDataIO damaged;
     damaged.Open(1);
     damaged.Bytes() = good;
     test::PutStoredValue(damaged.Bytes(), c.key, c.payload);
-    damaged.Rewind();
+    damaged.Open(2);
     TBaseModel* read = nullptr;
     EXPECT_FALSE(TBaseModel::TryReadModelByClass(damaged, read));
     EXPECT_EQ(read, nullptr);
@@ -363,13 +364,13 @@ TEST_F(FictitiousModel, AnOpacityOrColourThatIsNotFiniteIsRefused) {
   for (const char* key : {"LocalNodes", "RelNodes", "GlobalNodes"})
     for (double bad : {1e300, double(nan)}) {
       SCOPED_TRACE(std::string(key) + (std::isnan(bad) ? " NaN" : " 1e300"));
-      test::TMemoryStream damaged;
+      TMemoryDataIO damaged;
       damaged.Open(1);
       damaged.Bytes() = good;
       const std::size_t at = test::FindBytes(good, test::StringItem(key)) + test::StringItem(key).size() + 8 + 4;
       ASSERT_LT(at + 8, good.size()) << "the file stores " << key;
       std::memcpy(damaged.Bytes().data() + at, &bad, sizeof bad);
-      damaged.Rewind();
+      damaged.Open(2);
       TBaseModel* read = nullptr;
       EXPECT_FALSE(TBaseModel::TryReadModelByClass(damaged, read));
       EXPECT_EQ(read, nullptr);
@@ -474,7 +475,7 @@ TEST_F(FictitiousModel, RestoreConnectionsAttachesEveryMatchingRegion) {
   ASSERT_NE(model->CreateFCR(static_cast<TBaseSolid*>(nullptr), TLayer::StaticClass(), "Loose", Origin, Origin, made),
             nullptr);
   Add(TTorus::StaticClass(), "Torus");
-  test::TMemoryStream io;
+  TMemoryDataIO io;
   std::unique_ptr<TFictitiousModel, void (*)(TObject*)> back(RoundTrip(model, io), Free);
   ASSERT_NE(back, nullptr) << io.Errors();
 

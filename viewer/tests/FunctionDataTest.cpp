@@ -7,6 +7,7 @@
 
 #include "DamagedModelFiles.h"
 #include "FCR.FunctionData.h"
+#include "IO.Memory.h"
 #include "IO.Untyped.h"
 #include "RegionTestSupport.h"
 
@@ -71,14 +72,14 @@ class FunctionDataStore : public ::testing::Test {
   std::unique_ptr<TFCRFunctionData> RoundTrip(TFCRFunctionData& d) {
     fStream.Open(1);
     EXPECT_TRUE(TUntypedDataIO::TryWriteNamedObjectByClass(fStream, "TFuncData", &d));
-    fStream.Rewind();
+    fStream.Open(2);
     std::string name;
     EXPECT_TRUE(fStream.TryReadDataByAttribute(name));
     TObject* read = nullptr;
     EXPECT_TRUE(TUntypedDataIO::TryReadObjectByClass(fStream, FindFunctionDataClass, read)) << fStream.Errors();
     return std::unique_ptr<TFCRFunctionData>(AsClass<TFCRFunctionData>(read));
   }
-  test::TMemoryStream fStream;
+  TMemoryDataIO fStream;
 };
 
 TEST_F(FunctionDataStore, KeysInOrder) {
@@ -86,7 +87,7 @@ TEST_F(FunctionDataStore, KeysInOrder) {
   fStream.Open(1);
   d->LoadByNames(fStream);
   fStream.FinishObjectData();
-  fStream.Rewind();
+  fStream.Open(2);
   EXPECT_EQ(test::StoredKeys(fStream),
             (std::vector<std::string>{"NonPeriodicFixedNumbers", "NonPeriodicNumbers", "NonPeriodic",
                                       "PeriodicFixedNumbers", "PeriodicNumbers", "Periodic", "XPeriodic",
@@ -132,7 +133,7 @@ TEST_F(FunctionDataStore, ReadingKeepsCountsAsStored) {
   fStream.FinishObjectData();
   test::PutStoredValue(fStream.Bytes(), "TimePeriodic", test::TBytes{0, 0, 0, 0});
   test::PutStoredValue(fStream.Bytes(), "NonPeriodic", test::TBytes{7, 0, 0, 0});
-  fStream.Rewind();
+  fStream.Open(2);
   std::string name;
   ASSERT_TRUE(fStream.TryReadDataByAttribute(name));
   TObject* read = nullptr;
@@ -150,7 +151,7 @@ TEST_F(FunctionDataStore, ASetStoredAsAnotherKindIsRefused) {
   auto d = std::make_unique<TFCRFunctionData>();
   fStream.Open(1);
   fStream.WriteData(std::int32_t(5));
-  fStream.Rewind();
+  fStream.Open(2);
   EXPECT_FALSE(d->ReadByName("NonPeriodicNumbers", fStream));
   EXPECT_TRUE(d->NonPeriodicNumbers().Empty());
   EXPECT_FALSE(fStream.ErrorList().empty());

@@ -10,6 +10,7 @@
 
 #include "CoordinateSystems.Registry.h"
 #include "FCR.Cartesian.h"
+#include "IO.Memory.h"
 #include "RunTimeErrors.h"
 #include "Geometry.Assembly.h"
 #include "Geometry.PlotElements.h"
@@ -210,10 +211,10 @@ TEST_F(Layer, StoredKeysAndRoundTrip) {
   test::TBoxSolid box({1, 1, 1}, {2, 3, 4});
   layer->SetTarget(box.solid);
   layer->SetBasisSpaceState(bssZSymmetric);
-  test::TMemoryStream io;
+  TMemoryDataIO io;
   io.Open(1);
   ASSERT_TRUE(TUntypedDataIO::TryWriteObjectByClass(io, layer.get()));
-  io.Rewind();
+  io.Open(2);
   // Each key is a string item: its UTF-16 text follows the length. The keys after the base's last
   // one stand in this order.
   std::size_t from = KeyPosition(io.Bytes(), "UCoeffs", 0);
@@ -224,7 +225,7 @@ TEST_F(Layer, StoredKeysAndRoundTrip) {
     ASSERT_NE(at, std::string::npos) << key;
     from = at;
   }
-  io.Rewind();
+  io.Open(2);
   TObject* read = nullptr;
   ASSERT_TRUE(TUntypedDataIO::TryReadObjectByClass(
       io, [](const std::string& n) { return n == "TLayer" ? TLayer::StaticClass() : nullptr; }, read))
@@ -245,11 +246,11 @@ TEST_F(Layer, StoredKeysAndRoundTrip) {
 }
 
 TEST_F(Layer, FunctionDataUnderAnotherClassNameIsRefused) {
-  test::TMemoryStream io;
+  TMemoryDataIO io;
   io.Open(1);
   io.WriteData(std::string("TPersistent"));
   io.FinishObjectData();
-  io.Rewind();
+  io.Open(2);
   TFCRFunctionData* before = layer->FunctionData(fpE);
   EXPECT_FALSE(layer->ReadByName("EFuncData", io));
   EXPECT_EQ(layer->FunctionData(fpE), before);
@@ -258,11 +259,11 @@ TEST_F(Layer, FunctionDataUnderAnotherClassNameIsRefused) {
 // The whole stored number counts: one whose low byte names a state names none.
 TEST_F(Layer, StoredStatesOutsideTheirListAreRefused) {
   const std::int32_t refused[] = {0x305, 9, -1, std::numeric_limits<std::int32_t>::min()};
-  test::TMemoryStream io;
+  TMemoryDataIO io;
   io.Open(1);
   io.WriteData(std::int32_t(bssPlane));
   for (std::int32_t stored : refused) io.WriteData(stored);
-  io.Rewind();
+  io.Open(2);
   EXPECT_TRUE(layer->ReadByName("BasisSpaceState", io));
   EXPECT_EQ(layer->BasisSpaceState(), bssPlane);
   for (std::int32_t stored : refused) {

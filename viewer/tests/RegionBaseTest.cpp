@@ -12,6 +12,7 @@
 #include "CoordinateSystems.h"
 #include "FCR.h"
 #include "Geometry.Solids.h"
+#include "IO.Memory.h"
 #include "IO.Untyped.h"
 #include "Physics.Materials.h"
 #include "RegionTestSupport.h"
@@ -344,11 +345,11 @@ TEST_F(RegionBase, DetailsTable) {
 }
 
 TEST_F(RegionBase, StoredKeysInOrder) {
-  test::TMemoryStream io;
+  TMemoryDataIO io;
   io.Open(1);
   region->LoadByNames(io);
   io.FinishObjectData();
-  io.Rewind();
+  io.Open(2);
   EXPECT_EQ(test::StoredKeys(io, {"System"}),
             (std::vector<std::string>{"Name", "ID", "System", "TargetID", "TargetName", "Focused", "Color",
                                       "Alpha", "Quality", "Vectored", "Lined", "Filled", "Pointed",
@@ -365,10 +366,10 @@ TEST_F(RegionBase, RoundTripMakesABareRegionFromTheStoredKeys) {
   int assigned = 0;
   region->AssignTCoefficients({1, 2, 3}, 0, assigned);
   region->SetUN(3);
-  test::TMemoryStream io;
+  TMemoryDataIO io;
   io.Open(1);
   ASSERT_TRUE(TUntypedDataIO::TryWriteObjectByClass(io, region.get()));
-  io.Rewind();
+  io.Open(2);
   const int nextID = TFictitiousRegion::CurrentID();
   TObject* read = nullptr;
   ASSERT_TRUE(TUntypedDataIO::TryReadObjectByClass(
@@ -396,11 +397,11 @@ TEST_F(RegionBase, RoundTripMakesABareRegionFromTheStoredKeys) {
 // The whole stored number counts: one whose low byte names a quality names none.
 TEST_F(RegionBase, AQualityOutsideItsListIsRefused) {
   const std::int32_t refused[] = {0x102, 4, -1, std::numeric_limits<std::int32_t>::min()};
-  test::TMemoryStream io;
+  TMemoryDataIO io;
   io.Open(1);
   io.WriteData(std::int32_t(rqMiddle));
   for (std::int32_t stored : refused) io.WriteData(stored);
-  io.Rewind();
+  io.Open(2);
   EXPECT_TRUE(region->ReadByName("Quality", io));
   EXPECT_EQ(region->Quality(), rqMiddle);
   for (std::int32_t stored : refused) {
@@ -434,10 +435,10 @@ TEST_F(RegionBase, TargetStates) {
   EXPECT_EQ(region->rebuilds, 2);
 
   // Saved and read back, the identity survives.
-  test::TMemoryStream io;
+  TMemoryDataIO io;
   io.Open(1);
   ASSERT_TRUE(TUntypedDataIO::TryWriteObjectByClass(io, region.get()));
-  io.Rewind();
+  io.Open(2);
   TObject* read = nullptr;
   ASSERT_TRUE(TUntypedDataIO::TryReadObjectByClass(
       io, [](const std::string&) { return TTestRegion::StaticClass(); }, read));
@@ -475,12 +476,12 @@ TEST_F(RegionBase, IdentifierCounter) {
   TFictitiousRegion::UpdateCurrentID({});
   EXPECT_EQ(TFictitiousRegion::NextID(), 0);
   std::unique_ptr<TTestRegion> x(NewObject<TTestRegion>()), y(NewObject<TTestRegion>());
-  test::TMemoryStream io;
+  TMemoryDataIO io;
   // IDs 3 and 7 as a file would give them.
   io.Open(1);
   io.WriteData(std::int32_t(3));
   io.WriteData(std::int32_t(7));
-  io.Rewind();
+  io.Open(2);
   x->ReadByName("ID", io);
   y->ReadByName("ID", io);
   TFictitiousRegion::UpdateCurrentID({x.get(), y.get()});

@@ -11,6 +11,7 @@
 #include "FCR.Cylindrical.h"
 #include "FCR.Spherical.h"
 #include "Geometry.Assembly.h"
+#include "IO.Memory.h"
 #include "IO.Untyped.h"
 #include "Models.Fictitious.h"
 #include "RegionTestSupport.h"
@@ -212,7 +213,7 @@ TEST_F(RegionLimits, AzimuthalPeriodsStayWithinTheLimit) {
   EXPECT_LE(read->TThetaPeriodic(), MaxFCRHarmonic);
   EXPECT_EQ(read->TN(), -1);
   // What opened is saved again: the published period shows the limit, the stored one stays.
-  test::TMemoryStream saved;
+  TMemoryDataIO saved;
   saved.Open(1);
   EXPECT_TRUE(TBaseModel::LoadModelToUntyped(model.get(), saved)) << saved.Errors();
   EXPECT_EQ(read->TPhiPeriod(), MaxFCRHarmonic);

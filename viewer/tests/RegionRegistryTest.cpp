@@ -15,6 +15,7 @@
 #include "FCR.Toroidal.h"
 #include "Geometry.Assembly.h"
 #include "Geometry.Solids.h"
+#include "IO.Memory.h"
 #include "IO.Untyped.h"
 #include "RegionTestSupport.h"
 #include "TargetSolids.h"
@@ -128,10 +129,10 @@ TEST_F(RegionRegistry, AStoredTorusIsReadBackThroughTheClassFinder) {
   torus->SetTarget(box.solid);
   torus->SetQuality(rqCoarse);
   torus->SetLCSAlpha(1.25);
-  test::TMemoryStream io;
+  TMemoryDataIO io;
   io.Open(1);
   ASSERT_TRUE(TUntypedDataIO::TryWriteObjectByClass(io, torus.get()));
-  io.Rewind();
+  io.Open(2);
   TObject* read = nullptr;
   ASSERT_TRUE(TUntypedDataIO::TryReadObjectByClass(io, FindRegionClass, read)) << io.Errors();
   std::unique_ptr<TObject> owned(read);
@@ -147,7 +148,7 @@ TEST_F(RegionRegistry, AStoredTorusIsReadBackThroughTheClassFinder) {
   EXPECT_EQ(back->Details(), TStringArray{"Region details :"});
 
   // A name no region hierarchy knows fails the read.
-  io.Rewind();
+  io.Open(2);
   TObject* none = nullptr;
   EXPECT_FALSE(TUntypedDataIO::TryReadObjectByClass(
       io, [](const std::string& n) { return FindRegionClass(n == "TTorus" ? "TTorusX" : n); }, none));

@@ -26,6 +26,7 @@
 #include "FCR.Spherical.h"
 #include "FCR.Toroidal.h"
 #include "Geometry.Assembly.h"
+#include "IO.Memory.h"
 #include "Models.Fictitious.h"
 #include "Models.Geometry.h"
 #include "Physics.Materials.h"
@@ -75,7 +76,7 @@ class RegionRules : public ::testing::Test {
 
   // The model as its file holds it.
   test::TBytes Stored() const {
-    test::TMemoryStream io;
+    TMemoryDataIO io;
     io.Open(1);
     EXPECT_TRUE(TBaseModel::LoadModelToUntyped(model, io)) << io.Errors();
     return io.Bytes();
@@ -83,10 +84,10 @@ class RegionRules : public ::testing::Test {
 
   // The model of bytes, nil with the reader's messages in errors.
   static TModelPtr Read(const test::TBytes& bytes, std::string& errors) {
-    test::TMemoryStream io;
+    TMemoryDataIO io;
     io.Open(1);
     io.Bytes() = bytes;
-    io.Rewind();
+    io.Open(2);
     TBaseModel* read = nullptr;
     const bool ok = TBaseModel::TryReadModelByClass(io, read);
     errors = io.Errors();
@@ -101,7 +102,7 @@ class RegionRules : public ::testing::Test {
     std::string errors;
     TModelPtr read = Read(saved, errors);
     ASSERT_NE(read, nullptr) << errors;
-    test::TMemoryStream again;
+    TMemoryDataIO again;
     again.Open(1);
     ASSERT_TRUE(TBaseModel::LoadModelToUntyped(read.get(), again)) << again.Errors();
     EXPECT_TRUE(again.Bytes() == saved);
@@ -181,7 +182,7 @@ TEST_F(RegionRules, AnOlderFilesOpacityOrColourOutsideZeroToOneOpensAtTheNearest
     EXPECT_EQ(region->Alpha(), c.alpha);
     EXPECT_EQ(region->Color(), c.colour);
     // What the open used is what a save writes, and that file opens with nothing to repair.
-    test::TMemoryStream saved;
+    TMemoryDataIO saved;
     saved.Open(1);
     ASSERT_TRUE(TBaseModel::LoadModelToUntyped(read.get(), saved)) << saved.Errors();
     std::string again;

@@ -1,10 +1,8 @@
 #pragma once
-// Shared pieces of the region tests: a stream held in memory and a reader that lists the keys of
-// one stored object in order.
+// Shared pieces of the region tests: function number sets and a reader that lists the keys of one
+// stored object in order. The tests hold their streams in memory with TMemoryDataIO (IO.Memory.h).
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -13,39 +11,6 @@
 #include "IO.Untyped.h"
 
 namespace veltra::test {
-
-class TMemoryStream final : public TUntypedDataIO {
- public:
-  bool Open(int mode) override {
-    if (mode == 1) fBytes.clear();
-    fPosition = 0;
-    SetOpened(true);
-    return true;
-  }
-  std::size_t ReadBlock(std::size_t count, void* buffer) override {
-    const std::size_t n = std::min(count, fBytes.size() - fPosition);
-    if (n) std::memcpy(buffer, fBytes.data() + fPosition, n);
-    fPosition += n;
-    return n;
-  }
-  std::size_t WriteBlock(const void* buffer, std::size_t count) override {
-    const auto* p = static_cast<const std::uint8_t*>(buffer);
-    fBytes.insert(fBytes.end(), p, p + count);
-    return count;
-  }
-  bool Close() override {
-    SetOpened(false);
-    return true;
-  }
-  std::int64_t BytesLeft() const override { return std::int64_t(fBytes.size() - fPosition); }
-  // Starts reading from the first byte again.
-  void Rewind() { Open(2); }
-  std::vector<std::uint8_t>& Bytes() { return fBytes; }
-
- private:
-  std::vector<std::uint8_t> fBytes;
-  std::size_t fPosition = 0;
-};
 
 inline TFCRFunctionNumbers Numbers(std::initializer_list<int> items) {
   TFCRFunctionNumbers s;
