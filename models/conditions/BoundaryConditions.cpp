@@ -1,6 +1,8 @@
 #include "BoundaryConditions.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "ArrayUtils.h"
 #include "ClassUtils.h"
@@ -71,22 +73,38 @@ bool GatherNodes(const TTranslator* translator, const TGetVectorArrayMethod& loc
   return localNodes.size() == n && globalNodes.size() == n && lsc1.size() == n && lsc2.size() == n;
 }
 
-// Writes the node's coordinates into LX, GX and L (the arrays a condition's translator declares).
-struct TNodeVariables {
-  int lx = -1, gx = -1, l = -1;
-  explicit TNodeVariables(const TTranslator& t) {
-    std::string name = "LX";
-    if (!t.ArrayExists(name, lx)) lx = -1;
-    name = "GX";
-    if (!t.ArrayExists(name, gx)) gx = -1;
-    name = "L";
-    if (!t.ArrayExists(name, l)) l = -1;
+// Writes the node's coordinates into LX, GX and L (the arrays a condition's translator declares)
+// for one evaluation, and gives the arrays back their values when it ends: the translator is
+// stored with its condition, and the last node an evaluation visited would otherwise make two
+// conditions alike in all the user gave differ in their files (and an unchanged open and save
+// change the file).
+class TNodeVariables {
+ public:
+  explicit TNodeVariables(TTranslator& t) : fTranslator(t) {
+    for (const char* name : {"LX", "GX", "L"}) {
+      std::string n = name;
+      int num = -1;
+      fArrays.push_back(t.ArrayExists(n, num) ? num : -1);
+      fSaved.push_back(num >= 0 ? t.Arrays()[std::size_t(num)].A : TArray{});
+    }
   }
-  void Set(TTranslator& t, const TVector& local, const TVector& global, TFloat c1, TFloat c2) const {
-    if (lx >= 0) t.SetArrayValues(lx, 1, {local[0], local[1], local[2]});
-    if (gx >= 0) t.SetArrayValues(gx, 1, {global[0], global[1], global[2]});
-    if (l >= 0) t.SetArrayValues(l, 1, {c1, c2});
+  ~TNodeVariables() {
+    for (std::size_t i = 0; i < fArrays.size(); ++i)
+      if (fArrays[i] >= 0) fTranslator.SetArrayValues(fArrays[i], 0, fSaved[i]);
   }
+  TNodeVariables(const TNodeVariables&) = delete;
+  TNodeVariables& operator=(const TNodeVariables&) = delete;
+
+  void Set(const TVector& local, const TVector& global, TFloat c1, TFloat c2) {
+    if (fArrays[0] >= 0) fTranslator.SetArrayValues(fArrays[0], 1, {local[0], local[1], local[2]});
+    if (fArrays[1] >= 0) fTranslator.SetArrayValues(fArrays[1], 1, {global[0], global[1], global[2]});
+    if (fArrays[2] >= 0) fTranslator.SetArrayValues(fArrays[2], 1, {c1, c2});
+  }
+
+ private:
+  TTranslator& fTranslator;
+  std::vector<int> fArrays;  // LX, GX, L; -1 where the translator lacks one
+  std::vector<TArray> fSaved;
 };
 
 template <class Value, class Formula>
@@ -102,13 +120,13 @@ bool EvaluateNodes(Formula& formula, const TTranslator* translator, const TGetVe
   // The node coordinates are the translator's state during evaluation; the translator is private
   // to its condition, so writing to it is not visible elsewhere.
   TTranslator& t = const_cast<TTranslator&>(*translator);
-  const TNodeVariables vars(t);
+  TNodeVariables vars(t);
   values.resize(localNodes.size());
   std::string fault;
   const bool evaluated = EvaluatesWithoutFault(
       [&] {
         for (std::size_t i = 0; i < localNodes.size(); ++i) {
-          vars.Set(t, localNodes[i], globalNodes[i], lsc1[i], lsc2[i]);
+          vars.Set(localNodes[i], globalNodes[i], lsc1[i], lsc2[i]);
           values[i] = t.CalculateValue(formula);
         }
       },

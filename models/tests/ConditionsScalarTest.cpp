@@ -387,6 +387,39 @@ TEST_F(ConditionsScalarFileTest, ScalarConditionReadsBackWhole) {
   EXPECT_EQ(r->Weights(), c->Weights());
 }
 
+// The node coordinates a condition's formulas see are scratch of its evaluations: two conditions
+// alike in all the user gave are stored alike, whichever evaluation came last, so an unchanged open
+// and save leaves the file as it was.
+TEST_F(ConditionsScalarFileTest, TheLastEvaluatedNodeIsNotPartOfTheStoredCondition) {
+  TPatchFixture patch;
+  const auto make = [&patch](bool weightFirst) {
+    auto c = NewCondition<TSurfaceTemperatureI>();
+    patch.Wire(*c);
+    c->SetName("Hot");
+    if (weightFirst) c->SetWeight("1+GX[1]");
+    c->SetScalarFunction("100-GX[2]+L[1]");
+    if (!weightFirst) c->SetWeight("1+GX[1]");
+    return c;
+  };
+  const auto weightFirst = make(true), weightLast = make(false);
+  ASSERT_EQ(weightFirst->FuncValues(), weightLast->FuncValues());
+  ASSERT_EQ(weightFirst->Weights(), weightLast->Weights());
+  ASSERT_TRUE(WriteObject("first.dat", weightFirst.get()));
+  ASSERT_TRUE(WriteObject("last.dat", weightLast.get()));
+  EXPECT_EQ(Bytes("first.dat"), Bytes("last.dat"));
+
+  // Opened, evaluated again and saved: the file it came from.
+  std::string errors;
+  std::unique_ptr<TObject, void (*)(TObject*)> read(ReadObject("first.dat", errors), Free);
+  ASSERT_NE(read, nullptr) << errors;
+  auto* r = AsClass<TSurfaceTemperatureI>(read.get());
+  ASSERT_NE(r, nullptr);
+  patch.Wire(*r);
+  r->Refresh();
+  ASSERT_TRUE(WriteObject("again.dat", r));
+  EXPECT_EQ(Bytes("again.dat"), Bytes("first.dat"));
+}
+
 // A file holding a stored TSurfaceTemperatureI with the given key written by keys, and the other keys
 // as the program writes them.
 bool WriteKeys(const std::string& path, const std::string& given, const std::function<void(TUntypedDataIO&)>& keys) {
