@@ -1,6 +1,9 @@
 // Objects and object arrays in the data store, read back through the class registry.
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <map>
@@ -654,12 +657,36 @@ TEST_F(UntypedObjects, ProgressOfASlowSaveRunsOverTheAcceptedObjects) {
 TEST_F(UntypedObjects, TheEventsAnObjectArrayServesComeInsideAStoreStep) {
   std::mutex lock;
   int served = 0, outside = 0;
+  // As in the program, a call the display thread makes on the GUI thread waits there until the
+  // GUI thread serves its events: the calls are queued and run by ProcessMessages on this thread.
+  const std::thread::id gui = std::this_thread::get_id();
+  std::deque<std::function<void()>> calls;
+  std::condition_variable callDone;
+  int callsDone = 0;
   TWindowHooks hooks = WindowHooks();
-  hooks.ProgressShowDelay = 0;
+  hooks.ProgressShowDelay = 1;  // the window shows at once, however quick the store
+  hooks.RunOnGuiThread = [&](const std::function<void()>& call) {
+    if (std::this_thread::get_id() == gui) return call();
+    std::unique_lock<std::mutex> g(lock);
+    calls.push_back(call);
+    const int ticket = callsDone + int(calls.size());
+    callDone.wait(g, [&] { return callsDone >= ticket; });
+  };
   hooks.ProcessMessages = [&] {
-    std::lock_guard<std::mutex> g(lock);
+    // A store slower than the window's delay: the display thread shows its window meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::unique_lock<std::mutex> g(lock);
     ++served;
     if (!ModelStoreStepRunning()) ++outside;
+    while (!calls.empty()) {
+      const std::function<void()> call = std::move(calls.front());
+      calls.pop_front();
+      g.unlock();
+      call();
+      g.lock();
+      ++callsDone;
+      callDone.notify_all();
+    }
   };
   TScopedWindowHooks scoped(hooks);
   TObjectArray items{NewItem("a", 1), NewItem("b", 2)};
