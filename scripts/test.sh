@@ -109,7 +109,10 @@ gui_tests=(veltra_core_forms_tests veltra_ui_tests veltra_material_editor_tests 
 labels() { echo "^($(IFS='|'; echo "$*"))\$"; }
 
 phase "sanitizer build ($asan, Debug, AddressSanitizer and UBSan)"
-cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRA_SANITIZE=ON -DVELTRA_GUI=ON "${quick_build[@]}"
+# A sanitizer's report names files and lines, which line tables give: full debug information
+# would cost about a third of this build's compile time for nothing the reports show.
+cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
+  -DVELTRA_SANITIZE=ON -DVELTRA_GUI=ON "${quick_build[@]}"
 build_quickly "$asan" -j "$jobs" --target "${plain_tests[@]}" veltra_geometry_tests photrak photrak_link_check \
   "${gui_tests[@]}"
 

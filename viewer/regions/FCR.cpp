@@ -999,7 +999,9 @@ VELTRA_BEGIN_CLASS(TFictitiousRegion)
     .Property("Selected", &TFictitiousRegion::Selected,
               [](TFictitiousRegion& r, bool v) { r.SetSelected(v); })
     .Property("LCSTranslation", &TFictitiousRegion::LCSTranslation, &TFictitiousRegion::SetLCSTranslation)
+        .CallerFreesValue()
     .Property("LCSRotation", &TFictitiousRegion::LCSRotation, &TFictitiousRegion::SetLCSRotation)
+        .CallerFreesValue()
     .Property("TN", &TFictitiousRegion::TN, [](TFictitiousRegion& r, int n) { r.SetTN(n); })
     .Property("TScales", &TFictitiousRegion::TScales, &TFictitiousRegion::SetTScales)
     .Property("TCoefficients", &TFictitiousRegion::TCoefficients, &TFictitiousRegion::SetTCoefficients)
@@ -1951,16 +1953,22 @@ VELTRA_BEGIN_CLASS(TFCR)
     .Property("BasisTimeState", &TFCR::BasisTimeState, [](TFCR& r, TBasisTimeState s) { r.SetBasisTimeState(s); })
     .Property("TNonperiodicFunctions", [](TFCR& r) { return r.NonperiodicFunctions(fpT); },
               [](TFCR& r, TFCRBasisWrapper* w) { r.SetNonperiodicFunctions(fpT, w); })
+        .CallerFreesValue()
     .Property("TPeriodicFunctions", [](TFCR& r) { return r.PeriodicFunctions(fpT); },
               [](TFCR& r, TFCRBasisWrapper* w) { r.SetPeriodicFunctions(fpT, w); })
+        .CallerFreesValue()
     .Property("ENonperiodicFunctions", [](TFCR& r) { return r.NonperiodicFunctions(fpE); },
               [](TFCR& r, TFCRBasisWrapper* w) { r.SetNonperiodicFunctions(fpE, w); })
+        .CallerFreesValue()
     .Property("EPeriodicFunctions", [](TFCR& r) { return r.PeriodicFunctions(fpE); },
               [](TFCR& r, TFCRBasisWrapper* w) { r.SetPeriodicFunctions(fpE, w); })
+        .CallerFreesValue()
     .Property("UNonperiodicFunctions", [](TFCR& r) { return r.NonperiodicFunctions(fpU); },
               [](TFCR& r, TFCRBasisWrapper* w) { r.SetNonperiodicFunctions(fpU, w); })
+        .CallerFreesValue()
     .Property("UPeriodicFunctions", [](TFCR& r) { return r.PeriodicFunctions(fpU); },
               [](TFCR& r, TFCRBasisWrapper* w) { r.SetPeriodicFunctions(fpU, w); })
+        .CallerFreesValue()
 VELTRA_END_CLASS
 
 TFloat TParametricFCR::GetLCSAlpha(int index) const {
