@@ -43,7 +43,14 @@ thread_local int StoreStepDepth = 0;
 }  // namespace
 
 TModelStoreStep::TModelStoreStep() { ++StoreStepDepth; }
-TModelStoreStep::~TModelStoreStep() { --StoreStepDepth; }
+TModelStoreStep::~TModelStoreStep() {
+  if (--StoreStepDepth > 0) return;
+  try {
+    WindowHooks().StoreStepEnded();
+  } catch (...) {
+    // The held-back input then waits for the next event of the window system: late, not lost.
+  }
+}
 bool ModelStoreStepRunning() { return StoreStepDepth > 0; }
 
 TWindowHooks HeadlessWindowHooks() {
@@ -58,6 +65,7 @@ TWindowHooks HeadlessWindowHooks() {
   h.ShowProgressWindow = [](const std::string&) { return TProgressWindow{}; };
   h.ShowHintAtCursor = [](const std::string&) {};
   h.ProgressShowDelay = 500;
+  h.StoreStepEnded = [] {};
   return h;
 }
 
@@ -75,6 +83,7 @@ TWindowHooks InstallWindowHooks(TWindowHooks hooks) {
   if (!hooks.ShowProgressWindow) hooks.ShowProgressWindow = defaults.ShowProgressWindow;
   if (!hooks.ShowHintAtCursor) hooks.ShowHintAtCursor = defaults.ShowHintAtCursor;
   if (!hooks.ProgressShowDelay) hooks.ProgressShowDelay = defaults.ProgressShowDelay;
+  if (!hooks.StoreStepEnded) hooks.StoreStepEnded = defaults.StoreStepEnded;
   // A copy of the hooks in force carries the counting box itself: the box it counts stays.
   using TShowError = void (*)(const std::string&);
   if (const TShowError* shown = hooks.ShowError.target<TShowError>(); shown && *shown == CountedShowError)

@@ -41,13 +41,19 @@ struct TWindowHooks {
   // window (the headless default: 500). The wait is never cut short, so a program that reads
   // thousands of files and shows nothing (a fuzz target) sets 0.
   std::optional<std::uint32_t> ProgressShowDelay;
+  // Called on the thread whose outermost read or write step (TModelStoreStep) has just ended. The
+  // user's input held back meanwhile is then due: the event loop is to serve it once the command
+  // has returned, without waiting for some further event of the window system. It must not serve
+  // it here, inside the command.
+  std::function<void()> StoreStepEnded;
 };
 
 // A read or a write of a model is one step: it serves window events between its objects (its
 // progress window lives on them), but no input of the user may run a command in its middle, where
 // that command could free or change the model being read or written. While a step lives on a
 // thread, ProcessMessages on that thread serves everything but the user's input (keys, the mouse,
-// the window manager's close), which waits for the step's end. Steps nest.
+// the window manager's close), which waits for the step's end. Steps nest; the outermost one's end
+// tells the hooks (StoreStepEnded).
 class TModelStoreStep {
  public:
   TModelStoreStep();

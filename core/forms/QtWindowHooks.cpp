@@ -1,5 +1,6 @@
 #include "QtWindowHooks.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -136,6 +137,13 @@ TWindowHooks QtWindowHooks() {
     return handle;
   };
   h.ShowHintAtCursor = [](const std::string& hint) { RunOnGui([&] { ShowHintAtCursor(hint); }); };
+  h.StoreStepEnded = [] {
+    // The input the step held back lies in the window system's queue, which the event loop looks
+    // at only when woken: unwoken, a click made during a save would wait for the user's next move.
+    // Only woken here, the loop serves it once the command has returned.
+    if (!OnGuiThread()) return;
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+  };
   return h;
 }
 

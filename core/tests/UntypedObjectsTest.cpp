@@ -656,7 +656,7 @@ TEST_F(UntypedObjects, ProgressOfASlowSaveRunsOverTheAcceptedObjects) {
 // serve no input of the user, and none comes outside it. Steps belong to their thread.
 TEST_F(UntypedObjects, TheEventsAnObjectArrayServesComeInsideAStoreStep) {
   std::mutex lock;
-  int served = 0, outside = 0;
+  int served = 0, outside = 0, ended = 0, endedInside = 0;
   // As in the program, a call the display thread makes on the GUI thread waits there until the
   // GUI thread serves its events: the calls are queued and run by ProcessMessages on this thread.
   const std::thread::id gui = std::this_thread::get_id();
@@ -688,6 +688,11 @@ TEST_F(UntypedObjects, TheEventsAnObjectArrayServesComeInsideAStoreStep) {
       callDone.notify_all();
     }
   };
+  // The windows serve the input held back when the outermost step has ended.
+  hooks.StoreStepEnded = [&] {
+    ++ended;
+    if (ModelStoreStepRunning()) ++endedInside;
+  };
   TScopedWindowHooks scoped(hooks);
   TObjectArray items{NewItem("a", 1), NewItem("b", 2)};
   EXPECT_FALSE(ModelStoreStepRunning());
@@ -700,15 +705,21 @@ TEST_F(UntypedObjects, TheEventsAnObjectArrayServesComeInsideAStoreStep) {
   EXPECT_GE(served, 4) << "each object of the read and the write serves events";
   EXPECT_EQ(outside, 0);
   EXPECT_FALSE(ModelStoreStepRunning()) << "the steps ended with their arrays";
+  EXPECT_EQ(ended, 2) << "the write and the read each told their end";
   {
     const TModelStoreStep outer;
-    const TModelStoreStep inner;
-    EXPECT_TRUE(ModelStoreStepRunning());
-    bool elsewhere = true;
-    std::thread([&elsewhere] { elsewhere = ModelStoreStepRunning(); }).join();
-    EXPECT_FALSE(elsewhere) << "another thread is in no step";
+    {
+      const TModelStoreStep inner;
+      EXPECT_TRUE(ModelStoreStepRunning());
+      bool elsewhere = true;
+      std::thread([&elsewhere] { elsewhere = ModelStoreStepRunning(); }).join();
+      EXPECT_FALSE(elsewhere) << "another thread is in no step";
+    }
+    EXPECT_EQ(ended, 2) << "the outer step still runs";
   }
   EXPECT_FALSE(ModelStoreStepRunning());
+  EXPECT_EQ(ended, 3);
+  EXPECT_EQ(endedInside, 0) << "an end was told while the step still ran";
   for (TObject* o : items) Free(o);
   for (TObject* o : back) Free(o);
 }

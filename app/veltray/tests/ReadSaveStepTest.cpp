@@ -157,7 +157,8 @@ class ReadSaveStep : public MainFormTest, public ::testing::WithParamInterface<T
  protected:
   struct TDuring {
     bool Sent = false;
-    bool Served = false;  // the user's input ran inside the command
+    bool Served = false;  // the user's input ran inside the read or the save
+    bool ServedBeforeReturn = false;  // it ran after the step but still inside the command
     bool FormVisible = false;
     bool ProblemKept = false;
   };
@@ -200,17 +201,17 @@ class ReadSaveStep : public MainFormTest, public ::testing::WithParamInterface<T
       serve();
     };
     const TScopedWindowHooks scoped(hooks);
+    const TShowCount shown(*MenuOf(nested)->menu());
     Action(command)->trigger();
+    if (!during.Served) during.ServedBeforeReturn = nested == TNested::Close ? !form->isVisible() : shown.Count() > 0;
     return during;
   }
 
-  // The input kept for after the command is served now: the menu opens, or the close goes on. Qt
-  // takes input it held back in with the next event of the window system (the mouse moved, say):
-  // one comes here.
+  // The input kept for after the command is served now by the event loop: the menu opens, or the
+  // close goes on, though the user does nothing more and the window system sends nothing else.
   void ExpectInputServedAfterwards(TNested nested) {
     QMenu* menu = MenuOf(nested)->menu();
     const TShowCount shown(*menu);
-    EXPECT_TRUE(SendAndServe(*form, [](xcb_connection_t*) {}, [] { QCoreApplication::processEvents(); }));
     if (nested == TNested::Close) {
       EXPECT_TRUE(WaitUntil([this] { return !form->isVisible(); }, 10000)) << "the close was lost";
       return;
@@ -244,6 +245,7 @@ TEST_P(ReadSaveStep, LoadBoundaryModelRunsNoCommandOfTheUserUntilItHasRead) {
 
   ASSERT_TRUE(during.Sent) << "the input did not come through the X server";
   EXPECT_FALSE(during.Served) << "the user's input ran inside the read";
+  EXPECT_FALSE(during.ServedBeforeReturn) << "the user's input ran inside the command";
   EXPECT_TRUE(during.FormVisible);
   EXPECT_TRUE(during.ProblemKept);
   ASSERT_EQ(ProblemManager()->Problem(), problem);
@@ -269,6 +271,7 @@ TEST_P(ReadSaveStep, SaveWritesTheWholeProblemBeforeAnyCommandOfTheUser) {
 
   ASSERT_TRUE(during.Sent) << "the input did not come through the X server";
   EXPECT_FALSE(during.Served) << "the user's input ran inside the save";
+  EXPECT_FALSE(during.ServedBeforeReturn) << "the user's input ran inside the command";
   EXPECT_TRUE(during.FormVisible);
   EXPECT_TRUE(during.ProblemKept);
   ASSERT_EQ(ProblemManager()->Problem(), problem);
