@@ -245,6 +245,9 @@ THostileTextRun DriveHostileTexts(const TClassArray& classes) {
     const bool persistent = first.Ok && ReadObjectBack(first.Bytes, readError) != nullptr;
     if (!persistent) ++run.NotSavedAlone;
 
+    // The object's saved form as it stands: written again only when a text was taken, since a
+    // refused text must leave it exactly as it was.
+    std::vector<std::uint8_t> current = first.Bytes;
     TObjectData data;
     data.SetSource(object.get());
     for (int row = 0; row < data.GetPropertiesNumber(); ++row) {
@@ -256,7 +259,6 @@ THostileTextRun DriveHostileTexts(const TClassArray& classes) {
         ++run.Driven;
         const std::string where = cls->ClassName + "." + p->Name + " <- " + Shown(text) + ": ";
         const TStringArray rowsBefore = Rows(object.get());
-        const TWrittenObject before = persistent ? WriteObject(object.get()) : TWrittenObject{};
         const int modalsBefore = modals.Runs();
         const std::size_t boxesBefore = prompts.Records().size();
         bool refused = false;
@@ -279,10 +281,12 @@ THostileTextRun DriveHostileTexts(const TClassArray& classes) {
           // Refused, or handed to the property's editor window, which was closed unchanged.
           if (refused && refusal.empty()) faults.push_back(where + "refused without a message");
           if (Rows(object.get()) != rowsBefore) faults.push_back(where + "refused (" + refusal + ") yet a row changed");
-          else if (persistent && WriteObject(object.get()).Bytes != before.Bytes)
+          else if (persistent && WriteObject(object.get()).Bytes != current)
             faults.push_back(where + "refused (" + refusal + ") yet the saved form changed");
           continue;
         }
+        const TWrittenObject saved = persistent ? WriteObject(object.get()) : TWrittenObject{};
+        current = saved.Bytes;
         const std::string shown = data.GetPropertyValue(row);
         if (RowValue(object.get(), p->Name) != shown) {
           faults.push_back(where + "taken, shown as " + Shown(shown) + ", read again as " +
@@ -294,7 +298,6 @@ THostileTextRun DriveHostileTexts(const TClassArray& classes) {
           continue;
         }
         if (!persistent) continue;
-        const TWrittenObject saved = WriteObject(object.get());
         if (!saved.Ok) {
           faults.push_back(where + "taken, then the save refuses it: " + saved.Error);
           continue;
