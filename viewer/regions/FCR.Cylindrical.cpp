@@ -558,12 +558,15 @@ void TCylindricalRegion::SetZPeriod(TFCRPhysics physics, TFloat value) {
 }
 
 void TCylindricalRegion::ChangePeriod(TFCRPhysics physics, int index, TFloat value, const std::string& property) {
-  ChangeBasis(property, [&] {
-    TFCRFunctionData* data = FunctionData(physics);
-    TVector periods = data->XPeriods();
-    periods[index] = value;
-    data->SetXPeriods(periods);
-  });
+  ChangeBasis(
+      property,
+      [&] {
+        TFCRFunctionData* data = FunctionData(physics);
+        TVector periods = data->XPeriods();
+        periods[index] = value;
+        data->SetXPeriods(periods);
+      },
+      nullptr, 1u << physics);
 }
 
 int TCylindricalRegion::ZPeriodic(TFCRPhysics physics) const {

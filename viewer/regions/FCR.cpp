@@ -1546,42 +1546,48 @@ void TFCR::ChangeFunctionCount(TFCRPhysics physics, int N) {
   TFCRFunctionData* data = FunctionData(physics);
   if (!data) return;
   if (N < data->NonPeriodic()) N = data->NonPeriodic();
-  ChangeBasis(property, [&] {
-    TFunctionIndex oldIndex, newIndex;
-    SolutionIndex(physics, oldIndex);
-    TBasisArrays arrays = Arrays(physics);
-    const TArray oldCoeffs = arrays.Coeffs, oldScales = arrays.Scales;
-    int actual = -1;
-    HarmonicsForCount(physics, N, actual);
-    arrays.N = std::max(actual, -1);
-    FunctionIndex(physics, arrays.N + 1, newIndex);
-    arrays.Coeffs.assign(static_cast<std::size_t>(arrays.N + 1), 0.0);
-    arrays.Scales.assign(static_cast<std::size_t>(arrays.N + 1), 1.0);
-    RemapArrays(oldIndex, oldCoeffs, oldScales, newIndex, arrays.Coeffs, arrays.Scales);
-  });
+  ChangeBasis(
+      property,
+      [&] {
+        TFunctionIndex oldIndex, newIndex;
+        SolutionIndex(physics, oldIndex);
+        TBasisArrays arrays = Arrays(physics);
+        const TArray oldCoeffs = arrays.Coeffs, oldScales = arrays.Scales;
+        int actual = -1;
+        HarmonicsForCount(physics, N, actual);
+        arrays.N = std::max(actual, -1);
+        FunctionIndex(physics, arrays.N + 1, newIndex);
+        arrays.Coeffs.assign(static_cast<std::size_t>(arrays.N + 1), 0.0);
+        arrays.Scales.assign(static_cast<std::size_t>(arrays.N + 1), 1.0);
+        RemapArrays(oldIndex, oldCoeffs, oldScales, newIndex, arrays.Coeffs, arrays.Scales);
+      },
+      nullptr, 1u << physics);
 }
 
 void TFCR::RefitAfter(TFCRPhysics physics, const std::string& property,
                       const std::function<void(TFCRFunctionData&)>& change) {
   TFCRFunctionData* data = FunctionData(physics);
   if (!data) return;
-  ChangeBasis(property, [&] {
-    TFunctionIndex oldIndex, newIndex;
-    SolutionIndex(physics, oldIndex);
-    TBasisArrays arrays = Arrays(physics);
-    const TArray oldCoeffs = arrays.Coeffs, oldScales = arrays.Scales;
-    change(*data);
-    int last = arrays.N;
-    RefitBasis(physics, last);
-    arrays.N = std::max(last, -1);
-    FunctionIndex(physics, arrays.N + 1, newIndex);
-    arrays.Coeffs.assign(static_cast<std::size_t>(arrays.N + 1), 0.0);
-    arrays.Scales.assign(static_cast<std::size_t>(arrays.N + 1), 1.0);
-    RemapArrays(oldIndex, oldCoeffs, oldScales, newIndex, arrays.Coeffs, arrays.Scales);
-  });
+  ChangeBasis(
+      property,
+      [&] {
+        TFunctionIndex oldIndex, newIndex;
+        SolutionIndex(physics, oldIndex);
+        TBasisArrays arrays = Arrays(physics);
+        const TArray oldCoeffs = arrays.Coeffs, oldScales = arrays.Scales;
+        change(*data);
+        int last = arrays.N;
+        RefitBasis(physics, last);
+        arrays.N = std::max(last, -1);
+        FunctionIndex(physics, arrays.N + 1, newIndex);
+        arrays.Coeffs.assign(static_cast<std::size_t>(arrays.N + 1), 0.0);
+        arrays.Scales.assign(static_cast<std::size_t>(arrays.N + 1), 1.0);
+        RemapArrays(oldIndex, oldCoeffs, oldScales, newIndex, arrays.Coeffs, arrays.Scales);
+      },
+      nullptr, 1u << physics);
 }
 
-TFCR::TNonFiniteBasisValues TFCR::NonFiniteBasisValues() {
+TFCR::TNonFiniteBasisValues TFCR::NonFiniteBasisValues(unsigned physicsMask) {
   TNonFiniteBasisValues found;
   // Extents that are not finite are the placement's fault (PlacementFault), not the bases'.
   if (!AllFinite(fLMin) || !AllFinite(fLMax)) return found;
@@ -1606,7 +1612,7 @@ TFCR::TNonFiniteBasisValues TFCR::NonFiniteBasisValues() {
   for (TFCRPhysics physics : {fpT, fpE, fpU}) {
     const TFCRFunctionData* data = FunctionData(physics);
     const int count = Arrays(physics).N + 1;
-    if (!data || count <= 0) continue;
+    if (!data || count <= 0 || !((physicsMask >> physics) & 1u)) continue;
     TFunctionIndex index;
     SolutionIndex(physics, index);
     const auto note = [&](int i, int point) {
@@ -1638,7 +1644,7 @@ TFCR::TNonFiniteBasisValues TFCR::NonFiniteBasisValues() {
 }
 
 void TFCR::ChangeBasis(const std::string& property, const std::function<void()>& change,
-                       const std::function<void()>& undo) {
+                       const std::function<void()>& undo, unsigned physicsMask) {
   if (fChangingBasis) {
     change();
     return;
@@ -1669,7 +1675,7 @@ void TFCR::ChangeBasis(const std::string& property, const std::function<void()>&
   };
   // A value that was not finite already (an older file's bases) does not stop a change that mends
   // others; a singular place of the coordinates is left out of the judgement.
-  const TNonFiniteBasisValues before = NonFiniteBasisValues();
+  const TNonFiniteBasisValues before = NonFiniteBasisValues(physicsMask);
   struct TChanging {
     bool& flag;
     explicit TChanging(bool& f) : flag(f) { flag = true; }
@@ -1680,15 +1686,16 @@ void TFCR::ChangeBasis(const std::string& property, const std::function<void()>&
       TChanging changing(fChangingBasis);
       change();
     }
-    RequireBasisFinite(property, before);
+    RequireBasisFinite(property, before, physicsMask);
   } catch (...) {
     restore();
     throw;
   }
 }
 
-void TFCR::RequireBasisFinite(const std::string& property, const TNonFiniteBasisValues& before) {
-  const TNonFiniteBasisValues after = NonFiniteBasisValues();
+void TFCR::RequireBasisFinite(const std::string& property, const TNonFiniteBasisValues& before,
+                              unsigned physicsMask) {
+  const TNonFiniteBasisValues after = NonFiniteBasisValues(physicsMask);
   if (std::includes(before.begin(), before.end(), after.begin(), after.end())) return;
   throw ERangeError(Quoted(property) + " of " + Quoted(fName) +
                     " is refused: basis values over the region would not be finite numbers.");

@@ -657,8 +657,10 @@ class TFCR : public TFictitiousRegion {
   // a basis value over the region's extent is then not a finite number where it was one, or where a
   // new function is evaluated, undo runs, counts, coefficients, scales and function data are put back
   // as they were, and ERangeError names property. A change made inside another is judged with it.
+  // Only the physics of the mask (bit 1 << physics) are judged: those the change can reach.
   void ChangeBasis(const std::string& property, const std::function<void()>& change,
-                   const std::function<void()>& undo = nullptr);
+                   const std::function<void()>& undo = nullptr, unsigned physicsMask = AllPhysics);
+  static constexpr unsigned AllPhysics = 7;
   // Whether a local point is a singular place of the region's coordinates (the axis of a cylinder,
   // the centre of a sphere), where a basis function may be infinite by its nature.
   virtual bool SingularPlace(const TVector&) const { return false; }
@@ -666,10 +668,11 @@ class TFCR : public TFictitiousRegion {
   // that are not finite numbers: physics, family, harmonic numbers, periodic, point. For T and E
   // the gradient counts with the value.
   using TNonFiniteBasisValues = std::set<std::tuple<int, int, int, int, bool, int>>;
-  TNonFiniteBasisValues NonFiniteBasisValues();
+  TNonFiniteBasisValues NonFiniteBasisValues(unsigned physicsMask = AllPhysics);
   // ERangeError naming property when a basis value over the extent is not finite now and was
   // finite, or not there, before.
-  void RequireBasisFinite(const std::string& property, const TNonFiniteBasisValues& before);
+  void RequireBasisFinite(const std::string& property, const TNonFiniteBasisValues& before,
+                          unsigned physicsMask = AllPhysics);
   // Runs change, which may make the drawing elements and the extents anew; when it raises, the
   // elements and extents the region had are put back (the new ones freed) and the error raised again.
   void KeepingDrawing(const std::function<void()>& change);

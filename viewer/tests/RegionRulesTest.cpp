@@ -731,6 +731,42 @@ TEST_F(RegionRules, AFamilySelectionOrBasisStateIsTakenOnlyWhenItsBasisStaysFini
   ExpectSavedFileReadsBack("3D again");
 }
 
+// An older release took any azimuthal period, so a file may hold a cylinder whose bases overflow over
+// it. Such a file opens as stored and saves as it was read; a change that would make another value
+// overflow is still refused, while the changes that mend it (a smaller count, a sound period) are taken.
+TEST_F(RegionRules, AnOlderFilesCylinderWhoseBasesOverflowOpensAsStoredAndTakesTheChangesThatMendIt) {
+  auto* made = AsClass<TFCR>(Add(TGeneralCylinder::StaticClass(), "Pipe", {"1.2", "-0.8", "0.15"}));
+  ASSERT_NE(made, nullptr);
+  made->SetTN(20);
+  made->SetTarget(nullptr);
+  test::TBytes bytes = Stored();
+  // The temperature data come first: their periods (component 2, g) become 1e300.
+  test::PutStoredValue(bytes, "XPeriods", test::TByteBuilder().Raw(1.0).Raw(1e300).Raw(1.0).Bytes());
+  std::string errors;
+  TModelPtr read = Read(bytes, errors);
+  ASSERT_NE(read, nullptr) << errors;
+  EXPECT_TRUE(read->ReadRepairs().empty());
+  TMemoryDataIO saved;
+  saved.Open(1);
+  ASSERT_TRUE(TBaseModel::LoadModelToUntyped(read.get(), saved)) << saved.Errors();
+  EXPECT_TRUE(saved.Bytes() == bytes) << "saved as it was read";
+
+  auto* r = AsClass<TCylindricalRegion>(static_cast<TFictitiousModel*>(read.get())->Regions().at(0));
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->PhiPeriod(fpT), 1e300);
+  const TVector middle = ScaledVector(VectorSum(r->LMin(), r->LMax()), 0.5);
+  ASSERT_FALSE(BasisFiniteAt(*r, fpT, middle));
+  PPropInfo tn = GetPropInfo(r, "TN");
+  const int count = r->TN();
+  EXPECT_TRUE(Names(Refusal([&] { SetOrdProp(r, tn, 80); }), "TN", "Pipe"));
+  EXPECT_EQ(r->TN(), count);
+  EXPECT_EQ(Refusal([&] { SetOrdProp(r, tn, 3); }), "");
+  EXPECT_EQ(Refusal([&] { SetFloatProp(r, GetPropInfo(r, "TPhiPeriod"), 2); }), "");
+  EXPECT_EQ(Refusal([&] { SetOrdProp(r, tn, 80); }), "");
+  EXPECT_GE(r->TN(), 80);
+  EXPECT_TRUE(BasisFiniteAt(*r, fpT, middle));
+}
+
 // A region's name is not empty, has no blank at either end, and no other region of its model has it:
 // the creation command and the inspector's setter refuse any other; the reader gives a region whose
 // stored name breaks the rule the nearest free name and names the repair.
