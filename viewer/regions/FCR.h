@@ -565,7 +565,9 @@ class TFCR : public TFictitiousRegion {
 
  protected:
   // The base's, keeping the extents and the drawing elements themselves, so that a refused change
-  // leaves the region exactly as it was (a rebuild would make new elements).
+  // leaves the region exactly as it was (a rebuild would make new elements). New extents put the
+  // bases at other points: a change after which they would not stay finite is refused too, as
+  // ChangeBasis judges them.
   void ChangePlacement(const std::string& property, const std::function<void()>& change,
                        const std::function<void()>& undo = nullptr) override;
 
