@@ -7,9 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
-#include <memory>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 #include "Conversions.h"
@@ -17,7 +15,6 @@
 #include "Geometry.PlotElements.h"
 #include "Harmonex.h"
 #include "Mesh.h"
-#include "Physics.Materials.h"
 #include "RunTimeErrors.h"
 #include "ScalarMath.h"
 #include "TextUtils.h"
@@ -560,71 +557,16 @@ void TCylindricalRegion::SetZPeriod(TFCRPhysics physics, TFloat value) {
   ChangePeriod(physics, 2, value, property);
 }
 
-TArray TCylindricalRegion::BasisOverExtent(TFCRPhysics physics) {
-  TArray numbers;
-  const TFCRFunctionData* data = FunctionData(physics);
-  if (!data) return numbers;
-  const int count = (physics == fpT ? fTN : physics == fpE ? fEN : fUN) + 1;
-  if (count <= 0) return numbers;
-  TVectorArray points;
-  for (int corner = 0; corner < 8; ++corner)
-    points.push_back({(corner & 1 ? fLMax : fLMin)[0], (corner & 2 ? fLMax : fLMin)[1],
-                      (corner & 4 ? fLMax : fLMin)[2]});
-  points.push_back(ScaledVector(VectorSum(fLMin, fLMax), 0.5));
-  const auto append = [&](const auto& values) {
-    for (const auto& v : values) {
-      if constexpr (std::is_arithmetic_v<std::decay_t<decltype(v)>>)
-        numbers.push_back(v);
-      else
-        numbers.insert(numbers.end(), std::begin(v), std::end(v));
-    }
-  };
-  // The elasticity basis needs Lame constants, which scale its functions but do not make them grow:
-  // without an isotropic material a stand-in one judges the periods.
-  std::unique_ptr<TIsotropicSolid, void (*)(TObject*)> standIn(nullptr, Free);
-  TBaseMaterial* const material = fMaterial;
-  if (physics == fpU && !AsClass<TIsotropicSolid>(fMaterial)) {
-    standIn.reset(NewObject<TIsotropicSolid>());
-    standIn->SetLameLambda(1);
-    standIn->SetLameMu(1);
-    fMaterial = standIn.get();
-  }
-  struct TPutBack {
-    TBaseMaterial*& field;
-    TBaseMaterial* value;
-    ~TPutBack() { field = value; }
-  } putBack{fMaterial, material};
-  for (const TVector& p : points) {
-    if (physics == fpU) {
-      TVectorArray u(static_cast<std::size_t>(count), ZeroVector);
-      DisplacementBasisValues(*data, 0, p, u);
-      append(u);
-    } else {
-      TArray values(static_cast<std::size_t>(count), 0.0);
-      TVectorArray gradients(static_cast<std::size_t>(count), ZeroVector);
-      ScalarBasisValues(*data, 0, p, values);
-      ScalarBasisGradients(*data, 0, p, gradients);
-      append(values);
-      append(gradients);
-    }
-  }
-  return numbers;
-}
-
 void TCylindricalRegion::ChangePeriod(TFCRPhysics physics, int index, TFloat value, const std::string& property) {
-  TFCRFunctionData* data = FunctionData(physics);
-  const TArray before = BasisOverExtent(physics);
-  const TVector old = data->XPeriods();
-  TVector periods = old;
-  periods[index] = value;
-  data->SetXPeriods(periods);
-  const TArray after = BasisOverExtent(physics);
-  for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
-    if (std::isfinite(before[i]) && !std::isfinite(after[i])) {
-      data->SetXPeriods(old);
-      throw ERangeError(Quoted(property) + " of " + Quoted(fName) +
-                        " is refused: basis values over the region would not be finite numbers.");
-    }
+  ChangeBasis(
+      property,
+      [&] {
+        TFCRFunctionData* data = FunctionData(physics);
+        TVector periods = data->XPeriods();
+        periods[index] = value;
+        data->SetXPeriods(periods);
+      },
+      nullptr, 1u << physics);
 }
 
 int TCylindricalRegion::ZPeriodic(TFCRPhysics physics) const {

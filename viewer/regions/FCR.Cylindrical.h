@@ -52,6 +52,8 @@ class TCylindricalRegion : public TFCR {
   void RefitUHarmonics(TFCRFunctionData& data, int& last) override;
   int PlotElementNodes() const override { return 4; }
   TClass SystemClass() const override;
+  // The axis, where ln r, r^(-g m), K and Y are infinite.
+  bool SingularPlace(const TVector& local) const override { return local[0] == 0; }
   int ScalarBasisValues(const TFCRFunctionData& data, int findex, const TVector& local, TArray& values) override;
   int ScalarBasisGradients(const TFCRFunctionData& data, int findex, const TVector& local,
                            TVectorArray& values) override;
@@ -88,7 +90,7 @@ class TCylindricalRegion : public TFCR {
   // Periods of a physics: g below 1 and L not positive, which an older file may hold, are read as 1.
   // The setters refuse (naming the property) g below 1, L not above 0, and a period that would make a
   // basis value that is finite over the region's extent infinite or NaN (r^-g m and sinh(n z / L)
-  // overflow); the region then keeps what it held.
+  // overflow, ChangeBasis); the region then keeps what it held.
   TFloat PhiPeriod(TFCRPhysics physics) const;
   void SetPhiPeriod(TFCRPhysics physics, TFloat value);
   TFloat ZPeriod(TFCRPhysics physics) const;
@@ -111,11 +113,7 @@ class TCylindricalRegion : public TFCR {
   std::string ExtentLines(bool rMin, bool rMax);
 
  private:
-  // The basis values of a physics (for T and E their gradients too) at the corners and the middle of
-  // the region's extent, one number after another.
-  TArray BasisOverExtent(TFCRPhysics physics);
-  // Component index (1: g, 2: L) of the physics' periods becomes value, unless a basis value over the
-  // extent that is finite now would not be.
+  // Component index (1: g, 2: L) of the physics' periods becomes value, judged by ChangeBasis.
   void ChangePeriod(TFCRPhysics physics, int index, TFloat value, const std::string& property);
 };
 

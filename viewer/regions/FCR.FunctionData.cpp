@@ -34,6 +34,19 @@ TFCRFunctionData* TFCRFunctionData::New(TFCRFunctionNumbers nfixed, TFCRFunction
   return data;
 }
 
+void TFCRFunctionData::Assign(const TFCRFunctionData& source) {
+  fNonPeriodicFixedNumbers = source.fNonPeriodicFixedNumbers;
+  fNonPeriodicNumbers = source.fNonPeriodicNumbers;
+  fNonPeriodic = source.fNonPeriodic;
+  fPeriodicFixedNumbers = source.fPeriodicFixedNumbers;
+  fPeriodicNumbers = source.fPeriodicNumbers;
+  fPeriodic = source.fPeriodic;
+  fXPeriodic = source.fXPeriodic;
+  fXPeriods = source.fXPeriods;
+  fTimePeriodic = source.fTimePeriodic;
+  fTimePeriod = source.fTimePeriod;
+}
+
 void TFCRFunctionData::SetNonPeriodicNumbers(TFCRFunctionNumbers value) {
   fNonPeriodicNumbers = value * fNonPeriodicFixedNumbers;
   CountNonPeriodic();

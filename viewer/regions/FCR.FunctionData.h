@@ -44,6 +44,8 @@ class TFCRFunctionData : public TPersistent {
   // Every offered family starts selected.
   virtual void Create(TFCRFunctionNumbers nfixed, TFCRFunctionNumbers pfixed);
   static TFCRFunctionData* New(TFCRFunctionNumbers nfixed, TFCRFunctionNumbers pfixed);
+  // Every setting of source, as it stands (also what a setter would have clamped).
+  void Assign(const TFCRFunctionData& source);
 
   virtual bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped);
   // Writes the keys; the caller closes the object record.

@@ -161,9 +161,10 @@ void TSphericalRegion::RefitUHarmonics(TFCRFunctionData& data, int& last) {
 
 void TSphericalRegion::SetPhiPeriod(TFCRPhysics physics, int value) {
   // At least 1, and no order M = g m of a degree within the limit could exceed MaxFCRHarmonic.
-  RequireDeclared(*this, std::string(1, "TEU"[physics]) + "PhiPeriod", value);
+  const std::string property = std::string(1, "TEU"[physics]) + "PhiPeriod";
+  RequireDeclared(*this, property, value);
   // The count would no longer match the functions generated up to the degree: refit at once.
-  RefitAfter(physics, [&](TFCRFunctionData& data) {
+  RefitAfter(physics, property, [&](TFCRFunctionData& data) {
     TVector periods = data.XPeriods();
     periods[1] = value;
     data.SetXPeriods(periods);

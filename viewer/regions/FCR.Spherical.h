@@ -58,6 +58,8 @@ class TSphericalRegion : public TFCR {
   void RefitUHarmonics(TFCRFunctionData& data, int& last) override;
   int PlotElementNodes() const override { return 3; }
   TClass SystemClass() const override;
+  // The centre, where r^(-n-1) is infinite.
+  bool SingularPlace(const TVector& local) const override { return local[0] == 0; }
   int ScalarBasisValues(const TFCRFunctionData& data, int findex, const TVector& local, TArray& values) override;
   int ScalarBasisGradients(const TFCRFunctionData& data, int findex, const TVector& local,
                            TVectorArray& values) override;

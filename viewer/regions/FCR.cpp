@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 #include <utility>
 
@@ -426,8 +427,16 @@ void TFictitiousRegion::SetColor(const TRGB& value) {
 }
 
 void TFictitiousRegion::SetQuality(TRegionQuality value) {
-  fQuality = value;
-  Rebuild();
+  // A finer drawing has nodes nearer the true extremes of a turned region, so it may reach beyond
+  // the drawable limit where a coarser one did not.
+  const TRegionQuality old = fQuality;
+  ChangePlacement(
+      "Quality",
+      [&] {
+        fQuality = value;
+        Rebuild();
+      },
+      [&] { fQuality = old; });
 }
 
 void TFictitiousRegion::SetFocused(bool value) {
@@ -1532,42 +1541,169 @@ void TFCR::CheckHarmonicsReached(int requested, int actual, int highest) {
 }
 
 void TFCR::ChangeFunctionCount(TFCRPhysics physics, int N) {
-  CheckRequestedLastIndex(N, physics == fpT ? "TN" : physics == fpE ? "EN" : "UN");
+  const char* property = physics == fpT ? "TN" : physics == fpE ? "EN" : "UN";
+  CheckRequestedLastIndex(N, property);
   TFCRFunctionData* data = FunctionData(physics);
   if (!data) return;
   if (N < data->NonPeriodic()) N = data->NonPeriodic();
-  TFunctionIndex oldIndex, newIndex;
-  SolutionIndex(physics, oldIndex);
-  TBasisArrays arrays = Arrays(physics);
-  const TArray oldCoeffs = arrays.Coeffs, oldScales = arrays.Scales;
-  int actual = -1;
-  HarmonicsForCount(physics, N, actual);
-  arrays.N = std::max(actual, -1);
-  FunctionIndex(physics, arrays.N + 1, newIndex);
-  arrays.Coeffs.assign(static_cast<std::size_t>(arrays.N + 1), 0.0);
-  arrays.Scales.assign(static_cast<std::size_t>(arrays.N + 1), 1.0);
-  RemapArrays(oldIndex, oldCoeffs, oldScales, newIndex, arrays.Coeffs, arrays.Scales);
+  ChangeBasis(
+      property,
+      [&] {
+        TFunctionIndex oldIndex, newIndex;
+        SolutionIndex(physics, oldIndex);
+        TBasisArrays arrays = Arrays(physics);
+        const TArray oldCoeffs = arrays.Coeffs, oldScales = arrays.Scales;
+        int actual = -1;
+        HarmonicsForCount(physics, N, actual);
+        arrays.N = std::max(actual, -1);
+        FunctionIndex(physics, arrays.N + 1, newIndex);
+        arrays.Coeffs.assign(static_cast<std::size_t>(arrays.N + 1), 0.0);
+        arrays.Scales.assign(static_cast<std::size_t>(arrays.N + 1), 1.0);
+        RemapArrays(oldIndex, oldCoeffs, oldScales, newIndex, arrays.Coeffs, arrays.Scales);
+      },
+      nullptr, 1u << physics);
 }
 
-void TFCR::RefitAfter(TFCRPhysics physics, const std::function<void(TFCRFunctionData&)>& change) {
+void TFCR::RefitAfter(TFCRPhysics physics, const std::string& property,
+                      const std::function<void(TFCRFunctionData&)>& change) {
   TFCRFunctionData* data = FunctionData(physics);
   if (!data) return;
-  TFunctionIndex oldIndex, newIndex;
-  SolutionIndex(physics, oldIndex);
-  TBasisArrays arrays = Arrays(physics);
-  const TArray oldCoeffs = arrays.Coeffs, oldScales = arrays.Scales;
-  change(*data);
-  int last = arrays.N;
-  RefitBasis(physics, last);
-  arrays.N = std::max(last, -1);
-  FunctionIndex(physics, arrays.N + 1, newIndex);
-  arrays.Coeffs.assign(static_cast<std::size_t>(arrays.N + 1), 0.0);
-  arrays.Scales.assign(static_cast<std::size_t>(arrays.N + 1), 1.0);
-  RemapArrays(oldIndex, oldCoeffs, oldScales, newIndex, arrays.Coeffs, arrays.Scales);
+  ChangeBasis(
+      property,
+      [&] {
+        TFunctionIndex oldIndex, newIndex;
+        SolutionIndex(physics, oldIndex);
+        TBasisArrays arrays = Arrays(physics);
+        const TArray oldCoeffs = arrays.Coeffs, oldScales = arrays.Scales;
+        change(*data);
+        int last = arrays.N;
+        RefitBasis(physics, last);
+        arrays.N = std::max(last, -1);
+        FunctionIndex(physics, arrays.N + 1, newIndex);
+        arrays.Coeffs.assign(static_cast<std::size_t>(arrays.N + 1), 0.0);
+        arrays.Scales.assign(static_cast<std::size_t>(arrays.N + 1), 1.0);
+        RemapArrays(oldIndex, oldCoeffs, oldScales, newIndex, arrays.Coeffs, arrays.Scales);
+      },
+      nullptr, 1u << physics);
+}
+
+TFCR::TNonFiniteBasisValues TFCR::NonFiniteBasisValues(unsigned physicsMask) {
+  TNonFiniteBasisValues found;
+  // Extents that are not finite are the placement's fault (PlacementFault), not the bases'.
+  if (!AllFinite(fLMin) || !AllFinite(fLMax)) return found;
+  TVectorArray points;
+  for (int corner = 0; corner < 8; ++corner)
+    points.push_back({(corner & 1 ? fLMax : fLMin)[0], (corner & 2 ? fLMax : fLMin)[1],
+                      (corner & 4 ? fLMax : fLMin)[2]});
+  points.push_back(ScaledVector(VectorSum(fLMin, fLMax), 0.5));
+  // The elasticity basis needs Lame constants, which weigh its terms but do not make them grow with
+  // the harmonic numbers, the periods or the extent: one stand-in material judges every region, with
+  // none of the constants' sums and differences the functions divide by zero, so that the judgement
+  // does not change with the material assigned.
+  std::unique_ptr<TIsotropicSolid, void (*)(TObject*)> standIn(NewObject<TIsotropicSolid>(), Free);
+  standIn->SetLameLambda(2);
+  standIn->SetLameMu(1);
+  TBaseMaterial* const material = std::exchange(fMaterial, standIn.get());
+  struct TPutBack {
+    TBaseMaterial*& field;
+    TBaseMaterial* value;
+    ~TPutBack() { field = value; }
+  } putBack{fMaterial, material};
+  for (TFCRPhysics physics : {fpT, fpE, fpU}) {
+    const TFCRFunctionData* data = FunctionData(physics);
+    const int count = Arrays(physics).N + 1;
+    if (!data || count <= 0 || !((physicsMask >> physics) & 1u)) continue;
+    TFunctionIndex index;
+    SolutionIndex(physics, index);
+    const auto note = [&](int i, int point) {
+      // Entries the families do not give (only with inconsistent stored counts) stand by position.
+      if (i < index.Count() && index.Families[i] >= 0)
+        found.emplace(physics, index.Families[i], index.First[i], index.Second[i], bool(index.Periodic[i]), point);
+      else
+        found.emplace(physics, -1, i, -1, false, point);
+    };
+    for (int p = 0; p < static_cast<int>(points.size()); ++p) {
+      const TVector& local = points[std::size_t(p)];
+      if (SingularPlace(local)) continue;
+      if (physics == fpU) {
+        TVectorArray u(static_cast<std::size_t>(count), ZeroVector);
+        const int d = std::min(DisplacementBasisValues(*data, 0, local, u), count);
+        for (int i = 0; i < d; ++i)
+          if (!AllFinite(u[std::size_t(i)])) note(i, p);
+      } else {
+        TArray values(static_cast<std::size_t>(count), 0.0);
+        TVectorArray gradients(static_cast<std::size_t>(count), ZeroVector);
+        const int d = std::min(ScalarBasisValues(*data, 0, local, values), count);
+        const int dg = std::min(ScalarBasisGradients(*data, 0, local, gradients), count);
+        for (int i = 0; i < std::max(d, dg); ++i)
+          if (!std::isfinite(values[std::size_t(i)]) || !AllFinite(gradients[std::size_t(i)])) note(i, p);
+      }
+    }
+  }
+  return found;
+}
+
+void TFCR::ChangeBasis(const std::string& property, const std::function<void()>& change,
+                       const std::function<void()>& undo, unsigned physicsMask) {
+  if (fChangingBasis) {
+    change();
+    return;
+  }
+  // An exact copy of what a change of the bases touches, so that a refused change leaves the region
+  // as it was to the bit.
+  const std::int32_t counts[3] = {fTN, fEN, fUN};
+  const TArray arrays[6] = {fTScales, fTCoeffs, fEScales, fECoeffs, fUScales, fUCoeffs};
+  std::unique_ptr<TFCRFunctionData, void (*)(TObject*)> saved[3] = {{nullptr, Free}, {nullptr, Free}, {nullptr, Free}};
+  for (TFCRPhysics physics : {fpT, fpE, fpU})
+    if (const TFCRFunctionData* data = FunctionData(physics)) {
+      saved[physics].reset(TFCRFunctionData::New({}, {}));
+      saved[physics]->Assign(*data);
+    }
+  const auto restore = [&] {
+    if (undo) undo();
+    fTN = counts[0];
+    fEN = counts[1];
+    fUN = counts[2];
+    fTScales = arrays[0];
+    fTCoeffs = arrays[1];
+    fEScales = arrays[2];
+    fECoeffs = arrays[3];
+    fUScales = arrays[4];
+    fUCoeffs = arrays[5];
+    for (TFCRPhysics physics : {fpT, fpE, fpU})
+      if (TFCRFunctionData* data = FunctionData(physics); data && saved[physics]) data->Assign(*saved[physics]);
+  };
+  // A value that was not finite already (an older file's bases) does not stop a change that mends
+  // others; a singular place of the coordinates is left out of the judgement.
+  const TNonFiniteBasisValues before = NonFiniteBasisValues(physicsMask);
+  struct TChanging {
+    bool& flag;
+    explicit TChanging(bool& f) : flag(f) { flag = true; }
+    ~TChanging() { flag = false; }
+  };
+  try {
+    {
+      TChanging changing(fChangingBasis);
+      change();
+    }
+    RequireBasisFinite(property, before, physicsMask);
+  } catch (...) {
+    restore();
+    throw;
+  }
+}
+
+void TFCR::RequireBasisFinite(const std::string& property, const TNonFiniteBasisValues& before,
+                              unsigned physicsMask) {
+  const TNonFiniteBasisValues after = NonFiniteBasisValues(physicsMask);
+  if (std::includes(before.begin(), before.end(), after.begin(), after.end())) return;
+  throw ERangeError(Quoted(property) + " of " + Quoted(fName) +
+                    " is refused: basis values over the region would not be finite numbers.");
 }
 
 void TFCR::ChangeFunctionSelection(TFCRPhysics physics, bool periodic, TFCRFunctionNumbers numbers) {
-  RefitAfter(physics, [&](TFCRFunctionData& data) {
+  RefitAfter(physics, std::string(1, "TEU"[physics]) + (periodic ? "PeriodicFunctions" : "NonperiodicFunctions"),
+             [&](TFCRFunctionData& data) {
     if (periodic)
       data.SetPeriodicNumbers(numbers);
     else
@@ -1641,10 +1777,19 @@ void TFCR::SetPeriodicFunctions(TFCRPhysics physics, TFCRBasisWrapper* w) {
 void TFCR::SetBasisSpaceState(TBasisSpaceState state) {
   if (!StateAllowed(state, AllowedSpaceStates()))
     throw ERangeError(StateRefusalText("BasisSpaceState", BasisSpaceStateCaptions(), state, fName, TypeName()));
-  fBasisSpaceState = state;
-  RebuildPlot();
-  ColorPlotElements(state);
-  ApplySpaceStateToBasis(state);
+  // Going back to the 3D state selects every family again, at the harmonic numbers the others reached.
+  const TBasisSpaceState old = fBasisSpaceState;
+  KeepingDrawing([&] {
+    ChangeBasis(
+        "BasisSpaceState",
+        [&] {
+          fBasisSpaceState = state;
+          RebuildPlot();
+          ColorPlotElements(state);
+          ApplySpaceStateToBasis(state);
+        },
+        [&] { fBasisSpaceState = old; });
+  });
 }
 
 void TFCR::SetBasisTimeState(TBasisTimeState state) {
@@ -1907,11 +2052,25 @@ std::string TFCR::PlacementFault() const {
 void TFCR::ChangePlacement(const std::string& property, const std::function<void()>& change,
                            const std::function<void()>& undo) {
   // Without a target, and with none coming (a change of target has an undo), nothing is rebuilt: the
-  // elements follow the system in place.
+  // elements follow the system in place, and the extents stay.
   if (!fTarget && !undo) {
     TFictitiousRegion::ChangePlacement(property, change);
     return;
   }
+  // New extents put the bases at other points: they must stay finite there (ChangeBasis).
+  const TNonFiniteBasisValues before = NonFiniteBasisValues();
+  KeepingDrawing([&] {
+    TFictitiousRegion::ChangePlacement(
+        property,
+        [&] {
+          change();
+          RequireBasisFinite(property, before);
+        },
+        undo);
+  });
+}
+
+void TFCR::KeepingDrawing(const std::function<void()>& change) {
   TSurfaceElements* plot = std::exchange(fPlotElems, nullptr);
   TSurfaceElementsArray patches = std::exchange(fAdvancedPlotElements, {});
   const TVector lmin = fLMin, lmax = fLMax;
@@ -1921,7 +2080,7 @@ void TFCR::ChangePlacement(const std::string& property, const std::function<void
     many.clear();
   };
   try {
-    TFictitiousRegion::ChangePlacement(property, change, undo);
+    change();
   } catch (...) {
     freeElements(fPlotElems, fAdvancedPlotElements);
     fPlotElems = plot;

@@ -21,8 +21,10 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "BaseTypes.h"
@@ -304,6 +306,8 @@ class TFictitiousRegion : public TPersistent {
   int StoredTargetID() const { return _TargetID; }
   const std::string& StoredTargetName() const { return _TargetName; }
   TRegionQuality Quality() const { return fQuality; }
+  // The quality makes the drawing anew: one that would make a region no file can hold
+  // (PlacementFault) is refused (ERangeError naming "Quality") and the region keeps what it held.
   void SetQuality(TRegionQuality value);
   bool Selected() const { return fSelected; }
   virtual void SetSelected(bool value) { fSelected = value; }
@@ -478,6 +482,9 @@ class TFCR : public TFictitiousRegion {
   using TFictitiousRegion::Create;
 
   // --- counts and selections ---
+  // Every change of the bases (a count, the selected families, a period, the space state) is taken
+  // only when the bases stay finite over the region (ChangeBasis); otherwise it is refused naming
+  // its property and the region keeps what it held.
   void SetTN(int N) override;
   void SetEN(int N) override;
   void SetUN(int N) override;
@@ -558,7 +565,9 @@ class TFCR : public TFictitiousRegion {
 
  protected:
   // The base's, keeping the extents and the drawing elements themselves, so that a refused change
-  // leaves the region exactly as it was (a rebuild would make new elements).
+  // leaves the region exactly as it was (a rebuild would make new elements). New extents put the
+  // bases at other points: a change after which they would not stay finite is refused too, as
+  // ChangeBasis judges them.
   void ChangePlacement(const std::string& property, const std::function<void()>& change,
                        const std::function<void()>& undo = nullptr) override;
 
@@ -642,8 +651,33 @@ class TFCR : public TFictitiousRegion {
   // Replaces a function data by a new one with these fixed sets, every family selected.
   static void SetFixedData(TFCRFunctionData*& data, std::uint64_t nonPeriodic, std::uint64_t periodic);
   // Applies a change to the physics' function data, then recounts the functions at the current
-  // harmonic numbers; coefficients and scales follow their functions.
-  void RefitAfter(TFCRPhysics physics, const std::function<void(TFCRFunctionData&)>& change);
+  // harmonic numbers; coefficients and scales follow their functions. Judged as a change of property
+  // (ChangeBasis).
+  void RefitAfter(TFCRPhysics physics, const std::string& property,
+                  const std::function<void(TFCRFunctionData&)>& change);
+  // Runs change, which changes the bases (counts, selected families, periods, the space state). When
+  // a basis value over the region's extent is then not a finite number where it was one, or where a
+  // new function is evaluated, undo runs, counts, coefficients, scales and function data are put back
+  // as they were, and ERangeError names property. A change made inside another is judged with it.
+  // Only the physics of the mask (bit 1 << physics) are judged: those the change can reach.
+  void ChangeBasis(const std::string& property, const std::function<void()>& change,
+                   const std::function<void()>& undo = nullptr, unsigned physicsMask = AllPhysics);
+  static constexpr unsigned AllPhysics = 7;
+  // Whether a local point is a singular place of the region's coordinates (the axis of a cylinder,
+  // the centre of a sphere), where a basis function may be infinite by its nature.
+  virtual bool SingularPlace(const TVector&) const { return false; }
+  // The basis values over the region's extent (its corners and its middle, singular places left out)
+  // that are not finite numbers: physics, family, harmonic numbers, periodic, point. For T and E
+  // the gradient counts with the value.
+  using TNonFiniteBasisValues = std::set<std::tuple<int, int, int, int, bool, int>>;
+  TNonFiniteBasisValues NonFiniteBasisValues(unsigned physicsMask = AllPhysics);
+  // ERangeError naming property when a basis value over the extent is not finite now and was
+  // finite, or not there, before.
+  void RequireBasisFinite(const std::string& property, const TNonFiniteBasisValues& before,
+                          unsigned physicsMask = AllPhysics);
+  // Runs change, which may make the drawing elements and the extents anew; when it raises, the
+  // elements and extents the region had are put back (the new ones freed) and the error raised again.
+  void KeepingDrawing(const std::function<void()>& change);
   static int NonPeriodicCount(const TFCRFunctionData* data) { return data ? data->NonPeriodic() + 1 : 0; }
   // ERangeError when a requested last index was not met because the harmonic numbers (the highest
   // of them given) stopped at MaxFCRHarmonic; called before they are stored.
@@ -660,6 +694,8 @@ class TFCR : public TFictitiousRegion {
   TFCRFunctionData* fUFuncData = nullptr;
 
  private:
+  // Set while ChangeBasis runs a change, so that the changes it makes are judged with it.
+  bool fChangingBasis = false;
   // The companions of one physics.
   TBasisArrays Arrays(TFCRPhysics physics);
   void SolutionIndex(TFCRPhysics physics, TFunctionIndex& index);

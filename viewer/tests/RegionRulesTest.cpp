@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -25,7 +27,9 @@
 #include "FCR.Cylindrical.h"
 #include "FCR.Spherical.h"
 #include "FCR.Toroidal.h"
+#include "FCR.Wrappers.h"
 #include "Geometry.Assembly.h"
+#include "Geometry.PlotElements.h"
 #include "IO.Memory.h"
 #include "Models.Fictitious.h"
 #include "Models.Geometry.h"
@@ -33,6 +37,7 @@
 #include "Reflection.h"
 #include "RegionTestSupport.h"
 #include "TargetSolids.h"
+#include "VectorMath.h"
 
 namespace veltra {
 namespace {
@@ -487,6 +492,279 @@ TEST_F(RegionRules, ACylinderPeriodIsTakenOnlyWhenItsBasisStaysFiniteOverTheRegi
     EXPECT_NEAR(t[4], std::pow(0.7, g) * std::sin(g * 0.9), 1e-13);
   }
   cylinder->RemoveMaterial();
+}
+
+// How far the region's drawing reaches: the largest magnitude of a coordinate its stored Cartesian
+// nodes hold (the local nodes hold angles, which do not grow with the region).
+double Reach(const TFCR& r) {
+  double reach = 0;
+  const auto visit = [&](const TSurfaceElements* e) {
+    if (!e) return;
+    for (const TVectorArray* nodes : {&e->RelNodes(), &e->GeometryNodes()})
+      for (const TVector& n : *nodes)
+        for (double c : n) reach = std::max(reach, std::abs(c));
+  };
+  visit(r.PlotElems());
+  for (const TSurfaceElements* e : r.AdvancedPlotElements()) visit(e);
+  return reach;
+}
+
+// A finer drawing of a turned region has nodes nearer its true extremes, so it reaches further than a
+// coarser one: a region drawn coarse just inside the drawable limit would reach beyond it drawn fine.
+// The quality is then refused naming "Quality" and the region, and the region keeps what it held (the
+// file it saves reads back). Every kind whose drawing a quality lengthens, scaled so that the limit
+// falls between its coarse and its fine reach.
+TEST_F(RegionRules, AFinerQualityIsTakenOnlyWhenTheDrawingItMakesReadsBack) {
+  const TStringVector turned{"7", "11", "13"};
+  int kinds = 0, refused = 0;
+  for (TClass cls : RegionClassesInOrder()) {
+    const std::string name = "Q" + std::to_string(++kinds);
+    SCOPED_TRACE(cls->ClassName);
+    const auto remove = [&](TFictitiousRegion* r) {
+      r->SetTarget(nullptr);
+      r->SetSelected(true);
+      std::string error;
+      EXPECT_EQ(model->RemoveSelectedRegions(error), 1) << error;
+    };
+    // The reach of each quality at unit size, the region away from the origin so that its drawing in
+    // the model's frame reaches further than its drawing in its own.
+    test::TBoxSolid unit{{0, -1, -0.25}, {2, 1, 0.25}};
+    std::string error;
+    auto* small = AsClass<TFCR>(model->CreateFCR(unit.solid, cls, name, {"1", "0", "0"}, turned, error));
+    if (!small) continue;
+    PPropInfo alpha = GetPropInfo(small, "LCSAlpha");
+    const double unitAlpha = alpha ? GetFloatProp(small, alpha) : 0;
+    double reach[rqFine + 1] = {};
+    for (TRegionQuality q : {rqCoarse, rqDefault, rqMiddle, rqFine}) {
+      small->SetQuality(q);
+      reach[q] = Reach(*small);
+    }
+    remove(small);
+    const double coarse = std::max(reach[rqCoarse], reach[rqDefault]), fine = reach[rqFine];
+    if (!(fine > coarse * (1 + 1e-9))) continue;  // a drawing the quality does not lengthen
+    // The same region scaled so that the limit lies halfway (geometrically) between the two reaches.
+    const double k = MaxDrawableCoordinate / std::sqrt(coarse * fine);
+    test::TBoxSolid scaled{{0, -k, -0.25 * k}, {2 * k, k, 0.25 * k}};
+    char centre[32];
+    std::snprintf(centre, sizeof centre, "%.17g", k);
+    auto* r = AsClass<TFCR>(model->CreateFCR(scaled.solid, cls, name, {centre, "0", "0"}, turned, error));
+    // A torus whose ring, as made, lies inside so large a target is not made: such kinds are left out.
+    if (!r) continue;
+    // A parametric system (a torus's ring, a spheroid's foci) scales with its target.
+    if (alpha) {
+      ASSERT_EQ(Refusal([&] { SetFloatProp(r, alpha, k * unitAlpha); }), "");
+    }
+    PPropInfo quality = GetPropInfo(r, "Quality");
+    ASSERT_EQ(Refusal([&] { SetPropValue(r, quality, TValue(Int64(rqCoarse))); }), "");
+    const test::TBytes before = Stored();
+    const std::string refusal = Refusal([&] { SetPropValue(r, quality, TValue(Int64(rqFine))); });
+    EXPECT_TRUE(Names(refusal, "Quality", name)) << refusal;
+    EXPECT_EQ(r->Quality(), rqCoarse);
+    EXPECT_TRUE(Stored() == before) << "the region keeps what it held";
+    ExpectSavedFileReadsBack("after the refusal");
+    refused += !refusal.empty();
+    remove(r);
+  }
+  // The spheres and the cylinders at least.
+  EXPECT_GE(refused, 12);
+}
+
+// A basis function at a point, as the region's own evaluation gives it, is a finite number.
+bool BasisFiniteAt(TFCR& r, TFCRPhysics physics, const TVector& local) {
+  bool all = true;
+  if (physics == fpU) {
+    TVectorArray u(std::size_t(r.UN() + 1));
+    all = r.DisplacementFunctions(0, local, u) == r.UN() + 1;
+    for (const TVector& v : u) all = all && std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+    return all;
+  }
+  const int count = (physics == fpT ? r.TN() : r.EN()) + 1;
+  TArray values(std::size_t(count), 0.0);
+  all = (physics == fpT ? r.TemperatureFunctions(0, local, values) : r.ElectricPotentialFunctions(0, local, values)) ==
+        count;
+  for (TFloat v : values) all = all && std::isfinite(v);
+  return all;
+}
+
+// Raising a count at fixed periods adds functions of higher harmonic numbers, which may overflow over
+// the region even though every function it had is finite: r^(g m) and r^(-g m) with a large azimuthal
+// period, I(n Pi r / L) and sinh(n z / L) with a small axial one, r^n far from a sphere's centre and
+// r^(-n-1) near it. Such a count is refused, by the C++ setter and by the inspector alike, naming the
+// count and the region, and the region keeps what it held. With periods and a placement that keep the
+// bases finite the same count is taken, and moving the region where they would not be is refused.
+// Every kind of region that has counts.
+TEST_F(RegionRules, ACountIsTakenOnlyWhenItsBasisStaysFiniteOverTheRegion) {
+  std::unique_ptr<TIsotropicSolid, void (*)(TObject*)> steel(NewObject<TIsotropicSolid>(), Free);
+  steel->SetLameLambda(1.3);
+  steel->SetLameMu(0.8);
+  // Seen from Pipe the box lies at r 0.42 .. 1.84, z 0.1 .. 1.1; seen from Far at r about 3000; seen
+  // from Corner, just off one of its corners, it comes within 2e-4 of the centre.
+  const TStringVector pipe{"1.2", "-0.8", "0.15"}, far{"-3000", "0", "0.75"},
+      corner{"1.4999", "-0.5001", "0.2499"};
+  const struct {
+    TRegionClass cls;
+    TStringVector centre;    // where the count overflows
+    double phiPeriod;        // the periods there (0: left as made)
+    double zPeriod;
+    const char* physics;     // the physics whose counts are raised
+    int count;
+    TStringVector moveTo;    // a placement where the taken count would overflow; empty: none tried
+  } cases[] = {
+      {TGeneralCylinder::StaticClass(), pipe, 1000, 1e-3, "TEU", 40, far},
+      {TLongCylinder::StaticClass(), pipe, 1000, 1e-3, "TEU", 40, far},
+      {TShortCylinder::StaticClass(), pipe, 1000, 1e-3, "TEU", 40, {}},
+      {TSolidCylinder::StaticClass(), pipe, 1000, 1e-3, "TEU", 40, far},
+      {TLongSolidCylinder::StaticClass(), pipe, 1000, 1e-3, "TEU", 40, far},
+      {TShortSolidCylinder::StaticClass(), pipe, 1000, 1e-3, "TEU", 40, {}},
+      {THollowCylinder::StaticClass(), pipe, 1000, 1e-3, "TEU", 40, {}},
+      {TLongHollowCylinder::StaticClass(), pipe, 1000, 1e-3, "TEU", 40, {}},
+      {TShortHollowCylinder::StaticClass(), pipe, 1000, 1e-3, "TEU", 40, {}},
+      {TGeneralSphere::StaticClass(), far, 100, 0, "TE", 191, far},
+      {TSolidSphere::StaticClass(), far, 100, 0, "TE", 95, far},
+      {THollowSphere::StaticClass(), corner, 100, 0, "TE", 95, corner},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string name = "N" + std::to_string(++n);
+    auto* r = AsClass<TFCR>(Add(c.cls, name, c.centre));
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(r->AssignMaterial(steel.get()));
+    const bool sphere = AsClass<TSphericalRegion>(r) != nullptr;
+    const auto setPeriods = [&](const std::string& p, double phiPeriod, double zPeriod) {
+      if (sphere) {
+        SetOrdProp(r, GetPropInfo(r, p + "PhiPeriod"), Int64(phiPeriod));
+        return;
+      }
+      SetFloatProp(r, GetPropInfo(r, p + "PhiPeriod"), phiPeriod);
+      SetFloatProp(r, GetPropInfo(r, p + "ZPeriod"), zPeriod);
+    };
+    for (const char* letter = c.physics; *letter; ++letter) {
+      const std::string p(1, *letter);
+      const std::string property = p + "N";
+      const TFCRPhysics physics = *letter == 'T' ? fpT : *letter == 'E' ? fpE : fpU;
+      SCOPED_TRACE(c.cls->ClassName + " " + property);
+      // At the smallest count no periodic function exists, so any period is taken.
+      ASSERT_EQ(Refusal([&] { setPeriods(p, c.phiPeriod, c.zPeriod); }), "");
+      const int count = GetOrdProp(r, GetPropInfo(r, property.c_str()));
+      const test::TBytes before = Stored();
+      const std::string bySetter = Refusal([&] {
+        if (physics == fpT) r->SetTN(c.count);
+        else if (physics == fpE) r->SetEN(c.count);
+        else r->SetUN(c.count);
+      });
+      EXPECT_TRUE(Names(bySetter, property, name)) << bySetter;
+      const std::string byInspector = Refusal([&] { SetOrdProp(r, GetPropInfo(r, property.c_str()), c.count); });
+      EXPECT_TRUE(Names(byInspector, property, name)) << byInspector;
+      EXPECT_EQ(GetOrdProp(r, GetPropInfo(r, property.c_str())), count);
+      EXPECT_TRUE(Stored() == before) << "the region keeps what it held";
+
+      // Where the bases stay finite the count is taken, and every function is finite in the region.
+      if (sphere)
+        SetVector(*r, "LCSTranslation", {0, 0, 0.75});
+      else
+        setPeriods(p, 1, 1);
+      ASSERT_EQ(Refusal([&] { SetOrdProp(r, GetPropInfo(r, property.c_str()), c.count); }), "");
+      EXPECT_GE(GetOrdProp(r, GetPropInfo(r, property.c_str())), c.count);
+      EXPECT_TRUE(BasisFiniteAt(*r, physics, ScaledVector(VectorSum(r->LMin(), r->LMax()), 0.5)));
+      if (!c.moveTo[0].empty()) {
+        // A placement that would make them overflow is refused as well.
+        const TVector where{std::stod(c.moveTo[0]), std::stod(c.moveTo[1]), std::stod(c.moveTo[2])};
+        const TVector at = r->Translation();
+        const test::TBytes placed = Stored();
+        const std::string moved = Refusal([&] { SetVector(*r, "LCSTranslation", where); });
+        EXPECT_TRUE(Names(moved, "LCSTranslation", name)) << moved;
+        EXPECT_EQ(r->Translation(), at);
+        EXPECT_TRUE(Stored() == placed) << "the region keeps what it held";
+      }
+      ExpectSavedFileReadsBack("after the count was taken");
+      // Back to the smallest count and the hostile placement for the next physics.
+      if (physics == fpT) r->SetTN(0);
+      else if (physics == fpE) r->SetEN(0);
+      else r->SetUN(0);
+      if (sphere) {
+        const TVector where{std::stod(c.centre[0]), std::stod(c.centre[1]), std::stod(c.centre[2])};
+        ASSERT_EQ(Refusal([&] { SetVector(*r, "LCSTranslation", where); }), "");
+      }
+    }
+    r->RemoveMaterial();
+    r->SetSelected(true);
+    std::string error;
+    EXPECT_EQ(model->RemoveSelectedRegions(error), 1) << error;
+  }
+}
+
+// The other changes of a basis that add functions at the harmonic numbers the count reached: selecting
+// more periodic families in the inspector, and going back to the 3D basis state, which selects every
+// family again. Where those would overflow they are refused naming their property, and the region
+// keeps what it held.
+TEST_F(RegionRules, AFamilySelectionOrBasisStateIsTakenOnlyWhenItsBasisStaysFinite) {
+  auto* r = AsClass<TFCR>(Add(TGeneralCylinder::StaticClass(), "Pipe", {"1.2", "-0.8", "0.15"}));
+  ASSERT_NE(r, nullptr);
+  // The plane state keeps r^(g m) and r^(-g m) only, which the axial period does not reach.
+  ASSERT_EQ(Refusal([&] { SetFloatProp(r, GetPropInfo(r, "TZPeriod"), 1e-3); }), "");
+  ASSERT_EQ(Refusal([&] { SetPropValue(r, GetPropInfo(r, "BasisSpaceState"), TValue(Int64(bssPlane))); }), "");
+  ASSERT_EQ(Refusal([&] { SetOrdProp(r, GetPropInfo(r, "TN"), 40); }), "");
+  ASSERT_TRUE(BasisFiniteAt(*r, fpT, ScaledVector(VectorSum(r->LMin(), r->LMax()), 0.5)));
+  const TFCRFunctionNumbers plane = r->PFunctions(fpT);
+  const test::TBytes before = Stored();
+
+  const std::string state =
+      Refusal([&] { SetPropValue(r, GetPropInfo(r, "BasisSpaceState"), TValue(Int64(bss3D))); });
+  EXPECT_TRUE(Names(state, "BasisSpaceState", "Pipe")) << state;
+  EXPECT_EQ(r->BasisSpaceState(), bssPlane);
+  EXPECT_TRUE(Stored() == before) << "the region keeps what it held";
+
+  PPropInfo periodic = GetPropInfo(r, "TPeriodicFunctions");
+  auto* w = static_cast<TFCRBasisWrapper*>(GetObjectProp(r, periodic));
+  ASSERT_NE(w, nullptr);
+  for (int i = 0; i < w->BasisCount(); ++i) w->SetSelected(i, true);
+  const std::string selection = Refusal([&] { SetObjectProp(r, periodic, w); });
+  Free(w);
+  EXPECT_TRUE(Names(selection, "TPeriodicFunctions", "Pipe")) << selection;
+  EXPECT_EQ(r->PFunctions(fpT), plane);
+  EXPECT_TRUE(Stored() == before) << "the region keeps what it held";
+
+  // With an axial period the bases stand, the same state is taken.
+  ASSERT_EQ(Refusal([&] { SetFloatProp(r, GetPropInfo(r, "TZPeriod"), 1); }), "");
+  EXPECT_EQ(Refusal([&] { SetPropValue(r, GetPropInfo(r, "BasisSpaceState"), TValue(Int64(bss3D))); }), "");
+  EXPECT_TRUE(BasisFiniteAt(*r, fpT, ScaledVector(VectorSum(r->LMin(), r->LMax()), 0.5)));
+  ExpectSavedFileReadsBack("3D again");
+}
+
+// An older release took any azimuthal period, so a file may hold a cylinder whose bases overflow over
+// it. Such a file opens as stored and saves as it was read; a change that would make another value
+// overflow is still refused, while the changes that mend it (a smaller count, a sound period) are taken.
+TEST_F(RegionRules, AnOlderFilesCylinderWhoseBasesOverflowOpensAsStoredAndTakesTheChangesThatMendIt) {
+  auto* made = AsClass<TFCR>(Add(TGeneralCylinder::StaticClass(), "Pipe", {"1.2", "-0.8", "0.15"}));
+  ASSERT_NE(made, nullptr);
+  made->SetTN(20);
+  made->SetTarget(nullptr);
+  test::TBytes bytes = Stored();
+  // The temperature data come first: their periods (component 2, g) become 1e300.
+  test::PutStoredValue(bytes, "XPeriods", test::TByteBuilder().Raw(1.0).Raw(1e300).Raw(1.0).Bytes());
+  std::string errors;
+  TModelPtr read = Read(bytes, errors);
+  ASSERT_NE(read, nullptr) << errors;
+  EXPECT_TRUE(read->ReadRepairs().empty());
+  TMemoryDataIO saved;
+  saved.Open(1);
+  ASSERT_TRUE(TBaseModel::LoadModelToUntyped(read.get(), saved)) << saved.Errors();
+  EXPECT_TRUE(saved.Bytes() == bytes) << "saved as it was read";
+
+  auto* r = AsClass<TCylindricalRegion>(static_cast<TFictitiousModel*>(read.get())->Regions().at(0));
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->PhiPeriod(fpT), 1e300);
+  const TVector middle = ScaledVector(VectorSum(r->LMin(), r->LMax()), 0.5);
+  ASSERT_FALSE(BasisFiniteAt(*r, fpT, middle));
+  PPropInfo tn = GetPropInfo(r, "TN");
+  const int count = r->TN();
+  EXPECT_TRUE(Names(Refusal([&] { SetOrdProp(r, tn, 80); }), "TN", "Pipe"));
+  EXPECT_EQ(r->TN(), count);
+  EXPECT_EQ(Refusal([&] { SetOrdProp(r, tn, 3); }), "");
+  EXPECT_EQ(Refusal([&] { SetFloatProp(r, GetPropInfo(r, "TPhiPeriod"), 2); }), "");
+  EXPECT_EQ(Refusal([&] { SetOrdProp(r, tn, 80); }), "");
+  EXPECT_GE(r->TN(), 80);
+  EXPECT_TRUE(BasisFiniteAt(*r, fpT, middle));
 }
 
 // A region's name is not empty, has no blank at either end, and no other region of its model has it:
