@@ -283,6 +283,22 @@ void TBaseConditions::SetWeight(const std::string& value) {
   });
 }
 
+std::string TBaseConditions::WeightRefusal(const std::string& value) {
+  const std::string unread = ConditionFormulaReadError(*this, value);
+  const TSurfaceConditionGetters* s = SurfaceGetters();
+  if (!unread.empty() || !fTranslator || !s) return unread;
+  TFormula formula;
+  if (!fTranslator->MakeTheFormula(value, formula)) return {};
+  // Where CalculateWeights evaluates it, into arrays of its own.
+  TVectorArray local, global;
+  TArray weights;
+  if (EvaluateAtNodes(formula, fTranslator, LocalFuncNodesGetter, GlobalFuncNodesGetter, s->FuncLSC1Getter,
+                      s->FuncLSC2Getter, local, global, weights))
+    return {};
+  const std::string fault = GetLastError();
+  return fault.empty() ? "Error in formula \"" + value + "\"" : fault;
+}
+
 void TBaseConditions::SetLCS(TBaseSystem* value) {
   fLCS = value;
   ClearEvaluationFault();
@@ -327,10 +343,15 @@ bool TBaseConditions::EvaluateAtNodeSets(TFormulaVector& formula, const std::str
   return NoteEvaluation(EvaluateBoth(*this, formula, fTranslator, s, nodes, funcValues, plotValues), text);
 }
 
-std::string ConditionFormulaError(const TBaseConditions& condition, const std::string& formula) {
+std::string ConditionFormulaReadError(const TBaseConditions& condition, const std::string& formula) {
   std::string description;
-  if (condition.Translator() && condition.Translator()->FindError(formula, description)) return description;
-  return condition.GetLastError();
+  if (!condition.Translator() || !condition.Translator()->FindError(formula, description)) return {};
+  return description.empty() ? "Error in formula \"" + formula + "\"" : description;
+}
+
+std::string ConditionFormulaError(const TBaseConditions& condition, const std::string& formula) {
+  const std::string unread = ConditionFormulaReadError(condition, formula);
+  return unread.empty() ? condition.GetLastError() : unread;
 }
 
 std::string TBaseConditions::GetLastError() const { return fTranslator ? fTranslator->LastError() : std::string(); }
@@ -1333,7 +1354,9 @@ VELTRA_BEGIN_CLASS(TBaseConditions)
     .Property("LineWidth", &TBaseConditions::LineWidth, &TBaseConditions::SetLineWidth)
     .Property("Decimation", &TBaseConditions::Decimation, &TBaseConditions::SetDecimation)
     .Property("Weight", &TBaseConditions::Weight, &TBaseConditions::SetWeight)
-    .RefusedUnlessTaken(ConditionFormulaError)
+    // The setter puts 1 in place of a weight it cannot take: such a weight is refused before it runs.
+    .RefusedUnlessTaken(ConditionFormulaError,
+                        [](TBaseConditions& c, const std::string& weight) { return c.WeightRefusal(weight); })
     .Method("LoadByNames", &TBaseConditions::LoadByNames)
     .Method("ReadByNames", &TBaseConditions::ReadByNames)
     .Method("Information", &TBaseConditions::Information)

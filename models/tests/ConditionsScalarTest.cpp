@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "BoundaryConditions.Elasticity.h"
 #include "BoundaryConditions.Thermodynamics.h"
 #include "ConditionsTestSupport.h"
+#include "DamagedModelFiles.h"
 #include "Graphix.GLDevice.h"
 #include "Graphix.GLRecorder.h"
 #include "Graphix.OGL.h"
@@ -385,6 +387,49 @@ TEST_F(ConditionsScalarFileTest, ScalarConditionReadsBackWhole) {
   r->Refresh();
   EXPECT_EQ(r->FuncValues(), c->FuncValues());
   EXPECT_EQ(r->Weights(), c->Weights());
+}
+
+// A weight an older release stored, which the translator cannot read, stays as stored through an
+// edit of the row that is refused, whatever the refused text: the previous text is not set again
+// (the setter would put 1 in its place), and a save writes the file as it was.
+TEST_F(ConditionsScalarFileTest, ARefusedWeightKeepsTheStoredWeightTheTranslatorCannotReadAndSavesAsItWas) {
+  TPatchFixture patch;
+  auto c = NewCondition<TSurfaceTemperatureI>();
+  patch.Wire(*c);
+  c->SetName("Edge");
+  c->SetWeight("2*GX[1]");
+  c->SetScalarFunction("100-GX[2]");
+  ASSERT_TRUE(WriteObject("made.dat", c.get()));
+
+  // The same record holding a weight the translator cannot read.
+  const std::string stored = "2*GX[1]+";
+  test::TBytes bytes = ReadFile(PathOf("made.dat"));
+  const test::TBytes key = test::StringItem("Weight"), written = test::StringItem("2*GX[1]");
+  const std::size_t at = test::FindBytes(bytes, key) + key.size();
+  ASSERT_EQ(test::FindBytes(bytes, written, at), at);
+  bytes.erase(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + written.size()));
+  const test::TBytes older = test::StringItem(stored);
+  bytes.insert(bytes.begin() + std::ptrdiff_t(at), older.begin(), older.end());
+  WriteFile("older.dat", bytes);
+
+  std::string errors;
+  std::unique_ptr<TObject, void (*)(TObject*)> read(ReadObject("older.dat", errors), Free);
+  ASSERT_NE(read, nullptr) << errors;
+  auto* r = AsClass<TSurfaceTemperatureI>(read.get());
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->Weight(), stored);
+  patch.Wire(*r);
+  PPropInfo row = GetPropInfo(r, "Weight");
+  ASSERT_NE(row, nullptr);
+  // Unreadable, empty, and readable but failing at the first function node (GX[1] = 0.5 there).
+  for (const char* refused : {"foo+1", "", "1/(GX[1]-0.5)"}) {
+    SCOPED_TRACE(refused);
+    EXPECT_THROW(SetPropText(r, row, refused), EConvertError);
+    EXPECT_EQ(r->Weight(), stored);
+    EXPECT_EQ(GetPropText(r, row), stored);
+    ASSERT_TRUE(WriteObject("saved.dat", r));
+    EXPECT_TRUE(Bytes("saved.dat") == Bytes("older.dat")) << "the file changed";
+  }
 }
 
 // The node coordinates a condition's formulas see are scratch of its evaluations: two conditions
