@@ -527,6 +527,15 @@ R TMethod::Call(Args... args) const {
   return (*f)(*Data, std::forward<Args>(args)...);
 }
 
+// The check of TClassBuilder::RefusedUnlessTaken for a row whose setter takes or passes over every
+// text itself: it names no text in advance.
+struct TNothingUnreadable {
+  template <class C>
+  std::string operator()(const C&, const std::string&) const {
+    return {};
+  }
+};
+
 // Builds the metaclass record of class C; see the top of this header.
 template <class C>
 class TClassBuilder {
@@ -599,22 +608,28 @@ class TClassBuilder {
   // formula the translator cannot read, or one that fails where it is evaluated) rather than raise,
   // as the program's own callers expect of it. Through the property table such a text is refused:
   // EConvertError ('"PROPERTY" of "OBJECT": REASON', why(object, text) giving the reason), and the
-  // object keeps the text it had, also where the setter put a fallback in its place.
-  template <class Why>
-  TClassBuilder& RefusedUnlessTaken(Why why) {
+  // object is left as it was.
+  // The previous text is never set again through the setter: a text an older file holds, which the
+  // object keeps as stored, could be one the setter would not take, and its fallback would replace
+  // it. So a text unreadable(object, text) gives a reason for is refused before the setter runs (a
+  // setter that puts a fallback in place of a text must have every such text named there), and a
+  // setter leaves any other text it passes over with the previous one in place.
+  template <class Why, class Unreadable = TNothingUnreadable>
+  TClassBuilder& RefusedUnlessTaken(Why why, Unreadable unreadable = {}) {
     TPropInfo& p = *fMeta->OwnProperties.back();
     if (p.Setter && p.Getter) {
-      p.Setter = [inner = std::move(p.Setter), get = p.Getter, name = p.Name, why](TObject& o, const TValue& v) {
-        const TValue before = get(o);
+      p.Setter = [inner = std::move(p.Setter), get = p.Getter, name = p.Name, why, unreadable](TObject& o,
+                                                                                              const TValue& v) {
+        const auto* typed = std::get_if<std::string>(&v);
+        if (typed) {
+          const std::string reason = unreadable(static_cast<C&>(o), *typed);
+          if (!reason.empty()) detail::ThrowTextNotTaken(name, o, reason);
+        }
         inner(o, v);
         const TValue after = get(o);
-        const auto* typed = std::get_if<std::string>(&v);
         const auto* kept = std::get_if<std::string>(&after);
         if (!typed || !kept || *kept == *typed) return;
-        // The reason first: putting the previous text back may overwrite the setter's diagnosis.
-        const std::string reason = why(static_cast<C&>(o), *typed);
-        if (const auto* previous = std::get_if<std::string>(&before); previous && *previous != *kept) inner(o, before);
-        detail::ThrowTextNotTaken(name, o, reason);
+        detail::ThrowTextNotTaken(name, o, why(static_cast<C&>(o), *typed));
       };
     }
     return *this;

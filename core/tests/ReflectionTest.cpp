@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "RunTimeErrors.h"
+
 namespace veltra {
 
 enum TFixtureColour { fcRed, fcGreen, fcBlue };
@@ -50,6 +54,38 @@ class TRefusing : public TObject {
   void BeforeDestruction() override { throw std::runtime_error("still in use"); }
 };
 VELTRA_BEGIN_CLASS(TRefusing)
+VELTRA_END_CLASS
+
+// Two formula rows as the program's own callers expect them: Weight puts "1" in place of a text it
+// cannot read (one starting with '?'), both pass over a text that fails where it is evaluated (one
+// holding '!') and keep the one they had. Each counts its calls.
+class TFormulaRows : public TPersistent {
+  VELTRA_CLASS(TFormulaRows, TPersistent)
+ public:
+  std::string Name = "Edge";
+  std::string fWeight = "1", fFunction = "0";
+  int WeightCalls = 0, FunctionCalls = 0;
+  void SetWeight(const std::string& v) {
+    ++WeightCalls;
+    if (v.find('!') != std::string::npos) return;
+    fWeight = Unreadable(v) ? "1" : v;
+  }
+  void SetFunction(const std::string& v) {
+    ++FunctionCalls;
+    if (!Unreadable(v) && v.find('!') == std::string::npos) fFunction = v;
+  }
+  static bool Unreadable(const std::string& v) { return !v.empty() && v[0] == '?'; }
+};
+std::string RowFault(const TFormulaRows&, const std::string& text) { return "cannot use " + text; }
+std::string RowUnreadable(const TFormulaRows&, const std::string& text) {
+  return TFormulaRows::Unreadable(text) ? "cannot read " + text : std::string();
+}
+VELTRA_BEGIN_CLASS(TFormulaRows)
+    .Property("Name", &TFormulaRows::Name)
+    .Property("Weight", [](TFormulaRows& r) { return r.fWeight; }, &TFormulaRows::SetWeight)
+    .RefusedUnlessTaken(RowFault, RowUnreadable)
+    .Property("Function", [](TFormulaRows& r) { return r.fFunction; }, &TFormulaRows::SetFunction)
+    .RefusedUnlessTaken(RowFault)
 VELTRA_END_CLASS
 
 class TAbstractShape : public TObject {
@@ -139,6 +175,43 @@ TEST(Reflection, ValuesOfTheWrongKindAreRefused) {
   EXPECT_EQ(GetEnumName(&enumInfo, 3), "");
   EXPECT_EQ(GetEnumValue(&enumInfo, "B"), 1);
   EXPECT_EQ(SetToString(TypeInfo<TFixtureColours>(), 0b101, false), "fcRed,fcBlue");
+}
+
+// A text a formula row cannot take is refused through the property table naming the row and the
+// object, and the row keeps what it held, also a text an older file stored that the setter itself
+// would not take: the setter is never called again to put it back, so its fallback never replaces it.
+TEST(Reflection, ARefusedFormulaTextLeavesTheRowAsItWasWithoutSettingItAgain) {
+  const struct {
+    const char* row;
+    const char* typed;
+    const char* refusal;
+    int calls;  // of the row's setter
+  } cases[] = {
+      {"Weight", "?new", "\"Weight\" of \"Edge\": cannot read ?new", 0},
+      {"Weight", "a!", "\"Weight\" of \"Edge\": cannot use a!", 1},
+      {"Function", "?new", "\"Function\" of \"Edge\": cannot use ?new", 1},
+      {"Function", "a!", "\"Function\" of \"Edge\": cannot use a!", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.row) + " <- " + c.typed);
+    TFormulaRows rows;
+    // As a reader leaves them from an older file: texts the setters would not take.
+    rows.fWeight = "?old";
+    rows.fFunction = "?old";
+    PPropInfo row = GetPropInfo(&rows, c.row);
+    try {
+      SetPropText(&rows, row, c.typed);
+      ADD_FAILURE() << "taken";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(std::string(e.what()), c.refusal);
+    }
+    EXPECT_EQ(GetPropText(&rows, row), "?old");
+    EXPECT_EQ(std::string(c.row) == "Weight" ? rows.WeightCalls : rows.FunctionCalls, c.calls);
+  }
+  TFormulaRows rows;
+  rows.fWeight = "?old";
+  SetPropText(&rows, GetPropInfo(&rows, "Weight"), "2*x");
+  EXPECT_EQ(rows.fWeight, "2*x");
 }
 
 }  // namespace

@@ -162,28 +162,35 @@ void TCSVTest::BeforeDestruction() {
 
 void TCSVTest::Recompute() {
   if (!fLCSys) return;
-  fRelative = fLCSys->LocalToRelativeVector(fLocalPos, fLocal);
-  fGlobal = fLCSys->RelativeToGlobalVector(fRelative);
-  fGlobalPos = fLCSys->LocalToGlobal(fLocalPos);
+  const TDerivedForms forms = FormsIn(fLCSys, fLocal, fLocalPos);
+  fRelative = forms.Relative;
+  fGlobal = forms.Global;
+  fGlobalPos = forms.GlobalPos;
+}
+
+TCSVTest::TDerivedForms TCSVTest::FormsIn(const TBaseSystem* system, const TVector& local,
+                                          const TVector& localPos) const {
+  if (!system) return {fRelative, fGlobal, fGlobalPos};
+  const TVector relative = system->LocalToRelativeVector(localPos, local);
+  return {relative, system->RelativeToGlobalVector(relative), system->LocalToGlobal(localPos)};
+}
+
+void TCSVTest::RequireForms(const TVector& local, const TVector& localPos, const TDerivedForms& forms) {
+  RequireComponents(*this, VectorLocalRows, local);
+  RequireComponents(*this, VectorLocalPosRows, localPos);
+  RequireComponents(*this, VectorRelativeRows, forms.Relative);
+  RequireComponents(*this, VectorGlobalRows, forms.Global);
+  RequireComponents(*this, VectorGlobalPosRows, forms.GlobalPos);
 }
 
 void TCSVTest::Take(const TVector& local, const TVector& localPos) {
-  TVector relative = fRelative, global = fGlobal, globalPos = fGlobalPos;
-  if (fLCSys) {
-    relative = fLCSys->LocalToRelativeVector(localPos, local);
-    global = fLCSys->RelativeToGlobalVector(relative);
-    globalPos = fLCSys->LocalToGlobal(localPos);
-  }
-  RequireComponents(*this, VectorLocalRows, local);
-  RequireComponents(*this, VectorLocalPosRows, localPos);
-  RequireComponents(*this, VectorRelativeRows, relative);
-  RequireComponents(*this, VectorGlobalRows, global);
-  RequireComponents(*this, VectorGlobalPosRows, globalPos);
+  const TDerivedForms forms = FormsIn(fLCSys, local, localPos);
+  RequireForms(local, localPos, forms);
   fLocal = local;
   fLocalPos = localPos;
-  fRelative = relative;
-  fGlobal = global;
-  fGlobalPos = globalPos;
+  fRelative = forms.Relative;
+  fGlobal = forms.Global;
+  fGlobalPos = forms.GlobalPos;
 }
 
 void TCSVTest::SetLocal(int k, TFloat value) {
@@ -221,7 +228,11 @@ bool TCSVTest::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) 
 
 void TCSVTest::SetSpace(TWorkingSpace* value) { ReplaceSpace(fSpace, value); }
 
+// Every change of the system comes here: the forms it would make are judged before anything
+// changes, so that no change leaves the object with a form its file could not hold.
 void TCSVTest::SetLocalSystem(const TBaseSystem* value) {
+  const TDerivedForms forms = FormsIn(value, fLocal, fLocalPos);
+  RequireForms(fLocal, fLocalPos, forms);
   TGeomObject::SetLocalSystem(value);
   if (fSpace && value) {
     TBaseSystem* unscaled = nullptr;
@@ -230,7 +241,36 @@ void TCSVTest::SetLocalSystem(const TBaseSystem* value) {
     fSpace->SetLocalSystem(unscaled);
     Free(unscaled);
   }
-  Recompute();
+  fRelative = forms.Relative;
+  fGlobal = forms.Global;
+  fGlobalPos = forms.GlobalPos;
+}
+
+template <class Change>
+void TCSVTest::ChangeSystem(Change change) {
+  if (!fLCSys) return;
+  TBaseSystem* changed = nullptr;
+  TBaseSystem::CopySystem(fLCSys, changed);
+  try {
+    change(*changed);
+    SetLocalSystem(changed);
+  } catch (...) {
+    Free(changed);
+    throw;
+  }
+  Free(changed);
+}
+
+void TCSVTest::Move(const TVector& dv) {
+  ChangeSystem([&dv](TBaseSystem& s) { s.Move(dv); });
+}
+
+void TCSVTest::MoveTo(const TVector& v) {
+  ChangeSystem([&v](TBaseSystem& s) { s.MoveTo(v); });
+}
+
+void TCSVTest::Rotate(const TVector& da) {
+  ChangeSystem([&da](TBaseSystem& s) { s.Rotate(da); });
 }
 
 TBoundingBox TCSVTest::CalculateBoundingBox() const {

@@ -75,8 +75,14 @@ class TCSVTest : public TGeomObject {
   TWorkingSpace* Space() const { return fSpace; }
   void SetSpace(TWorkingSpace* value);
 
-  // The space gets a copy of the system with unit scale, so that its grid keeps its size.
+  // The space gets a copy of the system with unit scale, so that its grid keeps its size. The
+  // relative and global forms follow the new system; a system in which one of them would lie beyond
+  // its row's range is refused (ERangeError naming the row and the object), the object unchanged.
   void SetLocalSystem(const TBaseSystem* value) override;
+  // Moving or turning the system is a change of the system like any other: refused as above.
+  void Move(const TVector& dv) override;
+  void MoveTo(const TVector& v) override;
+  void Rotate(const TVector& da) override;
 
   TVector Center() const override { return fGlobalPos; }
   TBoundingBox CalculateBoundingBox() const override;
@@ -88,10 +94,21 @@ class TCSVTest : public TGeomObject {
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
 
  protected:
+  // The relative form of the vector, its global form and the global form of its point.
+  struct TDerivedForms {
+    TVector Relative, Global, GlobalPos;
+  };
   void Recompute();
+  // The forms the vector and its point make in system; without a system the ones held.
+  TDerivedForms FormsIn(const TBaseSystem* system, const TVector& local, const TVector& localPos) const;
+  // Raises the refusal of the first row whose coordinate lies beyond its range.
+  void RequireForms(const TVector& local, const TVector& localPos, const TDerivedForms& forms);
   // Takes the vector and its point with the forms they make, or refuses them all when one
   // coordinate lies beyond its row's range.
   void Take(const TVector& local, const TVector& localPos);
+  // Changes a copy of the system and takes it through SetLocalSystem.
+  template <class Change>
+  void ChangeSystem(Change change);
 
   TVector fLocal = ZeroVector;
   TVector fLocalPos = ZeroVector;

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <exception>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <numbers>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "Graphix.GLRecorder.h"
 #include "Graphix.OGL.h"
 #include "RecordingSurface.h"
+#include "RunTimeErrors.h"
 
 namespace veltra {
 namespace {
@@ -205,6 +209,100 @@ TEST_F(GeomTest, VectorTestGivesTheVectorInGlobalTerms) {
     EXPECT_FALSE(GetPropInfo(v, "Global1")->Writable());
     EXPECT_FALSE(GetPropInfo(v, "Relative2")->Writable());
   }
+}
+
+// The vector test's point (0.9e30, 0.9e30, 0.9e30) lies 1.56e30 from its system's origin: a change
+// of the system that carries its global form beyond 1e30 in any component, whichever way it comes,
+// is refused naming the object and the form, and the object keeps its system and every form.
+TEST_F(GeomTest, VectorTestRefusesASystemChangeThatCarriesItBeyondTheDrawableRange) {
+  const double a = 0.9e30;
+  const struct {
+    const char* what;
+    std::function<void(TCSVTest&)> change;
+    const char* form;  // the pattern of the row named
+  } cases[] = {
+      {"moved", [](TCSVTest& v) { v.Move({0.2e30, 0, 0}); }, "GlobalPos1"},
+      {"moved to", [](TCSVTest& v) { v.MoveTo({0, 0, 0.2e30}); }, "GlobalPos3"},
+      // About any one axis by 45 degrees two components a become 0 and a * sqrt 2.
+      {"rotated", [](TCSVTest& v) { v.Rotate({45, 0, 0}); }, "GlobalPos[123]"},
+      {"given a scaled system",
+       [](TCSVTest& v) {
+         std::unique_ptr<TBaseSystem, TFree> scaled(NewSystem<TCartesianSystem>());
+         scaled->SetScale({1, 1.2, 1});
+         v.SetLocalSystem(scaled.get());
+       },
+       "GlobalPos2"},
+      {"given a translated cylindrical system",
+       [](TCSVTest& v) {
+         std::unique_ptr<TBaseSystem, TFree> cyl(NewSystem<TCylindricalSystem>());
+         cyl->SetTranslation({0, 0, 1e30});
+         v.SetLocalSystem(cyl.get());
+       },
+       "GlobalPos3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* v = Keep(NewGeomObject<TCSVTest>());
+    v->SetName("V");
+    for (int k = 1; k <= 3; ++k) v->SetLocalPos(k, a);
+    v->SetLocal(1, 1);
+    const auto before = FloatRows(v);
+    const TVector translation = v->LocalSystem()->Translation(), scale = v->LocalSystem()->Scale();
+    const TVector angles = v->LocalSystem()->EulerAngles();
+    const TClass systemClass = v->LocalSystem()->ClassType();
+    const TVector spaceTranslation = v->Space()->LocalSystem()->Translation();
+    try {
+      c.change(*v);
+      ADD_FAILURE() << "taken";
+    } catch (const ERangeError& e) {
+      EXPECT_TRUE(std::regex_match(
+          e.what(), std::regex("\"" + std::string(c.form) + "\" of \"V\" is out of range \\(-1e\\+30\\.\\.1e\\+30\\)\\.")))
+          << e.what();
+    }
+    EXPECT_EQ(FloatRows(v), before);
+    EXPECT_EQ(v->LocalSystem()->ClassType(), systemClass);
+    EXPECT_EQ(v->LocalSystem()->Translation(), translation);
+    EXPECT_EQ(v->LocalSystem()->EulerAngles(), angles);
+    EXPECT_EQ(v->LocalSystem()->Scale(), scale);
+    EXPECT_EQ(v->Space()->LocalSystem()->Translation(), spaceTranslation);
+    EXPECT_TRUE(WriteObjects(PathOf("kept.dat"), {v}));
+  }
+}
+
+// A system change that is taken carries every global form with it, and the object saves and reads
+// back as it stands.
+TEST_F(GeomTest, VectorTestFollowsEveryTakenSystemChangeAndSavesAfterIt) {
+  auto* v = Keep(NewGeomObject<TCSVTest>());
+  v->SetName("V");
+  v->SetLocalPos(1, 2);
+  v->SetLocalPos(3, -1);
+  v->SetLocal(2, 3);
+  v->Move({1, 2, 3});
+  // Cartesian and unturned: the point moves with the system, the vector does not.
+  EXPECT_EQ(Prop(v, "GlobalPos1"), 3);
+  EXPECT_EQ(Prop(v, "GlobalPos2"), 2);
+  EXPECT_EQ(Prop(v, "GlobalPos3"), 2);
+  EXPECT_EQ(Prop(v, "Global2"), 3);
+  v->MoveTo({-4, 0, 0.5});
+  EXPECT_EQ(Prop(v, "GlobalPos1"), -2);
+  EXPECT_EQ(Prop(v, "GlobalPos3"), -0.5);
+  v->Rotate({30, 0, 0});
+  // A turn keeps the length of the vector (3) and the distance of the point from the origin (sqrt 5).
+  const double length = std::hypot(Prop(v, "Global1"), Prop(v, "Global2"), Prop(v, "Global3"));
+  EXPECT_NEAR(length, 3, 1e-14);
+  const double distance =
+      std::hypot(Prop(v, "GlobalPos1") + 4, Prop(v, "GlobalPos2"), Prop(v, "GlobalPos3") - 0.5);
+  EXPECT_NEAR(distance, std::sqrt(5.0), 1e-14);
+  EXPECT_NE(Prop(v, "Global2"), 3) << "the vector turned with the system";
+
+  ASSERT_TRUE(WriteObjects(PathOf("changed.dat"), {v}));
+  TGeomObjectArray read;
+  std::string errors;
+  ASSERT_TRUE(ReadObjects(PathOf("changed.dat"), read, &errors)) << errors;
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(FloatRows(read[0]), FloatRows(v));
+  ASSERT_TRUE(WriteObjects(PathOf("again.dat"), read));
+  EXPECT_EQ(Bytes(PathOf("again.dat")), Bytes(PathOf("changed.dat")));
 }
 
 TEST_F(GeomTest, VectorTestSpaceKeepsUnitScale) {

@@ -71,7 +71,7 @@ TClassBuilder<T>& ComponentProperties(TClassBuilder<T>& b, const std::string& pr
   for (int k = 1; k <= 3; ++k)
     b.Property(prefix + std::to_string(k), [k](T& c) { return c.GetComponentFunction(k); },
                [k](T& c, const std::string& v) { c.SetComponentFunction(k, v); })
-        .RefusedUnlessTaken(ConditionFormulaError);
+        .RefusedUnlessTaken(ConditionFormulaError, ConditionFormulaRefusal);
   return b;
 }
 

@@ -5,13 +5,13 @@ namespace veltra {
 VELTRA_BEGIN_CLASS(TSurfaceElectricPotential)
     .Property("ElectricPotential", &TSurfaceElectricPotential::ScalarFunction,
               &TSurfaceElectricPotential::SetScalarFunction)
-    .RefusedUnlessTaken(ConditionFormulaError)
+    .RefusedUnlessTaken(ConditionFormulaError, ConditionFormulaRefusal)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TSurfaceElectricField)
     .Property("NormalElectricField", &TSurfaceElectricField::ScalarFunction,
               &TSurfaceElectricField::SetScalarFunction)
-    .RefusedUnlessTaken(ConditionFormulaError)
+    .RefusedUnlessTaken(ConditionFormulaError, ConditionFormulaRefusal)
 VELTRA_END_CLASS
 
 }  // namespace veltra

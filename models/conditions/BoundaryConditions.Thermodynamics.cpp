@@ -159,22 +159,22 @@ bool TSurfaceTemperatureIII::VectorFunctionalErrors(TPhysicalQuantity equantity,
 
 VELTRA_BEGIN_CLASS(TSurfaceTemperatureI)
     .Property("Temperature", &TSurfaceTemperatureI::ScalarFunction, &TSurfaceTemperatureI::SetScalarFunction)
-    .RefusedUnlessTaken(ConditionFormulaError)
+    .RefusedUnlessTaken(ConditionFormulaError, ConditionFormulaRefusal)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TSurfaceTemperatureII)
     .Property("NormalHeatFlow", &TSurfaceTemperatureII::ScalarFunction, &TSurfaceTemperatureII::SetScalarFunction)
-    .RefusedUnlessTaken(ConditionFormulaError)
+    .RefusedUnlessTaken(ConditionFormulaError, ConditionFormulaRefusal)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TSurfaceTemperatureIII)
     .RecordKeys({"HTCoefficient", "HTCFuncValues", "HTCGeomValues"})
     .Property("HeatTransferTemperature", &TSurfaceTemperatureIII::ScalarFunction,
               &TSurfaceTemperatureIII::SetScalarFunction)
-    .RefusedUnlessTaken(ConditionFormulaError)
+    .RefusedUnlessTaken(ConditionFormulaError, ConditionFormulaRefusal)
     .Property("HeatTransferCoefficient", &TSurfaceTemperatureIII::HeatTransferCoefficient,
               &TSurfaceTemperatureIII::SetHeatTransferCoefficient)
-    .RefusedUnlessTaken(ConditionFormulaError)
+    .RefusedUnlessTaken(ConditionFormulaError, ConditionFormulaRefusal)
 VELTRA_END_CLASS
 
 }  // namespace veltra

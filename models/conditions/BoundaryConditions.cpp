@@ -283,6 +283,44 @@ void TBaseConditions::SetWeight(const std::string& value) {
   });
 }
 
+namespace {
+
+// The translator's description of a formula it cannot read; "" for one it reads.
+std::string FormulaReadError(const TBaseConditions& condition, const std::string& formula) {
+  std::string description;
+  if (!condition.Translator() || !condition.Translator()->FindError(formula, description)) return {};
+  return description.empty() ? "Error in formula \"" + formula + "\"" : description;
+}
+
+}  // namespace
+
+std::string TBaseConditions::FormulaFault(const std::string& formula, bool atPlotNodes) {
+  const std::string unread = FormulaReadError(*this, formula);
+  const TSurfaceConditionGetters* s = SurfaceGetters();
+  if (!unread.empty() || !fTranslator || !s) return unread;
+  TFormula compiled;
+  if (!fTranslator->MakeTheFormula(formula, compiled)) return {};
+  TConditionNodeSets nodes;
+  TArray funcValues, plotValues;
+  const bool evaluated =
+      EvaluateAtNodes(compiled, fTranslator, LocalFuncNodesGetter, GlobalFuncNodesGetter, s->FuncLSC1Getter,
+                      s->FuncLSC2Getter, nodes.FuncLocal, nodes.FuncGlobal, funcValues) &&
+      (!atPlotNodes || EvaluateAtNodes(compiled, fTranslator, LocalPlotNodesGetter, GlobalPlotNodesGetter,
+                                       s->PlotLSC1Getter, s->PlotLSC2Getter, nodes.PlotLocal, nodes.PlotGlobal,
+                                       plotValues));
+  if (evaluated) return {};
+  const std::string fault = GetLastError();
+  return fault.empty() ? "Error in formula \"" + formula + "\"" : fault;
+}
+
+std::string ConditionWeightRefusal(TBaseConditions& condition, const std::string& weight) {
+  return condition.FormulaFault(weight, false);
+}
+
+std::string ConditionFormulaRefusal(TBaseConditions& condition, const std::string& formula) {
+  return condition.FormulaFault(formula, true);
+}
+
 void TBaseConditions::SetLCS(TBaseSystem* value) {
   fLCS = value;
   ClearEvaluationFault();
@@ -328,9 +366,8 @@ bool TBaseConditions::EvaluateAtNodeSets(TFormulaVector& formula, const std::str
 }
 
 std::string ConditionFormulaError(const TBaseConditions& condition, const std::string& formula) {
-  std::string description;
-  if (condition.Translator() && condition.Translator()->FindError(formula, description)) return description;
-  return condition.GetLastError();
+  const std::string unread = FormulaReadError(condition, formula);
+  return unread.empty() ? condition.GetLastError() : unread;
 }
 
 std::string TBaseConditions::GetLastError() const { return fTranslator ? fTranslator->LastError() : std::string(); }
@@ -1333,7 +1370,7 @@ VELTRA_BEGIN_CLASS(TBaseConditions)
     .Property("LineWidth", &TBaseConditions::LineWidth, &TBaseConditions::SetLineWidth)
     .Property("Decimation", &TBaseConditions::Decimation, &TBaseConditions::SetDecimation)
     .Property("Weight", &TBaseConditions::Weight, &TBaseConditions::SetWeight)
-    .RefusedUnlessTaken(ConditionFormulaError)
+    .RefusedUnlessTaken(ConditionFormulaError, ConditionWeightRefusal)
     .Method("LoadByNames", &TBaseConditions::LoadByNames)
     .Method("ReadByNames", &TBaseConditions::ReadByNames)
     .Method("Information", &TBaseConditions::Information)

@@ -89,6 +89,12 @@ bool EvaluateVectorAtNodes(TFormulaVector& formula, const TTranslator* translato
                            TVectorArray& values);
 
 class TBaseConditions;
+// Why a condition's setter would not take a formula typed into one of its published rows, told before
+// it runs (TClassBuilder::RefusedUnlessTaken): a text the translator cannot read, or one that fails
+// where the setter would evaluate it, the weight at the function nodes, the other formulas at the
+// function and plot nodes. "" for a formula the setter takes; nothing of the condition changes.
+std::string ConditionWeightRefusal(TBaseConditions& condition, const std::string& weight);
+std::string ConditionFormulaRefusal(TBaseConditions& condition, const std::string& formula);
 // Why a condition passed over a formula typed into one of its published rows (the reason
 // TClassBuilder::RefusedUnlessTaken gives): the translator's description of a formula it cannot
 // read, else the fault of the formula where the set evaluated it.
@@ -164,6 +170,10 @@ class TBaseConditions : public TPersistent {
   void SetDecimation(int value);
   const std::string& Weight() const { return fWeight; }
   void SetWeight(const std::string& value);
+  // The translator's description of a formula it cannot read, else the fault of the formula at a
+  // function node of the set or, atPlotNodes, at a plot node; "" for a formula that gives a value at
+  // every one. Evaluated into arrays of its own: nothing of the condition changes.
+  std::string FormulaFault(const std::string& formula, bool atPlotNodes);
   const TArray& Weights() const { return fWeights; }
   TTranslator* Translator() const { return fTranslator; }
   TBaseSystem* LCS() const { return fLCS; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "BoundaryConditions.Elasticity.h"
 #include "BoundaryConditions.Thermodynamics.h"
 #include "ConditionsTestSupport.h"
+#include "DamagedModelFiles.h"
 #include "Graphix.GLDevice.h"
 #include "Graphix.GLRecorder.h"
 #include "Graphix.OGL.h"
@@ -385,6 +387,59 @@ TEST_F(ConditionsScalarFileTest, ScalarConditionReadsBackWhole) {
   r->Refresh();
   EXPECT_EQ(r->FuncValues(), c->FuncValues());
   EXPECT_EQ(r->Weights(), c->Weights());
+}
+
+// A formula an older release stored, which the translator cannot read, stays as stored through an
+// edit of its row that is refused, whatever the refused text: the previous text is not set again
+// (the weight's setter would put 1 in its place), and a save writes the file as it was.
+TEST_F(ConditionsScalarFileTest, ARefusedFormulaKeepsTheStoredFormulaTheTranslatorCannotReadAndSavesAsItWas) {
+  const struct {
+    const char* row;
+    const char* key;      // under which the record holds it
+    const char* written;  // what the record held
+    const char* stored;   // what an older release stored in its place
+  } rows[] = {
+      {"Weight", "Weight", "2*GX[1]", "2*GX[1]+"},
+      {"Temperature", "Function", "100-GX[2]", "100-GX[2]*"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.row);
+    TPatchFixture patch;
+    auto c = NewCondition<TSurfaceTemperatureI>();
+    patch.Wire(*c);
+    c->SetName("Edge");
+    c->SetWeight("2*GX[1]");
+    c->SetScalarFunction("100-GX[2]");
+    ASSERT_TRUE(WriteObject("made.dat", c.get()));
+
+    // The same record holding a formula the translator cannot read.
+    test::TBytes bytes = ReadFile(PathOf("made.dat"));
+    const test::TBytes key = test::StringItem(row.key), written = test::StringItem(row.written);
+    const std::size_t at = test::FindBytes(bytes, key) + key.size();
+    ASSERT_EQ(test::FindBytes(bytes, written, at), at);
+    bytes.erase(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + written.size()));
+    const test::TBytes older = test::StringItem(row.stored);
+    bytes.insert(bytes.begin() + std::ptrdiff_t(at), older.begin(), older.end());
+    WriteFile("older.dat", bytes);
+
+    std::string errors;
+    std::unique_ptr<TObject, void (*)(TObject*)> read(ReadObject("older.dat", errors), Free);
+    ASSERT_NE(read, nullptr) << errors;
+    auto* r = AsClass<TSurfaceTemperatureI>(read.get());
+    ASSERT_NE(r, nullptr);
+    PPropInfo edited = GetPropInfo(r, row.row);
+    ASSERT_NE(edited, nullptr);
+    ASSERT_EQ(GetPropText(r, edited), row.stored);
+    patch.Wire(*r);
+    // Unreadable, empty, and readable but failing at the first function node (GX[1] = 0.5 there).
+    for (const char* refused : {"foo+1", "", "1/(GX[1]-0.5)"}) {
+      SCOPED_TRACE(refused);
+      EXPECT_THROW(SetPropText(r, edited, refused), EConvertError);
+      EXPECT_EQ(GetPropText(r, edited), row.stored);
+      ASSERT_TRUE(WriteObject("saved.dat", r));
+      EXPECT_TRUE(Bytes("saved.dat") == Bytes("older.dat")) << "the file changed";
+    }
+  }
 }
 
 // The node coordinates a condition's formulas see are scratch of its evaluations: two conditions
