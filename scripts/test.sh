@@ -118,14 +118,17 @@ build_quickly "$asan" -j "$jobs" --target "${plain_tests[@]}" veltra_geometry_te
 phase "every batched source the sanitizer build did not compile, on its own ($build, syntax only)"
 python3 scripts/check-includes.py "$build" "$jobs" "$asan"
 
+# A process spends most of a small test's time starting and ending under the sanitizers (their
+# start-up, the leak check at the end): the tests of a test program run in shards of a few dozen,
+# each shard one process, side by side (scripts/run-tests-in-shards.py). A shard holds its program's
+# tests without the others, so the tests must not lean on the order they run in.
+sharded() { python3 scripts/run-tests-in-shards.py "$asan" "$jobs" "$@"; }
+
 phase "sanitizer tests without windows ($asan)"
-plain_labels="$(labels "${plain_tests[@]}")"
+# The geometry's pixel tests draw without X (a surfaceless EGL context).
+plain_labels="$(labels "${plain_tests[@]}" veltra_geometry_tests)"
 export ASAN_OPTIONS=detect_leaks=1
-ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "$plain_labels"
-# Every geometry test, in one process: a process a test would spend most of its time starting
-# under the sanitizers (about four times as long), and the tests must not lean on the order they
-# run in. The geometry's pixel tests draw without X (a surfaceless EGL context).
-timeout "${VELTRA_TEST_TIMEOUT:-600}" "$asan/geometry/veltra_geometry_tests" --gtest_brief=1
+sharded -L "$plain_labels"
 
 # The one leak kept inside a system library on purpose (D-Bus) is suppressed: scripts/lsan-gui.supp
 # says why. The tests that open an OpenGL screen on X keep two small blocks of the GL driver stack
@@ -142,9 +145,8 @@ gl_screen='^(OGLHost|ScreenWindow|ScaleFrame|ScenaraStartupPicture|ScenaraReadNo
 main_window='^((Answers/)?SaveChangesPrompt|(Cases/)?TotalSolutionTest|(Cases/)?RefusedSolutionTest|(Cases/)?TotalSolutionSaveTest|(Cases/)?WarnedSolutionTest|CloseWhileSolving|GeometryActions|IdleRules|InspectorPlacement|MainMenu|MainMenuInputFocus|MainWindow|ModelEntries|ProblemActions|Programs|(Nested/)?ReadSaveStep|SolutionActionsTest|TrajectoryAnalysisTest|UnsavedWork|VeltrayStartup)\.'
 gl_screen="$gl_screen|$main_window"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan-gui.supp:print_suppressions=0" \
-  DISPLAY="$xdisplay" ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "$gui_labels" -E "$gl_screen"
-ASAN_OPTIONS=detect_leaks=0 DISPLAY="$xdisplay" \
-  ctest --test-dir "$asan" --output-on-failure -j "$jobs" -L "$gui_labels" -R "$gl_screen"
+  DISPLAY="$xdisplay" sharded -L "$gui_labels" -E "$gl_screen"
+ASAN_OPTIONS=detect_leaks=0 DISPLAY="$xdisplay" sharded -L "$gui_labels" -R "$gl_screen"
 
 # The readers of data files and formulas are fuzzed for a while as well (libFuzzer, clang).
 phase "fuzzing"

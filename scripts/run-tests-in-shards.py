@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Runs the tests CTest lists for a build, several tests of a test program to a process.
+
+CTest starts a process for every test. Under the sanitizers a process spends most of a small test's
+time starting and ending (the sanitizers' start-up, the leak check at its end): a GoogleTest program's
+tests are run here instead in shards of a few dozen tests each, side by side, each shard one process
+under the time limit CTest would give one test. Tests that are no GoogleTest case run as CTest runs
+them, and so do the tests CTest runs alone (RUN_SERIAL), each alone after all others. A shard's tests
+run in their program's order without the others, so that the tests must not lean on the tests run
+before them.
+
+usage: run-tests-in-shards.py <build dir> <jobs> [ctest selection options, e.g. -L <labels> -E <names>]
+"""
+
+import concurrent.futures
+import json
+import os
+import subprocess
+import sys
+import time
+
+SHARD_TESTS = 25
+FILTER = "--gtest_filter="
+
+
+def listing(build, selection):
+    done = subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1", *selection],
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if done.returncode != 0:
+        raise SystemExit(f"run-tests-in-shards: ctest could not list the tests: {done.stderr}")
+    return json.loads(done.stdout).get("tests", [])
+
+
+def properties(test):
+    return {p["name"]: p["value"] for p in test.get("properties", [])}
+
+
+def environment(props):
+    env = dict(os.environ)
+    for setting in props.get("ENVIRONMENT", []):
+        name, _, value = setting.partition("=")
+        env[name] = value
+    return env
+
+
+def runs(tests):
+    """The processes to start side by side: (caption, command, directory, environment, time limit,
+    tests), the shards of the largest programs first, so that the last to end are small."""
+    groups = {}
+    single = []
+    for test in tests:
+        command = test.get("command") or []
+        props = properties(test)
+        limit = float(props.get("TIMEOUT", 0)) or None
+        directory = props.get("WORKING_DIRECTORY")
+        filters = [a for a in command[1:] if a.startswith(FILTER)]
+        if not command:
+            raise SystemExit(f"run-tests-in-shards: {test['name']} is not built")
+        if filters:
+            rest = tuple(a for a in command[1:] if not a.startswith(FILTER))
+            key = (command[0], rest, directory, tuple(props.get("ENVIRONMENT", [])), limit)
+            groups.setdefault(key, []).append(filters[0][len(FILTER):])
+        else:
+            single.append((test["name"], command, directory, environment(props), limit, 1))
+    result = []
+    for (program, rest, directory, env, limit), names in groups.items():
+        shards = (len(names) + SHARD_TESTS - 1) // SHARD_TESTS
+        for i in range(shards):
+            part = names[i::shards]
+            caption = f"{os.path.basename(program)} shard {i + 1}/{shards} ({len(part)} tests)"
+            command = [program, FILTER + ":".join(part), *rest, "--gtest_brief=1"]
+            result.append((caption, command, directory, environment({"ENVIRONMENT": list(env)}), limit,
+                           len(names)))
+    return sorted(result, key=lambda job: -job[5]) + single
+
+
+def alone(tests):
+    """The processes to start one at a time once the others have ended: the tests CTest runs alone."""
+    result = []
+    for test in tests:
+        props = properties(test)
+        limit = float(props.get("TIMEOUT", 0)) or None
+        result.append((test["name"], test["command"], props.get("WORKING_DIRECTORY"), environment(props), limit, 1))
+    return result
+
+
+def run(job):
+    caption, command, directory, env, limit, _ = job
+    started = time.monotonic()
+    try:
+        done = subprocess.run(command, cwd=directory, env=env, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, text=True, errors="replace", timeout=limit)
+        code, output = done.returncode, done.stdout
+    except subprocess.TimeoutExpired as e:
+        output = e.stdout.decode(errors="replace") if isinstance(e.stdout, bytes) else (e.stdout or "")
+        code, output = None, output + f"\n*** the time limit of {limit:.0f} s ran out\n"
+    return caption, code, output, time.monotonic() - started
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__.strip().splitlines()[-1], file=sys.stderr)
+        return 2
+    build, jobs, selection = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+    tests = listing(build, selection)
+    if not tests:
+        print("run-tests-in-shards: ctest lists no test for " + " ".join(selection), file=sys.stderr)
+        return 1
+    serial = [t for t in tests if properties(t).get("RUN_SERIAL")]
+    todo = runs([t for t in tests if not properties(t).get("RUN_SERIAL")]) + alone(serial)
+    failed = []
+
+    def tell(caption, code, output, seconds):
+        if code == 0:
+            print(f"passed: {caption} in {seconds:.1f} s", flush=True)
+        else:
+            failed.append(caption)
+            print(f"--- FAILED: {caption} in {seconds:.1f} s\n{output}", flush=True)
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        for result in pool.map(run, todo[:len(todo) - len(serial)]):
+            tell(*result)
+    for job in todo[len(todo) - len(serial):]:
+        tell(*run(job))
+    if failed:
+        print(f"run-tests-in-shards: {len(failed)} of {len(todo)} processes failed:", file=sys.stderr)
+        for caption in failed:
+            print(f"  {caption}", file=sys.stderr)
+        return 1
+    print(f"run-tests-in-shards: all {len(tests)} tests passed in {len(todo)} processes")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
