@@ -15,10 +15,7 @@ been compiled on its own already: nothing comes before it in its batch. A source
 targets compile is checked once. Run it after building: for a target that was not built, every
 source is checked and its common headers are parsed from text.
 
-A second build that compiles each source on its own (no batches) has checked every source whose
-object it made: given, the check leaves those out.
-
-usage: check-includes.py <unity build dir> [jobs] [build dir without batches]
+usage: check-includes.py <unity build dir> [jobs]
 """
 
 import concurrent.futures
@@ -66,15 +63,6 @@ def object_made(entry):
     return os.path.exists(os.path.join(entry["directory"], output))
 
 
-def compiled_alone(build):
-    """The sources a build without batches compiled on its own (their objects exist)."""
-    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
-        entries = json.load(f)
-    if any(UNITY_FILE.match(os.path.basename(e["file"])) for e in entries):
-        raise SystemExit(f"check-includes: {build} compiles batches; it cannot stand for the check")
-    return {os.path.realpath(e["file"]) for e in entries if object_made(e)}
-
-
 def check(job):
     source, directory, args = job
     done = subprocess.run(args, cwd=directory, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
@@ -87,7 +75,6 @@ def main():
         return 2
     build = sys.argv[1]
     jobs = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count()
-    elsewhere = compiled_alone(sys.argv[3]) if len(sys.argv) > 3 else set()
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
         entries = json.load(f)
     batches = [e for e in entries if UNITY_FILE.match(os.path.basename(e["file"]))]
@@ -105,8 +92,7 @@ def main():
             sources = sources[1:]
         for source in sources:
             checks.setdefault(source, (source, e["directory"], syntax_only(e["command"], unity_file, source)))
-    jobs_to_run = [job for source, job in sorted(checks.items())
-                   if source not in alone and source not in elsewhere]
+    jobs_to_run = [job for source, job in sorted(checks.items()) if source not in alone]
     failed = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         for source, code, output in pool.map(check, jobs_to_run):
@@ -114,8 +100,6 @@ def main():
                 failed.append(source)
                 print(f"--- {source}\n{output}", end="" if output.endswith("\n") else "\n")
     checked = f"{len(jobs_to_run)} sources checked, {len(alone)} compiled first in their batch"
-    if elsewhere:
-        checked += f", {len(set(checks) & elsewhere - alone)} compiled on their own by {sys.argv[3]}"
     if failed:
         print(f"check-includes: {len(failed)} sources do not compile on their own or warn ({checked}):",
               file=sys.stderr)

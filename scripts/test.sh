@@ -55,23 +55,32 @@ bash scripts/install-deps.sh
 jobs="$(nproc)"
 build="${VELTRA_BUILD_DIR:-build}"
 
-# Both builds below are made quicker the same way, without changing what they build: they link with
-# lld, and the compiler collects its garbage only once it holds 1 GB (by default it collects from
-# 128 MB on, several times in a large batch) and takes its memory in huge pages where the kernel
-# offers them (a large batch otherwise spends a tenth of its time in page faults).
-quick_build=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
+# Both builds below compile the same code, so they are made quicker the same way, without changing
+# what they build: each target's sources are compiled in batches (a unity build: the headers and
+# templates that sources share are compiled once a batch; file-local names are unique within a target
+# for that), linked by lld,
+# and the compiler collects its garbage only once it holds 1 GB (by default it collects from 128 MB
+# on, several times in a large batch) and takes its memory in huge pages where the kernel offers
+# them (a large batch otherwise spends a tenth of its time in page faults).
+quick_build=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
              "-DCMAKE_CXX_FLAGS=--param=ggc-min-heapsize=1048576 --param=ggc-min-expand=400")
 build_quickly() { GLIBC_TUNABLES=glibc.malloc.hugetlb=1 cmake --build "$@"; }
 
 # The first build: every test program and what its tests start (target veltra_tests), optimised.
 # Line tables are enough for a failing test's backtrace; full debug information costs about a third
-# of the compile time. Each target's sources are compiled in batches (a unity build: the headers and
-# templates that sources share are compiled once a batch; file-local names are unique within a target
-# for that).
+# of the compile time.
 phase "build ($build, RelWithDebInfo)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_UNITY_BUILD=ON "${quick_build[@]}"
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" "${quick_build[@]}"
 build_quickly "$build" -j "$jobs" --target veltra_tests
+
+# A unity build compiles a source that forgets a header when another source of its batch includes
+# it: every batched source (libraries, programs, tests) is compiled once on its own, for syntax only
+# (no code is generated: a fraction of a build), with its batch's flags and precompiled headers, as
+# a plain configure compiles it. The first source of a batch the build compiled is left out: nothing
+# came before it.
+phase "every batched source on its own ($build, syntax only)"
+python3 scripts/check-includes.py "$build" "$jobs"
 
 phase "tests ($build)"
 start_x
@@ -99,24 +108,13 @@ gui_tests=(veltra_core_forms_tests veltra_ui_tests veltra_material_editor_tests 
            veltra_viewer_tests veltra_app_tests)
 labels() { echo "^($(IFS='|'; echo "$*"))\$"; }
 
-phase "sanitizer build ($asan, Debug, AddressSanitizer and UBSan, every source on its own)"
+phase "sanitizer build ($asan, Debug, AddressSanitizer and UBSan)"
 # A sanitizer's report names files and lines, which line tables give: full debug information
 # would cost about a third of this build's compile time for nothing the reports show.
-# This build compiles each source on its own, as a plain configure does, and so shows a source that
-# does not include what it uses (in a batch of the first build it compiles when another source of
-# its batch includes the header first). Unoptimised, a source costs little more on its own than in a
-# batch, since the precompiled headers hold what sources share: far less than a second pass over
-# the first build's sources for that check.
 cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
-  -DVELTRA_SANITIZE=ON -DVELTRA_GUI=ON -DCMAKE_UNITY_BUILD=OFF "${quick_build[@]}"
+  -DVELTRA_SANITIZE=ON -DVELTRA_GUI=ON "${quick_build[@]}"
 build_quickly "$asan" -j "$jobs" --target "${plain_tests[@]}" veltra_geometry_tests photrak photrak_link_check \
   "${gui_tests[@]}"
-
-# The few batched sources of the first build that the sanitizer build does not compile (those of
-# the programs no sanitizer test starts) are compiled on their own for syntax only, with their
-# batch's flags and precompiled headers.
-phase "every batched source the sanitizer build did not compile, on its own ($build, syntax only)"
-python3 scripts/check-includes.py "$build" "$jobs" "$asan"
 
 # A process spends most of a small test's time starting and ending under the sanitizers (their
 # start-up, the leak check at the end): the tests of a test program run in shards of a few dozen,
