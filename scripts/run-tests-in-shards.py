@@ -68,7 +68,8 @@ def runs(tests):
         for i in range(shards):
             part = names[i::shards]
             caption = f"{os.path.basename(program)} shard {i + 1}/{shards} ({len(part)} tests)"
-            command = [program, FILTER + ":".join(part), *rest, "--gtest_brief=1"]
+            # Every test's start is printed: a shard that a sanitizer ends names the test it was in.
+            command = [program, FILTER + ":".join(part), *rest]
             result.append((caption, command, directory, environment({"ENVIRONMENT": list(env)}), limit,
                            len(names)))
     return sorted(result, key=lambda job: -job[5]) + single

@@ -68,7 +68,9 @@ TEST_F(Layer, StatesOutsideTheAllowedOnesAreRefused) {
   EXPECT_EQ(layer->BasisSpaceState(), bss3D);
   layer->SetBasisSpaceState(bssPlane);
   EXPECT_EQ(layer->BasisSpaceState(), bssPlane);
-  EXPECT_THROW(layer->SetBasisSpaceState(static_cast<TBasisSpaceState>(9)), ERangeError);
+  // A number past the list (7 still lies within the values the type can hold: a number beyond them
+  // would be undefined before any check could see it).
+  EXPECT_THROW(layer->SetBasisSpaceState(static_cast<TBasisSpaceState>(7)), ERangeError);
   EXPECT_EQ(layer->BasisSpaceState(), bssPlane);
   for (TBasisTimeState s : {btsTransient, btsQuasisteady}) {
     EXPECT_THROW(layer->SetBasisTimeState(s), ERangeError);
