@@ -18,17 +18,54 @@ function(veltra_test_needs)
   set_property(GLOBAL APPEND PROPERTY VELTRA_TEST_TARGETS ${ARGN})
 endfunction()
 
-# veltra_precompile_qt_headers(<target>): the Qt Widgets headers that nearly every window source
-# reads, parsed once per target instead of once per source.
-function(veltra_precompile_qt_headers target)
-  target_precompile_headers(${target} PRIVATE
+set(veltra_qt_headers
     <QApplication> <QWidget> <QVBoxLayout> <QHBoxLayout> <QLabel> <QLineEdit> <QComboBox> <QPushButton>
     <QListWidget> <QTimer>)
+
+# veltra_precompile_qt_headers(<target>): the Qt Widgets headers that nearly every window source
+# reads, parsed once for all window libraries instead of once per source: the first library
+# precompiles them, the others reuse its header instead of making an identical one each (several
+# seconds of a processor each). They are compiled alike; -Winvalid-pch, which CMake adds, warns of a
+# library whose flags the compiler finds do not match.
+function(veltra_precompile_qt_headers target)
+  get_property(host GLOBAL PROPERTY VELTRA_QT_HEADERS_HOST)
+  if(host)
+    target_precompile_headers(${target} REUSE_FROM ${host})
+  else()
+    target_precompile_headers(${target} PRIVATE ${veltra_qt_headers})
+    set_property(GLOBAL PROPERTY VELTRA_QT_HEADERS_HOST ${target})
+  endif()
+endfunction()
+
+# veltra_test_headers(<kind>): the target whose precompiled header every test program of a kind
+# (tests, qt_tests) reuses: GoogleTest and the standard headers most tests read, and the Qt headers
+# for the window tests. It is a program of its own, compiled as the test programs are but without
+# the macros each defines for itself (its test data folder): a header precompiled with one test
+# program's macros is refused for every other.
+function(veltra_test_headers kind)
+  set(host veltra_${kind}_headers)
+  if(TARGET ${host})
+    return()
+  endif()
+  add_executable(${host} EXCLUDE_FROM_ALL "${PROJECT_SOURCE_DIR}/cmake/PrecompiledHeaders.cpp")
+  target_link_libraries(${host} PRIVATE GTest::gtest)
+  target_compile_options(${host} PRIVATE ${VELTRA_TEST_COMPILE_OPTIONS})
+  set(headers <gtest/gtest.h> <cmath> <filesystem> <fstream> <functional> <memory> <string> <vector>)
+  if(kind STREQUAL "qt_tests")
+    target_link_libraries(${host} PRIVATE Qt6::Widgets)
+    list(APPEND headers ${veltra_qt_headers})
+  endif()
+  target_precompile_headers(${host} PRIVATE ${headers})
 endfunction()
 
 # Every test runs under a time limit, so that a test that hangs fails the run instead of holding it:
 # the test programs below get it here, a test made with add_test gets it where it is made.
 set(VELTRA_TEST_TIMEOUT 600 CACHE STRING "Seconds a single test may run before CTest fails it")
+
+# The test programs' own sources may be compiled otherwise than the code they test: scripts/test.sh
+# compiles them without optimisation (-O0) in its optimised build, where they took half the compile
+# time, a third of it for optimising; the code under test stays optimised.
+set(VELTRA_TEST_COMPILE_OPTIONS "" CACHE STRING "Compile options of the test programs' own sources, after the build type's")
 
 
 # veltra_add_tests(<name> <dir> LIBS <libs...> [GUI|OFFSCREEN]): one GoogleTest executable from
@@ -49,12 +86,14 @@ function(veltra_add_tests name dir)
   # for each page written): a third of the start of a sanitizer test. Test programs stay at the
   # address they are linked for.
   target_link_options(${name} PRIVATE -no-pie)
-  # GoogleTest and the standard headers most tests read are parsed once per test program.
-  target_precompile_headers(${name} PRIVATE
-    <gtest/gtest.h> <cmath> <filesystem> <fstream> <functional> <memory> <string> <vector>)
+  target_compile_options(${name} PRIVATE ${VELTRA_TEST_COMPILE_OPTIONS})
   if(ARG_GUI OR ARG_OFFSCREEN)
-    veltra_precompile_qt_headers(${name})
+    set(headers_kind qt_tests)
+  else()
+    set(headers_kind tests)
   endif()
+  veltra_test_headers(${headers_kind})
+  target_precompile_headers(${name} REUSE_FROM veltra_${headers_kind}_headers)
   veltra_test_needs(${name})
   set(props TIMEOUT ${VELTRA_TEST_TIMEOUT})
   if(ARG_GUI)

@@ -21,12 +21,18 @@ phase() {
 # come and go all the time.
 xdisplay_file="$(mktemp)"
 xvfb_pid=""
+check_pid=""
+check_log=""
 stop_x() {
+  if [ -n "$check_pid" ]; then
+    kill "$check_pid" 2>/dev/null || true
+    wait "$check_pid" 2>/dev/null || true
+  fi
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
   fi
-  rm -f "$xdisplay_file" "$times_file"
+  rm -f "$xdisplay_file" "$times_file" "$check_log"
 }
 trap stop_x EXIT
 # A script that is interrupted ends through exit, so that the server is stopped then as well.
@@ -61,17 +67,24 @@ build="${VELTRA_BUILD_DIR:-build}"
 # for that), linked by lld,
 # and the compiler collects its garbage only once it holds 1 GB (by default it collects from 128 MB
 # on, several times in a large batch) and takes its memory in huge pages where the kernel offers
-# them (a large batch otherwise spends a tenth of its time in page faults).
+# them (a large batch otherwise spends a tenth of its time in page faults, a source compiled on its
+# own a fifth): malloc's through a glibc tunable, the garbage-collected heap's, which g++ maps
+# itself, through a library the compiler runs with (-wrapper: the compiler's own processes only, not
+# the test programs the build lists tests from).
+mkdir -p "$build"
+huge_pages="$root/$build/compiler-huge-pages.so"
+cc -O2 -Wall -Wextra -shared -fPIC -o "$huge_pages" scripts/compiler-huge-pages.c -ldl
 quick_build=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
-             "-DCMAKE_CXX_FLAGS=--param=ggc-min-heapsize=1048576 --param=ggc-min-expand=400")
+             "-DCMAKE_CXX_FLAGS=--param=ggc-min-heapsize=1048576 --param=ggc-min-expand=400 -wrapper env,LD_PRELOAD=$huge_pages")
 build_quickly() { GLIBC_TUNABLES=glibc.malloc.hugetlb=1 cmake --build "$@"; }
 
 # The first build: every test program and what its tests start (target veltra_tests), optimised.
 # Line tables are enough for a failing test's backtrace; full debug information costs about a third
-# of the compile time.
+# of the compile time. The test programs' own sources are compiled without optimisation: they took
+# half the compile time, a third of it for optimising, and the code they test stays optimised.
 phase "build ($build, RelWithDebInfo)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" "${quick_build[@]}"
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DVELTRA_TEST_COMPILE_OPTIONS=-O0 "${quick_build[@]}"
 build_quickly "$build" -j "$jobs" --target veltra_tests
 
 # A unity build compiles a source that forgets a header when another source of its batch includes
@@ -79,8 +92,13 @@ build_quickly "$build" -j "$jobs" --target veltra_tests
 # (no code is generated: a fraction of a build), with its batch's flags and precompiled headers, as
 # a plain configure compiles it. The first source of a batch the build compiled is left out: nothing
 # came before it.
-phase "every batched source on its own ($build, syntax only)"
-python3 scripts/check-includes.py "$build" "$jobs"
+# The tests below leave processors idle while their windows wait for timers and the X server: the
+# check runs beside them, at the lowest priority, so that it takes only what they leave, and its
+# report is shown (and fails the run) before the fuzzing.
+phase "every batched source on its own ($build, syntax only), beside the phases up to the fuzzing"
+check_log="$(mktemp)"
+nice -n 19 python3 scripts/check-includes.py "$build" "$jobs" >"$check_log" 2>&1 &
+check_pid=$!
 
 phase "tests ($build)"
 start_x
@@ -145,6 +163,14 @@ gl_screen="$gl_screen|$main_window"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan-gui.supp:print_suppressions=0" \
   DISPLAY="$xdisplay" sharded -L "$gui_labels" -E "$gl_screen"
 ASAN_OPTIONS=detect_leaks=0 DISPLAY="$xdisplay" sharded -L "$gui_labels" -R "$gl_screen"
+
+phase "the check of every batched source on its own ends"
+check_status=0
+wait "$check_pid" || check_status=$?
+check_pid=""
+cat "$check_log"
+rm -f "$check_log"
+if [ "$check_status" -ne 0 ]; then exit "$check_status"; fi
 
 # The readers of data files and formulas are fuzzed for a while as well (libFuzzer, clang).
 phase "fuzzing"
