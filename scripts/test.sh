@@ -72,7 +72,7 @@ build="${VELTRA_BUILD_DIR:-build}"
 # itself, through a library the compiler runs with (-wrapper: the compiler's own processes only, not
 # the test programs the build lists tests from).
 mkdir -p "$build"
-huge_pages="$root/$build/compiler-huge-pages.so"
+huge_pages="$(cd "$build" && pwd)/compiler-huge-pages.so"
 cc -O2 -Wall -Wextra -shared -fPIC -o "$huge_pages" scripts/compiler-huge-pages.c -ldl
 quick_build=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
              "-DCMAKE_CXX_FLAGS=--param=ggc-min-heapsize=1048576 --param=ggc-min-expand=400 -wrapper env,LD_PRELOAD=$huge_pages")
