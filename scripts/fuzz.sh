@@ -16,13 +16,14 @@ jobs="${VELTRA_FUZZ_JOBS:-4}"
 seed="${VELTRA_FUZZ_SEED:-1}"
 
 # Compiled in batches as the main builds are and linked by lld; a finding's
-# backtrace needs line tables only.
+# backtrace needs line tables only. clang takes its memory from malloc, which a glibc tunable gives
+# huge pages where the kernel offers them (a sixth of a compile's time otherwise went to page faults).
 CC=clang CXX=clang++ cmake -S fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
 # The build runs a generator compiled with the sanitizers; its leaks are not what is fuzzed here.
-ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" -j "$jobs" --target fuzz_formula fuzz_datastore fuzz_models fuzz_seeds \
+ASAN_OPTIONS=detect_leaks=0 GLIBC_TUNABLES=glibc.malloc.hugetlb=1 cmake --build "$build" -j "$jobs" --target fuzz_formula fuzz_datastore fuzz_models fuzz_seeds \
   fuzz_model_seeds
 
 corpus="$build/corpus"
