@@ -62,9 +62,9 @@ jobs="$(nproc)"
 build="${VELTRA_BUILD_DIR:-build}"
 
 # Both builds below compile the same code, so they are made quicker the same way, without changing
-# what they build: each target's sources are compiled in batches (a unity build: the headers and
-# templates that sources share are compiled once a batch; file-local names are unique within a target
-# for that), linked by lld,
+# what they build: each target's sources are compiled in batches of 16 (a unity build: the headers
+# and templates that sources share are compiled, and the templates optimised, once a batch; batches
+# of 16 took a third less processor time than CMake's 8), linked by lld,
 # and the compiler collects its garbage only once it holds 1 GB (by default it collects from 128 MB
 # on, several times in a large batch) and takes its memory in huge pages where the kernel offers
 # them (a large batch otherwise spends a tenth of its time in page faults, a source compiled on its
@@ -74,7 +74,7 @@ build="${VELTRA_BUILD_DIR:-build}"
 mkdir -p "$build"
 huge_pages="$(cd "$build" && pwd)/compiler-huge-pages.so"
 cc -O2 -Wall -Wextra -shared -fPIC -o "$huge_pages" scripts/compiler-huge-pages.c -ldl
-quick_build=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
+quick_build=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
              "-DCMAKE_CXX_FLAGS=--param=ggc-min-heapsize=1048576 --param=ggc-min-expand=400 -wrapper env,LD_PRELOAD=$huge_pages")
 build_quickly() { GLIBC_TUNABLES=glibc.malloc.hugetlb=1 cmake --build "$@"; }
 
