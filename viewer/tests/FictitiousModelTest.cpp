@@ -47,7 +47,7 @@
 namespace veltra {
 namespace {
 
-const TStringVector Origin{"0", "0", "0"};
+using test::Origin;
 
 // A geometry model holding one box solid named "Box1" (the box belongs to the fixture, not to the
 // geometry), and a fictitious model associated with it.

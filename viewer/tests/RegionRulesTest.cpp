@@ -42,7 +42,7 @@
 namespace veltra {
 namespace {
 
-const TStringVector Origin{"0", "0", "0"};
+using test::Origin;
 // A centre from which the fixture's box lies clear of the axis and the focal ring of a torus.
 const TStringVector Clear{"0", "0", "0.75"};
 const double inf = std::numeric_limits<double>::infinity();

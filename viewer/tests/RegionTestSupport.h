@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the region tests: function number sets and a reader that lists the keys of one
+// Shared pieces of the region tests: the origin, function number sets and a reader that lists the keys of one
 // stored object in order. The tests hold their streams in memory with TMemoryDataIO (IO.Memory.h).
 
 #include <algorithm>
@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "BaseTypes.h"
 #include "FCR.Types.h"
 #include "IO.Untyped.h"
 
 namespace veltra::test {
+
+// The origin as a region's centre or angles are typed.
+inline const TStringVector Origin{"0", "0", "0"};
 
 inline TFCRFunctionNumbers Numbers(std::initializer_list<int> items) {
   TFCRFunctionNumbers s;

@@ -15,7 +15,6 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,14 +39,6 @@ xcb_connection_t* Connection() {
     return c;
   }();
   return connection;
-}
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* reply =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-  std::free(reply);
-  return atom;
 }
 
 void SendClientMessage(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, xcb_atom_t first) {

@@ -175,6 +175,8 @@ xcb_connection_t* X11Connection() {
   return x11 ? x11->connection() : nullptr;
 }
 
+}  // namespace
+
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
   xcb_intern_atom_reply_t* reply =
       xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
@@ -182,8 +184,6 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
   std::free(reply);
   return atom;
 }
-
-}  // namespace
 
 bool WindowSystemTitlesReadable() { return X11Connection() != nullptr; }
 
