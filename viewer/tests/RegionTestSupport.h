@@ -1,6 +1,7 @@
 #pragma once
-// Shared pieces of the region tests: the origin, function number sets and a reader that lists the keys of one
-// stored object in order. The tests hold their streams in memory with TMemoryDataIO (IO.Memory.h).
+// Shared pieces of the region tests: the origin, function number sets and a reader that lists the
+// keys of one stored object in order. The tests hold their streams in memory with TMemoryDataIO
+// (IO.Memory.h).
 
 #include <algorithm>
 #include <initializer_list>

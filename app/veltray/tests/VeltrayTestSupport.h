@@ -74,11 +74,11 @@ class TMainScreenPlots {
   std::function<void()> fPrevious;
 };
 
-// The title the window system carries for the window (X11's _NET_WM_NAME, what the window manager
-// shows), not the widget's caption; empty when it cannot be read. Readable only on an X display.
 // The atom the X server holds for a name on the connection (XCB_ATOM_NONE when it gives none).
 xcb_atom_t Atom(xcb_connection_t* c, const char* name);
 
+// The title the window system carries for the window (X11's _NET_WM_NAME, what the window manager
+// shows), not the widget's caption; empty when it cannot be read. Readable only on an X display.
 bool WindowSystemTitlesReadable();
 std::string WindowSystemTitle(QWidget& window);
 
