@@ -1,11 +1,13 @@
 #include "Platform.Forms.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -35,6 +37,35 @@ std::vector<TForm*>& LiveForms() {
 QPointer<QWidget>& MainForm() {
   static QPointer<QWidget> form;
   return form;
+}
+
+// The window a modal form is opened from: the program's active window, else its main form.
+QWidget* Opener(const QWidget& form) {
+  QWidget* active = QApplication::activeWindow();
+  if (active && active != &form && active->isVisible()) return active->window();
+  QWidget* main = ApplicationMainForm();
+  return main && main != &form && main->isVisible() ? main : nullptr;
+}
+
+bool StaysOnTop(const QWidget& window) { return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+// A modal form blocks every other window of the program, so none of them may cover its buttons:
+// while one of them stays on top of the others (an inspector, a tool window) the modal form stays
+// on top too. It belongs, for the window manager, to the window it is opened from (unless a
+// window owns it, which Qt names itself): it is stacked above that window and placed over it.
+// Returns whether the form was made to stay on top, to be undone when its run ends.
+bool StackOverOpener(QWidget& form) {
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  const bool onTop = !StaysOnTop(form) && std::any_of(windows.begin(), windows.end(), [&form](const QWidget* w) {
+    return w != &form && w->isVisible() && StaysOnTop(*w);
+  });
+  if (onTop) form.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  if (!form.parentWidget()) {
+    QWidget* opener = Opener(form);
+    form.winId();  // the native window, to name its transient parent
+    if (QWindow* native = form.windowHandle()) native->setTransientParent(opener ? opener->windowHandle() : nullptr);
+  }
+  return onTop;
 }
 
 TModalHook& ModalHook() {
@@ -99,6 +130,7 @@ int TForm::ShowModal() {
   fModalResult = mrNone;
   QPointer<TForm> self(this);
   setWindowModality(Qt::ApplicationModal);
+  const bool madeToStayOnTop = StackOverOpener(*this);
   show();
   QEventLoop loop;
   fModalLoop = &loop;
@@ -112,6 +144,7 @@ int TForm::ShowModal() {
   if (!self) return mrCancel;
   fModalLoop = nullptr;
   setWindowModality(Qt::NonModal);
+  if (madeToStayOnTop && !isVisible()) setWindowFlag(Qt::WindowStaysOnTopHint, false);
   if (fModalResult == mrNone) fModalResult = mrCancel;
   return fModalResult;
 }

@@ -69,9 +69,10 @@ QMargins ExpectedFrameMargins(const QWidget& widget) {
   return {};
 }
 
-// Each time a window is shown its frame is put on the screen, by the frame expected before the
-// window manager framed it; once the window manager has framed it (or moved it, or the window grew),
-// the frame it really has is put on the screen once more. While it frames a window the window
+// Each time a window is shown at a position of its own its frame is put on the screen, by the frame
+// expected before the window manager framed it; once the window manager has framed it (or moved
+// it, or the window grew), the frame it really has is put on the screen once more, and only moved
+// where it lies beyond the screen. While it frames a window the window
 // manager reports passing positions (the client window inside a frame not yet placed, at the
 // screen's corner): the frame is judged only when the reports have settled, so that a passing
 // report never moves the window.
@@ -87,7 +88,7 @@ class TOnScreenPlacement : public QObject {
         if (QWidget* widget = WidgetOf(*native); widget && PlacedByTheProgram(*widget)) {
           Forget(widget);
           fUnsettled.insert(widget, TUnsettled{widget, 0});
-          Place(*widget);
+          Place(*widget, widget->testAttribute(Qt::WA_Moved));
         }
     } else if ((type == QEvent::Move || type == QEvent::Resize) && watched->isWidgetType()) {
       // The moves after a show: the window manager's frame, or its own placement.
@@ -110,7 +111,7 @@ class TOnScreenPlacement : public QObject {
     if (settled == fUnsettled.end()) return;
     const QPointer<QWidget> widget = settled->Widget;
     fUnsettled.erase(settled);
-    if (widget && widget->isVisible()) Place(*widget);
+    if (widget && widget->isVisible()) Place(*widget, true);
   }
 
  private:
@@ -129,7 +130,11 @@ class TOnScreenPlacement : public QObject {
     fUnsettled.erase(found);
   }
 
-  static void Place(QWidget& widget) {
+  // A window that has no position of its own (never moved by the program) is the window manager's
+  // to place: before it is framed only its size is fitted to the screen. Its position is unknown
+  // until then (Qt reports the screen's corner), and a position set now would be asked of the
+  // window manager as the user's own, pinning the window there and over whatever opened it.
+  static void Place(QWidget& widget, bool move) {
     const QScreen* screen = widget.screen();
     // A maximised or full-screen window is the window manager's to fit.
     if (!screen || widget.isMaximized() || widget.isFullScreen()) return;
@@ -139,6 +144,7 @@ class TOnScreenPlacement : public QObject {
     const QSize room(area.width() - margins.left() - margins.right(), area.height() - margins.top() - margins.bottom());
     const QSize size = widget.size().boundedTo(room).expandedTo(widget.minimumSize());
     if (size != widget.size()) widget.resize(size);
+    if (!move) return;
     const QRect frame = widget.geometry().marginsAdded(margins);
     const QPoint corner = OnScreenPosition(frame, area);
     // The client area goes inside the frame, so that the title bar is where the frame was placed.

@@ -9,15 +9,20 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QRect>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QVBoxLayout>
 #include <QWidget>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -25,6 +30,7 @@
 #include "Platform.Forms.h"
 #include "Platform.WindowPlacement.h"
 #include "UnitFLogDrawer.h"
+#include "UnitFrameApply.h"
 #include "UnitFMessage.h"
 #include "UnitInspector.h"
 #include "UnitObjectManager.h"
@@ -100,14 +106,20 @@ TEST(WindowPlacementUnderAWindowManager, FramesStayOnTheScreenAndBesideTheWindow
   ExpectOnTheScreen(*wide, screen);
 }
 
-// The frame of a window as the X server has it: the window manager's frame window that holds the
-// client window, in root coordinates.
-QRect FrameFromTheServer(const QWidget& w) {
+xcb_connection_t* Connection() {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11) return {};
-  xcb_connection_t* c = x11->connection();
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  xcb_window_t frame = static_cast<xcb_window_t>(w.winId());
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t RootWindow(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+
+// The frame of a client window as the X server has it: the window manager's frame window that
+// holds the client window, in root coordinates.
+QRect FrameFromTheServer(xcb_window_t client) {
+  xcb_connection_t* c = Connection();
+  if (!c) return {};
+  const xcb_window_t root = RootWindow(c);
+  xcb_window_t frame = client;
   for (;;) {
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, frame), nullptr);
     if (!tree) return {};
@@ -127,15 +139,75 @@ QRect FrameFromTheServer(const QWidget& w) {
   return result;
 }
 
+QRect FrameFromTheServer(const QWidget& w) { return FrameFromTheServer(static_cast<xcb_window_t>(w.winId())); }
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, std::strlen(name), name), nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+  free(reply);
+  return atom;
+}
+
+// The client windows the window manager manages, from the bottom of the stack to the top, as it
+// tells them on the root window.
+std::vector<xcb_window_t> StackingFromTheServer() {
+  std::vector<xcb_window_t> clients;
+  xcb_connection_t* c = Connection();
+  if (!c) return clients;
+  const xcb_atom_t stacking = Atom(c, "_NET_CLIENT_LIST_STACKING");
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, RootWindow(c), stacking, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+  if (reply) {
+    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    clients.assign(ids, ids + xcb_get_property_value_length(reply) / sizeof(xcb_window_t));
+  }
+  free(reply);
+  return clients;
+}
+
+bool MappedOnTheServer(xcb_window_t window) {
+  xcb_connection_t* c = Connection();
+  xcb_get_window_attributes_reply_t* attributes =
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+  const bool mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+  free(attributes);
+  return mapped;
+}
+
+// The client window a click at point (root coordinates) reaches: the topmost managed window whose
+// frame holds the point.
+xcb_window_t TopmostClientAt(const QPoint& point) {
+  const std::vector<xcb_window_t> clients = StackingFromTheServer();
+  for (auto it = clients.rbegin(); it != clients.rend(); ++it)
+    if (MappedOnTheServer(*it) && FrameFromTheServer(*it).contains(point)) return *it;
+  return XCB_WINDOW_NONE;
+}
+
+// Whether the program asked for the window's position itself (user or program specified position
+// in its WM_NORMAL_HINTS), which the window manager obeys instead of placing the window.
+bool PositionAskedByTheProgram(const QWidget& w) {
+  xcb_connection_t* c = Connection();
+  if (!c) return false;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, static_cast<xcb_window_t>(w.winId()), XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_ANY, 0, 18),
+      nullptr);
+  bool asked = false;
+  if (reply && xcb_get_property_value_length(reply) >= int(sizeof(std::uint32_t))) {
+    constexpr std::uint32_t UserPosition = 1, ProgramPosition = 4;  // ICCCM's USPosition and PPosition
+    asked = (*static_cast<const std::uint32_t*>(xcb_get_property_value(reply)) & (UserPosition | ProgramPosition)) != 0;
+  }
+  free(reply);
+  return asked;
+}
+
 // Whether the window manager has let the hidden window go: the server has it unmapped and back
 // on the root window. While the window manager takes its frame apart the server's answers change
 // from one request to the next; a request that fails answers no.
 bool WithdrawnOnTheServer(const QWidget& w) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11) return false;
-  xcb_connection_t* c = x11->connection();
+  xcb_connection_t* c = Connection();
+  if (!c) return false;
   const auto window = static_cast<xcb_window_t>(w.winId());
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  const xcb_window_t root = RootWindow(c);
   xcb_get_window_attributes_reply_t* attributes =
       xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
   xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
@@ -146,6 +218,32 @@ bool WithdrawnOnTheServer(const QWidget& w) {
   return withdrawn;
 }
 
+// Shows the program's main form along the screen's top, as the modelling program has it, and
+// waits until the window manager framed it.
+std::unique_ptr<TForm> ShowMainForm(const QRect& screen) {
+  auto main = std::make_unique<TForm>();
+  main->setObjectName("MainForm");
+  main->setWindowTitle("MainForm");
+  main->resize(screen.width() - 20, 60);
+  main->move(screen.topLeft());
+  SetApplicationMainForm(main.get());
+  main->show();
+  EXPECT_TRUE(testing::WaitUntil([&] { return main->frameGeometry() != main->geometry(); }, 30000));
+  return main;
+}
+
+// Waits until the server has the window framed and the window manager's moves have settled.
+bool FramedAndSettled(const QWidget& w) {
+  const bool framed = testing::WaitUntil(
+      [&] {
+        const QRect frame = FrameFromTheServer(w);
+        return w.isVisible() && frame.isValid() && frame.size() != w.size();
+      },
+      30000);
+  testing::WaitUntil([] { return false; }, 400);
+  return framed;
+}
+
 // Every kind of window the programs open, asked for (or placing itself) partly beyond the screen:
 // each time it is shown, its whole frame is on the screen, as the server has it.
 TEST(WindowPlacementUnderAWindowManager, EveryKindOfWindowHasItsFrameOnTheScreenEachTimeItOpens) {
@@ -154,15 +252,7 @@ TEST(WindowPlacementUnderAWindowManager, EveryKindOfWindowHasItsFrameOnTheScreen
   }
   ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  // The program's main form, along the screen's top, as the modelling program has it.
-  auto main = std::make_unique<TForm>();
-  main->setObjectName("MainForm");
-  main->setWindowTitle("MainForm");
-  main->resize(screen.width() - 20, 60);
-  main->move(screen.topLeft());
-  SetApplicationMainForm(main.get());
-  main->show();
-  ASSERT_TRUE(testing::WaitUntil([&] { return main->frameGeometry() != main->geometry(); }, 30000));
+  const std::unique_ptr<TForm> main = ShowMainForm(screen);
 
   std::string report;
   for (int i = 0; i < 120; ++i) report += "Solid S" + std::to_string(i) + " has no mesh\r";
@@ -213,6 +303,99 @@ TEST(WindowPlacementUnderAWindowManager, EveryKindOfWindowHasItsFrameOnTheScreen
   SetApplicationMainForm(nullptr);
 }
 
+// A window the program opens without a position of its own is placed by the window manager, and a
+// modal window opened from a tool window that stays on top opens above it: a click on its buttons
+// reaches them, wherever the window manager put it.
+TEST(WindowPlacementUnderAWindowManager, AModalWindowFromAToolWindowOnTopIsAboveItWhereTheWindowManagerPutsIt) {
+  if (qEnvironmentVariable(ChildVariable) != QLatin1String("1")) {
+    GTEST_SKIP() << "runs on the X server and window manager its parent test starts";
+  }
+  ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const std::unique_ptr<TForm> main = ShowMainForm(screen);
+
+  // A window shown without a position: the window manager's to place, on the screen.
+  {
+    TForm plain;
+    plain.setWindowTitle("Plain");
+    plain.resize(300, 200);
+    plain.show();
+    ASSERT_TRUE(FramedAndSettled(plain));
+    EXPECT_FALSE(PositionAskedByTheProgram(plain)) << "a window without a position of its own was placed";
+    EXPECT_TRUE(screen.contains(FrameFromTheServer(plain)));
+  }
+
+  // The tool windows of the geometry and mesh commands: small, on top, at the screen's left under
+  // the main form.
+  TForm tool;
+  tool.setObjectName("ToolForm");
+  tool.setWindowTitle("Tool");
+  tool.setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+  tool.resize(242, 374);
+  tool.move(screen.left(), screen.top() + 65);
+  tool.show();
+  ASSERT_TRUE(FramedAndSettled(tool));
+  tool.activateWindow();
+  testing::WaitUntil([&] { return tool.isActiveWindow(); }, 3000);
+
+  // Each window is opened where the window manager puts it, and once more asked for right over the
+  // tool window: above it either way.
+  const QPoint overTheTool = tool.geometry().topLeft();
+  const struct {
+    const char* kind;
+    std::function<void(TForm& form)> run;  // opens the window modally; returns when it closed
+  } kinds[] = {
+      {"Selection",
+       [](TForm& form) { static_cast<TFSelectionManager&>(form).Execute("Selection", {"Solid"}, {"Shield"}, {}); }},
+      {"Select Objects", [](TForm& form) { static_cast<TFObjectManager&>(form).Execute("Select Objects", true); }},
+      {"a form of the program's own kind of window", [](TForm& form) { form.ShowModal(); }},
+  };
+  const auto make = [](int kind) -> std::unique_ptr<TForm> {
+    if (kind == 0) return std::unique_ptr<TForm>(CreateForm<TFSelectionManager>(TFormOwner::None()));
+    if (kind == 1) return std::unique_ptr<TForm>(CreateForm<TFObjectManager>(TFormOwner::Application()));
+    auto form = std::make_unique<TForm>();
+    form->setWindowTitle("Form");
+    form->resize(260, 160);
+    auto* layout = new QVBoxLayout(form.get());
+    layout->addStretch(1);
+    layout->addWidget(new TFrameApply(form.get()));
+    return form;
+  };
+  for (int kind = 0; kind < 3; ++kind) {
+    for (const bool asked : {false, true}) {
+      SCOPED_TRACE(std::string(kinds[kind].kind) + (asked ? ", asked for over the tool window" : ", placed by the window manager"));
+      std::unique_ptr<TForm> form = make(kind);
+      if (asked) form->move(overTheTool);
+      bool checked = false;
+      const TModalHook previous = SetModalHook([&](TForm& shown) {
+        checked = true;
+        EXPECT_TRUE(FramedAndSettled(shown));
+        if (!asked) {
+          EXPECT_FALSE(PositionAskedByTheProgram(shown)) << "placed by the program, not by the window manager";
+        }
+        const QRect frame = FrameFromTheServer(shown);
+        EXPECT_TRUE(screen.contains(frame)) << "frame (" << frame.x() << ", " << frame.y() << ") beyond the screen";
+        if (asked) {
+          EXPECT_TRUE(frame.intersects(FrameFromTheServer(tool))) << "not over the tool window";
+        }
+        const auto* apply = shown.findChild<TFrameApply*>();
+        ASSERT_NE(apply, nullptr);
+        for (const QPushButton* button : {apply->ButtonApply, apply->ButtonCancel}) {
+          const QPoint centre = button->mapToGlobal(button->rect().center());
+          EXPECT_EQ(TopmostClientAt(centre), static_cast<xcb_window_t>(shown.winId()))
+              << button->text().toStdString() << " at (" << centre.x() << ", " << centre.y()
+              << ") is covered by another window";
+        }
+        apply->ButtonCancel->click();
+      });
+      kinds[kind].run(*form);
+      SetModalHook(previous);
+      EXPECT_TRUE(checked) << "the window did not open";
+    }
+  }
+  SetApplicationMainForm(nullptr);
+}
+
 // The parent: an X server and a window manager of its own, and this program run once more there.
 TEST(WindowPlacementUnderAWindowManager, RunsOnAServerWithAWindowManagerOfItsOwn) {
   if (qEnvironmentVariable(ChildVariable) == QLatin1String("1")) GTEST_SKIP() << "the run under the window manager";
@@ -254,14 +437,14 @@ TEST(WindowPlacementUnderAWindowManager, RunsOnAServerWithAWindowManagerOfItsOwn
     child.Process.setProcessChannelMode(QProcess::MergedChannels);
     child.Process.start(
         QCoreApplication::applicationFilePath(),
-        {"--gtest_filter=WindowPlacementUnderAWindowManager.FramesStayOnTheScreenAndBesideTheWindowOnTop:"
-         "WindowPlacementUnderAWindowManager.EveryKindOfWindowHasItsFrameOnTheScreenEachTimeItOpens"});
+        {"--gtest_filter=WindowPlacementUnderAWindowManager.*:"
+         "-WindowPlacementUnderAWindowManager.RunsOnAServerWithAWindowManagerOfItsOwn"});
     ASSERT_TRUE(child.Process.waitForStarted(5000));
     ASSERT_TRUE(testing::WaitUntil([&] { return child.Process.state() == QProcess::NotRunning; }, 150000));
     const QString output = QString::fromLocal8Bit(child.Process.readAll());
     outputs += output;
     passed = child.Process.exitStatus() == QProcess::NormalExit && child.Process.exitCode() == 0 &&
-             output.contains("[  PASSED  ] 2 tests");
+             output.contains("[  PASSED  ] 3 tests");
   }
   EXPECT_TRUE(passed) << outputs.toStdString();
 }
