@@ -1,30 +1,21 @@
 // Where windows go that open over a window kept on top, under a real window manager. Only a window
-// manager gives windows a frame (the title bar above the client area), so these tests run on an X
-// server and a window manager of their own: the test program starts Xvfb and openbox and runs
-// itself once more there. Without both programs the test skips.
+// manager gives windows a frame (the title bar above the client area) and stacks them, so these
+// tests run on an X server and a window manager of their own (WindowManagerTestKit.h).
 
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRect>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <xcb/xcb.h>
 
 #include "GuiTestApplication.h"
 #include "Platform.Forms.h"
@@ -35,24 +26,10 @@
 #include "UnitInspector.h"
 #include "UnitObjectManager.h"
 #include "UnitSelectionManager.h"
+#include "WindowManagerTestKit.h"
 
 namespace veltra {
 namespace {
-
-constexpr const char* ChildVariable = "VELTRA_PLACEMENT_UNDER_WM";
-
-// A process stopped and awaited when the test ends, whatever way it ends.
-struct TOwnProcess {
-  QProcess Process;
-  ~TOwnProcess() {
-    if (Process.state() == QProcess::NotRunning) return;
-    Process.terminate();
-    if (!Process.waitForFinished(3000)) {
-      Process.kill();
-      Process.waitForFinished(3000);
-    }
-  }
-};
 
 // Shows a top-level window of that size asked for at corner, and waits until the window manager
 // framed it.
@@ -78,9 +55,7 @@ void ExpectOnTheScreen(const QWidget& w, const QRect& screen) {
 }
 
 TEST(WindowPlacementUnderAWindowManager, FramesStayOnTheScreenAndBesideTheWindowOnTop) {
-  if (qEnvironmentVariable(ChildVariable) != QLatin1String("1")) {
-    GTEST_SKIP() << "runs on the X server and window manager its parent test starts";
-  }
+  if (!testing::UnderOwnWindowManager()) GTEST_SKIP() << "runs on the X server and window manager its parent test starts";
   ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   ASSERT_GE(screen.width(), 1200);
@@ -106,118 +81,6 @@ TEST(WindowPlacementUnderAWindowManager, FramesStayOnTheScreenAndBesideTheWindow
   ExpectOnTheScreen(*wide, screen);
 }
 
-xcb_connection_t* Connection() {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
-}
-
-xcb_window_t RootWindow(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
-
-// The frame of a client window as the X server has it: the window manager's frame window that
-// holds the client window, in root coordinates.
-QRect FrameFromTheServer(xcb_window_t client) {
-  xcb_connection_t* c = Connection();
-  if (!c) return {};
-  const xcb_window_t root = RootWindow(c);
-  xcb_window_t frame = client;
-  for (;;) {
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, frame), nullptr);
-    if (!tree) return {};
-    const xcb_window_t parent = tree->parent;
-    free(tree);
-    if (parent == root || parent == XCB_WINDOW_NONE) break;
-    frame = parent;
-  }
-  xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(c, xcb_get_geometry(c, frame), nullptr);
-  xcb_translate_coordinates_reply_t* at =
-      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, frame, root, 0, 0), nullptr);
-  QRect result;
-  if (size && at)
-    result = QRect(at->dst_x, at->dst_y, size->width + 2 * size->border_width, size->height + 2 * size->border_width);
-  free(size);
-  free(at);
-  return result;
-}
-
-QRect FrameFromTheServer(const QWidget& w) { return FrameFromTheServer(static_cast<xcb_window_t>(w.winId())); }
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, std::strlen(name), name), nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-  free(reply);
-  return atom;
-}
-
-// The client windows the window manager manages, from the bottom of the stack to the top, as it
-// tells them on the root window.
-std::vector<xcb_window_t> StackingFromTheServer() {
-  std::vector<xcb_window_t> clients;
-  xcb_connection_t* c = Connection();
-  if (!c) return clients;
-  const xcb_atom_t stacking = Atom(c, "_NET_CLIENT_LIST_STACKING");
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      c, xcb_get_property(c, 0, RootWindow(c), stacking, XCB_ATOM_WINDOW, 0, 4096), nullptr);
-  if (reply) {
-    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-    clients.assign(ids, ids + xcb_get_property_value_length(reply) / sizeof(xcb_window_t));
-  }
-  free(reply);
-  return clients;
-}
-
-bool MappedOnTheServer(xcb_window_t window) {
-  xcb_connection_t* c = Connection();
-  xcb_get_window_attributes_reply_t* attributes =
-      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
-  const bool mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-  free(attributes);
-  return mapped;
-}
-
-// The client window a click at point (root coordinates) reaches: the topmost managed window whose
-// frame holds the point.
-xcb_window_t TopmostClientAt(const QPoint& point) {
-  const std::vector<xcb_window_t> clients = StackingFromTheServer();
-  for (auto it = clients.rbegin(); it != clients.rend(); ++it)
-    if (MappedOnTheServer(*it) && FrameFromTheServer(*it).contains(point)) return *it;
-  return XCB_WINDOW_NONE;
-}
-
-// Whether the program asked for the window's position itself (user or program specified position
-// in its WM_NORMAL_HINTS), which the window manager obeys instead of placing the window.
-bool PositionAskedByTheProgram(const QWidget& w) {
-  xcb_connection_t* c = Connection();
-  if (!c) return false;
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      c, xcb_get_property(c, 0, static_cast<xcb_window_t>(w.winId()), XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_ANY, 0, 18),
-      nullptr);
-  bool asked = false;
-  if (reply && xcb_get_property_value_length(reply) >= int(sizeof(std::uint32_t))) {
-    constexpr std::uint32_t UserPosition = 1, ProgramPosition = 4;  // ICCCM's USPosition and PPosition
-    asked = (*static_cast<const std::uint32_t*>(xcb_get_property_value(reply)) & (UserPosition | ProgramPosition)) != 0;
-  }
-  free(reply);
-  return asked;
-}
-
-// Whether the window manager has let the hidden window go: the server has it unmapped and back
-// on the root window. While the window manager takes its frame apart the server's answers change
-// from one request to the next; a request that fails answers no.
-bool WithdrawnOnTheServer(const QWidget& w) {
-  xcb_connection_t* c = Connection();
-  if (!c) return false;
-  const auto window = static_cast<xcb_window_t>(w.winId());
-  const xcb_window_t root = RootWindow(c);
-  xcb_get_window_attributes_reply_t* attributes =
-      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
-  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
-  const bool withdrawn =
-      attributes && attributes->map_state == XCB_MAP_STATE_UNMAPPED && tree && tree->parent == root;
-  free(attributes);
-  free(tree);
-  return withdrawn;
-}
-
 // Shows the program's main form along the screen's top, as the modelling program has it, and
 // waits until the window manager framed it.
 std::unique_ptr<TForm> ShowMainForm(const QRect& screen) {
@@ -232,24 +95,10 @@ std::unique_ptr<TForm> ShowMainForm(const QRect& screen) {
   return main;
 }
 
-// Waits until the server has the window framed and the window manager's moves have settled.
-bool FramedAndSettled(const QWidget& w) {
-  const bool framed = testing::WaitUntil(
-      [&] {
-        const QRect frame = FrameFromTheServer(w);
-        return w.isVisible() && frame.isValid() && frame.size() != w.size();
-      },
-      30000);
-  testing::WaitUntil([] { return false; }, 400);
-  return framed;
-}
-
 // Every kind of window the programs open, asked for (or placing itself) partly beyond the screen:
 // each time it is shown, its whole frame is on the screen, as the server has it.
 TEST(WindowPlacementUnderAWindowManager, EveryKindOfWindowHasItsFrameOnTheScreenEachTimeItOpens) {
-  if (qEnvironmentVariable(ChildVariable) != QLatin1String("1")) {
-    GTEST_SKIP() << "runs on the X server and window manager its parent test starts";
-  }
+  if (!testing::UnderOwnWindowManager()) GTEST_SKIP() << "runs on the X server and window manager its parent test starts";
   ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   const std::unique_ptr<TForm> main = ShowMainForm(screen);
@@ -285,7 +134,7 @@ TEST(WindowPlacementUnderAWindowManager, EveryKindOfWindowHasItsFrameOnTheScreen
       QRect frame;
       const bool placed = testing::WaitUntil(
           [&] {
-            frame = FrameFromTheServer(*w);
+            frame = testing::FrameFromTheServer(*w);
             if (frame.size() == w->size() || !screen.contains(frame)) return false;  // not yet framed
             if (k.asked == QPoint(-1, -1)) return true;
             // Moved onto the screen as little as possible: where the frame asked for lands once
@@ -297,7 +146,7 @@ TEST(WindowPlacementUnderAWindowManager, EveryKindOfWindowHasItsFrameOnTheScreen
       EXPECT_TRUE(placed) << "frame (" << frame.x() << ", " << frame.y() << ", " << frame.width() << " x "
                           << frame.height() << ") beyond the screen or moved further than onto it";
       w->hide();
-      EXPECT_TRUE(testing::WaitUntil([&] { return WithdrawnOnTheServer(*w); }, 30000)) << "still framed";
+      EXPECT_TRUE(testing::WaitUntil([&] { return testing::WithdrawnOnTheServer(*w); }, 30000)) << "still framed";
     }
   }
   SetApplicationMainForm(nullptr);
@@ -307,9 +156,7 @@ TEST(WindowPlacementUnderAWindowManager, EveryKindOfWindowHasItsFrameOnTheScreen
 // modal window opened from a tool window that stays on top opens above it: a click on its buttons
 // reaches them, wherever the window manager put it.
 TEST(WindowPlacementUnderAWindowManager, AModalWindowFromAToolWindowOnTopIsAboveItWhereTheWindowManagerPutsIt) {
-  if (qEnvironmentVariable(ChildVariable) != QLatin1String("1")) {
-    GTEST_SKIP() << "runs on the X server and window manager its parent test starts";
-  }
+  if (!testing::UnderOwnWindowManager()) GTEST_SKIP() << "runs on the X server and window manager its parent test starts";
   ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   const std::unique_ptr<TForm> main = ShowMainForm(screen);
@@ -320,9 +167,9 @@ TEST(WindowPlacementUnderAWindowManager, AModalWindowFromAToolWindowOnTopIsAbove
     plain.setWindowTitle("Plain");
     plain.resize(300, 200);
     plain.show();
-    ASSERT_TRUE(FramedAndSettled(plain));
-    EXPECT_FALSE(PositionAskedByTheProgram(plain)) << "a window without a position of its own was placed";
-    EXPECT_TRUE(screen.contains(FrameFromTheServer(plain)));
+    ASSERT_TRUE(testing::FramedAndSettled(plain));
+    EXPECT_FALSE(testing::PositionAskedByTheProgram(plain)) << "a window without a position of its own was placed";
+    EXPECT_TRUE(screen.contains(testing::FrameFromTheServer(plain)));
   }
 
   // The tool windows of the geometry and mesh commands: small, on top, at the screen's left under
@@ -334,7 +181,7 @@ TEST(WindowPlacementUnderAWindowManager, AModalWindowFromAToolWindowOnTopIsAbove
   tool.resize(242, 374);
   tool.move(screen.left(), screen.top() + 65);
   tool.show();
-  ASSERT_TRUE(FramedAndSettled(tool));
+  ASSERT_TRUE(testing::FramedAndSettled(tool));
   tool.activateWindow();
   testing::WaitUntil([&] { return tool.isActiveWindow(); }, 3000);
 
@@ -369,23 +216,18 @@ TEST(WindowPlacementUnderAWindowManager, AModalWindowFromAToolWindowOnTopIsAbove
       bool checked = false;
       const TModalHook previous = SetModalHook([&](TForm& shown) {
         checked = true;
-        EXPECT_TRUE(FramedAndSettled(shown));
+        EXPECT_TRUE(testing::FramedAndSettled(shown));
         if (!asked) {
-          EXPECT_FALSE(PositionAskedByTheProgram(shown)) << "placed by the program, not by the window manager";
+          EXPECT_FALSE(testing::PositionAskedByTheProgram(shown)) << "placed by the program, not by the window manager";
         }
-        const QRect frame = FrameFromTheServer(shown);
+        const QRect frame = testing::FrameFromTheServer(shown);
         EXPECT_TRUE(screen.contains(frame)) << "frame (" << frame.x() << ", " << frame.y() << ") beyond the screen";
         if (asked) {
-          EXPECT_TRUE(frame.intersects(FrameFromTheServer(tool))) << "not over the tool window";
+          EXPECT_TRUE(frame.intersects(testing::FrameFromTheServer(tool))) << "not over the tool window";
         }
         const auto* apply = shown.findChild<TFrameApply*>();
         ASSERT_NE(apply, nullptr);
-        for (const QPushButton* button : {apply->ButtonApply, apply->ButtonCancel}) {
-          const QPoint centre = button->mapToGlobal(button->rect().center());
-          EXPECT_EQ(TopmostClientAt(centre), static_cast<xcb_window_t>(shown.winId()))
-              << button->text().toStdString() << " at (" << centre.x() << ", " << centre.y()
-              << ") is covered by another window";
-        }
+        EXPECT_TRUE(testing::ButtonsReachable(shown, {apply->ButtonApply, apply->ButtonCancel}));
         apply->ButtonCancel->click();
       });
       kinds[kind].run(*form);
@@ -398,55 +240,9 @@ TEST(WindowPlacementUnderAWindowManager, AModalWindowFromAToolWindowOnTopIsAbove
 
 // The parent: an X server and a window manager of its own, and this program run once more there.
 TEST(WindowPlacementUnderAWindowManager, RunsOnAServerWithAWindowManagerOfItsOwn) {
-  if (qEnvironmentVariable(ChildVariable) == QLatin1String("1")) GTEST_SKIP() << "the run under the window manager";
-  const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-  const QString openbox = QStandardPaths::findExecutable("openbox");
-  if (xvfb.isEmpty() || openbox.isEmpty()) GTEST_SKIP() << "needs Xvfb and openbox (scripts/install-deps.sh)";
-
-  TOwnProcess server;
-  // The server picks a free display and tells its number on its output.
-  server.Process.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-  ASSERT_TRUE(server.Process.waitForStarted(5000));
-  QByteArray number;
-  ASSERT_TRUE(testing::WaitUntil(
-      [&] {
-        number += server.Process.readAllStandardOutput();
-        return number.contains('\n');
-      },
-      10000))
-      << "Xvfb told no display";
-  const QString display = ":" + QString::fromLatin1(number.trimmed());
-
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("DISPLAY", display);
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  TOwnProcess manager;
-  manager.Process.setProcessEnvironment(env);
-  manager.Process.start(openbox, {});
-  ASSERT_TRUE(manager.Process.waitForStarted(5000));
-  testing::WaitUntil([] { return false; }, 1500);  // openbox takes over the screen
-
-  env.insert(ChildVariable, "1");
-  // On a machine loaded by many parallel tests the window manager was once seen to leave a window
-  // unframed for over 10 s: the run is given a second chance, and a placement fault fails both.
-  QString outputs;
-  bool passed = false;
-  for (int attempt = 0; attempt < 2 && !passed; ++attempt) {
-    TOwnProcess child;
-    child.Process.setProcessEnvironment(env);
-    child.Process.setProcessChannelMode(QProcess::MergedChannels);
-    child.Process.start(
-        QCoreApplication::applicationFilePath(),
-        {"--gtest_filter=WindowPlacementUnderAWindowManager.*:"
-         "-WindowPlacementUnderAWindowManager.RunsOnAServerWithAWindowManagerOfItsOwn"});
-    ASSERT_TRUE(child.Process.waitForStarted(5000));
-    ASSERT_TRUE(testing::WaitUntil([&] { return child.Process.state() == QProcess::NotRunning; }, 150000));
-    const QString output = QString::fromLocal8Bit(child.Process.readAll());
-    outputs += output;
-    passed = child.Process.exitStatus() == QProcess::NormalExit && child.Process.exitCode() == 0 &&
-             output.contains("[  PASSED  ] 3 tests");
-  }
-  EXPECT_TRUE(passed) << outputs.toStdString();
+  if (testing::UnderOwnWindowManager()) GTEST_SKIP() << "the run under the window manager";
+  if (!testing::WindowManagerAvailable()) GTEST_SKIP() << "needs Xvfb and openbox (scripts/install-deps.sh)";
+  EXPECT_TRUE(testing::RunUnderOwnWindowManager("WindowPlacementUnderAWindowManager", 3));
 }
 
 }  // namespace

@@ -1,0 +1,223 @@
+#include "WindowManagerTestKit.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QString>
+#include <QWidget>
+
+#include <cstdlib>
+#include <cstring>
+
+#include <xcb/xcb.h>
+
+#include "GuiTestApplication.h"
+
+namespace veltra::testing {
+namespace {
+
+constexpr const char* ChildVariable = "VELTRA_PLACEMENT_UNDER_WM";
+
+// A process stopped and awaited when the test ends, whatever way it ends.
+struct TOwnProcess {
+  QProcess Process;
+  ~TOwnProcess() {
+    if (Process.state() == QProcess::NotRunning) return;
+    Process.terminate();
+    if (!Process.waitForFinished(3000)) {
+      Process.kill();
+      Process.waitForFinished(3000);
+    }
+  }
+};
+
+xcb_connection_t* Connection() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t RootWindow(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* reply =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, std::uint16_t(std::strlen(name)), name), nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+  free(reply);
+  return atom;
+}
+
+bool MappedOnTheServer(xcb_window_t window) {
+  xcb_connection_t* c = Connection();
+  if (!c) return false;
+  xcb_get_window_attributes_reply_t* attributes =
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+  const bool mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+  free(attributes);
+  return mapped;
+}
+
+}  // namespace
+
+bool UnderOwnWindowManager() { return qEnvironmentVariable(ChildVariable) == QLatin1String("1"); }
+
+bool WindowManagerAvailable() {
+  return !QStandardPaths::findExecutable("Xvfb").isEmpty() && !QStandardPaths::findExecutable("openbox").isEmpty();
+}
+
+::testing::AssertionResult RunUnderOwnWindowManager(const std::string& suite, int expected) {
+  const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+  const QString openbox = QStandardPaths::findExecutable("openbox");
+  TOwnProcess server;
+  // The server picks a free display and tells its number on its output.
+  server.Process.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+  if (!server.Process.waitForStarted(5000)) return ::testing::AssertionFailure() << "Xvfb did not start";
+  QByteArray number;
+  if (!WaitUntil(
+          [&] {
+            number += server.Process.readAllStandardOutput();
+            return number.contains('\n');
+          },
+          10000))
+    return ::testing::AssertionFailure() << "Xvfb told no display";
+  const QString display = ":" + QString::fromLatin1(number.trimmed());
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", display);
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  TOwnProcess manager;
+  manager.Process.setProcessEnvironment(env);
+  manager.Process.start(openbox, {});
+  if (!manager.Process.waitForStarted(5000)) return ::testing::AssertionFailure() << "openbox did not start";
+  WaitUntil([] { return false; }, 1500);  // openbox takes over the screen
+
+  env.insert(ChildVariable, "1");
+  const QString filter = QString::fromStdString("--gtest_filter=" + suite + ".*:-" + suite +
+                                                ".RunsOnAServerWithAWindowManagerOfItsOwn");
+  const QString passedLine = QString("[  PASSED  ] %1 test").arg(expected);
+  // On a machine loaded by many parallel tests the window manager was once seen to leave a window
+  // unframed for over 10 s: the run is given a second chance, and a placement fault fails both.
+  QString outputs;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    TOwnProcess child;
+    child.Process.setProcessEnvironment(env);
+    child.Process.setProcessChannelMode(QProcess::MergedChannels);
+    child.Process.start(QCoreApplication::applicationFilePath(), {filter});
+    if (!child.Process.waitForStarted(5000)) return ::testing::AssertionFailure() << "the test program did not start";
+    if (!WaitUntil([&] { return child.Process.state() == QProcess::NotRunning; }, 150000))
+      return ::testing::AssertionFailure() << "the run under the window manager did not end";
+    const QString output = QString::fromLocal8Bit(child.Process.readAll());
+    outputs += output;
+    if (child.Process.exitStatus() == QProcess::NormalExit && child.Process.exitCode() == 0 &&
+        output.contains(passedLine))
+      return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << outputs.toStdString();
+}
+
+TXWindow XWindowOf(const QWidget& w) { return static_cast<TXWindow>(w.winId()); }
+
+QRect FrameFromTheServer(TXWindow client) {
+  xcb_connection_t* c = Connection();
+  if (!c) return {};
+  const xcb_window_t root = RootWindow(c);
+  xcb_window_t frame = client;
+  for (;;) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, frame), nullptr);
+    if (!tree) return {};
+    const xcb_window_t parent = tree->parent;
+    free(tree);
+    if (parent == root || parent == XCB_WINDOW_NONE) break;
+    frame = parent;
+  }
+  xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(c, xcb_get_geometry(c, frame), nullptr);
+  xcb_translate_coordinates_reply_t* at =
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, frame, root, 0, 0), nullptr);
+  QRect result;
+  if (size && at)
+    result = QRect(at->dst_x, at->dst_y, size->width + 2 * size->border_width, size->height + 2 * size->border_width);
+  free(size);
+  free(at);
+  return result;
+}
+
+QRect FrameFromTheServer(const QWidget& w) { return FrameFromTheServer(XWindowOf(w)); }
+
+std::vector<TXWindow> StackingFromTheServer() {
+  std::vector<TXWindow> clients;
+  xcb_connection_t* c = Connection();
+  if (!c) return clients;
+  const xcb_atom_t stacking = Atom(c, "_NET_CLIENT_LIST_STACKING");
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, RootWindow(c), stacking, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+  if (reply) {
+    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    clients.assign(ids, ids + xcb_get_property_value_length(reply) / int(sizeof(xcb_window_t)));
+  }
+  free(reply);
+  return clients;
+}
+
+TXWindow TopmostClientAt(const QPoint& point) {
+  const std::vector<TXWindow> clients = StackingFromTheServer();
+  for (auto it = clients.rbegin(); it != clients.rend(); ++it)
+    if (MappedOnTheServer(*it) && FrameFromTheServer(*it).contains(point)) return *it;
+  return 0;
+}
+
+bool PositionAskedByTheProgram(const QWidget& w) {
+  xcb_connection_t* c = Connection();
+  if (!c) return false;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, XWindowOf(w), XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_ANY, 0, 18), nullptr);
+  bool asked = false;
+  if (reply && xcb_get_property_value_length(reply) >= int(sizeof(std::uint32_t))) {
+    constexpr std::uint32_t UserPosition = 1, ProgramPosition = 4;  // the size hints' USPosition and PPosition
+    asked = (*static_cast<const std::uint32_t*>(xcb_get_property_value(reply)) & (UserPosition | ProgramPosition)) != 0;
+  }
+  free(reply);
+  return asked;
+}
+
+// While the window manager takes a frame apart the server's answers change from one request to
+// the next; a request that fails answers no.
+bool WithdrawnOnTheServer(const QWidget& w) {
+  xcb_connection_t* c = Connection();
+  if (!c) return false;
+  const xcb_window_t window = XWindowOf(w);
+  xcb_get_window_attributes_reply_t* attributes =
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+  const bool withdrawn =
+      attributes && attributes->map_state == XCB_MAP_STATE_UNMAPPED && tree && tree->parent == RootWindow(c);
+  free(attributes);
+  free(tree);
+  return withdrawn;
+}
+
+bool FramedAndSettled(const QWidget& w) {
+  const bool framed = WaitUntil(
+      [&] {
+        const QRect frame = FrameFromTheServer(w);
+        return w.isVisible() && frame.isValid() && frame.size() != w.size();
+      },
+      30000);
+  WaitUntil([] { return false; }, 400);  // the window manager's last moves
+  return framed;
+}
+
+::testing::AssertionResult ButtonsReachable(const QWidget& window, const std::vector<const QWidget*>& buttons) {
+  const TXWindow own = XWindowOf(*window.window());
+  for (const QWidget* button : buttons) {
+    const QPoint centre = button->mapToGlobal(button->rect().center());
+    const TXWindow reached = TopmostClientAt(centre);
+    if (reached != own)
+      return ::testing::AssertionFailure() << "the button \"" << button->objectName().toStdString() << "\" at ("
+                                           << centre.x() << ", " << centre.y() << ") is covered by window "
+                                           << reached << " (the window holding it: " << own << ")";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace veltra::testing
