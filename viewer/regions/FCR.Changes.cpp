@@ -75,8 +75,21 @@ void TFictitiousRegion::ChangePlacement(const std::string& property, const std::
 
 TNonFiniteBasisValues TFCR::NonFiniteBasisValues(unsigned physicsMask) {
   TNonFiniteBasisValues found;
+  for (TFCRPhysics physics : {fpT, fpE, fpU}) {
+    const TFCRFunctionData* data = FunctionData(physics);
+    const int count = Arrays(physics).N + 1;
+    if (!data || count <= 0 || !((physicsMask >> physics) & 1u)) continue;
+    TFunctionIndex index;
+    SolutionIndex(physics, index);
+    NoteNonFiniteBasisValues(physics, *data, index, count, found);
+  }
+  return found;
+}
+
+void TFCR::NoteNonFiniteBasisValues(TFCRPhysics physics, const TFCRFunctionData& data, const TFunctionIndex& index,
+                                    int count, TNonFiniteBasisValues& found) {
   // Extents that are not finite are the placement's fault (PlacementFault), not the bases'.
-  if (!AllFinite(fLMin) || !AllFinite(fLMax)) return found;
+  if (count <= 0 || !AllFinite(fLMin) || !AllFinite(fLMax)) return;
   const TVectorArray points = BasisJudgementPoints(fLMin, fLMax);
   // The elasticity basis needs Lame constants, which weigh its terms but do not make them grow with
   // the harmonic numbers, the periods or the extent: one stand-in material judges every region, with
@@ -91,38 +104,30 @@ TNonFiniteBasisValues TFCR::NonFiniteBasisValues(unsigned physicsMask) {
     TBaseMaterial* value;
     ~TPutBack() { field = value; }
   } putBack{fMaterial, material};
-  for (TFCRPhysics physics : {fpT, fpE, fpU}) {
-    const TFCRFunctionData* data = FunctionData(physics);
-    const int count = Arrays(physics).N + 1;
-    if (!data || count <= 0 || !((physicsMask >> physics) & 1u)) continue;
-    TFunctionIndex index;
-    SolutionIndex(physics, index);
-    const auto note = [&](int i, int point) {
-      // Entries the families do not give (only with inconsistent stored counts) stand by position.
-      if (i < index.Count() && index.Families[i] >= 0)
-        found.emplace(physics, index.Families[i], index.First[i], index.Second[i], bool(index.Periodic[i]), point);
-      else
-        found.emplace(physics, -1, i, -1, false, point);
-    };
-    for (int p = 0; p < static_cast<int>(points.size()); ++p) {
-      const TVector& local = points[std::size_t(p)];
-      if (SingularPlace(local)) continue;
-      if (physics == fpU) {
-        TVectorArray u(static_cast<std::size_t>(count), ZeroVector);
-        const int d = std::min(DisplacementBasisValues(*data, 0, local, u), count);
-        for (int i = 0; i < d; ++i)
-          if (!AllFinite(u[std::size_t(i)])) note(i, p);
-      } else {
-        TArray values(static_cast<std::size_t>(count), 0.0);
-        TVectorArray gradients(static_cast<std::size_t>(count), ZeroVector);
-        const int d = std::min(ScalarBasisValues(*data, 0, local, values), count);
-        const int dg = std::min(ScalarBasisGradients(*data, 0, local, gradients), count);
-        for (int i = 0; i < std::max(d, dg); ++i)
-          if (!std::isfinite(values[std::size_t(i)]) || !AllFinite(gradients[std::size_t(i)])) note(i, p);
-      }
+  const auto note = [&](int i, int point) {
+    // Entries the families do not give (only with inconsistent stored counts) stand by position.
+    if (i < index.Count() && index.Families[i] >= 0)
+      found.emplace(physics, index.Families[i], index.First[i], index.Second[i], bool(index.Periodic[i]), point);
+    else
+      found.emplace(physics, -1, i, -1, false, point);
+  };
+  for (int p = 0; p < static_cast<int>(points.size()); ++p) {
+    const TVector& local = points[std::size_t(p)];
+    if (SingularPlace(local)) continue;
+    if (physics == fpU) {
+      TVectorArray u(static_cast<std::size_t>(count), ZeroVector);
+      const int d = std::min(DisplacementBasisValues(data, 0, local, u), count);
+      for (int i = 0; i < d; ++i)
+        if (!AllFinite(u[std::size_t(i)])) note(i, p);
+    } else {
+      TArray values(static_cast<std::size_t>(count), 0.0);
+      TVectorArray gradients(static_cast<std::size_t>(count), ZeroVector);
+      const int d = std::min(ScalarBasisValues(data, 0, local, values), count);
+      const int dg = std::min(ScalarBasisGradients(data, 0, local, gradients), count);
+      for (int i = 0; i < std::max(d, dg); ++i)
+        if (!std::isfinite(values[std::size_t(i)]) || !AllFinite(gradients[std::size_t(i)])) note(i, p);
     }
   }
-  return found;
 }
 
 void TFCR::ChangeBasis(const std::string& property, const std::function<void()>& change,

@@ -671,6 +671,10 @@ class TFCR : public TFictitiousRegion {
   // that are not finite numbers: physics, family, harmonic numbers, periodic, point. For T and E
   // the gradient counts with the value.
   TNonFiniteBasisValues NonFiniteBasisValues(unsigned physicsMask = AllPhysics);
+  // The same judgement of the first count functions of one physics made from data (the region's own
+  // or one it may come to hold), index giving their families, added to found.
+  void NoteNonFiniteBasisValues(TFCRPhysics physics, const TFCRFunctionData& data, const TFunctionIndex& index,
+                                int count, TNonFiniteBasisValues& found);
   // ERangeError naming property when a basis value over the extent is not finite now and was
   // finite, or not there, before.
   void RequireBasisFinite(const std::string& property, const TNonFiniteBasisValues& before,
