@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -350,9 +351,19 @@ int TGeometryModel::DeleteSelectedBasics(TGeomBasic basic, bool deletegenerated,
     return 0;
   }
   if (deletegenerated) AddGeneratedObjects(list);
+  // The names are taken first: what is deleted is freed.
+  std::vector<std::pair<const TGeomObject*, std::string>> named;
+  for (const TGeomObject* o : list) named.emplace_back(o, o->Name());
   const int deleted = DeleteGeomObjects(list, true, fObjects);
-  if (deleted < int(list.size()))
-    error = std::string("Some of objects cannot be deleted") + CR + "because they are connected with other ones.";
+  if (deleted < int(list.size())) {
+    // The objects that stay are named, so that the user learns which ones and need not look for them.
+    std::string stayed;
+    for (const auto& [object, name] : named)
+      if (std::find(fObjects.begin(), fObjects.end(), object) != fObjects.end())
+        stayed += (stayed.empty() ? "" : ", ") + Quoted(name);
+    error = std::string("Some of objects cannot be deleted") + CR + "because they are connected with other ones: " +
+            stayed + ".";
+  }
   return deleted;
 }
 

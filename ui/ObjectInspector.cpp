@@ -15,6 +15,7 @@
 #include "RunTimeErrors.h"
 #include "Selection.h"
 #include "TextUtils.h"
+#include "TypedValueMeaning.h"
 #include "UnitFDynArrayEditor.h"
 #include "UnitInspector.h"
 
@@ -296,6 +297,50 @@ void RequireWholeTriple(PPropInfo p, const std::string& text) {
   throw EConvertError(SingleQuoted(text) + " is not a valid " + (vector ? "vector: type [x:y:z]" : "colour: type [r:g:b]"));
 }
 
+// A compound value read as a copy made for the read (a wrapper of the object's fields) takes the
+// typed text on a copy first: a copy that then does not show the typed value (a set naming functions
+// the basis does not have, a text it passed over) means the object would not take it either, and
+// the object is not touched.
+void RequireCopyTakes(TObject* source, PPropInfo p, const std::string& text, const std::string& typed) {
+  if (p->PropType()->Kind != tkClass || !p->CallerFrees) return;
+  TPropertyObject copy(source, p);
+  std::string name, value;
+  if (!copy.Object || IsPropertyAssignment(copy.Object, text, name, value) ||
+      !ClassSupportsStringValue(copy.Object->ClassType()))
+    return;
+  TrySetStringValue(text, copy.Object);
+  if (!ShowsTypedValue(p, typed, GetObjectStringValue(copy.Object, false)))
+    throw ERangeError(NotTakenText(p->Name, GetObjectName(source), typed));
+}
+
+// What a typed value is judged by: the row itself, or, for a name=value text that sets one property
+// of the row's compound value, that property.
+struct TJudgedValue {
+  PPropInfo Info = nullptr;
+  std::string Typed;
+};
+
+TJudgedValue JudgedValue(TObject* source, PPropInfo p, const std::string& text, const std::string& typed) {
+  if (p->PropType()->Kind == tkClass) {
+    TPropertyObject sub(source, p);
+    std::string name, value;
+    if (sub.Object && IsPropertyAssignment(sub.Object, text, name, value)) return {GetPropInfo(sub.Object, name), value};
+  }
+  return {p, typed};
+}
+
+std::string JudgedText(TObject* source, PPropInfo row, const TJudgedValue& judged, TPropertyEditor* editor,
+                       const TObjectDataOptions& options) {
+  if (judged.Info == row) return ValueText(source, row, editor, options);
+  TPropertyObject sub(source, row);
+  if (!sub.Object || !judged.Info->Readable()) return {};
+  try {
+    return GetPropText(sub.Object, judged.Info);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 }  // namespace
 
 // ---- TObjectData
@@ -366,13 +411,27 @@ void TObjectData::SetPropertyValue(int index, const std::string& value) {
   PPropInfo p = fProperties[index];
   const std::string text = TypedText(p, value, fOptions);
   RequireWholeTriple(p, text);
+  // Every typed value is taken as typed, refused by the object's setter (which names the row and the
+  // object), or refused here: a value the setter passed over without a word, the row showing what it
+  // showed before, would otherwise vanish without the user learning that it was not taken.
+  TPropertyEditor* editor = fEditors[index];
+  const TJudgedValue judged = JudgedValue(fSource, p, text, value);
+  const std::string before = JudgedText(fSource, p, judged, editor, fOptions);
+  const auto requireTaken = [&] {
+    const std::string shown = JudgedText(fSource, p, judged, editor, fOptions);
+    if (shown == before && !ShowsTypedValue(judged.Info, judged.Typed, shown))
+      throw ERangeError(NotTakenText(p->Name, GetObjectDisplayName(fSource, false), value));
+  };
+  RequireCopyTakes(fSource, p, text, value);
   HideOldInstancesBeforeEditing();
-  if (TPropertyEditor* editor = fEditors[index]) {
+  if (editor) {
     editor->SetStringValue(text);
   } else if (p->PropType()->Kind == tkClass) {
     std::string error;
     if (!SetSubobjectPropertyText(fSource, p->Name, text, error)) {
-      EditComplexProperty(index);
+      // The row's compound editor opens in place of the text; closed without a change, the text was
+      // not taken.
+      if (!EditComplexProperty(index)) requireTaken();
       return;
     }
   } else {
@@ -380,6 +439,7 @@ void TObjectData::SetPropertyValue(int index, const std::string& value) {
   }
   ReFreshSourcesAfterEditing();
   ReFreshPropertiesValues();
+  requireTaken();
 }
 
 bool TObjectData::EditClassPropertyWithInspector(PPropInfo info, TObject* source) {

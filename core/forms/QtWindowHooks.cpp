@@ -6,7 +6,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QThread>
+#include <QWidget>
+#include <algorithm>
 #include <exception>
+#include <string>
 
 #include "Log.h"
 #include "UnitFHint.h"
@@ -50,6 +53,22 @@ QString BoxTitle() {
   return title.isEmpty() ? QStringLiteral("VELTRAY") : title;
 }
 
+// A box a task shows while its wait window stands over the program (a load that tells what it left
+// out) speaks for the window under the wait window; the wait window stays on top of every window,
+// so the box does too, or it would open under it. The box is not made the wait window's own: that
+// one goes when the task ends, maybe while the box is still up.
+QMessageBox::StandardButton ShowBox(QMessageBox::Icon icon, const std::string& text,
+                                    QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
+  QMessageBox box(icon, BoxTitle(), QString::fromStdString(text), buttons, DialogParent());
+  if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  if (std::any_of(windows.begin(), windows.end(),
+                  [](QWidget* w) { return qobject_cast<TFWait*>(w) && w->isVisible(); }))
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 }  // namespace
 
 TWindowHooks QtWindowHooks() {
@@ -57,22 +76,16 @@ TWindowHooks QtWindowHooks() {
   h.AskYesNo = [](const std::string& text) {
     bool yes = false;
     RunOnGui([&] {
-      yes = QMessageBox::question(DialogParent(), BoxTitle(),
-                                  QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
-                                  QMessageBox::No) == QMessageBox::Yes;
+      yes = ShowBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+            QMessageBox::Yes;
     });
     return yes;
   };
   h.ShowError = [](const std::string& text) {
-    RunOnGui([&] {
-      QMessageBox::critical(DialogParent(), BoxTitle(), QString::fromStdString(text));
-    });
+    RunOnGui([&] { ShowBox(QMessageBox::Critical, text, QMessageBox::Ok); });
   };
   h.ShowMessage = [](const std::string& text) {
-    RunOnGui([&] {
-      QMessageBox::information(DialogParent(), BoxTitle(),
-                               QString::fromStdString(text));
-    });
+    RunOnGui([&] { ShowBox(QMessageBox::Information, text, QMessageBox::Ok); });
   };
   h.ProcessMessages = [] {
     // Only the GUI thread has messages to process. Inside a read or a write of a model the user's

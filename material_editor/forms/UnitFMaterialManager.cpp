@@ -165,8 +165,10 @@ bool TFMaterialManager::ReadMaterialsFrom(const std::string& FileName) {
   fFileName = std::filesystem::absolute(FileName).string();
   fChanged = false;
   // What the read told without refusing, the values its reader repaired and the store's warnings,
-  // in one box; nothing is written until the user saves.
+  // in one box; nothing is written until the user saves. The box speaks of the materials read, so it
+  // stands over their list, not over the one they replaced.
   const std::string notes = ReadNotesText(FileName, error, fModel->ReadRepairs());
+  RefreshMaterials();
   if (!notes.empty()) Prompts().MessageBox("", notes, TPromptIcon::piWarning, TPromptButtons::pbOk);
   return read;
 }

@@ -133,8 +133,10 @@ bool TFVeltraMaterialManager::ReadMaterialsFrom(const std::string& FileName) {
   const bool loaded = problem->LoadMaterialModelFrom(FileName, [&](const TStringArray& solids) {
     return (!holdsMaterials && solids.empty()) || MayReplaceProblemMaterials(FileName, solids);
   });
-  // What the read told without refusing, in one box, as every load of the program shows it.
+  // What the read told without refusing, in one box, as every load of the program shows it, over the
+  // list of the materials read.
   if (loaded) {
+    RefreshMaterials();
     const std::string notes = problem->TakeReadNotes();
     if (!notes.empty()) Prompts().MessageBox("", notes, TPromptIcon::piWarning, TPromptButtons::pbOk);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QListWidget>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -10,6 +11,9 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "ClassTypes.h"
 #include "ClassUtils.h"
@@ -20,6 +24,7 @@
 #include "UnitFVeltraMaterialManager.h"
 #include "UnitFrameInspector.h"
 #include "UnitInspector.h"
+#include "Veltra.Prompts.h"
 
 namespace veltra::testing {
 namespace {
@@ -503,6 +508,41 @@ TEST(MaterialManager, AFileWithRepeatedNamesOpensAndTheRepairsAreToldInOneBox) {
                                         "\"Name\" of \"\": \"\" read, \"Solid\" used."}}));
   std::ifstream in(file, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+}
+
+// Answers every question with OK and, when a box is shown, notes what the window's list holds then.
+class TListAtEveryBox : public TPromptService {
+ public:
+  explicit TListAtEveryBox(const QListWidget& list) : fList(list) {}
+  std::vector<std::vector<std::string>> Lists;
+  TPromptAnswer MessageBox(const std::string&, const std::string&, TPromptIcon, TPromptButtons) override {
+    Lists.push_back(ListEntries(fList));
+    return TPromptAnswer::paOk;
+  }
+  bool InputBox(const std::string&, const std::string&, std::string&) override { return false; }
+  bool QueryText(const std::string&, const std::string&, std::string&) override { return false; }
+  bool SelectFolder(const std::string&, std::string&) override { return false; }
+  bool SelectColor(TColor&) override { return false; }
+  bool ChooseOpenFile(const TFileDialogRequest&, std::string&) override { return false; }
+  bool ChooseSaveFile(const TFileDialogRequest&, std::string&) override { return false; }
+
+ private:
+  const QListWidget& fList;
+};
+
+// The box that names the repairs of an open speaks of the materials read: it stands over their list,
+// as the command line and the Read button open a file alike, never over the list they replaced.
+TEST(MaterialManager, TheRepairBoxOfAnOpenStandsOverTheListOfTheMaterialsRead) {
+  TScopedCurrentDirectory here;
+  const std::string file = WriteOlderMaterialModelFile(here.Path(), "Older", {"NaI", "NaI"});
+  auto form = ManagerWith({"Lead"});
+  auto* service = new TListAtEveryBox(*form->ListBoxModel);
+  std::unique_ptr<TPromptService> previous = InstallPrompts(std::unique_ptr<TPromptService>(service));
+  const bool read = form->ReadMaterialsFrom(file);
+  const std::vector<std::vector<std::string>> lists = service->Lists;
+  InstallPrompts(std::move(previous));
+  EXPECT_TRUE(read);
+  EXPECT_EQ(lists, (std::vector<std::vector<std::string>>{{Title("NaI"), Title("NaI (2)")}}));
 }
 
 TEST(MaterialManager, ShowingTheWindowListsTheModelOnTheFirstPage) {

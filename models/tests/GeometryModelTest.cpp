@@ -326,7 +326,7 @@ TEST_F(GeometryModelTest, DeletionRunsInListOrderAndKeepsWhatOthersAreBuiltOn) {
   line->SetSelected(true);
   std::string error;
   EXPECT_EQ(model->DeleteSelectedBasics(TGeomBasic::gbBase, false, error), 1);
-  EXPECT_EQ(error, "Some of objects cannot be deleted\rbecause they are connected with other ones.");
+  EXPECT_EQ(error, "Some of objects cannot be deleted\rbecause they are connected with other ones: \"A\".");
   ASSERT_EQ(model->Objects().size(), 3u);
   EXPECT_EQ(model->Objects()[1], b);
   EXPECT_FALSE(model->Objects()[2]->IsGenerated()) << "the line's middle point stays as an ordinary point";

@@ -5,7 +5,9 @@
 
 #include <QListWidget>
 
+#include <exception>
 #include <memory>
+#include <string>
 
 #include "DialogTestKit.h"
 #include "Geometry.Assembly.h"
@@ -14,6 +16,7 @@
 #include "Geometry.Surfaces.h"
 #include "ObjectInspector.h"
 #include "PropertyEditorUI.h"
+#include "RunTimeErrors.h"
 #include "UnitGeomObjectManager.h"
 #include "Veltra.GeometryEditors.h"
 
@@ -184,24 +187,34 @@ TEST_F(GeometryEditors, SeveralSelectedObjectsAllGetTheChosenLine) {
 }
 
 TEST_F(GeometryEditors, TypedNamePicksTheLastObjectOfTheKind) {
+  // A name that picks no line of the kind is refused naming the row and the object, which keeps its
+  // line: a typed name never vanishes without a word.
   const struct {
     const char* Typed;
-    int Expected;  // the line written, -1 for none
+    int Expected;  // the line held afterwards, -1 for none
+    bool Refused;
   } cases[] = {
-      {"P1", -1},  // a point's name: only lines are searched
-      {"L", 2},    // two lines of that name: the one added last
-      {"M", 1},
-      {"nothing of that name", 1},  // unchanged
-      {"m", 1},                     // names match exactly
+      {"P1", -1, true},  // a point's name: only lines are searched
+      {"L", 2, false},   // two lines of that name: the one added last
+      {"M", 1, false},
+      {"nothing of that name", 1, true},
+      {"m", 1, true},  // names match exactly
   };
   for (const auto& c : cases) {
-    fData.SetPropertyValue(Row(fData, "Line"), c.Typed);
+    std::string refusal;
+    try {
+      fData.SetPropertyValue(Row(fData, "Line"), c.Typed);
+    } catch (const std::exception& e) {
+      refusal = e.what();
+    }
     EXPECT_EQ(fThing->Line, c.Expected < 0 ? nullptr : fProblem.Line(c.Expected)) << c.Typed;
+    EXPECT_EQ(refusal, c.Refused ? "\"Line\" of \"TPlacedThing\" does not take \"" + std::string(c.Typed) + "\"." : "")
+        << c.Typed;
   }
   fProblem.Install(false);
-  fData.SetPropertyValue(Row(fData, "Line"), "L");
+  EXPECT_THROW(fData.SetPropertyValue(Row(fData, "Line"), "L"), ERangeError) << "no current problem";
   EXPECT_EQ(fThing->Line, fProblem.Line(1)) << "no current problem";
-  EXPECT_TRUE(fPrompts.Records().empty()) << "nothing is reported";
+  EXPECT_TRUE(fPrompts.Records().empty()) << "nothing else is reported";
   EXPECT_EQ(fScript.Runs(), 0);
 }
 

@@ -265,13 +265,20 @@ TEST(InspectorData, ClassRowsTakeNameValueOrStringValueElseOpenTheNestedInspecto
     EXPECT_EQ(run.Form().windowTitle(), "Object Inspector");
     run.Form().close();
   });
-  // A subobject without StringValue: name=value, or else its compound editor.
+  // A subobject without StringValue: name=value, or else its compound editor; closed without a
+  // change, the text was not taken, which is told naming the row and the object.
   d.SetPropertyValue(RowOf(d, "Sub"), "gamma=5");
   EXPECT_EQ(o->Sub->gamma, 5);
   o->Log.clear();
-  d.SetPropertyValue(RowOf(d, "Sub"), "neither");
+  std::string refusal;
+  try {
+    d.SetPropertyValue(RowOf(d, "Sub"), "neither");
+  } catch (const ERangeError& e) {
+    refusal = e.what();
+  }
   EXPECT_EQ(script.Runs(), 1) << "the compound editor opens";
   EXPECT_EQ(o->Log, (std::vector<std::string>{"hide"}));
+  EXPECT_EQ(refusal, "\"Sub\" of \"first\" does not take \"neither\".");
 }
 
 TEST(InspectorData, EllipsisGoesToRoutineEditorNestedInspectorOrArrayEditorByMode) {

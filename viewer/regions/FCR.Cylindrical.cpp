@@ -7,6 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -558,6 +559,9 @@ void TCylindricalRegion::SetZPeriod(TFCRPhysics physics, TFloat value) {
 }
 
 void TCylindricalRegion::ChangePeriod(TFCRPhysics physics, int index, TFloat value, const std::string& property) {
+  // Without a periodic function the bases would take any period, and the first count that makes one
+  // would be refused for the period's fault: the period is judged by the functions it will make.
+  const TNonFiniteBasisValues before = NonFiniteFirstHarmonics(physics);
   ChangeBasis(
       property,
       [&] {
@@ -565,8 +569,29 @@ void TCylindricalRegion::ChangePeriod(TFCRPhysics physics, int index, TFloat val
         TVector periods = data->XPeriods();
         periods[index] = value;
         data->SetXPeriods(periods);
+        const TNonFiniteBasisValues after = NonFiniteFirstHarmonics(physics);
+        if (!std::includes(before.begin(), before.end(), after.begin(), after.end()))
+          throw ERangeError(Quoted(property) + " of " + Quoted(fName) +
+                            " is refused: the periodic functions it makes over the region would not be finite numbers.");
       },
       nullptr, 1u << physics);
+}
+
+TNonFiniteBasisValues TCylindricalRegion::NonFiniteFirstHarmonics(TFCRPhysics physics) {
+  TNonFiniteBasisValues found;
+  const TFCRFunctionData* data = FunctionData(physics);
+  if (!data || (data->Periodic() > 0 && MOf(*data) > 0 && NOf(*data) > 0)) return found;
+  std::unique_ptr<TFCRFunctionData, void (*)(TObject*)> first(TFCRFunctionData::New({}, {}), Free);
+  first->Assign(*data);
+  if (first->Periodic() == 0) first->SetPeriodicNumbers(first->PeriodicFixedNumbers());
+  SetHarmonics(std::max(MOf(*first), 1), std::max(NOf(*first), 1), *first);
+  const TCylindricalMasks masks = physics == fpU ? UMasks() : TEMasks();
+  int count = 0;
+  ForEachFunction(masks, *first, [&](int, int, int, bool) { ++count; });
+  TFunctionIndex index;
+  BuildFunctionIndex(masks, 1, count, *first, index);
+  NoteNonFiniteBasisValues(physics, *first, index, count, found);
+  return found;
 }
 
 int TCylindricalRegion::ZPeriodic(TFCRPhysics physics) const {

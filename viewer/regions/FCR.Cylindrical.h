@@ -90,7 +90,8 @@ class TCylindricalRegion : public TFCR {
   // Periods of a physics: g below 1 and L not positive, which an older file may hold, are read as 1.
   // The setters refuse (naming the property) g below 1, L not above 0, and a period that would make a
   // basis value that is finite over the region's extent infinite or NaN (r^-g m and sinh(n z / L)
-  // overflow, ChangeBasis); the region then keeps what it held.
+  // overflow, ChangeBasis); the region then keeps what it held. Without a periodic function yet, the
+  // period is judged by the functions of the first harmonics it will make.
   TFloat PhiPeriod(TFCRPhysics physics) const;
   void SetPhiPeriod(TFCRPhysics physics, TFloat value);
   TFloat ZPeriod(TFCRPhysics physics) const;
@@ -115,6 +116,10 @@ class TCylindricalRegion : public TFCR {
  private:
   // Component index (1: g, 2: L) of the physics' periods becomes value, judged by ChangeBasis.
   void ChangePeriod(TFCRPhysics physics, int index, TFloat value, const std::string& property);
+  // The basis values over the extent that are not finite among the functions of the first harmonics
+  // (m = n = 1) of the physics' selected periodic families, or of every periodic family it has when
+  // none is selected; none while the basis holds a periodic function, which ChangeBasis judges.
+  TNonFiniteBasisValues NonFiniteFirstHarmonics(TFCRPhysics physics);
 };
 
 class TGeneralCylinder : public TCylindricalRegion {

@@ -29,6 +29,7 @@
 
 #include "BaseTypes.h"
 #include "CoordinateSystems.h"
+#include "FCR.Changes.h"
 #include "FCR.FunctionData.h"
 #include "FCR.Types.h"
 #include "FCR.Wrappers.h"
@@ -669,8 +670,11 @@ class TFCR : public TFictitiousRegion {
   // The basis values over the region's extent (its corners and its middle, singular places left out)
   // that are not finite numbers: physics, family, harmonic numbers, periodic, point. For T and E
   // the gradient counts with the value.
-  using TNonFiniteBasisValues = std::set<std::tuple<int, int, int, int, bool, int>>;
   TNonFiniteBasisValues NonFiniteBasisValues(unsigned physicsMask = AllPhysics);
+  // The same judgement of the first count functions of one physics made from data (the region's own
+  // or one it may come to hold), index giving their families, added to found.
+  void NoteNonFiniteBasisValues(TFCRPhysics physics, const TFCRFunctionData& data, const TFunctionIndex& index,
+                                int count, TNonFiniteBasisValues& found);
   // ERangeError naming property when a basis value over the extent is not finite now and was
   // finite, or not there, before.
   void RequireBasisFinite(const std::string& property, const TNonFiniteBasisValues& before,
@@ -709,6 +713,13 @@ class TFCR : public TFictitiousRegion {
   static void RemapArrays(const TFunctionIndex& oldIndex, const TArray& oldCoeffs, const TArray& oldScales,
                           const TFunctionIndex& newIndex, TArray& coeffs, TArray& scales);
 };
+
+template <class F>
+void TFCR::ForEachElement(F f) const {
+  if (fPlotElems) f(*fPlotElems);
+  for (TSurfaceElements* e : fAdvancedPlotElements)
+    if (e) f(*e);
+}
 
 class TParametricFCR : public TFCR {
   VELTRA_CLASS(TParametricFCR, TFCR)

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -587,8 +588,9 @@ bool BasisFiniteAt(TFCR& r, TFCRPhysics physics, const TVector& local) {
 }
 
 // Raising a count at fixed periods adds functions of higher harmonic numbers, which may overflow over
-// the region even though every function it had is finite: r^(g m) and r^(-g m) with a large azimuthal
-// period, I(n Pi r / L) and sinh(n z / L) with a small axial one, r^n far from a sphere's centre and
+// the region even though every function it had is finite: r^(-g m) and K(g m, n Pi r / L) with a large
+// azimuthal period, I(n Pi r / L) with a small axial one, each with a first harmonic that stays finite
+// (a period whose first harmonic overflows is refused itself), r^n far from a sphere's centre and
 // r^(-n-1) near it. Such a count is refused, by the C++ setter and by the inspector alike, naming the
 // count and the region, and the region keeps what it held. With periods and a placement that keep the
 // bases finite the same count is taken, and moving the region where they would not be is refused.
@@ -610,15 +612,15 @@ TEST_F(RegionRules, ACountIsTakenOnlyWhenItsBasisStaysFiniteOverTheRegion) {
     int count;
     TStringVector moveTo;    // a placement where the taken count would overflow; empty: none tried
   } cases[] = {
-      {TGeneralCylinder::StaticClass(), pipe, 1000, 1e-3, "TEU", 40, far},
-      {TLongCylinder::StaticClass(), pipe, 1000, 1e-3, "TEU", 40, far},
-      {TShortCylinder::StaticClass(), pipe, 1000, 1e-3, "TEU", 40, {}},
-      {TSolidCylinder::StaticClass(), pipe, 1000, 1e-3, "TEU", 40, far},
-      {TLongSolidCylinder::StaticClass(), pipe, 1000, 1e-3, "TEU", 40, far},
-      {TShortSolidCylinder::StaticClass(), pipe, 1000, 1e-3, "TEU", 40, {}},
-      {THollowCylinder::StaticClass(), pipe, 1000, 1e-3, "TEU", 40, {}},
-      {TLongHollowCylinder::StaticClass(), pipe, 1000, 1e-3, "TEU", 40, {}},
-      {TShortHollowCylinder::StaticClass(), pipe, 1000, 1e-3, "TEU", 40, {}},
+      {TGeneralCylinder::StaticClass(), pipe, 100, 0.012, "TE", 40, far},
+      {TLongCylinder::StaticClass(), pipe, 100, 0.012, "TE", 40, far},
+      {TShortCylinder::StaticClass(), pipe, 100, 0.003, "TE", 40, {}},
+      {TSolidCylinder::StaticClass(), pipe, 1, 0.012, "TEU", 40, far},
+      {TLongSolidCylinder::StaticClass(), pipe, 1, 0.012, "TEU", 40, far},
+      {TShortSolidCylinder::StaticClass(), pipe, 150, 0.003, "TEU", 40, {}},
+      {THollowCylinder::StaticClass(), pipe, 100, 1, "TEU", 40, {}},
+      {TLongHollowCylinder::StaticClass(), pipe, 100, 1, "TEU", 40, {}},
+      {TShortHollowCylinder::StaticClass(), pipe, 100, 1, "TEU", 40, {}},
       {TGeneralSphere::StaticClass(), far, 100, 0, "TE", 191, far},
       {TSolidSphere::StaticClass(), far, 100, 0, "TE", 95, far},
       {THollowSphere::StaticClass(), corner, 100, 0, "TE", 95, corner},
@@ -643,7 +645,7 @@ TEST_F(RegionRules, ACountIsTakenOnlyWhenItsBasisStaysFiniteOverTheRegion) {
       const std::string property = p + "N";
       const TFCRPhysics physics = *letter == 'T' ? fpT : *letter == 'E' ? fpE : fpU;
       SCOPED_TRACE(c.cls->ClassName + " " + property);
-      // At the smallest count no periodic function exists, so any period is taken.
+      // The periods keep the functions of the first harmonics finite, so they are taken.
       ASSERT_EQ(Refusal([&] { setPeriods(p, c.phiPeriod, c.zPeriod); }), "");
       const int count = GetOrdProp(r, GetPropInfo(r, property.c_str()));
       const test::TBytes before = Stored();
@@ -700,10 +702,11 @@ TEST_F(RegionRules, ACountIsTakenOnlyWhenItsBasisStaysFiniteOverTheRegion) {
 TEST_F(RegionRules, AFamilySelectionOrBasisStateIsTakenOnlyWhenItsBasisStaysFinite) {
   auto* r = AsClass<TFCR>(Add(TGeneralCylinder::StaticClass(), "Pipe", {"1.2", "-0.8", "0.15"}));
   ASSERT_NE(r, nullptr);
-  // The plane state keeps r^(g m) and r^(-g m) only, which the axial period does not reach.
-  ASSERT_EQ(Refusal([&] { SetFloatProp(r, GetPropInfo(r, "TZPeriod"), 1e-3); }), "");
+  // The plane state keeps r^(g m) and r^(-g m) only, which the axial period does not reach: with
+  // them there, the period is judged by them.
   ASSERT_EQ(Refusal([&] { SetPropValue(r, GetPropInfo(r, "BasisSpaceState"), TValue(Int64(bssPlane))); }), "");
   ASSERT_EQ(Refusal([&] { SetOrdProp(r, GetPropInfo(r, "TN"), 40); }), "");
+  ASSERT_EQ(Refusal([&] { SetFloatProp(r, GetPropInfo(r, "TZPeriod"), 1e-3); }), "");
   ASSERT_TRUE(BasisFiniteAt(*r, fpT, ScaledVector(VectorSum(r->LMin(), r->LMax()), 0.5)));
   const TFCRFunctionNumbers plane = r->PFunctions(fpT);
   const test::TBytes before = Stored();
@@ -729,6 +732,61 @@ TEST_F(RegionRules, AFamilySelectionOrBasisStateIsTakenOnlyWhenItsBasisStaysFini
   EXPECT_EQ(Refusal([&] { SetPropValue(r, GetPropInfo(r, "BasisSpaceState"), TValue(Int64(bss3D))); }), "");
   EXPECT_TRUE(BasisFiniteAt(*r, fpT, ScaledVector(VectorSum(r->LMin(), r->LMax()), 0.5)));
   ExpectSavedFileReadsBack("3D again");
+}
+
+// A cylinder made anew has no periodic function yet (its harmonic numbers are 0), so its bases stay
+// finite whatever the periods; a period is judged by the functions it will make once they are there.
+// An axial period of 1e-3 or an azimuthal one of 1e308 was taken, and every count typed afterwards was
+// refused naming the count. Every kind of cylinder, every physics: a period is refused naming it (the
+// region keeps what it held), or the first count that makes periodic functions is taken after it.
+TEST_F(RegionRules, ACylinderPeriodIsJudgedByTheFunctionsItWillMakeBeforeTheyAreThere) {
+  const struct {
+    const char* physics;
+    double phiPeriod;  // 0: left as made
+    double zPeriod;
+  } periods[] = {{"T", 0, 1e-3}, {"T", 0, 1e-300}, {"T", 0, 1e308}, {"T", 1e308, 0},  {"T", 2147483648.0, 0},
+                 {"E", 0, 1e-3}, {"E", 1e308, 0},  {"U", 0, 1e-300}, {"U", 1e308, 0}, {"U", 2147483648.0, 0},
+                 {"T", 3, 0.5},  {"U", 2, 0.75}};
+  int refusals = 0;
+  for (TRegionClass kind : {TGeneralCylinder::StaticClass(), TLongCylinder::StaticClass(),
+                            TShortCylinder::StaticClass(), TSolidCylinder::StaticClass(),
+                            TLongSolidCylinder::StaticClass(), TShortSolidCylinder::StaticClass(),
+                            THollowCylinder::StaticClass(), TLongHollowCylinder::StaticClass(),
+                            TShortHollowCylinder::StaticClass()}) {
+    const std::string name = "Pipe " + kind->ClassName;
+    auto* r = AsClass<TCylindricalRegion>(Add(kind, name, {"1.2", "-0.8", "0.15"}));
+    ASSERT_NE(r, nullptr) << kind->ClassName;
+    for (const auto& c : periods) {
+      const TFCRPhysics physics = *c.physics == 'T' ? fpT : *c.physics == 'E' ? fpE : fpU;
+      const std::string count = std::string(c.physics) + "N";
+      ASSERT_EQ(r->ZPeriodic(physics), 0) << "no periodic function yet";
+      std::ostringstream trace;
+      trace << kind->ClassName << " " << c.physics << " periods " << c.phiPeriod << ", " << c.zPeriod;
+      SCOPED_TRACE(trace.str());
+      for (const auto& [property, value] : {std::pair{"PhiPeriod", c.phiPeriod}, std::pair{"ZPeriod", c.zPeriod}}) {
+        if (value == 0) continue;
+        const std::string row = c.physics + std::string(property);
+        const test::TBytes before = Stored();
+        const std::string refusal = Refusal([&] { SetFloatProp(r, GetPropInfo(r, row), value); });
+        if (refusal.empty()) continue;
+        ++refusals;
+        EXPECT_TRUE(Names(refusal, row, name)) << refusal;
+        EXPECT_TRUE(Stored() == before) << "the region keeps what it held";
+      }
+      // The first harmonic of the periodic families: the count just past the non-periodic functions.
+      const int first = r->FunctionData(physics)->NonPeriodic() + 1;
+      EXPECT_EQ(Refusal([&] { SetOrdProp(r, GetPropInfo(r, count), first); }), "");
+      EXPECT_EQ(r->ZPeriodic(physics), 1);
+      // Back to the smallest basis and the periods made, for the next case.
+      SetOrdProp(r, GetPropInfo(r, count), 0);
+      ASSERT_EQ(Refusal([&] {
+                  SetFloatProp(r, GetPropInfo(r, c.physics + std::string("PhiPeriod")), 1);
+                  SetFloatProp(r, GetPropInfo(r, c.physics + std::string("ZPeriod")), 1);
+                }),
+                "");
+    }
+  }
+  EXPECT_GE(refusals, 9 * 8) << "the periods no function can use are refused on every kind";
 }
 
 // An older release took any azimuthal period, so a file may hold a cylinder whose bases overflow over

@@ -246,7 +246,7 @@ TEST_F(CreationRefusals, EveryDialogShowsTheReasonInABoxAndComesBackAsTheUserLef
   }
 }
 
-// A line that a surface is built on stays when deleted: the reason is told in a box, and "Delete",
+// A line that a surface is built on stays when deleted: the reason is told in a box naming it, and "Delete",
 // which hid the dialog first, brings it back with the kind, the choice and the selection.
 TEST_F(CreationRefusals, DeletingALineASurfaceIsBuiltOnIsToldAndKeepsTheDialogAndTheSelection) {
   ASSERT_TRUE(problem->CreateTwoLineSurface("T", "L1", "L2", "Cartesian"));
@@ -270,7 +270,7 @@ TEST_F(CreationRefusals, DeletingALineASurfaceIsBuiltOnIsToldAndKeepsTheDialogAn
     ASSERT_EQ(boxes.size(), 1u) << LastEntry();
     EXPECT_EQ(boxes[0].Icon, TPromptIcon::piError);
     EXPECT_EQ(boxes[0].Text, "Could not delete geometry object(s)\rSome of objects cannot be deleted\r"
-                             "because they are connected with other ones.");
+                             "because they are connected with other ones: \"L1\".");
     ASSERT_TRUE(problem->GeometryPickSelect(false, Object("L1")));
     dialog->close();
   }

@@ -27,6 +27,7 @@
 #include "PropertyEditorUI.h"
 #include "PropertyEditorsRegistered.h"
 #include "Results.Assembly.h"
+#include "RunTimeErrors.h"
 #include "UnitFPlotResult.h"
 #include "UnitFSurfaceMeshParametersEditor.h"
 #include "UnitGeomObjectManager.h"
@@ -137,7 +138,7 @@ TEST_F(ProgramEditors, LineRowsChooseAmongTheProblemsLines) {
 
   fThing->Line = nullptr;  // the lines go with the problem
   ProblemManager()->DestroyProblem();
-  fData.SetPropertyValue(Row("Line"), "L");
+  EXPECT_THROW(fData.SetPropertyValue(Row("Line"), "L"), ERangeError) << "no problem: no line, which is told";
   EXPECT_EQ(fThing->Line, nullptr) << "no problem: nothing changes";
   EXPECT_FALSE(fData.EditComplexProperty(Row("Line")));
   EXPECT_EQ(fScript.Runs(), 1);

@@ -6,7 +6,9 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "Multithreading.h"
 #include "GuiTestApplication.h"
@@ -47,6 +49,47 @@ TEST_F(QtHooksTest, TheWaitWindowShowsTheTitleWhileOtherWindowsKeepWorking) {
   EXPECT_TRUE(visible);
   EXPECT_TRUE(onTop);
   EXPECT_EQ(FindTopLevel<TFWait>("FWait"), nullptr);  // closed and freed
+}
+
+// A box a task shows while the wait window stands over the program (a load telling what it left out)
+// opens above the wait window, which stays on top of every other window: the box stays on top too.
+// Without a wait window a box is an ordinary window over the one it speaks for.
+TEST_F(QtHooksTest, ABoxShownUnderTheWaitWindowStandsAboveIt) {
+  // Closes the next box as soon as it shows, noting whether it stays on top.
+  const auto watchNextBox = [](bool& seen, bool& onTop) {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [&seen, &onTop, poll] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box || !box->isVisible()) continue;
+        seen = true;
+        onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        box->done(QMessageBox::Ok);
+        poll->stop();
+        poll->deleteLater();
+        return;
+      }
+    });
+    poll->start();
+  };
+  for (const auto& show : std::vector<std::function<void()>>{[] { WindowHooks().ShowMessage("Left out"); },
+                                                             [] { WindowHooks().ShowError("Could not load"); },
+                                                             [] { WindowHooks().AskYesNo("Go on?"); }}) {
+    bool seen = false, onTop = false;
+    watchNextBox(seen, onTop);
+    EXPECT_TRUE(TSimplestThread::DoTaskWithThreadAndWaitForm("Loading", [&] {
+      show();
+      return true;
+    }));
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(onTop) << "shown under the wait window";
+    seen = false;
+    watchNextBox(seen, onTop);
+    show();
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(onTop) << "no wait window";
+  }
 }
 
 // A handler of the waiting loop may be inside a modal window (a question asked of the user)

@@ -1,0 +1,19 @@
+#pragma once
+// Whether what a row of the object inspector shows is the value a typed text means, judged by
+// meaning rather than by letters: numbers by value (a single to its own digits), texts as typed,
+// enumerations and sets by name (captions or names, any case), compound values shown as a triple by
+// their components and as a bracketed list of whole numbers by their members; any other compound
+// text by its letters, blanks aside.
+
+#include <string>
+
+#include "Reflection.h"
+
+namespace veltra {
+
+bool ShowsTypedValue(PPropInfo p, const std::string& typed, const std::string& shown);
+
+// '"PROPERTY" of "OBJECT" does not take "TEXT".': a typed value the object passed over.
+std::string NotTakenText(const std::string& property, const std::string& object, const std::string& typed);
+
+}  // namespace veltra

@@ -1,0 +1,250 @@
+#include "FCR.Changes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "Conversions.h"
+#include "CoordinateSystems.h"
+#include "FCR.h"
+#include "Geometry.PlotElements.h"
+#include "IO.StoredLimits.h"
+#include "Physics.Materials.h"
+#include "RunTimeErrors.h"
+#include "ScalarMath.h"
+#include "TextUtils.h"
+#include "VectorMath.h"
+
+namespace veltra {
+
+TVectorArray BasisJudgementPoints(const TVector& lmin, const TVector& lmax) {
+  TVectorArray points;
+  for (int corner = 0; corner < 8; ++corner)
+    points.push_back({(corner & 1 ? lmax : lmin)[0], (corner & 2 ? lmax : lmin)[1], (corner & 4 ? lmax : lmin)[2]});
+  points.push_back(ScaledVector(VectorSum(lmin, lmax), 0.5));
+  return points;
+}
+
+std::array<const TVectorArray*, 3> StoredNodeArrays(const TSurfaceElements& e) {
+  return {&e.LocalNodes(), &e.RelNodes(), &e.GeometryNodes()};
+}
+
+// --- the placement of any region ---
+
+bool TFictitiousRegion::LocalSystemFinite() const {
+  if (!fLCS) return true;
+  const auto* parametric = AsClass<TParametricSystem>(fLCS);
+  return AllFinite(fLCS->Translation()) && AllFinite(fLCS->Rotation()) && AllFinite(fLCS->EulerAngles()) &&
+         AllFinite(fLCS->Scale()) && (!parametric || AllFinite(parametric->Parameters()));
+}
+
+std::string TFictitiousRegion::PlacementFault() const {
+  if (!LocalSystemFinite()) return "the region's local system would hold a number that is not finite";
+  return {};
+}
+
+void TFictitiousRegion::ChangePlacement(const std::string& property, const std::function<void()>& change,
+                                        const std::function<void()>& undo) {
+  // An exact copy of the system, so that a refused change leaves the region as it was to the bit.
+  TBaseSystem* saved = nullptr;
+  if (fLCS) TBaseSystem::CopySystem(fLCS, saved);
+  std::unique_ptr<TBaseSystem, void (*)(TObject*)> own(saved, Free);
+  const auto restore = [&] {
+    if (undo) undo();
+    if (saved) saved->CopyParameters(*fLCS);
+    // Gives the drawing the system again and rebuilds the region around its target.
+    AssignTranslation(Translation());
+  };
+  try {
+    change();
+  } catch (...) {
+    restore();
+    throw;
+  }
+  const std::string fault = PlacementFault();
+  if (fault.empty()) return;
+  restore();
+  throw ERangeError(Quoted(property) + " of " + Quoted(fName) + " is refused: " + fault + ".");
+}
+
+// --- the bases of the canonical region ---
+
+TNonFiniteBasisValues TFCR::NonFiniteBasisValues(unsigned physicsMask) {
+  TNonFiniteBasisValues found;
+  for (TFCRPhysics physics : {fpT, fpE, fpU}) {
+    const TFCRFunctionData* data = FunctionData(physics);
+    const int count = Arrays(physics).N + 1;
+    if (!data || count <= 0 || !((physicsMask >> physics) & 1u)) continue;
+    TFunctionIndex index;
+    SolutionIndex(physics, index);
+    NoteNonFiniteBasisValues(physics, *data, index, count, found);
+  }
+  return found;
+}
+
+void TFCR::NoteNonFiniteBasisValues(TFCRPhysics physics, const TFCRFunctionData& data, const TFunctionIndex& index,
+                                    int count, TNonFiniteBasisValues& found) {
+  // Extents that are not finite are the placement's fault (PlacementFault), not the bases'.
+  if (count <= 0 || !AllFinite(fLMin) || !AllFinite(fLMax)) return;
+  const TVectorArray points = BasisJudgementPoints(fLMin, fLMax);
+  // The elasticity basis needs Lame constants, which weigh its terms but do not make them grow with
+  // the harmonic numbers, the periods or the extent: one stand-in material judges every region, with
+  // none of the constants' sums and differences the functions divide by zero, so that the judgement
+  // does not change with the material assigned.
+  std::unique_ptr<TIsotropicSolid, void (*)(TObject*)> standIn(NewObject<TIsotropicSolid>(), Free);
+  standIn->SetLameLambda(2);
+  standIn->SetLameMu(1);
+  TBaseMaterial* const material = std::exchange(fMaterial, standIn.get());
+  struct TPutBack {
+    TBaseMaterial*& field;
+    TBaseMaterial* value;
+    ~TPutBack() { field = value; }
+  } putBack{fMaterial, material};
+  const auto note = [&](int i, int point) {
+    // Entries the families do not give (only with inconsistent stored counts) stand by position.
+    if (i < index.Count() && index.Families[i] >= 0)
+      found.emplace(physics, index.Families[i], index.First[i], index.Second[i], bool(index.Periodic[i]), point);
+    else
+      found.emplace(physics, -1, i, -1, false, point);
+  };
+  for (int p = 0; p < static_cast<int>(points.size()); ++p) {
+    const TVector& local = points[std::size_t(p)];
+    if (SingularPlace(local)) continue;
+    if (physics == fpU) {
+      TVectorArray u(static_cast<std::size_t>(count), ZeroVector);
+      const int d = std::min(DisplacementBasisValues(data, 0, local, u), count);
+      for (int i = 0; i < d; ++i)
+        if (!AllFinite(u[std::size_t(i)])) note(i, p);
+    } else {
+      TArray values(static_cast<std::size_t>(count), 0.0);
+      TVectorArray gradients(static_cast<std::size_t>(count), ZeroVector);
+      const int d = std::min(ScalarBasisValues(data, 0, local, values), count);
+      const int dg = std::min(ScalarBasisGradients(data, 0, local, gradients), count);
+      for (int i = 0; i < std::max(d, dg); ++i)
+        if (!std::isfinite(values[std::size_t(i)]) || !AllFinite(gradients[std::size_t(i)])) note(i, p);
+    }
+  }
+}
+
+void TFCR::ChangeBasis(const std::string& property, const std::function<void()>& change,
+                       const std::function<void()>& undo, unsigned physicsMask) {
+  if (fChangingBasis) {
+    change();
+    return;
+  }
+  // An exact copy of what a change of the bases touches, so that a refused change leaves the region
+  // as it was to the bit.
+  const std::int32_t counts[3] = {fTN, fEN, fUN};
+  const TArray arrays[6] = {fTScales, fTCoeffs, fEScales, fECoeffs, fUScales, fUCoeffs};
+  std::unique_ptr<TFCRFunctionData, void (*)(TObject*)> saved[3] = {{nullptr, Free}, {nullptr, Free}, {nullptr, Free}};
+  for (TFCRPhysics physics : {fpT, fpE, fpU})
+    if (const TFCRFunctionData* data = FunctionData(physics)) {
+      saved[physics].reset(TFCRFunctionData::New({}, {}));
+      saved[physics]->Assign(*data);
+    }
+  const auto restore = [&] {
+    if (undo) undo();
+    fTN = counts[0];
+    fEN = counts[1];
+    fUN = counts[2];
+    fTScales = arrays[0];
+    fTCoeffs = arrays[1];
+    fEScales = arrays[2];
+    fECoeffs = arrays[3];
+    fUScales = arrays[4];
+    fUCoeffs = arrays[5];
+    for (TFCRPhysics physics : {fpT, fpE, fpU})
+      if (TFCRFunctionData* data = FunctionData(physics); data && saved[physics]) data->Assign(*saved[physics]);
+  };
+  // A value that was not finite already (an older file's bases) does not stop a change that mends
+  // others; a singular place of the coordinates is left out of the judgement.
+  const TNonFiniteBasisValues before = NonFiniteBasisValues(physicsMask);
+  struct TChanging {
+    bool& flag;
+    explicit TChanging(bool& f) : flag(f) { flag = true; }
+    ~TChanging() { flag = false; }
+  };
+  try {
+    {
+      TChanging changing(fChangingBasis);
+      change();
+    }
+    RequireBasisFinite(property, before, physicsMask);
+  } catch (...) {
+    restore();
+    throw;
+  }
+}
+
+void TFCR::RequireBasisFinite(const std::string& property, const TNonFiniteBasisValues& before,
+                              unsigned physicsMask) {
+  const TNonFiniteBasisValues after = NonFiniteBasisValues(physicsMask);
+  if (std::includes(before.begin(), before.end(), after.begin(), after.end())) return;
+  throw ERangeError(Quoted(property) + " of " + Quoted(fName) +
+                    " is refused: basis values over the region would not be finite numbers.");
+}
+
+// --- the placement of the canonical region ---
+
+std::string TFCR::PlacementFault() const {
+  if (std::string fault = TFictitiousRegion::PlacementFault(); !fault.empty()) return fault;
+  // The reader refuses extents that are not finite: a target on the focal ring of a torus gives one.
+  if (!AllFinite(fLMin) || !AllFinite(fLMax))
+    return "its target reaches where the region's coordinates are infinite, so its extent would not be finite";
+  bool drawable = true;
+  ForEachElement([&](const TSurfaceElements& e) {
+    for (const TVectorArray* nodes : StoredNodeArrays(e))
+      drawable = drawable && AllWithin(*nodes, -MaxDrawableCoordinate, MaxDrawableCoordinate);
+  });
+  if (!drawable) return "the region would reach beyond the drawable limit (" + FloatToStr(MaxDrawableCoordinate) + ")";
+  return {};
+}
+
+void TFCR::ChangePlacement(const std::string& property, const std::function<void()>& change,
+                           const std::function<void()>& undo) {
+  // Without a target, and with none coming (a change of target has an undo), nothing is rebuilt: the
+  // elements follow the system in place, and the extents stay.
+  if (!fTarget && !undo) {
+    TFictitiousRegion::ChangePlacement(property, change);
+    return;
+  }
+  // New extents put the bases at other points: they must stay finite there (ChangeBasis).
+  const TNonFiniteBasisValues before = NonFiniteBasisValues();
+  KeepingDrawing([&] {
+    TFictitiousRegion::ChangePlacement(
+        property,
+        [&] {
+          change();
+          RequireBasisFinite(property, before);
+        },
+        undo);
+  });
+}
+
+void TFCR::KeepingDrawing(const std::function<void()>& change) {
+  TSurfaceElements* plot = std::exchange(fPlotElems, nullptr);
+  TSurfaceElementsArray patches = std::exchange(fAdvancedPlotElements, {});
+  const TVector lmin = fLMin, lmax = fLMax;
+  const auto freeElements = [](TSurfaceElements*& one, TSurfaceElementsArray& many) {
+    FreeAndNil(one);
+    for (TSurfaceElements*& e : many) FreeAndNil(e);
+    many.clear();
+  };
+  try {
+    change();
+  } catch (...) {
+    freeElements(fPlotElems, fAdvancedPlotElements);
+    fPlotElems = plot;
+    fAdvancedPlotElements = std::move(patches);
+    fLMin = lmin;
+    fLMax = lmax;
+    throw;
+  }
+  freeElements(plot, patches);
+}
+
+}  // namespace veltra
