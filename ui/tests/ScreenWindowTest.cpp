@@ -226,7 +226,7 @@ TEST(ScreenWindow, ZoomRectangleFitsOnlyWhenBothCoordinatesChanged) {
   }
 }
 
-TEST(ScreenWindow, EscapeEndsTheZoomRectangleAndTheReleaseDoesNotPick) {
+TEST(ScreenWindowInputFocus, EscapeEndsTheZoomRectangleAndTheReleaseDoesNotPick) {
   TScreenFixture f;
   const TFloat size = f.Screen().PlaneSize();
   f.Press(Qt::LeftButton, Qt::ControlModifier, {100, 100});
