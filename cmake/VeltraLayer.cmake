@@ -64,7 +64,10 @@ set(VELTRA_TEST_TIMEOUT 600 CACHE STRING "Seconds a single test may run before C
 
 # The test programs' own sources may be compiled otherwise than the code they test: scripts/test.sh
 # compiles them without optimisation (-O0) in its optimised build, where they took half the compile
-# time, a third of it for optimising; the code under test stays optimised.
+# time, a third of it for optimising. The product's own sources stay optimised, but an inline or
+# template function that a test source uses too is compiled in both, and the linked test program
+# keeps the test's unoptimised copy (the linker takes the first it meets): the product's code calls
+# it wherever the optimiser did not inline it.
 set(VELTRA_TEST_COMPILE_OPTIONS "" CACHE STRING "Compile options of the test programs' own sources, after the build type's")
 
 

@@ -81,7 +81,10 @@ build_quickly() { GLIBC_TUNABLES=glibc.malloc.hugetlb=1 cmake --build "$@"; }
 # The first build: every test program and what its tests start (target veltra_tests), optimised.
 # Line tables are enough for a failing test's backtrace; full debug information costs about a third
 # of the compile time. The test programs' own sources are compiled without optimisation: they took
-# half the compile time, a third of it for optimising, and the code they test stays optimised.
+# half the compile time, a third of it for optimising. The product's own sources stay optimised, but
+# not every function their code runs in a test program: an inline or template function that a test
+# source uses too is compiled in both, and the linker keeps the first copy it meets, the test's
+# unoptimised one, which the product's code then calls wherever the optimiser did not inline it.
 phase "build ($build, RelWithDebInfo)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DVELTRA_TEST_COMPILE_OPTIONS=-O0 "${quick_build[@]}"
