@@ -64,14 +64,18 @@ set(VELTRA_TEST_TIMEOUT 600 CACHE STRING "Seconds a single test may run before C
 
 # The test programs' own sources may be compiled otherwise than the code they test: scripts/test.sh
 # compiles them without optimisation (-O0) in its optimised build, where they took half the compile
-# time, a third of it for optimising; the code under test stays optimised.
+# time, a third of it for optimising. The product's own sources stay optimised, but an inline or
+# template function that a test source uses too is compiled in both, and the linked test program
+# keeps the test's unoptimised copy (the linker takes the first it meets): the product's code calls
+# it wherever the optimiser did not inline it.
 set(VELTRA_TEST_COMPILE_OPTIONS "" CACHE STRING "Compile options of the test programs' own sources, after the build type's")
 
 
 # veltra_add_tests(<name> <dir> LIBS <libs...> [GUI|OFFSCREEN]): one GoogleTest executable from
 # dir/*.cpp. Test data lie in dir/data; the tests find them through VELTRA_TEST_DATA. GUI runs the
 # windows on xcb (an X display: Xvfb in CI; needed for OpenGL), OFFSCREEN on Qt's offscreen platform.
-# GUI suites named *InputFocus* run alone (RUN_SERIAL).
+# GUI suites named *InputFocus* run alone (RUN_SERIAL): every test that sends keys or makes a window
+# active belongs to one (scripts/check-serial-input-tests.py).
 function(veltra_add_tests name dir)
   cmake_parse_arguments(ARG "GUI;OFFSCREEN" "" "LIBS" ${ARGN})
   veltra_collect_sources(test_sources "${dir}")
@@ -102,10 +106,11 @@ function(veltra_add_tests name dir)
     list(APPEND props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
   if(ARG_GUI)
-    # The X input focus belongs to the whole display: a test that needs its windows to be active
-    # (suites named *InputFocus*) must not share the display with other tests showing windows. A
-    # window manager of a test's own (suites named *UnderAWindowManager*) starved by the tests
-    # beside it was seen to frame a window only after half a minute: they run alone too.
+    # The X input focus belongs to the whole display: a test that sends keys or needs its windows to
+    # be active (suites named *InputFocus*) must not share the display with other tests showing
+    # windows, one of which may take the focus in its middle. A window manager of a test's own
+    # (suites named *UnderAWindowManager*) starved by the tests beside it was seen to frame a window
+    # only after half a minute: they run alone too.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*InputFocus*:*UnderAWindowManager*"
                          PROPERTIES ${props} LABELS ${name})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "*InputFocus*:*UnderAWindowManager*"

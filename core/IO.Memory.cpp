@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace veltra {
 
@@ -29,6 +31,23 @@ std::size_t TMemoryDataIO::WriteBlock(const void* buffer, std::size_t count) {
 bool TMemoryDataIO::Close() {
   SetOpened(false);
   return true;
+}
+
+bool WriteStoredForm(TObject* object, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  TMemoryDataIO io;
+  io.Open(1);
+  if (!object || !TUntypedDataIO::TryWriteObjectByClass(io, object)) return false;
+  bytes = std::move(io.Bytes());
+  return true;
+}
+
+bool ReadStoredFormInto(const std::vector<std::uint8_t>& bytes, TObject& object) {
+  TMemoryDataIO io;
+  io.Open(1);
+  io.WriteBlock(bytes.data(), bytes.size());
+  io.Open(2);
+  return TUntypedDataIO::TryReadObjectByClassInto(io, object);
 }
 
 }  // namespace veltra

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "BaseTypes.h"
 #include "IO.Untyped.h"
 
 namespace veltra {
@@ -29,5 +30,13 @@ class TMemoryDataIO final : public TUntypedDataIO {
   std::vector<std::uint8_t> fBytes;
   std::size_t fPosition = 0;
 };
+
+// The object's stored form: its record as a file holds it. False, with no bytes, when the object
+// has none (no writer) or its writer refuses what it holds.
+bool WriteStoredForm(TObject* object, std::vector<std::uint8_t>& bytes);
+// Gives the object back what WriteStoredForm wrote of it, read into the object as it stands: a
+// change undone to the bit, derived values that a setter would make anew included. False when the
+// bytes are another class's or the object's reader refuses them.
+bool ReadStoredFormInto(const std::vector<std::uint8_t>& bytes, TObject& object);
 
 }  // namespace veltra

@@ -1453,6 +1453,22 @@ bool TUntypedDataIO::TryReadObjectByClass(TUntypedDataIO& untyped, const TGetCla
   return read.Call<bool, TUntypedDataIO&>(untyped);
 }
 
+bool TUntypedDataIO::TryReadObjectByClassInto(TUntypedDataIO& untyped, TObject& theobject) {
+  std::string className;
+  if (!untyped.TryReadDataByAttribute(className)) return false;
+  if (className != theobject.ClassName()) {
+    untyped.AddError("Class " + Quoted(className) + " read into " + Quoted(theobject.ClassName()));
+    return false;
+  }
+  TMethod read;
+  if (!FindPersistenceMethod("ReadByNames", &theobject, read)) {
+    untyped.AddError("Read method not found " + Quoted("ReadByNames"));
+    return false;
+  }
+  TNestingLevel level(untyped.fObjectDepth);
+  return read.Call<bool, TUntypedDataIO&>(untyped);
+}
+
 bool TUntypedDataIO::TryLoadObjectNamedArray(TUntypedDataIO& untyped, const std::string& name,
                                              const TObjectArray& objects) {
   untyped.WriteData(name);

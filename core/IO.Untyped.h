@@ -261,6 +261,10 @@ class TUntypedDataIO {
   // theobject is nil for "_NOTASSIGNED_"; an instance whose ReadByNames failed stays in theobject
   // and belongs to the caller.
   static bool TryReadObjectByClass(TUntypedDataIO& untyped, const TGetClassFunction& getclass, TObject*& theobject);
+  // Reads a record of theobject's own class into theobject as it stands, not into a new instance: a
+  // change given back through the object's stored form. False when the record is of another class
+  // or the object's reader refuses it.
+  static bool TryReadObjectByClassInto(TUntypedDataIO& untyped, TObject& theobject);
   static bool TryLoadObjectNamedArray(TUntypedDataIO& untyped, const std::string& name, const TObjectArray& objects);
   // The caller has read the name. On failure the entries read so far stay (the caller owns them)
   // and the rest are nil.

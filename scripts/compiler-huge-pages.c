@@ -8,6 +8,7 @@
  * no byte the compiler writes; where the kernel has no huge pages to give, it is ignored. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <errno.h>
 #include <stddef.h>
 #include <sys/mman.h>
 #include <sys/types.h>
@@ -21,7 +22,11 @@ void *mmap(void *address, size_t length, int protection, int flags, int fd, off_
   }
   void *mapped = system_mmap(address, length, protection, flags, fd, offset);
   if (mapped != MAP_FAILED && (flags & MAP_ANONYMOUS) && length >= kLargeMapping) {
+    /* A refused request leaves errno set; the mapping succeeded, and a caller that looks at errno
+     * after a call that succeeded must find it as it was. */
+    const int saved = errno;
     madvise(mapped, length, MADV_HUGEPAGE);
+    errno = saved;
   }
   return mapped;
 }

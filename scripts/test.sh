@@ -81,7 +81,10 @@ build_quickly() { GLIBC_TUNABLES=glibc.malloc.hugetlb=1 cmake --build "$@"; }
 # The first build: every test program and what its tests start (target veltra_tests), optimised.
 # Line tables are enough for a failing test's backtrace; full debug information costs about a third
 # of the compile time. The test programs' own sources are compiled without optimisation: they took
-# half the compile time, a third of it for optimising, and the code they test stays optimised.
+# half the compile time, a third of it for optimising. The product's own sources stay optimised, but
+# not every function their code runs in a test program: an inline or template function that a test
+# source uses too is compiled in both, and the linker keeps the first copy it meets, the test's
+# unoptimised one, which the product's code then calls wherever the optimiser did not inline it.
 phase "build ($build, RelWithDebInfo)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DVELTRA_TEST_COMPILE_OPTIONS=-O0 "${quick_build[@]}"
@@ -152,13 +155,13 @@ sharded -L "$plain_labels"
 # the leak check but still under AddressSanitizer and UBSan.
 phase "sanitizer tests of the windows ($asan)"
 gui_labels="$(labels "${gui_tests[@]}")"
-gl_screen='^(OGLHost|ScreenWindow|ScaleFrame|ScenaraStartupPicture|ScenaraReadNotes)\.|^(CommandLines/)?ScenaraStartup\.|^ViewerWindow\.'
+gl_screen='^(OGLHost|ScreenWindow|ScreenWindowInputFocus|ScaleFrame|ScenaraStartupPicture|ScenaraReadNotes)\.|^(CommandLines/)?ScenaraStartup\.|^ViewerWindow\.'
 # Scenara's start-up tests and the viewer window's tests show the viewer, and with it its OpenGL
 # screen (a file that does not read is told in a box once the window shows).
 # The main window shows its OpenGL main screen, and the test that starts the three programs as
 # processes starts two with an OpenGL screen: every test of the main window but those of the
 # splash, the About window and the change tracker.
-main_window='^((Answers/)?SaveChangesPrompt|(Cases/)?TotalSolutionTest|(Cases/)?RefusedSolutionTest|(Cases/)?TotalSolutionSaveTest|(Cases/)?WarnedSolutionTest|CloseWhileSolving|GeometryActions|IdleRules|InspectorPlacement|MainMenu|MainMenuInputFocus|MainWindow|ModelEntries|ProblemActions|Programs|(Nested/)?ReadSaveStep|SolutionActionsTest|TrajectoryAnalysisTest|UnsavedWork|VeltrayStartup)\.'
+main_window='^((Answers/)?SaveChangesPrompt|(Cases/)?TotalSolutionTest|(Cases/)?RefusedSolutionTest|(Cases/)?TotalSolutionSaveTest|(Cases/)?WarnedSolutionTest|CloseWhileSolving|GeometryActions|IdleRules|InspectorPlacement|InspectorPlacementInputFocus|MainMenu|MainMenuInputFocus|MainWindow|ModelEntries|ProblemActions|Programs|(Nested/)?ReadSaveStep|SolutionActionsTest|TrajectoryAnalysisTest|UnsavedWork|VeltrayStartup)\.'
 gl_screen="$gl_screen|$main_window"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan-gui.supp:print_suppressions=0" \
   DISPLAY="$xdisplay" sharded -L "$gui_labels" -E "$gl_screen"

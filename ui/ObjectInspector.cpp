@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <any>
 #include <cctype>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,6 +12,8 @@
 #include "BaseWrappers.h"
 #include "ClassUtils.h"
 #include "Conversions.h"
+#include "Geometry.h"
+#include "IO.Memory.h"
 #include "NumberParsing.h"
 #include "RunTimeErrors.h"
 #include "Selection.h"
@@ -341,6 +344,54 @@ std::string JudgedText(TObject* source, PPropInfo row, const TJudgedValue& judge
   }
 }
 
+// An object of several edited together that took the value, with what it held before.
+struct TTakenValue {
+  TObject* Object = nullptr;
+  std::string Text;                 // the property's value as text
+  std::vector<std::uint8_t> Bytes;  // the object's stored form
+  bool Stored = false;
+};
+
+// A geometry object's record holds the objects it generated, which its model holds as well: read
+// into the object it would make new ones in their place. Such an object is given back by its
+// setter alone, which makes them anew as they were.
+bool StoredFormOf(TObject* object, std::vector<std::uint8_t>& bytes) {
+  if (AsClass<TGeomObject>(object)) return false;
+  try {
+    return WriteStoredForm(object, bytes);
+  } catch (...) {
+    // No stored form to give back: the setter alone gives the value back.
+    bytes.clear();
+    return false;
+  }
+}
+
+// Gives an object that took a value the others refused back what it held. Its setter takes the
+// old value first (it draws and derives as a change does); a setter that derives other values
+// from it cannot give back all of them (a smaller count of functions drops the coefficients of
+// the others, a larger one brings them back as zeros), so the object's stored form, when it has
+// one and the setter left it otherwise, is read back into it.
+void GiveBack(const TTakenValue& taken, const std::string& property, bool subobject) {
+  try {
+    std::string error;
+    if (subobject)
+      SetSubobjectPropertyText(taken.Object, property, taken.Text, error);
+    else
+      SetPropText(taken.Object, GetPropInfo(taken.Object, property), taken.Text);
+  } catch (...) {
+    // The value it held before: its setter took it once and has no cause to refuse it now; should
+    // it all the same, the stored form below gives it back.
+  }
+  if (!taken.Stored) return;
+  std::vector<std::uint8_t> now;
+  if (StoredFormOf(taken.Object, now) && now == taken.Bytes) return;
+  try {
+    ReadStoredFormInto(taken.Bytes, *taken.Object);
+  } catch (...) {
+    // What it read of its own record before the failure is its own; nothing more can be done.
+  }
+}
+
 }  // namespace
 
 // ---- TObjectData
@@ -578,8 +629,12 @@ void TMultiObjectData::ReFreshPropertiesValues() {
   const TStringArray first = fValues;
   for (std::size_t k = 1; k < s.size(); ++k) {
     SetPropertyEditorsInstance(s[k], fEditors);
+    // The common properties are the first object's; another class publishes its own under the same
+    // names, whose getters alone may read its objects.
+    TPropInfoArray own;
+    for (PPropInfo p : fProperties) own.push_back(GetPropInfo(s[k], p->Name));
     TStringArray other;
-    GetValues(s[k], fProperties, fEditors, fOptions, other);
+    GetValues(s[k], own, fEditors, fOptions, other);
     for (std::size_t i = 0; i < fValues.size(); ++i)
       if (other[i] != first[i]) fValues[i] = "Multiple Values";
   }
@@ -622,8 +677,8 @@ void TMultiObjectData::SetPropertyValue(int index, const std::string& value) {
   const bool subobject = p->PropType()->Kind == tkClass;
   // What an object may hold is known only to its setter, and an object may refuse a value the
   // others took (a name another object holds already). The objects that took it before one refused
-  // get their own value back, so that a refusal leaves every object as it was.
-  std::vector<std::pair<TObject*, std::string>> taken;
+  // are given back as they were, so that a refusal leaves every object as it was.
+  std::vector<TTakenValue> taken;
   const auto valueOf = [&p, subobject](TObject* o) {
     PPropInfo info = GetPropInfo(o, p->Name);
     if (!subobject) return GetPropText(o, info);
@@ -632,7 +687,8 @@ void TMultiObjectData::SetPropertyValue(int index, const std::string& value) {
   };
   try {
     for (TObject* o : s) {
-      std::string before = valueOf(o);
+      TTakenValue before{o, valueOf(o), {}, false};
+      before.Stored = StoredFormOf(o, before.Bytes);
       if (subobject) {
         std::string error;
         if (!SetSubobjectPropertyText(o, p->Name, text, error)) {
@@ -642,20 +698,10 @@ void TMultiObjectData::SetPropertyValue(int index, const std::string& value) {
       } else {
         SetPropText(o, GetPropInfo(o, p->Name), text);
       }
-      taken.emplace_back(o, std::move(before));
+      taken.push_back(std::move(before));
     }
   } catch (...) {
-    for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
-      try {
-        std::string error;
-        if (subobject)
-          SetSubobjectPropertyText(it->first, p->Name, it->second, error);
-        else
-          SetPropText(it->first, GetPropInfo(it->first, p->Name), it->second);
-      } catch (...) {
-        // The value it held before: its setter took it once and has no cause to refuse it now.
-      }
-    }
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) GiveBack(*it, p->Name, subobject);
     // The hidden old instances are drawn again as they are.
     ReFreshSourcesAfterEditing();
     ReFreshPropertiesValues();

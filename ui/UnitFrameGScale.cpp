@@ -35,7 +35,7 @@ void ConnectRepeat(QPushButton* button, QTimer* timer, std::function<void()> pre
                    std::function<void()> tick, QObject* context) {
   QObject::connect(button, &QPushButton::pressed, context, Guarded(std::move(press)));
   QObject::connect(button, &QPushButton::released, timer, &QTimer::stop);
-  QObject::connect(timer, &QTimer::timeout, context, Guarded(std::move(tick)));
+  QObject::connect(timer, &QTimer::timeout, context, GuardedTick(std::move(tick)));
 }
 
 }  // namespace

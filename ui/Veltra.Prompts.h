@@ -19,8 +19,10 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "Platform.Forms.h"
+#include "WindowHooks.h"
 
 namespace veltra {
 
@@ -117,6 +119,16 @@ auto Guarded(F handler) {
       ReportCurrentException();
     }
   };
+}
+
+// Wraps a timer's handler as Guarded does. A read or a save of a model serves timers between its
+// objects, so a timer started before it would act in its middle, on a model half read or half
+// written: a tick inside such a step is passed over, and the timer acts at its next tick after it.
+template <class F>
+auto GuardedTick(F handler) {
+  return Guarded([handler = std::move(handler)] {
+    if (!ModelStoreStepRunning()) handler();
+  });
 }
 
 }  // namespace veltra

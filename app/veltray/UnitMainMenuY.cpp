@@ -24,7 +24,6 @@
 #include "UnitMainMenuY.Menu.h"
 #include "Veltray.ProblemLink.h"
 #include "Veltray.UnsavedWork.h"
-#include "WindowHooks.h"
 
 namespace veltra {
 
@@ -69,7 +68,8 @@ TMainMenuY::TMainMenuY(TFormOwner owner)
   TimerOpen = new QTimer(this);
   TimerOpen->setObjectName("TimerOpen");
   TimerOpen->setInterval(1000);
-  connect(TimerOpen, &QTimer::timeout, this, Guarded([this] { TimerOpenTimer(); }));
+  // A read or a save serves timers between its objects: the open waits for its end.
+  connect(TimerOpen, &QTimer::timeout, this, GuardedTick([this] { TimerOpenTimer(); }));
 
   OpenDialogGeomModel = ModelDialog("File Open", "Geometry Model Data", "gmdl");
   SaveDialogGeomModel = ModelDialog("File Save", "Geometry Model Data", "gmdl");
@@ -221,8 +221,6 @@ bool TMainMenuY::CloseMaterialManagers() {
 }
 
 void TMainMenuY::TimerOpenTimer() {
-  // A read or a save serves timers between its objects: the open waits for its end.
-  if (ModelStoreStepRunning()) return;
   TimerOpen->stop();
   if (OpenCommandLineFile()) fUnsavedWork->Clear();
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
@@ -183,29 +184,19 @@ std::vector<std::string> HostileTexts(PPropInfo p, const std::string& otherName)
   return texts;
 }
 
-// A property may act on the program's files (a problem's name renames and saves it): the texts run
-// in a folder of their own.
-class TScratchDirectory {
- public:
-  TScratchDirectory() : fPrevious(std::filesystem::current_path()) {
-    fPath = std::filesystem::temp_directory_path() / ("every-property-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(fPath);
-    std::filesystem::current_path(fPath);
-  }
-  ~TScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::current_path(fPrevious, ignored);
-    std::filesystem::remove_all(fPath, ignored);
-  }
-  TScratchDirectory(const TScratchDirectory&) = delete;
-  TScratchDirectory& operator=(const TScratchDirectory&) = delete;
-
- private:
-  std::filesystem::path fPrevious;
-  std::filesystem::path fPath;
-};
-
 }  // namespace
+
+TScratchDirectory::TScratchDirectory() : fPrevious(std::filesystem::current_path()) {
+  fPath = std::filesystem::temp_directory_path() / ("every-property-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(fPath);
+  std::filesystem::current_path(fPath);
+}
+
+TScratchDirectory::~TScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::current_path(fPrevious, ignored);
+  std::filesystem::remove_all(fPath, ignored);
+}
 
 THostileTextRun DriveHostileTexts(const TClassArray& classes) {
   TScratchDirectory scratch;

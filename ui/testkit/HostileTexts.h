@@ -10,6 +10,7 @@
 // saved with it reads back and saves again byte for byte.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,20 @@ using TOwnedObject = std::unique_ptr<TObject, TFreeAsModel>;
 // The object the bytes hold, read by the registered classes; nullptr with the reason when the
 // reader refuses them.
 TOwnedObject ReadObjectBack(const std::vector<std::uint8_t>& bytes, std::string& error);
+
+// A property may act on the program's files (a problem's name renames and saves it): the texts run
+// in a folder of their own, the current one while this lives.
+class TScratchDirectory {
+ public:
+  TScratchDirectory();
+  ~TScratchDirectory();
+  TScratchDirectory(const TScratchDirectory&) = delete;
+  TScratchDirectory& operator=(const TScratchDirectory&) = delete;
+
+ private:
+  std::filesystem::path fPrevious;
+  std::filesystem::path fPath;
+};
 
 struct THostileTextRun {
   int Classes = 0;

@@ -90,7 +90,7 @@ TEST(CreateFrame, CreateClosesTheFormFirstThenCreatesAndCancelClearsYes) {
   EXPECT_EQ(d.Stores, 1);
 }
 
-TEST(CreateFrame, EnterInAnEditCreatesAndKeepsTheDialogEscapeCancels) {
+TEST(CreateFrameInputFocus, EnterInAnEditCreatesAndKeepsTheDialogEscapeCancels) {
   TCreateDialog d(TCreateDialog::cbBuilds);
   QTest::keyClick(d.Edit, Qt::Key_Return);
   EXPECT_EQ(d.Stores, 1);
@@ -179,7 +179,7 @@ TEST(ApplyFrame, CancelClearsYesHidesAndClosesWithoutTheHandler) {
   EXPECT_FALSE(applied);
 }
 
-TEST(ApplyFrame, EnterAppliesAndEscapeCancels) {
+TEST(ApplyFrameInputFocus, EnterAppliesAndEscapeCancels) {
   for (auto [key, yes] : {std::pair{Qt::Key_Return, true}, std::pair{Qt::Key_Escape, false}}) {
     TApplyDialog d;
     d.Frame->SetYes(!yes);

@@ -9,6 +9,7 @@
 #include "BaseTypes.h"
 #include "ClassTypes.h"
 #include "HostileTexts.h"
+#include "MultiObjectRefusals.h"
 #include "PropertyEditorUI.h"
 #include "Reflection.h"
 #include "Viziv.Classes.h"
@@ -30,6 +31,18 @@ TEST_F(EveryProperty, OfEveryClassRefusesAHostileTextLeavingTheObjectOrKeepsItTh
   const testing::THostileTextRun run = testing::DriveHostileTexts(classes);
   std::printf("[ classes  ] %d registered, %d not creatable alone, %d not saved alone; %d texts driven\n",
               run.Classes, run.NotCreatable, run.NotSavedAlone, run.Driven);
+  EXPECT_GT(run.Driven, 0);
+  EXPECT_TRUE(run.Faults.empty()) << run.Faults.size() << " faults:\n" << run.FaultText();
+}
+
+// Edited together with an object that refuses every value, an object of any class is given back
+// exactly what it held, derived values included (a geometry object, given back by its setters, the
+// values of its rows).
+TEST_F(EveryProperty, OfEveryClassRefusedByAnotherObjectEditedWithItLeavesTheObjectByteForByte) {
+  const testing::TMultiRefusalRun run =
+      testing::DriveMultiObjectRefusals(ClassAssembly().GetDescendants(TObject::StaticClass()));
+  std::printf("[ classes  ] %d registered, %d judged (%d by their rows alone); %d values driven\n", run.Classes,
+              run.Judged, run.RowsOnly, run.Driven);
   EXPECT_GT(run.Driven, 0);
   EXPECT_TRUE(run.Faults.empty()) << run.Faults.size() << " faults:\n" << run.FaultText();
 }

@@ -77,7 +77,7 @@ TEST(ObjectManager, LinesShowNameAndClassOrNameAlone) {
   EXPECT_EQ(Lines(named->ListBoxObjects), (QStringList{"P2"}));
 }
 
-TEST(ObjectManager, CountFollowsKeysAndMouseAndCtrlASelectsAllOnlyInMultiMode) {
+TEST(ObjectManagerInputFocus, CountFollowsKeysAndMouseAndCtrlASelectsAllOnlyInMultiMode) {
   TGeomObjects g;
   std::unique_ptr<TFObjectManager> form(CreateForm<TFObjectManager>(TFormOwner::None()));
   form->SetObjects(g.Objects());

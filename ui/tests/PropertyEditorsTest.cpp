@@ -333,7 +333,7 @@ TEST(DynArrayEditor, ConstCancelWrongKindsAndBadNumbersChangeNothing) {
 
 // ---- name and description
 
-TEST(NameAndDescription, ApplyReturnsBothWithTheirLineBreaksAndCancelKeepsThem) {
+TEST(NameAndDescriptionInputFocus, ApplyReturnsBothWithTheirLineBreaksAndCancelKeepsThem) {
   std::string name = "Model1", description = "first\rsecond\rthird";
   TModalScript script;
   script.Next([](TModalRun& run) {

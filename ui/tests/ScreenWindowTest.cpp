@@ -23,6 +23,7 @@
 #include "Graphix.OGLHost.h"
 #include "UnitFOGLScreenWindow.h"
 #include "UnitFrameGScale.h"
+#include "WindowHooks.h"
 
 namespace veltra {
 namespace {
@@ -225,7 +226,7 @@ TEST(ScreenWindow, ZoomRectangleFitsOnlyWhenBothCoordinatesChanged) {
   }
 }
 
-TEST(ScreenWindow, EscapeEndsTheZoomRectangleAndTheReleaseDoesNotPick) {
+TEST(ScreenWindowInputFocus, EscapeEndsTheZoomRectangleAndTheReleaseDoesNotPick) {
   TScreenFixture f;
   const TFloat size = f.Screen().PlaneSize();
   f.Press(Qt::LeftButton, Qt::ControlModifier, {100, 100});
@@ -419,6 +420,35 @@ TEST(ScaleFrame, HeldButtonStepsAtThePressAndOnEveryTick) {
   QTest::mouseClick(frame->MoveButtons[0], Qt::LeftButton);
   EXPECT_EQ(f.Plots, p2 + 1);
   EXPECT_FALSE(frame->TimerMove->isActive());
+}
+
+// A read or a save of a model serves timers between its objects: a button held when it began keeps
+// its timer running, but no tick changes the view inside the step; the next one after it does.
+TEST(ScaleFrame, AHeldButtonChangesNoViewInsideAReadOrASave) {
+  TScreenFixture f;
+  TFrameGScale* frame = f.Window->FrameGScale1;
+  const struct {
+    const char* name;
+    QPushButton* button;
+    QTimer* timer;
+  } held[] = {{"move", frame->MoveButtons[4], frame->TimerMove},
+              {"zoom", frame->ZoomButtons[0], frame->TimerZoom},
+              {"rotate", frame->RotateButtons[0], frame->TimerRotate},
+              {"scissor", frame->ScissorButtons[0], frame->TimerScissor}};
+  for (const auto& h : held) {
+    SCOPED_TRACE(h.name);
+    emit h.button->pressed();
+    ASSERT_TRUE(h.timer->isActive());
+    const int plots = f.Plots;
+    {
+      const TModelStoreStep step;
+      QTest::qWait(4 * TFrameGScale::RepeatInterval);
+    }
+    EXPECT_EQ(f.Plots, plots) << "no tick inside the step";
+    EXPECT_TRUE(WaitUntil([&] { return f.Plots > plots; })) << "the ticks go on after it";
+    emit h.button->released();
+    EXPECT_FALSE(h.timer->isActive());
+  }
 }
 
 TEST(ScaleFrame, RotateWithoutAxesReplotsWithoutTurningAndViewsActOnClick) {

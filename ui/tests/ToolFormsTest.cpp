@@ -66,7 +66,7 @@ TEST_F(MainFormTest, AToolFormIsASkyBlueVeltraWindowPlacedUnderTheMainForm) {
   EXPECT_EQ(form->grab().toImage().pixelColor(370, 350), SkyBlue);
 }
 
-TEST(TextQuery, AppliedQueriesGiveTheTypedTextCancelledOnesLeaveItAndTheWindowGoes) {
+TEST(TextQueryInputFocus, AppliedQueriesGiveTheTypedTextCancelledOnesLeaveItAndTheWindowGoes) {
   struct TCase {
     const char* Name;
     std::function<void(TModalRun&)> Finish;

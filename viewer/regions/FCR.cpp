@@ -895,13 +895,21 @@ bool TFictitiousRegion::ReadByName(const std::string& dataname, TUntypedDataIO& 
     if (system) SetLocalSystemOwned(system);
     return ok && (system || !read);
   }
+  // A record read into a region that holds a target (a change given back through its stored form)
+  // keeps the target it names; one it does not name is let go, to be found again by its link.
   if (dataname == "TargetID") {
-    fTarget = nullptr;
-    return untyped.TryReadDataByAttribute(_TargetID);
+    std::int32_t id = -1;
+    if (!untyped.TryReadDataByAttribute(id)) return false;
+    if (fTarget && fTarget->ID() != id) AttachTarget(nullptr);
+    if (!fTarget) _TargetID = id;
+    return true;
   }
   if (dataname == "TargetName") {
-    fTarget = nullptr;
-    return untyped.TryReadDataByAttribute(_TargetName);
+    std::string name;
+    if (!untyped.TryReadDataByAttribute(name)) return false;
+    if (fTarget && fTarget->Name() != name) AttachTarget(nullptr);
+    if (!fTarget) _TargetName = std::move(name);
+    return true;
   }
   if (dataname == "Focused") return untyped.TryReadDataByAttribute(fFocused);
   if (dataname == "Color") return ReadRegionColour(untyped, fName, fColor);

@@ -2,6 +2,7 @@
 
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -409,6 +410,35 @@ TEST_F(RegionBase, AQualityOutsideItsListIsRefused) {
     EXPECT_FALSE(region->ReadByName("Quality", io));
     EXPECT_EQ(region->Quality(), rqMiddle);
   }
+}
+
+// A change given back through the region's stored form (the inspector does so when another object
+// edited with it refused the value) leaves it on the solid it stood on; a record naming another
+// solid than the one it holds lets go of it, to be found again by the record's link.
+TEST_F(RegionBase, ItsStoredFormReadBackKeepsTheSolidItNamesAndLetsGoOfAnother) {
+  TGeomObject::SetCurrentID(41);
+  std::unique_ptr<TSolidBody> solid(NewObject<TSolidBody>());
+  solid->SetName("Block");
+  std::unique_ptr<TSolidBody> other(NewObject<TSolidBody>());
+  other->SetName("Other");
+  region->SetTarget(solid.get());
+  std::vector<std::uint8_t> stored;
+  ASSERT_TRUE(WriteStoredForm(region.get(), stored));
+
+  region->SetTCoefficients({7, 8, 9});
+  ASSERT_TRUE(ReadStoredFormInto(stored, *region));
+  EXPECT_EQ(region->Target(), solid.get());
+  EXPECT_FALSE(region->NeedRestoreTarget());
+  std::vector<std::uint8_t> again;
+  ASSERT_TRUE(WriteStoredForm(region.get(), again));
+  EXPECT_TRUE(again == stored);
+
+  region->SetTarget(other.get());
+  ASSERT_TRUE(ReadStoredFormInto(stored, *region));
+  EXPECT_EQ(region->Target(), nullptr);
+  EXPECT_EQ(region->StoredTargetID(), 41);
+  EXPECT_EQ(region->StoredTargetName(), "Block");
+  EXPECT_TRUE(region->NeedRestoreTarget());
 }
 
 TEST_F(RegionBase, TargetStates) {

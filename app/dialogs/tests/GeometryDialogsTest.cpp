@@ -188,7 +188,11 @@ TEST_F(GeometryDialogs, ATypedNameKeepsItsWordAndTakesTheNextNumberAfterAStore) 
   EXPECT_EQ(dialog->LabeledEditName->text(), "Wall8");
 }
 
-TEST_F(GeometryDialogs, EnterInABoundEditCreatesAndEscapeCloses) {
+// The tests that send keys or make a window active run alone: the input focus belongs to the whole
+// display, and a window of a test beside them may take it.
+class GeometryDialogsInputFocus : public GeometryDialogs {};
+
+TEST_F(GeometryDialogsInputFocus, EnterInABoundEditCreatesAndEscapeCloses) {
   TFPoint* dialog = Make<TFPoint>();
   dialog->show();
   const std::string name = dialog->LabeledEditName->text().toStdString();
@@ -272,7 +276,7 @@ TEST_F(GeometryDialogs, PointAtLineNeedsATargetAndUsesTheLineByName) {
   EXPECT_NE(Find(name), nullptr);
 }
 
-TEST_F(GeometryDialogs, StraightLinePicksAlternateBetweenBeginAndEndAndRecollectAfterAStore) {
+TEST_F(GeometryDialogsInputFocus, StraightLinePicksAlternateBetweenBeginAndEndAndRecollectAfterAStore) {
   AddPointsAndLine();
   TFStraightLine* dialog = Make<TFStraightLine>();
   dialog->show();
@@ -451,7 +455,7 @@ TEST(ParameterGridFrame, TitlesMergingEmptinessAndFixedColumns) {
   EXPECT_EQ(grid->FixedCols(), 1);
 }
 
-TEST(ParameterGridFrame, EnterInTheLastCellAppendsARowAndEditKeysReachTheOwner) {
+TEST(ParameterGridFrameInputFocus, EnterInTheLastCellAppendsARowAndEditKeysReachTheOwner) {
   QWidget host;
   auto* frame = new TFrameParameters(&host);
   frame->SetParameters({"R"}, {"1"});

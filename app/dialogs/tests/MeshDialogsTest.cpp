@@ -315,7 +315,11 @@ TEST_F(MeshDialogsTest, UniformDialogMeshesEverySelectedSurface) {
   }
 }
 
-TEST_F(MeshDialogsTest, EnterInAnInputActsAsCreatePlusAndEscapeCancels) {
+// The tests that send keys or make a window active run alone: the input focus belongs to the whole
+// display, and a window of a test beside them may take it.
+class MeshDialogsTestInputFocus : public MeshDialogsTest {};
+
+TEST_F(MeshDialogsTestInputFocus, EnterInAnInputActsAsCreatePlusAndEscapeCancels) {
   auto multiple = Make<TFMultipleSurfaceMesh>();
   auto solids = Make<TFUniformSolidSurfaceMesh>();
   const std::vector<std::pair<TFBoundary*, QLineEdit*>> inputs = {

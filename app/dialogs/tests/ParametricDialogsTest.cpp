@@ -469,7 +469,11 @@ TEST_F(ParametricDialogs, AnUnsupportedLineIsNamedInTheGeneratedText) {
   EXPECT_EQ(text, "Unsupported line type: LS : Line On Surface");
 }
 
-TEST_F(ParametricDialogs, LineOnSurfaceStartsWithItsFormulasAndPreviewsOnceASurfaceIsChosen) {
+// The tests that send keys or make a window active run alone: the input focus belongs to the whole
+// display, and a window of a test beside them may take it.
+class ParametricDialogsInputFocus : public ParametricDialogs {};
+
+TEST_F(ParametricDialogsInputFocus, LineOnSurfaceStartsWithItsFormulasAndPreviewsOnceASurfaceIsChosen) {
   ASSERT_TRUE(problem->CreateParametric3DSurface("S", "L[1]", "L[2]", "0", "Cartesian", {}, {}));
   TFLineOnSurface* dialog = Make<TFLineOnSurface>();
   EXPECT_EQ(dialog->LabeledEditL1->text(), "l");

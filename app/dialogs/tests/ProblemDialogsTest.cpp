@@ -110,7 +110,11 @@ class ProblemDialogs : public ::testing::Test {
 
 // ---- New Problem
 
-TEST_F(ProblemDialogs, NewProblemProposesItsDefaultsAndEnterApplies) {
+// The tests that send keys or make a window active run alone: the input focus belongs to the whole
+// display, and a window of a test beside them may take it.
+class ProblemDialogsInputFocus : public ProblemDialogs {};
+
+TEST_F(ProblemDialogsInputFocus, NewProblemProposesItsDefaultsAndEnterApplies) {
   std::unique_ptr<TFNewProblem> form(CreateForm<TFNewProblem>());
   EXPECT_EQ(form->windowTitle().toStdString(), "New Problem");
   EXPECT_EQ(form->LabeledEditName->text().toStdString(), "Problem");
@@ -133,7 +137,7 @@ TEST_F(ProblemDialogs, NewProblemProposesItsDefaultsAndEnterApplies) {
 
 // A problem file of the new problem's name that does not read refuses the new problem with the box
 // of File > Open: the problem stays and the user's file is kept as it was.
-TEST_F(ProblemDialogs, NewProblemOverAProblemFileThatDoesNotReadIsToldInABox) {
+TEST_F(ProblemDialogsInputFocus, NewProblemOverAProblemFileThatDoesNotReadIsToldInABox) {
   TGammaProblem* problem = NewGammaProblem();
   const std::string file = (fs::path(ProblemsFolder()) / "Wall.gprm").string();
   std::ofstream(file).close();
@@ -162,7 +166,7 @@ TEST_F(ProblemDialogs, NewProblemOverAProblemFileThatDoesNotReadIsToldInABox) {
 // The name of a new problem is the name of its files in the folder given: one that would put them
 // elsewhere, or that the label's "without spaces" rules out, is refused in a box naming it, and
 // nothing is made or written.
-TEST_F(ProblemDialogs, NewProblemRefusesANameThatIsNoFileName) {
+TEST_F(ProblemDialogsInputFocus, NewProblemRefusesANameThatIsNoFileName) {
   TGammaProblem* problem = NewGammaProblem();
   ASSERT_TRUE(problem->SaveAll());
   const std::vector<std::string> before = FilesInFolder();
@@ -180,7 +184,7 @@ TEST_F(ProblemDialogs, NewProblemRefusesANameThatIsNoFileName) {
   }
 }
 
-TEST_F(ProblemDialogs, NewProblemEscapeAndCancelledBrowseChangeNothing) {
+TEST_F(ProblemDialogsInputFocus, NewProblemEscapeAndCancelledBrowseChangeNothing) {
   std::unique_ptr<TFNewProblem> form(CreateForm<TFNewProblem>());
   prompts.Answer(TScriptedAnswer::Cancel());
   script.Next([](TModalRun& run) {
@@ -538,7 +542,7 @@ TEST_F(ProblemDialogs, ARefusalKeepsTheOptionsOpenAsTypedWithTheRefusedFieldFocu
   EXPECT_EQ(problem->Description(), "keepme");
 }
 
-TEST_F(ProblemDialogs, ARefusedNameKeepsTheNewProblemDialogOpenAsTyped) {
+TEST_F(ProblemDialogsInputFocus, ARefusedNameKeepsTheNewProblemDialogOpenAsTyped) {
   TGammaProblem* problem = NewGammaProblem();
   ASSERT_NE(problem, nullptr);
   std::unique_ptr<TFNewProblem> form(CreateForm<TFNewProblem>());

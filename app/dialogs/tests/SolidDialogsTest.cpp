@@ -307,7 +307,11 @@ TEST_F(SolidDialogs, ParametricSolidSavesAndReadsAnyTextFile) {
   EXPECT_EQ(dialog->LabeledEditName->text().left(5), "Plate");
 }
 
-TEST_F(SolidDialogs, EnterInTheSolidBodyMaterialCreatesAndEscapeCloses) {
+// The tests that send keys or make a window active run alone: the input focus belongs to the whole
+// display, and a window of a test beside them may take it.
+class SolidDialogsInputFocus : public SolidDialogs {};
+
+TEST_F(SolidDialogsInputFocus, EnterInTheSolidBodyMaterialCreatesAndEscapeCloses) {
   AddSurfaces();
   TFSolid* dialog = Make<TFSolid>();
   dialog->show();
@@ -401,7 +405,7 @@ TEST_F(SolidDialogs, ParametricSolidTakesABlankParameterRowAsNoneAndAFailedCreat
 
 // Return in the last cell of the face grid appends a blank row, as in the parameter grid: a row
 // with no formula is no face, for the preview and for Create.
-TEST_F(SolidDialogs, ParametricSolidTakesABlankFaceRowAsNoFace) {
+TEST_F(SolidDialogsInputFocus, ParametricSolidTakesABlankFaceRowAsNoFace) {
   TFCreateParametricSolid* dialog = Make<TFCreateParametricSolid>();
   dialog->show();
   TStringVectorArray faces = CubeFaces;

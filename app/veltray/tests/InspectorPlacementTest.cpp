@@ -132,7 +132,11 @@ class InspectorPlacement : public MainFormTest {
   TGammaProblem* problem = nullptr;
 };
 
-TEST_F(InspectorPlacement, EveryWindowOpensBesideTheInspectorAndNotUnderIt) {
+// The tests that send keys or make a window active run alone: the input focus belongs to the whole
+// display, and a window of a test beside them may take it.
+class InspectorPlacementInputFocus : public InspectorPlacement {};
+
+TEST_F(InspectorPlacementInputFocus, EveryWindowOpensBesideTheInspectorAndNotUnderIt) {
   problem = MakeProblem(TLevel::Results);
   ASSERT_NE(problem, nullptr);
   const TWindowHooks hooks = QtWindowHooks();

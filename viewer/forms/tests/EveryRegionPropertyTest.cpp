@@ -11,6 +11,7 @@
 #include "ClassTypes.h"
 #include "FCR.h"
 #include "HostileTexts.h"
+#include "MultiObjectRefusals.h"
 #include "Reflection.h"
 
 namespace veltra {
@@ -28,6 +29,18 @@ TEST(EveryRegionProperty, OfEveryRegionKindRefusesAHostileTextLeavingTheRegionOr
               run.Classes, run.NotCreatable, run.NotSavedAlone, run.Driven);
   EXPECT_GT(run.Classes - run.NotCreatable, 0);
   EXPECT_EQ(run.NotSavedAlone, 0) << "every region kind is saved and read back on its own";
+  EXPECT_TRUE(run.Faults.empty()) << run.Faults.size() << " faults:\n" << run.FaultText();
+}
+
+// A count or a choice of functions typed for several regions together, refused by one of them: the
+// region that took it is given back every coefficient it held.
+TEST(EveryRegionProperty, OfEveryRegionKindRefusedByAnotherObjectEditedWithItLeavesTheRegionByteForByte) {
+  TClassArray regions;
+  for (TClass c : ClassAssembly().GetDescendants(TObject::StaticClass()))
+    if (c->InheritsFrom(TFictitiousRegion::StaticClass())) regions.push_back(c);
+  const testing::TMultiRefusalRun run = testing::DriveMultiObjectRefusals(regions);
+  std::printf("[ regions  ] %d registered, %d judged; %d values driven\n", run.Classes, run.Judged, run.Driven);
+  EXPECT_GT(run.Judged, 0);
   EXPECT_TRUE(run.Faults.empty()) << run.Faults.size() << " faults:\n" << run.FaultText();
 }
 

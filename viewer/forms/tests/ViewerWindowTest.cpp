@@ -27,6 +27,7 @@
 #include "Models.Fictitious.h"
 #include "Models.Geometry.h"
 #include "Models.Result.h"
+#include "Reflection.h"
 #include "UnitFrameInspector.h"
 #include "UnitInspector.h"
 #include "Viewer.SampleFiles.h"
@@ -393,6 +394,54 @@ TEST(ViewerWindow, TheInspectorShowsTheRefusalOfANonFiniteNumberAndTheRegionKeep
     EXPECT_TRUE(StoredModel(model, fs::path(folder.Path())) == stored) << "the region keeps its value";
     EXPECT_EQ(grid->item(row, 1)->text(), shown) << "the row shows it again";
   }
+}
+
+// A count typed for several regions together that one of them refuses: the regions that took it
+// are given back exactly, the coefficients of the functions the typed count had no room for too.
+TEST(ViewerWindow, ACountOneOfSeveralRegionsRefusesLeavesEveryRegionAsItWas) {
+  TFixtureFolder folder;
+  TScriptedPrompts prompts;
+  TViewerFixture v;
+  ASSERT_TRUE(v->ReadModelFile(samples::WriteFictitiousModelFile(folder.Path())));
+  auto* model = dynamic_cast<TFictitiousModel*>(v->Model());
+  ASSERT_NE(model, nullptr);
+  TFictitiousRegion* sphere = nullptr;
+  TFictitiousRegion* cylinder = nullptr;
+  for (TFictitiousRegion* r : model->Regions()) {
+    if (r->Name() == "Sphere1") sphere = r;
+    if (r->Name() == "Cylinder1") cylinder = r;
+  }
+  ASSERT_NE(sphere, nullptr);
+  ASSERT_NE(cylinder, nullptr);
+  // A period this short makes the cylinder's periodic functions overflow beyond its first few.
+  SetPropText(cylinder, GetPropInfo(cylinder, "TZPeriod"), "0.001");
+  sphere->SetTN(71);
+  TArray coefficients(sphere->TCoefficients().size());
+  for (std::size_t i = 0; i < coefficients.size(); ++i) coefficients[i] = 1.0 + double(i);
+  sphere->SetTCoefficients(coefficients);
+  ASSERT_GT(sphere->TCoefficients().size(), 40u);
+  const TArray held = sphere->TCoefficients();
+  const int heldN = sphere->TN();
+
+  TFrameInspector& frame = *v->Inspector()->FrameInspector;
+  frame.SetObjects({sphere, cylinder}, nullptr, nullptr, nullptr);
+  frame.SetMultiMode(true);
+  QTableWidget* grid = frame.ValueListEditor1;
+  int row = -1;
+  for (int i = 0; i < grid->rowCount(); ++i)
+    if (grid->item(i, 0)->text().remove(' ').toStdString() == "TN") row = i;
+  ASSERT_GE(row, 0);
+  const std::string stored = StoredModel(model, fs::path(folder.Path()));
+  prompts.Clear();
+  grid->item(row, 1)->setText("20");
+  std::vector<TPromptRecord> boxes;
+  for (const TPromptRecord& r : prompts.Records())
+    if (r.Kind == TPromptKind::pkMessageBox) boxes.push_back(r);
+  ASSERT_EQ(boxes.size(), 1u) << "the cylinder refuses the count";
+  EXPECT_TRUE(boxes[0].Text.starts_with("\"TN\" keeps its value.")) << boxes[0].Text;
+  EXPECT_EQ(sphere->TN(), heldN);
+  EXPECT_EQ(sphere->TCoefficients(), held);
+  EXPECT_TRUE(StoredModel(model, fs::path(folder.Path())) == stored) << "every region saves as before";
 }
 
 TEST(ViewerWindow, ModelDataEditsNameAndDescription) {

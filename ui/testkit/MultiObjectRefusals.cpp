@@ -1,0 +1,192 @@
+#include "MultiObjectRefusals.h"
+
+#include <algorithm>
+#include <any>
+#include <exception>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ClassTypes.h"
+#include "DialogTestKit.h"
+#include "Geometry.h"
+#include "HostileTexts.h"
+#include "ObjectInspector.h"
+#include "Reflection.h"
+#include "RunTimeErrors.h"
+
+namespace veltra::testing {
+
+std::string TMultiRefusalRun::FaultText() const {
+  std::ostringstream all;
+  for (const std::string& f : Faults) all << f << '\n';
+  return all.str();
+}
+
+namespace {
+
+// Shows the values of another object of the class under the same properties and refuses every
+// value typed for it.
+class TRefusingTwin final : public TObject {
+ public:
+  explicit TRefusingTwin(TObject& shown) {
+    fMeta.ClassName = shown.ClassName();
+    fMeta.Parent = TObject::StaticClass();
+    for (PPropInfo p : GetPropList(&shown)) {
+      auto q = std::make_unique<TPropInfo>();
+      q->Name = p->Name;
+      q->TypeFn = p->TypeFn;
+      q->DeclaringClass = &fMeta;
+      q->CallerFrees = p->CallerFrees;
+      if (p->Readable()) q->Getter = [&shown, p](TObject&) { return p->Getter(shown); };
+      if (p->Writable())
+        q->Setter = [name = p->Name](TObject&, const TValue&) {
+          throw EConvertError("The twin refuses \"" + name + "\".");
+        };
+      fMeta.PropertyIndex[q->Name] = q.get();
+      fMeta.OwnProperties.push_back(std::move(q));
+    }
+  }
+  TClass ClassType() const override { return &fMeta; }
+
+ private:
+  TMetaClass fMeta;
+};
+
+bool TypedKind(TTypeKind kind) {
+  switch (kind) {
+    case tkInteger:
+    case tkInt64:
+    case tkFloat:
+    case tkEnumeration:
+    case tkSet:
+    case tkString:
+    case tkLString:
+    case tkWString:
+    case tkUString:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The values typed into a row: counts and sizes that grow and shrink what a setter derives from
+// them, every value of an enumeration, an empty set, a name.
+std::vector<std::string> TypedValues(PPropInfo p, const TItemProp& item) {
+  switch (p->PropType()->Kind) {
+    case tkInteger:
+    case tkInt64: return {"0", "1", "3", "20"};
+    case tkFloat: return {"0", "0.5", "2", "-1"};
+    case tkEnumeration: return item.PickList;
+    case tkSet: return {"[]"};
+    default: return {"Twin1"};
+  }
+}
+
+TStringArray ShownRows(TObject* object) {
+  TObjectData data;
+  data.SetSource(object);
+  TStringArray rows;
+  for (int i = 0; i < data.GetPropertiesNumber(); ++i) rows.push_back(data.GetPropertyName(i) + "=" + data.GetPropertyValue(i));
+  return rows;
+}
+
+// Brings the object away from its defaults: its counts raised, then every list of floats it
+// publishes filled with distinct numbers other than 0 and 1 at its length, which a count made
+// smaller and then larger again gives back as zeros and ones.
+void EnrichObject(TObject* object) {
+  TObjectData data;
+  data.SetSource(object);
+  for (int row = 0; row < data.GetPropertiesNumber(); ++row) {
+    const PPropInfo p = data.Properties()[row];
+    const TTypeKind kind = p->PropType()->Kind;
+    if (!p->Writable() || (kind != tkInteger && kind != tkInt64)) continue;
+    try {
+      data.SetPropertyValue(row, "20");
+    } catch (...) {
+      // A count this object cannot hold: it keeps its own.
+    }
+  }
+  for (PPropInfo p : GetPropList(object)) {
+    if (!p->Readable() || !p->Writable() || p->PropType()->Kind != tkDynArray) continue;
+    try {
+      const TValue held = GetPropValue(object, p);
+      const auto* any = std::get_if<std::any>(&held);
+      const auto* floats = any ? std::any_cast<TArray>(any) : nullptr;
+      if (!floats || floats->empty()) continue;
+      TArray filled(floats->size());
+      for (std::size_t i = 0; i < filled.size(); ++i) filled[i] = 2.5 + double(i);
+      SetPropValue(object, p, TValue(std::any(filled)));
+    } catch (...) {
+      // A list this object does not take so: it keeps its own.
+    }
+  }
+}
+
+}  // namespace
+
+TMultiRefusalRun DriveMultiObjectRefusals(const TClassArray& classes) {
+  TScratchDirectory scratch;
+  TScriptedPrompts prompts;
+  TModalScript modals;
+  TMultiRefusalRun run;
+  TClassArray once;
+  for (TClass c : classes)
+    if (std::find(once.begin(), once.end(), c) == once.end()) once.push_back(c);
+  run.Classes = int(once.size());
+  for (TClass cls : once) {
+    bool model = false;
+    for (TClass c = cls; c; c = c->Parent) model |= c->ClassName == "TBaseModel";
+    if (model || !cls->CanCreate()) continue;
+    TOwnedObject object;
+    TOwnedObject shown;
+    try {
+      object.reset(cls->Create());
+      shown.reset(cls->Create());
+    } catch (...) {
+      continue;
+    }
+    if (!WriteObject(object.get()).Ok) continue;
+    ++run.Judged;
+    // A geometry object is given back by its setters alone (its record holds the objects it
+    // generated, which its model holds too): its rows are judged, and its saved form only where
+    // the setters give it back whole.
+    const bool geometry = cls->InheritsFrom(TGeomObject::StaticClass());
+    if (geometry) ++run.RowsOnly;
+    EnrichObject(object.get());
+    if (const TWrittenObject enriched = WriteObject(object.get()); !enriched.Ok) {
+      run.Faults.push_back(cls->ClassName + ": no longer saved once its counts and lists changed: " + enriched.Error);
+      continue;
+    }
+    TRefusingTwin twin(*shown);
+    TMultiObjectData data;
+    data.SetSources({object.get(), &twin});
+    for (int row = 0; row < data.GetPropertiesNumber(); ++row) {
+      const PPropInfo p = data.Properties()[row];
+      TItemProp item;
+      data.GetPropertyEditor(row, item);
+      if (item.ReadOnly || !TypedKind(p->PropType()->Kind)) continue;
+      for (const std::string& text : TypedValues(p, item)) {
+        ++run.Driven;
+        const std::string where = cls->ClassName + "." + p->Name + " <- '" + text + "': ";
+        const TWrittenObject before = WriteObject(object.get());
+        const TStringArray rowsBefore = ShownRows(object.get());
+        bool refused = false;
+        try {
+          data.SetPropertyValue(row, text);
+        } catch (...) {
+          refused = true;
+        }
+        if (!refused) run.Faults.push_back(where + "the twin's refusal was not told");
+        if (!geometry && WriteObject(object.get()).Bytes != before.Bytes)
+          run.Faults.push_back(where + "refused by the twin, yet the object's saved form changed");
+        else if (ShownRows(object.get()) != rowsBefore)
+          run.Faults.push_back(where + "refused by the twin, yet a row of the object changed");
+      }
+    }
+  }
+  return run;
+}
+
+}  // namespace veltra::testing
