@@ -357,6 +357,15 @@ bool TGammaSolver::CheckMeasuring(TGeometryModel*, TMeasuringModel* measuring) {
       // The engine draws among the sources by activity and weighs each line by its yield: a value
       // a measuring file may hold that is no number of 0 or more (which the setters refuse) would
       // fail every photon of the run, so the run is refused here with the reason.
+      // A cone needs an axis: the engine would emit nothing about the zero vector that a direction
+      // without a usable length normalises to, and the run would succeed with nothing detected.
+      // Only a collimated source uses its direction (a NaN angle counts as set, as the run takes it).
+      if ((!(s->CollimationAngle1() == 0) || !(s->CollimationAngle2() == 0)) && !UsableDirection(s->Direction())) {
+        const TVector& d = s->Direction();
+        Error("Direction INVALID for collimated " + s->Name() + " : [" + FloatToStr(d[0]) + ":" + FloatToStr(d[1]) +
+              ":" + FloatToStr(d[2]) + "] (a direction of finite length above 0 is needed)");
+        result = false;
+      }
       for (const auto& [value, what] : {std::pair{s->Activity(), "Activity"}, std::pair{s->EnergyOut(), "Yield"}})
         if (!(std::isfinite(value) && value >= 0)) {
           Error(std::string(what) + " INVALID for " + s->Name() + " : " + FloatToStr(value) +

@@ -352,6 +352,20 @@ TEST_F(GammaSetUpTest, SourcesTheEngineCannotRunAreRefusedBeforeTheSessionOpens)
       {"a negative yield", [](GammaSetUpTest& t) { StoreSourceValue(*t.source, "EnergyOut", -2); },
        "Error : Yield INVALID for %s : -2 (a number of 0 or more is needed)"},
       {"an activity of 0", [](GammaSetUpTest& t) { t.source->SetActivity(0); }, ""},
+      // An earlier release took a zero direction; only a cone needs one.
+      {"a cone about no direction",
+       [](GammaSetUpTest& t) {
+         t.source->SetCollimationAngle2(0.1);
+         StoreSourceDirection(*t.source, {0, 0, 0});
+       },
+       "Error : Direction INVALID for collimated %s : [0:0:0] (a direction of finite length above 0 is needed)"},
+      {"a cone about a direction whose length overflows",
+       [](GammaSetUpTest& t) {
+         t.source->SetCollimationAngle1(0.2);
+         StoreSourceDirection(*t.source, {1e200, 0, 0});
+       },
+       "Error : Direction INVALID for collimated %s : [1E+200:0:0] (a direction of finite length above 0 is needed)"},
+      {"no cone, no direction", [](GammaSetUpTest& t) { StoreSourceDirection(*t.source, {0, 0, 0}); }, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
