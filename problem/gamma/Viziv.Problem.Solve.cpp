@@ -76,9 +76,11 @@ bool TGammaProblem::PreSolve() {
       if (fUpdateMeasuring) RefreshMeasuringModel();
       if (fBoundaryModel) {
         const TBoundaryModelSurfaces surfaces(*fBoundaryModel);
-        ok = Solver()->PreSolve(fGeometryModel, fMaterialModel, &surfaces, fMeasuringModel, fPointInsideAlgorithm);
+        ok = Solver()->PreSolve(fGeometryModel, fMaterialModel, &surfaces, fMeasuringModel, fPointInsideAlgorithm,
+                                fSpaceStepDistance);
       } else {
-        ok = Solver()->PreSolve(fGeometryModel, fMaterialModel, nullptr, fMeasuringModel, fPointInsideAlgorithm);
+        ok = Solver()->PreSolve(fGeometryModel, fMaterialModel, nullptr, fMeasuringModel, fPointInsideAlgorithm,
+                                fSpaceStepDistance);
       }
       // The solver's own checks are its report.
       if (!ok) fSolutionRefusal = Solver()->FirstError();

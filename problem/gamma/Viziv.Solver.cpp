@@ -1,6 +1,7 @@
 #include "Viziv.Solver.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -238,7 +239,7 @@ void TGammaSolver::Error(const std::string& text) {
 
 bool TGammaSolver::PreSolve(TGeometryModel* geometry, TMaterialModel* material,
                             const TGammaSurfaces* boundary, TMeasuringModel* measuring,
-                            TPointInsideAlgorithm pointInside) {
+                            TPointInsideAlgorithm pointInside, TFloat spaceStep) {
   FWarnings.clear();
   FFirstError.clear();
   Information("Viziv Solver : presolve...");
@@ -252,7 +253,8 @@ bool TGammaSolver::PreSolve(TGeometryModel* geometry, TMaterialModel* material,
     // The bodies around the sources are found before the session opens, so that a refused
     // source leaves it closed.
     BuildGammaData(geometry, material, boundary, measuring);
-    if (!CheckOverlaps(geometry, boundary) || !FindStartBodies(pointInside)) return false;
+    if (!CheckSpaceStep(geometry, spaceStep) || !CheckOverlaps(geometry, boundary) || !FindStartBodies(pointInside))
+      return false;
     WarnOfSourceSolids();
     Photrak().BEGINSESSION();
     FDiscardedSpectra.clear();
@@ -415,6 +417,31 @@ bool TGammaSolver::CheckOverlaps(TGeometryModel* geometry, const TGammaSurfaces*
         result = false;
       }
   return result;
+}
+
+bool TGammaSolver::CheckSpaceStep(TGeometryModel* geometry, TFloat spaceStep) {
+  if (!(std::isfinite(spaceStep) && spaceStep > 0)) {
+    Error("Space Step Distance INVALID : " + FloatToStr(spaceStep) + " (a number above 0 is needed)");
+    return false;
+  }
+  const TGeomObjectArray solids = SolidsOf(geometry);
+  const TGammaGeometries& objects = FData->Geometries();
+  const TBaseSolid* thinnest = nullptr;
+  TFloat thickness = std::numeric_limits<TFloat>::infinity();
+  for (std::size_t i = 0; i < solids.size() && i < objects.size(); ++i) {
+    if (objects[i]->GeometryID() < 0) continue;
+    const auto* solid = static_cast<const TBaseSolid*>(solids[i]);
+    // A body whose thickness cannot be told is judged by the others.
+    if (const TFloat t = MeanThickness(*solid); t < thickness) {
+      thickness = t;
+      thinnest = solid;
+    }
+  }
+  if (!thinnest || spaceStep <= SpaceStepThicknessShare * thickness) return true;
+  Error("Space Step Distance " + FloatToStr(spaceStep) + " is not small against the body of solid " + thinnest->Name() +
+        " (mean thickness " + FloatToStr(thickness) + "): it may be at most " +
+        FloatToStr(SpaceStepThicknessShare * thickness) + ", or the photons step past what the bodies hold");
+  return false;
 }
 
 bool TGammaSolver::FindStartBodies(TPointInsideAlgorithm pointInside) {
