@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "ClassUtils.h"
@@ -41,20 +44,25 @@ void TMaterialModel::RepairStoredNames(TUntypedDataIO& untyped) {
   // ("NaI (2)"), and the open names the repair.
   // The names that stand are gathered first, in one pass, so that thousands of one name repair in
   // linear time.
-  std::vector<bool> keeps(fMaterials.size());
+  // A solid found its material by the exact stored name, the first material of it: a repair of that
+  // one is kept for the solids to follow.
+  std::vector<bool> keeps(fMaterials.size()), found(fMaterials.size());
   TObjectNameRepair names;
+  std::unordered_set<std::string> stored;
   for (std::size_t i = 0; i < fMaterials.size(); ++i) {
     const std::string& name = fMaterials[i]->Name();
     keeps[i] = RefusedMaterialName(name).empty() && !names.Taken(name);
     if (keeps[i]) names.Take(name);
+    found[i] = stored.insert(name).second;
   }
+  fStoredNamesRepaired.clear();
   for (std::size_t i = 0; i < fMaterials.size(); ++i) {
     if (keeps[i]) continue;
     TBaseMaterial* m = fMaterials[i];
     std::string name = m->Name();
     std::unique_ptr<TObject> made(m->ClassType()->Create());
     const std::string fallback = static_cast<TBaseMaterial&>(*made).Name();
-    names.RepairStored(untyped, name, fallback);
+    if (names.RepairStored(untyped, name, fallback) && found[i]) fStoredNamesRepaired.emplace_back(m->Name(), name);
     m->SetStoredName(name);
   }
 }
