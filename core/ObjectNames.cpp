@@ -52,4 +52,27 @@ bool RepairStoredObjectName(TUntypedDataIO& untyped, std::string& name, const st
   return true;
 }
 
+std::string TObjectNameRepair::Repaired(const std::string& stored, const std::string& fallback) {
+  std::string base = WithoutEndBlanks(stored);
+  if (base.empty()) base = fallback;
+  std::string name = base;
+  if (Taken(name)) {
+    // The numbers given for a base only grow and the set only gains names, so every number below
+    // the next one is taken already.
+    long long& next = fNext.try_emplace(base, 2).first->second;
+    do name = base + " (" + std::to_string(next++) + ")";
+    while (Taken(name));
+  }
+  fTaken.insert(name);
+  return name;
+}
+
+bool TObjectNameRepair::RepairStored(TUntypedDataIO& untyped, std::string& name, const std::string& fallback) {
+  std::string repaired = Repaired(name, fallback);
+  if (repaired == name) return false;
+  untyped.NoteRepair(RepairText("Name", name, Quoted(name), Quoted(repaired)));
+  name = std::move(repaired);
+  return true;
+}
+
 }  // namespace veltra

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace veltra {
 
@@ -30,5 +32,23 @@ std::string RepairedObjectName(const std::string& stored, const std::string& fal
 // True when the name changed.
 bool RepairStoredObjectName(TUntypedDataIO& untyped, std::string& name, const std::string& fallback,
                             const TNameTaken& taken);
+
+// The same repair for all the objects of a model read at once, in time linear in their number: the
+// names taken are a set, and each base name keeps the number it tries next, so that the thousandth
+// object of one name is not tried against "X (2)" … "X (999)" and each of those against the whole
+// list. Give it the names that stand (Take), then repair the others in order.
+class TObjectNameRepair {
+ public:
+  void Take(const std::string& name) { fTaken.insert(name); }
+  bool Taken(const std::string& name) const { return fTaken.count(name) > 0; }
+  // RepairedObjectName against the names taken so far; the name given is taken from then on.
+  std::string Repaired(const std::string& stored, const std::string& fallback);
+  // RepairStoredObjectName with this repair's names.
+  bool RepairStored(TUntypedDataIO& untyped, std::string& name, const std::string& fallback);
+
+ private:
+  std::unordered_set<std::string> fTaken;
+  std::unordered_map<std::string, long long> fNext;
+};
 
 }  // namespace veltra

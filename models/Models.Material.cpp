@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "ClassUtils.h"
@@ -39,23 +42,27 @@ void TMaterialModel::RepairStoredNames(TUntypedDataIO& untyped) {
   // reached: an older release let a material take an empty name, another's name or one padded with
   // blanks. The first material of a sound name keeps it; every other gets the nearest free one
   // ("NaI (2)"), and the open names the repair.
-  std::vector<bool> keeps(fMaterials.size());
+  // The names that stand are gathered first, in one pass, so that thousands of one name repair in
+  // linear time.
+  // A solid found its material by the exact stored name, the first material of it: a repair of that
+  // one is kept for the solids to follow.
+  std::vector<bool> keeps(fMaterials.size()), found(fMaterials.size());
+  TObjectNameRepair names;
+  std::unordered_set<std::string> stored;
   for (std::size_t i = 0; i < fMaterials.size(); ++i) {
     const std::string& name = fMaterials[i]->Name();
-    keeps[i] = RefusedMaterialName(name).empty() && FindMaterialIndex(name, fMaterials) == int(i);
+    keeps[i] = RefusedMaterialName(name).empty() && !names.Taken(name);
+    if (keeps[i]) names.Take(name);
+    found[i] = stored.insert(name).second;
   }
+  fStoredNamesRepaired.clear();
   for (std::size_t i = 0; i < fMaterials.size(); ++i) {
     if (keeps[i]) continue;
     TBaseMaterial* m = fMaterials[i];
     std::string name = m->Name();
-    const TNameTaken taken = [&](const std::string& candidate) {
-      for (std::size_t k = 0; k < fMaterials.size(); ++k)
-        if (k != i && (keeps[k] || k < i) && fMaterials[k]->Name() == candidate) return true;
-      return false;
-    };
     std::unique_ptr<TObject> made(m->ClassType()->Create());
     const std::string fallback = static_cast<TBaseMaterial&>(*made).Name();
-    RepairStoredObjectName(untyped, name, fallback, taken);
+    if (names.RepairStored(untyped, name, fallback) && found[i]) fStoredNamesRepaired.emplace_back(m->Name(), name);
     m->SetStoredName(name);
   }
 }

@@ -10,6 +10,8 @@
 // array of the materials by class name. Materials have no IDs, so the ID counters are left alone.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Models.h"
 #include "Physics.Materials.h"
@@ -52,6 +54,10 @@ class TMaterialModel : public TBaseModel {
   TBaseMaterial* GetMaterials(const std::string& aName) const;
   TBaseMaterial* Materials(const std::string& aName) const { return GetMaterials(aName); }
   const TMaterials& MaterialList() const { return fMaterials; }
+  // The names the last read gave in place of stored ones that solids could find the material by (the
+  // first material of a stored name), as (stored name, name given): solids naming the first must take
+  // the second to keep their material.
+  const std::vector<std::pair<std::string, std::string>>& StoredNamesRepaired() const { return fStoredNamesRepaired; }
 
  private:
   // Gives every material read whose name the rule refuses, or an earlier one has, a free name.
@@ -61,6 +67,7 @@ class TMaterialModel : public TBaseModel {
   bool DeleteMaterial(const TBaseMaterial* m, const std::string& aName, std::string& error);
 
   TMaterials fMaterials;
+  std::vector<std::pair<std::string, std::string>> fStoredNamesRepaired;
 };
 
 // The index of the first material named exactly name; -1 when none.

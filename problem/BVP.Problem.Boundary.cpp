@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -156,24 +157,22 @@ void TBoundaryProblem::GeometryObjectsRemoving(const TGeomObjectArray& objects) 
   fMeshesOfRemoving.clear();
   if (!fBoundaryModel) return;
   // Read while the solids still exist: which meshes are theirs, on their faces or naming them. A
-  // face that bounds a solid that stays keeps its mesh: that solid is traced through it.
+  // face that bounds a solid that stays keeps its mesh: that solid is traced through it. The faces of
+  // the staying solids are gathered once, so that Destroy All costs a look-up per mesh, not a pass
+  // over every pair of solids.
+  const std::unordered_set<const TGeomObject*> removing(objects.begin(), objects.end());
+  std::unordered_set<const TGeomObject*> facesOfStaying;
   TGeomObjectArray solids;
   if (fGeometryModel) fGeometryModel->GetBasicObjects(TGeomBasic::gbSolid, solids);
-  auto boundsAStayingSolid = [&](const TGeomObject* face) {
-    for (TGeomObject* o : solids) {
-      const auto* other = AsClass<TBaseSolid>(o);
-      if (!other || IndexOfGeomObject(o, objects) >= 0) continue;
-      for (int i = 0; i < other->SurfaceNumber(); ++i)
-        if (other->GetSurfaces(i) == face) return true;
-    }
-    return false;
-  };
+  for (TGeomObject* o : solids)
+    if (const auto* other = AsClass<TBaseSolid>(o); other && !removing.count(o))
+      for (int i = 0; i < other->SurfaceNumber(); ++i) facesOfStaying.insert(other->GetSurfaces(i));
   for (TGeomObject* o : objects)
     if (const auto* solid = AsClass<TBaseSolid>(o)) {
       TBoundaryArray sets;
       fBoundaryModel->GetBoundariesForSolid(solid, sets);
       for (TBaseBoundaryElements* b : sets)
-        if (!b->Target() || !boundsAStayingSolid(b->Target()))
+        if (!b->Target() || !facesOfStaying.count(b->Target()))
           fMeshesOfRemoving.emplace_back(o, b);
         else
           fMeshesKeptOfRemoving.push_back(b);
@@ -196,10 +195,10 @@ void TBoundaryProblem::GeometryObjectsRemoved(const TGeomObjectArray& objects) {
   // theirs: left behind it would be drawn, counted and saved covering nothing. The objects'
   // addresses are only compared: they may be freed already.
   TBoundaryArray gone = fBoundaryModel->BoundariesOn(objects);
+  const std::unordered_set<const TGeomObject*> removed(objects.begin(), objects.end());
+  std::unordered_set<const TBaseBoundaryElements*> listed(gone.begin(), gone.end());
   for (const auto& [object, set] : ofRemoving)
-    if (IndexOfGeomObject(object, objects) >= 0 &&
-        std::find(gone.begin(), gone.end(), set) == gone.end())
-      gone.push_back(set);
+    if (removed.count(object) && listed.insert(set).second) gone.push_back(set);
   const int n = fBoundaryModel->RemoveBoundaries(gone);
   if (n <= 0) return;
   Information("Mesh for " + std::to_string(n) + " object(s) (" + SurfaceKind + ") deleted with the geometry object(s).");

@@ -2,8 +2,11 @@
 // of one named model object from its text. Nothing here notifies the forms: the dialogs that call
 // these refresh themselves.
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "BVP.Problem.h"
 #include "ClassUtils.h"
@@ -12,6 +15,8 @@
 #include "Models.Material.h"
 #include "Models.Result.h"
 #include "Physics.Materials.h"
+#include "Geometry.Solids.h"
+#include "TextUtils.h"
 
 namespace veltra {
 
@@ -36,6 +41,7 @@ bool TPhysicalProblem::AddMaterial(TBaseMaterial* m) {
   }
   Information("Material created : " + GetObjectTitle(m) + "\r" + m->Information());
   if (!errors.empty()) Warning("But error(s) occured : \r" + errors);
+  RememberMaterialNames();
   NotifyModelChanged(fMaterialModel);
   return true;
 }
@@ -66,6 +72,7 @@ bool TPhysicalProblem::DeleteMaterialLogged(const std::string& aName,
   }
   Information("Material deleted \"" + aName + "\".");
   if (!errors.empty()) Warning("But error(s) occured :\r" + errors);
+  RememberMaterialNames();
   NotifyModelChanged(fMaterialModel);
   return true;
 }
@@ -79,12 +86,65 @@ bool TPhysicalProblem::ClearMaterialModel() {
   } else {
     Error("Could not clear Material model.\r" + errors);
   }
+  RememberMaterialNames();
   NotifyModelChanged(fMaterialModel);
   return true;
 }
 
 void TPhysicalProblem::MaterialModelEdited() {
+  FollowEditedMaterialNames();
   if (fMaterialModel) NotifyModelChanged(fMaterialModel);
+}
+
+void TPhysicalProblem::RememberMaterialNames() {
+  fMaterialNames.clear();
+  if (!fMaterialModel) return;
+  for (const TBaseMaterial* m : fMaterialModel->MaterialList())
+    if (m) fMaterialNames.emplace_back(m, m->Name());
+}
+
+void TPhysicalProblem::FollowEditedMaterialNames() {
+  std::vector<std::pair<std::string, std::string>> renames;
+  if (fMaterialModel) {
+    const TMaterials& now = fMaterialModel->MaterialList();
+    // Only addresses of materials that are still in the model are followed to their names.
+    for (const auto& [m, old] : fMaterialNames)
+      if (std::find(now.begin(), now.end(), m) != now.end() && m->Name() != old) renames.emplace_back(old, m->Name());
+  }
+  FollowMaterialRenames(renames, false);
+  RememberMaterialNames();
+}
+
+void TPhysicalProblem::AfterMaterialModelLoad() {
+  BindMaterialModel();
+  FollowMaterialRenames(fMaterialModel->StoredNamesRepaired(), true);
+  RememberMaterialNames();
+}
+
+void TPhysicalProblem::FollowMaterialRenames(const std::vector<std::pair<std::string, std::string>>& renames,
+                                             bool read) {
+  if (renames.empty()) return;
+  if (!fGeometryModel) {
+    fPendingMaterialRenames.insert(fPendingMaterialRenames.end(), renames.begin(), renames.end());
+    fPendingRenamesRead = fPendingRenamesRead || read;
+    return;
+  }
+  TGeomObjectArray solids;
+  fGeometryModel->GetBasicObjects(TGeomBasic::gbSolid, solids);
+  std::string lines;
+  for (const auto& [from, to] : renames)
+    for (TGeomObject* o : solids) {
+      auto* solid = static_cast<TBaseSolid*>(o);
+      if (solid->MaterialName() != from) continue;
+      solid->SetMaterialName(to);
+      const std::string line = "Solid " + Quoted(solid->Name()) + " takes the new name " + Quoted(to) +
+                               " of its material " + Quoted(from) + ".";
+      Information(line);
+      lines += (lines.empty() ? "" : "\r") + line;
+    }
+  if (lines.empty()) return;
+  if (read) fReadNotes += (fReadNotes.empty() ? "" : "\r") + lines;
+  NotifyModelChanged(fGeometryModel);
 }
 
 void TPhysicalProblem::GetMaterialModelDescription(std::string& name, std::string& dscrs) {
@@ -141,7 +201,10 @@ bool TPhysicalProblem::SetModelObjectProperty(TBaseModel* model, const std::stri
 bool TPhysicalProblem::SetMaterialModelBasicObjectProperty(const std::string& ObjectName,
                                                            const std::string& PropertyName,
                                                            const std::string& PropertyValue) {
-  return EnsureMaterialModel() && SetModelObjectProperty(fMaterialModel, ObjectName, PropertyName, PropertyValue);
+  if (!EnsureMaterialModel() || !SetModelObjectProperty(fMaterialModel, ObjectName, PropertyName, PropertyValue))
+    return false;
+  FollowEditedMaterialNames();
+  return true;
 }
 
 bool TPhysicalProblem::SetGeometryModelBasicObjectProperty(const std::string& ObjectName,

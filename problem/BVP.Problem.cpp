@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Analytics.h"
@@ -555,7 +556,7 @@ bool TPhysicalProblem::SaveModelsAs(const std::string& formerFile) {
 
 bool TPhysicalProblem::LoadMaterialModel() {
   if (!LoadModelLogged(GetModelFileName(TMaterialModel::StaticClass()), false, fMaterialModel)) return false;
-  BindMaterialModel();
+  AfterMaterialModelLoad();
   return true;
 }
 
@@ -566,7 +567,7 @@ bool TPhysicalProblem::LoadMaterialModelFrom(const std::string& filename, const 
       return mayReplace(SolidsLosingMaterial(static_cast<TMaterialModel&>(incoming)));
     };
   if (!LoadModelLogged(filename, true, fMaterialModel, accept)) return false;
-  BindMaterialModel();
+  AfterMaterialModelLoad();
   return true;
 }
 
@@ -628,6 +629,9 @@ void TPhysicalProblem::AfterGeometryModelLoad() {
   BindGeometryModel();
   RestoreModelConnectionsLogged(false, fGeometryModel);
   ConnectDependentModels();
+  // Material renames made while the geometry was not loaded reach its solids now.
+  const bool read = std::exchange(fPendingRenamesRead, false);
+  FollowMaterialRenames(std::exchange(fPendingMaterialRenames, {}), read);
   if (NothingToPlot()) {
     TProblemPlotObjects p = fPlotParameters->PlotObjects();
     p.Include(ppoGeometry);
@@ -686,7 +690,9 @@ bool TPhysicalProblem::SaveResultModel() {
 }
 
 bool TPhysicalProblem::UnLoadMaterialModel() {
-  return UnLoadModelLogged(GetModelFileName(TMaterialModel::StaticClass()), fMaterialModel);
+  const bool ok = UnLoadModelLogged(GetModelFileName(TMaterialModel::StaticClass()), fMaterialModel);
+  RememberMaterialNames();
+  return ok;
 }
 
 bool TPhysicalProblem::UnLoadGeometryModel() {
@@ -702,7 +708,11 @@ bool TPhysicalProblem::UnLoadResultModel() {
   return UnLoadModelLogged(GetModelFileName(TResultModel::StaticClass()), fResultModel);
 }
 
-bool TPhysicalProblem::DestroyMaterialModel() { return DestroyModelLogged(fMaterialModel); }
+bool TPhysicalProblem::DestroyMaterialModel() {
+  const bool ok = DestroyModelLogged(fMaterialModel);
+  RememberMaterialNames();
+  return ok;
+}
 
 bool TPhysicalProblem::DestroyGeometryModel() {
   const bool ok = DestroyModelLogged(fGeometryModel);

@@ -311,7 +311,8 @@ class TPhysicalProblem : public TPersistent {
   // True whenever a material model was there, even when clearing it failed.
   bool ClearMaterialModel();
   // A material of the problem's model was changed in place (in an inspector): tells the forms, as
-  // every other change of the model does, so that the change is saved or asked about.
+  // every other change of the model does, so that the change is saved or asked about. A new name the
+  // material took is followed by the solids that named the old one (FollowMaterialRenames).
   void MaterialModelEdited();
   void GetMaterialModelDescription(std::string& name, std::string& dscrs);
   void SetMaterialModelDescription(const std::string& name, const std::string& dscrs);
@@ -502,12 +503,30 @@ class TPhysicalProblem : public TPersistent {
   TModelLoadRefusal fModelLoadRefusal;
   std::string fProblemReadRefusal;
   std::string fReadNotes;
+  // Material renames, as (old name, new name), that the solids of a geometry not loaded yet are to
+  // follow at its load; whether a read gave one of them (the read's notes then name the solids).
+  std::vector<std::pair<std::string, std::string>> fPendingMaterialRenames;
+  bool fPendingRenamesRead = false;
+  // The name of each material of the model as last followed: what an edit renamed shows against it.
+  std::vector<std::pair<const TBaseMaterial*, std::string>> fMaterialNames;
   std::string fDeletionRefusal;
   std::string fSaveRefusal;
 
  private:
   // Runs remove and logs its outcome for the material of the name.
   bool DeleteMaterialLogged(const std::string& aName, const std::function<bool(std::string& errors)>& remove);
+  // Solids find their material by name: after a material's new name (a rename, or the repair of a
+  // stored name at a read), every solid that named the old one takes the new one, at once or, while
+  // the geometry is not loaded, at its load, so that what solved before solves after. Each such solid
+  // is named in the log and, for a read, in the read's notes (the box its open shows). renames are
+  // (old name, new name), followed in order.
+  void FollowMaterialRenames(const std::vector<std::pair<std::string, std::string>>& renames, bool read);
+  // Keeps the names of the material model's materials for FollowEditedMaterialNames.
+  void RememberMaterialNames();
+  // Follows the names the materials took since RememberMaterialNames, then remembers them.
+  void FollowEditedMaterialNames();
+  // After a load of the material model: the solids follow what its read renamed.
+  void AfterMaterialModelLoad();
   // The whole problem record, refused when it lacks a key every problem writes.
   bool ReadProblemRecord(TUntypedDataIO& untyped);
   // Whether the files of the name may be written: none there, or the user says so.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <any>
 #include <cstdint>
@@ -234,6 +236,28 @@ TEST(ObjectNames, ANameIsNotEmptyHasNoEndBlanksAndIsNotAnotherObjects) {
     else
       EXPECT_THROW(RequireObjectName(c.name, "material", taken), EConvertError);
   }
+}
+
+// The repair of a whole model's names gives each object the name the repair one by one would give
+// it against the names that stand and those given before, whatever is taken already ("Gas (3)" of an
+// older file among them), each name once.
+TEST(ObjectNames, AModelsNamesRepairedTogetherAreThoseRepairedOneByOne) {
+  const std::vector<std::string> standing = {"Gas", "Gas (3)", "Source", "Air (2)"};
+  const std::vector<std::string> stored = {"Gas", "Gas ", "", "Gas", " Air", "Air", "Air", "  ", "Gas (3)", "Gas"};
+  TObjectNameRepair together;
+  for (const std::string& n : standing) together.Take(n);
+  std::vector<std::string> given = standing;
+  for (const std::string& n : stored) {
+    SCOPED_TRACE("\"" + n + "\"");
+    const TNameTaken taken = [&](const std::string& c) { return std::find(given.begin(), given.end(), c) != given.end(); };
+    const std::string alone = RepairedObjectName(n, "Source", taken);
+    EXPECT_EQ(together.Repaired(n, "Source"), alone);
+    given.push_back(alone);
+  }
+  std::vector<std::string> sorted = given;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "every name once";
+  EXPECT_EQ(given.back(), "Gas (6)");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Geometry.Elemented.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -197,11 +198,25 @@ void TWorkingSpace::SetMax(int k, TFloat value) {
 
 namespace {
 
+// The most cells the three planes of the space may have together. The space is only drawn, and each
+// cell costs some two hundred bytes and its share of every rebuild (some ten microseconds): forty
+// thousand cells (a space of 100 x 100 x 100 has 30 000) are some 8 MB and a fraction of a second,
+// more than a drawing can show. (Division 1 = 1 000 000 beside two of 10 would be 2 * 10^7 cells:
+// gigabytes, and the program would stop answering.)
+constexpr std::int64_t MaxWorkingSpaceCells = 40000;
+
+// The cells of a plane of divisions a and b: none when either is below 1 (the plane is left out).
+std::int64_t PlaneCells(std::int64_t a, std::int64_t b) { return a < 1 || b < 1 ? 0 : a * b; }
+
 // The largest division k may take beside the other two: with both others below 1 its planes are
-// left out, so any Integer will do; otherwise each plane's nodes must be numbered by Integers.
+// left out, so any Integer will do; otherwise the cells of all three planes stay within the budget
+// (which also keeps each plane's nodes numbered by Integers).
 std::int64_t LargestSpaceDivision(const TIntVector& divisions, std::size_t k) {
-  const std::int64_t other = std::max(divisions[(k + 1) % 3], divisions[(k + 2) % 3]);
-  return other < 1 ? std::numeric_limits<std::int32_t>::max() : LargestGridDivision(other);
+  const std::int64_t a = divisions[(k + 1) % 3], b = divisions[(k + 2) % 3];
+  const std::int64_t beside = std::max<std::int64_t>(a, 0) + std::max<std::int64_t>(b, 0);
+  if (beside == 0) return std::numeric_limits<std::int32_t>::max();
+  const std::int64_t left = std::max<std::int64_t>(MaxWorkingSpaceCells - PlaneCells(a, b), 0);
+  return std::min(left / beside, LargestGridDivision(std::max(a, b)));
 }
 
 }  // namespace
@@ -212,8 +227,17 @@ void TWorkingSpace::SetDivision(int k, int value) {
   if (value > largest)
     throw ERangeError(ValueOutOfRangeText(value, "Division" + std::to_string(k), std::numeric_limits<std::int32_t>::min(),
                                           largest));
+  const int before = fDivision[i];
   fDivision[i] = value;
-  GeneratePlotElements();
+  try {
+    GeneratePlotElements();
+  } catch (...) {
+    // The division and the mesh stay as they were: the row shows, and a save writes, what the space
+    // still is, not the value that failed.
+    fDivision[i] = before;
+    GeneratePlotElements();
+    throw;
+  }
 }
 
 void TWorkingSpace::CreatePlotElements() { fPlotElems = NewGeomObject<TSurfaceElements>(4); }
@@ -281,14 +305,27 @@ bool TWorkingSpace::ReadByNames(TUntypedDataIO& untyped) {
   if (!judged) return false;
   if (fAlpha != alpha) TElementedObject::SetAlpha(fAlpha);
   if (fLineWidth != width) TElementedObject::SetLineWidth(fLineWidth);
-  // Each two divisions of 1 or more make a plane of the mesh, rebuilt whenever the space changes
-  // with its nodes numbered by Integers; a division below 1 leaves its planes out, as typed.
-  bool fits = true;
-  for (std::size_t k = 0; k < 3; ++k)
-    fits &= StoredValueWithinLimits(untyped, "Division", fDivision[k], std::numeric_limits<std::int32_t>::min(),
-                                    LargestSpaceDivision(fDivision, k));
-  if (fits && (fMin != min || fMax != max)) GeneratePlotElements();
-  return fits;
+  // Each two divisions of 1 or more make a plane of the mesh, rebuilt whenever the space changes; a
+  // division below 1 leaves its planes out, as typed. An older release took divisions whose mesh
+  // stalls the program (and wrote it, gigabytes): one beyond what the cells may cost opens at the
+  // largest that fits beside the others, named, and the mesh is made again from it. The largest such
+  // division is brought down first, so that the sound ones beside it stay; a smaller one only leaves
+  // the others more room, so each is brought down once at most.
+  bool repaired = false;
+  for (;;) {
+    std::size_t worst = 3;
+    for (std::size_t k = 0; k < 3; ++k)
+      if (fDivision[k] > LargestSpaceDivision(fDivision, k) && (worst == 3 || fDivision[k] > fDivision[worst]))
+        worst = k;
+    if (worst == 3) break;
+    const std::int64_t largest = LargestSpaceDivision(fDivision, worst);
+    untyped.NoteRepair(RepairText("Division" + std::to_string(worst + 1), fName, std::to_string(fDivision[worst]),
+                                  std::to_string(largest)));
+    fDivision[worst] = std::int32_t(largest);
+    repaired = true;
+  }
+  if (repaired || fMin != min || fMax != max) GeneratePlotElements();
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

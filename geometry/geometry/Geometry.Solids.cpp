@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -375,26 +376,44 @@ constexpr TFloat ResolvedThicknessShare = 1e-10;
 
 }  // namespace
 
-std::string ThicknessFault(const TBaseSolid& solid) {
+namespace {
+
+// What a solid's thickness is judged by: the volume and area of its faces and their extent.
+struct TThicknessMeasures {
+  bool Known = false;
+  TFloat Volume = 0, Area = 0;
+  TVector Low{}, High{};
+};
+
+TThicknessMeasures MeasureThickness(const TBaseSolid& solid) {
   const TSolidShape shape = solid.CurrentShape();
-  TFloat volume = 0, area = 0;
-  TVector low{}, high{};
+  TThicknessMeasures m;
   if (shape.Measured) {
     // Faces that neither close nor lie on one another (two sides of a wall, or of a body thinner
     // than the rounding of its points) have no thickness to tell; their volume tells what they are.
-    if (!shape.Closed && !shape.AnyInterior) return {};
-    volume = shape.MiddleVolume;
-    area = shape.FacesArea;
-    low = shape.Low;
-    high = shape.High;
+    if (!shape.Closed && !shape.AnyInterior) return m;
+    m = {true, shape.MiddleVolume, shape.FacesArea, shape.Low, shape.High};
   } else {
     const TBoundingBox box = solid.CalculateBoundingBox();
-    if (box.IsUndefined()) return {};
-    volume = solid.Volume();
-    area = solid.SurfaceArea();
-    low = box.Min;
-    high = box.Max;
+    if (box.IsUndefined()) return m;
+    m = {true, solid.Volume(), solid.SurfaceArea(), box.Min, box.Max};
   }
+  return m;
+}
+
+}  // namespace
+
+TFloat MeanThickness(const TBaseSolid& solid) {
+  const TThicknessMeasures m = MeasureThickness(solid);
+  if (!m.Known || !(m.Area > 0) || !std::isfinite(m.Volume)) return std::numeric_limits<TFloat>::quiet_NaN();
+  return 2 * std::fabs(m.Volume) / m.Area;
+}
+
+std::string ThicknessFault(const TBaseSolid& solid) {
+  const TThicknessMeasures m = MeasureThickness(solid);
+  if (!m.Known) return {};
+  const TFloat volume = m.Volume, area = m.Area;
+  const TVector &low = m.Low, &high = m.High;
   TFloat extent = 0, magnitude = 0;
   for (std::size_t c = 0; c < 3; ++c) {
     extent = std::max(extent, high[c] - low[c]);

@@ -121,5 +121,9 @@ std::string DisagreeingFacesFault(const TBaseSolid& solid);
 // is rounding alone, of either sign) bounds nothing, and one thinner than its coordinates resolve
 // where it stands would be passed through by rays as if its two sides were one.
 std::string ThicknessFault(const TBaseSolid& solid);
+// The solid's mean thickness, its volume over half the area of all its faces (the thickness of a
+// wall, a third of a ball's diameter); NaN when its faces are not measured or enclose nothing to
+// tell (faces of no area, a volume that is no number).
+TFloat MeanThickness(const TBaseSolid& solid);
 
 }  // namespace veltra

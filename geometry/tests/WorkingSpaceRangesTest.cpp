@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <fstream>
 #include <limits>
@@ -17,6 +19,7 @@
 #include "GeomTestSupport.h"
 #include "IO.Untyped.h"
 #include "Reflection.h"
+#include "RunTimeErrors.h"
 
 namespace veltra::testing {
 namespace {
@@ -102,6 +105,93 @@ TEST_F(GeomTest, AWorkingSpaceAnOlderReleaseSavedOpensRepairedAndNamed) {
       for (TFloat x : node) EXPECT_TRUE(std::isfinite(x));
     // What opened saves: nothing in it lies outside the declared ranges.
     EXPECT_TRUE(WriteObjects(PathOf("again.dat"), {space}));
+  }
+}
+
+// The cells of the three planes of a space of divisions d (a plane of a division below 1 has none).
+std::int64_t SpaceCells(const TIntVector& d) {
+  const auto plane = [](std::int64_t a, std::int64_t b) { return a < 1 || b < 1 ? 0 : a * b; };
+  return plane(d[0], d[1]) + plane(d[0], d[2]) + plane(d[1], d[2]);
+}
+
+// A division is bounded by what its mesh costs, not only by the Integers that number it: Division 1 =
+// 1 000 000 beside two of 10 (2 * 10^7 cells, gigabytes) is refused where it is typed, the row and the
+// mesh stay as they were, and what is saved is the space as it still is. The largest division that
+// keeps the space within forty thousand cells is taken.
+TEST_F(GeomTest, AWorkingSpaceDivisionBeyondWhatItsMeshCostsIsRefusedAndNothingChanges) {
+  auto* w = Keep(NewObject<TWorkingSpace>());
+  const std::string name = w->Name();
+  PPropInfo division1 = GetPropInfo(w, "Division1");
+  // Beside 10 and 10, Division 1 may be (40000 - 100) / 20 = 1995.
+  const struct {
+    int value;
+    bool taken;
+  } cases[] = {{1000000, false}, {100000, false}, {1996, false}, {1995, true}, {-7, true}, {10, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const TIntVector before = w->Division();
+    const int nodes = w->PlotElems()->NodesNumber();
+    try {
+      SetOrdProp(w, division1, c.value);
+      EXPECT_TRUE(c.taken) << "taken";
+    } catch (const ERangeError& e) {
+      EXPECT_FALSE(c.taken) << e.what();
+      EXPECT_EQ(std::string(e.what()), "Value " + std::to_string(c.value) + " of \"Division1\" is out of range (" +
+                                           std::to_string(std::numeric_limits<std::int32_t>::min()) + "..1995).");
+      EXPECT_EQ(GetOrdProp(w, division1), before[0]) << "the row shows the stored value";
+      EXPECT_EQ(w->PlotElems()->NodesNumber(), nodes);
+    }
+    EXPECT_LE(SpaceCells(w->Division()), 40000);
+    EXPECT_EQ(w->PlotElems()->ElementsNumber(), SpaceCells(w->Division()));
+  }
+  // The bound follows the other divisions: beside 1 and 0 one plane of Division1 x 1 cells is left.
+  w->SetDivision(2, 1);
+  w->SetDivision(3, 0);
+  EXPECT_NO_THROW(w->SetDivision(1, 40000));
+  EXPECT_THROW(w->SetDivision(1, 40001), ERangeError);
+  EXPECT_EQ(w->PlotElems()->ElementsNumber(), 40000);
+}
+
+// An older release took such divisions and wrote their mesh (2.3 GB for 1 000 000): the space opens
+// with each division beyond what the mesh may cost at the largest that fits beside the others, named,
+// and its mesh made from them.
+TEST_F(GeomTest, AWorkingSpaceStoredWithDivisionsBeyondWhatItsMeshCostsOpensRepairedAndNamed) {
+  auto* w = Keep(NewObject<TWorkingSpace>());
+  const std::string name = w->Name();
+  ASSERT_TRUE(WriteObjects(PathOf("good.dat"), {w}));
+  const auto good = Bytes(PathOf("good.dat"));
+  const struct {
+    TIntVector stored, opened;
+    std::vector<std::string> repairs;
+  } cases[] = {
+      {{1000000, 10, 10}, {1995, 10, 10}, {"\"Division1\" of \"" + name + "\": 1000000 read, 1995 used."}},
+      {{10, 10, std::numeric_limits<std::int32_t>::max()},
+       {10, 10, 1995},
+       {"\"Division3\" of \"" + name + "\": 2147483647 read, 1995 used."}},
+      // The largest is brought down first: Division 1 beside 1 and 5000 leaves room for 6.
+      {{5000, 1, 5000}, {6, 1, 5000}, {"\"Division1\" of \"" + name + "\": 5000 read, 6 used."}},
+      {{-1, 200, 200}, {-1, 200, 200}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.stored));
+    TBytes bytes(good.begin(), good.end());
+    veltra::test::PutStoredValue(bytes, "Division",
+                                 TByteBuilder().Int(c.stored[0]).Int(c.stored[1]).Int(c.stored[2]).Bytes());
+    WriteBytes(PathOf("old.dat"), bytes);
+    TGeomObjectArray read;
+    std::string errors;
+    std::vector<std::string> repairs;
+    ASSERT_TRUE(ReadObjects(PathOf("old.dat"), read, &errors, &repairs)) << errors;
+    auto* space = AsClass<TWorkingSpace>(read.at(0));
+    ASSERT_NE(space, nullptr);
+    EXPECT_EQ(space->Division(), c.opened);
+    EXPECT_LE(SpaceCells(space->Division()), 40000);
+    // A space that needs no repair keeps the mesh its file holds.
+    if (!c.repairs.empty()) {
+      EXPECT_EQ(space->PlotElems()->ElementsNumber(), SpaceCells(space->Division()));
+    }
+    for (const std::string& r : c.repairs) EXPECT_NE(std::find(repairs.begin(), repairs.end(), r), repairs.end()) << r;
+    EXPECT_EQ(repairs.size(), c.repairs.size()) << ::testing::PrintToString(repairs);
   }
 }
 

@@ -1,7 +1,10 @@
 #include "Boundary.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -772,8 +775,22 @@ bool TBaseBoundaryElements::ReadByName(const std::string& dataname, TUntypedData
 bool TBaseBoundaryElements::ReadByNames(TUntypedDataIO& untyped) {
   fReadRefused = false;
   fConditions1Read = false;
-  const bool ok = untyped.ReadObjectDataByNames(
+  bool ok = untyped.ReadObjectDataByNames(
       [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this, Name());
+  // The keys may come in any order, so the elements are judged against the nodes only now. An element
+  // naming a node the set does not hold would be drawn, traced and saved from memory past its nodes:
+  // the set is refused, naming it, the element and the node.
+  if (ok) {
+    const std::size_t nodes = std::min(fLocalGeomNodes.size(), fGlobalGeomNodes.size());
+    for (std::size_t e = 0; e < fENNums.size() && ok; ++e)
+      for (const std::int32_t n : fENNums[e])
+        if (n < 0 || std::size_t(n) >= nodes) {
+          untyped.FailRead("Element " + std::to_string(e) + " of " + Quoted(Name()) + " names node " +
+                           std::to_string(n) + ", which is not one of its " + std::to_string(nodes) + " nodes.");
+          ok = false;
+          break;
+        }
+  }
   // A system stored as not assigned leaves none; the conditions get the default one with the set.
   if (!LocalSystem()) {
     CreateDefaultSystem();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
@@ -730,6 +732,43 @@ TEST_F(BoundaryModelTest, DamagedBoundaryFilesAreRefused) {
     EXPECT_NE(error.find(damaged.Error), std::string::npos) << error;
     Free(read);
   }
+}
+
+// An element naming a node the set does not hold (below 0, the node count, the largest Integer) would
+// be drawn, traced and saved from memory past the nodes: the file is refused, naming the set, the
+// element and the node.
+TEST_F(BoundaryModelTest, AnElementNamingANodeOutsideItsSetRefusesTheFile) {
+  TBaseSurface* s1 = nullptr;
+  ASSERT_NO_FATAL_FAILURE(SaveInletSet(s1));
+  const TBaseBoundaryElements* set = boundary->Boundaries().at(0);
+  const int nodes = int(set->GlobalGeomNodes().size());
+  ASSERT_EQ(nodes, 9);
+  ASSERT_GE(set->ENNums().size(), 2u);
+  // The second element's node numbers as the file holds them, one Integer after another.
+  veltra::test::TByteBuilder row;
+  for (const std::int32_t n : set->ENNums()[1]) row.Int(n);
+  const veltra::test::TBytes good = ReadFile(PathOf("good.bmdl"));
+  const std::size_t at = veltra::test::FindBytes(good, row.Bytes(), veltra::test::FindBytes(good, veltra::test::StringItem("ENNums")));
+  ASSERT_LT(at, good.size());
+  for (const std::int32_t bad : {-1, nodes, std::numeric_limits<std::int32_t>::max()}) {
+    SCOPED_TRACE(bad);
+    veltra::test::TBytes bytes = good;
+    veltra::test::PutInt(bytes, at + 4, bad);
+    TBaseModel* read = nullptr;
+    std::string error;
+    EXPECT_FALSE(TBaseModel::LoadModelFromFile(WriteFile("bad.bmdl", bytes), read, error));
+    EXPECT_EQ(read, nullptr);
+    Free(read);
+    const std::string why = "Element 1 of \"Inlet set\" names node " + std::to_string(bad) + ", which is not one of its 9 nodes.";
+    EXPECT_NE(error.find(why), std::string::npos) << error;
+  }
+  // The last node is one of them.
+  veltra::test::TBytes bytes = good;
+  veltra::test::PutInt(bytes, at + 4, nodes - 1);
+  TBaseModel* read = nullptr;
+  std::string error;
+  EXPECT_TRUE(TBaseModel::LoadModelFromFile(WriteFile("last.bmdl", bytes), read, error)) << error;
+  Free(read);
 }
 
 // Nothing is built on a boundary-element set, so owners stored with one are false: restoring drops

@@ -137,8 +137,9 @@ TEST_F(GeometryModelTest, TwoObjectsWithOneIDRefuseTheFileNamingBoth) {
 }
 
 // A plane's plot mesh and the working space's are rebuilt from their stored divisions whenever
-// they change, numbering (D1 + 1) x (D2 + 1) nodes with Integers: divisions whose grid could not be
-// numbered refuse the object, naming the key; what the program itself may store still reads.
+// they change, numbering (D1 + 1) x (D2 + 1) nodes with Integers: a plane's divisions whose grid could
+// not be numbered refuse the object, naming the key; what the program itself may store still reads.
+// The working space is only drawn: divisions beyond what its mesh may cost open repaired.
 TEST_F(GeometryModelTest, StoredDivisionsWhoseGridCannotBeNumberedRefuseTheObject) {
   using veltra::test::TByteBuilder;
   using veltra::test::TBytes;
@@ -165,8 +166,8 @@ TEST_F(GeometryModelTest, StoredDivisionsWhoseGridCannotBeNumberedRefuseTheObjec
       {"a plane of 50000 x 50000", plane, {{"Div1", ints({50000})}, {"Div2", ints({50000})}}, "Div1"},
       {"a working space as written", space, {}, nullptr},
       {"a working space with a plane left out", space, {{"Division", ints({-1, 5, 5})}}, nullptr},
-      {"a working space of 2^31-1", space, {{"Division", ints({big, 10, 10})}}, "Division"},
-      {"a working space of 70000 x 70000", space, {{"Division", ints({70000, 1, 70000})}}, "Division"},
+      {"a working space of 2^31-1", space, {{"Division", ints({big, 10, 10})}}, nullptr},
+      {"a working space of 70000 x 70000", space, {{"Division", ints({70000, 1, 70000})}}, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,6 +1,7 @@
 // The gamma problem's solve: the models a transport needs, the solver's set-up, run and
 // post-processing, the total solution, and the trajectory analyses on stored results.
 
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <vector>
@@ -32,6 +33,15 @@ TGammaSolveOptions TGammaProblem::SolveOptions() const {
   return options;
 }
 
+namespace {
+
+// The most histories of one step: the engine keeps a slot and the trajectory of each history of a
+// step in memory, some hundreds of bytes each, so ten times a new problem's step is some hundreds of
+// megabytes. (2^31 - 1 would ask for hundreds of gigabytes before the first photon.)
+constexpr std::int32_t MaxStepGammaCount = 1000000;
+
+}  // namespace
+
 bool TGammaProblem::CheckGammaCounts() {
   // A run of no photon would still leave an empty result, and a step below 1 has no meaning for
   // the engine's run slots.
@@ -42,6 +52,10 @@ bool TGammaProblem::CheckGammaCounts() {
   }
   if (fStepGammaCount < 1) {
     Error("Viziv count step must be at least 1 (it is " + std::to_string(fStepGammaCount) + ").");
+    ok = false;
+  } else if (fStepGammaCount > MaxStepGammaCount) {
+    Error("Viziv count step must be at most " + std::to_string(MaxStepGammaCount) + " (it is " +
+          std::to_string(fStepGammaCount) + "): every history of a step is held in memory.");
     ok = false;
   }
   return ok;
@@ -76,9 +90,11 @@ bool TGammaProblem::PreSolve() {
       if (fUpdateMeasuring) RefreshMeasuringModel();
       if (fBoundaryModel) {
         const TBoundaryModelSurfaces surfaces(*fBoundaryModel);
-        ok = Solver()->PreSolve(fGeometryModel, fMaterialModel, &surfaces, fMeasuringModel, fPointInsideAlgorithm);
+        ok = Solver()->PreSolve(fGeometryModel, fMaterialModel, &surfaces, fMeasuringModel, fPointInsideAlgorithm,
+                                fSpaceStepDistance);
       } else {
-        ok = Solver()->PreSolve(fGeometryModel, fMaterialModel, nullptr, fMeasuringModel, fPointInsideAlgorithm);
+        ok = Solver()->PreSolve(fGeometryModel, fMaterialModel, nullptr, fMeasuringModel, fPointInsideAlgorithm,
+                                fSpaceStepDistance);
       }
       // The solver's own checks are its report.
       if (!ok) fSolutionRefusal = Solver()->FirstError();

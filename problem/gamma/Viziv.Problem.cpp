@@ -253,7 +253,10 @@ bool TGammaProblem::ReadProblemDataItem(const std::string& name, TUntypedDataIO&
   if (name == "StepGammaCount") return untyped.TryReadDataByAttribute(fStepGammaCount);
   if (name == "ParallelThreads") return untyped.TryReadDataByAttribute(fParallelThreads);
   if (name == "TotalGammaCount") return untyped.TryReadAnyInt64ByAttribute(fTotalGammaCount);
-  if (name == "SpaceStepDistance") return untyped.TryReadDataByAttributeFloat(fSpaceStepDistance);
+  // The engine steps past every face by this distance: 0 or less, or no number, makes a run that never
+  // ends or counts nothing. It is judged by its declaration as the setter judges it, naming the key.
+  if (name == "SpaceStepDistance")
+    return TryReadDeclaredByAttribute(untyped, *this, name, fName, fSpaceStepDistance);
   return false;
 }
 

@@ -1,6 +1,7 @@
 #include "Viziv.Solver.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -238,7 +239,7 @@ void TGammaSolver::Error(const std::string& text) {
 
 bool TGammaSolver::PreSolve(TGeometryModel* geometry, TMaterialModel* material,
                             const TGammaSurfaces* boundary, TMeasuringModel* measuring,
-                            TPointInsideAlgorithm pointInside) {
+                            TPointInsideAlgorithm pointInside, TFloat spaceStep) {
   FWarnings.clear();
   FFirstError.clear();
   Information("Viziv Solver : presolve...");
@@ -252,7 +253,8 @@ bool TGammaSolver::PreSolve(TGeometryModel* geometry, TMaterialModel* material,
     // The bodies around the sources are found before the session opens, so that a refused
     // source leaves it closed.
     BuildGammaData(geometry, material, boundary, measuring);
-    if (!CheckOverlaps(geometry, boundary) || !FindStartBodies(pointInside)) return false;
+    if (!CheckSpaceStep(geometry, spaceStep) || !CheckOverlaps(geometry, boundary) || !FindStartBodies(pointInside))
+      return false;
     WarnOfSourceSolids();
     Photrak().BEGINSESSION();
     FDiscardedSpectra.clear();
@@ -357,6 +359,15 @@ bool TGammaSolver::CheckMeasuring(TGeometryModel*, TMeasuringModel* measuring) {
       // The engine draws among the sources by activity and weighs each line by its yield: a value
       // a measuring file may hold that is no number of 0 or more (which the setters refuse) would
       // fail every photon of the run, so the run is refused here with the reason.
+      // A cone needs an axis: the engine would emit nothing about the zero vector that a direction
+      // without a usable length normalises to, and the run would succeed with nothing detected.
+      // Only a collimated source uses its direction (a NaN angle counts as set, as the run takes it).
+      if ((!(s->CollimationAngle1() == 0) || !(s->CollimationAngle2() == 0)) && !UsableDirection(s->Direction())) {
+        const TVector& d = s->Direction();
+        Error("Direction INVALID for collimated " + s->Name() + " : [" + FloatToStr(d[0]) + ":" + FloatToStr(d[1]) +
+              ":" + FloatToStr(d[2]) + "] (a direction of finite length above 0 is needed)");
+        result = false;
+      }
       for (const auto& [value, what] : {std::pair{s->Activity(), "Activity"}, std::pair{s->EnergyOut(), "Yield"}})
         if (!(std::isfinite(value) && value >= 0)) {
           Error(std::string(what) + " INVALID for " + s->Name() + " : " + FloatToStr(value) +
@@ -406,6 +417,31 @@ bool TGammaSolver::CheckOverlaps(TGeometryModel* geometry, const TGammaSurfaces*
         result = false;
       }
   return result;
+}
+
+bool TGammaSolver::CheckSpaceStep(TGeometryModel* geometry, TFloat spaceStep) {
+  if (!(std::isfinite(spaceStep) && spaceStep > 0)) {
+    Error("Space Step Distance INVALID : " + FloatToStr(spaceStep) + " (a number above 0 is needed)");
+    return false;
+  }
+  const TGeomObjectArray solids = SolidsOf(geometry);
+  const TGammaGeometries& objects = FData->Geometries();
+  const TBaseSolid* thinnest = nullptr;
+  TFloat thickness = std::numeric_limits<TFloat>::infinity();
+  for (std::size_t i = 0; i < solids.size() && i < objects.size(); ++i) {
+    if (objects[i]->GeometryID() < 0) continue;
+    const auto* solid = static_cast<const TBaseSolid*>(solids[i]);
+    // A body whose thickness cannot be told is judged by the others.
+    if (const TFloat t = MeanThickness(*solid); t < thickness) {
+      thickness = t;
+      thinnest = solid;
+    }
+  }
+  if (!thinnest || spaceStep <= SpaceStepThicknessShare * thickness) return true;
+  Error("Space Step Distance " + FloatToStr(spaceStep) + " is not small against the body of solid " + thinnest->Name() +
+        " (mean thickness " + FloatToStr(thickness) + "): it may be at most " +
+        FloatToStr(SpaceStepThicknessShare * thickness) + ", or the photons step past what the bodies hold");
+  return false;
 }
 
 bool TGammaSolver::FindStartBodies(TPointInsideAlgorithm pointInside) {

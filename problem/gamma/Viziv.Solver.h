@@ -44,6 +44,14 @@ class EArgumentException : public std::invalid_argument {
 enum TPointInsideAlgorithm : std::uint8_t { piaExclusive, piaInclusive };
 VELTRA_ENUM_INFO(TPointInsideAlgorithm, piaExclusive, piaInclusive);
 
+// The distance the engine steps past a face unless told otherwise (a new problem's Space Step
+// Distance).
+inline constexpr TFloat DefaultSpaceStep = 1e-6;
+// The largest share of the thinnest body's mean thickness a space step may be: each crossing of a
+// face moves a photon on by the step, so a larger one skips a thin body's material, or the whole
+// body, and the run counts nothing without a word.
+inline constexpr TFloat SpaceStepThicknessShare = 1e-2;
+
 struct TGammaSolveOptions {
   Int64 GammaCount = 0;
   std::int32_t Step = 0;
@@ -158,9 +166,11 @@ class TGammaSolver : public TPhysicalSolver {
   bool SupportParallel() const override;
 
   // True when the engine session is open and filled. Any model may be nil. pointInside is the test
-  // that finds the body around each point source, the one the run's callbacks will use.
+  // that finds the body around each point source, the one the run's callbacks will use; spaceStep
+  // is the distance the run will step past every face, which must be small against every body.
   bool PreSolve(TGeometryModel* geometry, TMaterialModel* material, const TGammaSurfaces* boundary,
-                TMeasuringModel* measuring, TPointInsideAlgorithm pointInside = piaExclusive);
+                TMeasuringModel* measuring, TPointInsideAlgorithm pointInside = piaExclusive,
+                TFloat spaceStep = DefaultSpaceStep);
 
   // Runs GammaCount histories in steps of Step on the open session and hands the kept
   // trajectories to res (which must exist) as particle-trajectory results. boundary may be nil:
@@ -216,6 +226,9 @@ class TGammaSolver : public TPhysicalSolver {
   // Refuses, one line for each pair, bodies of the engine (solids and detectors; a point source's
   // own solid is none) that reach into one another. Runs on the built gamma data.
   bool CheckOverlaps(TGeometryModel* geometry, const TGammaSurfaces* boundary);
+  // Refuses a space step that is not small against the thinnest body of the engine (a share of its
+  // mean thickness), naming the step and that body. Runs on the built gamma data.
+  bool CheckSpaceStep(TGeometryModel* geometry, TFloat spaceStep);
   void BuildGammaData(TGeometryModel* geometry, TMaterialModel* material,
                       const TGammaSurfaces* boundary, TMeasuringModel* measuring);
   // Gives every point source the body around its centre; false, with an error line per source,

@@ -13,7 +13,9 @@
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "Reflection.h"
+#include "RunTimeErrors.h"
 #include "ScalarMath.h"
+#include "TextUtils.h"
 #include "VectorMath.h"
 #include "photrak.h"
 
@@ -38,6 +40,17 @@ bool SourceEnergyCovered(TFloat energy) {
 std::string SourceEnergyRefusal(const std::string& source, TFloat energy) {
   return "Energy OUT OF RANGE" + (source.empty() ? std::string() : " for " + source) + " : " + FloatToStr(energy) +
          " eV (the engine's tables cover 1 eV to 10 MeV)";
+}
+
+bool UsableDirection(const TVector& direction) {
+  const TFloat length = VectorNorm(direction);
+  return std::isfinite(length) && length > 0;
+}
+
+std::string DirectionRefusal(const std::string& source, const TVector& direction) {
+  return Quoted("RadiationDirection") + " of " + Quoted(source) +
+         " is no direction: its length must be finite and above 0 ([" + FloatToStr(direction[0]) + ":" +
+         FloatToStr(direction[1]) + ":" + FloatToStr(direction[2]) + "]).";
 }
 
 const TStringArray& RadiationTypeCaptions() { return RadiationTypeCaptionTable(); }
@@ -172,6 +185,9 @@ void TSource::SetCollimationAngle2(TFloat value) {
 
 void TSource::SetDirection(const TVector& value) {
   RequireFinite(value, "RadiationDirection", Name());
+  // Normalised, a vector without a usable length would be the zero vector: a cone about no axis,
+  // from which the engine emits nothing.
+  if (!UsableDirection(value)) throw ERangeError(DirectionRefusal(Name(), value));
   FDirection = value;
   NormalizeVector(FDirection);
   UpdateGlyph();

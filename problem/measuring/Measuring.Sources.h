@@ -8,7 +8,8 @@
 // property (the box the object inspector shows), and rebuild the glyph; the energy is refused when
 // the transport engine's tables do not cover it, since a source of it could never be solved.
 // Values read from a file are taken as stored, finite ones even outside those ranges, without a
-// glyph rebuild: the solve's set-up refuses what the engine cannot run. A radiation-type value
+// glyph rebuild: the solve's set-up refuses what the engine cannot run (a direction without length
+// included, which only a collimated source uses). A radiation-type value
 // outside the type is refused when reading.
 //
 // Glyphs: a point source draws six axis arrows when isotropic, else two rings of eight arrows on
@@ -40,6 +41,12 @@ bool SourceEnergyCovered(TFloat energy);
 // Why a source's energy is refused: "Energy OUT OF RANGE for <source> : <energy> eV (the engine's
 // tables cover 1 eV to 10 MeV)"; without a source name the part "for <source>" is left out.
 std::string SourceEnergyRefusal(const std::string& source, TFloat energy);
+
+// Whether a vector can give a direction: its length is finite and above 0. A length that overflows
+// ([1e200:0:0]) or underflows to 0 makes no direction either: normalised, it would be the zero vector.
+bool UsableDirection(const TVector& direction);
+// '"RadiationDirection" of "<source>" is no direction: its length must be finite and above 0 (<vector>).'
+std::string DirectionRefusal(const std::string& source, const TVector& direction);
 
 class TSource : public TObjective {
   VELTRA_CLASS(TSource, TObjective)
@@ -80,6 +87,7 @@ class TSource : public TObjective {
   TFloat CollimationAngle2() const { return FAngle2; }
   void SetCollimationAngle2(TFloat value);
   const TVector& Direction() const { return FDirection; }
+  // Raises ERangeError, keeping the direction, for a vector that gives none (UsableDirection).
   void SetDirection(const TVector& value);
   // A new wrapper holding a copy of the direction; the caller frees it.
   TVectorWrapper* RadiationDirection() const;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,12 @@ TEST_F(GammaProblemSolveTest, CountsBelowOneAreRefusedAtPresolve) {
       {10000, 0, {step + "0)."}},
       {10000, -5000, {step + "-5000)."}},
       {0, -1, {total + "0).", step + "-1)."}},
+      // The engine would hold every history of a step in memory.
+      {10000, 1000001,
+       {"Error : Viziv count step must be at most 1000000 (it is 1000001): every history of a step is held in memory."}},
+      {10000, std::numeric_limits<std::int32_t>::max(),
+       {"Error : Viziv count step must be at most 1000000 (it is 2147483647): every history of a step is held in "
+        "memory."}},
       {1, 1, {}},
   };
   for (const auto& c : cases) {

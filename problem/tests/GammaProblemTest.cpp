@@ -272,6 +272,37 @@ TEST_F(GammaProblemTest, EnumerationsOutsideTheirListRefuseTheProblemFileNamingT
   Free(read);
 }
 
+// A space step the setter refuses would make a run that never ends (0 or less) or counts nothing (no
+// number): read from a file it refuses the problem file as the setter refuses it, naming the key.
+TEST_F(GammaProblemTest, ASpaceStepTheSetterRefusesRefusesTheProblemFileNamingTheKey) {
+  const TFloat nan = std::numeric_limits<TFloat>::quiet_NaN(), inf = std::numeric_limits<TFloat>::infinity();
+  const struct {
+    TFloat stored;
+    std::string refusal;  // empty: taken
+  } cases[] = {
+      {-1, "\"SpaceStepDistance\" of \"Box\" is out of range (above 0)."},
+      {0, "\"SpaceStepDistance\" of \"Box\" is out of range (above 0)."},
+      {nan, "\"SpaceStepDistance\" of \"Box\" is not a finite number."},
+      {inf, "\"SpaceStepDistance\" of \"Box\" is not a finite number."},
+      {-inf, "\"SpaceStepDistance\" of \"Box\" is not a finite number."},
+      {2.5e-7, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    auto* writer = Make<TCraftedProblem>("Box");
+    writer->keys = [&c](TUntypedDataIO& io) { io.WriteNamedDataFloat("SpaceStepDistance", c.stored); };
+    ASSERT_TRUE(writer->SaveProblemData());
+    Free(writer);
+    TGammaProblem* read = Make<TGammaProblem>("Box");
+    EXPECT_EQ(read->ReadProblemData(), c.refusal.empty());
+    EXPECT_EQ(read->ProblemReadRefusal(), c.refusal);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(read->SpaceStepDistance(), c.stored);
+    }
+    Free(read);
+  }
+}
+
 TEST_F(GammaProblemTest, SettersLogOneLineOnlyForARealChange) {
   struct Case {
     const char* line;  // empty: nothing is logged

@@ -352,6 +352,20 @@ TEST_F(GammaSetUpTest, SourcesTheEngineCannotRunAreRefusedBeforeTheSessionOpens)
       {"a negative yield", [](GammaSetUpTest& t) { StoreSourceValue(*t.source, "EnergyOut", -2); },
        "Error : Yield INVALID for %s : -2 (a number of 0 or more is needed)"},
       {"an activity of 0", [](GammaSetUpTest& t) { t.source->SetActivity(0); }, ""},
+      // An earlier release took a zero direction; only a cone needs one.
+      {"a cone about no direction",
+       [](GammaSetUpTest& t) {
+         t.source->SetCollimationAngle2(0.1);
+         StoreSourceDirection(*t.source, {0, 0, 0});
+       },
+       "Error : Direction INVALID for collimated %s : [0:0:0] (a direction of finite length above 0 is needed)"},
+      {"a cone about a direction whose length overflows",
+       [](GammaSetUpTest& t) {
+         t.source->SetCollimationAngle1(0.2);
+         StoreSourceDirection(*t.source, {1e200, 0, 0});
+       },
+       "Error : Direction INVALID for collimated %s : [1E+200:0:0] (a direction of finite length above 0 is needed)"},
+      {"no cone, no direction", [](GammaSetUpTest& t) { StoreSourceDirection(*t.source, {0, 0, 0}); }, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -365,6 +379,58 @@ TEST_F(GammaSetUpTest, SourcesTheEngineCannotRunAreRefusedBeforeTheSessionOpens)
     } else {
       EXPECT_EQ(entries, (std::vector<std::string>{"Information : Viziv Solver : presolve...", error}));
       EXPECT_TRUE(Calls().empty()) << "no session for a refused source";
+    }
+  }
+}
+
+// Every crossing of a face moves a photon on by the space step: a step that is no number above 0, or
+// one that is not small against the thinnest body (at most a hundredth of its mean thickness, 2 V / A),
+// would make a run that never ends or one that passes the bodies by and succeeds with nothing counted.
+// The set-up refuses it before the session opens, naming the step and the thinnest body.
+TEST_F(GammaSetUpTest, ASpaceStepNotSmallAgainstTheThinnestBodyIsRefusedNamingBoth) {
+  // The foil, 2 x 2 x 0.1: mean thickness 2 * 0.4 / 8.8 = 1 / 11; the cubes' is 2 / 3.
+  const TFloat foil = 2 * 0.4 / 8.8;
+  const struct {
+    TFloat step;
+    bool accepted;
+  } cases[] = {
+      {1e-6, true},
+      {foil / 100 * (1 - 1e-9), true},
+      {foil / 100 * (1 + 1e-9), false},
+      {1e308, false},
+      {0, false},
+      {-1e-6, false},
+      {std::numeric_limits<TFloat>::quiet_NaN(), false},
+      {std::numeric_limits<TFloat>::infinity(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    TearDown();
+    SetUp();
+    TLogCapture local;
+    solver->SetSolutionLog(&local.log);
+    MakeScene();
+    auto* thin = NewGeomObject<TParametricParallelepiped>(nullptr, TStringArray{"2", "2", "0.1"});
+    thin->SetName("Foil");
+    thin->SetMaterialName("Lead");
+    geometry->AddObject(thin);
+    surfaces.shift["Foil"] = {0, -3, 0};
+    EXPECT_EQ(solver->PreSolve(geometry, materials, &surfaces, measuring, piaExclusive, c.step), c.accepted);
+    const std::vector<std::string> log = local.Entries();
+    solver->SetSolutionLog(nullptr);
+    if (c.accepted) continue;
+    EXPECT_TRUE(Calls().empty()) << "no session for a refused step";
+    ASSERT_EQ(log.size(), 2u) << ::testing::PrintToString(log);
+    const std::string& error = log[1];
+    if (std::isfinite(c.step) && c.step > 0) {
+      const std::string start = "Error : Space Step Distance " + FloatToStr(c.step) +
+                                " is not small against the body of solid Foil (mean thickness ";
+      EXPECT_EQ(error.substr(0, start.size()), start) << error;
+      // The thickness it names is the foil's, computed apart.
+      const std::size_t at = start.size();
+      EXPECT_NEAR(std::stod(error.substr(at, error.find(')', at) - at)), foil, 1e-9) << error;
+    } else {
+      EXPECT_EQ(error, "Error : Space Step Distance INVALID : " + FloatToStr(c.step) + " (a number above 0 is needed)");
     }
   }
 }

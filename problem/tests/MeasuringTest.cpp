@@ -20,6 +20,8 @@
 
 #include <unistd.h>
 
+#include "BaseWrappers.h"
+#include "Conversions.h"
 #include "DamagedModelFiles.h"
 #include "Geometry.ParametricSolids.h"
 #include "Graphix.GLDevice.h"
@@ -27,6 +29,8 @@
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
 #include "ObjectIDs.h"
+#include "Reflection.h"
+#include "RunTimeErrors.h"
 #include "VectorMath.h"
 
 namespace veltra::testing {
@@ -204,8 +208,6 @@ TEST_F(MeasuringTest, ValuesOutsideTheDeclaredRangesAreRefusedNamingThePropertyA
   EXPECT_THROW(s->SetLineWidth(-1), std::exception);
   s->SetDirection({0, 0, 2});
   EXPECT_EQ(s->Direction(), (TVector{0, 0, 1}));
-  s->SetDirection({0, 0, 0});
-  EXPECT_EQ(s->Direction(), (TVector{0, 0, 0}));
   Free(s);
   Free(d);
 }
@@ -805,6 +807,55 @@ TEST_F(MeasuringTest, SettersRefuseNonFiniteNumbersNamingTheProperty) {
     }
   Free(s);
   Free(d);
+}
+
+// A direction is a vector of some length: one of none, or of a length that overflows or underflows
+// (it would normalise to the zero vector, a cone about no axis), is refused naming the row, through
+// the property table as the inspector sets it and through the setter alike, and the direction stays.
+TEST_F(MeasuringTest, ADirectionWithoutAUsableLengthIsRefusedNamingTheRow) {
+  auto* s = NewObject<TSource>();
+  s->SetName("S");
+  s->SetDirection({0, 1, 0});
+  PPropInfo prop = GetPropInfo(s, "RadiationDirection");
+  ASSERT_NE(prop, nullptr);
+  const struct {
+    TVector typed;
+    TVector kept;  // the direction after the value: typed normalised, or {0, 1, 0} when refused
+  } cases[] = {
+      {{0, 0, 0}, {0, 1, 0}},
+      {{-0.0, 0, 0}, {0, 1, 0}},
+      {{1e200, 0, 0}, {0, 1, 0}},
+      {{0, 1e155, 1e155}, {0, 1, 0}},
+      {{1e-200, 0, 0}, {0, 1, 0}},
+      {{-4, 0, 0}, {-1, 0, 0}},
+      {{1e150, 0, 0}, {1, 0, 0}},
+      {{0, 0, 1e-150}, {0, 0, 1}},
+  };
+  for (const auto& c : cases)
+    for (bool inspector : {true, false}) {
+      SCOPED_TRACE(VectorToStr(c.typed) + (inspector ? " in the inspector" : " by the setter"));
+      s->SetDirection({0, 1, 0});
+      const bool refused = c.kept == TVector{0, 1, 0};
+      try {
+        if (inspector) {
+          auto* w = NewObject<TVectorWrapper>();
+          w->SetValue(c.typed);
+          std::unique_ptr<TObject, void (*)(TObject*)> owner(w, [](TObject* o) { Free(o); });
+          SetObjectProp(s, prop, w);
+        } else {
+          s->SetDirection(c.typed);
+        }
+        EXPECT_FALSE(refused) << "taken";
+      } catch (const ERangeError& e) {
+        EXPECT_TRUE(refused) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("\"RadiationDirection\" of \"S\" is no direction: its length must be "
+                                              "finite and above 0 ([", 0),
+                  0u)
+            << e.what();
+      }
+      for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(s->Direction()[k], c.kept[k], 1e-15) << k;
+    }
+  Free(s);
 }
 
 TEST_F(MeasuringTest, BoundingBoxAndVisualization) {

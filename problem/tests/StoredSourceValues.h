@@ -36,6 +36,26 @@ inline void StoreSourceValue(TSource& source, const std::string& key, TFloat val
   std::filesystem::remove(path);
 }
 
+// The same for the source's direction, stored as it stands.
+inline void StoreSourceDirection(TSource& source, const TVector& direction) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("veltra_source_direction_" + std::to_string(::getpid()) + ".bin");
+  {
+    TUntypedDataFile out;
+    out.SetName(path.string());
+    ASSERT_TRUE(out.OpenToWrite());
+    out.WriteData(direction);
+    out.Close();
+  }
+  TUntypedDataFile in;
+  in.SetName(path.string());
+  ASSERT_TRUE(in.OpenToRead());
+  EXPECT_TRUE(source.ReadByName("Direction", in));
+  in.Close();
+  std::filesystem::remove(path);
+  ASSERT_EQ(source.Direction(), direction);
+}
+
 inline void StoreEnergy(TSource& source, TFloat energy) {
   StoreSourceValue(source, "Energy", energy);
   ASSERT_TRUE(source.Energy() == energy || (std::isnan(energy) && std::isnan(source.Energy())));

@@ -1,0 +1,140 @@
+// Solids find their material by name: a material's new name, given at an open (the repair of a name
+// an older release let it have) or in the material manager, is taken by the solids made of it, so
+// that every solid still finds the material it found before, whichever model is loaded first.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GammaProblemTestSupport.h"
+#include "Geometry.ParametricSolids.h"
+#include "Models.Geometry.h"
+#include "Models.Material.h"
+#include "Physics.Materials.h"
+#include "Reflection.h"
+#include "Viziv.Problem.h"
+
+namespace veltra::testing {
+namespace {
+
+class MaterialRenamesTest : public TGammaFolderTest {
+ protected:
+  void SetUp() override {
+    TGammaFolderTest::SetUp();
+    Capture(log);
+    problem = new TGammaProblem;
+    problem->Create("Renames", dir.string());
+    problem->SetInformationLog(&log);
+  }
+  void TearDown() override {
+    Free(problem);
+    log.SetWriteIntoFile(false);
+    TGammaFolderTest::TearDown();
+  }
+  // A material of that density, stored under name whatever the rule says of it.
+  TBaseMaterial* AddMaterial(const std::string& name, TFloat density) {
+    auto* m = NewObject<TIsotropicSolid>();
+    m->SetName("Material " + std::to_string(++made));
+    m->SetZ(20);
+    m->SetZA(0.45);
+    m->SetDensity(density);
+    EXPECT_TRUE(problem->AddMaterial(m));
+    m->SetStoredName(name);
+    return m;
+  }
+  void AddSolid(const std::string& name, const std::string& material) {
+    auto* box = NewGeomObject<TParametricParallelepiped>(nullptr, TStringArray{"1", "1", "1"});
+    box->SetName(name);
+    box->SetMaterialName(material);
+    problem->GeometryModel()->AddObject(box);
+  }
+  TBaseSolid* Solid(const std::string& name) const {
+    return AsClass<TBaseSolid>(problem->GeometryModel()->FindObjectByName(name));
+  }
+  // The density of the material the solid finds by its name; -1 when it finds none.
+  TFloat DensityFound(const std::string& solid) const {
+    const TBaseMaterial* m = problem->MaterialModel()->GetMaterials(Solid(solid)->MaterialName());
+    return m ? m->Density() : -1;
+  }
+
+  TLog log;
+  TGammaProblem* problem = nullptr;
+  int made = 0;
+};
+
+// An older release let materials be named "Lead " and "NaI" twice; the open repairs the first to
+// "Lead" and the second "NaI" to "NaI (2)". The solid of "Lead " takes "Lead", named in the open's
+// notes; the solids of "NaI" found the first of that name and keep it.
+TEST_F(MaterialRenamesTest, TheSolidsOfAMaterialWhoseNameAnOpenRepairsTakeTheNewName) {
+  for (bool geometryFirst : {true, false}) {
+    SCOPED_TRACE(geometryFirst ? "geometry loaded first" : "materials loaded first");
+    std::filesystem::remove(Path("Renames.mmdl"));
+    std::filesystem::remove(Path("Renames.gmdl"));
+    ASSERT_TRUE(problem->LoadMaterialModel());
+    AddMaterial("Lead ", 11.35);
+    AddMaterial("NaI", 3.67);
+    AddMaterial("NaI", 1.0);
+    ASSERT_TRUE(problem->SaveMaterialModel());
+    ASSERT_TRUE(problem->LoadGeometryModel());
+    AddSolid("Shield", "Lead ");
+    AddSolid("Crystal", "NaI");
+    ASSERT_TRUE(problem->SaveGeometryModel());
+    ASSERT_TRUE(problem->DestroyMaterialModel());
+    ASSERT_TRUE(problem->DestroyGeometryModel());
+    problem->TakeReadNotes();
+
+    const auto loadGeometry = [&] { ASSERT_TRUE(problem->LoadGeometryModel()); };
+    if (geometryFirst) loadGeometry();
+    ASSERT_TRUE(problem->LoadMaterialModel());
+    if (!geometryFirst) loadGeometry();
+    EXPECT_EQ(Solid("Shield")->MaterialName(), "Lead");
+    EXPECT_EQ(Solid("Crystal")->MaterialName(), "NaI");
+    EXPECT_EQ(DensityFound("Shield"), 11.35);
+    EXPECT_EQ(DensityFound("Crystal"), 3.67);
+    const std::string notes = problem->TakeReadNotes();
+    EXPECT_NE(notes.find("\"Name\" of \"Lead \": \"Lead \" read, \"Lead\" used."), std::string::npos) << notes;
+    EXPECT_NE(notes.find("Solid \"Shield\" takes the new name \"Lead\" of its material \"Lead \"."), std::string::npos)
+        << notes;
+    EXPECT_EQ(notes.find("Crystal"), std::string::npos) << notes;
+    ASSERT_TRUE(problem->DestroyMaterialModel());
+    ASSERT_TRUE(problem->DestroyGeometryModel());
+  }
+}
+
+// A material renamed in the material manager (in its inspector, or by the property's text) takes the
+// solids made of it along, also those of a geometry loaded only afterwards, each named in the log.
+TEST_F(MaterialRenamesTest, TheSolidsOfAMaterialRenamedInTheManagerTakeTheNewName) {
+  ASSERT_TRUE(problem->LoadMaterialModel());
+  TBaseMaterial* nai = AddMaterial("NaI", 3.67);
+  AddMaterial("Lead", 11.35);
+  ASSERT_TRUE(problem->LoadGeometryModel());
+  AddSolid("Crystal", "NaI");
+  AddSolid("Shield", "Lead");
+  const std::size_t mark = Mark();
+
+  nai->SetName("Sodium iodide");
+  problem->MaterialModelEdited();
+  EXPECT_EQ(Solid("Crystal")->MaterialName(), "Sodium iodide");
+  EXPECT_EQ(Solid("Shield")->MaterialName(), "Lead");
+  EXPECT_EQ(Entries(mark).at(0),
+            "Information : Solid \"Crystal\" takes the new name \"Sodium iodide\" of its material \"NaI\".");
+
+  ASSERT_TRUE(problem->SetMaterialModelBasicObjectProperty("Sodium iodide", "Name", "NaI2"));
+  EXPECT_EQ(Solid("Crystal")->MaterialName(), "NaI2");
+  EXPECT_EQ(DensityFound("Crystal"), 3.67);
+
+  // With the geometry not loaded, the rename reaches its solids at its load.
+  ASSERT_TRUE(problem->SaveGeometryModel());
+  ASSERT_TRUE(problem->DestroyGeometryModel());
+  nai->SetName("Scintillator");
+  problem->MaterialModelEdited();
+  ASSERT_TRUE(problem->LoadGeometryModel());
+  EXPECT_EQ(Solid("Crystal")->MaterialName(), "Scintillator");
+  EXPECT_EQ(DensityFound("Crystal"), 3.67);
+  EXPECT_EQ(DensityFound("Shield"), 11.35);
+}
+
+}  // namespace
+}  // namespace veltra::testing
