@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <numbers>
 #include <queue>
 #include <set>
@@ -378,7 +379,58 @@ int OrientThroughEdges(std::vector<TFace>& faces, const std::vector<TAgreement>&
   return groups;
 }
 
+// The cells a side a face is first cut into for the winding number, and how often a cell near the
+// point is halved at most (2^-30 of the face: far below any distance a user draws).
+constexpr int WindingCells = 32;
+constexpr int WindingDepth = 30;
+// A cell is taken as two flat triangles when the point lies this many times its radius away: the
+// solid angle of its sag is then a small part of the cell's own.
+constexpr TFloat WindingFarRatio = 8;
+
+// The solid angle of the part [u0, u1] x [v0, v1] of a face at p, its corners given relative to p.
+TFloat CellSolidAngle(const TBaseSurface& surface, const TVector& p, TFloat u0, TFloat u1, TFloat v0, TFloat v1,
+                      const TVector& a00, const TVector& a10, const TVector& a11, const TVector& a01, int depth) {
+  const TVector middle = ScaledVector(VectorSum(VectorSum(a00, a10), VectorSum(a11, a01)), 0.25);
+  TFloat radius = 0;
+  for (const TVector* a : {&a00, &a10, &a11, &a01}) radius = std::max(radius, PointDistance(*a, middle));
+  if (depth >= WindingDepth || VectorNorm(middle) > WindingFarRatio * radius)
+    return SolidAngle(a00, a10, a11) + SolidAngle(a00, a11, a01);
+  const TFloat um = (u0 + u1) / 2, vm = (v0 + v1) / 2;
+  const auto at = [&](TFloat u, TFloat v) { return VectorDifference(surface.PointAt(u, v), p); };
+  const TVector am0 = at(um, v0), a1m = at(u1, vm), am1 = at(um, v1), a0m = at(u0, vm), amm = at(um, vm);
+  return CellSolidAngle(surface, p, u0, um, v0, vm, a00, am0, amm, a0m, depth + 1) +
+         CellSolidAngle(surface, p, um, u1, v0, vm, am0, a10, a1m, amm, depth + 1) +
+         CellSolidAngle(surface, p, um, u1, vm, v1, amm, a1m, a11, am1, depth + 1) +
+         CellSolidAngle(surface, p, u0, um, vm, v1, a0m, amm, am1, a01, depth + 1);
+}
+
 }  // namespace
+
+TFloat BodyWindingNumber(const std::vector<TBaseSurface*>& faces, const TSolidShape& shape, const TVector& p) {
+  TFloat total = 0;
+  try {
+    for (std::size_t e = 0; e < faces.size(); ++e) {
+      if (!faces[e] || (e < shape.Interior.size() && shape.Interior[e])) continue;
+      const TBaseSurface& surface = *faces[e];
+      const TFloat turn = MapOrientation(surface) * (e < shape.Turns.size() ? shape.Turns[e] : 1);
+      if (turn == 0) continue;
+      const TVectorArray grid = GridPoints(surface, WindingCells);
+      constexpr std::size_t row = WindingCells + 1;
+      for (const TVector& q : grid)
+        if (!IsFinite(q)) return std::numeric_limits<TFloat>::quiet_NaN();
+      for (std::size_t i = 0; i < std::size_t(WindingCells); ++i)
+        for (std::size_t j = 0; j < std::size_t(WindingCells); ++j) {
+          const auto corner = [&](std::size_t a, std::size_t b) { return VectorDifference(grid[a * row + b], p); };
+          total += turn * CellSolidAngle(surface, p, TFloat(i) / WindingCells, TFloat(i + 1) / WindingCells,
+                                         TFloat(j) / WindingCells, TFloat(j + 1) / WindingCells, corner(i, j),
+                                         corner(i + 1, j), corner(i + 1, j + 1), corner(i, j + 1), 0);
+        }
+    }
+  } catch (const std::exception&) {
+    return std::numeric_limits<TFloat>::quiet_NaN();
+  }
+  return total / (4 * std::numbers::pi);
+}
 
 TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& surfaces, int cells) {
   TSolidShape shape;

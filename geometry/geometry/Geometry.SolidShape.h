@@ -49,4 +49,10 @@ struct TSolidShape {
 // shape not Measured, with every turn 1.
 TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& faces, int cells);
 
+// How many times the faces, turned as shape says (interior faces left out), wind around p, taken
+// on the faces' own maps: cells near p are divided until p lies far from each piece, so the answer
+// is that of the body the formulas bound and not of any polyhedron: 1 inside a body of positive
+// volume, 0 outside, whatever mesh the faces carry. NaN when a face cannot be evaluated.
+TFloat BodyWindingNumber(const std::vector<TBaseSurface*>& faces, const TSolidShape& shape, const TVector& p);
+
 }  // namespace veltra

@@ -12,8 +12,10 @@
 #include <string>
 
 #include "CoordinateSystems.h"
+#include "VectorMath.h"
 #include "GeomTestHelpers.h"
 #include "Geometry.Assembly.h"
+#include "Geometry.SolidShape.h"
 #include "Geometry.Solids.h"
 
 namespace veltra {
@@ -690,6 +692,47 @@ TEST_F(FamilySolidTest, VolumeCentroidOfAnOpenFaceIsItsCentre) {
   fOwned.push_back(s);
   const TVector g = VolumeCentroid(*s);
   for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(g[k], s->Center()[k]) << k;
+}
+
+// The faces' own maps decide whether a point is in the body, not any polyhedron of them: a point
+// a ten-millionth of the size inside a curved face is inside, one as far outside it is not, also
+// where a face's chords would reach past the point by a thousand times that.
+TEST_F(FamilySolidTest, BodyWindingNumberTellsPointsBesideACurvedFaceApart) {
+  struct TCase {
+    const char* what;
+    std::function<TBaseSolid*()> make;
+    TVector onFace, outwards;  // a point of a face, in the middle of a grid cell, and its normal
+  };
+  const auto formula = [this](const TStringVectorArray& faces) {
+    return [=, this]() -> TBaseSolid* {
+      auto* s = NewGeomObject<TParametricSolid>(nullptr, TStringArray{}, TStringArray{}, faces);
+      s->SetDestroyGenerated(true);
+      fOwned.push_back(s);
+      return s;
+    };
+  };
+  const double a = 0.3, b = 0.2;  // angles off every grid line of the faces
+  const TVector radial{std::cos(a) * std::cos(b), std::cos(a) * std::sin(b), std::sin(a)};
+  const TCase cases[] = {
+      {"native ball", [this] { return Make("TNativeSphericalSector", {"0", "1", "0", "2*Pi", "0", "Pi"}); }, radial,
+       radial},
+      {"cavity of a native shell", [this] { return Make("TNativeSphericalSector", {"1", "2", "0", "2*Pi", "0", "Pi"}); },
+       radial, ScaledVector(radial, -1)},
+      {"formula ball",
+       formula({{"sin(Pi*L[1])*cos(2*Pi*L[2])", "sin(Pi*L[1])*sin(2*Pi*L[2])", "cos(Pi*L[1])"}}), radial, radial},
+      {"full cylinder", [this] { return Make("TParametricCylinder", {"0", "1", "2"}); },
+       {std::cos(b), std::sin(b), 0.7}, {std::cos(b), std::sin(b), 0}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TBaseSolid* s = c.make();
+    ASSERT_NE(s, nullptr);
+    const TSolidShape shape = s->CurrentShape();
+    for (const double side : {-1e-7, 1e-7}) {
+      const TVector p = VectorSum(c.onFace, ScaledVector(c.outwards, side));
+      EXPECT_NEAR(BodyWindingNumber(s->SurfaceList(), shape, p), side < 0 ? 1 : 0, 0.05) << "off the face by " << side;
+    }
+  }
 }
 
 }  // namespace
