@@ -11,8 +11,8 @@
 // opposite, so that they cancel, and add no area.
 //
 // The measures come from each face's own map over a parameter grid, not from its display mesh:
-// the polyhedra of two grids, one twice as fine, refined by one Richardson step, summed about the
-// middle of the faces' box, so that nothing depends on where the solid lies. (Faces that do not
+// the polyhedra of three grids, each twice as fine as the one before, refined by two Richardson
+// steps, summed about the middle of the faces' box, so that nothing depends on where the solid lies. (Faces that do not
 // close enclose nothing; their signed sum is taken about the origin.)
 
 #include <vector>
@@ -34,6 +34,8 @@ struct TSolidShape {
   bool Closed = false;    // the faces close around a body of non-zero volume
   TFloat Volume = 0;      // signed as the turned faces give it: positive when Closed
   TFloat Area = 0;        // interior faces left out
+  // How far Volume and Area may be off the body's own, as their grids tell.
+  TFloat VolumeError = 0, AreaError = 0;
   TVector Centroid = ZeroVector;  // meaningful when Closed
   // The volume as the faces are turned, measured about the middle of their box, where rounding
   // is that of the body's size rather than of its distance from the origin: Volume when Closed.

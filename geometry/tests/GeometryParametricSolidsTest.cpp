@@ -10,7 +10,9 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 
+#include "Conversions.h"
 #include "CoordinateSystems.h"
 #include "VectorMath.h"
 #include "GeomTestHelpers.h"
@@ -681,6 +683,83 @@ TEST_F(FamilySolidTest, VolumeCentroidIsTheCentreOfMassOfTheEnclosedBody) {
     ASSERT_GT(s->Volume(), 0) << "the faces of the fixture turn out";
     const TVector g = VolumeCentroid(*s);
     for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(g[k], c.centroid[k], 1e-6 * c.size) << "coordinate " << k;
+  }
+}
+
+// The bodies of the built-in families and of faces drawn in curvilinear coordinates, against closed
+// forms: the centroid (where a point source emits from) and the shown volume and area, every digit
+// shown being right. A sector of full revolution from pole to pole has cones of angle 0 and Pi, lines
+// whose points the sine of Pi leaves off the axis by rounding alone: they bound nothing.
+TEST_F(FamilySolidTest, SectorsAndBodiesOfRevolutionHaveTheCentroidAndMeasuresOfTheirBodies) {
+  using std::numbers::pi;
+  struct TCase {
+    const char* what;
+    std::function<TBaseSolid*()> make;
+    TVector centroid;
+    double volume, area, size;
+  };
+  // A family's solid with its local system moved to at.
+  const auto placed = [this](const char* name, const TStringArray& values, const TVector& at) {
+    return [=, this]() -> TBaseSolid* {
+      std::unique_ptr<TBaseSystem, void (*)(TObject*)> system(
+          static_cast<TBaseSystem*>(FindParametricSolidFamily(name)->LocalSystemClass()->Create()),
+          [](TObject* o) { Free(o); });
+      system->SetTranslation(at);
+      TBaseParametricSolid* s = CreateParametricSolid(FindGeomObjectClassByName(name), system.get(), values);
+      s->SetDestroyGenerated(true);
+      fOwned.push_back(s);
+      return s;
+    };
+  };
+  // Half a torus of radii 3 and 1 in cylindrical coordinates (r, angle, z): the tube over the angles 0
+  // to Pi and the two discs that close it.
+  const auto halfTorus = [this]() -> TBaseSolid* {
+    std::unique_ptr<TBaseSystem, void (*)(TObject*)> system(NewObject<TCylindricalSystem>(), [](TObject* o) { Free(o); });
+    auto* s = NewGeomObject<TParametricSolid>(
+        system.get(), TStringArray{"T", "A"}, TStringArray{"3", "1"},
+        TStringVectorArray{{"T+A*cos(2*Pi*L[2])", "Pi*L[1]", "A*sin(2*Pi*L[2])"},
+                           {"T+A*L[1]*cos(2*Pi*L[2])", "0", "A*L[1]*sin(2*Pi*L[2])"},
+                           {"T+A*L[1]*cos(2*Pi*L[2])", "Pi", "A*L[1]*sin(2*Pi*L[2])"}});
+    s->SetDestroyGenerated(true);
+    fOwned.push_back(s);
+    return s;
+  };
+  const double c = std::cos(pi / 4), s = std::sin(pi / 4);
+  const TCase cases[] = {
+      {"native ball at (-5, 0, 0)", placed("TNativeSphericalSector", {"0", "1", "0", "2*Pi", "0", "Pi"}, {-5, 0, 0}),
+       {-5, 0, 0}, 4 * pi / 3, 4 * pi, 1},
+      {"native shell at (-5, 0, 0)", placed("TNativeSphericalSector", {"1", "2", "0", "2*Pi", "0", "Pi"}, {-5, 0, 0}),
+       {-5, 0, 0}, 28 * pi / 3, 20 * pi, 2},
+      {"native hemisphere", placed("TNativeSphericalSector", {"0", "1", "0", "2*Pi", "0", "Pi/2"}, {}), {0, 0, 3.0 / 8},
+       2 * pi / 3, 3 * pi, 1},
+      // A cone of half-angle Pi/4 capped by the sphere.
+      {"native cone sector", placed("TNativeSphericalSector", {"0", "1", "0", "2*Pi", "0", "Pi/4"}, {}),
+       {0, 0, 3 * (1 + c) / 8}, 2 * pi * (1 - c) / 3, 2 * pi * (1 - c) + pi * s, 1},
+      {"full cylinder", placed("TParametricCylinder", {"0", "1", "2"}, {}), {0, 0, 1}, 2 * pi, 6 * pi, 2},
+      {"sector of full revolution", placed("TParametricCylindricalSector", {"0", "1", "0", "2*Pi", "2"}, {}),
+       {0, 0, 1}, 2 * pi, 6 * pi, 2},
+      // The tube's cross-section has its moment about the axis at T + A^2 / (4 T); the half ring's
+      // centroid lies 2 / Pi of that from the axis.
+      {"half torus sector", halfTorus, {0, (3 + 1.0 / 12) * 2 / pi, 0}, pi * pi * 3, 2 * pi * pi * 3 + 2 * pi, 4},
+  };
+  // The unit of the last digit a measure is shown with.
+  const auto lastDigit = [](double value) {
+    const std::string text = FloatToStr(value);
+    const std::size_t point = text.find('.'), exponent = text.find_first_of("Ee");
+    const int decimals = point == std::string::npos ? 0 : int((exponent == std::string::npos ? text.size() : exponent) - point - 1);
+    return std::pow(10.0, (exponent == std::string::npos ? 0 : std::stoi(text.substr(exponent + 1))) - decimals);
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.what);
+    TBaseSolid* solid = t.make();
+    ASSERT_NE(solid, nullptr);
+    EXPECT_EQ(CentroidFault(*solid), "");
+    const TVector g = VolumeCentroid(*solid);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(g[k], t.centroid[k], 1e-6 * t.size) << "coordinate " << k;
+    for (const auto& [shown, exact] : {std::pair{solid->Volume(), t.volume}, std::pair{solid->SurfaceArea(), t.area}}) {
+      EXPECT_LE(std::fabs(shown - exact), lastDigit(shown)) << FloatToStr(shown) << " for " << exact;
+      EXPECT_LE(lastDigit(shown), 1e-3 * exact) << FloatToStr(shown) << ": four digits at least";
+    }
   }
 }
 

@@ -367,6 +367,13 @@ bool TGammaSolver::CheckMeasuring(TGeometryModel*, TMeasuringModel* measuring) {
       if (!s->Original()) {
         Error("Solid NOT ASSIGNED for " + s->Name());
         result = false;
+      } else if (s->RadiationType() == TRadiationType::rtPoint) {
+        // A file may hold a source on a solid whose body has no middle to emit from, or the solid
+        // may have changed since.
+        if (const std::string fault = CentroidFault(*s->Original()); !fault.empty()) {
+          Error("Source " + s->Name() + ": " + fault);
+          result = false;
+        }
       }
       if (!SupportedSourceTypes.Contains(s->RadiationType())) {
         const TStringArray& captions = RadiationTypeCaptions();

@@ -19,7 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include "CoordinateSystems.h"
 #include "GammaTestSupport.h"
+#include "Geometry.ParametricSolids.h"
 #include "Models.Boundary.h"
 #include "Models.Result.h"
 #include "Models.Geometry.h"
@@ -1052,6 +1054,48 @@ TEST_F(GammaTransportTest, APointSourceOnABallEmitsFromTheBallsCentre) {
   const double p = std::exp(-2 * EngineMu(662000, 82, 11.35, 0.3958));
   const double expected = n * p, sigma = std::sqrt(n * p * (1 - p));
   EXPECT_NEAR(double(n - statistic[psInteracted]), expected, 4 * sigma) << "p = " << p;
+}
+
+// A point source on a ball made as a native spherical sector, moved to (-5, 0, 0), emits from the
+// ball's centre: a detector cube of side 4 whose near face lies 2 from it takes the share of the
+// directions that face subtends. Nothing else is in the way (the ball is of vacuum and no body).
+TEST_F(GammaTransportTest, APointSourceOnANativeBallEmitsFromTheBallsCentre) {
+  AddMaterialTo(*materials, "NaI", 49.9, 3.67, 0.427);
+  AddVacuumTo(*materials, "Vacuum");
+  auto* system = NewObject<TSphericalSystem>();
+  system->SetTranslation({-5, 0, 0});
+  auto* ball = NewGeomObject<TNativeSphericalSector>(system, TStringArray{"0", "1", "0", "2*Pi", "0", "Pi"});
+  Free(system);
+  ball->SetName("Src");
+  ball->SetMaterialName("Vacuum");
+  geometry->AddObject(ball);
+  geometry->SelectAllBasicObjects(false);
+  ball->SetSelected(true);
+  std::string error;
+  ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Point", "662000", error), 1) << error;
+  measuring->Sources().back()->SetActivity(1);
+  Detector("Det");
+  // The model's cube has its centre at (1, 1, 1); its surface is the cube of side 4 about (-1, 0, 0).
+  TCubeSurfaces surfaces;
+  surfaces.half["Det"] = 2;
+  surfaces.shift["Det"] = {-2, -1, -1};
+  const double h = 2, d = 2;
+  const double seen = 4 * std::atan(h * h / (d * std::sqrt(d * d + 2 * h * h))) / (4 * std::numbers::pi);
+  const long n = 20000;
+  options.GammaCount = n;
+  options.Step = n;
+  options.ResultTrajectories = rtNoTrajectories;
+  ASSERT_TRUE(solver->PreSolve(geometry.get(), materials.get(), &surfaces, measuring.get()))
+      << ::testing::PrintToString(capture.Entries());
+  ASSERT_TRUE(solver->Solve(options, geometry.get(), nullptr, results.get(), statistic));
+  const std::int32_t id = measuring->Detectors().front()->ID();
+  std::vector<std::int32_t> field(std::size_t(::GETGAMMASPECTRUMCOUNT(id)), 0);
+  ASSERT_EQ(field.size(), 100u);
+  ::GETGAMMAFIELD(id, field.data());
+  ASSERT_TRUE(solver->PostSolve(statistic, true));
+  ASSERT_EQ(statistic[psSimple], n);
+  const double expected = double(n) * seen, sigma = std::sqrt(double(n) * seen * (1 - seen));
+  EXPECT_NEAR(field[66], expected, 4 * sigma);
 }
 
 // Two lines on one solid, 662 keV of activity 1 and 356 keV of activity 0.5: each is a source of
