@@ -15,6 +15,11 @@ TFloat CoordinateRounding(TFloat magnitude);
 // share of size, and at least the rounding of coordinates as large as magnitude.
 TFloat SizeTolerance(TFloat share, TFloat size, TFloat magnitude);
 
+// A piece of a body's surface (a mesh element, a face) covers nothing when its area is at most this
+// share of the area of the whole: squeezed by a pole or a collapsed side, or lying on an axis with
+// its corners off it by rounding alone.
+constexpr TFloat NoAreaShare = 1e-12;
+
 // The size of a body (the largest side of the box around its points, or a longer length
 // measured along it) and the size of its coordinates, gathered point by point; coordinates that
 // are not numbers are left out.

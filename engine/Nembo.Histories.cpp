@@ -38,27 +38,46 @@ bool Step(Session&, TPhoton& ph, int mode, int scoring) {
   const double eps = SpaceStep;
   double tau = -std::log(Uniform(rsFlight));
   const auto& objectives = *ph.Objectives;
+  // A photon is put a space step past every face it crosses, so that the body beyond holds it. That
+  // stretch lies in the body entered and is charged to it with the rest of the way through it.
+  double behind = 0;
   for (;;) {
     if (++ph.Segments > MaxSegments) return false;
     if (ph.Current) {
       Object* B = ph.Current;
       double d = B->DistanceFromInside(ph.Direction, ph.Position);
       const Object* excluded = nullptr;
+      const double entered = behind;  // how far past the face it crossed into the body the photon is
+      double path = entered + d;      // through the body from that face
+      double onward = d + eps;        // on from the photon to the body beyond
+      behind = eps;
       if (d < 0) {
         excluded = B;
-        d = eps;
+        const TVector3 back{-ph.Direction[0], -ph.Direction[1], -ph.Direction[2]};
+        const double past = entered > 0 ? B->DistanceFromOutside(back, ph.Position) : -1.0;
+        if (past >= 0 && past <= entered) {
+          // A body thinner than the step: the photon is beyond it already, past its way out by
+          // what lies behind it back to the body.
+          path = entered - past;
+          onward = 0;
+          behind = past;
+        } else {
+          // No way out: the body is left after a space step, and the photon put one more beyond.
+          path = entered + eps;
+          onward = 2 * eps;
+        }
       }
       double mu = 0.0;
       if (B->Material) {
         ph.XS = CrossSections(ph.Energy, *B->Material, mode);
         mu = Attenuation(ph.XS, *B->Material);
       }
-      if (mu * d > tau) {
-        ph.Move(tau / mu);
+      if (mu * path > tau) {
+        ph.Move(tau / mu - entered);
         return true;
       }
-      tau -= mu * d;
-      ph.Move(d + eps);
+      tau -= mu * path;
+      ph.Move(onward);
       ph.Current = nullptr;
       for (auto it = objectives.rbegin(); it != objectives.rend(); ++it) {
         Objective* o = it->get();
@@ -82,6 +101,7 @@ bool Step(Session&, TPhoton& ph, int mode, int scoring) {
       }
       if (!candidate) return true;
       ph.Move(best + eps);
+      behind = eps;
       ph.Current = candidate;
       EnterBody(candidate, ph.Energy, scoring);
     }

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <numeric>
 #include <set>
+#include <vector>
 
 #include "Nembo.Histories.h"
 #include "Nembo.Physics.h"
@@ -353,6 +355,54 @@ INSTANTIATE_TEST_SUITE_P(
                       TSlabCase{"water30cm662keV", 662000, {{Water, 30}}, 1000000},
                       TSlabCase{"lead1cmWater5cm662keV", 662000, {{Lead, 1}, {Water, 5}}, 200000}),
     [](const ::testing::TestParamInfo<TSlabCase>& info) { return std::string(info.param.name); });
+
+// Total Klein-Nishina cross section per electron (cm2) of a photon of k electron rest energies, in
+// the textbook arrangement, with the CODATA classical electron radius.
+double KleinNishinaClosedForm(double k) {
+  const double re = 2.8179403262e-13;
+  const double l = std::log(1 + 2 * k);
+  return 2 * std::numbers::pi * re * re *
+         ((1 + k) / (k * k) * (2 * (1 + k) / (1 + 2 * k) - l / k) + l / (2 * k) -
+          (1 + 3 * k) / ((1 + 2 * k) * (1 + 2 * k)));
+}
+
+// A pencil beam through layers thinner or thicker than the space step (1e-6): the photon is put a
+// step past each face it crosses, and that step is still the body's. Every layer is attenuated over
+// its own thickness, exp(-mu t), mu of a hydrogen-like material from Klein-Nishina in closed form
+// (its photoabsorption at 662 keV is below a millionth of that); the density makes mu t 0.5.
+TEST(ThinLayers, ALayerThinnerOrThickerThanTheSpaceStepIsAttenuatedOverItsOwnThickness) {
+  const std::vector<std::vector<double>> cases{{1e-7}, {1e-6}, {1e-5}, {1e-4}, {1e-5, 1e-5}, {3e-7, 2e-6}};
+  const double zOverA = 0.99, muX = 0.5;
+  const double perDensity = KleinNishinaClosedForm(662000 / 510998.95) * 6.02214076e23 * zOverA;
+  constexpr std::int32_t n = 40000;
+  for (const std::vector<double>& layers : cases) {
+    double total = 0;
+    for (double t : layers) total += t;
+    SCOPED_TRACE(::testing::PrintToString(layers));
+    NewScene();
+    ADDMATERIAL(1, 1, muX / (total * perDensity), zOverA);
+    double z = 0;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+      const std::int32_t id = 10 + static_cast<std::int32_t>(i);
+      AddBody(id, 1, Box(-1, -1, z, 1, 1, z + layers[i]));
+      ADDSUBSTANCE(id, id);
+      z += layers[i];
+    }
+    ADDSOURCE(1, -1, 0, 0, -1, 662000, 100, 1);
+    SETSOURCEDIRECTION(1, 0, 0, 1, 0, 1e-12);
+    INITGAMMARUN(n);
+    ASSERT_EQ(RUNGAMMA(n), n);
+    long uncollided = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+      std::int32_t nodes, flags;
+      GETTRAJECTORYSTATE(i, &nodes, &flags);
+      if (flags == nfSimple) ++uncollided;
+    }
+    ENDSESSION();
+    const double p = std::exp(-muX), sigma = std::sqrt(n * p * (1 - p));
+    EXPECT_NEAR(double(uncollided), n * p, 4 * sigma);
+  }
+}
 
 TEST_F(HistoriesTest, ShellDetectorAroundTheSourceHasItsPhotopeakAt662keV) {
   AddMaterial(1, SodiumIodide);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <numbers>
 #include <queue>
 #include <set>
@@ -287,7 +288,7 @@ struct TSums {
 
 // Adds the tetrahedra from origin to the triangles of one grid of a face, each cell cut along its
 // diagonal, the face turned by sign.
-void AddFace(const TFace& face, int grid, TFloat sign, const TVector& origin, TSums& sums) {
+void AddFace(const TFace& face, int grid, TFloat sign, const TVector& origin, TSums& sums, std::size_t stride = 1) {
   const int n = face.Cells[grid];
   const std::size_t row = std::size_t(n) + 1;
   const TVectorArray& g = face.Grid[grid];
@@ -300,12 +301,12 @@ void AddFace(const TFace& face, int grid, TFloat sign, const TVector& origin, TS
     sums.UnsignedArea += VectorNorm(cross) / 2;
     sums.Moment = VectorSum(sums.Moment, ScaledVector(VectorSum(VectorSum(a, b), c), v / 4));
   };
-  for (std::size_t i = 0; i < std::size_t(n); ++i)
-    for (std::size_t j = 0; j < std::size_t(n); ++j) {
+  for (std::size_t i = 0; i + stride <= std::size_t(n); i += stride)
+    for (std::size_t j = 0; j + stride <= std::size_t(n); j += stride) {
       const TVector& p00 = g[i * row + j];
-      const TVector& p10 = g[(i + 1) * row + j];
-      const TVector& p11 = g[(i + 1) * row + j + 1];
-      const TVector& p01 = g[i * row + j + 1];
+      const TVector& p10 = g[(i + stride) * row + j];
+      const TVector& p11 = g[(i + stride) * row + j + stride];
+      const TVector& p01 = g[i * row + j + stride];
       add(p00, p10, p11);
       add(p00, p11, p01);
     }
@@ -378,7 +379,58 @@ int OrientThroughEdges(std::vector<TFace>& faces, const std::vector<TAgreement>&
   return groups;
 }
 
+// The cells a side a face is first cut into for the winding number, and how often a cell near the
+// point is halved at most (2^-30 of the face: far below any distance a user draws).
+constexpr int WindingCells = 32;
+constexpr int WindingDepth = 30;
+// A cell is taken as two flat triangles when the point lies this many times its radius away: the
+// solid angle of its sag is then a small part of the cell's own.
+constexpr TFloat WindingFarRatio = 8;
+
+// The solid angle of the part [u0, u1] x [v0, v1] of a face at p, its corners given relative to p.
+TFloat CellSolidAngle(const TBaseSurface& surface, const TVector& p, TFloat u0, TFloat u1, TFloat v0, TFloat v1,
+                      const TVector& a00, const TVector& a10, const TVector& a11, const TVector& a01, int depth) {
+  const TVector middle = ScaledVector(VectorSum(VectorSum(a00, a10), VectorSum(a11, a01)), 0.25);
+  TFloat radius = 0;
+  for (const TVector* a : {&a00, &a10, &a11, &a01}) radius = std::max(radius, PointDistance(*a, middle));
+  if (depth >= WindingDepth || VectorNorm(middle) > WindingFarRatio * radius)
+    return SolidAngle(a00, a10, a11) + SolidAngle(a00, a11, a01);
+  const TFloat um = (u0 + u1) / 2, vm = (v0 + v1) / 2;
+  const auto at = [&](TFloat u, TFloat v) { return VectorDifference(surface.PointAt(u, v), p); };
+  const TVector am0 = at(um, v0), a1m = at(u1, vm), am1 = at(um, v1), a0m = at(u0, vm), amm = at(um, vm);
+  return CellSolidAngle(surface, p, u0, um, v0, vm, a00, am0, amm, a0m, depth + 1) +
+         CellSolidAngle(surface, p, um, u1, v0, vm, am0, a10, a1m, amm, depth + 1) +
+         CellSolidAngle(surface, p, um, u1, vm, v1, amm, a1m, a11, am1, depth + 1) +
+         CellSolidAngle(surface, p, u0, um, vm, v1, a0m, amm, am1, a01, depth + 1);
+}
+
 }  // namespace
+
+TFloat BodyWindingNumber(const std::vector<TBaseSurface*>& faces, const TSolidShape& shape, const TVector& p) {
+  TFloat total = 0;
+  try {
+    for (std::size_t e = 0; e < faces.size(); ++e) {
+      if (!faces[e] || (e < shape.Interior.size() && shape.Interior[e])) continue;
+      const TBaseSurface& surface = *faces[e];
+      const TFloat turn = MapOrientation(surface) * (e < shape.Turns.size() ? shape.Turns[e] : 1);
+      if (turn == 0) continue;
+      const TVectorArray grid = GridPoints(surface, WindingCells);
+      constexpr std::size_t row = WindingCells + 1;
+      for (const TVector& q : grid)
+        if (!IsFinite(q)) return std::numeric_limits<TFloat>::quiet_NaN();
+      for (std::size_t i = 0; i < std::size_t(WindingCells); ++i)
+        for (std::size_t j = 0; j < std::size_t(WindingCells); ++j) {
+          const auto corner = [&](std::size_t a, std::size_t b) { return VectorDifference(grid[a * row + b], p); };
+          total += turn * CellSolidAngle(surface, p, TFloat(i) / WindingCells, TFloat(i + 1) / WindingCells,
+                                         TFloat(j) / WindingCells, TFloat(j + 1) / WindingCells, corner(i, j),
+                                         corner(i + 1, j), corner(i + 1, j + 1), corner(i, j + 1), 0);
+        }
+    }
+  } catch (const std::exception&) {
+    return std::numeric_limits<TFloat>::quiet_NaN();
+  }
+  return total / (4 * std::numbers::pi);
+}
 
 TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& surfaces, int cells) {
   TSolidShape shape;
@@ -413,6 +465,19 @@ TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& surfaces, int ce
   }
   shape.Measured = true;
   if (faces.empty()) return shape;
+  // A face of no area (a cone of angle 0 or Pi, whose sine leaves its points off the axis by
+  // rounding alone) bounds nothing: as an open group of its own it would keep the others from
+  // closing.
+  std::vector<TFloat> faceAreas;
+  TFloat allAreas = 0;
+  for (const TFace& face : faces) {
+    TSums own;
+    AddFace(face, 1, 1, ZeroVector, own);
+    faceAreas.push_back(own.UnsignedArea);
+    allAreas += own.UnsignedArea;
+  }
+  for (std::size_t f = 0; f < faces.size(); ++f)
+    if (faceAreas[f] <= NoAreaShare * allAreas) faces[f].MapTurn = 0;
 
   shape.Low = low;
   shape.High = high;
@@ -482,29 +547,48 @@ TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& surfaces, int ce
   // Faces that do not close enclose no volume of their own: their sum is taken about the origin,
   // as the display mesh's volume always was.
   const TVector about = shape.Closed ? origin : ZeroVector;
-  TSums total[2], middle[2];
-  TFloat area[2] = {0, 0}, facesArea[2] = {0, 0};
+  // Volume, area and moment on three grids, the coarsest of every other point of the middle one,
+  // refined by two Richardson steps; the difference of the two first steps bounds what the second
+  // is off by, where the faces are smooth.
+  const bool halves = cells % 2 == 0;
+  TSums total[3], middle[2];
+  TFloat area[3] = {0, 0, 0}, facesArea[2] = {0, 0};
   for (const TFace& face : faces) {
     shape.Turns[face.Entry] = face.Turn;
     shape.Interior[face.Entry] = face.Interior;
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < 3; ++k) {
+      if (k == 0 && !halves) continue;
+      const int grid = k == 0 ? 0 : k - 1;
       TSums own;
-      AddFace(face, k, face.MapTurn * face.Turn, about, own);
+      AddFace(face, grid, face.MapTurn * face.Turn, about, own, k == 0 ? 2 : 1);
       if (!face.Interior) area[k] += own.UnsignedArea;
-      facesArea[k] += own.UnsignedArea;
-      if (face.MapTurn != 0 && !shape.Closed) AddFace(face, k, face.MapTurn * face.Turn, origin, middle[k]);
+      if (k > 0) facesArea[k - 1] += own.UnsignedArea;
+      if (k > 0 && face.MapTurn != 0 && !shape.Closed) AddFace(face, grid, face.MapTurn * face.Turn, origin, middle[k - 1]);
       if (face.MapTurn == 0) continue;
       total[k].Volume += own.Volume;
       total[k].Moment = VectorSum(total[k].Moment, own.Moment);
     }
   }
-  shape.Area = (4 * area[1] - area[0]) / 3;
-  shape.Volume = (4 * total[1].Volume - total[0].Volume) / 3;
+  const auto refined = [halves](TFloat coarse, TFloat middle, TFloat fine, TFloat& error) {
+    const TFloat second = (4 * fine - middle) / 3;
+    if (!halves) {
+      error = std::fabs(fine - middle);
+      return second;
+    }
+    const TFloat first = (4 * middle - coarse) / 3;
+    error = std::fabs(second - first) / 15;
+    return (16 * second - first) / 15;
+  };
+  shape.Area = refined(area[0], area[1], area[2], shape.AreaError);
+  shape.Volume = refined(total[0].Volume, total[1].Volume, total[2].Volume, shape.VolumeError);
   shape.FacesArea = (4 * facesArea[1] - facesArea[0]) / 3;
   shape.AnyInterior = std::any_of(faces.begin(), faces.end(), [](const TFace& f) { return f.Interior; });
   shape.MiddleVolume = shape.Closed ? shape.Volume : (4 * middle[1].Volume - middle[0].Volume) / 3;
   TVector moment;
-  for (std::size_t c = 0; c < 3; ++c) moment[c] = (4 * total[1].Moment[c] - total[0].Moment[c]) / 3;
+  for (std::size_t c = 0; c < 3; ++c) {
+    TFloat unused = 0;
+    moment[c] = refined(total[0].Moment[c], total[1].Moment[c], total[2].Moment[c], unused);
+  }
   if (shape.Closed && shape.Volume != 0) shape.Centroid = VectorSum(about, ScaledVector(moment, 1 / shape.Volume));
   return shape;
 }

@@ -11,8 +11,8 @@
 // opposite, so that they cancel, and add no area.
 //
 // The measures come from each face's own map over a parameter grid, not from its display mesh:
-// the polyhedra of two grids, one twice as fine, refined by one Richardson step, summed about the
-// middle of the faces' box, so that nothing depends on where the solid lies. (Faces that do not
+// the polyhedra of three grids, each twice as fine as the one before, refined by two Richardson
+// steps, summed about the middle of the faces' box, so that nothing depends on where the solid lies. (Faces that do not
 // close enclose nothing; their signed sum is taken about the origin.)
 
 #include <vector>
@@ -34,6 +34,8 @@ struct TSolidShape {
   bool Closed = false;    // the faces close around a body of non-zero volume
   TFloat Volume = 0;      // signed as the turned faces give it: positive when Closed
   TFloat Area = 0;        // interior faces left out
+  // How far Volume and Area may be off the body's own, as their grids tell.
+  TFloat VolumeError = 0, AreaError = 0;
   TVector Centroid = ZeroVector;  // meaningful when Closed
   // The volume as the faces are turned, measured about the middle of their box, where rounding
   // is that of the body's size rather than of its distance from the origin: Volume when Closed.
@@ -48,5 +50,11 @@ struct TSolidShape {
 // side. Nil entries take no part (and keep turn 1). A face that cannot be evaluated leaves the
 // shape not Measured, with every turn 1.
 TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& faces, int cells);
+
+// How many times the faces, turned as shape says (interior faces left out), wind around p, taken
+// on the faces' own maps: cells near p are divided until p lies far from each piece, so the answer
+// is that of the body the formulas bound and not of any polyhedron: 1 inside a body of positive
+// volume, 0 outside, whatever mesh the faces carry. NaN when a face cannot be evaluated.
+TFloat BodyWindingNumber(const std::vector<TBaseSurface*>& faces, const TSolidShape& shape, const TVector& p);
 
 }  // namespace veltra

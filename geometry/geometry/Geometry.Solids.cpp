@@ -83,6 +83,14 @@ constexpr int MeasureGridCells = 16;
 // The centroid places sources: a finer grid.
 constexpr int CentroidGridCells = 32;
 
+// The measure with only the digits its error leaves right: rounded to the decade of the error. A
+// measure right to the rounding of its digits keeps them all.
+TFloat HeldDigits(TFloat value, TFloat error) {
+  if (!(error > 1e-13 * std::fabs(value)) || !std::isfinite(error) || !std::isfinite(value)) return value;
+  const TFloat unit = std::pow(TFloat(10), std::ceil(std::log10(error)));
+  return std::round(value / unit) * unit;
+}
+
 }  // namespace
 
 const TSolidShape& TBaseSolid::Shape() const {
@@ -123,7 +131,7 @@ void TBaseSolid::CalculateSurfaceArea() {
   // The faces' own areas are those of their display meshes; a face that cannot be measured
   // otherwise still has that.
   if (const TSolidShape& shape = Shape(); shape.Measured && shape.Area > 0) {
-    fSurfaceArea = shape.Area;
+    fSurfaceArea = HeldDigits(shape.Area, shape.AreaError);
     return;
   }
   fSurfaceArea = 0;
@@ -133,7 +141,7 @@ void TBaseSolid::CalculateSurfaceArea() {
 
 void TBaseSolid::CalculateVolume() {
   if (const TSolidShape& shape = Shape(); shape.Measured && shape.Area > 0) {
-    fVolume = shape.Volume;
+    fVolume = HeldDigits(shape.Volume, shape.VolumeError);
     return;
   }
   // Divergence theorem over the display meshes with the field x / 3: the sum over the elements of
@@ -355,11 +363,26 @@ VELTRA_END_CLASS
 // ---------------------------------------------------------------------------------------------
 // Centroid of the enclosed volume
 
+namespace {
+
+bool CentroidMeasured(const TSolidShape& shape) {
+  const TVector& c = shape.Centroid;
+  return shape.Measured && shape.Closed && std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2]);
+}
+
+}  // namespace
+
 TVector VolumeCentroid(const TBaseSolid& solid) {
   const TSolidShape shape = MeasureSolidShape(solid.SurfaceList(), CentroidGridCells);
-  if (!shape.Measured || !shape.Closed) return solid.Center();
-  const TVector& c = shape.Centroid;
-  return std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2]) ? c : solid.Center();
+  return CentroidMeasured(shape) ? shape.Centroid : solid.Center();
+}
+
+std::string CentroidFault(const TBaseSolid& solid) {
+  const TSolidShape shape = MeasureSolidShape(solid.SurfaceList(), CentroidGridCells);
+  if (CentroidMeasured(shape)) return {};
+  return "The middle of the body of solid " + solid.Name() + " cannot be measured (" +
+         (shape.Measured ? "its faces do not close around a body" : "a face of it cannot be evaluated everywhere") +
+         "): a point source on it would have no place to emit from.";
 }
 
 namespace {

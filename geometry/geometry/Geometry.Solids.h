@@ -33,6 +33,7 @@ class TBaseSolid : public TGeomObject {
   TBaseSurface* Surfaces(int index) const { return GetSurfaces(index); }
   const TSurfaceArray& SurfaceList() const { return fSurfaces; }
   // Measured when first asked after a change of the faces; as stored after a read until then.
+  // Measured on curved faces, they keep only the digits their measure holds.
   TFloat SurfaceArea() const;
   TFloat Volume() const;
   // How this solid takes its faces (which of them it turns, which are interior), for the faces as
@@ -106,10 +107,14 @@ class TSolidBody : public TBaseSolid {
 // Center, the area-weighted mean of the faces' midpoints, is not that: for a sphere given by one
 // face it is a point of the sphere, for a cone it lies off the axis. The centroid is taken from
 // each surface's own map over a parameter grid finer than the one of the shown measures, as the
-// first moment of the polyhedron the grid spans, refined by one Richardson step. A solid that
-// encloses no volume (open surfaces, or none left) gives its Center. The result may lie outside
-// the solid's material, as for a torus or a shell.
+// first moment of the polyhedron the grid spans, refined by two Richardson steps. A solid that
+// encloses no volume (open surfaces, or none left) gives its Center for drawing; a point source
+// must not emit from there, and CentroidFault tells why. The result may lie outside the solid's
+// material, as for a torus or a shell.
 TVector VolumeCentroid(const TBaseSolid& solid);
+// Why the centroid of the solid's body cannot be measured, as one line naming the solid; empty when
+// it can.
+std::string CentroidFault(const TBaseSolid& solid);
 
 // Why the solid's faces cannot all be turned out of it, as one line naming the solid and the
 // faces whose orientation their common edges contradict; empty when they can.

@@ -10,10 +10,14 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 
+#include "Conversions.h"
 #include "CoordinateSystems.h"
+#include "VectorMath.h"
 #include "GeomTestHelpers.h"
 #include "Geometry.Assembly.h"
+#include "Geometry.SolidShape.h"
 #include "Geometry.Solids.h"
 
 namespace veltra {
@@ -682,6 +686,83 @@ TEST_F(FamilySolidTest, VolumeCentroidIsTheCentreOfMassOfTheEnclosedBody) {
   }
 }
 
+// The bodies of the built-in families and of faces drawn in curvilinear coordinates, against closed
+// forms: the centroid (where a point source emits from) and the shown volume and area, every digit
+// shown being right. A sector of full revolution from pole to pole has cones of angle 0 and Pi, lines
+// whose points the sine of Pi leaves off the axis by rounding alone: they bound nothing.
+TEST_F(FamilySolidTest, SectorsAndBodiesOfRevolutionHaveTheCentroidAndMeasuresOfTheirBodies) {
+  using std::numbers::pi;
+  struct TCase {
+    const char* what;
+    std::function<TBaseSolid*()> make;
+    TVector centroid;
+    double volume, area, size;
+  };
+  // A family's solid with its local system moved to at.
+  const auto placed = [this](const char* name, const TStringArray& values, const TVector& at) {
+    return [=, this]() -> TBaseSolid* {
+      std::unique_ptr<TBaseSystem, void (*)(TObject*)> system(
+          static_cast<TBaseSystem*>(FindParametricSolidFamily(name)->LocalSystemClass()->Create()),
+          [](TObject* o) { Free(o); });
+      system->SetTranslation(at);
+      TBaseParametricSolid* s = CreateParametricSolid(FindGeomObjectClassByName(name), system.get(), values);
+      s->SetDestroyGenerated(true);
+      fOwned.push_back(s);
+      return s;
+    };
+  };
+  // Half a torus of radii 3 and 1 in cylindrical coordinates (r, angle, z): the tube over the angles 0
+  // to Pi and the two discs that close it.
+  const auto halfTorus = [this]() -> TBaseSolid* {
+    std::unique_ptr<TBaseSystem, void (*)(TObject*)> system(NewObject<TCylindricalSystem>(), [](TObject* o) { Free(o); });
+    auto* s = NewGeomObject<TParametricSolid>(
+        system.get(), TStringArray{"T", "A"}, TStringArray{"3", "1"},
+        TStringVectorArray{{"T+A*cos(2*Pi*L[2])", "Pi*L[1]", "A*sin(2*Pi*L[2])"},
+                           {"T+A*L[1]*cos(2*Pi*L[2])", "0", "A*L[1]*sin(2*Pi*L[2])"},
+                           {"T+A*L[1]*cos(2*Pi*L[2])", "Pi", "A*L[1]*sin(2*Pi*L[2])"}});
+    s->SetDestroyGenerated(true);
+    fOwned.push_back(s);
+    return s;
+  };
+  const double c = std::cos(pi / 4), s = std::sin(pi / 4);
+  const TCase cases[] = {
+      {"native ball at (-5, 0, 0)", placed("TNativeSphericalSector", {"0", "1", "0", "2*Pi", "0", "Pi"}, {-5, 0, 0}),
+       {-5, 0, 0}, 4 * pi / 3, 4 * pi, 1},
+      {"native shell at (-5, 0, 0)", placed("TNativeSphericalSector", {"1", "2", "0", "2*Pi", "0", "Pi"}, {-5, 0, 0}),
+       {-5, 0, 0}, 28 * pi / 3, 20 * pi, 2},
+      {"native hemisphere", placed("TNativeSphericalSector", {"0", "1", "0", "2*Pi", "0", "Pi/2"}, {}), {0, 0, 3.0 / 8},
+       2 * pi / 3, 3 * pi, 1},
+      // A cone of half-angle Pi/4 capped by the sphere.
+      {"native cone sector", placed("TNativeSphericalSector", {"0", "1", "0", "2*Pi", "0", "Pi/4"}, {}),
+       {0, 0, 3 * (1 + c) / 8}, 2 * pi * (1 - c) / 3, 2 * pi * (1 - c) + pi * s, 1},
+      {"full cylinder", placed("TParametricCylinder", {"0", "1", "2"}, {}), {0, 0, 1}, 2 * pi, 6 * pi, 2},
+      {"sector of full revolution", placed("TParametricCylindricalSector", {"0", "1", "0", "2*Pi", "2"}, {}),
+       {0, 0, 1}, 2 * pi, 6 * pi, 2},
+      // The tube's cross-section has its moment about the axis at T + A^2 / (4 T); the half ring's
+      // centroid lies 2 / Pi of that from the axis.
+      {"half torus sector", halfTorus, {0, (3 + 1.0 / 12) * 2 / pi, 0}, pi * pi * 3, 2 * pi * pi * 3 + 2 * pi, 4},
+  };
+  // The unit of the last digit a measure is shown with.
+  const auto lastDigit = [](double value) {
+    const std::string text = FloatToStr(value);
+    const std::size_t point = text.find('.'), exponent = text.find_first_of("Ee");
+    const int decimals = point == std::string::npos ? 0 : int((exponent == std::string::npos ? text.size() : exponent) - point - 1);
+    return std::pow(10.0, (exponent == std::string::npos ? 0 : std::stoi(text.substr(exponent + 1))) - decimals);
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.what);
+    TBaseSolid* solid = t.make();
+    ASSERT_NE(solid, nullptr);
+    EXPECT_EQ(CentroidFault(*solid), "");
+    const TVector g = VolumeCentroid(*solid);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(g[k], t.centroid[k], 1e-6 * t.size) << "coordinate " << k;
+    for (const auto& [shown, exact] : {std::pair{solid->Volume(), t.volume}, std::pair{solid->SurfaceArea(), t.area}}) {
+      EXPECT_LE(std::fabs(shown - exact), lastDigit(shown)) << FloatToStr(shown) << " for " << exact;
+      EXPECT_LE(lastDigit(shown), 1e-3 * exact) << FloatToStr(shown) << ": four digits at least";
+    }
+  }
+}
+
 // An open face encloses nothing: its solid keeps the centre of its faces.
 TEST_F(FamilySolidTest, VolumeCentroidOfAnOpenFaceIsItsCentre) {
   auto* s = NewGeomObject<TParametricSolid>(nullptr, TStringArray{"a"}, TStringArray{"2"},
@@ -690,6 +771,47 @@ TEST_F(FamilySolidTest, VolumeCentroidOfAnOpenFaceIsItsCentre) {
   fOwned.push_back(s);
   const TVector g = VolumeCentroid(*s);
   for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(g[k], s->Center()[k]) << k;
+}
+
+// The faces' own maps decide whether a point is in the body, not any polyhedron of them: a point
+// a ten-millionth of the size inside a curved face is inside, one as far outside it is not, also
+// where a face's chords would reach past the point by a thousand times that.
+TEST_F(FamilySolidTest, BodyWindingNumberTellsPointsBesideACurvedFaceApart) {
+  struct TCase {
+    const char* what;
+    std::function<TBaseSolid*()> make;
+    TVector onFace, outwards;  // a point of a face, in the middle of a grid cell, and its normal
+  };
+  const auto formula = [this](const TStringVectorArray& faces) {
+    return [=, this]() -> TBaseSolid* {
+      auto* s = NewGeomObject<TParametricSolid>(nullptr, TStringArray{}, TStringArray{}, faces);
+      s->SetDestroyGenerated(true);
+      fOwned.push_back(s);
+      return s;
+    };
+  };
+  const double a = 0.3, b = 0.2;  // angles off every grid line of the faces
+  const TVector radial{std::cos(a) * std::cos(b), std::cos(a) * std::sin(b), std::sin(a)};
+  const TCase cases[] = {
+      {"native ball", [this] { return Make("TNativeSphericalSector", {"0", "1", "0", "2*Pi", "0", "Pi"}); }, radial,
+       radial},
+      {"cavity of a native shell", [this] { return Make("TNativeSphericalSector", {"1", "2", "0", "2*Pi", "0", "Pi"}); },
+       radial, ScaledVector(radial, -1)},
+      {"formula ball",
+       formula({{"sin(Pi*L[1])*cos(2*Pi*L[2])", "sin(Pi*L[1])*sin(2*Pi*L[2])", "cos(Pi*L[1])"}}), radial, radial},
+      {"full cylinder", [this] { return Make("TParametricCylinder", {"0", "1", "2"}); },
+       {std::cos(b), std::sin(b), 0.7}, {std::cos(b), std::sin(b), 0}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TBaseSolid* s = c.make();
+    ASSERT_NE(s, nullptr);
+    const TSolidShape shape = s->CurrentShape();
+    for (const double side : {-1e-7, 1e-7}) {
+      const TVector p = VectorSum(c.onFace, ScaledVector(c.outwards, side));
+      EXPECT_NEAR(BodyWindingNumber(s->SurfaceList(), shape, p), side < 0 ? 1 : 0, 0.05) << "off the face by " << side;
+    }
+  }
 }
 
 }  // namespace

@@ -81,8 +81,8 @@ std::vector<bool> InteriorSets(const TBoundaryArray& sets, const std::vector<boo
 // covers nothing when its area, as the ray tracer sees it, is at most NoAreaShare of the area of all
 // the elements of the sets: squeezed by a pole or a collapsed side, or lying on an axis with its
 // corners off it by rounding alone. The closure count leaves these out, and so do the ray tracer,
-// its search for T-joints and the point-inside test that asks it: one rule for all of them.
-constexpr TFloat NoAreaShare = 1e-12;
+// its search for T-joints and the point-inside test that asks it: one rule for all of them, and the
+// measures of a solid's faces leave out faces of no area by it too.
 std::vector<std::vector<bool>> NoAreaElements(const TBoundaryArray& sets);
 
 // The sets of a solid as the ray tracer sees them: every set but the interior walls, in their

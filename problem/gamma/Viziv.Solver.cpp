@@ -4,8 +4,10 @@
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Conversions.h"
+#include "Geometry.SolidShape.h"
 #include "Geometry.Solids.h"
 #include "Log.h"
 #include "Measuring.Detectors.h"
@@ -60,6 +62,34 @@ bool StartsASource(const TGammaGeometries& objects, int geometryID) {
 bool MaterialAttenuates(const TBaseMaterial* m) {
   return m && m->Density() > 0 && m->Z() > 0 && m->ZA() > 0 && std::isfinite(m->Density()) &&
          std::isfinite(m->Z()) && std::isfinite(m->ZA());
+}
+
+// The solid a gamma object stands for.
+const TBaseSolid* SolidOf(const TGammaGeometry* g) {
+  if (const auto* solid = dynamic_cast<const TGammaSolid*>(g)) return solid->Solid();
+  if (const auto* d = dynamic_cast<const TGammaDetector*>(g)) return d->Detector()->Target();
+  if (const auto* s = dynamic_cast<const TGammaSource*>(g)) return s->Source()->Original();
+  return nullptr;
+}
+
+// The body of those whose traced surface holds p that p starts in. A curved face's chords reach
+// past the face by up to their sag, so a point near a face may lie in the polyhedra of both bodies
+// that meet there; it starts in the one whose own faces wind around it, whichever was made first.
+// Only where no solid's faces tell (a point on a face) does the engine's order decide: the newest.
+const TGammaGeometry* StartBodyOf(const std::vector<const TGammaGeometry*>& holding, const TVector& p) {
+  if (holding.size() < 2) return holding.empty() ? nullptr : holding.front();
+  const TGammaGeometry* start = holding.back();
+  TFloat most = 0.75;
+  for (const TGammaGeometry* g : holding) {
+    const TBaseSolid* solid = SolidOf(g);
+    if (!solid) continue;
+    const TFloat winding = std::fabs(BodyWindingNumber(solid->SurfaceList(), solid->CurrentShape(), p));
+    if (winding > most) {
+      most = winding;
+      start = g;
+    }
+  }
+  return start;
 }
 
 void KeepCallbackError() {
@@ -339,6 +369,13 @@ bool TGammaSolver::CheckMeasuring(TGeometryModel*, TMeasuringModel* measuring) {
       if (!s->Original()) {
         Error("Solid NOT ASSIGNED for " + s->Name());
         result = false;
+      } else if (s->RadiationType() == TRadiationType::rtPoint) {
+        // A file may hold a source on a solid whose body has no middle to emit from, or the solid
+        // may have changed since.
+        if (const std::string fault = CentroidFault(*s->Original()); !fault.empty()) {
+          Error("Source " + s->Name() + ": " + fault);
+          result = false;
+        }
       }
       if (!SupportedSourceTypes.Contains(s->RadiationType())) {
         const TStringArray& captions = RadiationTypeCaptions();
@@ -452,19 +489,17 @@ bool TGammaSolver::FindStartBodies(TPointInsideAlgorithm pointInside) {
   for (TGammaGeometry* g : objects) {
     auto* s = dynamic_cast<TGammaSource*>(g);
     if (!s || s->GeometryID() >= 0) continue;
-    // The engine's containment search takes the newest objective first: the last solid in order.
-    const TGammaGeometry* start = nullptr;
-    for (const TGammaGeometry* body : objects) {
-      if (body->GeometryID() < 0 || !PointInsideBy(pointInside, *body->Boundary(), s->Center())) continue;
-      // A photon started in a detector's body would not be in the detector: its deposits before
-      // it first left would be lost.
-      if (const auto* d = dynamic_cast<const TGammaDetector*>(body)) {
-        Error("Source " + s->Name() + " lies inside the DETECTOR solid " +
-              (d->Detector()->Target() ? d->Detector()->Target()->Name() : d->Name()) +
-              ": a photon cannot start in a detector");
-        result = false;
-      }
-      start = body;
+    std::vector<const TGammaGeometry*> holding;
+    for (const TGammaGeometry* body : objects)
+      if (body->GeometryID() >= 0 && PointInsideBy(pointInside, *body->Boundary(), s->Center())) holding.push_back(body);
+    const TGammaGeometry* start = StartBodyOf(holding, s->Center());
+    // A photon started in a detector's body would not be in the detector: its deposits before
+    // it first left would be lost.
+    if (const auto* d = dynamic_cast<const TGammaDetector*>(start)) {
+      Error("Source " + s->Name() + " lies inside the DETECTOR solid " +
+            (d->Detector()->Target() ? d->Detector()->Target()->Name() : d->Name()) +
+            ": a photon cannot start in a detector");
+      result = false;
     }
     s->SetStartGeometryID(start ? start->GeometryID() : -1);
   }

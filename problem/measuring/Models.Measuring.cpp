@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "Analytics.h"
 #include "ArrayUtils.h"
@@ -352,7 +354,15 @@ int TMeasuringModel::CreateSourcesForSelectedSolids(const std::string& SourceTyp
     return -1;
   }
   return ForSelectedSolids(*fGeometry, "Source", fSources,
-                           [type, e](TBaseSolid* solid) { return NewGeomObject<TSource>(solid, type, e); }, error);
+                           [type, e](TBaseSolid* solid) {
+                             // A point source emits from the middle of its solid's body, which must
+                             // be found, not stood in for.
+                             if (type == TRadiationType::rtPoint)
+                               if (const std::string fault = CentroidFault(*solid); !fault.empty())
+                                 throw std::invalid_argument(fault);
+                             return NewGeomObject<TSource>(solid, type, e);
+                           },
+                           error);
 }
 
 int TMeasuringModel::CreateDetectorsForSelectedSolids(std::string& error) {

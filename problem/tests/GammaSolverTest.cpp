@@ -329,6 +329,43 @@ TEST_F(GammaSetUpTest, APointSourceEmitsFromTheCentroidOfItsSolid) {
   }
 }
 
+// A point source emits from the middle of its solid's body, never from a point standing in for it:
+// on faces that close around no body it has none. Creating one there is refused, and the set-up
+// refuses one whose solid has changed since (or that a file holds), naming the source and the solid.
+TEST_F(GammaSetUpTest, APointSourceOnASolidWhoseMiddleCannotBeMeasuredIsRefused) {
+  MakeScene();
+  const std::string why =
+      " cannot be measured (its faces do not close around a body): a point source on it would have no place to emit "
+      "from.";
+  const TStringVector openFace{"r*L[1]", "L[2]*L[2]", "L[1]*L[2]"};
+  auto* open = NewGeomObject<TParametricSolid>(nullptr, TStringArray{"r"}, TStringArray{"2"}, TStringVectorArray{openFace});
+  open->SetName("Open");
+  open->SetMaterialName("Vacuum");
+  geometry->AddObject(open);
+  geometry->SelectAllBasicObjects(false);
+  open->SetSelected(true);
+  std::string error;
+  EXPECT_EQ(measuring->CreateSourcesForSelectedSolids("Point", "662000", error), 0);
+  EXPECT_EQ(error, "Could not create Source for \"Open\". The middle of the body of solid Open" + why);
+
+  std::string made;
+  auto* ball = static_cast<TParametricSolid*>(geometry->CreateParametricSolid(
+      "Ball", "Cartesian", "Vacuum", {"r"}, {"0.5"},
+      {{"r*sin(Pi*L[1])*cos(2*Pi*L[2])", "r*sin(Pi*L[1])*sin(2*Pi*L[2])", "r*cos(Pi*L[1])"}}, made));
+  ASSERT_NE(ball, nullptr) << made;
+  geometry->SelectAllBasicObjects(false);
+  const TSource* onBall = AddSource(ball, "Point");
+  ASSERT_TRUE(PreSolve()) << ::testing::PrintToString(capture.Entries());
+  ball->SetCurrentSurfaceFunctions({openFace});
+  ASSERT_EQ(ball->LastTransError(), "");
+  EXPECT_FALSE(PreSolve());
+  const std::vector<std::string> log = capture.Entries();
+  EXPECT_EQ(std::count(log.begin(), log.end(),
+                       "Error : Source " + onBall->Name() + ": The middle of the body of solid Ball" + why),
+            1)
+      << ::testing::PrintToString(log);
+}
+
 TEST_F(GammaSetUpTest, SourcesTheEngineCannotRunAreRefusedBeforeTheSessionOpens) {
   struct Case {
     const char* name;

@@ -19,7 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include "CoordinateSystems.h"
 #include "GammaTestSupport.h"
+#include "Geometry.ParametricSolids.h"
 #include "Models.Boundary.h"
 #include "Models.Result.h"
 #include "Models.Geometry.h"
@@ -743,6 +745,174 @@ TEST_F(GammaTransportTest, ASourceInTwoTouchingBodiesCountsTheSameWhicheverWasMa
   }
 }
 
+// A lead body in the cavity of a water body, the cavity's face meshed far more coarsely than the
+// lead's: its chords reach into the lead body by up to their sag. A point source inside the lead,
+// near the middle of a cavity element, lies in both polyhedra; it starts in the lead, which its own
+// faces hold, made either way round: its photons cross the lead's polyhedron from the source and
+// then the water's from where they left the lead. A detector in the water's place does not refuse it.
+TEST_F(GammaTransportTest, ASourceInTheSagOfACavitysChordsStartsInTheBodyItsOwnFacesHold) {
+  using TMake = std::function<TBaseSolid*(TGeometryModel&, const std::string&, const std::string&, std::string&)>;
+  const auto family = [](const char* name, const TStringArray& values) -> TMake {
+    return [=](TGeometryModel& g, const std::string& solid, const std::string& material, std::string& error) {
+      return g.CreateCustomParametricSolid(solid, name, material, values, error);
+    };
+  };
+  const auto formula = [](const TStringVectorArray& faces) -> TMake {
+    return [=](TGeometryModel& g, const std::string& solid, const std::string& material, std::string& error) {
+      return g.CreateParametricSolid(solid, "Cartesian", material, {}, {}, faces, error);
+    };
+  };
+  struct TPart {
+    TMake make;
+    std::function<void(TBoundaryModel&, TBaseSolid&)> mesh;
+  };
+  struct TCase {
+    const char* what;
+    TPart lead, water;
+    TVector source;
+  };
+  // A direction of the given polar and azimuthal angles in degrees, scaled to r.
+  const auto at = [](double r, double polar, double azimuth) {
+    const double t = polar * std::numbers::pi / 180, f = azimuth * std::numbers::pi / 180;
+    return TVector{r * std::sin(t) * std::cos(f), r * std::sin(t) * std::sin(f), r * std::cos(t)};
+  };
+  TStringVectorArray cavity = BallFaces({0, 0, 0}, "3");
+  cavity.push_back(SphereFace("1", false));
+  const TVector inRod = at(0.98, 90, 22.5);
+  const TCase cases[] = {
+      // The cavity's element between the polar angles 60 and 90 degrees and the azimuths 0 and 60.
+      {"native spherical sector ball 20 x 20 in a native shell 6 x 6",
+       {family("TNativeSphericalSector", {"0", "1", "0", "2*Pi", "0", "Pi"}), DividedQuads("20", "20")},
+       {family("TNativeSphericalSector", {"1", "3", "0", "2*Pi", "0", "Pi"}), DividedQuads("6", "6")},
+       at(0.97, 75, 30)},
+      // The cavity's element between the polar angles 3 Pi / 7 and 4 Pi / 7 and the azimuths 0 and 36.
+      {"formula ball 24 x 48 in a formula cavity 7 x 10",
+       {formula(BallFaces({0, 0, 0}, "1")), DividedQuads("24", "48")},
+       {formula(cavity), DividedQuads("7", "10")}, at(0.99, 90, 18)},
+      // The bore's element between the azimuths 0 and 45, half way up.
+      {"lead rod 32 around in a water tube whose bore has 8",
+       {family("TParametricCylindricalSector", {"0", "1", "0", "2*Pi", "20"}),
+        FacesDividedQuads({{"4", "4"}, {"32", "4"}, {"4", "32"}, {"4", "32"}, {"4", "4"}, {"4", "4"}})},
+       {family("TParametricCylindricalSector", {"1", "2", "0", "2*Pi", "20"}),
+        FacesDividedQuads({{"8", "4"}, {"8", "4"}, {"2", "8"}, {"2", "8"}, {"2", "4"}, {"2", "4"}})},
+       {inRod[0], inRod[1], 10}},
+  };
+  const double muLead = EngineMu(662000, 82, 11.35, 0.3958), muWater = EngineMu(662000, 7.42, 1.0, 0.555);
+  const long n = 20000;
+  for (const TCase& c : cases) {
+    std::array<double, 2> uncollided{};
+    double p = 0, sigma = 0;
+    for (const bool leadFirst : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (leadFirst ? ", lead made first" : ", water made first"));
+      SetUp();
+      AddMaterialTo(*materials, "Lead", 82, 11.35, 0.3958);
+      AddMaterialTo(*materials, "Water", 7.42, 1.0, 0.555);
+      AddMaterialTo(*materials, "NaI", 49.9, 3.67, 0.427);
+      const auto boundary = NewModelOf<TBoundaryModel>();
+      boundary->AssignGeometry(geometry.get());
+      std::string error;
+      const auto make = [&](const TPart& part, const std::string& name, const std::string& material) {
+        TBaseSolid* s = part.make(*geometry, name, material, error);
+        EXPECT_NE(s, nullptr) << error;
+        if (!s) return s;
+        geometry->SelectAllBasicObjects(false);
+        s->SetSelected(true);
+        part.mesh(*boundary, *s);
+        s->SetSelected(true);
+        return s;
+      };
+      ASSERT_NE(make({formula(BallFaces(c.source, "0.005")), DividedQuads("4", "8")}, "Src", "Lead"), nullptr);
+      ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Point", "662000", error), 1) << error;
+      measuring->Sources().back()->SetActivity(1);
+      // The lead's solid first in solids, whichever is made first.
+      std::array<TBaseSolid*, 2> solids{};
+      for (const bool lead : {leadFirst, !leadFirst}) {
+        solids[lead ? 0 : 1] = lead ? make(c.lead, "Lead", "Lead") : make(c.water, "Water", "Water");
+        ASSERT_NE(solids[lead ? 0 : 1], nullptr);
+      }
+      ASSERT_NE(make({formula(BoxFaces({50, 0, 0}, {1, 1, 1})), DividedQuads("2", "2")}, "Det", "NaI"), nullptr);
+      ASSERT_EQ(measuring->CreateDetectorsForSelectedSolids(error), 1) << error;
+      options.GammaCount = n;
+      options.Step = n;
+      options.ResultTrajectories = rtNoTrajectories;
+      const TBoundaryModelSurfaces surfaces(*boundary);
+      const std::size_t earlier = capture.Entries().size();
+      const bool solved = Solve(surfaces);
+      const std::vector<std::string> all = capture.Entries();
+      ASSERT_TRUE(solved) << ::testing::PrintToString(std::vector<std::string>(all.begin() + long(earlier), all.end()));
+      ASSERT_EQ(statistic[psSimple], n);
+      uncollided[leadFirst ? 0 : 1] = double(n - statistic[psInteracted]);
+
+      // The meshes are the same made either way round: the share that leaves uncollided is taken
+      // once, over directions spread evenly at random.
+      if (leadFirst) {
+      std::array<std::vector<double>, 2> triangles;
+      for (std::size_t k = 0; k < 2; ++k) {
+        TBoundaryArray sets;
+        boundary->GetBoundariesForSolid(solids[k], sets);
+        triangles[k] = MeshTriangles(sets);
+      }
+      std::mt19937_64 random(4245);
+      std::normal_distribution<double> gauss;
+      const int directions = 30000;
+      for (int i = 0; i < directions; ++i) {
+        TVector d{gauss(random), gauss(random), gauss(random)};
+        const double l = std::sqrt(ScalarProduct(d, d));
+        for (double& x : d) x /= l;
+        const double lead = PathInsideMesh(triangles[0], c.source, d);
+        const double water = PathInsideMesh(triangles[1], VectorSum(c.source, ScaledVector(d, lead)), d);
+        p += std::exp(-muLead * lead - muWater * water);
+      }
+      p /= directions;
+      }
+      const double expected = double(n) * p;
+      sigma = std::sqrt(double(n) * p * (1 - p));
+      EXPECT_NEAR(uncollided[leadFirst ? 0 : 1], expected, 4 * sigma) << "p = " << p;
+    }
+    EXPECT_NEAR(uncollided[0], uncollided[1], 4 * std::sqrt(2.0) * sigma) << c.what;
+  }
+
+  // The same rod standing in the well of a sodium iodide detector: a source inside the rod is
+  // accepted, though it lies in the chords of the well; one inside the detector's own body, just
+  // beyond the well's face, is refused.
+  for (const double r : {0.98, 1.02}) {
+    SCOPED_TRACE("source at the radius " + std::to_string(r));
+    SetUp();
+    AddMaterialTo(*materials, "Lead", 82, 11.35, 0.3958);
+    AddMaterialTo(*materials, "NaI", 49.9, 3.67, 0.427);
+    const auto boundary = NewModelOf<TBoundaryModel>();
+    boundary->AssignGeometry(geometry.get());
+    std::string error;
+    const auto make = [&](const TMake& how, const std::function<void(TBoundaryModel&, TBaseSolid&)>& mesh,
+                          const std::string& name, const std::string& material) {
+      TBaseSolid* s = how(*geometry, name, material, error);
+      EXPECT_NE(s, nullptr) << error;
+      if (!s) return s;
+      geometry->SelectAllBasicObjects(false);
+      s->SetSelected(true);
+      mesh(*boundary, *s);
+      s->SetSelected(true);
+      return s;
+    };
+    const TVector source = at(r, 90, 22.5);
+    ASSERT_NE(make(formula(BallFaces({source[0], source[1], 10}, "0.005")), DividedQuads("4", "8"), "Src", "Lead"), nullptr);
+    ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Point", "662000", error), 1) << error;
+    ASSERT_NE(make(cases[2].lead.make, cases[2].lead.mesh, "Rod", "Lead"), nullptr);
+    ASSERT_NE(make(cases[2].water.make, cases[2].water.mesh, "Well", "NaI"), nullptr);
+    ASSERT_EQ(measuring->CreateDetectorsForSelectedSolids(error), 1) << error;
+    const TBoundaryModelSurfaces surfaces(*boundary);
+    const std::size_t earlier = capture.Entries().size();
+    const bool accepted = solver->PreSolve(geometry.get(), materials.get(), &surfaces, measuring.get());
+    const std::vector<std::string> all = capture.Entries();
+    const std::vector<std::string> log(all.begin() + long(earlier), all.end());
+    const auto refused = std::count_if(log.begin(), log.end(), [](const std::string& e) {
+      return e.find("lies inside the DETECTOR solid Well: a photon cannot start in a detector") != std::string::npos;
+    });
+    EXPECT_EQ(accepted, r < 1) << ::testing::PrintToString(log);
+    EXPECT_EQ(refused, r < 1 ? 0 : 1) << ::testing::PrintToString(log);
+  }
+}
+
 // A full cylinder meshed by equal divisions, its faces on the axis too: closed for every count,
 // and it shields a source on its axis.
 TEST_F(GammaTransportTest, AFullCylinderMeshedByAnyEqualDivisionsShieldsItsSource) {
@@ -884,6 +1054,48 @@ TEST_F(GammaTransportTest, APointSourceOnABallEmitsFromTheBallsCentre) {
   const double p = std::exp(-2 * EngineMu(662000, 82, 11.35, 0.3958));
   const double expected = n * p, sigma = std::sqrt(n * p * (1 - p));
   EXPECT_NEAR(double(n - statistic[psInteracted]), expected, 4 * sigma) << "p = " << p;
+}
+
+// A point source on a ball made as a native spherical sector, moved to (-5, 0, 0), emits from the
+// ball's centre: a detector cube of side 4 whose near face lies 2 from it takes the share of the
+// directions that face subtends. Nothing else is in the way (the ball is of vacuum and no body).
+TEST_F(GammaTransportTest, APointSourceOnANativeBallEmitsFromTheBallsCentre) {
+  AddMaterialTo(*materials, "NaI", 49.9, 3.67, 0.427);
+  AddVacuumTo(*materials, "Vacuum");
+  auto* system = NewObject<TSphericalSystem>();
+  system->SetTranslation({-5, 0, 0});
+  auto* ball = NewGeomObject<TNativeSphericalSector>(system, TStringArray{"0", "1", "0", "2*Pi", "0", "Pi"});
+  Free(system);
+  ball->SetName("Src");
+  ball->SetMaterialName("Vacuum");
+  geometry->AddObject(ball);
+  geometry->SelectAllBasicObjects(false);
+  ball->SetSelected(true);
+  std::string error;
+  ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Point", "662000", error), 1) << error;
+  measuring->Sources().back()->SetActivity(1);
+  Detector("Det");
+  // The model's cube has its centre at (1, 1, 1); its surface is the cube of side 4 about (-1, 0, 0).
+  TCubeSurfaces surfaces;
+  surfaces.half["Det"] = 2;
+  surfaces.shift["Det"] = {-2, -1, -1};
+  const double h = 2, d = 2;
+  const double seen = 4 * std::atan(h * h / (d * std::sqrt(d * d + 2 * h * h))) / (4 * std::numbers::pi);
+  const long n = 20000;
+  options.GammaCount = n;
+  options.Step = n;
+  options.ResultTrajectories = rtNoTrajectories;
+  ASSERT_TRUE(solver->PreSolve(geometry.get(), materials.get(), &surfaces, measuring.get()))
+      << ::testing::PrintToString(capture.Entries());
+  ASSERT_TRUE(solver->Solve(options, geometry.get(), nullptr, results.get(), statistic));
+  const std::int32_t id = measuring->Detectors().front()->ID();
+  std::vector<std::int32_t> field(std::size_t(::GETGAMMASPECTRUMCOUNT(id)), 0);
+  ASSERT_EQ(field.size(), 100u);
+  ::GETGAMMAFIELD(id, field.data());
+  ASSERT_TRUE(solver->PostSolve(statistic, true));
+  ASSERT_EQ(statistic[psSimple], n);
+  const double expected = double(n) * seen, sigma = std::sqrt(double(n) * seen * (1 - seen));
+  EXPECT_NEAR(field[66], expected, 4 * sigma);
 }
 
 // Two lines on one solid, 662 keV of activity 1 and 356 keV of activity 0.5: each is a source of
