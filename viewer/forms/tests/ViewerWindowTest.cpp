@@ -413,8 +413,9 @@ TEST(ViewerWindow, ACountOneOfSeveralRegionsRefusesLeavesEveryRegionAsItWas) {
   }
   ASSERT_NE(sphere, nullptr);
   ASSERT_NE(cylinder, nullptr);
-  // A period this short makes the cylinder's periodic functions overflow beyond its first few.
-  SetPropText(cylinder, GetPropInfo(cylinder, "TZPeriod"), "0.001");
+  // A period this short makes the cylinder's periodic functions overflow beyond its first twenty
+  // or so (the first ones stay finite, or the period itself would be refused).
+  SetPropText(cylinder, GetPropInfo(cylinder, "TZPeriod"), "0.004");
   sphere->SetTN(71);
   TArray coefficients(sphere->TCoefficients().size());
   for (std::size_t i = 0; i < coefficients.size(); ++i) coefficients[i] = 1.0 + double(i);
@@ -433,7 +434,7 @@ TEST(ViewerWindow, ACountOneOfSeveralRegionsRefusesLeavesEveryRegionAsItWas) {
   ASSERT_GE(row, 0);
   const std::string stored = StoredModel(model, fs::path(folder.Path()));
   prompts.Clear();
-  grid->item(row, 1)->setText("20");
+  grid->item(row, 1)->setText("25");
   std::vector<TPromptRecord> boxes;
   for (const TPromptRecord& r : prompts.Records())
     if (r.Kind == TPromptKind::pkMessageBox) boxes.push_back(r);
