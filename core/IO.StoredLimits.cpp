@@ -64,35 +64,61 @@ std::string ValueText(const T& value) {
   }
 }
 
-template <class T>
-void BringWithin(T& value, double lo, double hi) {
-  if constexpr (std::is_arithmetic_v<T>) {
-    value = static_cast<T>(std::clamp(double(value), lo, hi));
-  } else {
-    for (auto& v : value) BringWithin(v, lo, hi);
+// The number a repair puts in place of v: v within the range, else its nearest bound; no number,
+// or a bound the range leaves out, gives 1 (a scale, a width, an opacity drawn as it comes) or the
+// number of the range nearest to it.
+double RepairedNumber(double v, const TPropertyRange& range) {
+  if (range.HoldsNumber(v)) return v;
+  if (!std::isnan(v)) {
+    const double bound = v <= range.Lo ? range.Lo : range.Hi;
+    if (range.HoldsNumber(bound)) return bound;
   }
+  const double unit = std::clamp(1.0, range.Lo, range.Hi);
+  if (range.HoldsNumber(unit)) return unit;
+  if (range.HoldsNumber(range.Hi)) return range.Hi;
+  return std::isfinite(range.Hi) ? range.Lo + (range.Hi - range.Lo) / 2 : range.Lo + 1;
+}
+
+template <class T>
+void BringWithin(T& value, const TPropertyRange& range) {
+  if constexpr (std::is_arithmetic_v<T>) {
+    value = static_cast<T>(RepairedNumber(double(value), range));
+  } else {
+    for (auto& v : value) BringWithin(v, range);
+  }
+}
+
+template <class T>
+bool HeldByRange(const T& value, const TPropertyRange& range) {
+  if constexpr (std::is_arithmetic_v<T>)
+    return range.HoldsNumber(double(value));
+  else
+    return range.Holds(TValue(std::any(value)));
+}
+
+// A range that repairs takes any stored number, no number and the infinities included: only the
+// drawing or a preference needs such a value, never the reason a file is refused.
+template <class T>
+bool JudgeInRange(TUntypedDataIO& untyped, const TPropertyRange* range, const std::string& property,
+                  const std::string& object, T& value) {
+  const bool repairs = range && range->OnRead == TOutOfRangeOnRead::NearestBound;
+  if (!repairs && !StoredValueFinite(untyped, value, property, object)) return false;
+  if (!range || range->OnRead == TOutOfRangeOnRead::Keep || HeldByRange(value, *range)) return true;
+  if (!repairs) {
+    untyped.NoteReadError(OutOfDeclaredRangeText(property, object, *range));
+    return false;
+  }
+  const std::string read = ValueText(value);
+  BringWithin(value, *range);
+  untyped.NoteRepair(RepairText(property, object, read, ValueText(value)));
+  return true;
 }
 
 template <class T>
 bool JudgeDeclared(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
                    const std::string& object, T& value) {
-  if (!StoredValueFinite(untyped, value, property, object)) return false;
   PPropInfo prop = subject.ClassType()->FindProperty(property);
-  if (!prop || !prop->Range || prop->Range->OnRead == TOutOfRangeOnRead::Keep) return true;
-  const TPropertyRange& range = *prop->Range;
-  if constexpr (std::is_arithmetic_v<T>) {
-    if (range.HoldsNumber(double(value))) return true;
-  } else {
-    if (range.Holds(TValue(std::any(value)))) return true;
-  }
-  if (range.OnRead != TOutOfRangeOnRead::NearestBound) {
-    untyped.NoteReadError(OutOfDeclaredRangeText(property, object, range));
-    return false;
-  }
-  const std::string read = ValueText(value);
-  BringWithin(value, range.Lo, range.Hi);
-  untyped.NoteRepair(RepairText(property, object, read, ValueText(value)));
-  return true;
+  return JudgeInRange(untyped, prop && prop->Range ? &*prop->Range : nullptr, property, object, value);
 }
 
 }  // namespace
@@ -143,8 +169,22 @@ bool StoredValueInDeclaredRange(TUntypedDataIO& untyped, const TObject& subject,
                                 const std::string& object, float& value) {
   TFloat v = AsTyped(value);
   if (!StoredValueInDeclaredRange(untyped, subject, property, object, v)) return false;
-  if (v != AsTyped(value)) value = float(v);
+  // NaN is unequal to itself: a repaired NaN is written back.
+  if (!(v == AsTyped(value))) value = float(v);
   return true;
+}
+
+bool StoredValueInRange(TUntypedDataIO& untyped, const TPropertyRange& range, const std::string& property,
+                        const std::string& object, float& value) {
+  TFloat v = AsTyped(value);
+  if (!JudgeInRange(untyped, &range, property, object, v)) return false;
+  if (!(v == AsTyped(value))) value = float(v);
+  return true;
+}
+
+bool StoredValueInRange(TUntypedDataIO& untyped, const TPropertyRange& range, const std::string& property,
+                        const std::string& object, TRGB& value) {
+  return JudgeInRange(untyped, &range, property, object, value);
 }
 
 bool RepairStoredNonFinite(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,

@@ -968,16 +968,22 @@ bool TGeomObject::LoadByNames(TUntypedDataIO& untyped) {
 bool TGeomObject::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (dataname == "Name") return untyped.TryReadDataByAttribute(fName);
   if (dataname == "ID") return untyped.TryReadObjectIDByAttribute(fID, fName);
-  // Only drawn: a value an older release took outside its declared range opens at the nearest bound,
-  // one that is no number at the new object's, each repair named. An object that does not publish
-  // the value (a point's vector scale) keeps it as stored.
-  for (auto [key, field, fallback] : {std::tuple{"VectorPlotScale", &fVectorPlotScale, 1.0},
-                                      std::tuple{"Alpha", &fAlpha, 1.0}, std::tuple{"LineWidth", &fLineWidth, 1.0}}) {
+  // Only drawn: whatever number an older release stored opens within the declared range, each repair
+  // named. An object that does not publish the value (a point's vector scale, the copy a plot mesh
+  // keeps of its object's) is read by the range of the classes that show it.
+  for (auto [key, field] : {std::pair{"VectorPlotScale", &fVectorPlotScale}, std::pair{"Alpha", &fAlpha},
+                            std::pair{"LineWidth", &fLineWidth}}) {
     if (dataname != key) continue;
     float stored = 0;
     if (!untyped.TryReadDataByAttribute(stored)) return false;
-    RepairStoredNonFinite(untyped, *this, key, fName, stored, fallback);
-    if (!StoredValueInDeclaredRange(untyped, *this, key, fName, stored)) return false;
+    const auto declared = [key = key](TClass cls) -> const TPropertyRange* {
+      PPropInfo prop = cls->FindProperty(key);
+      return prop && prop->Range ? &*prop->Range : nullptr;
+    };
+    const TPropertyRange* range = declared(ClassType());
+    if (!range) range = declared(TGeomObject::StaticClass());
+    if (!range) range = &GeomVectorPlotScaleRange;
+    if (!StoredValueInRange(untyped, *range, key, fName, stored)) return false;
     *field = stored;
     return true;
   }

@@ -1192,7 +1192,7 @@ VELTRA_BEGIN_CLASS(TBaseSurfaceBoundaryElements)
     .Property("Vectored", &TBaseSurfaceBoundaryElements::Vectored, &TBaseSurfaceBoundaryElements::SetVectored)
     .Property("VectorPlotScale", &TBaseSurfaceBoundaryElements::VectorPlotScale,
               &TBaseSurfaceBoundaryElements::SetVectorPlotScale)
-        .Range(0, MaxGeomVectorPlotScale, TOutOfRangeOnRead::NearestBound)
+        .Range(GeomVectorPlotScaleRange.Lo, GeomVectorPlotScaleRange.Hi, GeomVectorPlotScaleRange.OnRead)
     .Property("FilledColor", &TBaseSurfaceBoundaryElements::FilledColor, &TBaseSurfaceBoundaryElements::SetFilledColor)
     .CallerFreesValue()
     .Property("SurfaceArea", &TBaseSurfaceBoundaryElements::SurfaceArea)

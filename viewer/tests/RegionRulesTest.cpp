@@ -145,8 +145,8 @@ bool Names(const std::string& message, const std::string& property, const std::s
   return message.rfind("\"" + property + "\" of \"" + object + "\"", 0) == 0;
 }
 
-// An opacity or a colour component outside 0..1 that an older release took opens at its nearest bound,
-// and the open names the repair; NaN or an infinity was never written and still refuses the file.
+// An opacity or a colour component outside 0..1 that an older release took (no number or an infinity
+// among them) opens within 0..1, and the open names the repair.
 TEST_F(RegionRules, AnOlderFilesOpacityOrColourOutsideZeroToOneOpensAtTheNearestBoundNamingTheRepair) {
   ASSERT_NE(Add(TGeneralSphere::StaticClass(), "Inner sphere"), nullptr);
   const test::TBytes good = Stored();
@@ -164,8 +164,11 @@ TEST_F(RegionRules, AnOlderFilesOpacityOrColourOutsideZeroToOneOpensAtTheNearest
        "\"Color\" of \"Inner sphere\": (3, 1, 0) read, (1, 1, 0) used."},
       {"Color", test::TByteBuilder().Raw(-0.5f).Raw(0.25f).Raw(2.0f).Bytes(), 0.5f, {0, 0.25f, 1},
        "\"Color\" of \"Inner sphere\": (-0.5, 0.25, 2) read, (0, 0.25, 1) used."},
-      {"Alpha", test::TByteBuilder().Raw(nan).Bytes(), 0, {}, ""},
-      {"Color", test::TByteBuilder().Raw(0.0f).Raw(float(inf)).Raw(0.0f).Bytes(), 0, {}, ""},
+      {"Alpha", test::TByteBuilder().Raw(nan).Bytes(), 1, {1, 0.4f, 0.4f}, "\"Alpha\" of \"Inner sphere\": NAN read, 1 used."},
+      {"Alpha", test::TByteBuilder().Raw(-float(inf)).Bytes(), 0, {1, 0.4f, 0.4f},
+       "\"Alpha\" of \"Inner sphere\": -INF read, 0 used."},
+      {"Color", test::TByteBuilder().Raw(0.0f).Raw(float(inf)).Raw(nan).Bytes(), 0.5f, {0, 1, 1},
+       "\"Color\" of \"Inner sphere\": (0, INF, NAN) read, (0, 1, 1) used."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.repair.empty() ? std::string(c.key) + " not finite" : c.repair);
