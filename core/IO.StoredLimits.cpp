@@ -25,12 +25,12 @@ bool StoredValueWithinLimits(TUntypedDataIO& untyped, const std::string& name, s
 }
 
 void NoteStoredValueNotFinite(TUntypedDataIO& untyped, const std::string& key, const std::string& object) {
-  untyped.NoteReadError(NotFiniteText(key, object));
+  untyped.NoteReadError(NotFiniteText(key, untyped.NameForNotes(object)));
 }
 
 void NoteStoredValueOutOfRange(TUntypedDataIO& untyped, const std::string& key, const std::string& object, double lo,
                                double hi) {
-  untyped.NoteReadError(OutOfRangeText(key, object, lo, hi));
+  untyped.NoteReadError(OutOfRangeText(key, untyped.NameForNotes(object), lo, hi));
 }
 
 bool TryReadFiniteFloatByAttribute(TUntypedDataIO& untyped, const std::string& key, const std::string& object,
@@ -105,20 +105,24 @@ bool JudgeInRange(TUntypedDataIO& untyped, const TPropertyRange* range, const st
   if (!repairs && !StoredValueFinite(untyped, value, property, object)) return false;
   if (!range || range->OnRead == TOutOfRangeOnRead::Keep || HeldByRange(value, *range)) return true;
   if (!repairs) {
-    untyped.NoteReadError(OutOfDeclaredRangeText(property, object, *range));
+    untyped.NoteReadError(OutOfDeclaredRangeText(property, untyped.NameForNotes(object), *range));
     return false;
   }
   const std::string read = ValueText(value);
   BringWithin(value, *range);
-  untyped.NoteRepair(RepairText(property, object, read, ValueText(value)));
+  untyped.NoteRepair(RepairText(property, untyped.NameForNotes(object), read, ValueText(value)));
   return true;
 }
 
+// A record that has no name and is held by none that has one (a mesh's parameters read alone) is
+// named by its class.
 template <class T>
 bool JudgeDeclared(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
                    const std::string& object, T& value) {
   PPropInfo prop = subject.ClassType()->FindProperty(property);
-  return JudgeInRange(untyped, prop && prop->Range ? &*prop->Range : nullptr, property, object, value);
+  std::string named = untyped.NameForNotes(object);
+  if (named.empty()) named = subject.ClassName();
+  return JudgeInRange(untyped, prop && prop->Range ? &*prop->Range : nullptr, property, named, value);
 }
 
 }  // namespace
@@ -146,7 +150,7 @@ bool RepairStoredNonFinite(TUntypedDataIO& untyped, const TObject& subject, cons
   PPropInfo prop = subject.ClassType()->FindProperty(property);
   if (!prop || !prop->Range || prop->Range->OnRead != TOutOfRangeOnRead::NearestBound) return false;
   const TFloat used = std::isnan(value) ? fallback : value > 0 ? prop->Range->Hi : prop->Range->Lo;
-  untyped.NoteRepair(RepairText(property, object, NumberText(value), NumberText(used)));
+  untyped.NoteRepair(RepairText(property, untyped.NameForNotes(object), NumberText(value), NumberText(used)));
   value = used;
   return true;
 }

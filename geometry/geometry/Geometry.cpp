@@ -983,7 +983,10 @@ bool TGeomObject::ReadByName(const std::string& dataname, TUntypedDataIO& untype
     const TPropertyRange* range = declared(ClassType());
     if (!range) range = declared(TGeomObject::StaticClass());
     if (!range) range = &GeomVectorPlotScaleRange;
-    if (!StoredValueInRange(untyped, *range, key, fName, stored)) return false;
+    // An object without a name, held by none that has one, is named by its class.
+    std::string named = untyped.NameForNotes(fName);
+    if (named.empty()) named = ClassName();
+    if (!StoredValueInRange(untyped, *range, key, named, stored)) return false;
     *field = stored;
     return true;
   }

@@ -11,11 +11,14 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "ClassTypes.h"
+#include "Conversions.h"
 #include "DamagedModelFiles.h"
+#include "Geometry.PlotElements.h"
 #include "IO.Memory.h"
 #include "IO.StoredLimits.h"
 #include "ModelSetFiles.h"
@@ -133,6 +136,21 @@ std::size_t Count(const TBytes& bytes, const TBytes& item) {
   return n;
 }
 
+// Whether the repair '"KEY" of "OBJECT": ...' names an object: not "", nor the class of a part of
+// an object (a mesh's parameters, a plot mesh), nor the model. An object of a kind that has names but
+// holds none (the sample's plane) is named by its class.
+bool NamesAnObject(const std::string& repair) {
+  const std::size_t from = repair.find(" of \"");
+  if (from == std::string::npos) return false;
+  const std::size_t to = repair.find("\": ", from + 5);
+  if (to == std::string::npos) return false;
+  const std::string object = repair.substr(from + 5, to - from - 5);
+  if (object.empty()) return false;
+  const TClass cls = ClassAssembly().FindClass(object);
+  return !cls || (cls->ClassName == object && !cls->InheritsFrom(TBaseModel::StaticClass()) &&
+                  !cls->InheritsFrom(TPlotElements::StaticClass()) && cls->FindProperty("Name"));
+}
+
 using OlderDrawingValues = TModelSetTest;
 
 // The keys of the values only the drawing or a preference needs, each as every record that keeps
@@ -162,14 +180,18 @@ TEST_F(OlderDrawingValues, EveryModelFileOpensWithEveryRecordWhateverDrawingValu
           put |= PutNumber(bytes, n, stored);
         }
         if (!put) continue;
-        SCOPED_TRACE(path + ": " + key + " " + std::to_string(v));
+        SCOPED_TRACE(path + ": " + key + " " + FloatToStr(v));
         const std::string old = Path("old" + extension);
         PutFileBytes(old, bytes);
         TBaseModel* read = nullptr;
         std::string error;
         ASSERT_TRUE(TBaseModel::LoadModelFromFile(old, read, error)) << error;
         ++opened;
-        EXPECT_FALSE(read->ReadRepairs().empty());
+        const TStringArray repairs = read->ReadRepairs();
+        EXPECT_FALSE(repairs.empty());
+        EXPECT_EQ(std::set<std::string>(repairs.begin(), repairs.end()).size(), repairs.size())
+            << "each repair is told once";
+        for (const std::string& r : repairs) EXPECT_TRUE(NamesAnObject(r)) << r;
         const std::string again = Path("again" + extension);
         ASSERT_TRUE(TBaseModel::UnLoadModel(true, true, again, read, error)) << error;
         EXPECT_EQ(Count(veltra::testing::FileBytes(again), test::StringItem("_ENDOFD_")), records) << "every record is kept";
@@ -204,10 +226,50 @@ TEST_F(OlderDrawingValues, ADetectorsInfiniteEnergyOpensAtItsBound) {
   std::string error;
   ASSERT_TRUE(TBaseModel::LoadModelFromFile(old, read, error)) << error;
   ASSERT_EQ(read->ReadRepairs().size(), 1u);
+  EXPECT_TRUE(NamesAnObject(read->ReadRepairs()[0])) << read->ReadRepairs()[0];
   EXPECT_EQ(read->ReadRepairs()[0].rfind("\"Energy\" of \"", 0), 0u) << read->ReadRepairs()[0];
   const std::string again = Path("again.nmdl");
   ASSERT_TRUE(TBaseModel::UnLoadModel(true, true, again, read, error)) << error;
   EXPECT_EQ(Count(veltra::testing::FileBytes(again), test::StringItem("_ENDOFD_")), records);
+}
+
+// One declared range, one behaviour beyond either bound: a mesh division below 0 opens at 0 as one
+// above the largest opens at the largest, each named by its mesh.
+TEST_F(OlderDrawingValues, ADivisionBeyondEitherBoundOpensAtTheBoundNamedByItsMesh) {
+  const TModelSet set = WriteModelSet();
+  const std::string path = set.Models.at(1);
+  ASSERT_EQ(std::filesystem::path(path).extension(), ".bmdl");
+  const TBytes good = veltra::testing::FileBytes(path);
+  const struct {
+    const char* key;
+    std::int32_t stored;
+    std::string tail;
+  } cases[] = {{"Div1", -1, ": -1 read, 0 used."},
+               {"Div2", std::numeric_limits<std::int32_t>::min(), ": -2147483648 read, 0 used."},
+               {"Div1", 1'000'001, ": 1000001 read, 1000000 used."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+    TBytes bytes = good;
+    const std::vector<TStoredNumber> divisions = StoredNumbers(bytes, c.key);
+    ASSERT_FALSE(divisions.empty());
+    for (const TStoredNumber& n : divisions) {
+      ASSERT_EQ(n.Tag, "_D_INT__");
+      std::memcpy(bytes.data() + n.At, &c.stored, sizeof c.stored);
+    }
+    const std::string old = Path("old.bmdl");
+    PutFileBytes(old, bytes);
+    TBaseModel* read = nullptr;
+    std::string error;
+    ASSERT_TRUE(TBaseModel::LoadModelFromFile(old, read, error)) << error;
+    const TStringArray repairs = read->ReadRepairs();
+    EXPECT_EQ(repairs.size(), divisions.size());
+    for (const std::string& r : repairs) {
+      EXPECT_TRUE(NamesAnObject(r)) << r;
+      EXPECT_EQ(r.rfind("\"" + std::string(c.key) + "\" of \"", 0), 0u) << r;
+      EXPECT_TRUE(r.ends_with(c.tail)) << r;
+    }
+    TBaseModel::DestroyModel(read, error);
+  }
 }
 
 }  // namespace

@@ -200,6 +200,31 @@ TEST_F(RegionRules, AnOlderFilesOpacityOrColourOutsideZeroToOneOpensAtTheNearest
   }
 }
 
+// A region's opacity an older release took is kept by the region and by each of its plot meshes: the
+// file opens with every region, the repair told once, naming the region.
+TEST_F(RegionRules, AnOpacityEveryPlotMeshKeepsACopyOfIsRepairedOnceNamingTheRegion) {
+  ASSERT_NE(Add(TGeneralSphere::StaticClass(), "Inner sphere"), nullptr);
+  const test::TBytes good = Stored();
+  const test::TBytes key = test::StringItem("Alpha");
+  for (const float stored : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1.5f}) {
+    SCOPED_TRACE(stored);
+    test::TBytes bytes = good;
+    int copies = 0;
+    for (auto at = std::search(bytes.begin(), bytes.end(), key.begin(), key.end()); at != bytes.end();
+         at = std::search(at + 1, bytes.end(), key.begin(), key.end())) {
+      test::PutStoredValue(bytes, "Alpha", test::TByteBuilder().Raw(stored).Bytes(), std::size_t(at - bytes.begin()));
+      ++copies;
+    }
+    ASSERT_GT(copies, 1) << "the plot meshes keep the opacity too";
+    std::string errors;
+    TModelPtr read = Read(bytes, errors);
+    ASSERT_NE(read, nullptr) << errors;
+    ASSERT_EQ(read->ReadRepairs().size(), 1u);
+    EXPECT_TRUE(Names(read->ReadRepairs()[0], "Alpha", "Inner sphere")) << read->ReadRepairs()[0];
+    EXPECT_EQ(static_cast<TFictitiousModel*>(read.get())->Regions().size(), 1u);
+  }
+}
+
 // The opacity and the colour setters take every value of 0..1, the standard colours of the colour
 // editor among them, and refuse a value beyond, naming the property and the region.
 TEST_F(RegionRules, OpacityAndColourSettersTakeZeroToOneAndRefuseBeyond) {
