@@ -204,22 +204,6 @@ std::string RepairText(const std::string& key, const std::string& object, const 
   return Quoted(key) + " of " + Quoted(object) + ": " + read + " read, " + used + " used.";
 }
 
-std::string RepairsBoxText(const std::string& fileName, const TStringArray& repairs) {
-  std::string text = "The file " + Quoted(fileName) +
-                     " was opened with these values changed; nothing is written until you save:";
-  for (const std::string& r : repairs) text += "\r" + r;
-  return text;
-}
-
-std::string ReadNotesText(const std::string& fileName, const std::string& errors, const TStringArray& repairs) {
-  std::string text = repairs.empty() ? std::string() : RepairsBoxText(fileName, repairs);
-  const std::vector<std::string> warnings = ReadErrorLines(errors);
-  if (warnings.empty()) return text;
-  text += std::string(text.empty() ? "" : "\r") + "The file " + Quoted(fileName) + " was read with warnings:";
-  for (const std::string& w : warnings) text += "\r" + w;
-  return text;
-}
-
 bool TryReadOrdinalByAttribute(TUntypedDataIO& untyped, const std::string& key, int count, int& ordinal) {
   std::int32_t stored = 0;
   if (!untyped.TryReadAnyIntByAttribute(stored)) return false;

@@ -103,13 +103,6 @@ bool RepairStoredNonFinite(TUntypedDataIO& untyped, const TObject& subject, cons
 // '"KEY" of "OBJECT": READ read, USED used.', a repair as the open names it.
 std::string RepairText(const std::string& key, const std::string& object, const std::string& read,
                        const std::string& used);
-// The one box an open shows for the repairs its reader made: what was changed and that nothing is
-// written until the user saves.
-std::string RepairsBoxText(const std::string& fileName, const TStringArray& repairs);
-// What the read of one file told without refusing, for the one box its open shows: the repairs (as
-// RepairsBoxText), then the store's warnings (its error list of a read that succeeded), each in the
-// store's own words without its list number. Empty when the file read clean.
-std::string ReadNotesText(const std::string& fileName, const std::string& errors, const TStringArray& repairs);
 
 // Reads the ordinal of an enumeration of count values, stored as a Byte, an Integer or a LongInt.
 // The whole number counts, not its low byte: an ordinal outside 0..count-1 is noted as by

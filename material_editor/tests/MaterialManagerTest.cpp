@@ -13,6 +13,7 @@
 
 #include "ClassTypes.h"
 #include "ClassUtils.h"
+#include "IO.ReadNotes.h"
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "MaterialManagerTestSupport.h"
