@@ -272,5 +272,36 @@ TEST_F(OlderDrawingValues, ADivisionBeyondEitherBoundOpensAtTheBoundNamedByItsMe
   }
 }
 
+// Files as earlier releases wrote them (made by hand from this program's files): a measuring model
+// with collimation angles, a detector's energy, vector scales, opacities and widths they took as no
+// number or an infinity, a result with its opacities and width so, a mesh with a division below 0 and
+// one beyond the largest. Each opens with every record, every repair told once, naming its object.
+TEST_F(OlderDrawingValues, FilesOfEarlierReleasesOpenWithEveryRecord) {
+  for (const char* file : {"older-measuring.nmdl", "older-results.rmdl", "older-mesh.bmdl"}) {
+    SCOPED_TRACE(file);
+    const TBytes stored = veltra::testing::FileBytes(std::string(VELTRA_TEST_DATA) + "/" + file);
+    ASSERT_FALSE(stored.empty());
+    const std::string path = Path(file);
+    PutFileBytes(path, stored);
+    TBaseModel* read = nullptr;
+    std::string error;
+    ASSERT_TRUE(TBaseModel::LoadModelFromFile(path, read, error)) << error;
+    const TStringArray repairs = read->ReadRepairs();
+    EXPECT_FALSE(repairs.empty());
+    EXPECT_EQ(std::set<std::string>(repairs.begin(), repairs.end()).size(), repairs.size());
+    for (const std::string& r : repairs) EXPECT_TRUE(NamesAnObject(r)) << r;
+    EXPECT_TRUE(veltra::testing::FileBytes(path) == stored) << "nothing is written until the user saves";
+    const std::string again = Path(std::string("again-") + file);
+    ASSERT_TRUE(TBaseModel::UnLoadModel(true, true, again, read, error)) << error;
+    const TBytes saved = veltra::testing::FileBytes(again);
+    EXPECT_EQ(Count(saved, test::StringItem("_ENDOFD_")), Count(stored, test::StringItem("_ENDOFD_")))
+        << "every record is kept";
+    TBaseModel* reread = nullptr;
+    ASSERT_TRUE(TBaseModel::LoadModelFromFile(again, reread, error)) << error;
+    EXPECT_TRUE(reread->ReadRepairs().empty());
+    TBaseModel::DestroyModel(reread, error);
+  }
+}
+
 }  // namespace
 }  // namespace veltra::testing
