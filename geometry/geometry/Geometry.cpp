@@ -1,6 +1,7 @@
 #include "Geometry.h"
 
 #include <algorithm>
+#include <any>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -213,17 +214,25 @@ TRGBWrapper* NewRGBWrapper(const TRGB& value) {
 }
 }  // namespace
 
+// The colour rows, however typed (a text, a component), meet here: a component outside
+// GeomColourRange is refused naming the row, and the colour stays.
 TRGBWrapper* TGeomObject::PointColor() { return NewRGBWrapper(PColor()); }
 void TGeomObject::SetPointColor(TRGBWrapper* value) {
-  if (value) SetPColor(value->Value());
+  if (!value) return;
+  RequireDeclaredRange(*this, "PointColor", GeomColourRange, TValue(std::any(value->Value())));
+  SetPColor(value->Value());
 }
 TRGBWrapper* TGeomObject::LineColor() { return NewRGBWrapper(LColor()); }
 void TGeomObject::SetLineColor(TRGBWrapper* value) {
-  if (value) SetLColor(value->Value());
+  if (!value) return;
+  RequireDeclaredRange(*this, "LineColor", GeomColourRange, TValue(std::any(value->Value())));
+  SetLColor(value->Value());
 }
 TRGBWrapper* TGeomObject::FilledColor() { return NewRGBWrapper(FColor()); }
 void TGeomObject::SetFilledColor(TRGBWrapper* value) {
-  if (value) SetFColor(value->Value());
+  if (!value) return;
+  RequireDeclaredRange(*this, "FilledColor", GeomColourRange, TValue(std::any(value->Value())));
+  SetFColor(value->Value());
 }
 
 void TGeomObject::SetLocalSystem(const TBaseSystem* value) {
@@ -1002,11 +1011,20 @@ bool TGeomObject::ReadByName(const std::string& dataname, TUntypedDataIO& untype
   if (dataname == "Quality") return TryReadOrdinalByAttribute(untyped, dataname, 4, fQuality);
   if (dataname == "SignMode") return TryReadOrdinalByAttribute(untyped, dataname, 4, fSignMode);
   if (dataname == "AngleUnits") return TryReadOrdinalByAttribute(untyped, dataname, 2, fAngleUnits);
-  if (dataname == "PColor") return untyped.TryReadDataByAttribute(fPColor);
-  if (dataname == "LColor") return untyped.TryReadDataByAttribute(fLColor);
-  if (dataname == "FColor") return untyped.TryReadDataByAttribute(fFColor);
-  if (dataname == "FocusedColor") return untyped.TryReadDataByAttribute(fFocusedColor);
-  if (dataname == "SColor") return untyped.TryReadDataByAttribute(fSColor);
+  // Colours an older release took as typed open within GeomColourRange, each named by its row.
+  for (auto [key, row, field] : {std::tuple{"PColor", "PointColor", &fPColor}, std::tuple{"LColor", "LineColor", &fLColor},
+                                 std::tuple{"FColor", "FilledColor", &fFColor},
+                                 std::tuple{"FocusedColor", "FocusedColor", &fFocusedColor},
+                                 std::tuple{"SColor", "SColor", &fSColor}}) {
+    if (dataname != key) continue;
+    TRGB colour{};
+    if (!untyped.TryReadDataByAttribute(colour)) return false;
+    std::string named = untyped.NameForNotes(fName);
+    if (named.empty()) named = ClassName();
+    if (!StoredValueInRange(untyped, GeomColourRange, row, named, colour)) return false;
+    *field = colour;
+    return true;
+  }
   if (dataname == "Vectored") return untyped.TryReadDataByAttribute(fVectored);
   if (dataname == "Edged") return untyped.TryReadDataByAttribute(fEdged);
   if (dataname == "Directioned") return untyped.TryReadDataByAttribute(fDirectioned);
