@@ -25,12 +25,12 @@ bool StoredValueWithinLimits(TUntypedDataIO& untyped, const std::string& name, s
 }
 
 void NoteStoredValueNotFinite(TUntypedDataIO& untyped, const std::string& key, const std::string& object) {
-  untyped.NoteReadError(NotFiniteText(key, object));
+  untyped.NoteReadError(NotFiniteText(key, untyped.NameForNotes(object)));
 }
 
 void NoteStoredValueOutOfRange(TUntypedDataIO& untyped, const std::string& key, const std::string& object, double lo,
                                double hi) {
-  untyped.NoteReadError(OutOfRangeText(key, object, lo, hi));
+  untyped.NoteReadError(OutOfRangeText(key, untyped.NameForNotes(object), lo, hi));
 }
 
 bool TryReadFiniteFloatByAttribute(TUntypedDataIO& untyped, const std::string& key, const std::string& object,
@@ -64,35 +64,65 @@ std::string ValueText(const T& value) {
   }
 }
 
+// The number a repair puts in place of v: v within the range, else its nearest bound; no number,
+// or a bound the range leaves out, gives 1 (a scale, a width, an opacity drawn as it comes) or the
+// number of the range nearest to it.
+double RepairedNumber(double v, const TPropertyRange& range) {
+  if (range.HoldsNumber(v)) return v;
+  if (!std::isnan(v)) {
+    const double bound = v <= range.Lo ? range.Lo : range.Hi;
+    if (range.HoldsNumber(bound)) return bound;
+  }
+  const double unit = std::clamp(1.0, range.Lo, range.Hi);
+  if (range.HoldsNumber(unit)) return unit;
+  if (range.HoldsNumber(range.Hi)) return range.Hi;
+  return std::isfinite(range.Hi) ? range.Lo + (range.Hi - range.Lo) / 2 : range.Lo + 1;
+}
+
 template <class T>
-void BringWithin(T& value, double lo, double hi) {
+void BringWithin(T& value, const TPropertyRange& range) {
   if constexpr (std::is_arithmetic_v<T>) {
-    value = static_cast<T>(std::clamp(double(value), lo, hi));
+    value = static_cast<T>(RepairedNumber(double(value), range));
   } else {
-    for (auto& v : value) BringWithin(v, lo, hi);
+    for (auto& v : value) BringWithin(v, range);
   }
 }
 
 template <class T>
-bool JudgeDeclared(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
-                   const std::string& object, T& value) {
-  if (!StoredValueFinite(untyped, value, property, object)) return false;
-  PPropInfo prop = subject.ClassType()->FindProperty(property);
-  if (!prop || !prop->Range || prop->Range->OnRead == TOutOfRangeOnRead::Keep) return true;
-  const TPropertyRange& range = *prop->Range;
-  if constexpr (std::is_arithmetic_v<T>) {
-    if (range.HoldsNumber(double(value))) return true;
-  } else {
-    if (range.Holds(TValue(std::any(value)))) return true;
-  }
-  if (range.OnRead != TOutOfRangeOnRead::NearestBound) {
-    untyped.NoteReadError(OutOfDeclaredRangeText(property, object, range));
+bool HeldByRange(const T& value, const TPropertyRange& range) {
+  if constexpr (std::is_arithmetic_v<T>)
+    return range.HoldsNumber(double(value));
+  else
+    return range.Holds(TValue(std::any(value)));
+}
+
+// A range that repairs takes any stored number, no number and the infinities included: only the
+// drawing or a preference needs such a value, never the reason a file is refused.
+template <class T>
+bool JudgeInRange(TUntypedDataIO& untyped, const TPropertyRange* range, const std::string& property,
+                  const std::string& object, T& value) {
+  const bool repairs = range && range->OnRead == TOutOfRangeOnRead::NearestBound;
+  if (!repairs && !StoredValueFinite(untyped, value, property, object)) return false;
+  if (!range || range->OnRead == TOutOfRangeOnRead::Keep || HeldByRange(value, *range)) return true;
+  if (!repairs) {
+    untyped.NoteReadError(OutOfDeclaredRangeText(property, untyped.NameForNotes(object), *range));
     return false;
   }
   const std::string read = ValueText(value);
-  BringWithin(value, range.Lo, range.Hi);
-  untyped.NoteRepair(RepairText(property, object, read, ValueText(value)));
+  BringWithin(value, *range);
+  untyped.NoteRepair(RepairText(property, untyped.NameForNotes(object), read, ValueText(value)));
   return true;
+}
+
+// A record that has no name and is held by none that has one (a mesh's parameters read alone) is
+// named by its class.
+template <class T>
+bool JudgeDeclared(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
+                   const std::string& object, T& value) {
+  PPropInfo prop = subject.ClassType()->FindProperty(property);
+  std::string named = untyped.NameForNotes(object);
+  if (named.empty()) named = subject.ClassName();
+  return JudgeInRange(untyped, prop && prop->Range ? &*prop->Range : nullptr, property, named, value);
 }
 
 }  // namespace
@@ -120,7 +150,7 @@ bool RepairStoredNonFinite(TUntypedDataIO& untyped, const TObject& subject, cons
   PPropInfo prop = subject.ClassType()->FindProperty(property);
   if (!prop || !prop->Range || prop->Range->OnRead != TOutOfRangeOnRead::NearestBound) return false;
   const TFloat used = std::isnan(value) ? fallback : value > 0 ? prop->Range->Hi : prop->Range->Lo;
-  untyped.NoteRepair(RepairText(property, object, NumberText(value), NumberText(used)));
+  untyped.NoteRepair(RepairText(property, untyped.NameForNotes(object), NumberText(value), NumberText(used)));
   value = used;
   return true;
 }
@@ -143,8 +173,22 @@ bool StoredValueInDeclaredRange(TUntypedDataIO& untyped, const TObject& subject,
                                 const std::string& object, float& value) {
   TFloat v = AsTyped(value);
   if (!StoredValueInDeclaredRange(untyped, subject, property, object, v)) return false;
-  if (v != AsTyped(value)) value = float(v);
+  // NaN is unequal to itself: a repaired NaN is written back.
+  if (!(v == AsTyped(value))) value = float(v);
   return true;
+}
+
+bool StoredValueInRange(TUntypedDataIO& untyped, const TPropertyRange& range, const std::string& property,
+                        const std::string& object, float& value) {
+  TFloat v = AsTyped(value);
+  if (!JudgeInRange(untyped, &range, property, object, v)) return false;
+  if (!(v == AsTyped(value))) value = float(v);
+  return true;
+}
+
+bool StoredValueInRange(TUntypedDataIO& untyped, const TPropertyRange& range, const std::string& property,
+                        const std::string& object, TRGB& value) {
+  return JudgeInRange(untyped, &range, property, object, value);
 }
 
 bool RepairStoredNonFinite(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
@@ -158,22 +202,6 @@ bool RepairStoredNonFinite(TUntypedDataIO& untyped, const TObject& subject, cons
 std::string RepairText(const std::string& key, const std::string& object, const std::string& read,
                        const std::string& used) {
   return Quoted(key) + " of " + Quoted(object) + ": " + read + " read, " + used + " used.";
-}
-
-std::string RepairsBoxText(const std::string& fileName, const TStringArray& repairs) {
-  std::string text = "The file " + Quoted(fileName) +
-                     " was opened with these values changed; nothing is written until you save:";
-  for (const std::string& r : repairs) text += "\r" + r;
-  return text;
-}
-
-std::string ReadNotesText(const std::string& fileName, const std::string& errors, const TStringArray& repairs) {
-  std::string text = repairs.empty() ? std::string() : RepairsBoxText(fileName, repairs);
-  const std::vector<std::string> warnings = ReadErrorLines(errors);
-  if (warnings.empty()) return text;
-  text += std::string(text.empty() ? "" : "\r") + "The file " + Quoted(fileName) + " was read with warnings:";
-  for (const std::string& w : warnings) text += "\r" + w;
-  return text;
 }
 
 bool TryReadOrdinalByAttribute(TUntypedDataIO& untyped, const std::string& key, int count, int& ordinal) {

@@ -48,9 +48,11 @@ bool TryReadFiniteVectorByAttribute(TUntypedDataIO& untyped, const std::string& 
 
 // The reader's side of a range declared in a class description (TClassBuilder::Range): value, read
 // under the key of the published property of subject's class, is taken when finite and within the
-// range, or when the property declares none or one that keeps what was stored (Keep). A range that repairs (NearestBound) brings every
-// number outside it to its nearest bound and notes the repair (RepairText); any other range, and a
-// number that is not finite, refuse the record in the setter's words (False, value unchanged).
+// range, or when the property declares none or one that keeps what was stored (Keep). A range that
+// repairs (NearestBound) takes any stored number: one outside it, an infinity included, is brought to
+// its nearest bound, NaN to 1 or the number of the range nearest to 1, and the repair is noted
+// (RepairText). Any other range, and a number that is not finite where nothing repairs it, refuse
+// the record in the setter's words (False, value unchanged).
 bool StoredValueInDeclaredRange(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
                                 const std::string& object, TFloat& value);
 bool StoredValueInDeclaredRange(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
@@ -63,6 +65,13 @@ bool StoredValueInDeclaredRange(TUntypedDataIO& untyped, const TObject& subject,
 // 0.0500000007450581); the field changes only when repaired.
 bool StoredValueInDeclaredRange(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
                                 const std::string& object, float& value);
+// The same against a range not declared with a published property of the record's class: a copy of
+// a value another class declares (a plot mesh keeps its object's vector scale), or a value whose
+// range the class states apart (a region's colour).
+bool StoredValueInRange(TUntypedDataIO& untyped, const TPropertyRange& range, const std::string& property,
+                        const std::string& object, float& value);
+bool StoredValueInRange(TUntypedDataIO& untyped, const TPropertyRange& range, const std::string& property,
+                        const std::string& object, TRGB& value);
 // Reads a float, an integer, a vector or a colour under key and judges it as above, key naming the
 // property; the field changes only when the value is taken.
 template <class T>
@@ -94,13 +103,6 @@ bool RepairStoredNonFinite(TUntypedDataIO& untyped, const TObject& subject, cons
 // '"KEY" of "OBJECT": READ read, USED used.', a repair as the open names it.
 std::string RepairText(const std::string& key, const std::string& object, const std::string& read,
                        const std::string& used);
-// The one box an open shows for the repairs its reader made: what was changed and that nothing is
-// written until the user saves.
-std::string RepairsBoxText(const std::string& fileName, const TStringArray& repairs);
-// What the read of one file told without refusing, for the one box its open shows: the repairs (as
-// RepairsBoxText), then the store's warnings (its error list of a read that succeeded), each in the
-// store's own words without its list number. Empty when the file read clean.
-std::string ReadNotesText(const std::string& fileName, const std::string& errors, const TStringArray& repairs);
 
 // Reads the ordinal of an enumeration of count values, stored as a Byte, an Integer or a LongInt.
 // The whole number counts, not its low byte: an ordinal outside 0..count-1 is noted as by

@@ -1060,9 +1060,22 @@ bool TUntypedDataIO::ReadObjectDataByNames(const TReadByNameMethod& read) {
   return ReadRecordKeys(read, keys);
 }
 
+std::string TUntypedDataIO::NameForNotes(const std::string& object) const {
+  if (!object.empty()) return object;
+  // The file's own record (a model, a problem) holds objects, and is no object a note could name.
+  for (std::size_t k = fRecordsRead.size(); k > 1; --k)
+    if (!fRecordsRead[k - 1].Name->empty()) return *fRecordsRead[k - 1].Name;
+  return fRecordsRead.size() > 1 ? fRecordsRead[1].Subject->ClassName() : object;
+}
+
 bool TUntypedDataIO::ReadObjectDataByNames(const TReadByNameMethod& read, const TObject& subject,
                                            const std::string& objectName) {
   std::unordered_set<std::string> keys;
+  fRecordsRead.push_back({&subject, &objectName});
+  struct TRecordReadGuard {
+    std::vector<TRecordRead>& Records;
+    ~TRecordReadGuard() { Records.pop_back(); }
+  } guard{fRecordsRead};
   if (!ReadRecordKeys(read, keys)) return false;
   for (const std::string& key : subject.ClassType()->RecordKeys()) {
     if (keys.count(key) != 0) continue;

@@ -279,9 +279,18 @@ class TUntypedDataIO {
   void NoteReadError(std::string text) { AddError(std::move(text)); }
   // A reader that took a value other than the one stored (an older release's value brought to the
   // nearest bound its declared range allows, a repeated name made unique) names the repair here: the
-  // read succeeds, and the program shows every repair of a file at its open.
-  void NoteRepair(std::string text) { fRepairs.push_back(std::move(text)); }
+  // read succeeds, and the program shows every repair of a file at its open. Each repair is told
+  // once: a record that keeps a copy of its holder's value (a plot mesh) makes the same repair again.
+  void NoteRepair(std::string text) {
+    if (fRepairsTold.insert(text).second) fRepairs.push_back(std::move(text));
+  }
   const TStringArray& Repairs() const { return fRepairs; }
+  // The name a note gives the object whose record is being read: object itself, or, for a record
+  // without a name of its own (a plot mesh, a mesh's parameters), the name of the nearest record
+  // holding it that has one (as handed to ReadObjectDataByNames), the file's own record (a model's)
+  // apart. When none has, the object held by the file's record is named by its class; empty for that
+  // record itself.
+  std::string NameForNotes(const std::string& object) const;
 
  protected:
   // After a failed read the one message that says why stands alone: what the reads after it find
@@ -331,6 +340,14 @@ class TUntypedDataIO {
   bool fWriteAttributes = true;
   TStringArray fErrors;
   TStringArray fRepairs;
+  std::unordered_set<std::string> fRepairsTold;
+  // The records being read, the innermost last, each with its name: the reader's own field, so that
+  // a name read in the record counts.
+  struct TRecordRead {
+    const TObject* Subject;
+    const std::string* Name;
+  };
+  std::vector<TRecordRead> fRecordsRead;
   TSystemType fFileSystemType = X32;
   TFloatType fFileFloatType = F80;
   bool fDifferentSystemVersion = false;

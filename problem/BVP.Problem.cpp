@@ -17,7 +17,7 @@
 #include "Geometry.Elemented.h"
 #include "Geometry.Selection.h"
 #include "Geometry.Solids.h"
-#include "IO.StoredLimits.h"
+#include "IO.ReadNotes.h"
 #include "IO.Untyped.h"
 #include "Log.h"
 #include "Models.Geometry.h"

@@ -177,7 +177,11 @@ TEST_F(DeclaredRanges, AReaderRepairsWhatOnlyTheDrawingNeedsAndRefusesTheRest) {
        {"\"Width\" of \"Thing\": 150 read, 100 used.", "\"Color\" of \"Thing\": (3, 1, 0) read, (1, 1, 0) used."}},
       {"width below", 0, 3, {0, 0, 0}, 13, true, 0.1, {0, 0, 0}, {"\"Width\" of \"Thing\": 0 read, 0.1 used."}},
       {"a count the program could not use", 2, 20000, {0, 0, 0}, 13, false, 0, {}, {}},
-      {"a width that is no number", std::nan(""), 3, {0, 0, 0}, 13, false, 0, {}, {}},
+      {"a width that is no number", std::nan(""), 3, {0, 0, 0}, 13, true, 1, {0, 0, 0},
+       {"\"Width\" of \"Thing\": NAN read, 1 used."}},
+      {"an infinite width and colour", HUGE_VAL, 3, {-HUGE_VALF, 0.5f, 0}, 13, true, 100, {0, 0.5f, 0},
+       {"\"Width\" of \"Thing\": INF read, 100 used.", "\"Color\" of \"Thing\": (-INF, 0.5, 0) read, (0, 0.5, 0) used."}},
+      {"a constant that is no number", 2, 3, {0, 0, 0}, std::nan(""), false, 0, {}, {}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);

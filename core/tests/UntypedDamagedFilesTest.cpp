@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "IO.ReadNotes.h"
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "UntypedTestSupport.h"

@@ -1,6 +1,7 @@
 #include "Geometry.h"
 
 #include <algorithm>
+#include <any>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -213,17 +214,25 @@ TRGBWrapper* NewRGBWrapper(const TRGB& value) {
 }
 }  // namespace
 
+// The colour rows, however typed (a text, a component), meet here: a component outside
+// GeomColourRange is refused naming the row, and the colour stays.
 TRGBWrapper* TGeomObject::PointColor() { return NewRGBWrapper(PColor()); }
 void TGeomObject::SetPointColor(TRGBWrapper* value) {
-  if (value) SetPColor(value->Value());
+  if (!value) return;
+  RequireDeclaredRange(*this, "PointColor", GeomColourRange, TValue(std::any(value->Value())));
+  SetPColor(value->Value());
 }
 TRGBWrapper* TGeomObject::LineColor() { return NewRGBWrapper(LColor()); }
 void TGeomObject::SetLineColor(TRGBWrapper* value) {
-  if (value) SetLColor(value->Value());
+  if (!value) return;
+  RequireDeclaredRange(*this, "LineColor", GeomColourRange, TValue(std::any(value->Value())));
+  SetLColor(value->Value());
 }
 TRGBWrapper* TGeomObject::FilledColor() { return NewRGBWrapper(FColor()); }
 void TGeomObject::SetFilledColor(TRGBWrapper* value) {
-  if (value) SetFColor(value->Value());
+  if (!value) return;
+  RequireDeclaredRange(*this, "FilledColor", GeomColourRange, TValue(std::any(value->Value())));
+  SetFColor(value->Value());
 }
 
 void TGeomObject::SetLocalSystem(const TBaseSystem* value) {
@@ -968,16 +977,25 @@ bool TGeomObject::LoadByNames(TUntypedDataIO& untyped) {
 bool TGeomObject::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (dataname == "Name") return untyped.TryReadDataByAttribute(fName);
   if (dataname == "ID") return untyped.TryReadObjectIDByAttribute(fID, fName);
-  // Only drawn: a value an older release took outside its declared range opens at the nearest bound,
-  // one that is no number at the new object's, each repair named. An object that does not publish
-  // the value (a point's vector scale) keeps it as stored.
-  for (auto [key, field, fallback] : {std::tuple{"VectorPlotScale", &fVectorPlotScale, 1.0},
-                                      std::tuple{"Alpha", &fAlpha, 1.0}, std::tuple{"LineWidth", &fLineWidth, 1.0}}) {
+  // Only drawn: whatever number an older release stored opens within the declared range, each repair
+  // named. An object that does not publish the value (a point's vector scale, the copy a plot mesh
+  // keeps of its object's) is read by the range of the classes that show it.
+  for (auto [key, field] : {std::pair{"VectorPlotScale", &fVectorPlotScale}, std::pair{"Alpha", &fAlpha},
+                            std::pair{"LineWidth", &fLineWidth}}) {
     if (dataname != key) continue;
     float stored = 0;
     if (!untyped.TryReadDataByAttribute(stored)) return false;
-    RepairStoredNonFinite(untyped, *this, key, fName, stored, fallback);
-    if (!StoredValueInDeclaredRange(untyped, *this, key, fName, stored)) return false;
+    const auto declared = [key = key](TClass cls) -> const TPropertyRange* {
+      PPropInfo prop = cls->FindProperty(key);
+      return prop && prop->Range ? &*prop->Range : nullptr;
+    };
+    const TPropertyRange* range = declared(ClassType());
+    if (!range) range = declared(TGeomObject::StaticClass());
+    if (!range) range = &GeomVectorPlotScaleRange;
+    // An object without a name, held by none that has one, is named by its class.
+    std::string named = untyped.NameForNotes(fName);
+    if (named.empty()) named = ClassName();
+    if (!StoredValueInRange(untyped, *range, key, named, stored)) return false;
     *field = stored;
     return true;
   }
@@ -993,11 +1011,20 @@ bool TGeomObject::ReadByName(const std::string& dataname, TUntypedDataIO& untype
   if (dataname == "Quality") return TryReadOrdinalByAttribute(untyped, dataname, 4, fQuality);
   if (dataname == "SignMode") return TryReadOrdinalByAttribute(untyped, dataname, 4, fSignMode);
   if (dataname == "AngleUnits") return TryReadOrdinalByAttribute(untyped, dataname, 2, fAngleUnits);
-  if (dataname == "PColor") return untyped.TryReadDataByAttribute(fPColor);
-  if (dataname == "LColor") return untyped.TryReadDataByAttribute(fLColor);
-  if (dataname == "FColor") return untyped.TryReadDataByAttribute(fFColor);
-  if (dataname == "FocusedColor") return untyped.TryReadDataByAttribute(fFocusedColor);
-  if (dataname == "SColor") return untyped.TryReadDataByAttribute(fSColor);
+  // Colours an older release took as typed open within GeomColourRange, each named by its row.
+  for (auto [key, row, field] : {std::tuple{"PColor", "PointColor", &fPColor}, std::tuple{"LColor", "LineColor", &fLColor},
+                                 std::tuple{"FColor", "FilledColor", &fFColor},
+                                 std::tuple{"FocusedColor", "FocusedColor", &fFocusedColor},
+                                 std::tuple{"SColor", "SColor", &fSColor}}) {
+    if (dataname != key) continue;
+    TRGB colour{};
+    if (!untyped.TryReadDataByAttribute(colour)) return false;
+    std::string named = untyped.NameForNotes(fName);
+    if (named.empty()) named = ClassName();
+    if (!StoredValueInRange(untyped, GeomColourRange, row, named, colour)) return false;
+    *field = colour;
+    return true;
+  }
   if (dataname == "Vectored") return untyped.TryReadDataByAttribute(fVectored);
   if (dataname == "Edged") return untyped.TryReadDataByAttribute(fEdged);
   if (dataname == "Directioned") return untyped.TryReadDataByAttribute(fDirectioned);

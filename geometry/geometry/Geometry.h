@@ -47,6 +47,12 @@ using TGeomObjectClass = TClass;
 // file's value outside is brought to its nearest bound when read.
 inline constexpr double MinGeomLineWidth = 0.1, MaxGeomLineWidth = 100;
 inline constexpr double MaxGeomVectorPlotScale = 1000;
+// The range of the vector scale of every class that shows it; an object that does not (a point, a
+// plot mesh keeping its object's copy) is read by the same range.
+inline const TPropertyRange GeomVectorPlotScaleRange{0, MaxGeomVectorPlotScale, TOutOfRangeOnRead::NearestBound};
+// The range of every component of a geometry object's colours (its point, line and filled colour
+// rows): a typed colour outside is refused naming the row, an older file's opens within it.
+inline const TPropertyRange GeomColourRange{0, 1, TOutOfRangeOnRead::NearestBound};
 
 class TGeomObject : public TPersistent {
   VELTRA_CLASS(TGeomObject, TPersistent)

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "Analytics.h"
-#include "IO.StoredLimits.h"
+#include "IO.ReadNotes.h"
 #include "IO.Untyped.h"
 #include "Models.Material.h"
 #include "Veltra.Prompts.h"

@@ -17,6 +17,7 @@
 
 #include "ClassTypes.h"
 #include "ClassUtils.h"
+#include "IO.ReadNotes.h"
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "MaterialManagerTestSupport.h"

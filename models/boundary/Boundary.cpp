@@ -210,13 +210,12 @@ bool TSurfaceMeshParameters::ReadByName(const std::string& dataname, TUntypedDat
   for (int i = 0; i < 4; ++i) {
     const std::string n = std::to_string(i + 1);
     if (dataname == "Div" + n) {
-      // No release gave a negative division. An older one kept a larger division than any mesh can
-      // use where the element kind leaves it unused (Div3 and Div4 of a quad grid): brought to the
-      // bound, which meshes alike.
+      // An older release kept a larger division than any mesh can use where the element kind leaves
+      // it unused (Div3 and Div4 of a quad grid): brought to the bound, which meshes alike, as one
+      // below 0 is; the repair names the mesh that holds the parameters.
       std::int32_t d = 0;
       if (!untyped.TryReadAnyIntByAttribute(d)) return false;
-      if (d >= 0 ? StoredValueInDeclaredRange(untyped, *this, dataname, ClassName(), d)
-                 : StoredValueWithinLimits(untyped, dataname, d, 0, std::int64_t(MaxSurfaceMeshElements)))
+      if (StoredValueInDeclaredRange(untyped, *this, dataname, std::string(), d))
         fDiv[std::size_t(i)] = d;
       else
         fReadRefused = true;
@@ -1209,7 +1208,7 @@ VELTRA_BEGIN_CLASS(TBaseSurfaceBoundaryElements)
     .Property("Vectored", &TBaseSurfaceBoundaryElements::Vectored, &TBaseSurfaceBoundaryElements::SetVectored)
     .Property("VectorPlotScale", &TBaseSurfaceBoundaryElements::VectorPlotScale,
               &TBaseSurfaceBoundaryElements::SetVectorPlotScale)
-        .Range(0, MaxGeomVectorPlotScale, TOutOfRangeOnRead::NearestBound)
+        .Range(GeomVectorPlotScaleRange.Lo, GeomVectorPlotScaleRange.Hi, GeomVectorPlotScaleRange.OnRead)
     .Property("FilledColor", &TBaseSurfaceBoundaryElements::FilledColor, &TBaseSurfaceBoundaryElements::SetFilledColor)
     .CallerFreesValue()
     .Property("SurfaceArea", &TBaseSurfaceBoundaryElements::SurfaceArea)

@@ -1214,8 +1214,9 @@ VELTRA_BEGIN_CLASS(TTrajectories)
               [](TTrajectories& t, TFloat v) { t.SetVectorScaleValue(v); })
         .Range(1e-30, MaxDrawableCoordinate, TOutOfRangeOnRead::NearestBound)
     .Property("PlotStyle", &TTrajectories::PlotStyle, &TTrajectories::SetPlotStyle)
+    // A point of no size is none: an older file's 0 is drawn at size 1.
     .Property("PointSize", &TTrajectories::PointSize, [](TTrajectories& t, float v) { t.SetPointSize(v); })
-        .Range(0, MaxPointSize, TOutOfRangeOnRead::NearestBound)
+        .Range(0, MaxPointSize, TOutOfRangeOnRead::NearestBound, TRangeEnds::AboveLo)
     .Property("TrajectoryCount", &TTrajectories::TrajectoryCount)
     .Property("NodeCount", &TTrajectories::NodeCount)
 VELTRA_END_CLASS

@@ -473,7 +473,8 @@ TEST_F(BoundaryTest, OldConditionsKeyAndDamagedParameters) {
                 },
                 errors),
             nullptr);
-  // The whole number counts, not its low byte (256 + 1 is no quad), and a division is never negative.
+  // The whole number counts, not its low byte (256 + 1 is no quad); a division below 0 is no reason
+  // to refuse (it opens at 0, as one beyond the largest opens at the largest).
   TOwned<TSurfaceBoundaryElements> low(
       AsClass<TSurfaceBoundaryElements>(readSet(
           {"Parameters"},
@@ -491,7 +492,7 @@ TEST_F(BoundaryTest, OldConditionsKeyAndDamagedParameters) {
       Free);
   EXPECT_EQ(low, nullptr);
   EXPECT_NE(errors.find("Value 257 of \"MeshUnit\" is out of range (0..255)."), std::string::npos) << errors;
-  EXPECT_NE(errors.find("Value -4 of \"Div1\" is out of range (0..1000000)."), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("Div1"), std::string::npos) << errors;
 }
 
 // A quad grid uses only Div1 and Div2; an older release kept any Div3 and Div4 typed, beyond every

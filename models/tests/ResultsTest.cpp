@@ -726,7 +726,12 @@ TEST_F(ResultModelTest, ADisplaySettingAnOlderReleaseTookOpensAtItsNearestBoundA
       {"BoundaryColor", TByteBuilder().Raw(3.0f).Raw(1.0f).Raw(0.0f).Bytes(),
        "\"BoundaryColor\" of \"Heat\": (3, 1, 0) read, (1, 1, 0) used.",
        [](const TResult& r) { return r.GetElements(0)->BoundaryColor()[0]; }, 1},
-      {"Alpha", TByteBuilder().Raw(std::numeric_limits<float>::quiet_NaN()).Bytes(), "", nullptr, 0},
+      {"Alpha", TByteBuilder().Raw(std::numeric_limits<float>::quiet_NaN()).Bytes(), "\"Alpha\" of \"Heat\": NAN read, 1 used.",
+       [](const TResult& r) { return r.GetElements(0)->Alpha(); }, 1},
+      {"AlphaBoundary", TByteBuilder().Raw(-std::numeric_limits<float>::infinity()).Bytes(),
+       "\"AlphaBoundary\" of \"Heat\": -INF read, 0 used.", [](const TResult& r) { return r.AlphaBoundary(); }, 0},
+      {"LineWidth", TByteBuilder().Raw(std::numeric_limits<float>::infinity()).Bytes(),
+       "\"LineWidth\" of \"Heat\": INF read, 100 used.", [](const TResult& r) { return r.LineWidth(); }, 100},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.repair.empty() ? std::string(c.key) + " NaN" : c.repair);
@@ -831,12 +836,6 @@ TEST_F(ResultModelTest, ARefusedElementSetIsToldByItsResultsName) {
          std::copy(other.begin(), other.end(), bytes.begin() + std::ptrdiff_t(at));
        },
        "An element set of \"Heat\" holds no \"ENN\"."},
-      {"a set drawn with no opacity",
-       [sets](TBytes& bytes) {
-         veltra::test::PutStoredValue(bytes, "Alpha", TByteBuilder().Raw(std::numeric_limits<float>::quiet_NaN()).Bytes(),
-                                      sets);
-       },
-       "\"Alpha\" of \"Heat\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

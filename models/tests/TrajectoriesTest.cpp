@@ -426,12 +426,13 @@ TEST_F(ResultFileTest, AStoredTrajectoryCountBeyondTheStoredTrajectoriesRefusesT
   }
 }
 
-// The point size typed in the inspector is refused outside its range, NaN and the infinities
-// included, and the result keeps the size it had; the empty label is the only one trajectories take.
+// The point size typed in the inspector is refused outside its range (a point of no size is none),
+// NaN and the infinities included, and the result keeps the size it had; the empty label is the only
+// one trajectories take.
 TEST(Trajectories, APointSizeOrLabelNothingCanDrawIsRefusedNamingTheResult) {
   auto t = ThreeParticles();
   const double inf = std::numeric_limits<double>::infinity();
-  for (const double size : {std::nan(""), inf, -1.0, 1e308, std::nextafter(MaxPointSize, 1e9)}) {
+  for (const double size : {std::nan(""), inf, -1.0, 0.0, 1e308, std::nextafter(MaxPointSize, 1e9)}) {
     SCOPED_TRACE(size);
     try {
       SetFloatProp(t.get(), GetPropInfo(t.get(), "PointSize"), size);
@@ -442,8 +443,8 @@ TEST(Trajectories, APointSizeOrLabelNothingCanDrawIsRefusedNamingTheResult) {
     EXPECT_EQ(t->PointSize(), DefaultPointSize);
     EXPECT_EQ(t->TrajectoryPlots()[0]->PointSize(), DefaultPointSize);
   }
-  SetFloatProp(t.get(), GetPropInfo(t.get(), "PointSize"), 0);
-  EXPECT_EQ(t->TrajectoryPlots()[0]->PointSize(), 0);
+  SetFloatProp(t.get(), GetPropInfo(t.get(), "PointSize"), 0.5);
+  EXPECT_EQ(t->TrajectoryPlots()[0]->PointSize(), 0.5f);
   try {
     SetStrProp(t.get(), GetPropInfo(t.get(), "ResultLabel"), "x");
     ADD_FAILURE() << "taken";
@@ -470,7 +471,8 @@ TEST_F(ResultFileTest, APointSizeAnOlderReleaseTookOpensRepairedWithEveryTraject
                 "\"PointSize\" of \"G-Trajectories1\": NAN read, 3 used."},
                {std::numeric_limits<float>::infinity(), float(MaxPointSize),
                 "\"PointSize\" of \"G-Trajectories1\": INF read, 100 used."},
-               {1e31f, float(MaxPointSize), "\"PointSize\" of \"G-Trajectories1\": 1E+31 read, 100 used."}};
+               {1e31f, float(MaxPointSize), "\"PointSize\" of \"G-Trajectories1\": 1E+31 read, 100 used."},
+               {0, 1, "\"PointSize\" of \"G-Trajectories1\": 0 read, 1 used."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.repair);
     veltra::test::TBytes bytes = good;

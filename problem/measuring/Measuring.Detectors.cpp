@@ -1,6 +1,7 @@
 #include "Measuring.Detectors.h"
 
 #include <limits>
+#include <string>
 
 #include "Geometry.Solids.h"
 #include "Graphix.OGL.h"
@@ -64,8 +65,17 @@ bool TDetector::LoadByNames(TUntypedDataIO& untyped) {
 
 bool TDetector::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (inherited::ReadByName(dataname, untyped)) return true;
-  // The spectra are binned with these as they stand.
-  if (dataname == "Energy") return TryReadFiniteFloatByAttribute(untyped, dataname, Name(), FEnergy);
+  // The energy only sets where the resolution is given: one an earlier release took beyond every
+  // photon (+infinity among them) opens at the highest the engine follows, named.
+  if (dataname == "Energy") {
+    TFloat energy = 0;
+    if (!untyped.TryReadDataByAttributeFloat(energy) ||
+        !StoredValueInDeclaredRange(untyped, *this, "Energy", Name(), energy))
+      return false;
+    FEnergy = energy;
+    return true;
+  }
+  // The spectra are binned with this as it stands.
   if (dataname == "EnergyResolution")
     return TryReadFiniteFloatByAttribute(untyped, dataname, Name(), FEnergyResolution);
   return false;
@@ -74,10 +84,10 @@ bool TDetector::ReadByName(const std::string& dataname, TUntypedDataIO& untyped)
 VELTRA_BEGIN_CLASS(TDetector)
     .RecordKeys({"Energy", "EnergyResolution"})
     .Property("Target", &TDetector::Target, &TDetector::SetTarget)
-    // An older file may hold values outside these; the engine takes them as they stand.
     // No photon the engine follows has more energy than its tables cover.
     .Property("Energy", &TDetector::Energy, &TDetector::SetEnergy)
-    .Range(0, PHOTRAK_MAX_ENERGY, TOutOfRangeOnRead::Keep)
+    .Range(0, PHOTRAK_MAX_ENERGY, TOutOfRangeOnRead::NearestBound)
+    // An older file may hold a resolution outside this; the engine takes it as it stands.
     .Property("EnergyResulution", &TDetector::EnergyResulution, &TDetector::SetEnergyResulution)
     .Range(0, 100, TOutOfRangeOnRead::Keep)
 VELTRA_END_CLASS

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
+#include <tuple>
 
 #include "BaseWrappers.h"
 #include "Conversions.h"
@@ -224,8 +226,18 @@ bool TSource::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (dataname == "EnergyOut") return TryReadFiniteFloatByAttribute(untyped, dataname, Name(), FEnergyOut);
   if (dataname == "Activity") return TryReadFiniteFloatByAttribute(untyped, dataname, Name(), FActivity);
   if (dataname == "Direction") return TryReadFiniteVectorByAttribute(untyped, dataname, Name(), FDirection);
-  if (dataname == "Angle1") return TryReadFiniteFloatByAttribute(untyped, dataname, Name(), FAngle1);
-  if (dataname == "Angle2") return TryReadFiniteFloatByAttribute(untyped, dataname, Name(), FAngle2);
+  // A cone wider than a half turn says nothing more: an angle an earlier release took beyond it
+  // (+infinity among them) opens at a half turn, named.
+  for (auto [key, property, field] : {std::tuple{"Angle1", "CollimationAngle1", &FAngle1},
+                                      std::tuple{"Angle2", "CollimationAngle2", &FAngle2}}) {
+    if (dataname != key) continue;
+    TFloat angle = 0;
+    if (!untyped.TryReadDataByAttributeFloat(angle) ||
+        !StoredValueInDeclaredRange(untyped, *this, property, Name(), angle))
+      return false;
+    *field = angle;
+    return true;
+  }
   return false;
 }
 
@@ -241,9 +253,9 @@ VELTRA_BEGIN_CLASS(TSource)
     .Range(0, 1, TOutOfRangeOnRead::Keep)
     // Half-angles of the cone, in radians: beyond a half turn a cone says nothing more.
     .Property("CollimationAngle1", &TSource::CollimationAngle1, &TSource::SetCollimationAngle1)
-    .Range(0, std::numbers::pi, TOutOfRangeOnRead::Keep)
+    .Range(0, std::numbers::pi, TOutOfRangeOnRead::NearestBound)
     .Property("CollimationAngle2", &TSource::CollimationAngle2, &TSource::SetCollimationAngle2)
-    .Range(0, std::numbers::pi, TOutOfRangeOnRead::Keep)
+    .Range(0, std::numbers::pi, TOutOfRangeOnRead::NearestBound)
     .Property("RadiationDirection", &TSource::RadiationDirection, &TSource::SetRadiationDirection).CallerFreesValue()
 VELTRA_END_CLASS
 

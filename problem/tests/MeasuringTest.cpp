@@ -744,11 +744,7 @@ TEST_F(MeasuringTest, ANonFiniteSourceOrDetectorValueRefusesTheFileNamingTheKey)
       {"Activity", floats({nan}), "Probe source", 0},
       {"Energy", floats({inf}), "Probe source", 0},
       {"EnergyOut", floats({-inf}), "Probe source", 0},
-      {"Angle1", floats({nan}), "Probe source", 0},
-      {"Angle2", floats({inf}), "Probe source", 0},
       {"Direction", floats({0, nan, 1}), "Probe source", 0},
-      // The detector's record comes after the source's, whose "Energy" is the first in the file.
-      {"Energy", floats({nan}), "Probe detector", test::FindBytes(good, test::StringItem("Probe detector"))},
       {"EnergyResolution", floats({-inf}), "Probe detector", 0},
   };
   for (const auto& c : cases) {

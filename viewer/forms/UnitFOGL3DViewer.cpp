@@ -11,7 +11,7 @@
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
 #include "Geometry.Lines.h"
-#include "IO.StoredLimits.h"
+#include "IO.ReadNotes.h"
 #include "IO.Untyped.h"
 #include "Models.Assembly.h"
 #include "Models.Geometry.h"

@@ -61,22 +61,12 @@ int IndexInGroup(TPhysicalQuantity q) {
   }
 }
 
-std::string ColourText(const TRGB& c) {
-  return "(" + FloatToStr(c[0]) + ", " + FloatToStr(c[1]) + ", " + FloatToStr(c[2]) + ")";
-}
-
-// A stored colour that is not finite refuses the record; a component outside RegionColourRange, which
-// an older release took, is brought to its nearest bound and the repair noted.
+// A stored colour an older release took outside RegionColourRange (no number or an infinity among
+// them) is brought into it and the repair noted.
 bool ReadRegionColour(TUntypedDataIO& untyped, const std::string& object, TRGB& field) {
   TRGB colour{};
   if (!untyped.TryReadDataByAttribute(colour)) return false;
-  if (!StoredValueFinite(untyped, colour, "Color", object)) return false;
-  const TPropertyRange& range = RegionColourRange;
-  if (!AllWithin(colour, range.Lo, range.Hi)) {
-    const std::string read = ColourText(colour);
-    for (float& c : colour) c = static_cast<float>(std::clamp(double(c), range.Lo, range.Hi));
-    untyped.NoteRepair(RepairText("Color", object, read, ColourText(colour)));
-  }
+  if (!StoredValueInRange(untyped, RegionColourRange, "Color", object, colour)) return false;
   field = colour;
   return true;
 }

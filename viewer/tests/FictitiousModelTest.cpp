@@ -322,10 +322,10 @@ TEST_F(FictitiousModel, SettersRefuseNonFiniteNumbersNamingThePropertyAndTheRegi
     }
 }
 
-// A region's opacity or colour that is not a finite number refuses the file, naming the key and the
-// region (one outside 0..1 opens at its nearest bound: RegionRules); the inspector's setters refuse
+// A region's opacity or colour that is not a finite number, which an older release took, opens within
+// 0..1 naming the key and the region (as one outside 0..1: RegionRules); the inspector's setters refuse
 // what lies outside 0..1, and a system's size that is not positive.
-TEST_F(FictitiousModel, AnOpacityOrColourThatIsNotFiniteIsRefused) {
+TEST_F(FictitiousModel, AnOpacityOrColourThatIsNotFiniteIsRepaired) {
   auto* sphere = static_cast<TFCR*>(Add(TGeneralSphere::StaticClass(), "Inner sphere"));
   auto* torus = Add(TTorus::StaticClass(), "Ring");
   ASSERT_TRUE(sphere && torus);
@@ -340,24 +340,27 @@ TEST_F(FictitiousModel, AnOpacityOrColourThatIsNotFiniteIsRefused) {
   const struct {
     const char* key;
     test::TBytes payload;
+    const char* repair;
   } files[] = {
-      {"Alpha", test::TByteBuilder().Raw(nan).Bytes()},
-      {"Alpha", test::TByteBuilder().Raw(-inf).Bytes()},
-      {"Color", test::TByteBuilder().Raw(0.0f).Raw(inf).Raw(0.0f).Bytes()},
-      {"Color", test::TByteBuilder().Raw(nan).Raw(0.0f).Raw(0.0f).Bytes()},
+      {"Alpha", test::TByteBuilder().Raw(nan).Bytes(), "\"Alpha\" of \"Inner sphere\": NAN read, 1 used."},
+      {"Alpha", test::TByteBuilder().Raw(-inf).Bytes(), "\"Alpha\" of \"Inner sphere\": -INF read, 0 used."},
+      {"Color", test::TByteBuilder().Raw(0.0f).Raw(inf).Raw(0.0f).Bytes(),
+       "\"Color\" of \"Inner sphere\": (0, INF, 0) read, (0, 1, 0) used."},
+      {"Color", test::TByteBuilder().Raw(nan).Raw(0.0f).Raw(0.0f).Bytes(),
+       "\"Color\" of \"Inner sphere\": (NAN, 0, 0) read, (1, 0, 0) used."},
   };
   for (const auto& c : files) {
-    SCOPED_TRACE(c.key);
+    SCOPED_TRACE(c.repair);
     TMemoryDataIO damaged;
     damaged.Open(1);
     damaged.Bytes() = good;
     test::PutStoredValue(damaged.Bytes(), c.key, c.payload);
     damaged.Open(2);
     TBaseModel* read = nullptr;
-    EXPECT_FALSE(TBaseModel::TryReadModelByClass(damaged, read));
-    EXPECT_EQ(read, nullptr);
-    const std::string refusal = "\"" + std::string(c.key) + "\" of \"Inner sphere\" is not a finite number.";
-    EXPECT_NE(damaged.Errors().find(refusal), std::string::npos) << damaged.Errors();
+    EXPECT_TRUE(TBaseModel::TryReadModelByClass(damaged, read)) << damaged.Errors();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->ReadRepairs(), TStringArray{c.repair});
+    Free(read);
   }
   // A node of the stored mesh (the sphere's first patch) beyond the drawable limit, or NaN: the first
   // node of each node array.

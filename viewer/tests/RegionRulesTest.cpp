@@ -146,8 +146,8 @@ bool Names(const std::string& message, const std::string& property, const std::s
   return message.rfind("\"" + property + "\" of \"" + object + "\"", 0) == 0;
 }
 
-// An opacity or a colour component outside 0..1 that an older release took opens at its nearest bound,
-// and the open names the repair; NaN or an infinity was never written and still refuses the file.
+// An opacity or a colour component outside 0..1 that an older release took (no number or an infinity
+// among them) opens within 0..1, and the open names the repair.
 TEST_F(RegionRules, AnOlderFilesOpacityOrColourOutsideZeroToOneOpensAtTheNearestBoundNamingTheRepair) {
   ASSERT_NE(Add(TGeneralSphere::StaticClass(), "Inner sphere"), nullptr);
   const test::TBytes good = Stored();
@@ -165,8 +165,11 @@ TEST_F(RegionRules, AnOlderFilesOpacityOrColourOutsideZeroToOneOpensAtTheNearest
        "\"Color\" of \"Inner sphere\": (3, 1, 0) read, (1, 1, 0) used."},
       {"Color", test::TByteBuilder().Raw(-0.5f).Raw(0.25f).Raw(2.0f).Bytes(), 0.5f, {0, 0.25f, 1},
        "\"Color\" of \"Inner sphere\": (-0.5, 0.25, 2) read, (0, 0.25, 1) used."},
-      {"Alpha", test::TByteBuilder().Raw(nan).Bytes(), 0, {}, ""},
-      {"Color", test::TByteBuilder().Raw(0.0f).Raw(float(inf)).Raw(0.0f).Bytes(), 0, {}, ""},
+      {"Alpha", test::TByteBuilder().Raw(nan).Bytes(), 1, {1, 0.4f, 0.4f}, "\"Alpha\" of \"Inner sphere\": NAN read, 1 used."},
+      {"Alpha", test::TByteBuilder().Raw(-float(inf)).Bytes(), 0, {1, 0.4f, 0.4f},
+       "\"Alpha\" of \"Inner sphere\": -INF read, 0 used."},
+      {"Color", test::TByteBuilder().Raw(0.0f).Raw(float(inf)).Raw(nan).Bytes(), 0.5f, {0, 1, 1},
+       "\"Color\" of \"Inner sphere\": (0, INF, NAN) read, (0, 1, 1) used."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.repair.empty() ? std::string(c.key) + " not finite" : c.repair);
@@ -195,6 +198,31 @@ TEST_F(RegionRules, AnOlderFilesOpacityOrColourOutsideZeroToOneOpensAtTheNearest
     TModelPtr reread = Read(saved.Bytes(), again);
     ASSERT_NE(reread, nullptr) << again;
     EXPECT_TRUE(reread->ReadRepairs().empty());
+  }
+}
+
+// A region's opacity an older release took is kept by the region and by each of its plot meshes: the
+// file opens with every region, the repair told once, naming the region.
+TEST_F(RegionRules, AnOpacityEveryPlotMeshKeepsACopyOfIsRepairedOnceNamingTheRegion) {
+  ASSERT_NE(Add(TGeneralSphere::StaticClass(), "Inner sphere"), nullptr);
+  const test::TBytes good = Stored();
+  const test::TBytes key = test::StringItem("Alpha");
+  for (const float stored : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1.5f}) {
+    SCOPED_TRACE(stored);
+    test::TBytes bytes = good;
+    int copies = 0;
+    for (auto at = std::search(bytes.begin(), bytes.end(), key.begin(), key.end()); at != bytes.end();
+         at = std::search(at + 1, bytes.end(), key.begin(), key.end())) {
+      test::PutStoredValue(bytes, "Alpha", test::TByteBuilder().Raw(stored).Bytes(), std::size_t(at - bytes.begin()));
+      ++copies;
+    }
+    ASSERT_GT(copies, 1) << "the plot meshes keep the opacity too";
+    std::string errors;
+    TModelPtr read = Read(bytes, errors);
+    ASSERT_NE(read, nullptr) << errors;
+    ASSERT_EQ(read->ReadRepairs().size(), 1u);
+    EXPECT_TRUE(Names(read->ReadRepairs()[0], "Alpha", "Inner sphere")) << read->ReadRepairs()[0];
+    EXPECT_EQ(static_cast<TFictitiousModel*>(read.get())->Regions().size(), 1u);
   }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "IO.ReadNotes.h"
 #include "IO.StoredLimits.h"
 #include "ClassTypes.h"
 #include "Models.Geometry.h"

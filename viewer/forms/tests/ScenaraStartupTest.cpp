@@ -17,6 +17,7 @@
 
 #include "Graphix.OGLHost.h"
 #include "ClassTypes.h"
+#include "IO.ReadNotes.h"
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "Models.Geometry.h"
