@@ -94,6 +94,37 @@ TEST(FaceGrid, FindsAFaceWithinReachWhereAskingEveryFaceDoesForFacesOfEverySize)
   }
 }
 
+// A face that tells its sides apart allows a point inside its body (below it) only what the face
+// sticks out of the body there, its outside sags; a point outside, where it reaches into nothing,
+// either sag; a face that does not tell its sides, either sag on both sides.
+TEST(FaceGrid, InsideItsBodyAFaceAllowsOnlyWhatItSticksOut) {
+  struct Case {
+    const char* what;
+    bool sided;
+    float outside, inside;
+    TFloat height;  // of the point above the middle of the face, out of the body
+    bool near;
+  };
+  const Case cases[] = {
+      {"bulging face, point inside by less than its inside sag", true, 0, 0.1F, -0.02, false},
+      {"bulging face, point outside by as much", true, 0, 0.1F, 0.02, true},
+      {"hollow face, point inside by less than its outside sag", true, 0.1F, 0, -0.02, true},
+      {"hollow face, point inside by more than its outside sag", true, 0.1F, 0, -0.2, false},
+      {"face of no sides, point below", false, 0, 0.1F, -0.02, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // (C1 - C0) × (C2 - C0) points up, out of the body.
+    TGridFace f;
+    f.Corners = {TVector{0, 0, 0}, TVector{1, 0, 0}, TVector{0, 1, 0}};
+    f.Outside = {c.outside, c.outside, c.outside};
+    f.Inside = {c.inside, c.inside, c.inside};
+    f.Sided = c.sided;
+    const TFaceGrid grid({f});
+    EXPECT_EQ(grid.Near({1.0 / 3, 1.0 / 3, c.height}, 0), c.near);
+  }
+}
+
 // A ball meshed as the program meshes a sphere, m from pole to pole and 2m around, in the cavity
 // of a shell eight times its radius outside, its cavity meshed 0.85 m and its outside m / 4: the
 // shell's faces are of two sizes far apart, and its box far larger than the ball's faces.
