@@ -1,11 +1,16 @@
 // The set-up's overlap check of two touching bodies of about 10^5 elements each: two boxes
 // sharing a face (meshed alike and apart), and a ball filling the cavity of a shell, each sphere
-// meshed in its own way.
+// meshed in its own way: as icospheres, and as the program meshes a sphere, quads from pole to pole.
 // The samples of both bodies are taken and the check run, as the set-up does for every pair.
+// The check must grow linearly with the elements: the pole-to-pole pair and two touching boxes are
+// measured at sizes from 5 · 10^4 to 4 · 10^5 elements in all.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "Boundary.Samples.h"
 #include "RayTracingTestSupport.h"
@@ -96,6 +101,68 @@ void BM_OverlapSamplesBallInCavity(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OverlapSamplesBallInCavity)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A ball meshed as the program meshes a sphere, m from pole to pole and 2m around, in the cavity of
+// a thick shell, eight times its radius outside: its cavity meshed more coarsely (0.85 m), its
+// outside a quarter as finely, so that the shell's faces are of two sizes far apart. About
+// `elements` quads in all.
+struct TPoleToPoleBallInCavity {
+  static int Divisions(benchmark::State& state) { return int(std::lround(std::sqrt(TFloat(state.range(0)) / 3.57))); }
+  static TTestMesh Sphere(int m, TFloat radius, bool hollow) {
+    TTestMesh sphere = WithSphereNodeNormals(testing::QuadUVSphere(2 * m, m, radius));
+    if (hollow) {
+      for (TVector& n : sphere.Normals) n = ScaledVector(n, -1);
+      for (TVector& n : sphere.NodeNormals) n = ScaledVector(n, -1);
+    }
+    return sphere;
+  }
+  explicit TPoleToPoleBallInCavity(int m)
+      : ball({Sphere(m, 1, false)}, smuQuad),
+        shell({Sphere(std::max(2, m / 4), 8, false), Sphere(std::max(2, int(std::lround(0.85 * m))), 1, true)}, smuQuad) {}
+  TBody ball, shell;
+};
+
+void BM_OverlapPoleToPoleBallInCavity(benchmark::State& state) {
+  const TPoleToPoleBallInCavity scene(TPoleToPoleBallInCavity::Divisions(state));
+  Check(state, scene.ball, scene.shell);
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_OverlapPoleToPoleBallInCavity)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Complexity(benchmark::oN);
+
+// Of that, the samples of the two bodies alone.
+void BM_OverlapSamplesPoleToPoleBallInCavity(benchmark::State& state) {
+  const TPoleToPoleBallInCavity scene(TPoleToPoleBallInCavity::Divisions(state));
+  for (auto _ : state) {
+    const TSurfaceSamples sa = SurfaceSamples(scene.ball.holder.Sets), sb = SurfaceSamples(scene.shell.holder.Sets);
+    benchmark::DoNotOptimize(sa.Points.data());
+    benchmark::DoNotOptimize(sb.Points.data());
+  }
+}
+BENCHMARK(BM_OverlapSamplesPoleToPoleBallInCavity)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Two touching boxes of the same number of elements in all, each face cut into n × n quads.
+void BM_OverlapTouchingBoxesGrowing(benchmark::State& state) {
+  const int n = int(std::lround(std::sqrt(TFloat(state.range(0)) / 12)));
+  const TBody a({WithFaceNodeNormals(testing::GridBox({0, 0, 0}, {1, 1, 1}, n))}, smuQuad);
+  const TBody b({WithFaceNodeNormals(testing::GridBox({1, 0, 0}, {2, 1, 1}, n))}, smuQuad);
+  Check(state, a, b);
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_OverlapTouchingBoxesGrowing)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 }  // namespace veltra

@@ -532,7 +532,7 @@ T* BuildGeomObject(Args&&... args) {
 // A solid encloses space only when its volume is positive. Faces that close are taken turned out
 // of the solid whichever way they were drawn, so a volume that is not positive comes from faces
 // that do not close; faces whose common edges contradict one another's orientation cannot be
-// turned out at all; and a body of no thickness, or one thinner than its coordinates resolve where
+// turned out at all; and a body of no thickness, or one thinner than the ray tracer can follow where
 // it stands, bounds nothing the transport can see. The refused solid is freed with whatever it
 // generated; given surfaces stay.
 TBaseSolid* AcceptSolidVolume(TBaseSolid* solid, std::string& error) {

@@ -395,7 +395,9 @@ constexpr TFloat NoThicknessShare = 2e-8;
 // The ray tracer takes crossings within a 1e-12 share of the coordinates of a ray's origin as one
 // point: a body must be a hundred times thicker than that where it stands, so that rays from as far
 // again see both its sides.
-constexpr TFloat ResolvedThicknessShare = 1e-10;
+constexpr TFloat TracerCoincidenceShare = 1e-12;
+constexpr TFloat ThicknessMargin = 100;
+constexpr TFloat ResolvedThicknessShare = ThicknessMargin * TracerCoincidenceShare;
 
 }  // namespace
 
@@ -450,9 +452,11 @@ std::string ThicknessFault(const TBaseSolid& solid) {
            "): its faces enclose no space, as a wall of no thickness or surfaces lying on one another.";
   const TFloat resolved = ResolvedThicknessShare * magnitude;
   if (thickness <= resolved)
-    return "Body of solid " + solid.Name() + " is thinner than its coordinates resolve where it stands (mean thickness " +
+    return "Body of solid " + solid.Name() + " is thinner than the ray tracer can follow where it stands (mean thickness " +
            FloatToStr(thickness) + " at " + FloatToStr(magnitude) + " from the origin, where it must exceed " +
-           FloatToStr(resolved) + "): make it thicker or place it nearer the origin.";
+           FloatToStr(resolved) + ": the ray tracer takes crossings within " + FloatToStr(TracerCoincidenceShare) +
+           " of the coordinates as one point, and a body must be " + FloatToStr(ThicknessMargin) +
+           " times thicker than that): make it thicker or place it nearer the origin.";
   return {};
 }
 

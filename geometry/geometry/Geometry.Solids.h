@@ -123,8 +123,9 @@ std::string DisagreeingFacesFault(const TBaseSolid& solid);
 // Why the solid's faces bound no body that can be traced, as one line naming it; empty when they
 // do. A body is judged by its mean thickness (its volume over half the area of all its faces):
 // one of no thickness for its size (a wall whose two sides lie on one another, of a volume that
-// is rounding alone, of either sign) bounds nothing, and one thinner than its coordinates resolve
-// where it stands would be passed through by rays as if its two sides were one.
+// is rounding alone, of either sign) bounds nothing, and one thinner than the ray tracer can
+// follow where it stands (a hundred times the share of the coordinates within which it takes
+// crossings as one point) would be passed through by rays as if its two sides were one.
 std::string ThicknessFault(const TBaseSolid& solid);
 // The solid's mean thickness, its volume over half the area of all its faces (the thickness of a
 // wall, a third of a ball's diameter); NaN when its faces are not measured or enclose nothing to

@@ -1,17 +1,17 @@
 #include "Boundary.FaceGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace veltra {
 
 namespace {
-
-// Cells per face at most, so that a grid over a few faces with long thin ones stays small.
-constexpr std::size_t CellsPerFace = 8;
 
 // The vector arithmetic of the distance questions, written out: they are asked a million times
 // for a pair of large bodies.
@@ -118,10 +118,11 @@ TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
       }
   for (std::size_t k = 0; k < 3; ++k) fCentre[k] = low[k] + (high[k] - low[k]) / 2;
 
-  TFloat sizes = 0;
-  // The faces' own boxes place them in the cells; the boxes grown by their depths tell at once
-  // which faces a point cannot be near.
+  // The faces' boxes grown by their depths tell at once which faces a point cannot be near, and
+  // place them in the cells.
   fReaches.reserve(fFaces.size());
+  std::vector<TFloat> sizes;
+  sizes.reserve(fFaces.size());
   for (TGridFace& f : fFaces) {
     for (TVector& v : f.Corners) v = Minus(v, fCentre);
     f.Depth = std::isfinite(f.Depth) ? std::max(f.Depth, 0.0F) : 0;
@@ -138,48 +139,92 @@ TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
       reach[0][k] = lo[k] - margin;
       reach[1][k] = hi[k] + margin;
     }
-    sizes += std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+    sizes.push_back(std::max({reach[1][0] - reach[0][0], reach[1][1] - reach[0][1], reach[1][2] - reach[0][2]}));
+  }
+  fLow = fReaches[0][0];
+  fHigh = fReaches[0][1];
+  for (const auto& [lo, hi] : fReaches)
+    for (std::size_t k = 0; k < 3; ++k) {
+      fLow[k] = std::min(fLow[k], lo[k]);
+      fHigh[k] = std::max(fHigh[k], hi[k]);
+    }
+  const TFloat extent = std::max({fHigh[0] - fLow[0], fHigh[1] - fLow[1], fHigh[2] - fLow[2]});
+
+  // The finest cells are half as large again as a typical face (most faces of a mesh are alike, a few
+  // much larger or smaller), so that most faces lie in that level, in a few cells each; but no
+  // more than 2^CellBits of them across the body. Each level up doubles them, up to one cell over
+  // the whole body.
+  std::vector<TFloat> sorted = sizes;
+  std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+  TFloat cell = 1.5 * sorted[sorted.size() / 2];
+  std::vector<TFloat> cells;
+  if (!std::isfinite(extent)) {
+    // Coordinates that span more than a double holds: one cell.
+    cells.push_back(std::numeric_limits<TFloat>::infinity());
+    fLevels.push_back({0, {1, 1, 1}, {}});
+  } else {
+    cell = std::max(cell, extent / TFloat((std::int64_t(1) << CellBits) - 2));
+    if (!(cell > 0)) cell = extent > 0 ? extent : 1;
+    for (TFloat size = cell;; size *= 2) {
+      TLevel& level = fLevels.emplace_back();
+      level.PerCell = 1 / size;
+      for (std::size_t k = 0; k < 3; ++k) level.Count[k] = std::int64_t((fHigh[k] - fLow[k]) / size) + 1;
+      cells.push_back(size);
+      if (size >= extent) break;
+    }
+  }
+  std::vector<std::uint8_t> levelOf(fFaces.size());
+  for (std::size_t i = 0; i < fFaces.size(); ++i) {
+    std::size_t l = 0;
+    while (l + 1 < cells.size() && !(sizes[i] <= cells[l])) ++l;
+    levelOf[i] = std::uint8_t(l);
+    fLevels[l].Faces.push_back(std::uint32_t(i));
   }
 
-  // Cells of about the mean size of a face hold a few faces each.
-  TFloat extent = 0;
-  for (std::size_t k = 0; k < 3; ++k) {
-    fLow[k] = low[k] - fCentre[k];
-    extent = std::max(extent, high[k] - low[k]);
-  }
-  fCell = 1 * sizes / TFloat(fFaces.size());
-  if (!(fCell > 0)) fCell = extent > 0 ? extent : 1;
-  const std::size_t most = CellsPerFace * fFaces.size() + 64;
-  for (;;) {
-    TFloat cells = 1;
-    for (std::size_t k = 0; k < 3; ++k) cells *= std::floor((high[k] - low[k]) / fCell) + 1;
-    if (cells <= TFloat(most)) break;
-    fCell *= std::cbrt(cells / TFloat(most)) * 1.01;
-  }
-  fPerCell = 1 / fCell;
-  for (std::size_t k = 0; k < 3; ++k) fCount[k] = std::int64_t((high[k] - low[k]) / fCell) + 1;
-
-  // Each face goes into every cell its box meets.
-  const auto cellIndex = [&](std::int64_t x, std::int64_t y, std::int64_t z) {
-    return std::size_t((z * fCount[1] + y) * fCount[0] + x);
+  // The cells that hold faces, with how many each holds; the table doubles when half full.
+  std::size_t used = 0;
+  fSlots.assign(std::bit_ceil(std::max<std::size_t>(64, fFaces.size())), TSlot{});
+  const auto insert = [&](std::uint64_t key) {
+    TSlot& slot = fSlots[SlotOf(key)];
+    if (slot.Key == EmptyKey) {
+      slot.Key = key;
+      ++used;
+    }
+    ++slot.Count;
+    if (2 * used <= fSlots.size()) return;
+    std::vector<TSlot> old(2 * fSlots.size(), TSlot{});
+    old.swap(fSlots);
+    for (const TSlot& s : old)
+      if (s.Key != EmptyKey) fSlots[SlotOf(s.Key)] = s;
   };
-  fFirst.assign(std::size_t(fCount[0] * fCount[1] * fCount[2]) + 1, 0);
-  const auto eachCell = [&](std::size_t face, auto visit) {
-    const auto [low, high] = FaceBox(fFaces[face]);
-    const auto lo = CellOf(low), hi = CellOf(high);
-    for (std::int64_t z = lo[2]; z <= hi[2]; ++z)
-      for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
-        for (std::int64_t x = lo[0]; x <= hi[0]; ++x) visit(cellIndex(x, y, z));
-  };
-  for (std::size_t i = 0; i < fFaces.size(); ++i) eachCell(i, [&](std::size_t c) { ++fFirst[c + 1]; });
-  for (std::size_t c = 1; c < fFirst.size(); ++c) fFirst[c] += fFirst[c - 1];
-  fCellFaces.resize(fFirst.back());
-  // Each cell's start counts on as its faces are placed, ending where the next cell starts; the
-  // starts are then moved back up by one cell.
+  for (std::size_t i = 0; i < fFaces.size(); ++i) EachCell(levelOf[i], fReaches[i], insert);
+  std::uint32_t first = 0;
+  for (TSlot& slot : fSlots) {
+    slot.First = first;
+    first += slot.Count;
+  }
+  fCellFaces.resize(first);
+  // Each cell's start counts on as its faces are placed, and is then moved back.
   for (std::size_t i = 0; i < fFaces.size(); ++i)
-    eachCell(i, [&](std::size_t c) { fCellFaces[fFirst[c]++] = std::uint32_t(i); });
-  for (std::size_t c = fFirst.size() - 1; c > 0; --c) fFirst[c] = fFirst[c - 1];
-  fFirst[0] = 0;
+    EachCell(levelOf[i], fReaches[i],
+             [&](std::uint64_t key) { fCellFaces[fSlots[SlotOf(key)].First++] = std::uint32_t(i); });
+  for (TSlot& slot : fSlots) slot.First -= slot.Count;
+}
+
+std::size_t TFaceGrid::SlotOf(std::uint64_t key) const {
+  const std::size_t mask = fSlots.size() - 1;
+  std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+  while (fSlots[i].Key != key && fSlots[i].Key != EmptyKey) i = (i + 1) & mask;
+  return i;
+}
+
+template <class Visit>
+void TFaceGrid::EachCell(std::size_t level, const std::array<TVector, 2>& box, Visit visit) const {
+  const TLevel& at = fLevels[level];
+  const auto lo = CellOf(at, box[0]), hi = CellOf(at, box[1]);
+  for (std::int64_t z = lo[2]; z <= hi[2]; ++z)
+    for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
+      for (std::int64_t x = lo[0]; x <= hi[0]; ++x) visit(KeyOf(level, x, y, z));
 }
 
 bool TFaceGrid::FaceNear(std::uint32_t face, const TVector& q, TFloat reach) const {
@@ -193,36 +238,57 @@ bool TFaceGrid::FaceNear(std::uint32_t face, const TVector& q, TFloat reach) con
 }
 
 template <class Also>
-bool TFaceGrid::AnyFaceNear(const TVector& q, TFloat reach, Also also, std::uint32_t* found) const {
+bool TFaceGrid::AnyFaceNear(const TVector& q, TFloat reach, Also also, std::uint32_t* found,
+                            TFaceGridWork* work) const {
+  if (work) ++work->Queries;
   if (fFaces.empty() || !Finite(q) || !(reach >= 0)) return false;
-  const TFloat around = fMaxDepth + reach;
+  // A little more than reach, so that the rounding of q ± reach never leaves out a face that its
+  // own test takes.
+  const TFloat around = reach + 1e-12 * (std::max({std::abs(q[0]), std::abs(q[1]), std::abs(q[2])}) + reach);
   for (std::size_t k = 0; k < 3; ++k)
-    if (q[k] < fLow[k] - around || q[k] > fLow[k] + TFloat(fCount[k]) * fCell + around) return false;
-  const auto lo = CellOf(Minus(q, {around, around, around}));
-  const auto hi = CellOf({q[0] + around, q[1] + around, q[2] + around});
-  for (std::int64_t z = lo[2]; z <= hi[2]; ++z)
-    for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
-      for (std::int64_t x = lo[0]; x <= hi[0]; ++x) {
-        const std::size_t c = std::size_t((z * fCount[1] + y) * fCount[0] + x);
-        for (std::uint32_t i = fFirst[c]; i < fFirst[c + 1]; ++i) {
-          if (FaceNear(fCellFaces[i], q, reach) && also(fFaces[fCellFaces[i]], reach)) {
-            if (found) *found = fCellFaces[i];
-            return true;
-          }
+    if (q[k] < fLow[k] - around || q[k] > fHigh[k] + around) return false;
+  const std::array<TVector, 2> box{Minus(q, {around, around, around}), TVector{q[0] + around, q[1] + around, q[2] + around}};
+  const auto near = [&](std::uint32_t face) {
+    if (work) ++work->Faces;
+    if (!FaceNear(face, q, reach) || !also(face, reach)) return false;
+    if (found) *found = face;
+    return true;
+  };
+  for (std::size_t l = 0; l < fLevels.size(); ++l) {
+    const TLevel& level = fLevels[l];
+    if (level.Faces.empty()) continue;
+    const auto lo = CellOf(level, box[0]), hi = CellOf(level, box[1]);
+    // A reach far larger than the level's cells meets more cells than the level has faces.
+    const TFloat cells = TFloat(hi[0] - lo[0] + 1) * TFloat(hi[1] - lo[1] + 1) * TFloat(hi[2] - lo[2] + 1);
+    if (cells > TFloat(level.Faces.size())) {
+      for (const std::uint32_t face : level.Faces)
+        if (near(face)) return true;
+      continue;
+    }
+    for (std::int64_t z = lo[2]; z <= hi[2]; ++z)
+      for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
+        for (std::int64_t x = lo[0]; x <= hi[0]; ++x) {
+          const TSlot& slot = fSlots[SlotOf(KeyOf(l, x, y, z))];
+          for (std::uint32_t i = slot.First; i < slot.First + slot.Count; ++i)
+            if (near(fCellFaces[i])) return true;
         }
-      }
+  }
   return false;
 }
 
 bool TFaceGrid::Near(const TVector& p, TFloat reach) const {
-  return AnyFaceNear(Minus(p, fCentre), reach, [](const TGridFace&, TFloat) { return true; });
+  return AnyFaceNear(Minus(p, fCentre), reach, [](std::uint32_t, TFloat) { return true; });
+}
+
+bool TFaceGrid::Near(const TVector& p, TFloat reach, TFaceGridWork& work) const {
+  return AnyFaceNear(Minus(p, fCentre), reach, [](std::uint32_t, TFloat) { return true; }, nullptr, &work);
 }
 
 bool TFaceGrid::Near(const TVector& p, TFloat reach, std::uint32_t& hint) const {
   const TVector q = Minus(p, fCentre);
   if (hint < fFaces.size() && Finite(q) && reach >= 0 && FaceNear(hint, q, reach)) return true;
   hint = NoFace;
-  return AnyFaceNear(q, reach, [](const TGridFace&, TFloat) { return true; }, &hint);
+  return AnyFaceNear(q, reach, [](std::uint32_t, TFloat) { return true; }, &hint);
 }
 
 bool TFaceGrid::NearBoth(const TVector& p, const TVector& q, TFloat reach) const {
@@ -230,10 +296,7 @@ bool TFaceGrid::NearBoth(const TVector& p, const TVector& q, TFloat reach) const
   if (!Finite(other)) return false;
   // The distance from a triangle changes convexly along a segment, so it stays within the larger
   // of the depths at the two ends.
-  return AnyFaceNear(Minus(p, fCentre), reach, [&](const TGridFace& f, TFloat r) {
-    const TTriangleFoot foot = NearestOnTriangle(other, f.Corners[0], f.Corners[1], f.Corners[2]);
-    return foot.Distance <= DepthNear(f, foot) + r;
-  });
+  return AnyFaceNear(Minus(p, fCentre), reach, [&](std::uint32_t face, TFloat r) { return FaceNear(face, other, r); });
 }
 
 }  // namespace veltra

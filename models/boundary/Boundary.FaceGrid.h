@@ -49,6 +49,13 @@ TFloat FaceDepthAt(const TGridFace& face, const std::array<TFloat, 3>& weights, 
 // The most that is anywhere on the face, either way.
 TFloat FaceMaxDepth(const TGridFace& face);
 
+// What queries of a face grid cost: the queries, and the faces they asked whether the point lies
+// within their reach (by the box about each face or further).
+struct TFaceGridWork {
+  std::uint64_t Queries = 0;
+  std::uint64_t Faces = 0;
+};
+
 class TFaceGrid {
  public:
   TFaceGrid() = default;
@@ -64,6 +71,8 @@ class TFaceGrid {
   // lie near one face); hint is then the face found, if any.
   static constexpr std::uint32_t NoFace = 0xFFFFFFFFu;
   bool Near(const TVector& p, TFloat reach, std::uint32_t& hint) const;
+  // The same as the first, adding what the query cost to work.
+  bool Near(const TVector& p, TFloat reach, TFaceGridWork& work) const;
   // Whether one face lies so near both p and q, and so within its largest depth plus reach of
   // every point between them.
   bool NearBoth(const TVector& p, const TVector& q, TFloat reach) const;
@@ -71,17 +80,46 @@ class TFaceGrid {
   TFloat MaxDepth() const { return fMaxDepth; }
 
  private:
-  std::array<std::int64_t, 3> CellOf(const TVector& relative) const {
+  // The faces are sorted by size into levels of cells, each level's cells twice the size of the
+  // level below, from about the size of a typical face up to the size of the whole body: a face
+  // lies in the level whose cells are as large as its box grown by its depth, and so in eight
+  // cells at most. A fine mesh beside a coarse one (a cavity meshed finely in a coarse shell)
+  // keeps cells of its own size, and only cells that hold a face are kept, in a hash table.
+  struct TLevel {
+    TFloat PerCell = 0;  // 1 / the size of its cells
+    std::array<std::int64_t, 3> Count{};
+    std::vector<std::uint32_t> Faces;  // those of this level, for a reach larger than its cells
+  };
+  struct TSlot {
+    std::uint64_t Key = EmptyKey;
+    std::uint32_t First = 0;  // where its faces start in fCellFaces
+    std::uint32_t Count = 0;
+  };
+  static constexpr std::uint64_t EmptyKey = ~std::uint64_t(0);
+  // Bits of a cell's coordinate in its key; the finest level has fewer cells than that across.
+  static constexpr int CellBits = 19;
+
+  std::array<std::int64_t, 3> CellOf(const TLevel& level, const TVector& relative) const {
     std::array<std::int64_t, 3> cell{};
     for (std::size_t k = 0; k < 3; ++k) {
-      const TFloat at = std::floor((relative[k] - fLow[k]) * fPerCell);
-      cell[k] = at <= 0 ? 0 : at >= TFloat(fCount[k] - 1) ? fCount[k] - 1 : std::int64_t(at);
+      const TFloat at = std::floor((relative[k] - fLow[k]) * level.PerCell);
+      cell[k] = !(at > 0) ? 0 : at >= TFloat(level.Count[k] - 1) ? level.Count[k] - 1 : std::int64_t(at);
     }
     return cell;
   }
-  // Whether a face near p (relative to fCentre) as Near tells passes also(face, reach).
+  static std::uint64_t KeyOf(std::size_t level, std::int64_t x, std::int64_t y, std::int64_t z) {
+    return std::uint64_t(level) << (3 * CellBits) | std::uint64_t(x) << (2 * CellBits) |
+           std::uint64_t(y) << CellBits | std::uint64_t(z);
+  }
+  // The slot holding key, or the empty one where it would go.
+  std::size_t SlotOf(std::uint64_t key) const;
+  // visit(key) for every cell of the level that the box (relative to fCentre) meets.
+  template <class Visit>
+  void EachCell(std::size_t level, const std::array<TVector, 2>& box, Visit visit) const;
+  // Whether a face near p (relative to fCentre) as Near tells passes also(its index, reach).
   template <class Also>
-  bool AnyFaceNear(const TVector& p, TFloat reach, Also also, std::uint32_t* found = nullptr) const;
+  bool AnyFaceNear(const TVector& p, TFloat reach, Also also, std::uint32_t* found = nullptr,
+                   TFaceGridWork* work = nullptr) const;
   // Whether the face lies within its depth plus reach of p (relative to fCentre).
   bool FaceNear(std::uint32_t face, const TVector& p, TFloat reach) const;
 
@@ -90,11 +128,10 @@ class TFaceGrid {
   // (and a rounding more), so that no point beyond them lies within its depth of the face.
   std::vector<std::array<TVector, 2>> fReaches;
   TVector fCentre{};
-  TVector fLow{};  // the grid's corner, relative to fCentre
-  TFloat fCell = 1;
-  TFloat fPerCell = 1;  // 1 / fCell
-  std::array<std::int64_t, 3> fCount{};
-  std::vector<std::uint32_t> fFirst;  // per cell, where its faces start in fCellFaces; one more at the end
+  // The least and greatest of those, relative to fCentre.
+  TVector fLow{}, fHigh{};
+  std::vector<TLevel> fLevels;
+  std::vector<TSlot> fSlots;  // a power of two of them, at most half of them used
   std::vector<std::uint32_t> fCellFaces;
   TFloat fMaxDepth = 0;
 };

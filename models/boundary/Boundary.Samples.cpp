@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "VectorMath.h"
 
@@ -203,12 +205,24 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
       result.Depths.push_back(depth);
     }
   }
-  // Each edge once, with the largest depth its elements give it.
-  std::sort(edges.begin(), edges.end());
+  // Each edge once, with the largest depth its elements give it: the edges in order of their
+  // ends, sorted first by where they start (a node starts a handful of them) and then each
+  // node's few by where they end, so that a large mesh costs time in proportion to its size.
+  std::vector<std::size_t> starts(result.Points.size() + 1, 0);
+  for (const auto& edge : edges) ++starts[std::size_t(std::get<0>(edge)) + 1];
+  for (std::size_t n = 1; n < starts.size(); ++n) starts[n] += starts[n - 1];
+  std::vector<std::tuple<std::int32_t, std::int32_t, float, float>> sorted(edges.size());
+  {
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    for (const auto& edge : edges) sorted[next[std::size_t(std::get<0>(edge))]++] = edge;
+  }
+  for (std::size_t n = 0; n + 1 < starts.size(); ++n)
+    std::sort(sorted.begin() + std::ptrdiff_t(starts[n]), sorted.begin() + std::ptrdiff_t(starts[n + 1]),
+              [](const auto& a, const auto& b) { return std::get<1>(a) < std::get<1>(b); });
   result.Edges.reserve(edges.size() / 2 + 1);
   result.EdgeDepths.reserve(edges.size() / 2 + 1);
   result.EdgeSags.reserve(edges.size() / 2 + 1);
-  for (const auto& [i, j, edgeDepth, edgeSag] : edges) {
+  for (const auto& [i, j, edgeDepth, edgeSag] : sorted) {
     const TFloat depth = edgeDepth, whole = edgeSag;
     result.Depth = std::max(result.Depth, depth);
     if (!result.Edges.empty() && result.Edges.back() == std::array<std::int32_t, 2>{i, j}) {

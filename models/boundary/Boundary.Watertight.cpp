@@ -448,9 +448,52 @@ class TClosureCheck {
   std::pair<int, int> CoincidentSurfaces() const {
     const std::vector<bool> interior = InteriorSets();
     if (!(fTolerance > 0) || fAreas.size() > MostElementsCompared) return {-1, -1};
+    for (std::size_t i = 0; i < fSurfaces.size(); ++i) {
+      if (interior[i]) continue;
+      for (std::size_t e = 0; e < fSurfaces[i]->ENNums().size(); ++e) {
+        TVector m;
+        if (!ElementMiddle(i, e, m)) continue;
+        for (std::size_t j = 0; j < fSurfaces.size(); ++j)
+          if (j != i && !interior[j] && OnSet(m, j)) return {int(std::min(i, j)), int(std::max(i, j))};
+      }
+    }
+    return {-1, -1};
+  }
+
+  // Whether each of the two surfaces lies wholly on the other: the middle of every element of
+  // either lies on an element of the other. Such faces are drawn to match, and only their meshes
+  // differ.
+  bool LieWhollyOnOneAnother(int a, int b) const {
+    const auto covered = [&](std::size_t i, std::size_t j) {
+      bool any = false;
+      for (std::size_t e = 0; e < fSurfaces[i]->ENNums().size(); ++e) {
+        TVector m;
+        if (!ElementMiddle(i, e, m)) continue;
+        if (!OnSet(m, j, true)) return false;
+        any = true;
+      }
+      return any;
+    };
+    return a >= 0 && b >= 0 && covered(std::size_t(a), std::size_t(b)) && covered(std::size_t(b), std::size_t(a));
+  }
+
+ private:
+  // The middle of element e of set i; false for an element of no area.
+  bool ElementMiddle(std::size_t i, std::size_t e, TVector& m) const {
+    const TIntArray& element = fSurfaces[i]->ENNums()[e];
+    if (fAreas[fFirst[i] + e] <= fNoArea || element.empty()) return false;
+    const TVectorArray& nodes = fSurfaces[i]->GlobalGeomNodes();
+    m = ZeroVector;
+    for (std::int32_t n : element) m = VectorSum(m, nodes[std::size_t(n)]);
+    m = ScaledVector(m, 1.0 / TFloat(element.size()));
+    return true;
+  }
+  // Whether p lies on an element of set j: within the tolerance of the plane of one of its
+  // triangles and inside it, or also on its edges where withEdges (a middle of an element of a
+  // finer mesh may fall on a node of a coarser one).
+  bool OnSet(const TVector& p, std::size_t j, bool withEdges = false) const {
     const TFloat tol = fTolerance;
-    // Whether p lies on the triangle a b c, within tol of its plane and inside it.
-    const auto onTriangle = [tol](const TVector& p, const TVector& a, const TVector& b, const TVector& c) {
+    const auto onTriangle = [tol, withEdges, &p](const TVector& a, const TVector& b, const TVector& c) {
       const TVector ab = VectorDifference(b, a), ac = VectorDifference(c, a), ap = VectorDifference(p, a);
       const TVector n = VectorProduct(ab, ac);
       const TFloat nn = ScalarProduct(n, n);
@@ -458,32 +501,20 @@ class TClosureCheck {
       const TFloat height = ScalarProduct(ap, n);
       if (height * height > tol * tol * nn) return false;
       const TFloat u = ScalarProduct(VectorProduct(ap, ac), n) / nn, v = ScalarProduct(VectorProduct(ab, ap), n) / nn;
+      // A share of the triangle's own coordinates: a point on an edge within rounding.
+      constexpr TFloat EdgeShare = 1e-9;
+      if (withEdges) return u >= -EdgeShare && v >= -EdgeShare && u + v <= 1 + EdgeShare;
       return u > 0 && v > 0 && u + v < 1;
     };
-    for (std::size_t i = 0; i < fSurfaces.size(); ++i) {
-      if (interior[i]) continue;
-      const TVectorArray& nodes = fSurfaces[i]->GlobalGeomNodes();
-      const TIntMatrix& elements = fSurfaces[i]->ENNums();
-      for (std::size_t e = 0; e < elements.size(); ++e) {
-        if (fAreas[fFirst[i] + e] <= fNoArea || elements[e].empty()) continue;
-        TVector m = ZeroVector;
-        for (std::int32_t n : elements[e]) m = VectorSum(m, nodes[std::size_t(n)]);
-        m = ScaledVector(m, 1.0 / TFloat(elements[e].size()));
-        for (std::size_t j = 0; j < fSurfaces.size(); ++j) {
-          if (j == i || interior[j]) continue;
-          const TVectorArray& other = fSurfaces[j]->GlobalGeomNodes();
-          for (const TIntArray& row : fSurfaces[j]->ENNums()) {
-            const auto at = [&](std::size_t k) -> const TVector& { return other[std::size_t(row[k])]; };
-            for (std::size_t k = 2; k < row.size(); ++k)
-              if (onTriangle(m, at(0), at(k - 1), at(k))) return {int(std::min(i, j)), int(std::max(i, j))};
-          }
-        }
-      }
+    const TVectorArray& other = fSurfaces[j]->GlobalGeomNodes();
+    for (const TIntArray& row : fSurfaces[j]->ENNums()) {
+      const auto at = [&](std::size_t k) -> const TVector& { return other[std::size_t(row[k])]; };
+      for (std::size_t k = 2; k < row.size(); ++k)
+        if (onTriangle(at(0), at(k - 1), at(k))) return true;
     }
-    return {-1, -1};
+    return false;
   }
 
- private:
   std::vector<TBaseSurfaceBoundaryElements*> fSurfaces;
   std::vector<TFloat> fAreas;         // of every element, set after set
   std::vector<bool> fTurned;          // per surface: the solid takes it turned
@@ -605,10 +636,14 @@ std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& se
   };
   // Walls that lie on each other only in part (the end walls of a revolution whose outlines differ)
   // leave their common part inside the body and their edges open: no mesh can mend that.
-  if (const auto [a, b] = check.CoincidentSurfaces(); a >= 0)
+  if (const auto [a, b] = check.CoincidentSurfaces(); a >= 0) {
+    if (check.LieWhollyOnOneAnother(a, b))
+      return open + "surfaces " + name(a) + " and " + name(b) +
+             " lie wholly on one another but are meshed with different divisions (mesh them with equal divisions)";
     return open + "surfaces " + name(a) + " and " + name(b) +
            " lie partly on one another, and the part they share bounds nothing (draw them so that they match "
            "or that neither covers the other)";
+  }
   const std::string count = std::to_string(closure.Open) + " element edges are not shared by exactly two elements";
   if (closure.Unequal) return open + count + " (mesh its surfaces again with equal divisions on their common lines)";
   return open + count + ": its faces leave a gap where no other face meets them";

@@ -345,9 +345,9 @@ TEST_F(GeometryCreationTest, ClosedSolidsAreTurnedOutAndOpenOnesOfNoPositiveVolu
 
 // A body is judged by its thickness, not by its volume against the cube of its size: long thin
 // rods and boxes of any aspect are made, and walls of no thickness are refused as such wherever
-// they stand, whatever sign the rounding gives their volume. A body thinner than its coordinates
-// resolve where it stands (a slab far from the origin thinner than the ray tracer could tell its
-// two sides apart) is refused saying so, while the same slab near the origin is made.
+// they stand, whatever sign the rounding gives their volume. A body thinner than the ray tracer
+// can follow where it stands (a slab far from the origin thinner than a hundred times the tracer's
+// tolerance there) is refused saying so and why, while the same slab near the origin is made.
 TEST_F(GeometryCreationTest, BodiesAreJudgedByTheirThicknessWhereTheyStand) {
   struct Case {
     const char* what;
@@ -358,7 +358,11 @@ TEST_F(GeometryCreationTest, BodiesAreJudgedByTheirThicknessWhereTheyStand) {
     const char* refusal = "";
   };
   constexpr const char* NoThickness = "Body of solid B has no thickness (mean thickness ";
-  constexpr const char* TooThin = "Body of solid B is thinner than its coordinates resolve where it stands (mean thickness ";
+  constexpr const char* TooThin = "Body of solid B is thinner than the ray tracer can follow where it stands (mean thickness ";
+  // The rule's own reason: the tracer's tolerance and the margin kept over it.
+  constexpr const char* TooThinCause =
+      "the ray tracer takes crossings within 1E-12 of the coordinates as one point, and a body must be 100 times "
+      "thicker than that";
   const char* box = "TParametricParallelepiped";
   const char* cylinder = "TParametricCylinder";
   const Case cases[] = {
@@ -400,6 +404,9 @@ TEST_F(GeometryCreationTest, BodiesAreJudgedByTheirThicknessWhereTheyStand) {
     }
     EXPECT_EQ(solid, nullptr);
     EXPECT_EQ(error.substr(0, std::string(c.refusal).size()), c.refusal) << error;
+    if (c.refusal == TooThin) {
+      EXPECT_NE(error.find(TooThinCause), std::string::npos) << error;
+    }
   }
 }
 

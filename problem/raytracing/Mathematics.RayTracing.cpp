@@ -307,8 +307,16 @@ bool PlaneAheadExactly(const TVector& a, const TVector& b, const TVector& c, con
       // The hit and the shared point as distances along the ray, whatever their side.
       const TFloat along = Dot(d, v) / length;
       const TFloat sharedAlong = Dot(d, TVector{shared[0] - o[0], shared[1] - o[1], shared[2] - o[2]}) / length;
+      // What this face's own point could be off by along the ray: the rounding of its corners'
+      // offsets from the origin, over the cosine. The sizes of the coordinates themselves do not
+      // enter: far from the origin they would stand for a shared point far along the ray (the far
+      // edge of a face that the ray only passes, seen along it, on its way out) in place of the
+      // face it enters right ahead.
+      TFloat spread = 0;
+      for (const TVector* corner : corners)
+        for (std::size_t k = 0; k < 3; ++k) spread = std::max(spread, std::fabs((*corner)[k] - o[k]));
       const TFloat allowed = std::max(CoincidenceShare * (std::fabs(along) + LargestMagnitude(o)),
-                                      PlaneHitRoundingShare * size * length / std::fabs(a));
+                                      PlaneHitRoundingShare * spread * length / std::fabs(a));
       // A face whose own point lies ahead keeps a hit: a ray from within rounding of a corner
       // behind it must not slip out between the faces there.
       if (std::fabs(sharedAlong - along) <= allowed && (sharedAlong > 0 || !(Dot(d, v) > 0)))

@@ -30,11 +30,13 @@
 // coincidence tolerance of TNearestCrossing: a ray that passes within a relative 2e-15 of such a
 // face's corner (seen along the ray) is hit at that corner, and one that passes as near an edge is
 // hit at the edge's point it passes, computed from the edge's two ends in a fixed order, provided
-// that point lies along the ray within what the plane hit could be off by rounding at that angle
-// (or within the coincidence tolerance). So every grazed face around a corner or an edge that the
-// ray passes through within rounding reports one same point there, to the last bit, and the other
-// faces there report points within the coincidence tolerance of it: their signs are netted as one
-// point, and a ray that only touches the surface there is not told it enters. A ray that passes
+// that point lies along the ray within what the face's own point could be off by at that angle, by
+// the rounding of its corners' offsets from the ray's origin (or within the coincidence tolerance):
+// far from the origin, a face entered right ahead is not met at the far edge it is seen to pass.
+// So every grazed face around a corner or an edge that the ray passes through within rounding
+// reports one same point there, to the last bit, and the other faces there report points within
+// the coincidence tolerance of it: their signs are netted as one point, and a ray that only
+// touches the surface there is not told it enters. A ray that passes
 // beside the corner by more than that meets the face where its plane says, however flat.
 // Whether a grazed face is met ahead of the ray's origin at all is told by the side of the face's
 // plane the origin lies on, in extended precision: a ray that starts nearer the plane than the

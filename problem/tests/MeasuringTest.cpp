@@ -359,6 +359,18 @@ TEST_F(MeasuringTest, AFileWithTwoOfOneNameOrAPaddedNameOpensWithTheNamesMadeFre
   EXPECT_EQ(m->DeleteChosenDetectors(TObjectives{m->Sources()[0]}, error), 0) << "a source is no detector";
   EXPECT_EQ(error, "Detector not found.");
   EXPECT_EQ(m->DetectorCount(), 1);
+  // A source of another model is none of this model's, though a source here has its name: the file
+  // read again holds a "Twin" too.
+  TBaseModel* again = nullptr;
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(path, again, error)) << error;
+  std::unique_ptr<TBaseModel, void (*)(TBaseModel*)> holdAgain(again, [](TBaseModel* o) { Free(o); });
+  auto* other = AsClass<TMeasuringModel>(again);
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(other->Sources()[0]->Name(), m->Sources()[0]->Name());
+  EXPECT_EQ(m->DeleteChosenSources(TObjectives{other->Sources()[0]}, error), 0);
+  EXPECT_EQ(error, "Source not found.");
+  EXPECT_EQ(m->SourceCount(), 1);
+  EXPECT_EQ(other->SourceCount(), 2);
 }
 
 // A source's energy is refused where it is typed, with the reason, when the engine's tables do not

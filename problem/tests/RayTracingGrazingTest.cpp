@@ -353,6 +353,113 @@ TEST(RayTracingGrazing, CurvedMeshesAgreeWithALongDoubleReferenceAtEveryGrazingA
   }
 }
 
+// The box between lo and hi, its faces (−x, +x, −y, +y, −z, +z) cut into n[k] × n[k] quads, each
+// face with nodes of its own: where two faces of different divisions meet, the nodes of one lie on
+// the sides of the other's elements.
+TTestMesh UnevenGridBox(const TVector& lo, const TVector& hi, const std::array<int, 6>& n) {
+  TTestMesh mesh;
+  for (std::size_t face = 0; face < 6; ++face) {
+    const TTestMesh one = GridBox(lo, hi, n[face]);
+    const int base = int(mesh.Nodes.size());
+    mesh.Nodes.insert(mesh.Nodes.end(), one.Nodes.begin(), one.Nodes.end());
+    const std::size_t per = one.Elems.size() / 6;
+    for (std::size_t e = face * per; e < (face + 1) * per; ++e) {
+      TIntArray q = one.Elems[e];
+      for (int& node : q) node += base;
+      mesh.Elems.push_back(q);
+      mesh.Normals.push_back(one.Normals[e]);
+    }
+  }
+  return mesh;
+}
+
+TTestMesh MovedMesh(TTestMesh mesh, const TVector& by) {
+  for (TVector& v : mesh.Nodes) v = VectorSum(v, by);
+  return mesh;
+}
+
+// Rays into the mesh that meet a random face (a quad's half) through a point well inside it, at an
+// angle from 1e-9 to 1e-6 rad, from an origin 0.01 to 0.06 before it: far from the origin, nearer
+// the face's plane than the rounding of the coordinates there.
+std::vector<TGrazingRay> EnteringRays(const TTestMesh& mesh, int count, std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::uniform_real_distribution<TFloat> unit01(0, 1);
+  std::vector<TGrazingRay> rays;
+  while (int(rays.size()) < count) {
+    const std::size_t element = std::size_t(random() % mesh.Elems.size());
+    const TIntArray& e = mesh.Elems[element];
+    const bool secondHalf = random() % 2 == 1;
+    const TVector& a = mesh.Nodes[std::size_t(e[0])];
+    const TVector& b = mesh.Nodes[std::size_t(e[secondHalf ? 2 : 1])];
+    const TVector& c = mesh.Nodes[std::size_t(e[secondHalf ? 3 : 2])];
+    const TVector normal = VectorProduct(VectorDifference(b, a), VectorDifference(c, a));
+    if (!(VectorNorm(normal) > 0)) continue;
+    // Turned out of the body, as the element's normal.
+    const TVector n = ScaledVector(UnitVector(normal), ScalarProduct(normal, mesh.Normals[element]) < 0 ? -1 : 1);
+    TFloat u = unit01(random), v = unit01(random);
+    if (u + v > 1) {
+      u = 1 - u;
+      v = 1 - v;
+    }
+    if (std::min({u, v, 1 - u - v}) < 0.05) continue;
+    const TVector through =
+        VectorSum(a, VectorSum(ScaledVector(VectorDifference(b, a), u), ScaledVector(VectorDifference(c, a), v)));
+    const TVector spread{unit01(random) - 0.5, unit01(random) - 0.5, unit01(random) - 0.5};
+    const TVector course = VectorDifference(spread, ScaledVector(n, ScalarProduct(spread, n)));
+    if (!(VectorNorm(course) > 0)) continue;
+    const TFloat angle = std::pow(10.0, -9 + 3 * unit01(random));
+    const TVector direction =
+        UnitVector(VectorSum(ScaledVector(UnitVector(course), std::cos(angle)), ScaledVector(n, -std::sin(angle))));
+    const TFloat ahead = 0.01 + 0.05 * unit01(random);
+    rays.push_back({TRay::Create(VectorDifference(through, ScaledVector(direction, ahead)), direction), angle});
+  }
+  return rays;
+}
+
+// Far from the origin a grazing ray's origin can lie nearer a face's plane than the rounding of
+// the coordinates there although the face is met far ahead: the ray enters there all the same, not
+// where it passes the face's far edge, seen along the ray, on its way out.
+TEST(RayTracingGrazing, AGrazingRayFarFromTheOriginEntersWhereItMeetsTheFace) {
+  struct Case {
+    const char* what;
+    TTestMesh mesh;
+  };
+  const Case cases[] = {
+      {"box with T-joints at 1e6", UnevenGridBox({1e6, 0.3, -0.2}, {1e6 + 1, 1.5, 0.7}, {3, 4, 5, 6, 7, 2})},
+      {"ball 12 × 24 at 1e6", MovedMesh(QuadUVSphere(24, 12, 1), {1e6, 0.2, -0.1})},
+      {"box with T-joints at the origin", UnevenGridBox({0, 0.3, -0.2}, {1, 1.5, 0.7}, {3, 4, 5, 6, 7, 2})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSetsHolder holder;
+    holder.Add(c.mesh, smuQuad);
+    TBoundaryPtr boundary = GrazingBoundary(holder.Sets);
+    const TLongDoubleReference reference(c.mesh, smuQuad);
+    int compared = 0, lost = 0, wrong = 0;
+    for (const TGrazingRay& ray : EnteringRays(c.mesh, 3000, 11)) {
+      const TRay& r = ray.Ray;
+      // The reference's first hit enters; rays whose next hit lies within the tolerance of it (an
+      // edge or a corner of the face, or a face just past it) are left out.
+      const std::vector<TLongDoubleReference::THit> hits = reference.Hits(r);
+      const TLong tolerance = 1e-12L * (1 + GrazingLargest(r.Origin));
+      if (hits.empty() || hits[0].Sign < 0 || (hits.size() > 1 && hits[1].Abs - hits[0].Abs <= 2 * tolerance)) continue;
+      ++compared;
+      for (const bool index : {true, false}) {
+        boundary->SetUseFaceIndex(index);
+        TVector ipoint;
+        const TFloat d = boundary->DistanceFrom(r.Origin, r.Direction, ipoint);
+        if (std::isnan(d))
+          ++lost;
+        else if (!(d > 0) || !(std::fabs(d - hits[0].Abs) <= tolerance))
+          ++wrong;
+      }
+    }
+    EXPECT_EQ(lost, 0) << "of " << compared << " rays, each asked twice";
+    EXPECT_EQ(wrong, 0) << "of " << compared << " rays, each asked twice";
+    EXPECT_GT(compared, 2500);
+  }
+}
+
 // A sheet of 6 × 6 cells off the origin, each cell twice with opposite normals, as quads and as
 // triangles: the copy lists each face's corners in another order (a quad from its third corner
 // backwards, a triangle from its second), so that planes made from the corners as given would

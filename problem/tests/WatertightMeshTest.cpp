@@ -855,9 +855,10 @@ namespace veltra::testing {
 namespace {
 
 // A boundary that is not closed is refused with the cause found, and the mend offered only where it
-// can help: faces that divide a common line differently are to be meshed with equal divisions, and
-// end walls of a revolution that lie on each other in part (the built-in cylinder with a groove,
-// turned a full revolution) are named, as no mesh mends them.
+// can help: faces that divide a common line differently, or that lie wholly on one another but are
+// meshed differently, are to be meshed with equal divisions, and end walls of a revolution that
+// lie on each other in part (the built-in cylinder with a groove, turned a full revolution) are
+// named, as no mesh mends them.
 TEST_F(WatertightMeshTest, ABoundaryThatIsNotClosedIsRefusedWithTheCauseFound) {
   const TStringVectorArray cylinder{{"cos(2*Pi*L[1])", "sin(2*Pi*L[1])", "2*L[2]"},
                                     {"L[1]*cos(2*Pi*L[2])", "L[1]*sin(2*Pi*L[2])", "2"},
@@ -883,6 +884,39 @@ TEST_F(WatertightMeshTest, ABoundaryThatIsNotClosedIsRefusedWithTheCauseFound) {
          return s;
        },
        [](const TBaseSolid&) { return std::string("(mesh its surfaces again with equal divisions on their common lines)"); }},
+      {"two boxes side by side as one body, their common wall meshed 2 x 2 on one side and 3 x 3 on the other",
+       [&](auto& t) {
+         // Each box's faces: x = X and x = X + 1, y = 0 and 1, z = 0 and 1.
+         TStringVectorArray faces;
+         for (const char* x : {"0", "1"})
+           for (const TStringVector& f : TStringVectorArray{{"X", "L[2]", "L[1]"},
+                                                            {"X+1", "L[1]", "L[2]"},
+                                                            {"X+L[1]", "0", "L[2]"},
+                                                            {"X+L[2]", "1", "L[1]"},
+                                                            {"X+L[2]", "L[1]", "0"},
+                                                            {"X+L[1]", "L[2]", "1"}}) {
+             TStringVector placed = f;
+             for (std::string& text : placed)
+               for (std::size_t at = text.find('X'); at != std::string::npos; at = text.find('X'))
+                 text.replace(at, 1, std::string("(") + x + ")");
+             faces.push_back(placed);
+           }
+         TBaseSolid* s = t.Faces({}, {}, faces);
+         if (!s) return s;
+         for (int i = 0; i < s->SurfaceNumber(); ++i) {
+           const char* d = i == 6 ? "3" : "2";
+           std::string error;
+           EXPECT_NE(t.boundary->CreateMeshOnSurface(s->GetSurfaces(i), ConstantType, "Quad", d, d, d, d, "1", "1",
+                                                     "1", "1", error),
+                     nullptr)
+               << error;
+         }
+         return s;
+       },
+       [](const TBaseSolid& s) {
+         return "surfaces " + s.GetSurfaces(1)->Name() + " and " + s.GetSurfaces(6)->Name() +
+                " lie wholly on one another but are meshed with different divisions (mesh them with equal divisions)";
+       }},
       {"a cylinder with a groove turned a full revolution",
        [&](auto& t) {
          TBaseSolid* s = t.Family("TNativeCylinderWithHoleSymmetric", {"0.9", "1", "0.1", "1", "2*Pi"});

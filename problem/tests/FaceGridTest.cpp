@@ -1,0 +1,164 @@
+// The face grid of the overlap check: it finds a face within reach of a point wherever asking every
+// face would, for meshes whose faces differ in size by orders (a fine cavity in a coarse shell, a
+// small finely meshed body beside a large flat one), and a query costs about the same however
+// finely the bodies are meshed.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "Boundary.FaceGrid.h"
+#include "Boundary.Samples.h"
+#include "RayTracingTestSupport.h"
+#include "VectorMath.h"
+
+namespace veltra::testing {
+namespace {
+
+// The faces of the meshes as triangles (a quad as its halves V1 V2 V3 and V1 V3 V4), each with
+// sags drawn at random up to share times its size, its sides not told apart.
+std::vector<TGridFace> GridFaces(const std::vector<TTestMesh>& meshes, TFloat share, std::mt19937_64& random) {
+  std::uniform_real_distribution<TFloat> unit(0, 1);
+  std::vector<TGridFace> faces;
+  for (const TTestMesh& mesh : meshes)
+    for (const TIntArray& e : mesh.Elems)
+      for (std::size_t k = 2; k < e.size(); ++k) {
+        TGridFace f;
+        f.Corners = {mesh.Nodes[std::size_t(e[0])], mesh.Nodes[std::size_t(e[k - 1])], mesh.Nodes[std::size_t(e[k])]};
+        const TFloat size = VectorNorm(VectorDifference(f.Corners[1], f.Corners[0])) +
+                            VectorNorm(VectorDifference(f.Corners[2], f.Corners[0]));
+        for (std::size_t s = 0; s < 3; ++s) {
+          f.Outside[s] = float(share * size * unit(random));
+          f.Inside[s] = float(share * size * unit(random));
+        }
+        f.Depth = float(share / 10 * size * unit(random));
+        faces.push_back(f);
+      }
+  return faces;
+}
+
+TTestMesh Moved(TTestMesh mesh, const TVector& by) {
+  for (TVector& v : mesh.Nodes) v = VectorSum(v, by);
+  return mesh;
+}
+
+TEST(FaceGrid, FindsAFaceWithinReachWhereAskingEveryFaceDoesForFacesOfEverySize) {
+  struct Case {
+    const char* what;
+    std::vector<TTestMesh> meshes;
+  };
+  const Case cases[] = {
+      {"a fine ball in a coarse thick shell", {QuadUVSphere(60, 30, 1), QuadUVSphere(64, 26, 1.02), QuadUVSphere(8, 4, 8)}},
+      {"a small fine ball beside a large box far off",
+       {Moved(QuadUVSphere(40, 20, 0.01), {1e4 + 25, 15, 20}), Moved(GridBox({0, 0, 0}, {50, 30, 1}, 1), {1e4, 0, 0})}},
+      {"one face", {GridBox({0, 0, 0}, {1, 1, 1}, 1)}},
+  };
+  std::mt19937_64 random(20261216);
+  std::uniform_real_distribution<TFloat> unit(0, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<TGridFace> faces = GridFaces(c.meshes, 0.05, random);
+    const TFaceGrid grid(faces);
+    int near = 0, far = 0, wrong = 0;
+    for (int k = 0; k < 3000; ++k) {
+      // Beside a corner of a random face, off it by up to its size or by far less.
+      const TGridFace& f = faces[std::size_t(random() % faces.size())];
+      const TVector& corner = f.Corners[random() % 3];
+      const TFloat size = VectorNorm(VectorDifference(f.Corners[1], f.Corners[0]));
+      const TFloat off = size * std::pow(10.0, -4 * unit(random));
+      const TVector p = VectorSum(corner, ScaledVector(UnitVector({unit(random) - 0.5, unit(random) - 0.5,
+                                                                   unit(random) - 0.5}),
+                                                       off));
+      const TFloat reach = k % 3 == 0 ? 0 : size * std::pow(10.0, -5 + 6 * unit(random));
+      // Every face asked: clearly within its depth plus reach, or clearly beyond it.
+      bool clearlyNear = false, clearlyFar = true;
+      for (const TGridFace& g : faces) {
+        const TTriangleFoot foot = NearestOnTriangle(p, g.Corners[0], g.Corners[1], g.Corners[2]);
+        const TFloat allowed = std::max(FaceDepthAt(g, foot.Weights, false), FaceDepthAt(g, foot.Weights, true)) + reach;
+        const TFloat rounding = 1e-9 * (size + reach);
+        if (foot.Distance <= allowed - rounding) clearlyNear = true;
+        if (foot.Distance <= allowed + rounding) clearlyFar = false;
+      }
+      const bool found = grid.Near(p, reach);
+      if ((clearlyNear && !found) || (clearlyFar && found)) ++wrong;
+      near += clearlyNear;
+      far += clearlyFar;
+    }
+    EXPECT_EQ(wrong, 0) << "of 3000";
+    EXPECT_GT(near, 500);
+    EXPECT_GT(far, 300);
+  }
+}
+
+// A face that tells its sides apart allows a point inside its body (below it) only what the face
+// sticks out of the body there, its outside sags; a point outside, where it reaches into nothing,
+// either sag; a face that does not tell its sides, either sag on both sides.
+TEST(FaceGrid, InsideItsBodyAFaceAllowsOnlyWhatItSticksOut) {
+  struct Case {
+    const char* what;
+    bool sided;
+    float outside, inside;
+    TFloat height;  // of the point above the middle of the face, out of the body
+    bool near;
+  };
+  const Case cases[] = {
+      {"bulging face, point inside by less than its inside sag", true, 0, 0.1F, -0.02, false},
+      {"bulging face, point outside by as much", true, 0, 0.1F, 0.02, true},
+      {"hollow face, point inside by less than its outside sag", true, 0.1F, 0, -0.02, true},
+      {"hollow face, point inside by more than its outside sag", true, 0.1F, 0, -0.2, false},
+      {"face of no sides, point below", false, 0, 0.1F, -0.02, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // (C1 - C0) × (C2 - C0) points up, out of the body.
+    TGridFace f;
+    f.Corners = {TVector{0, 0, 0}, TVector{1, 0, 0}, TVector{0, 1, 0}};
+    f.Outside = {c.outside, c.outside, c.outside};
+    f.Inside = {c.inside, c.inside, c.inside};
+    f.Sided = c.sided;
+    const TFaceGrid grid({f});
+    EXPECT_EQ(grid.Near({1.0 / 3, 1.0 / 3, c.height}, 0), c.near);
+  }
+}
+
+// A ball meshed as the program meshes a sphere, m from pole to pole and 2m around, in the cavity
+// of a shell eight times its radius outside, its cavity meshed 0.85 m and its outside m / 4: the
+// shell's faces are of two sizes far apart, and its box far larger than the ball's faces.
+struct TBallInThickShell {
+  static TTestMesh Sphere(int m, TFloat radius) {
+    TTestMesh sphere = QuadUVSphere(2 * m, m, radius);
+    for (const TVector& p : sphere.Nodes) sphere.NodeNormals.push_back(UnitVector(p));
+    return sphere;
+  }
+  explicit TBallInThickShell(int m) {
+    ball.Add(Sphere(m, 1), smuQuad);
+    shell.Add(Sphere(std::max(2, m / 4), 8), smuQuad);
+    shell.Add(Sphere(int(std::lround(0.85 * m)), 1), smuQuad);
+  }
+  TSetsHolder ball, shell;
+};
+
+// Every point of the ball asked of the shell's faces, as the overlap check asks: the faces a query
+// asks on average.
+TFloat FacesPerQuery(int m) {
+  const TBallInThickShell scene(m);
+  const TSurfaceSamples ball = SurfaceSamples(scene.ball.Sets), shell = SurfaceSamples(scene.shell.Sets, {false, true});
+  TFaceGridWork work;
+  int near = 0;
+  for (std::size_t k = 0; k < ball.Points.size(); ++k) near += shell.Faces.Near(ball.Points[k], ball.Depths[k], work);
+  EXPECT_GT(near, int(ball.Points.size()) / 2) << "the ball's points lie on the cavity's surface";
+  return TFloat(work.Faces) / TFloat(work.Queries);
+}
+
+TEST(FaceGrid, AQueryAsksAsFewFacesHoweverFinelyABallInAThickShellIsMeshed) {
+  const TFloat coarse = FacesPerQuery(12), fine = FacesPerQuery(96);
+  EXPECT_LE(fine, 1.5 * coarse) << "with 64 times the faces";
+  EXPECT_LE(fine, 40);
+}
+
+}  // namespace
+}  // namespace veltra::testing
