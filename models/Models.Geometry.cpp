@@ -169,6 +169,10 @@ PObject TGeometryModel::FindObjectByName(const std::string& aName) {
   return i < 0 ? nullptr : fObjects[std::size_t(i)];
 }
 
+bool TGeometryModel::IsGoneObjectID(int id) const {
+  return !fStandsInForMissingFile && id >= 0 && IndexOfGeomObjectByID(id, fObjects) < 0;
+}
+
 bool TGeometryModel::NeedRestoreConnections() {
   return TGeomObject::NeedRestoreObjects(fObjects) ||
          std::any_of(fObjects.begin(), fObjects.end(), [](TGeomObject* o) { return o && o->HoldsStoredOwners(); });

@@ -88,6 +88,15 @@ class TGeometryModel : public TVisualModel {
   int GetBasicObjects(TGeomBasic basic, TGeomObjectArray& items) const;
   int SelectedObjectNumber(TGeomBasic basic) const;
   int MaxObjectID() const { return TGeomObject::GetMaxID(fObjects); }
+  // Whether the object of the ID is known to be gone: this model holds the geometry its file held
+  // (it does not stand in for a missing file) and no object of it has the ID. What another model
+  // links to by such an ID went with a deletion made while that model was not loaded; a link whose
+  // object is not known to be gone is kept, unconnected, as it was stored.
+  bool IsGoneObjectID(int id) const;
+  // The model was made empty since its file was missing: it knows nothing of the objects the other
+  // models link to.
+  bool StandsInForMissingFile() const { return fStandsInForMissingFile; }
+  void SetStandsInForMissingFile(bool value) { fStandsInForMissingFile = value; }
   int GetSelectedBasics(TGeomBasic basic, TGeomObjectArray& objects) const;
   int SelectAllBasics(TGeomBasic basic, bool value);
   int SelectSelectionGenerated(bool selection, bool recursive);
@@ -243,6 +252,7 @@ class TGeometryModel : public TVisualModel {
   TGeomBasics fPrimitives;
   TGeomObjectArray fObjects;         // owned
   TWorkingSpace* fWorkingSpace = nullptr;
+  bool fStandsInForMissingFile = false;
 };
 
 // Registers TGeometryModel in the model hierarchy (beginning it when needed); safe to call again.

@@ -275,6 +275,8 @@ class TGeomObject : public TPersistent {
   void AssignRestoreGeometryInfo(TGeomObject* geom);
   void LoadGeometryIDAttributesToUntyped(TGeomObject* geom, TUntypedDataIO& untyped);
   bool FindRestoreGeometry(const TGeomObjectArray& objects, TGeomObject*& geom);
+  // The ID of the one stored reference, -1 when none is stored.
+  int StoredGeometryID() const { return fRestoreGeometryIDs.empty() ? -1 : fRestoreGeometryIDs[0]; }
   const TIntArray& RestoreOwnersIDs() const { return fRestoreOwnersIDs; }
   const TStringArray& RestoreOwnersNames() const { return fRestoreOwnersNames; }
   const TIntArray& RestoreGeometryIDs() const { return fRestoreGeometryIDs; }
@@ -357,8 +359,12 @@ TClass GetGeomBasicClass(TGeomBasic basic);
 
 // --- free operations on arrays of geometry objects ---
 int IndexOfGeomObject(const TGeomObject* object, const TGeomObjectArray& objects);
+// The first index whose object has both; failing that the first with the ID alone (the object was
+// renamed after the pair was stored); -1 when none.
 int IndexOfGeomObjectByIDAndName(int id, const std::string& name, const TGeomObjectArray& objects);
 int IndexOfGeomObjectByName(const std::string& name, const TGeomObjectArray& objects);
+// The first index whose object has the ID, -1 when none (and for a negative ID).
+int IndexOfGeomObjectByID(int id, const TGeomObjectArray& objects);
 int IndexesOfGeomObjects(const TIntArray& ids, const TStringArray& names, const TGeomObjectArray& objects,
                          TIntArray& indexes);
 void AddObjectsTo(const TGeomObjectArray& objects, bool withGenerated, TGeomObjectArray& target);

@@ -671,7 +671,10 @@ void TBaseBoundaryElements::PlotObject(bool) {}
 
 bool TBaseBoundaryElements::RestoreGeometryConnections(const TGeomObjectArray& objects) {
   TGeomObject::RestoreGeometryConnections(objects);
-  return FindRestoreGeometry(objects, fTarget);
+  if (!FindRestoreGeometry(objects, fTarget)) return false;
+  // The solid may have been renamed while this set was not loaded: the set names it as it is now.
+  LocateTargetSolid();
+  return true;
 }
 
 std::string TBaseBoundaryElements::Information() const {

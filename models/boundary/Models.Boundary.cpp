@@ -402,9 +402,13 @@ bool TBoundaryModel::RemoveBoundary(TBaseBoundaryElements* set, std::string& err
 
 int TBoundaryModel::LeaveOutUnconnected(TStringArray& names) {
   names.clear();
-  // A mesh made for a solid that is gone, on faces that bound no solid left, went with that solid.
+  // Only a geometry that knows its objects tells what went: one standing in for a missing file
+  // leaves every mesh as it was stored.
+  if (!fGeometry || fGeometry->StandsInForMissingFile()) return 0;
+  // A mesh whose target is gone went with it; a mesh made for a solid that is gone, on faces that
+  // bound no solid left, went with that solid.
   TGeomObjectArray solids;
-  if (fGeometry) fGeometry->GetBasicObjects(TGeomBasic::gbSolid, solids);
+  fGeometry->GetBasicObjects(TGeomBasic::gbSolid, solids);
   auto solidGone = [&solids](const std::string& name) {
     return !name.empty() && std::none_of(solids.begin(), solids.end(), [&](TGeomObject* s) { return s->Name() == name; });
   };
@@ -417,7 +421,8 @@ int TBoundaryModel::LeaveOutUnconnected(TStringArray& names) {
   };
   TBoundaryArray gone;
   for (TBaseBoundaryElements* b : fBoundaries)
-    if (b && (!b->Target() || (solidGone(b->TargetSolid()) && !boundsASolid(b->Target())))) {
+    if (b && (b->Target() ? solidGone(b->TargetSolid()) && !boundsASolid(b->Target())
+                          : fGeometry->IsGoneObjectID(b->StoredGeometryID()))) {
       names.push_back(b->Name());
       gone.push_back(b);
     }

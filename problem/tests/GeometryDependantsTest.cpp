@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GammaSceneTestSupport.h"
@@ -15,6 +17,8 @@
 #include "Models.Material.h"
 #include "Models.Measuring.h"
 #include "Reflection.h"
+#include "Viziv.Manager.h"
+#include "TextUtils.h"
 #include "WindowHooks.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
@@ -221,6 +225,92 @@ TEST_F(TGammaSceneTest, WhatADeletionLeftBehindInModelsNotLoadedIsLeftOutAtTheir
   EXPECT_EQ(problem->SourceCount(), 1);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("\"" + detectorName + "\""), std::string::npos) << boxes[0];
+}
+
+// A solid and a face renamed while the boundary and measuring models were not loaded are the same
+// objects: at the load every mesh, source and detector finds its own by ID, nothing is left out,
+// and the links take the new names.
+TEST_F(TGammaSceneTest, ARenameWhileTheDependantsAreNotLoadedLeavesNothingOut) {
+  MakeScene();
+  std::vector<std::string> boxes;
+  TWindowHooks hooks;
+  hooks.ShowMessage = [&boxes](const std::string& text) { boxes.push_back(text); };
+  const TScopedWindowHooks shown(hooks);
+  const std::size_t meshes = problem->BoundaryModel()->Boundaries().size();
+  ASSERT_TRUE(problem->SaveAll());
+  ASSERT_TRUE(problem->UnLoadBoundaryModel());
+  ASSERT_TRUE(problem->UnLoadMeasuringModel());
+  detector->SetName("Crystal");
+  TBaseSurface* face = plate->GetSurfaces(0);
+  face->SetName("Front");
+  ASSERT_TRUE(problem->SaveGeometryModel());
+
+  const std::size_t mark = Mark();
+  ASSERT_TRUE(problem->LoadBoundaryModel());
+  ASSERT_TRUE(problem->LoadMeasuringModel());
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_EQ(problem->BoundaryModel()->Boundaries().size(), meshes);
+  for (const TBaseBoundaryElements* b : problem->BoundaryModel()->Boundaries()) EXPECT_NE(b->Target(), nullptr);
+  EXPECT_NE(problem->BoundaryModel()->FindSurfaceBoundary(face), nullptr);
+  TBoundaryArray crystalMeshes;
+  EXPECT_EQ(problem->BoundaryModel()->GetBoundariesForSolid(detector, crystalMeshes), 6);
+  for (const TBaseBoundaryElements* b : crystalMeshes) EXPECT_EQ(b->TargetSolid(), "Crystal");
+  ASSERT_EQ(problem->DetectorCount(), 1);
+  EXPECT_EQ(problem->MeasuringModel()->Detectors().at(0)->Target(), detector);
+  EXPECT_EQ(problem->SourceCount(), 1);
+  for (const std::string& e : Entries(mark)) EXPECT_EQ(e.rfind("Error", 0), std::string::npos) << e;
+
+  // Saved, the links name the new names and load again whole.
+  ASSERT_TRUE(problem->SaveAll());
+  ASSERT_TRUE(problem->UnLoadBoundaryModel());
+  ASSERT_TRUE(problem->UnLoadMeasuringModel());
+  ASSERT_TRUE(problem->LoadBoundaryModel());
+  ASSERT_TRUE(problem->LoadMeasuringModel());
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(problem->BoundaryModel()->Boundaries().size(), meshes);
+  EXPECT_EQ(problem->DetectorCount(), 1);
+  problem->SetTotalGammaCount(200);
+  problem->SetStepGammaCount(200);
+  EXPECT_TRUE(problem->Solve());
+}
+
+// A problem whose geometry file is missing opens with an empty geometry and says so; its meshes,
+// sources and detectors stay, unconnected, and a save writes their files as they were.
+TEST_F(TGammaSceneTest, AMissingGeometryFileLosesNoMeshSourceOrDetector) {
+  MakeScene();
+  ASSERT_TRUE(problem->SaveAll());
+  const std::string geometryFile = problem->GetModelFileName(TGeometryModel::StaticClass());
+  ASSERT_TRUE(std::filesystem::remove(geometryFile));
+  std::vector<std::pair<std::string, TFileBytes>> before;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    before.emplace_back(entry.path().string(), ReadFile(entry.path().string()));
+  ASSERT_GE(before.size(), 3u);
+  const std::size_t meshes = problem->BoundaryModel()->Boundaries().size();
+  const std::string problemFile = problem->GetFileName();
+  Free(problem);
+
+  std::vector<std::string> boxes;
+  TWindowHooks hooks;
+  hooks.ShowMessage = [&boxes](const std::string& text) { boxes.push_back(text); };
+  const TScopedWindowHooks shown(hooks);
+  auto* manager = NewObject<TGammaProblemManager>();
+  ASSERT_TRUE(manager->OpenProblem(problemFile));
+  problem = manager->GetProblem();
+  ASSERT_NE(problem, nullptr);
+  const std::string notes = problem->TakeReadNotes();
+  EXPECT_NE(notes.find(Quoted(geometryFile)), std::string::npos) << notes;
+  EXPECT_NE(notes.find("missing"), std::string::npos) << notes;
+  ASSERT_TRUE(problem->LoadMaterialModel());
+  ASSERT_TRUE(problem->LoadBoundaryModel());
+  ASSERT_TRUE(problem->LoadMeasuringModel());
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_EQ(problem->BoundaryModel()->Boundaries().size(), meshes);
+  EXPECT_EQ(problem->SourceCount(), 1);
+  EXPECT_EQ(problem->DetectorCount(), 1);
+  EXPECT_TRUE(problem->SaveAll());
+  for (const auto& [file, bytes] : before) EXPECT_TRUE(ReadFile(file) == bytes) << file << " changed";
+  problem = nullptr;
+  Free(manager);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GeometryDependantsTest, ::testing::ValuesIn(DependantCases),
