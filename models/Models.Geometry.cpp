@@ -80,13 +80,24 @@ void TGeometryModel::ResetIDCounters() { UpdateIDCounters(); }
 
 void TGeometryModel::UpdateIDCounters() {
   TObjectIDCounter& ids = TGeomObject::IDCounter();
-  ids.Hold(this, [this] { return MaxObjectID(); });
+  ids.Hold(this, [this] { return HighestGivenID(); });
   ids.Recount();
 }
 
 void TGeometryModel::ReleaseIDCounters() {
   TGeomObject::IDCounter().Release(this);
   TGeomObject::IDCounter().Recount();
+}
+
+bool TGeometryModel::LoadByNames(TUntypedDataIO& untyped) {
+  if (!inherited::LoadByNames(untyped)) return false;
+  if (const int highest = HighestGivenID(); highest >= 0) untyped.WriteNamedData("HighestID", std::int32_t(highest));
+  return true;
+}
+
+bool TGeometryModel::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
+  if (dataname == "HighestID") return untyped.TryReadObjectIDByAttribute(fHighestGivenID, Name());
+  return inherited::ReadByName(dataname, untyped);
 }
 
 bool TGeometryModel::ReadObjects(TUntypedDataIO& untyped) {
@@ -145,11 +156,15 @@ std::string TGeometryModel::Statistics() {
 }
 
 bool TGeometryModel::JustDeleteObjects() {
+  KeepHighestGivenID();
   fObjects.clear();
   return true;
 }
 
-bool TGeometryModel::CompressObjectIDs() { return TGeomObject::CompressIDs(fObjects); }
+bool TGeometryModel::CompressObjectIDs() {
+  KeepHighestGivenID();
+  return TGeomObject::CompressIDs(fObjects);
+}
 
 bool TGeometryModel::DestroyAllObjects(std::string& error) {
   // The preview is built on the model's objects and lets go of them when it is freed, so it must
@@ -159,6 +174,7 @@ bool TGeometryModel::DestroyAllObjects(std::string& error) {
   // it is gone (a generated edge of a surface tells the user's points it ran between), so they must
   // still be there. A generator that is built on what it generated (a parametric solid on its
   // faces) lets go of them first and releases them as ordinary objects, which go afterwards.
+  KeepHighestGivenID();
   TGeomObjectArray objects = std::move(fObjects);
   fObjects.clear();
   return DestroyLinkedGeomObjects(objects, error);
@@ -170,7 +186,7 @@ PObject TGeometryModel::FindObjectByName(const std::string& aName) {
 }
 
 bool TGeometryModel::IsGoneObjectID(int id) const {
-  return !fStandsInForMissingFile && id >= 0 && IndexOfGeomObjectByID(id, fObjects) < 0;
+  return !fStandsInForMissingFile && id >= 0 && id <= HighestGivenID() && IndexOfGeomObjectByID(id, fObjects) < 0;
 }
 
 bool TGeometryModel::NeedRestoreConnections() {
@@ -354,6 +370,7 @@ int TGeometryModel::DeleteSelectedBasics(TGeomBasic basic, bool deletegenerated,
     return 0;
   }
   if (deletegenerated) AddGeneratedObjects(list);
+  KeepHighestGivenID();
   const int deleted = DeleteGeomObjects(list, true, fObjects);
   if (deleted < int(list.size()))
     error = std::string("Some of objects cannot be deleted") + CR + "because they are connected with other ones.";

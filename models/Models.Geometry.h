@@ -18,8 +18,12 @@
 // calls RestoreConnections.
 //
 // IDs: all plain geometry classes share one counter (TGeomObject::NextID). A geometry model made,
-// loaded or freed recounts it: the next ID is past the largest of every live geometry model.
+// loaded or freed recounts it: the next ID is past the largest of every live geometry model. A model
+// never gives an ID twice: it keeps the highest ID it ever held (under "HighestID" in its file, after
+// "Objects"; a file without it: the highest ID of its objects), so an ID that other models link to
+// names the object that had it or none.
 
+#include <algorithm>
 #include <string>
 
 #include "Geometry.h"
@@ -53,6 +57,10 @@ class TGeometryModel : public TVisualModel {
   void Create(TTranslator* aTranslator) override;
   // Frees the preview object, then the objects.
   void BeforeDestruction() override;
+
+  // --- stored form ---
+  bool LoadByNames(TUntypedDataIO& untyped) override;
+  bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
 
   // --- the model protocol ---
   void ResetIDCounters() override;
@@ -88,8 +96,10 @@ class TGeometryModel : public TVisualModel {
   int GetBasicObjects(TGeomBasic basic, TGeomObjectArray& items) const;
   int SelectedObjectNumber(TGeomBasic basic) const;
   int MaxObjectID() const { return TGeomObject::GetMaxID(fObjects); }
+  // The highest ID the model ever held, deleted objects' included; -1 for none.
+  int HighestGivenID() const { return std::max(fHighestGivenID, MaxObjectID()); }
   // Whether the object of the ID is known to be gone: this model holds the geometry its file held
-  // (it does not stand in for a missing file) and no object of it has the ID. What another model
+  // (it does not stand in for a missing file), it gave the ID, and no object of it has it now. What another model
   // links to by such an ID went with a deletion made while that model was not loaded; a link whose
   // object is not known to be gone is kept, unconnected, as it was stored.
   bool IsGoneObjectID(int id) const;
@@ -251,8 +261,12 @@ class TGeometryModel : public TVisualModel {
   TGeomObject* fTryObject = nullptr;  // owned, not in fObjects
   TGeomBasics fPrimitives;
   TGeomObjectArray fObjects;         // owned
+  // Called before objects go: their IDs stay given.
+  void KeepHighestGivenID() { fHighestGivenID = HighestGivenID(); }
+
   TWorkingSpace* fWorkingSpace = nullptr;
   bool fStandsInForMissingFile = false;
+  int fHighestGivenID = -1;
 };
 
 // Registers TGeometryModel in the model hierarchy (beginning it when needed); safe to call again.

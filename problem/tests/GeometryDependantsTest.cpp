@@ -313,6 +313,64 @@ TEST_F(TGammaSceneTest, AMissingGeometryFileLosesNoMeshSourceOrDetector) {
   Free(manager);
 }
 
+// A solid deleted while the boundary and measuring models were not loaded keeps its ID given: a
+// solid made after the geometry was saved and read again takes another, so the deleted solid's
+// meshes and detector are left out and named at their load, never bound to the new solid.
+TEST_F(TGammaSceneTest, ANewSolidNeverTakesTheIDOfADeletedOne) {
+  MakeScene();
+  std::vector<std::string> boxes;
+  TWindowHooks hooks;
+  hooks.ShowMessage = [&boxes](const std::string& text) { boxes.push_back(text); };
+  const TScopedWindowHooks shown(hooks);
+  const std::size_t meshes = problem->BoundaryModel()->Boundaries().size();
+  const std::string detectorName = problem->MeasuringModel()->Detectors().at(0)->Name();
+  ASSERT_TRUE(problem->SaveAll());
+  ASSERT_TRUE(problem->UnLoadBoundaryModel());
+  ASSERT_TRUE(problem->UnLoadMeasuringModel());
+  // The detector holds the highest IDs, its faces included.
+  const int highest = problem->GeometryModel()->MaxObjectID();
+  detector->SetSelected(true);
+  ASSERT_GE(problem->DeleteSelectedGeometryBasics(TGeomBasic::gbSolid, true), 1);
+  detector = nullptr;
+  ASSERT_TRUE(problem->SaveAll());
+  ASSERT_TRUE(problem->UnLoadGeometryModel());
+  ASSERT_TRUE(problem->LoadGeometryModel());
+  TBaseSolid* fresh = AddSolid<TParametricParallelepiped, TCartesianSystem>("Detector", "NaI", {-2, -2, 45},
+                                                                           {"4", "4", "2"});
+  EXPECT_GT(fresh->ID(), highest);
+
+  ASSERT_TRUE(problem->LoadBoundaryModel());
+  ASSERT_TRUE(problem->LoadMeasuringModel());
+  EXPECT_EQ(problem->BoundaryModel()->Boundaries().size(), meshes - 6);
+  TBoundaryArray onFresh;
+  EXPECT_EQ(problem->BoundaryModel()->GetBoundariesForSolid(fresh, onFresh), 0);
+  EXPECT_EQ(problem->DetectorCount(), 0);
+  EXPECT_EQ(problem->SourceCount(), 1);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[0].find("\"SurfaceElements27\""), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[1].find("\"" + detectorName + "\""), std::string::npos) << boxes[1];
+}
+
+// The highest ID given is kept in the geometry file; a file written without it gives the highest ID
+// of its objects.
+TEST_F(TGammaSceneTest, TheHighestIDGivenComesBackWithTheGeometryFile) {
+  MakeScene();
+  const int highest = problem->GeometryModel()->MaxObjectID();
+  detector->SetSelected(true);
+  ASSERT_GE(problem->DeleteSelectedGeometryBasics(TGeomBasic::gbSolid, true), 1);
+  detector = nullptr;
+  EXPECT_EQ(problem->GeometryModel()->HighestGivenID(), highest);
+  ASSERT_TRUE(problem->SaveGeometryModel());
+  ASSERT_TRUE(problem->UnLoadBoundaryModel());
+  ASSERT_TRUE(problem->UnLoadMeasuringModel());
+  ASSERT_TRUE(problem->UnLoadGeometryModel());
+  ASSERT_TRUE(problem->LoadGeometryModel());
+  EXPECT_EQ(problem->GeometryModel()->HighestGivenID(), highest);
+  EXPECT_LT(problem->GeometryModel()->MaxObjectID(), highest);
+  EXPECT_TRUE(problem->GeometryModel()->IsGoneObjectID(highest));
+  EXPECT_FALSE(problem->GeometryModel()->IsGoneObjectID(highest + 1)) << "never given: not known to be gone";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, GeometryDependantsTest, ::testing::ValuesIn(DependantCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
