@@ -596,15 +596,24 @@ bool TPhysicalProblem::LoadGeometryModel() {
   return ReplaceGeometryModel(GetModelFileName(TGeometryModel::StaticClass()), false);
 }
 
+bool TPhysicalProblem::GeometryLinkingFileExists() const {
+  // The models of the base problem (materials, geometry, results) link to no geometry object; those a
+  // kind of problem adds (meshes, sources and detectors) do.
+  const std::vector<TModelClass> own = TPhysicalProblem::ModelClasses();
+  for (TModelClass cls : ModelClasses())
+    if (std::find(own.begin(), own.end(), cls) == own.end() && FileExists(GetModelFileName(cls))) return true;
+  return false;
+}
+
 bool TPhysicalProblem::LoadGeometryModelFrom(const std::string& filename) { return ReplaceGeometryModel(filename, true); }
 
 bool TPhysicalProblem::ReplaceGeometryModel(const std::string& filename, bool mustexist) {
   // The dependants keep names and IDs before the old objects can go; when the new model is
   // refused (a missing file included) the old one stays, and they are bound to it again.
   const bool replacing = fGeometryModel != nullptr;
-  // A problem that was saved has its geometry file: without it the geometry is made empty, and the
-  // meshes, sources and detectors, which link to objects it no longer knows, stay as stored.
-  const bool fileMissing = !mustexist && !FileExists(filename) && FileExists(GetFileName());
+  // Without its file the geometry is made empty; when the meshes, sources or detectors of the
+  // problem have their files, they link to objects it does not know, and stay as stored.
+  const bool fileMissing = !mustexist && !FileExists(filename) && GeometryLinkingFileExists();
   if (replacing) DisconnectDependentModels();
   if (!LoadModelLogged(filename, mustexist, fGeometryModel)) {
     if (replacing) ConnectDependentModels();

@@ -119,6 +119,8 @@ class TPhysicalProblem : public TPersistent {
   bool SaveAs(const std::string& aName, const std::string& aDirectory);
   // The classes of the models whose files the problem keeps beside its problem file.
   virtual std::vector<TModelClass> ModelClasses() const;
+  // Whether a file of a model that links to geometry objects (ModelClasses beyond the base's) exists.
+  bool GeometryLinkingFileExists() const;
   // Before geometry objects may go (they exist still), then with those that went (their addresses
   // only, they may be freed): the models that refer to them follow.
   virtual void GeometryObjectsRemoving(const TGeomObjectArray&) {}
