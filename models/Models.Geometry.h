@@ -17,6 +17,11 @@
 // its owner sets them. Objects read from a file may still have to restore their links: the owner
 // calls RestoreConnections.
 //
+// Names: the objects of the four kinds follow the one name rule of ObjectNames.h over the whole
+// model. The Name row and the creation commands refuse a name that breaks it; a name the model makes
+// (a generated face, a copy) or a reader finds that breaks it becomes the next free one, the
+// reader's repairs noted.
+//
 // IDs: all plain geometry classes share one counter (TGeomObject::NextID). A geometry model made,
 // loaded or freed recounts it: the next ID is past the largest of every live geometry model. A model
 // never gives an ID twice: it keeps the highest ID it ever held (under "HighestID" in its file, after
@@ -24,6 +29,7 @@
 // names the object that had it or none.
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "Geometry.h"
@@ -252,11 +258,17 @@ class TGeometryModel : public TVisualModel {
 
  private:
   // The preview made by get (which may be nil).
+  // Both refuse, with the reason in error, a name the model's rule refuses.
   template <class T, class Get>
-  T* TryCreateWith(Get get);
+  T* TryCreateWith(const std::string& aName, std::string& error, Get get);
   // The object made by get, added to the model.
   template <class T, class Get>
-  T* CreateWith(Get get);
+  T* CreateWith(const std::string& aName, std::string& error, Get get);
+  // Whether an object of the model other than self bears the name.
+  bool NameTakenByAnother(const std::string& name, const TGeomObject* self) const;
+  // Gives the objects from index first on the model's name rule: a name it refuses becomes the next
+  // free one (an earlier object keeps its name). The repairs, as RepairText names them.
+  TStringArray AdoptObjects(std::size_t first);
 
   TGeomObject* fTryObject = nullptr;  // owned, not in fObjects
   TGeomBasics fPrimitives;

@@ -264,8 +264,7 @@ class TPhysicalProblem : public TPersistent {
   int MaxGeomID() const;
   std::string GetGeometryModelStatistics();
   void FreeTrialObject();
-  bool GeometryNameExists(const std::string& name);
-  void GeometryObjectCreated(TGeomObject* object, const std::string& errors, bool nameexisted);
+  void GeometryObjectCreated(TGeomObject* object, const std::string& errors);
 
   // --- geometry selection, copying and deletion ---
   int SelectedGeometryBasicNumber(TGeomBasic basic) const;
@@ -452,9 +451,10 @@ class TPhysicalProblem : public TPersistent {
   void SetPlotOnly(TProblemPlotObject flag);
   void SetModelDescription(const std::string& kind, const std::string& name, const std::string& description,
                            TBaseModel* model);
-  // The shared steps of every trial and every creation: the model check, the name test, the log.
-  bool TryCreateLogged(const std::string& aName, const std::function<TGeomObject*(std::string&)>& make);
-  bool CreateLogged(const std::string& aName, const std::function<TGeomObject*(std::string&)>& make,
+  // The shared steps of every trial and every creation: the model check and the log (the model
+  // refuses a name its rule refuses).
+  bool TryCreateLogged(const std::function<TGeomObject*(std::string&)>& make);
+  bool CreateLogged(const std::function<TGeomObject*(std::string&)>& make,
                     const std::function<std::string()>& failureLine);
   void ShowTrialObject(bool success, const std::string& hint);
 

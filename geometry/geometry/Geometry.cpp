@@ -25,6 +25,7 @@
 #include "IO.StoredLimits.h"
 #include "IO.Memory.h"
 #include "IO.Untyped.h"
+#include "ObjectNames.h"
 #include "TextUtils.h"
 
 namespace veltra {
@@ -140,7 +141,10 @@ void TGeomObject::CopyLocalSystem(const TBaseSystem* sys) {
 // ---------------------------------------------------------------------------------------------
 // Attributes
 
-void TGeomObject::SetName(const std::string& value) { fName = value; }
+void TGeomObject::SetName(const std::string& value) {
+  if (fNameTaken) RequireObjectName(value, NameKind(), fNameTaken);
+  fName = value;
+}
 void TGeomObject::SetQuality(TGraphicsQuality value) { fQuality = value; }
 void TGeomObject::SetSignMode(TSignMode value) { fSignMode = value; }
 void TGeomObject::SetAngleUnits(TAngleUnit value) { fAngleUnits = value; }

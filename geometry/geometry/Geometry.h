@@ -14,11 +14,13 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BaseTypes.h"
 #include "BaseWrappers.h"
 #include "ObjectIDs.h"
+#include "ObjectNames.h"
 #include "PlanesLinesBoxes.h"
 #include "Reflection.h"
 
@@ -64,7 +66,15 @@ class TGeomObject : public TPersistent {
   // --- identity ---
   int ID() const { return fID; }
   const std::string& Name() const { return fName; }
+  // Within a model the name follows the model's rule (ObjectNames.h), and a name it breaks is refused
+  // with EConvertError; outside a model any name is taken.
   virtual void SetName(const std::string& value);
+  // Whether another object of the holding model bears a name; set by that model when it takes the
+  // object in, empty while no model holds it.
+  void SetNameTaken(TNameTaken taken) { fNameTaken = std::move(taken); }
+  const TNameTaken& NameTaken() const { return fNameTaken; }
+  // The kind as the name rule's messages name it.
+  virtual std::string NameKind() const { return "geometry object"; }
 
   // --- display attributes ---
   TGraphicsQuality Quality() const { return fQuality; }
@@ -295,6 +305,7 @@ class TGeomObject : public TPersistent {
 
   int fID = 0;
   std::string fName;
+  TNameTaken fNameTaken;
   TGeomObjectArray fOwners;
   TGraphicsQuality fQuality = TGraphicsQuality::gqDefault;
   TSignMode fSignMode = TSignMode::smNone;

@@ -324,7 +324,10 @@ void TBaseBoundaryElements::RemeshAndLocateSolid() {
 
 void TBaseBoundaryElements::LocateTargetSolid() {
   if (!fTarget) return;
-  if (TGeomObject* solid = fTarget->FindFirstOwnerOrGenerator(TBaseSolid::StaticClass())) fTargetSolid = solid->Name();
+  if (TGeomObject* solid = fTarget->FindFirstOwnerOrGenerator(TBaseSolid::StaticClass())) {
+    fTargetSolid = solid->Name();
+    fTargetSolidID = solid->ID();
+  }
 }
 
 TBoundaryMeshParameters* TBaseBoundaryElements::CreateParameters() { throw EAbstractError(); }

@@ -17,6 +17,7 @@
 #include "Models.Material.h"
 #include "Models.Measuring.h"
 #include "Reflection.h"
+#include "RunTimeErrors.h"
 #include "Viziv.Manager.h"
 #include "TextUtils.h"
 #include "WindowHooks.h"
@@ -369,6 +370,23 @@ TEST_F(TGammaSceneTest, TheHighestIDGivenComesBackWithTheGeometryFile) {
   EXPECT_LT(problem->GeometryModel()->MaxObjectID(), highest);
   EXPECT_TRUE(problem->GeometryModel()->IsGoneObjectID(highest));
   EXPECT_FALSE(problem->GeometryModel()->IsGoneObjectID(highest + 1)) << "never given: not known to be gone";
+}
+
+// Meshes belong to their solid by the object, never by a name: a solid renamed, and a new one given
+// its former name, leave each its own meshes, and the scene still solves.
+TEST_F(TGammaSceneTest, MeshesFollowTheirSolidNotItsFormerName) {
+  MakeScene();
+  TBoundaryArray before;
+  ASSERT_EQ(problem->BoundaryModel()->GetBoundariesForSolid(plate, before), 6);
+  plate->SetName("Old plate");
+  TBaseSolid* fresh = AddSolid<TParametricParallelepiped, TCartesianSystem>("Plate", "Al", {-2, -2, 40},
+                                                                           {"4", "4", "0.5"});
+  TBoundaryArray sets;
+  EXPECT_EQ(problem->BoundaryModel()->GetBoundariesForSolid(fresh, sets), 0);
+  EXPECT_EQ(problem->BoundaryModel()->GetBoundariesForSolid(plate, sets), 6);
+  EXPECT_EQ(sets, before);
+  EXPECT_THROW(fresh->SetName("Old plate"), EConvertError);
+  EXPECT_EQ(fresh->Name(), "Plate");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GeometryDependantsTest, ::testing::ValuesIn(DependantCases),
