@@ -1,5 +1,8 @@
 #include "ObjectNames.h"
 
+#include <cstddef>
+#include <string>
+
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "RunTimeErrors.h"
@@ -8,6 +11,10 @@
 namespace veltra {
 
 namespace {
+
+// The longest name, in characters (UTF-8 code points): what a list row or a message shows whole. A
+// name is one line as well: the by-name commands and the lists take it so.
+constexpr std::size_t MaxObjectNameLength = 255;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -19,11 +26,31 @@ std::string WithoutEndBlanks(const std::string& name) {
   return name.substr(first, last - first);
 }
 
+// The length of the UTF-8 text in code points.
+std::size_t CharacterCount(const std::string& text) {
+  std::size_t n = 0;
+  for (unsigned char c : text)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// The text cut after its first count characters.
+std::string FirstCharacters(const std::string& text, std::size_t count) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && n++ == count) return text.substr(0, i);
+  return text;
+}
+
 }  // namespace
 
 std::string ObjectNameRefusal(const std::string& name, std::string_view kind, const TNameTaken& taken) {
   const std::string k(kind);
   if (WithoutEndBlanks(name).empty()) return "A " + k + " needs a name.";
+  if (const std::size_t lineBreak = name.find_first_of("\r\n"); lineBreak != std::string::npos)
+    return "A " + k + " name is one line: " + Quoted(name.substr(0, lineBreak)) + " ... has a line break.";
+  if (CharacterCount(name) > MaxObjectNameLength)
+    return "A " + k + " name is longer than " + std::to_string(MaxObjectNameLength) + " characters.";
   if (WithoutEndBlanks(name) != name) return "The " + k + " name " + Quoted(name) + " begins or ends with a blank.";
   if (taken && taken(name)) return "Another " + k + " is named " + Quoted(name) + " already.";
   return {};
@@ -34,11 +61,15 @@ void RequireObjectName(const std::string& name, std::string_view kind, const TNa
 }
 
 std::string RepairedObjectName(const std::string& stored, const std::string& fallback, const TNameTaken& taken) {
-  std::string base = WithoutEndBlanks(stored);
+  std::string base = stored;
+  for (char& c : base)
+    if (c == '\r' || c == '\n') c = ' ';
+  base = WithoutEndBlanks(FirstCharacters(base, MaxObjectNameLength));
   if (base.empty()) base = fallback;
   if (!taken || !taken(base)) return base;
   for (long long n = 2;; ++n) {
-    std::string candidate = base + " (" + std::to_string(n) + ")";
+    const std::string suffix = " (" + std::to_string(n) + ")";
+    std::string candidate = FirstCharacters(base, MaxObjectNameLength - suffix.size()) + suffix;
     if (!taken(candidate)) return candidate;
   }
 }

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -28,7 +29,9 @@
 #include "Geometry.Tests.h"
 #include "IO.Untyped.h"
 #include "Models.Assembly.h"
+#include "IO.StoredLimits.h"
 #include "ObjectIDs.h"
+#include "ObjectNames.h"
 #include "PlanesLinesBoxes.h"
 #include "RunTimeErrors.h"
 #include "TextUtils.h"
@@ -43,6 +46,15 @@ TGeomObjectArray AsGeomObjects(const TObjectArray& objects) {
   for (TObject* o : objects)
     if (auto* g = AsClass<TGeomObject>(o)) result.push_back(g);
   return result;
+}
+
+// The kind the name rule's messages name for every geometry object.
+constexpr const char* GeometryObjectKind = "geometry object";
+
+// The name a repair falls back on when nothing is left of the stored one: the kind and the ID.
+std::string DefaultObjectName(const TGeomObject& o) {
+  static const char* const words[] = {"Object", "Point", "Line", "Surface", "Solid"};
+  return words[std::size_t(o.GetGeomBasic())] + std::to_string(o.ID());
 }
 
 bool IsOfKind(const TGeomObject* object, TGeomBasic basic) {
@@ -81,13 +93,24 @@ void TGeometryModel::ResetIDCounters() { UpdateIDCounters(); }
 
 void TGeometryModel::UpdateIDCounters() {
   TObjectIDCounter& ids = TGeomObject::IDCounter();
-  ids.Hold(this, [this] { return MaxObjectID(); });
+  ids.Hold(this, [this] { return HighestGivenID(); });
   ids.Recount();
 }
 
 void TGeometryModel::ReleaseIDCounters() {
   TGeomObject::IDCounter().Release(this);
   TGeomObject::IDCounter().Recount();
+}
+
+bool TGeometryModel::LoadByNames(TUntypedDataIO& untyped) {
+  if (!inherited::LoadByNames(untyped)) return false;
+  if (const int highest = HighestGivenID(); highest >= 0) untyped.WriteNamedData("HighestID", std::int32_t(highest));
+  return true;
+}
+
+bool TGeometryModel::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
+  if (dataname == "HighestID") return untyped.TryReadObjectIDByAttribute(fHighestGivenID, Name());
+  return inherited::ReadByName(dataname, untyped);
 }
 
 bool TGeometryModel::ReadObjects(TUntypedDataIO& untyped) {
@@ -112,7 +135,46 @@ bool TGeometryModel::ReadObjects(TUntypedDataIO& untyped) {
     return false;
   }
   for (TGeomObject* o : objects) o->AddToObjects(false, fObjects);
+  for (const std::string& repair : AdoptObjects(0)) untyped.NoteRepair(repair);
   return true;
+}
+
+bool TGeometryModel::NameTakenByAnother(const std::string& name, const TGeomObject* self) const {
+  return std::any_of(fObjects.begin(), fObjects.end(),
+                     [&](const TGeomObject* o) { return o && o != self && o->Name() == name; });
+}
+
+TStringArray TGeometryModel::AdoptObjects(std::size_t first) {
+  TStringArray repairs;
+  // One pass over sets of names: a file or a merge of many objects is judged in linear time.
+  std::unordered_set<std::string> before;
+  std::unordered_multiset<std::string> after;
+  for (std::size_t i = 0; i < fObjects.size(); ++i) {
+    if (!fObjects[i]) continue;
+    if (i < first)
+      before.insert(fObjects[i]->Name());
+    else
+      after.insert(fObjects[i]->Name());
+  }
+  for (std::size_t i = first; i < fObjects.size(); ++i) {
+    TGeomObject* o = fObjects[i];
+    if (!o) continue;
+    after.erase(after.find(o->Name()));
+    // Objects of no kind (coordinate-system tests) keep the empty name they are made with.
+    if (!IsNonBasicObject(o)) {
+      const auto earlier = [&before](const std::string& name) { return before.count(name) > 0; };
+      if (!ObjectNameRefusal(o->Name(), o->NameKind(), earlier).empty()) {
+        const auto anyOther = [&](const std::string& name) { return before.count(name) > 0 || after.count(name) > 0; };
+        const std::string repaired = RepairedObjectName(o->Name(), DefaultObjectName(*o), anyOther);
+        repairs.push_back(RepairText("Name", o->Name(), Quoted(o->Name()), Quoted(repaired)));
+        o->SetNameTaken(nullptr);
+        o->SetName(repaired);
+      }
+      o->SetNameTaken([this, o](const std::string& name) { return NameTakenByAnother(name, o); });
+    }
+    before.insert(o->Name());
+  }
+  return repairs;
 }
 
 bool TGeometryModel::WriteObjects(TUntypedDataIO& untyped) {
@@ -146,11 +208,18 @@ std::string TGeometryModel::Statistics() {
 }
 
 bool TGeometryModel::JustDeleteObjects() {
+  KeepHighestGivenID();
+  // The objects leave the model, and its name rule with it.
+  for (TGeomObject* o : fObjects)
+    if (o) o->SetNameTaken(nullptr);
   fObjects.clear();
   return true;
 }
 
-bool TGeometryModel::CompressObjectIDs() { return TGeomObject::CompressIDs(fObjects); }
+bool TGeometryModel::CompressObjectIDs() {
+  KeepHighestGivenID();
+  return TGeomObject::CompressIDs(fObjects);
+}
 
 bool TGeometryModel::DestroyAllObjects(std::string& error) {
   // The preview is built on the model's objects and lets go of them when it is freed, so it must
@@ -160,6 +229,7 @@ bool TGeometryModel::DestroyAllObjects(std::string& error) {
   // it is gone (a generated edge of a surface tells the user's points it ran between), so they must
   // still be there. A generator that is built on what it generated (a parametric solid on its
   // faces) lets go of them first and releases them as ordinary objects, which go afterwards.
+  KeepHighestGivenID();
   TGeomObjectArray objects = std::move(fObjects);
   fObjects.clear();
   return DestroyLinkedGeomObjects(objects, error);
@@ -168,6 +238,10 @@ bool TGeometryModel::DestroyAllObjects(std::string& error) {
 PObject TGeometryModel::FindObjectByName(const std::string& aName) {
   const int i = IndexOfGeomObjectByName(aName, fObjects);
   return i < 0 ? nullptr : fObjects[std::size_t(i)];
+}
+
+bool TGeometryModel::IsGoneObjectID(int id) const {
+  return !fStandsInForMissingFile && id >= 0 && id <= HighestGivenID() && IndexOfGeomObjectByID(id, fObjects) < 0;
 }
 
 bool TGeometryModel::NeedRestoreConnections() {
@@ -227,8 +301,12 @@ bool TGeometryModel::AddObjectsFromModelFile(const std::string& filename, std::s
     UpdateIDCounters();
     // The objects now belong to this model: the other model must not free them.
     other->JustDeleteObjects();
+    const std::size_t first = fObjects.size();
     try {
       result = AddObjectsWithNewIDs(stored, true, fObjects);
+      // An added object whose name this model's objects already bear takes the next free one.
+      for (const std::string& repair : AdoptObjects(first))
+        error += (error.empty() ? std::string() : std::string(1, CR)) + repair;
     } catch (...) {
       // No ID left for them (nothing was added yet): they go with the other model.
       AddGeneratedObjects(stored);
@@ -332,12 +410,14 @@ int TGeometryModel::CopySelectedBasics(TGeomBasic basic, int& copiedwithgenerate
   }
   int sourceCount = 0;
   int added = 0;
+  const std::size_t first = fObjects.size();
   try {
     CopyGeomObjects(sources, fObjects, sourceCount, added);
   } catch (const std::exception& e) {
     error = e.what();
     return 0;
   }
+  AdoptObjects(first);
   SetObjectsSelected(false, sources);
   copiedwithgenerated = added;
   return int(sources.size());
@@ -351,6 +431,7 @@ int TGeometryModel::DeleteSelectedBasics(TGeomBasic basic, bool deletegenerated,
     return 0;
   }
   if (deletegenerated) AddGeneratedObjects(list);
+  KeepHighestGivenID();
   // The names are taken first: what is deleted is freed.
   std::vector<std::pair<const TGeomObject*, std::string>> named;
   for (const TGeomObject* o : list) named.emplace_back(o, o->Name());
@@ -455,7 +536,9 @@ void TGeometryModel::AssignTryObject(TGeomObject* instance) {
 
 void TGeometryModel::AddObject(TGeomObject* instance) {
   if (!instance) return;
+  const std::size_t first = fObjects.size();
   instance->AddToObjects(true, fObjects);
+  AdoptObjects(first);
   instance->Show();
 }
 
@@ -591,16 +674,20 @@ T* AcceptDrawable(T* object, const char* kind, std::string& error) {
 }  // namespace
 
 template <class T, class Get>
-T* TGeometryModel::TryCreateWith(Get get) {
+T* TGeometryModel::TryCreateWith(const std::string& aName, std::string& error, Get get) {
   FreeTryObject();
+  error = ObjectNameRefusal(aName, GeometryObjectKind, [this](const std::string& n) { return NameTakenByAnother(n, nullptr); });
+  if (!error.empty()) return nullptr;
   T* object = get();
   AssignTryObject(object);
   return object;
 }
 
 template <class T, class Get>
-T* TGeometryModel::CreateWith(Get get) {
+T* TGeometryModel::CreateWith(const std::string& aName, std::string& error, Get get) {
   FreeTryObject();
+  error = ObjectNameRefusal(aName, GeometryObjectKind, [this](const std::string& n) { return NameTakenByAnother(n, nullptr); });
+  if (!error.empty()) return nullptr;
   T* object = get();
   if (object) AddObject(object);
   return object;
@@ -830,87 +917,81 @@ TBaseSolid* TGeometryModel::GetParametricSolid(const std::string& aName, const s
 
 TBasePoint* TGeometryModel::TryCreatePoint(const std::string& aName, const std::string& sx1, const std::string& sx2,
                                            const std::string& sx3, const std::string& LCSName, std::string& error) {
-  return TryCreateWith<TBasePoint>([&] { return GetPoint(aName, sx1, sx2, sx3, LCSName, error); });
+  return TryCreateWith<TBasePoint>(aName, error, [&] { return GetPoint(aName, sx1, sx2, sx3, LCSName, error); });
 }
 TBasePoint* TGeometryModel::CreatePoint(const std::string& aName, const std::string& sx1, const std::string& sx2,
                                         const std::string& sx3, const std::string& LCSName, std::string& error) {
-  return CreateWith<TBasePoint>([&] { return GetPoint(aName, sx1, sx2, sx3, LCSName, error); });
+  return CreateWith<TBasePoint>(aName, error, [&] { return GetPoint(aName, sx1, sx2, sx3, LCSName, error); });
 }
 TBasePoint* TGeometryModel::TryCreatePointAtLine(const std::string& aName, const std::string& TargetLineName,
                                                  const std::string& lc, std::string& error) {
-  return TryCreateWith<TBasePoint>([&] { return GetPointAtLine(aName, TargetLineName, lc, error); });
+  return TryCreateWith<TBasePoint>(aName, error, [&] { return GetPointAtLine(aName, TargetLineName, lc, error); });
 }
 TBasePoint* TGeometryModel::CreatePointAtLine(const std::string& aName, const std::string& TargetLineName,
                                               const std::string& lc, std::string& error) {
-  return CreateWith<TBasePoint>([&] { return GetPointAtLine(aName, TargetLineName, lc, error); });
+  return CreateWith<TBasePoint>(aName, error, [&] { return GetPointAtLine(aName, TargetLineName, lc, error); });
 }
 TBaseLine* TGeometryModel::TryCreateStraightLine(const std::string& aName, const std::string& BeginPointName,
                                                  const std::string& EndPointName, const std::string& LCSName,
                                                  std::string& error) {
-  return TryCreateWith<TBaseLine>([&] { return GetStraightLine(aName, BeginPointName, EndPointName, LCSName, error); });
+  return TryCreateWith<TBaseLine>(aName, error, [&] { return GetStraightLine(aName, BeginPointName, EndPointName, LCSName, error); });
 }
 TBaseLine* TGeometryModel::CreateStraightLine(const std::string& aName, const std::string& BeginPointName,
                                               const std::string& EndPointName, const std::string& LCSName,
                                               std::string& error) {
-  return CreateWith<TBaseLine>([&] { return GetStraightLine(aName, BeginPointName, EndPointName, LCSName, error); });
+  return CreateWith<TBaseLine>(aName, error, [&] { return GetStraightLine(aName, BeginPointName, EndPointName, LCSName, error); });
 }
 TBaseLine* TGeometryModel::TryCreateParametric3DCurve(const std::string& aName, const std::string& s1,
                                                       const std::string& s2, const std::string& s3,
                                                       const std::string& LCSName, const TStringArray& pnames,
                                                       const TStringArray& pvalues, std::string& error) {
-  return TryCreateWith<TBaseLine>(
-      [&] { return GetParametric3DCurve(aName, s1, s2, s3, LCSName, pnames, pvalues, error); });
+  return TryCreateWith<TBaseLine>(aName, error, [&] { return GetParametric3DCurve(aName, s1, s2, s3, LCSName, pnames, pvalues, error); });
 }
 TBaseLine* TGeometryModel::CreateParametric3DCurve(const std::string& aName, const std::string& s1,
                                                    const std::string& s2, const std::string& s3,
                                                    const std::string& LCSName, const TStringArray& pnames,
                                                    const TStringArray& pvalues, std::string& error) {
-  return CreateWith<TBaseLine>([&] { return GetParametric3DCurve(aName, s1, s2, s3, LCSName, pnames, pvalues, error); });
+  return CreateWith<TBaseLine>(aName, error, [&] { return GetParametric3DCurve(aName, s1, s2, s3, LCSName, pnames, pvalues, error); });
 }
 TBaseLine* TGeometryModel::TryCreateLineOnSurface(const std::string& aName, const std::string& TargetSurfaceName,
                                                   const std::string& sf1, const std::string& sf2,
                                                   const std::string& LCSName, const TStringArray& pnames,
                                                   const TStringArray& pvalues, std::string& error) {
-  return TryCreateWith<TBaseLine>(
-      [&] { return GetLineOnSurface(aName, TargetSurfaceName, sf1, sf2, LCSName, pnames, pvalues, error); });
+  return TryCreateWith<TBaseLine>(aName, error, [&] { return GetLineOnSurface(aName, TargetSurfaceName, sf1, sf2, LCSName, pnames, pvalues, error); });
 }
 TBaseLine* TGeometryModel::CreateLineOnSurface(const std::string& aName, const std::string& TargetSurfaceName,
                                                const std::string& sf1, const std::string& sf2,
                                                const std::string& LCSName, const TStringArray& pnames,
                                                const TStringArray& pvalues, std::string& error) {
-  return CreateWith<TBaseLine>(
-      [&] { return GetLineOnSurface(aName, TargetSurfaceName, sf1, sf2, LCSName, pnames, pvalues, error); });
+  return CreateWith<TBaseLine>(aName, error, [&] { return GetLineOnSurface(aName, TargetSurfaceName, sf1, sf2, LCSName, pnames, pvalues, error); });
 }
 TBaseSurface* TGeometryModel::TryCreateParametric3DSurface(const std::string& aName, const std::string& s1,
                                                            const std::string& s2, const std::string& s3,
                                                            const std::string& LCSName, const TStringArray& pnames,
                                                            const TStringArray& pvalues, std::string& error) {
-  return TryCreateWith<TBaseSurface>(
-      [&] { return GetParametric3DSurface(aName, s1, s2, s3, LCSName, pnames, pvalues, error); });
+  return TryCreateWith<TBaseSurface>(aName, error, [&] { return GetParametric3DSurface(aName, s1, s2, s3, LCSName, pnames, pvalues, error); });
 }
 TBaseSurface* TGeometryModel::CreateParametric3DSurface(const std::string& aName, const std::string& s1,
                                                         const std::string& s2, const std::string& s3,
                                                         const std::string& LCSName, const TStringArray& pnames,
                                                         const TStringArray& pvalues, std::string& error) {
-  return CreateWith<TBaseSurface>(
-      [&] { return GetParametric3DSurface(aName, s1, s2, s3, LCSName, pnames, pvalues, error); });
+  return CreateWith<TBaseSurface>(aName, error, [&] { return GetParametric3DSurface(aName, s1, s2, s3, LCSName, pnames, pvalues, error); });
 }
 TBaseSurface* TGeometryModel::TryCreateTwoLineSurface(const std::string& aName, const std::string& FirstLineName,
                                                       const std::string& SecondLineName, const std::string& LCSName,
                                                       std::string& error) {
-  return TryCreateWith<TBaseSurface>(
-      [&] { return GetTwoLineSurface(aName, FirstLineName, SecondLineName, LCSName, error); });
+  return TryCreateWith<TBaseSurface>(aName, error, [&] { return GetTwoLineSurface(aName, FirstLineName, SecondLineName, LCSName, error); });
 }
 TBaseSurface* TGeometryModel::CreateTwoLineSurface(const std::string& aName, const std::string& FirstLineName,
                                                    const std::string& SecondLineName, const std::string& LCSName,
                                                    std::string& error) {
-  return CreateWith<TBaseSurface>([&] { return GetTwoLineSurface(aName, FirstLineName, SecondLineName, LCSName, error); });
+  return CreateWith<TBaseSurface>(aName, error, [&] { return GetTwoLineSurface(aName, FirstLineName, SecondLineName, LCSName, error); });
 }
 TBaseSurface* TGeometryModel::TryCreateFourLineSurface(const std::string& aName, const std::string& FirstLineName,
                                                        const std::string& SecondLineName,
                                                        const std::string& ThirdLineName,
                                                        const std::string& FourthLineName, std::string& error) {
-  return TryCreateWith<TBaseSurface>([&] {
+  return TryCreateWith<TBaseSurface>(aName, error, [&] {
     return GetFourLineSurface(aName, FirstLineName, SecondLineName, ThirdLineName, FourthLineName, error);
   });
 }
@@ -918,48 +999,43 @@ TBaseSurface* TGeometryModel::CreateFourLineSurface(const std::string& aName, co
                                                     const std::string& SecondLineName,
                                                     const std::string& ThirdLineName,
                                                     const std::string& FourthLineName, std::string& error) {
-  return CreateWith<TBaseSurface>([&] {
+  return CreateWith<TBaseSurface>(aName, error, [&] {
     return GetFourLineSurface(aName, FirstLineName, SecondLineName, ThirdLineName, FourthLineName, error);
   });
 }
 TBaseSurface* TGeometryModel::TryCreateExtrudedSurface(const std::string& aName, const std::string& ExtrudedLineName,
                                                        const std::string& DirectiveLineName, std::string& error) {
-  return TryCreateWith<TBaseSurface>(
-      [&] { return GetExtrudedSurface(aName, ExtrudedLineName, DirectiveLineName, error); });
+  return TryCreateWith<TBaseSurface>(aName, error, [&] { return GetExtrudedSurface(aName, ExtrudedLineName, DirectiveLineName, error); });
 }
 TBaseSurface* TGeometryModel::CreateExtrudedSurface(const std::string& aName, const std::string& ExtrudedLineName,
                                                     const std::string& DirectiveLineName, std::string& error) {
-  return CreateWith<TBaseSurface>([&] { return GetExtrudedSurface(aName, ExtrudedLineName, DirectiveLineName, error); });
+  return CreateWith<TBaseSurface>(aName, error, [&] { return GetExtrudedSurface(aName, ExtrudedLineName, DirectiveLineName, error); });
 }
 TBaseSolid* TGeometryModel::CreateSolid(const std::string& aName, const std::string& aMaterialName,
                                         std::string& error) {
-  return CreateWith<TBaseSolid>([&] { return GetSolid(aName, aMaterialName, error); });
+  return CreateWith<TBaseSolid>(aName, error, [&] { return GetSolid(aName, aMaterialName, error); });
 }
 TBaseSolid* TGeometryModel::TryCreateCustomParametricSolid(const std::string& aName, const std::string& aClassName,
                                                            const std::string& aMaterialName,
                                                            const TStringArray& pvalues, std::string& error) {
-  return TryCreateWith<TBaseSolid>(
-      [&] { return GetCustomParametricSolid(aName, aClassName, aMaterialName, pvalues, error); });
+  return TryCreateWith<TBaseSolid>(aName, error, [&] { return GetCustomParametricSolid(aName, aClassName, aMaterialName, pvalues, error); });
 }
 TBaseSolid* TGeometryModel::CreateCustomParametricSolid(const std::string& aName, const std::string& aClassName,
                                                         const std::string& aMaterialName,
                                                         const TStringArray& pvalues, std::string& error) {
-  return CreateWith<TBaseSolid>(
-      [&] { return GetCustomParametricSolid(aName, aClassName, aMaterialName, pvalues, error); });
+  return CreateWith<TBaseSolid>(aName, error, [&] { return GetCustomParametricSolid(aName, aClassName, aMaterialName, pvalues, error); });
 }
 TBaseSolid* TGeometryModel::TryCreateParametricSolid(const std::string& aName, const std::string& LCSName,
                                                      const std::string& aMaterialName, const TStringArray& pnames,
                                                      const TStringArray& pvalues,
                                                      const TStringVectorArray& sfunctions, std::string& error) {
-  return TryCreateWith<TBaseSolid>(
-      [&] { return GetParametricSolid(aName, LCSName, aMaterialName, pnames, pvalues, sfunctions, error); });
+  return TryCreateWith<TBaseSolid>(aName, error, [&] { return GetParametricSolid(aName, LCSName, aMaterialName, pnames, pvalues, sfunctions, error); });
 }
 TBaseSolid* TGeometryModel::CreateParametricSolid(const std::string& aName, const std::string& LCSName,
                                                   const std::string& aMaterialName, const TStringArray& pnames,
                                                   const TStringArray& pvalues, const TStringVectorArray& sfunctions,
                                                   std::string& error) {
-  return CreateWith<TBaseSolid>(
-      [&] { return GetParametricSolid(aName, LCSName, aMaterialName, pnames, pvalues, sfunctions, error); });
+  return CreateWith<TBaseSolid>(aName, error, [&] { return GetParametricSolid(aName, LCSName, aMaterialName, pnames, pvalues, sfunctions, error); });
 }
 
 TCSVTest* TGeometryModel::CreateCSVTest(const std::string& aName, const std::string& slpx, const std::string& slpy,

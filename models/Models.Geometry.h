@@ -17,9 +17,19 @@
 // its owner sets them. Objects read from a file may still have to restore their links: the owner
 // calls RestoreConnections.
 //
+// Names: the objects of the four kinds follow the one name rule of ObjectNames.h over the whole
+// model. The Name row and the creation commands refuse a name that breaks it; a name the model makes
+// (a generated face, a copy) or a reader finds that breaks it becomes the next free one, the
+// reader's repairs noted.
+//
 // IDs: all plain geometry classes share one counter (TGeomObject::NextID). A geometry model made,
-// loaded or freed recounts it: the next ID is past the largest of every live geometry model.
+// loaded or freed recounts it: the next ID is past the largest of every live geometry model. A model
+// never gives an ID twice: it keeps the highest ID it ever held (under "HighestID" in its file, after
+// "Objects"; a file without it: the highest ID of its objects), so an ID that other models link to
+// names the object that had it or none.
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "Geometry.h"
@@ -53,6 +63,10 @@ class TGeometryModel : public TVisualModel {
   void Create(TTranslator* aTranslator) override;
   // Frees the preview object, then the objects.
   void BeforeDestruction() override;
+
+  // --- stored form ---
+  bool LoadByNames(TUntypedDataIO& untyped) override;
+  bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
 
   // --- the model protocol ---
   void ResetIDCounters() override;
@@ -88,6 +102,17 @@ class TGeometryModel : public TVisualModel {
   int GetBasicObjects(TGeomBasic basic, TGeomObjectArray& items) const;
   int SelectedObjectNumber(TGeomBasic basic) const;
   int MaxObjectID() const { return TGeomObject::GetMaxID(fObjects); }
+  // The highest ID the model ever held, deleted objects' included; -1 for none.
+  int HighestGivenID() const { return std::max(fHighestGivenID, MaxObjectID()); }
+  // Whether the object of the ID is known to be gone: this model holds the geometry its file held
+  // (it does not stand in for a missing file), it gave the ID, and no object of it has it now. What another model
+  // links to by such an ID went with a deletion made while that model was not loaded; a link whose
+  // object is not known to be gone is kept, unconnected, as it was stored.
+  bool IsGoneObjectID(int id) const;
+  // The model was made empty since its file was missing: it knows nothing of the objects the other
+  // models link to.
+  bool StandsInForMissingFile() const { return fStandsInForMissingFile; }
+  void SetStandsInForMissingFile(bool value) { fStandsInForMissingFile = value; }
   int GetSelectedBasics(TGeomBasic basic, TGeomObjectArray& objects) const;
   int SelectAllBasics(TGeomBasic basic, bool value);
   int SelectSelectionGenerated(bool selection, bool recursive);
@@ -233,16 +258,27 @@ class TGeometryModel : public TVisualModel {
 
  private:
   // The preview made by get (which may be nil).
+  // Both refuse, with the reason in error, a name the model's rule refuses.
   template <class T, class Get>
-  T* TryCreateWith(Get get);
+  T* TryCreateWith(const std::string& aName, std::string& error, Get get);
   // The object made by get, added to the model.
   template <class T, class Get>
-  T* CreateWith(Get get);
+  T* CreateWith(const std::string& aName, std::string& error, Get get);
+  // Whether an object of the model other than self bears the name.
+  bool NameTakenByAnother(const std::string& name, const TGeomObject* self) const;
+  // Gives the objects from index first on the model's name rule: a name it refuses becomes the next
+  // free one (an earlier object keeps its name). The repairs, as RepairText names them.
+  TStringArray AdoptObjects(std::size_t first);
 
   TGeomObject* fTryObject = nullptr;  // owned, not in fObjects
   TGeomBasics fPrimitives;
   TGeomObjectArray fObjects;         // owned
+  // Called before objects go: their IDs stay given.
+  void KeepHighestGivenID() { fHighestGivenID = HighestGivenID(); }
+
   TWorkingSpace* fWorkingSpace = nullptr;
+  bool fStandsInForMissingFile = false;
+  int fHighestGivenID = -1;
 };
 
 // Registers TGeometryModel in the model hierarchy (beginning it when needed); safe to call again.

@@ -25,41 +25,31 @@ std::string Parameters(const TStringArray& pnames, const TStringArray& pvalues) 
 
 }  // namespace
 
-bool TPhysicalProblem::GeometryNameExists(const std::string& name) {
-  if (!fGeometryModel || !fGeometryModel->FindObjectByName(name)) return false;
-  Warning("Geometry object \"" + name + "\" already exists." + "\r" + "This may cause problems." + "\r" +
-          "Please, rename the object.");
-  return true;
-}
-
 void TPhysicalProblem::ShowTrialObject(bool success, const std::string& hint) {
   if (!success || !hint.empty()) {
     if (fInformationLog) fInformationLog->WriteHint(hint);
   }
 }
 
-bool TPhysicalProblem::TryCreateLogged(const std::string& aName,
-                                       const std::function<TGeomObject*(std::string&)>& make) {
+bool TPhysicalProblem::TryCreateLogged(const std::function<TGeomObject*(std::string&)>& make) {
   if (!CheckGeometryModel()) return false;
-  GeometryNameExists(aName);
   std::string hint;
   const bool success = make(hint) != nullptr;
   ShowTrialObject(success, hint);
   return success;
 }
 
-bool TPhysicalProblem::CreateLogged(const std::string& aName, const std::function<TGeomObject*(std::string&)>& make,
+bool TPhysicalProblem::CreateLogged(const std::function<TGeomObject*(std::string&)>& make,
                                     const std::function<std::string()>& failureLine) {
   fCreationRefusal.clear();
   if (!CheckGeometryModel()) {
     fCreationRefusal = GeometryModelNotLoaded;
     return false;
   }
-  const bool nameexisted = GeometryNameExists(aName);
   std::string errors;
   TGeomObject* object = make(errors);
   if (object) {
-    GeometryObjectCreated(object, errors, nameexisted);
+    GeometryObjectCreated(object, errors);
   } else {
     fCreationRefusal = failureLine() + "\r" + errors;
     Error(fCreationRefusal);
@@ -67,13 +57,10 @@ bool TPhysicalProblem::CreateLogged(const std::string& aName, const std::functio
   return object != nullptr;
 }
 
-void TPhysicalProblem::GeometryObjectCreated(TGeomObject* object, const std::string& errors, bool nameexisted) {
+void TPhysicalProblem::GeometryObjectCreated(TGeomObject* object, const std::string& errors) {
   Information("Geom object created : " + object->Name() + " (" + ClassNameToCaption(object->ClassName()) + ")" +
               "\r" + object->Information());
   if (!errors.empty()) Warning("But error(s) occured:\r" + errors);
-  if (nameexisted)
-    Warning("Geom object with name \"" + object->Name() + "\" already exists." + "\r" +
-            "It may cause problems. You should rename the object.");
   if (fGeometryModel) {
     const TGeomBasic basic = object->GetGeomBasic();
     TGeomBasics primitives = fGeometryModel->Primitives();
@@ -96,26 +83,23 @@ void TPhysicalProblem::GeometryObjectCreated(TGeomObject* object, const std::str
 
 bool TPhysicalProblem::TryCreatePoint(const std::string& aName, const std::string& sx1, const std::string& sx2,
                                       const std::string& sx3, const std::string& LCSName) {
-  return TryCreateLogged(aName, [&](std::string& e) {
+  return TryCreateLogged([&](std::string& e) {
     return fGeometryModel->TryCreatePoint(aName, sx1, sx2, sx3, LCSName, e);
   });
 }
 bool TPhysicalProblem::CreatePoint(const std::string& aName, const std::string& sx1, const std::string& sx2,
                                    const std::string& sx3, const std::string& LCSName) {
-  return CreateLogged(
-      aName, [&](std::string& e) { return fGeometryModel->CreatePoint(aName, sx1, sx2, sx3, LCSName, e); },
+  return CreateLogged([&](std::string& e) { return fGeometryModel->CreatePoint(aName, sx1, sx2, sx3, LCSName, e); },
       [&] { return "Could not create point by " + sx1 + " " + sx2 + " " + sx3; });
 }
 
 bool TPhysicalProblem::TryCreatePointAtLine(const std::string& aName, const std::string& TargetLineName,
                                             const std::string& lc) {
-  return TryCreateLogged(aName,
-                         [&](std::string& e) { return fGeometryModel->TryCreatePointAtLine(aName, TargetLineName, lc, e); });
+  return TryCreateLogged([&](std::string& e) { return fGeometryModel->TryCreatePointAtLine(aName, TargetLineName, lc, e); });
 }
 bool TPhysicalProblem::CreatePointAtLine(const std::string& aName, const std::string& TargetLineName,
                                          const std::string& lc) {
-  return CreateLogged(
-      aName, [&](std::string& e) { return fGeometryModel->CreatePointAtLine(aName, TargetLineName, lc, e); },
+  return CreateLogged([&](std::string& e) { return fGeometryModel->CreatePointAtLine(aName, TargetLineName, lc, e); },
       [&] {
         return "Could not create point by " + GeomKind(TGeomBasic::gbLine) + "=" + TargetLineName + " " + "l" + "=" +
                lc;
@@ -124,15 +108,13 @@ bool TPhysicalProblem::CreatePointAtLine(const std::string& aName, const std::st
 
 bool TPhysicalProblem::TryCreateStraightLine(const std::string& aName, const std::string& BeginPointName,
                                              const std::string& EndPointName, const std::string& LCSName) {
-  return TryCreateLogged(aName, [&](std::string& e) {
+  return TryCreateLogged([&](std::string& e) {
     return fGeometryModel->TryCreateStraightLine(aName, BeginPointName, EndPointName, LCSName, e);
   });
 }
 bool TPhysicalProblem::CreateStraightLine(const std::string& aName, const std::string& BeginPointName,
                                           const std::string& EndPointName, const std::string& LCSName) {
-  return CreateLogged(
-      aName,
-      [&](std::string& e) { return fGeometryModel->CreateStraightLine(aName, BeginPointName, EndPointName, LCSName, e); },
+  return CreateLogged([&](std::string& e) { return fGeometryModel->CreateStraightLine(aName, BeginPointName, EndPointName, LCSName, e); },
       [&] {
         return "Could not create Straight " + GeomKind(TGeomBasic::gbLine) + " by " + "Begin " +
                GeomKind(TGeomBasic::gbPoint) + "=" + BeginPointName + " End " + GeomKind(TGeomBasic::gbPoint) + "=" +
@@ -144,7 +126,7 @@ bool TPhysicalProblem::TryCreateParametric3DCurve(const std::string& aName, cons
                                                   const std::string& sx2, const std::string& sx3,
                                                   const std::string& LCSName, const TStringArray& pnames,
                                                   const TStringArray& pvalues) {
-  return TryCreateLogged(aName, [&](std::string& e) {
+  return TryCreateLogged([&](std::string& e) {
     return fGeometryModel->TryCreateParametric3DCurve(aName, sx1, sx2, sx3, LCSName, pnames, pvalues, e);
   });
 }
@@ -152,9 +134,7 @@ bool TPhysicalProblem::CreateParametric3DCurve(const std::string& aName, const s
                                                const std::string& sx2, const std::string& sx3,
                                                const std::string& LCSName, const TStringArray& pnames,
                                                const TStringArray& pvalues) {
-  return CreateLogged(
-      aName,
-      [&](std::string& e) {
+  return CreateLogged([&](std::string& e) {
         return fGeometryModel->CreateParametric3DCurve(aName, sx1, sx2, sx3, LCSName, pnames, pvalues, e);
       },
       [&] {
@@ -167,16 +147,14 @@ bool TPhysicalProblem::TryCreateLineOnSurface(const std::string& aName, const st
                                               const std::string& sf1, const std::string& sf2,
                                               const std::string& LCSName, const TStringArray& pnames,
                                               const TStringArray& pvalues) {
-  return TryCreateLogged(aName, [&](std::string& e) {
+  return TryCreateLogged([&](std::string& e) {
     return fGeometryModel->TryCreateLineOnSurface(aName, TargetSurfaceName, sf1, sf2, LCSName, pnames, pvalues, e);
   });
 }
 bool TPhysicalProblem::CreateLineOnSurface(const std::string& aName, const std::string& TargetSurfaceName,
                                            const std::string& sf1, const std::string& sf2, const std::string& LCSName,
                                            const TStringArray& pnames, const TStringArray& pvalues) {
-  return CreateLogged(
-      aName,
-      [&](std::string& e) {
+  return CreateLogged([&](std::string& e) {
         return fGeometryModel->CreateLineOnSurface(aName, TargetSurfaceName, sf1, sf2, LCSName, pnames, pvalues, e);
       },
       [&] {
@@ -189,7 +167,7 @@ bool TPhysicalProblem::TryCreateParametric3DSurface(const std::string& aName, co
                                                     const std::string& sx2, const std::string& sx3,
                                                     const std::string& LCSName, const TStringArray& pnames,
                                                     const TStringArray& pvalues) {
-  return TryCreateLogged(aName, [&](std::string& e) {
+  return TryCreateLogged([&](std::string& e) {
     return fGeometryModel->TryCreateParametric3DSurface(aName, sx1, sx2, sx3, LCSName, pnames, pvalues, e);
   });
 }
@@ -197,9 +175,7 @@ bool TPhysicalProblem::CreateParametric3DSurface(const std::string& aName, const
                                                  const std::string& sx2, const std::string& sx3,
                                                  const std::string& LCSName, const TStringArray& pnames,
                                                  const TStringArray& pvalues) {
-  return CreateLogged(
-      aName,
-      [&](std::string& e) {
+  return CreateLogged([&](std::string& e) {
         return fGeometryModel->CreateParametric3DSurface(aName, sx1, sx2, sx3, LCSName, pnames, pvalues, e);
       },
       [&] {
@@ -210,15 +186,13 @@ bool TPhysicalProblem::CreateParametric3DSurface(const std::string& aName, const
 
 bool TPhysicalProblem::TryCreateTwoLineSurface(const std::string& aName, const std::string& FirstLineName,
                                                const std::string& SecondLineName, const std::string& LCSName) {
-  return TryCreateLogged(aName, [&](std::string& e) {
+  return TryCreateLogged([&](std::string& e) {
     return fGeometryModel->TryCreateTwoLineSurface(aName, FirstLineName, SecondLineName, LCSName, e);
   });
 }
 bool TPhysicalProblem::CreateTwoLineSurface(const std::string& aName, const std::string& FirstLineName,
                                             const std::string& SecondLineName, const std::string& LCSName) {
-  return CreateLogged(
-      aName,
-      [&](std::string& e) {
+  return CreateLogged([&](std::string& e) {
         return fGeometryModel->CreateTwoLineSurface(aName, FirstLineName, SecondLineName, LCSName, e);
       },
       [&] {
@@ -231,7 +205,7 @@ bool TPhysicalProblem::CreateTwoLineSurface(const std::string& aName, const std:
 bool TPhysicalProblem::TryCreateFourLineSurface(const std::string& aName, const std::string& FirstLineName,
                                                 const std::string& SecondLineName, const std::string& ThirdLineName,
                                                 const std::string& FourthLineName) {
-  return TryCreateLogged(aName, [&](std::string& e) {
+  return TryCreateLogged([&](std::string& e) {
     return fGeometryModel->TryCreateFourLineSurface(aName, FirstLineName, SecondLineName, ThirdLineName,
                                                     FourthLineName, e);
   });
@@ -239,9 +213,7 @@ bool TPhysicalProblem::TryCreateFourLineSurface(const std::string& aName, const 
 bool TPhysicalProblem::CreateFourLineSurface(const std::string& aName, const std::string& FirstLineName,
                                              const std::string& SecondLineName, const std::string& ThirdLineName,
                                              const std::string& FourthLineName) {
-  return CreateLogged(
-      aName,
-      [&](std::string& e) {
+  return CreateLogged([&](std::string& e) {
         return fGeometryModel->CreateFourLineSurface(aName, FirstLineName, SecondLineName, ThirdLineName,
                                                      FourthLineName, e);
       },
@@ -255,15 +227,13 @@ bool TPhysicalProblem::CreateFourLineSurface(const std::string& aName, const std
 
 bool TPhysicalProblem::TryCreateExtrudedSurface(const std::string& aName, const std::string& ExtrudedLineName,
                                                 const std::string& DirectiveLineName) {
-  return TryCreateLogged(aName, [&](std::string& e) {
+  return TryCreateLogged([&](std::string& e) {
     return fGeometryModel->TryCreateExtrudedSurface(aName, ExtrudedLineName, DirectiveLineName, e);
   });
 }
 bool TPhysicalProblem::CreateExtrudedSurface(const std::string& aName, const std::string& ExtrudedLineName,
                                              const std::string& DirectiveLineName) {
-  return CreateLogged(
-      aName,
-      [&](std::string& e) { return fGeometryModel->CreateExtrudedSurface(aName, ExtrudedLineName, DirectiveLineName, e); },
+  return CreateLogged([&](std::string& e) { return fGeometryModel->CreateExtrudedSurface(aName, ExtrudedLineName, DirectiveLineName, e); },
       [&] {
         return "Could not create Extruded " + GeomKind(TGeomBasic::gbSurface) + " by " + "Extruded " +
                GeomKind(TGeomBasic::gbLine) + "=" + ExtrudedLineName + " Directive " + GeomKind(TGeomBasic::gbLine) +
@@ -272,8 +242,7 @@ bool TPhysicalProblem::CreateExtrudedSurface(const std::string& aName, const std
 }
 
 bool TPhysicalProblem::CreateSolid(const std::string& aName, const std::string& aMaterialName) {
-  return CreateLogged(
-      aName, [&](std::string& e) { return fGeometryModel->CreateSolid(aName, aMaterialName, e); },
+  return CreateLogged([&](std::string& e) { return fGeometryModel->CreateSolid(aName, aMaterialName, e); },
       [&] {
         return "Could not create " + GeomKind(TGeomBasic::gbSolid) + " by " + " Name = " + aName +
                " Material name = " + aMaterialName;
@@ -282,15 +251,13 @@ bool TPhysicalProblem::CreateSolid(const std::string& aName, const std::string& 
 
 bool TPhysicalProblem::TryCreateCustomParametricSolid(const std::string& aName, const std::string& aClassName,
                                                       const std::string& aMaterialName, const TStringArray& pvalues) {
-  return TryCreateLogged(aName, [&](std::string& e) {
+  return TryCreateLogged([&](std::string& e) {
     return fGeometryModel->TryCreateCustomParametricSolid(aName, aClassName, aMaterialName, pvalues, e);
   });
 }
 bool TPhysicalProblem::CreateCustomParametricSolid(const std::string& aName, const std::string& aClassName,
                                                    const std::string& aMaterialName, const TStringArray& pvalues) {
-  return CreateLogged(
-      aName,
-      [&](std::string& e) {
+  return CreateLogged([&](std::string& e) {
         return fGeometryModel->CreateCustomParametricSolid(aName, aClassName, aMaterialName, pvalues, e);
       },
       [&] {
@@ -303,16 +270,14 @@ bool TPhysicalProblem::CreateCustomParametricSolid(const std::string& aName, con
 bool TPhysicalProblem::TryCreateParametricSolid(const std::string& aName, const std::string& LCSName,
                                                 const std::string& aMaterialName, const TStringArray& pnames,
                                                 const TStringArray& pvalues, const TStringVectorArray& sfunctions) {
-  return TryCreateLogged(aName, [&](std::string& e) {
+  return TryCreateLogged([&](std::string& e) {
     return fGeometryModel->TryCreateParametricSolid(aName, LCSName, aMaterialName, pnames, pvalues, sfunctions, e);
   });
 }
 bool TPhysicalProblem::CreateParametricSolid(const std::string& aName, const std::string& LCSName,
                                              const std::string& aMaterialName, const TStringArray& pnames,
                                              const TStringArray& pvalues, const TStringVectorArray& sfunctions) {
-  return CreateLogged(
-      aName,
-      [&](std::string& e) {
+  return CreateLogged([&](std::string& e) {
         return fGeometryModel->CreateParametricSolid(aName, LCSName, aMaterialName, pnames, pvalues, sfunctions, e);
       },
       [&] {
@@ -327,9 +292,8 @@ bool TPhysicalProblem::CreateParametricSolid(const std::string& aName, const std
 
 bool TPhysicalProblem::AddExternalGeometryObject(TGeomObject* instance) {
   if (!CheckGeometryModel()) return false;
-  const bool nameexisted = GeometryNameExists("");
   if (instance && fGeometryModel->AddExternalObject(instance)) {
-    GeometryObjectCreated(instance, "", nameexisted);
+    GeometryObjectCreated(instance, "");
     return true;
   }
   Error("Could not add External Geometry Object \"" + GetObjectTitle(instance) + "\"" + "\r" +

@@ -597,16 +597,36 @@ bool TPhysicalProblem::LoadGeometryModel() {
   return ReplaceGeometryModel(GetModelFileName(TGeometryModel::StaticClass()), false);
 }
 
+bool TPhysicalProblem::GeometryLinkingFileExists() const {
+  // The models of the base problem (materials, geometry, results) link to no geometry object; those a
+  // kind of problem adds (meshes, sources and detectors) do.
+  const std::vector<TModelClass> own = TPhysicalProblem::ModelClasses();
+  for (TModelClass cls : ModelClasses())
+    if (std::find(own.begin(), own.end(), cls) == own.end() && FileExists(GetModelFileName(cls))) return true;
+  return false;
+}
+
 bool TPhysicalProblem::LoadGeometryModelFrom(const std::string& filename) { return ReplaceGeometryModel(filename, true); }
 
 bool TPhysicalProblem::ReplaceGeometryModel(const std::string& filename, bool mustexist) {
   // The dependants keep names and IDs before the old objects can go; when the new model is
   // refused (a missing file included) the old one stays, and they are bound to it again.
   const bool replacing = fGeometryModel != nullptr;
+  // Without its file the geometry is made empty; when the meshes, sources or detectors of the
+  // problem have their files, they link to objects it does not know, and stay as stored.
+  const bool fileMissing = !mustexist && !FileExists(filename) && GeometryLinkingFileExists();
   if (replacing) DisconnectDependentModels();
   if (!LoadModelLogged(filename, mustexist, fGeometryModel)) {
     if (replacing) ConnectDependentModels();
     return false;
+  }
+  if (fileMissing) {
+    fGeometryModel->SetStandsInForMissingFile(true);
+    const std::string text = "The geometry file " + Quoted(filename) +
+                             " is missing: the geometry is empty, and the meshes, sources and detectors stay "
+                             "unconnected as they were stored.";
+    Warning(text);
+    fReadNotes += (fReadNotes.empty() ? "" : "\r") + text;
   }
   AfterGeometryModelLoad();
   return true;
@@ -823,9 +843,10 @@ bool TPhysicalProblem::RestoreModelConnectionsLogged(bool trylater, TBaseModel* 
   if (!model || !model->NeedRestoreConnections()) return true;
   std::string errors;
   bool restored = model->RestoreConnections(trylater, errors);
-  // With the geometry loaded, what finds no object of it lost it to a deletion made while this model
-  // was not loaded: it is left out and named, never kept half-restored (a mesh or a source bound to
-  // nothing, which the next solve would refuse).
+  // With the geometry loaded, what links to an object it knows to be gone lost it to a deletion made
+  // while this model was not loaded: it is left out and named, never kept half-restored (a mesh or a
+  // source bound to nothing, which the next solve would refuse). A link the geometry cannot judge
+  // stays unconnected, as stored.
   TStringArray leftOut;
   if (fGeometryModel && model != fGeometryModel && model->LeaveOutUnconnected(leftOut) > 0) {
     std::string names;

@@ -119,6 +119,8 @@ class TPhysicalProblem : public TPersistent {
   bool SaveAs(const std::string& aName, const std::string& aDirectory);
   // The classes of the models whose files the problem keeps beside its problem file.
   virtual std::vector<TModelClass> ModelClasses() const;
+  // Whether a file of a model that links to geometry objects (ModelClasses beyond the base's) exists.
+  bool GeometryLinkingFileExists() const;
   // Before geometry objects may go (they exist still), then with those that went (their addresses
   // only, they may be freed): the models that refer to them follow.
   virtual void GeometryObjectsRemoving(const TGeomObjectArray&) {}
@@ -262,8 +264,7 @@ class TPhysicalProblem : public TPersistent {
   int MaxGeomID() const;
   std::string GetGeometryModelStatistics();
   void FreeTrialObject();
-  bool GeometryNameExists(const std::string& name);
-  void GeometryObjectCreated(TGeomObject* object, const std::string& errors, bool nameexisted);
+  void GeometryObjectCreated(TGeomObject* object, const std::string& errors);
 
   // --- geometry selection, copying and deletion ---
   int SelectedGeometryBasicNumber(TGeomBasic basic) const;
@@ -451,9 +452,10 @@ class TPhysicalProblem : public TPersistent {
   void SetPlotOnly(TProblemPlotObject flag);
   void SetModelDescription(const std::string& kind, const std::string& name, const std::string& description,
                            TBaseModel* model);
-  // The shared steps of every trial and every creation: the model check, the name test, the log.
-  bool TryCreateLogged(const std::string& aName, const std::function<TGeomObject*(std::string&)>& make);
-  bool CreateLogged(const std::string& aName, const std::function<TGeomObject*(std::string&)>& make,
+  // The shared steps of every trial and every creation: the model check and the log (the model
+  // refuses a name its rule refuses).
+  bool TryCreateLogged(const std::function<TGeomObject*(std::string&)>& make);
+  bool CreateLogged(const std::function<TGeomObject*(std::string&)>& make,
                     const std::function<std::string()>& failureLine);
   void ShowTrialObject(bool success, const std::string& hint);
 

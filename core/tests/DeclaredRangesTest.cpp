@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <any>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -216,6 +217,15 @@ TEST_F(DeclaredRanges, AReaderRepairsWhatOnlyTheDrawingNeedsAndRefusesTheRest) {
   }
 }
 
+// The longest name the rule takes, in characters.
+constexpr std::size_t NameLimit = 255;
+
+std::string Repeated(const std::string& text, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 TEST(ObjectNames, ANameIsNotEmptyHasNoEndBlanksAndIsNotAnotherObjects) {
   const TNameTaken taken = [](const std::string& n) { return n == "Gas" || n == "Gas (2)" || n == "Source"; };
   struct TCase {
@@ -230,6 +240,21 @@ TEST(ObjectNames, ANameIsNotEmptyHasNoEndBlanksAndIsNotAnotherObjects) {
       {"Gas ", "The material name \"Gas \" begins or ends with a blank.", "Gas (3)"},
       {" Air", "The material name \" Air\" begins or ends with a blank.", "Air"},
       {"Gas", "Another material is named \"Gas\" already.", "Gas (3)"},
+      // One line, of a bounded length, for every kind: the by-name commands and the lists take
+      // a name as one line.
+      {"Two\nlines", "A material name is one line: \"Two\" ... has a line break.", "Two lines"},
+      {"Two\r\nlines", "A material name is one line: \"Two\" ... has a line break.", "Two  lines"},
+      {"Gas\n", "A material name is one line: \"Gas\" ... has a line break.", "Gas (3)"},
+      {std::string(NameLimit, 'x'), "", std::string(NameLimit, 'x')},
+      {std::string(NameLimit + 1, 'x'), "A material name is longer than 255 characters.",
+       std::string(NameLimit, 'x')},
+      {std::string(100000, 'x'), "A material name is longer than 255 characters.",
+       std::string(NameLimit, 'x')},
+      // Characters, not bytes: a name of 255 letters "ä" (two bytes each) stands, one more is cut whole.
+      {Repeated("\xC3\xA4", NameLimit), "", Repeated("\xC3\xA4", NameLimit)},
+      {Repeated("\xC3\xA4", NameLimit + 1), "A material name is longer than 255 characters.",
+       Repeated("\xC3\xA4", NameLimit)},
+      {Repeated("G", NameLimit - 2) + "as", "", Repeated("G", NameLimit - 2) + "as"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE("\"" + c.name + "\"");

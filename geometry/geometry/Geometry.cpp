@@ -26,6 +26,7 @@
 #include "IO.StoredLimits.h"
 #include "IO.Memory.h"
 #include "IO.Untyped.h"
+#include "ObjectNames.h"
 #include "TextUtils.h"
 
 namespace veltra {
@@ -141,7 +142,10 @@ void TGeomObject::CopyLocalSystem(const TBaseSystem* sys) {
 // ---------------------------------------------------------------------------------------------
 // Attributes
 
-void TGeomObject::SetName(const std::string& value) { fName = value; }
+void TGeomObject::SetName(const std::string& value) {
+  if (fNameTaken) RequireObjectName(value, NameKind(), fNameTaken);
+  fName = value;
+}
 void TGeomObject::SetQuality(TGraphicsQuality value) { fQuality = value; }
 void TGeomObject::SetSignMode(TSignMode value) { fSignMode = value; }
 void TGeomObject::SetAngleUnits(TAngleUnit value) { fAngleUnits = value; }
@@ -1156,6 +1160,15 @@ int IndexOfGeomObject(const TGeomObject* object, const TGeomObjectArray& objects
 int IndexOfGeomObjectByIDAndName(int id, const std::string& name, const TGeomObjectArray& objects) {
   for (std::size_t i = 0; i < objects.size(); ++i)
     if (objects[i] && objects[i]->ID() == id && objects[i]->Name() == name) return int(i);
+  // A link follows its object by ID: an object renamed after the link was stored (by the user while
+  // the linking model was not loaded, or by the repair of a name a reader refused) is still the one.
+  return IndexOfGeomObjectByID(id, objects);
+}
+
+int IndexOfGeomObjectByID(int id, const TGeomObjectArray& objects) {
+  if (id < 0) return -1;
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    if (objects[i] && objects[i]->ID() == id) return int(i);
   return -1;
 }
 

@@ -14,11 +14,13 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BaseTypes.h"
 #include "BaseWrappers.h"
 #include "ObjectIDs.h"
+#include "ObjectNames.h"
 #include "PlanesLinesBoxes.h"
 #include "Reflection.h"
 
@@ -70,7 +72,15 @@ class TGeomObject : public TPersistent {
   // --- identity ---
   int ID() const { return fID; }
   const std::string& Name() const { return fName; }
+  // Within a model the name follows the model's rule (ObjectNames.h), and a name it breaks is refused
+  // with EConvertError; outside a model any name is taken.
   virtual void SetName(const std::string& value);
+  // Whether another object of the holding model bears a name; set by that model when it takes the
+  // object in, empty while no model holds it.
+  void SetNameTaken(TNameTaken taken) { fNameTaken = std::move(taken); }
+  const TNameTaken& NameTaken() const { return fNameTaken; }
+  // The kind as the name rule's messages name it.
+  virtual std::string NameKind() const { return "geometry object"; }
 
   // --- display attributes ---
   TGraphicsQuality Quality() const { return fQuality; }
@@ -281,6 +291,8 @@ class TGeomObject : public TPersistent {
   void AssignRestoreGeometryInfo(TGeomObject* geom);
   void LoadGeometryIDAttributesToUntyped(TGeomObject* geom, TUntypedDataIO& untyped);
   bool FindRestoreGeometry(const TGeomObjectArray& objects, TGeomObject*& geom);
+  // The ID of the one stored reference, -1 when none is stored.
+  int StoredGeometryID() const { return fRestoreGeometryIDs.empty() ? -1 : fRestoreGeometryIDs[0]; }
   const TIntArray& RestoreOwnersIDs() const { return fRestoreOwnersIDs; }
   const TStringArray& RestoreOwnersNames() const { return fRestoreOwnersNames; }
   const TIntArray& RestoreGeometryIDs() const { return fRestoreGeometryIDs; }
@@ -299,6 +311,7 @@ class TGeomObject : public TPersistent {
 
   int fID = 0;
   std::string fName;
+  TNameTaken fNameTaken;
   TGeomObjectArray fOwners;
   TGraphicsQuality fQuality = TGraphicsQuality::gqDefault;
   TSignMode fSignMode = TSignMode::smNone;
@@ -363,8 +376,12 @@ TClass GetGeomBasicClass(TGeomBasic basic);
 
 // --- free operations on arrays of geometry objects ---
 int IndexOfGeomObject(const TGeomObject* object, const TGeomObjectArray& objects);
+// The first index whose object has both; failing that the first with the ID alone (the object was
+// renamed after the pair was stored); -1 when none.
 int IndexOfGeomObjectByIDAndName(int id, const std::string& name, const TGeomObjectArray& objects);
 int IndexOfGeomObjectByName(const std::string& name, const TGeomObjectArray& objects);
+// The first index whose object has the ID, -1 when none (and for a negative ID).
+int IndexOfGeomObjectByID(int id, const TGeomObjectArray& objects);
 int IndexesOfGeomObjects(const TIntArray& ids, const TStringArray& names, const TGeomObjectArray& objects,
                          TIntArray& indexes);
 void AddObjectsTo(const TGeomObjectArray& objects, bool withGenerated, TGeomObjectArray& target);

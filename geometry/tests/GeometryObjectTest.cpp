@@ -624,7 +624,9 @@ TEST_F(GeomTest, SearchesAndPicking) {
   TGeomObjectArray objects{n, a, b, c};
   EXPECT_EQ(IndexOfGeomObjectByName(a->Name(), objects), 2) << "searched from the end";
   EXPECT_EQ(IndexOfGeomObjectByIDAndName(a->ID(), a->Name(), objects), 1);
-  EXPECT_EQ(IndexOfGeomObjectByIDAndName(a->ID(), "other", objects), -1);
+  EXPECT_EQ(IndexOfGeomObjectByIDAndName(a->ID(), "other", objects), 1) << "renamed since: found by its ID";
+  EXPECT_EQ(IndexOfGeomObjectByIDAndName(c->ID() + 1000, c->Name(), objects), -1) << "a name alone finds nothing";
+  EXPECT_EQ(IndexOfGeomObjectByIDAndName(-1, "", objects), -1);
   // The x axis is at distance 1 from all three: the first wins; NaN never does.
   const TCanonicLine xAxis = MakeCanonicLine({0, 0, 0}, {1, 0, 0});
   EXPECT_EQ(TGeomObject::NearestObject(objects, xAxis), a);

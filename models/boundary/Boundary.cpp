@@ -326,7 +326,10 @@ void TBaseBoundaryElements::RemeshAndLocateSolid() {
 
 void TBaseBoundaryElements::LocateTargetSolid() {
   if (!fTarget) return;
-  if (TGeomObject* solid = fTarget->FindFirstOwnerOrGenerator(TBaseSolid::StaticClass())) fTargetSolid = solid->Name();
+  if (TGeomObject* solid = fTarget->FindFirstOwnerOrGenerator(TBaseSolid::StaticClass())) {
+    fTargetSolid = solid->Name();
+    fTargetSolidID = solid->ID();
+  }
 }
 
 TBoundaryMeshParameters* TBaseBoundaryElements::CreateParameters() { throw EAbstractError(); }
@@ -673,7 +676,10 @@ void TBaseBoundaryElements::PlotObject(bool) {}
 
 bool TBaseBoundaryElements::RestoreGeometryConnections(const TGeomObjectArray& objects) {
   TGeomObject::RestoreGeometryConnections(objects);
-  return FindRestoreGeometry(objects, fTarget);
+  if (!FindRestoreGeometry(objects, fTarget)) return false;
+  // The solid may have been renamed while this set was not loaded: the set names it as it is now.
+  LocateTargetSolid();
+  return true;
 }
 
 std::string TBaseBoundaryElements::Information() const {

@@ -256,6 +256,9 @@ class TBaseBoundaryElements : public TGeomObject {
 
   TGeomObject* Target() const { return fTarget; }
   const std::string& TargetSolid() const { return fTargetSolid; }
+  // The ID of the solid TargetSolid names, as last located; -1 until located (a set read from a
+  // file whose target is not found), since a name alone binds no solid.
+  int TargetSolidID() const { return fTargetSolidID; }
   void SetTargetSolid(const std::string& value) { fTargetSolid = value; }
   TBoundaryMeshParameters* Parameters() const { return fParameters; }
   TBaseConditions* Conditions1() const { return fConditions1; }
@@ -284,6 +287,7 @@ class TBaseBoundaryElements : public TGeomObject {
 
   TGeomObject* fTarget = nullptr;  // not owned
   std::string fTargetSolid;
+  int fTargetSolidID = -1;
   TBoundaryMeshParameters* fParameters = nullptr;  // owned
   TBaseConditions* fConditions1 = nullptr;         // owned
   TBaseConditions* fConditions2 = nullptr;         // owned

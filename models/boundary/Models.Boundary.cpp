@@ -334,8 +334,14 @@ int TBoundaryModel::GetBoundariesForSolid(const TBaseSolid* solid, TBoundaryArra
   for (int i = 0; i < solid->SurfaceNumber(); ++i)
     if (TBaseSurfaceBoundaryElements* s = FindSurfaceBoundary(solid->GetSurfaces(i)); s && !listed(s))
       boundaries.push_back(s);
+  // A set is the solid's by the object, never by a name another solid may bear: it lies on a face
+  // the solid is built on, or, detached, it was last located on this very solid.
+  auto ofTheSolid = [solid](const TBaseBoundaryElements* b) {
+    if (b->Target()) return b->Target()->FindFirstOwnerOrGenerator(TBaseSolid::StaticClass()) == solid;
+    return b->TargetSolidID() == solid->ID() && b->TargetSolid() == solid->Name();
+  };
   for (TBaseBoundaryElements* b : fBoundaries)
-    if (b && b->TargetSolid() == solid->Name() && !listed(b)) boundaries.push_back(b);
+    if (b && ofTheSolid(b) && !listed(b)) boundaries.push_back(b);
   return int(boundaries.size());
 }
 
@@ -402,12 +408,13 @@ bool TBoundaryModel::RemoveBoundary(TBaseBoundaryElements* set, std::string& err
 
 int TBoundaryModel::LeaveOutUnconnected(TStringArray& names) {
   names.clear();
-  // A mesh made for a solid that is gone, on faces that bound no solid left, went with that solid.
+  // Only a geometry that knows its objects tells what went: one standing in for a missing file
+  // leaves every mesh as it was stored.
+  if (!fGeometry || fGeometry->StandsInForMissingFile()) return 0;
+  // A mesh whose target is gone went with it; a mesh made for a solid, on faces that bound no solid
+  // left, went with that solid.
   TGeomObjectArray solids;
-  if (fGeometry) fGeometry->GetBasicObjects(TGeomBasic::gbSolid, solids);
-  auto solidGone = [&solids](const std::string& name) {
-    return !name.empty() && std::none_of(solids.begin(), solids.end(), [&](TGeomObject* s) { return s->Name() == name; });
-  };
+  fGeometry->GetBasicObjects(TGeomBasic::gbSolid, solids);
   auto boundsASolid = [&solids](const TGeomObject* face) {
     for (TGeomObject* o : solids)
       if (const auto* solid = AsClass<TBaseSolid>(o))
@@ -417,7 +424,8 @@ int TBoundaryModel::LeaveOutUnconnected(TStringArray& names) {
   };
   TBoundaryArray gone;
   for (TBaseBoundaryElements* b : fBoundaries)
-    if (b && (!b->Target() || (solidGone(b->TargetSolid()) && !boundsASolid(b->Target())))) {
+    if (b && (b->Target() ? !b->TargetSolid().empty() && !boundsASolid(b->Target())
+                          : fGeometry->IsGoneObjectID(b->StoredGeometryID()))) {
       names.push_back(b->Name());
       gone.push_back(b);
     }

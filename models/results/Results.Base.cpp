@@ -594,8 +594,6 @@ void TBaseResult::SetResultSystem(const TBaseSystem* value) {
 }
 
 void TBaseResult::SetName(const std::string& value) {
-  if (const std::size_t lineBreak = value.find_first_of("\r\n"); lineBreak != std::string::npos)
-    throw EConvertError("A result name is one line: \"" + value.substr(0, lineBreak) + "\" ... has a line break.");
   RequireObjectName(value, "result", [&](const std::string& name) {
     return fNameRule && !fNameRule(*this, name).empty();
   });

@@ -360,8 +360,10 @@ TEST_F(BoundaryModelTest, BoundariesOfASolid) {
   mc->SetTargetSolid("Body");
   mb->SetTargetSolid("Body");
   TBoundaryArray sets;
-  EXPECT_EQ(boundary->GetBoundariesForSolid(solid, sets), 3);
-  EXPECT_EQ(sets, (TBoundaryArray{mb, ma, mc}));
+  // A set on a face of the solid is its own whatever solid it names; one that only names the solid
+  // lies on none of its faces, and a name alone binds nothing.
+  EXPECT_EQ(boundary->GetBoundariesForSolid(solid, sets), 2);
+  EXPECT_EQ(sets, (TBoundaryArray{mb, ma}));
 
   // A refused selection operation leaves the selection as it was given, for the next try.
   for (auto* m : {ma, mb, mc}) m->SetSelected(true);

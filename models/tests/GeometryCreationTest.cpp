@@ -208,7 +208,8 @@ TEST_F(GeometryCreationTest, ASolidIsBoundedByTheSelectedSurfacesAndDeselectsThe
   EXPECT_EQ(model->CreateSolid("B", "Iron", error), nullptr);
   EXPECT_EQ(error, "No selected object \"SURFACE\" found.");
   for (const char* z : {"0", "1", "2"})
-    ASSERT_NE(model->CreateParametric3DSurface("S", "L[1]", "L[2]", z, "Cartesian", {}, {}, error), nullptr);
+    ASSERT_NE(model->CreateParametric3DSurface(std::string("S") + z, "L[1]", "L[2]", z, "Cartesian", {}, {}, error),
+              nullptr);
   model->SelectAllBasics(TGeomBasic::gbBase, true);
   auto* solid = model->CreateSolid("B", "no such material", error);
   ASSERT_NE(solid, nullptr) << error;
@@ -315,7 +316,8 @@ TEST_F(GeometryCreationTest, ClosedSolidsAreTurnedOutAndOpenOnesOfNoPositiveVolu
       {"selected surfaces facing inwards",
        [](TGeometryModel& m, std::string& e) -> TBaseSolid* {
          for (const char* z : {"0", "1"})
-           if (!m.CreateParametric3DSurface("S", "L[2]", "L[1]", z, "Cartesian", {}, {}, e)) return nullptr;
+           if (!m.CreateParametric3DSurface(std::string("S") + z, "L[2]", "L[1]", z, "Cartesian", {}, {}, e))
+             return nullptr;
          m.SelectAllBasics(TGeomBasic::gbBase, true);
          return m.CreateSolid("B", "Lead", e);
        },

@@ -288,7 +288,7 @@ TEST_F(GeometryModelTest, ANewModelDrawsEveryKind) {
 }
 
 TEST_F(GeometryModelTest, FindingObjectsByNameAndKind) {
-  AddPoint("P1");
+  AddPoint("P0");
   auto* twin = AddPoint("P1", {1, 0, 0});
   struct Case {
     std::string name;
@@ -312,7 +312,7 @@ TEST_F(GeometryModelTest, FindingObjectsByNameAndKind) {
       EXPECT_EQ(error, c.error);
     }
   }
-  EXPECT_EQ(model->FindObjectByName("P1"), twin) << "the last object of that name";
+  EXPECT_EQ(model->FindObjectByName("P1"), twin);
   EXPECT_EQ(model->FindObjectByName("nobody"), nullptr);
   TGeomBasic basic = TGeomBasic::gbSolid;
   EXPECT_TRUE(model->FindObject(twin, basic));

@@ -59,12 +59,8 @@ class TObjective : public TGeomObject {
   // One rule for the name: not empty, no blank at either end, and no other object of the kind in
   // the model that holds this one bears it. Raises EConvertError naming the rule broken.
   void SetName(const std::string& value) override;
-  // Whether another object of the holding model bears a name; set by that model when it takes the
-  // object in, empty while no model holds it.
-  void SetNameTaken(TNameTaken taken) { fNameTaken = std::move(taken); }
-  const TNameTaken& NameTaken() const { return fNameTaken; }
   // The kind as messages name it: "source", "detector".
-  std::string NameKind() const;
+  std::string NameKind() const override;
   // The reader's side of the rule: a stored name it breaks becomes the nearest free one (its own
   // class word and ID when nothing is left of it), and the repair is noted. True when renamed.
   bool RepairStoredName(TUntypedDataIO& untyped, const TNameTaken& taken);
@@ -100,9 +96,6 @@ class TObjective : public TGeomObject {
   TVectorArray FVectors;
   TVectorArray FTangents;
   TFloat FLinearScale = 0;
-
- private:
-  TNameTaken fNameTaken;
 };
 
 // The ID counter of one measuring class; IDs run 0, 1, 2, ... up to LastObjectID.

@@ -284,9 +284,11 @@ bool TMeasuringModel::RestoreConnections(bool trylater, std::string& error) {
 
 int TMeasuringModel::LeaveOutUnconnected(TStringArray& names) {
   names.clear();
-  auto leaveOut = [&names](auto& objects) {
-    std::erase_if(objects, [&names](auto* o) {
-      if (o->Objective()) return false;
+  if (!fGeometry) return 0;
+  // An object is left out only when its solid is known to be gone; the rest stay as stored.
+  auto leaveOut = [&names, this](auto& objects) {
+    std::erase_if(objects, [&names, this](auto* o) {
+      if (o->Objective() || !fGeometry->IsGoneObjectID(o->StoredGeometryID())) return false;
       names.push_back(o->Name());
       Free(o);
       return true;

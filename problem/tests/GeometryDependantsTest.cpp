@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GammaSceneTestSupport.h"
@@ -15,6 +17,9 @@
 #include "Models.Material.h"
 #include "Models.Measuring.h"
 #include "Reflection.h"
+#include "RunTimeErrors.h"
+#include "Viziv.Manager.h"
+#include "TextUtils.h"
 #include "WindowHooks.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
@@ -221,6 +226,167 @@ TEST_F(TGammaSceneTest, WhatADeletionLeftBehindInModelsNotLoadedIsLeftOutAtTheir
   EXPECT_EQ(problem->SourceCount(), 1);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("\"" + detectorName + "\""), std::string::npos) << boxes[0];
+}
+
+// A solid and a face renamed while the boundary and measuring models were not loaded are the same
+// objects: at the load every mesh, source and detector finds its own by ID, nothing is left out,
+// and the links take the new names.
+TEST_F(TGammaSceneTest, ARenameWhileTheDependantsAreNotLoadedLeavesNothingOut) {
+  MakeScene();
+  std::vector<std::string> boxes;
+  TWindowHooks hooks;
+  hooks.ShowMessage = [&boxes](const std::string& text) { boxes.push_back(text); };
+  const TScopedWindowHooks shown(hooks);
+  const std::size_t meshes = problem->BoundaryModel()->Boundaries().size();
+  ASSERT_TRUE(problem->SaveAll());
+  ASSERT_TRUE(problem->UnLoadBoundaryModel());
+  ASSERT_TRUE(problem->UnLoadMeasuringModel());
+  detector->SetName("Crystal");
+  TBaseSurface* face = plate->GetSurfaces(0);
+  face->SetName("Front");
+  ASSERT_TRUE(problem->SaveGeometryModel());
+
+  const std::size_t mark = Mark();
+  ASSERT_TRUE(problem->LoadBoundaryModel());
+  ASSERT_TRUE(problem->LoadMeasuringModel());
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_EQ(problem->BoundaryModel()->Boundaries().size(), meshes);
+  for (const TBaseBoundaryElements* b : problem->BoundaryModel()->Boundaries()) EXPECT_NE(b->Target(), nullptr);
+  EXPECT_NE(problem->BoundaryModel()->FindSurfaceBoundary(face), nullptr);
+  TBoundaryArray crystalMeshes;
+  EXPECT_EQ(problem->BoundaryModel()->GetBoundariesForSolid(detector, crystalMeshes), 6);
+  for (const TBaseBoundaryElements* b : crystalMeshes) EXPECT_EQ(b->TargetSolid(), "Crystal");
+  ASSERT_EQ(problem->DetectorCount(), 1);
+  EXPECT_EQ(problem->MeasuringModel()->Detectors().at(0)->Target(), detector);
+  EXPECT_EQ(problem->SourceCount(), 1);
+  for (const std::string& e : Entries(mark)) EXPECT_EQ(e.rfind("Error", 0), std::string::npos) << e;
+
+  // Saved, the links name the new names and load again whole.
+  ASSERT_TRUE(problem->SaveAll());
+  ASSERT_TRUE(problem->UnLoadBoundaryModel());
+  ASSERT_TRUE(problem->UnLoadMeasuringModel());
+  ASSERT_TRUE(problem->LoadBoundaryModel());
+  ASSERT_TRUE(problem->LoadMeasuringModel());
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(problem->BoundaryModel()->Boundaries().size(), meshes);
+  EXPECT_EQ(problem->DetectorCount(), 1);
+  problem->SetTotalGammaCount(200);
+  problem->SetStepGammaCount(200);
+  EXPECT_TRUE(problem->Solve());
+}
+
+// A problem whose geometry file is missing opens with an empty geometry and says so; its meshes,
+// sources and detectors stay, unconnected, and a save writes their files as they were.
+TEST_F(TGammaSceneTest, AMissingGeometryFileLosesNoMeshSourceOrDetector) {
+  MakeScene();
+  ASSERT_TRUE(problem->SaveAll());
+  const std::string geometryFile = problem->GetModelFileName(TGeometryModel::StaticClass());
+  ASSERT_TRUE(std::filesystem::remove(geometryFile));
+  std::vector<std::pair<std::string, TFileBytes>> before;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    before.emplace_back(entry.path().string(), ReadFile(entry.path().string()));
+  ASSERT_GE(before.size(), 3u);
+  const std::size_t meshes = problem->BoundaryModel()->Boundaries().size();
+  const std::string problemFile = problem->GetFileName();
+  Free(problem);
+
+  std::vector<std::string> boxes;
+  TWindowHooks hooks;
+  hooks.ShowMessage = [&boxes](const std::string& text) { boxes.push_back(text); };
+  const TScopedWindowHooks shown(hooks);
+  auto* manager = NewObject<TGammaProblemManager>();
+  ASSERT_TRUE(manager->OpenProblem(problemFile));
+  problem = manager->GetProblem();
+  ASSERT_NE(problem, nullptr);
+  const std::string notes = problem->TakeReadNotes();
+  EXPECT_NE(notes.find(Quoted(geometryFile)), std::string::npos) << notes;
+  EXPECT_NE(notes.find("missing"), std::string::npos) << notes;
+  ASSERT_TRUE(problem->LoadMaterialModel());
+  ASSERT_TRUE(problem->LoadBoundaryModel());
+  ASSERT_TRUE(problem->LoadMeasuringModel());
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_EQ(problem->BoundaryModel()->Boundaries().size(), meshes);
+  EXPECT_EQ(problem->SourceCount(), 1);
+  EXPECT_EQ(problem->DetectorCount(), 1);
+  EXPECT_TRUE(problem->SaveAll());
+  for (const auto& [file, bytes] : before) EXPECT_TRUE(ReadFile(file) == bytes) << file << " changed";
+  problem = nullptr;
+  Free(manager);
+}
+
+// A solid deleted while the boundary and measuring models were not loaded keeps its ID given: a
+// solid made after the geometry was saved and read again takes another, so the deleted solid's
+// meshes and detector are left out and named at their load, never bound to the new solid.
+TEST_F(TGammaSceneTest, ANewSolidNeverTakesTheIDOfADeletedOne) {
+  MakeScene();
+  std::vector<std::string> boxes;
+  TWindowHooks hooks;
+  hooks.ShowMessage = [&boxes](const std::string& text) { boxes.push_back(text); };
+  const TScopedWindowHooks shown(hooks);
+  const std::size_t meshes = problem->BoundaryModel()->Boundaries().size();
+  const std::string detectorName = problem->MeasuringModel()->Detectors().at(0)->Name();
+  ASSERT_TRUE(problem->SaveAll());
+  ASSERT_TRUE(problem->UnLoadBoundaryModel());
+  ASSERT_TRUE(problem->UnLoadMeasuringModel());
+  // The detector holds the highest IDs, its faces included.
+  const int highest = problem->GeometryModel()->MaxObjectID();
+  detector->SetSelected(true);
+  ASSERT_GE(problem->DeleteSelectedGeometryBasics(TGeomBasic::gbSolid, true), 1);
+  detector = nullptr;
+  ASSERT_TRUE(problem->SaveAll());
+  ASSERT_TRUE(problem->UnLoadGeometryModel());
+  ASSERT_TRUE(problem->LoadGeometryModel());
+  TBaseSolid* fresh = AddSolid<TParametricParallelepiped, TCartesianSystem>("Detector", "NaI", {-2, -2, 45},
+                                                                           {"4", "4", "2"});
+  EXPECT_GT(fresh->ID(), highest);
+
+  ASSERT_TRUE(problem->LoadBoundaryModel());
+  ASSERT_TRUE(problem->LoadMeasuringModel());
+  EXPECT_EQ(problem->BoundaryModel()->Boundaries().size(), meshes - 6);
+  TBoundaryArray onFresh;
+  EXPECT_EQ(problem->BoundaryModel()->GetBoundariesForSolid(fresh, onFresh), 0);
+  EXPECT_EQ(problem->DetectorCount(), 0);
+  EXPECT_EQ(problem->SourceCount(), 1);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[0].find("\"SurfaceElements27\""), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[1].find("\"" + detectorName + "\""), std::string::npos) << boxes[1];
+}
+
+// The highest ID given is kept in the geometry file; a file written without it gives the highest ID
+// of its objects.
+TEST_F(TGammaSceneTest, TheHighestIDGivenComesBackWithTheGeometryFile) {
+  MakeScene();
+  const int highest = problem->GeometryModel()->MaxObjectID();
+  detector->SetSelected(true);
+  ASSERT_GE(problem->DeleteSelectedGeometryBasics(TGeomBasic::gbSolid, true), 1);
+  detector = nullptr;
+  EXPECT_EQ(problem->GeometryModel()->HighestGivenID(), highest);
+  ASSERT_TRUE(problem->SaveGeometryModel());
+  ASSERT_TRUE(problem->UnLoadBoundaryModel());
+  ASSERT_TRUE(problem->UnLoadMeasuringModel());
+  ASSERT_TRUE(problem->UnLoadGeometryModel());
+  ASSERT_TRUE(problem->LoadGeometryModel());
+  EXPECT_EQ(problem->GeometryModel()->HighestGivenID(), highest);
+  EXPECT_LT(problem->GeometryModel()->MaxObjectID(), highest);
+  EXPECT_TRUE(problem->GeometryModel()->IsGoneObjectID(highest));
+  EXPECT_FALSE(problem->GeometryModel()->IsGoneObjectID(highest + 1)) << "never given: not known to be gone";
+}
+
+// Meshes belong to their solid by the object, never by a name: a solid renamed, and a new one given
+// its former name, leave each its own meshes, and the scene still solves.
+TEST_F(TGammaSceneTest, MeshesFollowTheirSolidNotItsFormerName) {
+  MakeScene();
+  TBoundaryArray before;
+  ASSERT_EQ(problem->BoundaryModel()->GetBoundariesForSolid(plate, before), 6);
+  plate->SetName("Old plate");
+  TBaseSolid* fresh = AddSolid<TParametricParallelepiped, TCartesianSystem>("Plate", "Al", {-2, -2, 40},
+                                                                           {"4", "4", "0.5"});
+  TBoundaryArray sets;
+  EXPECT_EQ(problem->BoundaryModel()->GetBoundariesForSolid(fresh, sets), 0);
+  EXPECT_EQ(problem->BoundaryModel()->GetBoundariesForSolid(plate, sets), 6);
+  EXPECT_EQ(sets, before);
+  EXPECT_THROW(fresh->SetName("Old plate"), EConvertError);
+  EXPECT_EQ(fresh->Name(), "Plate");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GeometryDependantsTest, ::testing::ValuesIn(DependantCases),

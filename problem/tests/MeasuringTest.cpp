@@ -586,7 +586,7 @@ TEST_F(MeasuringTest, CreatingAndDeletingReportTheirTexts) {
   Free(translator);
 }
 
-TEST_F(MeasuringTest, AFileKeepsKeysAndGlyphsAndLinksComeBackOnlyToTheSameSolid) {
+TEST_F(MeasuringTest, AFileKeepsKeysAndGlyphsAndLinksComeBackToTheSameSolidRenamedOrNot) {
   TBaseSolid* a = AddBox("A", 1, 2, 3);
   TBaseSolid* b = AddBox("B", 2, 2, 2);
   std::string error;
@@ -637,15 +637,16 @@ TEST_F(MeasuringTest, AFileKeepsKeysAndGlyphsAndLinksComeBackOnlyToTheSameSolid)
   EXPECT_FALSE(loaded->RestoreConnections(false, error));
   EXPECT_EQ(error, "No Geometry associated");
 
+  // A link follows its solid by ID: renamed while the model was stored, it is the same solid.
   b->SetName("Renamed");
   loaded->SetGeometry(geometry);
   error.clear();
-  EXPECT_FALSE(loaded->RestoreConnections(false, error));
-  EXPECT_EQ(error, "Connection not found for Source1\rConnection not found for Source7\r");
+  EXPECT_TRUE(loaded->RestoreConnections(false, error)) << error;
   EXPECT_EQ(loaded->Sources()[0]->Original(), a);
   EXPECT_EQ(loaded->Detectors()[0]->Target(), a);
-  EXPECT_EQ(loaded->Sources()[1]->Original(), nullptr);
-  EXPECT_EQ(loaded->RefreshAll(), 2);
+  EXPECT_EQ(loaded->Sources()[1]->Original(), b);
+  EXPECT_EQ(loaded->Sources()[2]->Original(), b);
+  EXPECT_EQ(loaded->RefreshAll(), 4);
 }
 
 // Nothing is built on a source, so owners stored with one are false: restoring drops them with an

@@ -59,22 +59,30 @@ TEST_F(ProblemGeometryTest, CreatingAPointLogsItTurnsItsKindOnClearsResultFlagsA
   EXPECT_EQ(problem->PlotParameters()->PlotObjects(), (TProblemPlotObjects{ppoGlobalSystem, ppoGeometry}));
   EXPECT_EQ(forms.messages, (std::vector<Cardinal>{2001}));
 
-  mark = ReadLogEntries(logPath).size();
-  ASSERT_TRUE(problem->CreatePoint("P1", "1", "0", "1", "Cartesian")) << "a used name does not stop it";
-  const auto e = Entries();
-  ASSERT_EQ(e.size(), 3u);
-  EXPECT_EQ(e[0],
-            "Warning : Geometry object \"P1\" already exists.\rThis may cause problems.\rPlease, rename the object.");
-  EXPECT_EQ(e[1].rfind("Information : Geom object created : P1 (", 0), 0u);
-  EXPECT_EQ(e[2], "Warning : Geom object with name \"P1\" already exists.\rIt may cause problems. You should "
-                  "rename the object.");
-  EXPECT_EQ(problem->GetGeometryBasicNumber(TGeomBasic::gbPoint), 2);
+  // A name the model's rule refuses stops the creation and the preview alike, naming the rule.
+  const struct {
+    const char* name;
+    const char* refusal;
+  } refused[] = {{"P1", "Another geometry object is named \"P1\" already."},
+                 {" P2", "The geometry object name \" P2\" begins or ends with a blank."},
+                 {"", "A geometry object needs a name."}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.name);
+    mark = ReadLogEntries(logPath).size();
+    EXPECT_FALSE(problem->CreatePoint(r.name, "1", "0", "1", "Cartesian"));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Error : Could not create point by 1 0 1\r" +
+                                                   std::string(r.refusal)}));
+    EXPECT_EQ(problem->CreationRefusal(), "Could not create point by 1 0 1\r" + std::string(r.refusal));
+    EXPECT_FALSE(problem->TryCreatePoint(r.name, "1", "0", "1", "Cartesian"));
+    EXPECT_EQ(problem->GeometryModel()->TryObject(), nullptr);
+  }
+  EXPECT_EQ(problem->GetGeometryBasicNumber(TGeomBasic::gbPoint), 1);
 }
 
 TEST_F(ProblemGeometryTest, ASolidReplacesTheDrawnPrimitives) {
   LoadModel();
   for (const char* z : {"0", "1", "2"})
-    ASSERT_TRUE(problem->CreateParametric3DSurface("S", "L[1]", "L[2]", z, "Cartesian", {}, {}));
+    ASSERT_TRUE(problem->CreateParametric3DSurface(std::string("S") + z, "L[1]", "L[2]", z, "Cartesian", {}, {}));
   problem->GeometryModel()->SelectAllBasics(TGeomBasic::gbBase, true);
   problem->SetGeometryPrimitives({TGeomBasic::gbPoint, TGeomBasic::gbLine});
   ASSERT_TRUE(problem->CreateSolid("B", "Iron"));

@@ -88,8 +88,8 @@ class ProgramEditors : public ::testing::Test {
     ASSERT_TRUE(ProblemManager()->NewProblem("Demo", fDir.string(), ""));
     TGeometryModel* geometry = ProblemManager()->Problem()->GeometryModel();
     ASSERT_NE(geometry, nullptr);
-    Add(geometry, NewGeomObject<TGlobalPoint>(), "L");
-    for (const char* name : {"L", "M", "L"}) Lines.push_back(Add(geometry, NewGeomObject<TStraightLine>(), name));
+    Add(geometry, NewGeomObject<TGlobalPoint>(), "P");
+    for (const char* name : {"L", "M", "N"}) Lines.push_back(Add(geometry, NewGeomObject<TStraightLine>(), name));
 
     fThing.reset(NewObject<TMeshedThing>());
     fData.SetSource(fThing.get());
@@ -123,8 +123,10 @@ class ProgramEditors : public ::testing::Test {
 };
 
 TEST_F(ProgramEditors, LineRowsChooseAmongTheProblemsLines) {
-  fData.SetPropertyValue(Row("Line"), "L");
-  EXPECT_EQ(fThing->Line, Lines[2]) << "the line added last of that name";
+  fData.SetPropertyValue(Row("Line"), "P");
+  EXPECT_EQ(fThing->Line, nullptr) << "a point is no line";
+  fData.SetPropertyValue(Row("Line"), "N");
+  EXPECT_EQ(fThing->Line, Lines[2]);
 
   fScript.Next([](TModalRun& run) {
     auto& form = dynamic_cast<TFGeomObjectManager&>(run.Form());

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -79,6 +80,9 @@ void MainFormTest::TearDown() {
 TGammaProblem* MainFormTest::MakeProblem(TLevel level) {
   if (level == TLevel::None) return nullptr;
   TProblemManager* manager = ProblemManager();
+  // Each level starts from an empty geometry: the objects of a geometry file an earlier case saved
+  // would take the names the level gives.
+  std::filesystem::remove(std::filesystem::path(folder->Path()) / "Box.gmdl");
   EXPECT_TRUE(manager->NewProblem("Viziv Ray Tracking", "Box", folder->Path(), ""));
   auto* problem = dynamic_cast<TGammaProblem*>(manager->Problem());
   if (!problem) return problem;
