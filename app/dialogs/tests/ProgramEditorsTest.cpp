@@ -123,8 +123,8 @@ class ProgramEditors : public ::testing::Test {
 };
 
 TEST_F(ProgramEditors, LineRowsChooseAmongTheProblemsLines) {
-  fData.SetPropertyValue(Row("Line"), "P");
-  EXPECT_EQ(fThing->Line, nullptr) << "a point is no line";
+  EXPECT_THROW(fData.SetPropertyValue(Row("Line"), "P"), ERangeError) << "a point is no line, which is told";
+  EXPECT_EQ(fThing->Line, nullptr);
   fData.SetPropertyValue(Row("Line"), "N");
   EXPECT_EQ(fThing->Line, Lines[2]);
 
