@@ -135,8 +135,10 @@ QRect FrameFromTheServer(TXWindow client) {
   xcb_translate_coordinates_reply_t* at =
       xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, frame, root, 0, 0), nullptr);
   QRect result;
+  // The coordinates are those of the frame's inside; its border lies around them.
   if (size && at)
-    result = QRect(at->dst_x, at->dst_y, size->width + 2 * size->border_width, size->height + 2 * size->border_width);
+    result = QRect(at->dst_x - size->border_width, at->dst_y - size->border_width,
+                   size->width + 2 * size->border_width, size->height + 2 * size->border_width);
   free(size);
   free(at);
   return result;

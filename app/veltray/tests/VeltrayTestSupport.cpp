@@ -30,6 +30,7 @@
 #include "UnitInspector.h"
 #include "Veltray.Startup.h"
 #include "Viziv.Manager.h"
+#include "WindowManagerTestKit.h"
 #include "LogTestSupport.h"
 
 namespace veltra::testing {
@@ -253,28 +254,7 @@ std::string WindowSystemTitle(QWidget& window) {
   return TitleOf(c, static_cast<xcb_window_t>(window.winId()));
 }
 
-QRect WindowSystemFrame(QWidget& window) {
-  xcb_connection_t* c = X11Connection();
-  if (!c) return {};
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  xcb_window_t frame = static_cast<xcb_window_t>(window.winId());
-  while (true) {
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, frame), nullptr);
-    const xcb_window_t parent = tree ? tree->parent : root;
-    std::free(tree);
-    if (parent == root || parent == XCB_WINDOW_NONE) break;
-    frame = parent;
-  }
-  xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(c, xcb_get_geometry(c, frame), nullptr);
-  xcb_translate_coordinates_reply_t* at =
-      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, frame, root, 0, 0), nullptr);
-  QRect rect;
-  if (size && at) rect = QRect(at->dst_x - size->border_width, at->dst_y - size->border_width,
-                               size->width + 2 * size->border_width, size->height + 2 * size->border_width);
-  std::free(size);
-  std::free(at);
-  return rect;
-}
+QRect WindowSystemFrame(QWidget& window) { return FrameFromTheServer(window); }
 
 std::vector<std::string> ProgramWindowTitles(qint64 pid) {
   std::vector<std::string> titles;
