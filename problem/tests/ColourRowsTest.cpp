@@ -66,7 +66,11 @@ TEST(ColourRows, OfEveryGeometryClassRefuseAComponentOutsideZeroToOneNamingTheRo
       std::string error;
       EXPECT_TRUE(SetPropertyText(object, prop->Name, "[0.25:0.5:1]", error)) << error;
     }
-    Free(object);
+    // The objects it generated are a model's to free, and here there is none.
+    TGeomObjectArray all{AsClass<TGeomObject>(object)};
+    AddGeneratedObjects(all);
+    std::string errors;
+    EXPECT_TRUE(DestroyLinkedGeomObjects(all, errors)) << errors;
   }
   EXPECT_GT(rows, 0);
 }
