@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "DialogProblemSupport.h"
+#include "GuiTestApplication.h"
 #include "Geometry.ParametricSolids.h"
 #include "Models.Geometry.h"
 #include "Selection.UI.h"
