@@ -929,7 +929,10 @@ TEST_F(WatertightMeshTest, ABoundaryThatIsNotClosedIsRefusedWithTheCauseFound) {
          return s;
        },
        [](const TBaseSolid& s) {
-         return "surfaces " + s.GetSurfaces(2)->Name() + " and " + s.GetSurfaces(3)->Name() + " lie partly on one another";
+         // The user drew none of its faces: the advice is the angle that closes the revolution.
+         return "surfaces " + s.GetSurfaces(2)->Name() + " and " + s.GetSurfaces(3)->Name() +
+                " lie partly on one another, and the part they share bounds nothing (the value of P2 puts them "
+                "there: change it so that they do not lie on one another)";
        }},
   };
   for (const Case& c : cases) {
