@@ -197,9 +197,11 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
         // where another meets it.
         TFloat reach = 0;
         for (const TVector& v : t) reach = std::max(reach, VectorNorm(VectorDifference(v, middle)));
-        if (gridOf(used[b]).AnyNear(middle, reach + tol, [&](std::uint32_t j) {
-              return TrianglesCross(t, triangles[second.Triangles[j]].Corners, tol);
-            }))
+        // One reference captured, so that the visitor is kept without allocating.
+        const auto crosses = [&](std::uint32_t j) {
+          return TrianglesCross(t, triangles[second.Triangles[j]].Corners, tol);
+        };
+        if (gridOf(used[b]).AnyNear(middle, reach + tol, [&crosses](std::uint32_t j) { return crosses(j); }))
           return {int(used[a]), int(used[b])};
       }
     }
