@@ -178,6 +178,7 @@ TEST_F(CrossingFacesTest, EveryFamilyMeshedByDefaultOrCoarselyIsAccepted) {
       {"thin shell piece with walls", family("TNativeSphericalSector", {"1", "1.001", "0", "Pi/2", "0", "Pi/2"})},
       {"wide shell piece", family("TNativeSphericalSector", {"1", "2", "0", "3*Pi/2", "Pi/6", "5*Pi/6"})},
       {"ball sector from the middle", family("TNativeSphericalSector", {"0", "1", "0", "Pi", "0", "Pi"})},
+      {"cone piece from the middle", family("TNativeSphericalSector", {"0", "1", "0", "Pi/2", "Pi/6", "Pi/3"})},
       {"hemisphere of full revolution", family("TNativeSphericalSector", {"0", "1", "0", "2*Pi", "0", "Pi/2"})},
       {"cylinder piece with a groove",
        family("TNativeCylinderWithHoleSymmetric", {"9e-1", "10e-1", "1e-1", "10e-1", "Pi/3"})},
