@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Boundary.DisjointSets.h"
+#include "Boundary.FaceCrossings.h"
 #include "Conversions.h"
 #include "Geometry.ParametricSolids.h"
 #include "Geometry.Solids.h"
@@ -668,7 +669,8 @@ std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& se
            " has too few divisions around: its elements fold onto one another (mesh it again with more divisions "
            "around)";
   }
-  if (closure.Open <= 0) return {};
+  // A closed boundary may still pass through itself where two faces lie closer than their sags.
+  if (closure.Open <= 0) return CrossingFacesFault(solid, sets);
   const std::string open = "Boundary of solid " + solid.Name() + " is not closed: ";
   const auto name = [&](int s) {
     const TBaseSurface* surface = surfaces[std::size_t(s)]->GetTargetSurface();
