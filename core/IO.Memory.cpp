@@ -47,6 +47,7 @@ bool ReadStoredFormInto(const std::vector<std::uint8_t>& bytes, TObject& object)
   io.Open(1);
   io.WriteBlock(bytes.data(), bytes.size());
   io.Open(2);
+  io.SetReadsInPlace(true);
   return TUntypedDataIO::TryReadObjectByClassInto(io, object);
 }
 

@@ -35,8 +35,9 @@ class TMemoryDataIO final : public TUntypedDataIO {
 // has none (no writer) or its writer refuses what it holds.
 bool WriteStoredForm(TObject* object, std::vector<std::uint8_t>& bytes);
 // Gives the object back what WriteStoredForm wrote of it, read into the object as it stands: a
-// change undone to the bit, derived values that a setter would make anew included. False when the
-// bytes are another class's or the object's reader refuses them.
+// change undone to the bit, derived values that a setter would make anew included. The read is made
+// in place (TUntypedDataIO::ReadsInPlace): what the object holds that others hold too is read into
+// as it stands. False when the bytes are another class's or the object's reader refuses them.
 bool ReadStoredFormInto(const std::vector<std::uint8_t>& bytes, TObject& object);
 
 }  // namespace veltra

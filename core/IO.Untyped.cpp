@@ -1439,10 +1439,19 @@ bool TUntypedDataIO::TryWriteNamedObjectByClass(TUntypedDataIO& untyped, const s
 
 bool TUntypedDataIO::TryReadObjectByClass(TUntypedDataIO& untyped, const TGetClassFunction& getclass,
                                           TObject*& theobject) {
+  return TryReadHeldObjectByClass(untyped, getclass, nullptr, theobject);
+}
+
+bool TUntypedDataIO::TryReadHeldObjectByClass(TUntypedDataIO& untyped, const TGetClassFunction& getclass,
+                                              TObject* held, TObject*& theobject) {
   theobject = nullptr;
   std::string className;
   if (!untyped.TryReadDataByAttribute(className)) return false;
   if (className == NotAssignedObject) return true;
+  if (untyped.fReadsInPlace && held && className == held->ClassName()) {
+    theobject = held;
+    return ReadRecordInto(untyped, *held);
+  }
   if (untyped.fObjectDepth >= MaxObjectNesting) {
     untyped.AddError(NestingText(className));
     untyped.fReadFailed = true;
@@ -1473,6 +1482,15 @@ bool TUntypedDataIO::TryReadObjectByClassInto(TUntypedDataIO& untyped, TObject& 
     untyped.AddError("Class " + Quoted(className) + " read into " + Quoted(theobject.ClassName()));
     return false;
   }
+  return ReadRecordInto(untyped, theobject);
+}
+
+bool TUntypedDataIO::ReadRecordInto(TUntypedDataIO& untyped, TObject& theobject) {
+  if (untyped.fObjectDepth >= MaxObjectNesting) {
+    untyped.AddError(NestingText(theobject.ClassName()));
+    untyped.fReadFailed = true;
+    return false;
+  }
   TMethod read;
   if (!FindPersistenceMethod("ReadByNames", &theobject, read)) {
     untyped.AddError("Read method not found " + Quoted("ReadByNames"));
@@ -1480,6 +1498,28 @@ bool TUntypedDataIO::TryReadObjectByClassInto(TUntypedDataIO& untyped, TObject& 
   }
   TNestingLevel level(untyped.fObjectDepth);
   return read.Call<bool, TUntypedDataIO&>(untyped);
+}
+
+bool TUntypedDataIO::TryReadObjectsByClassInto(TUntypedDataIO& untyped, const TObjectArray& objects) {
+  std::int32_t count = 0;
+  if (!untyped.TryBeginDynamicArrayReading(count)) return false;
+  if (std::size_t(count) != objects.size()) {
+    untyped.AddError(std::to_string(count) + " records read into " + std::to_string(objects.size()) + " objects");
+    return false;
+  }
+  for (TObject* object : objects) {
+    if (object) {
+      if (!TryReadObjectByClassInto(untyped, *object)) return false;
+      continue;
+    }
+    std::string className;
+    if (!untyped.TryReadDataByAttribute(className)) return false;
+    if (className != NotAssignedObject) {
+      untyped.AddError("Class " + Quoted(className) + " read into no object");
+      return false;
+    }
+  }
+  return untyped.TryEndDynamicArrayReading();
 }
 
 bool TUntypedDataIO::TryLoadObjectNamedArray(TUntypedDataIO& untyped, const std::string& name,

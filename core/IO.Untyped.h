@@ -265,6 +265,20 @@ class TUntypedDataIO {
   // change given back through the object's stored form. False when the record is of another class
   // or the object's reader refuses it.
   static bool TryReadObjectByClassInto(TUntypedDataIO& untyped, TObject& theobject);
+  // An array of records read into the objects given, one to one, as by TryReadObjectByClassInto; a
+  // nil entry takes the record of no object. False when the count or a class is not theirs.
+  static bool TryReadObjectsByClassInto(TUntypedDataIO& untyped, const TObjectArray& objects);
+  // The record of an object that held holds in its stead: read in place (ReadsInPlace) into held
+  // itself when the record is of held's class, theobject then being held; otherwise as by
+  // TryReadObjectByClass, into a new instance that belongs to the caller.
+  static bool TryReadHeldObjectByClass(TUntypedDataIO& untyped, const TGetClassFunction& getclass, TObject* held,
+                                       TObject*& theobject);
+  // A record read back into the object that wrote it: the objects it holds that others hold as well
+  // (a geometry object's generated objects, which its model holds too) are read into as they stand,
+  // keeping their identity, and the links the object holds stay as they are; without it a reader
+  // makes such objects anew, as from a file.
+  bool ReadsInPlace() const { return fReadsInPlace; }
+  void SetReadsInPlace(bool value) { fReadsInPlace = value; }
   static bool TryLoadObjectNamedArray(TUntypedDataIO& untyped, const std::string& name, const TObjectArray& objects);
   // The caller has read the name. On failure the entries read so far stay (the caller owns them)
   // and the rest are nil.
@@ -332,6 +346,8 @@ class TUntypedDataIO {
   bool PassOverRecord(std::optional<std::string> key);
   // A framed list after its begin marker, up to and including its end marker.
   bool PassOverListItems();
+  // The values of a record whose class name was read, read into theobject as it stands.
+  static bool ReadRecordInto(TUntypedDataIO& untyped, TObject& theobject);
   // ReadObjectDataByNames, giving the keys the record held.
   bool ReadRecordKeys(const TReadByNameMethod& read, std::unordered_set<std::string>& keys);
 
@@ -359,6 +375,7 @@ class TUntypedDataIO {
   // A write since BeginWrite met objects nested too deep; EndWrite fails.
   bool fWriteFailed = false;
   std::int32_t fObjectDepth = 0;
+  bool fReadsInPlace = false;
 
  protected:
   void SetOpened(bool opened) { fOpened = opened; }

@@ -12,7 +12,6 @@
 #include "BaseWrappers.h"
 #include "ClassUtils.h"
 #include "Conversions.h"
-#include "Geometry.h"
 #include "IO.Memory.h"
 #include "NumberParsing.h"
 #include "RunTimeErrors.h"
@@ -352,11 +351,7 @@ struct TTakenValue {
   bool Stored = false;
 };
 
-// A geometry object's record holds the objects it generated, which its model holds as well: read
-// into the object it would make new ones in their place. Such an object is given back by its
-// setter alone, which makes them anew as they were.
 bool StoredFormOf(TObject* object, std::vector<std::uint8_t>& bytes) {
-  if (AsClass<TGeomObject>(object)) return false;
   try {
     return WriteStoredForm(object, bytes);
   } catch (...) {
@@ -369,8 +364,10 @@ bool StoredFormOf(TObject* object, std::vector<std::uint8_t>& bytes) {
 // Gives an object that took a value the others refused back what it held. Its setter takes the
 // old value first (it draws and derives as a change does); a setter that derives other values
 // from it cannot give back all of them (a smaller count of functions drops the coefficients of
-// the others, a larger one brings them back as zeros), so the object's stored form, when it has
-// one and the setter left it otherwise, is read back into it.
+// the others, a larger one brings them back as zeros; a geometry object's marks to be drawn again
+// and what it generated), so the object's stored form, when it has one and the setter left it
+// otherwise, is read back into it in place: what it generated, which its model holds as well, is
+// given back as it stands, the same objects.
 void GiveBack(const TTakenValue& taken, const std::string& property, bool subobject) {
   try {
     std::string error;

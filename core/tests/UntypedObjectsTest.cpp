@@ -9,8 +9,11 @@
 #include <map>
 #include <thread>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "ClassTypes.h"
+#include "IO.Memory.h"
 #include "IO.Untyped.h"
 #include "UntypedTestSupport.h"
 #include "WindowHooks.h"
@@ -63,7 +66,12 @@ class TStoreHolder : public TStoreItem {
     return TStoreItem::LoadByNames(u) && TUntypedDataIO::TryWriteNamedObjectByClass(u, "Child", fChild);
   }
   bool ReadByName(const std::string& name, TUntypedDataIO& u) override {
-    if (name == "Child") return TUntypedDataIO::TryReadObjectByClass(u, Lookup, fChild);
+    if (name == "Child") {
+      TObject* read = nullptr;
+      const bool ok = TUntypedDataIO::TryReadHeldObjectByClass(u, Lookup, fChild, read);
+      if (read != fChild) Free(std::exchange(fChild, read));
+      return ok;
+    }
     if (name == "Children") return TUntypedDataIO::TryReadObjectNamedArray(u, Lookup, fChildren);
     return TStoreItem::ReadByName(name, u);
   }
@@ -527,6 +535,45 @@ TEST_F(UntypedObjects, ObjectArraysRoundTripWithNilEntries) {
   EXPECT_EQ(back[1], nullptr);
   EXPECT_EQ(static_cast<TStoreItem*>(back[2])->fName, "c");
   for (TObject* o : back) Free(o);
+}
+
+// A record read back in place into the object that wrote it gives back the objects it holds as
+// they stand (others may hold them too); one of another class is made anew, as a file read makes
+// every one.
+TEST_F(UntypedObjects, ARecordReadBackInPlaceKeepsTheObjectsItHolds) {
+  auto* holder = NewObject<TStoreHolder>();
+  holder->fChild = NewItem("inner", 5);
+  std::vector<std::uint8_t> stored;
+  ASSERT_TRUE(WriteStoredForm(holder, stored));
+  TObject* const child = holder->fChild;
+  static_cast<TStoreItem*>(child)->fCount = 9;
+  ASSERT_TRUE(ReadStoredFormInto(stored, *holder));
+  EXPECT_EQ(holder->fChild, child);
+  EXPECT_EQ(static_cast<TStoreItem*>(child)->fCount, 5);
+
+  // The child replaced by one of another class: the record's child comes back as a new one.
+  Free(std::exchange(holder->fChild, NewObject<TStoreHolder>()));
+  ASSERT_TRUE(ReadStoredFormInto(stored, *holder));
+  ASSERT_EQ(holder->fChild->ClassType(), TStoreItem::StaticClass());
+  EXPECT_EQ(static_cast<TStoreItem*>(holder->fChild)->fName, "inner");
+  Free(holder);
+
+  // An array is read into as many objects, a nil entry into none.
+  TObjectArray items{NewItem("a", 1), nullptr, NewItem("c", 3)};
+  TMemoryDataIO io;
+  io.Open(1);
+  ASSERT_TRUE(TUntypedDataIO::TryLoadObjectsByClass(io, items, false, nullptr));
+  static_cast<TStoreItem*>(items[2])->fCount = 30;
+  const struct {
+    TObjectArray into;
+    bool result;
+  } cases[] = {{items, true}, {{items[0], items[2]}, false}, {{items[0], items[2], items[1]}, false}};
+  for (const auto& c : cases) {
+    io.Open(2);
+    EXPECT_EQ(TUntypedDataIO::TryReadObjectsByClassInto(io, c.into), c.result);
+  }
+  EXPECT_EQ(static_cast<TStoreItem*>(items[2])->fCount, 3);
+  for (TObject* o : items) Free(o);
 }
 
 TEST_F(UntypedObjects, AFailedEntryOfAnArrayIsFreedAndTheRestStayNil) {

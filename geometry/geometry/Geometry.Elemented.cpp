@@ -159,7 +159,8 @@ bool TElementedObject::ReadByName(const std::string& dataname, TUntypedDataIO& u
   if (TGeomObject::ReadByName(dataname, untyped)) return true;
   if (dataname == "PlotElems") {
     TObject* read = nullptr;
-    const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, FindGeomObjectClassByName, read);
+    const bool ok = TUntypedDataIO::TryReadHeldObjectByClass(untyped, FindGeomObjectClassByName, fPlotElems, read);
+    if (read && read == fPlotElems) return ok;
     if (read && !read->InheritsFrom(TPlotElements::StaticClass())) FreeAndNil(read);
     FreeAndNil(fPlotElems);
     fPlotElems = static_cast<TPlotElements*>(read);

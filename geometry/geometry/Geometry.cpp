@@ -909,12 +909,43 @@ bool TGeomObject::LoadOwnersAttributes(TUntypedDataIO& untyped) {
   return true;
 }
 
+TGeomObject::TKeptLinks::TKeptLinks(TGeomObject& object, bool inPlace) : fObject(inPlace ? &object : nullptr) {
+  if (!fObject) return;
+  fOwners = object.fOwners;
+  fNeedRestoreConnections = object.fNeedRestoreConnections;
+  fRestoreOwnersIDs = object.fRestoreOwnersIDs;
+  fRestoreOwnersNames = object.fRestoreOwnersNames;
+  fRestoreGeometryIDs = object.fRestoreGeometryIDs;
+  fRestoreGeometryNames = object.fRestoreGeometryNames;
+  fGenerator = object.fGenerator;
+  fIsGenerated = object.fIsGenerated;
+  fDestroyGenerated = object.fDestroyGenerated;
+}
+
+TGeomObject::TKeptLinks::~TKeptLinks() {
+  if (!fObject) return;
+  fObject->fOwners = std::move(fOwners);
+  fObject->fNeedRestoreConnections = fNeedRestoreConnections;
+  fObject->fRestoreOwnersIDs = std::move(fRestoreOwnersIDs);
+  fObject->fRestoreOwnersNames = std::move(fRestoreOwnersNames);
+  fObject->fRestoreGeometryIDs = std::move(fRestoreGeometryIDs);
+  fObject->fRestoreGeometryNames = std::move(fRestoreGeometryNames);
+  fObject->fGenerator = fGenerator;
+  fObject->fIsGenerated = fIsGenerated;
+  fObject->fDestroyGenerated = fDestroyGenerated;
+}
+
 bool TGeomObject::LoadGeneratedToUntyped(TUntypedDataIO& untyped) {
   const TObjectArray objects(fGeneratedObjects.begin(), fGeneratedObjects.end());
   return TUntypedDataIO::TryLoadObjectsByClass(untyped, objects, false, nullptr);
 }
 
 bool TGeomObject::ReadGeneratedFromUntyped(TUntypedDataIO& untyped) {
+  // Read back in place, the generated objects are those the model holds: each takes its own record
+  // as it stands, and none is made or freed.
+  if (untyped.ReadsInPlace())
+    return TUntypedDataIO::TryReadObjectsByClassInto(
+        untyped, TObjectArray(fGeneratedObjects.begin(), fGeneratedObjects.end()));
   TObjectArray objects;
   const bool ok = TUntypedDataIO::TryReadObjectsByClass(untyped, FindGeomObjectClassByName, false, objects);
   // The objects read so far stay with the object even when the array was cut short, so that none
@@ -1005,7 +1036,9 @@ bool TGeomObject::ReadByName(const std::string& dataname, TUntypedDataIO& untype
   }
   if (dataname == "LocalSystem") {
     TObject* read = nullptr;
-    const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, FindSystemClassByName, read);
+    const bool ok = TUntypedDataIO::TryReadHeldObjectByClass(untyped, FindSystemClassByName, fLCSys, read);
+    // Read back in place, the system stays the object's (the generated objects' systems are copies).
+    if (read && read == fLCSys) return ok;
     if (read && !read->InheritsFrom(TBaseSystem::StaticClass())) FreeAndNil(read);
     FreeAndNil(fLCSys);
     fLCSys = static_cast<TBaseSystem*>(read);
@@ -1044,6 +1077,7 @@ bool TGeomObject::ReadByName(const std::string& dataname, TUntypedDataIO& untype
 }
 
 bool TGeomObject::ReadByNames(TUntypedDataIO& untyped) {
+  const TKeptLinks kept(*this, untyped.ReadsInPlace());
   // Until the object is read whole, nothing but the object holds the generated objects it has read:
   // an object whose read fails (or raises) is discarded by its reader, and must take them along.
   const bool destroyGenerated = fDestroyGenerated;

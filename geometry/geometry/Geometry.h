@@ -303,6 +303,30 @@ class TGeomObject : public TPersistent {
   virtual TStringArray Details() const;
 
  protected:
+  // A record read back in place (TUntypedDataIO::ReadsInPlace) into the object that wrote it leaves
+  // its links as they stand: the objects it is built on and its owners are linked, its record holds
+  // them as IDs and names to restore, and whether it frees what it generated is its holder's. The
+  // reader of a record keeps them while it lives, when the read is in place.
+  class TKeptLinks {
+   public:
+    TKeptLinks(TGeomObject& object, bool inPlace);
+    ~TKeptLinks();
+    TKeptLinks(const TKeptLinks&) = delete;
+    TKeptLinks& operator=(const TKeptLinks&) = delete;
+
+   private:
+    TGeomObject* fObject;
+    TGeomObjectArray fOwners;
+    bool fNeedRestoreConnections = false;
+    TIntArray fRestoreOwnersIDs;
+    TStringArray fRestoreOwnersNames;
+    TIntArray fRestoreGeometryIDs;
+    TStringArray fRestoreGeometryNames;
+    TGeomObject* fGenerator = nullptr;
+    bool fIsGenerated = false;
+    bool fDestroyGenerated = false;
+  };
+
   virtual void CreateDefaultSystem();
   // The stored references as read, for subclasses that store the objects they are built on.
   void SetRestoreGeometryPair(int index, int id, const std::string& name);

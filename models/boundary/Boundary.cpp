@@ -713,7 +713,12 @@ bool TBaseBoundaryElements::LoadByNames(TUntypedDataIO& untyped) {
 
 bool TBaseBoundaryElements::ReadConditionsSlot(TUntypedDataIO& untyped, TBaseConditions*& slot) {
   TObject* read = nullptr;
-  const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, FindConditionsClass, read);
+  const bool ok = TUntypedDataIO::TryReadHeldObjectByClass(untyped, FindConditionsClass, slot, read);
+  // Read back in place, the conditions are still those the problem lists.
+  if (read && read == slot) {
+    SetValuesToConditionsObject(slot);
+    return ok;
+  }
   auto* c = AsClass<TBaseConditions>(read);
   if (!ok || (read && !c)) {
     Free(read);
@@ -746,7 +751,8 @@ bool TBaseBoundaryElements::ReadByName(const std::string& dataname, TUntypedData
   if (dataname == "TargetSolid") return untyped.TryReadDataByAttribute(fTargetSolid);
   if (dataname == "Parameters") {
     TObject* read = nullptr;
-    const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, FindMeshParametersClassByName, read);
+    const bool ok = TUntypedDataIO::TryReadHeldObjectByClass(untyped, FindMeshParametersClassByName, fParameters, read);
+    if (read && read == fParameters) return ok;
     auto* p = AsClass<TBoundaryMeshParameters>(read);
     if (!ok || (read && !p)) {
       Free(read);
@@ -778,6 +784,7 @@ bool TBaseBoundaryElements::ReadByName(const std::string& dataname, TUntypedData
 }
 
 bool TBaseBoundaryElements::ReadByNames(TUntypedDataIO& untyped) {
+  const TKeptLinks kept(*this, untyped.ReadsInPlace());
   fReadRefused = false;
   fConditions1Read = false;
   bool ok = untyped.ReadObjectDataByNames(

@@ -14,6 +14,7 @@
 #include "HostileTexts.h"
 #include "ObjectInspector.h"
 #include "Reflection.h"
+#include "RefusingTwin.h"
 #include "RunTimeErrors.h"
 
 namespace veltra::testing {
@@ -25,34 +26,6 @@ std::string TMultiRefusalRun::FaultText() const {
 }
 
 namespace {
-
-// Shows the values of another object of the class under the same properties and refuses every
-// value typed for it.
-class TRefusingTwin final : public TObject {
- public:
-  explicit TRefusingTwin(TObject& shown) {
-    fMeta.ClassName = shown.ClassName();
-    fMeta.Parent = TObject::StaticClass();
-    for (PPropInfo p : GetPropList(&shown)) {
-      auto q = std::make_unique<TPropInfo>();
-      q->Name = p->Name;
-      q->TypeFn = p->TypeFn;
-      q->DeclaringClass = &fMeta;
-      q->CallerFrees = p->CallerFrees;
-      if (p->Readable()) q->Getter = [&shown, p](TObject&) { return p->Getter(shown); };
-      if (p->Writable())
-        q->Setter = [name = p->Name](TObject&, const TValue&) {
-          throw EConvertError("The twin refuses \"" + name + "\".");
-        };
-      fMeta.PropertyIndex[q->Name] = q.get();
-      fMeta.OwnProperties.push_back(std::move(q));
-    }
-  }
-  TClass ClassType() const override { return &fMeta; }
-
- private:
-  TMetaClass fMeta;
-};
 
 bool TypedKind(TTypeKind kind) {
   switch (kind) {
@@ -124,6 +97,27 @@ void EnrichObject(TObject* object) {
   }
 }
 
+// What a model holds of a geometry object: the object and, depth first, every object it generated,
+// with their IDs. Their saved forms are judged within the object's own, which holds them.
+struct THeldObjects {
+  TGeomObjectArray Objects;
+  std::vector<int> IDs;
+  bool operator==(const THeldObjects&) const = default;
+};
+
+THeldObjects HeldObjects(TGeomObject* object) {
+  THeldObjects held;
+  object->AddToObjects(true, held.Objects);
+  for (const TGeomObject* o : held.Objects) held.IDs.push_back(o->ID());
+  return held;
+}
+
+// A model draws its objects and so clears what marks them to be drawn again: a give-back that
+// leaves the mark set changed the object.
+void ShownByModel(const THeldObjects& held) {
+  for (TGeomObject* o : held.Objects) o->SetNeedReplot(false);
+}
+
 }  // namespace
 
 TMultiRefusalRun DriveMultiObjectRefusals(const TClassArray& classes) {
@@ -149,11 +143,8 @@ TMultiRefusalRun DriveMultiObjectRefusals(const TClassArray& classes) {
     }
     if (!WriteObject(object.get()).Ok) continue;
     ++run.Judged;
-    // A geometry object is given back by its setters alone (its record holds the objects it
-    // generated, which its model holds too): its rows are judged, and its saved form only where
-    // the setters give it back whole.
-    const bool geometry = cls->InheritsFrom(TGeomObject::StaticClass());
-    if (geometry) ++run.RowsOnly;
+    auto* geometry = AsClass<TGeomObject>(object.get());
+    if (geometry) ++run.Geometry;
     EnrichObject(object.get());
     if (const TWrittenObject enriched = WriteObject(object.get()); !enriched.Ok) {
       run.Faults.push_back(cls->ClassName + ": no longer saved once its counts and lists changed: " + enriched.Error);
@@ -170,6 +161,11 @@ TMultiRefusalRun DriveMultiObjectRefusals(const TClassArray& classes) {
       for (const std::string& text : TypedValues(p, item)) {
         ++run.Driven;
         const std::string where = cls->ClassName + "." + p->Name + " <- '" + text + "': ";
+        THeldObjects heldBefore;
+        if (geometry) {
+          heldBefore = HeldObjects(geometry);
+          ShownByModel(heldBefore);
+        }
         const TWrittenObject before = WriteObject(object.get());
         const TStringArray rowsBefore = ShownRows(object.get());
         bool refused = false;
@@ -179,10 +175,13 @@ TMultiRefusalRun DriveMultiObjectRefusals(const TClassArray& classes) {
           refused = true;
         }
         if (!refused) run.Faults.push_back(where + "the twin's refusal was not told");
-        if (!geometry && WriteObject(object.get()).Bytes != before.Bytes)
+        if (WriteObject(object.get()).Bytes != before.Bytes)
           run.Faults.push_back(where + "refused by the twin, yet the object's saved form changed");
         else if (ShownRows(object.get()) != rowsBefore)
           run.Faults.push_back(where + "refused by the twin, yet a row of the object changed");
+        if (geometry && HeldObjects(geometry) != heldBefore)
+          run.Faults.push_back(where + "refused by the twin, yet the objects it generated are no longer those its "
+                                       "model holds");
       }
     }
   }

@@ -8,8 +8,9 @@
 // enumerations, sets, texts) is driven with a few values, after the object was brought away from
 // its defaults (its numbers raised, its float lists filled with distinct numbers), so that a setter
 // that derives other values has something to lose. After every refusal the object's saved form
-// and its rows are exactly what they were; a geometry object, which the inspector gives back by its
-// setters, is judged by its rows.
+// and its rows are exactly what they were; a geometry object, drawn (its marks to be drawn again
+// cleared) before each value, also still holds the very objects it generated, which its model
+// holds too, with their IDs (their saved forms are within its own).
 
 #include <string>
 #include <vector>
@@ -21,8 +22,8 @@ namespace veltra::testing {
 struct TMultiRefusalRun {
   int Classes = 0;
   int Judged = 0;    // classes saved alone, each edited with its twin
-  int RowsOnly = 0;  // of them geometry objects, given back by their setters: their rows judged
-  int Driven = 0;  // values typed
+  int Geometry = 0;  // of them geometry objects, judged with the objects they generated
+  int Driven = 0;    // values typed
   std::vector<std::string> Faults;
   std::string FaultText() const;
 };

@@ -36,13 +36,13 @@ TEST_F(EveryProperty, OfEveryClassRefusesAHostileTextLeavingTheObjectOrKeepsItTh
 }
 
 // Edited together with an object that refuses every value, an object of any class is given back
-// exactly what it held, derived values included (a geometry object, given back by its setters, the
-// values of its rows).
+// exactly what it held, derived values included (a geometry object with the objects it generated,
+// the same ones, as they were).
 TEST_F(EveryProperty, OfEveryClassRefusedByAnotherObjectEditedWithItLeavesTheObjectByteForByte) {
   const testing::TMultiRefusalRun run =
       testing::DriveMultiObjectRefusals(ClassAssembly().GetDescendants(TObject::StaticClass()));
-  std::printf("[ classes  ] %d registered, %d judged (%d by their rows alone); %d values driven\n", run.Classes,
-              run.Judged, run.RowsOnly, run.Driven);
+  std::printf("[ classes  ] %d registered, %d judged (%d geometry objects); %d values driven\n", run.Classes,
+              run.Judged, run.Geometry, run.Driven);
   EXPECT_GT(run.Driven, 0);
   EXPECT_TRUE(run.Faults.empty()) << run.Faults.size() << " faults:\n" << run.FaultText();
 }
