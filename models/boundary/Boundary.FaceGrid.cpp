@@ -32,6 +32,15 @@ std::pair<TFloat, TFloat> NearestOnSegment(const TVector& p, const TVector& a, c
 
 bool Finite(const TVector& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
+// The float at or below v, and at or above it.
+float FloatDown(TFloat v) {
+  if (v > TFloat(std::numeric_limits<float>::max())) return std::numeric_limits<float>::max();
+  if (v < -TFloat(std::numeric_limits<float>::max())) return -std::numeric_limits<float>::infinity();
+  const float f = float(v);
+  return TFloat(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+}
+float FloatUp(TFloat v) { return -FloatDown(-v); }
+
 // The smallest and largest coordinates of a face's corners.
 std::pair<TVector, TVector> FaceBox(const TGridFace& f) {
   TVector lo = f.Corners[0], hi = lo;
@@ -121,8 +130,11 @@ TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
   // The faces' boxes grown by their depths tell at once which faces a point cannot be near, and
   // place them in the cells.
   fReaches.reserve(fFaces.size());
-  std::vector<TFloat> sizes;
+  std::vector<float> sizes;
   sizes.reserve(fFaces.size());
+  const auto sizeOf = [](const TReach& reach) {
+    return std::max({TFloat(reach[1][0]) - reach[0][0], TFloat(reach[1][1]) - reach[0][1], TFloat(reach[1][2]) - reach[0][2]});
+  };
   for (TGridFace& f : fFaces) {
     for (TVector& v : f.Corners) v = Minus(v, fCentre);
     f.Depth = std::isfinite(f.Depth) ? std::max(f.Depth, 0.0F) : 0;
@@ -131,22 +143,24 @@ TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
     const TFloat most = FaceMaxDepth(f);
     fMaxDepth = std::max(fMaxDepth, most);
     const auto [lo, hi] = FaceBox(f);
-    std::array<TVector, 2>& reach = fReaches.emplace_back();
+    TReach& reach = fReaches.emplace_back();
     for (std::size_t k = 0; k < 3; ++k) {
       // Moved a little further than the depth (thousands of roundings), so that the rounding of
       // the sums never makes this test stricter than the distance it stands in for.
       const TFloat margin = most + 1e-12 * (std::abs(lo[k]) + std::abs(hi[k]) + most);
-      reach[0][k] = lo[k] - margin;
-      reach[1][k] = hi[k] + margin;
+      reach[0][k] = FloatDown(lo[k] - margin);
+      reach[1][k] = FloatUp(hi[k] + margin);
     }
-    sizes.push_back(std::max({reach[1][0] - reach[0][0], reach[1][1] - reach[0][1], reach[1][2] - reach[0][2]}));
+    sizes.push_back(float(sizeOf(reach)));
   }
-  fLow = fReaches[0][0];
-  fHigh = fReaches[0][1];
+  for (std::size_t k = 0; k < 3; ++k) {
+    fLow[k] = fReaches[0][0][k];
+    fHigh[k] = fReaches[0][1][k];
+  }
   for (const auto& [lo, hi] : fReaches)
     for (std::size_t k = 0; k < 3; ++k) {
-      fLow[k] = std::min(fLow[k], lo[k]);
-      fHigh[k] = std::max(fHigh[k], hi[k]);
+      fLow[k] = std::min(fLow[k], TFloat(lo[k]));
+      fHigh[k] = std::max(fHigh[k], TFloat(hi[k]));
     }
   const TFloat extent = std::max({fHigh[0] - fLow[0], fHigh[1] - fLow[1], fHigh[2] - fLow[2]});
 
@@ -154,12 +168,12 @@ TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
   // much larger or smaller), so that most faces lie in that level, in a few cells each; but no
   // more than 2^CellBits of them across the body. Each level up doubles them, up to one cell over
   // the whole body.
-  std::vector<TFloat> sorted = sizes;
-  std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
-  TFloat cell = 1.5 * sorted[sorted.size() / 2];
+  std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
+  TFloat cell = 1.5 * TFloat(sizes[sizes.size() / 2]);
+  sizes = {};
   std::vector<TFloat> cells;
   if (!std::isfinite(extent)) {
-    // Coordinates that span more than a double holds: one cell.
+    // Coordinates that span more than a float holds: one cell.
     cells.push_back(std::numeric_limits<TFloat>::infinity());
     fLevels.push_back({0, {1, 1, 1}, {}});
   } else {
@@ -175,15 +189,21 @@ TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
   }
   std::vector<std::uint8_t> levelOf(fFaces.size());
   for (std::size_t i = 0; i < fFaces.size(); ++i) {
+    const TFloat size = sizeOf(fReaches[i]);
     std::size_t l = 0;
-    while (l + 1 < cells.size() && !(sizes[i] <= cells[l])) ++l;
+    while (l + 1 < cells.size() && !(size <= cells[l])) ++l;
     levelOf[i] = std::uint8_t(l);
     fLevels[l].Faces.push_back(std::uint32_t(i));
   }
+  const auto eachCellOf = [&](std::size_t face, auto visit) {
+    const TReach& reach = fReaches[face];
+    EachCell(levelOf[face], {reach[0][0], reach[0][1], reach[0][2]}, {reach[1][0], reach[1][1], reach[1][2]}, visit);
+  };
 
-  // The cells that hold faces, with how many each holds; the table doubles when half full.
+  // The cells that hold faces, with how many each holds; the table doubles when half full. A face
+  // shares its cells with a dozen or more others, so the table starts far smaller than the faces.
   std::size_t used = 0;
-  fSlots.assign(std::bit_ceil(std::max<std::size_t>(64, fFaces.size())), TSlot{});
+  fSlots.assign(std::bit_ceil(std::max<std::size_t>(64, fFaces.size() / 4)), TSlot{});
   const auto insert = [&](std::uint64_t key) {
     TSlot& slot = fSlots[SlotOf(key)];
     if (slot.Key == EmptyKey) {
@@ -197,7 +217,7 @@ TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
     for (const TSlot& s : old)
       if (s.Key != EmptyKey) fSlots[SlotOf(s.Key)] = s;
   };
-  for (std::size_t i = 0; i < fFaces.size(); ++i) EachCell(levelOf[i], fReaches[i], insert);
+  for (std::size_t i = 0; i < fFaces.size(); ++i) eachCellOf(i, insert);
   std::uint32_t first = 0;
   for (TSlot& slot : fSlots) {
     slot.First = first;
@@ -206,8 +226,7 @@ TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
   fCellFaces.resize(first);
   // Each cell's start counts on as its faces are placed, and is then moved back.
   for (std::size_t i = 0; i < fFaces.size(); ++i)
-    EachCell(levelOf[i], fReaches[i],
-             [&](std::uint64_t key) { fCellFaces[fSlots[SlotOf(key)].First++] = std::uint32_t(i); });
+    eachCellOf(i, [&](std::uint64_t key) { fCellFaces[fSlots[SlotOf(key)].First++] = std::uint32_t(i); });
   for (TSlot& slot : fSlots) slot.First -= slot.Count;
 }
 
@@ -219,19 +238,22 @@ std::size_t TFaceGrid::SlotOf(std::uint64_t key) const {
 }
 
 template <class Visit>
-void TFaceGrid::EachCell(std::size_t level, const std::array<TVector, 2>& box, Visit visit) const {
+void TFaceGrid::EachCell(std::size_t level, const TVector& low, const TVector& high, Visit visit) const {
   const TLevel& at = fLevels[level];
-  const auto lo = CellOf(at, box[0]), hi = CellOf(at, box[1]);
+  const auto lo = CellOf(at, low), hi = CellOf(at, high);
   for (std::int64_t z = lo[2]; z <= hi[2]; ++z)
     for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
       for (std::int64_t x = lo[0]; x <= hi[0]; ++x) visit(KeyOf(level, x, y, z));
 }
 
-bool TFaceGrid::FaceNear(std::uint32_t face, const TVector& q, TFloat reach) const {
+bool TFaceGrid::InReach(std::uint32_t face, const TVector& q, TFloat reach) const {
   const auto& [min, max] = fReaches[face];
-  if (q[0] < min[0] - reach || q[0] > max[0] + reach || q[1] < min[1] - reach || q[1] > max[1] + reach ||
-      q[2] < min[2] - reach || q[2] > max[2] + reach)
-    return false;
+  return !(q[0] < min[0] - reach || q[0] > max[0] + reach || q[1] < min[1] - reach || q[1] > max[1] + reach ||
+           q[2] < min[2] - reach || q[2] > max[2] + reach);
+}
+
+bool TFaceGrid::FaceNear(std::uint32_t face, const TVector& q, TFloat reach) const {
+  if (!InReach(face, q, reach)) return false;
   const TGridFace& f = fFaces[face];
   const TTriangleFoot foot = NearestOnTriangle(q, f.Corners[0], f.Corners[1], f.Corners[2]);
   return foot.Distance <= DepthNear(f, foot) + reach;
@@ -247,10 +269,11 @@ bool TFaceGrid::AnyFaceNear(const TVector& q, TFloat reach, Also also, std::uint
   const TFloat around = reach + 1e-12 * (std::max({std::abs(q[0]), std::abs(q[1]), std::abs(q[2])}) + reach);
   for (std::size_t k = 0; k < 3; ++k)
     if (q[k] < fLow[k] - around || q[k] > fHigh[k] + around) return false;
-  const std::array<TVector, 2> box{Minus(q, {around, around, around}), TVector{q[0] + around, q[1] + around, q[2] + around}};
+  const std::array<TVector, 2> box{TVector{q[0] - around, q[1] - around, q[2] - around},
+                                   TVector{q[0] + around, q[1] + around, q[2] + around}};
   const auto near = [&](std::uint32_t face) {
     if (work) ++work->Faces;
-    if (!FaceNear(face, q, reach) || !also(face, reach)) return false;
+    if (!InReach(face, q, reach) || !also(face, reach) || !FaceNear(face, q, reach)) return false;
     if (found) *found = face;
     return true;
   };
@@ -286,7 +309,16 @@ bool TFaceGrid::Near(const TVector& p, TFloat reach, TFaceGridWork& work) const 
 
 bool TFaceGrid::Near(const TVector& p, TFloat reach, std::uint32_t& hint) const {
   const TVector q = Minus(p, fCentre);
-  if (hint < fFaces.size() && Finite(q) && reach >= 0 && FaceNear(hint, q, reach)) return true;
+  if (hint < fFaces.size() && Finite(q) && reach >= 0) {
+    if (FaceNear(hint, q, reach)) return true;
+    // The faces given beside it, the other half of its quad or the next element of a row, are
+    // mostly the ones a point that left it moved to.
+    for (const std::uint32_t beside : {hint + 1, hint - 1})
+      if (beside < fFaces.size() && FaceNear(beside, q, reach)) {
+        hint = beside;
+        return true;
+      }
+  }
   hint = NoFace;
   return AnyFaceNear(q, reach, [](std::uint32_t, TFloat) { return true; }, &hint);
 }
@@ -297,6 +329,12 @@ bool TFaceGrid::NearBoth(const TVector& p, const TVector& q, TFloat reach) const
   // The distance from a triangle changes convexly along a segment, so it stays within the larger
   // of the depths at the two ends.
   return AnyFaceNear(Minus(p, fCentre), reach, [&](std::uint32_t face, TFloat r) { return FaceNear(face, other, r); });
+}
+
+bool TFaceGrid::HintNearBoth(std::uint32_t hint, const TVector& p, const TVector& q, TFloat reach) const {
+  if (!(hint < fFaces.size()) || !(reach >= 0)) return false;
+  const TVector from = Minus(p, fCentre), to = Minus(q, fCentre);
+  return Finite(from) && Finite(to) && FaceNear(hint, from, reach) && FaceNear(hint, to, reach);
 }
 
 }  // namespace veltra

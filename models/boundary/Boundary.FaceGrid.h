@@ -76,6 +76,9 @@ class TFaceGrid {
   // Whether one face lies so near both p and q, and so within its largest depth plus reach of
   // every point between them.
   bool NearBoth(const TVector& p, const TVector& q, TFloat reach) const;
+  // Whether the face at hint (as Near gives it) is such a face: a cheap first question for a
+  // segment whose end was found near that face.
+  bool HintNearBoth(std::uint32_t hint, const TVector& p, const TVector& q, TFloat reach) const;
   // The largest depth anywhere on any face.
   TFloat MaxDepth() const { return fMaxDepth; }
 
@@ -113,20 +116,25 @@ class TFaceGrid {
   }
   // The slot holding key, or the empty one where it would go.
   std::size_t SlotOf(std::uint64_t key) const;
+  // A box as floats, rounded outwards: half the memory of doubles, and never smaller.
+  using TReach = std::array<std::array<float, 3>, 2>;
   // visit(key) for every cell of the level that the box (relative to fCentre) meets.
   template <class Visit>
-  void EachCell(std::size_t level, const std::array<TVector, 2>& box, Visit visit) const;
-  // Whether a face near p (relative to fCentre) as Near tells passes also(its index, reach).
+  void EachCell(std::size_t level, const TVector& low, const TVector& high, Visit visit) const;
+  // Whether a face near p (relative to fCentre) as Near tells passes also(its index, reach),
+  // which is asked once p lies in the face's reach and before the distance is reckoned.
   template <class Also>
   bool AnyFaceNear(const TVector& p, TFloat reach, Also also, std::uint32_t* found = nullptr,
                    TFaceGridWork* work = nullptr) const;
-  // Whether the face lies within its depth plus reach of p (relative to fCentre).
+  // Whether p (relative to fCentre) lies within reach of the face's box, and whether the face
+  // lies within its depth plus reach of p.
+  bool InReach(std::uint32_t face, const TVector& p, TFloat reach) const;
   bool FaceNear(std::uint32_t face, const TVector& p, TFloat reach) const;
 
   std::vector<TGridFace> fFaces;  // relative to fCentre
   // Of each face: its least and greatest coordinates, each moved out by the face's largest depth
   // (and a rounding more), so that no point beyond them lies within its depth of the face.
-  std::vector<std::array<TVector, 2>> fReaches;
+  std::vector<TReach> fReaches;
   TVector fCentre{};
   // The least and greatest of those, relative to fCentre.
   TVector fLow{}, fHigh{};
