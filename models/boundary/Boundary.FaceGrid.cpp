@@ -42,14 +42,30 @@ float FloatDown(TFloat v) {
 float FloatUp(TFloat v) { return -FloatDown(-v); }
 
 // The smallest and largest coordinates of a face's corners.
-std::pair<TVector, TVector> FaceBox(const TGridFace& f) {
-  TVector lo = f.Corners[0], hi = lo;
-  for (const TVector& v : f.Corners)
+std::pair<TVector, TVector> FaceBox(const TVectorArray& corners, const TIndexedGridFace& f) {
+  TVector lo = corners[f.Corners[0]], hi = lo;
+  for (const std::uint32_t c : f.Corners)
     for (std::size_t k = 0; k < 3; ++k) {
-      lo[k] = std::min(lo[k], v[k]);
-      hi[k] = std::max(hi[k], v[k]);
+      lo[k] = std::min(lo[k], corners[c][k]);
+      hi[k] = std::max(hi[k], corners[c][k]);
     }
   return {lo, hi};
+}
+
+template <class Face>
+TFloat DepthAt(const Face& face, const std::array<TFloat, 3>& w, bool outward) {
+  const auto& s = outward ? face.Inside : face.Outside;
+  // 4 t (1 - t) along a side: the sag at its middle, none at its ends.
+  return face.Depth + 4 * (w[0] * w[1] * s[0] + w[1] * w[2] * s[1] + w[2] * w[0] * s[2]);
+}
+
+template <class Face>
+TFloat MaxDepth(const Face& face) {
+  TFloat most = 0;
+  // Each product of two weights is at most 1/4, and their sum at most 1/3.
+  for (const auto* s : {&face.Outside, &face.Inside})
+    most = std::max(most, TFloat(std::min((*s)[0] + (*s)[1] + (*s)[2], 4.0F / 3 * std::max({(*s)[0], (*s)[1], (*s)[2]}))));
+  return face.Depth + most;
 }
 
 }  // namespace
@@ -87,45 +103,64 @@ TTriangleFoot NearestOnTriangle(const TVector& p, const TVector& a, const TVecto
   return nearest;
 }
 
-TFloat FaceDepthAt(const TGridFace& face, const std::array<TFloat, 3>& w, bool outward) {
-  const auto& s = outward ? face.Inside : face.Outside;
-  // 4 t (1 - t) along a side: the sag at its middle, none at its ends.
-  return face.Depth + 4 * (w[0] * w[1] * s[0] + w[1] * w[2] * s[1] + w[2] * w[0] * s[2]);
+TFloat FaceDepthAt(const TGridFace& face, const std::array<TFloat, 3>& w, bool outward) { return DepthAt(face, w, outward); }
+TFloat FaceDepthAt(const TIndexedGridFace& face, const std::array<TFloat, 3>& w, bool outward) {
+  return DepthAt(face, w, outward);
 }
-
-TFloat FaceMaxDepth(const TGridFace& face) {
-  TFloat most = 0;
-  // Each product of two weights is at most 1/4, and their sum at most 1/3.
-  for (const auto* s : {&face.Outside, &face.Inside})
-    most = std::max(most, TFloat(std::min((*s)[0] + (*s)[1] + (*s)[2], 4.0F / 3 * std::max({(*s)[0], (*s)[1], (*s)[2]}))));
-  return face.Depth + most;
-}
+TFloat FaceMaxDepth(const TGridFace& face) { return MaxDepth(face); }
+TFloat FaceMaxDepth(const TIndexedGridFace& face) { return MaxDepth(face); }
 
 namespace {
 
 // How far p may lie off the face at its nearest point: inside the body, by what the face sticks
 // out of it there; outside, where p can reach into nothing, by either sag, as also where the face
 // does not tell its sides.
-TFloat DepthNear(const TGridFace& f, const TTriangleFoot& foot) {
+TFloat DepthNear(const TIndexedGridFace& f, const TTriangleFoot& foot) {
   const TFloat out = FaceDepthAt(f, foot.Weights, false);
   return f.Sided && !foot.Above ? out : std::max(out, FaceDepthAt(f, foot.Weights, true));
 }
 
 }  // namespace
 
-TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
-  std::erase_if(fFaces, [](const TGridFace& f) {
-    return !Finite(f.Corners[0]) || !Finite(f.Corners[1]) || !Finite(f.Corners[2]);
+namespace {
+
+std::pair<TVectorArray, std::vector<TIndexedGridFace>> Indexed(const std::vector<TGridFace>& faces) {
+  std::pair<TVectorArray, std::vector<TIndexedGridFace>> indexed;
+  indexed.first.reserve(3 * faces.size());
+  indexed.second.reserve(faces.size());
+  for (const TGridFace& f : faces) {
+    const auto first = std::uint32_t(indexed.first.size());
+    indexed.first.insert(indexed.first.end(), f.Corners.begin(), f.Corners.end());
+    indexed.second.push_back({{first, first + 1, first + 2}, f.Outside, f.Inside, f.Depth, f.Sided});
+  }
+  return indexed;
+}
+
+}  // namespace
+
+TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) {
+  auto [corners, indexed] = Indexed(faces);
+  faces = {};
+  *this = TFaceGrid(std::move(corners), std::move(indexed));
+}
+
+TFaceGrid::TFaceGrid(TVectorArray corners, std::vector<TIndexedGridFace> faces)
+    : fCorners(std::move(corners)), fFaces(std::move(faces)) {
+  std::erase_if(fFaces, [&](const TIndexedGridFace& f) {
+    for (const std::uint32_t c : f.Corners)
+      if (c >= fCorners.size() || !Finite(fCorners[c])) return true;
+    return false;
   });
   if (fFaces.empty()) return;
-  TVector low = fFaces[0].Corners[0], high = low;
-  for (const TGridFace& f : fFaces)
-    for (const TVector& v : f.Corners)
+  TVector low = fCorners[fFaces[0].Corners[0]], high = low;
+  for (const TIndexedGridFace& f : fFaces)
+    for (const std::uint32_t c : f.Corners)
       for (std::size_t k = 0; k < 3; ++k) {
-        low[k] = std::min(low[k], v[k]);
-        high[k] = std::max(high[k], v[k]);
+        low[k] = std::min(low[k], fCorners[c][k]);
+        high[k] = std::max(high[k], fCorners[c][k]);
       }
   for (std::size_t k = 0; k < 3; ++k) fCentre[k] = low[k] + (high[k] - low[k]) / 2;
+  for (TVector& v : fCorners) v = Minus(v, fCentre);
 
   // The faces' boxes grown by their depths tell at once which faces a point cannot be near, and
   // place them in the cells.
@@ -135,14 +170,13 @@ TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
   const auto sizeOf = [](const TReach& reach) {
     return std::max({TFloat(reach[1][0]) - reach[0][0], TFloat(reach[1][1]) - reach[0][1], TFloat(reach[1][2]) - reach[0][2]});
   };
-  for (TGridFace& f : fFaces) {
-    for (TVector& v : f.Corners) v = Minus(v, fCentre);
+  for (TIndexedGridFace& f : fFaces) {
     f.Depth = std::isfinite(f.Depth) ? std::max(f.Depth, 0.0F) : 0;
     for (auto* sags : {&f.Outside, &f.Inside})
       for (float& sag : *sags) sag = std::isfinite(sag) ? std::max(sag, 0.0F) : 0;
     const TFloat most = FaceMaxDepth(f);
     fMaxDepth = std::max(fMaxDepth, most);
-    const auto [lo, hi] = FaceBox(f);
+    const auto [lo, hi] = FaceBox(fCorners, f);
     TReach& reach = fReaches.emplace_back();
     for (std::size_t k = 0; k < 3; ++k) {
       // Moved a little further than the depth (thousands of roundings), so that the rounding of
@@ -254,8 +288,8 @@ bool TFaceGrid::InReach(std::uint32_t face, const TVector& q, TFloat reach) cons
 
 bool TFaceGrid::FaceNear(std::uint32_t face, const TVector& q, TFloat reach) const {
   if (!InReach(face, q, reach)) return false;
-  const TGridFace& f = fFaces[face];
-  const TTriangleFoot foot = NearestOnTriangle(q, f.Corners[0], f.Corners[1], f.Corners[2]);
+  const TIndexedGridFace& f = fFaces[face];
+  const TTriangleFoot foot = NearestOnTriangle(q, fCorners[f.Corners[0]], fCorners[f.Corners[1]], fCorners[f.Corners[2]]);
   return foot.Distance <= DepthNear(f, foot) + reach;
 }
 

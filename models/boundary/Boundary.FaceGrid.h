@@ -31,6 +31,16 @@ struct TGridFace {
   bool Sided = false;
 };
 
+// The same face with its corners as indexes into corners kept apart, as a mesh keeps its nodes:
+// a face of a large mesh then takes less than half the memory.
+struct TIndexedGridFace {
+  std::array<std::uint32_t, 3> Corners{};
+  std::array<float, 3> Outside{};
+  std::array<float, 3> Inside{};
+  float Depth = 0;
+  bool Sided = false;
+};
+
 // The point of the triangle abc (its corners and edges included) nearest to p: its distance from
 // p, its weights on a, b and c, and whether p lies on the side of the triangle's plane that
 // (b - a) × (c - a) points to.
@@ -46,8 +56,10 @@ TTriangleFoot NearestOnTriangle(const TVector& p, const TVector& a, const TVecto
 // or into it: the bowl through its corners that sinks by those sags at the middles of its sides,
 // and Depth.
 TFloat FaceDepthAt(const TGridFace& face, const std::array<TFloat, 3>& weights, bool outward);
+TFloat FaceDepthAt(const TIndexedGridFace& face, const std::array<TFloat, 3>& weights, bool outward);
 // The most that is anywhere on the face, either way.
 TFloat FaceMaxDepth(const TGridFace& face);
+TFloat FaceMaxDepth(const TIndexedGridFace& face);
 
 // What queries of a face grid cost: the queries, and the faces they asked whether the point lies
 // within their reach (by the box about each face or further).
@@ -61,6 +73,8 @@ class TFaceGrid {
   TFaceGrid() = default;
   // Faces with a corner that is not a number are left out.
   explicit TFaceGrid(std::vector<TGridFace> faces);
+  // The same for faces whose corners index corners.
+  TFaceGrid(TVectorArray corners, std::vector<TIndexedGridFace> faces);
 
   // Whether some face lies within reach of p, and its own depth at the point nearest to p: for a
   // point inside the body, the depth by which a hollow face sticks out of it there; for a point
@@ -131,7 +145,8 @@ class TFaceGrid {
   bool InReach(std::uint32_t face, const TVector& p, TFloat reach) const;
   bool FaceNear(std::uint32_t face, const TVector& p, TFloat reach) const;
 
-  std::vector<TGridFace> fFaces;  // relative to fCentre
+  TVectorArray fCorners;  // relative to fCentre
+  std::vector<TIndexedGridFace> fFaces;
   // Of each face: its least and greatest coordinates, each moved out by the face's largest depth
   // (and a rounding more), so that no point beyond them lies within its depth of the face.
   std::vector<TReach> fReaches;

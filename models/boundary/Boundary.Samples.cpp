@@ -89,12 +89,15 @@ TChordSag ChordSag(const TVector& a, const TVector& b, const TVector& na, const 
 
 TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<bool>& turned) {
   TSurfaceSamples result;
-  std::vector<TGridFace> faces;
+  // The faces of the elements, their corners the nodes of the sets.
+  std::vector<TIndexedGridFace> faces;
+  TVectorArray faceCorners;
   TVectorArray corners, cornerNormals;
   std::vector<TChordSag> sides, diagonals;
-  std::size_t faceCount = 0, pointCount = 0, sideCount = 0;
+  std::size_t faceCount = 0, pointCount = 0, sideCount = 0, nodeCount = 0;
   for (TBaseBoundaryElements* b : sets)
     if (const auto* set = AsClass<TBaseSurfaceBoundaryElements>(b)) {
+      nodeCount += set->GlobalGeomNodes().size();
       pointCount += set->GlobalGeomNodes().size() + set->ENNums().size();
       for (const TIntArray& element : set->ENNums())
         if (element.size() >= 3) {
@@ -105,6 +108,7 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
   // A large mesh costs most of its time in the memory it first writes: everything is reserved
   // once, and what is reserved beyond the need is never written.
   faces.reserve(faceCount);
+  faceCorners.reserve(nodeCount);
   result.Points.reserve(pointCount);
   result.Normals.reserve(pointCount);
   result.Depths.reserve(pointCount);
@@ -142,6 +146,8 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
     const TVectorArray& nodes = set->GlobalGeomNodes();
     const TVectorArray& normals = set->GlobalGeomNormals();
     const auto first = std::int32_t(result.Points.size());
+    const auto firstCorner = std::uint32_t(faceCorners.size());
+    faceCorners.insert(faceCorners.end(), nodes.begin(), nodes.end());
     result.Points.insert(result.Points.end(), nodes.begin(), nodes.end());
     result.Normals.resize(result.Points.size(), ZeroVector);
     result.Depths.resize(result.Points.size(), 0);
@@ -187,15 +193,16 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
           const TChordSag& s1 = sides[k - 1];
           const TChordSag& s2 = k + 1 == count ? sides[k] : diagonals[k];
           const TFloat facing = ScalarProduct(n, out);
+          const auto corner = [&](std::size_t c) { return firstCorner + std::uint32_t(element[c]); };
           // Turned so that its corners run about the normal out of the solid.
           if (facing < 0)
-            faces.push_back({{corners[0], corners[k], corners[k - 1]},
+            faces.push_back({{corner(0), corner(k), corner(k - 1)},
                              {float(s2.Outside), float(s1.Outside), float(s0.Outside)},
                              {float(s2.Inside), float(s1.Inside), float(s0.Inside)},
                              float(warp),
                              true});
           else
-            faces.push_back({{corners[0], corners[k - 1], corners[k]},
+            faces.push_back({{corner(0), corner(k - 1), corner(k)},
                              {float(s0.Outside), float(s1.Outside), float(s2.Outside)},
                              {float(s0.Inside), float(s1.Inside), float(s2.Inside)},
                              float(warp),
@@ -221,7 +228,8 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
       if (curved) {
         TFloat nearest = 0;
         for (std::size_t f = firstFace; f < faces.size(); ++f) {
-          const TTriangleFoot foot = NearestOnTriangle(inner, faces[f].Corners[0], faces[f].Corners[1], faces[f].Corners[2]);
+          const auto& c = faces[f].Corners;
+          const TTriangleFoot foot = NearestOnTriangle(inner, faceCorners[c[0]], faceCorners[c[1]], faceCorners[c[2]]);
           if (f == firstFace || foot.Distance < nearest) {
             nearest = foot.Distance;
             depth = FaceDepthAt(faces[f], foot.Weights, false);
@@ -233,7 +241,7 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
       result.Depths.push_back(depth);
     }
   }
-  result.Faces = TFaceGrid(std::move(faces));
+  result.Faces = TFaceGrid(std::move(faceCorners), std::move(faces));
   if (!result.Points.empty()) result.Box = BoundingBoxOfPoints(result.Points);
   return result;
 }
