@@ -238,8 +238,17 @@ TFaceGrid::TFaceGrid(TVectorArray corners, std::vector<TIndexedGridFace> faces)
   // shares its cells with a dozen or more others, so the table starts far smaller than the faces.
   std::size_t used = 0;
   fSlots.assign(std::bit_ceil(std::max<std::size_t>(64, fFaces.size() / 4)), TSlot{});
+  // Faces given one after another mostly share cells: the slots of the cells met last are kept
+  // at hand, by the low bits of their coordinates.
+  std::array<std::pair<std::uint64_t, std::size_t>, 64> recent;
+  recent.fill({EmptyKey, 0});
+  const auto slotOf = [&](std::uint64_t key) -> TSlot& {
+    auto& r = recent[(key ^ (key >> CellBits) ^ (key >> (2 * CellBits))) & (recent.size() - 1)];
+    if (r.first != key) r = {key, SlotOf(key)};
+    return fSlots[r.second];
+  };
   const auto insert = [&](std::uint64_t key) {
-    TSlot& slot = fSlots[SlotOf(key)];
+    TSlot& slot = slotOf(key);
     if (slot.Key == EmptyKey) {
       slot.Key = key;
       ++used;
@@ -250,6 +259,7 @@ TFaceGrid::TFaceGrid(TVectorArray corners, std::vector<TIndexedGridFace> faces)
     old.swap(fSlots);
     for (const TSlot& s : old)
       if (s.Key != EmptyKey) fSlots[SlotOf(s.Key)] = s;
+    recent.fill({EmptyKey, 0});
   };
   for (std::size_t i = 0; i < fFaces.size(); ++i) eachCellOf(i, insert);
   std::uint32_t first = 0;
@@ -260,7 +270,7 @@ TFaceGrid::TFaceGrid(TVectorArray corners, std::vector<TIndexedGridFace> faces)
   fCellFaces.resize(first);
   // Each cell's start counts on as its faces are placed, and is then moved back.
   for (std::size_t i = 0; i < fFaces.size(); ++i)
-    eachCellOf(i, [&](std::uint64_t key) { fCellFaces[fSlots[SlotOf(key)].First++] = std::uint32_t(i); });
+    eachCellOf(i, [&](std::uint64_t key) { fCellFaces[slotOf(key).First++] = std::uint32_t(i); });
   for (TSlot& slot : fSlots) slot.First -= slot.Count;
 }
 
@@ -345,9 +355,9 @@ bool TFaceGrid::Near(const TVector& p, TFloat reach, std::uint32_t& hint) const 
   const TVector q = Minus(p, fCentre);
   if (hint < fFaces.size() && Finite(q) && reach >= 0) {
     if (FaceNear(hint, q, reach)) return true;
-    // The faces given beside it, the other half of its quad or the next element of a row, are
+    // The faces given beside it, the other half of its quad or the next elements of a row, are
     // mostly the ones a point that left it moved to.
-    for (const std::uint32_t beside : {hint + 1, hint - 1})
+    for (const std::uint32_t beside : {hint + 1, hint - 1, hint + 2, hint - 2, hint + 3, hint - 3})
       if (beside < fFaces.size() && FaceNear(beside, q, reach)) {
         hint = beside;
         return true;

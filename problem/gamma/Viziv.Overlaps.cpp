@@ -72,11 +72,15 @@ bool SegmentOnSurface(const TTarget& b, const TVector& p, const TVector& q, TFlo
   const TFaceGrid& faces = b.Samples.Faces;
   if (faces.HintNearBoth(ends.P, p, q, reach) || faces.HintNearBoth(ends.Q, p, q, reach)) return true;
   const TVector pq = VectorDifference(q, p);
-  // The face near one point is asked first for the next.
-  std::uint32_t face = ends.P;
-  int i = 1;
-  while (i < SegmentPieces && faces.Near(VectorSum(p, ScaledVector(pq, TFloat(i) / SegmentPieces)), reach, face)) ++i;
-  return i == SegmentPieces || faces.NearBoth(p, q, reach);
+  const auto near = [&](int i, std::uint32_t& face) {
+    return faces.Near(VectorSum(p, ScaledVector(pq, TFloat(i) / SegmentPieces)), reach, face);
+  };
+  // The points are asked from both ends towards the middle, the face near one asked first for
+  // the next.
+  std::uint32_t fromP = ends.P, fromQ = ends.Q;
+  int i = 1, j = SegmentPieces - 1;
+  while (i <= j && near(i, fromP) && (++i > j || near(j, fromQ))) --j;
+  return i > j || faces.NearBoth(p, q, reach);
 }
 
 // Whether the part of the edge pq, which may lie outside its own body by own, that lies in the
