@@ -222,13 +222,16 @@ TFaceGrid::TFaceGrid(TVectorArray corners, std::vector<TIndexedGridFace> faces)
     }
   }
   std::vector<std::uint8_t> levelOf(fFaces.size());
+  std::vector<std::size_t> perLevel(fLevels.size(), 0);
   for (std::size_t i = 0; i < fFaces.size(); ++i) {
     const TFloat size = sizeOf(fReaches[i]);
     std::size_t l = 0;
     while (l + 1 < cells.size() && !(size <= cells[l])) ++l;
     levelOf[i] = std::uint8_t(l);
-    fLevels[l].Faces.push_back(std::uint32_t(i));
+    ++perLevel[l];
   }
+  for (std::size_t l = 0; l < fLevels.size(); ++l) fLevels[l].Faces.reserve(perLevel[l]);
+  for (std::size_t i = 0; i < fFaces.size(); ++i) fLevels[levelOf[i]].Faces.push_back(std::uint32_t(i));
   const auto eachCellOf = [&](std::size_t face, auto visit) {
     const TReach& reach = fReaches[face];
     EachCell(levelOf[face], {reach[0][0], reach[0][1], reach[0][2]}, {reach[1][0], reach[1][1], reach[1][2]}, visit);
@@ -378,7 +381,7 @@ bool TFaceGrid::NearBoth(const TVector& p, const TVector& q, TFloat reach) const
 bool TFaceGrid::HintNearBoth(std::uint32_t hint, const TVector& p, const TVector& q, TFloat reach) const {
   if (!(hint < fFaces.size()) || !(reach >= 0)) return false;
   const TVector from = Minus(p, fCentre), to = Minus(q, fCentre);
-  return Finite(from) && Finite(to) && FaceNear(hint, from, reach) && FaceNear(hint, to, reach);
+  return Finite(from) && Finite(to) && FaceNear(hint, to, reach) && FaceNear(hint, from, reach);
 }
 
 }  // namespace veltra

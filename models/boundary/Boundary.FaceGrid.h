@@ -91,7 +91,7 @@ class TFaceGrid {
   // every point between them.
   bool NearBoth(const TVector& p, const TVector& q, TFloat reach) const;
   // Whether the face at hint (as Near gives it) is such a face: a cheap first question for a
-  // segment whose end was found near that face.
+  // segment whose end p was found near that face (q is asked first).
   bool HintNearBoth(std::uint32_t hint, const TVector& p, const TVector& q, TFloat reach) const;
   // The largest depth anywhere on any face.
   TFloat MaxDepth() const { return fMaxDepth; }

@@ -1,7 +1,6 @@
 #include "Boundary.Samples.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -116,16 +115,17 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
   result.EdgeDepths.reserve(sideCount);
   result.EdgeSags.reserve(sideCount);
   // Each edge once, with the largest depths its elements give it: an open hash table of the edges
-  // by their ends, never more than half full, so that a large mesh costs time in proportion to
-  // its size whatever the number of elements about a node.
-  std::vector<std::int32_t> edgeSlots(std::bit_ceil(std::max<std::size_t>(16, 2 * sideCount)), -1);
-  const std::size_t edgeMask = edgeSlots.size() - 1;
+  // by their ends, two thirds full at most (a closed mesh's sides pair up, and fill a third), so
+  // that a large mesh costs time in proportion to its size whatever the number of elements about
+  // a node.
+  std::vector<std::int32_t> edgeSlots(sideCount + sideCount / 2 + 1, -1);
   const auto addEdge = [&](std::int32_t i, std::int32_t j, float depth, float sag) {
     if (i > j) std::swap(i, j);
     result.Depth = std::max(result.Depth, TFloat(depth));
     const std::uint64_t key = std::uint64_t(std::uint32_t(i)) << 32 | std::uint32_t(j);
-    std::size_t slot = std::size_t((key * 0x9E3779B97F4A7C15ULL) >> 32) & edgeMask;
-    for (; edgeSlots[slot] >= 0; slot = (slot + 1) & edgeMask) {
+    // The high half of the mixed key, scaled to the table.
+    std::size_t slot = std::size_t((((key * 0x9E3779B97F4A7C15ULL) >> 32) * edgeSlots.size()) >> 32);
+    for (; edgeSlots[slot] >= 0; slot = slot + 1 == edgeSlots.size() ? 0 : slot + 1) {
       const std::size_t e = std::size_t(edgeSlots[slot]);
       if (result.Edges[e][0] == i && result.Edges[e][1] == j) {
         result.EdgeDepths[e] = std::max(result.EdgeDepths[e], TFloat(depth));

@@ -70,7 +70,7 @@ struct TEndFaces {
 bool SegmentOnSurface(const TTarget& b, const TVector& p, const TVector& q, TFloat own, const TEndFaces& ends) {
   const TFloat reach = own + b.Rounding;
   const TFaceGrid& faces = b.Samples.Faces;
-  if (faces.HintNearBoth(ends.P, p, q, reach) || faces.HintNearBoth(ends.Q, p, q, reach)) return true;
+  if (faces.HintNearBoth(ends.P, p, q, reach) || faces.HintNearBoth(ends.Q, q, p, reach)) return true;
   const TVector pq = VectorDifference(q, p);
   const auto near = [&](int i, std::uint32_t& face) {
     return faces.Near(VectorSum(p, ScaledVector(pq, TFloat(i) / SegmentPieces)), reach, face);
