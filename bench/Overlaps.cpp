@@ -2,6 +2,8 @@
 // sharing a face (meshed alike and apart), and a ball filling the cavity of a shell, each sphere
 // meshed in its own way: as icospheres, and as the program meshes a sphere, quads from pole to pole.
 // The samples of both bodies are taken and the check run, as the set-up does for every pair.
+// The check that a body's own faces do not cross is measured on the pole-to-pole pair and on a
+// thin shell whose two faces lie beside one another everywhere.
 // The check must grow linearly with the elements: the pole-to-pole pair and two touching boxes are
 // measured at sizes from 5 · 10^4 to 4 · 10^5 elements in all.
 
@@ -12,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "Boundary.FaceCrossings.h"
 #include "Boundary.Samples.h"
 #include "RayTracingTestSupport.h"
 #include "Viziv.Overlaps.h"
@@ -146,6 +149,44 @@ void BM_OverlapSamplesPoleToPoleBallInCavity(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OverlapSamplesPoleToPoleBallInCavity)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The check that the faces of one body do not pass through one another, which the set-up runs on
+// every body beside the overlap check of every pair: the ball and the shell of that scene.
+void BM_CrossingFacesPoleToPoleBallInCavity(benchmark::State& state) {
+  const TPoleToPoleBallInCavity scene(TPoleToPoleBallInCavity::Divisions(state));
+  for (auto _ : state)
+    for (const TBody* body : {&scene.ball, &scene.shell})
+      if (CrossingSets(body->holder.Sets)[0] >= 0) state.SkipWithError("sound faces refused as crossing");
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CrossingFacesPoleToPoleBallInCavity)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Complexity(benchmark::oN);
+
+// A shell a thousandth of its radius thick, both faces meshed alike, quads from pole to pole: every
+// element of its outside lies beside elements of its cavity, which are all asked. About `elements`
+// quads in all.
+void BM_CrossingFacesThinShell(benchmark::State& state) {
+  const int m = int(std::lround(std::sqrt(TFloat(state.range(0)) / 4)));
+  const TBody shell({TPoleToPoleBallInCavity::Sphere(m, 1.001, false), TPoleToPoleBallInCavity::Sphere(m, 1, true)},
+                    smuQuad);
+  for (auto _ : state)
+    if (CrossingSets(shell.holder.Sets)[0] >= 0) state.SkipWithError("sound faces refused as crossing");
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CrossingFacesThinShell)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Complexity(benchmark::oN);
 
 // Two touching boxes of the same number of elements in all, each face cut into n × n quads.
 void BM_OverlapTouchingBoxesGrowing(benchmark::State& state) {

@@ -1,11 +1,14 @@
 #include "Physics.Materials.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string_view>
 #include <vector>
 
 #include "Conversions.h"
+#include "Reflection.h"
 #include "IO.Untyped.h"
 #include "ObjectNames.h"
 #include "RunTimeErrors.h"
@@ -146,22 +149,74 @@ void TBaseMaterial::ConstantRefusals(std::vector<std::string>& refusals) const {
   refusals.push_back({});
 }
 
-void TBaseMaterial::ChangeChecked(const char* property, TFloat value, const std::function<void()>& change) {
+namespace {
+
+// Doubles as integers of the same order, so that a bisection over them ends in 64 steps.
+std::int64_t OrderedKey(TFloat value) {
+  const auto bits = std::bit_cast<std::int64_t>(value);
+  return bits < 0 ? std::numeric_limits<std::int64_t>::min() - bits : bits;
+}
+
+TFloat FromOrderedKey(std::int64_t key) {
+  return std::bit_cast<TFloat>(key < 0 ? std::numeric_limits<std::int64_t>::min() - key : key);
+}
+
+}  // namespace
+
+void TBaseMaterial::ChangeChecked(const char* property, TFloat value, const std::function<void(TFloat)>& change) {
   std::vector<TFloat*> fields;
   NumericFields(fields);
   std::vector<TFloat> before;
   for (const TFloat* field : fields) before.push_back(*field);
-  std::vector<std::string> stoodBefore, standAfter;
+  auto putBack = [&] {
+    for (std::size_t k = 0; k < fields.size(); ++k) *fields[k] = before[k];
+  };
+  std::vector<std::string> stoodBefore;
   ConstantRefusals(stoodBefore);
-  change();
-  ConstantRefusals(standAfter);
   // A constant an older file holds outside its rule stays as it is: only what this change breaks is
   // refused.
-  for (std::size_t i = 0; i < standAfter.size(); ++i) {
-    if (standAfter[i].empty() || !stoodBefore[i].empty()) continue;
-    for (std::size_t k = 0; k < fields.size(); ++k) *fields[k] = before[k];
-    throw EConvertError(Quoted(property) + " of " + Quoted(fName) + " cannot be " + Num(value) + ": " + standAfter[i]);
+  auto brokenBy = [&](TFloat candidate) {
+    change(candidate);
+    std::vector<std::string> standAfter;
+    ConstantRefusals(standAfter);
+    for (std::size_t i = 0; i < standAfter.size(); ++i)
+      if (!standAfter[i].empty() && stoodBefore[i].empty()) return standAfter[i];
+    return std::string();
+  };
+  const std::string broken = brokenBy(value);
+  if (broken.empty()) return;
+  putBack();
+  // What broke is derived from this value and the other constants: the refusal says how far this
+  // value can go with them, found between the value it holds (which stands) and the one refused,
+  // and what breaks just beyond.
+  std::string reason = broken;
+  PPropInfo prop = ClassType()->FindProperty(property);
+  const TFloat held = prop && prop->Readable() ? GetFloatProp(this, prop) : value;
+  if (std::isfinite(held) && held != value && brokenBy(held).empty()) {
+    std::int64_t good = OrderedKey(held), bad = OrderedKey(value);
+    while (good - bad > 1 || bad - good > 1) {
+      const std::int64_t middle = good + (bad - good) / 2;
+      putBack();
+      (brokenBy(FromOrderedKey(middle)).empty() ? good : bad) = middle;
+    }
+    putBack();
+    const std::string beyond = brokenBy(FromOrderedKey(bad));
+    // The bound is shown as a value that stands when typed back, not one rounded past it.
+    TFloat shown = FromOrderedKey(good);
+    std::string text = Num(shown);
+    for (int step = 0; step < 64; ++step) {
+      TFloat typed = 0;
+      putBack();
+      if (TryStrToFloat(text, typed, FormatSettings) && brokenBy(typed).empty()) break;
+      shown = std::nextafter(shown, held);
+      text = Num(shown);
+    }
+    reason = "with the other constants of " + Quoted(fName) + " it can be " +
+             (value < held ? "no less than " + text + ". Below that, " : "no more than " + text + ". Above that, ") +
+             beyond;
   }
+  putBack();
+  throw EConvertError(Quoted(property) + " of " + Quoted(fName) + " cannot be " + Num(value) + ": " + reason);
 }
 
 bool TBaseMaterial::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
@@ -182,8 +237,8 @@ void TMassMaterial::Create() {
 
 void TMassMaterial::SetDensity(TFloat value) {
   RequireDeclared(*this, "Density", value);
-  ChangeChecked("Density", value, [this, value] {
-    fRho = value;
+  ChangeChecked("Density", value, [this](TFloat taken) {
+    fRho = taken;
     RecalculateConstants();
   });
 }
@@ -271,8 +326,8 @@ TBaseMaterial* TIsotropicSolid::GetUnitMaterial() const {
 void TIsotropicSolid::SetConstant(const char* property, TFloat value, TFloat& field,
                                   void (TIsotropicSolid::*recalculate)()) {
   RequireDeclared(*this, property, value);
-  ChangeChecked(property, value, [&] {
-    field = value;
+  ChangeChecked(property, value, [&](TFloat taken) {
+    field = taken;
     if (recalculate) (this->*recalculate)();
   });
 }

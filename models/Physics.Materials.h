@@ -94,9 +94,10 @@ class TBaseMaterial : public TPersistent {
   // Why each of those numbers cannot stand after a change (in the same order, "" for one that can):
   // a setter may not leave a constant out of its rule that was within it before.
   virtual void ConstantRefusals(std::vector<std::string>& refusals) const;
-  // Runs change, which sets property to value; when a constant that stood before no longer does
-  // (a derived constant that overflowed, say), puts every number back and raises EConvertError.
-  void ChangeChecked(const char* property, TFloat value, const std::function<void()>& change);
+  // Runs change, which sets property to the value it is given; when a constant that stood before no
+  // longer does (a derived constant that overflowed, say), puts every number back and raises
+  // EConvertError naming the property's own bound with the other constants as they are.
+  void ChangeChecked(const char* property, TFloat value, const std::function<void(TFloat)>& change);
 
   std::string fName;
   TFloat fZeffective = 0;

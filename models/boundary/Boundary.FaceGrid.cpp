@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -368,6 +369,10 @@ bool TFaceGrid::Near(const TVector& p, TFloat reach, std::uint32_t& hint) const 
   }
   hint = NoFace;
   return AnyFaceNear(q, reach, [](std::uint32_t, TFloat) { return true; }, &hint);
+}
+
+bool TFaceGrid::AnyNear(const TVector& p, TFloat reach, const std::function<bool(std::uint32_t)>& visit) const {
+  return AnyFaceNear(Minus(p, fCentre), reach, [&](std::uint32_t face, TFloat) { return visit(face); });
 }
 
 bool TFaceGrid::NearBoth(const TVector& p, const TVector& q, TFloat reach) const {

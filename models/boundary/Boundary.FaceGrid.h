@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "BaseTypes.h"
@@ -95,6 +96,10 @@ class TFaceGrid {
   bool HintNearBoth(std::uint32_t hint, const TVector& p, const TVector& q, TFloat reach) const;
   // The largest depth anywhere on any face.
   TFloat MaxDepth() const { return fMaxDepth; }
+  // Calls visit(i) for the faces that lie within reach of p as Near tells, i being the face's
+  // place among those given (when none was left out), until visit returns true; whether it did.
+  // A face may be visited more than once.
+  bool AnyNear(const TVector& p, TFloat reach, const std::function<bool(std::uint32_t)>& visit) const;
 
  private:
   // The faces are sorted by size into levels of cells, each level's cells twice the size of the

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "Boundary.DisjointSets.h"
+#include "Boundary.FaceCrossings.h"
 #include "Conversions.h"
+#include "Geometry.ParametricSolids.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
 #include "SizeTolerance.h"
@@ -29,6 +33,43 @@ TPositionKey PositionKey(const TVector& v) {
 }
 
 namespace {
+
+// A built-in family's faces are drawn by the family, not by the user: where two of them lie on one
+// another, what can move them is the parameters in their formulas' fixed coordinate (the one that
+// does not run with L[1] and L[2], such as the angle of an end wall). Their names, joined with
+// "and", or "" for a solid the user drew.
+std::string FamilyParametersPlacing(const TBaseSolid& solid, const TBaseSurface* a, const TBaseSurface* b) {
+  const TParametricSolidFamily* family = FindParametricSolidFamily(solid.ClassName());
+  if (!family) return {};
+  const TSurfaceArray& faces = solid.SurfaceList();
+  std::vector<std::string> names;
+  for (const TBaseSurface* face : {a, b}) {
+    const auto at = std::find(faces.begin(), faces.end(), face);
+    const std::size_t i = std::size_t(at - faces.begin());
+    if (at == faces.end() || i >= family->SurfaceFunctionTemplates.size()) return {};
+    for (const std::string& formula : family->SurfaceFunctionTemplates[i]) {
+      if (formula.find("L[") != std::string::npos) continue;
+      for (std::size_t k = 0; k < formula.size();) {
+        if (!std::isalpha(static_cast<unsigned char>(formula[k]))) {
+          ++k;
+          continue;
+        }
+        std::size_t end = k;
+        while (end < formula.size() && (std::isalnum(static_cast<unsigned char>(formula[end])) || formula[end] == '_'))
+          ++end;
+        const std::string word = formula.substr(k, end - k);
+        const auto& parameters = family->ParameterNames;
+        if (std::find(parameters.begin(), parameters.end(), word) != parameters.end() &&
+            std::find(names.begin(), names.end(), word) == names.end())
+          names.push_back(word);
+        k = end;
+      }
+    }
+  }
+  std::string joined;
+  for (const std::string& n : names) joined += (joined.empty() ? "" : " and ") + n;
+  return joined;
+}
 
 // Nodes this close, relative to the size of the whole boundary, are one node: far above the
 // rounding of two formulas for one point, far below any element size a mesh can have.
@@ -628,7 +669,8 @@ std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& se
            " has too few divisions around: its elements fold onto one another (mesh it again with more divisions "
            "around)";
   }
-  if (closure.Open <= 0) return {};
+  // A closed boundary may still pass through itself where two faces lie closer than their sags.
+  if (closure.Open <= 0) return CrossingFacesFault(solid, sets);
   const std::string open = "Boundary of solid " + solid.Name() + " is not closed: ";
   const auto name = [&](int s) {
     const TBaseSurface* surface = surfaces[std::size_t(s)]->GetTargetSurface();
@@ -640,9 +682,13 @@ std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& se
     if (check.LieWhollyOnOneAnother(a, b))
       return open + "surfaces " + name(a) + " and " + name(b) +
              " lie wholly on one another but are meshed with different divisions (mesh them with equal divisions)";
+    const std::string placed = FamilyParametersPlacing(solid, surfaces[std::size_t(a)]->GetTargetSurface(),
+                                                       surfaces[std::size_t(b)]->GetTargetSurface());
     return open + "surfaces " + name(a) + " and " + name(b) +
-           " lie partly on one another, and the part they share bounds nothing (draw them so that they match "
-           "or that neither covers the other)";
+           " lie partly on one another, and the part they share bounds nothing " +
+           (placed.empty() ? std::string("(draw them so that they match or that neither covers the other)")
+                           : "(the value of " + placed +
+                                 " puts them there: change it so that they do not lie on one another)");
   }
   const std::string count = std::to_string(closure.Open) + " element edges are not shared by exactly two elements";
   if (closure.Unequal) return open + count + " (mesh its surfaces again with equal divisions on their common lines)";

@@ -54,7 +54,8 @@ int CountOpenEdges(const TBoundaryArray& sets);
 // Why the sets cannot bound the solid, as one line naming it and the cause: faces whose
 // orientation cannot be turned out of the solid, a surface of the solid without elements, a surface
 // whose elements cover clearly less than its area or fold onto one another (too few divisions
-// around), or a boundary that is not closed. Empty when they can.
+// around), a boundary that is not closed, or one whose surfaces' meshes pass through one another.
+// Empty when they can.
 std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& sets);
 
 // The points that lie on each segment (a, b) of the points, strictly between its ends, in order

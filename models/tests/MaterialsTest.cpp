@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -215,18 +216,29 @@ TEST(Materials, SettersFollowTheirRangesAndRecalculateWhatDependsOnThem) {
 
 // A value in its own range whose derived constants would overflow (or, from lambda and mu, leave E
 // and nu out of theirs) is refused by its property: the solid keeps every value and stays readable.
+// Where the refusal comes from a derived constant, it names how far the typed property can go with
+// the other constants (not only the derived constant that broke), as a value that stands when typed.
 TEST(Materials, ASetterWhoseDerivedConstantsWouldNotStandIsRefusedAndChangesNothing) {
+  constexpr double max = std::numeric_limits<double>::max();
   struct TCase {
     const char* label;
     std::function<void(TIsotropicSolid&)> before;
     const char* property;
     double value;
+    const char* side;  // the bound's side, or nullptr where none is checked
+    double bound;      // closed form of the bound with the other constants
   };
   const TCase cases[] = {
-      {"diffusivity overflows", nullptr, "Density", 1e-310},
-      {"lambda overflows", [](TIsotropicSolid& s) { s.SetPoissonRatio(0.49); }, "YoungModulus", 1e308},
+      // Alpha = K / (Rho C) with K = C = 1.
+      {"diffusivity overflows", nullptr, "Density", 1e-310, "no less than", 1 / max},
+      {"diffusivity of the smallest density", nullptr, "Density", 4.94e-324, "no less than", 1 / max},
+      // Kh = E / (3 (1 - 2 nu)) is the first to overflow at nu 0.49.
+      {"lambda overflows", [](TIsotropicSolid& s) { s.SetPoissonRatio(0.49); }, "YoungModulus", 1e308, "no more than",
+       max * 3 * (1 - 2 * 0.49)},
       // With nu -0.9, lambda is negative: a small mu then makes lambda + mu negative, and E with it.
-      {"E from lambda and mu not above 0", [](TIsotropicSolid& s) { s.SetPoissonRatio(-0.9); }, "ShearModulus", 1e-3},
+      // E = mu (3 lambda + 2 mu) / (lambda + mu) stays above 0 for mu above -1.5 lambda.
+      {"E from lambda and mu not above 0", [](TIsotropicSolid& s) { s.SetPoissonRatio(-0.9); }, "ShearModulus", 1e-3,
+       "no less than", 1.5 * 0.9 / ((1 - 0.9) * (1 + 2 * 0.9))},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -238,8 +250,19 @@ TEST(Materials, ASetterWhoseDerivedConstantsWouldNotStandIsRefusedAndChangesNoth
       SetFloatProp(s.get(), GetPropInfo(s.get(), c.property), c.value);
       ADD_FAILURE() << "accepted";
     } catch (const EConvertError& e) {
-      EXPECT_EQ(std::string(e.what()).rfind("\"" + std::string(c.property) + "\" of \"Lead\" cannot be ", 0), 0u)
-          << e.what();
+      const std::string text = e.what();
+      EXPECT_EQ(text.rfind("\"" + std::string(c.property) + "\" of \"Lead\" cannot be ", 0), 0u) << text;
+      if (c.side) {
+        const std::string lead = std::string("with the other constants of \"Lead\" it can be ") + c.side + " ";
+        const std::size_t at = text.find(lead);
+        ASSERT_NE(at, std::string::npos) << text;
+        const double shown = std::strtod(text.c_str() + at + lead.size(), nullptr);
+        EXPECT_NEAR(shown, c.bound, std::fabs(c.bound) * 1e-12) << text;
+        // The value shown is taken when typed.
+        auto typed = NewSolid();
+        if (c.before) c.before(*typed);
+        EXPECT_NO_THROW(SetFloatProp(typed.get(), GetPropInfo(typed.get(), c.property), shown)) << text;
+      }
     }
     EXPECT_EQ(s->Information(), before);
     EXPECT_EQ(s->RefusedStoredValue(), "");

@@ -929,7 +929,31 @@ TEST_F(WatertightMeshTest, ABoundaryThatIsNotClosedIsRefusedWithTheCauseFound) {
          return s;
        },
        [](const TBaseSolid& s) {
-         return "surfaces " + s.GetSurfaces(2)->Name() + " and " + s.GetSurfaces(3)->Name() + " lie partly on one another";
+         // The user drew none of its faces: the advice is the angle that closes the revolution.
+         return "surfaces " + s.GetSurfaces(2)->Name() + " and " + s.GetSurfaces(3)->Name() +
+                " lie partly on one another, and the part they share bounds nothing (the value of P2 puts them "
+                "there: change it so that they do not lie on one another)";
+       }},
+      {"the same cylinder with a groove drawn by the user",
+       [&](auto& t) {
+         // The family's faces, turned from cylindrical into Cartesian formulas.
+         TStringVectorArray faces;
+         for (const TStringVector& f : FindParametricSolidFamily("TNativeCylinderWithHoleSymmetric")->SurfaceFunctionTemplates)
+           faces.push_back({"(" + f[0] + ")*cos(" + f[1] + ")", "(" + f[0] + ")*sin(" + f[1] + ")", f[2]});
+         TBaseSolid* s = t.Faces({"R1", "R2", "r", "H", "P2"}, {"0.9", "1", "0.1", "1", "2*Pi"}, faces);
+         if (!s) return s;
+         s->SetSelected(true);
+         std::string error;
+         EXPECT_GT(t.boundary->CreateSelectedSolidsSurfaceMesh(ConstantType, "Quad", "6", "6", "6", "6", "1", "1", "1",
+                                                               "1", error),
+                   0)
+             << error;
+         return s;
+       },
+       [](const TBaseSolid& s) {
+         return "surfaces " + s.GetSurfaces(2)->Name() + " and " + s.GetSurfaces(3)->Name() +
+                " lie partly on one another, and the part they share bounds nothing (draw them so that they match or "
+                "that neither covers the other)";
        }},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,224 @@
+#include "Boundary.FaceCrossings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <utility>
+
+#include "Boundary.FaceGrid.h"
+#include "Boundary.Watertight.h"
+#include "Geometry.Solids.h"
+#include "Geometry.Surfaces.h"
+#include "SizeTolerance.h"
+#include "VectorMath.h"
+
+namespace veltra {
+
+namespace {
+
+// Two faces cross when they pass through one another by this share of the body's size: far above
+// the rounding of nodes that a common line puts on both faces, far below any sag that matters.
+constexpr TFloat CrossingShare = 1e-7;
+
+using TCorners = std::array<TVector, 3>;
+
+bool FiniteCorners(const TCorners& t) {
+  for (const TVector& v : t)
+    if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) return false;
+  return true;
+}
+
+// The piece of the triangle t that lies in the plane through p with the unit normal n, as the
+// least and greatest of its points along the line l: empty (false) unless t reaches further than
+// tol out of the plane on both of its sides.
+bool PieceInPlane(const TCorners& t, const TVector& p, const TVector& n, const TVector& l, TFloat tol,
+                  std::pair<TFloat, TFloat>& piece) {
+  std::array<TFloat, 3> d{};
+  bool above = false, below = false;
+  for (std::size_t k = 0; k < 3; ++k) {
+    d[k] = ScalarProduct(VectorDifference(t[k], p), n);
+    // A corner within tol of the plane lies on it: a node of a common line, or of a straight
+    // line on another face's element side.
+    if (std::abs(d[k]) <= tol) d[k] = 0;
+    above = above || d[k] > 0;
+    below = below || d[k] < 0;
+  }
+  if (!above || !below) return false;
+  piece = {std::numeric_limits<TFloat>::infinity(), -std::numeric_limits<TFloat>::infinity()};
+  const auto take = [&](const TVector& v) {
+    const TFloat at = ScalarProduct(v, l);
+    piece.first = std::min(piece.first, at);
+    piece.second = std::max(piece.second, at);
+  };
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::size_t j = (k + 1) % 3;
+    if (d[k] == 0) take(t[k]);
+    if ((d[k] > 0 && d[j] < 0) || (d[k] < 0 && d[j] > 0))
+      take(VectorSum(t[k], ScaledVector(VectorDifference(t[j], t[k]), d[k] / (d[k] - d[j]))));
+  }
+  return true;
+}
+
+TVector UnitNormal(const TCorners& t, bool& usable) {
+  const TVector n = VectorProduct(VectorDifference(t[1], t[0]), VectorDifference(t[2], t[0]));
+  const TFloat length = VectorNorm(n);
+  usable = length > 0 && std::isfinite(length);
+  return usable ? ScaledVector(n, 1 / length) : ZeroVector;
+}
+
+// A triangle of a set's mesh and the group of sets (those of one surface, named by the first of
+// them) it belongs to.
+struct TCrossingTriangle {
+  TCorners Corners;
+  std::size_t Group = 0;
+};
+
+std::vector<TCrossingTriangle> MeshTriangles(const TBoundaryArray& sets, const std::vector<std::vector<bool>>& noArea) {
+  std::vector<TCrossingTriangle> triangles;
+  std::vector<const TBaseSurface*> targets(sets.size(), nullptr);
+  for (std::size_t s = 0; s < sets.size(); ++s) {
+    const auto* set = AsClass<TBaseSurfaceBoundaryElements>(sets[s]);
+    const TSurfaceMeshParameters* parameters = set ? set->SurfaceParameters() : nullptr;
+    // The ray tracer takes no faces of a set without mesh parameters either.
+    if (!parameters) continue;
+    targets[s] = set->GetTargetSurface();
+    std::size_t group = s;
+    for (std::size_t o = 0; o < s; ++o)
+      if (targets[s] && targets[o] == targets[s]) {
+        group = o;
+        break;
+      }
+    TIntMatrix elems;
+    TVectorArray nodes;
+    set->GetPlotElems(elems);
+    set->GetGlobalPlotNodes(nodes);
+    const std::size_t corners = parameters->MeshUnit() == smuQuad ? 4 : 3;
+    for (std::size_t e = 0; e < elems.size(); ++e) {
+      if (s < noArea.size() && e < noArea[s].size() && noArea[s][e]) continue;
+      const TIntArray& element = elems[e];
+      if (element.size() < corners || std::any_of(element.begin(), element.begin() + std::ptrdiff_t(corners),
+                                                   [&](int n) { return n < 0 || std::size_t(n) >= nodes.size(); }))
+        continue;
+      const auto node = [&](std::size_t k) { return nodes[std::size_t(element[k])]; };
+      for (std::size_t k = 2; k < corners; ++k) {
+        const TCorners t{node(0), node(k - 1), node(k)};
+        bool usable = false;
+        UnitNormal(t, usable);
+        if (usable && FiniteCorners(t)) triangles.push_back({t, group});
+      }
+    }
+  }
+  return triangles;
+}
+
+}  // namespace
+
+bool TrianglesCross(const TCorners& a, const TCorners& b, TFloat tol) {
+  bool usableA = false, usableB = false;
+  const TVector na = UnitNormal(a, usableA), nb = UnitNormal(b, usableB);
+  if (!usableA || !usableB) return false;
+  const TVector line = VectorProduct(na, nb);
+  const TFloat sine = VectorNorm(line);
+  // Triangles in one plane lie on one another or beside one another: neither crosses the other.
+  if (!(sine > 0)) return false;
+  const TVector l = ScaledVector(line, 1 / sine);
+  std::pair<TFloat, TFloat> pieceA, pieceB;
+  if (!PieceInPlane(a, b[0], nb, l, tol, pieceA) || !PieceInPlane(b, a[0], na, l, tol, pieceB)) return false;
+  // Both pieces lie on the line where the planes meet; where they overlap, the triangles cross.
+  return std::min(pieceA.second, pieceB.second) - std::max(pieceA.first, pieceB.first) > tol;
+}
+
+std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<std::vector<bool>>& noArea) {
+  const std::vector<TCrossingTriangle> triangles = MeshTriangles(sets, noArea);
+  // The triangles of each group, and the box about them.
+  struct TGroup {
+    std::vector<std::size_t> Triangles;
+    std::array<TVector, 2> Box{};
+  };
+  std::vector<TGroup> groups(sets.size());
+  std::vector<std::size_t> used;
+  TSizeMeasure size;
+  for (std::size_t i = 0; i < triangles.size(); ++i) {
+    TGroup& g = groups[triangles[i].Group];
+    if (g.Triangles.empty()) {
+      used.push_back(triangles[i].Group);
+      g.Box = {triangles[i].Corners[0], triangles[i].Corners[0]};
+    }
+    g.Triangles.push_back(i);
+    for (const TVector& v : triangles[i].Corners) {
+      size.Add(v);
+      for (std::size_t k = 0; k < 3; ++k) {
+        g.Box[0][k] = std::min(g.Box[0][k], v[k]);
+        g.Box[1][k] = std::max(g.Box[1][k], v[k]);
+      }
+    }
+  }
+  if (used.size() < 2) return {-1, -1};
+  std::sort(used.begin(), used.end());
+  const TFloat tol = size.Tolerance(CrossingShare);
+  if (!(tol > 0) || !std::isfinite(tol)) return {-1, -1};
+  const auto apart = [&](const std::array<TVector, 2>& a, const std::array<TVector, 2>& b) {
+    for (std::size_t k = 0; k < 3; ++k)
+      if (a[1][k] + tol < b[0][k] || b[1][k] + tol < a[0][k]) return true;
+    return false;
+  };
+  // Each group's faces in a grid of their own, made when first asked: the faces of the group
+  // itself are never asked about, and most groups lie beside few others.
+  std::vector<std::unique_ptr<TFaceGrid>> grids(sets.size());
+  const auto gridOf = [&](std::size_t group) -> const TFaceGrid& {
+    if (!grids[group]) {
+      std::vector<TGridFace> faces;
+      faces.reserve(groups[group].Triangles.size());
+      for (const std::size_t i : groups[group].Triangles) faces.push_back({triangles[i].Corners, {}, {}, 0, false});
+      // Every triangle was checked finite, so the grid keeps them all, in this order.
+      grids[group] = std::make_unique<TFaceGrid>(std::move(faces));
+    }
+    return *grids[group];
+  };
+  for (std::size_t a = 0; a < used.size(); ++a)
+    for (std::size_t b = a + 1; b < used.size(); ++b) {
+      const TGroup& first = groups[used[a]];
+      const TGroup& second = groups[used[b]];
+      if (apart(first.Box, second.Box)) continue;
+      for (const std::size_t i : first.Triangles) {
+        const TCorners& t = triangles[i].Corners;
+        std::array<TVector, 2> box{t[0], t[0]};
+        for (const TVector& v : t)
+          for (std::size_t k = 0; k < 3; ++k) {
+            box[0][k] = std::min(box[0][k], v[k]);
+            box[1][k] = std::max(box[1][k], v[k]);
+          }
+        if (apart(box, second.Box)) continue;
+        const TVector middle = ScaledVector(VectorSum(VectorSum(t[0], t[1]), t[2]), TFloat(1) / 3);
+        // Every point of the triangle lies within this of its middle, and so does every point
+        // where another meets it.
+        TFloat reach = 0;
+        for (const TVector& v : t) reach = std::max(reach, VectorNorm(VectorDifference(v, middle)));
+        // One reference captured, so that the visitor is kept without allocating.
+        const auto crosses = [&](std::uint32_t j) {
+          return TrianglesCross(t, triangles[second.Triangles[j]].Corners, tol);
+        };
+        if (gridOf(used[b]).AnyNear(middle, reach + tol, [&crosses](std::uint32_t j) { return crosses(j); }))
+          return {int(used[a]), int(used[b])};
+      }
+    }
+  return {-1, -1};
+}
+
+std::string CrossingFacesFault(const TBaseSolid& solid, const TBoundaryArray& sets) {
+  const TTracedSets traced = TracedSets(solid, sets);
+  const auto [a, b] = CrossingSets(traced.Sets, traced.NoArea);
+  if (a < 0) return {};
+  const auto name = [&](int s) {
+    const auto* set = AsClass<TBaseSurfaceBoundaryElements>(traced.Sets[std::size_t(s)]);
+    const TBaseSurface* surface = set ? set->GetTargetSurface() : nullptr;
+    return surface ? surface->Name() : std::string("NONE");
+  };
+  return "Boundary of solid " + solid.Name() + " crosses itself: the meshes of surfaces " + name(a) + " and " +
+         name(b) + " pass through one another (mesh them with equal divisions or a finer mesh)";
+}
+
+}  // namespace veltra
