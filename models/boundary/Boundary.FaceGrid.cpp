@@ -321,7 +321,7 @@ bool TFaceGrid::AnyFaceNear(const TVector& q, TFloat reach, Also also, std::uint
                                    TVector{q[0] + around, q[1] + around, q[2] + around}};
   const auto near = [&](std::uint32_t face) {
     if (work) ++work->Faces;
-    if (!InReach(face, q, reach) || !also(face, reach) || !FaceNear(face, q, reach)) return false;
+    if (!FaceNear(face, q, reach) || !also(face, reach)) return false;
     if (found) *found = face;
     return true;
   };

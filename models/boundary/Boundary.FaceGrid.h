@@ -140,8 +140,7 @@ class TFaceGrid {
   // visit(key) for every cell of the level that the box (relative to fCentre) meets.
   template <class Visit>
   void EachCell(std::size_t level, const TVector& low, const TVector& high, Visit visit) const;
-  // Whether a face near p (relative to fCentre) as Near tells passes also(its index, reach),
-  // which is asked once p lies in the face's reach and before the distance is reckoned.
+  // Whether a face near p (relative to fCentre) as Near tells passes also(its index, reach).
   template <class Also>
   bool AnyFaceNear(const TVector& p, TFloat reach, Also also, std::uint32_t* found = nullptr,
                    TFaceGridWork* work = nullptr) const;
