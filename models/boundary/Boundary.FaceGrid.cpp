@@ -33,15 +33,40 @@ std::pair<TFloat, TFloat> NearestOnSegment(const TVector& p, const TVector& a, c
 
 bool Finite(const TVector& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
+// The float at or below v, and at or above it.
+float FloatDown(TFloat v) {
+  if (v > TFloat(std::numeric_limits<float>::max())) return std::numeric_limits<float>::max();
+  if (v < -TFloat(std::numeric_limits<float>::max())) return -std::numeric_limits<float>::infinity();
+  const float f = float(v);
+  return TFloat(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+}
+float FloatUp(TFloat v) { return -FloatDown(-v); }
+
 // The smallest and largest coordinates of a face's corners.
-std::pair<TVector, TVector> FaceBox(const TGridFace& f) {
-  TVector lo = f.Corners[0], hi = lo;
-  for (const TVector& v : f.Corners)
+std::pair<TVector, TVector> FaceBox(const TVectorArray& corners, const TIndexedGridFace& f) {
+  TVector lo = corners[f.Corners[0]], hi = lo;
+  for (const std::uint32_t c : f.Corners)
     for (std::size_t k = 0; k < 3; ++k) {
-      lo[k] = std::min(lo[k], v[k]);
-      hi[k] = std::max(hi[k], v[k]);
+      lo[k] = std::min(lo[k], corners[c][k]);
+      hi[k] = std::max(hi[k], corners[c][k]);
     }
   return {lo, hi};
+}
+
+template <class Face>
+TFloat DepthAt(const Face& face, const std::array<TFloat, 3>& w, bool outward) {
+  const auto& s = outward ? face.Inside : face.Outside;
+  // 4 t (1 - t) along a side: the sag at its middle, none at its ends.
+  return face.Depth + 4 * (w[0] * w[1] * s[0] + w[1] * w[2] * s[1] + w[2] * w[0] * s[2]);
+}
+
+template <class Face>
+TFloat MaxDepth(const Face& face) {
+  TFloat most = 0;
+  // Each product of two weights is at most 1/4, and their sum at most 1/3.
+  for (const auto* s : {&face.Outside, &face.Inside})
+    most = std::max(most, TFloat(std::min((*s)[0] + (*s)[1] + (*s)[2], 4.0F / 3 * std::max({(*s)[0], (*s)[1], (*s)[2]}))));
+  return face.Depth + most;
 }
 
 }  // namespace
@@ -79,75 +104,98 @@ TTriangleFoot NearestOnTriangle(const TVector& p, const TVector& a, const TVecto
   return nearest;
 }
 
-TFloat FaceDepthAt(const TGridFace& face, const std::array<TFloat, 3>& w, bool outward) {
-  const auto& s = outward ? face.Inside : face.Outside;
-  // 4 t (1 - t) along a side: the sag at its middle, none at its ends.
-  return face.Depth + 4 * (w[0] * w[1] * s[0] + w[1] * w[2] * s[1] + w[2] * w[0] * s[2]);
+TFloat FaceDepthAt(const TGridFace& face, const std::array<TFloat, 3>& w, bool outward) { return DepthAt(face, w, outward); }
+TFloat FaceDepthAt(const TIndexedGridFace& face, const std::array<TFloat, 3>& w, bool outward) {
+  return DepthAt(face, w, outward);
 }
-
-TFloat FaceMaxDepth(const TGridFace& face) {
-  TFloat most = 0;
-  // Each product of two weights is at most 1/4, and their sum at most 1/3.
-  for (const auto* s : {&face.Outside, &face.Inside})
-    most = std::max(most, TFloat(std::min((*s)[0] + (*s)[1] + (*s)[2], 4.0F / 3 * std::max({(*s)[0], (*s)[1], (*s)[2]}))));
-  return face.Depth + most;
-}
+TFloat FaceMaxDepth(const TGridFace& face) { return MaxDepth(face); }
+TFloat FaceMaxDepth(const TIndexedGridFace& face) { return MaxDepth(face); }
 
 namespace {
 
 // How far p may lie off the face at its nearest point: inside the body, by what the face sticks
 // out of it there; outside, where p can reach into nothing, by either sag, as also where the face
 // does not tell its sides.
-TFloat DepthNear(const TGridFace& f, const TTriangleFoot& foot) {
+TFloat DepthNear(const TIndexedGridFace& f, const TTriangleFoot& foot) {
   const TFloat out = FaceDepthAt(f, foot.Weights, false);
   return f.Sided && !foot.Above ? out : std::max(out, FaceDepthAt(f, foot.Weights, true));
 }
 
 }  // namespace
 
-TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
-  std::erase_if(fFaces, [](const TGridFace& f) {
-    return !Finite(f.Corners[0]) || !Finite(f.Corners[1]) || !Finite(f.Corners[2]);
+namespace {
+
+std::pair<TVectorArray, std::vector<TIndexedGridFace>> Indexed(const std::vector<TGridFace>& faces) {
+  std::pair<TVectorArray, std::vector<TIndexedGridFace>> indexed;
+  indexed.first.reserve(3 * faces.size());
+  indexed.second.reserve(faces.size());
+  for (const TGridFace& f : faces) {
+    const auto first = std::uint32_t(indexed.first.size());
+    indexed.first.insert(indexed.first.end(), f.Corners.begin(), f.Corners.end());
+    indexed.second.push_back({{first, first + 1, first + 2}, f.Outside, f.Inside, f.Depth, f.Sided});
+  }
+  return indexed;
+}
+
+}  // namespace
+
+TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) {
+  auto [corners, indexed] = Indexed(faces);
+  faces = {};
+  *this = TFaceGrid(std::move(corners), std::move(indexed));
+}
+
+TFaceGrid::TFaceGrid(TVectorArray corners, std::vector<TIndexedGridFace> faces)
+    : fCorners(std::move(corners)), fFaces(std::move(faces)) {
+  std::erase_if(fFaces, [&](const TIndexedGridFace& f) {
+    for (const std::uint32_t c : f.Corners)
+      if (c >= fCorners.size() || !Finite(fCorners[c])) return true;
+    return false;
   });
   if (fFaces.empty()) return;
-  TVector low = fFaces[0].Corners[0], high = low;
-  for (const TGridFace& f : fFaces)
-    for (const TVector& v : f.Corners)
+  TVector low = fCorners[fFaces[0].Corners[0]], high = low;
+  for (const TIndexedGridFace& f : fFaces)
+    for (const std::uint32_t c : f.Corners)
       for (std::size_t k = 0; k < 3; ++k) {
-        low[k] = std::min(low[k], v[k]);
-        high[k] = std::max(high[k], v[k]);
+        low[k] = std::min(low[k], fCorners[c][k]);
+        high[k] = std::max(high[k], fCorners[c][k]);
       }
   for (std::size_t k = 0; k < 3; ++k) fCentre[k] = low[k] + (high[k] - low[k]) / 2;
+  for (TVector& v : fCorners) v = Minus(v, fCentre);
 
   // The faces' boxes grown by their depths tell at once which faces a point cannot be near, and
   // place them in the cells.
   fReaches.reserve(fFaces.size());
-  std::vector<TFloat> sizes;
+  std::vector<float> sizes;
   sizes.reserve(fFaces.size());
-  for (TGridFace& f : fFaces) {
-    for (TVector& v : f.Corners) v = Minus(v, fCentre);
+  const auto sizeOf = [](const TReach& reach) {
+    return std::max({TFloat(reach[1][0]) - reach[0][0], TFloat(reach[1][1]) - reach[0][1], TFloat(reach[1][2]) - reach[0][2]});
+  };
+  for (TIndexedGridFace& f : fFaces) {
     f.Depth = std::isfinite(f.Depth) ? std::max(f.Depth, 0.0F) : 0;
     for (auto* sags : {&f.Outside, &f.Inside})
       for (float& sag : *sags) sag = std::isfinite(sag) ? std::max(sag, 0.0F) : 0;
     const TFloat most = FaceMaxDepth(f);
     fMaxDepth = std::max(fMaxDepth, most);
-    const auto [lo, hi] = FaceBox(f);
-    std::array<TVector, 2>& reach = fReaches.emplace_back();
+    const auto [lo, hi] = FaceBox(fCorners, f);
+    TReach& reach = fReaches.emplace_back();
     for (std::size_t k = 0; k < 3; ++k) {
       // Moved a little further than the depth (thousands of roundings), so that the rounding of
       // the sums never makes this test stricter than the distance it stands in for.
       const TFloat margin = most + 1e-12 * (std::abs(lo[k]) + std::abs(hi[k]) + most);
-      reach[0][k] = lo[k] - margin;
-      reach[1][k] = hi[k] + margin;
+      reach[0][k] = FloatDown(lo[k] - margin);
+      reach[1][k] = FloatUp(hi[k] + margin);
     }
-    sizes.push_back(std::max({reach[1][0] - reach[0][0], reach[1][1] - reach[0][1], reach[1][2] - reach[0][2]}));
+    sizes.push_back(float(sizeOf(reach)));
   }
-  fLow = fReaches[0][0];
-  fHigh = fReaches[0][1];
+  for (std::size_t k = 0; k < 3; ++k) {
+    fLow[k] = fReaches[0][0][k];
+    fHigh[k] = fReaches[0][1][k];
+  }
   for (const auto& [lo, hi] : fReaches)
     for (std::size_t k = 0; k < 3; ++k) {
-      fLow[k] = std::min(fLow[k], lo[k]);
-      fHigh[k] = std::max(fHigh[k], hi[k]);
+      fLow[k] = std::min(fLow[k], TFloat(lo[k]));
+      fHigh[k] = std::max(fHigh[k], TFloat(hi[k]));
     }
   const TFloat extent = std::max({fHigh[0] - fLow[0], fHigh[1] - fLow[1], fHigh[2] - fLow[2]});
 
@@ -155,12 +203,12 @@ TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
   // much larger or smaller), so that most faces lie in that level, in a few cells each; but no
   // more than 2^CellBits of them across the body. Each level up doubles them, up to one cell over
   // the whole body.
-  std::vector<TFloat> sorted = sizes;
-  std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
-  TFloat cell = 1.5 * sorted[sorted.size() / 2];
+  std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
+  TFloat cell = 1.5 * TFloat(sizes[sizes.size() / 2]);
+  sizes = {};
   std::vector<TFloat> cells;
   if (!std::isfinite(extent)) {
-    // Coordinates that span more than a double holds: one cell.
+    // Coordinates that span more than a float holds: one cell.
     cells.push_back(std::numeric_limits<TFloat>::infinity());
     fLevels.push_back({0, {1, 1, 1}, {}});
   } else {
@@ -175,18 +223,36 @@ TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
     }
   }
   std::vector<std::uint8_t> levelOf(fFaces.size());
+  std::vector<std::size_t> perLevel(fLevels.size(), 0);
   for (std::size_t i = 0; i < fFaces.size(); ++i) {
+    const TFloat size = sizeOf(fReaches[i]);
     std::size_t l = 0;
-    while (l + 1 < cells.size() && !(sizes[i] <= cells[l])) ++l;
+    while (l + 1 < cells.size() && !(size <= cells[l])) ++l;
     levelOf[i] = std::uint8_t(l);
-    fLevels[l].Faces.push_back(std::uint32_t(i));
+    ++perLevel[l];
   }
+  for (std::size_t l = 0; l < fLevels.size(); ++l) fLevels[l].Faces.reserve(perLevel[l]);
+  for (std::size_t i = 0; i < fFaces.size(); ++i) fLevels[levelOf[i]].Faces.push_back(std::uint32_t(i));
+  const auto eachCellOf = [&](std::size_t face, auto visit) {
+    const TReach& reach = fReaches[face];
+    EachCell(levelOf[face], {reach[0][0], reach[0][1], reach[0][2]}, {reach[1][0], reach[1][1], reach[1][2]}, visit);
+  };
 
-  // The cells that hold faces, with how many each holds; the table doubles when half full.
+  // The cells that hold faces, with how many each holds; the table doubles when half full. A face
+  // shares its cells with a dozen or more others, so the table starts far smaller than the faces.
   std::size_t used = 0;
-  fSlots.assign(std::bit_ceil(std::max<std::size_t>(64, fFaces.size())), TSlot{});
+  fSlots.assign(std::bit_ceil(std::max<std::size_t>(64, fFaces.size() / 4)), TSlot{});
+  // Faces given one after another mostly share cells: the slots of the cells met last are kept
+  // at hand, by the low bits of their coordinates.
+  std::array<std::pair<std::uint64_t, std::size_t>, 64> recent;
+  recent.fill({EmptyKey, 0});
+  const auto slotOf = [&](std::uint64_t key) -> TSlot& {
+    auto& r = recent[(key ^ (key >> CellBits) ^ (key >> (2 * CellBits))) & (recent.size() - 1)];
+    if (r.first != key) r = {key, SlotOf(key)};
+    return fSlots[r.second];
+  };
   const auto insert = [&](std::uint64_t key) {
-    TSlot& slot = fSlots[SlotOf(key)];
+    TSlot& slot = slotOf(key);
     if (slot.Key == EmptyKey) {
       slot.Key = key;
       ++used;
@@ -197,8 +263,9 @@ TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
     old.swap(fSlots);
     for (const TSlot& s : old)
       if (s.Key != EmptyKey) fSlots[SlotOf(s.Key)] = s;
+    recent.fill({EmptyKey, 0});
   };
-  for (std::size_t i = 0; i < fFaces.size(); ++i) EachCell(levelOf[i], fReaches[i], insert);
+  for (std::size_t i = 0; i < fFaces.size(); ++i) eachCellOf(i, insert);
   std::uint32_t first = 0;
   for (TSlot& slot : fSlots) {
     slot.First = first;
@@ -207,8 +274,7 @@ TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) : fFaces(std::move(faces)) {
   fCellFaces.resize(first);
   // Each cell's start counts on as its faces are placed, and is then moved back.
   for (std::size_t i = 0; i < fFaces.size(); ++i)
-    EachCell(levelOf[i], fReaches[i],
-             [&](std::uint64_t key) { fCellFaces[fSlots[SlotOf(key)].First++] = std::uint32_t(i); });
+    eachCellOf(i, [&](std::uint64_t key) { fCellFaces[slotOf(key).First++] = std::uint32_t(i); });
   for (TSlot& slot : fSlots) slot.First -= slot.Count;
 }
 
@@ -220,21 +286,24 @@ std::size_t TFaceGrid::SlotOf(std::uint64_t key) const {
 }
 
 template <class Visit>
-void TFaceGrid::EachCell(std::size_t level, const std::array<TVector, 2>& box, Visit visit) const {
+void TFaceGrid::EachCell(std::size_t level, const TVector& low, const TVector& high, Visit visit) const {
   const TLevel& at = fLevels[level];
-  const auto lo = CellOf(at, box[0]), hi = CellOf(at, box[1]);
+  const auto lo = CellOf(at, low), hi = CellOf(at, high);
   for (std::int64_t z = lo[2]; z <= hi[2]; ++z)
     for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
       for (std::int64_t x = lo[0]; x <= hi[0]; ++x) visit(KeyOf(level, x, y, z));
 }
 
-bool TFaceGrid::FaceNear(std::uint32_t face, const TVector& q, TFloat reach) const {
+bool TFaceGrid::InReach(std::uint32_t face, const TVector& q, TFloat reach) const {
   const auto& [min, max] = fReaches[face];
-  if (q[0] < min[0] - reach || q[0] > max[0] + reach || q[1] < min[1] - reach || q[1] > max[1] + reach ||
-      q[2] < min[2] - reach || q[2] > max[2] + reach)
-    return false;
-  const TGridFace& f = fFaces[face];
-  const TTriangleFoot foot = NearestOnTriangle(q, f.Corners[0], f.Corners[1], f.Corners[2]);
+  return !(q[0] < min[0] - reach || q[0] > max[0] + reach || q[1] < min[1] - reach || q[1] > max[1] + reach ||
+           q[2] < min[2] - reach || q[2] > max[2] + reach);
+}
+
+bool TFaceGrid::FaceNear(std::uint32_t face, const TVector& q, TFloat reach) const {
+  if (!InReach(face, q, reach)) return false;
+  const TIndexedGridFace& f = fFaces[face];
+  const TTriangleFoot foot = NearestOnTriangle(q, fCorners[f.Corners[0]], fCorners[f.Corners[1]], fCorners[f.Corners[2]]);
   return foot.Distance <= DepthNear(f, foot) + reach;
 }
 
@@ -248,7 +317,8 @@ bool TFaceGrid::AnyFaceNear(const TVector& q, TFloat reach, Also also, std::uint
   const TFloat around = reach + 1e-12 * (std::max({std::abs(q[0]), std::abs(q[1]), std::abs(q[2])}) + reach);
   for (std::size_t k = 0; k < 3; ++k)
     if (q[k] < fLow[k] - around || q[k] > fHigh[k] + around) return false;
-  const std::array<TVector, 2> box{Minus(q, {around, around, around}), TVector{q[0] + around, q[1] + around, q[2] + around}};
+  const std::array<TVector, 2> box{TVector{q[0] - around, q[1] - around, q[2] - around},
+                                   TVector{q[0] + around, q[1] + around, q[2] + around}};
   const auto near = [&](std::uint32_t face) {
     if (work) ++work->Faces;
     if (!FaceNear(face, q, reach) || !also(face, reach)) return false;
@@ -287,7 +357,16 @@ bool TFaceGrid::Near(const TVector& p, TFloat reach, TFaceGridWork& work) const 
 
 bool TFaceGrid::Near(const TVector& p, TFloat reach, std::uint32_t& hint) const {
   const TVector q = Minus(p, fCentre);
-  if (hint < fFaces.size() && Finite(q) && reach >= 0 && FaceNear(hint, q, reach)) return true;
+  if (hint < fFaces.size() && Finite(q) && reach >= 0) {
+    if (FaceNear(hint, q, reach)) return true;
+    // The faces given beside it, the other half of its quad or the next elements of a row, are
+    // mostly the ones a point that left it moved to.
+    for (const std::uint32_t beside : {hint + 1, hint - 1, hint + 2, hint - 2, hint + 3, hint - 3})
+      if (beside < fFaces.size() && FaceNear(beside, q, reach)) {
+        hint = beside;
+        return true;
+      }
+  }
   hint = NoFace;
   return AnyFaceNear(q, reach, [](std::uint32_t, TFloat) { return true; }, &hint);
 }
@@ -302,6 +381,12 @@ bool TFaceGrid::NearBoth(const TVector& p, const TVector& q, TFloat reach) const
   // The distance from a triangle changes convexly along a segment, so it stays within the larger
   // of the depths at the two ends.
   return AnyFaceNear(Minus(p, fCentre), reach, [&](std::uint32_t face, TFloat r) { return FaceNear(face, other, r); });
+}
+
+bool TFaceGrid::HintNearBoth(std::uint32_t hint, const TVector& p, const TVector& q, TFloat reach) const {
+  if (!(hint < fFaces.size()) || !(reach >= 0)) return false;
+  const TVector from = Minus(p, fCentre), to = Minus(q, fCentre);
+  return Finite(from) && Finite(to) && FaceNear(hint, to, reach) && FaceNear(hint, from, reach);
 }
 
 }  // namespace veltra

@@ -32,6 +32,16 @@ struct TGridFace {
   bool Sided = false;
 };
 
+// The same face with its corners as indexes into corners kept apart, as a mesh keeps its nodes:
+// a face of a large mesh then takes less than half the memory.
+struct TIndexedGridFace {
+  std::array<std::uint32_t, 3> Corners{};
+  std::array<float, 3> Outside{};
+  std::array<float, 3> Inside{};
+  float Depth = 0;
+  bool Sided = false;
+};
+
 // The point of the triangle abc (its corners and edges included) nearest to p: its distance from
 // p, its weights on a, b and c, and whether p lies on the side of the triangle's plane that
 // (b - a) × (c - a) points to.
@@ -47,8 +57,10 @@ TTriangleFoot NearestOnTriangle(const TVector& p, const TVector& a, const TVecto
 // or into it: the bowl through its corners that sinks by those sags at the middles of its sides,
 // and Depth.
 TFloat FaceDepthAt(const TGridFace& face, const std::array<TFloat, 3>& weights, bool outward);
+TFloat FaceDepthAt(const TIndexedGridFace& face, const std::array<TFloat, 3>& weights, bool outward);
 // The most that is anywhere on the face, either way.
 TFloat FaceMaxDepth(const TGridFace& face);
+TFloat FaceMaxDepth(const TIndexedGridFace& face);
 
 // What queries of a face grid cost: the queries, and the faces they asked whether the point lies
 // within their reach (by the box about each face or further).
@@ -62,6 +74,8 @@ class TFaceGrid {
   TFaceGrid() = default;
   // Faces with a corner that is not a number are left out.
   explicit TFaceGrid(std::vector<TGridFace> faces);
+  // The same for faces whose corners index corners.
+  TFaceGrid(TVectorArray corners, std::vector<TIndexedGridFace> faces);
 
   // Whether some face lies within reach of p, and its own depth at the point nearest to p: for a
   // point inside the body, the depth by which a hollow face sticks out of it there; for a point
@@ -77,6 +91,9 @@ class TFaceGrid {
   // Whether one face lies so near both p and q, and so within its largest depth plus reach of
   // every point between them.
   bool NearBoth(const TVector& p, const TVector& q, TFloat reach) const;
+  // Whether the face at hint (as Near gives it) is such a face: a cheap first question for a
+  // segment whose end p was found near that face (q is asked first).
+  bool HintNearBoth(std::uint32_t hint, const TVector& p, const TVector& q, TFloat reach) const;
   // The largest depth anywhere on any face.
   TFloat MaxDepth() const { return fMaxDepth; }
   // Calls visit(i) for the faces that lie within reach of p as Near tells, i being the face's
@@ -118,20 +135,25 @@ class TFaceGrid {
   }
   // The slot holding key, or the empty one where it would go.
   std::size_t SlotOf(std::uint64_t key) const;
+  // A box as floats, rounded outwards: half the memory of doubles, and never smaller.
+  using TReach = std::array<std::array<float, 3>, 2>;
   // visit(key) for every cell of the level that the box (relative to fCentre) meets.
   template <class Visit>
-  void EachCell(std::size_t level, const std::array<TVector, 2>& box, Visit visit) const;
+  void EachCell(std::size_t level, const TVector& low, const TVector& high, Visit visit) const;
   // Whether a face near p (relative to fCentre) as Near tells passes also(its index, reach).
   template <class Also>
   bool AnyFaceNear(const TVector& p, TFloat reach, Also also, std::uint32_t* found = nullptr,
                    TFaceGridWork* work = nullptr) const;
-  // Whether the face lies within its depth plus reach of p (relative to fCentre).
+  // Whether p (relative to fCentre) lies within reach of the face's box, and whether the face
+  // lies within its depth plus reach of p.
+  bool InReach(std::uint32_t face, const TVector& p, TFloat reach) const;
   bool FaceNear(std::uint32_t face, const TVector& p, TFloat reach) const;
 
-  std::vector<TGridFace> fFaces;  // relative to fCentre
+  TVectorArray fCorners;  // relative to fCentre
+  std::vector<TIndexedGridFace> fFaces;
   // Of each face: its least and greatest coordinates, each moved out by the face's largest depth
   // (and a rounding more), so that no point beyond them lies within its depth of the face.
-  std::vector<std::array<TVector, 2>> fReaches;
+  std::vector<TReach> fReaches;
   TVector fCentre{};
   // The least and greatest of those, relative to fCentre.
   TVector fLow{}, fHigh{};

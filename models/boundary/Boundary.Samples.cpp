@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -89,22 +88,56 @@ TChordSag ChordSag(const TVector& a, const TVector& b, const TVector& na, const 
 
 TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<bool>& turned) {
   TSurfaceSamples result;
-  // Its ends, and how far it may lie outside the solid and off its surface either way.
-  std::vector<std::tuple<std::int32_t, std::int32_t, float, float>> edges;
-  std::vector<TGridFace> faces;
+  // The faces of the elements, their corners the nodes of the sets.
+  std::vector<TIndexedGridFace> faces;
+  TVectorArray faceCorners;
   TVectorArray corners, cornerNormals;
   std::vector<TChordSag> sides, diagonals;
-  std::size_t faceCount = 0, pointCount = 0;
+  std::size_t faceCount = 0, pointCount = 0, sideCount = 0, nodeCount = 0;
   for (TBaseBoundaryElements* b : sets)
     if (const auto* set = AsClass<TBaseSurfaceBoundaryElements>(b)) {
+      nodeCount += set->GlobalGeomNodes().size();
       pointCount += set->GlobalGeomNodes().size() + set->ENNums().size();
-      for (const TIntArray& element : set->ENNums()) faceCount += element.size() >= 3 ? element.size() - 2 : 0;
+      for (const TIntArray& element : set->ENNums())
+        if (element.size() >= 3) {
+          faceCount += element.size() - 2;
+          sideCount += element.size();
+        }
     }
+  // A large mesh costs most of its time in the memory it first writes: everything is reserved
+  // once, and what is reserved beyond the need is never written.
   faces.reserve(faceCount);
-  edges.reserve(2 * faceCount);
+  faceCorners.reserve(nodeCount);
   result.Points.reserve(pointCount);
   result.Normals.reserve(pointCount);
   result.Depths.reserve(pointCount);
+  result.Edges.reserve(sideCount);
+  result.EdgeDepths.reserve(sideCount);
+  result.EdgeSags.reserve(sideCount);
+  // Each edge once, with the largest depths its elements give it: an open hash table of the edges
+  // by their ends, two thirds full at most (a closed mesh's sides pair up, and fill a third), so
+  // that a large mesh costs time in proportion to its size whatever the number of elements about
+  // a node.
+  std::vector<std::int32_t> edgeSlots(sideCount + sideCount / 2 + 1, -1);
+  const auto addEdge = [&](std::int32_t i, std::int32_t j, float depth, float sag) {
+    if (i > j) std::swap(i, j);
+    result.Depth = std::max(result.Depth, TFloat(depth));
+    const std::uint64_t key = std::uint64_t(std::uint32_t(i)) << 32 | std::uint32_t(j);
+    // The high half of the mixed key, scaled to the table.
+    std::size_t slot = std::size_t((((key * 0x9E3779B97F4A7C15ULL) >> 32) * edgeSlots.size()) >> 32);
+    for (; edgeSlots[slot] >= 0; slot = slot + 1 == edgeSlots.size() ? 0 : slot + 1) {
+      const std::size_t e = std::size_t(edgeSlots[slot]);
+      if (result.Edges[e][0] == i && result.Edges[e][1] == j) {
+        result.EdgeDepths[e] = std::max(result.EdgeDepths[e], TFloat(depth));
+        result.EdgeSags[e] = std::max(result.EdgeSags[e], TFloat(sag));
+        return;
+      }
+    }
+    edgeSlots[slot] = std::int32_t(result.Edges.size());
+    result.Edges.push_back({i, j});
+    result.EdgeDepths.push_back(depth);
+    result.EdgeSags.push_back(sag);
+  };
   for (std::size_t setIndex = 0; setIndex < sets.size(); ++setIndex) {
     const auto* set = AsClass<TBaseSurfaceBoundaryElements>(sets[setIndex]);
     if (!set) continue;
@@ -113,6 +146,8 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
     const TVectorArray& nodes = set->GlobalGeomNodes();
     const TVectorArray& normals = set->GlobalGeomNormals();
     const auto first = std::int32_t(result.Points.size());
+    const auto firstCorner = std::uint32_t(faceCorners.size());
+    faceCorners.insert(faceCorners.end(), nodes.begin(), nodes.end());
     result.Points.insert(result.Points.end(), nodes.begin(), nodes.end());
     result.Normals.resize(result.Points.size(), ZeroVector);
     result.Depths.resize(result.Points.size(), 0);
@@ -158,15 +193,16 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
           const TChordSag& s1 = sides[k - 1];
           const TChordSag& s2 = k + 1 == count ? sides[k] : diagonals[k];
           const TFloat facing = ScalarProduct(n, out);
+          const auto corner = [&](std::size_t c) { return firstCorner + std::uint32_t(element[c]); };
           // Turned so that its corners run about the normal out of the solid.
           if (facing < 0)
-            faces.push_back({{corners[0], corners[k], corners[k - 1]},
+            faces.push_back({{corner(0), corner(k), corner(k - 1)},
                              {float(s2.Outside), float(s1.Outside), float(s0.Outside)},
                              {float(s2.Inside), float(s1.Inside), float(s0.Inside)},
                              float(warp),
                              true});
           else
-            faces.push_back({{corners[0], corners[k - 1], corners[k]},
+            faces.push_back({{corner(0), corner(k - 1), corner(k)},
                              {float(s0.Outside), float(s1.Outside), float(s2.Outside)},
                              {float(s0.Inside), float(s1.Inside), float(s2.Inside)},
                              float(warp),
@@ -175,8 +211,7 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
         }
         const std::int32_t i = first + element[k], j = first + element[(k + 1) % count];
         if (i != j)
-          edges.emplace_back(std::min(i, j), std::max(i, j), float(sides[k].Outside + warp),
-                             float(sides[k].Outside + sides[k].Inside + warp));
+          addEdge(i, j, float(sides[k].Outside + warp), float(sides[k].Outside + sides[k].Inside + warp));
       }
       if (!Usable(plane)) continue;
       // Not the centroid: a quad's centroid lies on the diagonal that splits it, where a ray
@@ -193,7 +228,8 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
       if (curved) {
         TFloat nearest = 0;
         for (std::size_t f = firstFace; f < faces.size(); ++f) {
-          const TTriangleFoot foot = NearestOnTriangle(inner, faces[f].Corners[0], faces[f].Corners[1], faces[f].Corners[2]);
+          const auto& c = faces[f].Corners;
+          const TTriangleFoot foot = NearestOnTriangle(inner, faceCorners[c[0]], faceCorners[c[1]], faceCorners[c[2]]);
           if (f == firstFace || foot.Distance < nearest) {
             nearest = foot.Distance;
             depth = FaceDepthAt(faces[f], foot.Weights, false);
@@ -205,36 +241,7 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
       result.Depths.push_back(depth);
     }
   }
-  // Each edge once, with the largest depth its elements give it: the edges in order of their
-  // ends, sorted first by where they start (a node starts a handful of them) and then each
-  // node's few by where they end, so that a large mesh costs time in proportion to its size.
-  std::vector<std::size_t> starts(result.Points.size() + 1, 0);
-  for (const auto& edge : edges) ++starts[std::size_t(std::get<0>(edge)) + 1];
-  for (std::size_t n = 1; n < starts.size(); ++n) starts[n] += starts[n - 1];
-  std::vector<std::tuple<std::int32_t, std::int32_t, float, float>> sorted(edges.size());
-  {
-    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
-    for (const auto& edge : edges) sorted[next[std::size_t(std::get<0>(edge))]++] = edge;
-  }
-  for (std::size_t n = 0; n + 1 < starts.size(); ++n)
-    std::sort(sorted.begin() + std::ptrdiff_t(starts[n]), sorted.begin() + std::ptrdiff_t(starts[n + 1]),
-              [](const auto& a, const auto& b) { return std::get<1>(a) < std::get<1>(b); });
-  result.Edges.reserve(edges.size() / 2 + 1);
-  result.EdgeDepths.reserve(edges.size() / 2 + 1);
-  result.EdgeSags.reserve(edges.size() / 2 + 1);
-  for (const auto& [i, j, edgeDepth, edgeSag] : sorted) {
-    const TFloat depth = edgeDepth, whole = edgeSag;
-    result.Depth = std::max(result.Depth, depth);
-    if (!result.Edges.empty() && result.Edges.back() == std::array<std::int32_t, 2>{i, j}) {
-      result.EdgeDepths.back() = std::max(result.EdgeDepths.back(), depth);
-      result.EdgeSags.back() = std::max(result.EdgeSags.back(), whole);
-    } else {
-      result.Edges.push_back({i, j});
-      result.EdgeDepths.push_back(depth);
-      result.EdgeSags.push_back(whole);
-    }
-  }
-  result.Faces = TFaceGrid(std::move(faces));
+  result.Faces = TFaceGrid(std::move(faceCorners), std::move(faces));
   if (!result.Points.empty()) result.Box = BoundingBoxOfPoints(result.Points);
   return result;
 }

@@ -57,18 +57,30 @@ bool DeepInside(const TTarget& b, const TVector& p, TFloat own) {
   return NearBox(b.Samples.Box, p, own + b.Rounding) && !OnSurface(b, p, own) && b.Body.PointInside(p);
 }
 
+// The faces of the target that the ends of an edge were found near (or none).
+struct TEndFaces {
+  std::uint32_t P = TFaceGrid::NoFace;
+  std::uint32_t Q = TFaceGrid::NoFace;
+};
+
 // Whether the segment pq, whose ends lie on the target's surface, lies along it: one face lies
 // near both its ends, and so near all of it, or the points that cut it into SegmentPieces all
-// lie near faces.
-bool SegmentOnSurface(const TTarget& b, const TVector& p, const TVector& q, TFloat own) {
+// lie near faces. The faces its ends were found near are asked first, then the points, which
+// mostly lie on faces of meshes finer or coarser than the segment's, and only then every face.
+bool SegmentOnSurface(const TTarget& b, const TVector& p, const TVector& q, TFloat own, const TEndFaces& ends) {
   const TFloat reach = own + b.Rounding;
-  if (b.Samples.Faces.NearBoth(p, q, reach)) return true;
+  const TFaceGrid& faces = b.Samples.Faces;
+  if (faces.HintNearBoth(ends.P, p, q, reach) || faces.HintNearBoth(ends.Q, q, p, reach)) return true;
   const TVector pq = VectorDifference(q, p);
-  // The face near one point is asked first for the next.
-  std::uint32_t face = TFaceGrid::NoFace;
-  for (int i = 1; i < SegmentPieces; ++i)
-    if (!b.Samples.Faces.Near(VectorSum(p, ScaledVector(pq, TFloat(i) / SegmentPieces)), reach, face)) return false;
-  return true;
+  const auto near = [&](int i, std::uint32_t& face) {
+    return faces.Near(VectorSum(p, ScaledVector(pq, TFloat(i) / SegmentPieces)), reach, face);
+  };
+  // The points are asked from both ends towards the middle, the face near one asked first for
+  // the next.
+  std::uint32_t fromP = ends.P, fromQ = ends.Q;
+  int i = 1, j = SegmentPieces - 1;
+  while (i <= j && near(i, fromP) && (++i > j || near(j, fromQ))) --j;
+  return i > j || faces.NearBoth(p, q, reach);
 }
 
 // Whether the part of the edge pq, which may lie outside its own body by own, that lies in the
@@ -77,10 +89,11 @@ bool SegmentOnSurface(const TTarget& b, const TVector& p, const TVector& q, TFlo
 // are slow to tell apart. An edge whose ends lie on the surface lies along it when it stays within
 // its own sag of it either way: bowed into its own body, it keeps off the other.
 bool EdgeReachesInto(const TTarget& b, const TVector& p, const TVector& q, TFloat own, TFloat sag,
-                     bool endsOnSurface) {
+                     const TEndFaces* endsOnSurface) {
   const TVector pq = VectorDifference(q, p);
   const TFloat length = VectorNorm(pq), step = own + b.Rounding;
-  if (!(length > 2 * step) || (endsOnSurface && SegmentOnSurface(b, p, q, std::max(own, sag)))) return false;
+  if (!(length > 2 * step) || (endsOnSurface && SegmentOnSurface(b, p, q, std::max(own, sag), *endsOnSurface)))
+    return false;
   const TVector d = ScaledVector(pq, 1 / length);
   TVector crossing{};
   const TFloat t = b.Body.DistanceFrom(p, d, crossing);
@@ -107,16 +120,19 @@ bool EdgeReachesInto(const TTarget& b, const TVector& p, const TVector& q, TFloa
 // tells. Any such point does; a few spread over the elements are probed, in case one lies where
 // a is thinner than that.
 bool ReachesInto(const TSurfaceSamples& a, const TGammaBoundary& bodyA, const TTarget& b) {
-  // Which of a's points lie on b's surface.
-  std::vector<bool> on(a.Points.size(), false);
+  // Which of a's points lie on b's surface, and near which face; the face found for one point is
+  // asked first for the next, mostly its neighbour.
+  std::vector<std::uint32_t> on(a.Points.size(), TFaceGrid::NoFace);
+  std::uint32_t last = TFaceGrid::NoFace;
   bool onSurface = true;
   for (std::size_t k = 0; k < a.Points.size(); ++k) {
     const TVector& p = a.Points[k];
     const TFloat own = k < a.Depths.size() ? a.Depths[k] : a.Depth;
+    std::uint32_t face = last;
     if (!NearBox(b.Samples.Box, p, own + b.Rounding)) {
       onSurface = false;
-    } else if (OnSurface(b, p, own)) {
-      on[k] = true;
+    } else if (b.Samples.Faces.Near(p, own + b.Rounding, face)) {
+      on[k] = last = face;
     } else {
       onSurface = false;
       if (b.Body.PointInside(p)) return true;
@@ -129,8 +145,10 @@ bool ReachesInto(const TSurfaceSamples& a, const TGammaBoundary& bodyA, const TT
     const TFloat own = k < a.EdgeDepths.size() ? a.EdgeDepths[k] : a.Depth;
     const TFloat sag = k < a.EdgeSags.size() ? a.EdgeSags[k] : own;
     // Its ends are nodes, probed with no more reach than the edge's own.
-    const bool ends = on[std::size_t(a.Edges[k][0])] && on[std::size_t(a.Edges[k][1])];
-    if (SegmentNearBox(b.Samples.Box, p, q, margin) && EdgeReachesInto(b, p, q, own, sag, ends)) return true;
+    const TEndFaces ends{on[std::size_t(a.Edges[k][0])], on[std::size_t(a.Edges[k][1])]};
+    const bool both = ends.P != TFaceGrid::NoFace && ends.Q != TFaceGrid::NoFace;
+    if (SegmentNearBox(b.Samples.Box, p, q, margin) && EdgeReachesInto(b, p, q, own, sag, both ? &ends : nullptr))
+      return true;
   }
   if (!onSurface) return false;
   std::vector<std::size_t> inner;

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "Boundary.FaceGrid.h"
@@ -91,6 +93,77 @@ TEST(FaceGrid, FindsAFaceWithinReachWhereAskingEveryFaceDoesForFacesOfEverySize)
     EXPECT_EQ(wrong, 0) << "of 3000";
     EXPECT_GT(near, 500);
     EXPECT_GT(far, 300);
+  }
+}
+
+// A face given as a hint, good, bad or out of range, changes only how fast the answer comes: the
+// hinted question answers as the plain one, the face it reports lies near the point, and a face
+// that a hint finds near both ends of a segment is one that the search for both finds too.
+TEST(FaceGrid, AHintNeverChangesTheAnswer) {
+  std::mt19937_64 random(20261217);
+  std::uniform_real_distribution<TFloat> unit(0, 1);
+  const std::vector<TGridFace> faces = GridFaces({QuadUVSphere(24, 12, 1), QuadUVSphere(20, 10, 1.03)}, 0.05, random);
+  const TFaceGrid grid(faces);
+  const auto count = std::uint32_t(faces.size());
+  const auto direction = [&] { return UnitVector({unit(random) - 0.5, unit(random) - 0.5, unit(random) - 0.5}); };
+  std::uint32_t previous = TFaceGrid::NoFace;
+  int near = 0, far = 0, both = 0;
+  for (int k = 0; k < 2000; ++k) {
+    const TVector p = ScaledVector(direction(), 0.9 + 0.25 * unit(random));
+    const TVector q = VectorSum(p, ScaledVector(direction(), 0.05 * unit(random)));
+    const TFloat reach = 0.02 * unit(random);
+    const bool plain = grid.Near(p, reach);
+    near += plain;
+    far += !plain;
+    for (const std::uint32_t given : {TFaceGrid::NoFace, previous, std::uint32_t(random() % count), count, count + 2, 0u}) {
+      std::uint32_t hint = given;
+      ASSERT_EQ(grid.Near(p, reach, hint), plain) << "hint " << given;
+      if (plain) {
+        EXPECT_TRUE(grid.HintNearBoth(hint, p, p, reach)) << "the face reported lies near the point";
+        previous = hint;
+      }
+    }
+    for (std::uint32_t hint = k % 5; hint < count + 3; hint += 5)
+      if (grid.HintNearBoth(hint, p, q, reach)) {
+        ++both;
+        ASSERT_TRUE(grid.NearBoth(p, q, reach));
+      }
+  }
+  EXPECT_GT(near, 300);
+  EXPECT_GT(far, 300);
+  EXPECT_GT(both, 0);
+}
+
+// The samples hold every side of every element once, however many elements meet at a node (the
+// poles of a sphere meshed from pole to pole, where 48 quads meet and their sides of no length
+// are left out), with the sag of its arc.
+TEST(FaceGrid, SamplesHoldEverySideOfAMeshOnce) {
+  TTestMesh sphere = QuadUVSphere(48, 24, 1);
+  for (const TVector& p : sphere.Nodes) sphere.NodeNormals.push_back(UnitVector(p));
+  TSetsHolder holder;
+  holder.Add(sphere, smuQuad);
+  const TSurfaceSamples samples = SurfaceSamples(holder.Sets);
+  std::set<std::array<std::int32_t, 2>> sides;
+  for (const TIntArray& e : sphere.Elems)
+    for (std::size_t k = 0; k < e.size(); ++k) {
+      const std::int32_t i = e[k], j = e[(k + 1) % e.size()];
+      if (i != j) sides.insert({std::min(i, j), std::max(i, j)});
+    }
+  std::vector<std::array<std::int32_t, 2>> edges(samples.Edges.begin(), samples.Edges.end());
+  std::sort(edges.begin(), edges.end());
+  const std::vector<std::array<std::int32_t, 2>> expected(sides.begin(), sides.end());
+  EXPECT_EQ(edges, expected);
+  ASSERT_EQ(samples.EdgeDepths.size(), edges.size());
+  ASSERT_EQ(samples.EdgeSags.size(), edges.size());
+  // A chord of the unit sphere whose ends are the angle t apart lies 1 - cos(t/2) off it at its
+  // middle, inside the ball; the samples allow a quarter more.
+  for (std::size_t k = 0; k < samples.Edges.size(); ++k) {
+    const TVector& a = samples.Points[std::size_t(samples.Edges[k][0])];
+    const TVector& b = samples.Points[std::size_t(samples.Edges[k][1])];
+    const TFloat angle = std::atan2(VectorNorm(VectorProduct(a, b)), ScalarProduct(a, b));
+    const TFloat sag = 1.25 * (1 - std::cos(angle / 2));
+    EXPECT_NEAR(samples.EdgeSags[k], sag, 1e-6 * sag);
+    EXPECT_NEAR(samples.EdgeDepths[k], 0, 1e-6 * sag) << "it lies inside the ball";
   }
 }
 
