@@ -1220,6 +1220,7 @@ VELTRA_BEGIN_CLASS(TBaseSurfaceBoundaryElements)
     .Property("SurfaceArea", &TBaseSurfaceBoundaryElements::SurfaceArea)
     .Property("TargetSurface", &TBaseSurfaceBoundaryElements::GetTargetSurface,
               &TBaseSurfaceBoundaryElements::SetTargetSurface)
+    .Invariant(piResolves)
 VELTRA_END_CLASS
 
 }  // namespace veltra

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "BaseWrappers.h"
+#include "Boundary.h"
 #include "ClassTypes.h"
 #include "Conversions.h"
 #include "GammaSceneTestSupport.h"
@@ -32,9 +33,10 @@
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
 #include "Geometry.h"
-#include "Measuring.h"
 #include "Measuring.Detectors.h"
 #include "Measuring.Sources.h"
+#include "Measuring.h"
+#include "Models.Boundary.h"
 #include "Models.Geometry.h"
 #include "Models.Material.h"
 #include "Models.Measuring.h"
@@ -48,14 +50,15 @@
 namespace veltra::testing {
 namespace {
 
-// The classes whose objects a model holds by name: a name breaking the rule must be refused there.
-// Of those, the geometry and measuring objects refer to geometry objects a model must hold.
+// The classes whose objects refer to geometry objects that their model must hold, and those whose
+// objects a model holds by name (a name breaking the rule must be refused there).
 std::vector<TClass> ReferringKinds() {
-  return {TBasePoint::StaticClass(), TBaseLine::StaticClass(), TBaseSurface::StaticClass(),
-          TBaseSolid::StaticClass(), TObjective::StaticClass()};
+  return {TBasePoint::StaticClass(), TBaseLine::StaticClass(),  TBaseSurface::StaticClass(),
+          TBaseSolid::StaticClass(), TObjective::StaticClass(), TBaseBoundaryElements::StaticClass()};
 }
 std::vector<TClass> NamedKinds() {
   std::vector<TClass> kinds = ReferringKinds();
+  kinds.pop_back();  // a mesh is named after what it lies on
   kinds.push_back(TBaseResult::StaticClass());
   kinds.push_back(TBaseMaterial::StaticClass());
   return kinds;
@@ -365,11 +368,60 @@ class TResultHolder : public THolder {
   TBaseModel* fModel = nullptr;
 };
 
+// Meshes on two planes of a geometry that holds more surfaces to lie on.
+class TBoundaryHolder : public THolder {
+ public:
+  TBoundaryHolder(TClass cls, std::string path) : fPath(std::move(path)) {
+    TPlane* plane = nullptr;
+    std::string error;
+    fGeometry = sample::GeometryModel(plane, error);
+    auto* second = NewGeomObject<TPlane>();
+    second->MoveTo({0, 0, 5});
+    fGeometry->AddObject(second);
+    fBoundary = sample::NewSampleModel<TBoundaryModel>();
+    fBoundary->AssignGeometry(fGeometry);
+    for (TPlane* p : {plane, second})
+      fBoundary->CreateMeshOnSurface(p, "Constant (1 node)", "Quad", "2", "2", "2", "2", "1", "1", "1", "1", error);
+    const TBoundaryArray& sets = fBoundary->Boundaries();
+    if (sets.size() == 2 && sets[0]->ClassType() == cls) {
+      fFirst = sets[0];
+      fSecond = sets[1];
+    }
+  }
+  ~TBoundaryHolder() override {
+    std::string ignored;
+    TBaseModel* boundary = fBoundary;
+    TBaseModel::DestroyModel(boundary, ignored);
+    TBaseModel* geometry = fGeometry;
+    TBaseModel::DestroyModel(geometry, ignored);
+  }
+  std::vector<TObject*> Held(TClass cls) const override { return OfClass(fGeometry->Objects(), cls, fFirst); }
+  bool Reopen(TObjectArray& objects, std::string& error) override {
+    TBaseModel* model = fBoundary;
+    fBoundary = nullptr;
+    if (!TBaseModel::UnLoadModel(true, true, fPath, model, error)) return false;
+    if (!OpenModel(fPath, model, error)) return false;
+    fBoundary = AsClass<TBoundaryModel>(model);
+    if (!fBoundary) return false;
+    fBoundary->AssignGeometry(fGeometry);
+    if (!fBoundary->RestoreConnections(false, error)) return false;
+    objects.assign(fBoundary->Boundaries().begin(), fBoundary->Boundaries().end());
+    return true;
+  }
+
+ private:
+  std::string fPath;
+  TGeometryModel* fGeometry = nullptr;
+  TBoundaryModel* fBoundary = nullptr;
+};
+
 // The model that holds objects of the class; nullptr for a class no model here holds.
 std::unique_ptr<THolder> HolderOf(TClass cls, const std::string& path) {
   std::unique_ptr<THolder> holder;
   if (cls->InheritsFrom(TObjective::StaticClass()))
     holder = std::make_unique<TMeasuringHolder>(cls, path);
+  else if (cls->InheritsFrom(TBaseBoundaryElements::StaticClass()))
+    holder = std::make_unique<TBoundaryHolder>(cls, path);
   else if (cls->InheritsFrom(TGeomObject::StaticClass()))
     holder = std::make_unique<TGeometryHolder>(cls, path);
   else if (cls->InheritsFrom(TBaseMaterial::StaticClass()))
