@@ -207,8 +207,8 @@ bool EveryNumber(const TValue& value, F&& holds) {
 
 bool TPropertyRange::HoldsNumber(double v) const {
   if (!std::isfinite(v)) return false;
-  const bool aboveLo = Ends == TRangeEnds::Closed ? v >= Lo : v > Lo;
-  const bool belowHi = Ends == TRangeEnds::Open ? v < Hi : v <= Hi;
+  const bool aboveLo = Ends == TRangeEnds::Closed || Ends == TRangeEnds::BelowHi ? v >= Lo : v > Lo;
+  const bool belowHi = Ends == TRangeEnds::Open || Ends == TRangeEnds::BelowHi ? v < Hi : v <= Hi;
   return aboveLo && belowHi;
 }
 
@@ -219,6 +219,7 @@ bool TPropertyRange::Holds(const TValue& value) const {
 std::string TPropertyRange::Text() const {
   const std::string lo = FloatToStr(Lo), hi = FloatToStr(Hi);
   if (Ends == TRangeEnds::Closed) return std::isinf(Hi) ? "at least " + lo : lo + ".." + hi;
+  if (Ends == TRangeEnds::BelowHi) return std::isinf(Hi) ? "at least " + lo : "at least " + lo + ", below " + hi;
   if (std::isinf(Hi)) return "above " + lo;
   return "above " + lo + (Ends == TRangeEnds::Open ? ", below " : ", at most ") + hi;
 }
@@ -244,6 +245,10 @@ std::string ObjectCaption(TObject& obj) {
 void RequireDeclaredRange(TObject& obj, const std::string& property, const TPropertyRange& range,
                           const TValue& value) {
   if (range.Holds(value)) return;
+  if (range.RefusalText) {
+    if (const auto* number = std::get_if<double>(&value)) throw ERangeError(range.RefusalText(obj, *number));
+    if (const auto* whole = std::get_if<Int64>(&value)) throw ERangeError(range.RefusalText(obj, double(*whole)));
+  }
   const std::string caption = ObjectCaption(obj);
   if (!EveryNumber(value, [](double v) { return std::isfinite(v); })) RaiseNotFinite(property, caption);
   throw ERangeError(OutOfDeclaredRangeText(property, caption, range));

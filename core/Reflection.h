@@ -214,20 +214,43 @@ enum class TOutOfRangeOnRead {
 };
 // Which ends of a range belong to it: a quantity that must be above 0 (a density, a modulus) or
 // strictly between two values (a Poisson ratio) leaves its bound out.
-enum class TRangeEnds { Closed, AboveLo, Open };
+// A quantity that a consumer truncates to whole units up to a last one it takes (an energy the
+// transport engine truncates to whole electronvolts) reaches up to, not including, the next unit.
+enum class TRangeEnds { Closed, AboveLo, Open, BelowHi };
 struct TPropertyRange {
   double Lo = 0;
   double Hi = 0;
   TOutOfRangeOnRead OnRead = TOutOfRangeOnRead::Refuse;
   TRangeEnds Ends = TRangeEnds::Closed;
+  // The words of a refusal where a consumer of the value states its bound in its own words (the
+  // transport engine's energy range, which the solve's set-up names the same way); empty: the
+  // generic words of RequireDeclaredRange.
+  std::function<std::string(TObject& obj, double value)> RefusalText = nullptr;
   // Whether every number of value (a number, or a vector, colour or array of them) is finite and
   // lies in Lo..Hi; values of other kinds are not numbers and are not judged here.
   bool Holds(const TValue& value) const;
   bool HoldsNumber(double v) const;
   // The range as a refusal names it: "LO..HI", or for ranges that leave a bound out or have none
-  // above, "above LO, at most HI", "above LO, below HI", "above LO", "at least LO".
+  // above, "above LO, at most HI", "above LO, below HI", "above LO", "at least LO",
+  // "at least LO, below HI".
   std::string Text() const;
 };
+
+// What a value of a published property must keep beyond a range, declared with it in the class
+// description (TClassBuilder::Invariant), so that a value a setter takes leaves the model whole: it
+// still saves, opens with every reference found again, and solves.
+enum TPropertyInvariant {
+  // The object's name: not empty, one line, no blank at either end, and no other object of its
+  // model bears it (ObjectNames.h). Each family's name setter judges it against the model that holds
+  // the object, with the texts of ObjectNameRefusal.
+  piUniqueName,
+  // A direction: a vector whose length is finite and above 0 (PropertyInvariants.h).
+  piDirection,
+  // A reference to another object: one the model that holds the object holds as well, so that the
+  // link is found again by ID and name when the file is opened (PropertyInvariants.h).
+  piResolves
+};
+using TPropertyInvariants = TSet<TPropertyInvariant>;
 
 struct TPropInfo {
   std::string Name;
@@ -240,6 +263,8 @@ struct TPropInfo {
   bool CallerFrees = false;
   // The range declared by TClassBuilder::Range; the setter above already refuses values outside it.
   std::optional<TPropertyRange> Range;
+  // The invariants declared by TClassBuilder::Invariant.
+  TPropertyInvariants Invariants;
 
   PTypeInfo PropType() const { return TypeFn(); }
   bool Readable() const { return bool(Getter); }
@@ -429,6 +454,15 @@ void RequireDeclared(TObject& obj, const std::string& property, const T& value) 
   else
     RequireDeclaredRangeOf(obj, property, TValue(std::any(value)));
 }
+// Raises the refusal of the first invariant declared for property (TPropertyInvariant) that value
+// breaks, naming the property and the object: a direction without a usable length, or a reference
+// to an object the model holding obj does not hold. Names are judged by the family's own setter.
+// Defined in PropertyInvariants.cpp.
+void RequireDeclaredInvariants(TObject& obj, const std::string& property, TPropertyInvariants invariants,
+                               const TValue& value);
+// RequireDeclaredInvariants with the invariants declared for obj's published property: a setter
+// called from code, not through the property table, consults the same declaration.
+void RequireDeclaredInvariantsOf(TObject& obj, const std::string& property, const TValue& value);
 // Why obj cannot be written: the first published property, in list order, whose value lies outside
 // its declared range, in the words of RequireDeclaredRange; "" when every one lies inside.
 std::string DeclaredRangeBreach(TObject& obj);
@@ -596,8 +630,34 @@ class TClassBuilder {
     TPropInfo& p = *fMeta->OwnProperties.back();
     p.Range = TPropertyRange{lo, hi, onRead, ends};
     if (p.Setter) {
-      p.Setter = [inner = std::move(p.Setter), name = p.Name, range = *p.Range](TObject& o, const TValue& v) {
-        RequireDeclaredRange(o, name, range, v);
+      // The declaration is read when the value comes: RangeRefusedAs may follow.
+      p.Setter = [inner = std::move(p.Setter), info = &std::as_const(p)](TObject& o, const TValue& v) {
+        RequireDeclaredRange(o, info->Name, *info->Range, v);
+        inner(o, v);
+      };
+    }
+    return *this;
+  }
+
+  // Words of its own for the refusal of the range declared last (TPropertyRange::RefusalText), given
+  // as why(object, value).
+  template <class Why>
+  TClassBuilder& RangeRefusedAs(Why why) {
+    TPropInfo& p = *fMeta->OwnProperties.back();
+    if (p.Range)
+      p.Range->RefusalText = [why](TObject& o, double v) { return why(static_cast<C&>(o), v); };
+    return *this;
+  }
+
+  // Declares an invariant of the property added last (TPropertyInvariant). Its setter then refuses,
+  // before anything changes, a value that breaks a direction or a reference invariant, in the words of
+  // RequireDeclaredInvariants; a name is judged by the setter of the object's family.
+  TClassBuilder& Invariant(TPropertyInvariant invariant) {
+    TPropInfo& p = *fMeta->OwnProperties.back();
+    p.Invariants.Include(invariant);
+    if (p.Setter && invariant != piUniqueName) {
+      p.Setter = [inner = std::move(p.Setter), name = p.Name, invariant](TObject& o, const TValue& v) {
+        RequireDeclaredInvariants(o, name, TPropertyInvariants{invariant}, v);
         inner(o, v);
       };
     }

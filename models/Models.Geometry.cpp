@@ -172,6 +172,10 @@ TStringArray TGeometryModel::AdoptObjects(std::size_t first) {
       }
       o->SetNameTaken([this, o](const std::string& name) { return NameTakenByAnother(name, o); });
     }
+    // What the object is built on is looked up in this model when the file is opened.
+    o->SetReferenceHeld([this](const TObject* referred) {
+      return std::find(fObjects.begin(), fObjects.end(), referred) != fObjects.end();
+    });
     before.insert(o->Name());
   }
   return repairs;
@@ -211,7 +215,10 @@ bool TGeometryModel::JustDeleteObjects() {
   KeepHighestGivenID();
   // The objects leave the model, and its name rule with it.
   for (TGeomObject* o : fObjects)
-    if (o) o->SetNameTaken(nullptr);
+    if (o) {
+      o->SetNameTaken(nullptr);
+      o->SetReferenceHeld(nullptr);
+    }
   fObjects.clear();
   return true;
 }

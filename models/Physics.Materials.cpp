@@ -522,6 +522,7 @@ bool TIsotropicSolid::ReadByName(const std::string& dataname, TUntypedDataIO& un
 VELTRA_BEGIN_CLASS(TBaseMaterial)
     .RecordKeys({"Name", "ZEffective", "EEffective"})
     .Property("Name", &TBaseMaterial::Name, &TBaseMaterial::SetName)
+    .Invariant(piUniqueName)
     .Property("EffectiveAtomicNumber", &TBaseMaterial::Z, &TBaseMaterial::SetZ)
     .Range(0, 150, TOutOfRangeOnRead::Keep, TRangeEnds::AboveLo)
     .Property("EffectiveElectronDensity", &TBaseMaterial::ZA, &TBaseMaterial::SetZA)

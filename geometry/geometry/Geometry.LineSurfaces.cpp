@@ -757,7 +757,9 @@ VELTRA_BEGIN_CLASS(TExtrudedSurface)
     .Property("LocalSystem", [](TExtrudedSurface& s) { return s.LocalSystem(); },
               [](TExtrudedSurface& s, TBaseSystem* sys) { s.SetLocalSystem(sys); })
     .Property("Extruded", &TExtrudedSurface::Extruded, &TExtrudedSurface::SetExtruded)
+    .Invariant(piResolves)
     .Property("Directive", &TExtrudedSurface::Directive, &TExtrudedSurface::SetDirective)
+    .Invariant(piResolves)
     .Property("ExtrusionType", &TExtrudedSurface::ExtrusionType, &TExtrudedSurface::SetExtrusionType)
 VELTRA_END_CLASS
 
@@ -766,7 +768,9 @@ VELTRA_BEGIN_CLASS(TTwoLineSurface)
     .Property("LocalSystem", [](TTwoLineSurface& s) { return s.LocalSystem(); },
               [](TTwoLineSurface& s, TBaseSystem* sys) { s.SetLocalSystem(sys); })
     .Property("LineBegin", &TTwoLineSurface::LineBegin, &TTwoLineSurface::SetLineBegin)
+    .Invariant(piResolves)
     .Property("LineEnd", &TTwoLineSurface::LineEnd, &TTwoLineSurface::SetLineEnd)
+    .Invariant(piResolves)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TFourLineSurface)
@@ -774,10 +778,14 @@ VELTRA_BEGIN_CLASS(TFourLineSurface)
     .Property("LocalSystem", [](TFourLineSurface& s) { return s.LocalSystem(); },
               [](TFourLineSurface& s, TBaseSystem* sys) { s.SetLocalSystem(sys); })
     .Property("LineLeft", &TFourLineSurface::LineLeft, [](TFourLineSurface& s, TBaseLine* l) { s.SetLine(1, l); })
+    .Invariant(piResolves)
     .Property("LineRight", &TFourLineSurface::LineRight, [](TFourLineSurface& s, TBaseLine* l) { s.SetLine(2, l); })
+    .Invariant(piResolves)
     .Property("LineTop", &TFourLineSurface::LineTop, [](TFourLineSurface& s, TBaseLine* l) { s.SetLine(3, l); })
+    .Invariant(piResolves)
     .Property("LineBottom", &TFourLineSurface::LineBottom,
               [](TFourLineSurface& s, TBaseLine* l) { s.SetLine(4, l); })
+    .Invariant(piResolves)
 VELTRA_END_CLASS
 
 }  // namespace veltra

@@ -374,6 +374,9 @@ bool TStraightLine::ReadByName(const std::string& dataname, TUntypedDataIO& unty
 
 VELTRA_BEGIN_CLASS(TBaseLine)
     .RecordKeys({"IDirection", "Center", "Length"})
+    // Within its model a line's name is its own (ObjectNames.h): references and by-name commands find it so.
+    .Property("Name", &TGeomObject::Name, &TGeomObject::SetName)
+    .Invariant(piUniqueName)
     .Property("Quality", &TBaseLine::Quality, &TBaseLine::SetQuality)
     .Property("SignMode", &TBaseLine::SignMode, &TBaseLine::SetSignMode)
     .Property("LineLength", &TBaseLine::LineLength)
@@ -392,7 +395,9 @@ VELTRA_BEGIN_CLASS(TStraightLine)
     .Property("LocalSystem", [](TStraightLine& l) { return l.LocalSystem(); },
               [](TStraightLine& l, TBaseSystem* s) { l.SetLocalSystem(s); })
     .Property("BeginPoint", &TStraightLine::BeginPoint, &TStraightLine::SetBeginPoint)
+    .Invariant(piResolves)
     .Property("EndPoint", &TStraightLine::EndPoint, &TStraightLine::SetEndPoint)
+    .Invariant(piResolves)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TStraitLine)

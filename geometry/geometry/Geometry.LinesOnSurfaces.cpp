@@ -281,6 +281,7 @@ VELTRA_BEGIN_CLASS(TLineOnSurface)
     .Property("LocalSystem", [](TLineOnSurface& l) { return l.LocalSystem(); },
               [](TLineOnSurface& l, TBaseSystem* s) { l.SetLocalSystem(s); })
     .Property("Target", &TLineOnSurface::Target, &TLineOnSurface::SetTarget)
+    .Invariant(piResolves)
     .Property("L1Function", [](TLineOnSurface& l) { return l.GetLFunction(1); },
               [](TLineOnSurface& l, const std::string& s) { l.SetLFunction(1, s); })
         .RefusedUnlessTaken(TranslationError)

@@ -277,6 +277,9 @@ bool TPointAtLine::ReadByName(const std::string& dataname, TUntypedDataIO& untyp
 
 VELTRA_BEGIN_CLASS(TBasePoint)
     .RecordKeys({"LocalPos", "RelPos", "GlobalPos"})
+    // Within its model a point's name is its own (ObjectNames.h): references and by-name commands find it so.
+    .Property("Name", &TGeomObject::Name, &TGeomObject::SetName)
+    .Invariant(piUniqueName)
     .Property("Pointed", &TBasePoint::Pointed, &TBasePoint::SetPointed)
     .Property("PointColor", &TBasePoint::PointColor, &TBasePoint::SetPointColor).CallerFreesValue()
     .Property("Quality", &TBasePoint::Quality, &TBasePoint::SetQuality)
@@ -301,6 +304,7 @@ VELTRA_BEGIN_CLASS(TPointAtLine)
               [](TPointAtLine& p, TBaseSystem* s) { p.SetLocalSystem(s); })
     .Property("LinePosition", &TPointAtLine::LinePosition, &TPointAtLine::SetLinePosition)
     .Property("TargetLine", &TPointAtLine::TargetLine, &TPointAtLine::SetTargetLine)
+    .Invariant(piResolves)
 VELTRA_END_CLASS
 
 }  // namespace veltra

@@ -344,6 +344,9 @@ bool TSolidBody::ReadByName(const std::string& dataname, TUntypedDataIO& untyped
 
 VELTRA_BEGIN_CLASS(TBaseSolid)
     .RecordKeys({"SurfacesArea", "Volume", "Center", "MaterialName"})
+    // Within its model a solid's name is its own (ObjectNames.h): references and by-name commands find it so.
+    .Property("Name", &TGeomObject::Name, &TGeomObject::SetName)
+    .Invariant(piUniqueName)
     .Property("SignMode", &TBaseSolid::SignMode, &TBaseSolid::SetSignMode)
     .Property("Lined", &TBaseSolid::Lined, &TBaseSolid::SetLined)
     .Property("Filled", &TBaseSolid::Filled, &TBaseSolid::SetFilled)

@@ -400,6 +400,9 @@ VELTRA_BEGIN_CLASS(TBaseSurface)
                  "CenterTangent1", "CenterTangent2", "DirectionLines1", "DirectionLines2", "DirectionNodes",
                  "DirectionNormal1", "DirectionNormal2", "DirectionTangents1", "DirectionTangents2",
                  "DirectionPoints1", "DirectionPoints2"})
+    // Within its model a surface's name is its own (ObjectNames.h): references and by-name commands find it so.
+    .Property("Name", &TGeomObject::Name, &TGeomObject::SetName)
+    .Invariant(piUniqueName)
     .Property("Quality", &TBaseSurface::Quality, &TBaseSurface::SetQuality)
     .Property("SignMode", &TBaseSurface::SignMode, &TBaseSurface::SetSignMode)
     .Property("SurfaceArea", &TBaseSurface::SurfaceArea)

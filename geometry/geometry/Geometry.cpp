@@ -27,6 +27,7 @@
 #include "IO.Memory.h"
 #include "IO.Untyped.h"
 #include "ObjectNames.h"
+#include "PropertyInvariants.h"
 #include "TextUtils.h"
 
 namespace veltra {
@@ -146,6 +147,11 @@ void TGeomObject::SetName(const std::string& value) {
   if (fNameTaken) RequireObjectName(value, NameKind(), fNameTaken);
   fName = value;
 }
+std::string TGeomObject::ReferenceRefusal(const std::string& property, TObject* value) const {
+  if (!value || !fReferenceHeld || fReferenceHeld(value)) return {};
+  return ReferenceNotHeldText(property, fName, ObjectCaption(*value));
+}
+
 void TGeomObject::SetQuality(TGraphicsQuality value) { fQuality = value; }
 void TGeomObject::SetSignMode(TSignMode value) { fSignMode = value; }
 void TGeomObject::SetAngleUnits(TAngleUnit value) { fAngleUnits = value; }
@@ -1491,6 +1497,7 @@ VELTRA_BEGIN_CLASS(TGeomObject)
     .Method("ReFreshBeforeEditing", &TGeomObject::ReFreshBeforeEditing)
     .Method("HideOldInstance", &TGeomObject::HideOldInstance)
     .Method("ReFreshAfterEditing", &TGeomObject::ReFreshAfterEditing)
+    .Method(ReferenceRefusalMethod, &TGeomObject::ReferenceRefusal)
 VELTRA_END_CLASS
 
 }  // namespace veltra

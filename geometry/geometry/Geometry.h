@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,6 +82,15 @@ class TGeomObject : public TPersistent {
   const TNameTaken& NameTaken() const { return fNameTaken; }
   // The kind as the name rule's messages name it.
   virtual std::string NameKind() const { return "geometry object"; }
+  // Whether the holding model holds an object this one may refer to (the object it is built on, the
+  // solid it measures), so that the reference is found again when the file is opened; set by that
+  // model when it takes the object in, empty while no model holds it (every reference is then taken).
+  using TReferenceHeld = std::function<bool(const TObject* referred)>;
+  void SetReferenceHeld(TReferenceHeld held) { fReferenceHeld = std::move(held); }
+  // Why value cannot be referred to through property: "" when the holding model holds it, or none
+  // holds this object. Published as the judge of the rows that declare piResolves
+  // (PropertyInvariants.h).
+  std::string ReferenceRefusal(const std::string& property, TObject* value) const;
 
   // --- display attributes ---
   TGraphicsQuality Quality() const { return fQuality; }
@@ -336,6 +346,7 @@ class TGeomObject : public TPersistent {
   int fID = 0;
   std::string fName;
   TNameTaken fNameTaken;
+  TReferenceHeld fReferenceHeld;
   TGeomObjectArray fOwners;
   TGraphicsQuality fQuality = TGraphicsQuality::gqDefault;
   TSignMode fSignMode = TSignMode::smNone;

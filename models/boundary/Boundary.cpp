@@ -1227,6 +1227,7 @@ VELTRA_BEGIN_CLASS(TBaseSurfaceBoundaryElements)
     .Property("SurfaceArea", &TBaseSurfaceBoundaryElements::SurfaceArea)
     .Property("TargetSurface", &TBaseSurfaceBoundaryElements::GetTargetSurface,
               &TBaseSurfaceBoundaryElements::SetTargetSurface)
+    .Invariant(piResolves)
 VELTRA_END_CLASS
 
 }  // namespace veltra

@@ -256,6 +256,11 @@ void TBoundaryModel::AddBoundary(TBaseBoundaryElements* set) {
   for (TBaseBoundaryElements* b : fBoundaries)
     if (b == set) return;
   fBoundaries.push_back(set);
+  // What the set lies on is looked up in the assigned geometry when the file is opened.
+  set->SetReferenceHeld([this](const TObject* referred) {
+    return !fGeometry ||
+           std::find(fGeometry->Objects().begin(), fGeometry->Objects().end(), referred) != fGeometry->Objects().end();
+  });
 }
 
 int TBoundaryModel::GetBasicObjects(TBoundaryBasic basic, TBoundaryArray& items) const {

@@ -12,6 +12,7 @@
 #include "Log.h"
 #include "Measuring.Detectors.h"
 #include "Measuring.Sources.h"
+#include "PropertyInvariants.h"
 #include "Models.Geometry.h"
 #include "Models.Material.h"
 #include "Models.Measuring.h"

@@ -84,6 +84,7 @@ bool TDetector::ReadByName(const std::string& dataname, TUntypedDataIO& untyped)
 VELTRA_BEGIN_CLASS(TDetector)
     .RecordKeys({"Energy", "EnergyResolution"})
     .Property("Target", &TDetector::Target, &TDetector::SetTarget)
+    .Invariant(piResolves)
     // No photon the engine follows has more energy than its tables cover.
     .Property("Energy", &TDetector::Energy, &TDetector::SetEnergy)
     .Range(0, PHOTRAK_MAX_ENERGY, TOutOfRangeOnRead::NearestBound)

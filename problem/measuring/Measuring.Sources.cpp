@@ -1,5 +1,6 @@
 #include "Measuring.Sources.h"
 
+#include <any>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -14,6 +15,7 @@
 #include "Graphix.OGL.h"
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
+#include "PropertyInvariants.h"
 #include "Reflection.h"
 #include "RunTimeErrors.h"
 #include "ScalarMath.h"
@@ -34,25 +36,26 @@ TStringArray& RadiationTypeCaptionTable() {
 
 }  // namespace
 
-bool SourceEnergyCovered(TFloat energy) {
-  const TFloat e = std::trunc(energy);
-  return e >= PHOTRAK_MIN_ENERGY && e <= PHOTRAK_MAX_ENERGY;
+namespace {
+
+// The energies the engine's tables cover: it truncates an energy to whole electronvolts, so the last
+// one it takes lies just below the electronvolt after its top.
+const TPropertyRange& SourceEnergyRange() {
+  static const TPropertyRange range = [] {
+    TPropertyRange r{PHOTRAK_MIN_ENERGY, TFloat(PHOTRAK_MAX_ENERGY) + 1, TOutOfRangeOnRead::Keep, TRangeEnds::BelowHi};
+    r.RefusalText = [](TObject& o, double energy) { return SourceEnergyRefusal(ObjectCaption(o), energy); };
+    return r;
+  }();
+  return range;
 }
+
+}  // namespace
+
+bool SourceEnergyCovered(TFloat energy) { return SourceEnergyRange().HoldsNumber(energy); }
 
 std::string SourceEnergyRefusal(const std::string& source, TFloat energy) {
   return "Energy OUT OF RANGE" + (source.empty() ? std::string() : " for " + source) + " : " + FloatToStr(energy) +
          " eV (the engine's tables cover 1 eV to 10 MeV)";
-}
-
-bool UsableDirection(const TVector& direction) {
-  const TFloat length = VectorNorm(direction);
-  return std::isfinite(length) && length > 0;
-}
-
-std::string DirectionRefusal(const std::string& source, const TVector& direction) {
-  return Quoted("RadiationDirection") + " of " + Quoted(source) +
-         " is no direction: its length must be finite and above 0 ([" + FloatToStr(direction[0]) + ":" +
-         FloatToStr(direction[1]) + ":" + FloatToStr(direction[2]) + "]).";
 }
 
 const TStringArray& RadiationTypeCaptions() { return RadiationTypeCaptionTable(); }
@@ -186,10 +189,9 @@ void TSource::SetCollimationAngle2(TFloat value) {
 }
 
 void TSource::SetDirection(const TVector& value) {
-  RequireFinite(value, "RadiationDirection", Name());
   // Normalised, a vector without a usable length would be the zero vector: a cone about no axis,
   // from which the engine emits nothing.
-  if (!UsableDirection(value)) throw ERangeError(DirectionRefusal(Name(), value));
+  RequireDeclaredInvariantsOf(*this, "RadiationDirection", TValue(std::any(value)));
   FDirection = value;
   NormalizeVector(FDirection);
   UpdateGlyph();
@@ -244,8 +246,13 @@ bool TSource::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
 VELTRA_BEGIN_CLASS(TSource)
     .RecordKeys({"RadiationType", "Energy", "EnergyOut", "Activity", "Direction", "Angle1", "Angle2"})
     .Property("Original", &TSource::Original, &TSource::SetOriginal)
+    .Invariant(piResolves)
     .Property("RadiationType", &TSource::RadiationType, &TSource::SetRadiationType)
+    // What the engine's tables cover, refused in the words the solve's set-up uses for one a file
+    // holds: an older release took any finite energy, and such a file opens as it was.
     .Property("Energy", &TSource::Energy, &TSource::SetEnergy)
+    .Range(SourceEnergyRange().Lo, SourceEnergyRange().Hi, SourceEnergyRange().OnRead, SourceEnergyRange().Ends)
+    .RangeRefusedAs([](TSource& s, double energy) { return SourceEnergyRange().RefusalText(s, energy); })
     // An older file may hold values outside these: the solve's set-up judges them as they stand.
     .Property("EnergyOut", &TSource::EnergyOut, &TSource::SetEnergyOut)
     .Range(0, 100, TOutOfRangeOnRead::Keep)
@@ -257,6 +264,7 @@ VELTRA_BEGIN_CLASS(TSource)
     .Property("CollimationAngle2", &TSource::CollimationAngle2, &TSource::SetCollimationAngle2)
     .Range(0, std::numbers::pi, TOutOfRangeOnRead::NearestBound)
     .Property("RadiationDirection", &TSource::RadiationDirection, &TSource::SetRadiationDirection).CallerFreesValue()
+    .Invariant(piDirection)
 VELTRA_END_CLASS
 
 }  // namespace veltra

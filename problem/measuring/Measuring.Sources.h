@@ -36,17 +36,12 @@ void FillRadiationTypeCaptions();
 void ClearRadiationTypeCaptions();
 
 // Whether the engine's tables cover a source line of that energy (eV): whole electronvolts, as the
-// engine truncates them, from 1 eV to 10 MeV.
+// engine truncates them, from 1 eV to 10 MeV; so at least 1 eV and below 10 000 001 eV. This is the
+// range the class description declares with the source's "Energy".
 bool SourceEnergyCovered(TFloat energy);
 // Why a source's energy is refused: "Energy OUT OF RANGE for <source> : <energy> eV (the engine's
 // tables cover 1 eV to 10 MeV)"; without a source name the part "for <source>" is left out.
 std::string SourceEnergyRefusal(const std::string& source, TFloat energy);
-
-// Whether a vector can give a direction: its length is finite and above 0. A length that overflows
-// ([1e200:0:0]) or underflows to 0 makes no direction either: normalised, it would be the zero vector.
-bool UsableDirection(const TVector& direction);
-// '"RadiationDirection" of "<source>" is no direction: its length must be finite and above 0 (<vector>).'
-std::string DirectionRefusal(const std::string& source, const TVector& direction);
 
 class TSource : public TObjective {
   VELTRA_CLASS(TSource, TObjective)
@@ -87,7 +82,8 @@ class TSource : public TObjective {
   TFloat CollimationAngle2() const { return FAngle2; }
   void SetCollimationAngle2(TFloat value);
   const TVector& Direction() const { return FDirection; }
-  // Raises ERangeError, keeping the direction, for a vector that gives none (UsableDirection).
+  // Raises ERangeError, keeping the direction, for a vector that gives none (UsableDirection of
+  // PropertyInvariants.h): the invariant "RadiationDirection" declares.
   void SetDirection(const TVector& value);
   // A new wrapper holding a copy of the direction; the caller frees it.
   TVectorWrapper* RadiationDirection() const;

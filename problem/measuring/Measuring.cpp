@@ -186,6 +186,9 @@ bool TObjective::ReadByName(const std::string& dataname, TUntypedDataIO& untyped
 
 VELTRA_BEGIN_CLASS(TObjective)
     .RecordKeys({"Objective", "Center", "Volume", "SurfaceArea", "Nodes", "Vectors", "Tangents", "LinearScale"})
+    // Within its model a source's or detector's name is its own (ObjectNames.h).
+    .Property("Name", &TGeomObject::Name, &TGeomObject::SetName)
+    .Invariant(piUniqueName)
     .Property("Vectored", &TObjective::Vectored, [](TObjective& o, bool v) { o.SetVectored(v); })
     .Property("VectorPlotScale", &TObjective::VectorPlotScale, [](TObjective& o, float v) { o.SetVectorPlotScale(v); })
     .Range(GeomVectorPlotScaleRange.Lo, GeomVectorPlotScaleRange.Hi, GeomVectorPlotScaleRange.OnRead)

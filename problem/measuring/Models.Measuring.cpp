@@ -40,17 +40,23 @@ bool NameTakenIn(const std::vector<T*>& objects, const T* self, const std::strin
 }
 
 // Gives an object of the model the name rule of its kind: its name is judged against the others of
-// objects.
+// objects. The solid it stands on must be one of the model's geometry, where the file's reader looks
+// it up; with no geometry assigned there is nothing to judge it by.
 template <class T>
-void Adopt(std::vector<T*>& objects, T* o) {
+void Adopt(const TMeasuringModel& model, std::vector<T*>& objects, T* o) {
   o->SetNameTaken([&objects, o](const std::string& name) { return NameTakenIn(objects, o, name); });
+  o->SetReferenceHeld([&model](const TObject* referred) {
+    const TGeometryModel* geometry = model.Geometry();
+    return !geometry ||
+           std::find(geometry->Objects().begin(), geometry->Objects().end(), referred) != geometry->Objects().end();
+  });
 }
 
 // Reads one object array of measuring objects of class T; anything else read is freed and fails.
 // A name the rule refuses (empty, with end blanks, one an earlier object of the kind bears, as an
 // older release wrote) is made free and the repair noted.
 template <class T>
-bool ReadMeasuringArray(TUntypedDataIO& untyped, std::vector<T*>& target) {
+bool ReadMeasuringArray(const TMeasuringModel& model, TUntypedDataIO& untyped, std::vector<T*>& target) {
   TObjectArray read;
   const bool ok = TUntypedDataIO::TryReadObjectsByClass(untyped, FindMeasuringClass, false, read);
   bool kinds = true;
@@ -74,7 +80,7 @@ bool ReadMeasuringArray(TUntypedDataIO& untyped, std::vector<T*>& target) {
     made->RepairStoredName(untyped,
                            [&target](const std::string& name) { return NameTakenIn<T>(target, nullptr, name); });
     target.push_back(made);
-    Adopt(target, made);
+    Adopt(model, target, made);
   }
   return true;
 }
@@ -82,8 +88,8 @@ bool ReadMeasuringArray(TUntypedDataIO& untyped, std::vector<T*>& target) {
 // Makes one object of kind for each selected solid of the geometry model, appends it and
 // deselects the solid; solids for which none was made are listed in error.
 template <class T, class Make>
-int ForSelectedSolids(const TGeometryModel& geometry, const std::string& kind, std::vector<T*>& target, Make make,
-                      std::string& error) {
+int ForSelectedSolids(const TMeasuringModel& model, const TGeometryModel& geometry, const std::string& kind,
+                      std::vector<T*>& target, Make make, std::string& error) {
   TGeomObjectArray solids;
   if (geometry.GetSelectedBasics(TGeomBasic::gbSolid, solids) == 0) {
     error = "No Solid selected.";
@@ -102,7 +108,7 @@ int ForSelectedSolids(const TGeometryModel& geometry, const std::string& kind, s
     }
     if (made) {
       target.push_back(made);
-      Adopt(target, made);
+      Adopt(model, target, made);
       // The name made from the ID may be one the user gave another object.
       if (!ObjectNameRefusal(made->Name(), made->NameKind(), made->NameTaken()).empty())
         made->SetName(RepairedObjectName(made->Name(), made->Name(), made->NameTaken()));
@@ -218,8 +224,8 @@ bool TMeasuringModel::WriteObjects(TUntypedDataIO& untyped) {
 }
 
 bool TMeasuringModel::ReadObjects(TUntypedDataIO& untyped) {
-  if (!ReadMeasuringArray(untyped, fSources)) return false;
-  return ReadMeasuringArray(untyped, fDetectors);
+  if (!ReadMeasuringArray(*this, untyped, fSources)) return false;
+  return ReadMeasuringArray(*this, untyped, fDetectors);
 }
 
 TObjectArray TMeasuringModel::GetBasicModelObjects() {
@@ -355,7 +361,7 @@ int TMeasuringModel::CreateSourcesForSelectedSolids(const std::string& SourceTyp
     error = SourceEnergyRefusal("", e);
     return -1;
   }
-  return ForSelectedSolids(*fGeometry, "Source", fSources,
+  return ForSelectedSolids(*this, *fGeometry, "Source", fSources,
                            [type, e](TBaseSolid* solid) {
                              // A point source emits from the middle of its solid's body, which must
                              // be found, not stood in for.
@@ -369,7 +375,7 @@ int TMeasuringModel::CreateSourcesForSelectedSolids(const std::string& SourceTyp
 
 int TMeasuringModel::CreateDetectorsForSelectedSolids(std::string& error) {
   if (!CheckGeometryAssociated(error)) return -1;
-  return ForSelectedSolids(*fGeometry, "Detector", fDetectors,
+  return ForSelectedSolids(*this, *fGeometry, "Detector", fDetectors,
                            [](TBaseSolid* solid) { return NewGeomObject<TDetector>(solid); }, error);
 }
 

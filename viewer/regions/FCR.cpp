@@ -964,6 +964,7 @@ VELTRA_BEGIN_CLASS(TFictitiousRegion)
                  "Lined", "Filled", "Pointed", "ShowLocalSystem", "Selected", "TN", "TScales", "TCoeffs", "EN",
                  "EScales", "ECoeffs", "UN", "UScales", "UCoeffs"})
     .Property("Name", &TFictitiousRegion::Name, &TFictitiousRegion::SetName)
+    .Invariant(piUniqueName)
     .Property("ID", &TFictitiousRegion::ID)
     .Property("Target", &TFictitiousRegion::Target, &TFictitiousRegion::SetTarget)
     .Property("Quality", &TFictitiousRegion::Quality, &TFictitiousRegion::SetQuality)
