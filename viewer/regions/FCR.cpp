@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -30,6 +31,7 @@
 #include "IO.Untyped.h"
 #include "ObjectNames.h"
 #include "Physics.Materials.h"
+#include "PropertyInvariants.h"
 #include "TextUtils.h"
 #include "VectorMath.h"
 
@@ -369,6 +371,11 @@ bool TFictitiousRegion::NameTakenByAnother(const std::string& name) const {
   if (!fModelRegions) return false;
   return std::any_of(fModelRegions->begin(), fModelRegions->end(),
                      [&](const TFictitiousRegion* r) { return r && r != this && r->fName == name; });
+}
+
+std::string TFictitiousRegion::ReferenceRefusal(const std::string& property, TObject* value) const {
+  if (!value || !fTargetHeld || fTargetHeld(value)) return {};
+  return ReferenceNotHeldText(property, fName, ObjectCaption(*value));
 }
 
 bool TFictitiousRegion::RepairStoredName(TUntypedDataIO& untyped, const std::function<bool(const std::string&)>& taken) {
@@ -967,6 +974,7 @@ VELTRA_BEGIN_CLASS(TFictitiousRegion)
     .Invariant(piUniqueName)
     .Property("ID", &TFictitiousRegion::ID)
     .Property("Target", &TFictitiousRegion::Target, &TFictitiousRegion::SetTarget)
+    .Invariant(piResolves)
     .Property("Quality", &TFictitiousRegion::Quality, &TFictitiousRegion::SetQuality)
     .Property("Selected", &TFictitiousRegion::Selected,
               [](TFictitiousRegion& r, bool v) { r.SetSelected(v); })
@@ -985,6 +993,7 @@ VELTRA_BEGIN_CLASS(TFictitiousRegion)
     .Property("UCoefficients", &TFictitiousRegion::UCoefficients, &TFictitiousRegion::SetUCoefficients)
     .Method("LoadByNames", &TFictitiousRegion::LoadByNames)
     .Method("ReadByNames", &TFictitiousRegion::ReadByNames)
+    .Method(ReferenceRefusalMethod, &TFictitiousRegion::ReferenceRefusal)
 VELTRA_END_CLASS
 
 // =============================================================================================

@@ -25,6 +25,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "BaseTypes.h"
@@ -293,6 +294,15 @@ class TFictitiousRegion : public TPersistent {
   // The regions of the model the region belongs to, whose names its name must not repeat; nil for a
   // region of no model. Set by the model that owns the region.
   void SetModelRegions(const TRegionArray* regions) { fModelRegions = regions; }
+  // Whether the geometry the region's model works with holds a solid, so that a target is found again
+  // by ID and name when the file is opened; set by that model when it takes the region in, empty for
+  // a region of no model (every solid is then taken).
+  using TTargetHeld = std::function<bool(const TObject* solid)>;
+  void SetTargetHeld(TTargetHeld held) { fTargetHeld = std::move(held); }
+  // Why value cannot be the region's target through property: "" when the geometry of its model holds
+  // it, no model holds the region, or value is nil (detached). Published as the judge of "Target",
+  // which declares piResolves (PropertyInvariants.h).
+  std::string ReferenceRefusal(const std::string& property, TObject* value) const;
   // Whether another region of its model has this name.
   bool NameTakenByAnother(const std::string& name) const;
   // The reader's side of the name rule: a stored name the rule refuses becomes the nearest free one
@@ -414,6 +424,7 @@ class TFictitiousRegion : public TPersistent {
   TArray fUCoeffs;
   TBaseMaterial* fMaterial = nullptr;
   const TRegionArray* fModelRegions = nullptr;
+  TTargetHeld fTargetHeld;
 
  private:
   static TObjectIDCounter fIDs;

@@ -99,10 +99,19 @@ bool TFictitiousModel::ReadObjects(TUntypedDataIO& untyped) {
     region->RepairStoredName(untyped, [this](const std::string& name) {
       return std::any_of(fRegions.begin(), fRegions.end(), [&](const TFictitiousRegion* r) { return r->Name() == name; });
     });
-    region->SetModelRegions(&fRegions);
+    LinkRegion(region);
     fRegions.push_back(region);
   }
   return true;
+}
+
+void TFictitiousModel::LinkRegion(TFictitiousRegion* region) {
+  region->SetModelRegions(&fRegions);
+  // The target is found again by ID and name among the geometry's objects when the file is opened.
+  region->SetTargetHeld([this](const TObject* solid) {
+    return fGeometry && std::find(fGeometry->Objects().begin(), fGeometry->Objects().end(), solid) !=
+                            fGeometry->Objects().end();
+  });
 }
 
 bool TFictitiousModel::WriteObjects(TUntypedDataIO& untyped) {
@@ -253,7 +262,7 @@ TFictitiousRegion* TFictitiousModel::CreateFCR(TBaseSolid* TargetSolid, TRegionC
     Free(region);
     return nullptr;
   }
-  region->SetModelRegions(&fRegions);
+  LinkRegion(region);
   region->SetName(aName);
   fRegions.push_back(region);
   return region;

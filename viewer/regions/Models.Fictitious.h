@@ -85,6 +85,8 @@ class TFictitiousModel : public TVisualModel {
   int ForRegionsOfSolid(TBaseSolid* solid, const TRegionAction& action, std::string& error);
   int ForSelectedSolids(const TSolidAction& action, std::string& error);
   int RestoreBasisOf(const TRegionArray& regions, TPhysicalQuantity q, std::string& error);
+  // Ties a region the model takes in to its fellows (the name rule) and its geometry (the target).
+  void LinkRegion(TFictitiousRegion* region);
 
   TRegionArray fRegions;                // owned, in list order
   TGeometryModel* fGeometry = nullptr;  // not owned

@@ -360,6 +360,9 @@ TEST_F(RegionRules, ATargetThatWouldMakeARegionNoFileCanHoldIsRefused) {
   huge.solid->SetName("Huge");
   test::TBoxSolid other{{1, -1, 0}, {3, 1, 2}};
   other.solid->SetName("Other");
+  // Both are solids of the model's geometry: a target must be one to be found again.
+  geometry->AddObject(huge.solid);
+  geometry->AddObject(other.solid);
   TFictitiousRegion* attached = Add(TGeneralSphere::StaticClass(), "Attached");
   TFictitiousRegion* detached = Add(TSolidCylinder::StaticClass(), "Detached");
   ASSERT_TRUE(attached && detached);
@@ -378,6 +381,7 @@ TEST_F(RegionRules, ATargetThatWouldMakeARegionNoFileCanHoldIsRefused) {
     ExpectSavedFileReadsBack("another target");
   }
   for (TFictitiousRegion* r : model->Regions()) r->SetTarget(nullptr);
+  geometry->JustDeleteObjects();
 }
 
 // A region whose target moved after it was placed (a geometry edit, then Refresh) so far that it would
