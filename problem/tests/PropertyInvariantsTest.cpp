@@ -298,24 +298,11 @@ class TMeasuringHolder : public THolder {
   TMeasuringModel* fMeasuring = nullptr;
 };
 
-class TMaterialHolder : public THolder {
+// A model of one kind that holds the two objects itself and lists them again after a reopen.
+template <class Model>
+class TOwnModelHolder : public THolder {
  public:
-  TMaterialHolder(TClass cls, std::string path) : fPath(std::move(path)) {
-    fModel = sample::NewSampleModel<TMaterialModel>();
-    auto* materials = static_cast<TMaterialModel*>(fModel);
-    for (const char* name : {"First material", "Second material"}) {
-      auto* m = static_cast<TBaseMaterial*>(cls->Create());
-      m->SetName(name);
-      std::string error;
-      if (!materials->AddMaterial(m, error)) {
-        Free(m);
-        return;
-      }
-    }
-    fFirst = materials->MaterialList()[0];
-    fSecond = materials->MaterialList()[1];
-  }
-  ~TMaterialHolder() override {
+  ~TOwnModelHolder() override {
     std::string ignored;
     TBaseModel::DestroyModel(fModel, ignored);
   }
@@ -323,49 +310,60 @@ class TMaterialHolder : public THolder {
   bool Reopen(TObjectArray& objects, std::string& error) override {
     if (!TBaseModel::UnLoadModel(true, true, fPath, fModel, error)) return false;
     if (!OpenModel(fPath, fModel, error)) return false;
-    auto* materials = AsClass<TMaterialModel>(fModel);
-    if (!materials) return false;
-    objects.assign(materials->MaterialList().begin(), materials->MaterialList().end());
+    auto* model = AsClass<Model>(fModel);
+    if (!model) return false;
+    objects = Listed(*model);
     return true;
   }
+
+ protected:
+  explicit TOwnModelHolder(std::string path) : fPath(std::move(path)), fModel(sample::NewSampleModel<Model>()) {}
+  virtual TObjectArray Listed(Model& model) const = 0;
+  Model& Own() const { return *static_cast<Model*>(fModel); }
 
  private:
   std::string fPath;
   TBaseModel* fModel = nullptr;
 };
 
-class TResultHolder : public THolder {
+class TMaterialHolder : public TOwnModelHolder<TMaterialModel> {
  public:
-  TResultHolder(TClass cls, std::string path) : fPath(std::move(path)) {
-    fModel = sample::NewSampleModel<TResultModel>();
-    auto* results = static_cast<TResultModel*>(fModel);
+  TMaterialHolder(TClass cls, std::string path) : TOwnModelHolder(std::move(path)) {
+    for (const char* name : {"First material", "Second material"}) {
+      auto* m = static_cast<TBaseMaterial*>(cls->Create());
+      m->SetName(name);
+      std::string error;
+      if (!Own().AddMaterial(m, error)) {
+        Free(m);
+        return;
+      }
+    }
+    fFirst = Own().MaterialList()[0];
+    fSecond = Own().MaterialList()[1];
+  }
+
+ protected:
+  TObjectArray Listed(TMaterialModel& model) const override {
+    return {model.MaterialList().begin(), model.MaterialList().end()};
+  }
+};
+
+class TResultHolder : public TOwnModelHolder<TResultModel> {
+ public:
+  TResultHolder(TClass cls, std::string path) : TOwnModelHolder(std::move(path)) {
     for (int i = 0; i < 2; ++i) {
       auto* r = static_cast<TBaseResult*>(cls->Create());
-      if (!results->AddResult(r)) {
+      if (!Own().AddResult(r)) {
         Free(r);
         return;
       }
     }
-    fFirst = results->Results()[0];
-    fSecond = results->Results()[1];
-  }
-  ~TResultHolder() override {
-    std::string ignored;
-    TBaseModel::DestroyModel(fModel, ignored);
-  }
-  std::vector<TObject*> Held(TClass) const override { return {}; }
-  bool Reopen(TObjectArray& objects, std::string& error) override {
-    if (!TBaseModel::UnLoadModel(true, true, fPath, fModel, error)) return false;
-    if (!OpenModel(fPath, fModel, error)) return false;
-    auto* results = AsClass<TResultModel>(fModel);
-    if (!results) return false;
-    objects.assign(results->Results().begin(), results->Results().end());
-    return true;
+    fFirst = Own().Results()[0];
+    fSecond = Own().Results()[1];
   }
 
- private:
-  std::string fPath;
-  TBaseModel* fModel = nullptr;
+ protected:
+  TObjectArray Listed(TResultModel& model) const override { return {model.Results().begin(), model.Results().end()}; }
 };
 
 // Meshes on two planes of a geometry that holds more surfaces to lie on.
