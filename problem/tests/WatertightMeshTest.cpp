@@ -860,6 +860,17 @@ namespace {
 // lie on each other in part (the built-in cylinder with a groove, turned a full revolution) are
 // named, as no mesh mends them.
 TEST_F(WatertightMeshTest, ABoundaryThatIsNotClosedIsRefusedWithTheCauseFound) {
+  // The solid meshed 6 x 6 on every face through the mesh command.
+  const auto MeshedSixBySix = [](WatertightMeshTest& t, TBaseSolid* s) {
+    if (!s) return s;
+    s->SetSelected(true);
+    std::string error;
+    EXPECT_GT(t.boundary->CreateSelectedSolidsSurfaceMesh(ConstantType, "Quad", "6", "6", "6", "6", "1", "1", "1", "1",
+                                                          error),
+              0)
+        << error;
+    return s;
+  };
   const TStringVectorArray cylinder{{"cos(2*Pi*L[1])", "sin(2*Pi*L[1])", "2*L[2]"},
                                     {"L[1]*cos(2*Pi*L[2])", "L[1]*sin(2*Pi*L[2])", "2"},
                                     {"L[2]*cos(2*Pi*L[1])", "L[2]*sin(2*Pi*L[1])", "0"}};
@@ -920,13 +931,7 @@ TEST_F(WatertightMeshTest, ABoundaryThatIsNotClosedIsRefusedWithTheCauseFound) {
       {"a cylinder with a groove turned a full revolution",
        [&](auto& t) {
          TBaseSolid* s = t.Family("TNativeCylinderWithHoleSymmetric", {"0.9", "1", "0.1", "1", "2*Pi"});
-         s->SetSelected(true);
-         std::string error;
-         EXPECT_GT(t.boundary->CreateSelectedSolidsSurfaceMesh(ConstantType, "Quad", "6", "6", "6", "6", "1", "1", "1",
-                                                               "1", error),
-                   0)
-             << error;
-         return s;
+         return MeshedSixBySix(t, s);
        },
        [](const TBaseSolid& s) {
          // The user drew none of its faces: the advice is the angle that closes the revolution.
@@ -941,14 +946,7 @@ TEST_F(WatertightMeshTest, ABoundaryThatIsNotClosedIsRefusedWithTheCauseFound) {
          for (const TStringVector& f : FindParametricSolidFamily("TNativeCylinderWithHoleSymmetric")->SurfaceFunctionTemplates)
            faces.push_back({"(" + f[0] + ")*cos(" + f[1] + ")", "(" + f[0] + ")*sin(" + f[1] + ")", f[2]});
          TBaseSolid* s = t.Faces({"R1", "R2", "r", "H", "P2"}, {"0.9", "1", "0.1", "1", "2*Pi"}, faces);
-         if (!s) return s;
-         s->SetSelected(true);
-         std::string error;
-         EXPECT_GT(t.boundary->CreateSelectedSolidsSurfaceMesh(ConstantType, "Quad", "6", "6", "6", "6", "1", "1", "1",
-                                                               "1", error),
-                   0)
-             << error;
-         return s;
+         return MeshedSixBySix(t, s);
        },
        [](const TBaseSolid& s) {
          return "surfaces " + s.GetSurfaces(2)->Name() + " and " + s.GetSurfaces(3)->Name() +
