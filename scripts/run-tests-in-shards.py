@@ -9,12 +9,21 @@ them, and so do the tests CTest runs alone (RUN_SERIAL), each alone after all ot
 run in their program's order without the others, so that the tests must not lean on the tests run
 before them.
 
-usage: run-tests-in-shards.py <build dir> <jobs> [ctest selection options, e.g. -L <labels> -E <names>]
+A shard's tests are chosen by what they cost where CTest has measured it (the cost file CTest keeps in
+a build's Testing/Temporary/CTestCostData.txt, given with --costs; the optimised build's tests run
+first): a few tests take most of a program's time under the sanitizers, and a shard that holds two of
+them, or that starts last, keeps the run waiting while the other processors are idle. Each program's
+tests are dealt, the costliest first, to its cheapest shard so far, and the costliest shards of all
+programs start first. Tests CTest has no cost for count as the median.
+
+usage: run-tests-in-shards.py <build dir> <jobs> [--costs <CTestCostData.txt>] [ctest selection options, e.g. -L <labels> -E <names>]
 """
 
 import concurrent.futures
+import heapq
 import json
 import os
+import statistics
 import subprocess
 import sys
 import time
@@ -31,6 +40,41 @@ def listing(build, selection):
     return json.loads(done.stdout).get("tests", [])
 
 
+def read_costs(path):
+    """Seconds a test took when CTest last ran it, by test name: CTest's cost file holds a line
+    "<name> <runs> <average seconds>" a test up to a line "---" (the failed tests follow it)."""
+    costs = {}
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                if line.startswith("---"):
+                    break
+                parts = line.split()
+                if len(parts) == 3:
+                    try:
+                        costs[parts[0]] = float(parts[2])
+                    except ValueError:
+                        pass
+    except OSError:
+        pass
+    return costs
+
+
+def deal(names, costs, shards):
+    """The tests of one program in shards of like cost: the costliest first, each to the cheapest
+    shard so far. Returns (cost, tests) a shard, each shard's tests in their program's order."""
+    known = [costs[n] for n in names if n in costs]
+    typical = statistics.median(known) if known else 1.0
+    cost_of = {n: costs.get(n, typical) for n in names}
+    order = {n: i for i, n in enumerate(names)}
+    heap = [(0.0, i, []) for i in range(shards)]
+    for name in sorted(names, key=lambda n: (-cost_of[n], order[n])):
+        total, i, part = heapq.heappop(heap)
+        part.append(name)
+        heapq.heappush(heap, (total + cost_of[name], i, part))
+    return [(total, sorted(part, key=order.get)) for total, _, part in heap if part]
+
+
 def properties(test):
     return {p["name"]: p["value"] for p in test.get("properties", [])}
 
@@ -43,9 +87,9 @@ def environment(props):
     return env
 
 
-def runs(tests):
+def runs(tests, costs):
     """The processes to start side by side: (caption, command, directory, environment, time limit,
-    tests), the shards of the largest programs first, so that the last to end are small."""
+    cost), the costliest first, so that the last to end are small."""
     groups = {}
     single = []
     for test in tests:
@@ -59,20 +103,22 @@ def runs(tests):
         if filters:
             rest = tuple(a for a in command[1:] if not a.startswith(FILTER))
             key = (command[0], rest, directory, tuple(props.get("ENVIRONMENT", [])), limit)
-            groups.setdefault(key, []).append(filters[0][len(FILTER):])
+            groups.setdefault(key, []).append((filters[0][len(FILTER):], test["name"]))
         else:
-            single.append((test["name"], command, directory, environment(props), limit, 1))
+            single.append((test["name"], command, directory, environment(props), limit,
+                           costs.get(test["name"], 0.0)))
     result = []
-    for (program, rest, directory, env, limit), names in groups.items():
-        shards = (len(names) + SHARD_TESTS - 1) // SHARD_TESTS
-        for i in range(shards):
-            part = names[i::shards]
-            caption = f"{os.path.basename(program)} shard {i + 1}/{shards} ({len(part)} tests)"
+    for (program, rest, directory, env, limit), cases in groups.items():
+        # CTest names a case by its test name; the shard's filter takes the GoogleTest name.
+        by_name = dict((name, case) for case, name in cases)
+        shards = (len(cases) + SHARD_TESTS - 1) // SHARD_TESTS
+        dealt = deal([name for _, name in cases], costs, shards)
+        for i, (cost, part) in enumerate(dealt):
+            caption = f"{os.path.basename(program)} shard {i + 1}/{len(dealt)} ({len(part)} tests)"
             # Every test's start is printed: a shard that a sanitizer ends names the test it was in.
-            command = [program, FILTER + ":".join(part), *rest]
-            result.append((caption, command, directory, environment({"ENVIRONMENT": list(env)}), limit,
-                           len(names)))
-    return sorted(result, key=lambda job: -job[5]) + single
+            command = [program, FILTER + ":".join(by_name[n] for n in part), *rest]
+            result.append((caption, command, directory, environment({"ENVIRONMENT": list(env)}), limit, cost))
+    return sorted(result + single, key=lambda job: -job[5])
 
 
 def alone(tests):
@@ -103,12 +149,15 @@ def main():
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
     build, jobs, selection = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+    costs = {}
+    if selection[:1] == ["--costs"] and len(selection) >= 2:
+        costs, selection = read_costs(selection[1]), selection[2:]
     tests = listing(build, selection)
     if not tests:
         print("run-tests-in-shards: ctest lists no test for " + " ".join(selection), file=sys.stderr)
         return 1
     serial = [t for t in tests if properties(t).get("RUN_SERIAL")]
-    todo = runs([t for t in tests if not properties(t).get("RUN_SERIAL")]) + alone(serial)
+    todo = runs([t for t in tests if not properties(t).get("RUN_SERIAL")], costs) + alone(serial)
     failed = []
 
     def tell(caption, code, output, seconds):

@@ -129,11 +129,15 @@ gui_tests=(veltra_core_forms_tests veltra_ui_tests veltra_material_editor_tests 
            veltra_viewer_tests veltra_app_tests)
 labels() { echo "^($(IFS='|'; echo "$*"))\$"; }
 
-phase "sanitizer build ($asan, Debug, AddressSanitizer and UBSan)"
+phase "sanitizer build ($asan, Debug at -O1, AddressSanitizer and UBSan)"
 # A sanitizer's report names files and lines, which line tables give: full debug information
 # would cost about a third of this build's compile time for nothing the reports show.
-cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
-  -DVELTRA_SANITIZE=ON -DVELTRA_GUI=ON "${quick_build[@]}"
+# Unoptimised code under the sanitizers ran the tests several times slower than -O1 does, and the
+# sanitizer tests are the longest phase; -O1 keeps every check and the reports' lines (assertions
+# stay on: no NDEBUG). The test programs' own sources stay unoptimised, as in the first build, for
+# the compile time they would cost.
+cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" \
+  -DVELTRA_TEST_COMPILE_OPTIONS=-O0 -DVELTRA_SANITIZE=ON -DVELTRA_GUI=ON "${quick_build[@]}"
 build_quickly "$asan" -j "$jobs" --target "${plain_tests[@]}" veltra_geometry_tests photrak photrak_link_check \
   "${gui_tests[@]}"
 
@@ -141,7 +145,8 @@ build_quickly "$asan" -j "$jobs" --target "${plain_tests[@]}" veltra_geometry_te
 # start-up, the leak check at the end): the tests of a test program run in shards of a few dozen,
 # each shard one process, side by side (scripts/run-tests-in-shards.py). A shard holds its program's
 # tests without the others, so the tests must not lean on the order they run in.
-sharded() { python3 scripts/run-tests-in-shards.py "$asan" "$jobs" "$@"; }
+# The shards are dealt by what each test cost in the optimised run above (CTest's cost file).
+sharded() { python3 scripts/run-tests-in-shards.py "$asan" "$jobs" --costs "$build/Testing/Temporary/CTestCostData.txt" "$@"; }
 
 phase "sanitizer tests without windows ($asan)"
 # The geometry's pixel tests draw without X (a surfaceless EGL context).
