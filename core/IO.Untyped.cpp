@@ -1386,12 +1386,13 @@ bool TUntypedDataIO::PassOverListItems() {
   return !fReadFailed;
 }
 
-bool TUntypedDataIO::TryReadObjectIDByAttribute(std::int32_t& id, const std::string& objectName) {
+bool TUntypedDataIO::TryReadObjectIDByAttribute(std::int32_t& id, const std::string& objectName,
+                                                const std::string& key) {
   std::int32_t stored = 0;
   if (!TryReadDataByAttribute(stored)) return false;
   constexpr std::int32_t last = LastObjectID;
   if (stored < 0 || stored > last) {
-    FailRead("ID " + std::to_string(stored) + " of " + Quoted(objectName) + " is out of range (0.." +
+    FailRead((key == "ID" ? key : Quoted(key)) + " " + std::to_string(stored) + " of " + Quoted(objectName) + " is out of range (0.." +
              std::to_string(last) + ").");
     return false;
   }

@@ -251,7 +251,8 @@ class TUntypedDataIO {
   // An object's own ID. IDs run from 0 up and the next one made is the largest held + 1, so a stored
   // ID below 0, or the largest Integer, which leaves no room for a next one, fails the whole read
   // (as by FailRead) with a message naming the object; objects store their name before their ID.
-  bool TryReadObjectIDByAttribute(std::int32_t& id, const std::string& objectName);
+  // key is the stored key the message names ("ID", or "HighestID" for the highest a model gave).
+  bool TryReadObjectIDByAttribute(std::int32_t& id, const std::string& objectName, const std::string& key = "ID");
   // Writes the end item "_ENDOFD_"; always True.
   bool FinishObjectData();
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -64,6 +67,16 @@ bool IsOfKind(const TGeomObject* object, TGeomBasic basic) {
   return cls && object->InheritsFrom(cls);
 }
 
+// 128 random bits as hex: two models made apart never share one.
+std::string NewModelIdentity() {
+  std::random_device device;
+  std::mt19937_64 bits((std::uint64_t(device()) << 32) ^ device());
+  char text[33];
+  std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(bits()),
+                static_cast<unsigned long long>(bits() ^ (std::uint64_t(device()) << 16)));
+  return text;
+}
+
 void FreeModelQuietly(TBaseModel*& model) {
   try {
     FreeAndNil(model);
@@ -105,12 +118,52 @@ void TGeometryModel::ReleaseIDCounters() {
 bool TGeometryModel::LoadByNames(TUntypedDataIO& untyped) {
   if (!inherited::LoadByNames(untyped)) return false;
   if (const int highest = HighestGivenID(); highest >= 0) untyped.WriteNamedData("HighestID", std::int32_t(highest));
+  untyped.WriteNamedData("Identity", Identity());
+  if (fStandsInForMissingFile) untyped.WriteNamedData("StandsInForMissingFile", true);
   return true;
 }
 
 bool TGeometryModel::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
-  if (dataname == "HighestID") return untyped.TryReadObjectIDByAttribute(fHighestGivenID, Name());
+  if (dataname == "HighestID") return untyped.TryReadObjectIDByAttribute(fHighestGivenID, Name(), dataname);
+  if (dataname == "Identity") {
+    std::string identity;
+    if (!untyped.TryReadDataByAttribute(identity)) return false;
+    // An identity only ever compares equal: one that is empty or not of the form made is no identity,
+    // and the model is given one of its own (the links into it then bind by ID and name).
+    if (identity.size() == 32 && identity.find_first_not_of("0123456789abcdef") == std::string::npos)
+      fIdentity = std::move(identity);
+    else
+      untyped.NoteRepair(RepairText("Identity", Name(), Quoted(identity), "a new identity"));
+    return true;
+  }
+  if (dataname == "StandsInForMissingFile") {
+    bool standsIn = false;
+    if (!untyped.TryReadDataByAttribute(standsIn)) return false;
+    fStandsInForMissingFile = fReadAsStandIn = standsIn;
+    return true;
+  }
   return inherited::ReadByName(dataname, untyped);
+}
+
+const std::string& TGeometryModel::Identity() const {
+  if (fIdentity.empty()) fIdentity = NewModelIdentity();
+  return fIdentity;
+}
+
+void TGeometryModel::StampLinks(const TGeomObjectArray& dependants) const {
+  for (TGeomObject* d : dependants)
+    if (d && d->LinkedGeometryObject()) d->SetRestoreGeometryIdentity(Identity());
+}
+
+void TGeometryModel::JudgeLinks(const TGeomObjectArray& dependants) const {
+  for (TGeomObject* d : dependants)
+    if (d) d->JudgeRestoreGeometry(Identity(), fStandsInForMissingFile);
+}
+
+void TGeometryModel::KeepIDsGiven(int upTo) {
+  if (upTo <= HighestGivenID()) return;
+  fHighestGivenID = std::min(upTo, int(LastObjectID));
+  UpdateIDCounters();
 }
 
 bool TGeometryModel::ReadObjects(TUntypedDataIO& untyped) {
@@ -225,6 +278,8 @@ bool TGeometryModel::JustDeleteObjects() {
 
 bool TGeometryModel::CompressObjectIDs() {
   KeepHighestGivenID();
+  // The IDs are given anew: what linked to the old ones by ID alone could find another object.
+  fIdentity = NewModelIdentity();
   return TGeomObject::CompressIDs(fObjects);
 }
 
@@ -249,6 +304,10 @@ PObject TGeometryModel::FindObjectByName(const std::string& aName) {
 
 bool TGeometryModel::IsGoneObjectID(int id) const {
   return !fStandsInForMissingFile && id >= 0 && id <= HighestGivenID() && IndexOfGeomObjectByID(id, fObjects) < 0;
+}
+
+bool TGeometryModel::IsGoneLink(const TGeomObject& dependant) const {
+  return dependant.RestoreGeometryIdentity() == Identity() && IsGoneObjectID(dependant.StoredGeometryID());
 }
 
 bool TGeometryModel::NeedRestoreConnections() {

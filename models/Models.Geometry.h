@@ -27,6 +27,13 @@
 // never gives an ID twice: it keeps the highest ID it ever held (under "HighestID" in its file, after
 // "Objects"; a file without it: the highest ID of its objects), so an ID that other models link to
 // names the object that had it or none.
+//
+// Identity: a model is given an identity once, when it is made (or read from a file of an earlier
+// release, which has none), and keeps it in its file ("Identity"). The IDs it gives name its objects
+// only within its own history: what links to its objects (meshes, sources, detectors, regions) stores
+// the identity beside the ID and name, and follows the ID alone only into the model of that identity.
+// A model made empty for a missing file gets an identity of its own, and is written marked as
+// standing in ("StandsInForMissingFile"), so that every open tells it until the user supplies the file.
 
 #include <algorithm>
 #include <cstddef>
@@ -109,10 +116,24 @@ class TGeometryModel : public TVisualModel {
   // links to by such an ID went with a deletion made while that model was not loaded; a link whose
   // object is not known to be gone is kept, unconnected, as it was stored.
   bool IsGoneObjectID(int id) const;
+  // Whether what the dependant links to is known to be gone: it was linked within this model's history
+  // (its identity) and the ID is gone.
+  bool IsGoneLink(const TGeomObject& dependant) const;
+  // The identity kept in the file; made on first asking when the model has none.
+  const std::string& Identity() const;
+  // IDs up to upTo count as given: no object made afterwards takes one (a model standing in for a
+  // missing file gives none that its dependants name).
+  void KeepIDsGiven(int upTo);
+  // What another model's objects link to: those bound to an object of this model are marked as linked
+  // within it (before they are written or let go of it); each is judged before its link is restored.
+  void StampLinks(const TGeomObjectArray& dependants) const;
+  void JudgeLinks(const TGeomObjectArray& dependants) const;
   // The model was made empty since its file was missing: it knows nothing of the objects the other
   // models link to.
   bool StandsInForMissingFile() const { return fStandsInForMissingFile; }
   void SetStandsInForMissingFile(bool value) { fStandsInForMissingFile = value; }
+  // Whether the model was read from a file written while it stood in for a missing one.
+  bool ReadAsStandIn() const { return fReadAsStandIn; }
   int GetSelectedBasics(TGeomBasic basic, TGeomObjectArray& objects) const;
   int SelectAllBasics(TGeomBasic basic, bool value);
   int SelectSelectionGenerated(bool selection, bool recursive);
@@ -278,7 +299,9 @@ class TGeometryModel : public TVisualModel {
 
   TWorkingSpace* fWorkingSpace = nullptr;
   bool fStandsInForMissingFile = false;
+  bool fReadAsStandIn = false;
   int fHighestGivenID = -1;
+  mutable std::string fIdentity;
 };
 
 // Registers TGeometryModel in the model hierarchy (beginning it when needed); safe to call again.

@@ -14,6 +14,7 @@
 #include "BVP.Utils.h"
 #include "ClassUtils.h"
 #include "Geometry.Assembly.h"
+#include "Geometry.h"
 #include "Geometry.Elemented.h"
 #include "Geometry.Selection.h"
 #include "Geometry.Solids.h"
@@ -33,6 +34,13 @@ namespace veltra {
 namespace fs = std::filesystem;
 
 namespace {
+
+// "A", "B", "C": names as a box lists them.
+std::string QuotedList(const TStringArray& names) {
+  std::string text;
+  for (const std::string& n : names) text += (text.empty() ? "" : ", ") + Quoted(n);
+  return text;
+}
 
 constexpr Char ProblemFileVersion = u'A';
 
@@ -620,14 +628,19 @@ bool TPhysicalProblem::ReplaceGeometryModel(const std::string& filename, bool mu
     if (replacing) ConnectDependentModels();
     return false;
   }
-  if (fileMissing) {
-    fGeometryModel->SetStandsInForMissingFile(true);
-    const std::string text = "The geometry file " + Quoted(filename) +
-                             " is missing: the geometry is empty, and the meshes, sources and detectors stay "
-                             "unconnected as they were stored.";
+  if (fileMissing) fGeometryModel->SetStandsInForMissingFile(true);
+  // Told at every open until the user supplies the file: a stand-in is written marked as one.
+  if (fileMissing || (fGeometryModel->ReadAsStandIn() && GeometryLinkingFileExists())) {
+    const std::string text =
+        "The geometry file " + Quoted(filename) +
+        (fileMissing ? std::string(" is missing: the geometry is empty")
+                     : std::string(" stands in for a missing one: it holds none of the objects the other models "
+                                   "were linked to")) +
+        ", and the meshes, sources and detectors stay unconnected as they were stored.";
     Warning(text);
     fReadNotes += (fReadNotes.empty() ? "" : "\r") + text;
   }
+  const TOneBox box(*this);
   AfterGeometryModelLoad();
   return true;
 }
@@ -839,8 +852,39 @@ bool TPhysicalProblem::CopyModelFileLogged(const std::string& source, const std:
   return false;
 }
 
+TPhysicalProblem::TOneBox::TOneBox(TPhysicalProblem& problem)
+    : fProblem(problem.fBoxLines ? nullptr : &problem) {
+  if (fProblem) fProblem->fBoxLines = &fLines;
+}
+
+TPhysicalProblem::TOneBox::~TOneBox() {
+  if (!fProblem) return;
+  fProblem->fBoxLines = nullptr;
+  if (fLines.empty() || !WindowHooks().ShowMessage) return;
+  std::string text;
+  for (const std::string& line : fLines) text += (text.empty() ? "" : "\r") + line;
+  WindowHooks().ShowMessage(text);
+}
+
+void TPhysicalProblem::TellInBox(const std::string& text) {
+  if (fBoxLines)
+    fBoxLines->push_back(text);
+  else if (WindowHooks().ShowMessage)
+    WindowHooks().ShowMessage(text);
+}
+
 bool TPhysicalProblem::RestoreModelConnectionsLogged(bool trylater, TBaseModel* model) {
   if (!model || !model->NeedRestoreConnections()) return true;
+  const TOneBox box(*this);
+  const bool dependant = fGeometryModel && model != fGeometryModel;
+  // A geometry standing in for a missing file gives no ID its dependants name: an object made in it
+  // is never taken for one they lost.
+  if (dependant && fGeometryModel->StandsInForMissingFile()) {
+    int highest = -1;
+    for (TObject* o : model->GetBasicModelObjects())
+      if (const auto* g = AsClass<TGeomObject>(o)) highest = std::max(highest, g->StoredGeometryID());
+    fGeometryModel->KeepIDsGiven(highest);
+  }
   std::string errors;
   bool restored = model->RestoreConnections(trylater, errors);
   // With the geometry loaded, what links to an object it knows to be gone lost it to a deletion made
@@ -848,15 +892,28 @@ bool TPhysicalProblem::RestoreModelConnectionsLogged(bool trylater, TBaseModel* 
   // source bound to nothing, which the next solve would refuse). A link the geometry cannot judge
   // stays unconnected, as stored.
   TStringArray leftOut;
-  if (fGeometryModel && model != fGeometryModel && model->LeaveOutUnconnected(leftOut) > 0) {
-    std::string names;
-    for (const std::string& n : leftOut) names += (names.empty() ? "" : ", ") + Quoted(n);
+  if (dependant && model->LeaveOutUnconnected(leftOut) > 0) {
     const std::string text = "Left out of " + model->NameAndType() +
-                             ": their geometry object(s) were deleted while it was not loaded: " + names + ".";
+                             ": their geometry object(s) were deleted while it was not loaded: " +
+                             QuotedList(leftOut) + ".";
     Warning(text);
-    if (WindowHooks().ShowMessage) WindowHooks().ShowMessage(text);
+    TellInBox(text);
     errors.clear();
     restored = model->RestoreConnections(trylater, errors);
+  }
+  // What stays unconnected links to an object this geometry does not hold (another file, a stand-in,
+  // an object of another name): it is named, by the names the user sees, not bound to another.
+  TStringArray unconnected;
+  if (dependant)
+    for (TObject* o : model->GetBasicModelObjects())
+      if (const auto* g = AsClass<TGeomObject>(o); g && g->NeedRestoreConnections()) unconnected.push_back(g->Name());
+  if (!unconnected.empty()) {
+    const std::string text =
+        "Not connected in " + model->NameAndType() + ": the geometry" +
+        (fGeometryModel->StandsInForMissingFile() ? std::string(", standing in for its missing file,") : "") +
+        " holds no object they were linked to: " + QuotedList(unconnected) + ".";
+    Warning(text);
+    TellInBox(text);
   }
   if (restored) {
     Information("Model connections for " + model->NameAndType() + " restored.");

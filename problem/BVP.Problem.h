@@ -440,7 +440,23 @@ class TPhysicalProblem : public TPersistent {
                        const std::string& formerFile);
   bool DestroyModelLogged(TBaseModel*& slot);
   bool CopyModelFileLogged(const std::string& source, const std::string& target);
+  // Restores the model's links; with the geometry loaded, what a deletion left behind is left out and
+  // what stays unconnected is named, in one box.
   bool RestoreModelConnectionsLogged(bool trylater, TBaseModel* model);
+  // While one lives, what the problem tells in a box is gathered and shown in one box at its end (a
+  // geometry load reconnects every dependant model); nested, the outer one shows.
+  class TOneBox {
+   public:
+    explicit TOneBox(TPhysicalProblem& problem);
+    ~TOneBox();
+    TOneBox(const TOneBox&) = delete;
+    TOneBox& operator=(const TOneBox&) = delete;
+
+   private:
+    TPhysicalProblem* fProblem;
+    TStringArray fLines;
+  };
+  void TellInBox(const std::string& text);
   bool MergeModelConnectionsLogged(TBaseModel* model);
 
   void AfterGeometryModelLoad();
@@ -505,6 +521,7 @@ class TPhysicalProblem : public TPersistent {
   TModelLoadRefusal fModelLoadRefusal;
   std::string fProblemReadRefusal;
   std::string fReadNotes;
+  TStringArray* fBoxLines = nullptr;  // the lines of the one box being gathered (TOneBox)
   // Material renames, as (old name, new name), that the solids of a geometry not loaded yet are to
   // follow at its load; whether a read gave one of them (the read's notes then name the solids).
   std::vector<std::pair<std::string, std::string>> fPendingMaterialRenames;

@@ -923,6 +923,8 @@ TGeomObject::TKeptLinks::TKeptLinks(TGeomObject& object, bool inPlace) : fObject
   fRestoreOwnersNames = object.fRestoreOwnersNames;
   fRestoreGeometryIDs = object.fRestoreGeometryIDs;
   fRestoreGeometryNames = object.fRestoreGeometryNames;
+  fRestoreGeometryIdentity = object.fRestoreGeometryIdentity;
+  fRestoreMatch = object.fRestoreMatch;
   fGenerator = object.fGenerator;
   fIsGenerated = object.fIsGenerated;
   fDestroyGenerated = object.fDestroyGenerated;
@@ -936,6 +938,8 @@ TGeomObject::TKeptLinks::~TKeptLinks() {
   fObject->fRestoreOwnersNames = std::move(fRestoreOwnersNames);
   fObject->fRestoreGeometryIDs = std::move(fRestoreGeometryIDs);
   fObject->fRestoreGeometryNames = std::move(fRestoreGeometryNames);
+  fObject->fRestoreGeometryIdentity = std::move(fRestoreGeometryIdentity);
+  fObject->fRestoreMatch = fRestoreMatch;
   fObject->fGenerator = fGenerator;
   fObject->fIsGenerated = fIsGenerated;
   fObject->fDestroyGenerated = fDestroyGenerated;
@@ -1153,7 +1157,7 @@ void TGeomObject::LoadGeometryIDAttributesToUntyped(TGeomObject* geom, TUntypedD
 
 bool TGeomObject::FindRestoreGeometry(const TGeomObjectArray& objects, TGeomObject*& geom) {
   if (fRestoreGeometryIDs.empty()) return false;
-  const int i = IndexOfGeomObjectByIDAndName(fRestoreGeometryIDs[0], fRestoreGeometryNames[0], objects);
+  const int i = IndexOfLinkedGeomObject(fRestoreGeometryIDs[0], fRestoreGeometryNames[0], fRestoreMatch, objects);
   if (i < 0) return false;
   geom = objects[std::size_t(i)];
   return true;
@@ -1197,12 +1201,25 @@ int IndexOfGeomObject(const TGeomObject* object, const TGeomObjectArray& objects
   return -1;
 }
 
-int IndexOfGeomObjectByIDAndName(int id, const std::string& name, const TGeomObjectArray& objects) {
+int IndexOfGeomObjectByIDAndName(int id, const std::string& name, const TGeomObjectArray& objects,
+                                 bool followsID) {
   for (std::size_t i = 0; i < objects.size(); ++i)
     if (objects[i] && objects[i]->ID() == id && objects[i]->Name() == name) return int(i);
-  // A link follows its object by ID: an object renamed after the link was stored (by the user while
-  // the linking model was not loaded, or by the repair of a name a reader refused) is still the one.
-  return IndexOfGeomObjectByID(id, objects);
+  // Within the geometry that gave the ID a link follows its object by it: an object renamed after the
+  // link was stored (by the user while the linking model was not loaded, or by the repair of a name a
+  // reader refused) is still the one.
+  return followsID ? IndexOfGeomObjectByID(id, objects) : -1;
+}
+
+TLinkMatch JudgedLinkMatch(const std::string& linkIdentity, const std::string& geometryIdentity,
+                           bool geometryStandsIn) {
+  if (!linkIdentity.empty() && linkIdentity == geometryIdentity) return TLinkMatch::lmID;
+  return geometryStandsIn ? TLinkMatch::lmNone : TLinkMatch::lmIDAndName;
+}
+
+int IndexOfLinkedGeomObject(int id, const std::string& name, TLinkMatch match, const TGeomObjectArray& objects) {
+  if (match == TLinkMatch::lmNone) return -1;
+  return IndexOfGeomObjectByIDAndName(id, name, objects, match == TLinkMatch::lmID);
 }
 
 int IndexOfGeomObjectByID(int id, const TGeomObjectArray& objects) {

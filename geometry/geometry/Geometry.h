@@ -43,6 +43,16 @@ inline constexpr int GeomBasicCount = 5;
 
 class TGeomObject;
 using TGeomObjectArray = std::vector<TGeomObject*>;
+
+// How a link another model stores (ID, name and the identity of the geometry it was made against)
+// binds in a geometry: by ID and name, by the ID alone (an object renamed since), or to nothing.
+enum class TLinkMatch : std::uint8_t { lmIDAndName, lmID, lmNone };
+// An ID names one object only within the geometry that gave it: the link follows its ID alone into
+// the geometry of its own identity. Into another (another file, a file of an earlier release, the
+// identity unknown) it binds where ID and name both match; into a geometry that stands in for a
+// missing file, which never held what the link was made to, it binds to nothing.
+TLinkMatch JudgedLinkMatch(const std::string& linkIdentity, const std::string& geometryIdentity,
+                           bool geometryStandsIn);
 using TGeomObjectClass = TClass;
 
 // What only the drawing needs of a geometry object: its line width, its opacity (0..1) and the
@@ -300,7 +310,22 @@ class TGeomObject : public TPersistent {
   void SetRestoreGeometryInfo(const std::string& name, int id);
   void AssignRestoreGeometryInfo(TGeomObject* geom);
   void LoadGeometryIDAttributesToUntyped(TGeomObject* geom, TUntypedDataIO& untyped);
+  // Binds the stored reference: by ID and name, or by the ID alone where the link was judged to be
+  // made against the geometry it is restored in (JudgeRestoreGeometry).
   bool FindRestoreGeometry(const TGeomObjectArray& objects, TGeomObject*& geom);
+  // The identity of the geometry model the stored reference was made against; empty when unknown (a
+  // file of an earlier release). An ID names one object only within one geometry's history: a link
+  // made against another geometry (another file, a stand-in for a missing one) binds by ID and name.
+  const std::string& RestoreGeometryIdentity() const { return fRestoreGeometryIdentity; }
+  void SetRestoreGeometryIdentity(const std::string& value) { fRestoreGeometryIdentity = value; }
+  // Judges the stored reference against the geometry it is to be restored in, before the restore.
+  void JudgeRestoreGeometry(const std::string& geometryIdentity, bool geometryStandsIn) {
+    fRestoreMatch = JudgedLinkMatch(fRestoreGeometryIdentity, geometryIdentity, geometryStandsIn);
+  }
+  TLinkMatch RestoreMatch() const { return fRestoreMatch; }
+  // The geometry object another model's object (a mesh, a source, a detector) is bound to; nil for none
+  // and for the objects of the geometry itself.
+  virtual TGeomObject* LinkedGeometryObject() const { return nullptr; }
   // The ID of the one stored reference, -1 when none is stored.
   int StoredGeometryID() const { return fRestoreGeometryIDs.empty() ? -1 : fRestoreGeometryIDs[0]; }
   const TIntArray& RestoreOwnersIDs() const { return fRestoreOwnersIDs; }
@@ -332,6 +357,8 @@ class TGeomObject : public TPersistent {
     TStringArray fRestoreOwnersNames;
     TIntArray fRestoreGeometryIDs;
     TStringArray fRestoreGeometryNames;
+    std::string fRestoreGeometryIdentity;
+    TLinkMatch fRestoreMatch = TLinkMatch::lmIDAndName;
     TGeomObject* fGenerator = nullptr;
     bool fIsGenerated = false;
     bool fDestroyGenerated = false;
@@ -380,6 +407,8 @@ class TGeomObject : public TPersistent {
   TStringArray fRestoreOwnersNames;
   TIntArray fRestoreGeometryIDs;
   TStringArray fRestoreGeometryNames;
+  std::string fRestoreGeometryIdentity;
+  TLinkMatch fRestoreMatch = TLinkMatch::lmIDAndName;
   bool fIsGenerated = false;
   TGeomObject* fGenerator = nullptr;
   TGeomObjectArray fGeneratedObjects;
@@ -413,7 +442,12 @@ TClass GetGeomBasicClass(TGeomBasic basic);
 int IndexOfGeomObject(const TGeomObject* object, const TGeomObjectArray& objects);
 // The first index whose object has both; failing that the first with the ID alone (the object was
 // renamed after the pair was stored); -1 when none.
-int IndexOfGeomObjectByIDAndName(int id, const std::string& name, const TGeomObjectArray& objects);
+// The object of the ID and name; when followsID (the ID was given by the geometry the objects are of),
+// else the object of the ID alone: an object renamed since the link was stored is still the one.
+int IndexOfGeomObjectByIDAndName(int id, const std::string& name, const TGeomObjectArray& objects,
+                                 bool followsID = true);
+// The object a link binds to as judged (JudgedLinkMatch); -1 for none.
+int IndexOfLinkedGeomObject(int id, const std::string& name, TLinkMatch match, const TGeomObjectArray& objects);
 int IndexOfGeomObjectByName(const std::string& name, const TGeomObjectArray& objects);
 // The first index whose object has the ID, -1 when none (and for a negative ID).
 int IndexOfGeomObjectByID(int id, const TGeomObjectArray& objects);

@@ -677,10 +677,25 @@ void TBaseBoundaryElements::PlotObject(bool) {}
 bool TBaseBoundaryElements::RestoreGeometryConnections(const TGeomObjectArray& objects) {
   TGeomObject::RestoreGeometryConnections(objects);
   if (!FindRestoreGeometry(objects, fTarget)) return false;
+  // Bound by ID and name in a geometry other than the one the link was made in (another file, one of
+  // an earlier release), the face must also lie on the solid the set names: a generated face's name
+  // repeats in every file that made its solid the same way.
+  if (RestoreMatch() != TLinkMatch::lmID && !fTargetSolid.empty()) {
+    const auto named = [this](const TGeomObject* o) {
+      return o && o->InheritsFrom(TBaseSolid::StaticClass()) && o->Name() == fTargetSolid;
+    };
+    const TGeomObjectArray& owners = fTarget->Owners();
+    if (!named(fTarget->Generator()) && std::none_of(owners.begin(), owners.end(), named)) {
+      fTarget = nullptr;
+      return false;
+    }
+  }
   // The solid may have been renamed while this set was not loaded: the set names it as it is now.
   LocateTargetSolid();
   return true;
 }
+
+TGeomObject* TBaseBoundaryElements::LinkedGeometryObject() const { return fTarget; }
 
 std::string TBaseBoundaryElements::Information() const {
   auto* self = const_cast<TBaseBoundaryElements*>(this);
@@ -698,6 +713,7 @@ bool TBaseBoundaryElements::LoadByNames(TUntypedDataIO& untyped) {
   if (!TGeomObject::LoadByNames(untyped)) return false;
   untyped.WriteData(std::string("Target"));
   const_cast<TBaseBoundaryElements*>(this)->LoadGeometryIDAttributesToUntyped(fTarget, untyped);
+  untyped.WriteNamedData("GeometryIdentity", RestoreGeometryIdentity());
   untyped.WriteNamedData("TargetSolid", fTargetSolid);
   if (!TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "Parameters", fParameters)) return false;
   if (!TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "Conditions1", fConditions1)) return false;
@@ -746,6 +762,12 @@ bool TBaseBoundaryElements::ReadByName(const std::string& dataname, TUntypedData
     if (!TryReadIDAttributesFromUntyped(untyped, id, name)) return false;
     SetRestoreGeometryInfo(name, id);
     fNeedRestoreConnections = true;
+    return true;
+  }
+  if (dataname == "GeometryIdentity") {
+    std::string identity;
+    if (!untyped.TryReadDataByAttribute(identity)) return false;
+    SetRestoreGeometryIdentity(identity);
     return true;
   }
   if (dataname == "TargetSolid") return untyped.TryReadDataByAttribute(fTargetSolid);

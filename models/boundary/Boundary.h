@@ -222,6 +222,7 @@ class TBaseBoundaryElements : public TGeomObject {
   void ReFreshOnChange() override { Rebuild(); }
   void PlotObject(bool useAlpha) override;
   bool RestoreGeometryConnections(const TGeomObjectArray& objects) override;
+  TGeomObject* LinkedGeometryObject() const override;
   std::string Information() const override;
   bool LoadByNames(TUntypedDataIO& untyped) override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;

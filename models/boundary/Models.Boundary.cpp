@@ -115,6 +115,7 @@ bool TBoundaryModel::ReadObjects(TUntypedDataIO& untyped) {
 }
 
 bool TBoundaryModel::WriteObjects(TUntypedDataIO& untyped) {
+  if (fGeometry) fGeometry->StampLinks(AsGeomArray(fBoundaries));
   return TUntypedDataIO::TryLoadObjectsByClass(untyped, TObjectArray(fBoundaries.begin(), fBoundaries.end()), true,
                                                nullptr);
 }
@@ -161,6 +162,7 @@ bool TBoundaryModel::DestroyAllObjects(std::string& error) {
 
 bool TBoundaryModel::MergeAndRemoveConnections(std::string& error) {
   error.clear();
+  if (fGeometry) fGeometry->StampLinks(AsGeomArray(fBoundaries));
   for (TBaseBoundaryElements* b : fBoundaries)
     if (b) b->MergeTargetAttributesAndRemoveConnection();
   fGeometry = nullptr;
@@ -175,11 +177,12 @@ bool TBoundaryModel::RestoreConnections(bool trylater, std::string& error) {
     return false;
   }
   bool result = true;
+  fGeometry->JudgeLinks(AsGeomArray(fBoundaries));
+  TGeomObjectArray objects;
+  for (TObject* o : fGeometry->BasicModelObjects())
+    if (auto* g = AsClass<TGeomObject>(o)) objects.push_back(g);
   for (TBaseBoundaryElements* b : fBoundaries) {
     if (!b) continue;
-    TGeomObjectArray objects;
-    for (TObject* o : fGeometry->BasicModelObjects())
-      if (auto* g = AsClass<TGeomObject>(o)) objects.push_back(g);
     if (!b->RestoreConnections(trylater, objects) || !b->Target()) {
       result = false;
       error += "Connection not found for " + b->Name() + "\r";
@@ -430,7 +433,7 @@ int TBoundaryModel::LeaveOutUnconnected(TStringArray& names) {
   TBoundaryArray gone;
   for (TBaseBoundaryElements* b : fBoundaries)
     if (b && (b->Target() ? !b->TargetSolid().empty() && !boundsASolid(b->Target())
-                          : fGeometry->IsGoneObjectID(b->StoredGeometryID()))) {
+                          : fGeometry->IsGoneLink(*b))) {
       names.push_back(b->Name());
       gone.push_back(b);
     }

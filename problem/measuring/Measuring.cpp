@@ -148,12 +148,15 @@ bool TObjective::RestoreGeometryConnections(const TGeomObjectArray& objects) {
   return true;
 }
 
+TGeomObject* TObjective::LinkedGeometryObject() const { return FObjective; }
+
 TSpecialProperty TObjective::Position() const { return VectorToStr(FCenter); }
 
 bool TObjective::LoadByNames(TUntypedDataIO& untyped) {
   if (!inherited::LoadByNames(untyped)) return false;
   untyped.WriteData("Objective");
   LoadGeometryIDAttributesToUntyped(FObjective, untyped);
+  untyped.WriteNamedData("GeometryIdentity", RestoreGeometryIdentity());
   untyped.WriteNamedData("Center", FCenter);
   untyped.WriteNamedDataFloat("Volume", FVolume);
   untyped.WriteNamedDataFloat("SurfaceArea", FSurfaceArea);
@@ -172,6 +175,12 @@ bool TObjective::ReadByName(const std::string& dataname, TUntypedDataIO& untyped
     if (!TryReadIDAttributesFromUntyped(untyped, id, name)) return false;
     SetRestoreGeometryInfo(name, id);
     fNeedRestoreConnections = true;
+    return true;
+  }
+  if (dataname == "GeometryIdentity") {
+    std::string identity;
+    if (!untyped.TryReadDataByAttribute(identity)) return false;
+    SetRestoreGeometryIdentity(identity);
     return true;
   }
   if (dataname == "Center") return untyped.TryReadDataByAttribute(FCenter);

@@ -72,6 +72,7 @@ class TObjective : public TGeomObject {
   void PlotDirections() override;
   void PlotObject(bool useAlpha) override;
   bool RestoreGeometryConnections(const TGeomObjectArray& objects) override;
+  TGeomObject* LinkedGeometryObject() const override;
   bool LoadByNames(TUntypedDataIO& untyped) override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
 

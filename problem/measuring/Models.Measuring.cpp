@@ -219,6 +219,10 @@ void TMeasuringModel::ReleaseIDCounters() {
 }
 
 bool TMeasuringModel::WriteObjects(TUntypedDataIO& untyped) {
+  if (fGeometry) {
+    fGeometry->StampLinks(AsGeomArray(fSources));
+    fGeometry->StampLinks(AsGeomArray(fDetectors));
+  }
   if (!TUntypedDataIO::TryLoadObjectsByClass(untyped, AsObjectArray(fSources), false, nullptr)) return false;
   return TUntypedDataIO::TryLoadObjectsByClass(untyped, AsObjectArray(fDetectors), false, nullptr);
 }
@@ -258,6 +262,10 @@ bool TMeasuringModel::DestroyAllObjects(std::string& error) {
 
 bool TMeasuringModel::MergeAndRemoveConnections(std::string& error) {
   error.clear();
+  if (fGeometry) {
+    fGeometry->StampLinks(AsGeomArray(fSources));
+    fGeometry->StampLinks(AsGeomArray(fDetectors));
+  }
   for (TSource* s : fSources) s->MergeObjectiveAttributesAndRemoveConnection();
   for (TDetector* d : fDetectors) d->MergeObjectiveAttributesAndRemoveConnection();
   fGeometry = nullptr;
@@ -276,6 +284,8 @@ bool TMeasuringModel::RestoreConnections(bool trylater, std::string& error) {
   }
   bool result = true;
   const TGeomObjectArray objects = fGeometry->Objects();
+  fGeometry->JudgeLinks(AsGeomArray(fSources));
+  fGeometry->JudgeLinks(AsGeomArray(fDetectors));
   auto restore = [&](TObjective* o) {
     if (!o->RestoreConnections(trylater, objects)) {
       result = false;
@@ -294,7 +304,7 @@ int TMeasuringModel::LeaveOutUnconnected(TStringArray& names) {
   // An object is left out only when its solid is known to be gone; the rest stay as stored.
   auto leaveOut = [&names, this](auto& objects) {
     std::erase_if(objects, [&names, this](auto* o) {
-      if (o->Objective() || !fGeometry->IsGoneObjectID(o->StoredGeometryID())) return false;
+      if (o->Objective() || !fGeometry->IsGoneLink(*o)) return false;
       names.push_back(o->Name());
       Free(o);
       return true;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -275,18 +276,23 @@ TEST_F(TGammaSceneTest, ARenameWhileTheDependantsAreNotLoadedLeavesNothingOut) {
   EXPECT_TRUE(problem->Solve());
 }
 
-// A problem whose geometry file is missing opens with an empty geometry and says so; its meshes,
-// sources and detectors stay, unconnected, and a save writes their files as they were.
-TEST_F(TGammaSceneTest, AMissingGeometryFileLosesNoMeshSourceOrDetector) {
+// A problem whose geometry file is missing opens with an empty geometry and says so at every open
+// until the user supplies the file: its meshes, sources and detectors stay, unconnected and named at
+// their load, and a save writes their files as they were (the empty geometry marked as standing in).
+// With the file back, every one binds to its object again.
+TEST_F(TGammaSceneTest, AMissingGeometryFileIsToldAtEveryOpenAndLosesNoMeshSourceOrDetector) {
   MakeScene();
   ASSERT_TRUE(problem->SaveAll());
   const std::string geometryFile = problem->GetModelFileName(TGeometryModel::StaticClass());
+  const TFileBytes geometry = ReadFile(geometryFile);
   ASSERT_TRUE(std::filesystem::remove(geometryFile));
   std::vector<std::pair<std::string, TFileBytes>> before;
   for (const auto& entry : std::filesystem::directory_iterator(dir))
     before.emplace_back(entry.path().string(), ReadFile(entry.path().string()));
   ASSERT_GE(before.size(), 3u);
   const std::size_t meshes = problem->BoundaryModel()->Boundaries().size();
+  const std::string sourceName = problem->MeasuringModel()->Sources().at(0)->Name();
+  const std::string meshName = problem->BoundaryModel()->Boundaries().at(0)->Name();
   const std::string problemFile = problem->GetFileName();
   Free(problem);
 
@@ -294,22 +300,56 @@ TEST_F(TGammaSceneTest, AMissingGeometryFileLosesNoMeshSourceOrDetector) {
   TWindowHooks hooks;
   hooks.ShowMessage = [&boxes](const std::string& text) { boxes.push_back(text); };
   const TScopedWindowHooks shown(hooks);
-  auto* manager = NewObject<TGammaProblemManager>();
-  ASSERT_TRUE(manager->OpenProblem(problemFile));
-  problem = manager->GetProblem();
+  const auto open = [&](const char* told) {
+    auto* manager = NewObject<TGammaProblemManager>();
+    EXPECT_TRUE(manager->OpenProblem(problemFile));
+    problem = manager->GetProblem();
+    EXPECT_NE(problem, nullptr);
+    if (!problem) return manager;
+    const std::string notes = problem->TakeReadNotes();
+    if (told) {
+      EXPECT_NE(notes.find(Quoted(geometryFile)), std::string::npos) << notes;
+      EXPECT_NE(notes.find(told), std::string::npos) << notes;
+    } else {
+      EXPECT_EQ(notes.find("geometry file"), std::string::npos) << notes;
+    }
+    boxes.clear();
+    EXPECT_TRUE(problem->LoadMaterialModel());
+    EXPECT_TRUE(problem->LoadBoundaryModel());
+    EXPECT_TRUE(problem->LoadMeasuringModel());
+    return manager;
+  };
+  for (const char* told : {"is missing", "stands in for a missing one"}) {
+    SCOPED_TRACE(told);
+    auto* manager = open(told);
+    ASSERT_NE(problem, nullptr);
+    ASSERT_EQ(boxes.size(), 2u) << "one box at each model's load";
+    EXPECT_NE(boxes[0].find(Quoted(meshName)), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[1].find(Quoted(sourceName)), std::string::npos) << boxes[1];
+    EXPECT_NE(boxes[1].find("standing in for its missing file"), std::string::npos) << boxes[1];
+    EXPECT_EQ(problem->BoundaryModel()->Boundaries().size(), meshes);
+    EXPECT_EQ(problem->SourceCount(), 1);
+    EXPECT_EQ(problem->DetectorCount(), 1);
+    EXPECT_TRUE(problem->SaveAll());
+    for (const auto& [file, bytes] : before) EXPECT_TRUE(ReadFile(file) == bytes) << file << " changed";
+    problem = nullptr;
+    Free(manager);
+  }
+
+  // The user supplies the file.
+  {
+    std::ofstream out(geometryFile, std::ios::binary | std::ios::trunc);
+    out.write(geometry.data(), std::streamsize(geometry.size()));
+  }
+  auto* manager = open(nullptr);
   ASSERT_NE(problem, nullptr);
-  const std::string notes = problem->TakeReadNotes();
-  EXPECT_NE(notes.find(Quoted(geometryFile)), std::string::npos) << notes;
-  EXPECT_NE(notes.find("missing"), std::string::npos) << notes;
-  ASSERT_TRUE(problem->LoadMaterialModel());
-  ASSERT_TRUE(problem->LoadBoundaryModel());
-  ASSERT_TRUE(problem->LoadMeasuringModel());
   EXPECT_TRUE(boxes.empty()) << boxes.front();
   EXPECT_EQ(problem->BoundaryModel()->Boundaries().size(), meshes);
-  EXPECT_EQ(problem->SourceCount(), 1);
-  EXPECT_EQ(problem->DetectorCount(), 1);
-  EXPECT_TRUE(problem->SaveAll());
-  for (const auto& [file, bytes] : before) EXPECT_TRUE(ReadFile(file) == bytes) << file << " changed";
+  for (const TBaseBoundaryElements* b : problem->BoundaryModel()->Boundaries()) EXPECT_NE(b->Target(), nullptr);
+  ASSERT_EQ(problem->SourceCount(), 1);
+  EXPECT_NE(problem->MeasuringModel()->Sources().at(0)->Original(), nullptr);
+  ASSERT_EQ(problem->DetectorCount(), 1);
+  EXPECT_NE(problem->MeasuringModel()->Detectors().at(0)->Target(), nullptr);
   problem = nullptr;
   Free(manager);
 }

@@ -449,8 +449,8 @@ bool TFictitiousRegion::NeedRestoreTarget() const {
   return fTarget == nullptr && _TargetID >= 0 && !_TargetName.empty();
 }
 
-bool TFictitiousRegion::RestoreTarget(const TGeomObjectArray& gobjects) {
-  const int index = IndexOfGeomObjectByIDAndName(_TargetID, _TargetName, gobjects);
+bool TFictitiousRegion::RestoreTarget(const TGeomObjectArray& gobjects, bool followsID) {
+  const int index = IndexOfGeomObjectByIDAndName(_TargetID, _TargetName, gobjects, followsID);
   if (index < 0) return false;
   auto* solid = AsClass<TBaseSolid>(gobjects[index]);
   if (!solid) return false;
@@ -859,6 +859,7 @@ bool TFictitiousRegion::LoadByNames(TUntypedDataIO& untyped) {
   TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "System", fLCS);
   untyped.WriteNamedData("TargetID", fTarget ? std::int32_t(fTarget->ID()) : _TargetID);
   untyped.WriteNamedData("TargetName", fTarget ? fTarget->Name() : _TargetName);
+  untyped.WriteNamedData("TargetGeometry", _TargetGeometry);
   untyped.WriteNamedData("Focused", fFocused);
   untyped.WriteNamedData("Color", fColor);
   untyped.WriteNamedData("Alpha", fAlpha);
@@ -906,6 +907,12 @@ bool TFictitiousRegion::ReadByName(const std::string& dataname, TUntypedDataIO& 
     if (!untyped.TryReadDataByAttribute(name)) return false;
     if (fTarget && fTarget->Name() != name) AttachTarget(nullptr);
     if (!fTarget) _TargetName = std::move(name);
+    return true;
+  }
+  if (dataname == "TargetGeometry") {
+    std::string identity;
+    if (!untyped.TryReadDataByAttribute(identity)) return false;
+    if (!fTarget) _TargetGeometry = std::move(identity);
     return true;
   }
   if (dataname == "Focused") return untyped.TryReadDataByAttribute(fFocused);

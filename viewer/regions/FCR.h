@@ -151,7 +151,9 @@ class TFictitiousRegion : public TPersistent {
   virtual void PlotLocalSystem();
   virtual void MergeAndRemoveTarget();
   virtual bool NeedRestoreTarget() const;
-  virtual bool RestoreTarget(const TGeomObjectArray& gobjects);
+  // Finds the stored target by ID and name; by the ID alone when followsID (the target's geometry is
+  // the one the link was made against: the solid may have been renamed since).
+  virtual bool RestoreTarget(const TGeomObjectArray& gobjects, bool followsID = false);
   virtual bool Refresh();
 
   // --- basis values at local points (local components) ---
@@ -316,6 +318,9 @@ class TFictitiousRegion : public TPersistent {
   void SetTarget(TBaseSolid* value);
   int StoredTargetID() const { return _TargetID; }
   const std::string& StoredTargetName() const { return _TargetName; }
+  // The identity of the geometry the stored target link was made against (empty: unknown).
+  const std::string& StoredTargetGeometry() const { return _TargetGeometry; }
+  void SetStoredTargetGeometry(const std::string& value) { _TargetGeometry = value; }
   TRegionQuality Quality() const { return fQuality; }
   // The quality makes the drawing anew: one that would make a region no file can hold
   // (PlacementFault) is refused (ERangeError naming "Quality") and the region keeps what it held.
@@ -403,6 +408,7 @@ class TFictitiousRegion : public TPersistent {
   TBaseSolid* fTarget = nullptr;
   std::int32_t _TargetID = 0;
   std::string _TargetName;
+  std::string _TargetGeometry;
   bool fFocused = false;
   TRGB fColor{0, 0, 0};
   float fAlpha = 0;

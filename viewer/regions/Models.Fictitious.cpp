@@ -9,6 +9,7 @@
 #include "ClassUtils.h"
 #include "FCR.Assembly.h"
 #include "FCR.ClassLibrary.h"
+#include "Geometry.h"
 #include "Geometry.Solids.h"
 #include "IO.Untyped.h"
 #include "Models.Assembly.h"
@@ -122,7 +123,14 @@ bool TFictitiousModel::WriteObjects(TUntypedDataIO& untyped) {
       untyped.NoteReadError("The region " + Quoted(r->Name()) + " cannot be saved: " + fault + ".");
       return false;
     }
+  StampTargets();
   return TUntypedDataIO::TryLoadObjectsByClass(untyped, AsObjectArray(fRegions), true, nullptr);
+}
+
+void TFictitiousModel::StampTargets() {
+  if (!fGeometry) return;
+  for (TFictitiousRegion* r : fRegions)
+    if (r->Target()) r->SetStoredTargetGeometry(fGeometry->Identity());
 }
 
 TObjectArray TFictitiousModel::GetBasicModelObjects() { return AsObjectArray(fRegions); }
@@ -154,6 +162,7 @@ bool TFictitiousModel::DestroyAllObjects(std::string& error) {
 
 bool TFictitiousModel::MergeAndRemoveConnections(std::string& error) {
   error.clear();
+  StampTargets();
   for (TFictitiousRegion* r : fRegions) r->MergeAndRemoveTarget();
   return true;
 }
@@ -168,11 +177,15 @@ bool TFictitiousModel::RestoreConnections(bool /*trylater*/, std::string& error)
     return false;
   }
   bool result = true;
-  for (TFictitiousRegion* r : fRegions)
-    if (!r->RestoreTarget(fGeometry->Objects())) {
+  for (TFictitiousRegion* r : fRegions) {
+    // A target follows its ID alone only into the geometry that gave it (Geometry.h).
+    const TLinkMatch match =
+        JudgedLinkMatch(r->StoredTargetGeometry(), fGeometry->Identity(), fGeometry->StandsInForMissingFile());
+    if (match == TLinkMatch::lmNone || !r->RestoreTarget(fGeometry->Objects(), match == TLinkMatch::lmID)) {
       result = false;
       error += "Connection not found for " + r->Name() + CR;
     }
+  }
   return result;
 }
 

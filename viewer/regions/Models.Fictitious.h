@@ -89,6 +89,9 @@ class TFictitiousModel : public TVisualModel {
   void LinkRegion(TFictitiousRegion* region);
 
   TRegionArray fRegions;                // owned, in list order
+  // Marks the attached regions' targets as linked within the geometry (before they are written or let
+  // go of it).
+  void StampTargets();
   TGeometryModel* fGeometry = nullptr;  // not owned
 };
 
