@@ -80,4 +80,8 @@ void RequireDeclaredInvariantsOf(TObject& obj, const std::string& property, cons
     RequireDeclaredInvariants(obj, property, prop->Invariants, value);
 }
 
+void RequireDeclaredReference(TObject& obj, const std::string& property, TObject* value) {
+  if (value) RequireDeclaredInvariantsOf(obj, property, TValue(value));
+}
+
 }  // namespace veltra

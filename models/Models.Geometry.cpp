@@ -229,6 +229,8 @@ TStringArray TGeometryModel::AdoptObjects(std::size_t first) {
     o->SetReferenceHeld([this](const TObject* referred) {
       return std::find(fObjects.begin(), fObjects.end(), referred) != fObjects.end();
     });
+    if (auto* solid = AsClass<TBaseSolid>(o))
+      solid->SetMaterialHeld([this](const std::string& name) { return !fMaterialHeld || fMaterialHeld(name); });
     before.insert(o->Name());
   }
   return repairs;
@@ -271,6 +273,7 @@ bool TGeometryModel::JustDeleteObjects() {
     if (o) {
       o->SetNameTaken(nullptr);
       o->SetReferenceHeld(nullptr);
+      if (auto* solid = AsClass<TBaseSolid>(o)) solid->SetMaterialHeld(nullptr);
     }
   fObjects.clear();
   return true;

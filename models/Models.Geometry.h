@@ -37,7 +37,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "Geometry.h"
 #include "Models.h"
@@ -276,6 +278,11 @@ class TGeometryModel : public TVisualModel {
   const TGeomObjectArray& Objects() const { return fObjects; }
   TWorkingSpace* WorkingSpace() const { return fWorkingSpace; }
   void SetWorkingSpace(TWorkingSpace* value) { fWorkingSpace = value; }
+  // Whether the problem's material model holds a material of the name: a solid of the model takes
+  // only such a material. Set by the problem that binds the model; without it (a geometry of no
+  // problem) a solid takes any name a material could bear.
+  using TMaterialHeld = std::function<bool(const std::string& name)>;
+  void SetMaterialHeld(TMaterialHeld held) { fMaterialHeld = std::move(held); }
 
  private:
   // The preview made by get (which may be nil).
@@ -298,6 +305,7 @@ class TGeometryModel : public TVisualModel {
   void KeepHighestGivenID() { fHighestGivenID = HighestGivenID(); }
 
   TWorkingSpace* fWorkingSpace = nullptr;
+  TMaterialHeld fMaterialHeld;
   bool fStandsInForMissingFile = false;
   bool fReadAsStandIn = false;
   int fHighestGivenID = -1;

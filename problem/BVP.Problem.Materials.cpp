@@ -16,6 +16,7 @@
 #include "Models.Result.h"
 #include "Physics.Materials.h"
 #include "Geometry.Solids.h"
+#include "TextBlockFiles.h"
 #include "TextUtils.h"
 
 namespace veltra {
@@ -24,6 +25,35 @@ namespace {
 
 // Stands for "no value" in model names and descriptions.
 constexpr const char* NoValue = "_NAD_";
+
+using TMaterialRenames = std::vector<std::pair<std::string, std::string>>;
+
+// Gives every solid of the geometry that names a renamed material the new name, renames followed in
+// order; one line per solid that took one.
+TStringArray RenameSolidMaterials(const TGeometryModel& geometry, const TMaterialRenames& renames) {
+  TGeomObjectArray solids;
+  geometry.GetBasicObjects(TGeomBasic::gbSolid, solids);
+  TStringArray lines;
+  for (const auto& [from, to] : renames)
+    for (TGeomObject* o : solids) {
+      auto* solid = static_cast<TBaseSolid*>(o);
+      if (solid->MaterialName() != from) continue;
+      solid->FollowMaterialRename(to);
+      lines.push_back("Solid " + Quoted(solid->Name()) + " takes the new name " + Quoted(to) + " of its material " +
+                      Quoted(from) + ".");
+    }
+  return lines;
+}
+
+// The names of the solids of the geometry whose material name passes the test.
+TStringArray SolidNamesWhere(const TGeometryModel& geometry, const std::function<bool(const std::string&)>& test) {
+  TGeomObjectArray solids;
+  geometry.GetBasicObjects(TGeomBasic::gbSolid, solids);
+  TStringArray names;
+  for (TGeomObject* o : solids)
+    if (test(static_cast<TBaseSolid*>(o)->MaterialName())) names.push_back(o->Name());
+  return names;
+}
 
 }  // namespace
 
@@ -129,22 +159,81 @@ void TPhysicalProblem::FollowMaterialRenames(const std::vector<std::pair<std::st
     fPendingRenamesRead = fPendingRenamesRead || read;
     return;
   }
-  TGeomObjectArray solids;
-  fGeometryModel->GetBasicObjects(TGeomBasic::gbSolid, solids);
   std::string lines;
-  for (const auto& [from, to] : renames)
-    for (TGeomObject* o : solids) {
-      auto* solid = static_cast<TBaseSolid*>(o);
-      if (solid->MaterialName() != from) continue;
-      solid->SetMaterialName(to);
-      const std::string line = "Solid " + Quoted(solid->Name()) + " takes the new name " + Quoted(to) +
-                               " of its material " + Quoted(from) + ".";
-      Information(line);
-      lines += (lines.empty() ? "" : "\r") + line;
-    }
+  for (const std::string& line : RenameSolidMaterials(*fGeometryModel, renames)) {
+    Information(line);
+    lines += (lines.empty() ? "" : "\r") + line;
+  }
   if (lines.empty()) return;
   if (read) fReadNotes += (fReadNotes.empty() ? "" : "\r") + lines;
   NotifyModelChanged(fGeometryModel);
+}
+
+bool TPhysicalProblem::WithStoredGeometry(const std::function<bool(TGeometryModel& geometry)>& use,
+                                          std::string& errors) const {
+  const std::string file = GetModelFileName(TGeometryModel::StaticClass());
+  if (!FileExists(file)) return true;
+  TBaseModel* model = nullptr;
+  if (!TBaseModel::LoadModelFromFile(file, model, errors) || !model) return false;
+  bool ok = false;
+  if (auto* geometry = AsClass<TGeometryModel>(model)) {
+    geometry->SetWorkingSpace(fWorkingSpace);
+    geometry->SetTranslator(fTranslator);
+    // A link that does not restore stays as it was read, as at an ordinary load.
+    std::string unrestored;
+    if (geometry->NeedRestoreConnections()) geometry->RestoreConnections(false, unrestored);
+    ok = use(*geometry);
+  } else {
+    errors += (errors.empty() ? "" : "\r") + std::string("The file holds no geometry model.");
+  }
+  std::string ignored;
+  TBaseModel::DestroyModel(model, ignored);
+  return ok;
+}
+
+bool TPhysicalProblem::FollowPendingRenamesInGeometryFile() {
+  if (fGeometryModel || fPendingMaterialRenames.empty()) return true;
+  const std::string file = GetModelFileName(TGeometryModel::StaticClass());
+  // No stored geometry names a material: the renames wait for whatever geometry is loaded next.
+  if (!FileExists(file)) return true;
+  TStringArray lines;
+  std::string errors;
+  const bool ok = WithStoredGeometry(
+      [&](TGeometryModel& geometry) {
+        lines = RenameSolidMaterials(geometry, fPendingMaterialRenames);
+        if (lines.empty()) return true;
+        TBaseModel* model = &geometry;
+        return TBaseModel::UnLoadModel(true, false, file, model, errors);
+      },
+      errors);
+  if (!ok) {
+    StoreListError("Could not give the solids of the geometry file " + Quoted(file) +
+                       " the new names of their materials; the geometry keeps the former names until it is loaded.",
+                   errors);
+    return false;
+  }
+  for (const std::string& line : lines) Information(line + " (" + file + ")");
+  fPendingMaterialRenames.clear();
+  fPendingRenamesRead = false;
+  return true;
+}
+
+TStringArray TPhysicalProblem::SolidsWhoseMaterial(const std::function<bool(const std::string&)>& test) const {
+  if (fGeometryModel) return SolidNamesWhere(*fGeometryModel, test);
+  // A geometry that does not read names no solid here; its load tells why.
+  TStringArray names;
+  std::string errors;
+  WithStoredGeometry(
+      [&](TGeometryModel& geometry) {
+        names = SolidNamesWhere(geometry, test);
+        return true;
+      },
+      errors);
+  return names;
+}
+
+TStringArray TPhysicalProblem::SolidsMadeOf(const std::string& material) const {
+  return SolidsWhoseMaterial([&material](const std::string& name) { return name == material; });
 }
 
 void TPhysicalProblem::GetMaterialModelDescription(std::string& name, std::string& dscrs) {

@@ -339,6 +339,10 @@ void TPhysicalProblem::BindGeometryModel() {
   if (!fGeometryModel) return;
   fGeometryModel->SetWorkingSpace(fWorkingSpace);
   fGeometryModel->SetTranslator(fTranslator);
+  // A solid is made of a material of this problem; the material model loads on demand, as for every
+  // material operation.
+  fGeometryModel->SetMaterialHeld(
+      [this](const std::string& name) { return EnsureMaterialModel() && fMaterialModel->GetMaterials(name) != nullptr; });
   if (fGeometryModel->Primitives().Empty()) {
     TGeomObjectArray solids;
     fGeometryModel->SetPrimitives(fGeometryModel->GetBasicObjects(TGeomBasic::gbSolid, solids) > 0
@@ -551,10 +555,12 @@ bool TPhysicalProblem::SaveOrCopyModel(TModelClass modelClass, bool loaded, cons
 }
 
 bool TPhysicalProblem::SaveModelsAs(const std::string& formerFile) {
-  bool ok = SaveOrCopyModel(TMaterialModel::StaticClass(), fMaterialModel != nullptr,
-                            [this] { return SaveMaterialModel(); }, formerFile);
-  ok = SaveOrCopyModel(TGeometryModel::StaticClass(), fGeometryModel != nullptr,
-                       [this] { return SaveGeometryModel(); }, formerFile) && ok;
+  // The geometry first: the material model's save gives the copy of a geometry not loaded the
+  // names its materials took meanwhile.
+  bool ok = SaveOrCopyModel(TGeometryModel::StaticClass(), fGeometryModel != nullptr,
+                            [this] { return SaveGeometryModel(); }, formerFile);
+  ok = SaveOrCopyModel(TMaterialModel::StaticClass(), fMaterialModel != nullptr,
+                       [this] { return SaveMaterialModel(); }, formerFile) && ok;
   ok = SaveOrCopyModel(TResultModel::StaticClass(), fResultModel != nullptr, [this] { return SaveResultModel(); },
                        formerFile) && ok;
   return ok;
@@ -580,25 +586,16 @@ bool TPhysicalProblem::LoadMaterialModelFrom(const std::string& filename, const 
 }
 
 TStringArray TPhysicalProblem::SolidsLosingMaterial(const TMaterialModel& incoming) const {
-  TStringArray names;
-  if (!fGeometryModel || !fMaterialModel) return names;
-  TGeomObjectArray solids;
-  fGeometryModel->GetBasicObjects(TGeomBasic::gbSolid, solids);
-  for (TGeomObject* o : solids) {
-    const std::string& material = static_cast<TBaseSolid*>(o)->MaterialName();
-    if (fMaterialModel->GetMaterials(material) && !incoming.GetMaterials(material)) names.push_back(o->Name());
-  }
-  return names;
+  if (!fMaterialModel) return {};
+  return SolidsWhoseMaterial([&](const std::string& material) {
+    return fMaterialModel->GetMaterials(material) != nullptr && !incoming.GetMaterials(material);
+  });
 }
 
 TStringArray TPhysicalProblem::SolidsWithMaterial() const {
-  TStringArray names;
-  if (!fGeometryModel || !fMaterialModel) return names;
-  TGeomObjectArray solids;
-  fGeometryModel->GetBasicObjects(TGeomBasic::gbSolid, solids);
-  for (TGeomObject* o : solids)
-    if (fMaterialModel->GetMaterials(static_cast<TBaseSolid*>(o)->MaterialName())) names.push_back(o->Name());
-  return names;
+  if (!fMaterialModel) return {};
+  return SolidsWhoseMaterial(
+      [this](const std::string& material) { return fMaterialModel->GetMaterials(material) != nullptr; });
 }
 
 bool TPhysicalProblem::LoadGeometryModel() {
@@ -692,7 +689,10 @@ bool TPhysicalProblem::SaveMaterialModelAs(const std::string& filename) {
     Error(MaterialModelNotLoaded);
     return false;
   }
-  return SaveModelLogged(fMaterialModel, filename);
+  if (!SaveModelLogged(fMaterialModel, filename)) return false;
+  std::error_code ec;
+  const bool ownFile = fs::equivalent(filename, GetModelFileName(TMaterialModel::StaticClass()), ec);
+  return !ownFile || FollowPendingRenamesInGeometryFile();
 }
 
 bool TPhysicalProblem::SaveGeometryModelAs(const std::string& filename) {
@@ -723,7 +723,8 @@ bool TPhysicalProblem::SaveResultModel() {
 }
 
 bool TPhysicalProblem::UnLoadMaterialModel() {
-  const bool ok = UnLoadModelLogged(GetModelFileName(TMaterialModel::StaticClass()), fMaterialModel);
+  bool ok = UnLoadModelLogged(GetModelFileName(TMaterialModel::StaticClass()), fMaterialModel);
+  if (ok) ok = FollowPendingRenamesInGeometryFile();
   RememberMaterialNames();
   return ok;
 }

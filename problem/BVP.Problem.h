@@ -383,10 +383,14 @@ class TPhysicalProblem : public TPersistent {
   // Replaces the problem's material model by the file's, once mayReplace (when given) agrees.
   bool LoadMaterialModelFrom(const std::string& filename, const TMaterialReplacementQuery& mayReplace = {});
   // The names of the solids whose material the problem's material model holds and incoming does not.
+  // This one and the two below look at the geometry file while the geometry model is not loaded.
   TStringArray SolidsLosingMaterial(const TMaterialModel& incoming) const;
   // The names of the solids whose material the problem's material model holds (those that clearing
   // it leaves without one).
   TStringArray SolidsWithMaterial() const;
+  // The names of the solids made of the material of that name (those that deleting it leaves
+  // without one).
+  TStringArray SolidsMadeOf(const std::string& material) const;
   bool LoadGeometryModelFrom(const std::string& filename);
   bool LoadResultModelFrom(const std::string& filename);
   bool SaveMaterialModelAs(const std::string& filename);
@@ -546,6 +550,18 @@ class TPhysicalProblem : public TPersistent {
   void FollowEditedMaterialNames();
   // After a load of the material model: the solids follow what its read renamed.
   void AfterMaterialModelLoad();
+  // After the material model was written to the problem's own file: renames that wait for a
+  // geometry not loaded are followed in the geometry's file now, so that the two files name the same
+  // materials whoever reads them next (this program, another process, an earlier release). False,
+  // with the renames still waiting, when the geometry file could not be read or written.
+  bool FollowPendingRenamesInGeometryFile();
+  // Reads the problem's geometry file into a model of its own, bound as the problem binds its
+  // geometry, and hands it to use. False (errors saying why) when the file does not read; True
+  // without calling use when there is no file.
+  bool WithStoredGeometry(const std::function<bool(TGeometryModel& geometry)>& use, std::string& errors) const;
+  // The names of the solids whose material name passes test, of the geometry model or, while it is
+  // not loaded, of the geometry file.
+  TStringArray SolidsWhoseMaterial(const std::function<bool(const std::string& material)>& test) const;
   // The whole problem record, refused when it lacks a key every problem writes.
   bool ReadProblemRecord(TUntypedDataIO& untyped);
   // Whether the files of the name may be written: none there, or the user says so.

@@ -5,6 +5,7 @@
 #include "Geometry.Lines.h"
 #include "Geometry.Points.h"
 #include "IO.Untyped.h"
+#include "Reflection.h"
 #include "TextUtils.h"
 #include "VectorMath.h"
 
@@ -179,11 +180,13 @@ void TExtrudedSurface::BeforeDestruction() {
 }
 
 void TExtrudedSurface::SetExtruded(TBaseLine* value) {
+  RequireDeclaredReference(*this, "Extruded", value);
   ReplaceLine(this, fExtruded, value);
   ReFreshGeometry();
 }
 
 void TExtrudedSurface::SetDirective(TBaseLine* value) {
+  RequireDeclaredReference(*this, "Directive", value);
   ReplaceLine(this, fDirective, value);
   ReFreshGeometry();
 }
@@ -387,6 +390,7 @@ void TTwoLineSurface::UpdateSecondLineInversion() {
 }
 
 void TTwoLineSurface::SetLine(int index, TBaseLine* value) {
+  if (index == 1 || index == 2) RequireDeclaredReference(*this, index == 1 ? "LineBegin" : "LineEnd", value);
   if (index == 1)
     ReplaceLine(this, fLineBegin, value);
   else if (index == 2)
@@ -566,6 +570,8 @@ void TFourLineSurface::BeforeDestruction() {
 void TFourLineSurface::SetLine(int index, TBaseLine* value) {
   TBaseLine** fields[4] = {&fLineLeft, &fLineRight, &fLineTop, &fLineBottom};
   if (index < 1 || index > 4) return;
+  static const char* const rows[4] = {"LineLeft", "LineRight", "LineTop", "LineBottom"};
+  RequireDeclaredReference(*this, rows[index - 1], value);
   ReplaceLine(this, *fields[index - 1], value);
   ReFreshGeometry();
 }

@@ -8,6 +8,7 @@
 #include "Geometry.Points.h"
 #include "IO.Untyped.h"
 #include "Mesh.h"
+#include "Reflection.h"
 #include "TextUtils.h"
 #include "VectorMath.h"
 
@@ -200,6 +201,7 @@ void TStraightLine::BeforeDestruction() {
 }
 
 void TStraightLine::SetBeginPoint(TBasePoint* value) {
+  RequireDeclaredReference(*this, "BeginPoint", value);
   if (fBeginPoint) fBeginPoint->DeleteOwner(this);
   fBeginPoint = value;
   if (value) value->AddOwner(this);
@@ -207,6 +209,7 @@ void TStraightLine::SetBeginPoint(TBasePoint* value) {
 }
 
 void TStraightLine::SetEndPoint(TBasePoint* value) {
+  RequireDeclaredReference(*this, "EndPoint", value);
   if (fEndPoint) fEndPoint->DeleteOwner(this);
   fEndPoint = value;
   if (value) value->AddOwner(this);
@@ -214,6 +217,8 @@ void TStraightLine::SetEndPoint(TBasePoint* value) {
 }
 
 void TStraightLine::SetPoints(TBasePoint* p1, TBasePoint* p2) {
+  RequireDeclaredReference(*this, "BeginPoint", p1);
+  RequireDeclaredReference(*this, "EndPoint", p2);
   if (fBeginPoint) fBeginPoint->DeleteOwner(this);
   if (fEndPoint) fEndPoint->DeleteOwner(this);
   fBeginPoint = p1;

@@ -5,6 +5,7 @@
 #include "Geometry.Surfaces.h"
 #include "Geometry.SurfaceFormulas.h"
 #include "IO.Untyped.h"
+#include "Reflection.h"
 #include "TextUtils.h"
 #include "VectorMath.h"
 
@@ -61,6 +62,7 @@ void TLineOnSurface::CompileSet(int k) {
 }
 
 void TLineOnSurface::SetTarget(TBaseSurface* value) {
+  RequireDeclaredReference(*this, "Target", value);
   if (fTarget) fTarget->DeleteOwner(this);
   fTarget = value;
   if (value) value->AddOwner(this);

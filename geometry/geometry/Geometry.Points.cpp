@@ -8,6 +8,7 @@
 #include "Geometry.PlotElements.h"
 #include "Graphix.GLDevice.h"
 #include "IO.Untyped.h"
+#include "Reflection.h"
 #include "TextUtils.h"
 
 namespace veltra {
@@ -192,6 +193,7 @@ void TPointAtLine::SetLinePosition(TFloat value) {
 }
 
 void TPointAtLine::SetTargetLine(TBaseLine* line) {
+  RequireDeclaredReference(*this, "TargetLine", line);
   if (fTargetLine) fTargetLine->DeleteOwner(this);
   fTargetLine = line;
   if (line) line->AddOwner(this);

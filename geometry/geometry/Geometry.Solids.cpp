@@ -14,6 +14,8 @@
 #include "Geometry.PlotElements.h"
 #include "Geometry.Utils.h"
 #include "IO.Untyped.h"
+#include "ObjectNames.h"
+#include "RunTimeErrors.h"
 #include "TextUtils.h"
 #include "VectorMath.h"
 
@@ -37,6 +39,17 @@ void TBaseSolid::BeforeDestruction() {
     if (s) s->DeleteOwner(this);
   fSurfaces.clear();
   TGeomObject::BeforeDestruction();
+}
+
+void TBaseSolid::SetMaterialName(const std::string& value) {
+  if (fMaterialHeld) {
+    const std::string row = Quoted("MaterialName") + " of " + Quoted(fName) + ": ";
+    // No material bears a name the name rule refuses, so no solid can be made of one.
+    if (const std::string why = ObjectNameRefusal(value, "material", nullptr); !why.empty())
+      throw EConvertError(row + why);
+    if (!fMaterialHeld(value)) throw ERangeError(row + Quoted(value) + " is no material of the problem.");
+  }
+  fMaterialName = value;
 }
 
 TBaseSurface* TBaseSolid::GetSurfaces(int index) const {

@@ -2,13 +2,16 @@
 // Solids: bodies closed by surfaces and made of one material. The solid keeps its bounding
 // surfaces in order, derives the total area and the enclosed volume (from the shape its faces
 // enclose, each face taken turned out of this solid: see Geometry.SolidShape.h) and the
-// area-weighted centre, and draws itself through its surfaces. The material is a link by name that the solid
-// never checks. A solid body is a solid on a given list of existing surfaces.
+// area-weighted centre, and draws itself through its surfaces. The material is a link by name,
+// judged when it is set within a model (SetMaterialName). A solid body is a solid on a given list of
+// existing surfaces.
 //
 // The list may hold nil entries after a reference could not be restored; every sum and every
 // drawing skips them.
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Geometry.SolidShape.h"
@@ -46,7 +49,17 @@ class TBaseSolid : public TGeomObject {
   // The same for one surface; 1 for a surface that is not one of its faces.
   int FaceTurn(const TBaseSurface* surface) const;
   const std::string& MaterialName() const { return fMaterialName; }
-  void SetMaterialName(const std::string& value) { fMaterialName = value; }
+  // Within a model the name must be one a material can bear (the name rule of ObjectNames.h, refused
+  // with EConvertError) and, where the model knows its problem's materials, one of them (refused with
+  // ERangeError); both refusals name the row and the solid. Outside a model any name is taken: the
+  // creation commands give it before the solid joins one.
+  void SetMaterialName(const std::string& value);
+  // The new name its material took: the solid follows a rename made in the material model.
+  void FollowMaterialRename(const std::string& value) { fMaterialName = value; }
+  // Whether a material of the name is one the solid may be made of; set by the holding model when it
+  // takes the solid in, empty while no model holds it.
+  using TMaterialHeld = std::function<bool(const std::string& name)>;
+  void SetMaterialHeld(TMaterialHeld held) { fMaterialHeld = std::move(held); }
 
   // Sets Selected of every surface whose flag differs from selection; returns how many changed.
   int SelectSurfaces(bool selection);
@@ -89,6 +102,7 @@ class TBaseSolid : public TGeomObject {
   mutable bool fShapeKnown = false;
   TVector fCenter = ZeroVector;
   std::string fMaterialName;
+  TMaterialHeld fMaterialHeld;
 };
 
 class TSolidBody : public TBaseSolid {

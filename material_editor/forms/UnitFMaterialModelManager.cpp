@@ -280,7 +280,7 @@ void TFMaterialModelManager::ButtonDeleteClick() {
   }
   if (DeleteModelMaterial(materials[index]))
     RefreshMaterials();
-  else
+  else if (!DeleteDeclined())
     ShowCommandFailure("Could not delete material.");
 }
 

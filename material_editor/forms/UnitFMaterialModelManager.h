@@ -75,8 +75,10 @@ class TFMaterialModelManager : public TForm {
   // The box after Save Model wrote the model.
   virtual std::string ModelSavedText() { return "Material model saved."; }
   virtual bool ClearModel() = 0;
-  // Deletes that very material of the list, not another of its name.
+  // Deletes that very material of the list, not another of its name. False when it was not deleted;
+  // DeleteDeclined then tells whether that was the user's answer, which is said nowhere.
   virtual bool DeleteModelMaterial(TBaseMaterial* material) = 0;
+  virtual bool DeleteDeclined() { return false; }
   virtual bool GetModelDescription(std::string& aName, std::string& aDescription) = 0;
   virtual bool SetModelDescription(const std::string& aName, const std::string& aDescription) = 0;
   virtual bool SaveMaterialsAs(const std::string& FileName) = 0;

@@ -37,16 +37,29 @@ std::string SolidNames(const TStringArray& solids) {
   return (solids.size() == 1 ? "solid " : "solids ") + names;
 }
 
+// The line of a question that names the solids losing their material; "" for none.
+std::string SolidsLosingTheirMaterial(const TStringArray& solids) {
+  if (solids.empty()) return {};
+  return CR + std::string("The ") + SolidNames(solids) + (solids.size() == 1 ? " loses its" : " lose their") +
+         " material.";
+}
+
+bool AnsweredYes(const std::string& text) {
+  return Prompts().MessageBox("Confirm", text, TPromptIcon::piQuestion, TPromptButtons::pbYesNo) ==
+         TPromptAnswer::paYes;
+}
+
 // Asks before Clear Model removes every material of the problem, naming the solids that would lose
 // their material.
 bool MayClearProblemMaterials(const TStringArray& solids) {
-  std::string text = "Clearing removes every material of the problem.";
-  if (!solids.empty())
-    text += CR + std::string("The ") + SolidNames(solids) + (solids.size() == 1 ? " loses its" : " lose their") +
-            " material.";
-  text += CR + std::string("Clear the material model?");
-  return Prompts().MessageBox("Confirm", text, TPromptIcon::piQuestion, TPromptButtons::pbYesNo) ==
-         TPromptAnswer::paYes;
+  return AnsweredYes("Clearing removes every material of the problem." + SolidsLosingTheirMaterial(solids) + CR +
+                     "Clear the material model?");
+}
+
+// Asks before Delete removes a material solids are made of, naming them.
+bool MayDeleteProblemMaterial(const std::string& material, const TStringArray& solids) {
+  return AnsweredYes("Deleting removes the material " + Quoted(material) + " of the problem." +
+                     SolidsLosingTheirMaterial(solids) + CR + "Delete the material?");
 }
 
 }  // namespace
@@ -102,8 +115,15 @@ bool TFVeltraMaterialManager::EditSelectedMaterial() {
 }
 
 bool TFVeltraMaterialManager::DeleteModelMaterial(TBaseMaterial* material) {
+  fDeleteDeclined = false;
   TProblemMaterials* problem = CurrentProblemMaterials();
-  return problem && problem->DeleteMaterial(material);
+  if (!problem) return false;
+  if (const TStringArray solids = problem->SolidsMadeOf(*material);
+      !solids.empty() && !MayDeleteProblemMaterial(material->Name(), solids)) {
+    fDeleteDeclined = true;
+    return false;
+  }
+  return problem->DeleteMaterial(material);
 }
 
 bool TFVeltraMaterialManager::GetModelDescription(std::string& aName, std::string& aDescription) {

@@ -30,6 +30,8 @@ class TProblemMaterials {
   // The names of the solids whose material the problem's material model holds: those Clear Model
   // leaves without one.
   virtual TStringArray SolidsUsingMaterials() { return {}; }
+  // The names of the solids made of that material: those Delete leaves without one.
+  virtual TStringArray SolidsMadeOf(const TBaseMaterial& /*material*/) { return {}; }
   // Tells the problem that one of its materials was changed in place (Edit): a change of the
   // problem, to be saved like any other.
   virtual void MaterialEdited() {}
@@ -70,7 +72,9 @@ class TFVeltraMaterialManager : public TFMaterialModelManager {
   // Clearing removes every material of the problem: while it has any, the user is asked first,
   // told which solids would lose their material; anything but Yes keeps them.
   bool ClearModel() override;
+  // Deleting a material solids are made of asks first, naming them; anything but Yes keeps it.
   bool DeleteModelMaterial(TBaseMaterial* material) override;
+  bool DeleteDeclined() override { return fDeleteDeclined; }
   bool GetModelDescription(std::string& aName, std::string& aDescription) override;
   bool SetModelDescription(const std::string& aName, const std::string& aDescription) override;
   bool SaveMaterialsAs(const std::string& FileName) override;
@@ -80,6 +84,9 @@ class TFVeltraMaterialManager : public TFMaterialModelManager {
   std::string SaveFailure() override;
   // A change made in the inspector is a change of the problem.
   bool EditSelectedMaterial() override;
+
+ private:
+  bool fDeleteDeclined = false;
 };
 
 }  // namespace veltra

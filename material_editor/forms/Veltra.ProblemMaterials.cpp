@@ -18,6 +18,10 @@ bool TProblemMaterialOperations::ClearMaterialModel() { return fProblem->ClearMa
 
 TStringArray TProblemMaterialOperations::SolidsUsingMaterials() { return fProblem->SolidsWithMaterial(); }
 
+TStringArray TProblemMaterialOperations::SolidsMadeOf(const TBaseMaterial& material) {
+  return fProblem->SolidsMadeOf(material.Name());
+}
+
 void TProblemMaterialOperations::MaterialEdited() { fProblem->MaterialModelEdited(); }
 
 TStringArray TProblemMaterialOperations::MaterialReadRepairs() {

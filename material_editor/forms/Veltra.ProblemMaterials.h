@@ -22,6 +22,7 @@ class TProblemMaterialOperations : public TProblemMaterials {
   bool SaveMaterialModel() override;
   bool ClearMaterialModel() override;
   TStringArray SolidsUsingMaterials() override;
+  TStringArray SolidsMadeOf(const TBaseMaterial& material) override;
   void MaterialEdited() override;
   TStringArray MaterialReadRepairs() override;
   bool DeleteMaterial(const TBaseMaterial* material) override;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QPushButton>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -247,6 +249,59 @@ TEST(ProblemMaterials, ClearModelAsksFirstNamingTheSolidsThatWouldLoseTheirMater
   TFormPtr<TFVeltraMaterialManager> form(CreateForm<TFVeltraMaterialManager>(TFormOwner::None()));
   form->ButtonClearClick();
   EXPECT_TRUE(prompts.Records().empty());
+}
+
+// Delete removes one material: a material solids are made of goes only after a question that names
+// them, as Clear Model asks, also while the geometry is not loaded (its file names them); anything but
+// Yes keeps it. A material no solid is made of goes without a question.
+TEST(ProblemMaterials, DeleteAsksFirstNamingTheSolidsMadeOfTheMaterial) {
+  TInstalledOperations installed;
+  struct TCase {
+    const char* Label;
+    const char* Material;
+    bool GeometryLoaded;
+    TPromptAnswer Answer;  // when asked
+    bool Asks;
+    bool Deleted;
+  };
+  const TCase cases[] = {
+      {"used, No", "Steel", true, TPromptAnswer::paNo, true, false},
+      {"used, Cancel", "Steel", true, TPromptAnswer::paCancel, true, false},
+      {"used, Yes", "Steel", true, TPromptAnswer::paYes, true, true},
+      {"used, geometry not loaded, No", "Steel", false, TPromptAnswer::paNo, true, false},
+      {"used, geometry not loaded, Yes", "Steel", false, TPromptAnswer::paYes, true, true},
+      {"unused", "Water", true, TPromptAnswer::paNo, false, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    auto fixture = MakeFixtureProblem(TFixtureLevel::flGeometry);
+    auto* water = NewObject<TIsotropicSolid>();
+    water->SetName("Water");
+    ASSERT_TRUE(fixture->Problem->AddMaterial(water));
+    if (!c.GeometryLoaded) ASSERT_TRUE(fixture->Problem->UnLoadGeometryModel());
+    TScriptedPrompts prompts;
+    TFormPtr<TFVeltraMaterialManager> form(CreateForm<TFVeltraMaterialManager>(TFormOwner::None()));
+    form->RefreshMaterials();
+    const std::vector<std::string> names = MaterialNames(*fixture->Problem);
+    const auto at = std::find(names.begin(), names.end(), c.Material);
+    ASSERT_NE(at, names.end());
+    form->ListBoxModel->setCurrentRow(int(at - names.begin()));
+    prompts.Answer(TScriptedAnswer::Press(c.Answer));
+    form->ButtonDelete->click();
+    const auto records = prompts.Records();
+    if (c.Asks) {
+      ASSERT_EQ(records.size(), 1u) << "the question alone: a No is no failure to tell";
+      EXPECT_EQ(records[0].Icon, TPromptIcon::piQuestion);
+      EXPECT_EQ(records[0].Text, std::string("Deleting removes the material \"") + c.Material +
+                                     "\" of the problem.\rThe solid \"BOX1\" loses its material.\r"
+                                     "Delete the material?");
+    } else {
+      EXPECT_TRUE(records.empty());
+    }
+    const std::vector<std::string> after = MaterialNames(*fixture->Problem);
+    EXPECT_EQ(std::find(after.begin(), after.end(), c.Material) == after.end(), c.Deleted);
+    EXPECT_EQ(form->ListBoxModel->count(), int(after.size()));
+  }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "Graphix.OGL.h"
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
+#include "Reflection.h"
 #include "RunTimeErrors.h"
 #include "TextUtils.h"
 #include "VectorMath.h"
@@ -1010,7 +1011,10 @@ int TBaseSurfaceBoundaryElements::GetLocalFuncTangents2(TVectorArray& v) const {
 int TBaseSurfaceBoundaryElements::GetLocalPlotNormals(TVectorArray& v) const { return Hand(fLocalGeomNormals, v); }
 
 TBaseSurface* TBaseSurfaceBoundaryElements::GetTargetSurface() const { return AsClass<TBaseSurface>(fTarget); }
-void TBaseSurfaceBoundaryElements::SetTargetSurface(TBaseSurface* Value) { AssignTarget(Value); }
+void TBaseSurfaceBoundaryElements::SetTargetSurface(TBaseSurface* Value) {
+  RequireDeclaredReference(*this, "TargetSurface", Value);
+  AssignTarget(Value);
+}
 
 TVector TBaseSurfaceBoundaryElements::NormalIntegral(const TVectorArray& values) {
   if (values.size() != fGlobalFuncNodes.size() || fGlobalFuncNormals.size() != values.size()) return NaNVector;
@@ -1222,7 +1226,8 @@ VELTRA_BEGIN_CLASS(TBaseBoundaryElements)
     .Property("SignMode", &TBaseBoundaryElements::SignMode, &TBaseBoundaryElements::SetSignMode)
     .Property("Conditions1", &TBaseBoundaryElements::Conditions1)
     .Property("Conditions2", &TBaseBoundaryElements::Conditions2)
-    .Property("TargetSolid", &TBaseBoundaryElements::TargetSolid, &TBaseBoundaryElements::SetTargetSolid)
+    // The solid the target surface bounds, found anew whenever the target is: shown, never typed.
+    .Property("TargetSolid", [](TBaseBoundaryElements& b) { return b.TargetSolid(); })
     .Method("LoadByNames", &TBaseBoundaryElements::LoadByNames)
     .Method("ReadByNames", &TBaseBoundaryElements::ReadByNames)
 VELTRA_END_CLASS

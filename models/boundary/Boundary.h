@@ -260,7 +260,6 @@ class TBaseBoundaryElements : public TGeomObject {
   // The ID of the solid TargetSolid names, as last located; -1 until located (a set read from a
   // file whose target is not found), since a name alone binds no solid.
   int TargetSolidID() const { return fTargetSolidID; }
-  void SetTargetSolid(const std::string& value) { fTargetSolid = value; }
   TBoundaryMeshParameters* Parameters() const { return fParameters; }
   TBaseConditions* Conditions1() const { return fConditions1; }
   TBaseConditions* Conditions2() const { return fConditions2; }

@@ -348,17 +348,33 @@ TEST_F(BoundaryModelTest, BoundariesOfASolid) {
   auto* a = AddPlane("A");
   auto* b = AddPlane("B");
   auto* c = AddPlane("C");
-  auto* solid = NewGeomObject<TSolidBody>(TSurfaceArray{b, a});
-  solid->SetName("Body");
-  geometry->AddObject(solid);
+  const auto addSolid = [this](TSurfaceArray faces, const std::string& name) {
+    auto* solid = NewGeomObject<TSolidBody>(faces);
+    solid->SetName(name);
+    geometry->AddObject(solid);
+    return solid;
+  };
   std::string error;
-  auto* ma = boundary->CreateMeshOnSurface(a, Constant, "Quad", "1", "1", "1", "1", "1", "1", "1", "1", error);
-  auto* mc = boundary->CreateMeshOnSurface(c, Constant, "Quad", "1", "1", "1", "1", "1", "1", "1", "1", error);
-  auto* mb = boundary->CreateMeshOnSurface(b, Constant, "Quad", "1", "1", "1", "1", "1", "1", "1", "1", error);
+  const auto mesh = [&](TPlane* p) {
+    return boundary->CreateMeshOnSurface(p, Constant, "Quad", "1", "1", "1", "1", "1", "1", "1", "1", error);
+  };
+  // A set keeps the name of the solid it was made on after that solid went (as a file may hold it).
+  const auto meshUnder = [&](TPlane* p, const std::string& solidName) {
+    TBaseSolid* former = addSolid({p}, solidName);
+    auto* set = mesh(p);
+    geometry->SelectAllBasics(TGeomBasic::gbBase, false);
+    former->SetSelected(true);
+    EXPECT_EQ(geometry->DeleteSelectedBasics(TGeomBasic::gbSolid, false, error), 1);
+    return set;
+  };
+  auto* ma = meshUnder(a, "Other");
+  auto* mc = meshUnder(c, "Body");
+  auto* solid = addSolid({b, a}, "Body");
+  auto* mb = mesh(b);
   ASSERT_TRUE(ma && mb && mc);
-  ma->SetTargetSolid("Other");
-  mc->SetTargetSolid("Body");
-  mb->SetTargetSolid("Body");
+  ASSERT_EQ(ma->TargetSolid(), "Other");
+  ASSERT_EQ(mc->TargetSolid(), "Body");
+  ASSERT_EQ(mb->TargetSolid(), "Body");
   TBoundaryArray sets;
   // A set on a face of the solid is its own whatever solid it names; one that only names the solid
   // lies on none of its faces, and a name alone binds nothing.

@@ -32,6 +32,11 @@ void TDetector::Create() {
   SetLColor({0, 0, 1});
 }
 
+void TDetector::SetTarget(TBaseSolid* value) {
+  RequireDeclaredReference(*this, "Target", value);
+  SetObjective(value);
+}
+
 void TDetector::UpdateGlyph() {
   inherited::UpdateGlyph();
   if (!Objective()) return;

@@ -33,7 +33,8 @@ class TDetector : public TObjective {
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
 
   TBaseSolid* Target() const { return Objective(); }
-  void SetTarget(TBaseSolid* value) { SetObjective(value); }
+  // Refuses a solid the geometry of its model does not hold, as the row does.
+  void SetTarget(TBaseSolid* value);
   TFloat Energy() const { return FEnergy; }
   void SetEnergy(TFloat value);
   TFloat EnergyResulution() const { return FEnergyResolution; }

@@ -188,6 +188,11 @@ void TSource::SetCollimationAngle2(TFloat value) {
   UpdateGlyph();
 }
 
+void TSource::SetOriginal(TBaseSolid* value) {
+  RequireDeclaredReference(*this, "Original", value);
+  SetObjective(value);
+}
+
 void TSource::SetDirection(const TVector& value) {
   // Normalised, a vector without a usable length would be the zero vector: a cone about no axis,
   // from which the engine emits nothing.

@@ -67,7 +67,8 @@ class TSource : public TObjective {
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
 
   TBaseSolid* Original() const { return Objective(); }
-  void SetOriginal(TBaseSolid* value) { SetObjective(value); }
+  // Refuses a solid the geometry of its model does not hold, as the row does.
+  void SetOriginal(TBaseSolid* value);
   TRadiationType RadiationType() const { return FRadiationType; }
   void SetRadiationType(TRadiationType value);
   TFloat Energy() const { return FEnergy; }

@@ -2,7 +2,7 @@
 // name that is its own in its model, a direction of usable length, a reference to an object its model
 // holds), driven over every registered class that declares one: a value that breaks it is refused with
 // a message and changes nothing; a good one is taken, and the model saves and opens again with the
-// value and every reference found. The measuring objects of a small meshed problem still solve after
+// value and every reference found. The setters a program calls with a reference judge it as the row. The measuring objects of a small meshed problem still solve after
 // every good value. A class whose rows need such a declaration and lack it fails the first test.
 
 #include <gtest/gtest.h>
@@ -27,7 +27,9 @@
 #include "ClassTypes.h"
 #include "Conversions.h"
 #include "GammaSceneTestSupport.h"
+#include "Geometry.LineSurfaces.h"
 #include "Geometry.Lines.h"
+#include "Geometry.LinesOnSurfaces.h"
 #include "Geometry.ParametricSolids.h"
 #include "Geometry.Points.h"
 #include "Geometry.Solids.h"
@@ -556,6 +558,118 @@ TEST_F(PropertyInvariantsOfEveryClass, RefuseWhatBreaksThemAndTakeWhatLeavesTheM
   }
   std::printf("[ rows     ] %d with an invariant; %d values driven\n", declared, driven);
   EXPECT_GT(driven, 0);
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << [&] {
+    std::string all;
+    for (const std::string& f : faults) all += f + "\n";
+    return all;
+  }();
+}
+
+// The setters a program calls with a reference, row by row: each must judge it as the row does.
+struct TCodeSetter {
+  TClass Class;  // and its descendants
+  const char* Row;
+  const char* Call;
+  std::function<void(TObject& object, TObject* value)> Set;
+};
+
+template <class T, class V>
+std::function<void(TObject&, TObject*)> Calling(void (T::*setter)(V*)) {
+  return [setter](TObject& o, TObject* v) { (static_cast<T&>(o).*setter)(static_cast<V*>(v)); };
+}
+
+std::vector<TCodeSetter> CodeSetters() {
+  const auto line = [](int index) {
+    return [index](TObject& o, TObject* v) { static_cast<TFourLineSurface&>(o).SetLine(index, static_cast<TBaseLine*>(v)); };
+  };
+  return {
+      {TPointAtLine::StaticClass(), "TargetLine", "SetTargetLine", Calling(&TPointAtLine::SetTargetLine)},
+      {TStraightLine::StaticClass(), "BeginPoint", "SetBeginPoint", Calling(&TStraightLine::SetBeginPoint)},
+      {TStraightLine::StaticClass(), "EndPoint", "SetEndPoint", Calling(&TStraightLine::SetEndPoint)},
+      {TStraightLine::StaticClass(), "BeginPoint", "SetPoints",
+       [](TObject& o, TObject* v) {
+         auto& l = static_cast<TStraightLine&>(o);
+         l.SetPoints(static_cast<TBasePoint*>(v), l.EndPoint());
+       }},
+      {TStraightLine::StaticClass(), "EndPoint", "SetPoints",
+       [](TObject& o, TObject* v) {
+         auto& l = static_cast<TStraightLine&>(o);
+         l.SetPoints(l.BeginPoint(), static_cast<TBasePoint*>(v));
+       }},
+      {TExtrudedSurface::StaticClass(), "Extruded", "SetExtruded", Calling(&TExtrudedSurface::SetExtruded)},
+      {TExtrudedSurface::StaticClass(), "Directive", "SetDirective", Calling(&TExtrudedSurface::SetDirective)},
+      {TTwoLineSurface::StaticClass(), "LineBegin", "SetLineBegin", Calling(&TTwoLineSurface::SetLineBegin)},
+      {TTwoLineSurface::StaticClass(), "LineEnd", "SetLineEnd", Calling(&TTwoLineSurface::SetLineEnd)},
+      {TFourLineSurface::StaticClass(), "LineLeft", "SetLine(1)", line(1)},
+      {TFourLineSurface::StaticClass(), "LineRight", "SetLine(2)", line(2)},
+      {TFourLineSurface::StaticClass(), "LineTop", "SetLine(3)", line(3)},
+      {TFourLineSurface::StaticClass(), "LineBottom", "SetLine(4)", line(4)},
+      {TLineOnSurface::StaticClass(), "Target", "SetTarget", Calling(&TLineOnSurface::SetTarget)},
+      {TBaseSurfaceBoundaryElements::StaticClass(), "TargetSurface", "SetTargetSurface",
+       Calling(&TBaseSurfaceBoundaryElements::SetTargetSurface)},
+      {TSource::StaticClass(), "Original", "SetOriginal", Calling(&TSource::SetOriginal)},
+      {TDetector::StaticClass(), "Target", "SetTarget", Calling(&TDetector::SetTarget)},
+  };
+}
+
+// A program that calls the setter of a reference row is held to the row's rule: an object of no
+// model, or of another model, is refused naming the row, and nothing changes; an object of the
+// model is taken. Every reference row of every class has its setters in the table.
+TEST_F(PropertyInvariantsOfEveryClass, ASetterCalledFromCodeJudgesAReferenceAsItsRowDoes) {
+  const std::vector<TCodeSetter> setters = CodeSetters();
+  int rows = 0;
+  std::vector<std::string> faults;
+  for (TClass cls : ClassAssembly().GetDescendants(TObject::StaticClass())) {
+    if (!cls->CanCreate()) continue;
+    for (PPropInfo p : cls->GetPropList()) {
+      if (!p->Invariants.Contains(piResolves) || !p->Writable()) continue;
+      ++rows;
+      const std::string where = cls->ClassName + "." + p->Name;
+      std::vector<const TCodeSetter*> own;
+      for (const TCodeSetter& s : setters)
+        if (cls->InheritsFrom(s.Class) && p->Name == s.Row) own.push_back(&s);
+      if (own.empty()) faults.push_back(where + ": no setter of the row in the table");
+      for (const TCodeSetter* setter : own) {
+        const std::string call = where + " through " + setter->Call + ": ";
+        std::unique_ptr<THolder> holder = HolderOf(cls, (dir / (cls->ClassName + ".model")).string());
+        std::unique_ptr<THolder> another = HolderOf(cls, (dir / "another.model").string());
+        if (!holder || !another) {
+          faults.push_back(call + "no model here holds two objects of the class");
+          continue;
+        }
+        const TClass referred = p->PropType()->ClassType;
+        const std::vector<TObject*> held = holder->Held(referred);
+        const std::vector<TObject*> elsewhere = another->Held(referred);
+        if (held.empty() || elsewhere.empty()) {
+          faults.push_back(call + "nothing of " + referred->ClassName + " to refer to");
+          continue;
+        }
+        TObject* object = holder->First();
+        TLoose loose(held.front()->ClassType()->Create(), &FreeLoose);
+        for (const TBadValue& bad : {TBadValue{"an object of no model", TValue(loose.get())},
+                                     TBadValue{"an object of another model", TValue(elsewhere.front())}}) {
+          const std::vector<std::string> before = Rows(object);
+          try {
+            setter->Set(*object, std::get<TObject*>(bad.Value));
+            faults.push_back(call + bad.Case + " taken");
+          } catch (const std::exception& e) {
+            if (std::string(e.what()).find(p->Name) == std::string::npos)
+              faults.push_back(call + bad.Case + " refused as \"" + e.what() + "\" (says not what)");
+          }
+          if (Rows(object) != before) faults.push_back(call + bad.Case + " refused, yet a row changed");
+        }
+        TObject* current = GetObjectProp(object, p);
+        TObject* target = held.back() == current && held.size() > 1 ? held.front() : held.back();
+        try {
+          setter->Set(*object, target);
+          if (GetObjectProp(object, p) != target) faults.push_back(call + "an object of the model not set");
+        } catch (const std::exception& e) {
+          faults.push_back(call + "an object of the model refused: " + e.what());
+        }
+      }
+    }
+  }
+  EXPECT_GT(rows, 0);
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << [&] {
     std::string all;
     for (const std::string& f : faults) all += f + "\n";

@@ -17,6 +17,7 @@
 #include "Geometry.Assembly.h"
 #include "Geometry.PlotElements.h"
 #include "Geometry.Surfaces.h"
+#include "Reflection.h"
 #include "RunTimeErrors.h"
 #include "ScalarMath.h"
 #include "BaseWrappers.h"
@@ -416,6 +417,7 @@ void TFictitiousRegion::SetTarget(TBaseSolid* value) {
     AttachTarget(nullptr);
     return;
   }
+  RequireDeclaredReference(*this, "Target", value);
   TBaseSolid* const target = fTarget;
   const std::int32_t id = _TargetID;
   const std::string name = _TargetName;

@@ -169,6 +169,21 @@ TEST_F(RegionInvariants, ANameOrTargetThatWouldBreakTheModelIsRefusedAndAGoodOne
       EXPECT_TRUE(StoredRegions(model.get()) == stored) << "the stored model changed";
     }
 
+    // A program that calls the setter is held to the row's rule.
+    for (const test::TBoxSolid* other : {&loose, &foreign}) {
+      SCOPED_TRACE(other->solid->Name() + " from code");
+      const test::TBytes stored = StoredRegions(model.get());
+      std::string refusal;
+      try {
+        region->SetTarget(other->solid);
+      } catch (const std::exception& e) {
+        refusal = e.what();
+      }
+      EXPECT_EQ(refusal.rfind("\"Target\" of \"Region\"", 0), 0u) << refusal;
+      EXPECT_EQ(region->Target(), first.solid);
+      EXPECT_TRUE(StoredRegions(model.get()) == stored) << "the stored model changed";
+    }
+
     EXPECT_EQ(RefusalOfRow(region, "Name", TValue(std::string("Renamed"))), "");
     EXPECT_EQ(RefusalOfRow(region, "Target", TValue(static_cast<TObject*>(second.solid))), "");
     ASSERT_EQ(region->Target(), second.solid);
