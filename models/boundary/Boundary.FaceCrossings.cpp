@@ -70,11 +70,93 @@ TVector UnitNormal(const TCorners& t, bool& usable) {
 }
 
 // A triangle of a set's mesh and the group of sets (those of one surface, named by the first of
-// them) it belongs to.
+// them) it belongs to, with its corners' nodes (the set's index, the node's index in it) and which
+// of them lie on a side of the surface's parameter square (bit k for corner k).
 struct TCrossingTriangle {
   TCorners Corners;
   std::size_t Group = 0;
+  std::uint32_t Set = 0;
+  std::array<std::uint32_t, 3> Nodes{};
+  std::uint8_t OnSide = 0;
 };
+
+// How near a parameter must be to 0 or 1 for its node to lie on a side of the square, where the
+// mesh of a face closes on itself (along its seam, at its poles) through nodes of their own.
+constexpr TFloat SideParameter = 1e-9;
+
+bool OnSquareSide(TFloat c) { return std::abs(c) <= SideParameter || std::abs(c - 1) <= SideParameter; }
+
+bool Within(const TVector& a, const TVector& b, TFloat tol) {
+  return std::abs(a[0] - b[0]) <= tol && std::abs(a[1] - b[1]) <= tol && std::abs(a[2] - b[2]) <= tol;
+}
+
+// Whether two triangles of one set are neighbours in its mesh: they share a node, or a node on a
+// side of the square meets one on a side (a seam, a pole). Nodes inside the square that meet are
+// where the face runs into itself.
+bool MeshNeighbours(const TCrossingTriangle& a, const TCrossingTriangle& b, TFloat tol) {
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j) {
+      if (a.Nodes[i] == b.Nodes[j]) return true;
+      if ((a.OnSide >> i & 1) && (b.OnSide >> j & 1) && Within(a.Corners[i], b.Corners[j], tol)) return true;
+    }
+  return false;
+}
+
+// Whether a corner of a lies within tol of the triangle b.
+bool CornerOn(const TCorners& a, const TCorners& b, TFloat tol) {
+  bool usable = false;
+  const TVector n = UnitNormal(b, usable);
+  if (!usable) return false;
+  for (const TVector& v : a)
+    if (std::abs(ScalarProduct(VectorDifference(v, b[0]), n)) <= tol &&
+        NearestOnTriangle(v, b[0], b[1], b[2]).Distance <= tol)
+      return true;
+  return false;
+}
+
+// The distance between the segments pq and rs.
+TFloat SegmentsDistance(const TVector& p, const TVector& q, const TVector& r, const TVector& s) {
+  const TVector d1 = VectorDifference(q, p), d2 = VectorDifference(s, r), w = VectorDifference(p, r);
+  const TFloat a = ScalarProduct(d1, d1), e = ScalarProduct(d2, d2), f = ScalarProduct(d2, w);
+  TFloat t1 = 0, t2 = 0;
+  if (!(a > 0) && !(e > 0)) return VectorNorm(w);
+  if (!(a > 0)) {
+    t2 = std::clamp(f / e, TFloat(0), TFloat(1));
+  } else {
+    const TFloat c = ScalarProduct(d1, w);
+    if (!(e > 0)) {
+      t1 = std::clamp(-c / a, TFloat(0), TFloat(1));
+    } else {
+      const TFloat b = ScalarProduct(d1, d2), den = a * e - b * b;
+      // Parallel segments: any point of the first will do to start from.
+      t1 = den > 0 ? std::clamp((b * f - c * e) / den, TFloat(0), TFloat(1)) : 0;
+      t2 = (b * t1 + f) / e;
+      if (t2 < 0) {
+        t2 = 0;
+        t1 = std::clamp(-c / a, TFloat(0), TFloat(1));
+      } else if (t2 > 1) {
+        t2 = 1;
+        t1 = std::clamp((b - c) / a, TFloat(0), TFloat(1));
+      }
+    }
+  }
+  return VectorNorm(VectorDifference(VectorSum(p, ScaledVector(d1, t1)), VectorSum(r, ScaledVector(d2, t2))));
+}
+
+// Whether the triangles have a point within tol of each other: they cross, a corner of one lies
+// on the other, or a side of one on a side of the other.
+bool TrianglesMeet(const TCorners& a, const TCorners& b, TFloat tol) {
+  for (std::size_t k = 0; k < 3; ++k) {
+    const auto [aLow, aHigh] = std::minmax({a[0][k], a[1][k], a[2][k]});
+    const auto [bLow, bHigh] = std::minmax({b[0][k], b[1][k], b[2][k]});
+    if (aHigh + tol < bLow || bHigh + tol < aLow) return false;
+  }
+  if (TrianglesCross(a, b, tol) || CornerOn(a, b, tol) || CornerOn(b, a, tol)) return true;
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j)
+      if (SegmentsDistance(a[i], a[(i + 1) % 3], b[j], b[(j + 1) % 3]) <= tol) return true;
+  return false;
+}
 
 std::vector<TCrossingTriangle> MeshTriangles(const TBoundaryArray& sets, const std::vector<std::vector<bool>>& noArea) {
   std::vector<TCrossingTriangle> triangles;
@@ -95,6 +177,11 @@ std::vector<TCrossingTriangle> MeshTriangles(const TBoundaryArray& sets, const s
     TVectorArray nodes;
     set->GetPlotElems(elems);
     set->GetGlobalPlotNodes(nodes);
+    // Without parameters for its nodes, every node may close the face on itself.
+    const TArray& c1 = set->LSGeomCoord1();
+    const TArray& c2 = set->LSGeomCoord2();
+    const bool known = c1.size() == nodes.size() && c2.size() == nodes.size();
+    const auto onSide = [&](int n) { return !known || OnSquareSide(c1[std::size_t(n)]) || OnSquareSide(c2[std::size_t(n)]); };
     const std::size_t corners = parameters->MeshUnit() == smuQuad ? 4 : 3;
     for (std::size_t e = 0; e < elems.size(); ++e) {
       if (s < noArea.size() && e < noArea[s].size() && noArea[s][e]) continue;
@@ -107,7 +194,16 @@ std::vector<TCrossingTriangle> MeshTriangles(const TBoundaryArray& sets, const s
         const TCorners t{node(0), node(k - 1), node(k)};
         bool usable = false;
         UnitNormal(t, usable);
-        if (usable && FiniteCorners(t)) triangles.push_back({t, group});
+        if (!usable || !FiniteCorners(t)) continue;
+        const std::array<int, 3> at{element[0], element[k - 1], element[k]};
+        TCrossingTriangle& added = triangles.emplace_back();
+        added.Corners = t;
+        added.Group = group;
+        added.Set = std::uint32_t(s);
+        for (std::size_t c = 0; c < 3; ++c) {
+          added.Nodes[c] = std::uint32_t(at[c]);
+          if (onSide(at[c])) added.OnSide = std::uint8_t(added.OnSide | 1u << c);
+        }
       }
     }
   }
@@ -156,7 +252,7 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
       }
     }
   }
-  if (used.size() < 2) return {-1, -1};
+  if (used.empty()) return {-1, -1};
   std::sort(used.begin(), used.end());
   const TFloat tol = size.Tolerance(CrossingShare);
   if (!(tol > 0) || !std::isfinite(tol)) return {-1, -1};
@@ -165,8 +261,7 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
       if (a[1][k] + tol < b[0][k] || b[1][k] + tol < a[0][k]) return true;
     return false;
   };
-  // Each group's faces in a grid of their own, made when first asked: the faces of the group
-  // itself are never asked about, and most groups lie beside few others.
+  // Each group's faces in a grid of their own, made when first asked.
   std::vector<std::unique_ptr<TFaceGrid>> grids(sets.size());
   const auto gridOf = [&](std::size_t group) -> const TFaceGrid& {
     if (!grids[group]) {
@@ -178,6 +273,22 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
     }
     return *grids[group];
   };
+  // Whether some triangle of the other group that meets(its place in that group) tells of lies
+  // where the triangle t could meet it: every point of t, and every point where another meets it,
+  // lies within its reach of its middle.
+  const auto anyMet = [&](const TCorners& t, std::size_t other, const auto& meets) {
+    std::array<TVector, 2> box{t[0], t[0]};
+    for (const TVector& v : t)
+      for (std::size_t k = 0; k < 3; ++k) {
+        box[0][k] = std::min(box[0][k], v[k]);
+        box[1][k] = std::max(box[1][k], v[k]);
+      }
+    if (apart(box, groups[other].Box)) return false;
+    const TVector middle = ScaledVector(VectorSum(VectorSum(t[0], t[1]), t[2]), TFloat(1) / 3);
+    TFloat reach = 0;
+    for (const TVector& v : t) reach = std::max(reach, VectorNorm(VectorDifference(v, middle)));
+    return gridOf(other).AnyNear(middle, reach + tol, [&meets](std::uint32_t j) { return meets(j); });
+  };
   for (std::size_t a = 0; a < used.size(); ++a)
     for (std::size_t b = a + 1; b < used.size(); ++b) {
       const TGroup& first = groups[used[a]];
@@ -185,26 +296,31 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
       if (apart(first.Box, second.Box)) continue;
       for (const std::size_t i : first.Triangles) {
         const TCorners& t = triangles[i].Corners;
-        std::array<TVector, 2> box{t[0], t[0]};
-        for (const TVector& v : t)
-          for (std::size_t k = 0; k < 3; ++k) {
-            box[0][k] = std::min(box[0][k], v[k]);
-            box[1][k] = std::max(box[1][k], v[k]);
-          }
-        if (apart(box, second.Box)) continue;
-        const TVector middle = ScaledVector(VectorSum(VectorSum(t[0], t[1]), t[2]), TFloat(1) / 3);
-        // Every point of the triangle lies within this of its middle, and so does every point
-        // where another meets it.
-        TFloat reach = 0;
-        for (const TVector& v : t) reach = std::max(reach, VectorNorm(VectorDifference(v, middle)));
-        // One reference captured, so that the visitor is kept without allocating.
         const auto crosses = [&](std::uint32_t j) {
           return TrianglesCross(t, triangles[second.Triangles[j]].Corners, tol);
         };
-        if (gridOf(used[b]).AnyNear(middle, reach + tol, [&crosses](std::uint32_t j) { return crosses(j); }))
-          return {int(used[a]), int(used[b])};
+        if (anyMet(t, used[b], crosses)) return {int(used[a]), int(used[b])};
       }
     }
+  // A face against itself: its elements may only meet those beside them in its mesh. Elsewhere
+  // they cross where the face passes through itself, and touch where it runs through itself at a
+  // point (a tube wider than its centre circle, whose rows of elements all pass through one point
+  // of the axis).
+  for (const std::size_t g : used) {
+    const TGroup& group = groups[g];
+    for (std::size_t here = 0; here < group.Triangles.size(); ++here) {
+      const TCrossingTriangle& t = triangles[group.Triangles[here]];
+      const auto meets = [&](std::uint32_t j) {
+        // Each pair is asked once, from its first.
+        if (j <= here) return false;
+        const TCrossingTriangle& u = triangles[group.Triangles[j]];
+        // Sets of one face meet along lines of their own, as two faces do.
+        if (u.Set != t.Set) return TrianglesCross(t.Corners, u.Corners, tol);
+        return !MeshNeighbours(t, u, tol) && TrianglesMeet(t.Corners, u.Corners, tol);
+      };
+      if (anyMet(t.Corners, g, meets)) return {int(g), int(g)};
+    }
+  }
   return {-1, -1};
 }
 
@@ -217,8 +333,12 @@ std::string CrossingFacesFault(const TBaseSolid& solid, const TBoundaryArray& se
     const TBaseSurface* surface = set ? set->GetTargetSurface() : nullptr;
     return surface ? surface->Name() : std::string("NONE");
   };
-  return "Boundary of solid " + solid.Name() + " crosses itself: the meshes of surfaces " + name(a) + " and " +
-         name(b) + " pass through one another (mesh them with equal divisions or a finer mesh)";
+  const std::string crosses = "Boundary of solid " + solid.Name() + " crosses itself: ";
+  if (a == b)
+    return crosses + "the mesh of surface " + name(a) +
+           " passes through itself (draw the surface so that it does not run through itself)";
+  return crosses + "the meshes of surfaces " + name(a) + " and " + name(b) +
+         " pass through one another (mesh them with equal divisions or a finer mesh)";
 }
 
 }  // namespace veltra

@@ -6,6 +6,12 @@
 // body, and the body is traced as something other than what was made. Faces that meet along a
 // common line only touch there: elements that share a corner or a side, or whose corners lie on
 // the side of another's element (a straight line divided more finely on one face), do not cross.
+//
+// One face may also pass through itself (a tube wider than its centre circle runs through the
+// axis, and the lens about the middle is enclosed twice, once turned, so that it is traced as a
+// hole). Its elements may meet only those beside them in its mesh: those that share a node, or
+// nodes on the sides of its parameter square where the face closes on itself (a seam, a pole).
+// Any others that cross or touch are where it runs through itself.
 
 #include <array>
 #include <string>
@@ -26,13 +32,15 @@ bool TrianglesCross(const std::array<TVector, 3>& a, const std::array<TVector, 3
 
 // Of the surface sets, the first two (indexes into sets, the smaller first) whose elements cross
 // one another, as the ray tracer takes them (a quad as its halves V1 V2 V3 and V1 V3 V4), by more
-// than the rounding of the body's size; {-1, -1} when none do. Sets of one surface count as one;
-// the elements that noArea marks in a set (as NoAreaElements tells) are left out. The cost grows
-// with the number of elements, not its square.
+// than the rounding of the body's size; else {s, s} for the first set whose elements cross or
+// touch others of its own surface that are not beside them in its mesh; {-1, -1} when none do.
+// Sets of one surface count as one; the elements that noArea marks in a set (as NoAreaElements
+// tells) are left out. The cost grows with the number of elements, not its square.
 std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<std::vector<bool>>& noArea = {});
 
 // Why the solid's meshes, as the ray tracer sees them, cannot stand for it because the meshes of
-// two of its surfaces cross, as one line naming the solid and both surfaces; empty when none do.
+// two of its surfaces cross, or one passes through itself, as one line naming the solid and the
+// surfaces; empty when none do.
 std::string CrossingFacesFault(const TBaseSolid& solid, const TBoundaryArray& sets);
 
 }  // namespace veltra

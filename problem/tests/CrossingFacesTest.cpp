@@ -1,7 +1,7 @@
 // A body whose own faces' meshes pass through one another is refused at the set-up, naming the
 // faces: a ray from its empty cavity would meet the outside's chords first and be told it leaves
-// the body. Faces that only meet along their common lines, as every built-in family's do, are
-// accepted however coarsely they are meshed.
+// the body. So is a face that passes through itself. Faces that only meet along their common lines,
+// as every built-in family's do, are accepted however coarsely they are meshed.
 
 #include <gtest/gtest.h>
 
@@ -68,6 +68,42 @@ class CrossingFacesTest : public ::testing::Test {
     }
   }
 
+  // Runs the set-up over the body (a detector) beside a cube clear of it (the source): whether it
+  // was accepted, with its log's entries. An accepted set-up opened one session, a refused none.
+  bool SetUpAccepts(TBaseSolid& body, std::vector<std::string>& entries) {
+    TScopedPhotrakCalls recorder(RecordingCalls());
+    Calls().clear();
+    TLogCapture capture;
+    auto materials = NewModelOf<TMaterialModel>();
+    auto measuring = NewModelOf<TMeasuringModel>();
+    measuring->SetGeometry(geometry.get());
+    AddMaterialTo(*materials, body.MaterialName(), 82, 11.35, 0.3958);
+    AddVacuumTo(*materials, "Vacuum");
+    TBaseSolid* aside = Faces("Aside", "Vacuum", {}, {}, AsideCube);
+    EXPECT_NE(aside, nullptr);
+    if (!aside) return false;
+    Mesh(*aside, std::vector<std::array<const char*, 2>>(6, {"2", "2"}));
+    std::string error;
+    geometry->SelectAllBasicObjects(false);
+    aside->SetSelected(true);
+    EXPECT_EQ(measuring->CreateSourcesForSelectedSolids("Point", "662000", error), 1) << error;
+    geometry->SelectAllBasicObjects(false);
+    body.SetSelected(true);
+    EXPECT_EQ(measuring->CreateDetectorsForSelectedSolids(error), 1) << error;
+    std::unique_ptr<TGammaSolver> solver(NewObject<TGammaSolver>());
+    solver->SetSolutionLog(&capture.log);
+    TBoundaryModelSurfaces surfaces(*boundary);
+    const bool accepted = solver->PreSolve(geometry.get(), materials.get(), &surfaces, measuring.get());
+    entries = capture.Entries();
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "BEGINSESSION"), accepted ? 1 : 0);
+    return accepted;
+  }
+
+  static long CountNaming(const std::vector<std::string>& entries, const std::string& text) {
+    return std::count_if(entries.begin(), entries.end(),
+                         [&](const std::string& e) { return e.find(text) != std::string::npos; });
+  }
+
   std::unique_ptr<TGeometryModel, TFreeModel> geometry;
   std::unique_ptr<TBoundaryModel, TFreeModel> boundary;
 };
@@ -96,44 +132,19 @@ TEST_F(CrossingFacesTest, AShellWhoseCavityMeshCrossesItsOutsideIsRefusedAtTheSe
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
-    TScopedPhotrakCalls recorder(RecordingCalls());
-    Calls().clear();
-    TLogCapture capture;
-    auto materials = NewModelOf<TMaterialModel>();
-    auto measuring = NewModelOf<TMeasuringModel>();
-    measuring->SetGeometry(geometry.get());
-    AddMaterialTo(*materials, "Lead", 82, 11.35, 0.3958);
-    AddVacuumTo(*materials, "Vacuum");
     TBaseSolid* shell = Faces("Shell", "Lead", {"R", "S"}, {c.inner, c.outer}, ShellFaces);
-    TBaseSolid* aside = Faces("Aside", "Vacuum", {}, {}, AsideCube);
-    ASSERT_TRUE(shell && aside);
+    ASSERT_NE(shell, nullptr);
     Mesh(*shell, {c.outside, c.cavity});
-    Mesh(*aside, std::vector<std::array<const char*, 2>>(6, {"2", "2"}));
-    std::string error;
-    geometry->SelectAllBasicObjects(false);
-    aside->SetSelected(true);
-    ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Point", "662000", error), 1) << error;
-    geometry->SelectAllBasicObjects(false);
-    shell->SetSelected(true);
-    ASSERT_EQ(measuring->CreateDetectorsForSelectedSolids(error), 1) << error;
-
-    std::unique_ptr<TGammaSolver> solver(NewObject<TGammaSolver>());
-    solver->SetSolutionLog(&capture.log);
-    TBoundaryModelSurfaces surfaces(*boundary);
-    const bool accepted = solver->PreSolve(geometry.get(), materials.get(), &surfaces, measuring.get());
-    const std::vector<std::string> entries = capture.Entries();
+    std::vector<std::string> entries;
+    const bool accepted = SetUpAccepts(*shell, entries);
     const std::string named = "Boundary of solid Shell crosses itself: the meshes of surfaces " +
                               shell->GetSurfaces(0)->Name() + " and " + shell->GetSurfaces(1)->Name() +
                               " pass through one another" + Refusal;
-    const auto naming = std::count_if(entries.begin(), entries.end(),
-                                      [&](const std::string& e) { return e.find(named) != std::string::npos; });
     EXPECT_EQ(accepted, !c.refused) << ::testing::PrintToString(entries);
-    EXPECT_EQ(naming, c.refused ? 1 : 0) << ::testing::PrintToString(entries);
-    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "BEGINSESSION"), c.refused ? 0 : 1);
-    solver.reset();
+    EXPECT_EQ(CountNaming(entries, named), c.refused ? 1 : 0) << ::testing::PrintToString(entries);
     if (c.refused) continue;
     // What is accepted is traced as made: every ray from the empty middle enters the body.
-    const std::unique_ptr<TGammaBoundary> traced = surfaces.MakeBoundary(shell);
+    const std::unique_ptr<TGammaBoundary> traced = TBoundaryModelSurfaces(*boundary).MakeBoundary(shell);
     std::mt19937_64 rng(20261216);
     std::normal_distribution<TFloat> n;
     int leaving = 0;
@@ -145,9 +156,62 @@ TEST_F(CrossingFacesTest, AShellWhoseCavityMeshCrossesItsOutsideIsRefusedAtTheSe
   }
 }
 
+// The torus drawn with its tube of radius A about a centre circle of radius T.
+TStringVectorArray TorusFace() {
+  return {{"(T+A*cos(2*Pi*L[2]))*cos(2*Pi*L[1])", "(T+A*cos(2*Pi*L[2]))*sin(2*Pi*L[1])", "A*sin(2*Pi*L[2])"}};
+}
+
+// A tube wider than its centre circle passes through the axis: its face runs through itself, the
+// lens about the middle is enclosed twice, once turned, and a ray from a point of it would be told
+// it is outside. Meshed 24 x 24, nodes fall on the axis and the elements about them only touch
+// there; meshed 8 x 8, they pass through one another. Either way the set-up refuses it, naming the
+// face. A tube that leaves the axis clear, however narrowly, is accepted and traced as made.
+TEST_F(CrossingFacesTest, ATorusWhoseTubePassesThroughTheAxisIsRefusedAtTheSetUp) {
+  struct Case {
+    const char* what;
+    const char* centre;
+    const char* tube;
+    const char* divisions;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"spindle torus, 8 x 8", "0.5", "1", "8", true},
+      {"spindle torus, 24 x 24", "0.5", "1", "24", true},
+      {"spindle torus, 9 x 9", "0.5", "1", "9", true},
+      {"ring torus with a narrow hole, 8 x 8", "1", "0.9", "8", false},
+      {"ring torus with a narrow hole, 24 x 24", "1", "0.9", "24", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    TBaseSolid* torus = Faces("Torus", "Lead", {"T", "A"}, {c.centre, c.tube}, TorusFace());
+    ASSERT_NE(torus, nullptr);
+    Mesh(*torus, {{c.divisions, c.divisions}});
+    std::vector<std::string> entries;
+    const bool accepted = SetUpAccepts(*torus, entries);
+    const std::string named = "Boundary of solid Torus crosses itself: the mesh of surface " +
+                              torus->GetSurfaces(0)->Name() + " passes through itself";
+    EXPECT_EQ(accepted, !c.refused) << ::testing::PrintToString(entries);
+    EXPECT_EQ(CountNaming(entries, named), c.refused ? 1 : 0) << ::testing::PrintToString(entries);
+    if (c.refused) continue;
+    // Every ray from the middle of the tube leaves the body.
+    const std::unique_ptr<TGammaBoundary> traced = TBoundaryModelSurfaces(*boundary).MakeBoundary(torus);
+    std::mt19937_64 rng(20261216);
+    std::normal_distribution<TFloat> n;
+    int entering = 0;
+    for (int i = 0; i < 500; ++i) {
+      TVector d{n(rng), n(rng), n(rng)}, crossing{};
+      if (!(traced->DistanceFrom({1, 0, 0}, d, crossing) < 0)) ++entering;
+    }
+    EXPECT_EQ(entering, 0);
+  }
+}
+
 // Every built-in family, and solids drawn by formulas as users draw them, meshed as the dialogs
 // mesh them by default (10 divisions, 1000 elements) and coarsely: their faces meet only along
-// their common lines, and none is refused for crossing.
+// their common lines, no face meets itself but beside its own elements (along a seam, at a pole or
+// an apex), and none is refused for crossing.
 TEST_F(CrossingFacesTest, EveryFamilyMeshedByDefaultOrCoarselyIsAccepted) {
   struct Solid {
     const char* what;
@@ -180,6 +244,7 @@ TEST_F(CrossingFacesTest, EveryFamilyMeshedByDefaultOrCoarselyIsAccepted) {
       {"ball sector from the middle", family("TNativeSphericalSector", {"0", "1", "0", "Pi", "0", "Pi"})},
       {"cone piece from the middle", family("TNativeSphericalSector", {"0", "1", "0", "Pi/2", "Pi/6", "Pi/3"})},
       {"hemisphere of full revolution", family("TNativeSphericalSector", {"0", "1", "0", "2*Pi", "0", "Pi/2"})},
+      {"whole ball", family("TNativeSphericalSector", {"0", "1", "0", "2*Pi", "0", "Pi"})},
       {"cylinder piece with a groove",
        family("TNativeCylinderWithHoleSymmetric", {"9e-1", "10e-1", "1e-1", "10e-1", "Pi/3"})},
       {"ball", drawn({"R"}, {"1"}, {{"R*sin(Pi*L[1])*cos(2*Pi*L[2])", "R*sin(Pi*L[1])*sin(2*Pi*L[2])", "R*cos(Pi*L[1])"}})},
@@ -187,9 +252,8 @@ TEST_F(CrossingFacesTest, EveryFamilyMeshedByDefaultOrCoarselyIsAccepted) {
       {"cone", drawn({"R", "H"}, {"1", "2"},
                      {{"R*(1-L[1])*cos(2*Pi*L[2])", "-R*(1-L[1])*sin(2*Pi*L[2])", "H*L[1]"},
                       {"R*L[1]*cos(2*Pi*L[2])", "-R*L[1]*sin(2*Pi*L[2])", "0"}})},
-      {"torus", drawn({"T", "A"}, {"2", "0.5"},
-                      {{"(T+A*cos(2*Pi*L[2]))*cos(2*Pi*L[1])", "(T+A*cos(2*Pi*L[2]))*sin(2*Pi*L[1])",
-                        "A*sin(2*Pi*L[2])"}})},
+      {"torus", drawn({"T", "A"}, {"2", "0.5"}, TorusFace())},
+      {"torus with a narrow hole", drawn({"T", "A"}, {"1", "0.95"}, TorusFace())},
       // A quarter of a tube drawn by hand: its bore, its outside, its ends and its walls.
       {"drawn sector", drawn({"Q", "R", "H"}, {"1", "1.2", "0.5"},
                              {{"R*cos(Pi/2*L[1])", "R*sin(Pi/2*L[1])", "H*L[2]"},
