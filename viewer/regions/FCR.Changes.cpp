@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Conversions.h"
 #include "CoordinateSystems.h"
@@ -21,10 +23,19 @@
 
 namespace veltra {
 
-TVectorArray BasisJudgementPoints(const TVector& lmin, const TVector& lmax) {
+TVectorArray BasisJudgementPoints(const TVector& lmin, const TVector& lmax, const TBasisPeaks& peaks) {
+  std::array<std::vector<TFloat>, 3> axes;
+  for (std::size_t k = 0; k < 3; ++k) {
+    axes[k] = {lmin[k], lmax[k]};
+    for (TFloat peak : peaks[k])
+      if (lmin[k] < peak && peak < lmax[k]) axes[k].push_back(peak);
+    std::sort(axes[k].begin(), axes[k].end());
+    axes[k].erase(std::unique(axes[k].begin(), axes[k].end()), axes[k].end());
+  }
   TVectorArray points;
-  for (int corner = 0; corner < 8; ++corner)
-    points.push_back({(corner & 1 ? lmax : lmin)[0], (corner & 2 ? lmax : lmin)[1], (corner & 4 ? lmax : lmin)[2]});
+  for (TFloat z : axes[2])
+    for (TFloat y : axes[1])
+      for (TFloat x : axes[0]) points.push_back({x, y, z});
   points.push_back(ScaledVector(VectorSum(lmin, lmax), 0.5));
   return points;
 }
@@ -90,7 +101,7 @@ void TFCR::NoteNonFiniteBasisValues(TFCRPhysics physics, const TFCRFunctionData&
                                     int count, TNonFiniteBasisValues& found) {
   // Extents that are not finite are the placement's fault (PlacementFault), not the bases'.
   if (count <= 0 || !AllFinite(fLMin) || !AllFinite(fLMax)) return;
-  const TVectorArray points = BasisJudgementPoints(fLMin, fLMax);
+  const TVectorArray points = BasisJudgementPoints(fLMin, fLMax, BasisPeaks());
   // The elasticity basis needs Lame constants, which weigh its terms but do not make them grow with
   // the harmonic numbers, the periods or the extent: one stand-in material judges every region, with
   // none of the constants' sums and differences the functions divide by zero, so that the judgement

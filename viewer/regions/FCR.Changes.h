@@ -13,6 +13,7 @@
 #include <array>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "BaseTypes.h"
 
@@ -24,8 +25,15 @@ class TSurfaceElements;
 // harmonic numbers, periodic, point.
 using TNonFiniteBasisValues = std::set<std::tuple<int, int, int, int, bool, int>>;
 
-// The points a region's bases are judged at: the eight corners of its extent, then its middle.
-TVectorArray BasisJudgementPoints(const TVector& lmin, const TVector& lmax);
+// Values of each local coordinate where a basis family of a region is largest inside its extent
+// although the coordinate's ends are not there (the equator of a sphere for P_n^m of the polar angle).
+using TBasisPeaks = std::array<std::vector<TFloat>, 3>;
+
+// The points a region's bases are judged at: the grid of each coordinate's two ends and those of its
+// peaks that lie between them, then the middle of the extent. A family that grows or falls along a
+// coordinate is largest at one of its ends (r^n at the largest radius, r^(-n-1) at the smallest), so
+// the grid holds the largest value of every family whose other factors peak where the region says.
+TVectorArray BasisJudgementPoints(const TVector& lmin, const TVector& lmax, const TBasisPeaks& peaks = {});
 
 // The node arrays of a drawing element as stored: those a file holds and the screens draw.
 std::array<const TVectorArray*, 3> StoredNodeArrays(const TSurfaceElements& e);

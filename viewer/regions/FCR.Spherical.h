@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "Conversions.h"
 #include "FCR.h"
 
 namespace veltra {
@@ -60,6 +61,9 @@ class TSphericalRegion : public TFCR {
   TClass SystemClass() const override;
   // The centre, where r^(-n-1) is infinite.
   bool SingularPlace(const TVector& local) const override { return local[0] == 0; }
+  // The equator: P_n^n of the polar angle, the largest of the associated Legendre functions of a
+  // degree, and the sine that e_phi components divide by are largest there.
+  TBasisPeaks BasisPeaks() const override { return {{{}, {}, {HalfPi}}}; }
   int ScalarBasisValues(const TFCRFunctionData& data, int findex, const TVector& local, TArray& values) override;
   int ScalarBasisGradients(const TFCRFunctionData& data, int findex, const TVector& local,
                            TVectorArray& values) override;

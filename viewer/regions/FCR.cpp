@@ -1505,7 +1505,7 @@ void TFCR::RemapArrays(const TFunctionIndex& oldIndex, const TArray& oldCoeffs, 
 
 void TFCR::CheckHarmonicsReached(int requested, int actual, int highest) {
   if (actual >= requested || highest < MaxFCRHarmonic) return;
-  throw ERangeError("The last index " + std::to_string(requested) + " needs harmonic numbers above " +
+  throw ERangeError("the last index " + std::to_string(requested) + " needs harmonic numbers above " +
                     std::to_string(MaxFCRHarmonic) + ", the largest a basis may have.");
 }
 
@@ -1523,7 +1523,12 @@ void TFCR::ChangeFunctionCount(TFCRPhysics physics, int N) {
         TBasisArrays arrays = Arrays(physics);
         const TArray oldCoeffs = arrays.Coeffs, oldScales = arrays.Scales;
         int actual = -1;
-        HarmonicsForCount(physics, N, actual);
+        try {
+          HarmonicsForCount(physics, N, actual);
+        } catch (const ERangeError& e) {
+          // The harmonic numbers stop short of the count: the refusal names the row and the region.
+          throw ERangeError(Quoted(property) + " of " + Quoted(fName) + " is refused: " + e.what());
+        }
         arrays.N = std::max(actual, -1);
         FunctionIndex(physics, arrays.N + 1, newIndex);
         arrays.Coeffs.assign(static_cast<std::size_t>(arrays.N + 1), 0.0);

@@ -684,7 +684,9 @@ class TFCR : public TFictitiousRegion {
   // Whether a local point is a singular place of the region's coordinates (the axis of a cylinder,
   // the centre of a sphere), where a basis function may be infinite by its nature.
   virtual bool SingularPlace(const TVector&) const { return false; }
-  // The basis values over the region's extent (its corners and its middle, singular places left out)
+  // Where within the extent a basis family is largest away from the coordinates' ends (none here).
+  virtual TBasisPeaks BasisPeaks() const { return {}; }
+  // The basis values over the region's extent (BasisJudgementPoints, singular places left out)
   // that are not finite numbers: physics, family, harmonic numbers, periodic, point. For T and E
   // the gradient counts with the value.
   TNonFiniteBasisValues NonFiniteBasisValues(unsigned physicsMask = AllPhysics);
