@@ -9,6 +9,7 @@
 
 #include "Nembo.Random.h"
 #include "Nembo.Sources.h"
+#include "photrak.h"
 
 namespace veltra::Nembo {
 
@@ -89,7 +90,7 @@ bool Step(Session&, TPhoton& ph, int mode, int scoring) {
         }
       }
     } else {
-      double best = 10000.0;
+      double best = PHOTRAK_SEARCH_REACH;
       Objective* candidate = nullptr;
       for (auto it = objectives.rbegin(); it != objectives.rend(); ++it) {
         if ((*it)->Shadowed) continue;

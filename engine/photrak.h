@@ -40,6 +40,11 @@
  * up to 1 MeV is counted (1 MeV itself in the last bin); one above it is in no spectrum. */
 #define PHOTRAK_SPECTRUM_TOP_ENERGY 1000000
 
+/* How far a photon outside every body looks along its way for the next body, cm: a body whose face
+ * the ray meets at this distance or farther is not seen, and the photon leaves as if none were
+ * there. A caller keeps every body and every emission point nearer than this to every body. */
+#define PHOTRAK_SEARCH_REACH 10000.0
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -12,12 +12,14 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <exception>
 #include <string>
 
 #include "BVP.Problem.h"
 #include "Conversions.h"
 #include "Geometry.Elemented.h"
 #include "NumberParsing.h"
+#include "Reflection.h"
 #include "RunTimeErrors.h"
 #include "UnitFrameApply.h"
 #include "UnitFrameNameAndDescription.h"
@@ -247,9 +249,12 @@ TFGammaOptions::TTyped TFGammaOptions::ReadTyped() const {
     throw ERefusedField(total, "Total Viziv Count must be at least 1 (it is " + std::to_string(typed.Total) + ").");
   if (typed.Step < 1)
     throw ERefusedField(step, "Step Viziv Count must be at least 1 (it is " + std::to_string(typed.Step) + ").");
-  // The problem passes over a step that is not above 0 (NaN included) without a word.
-  if (!(typed.Distance > 0))
-    throw ERefusedField(distance, "Space Step Distance must be a number above 0 (it is " + distanceText + ").");
+  // The problem's own rule for the step, in its words, before anything is written.
+  try {
+    RequireDeclaredRangeOf(*problem, "SpaceStepDistance", typed.Distance);
+  } catch (const std::exception& e) {
+    throw ERefusedField(distance, e.what());
+  }
   // A new name that is no file name is refused as a number is. The name a problem was opened under
   // is its own and stays.
   typed.Name = FrameDescriptionProblem->Name();

@@ -82,14 +82,17 @@ void PlotOwedPlots(TMainMenuVeltra& main) {
 }
 
 
-// The end window's text of a solve: its outcome; why the set-up refused the run; and when the
-// solver warned, how many warnings and where they are. The information log is hidden by default,
-// and a run that succeeded may still have counted nothing (a detector on a source's solid, a
-// line above the detectors' spectra).
+// The end window's text of a solve: its outcome; why the set-up refused the run; how many
+// histories the engine gave up; and when the solver warned, how many warnings and where they are.
+// The information log is hidden by default, and a run that succeeded may still have counted
+// nothing or less than it ran (a detector on a source's solid, a line above the detectors'
+// spectra, histories given up).
 std::string SolutionOutcome(const std::string& outcome, TPhysicalProblem* problem) {
   const auto* gamma = dynamic_cast<TGammaProblem*>(problem);
   std::string text = outcome;
   if (gamma && !gamma->SolutionRefusal().empty()) text += "\r" + gamma->SolutionRefusal();
+  // Histories the engine gave up count in no detector: the spectra of a run that succeeded lack them.
+  if (gamma && !gamma->SolutionFailedHistories().empty()) text += "\r" + gamma->SolutionFailedHistories();
   const std::size_t warnings = gamma ? gamma->SolutionWarnings().size() : 0;
   if (warnings == 0) return text;
   return text + "\r" + "With " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings") +

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BaseTypes.h"
+#include "PlanesLinesBoxes.h"
 #include "Reflection.h"
 
 namespace veltra {
@@ -27,6 +28,9 @@ class TGammaBoundary {
   virtual bool PointInside(const TVector& p) const = 0;
   virtual bool PointInsidePrecise(const TVector& p) const = 0;
   virtual TFloat DistanceFrom(const TVector& p, const TVector& d, TVector& crossing) const = 0;
+  // A box around every face the questions are answered from; undefined when not known (such a
+  // body is then not judged by where it lies).
+  virtual TBoundingBox BoundingBox() const { return UndefinedBoundingBox; }
 };
 
 class TGammaObject : public TPersistent {

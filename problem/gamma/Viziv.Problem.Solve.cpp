@@ -151,6 +151,11 @@ std::vector<std::string> TGammaProblem::SolutionWarnings() const {
   return solver ? solver->Warnings() : std::vector<std::string>{};
 }
 
+std::string TGammaProblem::SolutionFailedHistories() const {
+  const TGammaSolver* solver = Solver();
+  return solver ? solver->FailedHistoriesNote() : std::string();
+}
+
 // --- trajectory analyses ---
 
 namespace {

@@ -1,7 +1,6 @@
 #include "Viziv.Problem.h"
 
 #include <exception>
-#include <limits>
 
 #include "Analytics.h"
 #include "BVP.Problem.h"
@@ -14,6 +13,7 @@
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
 #include "Models.Result.h"
+#include "Viziv.Reach.h"
 
 namespace veltra {
 
@@ -54,7 +54,7 @@ VELTRA_BEGIN_CLASS(TGammaProblem)
     .Property("StepGammaCount", &TGammaProblem::StepGammaCount, &TGammaProblem::SetStepGammaCount)
     .Property("PointInsideAlgorithm", &TGammaProblem::PointInsideAlgorithm, &TGammaProblem::SetPointInsideAlgorithm)
     .Property("SpaceStepDistance", &TGammaProblem::SpaceStepDistance, &TGammaProblem::SetSpaceStepDistance)
-        .Range(0, std::numeric_limits<double>::infinity(), TOutOfRangeOnRead::Refuse, TRangeEnds::AboveLo)
+        .Range(SpaceStepRange().Lo, SpaceStepRange().Hi, SpaceStepRange().OnRead, SpaceStepRange().Ends)
     .Property("ParallelThreads", &TGammaProblem::ParallelThreads, &TGammaProblem::SetParallelThreads)
     .Property("Randomizing", &TGammaProblem::Randomizing, &TGammaProblem::SetRandomizing)
     .Property("GammaLogging", &TGammaProblem::GammaLogging, &TGammaProblem::SetGammaLogging)
@@ -253,8 +253,9 @@ bool TGammaProblem::ReadProblemDataItem(const std::string& name, TUntypedDataIO&
   if (name == "StepGammaCount") return untyped.TryReadDataByAttribute(fStepGammaCount);
   if (name == "ParallelThreads") return untyped.TryReadDataByAttribute(fParallelThreads);
   if (name == "TotalGammaCount") return untyped.TryReadAnyInt64ByAttribute(fTotalGammaCount);
-  // The engine steps past every face by this distance: 0 or less, or no number, makes a run that never
-  // ends or counts nothing. It is judged by its declaration as the setter judges it, naming the key.
+  // The engine steps past every face by this distance: one its coordinates do not resolve (0 among
+  // them), or no number, makes a run whose photons never pass a face or count nothing. It is judged
+  // by its declaration as the setter judges it, naming the key.
   if (name == "SpaceStepDistance")
     return TryReadDeclaredByAttribute(untyped, *this, name, fName, fSpaceStepDistance);
   return false;

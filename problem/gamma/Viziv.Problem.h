@@ -90,6 +90,9 @@ class TGammaProblem : public TBoundaryProblem {
   bool TotalSolutionSaved() const { return fTotalSolutionSaved; }
   // The warnings the solver wrote during the last Solve (or TotalSolution), set-up included.
   std::vector<std::string> SolutionWarnings() const;
+  // How many histories of the last Solve (or TotalSolution) the engine gave up, in the words of the
+  // warning the log holds; empty when none.
+  std::string SolutionFailedHistories() const;
   // Why the set-up of the last Solve (or TotalSolution) refused the run: the first error its
   // checks logged (a count below 1, a missing model, a solid its boundary does not close);
   // empty when the set-up passed.

@@ -256,6 +256,11 @@ bool TGammaSolver::Solve(const TGammaSolveOptions& aOptions, TGeometryModel* geo
   if (requested != succeeded)
     Warning("Some Viziv Runs FAILED (" + std::to_string(requested - succeeded) + " of " +
             std::to_string(requested) + ").");
+  // The engine counts a history it gave up as run, and its detectors' tallies are dropped: the
+  // spectra lack it, which the solve's outcome must say.
+  FFailedHistories = tstatistic[psFailed];
+  FRunHistories = succeeded;
+  if (FFailedHistories > 0) Warning(FailedHistoriesNote());
   if (result) {
     Information("... Solve SUCCEEDED");
     if (!error.empty()) Warning("But error(s) occured:\r" + error);
@@ -263,6 +268,12 @@ bool TGammaSolver::Solve(const TGammaSolveOptions& aOptions, TGeometryModel* geo
     Error("... Solve FAILED\r" + error);
   }
   return result;
+}
+
+std::string FailedHistoriesText(Int64 failed, Int64 run) {
+  return std::to_string(failed) + " of " + std::to_string(run) +
+         " histories FAILED: the engine gave up their photons, which crossed faces without end (a space step the "
+         "coordinates do not resolve, or a surface the ray tracer answers wrongly); they count in no detector.";
 }
 
 // ---------------------------------------------------------------------------------------------

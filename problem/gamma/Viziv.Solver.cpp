@@ -1,5 +1,7 @@
 #include "Viziv.Solver.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -17,9 +19,11 @@
 #include "Models.Material.h"
 #include "Models.Measuring.h"
 #include "Physics.Materials.h"
+#include "PlanesLinesBoxes.h"
 #include "VectorMath.h"
 #include "Viziv.Engine.h"
 #include "Viziv.Overlaps.h"
+#include "Viziv.Reach.h"
 
 namespace veltra {
 
@@ -271,7 +275,7 @@ void TGammaSolver::Error(const std::string& text) {
 bool TGammaSolver::PreSolve(TGeometryModel* geometry, TMaterialModel* material,
                             const TGammaSurfaces* boundary, TMeasuringModel* measuring,
                             TPointInsideAlgorithm pointInside, TFloat spaceStep) {
-  FWarnings.clear();
+  ClearWarnings();
   FFirstError.clear();
   Information("Viziv Solver : presolve...");
   bool result = false;
@@ -284,7 +288,8 @@ bool TGammaSolver::PreSolve(TGeometryModel* geometry, TMaterialModel* material,
     // The bodies around the sources are found before the session opens, so that a refused
     // source leaves it closed.
     BuildGammaData(geometry, material, boundary, measuring);
-    if (!CheckSpaceStep(geometry, spaceStep) || !CheckOverlaps(geometry, boundary) || !FindStartBodies(pointInside))
+    if (!CheckSpaceStep(geometry, spaceStep) || !CheckReach(geometry, spaceStep) || !CheckOverlaps(geometry, boundary) ||
+        !FindStartBodies(pointInside))
       return false;
     WarnOfSourceSolids();
     Photrak().BEGINSESSION();
@@ -457,9 +462,56 @@ bool TGammaSolver::CheckOverlaps(TGeometryModel* geometry, const TGammaSurfaces*
   return result;
 }
 
+namespace {
+
+// Where a photon of the run may be outside every body, or go next: the engine's bodies (its solids
+// and detectors) and the points the sources emit from, as boxes.
+struct TEnginePlace {
+  std::string Name;  // "solid S" or "source S"
+  TBoundingBox Box;
+  bool Body = false;
+};
+
+std::vector<TEnginePlace> EnginePlaces(const TGeomObjectArray& solids, const TGammaGeometries& objects) {
+  std::vector<TEnginePlace> places;
+  for (std::size_t i = 0; i < solids.size() && i < objects.size(); ++i) {
+    const TGammaGeometry* g = objects[i];
+    if (g->GeometryID() >= 0) {
+      // A body whose faces give no box (none a mesh makes) is judged by the others.
+      if (const TGammaBoundary* b = g->Boundary(); b && !b->BoundingBox().IsUndefined())
+        places.push_back({"solid " + solids[i]->Name(), b->BoundingBox(), true});
+    } else if (const auto* s = dynamic_cast<const TGammaSource*>(g)) {
+      std::string names;
+      for (const TSource* src : s->Sources()) names += (names.empty() ? "" : ", ") + src->Name();
+      places.push_back({(s->Sources().size() > 1 ? "sources " : "source ") + names,
+                        TBoundingBox{s->Center(), s->Center(), ZeroVector}, false});
+    }
+  }
+  return places;
+}
+
+}  // namespace
+
 bool TGammaSolver::CheckSpaceStep(TGeometryModel* geometry, TFloat spaceStep) {
-  if (!(std::isfinite(spaceStep) && spaceStep > 0)) {
-    Error("Space Step Distance INVALID : " + FloatToStr(spaceStep) + " (a number above 0 is needed)");
+  if (!SpaceStepRange().HoldsNumber(spaceStep)) {
+    Error("Space Step Distance INVALID : " + FloatToStr(spaceStep) + " (" + SpaceStepRange().Text() + " is needed)");
+    return false;
+  }
+  // Far from the origin the positions' last place grows: a step they do not resolve leaves the
+  // photon on the face it should pass, and its history is given up.
+  const TEnginePlace* farthest = nullptr;
+  TFloat coordinate = 0;
+  const TGeomObjectArray all = SolidsOf(geometry);
+  const std::vector<TEnginePlace> places = EnginePlaces(all, FData->Geometries());
+  for (const TEnginePlace& p : places)
+    if (const TFloat c = FarthestCoordinate(p.Box); c > coordinate) {
+      coordinate = c;
+      farthest = &p;
+    }
+  if (farthest && spaceStep < SmallestSpaceStepAt(coordinate)) {
+    Error("Space Step Distance " + FloatToStr(spaceStep) + " is lost in the rounding of the coordinates of " +
+          farthest->Name + ", " + FloatToStr(coordinate) + " from the origin: there it must be at least " +
+          FloatToStr(SmallestSpaceStepAt(coordinate)));
     return false;
   }
   const TGeomObjectArray solids = SolidsOf(geometry);
@@ -480,6 +532,44 @@ bool TGammaSolver::CheckSpaceStep(TGeometryModel* geometry, TFloat spaceStep) {
         " (mean thickness " + FloatToStr(thickness) + "): it may be at most " +
         FloatToStr(SpaceStepThicknessShare * thickness) + ", or the photons step past what the bodies hold");
   return false;
+}
+
+bool TGammaSolver::CheckReach(TGeometryModel* geometry, TFloat spaceStep) {
+  const TGeomObjectArray solids = SolidsOf(geometry);
+  const std::vector<TEnginePlace> places = EnginePlaces(solids, FData->Geometries());
+  // A photon leaves a body a step beyond its face, and the next body must lie within the reach of
+  // the engine's search from there; one step more is room for the rounding of the distances.
+  const TFloat limit = EngineSearchReach - 2 * spaceStep;
+  // Each place with its farthest partner (a photon goes from a body or a source to a body, and from a
+  // body's face back into a hollow of the same body), each pair told once.
+  std::vector<std::pair<std::size_t, std::size_t>> told;
+  bool result = true;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    std::size_t partner = i;
+    TFloat far = -1;
+    for (std::size_t j = 0; j < places.size(); ++j) {
+      if (!places[i].Body && !places[j].Body) continue;
+      if (const TFloat d = FarthestApart(places[i].Box, places[j].Box); d > far) {
+        far = d;
+        partner = j;
+      }
+    }
+    if (far < limit) continue;
+    const std::pair<std::size_t, std::size_t> pair{std::min(i, partner), std::max(i, partner)};
+    if (std::find(told.begin(), told.end(), pair) != told.end()) continue;
+    told.push_back(pair);
+    const TEnginePlace& a = places[pair.first];
+    const TEnginePlace& b = places[pair.second];
+    std::string text = pair.first == pair.second
+                           ? a.Name + " reaches up to " + FloatToStr(far) + " across"
+                           : a.Name + " and " + b.Name + " lie up to " + FloatToStr(far) + " apart";
+    text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
+    Error(text + ", but the transport engine sees no body " + FloatToStr(EngineSearchReach) +
+          " or farther along a photon's way: a photon would pass " +
+          (pair.first == pair.second ? "part of it unseen (make it smaller)" : "one of them unseen (bring them nearer together)"));
+    result = false;
+  }
+  return result;
 }
 
 bool TGammaSolver::FindStartBodies(TPointInsideAlgorithm pointInside) {

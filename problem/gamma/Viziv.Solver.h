@@ -90,6 +90,9 @@ using TDetectorSpectra = std::map<std::int32_t, TSpectraOfDetector>;
 // (bin numbers, not energies). The three arrays have one count per bin.
 TStringArray SpectraTable(const TArray& field, const TArray& device, const TArray& truespectrum);
 
+// Of run histories, failed were given up by the engine: what the end of a solve says of them.
+std::string FailedHistoriesText(Int64 failed, Int64 run);
+
 // The solids of a boundary model as far as the solver needs them: whether a solid has boundary
 // element sets, and a ray-tracing surface over them.
 class TGammaSurfaces {
@@ -197,7 +200,15 @@ class TGammaSolver : public TPhysicalSolver {
   // The warnings written since the last PreSolve began (or ClearWarnings): what a solve's caller
   // shows beside its outcome, since a run that succeeded may still have counted nothing.
   const std::vector<std::string>& Warnings() const { return FWarnings; }
-  void ClearWarnings() { FWarnings.clear(); }
+  void ClearWarnings() {
+    FWarnings.clear();
+    FFailedHistories = FRunHistories = 0;
+  }
+  // How many histories of the last Solve the engine gave up, as FailedHistoriesText says it; empty
+  // when none (or none since the last PreSolve began, or ClearWarnings).
+  std::string FailedHistoriesNote() const {
+    return FFailedHistories > 0 ? FailedHistoriesText(FFailedHistories, FRunHistories) : std::string();
+  }
   // The first error written since the last PreSolve began: why the set-up refused a run.
   const std::string& FirstError() const { return FFirstError; }
 
@@ -227,8 +238,13 @@ class TGammaSolver : public TPhysicalSolver {
   // own solid is none) that reach into one another. Runs on the built gamma data.
   bool CheckOverlaps(TGeometryModel* geometry, const TGammaSurfaces* boundary);
   // Refuses a space step that is not small against the thinnest body of the engine (a share of its
-  // mean thickness), naming the step and that body. Runs on the built gamma data.
+  // mean thickness), or that the coordinates of the scene's farthest body or source do not resolve,
+  // naming the step and that body. Runs on the built gamma data.
   bool CheckSpaceStep(TGeometryModel* geometry, TFloat spaceStep);
+  // Refuses, one line for each pair, a body and a body or point source lying so far apart that the
+  // engine's search for the next body along a photon's way would never reach from one to the
+  // other, naming both and how far apart they may lie. Runs on the built gamma data.
+  bool CheckReach(TGeometryModel* geometry, TFloat spaceStep);
   void BuildGammaData(TGeometryModel* geometry, TMaterialModel* material,
                       const TGammaSurfaces* boundary, TMeasuringModel* measuring);
   // Gives every point source the body around its centre; false, with an error line per source,
@@ -252,6 +268,8 @@ class TGammaSolver : public TPhysicalSolver {
   TDetectorSpectra FDiscardedSpectra;
   std::vector<std::string> FWarnings;
   std::string FFirstError;
+  Int64 FFailedHistories = 0;
+  Int64 FRunHistories = 0;
 };
 
 }  // namespace veltra

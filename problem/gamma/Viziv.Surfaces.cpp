@@ -28,6 +28,8 @@ TFloat TRayTracingGammaBoundary::DistanceFrom(const TVector& p, const TVector& d
   return fBoundary->DistanceFrom(p, d, crossing);
 }
 
+TBoundingBox TRayTracingGammaBoundary::BoundingBox() const { return fBoundary->BoundingBox(); }
+
 bool TBoundaryModelSurfaces::HasBoundaries(const TBaseSolid* solid) const {
   TBoundaryArray sets;
   return fModel.GetBoundariesForSolid(solid, sets) > 0;

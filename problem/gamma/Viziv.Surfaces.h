@@ -23,6 +23,7 @@ class TRayTracingGammaBoundary : public TGammaBoundary {
   bool PointInside(const TVector& p) const override;
   bool PointInsidePrecise(const TVector& p) const override;
   TFloat DistanceFrom(const TVector& p, const TVector& d, TVector& crossing) const override;
+  TBoundingBox BoundingBox() const override;
 
  private:
   TRayTracingBoundary* fBoundary;

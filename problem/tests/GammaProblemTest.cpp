@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -272,19 +273,24 @@ TEST_F(GammaProblemTest, EnumerationsOutsideTheirListRefuseTheProblemFileNamingT
   Free(read);
 }
 
-// A space step the setter refuses would make a run that never ends (0 or less) or counts nothing (no
-// number): read from a file it refuses the problem file as the setter refuses it, naming the key.
+// A space step the setter refuses would make a run whose photons never pass a face (one the
+// coordinates do not resolve, 0 or less among them) or count nothing (no number): read from a file it
+// refuses the problem file as the setter refuses it, naming the key and the bound.
 TEST_F(GammaProblemTest, ASpaceStepTheSetterRefusesRefusesTheProblemFileNamingTheKey) {
   const TFloat nan = std::numeric_limits<TFloat>::quiet_NaN(), inf = std::numeric_limits<TFloat>::infinity();
+  const std::string below = "\"SpaceStepDistance\" of \"Box\" is out of range (at least 1E-10).";
   const struct {
     TFloat stored;
     std::string refusal;  // empty: taken
   } cases[] = {
-      {-1, "\"SpaceStepDistance\" of \"Box\" is out of range (above 0)."},
-      {0, "\"SpaceStepDistance\" of \"Box\" is out of range (above 0)."},
+      {-1, below},
+      {0, below},
+      {1e-300, below},
+      {std::nextafter(1e-10, 0.0), below},
       {nan, "\"SpaceStepDistance\" of \"Box\" is not a finite number."},
       {inf, "\"SpaceStepDistance\" of \"Box\" is not a finite number."},
       {-inf, "\"SpaceStepDistance\" of \"Box\" is not a finite number."},
+      {1e-10, ""},
       {2.5e-7, ""},
   };
   for (const auto& c : cases) {
@@ -300,6 +306,20 @@ TEST_F(GammaProblemTest, ASpaceStepTheSetterRefusesRefusesTheProblemFileNamingTh
       EXPECT_EQ(read->SpaceStepDistance(), c.stored);
     }
     Free(read);
+    // The setter takes what the reader takes, in the same words.
+    TGammaProblem* set = Make<TGammaProblem>("Box");
+    if (c.refusal.empty()) {
+      EXPECT_NO_THROW(set->SetSpaceStepDistance(c.stored));
+    } else {
+      try {
+        set->SetSpaceStepDistance(c.stored);
+        ADD_FAILURE() << "taken";
+      } catch (const std::exception& e) {
+        EXPECT_EQ(e.what(), c.refusal);
+      }
+      EXPECT_EQ(set->SpaceStepDistance(), 1e-6);
+    }
+    Free(set);
   }
 }
 

@@ -420,7 +420,8 @@ TEST_F(GammaSetUpTest, SourcesTheEngineCannotRunAreRefusedBeforeTheSessionOpens)
   }
 }
 
-// Every crossing of a face moves a photon on by the space step: a step that is no number above 0, or
+// Every crossing of a face moves a photon on by the space step: a step that is no number the
+// coordinates resolve, or
 // one that is not small against the thinnest body (at most a hundredth of its mean thickness, 2 V / A),
 // would make a run that never ends or one that passes the bodies by and succeeds with nothing counted.
 // The set-up refuses it before the session opens, naming the step and the thinnest body.
@@ -437,6 +438,7 @@ TEST_F(GammaSetUpTest, ASpaceStepNotSmallAgainstTheThinnestBodyIsRefusedNamingBo
       {1e308, false},
       {0, false},
       {-1e-6, false},
+      {1e-300, false},
       {std::numeric_limits<TFloat>::quiet_NaN(), false},
       {std::numeric_limits<TFloat>::infinity(), false},
   };
@@ -459,7 +461,7 @@ TEST_F(GammaSetUpTest, ASpaceStepNotSmallAgainstTheThinnestBodyIsRefusedNamingBo
     EXPECT_TRUE(Calls().empty()) << "no session for a refused step";
     ASSERT_EQ(log.size(), 2u) << ::testing::PrintToString(log);
     const std::string& error = log[1];
-    if (std::isfinite(c.step) && c.step > 0) {
+    if (std::isfinite(c.step) && c.step >= 1e-10) {
       const std::string start = "Error : Space Step Distance " + FloatToStr(c.step) +
                                 " is not small against the body of solid Foil (mean thickness ";
       EXPECT_EQ(error.substr(0, start.size()), start) << error;
@@ -467,7 +469,7 @@ TEST_F(GammaSetUpTest, ASpaceStepNotSmallAgainstTheThinnestBodyIsRefusedNamingBo
       const std::size_t at = start.size();
       EXPECT_NEAR(std::stod(error.substr(at, error.find(')', at) - at)), foil, 1e-9) << error;
     } else {
-      EXPECT_EQ(error, "Error : Space Step Distance INVALID : " + FloatToStr(c.step) + " (a number above 0 is needed)");
+      EXPECT_EQ(error, "Error : Space Step Distance INVALID : " + FloatToStr(c.step) + " (at least 1E-10 is needed)");
     }
   }
 }

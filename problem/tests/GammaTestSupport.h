@@ -61,6 +61,15 @@ class TCubeBoundary : public TGammaBoundary {
     for (int k = 0; k < 3; ++k) crossing[k] = p[k] + std::fabs(t) * d[k];
     return t;
   }
+  TBoundingBox BoundingBox() const override {
+    TBoundingBox box;
+    for (int k = 0; k < 3; ++k) {
+      box.Min[k] = fCentre[k] - fHalf;
+      box.Max[k] = fCentre[k] + fHalf;
+    }
+    box.UpdateDelta();
+    return box;
+  }
 
  private:
   TFloat Max(const TVector& p) const {

@@ -403,6 +403,57 @@ TEST_F(GammaTransportTest, APencilBeamFromInsideALeadCubeLeavesItUncollidedAsExp
   EXPECT_NEAR(uncollided, expected, 4 * sigma) << "mu = " << mu << " /cm";
 }
 
+// A body that holds every point and whose every way out is met at once: a photon in it crosses
+// its face again and again without getting anywhere, as one does on a face that a step too short
+// for the coordinates never passes. The engine gives such a history up.
+class TEndlessBody : public TCubeBoundary {
+ public:
+  using TCubeBoundary::TCubeBoundary;
+  bool PointInside(const TVector&) const override { return true; }
+  bool PointInsidePrecise(const TVector&) const override { return true; }
+  TFloat DistanceFrom(const TVector& p, const TVector&, TVector& crossing) const override {
+    crossing = p;
+    return -1e-300;
+  }
+};
+
+class TEndlessSurfaces : public TCubeSurfaces {
+ public:
+  std::unique_ptr<TGammaBoundary> MakeBoundary(const TBaseSolid* solid) const override {
+    if (solid->Name() == "Endless") return std::make_unique<TEndlessBody>(1.0);
+    return TCubeSurfaces::MakeBoundary(solid);
+  }
+};
+
+// Histories the engine gave up count in no detector: a solve that ran them says how many, in the
+// log and to the end window, rather than ending as a plain success.
+TEST_F(GammaTransportTest, HistoriesTheEngineGivesUpAreCountedAndToldAtTheEndOfTheSolve) {
+  AddMaterialTo(*materials, "Gas", 7, 1e-20, 0.5);
+  AddMaterialTo(*materials, "NaI", 49.9, 3.67, 0.427);
+  Source("Src", "Gas");
+  Cube("Endless", "Gas");
+  Detector("Det");
+  options.GammaCount = 2;
+  options.Step = 2;
+  options.ResultTrajectories = rtNoTrajectories;
+  TEndlessSurfaces surfaces;
+  ASSERT_TRUE(Solve(surfaces));
+  EXPECT_EQ(statistic[psFailed], 2);
+  const std::string told =
+      "2 of 2 histories FAILED: the engine gave up their photons, which crossed faces without end (a space step the "
+      "coordinates do not resolve, or a surface the ray tracer answers wrongly); they count in no detector.";
+  EXPECT_EQ(solver->FailedHistoriesNote(), told);
+  const std::vector<std::string> entries = capture.Entries();
+  EXPECT_NE(std::find(entries.begin(), entries.end(), "Warning : " + told), entries.end());
+  EXPECT_EQ(solver->Warnings().back(), told);
+
+  // A solve whose histories all ran says nothing of them.
+  TCubeSurfaces plain;
+  ASSERT_TRUE(Solve(plain));
+  EXPECT_EQ(statistic[psFailed], 0);
+  EXPECT_EQ(solver->FailedHistoriesNote(), "");
+}
+
 // Quads squeezed into triangles at a pole, an apex or the axis still shield a source on the axis.
 TEST_F(GammaTransportTest, APointSourceOnTheAxisOfAQuadMeshedLeadBodyIsShieldedByItsMesh) {
   const TShieldCase cases[] = {

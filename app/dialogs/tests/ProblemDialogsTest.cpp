@@ -17,6 +17,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BVP.Problem.h"
@@ -590,13 +591,18 @@ TEST_F(ProblemDialogs, ANumberFieldThatIsNoNumberWritesNothing) {
   }
 }
 
-TEST_F(ProblemDialogs, ASpaceStepDistanceNotAboveZeroIsRefusedByNameAndWritesNothing) {
+// The problem's own rule for the step, in its words: a number its coordinates resolve.
+TEST_F(ProblemDialogs, ASpaceStepDistanceTheProblemRefusesIsRefusedByNameAndWritesNothing) {
   TGammaProblem* problem = NewGammaProblem();
   ASSERT_NE(problem, nullptr);
   const TFloat distance = problem->SpaceStepDistance();
   std::unique_ptr<TFGammaOptions> form(CreateForm<TFGammaOptions>());
   const std::string logged = LogText();
-  for (const char* typed : {"nan", "-1", "0", "-inf"}) {
+  const std::string notFinite = "\"SpaceStepDistance\" of \"Shield\" is not a finite number.";
+  const std::string below = "\"SpaceStepDistance\" of \"Shield\" is out of range (at least 1E-10).";
+  const std::pair<const char*, std::string> cases[] = {
+      {"nan", notFinite}, {"-inf", notFinite}, {"-1", below}, {"0", below}, {"1e-300", below}, {"9.99E-11", below}};
+  for (const auto& [typed, refusal] : cases) {
     SCOPED_TRACE(typed);
     prompts.Clear();
     script.Next([typed](TModalRun& run) {
@@ -610,7 +616,7 @@ TEST_F(ProblemDialogs, ASpaceStepDistanceNotAboveZeroIsRefusedByNameAndWritesNot
     const std::vector<TPromptRecord> records = prompts.Records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
-    EXPECT_EQ(records[0].Text, std::string("Space Step Distance must be a number above 0 (it is ") + typed + ").");
+    EXPECT_EQ(records[0].Text, refusal);
   }
 }
 

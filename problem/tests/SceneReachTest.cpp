@@ -1,0 +1,144 @@
+// Where a scene may lie for the transport engine. A photon outside every body looks only so far
+// along its way for the next body: a pencil beam at a sodium iodide box is counted alike wherever
+// the box stands within that reach, and a scene whose bodies and sources lie farther apart is
+// refused, naming them and the distance, instead of solving to nothing. Far from the origin the
+// space step must be one the coordinates resolve.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Conversions.h"
+#include "CoordinateSystems.h"
+#include "GammaSceneTestSupport.h"
+#include "Geometry.ParametricSolids.h"
+#include "Measuring.Sources.h"
+#include "Models.Measuring.h"
+#include "Models.Result.h"
+#include "Results.Trajectories.h"
+#include "Viziv.Problem.h"
+
+namespace veltra::testing {
+namespace {
+
+class SceneReach : public TGammaSceneTest {
+ protected:
+  // A 662 keV pencil beam along +z from a unit cube centred at source, the cube of a thin gas so
+  // that the way between lies in no body; a NaI box 4 x 4 x 2 whose near face lies at boxFace on
+  // the beam; further NaI boxes at the corners given.
+  void MakeBeam(const TVector& source, const TVector& boxFace, const std::vector<TVector>& others = {}) {
+    AddMaterial("Gas", 7, 1e-20, 0.5);
+    AddMaterial("NaI", 49.9, 3.67, 0.427);
+    ASSERT_TRUE(problem->LoadGeometryModel());
+    TBaseSolid* emitter = AddSolid<TParametricParallelepiped, TCartesianSystem>(
+        "Emitter", "Gas", {source[0] - 0.5, source[1] - 0.5, source[2] - 0.5}, {"1", "1", "1"});
+    std::vector<TBaseSolid*> solids{emitter};
+    solids.push_back(AddSolid<TParametricParallelepiped, TCartesianSystem>(
+        "Crystal", "NaI", {boxFace[0] - 2, boxFace[1] - 2, boxFace[2]}, {"4", "4", "2"}));
+    for (std::size_t i = 0; i < others.size(); ++i)
+      solids.push_back(AddSolid<TParametricParallelepiped, TCartesianSystem>("Other" + std::to_string(i + 1), "NaI",
+                                                                             others[i], {"1", "1", "1"}));
+    ASSERT_TRUE(problem->LoadBoundaryModel());
+    for (TBaseSolid* s : solids) s->SetSelected(true);
+    ASSERT_TRUE(problem->CreateSelectedSolidsUniformSurfaceMesh("Constant (1 node)", "Quad", "100"));
+    ASSERT_TRUE(problem->LoadMeasuringModel());
+    emitter->SetSelected(true);
+    ASSERT_TRUE(problem->CreateSources("Point", "662000"));
+    solids[1]->SetSelected(true);
+    ASSERT_TRUE(problem->CreateDetectors());
+    TSource* beam = problem->MeasuringModel()->Sources()[0];
+    beam->SetDirection({0, 0, 1});
+    beam->SetCollimationAngle1(0);
+    beam->SetCollimationAngle2(1e-9);
+    problem->SetUpdateBoundary(false);
+    problem->SetTotalGammaCount(Histories);
+    problem->SetStepGammaCount(Histories);
+    problem->SetRandomizing(false);
+  }
+  // The histories the solve kept: those detected.
+  int Detected() const {
+    TResultArray results;
+    if (problem->GetResultsByNames({"G-Trajectories1"}, results) != 1) return -1;
+    auto* trajectories = AsClass<TParticleTrajectories>(results[0]);
+    return trajectories ? trajectories->TrajectoryCount() : -1;
+  }
+
+  static constexpr int Histories = 2000;
+};
+
+// Without interactions on the way, a photon of the beam is detected when it interacts in the
+// 2 cm of NaI: the same histories wherever the box stands within the engine's reach.
+TEST_F(SceneReach, APencilBeamIsCountedAlikeNearAndFarWithinTheEnginesReach) {
+  MakeBeam({0, 0, 0}, {0, 0, 10});
+  ASSERT_TRUE(problem->Solve()) << problem->SolutionRefusal();
+  const int near = Detected();
+  // mu of NaI at 662 keV is about 0.3 /cm: about 45 % of the photons interact in 2 cm.
+  EXPECT_GT(near, Histories / 4);
+  EXPECT_LT(near, Histories * 3 / 4);
+
+  TearDown();
+  SetUp();
+  MakeBeam({0, 0, 0}, {0, 0, 9000});
+  ASSERT_TRUE(problem->Solve()) << problem->SolutionRefusal();
+  EXPECT_NEAR(Detected(), near, 4 * std::sqrt(double(near))) << "a box 9000 away is counted like one 10 away";
+}
+
+// A scene the engine's search cannot cross is refused at the set-up, naming what lies too far apart
+// and how far (the farthest corners of their boxes), and nothing is solved.
+TEST_F(SceneReach, ASceneWiderThanTheEnginesReachIsRefusedNamingWhatLiesTooFarApart) {
+  const struct {
+    const char* name;
+    TVector source, face;
+    std::vector<TVector> others;
+    std::string pair;
+    double apart;
+  } cases[] = {
+      {"a box 11000 from the source", {0, 0, 0}, {0, 0, 11000}, {}, "Source Source0 and solid Crystal",
+       std::sqrt(2 * 2 + 2 * 2 + 11002.0 * 11002.0)},
+      {"a source at -6000 and a box at +6000", {0, 0, -6000}, {0, 0, 6000}, {}, "Source Source0 and solid Crystal",
+       std::sqrt(2 * 2 + 2 * 2 + 12002.0 * 12002.0)},
+      // Each body lies within reach of the source, but not of the other.
+      {"two bodies 5500 on either side of the source", {0, 0, 0}, {0, 0, 5500}, {{0, 0, -5501}},
+       "Solid Crystal and solid Other1", std::sqrt(3 * 3 + 3 * 3 + 11003.0 * 11003.0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    MakeBeam(c.source, c.face, c.others);
+    const std::size_t mark = Mark();
+    EXPECT_FALSE(problem->Solve());
+    const std::string& refusal = problem->SolutionRefusal();
+    const std::string start = c.pair + " lie up to ";
+    ASSERT_EQ(refusal.substr(0, start.size()), start) << refusal;
+    EXPECT_NEAR(std::stod(refusal.substr(start.size())), c.apart, 1e-6) << refusal;
+    EXPECT_NE(refusal.find(" apart, but the transport engine sees no body 10000 or farther along a photon's way"),
+              std::string::npos)
+        << refusal;
+    EXPECT_EQ(Entries(mark).back(), "Error : Problem \"Scene\" : ...SOLUTION FAILED.");
+    EXPECT_EQ(problem->ResultsNumber(), 0) << "nothing is solved";
+  }
+}
+
+// A step the coordinates of a far scene do not resolve would leave the photons on the faces they
+// should pass; a step they resolve counts the beam as near the origin.
+TEST_F(SceneReach, FarFromTheOriginTheSpaceStepMustBeOneTheCoordinatesResolve) {
+  const double z = 1e8;
+  MakeBeam({0, 0, z}, {0, 0, z + 10});
+  EXPECT_FALSE(problem->Solve());
+  // The crystal's far face is the farthest coordinate; there a step must be 1e-14 of it.
+  const double farthest = z + 12;
+  EXPECT_EQ(problem->SolutionRefusal(), "Space Step Distance 1E-6 is lost in the rounding of the coordinates of solid "
+                                        "Crystal, " + FloatToStr(farthest) + " from the origin: there it must be at "
+                                        "least " + FloatToStr(1e-14 * farthest));
+
+  problem->SetSpaceStepDistance(1e-5);
+  ASSERT_TRUE(problem->Solve()) << problem->SolutionRefusal();
+  EXPECT_GT(Detected(), Histories / 4);
+  EXPECT_LT(Detected(), Histories * 3 / 4);
+}
+
+}  // namespace
+}  // namespace veltra::testing
