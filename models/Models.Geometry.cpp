@@ -189,6 +189,12 @@ bool TGeometryModel::ReadObjects(TUntypedDataIO& untyped) {
   }
   for (TGeomObject* o : objects) o->AddToObjects(false, fObjects);
   for (const std::string& repair : AdoptObjects(0)) untyped.NoteRepair(repair);
+  // A solid of a built-in family written before its family judged its values keeps them, and the
+  // open says so: a solve refuses it by the same rule until the value is changed.
+  for (TGeomObject* o : objects)
+    if (auto* solid = AsClass<TBaseParametricSolid>(o))
+      if (const std::string fault = solid->ParameterFault(); !fault.empty())
+        untyped.NoteReadError(fault + " (kept as read: a solve refuses the solid until the value is changed)");
   return true;
 }
 

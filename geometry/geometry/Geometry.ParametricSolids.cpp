@@ -1,6 +1,9 @@
 #include "Geometry.ParametricSolids.h"
 
+#include <cmath>
+#include <initializer_list>
 #include <memory>
+#include <numbers>
 
 #include "Conversions.h"
 #include "CoordinateSystems.h"
@@ -29,6 +32,102 @@ TStringVectorArray CylinderTemplates() {
   return f;
 }
 
+// ---- what each family's parameters keep to ----------------------------------------------------------
+
+constexpr TFloat Pi = std::numbers::pi;
+constexpr TFloat Turn = 2 * Pi;
+// Angles typed as multiples of Pi land within rounding of the turn and the poles they mean.
+constexpr TFloat AngleSlack = 1e-12;
+
+std::string Refusal(const std::string& name, TFloat value, const std::string& reason) {
+  return "Parameter " + name + " cannot be " + FloatToStr(value) + ": " + reason;
+}
+
+std::string FirstFault(std::initializer_list<std::string> faults) {
+  for (const std::string& f : faults)
+    if (!f.empty()) return f;
+  return {};
+}
+
+// Radii on either side of the axis (or the centre) put the radii between them through it, where
+// the faces cover part of the body twice; on the far side both, the body is only turned over.
+std::string RadiiFault(const char* first, TFloat a, const char* second, TFloat b) {
+  if ((a >= 0 && b >= 0) || (a <= 0 && b <= 0)) return {};
+  const bool firstBelow = a < 0;
+  return Refusal(firstBelow ? first : second, firstBelow ? a : b,
+                 "with " + std::string(firstBelow ? second : first) + " = " + FloatToStr(firstBelow ? b : a) +
+                     " the radii lie on either side of the axis: those between them pass through it, where the "
+                     "faces cover part of the body twice.");
+}
+
+// The angles first..second about the axis: one turn at most, either way round.
+std::string TurnFault(const char* first, TFloat a, const char* second, TFloat b) {
+  if (std::fabs(b - a) <= Turn * (1 + AngleSlack)) return {};
+  return Refusal(second, b,
+                 "the angles from " + std::string(first) + " = " + FloatToStr(a) + " to " + second + " span " +
+                     FloatToStr(std::fabs(b - a)) +
+                     ", more than one turn (2 Pi): the faces would cover part of the body twice.");
+}
+
+// An angle from the +z axis: from the one pole to the other.
+std::string PoleFault(const char* name, TFloat value) {
+  if (value >= -Pi * AngleSlack && value <= Pi * (1 + AngleSlack)) return {};
+  return Refusal(name, value,
+                 "the angle from the +z axis runs from 0 to Pi: past a pole the faces would cover part of the body "
+                 "twice.");
+}
+
+std::string CylinderFault(const TArray& v) { return RadiiFault("R1", v[0], "R2", v[1]); }
+
+std::string CylindricalSectorFault(const TArray& v) {
+  return FirstFault({RadiiFault("R1", v[0], "R2", v[1]), TurnFault("P1", v[2], "P2", v[3])});
+}
+
+// A cap as wide as its sphere meets the flat ring upright, where the faces have no normal.
+std::string CapFault(const char* name, TFloat value, TFloat sphere) {
+  if (std::fabs(value) < sphere) return {};
+  return Refusal(name, value,
+                 "a cap must be narrower than its sphere: its radius must be below R = " + FloatToStr(sphere) + ".");
+}
+
+// R, r1, r2, P1, P2, H.
+std::string CapSectorFault(const TArray& v) {
+  if (!(v[0] > 0)) return Refusal("R", v[0], "the radius of the caps' sphere must be above 0.");
+  return FirstFault({CapFault("r1", v[1], v[0]), CapFault("r2", v[2], v[0]), RadiiFault("r1", v[1], "r2", v[2]),
+                     TurnFault("P1", v[3], "P2", v[4])});
+}
+
+// R1, R2, P1, P2, T1, T2.
+std::string NativeSphericalSectorFault(const TArray& v) {
+  return FirstFault({RadiiFault("R1", v[0], "R2", v[1]), TurnFault("P1", v[2], "P2", v[3]), PoleFault("T1", v[4]),
+                     PoleFault("T2", v[5])});
+}
+
+// R1, R2, r, H, P2: the groove of radius r about the x axis lies in the piece from the angle 0.
+std::string GroovedPieceFault(const TArray& v) {
+  const TFloat r = v[2];
+  if (r < 0)
+    return Refusal("r", r, "a groove radius below 0 turns the groove out of the piece, across its own faces.");
+  // A groove as wide as a wall's radius or as the height leaves a face of no width where they meet.
+  for (std::size_t k : {0u, 1u})
+    if (!(v[k] > r))
+      return Refusal(k == 0 ? "R1" : "R2", v[k],
+                     "the groove of radius r = " + FloatToStr(r) + " is cut from the walls: each radius must exceed r.");
+  if (!(v[3] > r))
+    return Refusal("H", v[3], "the groove of radius r = " + FloatToStr(r) + " must fit in the height: H must exceed r.");
+  const TFloat groove = std::asin(r / std::min(v[0], v[1]));
+  if (v[4] < groove)
+    return Refusal("P2", v[4],
+                   "the piece must reach past its groove, which spans the angles from 0 to " + FloatToStr(groove) +
+                       ": below that its bottom runs back across the groove.");
+  if (v[4] >= Turn * (1 - AngleSlack))
+    return Refusal("P2", v[4],
+                   "the piece spans the angles from 0 to P2, which must stay below one turn (2 Pi): at a full turn "
+                   "its end faces at 0 and at P2 lie on one another in part, and beyond it part of the piece is "
+                   "covered twice.");
+  return {};
+}
+
 std::vector<TParametricSolidFamily> MakeFamilies() {
   std::vector<TParametricSolidFamily> families;
   families.push_back({"TParametricParallelepiped",
@@ -45,7 +144,8 @@ std::vector<TParametricSolidFamily> MakeFamilies() {
                       &TCylindricalSystem::StaticClass,
                       {"R1", "R2", "H"},
                       {"1e-1", "2e-1", "1e-1"},
-                      CylinderTemplates()});
+                      CylinderTemplates(),
+                      &CylinderFault});
   families.push_back({"TParametricCylindricalSector",
                       &TCylindricalSystem::StaticClass,
                       {"R1", "R2", "P1", "P2", "H"},
@@ -55,7 +155,8 @@ std::vector<TParametricSolidFamily> MakeFamilies() {
                        {"R1+(R2-R1)*L[1]", "P2-(P2-P1)*L[2]", "0"},
                        {"R1+(R2-R1)*L[1]", "P1+(P2-P1)*L[2]", "H"},
                        {"R1+(R2-R1)*L[1]", "P1", "H*L[2]"},
-                       {"R2-(R2-R1)*L[1]", "P2", "H*L[2]"}}});
+                       {"R2-(R2-R1)*L[1]", "P2", "H*L[2]"}},
+                      &CylindricalSectorFault});
   families.push_back(
       {"TParametricSphericalSector",
        &TCartesianSystem::StaticClass,
@@ -70,7 +171,8 @@ std::vector<TParametricSolidFamily> MakeFamilies() {
         {"R*cos(P2)*sin(arcsin((r1+(r2-r1)*L[1])/R)*L[2])", "R*sin(P2)*sin(arcsin((r1+(r2-r1)*L[1])/R)*L[2])",
          "H+R*cos(arcsin((r1+(r2-r1)*L[1])/R)*L[2])-((R)^(2)-((r1+(r2-r1)*L[1]))^(2))^(1/2)"},
         {"R*cos(P1+(P2-P1)*L[1])*sin(arcsin((r1+(r2-r1)*L[2])/R))",
-         "R*sin(P1+(P2-P1)*L[1])*sin(arcsin((r1+(r2-r1)*L[2])/R))", "H"}}});
+         "R*sin(P1+(P2-P1)*L[1])*sin(arcsin((r1+(r2-r1)*L[2])/R))", "H"}},
+       &CapSectorFault});
   families.push_back({"TNativeSphericalSector",
                       &TSphericalSystem::StaticClass,
                       {"R1", "R2", "P1", "P2", "T1", "T2"},
@@ -80,7 +182,8 @@ std::vector<TParametricSolidFamily> MakeFamilies() {
                        {"R1+(R2-R1)*L[1]", "P1", "T1+(T2-T1)*L[2]"},
                        {"R1+(R2-R1)*L[1]", "P2", "T1+(T2-T1)*(1-L[2])"},
                        {"R1+(R2-R1)*L[1]", "P1+(P2-P1)*(1-L[2])", "T1"},
-                       {"R1+(R2-R1)*L[1]", "P1+(P2-P1)*L[2]", "T2"}}});
+                       {"R1+(R2-R1)*L[1]", "P1+(P2-P1)*L[2]", "T2"}},
+                      &NativeSphericalSectorFault});
   families.push_back(
       {"TNativeCylinderWithHoleSymmetric",
        &TCylindricalSystem::StaticClass,
@@ -97,7 +200,8 @@ std::vector<TParametricSolidFamily> MakeFamilies() {
         {"R2", "(P2*(1-L[1]))*(1-L[2])+(arcsin(r*cos(Pi/4*(1+L[1]))/(R2)))*L[2]",
          "H*(1-L[2])+(r*sin(Pi/4*(1+L[1])))*L[2]"},
         {"R1", "P2*L[2]+arcsin(r*cos(Pi/4*L[1])/(R1))*(1-L[2])", "H*L[1]*L[2]+r*sin(Pi/4*L[1])*(1-L[2])"},
-        {"R2", "P2*(1-L[2])+arcsin(r*cos(Pi/4*L[1])/(R2))*L[2]", "H*L[1]*(1-L[2])+r*sin(Pi/4*L[1])*L[2]"}}});
+        {"R2", "P2*(1-L[2])+arcsin(r*cos(Pi/4*L[1])/(R2))*L[2]", "H*L[1]*(1-L[2])+r*sin(Pi/4*L[1])*L[2]"}},
+       &GroovedPieceFault});
   families.push_back({"TParametricBlock", &TCartesianSystem::StaticClass, {"WX", "WY", "WZ"}, {"1e-1", "2e-1", "3e-1"}, {}});
   return families;
 }
@@ -113,6 +217,26 @@ const TParametricSolidFamily* FindParametricSolidFamily(std::string_view classNa
   for (const TParametricSolidFamily& f : ParametricSolidFamilies())
     if (f.ClassName == className) return &f;
   return nullptr;
+}
+
+std::string FamilyParameterFault(const TParametricSolidFamily& family, const TTranslator& translator) {
+  TArray values;
+  for (const std::string& name : family.ParameterNames) {
+    const TFloat value = translator.GetVariableValues(name);
+    if (!std::isfinite(value)) return Refusal(name, value, "it must be a finite number.");
+    values.push_back(value);
+  }
+  return family.ParameterFault ? family.ParameterFault(values) : std::string();
+}
+
+std::string FamilyParameterFault(const TParametricSolidFamily& family, const TStringArray& values) {
+  TTranslator* t = nullptr;
+  std::string error;
+  const bool faulty = FindParametricSolidError(family.ParameterNames, values, t, error);
+  std::unique_ptr<TTranslator, void (*)(TTranslator*)> owned(t, [](TTranslator* p) { Free(p); });
+  if (faulty) return error;
+  if (!AssignParameterValueTexts(*t, values, error)) return error;
+  return FamilyParameterFault(family, *t);
 }
 
 const TStringVectorArray& ParametricBlockLineTemplates() {
@@ -320,7 +444,16 @@ TParameterWrapper* TBaseParametricSolid::Parameters() const {
 
 void TBaseParametricSolid::SetParameters(TParameterWrapper* value) {
   if (!value || !value->Changed() || !fTranslator) return;
+  TStringArray names, before;
+  GetTranslatorParameters(*fTranslator, names, before);
+  const std::string lastError = fLastTransError;
   fTranslator->StrToVariables(value->AssignedParameterString(), fLastTransError);
+  if (const std::string fault = ParameterFault(); !fault.empty()) {
+    // In order: a value text may use the parameters before it.
+    for (std::size_t i = 0; i < names.size(); ++i) fTranslator->SetVariableStringValues(names[i], before[i]);
+    fLastTransError = lastError;
+    throw ERangeError(fault);
+  }
   ParametersChanged();
 }
 
@@ -374,6 +507,22 @@ const TParametricSolidFamily& TCustomParametricSolid::Family() const {
   const TParametricSolidFamily* f = FindParametricSolidFamily(ClassName());
   if (!f) throw EAbstractError();
   return *f;
+}
+
+void TCustomParametricSolid::Create(const TBaseSystem* sys, const TStringArray& pvalues) {
+  // Faulty texts are told in LastTransError, as for any parametric solid; sound ones are judged.
+  std::string unused;
+  if (const TParametricSolidFamily* family = FindParametricSolidFamily(ClassName());
+      family && !FindParametricSolidError(family->ParameterNames, pvalues, unused))
+    if (const std::string fault = FamilyParameterFault(*family, pvalues); !fault.empty()) throw ERangeError(fault);
+  TBaseParametricSolid::Create(sys, pvalues);
+}
+
+std::string TCustomParametricSolid::ParameterFault() const {
+  const TParametricSolidFamily* family = FindParametricSolidFamily(ClassName());
+  if (!family || !fTranslator) return {};
+  const std::string fault = FamilyParameterFault(*family, *fTranslator);
+  return fault.empty() ? fault : "Solid " + Name() + ": " + fault;
 }
 
 TStringArray TCustomParametricSolid::GetParameterNames() const { return Family().ParameterNames; }

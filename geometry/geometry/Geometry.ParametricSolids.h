@@ -39,12 +39,22 @@ struct TParametricSolidFamily {
   // One formula vector per face over the parameters and L[1], L[2]; empty for a family whose
   // faces are not made from templates (the block).
   TStringVectorArray SurfaceFunctionTemplates;
+  // What the values must keep to for the faces to bound one body once (angles within a turn and
+  // the poles, radii on their own side of the axis, caps no wider than their spheres): the first
+  // rule the values, in parameter order, break, naming the parameter; empty when they keep to all.
+  std::string (*ParameterFault)(const TArray& values) = nullptr;
 };
 
 // The seven built-in families, in the order of the geometry class registration.
 const std::vector<TParametricSolidFamily>& ParametricSolidFamilies();
 // The family of that class name (exact, case-sensitive); nil for any other name.
 const TParametricSolidFamily* FindParametricSolidFamily(std::string_view className);
+
+// The family's judgement of value texts (each may use the parameters before it): a faulty text, or
+// the first rule the values break, naming the parameter; empty when the family takes them.
+std::string FamilyParameterFault(const TParametricSolidFamily& family, const TStringArray& values);
+// The same for the values a translator holds for the family's parameters.
+std::string FamilyParameterFault(const TParametricSolidFamily& family, const TTranslator& translator);
 
 // The four edge curves of the block, over the block's parameters and the curve parameter l.
 const TStringVectorArray& ParametricBlockLineTemplates();
@@ -126,6 +136,9 @@ class TBaseParametricSolid : public TBaseSolid {
   virtual void ParametersChanged();
   virtual void RestoreLinesAndSurfaces();
   virtual TStringArray ParameterNames() const = 0;
+  // The first rule its parameters' values break, naming the parameter and the solid; empty for a
+  // solid whose kind sets no rule, and for sound values.
+  virtual std::string ParameterFault() const { return {}; }
   virtual void MakeLines(TTranslator& translator, const TBaseSystem* system, TLineArray& lines);
   virtual void MakeSurfaces(TTranslator& translator, const TBaseSystem* system, TSurfaceArray& surfaces);
 
@@ -142,7 +155,8 @@ class TBaseParametricSolid : public TBaseSolid {
   }
 
   // The published Parameters: each read gives a new wrapper that the caller frees. A written
-  // wrapper's text is applied item by item (faulty items are described in LastTransError).
+  // wrapper's text is applied item by item (faulty items are described in LastTransError); values
+  // that break a rule of the solid's kind are refused (ERangeError) and the solid keeps its own.
   TParameterWrapper* Parameters() const;
   void SetParameters(TParameterWrapper* value);
   void SetLocalSystem(const TBaseSystem* value) override;
@@ -174,12 +188,15 @@ class TCustomParametricSolid : public TBaseParametricSolid {
   using TBaseParametricSolid::Create;
   // Made by class alone (the registry): the family's default values.
   void Create() override { Create(nullptr, GetDefaultValues()); }
+  // Values that break a rule of the family are refused (ERangeError) before any face is made.
+  void Create(const TBaseSystem* sys, const TStringArray& pvalues) override;
 
   virtual int ParameterCount() const { return int(GetParameterNames().size()); }
   virtual TStringArray GetParameterNames() const;
   virtual TStringArray GetDefaultValues() const;
   TClass LocalSystemClass() const override;
   TStringArray ParameterNames() const override { return GetParameterNames(); }
+  std::string ParameterFault() const override;
 
  protected:
   // The table entry of this class; raises EAbstractError for a class that has none.

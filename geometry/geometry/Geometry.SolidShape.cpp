@@ -432,6 +432,26 @@ TFloat BodyWindingNumber(const std::vector<TBaseSurface*>& faces, const TSolidSh
   return total / (4 * std::numbers::pi);
 }
 
+TFloat HeldDigits(TFloat value, TFloat error) {
+  if (!(error > 1e-13 * std::fabs(value)) || !std::isfinite(error) || !std::isfinite(value)) return value;
+  const int decade = int(std::ceil(std::log10(error)));
+  // Powers of ten above 1 are exact: a measure held to a decade below 1 is divided by one, so that
+  // 125 held to 1e-11 is 125 and not the nearest double to 12500000000000 * 1e-11.
+  if (decade < 0) {
+    const TFloat scale = std::pow(TFloat(10), -decade);
+    return std::round(value * scale) / scale;
+  }
+  const TFloat unit = std::pow(TFloat(10), decade);
+  return std::round(value / unit) * unit;
+}
+
+TFloat MeasuredFaceArea(const TBaseSurface& face, int cells) {
+  // Measuring reads the face and changes nothing of it.
+  const TSolidShape shape = MeasureSolidShape({const_cast<TBaseSurface*>(&face)}, cells);
+  if (!shape.Measured) return std::numeric_limits<TFloat>::quiet_NaN();
+  return HeldDigits(shape.Area, shape.AreaError);
+}
+
 TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& surfaces, int cells) {
   TSolidShape shape;
   shape.Turns.assign(surfaces.size(), 1);
@@ -547,47 +567,64 @@ TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& surfaces, int ce
   // Faces that do not close enclose no volume of their own: their sum is taken about the origin,
   // as the display mesh's volume always was.
   const TVector about = shape.Closed ? origin : ZeroVector;
-  // Volume, area and moment on three grids, the coarsest of every other point of the middle one,
-  // refined by two Richardson steps; the difference of the two first steps bounds what the second
-  // is off by, where the faces are smooth.
-  const bool halves = cells % 2 == 0;
-  TSums total[3], middle[2];
-  TFloat area[3] = {0, 0, 0}, facesArea[2] = {0, 0};
+  // Volume, area and moment on the fine grid, the middle one and the middle one taken at every
+  // second and every fourth point, refined by Richardson steps: the last two steps' results differ
+  // by 63 times what the last is off by, where the faces are smooth. (A grid whose cells do not
+  // halve twice gives three levels, or two.)
+  const int levels = cells % 4 == 0 ? 4 : cells % 2 == 0 ? 3 : 2;
+  constexpr int MaxLevels = 4;
+  TSums total[MaxLevels], middle[2];
+  TFloat area[MaxLevels] = {0, 0, 0, 0}, facesArea[2] = {0, 0};
+  // The sums of the absolute terms, which bound what rounding leaves in the refined ones.
+  TFloat volumeScale = 0;
   for (const TFace& face : faces) {
     shape.Turns[face.Entry] = face.Turn;
     shape.Interior[face.Entry] = face.Interior;
-    for (int k = 0; k < 3; ++k) {
-      if (k == 0 && !halves) continue;
-      const int grid = k == 0 ? 0 : k - 1;
+    for (int k = 0; k < levels; ++k) {
+      // Level levels - 1 is the fine grid, levels - 2 the middle one, then every 2nd and 4th point.
+      const int grid = k == levels - 1 ? 1 : 0;
+      const std::size_t stride = k >= levels - 2 ? 1 : std::size_t(1) << (levels - 2 - k);
       TSums own;
-      AddFace(face, grid, face.MapTurn * face.Turn, about, own, k == 0 ? 2 : 1);
+      AddFace(face, grid, face.MapTurn * face.Turn, about, own, stride);
       if (!face.Interior) area[k] += own.UnsignedArea;
-      if (k > 0) facesArea[k - 1] += own.UnsignedArea;
-      if (k > 0 && face.MapTurn != 0 && !shape.Closed) AddFace(face, grid, face.MapTurn * face.Turn, origin, middle[k - 1]);
+      if (k >= levels - 2) facesArea[k - (levels - 2)] += own.UnsignedArea;
+      if (k >= levels - 2 && face.MapTurn != 0 && !shape.Closed)
+        AddFace(face, grid, face.MapTurn * face.Turn, origin, middle[k - (levels - 2)]);
       if (face.MapTurn == 0) continue;
       total[k].Volume += own.Volume;
       total[k].Moment = VectorSum(total[k].Moment, own.Moment);
+      if (k == levels - 1) volumeScale += std::fabs(own.Volume);
     }
   }
-  const auto refined = [halves](TFloat coarse, TFloat middle, TFloat fine, TFloat& error) {
-    const TFloat second = (4 * fine - middle) / 3;
-    if (!halves) {
-      error = std::fabs(fine - middle);
-      return second;
+  // Richardson steps of order 2, 4, 6 in the cell size down to one value; what it is off by is told
+  // by the last step, whose two values differ by that many times the error of the finer one.
+  const auto refined = [levels](const TFloat* values, TFloat& error) {
+    TFloat row[MaxLevels];
+    std::copy(values, values + levels, row);
+    TFloat factor = 4;
+    error = 0;
+    for (int n = levels; n > 1; --n, factor *= 4) {
+      if (n == 2) error = std::fabs(row[1] - row[0]) / (factor - 1);
+      for (int k = 0; k + 1 < n; ++k) row[k] = (factor * row[k + 1] - row[k]) / (factor - 1);
     }
-    const TFloat first = (4 * middle - coarse) / 3;
-    error = std::fabs(second - first) / 15;
-    return (16 * second - first) / 15;
+    return row[0];
   };
-  shape.Area = refined(area[0], area[1], area[2], shape.AreaError);
-  shape.Volume = refined(total[0].Volume, total[1].Volume, total[2].Volume, shape.VolumeError);
+  // Thousands of terms summed and refined three times: what rounding leaves of their sum.
+  const TFloat rounding = 1024 * std::numeric_limits<TFloat>::epsilon();
+  const TFloat areas[MaxLevels] = {area[0], area[1], area[2], area[3]};
+  shape.Area = refined(areas, shape.AreaError);
+  shape.AreaError = std::max(shape.AreaError, rounding * area[levels - 1]);
+  const TFloat volumes[MaxLevels] = {total[0].Volume, total[1].Volume, total[2].Volume, total[3].Volume};
+  shape.Volume = refined(volumes, shape.VolumeError);
+  shape.VolumeError = std::max(shape.VolumeError, rounding * volumeScale);
   shape.FacesArea = (4 * facesArea[1] - facesArea[0]) / 3;
   shape.AnyInterior = std::any_of(faces.begin(), faces.end(), [](const TFace& f) { return f.Interior; });
   shape.MiddleVolume = shape.Closed ? shape.Volume : (4 * middle[1].Volume - middle[0].Volume) / 3;
   TVector moment;
   for (std::size_t c = 0; c < 3; ++c) {
     TFloat unused = 0;
-    moment[c] = refined(total[0].Moment[c], total[1].Moment[c], total[2].Moment[c], unused);
+    const TFloat moments[MaxLevels] = {total[0].Moment[c], total[1].Moment[c], total[2].Moment[c], total[3].Moment[c]};
+    moment[c] = refined(moments, unused);
   }
   if (shape.Closed && shape.Volume != 0) shape.Centroid = VectorSum(about, ScaledVector(moment, 1 / shape.Volume));
   return shape;

@@ -51,6 +51,18 @@ struct TSolidShape {
 // shape not Measured, with every turn 1.
 TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& faces, int cells);
 
+// Cells a side of the grids the measures shown for solids and faces are taken on: the refined
+// measures of the curved faces the program makes hold seven digits and more.
+constexpr int ShownMeasureGridCells = 32;
+
+// The measure with only the digits its error leaves right: rounded to the decade of the error. A
+// measure right to the rounding of its digits keeps them all.
+TFloat HeldDigits(TFloat value, TFloat error);
+
+// The area of one face on its own map, with the digits the measurement holds (on grids of cells
+// and 2 cells a side); NaN when the face cannot be evaluated everywhere.
+TFloat MeasuredFaceArea(const TBaseSurface& face, int cells = ShownMeasureGridCells);
+
 // How many times the faces, turned as shape says (interior faces left out), wind around p, taken
 // on the faces' own maps: cells near p are divided until p lies far from each piece, so the answer
 // is that of the body the formulas bound and not of any polyhedron: 1 inside a body of positive

@@ -90,19 +90,11 @@ void TBaseSolid::SetQuality(TGraphicsQuality value) {
 
 namespace {
 
-// Cells a side of the grids the shown measures are taken on: within a few parts in ten thousand
-// of the body for the curved faces the program makes.
+// Cells a side of the grids the faces are turned by: the measures shown are taken apart, on finer
+// grids, when asked.
 constexpr int MeasureGridCells = 16;
 // The centroid places sources: a finer grid.
 constexpr int CentroidGridCells = 32;
-
-// The measure with only the digits its error leaves right: rounded to the decade of the error. A
-// measure right to the rounding of its digits keeps them all.
-TFloat HeldDigits(TFloat value, TFloat error) {
-  if (!(error > 1e-13 * std::fabs(value)) || !std::isfinite(error) || !std::isfinite(value)) return value;
-  const TFloat unit = std::pow(TFloat(10), std::ceil(std::log10(error)));
-  return std::round(value / unit) * unit;
-}
 
 }  // namespace
 
@@ -113,6 +105,15 @@ const TSolidShape& TBaseSolid::Shape() const {
     fShapeKnown = true;
   }
   return fShape;
+}
+
+const TSolidShape& TBaseSolid::ShownShape() const {
+  if (!fShownShapeKnown || fShownShapeFaces != fSurfaces) {
+    fShownShape = MeasureSolidShape(fSurfaces, ShownMeasureGridCells);
+    fShownShapeFaces = fSurfaces;
+    fShownShapeKnown = true;
+  }
+  return fShownShape;
 }
 
 TSolidShape TBaseSolid::CurrentShape() const { return MeasureSolidShape(fSurfaces, MeasureGridCells); }
@@ -143,7 +144,7 @@ void TBaseSolid::CalculateMeasures() {
 void TBaseSolid::CalculateSurfaceArea() {
   // The faces' own areas are those of their display meshes; a face that cannot be measured
   // otherwise still has that.
-  if (const TSolidShape& shape = Shape(); shape.Measured && shape.Area > 0) {
+  if (const TSolidShape& shape = ShownShape(); shape.Measured && shape.Area > 0) {
     fSurfaceArea = HeldDigits(shape.Area, shape.AreaError);
     return;
   }
@@ -153,7 +154,7 @@ void TBaseSolid::CalculateSurfaceArea() {
 }
 
 void TBaseSolid::CalculateVolume() {
-  if (const TSolidShape& shape = Shape(); shape.Measured && shape.Area > 0) {
+  if (const TSolidShape& shape = ShownShape(); shape.Measured && shape.Area > 0) {
     fVolume = HeldDigits(shape.Volume, shape.VolumeError);
     return;
   }
@@ -186,6 +187,7 @@ void TBaseSolid::ReFreshGeometry() {
   // Area and volume follow the faces when next asked: a solid is refreshed once per face while
   // its faces are made or change quality, and the measures need all of them.
   fShapeKnown = false;
+  fShownShapeKnown = false;
   fMeasuresStale = true;
   CalculateCenter();
 }
@@ -403,11 +405,16 @@ std::string CentroidFault(const TBaseSolid& solid) {
 
 namespace {
 
-// A body whose mean thickness is at most this share of its largest extent has none: its volume is
-// at most 1e-8 of its area times its extent, whatever its aspect. Faces this near are taken as
-// lying on one another where the solid's faces are measured (within 1e-8 of its size), so a body
-// that thin could not be told from a wall.
-constexpr TFloat NoThicknessShare = 2e-8;
+// Faces within 1e-8 of a solid's largest extent of one another are taken as lying on one another
+// where the solid's faces are measured (the shape's coincidence tolerance): a body whose mean
+// thickness is at most twice that cannot be told from a wall, however the tracer would follow it.
+constexpr TFloat CoincidentFacesShare = 1e-8;
+constexpr TFloat TellableThicknessShare = 2 * CoincidentFacesShare;
+// Faces that coincide but for rounding leave a mean thickness of what the measure's sums round off
+// (tens of units in the last place of the body's size) and what their points' coordinates round
+// off (a unit or two in their last place).
+constexpr TFloat MeasureRoundingUnits = 64;
+constexpr TFloat CoordinateRoundingUnits = 4;
 // The ray tracer takes crossings within a 1e-12 share of the coordinates of a ray's origin as one
 // point: a body must be a hundred times thicker than that where it stands, so that rays from as far
 // again see both its sides.
@@ -422,6 +429,8 @@ namespace {
 // What a solid's thickness is judged by: the volume and area of its faces and their extent.
 struct TThicknessMeasures {
   bool Known = false;
+  // Some of its faces lie on others within the rounding the shape allows.
+  bool Coincident = false;
   TFloat Volume = 0, Area = 0;
   TVector Low{}, High{};
 };
@@ -433,11 +442,11 @@ TThicknessMeasures MeasureThickness(const TBaseSolid& solid) {
     // Faces that neither close nor lie on one another (two sides of a wall, or of a body thinner
     // than the rounding of its points) have no thickness to tell; their volume tells what they are.
     if (!shape.Closed && !shape.AnyInterior) return m;
-    m = {true, shape.MiddleVolume, shape.FacesArea, shape.Low, shape.High};
+    m = {true, shape.AnyInterior, shape.MiddleVolume, shape.FacesArea, shape.Low, shape.High};
   } else {
     const TBoundingBox box = solid.CalculateBoundingBox();
     if (box.IsUndefined()) return m;
-    m = {true, solid.Volume(), solid.SurfaceArea(), box.Min, box.Max};
+    m = {true, false, solid.Volume(), solid.SurfaceArea(), box.Min, box.Max};
   }
   return m;
 }
@@ -462,7 +471,10 @@ std::string ThicknessFault(const TBaseSolid& solid) {
   }
   if (!(area > 0) || !std::isfinite(volume) || !std::isfinite(extent)) return {};
   const TFloat thickness = 2 * std::fabs(volume) / area;
-  if (thickness <= NoThicknessShare * extent)
+  // Faces that coincide but for the rounding of their coordinates (the walls of a tube whose two
+  // radii are one) leave a mean thickness of a few units in the last place of those coordinates.
+  constexpr TFloat eps = std::numeric_limits<TFloat>::epsilon();
+  if (m.Coincident && thickness <= MeasureRoundingUnits * eps * extent + CoordinateRoundingUnits * eps * magnitude)
     return "Body of solid " + solid.Name() + " has no thickness (mean thickness " + FloatToStr(thickness) +
            " for a largest extent of " + FloatToStr(extent) +
            "): its faces enclose no space, as a wall of no thickness or surfaces lying on one another.";
@@ -473,6 +485,12 @@ std::string ThicknessFault(const TBaseSolid& solid) {
            FloatToStr(resolved) + ": the ray tracer takes crossings within " + FloatToStr(TracerCoincidenceShare) +
            " of the coordinates as one point, and a body must be " + FloatToStr(ThicknessMargin) +
            " times thicker than that): make it thicker or place it nearer the origin.";
+  if (thickness <= TellableThicknessShare * extent)
+    return "Body of solid " + solid.Name() + " is too thin for its faces to be told apart (mean thickness " +
+           FloatToStr(thickness) + " for a largest extent of " + FloatToStr(extent) + ", where it must exceed " +
+           FloatToStr(TellableThicknessShare * extent) + ": faces within " + FloatToStr(CoincidentFacesShare) +
+           " of a solid's largest extent of one another are taken as lying on one another where its faces are "
+           "measured): make it thicker or smaller across.";
   return {};
 }
 

@@ -89,6 +89,7 @@ class TBaseSolid : public TGeomObject {
  protected:
   // The shape the measures come from, kept until the solid is refreshed or its list changes.
   const TSolidShape& Shape() const;
+  const TSolidShape& ShownShape() const;
 
   bool _FocusedPlot = false;
   TSurfaceArray fSurfaces;  // references; the surfaces belong to the model
@@ -100,6 +101,10 @@ class TBaseSolid : public TGeomObject {
   mutable TSolidShape fShape;
   mutable TSurfaceArray fShapeFaces;
   mutable bool fShapeKnown = false;
+  // The same on the finer grids the shown measures are taken from, measured when they are asked.
+  mutable TSolidShape fShownShape;
+  mutable TSurfaceArray fShownShapeFaces;
+  mutable bool fShownShapeKnown = false;
   TVector fCenter = ZeroVector;
   std::string fMaterialName;
   TMaterialHeld fMaterialHeld;

@@ -1,5 +1,7 @@
 #include "Geometry.Surfaces.h"
 
+#include "Geometry.SolidShape.h"
+
 #include <array>
 #include <cmath>
 #include <utility>
@@ -129,6 +131,18 @@ void TBaseSurface::UpdateMeasures() {
 void TBaseSurface::CalculateSurfaceArea() {
   const TSurfaceElements* e = SurfaceElements();
   fSurfaceArea = e ? e->TotalArea() : 0;
+  fAreaMeasured = false;
+}
+
+TFloat TBaseSurface::MeasuredArea() const {
+  // Without a drawing the surface may still wait for the lines it is built on.
+  if (!SurfaceElements()) return fSurfaceArea;
+  if (!fAreaMeasured) {
+    const TFloat measured = MeasuredFaceArea(*this);
+    fMeasuredArea = std::isfinite(measured) ? measured : fSurfaceArea;
+    fAreaMeasured = true;
+  }
+  return fMeasuredArea;
 }
 
 void TBaseSurface::CalculateCenter() { fCenter = PointAt(0.5, 0.5); }
@@ -151,6 +165,7 @@ void TBaseSurface::ClearCachedGeometry() {
                           &fDirectionTangents2, &fDirectionPoints1, &fDirectionPoints2})
     a->clear();
   fDirectionNodes.clear();
+  fAreaMeasured = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -348,7 +363,7 @@ void TBaseSurface::PlotLines(const TRGB& color, float lwidth, bool focusedplot) 
 // Persistence and information
 
 std::string TBaseSurface::Information() const {
-  return TGeomObject::Information() + std::string("Surface Area =") + FloatToStr(fSurfaceArea) + CR + "Center   =" +
+  return TGeomObject::Information() + std::string("Surface Area =") + FloatToStr(MeasuredArea()) + CR + "Center   =" +
          VectorToStr(fCenter) + CR;
 }
 
@@ -405,7 +420,7 @@ VELTRA_BEGIN_CLASS(TBaseSurface)
     .Invariant(piUniqueName)
     .Property("Quality", &TBaseSurface::Quality, &TBaseSurface::SetQuality)
     .Property("SignMode", &TBaseSurface::SignMode, &TBaseSurface::SetSignMode)
-    .Property("SurfaceArea", &TBaseSurface::SurfaceArea)
+    .Property("SurfaceArea", &TBaseSurface::MeasuredArea)
     .Property("Filled", &TBaseSurface::Filled, &TBaseSurface::SetFilled)
     .Property("Vectored", &TBaseSurface::Vectored, &TBaseSurface::SetVectored)
     .Property("Directioned", &TBaseSurface::Directioned, &TBaseSurface::SetDirectioned)

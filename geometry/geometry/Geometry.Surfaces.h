@@ -32,7 +32,12 @@ class TBaseSurface : public TElementedObject {
   bool InvertedDirection() const { return fInvertedDirection; }
   // Always rebuilds, even with the present value.
   virtual void SetInvertedDirection(bool value);
+  // The area of the drawing polyhedron, which the meshing shares divisions out by.
   TFloat SurfaceArea() const { return fSurfaceArea; }
+  // The area of the surface itself, measured on its map with the digits the measurement holds (the
+  // polyhedron's while the surface has no drawing yet or cannot be evaluated everywhere): what the
+  // surface shows.
+  TFloat MeasuredArea() const;
   TTessellating Tessellating() const { return fTessellating; }
   // A new value regenerates the plot mesh; the present value does nothing.
   virtual void SetTessellating(TTessellating value);
@@ -122,6 +127,8 @@ class TBaseSurface : public TElementedObject {
 
   bool fInvertedDirection = false;
   TFloat fSurfaceArea = 0;
+  mutable TFloat fMeasuredArea = 0;
+  mutable bool fAreaMeasured = false;
   TVector fCenter = ZeroVector;
   TTessellating fTessellating = TTessellating::tesSimple;
   TTessellationUnit fTessellationUnit = TTessellationUnit::tuQuad;

@@ -604,6 +604,74 @@ TEST_F(FamilySolidTest, LocalSystemWriterMovesTheFacesAndKeepsTheFamilyClass) {
   EXPECT_NE(info.find("\rSurface functions:\r0: F1=R1; F2=Pi/2*(1-L[1]); F3=H*L[2];"), std::string::npos);
 }
 
+// The measures a solid shows are those of its body to a millionth, for every built-in family at
+// sizes whose closed forms are known; a box shows its volume and area with no digit of rounding.
+TEST_F(FamilySolidTest, ShownMeasuresOfEveryFamilyHoldTheirClosedFormsToAMillionth) {
+  using std::numbers::pi;
+  struct TCase {
+    const char* family;
+    TStringArray values;
+    double volume, area;  // area 0: not checked
+  };
+  // The quarter of the body between two caps of spheres of radius 1 over the circles of radii 0.4
+  // and 0.5: its caps, its flat ring and its two end faces, each between an arc and the axis.
+  const double R = 1, r1 = 0.4, r2 = 0.5, s1 = std::sqrt(R * R - r1 * r1), s2 = std::sqrt(R * R - r2 * r2);
+  const auto arcIntegral = [R](double x) { return (x * std::sqrt(R * R - x * x) + R * R * std::asin(x / R)) / 2; };
+  const double capsEnd = r1 * (s1 - s2) + arcIntegral(r2) - arcIntegral(r1) - (r2 - r1) * s2;
+  const double capsArea = (2 * pi * R * (R - s1) + 2 * pi * R * (R - s2)) / 4 + pi / 4 * (r2 * r2 - r1 * r1) + 2 * capsEnd;
+  const double c = std::cos(pi / 4), s = std::sin(pi / 4);
+  const TCase cases[] = {
+      {"TParametricParallelepiped", {"5", "5", "5"}, 125, 150},
+      {"TParametricBlock", {"5", "5", "5"}, 125, 150},
+      {"TParametricCylinder", {"1", "2", "3"}, 9 * pi, 24 * pi},
+      {"TParametricCylindricalSector", {"1", "2", "0", "Pi/3", "2"}, pi, 3 * pi + 4},
+      {"TParametricSphericalSector", {"1", "0.4", "0.5", "0", "Pi/2", "0"}, (CapVolume(1, 0.5) - CapVolume(1, 0.4)) / 4,
+       capsArea},
+      {"TNativeSphericalSector", {"0", "1", "0", "2*Pi", "0", "Pi"}, 4 * pi / 3, 4 * pi},
+      {"TNativeSphericalSector", {"1", "2", "0", "2*Pi", "0", "Pi"}, 28 * pi / 3, 20 * pi},
+      {"TNativeSphericalSector", {"0", "1", "0", "2*Pi", "0", "Pi/4"}, 2 * pi * (1 - c) / 3, 2 * pi * (1 - c) + pi * s},
+      {"TNativeSphericalSector", {"0.4", "0.5", "0", "Pi/2", "0", "Pi/2"}, pi / 2 * 0.061 / 3, pi / 2 * 0.545},
+      {"TNativeCylinderWithHoleSymmetric", {"0.9", "1", "0.1", "1", "Pi/3"},
+       (pi / 3) / 2 * (1.0 - 0.81) * 1.0 - GrooveVolume(0.9, 1.0, 0.1), 0},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(std::string(t.family) + " " + t.values[0] + ", " + t.values[1] + ", " + t.values[2]);
+    TBaseParametricSolid* solid = Make(t.family, t.values);
+    ASSERT_NE(solid, nullptr);
+    EXPECT_NEAR(std::fabs(solid->Volume()), t.volume, 1e-6 * t.volume) << FloatToStr(solid->Volume());
+    if (t.area > 0) {
+      EXPECT_NEAR(solid->SurfaceArea(), t.area, 1e-6 * t.area) << FloatToStr(solid->SurfaceArea());
+    }
+  }
+  TBaseParametricSolid* box = Make("TParametricParallelepiped", {"5", "5", "5"});
+  const std::string info = box->Information();
+  EXPECT_NE(info.find("\rVolume = 125\r"), std::string::npos) << info;
+  EXPECT_NE(info.find("\rSurface Area = 150\r"), std::string::npos) << info;
+}
+
+// A face shows the area of its surface, not that of the polyhedron it is drawn with.
+TEST_F(FamilySolidTest, AFormulaFaceShowsTheAreaOfItsSurface) {
+  using std::numbers::pi;
+  struct TCase {
+    const char* what;
+    TStringVector formulas;
+    double area;
+  };
+  const TCase cases[] = {
+      {"sphere of radius 1.5", {"R*sin(Pi*L[1])*cos(2*Pi*L[2])", "R*sin(Pi*L[1])*sin(2*Pi*L[2])", "R*cos(Pi*L[1])"},
+       9 * pi},
+      {"cylinder wall of radius 1.5 and height 2", {"R*cos(2*Pi*L[1])", "R*sin(2*Pi*L[1])", "2*L[2]"}, 6 * pi},
+      {"square of side 1.5", {"R*L[1]", "R*L[2]", "0"}, 2.25},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* face = NewGeomObject<TCustomParametric3DSurface>(nullptr, TStringArray{"R"}, TStringArray{"1.5"}, c.formulas);
+    fOwned.push_back(face);
+    EXPECT_NEAR(face->MeasuredArea(), c.area, 1e-6 * c.area) << FloatToStr(face->MeasuredArea());
+    EXPECT_NE(face->Information().find("Surface Area =" + FloatToStr(face->MeasuredArea()) + "\r"), std::string::npos);
+  }
+}
+
 // ---- the centroid of the enclosed volume -----------------------------------------------------------
 
 // Where a uniform body has its centre of mass, against closed forms: solids of one formula face

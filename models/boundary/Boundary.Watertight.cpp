@@ -619,6 +619,11 @@ std::vector<std::vector<bool>> NoAreaElements(const TBoundaryArray& sets) {
 }
 
 std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& sets) {
+  // A solid of a built-in family read from a file was never judged by its family: values that make
+  // its faces cover part of it twice are named before anything its faces or meshes would show.
+  if (solid.InheritsFrom(TBaseParametricSolid::StaticClass()))
+    if (std::string fault = static_cast<const TBaseParametricSolid&>(solid).ParameterFault(); !fault.empty())
+      return fault;
   if (std::string fault = DisagreeingFacesFault(solid); !fault.empty()) return fault;
   // A body read from a file was never judged at creation.
   if (std::string fault = ThicknessFault(solid); !fault.empty()) return fault;

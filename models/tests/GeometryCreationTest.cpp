@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -360,6 +361,7 @@ TEST_F(GeometryCreationTest, BodiesAreJudgedByTheirThicknessWhereTheyStand) {
     const char* refusal = "";
   };
   constexpr const char* NoThickness = "Body of solid B has no thickness (mean thickness ";
+  constexpr const char* Untellable = "Body of solid B is too thin for its faces to be told apart (mean thickness ";
   constexpr const char* TooThin = "Body of solid B is thinner than the ray tracer can follow where it stands (mean thickness ";
   // The rule's own reason: the tracer's tolerance and the margin kept over it.
   constexpr const char* TooThinCause =
@@ -380,7 +382,8 @@ TEST_F(GeometryCreationTest, BodiesAreJudgedByTheirThicknessWhereTheyStand) {
       {"a tube wall of no thickness at -3e6", cylinder, {"1", "1", "1"}, {-3e6, 2e6, 0}, 0, NoThickness},
       {"a tube wall of no thickness at 1e8", cylinder, {"1", "1", "1"}, {1e8, 0, 0}, 0, NoThickness},
       {"a tube wall of no thickness at 1e8, radii 0.3", cylinder, {"0.3", "0.3", "1"}, {0, 1e8, 0}, 0, NoThickness},
-      {"a slab 1 x 1 x 1e-8 at the origin", box, {"1", "1", "1e-8"}, {0, 0, 0}, 0, NoThickness},
+      // The tracer would follow it here; its faces lie within the shape's coincidence of one another.
+      {"a slab 1 x 1 x 1e-8 at the origin", box, {"1", "1", "1e-8"}, {0, 0, 0}, 0, Untellable},
       {"a slab 1 x 1 x 1e-7 at 1e5", box, {"1", "1", "1e-7"}, {1e5, 0, 0}, 0, TooThin},
       {"a slab 1 x 1 x 1e-6 at 1e6", box, {"1", "1", "1e-6"}, {1e6, 0, 0}, 0, TooThin},
       {"a slab 1 x 1 x 1e-5 at 1e7", box, {"1", "1", "1e-5"}, {1e7, 0, 0}, 0, TooThin},
@@ -409,7 +412,135 @@ TEST_F(GeometryCreationTest, BodiesAreJudgedByTheirThicknessWhereTheyStand) {
     if (c.refusal == TooThin) {
       EXPECT_NE(error.find(TooThinCause), std::string::npos) << error;
     }
+    if (c.refusal != NoThickness) {
+      EXPECT_EQ(error.find("enclose no space"), std::string::npos) << error;
+    }
   }
+}
+
+// Every built-in family judges its values before it makes a face: angles up to one turn and from
+// pole to pole, radii on their own side of the axis, caps no wider than their sphere and a groove
+// that fits its piece are made, and one step beyond each edge is refused naming the parameter;
+// what the family refuses is refused the same through the Parameters row, and the solid keeps
+// its own values.
+TEST_F(GeometryCreationTest, EveryFamilyJudgesItsParametersAtTheirEdges) {
+  struct Case {
+    const char* family;
+    TStringArray values;
+    const char* refused;  // the parameter named, or "" when made
+  };
+  const char* box = "TParametricParallelepiped";
+  const char* cylinder = "TParametricCylinder";
+  const char* sector = "TParametricCylindricalSector";
+  const char* caps = "TParametricSphericalSector";
+  const char* native = "TNativeSphericalSector";
+  const char* groove = "TNativeCylinderWithHoleSymmetric";
+  const char* block = "TParametricBlock";
+  const Case cases[] = {
+      // Boxes of either sign of width bound one body each.
+      {box, {"1", "2", "3"}, ""},
+      {box, {"-1", "2", "3"}, ""},
+      {block, {"1", "-2", "3"}, ""},
+      {cylinder, {"0", "1", "1"}, ""},
+      {cylinder, {"-0.5", "-1", "1"}, ""},
+      {cylinder, {"-0.1", "1", "1"}, "R1"},
+      {cylinder, {"0.5", "-1", "1"}, "R2"},
+      {sector, {"0", "1", "0", "2*Pi", "1"}, ""},
+      {sector, {"0", "1", "-Pi", "Pi", "1"}, ""},
+      {sector, {"0", "1", "2*Pi", "0", "1"}, ""},
+      {sector, {"0", "1", "0", "2*Pi+0.01", "1"}, "P2"},
+      {sector, {"0", "1", "-Pi", "2*Pi", "1"}, "P2"},
+      {sector, {"-0.5", "1", "0", "Pi", "1"}, "R1"},
+      {sector, {"-0.5", "-1", "0", "Pi", "1"}, ""},
+      {caps, {"1", "0.4", "0.99", "0", "2*Pi", "0"}, ""},
+      {caps, {"1", "0.4", "1", "0", "Pi/2", "0"}, "r2"},
+      {caps, {"1", "0.4", "0.5", "0", "Pi/2", "0"}, ""},
+      {caps, {"1", "1.01", "0.5", "0", "Pi/2", "0"}, "r1"},
+      {caps, {"1", "-0.4", "0.5", "0", "Pi/2", "0"}, "r1"},
+      {caps, {"1", "-0.4", "-0.5", "0", "Pi/2", "0"}, ""},
+      {caps, {"1", "0.4", "0.5", "0", "3*Pi", "0"}, "P2"},
+      {caps, {"0", "0", "0", "0", "Pi/2", "0"}, "R"},
+      {native, {"1", "2", "0", "2*Pi", "0", "Pi"}, ""},
+      {native, {"0", "1", "-Pi", "Pi", "0", "Pi/2"}, ""},
+      {native, {"1", "2", "0", "3*Pi", "0", "Pi"}, "P2"},
+      {native, {"1", "2", "-Pi", "2*Pi", "0", "Pi"}, "P2"},
+      {native, {"1", "2", "0", "4*Pi", "0", "Pi"}, "P2"},
+      {native, {"1", "2", "0", "2*Pi", "0", "3*Pi/2"}, "T2"},
+      {native, {"1", "2", "0", "2*Pi", "-0.1", "Pi/2"}, "T1"},
+      {native, {"-1", "2", "0", "Pi", "0", "Pi"}, "R1"},
+      {native, {"1", "-2", "0", "Pi", "0", "Pi"}, "R2"},
+      {groove, {"0.9", "1", "0.1", "1", "Pi/3"}, ""},
+      {groove, {"0.9", "1", "0.1", "1", "arcsin(0.1/0.9)+0.01"}, ""},
+      {groove, {"0.9", "1", "0.1", "0.11", "Pi/3"}, ""},
+      {groove, {"0.9", "1", "0.1", "1", "2*Pi-0.01"}, ""},
+      {groove, {"0.9", "1", "0.1", "1", "2*Pi"}, "P2"},
+      {groove, {"0.9", "1", "0.1", "1", "arcsin(0.1/0.9)-0.01"}, "P2"},
+      {groove, {"0.9", "1", "0.89", "1", "Pi"}, ""},
+      {groove, {"0.9", "1", "0.9", "1", "Pi"}, "R1"},
+      {groove, {"1", "0.9", "0.9", "1", "Pi"}, "R2"},
+      {groove, {"0.9", "1", "0.1", "0.1", "Pi/3"}, "H"},
+      {groove, {"0.9", "1", "-0.1", "1", "Pi/3"}, "r"},
+  };
+  int n = 0;
+  std::map<std::string, TBaseParametricSolid*> sounds;
+  for (const Case& c : cases) {
+    std::string shown = c.family;
+    for (const std::string& v : c.values) shown += " " + v;
+    SCOPED_TRACE(shown);
+    std::string error;
+    const std::string name = "B" + std::to_string(++n);
+    TBaseSolid* solid = model->CreateCustomParametricSolid(name, c.family, "Lead", c.values, error);
+    if (!*c.refused) {
+      EXPECT_NE(solid, nullptr) << error;
+      continue;
+    }
+    EXPECT_EQ(solid, nullptr);
+    EXPECT_EQ(error.rfind("Parameter " + std::string(c.refused) + " cannot be ", 0), 0u) << error;
+    EXPECT_EQ(error.find("Invalid floating point"), std::string::npos) << error;
+    // The same values typed into the row of a sound solid of the family.
+    TBaseParametricSolid*& sound = sounds[c.family];
+    if (!sound)
+      sound = static_cast<TBaseParametricSolid*>(model->CreateCustomParametricSolid(
+          "Sound" + std::to_string(n), c.family, "Lead", FindParametricSolidFamily(c.family)->DefaultValues, error));
+    ASSERT_NE(sound, nullptr) << error;
+    const double volume = sound->Volume();
+    TParameterWrapper* row = sound->Parameters();
+    std::string text;
+    for (std::size_t i = 0; i < c.values.size(); ++i)
+      text += FindParametricSolidFamily(c.family)->ParameterNames[i] + "=" + c.values[i] + "; ";
+    row->SetStringValue(text);
+    try {
+      sound->SetParameters(row);
+      ADD_FAILURE() << "the row took " << text;
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find("Solid " + sound->Name() + ": Parameter " + c.refused + " cannot be "),
+                std::string::npos)
+          << e.what();
+    }
+    Free(row);
+    EXPECT_EQ(sound->ParameterFault(), "");
+    EXPECT_EQ(sound->Volume(), volume);
+  }
+}
+
+// A file written before the families judged their values opens with what it holds, and says which
+// solid a solve will refuse and why.
+TEST_F(GeometryCreationTest, AFileHoldingValuesItsFamilyRefusesOpensAndSaysSo) {
+  std::string error;
+  auto* shell = static_cast<TBaseParametricSolid*>(model->CreateCustomParametricSolid(
+      "Shell", "TNativeSphericalSector", "Lead", {"1", "2", "0", "2*Pi", "0", "Pi"}, error));
+  ASSERT_NE(shell, nullptr) << error;
+  shell->Translator()->SetVariableStringValues("P2", "3*Pi");
+  shell->ParametersChanged();
+  TBaseModel* saved = model;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("older.gmdl"), saved, error)) << error;
+  TBaseModel* read = nullptr;
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(PathOf("older.gmdl"), read, error)) << error;
+  TModelHolder hold(read);
+  EXPECT_NE(error.find("Solid Shell: Parameter P2 cannot be "), std::string::npos) << error;
+  auto* loaded = AsClass<TBaseParametricSolid>(static_cast<TGeometryModel*>(read)->FindObjectByName("Shell"));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_DOUBLE_EQ(loaded->Translator()->GetVariableValues("P2"), 3 * std::numbers::pi) << "kept as read";
 }
 
 // A line from a point to itself has no length and a surface on one line given twice no area; a

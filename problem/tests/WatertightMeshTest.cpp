@@ -857,8 +857,7 @@ namespace {
 // A boundary that is not closed is refused with the cause found, and the mend offered only where it
 // can help: faces that divide a common line differently, or that lie wholly on one another but are
 // meshed differently, are to be meshed with equal divisions, and end walls of a revolution that
-// lie on each other in part (the built-in cylinder with a groove, turned a full revolution) are
-// named, as no mesh mends them.
+// lie on each other in part are named, as no mesh mends them.
 TEST_F(WatertightMeshTest, ABoundaryThatIsNotClosedIsRefusedWithTheCauseFound) {
   // The solid meshed 6 x 6 on every face through the mesh command.
   const auto MeshedSixBySix = [](WatertightMeshTest& t, TBaseSolid* s) {
@@ -928,17 +927,6 @@ TEST_F(WatertightMeshTest, ABoundaryThatIsNotClosedIsRefusedWithTheCauseFound) {
          return "surfaces " + s.GetSurfaces(1)->Name() + " and " + s.GetSurfaces(6)->Name() +
                 " lie wholly on one another but are meshed with different divisions (mesh them with equal divisions)";
        }},
-      {"a cylinder with a groove turned a full revolution",
-       [&](auto& t) {
-         TBaseSolid* s = t.Family("TNativeCylinderWithHoleSymmetric", {"0.9", "1", "0.1", "1", "2*Pi"});
-         return MeshedSixBySix(t, s);
-       },
-       [](const TBaseSolid& s) {
-         // The user drew none of its faces: the advice is the angle that closes the revolution.
-         return "surfaces " + s.GetSurfaces(2)->Name() + " and " + s.GetSurfaces(3)->Name() +
-                " lie partly on one another, and the part they share bounds nothing (the value of P2 puts them "
-                "there: change it so that they do not lie on one another)";
-       }},
       {"the same cylinder with a groove drawn by the user",
        [&](auto& t) {
          // The family's faces, turned from cylindrical into Cartesian formulas.
@@ -963,6 +951,46 @@ TEST_F(WatertightMeshTest, ABoundaryThatIsNotClosedIsRefusedWithTheCauseFound) {
     const std::string fault = TBoundaryModelSurfaces(*boundary).BoundaryFault(solid);
     EXPECT_EQ(fault.rfind("Boundary of solid Body is not closed: ", 0), 0u) << fault;
     EXPECT_NE(fault.find(c.cause(*solid)), std::string::npos) << fault;
+  }
+}
+
+// A solid of a built-in family holding values its family refuses (as a file written before the
+// family judged them holds it) is refused by the parameter at the set-up, whatever its faces are
+// meshed with: the grooved piece turned a full revolution (its end walls lie on one another in
+// part) and spherical shells past a turn or past the pole (traced as their parametrisation, they
+// cover part of the body twice).
+TEST_F(WatertightMeshTest, AFamilySolidHeldWithValuesItsFamilyRefusesIsRefusedByTheParameterAtEveryMesh) {
+  struct Case {
+    const char* family;
+    TStringArray values;  // sound: the solid is made with them
+    const char* parameter;
+    const char* held;  // the value text the solid is then given behind its family's back
+    int divisions;
+  };
+  const TStringArray grooved{"0.9", "1", "0.1", "1", "Pi/3"};
+  const TStringArray shell{"1", "2", "0", "2*Pi", "0", "Pi"};
+  const char* groove = "TNativeCylinderWithHoleSymmetric";
+  const char* native = "TNativeSphericalSector";
+  const Case cases[] = {
+      {groove, grooved, "P2", "2*Pi", 2},   {groove, grooved, "P2", "2*Pi", 4}, {groove, grooved, "P2", "2*Pi", 8},
+      {groove, grooved, "P2", "2*Pi", 24},  {native, shell, "P2", "3*Pi", 6},   {native, shell, "P2", "4*Pi", 6},
+      {native, shell, "T2", "3*Pi/2", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.family) + " " + c.parameter + " = " + c.held + " at " + std::to_string(c.divisions));
+    TearDown();
+    SetUp();
+    auto* solid = static_cast<TBaseParametricSolid*>(Family(c.family, c.values));
+    ASSERT_NE(solid, nullptr);
+    solid->Translator()->SetVariableStringValues(c.parameter, c.held);
+    solid->ParametersChanged();
+    solid->SetSelected(true);
+    const std::string d = std::to_string(c.divisions);
+    std::string error;
+    boundary->CreateSelectedSolidsSurfaceMesh(ConstantType, "Quad", d, d, d, d, "1", "1", "1", "1", error);
+    const std::string fault = TBoundaryModelSurfaces(*boundary).BoundaryFault(solid);
+    EXPECT_EQ(fault.rfind(std::string("Solid Body: Parameter ") + c.parameter + " cannot be ", 0), 0u) << fault;
+    EXPECT_EQ(fault.find("mesh"), std::string::npos) << fault;
   }
 }
 
