@@ -1523,6 +1523,33 @@ bool TUntypedDataIO::TryReadObjectsByClassInto(TUntypedDataIO& untyped, const TO
   return untyped.TryEndDynamicArrayReading();
 }
 
+bool TUntypedDataIO::TryReadHeldObjectsByClass(TUntypedDataIO& untyped, const TGetClassFunction& getclass,
+                                               const TObjectArray& held, TObjectArray& objects) {
+  objects.clear();
+  std::int32_t count = 0;
+  if (!untyped.TryBeginDynamicArrayReading(count)) return false;
+  objects.assign(std::size_t(count), nullptr);
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    TObject* const own = i < held.size() ? held[i] : nullptr;
+    TObject* object = nullptr;
+    bool read = false;
+    try {
+      read = TryReadHeldObjectByClass(untyped, getclass, own, object);
+    } catch (...) {
+      if (object != own) Free(object);
+      throw;
+    }
+    // A held object read in part stays its holder's; a new one read in part goes.
+    if (!read && object != own) {
+      Free(object);
+      object = nullptr;
+    }
+    objects[i] = object;
+    if (!read) return false;
+  }
+  return untyped.TryEndDynamicArrayReading();
+}
+
 bool TUntypedDataIO::TryLoadObjectNamedArray(TUntypedDataIO& untyped, const std::string& name,
                                              const TObjectArray& objects) {
   untyped.WriteData(name);

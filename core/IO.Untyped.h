@@ -274,6 +274,13 @@ class TUntypedDataIO {
   // TryReadObjectByClass, into a new instance that belongs to the caller.
   static bool TryReadHeldObjectByClass(TUntypedDataIO& untyped, const TGetClassFunction& getclass, TObject* held,
                                        TObject*& theobject);
+  // An array of records of objects that held holds in their stead, entry by entry as by
+  // TryReadHeldObjectByClass: read in place, a record of the class of the held object at its place
+  // is read into that object. Every other entry is a new instance; objects holds the entries read
+  // (nil for a record of no object and for a new instance whose read failed). The caller owns the
+  // new instances and lets go of the held objects that are not among them.
+  static bool TryReadHeldObjectsByClass(TUntypedDataIO& untyped, const TGetClassFunction& getclass,
+                                        const TObjectArray& held, TObjectArray& objects);
   // A record read back into the object that wrote it: the objects it holds that others hold as well
   // (a geometry object's generated objects, which its model holds too) are read into as they stand,
   // keeping their identity, and the links the object holds stay as they are; without it a reader

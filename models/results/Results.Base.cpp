@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "ClassUtils.h"
 #include "Conversions.h"
@@ -793,11 +794,18 @@ bool TBaseResult::ReadByName(const std::string& dataname, TUntypedDataIO& untype
   if (dataname == "Elements") {
     const TReadingSetsOf sets(fName);
     TObjectArray read;
-    const bool ok = TUntypedDataIO::TryReadObjectsByClass(untyped, FindResultElemsClass, false, read);
+    // Read back in place (a change given back), each set takes its own record as it stands; the sets
+    // read stand for those held before, never beside them.
+    const bool ok = TUntypedDataIO::TryReadHeldObjectsByClass(untyped, FindResultElemsClass,
+                                                              TObjectArray(fElems.begin(), fElems.end()), read);
     // The lookup answers element-set classes only; what was read before a failure is freed
     // with the result.
+    TBaseResultElemsArray elems;
     for (TObject* o : read)
-      if (o) fElems.push_back(static_cast<TBaseResultElems*>(o));
+      if (o) elems.push_back(static_cast<TBaseResultElems*>(o));
+    for (TBaseResultElems* e : fElems)
+      if (std::find(elems.begin(), elems.end(), e) == elems.end()) Free(e);
+    fElems = std::move(elems);
     return ok;
   }
   return false;

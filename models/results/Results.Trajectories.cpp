@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ClassUtils.h"
 #include "Conversions.h"
@@ -100,8 +102,14 @@ bool WeaklyEqual(const TVectorArray& a, const TVectorArray& b) {
 template <class T>
 bool ReadObjectArray(TUntypedDataIO& untyped, const TGetClassFunction& lookup, std::vector<T*>& target) {
   TObjectArray read;
-  const bool ok = TUntypedDataIO::TryReadObjectsByClass(untyped, lookup, false, read);
-  FreeObjects(target);
+  // Read back in place (a change given back), each object takes its own record as it stands.
+  const bool ok =
+      TUntypedDataIO::TryReadHeldObjectsByClass(untyped, lookup, TObjectArray(target.begin(), target.end()), read);
+  std::vector<T*> dropped;
+  for (T* o : target)
+    if (o && std::find(read.begin(), read.end(), static_cast<TObject*>(o)) == read.end()) dropped.push_back(o);
+  FreeObjects(dropped);
+  target.clear();
   // The lookup answers classes of T's family only; nil entries are absent objects.
   for (TObject* o : read) target.push_back(static_cast<T*>(o));
   return ok;

@@ -115,11 +115,14 @@ template <class E>
 bool ReadEnumOrdinal(TUntypedDataIO& untyped, const std::string& key, E& value);
 
 // Reads an object by class name into an owning field: the old object is freed only when the new
-// one was read whole; a half-read object is freed. lookup must answer classes of T's family only.
+// one was read whole; a half-read object is freed. Read back in place (a change given back), a record
+// of the held object's class is read into it as it stands. lookup must answer classes of T's family
+// only.
 template <class T>
 bool ReadOwnedObject(TUntypedDataIO& untyped, const TGetClassFunction& lookup, T*& field) {
   TObject* read = nullptr;
-  const bool ok = TUntypedDataIO::TryReadObjectByClass(untyped, lookup, read);
+  const bool ok = TUntypedDataIO::TryReadHeldObjectByClass(untyped, lookup, field, read);
+  if (field && read == field) return ok;
   auto* object = static_cast<T*>(read);
   if (!ok) {
     Free(object);

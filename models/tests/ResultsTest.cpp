@@ -15,6 +15,7 @@
 
 #include "DamagedModelFiles.h"
 #include "Graphix.GLRecorder.h"
+#include "IO.Memory.h"
 #include "Models.Result.h"
 #include "Results.Assembly.h"
 #include "Reflection.h"
@@ -582,6 +583,32 @@ TEST_F(ResultModelTest, AResultModelFileRedrawsAsSavedAndEachResultSavesAgainByt
   EXPECT_FALSE(saved->Results()[0]->Active());
   EXPECT_TRUE(back->Results()[0]->Active());
   EXPECT_FALSE(back->Results()[1]->Active());
+}
+
+// A change of a result given back reads the result's stored form into it in place: the element sets
+// it holds take their own records as they stand. Reading them as new sets beside the held ones gave
+// every set twice after one give-back and three times after two (the stored form grew each time).
+TEST(Results, AStoredFormReadBackInPlaceReadsIntoTheElementSetsItHolds) {
+  std::vector<std::unique_ptr<TResult>> results;
+  results.push_back(ScalarResult("Heat", pqTemperature, {0, 0.25, 1, 0.5}));
+  results.push_back(VectorResult("Flow", pqHeatFlow, {1, 2, 3}));
+  results.push_back(TenzorResult("Stress", TTenzor{3, 1, 0, 1, 2, 0, 0, 0, -1}));
+  for (const auto& r : results) {
+    SCOPED_TRACE(r->Name());
+    const TBaseResultElemsArray sets = r->ElemsArray();
+    ASSERT_EQ(sets.size(), 2u);
+    std::vector<std::uint8_t> stored;
+    ASSERT_TRUE(WriteStoredForm(r.get(), stored));
+    for (int giveBack = 1; giveBack <= 2; ++giveBack) {
+      r->SetAlpha(0.25f);
+      ASSERT_TRUE(ReadStoredFormInto(stored, *r));
+      EXPECT_EQ(r->ElemsArray(), sets) << "the same sets, after give-back " << giveBack;
+      std::vector<std::uint8_t> again;
+      ASSERT_TRUE(WriteStoredForm(r.get(), again));
+      EXPECT_EQ(again.size(), stored.size()) << "after give-back " << giveBack;
+      EXPECT_TRUE(again == stored) << "after give-back " << giveBack;
+    }
+  }
 }
 
 // A damaged result file is refused as a whole, as every model file is; a result's "Elements" list

@@ -15,6 +15,7 @@
 #include "Conversions.h"
 #include "DamagedModelFiles.h"
 #include "Graphix.GLRecorder.h"
+#include "IO.Memory.h"
 #include "Models.Result.h"
 #include "Results.Assembly.h"
 #include "Results.Trajectories.h"
@@ -190,6 +191,27 @@ std::unique_ptr<TParticleTrajectories> ThreeParticles() {
                                        nattrs, values));
   t->FinishTrajectories();
   return t;
+}
+
+// A change of a trajectory result given back reads its stored form into it in place: the
+// trajectories, node attributes and plot lists it holds take their own records, the same objects.
+TEST(Trajectories, AStoredFormReadBackInPlaceReadsIntoTheObjectsItHolds) {
+  auto t = ThreeParticles();
+  const TTrajectoryPlots plots = t->TrajectoryPlots();
+  ASSERT_FALSE(plots.empty());
+  ASSERT_NE(plots[0], nullptr);
+  const TTrajectoryAttributes attributes = plots[0]->Data()->Attributes();
+  ASSERT_EQ(attributes.size(), 3u);
+  std::vector<std::uint8_t> stored;
+  ASSERT_TRUE(WriteStoredForm(t.get(), stored));
+  for (int giveBack = 1; giveBack <= 2; ++giveBack) {
+    ASSERT_TRUE(ReadStoredFormInto(stored, *t));
+    ASSERT_EQ(t->TrajectoryPlots(), plots) << "after give-back " << giveBack;
+    EXPECT_EQ(plots[0]->Data()->Attributes(), attributes) << "after give-back " << giveBack;
+    std::vector<std::uint8_t> again;
+    ASSERT_TRUE(WriteStoredForm(t.get(), again));
+    EXPECT_TRUE(again == stored) << "after give-back " << giveBack;
+  }
 }
 
 TEST(Trajectories, ANewResultHasTheTrajectoryDefaults) {
