@@ -10,6 +10,7 @@
 #include "Conversions.h"
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
+#include "PlanesLinesBoxes.h"
 #include "RunTimeErrors.h"
 #include "ScalarMath.h"
 #include "VectorMath.h"
@@ -210,7 +211,9 @@ bool TBaseSystem::LoadByNames(TUntypedDataIO& untyped) {
 }
 
 bool TBaseSystem::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
-  if (dataname == "Translation") return untyped.TryReadDataByAttribute(fTranslation);
+  // The place of the system is the place of what stands on it: one the screens cannot draw, or no
+  // number, is brought within and named.
+  if (dataname == "Translation") return TryReadVectorInRange(untyped, DrawablePlaceRange, dataname, {}, fTranslation);
   if (dataname == "Rotation") return untyped.TryReadDataByAttribute(fRotation);
   if (dataname == "EulerAngles") return untyped.TryReadDataByAttribute(fEulerAngles);
   // A number outside the two units, high bytes and all, is no unit the angles could be shown in.
@@ -623,12 +626,15 @@ VELTRA_BEGIN_CLASS(TBaseSystem)
     .Property(
         "X0", [](TBaseSystem& s) { return s.GetTranslationComponent(1); },
         [](TBaseSystem& s, TFloat v) { s.SetTranslationComponent(1, v); })
+    .Range(-MaxDrawableCoordinate, MaxDrawableCoordinate, TOutOfRangeOnRead::NearestBound)
     .Property(
         "Y0", [](TBaseSystem& s) { return s.GetTranslationComponent(2); },
         [](TBaseSystem& s, TFloat v) { s.SetTranslationComponent(2, v); })
+    .Range(-MaxDrawableCoordinate, MaxDrawableCoordinate, TOutOfRangeOnRead::NearestBound)
     .Property(
         "Z0", [](TBaseSystem& s) { return s.GetTranslationComponent(3); },
         [](TBaseSystem& s, TFloat v) { s.SetTranslationComponent(3, v); })
+    .Range(-MaxDrawableCoordinate, MaxDrawableCoordinate, TOutOfRangeOnRead::NearestBound)
     .Property(
         "AX", [](TBaseSystem& s) { return s.GetAngle(1); },
         [](TBaseSystem& s, TFloat v) { s.SetAngle(1, v); })

@@ -191,6 +191,19 @@ bool StoredValueInRange(TUntypedDataIO& untyped, const TPropertyRange& range, co
   return JudgeInRange(untyped, &range, property, object, value);
 }
 
+bool StoredValueInRange(TUntypedDataIO& untyped, const TPropertyRange& range, const std::string& property,
+                        const std::string& object, TVector& value) {
+  return JudgeInRange(untyped, &range, property, object, value);
+}
+
+bool TryReadVectorInRange(TUntypedDataIO& untyped, const TPropertyRange& range, const std::string& key,
+                          const std::string& object, TVector& field) {
+  TVector value{};
+  if (!untyped.TryReadDataByAttribute(value) || !StoredValueInRange(untyped, range, key, object, value)) return false;
+  field = value;
+  return true;
+}
+
 bool RepairStoredNonFinite(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
                            const std::string& object, float& value, TFloat fallback) {
   TFloat v = value;

@@ -7,6 +7,7 @@
 
 #include "BaseTypes.h"
 #include "IO.Untyped.h"
+#include "PlanesLinesBoxes.h"
 #include "Reflection.h"
 #include "ScalarMath.h"
 
@@ -72,6 +73,17 @@ bool StoredValueInRange(TUntypedDataIO& untyped, const TPropertyRange& range, co
                         const std::string& object, float& value);
 bool StoredValueInRange(TUntypedDataIO& untyped, const TPropertyRange& range, const std::string& property,
                         const std::string& object, TRGB& value);
+bool StoredValueInRange(TUntypedDataIO& untyped, const TPropertyRange& range, const std::string& property,
+                        const std::string& object, TVector& value);
+
+// The coordinates of a place the screens can draw: a stored place beyond them, or one that is no
+// number, is brought within and the repair named.
+inline const TPropertyRange DrawablePlaceRange{-MaxDrawableCoordinate, MaxDrawableCoordinate,
+                                               TOutOfRangeOnRead::NearestBound};
+// Reads a vector under key and judges it against range as StoredValueInRange does; the field changes
+// only when the value is taken.
+bool TryReadVectorInRange(TUntypedDataIO& untyped, const TPropertyRange& range, const std::string& key,
+                          const std::string& object, TVector& field);
 // Reads a float, an integer, a vector or a colour under key and judges it as above, key naming the
 // property; the field changes only when the value is taken.
 template <class T>

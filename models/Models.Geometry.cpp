@@ -27,6 +27,7 @@
 #include "Geometry.ParametricSolids.h"
 #include "Geometry.ParametricSurfaces.h"
 #include "Geometry.Points.h"
+#include "Geometry.ShapeChanges.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
 #include "Geometry.Tests.h"
@@ -694,13 +695,8 @@ T* BuildGeomObject(Args&&... args) {
 // it stands, bounds nothing the transport can see. The refused solid is freed with whatever it
 // generated; given surfaces stay.
 TBaseSolid* AcceptSolidVolume(TBaseSolid* solid, std::string& error) {
-  const TFloat volume = solid->Volume();
-  error = DisagreeingFacesFault(*solid);
-  if (error.empty()) error = ThicknessFault(*solid);
-  if (error.empty() && volume > 0 && std::isfinite(volume)) return solid;
-  if (error.empty())
-    error = "Volume of solid " + solid->Name() + " is not positive (Volume = " + FloatToStr(volume) +
-            "): check for inverted sizes (a negative width, height or radius) or surfaces oriented inwards.";
+  error = SolidBodyFault(*solid);
+  if (error.empty()) return solid;
   solid->SetDestroyGenerated(true);
   Free(solid);
   return nullptr;
@@ -739,8 +735,7 @@ T* Named(T* object, const std::string& aName) {
 template <class T>
 T* AcceptDrawable(T* object, const char* kind, std::string& error) {
   if (!object || IsDrawableBox(object->CalculateBoundingBox())) return object;
-  error = std::string(kind) + " \"" + object->Name() + "\" reaches too far to be drawn: its coordinates must stay within " +
-          FloatToStr(MaxDrawableCoordinate) + " of the origin.";
+  error = TooFarToDrawText(kind, object->Name(), false);
   object->SetDestroyGenerated(true);
   Free(object);
   return nullptr;
@@ -780,8 +775,7 @@ TBasePoint* TGeometryModel::GetPoint(const std::string& aName, const std::string
     const TVector at = translator->CalculateValue(formulas);
     TBasePoint* point = Named(BuildGeomObject<TLocalPoint>(at, system), aName);
     if (IsDrawablePoint(point->GlobalPosition())) return point;
-    error = "Point \"" + aName + "\" lies too far to be drawn: its coordinates must stay within " +
-            FloatToStr(MaxDrawableCoordinate) + " of the origin.";
+    error = TooFarToDrawText("Point", aName, true);
     Free(point);
     return nullptr;
   });

@@ -14,6 +14,7 @@
 #include "Conversions.h"
 #include "IO.Memory.h"
 #include "NumberParsing.h"
+#include "PropertyEditor.h"
 #include "RunTimeErrors.h"
 #include "Selection.h"
 #include "TextUtils.h"
@@ -472,7 +473,14 @@ void TObjectData::SetPropertyValue(int index, const std::string& value) {
   };
   RequireCopyTakes(fSource, p, text, value);
   HideOldInstancesBeforeEditing();
-  if (editor) {
+  if (judged.Info != p && (!editor || editor->InheritsFrom(TWrapperEditor::StaticClass()))) {
+    // One property of the row's compound value: a value it refuses is refused naming the row, and
+    // what the owner refuses of the changed compound (its setter judges the whole) reaches the user
+    // in the owner's words.
+    std::string error;
+    if (!SetSubobjectPropertyText(fSource, p->Name, text, error))
+      throw ERangeError(Quoted(p->Name) + " of " + Quoted(GetObjectDisplayName(fSource, false)) + ": " + error);
+  } else if (editor) {
     editor->SetStringValue(text);
   } else if (p->PropType()->Kind == tkClass) {
     std::string error;

@@ -15,6 +15,7 @@
 #include "PlanesLinesBoxes.h"
 #include "Reflection.h"
 #include "RunTimeErrors.h"
+#include "Geometry.ShapeChanges.h"
 
 namespace veltra {
 
@@ -337,8 +338,9 @@ VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TWorkingSpace)
     .RecordKeys({"Min", "Max", "Division"})
-    .Property("LocalSystem", [](TWorkingSpace& w) { return w.LocalSystem(); },
-              [](TWorkingSpace& w, TBaseSystem* s) { w.SetLocalSystem(s); })
+    .Property("LocalSystem", [](TWorkingSpace& o) { return LocalSystemCopy(o); },
+              [](TWorkingSpace& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+    .CallerFreesValue()
     .Property("Lined", &TWorkingSpace::Lined, &TWorkingSpace::SetLined)
     .Property("LineColor", &TWorkingSpace::LineColor, &TWorkingSpace::SetLineColor).CallerFreesValue()
     .Property("Filled", &TWorkingSpace::Filled, &TWorkingSpace::SetFilled)

@@ -8,6 +8,7 @@
 #include "Reflection.h"
 #include "TextUtils.h"
 #include "VectorMath.h"
+#include "Geometry.ShapeChanges.h"
 
 namespace veltra {
 
@@ -760,8 +761,9 @@ bool TFourLineSurface::ReadByName(const std::string& dataname, TUntypedDataIO& u
 
 VELTRA_BEGIN_CLASS(TExtrudedSurface)
     .RecordKeys({"ExtrusionType", "Directive", "Extruded"})
-    .Property("LocalSystem", [](TExtrudedSurface& s) { return s.LocalSystem(); },
-              [](TExtrudedSurface& s, TBaseSystem* sys) { s.SetLocalSystem(sys); })
+    .Property("LocalSystem", [](TExtrudedSurface& o) { return LocalSystemCopy(o); },
+              [](TExtrudedSurface& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+    .CallerFreesValue()
     .Property("Extruded", &TExtrudedSurface::Extruded, &TExtrudedSurface::SetExtruded)
     .Invariant(piResolves)
     .Property("Directive", &TExtrudedSurface::Directive, &TExtrudedSurface::SetDirective)
@@ -771,8 +773,9 @@ VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TTwoLineSurface)
     .RecordKeys({"ISecondLine", "LineBegin", "LineEnd"})
-    .Property("LocalSystem", [](TTwoLineSurface& s) { return s.LocalSystem(); },
-              [](TTwoLineSurface& s, TBaseSystem* sys) { s.SetLocalSystem(sys); })
+    .Property("LocalSystem", [](TTwoLineSurface& o) { return LocalSystemCopy(o); },
+              [](TTwoLineSurface& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+    .CallerFreesValue()
     .Property("LineBegin", &TTwoLineSurface::LineBegin, &TTwoLineSurface::SetLineBegin)
     .Invariant(piResolves)
     .Property("LineEnd", &TTwoLineSurface::LineEnd, &TTwoLineSurface::SetLineEnd)
@@ -781,8 +784,9 @@ VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TFourLineSurface)
     .RecordKeys({"LineRight", "LineTop", "LineLeft", "LineBottom"})
-    .Property("LocalSystem", [](TFourLineSurface& s) { return s.LocalSystem(); },
-              [](TFourLineSurface& s, TBaseSystem* sys) { s.SetLocalSystem(sys); })
+    .Property("LocalSystem", [](TFourLineSurface& o) { return LocalSystemCopy(o); },
+              [](TFourLineSurface& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+    .CallerFreesValue()
     .Property("LineLeft", &TFourLineSurface::LineLeft, [](TFourLineSurface& s, TBaseLine* l) { s.SetLine(1, l); })
     .Invariant(piResolves)
     .Property("LineRight", &TFourLineSurface::LineRight, [](TFourLineSurface& s, TBaseLine* l) { s.SetLine(2, l); })

@@ -11,6 +11,7 @@
 #include "Reflection.h"
 #include "TextUtils.h"
 #include "VectorMath.h"
+#include "Geometry.ShapeChanges.h"
 
 namespace veltra {
 
@@ -139,7 +140,7 @@ TClass TBaseLine::GeneratedObjectsClass() const { return TGlobalPoint::StaticCla
 void TBaseLine::PlaceGeneratedObjects() {
   const TFloat at[] = {0, 0.5, 1};
   for (int i = 0; i < 3; ++i)
-    if (auto* p = AsClass<TGlobalPoint>(GetGeneratedObjects(i))) p->SetGlobalPosition(PointAt(at[i]));
+    if (auto* p = AsClass<TGlobalPoint>(GetGeneratedObjects(i))) p->FollowTo(PointAt(at[i]));
 }
 
 void TBaseLine::CreatePlotElements() {
@@ -261,7 +262,7 @@ TGeomObject* TStraightLine::GetPoints(int index) const {
 }
 
 void TStraightLine::PlaceGeneratedObjects() {
-  if (auto* p = AsClass<TGlobalPoint>(GetGeneratedObjects(0))) p->SetGlobalPosition(PointAt(0.5));
+  if (auto* p = AsClass<TGlobalPoint>(GetGeneratedObjects(0))) p->FollowTo(PointAt(0.5));
 }
 
 void TStraightLine::ReFreshGeometry() {
@@ -397,8 +398,9 @@ VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TStraightLine)
     .RecordKeys({"BeginPoint", "EndPoint", "LocalStart", "LocalDirection"})
-    .Property("LocalSystem", [](TStraightLine& l) { return l.LocalSystem(); },
-              [](TStraightLine& l, TBaseSystem* s) { l.SetLocalSystem(s); })
+    .Property("LocalSystem", [](TStraightLine& o) { return LocalSystemCopy(o); },
+              [](TStraightLine& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+    .CallerFreesValue()
     .Property("BeginPoint", &TStraightLine::BeginPoint, &TStraightLine::SetBeginPoint)
     .Invariant(piResolves)
     .Property("EndPoint", &TStraightLine::EndPoint, &TStraightLine::SetEndPoint)

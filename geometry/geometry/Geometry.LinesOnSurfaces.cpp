@@ -8,6 +8,7 @@
 #include "Reflection.h"
 #include "TextUtils.h"
 #include "VectorMath.h"
+#include "Geometry.ShapeChanges.h"
 
 namespace veltra {
 
@@ -280,8 +281,9 @@ bool TLineOnSurface::ReadByName(const std::string& dataname, TUntypedDataIO& unt
 
 VELTRA_BEGIN_CLASS(TLineOnSurface)
     .RecordKeys({"Target", "Translator", "L1Function", "L2Function", "L1Tangent", "L2Tangent"})
-    .Property("LocalSystem", [](TLineOnSurface& l) { return l.LocalSystem(); },
-              [](TLineOnSurface& l, TBaseSystem* s) { l.SetLocalSystem(s); })
+    .Property("LocalSystem", [](TLineOnSurface& o) { return LocalSystemCopy(o); },
+              [](TLineOnSurface& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+    .CallerFreesValue()
     .Property("Target", &TLineOnSurface::Target, &TLineOnSurface::SetTarget)
     .Invariant(piResolves)
     .Property("L1Function", [](TLineOnSurface& l) { return l.GetLFunction(1); },

@@ -10,6 +10,7 @@
 #include "IO.Untyped.h"
 #include "TextUtils.h"
 #include "VectorMath.h"
+#include "Geometry.ShapeChanges.h"
 
 namespace veltra {
 
@@ -358,8 +359,9 @@ VELTRA_BEGIN_CLASS(TCustomParametric3DCurve)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TParametric3DCurve)
-    .Property("LocalSystem", [](TParametric3DCurve& c) { return c.LocalSystem(); },
-              [](TParametric3DCurve& c, TBaseSystem* s) { c.SetLocalSystem(s); })
+    .Property("LocalSystem", [](TParametric3DCurve& o) { return LocalSystemCopy(o); },
+              [](TParametric3DCurve& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+    .CallerFreesValue()
     .Property("Function1", [](TParametric3DCurve& c) { return c.GetFunction(1); },
               [](TParametric3DCurve& c, const std::string& s) { c.SetFunction(1, s); })
         .RefusedUnlessTaken(TranslationError)

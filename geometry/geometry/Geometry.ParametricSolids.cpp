@@ -10,6 +10,7 @@
 #include "IO.Untyped.h"
 #include "RunTimeErrors.h"
 #include "TextUtils.h"
+#include "Geometry.ShapeChanges.h"
 
 namespace veltra {
 
@@ -662,8 +663,9 @@ void TParametricBlock::MakeSurfaces(TTranslator&, const TBaseSystem* system, TSu
 VELTRA_BEGIN_CLASS(TBaseParametricSolid)
     .RecordKeys({"Translator"})
     .Property("Parameters", &TBaseParametricSolid::Parameters, &TBaseParametricSolid::SetParameters).CallerFreesValue()
-    .Property("LocalSystem", [](TBaseParametricSolid& s) { return s.LocalSystem(); },
-              [](TBaseParametricSolid& s, TBaseSystem* v) { s.SetLocalSystem(v); })
+    .Property("LocalSystem", [](TBaseParametricSolid& o) { return LocalSystemCopy(o); },
+              [](TBaseParametricSolid& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+    .CallerFreesValue()
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TCustomParametricSolid)

@@ -13,6 +13,7 @@
 #include "IO.Untyped.h"
 #include "TextUtils.h"
 #include "VectorMath.h"
+#include "Geometry.ShapeChanges.h"
 
 namespace veltra {
 
@@ -379,8 +380,9 @@ VELTRA_BEGIN_CLASS(TCustomParametric3DSurface)
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TParametric3DSurface)
-    .Property("LocalSystem", [](TParametric3DSurface& s) { return s.LocalSystem(); },
-              [](TParametric3DSurface& s, TBaseSystem* sys) { s.SetLocalSystem(sys); })
+    .Property("LocalSystem", [](TParametric3DSurface& o) { return LocalSystemCopy(o); },
+              [](TParametric3DSurface& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+    .CallerFreesValue()
     .Property("Function1", [](TParametric3DSurface& s) { return s.GetFunction(1); },
               [](TParametric3DSurface& s, const std::string& t) { s.SetFunction(1, t); })
         .RefusedUnlessTaken(TranslationError)

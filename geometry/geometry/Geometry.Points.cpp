@@ -6,7 +6,9 @@
 #include "CoordinateSystems.h"
 #include "Geometry.Lines.h"
 #include "Geometry.PlotElements.h"
+#include "Geometry.ShapeChanges.h"
 #include "Graphix.GLDevice.h"
+#include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "Reflection.h"
 #include "TextUtils.h"
@@ -75,9 +77,11 @@ bool TBasePoint::LoadByNames(TUntypedDataIO& untyped) {
 
 bool TBasePoint::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (TGeomObject::ReadByName(dataname, untyped)) return true;
-  if (dataname == "LocalPos") return untyped.TryReadDataByAttribute(fLocalPos);
-  if (dataname == "RelPos") return untyped.TryReadDataByAttribute(fRelPos);
-  if (dataname == "GlobalPos") return untyped.TryReadDataByAttribute(fGlobalPos);
+  // A place the screens cannot draw, or one that is no number, is brought within and named: the
+  // point's rows refuse it, and one such point blanks the whole drawing.
+  if (dataname == "LocalPos") return TryReadVectorInRange(untyped, DrawablePlaceRange, dataname, fName, fLocalPos);
+  if (dataname == "RelPos") return TryReadVectorInRange(untyped, DrawablePlaceRange, dataname, fName, fRelPos);
+  if (dataname == "GlobalPos") return TryReadVectorInRange(untyped, DrawablePlaceRange, dataname, fName, fGlobalPos);
   return false;
 }
 
@@ -101,8 +105,7 @@ void TLocalPoint::Create(const TVector& lpos, const TBaseSystem* sys) {
 }
 
 void TLocalPoint::SetLocalPosition(const TVector& value) {
-  fLocalPos = value;
-  ReFreshGeometry();
+  ChangeFieldJudged(*this, "PositionLocal", fLocalPos, value);
 }
 
 TVectorWrapper* TLocalPoint::PositionLocal() const {
@@ -136,6 +139,10 @@ void TGlobalPoint::Create() {
 }
 
 void TGlobalPoint::SetGlobalPosition(const TVector& value) {
+  ChangeFieldJudged(*this, "PositionGlobal", fGlobalPos, value);
+}
+
+void TGlobalPoint::FollowTo(const TVector& value) {
   fGlobalPos = value;
   ReFreshGeometry();
 }
@@ -188,8 +195,7 @@ void TPointAtLine::BeforeDestruction() {
 }
 
 void TPointAtLine::SetLinePosition(TFloat value) {
-  fLinePosition = value;
-  ReFreshGeometry();
+  ChangeFieldJudged(*this, "LinePosition", fLinePosition, value);
 }
 
 void TPointAtLine::SetTargetLine(TBaseLine* line) {
@@ -291,19 +297,22 @@ VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TLocalPoint)
     .Property("PositionLocal", &TLocalPoint::PositionLocal, &TLocalPoint::SetPositionLocal).CallerFreesValue()
-    .Property("LocalSystem", [](TLocalPoint& p) { return p.LocalSystem(); },
-              [](TLocalPoint& p, TBaseSystem* s) { p.SetLocalSystem(s); })
+    .Property("LocalSystem", [](TLocalPoint& o) { return LocalSystemCopy(o); },
+              [](TLocalPoint& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+    .CallerFreesValue()
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TGlobalPoint)
-    .Property("LocalSystem", [](TGlobalPoint& p) { return p.LocalSystem(); },
-              [](TGlobalPoint& p, TBaseSystem* s) { p.SetLocalSystem(s); })
+    .Property("LocalSystem", [](TGlobalPoint& o) { return LocalSystemCopy(o); },
+              [](TGlobalPoint& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+    .CallerFreesValue()
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TPointAtLine)
     .RecordKeys({"LinePosition", "TargetLine"})
-    .Property("LocalSystem", [](TPointAtLine& p) { return p.LocalSystem(); },
-              [](TPointAtLine& p, TBaseSystem* s) { p.SetLocalSystem(s); })
+    .Property("LocalSystem", [](TPointAtLine& o) { return LocalSystemCopy(o); },
+              [](TPointAtLine& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+    .CallerFreesValue()
     .Property("LinePosition", &TPointAtLine::LinePosition, &TPointAtLine::SetLinePosition)
     .Property("TargetLine", &TPointAtLine::TargetLine, &TPointAtLine::SetTargetLine)
     .Invariant(piResolves)

@@ -53,6 +53,9 @@ class TLocalPoint : public TBasePoint {
   virtual void Create(const TVector& lpos);
   virtual void Create(const TVector& lpos, const TBaseSystem* sys);
 
+  // A place that is no number, or that would leave the point or what is built on it with a shape its
+  // create command refuses (beyond the drawable limit, a solid of no volume), is refused naming
+  // "PositionLocal" (Geometry.ShapeChanges.h); the point stays where it was.
   void SetLocalPosition(const TVector& value);
   // The published wrapper: a new wrapper holding the local position (the caller frees it); writing
   // takes the wrapper's value.
@@ -69,7 +72,12 @@ class TGlobalPoint : public TBasePoint {
   using TBasePoint::Create;
   void Create() override;
 
+  // A place given from code: one that is no number, or that would leave the point or what is built on
+  // it with a shape its create command refuses, is refused naming "PositionGlobal" (Geometry.ShapeChanges.h).
   void SetGlobalPosition(const TVector& value);
+  // The place of a point that follows what generated it (a line's marks): taken as it comes, since
+  // the line's own shape is what is judged.
+  void FollowTo(const TVector& value);
   virtual void CalculateLocalPosition();
 
   void CalculateRelativePosition() override;
@@ -87,6 +95,7 @@ class TPointAtLine : public TBasePoint {
   void BeforeDestruction() override;
 
   TFloat LinePosition() const { return fLinePosition; }
+  // Judged as a local point's place is, naming "LinePosition".
   void SetLinePosition(TFloat value);
   TBaseLine* TargetLine() const { return fTargetLine; }
   // A nil line registers the point with no line; it then sits at the global origin.

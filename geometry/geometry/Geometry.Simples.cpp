@@ -5,6 +5,7 @@
 #include "Conversions.h"
 #include "CoordinateSystems.h"
 #include "Geometry.Lines.h"
+#include "Geometry.ShapeChanges.h"
 #include "Graphix.OGL.h"
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
@@ -125,9 +126,8 @@ void TSimpleSurface::LocalGeometryAt(TFloat lc1, TFloat lc2, TVector& lpoint, TV
 TFloat TSimpleSurface::ToAngle(TFloat radians) const { return RadiansToAngle(radians, GetAngleUnits()); }
 TFloat TSimpleSurface::FromAngle(TFloat angle) const { return AngleToRadians(angle, GetAngleUnits()); }
 
-void TSimpleSurface::Change(TFloat& field, TFloat value) {
-  field = value;
-  ReFreshGeometry();
+void TSimpleSurface::Change(const char* row, TFloat& field, TFloat value) {
+  ChangeFieldJudged(*this, row, field, value);
 }
 
 // --- plane

@@ -78,8 +78,10 @@ class TSimpleSurface : public TBaseSurface {
   virtual void PatchNodes(int d1, int d2, TVectorArray& points) const = 0;
   TFloat ToAngle(TFloat radians) const;
   TFloat FromAngle(TFloat angle) const;
-  // Stores a parameter and rebuilds.
-  void Change(TFloat& field, TFloat value);
+  // Stores a parameter given through the row and rebuilds: a value that is no number, or one that
+  // would leave the surface (or what is built on it) with a shape its create command refuses, is
+  // refused naming the row, the surface left as it was (Geometry.ShapeChanges.h).
+  void Change(const char* row, TFloat& field, TFloat value);
 };
 
 class TPlane : public TSimpleSurface {
@@ -90,13 +92,13 @@ class TPlane : public TSimpleSurface {
   void BeforeDestruction() override;
 
   TFloat X1min() const { return fPatch.X1min; }
-  void SetX1min(TFloat value) { Change(fPatch.X1min, value); }
+  void SetX1min(TFloat value) { Change("X1min", fPatch.X1min, value); }
   TFloat X2min() const { return fPatch.X2min; }
-  void SetX2min(TFloat value) { Change(fPatch.X2min, value); }
+  void SetX2min(TFloat value) { Change("X2min", fPatch.X2min, value); }
   TFloat Width() const { return fPatch.Width; }
-  void SetWidth(TFloat value) { Change(fPatch.Width, value); }
+  void SetWidth(TFloat value) { Change("Width", fPatch.Width, value); }
   TFloat Height() const { return fPatch.Height; }
-  void SetHeight(TFloat value) { Change(fPatch.Height, value); }
+  void SetHeight(TFloat value) { Change("Height", fPatch.Height, value); }
   int Div1() const { return fDiv1; }
   int Div2() const { return fDiv2; }
 
@@ -139,15 +141,15 @@ class TCylindricalSurface : public TSimpleCurvedSurface {
   virtual void Create(const TBaseSystem* sys, TFloat R, TFloat Zm, TFloat H, TFloat ba, TFloat ea);
 
   TFloat Radius() const { return fPatch.Radius; }
-  void SetRadius(TFloat value) { Change(fPatch.Radius, value); }
+  void SetRadius(TFloat value) { Change("Radius", fPatch.Radius, value); }
   TFloat Zmin() const { return fPatch.Zmin; }
-  void SetZmin(TFloat value) { Change(fPatch.Zmin, value); }
+  void SetZmin(TFloat value) { Change("Zmin", fPatch.Zmin, value); }
   TFloat Height() const { return fPatch.Height; }
-  void SetHeight(TFloat value) { Change(fPatch.Height, value); }
+  void SetHeight(TFloat value) { Change("Height", fPatch.Height, value); }
   TFloat alpha1() const { return ToAngle(fPatch.alpha1); }
-  void Setalpha1(TFloat value) { Change(fPatch.alpha1, FromAngle(value)); }
+  void Setalpha1(TFloat value) { Change("alpha1", fPatch.alpha1, FromAngle(value)); }
   TFloat alpha2() const { return ToAngle(fPatch.alpha2); }
-  void Setalpha2(TFloat value) { Change(fPatch.alpha2, FromAngle(value)); }
+  void Setalpha2(TFloat value) { Change("alpha2", fPatch.alpha2, FromAngle(value)); }
   const TCylinderPatch& Patch() const { return fPatch; }
   bool LoadByNames(TUntypedDataIO& untyped) override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
@@ -169,15 +171,15 @@ class TSphericalSurface : public TSimpleCurvedSurface {
   virtual void Create(const TBaseSystem* sys, TFloat R, TFloat p1, TFloat p2, TFloat t1, TFloat t2);
 
   TFloat Radius() const { return fPatch.Radius; }
-  void SetRadius(TFloat value) { Change(fPatch.Radius, value); }
+  void SetRadius(TFloat value) { Change("Radius", fPatch.Radius, value); }
   TFloat Phi1() const { return ToAngle(fPatch.Phi1); }
-  void SetPhi1(TFloat value) { Change(fPatch.Phi1, FromAngle(value)); }
+  void SetPhi1(TFloat value) { Change("Phi1", fPatch.Phi1, FromAngle(value)); }
   TFloat Phi2() const { return ToAngle(fPatch.Phi2); }
-  void SetPhi2(TFloat value) { Change(fPatch.Phi2, FromAngle(value)); }
+  void SetPhi2(TFloat value) { Change("Phi2", fPatch.Phi2, FromAngle(value)); }
   TFloat Theta1() const { return ToAngle(fPatch.Theta1); }
-  void SetTheta1(TFloat value) { Change(fPatch.Theta1, FromAngle(value)); }
+  void SetTheta1(TFloat value) { Change("Theta1", fPatch.Theta1, FromAngle(value)); }
   TFloat Theta2() const { return ToAngle(fPatch.Theta2); }
-  void SetTheta2(TFloat value) { Change(fPatch.Theta2, FromAngle(value)); }
+  void SetTheta2(TFloat value) { Change("Theta2", fPatch.Theta2, FromAngle(value)); }
   const TSpherePatch& Patch() const { return fPatch; }
   bool LoadByNames(TUntypedDataIO& untyped) override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;

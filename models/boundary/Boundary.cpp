@@ -29,6 +29,7 @@
 #include "RunTimeErrors.h"
 #include "TextUtils.h"
 #include "VectorMath.h"
+#include "Geometry.ShapeChanges.h"
 
 namespace veltra {
 
@@ -1217,8 +1218,9 @@ VELTRA_BEGIN_CLASS(TBaseBoundaryElements)
     // "Conditions1" is not required: older files store the same slot as "Conditions".
     .RecordKeys({"Target", "TargetSolid", "Parameters", "Conditions2", "CenterPosition", "LocalGeomNodes",
                  "GlobalGeomNodes", "ENNums", "LocalFuncNodes", "GlobalFuncNodes"})
-    .Property("LocalSystem", [](TBaseBoundaryElements& b) { return b.LocalSystem(); },
-              [](TBaseBoundaryElements& b, TBaseSystem* s) { b.SetLocalSystem(s); })
+    .Property("LocalSystem", [](TBaseBoundaryElements& o) { return LocalSystemCopy(o); },
+              [](TBaseBoundaryElements& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+    .CallerFreesValue()
     .Property("PointColor", &TBaseBoundaryElements::PointColor, &TBaseBoundaryElements::SetPointColor)
     .CallerFreesValue()
     .Property("LineColor", &TBaseBoundaryElements::LineColor, &TBaseBoundaryElements::SetLineColor)

@@ -641,7 +641,12 @@ TEST_F(GeometryCreationTest, APointTheScreensCannotDrawIsRefusedAndOneAlreadyThe
   auto* held = AsClass<TLocalPoint>(model->CreatePoint("Held", "0", "0", "0", "Cartesian", error));
   ASSERT_NE(held, nullptr) << error;
   AsClass<TLocalPoint>(model->FindObjectByName("Near"))->SetLocalPosition({-1, -2, 0});
-  held->SetLocalPosition({1e300, 0, 0});  // as a file written before the refusal holds it
+  // Past the judgement of its rows, as an object of an older file may lie: its system moved from code.
+  TBaseSystem* far = nullptr;
+  TBaseSystem::CopySystem(held->LocalSystem(), far);
+  far->SetTranslation({1e300, 0, 0});
+  held->SetLocalSystem(far);
+  Free(far);
   TStringArray leftOut;
   const TBoundingBox box = model->DrawableBoundingBox(leftOut);
   EXPECT_EQ(leftOut, TStringArray{"Held"});

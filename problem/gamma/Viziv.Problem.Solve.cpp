@@ -3,9 +3,12 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Boundary.KeptMeshes.h"
+#include "Geometry.ShapeChanges.h"
 #include "Log.h"
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
@@ -84,9 +87,23 @@ bool TGammaProblem::PreSolve() {
     const TFirstErrorRecord record(*this, fSolutionRefusal);
     ok = CheckGammaCounts() && BeforeSolution();
   }
+  // Meshes rebuilt from a shape the create commands refuse collapse, and the set-up would then name
+  // the collapse rather than its cause: the shapes are judged first, and what a refused set-up
+  // rebuilt is given back as it stood.
+  std::unique_ptr<TKeptMeshes> kept;
+  if (ok && fUpdateBoundary && fGeometryModel) {
+    if (const std::string fault = FirstShapeFault(fGeometryModel->Objects()); !fault.empty()) {
+      Error(fault);
+      fSolutionRefusal = fault;
+      ok = false;
+    }
+  }
   if (ok) {
     try {
-      if (fUpdateBoundary) RefreshSurfaceMesh(true);
+      if (fUpdateBoundary) {
+        kept = std::make_unique<TKeptMeshes>(fBoundaryModel);
+        RefreshSurfaceMesh(true);
+      }
       if (fUpdateMeasuring) RefreshMeasuringModel();
       if (fBoundaryModel) {
         const TBoundaryModelSurfaces surfaces(*fBoundaryModel);
@@ -104,6 +121,7 @@ bool TGammaProblem::PreSolve() {
       ok = false;
     }
   }
+  if (!ok && kept) kept->Restore();
   if (ok)
     Information(MessagePrefix() + "Presolve succeeded.");
   else

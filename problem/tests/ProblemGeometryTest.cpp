@@ -14,6 +14,7 @@
 #include "ProblemCommandTestSupport.h"
 #include "Geometry.Points.h"
 #include "Geometry.Selection.h"
+#include "Geometry.Simples.h"
 #include "Log.h"
 #include "LogTestSupport.h"
 #include "Models.Geometry.h"
@@ -343,14 +344,16 @@ TEST_F(ProblemGeometryTest, TheViewBoxGrowsToTheTrialObjectOnlyWhileGeometryIsSh
   EXPECT_TRUE(problem->NothingToPlot());
 }
 
-// A file may hold an object the screens cannot draw (written before points were checked): it still
-// reads, and the view box leaves it out with a warning that names it, so a fit shows the rest.
+// A file may hold an object the screens cannot draw (a surface an older release made of a radius of
+// 1e31): it still reads, and the view box leaves it out with a warning that names it, so a fit shows
+// the rest.
 TEST_F(ProblemGeometryTest, AFarObjectAFileHoldsReadsAndIsLeftOutOfTheViewBoxWithAWarning) {
   LoadModel();
   ASSERT_TRUE(problem->CreatePoint("A", "0", "0", "0", "Cartesian"));
   ASSERT_TRUE(problem->CreatePoint("B", "1", "2", "3", "Cartesian"));
-  ASSERT_TRUE(problem->CreatePoint("Far", "0", "0", "0", "Cartesian"));
-  AsClass<TLocalPoint>(problem->GeometryModel()->FindObjectByName("Far"))->SetLocalPosition({1e300, 0, 0});
+  auto* far = NewGeomObject<TCylindricalSurface>(nullptr, 1e31, 0.0, 1.0, 0.0, 360.0);
+  far->SetName("Far");
+  problem->GeometryModel()->AddObject(far);
   ASSERT_TRUE(problem->SaveGeometryModel());
   ASSERT_TRUE(problem->LoadGeometryModelFrom(problem->GetModelFileName(TGeometryModel::StaticClass())));
   ASSERT_NE(problem->GeometryModel()->FindObjectByName("Far"), nullptr);

@@ -23,6 +23,7 @@
 #include "FCR.h"
 #include "Geometry.Points.h"
 #include "Geometry.Selection.h"
+#include "Geometry.Simples.h"
 #include "GuiTestApplication.h"
 #include "Models.Fictitious.h"
 #include "Models.Geometry.h"
@@ -212,7 +213,7 @@ TEST(ViewerWindow, AFileThatDoesNotReadAtStartUpIsToldOnceTheWindowShows) {
   EXPECT_TRUE(Hints(prompts).empty());
 }
 
-// A far point that an older file holds reads, and the view fits the rest of the model.
+// A far object that an older file holds reads, and the view fits the rest of the model.
 TEST(ViewerWindow, AFarPointAFileHoldsIsLeftOutOfTheFit) {
   TFixtureFolder folder;
   auto* geometry = new TGeometryModel;
@@ -220,9 +221,10 @@ TEST(ViewerWindow, AFarPointAFileHoldsIsLeftOutOfTheFit) {
   geometry->SetName("Far");
   std::string error;
   ASSERT_NE(geometry->CreatePoint("P1", "1", "2", "3", "Cartesian", error), nullptr) << error;
-  auto* far = AsClass<TLocalPoint>(geometry->CreatePoint("P2", "0", "0", "0", "Cartesian", error));
-  ASSERT_NE(far, nullptr) << error;
-  far->SetLocalPosition({1e300, 0, 0});
+  // A surface an older release made of a radius of 1e31.
+  auto* far = NewGeomObject<TCylindricalSurface>(nullptr, 1e31, 0.0, 1.0, 0.0, 360.0);
+  far->SetName("P2");
+  geometry->AddObject(far);
   TBaseModel* model = geometry;
   const std::string file = (fs::path(folder.Path()) / "Far.gmdl").string();
   ASSERT_TRUE(TBaseModel::UnLoadModel(true, true, file, model, error)) << error;

@@ -1,0 +1,61 @@
+#pragma once
+// The judgement of a shape a geometry object is given after it was made: a change through a row (its
+// local system, a point's position), from the system editor or from code must leave the object, and
+// every object built on it, with a shape its create command would take. The create commands and the
+// rows read the same faults here.
+
+#include <functional>
+#include <string>
+
+#include "Geometry.h"
+#include "ScalarMath.h"
+
+namespace veltra {
+
+class TBaseSolid;
+
+// 'KIND "NAME" reaches too far to be drawn: its coordinates must stay within 1E+30 of the origin.'
+// (a point "lies" there).
+std::string TooFarToDrawText(const std::string& kind, const std::string& name, bool point);
+
+// Why the object's present shape is one its create command refuses: a place that is no number or
+// lies beyond the drawable limit, and for a solid a body that encloses no space the transport can
+// see (DisagreeingFacesFault, ThicknessFault, a volume that is not positive). "" when none.
+std::string ShapeFault(const TGeomObject& object);
+// The first ShapeFault of the objects, "" when none has one.
+std::string FirstShapeFault(const TGeomObjectArray& objects);
+// The solid's part of ShapeFault, as the create commands of solids give it.
+std::string SolidBodyFault(const TBaseSolid& solid);
+
+// Runs change on object. When that leaves object, or an object whose shape follows it (its owners
+// and its generator, and theirs in turn), with a fault it did not have before, undo runs and
+// ERangeError names the row: '"ROW" of "NAME": FAULT'. A fault an object had before (a file of an
+// earlier release) does not hold a change back, so a change can mend it.
+void ChangeShapeJudged(TGeomObject& object, const std::string& row, const std::function<void()>& change,
+                       const std::function<void()>& undo);
+
+// A field of object (a place, a size) given through row: a value that is no number is refused naming
+// the row, and any other is stored and the object rebuilt as ChangeShapeJudged judges it.
+template <class T>
+void ChangeFieldJudged(TGeomObject& object, const std::string& row, T& field, const T& value) {
+  RequireFinite(value, row, object.Name());
+  const T before = field;
+  ChangeShapeJudged(
+      object, row,
+      [&] {
+        field = value;
+        object.ReFreshGeometry();
+      },
+      [&] {
+        field = before;
+        object.ReFreshGeometry();
+      });
+}
+
+// The local system through a row or the system editor: a copy of value, judged by ChangeShapeJudged
+// under the row "LocalSystem"; the system the object held is put back when refused.
+void AssignLocalSystemJudged(TGeomObject& object, const TBaseSystem* value);
+// A copy of the object's local system for its row; the caller frees it (nil when it has none).
+TBaseSystem* LocalSystemCopy(const TGeomObject& object);
+
+}  // namespace veltra

@@ -1,0 +1,183 @@
+// A row whose value is a compound (a local system, a position, a colour) takes "Property=value" for one
+// property of it. Such a text must meet the judgement the create commands keep: a number that is no
+// number, or a place beyond the drawable limit, is refused naming the row, and the object, what it
+// generated and every other object of its model stay as they were, byte for byte. Driven over every
+// registered class a model here holds.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "ClassTypes.h"
+#include "ClassUtils.h"
+#include "CoordinateSystems.h"
+#include "GammaSceneTestSupport.h"
+#include "IO.Memory.h"
+#include "ModelHolders.h"
+#include "Models.Boundary.h"
+#include "Reflection.h"
+
+namespace veltra::testing {
+namespace {
+
+// The writable number properties of the compound a row holds; none when the row holds no compound
+// one could assign a property of.
+std::vector<std::string> AssignableNumbers(TObject* owner, PPropInfo row) {
+  std::vector<std::string> names;
+  if (!row->Writable() || !row->Readable() || row->PropType()->Kind != tkClass) return names;
+  TObject* sub = GetObjectProp(owner, row);
+  if (!sub) return names;
+  for (PPropInfo p : GetPropList(sub))
+    if (p->Writable() && p->PropType()->Kind == tkFloat) names.push_back(p->Name);
+  if (row->CallerFrees) Free(sub);
+  return names;
+}
+
+// The stored forms of the objects a holder's model lists after a reopen are not needed: the first
+// object and its neighbour are compared in memory.
+std::vector<std::uint8_t> StoredForm(TObject* object) {
+  std::vector<std::uint8_t> bytes;
+  EXPECT_TRUE(WriteStoredForm(object, bytes)) << ObjectCaption(*object);
+  return bytes;
+}
+
+// Why the text was refused; "" when it was taken.
+std::string Refusal(TObject* object, const std::string& row, const std::string& text) {
+  try {
+    std::string error;
+    if (SetPropertyText(object, row, text, error)) return {};
+    return error.empty() ? "refused without a reason" : error;
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
+class CompoundRowsOfEveryClass : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("veltra_compound_rows_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+  std::filesystem::path dir;
+};
+
+// What the commands that make such a compound take of a huge number: an angle of a local system is
+// taken at any finite size by the system editor, and a mesh side's grading ratio by the mesh
+// commands; every other number places or sizes a geometry object.
+bool HugeNumberTaken(const std::string& number) {
+  for (const char* taken : {"AX", "AY", "AZ", "Ratio1", "Ratio2", "Ratio3", "Ratio4"})
+    if (number == taken) return true;
+  return false;
+}
+
+TEST_F(CompoundRowsOfEveryClass, RefuseANumberThatIsNoNumberOrAPlaceBeyondTheDrawableLimit) {
+  int driven = 0;
+  std::vector<std::string> faults;
+  for (TClass cls : ClassAssembly().GetDescendants(TObject::StaticClass())) {
+    if (!cls->CanCreate()) continue;
+    std::unique_ptr<THolder> holder;
+    std::vector<std::uint8_t> second;
+    for (PPropInfo row : cls->GetPropList()) {
+      if (!row->Writable() || row->PropType()->Kind != tkClass) continue;
+      if (!holder) {
+        holder = HolderOf(cls, (dir / (cls->ClassName + ".model")).string());
+        if (!holder) break;
+        second = StoredForm(holder->Second());
+      }
+      for (const std::string& number : AssignableNumbers(holder->First(), row)) {
+        std::vector<const char*> values{"nan", "-inf"};
+        if (!HugeNumberTaken(number)) values.push_back("1e200");
+        for (const char* value : values) {
+          const std::string text = number + "=" + value;
+          const std::string where = cls->ClassName + "." + row->Name + " \"" + text + "\": ";
+          const std::vector<std::uint8_t> first = StoredForm(holder->First());
+          ++driven;
+          if (Refusal(holder->First(), row->Name, text).empty()) faults.push_back(where + "taken");
+          if (StoredForm(holder->First()) != first) faults.push_back(where + "the object changed");
+        }
+      }
+    }
+    if (holder && StoredForm(holder->Second()) != second) faults.push_back(cls->ClassName + ": another object changed");
+  }
+  EXPECT_GT(driven, 0);
+  for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A solve that fails changes no mesh
+
+std::vector<std::vector<std::uint8_t>> StoredMeshes(const TBoundaryModel& model) {
+  std::vector<std::vector<std::uint8_t>> forms;
+  for (TBaseBoundaryElements* set : model.Boundaries()) forms.push_back(StoredForm(set));
+  return forms;
+}
+
+class FailedSolve : public TGammaSceneTest {
+ protected:
+  void SetUp() override {
+    TGammaSceneTest::SetUp();
+    MakeScene();
+    problem->SetUpdateBoundary(true);
+  }
+  // The plate's system moved from code, not judged, as a file whose solid reaches where nothing can
+  // be drawn would leave it.
+  void PlacePlate(const TVector& at) {
+    TBaseSystem* system = nullptr;
+    TBaseSystem::CopySystem(plate->LocalSystem(), system);
+    system->MoveTo(at);
+    plate->SetLocalSystem(system);
+    Free(system);
+  }
+};
+
+// Typed into the plate's Local System row, X0 = 1e200 is refused and the plate keeps its volume (4 x 4 x
+// 0.5). Should a solid reach beyond the drawable limit all the same, the solve is refused naming that,
+// before a mesh is rebuilt: the meshes stay as they were, and with the solid back the set-up takes it.
+TEST_F(FailedSolve, IsRefusedForAShapeTheCreateCommandsRefuseBeforeAnyMeshIsRebuilt) {
+  const auto meshes = StoredMeshes(*problem->BoundaryModel());
+  std::string error;
+  EXPECT_FALSE(SetPropertyText(plate, "LocalSystem", "X0=1e200", error));
+  EXPECT_EQ(error, "\"X0\" of \"TCartesianSystem\" is out of range (-1e+30..1e+30).");
+  EXPECT_NEAR(plate->Volume(), 8, 1e-9);
+  EXPECT_EQ(plate->LocalSystem()->Translation(), (TVector{-2, -2, 1.5}));
+
+  PlacePlate({1e200, -2, 1.5});
+  EXPECT_FALSE(problem->Solve());
+  EXPECT_EQ(problem->SolutionRefusal(),
+            "Solid \"Plate\" reaches too far to be drawn: its coordinates must stay within 1E+30 of the origin.");
+  EXPECT_EQ(StoredMeshes(*problem->BoundaryModel()), meshes) << "no mesh rebuilt at 1e200";
+
+  PlacePlate({-2, -2, 1.5});
+  EXPECT_TRUE(problem->PreSolve()) << problem->SolutionRefusal();
+  EXPECT_EQ(StoredMeshes(*problem->BoundaryModel()), meshes);
+}
+
+// A set-up refused after the meshes were rebuilt (a solid's material is missing) gives every mesh back
+// as it stood: the plate, moved through its row, keeps its old mesh until a solve succeeds.
+TEST_F(FailedSolve, RefusedAfterTheMeshesWereRebuiltGivesEveryMeshBack) {
+  const auto meshes = StoredMeshes(*problem->BoundaryModel());
+  std::string error;
+  ASSERT_TRUE(SetPropertyText(plate, "LocalSystem", "Z0=1.75", error)) << error;
+  plate->SetMaterialName("Lead");
+  EXPECT_FALSE(problem->Solve());
+  EXPECT_EQ(problem->SolutionRefusal(), "Material not found : Lead for Solid Plate");
+  EXPECT_EQ(StoredMeshes(*problem->BoundaryModel()), meshes);
+
+  plate->SetMaterialName("Al");
+  EXPECT_TRUE(problem->PreSolve()) << problem->SolutionRefusal();
+  EXPECT_NE(StoredMeshes(*problem->BoundaryModel()), meshes) << "the plate's mesh follows it";
+}
+
+}  // namespace
+}  // namespace veltra::testing
