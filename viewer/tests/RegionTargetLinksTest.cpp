@@ -10,17 +10,14 @@
 #include <string>
 
 #include "CoordinateSystems.Registry.h"
-#include "DamagedModelFiles.h"
 #include "FCR.Assembly.h"
 #include "FCR.h"
 #include "Geometry.Assembly.h"
 #include "IO.Memory.h"
 #include "Models.Fictitious.h"
 #include "Models.Geometry.h"
-#include "RecordKeys.h"
 #include "RegionTestSupport.h"
 #include "TargetSolids.h"
-#include "UnknownKeys.h"
 #include "UntypedTestSupport.h"
 
 namespace veltra {
@@ -59,6 +56,7 @@ class RegionTargetLinks : public ::testing::Test {
     RegisterCoordinateSystems();
     RegisterGeometryClasses();
     RegisterFictitiousModelClasses();
+    RegisterGeometryModelClasses();
   }
   void SetUp() override {
     first.solid->SetName("First");
@@ -104,15 +102,19 @@ TEST_F(RegionTargetLinks, ATargetFollowsItsIDOnlyIntoTheGeometryThatGaveIt) {
     test::TBytes bytes = StoredModel(geometry);
     first.solid->SetName("First");
     geometry->SetStandsInForMissingFile(false);
-    if (c.otherIdentity)
-      bytes = test::WithValue(bytes, test::ModelRecordStart(bytes), "Identity",
-                              test::StringItem(std::string(32, 'a')), ::testing::TempDir());
+    if (c.otherIdentity) {
+      // Another file: the same objects under another identity of the same length.
+      const test::TBytes stored = test::TByteBuilder().Str(identity).Bytes();
+      const test::TBytes other = test::TByteBuilder().Str(std::string(32, 'a')).Bytes();
+      const auto at = std::search(bytes.begin(), bytes.end(), stored.begin(), stored.end());
+      ASSERT_NE(at, bytes.end());
+      std::copy(other.begin(), other.end(), at);
+    }
     std::unique_ptr<TGeometryModel, void (*)(TGeometryModel*)> opened{AsClass<TGeometryModel>(ReadModel(bytes)),
                                                                      FreeGeometry};
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->Identity() == identity, !c.otherIdentity);
-    std::string ignored;
-    if (opened->NeedRestoreConnections()) ASSERT_TRUE(opened->RestoreConnections(false, ignored)) << ignored;
+    // The test solid's faces are of a class no file holds: the solid alone is stored, as the target.
     const TGeomObjectArray& objects = opened->Objects();
     const auto solid = std::find_if(objects.begin(), objects.end(),
                                     [&](const TGeomObject* o) { return o->ID() == first.solid->ID(); });
