@@ -8,7 +8,7 @@
 #include "Geometry.PlotElements.h"
 #include "Graphix.GLDevice.h"
 #include "IO.Untyped.h"
-#include "Reflection.h"
+#include "PropertyInvariants.h"
 #include "TextUtils.h"
 
 namespace veltra {
