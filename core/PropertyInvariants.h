@@ -25,5 +25,8 @@ std::string DirectionRefusal(const std::string& property, const std::string& obj
 inline constexpr const char* ReferenceRefusalMethod = "ReferenceRefusal";
 // '"PROPERTY" of "OBJECT": "REFERRED" is no object of its model.'
 std::string ReferenceNotHeldText(const std::string& property, const std::string& object, const std::string& referred);
+// RequireDeclaredInvariantsOf (Reflection.h) for a reference a setter called from code is given: it
+// is judged as its row judges it. Nil is no reference and always taken.
+void RequireDeclaredReference(TObject& obj, const std::string& property, TObject* value);
 
 }  // namespace veltra

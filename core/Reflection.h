@@ -463,8 +463,6 @@ void RequireDeclaredInvariants(TObject& obj, const std::string& property, TPrope
 // RequireDeclaredInvariants with the invariants declared for obj's published property: a setter
 // called from code, not through the property table, consults the same declaration.
 void RequireDeclaredInvariantsOf(TObject& obj, const std::string& property, const TValue& value);
-// The same for a reference a setter called from code is given: it is judged as its row judges it.
-void RequireDeclaredReference(TObject& obj, const std::string& property, TObject* value);
 // Why obj cannot be written: the first published property, in list order, whose value lies outside
 // its declared range, in the words of RequireDeclaredRange; "" when every one lies inside.
 std::string DeclaredRangeBreach(TObject& obj);

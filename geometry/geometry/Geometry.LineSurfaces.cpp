@@ -5,7 +5,7 @@
 #include "Geometry.Lines.h"
 #include "Geometry.Points.h"
 #include "IO.Untyped.h"
-#include "Reflection.h"
+#include "PropertyInvariants.h"
 #include "TextUtils.h"
 #include "VectorMath.h"
 #include "Geometry.ShapeChanges.h"

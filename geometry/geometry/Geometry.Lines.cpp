@@ -8,7 +8,7 @@
 #include "Geometry.Points.h"
 #include "IO.Untyped.h"
 #include "Mesh.h"
-#include "Reflection.h"
+#include "PropertyInvariants.h"
 #include "TextUtils.h"
 #include "VectorMath.h"
 #include "Geometry.ShapeChanges.h"

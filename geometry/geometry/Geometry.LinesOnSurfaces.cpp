@@ -5,7 +5,7 @@
 #include "Geometry.Surfaces.h"
 #include "Geometry.SurfaceFormulas.h"
 #include "IO.Untyped.h"
-#include "Reflection.h"
+#include "PropertyInvariants.h"
 #include "TextUtils.h"
 #include "VectorMath.h"
 #include "Geometry.ShapeChanges.h"

@@ -10,7 +10,7 @@
 #include "Graphix.GLDevice.h"
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
-#include "Reflection.h"
+#include "PropertyInvariants.h"
 #include "TextUtils.h"
 
 namespace veltra {

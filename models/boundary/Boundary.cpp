@@ -25,7 +25,7 @@
 #include "Graphix.OGL.h"
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
-#include "Reflection.h"
+#include "PropertyInvariants.h"
 #include "RunTimeErrors.h"
 #include "TextUtils.h"
 #include "VectorMath.h"

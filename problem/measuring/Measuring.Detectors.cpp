@@ -7,6 +7,7 @@
 #include "Graphix.OGL.h"
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
+#include "PropertyInvariants.h"
 #include "Reflection.h"
 #include "ScalarMath.h"
 #include "VectorMath.h"

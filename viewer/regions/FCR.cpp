@@ -17,7 +17,6 @@
 #include "Geometry.Assembly.h"
 #include "Geometry.PlotElements.h"
 #include "Geometry.Surfaces.h"
-#include "Reflection.h"
 #include "RunTimeErrors.h"
 #include "ScalarMath.h"
 #include "BaseWrappers.h"
