@@ -1,136 +1,245 @@
-// The set-up's overlap check of two touching bodies of about 10^5 elements each: two boxes
-// sharing a face (meshed alike and apart), and a ball filling the cavity of a shell, each sphere
-// meshed in its own way: as icospheres, and as the program meshes a sphere, quads from pole to pole.
-// The samples of both bodies are taken and the check run, as the set-up does for every pair.
-// The check that a body's own faces do not cross is measured on the pole-to-pole pair and on a
-// thin shell whose two faces lie beside one another everywhere.
-// The check must grow linearly with the elements: the pole-to-pole pair and two touching boxes are
-// measured at sizes from 5 · 10^4 to 4 · 10^5 elements in all.
+// The set-up's checks of bodies meshed by the program's own mesh commands, as the set-up runs them:
+// the overlap check of two touching bodies (the samples of both, then the pair check) and the
+// check that a body's faces do not pass through one another or through themselves.
+//
+// Overlaps: two cubes drawn by formulas that share a face (meshed alike and apart), a formula
+// ball in the cavity of a formula shell, and a ball of the native spherical family in the cavity
+// of a native shell. The ball's sphere is meshed m from pole to pole and 2m around, the shell's
+// cavity more coarsely (0.85 m) and its outside, eight times the radius, a quarter as finely, so
+// that the shell's faces are of two sizes far apart.
+// The checks must grow linearly with the elements: the pairs are measured at sizes from 5 · 10^4
+// to 4 · 10^5 elements in all, and the crossing check on a native ball from 5 · 10^4 to 1.6 · 10^6.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "Boundary.Assembly.h"
 #include "Boundary.FaceCrossings.h"
 #include "Boundary.Samples.h"
-#include "RayTracingTestSupport.h"
+#include "Geometry.Assembly.h"
+#include "Geometry.Solids.h"
+#include "Geometry.Surfaces.h"
+#include "Models.Assembly.h"
+#include "Models.Boundary.h"
+#include "Models.Geometry.h"
 #include "Viziv.Overlaps.h"
 #include "Viziv.Surfaces.h"
 
 namespace veltra {
 namespace {
 
-using testing::TSetsHolder;
-using testing::TTestMesh;
-
-// A mesh whose nodes carry the normals of the flat faces they lie on (every box face has nodes of
-// its own), or of the sphere about the origin they lie on.
-TTestMesh WithFaceNodeNormals(TTestMesh mesh) {
-  mesh.NodeNormals.assign(mesh.Nodes.size(), ZeroVector);
-  for (std::size_t e = 0; e < mesh.Elems.size(); ++e)
-    for (const int n : mesh.Elems[e]) mesh.NodeNormals[std::size_t(n)] = mesh.Normals[e];
-  return mesh;
+void RegisterOnce() {
+  static const bool registered = [] {
+    RegisterGeometryClasses();
+    RegisterModelClasses();
+    RegisterGeometryModelClasses();
+    RegisterBoundaryClasses();
+    RegisterBoundaryModelClasses();
+    return true;
+  }();
+  benchmark::DoNotOptimize(registered);
 }
 
-TTestMesh WithSphereNodeNormals(TTestMesh mesh) {
-  for (const TVector& p : mesh.Nodes) mesh.NodeNormals.push_back(testing::UnitVector(p));
-  return mesh;
-}
+const std::string ElementType = "Constant (1 node)";
 
-// A body as the set-up sees it: its samples and its ray-tracing boundary over its sets.
-struct TBody {
-  explicit TBody(const std::vector<TTestMesh>& meshes, TSurfaceMeshUnit unit) {
-    for (const TTestMesh& m : meshes) holder.Add(m, unit);
-    boundary = std::make_unique<TRayTracingGammaBoundary>(NewBoundary<TRayTracingBoundary>(holder.Sets));
+// The sphere of radius R about the origin, L[1] from pole to pole; turned to look into the hole
+// where it bounds a cavity.
+using TFace = std::array<std::string, 3>;
+const TFace SphereFace{"R*sin(Pi*L[1])*cos(2*Pi*L[2])", "R*sin(Pi*L[1])*sin(2*Pi*L[2])", "R*cos(Pi*L[1])"};
+const TFace CavityFace{"R*sin(Pi*L[1])*cos(2*Pi*L[2])", "-R*sin(Pi*L[1])*sin(2*Pi*L[2])", "R*cos(Pi*L[1])"};
+
+// The cube [X, X + 1] × [0, 1] × [0, 1].
+const TStringVectorArray CubeFaces{{"X", "L[2]", "L[1]"},   {"X+1", "L[1]", "L[2]"}, {"X+L[1]", "0", "L[2]"},
+                                   {"X+L[2]", "1", "L[1]"}, {"X+L[2]", "L[1]", "0"}, {"X+L[1]", "L[2]", "1"}};
+
+// A geometry and a boundary model, their solids meshed by the mesh commands, and each solid as the
+// set-up sees it.
+class TScene {
+ public:
+  TScene() {
+    RegisterOnce();
+    fGeometry.reset(static_cast<TGeometryModel*>(NewModel(TGeometryModel::StaticClass(), nullptr)));
+    fBoundary.reset(static_cast<TBoundaryModel*>(NewModel(TBoundaryModel::StaticClass(), nullptr)));
+    fBoundary->AssignGeometry(fGeometry.get());
   }
-  TSetsHolder holder;
-  std::unique_ptr<TGammaBoundary> boundary;
+
+  TBaseSolid* Drawn(const std::string& name, const TStringArray& names, const TStringArray& values,
+                    const TStringVectorArray& faces) {
+    std::string error;
+    TBaseSolid* solid = fGeometry->CreateParametricSolid(name, "Cartesian", "Lead", names, values, faces, error);
+    if (!solid) fError = error;
+    return solid;
+  }
+  TBaseSolid* Family(const std::string& name, const std::string& family, const TStringArray& values) {
+    std::string error;
+    TBaseSolid* solid = fGeometry->CreateCustomParametricSolid(name, family, "Lead", values, error);
+    if (!solid) fError = error;
+    return solid;
+  }
+  // Face i of the solid in quads, d1 along L[1] and d2 along L[2].
+  void Mesh(TBaseSolid* solid, int face, int d1, int d2) {
+    if (!solid) return;
+    std::string error;
+    const std::string a = std::to_string(std::max(1, d1)), b = std::to_string(std::max(1, d2));
+    if (!fBoundary->CreateMeshOnSurface(solid->GetSurfaces(face), ElementType, "Quad", a, b, a, b, "1", "1", "1", "1",
+                                        error))
+      fError = error;
+  }
+  void MeshAll(TBaseSolid* solid, int d) {
+    if (!solid) return;
+    for (int i = 0; i < solid->SurfaceNumber(); ++i) Mesh(solid, i, d, d);
+  }
+
+  // The solid's sets, its samples and its traced boundary, as the set-up makes them.
+  struct TBody {
+    const TBaseSolid* Solid = nullptr;
+    TBoundaryArray Sets;
+    std::unique_ptr<TGammaBoundary> Boundary;
+  };
+  TBody Body(const TBaseSolid* solid) const {
+    TBody body;
+    body.Solid = solid;
+    fBoundary->GetBoundariesForSolid(solid, body.Sets);
+    body.Boundary = TBoundaryModelSurfaces(*fBoundary).MakeBoundary(solid);
+    return body;
+  }
+  TSurfaceSamples Samples(const TBody& body) const { return TBoundaryModelSurfaces(*fBoundary).Samples(body.Solid); }
+  std::size_t Elements(const TBody& body) const {
+    std::size_t count = 0;
+    for (const TBaseBoundaryElements* set : body.Sets) count += std::size_t(set->ElementsCount());
+    return count;
+  }
+  // Why the scene cannot be measured; empty when it can.
+  const std::string& Error() const { return fError; }
+
+ private:
+  struct TFree {
+    void operator()(TBaseModel* m) const { Free(m); }
+  };
+  std::unique_ptr<TGeometryModel, TFree> fGeometry;
+  std::unique_ptr<TBoundaryModel, TFree> fBoundary;
+  std::string fError;
 };
 
-void Check(benchmark::State& state, const TBody& a, const TBody& b) {
-  for (auto _ : state) {
-    const TSurfaceSamples sa = SurfaceSamples(a.holder.Sets), sb = SurfaceSamples(b.holder.Sets);
-    if (BodiesOverlap(sa, *a.boundary, sb, *b.boundary)) state.SkipWithError("touching bodies refused");
+// The pair check as the set-up runs it, with the elements of both bodies as the complexity.
+void CheckPair(benchmark::State& state, const TScene& scene, const TScene::TBody& a, const TScene::TBody& b) {
+  if (!scene.Error().empty()) {
+    state.SkipWithError(scene.Error().c_str());
+    return;
   }
+  for (auto _ : state) {
+    const TSurfaceSamples sa = scene.Samples(a), sb = scene.Samples(b);
+    if (BodiesOverlap(sa, *a.Boundary, sb, *b.Boundary)) state.SkipWithError("touching bodies refused");
+  }
+  const std::size_t elements = scene.Elements(a) + scene.Elements(b);
+  state.counters["elements"] = double(elements);
+  state.SetComplexityN(std::int64_t(elements));
 }
 
-// Two unit boxes side by side, every face cut into 129 × 129 quads: 99 846 each.
-void BM_OverlapTouchingBoxes(benchmark::State& state) {
-  const TBody a({WithFaceNodeNormals(testing::GridBox({0, 0, 0}, {1, 1, 1}, 129))}, smuQuad);
-  const TBody b({WithFaceNodeNormals(testing::GridBox({1, 0, 0}, {2, 1, 1}, 129))}, smuQuad);
-  Check(state, a, b);
+// The samples of both alone.
+void SamplePair(benchmark::State& state, const TScene& scene, const TScene::TBody& a, const TScene::TBody& b) {
+  if (!scene.Error().empty()) {
+    state.SkipWithError(scene.Error().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    const TSurfaceSamples sa = scene.Samples(a), sb = scene.Samples(b);
+    benchmark::DoNotOptimize(sa.Points.data());
+    benchmark::DoNotOptimize(sb.Points.data());
+  }
+  state.counters["elements"] = double(scene.Elements(a) + scene.Elements(b));
 }
-BENCHMARK(BM_OverlapTouchingBoxes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The same with the second box's faces cut into 128 × 128 quads: the meshes of the face they
+// Two unit cubes side by side, every face cut into n × n quads (the second's n2 × n2), about
+// `elements` in all when n2 = n.
+struct TTouchingCubes {
+  TTouchingCubes(int n, int n2) {
+    a = scene.Drawn("A", {"X"}, {"0"}, CubeFaces);
+    b = scene.Drawn("B", {"X"}, {"1"}, CubeFaces);
+    scene.MeshAll(a, n);
+    scene.MeshAll(b, n2);
+    bodyA = scene.Body(a);
+    bodyB = scene.Body(b);
+  }
+  static int Divisions(std::int64_t elements) { return int(std::lround(std::sqrt(double(elements) / 12))); }
+  TScene scene;
+  TBaseSolid* a = nullptr;
+  TBaseSolid* b = nullptr;
+  TScene::TBody bodyA, bodyB;
+};
+
+void BM_OverlapTouchingCubes(benchmark::State& state) {
+  const int n = TTouchingCubes::Divisions(state.range(0));
+  const TTouchingCubes cubes(n, n);
+  CheckPair(state, cubes.scene, cubes.bodyA, cubes.bodyB);
+}
+BENCHMARK(BM_OverlapTouchingCubes)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Complexity(benchmark::oN);
+
+// The same with the second cube's faces cut into (n - 1) × (n - 1): the meshes of the face they
 // share do not match.
-void BM_OverlapTouchingBoxesMeshedApart(benchmark::State& state) {
-  const TBody a({WithFaceNodeNormals(testing::GridBox({0, 0, 0}, {1, 1, 1}, 129))}, smuQuad);
-  const TBody b({WithFaceNodeNormals(testing::GridBox({1, 0, 0}, {2, 1, 1}, 128))}, smuQuad);
-  Check(state, a, b);
+void BM_OverlapTouchingCubesMeshedApart(benchmark::State& state) {
+  const int n = TTouchingCubes::Divisions(state.range(0));
+  const TTouchingCubes cubes(n, n - 1);
+  CheckPair(state, cubes.scene, cubes.bodyA, cubes.bodyB);
 }
-BENCHMARK(BM_OverlapTouchingBoxesMeshedApart)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OverlapTouchingCubesMeshedApart)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A ball of 81 920 triangles in the cavity of a shell whose cavity has 2 · 400 · 124 and whose
-// outside 81 920.
+// A ball of radius 1 in the cavity of a shell from 1 to 8, drawn by formulas or of the native
+// spherical family, about `elements` quads in all. Drawn, each sphere is meshed as the header
+// tells. Native, every face of a solid is meshed alike, d × d, the shell's 0.85 d (six faces each;
+// the cones of the angle T and the ball's inner sphere are lines and a point, their elements
+// without area).
 struct TBallInCavity {
-  // Its surface's normals, at the nodes as at the elements, point out of the shell: into the hole.
-  static TTestMesh Cavity() {
-    TTestMesh cavity = WithSphereNodeNormals(testing::UVSphere(400, 125, 1));
-    for (TVector& n : cavity.Normals) n = ScaledVector(n, -1);
-    for (TVector& n : cavity.NodeNormals) n = ScaledVector(n, -1);
-    return cavity;
-  }
-  TBody ball{{WithSphereNodeNormals(testing::IcoSphere(6, 1))}, smuTriangle};
-  TBody shell{{WithSphereNodeNormals(testing::IcoSphere(6, 2)), Cavity()}, smuTriangle};
-};
-
-void BM_OverlapBallInCavity(benchmark::State& state) {
-  const TBallInCavity scene;
-  Check(state, scene.ball, scene.shell);
-}
-BENCHMARK(BM_OverlapBallInCavity)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// Of that, the samples of the two bodies alone.
-void BM_OverlapSamplesBallInCavity(benchmark::State& state) {
-  const TBallInCavity scene;
-  for (auto _ : state) {
-    const TSurfaceSamples sa = SurfaceSamples(scene.ball.holder.Sets), sb = SurfaceSamples(scene.shell.holder.Sets);
-    benchmark::DoNotOptimize(sa.Points.data());
-    benchmark::DoNotOptimize(sb.Points.data());
-  }
-}
-BENCHMARK(BM_OverlapSamplesBallInCavity)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// A ball meshed as the program meshes a sphere, m from pole to pole and 2m around, in the cavity of
-// a thick shell, eight times its radius outside: its cavity meshed more coarsely (0.85 m), its
-// outside a quarter as finely, so that the shell's faces are of two sizes far apart. About
-// `elements` quads in all.
-struct TPoleToPoleBallInCavity {
-  static int Divisions(benchmark::State& state) { return int(std::lround(std::sqrt(TFloat(state.range(0)) / 3.57))); }
-  static TTestMesh Sphere(int m, TFloat radius, bool hollow) {
-    TTestMesh sphere = WithSphereNodeNormals(testing::QuadUVSphere(2 * m, m, radius));
-    if (hollow) {
-      for (TVector& n : sphere.Normals) n = ScaledVector(n, -1);
-      for (TVector& n : sphere.NodeNormals) n = ScaledVector(n, -1);
+  TBallInCavity(bool native, std::int64_t elements) {
+    if (native) {
+      const int d = int(std::lround(std::sqrt(double(elements) / 10.3)));
+      ball = scene.Family("Ball", "TNativeSphericalSector", {"0", "1", "0", "2*Pi", "0", "Pi"});
+      shell = scene.Family("Shell", "TNativeSphericalSector", {"1", "8", "0", "2*Pi", "0", "Pi"});
+      scene.MeshAll(ball, d);
+      scene.MeshAll(shell, int(std::lround(0.85 * d)));
+    } else {
+      const int m = int(std::lround(std::sqrt(double(elements) / 3.57)));
+      const int outside = std::max(2, m / 4), cavity = std::max(2, int(std::lround(0.85 * m)));
+      ball = scene.Drawn("Ball", {"R"}, {"1"}, {SphereFace});
+      shell = scene.Drawn("Shell", {"R"}, {"1"}, {ScaledSphere(8), CavityFace});
+      scene.Mesh(ball, 0, m, 2 * m);
+      scene.Mesh(shell, 0, outside, 2 * outside);
+      scene.Mesh(shell, 1, cavity, 2 * cavity);
     }
-    return sphere;
+    bodyBall = scene.Body(ball);
+    bodyShell = scene.Body(shell);
   }
-  explicit TPoleToPoleBallInCavity(int m)
-      : ball({Sphere(m, 1, false)}, smuQuad),
-        shell({Sphere(std::max(2, m / 4), 8, false), Sphere(std::max(2, int(std::lround(0.85 * m))), 1, true)}, smuQuad) {}
-  TBody ball, shell;
+  static TFace ScaledSphere(TFloat times) {
+    TFace face = SphereFace;
+    for (std::string& f : face) f = std::to_string(times) + "*" + f;
+    return face;
+  }
+  TScene scene;
+  TBaseSolid* ball = nullptr;
+  TBaseSolid* shell = nullptr;
+  TScene::TBody bodyBall, bodyShell;
 };
 
-void BM_OverlapPoleToPoleBallInCavity(benchmark::State& state) {
-  const TPoleToPoleBallInCavity scene(TPoleToPoleBallInCavity::Divisions(state));
-  Check(state, scene.ball, scene.shell);
-  state.SetComplexityN(state.range(0));
+void BM_OverlapFormulaBallInCavity(benchmark::State& state) {
+  const TBallInCavity scene(false, state.range(0));
+  CheckPair(state, scene.scene, scene.bodyBall, scene.bodyShell);
 }
-BENCHMARK(BM_OverlapPoleToPoleBallInCavity)
+BENCHMARK(BM_OverlapFormulaBallInCavity)
     ->Arg(50000)
     ->Arg(100000)
     ->Arg(200000)
@@ -139,27 +248,69 @@ BENCHMARK(BM_OverlapPoleToPoleBallInCavity)
     ->Iterations(1)
     ->Complexity(benchmark::oN);
 
-// Of that, the samples of the two bodies alone.
-void BM_OverlapSamplesPoleToPoleBallInCavity(benchmark::State& state) {
-  const TPoleToPoleBallInCavity scene(TPoleToPoleBallInCavity::Divisions(state));
-  for (auto _ : state) {
-    const TSurfaceSamples sa = SurfaceSamples(scene.ball.holder.Sets), sb = SurfaceSamples(scene.shell.holder.Sets);
-    benchmark::DoNotOptimize(sa.Points.data());
-    benchmark::DoNotOptimize(sb.Points.data());
+void BM_OverlapSamplesFormulaBallInCavity(benchmark::State& state) {
+  const TBallInCavity scene(false, state.range(0));
+  SamplePair(state, scene.scene, scene.bodyBall, scene.bodyShell);
+}
+BENCHMARK(BM_OverlapSamplesFormulaBallInCavity)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_OverlapNativeBallInCavity(benchmark::State& state) {
+  const TBallInCavity scene(true, state.range(0));
+  CheckPair(state, scene.scene, scene.bodyBall, scene.bodyShell);
+}
+BENCHMARK(BM_OverlapNativeBallInCavity)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Complexity(benchmark::oN);
+
+// The crossing check as the set-up runs it on each of the bodies, with their elements as the
+// complexity.
+void CheckCrossings(benchmark::State& state, const TScene& scene, const std::vector<const TScene::TBody*>& bodies) {
+  if (!scene.Error().empty()) {
+    state.SkipWithError(scene.Error().c_str());
+    return;
   }
-}
-BENCHMARK(BM_OverlapSamplesPoleToPoleBallInCavity)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// The check that the faces of one body do not pass through one another, which the set-up runs on
-// every body beside the overlap check of every pair: the ball and the shell of that scene.
-void BM_CrossingFacesPoleToPoleBallInCavity(benchmark::State& state) {
-  const TPoleToPoleBallInCavity scene(TPoleToPoleBallInCavity::Divisions(state));
   for (auto _ : state)
-    for (const TBody* body : {&scene.ball, &scene.shell})
-      if (CrossingSets(body->holder.Sets)[0] >= 0) state.SkipWithError("sound faces refused as crossing");
-  state.SetComplexityN(state.range(0));
+    for (const TScene::TBody* body : bodies)
+      if (!CrossingFacesFault(*body->Solid, body->Sets).empty()) state.SkipWithError("sound faces refused as crossing");
+  std::size_t elements = 0;
+  for (const TScene::TBody* body : bodies) elements += scene.Elements(*body);
+  state.counters["elements"] = double(elements);
+  state.SetComplexityN(std::int64_t(elements));
 }
-BENCHMARK(BM_CrossingFacesPoleToPoleBallInCavity)
+
+// The check that the faces of one body do not pass through one another or through themselves,
+// which the set-up runs on every body: a native ball, every face meshed d × d, about `elements`
+// quads in all.
+void BM_CrossingFacesNativeBall(benchmark::State& state) {
+  TScene scene;
+  TBaseSolid* ball = scene.Family("Ball", "TNativeSphericalSector", {"0", "1", "0", "2*Pi", "0", "Pi"});
+  // Six faces of d² elements each, those of the cones and the inner sphere without area.
+  scene.MeshAll(ball, int(std::lround(std::sqrt(double(state.range(0)) / 6))));
+  const TScene::TBody body = scene.Body(ball);
+  CheckCrossings(state, scene, {&body});
+}
+BENCHMARK(BM_CrossingFacesNativeBall)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Arg(400000)
+    ->Arg(800000)
+    ->Arg(1600000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Complexity(benchmark::oN);
+
+// The same on the ball and the formula shell of the pair above: two spheres far apart in size.
+void BM_CrossingFacesFormulaShell(benchmark::State& state) {
+  const TBallInCavity scene(false, state.range(0));
+  CheckCrossings(state, scene.scene, {&scene.bodyBall, &scene.bodyShell});
+}
+BENCHMARK(BM_CrossingFacesFormulaShell)
     ->Arg(50000)
     ->Arg(100000)
     ->Arg(200000)
@@ -168,35 +319,19 @@ BENCHMARK(BM_CrossingFacesPoleToPoleBallInCavity)
     ->Iterations(1)
     ->Complexity(benchmark::oN);
 
-// A shell a thousandth of its radius thick, both faces meshed alike, quads from pole to pole: every
-// element of its outside lies beside elements of its cavity, which are all asked. About `elements`
-// quads in all.
+// A shell a thousandth of its radius thick, both faces drawn by formulas and meshed alike, m from
+// pole to pole and 2m around: every element of its outside lies beside elements of its cavity,
+// which are all asked. About `elements` quads in all.
 void BM_CrossingFacesThinShell(benchmark::State& state) {
-  const int m = int(std::lround(std::sqrt(TFloat(state.range(0)) / 4)));
-  const TBody shell({TPoleToPoleBallInCavity::Sphere(m, 1.001, false), TPoleToPoleBallInCavity::Sphere(m, 1, true)},
-                    smuQuad);
-  for (auto _ : state)
-    if (CrossingSets(shell.holder.Sets)[0] >= 0) state.SkipWithError("sound faces refused as crossing");
-  state.SetComplexityN(state.range(0));
+  TScene scene;
+  const int m = int(std::lround(std::sqrt(double(state.range(0)) / 4)));
+  TBaseSolid* shell = scene.Drawn("Shell", {"R"}, {"1"}, {TBallInCavity::ScaledSphere(1.001), CavityFace});
+  scene.Mesh(shell, 0, m, 2 * m);
+  scene.Mesh(shell, 1, m, 2 * m);
+  const TScene::TBody body = scene.Body(shell);
+  CheckCrossings(state, scene, {&body});
 }
 BENCHMARK(BM_CrossingFacesThinShell)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Arg(200000)
-    ->Arg(400000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Complexity(benchmark::oN);
-
-// Two touching boxes of the same number of elements in all, each face cut into n × n quads.
-void BM_OverlapTouchingBoxesGrowing(benchmark::State& state) {
-  const int n = int(std::lround(std::sqrt(TFloat(state.range(0)) / 12)));
-  const TBody a({WithFaceNodeNormals(testing::GridBox({0, 0, 0}, {1, 1, 1}, n))}, smuQuad);
-  const TBody b({WithFaceNodeNormals(testing::GridBox({1, 0, 0}, {2, 1, 1}, n))}, smuQuad);
-  Check(state, a, b);
-  state.SetComplexityN(state.range(0));
-}
-BENCHMARK(BM_OverlapTouchingBoxesGrowing)
     ->Arg(50000)
     ->Arg(100000)
     ->Arg(200000)

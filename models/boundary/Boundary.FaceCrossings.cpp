@@ -151,6 +151,20 @@ bool TrianglesMeet(const TCorners& a, const TCorners& b, TFloat tol) {
     const auto [bLow, bHigh] = std::minmax({b[0][k], b[1][k], b[2][k]});
     if (aHigh + tol < bLow || bHigh + tol < aLow) return false;
   }
+  // Most elements near one another on a curved face lie wholly to one side of each other's plane.
+  const auto beside = [tol](const TCorners& t, const TCorners& u) {
+    bool usable = false;
+    const TVector n = UnitNormal(t, usable);
+    if (!usable) return false;
+    bool above = false, below = false;
+    for (const TVector& v : u) {
+      const TFloat d = ScalarProduct(VectorDifference(v, t[0]), n);
+      above = above || !(d < tol);
+      below = below || !(d > -tol);
+    }
+    return !(above && below);
+  };
+  if (beside(a, b) || beside(b, a)) return false;
   if (TrianglesCross(a, b, tol) || CornerOn(a, b, tol) || CornerOn(b, a, tol)) return true;
   for (std::size_t i = 0; i < 3; ++i)
     for (std::size_t j = 0; j < 3; ++j)
@@ -274,8 +288,7 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
     return *grids[group];
   };
   // Whether some triangle of the other group that meets(its place in that group) tells of lies
-  // where the triangle t could meet it: every point of t, and every point where another meets it,
-  // lies within its reach of its middle.
+  // where the triangle t could meet it: within tol of its box.
   const auto anyMet = [&](const TCorners& t, std::size_t other, const auto& meets) {
     std::array<TVector, 2> box{t[0], t[0]};
     for (const TVector& v : t)
@@ -284,10 +297,9 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
         box[1][k] = std::max(box[1][k], v[k]);
       }
     if (apart(box, groups[other].Box)) return false;
-    const TVector middle = ScaledVector(VectorSum(VectorSum(t[0], t[1]), t[2]), TFloat(1) / 3);
-    TFloat reach = 0;
-    for (const TVector& v : t) reach = std::max(reach, VectorNorm(VectorDifference(v, middle)));
-    return gridOf(other).AnyNear(middle, reach + tol, [&meets](std::uint32_t j) { return meets(j); });
+    const TVector grown{tol, tol, tol};
+    return gridOf(other).AnyBoxMeets(VectorDifference(box[0], grown), VectorSum(box[1], grown),
+                                     [&meets](std::uint32_t j) { return meets(j); });
   };
   for (std::size_t a = 0; a < used.size(); ++a)
     for (std::size_t b = a + 1; b < used.size(); ++b) {

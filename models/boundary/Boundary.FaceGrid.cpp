@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "LargeBuffers.h"
+
 namespace veltra {
 
 namespace {
@@ -165,9 +167,9 @@ TFaceGrid::TFaceGrid(TVectorArray corners, std::vector<TIndexedGridFace> faces)
 
   // The faces' boxes grown by their depths tell at once which faces a point cannot be near, and
   // place them in the cells.
-  fReaches.reserve(fFaces.size());
+  ReserveLarge(fReaches, fFaces.size());
   std::vector<float> sizes;
-  sizes.reserve(fFaces.size());
+  ReserveLarge(sizes, fFaces.size());
   const auto sizeOf = [](const TReach& reach) {
     return std::max({TFloat(reach[1][0]) - reach[0][0], TFloat(reach[1][1]) - reach[0][1], TFloat(reach[1][2]) - reach[0][2]});
   };
@@ -231,7 +233,7 @@ TFaceGrid::TFaceGrid(TVectorArray corners, std::vector<TIndexedGridFace> faces)
     levelOf[i] = std::uint8_t(l);
     ++perLevel[l];
   }
-  for (std::size_t l = 0; l < fLevels.size(); ++l) fLevels[l].Faces.reserve(perLevel[l]);
+  for (std::size_t l = 0; l < fLevels.size(); ++l) ReserveLarge(fLevels[l].Faces, perLevel[l]);
   for (std::size_t i = 0; i < fFaces.size(); ++i) fLevels[levelOf[i]].Faces.push_back(std::uint32_t(i));
   const auto eachCellOf = [&](std::size_t face, auto visit) {
     const TReach& reach = fReaches[face];
@@ -241,7 +243,12 @@ TFaceGrid::TFaceGrid(TVectorArray corners, std::vector<TIndexedGridFace> faces)
   // The cells that hold faces, with how many each holds; the table doubles when half full. A face
   // shares its cells with a dozen or more others, so the table starts far smaller than the faces.
   std::size_t used = 0;
-  fSlots.assign(std::bit_ceil(std::max<std::size_t>(64, fFaces.size() / 4)), TSlot{});
+  const auto freshSlots = [](std::vector<TSlot>& slots, std::size_t count) {
+    slots.clear();
+    ReserveLarge(slots, count);
+    slots.assign(count, TSlot{});
+  };
+  freshSlots(fSlots, std::bit_ceil(std::max<std::size_t>(64, fFaces.size() / 4)));
   // Faces given one after another mostly share cells: the slots of the cells met last are kept
   // at hand, by the low bits of their coordinates.
   std::array<std::pair<std::uint64_t, std::size_t>, 64> recent;
@@ -259,7 +266,8 @@ TFaceGrid::TFaceGrid(TVectorArray corners, std::vector<TIndexedGridFace> faces)
     }
     ++slot.Count;
     if (2 * used <= fSlots.size()) return;
-    std::vector<TSlot> old(2 * fSlots.size(), TSlot{});
+    std::vector<TSlot> old;
+    freshSlots(old, 2 * fSlots.size());
     old.swap(fSlots);
     for (const TSlot& s : old)
       if (s.Key != EmptyKey) fSlots[SlotOf(s.Key)] = s;
@@ -271,6 +279,7 @@ TFaceGrid::TFaceGrid(TVectorArray corners, std::vector<TIndexedGridFace> faces)
     slot.First = first;
     first += slot.Count;
   }
+  ReserveLarge(fCellFaces, first);
   fCellFaces.resize(first);
   // Each cell's start counts on as its faces are placed, and is then moved back.
   for (std::size_t i = 0; i < fFaces.size(); ++i)
@@ -307,6 +316,30 @@ bool TFaceGrid::FaceNear(std::uint32_t face, const TVector& q, TFloat reach) con
   return foot.Distance <= DepthNear(f, foot) + reach;
 }
 
+template <class Test>
+bool TFaceGrid::AnyInCellsOf(const std::array<TVector, 2>& box, Test test) const {
+  for (std::size_t l = 0; l < fLevels.size(); ++l) {
+    const TLevel& level = fLevels[l];
+    if (level.Faces.empty()) continue;
+    const auto lo = CellOf(level, box[0]), hi = CellOf(level, box[1]);
+    // A box far larger than the level's cells meets more cells than the level has faces.
+    const TFloat cells = TFloat(hi[0] - lo[0] + 1) * TFloat(hi[1] - lo[1] + 1) * TFloat(hi[2] - lo[2] + 1);
+    if (cells > TFloat(level.Faces.size())) {
+      for (const std::uint32_t face : level.Faces)
+        if (test(face)) return true;
+      continue;
+    }
+    for (std::int64_t z = lo[2]; z <= hi[2]; ++z)
+      for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
+        for (std::int64_t x = lo[0]; x <= hi[0]; ++x) {
+          const TSlot& slot = fSlots[SlotOf(KeyOf(l, x, y, z))];
+          for (std::uint32_t i = slot.First; i < slot.First + slot.Count; ++i)
+            if (test(fCellFaces[i])) return true;
+        }
+  }
+  return false;
+}
+
 template <class Also>
 bool TFaceGrid::AnyFaceNear(const TVector& q, TFloat reach, Also also, std::uint32_t* found,
                             TFaceGridWork* work) const {
@@ -319,32 +352,31 @@ bool TFaceGrid::AnyFaceNear(const TVector& q, TFloat reach, Also also, std::uint
     if (q[k] < fLow[k] - around || q[k] > fHigh[k] + around) return false;
   const std::array<TVector, 2> box{TVector{q[0] - around, q[1] - around, q[2] - around},
                                    TVector{q[0] + around, q[1] + around, q[2] + around}};
-  const auto near = [&](std::uint32_t face) {
+  return AnyInCellsOf(box, [&](std::uint32_t face) {
     if (work) ++work->Faces;
     if (!FaceNear(face, q, reach) || !also(face, reach)) return false;
     if (found) *found = face;
     return true;
-  };
-  for (std::size_t l = 0; l < fLevels.size(); ++l) {
-    const TLevel& level = fLevels[l];
-    if (level.Faces.empty()) continue;
-    const auto lo = CellOf(level, box[0]), hi = CellOf(level, box[1]);
-    // A reach far larger than the level's cells meets more cells than the level has faces.
-    const TFloat cells = TFloat(hi[0] - lo[0] + 1) * TFloat(hi[1] - lo[1] + 1) * TFloat(hi[2] - lo[2] + 1);
-    if (cells > TFloat(level.Faces.size())) {
-      for (const std::uint32_t face : level.Faces)
-        if (near(face)) return true;
-      continue;
-    }
-    for (std::int64_t z = lo[2]; z <= hi[2]; ++z)
-      for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
-        for (std::int64_t x = lo[0]; x <= hi[0]; ++x) {
-          const TSlot& slot = fSlots[SlotOf(KeyOf(l, x, y, z))];
-          for (std::uint32_t i = slot.First; i < slot.First + slot.Count; ++i)
-            if (near(fCellFaces[i])) return true;
-        }
-  }
-  return false;
+  });
+}
+
+bool TFaceGrid::AnyBoxMeets(const TVector& low, const TVector& high,
+                            const std::function<bool(std::uint32_t)>& visit) const {
+  if (fFaces.empty() || !Finite(low) || !Finite(high)) return false;
+  const TVector lo = Minus(low, fCentre), hi = Minus(high, fCentre);
+  // A little larger, so that the rounding of the move never leaves out a face whose box it meets.
+  const TFloat around = 1e-12 * std::max({std::abs(lo[0]), std::abs(lo[1]), std::abs(lo[2]), std::abs(hi[0]),
+                                          std::abs(hi[1]), std::abs(hi[2])});
+  for (std::size_t k = 0; k < 3; ++k)
+    if (hi[k] + around < fLow[k] || lo[k] - around > fHigh[k]) return false;
+  const std::array<TVector, 2> box{TVector{lo[0] - around, lo[1] - around, lo[2] - around},
+                                   TVector{hi[0] + around, hi[1] + around, hi[2] + around}};
+  return AnyInCellsOf(box, [&](std::uint32_t face) {
+    const auto& [min, max] = fReaches[face];
+    for (std::size_t k = 0; k < 3; ++k)
+      if (box[1][k] < min[k] || box[0][k] > max[k]) return false;
+    return visit(face);
+  });
 }
 
 bool TFaceGrid::Near(const TVector& p, TFloat reach) const {

@@ -100,6 +100,9 @@ class TFaceGrid {
   // place among those given (when none was left out), until visit returns true; whether it did.
   // A face may be visited more than once.
   bool AnyNear(const TVector& p, TFloat reach, const std::function<bool(std::uint32_t)>& visit) const;
+  // The same for the faces whose boxes, grown by their depths, meet the box from low to high: a
+  // cheaper question where the caller tests the faces itself.
+  bool AnyBoxMeets(const TVector& low, const TVector& high, const std::function<bool(std::uint32_t)>& visit) const;
 
  private:
   // The faces are sorted by size into levels of cells, each level's cells twice the size of the
@@ -144,6 +147,9 @@ class TFaceGrid {
   template <class Also>
   bool AnyFaceNear(const TVector& p, TFloat reach, Also also, std::uint32_t* found = nullptr,
                    TFaceGridWork* work = nullptr) const;
+  // Whether a face of a cell that the box (relative to fCentre) meets passes test(its index).
+  template <class Test>
+  bool AnyInCellsOf(const std::array<TVector, 2>& box, Test test) const;
   // Whether p (relative to fCentre) lies within reach of the face's box, and whether the face
   // lies within its depth plus reach of p.
   bool InReach(std::uint32_t face, const TVector& p, TFloat reach) const;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "LargeBuffers.h"
 #include "VectorMath.h"
 
 namespace veltra {
@@ -106,19 +107,21 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
     }
   // A large mesh costs most of its time in the memory it first writes: everything is reserved
   // once, and what is reserved beyond the need is never written.
-  faces.reserve(faceCount);
-  faceCorners.reserve(nodeCount);
-  result.Points.reserve(pointCount);
-  result.Normals.reserve(pointCount);
-  result.Depths.reserve(pointCount);
-  result.Edges.reserve(sideCount);
-  result.EdgeDepths.reserve(sideCount);
-  result.EdgeSags.reserve(sideCount);
+  ReserveLarge(faces, faceCount);
+  ReserveLarge(faceCorners, nodeCount);
+  ReserveLarge(result.Points, pointCount);
+  ReserveLarge(result.Normals, pointCount);
+  ReserveLarge(result.Depths, pointCount);
+  ReserveLarge(result.Edges, sideCount);
+  ReserveLarge(result.EdgeDepths, sideCount);
+  ReserveLarge(result.EdgeSags, sideCount);
   // Each edge once, with the largest depths its elements give it: an open hash table of the edges
   // by their ends, two thirds full at most (a closed mesh's sides pair up, and fill a third), so
   // that a large mesh costs time in proportion to its size whatever the number of elements about
   // a node.
-  std::vector<std::int32_t> edgeSlots(sideCount + sideCount / 2 + 1, -1);
+  std::vector<std::int32_t> edgeSlots;
+  ReserveLarge(edgeSlots, sideCount + sideCount / 2 + 1);
+  edgeSlots.assign(sideCount + sideCount / 2 + 1, -1);
   const auto addEdge = [&](std::int32_t i, std::int32_t j, float depth, float sag) {
     if (i > j) std::swap(i, j);
     result.Depth = std::max(result.Depth, TFloat(depth));
