@@ -1,6 +1,8 @@
 #include "Viziv.Problem.h"
 
+#include <cmath>
 #include <exception>
+#include <string>
 
 #include "Analytics.h"
 #include "BVP.Problem.h"
@@ -30,6 +32,26 @@ const char* BoolText(bool value) { return value ? "True" : "False"; }
 // does not have.
 std::string CaptionOf(const TStringArray& captions, unsigned ordinal) {
   return ordinal < captions.size() ? captions[ordinal] : std::to_string(ordinal);
+}
+
+// The engine steps past every face by this distance: one the coordinates do not resolve (0 among
+// them), or no number, makes a run whose photons never pass a face or count nothing. It is judged by
+// its declaration as the setter judges it, naming the key. An earlier release took any number above
+// 0: such a step opens as the shortest one the declaration takes, told as a repair.
+bool ReadSpaceStepDistance(TUntypedDataIO& untyped, const TGammaProblem& problem, const std::string& object,
+                           TFloat& field) {
+  TFloat value = 0;
+  if (!untyped.TryReadDataByAttributeFloat(value)) return false;
+  const TPropertyRange& range = SpaceStepRange();
+  if (std::isfinite(value) && value > 0 && value < range.Lo) {
+    untyped.NoteRepair(RepairText("SpaceStepDistance", untyped.NameForNotes(object), FloatToStr(value),
+                                  FloatToStr(range.Lo)));
+    field = range.Lo;
+    return true;
+  }
+  if (!StoredValueInDeclaredRange(untyped, problem, "SpaceStepDistance", object, value)) return false;
+  field = value;
+  return true;
 }
 
 }  // namespace
@@ -253,11 +275,7 @@ bool TGammaProblem::ReadProblemDataItem(const std::string& name, TUntypedDataIO&
   if (name == "StepGammaCount") return untyped.TryReadDataByAttribute(fStepGammaCount);
   if (name == "ParallelThreads") return untyped.TryReadDataByAttribute(fParallelThreads);
   if (name == "TotalGammaCount") return untyped.TryReadAnyInt64ByAttribute(fTotalGammaCount);
-  // The engine steps past every face by this distance: one its coordinates do not resolve (0 among
-  // them), or no number, makes a run whose photons never pass a face or count nothing. It is judged
-  // by its declaration as the setter judges it, naming the key.
-  if (name == "SpaceStepDistance")
-    return TryReadDeclaredByAttribute(untyped, *this, name, fName, fSpaceStepDistance);
+  if (name == "SpaceStepDistance") return ReadSpaceStepDistance(untyped, *this, fName, fSpaceStepDistance);
   return false;
 }
 

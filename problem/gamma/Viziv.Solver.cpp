@@ -499,10 +499,10 @@ bool TGammaSolver::CheckSpaceStep(TGeometryModel* geometry, TFloat spaceStep) {
   }
   // Far from the origin the positions' last place grows: a step they do not resolve leaves the
   // photon on the face it should pass, and its history is given up.
+  const TGeomObjectArray solids = SolidsOf(geometry);
   const TEnginePlace* farthest = nullptr;
   TFloat coordinate = 0;
-  const TGeomObjectArray all = SolidsOf(geometry);
-  const std::vector<TEnginePlace> places = EnginePlaces(all, FData->Geometries());
+  const std::vector<TEnginePlace> places = EnginePlaces(solids, FData->Geometries());
   for (const TEnginePlace& p : places)
     if (const TFloat c = FarthestCoordinate(p.Box); c > coordinate) {
       coordinate = c;
@@ -514,7 +514,6 @@ bool TGammaSolver::CheckSpaceStep(TGeometryModel* geometry, TFloat spaceStep) {
           FloatToStr(SmallestSpaceStepAt(coordinate)));
     return false;
   }
-  const TGeomObjectArray solids = SolidsOf(geometry);
   const TGammaGeometries& objects = FData->Geometries();
   const TBaseSolid* thinnest = nullptr;
   TFloat thickness = std::numeric_limits<TFloat>::infinity();
@@ -560,13 +559,13 @@ bool TGammaSolver::CheckReach(TGeometryModel* geometry, TFloat spaceStep) {
     told.push_back(pair);
     const TEnginePlace& a = places[pair.first];
     const TEnginePlace& b = places[pair.second];
-    std::string text = pair.first == pair.second
-                           ? a.Name + " reaches up to " + FloatToStr(far) + " across"
-                           : a.Name + " and " + b.Name + " lie up to " + FloatToStr(far) + " apart";
+    const bool across = pair.first == pair.second;
+    std::string text = across ? a.Name + " reaches up to " + FloatToStr(far) + " across"
+                              : a.Name + " and " + b.Name + " lie up to " + FloatToStr(far) + " apart";
     text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
     Error(text + ", but the transport engine sees no body " + FloatToStr(EngineSearchReach) +
           " or farther along a photon's way: a photon would pass " +
-          (pair.first == pair.second ? "part of it unseen (make it smaller)" : "one of them unseen (bring them nearer together)"));
+          (across ? "part of it unseen (make it smaller)" : "one of them unseen (bring them nearer together)"));
     result = false;
   }
   return result;

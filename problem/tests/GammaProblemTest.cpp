@@ -274,24 +274,31 @@ TEST_F(GammaProblemTest, EnumerationsOutsideTheirListRefuseTheProblemFileNamingT
 }
 
 // A space step the setter refuses would make a run whose photons never pass a face (one the
-// coordinates do not resolve, 0 or less among them) or count nothing (no number): read from a file it
-// refuses the problem file as the setter refuses it, naming the key and the bound.
+// coordinates do not resolve, 0 or less among them) or count nothing (no number). Read from a file,
+// what no release wrote refuses the problem file as the setter refuses it, naming the key and the
+// bound; a step above 0 that an earlier release took opens as the shortest one taken, told.
 TEST_F(GammaProblemTest, ASpaceStepTheSetterRefusesRefusesTheProblemFileNamingTheKey) {
   const TFloat nan = std::numeric_limits<TFloat>::quiet_NaN(), inf = std::numeric_limits<TFloat>::infinity();
   const std::string below = "\"SpaceStepDistance\" of \"Box\" is out of range (at least 1E-10).";
+  const std::string notFinite = "\"SpaceStepDistance\" of \"Box\" is not a finite number.";
+  const TFloat justBelow = std::nextafter(1e-10, 0.0);
   const struct {
     TFloat stored;
-    std::string refusal;  // empty: taken
+    std::string refusal;  // of the file; empty: it opens
+    TFloat opened;        // the step it opens with
+    std::string note;     // told at the open
+    std::string setter;   // the setter's refusal; empty: taken
   } cases[] = {
-      {-1, below},
-      {0, below},
-      {1e-300, below},
-      {std::nextafter(1e-10, 0.0), below},
-      {nan, "\"SpaceStepDistance\" of \"Box\" is not a finite number."},
-      {inf, "\"SpaceStepDistance\" of \"Box\" is not a finite number."},
-      {-inf, "\"SpaceStepDistance\" of \"Box\" is not a finite number."},
-      {1e-10, ""},
-      {2.5e-7, ""},
+      {-1, below, 0, "", below},
+      {0, below, 0, "", below},
+      {nan, notFinite, 0, "", notFinite},
+      {inf, notFinite, 0, "", notFinite},
+      {-inf, notFinite, 0, "", notFinite},
+      {1e-300, "", 1e-10, "\"SpaceStepDistance\" of \"Box\": 1E-300 read, 1E-10 used.", below},
+      {justBelow, "", 1e-10, "\"SpaceStepDistance\" of \"Box\": " + FloatToStr(justBelow) + " read, 1E-10 used.",
+       below},
+      {1e-10, "", 1e-10, "", ""},
+      {2.5e-7, "", 2.5e-7, "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -303,19 +310,24 @@ TEST_F(GammaProblemTest, ASpaceStepTheSetterRefusesRefusesTheProblemFileNamingTh
     EXPECT_EQ(read->ReadProblemData(), c.refusal.empty());
     EXPECT_EQ(read->ProblemReadRefusal(), c.refusal);
     if (c.refusal.empty()) {
-      EXPECT_EQ(read->SpaceStepDistance(), c.stored);
+      EXPECT_EQ(read->SpaceStepDistance(), c.opened);
+      const std::string notes = read->TakeReadNotes();
+      if (c.note.empty())
+        EXPECT_EQ(notes, "");
+      else
+        EXPECT_NE(notes.find(c.note), std::string::npos) << notes;
     }
     Free(read);
-    // The setter takes what the reader takes, in the same words.
+    // The setter takes only what the declaration holds, in the same words.
     TGammaProblem* set = Make<TGammaProblem>("Box");
-    if (c.refusal.empty()) {
+    if (c.setter.empty()) {
       EXPECT_NO_THROW(set->SetSpaceStepDistance(c.stored));
     } else {
       try {
         set->SetSpaceStepDistance(c.stored);
         ADD_FAILURE() << "taken";
       } catch (const std::exception& e) {
-        EXPECT_EQ(e.what(), c.refusal);
+        EXPECT_EQ(e.what(), c.setter);
       }
       EXPECT_EQ(set->SpaceStepDistance(), 1e-6);
     }

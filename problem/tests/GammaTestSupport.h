@@ -28,6 +28,7 @@
 #include "Models.Material.h"
 #include "Models.Measuring.h"
 #include "Physics.Materials.h"
+#include "PlanesLinesBoxes.h"
 #include "StoredSourceValues.h"
 #include "Viziv.Engine.h"
 #include "Viziv.Solver.h"
@@ -99,6 +100,28 @@ class TCubeSurfaces : public TGammaSurfaces {
   // the source's centre lies in none of the other bodies. The test can move or size others.
   std::map<std::string, TVector> shift{{"Wall", {0, 3, 0}}, {"Det", {3, 0, 0}}};
   std::map<std::string, TFloat> half;
+};
+
+// A body that holds every point and whose every way out is met at once: a photon in it crosses
+// its face again and again without getting anywhere, as one does on a face that a step too short
+// for the coordinates never passes. The engine gives such a history up.
+class TEndlessBody : public TCubeBoundary {
+ public:
+  using TCubeBoundary::TCubeBoundary;
+  bool PointInside(const TVector&) const override { return true; }
+  bool PointInsidePrecise(const TVector&) const override { return true; }
+  TFloat DistanceFrom(const TVector& p, const TVector&, TVector& crossing) const override {
+    crossing = p;
+    return -1e-300;
+  }
+};
+
+class TEndlessSurfaces : public TCubeSurfaces {
+ public:
+  std::unique_ptr<TGammaBoundary> MakeBoundary(const TBaseSolid* solid) const override {
+    if (solid->Name() == "Endless") return std::make_unique<TEndlessBody>(1.0);
+    return TCubeSurfaces::MakeBoundary(solid);
+  }
 };
 
 // A log into a temporary file; Entries() gives "Level : text" per entry.

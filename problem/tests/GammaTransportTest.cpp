@@ -403,28 +403,6 @@ TEST_F(GammaTransportTest, APencilBeamFromInsideALeadCubeLeavesItUncollidedAsExp
   EXPECT_NEAR(uncollided, expected, 4 * sigma) << "mu = " << mu << " /cm";
 }
 
-// A body that holds every point and whose every way out is met at once: a photon in it crosses
-// its face again and again without getting anywhere, as one does on a face that a step too short
-// for the coordinates never passes. The engine gives such a history up.
-class TEndlessBody : public TCubeBoundary {
- public:
-  using TCubeBoundary::TCubeBoundary;
-  bool PointInside(const TVector&) const override { return true; }
-  bool PointInsidePrecise(const TVector&) const override { return true; }
-  TFloat DistanceFrom(const TVector& p, const TVector&, TVector& crossing) const override {
-    crossing = p;
-    return -1e-300;
-  }
-};
-
-class TEndlessSurfaces : public TCubeSurfaces {
- public:
-  std::unique_ptr<TGammaBoundary> MakeBoundary(const TBaseSolid* solid) const override {
-    if (solid->Name() == "Endless") return std::make_unique<TEndlessBody>(1.0);
-    return TCubeSurfaces::MakeBoundary(solid);
-  }
-};
-
 // Histories the engine gave up count in no detector: a solve that ran them says how many, in the
 // log and to the end window, rather than ending as a plain success.
 TEST_F(GammaTransportTest, HistoriesTheEngineGivesUpAreCountedAndToldAtTheEndOfTheSolve) {

@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "SolutionTestSupport.h"
+#include "GammaTestSupport.h"
 #include "StoredSourceValues.h"
 #include "UnitFOGLScreenWindow.h"
 #include "UnitFOGLVeltraScreenWindow.h"
@@ -348,6 +349,36 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Total Solution succeeded\nWith 2 warnings, written in the information log:\n"
                                   "System > Log > Show Information Log Window"}),
     [](const ::testing::TestParamInfo<TWarnedCase>& info) { return std::string(info.param.name); });
+
+// Histories the engine gave up count in no detector: the end window names how many beside the
+// outcome. The problem's own solver runs the scene with one body more, which never lets a photon
+// out.
+TEST_F(SolutionActionsTest, TheEndWindowNamesHowManyHistoriesTheEngineGaveUp) {
+  MakeSolvableProblem();
+  AddCubeTo(*problem->GeometryModel(), "Endless", "Vacuum");
+  problem->OnSolve = [this] {
+    if (!problem->BeforeSolution() || !problem->LoadResultModel()) return false;
+    TGammaSolver* solver = problem->Solver();
+    const TEndlessSurfaces surfaces;
+    TGammaSolveOptions options;
+    options.GammaCount = 2;
+    options.Step = 2;
+    options.SpaceStep = 1e-6;
+    options.ResultTrajectories = rtNoTrajectories;
+    TParticleTrajectoryStatistic statistic{};
+    return solver->PreSolve(problem->GeometryModel(), problem->MaterialModel(), &surfaces, problem->MeasuringModel()) &&
+           solver->Solve(options, problem->GeometryModel(), nullptr, problem->ResultModel(), statistic) &&
+           solver->PostSolve(statistic, true);
+  };
+  Trigger("ActionSolve");
+  const TShownMessage shown = OnlyMessage();
+  EXPECT_EQ(shown.Text,
+            "Solution succeeded\n"
+            "2 of 2 histories FAILED: the engine gave up their photons, which crossed faces without end (a space step "
+            "the coordinates do not resolve, or a surface the ray tracer answers wrongly); they count in no detector.\n"
+            "With 1 warning, written in the information log:\nSystem > Log > Show Information Log Window");
+  EXPECT_NE(LogText().find("2 of 2 histories FAILED"), std::string::npos);
+}
 
 // A solve the set-up refuses names the first reason in its end window: the information log that
 // holds it is hidden by default.
