@@ -1,5 +1,6 @@
 #include "Geometry.ParametricSolids.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <memory>

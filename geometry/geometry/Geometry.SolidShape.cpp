@@ -22,8 +22,6 @@ namespace {
 // A point of one face's side lies on another face's side: far above the rounding of two maps for
 // one line, far below any gap a user can draw.
 constexpr TFloat SharedEdgeTolerance = 1e-7;
-// Two faces' grid points are one point.
-constexpr TFloat CoincidentTolerance = 1e-8;
 // A side shorter than this (a pole, an apex) is a point and bounds nothing.
 constexpr TFloat PointSideLength = 1e-9;
 // The oriented areas of faces that close cancel to this share of their unsigned area.
@@ -513,7 +511,7 @@ TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& surfaces, int ce
   for (std::size_t a = 0; a < faces.size(); ++a)
     for (std::size_t b = a + 1; b < faces.size(); ++b) {
       if (faces[a].Interior || faces[b].Interior || faces[a].MapTurn == 0 || faces[b].MapTurn == 0) continue;
-      if (!Coincident(faces[a], faces[b], SizeTolerance(CoincidentTolerance, size, magnitude))) continue;
+      if (!Coincident(faces[a], faces[b], SizeTolerance(CoincidentFacesShare, size, magnitude))) continue;
       faces[a].Interior = faces[b].Interior = true;
       faces[a].Turn = 1;
       faces[b].Turn = LookAlike(faces[a], faces[b]) ? -1 : 1;

@@ -51,6 +51,10 @@ struct TSolidShape {
 // shape not Measured, with every turn 1.
 TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& faces, int cells);
 
+// Faces whose grid points lie within this share of the size of all of them from one another's are
+// taken as lying on one another (interior, when they look opposite ways).
+constexpr TFloat CoincidentFacesShare = 1e-8;
+
 // Cells a side of the grids the measures shown for solids and faces are taken on: the refined
 // measures of the curved faces the program makes hold seven digits and more.
 constexpr int ShownMeasureGridCells = 32;

@@ -110,6 +110,13 @@ const TSolidShape& TBaseSolid::Shape() const {
 const TSolidShape& TBaseSolid::ShownShape() const {
   if (!fShownShapeKnown || fShownShapeFaces != fSurfaces) {
     fShownShape = MeasureSolidShape(fSurfaces, ShownMeasureGridCells);
+    // The faces are taken as the coarser grids turn them (drawing and transport take them so): where
+    // the finer grids would tell their edges otherwise (faces nearer than the edge tolerance), the
+    // measures are those of the coarser grids.
+    const TSolidShape& turned = Shape();
+    if (fShownShape.Closed != turned.Closed || fShownShape.Turns != turned.Turns ||
+        fShownShape.Interior != turned.Interior)
+      fShownShape = turned;
     fShownShapeFaces = fSurfaces;
     fShownShapeKnown = true;
   }
@@ -405,10 +412,9 @@ std::string CentroidFault(const TBaseSolid& solid) {
 
 namespace {
 
-// Faces within 1e-8 of a solid's largest extent of one another are taken as lying on one another
-// where the solid's faces are measured (the shape's coincidence tolerance): a body whose mean
-// thickness is at most twice that cannot be told from a wall, however the tracer would follow it.
-constexpr TFloat CoincidentFacesShare = 1e-8;
+// Faces within CoincidentFacesShare of a solid's largest extent of one another are taken as lying on
+// one another where the solid's faces are measured: a body whose mean thickness is at most twice
+// that cannot be told from a wall, however the tracer would follow it.
 constexpr TFloat TellableThicknessShare = 2 * CoincidentFacesShare;
 // Faces that coincide but for rounding leave a mean thickness of what the measure's sums round off
 // (tens of units in the last place of the body's size) and what their points' coordinates round

@@ -17,6 +17,7 @@
 #include "VectorMath.h"
 #include "GeomTestHelpers.h"
 #include "Geometry.Assembly.h"
+#include "Geometry.ParametricSurfaces.h"
 #include "Geometry.SolidShape.h"
 #include "Geometry.Solids.h"
 
