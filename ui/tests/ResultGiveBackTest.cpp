@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "BaseTypes.h"
 #include "CoordinateSystems.h"
 #include "MultiObjectRefusals.h"
 #include "Results.Base.h"
