@@ -680,10 +680,14 @@ void TMultiObjectData::SetPropertyValue(int index, const std::string& value) {
   RequireWholeTriple(p, text);
   HideOldInstancesBeforeEditing();
   const bool subobject = p->PropType()->Kind == tkClass;
+  TPropertyEditor* editor = index < static_cast<int>(fEditors.size()) ? fEditors[index] : nullptr;
   // What an object may hold is known only to its setter, and an object may refuse a value the
-  // others took (a name another object holds already). The objects that took it before one refused
-  // are given back as they were, so that a refusal leaves every object as it was.
+  // others took (a name another object holds already) or pass over it without a word (a count a
+  // region without a basis keeps). Each object is judged as the single mode judges it; when one
+  // refuses or passes over the value, the objects that took it are given back as they were, so that
+  // no edit leaves the objects a mix of the old value and the new.
   std::vector<TTakenValue> taken;
+  std::vector<std::string> passedOver;
   const auto valueOf = [&p, subobject](TObject* o) {
     PPropInfo info = GetPropInfo(o, p->Name);
     if (!subobject) return GetPropText(o, info);
@@ -692,19 +696,37 @@ void TMultiObjectData::SetPropertyValue(int index, const std::string& value) {
   };
   try {
     for (TObject* o : s) {
+      PPropInfo info = GetPropInfo(o, p->Name);
+      // The row's editor shows the object in hand, as the rows of each object are read.
+      if (editor) SetPropertyEditorsInstance(o, fEditors);
+      const TJudgedValue judged = JudgedValue(o, info, text, value);
+      const std::string shownBefore = JudgedText(o, info, judged, editor, fOptions);
+      try {
+        RequireCopyTakes(o, info, text, value);
+      } catch (const ERangeError&) {
+        passedOver.push_back(GetObjectDisplayName(o, false));
+        continue;
+      }
       TTakenValue before{o, valueOf(o), {}, false};
       before.Stored = StoredFormOf(o, before.Bytes);
       if (subobject) {
         std::string error;
         if (!SetSubobjectPropertyText(o, p->Name, text, error)) {
+          // The row's compound editor opens in place of the text, for every object as it was.
+          for (auto it = taken.rbegin(); it != taken.rend(); ++it) GiveBack(*it, p->Name, subobject);
+          SetPropertyEditorsInstance(s[0], fEditors);
           EditComplexProperty(index);
           return;
         }
       } else {
-        SetPropText(o, GetPropInfo(o, p->Name), text);
+        SetPropText(o, info, text);
       }
       taken.push_back(std::move(before));
+      const std::string shown = JudgedText(o, info, judged, editor, fOptions);
+      if (shown == shownBefore && !ShowsTypedValue(judged.Info, judged.Typed, shown))
+        passedOver.push_back(GetObjectDisplayName(o, false));
     }
+    if (!passedOver.empty()) throw ERangeError(NotTakenText(p->Name, passedOver, value));
   } catch (...) {
     for (auto it = taken.rbegin(); it != taken.rend(); ++it) GiveBack(*it, p->Name, subobject);
     // The hidden old instances are drawn again as they are.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "BaseTypes.h"
 #include "ClassUtils.h"
@@ -122,6 +124,19 @@ bool ShowsTypedValue(PPropInfo p, const std::string& typed, const std::string& s
 
 std::string NotTakenText(const std::string& property, const std::string& object, const std::string& typed) {
   return Quoted(property) + " of " + Quoted(object) + " does not take " + Quoted(typed) + ".";
+}
+
+std::string NotTakenText(const std::string& property, const std::vector<std::string>& objects,
+                         const std::string& typed) {
+  constexpr std::size_t Named = 10;
+  const std::size_t shown = std::min(objects.size(), Named);
+  std::string list;
+  for (std::size_t i = 0; i < shown; ++i) {
+    if (i > 0) list += i + 1 == shown && objects.size() <= Named ? " and " : ", ";
+    list += Quoted(objects[i]);
+  }
+  if (objects.size() > Named) list += " and " + std::to_string(objects.size() - Named) + " more";
+  return Quoted(property) + " of " + list + " does not take " + Quoted(typed) + ".";
 }
 
 }  // namespace veltra

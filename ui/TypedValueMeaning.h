@@ -6,6 +6,7 @@
 // text by its letters, blanks aside.
 
 #include <string>
+#include <vector>
 
 #include "Reflection.h"
 
@@ -15,5 +16,9 @@ bool ShowsTypedValue(PPropInfo p, const std::string& typed, const std::string& s
 
 // '"PROPERTY" of "OBJECT" does not take "TEXT".': a typed value the object passed over.
 std::string NotTakenText(const std::string& property, const std::string& object, const std::string& typed);
+// The same of several objects edited together: '"PROPERTY" of "A", "B" and "C" does not take "TEXT".',
+// the first ten named and the others counted.
+std::string NotTakenText(const std::string& property, const std::vector<std::string>& objects,
+                         const std::string& typed);
 
 }  // namespace veltra

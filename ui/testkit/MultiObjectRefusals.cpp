@@ -118,6 +118,46 @@ void ShownByModel(const THeldObjects& held) {
   for (TGeomObject* o : held.Objects) o->SetNeedReplot(false);
 }
 
+// Every row the user types into, driven for the object edited together with a twin showing shown's
+// values and refusing them.
+void DriveRowsAgainstTwin(TObject& object, TObject& shown, TMultiRefusalRun& run) {
+  auto* geometry = AsClass<TGeomObject>(&object);
+  TRefusingTwin twin(shown);
+  TMultiObjectData data;
+  data.SetSources({&object, &twin});
+  for (int row = 0; row < data.GetPropertiesNumber(); ++row) {
+    const PPropInfo p = data.Properties()[row];
+    TItemProp item;
+    data.GetPropertyEditor(row, item);
+    if (item.ReadOnly || !TypedKind(p->PropType()->Kind)) continue;
+    for (const std::string& text : TypedValues(p, item)) {
+      ++run.Driven;
+      const std::string where = object.ClassName() + "." + p->Name + " <- '" + text + "': ";
+      THeldObjects heldBefore;
+      if (geometry) {
+        heldBefore = HeldObjects(geometry);
+        ShownByModel(heldBefore);
+      }
+      const TWrittenObject before = WriteObject(&object);
+      const TStringArray rowsBefore = ShownRows(&object);
+      bool refused = false;
+      try {
+        data.SetPropertyValue(row, text);
+      } catch (...) {
+        refused = true;
+      }
+      if (!refused) run.Faults.push_back(where + "the twin's refusal was not told");
+      if (WriteObject(&object).Bytes != before.Bytes)
+        run.Faults.push_back(where + "refused by the twin, yet the object's saved form changed");
+      else if (ShownRows(&object) != rowsBefore)
+        run.Faults.push_back(where + "refused by the twin, yet a row of the object changed");
+      if (geometry && HeldObjects(geometry) != heldBefore)
+        run.Faults.push_back(where + "refused by the twin, yet the objects it generated are no longer those its "
+                                     "model holds");
+    }
+  }
+}
+
 }  // namespace
 
 TMultiRefusalRun DriveMultiObjectRefusals(const TClassArray& classes) {
@@ -150,41 +190,19 @@ TMultiRefusalRun DriveMultiObjectRefusals(const TClassArray& classes) {
       run.Faults.push_back(cls->ClassName + ": no longer saved once its counts and lists changed: " + enriched.Error);
       continue;
     }
-    TRefusingTwin twin(*shown);
-    TMultiObjectData data;
-    data.SetSources({object.get(), &twin});
-    for (int row = 0; row < data.GetPropertiesNumber(); ++row) {
-      const PPropInfo p = data.Properties()[row];
-      TItemProp item;
-      data.GetPropertyEditor(row, item);
-      if (item.ReadOnly || !TypedKind(p->PropType()->Kind)) continue;
-      for (const std::string& text : TypedValues(p, item)) {
-        ++run.Driven;
-        const std::string where = cls->ClassName + "." + p->Name + " <- '" + text + "': ";
-        THeldObjects heldBefore;
-        if (geometry) {
-          heldBefore = HeldObjects(geometry);
-          ShownByModel(heldBefore);
-        }
-        const TWrittenObject before = WriteObject(object.get());
-        const TStringArray rowsBefore = ShownRows(object.get());
-        bool refused = false;
-        try {
-          data.SetPropertyValue(row, text);
-        } catch (...) {
-          refused = true;
-        }
-        if (!refused) run.Faults.push_back(where + "the twin's refusal was not told");
-        if (WriteObject(object.get()).Bytes != before.Bytes)
-          run.Faults.push_back(where + "refused by the twin, yet the object's saved form changed");
-        else if (ShownRows(object.get()) != rowsBefore)
-          run.Faults.push_back(where + "refused by the twin, yet a row of the object changed");
-        if (geometry && HeldObjects(geometry) != heldBefore)
-          run.Faults.push_back(where + "refused by the twin, yet the objects it generated are no longer those its "
-                                       "model holds");
-      }
-    }
+    DriveRowsAgainstTwin(*object, *shown, run);
   }
+  return run;
+}
+
+TMultiRefusalRun DriveMultiObjectRefusalsOf(TObject& object, TObject& shown) {
+  TScratchDirectory scratch;
+  TScriptedPrompts prompts;
+  TModalScript modals;
+  TMultiRefusalRun run;
+  run.Classes = run.Judged = 1;
+  if (AsClass<TGeomObject>(&object)) ++run.Geometry;
+  DriveRowsAgainstTwin(object, shown, run);
   return run;
 }
 

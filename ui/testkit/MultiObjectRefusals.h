@@ -29,5 +29,8 @@ struct TMultiRefusalRun {
 };
 
 TMultiRefusalRun DriveMultiObjectRefusals(const TClassArray& classes);
+// The same judgement of one object as it stands (one a class makes bare may hold too little to
+// lose, a result no element sets), edited with a twin that shows shown's values.
+TMultiRefusalRun DriveMultiObjectRefusalsOf(TObject& object, TObject& shown);
 
 }  // namespace veltra::testing

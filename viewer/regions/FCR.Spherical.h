@@ -61,8 +61,8 @@ class TSphericalRegion : public TFCR {
   TClass SystemClass() const override;
   // The centre, where r^(-n-1) is infinite.
   bool SingularPlace(const TVector& local) const override { return local[0] == 0; }
-  // The equator: P_n^n of the polar angle, the largest of the associated Legendre functions of a
-  // degree, and the sine that e_phi components divide by are largest there.
+  // The equator, where P_n^n(cos theta) = (2n - 1)!! sin^n theta, the largest associated Legendre
+  // function of a degree, peaks.
   TBasisPeaks BasisPeaks() const override { return {{{}, {}, {HalfPi}}}; }
   int ScalarBasisValues(const TFCRFunctionData& data, int findex, const TVector& local, TArray& values) override;
   int ScalarBasisGradients(const TFCRFunctionData& data, int findex, const TVector& local,

@@ -447,6 +447,58 @@ TEST(ViewerWindow, ACountOneOfSeveralRegionsRefusesLeavesEveryRegionAsItWas) {
   EXPECT_TRUE(StoredModel(model, fs::path(folder.Path())) == stored) << "every region saves as before";
 }
 
+// A count typed for four regions of four kinds, which the sphere and the cylinder take (rounded up to
+// their whole levels) and the torus and the layer, which have no basis, pass over: one box names the
+// two that did not take it, and every region is given back as it was. The sphere and the cylinder
+// alone take it without a box.
+TEST(ViewerWindow, ACountSomeOfSeveralRegionsPassOverIsRefusedNamingThemAndEveryRegionIsGivenBack) {
+  TFixtureFolder folder;
+  TScriptedPrompts prompts;
+  TViewerFixture v;
+  ASSERT_TRUE(v->ReadModelFile(samples::WriteFictitiousModelFile(folder.Path())));
+  auto* model = dynamic_cast<TFictitiousModel*>(v->Model());
+  ASSERT_NE(model, nullptr);
+  TObjectArray regions(model->Regions().begin(), model->Regions().end());
+  ASSERT_EQ(regions.size(), 4u);
+  TFrameInspector& frame = *v->Inspector()->FrameInspector;
+  frame.SetObjects(regions, nullptr, nullptr, nullptr);
+  frame.SetMultiMode(true);
+  QTableWidget* grid = frame.ValueListEditor1;
+  int row = -1;
+  for (int i = 0; i < grid->rowCount(); ++i)
+    if (grid->item(i, 0)->text().remove(' ').toStdString() == "TN") row = i;
+  ASSERT_GE(row, 0);
+  const auto boxesAfter = [&](const char* typed) {
+    prompts.Clear();
+    grid->item(row, 1)->setText(typed);
+    std::vector<TPromptRecord> boxes;
+    for (const TPromptRecord& r : prompts.Records())
+      if (r.Kind == TPromptKind::pkMessageBox) boxes.push_back(r);
+    return boxes;
+  };
+  const std::string stored = StoredModel(model, fs::path(folder.Path()));
+  std::vector<int> counts;
+  for (TObject* r : regions) counts.push_back(static_cast<TFictitiousRegion*>(r)->TN());
+  const std::vector<TPromptRecord> boxes = boxesAfter("5");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Icon, TPromptIcon::piError);
+  EXPECT_NE(boxes[0].Text.find("\"TN\" of \"Layer1\" and \"Torus1\" does not take \"5\"."), std::string::npos)
+      << boxes[0].Text;
+  for (std::size_t i = 0; i < regions.size(); ++i)
+    EXPECT_EQ(static_cast<TFictitiousRegion*>(regions[i])->TN(), counts[i]) << "region " << i + 1;
+  EXPECT_TRUE(StoredModel(model, fs::path(folder.Path())) == stored) << "every region saves as before";
+
+  // The sphere and the cylinder alone take it, each rounded up to a whole level of its own.
+  frame.SetObjects({regions[0], regions[1]}, nullptr, nullptr, nullptr);
+  frame.SetMultiMode(true);
+  row = -1;
+  for (int i = 0; i < grid->rowCount(); ++i)
+    if (grid->item(i, 0)->text().remove(' ').toStdString() == "TN") row = i;
+  ASSERT_GE(row, 0);
+  EXPECT_TRUE(boxesAfter("5").empty());
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_GE(static_cast<TFictitiousRegion*>(regions[i])->TN(), 5);
+}
+
 TEST(ViewerWindow, ModelDataEditsNameAndDescription) {
   TFixtureFolder folder;
   TScriptedPrompts prompts;
