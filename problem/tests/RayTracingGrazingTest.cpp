@@ -425,7 +425,9 @@ TEST(RayTracingGrazing, AGrazingRayFarFromTheOriginEntersWhereItMeetsTheFace) {
     TTestMesh mesh;
   };
   const Case cases[] = {
+      {"box with T-joints at 1e5", UnevenGridBox({1e5, 0.3, -0.2}, {1e5 + 1, 1.5, 0.7}, {3, 4, 5, 6, 7, 2})},
       {"box with T-joints at 1e6", UnevenGridBox({1e6, 0.3, -0.2}, {1e6 + 1, 1.5, 0.7}, {3, 4, 5, 6, 7, 2})},
+      {"box with T-joints at 1e7", UnevenGridBox({1e7, 0.3, -0.2}, {1e7 + 1, 1.5, 0.7}, {3, 4, 5, 6, 7, 2})},
       {"ball 12 × 24 at 1e6", MovedMesh(QuadUVSphere(24, 12, 1), {1e6, 0.2, -0.1})},
       {"box with T-joints at the origin", UnevenGridBox({0, 0.3, -0.2}, {1, 1.5, 0.7}, {3, 4, 5, 6, 7, 2})},
   };
