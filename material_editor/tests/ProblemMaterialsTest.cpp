@@ -278,7 +278,9 @@ TEST(ProblemMaterials, DeleteAsksFirstNamingTheSolidsMadeOfTheMaterial) {
     auto* water = NewObject<TIsotropicSolid>();
     water->SetName("Water");
     ASSERT_TRUE(fixture->Problem->AddMaterial(water));
-    if (!c.GeometryLoaded) ASSERT_TRUE(fixture->Problem->UnLoadGeometryModel());
+    if (!c.GeometryLoaded) {
+      ASSERT_TRUE(fixture->Problem->UnLoadGeometryModel());
+    }
     TScriptedPrompts prompts;
     TFormPtr<TFVeltraMaterialManager> form(CreateForm<TFVeltraMaterialManager>(TFormOwner::None()));
     form->RefreshMaterials();
