@@ -149,7 +149,9 @@ bool RepairStoredNonFinite(TUntypedDataIO& untyped, const TObject& subject, cons
   if (std::isfinite(value)) return false;
   PPropInfo prop = subject.ClassType()->FindProperty(property);
   if (!prop || !prop->Range || prop->Range->OnRead != TOutOfRangeOnRead::NearestBound) return false;
-  const TFloat used = std::isnan(value) ? fallback : value > 0 ? prop->Range->Hi : prop->Range->Lo;
+  // An infinity becomes the number the range repairs it to (a bound the range leaves out is not one),
+  // so that the value this note names is the one used.
+  const TFloat used = std::isnan(value) ? fallback : RepairedNumber(value, *prop->Range);
   untyped.NoteRepair(RepairText(property, untyped.NameForNotes(object), NumberText(value), NumberText(used)));
   value = used;
   return true;

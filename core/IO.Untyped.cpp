@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -1058,6 +1060,29 @@ bool ReadArrayEntry(TUntypedDataIO& untyped, const TGetClassFunction& getclass, 
 bool TUntypedDataIO::ReadObjectDataByNames(const TReadByNameMethod& read) {
   std::unordered_set<std::string> keys;
   return ReadRecordKeys(read, keys);
+}
+
+void TUntypedDataIO::NoteRepair(std::string text) {
+  const TObject* holder = nullptr;
+  if (!fNotesHolders.empty())
+    holder = fNotesHolders.back();
+  else
+    for (std::size_t k = fRecordsRead.size(); k > 1 && !holder; --k)
+      if (!fRecordsRead[k - 1].Name->empty()) holder = fRecordsRead[k - 1].Subject;
+  // Told once for its object: a record that keeps a copy of its holder's value (a plot mesh) makes
+  // the same repair again.
+  if (!fRepairsTold.insert(std::to_string(reinterpret_cast<std::uintptr_t>(holder)) + "\n" + text).second) return;
+  fRepairs.push_back(std::move(text));
+  fRepairHolders.push_back(holder);
+}
+
+void TUntypedDataIO::RenameInRepairs(const TObject* holder, const std::string& stored, const std::string& given) {
+  if (!holder) return;
+  const std::string from = " of " + Quoted(stored) + ": ", to = " of " + Quoted(given) + ": ";
+  for (std::size_t i = 0; i < fRepairs.size(); ++i) {
+    if (fRepairHolders[i] != holder) continue;
+    if (const std::size_t at = fRepairs[i].find(from); at != std::string::npos) fRepairs[i].replace(at, from.size(), to);
+  }
 }
 
 std::string TUntypedDataIO::NameForNotes(const std::string& object) const {

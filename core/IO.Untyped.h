@@ -303,10 +303,28 @@ class TUntypedDataIO {
   // nearest bound its declared range allows, a repeated name made unique) names the repair here: the
   // read succeeds, and the program shows every repair of a file at its open. Each repair is told
   // once: a record that keeps a copy of its holder's value (a plot mesh) makes the same repair again.
-  void NoteRepair(std::string text) {
-    if (fRepairsTold.insert(text).second) fRepairs.push_back(std::move(text));
-  }
+  // A repair belongs to the object whose record is being read (the nearest that has a name, as
+  // NameForNotes gives it) or to the one a TNotesOf names: two objects stored under one name each
+  // have theirs told.
+  void NoteRepair(std::string text);
   const TStringArray& Repairs() const { return fRepairs; }
+  // After a model's reader gave holder the name given in place of stored (ObjectNames.h), the repairs
+  // noted for it name it so, as the user sees it: objects stored under one name are told apart.
+  void RenameInRepairs(const TObject* holder, const std::string& stored, const std::string& given);
+  // While it stands, the repairs noted are holder's: the judgement of an object's settings after its
+  // record was read.
+  class TNotesOf {
+   public:
+    TNotesOf(TUntypedDataIO& untyped, const TObject& holder) : fUntyped(untyped) {
+      fUntyped.fNotesHolders.push_back(&holder);
+    }
+    ~TNotesOf() { fUntyped.fNotesHolders.pop_back(); }
+    TNotesOf(const TNotesOf&) = delete;
+    TNotesOf& operator=(const TNotesOf&) = delete;
+
+   private:
+    TUntypedDataIO& fUntyped;
+  };
   // The name a note gives the object whose record is being read: object itself, or, for a record
   // without a name of its own (a plot mesh, a mesh's parameters), the name of the nearest record
   // holding it that has one (as handed to ReadObjectDataByNames), the file's own record (a model's)
@@ -364,7 +382,10 @@ class TUntypedDataIO {
   bool fWriteAttributes = true;
   TStringArray fErrors;
   TStringArray fRepairs;
+  // The object each repair belongs to (nullptr: none named), and each repair told as its object's.
+  std::vector<const TObject*> fRepairHolders;
   std::unordered_set<std::string> fRepairsTold;
+  std::vector<const TObject*> fNotesHolders;
   // The records being read, the innermost last, each with its name: the reader's own field, so that
   // a name read in the record counts.
   struct TRecordRead {

@@ -1,7 +1,9 @@
 #include "ObjectNames.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
@@ -60,50 +62,81 @@ void RequireObjectName(const std::string& name, std::string_view kind, const TNa
   if (std::string why = ObjectNameRefusal(name, kind, taken); !why.empty()) throw EConvertError(why);
 }
 
-std::string RepairedObjectName(const std::string& stored, const std::string& fallback, const TNameTaken& taken) {
+namespace {
+
+// What a repair starts from: the stored name with its line breaks as blanks, cut to the longest
+// length, without its end blanks; fallback when nothing is left.
+std::string RepairBase(const std::string& stored, const std::string& fallback) {
   std::string base = stored;
   for (char& c : base)
     if (c == '\r' || c == '\n') c = ' ';
   base = WithoutEndBlanks(FirstCharacters(base, MaxObjectNameLength));
-  if (base.empty()) base = fallback;
-  if (!taken || !taken(base)) return base;
-  for (long long n = 2;; ++n) {
-    const std::string suffix = " (" + std::to_string(n) + ")";
-    std::string candidate = FirstCharacters(base, MaxObjectNameLength - suffix.size()) + suffix;
-    if (!taken(candidate)) return candidate;
-  }
+  return base.empty() ? fallback : base;
 }
 
-bool RepairStoredObjectName(TUntypedDataIO& untyped, std::string& name, const std::string& fallback,
-                            const TNameTaken& taken) {
-  std::string repaired = RepairedObjectName(name, fallback, taken);
-  if (repaired == name) return false;
-  untyped.NoteRepair(RepairText("Name", name, Quoted(name), Quoted(repaired)));
-  name = std::move(repaired);
-  return true;
+// The n-th name tried for base: " (n)" after it, the base cut so that the whole keeps the length.
+std::string NumberedName(const std::string& base, long long n) {
+  const std::string suffix = " (" + std::to_string(n) + ")";
+  return FirstCharacters(base, MaxObjectNameLength - suffix.size()) + suffix;
+}
+
+}  // namespace
+
+std::string RepairedObjectName(const std::string& stored, const std::string& fallback, const TNameTaken& taken) {
+  const std::string base = RepairBase(stored, fallback);
+  if (!taken || !taken(base)) return base;
+  for (long long n = 2;; ++n)
+    if (std::string candidate = NumberedName(base, n); !taken(candidate)) return candidate;
+}
+
+bool TObjectNameRepair::Taken(const std::string& name) const {
+  ++fLookUps;
+  return fTaken.count(name) > 0;
 }
 
 std::string TObjectNameRepair::Repaired(const std::string& stored, const std::string& fallback) {
-  std::string base = WithoutEndBlanks(stored);
-  if (base.empty()) base = fallback;
+  const std::string base = RepairBase(stored, fallback);
   std::string name = base;
   if (Taken(name)) {
     // The numbers given for a base only grow and the set only gains names, so every number below
     // the next one is taken already.
     long long& next = fNext.try_emplace(base, 2).first->second;
-    do name = base + " (" + std::to_string(next++) + ")";
+    do name = NumberedName(base, next++);
     while (Taken(name));
   }
   fTaken.insert(name);
   return name;
 }
 
-bool TObjectNameRepair::RepairStored(TUntypedDataIO& untyped, std::string& name, const std::string& fallback) {
-  std::string repaired = Repaired(name, fallback);
-  if (repaired == name) return false;
-  untyped.NoteRepair(RepairText("Name", name, Quoted(name), Quoted(repaired)));
-  name = std::move(repaired);
-  return true;
+std::vector<std::string> TObjectNameRepair::RepairedTogether(const std::vector<std::string>& stored,
+                                                             const std::function<std::string(std::size_t)>& fallback) {
+  // The first object of a sound name keeps it wherever it stands in the list, so the names that stand
+  // are taken before any other is repaired.
+  std::vector<bool> keeps(stored.size());
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    keeps[i] = ObjectNameRefusal(stored[i], "object", {}).empty() && !Taken(stored[i]);
+    if (keeps[i]) Take(stored[i]);
+  }
+  std::vector<std::string> given(stored.size());
+  for (std::size_t i = 0; i < stored.size(); ++i) given[i] = keeps[i] ? stored[i] : Repaired(stored[i], fallback(i));
+  return given;
+}
+
+std::string NameRepairText(const std::string& stored, const std::string& given) {
+  return RepairText("Name", given, Quoted(stored), Quoted(given));
+}
+
+std::vector<std::string> RepairReadNames(TUntypedDataIO& untyped, TObjectNameRepair& names,
+                                         const std::vector<const TObject*>& objects,
+                                         const std::vector<std::string>& stored,
+                                         const std::function<std::string(std::size_t)>& fallback) {
+  std::vector<std::string> given = names.RepairedTogether(stored, fallback);
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    if (given[i] == stored[i]) continue;
+    untyped.RenameInRepairs(i < objects.size() ? objects[i] : nullptr, stored[i], given[i]);
+    untyped.NoteRepair(NameRepairText(stored[i], given[i]));
+  }
+  return given;
 }
 
 }  // namespace veltra

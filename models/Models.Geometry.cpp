@@ -189,7 +189,7 @@ bool TGeometryModel::ReadObjects(TUntypedDataIO& untyped) {
     return false;
   }
   for (TGeomObject* o : objects) o->AddToObjects(false, fObjects);
-  for (const std::string& repair : AdoptObjects(0)) untyped.NoteRepair(repair);
+  AdoptObjects(0, &untyped);
   // A solid of a built-in family written before its family judged its values keeps them, and the
   // open says so: a solve refuses it by the same rule until the value is changed.
   for (TGeomObject* o : objects)
@@ -204,41 +204,46 @@ bool TGeometryModel::NameTakenByAnother(const std::string& name, const TGeomObje
                      [&](const TGeomObject* o) { return o && o != self && o->Name() == name; });
 }
 
-TStringArray TGeometryModel::AdoptObjects(std::size_t first) {
+TStringArray TGeometryModel::AdoptObjects(std::size_t first, TUntypedDataIO* untyped) {
   TStringArray repairs;
-  // One pass over sets of names: a file or a merge of many objects is judged in linear time.
-  std::unordered_set<std::string> before;
-  std::unordered_multiset<std::string> after;
+  // The objects held before stand; the names of those added are repaired together, in linear time
+  // however many share a name. Objects of no kind (coordinate-system tests) keep the empty name they
+  // are made with.
+  TObjectNameRepair names;
+  std::vector<TGeomObject*> named;
+  std::vector<std::string> stored;
   for (std::size_t i = 0; i < fObjects.size(); ++i) {
-    if (!fObjects[i]) continue;
+    TGeomObject* o = fObjects[i];
+    if (!o) continue;
     if (i < first)
-      before.insert(fObjects[i]->Name());
-    else
-      after.insert(fObjects[i]->Name());
+      names.Take(o->Name());
+    else if (!IsNonBasicObject(o)) {
+      named.push_back(o);
+      stored.push_back(o->Name());
+    }
+  }
+  const auto fallback = [&](std::size_t i) { return DefaultObjectName(*named[i]); };
+  const std::vector<std::string> given =
+      untyped ? RepairReadNames(*untyped, names, std::vector<const TObject*>(named.begin(), named.end()), stored,
+                                fallback)
+              : names.RepairedTogether(stored, fallback);
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    if (given[i] == stored[i]) continue;
+    repairs.push_back(NameRepairText(stored[i], given[i]));
+    named[i]->SetNameTaken(nullptr);
+    named[i]->SetName(given[i]);
   }
   for (std::size_t i = first; i < fObjects.size(); ++i) {
     TGeomObject* o = fObjects[i];
     if (!o) continue;
-    after.erase(after.find(o->Name()));
-    // Objects of no kind (coordinate-system tests) keep the empty name they are made with.
-    if (!IsNonBasicObject(o)) {
-      const auto earlier = [&before](const std::string& name) { return before.count(name) > 0; };
-      if (!ObjectNameRefusal(o->Name(), o->NameKind(), earlier).empty()) {
-        const auto anyOther = [&](const std::string& name) { return before.count(name) > 0 || after.count(name) > 0; };
-        const std::string repaired = RepairedObjectName(o->Name(), DefaultObjectName(*o), anyOther);
-        repairs.push_back(RepairText("Name", o->Name(), Quoted(o->Name()), Quoted(repaired)));
-        o->SetNameTaken(nullptr);
-        o->SetName(repaired);
-      }
+    if (!IsNonBasicObject(o))
       o->SetNameTaken([this, o](const std::string& name) { return NameTakenByAnother(name, o); });
-    }
     // What the object is built on is looked up in this model when the file is opened.
     o->SetReferenceHeld([this](const TObject* referred) {
       return std::find(fObjects.begin(), fObjects.end(), referred) != fObjects.end();
     });
     if (auto* solid = AsClass<TBaseSolid>(o))
       solid->SetMaterialHeld([this](const std::string& name) { return !fMaterialHeld || fMaterialHeld(name); });
-    before.insert(o->Name());
   }
   return repairs;
 }
@@ -341,6 +346,7 @@ bool TGeometryModel::RestoreConnections(bool trylater, std::string& error) {
 
 bool TGeometryModel::AddObjectsFromModelFile(const std::string& filename, std::string& ModelAdded,
                                              std::string& error) {
+  fAddedRepairs.clear();
   TLoadModelManager manager;
   std::string readError;
   const bool read = ReadUntypedDataFile(
@@ -361,6 +367,7 @@ bool TGeometryModel::AddObjectsFromModelFile(const std::string& filename, std::s
     FreeModelQuietly(loaded);
     return false;
   }
+  fAddedRepairs = other->ReadRepairs();
   bool result = false;
   try {
     if (other->NeedRestoreConnections()) {
@@ -380,9 +387,9 @@ bool TGeometryModel::AddObjectsFromModelFile(const std::string& filename, std::s
     const std::size_t first = fObjects.size();
     try {
       result = AddObjectsWithNewIDs(stored, true, fObjects);
-      // An added object whose name this model's objects already bear takes the next free one.
-      for (const std::string& repair : AdoptObjects(first))
-        error += (error.empty() ? std::string() : std::string(1, CR)) + repair;
+      // An added object whose name this model's objects already bear takes the next free one; the
+      // renames are told with what the other file's read repaired.
+      for (std::string& repair : AdoptObjects(first)) fAddedRepairs.push_back(std::move(repair));
     } catch (...) {
       // No ID left for them (nothing was added yet): they go with the other model.
       AddGeneratedObjects(stored);

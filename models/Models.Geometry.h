@@ -90,6 +90,9 @@ class TGeometryModel : public TVisualModel {
   // Refuses a file that holds another kind of model, naming its class, and leaves this model as
   // it was.
   bool AddObjectsFromModelFile(const std::string& filename, std::string& ModelAdded, std::string& error) override;
+  // What the last AddObjectsFromModelFile changed of what the file held: the repairs its read made
+  // and the added objects renamed beside this model's, each a note of the open's box.
+  const TStringArray& AddedRepairs() const { return fAddedRepairs; }
   bool CompressObjectIDs() override;
   bool DestroyAllObjects(std::string& error) override;
   // The last object with that name (the object, not its list slot); nil when none.
@@ -295,8 +298,9 @@ class TGeometryModel : public TVisualModel {
   // Whether an object of the model other than self bears the name.
   bool NameTakenByAnother(const std::string& name, const TGeomObject* self) const;
   // Gives the objects from index first on the model's name rule: a name it refuses becomes the next
-  // free one (an earlier object keeps its name). The repairs, as RepairText names them.
-  TStringArray AdoptObjects(std::size_t first);
+  // free one (an earlier object keeps its name). The repairs, as RepairText names them; noted in the
+  // stream of a read, when given, with the object's other repairs naming it by its new name.
+  TStringArray AdoptObjects(std::size_t first, TUntypedDataIO* untyped = nullptr);
 
   TGeomObject* fTryObject = nullptr;  // owned, not in fObjects
   TGeomBasics fPrimitives;
@@ -306,6 +310,7 @@ class TGeometryModel : public TVisualModel {
 
   TWorkingSpace* fWorkingSpace = nullptr;
   TMaterialHeld fMaterialHeld;
+  TStringArray fAddedRepairs;
   bool fStandsInForMissingFile = false;
   bool fReadAsStandIn = false;
   int fHighestGivenID = -1;

@@ -46,24 +46,21 @@ void TMaterialModel::RepairStoredNames(TUntypedDataIO& untyped) {
   // linear time.
   // A solid found its material by the exact stored name, the first material of it: a repair of that
   // one is kept for the solids to follow.
-  std::vector<bool> keeps(fMaterials.size()), found(fMaterials.size());
   TObjectNameRepair names;
-  std::unordered_set<std::string> stored;
-  for (std::size_t i = 0; i < fMaterials.size(); ++i) {
-    const std::string& name = fMaterials[i]->Name();
-    keeps[i] = RefusedMaterialName(name).empty() && !names.Taken(name);
-    if (keeps[i]) names.Take(name);
-    found[i] = stored.insert(name).second;
-  }
+  std::vector<std::string> stored(fMaterials.size());
+  for (std::size_t i = 0; i < fMaterials.size(); ++i) stored[i] = fMaterials[i]->Name();
+  const std::vector<std::string> given = RepairReadNames(
+      untyped, names, std::vector<const TObject*>(fMaterials.begin(), fMaterials.end()), stored, [&](std::size_t i) {
+        std::unique_ptr<TObject> made(fMaterials[i]->ClassType()->Create());
+        return static_cast<TBaseMaterial&>(*made).Name();
+      });
+  std::unordered_set<std::string> found;
   fStoredNamesRepaired.clear();
   for (std::size_t i = 0; i < fMaterials.size(); ++i) {
-    if (keeps[i]) continue;
-    TBaseMaterial* m = fMaterials[i];
-    std::string name = m->Name();
-    std::unique_ptr<TObject> made(m->ClassType()->Create());
-    const std::string fallback = static_cast<TBaseMaterial&>(*made).Name();
-    if (names.RepairStored(untyped, name, fallback) && found[i]) fStoredNamesRepaired.emplace_back(m->Name(), name);
-    m->SetStoredName(name);
+    const bool first = found.insert(stored[i]).second;
+    if (given[i] == stored[i]) continue;
+    if (first) fStoredNamesRepaired.emplace_back(stored[i], given[i]);
+    fMaterials[i]->SetStoredName(given[i]);
   }
 }
 

@@ -312,6 +312,9 @@ bool TPhysicalProblem::AddGeometryFromModelFile(const std::string& filename) {
     return false;
   }
   Information("Geometry model \"" + added + "\" added from " + filename);
+  // The objects renamed or repaired on their way in are told in the open's box.
+  NoteRead(filename, "", fGeometryModel->AddedRepairs());
+  for (const std::string& repair : fGeometryModel->AddedRepairs()) Information(repair);
   // The copy, delete and merge messages spell it this way; the users' scripts match the text.
   if (!error.empty()) Warning("But error(s) ocuured:\r" + error);
   return true;

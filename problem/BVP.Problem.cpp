@@ -455,10 +455,14 @@ const TRequiredProblemKey RequiredProblemKeys[] = {
 
 bool TPhysicalProblem::ReadProblemRecord(TUntypedDataIO& untyped) {
   std::vector<std::string> keys;
-  if (!untyped.ReadObjectDataByNames([this, &keys](const std::string& name, TUntypedDataIO& in) {
-        keys.push_back(name);
-        return ReadProblemDataItem(name, in);
-      }))
+  // Read as the file's own record, so that what a record it holds notes is named by that record (the
+  // working space, not the class of its drawn mesh).
+  if (!untyped.ReadObjectDataByNames(
+          [this, &keys](const std::string& name, TUntypedDataIO& in) {
+            keys.push_back(name);
+            return ReadProblemDataItem(name, in);
+          },
+          *this))
     return false;
   for (const TRequiredProblemKey& key : RequiredProblemKeys) {
     if (std::find(keys.begin(), keys.end(), key.name) != keys.end()) continue;

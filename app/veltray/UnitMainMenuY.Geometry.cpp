@@ -36,6 +36,7 @@
 #include "UnitFUniformSurfaceMesh.h"
 #include "UnitFZeroCurvatureSolidSurfaceMesh.h"
 #include "UnitFZeroCurvatureSurfaceMesh.h"
+#include "UnitMainMenuVeltra.h"
 #include "UnitInspector.h"
 #include "UnitMainMenuY.h"
 #include "UnitSurface.h"
@@ -186,9 +187,10 @@ void TMainMenuY::ActionAddGeometryExecute() {
   if (!Prompts().OpenFileName(OpenDialogGeomModel, file)) return;
   // The dialog runs its own event loop: the problem may have gone meanwhile.
   TPhysicalProblem* problem = LinkedProblem();
-  if (problem && problem->AddGeometryFromModelFile(file))
+  if (problem && problem->AddGeometryFromModelFile(file)) {
     RePlotAll();
-  else
+    TellReadNotes(*problem);
+  } else
     ShowCommandFailure("Could not add model from file.");
 }
 

@@ -272,7 +272,11 @@ TEST(ObjectNames, ANameIsNotEmptyHasNoEndBlanksAndIsNotAnotherObjects) {
 // older file among them), each name once.
 TEST(ObjectNames, AModelsNamesRepairedTogetherAreThoseRepairedOneByOne) {
   const std::vector<std::string> standing = {"Gas", "Gas (3)", "Source", "Air (2)"};
-  const std::vector<std::string> stored = {"Gas", "Gas ", "", "Gas", " Air", "Air", "Air", "  ", "Gas (3)", "Gas"};
+  const std::string longest(NameLimit, 'x');
+  const std::vector<std::string> stored = {"Gas",   "Gas ",          "",        "Gas",     " Air",
+                                           "Air",   "Air",           "  ",      "Gas (3)", "Two\nlines",
+                                           longest, longest,         longest,   longest + "yz",
+                                           "Two lines", "Gas\r\n", "Gas"};
   TObjectNameRepair together;
   for (const std::string& n : standing) together.Take(n);
   std::vector<std::string> given = standing;
@@ -280,13 +284,41 @@ TEST(ObjectNames, AModelsNamesRepairedTogetherAreThoseRepairedOneByOne) {
     SCOPED_TRACE("\"" + n + "\"");
     const TNameTaken taken = [&](const std::string& c) { return std::find(given.begin(), given.end(), c) != given.end(); };
     const std::string alone = RepairedObjectName(n, "Source", taken);
-    EXPECT_EQ(together.Repaired(n, "Source"), alone);
+    const std::string repaired = together.Repaired(n, "Source");
+    EXPECT_EQ(repaired, alone);
+    // Whatever was stored, the name given is one the rule takes.
+    EXPECT_EQ(ObjectNameRefusal(repaired, "material", taken), "") << repaired;
     given.push_back(alone);
   }
   std::vector<std::string> sorted = given;
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "every name once";
-  EXPECT_EQ(given.back(), "Gas (6)");
+  EXPECT_EQ(given[standing.size() + 9], "Two lines");
+  EXPECT_EQ(given[standing.size() + 11], std::string(NameLimit - 4, 'x') + " (2)");
+  EXPECT_EQ(given[standing.size() + 13], std::string(NameLimit - 4, 'x') + " (4)");
+  EXPECT_EQ(given.back(), "Gas (7)");
+}
+
+// A model's objects read together: the first of a sound name keeps it wherever it stands, the others
+// are given the free names, each repair the one the rule gives alone; and the work grows with the
+// number of objects, not its square (thousands of one name, as an older release could write).
+TEST(ObjectNames, NamesReadTogetherKeepTheFirstOfEachNameAndRepairInLinearWork) {
+  TObjectNameRepair repair;
+  repair.Take("Lead");
+  const std::vector<std::string> given = repair.RepairedTogether(
+      {"Lead", "NaI (2)", "NaI", "", "NaI", "Air\n", "Air"}, [](std::size_t i) { return "M" + std::to_string(i); });
+  EXPECT_EQ(given, (std::vector<std::string>{"Lead (2)", "NaI (2)", "NaI", "M3", "NaI (3)", "Air (2)", "Air"}));
+
+  const auto lookUps = [](int repeats) {
+    TObjectNameRepair names;
+    names.RepairedTogether(std::vector<std::string>(std::size_t(repeats), "Gas"), [](std::size_t) { return "X"; });
+    return names.LookUps();
+  };
+  const long long few = lookUps(400), many = lookUps(1600);
+  // A look-up for each name standing, then one for the base and one for the number given.
+  EXPECT_LE(few, 3 * 400);
+  EXPECT_LE(many, 3 * 1600);
+  EXPECT_LT(double(many) / double(few), 4.1) << "four times the objects, four times the work";
 }
 
 }  // namespace

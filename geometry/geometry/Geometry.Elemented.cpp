@@ -12,6 +12,7 @@
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "Mesh.h"
+#include "ObjectNames.h"
 #include "PlanesLinesBoxes.h"
 #include "Reflection.h"
 #include "RunTimeErrors.h"
@@ -186,6 +187,11 @@ void TWorkingSpace::Create() {
   GeneratePlotElements();
 }
 
+void TWorkingSpace::SetName(const std::string& value) {
+  RequireObjectName(value, NameKind(), {});
+  TElementedObject::SetName(value);
+}
+
 void TWorkingSpace::SetMin(int k, TFloat value) {
   RequireDeclared(*this, "X" + std::to_string(k) + "Min", value);
   fMin[std::size_t(k - 1)] = value;
@@ -291,6 +297,11 @@ bool TWorkingSpace::ReadByName(const std::string& dataname, TUntypedDataIO& unty
 
 bool TWorkingSpace::ReadByNames(TUntypedDataIO& untyped) {
   if (!TElementedObject::ReadByNames(untyped)) return false;
+  // A name an older release took (empty, two lines, too long) opens repaired by the rule, named.
+  if (const std::string name = RepairedObjectName(fName, "WorkingSpace" + std::to_string(ID()), {}); name != fName) {
+    untyped.NoteRepair(NameRepairText(fName, name));
+    fName = name;
+  }
   // The space is only drawn: an opacity, a line width or an extent an older release took outside
   // its range (or as no number) opens at the nearest bound, or at the default for no number, named.
   const auto judge = [&](const std::string& property, auto& value, TFloat fallback) {

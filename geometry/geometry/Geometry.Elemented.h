@@ -67,6 +67,9 @@ class TWorkingSpace : public TElementedObject {
 
   using TElementedObject::Create;
   void Create() override;
+  // The space's name follows the rule of every name (ObjectNames.h); it is the problem's only space.
+  void SetName(const std::string& value) override;
+  std::string NameKind() const override { return "working space"; }
 
   const TVector& Min() const { return fMin; }
   const TVector& Max() const { return fMax; }

@@ -10,6 +10,7 @@
 #include <exception>
 #include <fstream>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,23 @@ TEST_F(GeomTest, TheWorkingSpaceRefusesAnOpacityWidthOrExtentNothingCanDraw) {
 // A space an older release saved with an opacity of -1, a line width or an extent that is no number:
 // it opens with each value at its nearest bound, or at the new space's for no number, the mesh made
 // from the repaired extents, and each repair named.
+// The space's Name row keeps the rule of every name: one line, at most 255 characters, no blank at
+// either end, not empty.
+TEST_F(GeomTest, TheWorkingSpacesNameRowRefusesWhatNoOtherNameRowTakes) {
+  auto* w = Keep(NewObject<TWorkingSpace>());
+  const std::string name = w->Name();
+  PPropInfo row = GetPropInfo(w, "Name");
+  ASSERT_NE(row, nullptr);
+  for (const std::string& bad : {std::string(), std::string("  "), std::string("Two\nlines"), std::string(" Space"),
+                                 std::string("Space "), std::string(100000, 'x')}) {
+    SCOPED_TRACE(bad.substr(0, 20));
+    EXPECT_THROW(SetStrProp(w, row, bad), EConvertError);
+    EXPECT_EQ(w->Name(), name);
+  }
+  SetStrProp(w, row, "Room");
+  EXPECT_EQ(w->Name(), "Room");
+}
+
 TEST_F(GeomTest, AWorkingSpaceAnOlderReleaseSavedOpensRepairedAndNamed) {
   auto* w = Keep(NewObject<TWorkingSpace>());
   const std::string name = w->Name();
@@ -150,6 +168,40 @@ TEST_F(GeomTest, AWorkingSpaceDivisionBeyondWhatItsMeshCostsIsRefusedAndNothingC
   EXPECT_NO_THROW(w->SetDivision(1, 40000));
   EXPECT_THROW(w->SetDivision(1, 40001), ERangeError);
   EXPECT_EQ(w->PlotElems()->ElementsNumber(), 40000);
+}
+
+// A space whose mesh cannot be made for one division: the allocation is refused midway, as when
+// memory runs out, after the old mesh was cleared.
+class TRefusingSpace : public TWorkingSpace {
+ public:
+  int RefusedDivision = -1;
+  void BuildWorkingSpaceMesh(const TVector& min, const TVector& max, const TIntVector& divisions,
+                             TPlotElements* elements) override {
+    if (divisions[0] == RefusedDivision) {
+      if (elements) elements->Clear();
+      throw std::bad_alloc();
+    }
+    TWorkingSpace::BuildWorkingSpaceMesh(min, max, divisions, elements);
+  }
+};
+
+// A division within the budget whose mesh still cannot be made leaves the space as it was: the row
+// shows, and a save writes, the division the mesh was made from, and the mesh is whole again.
+TEST_F(GeomTest, AWorkingSpaceDivisionWhoseMeshCannotBeMadeLeavesTheSpaceAsItWas) {
+  auto* w = new TRefusingSpace;
+  w->Create();
+  Keep(static_cast<TWorkingSpace*>(w));
+  w->SetDivision(1, 7);
+  const TIntVector before = w->Division();
+  const int nodes = w->PlotElems()->NodesNumber();
+  const int elements = w->PlotElems()->ElementsNumber();
+  ASSERT_GT(elements, 0);
+  w->RefusedDivision = 500;
+  EXPECT_THROW(SetOrdProp(w, GetPropInfo(w, "Division1"), 500), std::bad_alloc);
+  EXPECT_EQ(w->Division(), before);
+  EXPECT_EQ(w->PlotElems()->NodesNumber(), nodes);
+  EXPECT_EQ(w->PlotElems()->ElementsNumber(), elements);
+  EXPECT_EQ(elements, SpaceCells(before));
 }
 
 // An older release took such divisions and wrote their mesh (2.3 GB for 1 000 000): the space opens

@@ -505,8 +505,8 @@ TEST(MaterialManager, AFileWithRepeatedNamesOpensAndTheRepairsAreToldInOneBox) {
             (std::vector<TBox>{TBox{TPromptIcon::piWarning,
                                     "The file \"" + file +
                                         "\" was opened with these values changed; nothing is written until you save:\r"
-                                        "\"Name\" of \"NaI\": \"NaI\" read, \"NaI (2)\" used.\r"
-                                        "\"Name\" of \"\": \"\" read, \"Solid\" used."}}));
+                                        "\"Name\" of \"NaI (2)\": \"NaI\" read, \"NaI (2)\" used.\r"
+                                        "\"Name\" of \"Solid\": \"\" read, \"Solid\" used."}}));
   std::ifstream in(file, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
 }

@@ -201,7 +201,7 @@ TEST(ProblemMaterials, ReadModelFromTellsTheNamesItsReaderMendedInOneBox) {
   EXPECT_EQ(boxes[1], (TBox{TPromptIcon::piWarning,
                             "The file \"" + file +
                                 "\" was opened with these values changed; nothing is written until you save:\r"
-                                "\"Name\" of \"Steel\": \"Steel\" read, \"Steel (2)\" used."}));
+                                "\"Name\" of \"Steel (2)\": \"Steel\" read, \"Steel (2)\" used."}));
 }
 
 // Clear Model removes every material of the problem: it asks first, naming the solids whose

@@ -1242,6 +1242,10 @@ VELTRA_BEGIN_CLASS(TBaseSurfaceBoundaryElements)
                  "GlobalGeomTangents1", "GlobalGeomTangents2", "LocalFuncNormals", "GlobalFuncNormals",
                  "LocalFuncTangents1", "LocalFuncTangents2", "GlobalFuncTangents1", "GlobalFuncTangents2",
                  "LSGeomCoord1", "LSGeomCoord2", "LSFuncCoord1", "LSFuncCoord2", "Areas", "SurfaceArea"})
+    // Within its model a mesh's name is its own (ObjectNames.h): the lists and the by-name commands
+    // find it so. (Every mesh the model holds keeps the rule; the surface meshes are the ones made.)
+    .Property("Name", &TGeomObject::Name, &TGeomObject::SetName)
+    .Invariant(piUniqueName)
     .Property("Parameters", &TBaseSurfaceBoundaryElements::Parameters,
               [](TBaseSurfaceBoundaryElements& s, TBoundaryMeshParameters* p) { s.AssignParameters(p); })
     .Property("Pointed", &TBaseSurfaceBoundaryElements::Pointed, &TBaseSurfaceBoundaryElements::SetPointed)

@@ -145,6 +145,7 @@ class TBaseBoundaryElements : public TGeomObject {
   // Adopts the parameters and meshes on the target at once.
   virtual void Create(const TBaseSystem* sys, TBoundaryMeshParameters* aParameters, TGeomObject* aTarget);
   void BeforeDestruction() override;
+  std::string NameKind() const override { return "mesh"; }
 
   // --- own ID counter ---
   int NewObjectID() override { return NextID(); }

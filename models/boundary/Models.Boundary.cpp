@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Analytics.h"
@@ -20,6 +21,7 @@
 #include "Models.Assembly.h"
 #include "Models.Geometry.h"
 #include "ObjectIDs.h"
+#include "ObjectNames.h"
 #include "RunTimeErrors.h"
 #include "Selection.h"
 #include "TextUtils.h"
@@ -81,6 +83,13 @@ void TBoundaryModel::ReleaseIDCounters() {
   TBaseBoundaryElements::IDCounter().Recount();
 }
 
+namespace {
+
+// The name a mesh's repair falls back on when nothing is left of the stored one.
+std::string MeshFallbackName(const TBaseBoundaryElements& set) { return "Mesh" + std::to_string(set.ID()); }
+
+}  // namespace
+
 bool TBoundaryModel::ReadObjects(TUntypedDataIO& untyped) {
   TObjectArray read;
   const bool ok = TUntypedDataIO::TryReadObjectsByClass(untyped, FindBoundaryClassByName, true, read);
@@ -110,6 +119,21 @@ bool TBoundaryModel::ReadObjects(TUntypedDataIO& untyped) {
     Free(s);
     return true;
   });
+  // An older release took any name for a mesh: one the rule refuses (empty, two lines, another
+  // mesh's) gets the nearest free one, named.
+  std::vector<std::string> stored;
+  for (const TBaseBoundaryElements* s : sets) stored.push_back(s->Name());
+  TObjectNameRepair names;
+  for (const TBaseBoundaryElements* b : fBoundaries)
+    if (b) names.Take(b->Name());
+  const std::vector<std::string> given =
+      RepairReadNames(untyped, names, std::vector<const TObject*>(sets.begin(), sets.end()), stored,
+                      [&](std::size_t i) { return MeshFallbackName(*sets[i]); });
+  for (std::size_t i = 0; i < sets.size(); ++i)
+    if (given[i] != stored[i]) {
+      sets[i]->SetNameTaken(nullptr);
+      sets[i]->SetName(given[i]);
+    }
   for (TBaseBoundaryElements* s : sets) AddBoundary(s);
   return true;
 }
@@ -259,6 +283,17 @@ void TBoundaryModel::AddBoundary(TBaseBoundaryElements* set) {
   for (TBaseBoundaryElements* b : fBoundaries)
     if (b == set) return;
   fBoundaries.push_back(set);
+  // A mesh is found by its name in the lists and by-name commands as every named object is: its name
+  // is its own within the model. A new mesh's name made from its ID may be one the user gave another.
+  const auto taken = [this, set](const std::string& name) {
+    return std::any_of(fBoundaries.begin(), fBoundaries.end(),
+                       [&](const TBaseBoundaryElements* b) { return b && b != set && b->Name() == name; });
+  };
+  if (!ObjectNameRefusal(set->Name(), set->NameKind(), taken).empty()) {
+    set->SetNameTaken(nullptr);
+    set->SetName(RepairedObjectName(set->Name(), MeshFallbackName(*set), taken));
+  }
+  set->SetNameTaken(taken);
   // What the set lies on is looked up in the assigned geometry when the file is opened.
   set->SetReferenceHeld([this](const TObject* referred) {
     return !fGeometry ||

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ClassTypes.h"
 #include "ClassUtils.h"
@@ -29,11 +30,22 @@ bool TResultModel::ReadObjects(TUntypedDataIO& untyped) {
   // The lookup answers result classes only; what was read before a failure goes with the model.
   // Two results of one name, or one without, from an older release: the by-name commands would reach
   // only the first, so a later one is read under the nearest free name, named.
-  for (TObject* o : read) {
-    if (!o) continue;
-    auto* result = static_cast<TBaseResult*>(o);
-    result->RepairStoredName(untyped, [this](const std::string& name) { return FindResult(name); });
-    AddResult(result);
+  std::vector<TBaseResult*> results;
+  std::vector<std::string> stored;
+  for (TObject* o : read)
+    if (o) {
+      results.push_back(static_cast<TBaseResult*>(o));
+      stored.push_back(results.back()->Name());
+    }
+  TObjectNameRepair names;
+  for (const TBaseResult* r : fResults)
+    if (r) names.Take(r->Name());
+  const std::vector<std::string> given =
+      RepairReadNames(untyped, names, std::vector<const TObject*>(results.begin(), results.end()), stored,
+                      [](std::size_t) { return "Result"; });
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    if (given[i] != stored[i]) results[i]->SetStoredName(given[i]);
+    AddResult(results[i]);
   }
   return ok;
 }

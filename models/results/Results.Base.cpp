@@ -601,18 +601,6 @@ void TBaseResult::SetName(const std::string& value) {
   fName = value;
 }
 
-bool TBaseResult::RepairStoredName(TUntypedDataIO& untyped, const TNameTaken& taken) {
-  // A line break would end the name in the by-name commands: it is read as a blank.
-  std::string name = fName;
-  std::replace(name.begin(), name.end(), '\r', ' ');
-  std::replace(name.begin(), name.end(), '\n', ' ');
-  const std::string repaired = RepairedObjectName(name, "Result", taken);
-  if (repaired == fName) return false;
-  untyped.NoteRepair(RepairText("Name", fName, Quoted(fName), Quoted(repaired)));
-  fName = repaired;
-  return true;
-}
-
 void TBaseResult::SetActive(bool value) {
   if (value == fActive) return;
   fActive = value;
@@ -815,14 +803,14 @@ bool TBaseResult::ReadByNames(TUntypedDataIO& untyped) {
   if (!untyped.ReadObjectDataByNames(
           [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this, fName))
     return false;
+  // What the judgement of the settings repairs is this result's, renamed with it.
+  const TUntypedDataIO::TNotesOf notes(untyped, *this);
   // Limits found automatically are found again from the data; specified ones are drawn as they stand.
   const bool specified = fLimitCalculation != rlcAutomatic;
-  const std::pair<const char*, bool> settings[] = {
-      {"DeformScale", std::isfinite(fDScale)},
-      {"DeformAutoScale", std::isfinite(fDAutoScale)},
-      {"LimitMin", !specified || std::isfinite(fLimitMin)},
-      {"LimitMax", !specified || std::isfinite(fLimitMax)},
-      {"VectorScaleValue", std::isfinite(fVectorScaleValue)}};
+  // The deformation and vector scales are only drawn: their declared ranges repair whatever number
+  // an older release stored (JudgeStoredSettings).
+  const std::pair<const char*, bool> settings[] = {{"LimitMin", !specified || std::isfinite(fLimitMin)},
+                                                   {"LimitMax", !specified || std::isfinite(fLimitMax)}};
   for (const auto& [key, finite] : settings)
     if (!finite) {
       untyped.FailRead(NotFiniteText(key, fName));

@@ -197,9 +197,8 @@ class TBaseResult : public TPersistent {
   // empty. The result model installs its own while it holds the result.
   using TNameRule = std::function<std::string(const TBaseResult& result, const std::string& name)>;
   void SetNameRule(TNameRule rule) { fNameRule = std::move(rule); }
-  // What a reader does with a stored name the rule refuses (an older release took it): the nearest
-  // free name (RepairedObjectName, "Result" for none), the repair noted. True when it changed.
-  bool RepairStoredName(TUntypedDataIO& untyped, const TNameTaken& taken);
+  // The name its model's reader gives it in place of a stored one the rule refuses (TObjectNameRepair).
+  void SetStoredName(const std::string& name) { fName = name; }
   std::string Quantity() const;
   std::string Kind() const;
   std::string QuantityText() const;

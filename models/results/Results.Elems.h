@@ -248,6 +248,12 @@ bool TBaseResultElems::JudgeStoredSettings(TUntypedDataIO& untyped, const std::s
               judge("AlphaNondeformed", fAlphaNondeformed) & judge("PlotDefaultColor", fPlotDefaultColor) &
               judge("BoundaryColor", fBoundaryColor) & judge("NondeformedColor", fNonDeformedColor) &
               judge("VectorScaleValue", fVectorScaleValue);
+  // The set's data keeps its own copy of the deformation scale, the one its deformed nodes are drawn by.
+  if (fData) {
+    TFloat scale = fData->DeformScale();
+    good &= judge("DeformationScale", scale);
+    if (!(scale == fData->DeformScale())) fData->SetDeformScale(scale);
+  }
   if (!good) return false;
   if (before != std::make_tuple(fIsolineNumber, fDecimation, fLineWidth, fAlpha, fAlphaBoundary, fAlphaNondeformed,
                                 fPlotDefaultColor, fBoundaryColor, fNonDeformedColor, fVectorScaleValue))

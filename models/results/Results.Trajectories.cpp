@@ -1002,14 +1002,19 @@ bool TTrajectories::JudgeStoredSettings(TUntypedDataIO& untyped) {
   for (TTrajectoryPlotList* l : fTrajectoryPlots) {
     if (!l) continue;
     float width = l->LineWidth(), size = l->PointSize(), alpha = l->Alpha();
+    TFloat scale = l->VectorScaleValue();
     TRGB color = l->PlotDefaultColor();
     TSettingsJudgement lists;
     good &= judge(lists, "LineWidth", width) & judge(lists, "PointSize", size) & judge(lists, "Alpha", alpha) &
             StoredSettingWithin(lists, *this, "PlotDefaultColor", fName, color);
+    // The list's vector scale is the result's relative to the list's largest vector: only no number
+    // is repaired, to the result's own.
+    RepairStoredNonFinite(lists, *this, "VectorScaleValue", fName, scale, fVectorScaleValue);
     lists.HandOn(untyped);
     l->SetLineWidth(width);
     l->SetPointSize(size);
     l->SetAlpha(alpha);
+    if (!(scale == l->VectorScaleValue())) l->SetVectorScaleValue(scale);
     if (color != l->PlotDefaultColor()) l->SetPlotDefaultColor(color);
   }
   return good;

@@ -12,6 +12,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "Boundary.Surface.h"
 #include "BoundaryConditions.Elasticity.h"
@@ -24,6 +25,7 @@
 #include "Models.Boundary.h"
 #include "Models.Geometry.h"
 #include "ObjectIDs.h"
+#include "Reflection.h"
 #include "RunTimeErrors.h"
 #include "Models.h"
 #include "../../geometry/tests/RecordingScreen.h"
@@ -689,6 +691,46 @@ TEST_F(BoundaryModelTest, AFileWithASetThatNamesNoTargetOpensWithoutItNamingIt) 
   EXPECT_TRUE(b1->NamesTarget());
   ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("b.bmdl"), m, error)) << error;
   ASSERT_TRUE(TBaseModel::LoadModelFromFile(PathOf("b.bmdl"), read, error)) << error;
+  Free(read);
+}
+
+// A mesh's name is its own within its model, as every name is: the Name row refuses another mesh's
+// name, and a file an older release wrote with two meshes of one name, or one of two lines, opens
+// with the names made free, each repair named by the name the mesh opens with.
+TEST_F(BoundaryModelTest, MeshesOfOneNameOrOfTwoLinesOpenWithTheirNamesMadeFree) {
+  std::string error;
+  std::vector<TBaseSurfaceBoundaryElements*> sets;
+  for (const char* surface : {"S1", "S2", "S3"}) {
+    sets.push_back(boundary->CreateMeshOnSurface(AddPlane(surface), Constant, "Quad", "2", "2", "2", "2", "1", "1",
+                                                 "1", "1", error));
+    ASSERT_NE(sets.back(), nullptr) << error;
+  }
+  sets[0]->SetName("Wall");
+  EXPECT_THROW(sets[1]->SetName("Wall"), EConvertError);
+  EXPECT_THROW(SetStrProp(sets[1], GetPropInfo(sets[1], "Name"), "Wall"), EConvertError);
+  sets[1]->SetName("Walx");
+  sets[2]->SetName("Door");
+  TBaseModel* m = boundary;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("b.bmdl"), m, error)) << error;
+  veltra::test::TBytes bytes = ReadFile(PathOf("b.bmdl"));
+  for (const auto& [from, to] : {std::pair{"Walx", "Wall"}, std::pair{"Door", "D\nor"}}) {
+    const std::size_t at = veltra::test::FindBytes(bytes, veltra::test::StringItem(from));
+    ASSERT_LT(at, bytes.size());
+    const veltra::test::TBytes item = veltra::test::StringItem(to);
+    std::copy(item.begin(), item.end(), bytes.begin() + std::ptrdiff_t(at));
+  }
+  const std::string old = WriteFile("old.bmdl", bytes);
+  TBaseModel* read = nullptr;
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(old, read, error)) << error;
+  auto* opened = static_cast<TBoundaryModel*>(read);
+  ASSERT_EQ(opened->Boundaries().size(), 3u);
+  EXPECT_EQ(opened->Boundaries()[0]->Name(), "Wall");
+  EXPECT_EQ(opened->Boundaries()[1]->Name(), "Wall (2)");
+  EXPECT_EQ(opened->Boundaries()[2]->Name(), "D or");
+  EXPECT_EQ(read->ReadRepairs(), (TStringArray{"\"Name\" of \"Wall (2)\": \"Wall\" read, \"Wall (2)\" used.",
+                                               "\"Name\" of \"D or\": \"D\nor\" read, \"D or\" used."}));
+  // The meshes read keep the rule.
+  EXPECT_THROW(opened->Boundaries()[2]->SetName("Wall"), EConvertError);
   Free(read);
 }
 

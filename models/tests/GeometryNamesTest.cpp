@@ -118,9 +118,9 @@ TEST_F(GeometryNamesTest, TheReaderRepairsRefusedNamesAndTellsEachRepair) {
   ASSERT_TRUE(TBaseModel::LoadModelFromFile(older, read, error)) << error;
   TModelHolder hold(read);
   auto* loaded = static_cast<TGeometryModel*>(read);
-  EXPECT_EQ(loaded->ReadRepairs(), (TStringArray{"\"Name\" of \"PA\": \"PA\" read, \"PA (2)\" used.",
-                                                 "\"Name\" of \" Line \": \" Line \" read, \"Line\" used.",
-                                                 "\"Name\" of \"Shield\": \"Shield\" read, \"Shield (2)\" used."}));
+  EXPECT_EQ(loaded->ReadRepairs(), (TStringArray{"\"Name\" of \"PA (2)\": \"PA\" read, \"PA (2)\" used.",
+                                                 "\"Name\" of \"Line\": \" Line \" read, \"Line\" used.",
+                                                 "\"Name\" of \"Shield (2)\": \"Shield\" read, \"Shield (2)\" used."}));
   ASSERT_TRUE(loaded->RestoreConnections(false, error)) << error;
   auto* line = AsClass<TStraightLine>(loaded->FindObjectByName("Line"));
   ASSERT_NE(line, nullptr);

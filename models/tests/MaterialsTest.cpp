@@ -19,6 +19,7 @@
 #include "IO.Untyped.h"
 #include "Models.Material.h"
 #include "ModelsTestSupport.h"
+#include "ObjectNames.h"
 #include "Physics.Materials.Assembly.h"
 #include "Physics.Materials.h"
 #include "RunTimeErrors.h"
@@ -873,6 +874,11 @@ TEST_F(MaterialFileTest, AMaterialFileAnOlderReleaseWroteOpensWithItsConstantsKe
       {"TIdealGas", "Gas", {{"ZEffective", -7.6}, {"EEffective", -0.45}}, "Gas"},
       {"TIdealGas", "Gas ", {{"ZEffective", 200}, {"EEffective", 1.5}}, "Gas (2)"},
       {"TIdealLiquid", "", {{"ZEffective", 0}, {"EEffective", 0}}, "Liquid"},
+      // The reader's repair keeps the rule the setters keep: one line, at most 255 characters.
+      {"TIdealGas", std::string(255, 'x'), {}, std::string(255, 'x')},
+      {"TIdealGas", std::string(255, 'x'), {}, std::string(251, 'x') + " (2)"},
+      {"TIdealLiquid", std::string(300, 'y'), {}, std::string(255, 'y')},
+      {"TIdealLiquid", "Lead\nglass", {}, "Lead glass"},
   };
   std::vector<TBytes> records;
   for (const auto& m : materials) records.push_back(Record(m.className, m.name, NumbersWith(m.className, m.replaced)));
@@ -893,10 +899,13 @@ TEST_F(MaterialFileTest, AMaterialFileAnOlderReleaseWroteOpensWithItsConstantsKe
     EXPECT_TRUE(SameNumbers(StoredNumbers(*m), NumbersWith(materials[i].className, materials[i].replaced)));
   }
   EXPECT_EQ(model->ReadRepairs(),
-            (TStringArray{"\"Name\" of \"NaI\": \"NaI\" read, \"NaI (2)\" used.",
-                          "\"Name\" of \"\": \"\" read, \"Solid\" used.",
-                          "\"Name\" of \"Gas \": \"Gas \" read, \"Gas (2)\" used.",
-                          "\"Name\" of \"\": \"\" read, \"Liquid\" used."}));
+            (TStringArray{"\"Name\" of \"NaI (2)\": \"NaI\" read, \"NaI (2)\" used.",
+                          "\"Name\" of \"Solid\": \"\" read, \"Solid\" used.",
+                          "\"Name\" of \"Gas (2)\": \"Gas \" read, \"Gas (2)\" used.",
+                          "\"Name\" of \"Liquid\": \"\" read, \"Liquid\" used.",
+                          NameRepairText(std::string(255, 'x'), std::string(251, 'x') + " (2)"),
+                          NameRepairText(std::string(300, 'y'), std::string(255, 'y')),
+                          "\"Name\" of \"Lead glass\": \"Lead\nglass\" read, \"Lead glass\" used."}));
   EXPECT_EQ(ReadFile(path), bytes) << "nothing is written until the user saves";
 
   // Saved and read again: the same numbers, the repaired names, and nothing more to repair.

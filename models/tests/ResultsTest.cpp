@@ -638,9 +638,10 @@ TEST_F(ResultModelTest, DamagedResultFilesAreRefused) {
   }
 }
 
-// A display setting the user gives is drawn as it stands: NaN or an infinity refuses the file, naming
-// the key and the result. Limits found automatically are found again and may be undefined.
-TEST_F(ResultModelTest, ANonFiniteDisplaySettingRefusesTheFile) {
+// Given limits are drawn as they stand: NaN or an infinity refuses the file, naming the key and the
+// result. Limits found automatically are found again and may be undefined. The deformation and vector
+// scales declare ranges that repair: whatever number is stored, the file opens, the repair named.
+TEST_F(ResultModelTest, ANonFiniteGivenLimitRefusesTheFileAndANonFiniteScaleIsRepaired) {
   using veltra::test::TByteBuilder;
   using veltra::test::TBytes;
   std::string error;
@@ -652,10 +653,14 @@ TEST_F(ResultModelTest, ANonFiniteDisplaySettingRefusesTheFile) {
     double value;
     bool specified;
     bool refused;
+    std::string repair;
   } cases[] = {
-      {"DeformScale", nan, false, true},     {"DeformAutoScale", inf, false, true},
-      {"VectorScaleValue", -inf, false, true}, {"LimitMin", nan, true, true},
-      {"LimitMax", inf, true, true},         {"LimitMin", nan, false, false},
+      {"DeformScale", nan, false, false, "\"DeformationScale\" of \"Heat\": NAN read, 1 used."},
+      {"DeformAutoScale", inf, false, false, "\"DeformationAutoScale\" of \"Heat\": INF read, 1E+30 used."},
+      {"VectorScaleValue", -inf, false, false, "\"VectorScaleValue\" of \"Heat\": -INF read, 1E-30 used."},
+      {"LimitMin", nan, true, true, ""},
+      {"LimitMax", inf, true, true, ""},
+      {"LimitMin", nan, false, false, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + (c.specified ? ", specified limits" : ""));
@@ -668,6 +673,8 @@ TEST_F(ResultModelTest, ANonFiniteDisplaySettingRefusesTheFile) {
     if (c.refused) {
       EXPECT_NE(error.find("\"" + std::string(c.key) + "\" of \"Heat\" is not a finite number."), std::string::npos)
           << error;
+    } else if (read && !c.repair.empty()) {
+      EXPECT_EQ(read->ReadRepairs(), TStringArray{c.repair});
     }
   }
 }
@@ -1020,8 +1027,8 @@ TEST_F(ResultModelTest, AFileWithTwoResultsOfOneNameOpensWithTheSecondRenamed) {
   EXPECT_EQ(results[1]->Name(), "Heat (2)");
   EXPECT_EQ(results[1]->Limits().MaxData.Value, 4) << "the second result's own data";
   EXPECT_EQ(results[2]->Name(), "Col");
-  EXPECT_EQ(read->ReadRepairs(), (TStringArray{"\"Name\" of \"Heat\": \"Heat\" read, \"Heat (2)\" used.",
-                                               "\"Name\" of \"Col \": \"Col \" read, \"Col\" used."}));
+  EXPECT_EQ(read->ReadRepairs(), (TStringArray{"\"Name\" of \"Heat (2)\": \"Heat\" read, \"Heat (2)\" used.",
+                                               "\"Name\" of \"Col\": \"Col \" read, \"Col\" used."}));
 }
 
 TEST_F(ResultModelTest, AnUnregisteredResultClassFailsTheLoad) {

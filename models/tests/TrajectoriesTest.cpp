@@ -476,31 +476,51 @@ TEST(Trajectories, APointSizeOrLabelNothingCanDrawIsRefusedNamingTheResult) {
   EXPECT_NO_THROW(SetStrProp(t.get(), GetPropInfo(t.get(), "ResultLabel"), ""));
 }
 
-// A point size an older release took as no number, or too large, opens drawn at the default size or
-// at the largest, in the result and in each list, named once; the trajectories all come with it.
-TEST_F(ResultFileTest, APointSizeAnOlderReleaseTookOpensRepairedWithEveryTrajectory) {
+// A point size or vector scale an older release took as no number, an infinity or too large, opens
+// drawn at the default, or at the number the range repairs to, in the result and in each list that
+// keeps a copy, named once by the value used; the trajectories all come with it.
+TEST_F(ResultFileTest, ADrawingValueAnOlderReleaseTookOpensRepairedWithEveryTrajectory) {
   using veltra::test::TByteBuilder;
   auto t = ThreeParticles();
+  t->SetVectorScaleValue(2);
   std::string error;
   ASSERT_TRUE(WriteObjectFile(PathOf("good.dat"), t.get(), error)) << error;
   const veltra::test::TBytes good = ReadFile(PathOf("good.dat"));
-  const veltra::test::TBytes key = veltra::test::StringItem("PointSize");
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   const struct {
-    float stored;
-    float used;
+    const char* key;
+    bool listsOnly;  // the copies the lists keep, not the result's own
+    veltra::test::TBytes stored;
+    double used;
     const char* repair;
-  } cases[] = {{std::numeric_limits<float>::quiet_NaN(), DefaultPointSize,
-                "\"PointSize\" of \"G-Trajectories1\": NAN read, 3 used."},
-               {std::numeric_limits<float>::infinity(), float(MaxPointSize),
-                "\"PointSize\" of \"G-Trajectories1\": INF read, 100 used."},
-               {1e31f, float(MaxPointSize), "\"PointSize\" of \"G-Trajectories1\": 1E+31 read, 100 used."},
-               {0, 1, "\"PointSize\" of \"G-Trajectories1\": 0 read, 1 used."}};
+  } cases[] = {
+      {"PointSize", false, TByteBuilder().Raw(nan).Bytes(), DefaultPointSize,
+       "\"PointSize\" of \"G-Trajectories1\": NAN read, 3 used."},
+      {"PointSize", false, TByteBuilder().Raw(inf).Bytes(), MaxPointSize,
+       "\"PointSize\" of \"G-Trajectories1\": INF read, 100 used."},
+      // The range leaves 0 out: minus infinity is drawn at 1, and the one note says so.
+      {"PointSize", false, TByteBuilder().Raw(-inf).Bytes(), 1, "\"PointSize\" of \"G-Trajectories1\": -INF read, 1 used."},
+      {"PointSize", false, TByteBuilder().Raw(1e31f).Bytes(), MaxPointSize,
+       "\"PointSize\" of \"G-Trajectories1\": 1E+31 read, 100 used."},
+      {"PointSize", false, TByteBuilder().Raw(0.0f).Bytes(), 1, "\"PointSize\" of \"G-Trajectories1\": 0 read, 1 used."},
+      {"VectorScaleValue", false, TByteBuilder().Raw(double(nan)).Bytes(), 1,
+       "\"VectorScaleValue\" of \"G-Trajectories1\": NAN read, 1 used."},
+      {"VectorScaleValue", false, TByteBuilder().Raw(-double(inf)).Bytes(), 1e-30,
+       "\"VectorScaleValue\" of \"G-Trajectories1\": -INF read, 1E-30 used."},
+      {"VectorScaleValue", true, TByteBuilder().Raw(double(nan)).Bytes(), 2,
+       "\"VectorScaleValue\" of \"G-Trajectories1\": NAN read, 2 used."},
+      {"VectorScaleValue", true, TByteBuilder().Raw(double(inf)).Bytes(), 2,
+       "\"VectorScaleValue\" of \"G-Trajectories1\": INF read, 1E+30 used."},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.repair);
+    const veltra::test::TBytes key = veltra::test::StringItem(c.key);
     veltra::test::TBytes bytes = good;
-    for (std::size_t at = veltra::test::FindBytes(bytes, key); at < bytes.size();
+    const std::size_t first = veltra::test::FindBytes(bytes, key);
+    ASSERT_LT(first, bytes.size());
+    for (std::size_t at = c.listsOnly ? veltra::test::FindBytes(bytes, key, first + 1) : first; at < bytes.size();
          at = veltra::test::FindBytes(bytes, key, at + 1))
-      veltra::test::PutStoredValue(bytes, "PointSize", TByteBuilder().Raw(c.stored).Bytes(), at);
+      veltra::test::PutStoredValue(bytes, c.key, c.stored, at);
     const std::string path = WriteFile("old.dat", bytes);
     std::vector<std::string> repairs;
     ASSERT_TRUE(ReadUntypedDataFile(
@@ -510,9 +530,16 @@ TEST_F(ResultFileTest, APointSizeAnOlderReleaseTookOpensRepairedWithEveryTraject
           const bool ok = TUntypedDataIO::TryReadObjectByClass(io, FindResultClass, read);
           std::unique_ptr<TObject> hold(read);
           repairs = io.Repairs();
-          if (auto* r = AsClass<TParticleTrajectories>(read)) {
-            EXPECT_EQ(r->PointSize(), c.used);
-            EXPECT_EQ(r->TrajectoryPlots().at(0)->PointSize(), c.used);
+          auto* r = AsClass<TParticleTrajectories>(read);
+          EXPECT_NE(r, nullptr);
+          if (r) {
+            const bool size = std::string(c.key) == "PointSize";
+            EXPECT_EQ(size ? r->PointSize() : r->VectorScaleValue(), size ? float(c.used) : c.used);
+            for (const TTrajectoryPlotList* l : r->TrajectoryPlots())
+              if (size)
+                EXPECT_EQ(l->PointSize(), float(c.used));
+              else
+                EXPECT_TRUE(std::isfinite(l->VectorScaleValue())) << l->VectorScaleValue();
             EXPECT_EQ(r->TrajectoryCount(), 3);
           }
           return ok;

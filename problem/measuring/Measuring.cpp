@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "Reflection.h"
+#include "RunTimeErrors.h"
+#include "TextUtils.h"
 #include "VectorMath.h"
 
 namespace veltra {
@@ -36,15 +39,11 @@ std::string TObjective::NameKind() const {
 }
 
 void TObjective::SetName(const std::string& value) {
-  RequireObjectName(value, NameKind(), fNameTaken);
+  RequireObjectName(value, NameKind(), {});
+  // Sources and detectors are found by name alike: one name space for both (their model's rule).
+  if (fNameTaken && fNameTaken(value))
+    throw EConvertError("Another source or detector is named " + Quoted(value) + " already.");
   inherited::SetName(value);
-}
-
-bool TObjective::RepairStoredName(TUntypedDataIO& untyped, const TNameTaken& taken) {
-  std::string name = fName;
-  if (!RepairStoredObjectName(untyped, name, ClassTypeWord() + std::to_string(ID()), taken)) return false;
-  fName = name;
-  return true;
 }
 
 void TObjective::Create(TBaseSolid* anObjective) {

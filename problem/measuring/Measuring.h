@@ -61,9 +61,8 @@ class TObjective : public TGeomObject {
   void SetName(const std::string& value) override;
   // The kind as messages name it: "source", "detector".
   std::string NameKind() const override;
-  // The reader's side of the rule: a stored name it breaks becomes the nearest free one (its own
-  // class word and ID when nothing is left of it), and the repair is noted. True when renamed.
-  bool RepairStoredName(TUntypedDataIO& untyped, const TNameTaken& taken);
+  // The name its model's reader gives it in place of a stored one the rule refuses (TObjectNameRepair).
+  void SetStoredName(const std::string& name) { fName = name; }
 
   // --- geometry object ---
   TVector Center() const override { return FCenter; }

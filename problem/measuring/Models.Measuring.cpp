@@ -35,16 +35,19 @@ TObjectArray AsObjectArray(const std::vector<T*>& objects) {
 
 // Whether an object of objects other than self bears name.
 template <class T>
-bool NameTakenIn(const std::vector<T*>& objects, const T* self, const std::string& name) {
+bool NameTakenIn(const std::vector<T*>& objects, const TObjective* self, const std::string& name) {
   return std::any_of(objects.begin(), objects.end(), [&](const T* o) { return o && o != self && o->Name() == name; });
 }
 
-// Gives an object of the model the name rule of its kind: its name is judged against the others of
-// objects. The solid it stands on must be one of the model's geometry, where the file's reader looks
-// it up; with no geometry assigned there is nothing to judge it by.
+// Gives an object of the model the name rule: a source and a detector are both told by name (the
+// lists, the by-name commands), so its name is judged against every other source and detector of
+// the model. The solid it stands on must be one of the model's geometry, where the file's reader
+// looks it up; with no geometry assigned there is nothing to judge it by.
 template <class T>
-void Adopt(const TMeasuringModel& model, std::vector<T*>& objects, T* o) {
-  o->SetNameTaken([&objects, o](const std::string& name) { return NameTakenIn(objects, o, name); });
+void Adopt(const TMeasuringModel& model, T* o) {
+  o->SetNameTaken([&model, o](const std::string& name) {
+    return NameTakenIn<TSource>(model.Sources(), o, name) || NameTakenIn<TDetector>(model.Detectors(), o, name);
+  });
   o->SetReferenceHeld([&model](const TObject* referred) {
     const TGeometryModel* geometry = model.Geometry();
     return !geometry ||
@@ -53,10 +56,8 @@ void Adopt(const TMeasuringModel& model, std::vector<T*>& objects, T* o) {
 }
 
 // Reads one object array of measuring objects of class T; anything else read is freed and fails.
-// A name the rule refuses (empty, with end blanks, one an earlier object of the kind bears, as an
-// older release wrote) is made free and the repair noted.
 template <class T>
-bool ReadMeasuringArray(const TMeasuringModel& model, TUntypedDataIO& untyped, std::vector<T*>& target) {
+bool ReadMeasuringArray(TUntypedDataIO& untyped, std::vector<T*>& target) {
   TObjectArray read;
   const bool ok = TUntypedDataIO::TryReadObjectsByClass(untyped, FindMeasuringClass, false, read);
   bool kinds = true;
@@ -74,14 +75,8 @@ bool ReadMeasuringArray(const TMeasuringModel& model, TUntypedDataIO& untyped, s
     FreeObjectArray(read, ignored);
     return false;
   }
-  for (TObject* o : read) {
-    if (!o) continue;
-    auto* made = static_cast<T*>(o);
-    made->RepairStoredName(untyped,
-                           [&target](const std::string& name) { return NameTakenIn<T>(target, nullptr, name); });
-    target.push_back(made);
-    Adopt(model, target, made);
-  }
+  for (TObject* o : read)
+    if (o) target.push_back(static_cast<T*>(o));
   return true;
 }
 
@@ -108,7 +103,7 @@ int ForSelectedSolids(const TMeasuringModel& model, const TGeometryModel& geomet
     }
     if (made) {
       target.push_back(made);
-      Adopt(model, target, made);
+      Adopt(model, made);
       // The name made from the ID may be one the user gave another object.
       if (!ObjectNameRefusal(made->Name(), made->NameKind(), made->NameTaken()).empty())
         made->SetName(RepairedObjectName(made->Name(), made->Name(), made->NameTaken()));
@@ -228,8 +223,22 @@ bool TMeasuringModel::WriteObjects(TUntypedDataIO& untyped) {
 }
 
 bool TMeasuringModel::ReadObjects(TUntypedDataIO& untyped) {
-  if (!ReadMeasuringArray(*this, untyped, fSources)) return false;
-  return ReadMeasuringArray(*this, untyped, fDetectors);
+  const bool ok = ReadMeasuringArray(untyped, fSources) && ReadMeasuringArray(untyped, fDetectors);
+  // A name the rule refuses (empty, with end blanks, one another source or detector bears, as an
+  // older release wrote) is made free, sources and detectors in one name space, and the repair noted.
+  TObjectives objects(fSources.begin(), fSources.end());
+  objects.insert(objects.end(), fDetectors.begin(), fDetectors.end());
+  std::vector<std::string> stored;
+  for (const TObjective* o : objects) stored.push_back(o->Name());
+  TObjectNameRepair names;
+  const std::vector<std::string> given =
+      RepairReadNames(untyped, names, std::vector<const TObject*>(objects.begin(), objects.end()), stored,
+                      [&](std::size_t i) { return objects[i]->ClassTypeWord() + std::to_string(objects[i]->ID()); });
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    if (given[i] != stored[i]) objects[i]->SetStoredName(given[i]);
+  for (TSource* s : fSources) Adopt(*this, s);
+  for (TDetector* d : fDetectors) Adopt(*this, d);
+  return ok;
 }
 
 TObjectArray TMeasuringModel::GetBasicModelObjects() {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "Conversions.h"
+#include "DamagedModelFiles.h"
+#include "ModelSetFiles.h"
 #include "GammaProblemTestSupport.h"
 #include "Geometry.Elemented.h"
 #include "Geometry.ParametricSolids.h"
@@ -157,6 +160,53 @@ TEST_F(GammaProblemTest, ANewProblemStoresItsWorkingSpaceAsDrawn) {
   ASSERT_NE(read->WorkingSpace()->PlotElems(), nullptr);
   EXPECT_FALSE(read->WorkingSpace()->NeedReplot());
   EXPECT_FALSE(read->WorkingSpace()->PlotElems()->NeedReplot());
+  Free(read);
+}
+
+// The working space an older release stored with an opacity of no number (itself and its drawn mesh)
+// or a name of two lines opens repaired, each repair told once and naming the space as the user sees
+// it, never the class of its mesh.
+TEST_F(GammaProblemTest, AWorkingSpaceStoredWithValuesNothingCanDrawOpensRepairedNamingTheSpace) {
+  const std::string name = problem->WorkingSpace()->Name();
+  ASSERT_GT(name.size(), 2u);
+  ASSERT_TRUE(problem->SaveProblemData());
+  const test::TBytes good = FileBytes(problem->GetFileName());
+  const auto put = [&](const test::TBytes& bytes) { PutFileBytes(problem->GetFileName(), bytes); };
+
+  test::TBytes bytes = good;
+  const test::TBytes alpha = test::StringItem("Alpha");
+  int stored = 0;
+  for (std::size_t at = test::FindBytes(bytes, alpha); at < bytes.size(); at = test::FindBytes(bytes, alpha, at + 1)) {
+    test::PutStoredValue(bytes, "Alpha", test::TByteBuilder().Raw(std::numeric_limits<float>::quiet_NaN()).Bytes(), at);
+    ++stored;
+  }
+  ASSERT_GE(stored, 2) << "the space and its mesh";
+  put(bytes);
+  TGammaProblem* read = Reread();
+  const std::string notes = read->TakeReadNotes();
+  EXPECT_EQ(notes.find("TSurfaceElements"), std::string::npos) << notes;
+  const std::string repair = "\"Alpha\" of \"" + name + "\": NAN read, 1 used.";
+  EXPECT_NE(notes.find(repair), std::string::npos) << notes;
+  EXPECT_EQ(notes.find(repair), notes.rfind(repair)) << "told once";
+  EXPECT_EQ(read->WorkingSpace()->Alpha(), 1);
+  EXPECT_EQ(read->WorkingSpace()->PlotElems()->Alpha(), 1);
+  Free(read);
+
+  // A name of two lines, as an older release took it, opens as one line, named.
+  bytes = good;
+  std::string twoLines = name;
+  twoLines[1] = '\n';
+  const test::TBytes item = test::StringItem(name);
+  const std::size_t at = test::FindBytes(bytes, item);
+  ASSERT_LT(at, bytes.size());
+  const test::TBytes replaced = test::StringItem(twoLines);
+  std::copy(replaced.begin(), replaced.end(), bytes.begin() + std::ptrdiff_t(at));
+  put(bytes);
+  read = Reread();
+  std::string oneLine = twoLines;
+  oneLine[1] = ' ';
+  EXPECT_EQ(read->WorkingSpace()->Name(), oneLine);
+  EXPECT_NE(read->TakeReadNotes().find("\"Name\" of \"" + oneLine + "\""), std::string::npos);
   Free(read);
 }
 

@@ -94,7 +94,7 @@ TEST_F(MaterialRenamesTest, TheSolidsOfAMaterialWhoseNameAnOpenRepairsTakeTheNew
     EXPECT_EQ(DensityFound("Shield"), 11.35);
     EXPECT_EQ(DensityFound("Crystal"), 3.67);
     const std::string notes = problem->TakeReadNotes();
-    EXPECT_NE(notes.find("\"Name\" of \"Lead \": \"Lead \" read, \"Lead\" used."), std::string::npos) << notes;
+    EXPECT_NE(notes.find("\"Name\" of \"Lead\": \"Lead \" read, \"Lead\" used."), std::string::npos) << notes;
     EXPECT_NE(notes.find("Solid \"Shield\" takes the new name \"Lead\" of its material \"Lead \"."), std::string::npos)
         << notes;
     EXPECT_EQ(notes.find("Crystal"), std::string::npos) << notes;

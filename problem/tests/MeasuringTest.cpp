@@ -284,9 +284,10 @@ TEST_F(MeasuringTest, NamesAreNeverEmptyPaddedOrSharedByTwoOfAKind) {
       {second, "   ", "A source needs a name."},
       {second, " Lead", "The source name \" Lead\" begins or ends with a blank."},
       {second, "Lead ", "The source name \"Lead \" begins or ends with a blank."},
-      {second, "Source0", "Another source is named \"Source0\" already."},
-      {detector, "Detector0", "Another detector is named \"Detector0\" already."},
-      {detector, "Source0", ""},  // a source and a detector may share a name
+      {second, "Source0", "Another source or detector is named \"Source0\" already."},
+      {detector, "Detector0", "Another source or detector is named \"Detector0\" already."},
+      // Sources and detectors are found by name alike: they share one name space.
+      {detector, "Source0", "Another source or detector is named \"Source0\" already."},
       {second, "Source1", ""},    // its own name
       {second, "Lead source", ""},
   };
@@ -318,21 +319,33 @@ TEST_F(MeasuringTest, AFileWithTwoOfOneNameOrAPaddedNameOpensWithTheNamesMadeFre
   a->SetSelected(true);
   b->SetSelected(true);
   ASSERT_EQ(measuring->CreateSourcesForSelectedSolids("Point", "1000", error), 2) << error;
+  a->SetSelected(true);
   b->SetSelected(true);
-  ASSERT_EQ(measuring->CreateDetectorsForSelectedSolids(error), 1) << error;
+  ASSERT_EQ(measuring->CreateDetectorsForSelectedSolids(error), 2) << error;
   measuring->Sources()[0]->SetName("Twin");
   measuring->Sources()[1]->SetName("Twix");
   measuring->Detectors()[0]->SetName("Detx");
+  measuring->Detectors()[1]->SetName("Twiy");
+  // Sources and detectors share one name space: a detector may not take a source's name.
+  EXPECT_THROW(measuring->Detectors()[1]->SetName("Twin"), std::exception);
+  EXPECT_THROW(measuring->Sources()[1]->SetName("Detx"), std::exception);
   TBaseModel* saved = measuring;
   ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("names.nmdl"), saved, error)) << error;
-  // As the previous release wrote them: two sources named alike, a detector's name ending in a blank.
+  // As the previous release wrote them: two sources named alike, a detector's name ending in a blank,
+  // a detector named as a source.
   TBytes bytes = ReadFile(PathOf("names.nmdl"));
-  for (const auto& [from, to] : {std::pair{"Twix", "Twin"}, std::pair{"Detx", "Det "}}) {
+  for (const auto& [from, to] : {std::pair{"Twix", "Twin"}, std::pair{"Detx", "Det "}, std::pair{"Twiy", "Twin"}}) {
     const std::size_t at = test::FindBytes(bytes, test::StringItem(from));
     ASSERT_LT(at, bytes.size());
     const TBytes item = test::StringItem(to);
     std::copy(item.begin(), item.end(), bytes.begin() + std::ptrdiff_t(at));
   }
+  // Every object's vector scale taken as no number, as that release did: each is repaired, and the
+  // note of each names it as it opens, the two sources stored as "Twin" apart.
+  const TBytes scale = test::StringItem("VectorPlotScale");
+  for (std::size_t at = test::FindBytes(bytes, scale); at < bytes.size(); at = test::FindBytes(bytes, scale, at + 1))
+    test::PutStoredValue(bytes, "VectorPlotScale",
+                         test::TByteBuilder().Raw(std::numeric_limits<float>::quiet_NaN()).Bytes(), at);
   const std::string path = PathOf("old.nmdl");
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                               std::streamsize(bytes.size()));
@@ -345,8 +358,18 @@ TEST_F(MeasuringTest, AFileWithTwoOfOneNameOrAPaddedNameOpensWithTheNamesMadeFre
   EXPECT_EQ(m->Sources()[0]->Name(), "Twin");
   EXPECT_EQ(m->Sources()[1]->Name(), "Twin (2)");
   EXPECT_EQ(m->Detectors()[0]->Name(), "Det");
-  EXPECT_EQ(m->ReadRepairs(), (TStringArray{"\"Name\" of \"Twin\": \"Twin\" read, \"Twin (2)\" used.",
-                                            "\"Name\" of \"Det \": \"Det \" read, \"Det\" used."}));
+  EXPECT_EQ(m->Detectors()[1]->Name(), "Twin (3)");
+  // Each note names the object by the name it opens with: the two "Twin" repaired are told apart.
+  TStringArray names, scales;
+  for (const std::string& r : m->ReadRepairs()) (r.starts_with("\"Name\"") ? names : scales).push_back(r);
+  EXPECT_EQ(names, (TStringArray{"\"Name\" of \"Twin (2)\": \"Twin\" read, \"Twin (2)\" used.",
+                                 "\"Name\" of \"Det\": \"Det \" read, \"Det\" used.",
+                                 "\"Name\" of \"Twin (3)\": \"Twin\" read, \"Twin (3)\" used."}));
+  ASSERT_EQ(scales.size(), 4u) << ::testing::PrintToString(m->ReadRepairs());
+  const char* opened[] = {"Twin", "Twin (2)", "Det", "Twin (3)"};
+  for (std::size_t i = 0; i < scales.size(); ++i)
+    EXPECT_TRUE(scales[i].starts_with("\"VectorPlotScale\" of \"" + std::string(opened[i]) + "\": NAN read, "))
+        << scales[i];
   // The read objects keep the rule: a second "Twin" is refused.
   EXPECT_THROW(m->Sources()[1]->SetName("Twin"), std::exception);
 
@@ -358,7 +381,7 @@ TEST_F(MeasuringTest, AFileWithTwoOfOneNameOrAPaddedNameOpensWithTheNamesMadeFre
   EXPECT_EQ(m->Sources()[0]->Original(), a);
   EXPECT_EQ(m->DeleteChosenDetectors(TObjectives{m->Sources()[0]}, error), 0) << "a source is no detector";
   EXPECT_EQ(error, "Detector not found.");
-  EXPECT_EQ(m->DetectorCount(), 1);
+  EXPECT_EQ(m->DetectorCount(), 2);
   // A source of another model is none of this model's, though a source here has its name: the file
   // read again holds a "Twin" too.
   TBaseModel* again = nullptr;

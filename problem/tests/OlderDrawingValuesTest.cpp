@@ -159,8 +159,11 @@ TEST_F(OlderDrawingValues, EveryModelFileOpensWithEveryRecordWhateverDrawingValu
   const TModelSet set = WriteModelSet();
   const double hostile[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, std::numeric_limits<double>::max(),
                             -std::numeric_limits<double>::max()};
-  const char* keys[] = {"VectorPlotScale", "Alpha", "AlphaBoundary", "AlphaNondeformed", "LineWidth",
-                        "Angle1", "Angle2"};
+  // A result's deformation and vector scales are kept by the result and again by each of its sets
+  // and their data.
+  const char* keys[] = {"VectorPlotScale", "Alpha",           "AlphaBoundary", "AlphaNondeformed",
+                        "LineWidth",       "Angle1",          "Angle2",        "DeformScale",
+                        "DeformAutoScale", "VectorScaleValue"};
   int opened = 0;
   for (const std::string& path : set.Models) {
     const TBytes good = veltra::testing::FileBytes(path);

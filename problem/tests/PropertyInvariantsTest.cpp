@@ -61,7 +61,7 @@ std::vector<TClass> ReferringKinds() {
 }
 std::vector<TClass> NamedKinds() {
   std::vector<TClass> kinds = ReferringKinds();
-  kinds.pop_back();  // a mesh is named after what it lies on
+  kinds.back() = TBaseSurfaceBoundaryElements::StaticClass();  // the meshes the commands make
   kinds.push_back(TBaseResult::StaticClass());
   kinds.push_back(TBaseMaterial::StaticClass());
   return kinds;

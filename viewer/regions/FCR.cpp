@@ -378,10 +378,6 @@ std::string TFictitiousRegion::ReferenceRefusal(const std::string& property, TOb
   return ReferenceNotHeldText(property, fName, ObjectCaption(*value));
 }
 
-bool TFictitiousRegion::RepairStoredName(TUntypedDataIO& untyped, const std::function<bool(const std::string&)>& taken) {
-  return RepairStoredObjectName(untyped, fName, "FictitiousRegion", taken);
-}
-
 void TFictitiousRegion::SetColor(const TRGB& value) {
   RequireDeclaredRange(*this, "Color", RegionColourRange, TValue(std::any(value)));
   fColor = value;

@@ -307,9 +307,8 @@ class TFictitiousRegion : public TPersistent {
   std::string ReferenceRefusal(const std::string& property, TObject* value) const;
   // Whether another region of its model has this name.
   bool NameTakenByAnother(const std::string& name) const;
-  // The reader's side of the name rule: a stored name the rule refuses becomes the nearest free one
-  // (taken says which are not free) and the repair is noted in the stream.
-  bool RepairStoredName(TUntypedDataIO& untyped, const std::function<bool(const std::string&)>& taken);
+  // The name its model's reader gives it in place of a stored one the rule refuses (TObjectNameRepair).
+  void SetStoredName(const std::string& name) { fName = name; }
   int ID() const { return fID; }
   TBaseSystem* LocalSystem() const { return fLCS; }
   TBaseSolid* Target() const { return fTarget; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Analytics.h"
 #include "ClassTypes.h"
@@ -93,15 +94,23 @@ bool TFictitiousModel::ReadObjects(TUntypedDataIO& untyped) {
     FreeObjectArray(read, ignored);
     return false;
   }
-  for (TObject* o : read) {
-    if (!o) continue;
-    auto* region = static_cast<TFictitiousRegion*>(o);
-    // An older release took any name: a region whose name the rule refuses gets the nearest free one.
-    region->RepairStoredName(untyped, [this](const std::string& name) {
-      return std::any_of(fRegions.begin(), fRegions.end(), [&](const TFictitiousRegion* r) { return r->Name() == name; });
-    });
-    LinkRegion(region);
-    fRegions.push_back(region);
+  // An older release took any name: a region whose name the rule refuses gets the nearest free one.
+  std::vector<TFictitiousRegion*> regions;
+  std::vector<std::string> stored;
+  for (TObject* o : read)
+    if (o) {
+      regions.push_back(static_cast<TFictitiousRegion*>(o));
+      stored.push_back(regions.back()->Name());
+    }
+  TObjectNameRepair names;
+  for (const TFictitiousRegion* r : fRegions) names.Take(r->Name());
+  const std::vector<std::string> given =
+      RepairReadNames(untyped, names, std::vector<const TObject*>(regions.begin(), regions.end()), stored,
+                      [](std::size_t) { return "FictitiousRegion"; });
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    if (given[i] != stored[i]) regions[i]->SetStoredName(given[i]);
+    LinkRegion(regions[i]);
+    fRegions.push_back(regions[i]);
   }
   return true;
 }

@@ -217,6 +217,19 @@ TEST_F(GeometryActions, AddModelFromFileAddsTheObjectsOrSaysItCouldNot) {
   EXPECT_EQ(prompts.Records().size(), 1u);
   EXPECT_EQ(problem->GetGeometryBasicNumber(TGeomBasic::gbBase), objects);
   EXPECT_NE(Object(*problem, "S1"), nullptr);
+
+  // Added again beside themselves, the objects are renamed, and the box the command shows names
+  // each rename, as an open's box does.
+  prompts.Clear();
+  prompts.Answer(TScriptedAnswer::Enter(saved));
+  Action("ActionAddGeometry")->trigger();
+  records = prompts.Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].Kind, TPromptKind::pkMessageBox);
+  EXPECT_NE(records[1].Text.find("\"Name\" of \"S1 (2)\": \"S1\" read, \"S1 (2)\" used."), std::string::npos)
+      << records[1].Text;
+  EXPECT_EQ(problem->GetGeometryBasicNumber(TGeomBasic::gbBase), 2 * objects);
+  EXPECT_NE(Object(*problem, "S1 (2)"), nullptr);
 }
 
 TEST_F(GeometryActions, EditGivesTheSelectedObjectsInMultiModeOrAllOfTheKind) {
