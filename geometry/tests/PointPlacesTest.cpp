@@ -66,10 +66,10 @@ TEST_F(GeomTest, APointsRowsRefuseAPlaceThatIsNoNumberOrBeyondTheDrawableLimit) 
       {"PositionLocal", "[1e200:0:0]", "\"PositionLocal\" of \"P\": Point \"P\" lies too far to be drawn"},
       {"PositionLocal", "[0:-1.5e30:0]", "\"PositionLocal\" of \"P\": Point \"P\" lies too far to be drawn"},
       {"PositionLocal", "X1=1e200", "\"PositionLocal\" of \"P\": Point \"P\" lies too far to be drawn"},
-      {"PositionLocal", "X3=-inf", "\"PositionLocal\" of \"P\" is not a finite number."},
+      {"PositionLocal", "X3=-inf", "\"X3\" of \"TVectorWrapper\" is not a finite number."},
       {"LocalSystem", "X0=1e200", "\"X0\" of \"TCartesianSystem\" is out of range (-1e+30..1e+30)."},
       {"LocalSystem", "Z0=nan", "\"Z0\" of \"TCartesianSystem\" is not a finite number."},
-      {"LocalSystem", "AY=inf", "\"LocalSystem\" of \"P\": Point \"P\" has coordinates that are no number."},
+      {"LocalSystem", "AY=inf", "\"AY\" of \"TCartesianSystem\" is not a finite number."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.row) + " " + c.text);
@@ -147,7 +147,10 @@ TEST_F(GeomTest, APointPlaceAFileHoldsAsNoNumberOrBeyondTheLimitOpensWithinAndNa
     std::vector<std::string> repairs;
     ASSERT_TRUE(ReadObjects(PathOf("old.dat"), read, &errors, &repairs)) << errors;
     ASSERT_EQ(repairs.size(), 1u);
-    const std::string named = "\"" + std::string(c.key) + "\" of \"P\": ";
+    // The system's record has no name: its repair is named by the nearest record that has one, the
+    // point in a model's file (here, a list of objects, by the system's class).
+    const std::string system = std::string(c.key) == "Translation" ? "TCartesianSystem" : "P";
+    const std::string named = "\"" + std::string(c.key) + "\" of \"" + system + "\": ";
     EXPECT_EQ(repairs[0].substr(0, named.size()), named) << repairs[0];
     auto* point = AsClass<TLocalPoint>(read.at(0));
     ASSERT_NE(point, nullptr);

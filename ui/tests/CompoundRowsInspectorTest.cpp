@@ -39,7 +39,7 @@ TEST(InspectorCompoundRows, APropertyOfTheCompoundTypedOutOfBoundsIsRefusedNamin
   } cases[] = {
       {"LocalSystem", "X0=1e200", "\"LocalSystem\" of \"P\": \"X0\" of \"TCartesianSystem\" is out of range (-1e+30..1e+30)."},
       {"LocalSystem", "Y0=nan", "\"LocalSystem\" of \"P\": \"Y0\" of \"TCartesianSystem\" is not a finite number."},
-      {"LocalSystem", "AZ=inf", "\"LocalSystem\" of \"P\": Point \"P\" has coordinates that are no number."},
+      {"LocalSystem", "AZ=inf", "\"LocalSystem\" of \"P\": \"AZ\" of \"TCartesianSystem\" is not a finite number."},
       {"PositionLocal", "X1=1e200", "\"PositionLocal\" of \"P\": Point \"P\" lies too far to be drawn"},
       {"PositionLocal", "[nan:0:5]", "\"PositionLocal\" of \"P\" is not a finite number."},
       {"PositionLocal", "[1e200:0:0]", "\"PositionLocal\" of \"P\": Point \"P\" lies too far to be drawn"},
