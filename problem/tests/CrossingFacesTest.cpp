@@ -27,7 +27,7 @@
 namespace veltra::testing {
 namespace {
 
-const std::string Refusal = " (mesh them with equal divisions or a finer mesh)";
+const std::string EqualDivisionsAdvice = " (mesh them with equal divisions or a finer mesh)";
 
 // The shell between the radii R and S about the origin: its outside, then its cavity (turned to
 // look into the hole).
@@ -139,7 +139,7 @@ TEST_F(CrossingFacesTest, AShellWhoseCavityMeshCrossesItsOutsideIsRefusedAtTheSe
     const bool accepted = SetUpAccepts(*shell, entries);
     const std::string named = "Boundary of solid Shell crosses itself: the meshes of surfaces " +
                               shell->GetSurfaces(0)->Name() + " and " + shell->GetSurfaces(1)->Name() +
-                              " pass through one another" + Refusal;
+                              " pass through one another" + EqualDivisionsAdvice;
     EXPECT_EQ(accepted, !c.refused) << ::testing::PrintToString(entries);
     EXPECT_EQ(CountNaming(entries, named), c.refused ? 1 : 0) << ::testing::PrintToString(entries);
     if (c.refused) continue;
