@@ -42,7 +42,7 @@ class TNotifications : public TMessageTarget {
   std::vector<Cardinal> messages;
 };
 
-std::string FileBytes(const std::string& path) {
+std::string StoredText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -494,13 +494,13 @@ TEST_F(BoundaryProblemTest, TheBoundaryFollowsTheGeometryOutAndBackIn) {
 TEST_F(BoundaryProblemTest, SaveAsCopiesAnUnloadedBoundaryFileAndSavesALoadedOne) {
   ASSERT_TRUE(bvp->LoadBoundaryModel());
   ASSERT_TRUE(bvp->SaveBoundaryModel());
-  const std::string stored = FileBytes(BoundaryFile("Box"));
+  const std::string stored = StoredText(BoundaryFile("Box"));
   ASSERT_FALSE(stored.empty());
   ASSERT_TRUE(bvp->DestroyBoundaryModel());
 
   Mark();
   EXPECT_TRUE(bvp->SaveAs("Copy", dir.string()));
-  EXPECT_EQ(FileBytes(BoundaryFile("Copy")), stored);
+  EXPECT_EQ(StoredText(BoundaryFile("Copy")), stored);
   const auto e = Entries();
   EXPECT_NE(std::find(e.begin(), e.end(),
                       "Information : File copied from \"" + BoundaryFile("Box") + "\" to \"" +
@@ -511,8 +511,8 @@ TEST_F(BoundaryProblemTest, SaveAsCopiesAnUnloadedBoundaryFileAndSavesALoadedOne
   ASSERT_TRUE(bvp->LoadBoundaryModel());
   bvp->BoundaryModel()->SetDescription("renamed");
   EXPECT_TRUE(bvp->SaveAs("Third", dir.string()));
-  EXPECT_NE(FileBytes(BoundaryFile("Third")), stored);
-  EXPECT_EQ(FileBytes(BoundaryFile("Copy")), stored) << "the old files stay";
+  EXPECT_NE(StoredText(BoundaryFile("Third")), stored);
+  EXPECT_EQ(StoredText(BoundaryFile("Copy")), stored) << "the old files stay";
 }
 
 TEST_F(BoundaryProblemTest, PickingSelectsBoundaryObjectsOnce) {

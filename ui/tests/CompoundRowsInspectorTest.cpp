@@ -25,7 +25,7 @@ struct TEditors {
   ~TEditors() { ClearPropertyEditorRegistrations(); }
 };
 
-int RowOf(const TCustomObjectData& d, const std::string& name) {
+int CompoundRowOf(const TCustomObjectData& d, const std::string& name) {
   for (int i = 0; i < d.GetPropertiesNumber(); ++i)
     if (d.Properties()[i]->Name == name) return i;
   return -1;
@@ -53,7 +53,7 @@ TEST(InspectorCompoundRows, APropertyOfTheCompoundTypedOutOfBoundsIsRefusedNamin
     d.SetSource(p.get());
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.row) + " typed as " + c.typed + (registered ? ", editors" : ""));
-      const int row = RowOf(d, c.row);
+      const int row = CompoundRowOf(d, c.row);
       ASSERT_GE(row, 0);
       const std::string shown = d.GetPropertyValue(row);
       try {
@@ -66,7 +66,7 @@ TEST(InspectorCompoundRows, APropertyOfTheCompoundTypedOutOfBoundsIsRefusedNamin
       EXPECT_EQ(p->GlobalPosition(), (TVector{1, 2, 3}));
       EXPECT_EQ(d.GetPropertyValue(row), shown);
     }
-    d.SetPropertyValue(RowOf(d, "LocalSystem"), "X0=5");
+    d.SetPropertyValue(CompoundRowOf(d, "LocalSystem"), "X0=5");
     EXPECT_EQ(p->GlobalPosition(), (TVector{6, 2, 3}));
   }
 }

@@ -32,12 +32,6 @@
 namespace veltra {
 namespace {
 
-// Frees a region model as its owner does: the regions let go of their targets first.
-void FreeRegionModel(TFictitiousModel* model) {
-  for (TFictitiousRegion* r : model->Regions()) r->SetTarget(nullptr);
-  Free(model);
-}
-
 // n values from lo to hi, evenly or, for a radius spanning decades, in equal ratios.
 std::vector<double> Spaced(double lo, double hi, int n, bool ratios) {
   std::vector<double> v;
@@ -127,7 +121,7 @@ class RegionCounts : public ::testing::Test {
 };
 
 TEST_F(RegionCounts, EveryCountTakenKeepsEveryBasisValueFiniteOverTheWholeRegion) {
-  std::unique_ptr<TFictitiousModel, void (*)(TFictitiousModel*)> model{NewObject<TFictitiousModel>(), FreeRegionModel};
+  std::unique_ptr<TFictitiousModel, void (*)(TFictitiousModel*)> model{NewObject<TFictitiousModel>(), test::FreeRegionModel};
   model->SetGeometry(geometry);
   for (TClass cls : RegionClassesInOrder()) {
     SCOPED_TRACE(cls->ClassName);

@@ -33,13 +33,6 @@ const TStringVector ClearOfTheAxis{"0", "0", "0.75"};
 
 using TRegionModelPtr = std::unique_ptr<TFictitiousModel, void (*)(TFictitiousModel*)>;
 
-// Frees a region model as its owner does: the regions let go of their targets first.
-void FreeRegionModel(TFictitiousModel* model) {
-  if (!model) return;
-  for (TFictitiousRegion* r : model->Regions()) r->SetTarget(nullptr);
-  Free(model);
-}
-
 // The model as its file holds it.
 test::TBytes StoredRegions(TFictitiousModel* model) {
   TMemoryDataIO io;
@@ -58,13 +51,13 @@ TRegionModelPtr ReopenedRegions(const test::TBytes& bytes, TGeometryModel* geome
   TBaseModel* read = nullptr;
   const bool ok = TBaseModel::TryReadModelByClass(io, read);
   errors = io.Errors();
-  TRegionModelPtr model{AsClass<TFictitiousModel>(read), FreeRegionModel};
+  TRegionModelPtr model{AsClass<TFictitiousModel>(read), test::FreeRegionModel};
   if (!ok || !model) {
     if (read && !model) Free(read);
-    return {nullptr, FreeRegionModel};
+    return {nullptr, test::FreeRegionModel};
   }
   model->SetGeometry(geometry);
-  if (model->NeedRestoreConnections() && !model->RestoreConnections(false, errors)) return {nullptr, FreeRegionModel};
+  if (model->NeedRestoreConnections() && !model->RestoreConnections(false, errors)) return {nullptr, test::FreeRegionModel};
   return model;
 }
 
@@ -136,7 +129,7 @@ TEST_F(RegionInvariants, EveryRegionClassDeclaresItsNameAndTargetInvariants) {
 TEST_F(RegionInvariants, ANameOrTargetThatWouldBreakTheModelIsRefusedAndAGoodOneOpensAgain) {
   for (TClass cls : RegionClassesInOrder()) {
     SCOPED_TRACE(cls->ClassName);
-    TRegionModelPtr model{NewObject<TFictitiousModel>(), FreeRegionModel};
+    TRegionModelPtr model{NewObject<TFictitiousModel>(), test::FreeRegionModel};
     model->SetGeometry(geometry);
     std::string error;
     TFictitiousRegion* region = model->CreateFCR(first.solid, cls, "Region", ClearOfTheAxis, test::Origin, error);

@@ -1,6 +1,6 @@
 #pragma once
-// Shared pieces of the region tests: the origin, function number sets and a reader that lists the
-// keys of one stored object in order. The tests hold their streams in memory with TMemoryDataIO
+// Shared pieces of the region tests: the origin, function number sets, a reader that lists the
+// keys of one stored object in order and the free of a region model. The tests hold their streams in memory with TMemoryDataIO
 // (IO.Memory.h).
 
 #include <algorithm>
@@ -10,7 +10,10 @@
 
 #include "BaseTypes.h"
 #include "FCR.Types.h"
+#include "FCR.h"
 #include "IO.Untyped.h"
+#include "Models.Fictitious.h"
+#include "Reflection.h"
 
 namespace veltra::test {
 
@@ -48,6 +51,14 @@ inline std::vector<std::string> StoredKeys(TUntypedDataIO& io, const std::vector
     return in.TryEndDynamicArrayReading();
   });
   return keys;
+}
+
+// Frees a region model made in a test; its regions let go of their targets first, since the solids
+// they point at may already be gone.
+inline void FreeRegionModel(TFictitiousModel* model) {
+  if (!model) return;
+  for (TFictitiousRegion* r : model->Regions()) r->SetTarget(nullptr);
+  Free(model);
 }
 
 }  // namespace veltra::test
