@@ -371,12 +371,14 @@ TEST_F(SolutionActionsTest, TheEndWindowNamesHowManyHistoriesTheEngineGaveUp) {
            solver->PostSolve(statistic, true);
   };
   Trigger("ActionSolve");
-  const TShownMessage shown = OnlyMessage();
-  EXPECT_EQ(shown.Text,
-            "Solution succeeded\n"
+  // The window wraps the long line: its breaks are read as the blanks they stand for.
+  std::string shown = OnlyMessage().Text;
+  std::replace(shown.begin(), shown.end(), '\n', ' ');
+  EXPECT_EQ(shown,
+            "Solution succeeded "
             "2 of 2 histories FAILED: the engine gave up their photons, which crossed faces without end (a space step "
-            "the coordinates do not resolve, or a surface the ray tracer answers wrongly); they count in no detector.\n"
-            "With 1 warning, written in the information log:\nSystem > Log > Show Information Log Window");
+            "the coordinates do not resolve, or a surface the ray tracer answers wrongly); they count in no detector. "
+            "With 1 warning, written in the information log: System > Log > Show Information Log Window");
   EXPECT_NE(LogText().find("2 of 2 histories FAILED"), std::string::npos);
 }
 
