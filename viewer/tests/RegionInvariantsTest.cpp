@@ -28,8 +28,6 @@
 namespace veltra {
 namespace {
 
-// A centre from which both solids lie clear of the axis and the focal ring of a torus.
-const TStringVector ClearOfTheAxis{"0", "0", "0.75"};
 
 using TRegionModelPtr = std::unique_ptr<TFictitiousModel, void (*)(TFictitiousModel*)>;
 
@@ -132,8 +130,8 @@ TEST_F(RegionInvariants, ANameOrTargetThatWouldBreakTheModelIsRefusedAndAGoodOne
     TRegionModelPtr model{NewObject<TFictitiousModel>(), test::FreeRegionModel};
     model->SetGeometry(geometry);
     std::string error;
-    TFictitiousRegion* region = model->CreateFCR(first.solid, cls, "Region", ClearOfTheAxis, test::Origin, error);
-    TFictitiousRegion* fellow = model->CreateFCR(first.solid, cls, "Fellow", ClearOfTheAxis, test::Origin, error);
+    TFictitiousRegion* region = model->CreateFCR(first.solid, cls, "Region", test::ClearOfTheAxis, test::Origin, error);
+    TFictitiousRegion* fellow = model->CreateFCR(first.solid, cls, "Fellow", test::ClearOfTheAxis, test::Origin, error);
     ASSERT_TRUE(region && fellow) << error;
 
     const struct {

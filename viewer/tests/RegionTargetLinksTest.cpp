@@ -23,7 +23,6 @@
 namespace veltra {
 namespace {
 
-const TStringVector ClearOfTheAxis{"0", "0", "0.75"};
 
 test::TBytes StoredModel(TBaseModel* model) {
   TMemoryDataIO io;
@@ -76,7 +75,7 @@ TEST_F(RegionTargetLinks, ATargetFollowsItsIDOnlyIntoTheGeometryThatGaveIt) {
   std::unique_ptr<TFictitiousModel, void (*)(TFictitiousModel*)> regions{NewObject<TFictitiousModel>(), FreeRegions};
   regions->SetGeometry(geometry);
   std::string error;
-  ASSERT_NE(regions->CreateFCR(first.solid, RegionClassesInOrder().at(0), "Region", ClearOfTheAxis, test::Origin,
+  ASSERT_NE(regions->CreateFCR(first.solid, RegionClassesInOrder().at(0), "Region", test::ClearOfTheAxis, test::Origin,
                                error),
             nullptr)
       << error;

@@ -19,6 +19,9 @@ namespace veltra::test {
 
 // The origin as a region's centre or angles are typed.
 inline const TStringVector Origin{"0", "0", "0"};
+// A centre from which the test kit's target solids lie clear of the axis and the focal ring of a
+// torus.
+inline const TStringVector ClearOfTheAxis{"0", "0", "0.75"};
 
 inline TFCRFunctionNumbers Numbers(std::initializer_list<int> items) {
   TFCRFunctionNumbers s;
