@@ -77,11 +77,15 @@ bool TBasePoint::LoadByNames(TUntypedDataIO& untyped) {
 
 bool TBasePoint::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (TGeomObject::ReadByName(dataname, untyped)) return true;
-  // A place the screens cannot draw, or one that is no number, is brought within and named: the
-  // point's rows refuse it, and one such point blanks the whole drawing.
-  if (dataname == "LocalPos") return TryReadVectorInRange(untyped, DrawablePlaceRange, dataname, fName, fLocalPos);
-  if (dataname == "RelPos") return TryReadVectorInRange(untyped, DrawablePlaceRange, dataname, fName, fRelPos);
-  if (dataname == "GlobalPos") return TryReadVectorInRange(untyped, DrawablePlaceRange, dataname, fName, fGlobalPos);
+  // The place a local point is given, beyond what the screens can draw or no number, is brought within
+  // and named: its rows refuse such a place, and one such point blanks the whole drawing. Places
+  // derived from another are kept as stored: a point that follows a line (its marks) stands where the
+  // line puts it, which the line's own shape answers for.
+  if (dataname == "LocalPos" && InheritsFrom(TLocalPoint::StaticClass()))
+    return TryReadVectorInRange(untyped, DrawablePlaceRange, dataname, fName, fLocalPos);
+  if (dataname == "LocalPos") return untyped.TryReadDataByAttribute(fLocalPos);
+  if (dataname == "RelPos") return untyped.TryReadDataByAttribute(fRelPos);
+  if (dataname == "GlobalPos") return untyped.TryReadDataByAttribute(fGlobalPos);
   return false;
 }
 

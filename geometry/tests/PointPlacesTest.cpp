@@ -134,8 +134,8 @@ TEST_F(GeomTest, APointPlaceAFileHoldsAsNoNumberOrBeyondTheLimitOpensWithinAndNa
     const char* key;
     TVector stored;
   } cases[] = {
-      {"LocalPos", {nan, 0, 5}},    {"LocalPos", {1e200, 0, 0}},     {"RelPos", {0, nan, 0}},
-      {"GlobalPos", {0, 0, -1e31}}, {"Translation", {1e200, 0, 0}}, {"Translation", {0, nan, 0}},
+      {"LocalPos", {nan, 0, 5}}, {"LocalPos", {1e200, 0, 0}},
+      {"Translation", {1e200, 0, 0}}, {"Translation", {0, nan, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored[0]));
