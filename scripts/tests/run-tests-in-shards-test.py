@@ -9,9 +9,9 @@ import tempfile
 import unittest
 
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("shards", os.path.join(here, "..", "run-tests-in-shards.py"))
-shards = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(shards)
+found = importlib.util.spec_from_file_location("shards", os.path.join(here, "..", "run-tests-in-shards.py"))
+shards = importlib.util.module_from_spec(found)
+found.loader.exec_module(shards)
 
 
 class Dealing(unittest.TestCase):
