@@ -169,7 +169,9 @@ TEST_F(FailedSolve, RefusedAfterTheMeshesWereRebuiltGivesEveryMeshBack) {
   const auto meshes = StoredMeshes(*problem->BoundaryModel());
   std::string error;
   ASSERT_TRUE(SetPropertyText(plate, "LocalSystem", "Z0=1.75", error)) << error;
-  plate->SetMaterialName("Lead");
+  // The rows take only a material of the problem; a material gone since (as a file names it) is
+  // followed as a rename is, unjudged.
+  plate->FollowMaterialRename("Lead");
   EXPECT_FALSE(problem->Solve());
   EXPECT_EQ(problem->SolutionRefusal(), "Material not found : Lead for Solid Plate");
   EXPECT_EQ(StoredMeshes(*problem->BoundaryModel()), meshes);

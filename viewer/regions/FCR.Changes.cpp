@@ -16,6 +16,7 @@
 #include "Geometry.PlotElements.h"
 #include "IO.StoredLimits.h"
 #include "Physics.Materials.h"
+#include "PlanesLinesBoxes.h"
 #include "RunTimeErrors.h"
 #include "ScalarMath.h"
 #include "TextUtils.h"
@@ -55,6 +56,11 @@ bool TFictitiousRegion::LocalSystemFinite() const {
 
 std::string TFictitiousRegion::PlacementFault() const {
   if (!LocalSystemFinite()) return "the region's local system would hold a number that is not finite";
+  // A reader brings a system's place within the drawable limit: a region placed beyond it would not
+  // open as it was saved.
+  if (fLCS && !AllWithin(fLCS->Translation(), -MaxDrawableCoordinate, MaxDrawableCoordinate))
+    return "the region's local system would lie farther than " + FloatToStr(MaxDrawableCoordinate) +
+           " from the origin, where nothing can be drawn";
   return {};
 }
 

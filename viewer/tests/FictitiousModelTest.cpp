@@ -40,6 +40,7 @@
 #include "Reflection.h"
 #include "RunTimeErrors.h"
 #include "RegionTestSupport.h"
+#include "ScalarMath.h"
 #include "TargetSolids.h"
 #include "UnknownKeys.h"
 #include "VectorMath.h"
@@ -235,7 +236,7 @@ TEST_F(FictitiousModel, ANonFiniteNumberOfARegionRefusesTheFile) {
     double bad;
     const char* named;
   } cases[] = {
-      {"Translation", false, nan, "System"}, {"Rotation", false, inf, "System"}, {"Scale", false, -inf, "System"},
+      {"Rotation", false, inf, "System"}, {"Scale", false, -inf, "System"},
       {"LMin", false, nan, "LMin"},          {"LMax", false, inf, "LMax"},      {"TScales", true, nan, "TScales"},
       {"TCoeffs", true, inf, "TCoeffs"},     {"XPeriods", false, nan, "XPeriods"},
       {"TimePeriod", false, inf, "TimePeriod"},
@@ -251,6 +252,23 @@ TEST_F(FictitiousModel, ANonFiniteNumberOfARegionRefusesTheFile) {
     EXPECT_EQ(read, nullptr);
     const std::string refusal = "\"" + std::string(c.named) + "\" of \"Inner sphere\" is not a finite number.";
     EXPECT_NE(damaged.Errors().find(refusal), std::string::npos) << damaged.Errors();
+  }
+  // The place of a system is brought within the drawable limit and named, as every system's place is
+  // (the region stands where its system stands); the region opens, its place finite.
+  {
+    TMemoryDataIO damaged;
+    damaged.Open(1);
+    damaged.Bytes() = withBadFirstNumber("Translation", false, nan);
+    damaged.Open(2);
+    TBaseModel* read = nullptr;
+    ASSERT_TRUE(TBaseModel::TryReadModelByClass(damaged, read)) << damaged.Errors();
+    std::string repairs;
+    for (const std::string& r : damaged.Repairs()) repairs += r + "\n";
+    EXPECT_NE(repairs.find("\"Translation\""), std::string::npos) << repairs;
+    auto* model = AsClass<TFictitiousModel>(read);
+    ASSERT_NE(model, nullptr);
+    for (TFictitiousRegion* r : model->Regions()) EXPECT_TRUE(AllFinite(r->Translation())) << r->Name();
+    Free(read);
   }
   // The control: the file as written reads.
   TMemoryDataIO whole;

@@ -268,8 +268,8 @@ TEST_F(RegionRules, APlacementIsTakenOnlyWhenTheRegionItMakesReadsBack) {
     } cases[] = {
         {"LCSTranslation", {3, 0, 0.5}, false},
         {"LCSTranslation", {1e30, 0, 0}, false},
-        {"LCSTranslation", {1e308, 1e308, 1e308}, false},
-        {"LCSTranslation", {0, -2e31, 0}, false},
+        {"LCSTranslation", {1e308, 1e308, 1e308}, true},
+        {"LCSTranslation", {0, -2e31, 0}, true},
         {"LCSTranslation", {1e29, 0, 0}, false},
         {"LCSRotation", {1e308, 0, 0}, true},
         {"LCSRotation", {0, 1e308, 1e308}, true},
