@@ -21,6 +21,7 @@
 #include "Geometry.Points.h"
 #include "PlanesLinesBoxes.h"
 #include "Reflection.h"
+#include "RowTextRefusals.h"
 
 namespace veltra::testing {
 namespace {
@@ -28,16 +29,6 @@ namespace {
 using veltra::test::TByteBuilder;
 using veltra::test::TBytes;
 
-// Why the text was refused; "" when it was taken.
-std::string Refusal(TObject* object, const std::string& row, const std::string& text) {
-  try {
-    std::string error;
-    if (SetPropertyText(object, row, text, error)) return {};
-    return error.empty() ? "refused without a reason" : error;
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-}
 
 template <class Set>
 std::string CodeRefusal(Set set) {
@@ -73,7 +64,7 @@ TEST_F(GeomTest, APointsRowsRefuseAPlaceThatIsNoNumberOrBeyondTheDrawableLimit) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.row) + " " + c.text);
-    const std::string why = Refusal(p, c.row, c.text);
+    const std::string why = test::RowTextRefusal(p, c.row, c.text);
     EXPECT_EQ(why.substr(0, std::string(c.refusal).size()), c.refusal) << why;
     EXPECT_EQ(p->GlobalPosition(), (TVector{1, 2, 3}));
     EXPECT_EQ(p->LocalSystem()->Translation(), (TVector{0, 0, 0}));
@@ -81,9 +72,9 @@ TEST_F(GeomTest, APointsRowsRefuseAPlaceThatIsNoNumberOrBeyondTheDrawableLimit) 
     EXPECT_DOUBLE_EQ(line->LineLength(), 5);
   }
   // A far place the screens can still draw is taken, and the line follows.
-  EXPECT_EQ(Refusal(p, "PositionLocal", "X1=1e29"), "");
+  EXPECT_EQ(test::RowTextRefusal(p, "PositionLocal", "X1=1e29"), "");
   EXPECT_EQ(p->GlobalPosition(), (TVector{1e29, 2, 3}));
-  EXPECT_EQ(Refusal(p, "LocalSystem", "X0=-1e29"), "");
+  EXPECT_EQ(test::RowTextRefusal(p, "LocalSystem", "X0=-1e29"), "");
   EXPECT_EQ(p->GlobalPosition()[0], 0);
 }
 

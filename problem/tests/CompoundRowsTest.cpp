@@ -23,6 +23,7 @@
 #include "ModelHolders.h"
 #include "Models.Boundary.h"
 #include "Reflection.h"
+#include "RowTextRefusals.h"
 
 namespace veltra::testing {
 namespace {
@@ -48,16 +49,6 @@ std::vector<std::uint8_t> StoredForm(TObject* object) {
   return bytes;
 }
 
-// Why the text was refused; "" when it was taken.
-std::string Refusal(TObject* object, const std::string& row, const std::string& text) {
-  try {
-    std::string error;
-    if (SetPropertyText(object, row, text, error)) return {};
-    return error.empty() ? "refused without a reason" : error;
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-}
 
 class CompoundRowsOfEveryClass : public ::testing::Test {
  protected:
@@ -103,7 +94,7 @@ TEST_F(CompoundRowsOfEveryClass, RefuseANumberThatIsNoNumberOrAPlaceBeyondTheDra
           const std::string where = cls->ClassName + "." + row->Name + " \"" + text + "\": ";
           const std::vector<std::uint8_t> first = StoredForm(holder->First());
           ++driven;
-          if (Refusal(holder->First(), row->Name, text).empty()) faults.push_back(where + "taken");
+          if (test::RowTextRefusal(holder->First(), row->Name, text).empty()) faults.push_back(where + "taken");
           if (StoredForm(holder->First()) != first) faults.push_back(where + "the object changed");
         }
       }
