@@ -23,6 +23,7 @@ import concurrent.futures
 import heapq
 import json
 import os
+import resource
 import statistics
 import subprocess
 import sys
@@ -131,6 +132,22 @@ def alone(tests):
     return result
 
 
+# AddressSanitizer puts a guard zone around every local of every frame, and more so where the
+# optimiser inlines: the plain program reads the deepest file its readers take (objects nested to
+# the stores' limit) in under 2 MB of stack, the sanitized one needs up to 16. Each process gets a
+# stack the sanitized frames fit in, so that a deep test overflows only where the plain program
+# would. (The limit is raised here, once, and the processes inherit it: a hook run between fork and
+# exec is not safe beside the threads that start them.)
+SANITIZED_STACK = 64 * 1024 * 1024
+
+
+def larger_stack():
+    soft, hard = resource.getrlimit(resource.RLIMIT_STACK)
+    if soft != resource.RLIM_INFINITY and soft < SANITIZED_STACK:
+        wanted = SANITIZED_STACK if hard == resource.RLIM_INFINITY else min(SANITIZED_STACK, hard)
+        resource.setrlimit(resource.RLIMIT_STACK, (wanted, hard))
+
+
 def run(job):
     caption, command, directory, env, limit, _ = job
     started = time.monotonic()
@@ -149,6 +166,7 @@ def main():
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
     build, jobs, selection = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+    larger_stack()
     costs = {}
     if selection[:1] == ["--costs"] and len(selection) >= 2:
         costs, selection = read_costs(selection[1]), selection[2:]

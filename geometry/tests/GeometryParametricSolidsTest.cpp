@@ -667,6 +667,8 @@ TEST_F(FamilySolidTest, AFormulaFaceShowsTheAreaOfItsSurface) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
     auto* face = NewGeomObject<TCustomParametric3DSurface>(nullptr, TStringArray{"R"}, TStringArray{"1.5"}, c.formulas);
+    // Outside a model nothing else frees the lines the face generated.
+    face->SetDestroyGenerated(true);
     fOwned.push_back(face);
     EXPECT_NEAR(face->MeasuredArea(), c.area, 1e-6 * c.area) << FloatToStr(face->MeasuredArea());
     EXPECT_NE(face->Information().find("Surface Area =" + FloatToStr(face->MeasuredArea()) + "\r"), std::string::npos);
