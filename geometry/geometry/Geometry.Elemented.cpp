@@ -310,10 +310,13 @@ bool TWorkingSpace::ReadByNames(TUntypedDataIO& untyped) {
   };
   const TVector min = fMin, max = fMax;
   const float alpha = fAlpha, width = fLineWidth;
-  bool judged = judge("Alpha", fAlpha, 1) & judge("LineWidth", fLineWidth, 1);
+  // Every value is judged, in order, each naming its own repair.
+  const bool alphaTaken = judge("Alpha", fAlpha, 1);
+  bool judged = judge("LineWidth", fLineWidth, 1) && alphaTaken;
   for (std::size_t k = 0; k < 3; ++k) {
     const std::string axis = "X" + std::to_string(k + 1);
-    judged &= judge(axis + "Min", fMin[k], 0) & judge(axis + "Max", fMax[k], 1);
+    const bool minTaken = judge(axis + "Min", fMin[k], 0);
+    judged = judge(axis + "Max", fMax[k], 1) && minTaken && judged;
   }
   if (!judged) return false;
   if (fAlpha != alpha) TElementedObject::SetAlpha(fAlpha);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <any>
+#include <iterator>
 #include <cmath>
 #include <string>
 #include <type_traits>
@@ -837,13 +838,15 @@ bool TBaseResult::JudgeStoredSettings(TUntypedDataIO& untyped) {
   const auto judge = [&](const char* property, auto& value) {
     return StoredSettingWithin(untyped, *this, property, fName, value);
   };
-  bool good = judge("Alpha", fAlpha) & judge("AlphaBoundary", fAlphaBoundary) &
-              judge("AlphaNondeformed", fAlphaNondeformed) & judge("IsolineNumber", fIsolineNumber) &
-              judge("FloatPrecision", fFloatPrecision) & judge("LineWidth", fLineWidth) &
-              judge("Decimation", fDecimation) & judge("PlotDefaultColor", fPlotDefaultColor) &
-              judge("BoundaryColor", fBoundaryColor) & judge("NondeformedColor", fNonDeformedColor) &
-              judge("DeformationScale", fDScale) & judge("DeformationAutoScale", fDAutoScale) &
-              judge("DeformationConst", fDConst) & judge("VectorScaleValue", fVectorScaleValue);
+  // Every setting is judged, in order, each naming its own repair.
+  const bool judged[] = {judge("Alpha", fAlpha), judge("AlphaBoundary", fAlphaBoundary),
+                         judge("AlphaNondeformed", fAlphaNondeformed), judge("IsolineNumber", fIsolineNumber),
+                         judge("FloatPrecision", fFloatPrecision), judge("LineWidth", fLineWidth),
+                         judge("Decimation", fDecimation), judge("PlotDefaultColor", fPlotDefaultColor),
+                         judge("BoundaryColor", fBoundaryColor), judge("NondeformedColor", fNonDeformedColor),
+                         judge("DeformationScale", fDScale), judge("DeformationAutoScale", fDAutoScale),
+                         judge("DeformationConst", fDConst), judge("VectorScaleValue", fVectorScaleValue)};
+  bool good = std::all_of(std::begin(judged), std::end(judged), [](bool taken) { return taken; });
   // The sets keep copies of the result's settings: a repair the result noted already is not named
   // again for each set.
   for (TBaseResultElems* e : fElems) {

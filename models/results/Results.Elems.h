@@ -11,6 +11,8 @@
 // Drawing goes into the current OpenGL screen (CurrentScreen) through the GL device. Element rows
 // that point past the nodes (a damaged file) or differ in length from the first row are skipped.
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -243,11 +245,13 @@ bool TBaseResultElems::JudgeStoredSettings(TUntypedDataIO& untyped, const std::s
   const auto before = std::make_tuple(fIsolineNumber, fDecimation, fLineWidth, fAlpha, fAlphaBoundary,
                                       fAlphaNondeformed, fPlotDefaultColor, fBoundaryColor, fNonDeformedColor,
                                       fVectorScaleValue);
-  bool good = judge("IsolineNumber", fIsolineNumber) & judge("Decimation", fDecimation) &
-              judge("LineWidth", fLineWidth) & judge("Alpha", fAlpha) & judge("AlphaBoundary", fAlphaBoundary) &
-              judge("AlphaNondeformed", fAlphaNondeformed) & judge("PlotDefaultColor", fPlotDefaultColor) &
-              judge("BoundaryColor", fBoundaryColor) & judge("NondeformedColor", fNonDeformedColor) &
-              judge("VectorScaleValue", fVectorScaleValue);
+  // Every setting is judged, in order, each naming its own repair.
+  const bool judged[] = {judge("IsolineNumber", fIsolineNumber), judge("Decimation", fDecimation),
+                         judge("LineWidth", fLineWidth), judge("Alpha", fAlpha), judge("AlphaBoundary", fAlphaBoundary),
+                         judge("AlphaNondeformed", fAlphaNondeformed), judge("PlotDefaultColor", fPlotDefaultColor),
+                         judge("BoundaryColor", fBoundaryColor), judge("NondeformedColor", fNonDeformedColor),
+                         judge("VectorScaleValue", fVectorScaleValue)};
+  bool good = std::all_of(std::begin(judged), std::end(judged), [](bool taken) { return taken; });
   // The set's data keeps its own copy of the deformation scale, the one its deformed nodes are drawn by.
   if (fData) {
     TFloat scale = fData->DeformScale();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1005,8 +1006,10 @@ bool TTrajectories::JudgeStoredSettings(TUntypedDataIO& untyped) {
     TFloat scale = l->VectorScaleValue();
     TRGB color = l->PlotDefaultColor();
     TSettingsJudgement lists;
-    good &= judge(lists, "LineWidth", width) & judge(lists, "PointSize", size) & judge(lists, "Alpha", alpha) &
-            StoredSettingWithin(lists, *this, "PlotDefaultColor", fName, color);
+    const bool judged[] = {judge(lists, "LineWidth", width), judge(lists, "PointSize", size),
+                           judge(lists, "Alpha", alpha),
+                           StoredSettingWithin(lists, *this, "PlotDefaultColor", fName, color)};
+    good = std::all_of(std::begin(judged), std::end(judged), [](bool taken) { return taken; }) && good;
     // The list's vector scale is the result's relative to the list's largest vector: only no number
     // is repaired, to the result's own.
     RepairStoredNonFinite(lists, *this, "VectorScaleValue", fName, scale, fVectorScaleValue);
