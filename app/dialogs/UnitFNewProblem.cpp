@@ -12,6 +12,7 @@
 
 #include "BVP.Manager.h"
 #include "BVP.Problem.h"
+#include "BVP.WorkingDirectory.h"
 #include "Projects.Manager.h"
 #include "UnitFMessage.h"
 #include "UnitFrameApply.h"
@@ -70,10 +71,14 @@ TFNewProblem::TFNewProblem(TFormOwner owner) : TFVeltra(owner) {
   grid->setColumnStretch(1, 1);
 
   connect(ButtonBrowse, &QPushButton::clicked, this, Guarded([this] { ButtonBrowseClick(); }));
-  // The name is the name of the problem's files: one that is no file name keeps the dialog open.
+  // The name is the name of the problem's files and the folder is where they go: a name that is
+  // no file name, or a folder that cannot hold files, keeps the dialog open.
   FrameApply1->AssignCheck([this](QWidget*) {
     if (const std::string refusal = ProblemNameRefusal(LabeledEditName->text().toStdString()); !refusal.empty())
       throw ERefusedField(LabeledEditName, refusal);
+    if (const std::string refusal = WorkingDirectoryRefusal(LabeledEditDirectory->text().toStdString());
+        !refusal.empty())
+      throw ERefusedField(LabeledEditDirectory, refusal);
   });
   FrameApply1->AssignApply([this](QWidget*) { FrameApply1ButtonApplyClick(); });
 }

@@ -568,6 +568,72 @@ TEST_F(ProblemDialogsInputFocus, ARefusedNameKeepsTheNewProblemDialogOpenAsTyped
   EXPECT_EQ(Manager()->Problem(), problem);
 }
 
+// The working directory is judged where it is typed: a folder that cannot be made or written is
+// refused in a box naming it, the dialog open as typed with the folder's field focused, and no
+// problem is made; a folder that does not exist yet but can be made is taken, made, and the new
+// problem saves into it.
+TEST_F(ProblemDialogsInputFocus, NewProblemJudgesItsWorkingDirectoryInTheDialog) {
+  TGammaProblem* problem = NewGammaProblem();
+  ASSERT_NE(problem, nullptr);
+  const std::string file = (fs::path(folder.Path()) / "notes.txt").string();
+  std::ofstream(file) << "not a folder";
+  const std::string existing = (fs::path(folder.Path()) / "Existing").string();
+  fs::create_directory(existing);
+  struct TDirectoryCase {
+    const char* what;
+    std::string directory;
+    bool taken;
+  };
+  const std::vector<TDirectoryCase> cases = {
+      {"an existing file", file, false},
+      {"a folder under a file", file + "/Sub", false},
+      // Not even a privileged user makes files there: its bits would not tell.
+      {"a folder that cannot be written", "/proc", false},
+      {"a folder that cannot be made", "/proc/NoSuchVeltrayFolder/Sub", false},
+      {"an empty text", "", false},
+      {"a new folder two levels deep", (fs::path(folder.Path()) / "New" / "Deeper").string(), true},
+      {"an existing folder", existing, true},
+  };
+  for (const TDirectoryCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompts.Clear();
+    std::unique_ptr<TFNewProblem> form(CreateForm<TFNewProblem>());
+    TOpenAfterRefusal seen;
+    script.Next([&](TModalRun& run) {
+      run.Fill("LabeledEditDirectory", c.directory).Fill("RichEditDescription", "keepme");
+      run.Fill("LabeledEditName", "Judged").Key("LabeledEditName", Qt::Key_Return);
+      seen = LookAtTheRefusingDialog(run, "LabeledEditDirectory");
+      if (seen.Open) run.Press("ButtonCancel");
+    });
+    form->ShowModal();
+    if (!c.taken) {
+      EXPECT_TRUE(seen.Open) << "OK must not close the dialog";
+      EXPECT_EQ(seen.Focused, "LabeledEditDirectory");
+      EXPECT_EQ(seen.Typed, c.directory);
+      EXPECT_EQ(seen.Description, "keepme");
+      const auto records = prompts.Records();
+      ASSERT_EQ(records.size(), 1u);
+      EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
+      EXPECT_NE(records[0].Text.find(c.directory.empty() ? "empty" : "\"" + c.directory + "\""), std::string::npos)
+          << records[0].Text;
+      EXPECT_FALSE(form->FrameApply1->Yes());
+      EXPECT_EQ(Manager()->Problem(), problem);
+      continue;
+    }
+    EXPECT_FALSE(seen.Open);
+    EXPECT_TRUE(prompts.Records().empty());
+    EXPECT_TRUE(form->FrameApply1->Yes());
+    TGammaProblem* made = Manager()->Problem();
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made, problem);
+    EXPECT_EQ(made->WorkingDirectory(), c.directory);
+    EXPECT_TRUE(made->SaveAll());
+    EXPECT_TRUE(fs::is_regular_file(fs::path(c.directory) / "Judged.gprm"));
+    problem = made;
+  }
+  EXPECT_EQ(fs::file_size(file), std::string("not a folder").size());
+}
+
 TEST_F(ProblemDialogs, ANumberFieldThatIsNoNumberWritesNothing) {
   TGammaProblem* problem = NewGammaProblem();
   ASSERT_NE(problem, nullptr);
