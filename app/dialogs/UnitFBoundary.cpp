@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 #include <QShowEvent>
 
+#include <exception>
+
 #include "Boundary.ClassLibrary.h"
 #include "GridRoutines.h"
 #include "Mesh.h"
@@ -61,6 +63,29 @@ void TFBoundary::FormCreate() {
 void TFBoundary::showEvent(QShowEvent* event) {
   TBoundaryForm::showEvent(event);
   RunOnNewShow(event, [this] { FormShow(); });
+}
+
+bool TFBoundary::RunMeshing(const std::function<bool()>& meshing) {
+  if (!OnLongTask) return meshing();
+  // The dialog takes no second command while the worker changes the model.
+  struct TDisabledWhileMeshing {
+    QWidget& dialog;
+    bool was;
+    ~TDisabledWhileMeshing() { dialog.setEnabled(was); }
+  } disabled{*this, isEnabled()};
+  setEnabled(false);
+  bool ok = false;
+  std::exception_ptr failure;
+  const bool ran = OnLongTask("Meshing", [&] {
+    try {
+      ok = meshing();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    return true;
+  });
+  if (failure) std::rethrow_exception(failure);
+  return ran && ok;
 }
 
 void TFBoundary::FormShow() {

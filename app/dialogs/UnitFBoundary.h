@@ -5,9 +5,11 @@
 // not mesh they show in an error box, since the log may be hidden. Showing a dialog cancels a
 // running boundary or geometry pick.
 
+#include <functional>
 #include <string>
 
 #include "BVP.Problem.h"
+#include "Multithreading.h"
 #include "Veltra.Forms.h"
 
 class QComboBox;
@@ -43,8 +45,17 @@ class TFBoundary : public TBoundaryForm {
   virtual void FormShow();
   virtual void SetDoubleBuffered(bool db) = 0;
 
+  // Runs a long task on a worker behind the program's wait window, its windows held meanwhile;
+  // False when it could not start. The main window assigns it; unassigned, meshing runs in place.
+  using TLongTaskRunner = std::function<bool(const std::string& title, const TSimplestThreadMethod& task)>;
+  TLongTaskRunner OnLongTask;
+
  protected:
   void showEvent(QShowEvent* event) override;
+  // A mesh operation of the problem: a large mesh takes minutes, so it runs through OnLongTask
+  // with this dialog disabled, and what it throws is thrown here, on the dialog's thread. False
+  // when the operation failed or could not start.
+  bool RunMeshing(const std::function<bool()>& meshing);
 };
 
 }  // namespace veltra

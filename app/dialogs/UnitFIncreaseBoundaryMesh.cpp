@@ -58,7 +58,8 @@ void TFIncreaseBoundaryMesh::CreateFrame1ButtonCreatePlusClick() {
     close();
     return;
   }
-  const bool ok = problem->IncreaseSelectedSurfaceMesh(ComboBoxRatio->currentText().toStdString());
+  const std::string ratio = ComboBoxRatio->currentText().toStdString();
+  const bool ok = RunMeshing([problem, &ratio] { return problem->IncreaseSelectedSurfaceMesh(ratio); });
   // "Increase" hid the dialog before it asked: a refusal brings it back with the ratio typed.
   if (!ok && !problem->MeshRefusal().empty() && !isVisible()) show();
   RefreshBoundariesSelected();

@@ -89,9 +89,11 @@ bool TFSingleSurfaceMesh::CreateSingleMesh(TObject*&) {
   TObject* target = FrameGetSurface->TheObject();
   if (!target) return false;
   const auto t = FSurfaceMeshParameters1->Texts();
-  const bool ok = problem->CreateSurfaceMesh(GetObjectName(target), ComboText(ComboBoxType),
-                                             FSurfaceMeshParameters1->MeshUnitText(), t[0], t[1], t[2], t[3], t[4],
-                                             t[5], t[6], t[7]);
+  const std::string name = GetObjectName(target), type = ComboText(ComboBoxType);
+  const std::string unit = FSurfaceMeshParameters1->MeshUnitText();
+  const bool ok = RunMeshing([&] {
+    return problem->CreateSurfaceMesh(name, type, unit, t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]);
+  });
   UpdateVisualState();
   ShowMeshRefusal(*problem);
   return ok;

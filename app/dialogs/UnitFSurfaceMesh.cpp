@@ -73,7 +73,7 @@ bool TFSurfaceMesh::CreateMesh(TObject*&) {
     close();
     return false;
   }
-  const bool ok = MeshSelected(*problem);
+  const bool ok = RunMeshing([this, problem] { return MeshSelected(*problem); });
   RefreshObjectsSelected();
   UpdateVisualState();
   ShowMeshRefusal(*problem);

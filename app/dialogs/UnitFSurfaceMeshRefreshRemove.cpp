@@ -40,9 +40,9 @@ TFSurfaceMeshRefreshRemove::TFSurfaceMeshRefreshRemove(TFormOwner owner) : TFBou
   };
   GroupBoxRefresh = group("GroupBoxRefresh", "Refresh");
   ButtonRefreshSelected = button(GroupBoxRefresh, "ButtonRefreshSelected", "Refresh for Selected",
-                                 [](TBoundaryProblem& p) { p.RefreshSurfaceMesh(false); }, true);
+                                 [this](TBoundaryProblem& p) { RunMeshing([&p] { return p.RefreshSurfaceMesh(false); }); }, true);
   ButtonRefreshAll = button(GroupBoxRefresh, "ButtonRefreshAll", "Refresh for All",
-                            [](TBoundaryProblem& p) { p.RefreshSurfaceMesh(true); }, true);
+                            [this](TBoundaryProblem& p) { RunMeshing([&p] { return p.RefreshSurfaceMesh(true); }); }, true);
   ButtonRefresh = button(GroupBoxRefresh, "ButtonRefresh", "Refresh (choose)",
                          [](TBoundaryProblem& p) { p.RefreshingBoundaries(bbSurfaceBoundary); }, false);
   GroupBoxRemove = group("GroupBoxRemove", "Remove");

@@ -65,7 +65,7 @@ void TFUniformSolidSurfaceMesh::ButtonSelectClick() {
 bool TFUniformSolidSurfaceMesh::CreateMesh(TObject*&) {
   TBoundaryProblem* problem = CurrentBoundaryProblem();
   if (!problem) return false;
-  const bool ok = MeshSelectedSolids(*problem);
+  const bool ok = RunMeshing([this, problem] { return MeshSelectedSolids(*problem); });
   // Create hid the dialog before it asked: a refusal brings it back as it was left.
   if (!ok && !problem->MeshRefusal().empty() && !isVisible()) show();
   RefreshSolidsSelected();

@@ -7,12 +7,17 @@
 // of them tests its own guard.
 #include <QAction>
 
+#include <string>
+#include <type_traits>
+
 #include "BVP.Problem.h"
 #include "Geometry.Selection.h"
 #include "Measuring.h"
+#include "Multithreading.h"
 #include "Selection.h"
 #include "UnitCurve.h"
 #include "UnitExtrudedSurface.h"
+#include "UnitFBoundary.h"
 #include "UnitFCreateCustomParametricSolid.h"
 #include "UnitFCreateParametricSolid.h"
 #include "UnitFDeleteGeometry.h"
@@ -41,6 +46,7 @@
 #include "UnitMainMenuY.h"
 #include "UnitSurface.h"
 #include "Veltray.ProblemLink.h"
+#include "Veltray.WorkerTask.h"
 #include "Veltra.Prompts.h"
 #include "Viziv.Problem.h"
 
@@ -87,6 +93,13 @@ T* OpenToolDialog(TMainMenuY& form, T*& dialog, bool spareDialog = true) {
   form.PrepareForm(dialog);
   // The dialog outlives a main form that is made again (as tests do): it re-plots through this one.
   dialog->OnUpdateVisualState = [&form] { form.RePlotAll(); };
+  // Meshing runs as a solve does: behind the wait window, the main windows held, plots owed.
+  if constexpr (std::is_base_of_v<TFBoundary, T>)
+    dialog->OnLongTask = [&form](const std::string& title, const TSimplestThreadMethod& task) {
+      const bool ran = form.RunMainWindowsTask(title, task);
+      if (TakeDeferredPlot()) form.RePlotAll();
+      return ran;
+    };
   ClearStage(form, spareDialog ? dialog : nullptr);
   form.ShowPreparedForm(dialog, false);
   return dialog;

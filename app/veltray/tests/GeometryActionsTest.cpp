@@ -2,12 +2,17 @@
 // through their actions on small gamma problems; picks are simulated through
 // the main screen's move and click handlers.
 #include <QApplication>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "Geometry.ObjectWatch.h"
@@ -19,6 +24,9 @@
 #include "UnitFDeleteGeometry.h"
 #include "UnitFOGLScreenWindow.h"
 #include "UnitFTextEditor.h"
+#include "UnitFUniformSurfaceMesh.h"
+#include "UnitWaitForm.h"
+#include "Veltray.WorkerTask.h"
 #include "UnitFrameCreate.h"
 #include "UnitFrameInspector.h"
 #include "UnitInspector.h"
@@ -136,6 +144,57 @@ TEST_F(GeometryActions, MeshAndMeasuringEntriesClearTheStageAndOpenTheirOneDialo
                                {"ActionMeasuringSourcesDelete", "veltra::TFMeasuringDeleteSources"},
                                {"ActionMeasuringDetectorsDelete", "veltra::TFMeasuringDeleteDetectors"},
                            });
+}
+
+// A mesh command may take minutes: it runs behind the program's wait window with the main windows
+// and its dialog held, and the window goes once the mesh is made. The look is taken while the
+// command runs (the GUI thread keeps serving events then) and after it.
+TEST_F(GeometryActions, AMeshCommandRunsBehindTheWaitWindowWhichGoesOnceTheMeshIsMade) {
+  TScopedWindowHooks hooks(QtWindowHooks());  // as the program runs: the wait serves the GUI's events
+  TGammaProblem* problem = PointsAndSurfaces(1);
+  ASSERT_TRUE(problem->LoadBoundaryModel());
+  Object(*problem, "S1")->SetSelected(true);
+  Action("ActionBoundaryUniformSurfaceMesh")->trigger();
+  auto* dialog = qobject_cast<TFUniformSurfaceMesh*>(VisibleToolWindows(*form).at(0));
+  ASSERT_NE(dialog, nullptr);
+  dialog->LabeledEditCount->setText("20000");
+  const auto waitWindows = [] {
+    std::vector<std::string> titles;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<TFWait*>(w) && w->isVisible()) titles.push_back(w->windowTitle().toStdString());
+    return titles;
+  };
+  const auto meshes = [problem] {
+    TBoundaryArray sets;
+    return problem->BoundaryModel()->GetSurfaceElements(sets);
+  };
+  struct TDuring {
+    bool Looked = false, FormEnabled = true, DialogEnabled = true;
+    std::vector<std::string> Waits;
+    int Meshes = -1;
+  } during;
+  QTimer::singleShot(0, form, [&] {
+    during.Looked = true;
+    during.Waits = waitWindows();
+    during.FormEnabled = form->isEnabled();
+    during.DialogEnabled = dialog->isEnabled();
+    during.Meshes = meshes();
+  });
+  dialog->CreateFrame1->ButtonCreatePlus->click();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(during.Looked);
+  EXPECT_EQ(during.Waits, std::vector<std::string>{"Meshing"});
+  EXPECT_EQ(during.Meshes, 0) << "the look was taken while the command ran";
+  EXPECT_FALSE(during.FormEnabled);
+  EXPECT_FALSE(during.DialogEnabled);
+
+  ServePostedEvents();
+  EXPECT_TRUE(waitWindows().empty());
+  EXPECT_EQ(meshes(), 1);
+  EXPECT_TRUE(form->isEnabled());
+  EXPECT_TRUE(dialog->isEnabled());
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_FALSE(WorkerTaskRunning());
 }
 
 TEST_F(GeometryActions, FailedGuardsEndSilentlyAndLeaveTheStageAsItWas) {
