@@ -175,8 +175,8 @@ bool TrianglesMeet(const TCorners& a, const TCorners& b, TFloat tol) {
   return false;
 }
 
-std::vector<TCrossingTriangle> MeshTriangles(const TBoundaryArray& sets, const std::vector<std::vector<bool>>& noArea) {
-  std::vector<TCrossingTriangle> triangles;
+TLargeVector<TCrossingTriangle> MeshTriangles(const TBoundaryArray& sets, const std::vector<std::vector<bool>>& noArea) {
+  TLargeVector<TCrossingTriangle> triangles;
   // Reserved at once: a large mesh grown step by step would copy its triangles again and again,
   // each time into memory written for the first time.
   std::size_t expected = 0;
@@ -253,10 +253,10 @@ bool TrianglesCross(const TCorners& a, const TCorners& b, TFloat tol) {
 }
 
 std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<std::vector<bool>>& noArea) {
-  const std::vector<TCrossingTriangle> triangles = MeshTriangles(sets, noArea);
+  const TLargeVector<TCrossingTriangle> triangles = MeshTriangles(sets, noArea);
   // The triangles of each group, and the box about them.
   struct TGroup {
-    std::vector<std::size_t> Triangles;
+    TLargeVector<std::size_t> Triangles;
     std::array<TVector, 2> Box{};
   };
   std::vector<TGroup> groups(sets.size());
@@ -298,8 +298,8 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
       // Each triangle's corners of its own, given straight to the grid: no copy of the faces on
       // the way.
       const std::size_t count = groups[group].Triangles.size();
-      TVectorArray corners;
-      std::vector<TIndexedGridFace> faces;
+      TLargeVector<TVector> corners;
+      TLargeVector<TIndexedGridFace> faces;
       ReserveLarge(corners, 3 * count);
       ReserveLarge(faces, count);
       for (const std::size_t i : groups[group].Triangles) {

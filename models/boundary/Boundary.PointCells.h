@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "LargeBuffers.h"
 #include "VectorMath.h"
 
 namespace veltra {
@@ -33,8 +34,8 @@ class TPointCells {
   const TVectorArray* fPoints = nullptr;
   TFloat fTolerance = 0;
   TFloat fPerCell = 0;  // 1 / the width of a cell
-  std::vector<TCell> fCells;
-  std::vector<std::uint32_t> fOrder;  // the points' indexes, cell by cell
+  TLargeVector<TCell> fCells;
+  TLargeVector<std::uint32_t> fOrder;  // the points' indexes, cell by cell
 };
 
 }  // namespace veltra
