@@ -129,216 +129,157 @@ class TScene {
   std::string fError;
 };
 
-// The pair check as the set-up runs it, with the elements of both bodies as the complexity.
-void CheckPair(benchmark::State& state, const TScene& scene, const TScene::TBody& a, const TScene::TBody& b) {
-  if (!scene.Error().empty()) {
-    state.SkipWithError(scene.Error().c_str());
-    return;
-  }
-  for (auto _ : state) {
-    const TSurfaceSamples sa = scene.Samples(a), sb = scene.Samples(b);
-    if (BodiesOverlap(sa, *a.Boundary, sb, *b.Boundary)) state.SkipWithError("touching bodies refused");
-  }
-  const std::size_t elements = scene.Elements(a) + scene.Elements(b);
-  state.counters["elements"] = double(elements);
-  state.SetComplexityN(std::int64_t(elements));
-}
-
-// The samples of both alone.
-void SamplePair(benchmark::State& state, const TScene& scene, const TScene::TBody& a, const TScene::TBody& b) {
-  if (!scene.Error().empty()) {
-    state.SkipWithError(scene.Error().c_str());
-    return;
-  }
-  for (auto _ : state) {
-    const TSurfaceSamples sa = scene.Samples(a), sb = scene.Samples(b);
-    benchmark::DoNotOptimize(sa.Points.data());
-    benchmark::DoNotOptimize(sb.Points.data());
-  }
-  state.counters["elements"] = double(scene.Elements(a) + scene.Elements(b));
-}
-
-// Two unit cubes side by side, every face cut into n × n quads (the second's n2 × n2), about
-// `elements` in all when n2 = n.
-struct TTouchingCubes {
-  TTouchingCubes(int n, int n2) {
-    a = scene.Drawn("A", {"X"}, {"0"}, CubeFaces);
-    b = scene.Drawn("B", {"X"}, {"1"}, CubeFaces);
-    scene.MeshAll(a, n);
-    scene.MeshAll(b, n2);
-    bodyA = scene.Body(a);
-    bodyB = scene.Body(b);
-  }
-  static int Divisions(std::int64_t elements) { return int(std::lround(std::sqrt(double(elements) / 12))); }
-  TScene scene;
-  TBaseSolid* a = nullptr;
-  TBaseSolid* b = nullptr;
-  TScene::TBody bodyA, bodyB;
+// What a case builds: a scene and the bodies that are checked, as the set-up sees them.
+struct TBuilt {
+  TScene Scene;
+  std::vector<TScene::TBody> Bodies;
 };
 
-void BM_OverlapTouchingCubes(benchmark::State& state) {
-  const int n = TTouchingCubes::Divisions(state.range(0));
-  const TTouchingCubes cubes(n, n);
-  CheckPair(state, cubes.scene, cubes.bodyA, cubes.bodyB);
+// Two unit cubes side by side, every face cut into n × n quads and the second's into n2 × n2.
+std::unique_ptr<TBuilt> TouchingCubes(int n, int n2) {
+  auto built = std::make_unique<TBuilt>();
+  TBaseSolid* a = built->Scene.Drawn("A", {"X"}, {"0"}, CubeFaces);
+  TBaseSolid* b = built->Scene.Drawn("B", {"X"}, {"1"}, CubeFaces);
+  built->Scene.MeshAll(a, n);
+  built->Scene.MeshAll(b, n2);
+  built->Bodies.push_back(built->Scene.Body(a));
+  built->Bodies.push_back(built->Scene.Body(b));
+  return built;
 }
-BENCHMARK(BM_OverlapTouchingCubes)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Arg(200000)
-    ->Arg(400000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Complexity(benchmark::oN);
-
-// The same with the second cube's faces cut into (n - 1) × (n - 1): the meshes of the face they
-// share do not match.
-void BM_OverlapTouchingCubesMeshedApart(benchmark::State& state) {
-  const int n = TTouchingCubes::Divisions(state.range(0));
-  const TTouchingCubes cubes(n, n - 1);
-  CheckPair(state, cubes.scene, cubes.bodyA, cubes.bodyB);
-}
-BENCHMARK(BM_OverlapTouchingCubesMeshedApart)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+int CubeDivisions(std::int64_t elements) { return int(std::lround(std::sqrt(double(elements) / 12))); }
 
 // A ball of radius 1 in the cavity of a shell from 1 to 8, drawn by formulas or of the native
 // spherical family, about `elements` quads in all. Drawn, each sphere is meshed as the header
 // tells. Native, every face of a solid is meshed alike, d × d, the shell's 0.85 d (six faces each;
 // the cones of the angle T and the ball's inner sphere are lines and a point, their elements
 // without area).
-struct TBallInCavity {
-  TBallInCavity(bool native, std::int64_t elements) {
-    if (native) {
-      const int d = int(std::lround(std::sqrt(double(elements) / 10.3)));
-      ball = scene.Family("Ball", "TNativeSphericalSector", {"0", "1", "0", "2*Pi", "0", "Pi"});
-      shell = scene.Family("Shell", "TNativeSphericalSector", {"1", "8", "0", "2*Pi", "0", "Pi"});
-      scene.MeshAll(ball, d);
-      scene.MeshAll(shell, int(std::lround(0.85 * d)));
-    } else {
-      const int m = int(std::lround(std::sqrt(double(elements) / 3.57)));
-      const int outside = std::max(2, m / 4), cavity = std::max(2, int(std::lround(0.85 * m)));
-      ball = scene.Drawn("Ball", {"R"}, {"1"}, {SphereFace});
-      shell = scene.Drawn("Shell", {"R"}, {"1"}, {ScaledSphere(8), CavityFace});
-      scene.Mesh(ball, 0, m, 2 * m);
-      scene.Mesh(shell, 0, outside, 2 * outside);
-      scene.Mesh(shell, 1, cavity, 2 * cavity);
-    }
-    bodyBall = scene.Body(ball);
-    bodyShell = scene.Body(shell);
-  }
-  static TFace ScaledSphere(TFloat times) {
-    TFace face = SphereFace;
-    for (std::string& f : face) f = std::to_string(times) + "*" + f;
-    return face;
-  }
-  TScene scene;
+TFace ScaledSphere(TFloat times) {
+  TFace face = SphereFace;
+  for (std::string& f : face) f = std::to_string(times) + "*" + f;
+  return face;
+}
+std::unique_ptr<TBuilt> BallInCavity(bool native, std::int64_t elements) {
+  auto built = std::make_unique<TBuilt>();
+  TScene& scene = built->Scene;
   TBaseSolid* ball = nullptr;
   TBaseSolid* shell = nullptr;
-  TScene::TBody bodyBall, bodyShell;
-};
-
-void BM_OverlapFormulaBallInCavity(benchmark::State& state) {
-  const TBallInCavity scene(false, state.range(0));
-  CheckPair(state, scene.scene, scene.bodyBall, scene.bodyShell);
-}
-BENCHMARK(BM_OverlapFormulaBallInCavity)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Arg(200000)
-    ->Arg(400000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Complexity(benchmark::oN);
-
-void BM_OverlapSamplesFormulaBallInCavity(benchmark::State& state) {
-  const TBallInCavity scene(false, state.range(0));
-  SamplePair(state, scene.scene, scene.bodyBall, scene.bodyShell);
-}
-BENCHMARK(BM_OverlapSamplesFormulaBallInCavity)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-void BM_OverlapNativeBallInCavity(benchmark::State& state) {
-  const TBallInCavity scene(true, state.range(0));
-  CheckPair(state, scene.scene, scene.bodyBall, scene.bodyShell);
-}
-BENCHMARK(BM_OverlapNativeBallInCavity)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Arg(200000)
-    ->Arg(400000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Complexity(benchmark::oN);
-
-// The crossing check as the set-up runs it on each of the bodies, with their elements as the
-// complexity.
-void CheckCrossings(benchmark::State& state, const TScene& scene, const std::vector<const TScene::TBody*>& bodies) {
-  if (!scene.Error().empty()) {
-    state.SkipWithError(scene.Error().c_str());
-    return;
+  if (native) {
+    const int d = int(std::lround(std::sqrt(double(elements) / 10.3)));
+    ball = scene.Family("Ball", "TNativeSphericalSector", {"0", "1", "0", "2*Pi", "0", "Pi"});
+    shell = scene.Family("Shell", "TNativeSphericalSector", {"1", "8", "0", "2*Pi", "0", "Pi"});
+    scene.MeshAll(ball, d);
+    scene.MeshAll(shell, int(std::lround(0.85 * d)));
+  } else {
+    const int m = int(std::lround(std::sqrt(double(elements) / 3.57)));
+    const int outside = std::max(2, m / 4), cavity = std::max(2, int(std::lround(0.85 * m)));
+    ball = scene.Drawn("Ball", {"R"}, {"1"}, {SphereFace});
+    shell = scene.Drawn("Shell", {"R"}, {"1"}, {ScaledSphere(8), CavityFace});
+    scene.Mesh(ball, 0, m, 2 * m);
+    scene.Mesh(shell, 0, outside, 2 * outside);
+    scene.Mesh(shell, 1, cavity, 2 * cavity);
   }
-  for (auto _ : state)
-    for (const TScene::TBody* body : bodies)
-      if (!CrossingFacesFault(*body->Solid, body->Sets).empty()) state.SkipWithError("sound faces refused as crossing");
-  std::size_t elements = 0;
-  for (const TScene::TBody* body : bodies) elements += scene.Elements(*body);
-  state.counters["elements"] = double(elements);
-  state.SetComplexityN(std::int64_t(elements));
+  built->Bodies.push_back(scene.Body(ball));
+  built->Bodies.push_back(scene.Body(shell));
+  return built;
 }
 
-// The check that the faces of one body do not pass through one another or through themselves,
-// which the set-up runs on every body: a native ball, every face meshed d × d, about `elements`
-// quads in all.
-void BM_CrossingFacesNativeBall(benchmark::State& state) {
-  TScene scene;
-  TBaseSolid* ball = scene.Family("Ball", "TNativeSphericalSector", {"0", "1", "0", "2*Pi", "0", "Pi"});
-  // Six faces of d² elements each, those of the cones and the inner sphere without area.
-  scene.MeshAll(ball, int(std::lround(std::sqrt(double(state.range(0)) / 6))));
-  const TScene::TBody body = scene.Body(ball);
-  CheckCrossings(state, scene, {&body});
+// A native ball, every face meshed d × d: six faces of d² elements each, those of the cones and
+// the inner sphere without area.
+std::unique_ptr<TBuilt> NativeBall(std::int64_t elements) {
+  auto built = std::make_unique<TBuilt>();
+  TBaseSolid* ball = built->Scene.Family("Ball", "TNativeSphericalSector", {"0", "1", "0", "2*Pi", "0", "Pi"});
+  built->Scene.MeshAll(ball, int(std::lround(std::sqrt(double(elements) / 6))));
+  built->Bodies.push_back(built->Scene.Body(ball));
+  return built;
 }
-BENCHMARK(BM_CrossingFacesNativeBall)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Arg(200000)
-    ->Arg(400000)
-    ->Arg(800000)
-    ->Arg(1600000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Complexity(benchmark::oN);
-
-// The same on the ball and the formula shell of the pair above: two spheres far apart in size.
-void BM_CrossingFacesFormulaShell(benchmark::State& state) {
-  const TBallInCavity scene(false, state.range(0));
-  CheckCrossings(state, scene.scene, {&scene.bodyBall, &scene.bodyShell});
-}
-BENCHMARK(BM_CrossingFacesFormulaShell)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Arg(200000)
-    ->Arg(400000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Complexity(benchmark::oN);
 
 // A shell a thousandth of its radius thick, both faces drawn by formulas and meshed alike, m from
 // pole to pole and 2m around: every element of its outside lies beside elements of its cavity,
 // which are all asked. About `elements` quads in all.
-void BM_CrossingFacesThinShell(benchmark::State& state) {
-  TScene scene;
-  const int m = int(std::lround(std::sqrt(double(state.range(0)) / 4)));
-  TBaseSolid* shell = scene.Drawn("Shell", {"R"}, {"1"}, {TBallInCavity::ScaledSphere(1.001), CavityFace});
-  scene.Mesh(shell, 0, m, 2 * m);
-  scene.Mesh(shell, 1, m, 2 * m);
-  const TScene::TBody body = scene.Body(shell);
-  CheckCrossings(state, scene, {&body});
+std::unique_ptr<TBuilt> ThinShell(std::int64_t elements) {
+  auto built = std::make_unique<TBuilt>();
+  const int m = int(std::lround(std::sqrt(double(elements) / 4)));
+  TBaseSolid* shell = built->Scene.Drawn("Shell", {"R"}, {"1"}, {ScaledSphere(1.001), CavityFace});
+  built->Scene.Mesh(shell, 0, m, 2 * m);
+  built->Scene.Mesh(shell, 1, m, 2 * m);
+  built->Bodies.push_back(built->Scene.Body(shell));
+  return built;
 }
-BENCHMARK(BM_CrossingFacesThinShell)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Arg(200000)
-    ->Arg(400000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Complexity(benchmark::oN);
+
+// What is measured: the pair check as the set-up runs it (the samples of both, then the check),
+// the samples of both alone, or the crossing check on each body.
+enum class TMeasured { Pair, Samples, Crossings };
+
+void Measure(benchmark::State& state, TMeasured measured, const TBuilt& built) {
+  const TScene& scene = built.Scene;
+  if (!scene.Error().empty()) {
+    state.SkipWithError(scene.Error().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    if (measured == TMeasured::Crossings) {
+      for (const TScene::TBody& body : built.Bodies)
+        if (!CrossingFacesFault(*body.Solid, body.Sets).empty()) state.SkipWithError("sound faces refused as crossing");
+      continue;
+    }
+    const TScene::TBody& a = built.Bodies[0];
+    const TScene::TBody& b = built.Bodies[1];
+    const TSurfaceSamples sa = scene.Samples(a), sb = scene.Samples(b);
+    benchmark::DoNotOptimize(sa.Points.data());
+    benchmark::DoNotOptimize(sb.Points.data());
+    if (measured == TMeasured::Pair && BodiesOverlap(sa, *a.Boundary, sb, *b.Boundary))
+      state.SkipWithError("touching bodies refused");
+  }
+  std::size_t elements = 0;
+  for (const TScene::TBody& body : built.Bodies) elements += scene.Elements(body);
+  state.counters["elements"] = double(elements);
+  state.SetComplexityN(std::int64_t(elements));
+}
+
+struct TCase {
+  const char* Name;
+  TMeasured Measured;
+  std::unique_ptr<TBuilt> (*Build)(std::int64_t elements);
+  std::vector<std::int64_t> Elements;
+};
+
+const std::vector<std::int64_t> PairSizes{50000, 100000, 200000, 400000};
+
+const std::vector<TCase>& Cases() {
+  static const std::vector<TCase> cases{
+      {"BM_OverlapTouchingCubes", TMeasured::Pair,
+       [](std::int64_t e) { return TouchingCubes(CubeDivisions(e), CubeDivisions(e)); }, PairSizes},
+      // The meshes of the face they share do not match.
+      {"BM_OverlapTouchingCubesMeshedApart", TMeasured::Pair,
+       [](std::int64_t e) { return TouchingCubes(CubeDivisions(e), CubeDivisions(e) - 1); }, {200000}},
+      {"BM_OverlapFormulaBallInCavity", TMeasured::Pair, [](std::int64_t e) { return BallInCavity(false, e); },
+       PairSizes},
+      {"BM_OverlapSamplesFormulaBallInCavity", TMeasured::Samples,
+       [](std::int64_t e) { return BallInCavity(false, e); }, {200000}},
+      {"BM_OverlapNativeBallInCavity", TMeasured::Pair, [](std::int64_t e) { return BallInCavity(true, e); },
+       PairSizes},
+      {"BM_CrossingFacesNativeBall", TMeasured::Crossings, NativeBall,
+       {50000, 100000, 200000, 400000, 800000, 1600000}},
+      // Two spheres far apart in size.
+      {"BM_CrossingFacesFormulaShell", TMeasured::Crossings, [](std::int64_t e) { return BallInCavity(false, e); },
+       PairSizes},
+      {"BM_CrossingFacesThinShell", TMeasured::Crossings, ThinShell, PairSizes},
+  };
+  return cases;
+}
+
+const bool Registered = [] {
+  for (const TCase& c : Cases()) {
+    benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(c.Name, [&c](benchmark::State& state) {
+      const std::unique_ptr<TBuilt> built = c.Build(state.range(0));
+      Measure(state, c.Measured, *built);
+    });
+    for (const std::int64_t elements : c.Elements) b->Arg(elements);
+    b->Unit(benchmark::kMillisecond)->Iterations(1);
+    if (c.Elements.size() > 1) b->Complexity(benchmark::oN);
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace veltra

@@ -4,12 +4,18 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <new>
 
 namespace veltra {
 
 namespace {
 
 constexpr std::uintptr_t LargePage = std::uintptr_t(2) << 20;
+
+std::size_t WholeLargePages(std::size_t bytes) {
+  if (bytes > SIZE_MAX - (LargePage - 1)) throw std::bad_alloc();
+  return (bytes + LargePage - 1) & ~std::size_t(LargePage - 1);
+}
 
 }  // namespace
 
@@ -29,6 +35,36 @@ void AdviseLargePages(const void* data, std::size_t bytes) {
   (void)data;
   (void)bytes;
 #endif
+}
+
+void* MapLargeBuffer(std::size_t bytes) {
+  const std::size_t size = WholeLargePages(bytes);
+  if (size > SIZE_MAX - LargePage) throw std::bad_alloc();
+  const int saved = errno;
+  // One large page more than needed, so that an aligned stretch lies inside; the rest is given
+  // back at once.
+  void* mapped = mmap(nullptr, size + LargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) {
+    errno = saved;
+    throw std::bad_alloc();
+  }
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = (start + LargePage - 1) & ~(LargePage - 1);
+  if (aligned > start) (void)munmap(mapped, aligned - start);
+  if (const std::uintptr_t tail = start + size + LargePage - (aligned + size); tail > 0)
+    (void)munmap(reinterpret_cast<void*>(aligned + size), tail);
+#ifdef MADV_HUGEPAGE
+  (void)madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+#endif
+  errno = saved;
+  return reinterpret_cast<void*>(aligned);
+}
+
+void UnmapLargeBuffer(void* data, std::size_t bytes) noexcept {
+  if (!data) return;
+  const int saved = errno;
+  (void)munmap(data, (bytes + LargePage - 1) & ~std::size_t(LargePage - 1));
+  errno = saved;
 }
 
 }  // namespace veltra

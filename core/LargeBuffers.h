@@ -3,8 +3,16 @@
 // 4 KiB page written for the first time costs a fault, and in a virtual machine a slow one: a
 // mesh of 2 · 10^5 elements writes some 10^4 of them, and they took most of its time. Pages of
 // 2 MiB are asked for where the system gives them on request; elsewhere nothing changes.
+//
+// A buffer the heap gives starts and ends inside such pages, and its ends (up to 2 MiB each) are
+// written in small pages however it is advised: over the dozen buffers of a mesh's samples that
+// was most of the faults left. TLargeVector's buffers of a megabyte or more are mapped on their
+// own, on whole large pages; smaller ones come from the heap as before.
 
 #include <cstddef>
+#include <limits>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace veltra {
@@ -13,9 +21,46 @@ namespace veltra {
 // piece, and nothing where the system refuses. The memory and what it holds are unchanged.
 void AdviseLargePages(const void* data, std::size_t bytes);
 
-// v.reserve(count), with large pages asked for over what it reserved.
+// At least bytes of fresh memory (zeros) from a mapping of its own, aligned to and a whole number
+// of 2 MiB, large pages asked for over all of it; std::bad_alloc when the system gives none.
+void* MapLargeBuffer(std::size_t bytes);
+// Gives back what MapLargeBuffer(bytes) gave, bytes as asked then.
+void UnmapLargeBuffer(void* data, std::size_t bytes) noexcept;
+
+// Buffers below this come from the heap.
+inline constexpr std::size_t LargeBufferBytes = std::size_t(1) << 20;
+
 template <class T>
-void ReserveLarge(std::vector<T>& v, std::size_t count) {
+struct TLargePageAllocator {
+  using value_type = T;
+  TLargePageAllocator() = default;
+  template <class U>
+  TLargePageAllocator(const TLargePageAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
+    if (n * sizeof(T) < LargeBufferBytes) return std::allocator<T>().allocate(n);
+    static_assert(alignof(T) <= alignof(std::max_align_t), "a mapping is aligned to far more than this");
+    return static_cast<T*>(MapLargeBuffer(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    if (n * sizeof(T) < LargeBufferBytes)
+      std::allocator<T>().deallocate(p, n);
+    else
+      UnmapLargeBuffer(p, n * sizeof(T));
+  }
+  template <class U>
+  bool operator==(const TLargePageAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+template <class T>
+using TLargeVector = std::vector<T, TLargePageAllocator<T>>;
+
+// v.reserve(count), with large pages asked for over what it reserved.
+template <class T, class A>
+void ReserveLarge(std::vector<T, A>& v, std::size_t count) {
   v.reserve(count);
   AdviseLargePages(v.data(), v.capacity() * sizeof(T));
 }

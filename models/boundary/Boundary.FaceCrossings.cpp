@@ -1,17 +1,20 @@
 #include "Boundary.FaceCrossings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "Boundary.FaceGrid.h"
 #include "Boundary.Watertight.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
+#include "LargeBuffers.h"
 #include "SizeTolerance.h"
 #include "VectorMath.h"
 
@@ -172,8 +175,16 @@ bool TrianglesMeet(const TCorners& a, const TCorners& b, TFloat tol) {
   return false;
 }
 
-std::vector<TCrossingTriangle> MeshTriangles(const TBoundaryArray& sets, const std::vector<std::vector<bool>>& noArea) {
-  std::vector<TCrossingTriangle> triangles;
+TLargeVector<TCrossingTriangle> MeshTriangles(const TBoundaryArray& sets, const std::vector<std::vector<bool>>& noArea) {
+  TLargeVector<TCrossingTriangle> triangles;
+  // Reserved at once: a large mesh grown step by step would copy its triangles again and again,
+  // each time into memory written for the first time.
+  std::size_t expected = 0;
+  for (TBaseBoundaryElements* b : sets)
+    if (const auto* set = AsClass<TBaseSurfaceBoundaryElements>(b))
+      if (const TSurfaceMeshParameters* parameters = set->SurfaceParameters())
+        expected += set->ENNums().size() * (parameters->MeshUnit() == smuQuad ? 2 : 1);
+  ReserveLarge(triangles, expected);
   std::vector<const TBaseSurface*> targets(sets.size(), nullptr);
   for (std::size_t s = 0; s < sets.size(); ++s) {
     const auto* set = AsClass<TBaseSurfaceBoundaryElements>(sets[s]);
@@ -242,15 +253,20 @@ bool TrianglesCross(const TCorners& a, const TCorners& b, TFloat tol) {
 }
 
 std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<std::vector<bool>>& noArea) {
-  const std::vector<TCrossingTriangle> triangles = MeshTriangles(sets, noArea);
+  const TLargeVector<TCrossingTriangle> triangles = MeshTriangles(sets, noArea);
   // The triangles of each group, and the box about them.
   struct TGroup {
-    std::vector<std::size_t> Triangles;
+    TLargeVector<std::size_t> Triangles;
     std::array<TVector, 2> Box{};
   };
   std::vector<TGroup> groups(sets.size());
   std::vector<std::size_t> used;
   TSizeMeasure size;
+  {
+    std::vector<std::size_t> counts(sets.size(), 0);
+    for (const TCrossingTriangle& t : triangles) ++counts[t.Group];
+    for (std::size_t g = 0; g < sets.size(); ++g) ReserveLarge(groups[g].Triangles, counts[g]);
+  }
   for (std::size_t i = 0; i < triangles.size(); ++i) {
     TGroup& g = groups[triangles[i].Group];
     if (g.Triangles.empty()) {
@@ -279,11 +295,20 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
   std::vector<std::unique_ptr<TFaceGrid>> grids(sets.size());
   const auto gridOf = [&](std::size_t group) -> const TFaceGrid& {
     if (!grids[group]) {
-      std::vector<TGridFace> faces;
-      faces.reserve(groups[group].Triangles.size());
-      for (const std::size_t i : groups[group].Triangles) faces.push_back({triangles[i].Corners, {}, {}, 0, false});
+      // Each triangle's corners of its own, given straight to the grid: no copy of the faces on
+      // the way.
+      const std::size_t count = groups[group].Triangles.size();
+      TLargeVector<TVector> corners;
+      TLargeVector<TIndexedGridFace> faces;
+      ReserveLarge(corners, 3 * count);
+      ReserveLarge(faces, count);
+      for (const std::size_t i : groups[group].Triangles) {
+        const auto first = std::uint32_t(corners.size());
+        corners.insert(corners.end(), triangles[i].Corners.begin(), triangles[i].Corners.end());
+        faces.push_back({{first, first + 1, first + 2}, {}, {}, 0, false});
+      }
       // Every triangle was checked finite, so the grid keeps them all, in this order.
-      grids[group] = std::make_unique<TFaceGrid>(std::move(faces));
+      grids[group] = std::make_unique<TFaceGrid>(std::move(corners), std::move(faces));
     }
     return *grids[group];
   };

@@ -45,7 +45,7 @@ float FloatDown(TFloat v) {
 float FloatUp(TFloat v) { return -FloatDown(-v); }
 
 // The smallest and largest coordinates of a face's corners.
-std::pair<TVector, TVector> FaceBox(const TVectorArray& corners, const TIndexedGridFace& f) {
+std::pair<TVector, TVector> FaceBox(const TLargeVector<TVector>& corners, const TIndexedGridFace& f) {
   TVector lo = corners[f.Corners[0]], hi = lo;
   for (const std::uint32_t c : f.Corners)
     for (std::size_t k = 0; k < 3; ++k) {
@@ -127,8 +127,8 @@ TFloat DepthNear(const TIndexedGridFace& f, const TTriangleFoot& foot) {
 
 namespace {
 
-std::pair<TVectorArray, std::vector<TIndexedGridFace>> Indexed(const std::vector<TGridFace>& faces) {
-  std::pair<TVectorArray, std::vector<TIndexedGridFace>> indexed;
+std::pair<TLargeVector<TVector>, TLargeVector<TIndexedGridFace>> Indexed(const std::vector<TGridFace>& faces) {
+  std::pair<TLargeVector<TVector>, TLargeVector<TIndexedGridFace>> indexed;
   indexed.first.reserve(3 * faces.size());
   indexed.second.reserve(faces.size());
   for (const TGridFace& f : faces) {
@@ -147,7 +147,7 @@ TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) {
   *this = TFaceGrid(std::move(corners), std::move(indexed));
 }
 
-TFaceGrid::TFaceGrid(TVectorArray corners, std::vector<TIndexedGridFace> faces)
+TFaceGrid::TFaceGrid(TLargeVector<TVector> corners, TLargeVector<TIndexedGridFace> faces)
     : fCorners(std::move(corners)), fFaces(std::move(faces)) {
   std::erase_if(fFaces, [&](const TIndexedGridFace& f) {
     for (const std::uint32_t c : f.Corners)
@@ -168,7 +168,7 @@ TFaceGrid::TFaceGrid(TVectorArray corners, std::vector<TIndexedGridFace> faces)
   // The faces' boxes grown by their depths tell at once which faces a point cannot be near, and
   // place them in the cells.
   ReserveLarge(fReaches, fFaces.size());
-  std::vector<float> sizes;
+  TLargeVector<float> sizes;
   ReserveLarge(sizes, fFaces.size());
   const auto sizeOf = [](const TReach& reach) {
     return std::max({TFloat(reach[1][0]) - reach[0][0], TFloat(reach[1][1]) - reach[0][1], TFloat(reach[1][2]) - reach[0][2]});
@@ -224,7 +224,7 @@ TFaceGrid::TFaceGrid(TVectorArray corners, std::vector<TIndexedGridFace> faces)
       if (size >= extent) break;
     }
   }
-  std::vector<std::uint8_t> levelOf(fFaces.size());
+  TLargeVector<std::uint8_t> levelOf(fFaces.size());
   std::vector<std::size_t> perLevel(fLevels.size(), 0);
   for (std::size_t i = 0; i < fFaces.size(); ++i) {
     const TFloat size = sizeOf(fReaches[i]);
@@ -243,7 +243,7 @@ TFaceGrid::TFaceGrid(TVectorArray corners, std::vector<TIndexedGridFace> faces)
   // The cells that hold faces, with how many each holds; the table doubles when half full. A face
   // shares its cells with a dozen or more others, so the table starts far smaller than the faces.
   std::size_t used = 0;
-  const auto freshSlots = [](std::vector<TSlot>& slots, std::size_t count) {
+  const auto freshSlots = [](TLargeVector<TSlot>& slots, std::size_t count) {
     slots.clear();
     ReserveLarge(slots, count);
     slots.assign(count, TSlot{});
@@ -266,7 +266,7 @@ TFaceGrid::TFaceGrid(TVectorArray corners, std::vector<TIndexedGridFace> faces)
     }
     ++slot.Count;
     if (2 * used <= fSlots.size()) return;
-    std::vector<TSlot> old;
+    TLargeVector<TSlot> old;
     freshSlots(old, 2 * fSlots.size());
     old.swap(fSlots);
     for (const TSlot& s : old)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BaseTypes.h"
+#include "LargeBuffers.h"
 
 namespace veltra {
 
@@ -75,7 +76,7 @@ class TFaceGrid {
   // Faces with a corner that is not a number are left out.
   explicit TFaceGrid(std::vector<TGridFace> faces);
   // The same for faces whose corners index corners.
-  TFaceGrid(TVectorArray corners, std::vector<TIndexedGridFace> faces);
+  TFaceGrid(TLargeVector<TVector> corners, TLargeVector<TIndexedGridFace> faces);
 
   // Whether some face lies within reach of p, and its own depth at the point nearest to p: for a
   // point inside the body, the depth by which a hollow face sticks out of it there; for a point
@@ -113,7 +114,7 @@ class TFaceGrid {
   struct TLevel {
     TFloat PerCell = 0;  // 1 / the size of its cells
     std::array<std::int64_t, 3> Count{};
-    std::vector<std::uint32_t> Faces;  // those of this level, for a reach larger than its cells
+    TLargeVector<std::uint32_t> Faces;  // those of this level, for a reach larger than its cells
   };
   struct TSlot {
     std::uint64_t Key = EmptyKey;
@@ -155,17 +156,17 @@ class TFaceGrid {
   bool InReach(std::uint32_t face, const TVector& p, TFloat reach) const;
   bool FaceNear(std::uint32_t face, const TVector& p, TFloat reach) const;
 
-  TVectorArray fCorners;  // relative to fCentre
-  std::vector<TIndexedGridFace> fFaces;
+  TLargeVector<TVector> fCorners;  // relative to fCentre
+  TLargeVector<TIndexedGridFace> fFaces;
   // Of each face: its least and greatest coordinates, each moved out by the face's largest depth
   // (and a rounding more), so that no point beyond them lies within its depth of the face.
-  std::vector<TReach> fReaches;
+  TLargeVector<TReach> fReaches;
   TVector fCentre{};
   // The least and greatest of those, relative to fCentre.
   TVector fLow{}, fHigh{};
   std::vector<TLevel> fLevels;
-  std::vector<TSlot> fSlots;  // a power of two of them, at most half of them used
-  std::vector<std::uint32_t> fCellFaces;
+  TLargeVector<TSlot> fSlots;  // a power of two of them, at most half of them used
+  TLargeVector<std::uint32_t> fCellFaces;
   TFloat fMaxDepth = 0;
 };
 

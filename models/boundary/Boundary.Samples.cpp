@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "LargeBuffers.h"
+#include "PlanesLinesBoxes.h"
 #include "VectorMath.h"
 
 namespace veltra {
@@ -36,6 +37,24 @@ TFloat HalfAngleTangent(const TVector& chord, TFloat length, const TVector& n) {
 
 // How far the fourth corner of a quad lies off the plane of the first three, in which the quad is
 // traced when it is not flat.
+// The box of the points as BoundingBoxOfPoints gives it.
+TBoundingBox BoxOf(const TLargeVector<TVector>& points) {
+  TBoundingBox box;
+  if (points.empty()) return box;
+  box.Min = points[0];
+  box.Max = points[0];
+  for (std::size_t i = 1; i < points.size(); ++i)
+    for (std::size_t k = 0; k < 3; ++k) {
+      const TFloat v = points[i][k];
+      if (box.Min[k] > v)
+        box.Min[k] = v;
+      else if (v > box.Max[k])
+        box.Max[k] = v;
+    }
+  box.UpdateDelta();
+  return box;
+}
+
 TFloat QuadWarp(const TVectorArray& corners) {
   if (corners.size() != 4) return 0;
   const TVector n = VectorProduct(VectorDifference(corners[1], corners[0]), VectorDifference(corners[2], corners[0]));
@@ -90,8 +109,8 @@ TChordSag ChordSag(const TVector& a, const TVector& b, const TVector& na, const 
 TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<bool>& turned) {
   TSurfaceSamples result;
   // The faces of the elements, their corners the nodes of the sets.
-  std::vector<TIndexedGridFace> faces;
-  TVectorArray faceCorners;
+  TLargeVector<TIndexedGridFace> faces;
+  TLargeVector<TVector> faceCorners;
   TVectorArray corners, cornerNormals;
   std::vector<TChordSag> sides, diagonals;
   std::size_t faceCount = 0, pointCount = 0, sideCount = 0, nodeCount = 0;
@@ -119,7 +138,7 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
   // by their ends, two thirds full at most (a closed mesh's sides pair up, and fill a third), so
   // that a large mesh costs time in proportion to its size whatever the number of elements about
   // a node.
-  std::vector<std::int32_t> edgeSlots;
+  TLargeVector<std::int32_t> edgeSlots;
   ReserveLarge(edgeSlots, sideCount + sideCount / 2 + 1);
   edgeSlots.assign(sideCount + sideCount / 2 + 1, -1);
   const auto addEdge = [&](std::int32_t i, std::int32_t j, float depth, float sag) {
@@ -245,7 +264,7 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
     }
   }
   result.Faces = TFaceGrid(std::move(faceCorners), std::move(faces));
-  if (!result.Points.empty()) result.Box = BoundingBoxOfPoints(result.Points);
+  if (!result.Points.empty()) result.Box = BoxOf(result.Points);
   return result;
 }
 

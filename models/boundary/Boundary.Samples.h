@@ -19,24 +19,25 @@
 
 #include "Boundary.FaceGrid.h"
 #include "Boundary.h"
+#include "LargeBuffers.h"
 #include "PlanesLinesBoxes.h"
 
 namespace veltra {
 
 struct TSurfaceSamples {
   // The nodes, then a point inside each element with area (off its diagonals).
-  TVectorArray Points;
+  TLargeVector<TVector> Points;
   // One for each point: zero at a node, the unit normal of the element at its inner point (turned
   // either way).
-  TVectorArray Normals;
+  TLargeVector<TVector> Normals;
   // One for each point: how far it may lie outside the solid, 0 at a node (which lies on its
   // surface), its element's at its inner point.
-  std::vector<TFloat> Depths;
+  TLargeVector<TFloat> Depths;
   // The edges of those elements, as indexes into Points, each once, the most each may lie
   // outside the solid anywhere along it, and the most it may lie off the surface either way.
-  std::vector<std::array<std::int32_t, 2>> Edges;
-  std::vector<TFloat> EdgeDepths;
-  std::vector<TFloat> EdgeSags;
+  TLargeVector<std::array<std::int32_t, 2>> Edges;
+  TLargeVector<TFloat> EdgeDepths;
+  TLargeVector<TFloat> EdgeSags;
   // The elements, each with how far it may lie outside the solid place by place, for the question
   // whether a point lies on them within that.
   TFaceGrid Faces;

@@ -13,6 +13,7 @@
 
 #include "Boundary.DisjointSets.h"
 #include "Boundary.FaceCrossings.h"
+#include "Boundary.PointCells.h"
 #include "Conversions.h"
 #include "Geometry.ParametricSolids.h"
 #include "Geometry.Solids.h"
@@ -406,30 +407,8 @@ class TClosureCheck {
   // Whether every point of a lies within the tolerance of a point of b.
   bool Covers(const TVectorArray& a, const TVectorArray& b) const {
     if (!(fTolerance > 0)) return false;
-    const TFloat tol = fTolerance;
-    auto cellOf = [tol](const TVector& p) {
-      return TCellKey{std::int64_t(std::floor(p[0] / tol)), std::int64_t(std::floor(p[1] / tol)),
-                      std::int64_t(std::floor(p[2] / tol))};
-    };
-    std::unordered_map<TCellKey, std::vector<std::size_t>, TCellHash> cells;
-    for (std::size_t k = 0; k < b.size(); ++k) cells[cellOf(b[k])].push_back(k);
-    for (const TVector& p : a) {
-      const TCellKey c = cellOf(p);
-      bool found = false;
-      for (std::int64_t dx = -1; dx <= 1 && !found; ++dx)
-        for (std::int64_t dy = -1; dy <= 1 && !found; ++dy)
-          for (std::int64_t dz = -1; dz <= 1 && !found; ++dz) {
-            const auto it = cells.find({c.X + dx, c.Y + dy, c.Z + dz});
-            if (it == cells.end()) continue;
-            for (std::size_t k : it->second)
-              if (std::abs(p[0] - b[k][0]) <= tol && std::abs(p[1] - b[k][1]) <= tol && std::abs(p[2] - b[k][2]) <= tol) {
-                found = true;
-                break;
-              }
-          }
-      if (!found) return false;
-    }
-    return true;
+    const TPointCells cells(b, fTolerance);
+    return std::all_of(a.begin(), a.end(), [&](const TVector& p) { return cells.AnyWithin(p); });
   }
 
   // Edges of one element only, split at the nodes that lie on them: where one surface is divided

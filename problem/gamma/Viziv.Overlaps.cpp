@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "LargeBuffers.h"
 #include "SizeTolerance.h"
 #include "VectorMath.h"
 
@@ -122,7 +123,7 @@ bool EdgeReachesInto(const TTarget& b, const TVector& p, const TVector& q, TFloa
 bool ReachesInto(const TSurfaceSamples& a, const TGammaBoundary& bodyA, const TTarget& b) {
   // Which of a's points lie on b's surface, and near which face; the face found for one point is
   // asked first for the next, mostly its neighbour.
-  std::vector<std::uint32_t> on(a.Points.size(), TFaceGrid::NoFace);
+  TLargeVector<std::uint32_t> on(a.Points.size(), TFaceGrid::NoFace);
   std::uint32_t last = TFaceGrid::NoFace;
   bool onSurface = true;
   for (std::size_t k = 0; k < a.Points.size(); ++k) {
