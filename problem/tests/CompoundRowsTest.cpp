@@ -27,7 +27,10 @@
 #include "Geometry.h"
 #include "IO.Memory.h"
 #include "ModelHolders.h"
+#include "Measuring.Detectors.h"
+#include "Measuring.Sources.h"
 #include "Models.Boundary.h"
+#include "Models.Measuring.h"
 #include "Reflection.h"
 #include "RowTextRefusals.h"
 
@@ -205,6 +208,13 @@ std::vector<std::vector<std::uint8_t>> StoredMeshes(const TBoundaryModel& model)
   return forms;
 }
 
+std::vector<std::vector<std::uint8_t>> StoredObjectives(const TMeasuringModel& model) {
+  std::vector<std::vector<std::uint8_t>> forms;
+  for (TSource* s : model.Sources()) forms.push_back(StoredForm(s));
+  for (TDetector* d : model.Detectors()) forms.push_back(StoredForm(d));
+  return forms;
+}
+
 class FailedSolve : public TGammaSceneTest {
  protected:
   void SetUp() override {
@@ -261,6 +271,25 @@ TEST_F(FailedSolve, RefusedAfterTheMeshesWereRebuiltGivesEveryMeshBack) {
   plate->SetMaterialName("Al");
   EXPECT_TRUE(problem->PreSolve()) << problem->SolutionRefusal();
   EXPECT_NE(StoredMeshes(*problem->BoundaryModel()), meshes) << "the plate's mesh follows it";
+}
+
+// The set-up refreshes the sources and detectors from their solids before the solver's checks: the
+// source's solid moved through its row carries the source along. A set-up refused after that gives every
+// source and detector back as it stood, byte for byte; with the set-up taken, the source follows.
+TEST_F(FailedSolve, RefusedAfterTheRefreshGivesEverySourceAndDetectorBack) {
+  problem->SetUpdateMeasuring(true);
+  std::string error;
+  ASSERT_TRUE(SetPropertyText(source, "LocalSystem", "Z0=-0.25", error)) << error;
+  const auto objectives = StoredObjectives(*problem->MeasuringModel());
+  ASSERT_EQ(objectives.size(), 2U);
+  plate->FollowMaterialRename("Lead");
+  EXPECT_FALSE(problem->Solve());
+  EXPECT_EQ(problem->SolutionRefusal(), "Material not found : Lead for Solid Plate");
+  EXPECT_EQ(StoredObjectives(*problem->MeasuringModel()), objectives);
+
+  plate->SetMaterialName("Al");
+  EXPECT_TRUE(problem->PreSolve()) << problem->SolutionRefusal();
+  EXPECT_NE(StoredObjectives(*problem->MeasuringModel()), objectives) << "the source follows its solid";
 }
 
 }  // namespace
