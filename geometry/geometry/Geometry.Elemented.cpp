@@ -34,7 +34,7 @@ void TElementedObject::Create(const TBaseSystem* sys) {
   Create();
   // A nil system keeps the default one, as for every geometry object: an elemented object without
   // a system could convert none of its nodes.
-  if (sys) SetLocalSystem(sys);
+  if (sys) SetLocalSystemUnjudged(sys);
 }
 
 void TElementedObject::BeforeDestruction() {
@@ -58,7 +58,7 @@ void TElementedObject::EnsurePlotElements() {
   CreatePlotElements();
   if (!fPlotElems) return;
   fPlotElems->SetGenerator(this);
-  fPlotElems->SetLocalSystem(fLCSys);
+  fPlotElems->SetLocalSystemUnjudged(fLCSys);
 }
 
 TVector TElementedObject::Center() const { return fPlotElems ? fPlotElems->Center() : ZeroVector; }
@@ -117,26 +117,11 @@ void TElementedObject::SetQuality(TGraphicsQuality value) {
   GeneratePlotElements();
 }
 
-void TElementedObject::SetLocalSystem(const TBaseSystem* value) {
+void TElementedObject::SetLocalSystemUnjudged(const TBaseSystem* value) {
   CopyLocalSystem(value);
-  if (fPlotElems) fPlotElems->SetLocalSystem(fLCSys);
+  if (fPlotElems) fPlotElems->SetLocalSystemUnjudged(fLCSys);
   ReFreshGeometry();
   UpdateMeasures();
-}
-
-void TElementedObject::Move(const TVector& dv) {
-  TGeomObject::Move(dv);
-  if (fPlotElems) fPlotElems->Move(dv);
-}
-
-void TElementedObject::MoveTo(const TVector& v) {
-  TGeomObject::MoveTo(v);
-  if (fPlotElems) fPlotElems->MoveTo(v);
-}
-
-void TElementedObject::Rotate(const TVector& da) {
-  TGeomObject::Rotate(da);
-  if (fPlotElems) fPlotElems->Rotate(da);
 }
 
 TBoundingBox TElementedObject::CalculateBoundingBox() const {

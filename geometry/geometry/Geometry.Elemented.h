@@ -45,10 +45,7 @@ class TElementedObject : public TGeomObject {
   void SetFocused(bool value) override;
   void SetFocusedColor(const TRGB& value) override;
   void SetQuality(TGraphicsQuality value) override;
-  void SetLocalSystem(const TBaseSystem* value) override;
-  void Move(const TVector& dv) override;
-  void MoveTo(const TVector& v) override;
-  void Rotate(const TVector& da) override;
+  void SetLocalSystemUnjudged(const TBaseSystem* value) override;
   TBoundingBox CalculateBoundingBox() const override;
   TStringArray Details() const override;
   bool LoadByNames(TUntypedDataIO& untyped) override;

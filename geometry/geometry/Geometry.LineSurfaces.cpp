@@ -358,7 +358,7 @@ void TTwoLineSurface::Create(TBaseLine* lBegin, TBaseLine* lEnd, const TBaseSyst
   if (lBegin) lBegin->AddOwner(this);
   if (lEnd) lEnd->AddOwner(this);
   if (sys)
-    SetLocalSystem(sys);
+    SetLocalSystemUnjudged(sys);
   else
     ReFreshGeometry();
 }

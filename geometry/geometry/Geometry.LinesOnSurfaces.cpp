@@ -28,7 +28,7 @@ void TLineOnSurface::Create(const TBaseSystem* aLCS, TBaseSurface* aTarget, cons
     fLastTransError = description;
     return;
   }
-  if (aLCS) SetLocalSystem(aLCS);
+  if (aLCS) SetLocalSystemUnjudged(aLCS);
   // Parameters first, so that the formulas may use them.
   if (!pnames.empty() && !pvalues.empty()) fTranslator->AddVariables(pnames, pvalues);
   if (fTranslator->FindError(f1, description) || fTranslator->FindError(f2, description)) {

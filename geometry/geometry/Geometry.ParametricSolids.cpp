@@ -459,7 +459,7 @@ void TBaseParametricSolid::SetParameters(TParameterWrapper* value) {
   ParametersChanged();
 }
 
-void TBaseParametricSolid::SetLocalSystem(const TBaseSystem* value) {
+void TBaseParametricSolid::SetLocalSystemUnjudged(const TBaseSystem* value) {
   CopyLocalSystem(value);
   PassLocalSystemToGenerated();
   ReFreshGeometry();

@@ -159,7 +159,7 @@ class TBaseParametricSolid : public TBaseSolid {
   // that break a rule of the solid's kind are refused (ERangeError) and the solid keeps its own.
   TParameterWrapper* Parameters() const;
   void SetParameters(TParameterWrapper* value);
-  void SetLocalSystem(const TBaseSystem* value) override;
+  void SetLocalSystemUnjudged(const TBaseSystem* value) override;
 
   void CreateGeneratedObjects() override;
   int GeneratedObjectsNumber() const override { return int(fGeneratedObjects.size()); }

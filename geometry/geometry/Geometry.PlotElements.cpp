@@ -159,28 +159,13 @@ void TPlotElements::PlotObject(bool useAlpha) {
   if (fAdditionalPlot) fAdditionalPlot(useAlpha);
 }
 
-void TPlotElements::SetLocalSystem(const TBaseSystem* value) {
-  TGeomObject::SetLocalSystem(value);
+void TPlotElements::SetLocalSystemUnjudged(const TBaseSystem* value) {
+  TGeomObject::SetLocalSystemUnjudged(value);
   NodesToRelative(0, fMaxNode);
   NodesToGlobal(0, fMaxNode);
 }
 
 void TPlotElements::ReFreshOnChange() {}
-
-void TPlotElements::Move(const TVector& dv) {
-  TGeomObject::Move(dv);
-  NodesToGlobal(0, fMaxNode);
-}
-
-void TPlotElements::MoveTo(const TVector& v) {
-  TGeomObject::MoveTo(v);
-  NodesToGlobal(0, fMaxNode);
-}
-
-void TPlotElements::Rotate(const TVector& da) {
-  TGeomObject::Rotate(da);
-  NodesToGlobal(0, fMaxNode);
-}
 
 TStringArray TPlotElements::Details() const {
   TStringArray text{DetailsKind() + "\rElement details :"};
@@ -322,8 +307,8 @@ void TMeasuredElements::Clear() {
   fTotalMeasure = 0;  // the sum of no measures
 }
 
-void TMeasuredElements::SetLocalSystem(const TBaseSystem* value) {
-  TPlotElements::SetLocalSystem(value);
+void TMeasuredElements::SetLocalSystemUnjudged(const TBaseSystem* value) {
+  TPlotElements::SetLocalSystemUnjudged(value);
   ComputeMeasures(0, fMaxElem);
   UpdateTotalMeasure();
 }
@@ -427,8 +412,8 @@ void TLineElements::Clear() {
   fGlobalTangents.clear();
 }
 
-void TLineElements::SetLocalSystem(const TBaseSystem* value) {
-  TMeasuredElements::SetLocalSystem(value);
+void TLineElements::SetLocalSystemUnjudged(const TBaseSystem* value) {
+  TMeasuredElements::SetLocalSystemUnjudged(value);
   TangentsToRelative(0, int(fLocalTangents.size()) - 1);
   TangentsToGlobal(0, int(fLocalTangents.size()) - 1);
 }
@@ -616,8 +601,8 @@ void TSurfaceElements::Clear() {
   fGlobalNormals.clear();
 }
 
-void TSurfaceElements::SetLocalSystem(const TBaseSystem* value) {
-  TMeasuredElements::SetLocalSystem(value);
+void TSurfaceElements::SetLocalSystemUnjudged(const TBaseSystem* value) {
+  TMeasuredElements::SetLocalSystemUnjudged(value);
   NormalsToRelative(0, int(fLocalNormals.size()) - 1);
   NormalsToGlobal(0, int(fLocalNormals.size()) - 1);
 }

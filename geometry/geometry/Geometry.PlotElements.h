@@ -55,14 +55,11 @@ class TPlotElements : public TGeomObject {
   TVector Center() const override;
   TBoundingBox CalculateBoundingBox() const override;
   void PlotObject(bool useAlpha) override;
-  void SetLocalSystem(const TBaseSystem* value) override;
+  void SetLocalSystemUnjudged(const TBaseSystem* value) override;
   // The system set directly, as the owner's construction gives it to a mesh that is still empty:
   // no node is converted and no replot is marked (a new object is drawn as it is).
   void AssignLocalSystem(const TBaseSystem* value) { CopyLocalSystem(value); }
   void ReFreshOnChange() override;
-  void Move(const TVector& dv) override;
-  void MoveTo(const TVector& v) override;
-  void Rotate(const TVector& da) override;
   void RemoveReference(TGeomObject*) override {}
   bool AssignOwnership() override { return true; }
   TStringArray Details() const override;
@@ -110,7 +107,7 @@ class TMeasuredElements : public TPlotElements {
   virtual TFloat UpdateTotalMeasure();
 
   void Clear() override;
-  void SetLocalSystem(const TBaseSystem* value) override;
+  void SetLocalSystemUnjudged(const TBaseSystem* value) override;
   // The system set directly, as the owner's construction gives it to a mesh that is still empty:
   // no node is converted and no replot is marked (a new object is drawn as it is).
   void AssignLocalSystem(const TBaseSystem* value) { CopyLocalSystem(value); }
@@ -144,7 +141,7 @@ class TLineElements : public TMeasuredElements {
   void DrawVectors(bool Smooth) override;
   void InvertVectors() override;
   void Clear() override;
-  void SetLocalSystem(const TBaseSystem* value) override;
+  void SetLocalSystemUnjudged(const TBaseSystem* value) override;
   bool LoadByNames(TUntypedDataIO& untyped) override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
 
@@ -186,7 +183,7 @@ class TSurfaceElements : public TMeasuredElements {
   void DrawVectors(bool Smooth) override;
   void InvertVectors() override;
   void Clear() override;
-  void SetLocalSystem(const TBaseSystem* value) override;
+  void SetLocalSystemUnjudged(const TBaseSystem* value) override;
   // The system set directly, as the owner's construction gives it to a mesh that is still empty:
   // no node is converted and no replot is marked (a new object is drawn as it is).
   void AssignLocalSystem(const TBaseSystem* value) { CopyLocalSystem(value); }

@@ -52,21 +52,6 @@ void TBasePoint::PlotObject(bool useAlpha) {
   DrawSign();
 }
 
-void TBasePoint::Move(const TVector& dv) {
-  TGeomObject::Move(dv);
-  ReFreshGeometry();
-}
-
-void TBasePoint::MoveTo(const TVector& v) {
-  TGeomObject::MoveTo(v);
-  ReFreshGeometry();
-}
-
-void TBasePoint::Rotate(const TVector& da) {
-  TGeomObject::Rotate(da);
-  ReFreshGeometry();
-}
-
 bool TBasePoint::LoadByNames(TUntypedDataIO& untyped) {
   if (!TGeomObject::LoadByNames(untyped)) return false;
   untyped.WriteNamedData("LocalPos", fLocalPos);
@@ -105,7 +90,7 @@ void TLocalPoint::Create(const TVector& lpos) {
 
 void TLocalPoint::Create(const TVector& lpos, const TBaseSystem* sys) {
   Create(lpos);
-  SetLocalSystem(sys);
+  SetLocalSystemUnjudged(sys);
 }
 
 void TLocalPoint::SetLocalPosition(const TVector& value) {

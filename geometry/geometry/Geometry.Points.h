@@ -30,9 +30,6 @@ class TBasePoint : public TGeomObject {
   TVector Center() const override { return fGlobalPos; }
   TBoundingBox CalculateBoundingBox() const override;
   void PlotObject(bool useAlpha) override;
-  void Move(const TVector& dv) override;
-  void MoveTo(const TVector& v) override;
-  void Rotate(const TVector& da) override;
   void ReFreshOnChange() override {}
   void RemoveReference(TGeomObject*) override {}
   bool AssignOwnership() override { return true; }

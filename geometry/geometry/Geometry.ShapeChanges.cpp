@@ -12,6 +12,7 @@
 #include "Geometry.Points.h"
 #include "Geometry.Solids.h"
 #include "PlanesLinesBoxes.h"
+#include "Reflection.h"
 #include "RunTimeErrors.h"
 #include "ScalarMath.h"
 #include "TextUtils.h"
@@ -124,11 +125,27 @@ TBaseSystem* LocalSystemCopy(const TGeomObject& object) {
   return copy;
 }
 
+std::string LocalSystemFault(const TBaseSystem& system) {
+  // The class description is read only; the reflection calls take the object as writable.
+  auto& judged = const_cast<TBaseSystem&>(system);
+  if (std::string breach = DeclaredRangeBreach(judged); !breach.empty()) return breach;
+  for (PPropInfo p : judged.ClassType()->GetPropList()) {
+    if (p->Range || !p->Readable() || p->PropType()->Kind != tkFloat) continue;
+    if (!std::isfinite(GetFloatProp(&judged, p)))
+      return Quoted(p->Name) + " of " + Quoted(ObjectCaption(judged)) + " is not a finite number.";
+  }
+  return {};
+}
+
 void AssignLocalSystemJudged(TGeomObject& object, const TBaseSystem* value) {
+  if (value)
+    if (const std::string fault = LocalSystemFault(*value); !fault.empty())
+      throw ERangeError(Quoted("LocalSystem") + " of " + Quoted(object.Name()) + ": " + fault);
   const std::unique_ptr<TBaseSystem, void (*)(TBaseSystem*)> held(LocalSystemCopy(object),
                                                                   [](TBaseSystem* s) { Free(s); });
   ChangeShapeJudged(
-      object, "LocalSystem", [&] { object.SetLocalSystem(value); }, [&] { object.SetLocalSystem(held.get()); });
+      object, "LocalSystem", [&] { object.SetLocalSystemUnjudged(value); },
+      [&] { object.SetLocalSystemUnjudged(held.get()); });
 }
 
 }  // namespace veltra

@@ -52,8 +52,13 @@ void ChangeFieldJudged(TGeomObject& object, const std::string& row, T& field, co
       });
 }
 
-// The local system through a row or the system editor: a copy of value, judged by ChangeShapeJudged
-// under the row "LocalSystem"; the system the object held is put back when refused.
+// Why a system cannot place an object: a number its class declares a range for lies outside it (the
+// place beyond the drawable limit), or another of its numbers is no finite number. "" when none.
+std::string LocalSystemFault(const TBaseSystem& system);
+
+// The local system through a row, the system editor or TGeomObject::SetLocalSystem (and so Move,
+// MoveTo, Rotate): a system with a LocalSystemFault is refused, any other copied in and judged by
+// ChangeShapeJudged under the row "LocalSystem"; the system the object held is put back when refused.
 void AssignLocalSystemJudged(TGeomObject& object, const TBaseSystem* value);
 // A copy of the object's local system for its row; the caller frees it (nil when it has none).
 TBaseSystem* LocalSystemCopy(const TGeomObject& object);

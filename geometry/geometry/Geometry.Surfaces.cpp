@@ -87,7 +87,7 @@ void TBaseSurface::RenewSurfaceElements(TPlotElements*& elements) {
   if (!elements) {
     CreateSurfaceElements(elements);
     elements->SetGenerator(this);
-    elements->SetLocalSystem(fLCSys);
+    elements->SetLocalSystemUnjudged(fLCSys);
     return;
   }
   elements->Clear();

@@ -119,9 +119,9 @@ bool TCSTest::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
 
 void TCSTest::SetSpace(TWorkingSpace* value) { ReplaceSpace(fSpace, value); }
 
-void TCSTest::SetLocalSystem(const TBaseSystem* value) {
-  TGeomObject::SetLocalSystem(value);
-  if (fSpace) fSpace->SetLocalSystem(value);
+void TCSTest::SetLocalSystemUnjudged(const TBaseSystem* value) {
+  TGeomObject::SetLocalSystemUnjudged(value);
+  if (fSpace) fSpace->SetLocalSystemUnjudged(value);
 }
 
 TBoundingBox TCSTest::CalculateBoundingBox() const { return TBoundingBox::Create({fGlobal}); }
@@ -228,49 +228,23 @@ bool TCSVTest::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) 
 
 void TCSVTest::SetSpace(TWorkingSpace* value) { ReplaceSpace(fSpace, value); }
 
-// Every change of the system comes here: the forms it would make are judged before anything
-// changes, so that no change leaves the object with a form its file could not hold.
-void TCSVTest::SetLocalSystem(const TBaseSystem* value) {
+// Every change of the system comes here (a row's, code's, a give-back): the forms it would make are
+// judged before anything changes, so that no change leaves the object with a form its file could not
+// hold.
+void TCSVTest::SetLocalSystemUnjudged(const TBaseSystem* value) {
   const TDerivedForms forms = FormsIn(value, fLocal, fLocalPos);
   RequireForms(fLocal, fLocalPos, forms);
-  TGeomObject::SetLocalSystem(value);
+  TGeomObject::SetLocalSystemUnjudged(value);
   if (fSpace && value) {
     TBaseSystem* unscaled = nullptr;
     TBaseSystem::CopySystem(value, unscaled);
     unscaled->SetScale({1, 1, 1});
-    fSpace->SetLocalSystem(unscaled);
+    fSpace->SetLocalSystemUnjudged(unscaled);
     Free(unscaled);
   }
   fRelative = forms.Relative;
   fGlobal = forms.Global;
   fGlobalPos = forms.GlobalPos;
-}
-
-template <class Change>
-void TCSVTest::ChangeSystem(Change change) {
-  if (!fLCSys) return;
-  TBaseSystem* changed = nullptr;
-  TBaseSystem::CopySystem(fLCSys, changed);
-  try {
-    change(*changed);
-    SetLocalSystem(changed);
-  } catch (...) {
-    Free(changed);
-    throw;
-  }
-  Free(changed);
-}
-
-void TCSVTest::Move(const TVector& dv) {
-  ChangeSystem([&dv](TBaseSystem& s) { s.Move(dv); });
-}
-
-void TCSVTest::MoveTo(const TVector& v) {
-  ChangeSystem([&v](TBaseSystem& s) { s.MoveTo(v); });
-}
-
-void TCSVTest::Rotate(const TVector& da) {
-  ChangeSystem([&da](TBaseSystem& s) { s.Rotate(da); });
 }
 
 TBoundingBox TCSVTest::CalculateBoundingBox() const {

@@ -34,7 +34,7 @@ class TCSTest : public TGeomObject {
   void SetSpace(TWorkingSpace* value);
 
   // Gives the space the same system; the three points stay as they are until one is written.
-  void SetLocalSystem(const TBaseSystem* value) override;
+  void SetLocalSystemUnjudged(const TBaseSystem* value) override;
 
   TVector Center() const override { return fGlobal; }
   TBoundingBox CalculateBoundingBox() const override;
@@ -78,11 +78,8 @@ class TCSVTest : public TGeomObject {
   // The space gets a copy of the system with unit scale, so that its grid keeps its size. The
   // relative and global forms follow the new system; a system in which one of them would lie beyond
   // its row's range is refused (ERangeError naming the row and the object), the object unchanged.
-  void SetLocalSystem(const TBaseSystem* value) override;
+  void SetLocalSystemUnjudged(const TBaseSystem* value) override;
   // Moving or turning the system is a change of the system like any other: refused as above.
-  void Move(const TVector& dv) override;
-  void MoveTo(const TVector& v) override;
-  void Rotate(const TVector& da) override;
 
   TVector Center() const override { return fGlobalPos; }
   TBoundingBox CalculateBoundingBox() const override;
@@ -106,9 +103,6 @@ class TCSVTest : public TGeomObject {
   // Takes the vector and its point with the forms they make, or refuses them all when one
   // coordinate lies beyond its row's range.
   void Take(const TVector& local, const TVector& localPos);
-  // Changes a copy of the system and takes it through SetLocalSystem.
-  template <class Change>
-  void ChangeSystem(Change change);
 
   TVector fLocal = ZeroVector;
   TVector fLocalPos = ZeroVector;

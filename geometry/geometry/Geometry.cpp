@@ -20,6 +20,7 @@
 #include "CoordinateSystems.h"
 #include "Geometry.Assembly.h"
 #include "Geometry.ObjectWatch.h"
+#include "Geometry.ShapeChanges.h"
 #include "Geometry.Utils.h"
 #include "Graphix.GLDevice.h"
 #include "Graphix.OGL.h"
@@ -245,7 +246,9 @@ void TGeomObject::SetFilledColor(TRGBWrapper* value) {
   SetFColor(value->Value());
 }
 
-void TGeomObject::SetLocalSystem(const TBaseSystem* value) {
+void TGeomObject::SetLocalSystem(const TBaseSystem* value) { AssignLocalSystemJudged(*this, value); }
+
+void TGeomObject::SetLocalSystemUnjudged(const TBaseSystem* value) {
   CopyLocalSystem(value);
   ReFreshGeometry();
   ReFreshOwners();
@@ -254,14 +257,27 @@ void TGeomObject::SetLocalSystem(const TBaseSystem* value) {
 // ---------------------------------------------------------------------------------------------
 // Geometry and change propagation
 
+namespace {
+
+template <class Change>
+void ChangeLocalSystem(TGeomObject& object, Change change) {
+  if (!object.LocalSystem()) return;
+  const std::unique_ptr<TBaseSystem, void (*)(TBaseSystem*)> changed(LocalSystemCopy(object),
+                                                                     [](TBaseSystem* s) { Free(s); });
+  change(*changed);
+  object.SetLocalSystem(changed.get());
+}
+
+}  // namespace
+
 void TGeomObject::Move(const TVector& dv) {
-  if (fLCSys) fLCSys->Move(dv);
+  ChangeLocalSystem(*this, [&dv](TBaseSystem& s) { s.Move(dv); });
 }
 void TGeomObject::MoveTo(const TVector& v) {
-  if (fLCSys) fLCSys->MoveTo(v);
+  ChangeLocalSystem(*this, [&v](TBaseSystem& s) { s.MoveTo(v); });
 }
 void TGeomObject::Rotate(const TVector& da) {
-  if (fLCSys) fLCSys->Rotate(da);
+  ChangeLocalSystem(*this, [&da](TBaseSystem& s) { s.Rotate(da); });
 }
 
 void TGeomObject::ReFreshGeometry() {
@@ -381,7 +397,7 @@ void TGeomObject::AttachGeneratedObjects() {
 
 void TGeomObject::PassLocalSystemToGenerated() {
   for (TGeomObject* g : fGeneratedObjects)
-    if (g && g->LocalSystem() != fLCSys) g->SetLocalSystem(fLCSys);
+    if (g && g->LocalSystem() != fLCSys) g->SetLocalSystemUnjudged(fLCSys);
 }
 
 int TGeomObject::SelectGenerated(bool selection, bool recursive) {

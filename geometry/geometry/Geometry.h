@@ -170,14 +170,22 @@ class TGeomObject : public TPersistent {
 
   // --- local system (owned; writers keep a private copy) ---
   TBaseSystem* LocalSystem() const { return fLCSys; }
-  virtual void SetLocalSystem(const TBaseSystem* value);
+  // A copy of value becomes the object's system, judged as its Local System row judges it: a system
+  // that is no number or lies beyond the drawable limit, or one that leaves the object or what is
+  // built on it with a shape its create command refuses, is refused (ERangeError) and nothing changes.
+  void SetLocalSystem(const TBaseSystem* value);
+  // What SetLocalSystem does once judged: building an object, a file read and a give-back use it,
+  // and each class keeps what follows its system (nodes, generated objects) here.
+  virtual void SetLocalSystemUnjudged(const TBaseSystem* value);
 
   // --- geometry ---
   virtual TVector Center() const = 0;
   virtual TBoundingBox CalculateBoundingBox() const = 0;
-  virtual void Move(const TVector& dv);
-  virtual void MoveTo(const TVector& v);
-  virtual void Rotate(const TVector& da);
+  // Moving and turning change a copy of the system and give it to SetLocalSystem, so they are judged
+  // as it is and everything that follows the system follows them. Nothing when there is no system.
+  void Move(const TVector& dv);
+  void MoveTo(const TVector& v);
+  void Rotate(const TVector& da);
   virtual void ReFreshGeometry();
   virtual void ReFreshOnChange() = 0;
   void ReFreshOwners();

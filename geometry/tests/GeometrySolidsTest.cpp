@@ -131,8 +131,10 @@ TEST_F(SolidTest, FacesTurnedInAreTakenTurnedOutOfTheSolidWhereverItLies) {
       SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(at[0]));
       auto* sys = NewObject<TCartesianSystem>();
       sys->SetTranslation(at);
+      // The faces are placed one by one: in between, the cubes made of them before hold faces in two
+      // places, a shape a judged change would refuse.
       for (std::size_t i = 0; i < faces.size(); ++i) {
-        faces[i]->SetLocalSystem(sys);
+        faces[i]->SetLocalSystemUnjudged(sys);
         faces[i]->SetInvertedDirection(std::find(c.inverted.begin(), c.inverted.end(), int(i)) != c.inverted.end());
       }
       Free(sys);

@@ -2,12 +2,10 @@
 // The meshes of a boundary model as they stood before a step that rebuilds them, given back when the
 // step fails: a solve whose set-up refuses leaves every mesh as it found it.
 
-#include <cstdint>
-#include <vector>
+#include "IO.KeptStoredForms.h"
 
 namespace veltra {
 
-class TBaseBoundaryElements;
 class TBoundaryModel;
 
 class TKeptMeshes {
@@ -19,12 +17,8 @@ class TKeptMeshes {
   int Restore();
 
  private:
-  struct TKept {
-    TBaseBoundaryElements* Set = nullptr;
-    std::vector<std::uint8_t> Bytes;
-  };
   const TBoundaryModel* fModel = nullptr;
-  std::vector<TKept> fKept;
+  TKeptStoredForms fKept;
 };
 
 }  // namespace veltra

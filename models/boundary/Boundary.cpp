@@ -657,14 +657,14 @@ bool TBaseBoundaryElements::SetSymmetry(const std::string& aName, const std::str
 
 TBoundingBox TBaseBoundaryElements::CalculateBoundingBox() const { return BoundingBoxOfPoints(fGlobalGeomNodes); }
 
-void TBaseBoundaryElements::SetLocalSystem(const TBaseSystem* value) {
+void TBaseBoundaryElements::SetLocalSystemUnjudged(const TBaseSystem* value) {
   // A system in which a condition's formula fails at a node (LX in a denominator) is refused, so
   // that the conditions keep their values; the system before is kept for that.
   const bool faultBefore = !ConditionsFault().empty();
   TBaseSystem* before = nullptr;
   if (ConditionsCount() > 0) TBaseSystem::CopySystem(LocalSystem(), before);
   auto apply = [this](const TBaseSystem* s) {
-    TGeomObject::SetLocalSystem(s);
+    TGeomObject::SetLocalSystemUnjudged(s);
     UpdateLocalNodes();
     for (TBaseConditions* c : {fConditions1, fConditions2})
       if (c) c->SetLCS(LocalSystem());

@@ -219,7 +219,7 @@ class TBaseBoundaryElements : public TGeomObject {
   // --- overrides of the geometry object ---
   TVector Center() const override { return fCenterPosition; }
   TBoundingBox CalculateBoundingBox() const override;
-  void SetLocalSystem(const TBaseSystem* value) override;
+  void SetLocalSystemUnjudged(const TBaseSystem* value) override;
   void ReFreshOnChange() override { Rebuild(); }
   void PlotObject(bool useAlpha) override;
   bool RestoreGeometryConnections(const TGeomObjectArray& objects) override;

@@ -9,8 +9,10 @@
 #include "Conversions.h"
 #include "CoordinateSystems.h"
 #include "FloatFaults.h"
+#include "Geometry.h"
 #include "Graphix.GLDevice.h"
 #include "Graphix.OGL.h"
+#include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "RunTimeErrors.h"
 #include "ScalarMath.h"
@@ -394,7 +396,11 @@ bool TBaseConditions::ReadByName(const std::string& dataname, TUntypedDataIO& un
   if (dataname == "Name") return untyped.TryReadDataByAttribute(fName);
   if (dataname == "Translator") return ReadTranslator(untyped);
   if (dataname == "PlotStyle") return ReadEnumInt(untyped, fPlotStyle, 5, fReadRefused);
-  if (dataname == "LineWidth") return untyped.TryReadDataByAttribute(fLineWidth);
+  // Only drawn: whatever number an older release stored opens within the range a geometry object's
+  // line width keeps, the repair named.
+  if (dataname == "LineWidth")
+    return untyped.TryReadDataByAttribute(fLineWidth) &&
+           StoredValueInDeclaredRange(untyped, *this, dataname, fName, fLineWidth);
   if (dataname == "Decimation") {
     std::int32_t v = 0;
     if (!untyped.TryReadAnyIntByAttribute(v)) return false;
@@ -1368,6 +1374,7 @@ VELTRA_BEGIN_CLASS(TBaseConditions)
     .Property("Name", &TBaseConditions::Name, &TBaseConditions::SetName)
     .Property("PlotStyle", &TBaseConditions::PlotStyle, &TBaseConditions::SetPlotStyle)
     .Property("LineWidth", &TBaseConditions::LineWidth, &TBaseConditions::SetLineWidth)
+        .Range(MinGeomLineWidth, MaxGeomLineWidth, TOutOfRangeOnRead::NearestBound)
     .Property("Decimation", &TBaseConditions::Decimation, &TBaseConditions::SetDecimation)
     .Property("Weight", &TBaseConditions::Weight, &TBaseConditions::SetWeight)
     .RefusedUnlessTaken(ConditionFormulaError, ConditionWeightRefusal)

@@ -18,6 +18,8 @@
 #include "ObjectNames.h"
 #include "RunTimeErrors.h"
 #include "Results.Assembly.h"
+#include "Results.Data.h"
+#include "Results.Elems.h"
 #include "ScalarMath.h"
 #include "TextUtils.h"
 #include "VectorMath.h"
@@ -141,7 +143,11 @@ bool StoredSettingWithin(TUntypedDataIO& untyped, const TObject& result, const s
 }
 bool StoredSettingWithin(TUntypedDataIO& untyped, const TObject& result, const std::string& property,
                          const std::string& object, TVector& value) {
-  return StoredValueInDeclaredRange(untyped, RangeSubject(result, property), property, object, value);
+  // A component an older release took unchecked as no number draws nothing: it is read as 0, an
+  // infinity as the nearest bound, each named.
+  const TObject& subject = RangeSubject(result, property);
+  for (TFloat& c : value) RepairStoredNonFinite(untyped, subject, property, object, c, 0);
+  return StoredValueInDeclaredRange(untyped, subject, property, object, value);
 }
 
 TStringArray GetResultsDetails(const TResultArray& results) {
@@ -817,10 +823,6 @@ bool TBaseResult::ReadByNames(TUntypedDataIO& untyped) {
       untyped.FailRead(NotFiniteText(key, fName));
       return false;
     }
-  // A component of the deformation constant an older release took unchecked as no number draws
-  // nothing: it is read as 0, named.
-  for (TFloat& c : fDConst)
-    RepairStoredNonFinite(untyped, RangeSubject(*this, "DeformationConst"), "DeformationConst", fName, c, 0);
   bool good = JudgeStoredSettings(untyped);
   // Given limits that run backwards (an older release took them) are read the right way round.
   if (specified && fLimitMin > fLimitMax) {
@@ -855,6 +857,13 @@ bool TBaseResult::JudgeStoredSettings(TUntypedDataIO& untyped) {
     good &= e->JudgeStoredSettings(untyped, fName, [&](const char* property, auto& value) {
       return StoredSettingWithin(sets, *this, property, fName, value);
     });
+    // The set's data keeps its own copy of the deformation constant, the one its deformed nodes are
+    // drawn by.
+    if (TResultData* data = e->Data()) {
+      TVector deform = data->DeformConst();
+      good &= StoredSettingWithin(sets, *this, "DeformationConst", fName, deform);
+      if (!(deform == data->DeformConst())) data->SetDeformConst(deform);
+    }
     sets.HandOn(untyped);
   }
   return good;

@@ -641,11 +641,11 @@ TEST_F(GeometryCreationTest, APointTheScreensCannotDrawIsRefusedAndOneAlreadyThe
   auto* held = AsClass<TLocalPoint>(model->CreatePoint("Held", "0", "0", "0", "Cartesian", error));
   ASSERT_NE(held, nullptr) << error;
   AsClass<TLocalPoint>(model->FindObjectByName("Near"))->SetLocalPosition({-1, -2, 0});
-  // Past the judgement of its rows, as an object of an older file may lie: its system moved from code.
+  // Past every judgement, as an object of an older file may lie: its system moved unjudged.
   TBaseSystem* far = nullptr;
   TBaseSystem::CopySystem(held->LocalSystem(), far);
   far->SetTranslation({1e300, 0, 0});
-  held->SetLocalSystem(far);
+  held->SetLocalSystemUnjudged(far);
   Free(far);
   TStringArray leftOut;
   const TBoundingBox box = model->DrawableBoundingBox(leftOut);

@@ -9,7 +9,10 @@
 
 #include "Boundary.KeptMeshes.h"
 #include "Geometry.ShapeChanges.h"
+#include "IO.KeptStoredForms.h"
 #include "Log.h"
+#include "Measuring.Detectors.h"
+#include "Measuring.Sources.h"
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
 #include "Models.Boundary.h"
@@ -37,6 +40,13 @@ TGammaSolveOptions TGammaProblem::SolveOptions() const {
 }
 
 namespace {
+
+// The sources and detectors the model holds, as the objects a refused set-up gives back.
+std::vector<TObject*> ObjectivesOf(const TMeasuringModel& model) {
+  std::vector<TObject*> objectives(model.Sources().begin(), model.Sources().end());
+  objectives.insert(objectives.end(), model.Detectors().begin(), model.Detectors().end());
+  return objectives;
+}
 
 // The most histories of one step: the engine keeps a slot and the trajectory of each history of a
 // step in memory, some hundreds of bytes each, so ten times a new problem's step is some hundreds of
@@ -91,6 +101,8 @@ bool TGammaProblem::PreSolve() {
   // the collapse rather than its cause: the shapes are judged first, and what a refused set-up
   // rebuilt is given back as it stood.
   std::unique_ptr<TKeptMeshes> kept;
+  // The refresh moves sources and detectors with their solids; a refused set-up gives them back too.
+  TKeptStoredForms keptObjectives;
   if (ok && fUpdateBoundary && fGeometryModel) {
     if (const std::string fault = FirstShapeFault(fGeometryModel->Objects()); !fault.empty()) {
       Error(fault);
@@ -104,7 +116,10 @@ bool TGammaProblem::PreSolve() {
         kept = std::make_unique<TKeptMeshes>(fBoundaryModel);
         RefreshSurfaceMesh(true);
       }
-      if (fUpdateMeasuring) RefreshMeasuringModel();
+      if (fUpdateMeasuring && fMeasuringModel) {
+        for (TObject* o : ObjectivesOf(*fMeasuringModel)) keptObjectives.Keep(o);
+        RefreshMeasuringModel();
+      }
       if (fBoundaryModel) {
         const TBoundaryModelSurfaces surfaces(*fBoundaryModel);
         ok = Solver()->PreSolve(fGeometryModel, fMaterialModel, &surfaces, fMeasuringModel, fPointInsideAlgorithm,
@@ -122,6 +137,7 @@ bool TGammaProblem::PreSolve() {
     }
   }
   if (!ok && kept) kept->Restore();
+  if (!ok && fMeasuringModel) keptObjectives.Restore(ObjectivesOf(*fMeasuringModel));
   if (ok)
     Information(MessagePrefix() + "Presolve succeeded.");
   else

@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -19,9 +23,14 @@
 #include "ClassUtils.h"
 #include "CoordinateSystems.h"
 #include "GammaSceneTestSupport.h"
+#include "Geometry.ShapeChanges.h"
+#include "Geometry.h"
 #include "IO.Memory.h"
 #include "ModelHolders.h"
+#include "Measuring.Detectors.h"
+#include "Measuring.Sources.h"
 #include "Models.Boundary.h"
+#include "Models.Measuring.h"
 #include "Reflection.h"
 #include "RowTextRefusals.h"
 
@@ -106,11 +115,103 @@ TEST_F(CompoundRowsOfEveryClass, RefuseANumberThatIsNoNumberOrAPlaceBeyondTheDra
 }
 
 // ---------------------------------------------------------------------------------------------
+// A local system given from code
+
+// The stored forms of an object and of everything it generated (a solid's faces and edges).
+std::vector<std::vector<std::uint8_t>> CodeSystemStoredForms(TGeomObject* object) {
+  TGeomObjectArray all{object};
+  AddGeneratedObjects(all);
+  std::vector<std::vector<std::uint8_t>> forms;
+  for (TGeomObject* o : all) {
+    // An object left at a place that is no number cannot be written at all: no bytes then.
+    std::vector<std::uint8_t> bytes;
+    if (!WriteStoredForm(o, bytes)) bytes.clear();
+    forms.push_back(std::move(bytes));
+  }
+  return forms;
+}
+
+// Why a change of an object's place made from code was refused; "" when it was taken.
+std::string CodeChangeRefusal(const std::function<void()>& change) {
+  try {
+    change();
+    return {};
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
+// A system like the object's own, its origin at (x, 0, 0).
+void PlaceSystemOriginAt(TGeomObject& object, TFloat x) {
+  const std::unique_ptr<TBaseSystem, void (*)(TBaseSystem*)> system(LocalSystemCopy(object),
+                                                                    [](TBaseSystem* s) { Free(s); });
+  system->SetTranslation({x, 0, 0});
+  object.SetLocalSystem(system.get());
+}
+
+// What a program calls to place or turn an object takes what its Local System row takes: a place that
+// is no number or beyond the drawable limit is refused naming the object, and the object, what it
+// generated and its neighbour stay as they were, byte for byte. An angle of any finite size is taken
+// by the row, so Rotate is driven with what is no number only.
+TEST_F(CompoundRowsOfEveryClass, ASystemGivenFromCodeIsJudgedAsTheLocalSystemRowJudgesIt) {
+  struct TPath {
+    const char* name;
+    bool hugeTaken;
+    std::function<void(TGeomObject&, TFloat)> change;
+  };
+  const std::vector<TPath> paths{
+      {"SetLocalSystem", false, [](TGeomObject& o, TFloat x) { PlaceSystemOriginAt(o, x); }},
+      {"Move", false, [](TGeomObject& o, TFloat x) { o.Move({x, 0, 0}); }},
+      {"MoveTo", false, [](TGeomObject& o, TFloat x) { o.MoveTo({0, x, 0}); }},
+      {"Rotate", true, [](TGeomObject& o, TFloat x) { o.Rotate({0, 0, x}); }},
+  };
+  const TFloat inf = std::numeric_limits<TFloat>::infinity();
+  const std::vector<std::pair<const char*, TFloat>> values{
+      {"nan", std::numeric_limits<TFloat>::quiet_NaN()}, {"-inf", -inf}, {"1e200", 1e200}};
+  int driven = 0;
+  std::vector<std::string> faults;
+  for (TClass cls : ClassAssembly().GetDescendants(TGeomObject::StaticClass())) {
+    if (!cls->CanCreate()) continue;
+    const std::unique_ptr<THolder> holder = HolderOf(cls, (dir / (cls->ClassName + ".model")).string());
+    if (!holder) continue;
+    auto* first = AsClass<TGeomObject>(holder->First());
+    if (!first || !first->LocalSystem()) continue;
+    const auto second = StoredForm(holder->Second());
+    for (const TPath& path : paths)
+      for (const auto& [text, value] : values) {
+        if (path.hugeTaken && std::isfinite(value)) continue;
+        const std::string where = cls->ClassName + " " + path.name + " " + text + ": ";
+        const auto before = CodeSystemStoredForms(first);
+        ++driven;
+        const std::string refusal = CodeChangeRefusal([&] { path.change(*first, value); });
+        if (refusal.empty())
+          faults.push_back(where + "taken");
+        else if (refusal.find("\"" + first->Name() + "\"") == std::string::npos)
+          faults.push_back(where + "the refusal names no object: " + refusal);
+        if (CodeSystemStoredForms(first) != before) faults.push_back(where + "the object changed");
+      }
+    // The control: a place within the limit is taken from code as from the row.
+    if (const std::string refusal = CodeChangeRefusal([&] { first->Move({1, 2, 3}); }); !refusal.empty())
+      faults.push_back(cls->ClassName + " Move by [1:2:3] refused: " + refusal);
+    if (StoredForm(holder->Second()) != second) faults.push_back(cls->ClassName + ": another object changed");
+  }
+  EXPECT_GT(driven, 0);
+  for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+// ---------------------------------------------------------------------------------------------
 // A solve that fails changes no mesh
 
 std::vector<std::vector<std::uint8_t>> StoredMeshes(const TBoundaryModel& model) {
   std::vector<std::vector<std::uint8_t>> forms;
   for (TBaseBoundaryElements* set : model.Boundaries()) forms.push_back(StoredForm(set));
+  return forms;
+}
+
+std::vector<std::vector<std::uint8_t>> StoredObjectives(const TMeasuringModel& model) {
+  std::vector<std::vector<std::uint8_t>> forms;
+  for (TSource* s : model.Sources()) forms.push_back(StoredForm(s));
+  for (TDetector* d : model.Detectors()) forms.push_back(StoredForm(d));
   return forms;
 }
 
@@ -121,13 +222,13 @@ class FailedSolve : public TGammaSceneTest {
     MakeScene();
     problem->SetUpdateBoundary(true);
   }
-  // The plate's system moved from code, not judged, as a file whose solid reaches where nothing can
-  // be drawn would leave it.
+  // The plate's system moved past every judgement, as a solid that reaches where nothing can be drawn
+  // would stand should one come about all the same.
   void PlacePlate(const TVector& at) {
     TBaseSystem* system = nullptr;
     TBaseSystem::CopySystem(plate->LocalSystem(), system);
     system->MoveTo(at);
-    plate->SetLocalSystem(system);
+    plate->SetLocalSystemUnjudged(system);
     Free(system);
   }
 };
@@ -170,6 +271,25 @@ TEST_F(FailedSolve, RefusedAfterTheMeshesWereRebuiltGivesEveryMeshBack) {
   plate->SetMaterialName("Al");
   EXPECT_TRUE(problem->PreSolve()) << problem->SolutionRefusal();
   EXPECT_NE(StoredMeshes(*problem->BoundaryModel()), meshes) << "the plate's mesh follows it";
+}
+
+// The set-up refreshes the sources and detectors from their solids before the solver's checks: the
+// source's solid moved through its row carries the source along. A set-up refused after that gives every
+// source and detector back as it stood, byte for byte; with the set-up taken, the source follows.
+TEST_F(FailedSolve, RefusedAfterTheRefreshGivesEverySourceAndDetectorBack) {
+  problem->SetUpdateMeasuring(true);
+  std::string error;
+  ASSERT_TRUE(SetPropertyText(source, "LocalSystem", "Z0=-0.25", error)) << error;
+  const auto objectives = StoredObjectives(*problem->MeasuringModel());
+  ASSERT_EQ(objectives.size(), 2U);
+  plate->FollowMaterialRename("Lead");
+  EXPECT_FALSE(problem->Solve());
+  EXPECT_EQ(problem->SolutionRefusal(), "Material not found : Lead for Solid Plate");
+  EXPECT_EQ(StoredObjectives(*problem->MeasuringModel()), objectives);
+
+  plate->SetMaterialName("Al");
+  EXPECT_TRUE(problem->PreSolve()) << problem->SolutionRefusal();
+  EXPECT_NE(StoredObjectives(*problem->MeasuringModel()), objectives) << "the source follows its solid";
 }
 
 }  // namespace

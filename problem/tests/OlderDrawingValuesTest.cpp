@@ -128,6 +128,23 @@ bool PutNumber(TBytes& bytes, const TStoredNumber& n, double v) {
   return true;
 }
 
+// The numbers the tag holds (every component of a colour or a vector); none for a tag that holds no
+// number.
+std::vector<double> GetNumbers(const TBytes& bytes, const TStoredNumber& n) {
+  std::vector<double> numbers;
+  const auto get = [&](auto value, int count) {
+    for (int k = 0; k < count; ++k) {
+      std::memcpy(&value, bytes.data() + n.At + std::size_t(k) * sizeof value, sizeof value);
+      numbers.push_back(double(value));
+    }
+  };
+  if (n.Tag == "_D_SING_") get(float(0), 1);
+  else if (n.Tag == "_D_FLOA_" || n.Tag == "_D_DOUB_") get(double(0), 1);
+  else if (n.Tag == "_D_RGB__") get(float(0), 3);
+  else if (n.Tag == "_D_VEC__") get(double(0), 3);
+  return numbers;
+}
+
 std::size_t Count(const TBytes& bytes, const TBytes& item) {
   std::size_t n = 0;
   for (auto at = std::search(bytes.begin(), bytes.end(), item.begin(), item.end()); at != bytes.end();
@@ -159,11 +176,11 @@ TEST_F(OlderDrawingValues, EveryModelFileOpensWithEveryRecordWhateverDrawingValu
   const TModelSet set = WriteModelSet();
   const double hostile[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, std::numeric_limits<double>::max(),
                             -std::numeric_limits<double>::max()};
-  // A result's deformation and vector scales are kept by the result and again by each of its sets
-  // and their data.
+  // A result's deformation scale and constant and its vector scale are kept by the result and again by
+  // each of its sets and their data.
   const char* keys[] = {"VectorPlotScale", "Alpha",           "AlphaBoundary", "AlphaNondeformed",
                         "LineWidth",       "Angle1",          "Angle2",        "DeformScale",
-                        "DeformAutoScale", "VectorScaleValue"};
+                        "DeformAutoScale", "DeformConst",     "VectorScaleValue"};
   int opened = 0;
   for (const std::string& path : set.Models) {
     const TBytes good = veltra::testing::FileBytes(path);
@@ -197,7 +214,10 @@ TEST_F(OlderDrawingValues, EveryModelFileOpensWithEveryRecordWhateverDrawingValu
         for (const std::string& r : repairs) EXPECT_TRUE(NamesAnObject(r)) << r;
         const std::string again = Path("again" + extension);
         ASSERT_TRUE(TBaseModel::UnLoadModel(true, true, again, read, error)) << error;
-        EXPECT_EQ(Count(veltra::testing::FileBytes(again), test::StringItem("_ENDOFD_")), records) << "every record is kept";
+        const TBytes written = veltra::testing::FileBytes(again);
+        EXPECT_EQ(Count(written, test::StringItem("_ENDOFD_")), records) << "every record is kept";
+        for (const TStoredNumber& n : StoredNumbers(written, key))
+          for (double w : GetNumbers(written, n)) EXPECT_TRUE(std::isfinite(w)) << "every copy is repaired: " << w;
         TBaseModel* reread = nullptr;
         ASSERT_TRUE(TBaseModel::LoadModelFromFile(again, reread, error)) << error;
         EXPECT_TRUE(reread->ReadRepairs().empty()) << "what was written reads as it is";

@@ -1113,7 +1113,7 @@ void TFCR::CreatePlotElements() {
   for (TSurfaceElements*& e : fAdvancedPlotElements) {
     e = NewObject<TSurfaceElements>();
     e->SetElemNodesNumber(PlotElementNodes());
-    if (fLCS) e->SetLocalSystem(fLCS);
+    if (fLCS) e->SetLocalSystemUnjudged(fLCS);
   }
   ApplyDrawingFlags();
   ApplyPlainColours();
@@ -1190,13 +1190,13 @@ void TFCR::Rebuild() {
 
 void TFCR::AssignTranslation(const TVector& v) {
   TFictitiousRegion::AssignTranslation(v);
-  if (fLCS) ForEachElement([this](TSurfaceElements& e) { e.SetLocalSystem(fLCS); });
+  if (fLCS) ForEachElement([this](TSurfaceElements& e) { e.SetLocalSystemUnjudged(fLCS); });
   Refresh();
 }
 
 void TFCR::AssignRotation(const TVector& v) {
   TFictitiousRegion::AssignRotation(v);
-  if (fLCS) ForEachElement([this](TSurfaceElements& e) { e.SetLocalSystem(fLCS); });
+  if (fLCS) ForEachElement([this](TSurfaceElements& e) { e.SetLocalSystemUnjudged(fLCS); });
   Refresh();
 }
 
