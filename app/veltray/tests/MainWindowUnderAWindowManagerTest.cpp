@@ -3,13 +3,15 @@
 // server and a window manager of their own (WindowManagerTestKit.h) and read the frames and the
 // mapped state from the X server.
 //
-// Every dialog the main window makes once and hides on closing opens again where it was.
+// Every dialog the main window makes once and hides on closing opens again where it was; the main
+// inspector, which gives its place to a tool dialog while that is up, comes back when it closes.
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QRect>
 #include <QWidget>
 
@@ -40,6 +42,7 @@ class MainFormUnderAWindowManager : public MainFormTest {
   }
 };
 class DialogPlacesUnderAWindowManager : public MainFormUnderAWindowManager {};
+class InspectorReturnUnderAWindowManager : public MainFormUnderAWindowManager {};
 
 // The frame the server holds for the window once the window manager framed it and its moves
 // ended (the same frame for a while); empty when it was never framed.
@@ -159,11 +162,103 @@ TEST_F(DialogPlacesUnderAWindowManager, EveryDialogOpenedAgainOpensWhereItWas) {
   }
 }
 
-// The parent: an X server and a window manager of their own, and this program run once more there.
+// How a tool dialog is closed: its two buttons (Apply or Create, Cancel) and the window manager's
+// close button.
+enum class TClosing { Apply, Cancel, WindowManager };
+
+QPushButton* DialogButton(const TForm& dialog, const std::vector<QString>& names) {
+  for (const QString& name : names)
+    if (auto* button = dialog.findChild<QPushButton*>(name)) return button;
+  return nullptr;
+}
+
+void CloseToolDialog(TForm& dialog, TClosing closing) {
+  if (closing == TClosing::WindowManager) {
+    ASSERT_TRUE(SendWindowManagerClose(dialog));
+    return;
+  }
+  QPushButton* button = closing == TClosing::Apply ? DialogButton(dialog, {"ButtonApply", "ButtonCreate"})
+                                                   : DialogButton(dialog, {"ButtonCancel"});
+  ASSERT_NE(button, nullptr);
+  button->click();
+}
+
+TEST_F(InspectorReturnUnderAWindowManager, TheInspectorComesBackWhenAToolDialogCloses) {
+  if (!UnderOwnWindowManager()) GTEST_SKIP() << "runs on the X server and window manager its parent test starts";
+  ASSERT_NE(MakeProblem(TLevel::Results), nullptr);
+  TFInspector* inspector = TMainMenuVeltra::MainInspector();
+  ASSERT_NE(inspector, nullptr);
+  TScriptedPrompts prompts;  // a refused Apply is told, not waited on
+  const struct {
+    const char* action;
+    TClosing closing;
+  } cases[] = {
+      {"ActionCreatePoint", TClosing::Apply},
+      {"ActionCreatePoint", TClosing::Cancel},
+      {"ActionCreatePoint", TClosing::WindowManager},
+      {"ActionCreateParametricSolid", TClosing::Cancel},
+      {"ActionBoundaryUniformSurfaceMesh", TClosing::Cancel},
+      {"ActionMeasuringSourcesAdd", TClosing::Cancel},
+      {"ActionAnalyseTrajectories", TClosing::WindowManager},
+      {"ActionPrintResults", TClosing::WindowManager},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.action) + ", closed by " +
+                 (c.closing == TClosing::Apply    ? "Apply"
+                  : c.closing == TClosing::Cancel ? "Cancel"
+                                                  : "the window manager"));
+    inspector->show();
+    ASSERT_TRUE(SettledFrameOnTheServer(*inspector).isValid());
+    Action(c.action)->trigger();
+    TForm* dialog = OpenToolWindow(*form);
+    ASSERT_NE(dialog, nullptr) << "the dialog did not open";
+    ASSERT_TRUE(SettledFrameOnTheServer(*dialog).isValid());
+    EXPECT_TRUE(WaitUntil([&] { return WithdrawnOnTheServer(*inspector); }, 30000))
+        << "the inspector stays up over the dialog";
+    CloseToolDialog(*dialog, c.closing);
+    EXPECT_TRUE(WaitUntil([&] { return !dialog->isVisible() && MappedOnTheServer(*inspector); }, 30000))
+        << "the inspector did not come back";
+    EXPECT_TRUE(inspector->isVisible());
+  }
+
+  // A dialog that takes the place of another: the inspector comes back when the last one closes,
+  // and not in between.
+  inspector->show();
+  ASSERT_TRUE(SettledFrameOnTheServer(*inspector).isValid());
+  Action("ActionCreatePoint")->trigger();
+  Action("ActionCreateStraightLine")->trigger();
+  TForm* line = OpenToolWindow(*form);
+  ASSERT_NE(line, nullptr);
+  ASSERT_TRUE(SettledFrameOnTheServer(*line).isValid());
+  EXPECT_FALSE(inspector->isVisible()) << "back while a dialog is up";
+  EXPECT_TRUE(WithdrawnOnTheServer(*inspector));
+  CloseToolDialog(*line, TClosing::Cancel);
+  EXPECT_TRUE(WaitUntil([&] { return MappedOnTheServer(*inspector); }, 30000)) << "the inspector did not come back";
+
+  // An inspector that was closed before the dialog opened stays closed.
+  inspector->close();
+  ASSERT_TRUE(WaitUntil([&] { return WithdrawnOnTheServer(*inspector); }, 30000));
+  Action("ActionCreatePoint")->trigger();
+  TForm* point = OpenToolWindow(*form);
+  ASSERT_NE(point, nullptr);
+  ASSERT_TRUE(SettledFrameOnTheServer(*point).isValid());
+  CloseToolDialog(*point, TClosing::Cancel);
+  WaitUntil([] { return false; }, 500);
+  EXPECT_FALSE(inspector->isVisible());
+  EXPECT_TRUE(WithdrawnOnTheServer(*inspector));
+}
+
+// The parents: an X server and a window manager of their own, and this program run once more there.
 TEST(DialogPlacesUnderAWindowManagerRun, RunsOnAServerWithAWindowManagerOfItsOwn) {
   if (UnderOwnWindowManager()) GTEST_SKIP() << "the run under the window manager";
   if (!WindowManagerAvailable()) GTEST_SKIP() << "needs Xvfb and openbox (scripts/install-deps.sh)";
   EXPECT_TRUE(RunUnderOwnWindowManager("DialogPlacesUnderAWindowManager", 1));
+}
+
+TEST(InspectorReturnUnderAWindowManagerRun, RunsOnAServerWithAWindowManagerOfItsOwn) {
+  if (UnderOwnWindowManager()) GTEST_SKIP() << "the run under the window manager";
+  if (!WindowManagerAvailable()) GTEST_SKIP() << "needs Xvfb and openbox (scripts/install-deps.sh)";
+  EXPECT_TRUE(RunUnderOwnWindowManager("InspectorReturnUnderAWindowManager", 1));
 }
 
 }  // namespace
