@@ -436,9 +436,9 @@ void TObjectData::DestroyObjectsData(TObjectDataArray& data) {
   data.clear();
 }
 
-void TObjectData::ReFreshSourcesBeforeEditing() { DoReFreshSourceBeforeEditing(fSource); }
-void TObjectData::HideOldInstancesBeforeEditing() { DoHideOldInstanceBeforeEditing(fSource); }
-void TObjectData::ReFreshSourcesAfterEditing() { DoReFreshSourceAfterEditing(fSource); }
+void TObjectData::ReFreshSourcesBeforeEditing() { RunReFreshBeforeEditing(fSource); }
+void TObjectData::HideOldInstancesBeforeEditing() { RunHideOldInstance(fSource); }
+void TObjectData::ReFreshSourcesAfterEditing() { RunReFreshAfterEditing(fSource); }
 
 void TObjectData::ReFreshEditors() {
   FreeEditors();
@@ -595,19 +595,19 @@ void TMultiObjectData::GetCommonProperties(const TObjectArray& sources, bool sor
 void TMultiObjectData::ReFreshSourcesBeforeEditing() {
   TObjectArray s;
   GetSelectedSources(s);
-  for (TObject* o : s) DoReFreshSourceBeforeEditing(o);
+  for (TObject* o : s) RunReFreshBeforeEditing(o);
 }
 
 void TMultiObjectData::HideOldInstancesBeforeEditing() {
   TObjectArray s;
   GetSelectedSources(s);
-  for (TObject* o : s) DoHideOldInstanceBeforeEditing(o);
+  for (TObject* o : s) RunHideOldInstance(o);
 }
 
 void TMultiObjectData::ReFreshSourcesAfterEditing() {
   TObjectArray s;
   GetSelectedSources(s);
-  for (TObject* o : s) DoReFreshSourceAfterEditing(o);
+  for (TObject* o : s) RunReFreshAfterEditing(o);
 }
 
 void TMultiObjectData::ReFreshEditors() {

@@ -10,6 +10,7 @@
 // calls at its end. The editors are owned; the inspected objects never are.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BaseTypes.h"
@@ -88,14 +89,27 @@ class TCustomObjectData : public TObject {
   void SetSubobjectEditMode(TSubobjectEditMode value) { fOptions.SubobjectEditMode = value; }
   const TPropInfoArray& Properties() const { return fProperties; }
   const TPropertyEditors& Editors() const { return fEditors; }
+  // Whether an edit drew its objects on the screen itself (one of the hooks above ran) since the
+  // last call, which forgets it. Such a picture is not the model's: an object hidden for a value
+  // that was refused, or drawn again over the others as it was given back, stays so until the
+  // screen is drawn anew, which is the owner's to do whether the edit was taken or refused.
+  bool TakeDrawnWhileEditing() { return std::exchange(fDrawnWhileEditing, false); }
 
  protected:
+  // The hooks, run on the object, noting whether one drew it.
+  void RunReFreshBeforeEditing(TObject* source) { fDrawnWhileEditing |= DoReFreshSourceBeforeEditing(source); }
+  void RunHideOldInstance(TObject* source) { fDrawnWhileEditing |= DoHideOldInstanceBeforeEditing(source); }
+  void RunReFreshAfterEditing(TObject* source) { fDrawnWhileEditing |= DoReFreshSourceAfterEditing(source); }
+
   bool ValidIndex(int index) const { return index >= 0 && index < GetPropertiesNumber(); }
 
   TObjectDataOptions fOptions;
   TPropInfoArray fProperties;
   TPropertyEditors fEditors;
   TStringArray fValues;
+
+ private:
+  bool fDrawnWhileEditing = false;
 };
 
 class TObjectData : public TCustomObjectData {

@@ -49,7 +49,20 @@ QWidget* Opener(const QWidget& form) {
   return main && main != &form && main->isVisible() ? main : nullptr;
 }
 
-bool StaysOnTop(const QWidget& window) { return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+// By its own flags, or for the length of a modal run (set on its native window, below).
+bool StaysOnTop(const QWidget& window) {
+  if (window.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return true;
+  const QWindow* native = window.windowHandle();
+  return native && native->flags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+// Keeps a form on top of the others, or lets it go, on its native window. The widget's own flag
+// would make the native window anew and move the form there by a position that the new window
+// takes for its client area's: a form opened again came up higher by its title bar each time.
+void SetStaysOnTop(QWidget& form, bool onTop) {
+  form.winId();
+  if (QWindow* native = form.windowHandle()) native->setFlag(Qt::WindowStaysOnTopHint, onTop);
+}
 
 // A modal form blocks every other window of the program, so none of them may cover its buttons:
 // while one of them stays on top of the others (an inspector, a tool window) the modal form stays
@@ -61,7 +74,7 @@ bool StackOverOpener(QWidget& form) {
   const bool onTop = !StaysOnTop(form) && std::any_of(windows.begin(), windows.end(), [&form](const QWidget* w) {
     return w != &form && w->isVisible() && StaysOnTop(*w);
   });
-  if (onTop) form.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  if (onTop) SetStaysOnTop(form, true);
   if (!form.parentWidget()) {
     QWidget* opener = Opener(form);
     form.winId();  // the native window, to name its transient parent
@@ -147,7 +160,7 @@ int TForm::ShowModal() {
   if (!self) return mrCancel;
   fModalLoop = nullptr;
   setWindowModality(Qt::NonModal);
-  if (madeToStayOnTop && !isVisible()) setWindowFlag(Qt::WindowStaysOnTopHint, false);
+  if (madeToStayOnTop && !isVisible()) SetStaysOnTop(*this, false);
   if (fModalResult == mrNone) fModalResult = mrCancel;
   return fModalResult;
 }

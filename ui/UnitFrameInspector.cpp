@@ -474,6 +474,7 @@ void TFrameInspector::ApplyValue(int row, const std::string& text) {
     ReportRefusal(*data, row, std::current_exception());
     return;
   }
+  data->TakeDrawnWhileEditing();
   fPropertyChanged = true;
   DoFullRefresh();
   ReFreshValues();
@@ -489,14 +490,17 @@ void TFrameInspector::EditProperty(int row) {
     ReportRefusal(*data, row, std::current_exception());
     return;
   }
+  if (data->TakeDrawnWhileEditing() || changed) DoFullRefresh();
   if (changed) {
-    DoFullRefresh();
     ReFreshValues();
     ValueListEditor1->setCurrentCell(row, 1);
   }
 }
 
 void TFrameInspector::ReportRefusal(TCustomObjectData& data, int row, std::exception_ptr failure) {
+  // The objects drawn for the edit (hidden, or drawn again as they were given back) are drawn by
+  // the screens anew, as the model has them, before the box is up.
+  if (data.TakeDrawnWhileEditing()) DoFullRefresh();
   // The row shows the stored value again, read anew; several objects edited together are all back
   // at their own values.
   data.ReFreshPropertiesValues();

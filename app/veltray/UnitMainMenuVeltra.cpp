@@ -16,6 +16,7 @@
 #include "UnitFOGLVeltraScreenWindow.h"
 #include "UnitInspector.h"
 #include "Veltray.CloseRequests.h"
+#include "Veltray.InspectorReturn.h"
 #include "Veltray.ProblemLink.h"
 #include "Veltray.WorkerTask.h"
 
@@ -51,7 +52,8 @@ TBoundingBox CurrentProblemBox() {
   return problem ? problem->GetAABB() : UndefinedBoundingBox;
 }
 
-TMainMenuVeltra::TMainMenuVeltra(TFormOwner owner) : TForm(owner), TMessageTarget(true) {
+TMainMenuVeltra::TMainMenuVeltra(TFormOwner owner)
+    : TForm(owner), TMessageTarget(true), fInspectorReturn(new TInspectorReturn(this)) {
   // Only the program's main form ends the program: only its close waits for a task. A close
   // asked for while the close's own questions are up belongs to them: the answers decide.
   fCloseRequests = std::make_unique<TCloseRequestFilter>(*this, [this] {
@@ -69,6 +71,7 @@ TFInspector* TMainMenuVeltra::MainInspector() { return MainInspectorSlot(); }
 
 void TMainMenuVeltra::ShowPreparedForm(TForm* form, bool modal) {
   if (!form) return;
+  fInspectorReturn->Showing(*form);
   if (modal)
     form->ShowModal();
   else
@@ -195,6 +198,9 @@ void TMainMenuVeltra::CloseSecondaryForms(QWidget* exceptForm, bool closeInspect
   std::vector<QPointer<TForm>> forms;
   for (TForm* form : TForm::ScreenForms()) forms.emplace_back(form);
   TFInspector* inspector = MainInspector();
+  // A dialog the inspector gave its place to closes here without calling it back: the next
+  // window decides.
+  fInspectorReturn->Hold();
   for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
     TForm* form = it->data();
     if (!form || !form->isVisible()) continue;
@@ -203,10 +209,13 @@ void TMainMenuVeltra::CloseSecondaryForms(QWidget* exceptForm, bool closeInspect
     form->close();
   }
   if (!inspector) return;
-  if (closeInspector && inspector->isVisible())
-    inspector->close();
-  else if (clearInspector)
-    inspector->DeleteAllObjects();
+  if (closeInspector && inspector->isVisible()) {
+    fInspectorReturn->MakeWay(*inspector);
+    return;
+  }
+  // The stage keeps the inspector: one away for a dialog closed above comes back.
+  if (!closeInspector) fInspectorReturn->Return();
+  if (clearInspector) inspector->DeleteAllObjects();
 }
 
 bool TMainMenuVeltra::ShowInInspector(TObject* source) {

@@ -28,6 +28,7 @@ namespace veltra {
 
 class TCloseRequestFilter;
 class TFInspector;
+class TInspectorReturn;
 class TFOGLScreenWindow;
 class TOGLScreen;
 class TPhysicalProblem;
@@ -112,6 +113,8 @@ class TMainMenuVeltra : public TForm, public TMessageTarget {
   bool fCloseDeferred = false;
   std::vector<QPointer<QWidget>> fDisabledWindows;
   std::unique_ptr<TCloseRequestFilter> fCloseRequests;
+  // The main inspector gives its place to the tool dialogs while they are up.
+  TInspectorReturn* fInspectorReturn;
 };
 
 // What the reads of an open or a load told without refusing (the values their readers repaired and

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdint>
@@ -120,7 +121,12 @@ bool WindowManagerAvailable() {
   return ::testing::AssertionFailure() << outputs.toStdString();
 }
 
-TXWindow XWindowOf(const QWidget& w) { return static_cast<TXWindow>(w.winId()); }
+// The native window of the widget's window now: a window whose flags change is made anew, and the
+// widget's own id may still name the one before.
+TXWindow XWindowOf(const QWidget& w) {
+  const QWindow* native = w.window()->windowHandle();
+  return static_cast<TXWindow>(native ? native->winId() : w.winId());
+}
 
 QRect FrameFromTheServer(TXWindow client) {
   xcb_connection_t* c = Connection();
@@ -204,6 +210,8 @@ bool PositionAskedByTheProgram(const QWidget& w) {
   free(reply);
   return asked;
 }
+
+bool MappedOnTheServer(const QWidget& w) { return MappedOnTheServer(XWindowOf(w)); }
 
 // While the window manager takes a frame apart the server's answers change from one request to
 // the next; a request that fails answers no.

@@ -57,6 +57,9 @@ bool StackedAbove(const QWidget& window, const QWidget& other);
 // position in its size hints), which the window manager obeys instead of placing the window.
 bool PositionAskedByTheProgram(const QWidget& w);
 
+// Whether the window is mapped and viewable on the server: the window manager shows it.
+bool MappedOnTheServer(const QWidget& w);
+
 // Whether the window manager has let the hidden window go: unmapped and back on the root window.
 bool WithdrawnOnTheServer(const QWidget& w);
 

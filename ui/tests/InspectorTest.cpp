@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -414,7 +415,8 @@ TEST(InspectorFrame, AddingSettingAndClosing) {
   EXPECT_EQ(refreshes, 1);
   EXPECT_TRUE(w.Frame().PropertyChanged());
 
-  // A non-number: one error report, the old value shown again.
+  // A non-number: one error report, the old value shown again; the object was hidden for the
+  // change, so the owner draws its screens anew, though nothing changed.
   {
     TScriptedPrompts prompts;
     const int beta = RowOf(*w.Frame().ObjectsData()[2], "Beta");
@@ -422,7 +424,8 @@ TEST(InspectorFrame, AddingSettingAndClosing) {
     EXPECT_EQ(grid->item(beta, 1)->text(), "2.5");
     ASSERT_EQ(prompts.Records().size(), 1u);
     EXPECT_EQ(prompts.Records()[0].Icon, TPromptIcon::piError);
-    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(c->Log.back(), "hide");
+    EXPECT_EQ(refreshes, 2);
   }
 
   // AddObjectAnalized on a new object replaces the list and leaves multi mode.
@@ -611,17 +614,19 @@ TEST(InspectorFrame, AValueOneOfSeveralObjectsRefusesChangesNoneOfThem) {
       EXPECT_EQ(grid->item(row, 1)->text(), shown);
       ASSERT_EQ(prompts.Records().size(), 1u);
       EXPECT_EQ(prompts.Records()[0].Text, std::string("\"") + c.property + "\" keeps its value.\r" + c.reason);
-      // The instance hidden for the change is drawn again.
+      // The instance hidden for the change is drawn again, over the others: the owner is asked to
+      // draw its screens anew, as the model is, though nothing changed.
       ASSERT_FALSE(a->Log.empty());
       EXPECT_EQ(a->Log.back(), "after");
     }
-    EXPECT_EQ(refreshes, 0);
+    const int refused = static_cast<int>(std::size(cases));
+    EXPECT_EQ(refreshes, refused);
     EXPECT_FALSE(w.Frame().PropertyChanged());
     const int place = RowOf(*w.Frame().MultiData(), "Place");
     grid->item(place, 1)->setText("[4:5:6]");
     EXPECT_EQ(a->Place, (TVector{4, 5, 6}));
     EXPECT_EQ(b->Place, (TVector{4, 5, 6}));
-    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(refreshes, refused + 1);
   }
 }
 

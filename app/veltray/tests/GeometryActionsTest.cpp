@@ -3,6 +3,7 @@
 // the main screen's move and click handlers.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QTimer>
 #include <QPushButton>
@@ -15,8 +16,11 @@
 #include <vector>
 #include <thread>
 
+#include "CoordinateSystems.h"
 #include "Geometry.ObjectWatch.h"
+#include "Geometry.ParametricSolids.h"
 #include "Geometry.Selection.h"
+#include "Graphix.OGLHost.h"
 #include "Models.Boundary.h"
 #include "Models.Geometry.h"
 #include "Multithreading.h"
@@ -313,6 +317,47 @@ TEST_F(GeometryActions, EditGivesTheSelectedObjectsInMultiModeOrAllOfTheKind) {
   Action("ActionEditGeometryObjects")->trigger();
   EXPECT_EQ(Inspector().ObjectsNumber(), problem->GetGeometryBasicNumber(TGeomBasic::gbBase));
   EXPECT_TRUE(frame.MultiMode()) << "the mode is left as it was";
+}
+
+// What the main screen shows, as its framebuffer holds it (not drawn anew for the reading).
+QImage MainScreenPicture() {
+  ServePostedEvents();
+  return TMainMenuVeltra::MainScreenWindow()->Host->grabFramebuffer();
+}
+
+TEST_F(GeometryActions, AValueSomeOfSeveralSolidsRefuseLeavesTheScreenDrawnAsTheModelIs) {
+  TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+  auto* system = NewObject<TCartesianSystem>();
+  system->SetTranslation({2, 0, 0});
+  auto* second = NewGeomObject<TParametricParallelepiped>(system, TStringArray{"1", "1", "1"});
+  Free(system);
+  second->SetName("BOX2");
+  ASSERT_TRUE(problem->AddExternalGeometryObject(second));
+  Object(*problem, "BOX1")->SetSelected(true);
+  second->SetSelected(true);
+  Action("ActionEditSolids")->trigger();
+  TFrameInspector& frame = *Inspector().FrameInspector;
+  ASSERT_TRUE(frame.MultiMode());
+  ASSERT_EQ(Inspector().ObjectsNumber(), 2);
+  form->FitAndPlotAll();
+  const QImage before = MainScreenPicture();
+  ASSERT_FALSE(before.isNull());
+
+  // BOX1 takes the name, BOX2 cannot take the name BOX1 now holds: both are given back.
+  const TMultiObjectData& data = *frame.MultiData();
+  int row = 0;
+  while (row < data.GetPropertiesNumber() && data.Properties()[row]->Name != "Name") ++row;
+  ASSERT_LT(row, data.GetPropertiesNumber());
+  TScriptedPrompts prompts;
+  frame.ApplyValue(row, "BOX9");
+  ASSERT_EQ(prompts.Records().size(), 1u) << "the refusal is told";
+  EXPECT_NE(Object(*problem, "BOX1"), nullptr);
+  EXPECT_NE(Object(*problem, "BOX2"), nullptr);
+
+  const QImage after = MainScreenPicture();
+  EXPECT_TRUE(after == before) << "the screen does not show the solids as they are";
+  form->FitAndPlotAll();
+  EXPECT_TRUE(MainScreenPicture() == before) << "the model is not as it was";
 }
 
 TEST_F(GeometryActions, PickObjectsSwitchesTheInformationPickOnAndOff) {
