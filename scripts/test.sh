@@ -129,17 +129,24 @@ gui_tests=(veltra_core_forms_tests veltra_ui_tests veltra_material_editor_tests 
            veltra_viewer_tests veltra_app_tests)
 labels() { echo "^($(IFS='|'; echo "$*"))\$"; }
 
-phase "sanitizer build ($asan, Debug at -O1, AddressSanitizer and UBSan)"
+phase "sanitizer build ($asan, clang, Debug at -O1, AddressSanitizer and UBSan, with the fuzz targets)"
 # A sanitizer's report names files and lines, which line tables give: full debug information
 # would cost about a third of this build's compile time for nothing the reports show.
 # Unoptimised code under the sanitizers ran the tests several times slower than -O1 does, and the
 # sanitizer tests are the longest phase; -O1 keeps every check and the reports' lines (assertions
 # stay on: no NDEBUG). The test programs' own sources stay unoptimised, as in the first build, for
 # the compile time they would cost.
-cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" \
-  -DVELTRA_TEST_COMPILE_OPTIONS=-O0 -DVELTRA_SANITIZE=ON -DVELTRA_GUI=ON "${quick_build[@]}"
+# The build is clang's, so that the libFuzzer targets of fuzz/ are built in it as well and the
+# fuzzing below needs no build of its own: the layers they read carry the fuzzer's coverage
+# instrumentation besides the sanitizers (fuzz/FuzzTargets.cmake). clang takes its memory from
+# malloc, which the glibc tunable gives huge pages; g++'s own parameters and wrapper are not its.
+clang_quick_build=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
+                   -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
+CC=clang CXX=clang++ cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
+  -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" -DVELTRA_TEST_COMPILE_OPTIONS=-O0 -DVELTRA_SANITIZE=ON -DVELTRA_FUZZ=ON -DVELTRA_GUI=ON \
+  "${clang_quick_build[@]}"
 build_quickly "$asan" -j "$jobs" --target "${plain_tests[@]}" veltra_geometry_tests photrak photrak_link_check \
-  "${gui_tests[@]}"
+  "${gui_tests[@]}" veltra_fuzz_targets
 
 # A process spends most of a small test's time starting and ending under the sanitizers (their
 # start-up, the leak check at the end): the tests of a test program run in shards of a few dozen,
@@ -180,8 +187,9 @@ cat "$check_log"
 rm -f "$check_log"
 if [ "$check_status" -ne 0 ]; then exit "$check_status"; fi
 
-# The readers of data files and formulas are fuzzed for a while as well (libFuzzer, clang).
-phase "fuzzing"
-VELTRA_FUZZ_JOBS="${VELTRA_FUZZ_JOBS:-$jobs}" bash scripts/fuzz.sh 30
+# The readers of data files and formulas are fuzzed for a while as well (libFuzzer), by the targets
+# the sanitizer build made.
+phase "fuzzing ($asan)"
+VELTRA_FUZZ_BUILD_DIR="$asan" VELTRA_FUZZ_JOBS="${VELTRA_FUZZ_JOBS:-$jobs}" bash scripts/fuzz.sh 30
 
 phase "done"

@@ -104,17 +104,29 @@ bool CommandToldAnError();
 // The information box of a command that failed, unless the command told an error already.
 void ShowCommandFailure(const std::string& text);
 
+namespace guarded_detail {
+// Calls the handler with the arguments, or with none when it takes none.
+template <class F, class... A>
+void CallWithWhatItTakes(const F& handler, A&&... args) {
+  if constexpr (std::is_invocable_v<const F&, A...>)
+    handler(std::forward<A>(args)...);
+  else
+    handler();
+}
+}  // namespace guarded_detail
+
 // Wraps a handler so that any exception it throws ends in the error report. Signal arguments the
 // handler does not take (a button's checked flag) are dropped. The handler runs as one command.
+// The wrapper takes only the arguments the handler can be called with, with or without them: Qt asks
+// which of a signal's argument lists a slot takes, and the answer must not need the wrapper's body.
 template <class F>
 auto Guarded(F handler) {
-  return [handler = std::move(handler)](auto&&... args) {
+  return [handler = std::move(handler)](auto&&... args) -> void
+           requires(std::is_invocable_v<const F&, decltype(args)...> || std::is_invocable_v<const F&>)
+  {
     const TCommandScope command;
     try {
-      if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
-        handler(std::forward<decltype(args)>(args)...);
-      else
-        handler();
+      guarded_detail::CallWithWhatItTakes(handler, std::forward<decltype(args)>(args)...);
     } catch (...) {
       ReportCurrentException();
     }

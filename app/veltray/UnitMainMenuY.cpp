@@ -226,8 +226,8 @@ void TMainMenuY::TimerOpenTimer() {
 }
 
 void TMainMenuY::AssignMainScreenMenus() {
-  auto change = [this](void (*operation)(TProblemManagerLink&)) -> TItemAction {
-    return [this, operation] {
+  auto change = [](void (*operation)(TProblemManagerLink&)) -> TItemAction {
+    return [operation] {
       TProblemManagerLink& link = ProblemManagerLink();
       if (!link.ProblemExists()) return false;
       operation(link);

@@ -442,7 +442,7 @@ TEST_F(BoundaryTest, OldConditionsKeyAndDamagedParameters) {
     SCOPED_TRACE(first);
     EXPECT_EQ(readSet(
                   {"Conditions1"},
-                  [&](TUntypedDataIO& io) {
+                  [&, first = first, second = second](TUntypedDataIO& io) {
                     TUntypedDataIO::TryWriteNamedObjectByClass(io, first, cond.get());
                     TUntypedDataIO::TryWriteNamedObjectByClass(io, second, cond.get());
                   },

@@ -416,7 +416,7 @@ TEST_F(ConditionsVectorFileTest, ClassesOutsideTheTenAndBadEnumerationsAreRefuse
                                  std::tuple{"TSurfaceSymmetry", "SymmetryType", 2}}) {
     ASSERT_TRUE(WriteUntypedDataFile(
         PathOf("e.dat"), u'A',
-        [&](TUntypedDataIO& io) {
+        [&, cls = cls, key = key, value = value](TUntypedDataIO& io) {
           io.WriteData(std::string(cls));
           io.WriteNamedData(key, std::int32_t(value));
           return io.FinishObjectData();

@@ -310,7 +310,7 @@ TEST(RayTracingBoundary, DistanceMatchesEveryFaceAskedInTurn) {
       holder.Add(mesh, unit);
       vertices.insert(vertices.end(), mesh.Nodes.begin(), mesh.Nodes.end());
       for (const TIntArray& e : mesh.Elems) {
-        const auto node = [&](std::size_t k) { return mesh.Nodes[std::size_t(e[k])]; };
+        const auto node = [&e, &nodes = mesh.Nodes](std::size_t k) { return nodes[std::size_t(e[k])]; };
         corners.push_back({node(0), node(1), node(2)});
         for (std::size_t k = 0; k < e.size(); ++k)
           edgeMiddles.push_back(ScaledVector(VectorSum(node(k), node((k + 1) % e.size())), 0.5));

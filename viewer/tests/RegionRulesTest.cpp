@@ -799,7 +799,7 @@ TEST_F(RegionRules, ACylinderPeriodIsJudgedByTheFunctionsItWillMakeBeforeTheyAre
         if (value == 0) continue;
         const std::string row = c.physics + std::string(property);
         const test::TBytes before = Stored();
-        const std::string refusal = Refusal([&] { SetFloatProp(r, GetPropInfo(r, row), value); });
+        const std::string refusal = Refusal([&, value = value] { SetFloatProp(r, GetPropInfo(r, row), value); });
         if (refusal.empty()) continue;
         ++refusals;
         EXPECT_TRUE(Names(refusal, row, name)) << refusal;

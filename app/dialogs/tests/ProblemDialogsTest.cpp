@@ -671,7 +671,7 @@ TEST_F(ProblemDialogs, ASpaceStepDistanceTheProblemRefusesIsRefusedByNameAndWrit
   for (const auto& [typed, refusal] : cases) {
     SCOPED_TRACE(typed);
     prompts.Clear();
-    script.Next([typed](TModalRun& run) {
+    script.Next([typed = typed](TModalRun& run) {
       run.Fill("LabeledEditName", "Vault").Fill("LabeledEditDistance", typed).Press("ButtonApply");
       run.Press("ButtonCancel");
     });
