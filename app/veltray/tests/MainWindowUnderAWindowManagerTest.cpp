@@ -77,13 +77,13 @@ TForm* OpenToolWindow(const TMainMenuVeltra& form) {
   return found;
 }
 
-struct TDialogEntry {
+struct TRememberingDialog {
   const char* Action;
   bool Modal;
 };
 
 // Every entry of the main window whose dialog is made once and only hidden when it closes.
-const TDialogEntry RememberingDialogs[] = {
+const TRememberingDialog RememberingDialogs[] = {
     {"ActionNewProblem", true},
     {"ActionOptions", true},
     {"ActionAnalysis", true},
@@ -125,7 +125,7 @@ TEST_F(DialogPlacesUnderAWindowManager, EveryDialogOpenedAgainOpensWhereItWas) {
   ASSERT_NE(MakeProblem(TLevel::Results), nullptr);
   ASSERT_TRUE(FramedAndSettled(*form));
   TScriptedPrompts prompts;
-  for (const TDialogEntry& entry : RememberingDialogs) {
+  for (const TRememberingDialog& entry : RememberingDialogs) {
     SCOPED_TRACE(entry.Action);
     std::vector<QRect> frames;
     for (int time = 1; time <= 3; ++time) {
