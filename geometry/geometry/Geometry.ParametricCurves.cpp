@@ -209,7 +209,8 @@ TParametricVectorWrapper* TCustomParametric3DCurve::AllFunctions() {
 
 void TCustomParametric3DCurve::SetAllFunctions(TParametricVectorWrapper* value) {
   TStringVector functions;
-  if (TakeEditedFunctions(fTranslator, value, fFunctions, functions, fLastTransError)) SetFunctions(functions);
+  if (!TakeEditedFunctions(fTranslator, value, fFunctions, functions, fLastTransError)) return;
+  ChangeFormulasJudged(*this, "AllFunctions", [&] { SetFunctions(functions); });
 }
 
 void TCustomParametric3DCurve::GetEquations(TStringVector& funcs, TStringArray& pnames, TStringArray& pvalues,
@@ -363,13 +364,19 @@ VELTRA_BEGIN_CLASS(TParametric3DCurve)
               [](TParametric3DCurve& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
     .CallerFreesValue()
     .Property("Function1", [](TParametric3DCurve& c) { return c.GetFunction(1); },
-              [](TParametric3DCurve& c, const std::string& s) { c.SetFunction(1, s); })
+              [](TParametric3DCurve& c, const std::string& s) {
+                ChangeFormulasJudged(c, "Function1", [&] { c.SetFunction(1, s); });
+              })
         .RefusedUnlessTaken(TranslationError)
     .Property("Function2", [](TParametric3DCurve& c) { return c.GetFunction(2); },
-              [](TParametric3DCurve& c, const std::string& s) { c.SetFunction(2, s); })
+              [](TParametric3DCurve& c, const std::string& s) {
+                ChangeFormulasJudged(c, "Function2", [&] { c.SetFunction(2, s); });
+              })
         .RefusedUnlessTaken(TranslationError)
     .Property("Function3", [](TParametric3DCurve& c) { return c.GetFunction(3); },
-              [](TParametric3DCurve& c, const std::string& s) { c.SetFunction(3, s); })
+              [](TParametric3DCurve& c, const std::string& s) {
+                ChangeFormulasJudged(c, "Function3", [&] { c.SetFunction(3, s); });
+              })
         .RefusedUnlessTaken(TranslationError)
     .Property("Parameters", &TParametric3DCurve::Parameters, &TParametric3DCurve::SetParameters).CallerFreesValue()
     .Property("AllFunctions", &TParametric3DCurve::AllFunctions, &TParametric3DCurve::SetAllFunctions).CallerFreesValue()

@@ -186,7 +186,8 @@ TParametricVectorWrapper* TCustomParametric3DSurface::AllFunctions() {
 
 void TCustomParametric3DSurface::SetAllFunctions(TParametricVectorWrapper* value) {
   TStringVector functions;
-  if (TakeEditedFunctions(fTranslator, value, fFunctions, functions, fLastTransError)) SetFunctions(functions);
+  if (!TakeEditedFunctions(fTranslator, value, fFunctions, functions, fLastTransError)) return;
+  ChangeFormulasJudged(*this, "AllFunctions", [&] { SetFunctions(functions); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -273,7 +274,8 @@ TBaseLine* TCustomParametric3DSurface::GetLines(int index) const {
 
 void TCustomParametric3DSurface::PlaceGeneratedObjects() {
   if (fFunctions == EmptyStringVector || !fTranslator) return;
-  PassLocalSystemToGenerated();
+  // The edges take their formulas before the surface's system, which redraws them: an edge left with
+  // formulas that do not evaluate (by a change given back) is never drawn with them again.
   for (int i = 0; i < 4; ++i) {
     auto* curve = AsClass<TCustomParametric3DCurve>(GetGeneratedObjects(i));
     if (!curve || !curve->Translator()) continue;
@@ -282,6 +284,7 @@ void TCustomParametric3DSurface::PlaceGeneratedObjects() {
     curve->Translator()->CopyVariablesFrom(*fTranslator, false);
     curve->SetFunctions(lf);
   }
+  PassLocalSystemToGenerated();
 }
 
 void TCustomParametric3DSurface::ReFreshGeometry() {
@@ -384,13 +387,19 @@ VELTRA_BEGIN_CLASS(TParametric3DSurface)
               [](TParametric3DSurface& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
     .CallerFreesValue()
     .Property("Function1", [](TParametric3DSurface& s) { return s.GetFunction(1); },
-              [](TParametric3DSurface& s, const std::string& t) { s.SetFunction(1, t); })
+              [](TParametric3DSurface& s, const std::string& t) {
+                ChangeFormulasJudged(s, "Function1", [&] { s.SetFunction(1, t); });
+              })
         .RefusedUnlessTaken(TranslationError)
     .Property("Function2", [](TParametric3DSurface& s) { return s.GetFunction(2); },
-              [](TParametric3DSurface& s, const std::string& t) { s.SetFunction(2, t); })
+              [](TParametric3DSurface& s, const std::string& t) {
+                ChangeFormulasJudged(s, "Function2", [&] { s.SetFunction(2, t); });
+              })
         .RefusedUnlessTaken(TranslationError)
     .Property("Function3", [](TParametric3DSurface& s) { return s.GetFunction(3); },
-              [](TParametric3DSurface& s, const std::string& t) { s.SetFunction(3, t); })
+              [](TParametric3DSurface& s, const std::string& t) {
+                ChangeFormulasJudged(s, "Function3", [&] { s.SetFunction(3, t); });
+              })
         .RefusedUnlessTaken(TranslationError)
     .Property("Parameters", &TParametric3DSurface::Parameters, &TParametric3DSurface::SetParameters).CallerFreesValue()
     .Property("AllFunctions", &TParametric3DSurface::AllFunctions, &TParametric3DSurface::SetAllFunctions).CallerFreesValue()

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "BaseTypes.h"
 #include "Geometry.h"
 #include "ScalarMath.h"
 
@@ -50,6 +51,15 @@ void ChangeFieldJudged(TGeomObject& object, const std::string& row, T& field, co
         field = before;
         object.ReFreshGeometry();
       });
+}
+
+// A formula row (FunctionK, AllFunctions) of a parametric curve or surface draws a new shape: the
+// formulas are set as set() sets them and judged by ChangeShapeJudged; refused, the formulas the
+// object held are set again.
+template <class T, class Set>
+void ChangeFormulasJudged(T& object, const std::string& row, const Set& set) {
+  const TStringVector held = object.Functions();
+  ChangeShapeJudged(object, row, set, [&] { object.SetFunctions(held); });
 }
 
 // Why a system cannot place an object: a number its class declares a range for lies outside it (the

@@ -11,6 +11,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -23,6 +24,8 @@
 #include "ClassUtils.h"
 #include "CoordinateSystems.h"
 #include "GammaSceneTestSupport.h"
+#include "Geometry.ParametricCurves.h"
+#include "Geometry.ParametricSurfaces.h"
 #include "Geometry.ShapeChanges.h"
 #include "Geometry.h"
 #include "IO.Memory.h"
@@ -111,6 +114,54 @@ TEST_F(CompoundRowsOfEveryClass, RefuseANumberThatIsNoNumberOrAPlaceBeyondTheDra
     if (holder && StoredForm(holder->Second()) != second) faults.push_back(cls->ClassName + ": another object changed");
   }
   EXPECT_GT(driven, 0);
+  for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Formula rows
+
+// A curve's or a surface's formulas draw its shape: a formula typed into a Function row, or given
+// through the row of all three as "F1=...", that places the shape beyond the drawable limit or at no
+// number is refused as the create commands refuse it, and the object and its neighbour stay as they
+// were, byte for byte. A formula that keeps the shape drawable is taken. Each case on a model of its
+// own, so that no case starts from what another left.
+TEST_F(CompoundRowsOfEveryClass, AFormulaRowTakesOnlyAShapeTheCreateCommandsTake) {
+  struct TFormulaRowCase {
+    const char* row;
+    const char* text;
+  };
+  const TFormulaRowCase refused[] = {
+      {"Function1", "1e200"},       {"Function2", "0/0"},    {"Function3", "-1e200"},
+      {"AllFunctions", "F1=1e200;"}, {"AllFunctions", "F3=0/0;"},
+  };
+  int driven = 0;
+  std::vector<std::string> faults;
+  for (TClass cls : ClassAssembly().GetDescendants(TGeomObject::StaticClass())) {
+    if (!cls->CanCreate() || !GetPropInfo(cls, "Function1") || !GetPropInfo(cls, "AllFunctions")) continue;
+    int made = 0;
+    for (const TFormulaRowCase& c : refused) {
+      const std::unique_ptr<THolder> holder =
+          HolderOf(cls, (dir / (cls->ClassName + std::to_string(++made) + ".formulas")).string());
+      if (!holder) break;
+      TObject* object = holder->First();
+      // The model's objects start from formulas of their own kind's simplest shape.
+      if (auto* curve = dynamic_cast<TCustomParametric3DCurve*>(object))
+        curve->SetFunctions({"l", "2*l", "1"});
+      else if (auto* surface = dynamic_cast<TCustomParametric3DSurface*>(object))
+        surface->SetFunctions({"L[1]", "L[2]", "1"});
+      const std::vector<std::uint8_t> first = StoredForm(object), second = StoredForm(holder->Second());
+      const std::string where = cls->ClassName + "." + c.row + " \"" + c.text + "\": ";
+      ++driven;
+      if (test::RowTextRefusal(object, c.row, c.text).empty()) faults.push_back(where + "taken");
+      if (StoredForm(object) != first) faults.push_back(where + "the object changed");
+      if (StoredForm(holder->Second()) != second) faults.push_back(where + "another object changed");
+      // A formula within the limit is taken.
+      const std::string sum = "(" + GetStrProp(object, GetPropInfo(object, "Function1")) + ")+1";
+      if (const std::string refusal = test::RowTextRefusal(object, "Function1", sum); !refusal.empty())
+        faults.push_back(where + "then \"" + sum + "\" refused: " + refusal);
+    }
+  }
+  EXPECT_GE(driven, 2 * static_cast<int>(std::size(refused)));
   for (const std::string& f : faults) ADD_FAILURE() << f;
 }
 
