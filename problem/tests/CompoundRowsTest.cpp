@@ -229,7 +229,10 @@ TEST_F(CompoundRowsOfEveryClass, ASystemGivenFromCodeIsJudgedAsTheLocalSystemRow
     if (!first || !first->LocalSystem()) continue;
     const auto second = StoredForm(holder->Second());
     for (const TPath& path : paths)
-      for (const auto& [text, value] : values) {
+      for (const auto& textAndValue : values) {
+        // A plain copy: a lambda below takes the value, which clang does not take of a binding.
+        const auto& text = textAndValue.first;
+        const auto value = textAndValue.second;
         if (path.hugeTaken && std::isfinite(value)) continue;
         const std::string where = cls->ClassName + " " + path.name + " " + text + ": ";
         const auto before = CodeSystemStoredForms(first);
