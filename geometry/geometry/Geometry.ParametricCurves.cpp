@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "CoordinateSystems.h"
 #include "Geometry.ParametricLibraries.h"
@@ -186,6 +189,25 @@ bool TakeEditedParameters(TTranslator* translator, TParameterWrapper* value, std
   return true;
 }
 
+void TakeEditedParametersJudged(TGeomObject& object, TTranslator* translator, TParameterWrapper* value,
+                                std::string& lastError, const std::function<void()>& refresh) {
+  if (!value || !value->Changed() || !translator) return;
+  std::vector<std::pair<std::string, TFloat>> held;
+  for (int i = 0; i < translator->VariablesNumber(); ++i) {
+    const std::string name = translator->GetVariableNames(i);
+    held.emplace_back(name, translator->GetVariableValues(name));
+  }
+  ChangeShapeJudged(
+      object, "Parameters",
+      [&] {
+        if (TakeEditedParameters(translator, value, lastError)) refresh();
+      },
+      [&] {
+        for (const auto& [name, v] : held) translator->SetVariableValues(name, v);
+        refresh();
+      });
+}
+
 bool TakeEditedFunctions(TTranslator* translator, TParametricVectorWrapper* value, const TStringVector& current,
                          TStringVector& functions, std::string& lastError) {
   if (!value || !translator) return false;
@@ -198,6 +220,10 @@ bool TakeEditedFunctions(TTranslator* translator, TParametricVectorWrapper* valu
 }
 
 void TCustomParametric3DCurve::SetParameters(TParameterWrapper* value) {
+  TakeEditedParametersJudged(*this, fTranslator, value, fLastTransError, [this] { ReFreshGeometry(); });
+}
+
+void TCustomParametric3DCurve::SetParametersUnjudged(TParameterWrapper* value) {
   if (TakeEditedParameters(fTranslator, value, fLastTransError)) ReFreshGeometry();
 }
 

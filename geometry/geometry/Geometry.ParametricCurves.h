@@ -10,6 +10,7 @@
 // translator's "l" and "Lame", so one curve serves one thread at a time.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "Analytics.h"
@@ -28,6 +29,11 @@ VELTRA_ENUM_INFO(TCalculationType, ctAnalytical, ctNumerical);
 // functions text read against "F1".."F3" starting from current; false, with lastError set, when it
 // cannot be read.
 bool TakeEditedParameters(TTranslator* translator, TParameterWrapper* value, std::string& lastError);
+// The Parameters row of object: the edited values are taken as TakeEditedParameters takes them and
+// refresh redraws object, judged as ChangeShapeJudged judges a change; refused, the values the
+// translator held are set again and object redrawn with them.
+void TakeEditedParametersJudged(TGeomObject& object, TTranslator* translator, TParameterWrapper* value,
+                                std::string& lastError, const std::function<void()>& refresh);
 bool TakeEditedFunctions(TTranslator* translator, TParametricVectorWrapper* value, const TStringVector& current,
                          TStringVector& functions, std::string& lastError);
 
@@ -66,7 +72,10 @@ class TCustomParametric3DCurve : public TBaseLine {
 
   // The published wrappers: each read gives a new wrapper (the caller frees it).
   TParameterWrapper* Parameters();
+  // The Parameters row: judged as TakeEditedParametersJudged judges it. A solid passing its values
+  // to the faces and edges it generated changes them one by one: unjudged, the solid is judged.
   void SetParameters(TParameterWrapper* value);
+  void SetParametersUnjudged(TParameterWrapper* value);
   TParametricVectorWrapper* AllFunctions();
   void SetAllFunctions(TParametricVectorWrapper* value);
 

@@ -403,13 +403,13 @@ std::unique_ptr<TBaseParametricSolid::TPassedParameters> TBaseParametricSolid::M
 void TBaseParametricSolid::PassParametersToSurfaces() {
   const auto passed = MakePassedParameters();
   for (TBaseSurface* f : fSurfaces)
-    if (auto* face = AsClass<TCustomParametric3DSurface>(f)) face->SetParameters(passed->Wrapper);
+    if (auto* face = AsClass<TCustomParametric3DSurface>(f)) face->SetParametersUnjudged(passed->Wrapper);
 }
 
 void TBaseParametricSolid::PassParametersToLines() {
   const auto passed = MakePassedParameters();
   for (TBaseLine* l : fLines)
-    if (auto* curve = AsClass<TCustomParametric3DCurve>(l)) curve->SetParameters(passed->Wrapper);
+    if (auto* curve = AsClass<TCustomParametric3DCurve>(l)) curve->SetParametersUnjudged(passed->Wrapper);
 }
 
 void TBaseParametricSolid::UpdateGeneratedObjects() {

@@ -175,6 +175,10 @@ TParameterWrapper* TCustomParametric3DSurface::Parameters() {
 }
 
 void TCustomParametric3DSurface::SetParameters(TParameterWrapper* value) {
+  TakeEditedParametersJudged(*this, fTranslator, value, fLastTransError, [this] { ReFreshGeometry(); });
+}
+
+void TCustomParametric3DSurface::SetParametersUnjudged(TParameterWrapper* value) {
   if (TakeEditedParameters(fTranslator, value, fLastTransError)) ReFreshGeometry();
 }
 

@@ -51,7 +51,10 @@ class TCustomParametric3DSurface : public TBaseSurface {
   void ClearAllParameters();
   // The published wrappers: each read gives a new wrapper (the caller frees it).
   TParameterWrapper* Parameters();
+  // The Parameters row: judged as TakeEditedParametersJudged judges it. A solid passing its values
+  // to the faces and edges it generated changes them one by one: unjudged, the solid is judged.
   void SetParameters(TParameterWrapper* value);
+  void SetParametersUnjudged(TParameterWrapper* value);
   TParametricVectorWrapper* AllFunctions();
   void SetAllFunctions(TParametricVectorWrapper* value);
 

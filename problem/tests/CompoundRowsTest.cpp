@@ -120,11 +120,12 @@ TEST_F(CompoundRowsOfEveryClass, RefuseANumberThatIsNoNumberOrAPlaceBeyondTheDra
 // ---------------------------------------------------------------------------------------------
 // Formula rows
 
-// A curve's or a surface's formulas draw its shape: a formula typed into a Function row, or given
-// through the row of all three as "F1=...", that places the shape beyond the drawable limit or at no
-// number is refused as the create commands refuse it, and the object and its neighbour stay as they
-// were, byte for byte. A formula that keeps the shape drawable is taken. Each case on a model of its
-// own, so that no case starts from what another left.
+// A curve's or a surface's formulas draw its shape: a formula typed into a Function row, given through
+// the row of all three as "F1=...", or a parameter's value given through the Parameters row, that
+// places the shape beyond the drawable limit or at no number is refused as the create commands refuse
+// it, and the object and its neighbour stay as they were, byte for byte. A formula that keeps the
+// shape drawable is taken. Each case on a model of its own, so that no case starts from what another
+// left.
 TEST_F(CompoundRowsOfEveryClass, AFormulaRowTakesOnlyAShapeTheCreateCommandsTake) {
   struct TFormulaRowCase {
     const char* row;
@@ -132,7 +133,8 @@ TEST_F(CompoundRowsOfEveryClass, AFormulaRowTakesOnlyAShapeTheCreateCommandsTake
   };
   const TFormulaRowCase refused[] = {
       {"Function1", "1e200"},       {"Function2", "0/0"},    {"Function3", "-1e200"},
-      {"AllFunctions", "F1=1e200;"}, {"AllFunctions", "F3=0/0;"},
+      {"AllFunctions", "F1=1e200;"}, {"AllFunctions", "F3=0/0;"}, {"Parameters", "a=1e200;"},
+      {"Parameters", "a=0/0;"},
   };
   int driven = 0;
   std::vector<std::string> faults;
@@ -145,10 +147,13 @@ TEST_F(CompoundRowsOfEveryClass, AFormulaRowTakesOnlyAShapeTheCreateCommandsTake
       if (!holder) break;
       TObject* object = holder->First();
       // The model's objects start from formulas of their own kind's simplest shape.
-      if (auto* curve = dynamic_cast<TCustomParametric3DCurve*>(object))
-        curve->SetFunctions({"l", "2*l", "1"});
-      else if (auto* surface = dynamic_cast<TCustomParametric3DSurface*>(object))
-        surface->SetFunctions({"L[1]", "L[2]", "1"});
+      if (auto* curve = dynamic_cast<TCustomParametric3DCurve*>(object)) {
+        curve->Translator()->AddVariable("a", "1");
+        curve->SetFunctions({"a*l", "2*l", "1"});
+      } else if (auto* surface = dynamic_cast<TCustomParametric3DSurface*>(object)) {
+        surface->Translator()->AddVariable("a", "1");
+        surface->SetFunctions({"a*L[1]", "L[2]", "1"});
+      }
       const std::vector<std::uint8_t> first = StoredForm(object), second = StoredForm(holder->Second());
       const std::string where = cls->ClassName + "." + c.row + " \"" + c.text + "\": ";
       ++driven;
