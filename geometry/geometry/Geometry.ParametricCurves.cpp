@@ -391,17 +391,17 @@ VELTRA_BEGIN_CLASS(TParametric3DCurve)
     .CallerFreesValue()
     .Property("Function1", [](TParametric3DCurve& c) { return c.GetFunction(1); },
               [](TParametric3DCurve& c, const std::string& s) {
-                ChangeFormulasJudged(c, "Function1", [&] { c.SetFunction(1, s); });
+                ChangeFunctionJudged(c, 1, s);
               })
         .RefusedUnlessTaken(TranslationError)
     .Property("Function2", [](TParametric3DCurve& c) { return c.GetFunction(2); },
               [](TParametric3DCurve& c, const std::string& s) {
-                ChangeFormulasJudged(c, "Function2", [&] { c.SetFunction(2, s); });
+                ChangeFunctionJudged(c, 2, s);
               })
         .RefusedUnlessTaken(TranslationError)
     .Property("Function3", [](TParametric3DCurve& c) { return c.GetFunction(3); },
               [](TParametric3DCurve& c, const std::string& s) {
-                ChangeFormulasJudged(c, "Function3", [&] { c.SetFunction(3, s); });
+                ChangeFunctionJudged(c, 3, s);
               })
         .RefusedUnlessTaken(TranslationError)
     .Property("Parameters", &TParametric3DCurve::Parameters, &TParametric3DCurve::SetParameters).CallerFreesValue()

@@ -392,17 +392,17 @@ VELTRA_BEGIN_CLASS(TParametric3DSurface)
     .CallerFreesValue()
     .Property("Function1", [](TParametric3DSurface& s) { return s.GetFunction(1); },
               [](TParametric3DSurface& s, const std::string& t) {
-                ChangeFormulasJudged(s, "Function1", [&] { s.SetFunction(1, t); });
+                ChangeFunctionJudged(s, 1, t);
               })
         .RefusedUnlessTaken(TranslationError)
     .Property("Function2", [](TParametric3DSurface& s) { return s.GetFunction(2); },
               [](TParametric3DSurface& s, const std::string& t) {
-                ChangeFormulasJudged(s, "Function2", [&] { s.SetFunction(2, t); });
+                ChangeFunctionJudged(s, 2, t);
               })
         .RefusedUnlessTaken(TranslationError)
     .Property("Function3", [](TParametric3DSurface& s) { return s.GetFunction(3); },
               [](TParametric3DSurface& s, const std::string& t) {
-                ChangeFormulasJudged(s, "Function3", [&] { s.SetFunction(3, t); });
+                ChangeFunctionJudged(s, 3, t);
               })
         .RefusedUnlessTaken(TranslationError)
     .Property("Parameters", &TParametric3DSurface::Parameters, &TParametric3DSurface::SetParameters).CallerFreesValue()

@@ -53,13 +53,28 @@ void ChangeFieldJudged(TGeomObject& object, const std::string& row, T& field, co
       });
 }
 
-// A formula row (FunctionK, AllFunctions) of a parametric curve or surface draws a new shape: the
-// formulas are set as set() sets them and judged by ChangeShapeJudged; refused, the formulas the
-// object held are set again.
+// The formula rows of a parametric curve or surface draw a new shape: the formulas are set as set()
+// sets them and judged by ChangeShapeJudged; refused, the formulas the object held are set again.
+// AllFunctions gives all three back; FunctionK gives back its one formula, as it set it, so that
+// what the object derives from the others stays as it was. An object still without a formula (made
+// but never given one) has no shape to keep and no formula a setter would take back: it takes the
+// text as it always did.
 template <class T, class Set>
 void ChangeFormulasJudged(T& object, const std::string& row, const Set& set) {
   const TStringVector held = object.Functions();
+  for (const std::string& f : held)
+    if (f.empty()) return set();
   ChangeShapeJudged(object, row, set, [&] { object.SetFunctions(held); });
+}
+template <class T>
+void ChangeFunctionJudged(T& object, int k, const std::string& text) {
+  const TStringVector all = object.Functions();
+  for (const std::string& f : all)
+    if (f.empty()) return object.SetFunction(k, text);
+  const std::string held = object.GetFunction(k);
+  ChangeShapeJudged(
+      object, "Function" + std::to_string(k), [&] { object.SetFunction(k, text); },
+      [&] { object.SetFunction(k, held); });
 }
 
 // Why a system cannot place an object: a number its class declares a range for lies outside it (the
