@@ -10,8 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "AskingWindow.h"
-#include "MessageBoxes.h"
+#include "UnitFHint.h"
 #include "UnitFTextQuery.h"
 #include "WindowHooks.h"
 
@@ -53,7 +52,9 @@ class TQtPromptService : public TPromptService {
  public:
   TPromptAnswer MessageBox(const std::string& caption, const std::string& text, TPromptIcon icon,
                            TPromptButtons buttons) override {
-    switch (ExecuteMessageBox(BoxIcon(icon), BoxTitle(caption), Q(text), BoxButtons(buttons))) {
+    QMessageBox box(BoxIcon(icon), BoxTitle(caption), Q(text), BoxButtons(buttons),
+                    DialogParent());
+    switch (box.exec()) {
       case QMessageBox::Ok: return TPromptAnswer::paOk;
       case QMessageBox::Yes: return TPromptAnswer::paYes;
       case QMessageBox::No: return TPromptAnswer::paNo;

@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "AskingWindow.h"
 #include "FormStyles.h"
 #include "GuiTestApplication.h"
 #include "QtWindowHooks.h"
