@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "AskingWindow.h"
 #include "GridRoutines.h"
 #include "Platform.WindowPlacement.h"
 
@@ -39,10 +40,11 @@ QPointer<QWidget>& MainForm() {
   return form;
 }
 
-// The window a modal form is opened from: the program's active window, else its main form.
+// The window a modal form is opened from: the window that asks, as for a question, else the
+// program's main form.
 QWidget* Opener(const QWidget& form) {
-  QWidget* active = QApplication::activeWindow();
-  if (active && active != &form && active->isVisible()) return active->window();
+  QWidget* asking = DialogParent();
+  if (asking && asking != &form && asking->isVisible()) return asking->window();
   QWidget* main = ApplicationMainForm();
   return main && main != &form && main->isVisible() ? main : nullptr;
 }
@@ -109,6 +111,7 @@ class TKeyPressFilter : public QObject {
 TForm::TForm(TFormOwner owner) : fOwnedByApplication(owner.IsApplication()) {
   // Every program makes forms: the first one keeps all of the program's windows on the screen.
   KeepWindowsOnTheScreen();
+  FollowActiveWindows();
   // A form owned by a window is freed with it but stays a window of its own.
   if (owner.Window()) setParent(owner.Window(), Qt::Window);
   LiveForms().push_back(this);

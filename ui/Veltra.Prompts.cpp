@@ -10,7 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "UnitFHint.h"
+#include "AskingWindow.h"
+#include "MessageBoxes.h"
 #include "UnitFTextQuery.h"
 #include "WindowHooks.h"
 
@@ -52,9 +53,7 @@ class TQtPromptService : public TPromptService {
  public:
   TPromptAnswer MessageBox(const std::string& caption, const std::string& text, TPromptIcon icon,
                            TPromptButtons buttons) override {
-    QMessageBox box(BoxIcon(icon), BoxTitle(caption), Q(text), BoxButtons(buttons),
-                    DialogParent());
-    switch (box.exec()) {
+    switch (ExecuteMessageBox(BoxIcon(icon), BoxTitle(caption), Q(text), BoxButtons(buttons))) {
       case QMessageBox::Ok: return TPromptAnswer::paOk;
       case QMessageBox::Yes: return TPromptAnswer::paYes;
       case QMessageBox::No: return TPromptAnswer::paNo;

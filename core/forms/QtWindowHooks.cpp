@@ -1,17 +1,17 @@
 #include "QtWindowHooks.h"
 
 #include <QAbstractEventDispatcher>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QThread>
-#include <QWidget>
-#include <algorithm>
 #include <exception>
 #include <string>
 
 #include "Log.h"
+#include "MessageBoxes.h"
 #include "UnitFHint.h"
 #include "UnitFLogDrawer.h"
 #include "UnitProgressForm.h"
@@ -53,20 +53,10 @@ QString BoxTitle() {
   return title.isEmpty() ? QStringLiteral("VELTRAY") : title;
 }
 
-// A box a task shows while its wait window stands over the program (a load that tells what it left
-// out) speaks for the window under the wait window; the wait window stays on top of every window,
-// so the box does too, or it would open under it. The box is not made the wait window's own: that
-// one goes when the task ends, maybe while the box is still up.
 QMessageBox::StandardButton ShowBox(QMessageBox::Icon icon, const std::string& text,
                                     QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
-  QMessageBox box(icon, BoxTitle(), QString::fromStdString(text), buttons, DialogParent());
-  if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
-  const QWidgetList windows = QApplication::topLevelWidgets();
-  if (std::any_of(windows.begin(), windows.end(),
-                  [](QWidget* w) { return qobject_cast<TFWait*>(w) && w->isVisible(); }))
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-  return static_cast<QMessageBox::StandardButton>(box.exec());
+  return ExecuteMessageBox(icon, BoxTitle(), QString::fromStdString(text), buttons, defaultButton);
 }
 
 }  // namespace

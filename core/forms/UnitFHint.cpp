@@ -1,9 +1,7 @@
 #include "UnitFHint.h"
 
 #include "FormStyles.h"
-#include "UnitWaitForm.h"
 
-#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
@@ -58,11 +56,6 @@ TFormHint* ShowHintAtCursor(const std::string& hint) {
   if (screen) form->move(HintPosition(cursor, form->frameGeometry().size(), screen->geometry()));
   form->ShowHint(hint);
   return form;
-}
-
-QWidget* DialogParent() {
-  QWidget* active = QApplication::activeWindow();
-  return qobject_cast<TFormHint*>(active) || qobject_cast<TFWait*>(active) ? nullptr : active;
 }
 
 }  // namespace veltra

@@ -33,9 +33,4 @@ QPoint HintPosition(QPoint cursor, QSize window, QRect screen);
 // Opens a new hint window with the text at the mouse cursor and returns at once.
 TFormHint* ShowHintAtCursor(const std::string& hint);
 
-// The window to make a dialog over: the active window, but never a hint nor a wait window. A hint
-// frees itself as soon as the dialog takes the focus from it, a wait window as soon as its task
-// ends, and either would free the dialog it parents with it.
-QWidget* DialogParent();
-
 }  // namespace veltra

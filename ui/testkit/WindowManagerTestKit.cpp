@@ -9,10 +9,14 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/uio.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include "GuiTestApplication.h"
 
@@ -174,6 +178,25 @@ TXWindow TopmostClientAt(const QPoint& point) {
   return 0;
 }
 
+TXWindow TransientForOnTheServer(const QWidget& w) {
+  xcb_connection_t* c = Connection();
+  if (!c) return 0;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, XWindowOf(w), XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  TXWindow owner = 0;
+  if (reply && xcb_get_property_value_length(reply) >= int(sizeof(xcb_window_t)))
+    owner = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+  free(reply);
+  return owner;
+}
+
+bool StackedAbove(const QWidget& window, const QWidget& other) {
+  const std::vector<TXWindow> clients = StackingFromTheServer();
+  const auto at = [&clients](const QWidget& w) { return std::find(clients.begin(), clients.end(), XWindowOf(w)); };
+  const auto upper = at(window), lower = at(other);
+  return upper != clients.end() && lower != clients.end() && upper > lower;
+}
+
 bool PositionAskedByTheProgram(const QWidget& w) {
   xcb_connection_t* c = Connection();
   if (!c) return false;
@@ -216,6 +239,67 @@ bool FramedAndSettled(const QWidget& w) {
   WaitUntil([] { return false; }, 400);  // the window manager's last moves
   return framed;
 }
+
+namespace {
+
+// The test extension's request that makes the server act as if the mouse had moved or a button had
+// been pressed (XTEST's FakeInput; its library is not installed, the request is a few fields).
+struct TFakeInputRequest {
+  std::uint8_t MajorOpcode = 0;  // both opcodes and the length are filled in by xcb
+  std::uint8_t MinorOpcode = 0;
+  std::uint16_t Length = 0;
+  std::uint8_t Type = 0;
+  std::uint8_t Detail = 0;
+  std::uint8_t Pad0[2] = {};
+  std::uint32_t Time = 0;  // now
+  xcb_window_t Root = 0;
+  std::uint8_t Pad1[8] = {};
+  std::int16_t RootX = 0;
+  std::int16_t RootY = 0;
+  std::uint8_t Pad2[7] = {};
+  std::uint8_t DeviceId = 0;
+};
+static_assert(sizeof(TFakeInputRequest) == 36);
+
+xcb_extension_t& TestExtension() {
+  static xcb_extension_t extension = {"XTEST", 0};
+  return extension;
+}
+
+void FakeInput(xcb_connection_t* c, std::uint8_t type, std::uint8_t detail, const QPoint& point) {
+  constexpr std::uint8_t FakeInputOpcode = 2;
+  static const xcb_protocol_request_t request = {2, &TestExtension(), FakeInputOpcode, 1};
+  TFakeInputRequest out;
+  out.Type = type;
+  out.Detail = detail;
+  out.Root = RootWindow(c);
+  out.RootX = std::int16_t(point.x());
+  out.RootY = std::int16_t(point.y());
+  // xcb takes the two parts before the request's own for its header.
+  iovec parts[4] = {};
+  parts[2].iov_base = &out;
+  parts[2].iov_len = sizeof(out);
+  xcb_send_request(c, 0, parts + 2, &request);
+}
+
+}  // namespace
+
+bool ClickOnTheServer(const QPoint& point) {
+  xcb_connection_t* c = Connection();
+  if (!c) return false;
+  const xcb_query_extension_reply_t* test = xcb_get_extension_data(c, &TestExtension());
+  if (!test || !test->present) return false;
+  constexpr std::uint8_t MotionNotify = 6, ButtonPress = 4, ButtonRelease = 5, LeftButton = 1;
+  FakeInput(c, MotionNotify, 0, point);
+  xcb_flush(c);
+  WaitUntil([] { return false; }, 100);  // the pointer reaches the window before the press
+  FakeInput(c, ButtonPress, LeftButton, point);
+  FakeInput(c, ButtonRelease, LeftButton, point);
+  xcb_flush(c);
+  return true;
+}
+
+bool ClickOnTheServer(const QWidget& button) { return ClickOnTheServer(button.mapToGlobal(button.rect().center())); }
 
 ::testing::AssertionResult ButtonsReachable(const QWidget& window, const std::vector<const QWidget*>& buttons) {
   const TXWindow own = XWindowOf(*window.window());

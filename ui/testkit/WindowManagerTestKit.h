@@ -46,6 +46,13 @@ std::vector<TXWindow> StackingFromTheServer();
 // window whose frame holds the point; 0 where none does.
 TXWindow TopmostClientAt(const QPoint& point);
 
+// The window the window manager holds the window to belong to (WM_TRANSIENT_FOR): stacked above it
+// and kept with it; 0 for none.
+TXWindow TransientForOnTheServer(const QWidget& w);
+
+// Whether the window manager stacks window above other (both managed).
+bool StackedAbove(const QWidget& window, const QWidget& other);
+
 // Whether the program asked for the window's position itself (a user or program specified
 // position in its size hints), which the window manager obeys instead of placing the window.
 bool PositionAskedByTheProgram(const QWidget& w);
@@ -58,6 +65,13 @@ bool WithdrawnOnTheServer(const QWidget& w);
 
 // Waits until the server has the window framed and the window manager's moves have settled.
 bool FramedAndSettled(const QWidget& w);
+
+// Clicks the left mouse button at point (root coordinates) through the X server, as a person's
+// mouse does (the server's test extension): the click goes to whatever window lies there.
+bool ClickOnTheServer(const QPoint& point);
+
+// Clicks the button's centre through the X server; true when the click was sent.
+bool ClickOnTheServer(const QWidget& button);
 
 // Succeeds when a click at the centre of every button reaches the window that holds it.
 ::testing::AssertionResult ButtonsReachable(const QWidget& window, const std::vector<const QWidget*>& buttons);

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "AskingWindow.h"
 #include "FormStyles.h"
 #include "GuiTestApplication.h"
 #include "QtWindowHooks.h"

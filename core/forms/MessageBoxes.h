@@ -1,0 +1,42 @@
+#pragma once
+// Every box of the programs (an error, a message, a question) is run here, whichever layer asks:
+// over the window that asks, and within the screen whatever the length of its text.
+//
+// The box's parent is the window the question speaks for (DialogParent): a box made the child of
+// another window is stacked by the window manager with that one, and may open under the window
+// the user is looking at. While a wait window stands over the program the box stays on top too.
+//
+// A text longer than the screen holds (the names of a thousand repaired materials) would make the
+// box taller than the screen, its buttons beyond its bottom edge: the box then keeps its width
+// and the screen's height, and its text scrolls. Shorter boxes are Qt's own, unchanged.
+
+#include <QMessageBox>
+#include <QString>
+
+class QScrollArea;
+
+namespace veltra {
+
+class TScreenFittedBox : public QMessageBox {
+  Q_OBJECT
+ public:
+  TScreenFittedBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
+                   QWidget* parent);
+  // Whether the text was put into a scrolling area to keep the box within the screen.
+  bool TextScrolls() const { return fScroll != nullptr; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  void FitIntoTheScreen();
+  QScrollArea* fScroll = nullptr;
+};
+
+// Shows a box over the window that asks and returns the button pressed.
+QMessageBox::StandardButton ExecuteMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                              QMessageBox::StandardButtons buttons,
+                                              QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+}  // namespace veltra
