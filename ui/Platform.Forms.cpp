@@ -75,11 +75,7 @@ bool StackOverOpener(QWidget& form) {
     return w != &form && w->isVisible() && StaysOnTop(*w);
   });
   if (onTop) SetStaysOnTop(form, true);
-  if (!form.parentWidget()) {
-    QWidget* opener = Opener(form);
-    form.winId();  // the native window, to name its transient parent
-    if (QWindow* native = form.windowHandle()) native->setTransientParent(opener ? opener->windowHandle() : nullptr);
-  }
+  if (!form.parentWidget()) StackOver(form, Opener(form));
   return onTop;
 }
 

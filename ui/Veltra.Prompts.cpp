@@ -1,9 +1,11 @@
 #include "Veltra.Prompts.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include <filesystem>
@@ -63,11 +65,15 @@ class TQtPromptService : public TPromptService {
 
   bool InputBox(const std::string& caption, const std::string& prompt,
                 std::string& value) override {
-    bool ok = false;
-    const QString text = QInputDialog::getText(DialogParent(), Q(caption),
-                                               Q(prompt), QLineEdit::Normal, Q(value), &ok);
-    if (ok) value = text.toStdString();
-    return ok;
+    QInputDialog dialog;
+    dialog.setWindowTitle(Q(caption));
+    dialog.setLabelText(Q(prompt));
+    dialog.setTextEchoMode(QLineEdit::Normal);
+    dialog.setTextValue(Q(value));
+    StackOverAskingWindow(dialog);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    value = dialog.textValue().toStdString();
+    return true;
   }
 
   bool QueryText(const std::string& caption, const std::string& prompt,
@@ -76,15 +82,20 @@ class TQtPromptService : public TPromptService {
   }
 
   bool SelectFolder(const std::string& caption, std::string& folder) override {
-    const QString chosen =
-        QFileDialog::getExistingDirectory(DialogParent(), Q(caption), Q(folder));
-    if (chosen.isEmpty()) return false;
-    folder = chosen.toStdString();
+    QFileDialog dialog(nullptr, Q(caption), Q(folder));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    StackOverAskingWindow(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    folder = dialog.selectedFiles().first().toStdString();
     return true;
   }
 
   bool SelectColor(TColor& color) override {
-    const QColor chosen = QColorDialog::getColor(ColorToQColor(color), DialogParent());
+    QColorDialog dialog(ColorToQColor(color));
+    StackOverAskingWindow(dialog);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QColor chosen = dialog.selectedColor();
     if (!chosen.isValid()) return false;
     color = TColor(chosen.red()) | (TColor(chosen.green()) << 8) | (TColor(chosen.blue()) << 16);
     return true;
@@ -100,7 +111,7 @@ class TQtPromptService : public TPromptService {
 
  private:
   static bool Choose(const TFileDialogRequest& request, std::string& fileName, bool save) {
-    QFileDialog dialog(DialogParent(), Q(request.Title), Q(request.InitialDir));
+    QFileDialog dialog(nullptr, Q(request.Title), Q(request.InitialDir));
     const QStringList filters = ConvertFileFilter(request.Filter);
     if (!filters.isEmpty()) {
       dialog.setNameFilters(filters);
@@ -112,6 +123,7 @@ class TQtPromptService : public TPromptService {
     // The service asks about replacing once the default extension is on the name.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!request.FileName.empty()) dialog.selectFile(Q(request.FileName));
+    StackOverAskingWindow(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     fileName = dialog.selectedFiles().first().toStdString();
     return true;

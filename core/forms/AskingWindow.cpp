@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -71,5 +72,13 @@ QWidget* DialogParent() {
   if (QWidget* active = QApplication::activeWindow()) return MayParentADialog(active) ? active : nullptr;
   return Followed() ? Followed()->LatestShown() : nullptr;
 }
+
+void StackOver(QWidget& dialog, const QWidget* window) {
+  dialog.winId();  // the native window, to name its transient parent
+  if (QWindow* native = dialog.windowHandle())
+    native->setTransientParent(window && window != &dialog ? window->window()->windowHandle() : nullptr);
+}
+
+void StackOverAskingWindow(QWidget& dialog) { StackOver(dialog, DialogParent()); }
 
 }  // namespace veltra

@@ -15,6 +15,16 @@ namespace veltra {
 // dialog it parents with it; nullptr then.
 QWidget* DialogParent();
 
+// Makes the dialog (a window without a parent widget) belong, for the window manager, to the
+// window that asks: stacked above it and placed over it. It is not made that window's child: the
+// window that asks may be freed while the dialog is up (a log drawer deleted on close), and would
+// free the dialog with it, its answer lost. Call it after the dialog's last change of window flags,
+// which makes its native window anew.
+void StackOverAskingWindow(QWidget& dialog);
+
+// The same over the given window; none, the program's windows at large.
+void StackOver(QWidget& dialog, const QWidget* window);
+
 // Starts noting which windows become active, for DialogParent; every form starts it, and starting
 // it again does nothing.
 void FollowActiveWindows();

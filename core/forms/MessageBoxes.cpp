@@ -11,6 +11,7 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -31,7 +32,9 @@ int ExpectedFrameHeight(const QWidget& box) {
 }
 
 const QScreen* ScreenOf(const QWidget& box) {
-  if (const QWidget* parent = box.parentWidget(); parent && parent->screen()) return parent->screen();
+  const QWindow* native = box.windowHandle();
+  if (const QWindow* asking = native ? native->transientParent() : nullptr; asking && asking->screen())
+    return asking->screen();
   return box.screen() ? box.screen() : QGuiApplication::primaryScreen();
 }
 
@@ -90,7 +93,7 @@ void TScreenFittedBox::FitIntoTheScreen() {
 QMessageBox::StandardButton ExecuteMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
                                               QMessageBox::StandardButtons buttons,
                                               QMessageBox::StandardButton defaultButton) {
-  TScreenFittedBox box(icon, title, text, buttons, DialogParent());
+  TScreenFittedBox box(icon, title, text, buttons, nullptr);
   if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
   // A box a task shows while its wait window stands over the program (a load that tells what it
   // left out) speaks for the window under the wait window; the wait window stays on top of every
@@ -100,6 +103,7 @@ QMessageBox::StandardButton ExecuteMessageBox(QMessageBox::Icon icon, const QStr
   if (std::any_of(windows.begin(), windows.end(),
                   [](QWidget* w) { return qobject_cast<TFWait*>(w) && w->isVisible(); }))
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  StackOverAskingWindow(box);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

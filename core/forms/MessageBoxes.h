@@ -2,9 +2,11 @@
 // Every box of the programs (an error, a message, a question) is run here, whichever layer asks:
 // over the window that asks, and within the screen whatever the length of its text.
 //
-// The box's parent is the window the question speaks for (DialogParent): a box made the child of
-// another window is stacked by the window manager with that one, and may open under the window
-// the user is looking at. While a wait window stands over the program the box stays on top too.
+// The box belongs, for the window manager, to the window the question speaks for (DialogParent): a
+// box that belonged to another window would be stacked with that one, and might open under the
+// window the user is looking at. It is no window's child, so that it stays up, and keeps its
+// answer, whichever window goes meanwhile. While a wait window stands over the program the box
+// stays on top too.
 //
 // A text longer than the screen holds (the names of a thousand repaired materials) would make the
 // box taller than the screen, its buttons beyond its bottom edge: the box then keeps its width

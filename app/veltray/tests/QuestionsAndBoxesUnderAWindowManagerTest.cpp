@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <deque>
 #include <filesystem>
@@ -49,7 +50,7 @@ struct TBoxOnScreen {
   std::string Text;
   QRect Frame;                      // as the X server holds it
   QRect Screen;                     // the available screen
-  const QWidget* Parent = nullptr;  // the window the program made it over
+  const QWidget* Parent = nullptr;  // the window the program made it belong to
   bool BelongsToParent = false;     // and the window manager holds it to belong to that window
   bool AboveParent = false;         // and stacks it above that window
   bool Answered = false;            // the click at its button's place answered it
@@ -107,6 +108,15 @@ class TBoxAnswers {
     fPoll->start();
   }
 
+  // The window the program made the box belong to (its transient parent; a box is no window's child).
+  static const QWidget* AskingWindowOf(const QMessageBox& box) {
+    const QWindow* native = box.windowHandle();
+    const QWindow* asking = native ? native->transientParent() : nullptr;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+      if (asking && w->windowHandle() == asking) return w;
+    return nullptr;
+  }
+
   void Answer(QMessageBox& box) {
     const QPointer<QMessageBox> alive(&box);
     TBoxOnScreen seen;
@@ -114,8 +124,8 @@ class TBoxAnswers {
     EXPECT_TRUE(FramedAndSettled(box)) << seen.Text.substr(0, 80);
     seen.Frame = FrameFromTheServer(box);
     seen.Screen = box.screen()->availableGeometry();
-    if (const QWidget* parent = box.parentWidget()) {
-      seen.Parent = parent->window();
+    if (const QWidget* parent = AskingWindowOf(box)) {
+      seen.Parent = parent;
       seen.BelongsToParent = TransientForOnTheServer(box) == XWindowOf(*seen.Parent);
       seen.AboveParent = StackedAbove(box, *seen.Parent);
     }

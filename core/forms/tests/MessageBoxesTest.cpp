@@ -5,13 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <functional>
 
 #include "GuiTestApplication.h"
 #include "MessageBoxes.h"
@@ -75,6 +82,68 @@ TEST(MessageBoxes, TheButtonPressedIsTheAnswer) {
   testing::AnswerNextMessageBox(QMessageBox::No);
   EXPECT_EQ(ExecuteMessageBox(QMessageBox::Question, "VELTRAY", RepairLines(1600), QMessageBox::Yes | QMessageBox::No),
             QMessageBox::No);
+}
+
+// The window that asks may go while its box is up: a log drawer deleted on close, a window freed
+// from the event loop the box runs. All of them in one process, one after the other, as the
+// sanitizer runs hold many window tests: the box stays up until it is answered, and its answer is
+// the button pressed.
+TEST(MessageBoxes, AWindowFreedWhileItsBoxIsUpLeavesTheBoxAndItsAnswer) {
+  const struct {
+    const char* kind;
+    bool deleteOnClose;
+    std::function<void(QWidget&)> beforeTheBox;
+    std::function<void(QWidget&)> whileTheBoxIsUp;
+  } cases[] = {
+      {"deleted later, before the box", false, [](QWidget& w) { w.deleteLater(); }, nullptr},
+      {"deleted later, while the box is up", false, nullptr, [](QWidget& w) { w.deleteLater(); }},
+      {"freed while the box is up", false, nullptr, [](QWidget& w) { delete &w; }},
+      {"closed and deleted on close, while the box is up", true, nullptr, [](QWidget& w) { w.close(); }},
+      {"closed and deleted on close, before the box", true, [](QWidget& w) { w.close(); }, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    QPointer<QWidget> asking = new QWidget;
+    asking->setWindowTitle("Log");
+    asking->setAttribute(Qt::WA_DeleteOnClose, c.deleteOnClose);
+    asking->show();
+    asking->activateWindow();
+    ASSERT_TRUE(testing::WaitUntil([&] { return asking->isActiveWindow(); })) << "the window never became active";
+    if (c.beforeTheBox) c.beforeTheBox(*asking);
+
+    bool boxStoodUntilAnswered = false;
+    bool madeOverTheAskingWindow = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QPointer<QMessageBox> box;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<QMessageBox*>(w); found && found->isVisible()) box = found;
+      if (!box) return;
+      poll.stop();
+      const QWindow* over = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+      madeOverTheAskingWindow = asking && (box->parentWidget() == asking || (over && over == asking->windowHandle()));
+      if (c.whileTheBoxIsUp && asking) {
+        c.whileTheBoxIsUp(*asking);
+        testing::WaitUntil([&] { return asking.isNull(); });
+      }
+      boxStoodUntilAnswered = box && box->isVisible();
+      if (box) box->button(QMessageBox::Yes)->click();
+    });
+    poll.start();
+    EXPECT_EQ(ExecuteMessageBox(QMessageBox::Question, "VELTRAY", "Replace them?", QMessageBox::Yes | QMessageBox::No),
+              QMessageBox::Yes);
+    EXPECT_TRUE(boxStoodUntilAnswered);
+    // The window that asks is the one the box speaks for until it goes; a closed one is not.
+    if (c.whileTheBoxIsUp) {
+      EXPECT_TRUE(madeOverTheAskingWindow);
+    }
+    if (c.deleteOnClose && c.beforeTheBox) {
+      EXPECT_FALSE(madeOverTheAskingWindow);
+    }
+    testing::WaitUntil([&] { return asking.isNull(); }, 100);
+    delete asking;
+  }
 }
 
 }  // namespace
