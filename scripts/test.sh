@@ -173,7 +173,7 @@ gl_screen='^(OGLHost|ScreenWindow|ScreenWindowInputFocus|ScaleFrame|ScenaraStart
 # The main window shows its OpenGL main screen, and the test that starts the three programs as
 # processes starts two with an OpenGL screen: every test of the main window but those of the
 # splash, the About window and the change tracker.
-main_window='^((Answers/)?SaveChangesPrompt|DialogPlacesUnderAWindowManager|DialogPlacesUnderAWindowManagerRun|InspectorReturnUnderAWindowManager|InspectorReturnUnderAWindowManagerRun|(Cases/)?TotalSolutionTest|(Cases/)?RefusedSolutionTest|(Cases/)?TotalSolutionSaveTest|(Cases/)?WarnedSolutionTest|CloseWhileSolving|GeometryActions|IdleRules|InspectorPlacement|InspectorPlacementInputFocus|MainMenu|MainMenuInputFocus|MainWindow|ModelEntries|ProblemActions|Programs|(Nested/)?ReadSaveStep|SolutionActionsTest|TrajectoryAnalysisTest|UnsavedWork|VeltrayStartup)\.'
+main_window='^((Answers/)?SaveChangesPrompt|DialogPlacesUnderAWindowManager|DialogPlacesUnderAWindowManagerRun|InspectorReturnUnderAWindowManager|InspectorReturnUnderAWindowManagerRun|QuestionsAndBoxesUnderAWindowManager|(Cases/)?TotalSolutionTest|(Cases/)?RefusedSolutionTest|(Cases/)?TotalSolutionSaveTest|(Cases/)?WarnedSolutionTest|CloseWhileSolving|GeometryActions|IdleRules|InspectorPlacement|InspectorPlacementInputFocus|MainMenu|MainMenuInputFocus|MainWindow|ModelEntries|ProblemActions|Programs|(Nested/)?ReadSaveStep|SolutionActionsTest|TrajectoryAnalysisTest|UnsavedWork|VeltrayStartup)\.'
 gl_screen="$gl_screen|$main_window"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan-gui.supp:print_suppressions=0" \
   DISPLAY="$xdisplay" sharded -L "$gui_labels" -E "$gl_screen"
