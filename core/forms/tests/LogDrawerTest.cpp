@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QMenuBar>
+#include <QObject>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <thread>
 
 #include "Log.h"
@@ -100,7 +103,12 @@ TEST_F(LogDrawerTest, ALiveLogsDrawerDoesNotHoldUpTheEndOfTheProgram) {
   TLog log;
   log.SetShowDrawer(true);
   QTimer::singleShot(20, qApp, &QCoreApplication::quit);
-  QTimer::singleShot(3000, qApp, [] { QCoreApplication::exit(7); });  // quit was refused
+  // The check for a refused quit goes with the test: left to fire in a later test of the same
+  // process, its exit would end every event loop that test runs, a box's among them, from then on.
+  QTimer refused;
+  refused.setSingleShot(true);
+  QObject::connect(&refused, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+  refused.start(3000);
   EXPECT_EQ(QCoreApplication::exec(), 0);
 }
 
