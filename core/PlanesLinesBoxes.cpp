@@ -14,7 +14,9 @@ TFloat TCanonicLine::DistanceToPoint(const TVector& Point) const {
   return 0;
 }
 
-TBoundingBox TBoundingBox::Create(const TVectorArray& Points) {
+TBoundingBox TBoundingBox::Create(const TVectorArray& Points) { return OfPoints(Points); }
+
+TBoundingBox TBoundingBox::OfPoints(std::span<const TVector> Points) {
   TBoundingBox box;
   if (Points.empty()) return box;
   box.Min = Points[0];

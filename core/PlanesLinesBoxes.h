@@ -2,6 +2,8 @@
 // Three value records of solid geometry: a plane in normal form, a line (or ray) as base point
 // and direction, and an axis-aligned bounding box.
 
+#include <span>
+
 #include "BaseTypes.h"
 
 namespace veltra {
@@ -45,6 +47,8 @@ struct TBoundingBox {
 
   // No points: the zero box.
   static TBoundingBox Create(const TVectorArray& Points);
+  // The same for points in any contiguous store (the large-page buffers among them).
+  static TBoundingBox OfPoints(std::span<const TVector> Points);
   void UpdateDelta();
   TVector Center() const;
   bool IsUndefined() const;

@@ -37,24 +37,6 @@ TFloat HalfAngleTangent(const TVector& chord, TFloat length, const TVector& n) {
 
 // How far the fourth corner of a quad lies off the plane of the first three, in which the quad is
 // traced when it is not flat.
-// The box of the points as BoundingBoxOfPoints gives it.
-TBoundingBox BoxOf(const TLargeVector<TVector>& points) {
-  TBoundingBox box;
-  if (points.empty()) return box;
-  box.Min = points[0];
-  box.Max = points[0];
-  for (std::size_t i = 1; i < points.size(); ++i)
-    for (std::size_t k = 0; k < 3; ++k) {
-      const TFloat v = points[i][k];
-      if (box.Min[k] > v)
-        box.Min[k] = v;
-      else if (v > box.Max[k])
-        box.Max[k] = v;
-    }
-  box.UpdateDelta();
-  return box;
-}
-
 TFloat QuadWarp(const TVectorArray& corners) {
   if (corners.size() != 4) return 0;
   const TVector n = VectorProduct(VectorDifference(corners[1], corners[0]), VectorDifference(corners[2], corners[0]));
@@ -264,7 +246,7 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
     }
   }
   result.Faces = TFaceGrid(std::move(faceCorners), std::move(faces));
-  if (!result.Points.empty()) result.Box = BoxOf(result.Points);
+  if (!result.Points.empty()) result.Box = TBoundingBox::OfPoints(result.Points);
   return result;
 }
 
