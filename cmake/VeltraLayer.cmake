@@ -65,10 +65,62 @@ set(VELTRA_TEST_TIMEOUT 600 CACHE STRING "Seconds a single test may run before C
 # The test programs' own sources may be compiled otherwise than the code they test: scripts/test.sh
 # compiles them without optimisation (-O0) in its optimised build, where they took half the compile
 # time, a third of it for optimising. The product's own sources stay optimised, but an inline or
-# template function that a test source uses too is compiled in both, and the linked test program
-# keeps the test's unoptimised copy (the linker takes the first it meets): the product's code calls
-# it wherever the optimiser did not inline it.
+# template function that a test source uses too is compiled in both, and the linker keeps the first
+# copy it meets: veltra_product_code_first below makes that the product's.
 set(VELTRA_TEST_COMPILE_OPTIONS "" CACHE STRING "Compile options of the test programs' own sources, after the build type's")
+
+# veltra_static_closure(<out-var> <libs>...): this project's static libraries among libs and all they
+# link, however deep.
+function(veltra_static_closure out)
+  set(seen)
+  set(result)
+  set(todo ${ARGN})
+  while(todo)
+    list(POP_FRONT todo lib)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.+)>$" "\\1" lib "${lib}")
+    if(NOT TARGET "${lib}" OR "${lib}" IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen "${lib}")
+    get_target_property(imported "${lib}" IMPORTED)
+    get_target_property(type "${lib}" TYPE)
+    if(imported OR NOT type MATCHES "^(STATIC_LIBRARY|INTERFACE_LIBRARY)$")
+      continue()
+    endif()
+    if(type STREQUAL "STATIC_LIBRARY")
+      list(APPEND result "${lib}")
+      get_target_property(linked "${lib}" LINK_LIBRARIES)
+      if(linked)
+        list(APPEND todo ${linked})
+      endif()
+    endif()
+    get_target_property(usage "${lib}" INTERFACE_LINK_LIBRARIES)
+    if(usage)
+      list(APPEND todo ${usage})
+    endif()
+  endwhile()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# veltra_product_code_first(<test program> <libs>...): the test program is linked with the code of
+# this project's static libraries before its own. An inline or template function that the product
+# and a test source both use is compiled in both, and the linker keeps the first copy it meets: after
+# the test's objects, that was the test's, unoptimised where the test sources are (-O0 above), and
+# the product's code called it wherever the optimiser had not inlined it: the tests ran code the
+# programs never run, and ran it slowly (reading a file through the standard streams ten times
+# slower, most of all under the sanitizers). The libraries' whole code is linked, whether a test
+# needs it or not, in one option, so that no step drops a library named twice.
+function(veltra_product_code_first name)
+  veltra_static_closure(libs ${ARGN})
+  set(files)
+  foreach(lib ${libs})
+    list(APPEND files "\"$<TARGET_FILE:${lib}>\"")
+  endforeach()
+  if(files)
+    list(JOIN files " " joined)
+    target_link_options(${name} PRIVATE "SHELL:-Wl,--whole-archive ${joined} -Wl,--no-whole-archive")
+  endif()
+endfunction()
 
 
 # veltra_add_tests(<name> <dir> LIBS <libs...> [GUI|OFFSCREEN]): one GoogleTest executable from
@@ -91,6 +143,7 @@ function(veltra_add_tests name dir)
   # address they are linked for.
   target_link_options(${name} PRIVATE -no-pie)
   target_compile_options(${name} PRIVATE ${VELTRA_TEST_COMPILE_OPTIONS})
+  veltra_product_code_first(${name} ${ARG_LIBS})
   if(ARG_GUI OR ARG_OFFSCREEN)
     set(headers_kind qt_tests)
   else()

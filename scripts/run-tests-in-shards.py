@@ -1,27 +1,30 @@
 #!/usr/bin/env python3
 """Runs the tests CTest lists for a build, several tests of a test program to a process.
 
-CTest starts a process for every test. Under the sanitizers a process spends most of a small test's
-time starting and ending (the sanitizers' start-up, the leak check at its end): a GoogleTest program's
-tests are run here instead in shards of a few dozen tests each, side by side, each shard one process
-under the time limit CTest would give one test. Tests that are no GoogleTest case run as CTest runs
-them, and so do the tests CTest runs alone (RUN_SERIAL), each alone after all others. A shard's tests
-run in their program's order without the others, so that the tests must not lean on the tests run
-before them.
+CTest starts a process for every test, and a small test spends most of its time in it starting and
+ending: the program's start, its first window and OpenGL context, under the sanitizers their start-up
+and the leak check at the end. Run one at a time, the tests took five times the processor time they
+take run together. A GoogleTest program's tests are run here instead in shards of a few dozen tests
+each, side by side, each shard one process under the time limit CTest would give one test. Tests that
+are no GoogleTest case run as CTest runs them, and so do the tests CTest runs alone (RUN_SERIAL), each
+alone after all others. A shard's tests run in their program's order without the others, so that the
+tests must not lean on the tests run before them.
 
-A shard's tests are chosen by what they cost where CTest has measured it (the cost file CTest keeps in
-a build's Testing/Temporary/CTestCostData.txt, given with --costs; the optimised build's tests run
-first): a few tests take most of a program's time under the sanitizers, and a shard that holds two of
-them, or that starts last, keeps the run waiting while the other processors are idle. Each program's
-tests are dealt, the costliest first, to its cheapest shard so far, and the costliest shards of all
-programs start first. Tests CTest has no cost for count as the median.
+A shard's tests are chosen by what they cost where that has been measured (--costs: a cost file as
+CTest keeps it in a build's Testing/Temporary/CTestCostData.txt, or as --record-costs writes it from a
+run of this script, the optimised build's tests running first): a few tests take most of a program's
+time, and a shard that holds two of them, or that starts last, keeps the run waiting while the other
+processors are idle. Each program's tests are dealt, the costliest first, to its cheapest shard so
+far, and the costliest shards of all programs start first. Tests of no known cost count as the median.
 
-usage: run-tests-in-shards.py <build dir> <jobs> [--costs <CTestCostData.txt>] [ctest selection options, e.g. -L <labels> -E <names>]
+usage: run-tests-in-shards.py <build dir> <jobs> [--costs <cost file>] [--record-costs <cost file>] [ctest selection options, e.g. -L <labels> -E <names>]
 """
+
 
 import concurrent.futures
 import heapq
 import json
+import re
 import os
 import resource
 import statistics
@@ -118,6 +121,7 @@ def runs(tests, costs):
             caption = f"{os.path.basename(program)} shard {i + 1}/{len(dealt)} ({len(part)} tests)"
             # Every test's start is printed: a shard that a sanitizer ends names the test it was in.
             command = [program, FILTER + ":".join(by_name[n] for n in part), *rest]
+            CASES[caption] = {by_name[n]: n for n in part}
             result.append((caption, command, directory, environment({"ENVIRONMENT": list(env)}), limit, cost))
     return sorted(result + single, key=lambda job: -job[5])
 
@@ -130,6 +134,31 @@ def alone(tests):
         limit = float(props.get("TIMEOUT", 0)) or None
         result.append((test["name"], test["command"], props.get("WORKING_DIRECTORY"), environment(props), limit, 1))
     return result
+
+
+# A shard's cases by caption: the GoogleTest name of each, and the CTest name its cost is kept under.
+CASES = {}
+PASSED_CASE = re.compile(r"^\[       OK \] (\S+) \((\d+) ms\)$", re.MULTILINE)
+
+
+def measured(caption, output, seconds):
+    """What each test of a process took: a shard's from GoogleTest's report of each passed case, any
+    other process's its own time."""
+    cases = CASES.get(caption)
+    if cases is None:
+        return {caption: seconds}
+    return {cases[case]: int(ms) / 1000.0 for case, ms in PASSED_CASE.findall(output) if case in cases}
+
+
+def write_costs(path, costs):
+    """The costs in CTest's own form ("<name> <runs> <seconds>" a line), written whole or not at all."""
+    folder = os.path.dirname(os.path.abspath(path))
+    os.makedirs(folder, exist_ok=True)
+    partial = path + ".partial"
+    with open(partial, "w", encoding="utf-8") as f:
+        for name in sorted(costs):
+            f.write(f"{name} 1 {costs[name]:.3f}\n")
+    os.replace(partial, path)
 
 
 # AddressSanitizer puts a guard zone around every local of every frame, and more so where the
@@ -168,8 +197,13 @@ def main():
     build, jobs, selection = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
     larger_stack()
     costs = {}
-    if selection[:1] == ["--costs"] and len(selection) >= 2:
-        costs, selection = read_costs(selection[1]), selection[2:]
+    record = None
+    while selection[:1] in (["--costs"], ["--record-costs"]) and len(selection) >= 2:
+        if selection[0] == "--costs":
+            costs = read_costs(selection[1])
+        else:
+            record = selection[1]
+        selection = selection[2:]
     tests = listing(build, selection)
     if not tests:
         print("run-tests-in-shards: ctest lists no test for " + " ".join(selection), file=sys.stderr)
@@ -177,8 +211,10 @@ def main():
     serial = [t for t in tests if properties(t).get("RUN_SERIAL")]
     todo = runs([t for t in tests if not properties(t).get("RUN_SERIAL")], costs) + alone(serial)
     failed = []
+    spent = {}
 
     def tell(caption, code, output, seconds):
+        spent.update(measured(caption, output, seconds))
         if code == 0:
             print(f"passed: {caption} in {seconds:.1f} s", flush=True)
         else:
@@ -190,6 +226,8 @@ def main():
             tell(*result)
     for job in todo[len(todo) - len(serial):]:
         tell(*run(job))
+    if record:
+        write_costs(record, spent)
     if failed:
         print(f"run-tests-in-shards: {len(failed)} of {len(todo)} processes failed:", file=sys.stderr)
         for caption in failed:

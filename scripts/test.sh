@@ -90,25 +90,15 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FL
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DVELTRA_TEST_COMPILE_OPTIONS=-O0 "${quick_build[@]}"
 build_quickly "$build" -j "$jobs" --target veltra_tests
 
-# A unity build compiles a source that forgets a header when another source of its batch includes
-# it: every batched source (libraries, programs, tests) is compiled once on its own, for syntax only
-# (no code is generated: a fraction of a build), with its batch's flags and precompiled headers, as
-# a plain configure compiles it. The first source of a batch the build compiled is left out: nothing
-# came before it.
-# The tests below leave processors idle while their windows wait for timers and the X server: the
-# check runs beside them, at the lowest priority, so that it takes only what they leave, and its
-# report is shown (and fails the run) before the fuzzing.
-phase "every batched source on its own ($build, syntax only), beside the phases up to the fuzzing"
-check_log="$(mktemp)"
-nice -n 19 python3 scripts/check-includes.py "$build" "$jobs" >"$check_log" 2>&1 &
-check_pid=$!
-
 phase "tests ($build)"
 start_x
 # The window tests run on our own X server, where nothing keeps the input focus from a window that
 # asks for it: a test that needs the focus fails there instead of skipping.
 export VELTRA_OWN_X_SERVER=1
-DISPLAY="$xdisplay" ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# Several tests of a program run in one process (scripts/run-tests-in-shards.py): one process a test
+# took five times the processor time. What each test took is kept, to deal the sanitizer run's shards.
+costs="$build/Testing/ShardCosts.txt"
+DISPLAY="$xdisplay" python3 scripts/run-tests-in-shards.py "$build" "$jobs" --record-costs "$costs"
 
 # The code that takes untrusted input runs its tests once more under AddressSanitizer and UBSan: the
 # data-file readers of the core, the special functions (degrees and orders come straight from user
@@ -152,8 +142,23 @@ build_quickly "$asan" -j "$jobs" --target "${plain_tests[@]}" veltra_geometry_te
 # start-up, the leak check at the end): the tests of a test program run in shards of a few dozen,
 # each shard one process, side by side (scripts/run-tests-in-shards.py). A shard holds its program's
 # tests without the others, so the tests must not lean on the order they run in.
-# The shards are dealt by what each test cost in the optimised run above (CTest's cost file).
-sharded() { python3 scripts/run-tests-in-shards.py "$asan" "$jobs" --costs "$build/Testing/Temporary/CTestCostData.txt" "$@"; }
+# The shards are dealt by what each test cost in the optimised run above.
+sharded() { python3 scripts/run-tests-in-shards.py "$asan" "$jobs" --costs "$costs" "$@"; }
+
+# A unity build compiles a source that forgets a header when another source of its batch includes
+# it: every batched source (libraries, programs, tests, fuzz targets) is compiled once on its own, for
+# syntax only (no code is generated: a fraction of a build), with its batch's flags and precompiled
+# headers, as a plain configure compiles it. The first source of a batch the build compiled is left
+# out: nothing came before it. clang's build serves the check: it loads a precompiled header as it
+# needs it, where g++ reads the whole of it for every source (the check took 2.3 times the processor
+# time with g++'s).
+# The window tests below leave processors idle while their windows wait for timers and the X server:
+# the check runs beside the sanitizer tests, at the lowest priority, so that it takes only what they
+# leave, and its report is shown (and fails the run) before the fuzzing.
+phase "every batched source on its own ($asan, syntax only), beside the sanitizer tests"
+check_log="$(mktemp)"
+nice -n 19 python3 scripts/check-includes.py "$asan" "$jobs" >"$check_log" 2>&1 &
+check_pid=$!
 
 phase "sanitizer tests without windows ($asan)"
 # The geometry's pixel tests draw without X (a surfaceless EGL context).

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,7 +26,6 @@
 namespace veltra::testing {
 namespace {
 
-constexpr TFloat Pi = std::numbers::pi;
 
 // A random point strictly inside the solid, well clear of where the mesh's chords cut into it.
 using TInsideSampler = std::function<TVector(std::mt19937_64&)>;

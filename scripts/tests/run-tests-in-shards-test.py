@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The sanitizer run's shards: every test dealt once, in its program's order, the costly ones apart,
-and CTest's cost file read as CTest writes it."""
+"""The test runs' shards: every test dealt once, in its program's order, the costly ones apart, CTest's
+cost file read as CTest writes it, and a run's own costs recorded so that the next run deals by them."""
 
 import importlib.util
 import os
@@ -55,6 +55,41 @@ class CostFile(unittest.TestCase):
 
     def test_a_missing_file_gives_no_costs(self):
         self.assertEqual(shards.read_costs(os.path.join(tempfile.gettempdir(), "no-such-cost-file.txt")), {})
+
+
+class RecordedCosts(unittest.TestCase):
+    SHARD_OUTPUT = (
+        "[ RUN      ] Cases/P.Slow/Big\n"
+        "[       OK ] Cases/P.Slow/Big (2500 ms)\n"
+        "[ RUN      ] P.Quick\n"
+        "some output of the test\n"
+        "[       OK ] P.Quick (12 ms)\n"
+        "[ RUN      ] P.Failing\n"
+        "[  FAILED  ] P.Failing (40 ms)\n"
+        "[       OK ] Other.NotOfThisShard (7 ms)\n")
+
+    def setUp(self):
+        shards.CASES.clear()
+        shards.CASES["prog shard 1/1 (3 tests)"] = {"Cases/P.Slow/Big": "Cases/P.Slow/Big", "P.Quick": "P.Quick",
+                                                    "P.Failing": "P.Failing"}
+
+    def test_a_shard_gives_each_passed_case_its_own_time_and_a_lone_process_its_wall_time(self):
+        self.assertEqual(shards.measured("prog shard 1/1 (3 tests)", self.SHARD_OUTPUT, 9.0),
+                         {"Cases/P.Slow/Big": 2.5, "P.Quick": 0.012})
+        self.assertEqual(shards.measured("Lone.Test", "anything", 3.25), {"Lone.Test": 3.25})
+
+    def test_the_recorded_costs_deal_the_next_run_as_measured(self):
+        folder = tempfile.mkdtemp()
+        path = os.path.join(folder, "Testing", "costs.txt")
+        measured = shards.measured("prog shard 1/1 (3 tests)", self.SHARD_OUTPUT, 9.0)
+        measured["Lone.Test"] = 0.5
+        shards.write_costs(path, measured)
+        self.assertEqual(shards.read_costs(path), {"Cases/P.Slow/Big": 2.5, "P.Quick": 0.012, "Lone.Test": 0.5})
+        self.assertEqual(os.listdir(os.path.dirname(path)), ["costs.txt"])
+        dealt = shards.deal(["Cases/P.Slow/Big", "P.Quick", "P.Other", "P.Last"], shards.read_costs(path), 2)
+        homes = {n: i for i, (_, part) in enumerate(dealt) for n in part}
+        self.assertNotEqual(homes["Cases/P.Slow/Big"], homes["P.Other"])
+        self.assertNotEqual(homes["Cases/P.Slow/Big"], homes["P.Last"])
 
 
 if __name__ == "__main__":
