@@ -88,7 +88,7 @@ TEST(MessageBoxes, TheButtonPressedIsTheAnswer) {
 // from the event loop the box runs. All of them in one process, one after the other, as the
 // sanitizer runs hold many window tests: the box stays up until it is answered, and its answer is
 // the button pressed.
-TEST(MessageBoxes, AWindowFreedWhileItsBoxIsUpLeavesTheBoxAndItsAnswer) {
+TEST(MessageBoxesInputFocus, AWindowFreedWhileItsBoxIsUpLeavesTheBoxAndItsAnswer) {
   const struct {
     const char* kind;
     bool deleteOnClose;
