@@ -21,18 +21,26 @@ phase() {
 # come and go all the time.
 xdisplay_file="$(mktemp)"
 xvfb_pid=""
+# The sanitizer build and the include check run beside the tests, each in a session of its own
+# (setsid), so that a run that ends early stops them with every compiler they started.
+asan_build_pid=""
+asan_build_log=""
 check_pid=""
 check_log=""
-stop_x() {
-  if [ -n "$check_pid" ]; then
-    kill "$check_pid" 2>/dev/null || true
-    wait "$check_pid" 2>/dev/null || true
+stop_beside() {
+  if [ -n "$1" ]; then
+    kill -- "-$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
   fi
+}
+stop_x() {
+  stop_beside "$asan_build_pid"
+  stop_beside "$check_pid"
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
   fi
-  rm -f "$xdisplay_file" "$times_file" "$check_log"
+  rm -f "$xdisplay_file" "$times_file" "$check_log" "$asan_build_log"
 }
 trap stop_x EXIT
 # A script that is interrupted ends through exit, so that the server is stopped then as well.
@@ -90,16 +98,6 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FL
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DVELTRA_TEST_COMPILE_OPTIONS=-O0 "${quick_build[@]}"
 build_quickly "$build" -j "$jobs" --target veltra_tests
 
-phase "tests ($build)"
-start_x
-# The window tests run on our own X server, where nothing keeps the input focus from a window that
-# asks for it: a test that needs the focus fails there instead of skipping.
-export VELTRA_OWN_X_SERVER=1
-# Several tests of a program run in one process (scripts/run-tests-in-shards.py): one process a test
-# took five times the processor time. What each test took is kept, to deal the sanitizer run's shards.
-costs="$build/Testing/ShardCosts.txt"
-DISPLAY="$xdisplay" python3 scripts/run-tests-in-shards.py "$build" "$jobs" --record-costs "$costs"
-
 # The code that takes untrusted input runs its tests once more under AddressSanitizer and UBSan: the
 # data-file readers of the core, the special functions (degrees and orders come straight from user
 # formulas), the engine (caller callbacks inside its history loop, every session object owned), the
@@ -119,7 +117,7 @@ gui_tests=(veltra_core_forms_tests veltra_ui_tests veltra_material_editor_tests 
            veltra_viewer_tests veltra_app_tests)
 labels() { echo "^($(IFS='|'; echo "$*"))\$"; }
 
-phase "sanitizer build ($asan, clang, Debug at -O1, AddressSanitizer and UBSan, with the fuzz targets)"
+phase "sanitizer build ($asan, clang, Debug at -O1, AddressSanitizer and UBSan, with the fuzz targets), beside the tests of $build"
 # A sanitizer's report names files and lines, which line tables give: full debug information
 # would cost about a third of this build's compile time for nothing the reports show.
 # Unoptimised code under the sanitizers ran the tests several times slower than -O1 does, and the
@@ -135,8 +133,31 @@ clang_quick_build=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 -DCM
 CC=clang CXX=clang++ cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
   -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" -DVELTRA_TEST_COMPILE_OPTIONS=-O0 -DVELTRA_SANITIZE=ON -DVELTRA_FUZZ=ON -DVELTRA_GUI=ON \
   "${clang_quick_build[@]}"
-build_quickly "$asan" -j "$jobs" --target "${plain_tests[@]}" veltra_geometry_tests photrak photrak_link_check \
-  "${gui_tests[@]}" veltra_fuzz_targets
+# The optimised build's tests leave processors idle while their windows wait for timers, the X server
+# and window managers, and most of all while the tests that must run alone run: the sanitizer build
+# runs beside them, at the lowest priority, so that it takes only what they leave.
+asan_build_log="$(mktemp)"
+GLIBC_TUNABLES=glibc.malloc.hugetlb=1 setsid nice -n 19 cmake --build "$asan" -j "$jobs" \
+  --target "${plain_tests[@]}" veltra_geometry_tests photrak photrak_link_check "${gui_tests[@]}" veltra_fuzz_targets \
+  >"$asan_build_log" 2>&1 &
+asan_build_pid=$!
+
+phase "tests ($build)"
+start_x
+# The window tests run on our own X server, where nothing keeps the input focus from a window that
+# asks for it: a test that needs the focus fails there instead of skipping.
+export VELTRA_OWN_X_SERVER=1
+# Several tests of a program run in one process (scripts/run-tests-in-shards.py): one process a test
+# took five times the processor time. What each test took is kept, to deal the sanitizer run's shards.
+costs="$build/Testing/ShardCosts.txt"
+DISPLAY="$xdisplay" python3 scripts/run-tests-in-shards.py "$build" "$jobs" --record-costs "$costs"
+
+phase "the sanitizer build ends"
+asan_status=0
+wait "$asan_build_pid" || asan_status=$?
+asan_build_pid=""
+cat "$asan_build_log"
+if [ "$asan_status" -ne 0 ]; then exit "$asan_status"; fi
 
 # A process spends most of a small test's time starting and ending under the sanitizers (their
 # start-up, the leak check at the end): the tests of a test program run in shards of a few dozen,
@@ -153,11 +174,13 @@ sharded() { python3 scripts/run-tests-in-shards.py "$asan" "$jobs" --costs "$cos
 # needs it, where g++ reads the whole of it for every source (the check took 2.3 times the processor
 # time with g++'s).
 # The window tests below leave processors idle while their windows wait for timers and the X server:
-# the check runs beside the sanitizer tests, at the lowest priority, so that it takes only what they
-# leave, and its report is shown (and fails the run) before the fuzzing.
-phase "every batched source on its own ($asan, syntax only), beside the sanitizer tests"
+# the check runs beside the sanitizer tests and the fuzzing, at the lowest priority, so that it takes
+# only what they leave. clang takes its memory in huge pages too (a third of a check's time otherwise
+# went to page faults).
+phase "every batched source on its own ($asan, syntax only), beside the sanitizer tests and the fuzzing"
 check_log="$(mktemp)"
-nice -n 19 python3 scripts/check-includes.py "$asan" "$jobs" >"$check_log" 2>&1 &
+GLIBC_TUNABLES=glibc.malloc.hugetlb=1 setsid nice -n 19 python3 scripts/check-includes.py "$asan" "$jobs" \
+  >"$check_log" 2>&1 &
 check_pid=$!
 
 phase "sanitizer tests without windows ($asan)"
@@ -184,6 +207,11 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan-gui.su
   DISPLAY="$xdisplay" sharded -L "$gui_labels" -E "$gl_screen"
 ASAN_OPTIONS=detect_leaks=0 DISPLAY="$xdisplay" sharded -L "$gui_labels" -R "$gl_screen"
 
+# The readers of data files and formulas are fuzzed for a while as well (libFuzzer), by the targets
+# the sanitizer build made.
+phase "fuzzing ($asan)"
+VELTRA_FUZZ_BUILD_DIR="$asan" VELTRA_FUZZ_JOBS="${VELTRA_FUZZ_JOBS:-$jobs}" bash scripts/fuzz.sh 30
+
 phase "the check of every batched source on its own ends"
 check_status=0
 wait "$check_pid" || check_status=$?
@@ -191,10 +219,5 @@ check_pid=""
 cat "$check_log"
 rm -f "$check_log"
 if [ "$check_status" -ne 0 ]; then exit "$check_status"; fi
-
-# The readers of data files and formulas are fuzzed for a while as well (libFuzzer), by the targets
-# the sanitizer build made.
-phase "fuzzing ($asan)"
-VELTRA_FUZZ_BUILD_DIR="$asan" VELTRA_FUZZ_JOBS="${VELTRA_FUZZ_JOBS:-$jobs}" bash scripts/fuzz.sh 30
 
 phase "done"
