@@ -21,12 +21,19 @@ phase() {
 # come and go all the time.
 xdisplay_file="$(mktemp)"
 xvfb_pid=""
-# The sanitizer build and the include check run beside the tests, each in a session of its own
-# (setsid), so that a run that ends early stops them with every compiler they started.
+# The sanitizer build and the include check run beside the tests, at the lowest priority, so that
+# they take only what the tests leave. Each runs in a session of its own (setsid), so that a run that
+# ends early stops it with every compiler it started. Where the kernel groups the processes of a
+# session for its scheduler (autogroup), a new session would get as much processor time as all the
+# tests together, whatever the priority of its processes: the group takes the lowest priority too.
 asan_build_pid=""
 asan_build_log=""
 check_pid=""
 check_log=""
+# beside <command>...: started with &, the job's process ($!) becomes the command itself.
+beside() {
+  exec setsid bash -c '{ echo 19 >/proc/self/autogroup; } 2>/dev/null; exec nice -n 19 "$@"' beside "$@" </dev/null
+}
 stop_beside() {
   if [ -n "$1" ]; then
     kill -- "-$1" 2>/dev/null || true
@@ -88,14 +95,18 @@ build_quickly() { GLIBC_TUNABLES=glibc.malloc.hugetlb=1 cmake --build "$@"; }
 
 # The first build: every test program and what its tests start (target veltra_tests), optimised.
 # Line tables are enough for a failing test's backtrace; full debug information costs about a third
-# of the compile time. The test programs' own sources are compiled without optimisation: they took
+# of the compile time. g++ still tracks where each local variable lives through the optimised code
+# when it writes line tables only, which describe no variable: a fifth of an optimised batch's
+# compile time, for the same code and the same line tables. The test programs' own sources are compiled without optimisation: they took
 # half the compile time, a third of it for optimising. The product's own sources stay optimised, but
 # not every function their code runs in a test program: an inline or template function that a test
 # source uses too is compiled in both, and the linker keeps the first copy it meets, the test's
 # unoptimised one, which the product's code then calls wherever the optimiser did not inline it.
 phase "build ($build, RelWithDebInfo)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DVELTRA_TEST_COMPILE_OPTIONS=-O0 "${quick_build[@]}"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -fno-var-tracking -fno-var-tracking-assignments -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -fno-var-tracking -fno-var-tracking-assignments -DNDEBUG" \
+  -DVELTRA_TEST_COMPILE_OPTIONS=-O0 "${quick_build[@]}"
 build_quickly "$build" -j "$jobs" --target veltra_tests
 
 # The code that takes untrusted input runs its tests once more under AddressSanitizer and UBSan: the
@@ -135,9 +146,9 @@ CC=clang CXX=clang++ cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DC
   "${clang_quick_build[@]}"
 # The optimised build's tests leave processors idle while their windows wait for timers, the X server
 # and window managers, and most of all while the tests that must run alone run: the sanitizer build
-# runs beside them, at the lowest priority, so that it takes only what they leave.
+# runs beside them.
 asan_build_log="$(mktemp)"
-GLIBC_TUNABLES=glibc.malloc.hugetlb=1 setsid nice -n 19 cmake --build "$asan" -j "$jobs" \
+GLIBC_TUNABLES=glibc.malloc.hugetlb=1 beside cmake --build "$asan" -j "$jobs" \
   --target "${plain_tests[@]}" veltra_geometry_tests photrak photrak_link_check "${gui_tests[@]}" veltra_fuzz_targets \
   >"$asan_build_log" 2>&1 &
 asan_build_pid=$!
@@ -179,7 +190,7 @@ sharded() { python3 scripts/run-tests-in-shards.py "$asan" "$jobs" --costs "$cos
 # went to page faults).
 phase "every batched source on its own ($asan, syntax only), beside the sanitizer tests and the fuzzing"
 check_log="$(mktemp)"
-GLIBC_TUNABLES=glibc.malloc.hugetlb=1 setsid nice -n 19 python3 scripts/check-includes.py "$asan" "$jobs" \
+GLIBC_TUNABLES=glibc.malloc.hugetlb=1 beside python3 scripts/check-includes.py "$asan" "$jobs" \
   >"$check_log" 2>&1 &
 check_pid=$!
 
