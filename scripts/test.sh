@@ -195,9 +195,13 @@ GLIBC_TUNABLES=glibc.malloc.hugetlb=1 beside python3 scripts/check-includes.py "
 check_pid=$!
 
 phase "sanitizer tests without windows ($asan)"
+# Memory the tests free stays with the sanitizer's allocator, which by default hands it back to the
+# system every few seconds: taken again, each of its pages was faulted in anew (a tenth of the time of
+# a window test that writes large stored forms). What the sanitizers check is the same.
+kept_memory=allocator_release_to_os_interval_ms=-1
 # The geometry's pixel tests draw without X (a surfaceless EGL context).
 plain_labels="$(labels "${plain_tests[@]}" veltra_geometry_tests)"
-export ASAN_OPTIONS=detect_leaks=1
+export ASAN_OPTIONS="detect_leaks=1:$kept_memory"
 sharded -L "$plain_labels"
 
 # The one leak kept inside a system library on purpose (D-Bus) is suppressed: scripts/lsan-gui.supp
@@ -214,9 +218,9 @@ gl_screen='^(OGLHost|ScreenWindow|ScreenWindowInputFocus|ScaleFrame|ScenaraStart
 # splash, the About window and the change tracker.
 main_window='^((Answers/)?SaveChangesPrompt|DialogPlacesUnderAWindowManager|DialogPlacesUnderAWindowManagerRun|InspectorReturnUnderAWindowManager|InspectorReturnUnderAWindowManagerRun|QuestionsAndBoxesUnderAWindowManager|(Cases/)?TotalSolutionTest|(Cases/)?RefusedSolutionTest|(Cases/)?TotalSolutionSaveTest|(Cases/)?WarnedSolutionTest|CloseWhileSolving|GeometryActions|IdleRules|InspectorPlacement|InspectorPlacementInputFocus|MainMenu|MainMenuInputFocus|MainWindow|ModelEntries|ProblemActions|Programs|(Nested/)?ReadSaveStep|SolutionActionsTest|TrajectoryAnalysisTest|UnsavedWork|VeltrayStartup)\.'
 gl_screen="$gl_screen|$main_window"
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/scripts/lsan-gui.supp:print_suppressions=0" \
+ASAN_OPTIONS="detect_leaks=1:$kept_memory" LSAN_OPTIONS="suppressions=$root/scripts/lsan-gui.supp:print_suppressions=0" \
   DISPLAY="$xdisplay" sharded -L "$gui_labels" -E "$gl_screen"
-ASAN_OPTIONS=detect_leaks=0 DISPLAY="$xdisplay" sharded -L "$gui_labels" -R "$gl_screen"
+ASAN_OPTIONS="detect_leaks=0:$kept_memory" DISPLAY="$xdisplay" sharded -L "$gui_labels" -R "$gl_screen"
 
 # The readers of data files and formulas are fuzzed for a while as well (libFuzzer), by the targets
 # the sanitizer build made.

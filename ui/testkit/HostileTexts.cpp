@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -38,7 +39,7 @@ TWrittenObject WriteObject(TObject* object) {
     w.Error = e.what();
   }
   if (!w.Ok && w.Error.empty()) w.Error = io.Errors();
-  w.Bytes = io.Bytes();
+  w.Bytes = std::move(io.Bytes());
   return w;
 }
 
