@@ -91,14 +91,15 @@ huge_pages="$(cd "$build" && pwd)/compiler-huge-pages.so"
 cc -O2 -Wall -Wextra -shared -fPIC -o "$huge_pages" scripts/compiler-huge-pages.c -ldl
 quick_build=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
              "-DCMAKE_CXX_FLAGS=--param=ggc-min-heapsize=1048576 --param=ggc-min-expand=400 -wrapper env,LD_PRELOAD=$huge_pages")
-build_quickly() { GLIBC_TUNABLES=glibc.malloc.hugetlb=1 cmake --build "$@"; }
+huge_malloc=glibc.malloc.hugetlb=1
+build_quickly() { GLIBC_TUNABLES=$huge_malloc cmake --build "$@"; }
 
 # The first build: every test program and what its tests start (target veltra_tests), optimised.
 # Line tables are enough for a failing test's backtrace; full debug information costs about a third
 # of the compile time. g++ still tracks where each local variable lives through the optimised code
 # when it writes line tables only, which describe no variable: a fifth of an optimised batch's
-# compile time, for the same code and the same line tables. The test programs' own sources are compiled without optimisation: they took
-# half the compile time, a third of it for optimising. The product's own sources stay optimised, but
+# compile time, for the same code and the same line tables. The test programs' own sources are
+# compiled without optimisation: they took half the compile time, a third of it for optimising. The product's own sources stay optimised, but
 # not every function their code runs in a test program: an inline or template function that a test
 # source uses too is compiled in both, and the linker keeps the first copy it meets, the test's
 # unoptimised one, which the product's code then calls wherever the optimiser did not inline it.
@@ -148,7 +149,7 @@ CC=clang CXX=clang++ cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DC
 # and window managers, and most of all while the tests that must run alone run: the sanitizer build
 # runs beside them.
 asan_build_log="$(mktemp)"
-GLIBC_TUNABLES=glibc.malloc.hugetlb=1 beside cmake --build "$asan" -j "$jobs" \
+GLIBC_TUNABLES=$huge_malloc beside cmake --build "$asan" -j "$jobs" \
   --target "${plain_tests[@]}" veltra_geometry_tests photrak photrak_link_check "${gui_tests[@]}" veltra_fuzz_targets \
   >"$asan_build_log" 2>&1 &
 asan_build_pid=$!
@@ -190,7 +191,7 @@ sharded() { python3 scripts/run-tests-in-shards.py "$asan" "$jobs" --costs "$cos
 # went to page faults).
 phase "every batched source on its own ($asan, syntax only), beside the sanitizer tests and the fuzzing"
 check_log="$(mktemp)"
-GLIBC_TUNABLES=glibc.malloc.hugetlb=1 beside python3 scripts/check-includes.py "$asan" "$jobs" \
+GLIBC_TUNABLES=$huge_malloc beside python3 scripts/check-includes.py "$asan" "$jobs" \
   >"$check_log" 2>&1 &
 check_pid=$!
 
