@@ -26,6 +26,7 @@ std::string TooFarToDrawText(const std::string& kind, const std::string& name, b
 }
 
 std::string SolidBodyFault(const TBaseSolid& solid) {
+  const TSolidShapeHold hold(solid);
   std::string fault = DisagreeingFacesFault(solid);
   if (fault.empty()) fault = ThicknessFault(solid);
   if (!fault.empty()) return fault;

@@ -100,7 +100,8 @@ constexpr int CentroidGridCells = 32;
 
 const TSolidShape& TBaseSolid::Shape() const {
   if (!fShapeKnown || fShapeFaces != fSurfaces) {
-    fShape = MeasureSolidShape(fSurfaces, MeasureGridCells);
+    // The same grids as the current shape's: while it is held, the faces are as it measured them.
+    fShape = fShapeHolds > 0 ? CurrentShape() : MeasureSolidShape(fSurfaces, MeasureGridCells);
     fShapeFaces = fSurfaces;
     fShapeKnown = true;
   }
@@ -123,7 +124,30 @@ const TSolidShape& TBaseSolid::ShownShape() const {
   return fShownShape;
 }
 
-TSolidShape TBaseSolid::CurrentShape() const { return MeasureSolidShape(fSurfaces, MeasureGridCells); }
+TSolidShape TBaseSolid::CurrentShape() const {
+  if (fShapeHolds == 0) return MeasureSolidShape(fSurfaces, MeasureGridCells);
+  if (!fHeldShape || fHeldShapeFaces != fSurfaces) {
+    fHeldShape = MeasureSolidShape(fSurfaces, MeasureGridCells);
+    fHeldShapeFaces = fSurfaces;
+  }
+  return *fHeldShape;
+}
+
+TSolidShapeHold::TSolidShapeHold(const TGeomObjectArray& objects) {
+  for (const TGeomObject* object : objects)
+    if (const auto* solid = dynamic_cast<const TBaseSolid*>(object)) Add(*solid);
+}
+
+TSolidShapeHold::~TSolidShapeHold() {
+  for (const TBaseSolid* solid : fSolids)
+    if (--solid->fShapeHolds == 0) solid->fHeldShape.reset();
+}
+
+void TSolidShapeHold::Add(const TBaseSolid& solid) {
+  if (std::find(fSolids.begin(), fSolids.end(), &solid) != fSolids.end()) return;
+  fSolids.push_back(&solid);
+  ++solid.fShapeHolds;
+}
 
 int TBaseSolid::FaceTurn(const TBaseSurface* surface) const {
   const std::vector<int> turns = FaceTurns();
@@ -195,6 +219,7 @@ void TBaseSolid::ReFreshGeometry() {
   // its faces are made or change quality, and the measures need all of them.
   fShapeKnown = false;
   fShownShapeKnown = false;
+  fHeldShape.reset();
   fMeasuresStale = true;
   CalculateCenter();
 }

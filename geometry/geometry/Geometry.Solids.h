@@ -10,6 +10,7 @@
 // drawing skips them.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,7 +42,7 @@ class TBaseSolid : public TGeomObject {
   TFloat Volume() const;
   // How this solid takes its faces (which of them it turns, which are interior), for the faces as
   // they are now: measured afresh, since a face can change without telling the solid that
-  // generated it.
+  // generated it; while a TSolidShapeHold is taken on the solid, measured once.
   TSolidShape CurrentShape() const;
   // Per entry of the list: 1 when the face's normal points out of this solid, -1 when the solid
   // takes it turned.
@@ -105,9 +106,36 @@ class TBaseSolid : public TGeomObject {
   mutable TSolidShape fShownShape;
   mutable TSurfaceArray fShownShapeFaces;
   mutable bool fShownShapeKnown = false;
+  // The current shape while holds are taken (TSolidShapeHold): measured when first asked, for the
+  // faces in fHeldShapeFaces, and forgotten when the solid is refreshed or the last hold ends.
+  friend class TSolidShapeHold;
+  mutable int fShapeHolds = 0;
+  mutable std::optional<TSolidShape> fHeldShape;
+  mutable TSurfaceArray fHeldShapeFaces;
   TVector fCenter = ZeroVector;
   std::string fMaterialName;
   TMaterialHeld fMaterialHeld;
+};
+
+// A pass that asks for the current shape of the same solids many times (the checks of a solid as it
+// is made, of its meshes, of a problem's set-up) and changes none of their faces meanwhile holds their
+// shapes: each solid's faces are measured once, when first asked, instead of at every question.
+// Holds nest; a solid refreshed meanwhile is measured again. Every solid held must outlive the hold,
+// and a held solid is asked from one thread at a time.
+class TSolidShapeHold {
+ public:
+  TSolidShapeHold() = default;
+  explicit TSolidShapeHold(const TBaseSolid& solid) { Add(solid); }
+  // Holds the solids among the objects.
+  explicit TSolidShapeHold(const TGeomObjectArray& objects);
+  TSolidShapeHold(const TSolidShapeHold&) = delete;
+  TSolidShapeHold& operator=(const TSolidShapeHold&) = delete;
+  ~TSolidShapeHold();
+  // Holds the solid too, for the rest of this hold's life; a solid held already is left as it is.
+  void Add(const TBaseSolid& solid);
+
+ private:
+  std::vector<const TBaseSolid*> fSolids;
 };
 
 class TSolidBody : public TBaseSolid {

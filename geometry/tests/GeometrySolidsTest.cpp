@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CoordinateSystems.h"
@@ -209,6 +210,36 @@ TEST_F(SolidTest, AFaceSharedByTwoSolidsIsTurnedOutOfEach) {
   EXPECT_EQ(lower->FaceTurn(faces[1]), 1);
   EXPECT_EQ(upper->FaceTurn(faces[1]), -1);
   ExpectNear(VolumeCentroid(*upper), {0.5, 0.5, 1.5}, 1e-9);
+}
+
+// A pass that holds the shapes of its solids (the set-up's checks) measures each once: it sees the
+// faces as they were when first asked until the solid is refreshed or the last hold ends.
+TEST_F(SolidTest, AHeldShapeIsMeasuredOnceUntilTheSolidIsRefreshedOrTheLastHoldEnds) {
+  TSolidBody* cube = Cube();
+  // The face x = 0 turned by swapping its corners, telling no one: as a face can change.
+  auto* face = static_cast<TCubeFace*>(faces[2]);
+  const auto turnSilently = [face] { std::swap(face->P10, face->P01); };
+  const std::vector<int> out(6, 1);
+  std::vector<int> oneIn = out;
+  oneIn[2] = -1;
+  ASSERT_EQ(cube->FaceTurns(), out);
+  turnSilently();
+  ASSERT_EQ(cube->FaceTurns(), oneIn) << "a face that changes without telling its solid is measured as it is";
+  turnSilently();
+  {
+    const TSolidShapeHold hold(TGeomObjectArray{cube, faces[0]});
+    EXPECT_EQ(cube->FaceTurns(), out);
+    turnSilently();
+    EXPECT_EQ(cube->FaceTurns(), out) << "held: measured once";
+    { const TSolidShapeHold nested(*cube); }
+    EXPECT_EQ(DisagreeingFacesFault(*cube), "");
+    EXPECT_EQ(cube->FaceTurn(faces[2]), 1) << "the end of a nested hold keeps the outer one";
+    cube->ReFreshGeometry();
+    EXPECT_EQ(cube->FaceTurns(), oneIn) << "measured again once the solid is refreshed";
+    turnSilently();
+    EXPECT_EQ(cube->FaceTurns(), oneIn) << "and held again";
+  }
+  EXPECT_EQ(cube->FaceTurns(), out) << "measured afresh once no hold is left";
 }
 
 TEST_F(SolidTest, AnEmptySolidHasNoMeasures) {

@@ -598,6 +598,7 @@ std::vector<std::vector<bool>> NoAreaElements(const TBoundaryArray& sets) {
 }
 
 std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& sets) {
+  const TSolidShapeHold hold(solid);
   // A solid of a built-in family read from a file was never judged by its family: values that make
   // its faces cover part of it twice are named before anything its faces or meshes would show.
   if (solid.InheritsFrom(TBaseParametricSolid::StaticClass()))

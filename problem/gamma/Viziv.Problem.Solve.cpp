@@ -9,6 +9,7 @@
 
 #include "Boundary.KeptMeshes.h"
 #include "Geometry.ShapeChanges.h"
+#include "Geometry.Solids.h"
 #include "IO.KeptStoredForms.h"
 #include "Log.h"
 #include "Measuring.Detectors.h"
@@ -101,6 +102,8 @@ bool TGammaProblem::PreSolve() {
   // the collapse rather than its cause: the shapes are judged first, and what a refused set-up
   // rebuilt is given back as it stood.
   std::unique_ptr<TKeptMeshes> kept;
+  // The shapes of the solids are asked for by every check below, and no face changes meanwhile.
+  const TSolidShapeHold shapes(fGeometryModel ? fGeometryModel->Objects() : TGeomObjectArray{});
   // The refresh moves sources and detectors with their solids; a refused set-up gives them back too.
   TKeptStoredForms keptObjectives;
   if (ok && fUpdateBoundary && fGeometryModel) {

@@ -278,6 +278,8 @@ bool TGammaSolver::PreSolve(TGeometryModel* geometry, TMaterialModel* material,
   ClearWarnings();
   FFirstError.clear();
   Information("Viziv Solver : presolve...");
+  // The checks ask for the shape of each solid many times and change no face.
+  const TSolidShapeHold shapes(geometry ? SolidsOf(geometry) : TGeomObjectArray{});
   bool result = false;
   std::string error;
   try {

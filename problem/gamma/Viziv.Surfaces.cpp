@@ -39,6 +39,7 @@ std::unique_ptr<TGammaBoundary> TBoundaryModelSurfaces::MakeBoundary(const TBase
   TBoundaryArray sets;
   fModel.GetBoundariesForSolid(solid, sets);
   if (!solid) return std::make_unique<TRayTracingGammaBoundary>(NewBoundary<TRayTracingBoundary>(sets));
+  fShapes.Add(*solid);
   // Each face as it looks out of this solid, without the walls inside it.
   const TTracedSets traced = TracedSets(*solid, sets);
   return std::make_unique<TRayTracingGammaBoundary>(
@@ -47,6 +48,7 @@ std::unique_ptr<TGammaBoundary> TBoundaryModelSurfaces::MakeBoundary(const TBase
 
 std::string TBoundaryModelSurfaces::BoundaryFault(const TBaseSolid* solid) const {
   if (!solid) return {};
+  fShapes.Add(*solid);
   TBoundaryArray sets;
   fModel.GetBoundariesForSolid(solid, sets);
   return SolidBoundaryFault(*solid, sets);
@@ -54,6 +56,7 @@ std::string TBoundaryModelSurfaces::BoundaryFault(const TBaseSolid* solid) const
 
 TSurfaceSamples TBoundaryModelSurfaces::Samples(const TBaseSolid* solid) const {
   if (!solid) return {};
+  fShapes.Add(*solid);
   TBoundaryArray sets;
   fModel.GetBoundariesForSolid(solid, sets);
   return SurfaceSamples(sets, TurnedSets(*solid, sets));

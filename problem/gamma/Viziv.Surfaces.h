@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "Geometry.Solids.h"
 #include "Viziv.Solver.h"
 
 namespace veltra {
@@ -30,6 +31,9 @@ class TRayTracingGammaBoundary : public TGammaBoundary {
 };
 
 // The surfaces of a boundary model's solids; the model must outlive the gamma data built from it.
+// A set-up asks for the same solid's boundary, samples and faults in turn: the shape of each solid
+// asked for is held (TSolidShapeHold) while this lives, so its faces must not change meanwhile and the
+// solids must outlive it.
 class TBoundaryModelSurfaces : public TGammaSurfaces {
  public:
   explicit TBoundaryModelSurfaces(const TBoundaryModel& model) : fModel(model) {}
@@ -40,6 +44,7 @@ class TBoundaryModelSurfaces : public TGammaSurfaces {
 
  private:
   const TBoundaryModel& fModel;
+  mutable TSolidShapeHold fShapes;
 };
 
 }  // namespace veltra
