@@ -110,7 +110,8 @@ const TSolidShape& TBaseSolid::Shape() const {
 
 const TSolidShape& TBaseSolid::ShownShape() const {
   if (!fShownShapeKnown || fShownShapeFaces != fSurfaces) {
-    fShownShape = MeasureSolidShape(fSurfaces, ShownMeasureGridCells);
+    fShownShape = fShapeHolds > 0 ? CurrentShapeOn(ShownMeasureGridCells)
+                                  : MeasureSolidShape(fSurfaces, ShownMeasureGridCells);
     // The faces are taken as the coarser grids turn them (drawing and transport take them so): where
     // the finer grids would tell their edges otherwise (faces nearer than the edge tolerance), the
     // measures are those of the coarser grids.
@@ -124,13 +125,17 @@ const TSolidShape& TBaseSolid::ShownShape() const {
   return fShownShape;
 }
 
-TSolidShape TBaseSolid::CurrentShape() const {
-  if (fShapeHolds == 0) return MeasureSolidShape(fSurfaces, MeasureGridCells);
-  if (!fHeldShape || fHeldShapeFaces != fSurfaces) {
-    fHeldShape = MeasureSolidShape(fSurfaces, MeasureGridCells);
+TSolidShape TBaseSolid::CurrentShape() const { return CurrentShapeOn(MeasureGridCells); }
+
+TSolidShape TBaseSolid::CurrentShapeOn(int cells) const {
+  if (fShapeHolds == 0) return MeasureSolidShape(fSurfaces, cells);
+  if (fHeldShapeFaces != fSurfaces) {
+    fHeldShapes.clear();
     fHeldShapeFaces = fSurfaces;
   }
-  return *fHeldShape;
+  for (const auto& [heldCells, shape] : fHeldShapes)
+    if (heldCells == cells) return shape;
+  return fHeldShapes.emplace_back(cells, MeasureSolidShape(fSurfaces, cells)).second;
 }
 
 TSolidShapeHold::TSolidShapeHold(const TGeomObjectArray& objects) {
@@ -140,7 +145,7 @@ TSolidShapeHold::TSolidShapeHold(const TGeomObjectArray& objects) {
 
 TSolidShapeHold::~TSolidShapeHold() {
   for (const TBaseSolid* solid : fSolids)
-    if (--solid->fShapeHolds == 0) solid->fHeldShape.reset();
+    if (--solid->fShapeHolds == 0) solid->fHeldShapes.clear();
 }
 
 void TSolidShapeHold::Add(const TBaseSolid& solid) {
@@ -219,7 +224,7 @@ void TBaseSolid::ReFreshGeometry() {
   // its faces are made or change quality, and the measures need all of them.
   fShapeKnown = false;
   fShownShapeKnown = false;
-  fHeldShape.reset();
+  fHeldShapes.clear();
   fMeasuresStale = true;
   CalculateCenter();
 }
@@ -423,12 +428,12 @@ bool CentroidMeasured(const TSolidShape& shape) {
 }  // namespace
 
 TVector VolumeCentroid(const TBaseSolid& solid) {
-  const TSolidShape shape = MeasureSolidShape(solid.SurfaceList(), CentroidGridCells);
+  const TSolidShape shape = solid.CurrentShapeOn(CentroidGridCells);
   return CentroidMeasured(shape) ? shape.Centroid : solid.Center();
 }
 
 std::string CentroidFault(const TBaseSolid& solid) {
-  const TSolidShape shape = MeasureSolidShape(solid.SurfaceList(), CentroidGridCells);
+  const TSolidShape shape = solid.CurrentShapeOn(CentroidGridCells);
   if (CentroidMeasured(shape)) return {};
   return "The middle of the body of solid " + solid.Name() + " cannot be measured (" +
          (shape.Measured ? "its faces do not close around a body" : "a face of it cannot be evaluated everywhere") +

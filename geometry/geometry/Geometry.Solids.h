@@ -10,7 +10,6 @@
 // drawing skips them.
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +43,8 @@ class TBaseSolid : public TGeomObject {
   // they are now: measured afresh, since a face can change without telling the solid that
   // generated it; while a TSolidShapeHold is taken on the solid, measured once.
   TSolidShape CurrentShape() const;
+  // The same on grids of the given cells a side (the centroid's finer ones), held alike.
+  TSolidShape CurrentShapeOn(int cells) const;
   // Per entry of the list: 1 when the face's normal points out of this solid, -1 when the solid
   // takes it turned.
   std::vector<int> FaceTurns() const { return CurrentShape().Turns; }
@@ -106,11 +107,12 @@ class TBaseSolid : public TGeomObject {
   mutable TSolidShape fShownShape;
   mutable TSurfaceArray fShownShapeFaces;
   mutable bool fShownShapeKnown = false;
-  // The current shape while holds are taken (TSolidShapeHold): measured when first asked, for the
-  // faces in fHeldShapeFaces, and forgotten when the solid is refreshed or the last hold ends.
+  // The current shapes while holds are taken (TSolidShapeHold), by the cells a side of their grids:
+  // measured when first asked, for the faces in fHeldShapeFaces, and forgotten when the solid is
+  // refreshed or the last hold ends.
   friend class TSolidShapeHold;
   mutable int fShapeHolds = 0;
-  mutable std::optional<TSolidShape> fHeldShape;
+  mutable std::vector<std::pair<int, TSolidShape>> fHeldShapes;
   mutable TSurfaceArray fHeldShapeFaces;
   TVector fCenter = ZeroVector;
   std::string fMaterialName;

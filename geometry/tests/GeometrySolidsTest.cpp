@@ -229,17 +229,23 @@ TEST_F(SolidTest, AHeldShapeIsMeasuredOnceUntilTheSolidIsRefreshedOrTheLastHoldE
   {
     const TSolidShapeHold hold(TGeomObjectArray{cube, faces[0]});
     EXPECT_EQ(cube->FaceTurns(), out);
+    EXPECT_EQ(cube->CurrentShapeOn(32).Turns, out);
     turnSilently();
     EXPECT_EQ(cube->FaceTurns(), out) << "held: measured once";
+    EXPECT_EQ(cube->CurrentShapeOn(32).Turns, out) << "on the finer grids too";
+    EXPECT_EQ(cube->CurrentShapeOn(8).Turns, oneIn) << "grids not asked before are measured as the faces are";
     { const TSolidShapeHold nested(*cube); }
     EXPECT_EQ(DisagreeingFacesFault(*cube), "");
     EXPECT_EQ(cube->FaceTurn(faces[2]), 1) << "the end of a nested hold keeps the outer one";
     cube->ReFreshGeometry();
     EXPECT_EQ(cube->FaceTurns(), oneIn) << "measured again once the solid is refreshed";
+    EXPECT_EQ(cube->CurrentShapeOn(32).Turns, oneIn);
     turnSilently();
     EXPECT_EQ(cube->FaceTurns(), oneIn) << "and held again";
   }
   EXPECT_EQ(cube->FaceTurns(), out) << "measured afresh once no hold is left";
+  EXPECT_EQ(cube->CurrentShapeOn(32).Turns, out);
+  ExpectNear(VolumeCentroid(*cube), {0.5, 0.5, 0.5}, 1e-9);
 }
 
 TEST_F(SolidTest, AnEmptySolidHasNoMeasures) {

@@ -383,7 +383,8 @@ int TMeasuringModel::CreateSourcesForSelectedSolids(const std::string& SourceTyp
   return ForSelectedSolids(*this, *fGeometry, "Source", fSources,
                            [type, e](TBaseSolid* solid) {
                              // A point source emits from the middle of its solid's body, which must
-                             // be found, not stood in for.
+                             // be found, not stood in for. It is measured once for both.
+                             const TSolidShapeHold shape(*solid);
                              if (type == TRadiationType::rtPoint)
                                if (const std::string fault = CentroidFault(*solid); !fault.empty())
                                  throw std::invalid_argument(fault);
