@@ -100,8 +100,8 @@ constexpr int CentroidGridCells = 32;
 
 const TSolidShape& TBaseSolid::Shape() const {
   if (!fShapeKnown || fShapeFaces != fSurfaces) {
-    // The same grids as the current shape's: while it is held, the faces are as it measured them.
-    fShape = fShapeHolds > 0 ? CurrentShape() : MeasureSolidShape(fSurfaces, MeasureGridCells);
+    // The current shape's grids: while it is held, the faces are as it measured them.
+    fShape = CurrentShape();
     fShapeFaces = fSurfaces;
     fShapeKnown = true;
   }
@@ -110,8 +110,7 @@ const TSolidShape& TBaseSolid::Shape() const {
 
 const TSolidShape& TBaseSolid::ShownShape() const {
   if (!fShownShapeKnown || fShownShapeFaces != fSurfaces) {
-    fShownShape = fShapeHolds > 0 ? CurrentShapeOn(ShownMeasureGridCells)
-                                  : MeasureSolidShape(fSurfaces, ShownMeasureGridCells);
+    fShownShape = CurrentShapeOn(ShownMeasureGridCells);
     // The faces are taken as the coarser grids turn them (drawing and transport take them so): where
     // the finer grids would tell their edges otherwise (faces nearer than the edge tolerance), the
     // measures are those of the coarser grids.
