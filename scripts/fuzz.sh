@@ -18,14 +18,14 @@ jobs="${VELTRA_FUZZ_JOBS:-4}"
 # inputs. VELTRA_FUZZ_SEED=0 lets libFuzzer pick one.
 seed="${VELTRA_FUZZ_SEED:-1}"
 
-# Compiled in batches of 16 as the main builds are and linked by lld; a finding's
+# Compiled in batches of 32 as the main builds are and linked by lld; a finding's
 # backtrace needs line tables only. clang takes its memory from malloc, which a glibc tunable gives
 # huge pages where the kernel offers them (a sixth of a compile's time otherwise went to page faults).
 if [ -f "$build/CMakeCache.txt" ] && grep -qx 'VELTRA_FUZZ:BOOL=ON' "$build/CMakeCache.txt" &&
    ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$root/fuzz" "$build/CMakeCache.txt"; then
   echo "fuzz: the targets of $build, as it is configured"
 else
-  CC=clang CXX=clang++ cmake -S fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 \
+  CC=clang CXX=clang++ cmake -S fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=32 \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
     -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld

@@ -77,9 +77,10 @@ jobs="$(nproc)"
 build="${VELTRA_BUILD_DIR:-build}"
 
 # Both builds below compile the same code, so they are made quicker the same way, without changing
-# what they build: each target's sources are compiled in batches of 16 (a unity build: the headers
+# what they build: each target's sources are compiled in batches of 32 (a unity build: the headers
 # and templates that sources share are compiled, and the templates optimised, once a batch; batches
-# of 16 took a third less processor time than CMake's 8), linked by lld,
+# of 16 took a third less processor time than CMake's 8, and batches of 32 a twelfth less than 16
+# with g++, a twentieth with clang; 64 saved no more with clang), linked by lld,
 # and the compiler collects its garbage only once it holds 1 GB (by default it collects from 128 MB
 # on, several times in a large batch) and takes its memory in huge pages where the kernel offers
 # them (a large batch otherwise spends a tenth of its time in page faults, a source compiled on its
@@ -89,26 +90,10 @@ build="${VELTRA_BUILD_DIR:-build}"
 mkdir -p "$build"
 huge_pages="$(cd "$build" && pwd)/compiler-huge-pages.so"
 cc -O2 -Wall -Wextra -shared -fPIC -o "$huge_pages" scripts/compiler-huge-pages.c -ldl
-quick_build=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
+quick_build=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=32 -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
              "-DCMAKE_CXX_FLAGS=--param=ggc-min-heapsize=1048576 --param=ggc-min-expand=400 -wrapper env,LD_PRELOAD=$huge_pages")
 huge_malloc=glibc.malloc.hugetlb=1
 build_quickly() { GLIBC_TUNABLES=$huge_malloc cmake --build "$@"; }
-
-# The first build: every test program and what its tests start (target veltra_tests), optimised.
-# Line tables are enough for a failing test's backtrace; full debug information costs about a third
-# of the compile time. g++ still tracks where each local variable lives through the optimised code
-# when it writes line tables only, which describe no variable: a fifth of an optimised batch's
-# compile time, for the same code and the same line tables. The test programs' own sources are
-# compiled without optimisation: they took half the compile time, a third of it for optimising. The product's own sources stay optimised, but
-# not every function their code runs in a test program: an inline or template function that a test
-# source uses too is compiled in both, and the linker keeps the first copy it meets, the test's
-# unoptimised one, which the product's code then calls wherever the optimiser did not inline it.
-phase "build ($build, RelWithDebInfo)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -fno-var-tracking -fno-var-tracking-assignments -DNDEBUG" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -fno-var-tracking -fno-var-tracking-assignments -DNDEBUG" \
-  -DVELTRA_TEST_COMPILE_OPTIONS=-O0 "${quick_build[@]}"
-build_quickly "$build" -j "$jobs" --target veltra_tests
 
 # The code that takes untrusted input runs its tests once more under AddressSanitizer and UBSan: the
 # data-file readers of the core, the special functions (degrees and orders come straight from user
@@ -129,7 +114,7 @@ gui_tests=(veltra_core_forms_tests veltra_ui_tests veltra_material_editor_tests 
            veltra_viewer_tests veltra_app_tests)
 labels() { echo "^($(IFS='|'; echo "$*"))\$"; }
 
-phase "sanitizer build ($asan, clang, Debug at -O1, AddressSanitizer and UBSan, with the fuzz targets), beside the tests of $build"
+phase "sanitizer build ($asan, clang, Debug at -O1, AddressSanitizer and UBSan, with the fuzz targets), beside the build and the tests of $build"
 # A sanitizer's report names files and lines, which line tables give: full debug information
 # would cost about a third of this build's compile time for nothing the reports show.
 # Unoptimised code under the sanitizers ran the tests several times slower than -O1 does, and the
@@ -140,19 +125,40 @@ phase "sanitizer build ($asan, clang, Debug at -O1, AddressSanitizer and UBSan, 
 # fuzzing below needs no build of its own: the layers they read carry the fuzzer's coverage
 # instrumentation besides the sanitizers (fuzz/FuzzTargets.cmake). clang takes its memory from
 # malloc, which the glibc tunable gives huge pages; g++'s own parameters and wrapper are not its.
-clang_quick_build=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
+clang_quick_build=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=32 -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
                    -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
-CC=clang CXX=clang++ cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
-  -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" -DVELTRA_TEST_COMPILE_OPTIONS=-O0 -DVELTRA_SANITIZE=ON -DVELTRA_FUZZ=ON -DVELTRA_GUI=ON \
-  "${clang_quick_build[@]}"
-# The optimised build's tests leave processors idle while their windows wait for timers, the X server
-# and window managers, and most of all while the tests that must run alone run: the sanitizer build
-# runs beside them.
+asan_configure=(-S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1"
+                -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" -DVELTRA_TEST_COMPILE_OPTIONS=-O0 -DVELTRA_SANITIZE=ON -DVELTRA_FUZZ=ON
+                -DVELTRA_GUI=ON "${clang_quick_build[@]}")
+asan_targets=("${plain_tests[@]}" veltra_geometry_tests photrak photrak_link_check "${gui_tests[@]}" veltra_fuzz_targets)
+# The sanitizer build is configured and built beside everything else from the start: the first build
+# leaves processors idle while it is configured (one process) and while its last sources and links
+# wait for one another, and the optimised build's tests leave processors idle while their windows
+# wait for timers, the X server and window managers, and most of all while the tests that must run
+# alone run.
 asan_build_log="$(mktemp)"
-GLIBC_TUNABLES=$huge_malloc beside cmake --build "$asan" -j "$jobs" \
-  --target "${plain_tests[@]}" veltra_geometry_tests photrak photrak_link_check "${gui_tests[@]}" veltra_fuzz_targets \
+# (bash -c <script> <name> <build dir> <jobs> <number of targets> <target>... <configure argument>...)
+CC=clang CXX=clang++ GLIBC_TUNABLES=$huge_malloc beside bash -c \
+  'dir=$1 jobs=$2 targets=$3; shift 3; cmake "${@:targets+1}" && cmake --build "$dir" -j "$jobs" --target "${@:1:targets}"' \
+  sanitizer-build "$asan" "$jobs" "${#asan_targets[@]}" "${asan_targets[@]}" "${asan_configure[@]}" \
   >"$asan_build_log" 2>&1 &
 asan_build_pid=$!
+
+# The first build: every test program and what its tests start (target veltra_tests), optimised.
+# Line tables are enough for a failing test's backtrace; full debug information costs about a third
+# of the compile time. g++ still tracks where each local variable lives through the optimised code
+# when it writes line tables only, which describe no variable: a fifth of an optimised batch's
+# compile time, for the same code and the same line tables. The test programs' own sources are
+# compiled without optimisation: they took half the compile time, a third of it for optimising. The product's own sources stay optimised, but
+# not every function their code runs in a test program: an inline or template function that a test
+# source uses too is compiled in both, and the linker keeps the first copy it meets, the test's
+# unoptimised one, which the product's code then calls wherever the optimiser did not inline it.
+phase "build ($build, RelWithDebInfo)"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -fno-var-tracking -fno-var-tracking-assignments -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -fno-var-tracking -fno-var-tracking-assignments -DNDEBUG" \
+  -DVELTRA_TEST_COMPILE_OPTIONS=-O0 "${quick_build[@]}"
+build_quickly "$build" -j "$jobs" --target veltra_tests
 
 phase "tests ($build)"
 start_x

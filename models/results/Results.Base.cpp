@@ -34,9 +34,6 @@ TTenzor Mul(const TTenzor& t, TFloat s) {
   for (int k = 0; k < 9; ++k) r[std::size_t(k)] = t[std::size_t(k)] * s;
   return r;
 }
-TVector Cross(const TVector& a, const TVector& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
 // Row vector times tensor: r_j = sum_i v_i T_ij.
 TVector RowTimes(const TVector& v, const TTenzor& t) {
   TVector r{};
@@ -1067,7 +1064,7 @@ bool TResult::DoOperation(const TResult* r1, const TResult* r2, TFloat value1, T
     } else if (k1 == mvVector && k2 == mvScalar) {
       v = Product<TVector>(a.Vectors, b.Scalars, [](const TVector& x, TFloat y) { return Mul(x, y); });
     } else if (k1 == mvVector && k2 == mvVector) {
-      v = Product<TVector>(a.Vectors, b.Vectors, Cross);
+      v = Product<TVector>(a.Vectors, b.Vectors, VectorProduct);
     } else if (k1 == mvVector && k2 == mvTenzor) {
       v = Product<TVector>(a.Vectors, b.Tenzors, RowTimes);
     } else if (k1 == mvTenzor && k2 == mvScalar) {
