@@ -231,7 +231,11 @@ inline void AddVacuumTo(TMaterialModel& materials, const std::string& name) {
 class GammaSetUpTest : public ::testing::Test {
  public:
   GammaSetUpTest() : fRecorder(RecordingCalls()) {}
+  // The tests ask the engine's callbacks directly, outside any run: they start from the state a
+  // program starts with, not the algorithm or the kept error an earlier test's run left, and leave
+  // none of theirs to the next test.
   void SetUp() override {
+    GammaCallbackState() = TGammaCallbackState{};
     Calls().clear();
     surfaces = TCubeSurfaces{};
     TGeomObject::ResetCurrentID();
@@ -249,6 +253,7 @@ class GammaSetUpTest : public ::testing::Test {
     Free(measuring);
     Free(materials);
     Free(geometry);
+    GammaCallbackState() = TGammaCallbackState{};
   }
   TBaseSolid* AddCube(const std::string& name, const std::string& material) {
     return AddCubeTo(*geometry, name, material);
