@@ -8,7 +8,10 @@ take run together. A GoogleTest program's tests are run here instead in shards o
 each, side by side, each shard one process under the time limit CTest would give one test. Tests that
 are no GoogleTest case run as CTest runs them, and so do the tests CTest runs alone (RUN_SERIAL), each
 alone after all others. A shard's tests run in their program's order without the others, so that the
-tests must not lean on the tests run before them.
+tests must not lean on the tests run before them. A shard passes only when it ends well and each of its
+tests reported that it passed or was skipped: a test that ends its process with status 0 (a stray exit,
+an event loop's quit returning from main) would otherwise pass every test dealt after it, which never
+ran; the shard fails naming them.
 
 A shard's tests are chosen by what they cost where that has been measured (--costs: a cost file as
 CTest keeps it in a build's Testing/Temporary/CTestCostData.txt, or as --record-costs writes it from a
@@ -138,16 +141,75 @@ def alone(tests):
 
 # A shard's cases by caption: the GoogleTest name of each, and the CTest name its cost is kept under.
 CASES = {}
-PASSED_CASE = re.compile(r"^\[       OK \] (\S+) \((\d+) ms\)$", re.MULTILINE)
+# GoogleTest's line for a case that passed or was skipped, and for a case that starts. What a test
+# wrote to the error stream without a line's end may come first on the line. (A GoogleTest name holds
+# no blank.)
+REPORTED_CASE = re.compile(r"\[(?:       OK |  SKIPPED )\] (\S+) \((\d+) ms\)$", re.MULTILINE)
+STARTED_CASE = re.compile(r"\[ RUN      \] (\S+)$", re.MULTILINE)
 
 
 def measured(caption, output, seconds):
-    """What each test of a process took: a shard's from GoogleTest's report of each passed case, any
-    other process's its own time."""
+    """What each test of a process took: a shard's from GoogleTest's report of each passed or skipped
+    case, any other process's its own time."""
     cases = CASES.get(caption)
     if cases is None:
         return {caption: seconds}
-    return {cases[case]: int(ms) / 1000.0 for case, ms in PASSED_CASE.findall(output) if case in cases}
+    return {cases[case]: int(ms) / 1000.0 for case, ms in REPORTED_CASE.findall(output) if case in cases}
+
+
+def unreported(caption, output):
+    """A shard's tests that reported neither a pass nor a skip, by CTest name in the shard's order:
+    (the one the process ended in, if it started one and never reported it; those that never ran)."""
+    cases = CASES.get(caption)
+    if cases is None:
+        return None, []
+    reported = {case for case, _ in REPORTED_CASE.findall(output)}
+    started = set(STARTED_CASE.findall(output))
+    missing = [case for case in cases if case not in reported]
+    ended_in = next((cases[case] for case in missing if case in started), None)
+    return ended_in, [cases[case] for case in missing if case not in started]
+
+
+def verdict(caption, code, output):
+    """Why a process failed, in a line, or None when it passed: it must end with status 0, and a shard
+    must hold a report of each of its tests."""
+    ended_in, never_ran = unreported(caption, output)
+    reasons = []
+    if code is None:
+        reasons.append("its time limit ran out")
+    elif code != 0:
+        reasons.append(f"it ended with status {code}")
+    elif ended_in is not None or never_ran:
+        reasons.append("it ended with status 0 before each of its tests reported")
+    if ended_in is not None:
+        reasons.append(f"it ended in {ended_in}")
+    if never_ran:
+        reasons.append(f"{len(never_ran)} of its tests did not run: {' '.join(never_ran)}")
+    return "; ".join(reasons) if reasons else None
+
+
+def run_all(side_by_side, one_at_a_time, jobs):
+    """Runs the processes, side by side as given (the first start first), then the others one at a
+    time, and tells of each as it ends. Returns (the failed ones as (caption, why), what each test
+    took)."""
+    failed = []
+    spent = {}
+
+    def tell(caption, code, output, seconds):
+        spent.update(measured(caption, output, seconds))
+        why = verdict(caption, code, output)
+        if why is None:
+            print(f"passed: {caption} in {seconds:.1f} s", flush=True)
+        else:
+            failed.append((caption, why))
+            print(f"--- FAILED: {caption} in {seconds:.1f} s: {why}\n{output}", flush=True)
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        for result in pool.map(run, side_by_side):
+            tell(*result)
+    for job in one_at_a_time:
+        tell(*run(job))
+    return failed, spent
 
 
 def write_costs(path, costs):
@@ -209,31 +271,18 @@ def main():
         print("run-tests-in-shards: ctest lists no test for " + " ".join(selection), file=sys.stderr)
         return 1
     serial = [t for t in tests if properties(t).get("RUN_SERIAL")]
-    todo = runs([t for t in tests if not properties(t).get("RUN_SERIAL")], costs) + alone(serial)
-    failed = []
-    spent = {}
-
-    def tell(caption, code, output, seconds):
-        spent.update(measured(caption, output, seconds))
-        if code == 0:
-            print(f"passed: {caption} in {seconds:.1f} s", flush=True)
-        else:
-            failed.append(caption)
-            print(f"--- FAILED: {caption} in {seconds:.1f} s\n{output}", flush=True)
-
-    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        for result in pool.map(run, todo[:len(todo) - len(serial)]):
-            tell(*result)
-    for job in todo[len(todo) - len(serial):]:
-        tell(*run(job))
+    side_by_side = runs([t for t in tests if not properties(t).get("RUN_SERIAL")], costs)
+    one_at_a_time = alone(serial)
+    failed, spent = run_all(side_by_side, one_at_a_time, jobs)
+    processes = len(side_by_side) + len(one_at_a_time)
     if record:
         write_costs(record, spent)
     if failed:
-        print(f"run-tests-in-shards: {len(failed)} of {len(todo)} processes failed:", file=sys.stderr)
-        for caption in failed:
-            print(f"  {caption}", file=sys.stderr)
+        print(f"run-tests-in-shards: {len(failed)} of {processes} processes failed:", file=sys.stderr)
+        for caption, why in failed:
+            print(f"  {caption}: {why}", file=sys.stderr)
         return 1
-    print(f"run-tests-in-shards: all {len(tests)} tests passed in {len(todo)} processes")
+    print(f"run-tests-in-shards: all {len(tests)} tests passed in {processes} processes")
     return 0
 
 

@@ -1,8 +1,17 @@
 #!/usr/bin/env python3
-"""The test runs' shards: every test dealt once, in its program's order, the costly ones apart, CTest's
-cost file read as CTest writes it, and a run's own costs recorded so that the next run deals by them."""
+"""The test runs' shards: every test dealt once, in its program's order, the costly ones apart, the
+costliest processes started first and the lone ones last, CTest's cost file read as CTest writes it, a
+run's own costs recorded so that the next run deals by them, and a shard passed only when each of its
+tests reported.
 
+usage: run-tests-in-shards-test.py [<sample program>]: a GoogleTest program with the tests
+Sample.Passes, Sample.IsSkipped, Sample.EndsTheProcess (ends the process with status 0) and
+Sample.FailsIfItRuns (scripts/tests/shard-sample-program.cpp); without it the tests that run it are
+skipped."""
+
+import contextlib
 import importlib.util
+import io
 import os
 import sys
 import tempfile
@@ -41,6 +50,51 @@ class Dealing(unittest.TestCase):
 
     def test_no_empty_shard_is_made(self):
         self.assertEqual(len(shards.deal(["S.a"], {}, 3)), 1)
+
+    def test_each_test_goes_to_the_cheapest_shard_so_far_the_costliest_first(self):
+        # 8 and 5 open the two shards; 4 joins 5 (9), 3 joins 8 (11), 1 joins 9 (10). Dealt the
+        # cheapest first, or by count, or without the costs, the shards would hold other tests.
+        costs = {"S.c1": 1.0, "S.c3": 3.0, "S.c4": 4.0, "S.c5": 5.0, "S.c8": 8.0}
+        dealt = shards.deal(list(costs), costs, 2)
+        self.assertCountEqual([(total, set(part)) for total, part in dealt],
+                              [(11.0, {"S.c8", "S.c3"}), (10.0, {"S.c5", "S.c4", "S.c1"})])
+
+
+def listed(name, program="prog", cost_free=False, serial=False):
+    """A test as CTest's JSON listing gives it: a GoogleTest case, or a lone process."""
+    command = [program, f"--gtest_filter={name}", "--gtest_also_run_disabled_tests"] if not cost_free else [program]
+    props = [{"name": "TIMEOUT", "value": 60.0}, {"name": "WORKING_DIRECTORY", "value": tempfile.gettempdir()}]
+    if serial:
+        props.append({"name": "RUN_SERIAL", "value": True})
+    return {"name": name, "command": command, "properties": props}
+
+
+class StartOrder(unittest.TestCase):
+    def test_the_costliest_processes_of_all_programs_start_first(self):
+        tests = [listed(f"A.t{i}", "progA") for i in range(30)] + [listed(f"B.t{i}", "progB") for i in range(3)]
+        tests.append(listed("Lone.Process", "lone", cost_free=True))
+        costs = {f"A.t{i}": 1.0 for i in range(30)}
+        costs.update({"B.t0": 40.0, "B.t1": 1.0, "B.t2": 1.0, "Lone.Process": 20.0})
+        jobs = shards.runs(tests, costs)
+        self.assertEqual([job[5] for job in jobs], sorted((job[5] for job in jobs), reverse=True))
+        self.assertEqual(jobs[0][0], "progB shard 1/1 (3 tests)")
+        self.assertEqual(jobs[1][0], "Lone.Process")
+        self.assertEqual(sorted(job[0] for job in jobs[2:]), ["progA shard 1/2 (15 tests)", "progA shard 2/2 (15 tests)"])
+        self.assertEqual(jobs[0][1][1], "--gtest_filter=B.t0:B.t1:B.t2")
+
+    def test_the_tests_that_run_alone_start_after_every_other_has_ended(self):
+        folder = tempfile.mkdtemp()
+        log = os.path.join(folder, "log")
+
+        def job(caption, seconds):
+            command = ["sh", "-c", f"sleep {seconds}; echo {caption} >> {log}"]
+            return (caption, command, folder, dict(os.environ), 30.0, 1.0)
+
+        with contextlib.redirect_stdout(io.StringIO()):
+            failed, _ = shards.run_all([job("slow", 0.3), job("quick", 0)], [job("alone1", 0), job("alone2", 0)], 2)
+        self.assertEqual(failed, [])
+        with open(log, encoding="utf-8") as f:
+            self.assertEqual(f.read().split(), ["quick", "slow", "alone1", "alone2"])
 
 
 class CostFile(unittest.TestCase):
@@ -90,6 +144,48 @@ class RecordedCosts(unittest.TestCase):
         homes = {n: i for i, (_, part) in enumerate(dealt) for n in part}
         self.assertNotEqual(homes["Cases/P.Slow/Big"], homes["P.Other"])
         self.assertNotEqual(homes["Cases/P.Slow/Big"], homes["P.Last"])
+
+
+SAMPLE = sys.argv.pop(1) if len(sys.argv) > 1 else None
+
+
+@unittest.skipUnless(SAMPLE, "no sample program given")
+class EveryDealtTestReports(unittest.TestCase):
+    def run_shard(self, names):
+        shards.CASES.clear()
+        jobs = shards.runs([listed(n, SAMPLE) for n in names], {})
+        self.assertEqual(len(jobs), 1)
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out):
+            failed, spent = shards.run_all(jobs, [], 1)
+        return failed, spent, out.getvalue()
+
+    def test_a_shard_whose_second_test_ends_the_process_with_status_0_fails_naming_the_third(self):
+        failed, spent, out = self.run_shard(["Sample.Passes", "Sample.EndsTheProcess", "Sample.FailsIfItRuns"])
+        self.assertEqual(len(failed), 1, out)
+        why = failed[0][1]
+        self.assertIn("did not run: Sample.FailsIfItRuns", why)
+        self.assertIn("it ended in Sample.EndsTheProcess", why)
+        self.assertNotIn("Sample.Passes", why)
+        self.assertIn("--- FAILED", out)
+        # What the test that passed took is still recorded.
+        self.assertEqual(list(spent), ["Sample.Passes"])
+
+    def test_a_shard_whose_tests_each_passed_or_were_skipped_passes(self):
+        failed, spent, out = self.run_shard(["Sample.Passes", "Sample.IsSkipped"])
+        self.assertEqual(failed, [], out)
+        self.assertCountEqual(spent, ["Sample.Passes", "Sample.IsSkipped"])
+
+    def test_a_test_that_ends_the_process_last_is_named_too(self):
+        failed, _, out = self.run_shard(["Sample.Passes", "Sample.EndsTheProcess"])
+        self.assertEqual([why for _, why in failed],
+                         ["it ended with status 0 before each of its tests reported; it ended in Sample.EndsTheProcess"], out)
+
+    def test_a_reported_line_after_text_written_without_a_lines_end_still_counts(self):
+        shards.CASES.clear()
+        shards.CASES["p shard 1/1 (1 tests)"] = {"S.a": "S.a"}
+        output = "[ RUN      ] S.a\nwritten to the error stream[       OK ] S.a (3 ms)\n"
+        self.assertIsNone(shards.verdict("p shard 1/1 (1 tests)", 0, output))
 
 
 if __name__ == "__main__":
