@@ -34,6 +34,23 @@ check_log=""
 beside() {
   exec setsid bash -c '{ echo 19 >/proc/self/autogroup; } 2>/dev/null; exec nice -n 19 "$@"' beside "$@" </dev/null
 }
+# to_the_fore <pid of a job started beside>: once the script waits for nothing but that job, it runs at
+# the priority of everything else: its processes (those it starts later inherit it) and, where the
+# kernel groups a session's processes, its group. Left at the lowest, it took four times as long on a
+# machine shared with other work. Raising a priority again needs privileges (the group's does not):
+# without them the job says so in the log and keeps its own.
+to_the_fore() {
+  { echo 0 >"/proc/$1/autogroup"; } 2>/dev/null || true
+  python3 -c '
+import os, sys
+try:
+    os.setpriority(os.PRIO_PGRP, int(sys.argv[1]), 0)
+except PermissionError:
+    print("test.sh: the job beside keeps its low priority: raising it again needs privileges")
+except ProcessLookupError:
+    pass  # it has ended
+' "$1"
+}
 stop_beside() {
   if [ -n "$1" ]; then
     kill -- "-$1" 2>/dev/null || true
@@ -171,6 +188,7 @@ costs="$build/Testing/ShardCosts.txt"
 DISPLAY="$xdisplay" python3 scripts/run-tests-in-shards.py "$build" "$jobs" --record-costs "$costs"
 
 phase "the sanitizer build ends"
+to_the_fore "$asan_build_pid"
 asan_status=0
 wait "$asan_build_pid" || asan_status=$?
 asan_build_pid=""
@@ -235,6 +253,7 @@ phase "fuzzing ($asan)"
 VELTRA_FUZZ_BUILD_DIR="$asan" VELTRA_FUZZ_JOBS="${VELTRA_FUZZ_JOBS:-$jobs}" bash scripts/fuzz.sh 30
 
 phase "the check of every batched source on its own ends"
+to_the_fore "$check_pid"
 check_status=0
 wait "$check_pid" || check_status=$?
 check_pid=""
