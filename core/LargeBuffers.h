@@ -8,6 +8,10 @@
 // written in small pages however it is advised: over the dozen buffers of a mesh's samples that
 // was most of the faults left. TLargeVector's buffers of a megabyte or more are mapped on their
 // own, on whole large pages; smaller ones come from the heap as before.
+//
+// AddressSanitizer checks the heap's buffers only: in a build under it, what a mapping holds past a
+// buffer's end is marked unaddressable, and a mapping always holds some (a buffer of whole large
+// pages gets one more), so that a write past the end is reported as it is for the heap's buffers.
 
 #include <cstddef>
 #include <limits>
@@ -26,6 +30,19 @@ void AdviseLargePages(const void* data, std::size_t bytes);
 void* MapLargeBuffer(std::size_t bytes);
 // Gives back what MapLargeBuffer(bytes) gave, bytes as asked then.
 void UnmapLargeBuffer(void* data, std::size_t bytes) noexcept;
+
+// Whether a write past the end of a mapped buffer is reported (a build under AddressSanitizer).
+#if defined(__SANITIZE_ADDRESS__)
+#define VELTRA_LARGE_BUFFER_ENDS_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELTRA_LARGE_BUFFER_ENDS_CHECKED 1
+#endif
+#endif
+#ifndef VELTRA_LARGE_BUFFER_ENDS_CHECKED
+#define VELTRA_LARGE_BUFFER_ENDS_CHECKED 0
+#endif
+inline constexpr bool LargeBufferEndsChecked = VELTRA_LARGE_BUFFER_ENDS_CHECKED;
 
 // Buffers below this come from the heap.
 inline constexpr std::size_t LargeBufferBytes = std::size_t(1) << 20;

@@ -13,6 +13,10 @@
 
 #include "LargeBuffers.h"
 
+#if VELTRA_LARGE_BUFFER_ENDS_CHECKED
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace veltra::testing {
 namespace {
 
@@ -43,6 +47,24 @@ TEST(LargeBuffers, ABufferTooLargeForTheAddressSpaceIsRefusedAsAnyAllocationIs) 
   EXPECT_THROW((void)allocator.allocate(std::size_t(-1) / 4), std::bad_array_new_length);
   EXPECT_THROW((void)allocator.allocate(std::size_t(1) << 60), std::bad_alloc);
 }
+
+#if VELTRA_LARGE_BUFFER_ENDS_CHECKED
+TEST(LargeBuffers, AWritePastTheEndOfAMappedBufferIsReportedInTheSanitizerBuild) {
+  // A buffer whose end lies inside its mapping, one that ends unaligned, and one of whole large
+  // pages (whose next byte would lie outside a mapping of exactly its size, maybe in the next one).
+  for (const std::size_t bytes : {LargeBufferBytes, LargeBufferBytes + 3, std::size_t(4) << 20}) {
+    TLargePageAllocator<unsigned char> allocator;
+    auto* const data = static_cast<volatile unsigned char*>(allocator.allocate(bytes));
+    data[0] = 1;
+    data[bytes - 1] = 1;
+    EXPECT_FALSE(__asan_address_is_poisoned(const_cast<unsigned char*>(data) + bytes - 1)) << bytes << " bytes";
+    EXPECT_TRUE(__asan_address_is_poisoned(const_cast<unsigned char*>(data) + bytes)) << bytes << " bytes";
+    // The report itself (each costs a second or two of symbolising): once.
+    if (bytes == LargeBufferBytes) EXPECT_DEATH(data[bytes] = 1, "AddressSanitizer");
+    allocator.deallocate(const_cast<unsigned char*>(data), bytes);
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace veltra::testing
