@@ -158,17 +158,20 @@ function(veltra_add_tests name dir)
   elseif(ARG_OFFSCREEN)
     list(APPEND props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
+  # A parameterised test's CTest name is its GoogleTest name (NO_PRETTY_VALUES): by default CTest
+  # appends the parameter as GoogleTest prints it, for a structure its bytes, pointers among them,
+  # which differ between builds and hold blanks (scripts/check-test-listing.py).
   if(ARG_GUI)
     # The X input focus belongs to the whole display: a test that sends keys or needs its windows to
     # be active (suites named *InputFocus*) must not share the display with other tests showing
     # windows, one of which may take the focus in its middle. A window manager of a test's own
     # (suites named *UnderAWindowManager*) starved by the tests beside it was seen to frame a window
     # only after half a minute: they run alone too.
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*InputFocus*:*UnderAWindowManager*"
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES TEST_FILTER "-*InputFocus*:*UnderAWindowManager*"
                          PROPERTIES ${props} LABELS ${name})
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "*InputFocus*:*UnderAWindowManager*"
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES TEST_FILTER "*InputFocus*:*UnderAWindowManager*"
                          PROPERTIES ${props} RUN_SERIAL TRUE LABELS ${name})
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props} LABELS ${name})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${props} LABELS ${name})
   endif()
 endfunction()
