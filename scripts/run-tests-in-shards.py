@@ -130,11 +130,15 @@ def runs(tests, costs):
 
 
 def alone(tests):
-    """The processes to start one at a time once the others have ended: the tests CTest runs alone."""
+    """The processes to start one at a time once the others have ended: the tests CTest runs alone. A
+    GoogleTest case among them must report, as a shard's must."""
     result = []
     for test in tests:
         props = properties(test)
         limit = float(props.get("TIMEOUT", 0)) or None
+        filters = [a for a in test["command"][1:] if a.startswith(FILTER)]
+        if filters:
+            CASES[test["name"]] = {filters[0][len(FILTER):]: test["name"]}
         result.append((test["name"], test["command"], props.get("WORKING_DIRECTORY"), environment(props), limit, 1))
     return result
 

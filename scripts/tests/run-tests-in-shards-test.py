@@ -181,6 +181,14 @@ class EveryDealtTestReports(unittest.TestCase):
         self.assertEqual([why for _, why in failed],
                          ["it ended with status 0 before each of its tests reported; it ended in Sample.EndsTheProcess"], out)
 
+    def test_a_test_run_alone_that_ends_the_process_with_status_0_fails(self):
+        shards.CASES.clear()
+        jobs = shards.alone([listed("Sample.EndsTheProcess", SAMPLE, serial=True)])
+        with contextlib.redirect_stdout(io.StringIO()) as out:
+            failed, _ = shards.run_all([], jobs, 1)
+        self.assertEqual(failed, [("Sample.EndsTheProcess", "it ended with status 0 before each of its tests "
+                                   "reported; it ended in Sample.EndsTheProcess")], out.getvalue())
+
     def test_a_reported_line_after_text_written_without_a_lines_end_still_counts(self):
         shards.CASES.clear()
         shards.CASES["p shard 1/1 (1 tests)"] = {"S.a": "S.a"}
