@@ -146,7 +146,7 @@ class RecordedCosts(unittest.TestCase):
         self.assertNotEqual(homes["Cases/P.Slow/Big"], homes["P.Last"])
 
 
-SAMPLE = sys.argv.pop(1) if len(sys.argv) > 1 else None
+SAMPLE = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else None
 
 
 @unittest.skipUnless(SAMPLE, "no sample program given")
