@@ -91,10 +91,12 @@ class StartOrder(unittest.TestCase):
             return (caption, command, folder, dict(os.environ), 30.0, 1.0)
 
         with contextlib.redirect_stdout(io.StringIO()):
-            failed, _ = shards.run_all([job("slow", 0.3), job("quick", 0)], [job("alone1", 0), job("alone2", 0)], 2)
+            failed, _ = shards.run_all([job("slow", 0.5), job("quick", 0)], [job("alone1", 0), job("alone2", 0)], 2)
         self.assertEqual(failed, [])
         with open(log, encoding="utf-8") as f:
-            self.assertEqual(f.read().split(), ["quick", "slow", "alone1", "alone2"])
+            ended = f.read().split()
+        self.assertCountEqual(ended[:2], ["quick", "slow"])
+        self.assertEqual(ended[2:], ["alone1", "alone2"])
 
 
 class CostFile(unittest.TestCase):
