@@ -518,12 +518,26 @@ void TUntypedDataIO::ReadLongAttribute(TDataAttributeLongString& attribute) {
   ReadBytes(attribute.data(), DataAttributeLongLength);
 }
 
+std::string TUntypedDataIO::KeyPlace() const {
+  if (fKeysRead.empty()) return {};
+  std::string place = " in " + QuotedHead(*fKeysRead.back());
+  // The record the key belongs to, or the nearest holding it, by its name; by its class when none
+  // of them has one.
+  for (std::size_t k = fRecordsRead.size(); k-- > 0;)
+    if (!fRecordsRead[k].Name->empty()) return place + " of " + QuotedHead(*fRecordsRead[k].Name);
+  return fRecordsRead.empty() ? place : place + " of " + Quoted(fRecordsRead.back().Subject->ClassName());
+}
+
+std::string TUntypedDataIO::WrongAttributeText(TDataAttribute expected, TDataAttribute found) const {
+  return "Wrong Attribute : expected " + DataAttributeToString(expected) + " but found " +
+         DataAttributeToString(found) + KeyPlace() + ".";
+}
+
 bool TUntypedDataIO::TryReadAttribute(TDataAttribute expected) {
   TDataAttribute found = daUnknown;
   ReadAttribute(found);
   if (found == expected) return true;
-  AddError("Wrong Attribute : expected " + DataAttributeToString(expected) + " but found " +
-           DataAttributeToString(found) + ".");
+  AddError(WrongAttributeText(expected, found));
   return false;
 }
 
@@ -539,7 +553,7 @@ bool TUntypedDataIO::TryReadLongAttribute(const TDataAttributeLongString& expect
   TDataAttributeLongString found;
   ReadLongAttribute(found);
   if (found == FixedLength(expected, DataAttributeLongLength)) return true;
-  AddError("Wrong Long Attribute : expected " + expected + " but found " + BytesAsText(found) + ".");
+  AddError("Wrong Long Attribute : expected " + expected + " but found " + BytesAsText(found) + KeyPlace() + ".");
   return false;
 }
 
@@ -746,8 +760,7 @@ bool TUntypedPayload::ReadTagged(TUntypedDataIO& io, TDataAttribute, double& val
       break;
     default:
       if (!GetOtherFloat(io, found, read)) {
-        io.AddError("Wrong Attribute : expected " + DataAttributeToString(daDouble) + " but found " +
-                    DataAttributeToString(found) + ".");
+        io.AddError(io.WrongAttributeText(daDouble, found));
         return false;
       }
   }
@@ -794,8 +807,7 @@ bool TUntypedDataIO::TryReadAnyIntByAttribute(std::int32_t& value) {
     case daLInt:
       return TUntypedPayload::Deliver(*this, value, [&](std::int32_t& v) { return TUntypedPayload::Get(*this, v); });
     default:
-      AddError("Wrong Attribute : expected " + DataAttributeToString(daInt) + " but found " +
-               DataAttributeToString(found) + ".");
+      AddError(WrongAttributeText(daInt, found));
       return false;
   }
 }
@@ -834,8 +846,7 @@ bool TUntypedDataIO::TryReadAnyInt64ByAttribute(Int64& value) {
     case daInt64:
       return TUntypedPayload::Deliver(*this, value, [&](Int64& v) { return TUntypedPayload::Get(*this, v); });
     default:
-      AddError("Wrong Attribute : expected " + DataAttributeToString(daInt64) + " but found " +
-               DataAttributeToString(found) + ".");
+      AddError(WrongAttributeText(daInt64, found));
       return false;
   }
 }
@@ -864,8 +875,7 @@ bool TUntypedDataIO::TryReadDataByAttributeFloat(TFloat& value) {
   if (found == daFloat) {
     ReadFileFloats(&read, 1);
   } else if (!TUntypedPayload::GetOtherFloat(*this, found, read)) {
-    AddError("Wrong Attribute : expected " + DataAttributeToString(daFloat) + " but found " +
-             DataAttributeToString(found) + ".");
+    AddError(WrongAttributeText(daFloat, found));
     return false;
   }
   if (fReadFailed) return false;
@@ -896,8 +906,7 @@ bool TUntypedDataIO::TryReadAnyInt64ArrayByAttribute(TInt64Array& value) {
     value = IntArrayToInt64Array(ints);
     return true;
   }
-  AddError("Wrong Attribute : expected " + DataAttributeToString(daI64A) + " but found " +
-           DataAttributeToString(found) + ".");
+  AddError(WrongAttributeText(daI64A, found));
   return false;
 }
 
@@ -1125,27 +1134,36 @@ bool TUntypedDataIO::ReadRecordKeys(const TReadByNameMethod& read, std::unordere
       return false;
     if (name == EndOfObjectData) return true;
     if (!keys.insert(name).second) {
-      FailRead("Key " + Quoted(name) + " appears twice.");
+      FailRead("Key " + QuotedHead(name) + " appears twice.");
       return false;
     }
     const std::uint64_t before = fBytesRead;
-    if (read && read(name, *this)) continue;
+    fKeysRead.push_back(&name);
+    bool taken = false;
+    try {
+      taken = read && read(name, *this);
+    } catch (...) {
+      fKeysRead.pop_back();
+      throw;
+    }
+    fKeysRead.pop_back();
+    if (taken) continue;
     if (fReadFailed) return false;
     // A reader that took bytes and failed met a value it could not read as its tag says: the bytes
     // left of it are no item, and passing over them could only land in step by chance (on the
     // record's own end, say), leaving the value lost. Only a key the reader does not know, which it
     // leaves unread, is passed over.
     if (fBytesRead != before) {
-      FailRead("Could not read Named Data " + Quoted(name) + ".");
+      FailRead("Could not read Named Data " + QuotedHead(name) + ".");
       return false;
     }
     TDataAttributeString attstr;
     ReadAttribute(attstr);
     if (!PassOverValue(attstr, readAhead)) {
-      FailRead("Could not read Named Data " + Quoted(name) + ".");
+      FailRead("Could not read Named Data " + QuotedHead(name) + ".");
       return false;
     }
-    AddError("Data " + Quoted(name) + " (" + BytesAsText(attstr) + ") read out");
+    AddError("Data " + QuotedHead(name) + " (" + BytesAsText(attstr) + ") read out");
   }
 }
 

@@ -340,6 +340,11 @@ class TUntypedDataIO {
   }
   // "Exception : " and the message in quotes: a failed open or close.
   void AddExceptionError(const std::string& message);
+  // Where a value of another kind than its reader asks for was met: ' in "KEY" of "OBJECT"', the
+  // key being read and the record it belongs to (by its name, else its class); "" outside a record.
+  std::string KeyPlace() const;
+  // "Wrong Attribute : expected TAG but found TAG", the place and a full stop.
+  std::string WrongAttributeText(TDataAttribute expected, TDataAttribute found) const;
 
  private:
   friend struct TUntypedPayload;
@@ -393,6 +398,8 @@ class TUntypedDataIO {
     const std::string* Name;
   };
   std::vector<TRecordRead> fRecordsRead;
+  // The keys being read, the innermost last (each the reader's own, alive while its value is read).
+  std::vector<const std::string*> fKeysRead;
   TSystemType fFileSystemType = X32;
   TFloatType fFileFloatType = F80;
   bool fDifferentSystemVersion = false;

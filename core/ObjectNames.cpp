@@ -123,7 +123,7 @@ std::vector<std::string> TObjectNameRepair::RepairedTogether(const std::vector<s
 }
 
 std::string NameRepairText(const std::string& stored, const std::string& given) {
-  return RepairText("Name", given, Quoted(stored), Quoted(given));
+  return RepairText("Name", given, QuotedHead(stored), Quoted(given));
 }
 
 std::vector<std::string> RepairReadNames(TUntypedDataIO& untyped, TObjectNameRepair& names,

@@ -22,6 +22,17 @@ std::string Quoted(std::string_view text) { return '"' + std::string(text) + '"'
 
 std::string SingleQuoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
+std::string QuotedHead(std::string_view text) {
+  std::size_t characters = 0, cut = text.size();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (characters == MaxQuotedCharacters) cut = i;
+    ++characters;
+  }
+  if (characters <= MaxQuotedCharacters) return Quoted(text);
+  return Quoted(std::string(text.substr(0, cut)) + "...") + " (" + std::to_string(characters) + " characters)";
+}
+
 std::string ReplaceAll(const std::string& s, const std::string& oldText, const std::string& newText) {
   if (oldText.empty()) return s;
   std::string result;

@@ -3,6 +3,7 @@
 // tables of aligned columns, collecting lines and renumbering names that end in a number; and the
 // UTF-8 helpers that count and classify characters as code points, never as bytes.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,12 @@ inline constexpr char CR = '\r';
 std::string Quoted(std::string_view text);
 // The text between single quotes, as messages cite what was typed.
 std::string SingleQuoted(std::string_view text);
+// The most characters of a stored value a note quotes.
+inline constexpr std::size_t MaxQuotedCharacters = 64;
+// A stored value as a note or a refusal of a file quotes it: whole when it has at most
+// MaxQuotedCharacters characters (UTF-8 code points), else its head and its length, so that a damaged
+// value of any length makes a note of a few lines: "abc..." (200000 characters).
+std::string QuotedHead(std::string_view text);
 // The refusal of a number that must be finite, naming the value and its object:
 // "KEY" of "OBJECT" is not a finite number.
 std::string NotFiniteText(std::string_view key, std::string_view object);

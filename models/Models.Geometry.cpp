@@ -134,7 +134,7 @@ bool TGeometryModel::ReadByName(const std::string& dataname, TUntypedDataIO& unt
     if (identity.size() == 32 && identity.find_first_not_of("0123456789abcdef") == std::string::npos)
       fIdentity = std::move(identity);
     else
-      untyped.NoteRepair(RepairText("Identity", Name(), Quoted(identity), "a new identity"));
+      untyped.NoteRepair(RepairText("Identity", Name(), QuotedHead(identity), "a new identity"));
     return true;
   }
   if (dataname == "StandsInForMissingFile") {
@@ -144,6 +144,17 @@ bool TGeometryModel::ReadByName(const std::string& dataname, TUntypedDataIO& unt
     return true;
   }
   return inherited::ReadByName(dataname, untyped);
+}
+
+bool TGeometryModel::ReadByNames(TUntypedDataIO& untyped) {
+  if (!inherited::ReadByNames(untyped)) return false;
+  // A highest ID below one the objects hold was damaged: the held one counts, and the open says so.
+  if (fHighestGivenID >= 0 && fHighestGivenID < MaxObjectID()) {
+    untyped.NoteRepair(
+        RepairText("HighestID", Name(), std::to_string(fHighestGivenID), std::to_string(MaxObjectID())));
+    fHighestGivenID = MaxObjectID();
+  }
+  return true;
 }
 
 const std::string& TGeometryModel::Identity() const {
@@ -163,7 +174,7 @@ void TGeometryModel::JudgeLinks(const TGeomObjectArray& dependants) const {
 
 void TGeometryModel::KeepIDsGiven(int upTo) {
   if (upTo <= HighestGivenID()) return;
-  fHighestGivenID = std::min(upTo, int(LastObjectID));
+  fHighestGivenID = std::min(upTo, LastKeptID);
   UpdateIDCounters();
 }
 

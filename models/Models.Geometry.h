@@ -43,6 +43,7 @@
 
 #include "Geometry.h"
 #include "Models.h"
+#include "ObjectIDs.h"
 #include "Selection.h"
 
 namespace veltra {
@@ -76,6 +77,8 @@ class TGeometryModel : public TVisualModel {
   // --- stored form ---
   bool LoadByNames(TUntypedDataIO& untyped) override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
+  // A stored highest ID below an ID the objects hold is raised to theirs, and the repair noted.
+  bool ReadByNames(TUntypedDataIO& untyped) override;
 
   // --- the model protocol ---
   void ResetIDCounters() override;
@@ -127,8 +130,10 @@ class TGeometryModel : public TVisualModel {
   // The identity kept in the file; made on first asking when the model has none.
   const std::string& Identity() const;
   // IDs up to upTo count as given: no object made afterwards takes one (a model standing in for a
-  // missing file gives none that its dependants name).
+  // missing file gives none that its dependants name). Only IDs up to LastKeptID are kept so: a
+  // damaged link naming an ID near the end of the range would leave no ID for an object made here.
   void KeepIDsGiven(int upTo);
+  static constexpr int LastKeptID = LastObjectID / 2;
   // What another model's objects link to: those bound to an object of this model are marked as linked
   // within it (before they are written or let go of it); each is judged before its link is restored.
   void StampLinks(const TGeomObjectArray& dependants) const;

@@ -225,6 +225,9 @@ TStringArray TPhysicalProblem::SolidsWhoseMaterial(const std::function<bool(cons
   std::string errors;
   WithStoredGeometry(
       [&](TGeometryModel& geometry) {
+        // A solid of the file is made of the material under the name it takes once the renames
+        // waiting for the geometry are followed.
+        RenameSolidMaterials(geometry, fPendingMaterialRenames);
         names = SolidNamesWhere(geometry, test);
         return true;
       },

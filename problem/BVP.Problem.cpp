@@ -886,9 +886,22 @@ bool TPhysicalProblem::RestoreModelConnectionsLogged(bool trylater, TBaseModel* 
   // is never taken for one they lost.
   if (dependant && fGeometryModel->StandsInForMissingFile()) {
     int highest = -1;
+    TStringArray beyond;
     for (TObject* o : model->GetBasicModelObjects())
-      if (const auto* g = AsClass<TGeomObject>(o)) highest = std::max(highest, g->StoredGeometryID());
+      if (const auto* g = AsClass<TGeomObject>(o)) {
+        if (g->StoredGeometryID() <= TGeometryModel::LastKeptID)
+          highest = std::max(highest, g->StoredGeometryID());
+        else
+          beyond.push_back(g->Name());
+      }
     fGeometryModel->KeepIDsGiven(highest);
+    if (!beyond.empty()) {
+      const std::string text = "The geometry, standing in for its missing file, keeps no ID above " +
+                               std::to_string(TGeometryModel::LastKeptID) + " for " + model->NameAndType() +
+                               ": an object made in it may take the ID linked to by " + QuotedList(beyond) + ".";
+      Warning(text);
+      TellInBox(text);
+    }
   }
   std::string errors;
   bool restored = model->RestoreConnections(trylater, errors);
@@ -912,6 +925,7 @@ bool TPhysicalProblem::RestoreModelConnectionsLogged(bool trylater, TBaseModel* 
   if (dependant)
     for (TObject* o : model->GetBasicModelObjects())
       if (const auto* g = AsClass<TGeomObject>(o); g && g->NeedRestoreConnections()) unconnected.push_back(g->Name());
+  if (dependant) DropStandInMarkWhenEveryLinkBinds(*model, unconnected.empty());
   if (!unconnected.empty()) {
     const std::string text =
         "Not connected in " + model->NameAndType() + ": the geometry" +
@@ -928,6 +942,22 @@ bool TPhysicalProblem::RestoreModelConnectionsLogged(bool trylater, TBaseModel* 
   if (trylater) errors += std::string("\r") + "They might be restored later.";
   Error("Could not restore model connections for " + model->NameAndType() + "." + "\r" + errors);
   return false;
+}
+
+void TPhysicalProblem::DropStandInMarkWhenEveryLinkBinds(TBaseModel& model, bool everyLinkBinds) {
+  // Only a mark read from the file is judged: a geometry made empty for a missing file holds nothing.
+  if (!everyLinkBinds || !fGeometryModel->StandsInForMissingFile() || !fGeometryModel->ReadAsStandIn()) return;
+  const TObjectArray objects = model.GetBasicModelObjects();
+  if (std::none_of(objects.begin(), objects.end(), [](TObject* o) {
+        const auto* g = AsClass<TGeomObject>(o);
+        return g && g->LinkedGeometryObject();
+      }))
+    return;
+  fGeometryModel->SetStandsInForMissingFile(false);
+  const std::string text = "The geometry holds every object " + model.NameAndType() +
+                           " is linked to: it no longer counts as standing in for a missing file.";
+  Warning(text);
+  TellInBox(text);
 }
 
 bool TPhysicalProblem::MergeModelConnectionsLogged(TBaseModel* model) {

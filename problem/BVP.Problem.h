@@ -462,6 +462,9 @@ class TPhysicalProblem : public TPersistent {
   };
   void TellInBox(const std::string& text);
   bool MergeModelConnectionsLogged(TBaseModel* model);
+  // A geometry read from a file marked as standing in for a missing one that binds every link of the
+  // dependant model restored (one at least) holds what it links to: the mark goes, and is named.
+  void DropStandInMarkWhenEveryLinkBinds(TBaseModel& model, bool everyLinkBinds);
 
   void AfterGeometryModelLoad();
   void AfterResultModelLoad();
@@ -560,7 +563,8 @@ class TPhysicalProblem : public TPersistent {
   // without calling use when there is no file.
   bool WithStoredGeometry(const std::function<bool(TGeometryModel& geometry)>& use, std::string& errors) const;
   // The names of the solids whose material name passes test, of the geometry model or, while it is
-  // not loaded, of the geometry file.
+  // not loaded, of the geometry file, whose solids name their materials as the renames waiting for
+  // it will name them.
   TStringArray SolidsWhoseMaterial(const std::function<bool(const std::string& material)>& test) const;
   // The whole problem record, refused when it lacks a key every problem writes.
   bool ReadProblemRecord(TUntypedDataIO& untyped);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <string>
+
 #include "RunTimeErrors.h"
 
 namespace veltra {
@@ -81,6 +84,23 @@ TEST(TextUtils, ColumnsAppendWithTheirSeparator) {
   EXPECT_EQ(text, (TStringArray{"first", "", "a", "b"}));
   AddLines("t", text, text);
   EXPECT_EQ(text.size(), 9u);
+}
+
+// A note quotes a stored value whole up to a short length, and a longer one by its head and its
+// length in characters, never cutting a character in two.
+TEST(TextUtils, QuotedHeadQuotesALongValueByItsHeadAndLength) {
+  const std::string head(MaxQuotedCharacters, 'a');
+  EXPECT_EQ(QuotedHead(""), "\"\"");
+  EXPECT_EQ(QuotedHead(head), "\"" + head + "\"");
+  EXPECT_EQ(QuotedHead(head + "b"), "\"" + head + "...\" (" + std::to_string(MaxQuotedCharacters + 1) + " characters)");
+  EXPECT_EQ(QuotedHead(std::string(200000, 'a')), "\"" + head + "...\" (200000 characters)");
+  std::string greek;
+  for (std::size_t i = 0; i < MaxQuotedCharacters + 10; ++i) greek += "\u03b1";
+  const std::string quoted = QuotedHead(greek);
+  std::string greekHead;
+  for (std::size_t i = 0; i < MaxQuotedCharacters; ++i) greekHead += "\u03b1";
+  EXPECT_EQ(quoted, "\"" + greekHead + "...\" (" + std::to_string(MaxQuotedCharacters + 10) + " characters)");
+  EXPECT_TRUE(IsValidUtf8(quoted));
 }
 
 TEST(TextUtils, SplitTrailingNumberAndRenumberName) {

@@ -206,14 +206,14 @@ TEST_F(UntypedObjects, UnknownKeysAndClassesGiveTheirMessages) {
       // no item.
       {"known key, wrong tag",
        TByteBuilder().Str("TStoreItem").Str("Count").Ascii("_D_DOUB_").Raw(1.0).Str("_ENDOFD_").Bytes(), false, true,
-       {"Wrong Attribute : expected _D_INT__ but found _D_DOUB_.", "Could not read Named Data \"Count\"."}},
+       {"Wrong Attribute : expected _D_INT__ but found _D_DOUB_ in \"Count\".", "Could not read Named Data \"Count\"."}},
       // The same in a nested record, where the bytes after the wrong tag read as a whole item: only
       // the rule that a reader failing part-way fails the whole read keeps the child from coming back
       // without its count, as a success.
       {"known key of a nested record, wrong tag in front of a valid item",
        TByteBuilder().Str("TStoreHolder").Str("Child").Str("TStoreItem").Str("Count").Ascii("_D_DOUB_")
            .Ascii("_D_INT__").Int(7).Str("_ENDOFD_").Str("Name").Str("outer").Str("_ENDOFD_").Bytes(),
-       false, true, {"Wrong Attribute : expected _D_INT__ but found _D_DOUB_.", "Could not read Named Data \"Count\"."}},
+       false, true, {"Wrong Attribute : expected _D_INT__ but found _D_DOUB_ in \"Count\".", "Could not read Named Data \"Count\"."}},
       {"a key twice",
        TByteBuilder().Str("TStoreItem").Str("Count").Ascii("_D_INT__").Int(1).Str("Count").Ascii("_D_INT__").Int(2)
            .Str("_ENDOFD_").Bytes(),

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,62 @@ TEST(ProblemMaterials, DeleteAsksFirstNamingTheSolidsMadeOfTheMaterial) {
     const std::vector<std::string> after = MaterialNames(*fixture->Problem);
     EXPECT_EQ(std::find(after.begin(), after.end(), c.Material) == after.end(), c.Deleted);
     EXPECT_EQ(form->ListBoxModel->count(), int(after.size()));
+  }
+}
+
+// With the geometry not loaded, a material renamed is the material of the solids its former name
+// was theirs in the file: Delete, Clear Model and Read Model From find those solids under the new name
+// and ask naming them, as with the geometry loaded.
+TEST(ProblemMaterials, WithTheGeometryUnloadedTheSolidsAreFoundUnderTheNewNameOfTheirMaterial) {
+  TInstalledOperations installed;
+  struct TCase {
+    const char* Label;
+    std::function<void(TFVeltraMaterialManager&, TScriptedPrompts&, const std::string& file)> Press;
+    std::string Question;  // with FILE for the file read
+  };
+  const TCase cases[] = {
+      {"Delete",
+       [](TFVeltraMaterialManager& form, TScriptedPrompts& prompts, const std::string&) {
+         form.ListBoxModel->setCurrentRow(0);
+         prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paNo));
+         form.ButtonDelete->click();
+       },
+       "Deleting removes the material \"Alloy\" of the problem.\rThe solid \"BOX1\" loses its material.\r"
+       "Delete the material?"},
+      {"Clear Model",
+       [](TFVeltraMaterialManager& form, TScriptedPrompts& prompts, const std::string&) {
+         prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paNo));
+         form.ButtonClearClick();
+       },
+       "Clearing removes every material of the problem.\rThe solid \"BOX1\" loses its material.\r"
+       "Clear the material model?"},
+      // The file holds the former name only: once renamed, the solid's material is not among them.
+      {"Read Model From",
+       [](TFVeltraMaterialManager& form, TScriptedPrompts& prompts, const std::string& file) {
+         prompts.Answer(TScriptedAnswer::Enter(file)).Answer(TScriptedAnswer::Press(TPromptAnswer::paNo));
+         form.ButtonReadFromClick();
+       },
+       "Reading \"FILE\" replaces the materials of the problem.\r"
+       "The materials read lack the material of solid \"BOX1\".\rReplace them?"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    auto fixture = MakeFixtureProblem(TFixtureLevel::flGeometry);
+    const std::string file = WriteMaterialModelFile(fixture->Folder.Path(), "Others", {{"Steel", 7.9}});
+    ASSERT_TRUE(fixture->Problem->UnLoadGeometryModel());
+    fixture->Problem->MaterialModel()->GetMaterials("Steel")->SetName("Alloy");
+    fixture->Problem->MaterialModelEdited();
+    TScriptedPrompts prompts;
+    TFormPtr<TFVeltraMaterialManager> form(CreateForm<TFVeltraMaterialManager>(TFormOwner::None()));
+    form->RefreshMaterials();
+    c.Press(*form, prompts, file);
+    std::vector<std::string> questions;
+    for (const TPromptRecord& r : prompts.Records())
+      if (r.Icon == TPromptIcon::piQuestion) questions.push_back(r.Text);
+    std::string question = c.Question;
+    if (const std::size_t at = question.find("FILE"); at != std::string::npos) question.replace(at, 4, file);
+    EXPECT_EQ(questions, std::vector<std::string>{question});
+    EXPECT_EQ(MaterialNames(*fixture->Problem), std::vector<std::string>{"Alloy"}) << "No keeps the material";
   }
 }
 

@@ -19,6 +19,8 @@
 #include "ClassUtils.h"
 #include "Conversions.h"
 #include "CoordinateSystems.h"
+#include "Geometry.Lines.h"
+#include "Geometry.Points.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
 #include "Graphix.GLDevice.h"
@@ -679,6 +681,10 @@ void TBaseBoundaryElements::PlotObject(bool) {}
 bool TBaseBoundaryElements::RestoreGeometryConnections(const TGeomObjectArray& objects) {
   TGeomObject::RestoreGeometryConnections(objects);
   if (!FindRestoreGeometry(objects, fTarget)) return false;
+  if (!fTarget->InheritsFrom(TargetClass())) {
+    fTarget = nullptr;
+    return false;
+  }
   // Bound by ID and name in a geometry other than the one the link was made in (another file, one of
   // an earlier release), the face must also lie on the solid the set names: a generated face's name
   // repeats in every file that made its solid the same way.
@@ -888,8 +894,13 @@ void TBaseSurfaceBoundaryElements::Create(const TBaseSystem* sys, TBoundaryMeshP
   SetName("SurfaceElements" + std::to_string(ID()));
 }
 
+TClass TBaseBoundaryElements::TargetClass() const { return TGeomObject::StaticClass(); }
+TClass TBasePointBoundaryElements::TargetClass() const { return TBasePoint::StaticClass(); }
+TClass TBaseLineBoundaryElements::TargetClass() const { return TBaseLine::StaticClass(); }
+TClass TBaseSurfaceBoundaryElements::TargetClass() const { return TBaseSurface::StaticClass(); }
+
 void TBaseSurfaceBoundaryElements::AssignTarget(TGeomObject* Value) {
-  if (Value && !AsClass<TBaseSurface>(Value)) return;
+  if (Value && !Value->InheritsFrom(TargetClass())) return;
   inherited::AssignTarget(Value);
 }
 

@@ -215,6 +215,9 @@ class TBaseBoundaryElements : public TGeomObject {
   virtual bool SetSymmetry(const std::string& aName, const std::string& aType, std::string& error);
   // A class function, asked of a bare instance.
   virtual std::string TypeName() const;
+  // The kind of geometry object the set meshes (points, lines, surfaces); a class function. A stored
+  // target of another kind is none the set was made on: it stays unconnected.
+  virtual TClass TargetClass() const;
 
   // --- overrides of the geometry object ---
   TVector Center() const override { return fCenterPosition; }
@@ -305,14 +308,17 @@ class TBaseBoundaryElements : public TGeomObject {
 
 class TBasePointBoundaryElements : public TBaseBoundaryElements {
   VELTRA_CLASS(TBasePointBoundaryElements, TBaseBoundaryElements)
+  TClass TargetClass() const override;
 };
 
 class TBaseLineBoundaryElements : public TBaseBoundaryElements {
   VELTRA_CLASS(TBaseLineBoundaryElements, TBaseBoundaryElements)
+  TClass TargetClass() const override;
 };
 
 class TBaseSurfaceBoundaryElements : public TBaseBoundaryElements {
   VELTRA_CLASS(TBaseSurfaceBoundaryElements, TBaseBoundaryElements)
+  TClass TargetClass() const override;
 
   using TBaseBoundaryElements::Create;
   void Create(const TBaseSystem* sys, TBoundaryMeshParameters* aParameters, TGeomObject* aTarget) override;

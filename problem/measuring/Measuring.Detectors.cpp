@@ -7,7 +7,6 @@
 #include "Graphix.OGL.h"
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
-#include "PropertyInvariants.h"
 #include "Reflection.h"
 #include "ScalarMath.h"
 #include "VectorMath.h"
@@ -33,10 +32,7 @@ void TDetector::Create() {
   SetLColor({0, 0, 1});
 }
 
-void TDetector::SetTarget(TBaseSolid* value) {
-  RequireDeclaredReference(*this, "Target", value);
-  SetObjective(value);
-}
+void TDetector::SetTarget(TBaseSolid* value) { SetObjective(value); }
 
 void TDetector::UpdateGlyph() {
   inherited::UpdateGlyph();

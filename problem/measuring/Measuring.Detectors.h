@@ -26,6 +26,7 @@ class TDetector : public TObjective {
   static TObjectIDCounter& IDCounter();
   static void UpdateCurrentID(const TGeomObjectArray& objects);
   int NewObjectID() override { return NextID(); }
+  std::string ObjectiveRow() const override { return "Target"; }
 
   void UpdateGlyph() override;
   void PlotDirections() override;

@@ -15,7 +15,6 @@
 #include "Graphix.OGL.h"
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
-#include "PropertyInvariants.h"
 #include "Reflection.h"
 #include "RunTimeErrors.h"
 #include "ScalarMath.h"
@@ -188,10 +187,7 @@ void TSource::SetCollimationAngle2(TFloat value) {
   UpdateGlyph();
 }
 
-void TSource::SetOriginal(TBaseSolid* value) {
-  RequireDeclaredReference(*this, "Original", value);
-  SetObjective(value);
-}
+void TSource::SetOriginal(TBaseSolid* value) { SetObjective(value); }
 
 void TSource::SetDirection(const TVector& value) {
   // Normalised, a vector without a usable length would be the zero vector: a cone about no axis,

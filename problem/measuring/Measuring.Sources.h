@@ -60,6 +60,7 @@ class TSource : public TObjective {
   static TObjectIDCounter& IDCounter();
   static void UpdateCurrentID(const TGeomObjectArray& objects);
   int NewObjectID() override { return NextID(); }
+  std::string ObjectiveRow() const override { return "Original"; }
 
   void UpdateGlyph() override;
   void PlotDirections() override;

@@ -13,6 +13,7 @@
 #include "Geometry.Surfaces.h"
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
+#include "PropertyInvariants.h"
 #include "Reflection.h"
 #include "RunTimeErrors.h"
 #include "TextUtils.h"
@@ -56,6 +57,7 @@ void TObjective::Create(TBaseSolid* anObjective) {
 }
 
 void TObjective::SetObjective(TBaseSolid* value) {
+  if (const std::string row = ObjectiveRow(); !row.empty()) RequireDeclaredReference(*this, row, value);
   FObjective = value;
   RefreshFromObjective();
 }
@@ -182,7 +184,9 @@ bool TObjective::ReadByName(const std::string& dataname, TUntypedDataIO& untyped
     SetRestoreGeometryIdentity(identity);
     return true;
   }
-  if (dataname == "Center") return untyped.TryReadDataByAttribute(FCenter);
+  // A centre that is no number, or lies beyond what the screens draw, is brought within and named:
+  // the next refresh from the solid measures it anew.
+  if (dataname == "Center") return TryReadVectorInRange(untyped, DrawablePlaceRange, dataname, fName, FCenter);
   if (dataname == "Volume") return untyped.TryReadDataByAttributeFloat(FVolume);
   if (dataname == "SurfaceArea") return untyped.TryReadDataByAttributeFloat(FSurfaceArea);
   if (dataname == "Nodes") return untyped.TryReadDataByAttribute(FNodes);

@@ -41,8 +41,11 @@ class TObjective : public TGeomObject {
 
   // --- the bound solid ---
   TBaseSolid* Objective() const { return FObjective; }
-  // Binds the solid (nil unbinds) and refreshes from it.
+  // Binds the solid (nil unbinds) and refreshes from it. A solid is judged as the row that gives it
+  // (ObjectiveRow) judges it: one its model's geometry does not hold is refused, nothing changed.
   void SetObjective(TBaseSolid* value);
+  // The published row of the bound solid ("Original", "Target"); a class function.
+  virtual std::string ObjectiveRow() const { return {}; }
   virtual void RefreshFromObjective();
   virtual void CopyObjectiveSystem();
   virtual void CopyObjectiveData();

@@ -329,6 +329,9 @@ std::vector<TCodeSetter> CodeSetters() {
        Calling(&TBaseSurfaceBoundaryElements::SetTargetSurface)},
       {TSource::StaticClass(), "Original", "SetOriginal", Calling(&TSource::SetOriginal)},
       {TDetector::StaticClass(), "Target", "SetTarget", Calling(&TDetector::SetTarget)},
+      // The binding both call is public: it judges as they do.
+      {TSource::StaticClass(), "Original", "SetObjective", Calling(&TObjective::SetObjective)},
+      {TDetector::StaticClass(), "Target", "SetObjective", Calling(&TObjective::SetObjective)},
   };
 }
 

@@ -1,0 +1,275 @@
+// Files damaged in what links the models together, or in what the geometry keeps of its IDs: every
+// value of another kind is refused naming its key and object, a link is never dropped unnamed, and a
+// value a reader repairs is named in the open's notes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GammaSceneTestSupport.h"
+#include "Geometry.Solids.h"
+#include "Geometry.Surfaces.h"
+#include "IO.Untyped.h"
+#include "ModelSetFiles.h"
+#include "Models.Boundary.h"
+#include "Models.Geometry.h"
+#include "Models.Measuring.h"
+#include "RecordKeys.h"
+#include "TextUtils.h"
+#include "WindowHooks.h"
+
+namespace veltra::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The file with the first value stored as old under key made replacement.
+test::TBytes Replaced(const test::TBytes& bytes, const std::string& key, const test::TBytes& old,
+                      const test::TBytes& replacement) {
+  test::TBytes stored = test::StringItem(key);
+  stored.insert(stored.end(), old.begin(), old.end());
+  const std::size_t at = test::FindBytes(bytes, stored);
+  EXPECT_LT(at, bytes.size()) << "the file stores " << key;
+  if (at >= bytes.size()) return bytes;
+  test::TBytes result = bytes;
+  const auto value = result.begin() + std::ptrdiff_t(at + test::StringItem(key).size());
+  result.erase(value, value + std::ptrdiff_t(old.size()));
+  result.insert(result.begin() + std::ptrdiff_t(at + test::StringItem(key).size()), replacement.begin(),
+                replacement.end());
+  return result;
+}
+
+test::TBytes IntItem(std::int32_t value) { return test::TByteBuilder().Ascii("_D_INT__").Int(value).Bytes(); }
+
+// A link as a mesh or a source stores it: the name and the ID of the object.
+test::TBytes LinkItems(const std::string& name, std::int32_t id) {
+  test::TBytes bytes = test::StringItem(name);
+  const test::TBytes idItem = IntItem(id);
+  bytes.insert(bytes.end(), idItem.begin(), idItem.end());
+  return bytes;
+}
+
+class DamagedLinksTest : public TGammaSceneTest {
+ protected:
+  void SetUp() override {
+    TGammaSceneTest::SetUp();
+    TWindowHooks hooks;
+    hooks.ShowMessage = [this](const std::string& text) { boxes.push_back(text); };
+    shown = std::make_unique<TScopedWindowHooks>(hooks);
+  }
+  void TearDown() override {
+    shown.reset();
+    TGammaSceneTest::TearDown();
+  }
+  std::string File(TModelClass cls) const { return problem->GetModelFileName(cls); }
+  void Patch(TModelClass cls, const std::function<test::TBytes(const test::TBytes&)>& change) {
+    PutFileBytes(File(cls), change(FileBytes(File(cls))));
+  }
+  // As the program opens the problem: its file, the geometry, the materials, then the dependants.
+  void Reopen() {
+    Free(problem);
+    source = plate = detector = nullptr;
+    boxes.clear();
+    problem = new TGammaProblem;
+    problem->Create("Scene", dir.string());
+    problem->SetInformationLog(&log);
+    ASSERT_TRUE(problem->ReadProblemData());
+    ASSERT_TRUE(problem->LoadGeometryModel());
+    ASSERT_TRUE(problem->LoadMaterialModel());
+    ASSERT_TRUE(problem->LoadBoundaryModel());
+    ASSERT_TRUE(problem->LoadMeasuringModel());
+    notes = problem->TakeReadNotes();
+  }
+  std::string Shown() const {
+    std::string all;
+    for (const std::string& box : boxes) all += box + "\n";
+    return all;
+  }
+  TBaseBoundaryElements* Mesh(const std::string& name) const {
+    for (TBaseBoundaryElements* b : problem->BoundaryModel()->Boundaries())
+      if (b->Name() == name) return b;
+    return nullptr;
+  }
+
+  std::vector<std::string> boxes;
+  std::unique_ptr<TScopedWindowHooks> shown;
+  std::string notes;
+};
+
+// A value stored as another kind than its key holds, in any record of any model file, is refused by
+// a message that names the key and the object whose record holds it.
+TEST_F(DamagedLinksTest, AValueOfAnotherKindIsRefusedNamingItsKeyAndObject) {
+  MakeScene();
+  ASSERT_TRUE(problem->SaveAll());
+  const std::string identity = problem->GeometryModel()->Identity();
+  const std::string geometryName =
+      problem->GeometryModel()->Name().empty() ? "TGeometryModel" : problem->GeometryModel()->Name();
+  struct TCase {
+    const char* Label;
+    TModelClass Class;
+    std::string Key;
+    test::TBytes Old;
+    test::TBytes New;
+    std::string Object;
+  };
+  const TCase cases[] = {
+      {"the geometry's identity an integer", TGeometryModel::StaticClass(), "Identity", test::StringItem(identity),
+       IntItem(7), geometryName},
+      {"a solid's material an integer", TGeometryModel::StaticClass(), "MaterialName", test::StringItem("NaI"),
+       IntItem(7), "Detector"},
+      {"a mesh's geometry identity an integer", TBoundaryModel::StaticClass(), "GeometryIdentity",
+       test::StringItem(identity), IntItem(7), problem->BoundaryModel()->Boundaries()[0]->Name()},
+      {"a source's energy a string", TMeasuringModel::StaticClass(), "Energy",
+       test::TByteBuilder().Ascii("_D_FLOA_").Raw(662000.0).Bytes(), test::StringItem("662000"),
+       problem->MeasuringModel()->Sources()[0]->Name()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    const std::string damaged = (dir / "damaged.mdl").string();
+    PutFileBytes(damaged, Replaced(FileBytes(File(c.Class)), c.Key, c.Old, c.New));
+    TBaseModel* model = nullptr;
+    std::string errors;
+    EXPECT_FALSE(TBaseModel::LoadModelFromFile(damaged, model, errors));
+    EXPECT_EQ(model, nullptr);
+    const std::string told = FirstReadError(errors);
+    EXPECT_NE(told.find(Quoted(c.Key) + " of " + Quoted(c.Object)), std::string::npos) << told;
+  }
+}
+
+// A note quotes a damaged value by a short head: an identity of 200 000 characters is told in a line.
+TEST_F(DamagedLinksTest, ANoteQuotesOnlyAShortHeadOfALongValue) {
+  MakeScene();
+  ASSERT_TRUE(problem->SaveAll());
+  const std::string identity = problem->GeometryModel()->Identity();
+  Patch(TGeometryModel::StaticClass(), [&](const test::TBytes& b) {
+    return Replaced(b, "Identity", test::StringItem(identity), test::StringItem(std::string(200000, 'z')));
+  });
+  Reopen();
+  const std::size_t at = notes.find(Quoted("Identity"));
+  ASSERT_NE(at, std::string::npos) << notes.substr(0, 1000);
+  const std::string note = notes.substr(at, notes.find('\r', at) - at);
+  EXPECT_NE(note.find("(200000 characters)"), std::string::npos) << note.substr(0, 1000);
+  EXPECT_LT(note.size(), 300u);
+}
+
+// A link whose stored ID names an object of another kind than the one it binds (a mesh's target a
+// solid, a source's solid a face) binds nothing: it is kept, unconnected and named at every open, and
+// Save all writes it back, never left out as if its object had been deleted.
+TEST_F(DamagedLinksTest, ALinkToAnObjectOfAnotherKindIsKeptUnconnectedAndNamed) {
+  MakeScene();
+  const std::size_t meshes = problem->BoundaryModel()->Boundaries().size();
+  TBaseBoundaryElements* mesh = problem->BoundaryModel()->Boundaries()[0];
+  const std::string meshName = mesh->Name();
+  const TGeomObject* face = mesh->Target();
+  ASSERT_NE(face, nullptr);
+  const std::string sourceName = problem->MeasuringModel()->Sources()[0]->Name();
+  const TGeomObject* sourceFace = source->GetSurfaces(0);
+  const test::TBytes meshLink = LinkItems(face->Name(), face->ID());
+  const test::TBytes meshToSolid = LinkItems(face->Name(), detector->ID());
+  const test::TBytes sourceLink = LinkItems(source->Name(), source->ID());
+  const test::TBytes sourceToFace = LinkItems(source->Name(), sourceFace->ID());
+  ASSERT_TRUE(problem->SaveAll());
+  Patch(TBoundaryModel::StaticClass(),
+        [&](const test::TBytes& b) { return Replaced(b, "Target", meshLink, meshToSolid); });
+  Patch(TMeasuringModel::StaticClass(),
+        [&](const test::TBytes& b) { return Replaced(b, "Objective", sourceLink, sourceToFace); });
+
+  for (const char* when : {"at the open", "after Save all and a reopen"}) {
+    SCOPED_TRACE(when);
+    Reopen();
+    ASSERT_EQ(problem->BoundaryModel()->Boundaries().size(), meshes) << Shown();
+    ASSERT_NE(Mesh(meshName), nullptr) << Shown();
+    EXPECT_EQ(Mesh(meshName)->Target(), nullptr);
+    ASSERT_EQ(problem->MeasuringModel()->SourceCount(), 1);
+    EXPECT_EQ(problem->MeasuringModel()->Sources()[0]->Original(), nullptr);
+    EXPECT_NE(Shown().find(Quoted(meshName)), std::string::npos) << Shown();
+    EXPECT_NE(Shown().find(Quoted(sourceName)), std::string::npos) << Shown();
+    EXPECT_EQ(Shown().find("deleted"), std::string::npos) << Shown();
+    ASSERT_TRUE(problem->SaveAll());
+  }
+}
+
+// A stored highest ID below an ID the objects hold is raised to theirs, and the open names the repair.
+TEST_F(DamagedLinksTest, AHighestIDBelowTheObjectsIsRaisedAndNamed) {
+  MakeScene();
+  const int highest = problem->GeometryModel()->MaxObjectID();
+  ASSERT_GT(highest, 1);
+  ASSERT_TRUE(problem->SaveAll());
+  Patch(TGeometryModel::StaticClass(), [&](const test::TBytes& b) {
+    return test::WithValue(b, test::ModelRecordStart(b), "HighestID", IntItem(1), dir);
+  });
+  Reopen();
+  const std::string name = problem->GeometryModel()->Name();
+  EXPECT_NE(notes.find(Quoted("HighestID") + " of " + Quoted(name) + ": 1 read, " + std::to_string(highest) +
+                       " used."),
+            std::string::npos)
+      << notes;
+  EXPECT_EQ(problem->GeometryModel()->HighestGivenID(), highest);
+}
+
+// A centre that is no number or beyond what the screens draw, a source's or a detector's, is brought
+// within and named, and written back so: the next open tells nothing.
+TEST_F(DamagedLinksTest, ACentreThatIsNoNumberIsRepairedAndNamed) {
+  MakeScene();
+  const std::string sourceName = problem->MeasuringModel()->Sources()[0]->Name();
+  const std::string detectorName = problem->MeasuringModel()->Detectors()[0]->Name();
+  ASSERT_TRUE(problem->SaveAll());
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  Patch(TMeasuringModel::StaticClass(), [&](test::TBytes b) {
+    // Sources are stored before detectors.
+    const std::size_t first = test::FindBytes(b, test::StringItem("Center"));
+    test::PutStoredValue(b, "Center", test::TByteBuilder().Raw(nan).Raw(0.0).Raw(0.0).Bytes());
+    test::PutStoredValue(b, "Center", test::TByteBuilder().Raw(0.0).Raw(inf).Raw(-inf).Bytes(), first + 1);
+    return b;
+  });
+  // Without its geometry a source keeps the centre it was read with.
+  ASSERT_TRUE(fs::remove(File(TGeometryModel::StaticClass())));
+  Reopen();
+  EXPECT_NE(notes.find(Quoted("Center") + " of " + Quoted(sourceName)), std::string::npos) << notes;
+  EXPECT_NE(notes.find(Quoted("Center") + " of " + Quoted(detectorName)), std::string::npos) << notes;
+  for (const TVector& centre : {problem->MeasuringModel()->Sources()[0]->Center(),
+                                problem->MeasuringModel()->Detectors()[0]->Center()})
+    for (const TFloat x : centre) EXPECT_TRUE(std::isfinite(x));
+  ASSERT_TRUE(problem->SaveAll());
+  Reopen();
+  EXPECT_EQ(notes.find(Quoted("Center")), std::string::npos) << notes;
+}
+
+// Standing in for a missing file, the geometry keeps the IDs the links name, so that an object made
+// in it takes none of them; a damaged link naming an ID near the end of the range is not kept (no ID
+// would be left for a new object) and is named.
+TEST_F(DamagedLinksTest, AStandInKeepsTheLinkedIDsButNoneNearTheEndOfTheRange) {
+  MakeScene();
+  TBaseBoundaryElements* mesh = problem->BoundaryModel()->Boundaries()[0];
+  const std::string meshName = mesh->Name();
+  const test::TBytes meshLink = LinkItems(mesh->Target()->Name(), mesh->Target()->ID());
+  int highestLinked = -1;
+  for (const TBaseBoundaryElements* b : problem->BoundaryModel()->Boundaries())
+    highestLinked = std::max(highestLinked, b->Target()->ID());
+  for (const TSource* s : problem->MeasuringModel()->Sources()) highestLinked = std::max(highestLinked, s->Original()->ID());
+  for (const TDetector* d : problem->MeasuringModel()->Detectors())
+    highestLinked = std::max(highestLinked, d->Target()->ID());
+  ASSERT_TRUE(problem->SaveAll());
+  Patch(TBoundaryModel::StaticClass(), [&](const test::TBytes& b) {
+    return Replaced(b, "Target", meshLink, LinkItems(mesh->Target()->Name(), LastObjectID));
+  });
+  ASSERT_TRUE(fs::remove(File(TGeometryModel::StaticClass())));
+  Reopen();
+  EXPECT_NE(Shown().find("keeps no ID above"), std::string::npos) << Shown();
+  EXPECT_NE(Shown().find(Quoted(meshName)), std::string::npos) << Shown();
+  EXPECT_EQ(Mesh(meshName)->Target(), nullptr);
+  TBaseSolid* made = AddSolid<TParametricParallelepiped, TCartesianSystem>("New", "Al", {0, 0, 0}, {"1", "1", "1"});
+  EXPECT_GT(made->ID(), highestLinked) << "an object made takes no ID a link names";
+  EXPECT_LE(made->ID(), TGeometryModel::LastKeptID + 1);
+}
+
+}  // namespace
+}  // namespace veltra::testing
