@@ -253,10 +253,33 @@ TStringArray TGeometryModel::AdoptObjects(std::size_t first, TUntypedDataIO* unt
     o->SetReferenceHeld([this](const TObject* referred) {
       return std::find(fObjects.begin(), fObjects.end(), referred) != fObjects.end();
     });
-    if (auto* solid = AsClass<TBaseSolid>(o))
-      solid->SetMaterialHeld([this](const std::string& name) { return !fMaterialHeld || fMaterialHeld(name); });
+    if (auto* solid = AsClass<TBaseSolid>(o)) solid->SetMaterialHeld(SolidMaterialHeld());
   }
   return repairs;
+}
+
+TGeometryModel::TMaterialHeld TGeometryModel::SolidMaterialHeld() const {
+  return [this](const std::string& name) { return !fMaterialHeld || fMaterialHeld(name); };
+}
+
+void TGeometryModel::RequireSolidMaterial(const std::string& aName, const std::string& aMaterialName) const {
+  TBaseSolid::RequireMaterialName(aName, aMaterialName, SolidMaterialHeld());
+}
+
+TStringArray TGeometryModel::SolidMaterialRefusals(std::size_t first) const {
+  TStringArray refusals;
+  const TMaterialHeld held = SolidMaterialHeld();
+  for (std::size_t i = first; i < fObjects.size(); ++i) {
+    const auto* solid = AsClass<TBaseSolid>(fObjects[i]);
+    if (!solid) continue;
+    try {
+      TBaseSolid::RequireMaterialName(solid->Name(), solid->MaterialName(), held);
+    } catch (const std::exception& e) {
+      refusals.push_back(std::string(e.what()) + " The solid keeps it as stored until it is given a material of the " +
+                         "problem; the problem does not solve meanwhile.");
+    }
+  }
+  return refusals;
 }
 
 bool TGeometryModel::WriteObjects(TUntypedDataIO& untyped) {
@@ -933,6 +956,7 @@ TBaseSurface* TGeometryModel::GetExtrudedSurface(const std::string& aName, const
 TBaseSolid* TGeometryModel::GetSolid(const std::string& aName, const std::string& aMaterialName,
                                      std::string& error) {
   return Guarded(error, [&]() -> TBaseSolid* {
+    RequireSolidMaterial(aName, aMaterialName);
     TGeomObjectArray selected;
     if (GetSelectedBasics(TGeomBasic::gbSurface, selected) == 0) {
       error = std::string("No selected object \"") + GeomBasicNames[std::size_t(TGeomBasic::gbSurface)] + "\" found.";
@@ -954,6 +978,7 @@ TBaseSolid* TGeometryModel::GetCustomParametricSolid(const std::string& aName, c
                                                      std::string& error) {
   error.clear();
   return Guarded(error, [&]() -> TBaseSolid* {
+    RequireSolidMaterial(aName, aMaterialName);
     const TClass cls = ClassAssembly().FindClass(aClassName);
     if (!cls) {
       error = "Class not found \"" + aClassName + "\"";
@@ -991,6 +1016,7 @@ TBaseSolid* TGeometryModel::GetParametricSolid(const std::string& aName, const s
                                                std::string& error) {
   error.clear();
   return Guarded(error, [&]() -> TBaseSolid* {
+    RequireSolidMaterial(aName, aMaterialName);
     if (TBaseParametricSolid::FindError(pnames, pvalues, sfunctions, error)) return nullptr;
     TBaseSystem* system = nullptr;
     if (!TryCreateSystem(LCSName, system, error)) return nullptr;

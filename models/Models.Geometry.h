@@ -291,6 +291,12 @@ class TGeometryModel : public TVisualModel {
   // problem) a solid takes any name a material could bear.
   using TMaterialHeld = std::function<bool(const std::string& name)>;
   void SetMaterialHeld(TMaterialHeld held) { fMaterialHeld = std::move(held); }
+  // The solids from the object at index first on whose material their Material Name row refuses, as
+  // the row refuses it, one text each. A file of an earlier release may name such a material: the
+  // reader keeps the name as stored (a material named so may yet be added, and the material model's
+  // repairs of its names are followed), and whoever reads the file tells these in the open's box, so
+  // that no save writes them back unsaid.
+  TStringArray SolidMaterialRefusals(std::size_t first = 0) const;
 
  private:
   // The preview made by get (which may be nil).
@@ -300,6 +306,12 @@ class TGeometryModel : public TVisualModel {
   // The object made by get, added to the model.
   template <class T, class Get>
   T* CreateWith(const std::string& aName, std::string& error, Get get);
+  // The judgement of a solid's material within this model: the name rule, and a material of the
+  // problem where the model is bound to one. The creation commands judge with it before they build,
+  // as the Material Name row of a solid the model holds does.
+  TMaterialHeld SolidMaterialHeld() const;
+  // Raises the row's refusal (TBaseSolid::RequireMaterialName) for a solid of the name.
+  void RequireSolidMaterial(const std::string& aName, const std::string& aMaterialName) const;
   // Whether an object of the model other than self bears the name.
   bool NameTakenByAnother(const std::string& name, const TGeomObject* self) const;
   // Gives the objects from index first on the model's name rule: a name it refuses becomes the next

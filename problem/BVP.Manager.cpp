@@ -126,6 +126,14 @@ std::string TProblemManager::DefaultAnalysis() const {
   return asked ? asked->DefaultAnalysis() : std::string();
 }
 
+std::string TProblemManager::ProblemFileName(const std::string& aName, const std::string& aDirectory) const {
+  TClass problemClass = ProblemClass();
+  std::unique_ptr<TObject> bare(problemClass ? problemClass->NewBare() : nullptr);
+  auto* asked = dynamic_cast<TPhysicalProblem*>(bare.get());
+  return asked ? (std::filesystem::path(aDirectory) / (aName + "." + asked->ProblemFileExtension())).string()
+               : std::string();
+}
+
 bool TProblemManager::NewProblem(const std::string& aName, const std::string& aDirectory,
                                  const std::string& aDescription) {
   const std::string analysis = DefaultAnalysis();

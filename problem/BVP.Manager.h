@@ -48,6 +48,8 @@ class TProblemManager : public TPersistent {
 
   // The current problem's analysis; empty without a problem.
   std::string CurrentAnalysis() const;
+  // The file a problem of ProblemClass named so has in the folder; empty when the class makes none.
+  std::string ProblemFileName(const std::string& aName, const std::string& aDirectory) const;
 
   // A problem of ProblemClass with its default analysis, not yet handed the log. Nil when the
   // class cannot make one.

@@ -2,6 +2,9 @@
 // the model check, the name warnings, the log lines, the drawn primitives, the plot flags and the
 // notification the forms wait for.
 
+#include <cstddef>
+#include <string>
+
 #include "Analytics.h"
 #include "BVP.Problem.h"
 #include "BVP.Utils.h"
@@ -307,6 +310,7 @@ bool TPhysicalProblem::AddGeometryFromModelFile(const std::string& filename) {
     return false;
   }
   std::string added, error;
+  const std::size_t first = fGeometryModel->Objects().size();
   if (!fGeometryModel->AddObjectsFromModelFile(filename, added, error)) {
     Error("Could not add geometry model from " + filename + "\r" + error);
     return false;
@@ -315,6 +319,7 @@ bool TPhysicalProblem::AddGeometryFromModelFile(const std::string& filename) {
   // The objects renamed or repaired on their way in are told in the open's box.
   NoteRead(filename, "", fGeometryModel->AddedRepairs());
   for (const std::string& repair : fGeometryModel->AddedRepairs()) Information(repair);
+  NoteSolidMaterials(filename, first);
   // The copy, delete and merge messages spell it this way; the users' scripts match the text.
   if (!error.empty()) Warning("But error(s) ocuured:\r" + error);
   return true;

@@ -1,6 +1,7 @@
 #include "BVP.Problem.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -83,6 +84,8 @@ std::string ProblemNameRefusal(const std::string& name) {
     return "The problem name \"" + name + "\" cannot be used: " + why + ".";
   };
   if (name.empty()) return refused("a problem needs a name");
+  // "." would make every file of the problem a hidden one ("..gprm"), beside any other problem's.
+  if (name == "." || name == "..") return refused("\".\" and \"..\" name folders, not a problem's files");
   for (const char c : name) {
     const auto code = static_cast<unsigned char>(c);
     if (c == '/' || c == '\\') return refused("a problem name holds no path separator");
@@ -643,7 +646,19 @@ bool TPhysicalProblem::ReplaceGeometryModel(const std::string& filename, bool mu
   }
   const TOneBox box(*this);
   AfterGeometryModelLoad();
+  NoteSolidMaterials(filename, 0);
   return true;
+}
+
+void TPhysicalProblem::NoteSolidMaterials(const std::string& filename, std::size_t first) {
+  // An earlier release made a solid of any material name: it is kept as stored and told in the
+  // open's box, as the solid's row would refuse it.
+  std::string refusals;
+  for (const std::string& refusal : fGeometryModel->SolidMaterialRefusals(first)) {
+    Warning(refusal);
+    refusals += (refusals.empty() ? "" : "\r") + refusal;
+  }
+  NoteRead(filename, refusals, {});
 }
 
 bool TPhysicalProblem::LoadResultModel() {

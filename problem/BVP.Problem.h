@@ -5,6 +5,7 @@
 // after it. Every operation reports into the problem manager's information log and returns a
 // Boolean; changes of the models are announced to every form through the form messenger.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -490,6 +491,9 @@ class TPhysicalProblem : public TPersistent {
   void StoreListError(const std::string& head, const std::string& errors);
   // Keeps what a read that succeeded told (its store's error list and its repairs) for TakeReadNotes.
   void NoteRead(const std::string& file, const std::string& errors, const TStringArray& repairs);
+  // Warns of, and keeps for TakeReadNotes, every solid of the geometry read from the file (from the
+  // object at index first on) whose material its Material Name row refuses.
+  void NoteSolidMaterials(const std::string& file, std::size_t first);
   // While it lives, the first error line the problem logs is kept in the given text, which it
   // clears first. Within one of the same text (an override calling the operation it extends) it
   // does nothing, so the outermost operation keeps the first line.

@@ -1,10 +1,13 @@
 #include "UnitFNameAndDescriptionEditor.h"
 
 #include <QLineEdit>
+#include <QRect>
 #include <QVBoxLayout>
 
 #include <memory>
+#include <string>
 
+#include "ObjectNames.h"
 #include "UnitFrameApply.h"
 #include "UnitFrameNameAndDescription.h"
 
@@ -20,6 +23,13 @@ TFNameAndDescriptionEditor::TFNameAndDescriptionEditor(TFormOwner owner) : TFSim
   auto* layout = new QVBoxLayout(ClientPanel);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FrameNameAndDescription1);
+  // A model's name follows the rule of every name of the system: a name of blanks, or one with a
+  // line break, names nothing the user can tell apart.
+  FrameApply1->AssignCheck([this](QWidget*) {
+    if (const std::string refusal = ObjectNameRefusal(FrameNameAndDescription1->Name(), "model", nullptr);
+        !refusal.empty())
+      throw ERefusedField(FrameNameAndDescription1->LabeledEditName, refusal);
+  });
 }
 
 void TFNameAndDescriptionEditor::FormCreate() {
@@ -30,8 +40,13 @@ void TFNameAndDescriptionEditor::FormCreate() {
   });
 }
 
-bool EditModelNameAndDescription(std::string& name, std::string& description) {
+bool EditModelNameAndDescription(std::string& name, std::string& description, const QWidget* over) {
   std::unique_ptr<TFNameAndDescriptionEditor> form(CreateForm<TFNameAndDescriptionEditor>(TFormOwner::None()));
+  if (over) {
+    QRect frame = form->frameGeometry();
+    frame.moveCenter(over->window()->frameGeometry().center());
+    form->move(frame.topLeft());
+  }
   form->FrameNameAndDescription1->SetName(name);
   form->FrameNameAndDescription1->SetDescription(description);
   if (!form->Execute("Model Name and Description")) return false;

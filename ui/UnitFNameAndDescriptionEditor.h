@@ -5,6 +5,8 @@
 
 #include "UnitFSimpleEditor.h"
 
+class QWidget;
+
 namespace veltra {
 
 class TFrameNameAndDescription;
@@ -19,7 +21,9 @@ class TFNameAndDescriptionEditor : public TFSimpleEditor {
   void FormCreate() override;
 };
 
-// True and both written back when applied; Cancel leaves both as they were.
-bool EditModelNameAndDescription(std::string& name, std::string& description);
+// True and both written back when applied; Cancel leaves both as they were. The window opens over
+// the window given (the one whose model it edits), where the user looks, not where the window
+// manager finds room.
+bool EditModelNameAndDescription(std::string& name, std::string& description, const QWidget* over = nullptr);
 
 }  // namespace veltra

@@ -14,6 +14,7 @@
 #include "BVP.Problem.h"
 #include "BVP.WorkingDirectory.h"
 #include "Projects.Manager.h"
+#include "TextBlockFiles.h"
 #include "UnitFMessage.h"
 #include "UnitFrameApply.h"
 #include "Veltra.Prompts.h"
@@ -22,6 +23,14 @@ namespace veltra {
 
 void ShowAnalysisNotRealized(const std::string& analysis) {
   ShowMessageWindow("Analysis", "Analysis \"" + analysis + "\"\ris not realized in this version.", false);
+}
+
+std::string ExistingProblemRefusal(const std::string& name, const std::string& directory) {
+  TProblemManager* manager = ProblemManager();
+  const std::string file = manager ? manager->ProblemFileName(name, directory) : std::string();
+  if (file.empty() || !FileExists(file)) return {};
+  return "A problem named \"" + name + "\" is in that folder already: \"" + file + "\".\r" +
+         "New Problem makes a new problem: give another name or folder, or open that one with \"Open problem\".";
 }
 
 TFNewProblem::TFNewProblem(TFormOwner owner) : TFVeltra(owner) {
@@ -79,6 +88,11 @@ TFNewProblem::TFNewProblem(TFormOwner owner) : TFVeltra(owner) {
     if (const std::string refusal = WorkingDirectoryRefusal(LabeledEditDirectory->text().toStdString());
         !refusal.empty())
       throw ERefusedField(LabeledEditDirectory, refusal);
+    // A problem already there would be opened in place of a new one, and the description typed lost.
+    if (const std::string refusal = ExistingProblemRefusal(LabeledEditName->text().toStdString(),
+                                                           LabeledEditDirectory->text().toStdString());
+        !refusal.empty())
+      throw ERefusedField(LabeledEditName, refusal);
   });
   FrameApply1->AssignApply([this](QWidget*) { FrameApply1ButtonApplyClick(); });
 }

@@ -3,6 +3,8 @@
 // problem manager then makes. The dialog is made once and reused, so it shows its previous values;
 // only Yes is reset on every show, so the caller can tell an applied dialog from a cancelled one.
 
+#include <string>
+
 #include "UnitFVeltra.h"
 
 class QComboBox;
@@ -41,5 +43,8 @@ class TFNewProblem : public TFVeltra {
 
 // The message window of an analysis that is listed but not realized.
 void ShowAnalysisNotRealized(const std::string& analysis);
+// Why New Problem does not make a problem of the name in the folder: one is there already, named
+// with its file; empty when there is none.
+std::string ExistingProblemRefusal(const std::string& name, const std::string& directory);
 
 }  // namespace veltra

@@ -42,14 +42,17 @@ void TBaseSolid::BeforeDestruction() {
 }
 
 void TBaseSolid::SetMaterialName(const std::string& value) {
-  if (fMaterialHeld) {
-    const std::string row = Quoted("MaterialName") + " of " + Quoted(fName) + ": ";
-    // No material bears a name the name rule refuses, so no solid can be made of one.
-    if (const std::string why = ObjectNameRefusal(value, "material", nullptr); !why.empty())
-      throw EConvertError(row + why);
-    if (!fMaterialHeld(value)) throw ERangeError(row + Quoted(value) + " is no material of the problem.");
-  }
+  if (fMaterialHeld) RequireMaterialName(fName, value, fMaterialHeld);
   fMaterialName = value;
+}
+
+void TBaseSolid::RequireMaterialName(const std::string& solidName, const std::string& value,
+                                     const TMaterialHeld& held) {
+  const std::string row = Quoted("MaterialName") + " of " + Quoted(solidName) + ": ";
+  // No material bears a name the name rule refuses, so no solid can be made of one.
+  if (const std::string why = ObjectNameRefusal(value, "material", nullptr); !why.empty())
+    throw EConvertError(row + why);
+  if (held && !held(value)) throw ERangeError(row + Quoted(value) + " is no material of the problem.");
 }
 
 TBaseSurface* TBaseSolid::GetSurfaces(int index) const {

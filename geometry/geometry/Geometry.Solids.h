@@ -51,16 +51,19 @@ class TBaseSolid : public TGeomObject {
   // The same for one surface; 1 for a surface that is not one of its faces.
   int FaceTurn(const TBaseSurface* surface) const;
   const std::string& MaterialName() const { return fMaterialName; }
-  // Within a model the name must be one a material can bear (the name rule of ObjectNames.h, refused
-  // with EConvertError) and, where the model knows its problem's materials, one of them (refused with
-  // ERangeError); both refusals name the row and the solid. Outside a model any name is taken: the
-  // creation commands give it before the solid joins one.
-  void SetMaterialName(const std::string& value);
-  // The new name its material took: the solid follows a rename made in the material model.
-  void FollowMaterialRename(const std::string& value) { fMaterialName = value; }
   // Whether a material of the name is one the solid may be made of; set by the holding model when it
   // takes the solid in, empty while no model holds it.
   using TMaterialHeld = std::function<bool(const std::string& name)>;
+  // Within a model the name must pass RequireMaterialName with the model's judgement. Outside a model
+  // any name is taken: the creation commands judge it themselves before the solid joins one.
+  void SetMaterialName(const std::string& value);
+  // The one judgement of a solid's material, for the row, the setter and the creation commands alike:
+  // the name must be one a material can bear (the name rule of ObjectNames.h, refused with
+  // EConvertError) and one that held takes (refused with ERangeError); both refusals name the row and
+  // the solid.
+  static void RequireMaterialName(const std::string& solidName, const std::string& value, const TMaterialHeld& held);
+  // The new name its material took: the solid follows a rename made in the material model.
+  void FollowMaterialRename(const std::string& value) { fMaterialName = value; }
   void SetMaterialHeld(TMaterialHeld held) { fMaterialHeld = std::move(held); }
 
   // Sets Selected of every surface whose flag differs from selection; returns how many changed.

@@ -294,7 +294,7 @@ void TFMaterialModelManager::ButtonDescriptionClick() {
   if (!CheckModel()) return;
   std::string name, description;
   GetModelDescription(name, description);
-  if (EditModelNameAndDescription(name, description)) SetModelDescription(name, description);
+  if (EditModelNameAndDescription(name, description, this)) SetModelDescription(name, description);
 }
 
 void TFMaterialModelManager::Button1Click() {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <numbers>
@@ -20,6 +21,7 @@
 #include "Geometry.Solids.h"
 #include "Geometry.Tests.h"
 #include "GeometryModelTestSupport.h"
+#include "TextUtils.h"
 
 namespace veltra::testing {
 namespace {
@@ -218,6 +220,99 @@ TEST_F(GeometryCreationTest, ASolidIsBoundedByTheSelectedSurfacesAndDeselectsThe
   EXPECT_EQ(solid->MaterialName(), "no such material");
   EXPECT_EQ(model->SelectedObjectNumber(TGeomBasic::gbSurface), 0);
   EXPECT_EQ(model->Objects().back(), solid);
+}
+
+// Every command that makes a solid judges its material as the Material Name row of a solid in the
+// model judges it: in a model bound to a problem's materials, one of them; in a model of no problem, a
+// name a material can bear. A refused material makes nothing, leaves the preview empty and the
+// surfaces selected, and names the row and the solid.
+TEST_F(GeometryCreationTest, EverySolidCommandJudgesTheMaterialAsTheMaterialNameRow) {
+  std::string error;
+  // A unit cube of six faces, selected for the solid body; the problem knows "Lead" alone.
+  const TStringVectorArray faces{{"0", "L[2]", "L[1]"}, {"1", "L[1]", "L[2]"}, {"L[1]", "0", "L[2]"},
+                                 {"L[2]", "1", "L[1]"}, {"L[2]", "L[1]", "0"}, {"L[1]", "L[2]", "1"}};
+  for (std::size_t i = 0; i < faces.size(); ++i)
+    ASSERT_NE(model->CreateParametric3DSurface("F" + std::to_string(i), faces[i][0], faces[i][1], faces[i][2],
+                                               "Cartesian", {}, {}, error),
+              nullptr)
+        << error;
+  TGeometryModel& m = *model;
+  struct TCommand {
+    const char* Name;
+    std::function<TBaseSolid*(const std::string& material, std::string& error)> Make;
+    bool Previews;
+  };
+  const TCommand commands[] = {
+      {"CreateSolid", [&](const std::string& mat, std::string& e) { return m.CreateSolid("N", mat, e); }, false},
+      {"TryCreateCustomParametricSolid",
+       [&](const std::string& mat, std::string& e) {
+         return m.TryCreateCustomParametricSolid("N", "TParametricParallelepiped", mat, {"1", "2", "3"}, e);
+       },
+       true},
+      {"CreateCustomParametricSolid",
+       [&](const std::string& mat, std::string& e) {
+         return m.CreateCustomParametricSolid("N", "TParametricParallelepiped", mat, {"1", "2", "3"}, e);
+       },
+       false},
+      {"TryCreateParametricSolid",
+       [&](const std::string& mat, std::string& e) {
+         return m.TryCreateParametricSolid("N", "Cartesian", mat, BlockNames, {"1", "2", "3"}, BlockFaces, e);
+       },
+       true},
+      {"CreateParametricSolid",
+       [&](const std::string& mat, std::string& e) {
+         return m.CreateParametricSolid("N", "Cartesian", mat, BlockNames, {"1", "2", "3"}, BlockFaces, e);
+       },
+       false},
+  };
+  struct TCase {
+    std::string Material;
+    const char* InAProblem;  // a part of the refusal; "" when taken
+    const char* WithoutOne;
+  };
+  const TCase cases[] = {
+      {"Nothing", "\"Nothing\" is no material of the problem.", ""},
+      {"", "A material needs a name.", "A material needs a name."},
+      {"Lead\nglass", "has a line break.", "has a line break."},
+      {" Steel ", "begins or ends with a blank.", "begins or ends with a blank."},
+      {"Lead", "", ""},
+  };
+  for (bool inAProblem : {true, false}) {
+    m.SetMaterialHeld(inAProblem ? TGeometryModel::TMaterialHeld([](const std::string& name) { return name == "Lead"; })
+                                 : TGeometryModel::TMaterialHeld());
+    for (const TCommand& command : commands)
+      for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(command.Name) + (inAProblem ? ", in a problem, " : ", without one, ") + Quoted(c.Material));
+        m.SelectAllBasics(TGeomBasic::gbSurface, true);
+        const std::size_t count = m.Objects().size();
+        error = "old";
+        TBaseSolid* solid = command.Make(c.Material, error);
+        const std::string refusal = inAProblem ? c.InAProblem : c.WithoutOne;
+        if (refusal.empty()) {
+          ASSERT_NE(solid, nullptr) << error;
+          EXPECT_EQ(solid->MaterialName(), c.Material);
+          EXPECT_EQ(m.Objects().size() > count, !command.Previews);
+          EXPECT_EQ(m.TryObject(), command.Previews ? solid : nullptr);
+          // The made solid keeps the judgement: its row refuses what the command refused.
+          if (!command.Previews) {
+            EXPECT_THROW(solid->SetMaterialName(" Steel "), std::exception);
+            std::string ignored;
+            m.SelectAllBasics(TGeomBasic::gbBase, false);
+            solid->SetSelected(true);
+            m.DeleteSelectedBasics(TGeomBasic::gbSolid, true, ignored);
+          }
+          m.FreeTryObject();
+          continue;
+        }
+        EXPECT_EQ(solid, nullptr);
+        EXPECT_EQ(error.rfind("\"MaterialName\" of \"N\": ", 0), 0u) << error;
+        EXPECT_NE(error.find(refusal), std::string::npos) << error;
+        EXPECT_EQ(m.Objects().size(), count);
+        EXPECT_EQ(m.TryObject(), nullptr);
+        EXPECT_EQ(m.SelectedObjectNumber(TGeomBasic::gbSurface), 6) << "the surfaces stay chosen";
+      }
+  }
+  m.SetMaterialHeld(nullptr);
 }
 
 TEST_F(GeometryCreationTest, CustomParametricSolidsAreCheckedByClassAndParameterCount) {

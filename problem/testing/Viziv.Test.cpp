@@ -56,6 +56,19 @@ TVector Along(const TVector& origin, TFloat t, const TVector& direction) {
 
 // --- shared steps --------------------------------------------------------------------------------
 
+// The test solids are made of the unit material: a solid is made only of a material of its
+// problem, so the problem is given it first.
+void EnsureUnitMaterial(TBoundaryProblem& p) {
+  TIsotropicSolid kind;
+  TBaseMaterial* unit = kind.GetUnitMaterial();
+  for (const TBaseMaterial* m : p.GetMaterials())
+    if (m && m->Name() == unit->Name()) {
+      Free(unit);
+      return;
+    }
+  if (!p.AddMaterial(unit)) Free(unit);
+}
+
 bool CreateTestBox(TBoundaryProblem& p, int i, const std::string& x, const std::string& y, const std::string& z,
                    const std::string& wx, const std::string& wy, const std::string& wz) {
   // Opposite faces take the two surface parameters in swapped order: that keeps every face
@@ -64,6 +77,7 @@ bool CreateTestBox(TBoundaryProblem& p, int i, const std::string& x, const std::
       {"dx", "dy+WY*L[2]", "dz+WZ*L[1]"},    {"dx+WX", "dy+WY*L[1]", "dz+WZ*L[2]"},
       {"dx+WX*L[1]", "dy", "dz+WZ*L[2]"},    {"dx+WX*L[2]", "dy+WY", "dz+WZ*L[1]"},
       {"dx+WX*L[2]", "dy+WY*L[1]", "dz"},    {"dx+WX*L[1]", "dy+WY*L[2]", "dz+WZ"}};
+  EnsureUnitMaterial(p);
   return p.CreateParametricSolid("SOLID" + Str(i), "Cartesian", "UNITMATERIAL", {"dx", "dy", "dz", "WX", "WY", "WZ"},
                                  {x, y, z, wx, wy, wz}, faces);
 }
@@ -80,6 +94,7 @@ bool CreateTestCylindricalSector(TBoundaryProblem& p, int i, const std::string& 
                                  const std::string& z0, const std::string& R1, const std::string& R2,
                                  const std::string& H, const std::string& P1, const std::string& P2) {
   const std::string name = "SOLID" + Str(i);
+  EnsureUnitMaterial(p);
   const bool ok = p.CreateCustomParametricSolid(name, "TParametricCylindricalSector", "UNITMATERIAL", {R1, R2, P1, P2, H});
   PlaceSolid(p, name, x0, y0, z0);
   return ok;
@@ -89,6 +104,7 @@ bool CreateTestSphericalSector(TBoundaryProblem& p, int i, const std::string& x0
                                const std::string& z0, const std::string& R1, const std::string& R2,
                                const std::string& P2, const std::string& T1, const std::string& T2) {
   const std::string name = "SOLID" + Str(i);
+  EnsureUnitMaterial(p);
   const bool ok = p.CreateCustomParametricSolid(name, "Native Spherical Sector", "UNITMATERIAL", {R1, R2, "0", P2, T1, T2});
   PlaceSolid(p, name, x0, y0, z0);
   return ok;

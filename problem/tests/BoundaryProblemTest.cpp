@@ -167,6 +167,7 @@ TEST_F(BoundaryProblemTest, RefreshingOrRemovingAllMeshesPassesOverSurfacesWitho
 // for the window to show: the solve would refuse them.
 TEST_F(BoundaryProblemTest, ASolidMeshThatDoesNotCoverItsSolidIsNamed) {
   ASSERT_TRUE(bvp->LoadGeometryModel());
+  AddIsotropicMaterial(*bvp, "Lead");
   ASSERT_TRUE(bvp->CreateParametricSolid(
       "Ball", "Cartesian", "Lead", {"R"}, {"2"},
       {{"R*sin(Pi*L[1])*cos(2*Pi*L[2])", "R*sin(Pi*L[1])*sin(2*Pi*L[2])", "R*cos(Pi*L[1])"}}))

@@ -86,6 +86,7 @@ TEST_P(CylinderSceneGuard, MeshesOnlyTheExpectedSurfaces) {
   p->Create("Scene", dir.string());
   p->SetInformationLog(&log);
   ASSERT_TRUE(p->LoadGeometryModel());
+  AddIsotropicMaterial(*p, "Al");
   int i = 0;
   for (const char* kind : c.solids) {
     const std::string name = "S" + std::to_string(i++);
@@ -114,6 +115,7 @@ TEST_F(ProblemCommandTest, OpenAndDirectionedScenesRefuseAnyOtherSurfaceCount) {
   p->Create("Scene", dir.string());
   p->SetInformationLog(&log);
   ASSERT_TRUE(p->LoadGeometryModel());
+  AddIsotropicMaterial(*p, "Al");
   // Two cylinders: 32 surfaces where both scenes have 38.
   for (const char* name : {"A", "B"})
     ASSERT_TRUE(p->CreateCustomParametricSolid(name, "TParametricCylinder", "Al", {"0", "1", "1"}));

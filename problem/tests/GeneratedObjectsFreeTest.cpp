@@ -152,6 +152,7 @@ class GeneratedObjectsFreeTest : public ::testing::TestWithParam<TGeneratingCase
   TCommandProblem* NewProblem() const {
     auto* p = new TCommandProblem;
     p->Create("Free", dir.string());
+    AddIsotropicMaterial(*p, "Lead");
     return p;
   }
 

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GammaProblemTestSupport.h"
 #include "Geometry.ParametricSolids.h"
+#include "Geometry.Solids.h"
 #include "Models.Geometry.h"
 #include "Models.Material.h"
 #include "Physics.Materials.h"
@@ -101,6 +106,76 @@ TEST_F(MaterialRenamesTest, TheSolidsOfAMaterialWhoseNameAnOpenRepairsTakeTheNew
     ASSERT_TRUE(problem->DestroyMaterialModel());
     ASSERT_TRUE(problem->DestroyGeometryModel());
   }
+}
+
+// An earlier release made a solid of any material name. Such a file opens, each solid keeping the name
+// as stored (a material of that name may yet be added, and is then found), and the open tells every
+// solid whose material the Material Name row refuses, with the row's refusal, in its box and the log:
+// nothing is written meanwhile, and no save writes them back unsaid. Objects added from such a file
+// are told alike.
+TEST_F(MaterialRenamesTest, AGeometryWhoseSolidsNameMaterialsTheRowRefusesOpensAndTellsThem) {
+  ASSERT_TRUE(problem->LoadMaterialModel());
+  AddMaterial("Lead", 11.35);
+  ASSERT_TRUE(problem->SaveMaterialModel());
+  ASSERT_TRUE(problem->LoadGeometryModel());
+  const std::vector<std::pair<std::string, std::string>> solids = {
+      {"Ghost", "Nothing"}, {"Empty", ""}, {"Split", "Lead\nglass"}, {"Padded", " Steel "}, {"Shield", "Lead"}};
+  for (const auto& [name, material] : solids) AddSolid(name, material);
+  ASSERT_TRUE(problem->SaveGeometryModel());
+  ASSERT_TRUE(problem->DestroyGeometryModel());
+  ASSERT_TRUE(problem->DestroyMaterialModel());
+  problem->TakeReadNotes();
+  const auto bytes = [this](const std::string& file) {
+    std::ifstream in(Path(file), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string stored = bytes("Renames.gmdl");
+  // The refusals the row gives, with the solid's stored name.
+  const auto refusal = [](const std::string& name, const std::string& material) {
+    try {
+      TBaseSolid::RequireMaterialName(name, material, [](const std::string& m) { return m == "Lead"; });
+    } catch (const std::exception& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  const auto expectTold = [&](const std::string& notes, const std::string& prefix) {
+    for (const auto& [name, material] : solids) {
+      SCOPED_TRACE(name);
+      const std::string why = refusal(prefix + name, material);
+      if (why.empty()) {
+        EXPECT_EQ(notes.find("\"" + prefix + name + "\""), std::string::npos) << notes;
+        continue;
+      }
+      EXPECT_NE(notes.find(why), std::string::npos) << notes;
+    }
+  };
+
+  const std::size_t mark = Mark();
+  ASSERT_TRUE(problem->LoadGeometryModel());
+  for (const auto& [name, material] : solids) {
+    ASSERT_NE(Solid(name), nullptr) << name;
+    EXPECT_EQ(Solid(name)->MaterialName(), material) << "kept as stored";
+  }
+  const std::string notes = problem->TakeReadNotes();
+  expectTold(notes, "");
+  std::size_t warned = 0;
+  for (const std::string& entry : Entries(mark))
+    if (entry.rfind("Warning : \"MaterialName\" of ", 0) == 0) ++warned;
+  EXPECT_EQ(warned, 4u);
+  EXPECT_EQ(bytes("Renames.gmdl"), stored) << "the open writes nothing";
+
+  // Added from the file beside the solids already there, they are renamed and told by their new names.
+  std::filesystem::copy_file(Path("Renames.gmdl"), Path("Earlier.gmdl"));
+  ASSERT_TRUE(problem->AddGeometryFromModelFile(Path("Earlier.gmdl")));
+  const std::string added = problem->TakeReadNotes();
+  for (const auto& [name, material] : solids) {
+    const std::string why = refusal(name + " (2)", material);
+    if (!why.empty()) {
+      EXPECT_NE(added.find(why), std::string::npos) << added;
+    }
+  }
+  EXPECT_EQ(added.find("\"MaterialName\" of \"Ghost\""), std::string::npos) << "the solids there already are not told again";
 }
 
 // A material renamed in the material manager (in its inspector, or by the property's text) takes the

@@ -52,6 +52,7 @@ class ObjectIDCountersTest : public ProblemCommandTest {
 
 TEST_F(ObjectIDCountersTest, NoObjectIsMadeOnceTheLastIDIsTakenAndTheModelStaysAsItWas) {
   ASSERT_NO_FATAL_FAILURE(LoadTopID());
+  AddMaterial("Lead");
   const std::size_t count = ObjectCount();
   const std::string exhausted = "No ID is left for a new object: IDs run from 0 to 2147483646 and the last one is taken.";
   struct Case {

@@ -14,6 +14,7 @@
 #include "BVP.Problem.h"
 #include "Log.h"
 #include "LogTestSupport.h"
+#include "Physics.Materials.h"
 #include "Viziv.Solver.h"
 
 namespace veltra::testing {
@@ -33,6 +34,16 @@ class TCommandProblem : public TPhysicalProblem {
   void GeometryObjectsRemoved(const TGeomObjectArray& objects) override { removed = objects; }
   TGeomObjectArray removed;
 };
+
+// An isotropic solid of the name among the problem's materials: a solid is made only of one of them.
+inline void AddIsotropicMaterial(TPhysicalProblem& problem, const std::string& name) {
+  auto* m = NewObject<TIsotropicSolid>();
+  m->SetName(name);
+  if (!problem.AddMaterial(m)) {
+    Free(m);
+    ADD_FAILURE() << "the material " << name;
+  }
+}
 
 class ProblemCommandTest : public ::testing::Test {
  protected:
@@ -61,6 +72,7 @@ class ProblemCommandTest : public ::testing::Test {
     const auto all = ReadLogEntries(logPath);
     return std::vector<std::string>(all.begin() + std::ptrdiff_t(std::min(mark, all.size())), all.end());
   }
+  void AddMaterial(const std::string& name) { AddIsotropicMaterial(*problem, name); }
   std::string Last() const {
     const auto e = ReadLogEntries(logPath);
     return e.empty() ? std::string() : e.back();

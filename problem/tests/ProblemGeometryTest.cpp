@@ -86,6 +86,7 @@ TEST_F(ProblemGeometryTest, ASolidReplacesTheDrawnPrimitives) {
     ASSERT_TRUE(problem->CreateParametric3DSurface(std::string("S") + z, "L[1]", "L[2]", z, "Cartesian", {}, {}));
   problem->GeometryModel()->SelectAllBasics(TGeomBasic::gbBase, true);
   problem->SetGeometryPrimitives({TGeomBasic::gbPoint, TGeomBasic::gbLine});
+  AddMaterial("Iron");
   ASSERT_TRUE(problem->CreateSolid("B", "Iron"));
   EXPECT_EQ(problem->GeometryPrimitives(), TGeomBasics{TGeomBasic::gbSolid});
 }

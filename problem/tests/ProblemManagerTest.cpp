@@ -268,7 +268,7 @@ TEST_F(ProblemManagerTest, ANewProblemWhoseNameIsNoFileNameIsRefusedAndWritesNot
   fs::create_directories(dir / "work");
   ASSERT_TRUE(manager->NewProblem("Keep", (dir / "work").string(), ""));
   TPhysicalProblem* keep = manager->Problem();
-  for (const char* name : {"../ESC", "a b", " Box", "Box ", "a\\b", "Box?"}) {
+  for (const char* name : {"../ESC", "a b", " Box", "Box ", "a\\b", "Box?", ".", ".."}) {
     SCOPED_TRACE(name);
     const std::size_t mark = Mark();
     EXPECT_FALSE(manager->NewProblem(name, (dir / "work").string(), ""));

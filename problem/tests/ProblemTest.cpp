@@ -454,6 +454,8 @@ TEST(ProblemName, AProblemNameIsAFileNameWithoutBlanksThatStaysInItsFolder) {
       {"a/b", "path separator"},
       {"a\\b", "path separator"},
       {"..", "\"..\""},
+      // Its files would be "..gprm" and the like: hidden, beside every other problem's.
+      {".", "\".\""},
       {"a..b", "\"..\""},
       {"a b", "spaces"},
       {" Box", "spaces"},
@@ -490,7 +492,8 @@ TEST_F(ProblemTest, ARenameToANameThatIsNoFileNameIsRefusedAndWritesNothing) {
     return all;
   };
   const std::set<fs::path> before = files();
-  for (const std::string& name : {"../" + up, std::string("a b"), std::string("Box "), std::string("a\\b")}) {
+  for (const std::string& name : {"../" + up, std::string("a b"), std::string("Box "), std::string("a\\b"),
+                                  std::string("."), std::string("..")}) {
     SCOPED_TRACE(name);
     const std::size_t mark = Entries().size();
     problem->SetName(name);

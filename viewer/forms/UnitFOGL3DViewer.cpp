@@ -349,7 +349,7 @@ void TFOGL3DViewer::ModelDataClick() {
   if (!fModel) return;
   std::string name = fModel->Name();
   std::string description = fModel->Description();
-  if (!EditModelNameAndDescription(name, description)) return;
+  if (!EditModelNameAndDescription(name, description, this)) return;
   fModel->SetName(name);
   fModel->SetDescription(description);
   UpdateCaption();

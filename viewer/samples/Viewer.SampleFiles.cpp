@@ -34,7 +34,7 @@ struct TSampleGeometry {
     Model->Create(Translator);
     Model->SetName("Parts");
     std::string error;
-    const bool made = withSolid ? Model->CreateCustomParametricSolid("Box1", "TParametricParallelepiped", "",
+    const bool made = withSolid ? Model->CreateCustomParametricSolid("Box1", "TParametricParallelepiped", "Steel",
                                                                      {"1", "1", "1"}, error) != nullptr
                                 : Model->CreatePoint("P1", "0", "0", "0", "Cartesian", error) != nullptr &&
                                       Model->CreatePoint("P2", "1", "2", "3", "Cartesian", error) != nullptr;

@@ -56,6 +56,7 @@ class CreationRefusals : public GeometryDialogTest {
  protected:
   void SetUp() override {
     GeometryDialogTest::SetUp();
+    AddMaterial("Lead");
     AddPointsAndLine();
     ASSERT_TRUE(problem->CreatePoint("P3", "0", "1", "0", "Cartesian"));
     ASSERT_TRUE(problem->CreateStraightLine("L2", "P1", "P3", "Cartesian"));

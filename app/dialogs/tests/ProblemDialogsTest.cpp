@@ -136,34 +136,6 @@ TEST_F(ProblemDialogsInputFocus, NewProblemProposesItsDefaultsAndEnterApplies) {
   EXPECT_NE(LogText().find("New Problem \"Wall\" created."), std::string::npos) << LogText();
 }
 
-// A problem file of the new problem's name that does not read refuses the new problem with the box
-// of File > Open: the problem stays and the user's file is kept as it was.
-TEST_F(ProblemDialogsInputFocus, NewProblemOverAProblemFileThatDoesNotReadIsToldInABox) {
-  TGammaProblem* problem = NewGammaProblem();
-  const std::string file = (fs::path(ProblemsFolder()) / "Wall.gprm").string();
-  std::ofstream(file).close();
-  std::unique_ptr<TFNewProblem> form(CreateForm<TFNewProblem>());
-  script.Next([](TModalRun& run) { run.Fill("LabeledEditName", "Wall").Key("LabeledEditName", Qt::Key_Return); });
-  form->ShowModal();
-  EXPECT_EQ(Manager()->Problem(), problem);
-  const auto records = prompts.Records();
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
-  // The box gives the read's first error in the log's words, without the number of the store's
-  // list, and that the empty file ends early.
-  const std::string logged = LogText();
-  const std::string head = "Could not read problem data from " + file + "\r" + "0 ";
-  const std::size_t at = logged.find(head);
-  ASSERT_NE(at, std::string::npos) << logged;
-  const std::size_t from = at + head.size();
-  const std::string reason = logged.substr(from, logged.find_first_of("\r\n", from) - from);
-  EXPECT_FALSE(reason.empty());
-  EXPECT_EQ(records[0].Text, "Could not open problem \"" + file + "\".\rThe file does not read as a problem file:\r" +
-                                 reason + " The file ends early.\rThe current problem is kept as it was.\r" +
-                                 "The information log says what could not be read.");
-  EXPECT_EQ(fs::file_size(file), 0u);
-}
-
 // The name of a new problem is the name of its files in the folder given: one that would put them
 // elsewhere, or that the label's "without spaces" rules out, is refused in a box naming it, and
 // nothing is made or written.
@@ -172,7 +144,7 @@ TEST_F(ProblemDialogsInputFocus, NewProblemRefusesANameThatIsNoFileName) {
   ASSERT_TRUE(problem->SaveAll());
   const std::vector<std::string> before = FilesInFolder();
   std::unique_ptr<TFNewProblem> form(CreateForm<TFNewProblem>());
-  for (const char* name : {"../ESC", "a b", "Wall "}) {
+  for (const char* name : {"../ESC", "a b", "Wall ", ".", ".."}) {
     SCOPED_TRACE(name);
     prompts.Clear();
     script.Next([name](TModalRun& run) {
@@ -452,7 +424,7 @@ TEST_F(ProblemDialogs, ARenameToANameThatIsNoFileNameIsRefusedAndWritesNothing) 
   const std::vector<std::string> before = FilesInFolder();
   const std::string logged = LogText();
   std::unique_ptr<TFGammaOptions> form(CreateForm<TFGammaOptions>());
-  for (const char* name : {"../ESC", "a b", " Shield", "C:Shield"}) {
+  for (const char* name : {"../ESC", "a b", " Shield", "C:Shield", ".", ".."}) {
     SCOPED_TRACE(name);
     prompts.Clear();
     script.Next([name](TModalRun& run) {
@@ -492,6 +464,56 @@ TOpenAfterRefusal LookAtTheRefusingDialog(TModalRun& run, const char* field) {
       if (pages->widget(i)->isAncestorOf(form.findChild<QWidget*>(field))) seen.FieldPage = pages->widget(i);
   }
   return seen;
+}
+
+// New Problem makes a new problem: given the name and folder of a problem that is there already (the
+// current one, another one saved there, or a file that does not even read) it refuses in one box naming
+// that problem's file, keeps every field as typed, and neither opens, changes nor writes anything.
+TEST_F(ProblemDialogs, NewProblemOverAnExistingProblemIsRefusedNamingItAndKeepsWhatWasTyped) {
+  ASSERT_TRUE(Manager()->NewProblem("Viziv Ray Tracking", "Wall", ProblemsFolder(), "Brick"));
+  ASSERT_TRUE(Manager()->Problem()->SaveAll());
+  TGammaProblem* problem = NewGammaProblem();
+  ASSERT_TRUE(problem->SaveAll());
+  std::ofstream((fs::path(ProblemsFolder()) / "Broken.gprm").string()).close();
+  const std::vector<std::string> before = FilesInFolder();
+  const std::string logged = LogText();
+  std::unique_ptr<TFNewProblem> form(CreateForm<TFNewProblem>());
+  for (const char* name : {"Shield", "Wall", "Broken"}) {
+    SCOPED_TRACE(name);
+    prompts.Clear();
+    TOpenAfterRefusal seen;
+    script.Next([&](TModalRun& run) {
+      run.Fill("LabeledEditName", name).Fill("LabeledEditDirectory", ProblemsFolder());
+      run.Fill("RichEditDescription", "Concrete block").Press("ButtonApply");
+      seen = LookAtTheRefusingDialog(run, "LabeledEditName");
+      run.Press("ButtonCancel");
+    });
+    form->ShowModal();
+    EXPECT_TRUE(seen.Open);
+    EXPECT_EQ(seen.Typed, name);
+    EXPECT_EQ(seen.Description, "Concrete block");
+    const auto records = prompts.Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
+    const std::string file = (fs::path(ProblemsFolder()) / (std::string(name) + ".gprm")).string();
+    EXPECT_EQ(records[0].Text, ExistingProblemRefusal(name, ProblemsFolder()));
+    EXPECT_NE(records[0].Text.find("\"" + std::string(name) + "\""), std::string::npos) << records[0].Text;
+    EXPECT_NE(records[0].Text.find("\"" + file + "\""), std::string::npos) << records[0].Text;
+    EXPECT_FALSE(form->FrameApply1->Yes());
+    EXPECT_EQ(Manager()->Problem(), problem);
+    EXPECT_EQ(problem->Description(), "Lead wall");
+    EXPECT_EQ(FilesInFolder(), before);
+    EXPECT_EQ(LogText(), logged);
+  }
+  EXPECT_EQ(fs::file_size(fs::path(ProblemsFolder()) / "Broken.gprm"), 0u);
+  // Another name in the same folder is a new problem, with the description typed.
+  script.Next([](TModalRun& run) {
+    run.Fill("LabeledEditName", "Fresh").Fill("RichEditDescription", "Concrete block").Press("ButtonApply");
+  });
+  form->ShowModal();
+  ASSERT_NE(Manager()->Problem(), nullptr);
+  EXPECT_EQ(Manager()->Problem()->Name(), "Fresh");
+  EXPECT_EQ(Manager()->Problem()->Description(), "Concrete block");
 }
 
 TEST_F(ProblemDialogs, ARefusalKeepsTheOptionsOpenAsTypedWithTheRefusedFieldFocused) {

@@ -17,7 +17,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "Geometry.ParametricLibraries.h"
 #include "Geometry.Solids.h"
@@ -26,6 +29,7 @@
 #include "Physics.Materials.h"
 #include "Veltra.Messages.h"
 #include "StringGrid.h"
+#include "TextUtils.h"
 #include "UnitFCreateCustomParametricSolid.h"
 #include "UnitFCreateParametricSolid.h"
 #include "UnitFSolid.h"
@@ -63,6 +67,9 @@ class SolidDialogs : public GeometryDialogTest {
   void SetUp() override {
     GeometryDialogTest::SetUp();
     folder = std::make_unique<TFixtureFolder>();
+    AddMaterial("Lead");
+    AddMaterial("Steel");
+    Mark();
   }
   void TearDown() override {
     for (TFTextEditor* w : TextWindows("Warning for parametric surface(s) reading")) delete w;
@@ -256,20 +263,13 @@ TEST_F(SolidDialogs, ClearingLeavesOneBlankRowEachAndTheFailedPreviewIsLogged) {
 }
 
 TEST_F(SolidDialogs, TheMaterialListKeepsItsPositionNotTheName) {
-  const auto add = [this](const char* name) {
-    auto* m = NewObject<TIsotropicSolid>();
-    m->SetName(name);
-    ASSERT_TRUE(problem->AddMaterial(m));
-  };
-  add("Lead");
-  add("Steel");
   TFCreateCustomParametricSolid* dialog = Make<TFCreateCustomParametricSolid>();
   dialog->show();
   ASSERT_EQ(dialog->ComboBoxMaterial->count(), 2);
   dialog->ComboBoxMaterial->setCurrentIndex(1);
   dialog->close();
   ASSERT_TRUE(problem->DeleteMaterial("Lead"));
-  add("Air");
+  AddMaterial("Air");
   dialog->show();
   EXPECT_EQ(dialog->ComboBoxMaterial->currentIndex(), 1);
   EXPECT_EQ(dialog->ComboBoxMaterial->currentText(), dialog->ComboBoxMaterial->itemText(1));
@@ -425,6 +425,92 @@ TEST_F(SolidDialogsInputFocus, ParametricSolidTakesABlankFaceRowAsNoFace) {
   TGeomObject* solid = Find("Cube");
   ASSERT_NE(solid, nullptr) << LastEntry();
   EXPECT_NEAR(static_cast<TBaseSolid*>(solid)->Volume(), 1.0, 1e-9);
+}
+
+// Every solid dialog passes the material as typed, and the problem judges it as the Material Name
+// row does: a material the problem lacks, an empty name, one with a line break or with end blanks is
+// refused in one box naming the row and the solid, the dialog open with everything as typed and
+// nothing made; one of the problem's materials makes the solid of it.
+TEST_F(SolidDialogs, EverySolidDialogRefusesAMaterialTheMaterialNameRowRefuses) {
+  const TStringVectorArray cube{{"0", "L[2]", "L[1]"}, {"1", "L[1]", "L[2]"}, {"L[1]", "0", "L[2]"},
+                                {"L[2]", "1", "L[1]"}, {"L[2]", "L[1]", "0"}, {"L[1]", "L[2]", "1"}};
+  for (std::size_t i = 0; i < cube.size(); ++i)
+    ASSERT_TRUE(problem->CreateParametric3DSurface("F" + std::to_string(i), cube[i][0], cube[i][1], cube[i][2],
+                                                   "Cartesian", {}, {}));
+  struct TDialog {
+    const char* Label;
+    std::function<QWidget*()> Open;
+  };
+  const std::vector<TDialog> dialogs = {
+      {"Solid Body",
+       [this]() -> QWidget* {
+         for (std::size_t i = 0; i < 6; ++i) problem->GeometryPickSelect(true, Find("F" + std::to_string(i)));
+         auto* d = Make<TFSolid>();
+         d->show();
+         return d;
+       }},
+      {"Custom Parametric Solid",
+       [this]() -> QWidget* {
+         auto* d = Make<TFCreateCustomParametricSolid>();
+         d->show();
+         return d;
+       }},
+      {"Parametric Solid",
+       [this]() -> QWidget* {
+         auto* d = Make<TFCreateParametricSolid>();
+         d->show();
+         TStringVectorArray faces = CubeFaces;
+         faces[1][2] = "1";
+         d->FrameVectorFunctions1->SetFunctions(faces);
+         return d;
+       }},
+  };
+  const char* const refused[] = {"Nothing", "", "Lead\nglass", " Steel "};
+  for (const TDialog& d : dialogs)
+    for (const char* button : {"ButtonCreate", "ButtonCreatePlus"}) {
+      for (const char* material : refused) {
+        SCOPED_TRACE(std::string(d.Label) + ", " + button + ", " + Quoted(material));
+        QWidget* dialog = d.Open();
+        auto* combo = dialog->findChild<QComboBox*>("ComboBoxMaterial");
+        ASSERT_NE(combo, nullptr);
+        combo->setEditText(material);
+        dialog->findChild<QLineEdit*>("LabeledEditName")->setText("Ghost");
+        const int before = ObjectCount();
+        const std::string typed = combo->currentText().toStdString();
+        prompts.Clear();
+        Mark();
+        dialog->findChild<TCreateFrame*>()->findChild<QPushButton*>(button)->click();
+        EXPECT_EQ(ObjectCount(), before) << LastEntry();
+        EXPECT_EQ(Find("Ghost"), nullptr);
+        EXPECT_TRUE(dialog->isVisible()) << "a refused material keeps its dialog";
+        EXPECT_EQ(combo->currentText().toStdString(), typed);
+        EXPECT_EQ(dialog->findChild<QLineEdit*>("LabeledEditName")->text().toStdString(), "Ghost");
+        const std::vector<TPromptRecord> boxes = prompts.Records();
+        ASSERT_EQ(boxes.size(), 1u) << LastEntry();
+        EXPECT_EQ(boxes[0].Icon, TPromptIcon::piError);
+        EXPECT_EQ(boxes[0].Text, problem->CreationRefusal());
+        EXPECT_NE(boxes[0].Text.find("\"MaterialName\" of \"Ghost\": "), std::string::npos) << boxes[0].Text;
+        if (problem->GeometryModel()->TryObject()) {
+          EXPECT_NE(problem->GeometryModel()->TryObject()->Name(), "Ghost") << "no preview of the refused solid";
+        }
+        dialog->close();
+      }
+      SCOPED_TRACE(std::string(d.Label) + ", " + button + ", Lead");
+      QWidget* dialog = d.Open();
+      dialog->findChild<QComboBox*>("ComboBoxMaterial")->setEditText("Lead");
+      dialog->findChild<QLineEdit*>("LabeledEditName")->setText("Made");
+      prompts.Clear();
+      dialog->findChild<TCreateFrame*>()->findChild<QPushButton*>(button)->click();
+      EXPECT_TRUE(prompts.Records().empty());
+      auto* solid = AsClass<TBaseSolid>(Find("Made"));
+      ASSERT_NE(solid, nullptr) << LastEntry();
+      EXPECT_EQ(solid->MaterialName(), "Lead");
+      solid->SetSelected(true);
+      std::string ignored;
+      problem->GeometryModel()->SelectAllBasics(TGeomBasic::gbSurface, false);
+      ASSERT_EQ(problem->GeometryModel()->DeleteSelectedBasics(TGeomBasic::gbSolid, true, ignored), 1) << ignored;
+      dialog->close();
+    }
 }
 
 }  // namespace

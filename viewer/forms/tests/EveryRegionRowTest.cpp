@@ -88,7 +88,7 @@ class EveryRegionRow : public ::testing::Test {
     geometry = new TGeometryModel;
     geometry->Create(translator);
     std::string error;
-    ASSERT_NE(geometry->CreateCustomParametricSolid("Box1", "TParametricParallelepiped", "", {"1", "1", "1"}, error),
+    ASSERT_NE(geometry->CreateCustomParametricSolid("Box1", "TParametricParallelepiped", "Steel", {"1", "1", "1"}, error),
               nullptr)
         << error;
     TGeomObject* box = nullptr;

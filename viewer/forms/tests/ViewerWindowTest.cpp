@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QTableWidget>
 #include <QTest>
 
@@ -28,6 +32,7 @@
 #include "Models.Fictitious.h"
 #include "Models.Geometry.h"
 #include "Models.Result.h"
+#include "ObjectNames.h"
 #include "Reflection.h"
 #include "UnitFrameInspector.h"
 #include "UnitInspector.h"
@@ -517,6 +522,60 @@ TEST(ViewerWindow, ModelDataEditsNameAndDescription) {
   EXPECT_EQ(v->Model()->Name(), "Shield");
   EXPECT_EQ(v->Model()->Description(), "Lead box");
   EXPECT_EQ(v->windowTitle().toStdString(), "3D Model Viewer - \"Shield\" (Geometry Model)");
+}
+
+// The model's name follows the name rule: a name of blanks, an empty one or one with end blanks
+// is refused in one box naming it, the window kept open as typed; the model keeps its name.
+TEST(ViewerWindow, ModelDataRefusesANameTheNameRuleRefuses) {
+  TFixtureFolder folder;
+  TScriptedPrompts prompts;
+  TModalScript script;
+  TViewerFixture v;
+  ASSERT_TRUE(v->ReadModelFile(samples::WriteGeometryModelFile(folder.Path())));
+  for (const char* name : {"  ", "", " Shield"}) {
+    SCOPED_TRACE(name);
+    prompts.Clear();
+    bool open = false;
+    std::string typed, description;
+    script.Next([&](TModalRun& run) {
+      run.Fill("LabeledEditName", name).Fill("RichEditDescription", "Lead box").Press("ButtonApply");
+      open = run.Form().isVisible();
+      typed = run.Form().findChild<QLineEdit*>("LabeledEditName")->text().toStdString();
+      description = run.Form().findChild<QPlainTextEdit*>("RichEditDescription")->toPlainText().toStdString();
+      run.Press("ButtonCancel");
+    });
+    v->ModelData1->trigger();
+    EXPECT_TRUE(open);
+    EXPECT_EQ(typed, name);
+    EXPECT_EQ(description, "Lead box");
+    const std::vector<std::string> boxes = ErrorBoxes(prompts);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], ObjectNameRefusal(name, "model", nullptr));
+    EXPECT_EQ(v->Model()->Name(), "Parts");
+    EXPECT_EQ(v->Model()->Description(), "");
+  }
+}
+
+// Model Data opens over the viewer whose model it edits, wherever the viewer stands on the screen.
+TEST(ViewerWindow, ModelDataOpensOverTheViewer) {
+  TFixtureFolder folder;
+  TScriptedPrompts prompts;
+  TModalScript script;
+  TViewerFixture v;
+  ASSERT_TRUE(v->ReadModelFile(samples::WriteGeometryModelFile(folder.Path())));
+  for (const QPoint at : {QPoint(560, 420), QPoint(40, 60)}) {
+    v->setGeometry(QRect(at, QSize(640, 480)));
+    ASSERT_TRUE(WaitUntil([&v, at] { return v->geometry().topLeft() == at; }));
+    QRect shown;
+    script.Next([&shown](TModalRun& run) {
+      shown = run.Form().frameGeometry();
+      run.Press("ButtonCancel");
+    });
+    v->ModelData1->trigger();
+    const QRect viewer = v->frameGeometry();
+    EXPECT_TRUE(viewer.contains(shown.center())) << "opened at (" << shown.x() << ", " << shown.y()
+                                                 << "), the viewer at (" << viewer.x() << ", " << viewer.y() << ")";
+  }
 }
 
 // The viewer's inspector stays on top of the other windows: the viewer's own dialog opens beside
