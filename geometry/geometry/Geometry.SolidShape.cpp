@@ -384,50 +384,70 @@ constexpr int WindingDepth = 30;
 // A cell is taken as two flat triangles when the point lies this many times its radius away: the
 // solid angle of its sag is then a small part of the cell's own.
 constexpr TFloat WindingFarRatio = 8;
+// Where only the nearest whole winding is asked for, a coarser first grid and cells taken flat
+// nearer the point will do: the flat cells then still close around the point as the face does
+// (their sag stays far below the point's distance), and only the seams between cells divided
+// unequally leave small gaps, far below half a turn.
+constexpr int WholeWindingCells = 8;
+constexpr TFloat WholeWindingFarRatio = 3;
 
 // The solid angle of the part [u0, u1] x [v0, v1] of a face at p, its corners given relative to p.
 TFloat CellSolidAngle(const TBaseSurface& surface, const TVector& p, TFloat u0, TFloat u1, TFloat v0, TFloat v1,
-                      const TVector& a00, const TVector& a10, const TVector& a11, const TVector& a01, int depth) {
+                      const TVector& a00, const TVector& a10, const TVector& a11, const TVector& a01, int depth,
+                      TFloat farRatio) {
   const TVector middle = ScaledVector(VectorSum(VectorSum(a00, a10), VectorSum(a11, a01)), 0.25);
   TFloat radius = 0;
   for (const TVector* a : {&a00, &a10, &a11, &a01}) radius = std::max(radius, PointDistance(*a, middle));
-  if (depth >= WindingDepth || VectorNorm(middle) > WindingFarRatio * radius)
+  if (depth >= WindingDepth || VectorNorm(middle) > farRatio * radius)
     return SolidAngle(a00, a10, a11) + SolidAngle(a00, a11, a01);
   const TFloat um = (u0 + u1) / 2, vm = (v0 + v1) / 2;
   const auto at = [&](TFloat u, TFloat v) { return VectorDifference(surface.PointAt(u, v), p); };
   const TVector am0 = at(um, v0), a1m = at(u1, vm), am1 = at(um, v1), a0m = at(u0, vm), amm = at(um, vm);
-  return CellSolidAngle(surface, p, u0, um, v0, vm, a00, am0, amm, a0m, depth + 1) +
-         CellSolidAngle(surface, p, um, u1, v0, vm, am0, a10, a1m, amm, depth + 1) +
-         CellSolidAngle(surface, p, um, u1, vm, v1, amm, a1m, a11, am1, depth + 1) +
-         CellSolidAngle(surface, p, u0, um, vm, v1, a0m, amm, am1, a01, depth + 1);
+  return CellSolidAngle(surface, p, u0, um, v0, vm, a00, am0, amm, a0m, depth + 1, farRatio) +
+         CellSolidAngle(surface, p, um, u1, v0, vm, am0, a10, a1m, amm, depth + 1, farRatio) +
+         CellSolidAngle(surface, p, um, u1, vm, v1, amm, a1m, a11, am1, depth + 1, farRatio) +
+         CellSolidAngle(surface, p, u0, um, vm, v1, a0m, amm, am1, a01, depth + 1, farRatio);
 }
 
 }  // namespace
 
 TFloat BodyWindingNumber(const std::vector<TBaseSurface*>& faces, const TSolidShape& shape, const TVector& p) {
-  TFloat total = 0;
+  return BodyWindingNumbers(faces, shape, {p}).front();
+}
+
+std::vector<TFloat> BodyWindingNumbers(const std::vector<TBaseSurface*>& faces, const TSolidShape& shape,
+                                       const TVectorArray& points, bool nearestWhole) {
+  const int cells = nearestWhole ? WholeWindingCells : WindingCells;
+  const TFloat farRatio = nearestWhole ? WholeWindingFarRatio : WindingFarRatio;
+  constexpr TFloat NaN = std::numeric_limits<TFloat>::quiet_NaN();
+  std::vector<TFloat> totals(points.size(), 0);
   try {
     for (std::size_t e = 0; e < faces.size(); ++e) {
       if (!faces[e] || (e < shape.Interior.size() && shape.Interior[e])) continue;
       const TBaseSurface& surface = *faces[e];
       const TFloat turn = MapOrientation(surface) * (e < shape.Turns.size() ? shape.Turns[e] : 1);
       if (turn == 0) continue;
-      const TVectorArray grid = GridPoints(surface, WindingCells);
-      constexpr std::size_t row = WindingCells + 1;
+      // Each face's grid is taken once for all the points.
+      const TVectorArray grid = GridPoints(surface, cells);
+      const std::size_t row = std::size_t(cells) + 1;
       for (const TVector& q : grid)
-        if (!IsFinite(q)) return std::numeric_limits<TFloat>::quiet_NaN();
-      for (std::size_t i = 0; i < std::size_t(WindingCells); ++i)
-        for (std::size_t j = 0; j < std::size_t(WindingCells); ++j) {
-          const auto corner = [&](std::size_t a, std::size_t b) { return VectorDifference(grid[a * row + b], p); };
-          total += turn * CellSolidAngle(surface, p, TFloat(i) / WindingCells, TFloat(i + 1) / WindingCells,
-                                         TFloat(j) / WindingCells, TFloat(j + 1) / WindingCells, corner(i, j),
-                                         corner(i + 1, j), corner(i + 1, j + 1), corner(i, j + 1), 0);
-        }
+        if (!IsFinite(q)) return std::vector<TFloat>(points.size(), NaN);
+      for (std::size_t k = 0; k < points.size(); ++k) {
+        const TVector& p = points[k];
+        for (std::size_t i = 0; i < std::size_t(cells); ++i)
+          for (std::size_t j = 0; j < std::size_t(cells); ++j) {
+            const auto corner = [&](std::size_t a, std::size_t b) { return VectorDifference(grid[a * row + b], p); };
+            totals[k] += turn * CellSolidAngle(surface, p, TFloat(i) / cells, TFloat(i + 1) / cells, TFloat(j) / cells,
+                                               TFloat(j + 1) / cells, corner(i, j), corner(i + 1, j),
+                                               corner(i + 1, j + 1), corner(i, j + 1), 0, farRatio);
+          }
+      }
     }
   } catch (const std::exception&) {
-    return std::numeric_limits<TFloat>::quiet_NaN();
+    return std::vector<TFloat>(points.size(), NaN);
   }
-  return total / (4 * std::numbers::pi);
+  for (TFloat& total : totals) total /= 4 * std::numbers::pi;
+  return totals;
 }
 
 TFloat HeldDigits(TFloat value, TFloat error) {

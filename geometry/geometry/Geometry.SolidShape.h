@@ -72,5 +72,9 @@ TFloat MeasuredFaceArea(const TBaseSurface& face, int cells = ShownMeasureGridCe
 // is that of the body the formulas bound and not of any polyhedron: 1 inside a body of positive
 // volume, 0 outside, whatever mesh the faces carry. NaN when a face cannot be evaluated.
 TFloat BodyWindingNumber(const std::vector<TBaseSurface*>& faces, const TSolidShape& shape, const TVector& p);
+// The same at each of the points, each face's grid taken once for all of them; with nearestWhole,
+// right only to the nearest whole number, for less work.
+std::vector<TFloat> BodyWindingNumbers(const std::vector<TBaseSurface*>& faces, const TSolidShape& shape,
+                                       const TVectorArray& points, bool nearestWhole = false);
 
 }  // namespace veltra

@@ -12,6 +12,7 @@
 #include "Conversions.h"
 #include "Geometry.Lines.h"
 #include "Geometry.PlotElements.h"
+#include "Geometry.SelfCover.h"
 #include "Geometry.Utils.h"
 #include "IO.Untyped.h"
 #include "ObjectNames.h"
@@ -540,6 +541,15 @@ std::string DisagreeingFacesFault(const TBaseSolid& solid) {
     if (const TBaseSurface* s = solid.GetSurfaces(entry)) names += (names.empty() ? "" : ", ") + s->Name();
   return "Faces of solid " + solid.Name() +
          " do not agree in orientation along their common edges and cannot all be turned out of it: " + names;
+}
+
+std::string SelfCoveringFaceFault(const TBaseSolid& solid) {
+  const int face = SelfCoveringFace(solid.SurfaceList(), solid.CurrentShape());
+  const TBaseSurface* surface = face >= 0 ? solid.GetSurfaces(face) : nullptr;
+  if (!surface) return {};
+  return "Surface " + surface->Name() + " of solid " + solid.Name() +
+         " passes through itself, so that part of the body is enclosed twice (draw the surface so that it does not run "
+         "through itself)";
 }
 
 }  // namespace veltra

@@ -172,6 +172,11 @@ std::string CentroidFault(const TBaseSolid& solid);
 // faces whose orientation their common edges contradict; empty when they can.
 std::string DisagreeingFacesFault(const TBaseSolid& solid);
 
+// Why the solid's faces cannot stand for one body, as one line naming the solid and the face that
+// runs through itself (its faces wind around part of space other than once, or a line across it
+// is squeezed to a point, as SelfCoveringFace tells); empty when none does.
+std::string SelfCoveringFaceFault(const TBaseSolid& solid);
+
 // Why the solid's faces bound no body that can be traced, as one line naming it; empty when they
 // do. A body is judged by its mean thickness (its volume over half the area of all its faces):
 // one of no thickness for its size (a wall whose two sides lie on one another, of a volume that

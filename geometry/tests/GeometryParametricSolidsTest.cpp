@@ -18,6 +18,7 @@
 #include "GeomTestHelpers.h"
 #include "Geometry.Assembly.h"
 #include "Geometry.ParametricSurfaces.h"
+#include "Geometry.SelfCover.h"
 #include "Geometry.SolidShape.h"
 #include "Geometry.Solids.h"
 
@@ -882,6 +883,46 @@ TEST_F(FamilySolidTest, BodyWindingNumberTellsPointsBesideACurvedFaceApart) {
       const TVector p = VectorSum(c.onFace, ScaledVector(c.outwards, side));
       EXPECT_NEAR(BodyWindingNumber(s->SurfaceList(), shape, p), side < 0 ? 1 : 0, 0.05) << "off the face by " << side;
     }
+  }
+}
+
+// A body its faces cover once is told from one a face covers twice on the faces' own maps: a
+// face wound twice around its axis, a tube wider than its centre circle (its lens enclosed twice,
+// once turned) and one as wide (touching itself on the axis) run through themselves; a tube that
+// leaves a hole of two millionths about the axis, and every built-in family with its default
+// values, do not.
+TEST_F(FamilySolidTest, SelfCoveringFaceTellsAFaceThatRunsThroughItself) {
+  struct TCase {
+    const char* what;
+    TStringArray names, values;
+    TStringVectorArray faces;
+    int face;  // the face named, -1 for none
+  };
+  const TStringVectorArray torus{
+      {"(T+A*cos(2*Pi*L[2]))*cos(2*Pi*L[1])", "(T+A*cos(2*Pi*L[2]))*sin(2*Pi*L[1])", "A*sin(2*Pi*L[2])"}};
+  const TStringVectorArray ball{{"sin(Pi*L[1])*cos(2*Pi*L[2])", "sin(Pi*L[1])*sin(2*Pi*L[2])", "cos(Pi*L[1])"}};
+  const TCase cases[] = {
+      {"ball", {}, {}, ball, -1},
+      {"ball wound twice", {}, {}, {{"sin(Pi*L[1])*cos(4*Pi*L[2])", "sin(Pi*L[1])*sin(4*Pi*L[2])", "cos(Pi*L[1])"}}, 0},
+      {"spindle torus", {"T", "A"}, {"0.5", "1"}, torus, 0},
+      {"spindle torus drawn the other way round", {"T", "A"}, {"0.5", "1"},
+       {{"(T+A*cos(2*Pi*L[1]))*cos(2*Pi*L[2])", "(T+A*cos(2*Pi*L[1]))*sin(2*Pi*L[2])", "A*sin(2*Pi*L[1])"}}, 0},
+      {"horn torus", {"T", "A"}, {"1", "1"}, torus, 0},
+      {"ring torus about a hole of 2e-6", {"T", "A"}, {"1", "1-1e-6"}, torus, -1},
+      {"ring torus", {"T", "A"}, {"2", "0.5"}, torus, -1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* s = NewGeomObject<TParametricSolid>(nullptr, c.names, c.values, c.faces);
+    s->SetDestroyGenerated(true);
+    fOwned.push_back(s);
+    EXPECT_EQ(SelfCoveringFace(s->SurfaceList(), s->CurrentShape()), c.face);
+  }
+  for (const TParametricSolidFamily& family : ParametricSolidFamilies()) {
+    SCOPED_TRACE(family.ClassName);
+    TBaseParametricSolid* s = Make(family.ClassName.c_str(), family.DefaultValues);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(SelfCoveringFace(s->SurfaceList(), s->CurrentShape()), -1);
   }
 }
 

@@ -105,76 +105,6 @@ bool MeshNeighbours(const TCrossingTriangle& a, const TCrossingTriangle& b, TFlo
   return false;
 }
 
-// Whether a corner of a lies within tol of the triangle b.
-bool CornerOn(const TCorners& a, const TCorners& b, TFloat tol) {
-  bool usable = false;
-  const TVector n = UnitNormal(b, usable);
-  if (!usable) return false;
-  for (const TVector& v : a)
-    if (std::abs(ScalarProduct(VectorDifference(v, b[0]), n)) <= tol &&
-        NearestOnTriangle(v, b[0], b[1], b[2]).Distance <= tol)
-      return true;
-  return false;
-}
-
-// The distance between the segments pq and rs.
-TFloat SegmentsDistance(const TVector& p, const TVector& q, const TVector& r, const TVector& s) {
-  const TVector d1 = VectorDifference(q, p), d2 = VectorDifference(s, r), w = VectorDifference(p, r);
-  const TFloat a = ScalarProduct(d1, d1), e = ScalarProduct(d2, d2), f = ScalarProduct(d2, w);
-  TFloat t1 = 0, t2 = 0;
-  if (!(a > 0) && !(e > 0)) return VectorNorm(w);
-  if (!(a > 0)) {
-    t2 = std::clamp(f / e, TFloat(0), TFloat(1));
-  } else {
-    const TFloat c = ScalarProduct(d1, w);
-    if (!(e > 0)) {
-      t1 = std::clamp(-c / a, TFloat(0), TFloat(1));
-    } else {
-      const TFloat b = ScalarProduct(d1, d2), den = a * e - b * b;
-      // Parallel segments: any point of the first will do to start from.
-      t1 = den > 0 ? std::clamp((b * f - c * e) / den, TFloat(0), TFloat(1)) : 0;
-      t2 = (b * t1 + f) / e;
-      if (t2 < 0) {
-        t2 = 0;
-        t1 = std::clamp(-c / a, TFloat(0), TFloat(1));
-      } else if (t2 > 1) {
-        t2 = 1;
-        t1 = std::clamp((b - c) / a, TFloat(0), TFloat(1));
-      }
-    }
-  }
-  return VectorNorm(VectorDifference(VectorSum(p, ScaledVector(d1, t1)), VectorSum(r, ScaledVector(d2, t2))));
-}
-
-// Whether the triangles have a point within tol of each other: they cross, a corner of one lies
-// on the other, or a side of one on a side of the other.
-bool TrianglesMeet(const TCorners& a, const TCorners& b, TFloat tol) {
-  for (std::size_t k = 0; k < 3; ++k) {
-    const auto [aLow, aHigh] = std::minmax({a[0][k], a[1][k], a[2][k]});
-    const auto [bLow, bHigh] = std::minmax({b[0][k], b[1][k], b[2][k]});
-    if (aHigh + tol < bLow || bHigh + tol < aLow) return false;
-  }
-  // Most elements near one another on a curved face lie wholly to one side of each other's plane.
-  const auto beside = [tol](const TCorners& t, const TCorners& u) {
-    bool usable = false;
-    const TVector n = UnitNormal(t, usable);
-    if (!usable) return false;
-    bool above = false, below = false;
-    for (const TVector& v : u) {
-      const TFloat d = ScalarProduct(VectorDifference(v, t[0]), n);
-      above = above || !(d < tol);
-      below = below || !(d > -tol);
-    }
-    return !(above && below);
-  };
-  if (beside(a, b) || beside(b, a)) return false;
-  if (TrianglesCross(a, b, tol) || CornerOn(a, b, tol) || CornerOn(b, a, tol)) return true;
-  for (std::size_t i = 0; i < 3; ++i)
-    for (std::size_t j = 0; j < 3; ++j)
-      if (SegmentsDistance(a[i], a[(i + 1) % 3], b[j], b[(j + 1) % 3]) <= tol) return true;
-  return false;
-}
-
 TLargeVector<TCrossingTriangle> MeshTriangles(const TBoundaryArray& sets, const std::vector<std::vector<bool>>& noArea) {
   TLargeVector<TCrossingTriangle> triangles;
   // Reserved at once: a large mesh grown step by step would copy its triangles again and again,
@@ -339,10 +269,12 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
         if (anyMet(t, used[b], crosses)) return {int(used[a]), int(used[b])};
       }
     }
-  // A face against itself: its elements may only meet those beside them in its mesh. Elsewhere
-  // they cross where the face passes through itself, and touch where it runs through itself at a
-  // point (a tube wider than its centre circle, whose rows of elements all pass through one point
-  // of the axis).
+  // A face against itself: its elements may cross only those beside them in its mesh (a fold,
+  // which the closure check names). Whether the face itself runs through itself is judged on the
+  // face, not here: elements that only touch (a row of them meeting at one point of an axis) tell
+  // nothing that rounding does not make or break. Elements that cross are where the mesh's chords
+  // pass through one another where the face comes near itself (a tube about a narrow hole meshed
+  // coarsely).
   for (const std::size_t g : used) {
     const TGroup& group = groups[g];
     for (std::size_t here = 0; here < group.Triangles.size(); ++here) {
@@ -353,7 +285,7 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
         const TCrossingTriangle& u = triangles[group.Triangles[j]];
         // Sets of one face meet along lines of their own, as two faces do.
         if (u.Set != t.Set) return TrianglesCross(t.Corners, u.Corners, tol);
-        return !MeshNeighbours(t, u, tol) && TrianglesMeet(t.Corners, u.Corners, tol);
+        return !MeshNeighbours(t, u, tol) && TrianglesCross(t.Corners, u.Corners, tol);
       };
       if (anyMet(t.Corners, g, meets)) return {int(g), int(g)};
     }
@@ -373,9 +305,20 @@ std::string CrossingFacesFault(const TBaseSolid& solid, const TBoundaryArray& se
   const std::string crosses = "Boundary of solid " + solid.Name() + " crosses itself: ";
   if (a == b)
     return crosses + "the mesh of surface " + name(a) +
-           " passes through itself (draw the surface so that it does not run through itself)";
-  return crosses + "the meshes of surfaces " + name(a) + " and " + name(b) +
-         " pass through one another (mesh them with equal divisions or a finer mesh)";
+           " passes through itself (mesh it more finely where the surface comes near itself)";
+  // Meshes already divided alike cross because their chords sag further than the faces lie apart:
+  // only finer meshes mend that.
+  const auto divisions = [&](int s) -> const TSurfaceMeshParameters* {
+    const auto* set = AsClass<TBaseSurfaceBoundaryElements>(traced.Sets[std::size_t(s)]);
+    return set ? set->SurfaceParameters() : nullptr;
+  };
+  const TSurfaceMeshParameters* first = divisions(a);
+  const TSurfaceMeshParameters* second = divisions(b);
+  bool alike = first && second && first->MeshUnit() == second->MeshUnit();
+  for (int side = 1; alike && side <= 4; ++side)
+    alike = first->GetDiv(side) == second->GetDiv(side) && first->GetRatio(side) == second->GetRatio(side);
+  return crosses + "the meshes of surfaces " + name(a) + " and " + name(b) + " pass through one another " +
+         (alike ? "(mesh them more finely)" : "(mesh them with equal divisions or a finer mesh)");
 }
 
 }  // namespace veltra

@@ -7,11 +7,11 @@
 // common line only touch there: elements that share a corner or a side, or whose corners lie on
 // the side of another's element (a straight line divided more finely on one face), do not cross.
 //
-// One face may also pass through itself (a tube wider than its centre circle runs through the
-// axis, and the lens about the middle is enclosed twice, once turned, so that it is traced as a
-// hole). Its elements may meet only those beside them in its mesh: those that share a node, or
-// nodes on the sides of its parameter square where the face closes on itself (a seam, a pole).
-// Any others that cross or touch are where it runs through itself.
+// One face's mesh may also pass through itself where the face comes nearer to itself than the sag
+// of its chords. Its elements may cross only those beside them in its mesh: those that share a
+// node, or nodes on the sides of its parameter square where the face closes on itself (a seam, a
+// pole). Whether the face itself runs through itself is judged on the face (SelfCoveringFace), the
+// same however it is meshed; elements that only touch tell nothing here.
 
 #include <array>
 #include <string>
@@ -32,8 +32,8 @@ bool TrianglesCross(const std::array<TVector, 3>& a, const std::array<TVector, 3
 
 // Of the surface sets, the first two (indexes into sets, the smaller first) whose elements cross
 // one another, as the ray tracer takes them (a quad as its halves V1 V2 V3 and V1 V3 V4), by more
-// than the rounding of the body's size; else {s, s} for the first set whose elements cross or
-// touch others of its own surface that are not beside them in its mesh; {-1, -1} when none do.
+// than the rounding of the body's size; else {s, s} for the first set whose elements cross others
+// of its own surface that are not beside them in its mesh; {-1, -1} when none do.
 // Sets of one surface count as one; the elements that noArea marks in a set (as NoAreaElements
 // tells) are left out. The cost grows with the number of elements, not its square.
 std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<std::vector<bool>>& noArea = {});

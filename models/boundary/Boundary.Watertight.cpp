@@ -607,6 +607,9 @@ std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& se
   if (std::string fault = DisagreeingFacesFault(solid); !fault.empty()) return fault;
   // A body read from a file was never judged at creation.
   if (std::string fault = ThicknessFault(solid); !fault.empty()) return fault;
+  // Judged on the faces themselves, before any mesh is looked at: the verdict is the same
+  // however the faces are meshed and wherever the solid lies.
+  if (std::string fault = SelfCoveringFaceFault(solid); !fault.empty()) return fault;
   const std::vector<TBaseSurfaceBoundaryElements*> surfaces = SurfaceSets(sets);
   const auto setsOf = [&](const TBaseSurface* surface) {
     std::vector<const TBaseSurfaceBoundaryElements*> found;

@@ -165,7 +165,7 @@ TStringVectorArray TorusFace() {
 // lens about the middle is enclosed twice, once turned, and a ray from a point of it would be told
 // it is outside. Meshed 24 x 24, nodes fall on the axis and the elements about them only touch
 // there; meshed 8 x 8, they pass through one another. Either way the set-up refuses it, naming the
-// face. A tube that leaves the axis clear, however narrowly, is accepted and traced as made.
+// face. A tube that leaves the axis clear is accepted and traced as made.
 TEST_F(CrossingFacesTest, ATorusWhoseTubePassesThroughTheAxisIsRefusedAtTheSetUp) {
   struct Case {
     const char* what;
@@ -190,8 +190,7 @@ TEST_F(CrossingFacesTest, ATorusWhoseTubePassesThroughTheAxisIsRefusedAtTheSetUp
     Mesh(*torus, {{c.divisions, c.divisions}});
     std::vector<std::string> entries;
     const bool accepted = SetUpAccepts(*torus, entries);
-    const std::string named = "Boundary of solid Torus crosses itself: the mesh of surface " +
-                              torus->GetSurfaces(0)->Name() + " passes through itself";
+    const std::string named = "Surface " + torus->GetSurfaces(0)->Name() + " of solid Torus passes through itself";
     EXPECT_EQ(accepted, !c.refused) << ::testing::PrintToString(entries);
     EXPECT_EQ(CountNaming(entries, named), c.refused ? 1 : 0) << ::testing::PrintToString(entries);
     if (c.refused) continue;
@@ -296,6 +295,29 @@ TEST_F(CrossingFacesTest, EveryFamilyMeshedByDefaultOrCoarselyIsAccepted) {
       EXPECT_GT(m.mesh(*boundary, error), 0) << error;
       EXPECT_EQ(TBoundaryModelSurfaces(*boundary).BoundaryFault(solid), "");
     }
+}
+
+// Meshes whose divisions are already equal cross only because their chords sag further than the
+// faces lie apart: the refusal tells to mesh them finer, not to make the divisions equal. A grooved
+// piece reaching most of a turn around, meshed coarsely with equal divisions, is such a body.
+TEST_F(CrossingFacesTest, MeshesOfEqualDivisionsThatCrossAreToldToMeshFiner) {
+  const std::array<const char*, 2> cases[] = {{"3", "4"}, {"4", "7"}, {"5", "10"}, {"6", "7"}, {"6.28", "4"}};
+  for (const auto& [turn, d] : cases) {
+    SCOPED_TRACE(std::string("P2 = ") + turn + ", " + d + " divisions");
+    TearDown();
+    SetUp();
+    std::string error;
+    TBaseSolid* piece = geometry->CreateCustomParametricSolid("Piece", "TNativeCylinderWithHoleSymmetric", "Lead",
+                                                              {"9e-1", "10e-1", "1e-1", "10e-1", turn}, error);
+    ASSERT_NE(piece, nullptr) << error;
+    geometry->SelectAllBasicObjects(false);
+    piece->SetSelected(true);
+    ASSERT_GT(boundary->CreateSelectedSolidsSurfaceMesh(ConstantType, "Quad", d, d, d, d, "1", "1", "1", "1", error),
+              0)
+        << error;
+    const std::string fault = TBoundaryModelSurfaces(*boundary).BoundaryFault(piece);
+    EXPECT_NE(fault.find(" pass through one another (mesh them more finely)"), std::string::npos) << fault;
+  }
 }
 
 }  // namespace
