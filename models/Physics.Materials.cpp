@@ -173,9 +173,13 @@ void TBaseMaterial::ChangeChecked(const char* property, TFloat value, const std:
   };
   std::vector<std::string> stoodBefore;
   ConstantRefusals(stoodBefore);
+  PPropInfo prop = ClassType()->FindProperty(property);
   // A constant an older file holds outside its rule stays as it is: only what this change breaks is
-  // refused.
+  // refused. A bound is looked for only among the values the property's own row takes, so that the
+  // bound named can be typed back.
   auto brokenBy = [&](TFloat candidate) {
+    if (prop && prop->Range && !prop->Range->HoldsNumber(candidate))
+      return OutOfDeclaredRangeText(property, fName, *prop->Range);
     change(candidate);
     std::vector<std::string> standAfter;
     ConstantRefusals(standAfter);
@@ -190,7 +194,6 @@ void TBaseMaterial::ChangeChecked(const char* property, TFloat value, const std:
   // value can go with them, found between the value it holds (which stands) and the one refused,
   // and what breaks just beyond.
   std::string reason = broken;
-  PPropInfo prop = ClassType()->FindProperty(property);
   const TFloat held = prop && prop->Readable() ? GetFloatProp(this, prop) : value;
   if (std::isfinite(held) && held != value && brokenBy(held).empty()) {
     std::int64_t good = OrderedKey(held), bad = OrderedKey(value);
@@ -489,11 +492,11 @@ void TIsotropicSolid::NumericFields(std::vector<TFloat*>& fields) {
 
 void TIsotropicSolid::ConstantRefusals(std::vector<std::string>& refusals) const {
   TSolidMaterial::ConstantRefusals(refusals);
-  // The constants a setter takes in a range are held to it; the others (lambda is negative for a
-  // negative Poisson ratio) and the derived ones need only be numbers. In key order.
+  // The constants a row takes in a range are held to it whichever row is typed (lambda above 0
+  // bounds the Poisson ratio from below); the derived ones need only be numbers. In key order.
   const std::string& n = fName;
   for (const std::string& r :
-       {RefusedPositive(fE, "E", n), RefusedPoissonRatio(fNu, "Nu", n), RefusedNumber(fLambda, "Lambda", n),
+       {RefusedPositive(fE, "E", n), RefusedPoissonRatio(fNu, "Nu", n), RefusedPositive(fLambda, "Lambda", n),
         RefusedPositive(fMu, "Mu", n), RefusedPositive(fG, "G", n), RefusedNumber(fKh, "Kh", n),
         RefusedPositive(fC, "C", n), RefusedPositive(fK, "K", n), RefusedNumber(fAlpha, "Alpha", n),
         RefusedPositive(fEpsilon, "Epsilon", n), RefusedNonNegative(fAlphaT, "AlphaT", n),

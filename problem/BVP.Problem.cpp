@@ -22,11 +22,13 @@
 #include "IO.ReadNotes.h"
 #include "IO.Untyped.h"
 #include "Log.h"
+#include "Models.Connections.h"
 #include "Models.Geometry.h"
 #include "Models.Material.h"
 #include "Models.Result.h"
 #include "Projects.FileNames.h"
 #include "TextBlockFiles.h"
+#include "TextUtils.h"
 #include "Veltra.Messages.h"
 #include "WindowHooks.h"
 
@@ -942,10 +944,12 @@ bool TPhysicalProblem::RestoreModelConnectionsLogged(bool trylater, TBaseModel* 
       if (const auto* g = AsClass<TGeomObject>(o); g && g->NeedRestoreConnections()) unconnected.push_back(g->Name());
   if (dependant) DropStandInMarkWhenEveryLinkBinds(*model, unconnected.empty());
   if (!unconnected.empty()) {
-    const std::string text =
-        "Not connected in " + model->NameAndType() + ": the geometry" +
-        (fGeometryModel->StandsInForMissingFile() ? std::string(", standing in for its missing file,") : "") +
-        " holds no object they were linked to: " + QuotedList(unconnected) + ".";
+    const std::string text = NotConnectedText(
+        *model,
+        "the geometry" +
+            (fGeometryModel->StandsInForMissingFile() ? std::string(", standing in for its missing file,") : "") +
+            " holds no object they were linked to",
+        unconnected);
     Warning(text);
     TellInBox(text);
   }

@@ -362,6 +362,46 @@ bool StoredFormOf(TObject* object, std::vector<std::uint8_t>& bytes) {
   }
 }
 
+// Reads an object's stored form back into it in place when it no longer holds it.
+void RestoreStoredForm(const TTakenValue& taken) {
+  if (!taken.Stored) return;
+  std::vector<std::uint8_t> now;
+  if (StoredFormOf(taken.Object, now) && now == taken.Bytes) return;
+  try {
+    ReadStoredFormInto(taken.Bytes, *taken.Object);
+  } catch (...) {
+    // What it read of its own record before the failure is its own; nothing more can be done.
+  }
+}
+
+// The objects of several edited together that refused a value, grouped by the reason each gave.
+class TObjectRefusals {
+ public:
+  void Add(const std::string& object, const std::string& reason) {
+    for (auto& [why, objects] : fReasons)
+      if (why == reason) {
+        objects.push_back(object);
+        return;
+      }
+    fReasons.push_back({reason, {object}});
+  }
+  bool Empty() const { return fReasons.empty(); }
+  // A line for each reason: '"ROW" of "A" and "B": REASON', or the reason alone where it names
+  // every object it stands for already.
+  std::string Text(const std::string& row) const {
+    std::string text;
+    for (const auto& [why, objects] : fReasons) {
+      const bool named = std::all_of(objects.begin(), objects.end(),
+                                     [&why](const std::string& o) { return why.find(Quoted(o)) != std::string::npos; });
+      text = JoinLines(text, named ? why : RefusedByText(row, objects, why));
+    }
+    return text;
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::vector<std::string>>> fReasons;
+};
+
 // Gives an object that took a value the others refused back what it held. Its setter takes the
 // old value first (it draws and derives as a change does); a setter that derives other values
 // from it cannot give back all of them (a smaller count of functions drops the coefficients of
@@ -380,14 +420,7 @@ void GiveBack(const TTakenValue& taken, const std::string& property, bool subobj
     // The value it held before: its setter took it once and has no cause to refuse it now; should
     // it all the same, the stored form below gives it back.
   }
-  if (!taken.Stored) return;
-  std::vector<std::uint8_t> now;
-  if (StoredFormOf(taken.Object, now) && now == taken.Bytes) return;
-  try {
-    ReadStoredFormInto(taken.Bytes, *taken.Object);
-  } catch (...) {
-    // What it read of its own record before the failure is its own; nothing more can be done.
-  }
+  RestoreStoredForm(taken);
 }
 
 }  // namespace
@@ -684,15 +717,21 @@ void TMultiObjectData::SetPropertyValue(int index, const std::string& value) {
   // What an object may hold is known only to its setter, and an object may refuse a value the
   // others took (a name another object holds already) or pass over it without a word (a count a
   // region without a basis keeps). Each object is judged as the single mode judges it; when one
-  // refuses or passes over the value, the objects that took it are given back as they were, so that
-  // no edit leaves the objects a mix of the old value and the new.
+  // refuses or passes over the value, every object is given back as it was, so that no edit leaves
+  // the objects a mix of the old value and the new, and the refusal names the objects that refused.
   std::vector<TTakenValue> taken;
+  std::vector<TTakenValue> refusedForms;  // of the objects that refused: their stored forms alone
   std::vector<std::string> passedOver;
+  TObjectRefusals refusals;
   const auto valueOf = [&p, subobject](TObject* o) {
     PPropInfo info = GetPropInfo(o, p->Name);
     if (!subobject) return GetPropText(o, info);
     TPropertyObject object(o, info);
     return GetObjectStringValue(object.Object, false);
+  };
+  const auto giveBackAll = [&] {
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) GiveBack(*it, p->Name, subobject);
+    for (const TTakenValue& r : refusedForms) RestoreStoredForm(r);
   };
   try {
     for (TObject* o : s) {
@@ -701,34 +740,63 @@ void TMultiObjectData::SetPropertyValue(int index, const std::string& value) {
       if (editor) SetPropertyEditorsInstance(o, fEditors);
       const TJudgedValue judged = JudgedValue(o, info, text, value);
       const std::string shownBefore = JudgedText(o, info, judged, editor, fOptions);
+      const std::string name = GetObjectDisplayName(o, false);
       try {
         RequireCopyTakes(o, info, text, value);
       } catch (const ERangeError&) {
-        passedOver.push_back(GetObjectDisplayName(o, false));
+        passedOver.push_back(name);
         continue;
       }
       TTakenValue before{o, valueOf(o), {}, false};
       before.Stored = StoredFormOf(o, before.Bytes);
       if (subobject) {
         std::string error;
-        if (!SetSubobjectPropertyText(o, p->Name, text, error)) {
-          // The row's compound editor opens in place of the text, for every object as it was.
-          for (auto it = taken.rbegin(); it != taken.rend(); ++it) GiveBack(*it, p->Name, subobject);
-          SetPropertyEditorsInstance(s[0], fEditors);
-          EditComplexProperty(index);
-          return;
+        bool set = false;
+        try {
+          set = SetSubobjectPropertyText(o, p->Name, text, error);
+        } catch (const std::exception& e) {
+          // The owner's setter refused the changed compound, in its own words.
+          refusedForms.push_back(std::move(before));
+          refusals.Add(name, e.what());
+          continue;
+        }
+        if (!set) {
+          refusedForms.push_back(std::move(before));
+          // One property of the compound, or a text a row with an editor of its own takes: refused
+          // as the single mode refuses it, naming the object.
+          if (judged.Info != info) {
+            refusals.Add(name, error);
+          } else if (editor) {
+            passedOver.push_back(name);
+          } else {
+            // The row's compound editor opens in place of the text, for every object as it was.
+            giveBackAll();
+            SetPropertyEditorsInstance(s[0], fEditors);
+            EditComplexProperty(index);
+            return;
+          }
+          continue;
         }
       } else {
-        SetPropText(o, info, text);
+        try {
+          SetPropText(o, info, text);
+        } catch (const std::exception& e) {
+          refusedForms.push_back(std::move(before));
+          refusals.Add(name, e.what());
+          continue;
+        }
       }
       taken.push_back(std::move(before));
       const std::string shown = JudgedText(o, info, judged, editor, fOptions);
-      if (shown == shownBefore && !ShowsTypedValue(judged.Info, judged.Typed, shown))
-        passedOver.push_back(GetObjectDisplayName(o, false));
+      if (shown == shownBefore && !ShowsTypedValue(judged.Info, judged.Typed, shown)) passedOver.push_back(name);
     }
-    if (!passedOver.empty()) throw ERangeError(NotTakenText(p->Name, passedOver, value));
+    if (!refusals.Empty() || !passedOver.empty()) {
+      std::string why = refusals.Text(p->Name);
+      if (!passedOver.empty()) why = JoinLines(why, NotTakenText(p->Name, passedOver, value));
+      throw ERangeError(why);
+    }
   } catch (...) {
-    for (auto it = taken.rbegin(); it != taken.rend(); ++it) GiveBack(*it, p->Name, subobject);
+    giveBackAll();
     // The hidden old instances are drawn again as they are.
     ReFreshSourcesAfterEditing();
     ReFreshPropertiesValues();

@@ -126,8 +126,10 @@ std::string NotTakenText(const std::string& property, const std::string& object,
   return Quoted(property) + " of " + Quoted(object) + " does not take " + Quoted(typed) + ".";
 }
 
-std::string NotTakenText(const std::string& property, const std::vector<std::string>& objects,
-                         const std::string& typed) {
+namespace {
+
+// '"A", "B" and "C"': the first ten named and the others counted.
+std::string QuotedObjectList(const std::vector<std::string>& objects) {
   constexpr std::size_t Named = 10;
   const std::size_t shown = std::min(objects.size(), Named);
   std::string list;
@@ -136,7 +138,19 @@ std::string NotTakenText(const std::string& property, const std::vector<std::str
     list += Quoted(objects[i]);
   }
   if (objects.size() > Named) list += " and " + std::to_string(objects.size() - Named) + " more";
-  return Quoted(property) + " of " + list + " does not take " + Quoted(typed) + ".";
+  return list;
+}
+
+}  // namespace
+
+std::string NotTakenText(const std::string& property, const std::vector<std::string>& objects,
+                         const std::string& typed) {
+  return Quoted(property) + " of " + QuotedObjectList(objects) + " does not take " + Quoted(typed) + ".";
+}
+
+std::string RefusedByText(const std::string& property, const std::vector<std::string>& objects,
+                          const std::string& reason) {
+  return Quoted(property) + " of " + QuotedObjectList(objects) + ": " + reason;
 }
 
 }  // namespace veltra

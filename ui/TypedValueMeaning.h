@@ -20,5 +20,8 @@ std::string NotTakenText(const std::string& property, const std::string& object,
 // the first ten named and the others counted.
 std::string NotTakenText(const std::string& property, const std::vector<std::string>& objects,
                          const std::string& typed);
+// '"PROPERTY" of "A" and "B": REASON': why the objects named refused a typed value.
+std::string RefusedByText(const std::string& property, const std::vector<std::string>& objects,
+                          const std::string& reason);
 
 }  // namespace veltra

@@ -2,13 +2,16 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QStringList>
 #include <QStyle>
 #include <QWidget>
 #include <QWindow>
@@ -45,6 +48,16 @@ QLabel* TextLabel(const QMessageBox& box) {
   return nullptr;
 }
 
+// The width of the longest run of the text that no blank or line break splits: a word wrap cannot
+// make the text narrower than it.
+int WidestUnbrokenRun(const QLabel& label) {
+  const QFontMetrics metrics = label.fontMetrics();
+  int widest = 0;
+  for (const QString& run : label.text().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+    widest = std::max(widest, metrics.horizontalAdvance(run));
+  return widest;
+}
+
 }  // namespace
 
 TScreenFittedBox::TScreenFittedBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
@@ -66,9 +79,12 @@ void TScreenFittedBox::FitIntoTheScreen() {
   const QScreen* screen = ScreenOf(*this);
   if (!screen) return;
   const int room = screen->availableGeometry().height() - ExpectedFrameHeight(*this);
-  if (height() <= room) return;
   QLabel* label = TextLabel(*this);
   if (!label || !layout()) return;
+  const int widest = WidestUnbrokenRun(*label);
+  const bool tooTall = height() > room;
+  const bool tooWide = widest > label->contentsRect().width();
+  if (!tooTall && !tooWide) return;
   layout()->activate();  // the text's width as Qt laid the box out
   const int labelWidth = label->width();
   fScroll = new QScrollArea(this);
@@ -76,18 +92,27 @@ void TScreenFittedBox::FitIntoTheScreen() {
   fScroll->setFrameShape(QFrame::NoFrame);
   fScroll->setWidgetResizable(true);
   fScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  fScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  fScroll->setVerticalScrollBarPolicy(tooTall ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
   delete layout()->replaceWidget(label, fScroll);
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // A word no blank breaks (a long name) keeps its whole width, which the text scrolls to.
+  if (tooWide) label->setMinimumWidth(widest + label->width() - label->contentsRect().width());
   fScroll->setWidget(label);
-  // The text keeps the width it had; the scroll bar comes beside it.
-  const int barWidth = fScroll->verticalScrollBar()->sizeHint().width();
+  // The text keeps the width it had; the scroll bar comes beside it, and below it a text too wide.
+  const int barWidth = tooTall ? fScroll->verticalScrollBar()->sizeHint().width() : 0;
+  const int barHeight = tooWide ? fScroll->horizontalScrollBar()->sizeHint().height() : 0;
   fScroll->setMinimumWidth(labelWidth + barWidth);
   const int newWidth = width() + barWidth;
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  setFixedSize(newWidth, room);
+  if (tooTall) {
+    setFixedSize(newWidth, room);
+    return;
+  }
+  // The text wraps less at the width of its longest word: as tall as before is tall enough.
+  fScroll->setMinimumHeight(label->heightForWidth(label->minimumWidth()) + barHeight);
+  setFixedSize(newWidth, std::min(room, height() + barHeight));
 }
 
 QMessageBox::StandardButton ExecuteMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,

@@ -10,7 +10,9 @@
 //
 // A text longer than the screen holds (the names of a thousand repaired materials) would make the
 // box taller than the screen, its buttons beyond its bottom edge: the box then keeps its width
-// and the screen's height, and its text scrolls. Shorter boxes are Qt's own, unchanged.
+// and the screen's height, and its text scrolls. A word no blank breaks (a long name) wider than
+// the text Qt lays out would be cut at the box's edge: the text then scrolls sideways to it. Other
+// boxes are Qt's own, unchanged.
 
 #include <QMessageBox>
 #include <QString>

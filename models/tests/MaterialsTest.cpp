@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "ClassTypes.h"
+#include "Conversions.h"
 #include "IO.Untyped.h"
 #include "Models.Material.h"
 #include "ModelsTestSupport.h"
 #include "ObjectNames.h"
 #include "Physics.Materials.Assembly.h"
 #include "Physics.Materials.h"
+#include "Reflection.h"
 #include "RunTimeErrors.h"
 
 namespace veltra::testing {
@@ -236,10 +238,8 @@ TEST(Materials, ASetterWhoseDerivedConstantsWouldNotStandIsRefusedAndChangesNoth
       // Kh = E / (3 (1 - 2 nu)) is the first to overflow at nu 0.49.
       {"lambda overflows", [](TIsotropicSolid& s) { s.SetPoissonRatio(0.49); }, "YoungModulus", 1e308, "no more than",
        max * 3 * (1 - 2 * 0.49)},
-      // With nu -0.9, lambda is negative: a small mu then makes lambda + mu negative, and E with it.
-      // E = mu (3 lambda + 2 mu) / (lambda + mu) stays above 0 for mu above -1.5 lambda.
-      {"E from lambda and mu not above 0", [](TIsotropicSolid& s) { s.SetPoissonRatio(-0.9); }, "ShearModulus", 1e-3,
-       "no less than", 1.5 * 0.9 / ((1 - 0.9) * (1 + 2 * 0.9))},
+      // lambda = nu E / ((1 + nu) (1 - 2 nu)) is above 0, as its row declares, for nu above 0 alone.
+      {"lambda not above 0", nullptr, "PoissonRatio", -0.9, "no less than", std::numeric_limits<double>::denorm_min()},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -270,10 +270,85 @@ TEST(Materials, ASetterWhoseDerivedConstantsWouldNotStandIsRefusedAndChangesNoth
   }
 }
 
+// Why the constants of the solid leave the ranges their rows declare; "" when every one is within.
+std::string OutsideDeclaredRanges(TIsotropicSolid& s) {
+  std::string outside;
+  for (PPropInfo p : GetPropList(&s)) {
+    if (!p->Range || p->PropType()->Kind != tkFloat) continue;
+    const double v = GetFloatProp(&s, p);
+    if (!p->Range->HoldsNumber(v)) outside += p->Name + " = " + FloatToStr(v) + " outside (" + p->Range->Text() + "); ";
+  }
+  return outside;
+}
+
+// Every value a row of the solid takes leaves every constant within the range its own row declares,
+// whichever row was typed; a value a row refuses because of another constant names how far it can
+// go, and that bound typed back is taken. Over the rows that take a number, from several states.
+TEST(Materials, EveryBoundARefusalNamesIsTakenAndNoRowLeavesAConstantOutsideItsRange) {
+  const struct {
+    const char* label;
+    std::function<void(TIsotropicSolid&)> set;
+  } states[] = {
+      {"a new solid", [](TIsotropicSolid&) {}},
+      {"nu 0.49", [](TIsotropicSolid& s) { s.SetPoissonRatio(0.49); }},
+      {"nu 0.01", [](TIsotropicSolid& s) { s.SetPoissonRatio(0.01); }},
+      {"E 1e300", [](TIsotropicSolid& s) { s.SetYoungModulus(1e300); }},
+      {"E 1e-300", [](TIsotropicSolid& s) { s.SetYoungModulus(1e-300); }},
+      {"mu 1e-15", [](TIsotropicSolid& s) { s.SetLameMu(1e-15); }},
+      {"lambda 1e15", [](TIsotropicSolid& s) { s.SetLameLambda(1e15); }},
+  };
+  const char* rows[] = {"YoungModulus", "PoissonRatio", "LameLambda",   "LameMu",  "ShearModulus",
+                        "HeatCapacity", "HeatConductivity", "Permittivity", "Density"};
+  const double values[] = {-0.9999, -0.5, -1e-3, 0.4999999999, 1e-308, 4.94e-324, 1e-300, 1e-16,
+                           1e16,    1e300, 1e308};
+  const std::string lead = "with the other constants of \"Lead\" it can be ";
+  int named = 0;
+  std::vector<std::string> faults;
+  for (const auto& state : states)
+    for (const char* row : rows)
+      for (const double value : values) {
+        const std::string where = std::string(state.label) + ", " + row + " = " + FloatToStr(value) + ": ";
+        auto s = NewSolid();
+        s->SetName("Lead");
+        state.set(*s);
+        PPropInfo p = GetPropInfo(s.get(), row);
+        std::string refusal;
+        try {
+          SetFloatProp(s.get(), p, value);
+        } catch (const std::exception& e) {
+          refusal = e.what();
+        }
+        if (refusal.empty()) {
+          if (const std::string outside = OutsideDeclaredRanges(*s); !outside.empty())
+            faults.push_back(where + "taken, and then " + outside);
+          continue;
+        }
+        const std::size_t at = refusal.find(lead);
+        if (at == std::string::npos) continue;
+        ++named;
+        // "no less than " or "no more than ", then the bound.
+        const std::size_t number = at + lead.size() + std::string("no less than ").size();
+        const std::string bound = refusal.substr(number, refusal.find(". ", number) - number);
+        auto typed = NewSolid();
+        typed->SetName("Lead");
+        state.set(*typed);
+        try {
+          SetFloatProp(typed.get(), p, std::strtod(bound.c_str(), nullptr));
+        } catch (const std::exception& e) {
+          faults.push_back(where + "the bound " + bound + " typed back is refused: " + e.what());
+          continue;
+        }
+        if (const std::string outside = OutsideDeclaredRanges(*typed); !outside.empty())
+          faults.push_back(where + "the bound " + bound + " typed back leaves " + outside);
+      }
+  EXPECT_GT(named, 0);
+  for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
 TEST(Materials, StrainsOfStressesGiveTheStrainsBackAndTemperatureActsOnTheDiagonal) {
   std::mt19937 random(7);
   std::uniform_real_distribution<double> u(-1, 1);
-  for (double nu : {0.0, 0.3, 0.49, -0.9}) {
+  for (double nu : {1e-3, 0.3, 0.49}) {
     auto s = NewSolid();
     s->SetYoungModulus(2.5);
     s->SetPoissonRatio(nu);

@@ -578,15 +578,16 @@ VELTRA_END_CLASS
 namespace {
 
 // A value one of the objects edited together refuses changes none of them, and the box that says
-// the property keeps its value tells the truth; what all take goes to all.
+// the property keeps its value tells the truth, naming the object that refused; what all take goes
+// to all.
 TEST(InspectorFrame, AValueOneOfSeveralObjectsRefusesChangesNoneOfThem) {
   const struct {
     const char* property;
     const char* typed;
     const char* reason;
   } cases[] = {
-      {"Name", "Zed", "Another object is named \"Zed\" already."},
-      {"Place", "[4:5:-6]", "\"Place\" lies below the floor."},
+      {"Name", "Zed", "\"Name\" of \"Bob\": Another object is named \"Zed\" already."},
+      {"Place", "[4:5:-6]", "\"Place\" of \"Bob\": \"Place\" lies below the floor."},
   };
   for (const bool withEditor : {false, true}) {
     TRegistry registry(withEditor);

@@ -14,6 +14,7 @@
 #include "IO.ReadNotes.h"
 #include "IO.Untyped.h"
 #include "Models.Assembly.h"
+#include "Models.Connections.h"
 #include "Models.Geometry.h"
 #include "Models.Result.h"
 #include "Models.h"
@@ -234,8 +235,15 @@ bool TFOGL3DViewer::ReadModelFile(const std::string& filename) {
   if (fModel->NeedRestoreConnections()) {
     std::string restoring;
     fModel->RestoreConnections(true, restoring);
-    // A model read without the model it refers to (its geometry) is still worth showing.
+    // A model read without the model it refers to (its geometry) is still worth showing; what it
+    // leaves waiting for its targets is named, not left for the user to find out row by row.
     if (restoring != NoGeometryMessage) notes = JoinLines(notes, restoring);
+    if (const TStringArray unconnected = UnconnectedObjectNames(*fModel); !unconnected.empty()) {
+      const std::string why = restoring == NoGeometryMessage
+                                  ? "no geometry is open with it, so the solids they were linked to are not there"
+                                  : "the geometry holds no object they were linked to";
+      notes = JoinLines(notes, NotConnectedText(*fModel, why, unconnected));
+    }
   }
 
   UpdateCaption();

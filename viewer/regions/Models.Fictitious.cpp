@@ -14,6 +14,7 @@
 #include "Geometry.Solids.h"
 #include "IO.Untyped.h"
 #include "Models.Assembly.h"
+#include "Models.Connections.h"
 #include "Models.Geometry.h"
 #include "ObjectIDs.h"
 #include "ObjectNames.h"
@@ -196,6 +197,13 @@ bool TFictitiousModel::RestoreConnections(bool /*trylater*/, std::string& error)
     }
   }
   return result;
+}
+
+TStringArray TFictitiousModel::UnconnectedObjectNames() const {
+  TStringArray names;
+  for (const TFictitiousRegion* r : fRegions)
+    if (r->NeedRestoreTarget()) names.push_back(r->Name());
+  return names;
 }
 
 TVisualizeProcedure TFictitiousModel::GetBasicObjectVisualization() const { return ShowRegionFocus; }
@@ -484,6 +492,7 @@ int TFictitiousModel::SelectingObjects(TFictitiousBasic basic, int& done, int& u
 }
 
 VELTRA_BEGIN_CLASS(TFictitiousModel)
+    .Method(UnconnectedObjectNamesMethod, &TFictitiousModel::UnconnectedObjectNames)
 VELTRA_END_CLASS
 
 void RegisterFictitiousModelClasses() {

@@ -44,6 +44,9 @@ class TFictitiousModel : public TVisualModel {
   bool MergeAndRemoveConnections(std::string& error) override;
   bool NeedRestoreConnections() override;
   bool RestoreConnections(bool trylater, std::string& error) override;
+  // The regions stored with a target that have none now (published: the viewer names them at the
+  // open, Models.Connections.h).
+  TStringArray UnconnectedObjectNames() const;
   std::string DefaultExtension() const override { return "fmdl"; }
   TVisualizeProcedure GetBasicObjectVisualization() const override;
   void Plot() override;

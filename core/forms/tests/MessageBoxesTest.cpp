@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -75,6 +76,47 @@ TEST(MessageBoxes, ABoxLongerThanTheScreenKeepsItsTextAndButtonsWithinTheScreen)
     QCoreApplication::postEvent(&box, new QEvent(QEvent::LayoutRequest));
     testing::ServePostedEvents();
     EXPECT_LE(box.height(), screen.height());
+  }
+}
+
+// A name no blank breaks (a material named with 300 letters) is wider than the box Qt makes: its
+// whole can be read, on the box or by scrolling, and the box stays within the screen.
+TEST(MessageBoxes, ANameWiderThanTheBoxCanBeReadWhole) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QString longName(300, QChar('W'));
+  const struct {
+    const char* kind;
+    QString text;
+  } cases[] = {
+      {"one repaired name", "The file \"Alike.mmdl\" was opened with these values changed; nothing is written until "
+                            "you save:\r\"Name\" of \"" + longName + "\": \"" + longName + "\" read, \"" + longName +
+                            " (2)\" used."},
+      {"a name among 1 600 lines", RepairLines(1600) + "\r\"" + longName + "\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    TScreenFittedBox box(QMessageBox::Warning, "Substel", c.text, QMessageBox::Ok, nullptr);
+    box.show();
+    EXPECT_EQ(box.text(), c.text);
+    EXPECT_LE(box.width(), screen.width());
+    EXPECT_LE(box.height(), screen.height());
+    QLabel* label = nullptr;
+    for (QLabel* l : box.findChildren<QLabel*>())
+      if (l->text() == c.text) label = l;
+    ASSERT_NE(label, nullptr);
+    const int nameWidth = label->fontMetrics().horizontalAdvance("\"" + longName + "\"");
+    EXPECT_GE(label->contentsRect().width(), nameWidth) << "the label cuts the name";
+    // What the box does not show of the label, a scrolling area brings into view.
+    const QRect shown(label->mapTo(&box, QPoint(0, 0)), label->size());
+    if (!box.rect().contains(shown)) {
+      const auto* scroll = box.findChild<QScrollArea*>();
+      ASSERT_NE(scroll, nullptr) << "the label reaches beyond the box with nothing to scroll it";
+      EXPECT_EQ(scroll->widget(), label);
+      EXPECT_TRUE(box.rect().contains(QRect(scroll->mapTo(&box, QPoint(0, 0)), scroll->size())));
+    }
+    const QAbstractButton* ok = box.button(QMessageBox::Ok);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(box.rect().contains(QRect(ok->mapTo(&box, QPoint(0, 0)), ok->size()))) << "OK beyond the box";
   }
 }
 

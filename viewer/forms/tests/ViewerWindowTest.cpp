@@ -130,6 +130,31 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
     [](const ::testing::TestParamInfo<TReadCase>& info) { return std::string(info.param.Label); });
 
+// A region model opened on its own leaves every region waiting for its target solid: the open names
+// them in one box, as the modelling program names the meshes, sources and detectors it leaves
+// unconnected, and the regions are shown all the same.
+TEST(ViewerWindow, RegionsLeftWithoutTheirTargetsAreNamedInOneBox) {
+  TFixtureFolder folder;
+  TScriptedPrompts prompts;
+  TViewerFixture v;
+  v->show();
+  ASSERT_TRUE(v->ReadModelFile(samples::WriteFictitiousModelFile(folder.Path())));
+  auto* regions = static_cast<TFictitiousModel*>(v->Model());
+  ASSERT_EQ(regions->Regions().size(), 4u);
+  for (const TFictitiousRegion* r : regions->Regions()) EXPECT_EQ(r->Target(), nullptr) << r->Name();
+  const auto records = prompts.Records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].Kind, TPromptKind::pkMessageBox);
+  EXPECT_EQ(records[0].Icon, TPromptIcon::piWarning);
+  EXPECT_EQ(records[0].Text,
+            "Not connected in \"Regions\" (Fictitious Model): no geometry is open with it, so the solids they were "
+            "linked to are not there: \"Sphere1\", \"Cylinder1\", \"Layer1\", \"Torus1\".");
+  // A model whose objects link to nothing opens without a box.
+  prompts.Clear();
+  ASSERT_TRUE(v->ReadModelFile(samples::WriteGeometryModelFile(folder.Path())));
+  EXPECT_TRUE(prompts.Records().empty());
+}
+
 // The boxes of failed reads: an error icon, the reader's first error.
 std::vector<std::string> ErrorBoxes(const TScriptedPrompts& prompts) {
   std::vector<std::string> boxes;
