@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "Geometry.Surfaces.h"
 #include "IO.Untyped.h"
 #include "ModelSetFiles.h"
+#include "ObjectIDs.h"
 #include "Models.Boundary.h"
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
