@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "Geometry.Surfaces.h"
 #include "IO.Untyped.h"
 #include "ModelSetFiles.h"
+#include "ObjectIDs.h"
 #include "Models.Boundary.h"
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
@@ -241,6 +243,35 @@ TEST_F(DamagedLinksTest, ACentreThatIsNoNumberIsRepairedAndNamed) {
   ASSERT_TRUE(problem->SaveAll());
   Reopen();
   EXPECT_EQ(notes.find(Quoted("Center")), std::string::npos) << notes;
+}
+
+// A geometry file marked as standing in for a missing one that holds every object the meshes, the
+// source and the detector are linked to is no stand-in: every link binds, the mark is dropped and
+// named, and the next open tells no stand-in.
+TEST_F(DamagedLinksTest, AStandInMarkOnAGeometryHoldingTheLinkedObjectsIsDroppedAndNamed) {
+  MakeScene();
+  const std::size_t meshes = problem->BoundaryModel()->Boundaries().size();
+  ASSERT_TRUE(problem->SaveAll());
+  Patch(TGeometryModel::StaticClass(), [](test::TBytes b) {
+    const test::TBytes mark =
+        test::TByteBuilder().Str("StandsInForMissingFile").Ascii("_D_BOOL_").Raw(std::uint8_t(1)).Bytes();
+    const std::size_t end = b.size() - 16 - test::StringItem("_ENDOFD_").size();
+    b.insert(b.begin() + std::ptrdiff_t(end), mark.begin(), mark.end());
+    return b;
+  });
+  Reopen();
+  ASSERT_TRUE(problem->GeometryModel()->ReadAsStandIn());
+  EXPECT_FALSE(problem->GeometryModel()->StandsInForMissingFile());
+  EXPECT_NE(Shown().find("no longer counts as standing in"), std::string::npos) << Shown();
+  ASSERT_EQ(problem->BoundaryModel()->Boundaries().size(), meshes);
+  for (const TBaseBoundaryElements* b : problem->BoundaryModel()->Boundaries()) EXPECT_NE(b->Target(), nullptr);
+  EXPECT_NE(problem->MeasuringModel()->Sources()[0]->Original(), nullptr);
+  EXPECT_NE(problem->MeasuringModel()->Detectors()[0]->Target(), nullptr);
+  ASSERT_TRUE(problem->SaveAll());
+  Reopen();
+  EXPECT_FALSE(problem->GeometryModel()->ReadAsStandIn());
+  EXPECT_EQ(notes.find("stands in"), std::string::npos) << notes;
+  EXPECT_TRUE(boxes.empty()) << Shown();
 }
 
 // Standing in for a missing file, the geometry keeps the IDs the links name, so that an object made
