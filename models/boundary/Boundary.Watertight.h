@@ -52,7 +52,8 @@ int WeldSurfaceBoundaries(const TBoundaryArray& sets);
 int CountOpenEdges(const TBoundaryArray& sets);
 
 // Why the sets cannot bound the solid, as one line naming it and the cause: faces whose
-// orientation cannot be turned out of the solid, a surface of the solid without elements, a surface
+// orientation cannot be turned out of the solid, a face that runs through itself (judged on the
+// faces, whatever their meshes), a surface of the solid without elements, a surface
 // whose elements cover clearly less than its area or fold onto one another (too few divisions
 // around), a boundary that is not closed, or one whose surfaces' meshes pass through one another.
 // Empty when they can.
