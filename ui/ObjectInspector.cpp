@@ -766,10 +766,11 @@ void TMultiObjectData::SetPropertyValue(int index, const std::string& value) {
           // as the single mode refuses it, naming the object.
           if (judged.Info != info) {
             refusals.Add(name, error);
-          } else if (editor) {
+          } else if (editor || !refusals.Empty() || !passedOver.empty()) {
             passedOver.push_back(name);
           } else {
-            // The row's compound editor opens in place of the text, for every object as it was.
+            // The row's compound editor opens in place of the text, for every object as it was
+            // (none has refused it so far: what one refused is told, not edited over).
             giveBackAll();
             SetPropertyEditorsInstance(s[0], fEditors);
             EditComplexProperty(index);
