@@ -35,7 +35,8 @@ beside() {
   exec setsid bash -c '{ echo 19 >/proc/self/autogroup; } 2>/dev/null; exec nice -n 19 "$@"' beside "$@" </dev/null
 }
 # to_the_fore <pid of a job started beside>: once the script waits for nothing but that job, it runs at
-# the priority of everything else: its processes (those it starts later inherit it) and, where the
+# the priority of everything else: every process of its session (a build tool starts each command in a
+# process group of its own; those started later inherit the priority of their parent) and, where the
 # kernel groups a session's processes, its group. Left at the lowest, it took four times as long on a
 # machine shared with other work. Raising a priority again needs privileges (the group's does not):
 # without them the job says so in the log and keeps its own.
@@ -43,12 +44,18 @@ to_the_fore() {
   { echo 0 >"/proc/$1/autogroup"; } 2>/dev/null || true
   python3 -c '
 import os, sys
-try:
-    os.setpriority(os.PRIO_PGRP, int(sys.argv[1]), 0)
-except PermissionError:
+session, refused = int(sys.argv[1]), False
+for pid in filter(str.isdigit, os.listdir("/proc")):
+    try:
+        with open(f"/proc/{pid}/stat", "rb") as f:
+            if int(f.read().rsplit(b")", 1)[1].split()[3]) == session:
+                os.setpriority(os.PRIO_PROCESS, int(pid), 0)
+    except PermissionError:
+        refused = True
+    except (OSError, ValueError, IndexError):
+        pass  # it has ended meanwhile
+if refused:
     print("test.sh: the job beside keeps its low priority: raising it again needs privileges")
-except ProcessLookupError:
-    pass  # it has ended
 ' "$1"
 }
 stop_beside() {
