@@ -546,7 +546,13 @@ class TReachPlace {
     if (place.Boundary) fTriangles = place.Boundary->TracedTriangles();
     fCorners = fTriangles.empty() ? BoxCorners(place.Box) : TriangleCorners(fTriangles);
     if (!fBody) fCorners = {place.Box.Min};
+    for (const TVector& c : fCorners) fMiddle = VectorSum(fMiddle, c);
+    if (!fCorners.empty()) fMiddle = ScaledVector(fMiddle, 1 / TFloat(fCorners.size()));
+    for (const TVector& c : fCorners) fRadius = std::max(fRadius, VectorNorm(VectorDifference(c, fMiddle)));
   }
+  // A sphere about the corners.
+  const TVector& Middle() const { return fMiddle; }
+  TFloat Radius() const { return fRadius; }
   bool Body() const { return fBody; }
   const std::vector<TVector>& Corners() const { return fCorners; }
   // Measured once, when first asked: only a body wider than the reach is asked.
@@ -560,6 +566,8 @@ class TReachPlace {
   bool fBody;
   std::vector<TTracedTriangle> fTriangles;
   std::vector<TVector> fCorners;
+  TVector fMiddle = ZeroVector;
+  TFloat fRadius = 0;
   mutable int fConvex = -1;
 };
 
@@ -568,10 +576,14 @@ class TReachPlace {
 // been emitted there, and meets the next body's face: the way lies between the hulls of the two.
 // A ray leaves a convex body once and for all, so no way leads from one back into itself, nor from
 // a source inside it to it (the photon starts in it); between sources photons do not go. Inside a
-// body the engine follows the way out however long it is. Ways shorter than limit are not
-// looked at more closely.
+// body the engine follows the way out however long it is. Where the way is surely shorter than
+// limit, a bound above it is given instead.
 TFloat LongestWay(const TReachPlace& a, const TReachPlace& b, bool same, TFloat limit) {
   if (!a.Body() && !b.Body()) return -1;
+  // The spheres about the two tell most pairs at once, without a look at every two corners.
+  if (const TFloat bound = VectorNorm(VectorDifference(a.Middle(), b.Middle())) + a.Radius() + b.Radius();
+      bound < limit)
+    return bound;
   const TFloat far = FarthestApart(a.Corners(), b.Corners());
   if (far < limit) return far;
   if (same && a.Convex()) return -1;
