@@ -85,9 +85,18 @@ std::string CylindricalSectorFault(const TArray& v) {
   return FirstFault({RadiiFault("R1", v[0], "R2", v[1]), TurnFault("P1", v[2], "P2", v[3])});
 }
 
-// A cap as wide as its sphere meets the flat ring upright, where the faces have no normal.
+// A cap as wide as its sphere meets the flat ring upright, where the faces have no normal. One
+// narrower by no more than the rounding of R leaves the faces' formulas a ring of no height where
+// they divide by it (the radii between the caps' are interpolated, and land on R); a millionth of a
+// millionth of R is far above that rounding.
+constexpr TFloat CapSlack = 1e-12;
+
 std::string CapFault(const char* name, TFloat value, TFloat sphere) {
-  if (std::fabs(value) < sphere) return {};
+  if (std::fabs(value) < sphere * (1 - CapSlack)) return {};
+  if (std::fabs(value) < sphere)
+    return Refusal(name, value,
+                   "a cap must be narrower than its sphere by more than the rounding of R = " + FloatToStr(sphere) +
+                       ": its radius must lie below R by more than " + FloatToStr(CapSlack) + " of R.");
   return Refusal(name, value,
                  "a cap must be narrower than its sphere: its radius must be below R = " + FloatToStr(sphere) + ".");
 }

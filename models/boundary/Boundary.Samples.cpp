@@ -1,14 +1,17 @@
 #include "Boundary.Samples.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "LargeBuffers.h"
 #include "PlanesLinesBoxes.h"
+#include "SizeTolerance.h"
 #include "VectorMath.h"
 
 namespace veltra {
@@ -44,6 +47,47 @@ TFloat QuadWarp(const TVectorArray& corners) {
   const TFloat warp = area > 0 ? std::abs(ScalarProduct(VectorDifference(corners[3], corners[0]), n)) / area : 0;
   return std::isfinite(warp) ? warp : 0;
 }
+
+// The nodes of the sets that lie on one another, each told by the first of them: where two faces
+// of a solid meet, each face's set has a node of its own at each point of the line, and an edge
+// along the line is one edge of the solid, as far out of it as either face's element takes it.
+class TNodeMerge {
+ public:
+  explicit TNodeMerge(TFloat tolerance) : fTolerance(tolerance), fCell(2 * tolerance) {}
+
+  // The first node added that lies within the tolerance of p, else index (then added as p's).
+  std::int32_t Add(const TVector& p, std::int32_t index) {
+    if (!(fCell > 0) || !std::isfinite(fCell)) return index;
+    std::array<std::int64_t, 3> cell{};
+    for (std::size_t k = 0; k < 3; ++k) {
+      const TFloat c = std::floor(p[k] / fCell);
+      if (!(std::abs(c) < 1e15)) return index;
+      cell[k] = std::int64_t(c);
+    }
+    for (std::int64_t dx = -1; dx <= 1; ++dx)
+      for (std::int64_t dy = -1; dy <= 1; ++dy)
+        for (std::int64_t dz = -1; dz <= 1; ++dz) {
+          const auto found = fCells.find(Key({cell[0] + dx, cell[1] + dy, cell[2] + dz}));
+          if (found == fCells.end()) continue;
+          for (const auto& [q, i] : found->second)
+            if (std::abs(q[0] - p[0]) <= fTolerance && std::abs(q[1] - p[1]) <= fTolerance &&
+                std::abs(q[2] - p[2]) <= fTolerance)
+              return i;
+        }
+    fCells[Key(cell)].push_back({p, index});
+    return index;
+  }
+
+ private:
+  static std::uint64_t Key(const std::array<std::int64_t, 3>& c) {
+    std::uint64_t h = 0;
+    for (const std::int64_t v : c) h = (h ^ std::uint64_t(v)) * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E019ULL;
+    return h;
+  }
+
+  TFloat fTolerance, fCell;
+  std::unordered_map<std::uint64_t, std::vector<std::pair<TVector, std::int32_t>>> fCells;
+};
 
 }  // namespace
 
@@ -96,8 +140,10 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
   TVectorArray corners, cornerNormals;
   std::vector<TChordSag> sides, diagonals;
   std::size_t faceCount = 0, pointCount = 0, sideCount = 0, nodeCount = 0;
+  TSizeMeasure size;
   for (TBaseBoundaryElements* b : sets)
     if (const auto* set = AsClass<TBaseSurfaceBoundaryElements>(b)) {
+      for (const TVector& node : set->GlobalGeomNodes()) size.Add(node);
       nodeCount += set->GlobalGeomNodes().size();
       pointCount += set->GlobalGeomNodes().size() + set->ENNums().size();
       for (const TIntArray& element : set->ENNums())
@@ -123,7 +169,13 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
   TLargeVector<std::int32_t> edgeSlots;
   ReserveLarge(edgeSlots, sideCount + sideCount / 2 + 1);
   edgeSlots.assign(sideCount + sideCount / 2 + 1, -1);
+  // Far below the spacing of any mesh's nodes, and above the rounding of the coordinates that two
+  // faces' formulas give the same point.
+  TNodeMerge merge(size.Tolerance(1e-9));
+  std::vector<std::int32_t> merged;
   const auto addEdge = [&](std::int32_t i, std::int32_t j, float depth, float sag) {
+    i = merged[std::size_t(i)];
+    j = merged[std::size_t(j)];
     if (i > j) std::swap(i, j);
     result.Depth = std::max(result.Depth, TFloat(depth));
     const std::uint64_t key = std::uint64_t(std::uint32_t(i)) << 32 | std::uint32_t(j);
@@ -153,6 +205,9 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
     const auto firstCorner = std::uint32_t(faceCorners.size());
     faceCorners.insert(faceCorners.end(), nodes.begin(), nodes.end());
     result.Points.insert(result.Points.end(), nodes.begin(), nodes.end());
+    merged.resize(result.Points.size());
+    for (std::size_t n = 0; n < nodes.size(); ++n)
+      merged[std::size_t(first) + n] = merge.Add(nodes[n], first + std::int32_t(n));
     result.Normals.resize(result.Points.size(), ZeroVector);
     result.Depths.resize(result.Points.size(), 0);
     for (const TIntArray& element : set->ENNums()) {
@@ -214,7 +269,7 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
           result.Depth = std::max(result.Depth, FaceMaxDepth(faces.back()));
         }
         const std::int32_t i = first + element[k], j = first + element[(k + 1) % count];
-        if (i != j)
+        if (merged[std::size_t(i)] != merged[std::size_t(j)])
           addEdge(i, j, float(sides[k].Outside + warp), float(sides[k].Outside + sides[k].Inside + warp));
       }
       if (!Usable(plane)) continue;

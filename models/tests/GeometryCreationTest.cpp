@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <string>
@@ -615,6 +619,79 @@ TEST_F(GeometryCreationTest, EveryFamilyJudgesItsParametersAtTheirEdges) {
     Free(row);
     EXPECT_EQ(sound->ParameterFault(), "");
     EXPECT_EQ(sound->Volume(), volume);
+  }
+}
+
+// Within a step or two of rounding either side of each edge a family judges, a value is made into a
+// solid of finite volume or refused naming a parameter: none raises an arithmetic error (a cap a
+// rounding narrower than its sphere among them).
+TEST_F(GeometryCreationTest, EveryFamilyMakesOrRefusesByNameEachValueWithinRoundingOfItsEdges) {
+  struct Edge {
+    const char* family;
+    TStringArray values;
+    std::size_t varied;
+    double edge;
+    // At the edge the body has no size: within rounding of it, it is refused for that.
+    bool empty = false;
+  };
+  const double pi = std::numbers::pi;
+  const char* caps = "TParametricSphericalSector";
+  const char* native = "TNativeSphericalSector";
+  const char* groove = "TNativeCylinderWithHoleSymmetric";
+  const Edge edges[] = {
+      {"TParametricParallelepiped", {"1", "2", "3"}, 0, 0, true},
+      {"TParametricBlock", {"1", "2", "3"}, 1, 0, true},
+      {"TParametricCylinder", {"0", "1", "1"}, 0, 0},
+      {"TParametricCylinder", {"0.5", "0", "1"}, 1, 0},
+      {"TParametricCylinder", {"0.5", "1", "0"}, 2, 0, true},
+      {"TParametricCylindricalSector", {"0", "1", "0", "0", "1"}, 3, 2 * pi},
+      {"TParametricCylindricalSector", {"0", "1", "0", "0", "1"}, 3, -2 * pi},
+      {caps, {"1", "0", "0.5", "0", "Pi/2", "0"}, 1, 1},
+      {caps, {"1", "0.4", "0", "0", "Pi/2", "0"}, 2, 1},
+      {caps, {"1", "0", "0.5", "0", "Pi/2", "0"}, 1, -1},
+      {caps, {"1", "0", "-0.5", "0", "Pi/2", "0"}, 1, 0},
+      {caps, {"0", "0.4", "0.5", "0", "Pi/2", "0"}, 0, 0.5},
+      {caps, {"1", "0.4", "0.5", "0", "0", "0"}, 4, 2 * pi},
+      {caps, {"1", "1", "1", "0", "Pi/2", "0"}, 0, 1},
+      {native, {"0", "1", "0", "2*Pi", "0", "Pi"}, 0, 0},
+      {native, {"1", "2", "0", "0", "0", "Pi"}, 3, 2 * pi},
+      {native, {"1", "2", "0", "2*Pi", "0", "Pi"}, 4, 0},
+      {native, {"1", "2", "0", "2*Pi", "0", "Pi"}, 5, pi},
+      {native, {"1", "2", "0", "2*Pi", "0", "0"}, 5, 0, true},
+      {groove, {"0.9", "1", "0", "1", "Pi/3"}, 2, 0},
+      {groove, {"0", "1", "0.1", "1", "Pi/3"}, 0, 0.1},
+      {groove, {"0.9", "0", "0.1", "1", "Pi/3"}, 1, 0.1},
+      {groove, {"0.9", "1", "0.1", "0", "Pi/3"}, 3, 0.1},
+      {groove, {"0.9", "1", "0.1", "1", "0"}, 4, std::asin(0.1 / 0.9)},
+      {groove, {"0.9", "1", "0.1", "1", "0"}, 4, 2 * pi},
+  };
+  int n = 0;
+  for (const Edge& e : edges) {
+    const TStringArray& names = FindParametricSolidFamily(e.family)->ParameterNames;
+    for (const int steps : {-2, -1, 1, 2}) {
+      double value = e.edge;
+      for (int i = 0; i < std::abs(steps); ++i)
+        value = std::nextafter(value, steps < 0 ? -std::numeric_limits<double>::infinity()
+                                                : std::numeric_limits<double>::infinity());
+      char text[40];
+      std::snprintf(text, sizeof text, "%.17g", value);
+      TStringArray values = e.values;
+      values[e.varied] = text;
+      std::string shown = e.family;
+      for (const std::string& v : values) shown += " " + v;
+      SCOPED_TRACE(shown);
+      std::string error;
+      TBaseSolid* solid = model->CreateCustomParametricSolid("E" + std::to_string(++n), e.family, "Lead", values, error);
+      if (solid) {
+        EXPECT_TRUE(std::isfinite(solid->Volume())) << solid->Volume();
+        continue;
+      }
+      bool named = false;
+      for (const std::string& name : names) named = named || error.rfind("Parameter " + name + " cannot be ", 0) == 0;
+      const bool noSize = error.find(" has no thickness ") != std::string::npos ||
+                          error.find(" is not positive (Volume = 0)") != std::string::npos;
+      EXPECT_TRUE(named || (e.empty && noSize)) << error;
+    }
   }
 }
 

@@ -17,9 +17,11 @@
 #include "Graphix.GLRecorder.h"
 #include "IO.Memory.h"
 #include "Models.Result.h"
+#include "PlanesLinesBoxes.h"
 #include "Results.Assembly.h"
 #include "Reflection.h"
 #include "Results.Base.h"
+#include "Results.Data.h"
 #include "Results.Trajectories.h"
 #include "RunTimeErrors.h"
 #include "ResultsTestSupport.h"
@@ -846,6 +848,31 @@ TEST_F(ResultModelTest, ASetsSettingIsRepairedOrRefusedNamingItsResult) {
   EXPECT_FALSE(TBaseModel::LoadModelFromFile(WriteFile("lost.rmdl", bytes), lost, error));
   TModelHolder lostHold(lost);
   EXPECT_NE(error.find("An element set of \"Heat\" holds no \"ENN\"."), std::string::npos) << error;
+}
+
+// A set's data keeps its own copy of the deformation constant, by which its deformed nodes are
+// drawn: a copy the drawing cannot hold is repaired in the data itself, as the result's is.
+TEST_F(ResultModelTest, ASetsOwnDeformationConstantIsRepairedWhereItIsDrawnFrom) {
+  using veltra::test::TByteBuilder;
+  const veltra::test::TBytes good = GoodHeatFile();
+  const std::size_t sets = veltra::test::FindBytes(good, veltra::test::StringItem("Elements"));
+  ASSERT_LT(sets, good.size());
+  veltra::test::TBytes bytes = good;
+  veltra::test::PutStoredValue(bytes, "DeformConst", TByteBuilder().Raw(1e35).Raw(0.5).Raw(-1e35).Bytes(), sets);
+  TBaseModel* read = nullptr;
+  std::string error;
+  ASSERT_TRUE(TBaseModel::LoadModelFromFile(WriteFile("deform.rmdl", bytes), read, error)) << error;
+  TModelHolder readHold(read);
+  EXPECT_FALSE(read->ReadRepairs().empty());
+  TBaseResult* heat = nullptr;
+  ASSERT_TRUE(static_cast<TResultModel*>(read)->FindResult("Heat", heat));
+  int repaired = 0;
+  for (int i = 0; i < heat->ElementsNumber(); ++i)
+    if (const TResultData* data = heat->GetElements(i)->Data()) {
+      for (const double x : data->DeformConst()) EXPECT_LE(std::abs(x), MaxDrawableCoordinate) << "set " << i;
+      repaired += data->DeformConst() == TVector{MaxDrawableCoordinate, 0.5, -MaxDrawableCoordinate};
+    }
+  EXPECT_EQ(repaired, 1);
 }
 
 // A result's element sets are no objects of the user's: what refuses one names the result it belongs

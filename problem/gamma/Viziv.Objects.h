@@ -4,6 +4,7 @@
 // The objects refer to the models' solids, sources, detectors and materials without owning them;
 // only the surface they are built over belongs to them.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ class TGammaBoundary {
   // A box around every face the questions are answered from; undefined when not known (such a
   // body is then not judged by where it lies).
   virtual TBoundingBox BoundingBox() const { return UndefinedBoundingBox; }
+  // The flat faces the questions are answered from, each as its three corners; none when not
+  // known (such a body is then judged by its box).
+  virtual std::vector<std::array<TVector, 3>> TracedTriangles() const { return {}; }
 };
 
 class TGammaObject : public TPersistent {

@@ -2,6 +2,9 @@
 // Where a solve's scene may lie for the transport engine: how far apart its bodies may be, and the
 // shortest step past a face that the coordinates of its place resolve.
 
+#include <array>
+#include <vector>
+
 #include "BaseTypes.h"
 #include "PlanesLinesBoxes.h"
 #include "Reflection.h"
@@ -14,13 +17,30 @@ namespace veltra {
 // other body, to itself across, and to every point a photon is emitted from.
 inline constexpr TFloat EngineSearchReach = PHOTRAK_SEARCH_REACH;
 
+// A flat face a body is traced by, as its three corners.
+using TTracedTriangle = std::array<TVector, 3>;
+
 // The shortest space step: positions within the engine's reach of the origin are doubles whose
 // last place there is 1.8E-12, and a photon moved by less than some tens of those may stay on the
 // face it should have passed, and cross it again and again until its history is given up.
 inline constexpr TFloat MinSpaceStep = 1e-10;
 
-// How far apart the farthest two points, one in each box, may lie; NaN when either is undefined.
-TFloat FarthestApart(const TBoundingBox& a, const TBoundingBox& b);
+// The eight corners of a box; none when it is undefined.
+std::vector<TVector> BoxCorners(const TBoundingBox& box);
+
+// The corners of flat triangles, each told once: every triangle lies in their convex hull.
+std::vector<TVector> TriangleCorners(const std::vector<TTracedTriangle>& triangles);
+
+// How far apart the farthest two points, one of each set, lie; -1 when either set is empty.
+TFloat FarthestApart(const std::vector<TVector>& a, const std::vector<TVector>& b);
+
+// Whether the triangles bound a convex body: every corner lies on one side of each triangle's
+// plane, to the rounding of coordinates of the corners' size. A body told by no triangle is not.
+bool BoundsConvexBody(const std::vector<TTracedTriangle>& triangles, const std::vector<TVector>& corners);
+
+// Whether p lies in the convex body the triangles bound (BoundsConvexBody), faces included.
+bool ConvexBodyHolds(const std::vector<TTracedTriangle>& triangles, const std::vector<TVector>& corners,
+                     const TVector& p);
 
 // The largest absolute coordinate of a point of the box; NaN when it is undefined.
 TFloat FarthestCoordinate(const TBoundingBox& box);

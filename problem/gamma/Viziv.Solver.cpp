@@ -472,6 +472,7 @@ struct TEnginePlace {
   std::string Name;  // "solid S" or "source S"
   TBoundingBox Box;
   bool Body = false;
+  const TGammaBoundary* Boundary = nullptr;  // a body's
 };
 
 std::vector<TEnginePlace> EnginePlaces(const TGeomObjectArray& solids, const TGammaGeometries& objects) {
@@ -481,7 +482,7 @@ std::vector<TEnginePlace> EnginePlaces(const TGeomObjectArray& solids, const TGa
     if (g->GeometryID() >= 0) {
       // A body whose faces give no box (none a mesh makes) is judged by the others.
       if (const TGammaBoundary* b = g->Boundary(); b && !b->BoundingBox().IsUndefined())
-        places.push_back({"solid " + solids[i]->Name(), b->BoundingBox(), true});
+        places.push_back({"solid " + solids[i]->Name(), b->BoundingBox(), true, b});
     } else if (const auto* s = dynamic_cast<const TGammaSource*>(g)) {
       std::string names;
       for (const TSource* src : s->Sources()) names += (names.empty() ? "" : ", ") + src->Name();
@@ -535,9 +536,70 @@ bool TGammaSolver::CheckSpaceStep(TGeometryModel* geometry, TFloat spaceStep) {
   return false;
 }
 
+namespace {
+
+// A place as the reach sees it: the points whose hull holds it (a body's traced corners, or its
+// box's when its faces are not known; a source's centre), and for a body whether it is convex.
+class TReachPlace {
+ public:
+  explicit TReachPlace(const TEnginePlace& place) : fBody(place.Body) {
+    if (place.Boundary) fTriangles = place.Boundary->TracedTriangles();
+    fCorners = fTriangles.empty() ? BoxCorners(place.Box) : TriangleCorners(fTriangles);
+    if (!fBody) fCorners = {place.Box.Min};
+    for (const TVector& c : fCorners) fMiddle = VectorSum(fMiddle, c);
+    if (!fCorners.empty()) fMiddle = ScaledVector(fMiddle, 1 / TFloat(fCorners.size()));
+    for (const TVector& c : fCorners) fRadius = std::max(fRadius, VectorNorm(VectorDifference(c, fMiddle)));
+  }
+  // A sphere about the corners.
+  const TVector& Middle() const { return fMiddle; }
+  TFloat Radius() const { return fRadius; }
+  bool Body() const { return fBody; }
+  const std::vector<TVector>& Corners() const { return fCorners; }
+  // Measured once, when first asked: only a body wider than the reach is asked.
+  bool Convex() const {
+    if (fConvex < 0) fConvex = BoundsConvexBody(fTriangles, fCorners) ? 1 : 0;
+    return fConvex == 1;
+  }
+  bool ConvexAndHolds(const TVector& p) const { return Convex() && ConvexBodyHolds(fTriangles, fCorners, p); }
+
+ private:
+  bool fBody;
+  std::vector<TTracedTriangle> fTriangles;
+  std::vector<TVector> fCorners;
+  TVector fMiddle = ZeroVector;
+  TFloat fRadius = 0;
+  mutable int fConvex = -1;
+};
+
+// The longest way a photon may go outside every body from place a to place b, as far as the
+// places tell it; -1 when there is none. A photon outside every body has left a body's face or
+// been emitted there, and meets the next body's face: the way lies between the hulls of the two.
+// A ray leaves a convex body once and for all, so no way leads from one back into itself, nor from
+// a source inside it to it (the photon starts in it); between sources photons do not go. Inside a
+// body the engine follows the way out however long it is. Where the way is surely shorter than
+// limit, a bound above it is given instead.
+TFloat LongestWay(const TReachPlace& a, const TReachPlace& b, bool same, TFloat limit) {
+  if (!a.Body() && !b.Body()) return -1;
+  // The spheres about the two tell most pairs at once, without a look at every two corners.
+  if (const TFloat bound = VectorNorm(VectorDifference(a.Middle(), b.Middle())) + a.Radius() + b.Radius();
+      bound < limit)
+    return bound;
+  const TFloat far = FarthestApart(a.Corners(), b.Corners());
+  if (far < limit) return far;
+  if (same && a.Convex()) return -1;
+  if (!a.Body() && b.ConvexAndHolds(a.Corners().front())) return -1;
+  if (!b.Body() && a.ConvexAndHolds(b.Corners().front())) return -1;
+  return far;
+}
+
+}  // namespace
+
 bool TGammaSolver::CheckReach(TGeometryModel* geometry, TFloat spaceStep) {
   const TGeomObjectArray solids = SolidsOf(geometry);
-  const std::vector<TEnginePlace> places = EnginePlaces(solids, FData->Geometries());
+  const std::vector<TEnginePlace> engine = EnginePlaces(solids, FData->Geometries());
+  std::vector<TReachPlace> places;
+  places.reserve(engine.size());
+  for (const TEnginePlace& p : engine) places.emplace_back(p);
   // A photon leaves a body a step beyond its face, and the next body must lie within the reach of
   // the engine's search from there; one step more is room for the rounding of the distances.
   const TFloat limit = EngineSearchReach - 2 * spaceStep;
@@ -548,19 +610,17 @@ bool TGammaSolver::CheckReach(TGeometryModel* geometry, TFloat spaceStep) {
   for (std::size_t i = 0; i < places.size(); ++i) {
     std::size_t partner = i;
     TFloat far = -1;
-    for (std::size_t j = 0; j < places.size(); ++j) {
-      if (!places[i].Body && !places[j].Body) continue;
-      if (const TFloat d = FarthestApart(places[i].Box, places[j].Box); d > far) {
+    for (std::size_t j = 0; j < places.size(); ++j)
+      if (const TFloat d = LongestWay(places[i], places[j], i == j, limit); d > far) {
         far = d;
         partner = j;
       }
-    }
     if (far < limit) continue;
     const std::pair<std::size_t, std::size_t> pair{std::min(i, partner), std::max(i, partner)};
     if (std::find(told.begin(), told.end(), pair) != told.end()) continue;
     told.push_back(pair);
-    const TEnginePlace& a = places[pair.first];
-    const TEnginePlace& b = places[pair.second];
+    const TEnginePlace& a = engine[pair.first];
+    const TEnginePlace& b = engine[pair.second];
     const bool across = pair.first == pair.second;
     std::string text = across ? a.Name + " reaches up to " + FloatToStr(far) + " across"
                               : a.Name + " and " + b.Name + " lie up to " + FloatToStr(far) + " apart";

@@ -1,9 +1,13 @@
 #include "Viziv.Surfaces.h"
 
+#include <array>
+#include <vector>
+
 #include "Boundary.Boundaries.h"
 #include "Boundary.Samples.h"
 #include "Boundary.Watertight.h"
 #include "Geometry.Solids.h"
+#include "Mathematics.RayTracing.h"
 #include "Models.Boundary.h"
 
 namespace veltra {
@@ -29,6 +33,17 @@ TFloat TRayTracingGammaBoundary::DistanceFrom(const TVector& p, const TVector& d
 }
 
 TBoundingBox TRayTracingGammaBoundary::BoundingBox() const { return fBoundary->BoundingBox(); }
+
+std::vector<std::array<TVector, 3>> TRayTracingGammaBoundary::TracedTriangles() const {
+  // A quad is traced as its two halves.
+  std::vector<std::array<TVector, 3>> triangles;
+  for (const TTriangle& t : fBoundary->Triangles()) triangles.push_back({t.Vertex1, t.Vertex2, t.Vertex3});
+  for (const TQuad& q : fBoundary->Quads()) {
+    triangles.push_back({q.Vertex1, q.Vertex2, q.Vertex3});
+    triangles.push_back({q.Vertex1, q.Vertex3, q.Vertex4});
+  }
+  return triangles;
+}
 
 bool TBoundaryModelSurfaces::HasBoundaries(const TBaseSolid* solid) const {
   TBoundaryArray sets;

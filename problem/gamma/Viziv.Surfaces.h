@@ -2,7 +2,9 @@
 // The solver's view of the boundary model: each solid's surface element sets as one ray-tracing
 // boundary that the engine callbacks question.
 
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "Geometry.Solids.h"
 #include "Viziv.Solver.h"
@@ -25,6 +27,7 @@ class TRayTracingGammaBoundary : public TGammaBoundary {
   bool PointInsidePrecise(const TVector& p) const override;
   TFloat DistanceFrom(const TVector& p, const TVector& d, TVector& crossing) const override;
   TBoundingBox BoundingBox() const override;
+  std::vector<std::array<TVector, 3>> TracedTriangles() const override;
 
  private:
   TRayTracingBoundary* fBoundary;

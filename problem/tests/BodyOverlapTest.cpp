@@ -104,6 +104,24 @@ TShape Shell(double r, double s, const char* m = "7", const char* n = "10", doub
           {{"10", "20"}, {m, n}}};
 }
 
+// The cone of radius R from its apex at the origin about +z, of the half angle T, with its cap of
+// the ball; and the rest of that ball. Each meshed d × d on every face.
+TShape Cone(double r, double t, const char* d) {
+  return {{"R", "T"},
+          {Text(r), Text(t)},
+          {{"R*L[1]*sin(T)*cos(2*Pi*L[2])", "R*L[1]*sin(T)*sin(2*Pi*L[2])", "R*L[1]*cos(T)"},
+           {"R*sin(T*L[1])*cos(2*Pi*L[2])", "R*sin(T*L[1])*sin(2*Pi*L[2])", "R*cos(T*L[1])"}},
+          {{d, d}, {d, d}}};
+}
+
+TShape RestOfBall(double r, double t, const char* d) {
+  return {{"R", "T"},
+          {Text(r), Text(t)},
+          {{"R*L[2]*sin(T)*cos(2*Pi*L[1])", "R*L[2]*sin(T)*sin(2*Pi*L[1])", "R*L[2]*cos(T)"},
+           {"R*sin(T+(Pi-T)*L[1])*cos(2*Pi*L[2])", "R*sin(T+(Pi-T)*L[1])*sin(2*Pi*L[2])", "R*cos(T+(Pi-T)*L[1])"}},
+          {{d, d}, {d, d}}};
+}
+
 // A turn of the scene: its matrix, row by row.
 using TTurn = std::array<TVector, 3>;
 const TTurn Unturned{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
@@ -297,7 +315,38 @@ TEST_F(BodyOverlapTest, OverlapsDeeperThanOneChordSagAreRefusedWhereverAndHoweve
       }
 }
 
-// A box sunk 0.2 into the side of a cylinder against the middle of its quads, its mesh 0.12 into
+// A cone and the rest of its ball meet along the cone's face all round, the one bulging where the
+// other is hollow, as a ball meets its shell's cavity: meshed with unequal divisions, the hollow
+// one the finer, they touch wherever the pair lies and however it is turned. The chords of the
+// hollow face's rim, where it meets the ball's, stick out of its body as the face's own do.
+TEST_F(BodyOverlapTest, AConeAndTheRestOfItsBallMeshedUnequallyTouchWhereverThePairLies) {
+  const double pi = std::numbers::pi;
+  const struct {
+    const char* coarse;
+    const char* fine;
+  } meshings[] = {{"4", "7"}, {"6", "16"}};
+  const struct {
+    TVector at;
+    TTurn turn;
+  } placements[] = {{{0, 0, 0}, Unturned}, {{1e3, -700, 300}, Turn(10, 20, 30)}, {{9e3, 0, 0}, Turn(-35, 50, 15)}};
+  for (const double t : {pi / 4, 2 * pi / 3})
+    for (const auto& m : meshings)
+      for (const auto& place : placements) {
+        // Below a right angle the cone bulges and the rest is hollow, above it the other way round.
+        const char* cone = t < pi / 2 ? m.coarse : m.fine;
+        const char* rest = t < pi / 2 ? m.fine : m.coarse;
+        SCOPED_TRACE(std::string("cone of half angle ") + Text(t) + " meshed " + cone + ", the rest " + rest +
+                     ", at x = " + Text(place.at[0]) + (place.turn == Unturned ? "" : ", turned"));
+        SetUp();
+        TBaseSolid* a = Make("Cone", Cone(1, t, cone), place.at, place.turn);
+        TBaseSolid* b = Make("Rest", RestOfBall(1, t, rest), place.at, place.turn);
+        ASSERT_TRUE(a && b);
+        EXPECT_FALSE(Overlap(a, b));
+        EXPECT_FALSE(Overlap(b, a));
+      }
+}
+
+// A box sunk 0.2 into the side of a cylinder// A box sunk 0.2 into the side of a cylinder against the middle of its quads, its mesh 0.12 into
 // the cylinder's and clear of its nodes: a source there would be counted in whichever body was
 // made first. The pair is refused made either way round.
 TEST_F(BodyOverlapTest, ABoxSunkIntoACylindersSideIsRefusedWhicheverWasMadeFirst) {

@@ -28,9 +28,19 @@ class SceneReach : public TGammaSceneTest {
   // A 662 keV pencil beam along +z from a unit cube centred at source, the cube of a thin gas so
   // that the way between lies in no body; a NaI box 4 x 4 x 2 whose near face lies at boxFace on
   // the beam; further NaI boxes at the corners given.
-  void MakeBeam(const TVector& source, const TVector& boxFace, const std::vector<TVector>& others = {}) {
+  // A body more of the scene: a block or a ball (of radii R1 to R2 about its place), turned.
+  struct TMoreBody {
+    std::string name, material;
+    bool ball = false;
+    TStringArray values;
+    TVector at{0, 0, 0}, angles{0, 0, 0};
+  };
+  void MakeBeam(const TVector& source, const TVector& boxFace, const std::vector<TVector>& others = {},
+                const std::vector<TMoreBody>& more = {}) {
     AddMaterial("Gas", 7, 1e-20, 0.5);
     AddMaterial("NaI", 49.9, 3.67, 0.427);
+    AddMaterial("Air", 7.3, 1.205e-3, 0.499);
+    AddMaterial("Fe", 26, 7.874, 0.4656);
     ASSERT_TRUE(problem->LoadGeometryModel());
     TBaseSolid* emitter = AddSolid<TParametricParallelepiped, TCartesianSystem>(
         "Emitter", "Gas", {source[0] - 0.5, source[1] - 0.5, source[2] - 0.5}, {"1", "1", "1"});
@@ -40,9 +50,13 @@ class SceneReach : public TGammaSceneTest {
     for (std::size_t i = 0; i < others.size(); ++i)
       solids.push_back(AddSolid<TParametricParallelepiped, TCartesianSystem>("Other" + std::to_string(i + 1), "NaI",
                                                                              others[i], {"1", "1", "1"}));
+    for (const TMoreBody& b : more)
+      solids.push_back(b.ball ? AddPlaced<TNativeSphericalSector, TSphericalSystem>(b)
+                              : AddPlaced<TParametricParallelepiped, TCartesianSystem>(b));
     ASSERT_TRUE(problem->LoadBoundaryModel());
     for (TBaseSolid* s : solids) s->SetSelected(true);
-    ASSERT_TRUE(problem->CreateSelectedSolidsUniformSurfaceMesh("Constant (1 node)", "Quad", "100"));
+    const char* elements = more.empty() ? "100" : "600";
+    ASSERT_TRUE(problem->CreateSelectedSolidsUniformSurfaceMesh("Constant (1 node)", "Quad", elements));
     ASSERT_TRUE(problem->LoadMeasuringModel());
     emitter->SetSelected(true);
     ASSERT_TRUE(problem->CreateSources("Point", "662000"));
@@ -56,6 +70,18 @@ class SceneReach : public TGammaSceneTest {
     problem->SetTotalGammaCount(Histories);
     problem->SetStepGammaCount(Histories);
     problem->SetRandomizing(false);
+  }
+  template <class Solid, class System>
+  TBaseSolid* AddPlaced(const TMoreBody& b) {
+    auto* system = NewObject<System>();
+    system->SetTranslation(b.at);
+    system->SetEulerAngles(b.angles);
+    auto* solid = NewGeomObject<Solid>(system, b.values);
+    Free(system);
+    solid->SetName(b.name);
+    solid->SetMaterialName(b.material);
+    problem->GeometryModel()->AddObject(solid);
+    return solid;
   }
   // The histories the solve kept: those detected.
   int Detected() const {
@@ -78,11 +104,14 @@ TEST_F(SceneReach, APencilBeamIsCountedAlikeNearAndFarWithinTheEnginesReach) {
   EXPECT_GT(near, Histories / 4);
   EXPECT_LT(near, Histories * 3 / 4);
 
-  TearDown();
-  SetUp();
-  MakeBeam({0, 0, 0}, {0, 0, 9000});
-  ASSERT_TRUE(problem->Solve()) << problem->SolutionRefusal();
-  EXPECT_NEAR(Detected(), near, 4 * std::sqrt(double(near))) << "a box 9000 away is counted like one 10 away";
+  for (const double z : {9000.0, 9500.0}) {
+    SCOPED_TRACE(z);
+    TearDown();
+    SetUp();
+    MakeBeam({0, 0, 0}, {0, 0, z});
+    ASSERT_TRUE(problem->Solve()) << problem->SolutionRefusal();
+    EXPECT_NEAR(Detected(), near, 4 * std::sqrt(double(near))) << "a box far away is counted like one 10 away";
+  }
 }
 
 // A scene the engine's search cannot cross is refused at the set-up, naming what lies too far apart
@@ -97,6 +126,10 @@ TEST_F(SceneReach, ASceneWiderThanTheEnginesReachIsRefusedNamingWhatLiesTooFarAp
   } cases[] = {
       {"a box 11000 from the source", {0, 0, 0}, {0, 0, 11000}, {}, "Source Source0 and solid Crystal",
        std::sqrt(2 * 2 + 2 * 2 + 11002.0 * 11002.0)},
+      {"a box 10300 from the source", {0, 0, 0}, {0, 0, 10300}, {}, "Source Source0 and solid Crystal",
+       std::sqrt(2 * 2 + 2 * 2 + 10302.0 * 10302.0)},
+      {"a box 9998 from the source, its far corners beyond the reach", {0, 0, 0}, {0, 0, 9998}, {},
+       "Source Source0 and solid Crystal", std::sqrt(2 * 2 + 2 * 2 + 10000.0 * 10000.0)},
       {"a source at -6000 and a box at +6000", {0, 0, -6000}, {0, 0, 6000}, {}, "Source Source0 and solid Crystal",
        std::sqrt(2 * 2 + 2 * 2 + 12002.0 * 12002.0)},
       // Each body lies within reach of the source, but not of the other.
@@ -120,6 +153,87 @@ TEST_F(SceneReach, ASceneWiderThanTheEnginesReachIsRefusedNamingWhatLiesTooFarAp
     EXPECT_EQ(Entries(mark).back(), "Error : Problem \"Scene\" : ...SOLUTION FAILED.");
     EXPECT_EQ(problem->ResultsNumber(), 0) << "nothing is solved";
   }
+}
+
+// The reach is the longest way a photon can go outside every body to the next, judged on the
+// bodies as traced, not on their boxes: a hollow ball of air 6000 across, whose box's diagonal is
+// longer than the reach, holds the beam's source and crystal and counts them as a ball 5800 across
+// does, at the origin and far from it, turned. A hollow ball wider than the reach is refused,
+// naming its width.
+TEST_F(SceneReach, AHollowBallIsJudgedByItsWidthNotByItsBox) {
+  const TVector far{1e3, -700, 300};
+  const struct {
+    const char* name;
+    const char* radius;
+    TVector at, angles;
+  } cases[] = {
+      {"radius 2900 at the origin", "2900", {0, 0, 0}, {0, 0, 0}},
+      {"radius 3000 at the origin", "3000", {0, 0, 0}, {0, 0, 0}},
+      {"radius 3000 far from the origin, turned", "3000", far, {0.3, -1.1, 0.7}},
+  };
+  int reference = -1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    MakeBeam(c.at, {c.at[0], c.at[1], c.at[2] + 10}, {},
+             {{"Room", "Air", true, {"1000", c.radius, "0", "2*Pi", "0", "Pi"}, c.at, c.angles}});
+    ASSERT_TRUE(problem->Solve()) << problem->SolutionRefusal();
+    if (reference < 0) {
+      reference = Detected();
+      EXPECT_GT(reference, Histories / 4);
+    }
+    EXPECT_NEAR(Detected(), reference, 4 * std::sqrt(double(reference)));
+  }
+
+  TearDown();
+  SetUp();
+  MakeBeam({0, 0, 0}, {0, 0, 10}, {}, {{"Room", "Air", true, {"1000", "5100", "0", "2*Pi", "0", "Pi"}}});
+  EXPECT_FALSE(problem->Solve());
+  const std::string& refusal = problem->SolutionRefusal();
+  const std::string start = "Solid Room reaches up to ";
+  ASSERT_EQ(refusal.substr(0, start.size()), start) << refusal;
+  EXPECT_NEAR(std::stod(refusal.substr(start.size())), 10200, 1e-3) << "the ball's width: " << refusal;
+  EXPECT_NE(refusal.find(" across, but the transport engine sees no body 10000 or farther along a photon's way: a "
+                         "photon would pass part of it unseen (make it smaller)"),
+            std::string::npos)
+      << refusal;
+}
+
+// A photon leaves a convex body never to come back into it, and inside a body the engine follows the
+// way out however long: an iron bar 101 m long holding the source is traced and shields the beam.
+TEST_F(SceneReach, ABodyLongerThanTheReachIsTracedWhenNoPhotonCanComeBackIntoIt) {
+  int counts[2] = {-1, -1};
+  const char* lengths[2] = {"100", "10100"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(lengths[i]);
+    TearDown();
+    SetUp();
+    const double half = std::stod(lengths[i]) / 2;
+    MakeBeam({0, 0, 0}, {0, 0, 10}, {}, {{"Bar", "Fe", false, {lengths[i], "2", "2"}, {-half, -1, -1}}});
+    ASSERT_TRUE(problem->Solve()) << problem->SolutionRefusal();
+    counts[i] = Detected();
+  }
+  // 1 cm of iron lets about 56 % of the beam through, and the crystal takes about 45 % of that.
+  EXPECT_GT(counts[0], Histories / 8);
+  EXPECT_LT(counts[0], Histories * 3 / 8);
+  EXPECT_NEAR(counts[1], counts[0], 4 * std::sqrt(double(counts[0]))) << "the long bar shields as the short one";
+}
+
+// The reach less a step on either side: how far apart a source and a box may lie is judged to the
+// space step.
+TEST_F(SceneReach, TheReachIsJudgedToTheSpaceStep) {
+  // The farthest corner of the crystal 9999.99 from the source: within reach, but not after a step of
+  // 0.01 on either side.
+  const double face = std::sqrt(9999.99 * 9999.99 - 8) - 2;
+  MakeBeam({0, 0, 0}, {0, 0, face});
+  EXPECT_TRUE(problem->Solve()) << problem->SolutionRefusal();
+  problem->SetSpaceStepDistance(0.01);
+  EXPECT_FALSE(problem->Solve());
+  const std::string start = "Source Source0 and solid Crystal lie up to ";
+  const std::string& refusal = problem->SolutionRefusal();
+  ASSERT_EQ(refusal.substr(0, start.size()), start) << refusal;
+  EXPECT_NEAR(std::stod(refusal.substr(start.size())), 9999.99, 1e-6) << refusal;
 }
 
 // A step the coordinates of a far scene do not resolve would leave the photons on the faces they

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFile>
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFont>
 #include <QFontDatabase>
@@ -19,6 +20,7 @@
 #include "QtWindowHooks.h"
 #include "UnitFHint.h"
 #include "UnitFTextEditor.h"
+#include "UnitWaitForm.h"
 #include "WindowHooks.h"
 
 namespace veltra {
@@ -97,6 +99,45 @@ TEST(HintWindow, ABoxAskedForWhileAHintHasTheInputFocusOutlivesTheHint) {
   TScopedWindowHooks hooks(QtWindowHooks());
   WindowHooks().ShowMessage("a message");
   EXPECT_TRUE(boxOutlivedTheHint);
+}
+
+// A wait window frees itself when its task ends: a dialog it parented would go with it, its answer
+// lost. While one has the focus no window asks.
+TEST(AskingWindow, AWaitWindowWithTheInputFocusAsksNothing) {
+  TFWait wait;
+  wait.show();
+  wait.activateWindow();
+  if (!WaitUntil([&] { return wait.isActiveWindow(); }, 10000)) {
+    ASSERT_FALSE(OnOwnXServer()) << "the wait window never got the input focus on the test script's own X server";
+    GTEST_SKIP() << "no focus changes on this display (not the test script's own X server)";
+  }
+  EXPECT_EQ(DialogParent(), nullptr);
+}
+
+// While a modal window runs only it takes the user's input, so it asks, whichever window the window
+// system holds active; a modal wait window asks nothing.
+TEST(AskingWindow, AModalWindowAsksWhicheverWindowIsActive) {
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  if (!WaitUntil([&] { return other.isActiveWindow(); }, 10000)) {
+    ASSERT_FALSE(OnOwnXServer()) << "the window never got the input focus on the test script's own X server";
+    GTEST_SKIP() << "no focus changes on this display (not the test script's own X server)";
+  }
+  QDialog modal;
+  modal.setAttribute(Qt::WA_ShowWithoutActivating);
+  modal.setWindowModality(Qt::ApplicationModal);
+  modal.show();
+  ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+  EXPECT_EQ(DialogParent(), &modal);
+  modal.hide();
+
+  TFWait wait;
+  wait.setAttribute(Qt::WA_ShowWithoutActivating);
+  wait.setWindowModality(Qt::ApplicationModal);
+  wait.show();
+  ASSERT_EQ(QApplication::activeModalWidget(), &wait);
+  EXPECT_EQ(DialogParent(), nullptr);
 }
 
 // The memo views are fixed pitch on any machine: a family that is missing here, or resolves to a
