@@ -155,7 +155,7 @@ bool TObjective::LoadByNames(TUntypedDataIO& untyped) {
   if (!inherited::LoadByNames(untyped)) return false;
   untyped.WriteData("Objective");
   LoadGeometryIDAttributesToUntyped(FObjective, untyped);
-  untyped.WriteNamedData("GeometryIdentity", RestoreGeometryIdentity());
+  LoadLinkIdentitiesToUntyped(FObjective, untyped);
   untyped.WriteNamedData("Center", FCenter);
   untyped.WriteNamedDataFloat("Volume", FVolume);
   untyped.WriteNamedDataFloat("SurfaceArea", FSurfaceArea);
@@ -176,12 +176,7 @@ bool TObjective::ReadByName(const std::string& dataname, TUntypedDataIO& untyped
     fNeedRestoreConnections = true;
     return true;
   }
-  if (dataname == "GeometryIdentity") {
-    std::string identity;
-    if (!untyped.TryReadDataByAttribute(identity)) return false;
-    SetRestoreGeometryIdentity(identity);
-    return true;
-  }
+  if (ReadLinkIdentity(dataname, untyped)) return true;
   if (dataname == "Center") return untyped.TryReadDataByAttribute(FCenter);
   if (dataname == "Volume") return untyped.TryReadDataByAttributeFloat(FVolume);
   if (dataname == "SurfaceArea") return untyped.TryReadDataByAttributeFloat(FSurfaceArea);
