@@ -4,14 +4,13 @@
 #include <cmath>
 #include <exception>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
-#include <random>
 #include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "Geometry.Identities.h"
 #include "ClassTypes.h"
 #include "ClassUtils.h"
 #include "Conversions.h"
@@ -68,16 +67,6 @@ bool IsOfKind(const TGeomObject* object, TGeomBasic basic) {
   return cls && object->InheritsFrom(cls);
 }
 
-// 128 random bits as hex: two models made apart never share one.
-std::string NewModelIdentity() {
-  std::random_device device;
-  std::mt19937_64 bits((std::uint64_t(device()) << 32) ^ device());
-  char text[33];
-  std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(bits()),
-                static_cast<unsigned long long>(bits() ^ (std::uint64_t(device()) << 16)));
-  return text;
-}
-
 void FreeModelQuietly(TBaseModel*& model) {
   try {
     FreeAndNil(model);
@@ -121,22 +110,24 @@ bool TGeometryModel::LoadByNames(TUntypedDataIO& untyped) {
   if (const int highest = HighestGivenID(); highest >= 0) untyped.WriteNamedData("HighestID", std::int32_t(highest));
   untyped.WriteNamedData("Identity", Identity());
   if (fStandsInForMissingFile) untyped.WriteNamedData("StandsInForMissingFile", true);
+  if (fEarlierLinks != TLinkMatch::lmIDAndName) untyped.WriteNamedData("EarlierLinks", std::int32_t(fEarlierLinks));
   return true;
 }
 
 bool TGeometryModel::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
-  if (dataname == "HighestID") return untyped.TryReadObjectIDByAttribute(fHighestGivenID, Name(), dataname);
+  if (dataname == "HighestID") {
+    fReadHighestID = true;
+    return untyped.TryReadObjectIDByAttribute(fHighestGivenID, Name(), dataname);
+  }
   if (dataname == "Identity") {
-    std::string identity;
-    if (!untyped.TryReadDataByAttribute(identity)) return false;
-    // An identity only ever compares equal: one that is empty or not of the form made is no identity,
-    // and the model is given one of its own (the links into it then bind by ID and name).
-    if (identity.size() == 32 && identity.find_first_not_of("0123456789abcdef") == std::string::npos)
-      fIdentity = std::move(identity);
-    else
-      untyped.NoteRepair(RepairText("Identity", Name(), QuotedHead(identity), "a new identity"));
+    // An identity only ever compares equal: one that is not of the form made is no identity, and the
+    // model is given one of its own (the links into it then bind by ID and name).
+    fReadIdentity = true;
+    if (!ReadStoredIdentity(untyped, dataname, Name(), "a new identity", fStoredIdentity, false)) return false;
+    fIdentity = fStoredIdentity;
     return true;
   }
+  if (dataname == "EarlierLinks") return TryReadOrdinalByAttribute(untyped, dataname, 4, fStoredEarlierLinks);
   if (dataname == "StandsInForMissingFile") {
     bool standsIn = false;
     if (!untyped.TryReadDataByAttribute(standsIn)) return false;
@@ -147,6 +138,9 @@ bool TGeometryModel::ReadByName(const std::string& dataname, TUntypedDataIO& unt
 }
 
 bool TGeometryModel::ReadByNames(TUntypedDataIO& untyped) {
+  fStoredIdentity.clear();
+  fReadIdentity = fReadHighestID = false;
+  fStoredEarlierLinks = -1;
   if (!inherited::ReadByNames(untyped)) return false;
   // A highest ID below one the objects hold was damaged: the held one counts, and the open says so.
   if (fHighestGivenID >= 0 && fHighestGivenID < MaxObjectID()) {
@@ -154,11 +148,33 @@ bool TGeometryModel::ReadByNames(TUntypedDataIO& untyped) {
         RepairText("HighestID", Name(), std::to_string(fHighestGivenID), std::to_string(MaxObjectID())));
     fHighestGivenID = MaxObjectID();
   }
+  if (fStoredEarlierLinks >= 0)
+    fEarlierLinks = static_cast<TLinkMatch>(fStoredEarlierLinks);
+  else if (fReadIdentity)
+    fEarlierLinks = TLinkMatch::lmIDAndName;
+  else
+    fEarlierLinks = fReadHighestID ? TLinkMatch::lmID : TLinkMatch::lmIDAndNameInOwn;
+  // An object read without an identity gets the one its stored place gives; two objects stored with
+  // one identity (a damaged file) cannot both be the object a link names: the later gets a new one.
+  std::unordered_set<std::string> given;
+  for (TGeomObject* o : fObjects) {
+    if (!o) continue;
+    if (o->ObjectIdentity().empty()) {
+      const std::string& stored = o->NameAsRead().empty() ? o->Name() : o->NameAsRead();
+      o->SetObjectIdentity(EarlierObjectIdentity(fStoredIdentity, o->ID(), stored));
+    }
+    if (!given.insert(o->ObjectIdentity()).second) {
+      untyped.NoteRepair(RepairText("ObjectIdentity", o->Name(), Quoted(o->ObjectIdentity()),
+                                    "a new identity (another object of the file has it)"));
+      o->SetObjectIdentity(NewIdentity());
+      given.insert(o->ObjectIdentity());
+    }
+  }
   return true;
 }
 
 const std::string& TGeometryModel::Identity() const {
-  if (fIdentity.empty()) fIdentity = NewModelIdentity();
+  if (fIdentity.empty()) fIdentity = NewIdentity();
   return fIdentity;
 }
 
@@ -169,7 +185,7 @@ void TGeometryModel::StampLinks(const TGeomObjectArray& dependants) const {
 
 void TGeometryModel::JudgeLinks(const TGeomObjectArray& dependants) const {
   for (TGeomObject* d : dependants)
-    if (d) d->JudgeRestoreGeometry(Identity(), fStandsInForMissingFile);
+    if (d) d->JudgeRestoreGeometry(Identity(), fStandsInForMissingFile, fEarlierLinks);
 }
 
 void TGeometryModel::KeepIDsGiven(int upTo) {
@@ -240,6 +256,8 @@ TStringArray TGeometryModel::AdoptObjects(std::size_t first, TUntypedDataIO* unt
               : names.RepairedTogether(stored, fallback);
   for (std::size_t i = 0; i < named.size(); ++i) {
     if (given[i] == stored[i]) continue;
+    // The links stored with the file name the object as it was stored.
+    if (untyped) named[i]->SetNameAsRead(stored[i]);
     repairs.push_back(NameRepairText(stored[i], given[i]));
     named[i]->SetNameTaken(nullptr);
     named[i]->SetName(given[i]);
@@ -247,6 +265,9 @@ TStringArray TGeometryModel::AdoptObjects(std::size_t first, TUntypedDataIO* unt
   for (std::size_t i = first; i < fObjects.size(); ++i) {
     TGeomObject* o = fObjects[i];
     if (!o) continue;
+    // An object made (not read) is given an identity if its making gave none; one read without gets
+    // its file's (ReadByNames).
+    if (!untyped && o->ObjectIdentity().empty()) o->SetObjectIdentity(NewIdentity());
     if (!IsNonBasicObject(o))
       o->SetNameTaken([this, o](const std::string& name) { return NameTakenByAnother(name, o); });
     // What the object is built on is looked up in this model when the file is opened.
@@ -327,8 +348,10 @@ bool TGeometryModel::JustDeleteObjects() {
 
 bool TGeometryModel::CompressObjectIDs() {
   KeepHighestGivenID();
-  // The IDs are given anew: what linked to the old ones by ID alone could find another object.
-  fIdentity = NewModelIdentity();
+  // The IDs are given anew: what linked to the old ones by ID alone could find another object. A link
+  // that stores its object's identity still finds it.
+  fIdentity = NewIdentity();
+  fEarlierLinks = TLinkMatch::lmIDAndName;
   return TGeomObject::CompressIDs(fObjects);
 }
 
@@ -356,7 +379,12 @@ bool TGeometryModel::IsGoneObjectID(int id) const {
 }
 
 bool TGeometryModel::IsGoneLink(const TGeomObject& dependant) const {
-  return dependant.RestoreGeometryIdentity() == Identity() && IsGoneObjectID(dependant.StoredGeometryID());
+  // Linked within this model's history: stamped with its identity, or written by an earlier release
+  // into the file this model was read from (such links bound by this file's IDs).
+  const std::string& linked = dependant.RestoreGeometryIdentity();
+  const bool ours = linked.empty() ? fEarlierLinks != TLinkMatch::lmIDAndName : linked == Identity();
+  return ours && IsGoneObjectID(dependant.StoredGeometryID()) &&
+         IndexOfGeomObjectByIdentity(dependant.RestoreObjectIdentity(), fObjects) < 0;
 }
 
 bool TGeometryModel::NeedRestoreConnections() {

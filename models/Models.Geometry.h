@@ -34,6 +34,14 @@
 // the identity beside the ID and name, and follows the ID alone only into the model of that identity.
 // A model made empty for a missing file gets an identity of its own, and is written marked as
 // standing in ("StandsInForMissingFile"), so that every open tells it until the user supplies the file.
+//
+// Every object has an identity of its own as well ("ObjectIdentity" in its record; Geometry.h), and a
+// link that stores it binds that object alone. An object read from a file that stored none gets one
+// drawn from its stored place (EarlierObjectIdentity), the same at every open until the file is
+// written again.
+// Links stored with no identity at all (files of earlier releases) bind as the release that wrote the
+// geometry bound them ("EarlierLinks", an ordinal of TLinkMatch, stored when not by ID and name): a
+// file that holds a highest ID but no identity bound them by ID, one holding neither by ID and name.
 
 #include <algorithm>
 #include <cstddef>
@@ -77,7 +85,9 @@ class TGeometryModel : public TVisualModel {
   // --- stored form ---
   bool LoadByNames(TUntypedDataIO& untyped) override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
-  // A stored highest ID below an ID the objects hold is raised to theirs, and the repair noted.
+  // A stored highest ID below an ID the objects hold is raised to theirs, and the repair noted. Then
+  // gives every object read without an identity its own (EarlierObjectIdentity), and decides how
+  // links of earlier releases bind.
   bool ReadByNames(TUntypedDataIO& untyped) override;
 
   // --- the model protocol ---
@@ -138,6 +148,11 @@ class TGeometryModel : public TVisualModel {
   // within it (before they are written or let go of it); each is judged before its link is restored.
   void StampLinks(const TGeomObjectArray& dependants) const;
   void JudgeLinks(const TGeomObjectArray& dependants) const;
+  // How links that store no identity (written by an earlier release) bind into this model: as the
+  // release that wrote its file bound them when it is the problem's own file; by ID and name in
+  // another one (SetEarlierLinksForeign), and after Compress IDs.
+  TLinkMatch EarlierLinkMatch() const { return fEarlierLinks; }
+  void SetEarlierLinksForeign() { fEarlierLinks = TLinkMatch::lmIDAndName; }
   // The model was made empty since its file was missing: it knows nothing of the objects the other
   // models link to.
   bool StandsInForMissingFile() const { return fStandsInForMissingFile; }
@@ -332,6 +347,12 @@ class TGeometryModel : public TVisualModel {
   bool fReadAsStandIn = false;
   int fHighestGivenID = -1;
   mutable std::string fIdentity;
+  // What the file read held: an identity, a highest ID, how earlier links bind (-1: not stored).
+  std::string fStoredIdentity;
+  bool fReadIdentity = false;
+  bool fReadHighestID = false;
+  int fStoredEarlierLinks = -1;
+  TLinkMatch fEarlierLinks = TLinkMatch::lmIDAndName;
 };
 
 // Registers TGeometryModel in the model hierarchy (beginning it when needed); safe to call again.

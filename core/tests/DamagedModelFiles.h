@@ -27,6 +27,27 @@ inline std::size_t FindBytes(const TBytes& bytes, const TBytes& needle, std::siz
 
 inline TBytes StringItem(std::string_view s) { return TByteBuilder().Str(s).Bytes(); }
 
+// The items of a string: "_D_STR__", the length, two bytes a character.
+inline std::size_t StringItemSize(const TBytes& bytes, std::size_t at) {
+  std::int32_t length = 0;
+  std::memcpy(&length, bytes.data() + at + 8, sizeof length);
+  return 12 + 2 * std::size_t(length);
+}
+
+// Every value stored under key (a key followed by a string) taken out; how many.
+inline int WithoutStringKey(TBytes& bytes, const std::string& key) {
+  const TBytes item = TByteBuilder().Str(key).Bytes();
+  int taken = 0;
+  for (auto at = std::search(bytes.begin(), bytes.end(), item.begin(), item.end()); at != bytes.end();
+       at = std::search(at, bytes.end(), item.begin(), item.end())) {
+    const std::size_t from = std::size_t(at - bytes.begin());
+    const std::size_t size = item.size() + StringItemSize(bytes, from + item.size());
+    at = bytes.erase(at, at + std::ptrdiff_t(size));
+    ++taken;
+  }
+  return taken;
+}
+
 inline void PutInt(TBytes& bytes, std::size_t at, std::int32_t value) {
   std::memcpy(bytes.data() + at, &value, sizeof value);
 }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "Geometry.Identities.h"
 #include "BaseWrappers.h"
 #include "ClassTypes.h"
 #include "ClassUtils.h"
@@ -105,6 +106,8 @@ void TGeomObject::Create() {
   fAlphaEnabled = false;
   fLineWidth = 1.0f;
   fID = NewObjectID();
+  fObjectIdentity = NewIdentity();
+  fNameAsRead.clear();
   SetFocusedColor(DefaultFocusedColor());
   fNeedReplot = false;
   fDestroyGenerated = false;
@@ -629,6 +632,9 @@ bool TGeomObject::CompressIDs(TGeomObjectArray& objects) {
 bool TGeomObject::SetNewID(TGeomObject* object) {
   if (!object) return true;
   object->fID = object->NewObjectID();
+  // A copy is another object: what links to the original must never bind to it.
+  object->fObjectIdentity = NewIdentity();
+  object->fNameAsRead.clear();
   return SetNewIDs(object->fGeneratedObjects);
 }
 
@@ -940,6 +946,7 @@ TGeomObject::TKeptLinks::TKeptLinks(TGeomObject& object, bool inPlace) : fObject
   fRestoreGeometryIDs = object.fRestoreGeometryIDs;
   fRestoreGeometryNames = object.fRestoreGeometryNames;
   fRestoreGeometryIdentity = object.fRestoreGeometryIdentity;
+  fRestoreObjectIdentity = object.fRestoreObjectIdentity;
   fRestoreMatch = object.fRestoreMatch;
   fGenerator = object.fGenerator;
   fIsGenerated = object.fIsGenerated;
@@ -955,6 +962,7 @@ TGeomObject::TKeptLinks::~TKeptLinks() {
   fObject->fRestoreGeometryIDs = std::move(fRestoreGeometryIDs);
   fObject->fRestoreGeometryNames = std::move(fRestoreGeometryNames);
   fObject->fRestoreGeometryIdentity = std::move(fRestoreGeometryIdentity);
+  fObject->fRestoreObjectIdentity = std::move(fRestoreObjectIdentity);
   fObject->fRestoreMatch = fRestoreMatch;
   fObject->fGenerator = fGenerator;
   fObject->fIsGenerated = fIsGenerated;
@@ -1007,6 +1015,7 @@ bool TGeomObject::LoadByNames(TUntypedDataIO& untyped) {
   untyped.WriteData(fName);
   untyped.WriteData("ID");
   untyped.WriteData(std::int32_t(fID));
+  if (!fObjectIdentity.empty()) untyped.WriteNamedData("ObjectIdentity", fObjectIdentity);
   if (!TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "LocalSystem", fLCSys)) return false;
   untyped.WriteData("Owners");
   LoadOwnersAttributes(untyped);
@@ -1038,6 +1047,11 @@ bool TGeomObject::LoadByNames(TUntypedDataIO& untyped) {
 bool TGeomObject::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (dataname == "Name") return untyped.TryReadDataByAttribute(fName);
   if (dataname == "ID") return untyped.TryReadObjectIDByAttribute(fID, fName);
+  if (dataname == "ObjectIdentity") {
+    std::string named = untyped.NameForNotes(fName);
+    if (named.empty()) named = ClassName();
+    return ReadStoredIdentity(untyped, dataname, named, "an identity of its own", fObjectIdentity);
+  }
   // Only drawn: whatever number an older release stored opens within the declared range, each repair
   // named. An object that does not publish the value (a point's vector scale, the copy a plot mesh
   // keeps of its object's) is read by the range of the classes that show it.
@@ -1148,6 +1162,7 @@ bool TGeomObject::RestoreGeometryConnections(const TGeomObjectArray&) { return t
 void TGeomObject::ClearRestoreGeometryInfo() {
   fRestoreGeometryIDs.clear();
   fRestoreGeometryNames.clear();
+  fRestoreObjectIdentity.clear();
 }
 
 void TGeomObject::SetRestoreGeometryInfo(const std::string& name, int id) {
@@ -1156,9 +1171,10 @@ void TGeomObject::SetRestoreGeometryInfo(const std::string& name, int id) {
 }
 
 void TGeomObject::AssignRestoreGeometryInfo(TGeomObject* geom) {
-  if (geom)
+  if (geom) {
     SetRestoreGeometryInfo(geom->Name(), geom->ID());
-  else if (fRestoreGeometryIDs.size() != 1)
+    fRestoreObjectIdentity = geom->ObjectIdentity();
+  } else if (fRestoreGeometryIDs.size() != 1)
     SetRestoreGeometryInfo("", -1);
 }
 
@@ -1173,10 +1189,25 @@ void TGeomObject::LoadGeometryIDAttributesToUntyped(TGeomObject* geom, TUntypedD
 
 bool TGeomObject::FindRestoreGeometry(const TGeomObjectArray& objects, TGeomObject*& geom) {
   if (fRestoreGeometryIDs.empty()) return false;
-  const int i = IndexOfLinkedGeomObject(fRestoreGeometryIDs[0], fRestoreGeometryNames[0], fRestoreMatch, objects);
+  const int i = IndexOfLinkedGeomObject(fRestoreGeometryIDs[0], fRestoreGeometryNames[0], fRestoreObjectIdentity,
+                                        fRestoreMatch, objects);
   if (i < 0) return false;
   geom = objects[std::size_t(i)];
   return true;
+}
+
+void TGeomObject::LoadLinkIdentitiesToUntyped(const TGeomObject* geom, TUntypedDataIO& untyped) const {
+  untyped.WriteNamedData("GeometryIdentity", fRestoreGeometryIdentity);
+  untyped.WriteNamedData("LinkedObjectIdentity", geom ? geom->ObjectIdentity() : fRestoreObjectIdentity);
+}
+
+bool TGeomObject::ReadLinkIdentity(const std::string& dataname, TUntypedDataIO& untyped) {
+  if (dataname != "GeometryIdentity" && dataname != "LinkedObjectIdentity") return false;
+  std::string named = untyped.NameForNotes(fName);
+  if (named.empty()) named = ClassName();
+  const bool geometry = dataname == "GeometryIdentity";
+  return ReadStoredIdentity(untyped, dataname, named, "none (the link binds by ID and name)",
+                            geometry ? fRestoreGeometryIdentity : fRestoreObjectIdentity);
 }
 
 void TGeomObject::SetRestoreGeometryPair(int index, int id, const std::string& name) {
@@ -1219,8 +1250,13 @@ int IndexOfGeomObject(const TGeomObject* object, const TGeomObjectArray& objects
 
 int IndexOfGeomObjectByIDAndName(int id, const std::string& name, const TGeomObjectArray& objects,
                                  bool followsID) {
+  // A name the reader repaired (two objects of one name, a name the rule refuses) is still the name
+  // the links stored with the object hold.
+  const auto named = [&name](const TGeomObject* o) {
+    return o->Name() == name || (!o->NameAsRead().empty() && o->NameAsRead() == name);
+  };
   for (std::size_t i = 0; i < objects.size(); ++i)
-    if (objects[i] && objects[i]->ID() == id && objects[i]->Name() == name) return int(i);
+    if (objects[i] && objects[i]->ID() == id && named(objects[i])) return int(i);
   // Within the geometry that gave the ID a link follows its object by it: an object renamed after the
   // link was stored (by the user while the linking model was not loaded, or by the repair of a name a
   // reader refused) is still the one.
@@ -1228,14 +1264,33 @@ int IndexOfGeomObjectByIDAndName(int id, const std::string& name, const TGeomObj
 }
 
 TLinkMatch JudgedLinkMatch(const std::string& linkIdentity, const std::string& geometryIdentity,
-                           bool geometryStandsIn) {
+                           bool geometryStandsIn, TLinkMatch earlier) {
   if (!linkIdentity.empty() && linkIdentity == geometryIdentity) return TLinkMatch::lmID;
-  return geometryStandsIn ? TLinkMatch::lmNone : TLinkMatch::lmIDAndName;
+  if (geometryStandsIn) return TLinkMatch::lmNone;
+  return linkIdentity.empty() ? earlier : TLinkMatch::lmIDAndName;
 }
 
-int IndexOfLinkedGeomObject(int id, const std::string& name, TLinkMatch match, const TGeomObjectArray& objects) {
+int IndexOfLinkedGeomObject(int id, const std::string& name, const std::string& objectIdentity, TLinkMatch match,
+                            const TGeomObjectArray& objects) {
+  // The object's identity names it alone: its ID and name may since have been given to another
+  // (a copy of the problem, a partial save, Compress IDs).
+  if (!objectIdentity.empty()) return IndexOfGeomObjectByIdentity(objectIdentity, objects, id);
   if (match == TLinkMatch::lmNone) return -1;
+  // A release that kept no highest ID gave a deleted object's ID again: the link binds only the object
+  // its file held under that ID and name (the name as stored, before any repair), never one made
+  // since, whose identity is its own.
+  if (match == TLinkMatch::lmIDAndNameInOwn)
+    return IndexOfGeomObjectByIdentity(EarlierObjectIdentity("", id, name), objects, id);
   return IndexOfGeomObjectByIDAndName(id, name, objects, match == TLinkMatch::lmID);
+}
+
+int IndexOfGeomObjectByIdentity(const std::string& identity, const TGeomObjectArray& objects, int hintID) {
+  if (identity.empty()) return -1;
+  const int hinted = IndexOfGeomObjectByID(hintID, objects);
+  if (hinted >= 0 && objects[std::size_t(hinted)]->ObjectIdentity() == identity) return hinted;
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    if (objects[i] && objects[i]->ObjectIdentity() == identity) return int(i);
+  return -1;
 }
 
 int IndexOfGeomObjectByID(int id, const TGeomObjectArray& objects) {

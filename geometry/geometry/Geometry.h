@@ -20,6 +20,7 @@
 
 #include "BaseTypes.h"
 #include "BaseWrappers.h"
+#include "Geometry.Identities.h"
 #include "ObjectIDs.h"
 #include "ObjectNames.h"
 #include "PlanesLinesBoxes.h"
@@ -44,15 +45,20 @@ inline constexpr int GeomBasicCount = 5;
 class TGeomObject;
 using TGeomObjectArray = std::vector<TGeomObject*>;
 
-// How a link another model stores (ID, name and the identity of the geometry it was made against)
-// binds in a geometry: by ID and name, by the ID alone (an object renamed since), or to nothing.
-enum class TLinkMatch : std::uint8_t { lmIDAndName, lmID, lmNone };
+// How a link another model stores (the identity of the object, its ID and name and the identity of
+// the geometry it was made against) binds in a geometry when it stores no object identity (a file of
+// an earlier release): by ID and name, by the ID alone (an object renamed since), by ID and name in
+// the geometry it was made in (lmIDAndNameInOwn: the release that wrote it bound so, to the object
+// that file held, and the face of a mesh is not checked against its solid), or to nothing.
+enum class TLinkMatch : std::uint8_t { lmIDAndName, lmID, lmNone, lmIDAndNameInOwn };
 // An ID names one object only within the geometry that gave it: the link follows its ID alone into
-// the geometry of its own identity. Into another (another file, a file of an earlier release, the
-// identity unknown) it binds where ID and name both match; into a geometry that stands in for a
-// missing file, which never held what the link was made to, it binds to nothing.
+// the geometry of its own identity. Into another (another file, the identity unknown) it binds where
+// ID and name both match; into a geometry that stands in for a missing file, which never held what the
+// link was made to, it binds to nothing. A link that stores no geometry identity either (written by
+// an earlier release) binds as the geometry says such links bind (earlier): as the release that wrote
+// them did, in the problem's own geometry file.
 TLinkMatch JudgedLinkMatch(const std::string& linkIdentity, const std::string& geometryIdentity,
-                           bool geometryStandsIn);
+                           bool geometryStandsIn, TLinkMatch earlier = TLinkMatch::lmIDAndName);
 using TGeomObjectClass = TClass;
 
 // What only the drawing needs of a geometry object: its line width, its opacity (0..1) and the
@@ -83,6 +89,15 @@ class TGeomObject : public TPersistent {
   // --- identity ---
   int ID() const { return fID; }
   const std::string& Name() const { return fName; }
+  // The object's own identity (NewIdentity): given when it is made or copied (SetNewID), kept through
+  // renames, new IDs and its files; what links to the object binds by it. Empty for an object read
+  // from a file that stored none, until its model gives it one.
+  const std::string& ObjectIdentity() const { return fObjectIdentity; }
+  void SetObjectIdentity(const std::string& value) { fObjectIdentity = value; }
+  // The name the object was stored under, when its model's reader repaired it (empty otherwise): a
+  // link of an earlier release names the object so.
+  const std::string& NameAsRead() const { return fNameAsRead; }
+  void SetNameAsRead(const std::string& value) { fNameAsRead = value; }
   // Within a model the name follows the model's rule (ObjectNames.h), and a name it breaks is refused
   // with EConvertError; outside a model any name is taken.
   virtual void SetName(const std::string& value);
@@ -318,17 +333,28 @@ class TGeomObject : public TPersistent {
   void SetRestoreGeometryInfo(const std::string& name, int id);
   void AssignRestoreGeometryInfo(TGeomObject* geom);
   void LoadGeometryIDAttributesToUntyped(TGeomObject* geom, TUntypedDataIO& untyped);
-  // Binds the stored reference: by ID and name, or by the ID alone where the link was judged to be
-  // made against the geometry it is restored in (JudgeRestoreGeometry).
+  // Binds the stored reference: to the object of the stored object identity when there is one;
+  // else by ID and name, or by the ID alone where the link was judged to be made against the geometry
+  // it is restored in (JudgeRestoreGeometry).
   bool FindRestoreGeometry(const TGeomObjectArray& objects, TGeomObject*& geom);
+  // The identity of the object the stored reference names; empty when unknown (a file of an earlier
+  // release).
+  const std::string& RestoreObjectIdentity() const { return fRestoreObjectIdentity; }
+  void SetRestoreObjectIdentity(const std::string& value) { fRestoreObjectIdentity = value; }
+  // The identities of a link to geom (the bound object, nil for none), written after its ID and name:
+  // the geometry's ("GeometryIdentity") and the object's ("LinkedObjectIdentity").
+  void LoadLinkIdentitiesToUntyped(const TGeomObject* geom, TUntypedDataIO& untyped) const;
+  // Reads either key; false for any other.
+  bool ReadLinkIdentity(const std::string& dataname, TUntypedDataIO& untyped);
   // The identity of the geometry model the stored reference was made against; empty when unknown (a
   // file of an earlier release). An ID names one object only within one geometry's history: a link
   // made against another geometry (another file, a stand-in for a missing one) binds by ID and name.
   const std::string& RestoreGeometryIdentity() const { return fRestoreGeometryIdentity; }
   void SetRestoreGeometryIdentity(const std::string& value) { fRestoreGeometryIdentity = value; }
   // Judges the stored reference against the geometry it is to be restored in, before the restore.
-  void JudgeRestoreGeometry(const std::string& geometryIdentity, bool geometryStandsIn) {
-    fRestoreMatch = JudgedLinkMatch(fRestoreGeometryIdentity, geometryIdentity, geometryStandsIn);
+  void JudgeRestoreGeometry(const std::string& geometryIdentity, bool geometryStandsIn,
+                            TLinkMatch earlier = TLinkMatch::lmIDAndName) {
+    fRestoreMatch = JudgedLinkMatch(fRestoreGeometryIdentity, geometryIdentity, geometryStandsIn, earlier);
   }
   TLinkMatch RestoreMatch() const { return fRestoreMatch; }
   // The geometry object another model's object (a mesh, a source, a detector) is bound to; nil for none
@@ -366,6 +392,7 @@ class TGeomObject : public TPersistent {
     TIntArray fRestoreGeometryIDs;
     TStringArray fRestoreGeometryNames;
     std::string fRestoreGeometryIdentity;
+    std::string fRestoreObjectIdentity;
     TLinkMatch fRestoreMatch = TLinkMatch::lmIDAndName;
     TGeomObject* fGenerator = nullptr;
     bool fIsGenerated = false;
@@ -380,6 +407,8 @@ class TGeomObject : public TPersistent {
 
   int fID = 0;
   std::string fName;
+  std::string fObjectIdentity;
+  std::string fNameAsRead;
   TNameTaken fNameTaken;
   TReferenceHeld fReferenceHeld;
   TGeomObjectArray fOwners;
@@ -416,6 +445,7 @@ class TGeomObject : public TPersistent {
   TIntArray fRestoreGeometryIDs;
   TStringArray fRestoreGeometryNames;
   std::string fRestoreGeometryIdentity;
+  std::string fRestoreObjectIdentity;
   TLinkMatch fRestoreMatch = TLinkMatch::lmIDAndName;
   bool fIsGenerated = false;
   TGeomObject* fGenerator = nullptr;
@@ -448,14 +478,17 @@ TClass GetGeomBasicClass(TGeomBasic basic);
 
 // --- free operations on arrays of geometry objects ---
 int IndexOfGeomObject(const TGeomObject* object, const TGeomObjectArray& objects);
-// The first index whose object has both; failing that the first with the ID alone (the object was
-// renamed after the pair was stored); -1 when none.
-// The object of the ID and name; when followsID (the ID was given by the geometry the objects are of),
-// else the object of the ID alone: an object renamed since the link was stored is still the one.
+// The object of the ID and name (the name it bears or, when its reader repaired it, the one it was
+// stored under); failing that, when followsID (the ID was given by the geometry the objects are of),
+// the object of the ID alone: an object renamed since the link was stored is still the one. -1 when none.
 int IndexOfGeomObjectByIDAndName(int id, const std::string& name, const TGeomObjectArray& objects,
                                  bool followsID = true);
-// The object a link binds to as judged (JudgedLinkMatch); -1 for none.
-int IndexOfLinkedGeomObject(int id, const std::string& name, TLinkMatch match, const TGeomObjectArray& objects);
+// The object a link binds to: the one of its object identity when it stores one (id, then only
+// looked at first), whatever geometry holds it; else as judged (JudgedLinkMatch). -1 for none.
+int IndexOfLinkedGeomObject(int id, const std::string& name, const std::string& objectIdentity, TLinkMatch match,
+                            const TGeomObjectArray& objects);
+// The object of the identity; -1 for none (and for an empty identity).
+int IndexOfGeomObjectByIdentity(const std::string& identity, const TGeomObjectArray& objects, int hintID = -1);
 int IndexOfGeomObjectByName(const std::string& name, const TGeomObjectArray& objects);
 // The first index whose object has the ID, -1 when none (and for a negative ID).
 int IndexOfGeomObjectByID(int id, const TGeomObjectArray& objects);

@@ -357,8 +357,8 @@ TEST_F(GeomTest, TheBaseKeysAreWrittenInTheirOrder) {
   ASSERT_TRUE(g->TGeomObject::LoadByNames(io));
   ASSERT_TRUE(io.EndWriting());
   ASSERT_TRUE(io.BeginReading(u'A', true, true));
-  const TStringArray expected{"Name", "ID", "LocalSystem", "Owners", "Quality", "SignMode", "PColor",
-                              "LColor", "FColor", "FocusedColor", "SColor", "Vectored", "Edged",
+  const TStringArray expected{"Name", "ID", "ObjectIdentity", "LocalSystem", "Owners", "Quality", "SignMode",
+                              "PColor", "LColor", "FColor", "FocusedColor", "SColor", "Vectored", "Edged",
                               "Directioned", "VectorPlotScale", "Filled", "Lined", "Pointed", "Focused",
                               "Selected", "AngleUnits", "Alpha", "AlphaEnabled", "LineWidth", "NeedReplot",
                               "Generated"};

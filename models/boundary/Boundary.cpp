@@ -685,10 +685,10 @@ bool TBaseBoundaryElements::RestoreGeometryConnections(const TGeomObjectArray& o
     fTarget = nullptr;
     return false;
   }
-  // Bound by ID and name in a geometry other than the one the link was made in (another file, one of
-  // an earlier release), the face must also lie on the solid the set names: a generated face's name
-  // repeats in every file that made its solid the same way.
-  if (RestoreMatch() != TLinkMatch::lmID && !fTargetSolid.empty()) {
+  // Bound by ID and name in a geometry other than the one the link was made in (another file), the
+  // face must also lie on the solid the set names: a generated face's name repeats in every file that
+  // made its solid the same way. The object's identity names the face alone.
+  if (RestoreObjectIdentity().empty() && RestoreMatch() == TLinkMatch::lmIDAndName && !fTargetSolid.empty()) {
     const auto named = [this](const TGeomObject* o) {
       return o && o->InheritsFrom(TBaseSolid::StaticClass()) && o->Name() == fTargetSolid;
     };
@@ -721,7 +721,7 @@ bool TBaseBoundaryElements::LoadByNames(TUntypedDataIO& untyped) {
   if (!TGeomObject::LoadByNames(untyped)) return false;
   untyped.WriteData(std::string("Target"));
   const_cast<TBaseBoundaryElements*>(this)->LoadGeometryIDAttributesToUntyped(fTarget, untyped);
-  untyped.WriteNamedData("GeometryIdentity", RestoreGeometryIdentity());
+  LoadLinkIdentitiesToUntyped(fTarget, untyped);
   untyped.WriteNamedData("TargetSolid", fTargetSolid);
   if (!TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "Parameters", fParameters)) return false;
   if (!TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "Conditions1", fConditions1)) return false;
@@ -772,12 +772,7 @@ bool TBaseBoundaryElements::ReadByName(const std::string& dataname, TUntypedData
     fNeedRestoreConnections = true;
     return true;
   }
-  if (dataname == "GeometryIdentity") {
-    std::string identity;
-    if (!untyped.TryReadDataByAttribute(identity)) return false;
-    SetRestoreGeometryIdentity(identity);
-    return true;
-  }
+  if (ReadLinkIdentity(dataname, untyped)) return true;
   if (dataname == "TargetSolid") return untyped.TryReadDataByAttribute(fTargetSolid);
   if (dataname == "Parameters") {
     TObject* read = nullptr;

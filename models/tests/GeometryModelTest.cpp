@@ -12,12 +12,15 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <set>
+#include <map>
 #include <utility>
 #include <string>
 #include <vector>
 
 #include "DamagedModelFiles.h"
 #include "Geometry.Assembly.h"
+#include "Geometry.Identities.h"
 #include "Graphix.GLRecorder.h"
 #include "GeometryModelTestSupport.h"
 #include "Geometry.Simples.h"
@@ -381,6 +384,49 @@ TEST_F(GeometryModelTest, CopiesAreNamedAndNumberedAnewAndTheSourcesDeselected) 
   EXPECT_GT(model->Objects()[5]->ID(), model->Objects()[4]->ID());
   EXPECT_FALSE(a->Selected());
   EXPECT_FALSE(b->Selected());
+}
+
+// Every object has an identity no other shares: the file keeps it, a rename and Compress IDs keep
+// it (Compress IDs gives the model a new identity, since its IDs change meaning), a copy gets its own.
+TEST_F(GeometryModelTest, EveryObjectKeepsAnIdentityOfItsOwnAndACopyGetsAnother) {
+  auto* a = AddPoint("A");
+  auto* b = AddPoint("B", {1, 0, 0});
+  auto* line = AddLine("L", a, b);
+  const auto identities = [](const TGeomObjectArray& objects) {
+    std::map<int, std::string> byID;
+    std::set<std::string> distinct;
+    for (const TGeomObject* o : objects) {
+      EXPECT_TRUE(IsIdentityForm(o->ObjectIdentity())) << o->Name() << ": " << o->ObjectIdentity();
+      EXPECT_TRUE(distinct.insert(o->ObjectIdentity()).second) << o->Name();
+      byID[o->ID()] = o->ObjectIdentity();
+    }
+    return byID;
+  };
+  const std::map<int, std::string> made = identities(model->Objects());
+  ASSERT_EQ(made.size(), 4u) << "two points, the line and its middle point";
+
+  TGeometryModel* loaded = SaveAndLoad(model, "scene.gmdl");
+  ASSERT_NE(loaded, nullptr);
+  {
+    TModelHolder hold(loaded);
+    EXPECT_EQ(identities(loaded->Objects()), made) << "the file keeps them";
+  }
+
+  a->SetName("Renamed");
+  EXPECT_EQ(identities(model->Objects()), made);
+  std::vector<std::string> inOrder;
+  for (const TGeomObject* o : model->Objects()) inOrder.push_back(o->ObjectIdentity());
+  const std::string identity = model->Identity();
+  TGeomObject::SetCurrentID(100);
+  line->SetSelected(true);
+  std::string error;
+  int added = 0;
+  ASSERT_EQ(model->CopySelectedBasics(TGeomBasic::gbLine, added, error), 1) << error;
+  ASSERT_EQ(model->Objects().size(), 6u);
+  identities(model->Objects());  // the copies' are new: none is shared
+  ASSERT_TRUE(model->CompressObjectIDs());
+  EXPECT_NE(model->Identity(), identity);
+  for (std::size_t i = 0; i < inOrder.size(); ++i) EXPECT_EQ(model->Objects()[i]->ObjectIdentity(), inOrder[i]);
 }
 
 TEST_F(GeometryModelTest, StatisticsAndBoundingBox) {

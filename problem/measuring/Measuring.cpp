@@ -157,7 +157,7 @@ bool TObjective::LoadByNames(TUntypedDataIO& untyped) {
   if (!inherited::LoadByNames(untyped)) return false;
   untyped.WriteData("Objective");
   LoadGeometryIDAttributesToUntyped(FObjective, untyped);
-  untyped.WriteNamedData("GeometryIdentity", RestoreGeometryIdentity());
+  LoadLinkIdentitiesToUntyped(FObjective, untyped);
   untyped.WriteNamedData("Center", FCenter);
   untyped.WriteNamedDataFloat("Volume", FVolume);
   untyped.WriteNamedDataFloat("SurfaceArea", FSurfaceArea);
@@ -178,12 +178,7 @@ bool TObjective::ReadByName(const std::string& dataname, TUntypedDataIO& untyped
     fNeedRestoreConnections = true;
     return true;
   }
-  if (dataname == "GeometryIdentity") {
-    std::string identity;
-    if (!untyped.TryReadDataByAttribute(identity)) return false;
-    SetRestoreGeometryIdentity(identity);
-    return true;
-  }
+  if (ReadLinkIdentity(dataname, untyped)) return true;
   // A centre that is no number, or lies beyond what the screens draw, is brought within and named:
   // the next refresh from the solid measures it anew.
   if (dataname == "Center") return TryReadVectorInRange(untyped, DrawablePlaceRange, dataname, fName, FCenter);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "DamagedModelFiles.h"
 #include "GammaSceneTestSupport.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
@@ -140,7 +141,8 @@ class GeometryLinksTest : public TGammaSceneTest, public ::testing::WithParamInt
   }
 
   // The files as a release before the geometry's identity wrote them: the geometry without its
-  // highest ID and identity, the links without the identity they were made against.
+  // highest ID and identity, its objects without theirs, the links without the identities of the
+  // geometry and the object they were made against.
   void WriteAsAnEarlierRelease(const std::string& identity) {
     const std::string geometryFile = File(TGeometryModel::StaticClass());
     test::TBytes geometry = FileBytes(geometryFile);
@@ -153,6 +155,7 @@ class GeometryLinksTest : public TGammaSceneTest, public ::testing::WithParamInt
         ++taken;
       }
     ASSERT_EQ(taken, 2);
+    EXPECT_GT(test::WithoutStringKey(geometry, "ObjectIdentity"), 0);
     PutFileBytes(geometryFile, geometry);
     test::TBytes link = test::StringItem("GeometryIdentity");
     const test::TBytes value = test::StringItem(identity);
@@ -166,6 +169,8 @@ class GeometryLinksTest : public TGammaSceneTest, public ::testing::WithParamInt
         ++links;
       }
       EXPECT_GT(links, 0);
+      EXPECT_GT(test::WithoutStringKey(bytes, "LinkedObjectIdentity"), 0);
+      test::WithoutStringKey(bytes, "ObjectIdentity");
       PutFileBytes(File(cls), bytes);
     }
   }

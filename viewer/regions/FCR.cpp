@@ -13,6 +13,8 @@
 #include <tuple>
 #include <utility>
 
+#include "Geometry.Identities.h"
+#include "Geometry.h"
 #include "ArrayUtils.h"
 #include "Geometry.Assembly.h"
 #include "Geometry.PlotElements.h"
@@ -416,12 +418,14 @@ void TFictitiousRegion::SetTarget(TBaseSolid* value) {
   TBaseSolid* const target = fTarget;
   const std::int32_t id = _TargetID;
   const std::string name = _TargetName;
+  const std::string identity = _TargetIdentity;
   ChangePlacement(
       "Target", [&] { AttachTarget(value); },
       [&] {
         fTarget = target;
         _TargetID = id;
         _TargetName = name;
+        _TargetIdentity = identity;
       });
 }
 
@@ -430,12 +434,14 @@ void TFictitiousRegion::AttachTarget(TBaseSolid* value) {
     fTarget = value;
     _TargetID = -1;
     _TargetName.clear();
+    _TargetIdentity.clear();
     Rebuild();
     return;
   }
   if (fTarget) {
     _TargetID = fTarget->ID();
     _TargetName = fTarget->Name();
+    _TargetIdentity = fTarget->ObjectIdentity();
   }
   fTarget = nullptr;
 }
@@ -446,14 +452,19 @@ bool TFictitiousRegion::NeedRestoreTarget() const {
   return fTarget == nullptr && _TargetID >= 0 && !_TargetName.empty();
 }
 
-bool TFictitiousRegion::RestoreTarget(const TGeomObjectArray& gobjects, bool followsID) {
-  const int index = IndexOfGeomObjectByIDAndName(_TargetID, _TargetName, gobjects, followsID);
+bool TFictitiousRegion::RestoreTarget(const TGeomObjectArray& gobjects) {
+  return RestoreTarget(gobjects, TLinkMatch::lmIDAndName);
+}
+
+bool TFictitiousRegion::RestoreTarget(const TGeomObjectArray& gobjects, TLinkMatch match) {
+  const int index = IndexOfLinkedGeomObject(_TargetID, _TargetName, _TargetIdentity, match, gobjects);
   if (index < 0) return false;
-  auto* solid = AsClass<TBaseSolid>(gobjects[index]);
+  auto* solid = AsClass<TBaseSolid>(gobjects[std::size_t(index)]);
   if (!solid) return false;
   fTarget = solid;
   _TargetName.clear();
   _TargetID = -1;
+  _TargetIdentity.clear();
   return true;
 }
 
@@ -857,6 +868,7 @@ bool TFictitiousRegion::LoadByNames(TUntypedDataIO& untyped) {
   untyped.WriteNamedData("TargetID", fTarget ? std::int32_t(fTarget->ID()) : _TargetID);
   untyped.WriteNamedData("TargetName", fTarget ? fTarget->Name() : _TargetName);
   untyped.WriteNamedData("TargetGeometry", _TargetGeometry);
+  untyped.WriteNamedData("TargetIdentity", fTarget ? fTarget->ObjectIdentity() : _TargetIdentity);
   untyped.WriteNamedData("Focused", fFocused);
   untyped.WriteNamedData("Color", fColor);
   untyped.WriteNamedData("Alpha", fAlpha);
@@ -908,8 +920,17 @@ bool TFictitiousRegion::ReadByName(const std::string& dataname, TUntypedDataIO& 
   }
   if (dataname == "TargetGeometry") {
     std::string identity;
-    if (!untyped.TryReadDataByAttribute(identity)) return false;
+    if (!ReadStoredIdentity(untyped, dataname, fName, "none (the target binds by ID and name)", identity))
+      return false;
     if (!fTarget) _TargetGeometry = std::move(identity);
+    return true;
+  }
+  if (dataname == "TargetIdentity") {
+    std::string identity;
+    if (!ReadStoredIdentity(untyped, dataname, fName, "none (the target binds by ID and name)", identity))
+      return false;
+    if (fTarget && fTarget->ObjectIdentity() != identity) AttachTarget(nullptr);
+    if (!fTarget) _TargetIdentity = std::move(identity);
     return true;
   }
   if (dataname == "Focused") return untyped.TryReadDataByAttribute(fFocused);

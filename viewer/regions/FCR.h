@@ -52,6 +52,7 @@ class TVectorWrapper;
 class TSurfaceElements;
 using TSurfaceElementsArray = std::vector<TSurfaceElements*>;
 using TGeomObjectArray = std::vector<TGeomObject*>;
+enum class TLinkMatch : std::uint8_t;
 
 // The value of a basis function at its pole.
 inline constexpr TFloat Infinity = std::numeric_limits<TFloat>::infinity();
@@ -151,9 +152,11 @@ class TFictitiousRegion : public TPersistent {
   virtual void PlotLocalSystem();
   virtual void MergeAndRemoveTarget();
   virtual bool NeedRestoreTarget() const;
-  // Finds the stored target by ID and name; by the ID alone when followsID (the target's geometry is
-  // the one the link was made against: the solid may have been renamed since).
-  virtual bool RestoreTarget(const TGeomObjectArray& gobjects, bool followsID = false);
+  // Finds the stored target: the solid of its stored identity when there is one, else by ID and name,
+  // or by the ID alone as judged (IndexOfLinkedGeomObject).
+  virtual bool RestoreTarget(const TGeomObjectArray& gobjects, TLinkMatch match);
+  // As a link judged to bind by ID and name.
+  bool RestoreTarget(const TGeomObjectArray& gobjects);
   virtual bool Refresh();
 
   // --- basis values at local points (local components) ---
@@ -320,6 +323,8 @@ class TFictitiousRegion : public TPersistent {
   // The identity of the geometry the stored target link was made against (empty: unknown).
   const std::string& StoredTargetGeometry() const { return _TargetGeometry; }
   void SetStoredTargetGeometry(const std::string& value) { _TargetGeometry = value; }
+  // The identity of the solid the stored target link names (empty: unknown).
+  const std::string& StoredTargetIdentity() const { return _TargetIdentity; }
   TRegionQuality Quality() const { return fQuality; }
   // The quality makes the drawing anew: one that would make a region no file can hold
   // (PlacementFault) is refused (ERangeError naming "Quality") and the region keeps what it held.
@@ -408,6 +413,7 @@ class TFictitiousRegion : public TPersistent {
   std::int32_t _TargetID = 0;
   std::string _TargetName;
   std::string _TargetGeometry;
+  std::string _TargetIdentity;
   bool fFocused = false;
   TRGB fColor{0, 0, 0};
   float fAlpha = 0;

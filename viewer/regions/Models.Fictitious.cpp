@@ -189,9 +189,9 @@ bool TFictitiousModel::RestoreConnections(bool /*trylater*/, std::string& error)
   bool result = true;
   for (TFictitiousRegion* r : fRegions) {
     // A target follows its ID alone only into the geometry that gave it (Geometry.h).
-    const TLinkMatch match =
-        JudgedLinkMatch(r->StoredTargetGeometry(), fGeometry->Identity(), fGeometry->StandsInForMissingFile());
-    if (match == TLinkMatch::lmNone || !r->RestoreTarget(fGeometry->Objects(), match == TLinkMatch::lmID)) {
+    const TLinkMatch match = JudgedLinkMatch(r->StoredTargetGeometry(), fGeometry->Identity(),
+                                             fGeometry->StandsInForMissingFile(), fGeometry->EarlierLinkMatch());
+    if (!r->RestoreTarget(fGeometry->Objects(), match)) {
       result = false;
       error += "Connection not found for " + r->Name() + CR;
     }

@@ -352,9 +352,9 @@ TEST_F(RegionBase, StoredKeysInOrder) {
   io.FinishObjectData();
   io.Open(2);
   EXPECT_EQ(test::StoredKeys(io, {"System"}),
-            (std::vector<std::string>{"Name", "ID", "System", "TargetID", "TargetName", "TargetGeometry", "Focused",
-                                      "Color", "Alpha", "Quality", "Vectored", "Lined", "Filled", "Pointed",
-                                      "ShowLocalSystem", "Selected", "TN", "TScales", "TCoeffs", "EN",
+            (std::vector<std::string>{"Name", "ID", "System", "TargetID", "TargetName", "TargetGeometry",
+                                      "TargetIdentity", "Focused", "Color", "Alpha", "Quality", "Vectored", "Lined",
+                                      "Filled", "Pointed", "ShowLocalSystem", "Selected", "TN", "TScales", "TCoeffs", "EN",
                                       "EScales", "ECoeffs", "UN", "UScales", "UCoeffs"}));
 }
 

@@ -1,7 +1,8 @@
-// A region's target is stored by the solid's ID and name with the identity of the geometry it was
-// chosen in. Opened with that geometry, the region follows the ID (the solid may have been renamed
-// since); opened with another geometry (another file, one standing in for a missing file) it takes a
-// solid only where ID and name both match, and never one of a stand-in.
+// A region's target is stored by the solid's identity, ID and name with the identity of the geometry it
+// was chosen in. The region takes only the solid of that identity, whatever its name or the file (a
+// copy holds the same solids); never one of another file or a stand-in with the same ID and name. A
+// region of an earlier release, which stored no identity, binds as that release bound it: by the ID
+// where it kept the highest ID it gave, else by ID and name.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "CoordinateSystems.Registry.h"
+#include "DamagedModelFiles.h"
 #include "FCR.Assembly.h"
 #include "FCR.h"
 #include "Geometry.Assembly.h"
@@ -71,7 +73,20 @@ class RegionTargetLinks : public ::testing::Test {
   TGeometryModel* geometry = nullptr;
 };
 
-TEST_F(RegionTargetLinks, ATargetFollowsItsIDOnlyIntoTheGeometryThatGaveIt) {
+// A file as a release that gave its objects and links no identity wrote it: none stored, and the
+// highest ID only when that release kept it.
+void AsAnEarlierRelease(test::TBytes& bytes, bool keepsHighestID) {
+  test::WithoutStringKey(bytes, "Identity");
+  test::WithoutStringKey(bytes, "ObjectIdentity");
+  test::WithoutStringKey(bytes, "TargetGeometry");
+  test::WithoutStringKey(bytes, "TargetIdentity");
+  if (keepsHighestID) return;
+  const test::TBytes key = test::StringItem("HighestID");
+  const auto at = std::search(bytes.begin(), bytes.end(), key.begin(), key.end());
+  if (at != bytes.end()) bytes.erase(at, at + std::ptrdiff_t(key.size() + 12));  // and its Integer
+}
+
+TEST_F(RegionTargetLinks, ATargetBindsTheSolidItWasChosenOnlyOrAsAnEarlierReleaseBoundIt) {
   std::unique_ptr<TFictitiousModel, void (*)(TFictitiousModel*)> regions{NewObject<TFictitiousModel>(), FreeRegions};
   regions->SetGeometry(geometry);
   std::string error;
@@ -81,38 +96,51 @@ TEST_F(RegionTargetLinks, ATargetFollowsItsIDOnlyIntoTheGeometryThatGaveIt) {
       << error;
   const test::TBytes storedRegions = StoredModel(regions.get());
 
+  enum TFile { Same, Copy, Another, StandIn, EarlierKeepingHighestID, EarlierWithoutHighestID };
   const struct {
     const char* name;
     const char* solidName;  // the target solid's name in the geometry opened
-    bool otherIdentity;     // the geometry is another file (its identity another)
-    bool standsIn;          // it stands in for a missing file
+    TFile file;
     bool found;
   } cases[] = {
-      {"renamed in the same geometry", "Renamed", false, false, true},
-      {"same ID, another name, another file", "Renamed", true, false, false},
-      {"same ID and name, another file", "First", true, false, true},
-      {"same ID and name, a stand-in", "First", true, true, false},
+      {"renamed in the same geometry", "Renamed", Same, true},
+      {"renamed in a copy of the file (the same solid)", "Renamed", Copy, true},
+      {"same ID and name, another file's solid", "First", Another, false},
+      {"same ID and name, a stand-in", "First", StandIn, false},
+      {"earlier release keeping the highest ID, renamed", "Renamed", EarlierKeepingHighestID, true},
+      {"earlier release without it, renamed", "Renamed", EarlierWithoutHighestID, false},
+      {"earlier release without it, same name", "First", EarlierWithoutHighestID, true},
   };
   const std::string identity = geometry->Identity();
+  const std::string solidIdentity = first.solid->ObjectIdentity();
+  const auto replaced = [](test::TBytes& bytes, const std::string& from, char to) {
+    const test::TBytes stored = test::TByteBuilder().Str(from).Bytes();
+    const test::TBytes other = test::TByteBuilder().Str(std::string(from.size(), to)).Bytes();
+    const auto at = std::search(bytes.begin(), bytes.end(), stored.begin(), stored.end());
+    ASSERT_NE(at, bytes.end());
+    std::copy(other.begin(), other.end(), at);
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const bool earlier = c.file == EarlierKeepingHighestID || c.file == EarlierWithoutHighestID;
     first.solid->SetName(c.solidName);
-    geometry->SetStandsInForMissingFile(c.standsIn);
+    geometry->SetStandsInForMissingFile(c.file == StandIn);
     test::TBytes bytes = StoredModel(geometry);
     first.solid->SetName("First");
     geometry->SetStandsInForMissingFile(false);
-    if (c.otherIdentity) {
-      // Another file: the same objects under another identity of the same length.
-      const test::TBytes stored = test::TByteBuilder().Str(identity).Bytes();
-      const test::TBytes other = test::TByteBuilder().Str(std::string(32, 'a')).Bytes();
-      const auto at = std::search(bytes.begin(), bytes.end(), stored.begin(), stored.end());
-      ASSERT_NE(at, bytes.end());
-      std::copy(other.begin(), other.end(), at);
+    // A copy holds the same objects under another geometry identity; another file (and a stand-in)
+    // other objects of the same ID and name.
+    if (c.file == Copy || c.file == Another || c.file == StandIn) replaced(bytes, identity, 'a');
+    if (c.file == Another || c.file == StandIn) replaced(bytes, solidIdentity, 'b');
+    test::TBytes links = storedRegions;
+    if (earlier) {
+      AsAnEarlierRelease(bytes, c.file == EarlierKeepingHighestID);
+      AsAnEarlierRelease(links, true);
     }
     std::unique_ptr<TGeometryModel, void (*)(TGeometryModel*)> opened{AsClass<TGeometryModel>(ReadModel(bytes)),
                                                                      FreeGeometry};
     ASSERT_NE(opened, nullptr);
-    EXPECT_EQ(opened->Identity() == identity, !c.otherIdentity);
+    EXPECT_EQ(opened->Identity() == identity, c.file == Same);
     // The test solid's faces are of a class no file holds: the solid alone is stored, as the target.
     const TGeomObjectArray& objects = opened->Objects();
     const auto solid = std::find_if(objects.begin(), objects.end(),
@@ -120,8 +148,8 @@ TEST_F(RegionTargetLinks, ATargetFollowsItsIDOnlyIntoTheGeometryThatGaveIt) {
     ASSERT_NE(solid, objects.end());
     ASSERT_EQ((*solid)->Name(), c.solidName);
 
-    std::unique_ptr<TFictitiousModel, void (*)(TFictitiousModel*)> back{
-        AsClass<TFictitiousModel>(ReadModel(storedRegions)), FreeRegions};
+    std::unique_ptr<TFictitiousModel, void (*)(TFictitiousModel*)> back{AsClass<TFictitiousModel>(ReadModel(links)),
+                                                                       FreeRegions};
     ASSERT_NE(back, nullptr);
     back->SetGeometry(opened.get());
     std::string errors;
@@ -130,7 +158,15 @@ TEST_F(RegionTargetLinks, ATargetFollowsItsIDOnlyIntoTheGeometryThatGaveIt) {
     EXPECT_EQ(back->Regions()[0]->Target(), c.found ? *solid : nullptr);
     if (!c.found) {
       EXPECT_TRUE(back->Regions()[0]->NeedRestoreTarget()) << "the link is kept as stored";
-      EXPECT_TRUE(StoredModel(back.get()) == storedRegions) << "and written back as it was";
+      // (A file of an earlier release is written back with the identities, empty, beside.)
+      test::TBytes written = StoredModel(back.get());
+      if (earlier) AsAnEarlierRelease(written, true);
+      EXPECT_TRUE(written == links) << "and written back as it was";
+    } else if (earlier) {
+      // Bound, the region is written with the solid's identity: the next open binds by it.
+      const test::TBytes written = StoredModel(back.get());
+      const test::TBytes stamped = test::TByteBuilder().Str("TargetIdentity").Str((*solid)->ObjectIdentity()).Bytes();
+      EXPECT_NE(std::search(written.begin(), written.end(), stamped.begin(), stamped.end()), written.end());
     }
   }
 }
