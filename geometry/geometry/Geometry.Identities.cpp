@@ -15,8 +15,6 @@ namespace veltra {
 namespace {
 
 constexpr std::size_t IdentityDigits = 32;
-// A note quotes no more of a damaged value than this.
-constexpr std::size_t QuotedHead = 40;
 
 std::string AsHex(std::uint64_t high, std::uint64_t low) {
   std::array<char, IdentityDigits + 1> text{};
@@ -71,8 +69,7 @@ bool ReadStoredIdentity(TUntypedDataIO& untyped, const std::string& key, const s
     return true;
   }
   identity.clear();
-  const std::string head = read.size() > QuotedHead ? read.substr(0, QuotedHead) + "..." : read;
-  untyped.NoteRepair(RepairText(key, object, Quoted(head), used));
+  untyped.NoteRepair(RepairText(key, object, QuotedHead(read), used));
   return true;
 }
 
