@@ -286,6 +286,8 @@ TEST_F(GeometryCreationTest, EverySolidCommandJudgesTheMaterialAsTheMaterialName
                                  : TGeometryModel::TMaterialHeld());
     for (const TCommand& command : commands)
       for (const TCase& c : cases) {
+        // Without a problem "Nothing" shows already that a sound name is taken.
+        if (!inAProblem && c.Material == "Lead") continue;
         SCOPED_TRACE(std::string(command.Name) + (inAProblem ? ", in a problem, " : ", without one, ") + Quoted(c.Material));
         m.SelectAllBasics(TGeomBasic::gbSurface, true);
         const std::size_t count = m.Objects().size();

@@ -344,16 +344,16 @@ TEST(NameAndDescriptionInputFocus, ApplyReturnsBothWithTheirLineBreaksAndCancelK
     QTest::keyClick(text, Qt::Key_Return);
     EXPECT_TRUE(run.Form().isVisible()) << "Enter in the description is a line break";
     QTest::keyClicks(text, "fourth");
-    run.Fill("LabeledEditName", "");
+    run.Fill("LabeledEditName", "Model2");
     QTest::keyClick(run.Form().findChild<QLineEdit*>("LabeledEditName"), Qt::Key_Return);
   });
   ASSERT_TRUE(EditModelNameAndDescription(name, description));
-  EXPECT_EQ(name, "");
+  EXPECT_EQ(name, "Model2");
   EXPECT_EQ(description, "first\rsecond\rthird\rfourth");
 
   script.Next([](TModalRun& run) { run.Fill("LabeledEditName", "Other").Press("ButtonCancel"); });
   EXPECT_FALSE(EditModelNameAndDescription(name, description));
-  EXPECT_EQ(name, "");
+  EXPECT_EQ(name, "Model2");
   EXPECT_EQ(description, "first\rsecond\rthird\rfourth");
 }
 

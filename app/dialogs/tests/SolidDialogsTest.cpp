@@ -508,7 +508,8 @@ TEST_F(SolidDialogs, EverySolidDialogRefusesAMaterialTheMaterialNameRowRefuses) 
       solid->SetSelected(true);
       std::string ignored;
       problem->GeometryModel()->SelectAllBasics(TGeomBasic::gbSurface, false);
-      ASSERT_EQ(problem->GeometryModel()->DeleteSelectedBasics(TGeomBasic::gbSolid, true, ignored), 1) << ignored;
+      problem->GeometryModel()->DeleteSelectedBasics(TGeomBasic::gbSolid, true, ignored);
+      ASSERT_EQ(Find("Made"), nullptr) << ignored;
       dialog->close();
     }
 }

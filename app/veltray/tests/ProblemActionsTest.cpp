@@ -18,6 +18,7 @@
 #include "ClassTypes.h"
 #include "Models.Geometry.h"
 #include "Models.h"
+#include "Physics.Materials.h"
 #include "Log.h"
 #include "Projects.Manager.h"
 #include "Reflection.h"
@@ -468,6 +469,11 @@ using ModelEntries = MainFormTest;
 
 TEST_F(ModelEntries, GeometryIsUnloadedAndLoadedAgain) {
   TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+  // The box is made of a material of the problem: a load tells every solid of a material it lacks.
+  auto* lead = NewObject<TIsotropicSolid>();
+  lead->SetName("Lead");
+  ASSERT_TRUE(problem->AddMaterial(lead));
+  ASSERT_TRUE(problem->SetGeometryModelBasicObjectProperty("BOX1", "MaterialName", "Lead"));
   const int objects = problem->GetGeometryBasicNumber(TGeomBasic::gbBase);
   RunModelSteps(*form, *problem,
                 {{"ActionUnloadGeometry", [](TGammaProblem& p) { return !p.GeometryModelLoaded(); }},

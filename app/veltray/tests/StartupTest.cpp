@@ -211,6 +211,8 @@ TEST_F(Programs, EachStartsWithASavedFileShowsItsMainWindowAndEndsCleanlyWhenItC
   auto* lead = NewObject<TIsotropicSolid>();
   lead->SetName("Lead");
   ASSERT_TRUE(problem->AddMaterial(lead));
+  // Of a material of its problem: the open tells every solid of a material the problem lacks.
+  ASSERT_TRUE(problem->SetGeometryModelBasicObjectProperty("BOX1", "MaterialName", "Lead"));
   ASSERT_TRUE(problem->SaveAll());
   const std::string geometry = FileWithExtension(folder->Path(), ".gmdl");
   const std::string materials = FileWithExtension(folder->Path(), ".mmdl");
