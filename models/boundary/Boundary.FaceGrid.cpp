@@ -55,19 +55,36 @@ std::pair<TVector, TVector> FaceBox(const TLargeVector<TVector>& corners, const 
   return {lo, hi};
 }
 
+// A side whose sags both ways are this much smaller than the largest of its face's is a straight
+// line of the surface, as a cone's or a cylinder's lines along its axis are.
+constexpr TFloat StraightSide = 1e-6;
+
 template <class Face>
 TFloat DepthAt(const Face& face, const std::array<TFloat, 3>& w, bool outward) {
   const auto& s = outward ? face.Inside : face.Outside;
-  // 4 t (1 - t) along a side: the sag at its middle, none at its ends.
-  return face.Depth + 4 * (w[0] * w[1] * s[0] + w[1] * w[2] * s[1] + w[2] * w[0] * s[2]);
+  // Along a side 4 t (1 - t): the sag at its middle, none at its ends. Across a face curved both
+  // ways (a ball's) the sags fall off as the square of the way to the opposite corner. A face with
+  // a straight side is curved across its straight lines alone, a cone's the more the further from
+  // its apex: a side's sag then falls off only as the way to the opposite corner, as along the
+  // chords of a cone towards its apex, so that a point beyond a ring of nodes, nearer the next,
+  // lies within the face's sag there.
+  TFloat largest = 0;
+  for (std::size_t k = 0; k < 3; ++k) largest = std::max(largest, TFloat(face.Outside[k] + face.Inside[k]));
+  bool ruled = false;
+  for (std::size_t k = 0; k < 3; ++k) ruled = ruled || face.Outside[k] + face.Inside[k] <= StraightSide * largest;
+  TFloat bowl = 0;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const TFloat a = w[k], b = w[(k + 1) % 3];
+    if (a > 0 && b > 0) bowl += 4 * s[k] * a * b / (ruled ? a + b : 1);
+  }
+  return face.Depth + bowl;
 }
 
 template <class Face>
 TFloat MaxDepth(const Face& face) {
   TFloat most = 0;
-  // Each product of two weights is at most 1/4, and their sum at most 1/3.
-  for (const auto* s : {&face.Outside, &face.Inside})
-    most = std::max(most, TFloat(std::min((*s)[0] + (*s)[1] + (*s)[2], 4.0F / 3 * std::max({(*s)[0], (*s)[1], (*s)[2]}))));
+  // Each side's share, 4 a b of its sag or 4 a b / (a + b) of it, is at most a + b of it.
+  for (const auto* s : {&face.Outside, &face.Inside}) most = std::max(most, TFloat((*s)[0] + (*s)[1] + (*s)[2]));
   return face.Depth + most;
 }
 

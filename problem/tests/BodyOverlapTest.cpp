@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
 #include <memory>
 #include <string>
@@ -316,37 +318,43 @@ TEST_F(BodyOverlapTest, OverlapsDeeperThanOneChordSagAreRefusedWhereverAndHoweve
 }
 
 // A cone and the rest of its ball meet along the cone's face all round, the one bulging where the
-// other is hollow, as a ball meets its shell's cavity: meshed with unequal divisions, the hollow
-// one the finer, they touch wherever the pair lies and however it is turned. The chords of the
-// hollow face's rim, where it meets the ball's, stick out of its body as the face's own do.
+// other is hollow, as a ball meets its shell's cavity: meshed with unequal divisions, either the
+// finer, they touch wherever the pair lies and however it is turned. The chords of the hollow
+// face's rim, where it meets the ball's, stick out of its body as the face's own do; near the
+// apex a node of the finer mesh lies in the coarser hollow element's sag, which is the element's
+// own there however narrow the cone. A cone wider than the hollow by more than that sag at the
+// rim reaches into the rest and is refused.
 TEST_F(BodyOverlapTest, AConeAndTheRestOfItsBallMeshedUnequallyTouchWhereverThePairLies) {
   const double pi = std::numbers::pi;
   const struct {
-    const char* coarse;
-    const char* fine;
-  } meshings[] = {{"4", "7"}, {"6", "16"}};
+    const char* cone;
+    const char* rest;
+  } meshings[] = {{"4", "7"}, {"7", "4"}, {"6", "16"}, {"16", "6"}};
   const struct {
     TVector at;
     TTurn turn;
-  } placements[] = {{{0, 0, 0}, Unturned}, {{1e3, -700, 300}, Turn(10, 20, 30)}, {{9e3, 0, 0}, Turn(-35, 50, 15)}};
-  for (const double t : {pi / 4, 2 * pi / 3})
+  } placements[] = {{{0, 0, 0}, Unturned}, {{1e3, -700, 300}, Turn(10, 20, 30)}, {{-40, 9e3, 5}, Turn(80, -15, 120)}};
+  for (const double t : {pi / 6, 2 * pi / 3})
     for (const auto& m : meshings)
-      for (const auto& place : placements) {
-        // Below a right angle the cone bulges and the rest is hollow, above it the other way round.
-        const char* cone = t < pi / 2 ? m.coarse : m.fine;
-        const char* rest = t < pi / 2 ? m.fine : m.coarse;
-        SCOPED_TRACE(std::string("cone of half angle ") + Text(t) + " meshed " + cone + ", the rest " + rest +
-                     ", at x = " + Text(place.at[0]) + (place.turn == Unturned ? "" : ", turned"));
-        SetUp();
-        TBaseSolid* a = Make("Cone", Cone(1, t, cone), place.at, place.turn);
-        TBaseSolid* b = Make("Rest", RestOfBall(1, t, rest), place.at, place.turn);
-        ASSERT_TRUE(a && b);
-        EXPECT_FALSE(Overlap(a, b));
-        EXPECT_FALSE(Overlap(b, a));
-      }
+      for (const auto& place : placements)
+        for (const bool wider : {false, true}) {
+          // Wider so that its rim lies off the hollow by a tenth more than the sag of the coarser
+          // mesh's chords around the rim.
+          const double d = std::min(std::atof(m.cone), std::atof(m.rest));
+          const double widened = wider ? std::asin(1.1 * std::sin(t) * Sag(2 * pi / d)) : 0;
+          SCOPED_TRACE(std::string("cone of half angle ") + Text(t) + (wider ? " widened by " + Text(widened) : "") +
+                       " meshed " + m.cone + ", the rest " + m.rest + ", at x = " + Text(place.at[0]) +
+                       (place.turn == Unturned ? "" : ", turned"));
+          SetUp();
+          TBaseSolid* a = Make("Cone", Cone(1, t + widened, m.cone), place.at, place.turn);
+          TBaseSolid* b = Make("Rest", RestOfBall(1, t, m.rest), place.at, place.turn);
+          ASSERT_TRUE(a && b);
+          EXPECT_EQ(Overlap(a, b), wider);
+          EXPECT_EQ(Overlap(b, a), wider);
+        }
 }
 
-// A box sunk 0.2 into the side of a cylinder// A box sunk 0.2 into the side of a cylinder against the middle of its quads, its mesh 0.12 into
+// A box sunk 0.2 into the side of a cylinder against the middle of its quads, its mesh 0.12 into
 // the cylinder's and clear of its nodes: a source there would be counted in whichever body was
 // made first. The pair is refused made either way round.
 TEST_F(BodyOverlapTest, ABoxSunkIntoACylindersSideIsRefusedWhicheverWasMadeFirst) {
