@@ -102,8 +102,10 @@ void TScreenFittedBox::FitIntoTheScreen() {
   // The text keeps the width it had; the scroll bar comes beside it, and below it a text too wide.
   const int barWidth = tooTall ? fScroll->verticalScrollBar()->sizeHint().width() : 0;
   const int barHeight = tooWide ? fScroll->horizontalScrollBar()->sizeHint().height() : 0;
-  fScroll->setMinimumWidth(labelWidth + barWidth);
-  const int newWidth = width() + barWidth;
+  // A bar that would push the box past the screen's edge takes its width from the text's instead.
+  const int overflow = std::max(0, width() + barWidth - screen->availableGeometry().width());
+  fScroll->setMinimumWidth(labelWidth + barWidth - overflow);
+  const int newWidth = width() + barWidth - overflow;
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   if (tooTall) {

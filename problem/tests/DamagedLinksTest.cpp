@@ -179,10 +179,16 @@ TEST_F(DamagedLinksTest, ALinkToAnObjectOfAnotherKindIsKeptUnconnectedAndNamed) 
   const test::TBytes sourceLink = LinkItems(source->Name(), source->ID());
   const test::TBytes sourceToFace = LinkItems(source->Name(), sourceFace->ID());
   ASSERT_TRUE(problem->SaveAll());
-  Patch(TBoundaryModel::StaticClass(),
-        [&](const test::TBytes& b) { return Replaced(b, "Target", meshLink, meshToSolid); });
-  Patch(TMeasuringModel::StaticClass(),
-        [&](const test::TBytes& b) { return Replaced(b, "Objective", sourceLink, sourceToFace); });
+  // The link names the other object wholly: by its ID and by its identity, which binds.
+  const auto identity = [](const TGeomObject* o) { return test::StringItem(o->ObjectIdentity()); };
+  Patch(TBoundaryModel::StaticClass(), [&](const test::TBytes& b) {
+    return Replaced(Replaced(b, "Target", meshLink, meshToSolid), "LinkedObjectIdentity", identity(face),
+                    identity(detector));
+  });
+  Patch(TMeasuringModel::StaticClass(), [&](const test::TBytes& b) {
+    return Replaced(Replaced(b, "Objective", sourceLink, sourceToFace), "LinkedObjectIdentity", identity(source),
+                    identity(sourceFace));
+  });
 
   for (const char* when : {"at the open", "after Save all and a reopen"}) {
     SCOPED_TRACE(when);

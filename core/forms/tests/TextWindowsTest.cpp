@@ -116,7 +116,7 @@ TEST(AskingWindow, AWaitWindowWithTheInputFocusAsksNothing) {
 
 // While a modal window runs only it takes the user's input, so it asks, whichever window the window
 // system holds active; a modal wait window asks nothing.
-TEST(AskingWindow, AModalWindowAsksWhicheverWindowIsActive) {
+TEST(AskingWindowInputFocus, AModalWindowAsksWhicheverWindowIsActive) {
   QWidget other;
   other.show();
   other.activateWindow();
