@@ -23,6 +23,8 @@
 
 namespace veltra {
 namespace {
+// Its own names: a unity build compiles this source with others that have helpers of the same names.
+namespace multi_object_rows {
 
 struct TFreeModelOnly {
   void operator()(TBaseModel* m) const { Free(m); }
@@ -145,5 +147,6 @@ TEST_F(MultiObjectRowRefusal, ANameOneSolidRefusesIsRefusedNamingThatSolid) {
   EXPECT_EQ(Refusal(data, quality, "Coarse"), "");
 }
 
+}  // namespace multi_object_rows
 }  // namespace
 }  // namespace veltra
