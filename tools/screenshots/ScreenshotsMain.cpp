@@ -17,12 +17,42 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "Graphix.OGLHost.h"
 #include "Screenshots.Registry.h"
+#include "Veltra.Prompts.h"
 
 namespace veltra {
 namespace {
+
+// Nobody answers the pictures' windows: a box a window shows (a note at an open) is written to the
+// error output and answered as closed, and every question is declined, so that no picture waits.
+class TUnattendedPrompts final : public TPromptService {
+ public:
+  TPromptAnswer MessageBox(const std::string& caption, const std::string& text, TPromptIcon,
+                           TPromptButtons buttons) override {
+    std::fprintf(stderr, "veltra_screenshots: a box answered unseen: %s: %s\n", caption.c_str(), text.c_str());
+    switch (buttons) {
+      case TPromptButtons::pbOk:
+        return TPromptAnswer::paOk;
+      case TPromptButtons::pbYesNo:
+        return TPromptAnswer::paNo;
+      case TPromptButtons::pbOkCancel:
+      case TPromptButtons::pbYesNoCancel:
+        break;
+    }
+    return TPromptAnswer::paCancel;
+  }
+  bool InputBox(const std::string&, const std::string&, std::string&) override { return false; }
+  bool QueryText(const std::string&, const std::string&, std::string&) override { return false; }
+  bool SelectFolder(const std::string&, std::string&) override { return false; }
+  bool SelectColor(TColor&) override { return false; }
+
+ protected:
+  bool ChooseOpenFile(const TFileDialogRequest&, std::string&) override { return false; }
+  bool ChooseSaveFile(const TFileDialogRequest&, std::string&) override { return false; }
+};
 
 void Settle(QWidget* window) {
   QElapsedTimer timer;
@@ -117,5 +147,6 @@ int main(int argc, char* argv[]) {
     }
     return veltra::Check(args[1]);
   }
+  veltra::InstallPrompts(std::make_unique<veltra::TUnattendedPrompts>());
   return veltra::Write(args.isEmpty() ? QStringLiteral("build/screenshots") : args[0]);
 }
