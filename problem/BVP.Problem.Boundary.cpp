@@ -17,6 +17,7 @@
 #include "Log.h"
 #include "Models.Boundary.h"
 #include "Models.Geometry.h"
+#include "TextBlockFiles.h"
 #include "Boundary.Watertight.h"
 #include "Geometry.Solids.h"
 #include "Veltra.Messages.h"
@@ -150,6 +151,12 @@ bool TBoundaryProblem::DisconnectDependentModels() {
   const bool result = TPhysicalProblem::DisconnectDependentModels();
   if (fGeometryModel && fBoundaryModel) MergeModelConnectionsLogged(fBoundaryModel);
   return result;
+}
+
+bool TBoundaryProblem::LoadDependentModelFiles() {
+  if (!TPhysicalProblem::LoadDependentModelFiles()) return false;
+  if (fBoundaryModel || !FileExists(GetModelFileName(TBoundaryModel::StaticClass()))) return true;
+  return LoadBoundaryModel();
 }
 
 void TBoundaryProblem::GeometryObjectsRemoving(const TGeomObjectArray& objects) {

@@ -330,6 +330,15 @@ bool TPhysicalProblem::CompressGeometryIDs() {
     Error(GeometryModelNotLoaded);
     return false;
   }
+  // A link not in memory finds its object by ID, or by the identity a file of an earlier release
+  // does not hold: after new IDs it could find nothing. Loaded, it is bound now and written with its
+  // object's identity at the next save.
+  if (!LoadDependentModelFiles()) {
+    const std::string why =
+        ModelLoadRefusal().FileName.empty() ? std::string() : "\r" + ModelLoadRefusalText(ModelLoadRefusal());
+    Error("Could not compress geometry object IDs: a model linked to the geometry could not be loaded" + why);
+    return false;
+  }
   const bool ok = fGeometryModel->CompressObjectIDs();
   if (ok)
     Information("Geometry object IDs compressed");

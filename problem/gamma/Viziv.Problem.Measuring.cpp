@@ -7,6 +7,7 @@
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
 #include "PlanesLinesBoxes.h"
+#include "TextBlockFiles.h"
 #include "Viziv.Problem.h"
 
 namespace veltra {
@@ -70,6 +71,16 @@ bool TGammaProblem::ConnectDependentModels() {
     RestoreModelConnectionsLogged(true, fMeasuringModel);
   }
   return ok;
+}
+
+bool TGammaProblem::LoadDependentModelFiles() {
+  const bool boundaryWasLoaded = fBoundaryModel != nullptr;
+  if (!TBoundaryProblem::LoadDependentModelFiles()) return false;
+  if (fMeasuringModel || !FileExists(GetModelFileName(TMeasuringModel::StaticClass())) || LoadMeasuringModel())
+    return true;
+  // The caller then changes nothing: the boundary model loaded here goes, unsaved, its file as it was.
+  if (!boundaryWasLoaded) DestroyBoundaryModel();
+  return false;
 }
 
 bool TGammaProblem::DisconnectDependentModels() {

@@ -143,9 +143,13 @@ class ObjectIdentityLinks : public TGammaSceneTest {
         case TFate::Bound:
           ASSERT_NE(at, bound.end()) << "kept";
           ASSERT_NE(at->second, nullptr) << "bound";
-          EXPECT_EQ(earlierRelease ? std::to_string(at->second->ID()) : at->second->ObjectIdentity(),
-                    earlierRelease ? std::to_string(link.ID) : link.Identity)
-              << "bound to " << at->second->Name() << " (" << at->second->ID() << ")";
+          if (objectsRenumbered) {
+            EXPECT_EQ(at->second->Name(), link.ObjectName) << "bound to " << at->second->ID();
+          } else {
+            EXPECT_EQ(earlierRelease ? std::to_string(at->second->ID()) : at->second->ObjectIdentity(),
+                      earlierRelease ? std::to_string(link.ID) : link.Identity)
+                << "bound to " << at->second->Name() << " (" << at->second->ID() << ")";
+          }
           EXPECT_NE(std::find(objects.begin(), objects.end(), at->second), objects.end());
           EXPECT_FALSE(named) << shown;
           break;
@@ -224,6 +228,9 @@ class ObjectIdentityLinks : public TGammaSceneTest {
   std::set<std::string> sourceObjects;    // the source solid and its faces
   std::string plateFront;                 // the plate's first face
   bool earlierRelease = false;            // the files are made as an earlier release wrote them
+  // The objects read with identities of their own and given new IDs: the object made on is the one
+  // of its name (every object's name is its own).
+  bool objectsRenumbered = false;
   std::set<std::string> newObjects;       // objects made in the case
 };
 
@@ -282,9 +289,9 @@ const TIdentityCase IdentityCases[] = {
        t.LoadDependants();
      },
      BoundUnlessOnANewObject},
-    // Compress IDs gives new IDs, here to the solids after the source, which was deleted: the
-    // objects are the same. The source's dependants, when not loaded, name an object of the old
-    // IDs: they are kept unconnected.
+    // Compress IDs gives new IDs, here to the solids after the source, which was deleted while the
+    // dependants were not loaded: the objects are the same. Compress IDs loads the dependants first,
+    // which leaves out those of the deleted source.
     {"CompressIDsWithTheDependantsUnloaded",
      [](ObjectIdentityLinks& t) {
        t.UnloadDependants();
@@ -293,11 +300,9 @@ const TIdentityCase IdentityCases[] = {
        const int before = t.detector->ID();
        ASSERT_TRUE(t.problem->CompressGeometryIDs());
        EXPECT_NE(t.detector->ID(), before) << "the IDs change";
-       ASSERT_TRUE(t.problem->SaveGeometryModel());
-       t.LoadDependants();
      },
      [](const ObjectIdentityLinks& t, const TMadeOn& link) {
-       return t.OnTheSource(link) ? TFate::Unconnected : TFate::Bound;
+       return t.OnTheSource(link) ? TFate::LeftOut : TFate::Bound;
      }},
     {"CompressIDsWithTheDependantsLoaded",
      [](ObjectIdentityLinks& t) {
@@ -450,10 +455,12 @@ TEST_F(ObjectIdentityLinks, AStoredIdentityNotOfItsFormIsNoneAndTheOpenNamesItsK
   }
 }
 
-// Links of a release that stored the geometry's identity but not the objects' follow their ID into
-// the geometry of that identity: Compress IDs gives the IDs again, and with them a new identity, so
-// that none of them follows an ID to the object that now bears it.
-TEST_F(ObjectIdentityLinks, LinksStoringNoObjectIdentityNeverFollowAnIDThatCompressIDsGaveAgain) {
+// Links of a release that stored the geometry's identity but not the objects' find their object by
+// ID, which Compress IDs gives again (with a new identity of the geometry). Compress IDs loads the
+// dependants not loaded first: every link is bound when the IDs change and is written with its
+// object's identity at the next save. The source, deleted with them unloaded, leaves its own out.
+TEST_F(ObjectIdentityLinks, LinksStoringNoObjectIdentityKeepTheirObjectsThroughCompressIDsWithTheDependantsUnloaded) {
+  objectsRenumbered = true;
   Run(
       [](ObjectIdentityLinks& t) {
         t.UnloadDependants();
@@ -470,11 +477,49 @@ TEST_F(ObjectIdentityLinks, LinksStoringNoObjectIdentityNeverFollowAnIDThatCompr
         ASSERT_NE(source, nullptr);
         source->SetSelected(true);
         ASSERT_GE(t.problem->DeleteSelectedGeometryBasics(TGeomBasic::gbSolid, true), 1);
+        auto* detector = AsClass<TGeomObject>(t.problem->GeometryModel()->FindObjectByName("Detector"));
+        ASSERT_NE(detector, nullptr);
+        const int before = detector->ID();
         ASSERT_TRUE(t.problem->CompressGeometryIDs());
-        ASSERT_TRUE(t.problem->SaveGeometryModel());
-        t.LoadDependants();
+        EXPECT_NE(detector->ID(), before) << "the IDs change";
       },
-      [](const ObjectIdentityLinks&, const TMadeOn&) { return TFate::Unconnected; });
+      [](const ObjectIdentityLinks& t, const TMadeOn& link) {
+        return t.OnTheSource(link) ? TFate::LeftOut : TFate::Bound;
+      });
+}
+
+// A dependant that does not load: Compress IDs refuses naming its file, and changes nothing.
+TEST_F(ObjectIdentityLinks, CompressIDsRefusesAndChangesNothingWhenADependantDoesNotLoad) {
+  MakeScene();
+  ASSERT_TRUE(problem->SaveAll());
+  for (TModelClass damaged : {TBoundaryModel::StaticClass(), TMeasuringModel::StaticClass()}) {
+    SCOPED_TRACE(damaged->ClassName);
+    Open(dir);
+    const test::TBytes intact = FileBytes(File(damaged));
+    PutFileBytes(File(damaged), test::TBytes(intact.begin(), intact.begin() + std::ptrdiff_t(intact.size() / 2)));
+    source = AsClass<TBaseSolid>(problem->GeometryModel()->FindObjectByName("Source"));
+    ASSERT_NE(source, nullptr);
+    source->SetSelected(true);
+    ASSERT_GE(problem->DeleteSelectedGeometryBasics(TGeomBasic::gbSolid, true), 1);
+    std::vector<int> ids;
+    for (const TGeomObject* o : problem->GeometryModel()->Objects()) ids.push_back(o->ID());
+    const std::string identity = problem->GeometryModel()->Identity();
+
+    const std::size_t mark = Mark();
+    EXPECT_FALSE(problem->CompressGeometryIDs());
+    const std::vector<std::string> entries = Entries(mark);
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const std::string& e) {
+      return e.find("Could not compress geometry object IDs") != std::string::npos &&
+             e.find(File(damaged)) != std::string::npos;
+    })) << ::testing::PrintToString(entries);
+    std::vector<int> after;
+    for (const TGeomObject* o : problem->GeometryModel()->Objects()) after.push_back(o->ID());
+    EXPECT_EQ(after, ids);
+    EXPECT_EQ(problem->GeometryModel()->Identity(), identity);
+    EXPECT_EQ(problem->BoundaryModel(), nullptr);
+    EXPECT_EQ(problem->MeasuringModel(), nullptr);
+    PutFileBytes(File(damaged), intact);
+  }
 }
 
 // --- files of earlier releases ---
