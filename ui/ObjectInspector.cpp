@@ -390,7 +390,9 @@ class TObjectRefusals {
   // every object it stands for already.
   std::string Text(const std::string& row) const {
     std::string text;
-    for (const auto& [why, objects] : fReasons) {
+    for (const auto& reason : fReasons) {
+      const std::string& why = reason.first;
+      const auto& objects = reason.second;
       const bool named = std::all_of(objects.begin(), objects.end(),
                                      [&why](const std::string& o) { return why.find(Quoted(o)) != std::string::npos; });
       text = JoinLines(text, named ? why : RefusedByText(row, objects, why));

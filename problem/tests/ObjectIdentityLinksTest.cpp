@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DamagedModelFiles.h"
@@ -116,11 +117,14 @@ class ObjectIdentityLinks : public TGammaSceneTest {
   }
   // The dependants not yet known, with the objects they are bound to now.
   void Remember() {
-    for (const auto& [name, object] : Bindings())
+    for (const auto& binding : Bindings()) {
+      const std::string& name = binding.first;
+      const TGeomObject* object = binding.second;
       if (std::none_of(made.begin(), made.end(), [&](const TMadeOn& m) { return m.Name == name; })) {
         ASSERT_NE(object, nullptr) << name;
         made.push_back({name, object->ObjectIdentity(), object->Name(), object->ID()});
       }
+    }
   }
   bool OnTheDetector(const TMadeOn& link) const { return detectorObjects.count(link.Identity) > 0; }
   bool OnTheSource(const TMadeOn& link) const { return sourceObjects.count(link.Identity) > 0; }
@@ -562,7 +566,8 @@ class EarlierReleaseLinksTest : public ObjectIdentityLinks,
 };
 
 TEST_P(EarlierReleaseLinksTest, EveryDependantBindsWhereThatReleaseBoundItBeforeAndAfterSaveAllAndAReopen) {
-  const auto& [c, release] = GetParam();
+  const auto& c = std::get<0>(GetParam());
+  const auto& release = std::get<1>(GetParam());
   earlierRelease = true;
   Run(
       [&](ObjectIdentityLinks& t) {
