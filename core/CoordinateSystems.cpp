@@ -5,6 +5,7 @@
 #include <complex>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "ClassUtils.h"
 #include "Conversions.h"
@@ -13,6 +14,7 @@
 #include "PlanesLinesBoxes.h"
 #include "RunTimeErrors.h"
 #include "ScalarMath.h"
+#include "TextUtils.h"
 #include "VectorMath.h"
 
 namespace veltra {
@@ -240,6 +242,16 @@ void TBaseSystem::CopyParameters(TBaseSystem& sys) const {
   const auto* source = AsClass<TParametricSystem>(const_cast<TBaseSystem*>(this));
   auto* target = AsClass<TParametricSystem>(&sys);
   if (source && target) target->SetParameters(source->Parameters());
+}
+
+std::string TBaseSystem::PlaceRefusalText(int Index, TFloat Value) {
+  const std::string name = std::string(1, char('X' + Index - 1)) + "0";
+  const std::string caption = ObjectCaption(*this);
+  if (!std::isfinite(Value)) RaiseNotFinite(name, caption);
+  if (fPlaceRefusal)
+    if (const std::string why = fPlaceRefusal(Index, Value); !why.empty())
+      return Quoted(name) + " of " + Quoted(caption) + " is out of range: " + why;
+  return OutOfRangeText(name, caption, -MaxDrawableCoordinate, MaxDrawableCoordinate);
 }
 
 bool TBaseSystem::CopySystem(const TBaseSystem* source, TBaseSystem*& copy) {
@@ -627,14 +639,17 @@ VELTRA_BEGIN_CLASS(TBaseSystem)
         "X0", [](TBaseSystem& s) { return s.GetTranslationComponent(1); },
         [](TBaseSystem& s, TFloat v) { s.SetTranslationComponent(1, v); })
     .Range(-MaxDrawableCoordinate, MaxDrawableCoordinate, TOutOfRangeOnRead::NearestBound)
+    .RangeRefusedAs([](TBaseSystem& s, TFloat v) { return s.PlaceRefusalText(1, v); })
     .Property(
         "Y0", [](TBaseSystem& s) { return s.GetTranslationComponent(2); },
         [](TBaseSystem& s, TFloat v) { s.SetTranslationComponent(2, v); })
     .Range(-MaxDrawableCoordinate, MaxDrawableCoordinate, TOutOfRangeOnRead::NearestBound)
+    .RangeRefusedAs([](TBaseSystem& s, TFloat v) { return s.PlaceRefusalText(2, v); })
     .Property(
         "Z0", [](TBaseSystem& s) { return s.GetTranslationComponent(3); },
         [](TBaseSystem& s, TFloat v) { s.SetTranslationComponent(3, v); })
     .Range(-MaxDrawableCoordinate, MaxDrawableCoordinate, TOutOfRangeOnRead::NearestBound)
+    .RangeRefusedAs([](TBaseSystem& s, TFloat v) { return s.PlaceRefusalText(3, v); })
     .Property(
         "AX", [](TBaseSystem& s) { return s.GetAngle(1); },
         [](TBaseSystem& s, TFloat v) { s.SetAngle(1, v); })

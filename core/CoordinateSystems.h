@@ -13,7 +13,9 @@
 //
 // Operations that a class leaves abstract throw EAbstractError.
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "BaseTypes.h"
 #include "Reflection.h"
@@ -45,6 +47,15 @@ class TBaseSystem : public TPersistent {
   TFloat GetScaleComponent(int Index) const { return fScale[Index - 1]; }
   const TVector& Translation() const { return fTranslation; }
   void SetTranslation(const TVector& Value) { fTranslation = Value; }
+  // The words that refuse a place (index 1..3: X0, Y0, Z0) beyond the drawable limit to the object
+  // whose system this is a copy of, naming the farthest place that object's shape keeps; empty words
+  // leave the declared range's own. It belongs to the copy handed out and is not copied with the
+  // system.
+  using TPlaceRefusal = std::function<std::string(int Index, TFloat Value)>;
+  void SetPlaceRefusal(TPlaceRefusal Refusal) { fPlaceRefusal = std::move(Refusal); }
+  // The refusal of Value for the place Index: a value that is no finite number raises the refusal
+  // of any such number; any other is refused in the words of the place refusal or of the declared range.
+  std::string PlaceRefusalText(int Index, TFloat Value);
   // In Units.
   TVector EulerAngles() const;
   // Taken in Units, stored in radians; the rotation tensor is rebuilt.
@@ -129,6 +140,9 @@ class TBaseSystem : public TPersistent {
   TVector fEulerAngles = ZeroVector;
   Byte fUnits = auRadian;
   TVector fScale = ZeroVector;
+
+ private:
+  TPlaceRefusal fPlaceRefusal;
 };
 
 using TBaseSystemClass = TClass;

@@ -52,20 +52,15 @@ std::string NotFiniteText(std::string_view key, std::string_view object) {
   return Quoted(key) + " of " + Quoted(object) + " is not a finite number.";
 }
 
-namespace {
-
-// A whole number of up to 15 digits in full (1000000), any other in its shortest exact form.
-std::string ShortestText(double value) {
+std::string ShortestNumberText(double value) {
   if (std::fabs(value) < 1e15 && value == std::trunc(value)) return std::to_string(std::int64_t(value));
   std::array<char, 32> buffer{};
   const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
   return std::string(buffer.data(), end);
 }
 
-}  // namespace
-
 std::string OutOfRangeText(std::string_view key, std::string_view object, double lo, double hi) {
-  return Quoted(key) + " of " + Quoted(object) + " is out of range (" + ShortestText(lo) + ".." + ShortestText(hi) +
+  return Quoted(key) + " of " + Quoted(object) + " is out of range (" + ShortestNumberText(lo) + ".." + ShortestNumberText(hi) +
          ").";
 }
 

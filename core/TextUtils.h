@@ -28,6 +28,9 @@ std::string QuotedHead(std::string_view text);
 // The refusal of a number that must be finite, naming the value and its object:
 // "KEY" of "OBJECT" is not a finite number.
 std::string NotFiniteText(std::string_view key, std::string_view object);
+// A number as a refusal names it, read back as the same number: a whole number of up to 15 digits in
+// full (1000000), any other in its shortest exact form (0.5, 1e+30).
+std::string ShortestNumberText(double value);
 // The refusal of a number outside the range a value can hold: "KEY" of "OBJECT" is out of range (LO..HI).
 // The bounds in their shortest exact form (10000, 0.5, 1e+30).
 std::string OutOfRangeText(std::string_view key, std::string_view object, double lo, double hi);

@@ -386,15 +386,17 @@ class TObjectRefusals {
     fReasons.push_back({reason, {object}});
   }
   bool Empty() const { return fReasons.empty(); }
-  // A line for each reason: '"ROW" of "A" and "B": REASON', or the reason alone where it names
-  // every object it stands for already.
+  // A line for each reason: '"ROW" of "A" and "B": REASON', or the reason alone where it names the
+  // row and every object it stands for already.
   std::string Text(const std::string& row) const {
     std::string text;
     for (const auto& reason : fReasons) {
       const std::string& why = reason.first;
       const auto& objects = reason.second;
-      const bool named = std::all_of(objects.begin(), objects.end(),
-                                     [&why](const std::string& o) { return why.find(Quoted(o)) != std::string::npos; });
+      const bool named =
+          why.find(Quoted(row)) != std::string::npos &&
+          std::all_of(objects.begin(), objects.end(),
+                      [&why](const std::string& o) { return why.find(Quoted(o)) != std::string::npos; });
       text = JoinLines(text, named ? why : RefusedByText(row, objects, why));
     }
     return text;

@@ -1,9 +1,13 @@
 #include "Geometry.ShapeChanges.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstddef>
 #include <exception>
+#include <limits>
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -75,6 +79,19 @@ std::vector<std::string> Faults(const std::vector<TGeomObject*>& objects) {
   return faults;
 }
 
+// The first fault of the objects that they did not have before (a fault an object had before, as a
+// file of an earlier release holds it, does not hold a change back); "" when none.
+std::string NewFault(const std::vector<TGeomObject*>& objects, const std::vector<std::string>& before) {
+  try {
+    const std::vector<std::string> after = Faults(objects);
+    for (std::size_t i = 0; i < after.size(); ++i)
+      if (!after[i].empty() && after[i] != before[i]) return after[i];
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string ShapeFault(const TGeomObject& object) {
@@ -107,23 +124,160 @@ void ChangeShapeJudged(TGeomObject& object, const std::string& row, const std::f
     undo();
     throw;
   }
-  std::string refusal;
-  try {
-    const std::vector<std::string> after = Faults(shaped);
-    for (std::size_t i = 0; i < after.size() && refusal.empty(); ++i)
-      if (!after[i].empty() && after[i] != before[i]) refusal = after[i];
-  } catch (const std::exception& e) {
-    refusal = e.what();
-  }
+  const std::string refusal = NewFault(shaped, before);
   if (refusal.empty()) return;
   undo();
   throw ERangeError(Quoted(row) + " of " + Quoted(object.Name()) + ": " + refusal);
 }
 
-TBaseSystem* LocalSystemCopy(const TGeomObject& object) {
+namespace {
+
+using TOwnedSystem = std::unique_ptr<TBaseSystem, void (*)(TBaseSystem*)>;
+
+// A copy of system that refuses a place beyond the drawable limit as the object's shape does.
+TBaseSystem* JudgedCopy(TGeomObject& object, const TBaseSystem* system) {
+  TBaseSystem* copy = nullptr;
+  if (!TBaseSystem::CopySystem(system, copy)) return nullptr;
+  copy->SetPlaceRefusal([&object](int index, TFloat value) { return FarthestPlaceText(object, index, value); });
+  return copy;
+}
+
+TOwnedSystem BareCopy(const TGeomObject& object) {
   TBaseSystem* copy = nullptr;
   TBaseSystem::CopySystem(object.LocalSystem(), copy);
-  return copy;
+  return TOwnedSystem(copy, [](TBaseSystem* s) { Free(s); });
+}
+
+}  // namespace
+
+TBaseSystem* LocalSystemCopy(TGeomObject& object) { return JudgedCopy(object, object.LocalSystem()); }
+
+namespace {
+
+// The object tried at other places, each judged as its Local System row judges it, and put back.
+class TPlaceTrial {
+ public:
+  explicit TPlaceTrial(TGeomObject& object)
+      : fObject(object), fShaped(ShapedBy(object)), fBefore(Faults(fShaped)), fHeld(BareCopy(object)),
+        fTried(BareCopy(object)) {
+    // A change of place marks the objects it reshapes, and those they generated, to be drawn anew.
+    fMarked = fShaped;
+    for (std::size_t i = 0; i < fMarked.size(); ++i)
+      for (int g = 0; g < fMarked[i]->GeneratedObjectsNumber(); ++g)
+        if (TGeomObject* generated = fMarked[i]->GetGeneratedObjects(g);
+            generated && std::find(fMarked.begin(), fMarked.end(), generated) == fMarked.end())
+          fMarked.push_back(generated);
+    for (const TGeomObject* o : fMarked) fReplots.push_back(o->NeedReplot());
+  }
+  TPlaceTrial(const TPlaceTrial&) = delete;
+  TPlaceTrial& operator=(const TPlaceTrial&) = delete;
+
+  // Whether a solid's shape follows the object's place: only a solid can be lost in the rounding of
+  // its coordinates within the drawable limit.
+  bool ShapesASolid() const {
+    return std::any_of(fShaped.begin(), fShaped.end(),
+                       [](const TGeomObject* o) { return dynamic_cast<const TBaseSolid*>(o) != nullptr; });
+  }
+
+  // Whether the object keeps a shape its create command takes with its place index at value.
+  bool Keeps(int index, TFloat value) {
+    fHeld->CopyParameters(*fTried);
+    fTried->SetTranslationComponent(index, value);
+    bool kept = false;
+    try {
+      fObject.SetLocalSystemUnjudged(fTried.get());
+      kept = NewFault(fShaped, fBefore).empty();
+    } catch (const std::exception&) {
+    }
+    fObject.SetLocalSystemUnjudged(fHeld.get());
+    // Put back where it stood, each object draws as it did: none is marked to be drawn anew.
+    for (std::size_t i = 0; i < fMarked.size(); ++i) fMarked[i]->SetNeedReplot(fReplots[i]);
+    return kept;
+  }
+
+ private:
+  TGeomObject& fObject;
+  const std::vector<TGeomObject*> fShaped;
+  const std::vector<std::string> fBefore;
+  const TOwnedSystem fHeld, fTried;
+  std::vector<TGeomObject*> fMarked;
+  std::vector<bool> fReplots;
+};
+
+// mantissa * 10^exponent as the number its decimal text reads as, so that the text a refusal shows
+// reads back as the place that was judged.
+TFloat DecimalPlace(TFloat side, int mantissa, int exponent) {
+  const std::string text = std::to_string(mantissa) + "e" + std::to_string(exponent);
+  return side * std::strtod(text.c_str(), nullptr);
+}
+
+// A place on side in two digits (mantissa 10..99 times 10^(exponent - 1)).
+struct TTwoDigits {
+  int Mantissa = 10, Exponent = 0;
+  TFloat On(TFloat side) const { return DecimalPlace(side, Mantissa, Exponent - 1); }
+  TTwoDigits Next() const { return Mantissa == 99 ? TTwoDigits{10, Exponent + 1} : TTwoDigits{Mantissa + 1, Exponent}; }
+};
+
+// The two-digit distance at or below distance (which is positive and finite).
+TTwoDigits TwoDigitsBelow(TFloat distance) {
+  TTwoDigits d{10, int(std::floor(std::log10(distance)))};
+  d.Mantissa = std::clamp(int(std::floor(distance / std::pow(10.0, d.Exponent - 1))), 10, 99);
+  return d;
+}
+
+// Where a solid keeps its shape no farther out, by its thickness (TraceableDistance): its box moves
+// with its place. NaN when it is no solid or not measured.
+TFloat ThicknessEstimate(const TGeomObject& object, int index, TFloat side) {
+  const auto* solid = dynamic_cast<const TBaseSolid*>(&object);
+  if (!solid) return std::numeric_limits<TFloat>::quiet_NaN();
+  const TBoundingBox box = solid->CalculateBoundingBox();
+  const std::size_t k = std::size_t(index - 1);
+  const TFloat held = object.LocalSystem()->GetTranslationComponent(index);
+  return side * (held - (side > 0 ? box.Max[k] : box.Min[k])) + TraceableDistance(*solid);
+}
+
+}  // namespace
+
+std::string FarthestPlaceText(TGeomObject& object, int index, TFloat value) {
+  if (!object.LocalSystem() || !std::isfinite(value) || index < 1 || index > 3) return {};
+  const TFloat side = value < 0 ? -1 : 1;
+  TPlaceTrial trial(object);
+  if (!trial.ShapesASolid()) return {};
+  const TFloat estimate = ThicknessEstimate(object, index, side);
+  // A solid whose thickness keeps it well within the limit is not tried there.
+  if (!(estimate < MaxDrawableCoordinate / 10) && trial.Keeps(index, side * MaxDrawableCoordinate)) return {};
+  // A body thin against its distance from the origin is lost in the rounding of its coordinates: it
+  // keeps its shape out to some distance and not beyond. A solid's thickness tells that distance,
+  // which two trials confirm to two digits; else (another rule, or an object whose owners are the
+  // solids) the decade is searched, then its two digits, from the place the object holds or 1e-3 (a
+  // place an object keeps when it keeps its shape at all) out to the limit.
+  const TFloat held = object.LocalSystem()->GetTranslationComponent(index);
+  TFloat farthest = held;
+  const TTwoDigits guess = std::isfinite(estimate) && estimate >= 1e-3 ? TwoDigitsBelow(estimate) : TTwoDigits{};
+  if (std::isfinite(estimate) && estimate >= 1e-3 && guess.Exponent < 30 && trial.Keeps(index, guess.On(side)) &&
+      !trial.Keeps(index, guess.Next().On(side))) {
+    farthest = guess.On(side);
+  } else {
+    int low = -3;  // a decade kept: 10^low
+    if (held * side >= 1e-3) low = int(std::floor(std::log10(held * side)));
+    int high = int(std::lround(std::log10(MaxDrawableCoordinate)));  // a decade not kept
+    if (trial.Keeps(index, DecimalPlace(side, 1, low))) {
+      while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        (trial.Keeps(index, DecimalPlace(side, 1, middle)) ? low : high) = middle;
+      }
+      // Within the decade: the mantissas 1.0 to 9.9 (10 is the next decade, not kept).
+      int lowDigits = 10, highDigits = 100;
+      while (highDigits - lowDigits > 1) {
+        const int middle = (lowDigits + highDigits) / 2;
+        (trial.Keeps(index, DecimalPlace(side, middle, low - 1)) ? lowDigits : highDigits) = middle;
+      }
+      farthest = DecimalPlace(side, lowDigits, low - 1);
+    }
+  }
+  const std::string row = std::string(1, char('X' + index - 1)) + "0";
+  return KindWord(object) + " " + Quoted(object.Name()) + " keeps its shape only with " + row +
+         (side < 0 ? " down to " : " up to ") + ShortestNumberText(farthest) + ".";
 }
 
 std::string LocalSystemFault(const TBaseSystem& system) {
@@ -139,11 +293,13 @@ std::string LocalSystemFault(const TBaseSystem& system) {
 }
 
 void AssignLocalSystemJudged(TGeomObject& object, const TBaseSystem* value) {
-  if (value)
-    if (const std::string fault = LocalSystemFault(*value); !fault.empty())
+  if (value) {
+    // Judged as the row's copy judges it, whoever made the system (the system editor, a move from code).
+    const TOwnedSystem judged(JudgedCopy(object, value), [](TBaseSystem* s) { Free(s); });
+    if (const std::string fault = LocalSystemFault(*judged); !fault.empty())
       throw ERangeError(Quoted("LocalSystem") + " of " + Quoted(object.Name()) + ": " + fault);
-  const std::unique_ptr<TBaseSystem, void (*)(TBaseSystem*)> held(LocalSystemCopy(object),
-                                                                  [](TBaseSystem* s) { Free(s); });
+  }
+  const TOwnedSystem held = BareCopy(object);
   ChangeShapeJudged(
       object, "LocalSystem", [&] { object.SetLocalSystemUnjudged(value); },
       [&] { object.SetLocalSystemUnjudged(held.get()); });

@@ -85,7 +85,14 @@ std::string LocalSystemFault(const TBaseSystem& system);
 // MoveTo, Rotate): a system with a LocalSystemFault is refused, any other copied in and judged by
 // ChangeShapeJudged under the row "LocalSystem"; the system the object held is put back when refused.
 void AssignLocalSystemJudged(TGeomObject& object, const TBaseSystem* value);
-// A copy of the object's local system for its row; the caller frees it (nil when it has none).
-TBaseSystem* LocalSystemCopy(const TGeomObject& object);
+// A copy of the object's local system for its row; the caller frees it (nil when it has none). A place
+// beyond the drawable limit typed into the copy is refused naming FarthestPlaceText.
+TBaseSystem* LocalSystemCopy(TGeomObject& object);
+
+// Why the object cannot stand at value in its place index (1..3: X0, Y0, Z0), a value beyond the drawable
+// limit: "" when it keeps its shape at that limit on value's side (the declared range then names a
+// place it takes), else the farthest place on that side at which it keeps its shape, to two digits:
+// 'Solid "NAME" keeps its shape only with X0 up to 9900000000.' The object is left as it was.
+std::string FarthestPlaceText(TGeomObject& object, int index, TFloat value);
 
 }  // namespace veltra

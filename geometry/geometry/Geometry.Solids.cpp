@@ -498,6 +498,8 @@ TFloat MeanThickness(const TBaseSolid& solid) {
   return 2 * std::fabs(m.Volume) / m.Area;
 }
 
+TFloat TraceableDistance(const TBaseSolid& solid) { return MeanThickness(solid) / ResolvedThicknessShare; }
+
 std::string ThicknessFault(const TBaseSolid& solid) {
   const TThicknessMeasures m = MeasureThickness(solid);
   if (!m.Known) return {};

@@ -188,5 +188,8 @@ std::string ThicknessFault(const TBaseSolid& solid);
 // wall, a third of a ball's diameter); NaN when its faces are not measured or enclose nothing to
 // tell (faces of no area, a volume that is no number).
 TFloat MeanThickness(const TBaseSolid& solid);
+// How far from the origin the ray tracer can follow the solid's body, by its mean thickness: beyond
+// that distance ThicknessFault finds it too thin where it stands. NaN where the thickness is.
+TFloat TraceableDistance(const TBaseSolid& solid);
 
 }  // namespace veltra

@@ -1,0 +1,168 @@
+// The Local System row's refusal of a place beyond the drawable limit names a place the object takes:
+// typed back, the bound it names is taken, for every kind of object, on either side, wherever the
+// object stands and however it is turned.
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "ClassUtils.h"
+#include "CoordinateSystems.h"
+#include "Geometry.ParametricSolids.h"
+#include "Geometry.ShapeChanges.h"
+#include "Geometry.Solids.h"
+#include "GeometryModelTestSupport.h"
+
+namespace veltra::testing {
+namespace {
+
+class LocalSystemBoundsTest : public GeometryModelTest {
+ protected:
+  // The objects of every kind that have a Local System row: a solid of each built-in family, a solid
+  // of formula faces, a point, a line and a formula surface.
+  std::vector<TGeomObject*> MakeObjectsOfEveryKind() {
+    std::vector<TGeomObject*> made;
+    std::string error;
+    int n = 0;
+    for (const TParametricSolidFamily& family : ParametricSolidFamilies()) {
+      TBaseSolid* solid = model->CreateCustomParametricSolid("F" + std::to_string(++n), family.ClassName, "Lead",
+                                                             family.DefaultValues, error);
+      EXPECT_NE(solid, nullptr) << family.ClassName << ": " << error;
+      if (solid) made.push_back(solid);
+    }
+    const TStringVectorArray block{{"0", "WY*L[2]", "WZ*L[1]"}, {"WX", "WY*L[1]", "WZ*L[2]"},
+                                   {"WX*L[1]", "0", "WZ*L[2]"}, {"WX*L[2]", "WY", "WZ*L[1]"},
+                                   {"WX*L[2]", "WY*L[1]", "0"}, {"WX*L[1]", "WY*L[2]", "WZ"}};
+    TBaseSolid* formula =
+        model->CreateParametricSolid("Formula", "Cartesian", "Lead", {"WX", "WY", "WZ"}, {"1", "2", "0.5"}, block, error);
+    EXPECT_NE(formula, nullptr) << error;
+    if (formula) made.push_back(formula);
+    TGeomObject* a = model->CreatePoint("A", "0", "0", "0", "Cartesian", error);
+    TGeomObject* b = model->CreatePoint("B", "1", "2", "3", "Cartesian", error);
+    TGeomObject* line = model->CreateStraightLine("L", "A", "B", "Cartesian", error);
+    EXPECT_TRUE(a && b && line) << error;
+    for (TGeomObject* o : {a, line})
+      if (o) made.push_back(o);
+    TGeomObject* surface = model->CreateParametric3DSurface("S", "L[1]", "L[2]", "L[1]*L[2]", "Cartesian", {}, {}, error);
+    EXPECT_NE(surface, nullptr) << error;
+    if (surface) made.push_back(surface);
+    return made;
+  }
+};
+
+// The bound a refusal of the row names on the side of the value typed, as it is written: the declared
+// limit, or the farthest place the shape keeps. Empty when the refusal names none.
+std::string NamedBound(const std::string& refusal, const std::string& row, bool below) {
+  std::smatch m;
+  if (std::regex_search(refusal, m, std::regex("out of range \\((\\S+)\\.\\.(\\S+)\\)\\.$")))
+    return m[below ? 1 : 2].str();
+  if (std::regex_search(refusal, m, std::regex("only with " + row + (below ? " down" : " up") + " to (\\S+)\\.$")))
+    return m[1].str();
+  return {};
+}
+
+// The row given text as the inspector gives it: false with the refusal in error, whether the system
+// or its owner refused it.
+bool Typed(TGeomObject* object, const std::string& text, std::string& error) {
+  try {
+    return SetPropertyText(object, "LocalSystem", text, error);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+}
+
+// The shortest text that reads back as the number.
+std::string NumberText(double value) {
+  char buffer[32];
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+std::string RowText(const TGeomObject& object) {
+  const std::unique_ptr<TBaseSystem, void (*)(TBaseSystem*)> system(LocalSystemCopy(const_cast<TGeomObject&>(object)),
+                                                                   [](TBaseSystem* s) { Free(s); });
+  return system ? GetObjectStringValue(system.get(), false) : std::string();
+}
+
+TEST_F(LocalSystemBoundsTest, EveryBoundARefusalNamesIsTakenTypedBackAtEveryPlaceAndTurn) {
+  const std::vector<TGeomObject*> objects = MakeObjectsOfEveryKind();
+  ASSERT_EQ(objects.size(), ParametricSolidFamilies().size() + 4);
+  for (TGeomObject* object : objects) ASSERT_NE(object->LocalSystem(), nullptr) << object->Name();
+  // Each place once per object, far from the origin and turned; the origin and the other sides are the
+  // box's below.
+  struct TPlace {
+    const char* Name;
+    std::vector<std::string> Rows;
+    std::vector<std::string> Beyond;
+  };
+  const TPlace places[] = {
+      {"at (1e3, -700, 300) turned",
+       {"X0=1000", "Y0=-700", "Z0=300", "AX=30", "AY=40", "AZ=50"},
+       {"X0=-1e31", "Y0=1e31", "Z0=-1e31"}},
+  };
+  for (TGeomObject* object : objects)
+    for (const TPlace& place : places) {
+      std::string error;
+      for (const std::string& row : place.Rows)
+        ASSERT_TRUE(Typed(object, row, error)) << object->Name() << ": " << error;
+      for (const std::string& typed : place.Beyond) {
+        SCOPED_TRACE(object->ClassName() + " " + object->Name() + " " + place.Name + ": " + typed);
+        const std::string row = typed.substr(0, 2);
+        const bool below = typed[3] == '-';
+        const std::string before = RowText(*object);
+        const std::unique_ptr<TBaseSystem, void (*)(TBaseSystem*)> held(LocalSystemCopy(*object),
+                                                                        [](TBaseSystem* s) { Free(s); });
+        ASSERT_FALSE(Typed(object, typed, error));
+        EXPECT_EQ(RowText(*object), before) << "the refusal changed the object";
+        EXPECT_EQ(error.rfind("\"" + row + "\" of \"", 0), 0u) << error;
+        const std::string named = NamedBound(error, row, below);
+        ASSERT_NE(named, "") << error;
+        const double bound = std::strtod(named.c_str(), nullptr);
+        EXPECT_EQ(bound < 0, below) << error;
+        EXPECT_TRUE(Typed(object, row + "=" + named, error)) << "typed back " << named << ": " << error;
+        EXPECT_EQ(ShapeFault(*object), "");
+        // The bound is the farthest place kept to two digits, not any place that is kept.
+        if (std::abs(bound) < 1e30) {
+          EXPECT_FALSE(Typed(object, row + "=" + NumberText(bound * 1.2), error)) << "kept at 1.2 times the bound";
+        }
+        object->SetLocalSystemUnjudged(held.get());
+      }
+    }
+}
+
+// A solid's row, and a move from code, name the farthest place its shape keeps, as its thickness tells:
+// a unit cube (0..1 each way) has a mean thickness of 1/3 (2 V / A), and the ray tracer follows a body
+// out to 1e10 times its mean thickness, so the cube keeps its shape with X0 up to 3.3e9 - 1 and Y0 down
+// to -3.3e9, to two digits.
+TEST_F(LocalSystemBoundsTest, ASolidNamesTheFarthestPlaceItsThicknessKeepsAndCodeIsToldTheSame) {
+  std::string error;
+  TBaseSolid* box = model->CreateCustomParametricSolid("Tank", "TParametricParallelepiped", "Lead", {"1", "1", "1"}, error);
+  ASSERT_NE(box, nullptr) << error;
+  ASSERT_NEAR(box->Volume(), 1, 1e-12);
+  ASSERT_FALSE(Typed(box, "X0=1e31", error));
+  EXPECT_EQ(error, "\"X0\" of \"TCartesianSystem\" is out of range: Solid \"Tank\" keeps its shape only with X0 up to 3300000000.");
+
+  try {
+    box->MoveTo({0, -1e31, 0});
+    ADD_FAILURE() << "moved beyond the drawable limit";
+  } catch (const std::exception& e) {
+    const std::string refusal = e.what();
+    EXPECT_EQ(NamedBound(refusal, "Y0", true), "-3300000000") << refusal;
+    EXPECT_NE(refusal.find("\"Tank\""), std::string::npos) << refusal;
+  }
+  box->MoveTo({0, -3.3e9, 0});
+  EXPECT_EQ(box->LocalSystem()->Translation()[1], -3.3e9);
+  EXPECT_THROW(box->MoveTo({0, -3.4e9, 0}), std::exception);
+
+  EXPECT_FALSE(Typed(box, "Z0=nan", error));
+  EXPECT_EQ(error, "\"Z0\" of \"TCartesianSystem\" is not a finite number.");
+}
+
+}  // namespace
+}  // namespace veltra::testing
