@@ -25,6 +25,7 @@
 #include "DamagedModelFiles.h"
 #include "FCR.Assembly.h"
 #include "FCR.Cartesian.h"
+#include "FCR.Changes.h"
 #include "FCR.Cylindrical.h"
 #include "FCR.Spherical.h"
 #include "FCR.Toroidal.h"
@@ -764,6 +765,103 @@ TEST_F(RegionRules, AFamilySelectionOrBasisStateIsTakenOnlyWhenItsBasisStaysFini
   EXPECT_EQ(Refusal([&] { SetPropValue(r, GetPropInfo(r, "BasisSpaceState"), TValue(Int64(bss3D))); }), "");
   EXPECT_TRUE(BasisFiniteAt(*r, fpT, ScaledVector(VectorSum(r->LMin(), r->LMax()), 0.5)));
   ExpectSavedFileReadsBack("3D again");
+}
+
+// The points a region's bases are judged at: the grid of each coordinate's ends and the peaks strictly
+// between them, then the middle of the extent, which lies on no corner.
+TEST(RegionBasisJudgement, AreTheGridOfTheEndsAndPeaksWithinThenTheMiddle) {
+  const TVector lo{0, -1, 2}, hi{2, 1, 6};
+  const auto grid = [](const std::vector<TFloat>& xs, const std::vector<TFloat>& ys, const std::vector<TFloat>& zs) {
+    TVectorArray points;
+    for (TFloat z : zs)
+      for (TFloat y : ys)
+        for (TFloat x : xs) points.push_back({x, y, z});
+    points.push_back({1, 0, 4});
+    return points;
+  };
+  const struct {
+    const char* what;
+    TBasisPeaks peaks;
+    TVectorArray expected;
+  } cases[] = {
+      {"no peaks", {}, grid({0, 2}, {-1, 1}, {2, 6})},
+      {"a peak within", {{{}, {}, {3}}}, grid({0, 2}, {-1, 1}, {2, 3, 6})},
+      {"peaks at an end or outside", {{{0, 5}, {-1, 1, -7}, {6}}}, grid({0, 2}, {-1, 1}, {2, 6})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TVectorArray points = BasisJudgementPoints(lo, hi, c.peaks), expected = c.expected;
+    std::sort(points.begin(), points.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(points, expected);
+  }
+}
+
+// A box whose near edge lies on the axis of a cylinder centred there.
+class RegionRulesOnTheAxis : public RegionRules {
+ protected:
+  void SetUp() override {
+    RegionRules::SetUp();
+    onAxis.solid->SetName("Box2");
+    geometry->AddObject(onAxis.solid);
+  }
+  test::TBoxSolid onAxis{{3, 0, 0}, {3.6, 0.6, 0.6}};
+};
+
+// A region that reaches the axis has its corners there left out of the judgement (r^(-g m) is infinite
+// on the axis by its nature), and r^(-g m) falls from the axis outwards: its far corners, at 0.6 sqrt 2,
+// do not show a value that overflows halfway out. The middle of the extent does, and a period or a
+// count that makes r^(-g m) overflow there is refused, naming it and the region, which keeps what it
+// held; a smaller one is taken. The plane state keeps r^(g m) and r^(-g m) alone, so that no other
+// family (K of order g m overflows at every radius) decides.
+TEST_F(RegionRulesOnTheAxis, ABasisThatOverflowsOnlyHalfwayFromTheAxisIsRefused) {
+  std::string error;
+  auto* r = AsClass<TCylindricalRegion>(
+      model->CreateFCR(onAxis.solid, TGeneralCylinder::StaticClass(), "Rod", {"3", "0", "0.3"}, Origin, error));
+  ASSERT_NE(r, nullptr) << error;
+  ASSERT_EQ(Refusal([&] { SetPropValue(r, GetPropInfo(r, "BasisSpaceState"), TValue(Int64(bssPlane))); }), "");
+  PPropInfo count = GetPropInfo(r, "TN"), period = GetPropInfo(r, "TPhiPeriod");
+  // The azimuthal harmonics a count of 40 reaches, at the period 1, where every function is finite.
+  ASSERT_EQ(Refusal([&] { SetOrdProp(r, count, 40); }), "");
+  const int M = TCylindricalRegion::MOf(*r->FunctionData(fpT));
+  const int first = r->FunctionData(fpT)->NonPeriodic() + 1;
+  ASSERT_EQ(Refusal([&] { SetOrdProp(r, count, first); }), "");
+  ASSERT_EQ(TCylindricalRegion::MOf(*r->FunctionData(fpT)), 1);
+  const int held = r->TN();  // the count completes the harmonic
+
+  ASSERT_EQ(r->RMin(), 0) << "the extent reaches the axis";
+  ASSERT_NEAR(r->RMax(), 0.6 * std::sqrt(2.0), 1e-12);
+  const TVector middle = ScaledVector(VectorSum(r->LMin(), r->LMax()), 0.5);
+  // r^(-nu) and its derivative nu r^(-nu-1), the larger of the two below r = 1.
+  const auto finiteAt = [](double radius, double nu) { return std::isfinite(nu * std::pow(radius, -nu - 1)); };
+  const auto refuses = [&](PPropInfo property, const char* row, double value) {
+    const test::TBytes before = Stored();
+    const std::string refusal = Refusal([&] {
+      if (property == count)
+        SetOrdProp(r, property, Int64(value));
+      else
+        SetFloatProp(r, property, value);
+    });
+    EXPECT_TRUE(Names(refusal, row, "Rod")) << refusal;
+    EXPECT_TRUE(Stored() == before) << "the region keeps what it held";
+  };
+
+  // The first harmonic r^(-1000): finite at the far corners, not halfway out.
+  ASSERT_TRUE(finiteAt(r->RMax(), 1000));
+  ASSERT_FALSE(std::isfinite(std::pow(middle[0], -1000.0)));
+  refuses(period, "TPhiPeriod", 1000);
+  EXPECT_EQ(r->PhiPeriod(fpT), 1);
+  ASSERT_EQ(Refusal([&] { SetFloatProp(r, period, 100); }), "");
+
+  // At the period 300, r^(-300 M) of the count 40 the same.
+  ASSERT_EQ(Refusal([&] { SetFloatProp(r, period, 300); }), "");
+  ASSERT_TRUE(finiteAt(r->RMax(), 300.0 * M));
+  ASSERT_FALSE(std::isfinite(std::pow(middle[0], -300.0 * M)));
+  refuses(count, "TN", 40);
+  EXPECT_EQ(r->TN(), held);
+  ASSERT_EQ(Refusal([&] { SetFloatProp(r, period, 10); }), "");
+  EXPECT_EQ(Refusal([&] { SetOrdProp(r, count, 40); }), "");
+  EXPECT_TRUE(BasisFiniteAt(*r, fpT, middle));
 }
 
 // A cylinder made anew has no periodic function yet (its harmonic numbers are 0), so its bases stay
