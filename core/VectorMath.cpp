@@ -122,7 +122,6 @@ bool VectorsNearlyEqual(const TVector& A, const TVector& B, TFloat Eps) {
   return true;
 }
 
-TFloat VectorNorm(const TVector& V) { return std::sqrt(V[0] * V[0] + V[1] * V[1] + V[2] * V[2]); }
 
 void VectorArrayNorms(const TVectorArray& Vectors, TArray& Norms) {
   MapArray(Vectors, Norms, [](const TVector& v) { return VectorNorm(v); });
@@ -179,14 +178,8 @@ TVector PerpendicularVector(const TVector& V, bool Normalize) {
 
 // --- arithmetic of single values
 
-TVector VectorSum(const TVector& A, const TVector& B) {
-  return {A[0] + B[0], A[1] + B[1], A[2] + B[2]};
-}
 void AddVectors(const TVector& A, const TVector& B, TVector& C) { C = VectorSum(A, B); }
 
-TVector VectorDifference(const TVector& A, const TVector& B) {
-  return {A[0] - B[0], A[1] - B[1], A[2] - B[2]};
-}
 void SubtractVectors(const TVector& A, const TVector& B, TVector& C) { C = VectorDifference(A, B); }
 
 TVector VectorComponentProduct(const TVector& A, const TVector& B) {
@@ -200,17 +193,10 @@ void DivideVectorComponents(const TVector& A, const TVector& B, TVector& C) {
   C = {A[0] / B[0], A[1] / B[1], A[2] / B[2]};
 }
 
-TVector ScaledVector(const TVector& V, TFloat X) { return {V[0] * X, V[1] * X, V[2] * X}; }
 void MultiplyVectorByScalar(const TVector& V, TFloat X, TVector& W) { W = ScaledVector(V, X); }
 void ScaleVector(TFloat X, TVector& V) { V = ScaledVector(V, X); }
 
-TFloat ScalarProduct(const TVector& A, const TVector& B) {
-  return A[0] * B[0] + A[1] * B[1] + A[2] * B[2];
-}
 
-TVector VectorProduct(const TVector& A, const TVector& B) {
-  return {A[1] * B[2] - A[2] * B[1], A[2] * B[0] - A[0] * B[2], A[0] * B[1] - A[1] * B[0]};
-}
 void CrossMultiplyVectors(const TVector& A, const TVector& B, TVector& C) {
   C = VectorProduct(A, B);
 }
@@ -221,10 +207,6 @@ void AddTenzors(const TTenzor& A, const TTenzor& B, TTenzor& C) {
 
 void MultiplyTenzorByScalar(const TTenzor& T, TFloat X, TTenzor& R) { R = ScaledTenzor(T, X); }
 
-TVector TenzorVectorProduct(const TTenzor& T, const TVector& V) {
-  return {T[0] * V[0] + T[1] * V[1] + T[2] * V[2], T[3] * V[0] + T[4] * V[1] + T[5] * V[2],
-          T[6] * V[0] + T[7] * V[1] + T[8] * V[2]};
-}
 
 TVector VectorTenzorProduct(const TVector& V, const TTenzor& T) {
   return {V[0] * T[0] + V[1] * T[3] + V[2] * T[6], V[0] * T[1] + V[1] * T[4] + V[2] * T[7],

@@ -9,6 +9,7 @@
 // output is emptied on a mismatch and the operation reports failure. Outputs may be the same
 // object as an input.
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -47,7 +48,7 @@ bool FindTenzorComponent(const std::string& Name, int& Row, int& Column);
 TVector ConstantVector(TFloat Value);
 bool VectorsEqual(const TVector& A, const TVector& B);
 bool VectorsNearlyEqual(const TVector& A, const TVector& B, TFloat Eps);
-TFloat VectorNorm(const TVector& V);
+inline TFloat VectorNorm(const TVector& V) { return std::sqrt(V[0] * V[0] + V[1] * V[1] + V[2] * V[2]); }
 void VectorArrayNorms(const TVectorArray& Vectors, TArray& Norms);
 TFloat MaxVectorNorm(const TVectorArray& Vectors);
 TFloat VectorComponentSum(const TVector& V);
@@ -60,22 +61,29 @@ void NormalizeVectorArrayRange(int First, int Last, TVectorArray& Vectors);
 TVector PerpendicularVector(const TVector& V, bool Normalize);
 
 // --- arithmetic of single values
-TVector VectorSum(const TVector& A, const TVector& B);
+inline TVector VectorSum(const TVector& A, const TVector& B) { return {A[0] + B[0], A[1] + B[1], A[2] + B[2]}; }
 void AddVectors(const TVector& A, const TVector& B, TVector& C);
-TVector VectorDifference(const TVector& A, const TVector& B);
+inline TVector VectorDifference(const TVector& A, const TVector& B) {
+  return {A[0] - B[0], A[1] - B[1], A[2] - B[2]};
+}
 void SubtractVectors(const TVector& A, const TVector& B, TVector& C);
 TVector VectorComponentProduct(const TVector& A, const TVector& B);
 void MultiplyVectorComponents(const TVector& A, const TVector& B, TVector& C);
 void DivideVectorComponents(const TVector& A, const TVector& B, TVector& C);
-TVector ScaledVector(const TVector& V, TFloat X);
+inline TVector ScaledVector(const TVector& V, TFloat X) { return {V[0] * X, V[1] * X, V[2] * X}; }
 void MultiplyVectorByScalar(const TVector& V, TFloat X, TVector& W);
 void ScaleVector(TFloat X, TVector& V);
-TFloat ScalarProduct(const TVector& A, const TVector& B);
-TVector VectorProduct(const TVector& A, const TVector& B);
+inline TFloat ScalarProduct(const TVector& A, const TVector& B) { return A[0] * B[0] + A[1] * B[1] + A[2] * B[2]; }
+inline TVector VectorProduct(const TVector& A, const TVector& B) {
+  return {A[1] * B[2] - A[2] * B[1], A[2] * B[0] - A[0] * B[2], A[0] * B[1] - A[1] * B[0]};
+}
 void CrossMultiplyVectors(const TVector& A, const TVector& B, TVector& C);
 void AddTenzors(const TTenzor& A, const TTenzor& B, TTenzor& C);
 void MultiplyTenzorByScalar(const TTenzor& T, TFloat X, TTenzor& R);
-TVector TenzorVectorProduct(const TTenzor& T, const TVector& V);
+inline TVector TenzorVectorProduct(const TTenzor& T, const TVector& V) {
+  return {T[0] * V[0] + T[1] * V[1] + T[2] * V[2], T[3] * V[0] + T[4] * V[1] + T[5] * V[2],
+          T[6] * V[0] + T[7] * V[1] + T[8] * V[2]};
+}
 TVector VectorTenzorProduct(const TVector& V, const TTenzor& T);
 TVector TransposedTenzorVectorProduct(const TTenzor& T, const TVector& V);
 TTenzor TenzorProduct(const TTenzor& A, const TTenzor& B);

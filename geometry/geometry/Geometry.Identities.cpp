@@ -44,11 +44,12 @@ std::uint64_t HashOf(const std::string& text, std::uint64_t seed) {
 }  // namespace
 
 std::string NewIdentity() {
+  // The system's random source gives the 128 bits themselves: a generator seeded from it for every
+  // identity cost more than all else an object's creation does.
   std::random_device device;
-  std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
-  std::mt19937_64 bits(seed);
-  const std::uint64_t high = bits();
-  return AsHex(high, bits());
+  const auto word = [&device] { return std::uint64_t(device()) << 32 | std::uint64_t(device()); };
+  const std::uint64_t high = word();
+  return AsHex(high, word());
 }
 
 std::string EarlierObjectIdentity(const std::string& geometryIdentity, int id, const std::string& name) {
