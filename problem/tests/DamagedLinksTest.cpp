@@ -18,6 +18,7 @@
 #include "GammaSceneTestSupport.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
+#include "HeadlessProgress.h"
 #include "IO.Untyped.h"
 #include "ModelSetFiles.h"
 #include "ObjectIDs.h"
@@ -63,7 +64,7 @@ class DamagedLinksTest : public TGammaSceneTest {
  protected:
   void SetUp() override {
     TGammaSceneTest::SetUp();
-    TWindowHooks hooks;
+    TWindowHooks hooks = test::HooksWithoutProgressDelay();
     hooks.ShowMessage = [this](const std::string& text) { boxes.push_back(text); };
     shown = std::make_unique<TScopedWindowHooks>(hooks);
   }

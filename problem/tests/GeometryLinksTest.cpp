@@ -20,6 +20,7 @@
 #include "GammaSceneTestSupport.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
+#include "HeadlessProgress.h"
 #include "ModelSetFiles.h"
 #include "Models.Boundary.h"
 #include "Models.Geometry.h"
@@ -190,7 +191,7 @@ TEST_P(GeometryLinksTest, ALinkBindsOnlyTheObjectItWasMadeToBeforeAndAfterSaveAl
   ASSERT_TRUE(problem->SaveAll());
 
   std::vector<std::string> boxes;
-  TWindowHooks hooks;
+  TWindowHooks hooks = test::HooksWithoutProgressDelay();
   hooks.ShowMessage = [&boxes](const std::string& text) { boxes.push_back(text); };
   const TScopedWindowHooks shown(hooks);
   c.act(*this);

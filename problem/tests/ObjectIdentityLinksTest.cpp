@@ -23,6 +23,7 @@
 #include "Geometry.Identities.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
+#include "HeadlessProgress.h"
 #include "ModelSetFiles.h"
 #include "Models.Boundary.h"
 #include "Models.Geometry.h"
@@ -187,7 +188,7 @@ class ObjectIdentityLinks : public TGammaSceneTest {
     ASSERT_TRUE(problem->SaveAll());
 
     std::vector<std::string> boxes;
-    TWindowHooks hooks;
+    TWindowHooks hooks = test::HooksWithoutProgressDelay();
     hooks.ShowMessage = [&boxes](const std::string& text) { boxes.push_back(text); };
     const TScopedWindowHooks shown(hooks);
     act(*this);
