@@ -15,4 +15,13 @@ inline void OpenProgressWindowsWithoutDelay() {
   InstallWindowHooks(std::move(hooks));
 }
 
+// Hooks for a test to fill in and install in place of the environment's: what it leaves unset is
+// headless, as InstallWindowHooks makes it, except that a progress window still opens without delay
+// (left unset, every save and load would sleep the full delay).
+inline TWindowHooks HooksWithoutProgressDelay() {
+  TWindowHooks hooks;
+  hooks.ProgressShowDelay = 0;
+  return hooks;
+}
+
 }  // namespace veltra::test

@@ -95,8 +95,7 @@ inline TBytes WrittenKeys(TClass cls, const std::set<std::string>& left, const s
     EXPECT_TRUE(TUntypedDataIO::TryWriteObjectByClass(io, object.get()));
     EXPECT_TRUE(io.EndWriting());
   }
-  std::ifstream in(path, std::ios::binary);
-  const TBytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const TBytes file = FileBytesAt(path);
   TBytes keys;
   for (const TKeySpan& span : RecordKeySpans(file, FirstKeyOfObject(cls->ClassName), folder))
     if (!left.count(span.Key))
@@ -153,8 +152,7 @@ inline void ExpectRefusedWithoutEachKey(const TBytes& file, std::size_t first, c
     std::string errors;
     EXPECT_FALSE(openAndSave(path, errors));
     EXPECT_NE(errors.find("holds no \"" + key + "\""), std::string::npos) << errors;
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == damaged);
+    EXPECT_TRUE(FileBytesAt(path) == damaged);
   }
 }
 

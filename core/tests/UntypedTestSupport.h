@@ -62,6 +62,19 @@ class TByteBuilder {
 };
 
 // A fresh directory per test, removed afterwards.
+// The file's bytes (none where it does not open), read at once: taken a byte at a time through a
+// stream iterator, as the unoptimised test programs run it, the reads took seconds of the tests that
+// compare many files.
+inline TBytes FileBytesAt(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  TBytes bytes(std::size_t(in.tellg()));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+  bytes.resize(std::size_t(in.gcount()));
+  return bytes;
+}
+
 class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -83,10 +96,7 @@ class TempDirTest : public ::testing::Test {
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
   }
-  static TBytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  static TBytes ReadFile(const std::string& path) { return FileBytesAt(path); }
   // The body bytes that a write leaves between the header and the end marker.
   template <class F>
   TBytes BodyOf(F&& write) {

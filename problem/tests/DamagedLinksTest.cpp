@@ -18,6 +18,7 @@
 #include "GammaSceneTestSupport.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
+#include "HeadlessProgress.h"
 #include "IO.Untyped.h"
 #include "ModelSetFiles.h"
 #include "ObjectIDs.h"
@@ -25,6 +26,7 @@
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
 #include "RecordKeys.h"
+#include "SceneLinksTestSupport.h"
 #include "TextUtils.h"
 #include "WindowHooks.h"
 
@@ -59,35 +61,29 @@ test::TBytes LinkItems(const std::string& name, std::int32_t id) {
   return bytes;
 }
 
-class DamagedLinksTest : public TGammaSceneTest {
+class DamagedLinksTest : public TSceneLinksTest {
  protected:
   void SetUp() override {
-    TGammaSceneTest::SetUp();
-    TWindowHooks hooks;
+    TSceneLinksTest::SetUp();
+    TWindowHooks hooks = test::HooksWithoutProgressDelay();
     hooks.ShowMessage = [this](const std::string& text) { boxes.push_back(text); };
     shown = std::make_unique<TScopedWindowHooks>(hooks);
   }
   void TearDown() override {
     shown.reset();
-    TGammaSceneTest::TearDown();
+    TSceneLinksTest::TearDown();
   }
-  std::string File(TModelClass cls) const { return problem->GetModelFileName(cls); }
   void Patch(TModelClass cls, const std::function<test::TBytes(const test::TBytes&)>& change) {
     PutFileBytes(File(cls), change(FileBytes(File(cls))));
   }
   // As the program opens the problem: its file, the geometry, the materials, then the dependants.
   void Reopen() {
-    Free(problem);
-    source = plate = detector = nullptr;
     boxes.clear();
-    problem = new TGammaProblem;
-    problem->Create("Scene", dir.string());
-    problem->SetInformationLog(&log);
-    ASSERT_TRUE(problem->ReadProblemData());
-    ASSERT_TRUE(problem->LoadGeometryModel());
+    OpenProblemAndGeometry(dir);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(problem->LoadMaterialModel());
-    ASSERT_TRUE(problem->LoadBoundaryModel());
-    ASSERT_TRUE(problem->LoadMeasuringModel());
+    LoadDependants();
+    if (HasFatalFailure()) return;
     notes = problem->TakeReadNotes();
   }
   std::string Shown() const {

@@ -77,26 +77,29 @@ std::vector<double> MeshTriangles(const TBoundaryArray& sets) {
   return triangles;
 }
 
-// The length of the path from p along the unit direction d that lies inside the triangles' closed
-// mesh: the crossings ahead sorted, p inside when their number is odd (Moller-Trumbore, written
-// here apart from the ray tracer, in plain numbers so that it is quick in any build).
-double PathInsideMesh(const std::vector<double>& triangles, const TVector& point, const TVector& direction) {
-  const double px = point[0], py = point[1], pz = point[2];
-  const double dx = direction[0], dy = direction[1], dz = direction[2];
-  std::vector<double> hits;
-  for (const double* t = triangles.data(); t != triangles.data() + triangles.size(); t += 9) {
-    // q = d x e2, det = e1 . q
-    const double qx = dy * t[8] - dz * t[7], qy = dz * t[6] - dx * t[8], qz = dx * t[7] - dy * t[6];
-    const double det = t[3] * qx + t[4] * qy + t[5] * qz;
-    if (std::fabs(det) < 1e-300) continue;
-    const double sx = px - t[0], sy = py - t[1], sz = pz - t[2];
-    const double u = (sx * qx + sy * qy + sz * qz) / det;
-    if (u < 0 || u > 1) continue;
-    // r = s x e1
-    const double rx = sy * t[5] - sz * t[4], ry = sz * t[3] - sx * t[5], rz = sx * t[4] - sy * t[3];
-    const double v = (dx * rx + dy * ry + dz * rz) / det, h = (t[6] * rx + t[7] * ry + t[8] * rz) / det;
-    if (v >= 0 && u + v <= 1 && h > 0) hits.push_back(h);
-  }
+// Where the ray from p along d crosses the triangle t (a corner, then its two edges from it), the
+// distance ahead in h (Moller-Trumbore, written here apart from the ray tracer, in plain numbers so
+// that it is quick in any build).
+bool CrossingAhead(const double* t, const double* p, const double* d, double& h) {
+  const double px = p[0], py = p[1], pz = p[2];
+  const double dx = d[0], dy = d[1], dz = d[2];
+  // q = d x e2, det = e1 . q
+  const double qx = dy * t[8] - dz * t[7], qy = dz * t[6] - dx * t[8], qz = dx * t[7] - dy * t[6];
+  const double det = t[3] * qx + t[4] * qy + t[5] * qz;
+  if (std::fabs(det) < 1e-300) return false;
+  const double sx = px - t[0], sy = py - t[1], sz = pz - t[2];
+  const double u = (sx * qx + sy * qy + sz * qz) / det;
+  if (u < 0 || u > 1) return false;
+  // r = s x e1
+  const double rx = sy * t[5] - sz * t[4], ry = sz * t[3] - sx * t[5], rz = sx * t[4] - sy * t[3];
+  const double v = (dx * rx + dy * ry + dz * rz) / det;
+  h = (t[6] * rx + t[7] * ry + t[8] * rz) / det;
+  return v >= 0 && u + v <= 1 && h > 0;
+}
+
+// The length inside the closed mesh of a path whose crossings ahead are hits: inside when their
+// number is odd.
+double PathInside(std::vector<double>& hits) {
   std::sort(hits.begin(), hits.end());
   double path = 0, from = 0;
   bool inside = hits.size() % 2 == 1;
@@ -107,6 +110,62 @@ double PathInsideMesh(const std::vector<double>& triangles, const TVector& point
   }
   return path;
 }
+
+// The length of the path from p along the unit direction d that lies inside the triangles' closed
+// mesh.
+double PathInsideMesh(const std::vector<double>& triangles, const TVector& point, const TVector& direction) {
+  std::vector<double> hits;
+  double h = 0;
+  for (const double* t = triangles.data(); t != triangles.data() + triangles.size(); t += 9)
+    if (CrossingAhead(t, point.data(), direction.data(), h)) hits.push_back(h);
+  return PathInside(hits);
+}
+
+// The same, from one point along many directions: a triangle is tried only where the direction
+// lies within the cone from the point around the triangle's ball.
+class TPathsFromAPoint {
+ public:
+  TPathsFromAPoint(const std::vector<double>& triangles, const TVector& point) : fTriangles(triangles), fPoint(point) {
+    for (const double* t = triangles.data(); t != triangles.data() + triangles.size(); t += 9) {
+      TVector centre;
+      for (std::size_t k = 0; k < 3; ++k) centre[k] = t[k] + (t[3 + k] + t[6 + k]) / 3;
+      double radius = 0;
+      for (const TVector& corner : {TVector{t[0], t[1], t[2]}, VectorSum({t[0], t[1], t[2]}, {t[3], t[4], t[5]}),
+                                    VectorSum({t[0], t[1], t[2]}, {t[6], t[7], t[8]})})
+        radius = std::max(radius, VectorNorm(VectorDifference(corner, centre)));
+      // Wider by far more than rounding: the cone only leaves out what the ray surely misses.
+      radius = radius * (1 + 1e-6) + 1e-9 * (radius + VectorNorm(centre) + VectorNorm(point));
+      const TVector towards = VectorDifference(centre, point);
+      const double distance = VectorNorm(towards);
+      TCone cone{0, 0, 0, -2};  // the point within the ball: every direction is tried
+      if (distance > radius) {
+        cone = {towards[0] / distance, towards[1] / distance, towards[2] / distance,
+                std::sqrt(1 - (radius / distance) * (radius / distance)) - 1e-9};
+      }
+      fCones.push_back(cone);
+    }
+  }
+  double Path(const TVector& direction) const {
+    const double dx = direction[0], dy = direction[1], dz = direction[2];
+    std::vector<double> hits;
+    double h = 0;
+    // Plain pointers: this runs for every triangle and every direction, in unoptimised builds too.
+    const double* t = fTriangles.data();
+    for (const TCone *c = fCones.data(), *end = c + fCones.size(); c != end; ++c, t += 9)
+      if (c->X * dx + c->Y * dy + c->Z * dz >= c->Cosine && CrossingAhead(t, fPoint.data(), direction.data(), h))
+        hits.push_back(h);
+    return PathInside(hits);
+  }
+
+ private:
+  struct TCone {
+    double X, Y, Z;  // its axis
+    double Cosine;   // of its half angle
+  };
+  const std::vector<double>& fTriangles;
+  TVector fPoint;
+  std::vector<TCone> fCones;
+};
 
 // Which ray-tracing callbacks fail, and the run they fail in.
 struct TFailure {
@@ -364,12 +423,13 @@ void GammaTransportTest::ExpectShielded(const TShieldCase& c, long n, int direct
   const double mu = EngineMu(662000, 82, 11.35, 0.3958);
   std::mt19937_64 random(4242);
   std::normal_distribution<double> gauss;
+  const TPathsFromAPoint paths(triangles, c.centre);
   double p = 0;
   for (int i = 0; i < directions; ++i) {
     TVector d{gauss(random), gauss(random), gauss(random)};
     const double l = std::sqrt(ScalarProduct(d, d));
     for (double& x : d) x /= l;
-    p += std::exp(-mu * PathInsideMesh(triangles, c.centre, d));
+    p += std::exp(-mu * paths.Path(d));
   }
   p /= directions;
   const double expected = double(n) * p, sigma = std::sqrt(double(n) * p * (1 - p));
@@ -655,12 +715,12 @@ TEST_F(GammaTransportTest, BodiesThatOverlapAreRefusedNamingBothAndBodiesThatTou
     std::normal_distribution<double> gauss;
     double p = 0;
     const int directions = 5000;
+    const TPathsFromAPoint lead(triangles[0], c.source), water(triangles[1], c.source);
     for (int i = 0; i < directions; ++i) {
       TVector d{gauss(random), gauss(random), gauss(random)};
       const double l = std::sqrt(ScalarProduct(d, d));
       for (double& x : d) x /= l;
-      p += std::exp(-muLead * PathInsideMesh(triangles[0], c.source, d) -
-                    muWater * PathInsideMesh(triangles[1], c.source, d));
+      p += std::exp(-muLead * lead.Path(d) - muWater * water.Path(d));
     }
     p /= directions;
     const double expected = double(n) * p, sigma = std::sqrt(double(n) * p * (1 - p));
@@ -884,11 +944,12 @@ TEST_F(GammaTransportTest, ASourceInTheSagOfACavitysChordsStartsInTheBodyItsOwnF
       std::mt19937_64 random(4245);
       std::normal_distribution<double> gauss;
       const int directions = 30000;
+      const TPathsFromAPoint leadPaths(triangles[0], c.source);
       for (int i = 0; i < directions; ++i) {
         TVector d{gauss(random), gauss(random), gauss(random)};
         const double l = std::sqrt(ScalarProduct(d, d));
         for (double& x : d) x /= l;
-        const double lead = PathInsideMesh(triangles[0], c.source, d);
+        const double lead = leadPaths.Path(d);
         const double water = PathInsideMesh(triangles[1], VectorSum(c.source, ScaledVector(d, lead)), d);
         p += std::exp(-muLead * lead - muWater * water);
       }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "GammaSceneTestSupport.h"
+#include "HeadlessProgress.h"
 #include "Models.Boundary.h"
 #include "Models.Geometry.h"
 #include "Models.Material.h"
@@ -189,7 +190,7 @@ TEST_F(TGammaSceneTest, DeletingASolidMadeOfAnotherSolidsFacesKeepsThatSolidsMes
 TEST_F(TGammaSceneTest, WhatADeletionLeftBehindInModelsNotLoadedIsLeftOutAtTheirLoad) {
   MakeScene();
   std::vector<std::string> boxes;
-  TWindowHooks hooks;
+  TWindowHooks hooks = test::HooksWithoutProgressDelay();
   hooks.ShowMessage = [&boxes](const std::string& text) { boxes.push_back(text); };
   const TScopedWindowHooks shown(hooks);
   TBoundaryArray plateMeshes;
@@ -235,7 +236,7 @@ TEST_F(TGammaSceneTest, WhatADeletionLeftBehindInModelsNotLoadedIsLeftOutAtTheir
 TEST_F(TGammaSceneTest, ARenameWhileTheDependantsAreNotLoadedLeavesNothingOut) {
   MakeScene();
   std::vector<std::string> boxes;
-  TWindowHooks hooks;
+  TWindowHooks hooks = test::HooksWithoutProgressDelay();
   hooks.ShowMessage = [&boxes](const std::string& text) { boxes.push_back(text); };
   const TScopedWindowHooks shown(hooks);
   const std::size_t meshes = problem->BoundaryModel()->Boundaries().size();
@@ -297,7 +298,7 @@ TEST_F(TGammaSceneTest, AMissingGeometryFileIsToldAtEveryOpenAndLosesNoMeshSourc
   Free(problem);
 
   std::vector<std::string> boxes;
-  TWindowHooks hooks;
+  TWindowHooks hooks = test::HooksWithoutProgressDelay();
   hooks.ShowMessage = [&boxes](const std::string& text) { boxes.push_back(text); };
   const TScopedWindowHooks shown(hooks);
   const auto open = [&](const char* told) {
@@ -360,7 +361,7 @@ TEST_F(TGammaSceneTest, AMissingGeometryFileIsToldAtEveryOpenAndLosesNoMeshSourc
 TEST_F(TGammaSceneTest, ANewSolidNeverTakesTheIDOfADeletedOne) {
   MakeScene();
   std::vector<std::string> boxes;
-  TWindowHooks hooks;
+  TWindowHooks hooks = test::HooksWithoutProgressDelay();
   hooks.ShowMessage = [&boxes](const std::string& text) { boxes.push_back(text); };
   const TScopedWindowHooks shown(hooks);
   const std::size_t meshes = problem->BoundaryModel()->Boundaries().size();

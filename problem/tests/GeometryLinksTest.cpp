@@ -20,11 +20,13 @@
 #include "GammaSceneTestSupport.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
+#include "HeadlessProgress.h"
 #include "ModelSetFiles.h"
 #include "Models.Boundary.h"
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
 #include "RecordKeys.h"
+#include "SceneLinksTestSupport.h"
 #include "TextUtils.h"
 #include "WindowHooks.h"
 
@@ -52,15 +54,15 @@ struct TLinkCase {
   const char* toldAtTheOpen;
 };
 
-class GeometryLinksTest : public TGammaSceneTest, public ::testing::WithParamInterface<TLinkCase> {
+class GeometryLinksTest : public TSceneLinksTest, public ::testing::WithParamInterface<TLinkCase> {
  public:
-  using TGammaSceneTest::AddSolid;
-  using TGammaSceneTest::detector;
-  using TGammaSceneTest::dir;
-  using TGammaSceneTest::Path;
-  using TGammaSceneTest::plate;
-  using TGammaSceneTest::problem;
-  using TGammaSceneTest::source;
+  using TSceneLinksTest::AddSolid;
+  using TSceneLinksTest::detector;
+  using TSceneLinksTest::dir;
+  using TSceneLinksTest::Path;
+  using TSceneLinksTest::plate;
+  using TSceneLinksTest::problem;
+  using TSceneLinksTest::source;
 
   // The scene's three solids, made again with the names given: in a geometry counting IDs from where
   // the scene's did, each takes the ID the scene's solid of its place had.
@@ -72,13 +74,8 @@ class GeometryLinksTest : public TGammaSceneTest, public ::testing::WithParamInt
   }
   // As the open does: the problem file, then the geometry; the read notes kept. Then the dependants.
   void Open() {
-    Free(problem);
-    source = plate = detector = nullptr;
-    problem = new TGammaProblem;
-    problem->Create("Scene", dir.string());
-    problem->SetInformationLog(&log);
-    ASSERT_TRUE(problem->ReadProblemData());
-    ASSERT_TRUE(problem->LoadGeometryModel());
+    OpenProblemAndGeometry(dir);
+    if (HasFatalFailure()) return;
     notes = problem->TakeReadNotes();
     ASSERT_TRUE(problem->LoadMaterialModel());
   }
@@ -86,24 +83,7 @@ class GeometryLinksTest : public TGammaSceneTest, public ::testing::WithParamInt
     Open();
     LoadDependants();
   }
-  void LoadDependants() {
-    ASSERT_TRUE(problem->LoadBoundaryModel());
-    ASSERT_TRUE(problem->LoadMeasuringModel());
-  }
-  void UnloadDependants() {
-    ASSERT_TRUE(problem->UnLoadBoundaryModel());
-    ASSERT_TRUE(problem->UnLoadMeasuringModel());
-  }
-  std::string File(TModelClass cls) const { return problem->GetModelFileName(cls); }
 
-  // Every dependant with the object it is bound to (nil for none).
-  std::map<std::string, const TGeomObject*> Bindings() const {
-    std::map<std::string, const TGeomObject*> bound;
-    for (const TBaseBoundaryElements* b : problem->BoundaryModel()->Boundaries()) bound[b->Name()] = b->Target();
-    for (const TSource* s : problem->MeasuringModel()->Sources()) bound[s->Name()] = s->Original();
-    for (const TDetector* d : problem->MeasuringModel()->Detectors()) bound[d->Name()] = d->Target();
-    return bound;
-  }
   std::vector<TMadeLink> MadeLinks() const {
     std::vector<TMadeLink> links;
     for (const auto& [name, object] : Bindings()) links.push_back({name, object ? object->ID() : -1});
@@ -190,7 +170,7 @@ TEST_P(GeometryLinksTest, ALinkBindsOnlyTheObjectItWasMadeToBeforeAndAfterSaveAl
   ASSERT_TRUE(problem->SaveAll());
 
   std::vector<std::string> boxes;
-  TWindowHooks hooks;
+  TWindowHooks hooks = test::HooksWithoutProgressDelay();
   hooks.ShowMessage = [&boxes](const std::string& text) { boxes.push_back(text); };
   const TScopedWindowHooks shown(hooks);
   c.act(*this);
@@ -219,10 +199,7 @@ const TLinkCase LinkCases[] = {
     // The user renames with the dependants unloaded: the same geometry, the links follow the IDs.
     {"RenamedWithTheSameIdentity",
      [](GeometryLinksTest& t) {
-       t.UnloadDependants();
-       t.detector->SetName("Crystal");
-       t.plate->GetSurfaces(0)->SetName("Front");
-       ASSERT_TRUE(t.problem->SaveGeometryModel());
+       t.RenameWithTheDependantsUnloaded();
        t.LoadDependants();
      },
      NoneLost, nullptr},

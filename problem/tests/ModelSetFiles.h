@@ -34,10 +34,7 @@
 
 namespace veltra::testing {
 
-inline test::TBytes FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return test::TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+inline test::TBytes FileBytes(const std::string& path) { return test::FileBytesAt(path); }
 
 inline void PutFileBytes(const std::string& path, const test::TBytes& bytes) {
   std::ofstream out(path, std::ios::binary);

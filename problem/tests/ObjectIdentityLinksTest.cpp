@@ -23,7 +23,9 @@
 #include "Geometry.Identities.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
+#include "HeadlessProgress.h"
 #include "ModelSetFiles.h"
+#include "SceneLinksTestSupport.h"
 #include "Models.Boundary.h"
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
@@ -61,34 +63,20 @@ void ReplaceString(test::TBytes& bytes, const std::string& from, const std::stri
     at = std::copy(b.begin(), b.end(), at);
 }
 
-class ObjectIdentityLinks : public TGammaSceneTest {
+class ObjectIdentityLinks : public TSceneLinksTest {
  public:
-  using TGammaSceneTest::AddSolid;
-  using TGammaSceneTest::detector;
-  using TGammaSceneTest::dir;
-  using TGammaSceneTest::plate;
-  using TGammaSceneTest::problem;
-  using TGammaSceneTest::source;
+  using TSceneLinksTest::AddSolid;
+  using TSceneLinksTest::detector;
+  using TSceneLinksTest::dir;
+  using TSceneLinksTest::plate;
+  using TSceneLinksTest::problem;
+  using TSceneLinksTest::source;
 
   void Open(const fs::path& folder) {
-    Free(problem);
-    source = plate = detector = nullptr;
-    problem = new TGammaProblem;
-    problem->Create("Scene", folder.string());
-    problem->SetInformationLog(&log);
-    ASSERT_TRUE(problem->ReadProblemData());
-    ASSERT_TRUE(problem->LoadGeometryModel());
+    OpenProblemAndGeometry(folder);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(problem->LoadMaterialModel());
   }
-  void LoadDependants() {
-    ASSERT_TRUE(problem->LoadBoundaryModel());
-    ASSERT_TRUE(problem->LoadMeasuringModel());
-  }
-  void UnloadDependants() {
-    ASSERT_TRUE(problem->UnLoadBoundaryModel());
-    ASSERT_TRUE(problem->UnLoadMeasuringModel());
-  }
-  std::string File(TModelClass cls) const { return problem->GetModelFileName(cls); }
 
   // A solid beside the scene, meshed and given a detector: its identities (the solid's and its
   // faces') go to made, those of its dependants to gone.
@@ -107,14 +95,6 @@ class ObjectIdentityLinks : public TGammaSceneTest {
     return AddSolid<TParametricParallelepiped, TCartesianSystem>(name, "NaI", {6, 6, 6}, {"1", "1", "1"});
   }
 
-  // Every dependant with the object it is bound to (nil for none).
-  std::map<std::string, const TGeomObject*> Bindings() const {
-    std::map<std::string, const TGeomObject*> bound;
-    for (const TBaseBoundaryElements* b : problem->BoundaryModel()->Boundaries()) bound[b->Name()] = b->Target();
-    for (const TSource* s : problem->MeasuringModel()->Sources()) bound[s->Name()] = s->Original();
-    for (const TDetector* d : problem->MeasuringModel()->Detectors()) bound[d->Name()] = d->Target();
-    return bound;
-  }
   // The dependants not yet known, with the objects they are bound to now.
   void Remember() {
     for (const auto& binding : Bindings()) {
@@ -187,7 +167,7 @@ class ObjectIdentityLinks : public TGammaSceneTest {
     ASSERT_TRUE(problem->SaveAll());
 
     std::vector<std::string> boxes;
-    TWindowHooks hooks;
+    TWindowHooks hooks = test::HooksWithoutProgressDelay();
     hooks.ShowMessage = [&boxes](const std::string& text) { boxes.push_back(text); };
     const TScopedWindowHooks shown(hooks);
     act(*this);
@@ -206,10 +186,13 @@ class ObjectIdentityLinks : public TGammaSceneTest {
     ExpectFates(fate, boxes, false);
   }
 
-  // In the problem copy in folder (its geometry file), with this problem's geometry unloaded so that
-  // both count IDs from where the copy was made: a new solid, which takes the ID the last new solid
-  // of this problem took. Then this problem takes that geometry (Load Geometry Model From).
-  void NewSolidInTheOtherCopyThenLoadItsGeometry(const fs::path& folder, int idTaken) {
+  // A copy of this problem made in folder: a new solid meshed and measured here, all saved. Then in
+  // the copy (its geometry file), with this problem's geometry unloaded so that both count IDs from
+  // where the copy was made, a new solid, which takes the ID this problem's new solid took. Then this
+  // problem takes that geometry (Load Geometry Model From).
+  void NewSolidInEachCopyThenLoadTheOthersGeometry(const fs::path& folder) {
+    const int idTaken = AddMeasuredSolid("Fresh")->ID();
+    ASSERT_TRUE(problem->SaveAll());
     UnloadDependants();
     ASSERT_TRUE(problem->UnLoadGeometryModel());
     {
@@ -227,6 +210,26 @@ class ObjectIdentityLinks : public TGammaSceneTest {
     ASSERT_TRUE(problem->LoadGeometryModelFrom((folder / "Scene.gmdl").string()));
   }
 
+  // Deleted as the user deletes a solid: selected, then Delete.
+  void DeleteSolid(TGeomObject& solid) {
+    solid.SetSelected(true);
+    ASSERT_GE(problem->DeleteSelectedGeometryBasics(TGeomBasic::gbSolid, true), 1);
+  }
+  // The solid deleted, then Compress IDs, which gives the other solid a new ID.
+  void DeleteThenCompressIDs(TGeomObject& deleted, const TGeomObject& renumbered) {
+    DeleteSolid(deleted);
+    if (HasFatalFailure()) return;
+    const int before = renumbered.ID();
+    ASSERT_TRUE(problem->CompressGeometryIDs());
+    EXPECT_NE(renumbered.ID(), before) << "the IDs change";
+  }
+  // The object of the name in the geometry as it is now.
+  TGeomObject* Named(const std::string& name) const {
+    auto* object = AsClass<TGeomObject>(problem->GeometryModel()->FindObjectByName(name));
+    EXPECT_NE(object, nullptr) << name;
+    return object;
+  }
+
   std::vector<TMadeOn> made;
   std::set<std::string> detectorObjects;  // the detector solid and its faces
   std::set<std::string> sourceObjects;    // the source solid and its faces
@@ -242,6 +245,17 @@ TFate BoundUnlessOnANewObject(const ObjectIdentityLinks& t, const TMadeOn& link)
   return t.OnANewObject(link) ? TFate::Unconnected : TFate::Bound;
 }
 TFate AllBound(const ObjectIdentityLinks&, const TMadeOn&) { return TFate::Bound; }
+// The dependants made on the source (on the detector) meet the fate given; every other is bound.
+TFateOf TheSourcesDependants(TFate fate) {
+  return [fate](const ObjectIdentityLinks& t, const TMadeOn& link) {
+    return t.OnTheSource(link) ? fate : TFate::Bound;
+  };
+}
+TFateOf TheDetectorsDependants(TFate fate) {
+  return [fate](const ObjectIdentityLinks& t, const TMadeOn& link) {
+    return t.OnTheDetector(link) ? fate : TFate::Bound;
+  };
+}
 
 struct TIdentityCase {
   const char* name;
@@ -264,9 +278,7 @@ const TIdentityCase IdentityCases[] = {
        const fs::path copy = t.dir / "SavedAs";
        fs::create_directories(copy);
        ASSERT_TRUE(t.problem->SaveAs("Scene", copy.string()));
-       const int id = t.AddMeasuredSolid("Fresh")->ID();
-       ASSERT_TRUE(t.problem->SaveAll());
-       t.NewSolidInTheOtherCopyThenLoadItsGeometry(first, id);
+       t.NewSolidInEachCopyThenLoadTheOthersGeometry(first);
      },
      BoundUnlessOnANewObject},
     // The problem's folder copied as files are: the same.
@@ -276,9 +288,7 @@ const TIdentityCase IdentityCases[] = {
        fs::create_directories(copy);
        for (const fs::directory_entry& e : fs::directory_iterator(t.dir))
          if (e.is_regular_file()) fs::copy_file(e.path(), copy / e.path().filename());
-       const int id = t.AddMeasuredSolid("Fresh")->ID();
-       ASSERT_TRUE(t.problem->SaveAll());
-       t.NewSolidInTheOtherCopyThenLoadItsGeometry(copy, id);
+       t.NewSolidInEachCopyThenLoadTheOthersGeometry(copy);
      },
      BoundUnlessOnANewObject},
     // A new solid meshed and measured, its dependants saved, the geometry not: the next solid made
@@ -299,32 +309,16 @@ const TIdentityCase IdentityCases[] = {
     {"CompressIDsWithTheDependantsUnloaded",
      [](ObjectIdentityLinks& t) {
        t.UnloadDependants();
-       t.source->SetSelected(true);
-       ASSERT_GE(t.problem->DeleteSelectedGeometryBasics(TGeomBasic::gbSolid, true), 1);
-       const int before = t.detector->ID();
-       ASSERT_TRUE(t.problem->CompressGeometryIDs());
-       EXPECT_NE(t.detector->ID(), before) << "the IDs change";
+       t.DeleteThenCompressIDs(*t.source, *t.detector);
      },
-     [](const ObjectIdentityLinks& t, const TMadeOn& link) {
-       return t.OnTheSource(link) ? TFate::LeftOut : TFate::Bound;
-     }},
+     TheSourcesDependants(TFate::LeftOut)},
+    // With them loaded, the deletion takes the source's dependants with it.
     {"CompressIDsWithTheDependantsLoaded",
-     [](ObjectIdentityLinks& t) {
-       t.source->SetSelected(true);
-       ASSERT_GE(t.problem->DeleteSelectedGeometryBasics(TGeomBasic::gbSolid, true), 1);
-       const int before = t.detector->ID();
-       ASSERT_TRUE(t.problem->CompressGeometryIDs());
-       EXPECT_NE(t.detector->ID(), before) << "the IDs change";
-     },
-     [](const ObjectIdentityLinks& t, const TMadeOn& link) {
-       return t.OnTheSource(link) ? TFate::Gone : TFate::Bound;
-     }},
+     [](ObjectIdentityLinks& t) { t.DeleteThenCompressIDs(*t.source, *t.detector); },
+     TheSourcesDependants(TFate::Gone)},
     {"RenamedWithTheDependantsUnloaded",
      [](ObjectIdentityLinks& t) {
-       t.UnloadDependants();
-       t.detector->SetName("Crystal");
-       t.plate->GetSurfaces(0)->SetName("Front");
-       ASSERT_TRUE(t.problem->SaveGeometryModel());
+       t.RenameWithTheDependantsUnloaded();
        t.LoadDependants();
      },
      AllBound},
@@ -332,16 +326,13 @@ const TIdentityCase IdentityCases[] = {
     {"DeletedWithTheDependantsUnloaded",
      [](ObjectIdentityLinks& t) {
        t.UnloadDependants();
-       t.detector->SetSelected(true);
-       ASSERT_GE(t.problem->DeleteSelectedGeometryBasics(TGeomBasic::gbSolid, true), 1);
+       t.DeleteSolid(*t.detector);
        t.detector = t.AddSolid<TParametricParallelepiped, TCartesianSystem>("Detector", "NaI", {-2, -2, 2.5},
                                                                             {"4", "4", "2"});
        ASSERT_TRUE(t.problem->SaveGeometryModel());
        t.LoadDependants();
      },
-     [](const ObjectIdentityLinks& t, const TMadeOn& link) {
-       return t.OnTheDetector(link) ? TFate::LeftOut : TFate::Bound;
-     }},
+     TheDetectorsDependants(TFate::LeftOut)},
     // Another problem's geometry, whose solids took the scene's IDs, the last deleted: the scene's
     // dependants name none of its objects, and its deletion is not theirs: all are kept unconnected.
     {"AnotherGeometryThatDeletedAnObjectOfTheSameIDs",
@@ -355,10 +346,9 @@ const TIdentityCase IdentityCases[] = {
          std::swap(made, t.problem);
          ASSERT_TRUE(t.problem->LoadGeometryModel());
          for (const char* name : {"Alpha", "Beta", "Gamma"}) t.AddNewSolid(name);
-         auto* last = AsClass<TGeomObject>(t.problem->GeometryModel()->FindObjectByName("Gamma"));
+         TGeomObject* last = t.Named("Gamma");
          ASSERT_NE(last, nullptr);
-         last->SetSelected(true);
-         ASSERT_GE(t.problem->DeleteSelectedGeometryBasics(TGeomBasic::gbSolid, true), 1);
+         t.DeleteSolid(*last);
          ASSERT_TRUE(t.problem->SaveGeometryModelAs(other));
          std::swap(made, t.problem);
          Free(made);
@@ -380,16 +370,13 @@ const TIdentityCase IdentityCases[] = {
        ASSERT_TRUE(t.problem->SaveMeasuringModel());
        t.UnloadDependants();
        ASSERT_TRUE(t.problem->LoadGeometryModel());
-       auto* detector = AsClass<TGeomObject>(t.problem->GeometryModel()->FindObjectByName("Detector"));
+       TGeomObject* detector = t.Named("Detector");
        ASSERT_NE(detector, nullptr);
-       detector->SetSelected(true);
-       ASSERT_GE(t.problem->DeleteSelectedGeometryBasics(TGeomBasic::gbSolid, true), 1);
+       t.DeleteSolid(*detector);
        ASSERT_TRUE(t.problem->SaveGeometryModel());
        t.LoadDependants();
      },
-     [](const ObjectIdentityLinks& t, const TMadeOn& link) {
-       return t.OnTheDetector(link) ? TFate::LeftOut : TFate::Bound;
-     }},
+     TheDetectorsDependants(TFate::LeftOut)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObjectIdentityLinksTest, ::testing::ValuesIn(IdentityCases),
@@ -477,19 +464,12 @@ TEST_F(ObjectIdentityLinks, LinksStoringNoObjectIdentityKeepTheirObjectsThroughC
           PutFileBytes(t.File(cls), bytes);
         }
         t.Open(t.dir);
-        auto* source = AsClass<TGeomObject>(t.problem->GeometryModel()->FindObjectByName("Source"));
-        ASSERT_NE(source, nullptr);
-        source->SetSelected(true);
-        ASSERT_GE(t.problem->DeleteSelectedGeometryBasics(TGeomBasic::gbSolid, true), 1);
-        auto* detector = AsClass<TGeomObject>(t.problem->GeometryModel()->FindObjectByName("Detector"));
-        ASSERT_NE(detector, nullptr);
-        const int before = detector->ID();
-        ASSERT_TRUE(t.problem->CompressGeometryIDs());
-        EXPECT_NE(detector->ID(), before) << "the IDs change";
+        TGeomObject* source = t.Named("Source");
+        TGeomObject* detector = t.Named("Detector");
+        ASSERT_TRUE(source && detector);
+        t.DeleteThenCompressIDs(*source, *detector);
       },
-      [](const ObjectIdentityLinks& t, const TMadeOn& link) {
-        return t.OnTheSource(link) ? TFate::LeftOut : TFate::Bound;
-      });
+      TheSourcesDependants(TFate::LeftOut));
 }
 
 // A dependant that does not load: Compress IDs refuses naming its file, and changes nothing.
@@ -501,10 +481,9 @@ TEST_F(ObjectIdentityLinks, CompressIDsRefusesAndChangesNothingWhenADependantDoe
     Open(dir);
     const test::TBytes intact = FileBytes(File(damaged));
     PutFileBytes(File(damaged), test::TBytes(intact.begin(), intact.begin() + std::ptrdiff_t(intact.size() / 2)));
-    source = AsClass<TBaseSolid>(problem->GeometryModel()->FindObjectByName("Source"));
-    ASSERT_NE(source, nullptr);
-    source->SetSelected(true);
-    ASSERT_GE(problem->DeleteSelectedGeometryBasics(TGeomBasic::gbSolid, true), 1);
+    TGeomObject* deleted = Named("Source");
+    ASSERT_NE(deleted, nullptr);
+    DeleteSolid(*deleted);
     std::vector<int> ids;
     for (const TGeomObject* o : problem->GeometryModel()->Objects()) ids.push_back(o->ID());
     const std::string identity = problem->GeometryModel()->Identity();
@@ -585,10 +564,7 @@ const TEarlierCase EarlierCases[] = {
     // The detector solid and one face of the plate renamed while the dependants were not loaded.
     {"Renamed",
      [](ObjectIdentityLinks& t) {
-       t.UnloadDependants();
-       t.detector->SetName("Crystal");
-       t.plate->GetSurfaces(0)->SetName("Front");
-       ASSERT_TRUE(t.problem->SaveGeometryModel());
+       t.RenameWithTheDependantsUnloaded();
      },
      [](const ObjectIdentityLinks& t, const TMadeOn& link, TRelease release) {
        // By ID and name, the links to the renamed objects found none; the faces of the renamed
@@ -616,8 +592,7 @@ const TEarlierCase EarlierCases[] = {
     {"Deleted",
      [](ObjectIdentityLinks& t) {
        t.UnloadDependants();
-       t.detector->SetSelected(true);
-       ASSERT_GE(t.problem->DeleteSelectedGeometryBasics(TGeomBasic::gbSolid, true), 1);
+       t.DeleteSolid(*t.detector);
        t.detector = nullptr;
        ASSERT_TRUE(t.problem->SaveGeometryModel());
      },

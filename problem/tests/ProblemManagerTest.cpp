@@ -11,6 +11,7 @@
 
 #include "BVP.Problem.h"
 #include "GammaProblemTestSupport.h"
+#include "HeadlessProgress.h"
 #include "IO.Untyped.h"
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
@@ -393,7 +394,7 @@ TEST_F(ProblemManagerTest, AFileThatIsNoProblemFileKeepsTheCurrentProblemAndIsNe
   TGammaProblem* keep = manager->GetProblem();
   TNewProblemWatcher forms(*manager);
   std::vector<std::string> boxes;
-  TWindowHooks hooks;
+  TWindowHooks hooks = test::HooksWithoutProgressDelay();
   hooks.ShowError = [&boxes](const std::string& text) { boxes.push_back(text); };
   const TScopedWindowHooks shown(hooks);
   const struct {

@@ -53,8 +53,8 @@ class TLongDoubleReference {
     for (std::size_t i = 0; i < mesh.Elems.size(); ++i) {
       const TIntArray& e = mesh.Elems[i];
       const auto node = [&](std::size_t k) { return ToLong(mesh.Nodes[std::size_t(e[k])]); };
-      fTriangles.push_back({node(0), node(1), node(2), ToLong(mesh.Normals[i])});
-      if (unit == smuQuad) fTriangles.push_back({node(0), node(2), node(3), ToLong(mesh.Normals[i])});
+      AddTriangle(node(0), node(1), node(2), ToLong(mesh.Normals[i]));
+      if (unit == smuQuad) AddTriangle(node(0), node(2), node(3), ToLong(mesh.Normals[i]));
     }
   }
 
@@ -69,9 +69,16 @@ class TLongDoubleReference {
   std::vector<THit> Hits(const TRay& r) const {
     const TLongVector o = ToLong(r.Origin), d = ToLong(r.Direction);
     const TLong length = std::sqrt(LongDot(d, d));
+    const TLong ox = o[0], oy = o[1], oz = o[2], dx = d[0] / length, dy = d[1] / length, dz = d[2] / length;
     std::vector<THit> hits;
     for (const TTriangle& t : fTriangles) {
-      const TLongVector n = LongCross(LongMinus(t.B, t.A), LongMinus(t.C, t.A));
+      // The line of the ray passes the triangle's ball (the centroid's distance from it, squared, as
+      // the centroid's squared distance less that along the line) or it misses the triangle: plain
+      // arithmetic, as this runs for every triangle and every ray.
+      const TLong wx = t.X - ox, wy = t.Y - oy, wz = t.Z - oz;
+      const TLong w = wx * dx + wy * dy + wz * dz;
+      if (wx * wx + wy * wy + wz * wz - w * w > t.Reach2) continue;
+      const TLongVector& n = t.N;
       const TLong den = LongDot(n, d);
       if (den == 0) continue;
       const TLong along = LongDot(n, LongMinus(t.A, o)) / den;
@@ -92,7 +99,24 @@ class TLongDoubleReference {
  private:
   struct TTriangle {
     TLongVector A, B, C, Normal;
+    TLongVector N;     // (B − A) × (C − A)
+    TLong X, Y, Z;     // the centroid
+    TLong Reach2;      // the square of a distance from the centroid beyond which no point of the triangle lies
   };
+  void AddTriangle(const TLongVector& a, const TLongVector& b, const TLongVector& c, const TLongVector& normal) {
+    TTriangle t{a, b, c, normal, LongCross(LongMinus(b, a), LongMinus(c, a)), (a[0] + b[0] + c[0]) / 3,
+                (a[1] + b[1] + c[1]) / 3, (a[2] + b[2] + c[2]) / 3, 0};
+    const TLongVector centroid{t.X, t.Y, t.Z};
+    TLong radius = 0;
+    for (const TLongVector* v : {&a, &b, &c})
+      radius = std::max(radius, std::sqrt(LongDot(LongMinus(*v, centroid), LongMinus(*v, centroid))));
+    // Wider by far more than the rounding of the sidedness tests of Hits (which may pass a ray that
+    // misses an edge by that rounding) and of the distance above, however far off the mesh lies.
+    const TLong scale = std::max({std::fabs(t.X), std::fabs(t.Y), std::fabs(t.Z)}) + radius;
+    const TLong reach = radius * (1 + 1e-6L) + 1e-9L * scale;
+    t.Reach2 = reach * reach;
+    fTriangles.push_back(t);
+  }
   std::vector<TTriangle> fTriangles;
 };
 

@@ -12,6 +12,7 @@
 #include "GammaTestSupport.h"
 #include "Geometry.ParametricSolids.h"
 #include "MeshProblemTestSupport.h"
+#include "PlacedBodyTestSupport.h"
 #include "Models.Boundary.h"
 #include "Models.Geometry.h"
 #include "Viziv.Surfaces.h"
@@ -52,21 +53,7 @@ class SelfCoveringFacesTest : public ::testing::Test {
   // The faces drawn with the values, their local system at the place.
   TBaseSolid* Placed(const TStringArray& names, const TStringArray& values, const TStringVectorArray& faces,
                      const TPlace& place) {
-    auto* system = NewObject<TCartesianSystem>();
-    system->SetTranslation(place.at);
-    system->SetEulerAngles(place.angles);
-    TBaseSolid* solid = nullptr;
-    try {
-      solid = NewGeomObject<TParametricSolid>(system, names, values, faces);
-    } catch (...) {
-      Free(system);
-      throw;
-    }
-    Free(system);
-    solid->SetName("Body");
-    solid->SetMaterialName("Lead");
-    geometry->AddObject(solid);
-    return solid;
+    return AddPlacedBody<TParametricSolid>(*geometry, place.at, place.angles, names, values, faces);
   }
 
   // The set-up's verdict on the solid meshed into quads with d equal divisions, and, when

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessProgress.h"
 #include "Selection.h"
 #include "Test.h"
 #include "WindowHooks.h"
@@ -43,7 +44,7 @@ struct TShownWindows {
   int closed = 0;
 
   TWindowHooks Hooks() {
-    TWindowHooks hooks;
+    TWindowHooks hooks = test::HooksWithoutProgressDelay();
     hooks.ShowMessage = [this](const std::string& text) { messages.push_back(text); };
     hooks.ShowWaitWindow = [this](const std::string& title) {
       waitWindows.push_back(title);

@@ -19,6 +19,7 @@
 #include "GammaTestSupport.h"
 #include "Geometry.ParametricSolids.h"
 #include "MeshProblemTestSupport.h"
+#include "PlacedBodyTestSupport.h"
 #include "Models.Boundary.h"
 #include "VectorMath.h"
 #include "Viziv.Surfaces.h"
@@ -81,21 +82,7 @@ class WatertightMeshTest : public ::testing::Test {
   // degrees.
   template <class Solid>
   TBaseSolid* Placed(const TStringArray& values, const TVector& at, const TVector& angles) {
-    auto* system = NewObject<TCartesianSystem>();
-    system->SetTranslation(at);
-    system->SetEulerAngles(angles);
-    TBaseSolid* solid = nullptr;
-    try {
-      solid = NewGeomObject<Solid>(system, values);
-    } catch (...) {
-      Free(system);
-      throw;
-    }
-    Free(system);
-    solid->SetName("Body");
-    solid->SetMaterialName("Lead");
-    geometry->AddObject(solid);
-    return solid;
+    return AddPlacedBody<Solid>(*geometry, at, angles, values);
   }
   // The solid as the solver traces it, once its mesh passes the solver's check.
   std::unique_ptr<TGammaBoundary> Traced(const TBaseSolid* solid) const {
@@ -807,20 +794,8 @@ TEST_F(WatertightMeshTest, SeamWallsAreJudgedAsTheSolidTakesThemWhicheverWayThey
       TearDown();
       SetUp();
       std::string error;
-      auto* system = NewObject<TCartesianSystem>();
-      system->SetTranslation(place.at);
-      system->SetEulerAngles(place.angles);
-      TBaseSolid* solid = nullptr;
-      try {
-        solid = NewGeomObject<TParametricSolid>(system, TStringArray{}, TStringArray{}, c.faces);
-      } catch (...) {
-        Free(system);
-        throw;
-      }
-      Free(system);
-      solid->SetName("Body");
-      solid->SetMaterialName("Lead");
-      geometry->AddObject(solid);
+      TBaseSolid* solid =
+          AddPlacedBody<TParametricSolid>(*geometry, place.at, place.angles, TStringArray{}, TStringArray{}, c.faces);
       ASSERT_GT(solid->Volume(), 0);
       solid->SetSelected(true);
       ASSERT_EQ(boundary->CreateSelectedSolidsSurfaceMesh(ConstantType, "Quad", "10", "10", "10", "10", "1", "1", "1",
