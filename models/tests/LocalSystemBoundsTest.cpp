@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -94,46 +96,34 @@ TEST_F(LocalSystemBoundsTest, EveryBoundARefusalNamesIsTakenTypedBackAtEveryPlac
   const std::vector<TGeomObject*> objects = MakeObjectsOfEveryKind();
   ASSERT_EQ(objects.size(), ParametricSolidFamilies().size() + 4);
   for (TGeomObject* object : objects) ASSERT_NE(object->LocalSystem(), nullptr) << object->Name();
-  // Each place once per object, far from the origin and turned; the origin and the other sides are the
-  // box's below.
-  struct TPlace {
-    const char* Name;
-    std::vector<std::string> Rows;
-    std::vector<std::string> Beyond;
-  };
-  const TPlace places[] = {
-      {"at (1e3, -700, 300) turned",
-       {"X0=1000", "Y0=-700", "Z0=300", "AX=30", "AY=40", "AZ=50"},
-       {"X0=-1e31", "Y0=1e31", "Z0=-1e31"}},
-  };
-  for (TGeomObject* object : objects)
-    for (const TPlace& place : places) {
-      std::string error;
-      for (const std::string& row : place.Rows)
-        ASSERT_TRUE(Typed(object, row, error)) << object->Name() << ": " << error;
-      for (const std::string& typed : place.Beyond) {
-        SCOPED_TRACE(object->ClassName() + " " + object->Name() + " " + place.Name + ": " + typed);
-        const std::string row = typed.substr(0, 2);
-        const bool below = typed[3] == '-';
-        const std::string before = RowText(*object);
-        const std::unique_ptr<TBaseSystem, void (*)(TBaseSystem*)> held(LocalSystemCopy(*object),
-                                                                        [](TBaseSystem* s) { Free(s); });
-        ASSERT_FALSE(Typed(object, typed, error));
-        EXPECT_EQ(RowText(*object), before) << "the refusal changed the object";
-        EXPECT_EQ(error.rfind("\"" + row + "\" of \"", 0), 0u) << error;
-        const std::string named = NamedBound(error, row, below);
-        ASSERT_NE(named, "") << error;
-        const double bound = std::strtod(named.c_str(), nullptr);
-        EXPECT_EQ(bound < 0, below) << error;
-        EXPECT_TRUE(Typed(object, row + "=" + named, error)) << "typed back " << named << ": " << error;
-        EXPECT_EQ(ShapeFault(*object), "");
-        // The bound is the farthest place kept to two digits, not any place that is kept.
-        if (std::abs(bound) < 1e30) {
-          EXPECT_FALSE(Typed(object, row + "=" + NumberText(bound * 1.2), error)) << "kept at 1.2 times the bound";
-        }
-        object->SetLocalSystemUnjudged(held.get());
-      }
+  // Each object far from the origin and turned, typed beyond the limit in one place; the places and
+  // sides go round the objects, so that each is typed on either side of several kinds. The origin is
+  // the box's below.
+  const std::vector<std::string> turned{"X0=1000", "Y0=-700", "Z0=300", "AX=30", "AY=40", "AZ=50"};
+  const std::vector<std::string> beyond{"X0=-1e31", "Y0=1e31", "Z0=-1e31", "X0=1e31", "Y0=-1e31", "Z0=1e31"};
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    TGeomObject* object = objects[i];
+    const std::string& typed = beyond[i % beyond.size()];
+    SCOPED_TRACE(object->ClassName() + " " + object->Name() + " at (1e3, -700, 300) turned: " + typed);
+    std::string error;
+    for (const std::string& row : turned) ASSERT_TRUE(Typed(object, row, error)) << error;
+    const std::string row = typed.substr(0, 2);
+    const bool below = typed[3] == '-';
+    const std::string before = RowText(*object);
+    ASSERT_FALSE(Typed(object, typed, error));
+    EXPECT_EQ(RowText(*object), before) << "the refusal changed the object";
+    EXPECT_EQ(error.rfind("\"" + row + "\" of \"", 0), 0u) << error;
+    const std::string named = NamedBound(error, row, below);
+    ASSERT_NE(named, "") << error;
+    const double bound = std::strtod(named.c_str(), nullptr);
+    EXPECT_EQ(bound < 0, below) << error;
+    EXPECT_TRUE(Typed(object, row + "=" + named, error)) << "typed back " << named << ": " << error;
+    EXPECT_EQ(ShapeFault(*object), "");
+    // The bound is the farthest place kept to two digits, not any place that is kept.
+    if (std::abs(bound) < 1e30) {
+      EXPECT_FALSE(Typed(object, row + "=" + NumberText(bound * 1.2), error)) << "kept at 1.2 times the bound";
     }
+  }
 }
 
 // A solid's row, and a move from code, name the farthest place its shape keeps, as its thickness tells:
