@@ -220,24 +220,11 @@ const TLinkCase LinkCases[] = {
     {"AnotherGeometryFile",
      [](GeometryLinksTest& t) {
        const int sourceID = t.source->ID();
-       const std::string other = t.Path("Other.gmdl");
-       t.UnloadDependants();
        // No geometry is loaded while the other is made: its IDs count from where the scene's did.
-       ASSERT_TRUE(t.problem->UnLoadGeometryModel());
-       {
-         auto* made = new TGammaProblem;
-         made->Create("Other", t.dir.string());
-         std::swap(made, t.problem);
-         ASSERT_TRUE(t.problem->LoadGeometryModel());
+       t.LoadAnotherGeometryMadeBy(t.Path("Other.gmdl"), [&t, sourceID] {
          t.MakeSolids({"Alpha", "Beta", "Gamma"});
          EXPECT_EQ(t.source->ID(), sourceID) << "the other file gives the same IDs";
-         ASSERT_TRUE(t.problem->SaveGeometryModelAs(other));
-         std::swap(made, t.problem);
-         Free(made);
-       }
-       ASSERT_TRUE(t.problem->LoadGeometryModel());
-       t.LoadDependants();
-       ASSERT_TRUE(t.problem->LoadGeometryModelFrom(other));
+       });
      },
      AllLost, nullptr},
     // Files of an earlier release: the detector deleted with the dependants unloaded, then a new solid

@@ -337,25 +337,12 @@ const TIdentityCase IdentityCases[] = {
     // dependants name none of its objects, and its deletion is not theirs: all are kept unconnected.
     {"AnotherGeometryThatDeletedAnObjectOfTheSameIDs",
      [](ObjectIdentityLinks& t) {
-       const std::string other = (t.dir / "Other.gmdl").string();
-       t.UnloadDependants();
-       ASSERT_TRUE(t.problem->UnLoadGeometryModel());
-       {
-         auto* made = new TGammaProblem;
-         made->Create("Other", t.dir.string());
-         std::swap(made, t.problem);
-         ASSERT_TRUE(t.problem->LoadGeometryModel());
+       t.LoadAnotherGeometryMadeBy((t.dir / "Other.gmdl").string(), [&t] {
          for (const char* name : {"Alpha", "Beta", "Gamma"}) t.AddNewSolid(name);
          TGeomObject* last = t.Named("Gamma");
          ASSERT_NE(last, nullptr);
          t.DeleteSolid(*last);
-         ASSERT_TRUE(t.problem->SaveGeometryModelAs(other));
-         std::swap(made, t.problem);
-         Free(made);
-       }
-       ASSERT_TRUE(t.problem->LoadGeometryModel());
-       t.LoadDependants();
-       ASSERT_TRUE(t.problem->LoadGeometryModelFrom(other));
+       });
      },
      [](const ObjectIdentityLinks&, const TMadeOn&) { return TFate::Unconnected; }},
     // New IDs and a new identity given while the dependants are loaded; the geometry then unloaded

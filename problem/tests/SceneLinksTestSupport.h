@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <utility>
 #include <string>
 
 #include "Boundary.h"
@@ -43,6 +45,27 @@ class TSceneLinksTest : public TGammaSceneTest {
   void UnloadDependants() {
     ASSERT_TRUE(problem->UnLoadBoundaryModel());
     ASSERT_TRUE(problem->UnLoadMeasuringModel());
+  }
+  // Another problem of the scene's folder makes its geometry (make, on this fixture's problem) and saves
+  // it as file, with the scene's geometry unloaded meanwhile, so that its IDs count from where the
+  // scene's did; then the scene's geometry and dependants load again, and the other geometry in place
+  // of the scene's, as Load Geometry Model From does.
+  void LoadAnotherGeometryMadeBy(const std::string& file, const std::function<void()>& make) {
+    UnloadDependants();
+    ASSERT_TRUE(problem->UnLoadGeometryModel());
+    {
+      auto* made = new TGammaProblem;
+      made->Create("Other", dir.string());
+      std::swap(made, problem);
+      ASSERT_TRUE(problem->LoadGeometryModel());
+      make();
+      ASSERT_TRUE(problem->SaveGeometryModelAs(file));
+      std::swap(made, problem);
+      Free(made);
+    }
+    ASSERT_TRUE(problem->LoadGeometryModel());
+    LoadDependants();
+    ASSERT_TRUE(problem->LoadGeometryModelFrom(file));
   }
   std::string File(TModelClass cls) const { return problem->GetModelFileName(cls); }
   // With the dependants unloaded, the detector solid renamed "Crystal" and the plate's first face
