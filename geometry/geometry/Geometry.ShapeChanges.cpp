@@ -7,6 +7,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -158,8 +159,7 @@ namespace {
 class TPlaceTrial {
  public:
   explicit TPlaceTrial(TGeomObject& object)
-      : fObject(object), fShaped(ShapedBy(object)), fBefore(Faults(fShaped)), fHeld(BareCopy(object)),
-        fTried(BareCopy(object)) {
+      : fObject(object), fShaped(ShapedBy(object)), fHeld(BareCopy(object)), fTried(BareCopy(object)) {
     // A change of place marks the objects it reshapes, and those they generated, to be drawn anew.
     fMarked = fShaped;
     for (std::size_t i = 0; i < fMarked.size(); ++i)
@@ -183,22 +183,30 @@ class TPlaceTrial {
   bool Keeps(int index, TFloat value) {
     fHeld->CopyParameters(*fTried);
     fTried->SetTranslationComponent(index, value);
-    bool kept = false;
+    std::optional<std::vector<std::string>> after;
     try {
       fObject.SetLocalSystemUnjudged(fTried.get());
-      kept = NewFault(fShaped, fBefore).empty();
+      after = Faults(fShaped);
     } catch (const std::exception&) {
     }
     fObject.SetLocalSystemUnjudged(fHeld.get());
     // Put back where it stood, each object draws as it did: none is marked to be drawn anew.
     for (std::size_t i = 0; i < fMarked.size(); ++i) fMarked[i]->SetNeedReplot(fReplots[i]);
-    return kept;
+    if (!after) return false;
+    if (std::all_of(after->begin(), after->end(), [](const std::string& f) { return f.empty(); })) return true;
+    // Only a fault the objects did not have where they stand holds the place back, as with any change
+    // of shape; what they had is judged only when a trial finds a fault, since judging costs a rebuild's
+    // worth of measuring.
+    if (!fBefore) fBefore = Faults(fShaped);
+    for (std::size_t i = 0; i < after->size(); ++i)
+      if (!(*after)[i].empty() && (*after)[i] != (*fBefore)[i]) return false;
+    return true;
   }
 
  private:
   TGeomObject& fObject;
   const std::vector<TGeomObject*> fShaped;
-  const std::vector<std::string> fBefore;
+  std::optional<std::vector<std::string>> fBefore;
   const TOwnedSystem fHeld, fTried;
   std::vector<TGeomObject*> fMarked;
   std::vector<bool> fReplots;
@@ -225,15 +233,21 @@ TTwoDigits TwoDigitsBelow(TFloat distance) {
   return d;
 }
 
-// Where a solid keeps its shape no farther out, by its thickness (TraceableDistance): its box moves
-// with its place. NaN when it is no solid or not measured.
-TFloat ThicknessEstimate(const TGeomObject& object, int index, TFloat side) {
+// Where a solid keeps its shape no farther out, by its thickness: its box moves with its place, and
+// its farthest coordinate may reach the distance the ray tracer follows it to.
+struct TThicknessEstimate {
+  TFloat Place = std::numeric_limits<TFloat>::quiet_NaN();      // on the side, as a distance; NaN: none
+  TFloat Traceable = std::numeric_limits<TFloat>::quiet_NaN();  // TraceableDistance
+};
+
+TThicknessEstimate ThicknessEstimate(const TGeomObject& object, int index, TFloat side) {
   const auto* solid = dynamic_cast<const TBaseSolid*>(&object);
-  if (!solid) return std::numeric_limits<TFloat>::quiet_NaN();
+  if (!solid) return {};
   const TBoundingBox box = solid->CalculateBoundingBox();
   const std::size_t k = std::size_t(index - 1);
   const TFloat held = object.LocalSystem()->GetTranslationComponent(index);
-  return side * (held - (side > 0 ? box.Max[k] : box.Min[k])) + TraceableDistance(*solid);
+  const TFloat traceable = TraceableDistance(*solid);
+  return {side * (held - (side > 0 ? box.Max[k] : box.Min[k])) + traceable, traceable};
 }
 
 }  // namespace
@@ -243,19 +257,24 @@ std::string FarthestPlaceText(TGeomObject& object, int index, TFloat value) {
   const TFloat side = value < 0 ? -1 : 1;
   TPlaceTrial trial(object);
   if (!trial.ShapesASolid()) return {};
-  const TFloat estimate = ThicknessEstimate(object, index, side);
+  const TThicknessEstimate thickness = ThicknessEstimate(object, index, side);
+  const TFloat estimate = thickness.Place;
   // A solid whose thickness keeps it well within the limit is not tried there.
   if (!(estimate < MaxDrawableCoordinate / 10) && trial.Keeps(index, side * MaxDrawableCoordinate)) return {};
   // A body thin against its distance from the origin is lost in the rounding of its coordinates: it
   // keeps its shape out to some distance and not beyond. A solid's thickness tells that distance,
-  // which two trials confirm to two digits; else (another rule, or an object whose owners are the
+  // which a trial confirms to two digits (and a second where the next two digits lie near it); else (another rule, or an object whose owners are the
   // solids) the decade is searched, then its two digits, from the place the object holds or 1e-3 (a
   // place an object keeps when it keeps its shape at all) out to the limit.
   const TFloat held = object.LocalSystem()->GetTranslationComponent(index);
   TFloat farthest = held;
   const TTwoDigits guess = std::isfinite(estimate) && estimate >= 1e-3 ? TwoDigitsBelow(estimate) : TTwoDigits{};
+  // The next two digits out are refused by the thickness rule itself where they lie clearly beyond the
+  // estimate: the thickness measured there differs from the one measured here only by the rounding of
+  // the coordinates, far below a thousandth. Nearer, they are tried.
+  const auto refusedBeyond = [&](TFloat place) { return side * place - estimate > 1e-3 * thickness.Traceable; };
   if (std::isfinite(estimate) && estimate >= 1e-3 && guess.Exponent < 30 && trial.Keeps(index, guess.On(side)) &&
-      !trial.Keeps(index, guess.Next().On(side))) {
+      (refusedBeyond(guess.Next().On(side)) || !trial.Keeps(index, guess.Next().On(side)))) {
     farthest = guess.On(side);
   } else {
     int low = -3;  // a decade kept: 10^low
