@@ -80,17 +80,21 @@ std::vector<std::string> Faults(const std::vector<TGeomObject*>& objects) {
   return faults;
 }
 
-// The first fault of the objects that they did not have before (a fault an object had before, as a
-// file of an earlier release holds it, does not hold a change back); "" when none.
+// The first fault after a change that the object did not have before (a fault an object had before,
+// as a file of an earlier release holds it, does not hold a change back); "" when none.
+std::string FirstNewFault(const std::vector<std::string>& after, const std::vector<std::string>& before) {
+  for (std::size_t i = 0; i < after.size(); ++i)
+    if (!after[i].empty() && after[i] != before[i]) return after[i];
+  return {};
+}
+
+// The first fault of the objects that they did not have before; "" when none.
 std::string NewFault(const std::vector<TGeomObject*>& objects, const std::vector<std::string>& before) {
   try {
-    const std::vector<std::string> after = Faults(objects);
-    for (std::size_t i = 0; i < after.size(); ++i)
-      if (!after[i].empty() && after[i] != before[i]) return after[i];
+    return FirstNewFault(Faults(objects), before);
   } catch (const std::exception& e) {
     return e.what();
   }
-  return {};
 }
 
 }  // namespace
@@ -198,9 +202,7 @@ class TPlaceTrial {
     // of shape; what they had is judged only when a trial finds a fault, since judging costs a rebuild's
     // worth of measuring.
     if (!fBefore) fBefore = Faults(fShaped);
-    for (std::size_t i = 0; i < after->size(); ++i)
-      if (!(*after)[i].empty() && (*after)[i] != (*fBefore)[i]) return false;
-    return true;
+    return FirstNewFault(*after, *fBefore).empty();
   }
 
  private:
@@ -263,9 +265,10 @@ std::string FarthestPlaceText(TGeomObject& object, int index, TFloat value) {
   if (!(estimate < MaxDrawableCoordinate / 10) && trial.Keeps(index, side * MaxDrawableCoordinate)) return {};
   // A body thin against its distance from the origin is lost in the rounding of its coordinates: it
   // keeps its shape out to some distance and not beyond. A solid's thickness tells that distance,
-  // which a trial confirms to two digits (and a second where the next two digits lie near it); else (another rule, or an object whose owners are the
-  // solids) the decade is searched, then its two digits, from the place the object holds or 1e-3 (a
-  // place an object keeps when it keeps its shape at all) out to the limit.
+  // which a trial confirms to two digits (and a second where the next two digits lie near it); else
+  // (another rule, or an object whose owners are the solids) the decade is searched, then its two
+  // digits, from the place the object holds or 1e-3 (a place an object keeps when it keeps its shape
+  // at all) out to the limit.
   const TFloat held = object.LocalSystem()->GetTranslationComponent(index);
   TFloat farthest = held;
   const TTwoDigits guess = std::isfinite(estimate) && estimate >= 1e-3 ? TwoDigitsBelow(estimate) : TTwoDigits{};

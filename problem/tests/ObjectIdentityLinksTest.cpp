@@ -195,16 +195,11 @@ class ObjectIdentityLinks : public TSceneLinksTest {
     ASSERT_TRUE(problem->SaveAll());
     UnloadDependants();
     ASSERT_TRUE(problem->UnLoadGeometryModel());
-    {
-      auto* other = new TGammaProblem;
-      other->Create("Scene", folder.string());
-      std::swap(other, problem);
-      ASSERT_TRUE(problem->LoadGeometryModel());
+    InAnotherProblem("Scene", folder, [&] {
       EXPECT_EQ(AddNewSolid("Elsewhere")->ID(), idTaken) << "the copies give the same ID";
       ASSERT_TRUE(problem->SaveGeometryModel());
-      std::swap(other, problem);
-      Free(other);
-    }
+    });
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(problem->LoadGeometryModel());
     LoadDependants();
     ASSERT_TRUE(problem->LoadGeometryModelFrom((folder / "Scene.gmdl").string()));

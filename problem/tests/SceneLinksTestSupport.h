@@ -46,6 +46,19 @@ class TSceneLinksTest : public TGammaSceneTest {
     ASSERT_TRUE(problem->UnLoadBoundaryModel());
     ASSERT_TRUE(problem->UnLoadMeasuringModel());
   }
+  // work done on the problem name of folder, with its geometry loaded, in place of this fixture's
+  // problem, which is this fixture's again afterwards (also when work fails an assertion).
+  void InAnotherProblem(const std::string& name, const std::filesystem::path& folder,
+                        const std::function<void()>& work) {
+    auto* other = new TGammaProblem;
+    other->Create(name, folder.string());
+    std::swap(other, problem);
+    const bool loaded = problem->LoadGeometryModel();
+    EXPECT_TRUE(loaded) << "the geometry of " << name << " in " << folder;
+    if (loaded) work();
+    std::swap(other, problem);
+    Free(other);
+  }
   // Another problem of the scene's folder makes its geometry (make, on this fixture's problem) and saves
   // it as file, with the scene's geometry unloaded meanwhile, so that its IDs count from where the
   // scene's did; then the scene's geometry and dependants load again, and the other geometry in place
@@ -53,16 +66,11 @@ class TSceneLinksTest : public TGammaSceneTest {
   void LoadAnotherGeometryMadeBy(const std::string& file, const std::function<void()>& make) {
     UnloadDependants();
     ASSERT_TRUE(problem->UnLoadGeometryModel());
-    {
-      auto* made = new TGammaProblem;
-      made->Create("Other", dir.string());
-      std::swap(made, problem);
-      ASSERT_TRUE(problem->LoadGeometryModel());
+    InAnotherProblem("Other", dir, [&] {
       make();
       ASSERT_TRUE(problem->SaveGeometryModelAs(file));
-      std::swap(made, problem);
-      Free(made);
-    }
+    });
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(problem->LoadGeometryModel());
     LoadDependants();
     ASSERT_TRUE(problem->LoadGeometryModelFrom(file));
