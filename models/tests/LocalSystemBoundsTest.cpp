@@ -86,6 +86,15 @@ std::string NumberText(double value) {
   return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
+// The two-digit place next beyond bound (which is written in two digits), as text: 3300000000 gives
+// 34e8, -99 gives -10e1.
+std::string NextTwoDigits(double bound) {
+  int exponent = int(std::floor(std::log10(std::abs(bound)))) - 1;
+  int mantissa = int(std::lround(std::abs(bound) / std::pow(10.0, exponent))) + 1;
+  if (mantissa == 100) mantissa = 10, ++exponent;
+  return std::string(bound < 0 ? "-" : "") + std::to_string(mantissa) + "e" + std::to_string(exponent);
+}
+
 std::string RowText(const TGeomObject& object) {
   const std::unique_ptr<TBaseSystem, void (*)(TBaseSystem*)> system(LocalSystemCopy(const_cast<TGeomObject&>(object)),
                                                                    [](TBaseSystem* s) { Free(s); });
@@ -122,6 +131,8 @@ TEST_F(LocalSystemBoundsTest, EveryBoundARefusalNamesIsTakenTypedBackAtEveryPlac
     // The bound is the farthest place kept to two digits, not any place that is kept.
     if (std::abs(bound) < 1e30) {
       EXPECT_FALSE(Typed(object, row + "=" + NumberText(bound * 1.2), error)) << "kept at 1.2 times the bound";
+      const std::string next = NextTwoDigits(bound);
+      EXPECT_FALSE(Typed(object, row + "=" + next, error)) << "kept at " << next << ", the next two digits out";
     }
   }
 }
