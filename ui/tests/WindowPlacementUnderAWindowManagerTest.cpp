@@ -237,11 +237,42 @@ TEST(WindowPlacementUnderAWindowManager, AModalWindowFromAToolWindowOnTopIsAbove
   SetApplicationMainForm(nullptr);
 }
 
+// A window the program placed by its client area, whose place Qt heard before the window manager
+// framed it, is framed where it stands and reports no move: on a loaded machine, where the window
+// manager frames late, that is how windows open. Its frame still ends on the screen once it comes.
+TEST(WindowPlacementUnderAWindowManager, AWindowFramedWhereItStandsHasItsFrameOnTheScreen) {
+  if (!testing::UnderOwnWindowManager()) GTEST_SKIP() << "runs on the X server and window manager its parent test starts";
+  ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  // The only window of the program: no other frame tells what this one's will be.
+  TForm late;
+  late.setObjectName("FramedWhereItStands");
+  late.setWindowTitle("FramedWhereItStands");
+  late.resize(300, 200);
+  late.winId();
+  testing::WaitUntil([] { return false; }, 300);
+  // Its client area in the screen's corner: only the frame, once it comes, lies beyond the screen.
+  const QRect corner(screen.right() + 1 - 300, screen.bottom() + 1 - 200, 300, 200);
+  late.setGeometry(corner);
+  testing::WaitUntil([] { return false; }, 500);  // the window system's report of that place is heard
+  late.show();
+  ASSERT_TRUE(testing::FramedAndSettled(late));
+  QRect frame;
+  EXPECT_TRUE(testing::WaitUntil(
+      [&] {
+        frame = testing::FrameFromTheServer(late);
+        return screen.contains(frame);
+      },
+      10000))
+      << "frame (" << frame.x() << ", " << frame.y() << ", " << frame.width() << " x " << frame.height()
+      << ") beyond the screen; " << testing::ServerStateOf(late);
+}
+
 // The parent: an X server and a window manager of its own, and this program run once more there.
 TEST(WindowPlacementUnderAWindowManager, RunsOnAServerWithAWindowManagerOfItsOwn) {
   if (testing::UnderOwnWindowManager()) GTEST_SKIP() << "the run under the window manager";
   if (!testing::WindowManagerAvailable()) GTEST_SKIP() << "needs Xvfb and openbox (scripts/install-deps.sh)";
-  EXPECT_TRUE(testing::RunUnderOwnWindowManager("WindowPlacementUnderAWindowManager", 3));
+  EXPECT_TRUE(testing::RunUnderOwnWindowManager("WindowPlacementUnderAWindowManager", 4));
 }
 
 }  // namespace
