@@ -242,8 +242,8 @@ plain_labels="$(labels "${plain_tests[@]}" veltra_geometry_tests)"
 export ASAN_OPTIONS="detect_leaks=1:$kept_memory"
 sharded -L "$plain_labels"
 
-# The one leak kept inside a system library on purpose (D-Bus, on the session bus started beside the X
-# server) is suppressed: scripts/lsan-gui.supp says why. The tests that open an OpenGL screen on X keep two small blocks of the GL driver stack
+# No leak is suppressed: scripts/lsan-gui.supp says why the session bus started beside the X server
+# made its one entry needless, and why no entry may name Qt. The tests that open an OpenGL screen on X keep two small blocks of the GL driver stack
 # whose allocation stack cannot be unwound (code without frame pointers, not ours); they run without
 # the leak check but still under AddressSanitizer and UBSan.
 phase "sanitizer tests of the windows ($asan)"
