@@ -304,5 +304,73 @@ TEST_F(DamagedLinksTest, AStandInKeepsTheLinkedIDsButNoneNearTheEndOfTheRange) {
   EXPECT_LE(made->ID(), TGeometryModel::LastKeptID + 1);
 }
 
+// A stored highest ID that leaves no ID for a new object is no ID the geometry kept: the stand-in of
+// an earlier release kept the last ID because a damaged link named it, and a damaged file may hold it
+// anywhere. It is brought within what the geometry keeps (a stand-in none above the kept range, any
+// other no more than that range beyond its objects) and named at the read; an object is made, and the
+// repair is written back, so that the next open tells nothing and makes objects still.
+TEST_F(DamagedLinksTest, AHighestIDBeyondWhatTheGeometryKeepsIsBroughtWithinAndNamed) {
+  MakeScene();
+  TBaseBoundaryElements* mesh = problem->BoundaryModel()->Boundaries()[0];
+  const test::TBytes meshLink = LinkItems(mesh->Target()->Name(), mesh->Target()->ID());
+  const test::TBytes damagedLink = LinkItems(mesh->Target()->Name(), LastObjectID);
+  int highestLinked = -1;
+  for (const TBaseBoundaryElements* b : problem->BoundaryModel()->Boundaries())
+    highestLinked = std::max(highestLinked, b->Target()->ID());
+  const int highestHeld = problem->GeometryModel()->MaxObjectID();
+  ASSERT_TRUE(problem->SaveAll());
+  const std::string geometryFile = File(TGeometryModel::StaticClass());
+  const std::string boundaryFile = File(TBoundaryModel::StaticClass());
+  const test::TBytes geometry = FileBytes(geometryFile), meshes = FileBytes(boundaryFile);
+  const auto withLastHighestID = [this](const test::TBytes& b) {
+    return test::WithValue(b, test::ModelRecordStart(b), "HighestID", IntItem(LastObjectID), dir);
+  };
+
+  struct TCase {
+    const char* Label;
+    bool StandIn;
+  };
+  for (const TCase& c : {TCase{"a stand-in saved keeping the ID a damaged link named", true},
+                         TCase{"a geometry file damaged in its highest ID", false}}) {
+    SCOPED_TRACE(c.Label);
+    PutFileBytes(geometryFile, geometry);
+    PutFileBytes(boundaryFile, meshes);
+    if (c.StandIn) {
+      // As the earlier release wrote it: its stand-in kept every ID the links named, the last one too.
+      Patch(TBoundaryModel::StaticClass(),
+            [&](const test::TBytes& b) { return Replaced(b, "Target", meshLink, damagedLink); });
+      ASSERT_TRUE(fs::remove(geometryFile));
+      Reopen();
+      ASSERT_TRUE(problem->GeometryModel()->StandsInForMissingFile());
+      ASSERT_TRUE(problem->SaveAll());
+    }
+    Patch(TGeometryModel::StaticClass(), withLastHighestID);
+    for (const char* when : {"at the open", "after Save all and a reopen"}) {
+      SCOPED_TRACE(when);
+      const bool first = std::string(when) == "at the open";
+      Reopen();
+      const std::string told = Quoted("HighestID") + " of " + Quoted(problem->GeometryModel()->Name()) + ": " +
+                               std::to_string(LastObjectID) + " read";
+      EXPECT_EQ(notes.find(told) != std::string::npos, first) << notes;
+      EXPECT_EQ(problem->GeometryModel()->StandsInForMissingFile(), c.StandIn);
+      TBaseSolid* made = nullptr;
+      try {
+        made = AddSolid<TParametricParallelepiped, TCartesianSystem>(first ? "New" : "Newer", "Al", {0, 0, 9},
+                                                                     {"1", "1", "1"});
+      } catch (const EObjectIDsExhausted& e) {
+        ADD_FAILURE() << e.what();
+      }
+      ASSERT_NE(made, nullptr);
+      EXPECT_GT(made->ID(), c.StandIn ? highestLinked : highestHeld) << "an object made takes no ID given";
+      EXPECT_LT(made->ID(), LastObjectID);
+      if (!c.StandIn) {
+        for (const TBaseBoundaryElements* b : problem->BoundaryModel()->Boundaries())
+          EXPECT_NE(b->Target(), nullptr) << b->Name();
+      }
+      ASSERT_TRUE(problem->SaveAll());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace veltra::testing
