@@ -356,6 +356,8 @@ bool TGeometryModel::JustDeleteObjects() {
   return true;
 }
 
+void TGeometryModel::BeginHistoryInThisProblem() { fIdentity = NewIdentity(); }
+
 bool TGeometryModel::CompressObjectIDs() {
   KeepHighestGivenID();
   // The IDs are given anew: what linked to the old ones by ID alone could find another object. A link

@@ -159,6 +159,11 @@ class TGeometryModel : public TVisualModel {
   // another one (SetEarlierLinksForeign), and after Compress IDs.
   TLinkMatch EarlierLinkMatch() const { return fEarlierLinks; }
   void SetEarlierLinksForeign() { fEarlierLinks = TLinkMatch::lmIDAndName; }
+  // The model was read from another problem's file (Load Geometry Model From): the IDs that file gave
+  // and knows to be gone are that problem's history, not the one the problem's links were made in. The
+  // model takes a new identity, so that no link stored before is judged by that history: it binds by
+  // its object's identity or by ID and name, and is never left out as deleted (IsGoneLink).
+  void BeginHistoryInThisProblem();
   // The model was made empty since its file was missing: it knows nothing of the objects the other
   // models link to.
   bool StandsInForMissingFile() const { return fStandsInForMissingFile; }

@@ -637,8 +637,10 @@ bool TPhysicalProblem::ReplaceGeometryModel(const std::string& filename, bool mu
   if (fileMissing) fGeometryModel->SetStandsInForMissingFile(true);
   // Links of earlier releases bound as their release did only into the problem's own geometry file.
   std::error_code ec;
-  if (mustexist && !fs::equivalent(filename, GetModelFileName(TGeometryModel::StaticClass()), ec))
+  if (mustexist && !fs::equivalent(filename, GetModelFileName(TGeometryModel::StaticClass()), ec)) {
     fGeometryModel->SetEarlierLinksForeign();
+    fGeometryModel->BeginHistoryInThisProblem();
+  }
   // Told at every open until the user supplies the file: a stand-in is written marked as one.
   if (fileMissing || (fGeometryModel->ReadAsStandIn() && GeometryLinkingFileExists())) {
     const std::string text =

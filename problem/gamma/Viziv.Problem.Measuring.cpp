@@ -73,11 +73,14 @@ bool TGammaProblem::ConnectDependentModels() {
   return ok;
 }
 
-bool TGammaProblem::LoadDependentModelFiles() {
+bool TGammaProblem::LoadDependentModelFiles(std::vector<TBaseModel*>& loaded) {
   const bool boundaryWasLoaded = fBoundaryModel != nullptr;
-  if (!TBoundaryProblem::LoadDependentModelFiles()) return false;
-  if (fMeasuringModel || !FileExists(GetModelFileName(TMeasuringModel::StaticClass())) || LoadMeasuringModel())
+  if (!TBoundaryProblem::LoadDependentModelFiles(loaded)) return false;
+  if (fMeasuringModel || !FileExists(GetModelFileName(TMeasuringModel::StaticClass()))) return true;
+  if (LoadMeasuringModel()) {
+    loaded.push_back(fMeasuringModel);
     return true;
+  }
   // The caller then changes nothing: the boundary model loaded here goes, unsaved, its file as it was.
   if (!boundaryWasLoaded) DestroyBoundaryModel();
   return false;
