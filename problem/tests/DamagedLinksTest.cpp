@@ -160,7 +160,8 @@ TEST_F(DamagedLinksTest, ANoteQuotesOnlyAShortHeadOfALongValue) {
 
 // A link whose stored ID names an object of another kind than the one it binds (a mesh's target a
 // solid, a source's solid a face) binds nothing: it is kept, unconnected and named at every open, and
-// Save all writes it back, never left out as if its object had been deleted.
+// Save all writes it back, never left out as if its object had been deleted. So too where the stored ID
+// was given and is gone: the link's identity names an object the geometry holds.
 TEST_F(DamagedLinksTest, ALinkToAnObjectOfAnotherKindIsKeptUnconnectedAndNamed) {
   MakeScene();
   const std::size_t meshes = problem->BoundaryModel()->Boundaries().size();
@@ -171,33 +172,53 @@ TEST_F(DamagedLinksTest, ALinkToAnObjectOfAnotherKindIsKeptUnconnectedAndNamed) 
   const std::string sourceName = problem->MeasuringModel()->Sources()[0]->Name();
   const TGeomObject* sourceFace = source->GetSurfaces(0);
   const test::TBytes meshLink = LinkItems(face->Name(), face->ID());
-  const test::TBytes meshToSolid = LinkItems(face->Name(), detector->ID());
   const test::TBytes sourceLink = LinkItems(source->Name(), source->ID());
-  const test::TBytes sourceToFace = LinkItems(source->Name(), sourceFace->ID());
-  ASSERT_TRUE(problem->SaveAll());
-  // The link names the other object wholly: by its ID and by its identity, which binds.
+  // The link names the other object wholly: by its identity, which binds, and by its ID or one gone.
   const auto identity = [](const TGeomObject* o) { return test::StringItem(o->ObjectIdentity()); };
-  Patch(TBoundaryModel::StaticClass(), [&](const test::TBytes& b) {
-    return Replaced(Replaced(b, "Target", meshLink, meshToSolid), "LinkedObjectIdentity", identity(face),
-                    identity(detector));
-  });
-  Patch(TMeasuringModel::StaticClass(), [&](const test::TBytes& b) {
-    return Replaced(Replaced(b, "Objective", sourceLink, sourceToFace), "LinkedObjectIdentity", identity(source),
-                    identity(sourceFace));
-  });
+  const test::TBytes faceIdentity = identity(face), solidIdentity = identity(detector);
+  const test::TBytes sourceIdentity = identity(source), sourceFaceIdentity = identity(sourceFace);
+  TBaseSolid* gone = AddSolid<TParametricParallelepiped, TCartesianSystem>("Gone", "Al", {0, 0, 9}, {"1", "1", "1"});
+  const int goneID = gone->ID();
+  gone->SetSelected(true);
+  ASSERT_GE(problem->DeleteSelectedGeometryBasics(TGeomBasic::gbSolid, true), 1);
+  struct TCase {
+    const char* Label;
+    test::TBytes MeshLink, SourceLink;
+  };
+  const TCase cases[] = {
+      {"stored by the other object's ID", LinkItems(face->Name(), detector->ID()),
+       LinkItems(source->Name(), sourceFace->ID())},
+      {"stored by an ID given and gone", LinkItems(face->Name(), goneID), LinkItems(source->Name(), goneID)},
+  };
+  ASSERT_TRUE(problem->SaveAll());
+  const test::TBytes meshFile = FileBytes(File(TBoundaryModel::StaticClass()));
+  const test::TBytes measuringFile = FileBytes(File(TMeasuringModel::StaticClass()));
 
-  for (const char* when : {"at the open", "after Save all and a reopen"}) {
-    SCOPED_TRACE(when);
-    Reopen();
-    ASSERT_EQ(problem->BoundaryModel()->Boundaries().size(), meshes) << Shown();
-    ASSERT_NE(Mesh(meshName), nullptr) << Shown();
-    EXPECT_EQ(Mesh(meshName)->Target(), nullptr);
-    ASSERT_EQ(problem->MeasuringModel()->SourceCount(), 1);
-    EXPECT_EQ(problem->MeasuringModel()->Sources()[0]->Original(), nullptr);
-    EXPECT_NE(Shown().find(Quoted(meshName)), std::string::npos) << Shown();
-    EXPECT_NE(Shown().find(Quoted(sourceName)), std::string::npos) << Shown();
-    EXPECT_EQ(Shown().find("deleted"), std::string::npos) << Shown();
-    ASSERT_TRUE(problem->SaveAll());
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    PutFileBytes(File(TBoundaryModel::StaticClass()), meshFile);
+    PutFileBytes(File(TMeasuringModel::StaticClass()), measuringFile);
+    Patch(TBoundaryModel::StaticClass(), [&](const test::TBytes& b) {
+      return Replaced(Replaced(b, "Target", meshLink, c.MeshLink), "LinkedObjectIdentity", faceIdentity,
+                      solidIdentity);
+    });
+    Patch(TMeasuringModel::StaticClass(), [&](const test::TBytes& b) {
+      return Replaced(Replaced(b, "Objective", sourceLink, c.SourceLink), "LinkedObjectIdentity", sourceIdentity,
+                      sourceFaceIdentity);
+    });
+    for (const char* when : {"at the open", "after Save all and a reopen"}) {
+      SCOPED_TRACE(when);
+      Reopen();
+      ASSERT_EQ(problem->BoundaryModel()->Boundaries().size(), meshes) << Shown();
+      ASSERT_NE(Mesh(meshName), nullptr) << Shown();
+      EXPECT_EQ(Mesh(meshName)->Target(), nullptr);
+      ASSERT_EQ(problem->MeasuringModel()->SourceCount(), 1);
+      EXPECT_EQ(problem->MeasuringModel()->Sources()[0]->Original(), nullptr);
+      EXPECT_NE(Shown().find(Quoted(meshName)), std::string::npos) << Shown();
+      EXPECT_NE(Shown().find(Quoted(sourceName)), std::string::npos) << Shown();
+      EXPECT_EQ(Shown().find("deleted"), std::string::npos) << Shown();
+      ASSERT_TRUE(problem->SaveAll());
+    }
   }
 }
 
