@@ -345,6 +345,9 @@ bool TPhysicalProblem::CompressGeometryIDs() {
     return false;
   }
   Information("Geometry object IDs compressed");
+  // A change a save writes: the models loaded before name the old IDs in their files, and are written
+  // with the rest.
+  NotifyModelChanged(fGeometryModel);
   // The files of the models loaded here name the old IDs, which the geometry holds no longer: they are
   // written now, each link with its object's identity, which finds the object in the geometry as it
   // is and in its file as it was, whether or not the geometry is saved. (A model that was loaded

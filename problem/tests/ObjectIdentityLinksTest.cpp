@@ -30,6 +30,7 @@
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
 #include "TextUtils.h"
+#include "Veltra.Messages.h"
 #include "WindowHooks.h"
 
 namespace veltra::testing {
@@ -651,6 +652,22 @@ TEST_P(CompressIDsOnEarlierFilesTest, EveryLinkKeepsItsObjectWhetherTheGeometryI
         t.LoadDependants();
       },
       AllBound);
+}
+
+// New IDs are a change of the geometry that a save writes, as are the links of the dependants loaded
+// before, which name the old IDs in their files: the forms hear of it, and what keeps count of unsaved
+// work asks before they are left unsaved.
+TEST_F(ObjectIdentityLinks, CompressIDsTellsTheFormsTheGeometryChanged) {
+  class TRecorder : public TMessageTarget {
+   public:
+    void Dispatch(TMessage& message) override { messages.push_back(message.Msg); }
+    std::vector<Cardinal> messages;
+  };
+  MakeScene();
+  ASSERT_TRUE(problem->SaveAll());
+  TRecorder forms;
+  ASSERT_TRUE(problem->CompressGeometryIDs());
+  EXPECT_NE(std::find(forms.messages.begin(), forms.messages.end(), WM_GEOMETRYCHANGED), forms.messages.end());
 }
 
 std::string ReleaseName(TRelease release) {
