@@ -253,6 +253,16 @@ class ObjectIdentityLinks : public TSceneLinksTest {
       PutFileBytes(File(cls), bytes);
     }
   }
+  // The saved files made as that release wrote them, and opened with the dependants loaded: an object
+  // bound is then told by its name.
+  void OpenAsTheRelease(TRelease release) {
+    objectsRenumbered = true;
+    UnloadDependants();
+    ASSERT_TRUE(problem->UnLoadGeometryModel());
+    WriteAsTheRelease(release);
+    Open(dir);
+    LoadDependants();
+  }
   // Deleted as the user deletes a solid: selected, then Delete.
   void DeleteSolid(TGeomObject& solid) {
     solid.SetSelected(true);
@@ -413,16 +423,22 @@ const TIdentityCase IdentityCases[] = {
     {"CopyThatDeletedTheDetectorThenItsGeometry",
      [](ObjectIdentityLinks& t) { t.DeleteInACopyThenLoadItsGeometry("Detector"); },
      TheDetectorsDependants(TFate::Unconnected)},
-    // The same with the files as the release before object identities wrote them (the geometry's
-    // identity kept, the objects' not): such links bound by ID in the geometry of their identity.
-    {"CopyOfAnEarlierReleaseThatDeletedTheDetectorThenItsGeometry",
+    // The same with the files as each release before object identities wrote them.
+    {"CopyThatDeletedTheDetectorThenItsGeometry_GeometryIdentityKept",
      [](ObjectIdentityLinks& t) {
-       t.objectsRenumbered = true;
-       t.UnloadDependants();
-       ASSERT_TRUE(t.problem->UnLoadGeometryModel());
-       t.WriteAsTheRelease(TRelease::GeometryIdentityKept);
-       t.Open(t.dir);
-       t.LoadDependants();
+       t.OpenAsTheRelease(TRelease::GeometryIdentityKept);
+       t.DeleteInACopyThenLoadItsGeometry("Detector");
+     },
+     TheDetectorsDependants(TFate::Unconnected)},
+    {"CopyThatDeletedTheDetectorThenItsGeometry_HighestIDKept",
+     [](ObjectIdentityLinks& t) {
+       t.OpenAsTheRelease(TRelease::HighestIDKept);
+       t.DeleteInACopyThenLoadItsGeometry("Detector");
+     },
+     TheDetectorsDependants(TFate::Unconnected)},
+    {"CopyThatDeletedTheDetectorThenItsGeometry_NoHighestID",
+     [](ObjectIdentityLinks& t) {
+       t.OpenAsTheRelease(TRelease::NoHighestID);
        t.DeleteInACopyThenLoadItsGeometry("Detector");
      },
      TheDetectorsDependants(TFate::Unconnected)},
