@@ -86,9 +86,8 @@ class TGeometryModel : public TVisualModel {
   bool LoadByNames(TUntypedDataIO& untyped) override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
   // A stored highest ID below an ID the objects hold is raised to theirs, one beyond LastKeepableID
-  // brought to it, and the repair noted. Then
-  // gives every object read without an identity its own (EarlierObjectIdentity), and decides how
-  // links of earlier releases bind.
+  // brought to it, and the repair noted. Then gives every object read without an identity its own
+  // (EarlierObjectIdentity), and decides how links of earlier releases bind.
   bool ReadByNames(TUntypedDataIO& untyped) override;
 
   // --- the model protocol ---

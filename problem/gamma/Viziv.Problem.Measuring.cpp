@@ -82,7 +82,10 @@ bool TGammaProblem::LoadDependentModelFiles(std::vector<TBaseModel*>& loaded) {
     return true;
   }
   // The caller then changes nothing: the boundary model loaded here goes, unsaved, its file as it was.
-  if (!boundaryWasLoaded) DestroyBoundaryModel();
+  if (!boundaryWasLoaded) {
+    std::erase(loaded, fBoundaryModel);
+    DestroyBoundaryModel();
+  }
   return false;
 }
 
