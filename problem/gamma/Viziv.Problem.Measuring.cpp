@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Log.h"
+#include "Models.Boundary.h"
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
 #include "PlanesLinesBoxes.h"
