@@ -491,6 +491,14 @@ TEST_F(GeometryCreationTest, BodiesAreJudgedByTheirThicknessWhereTheyStand) {
       {"a slab 1 x 1 x 1e-6 at 1e7", box, {"1", "1", "1e-6"}, {1e7, 0, 0}, 0, TooThin},
       {"a slab 1 x 1 x 1e-6 at 1e8", box, {"1", "1", "1e-6"}, {1e8, 0, 0}, 0, TooThin},
       {"a slab 1e-3 x 1e-3 x 1e-9 at 1e5", box, {"1e-3", "1e-3", "1e-9"}, {1e5, 0, 0}, 0, TooThin},
+      // Thin against the rounding of its place: one thickness for the body wherever it stands.
+      {"a box 1e-8 x 1 x 1 at the origin", box, {"1e-8", "1", "1"}, {0, 0, 0}, 0, Untellable},
+      {"a box 1e-8 x 1 x 1 at 1e3", box, {"1e-8", "1", "1"}, {1e3, 0, 0}, 0, TooThin},
+      {"a box 1e-8 x 1 x 1 at 9e3", box, {"1e-8", "1", "1"}, {9e3, 0, 0}, 0, TooThin},
+      {"a slab 1 x 1 x 1e-7 at 1e3", box, {"1", "1", "1e-7"}, {1e3, 0, 0}, 0, TooThin},
+      {"a slab 1 x 1 x 1e-7 at 5e3", box, {"1", "1", "1e-7"}, {5e3, 0, 0}, 0, TooThin},
+      {"a slab 1 x 1 x 1e-7 at 9e3", box, {"1", "1", "1e-7"}, {9e3, 0, 0}, 0, TooThin},
+      {"a box 1e-7 x 1 x 1 at 9e3", box, {"1e-7", "1", "1"}, {9e3, 0, 0}, 0, TooThin},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
