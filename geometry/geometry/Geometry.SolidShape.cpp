@@ -395,11 +395,14 @@ constexpr int WholeWindingCells = 8;
 constexpr TFloat WholeWindingFarRatio = 3;
 
 // The points of a face at the parameters the winding asks for, each evaluated once: the cells
-// divided about points that lie near one another share most of their corners.
+// divided about points that lie near one another (asked one after another) share most of their
+// corners. The points kept are let go of now and then, so that many points asked about keep the
+// memory small.
 class TFacePointCache {
  public:
   explicit TFacePointCache(const TBaseSurface& surface) : fSurface(surface) {}
   TVector At(TFloat u, TFloat v) {
+    if (fPoints.size() >= KeptPoints) fPoints.clear();
     const auto [place, added] = fPoints.try_emplace({u, v});
     if (added) place->second = fSurface.PointAt(u, v);
     return place->second;
@@ -412,6 +415,7 @@ class TFacePointCache {
       return h(k.first) * 1000003u ^ h(k.second);
     }
   };
+  static constexpr std::size_t KeptPoints = 1 << 16;
   const TBaseSurface& fSurface;
   std::unordered_map<std::pair<TFloat, TFloat>, TVector, THash> fPoints;
 };

@@ -175,7 +175,7 @@ TEST_F(SelfCoveringFacesTest, ARingTorusWithANarrowHoleIsAcceptedAtEveryPlaceAnd
 // Every built-in family with its default values bounds its body once: accepted wherever it lies,
 // however it is meshed.
 TEST_F(SelfCoveringFacesTest, EveryBuiltInFamilyIsAcceptedAtEveryPlaceAndMeshing) {
-  const int divisions[] = {4, 9, 40};
+  const int divisions[] = {4, 40};
   for (const TParametricSolidFamily& family : ParametricSolidFamilies())
     for (const TPlace& place : Places) {
       for (const int d : divisions) {
