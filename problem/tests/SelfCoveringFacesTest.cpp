@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,10 @@ TEST_F(SelfCoveringFacesTest, ARingTorusWithANarrowHoleIsAcceptedAtEveryPlaceAnd
       SetUp();
       TBaseSolid* solid = Placed({"T", "A"}, {"1", std::string("1-") + h}, TorusFace, place);
       EXPECT_EQ(FaultMeshed(*solid, 4, true), "");
+      // Pappus: the tube's section, of radius a, carried around the centre circle of radius 1; the
+      // volume shown keeps seven digits and more.
+      const double a = 1 - std::stod(h), volume = 2 * std::numbers::pi * std::numbers::pi * a * a;
+      EXPECT_NEAR(solid->Volume(), volume, 1e-6 * volume);
     }
 }
 
