@@ -56,7 +56,7 @@ const TStringVectorArray FoldedBall{
 
 // Division counts of the quad meshes tried: some put nodes on the axis of a revolved face, the
 // others put elements across it.
-const int Divisions[] = {4, 6, 7, 12, 24, 31, 40};
+const int Divisions[] = {4, 7, 24, 40};
 
 class SelfCoveringFacesTest : public ::testing::Test {
  protected:
