@@ -41,8 +41,10 @@ constexpr TFloat Turn = 2 * Pi;
 // Angles typed as multiples of Pi land within rounding of the turn and the poles they mean.
 constexpr TFloat AngleSlack = 1e-12;
 
+// The value as typed: the shortest text that reads back as it (17 digits at most), so that a value
+// a rounding away from an edge is not shown as the edge itself.
 std::string Refusal(const std::string& name, TFloat value, const std::string& reason) {
-  return "Parameter " + name + " cannot be " + FloatToStr(value) + ": " + reason;
+  return "Parameter " + name + " cannot be " + ShortestNumberText(value) + ": " + reason;
 }
 
 std::string FirstFault(std::initializer_list<std::string> faults) {
@@ -79,10 +81,38 @@ std::string PoleFault(const char* name, TFloat value) {
                  "twice.");
 }
 
-std::string CylinderFault(const TArray& v) { return RadiiFault("R1", v[0], "R2", v[1]); }
+// Two radii, or two angles, that are one put two faces on one another: the body between them has
+// no thickness.
+std::string SameFault(const char* first, TFloat a, const char* second, TFloat b, const std::string& what) {
+  if (a != b) return {};
+  return Refusal(second, b,
+                 "with " + std::string(first) + " = " + ShortestNumberText(a) + " the " + what +
+                     " lie on one another: the body between them has no thickness.");
+}
 
+// A size of 0 squeezes the body flat.
+std::string ZeroFault(const char* name, TFloat value, const std::string& what) {
+  if (value != 0) return {};
+  return Refusal(name, value, "the body has no " + what + ": its faces enclose no space.");
+}
+
+// WX, WY, WZ.
+std::string BoxFault(const TArray& v) {
+  return FirstFault({ZeroFault("WX", v[0], "width along x"), ZeroFault("WY", v[1], "width along y"),
+                     ZeroFault("WZ", v[2], "width along z")});
+}
+
+// R1, R2, H.
+std::string CylinderFault(const TArray& v) {
+  return FirstFault({RadiiFault("R1", v[0], "R2", v[1]), SameFault("R1", v[0], "R2", v[1], "walls"),
+                     ZeroFault("H", v[2], "height")});
+}
+
+// R1, R2, P1, P2, H.
 std::string CylindricalSectorFault(const TArray& v) {
-  return FirstFault({RadiiFault("R1", v[0], "R2", v[1]), TurnFault("P1", v[2], "P2", v[3])});
+  return FirstFault({RadiiFault("R1", v[0], "R2", v[1]), SameFault("R1", v[0], "R2", v[1], "walls"),
+                     TurnFault("P1", v[2], "P2", v[3]), SameFault("P1", v[2], "P2", v[3], "end faces"),
+                     ZeroFault("H", v[4], "height")});
 }
 
 // A cap as wide as its sphere meets the flat ring upright, where the faces have no normal. One
@@ -105,14 +135,21 @@ std::string CapFault(const char* name, TFloat value, TFloat sphere) {
 std::string CapSectorFault(const TArray& v) {
   if (!(v[0] > 0)) return Refusal("R", v[0], "the radius of the caps' sphere must be above 0.");
   return FirstFault({CapFault("r1", v[1], v[0]), CapFault("r2", v[2], v[0]), RadiiFault("r1", v[1], "r2", v[2]),
-                     TurnFault("P1", v[3], "P2", v[4])});
+                     SameFault("r1", v[1], "r2", v[2], "caps"), TurnFault("P1", v[3], "P2", v[4]),
+                     SameFault("P1", v[3], "P2", v[4], "end faces")});
 }
 
 // R1, R2, P1, P2, T1, T2.
 std::string NativeSphericalSectorFault(const TArray& v) {
-  return FirstFault({RadiiFault("R1", v[0], "R2", v[1]), TurnFault("P1", v[2], "P2", v[3]), PoleFault("T1", v[4]),
-                     PoleFault("T2", v[5])});
+  return FirstFault({RadiiFault("R1", v[0], "R2", v[1]), SameFault("R1", v[0], "R2", v[1], "spheres"),
+                     TurnFault("P1", v[2], "P2", v[3]), SameFault("P1", v[2], "P2", v[3], "end faces"),
+                     PoleFault("T1", v[4]), PoleFault("T2", v[5]), SameFault("T1", v[4], "T2", v[5], "cones")});
 }
+
+// The end faces of a piece short of a full turn must lie apart by this share of its size: far above
+// the share within which faces are taken as lying on one another (Geometry.SolidShape.h) and the
+// meshes' tolerance for faces that meet.
+constexpr TFloat EndFacesApartShare = 1e-6;
 
 // R1, R2, r, H, P2: the groove of radius r about the x axis lies in the piece from the angle 0.
 std::string GroovedPieceFault(const TArray& v) {
@@ -131,11 +168,17 @@ std::string GroovedPieceFault(const TArray& v) {
     return Refusal("P2", v[4],
                    "the piece must reach past its groove, which spans the angles from 0 to " + FloatToStr(groove) +
                        ": below that its bottom runs back across the groove.");
-  if (v[4] >= Turn * (1 - AngleSlack))
+  // Near a full turn the end faces at 0 and at P2 come nearest at the smaller wall radius; they must
+  // lie farther apart there than the faces of a body are taken as lying on one another, by the share
+  // of the piece's size (its width across, or its height) its end faces need to be told apart.
+  const TFloat across = std::max(2 * std::max(v[0], v[1]), v[3]);
+  const TFloat shortOfTurn = std::max(Turn * AngleSlack, EndFacesApartShare * across / std::min(v[0], v[1]));
+  if (v[4] >= Turn - shortOfTurn)
     return Refusal("P2", v[4],
-                   "the piece spans the angles from 0 to P2, which must stay below one turn (2 Pi): at a full turn "
-                   "its end faces at 0 and at P2 lie on one another in part, and beyond it part of the piece is "
-                   "covered twice.");
+                   "the piece spans the angles from 0 to P2, which must stay below one turn (2 Pi) by more than " +
+                       ShortestNumberText(shortOfTurn) +
+                       ": nearer a full turn its end faces at 0 and at P2 lie on one another in part, and beyond it "
+                       "part of the piece is covered twice.");
   return {};
 }
 
@@ -150,7 +193,8 @@ std::vector<TParametricSolidFamily> MakeFamilies() {
                        {"WX*L[1]", "0", "WZ*L[2]"},
                        {"WX*L[2]", "WY", "WZ*L[1]"},
                        {"WX*L[2]", "WY*L[1]", "0"},
-                       {"WX*L[1]", "WY*L[2]", "WZ"}}});
+                       {"WX*L[1]", "WY*L[2]", "WZ"}},
+                      &BoxFault});
   families.push_back({"TParametricCylinder",
                       &TCylindricalSystem::StaticClass,
                       {"R1", "R2", "H"},
@@ -213,7 +257,8 @@ std::vector<TParametricSolidFamily> MakeFamilies() {
         {"R1", "P2*L[2]+arcsin(r*cos(Pi/4*L[1])/(R1))*(1-L[2])", "H*L[1]*L[2]+r*sin(Pi/4*L[1])*(1-L[2])"},
         {"R2", "P2*(1-L[2])+arcsin(r*cos(Pi/4*L[1])/(R2))*L[2]", "H*L[1]*(1-L[2])+r*sin(Pi/4*L[1])*L[2]"}},
        &GroovedPieceFault});
-  families.push_back({"TParametricBlock", &TCartesianSystem::StaticClass, {"WX", "WY", "WZ"}, {"1e-1", "2e-1", "3e-1"}, {}});
+  families.push_back(
+      {"TParametricBlock", &TCartesianSystem::StaticClass, {"WX", "WY", "WZ"}, {"1e-1", "2e-1", "3e-1"}, {}, &BoxFault});
   return families;
 }
 

@@ -40,8 +40,10 @@ struct TParametricSolidFamily {
   // faces are not made from templates (the block).
   TStringVectorArray SurfaceFunctionTemplates;
   // What the values must keep to for the faces to bound one body once (angles within a turn and
-  // the poles, radii on their own side of the axis, caps no wider than their spheres): the first
-  // rule the values, in parameter order, break, naming the parameter; empty when they keep to all.
+  // the poles, radii on their own side of the axis, caps no wider than their spheres, no size of 0
+  // and no two radii or angles alike that would put two faces on one another): the first rule the
+  // values, in parameter order, break, naming the parameter and the value as typed; empty when they
+  // keep to all.
   std::string (*ParameterFault)(const TArray& values) = nullptr;
 };
 

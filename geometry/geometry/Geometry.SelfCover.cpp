@@ -26,16 +26,80 @@ constexpr TFloat SideMargin = 1e-6;
 constexpr int SearchSteps = 80;
 constexpr TFloat SearchWidth = 1e-13;
 
-// Where the faces' winding is taken beside each face: one point of its parameter square away from
-// its sides and its middle lines (where a drawn face most often has a pole, a seam or an axis).
-constexpr TFloat SampleU = 0.3125, SampleV = 0.6875;
-// How far beside the face, as a share of the body's size: far enough that the winding is found
-// with a few refinements, near enough that it is the winding of the part the face bounds. A body
-// thinner than this puts the point beyond its far wall, where the winding is 0 again and tells
-// nothing against it.
-constexpr TFloat BesideShare = 1e-3;
+// Where the faces' winding is judged beside each face: on both sides of the middle of every cell of
+// a grid over its parameter square, each cell halved where the face turns within it by more than
+// a few tens of degrees, so that a part of the face that turns sharply (a small loop of a drawn
+// section) is looked at as closely as its turning needs.
+constexpr int BesideCells = 4;
+constexpr int BesideHalvings = 5;
+constexpr TFloat BesideTurnCosine = 0.5;
+// How far beside the face: this share of the cell's own width, so that each point lies beside the
+// part of the face its cell covers. A body thinner than that puts the point beyond its far wall,
+// where the winding is 0 again: a body covered once is wound 0 or 1 times about any point, so the
+// judgement refuses no sound body wherever the points fall.
+constexpr TFloat BesideCellShare = 0.25;
 // A winding is an integer as far as rounding goes: nearer to one than this.
 constexpr TFloat WholeWinding = 0.25;
+
+// A point of a face and its unit normal (zero where the face has none: a pole, an apex).
+struct TFacePoint {
+  TVector Point, Normal;
+};
+
+TFacePoint FacePointAt(const TBaseSurface& face, TFloat u, TFloat v) {
+  TFacePoint p;
+  TVector t1, t2;
+  face.GeometryAt(u, v, p.Point, t1, t2, p.Normal, false);
+  const TFloat length = VectorNorm(p.Normal);
+  p.Normal = length > 0 && std::isfinite(length) ? ScaledVector(p.Normal, 1 / length) : ZeroVector;
+  return p;
+}
+
+bool HasNormal(const TFacePoint& p) { return VectorNorm(p.Normal) > 0; }
+
+// The points beside the cell [u0, u1] x [v0, v1] of the face, its corners c (00, 10, 11, 01) given.
+void AddBesideCell(const TBaseSurface& face, TFloat u0, TFloat u1, TFloat v0, TFloat v1,
+                   const std::array<TFacePoint, 4>& c, int halvings, TFloat least, TVectorArray& points) {
+  const TFloat um = (u0 + u1) / 2, vm = (v0 + v1) / 2;
+  const TFacePoint middle = FacePointAt(face, um, vm);
+  const TFloat width = std::max(PointDistance(c[0].Point, c[2].Point), PointDistance(c[1].Point, c[3].Point));
+  if (!std::isfinite(width) || !std::isfinite(VectorNorm(middle.Point))) return;
+  bool turns = false;
+  const std::array<const TFacePoint*, 5> all{&c[0], &c[1], &c[2], &c[3], &middle};
+  for (std::size_t i = 0; i < all.size() && !turns; ++i)
+    for (std::size_t j = i + 1; j < all.size() && !turns; ++j)
+      if (HasNormal(*all[i]) && HasNormal(*all[j]) && ScalarProduct(all[i]->Normal, all[j]->Normal) < BesideTurnCosine)
+        turns = true;
+  if (turns && halvings > 0 && width > least) {
+    const TFacePoint m0 = FacePointAt(face, um, v0), m1 = FacePointAt(face, u1, vm), m2 = FacePointAt(face, um, v1),
+                     m3 = FacePointAt(face, u0, vm);
+    AddBesideCell(face, u0, um, v0, vm, {c[0], m0, middle, m3}, halvings - 1, least, points);
+    AddBesideCell(face, um, u1, v0, vm, {m0, c[1], m1, middle}, halvings - 1, least, points);
+    AddBesideCell(face, um, u1, vm, v1, {middle, m1, c[2], m2}, halvings - 1, least, points);
+    AddBesideCell(face, u0, um, vm, v1, {m3, middle, m2, c[3]}, halvings - 1, least, points);
+    return;
+  }
+  const TFloat beside = BesideCellShare * width;
+  if (!HasNormal(middle) || !(beside > least)) return;
+  points.push_back(VectorSum(middle.Point, ScaledVector(middle.Normal, beside)));
+  points.push_back(VectorDifference(middle.Point, ScaledVector(middle.Normal, beside)));
+}
+
+// The points on both sides of the face where the winding is judged; least: the nearest to the
+// face a point may lie, far above the rounding of its coordinates.
+TVectorArray BesidePoints(const TBaseSurface& face, TFloat least) {
+  constexpr std::size_t row = BesideCells + 1;
+  std::array<std::array<TFacePoint, row>, row> grid{};
+  for (std::size_t i = 0; i < row; ++i)
+    for (std::size_t j = 0; j < row; ++j) grid[i][j] = FacePointAt(face, TFloat(i) / BesideCells, TFloat(j) / BesideCells);
+  TVectorArray points;
+  for (std::size_t i = 0; i < BesideCells; ++i)
+    for (std::size_t j = 0; j < BesideCells; ++j)
+      AddBesideCell(face, TFloat(i) / BesideCells, TFloat(i + 1) / BesideCells, TFloat(j) / BesideCells,
+                    TFloat(j + 1) / BesideCells, {grid[i][j], grid[i + 1][j], grid[i + 1][j + 1], grid[i][j + 1]},
+                    BesideHalvings, least, points);
+  return points;
+}
 
 TVector LinePoint(const TBaseSurface& face, int held, TFloat at, TFloat t) {
   return held == 0 ? face.PointAt(at, t) : face.PointAt(t, at);
@@ -133,23 +197,21 @@ int SelfCoveringFace(const std::vector<TBaseSurface*>& faces, const TSolidShape&
     }
   }
   if (!shape.Closed) return -1;
-  // The faces' winding just inside each face, where a body covered once is wound around once.
-  TVectorArray inside;
+  // The faces' winding beside every part of every face: a body covered once is wound around once
+  // or not at all on either side of each, wherever the points fall; a face that runs through
+  // itself leaves some part of space beside it wound around twice, or once turned.
+  TVectorArray beside;
   std::vector<std::size_t> owner;
   for (std::size_t e = 0; e < faces.size(); ++e) {
     if (!judged(e)) continue;
     try {
-      const TVector p = faces[e]->PointAt(SampleU, SampleV);
-      const TVector n = faces[e]->NormalAt(SampleU, SampleV, true);
-      const TFloat length = VectorNorm(n);
-      if (!(length > 0) || !std::isfinite(length) || !std::isfinite(VectorNorm(p))) continue;
-      const TFloat turn = e < shape.Turns.size() ? shape.Turns[e] : 1;
-      inside.push_back(VectorDifference(p, ScaledVector(n, turn * BesideShare * size / length)));
-      owner.push_back(e);
+      const TVectorArray points = BesidePoints(*faces[e], 1e3 * squeezed);
+      beside.insert(beside.end(), points.begin(), points.end());
+      owner.insert(owner.end(), points.size(), e);
     } catch (const std::exception&) {
     }
   }
-  const std::vector<TFloat> windings = BodyWindingNumbers(faces, shape, inside, true);
+  const std::vector<TFloat> windings = BodyWindingNumbers(faces, shape, beside, true);
   for (std::size_t k = 0; k < windings.size(); ++k) {
     const TFloat w = windings[k], whole = std::round(w);
     if (std::isfinite(w) && std::fabs(w - whole) < WholeWinding && whole != 0 && whole != 1) return int(owner[k]);

@@ -5,8 +5,10 @@
 //
 // A face may run through itself in two ways the traced body cannot show:
 // - the faces wind around some part of space twice, or turned (a ball whose face goes around
-//   twice, a face that passes through itself): that part would be traced as the meshes' rays
-//   count it, which is not the body drawn;
+//   twice, a face that passes through itself, a solid of revolution whose section crosses itself):
+//   that part would be traced as the meshes' rays count it, which is not the body drawn. The
+//   winding is judged beside every part of every face, however small the part such a crossing
+//   leaves wound wrongly;
 // - a line across the inside of a face's parameter square is squeezed to one point, where the
 //   face passes through itself (a tube wider than its centre circle runs through the axis there,
 //   and the lens about the middle, enclosed twice, once turned, is traced as a hole). Squeezed

@@ -4,10 +4,13 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <queue>
 #include <set>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "SizeTolerance.h"
@@ -391,8 +394,34 @@ constexpr TFloat WindingFarRatio = 8;
 constexpr int WholeWindingCells = 8;
 constexpr TFloat WholeWindingFarRatio = 3;
 
+// The points of a face at the parameters the winding asks for, each evaluated once: the cells
+// divided about points that lie near one another (asked one after another) share most of their
+// corners. The points kept are let go of now and then, so that many points asked about keep the
+// memory small.
+class TFacePointCache {
+ public:
+  explicit TFacePointCache(const TBaseSurface& surface) : fSurface(surface) {}
+  TVector At(TFloat u, TFloat v) {
+    if (fPoints.size() >= KeptPoints) fPoints.clear();
+    const auto [place, added] = fPoints.try_emplace({u, v});
+    if (added) place->second = fSurface.PointAt(u, v);
+    return place->second;
+  }
+
+ private:
+  struct THash {
+    std::size_t operator()(const std::pair<TFloat, TFloat>& k) const {
+      const std::hash<TFloat> h;
+      return h(k.first) * 1000003u ^ h(k.second);
+    }
+  };
+  static constexpr std::size_t KeptPoints = 1 << 16;
+  const TBaseSurface& fSurface;
+  std::unordered_map<std::pair<TFloat, TFloat>, TVector, THash> fPoints;
+};
+
 // The solid angle of the part [u0, u1] x [v0, v1] of a face at p, its corners given relative to p.
-TFloat CellSolidAngle(const TBaseSurface& surface, const TVector& p, TFloat u0, TFloat u1, TFloat v0, TFloat v1,
+TFloat CellSolidAngle(TFacePointCache& surface, const TVector& p, TFloat u0, TFloat u1, TFloat v0, TFloat v1,
                       const TVector& a00, const TVector& a10, const TVector& a11, const TVector& a01, int depth,
                       TFloat farRatio) {
   const TVector middle = ScaledVector(VectorSum(VectorSum(a00, a10), VectorSum(a11, a01)), 0.25);
@@ -401,7 +430,7 @@ TFloat CellSolidAngle(const TBaseSurface& surface, const TVector& p, TFloat u0, 
   if (depth >= WindingDepth || VectorNorm(middle) > farRatio * radius)
     return SolidAngle(a00, a10, a11) + SolidAngle(a00, a11, a01);
   const TFloat um = (u0 + u1) / 2, vm = (v0 + v1) / 2;
-  const auto at = [&](TFloat u, TFloat v) { return VectorDifference(surface.PointAt(u, v), p); };
+  const auto at = [&](TFloat u, TFloat v) { return VectorDifference(surface.At(u, v), p); };
   const TVector am0 = at(um, v0), a1m = at(u1, vm), am1 = at(um, v1), a0m = at(u0, vm), amm = at(um, vm);
   return CellSolidAngle(surface, p, u0, um, v0, vm, a00, am0, amm, a0m, depth + 1, farRatio) +
          CellSolidAngle(surface, p, um, u1, v0, vm, am0, a10, a1m, amm, depth + 1, farRatio) +
@@ -430,6 +459,7 @@ std::vector<TFloat> BodyWindingNumbers(const std::vector<TBaseSurface*>& faces, 
       // Each face's grid is taken once for all the points.
       const TVectorArray grid = GridPoints(surface, cells);
       const std::size_t row = std::size_t(cells) + 1;
+      TFacePointCache cache(surface);
       for (const TVector& q : grid)
         if (!IsFinite(q)) return std::vector<TFloat>(points.size(), NaN);
       for (std::size_t k = 0; k < points.size(); ++k) {
@@ -437,7 +467,7 @@ std::vector<TFloat> BodyWindingNumbers(const std::vector<TBaseSurface*>& faces, 
         for (std::size_t i = 0; i < std::size_t(cells); ++i)
           for (std::size_t j = 0; j < std::size_t(cells); ++j) {
             const auto corner = [&](std::size_t a, std::size_t b) { return VectorDifference(grid[a * row + b], p); };
-            totals[k] += turn * CellSolidAngle(surface, p, TFloat(i) / cells, TFloat(i + 1) / cells, TFloat(j) / cells,
+            totals[k] += turn * CellSolidAngle(cache, p, TFloat(i) / cells, TFloat(i + 1) / cells, TFloat(j) / cells,
                                                TFloat(j + 1) / cells, corner(i, j), corner(i + 1, j),
                                                corner(i + 1, j + 1), corner(i, j + 1), 0, farRatio);
           }

@@ -470,6 +470,8 @@ struct TThicknessMeasures {
   bool Known = false;
   // Some of its faces lie on others within the rounding the shape allows.
   bool Coincident = false;
+  // Its faces neither close nor lie on one another.
+  bool Open = false;
   TFloat Volume = 0, Area = 0;
   TVector Low{}, High{};
 };
@@ -478,14 +480,15 @@ TThicknessMeasures MeasureThickness(const TBaseSolid& solid) {
   const TSolidShape shape = solid.CurrentShape();
   TThicknessMeasures m;
   if (shape.Measured) {
-    // Faces that neither close nor lie on one another (two sides of a wall, or of a body thinner
-    // than the rounding of its points) have no thickness to tell; their volume tells what they are.
-    if (!shape.Closed && !shape.AnyInterior) return m;
-    m = {true, shape.AnyInterior, shape.MiddleVolume, shape.FacesArea, shape.Low, shape.High};
+    // Faces that do not close still have the thickness their volume about their middle gives: a body
+    // thin against the rounding of where it stands (a box a hundred-millionth thick a thousand away)
+    // may leave the edges of its faces untold, and it is as thick there as anywhere else.
+    m = {true, shape.AnyInterior, !shape.Closed && !shape.AnyInterior, shape.MiddleVolume, shape.FacesArea,
+         shape.Low, shape.High};
   } else {
     const TBoundingBox box = solid.CalculateBoundingBox();
     if (box.IsUndefined()) return m;
-    m = {true, false, solid.Volume(), solid.SurfaceArea(), box.Min, box.Max};
+    m = {true, false, false, solid.Volume(), solid.SurfaceArea(), box.Min, box.Max};
   }
   return m;
 }
@@ -515,7 +518,11 @@ std::string ThicknessFault(const TBaseSolid& solid) {
   // Faces that coincide but for the rounding of their coordinates (the walls of a tube whose two
   // radii are one) leave a mean thickness of a few units in the last place of those coordinates.
   constexpr TFloat eps = std::numeric_limits<TFloat>::epsilon();
-  if (m.Coincident && thickness <= MeasureRoundingUnits * eps * extent + CoordinateRoundingUnits * eps * magnitude)
+  const TFloat rounding = MeasureRoundingUnits * eps * extent + CoordinateRoundingUnits * eps * magnitude;
+  // Faces that do not close and enclose nothing beyond rounding (sheets drawn side by side) have no
+  // thickness to tell: their volume tells what they are.
+  if (m.Open && thickness <= rounding) return {};
+  if (m.Coincident && thickness <= rounding)
     return "Body of solid " + solid.Name() + " has no thickness (mean thickness " + FloatToStr(thickness) +
            " for a largest extent of " + FloatToStr(extent) +
            "): its faces enclose no space, as a wall of no thickness or surfaces lying on one another.";

@@ -888,7 +888,8 @@ TEST_F(FamilySolidTest, BodyWindingNumberTellsPointsBesideACurvedFaceApart) {
 
 // A body its faces cover once is told from one a face covers twice on the faces' own maps: a
 // face wound twice around its axis, a tube wider than its centre circle (its lens enclosed twice,
-// once turned) and one as wide (touching itself on the axis) run through themselves; a tube that
+// once turned), one as wide (touching itself on the axis) and revolved sections that cross
+// themselves (wound wrongly over a small part only) run through themselves; a tube that
 // leaves a hole of two millionths about the axis, and every built-in family with its default
 // values, do not.
 TEST_F(FamilySolidTest, SelfCoveringFaceTellsAFaceThatRunsThroughItself) {
@@ -910,6 +911,14 @@ TEST_F(FamilySolidTest, SelfCoveringFaceTellsAFaceThatRunsThroughItself) {
       {"horn torus", {"T", "A"}, {"1", "1"}, torus, 0},
       {"ring torus about a hole of 2e-6", {"T", "A"}, {"1", "1-1e-6"}, torus, -1},
       {"ring torus", {"T", "A"}, {"2", "0.5"}, torus, -1},
+      // Sections that cross themselves, revolved: most of the face bounds the body once.
+      {"limacon revolved (its inner loop encloses a ring twice)", {}, {},
+       {{"(2+(0.5+cos(2*Pi*L[1]))*cos(2*Pi*L[1]))*cos(2*Pi*L[2])",
+         "(2+(0.5+cos(2*Pi*L[1]))*cos(2*Pi*L[1]))*sin(2*Pi*L[2])", "(0.5+cos(2*Pi*L[1]))*sin(2*Pi*L[1])"}},
+       0},
+      {"figure eight revolved (its lobes wound opposite ways)", {}, {},
+       {{"(2+sin(2*Pi*L[1]))*cos(2*Pi*L[2])", "(2+sin(2*Pi*L[1]))*sin(2*Pi*L[2])", "sin(2*Pi*L[1])*cos(2*Pi*L[1])"}},
+       0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);

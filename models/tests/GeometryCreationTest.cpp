@@ -407,12 +407,14 @@ TEST_F(GeometryCreationTest, ClosedSolidsAreTurnedOutAndOpenOnesOfNoPositiveVolu
       // The walls lie on one another: what volume the faces give is rounding, of either sign.
       {"a cylinder wall of no thickness",
        [](TGeometryModel& m, std::string& e) {
-         return m.CreateCustomParametricSolid("B", "TParametricCylinder", "Lead", {"0.1", "0.1", "0.1"}, e);
+         return m.CreateCustomParametricSolid("B", "TParametricCylinder", "Lead", {"0.1", "0.10000000000000002", "0.1"},
+                                              e);
        },
        0, "Body of solid B has no thickness (mean thickness "},
       {"a cylinder wall of no thickness, every size negative",
        [](TGeometryModel& m, std::string& e) {
-         return m.CreateCustomParametricSolid("B", "TParametricCylinder", "Lead", {"-0.1", "-0.1", "-0.1"}, e);
+         return m.CreateCustomParametricSolid("B", "TParametricCylinder", "Lead",
+                                              {"-0.1", "-0.10000000000000002", "-0.1"}, e);
        },
        0, "Body of solid B has no thickness (mean thickness "},
       {"selected surfaces facing inwards",
@@ -478,11 +480,14 @@ TEST_F(GeometryCreationTest, BodiesAreJudgedByTheirThicknessWhereTheyStand) {
       {"a slab 1 x 1 x 1e-7 at the origin", box, {"1", "1", "1e-7"}, {0, 0, 0}, 1e-7},
       {"a slab 1 x 1 x 1e-3 at 1e5", box, {"1", "1", "1e-3"}, {1e5, 0, 0}, 1e-3},
       {"a tube 1..2 at 1e8", cylinder, {"1", "2", "1"}, {1e8, 0, 0}, 3 * std::numbers::pi},
-      {"a tube wall of no thickness", cylinder, {"1", "1", "1"}, {0, 0, 0}, 0, NoThickness},
-      {"a tube wall of no thickness at 3e6", cylinder, {"1", "1", "1"}, {3e6, 0, 0}, 0, NoThickness},
-      {"a tube wall of no thickness at -3e6", cylinder, {"1", "1", "1"}, {-3e6, 2e6, 0}, 0, NoThickness},
-      {"a tube wall of no thickness at 1e8", cylinder, {"1", "1", "1"}, {1e8, 0, 0}, 0, NoThickness},
-      {"a tube wall of no thickness at 1e8, radii 0.3", cylinder, {"0.3", "0.3", "1"}, {0, 1e8, 0}, 0, NoThickness},
+      // Radii an ulp apart: alike radii are refused by name before any face is made.
+      {"a tube wall of no thickness", cylinder, {"1", "1.0000000000000002", "1"}, {0, 0, 0}, 0, NoThickness},
+      {"a tube wall of no thickness at 3e6", cylinder, {"1", "1.0000000000000002", "1"}, {3e6, 0, 0}, 0, NoThickness},
+      {"a tube wall of no thickness at -3e6", cylinder, {"1", "1.0000000000000002", "1"}, {-3e6, 2e6, 0}, 0,
+       NoThickness},
+      {"a tube wall of no thickness at 1e8", cylinder, {"1", "1.0000000000000002", "1"}, {1e8, 0, 0}, 0, NoThickness},
+      {"a tube wall of no thickness at 1e8, radii 0.3", cylinder, {"0.3", "0.30000000000000004", "1"}, {0, 1e8, 0}, 0,
+       NoThickness},
       // The tracer would follow it here; its faces lie within the shape's coincidence of one another.
       {"a slab 1 x 1 x 1e-8 at the origin", box, {"1", "1", "1e-8"}, {0, 0, 0}, 0, Untellable},
       {"a slab 1 x 1 x 1e-7 at 1e5", box, {"1", "1", "1e-7"}, {1e5, 0, 0}, 0, TooThin},
@@ -491,6 +496,14 @@ TEST_F(GeometryCreationTest, BodiesAreJudgedByTheirThicknessWhereTheyStand) {
       {"a slab 1 x 1 x 1e-6 at 1e7", box, {"1", "1", "1e-6"}, {1e7, 0, 0}, 0, TooThin},
       {"a slab 1 x 1 x 1e-6 at 1e8", box, {"1", "1", "1e-6"}, {1e8, 0, 0}, 0, TooThin},
       {"a slab 1e-3 x 1e-3 x 1e-9 at 1e5", box, {"1e-3", "1e-3", "1e-9"}, {1e5, 0, 0}, 0, TooThin},
+      // Thin against the rounding of its place: one thickness for the body wherever it stands.
+      {"a box 1e-8 x 1 x 1 at the origin", box, {"1e-8", "1", "1"}, {0, 0, 0}, 0, Untellable},
+      {"a box 1e-8 x 1 x 1 at 1e3", box, {"1e-8", "1", "1"}, {1e3, 0, 0}, 0, TooThin},
+      {"a box 1e-8 x 1 x 1 at 9e3", box, {"1e-8", "1", "1"}, {9e3, 0, 0}, 0, TooThin},
+      {"a slab 1 x 1 x 1e-7 at 1e3", box, {"1", "1", "1e-7"}, {1e3, 0, 0}, 0, TooThin},
+      {"a slab 1 x 1 x 1e-7 at 5e3", box, {"1", "1", "1e-7"}, {5e3, 0, 0}, 0, TooThin},
+      {"a slab 1 x 1 x 1e-7 at 9e3", box, {"1", "1", "1e-7"}, {9e3, 0, 0}, 0, TooThin},
+      {"a box 1e-7 x 1 x 1 at 9e3", box, {"1e-7", "1", "1"}, {9e3, 0, 0}, 0, TooThin},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -506,6 +519,12 @@ TEST_F(GeometryCreationTest, BodiesAreJudgedByTheirThicknessWhereTheyStand) {
     if (c.volume > 0) {
       ASSERT_NE(solid, nullptr) << error;
       EXPECT_NEAR(solid->Volume(), c.volume, 0.02 * c.volume);
+      // The mean thickness of a box: twice its volume over its area.
+      if (c.className == box) {
+        const double a = std::stod(c.values[0]), b = std::stod(c.values[1]), h = std::stod(c.values[2]);
+        const double thickness = 2 * a * b * h / (2 * (a * b + b * h + a * h));
+        EXPECT_NEAR(MeanThickness(*solid), thickness, 1e-3 * thickness);
+      }
       continue;
     }
     EXPECT_EQ(solid, nullptr);
@@ -581,6 +600,20 @@ TEST_F(GeometryCreationTest, EveryFamilyJudgesItsParametersAtTheirEdges) {
       {groove, {"1", "0.9", "0.9", "1", "Pi"}, "R2"},
       {groove, {"0.9", "1", "0.1", "0.1", "Pi/3"}, "H"},
       {groove, {"0.9", "1", "-0.1", "1", "Pi/3"}, "r"},
+      // Sizes of 0, and radii or angles alike, put faces on one another.
+      {box, {"0", "2", "3"}, "WX"},
+      {box, {"1", "2", "0"}, "WZ"},
+      {block, {"1", "0", "3"}, "WY"},
+      {cylinder, {"1", "1", "1"}, "R2"},
+      {cylinder, {"0.5", "1", "0"}, "H"},
+      {sector, {"0.5", "0.5", "0", "Pi", "1"}, "R2"},
+      {sector, {"0", "1", "1", "1", "1"}, "P2"},
+      {sector, {"0", "1", "0", "Pi", "0"}, "H"},
+      {caps, {"1", "0.4", "0.4", "0", "Pi/2", "0"}, "r2"},
+      {caps, {"1", "0.4", "0.5", "1", "1", "0"}, "P2"},
+      {native, {"1", "1", "0", "Pi", "0", "Pi"}, "R2"},
+      {native, {"1", "2", "Pi", "Pi", "0", "Pi"}, "P2"},
+      {native, {"1", "2", "0", "Pi", "1", "1"}, "T2"},
   };
   int n = 0;
   std::map<std::string, TBaseParametricSolid*> sounds;
@@ -621,6 +654,35 @@ TEST_F(GeometryCreationTest, EveryFamilyJudgesItsParametersAtTheirEdges) {
     Free(row);
     EXPECT_EQ(sound->ParameterFault(), "");
     EXPECT_EQ(sound->Volume(), volume);
+  }
+}
+
+// A refusal names the value as typed, in as many digits as it takes to read back as that value: a
+// cap radius an ulp below its sphere's is not shown as the sphere's, and alike radii are named.
+TEST_F(GeometryCreationTest, AFamilyRefusalNamesTheValueAsTyped) {
+  struct Case {
+    const char* family;
+    TStringArray values;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"TParametricSphericalSector", {"1", "0.4", "0.99999999999999989", "0", "Pi/2", "0"},
+       "Parameter r2 cannot be 0.9999999999999999: a cap must be narrower than its sphere by more than the "
+       "rounding of R = 1"},
+      {"TParametricCylinder", {"0.1", "0.1", "1"},
+       "Parameter R2 cannot be 0.1: with R1 = 0.1 the walls lie on one another: the body between them has no "
+       "thickness."},
+      {"TParametricCylindricalSector", {"0", "1", "0.30000000000000004", "0.30000000000000004", "1"},
+       "Parameter P2 cannot be 0.30000000000000004: with P1 = 0.30000000000000004 the end faces lie on one another"},
+      {"TParametricParallelepiped", {"1", "0", "3"},
+       "Parameter WY cannot be 0: the body has no width along y: its faces enclose no space."},
+      {"TParametricCylinder", {"0.5", "1", "0"}, "Parameter H cannot be 0: the body has no height"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.family + std::string(" ") + c.values[0] + " " + c.values[1] + " " + c.values[2]);
+    std::string error;
+    EXPECT_EQ(model->CreateCustomParametricSolid("B", c.family, "Lead", c.values, error), nullptr);
+    EXPECT_EQ(error.rfind(c.refusal, 0), 0u) << error;
   }
 }
 

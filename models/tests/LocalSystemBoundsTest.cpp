@@ -165,5 +165,33 @@ TEST_F(LocalSystemBoundsTest, ASolidNamesTheFarthestPlaceItsThicknessKeepsAndCod
   EXPECT_EQ(error, "\"Z0\" of \"TCartesianSystem\" is not a finite number.");
 }
 
+// One thickness for one body wherever it stands: a slab 1e-7 thick, thin along each axis in turn, has
+// a mean thickness of 1e-7 / (1 + 2e-7) (2 V / A), which the ray tracer follows out to 1e10 times
+// that, just short of 1000; its far side lies 1 beyond its place along the other axes. So its row
+// names X0 up to 990 (thin along x its far side lies 1e-7 beyond, and 990 again to two digits), and it
+// is refused at 1000, 5000 and 9000, however far the rounding there leaves its edges untold.
+TEST_F(LocalSystemBoundsTest, AThinSlabKeepsItsShapeOnlyAsFarAsItsThicknessAllows) {
+  const TStringArray slabs[] = {{"1e-7", "1", "1"}, {"1", "1e-7", "1"}, {"1", "1", "1e-7"}};
+  for (const TStringArray& values : slabs) {
+    SCOPED_TRACE(values[0] + " x " + values[1] + " x " + values[2]);
+    TearDown();
+    SetUp();
+    std::string error;
+    TBaseSolid* slab = model->CreateCustomParametricSolid("Slab", "TParametricParallelepiped", "Lead", values, error);
+    ASSERT_NE(slab, nullptr) << error;
+    EXPECT_NEAR(MeanThickness(*slab), 1e-7 / (1 + 2e-7), 1e-7 * 1e-9);
+    ASSERT_FALSE(Typed(slab, "X0=1e31", error));
+    EXPECT_EQ(error, "\"X0\" of \"TCartesianSystem\" is out of range: Solid \"Slab\" keeps its shape only with X0 up to 990.");
+    for (const char* place : {"990", "1000", "5000", "9000", "990"}) {
+      const bool kept = std::string(place) == "990";
+      EXPECT_EQ(Typed(slab, std::string("X0=") + place, error), kept) << place << ": " << error;
+      if (!kept) {
+        EXPECT_NE(error.find("is thinner than the ray tracer can follow where it stands"), std::string::npos) << error;
+      }
+      EXPECT_NEAR(MeanThickness(*slab), 1e-7 / (1 + 2e-7), 1e-7 * 1e-6) << place;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace veltra::testing

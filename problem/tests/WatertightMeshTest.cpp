@@ -7,8 +7,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -965,6 +967,43 @@ TEST_F(WatertightMeshTest, AFamilySolidHeldWithValuesItsFamilyRefusesIsRefusedBy
     EXPECT_EQ(fault.rfind(std::string("Solid Body: Parameter ") + c.parameter + " cannot be ", 0), 0u) << fault;
     EXPECT_EQ(fault.find("mesh"), std::string::npos) << fault;
   }
+}
+
+// A value of the grooved piece's P2 its creation command takes is taken by the set-up: near a full
+// turn, where its end faces come near one another, P2 is refused naming it until they lie apart as
+// the set-up tells faces apart. (A coarse mesh of the walls may still pass through the other end's,
+// the slot between the ends being narrow: that is the mesh's fault, and a finer mesh mends it.)
+TEST_F(WatertightMeshTest, AGroovedPieceMadeNearAFullTurnIsAcceptedAtTheSetUp) {
+  const double turn = 2 * std::numbers::pi;
+  // Two ulps either side of the turn less a millionth of a millionth of it, and on to a thousandth.
+  const double shortOfTurn[] = {turn * 1e-12, 1e-7, 4e-6, 1e-3};
+  int made = 0;
+  for (const double gap : shortOfTurn)
+    for (const int ulps : {-2, 2}) {
+      double p2 = turn - gap;
+      for (int i = 0; i < std::abs(ulps); ++i) p2 = std::nextafter(p2, ulps < 0 ? 0.0 : turn);
+      char text[40];
+      std::snprintf(text, sizeof text, "%.17g", p2);
+      SCOPED_TRACE(std::string("P2 = ") + text);
+      TearDown();
+      SetUp();
+      std::string error;
+      TBaseSolid* piece = geometry->CreateCustomParametricSolid("Body", "TNativeCylinderWithHoleSymmetric", "Lead",
+                                                                {"0.9", "1", "0.1", "1", text}, error);
+      if (!piece) {
+        EXPECT_EQ(error.rfind("Parameter P2 cannot be ", 0), 0u) << error;
+        continue;
+      }
+      ++made;
+      geometry->SelectAllBasicObjects(false);
+      piece->SetSelected(true);
+      ASSERT_EQ(
+          boundary->CreateSelectedSolidsSurfaceMesh(ConstantType, "Quad", "16", "16", "16", "16", "1", "1", "1", "1", error),
+          piece->SurfaceNumber())
+          << error;
+      EXPECT_EQ(TBoundaryModelSurfaces(*boundary).BoundaryFault(piece), "");
+    }
+  EXPECT_GE(made, 4);
 }
 
 }  // namespace
