@@ -7,17 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "Conversions.h"
 #include "CoordinateSystems.h"
+#include "EngineAttenuationTestSupport.h"
 #include "GammaSceneTestSupport.h"
 #include "Geometry.ParametricSolids.h"
 #include "Measuring.Sources.h"
 #include "Models.Measuring.h"
 #include "Models.Result.h"
 #include "Results.Trajectories.h"
+#include "VectorMath.h"
 #include "Viziv.Problem.h"
 
 namespace veltra::testing {
@@ -112,6 +116,109 @@ TEST_F(SceneReach, APencilBeamIsCountedAlikeNearAndFarWithinTheEnginesReach) {
     ASSERT_TRUE(problem->Solve()) << problem->SolutionRefusal();
     EXPECT_NEAR(Detected(), near, 4 * std::sqrt(double(near))) << "a box far away is counted like one 10 away";
   }
+}
+
+// Every built-in kind of body far from the origin, the whole scene a few centimetres across: its
+// faces that cover nothing (the poles and the centre of a ball, the axis of a solid cylinder, the
+// apex of a cone) lie where the body does, not at the origin, so the scene is taken, and a pencil
+// beam through the body is counted as the engine's attenuation along the body's chord says.
+class KindsFarAway : public SceneReach {
+ protected:
+  // A body of the case at a place: the first is the detector the beam is counted in.
+  using TBody = std::function<TBaseSolid*(KindsFarAway&, const TVector& at)>;
+  template <class Solid, class System>
+  static TBody Kind(TStringArray values, std::string material = "NaI") {
+    return [values, material](KindsFarAway& test, const TVector& at) {
+      return test.AddSolid<Solid, System>("Body" + std::to_string(test.bodies++), material, at, values);
+    };
+  }
+  // The bodies placed at place, the beam started at place + start (in a cube of gas) along direction.
+  void MakeBodyBeam(const std::vector<TBody>& parts, const TVector& place, const TVector& start,
+                    const TVector& direction) {
+    AddMaterial("Gas", 7, 1e-20, 0.5);
+    AddMaterial("NaI", 49.9, 3.67, 0.427);
+    ASSERT_TRUE(problem->LoadGeometryModel());
+    const TVector from = VectorSum(place, start);
+    TBaseSolid* emitter = AddSolid<TParametricParallelepiped, TCartesianSystem>(
+        "Emitter", "Gas", {from[0] - 0.5, from[1] - 0.5, from[2] - 0.5}, {"1", "1", "1"});
+    std::vector<TBaseSolid*> solids{emitter};
+    for (const TBody& part : parts) solids.push_back(part(*this, place));
+    ASSERT_TRUE(problem->LoadBoundaryModel());
+    for (TBaseSolid* s : solids) s->SetSelected(true);
+    ASSERT_TRUE(problem->CreateSelectedSolidsUniformSurfaceMesh("Constant (1 node)", "Quad", "600"));
+    ASSERT_TRUE(problem->LoadMeasuringModel());
+    emitter->SetSelected(true);
+    ASSERT_TRUE(problem->CreateSources("Point", "662000"));
+    solids[1]->SetSelected(true);
+    ASSERT_TRUE(problem->CreateDetectors());
+    TSource* beam = problem->MeasuringModel()->Sources()[0];
+    beam->SetDirection(direction);
+    beam->SetCollimationAngle1(0);
+    beam->SetCollimationAngle2(1e-9);
+    problem->SetUpdateBoundary(false);
+    problem->SetTotalGammaCount(Histories);
+    problem->SetStepGammaCount(Histories);
+    problem->SetRandomizing(false);
+  }
+  int bodies = 1;
+};
+
+TEST_F(KindsFarAway, EveryBuiltInKindFarFromTheOriginIsTakenAndCountedAsItsChordSays) {
+  using Box = TParametricParallelepiped;
+  using Cylinder = TParametricCylinder;
+  using Ball = TNativeSphericalSector;
+  // The beam's offset from the axis of the round bodies it runs along.
+  const double x = 0.05, y = 0.03, rho = std::hypot(x, y), off = 0.01;
+  const double sixth = std::numbers::pi / 6, root3 = std::sqrt(3.0);
+  const struct {
+    const char* name;
+    std::vector<TBody> bodies;
+    TVector start, direction;
+    double chord;  // the beam's way through the NaI
+  } cases[] = {
+      {"box", {Kind<Box, TCartesianSystem>({"2", "2", "2"})}, {1, 1, -2}, {0, 0, 1}, 2},
+      {"block", {Kind<TParametricBlock, TCartesianSystem>({"2", "2", "2"})}, {1, 1, -2}, {0, 0, 1}, 2},
+      {"hollow cylinder across its axis", {Kind<Cylinder, TCylindricalSystem>({"0.5", "1", "2"})}, {-3, off, 1},
+       {1, 0, 0}, 2 * (std::sqrt(1 - off * off) - std::sqrt(0.25 - off * off))},
+      {"solid cylinder across its axis", {Kind<Cylinder, TCylindricalSystem>({"0", "1", "2"})}, {-3, off, 1},
+       {1, 0, 0}, 2 * std::sqrt(1 - off * off)},
+      {"cylindrical sector", {Kind<TParametricCylindricalSector, TCylindricalSystem>({"0.5", "1.5", "0", "Pi/2", "2"})},
+       {0.7, 0.7, -2}, {0, 0, 1}, 2},
+      // Within the inner cap's rim the way between the caps is the same everywhere.
+      {"cap sector",
+       {Kind<TParametricSphericalSector, TCartesianSystem>({"2", "0.5", "1.9", "0", "Pi/2", "0"})},
+       {0.2, 0.2, -2}, {0, 0, 1}, std::sqrt(4 - 0.25) - std::sqrt(4 - 1.9 * 1.9)},
+      {"ball through its poles", {Kind<Ball, TSphericalSystem>({"0", "1", "0", "2*Pi", "0", "Pi"})}, {x, y, -3},
+       {0, 0, 1}, 2 * std::sqrt(1 - rho * rho)},
+      {"shell through its poles", {Kind<Ball, TSphericalSystem>({"0.5", "1", "0", "2*Pi", "0", "Pi"})}, {x, y, -3},
+       {0, 0, 1}, 2 * (std::sqrt(1 - rho * rho) - std::sqrt(0.25 - rho * rho))},
+      {"cone from its cap to its side", {Kind<Ball, TSphericalSystem>({"0", "1", "0", "2*Pi", "0", "Pi/6"})},
+       {x, y, 3}, {0, 0, -1}, std::sqrt(1 - rho * rho) - rho * root3},
+      {"grooved piece", {Kind<TNativeCylinderWithHoleSymmetric, TCylindricalSystem>({"0.5", "1.5", "0.3", "2", "Pi/3"})},
+       {std::cos(sixth), std::sin(sixth), -2}, {0, 0, 1}, 2},
+      // The cone of gas first on the way, touching the rest of its ball.
+      {"the rest of a ball under the cone it touches",
+       {Kind<Ball, TSphericalSystem>({"0", "1", "0", "2*Pi", "Pi/6", "Pi"}),
+        Kind<Ball, TSphericalSystem>({"0", "1", "0", "2*Pi", "0", "Pi/6"}, "Gas")},
+       {x, y, 3}, {0, 0, -1}, rho * root3 + std::sqrt(1 - rho * rho)},
+  };
+  // Every photon that interacts in the NaI leaves some of its energy there (the engine's photons
+  // scatter only by Compton's law, or are absorbed).
+  const double mu = EngineMu(662000, 49.9, 3.67, 0.427);
+  for (const auto& c : cases)
+    for (const TVector& place : {TVector{0, 0, 0}, TVector{11000, 0, 0}, TVector{1e6, 0, 0}}) {
+      SCOPED_TRACE(std::string(c.name) + " at x = " + FloatToStr(place[0]));
+      TearDown();
+      SetUp();
+      bodies = 1;
+      MakeBodyBeam(c.bodies, place, c.start, c.direction);
+      if (!problem->Solve()) {
+        ADD_FAILURE() << problem->SolutionRefusal();
+        continue;
+      }
+      const double p = 1 - std::exp(-mu * c.chord), n = Histories;
+      EXPECT_NEAR(Detected(), n * p, 4 * std::sqrt(n * p * (1 - p))) << "chord " << c.chord << ", mu " << mu;
+    }
 }
 
 // A scene the engine's search cannot cross is refused at the set-up, naming what lies too far apart
