@@ -1,8 +1,12 @@
 #include "Viziv.Reach.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <queue>
+#include <utility>
 
 namespace veltra {
 
@@ -22,11 +26,27 @@ TVector MeanOf(const std::vector<TVector>& points) {
 
 // How far off a triangle's plane a corner may lie and still count as on it: the rounding of
 // coordinates of the corners' size, with room for the corners' own making by formulas and turns.
-TFloat PlaneTolerance(const std::vector<TVector>& corners) {
+TFloat PlaneTolerance(const TCornerTree& corners) {
+  if (corners.Empty()) return 0;
+  const TBoundingBox box = corners.Box();
   TFloat size = 0;
-  for (const TVector& c : corners) size = std::max({size, std::fabs(c[0]), std::fabs(c[1]), std::fabs(c[2])});
+  for (int k = 0; k < 3; ++k) size = std::max({size, std::fabs(box.Min[k]), std::fabs(box.Max[k])});
   return 1e-10 * size;
 }
+
+// The squared distance of the farthest two points of the boxes between lo and hi.
+TFloat FarthestSquared(const TVector& alo, const TVector& ahi, const TVector& blo, const TVector& bhi) {
+  TFloat sum = 0;
+  for (int k = 0; k < 3; ++k) {
+    const TFloat side = std::max(std::fabs(ahi[k] - blo[k]), std::fabs(bhi[k] - alo[k]));
+    sum += side * side;
+  }
+  return sum;
+}
+
+// Points a leaf of the tree holds at most: a few more are compared at once than the boxes would
+// need, for far fewer boxes.
+constexpr std::size_t CornersPerLeaf = 8;
 
 // The unit normal of a triangle; false for one too thin to have a plane of its own.
 bool UnitNormal(const TTracedTriangle& t, TVector& normal) {
@@ -57,47 +77,183 @@ std::vector<TVector> TriangleCorners(const std::vector<TTracedTriangle>& triangl
   return corners;
 }
 
-TFloat FarthestApart(const std::vector<TVector>& a, const std::vector<TVector>& b) {
-  if (a.empty() || b.empty()) return -1;
-  // A point of a farther from every point of b than the farthest pair so far can be passed over
-  // when even the sphere about b's middle through its farthest point lies nearer: only the points
-  // on the far sides are measured against every point of b.
-  const TVector middle = MeanOf(b);
-  TFloat radius = 0;
-  for (const TVector& q : b) radius = std::max(radius, SquaredDistance(q, middle));
-  radius = std::sqrt(radius);
-  TFloat farthest = 0;
-  for (const TVector& p : a) {
-    const TFloat reach = std::sqrt(SquaredDistance(p, middle)) + radius;
-    if (reach * reach <= farthest) continue;
-    for (const TVector& q : b) farthest = std::max(farthest, SquaredDistance(p, q));
-  }
-  return std::sqrt(farthest);
+TCornerTree::TCornerTree(std::vector<TVector> points) : fPoints(std::move(points)) {
+  if (fPoints.empty()) return;
+  fNodes.reserve(4 * (fPoints.size() / CornersPerLeaf + 1));
+  Build(0, fPoints.size());
 }
 
-bool BoundsConvexBody(const std::vector<TTracedTriangle>& triangles, const std::vector<TVector>& corners) {
+std::size_t TCornerTree::Build(std::size_t begin, std::size_t end) {
+  const std::size_t index = fNodes.size();
+  fNodes.emplace_back();
+  TVector lo = fPoints[begin], hi = fPoints[begin];
+  for (std::size_t i = begin + 1; i < end; ++i)
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], fPoints[i][k]);
+      hi[k] = std::max(hi[k], fPoints[i][k]);
+    }
+  fNodes[index].Lo = lo;
+  fNodes[index].Hi = hi;
+  for (int k = 0; k < 3; ++k) {
+    fNodes[index].Middle[k] = (lo[k] + hi[k]) / 2;
+    fNodes[index].Half[k] = (hi[k] - lo[k]) / 2;
+  }
+  fNodes[index].Begin = begin;
+  fNodes[index].End = end;
+  if (end - begin <= CornersPerLeaf) return index;
+  int axis = 0;
+  for (int k = 1; k < 3; ++k)
+    if (hi[k] - lo[k] > hi[axis] - lo[axis]) axis = k;
+  const std::size_t middle = begin + (end - begin) / 2;
+  std::nth_element(fPoints.begin() + std::ptrdiff_t(begin), fPoints.begin() + std::ptrdiff_t(middle),
+                   fPoints.begin() + std::ptrdiff_t(end),
+                   [axis](const TVector& a, const TVector& b) { return a[axis] < b[axis]; });
+  const std::size_t left = Build(begin, middle);
+  const std::size_t right = Build(middle, end);
+  fNodes[index].Left = left;
+  fNodes[index].Right = right;
+  return index;
+}
+
+TBoundingBox TCornerTree::Box() const {
+  TBoundingBox box;
+  if (fNodes.empty()) return box;
+  box.Min = fNodes[0].Lo;
+  box.Max = fNodes[0].Hi;
+  box.UpdateDelta();
+  return box;
+}
+
+bool TCornerTree::AnyBeyond(const TVector& direction, TFloat level) const {
+  if (fNodes.empty()) return false;
+  const TVector size{std::fabs(direction[0]), std::fabs(direction[1]), std::fabs(direction[2])};
+  // How far along direction the farthest point of a node's box lies.
+  const auto highest = [&](const TNode& node) { return Dot(direction, node.Middle) + Dot(size, node.Half); };
+  // The tree halves its points at every level, so no more nodes wait than two per level.
+  std::array<std::size_t, 2 * std::numeric_limits<std::size_t>::digits> stack;
+  std::size_t waiting = 0;
+  stack[waiting++] = 0;
+  while (waiting > 0) {
+    const TNode& node = fNodes[stack[--waiting]];
+    const TFloat middle = Dot(direction, node.Middle), spread = Dot(size, node.Half);
+    if (!(middle + spread > level)) continue;
+    if (middle - spread > level) return true;
+    if (node.Left == 0) {
+      for (std::size_t i = node.Begin; i < node.End; ++i)
+        if (Dot(direction, fPoints[i]) > level) return true;
+      continue;
+    }
+    // The half that reaches farther is looked into first: a point beyond is found there soonest.
+    const bool leftFirst = highest(fNodes[node.Left]) >= highest(fNodes[node.Right]);
+    stack[waiting++] = leftFirst ? node.Right : node.Left;
+    stack[waiting++] = leftFirst ? node.Left : node.Right;
+  }
+  return false;
+}
+
+TFloat FarthestApart(const TCornerTree& a, const TCornerTree& b, TFloat floor, bool exact) {
+  if (a.Empty() || b.Empty()) return -1;
+  using TNode = TCornerTree::TNode;
+  struct TPair {
+    TFloat Bound;
+    std::size_t A, B;
+    bool operator<(const TPair& other) const { return Bound < other.Bound; }
+  };
+  const auto bound = [&](std::size_t i, std::size_t j) {
+    return FarthestSquared(a.fNodes[i].Lo, a.fNodes[i].Hi, b.fNodes[j].Lo, b.fNodes[j].Hi);
+  };
+  const TFloat floorSquared = floor > 0 ? floor * floor : 0;
+  TFloat best = 0;
+  // The farthest two points of the leaves of a pair.
+  const auto compare = [&](const TNode& na, const TNode& nb) {
+    for (std::size_t i = na.Begin; i < na.End; ++i)
+      for (std::size_t j = nb.Begin; j < nb.End; ++j) best = std::max(best, SquaredDistance(a.fPoints[i], b.fPoints[j]));
+  };
+  // The halves of the wider box of the pair, each with the other box.
+  const auto halves = [&](const TPair& pair) {
+    const TNode& na = a.fNodes[pair.A];
+    const TNode& nb = b.fNodes[pair.B];
+    const auto width = [](const TNode& n) { return SquaredDistance(n.Lo, n.Hi); };
+    const bool halveA = nb.Left == 0 || (na.Left != 0 && width(na) >= width(nb));
+    std::array<TPair, 2> two{};
+    const std::array<std::size_t, 2> parts = halveA ? std::array{na.Left, na.Right} : std::array{nb.Left, nb.Right};
+    for (std::size_t k = 0; k < 2; ++k) {
+      const std::size_t i = halveA ? parts[k] : pair.A, j = halveA ? pair.B : parts[k];
+      two[k] = {bound(i, j), i, j};
+    }
+    return two;
+  };
+  const TPair root{bound(0, 0), 0, 0};
+  if (!exact) {
+    // Two points floor apart are sought down the farther half first, as deep as it goes: where the
+    // body is wider than floor, the first leaves met hold them. A pair that cannot reach floor is
+    // passed over, and its bound kept for the answer that none do.
+    TFloat passed = 0;
+    std::vector<TPair> stack{root};
+    while (!stack.empty()) {
+      const TPair top = stack.back();
+      stack.pop_back();
+      if (top.Bound < floorSquared) {
+        passed = std::max(passed, top.Bound);
+        continue;
+      }
+      const TNode& na = a.fNodes[top.A];
+      const TNode& nb = b.fNodes[top.B];
+      if (na.Left == 0 && nb.Left == 0) {
+        compare(na, nb);
+        if (best >= floorSquared) return std::sqrt(best);
+        continue;
+      }
+      std::array<TPair, 2> two = halves(top);
+      if (two[1] < two[0]) std::swap(two[0], two[1]);
+      stack.push_back(two[0]);
+      stack.push_back(two[1]);
+    }
+    return std::sqrt(std::max(best, passed));
+  }
+  // The pairs the farthest bound first: once no pair left may hold points farther apart than the
+  // farthest found, that is the answer; once none may reach floor, the bound is.
+  std::priority_queue<TPair> pairs;
+  pairs.push(root);
+  while (!pairs.empty()) {
+    const TPair top = pairs.top();
+    if (top.Bound <= best) break;
+    if (top.Bound < floorSquared) return std::sqrt(top.Bound);
+    pairs.pop();
+    const TNode& na = a.fNodes[top.A];
+    const TNode& nb = b.fNodes[top.B];
+    if (na.Left == 0 && nb.Left == 0) {
+      compare(na, nb);
+      continue;
+    }
+    for (const TPair& half : halves(top))
+      if (half.Bound > best) pairs.push(half);
+  }
+  return std::sqrt(best);
+}
+
+TFloat FarthestApart(const TBoundingBox& a, const TBoundingBox& b) {
+  return std::sqrt(FarthestSquared(a.Min, a.Max, b.Min, b.Max));
+}
+
+bool BoundsConvexBody(const std::vector<TTracedTriangle>& triangles, const TCornerTree& corners) {
   const TFloat tolerance = PlaneTolerance(corners);
   bool judged = false;
   for (const TTracedTriangle& t : triangles) {
     TVector normal;
     if (!UnitNormal(t, normal)) continue;
     judged = true;
-    bool before = false, behind = false;
-    for (const TVector& c : corners) {
-      const TFloat side = Dot(normal, Minus(c, t[0]));
-      before = before || side > tolerance;
-      behind = behind || side < -tolerance;
-      if (before && behind) return false;
-    }
+    const TFloat level = Dot(normal, t[0]);
+    if (corners.AnyBeyond(normal, level + tolerance) && corners.AnyBeyond(Minus({0, 0, 0}, normal), tolerance - level))
+      return false;
   }
   return judged;
 }
 
-bool ConvexBodyHolds(const std::vector<TTracedTriangle>& triangles, const std::vector<TVector>& corners,
-                     const TVector& p) {
-  if (corners.empty()) return false;
+bool ConvexBodyHolds(const std::vector<TTracedTriangle>& triangles, const TCornerTree& corners, const TVector& p) {
+  if (corners.Empty()) return false;
   const TFloat tolerance = PlaneTolerance(corners);
-  const TVector middle = MeanOf(corners);
+  const TVector middle = MeanOf(corners.Points());
   for (const TTracedTriangle& t : triangles) {
     TVector normal;
     if (!UnitNormal(t, normal)) continue;

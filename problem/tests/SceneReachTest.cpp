@@ -127,9 +127,10 @@ class KindsFarAway : public SceneReach {
   // A body of the case at a place: the first is the detector the beam is counted in.
   using TBody = std::function<TBaseSolid*(KindsFarAway&, const TVector& at)>;
   template <class Solid, class System>
-  static TBody Kind(TStringArray values, std::string material = "NaI") {
-    return [values, material](KindsFarAway& test, const TVector& at) {
-      return test.AddSolid<Solid, System>("Body" + std::to_string(test.bodies++), material, at, values);
+  static TBody Kind(TStringArray values, std::string material = "NaI", TVector shift = {0, 0, 0}) {
+    return [values, material, shift](KindsFarAway& test, const TVector& at) {
+      return test.AddSolid<Solid, System>("Body" + std::to_string(test.bodies++), material, VectorSum(at, shift),
+                                          values);
     };
   }
   // The bodies placed at place, the beam started at place + start (in a cube of gas) along direction.
@@ -219,6 +220,33 @@ TEST_F(KindsFarAway, EveryBuiltInKindFarFromTheOriginIsTakenAndCountedAsItsChord
       const double p = 1 - std::exp(-mu * c.chord), n = Histories;
       EXPECT_NEAR(Detected(), n * p, 4 * std::sqrt(n * p * (1 - p))) << "chord " << c.chord << ", mu " << mu;
     }
+}
+
+// A photon emitted inside a convex body leaves it never to come back, so the way from the source to
+// the body's far side is never gone outside every body. A bar of gas 18 000 long, the crystal
+// beside its middle: a source in the bar 8 000 from its middle, 17 000 from its far end, is taken and
+// its beam, out through the bar's side to the crystal, counted as the engine's attenuation in the
+// 2 cm of NaI says; the same source just outside the bar is refused, naming the way.
+TEST_F(KindsFarAway, ASourceInsideAConvexBodyIsNotLimitedByItsWayToTheBodysFarSide) {
+  using Box = TParametricParallelepiped;
+  const std::vector<TBody> scene{Kind<Box, TCartesianSystem>({"2", "4", "4"}, "NaI", {0, -2, 2}),
+                                 Kind<Box, TCartesianSystem>({"18000", "2", "2"}, "Gas", {-9000, -1, -1})};
+  const double slope = 3.0 / 8000;
+  MakeBodyBeam(scene, {0, 0, 0}, {-8000, 0, 0}, {1, 0, slope});
+  ASSERT_TRUE(problem->Solve()) << problem->SolutionRefusal();
+  const double p = 1 - std::exp(-EngineMu(662000, 49.9, 3.67, 0.427) * 2 * std::hypot(1, slope)), n = Histories;
+  EXPECT_NEAR(Detected(), n * p, 4 * std::sqrt(n * p * (1 - p)));
+
+  TearDown();
+  SetUp();
+  bodies = 1;
+  MakeBodyBeam(scene, {0, 0, 0}, {-8000, 0, -3}, {1, 0, 2 * slope});
+  EXPECT_FALSE(problem->Solve());
+  const std::string start = "Source Source0 and solid Body2 lie up to ";
+  const std::string& refusal = problem->SolutionRefusal();
+  ASSERT_EQ(refusal.substr(0, start.size()), start) << refusal;
+  EXPECT_NEAR(std::stod(refusal.substr(start.size())), std::sqrt(17000.0 * 17000 + 1 + 16), 1e-6)
+      << "the way to the bar's far corner: " << refusal;
 }
 
 // A scene the engine's search cannot cross is refused at the set-up, naming what lies too far apart
