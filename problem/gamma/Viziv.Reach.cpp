@@ -236,18 +236,162 @@ TFloat FarthestApart(const TBoundingBox& a, const TBoundingBox& b) {
   return std::sqrt(FarthestSquared(a.Min, a.Max, b.Min, b.Max));
 }
 
+namespace {
+
+// A face's plane, its normal turned away from the body's middle: every corner of a convex body lies
+// at or below level along it.
+struct TFacePlane {
+  TVector Normal;
+  TFloat Level;
+  TVector Centre;  // of its corners
+};
+
+// Faces in groups of near ones, each group with what bounds the height of a point above the planes
+// of all its faces at once: its middle g, the normals' mean direction m and how far any normal lies
+// from it (beta), and how far g lies above the highest of the planes (offset). Above a plane n·p −
+// level = n·(p − g) + n·g − level ≤ m·(p − g) + beta |p − g| + offset.
+class TFaceGroups {
+ public:
+  struct TGroup {
+    TVector Middle, Axis;
+    TFloat Beta = 0, Offset = 0;
+    std::size_t Begin = 0, End = 0, Left = 0, Right = 0;
+  };
+  explicit TFaceGroups(std::vector<TFacePlane> faces) : fFaces(std::move(faces)) {
+    if (!fFaces.empty()) Build(0, fFaces.size());
+  }
+  bool Empty() const { return fGroups.empty(); }
+  const std::vector<TFacePlane>& Faces() const { return fFaces; }
+  const TGroup& Group(std::size_t i) const { return fGroups[i]; }
+  // The height above its planes that the group's bound gives a point.
+  TFloat Above(const TGroup& g, const TVector& p) const {
+    const TVector d = Minus(p, g.Middle);
+    return Dot(g.Axis, d) + g.Beta * std::sqrt(Dot(d, d)) + g.Offset;
+  }
+
+ private:
+  std::size_t Build(std::size_t begin, std::size_t end) {
+    const std::size_t index = fGroups.size();
+    fGroups.emplace_back();
+    TVector lo = fFaces[begin].Centre, hi = lo, axis{0, 0, 0};
+    for (std::size_t i = begin; i < end; ++i)
+      for (int k = 0; k < 3; ++k) {
+        lo[k] = std::min(lo[k], fFaces[i].Centre[k]);
+        hi[k] = std::max(hi[k], fFaces[i].Centre[k]);
+        axis[k] += fFaces[i].Normal[k];
+      }
+    TGroup g;
+    for (int k = 0; k < 3; ++k) g.Middle[k] = (lo[k] + hi[k]) / 2;
+    const TFloat length = std::sqrt(Dot(axis, axis));
+    g.Axis = length > 0 ? TVector{axis[0] / length, axis[1] / length, axis[2] / length} : fFaces[begin].Normal;
+    g.Offset = -std::numeric_limits<TFloat>::infinity();
+    for (std::size_t i = begin; i < end; ++i) {
+      const TVector off = Minus(fFaces[i].Normal, g.Axis);
+      g.Beta = std::max(g.Beta, std::sqrt(Dot(off, off)));
+      g.Offset = std::max(g.Offset, Dot(fFaces[i].Normal, g.Middle) - fFaces[i].Level);
+    }
+    // Room for the rounding of the bound's own terms.
+    g.Beta *= 1 + 1e-12;
+    g.Begin = begin;
+    g.End = end;
+    fGroups[index] = g;
+    if (end - begin <= CornersPerLeaf) return index;
+    int split = 0;
+    for (int k = 1; k < 3; ++k)
+      if (hi[k] - lo[k] > hi[split] - lo[split]) split = k;
+    const std::size_t middle = begin + (end - begin) / 2;
+    std::nth_element(fFaces.begin() + std::ptrdiff_t(begin), fFaces.begin() + std::ptrdiff_t(middle),
+                     fFaces.begin() + std::ptrdiff_t(end),
+                     [split](const TFacePlane& a, const TFacePlane& b) { return a.Centre[split] < b.Centre[split]; });
+    const std::size_t left = Build(begin, middle);
+    const std::size_t right = Build(middle, end);
+    fGroups[index].Left = left;
+    fGroups[index].Right = right;
+    return index;
+  }
+  std::vector<TFacePlane> fFaces;
+  std::vector<TGroup> fGroups;
+};
+
+}  // namespace
+
 bool BoundsConvexBody(const std::vector<TTracedTriangle>& triangles, const TCornerTree& corners) {
+  if (corners.Empty()) return false;
   const TFloat tolerance = PlaneTolerance(corners);
+  const TVector middle = MeanOf(corners.Points());
+  std::vector<TFacePlane> faces;
+  faces.reserve(triangles.size());
   bool judged = false;
   for (const TTracedTriangle& t : triangles) {
     TVector normal;
     if (!UnitNormal(t, normal)) continue;
     judged = true;
-    const TFloat level = Dot(normal, t[0]);
-    if (corners.AnyBeyond(normal, level + tolerance) && corners.AnyBeyond(Minus({0, 0, 0}, normal), tolerance - level))
-      return false;
+    TFloat level = Dot(normal, t[0]);
+    const TFloat inner = Dot(normal, middle) - level;
+    // A plane through the middle (a body with no thickness there) has no inner side to tell: every
+    // corner must lie on one side of it.
+    if (!(std::fabs(inner) > tolerance)) {
+      if (corners.AnyBeyond(normal, level + tolerance) && corners.AnyBeyond(Minus({0, 0, 0}, normal), tolerance - level))
+        return false;
+      continue;
+    }
+    if (inner > 0) {
+      normal = Minus({0, 0, 0}, normal);
+      level = -level;
+    }
+    const TVector centre{(t[0][0] + t[1][0] + t[2][0]) / 3, (t[0][1] + t[1][1] + t[2][1]) / 3,
+                         (t[0][2] + t[1][2] + t[2][2]) / 3};
+    faces.push_back({normal, level, centre});
   }
-  return judged;
+  if (faces.empty()) return judged;
+  // Every group of faces with every box of corners, the bound of the pair first: a box far below the
+  // planes of a group is passed over at once, and only the corners near a face are measured against
+  // its plane.
+  const TFaceGroups groups(std::move(faces));
+  using TNode = TCornerTree::TNode;
+  std::vector<std::pair<std::size_t, std::size_t>> pairs{{0, 0}};
+  while (!pairs.empty()) {
+    const auto [gi, ni] = pairs.back();
+    pairs.pop_back();
+    const TFaceGroups::TGroup& g = groups.Group(gi);
+    const TNode& n = corners.fNodes[ni];
+    // The highest point of the box along the axis, and the farthest from the group's middle.
+    TFloat along = 0, far = 0;
+    for (int k = 0; k < 3; ++k) {
+      const TFloat lo = n.Lo[k] - g.Middle[k], hi = n.Hi[k] - g.Middle[k];
+      along += std::max(g.Axis[k] * lo, g.Axis[k] * hi);
+      far += std::max(lo * lo, hi * hi);
+    }
+    if (along + g.Beta * std::sqrt(far) + g.Offset <= tolerance) continue;
+    const bool groupLeaf = g.Left == 0, nodeLeaf = n.Left == 0;
+    if (groupLeaf && nodeLeaf) {
+      for (std::size_t i = n.Begin; i < n.End; ++i) {
+        const TVector& p = corners.fPoints[i];
+        if (groups.Above(g, p) <= tolerance) continue;
+        for (std::size_t f = g.Begin; f < g.End; ++f) {
+          const TFacePlane& face = groups.Faces()[f];
+          if (Dot(face.Normal, p) - face.Level > tolerance) return false;
+        }
+      }
+      continue;
+    }
+    // The box of corners is halved while it is wider than the group's faces, else the group.
+    const TFloat nodeWidth = SquaredDistance(n.Lo, n.Hi);
+    TFloat groupWidth = 0;
+    if (!groupLeaf) {
+      const TFaceGroups::TGroup& l = groups.Group(g.Left);
+      const TFaceGroups::TGroup& r = groups.Group(g.Right);
+      groupWidth = 4 * SquaredDistance(l.Middle, r.Middle);
+    }
+    if (!nodeLeaf && (groupLeaf || nodeWidth >= groupWidth)) {
+      pairs.push_back({gi, n.Left});
+      pairs.push_back({gi, n.Right});
+    } else {
+      pairs.push_back({g.Left, ni});
+      pairs.push_back({g.Right, ni});
+    }
+  }
+  return true;
 }
 
 bool ConvexBodyHolds(const std::vector<TTracedTriangle>& triangles, const TCornerTree& corners, const TVector& p) {

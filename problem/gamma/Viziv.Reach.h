@@ -51,6 +51,7 @@ class TCornerTree {
   // round bodies hold many pairs that all but tie, which only the points can part: the farthest of
   // them costs many more pairs than a pair beyond floor.
   friend TFloat FarthestApart(const TCornerTree& a, const TCornerTree& b, TFloat floor, bool exact);
+  friend bool BoundsConvexBody(const std::vector<TTracedTriangle>& triangles, const TCornerTree& corners);
 
  private:
   struct TNode {
