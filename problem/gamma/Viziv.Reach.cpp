@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <queue>
 #include <utility>
 
 namespace veltra {
@@ -211,23 +210,25 @@ TFloat FarthestApart(const TCornerTree& a, const TCornerTree& b, TFloat floor, b
     }
     return std::sqrt(std::max(best, passed));
   }
-  // The pairs the farthest bound first: once no pair left may hold points farther apart than the
-  // farthest found, that is the answer; once none may reach floor, the bound is.
-  std::priority_queue<TPair> pairs;
-  pairs.push(root);
-  while (!pairs.empty()) {
-    const TPair top = pairs.top();
-    if (top.Bound <= best) break;
-    if (top.Bound < floorSquared) return std::sqrt(top.Bound);
-    pairs.pop();
-    const TNode& na = a.fNodes[top.A];
-    const TNode& nb = b.fNodes[top.B];
-    if (na.Left == 0 && nb.Left == 0) {
-      compare(na, nb);
-      continue;
+  // The farthest point of b from each point of a, down the farther half first, passing over every
+  // box that lies no farther from the point than the farthest two found: a box bounds the distance
+  // of one point more tightly than that of a box of them.
+  std::array<std::size_t, 2 * std::numeric_limits<std::size_t>::digits> stack;
+  for (const TVector& p : a.fPoints) {
+    const auto reach = [&](const TNode& n) { return FarthestSquared(p, p, n.Lo, n.Hi); };
+    std::size_t waiting = 0;
+    stack[waiting++] = 0;
+    while (waiting > 0) {
+      const TNode& n = b.fNodes[stack[--waiting]];
+      if (!(reach(n) > best)) continue;
+      if (n.Left == 0) {
+        for (std::size_t j = n.Begin; j < n.End; ++j) best = std::max(best, SquaredDistance(p, b.fPoints[j]));
+        continue;
+      }
+      const bool leftFirst = reach(b.fNodes[n.Left]) >= reach(b.fNodes[n.Right]);
+      stack[waiting++] = leftFirst ? n.Right : n.Left;
+      stack[waiting++] = leftFirst ? n.Left : n.Right;
     }
-    for (const TPair& half : halves(top))
-      if (half.Bound > best) pairs.push(half);
   }
   return std::sqrt(best);
 }

@@ -47,9 +47,9 @@ class TCornerTree {
   bool AnyBeyond(const TVector& direction, TFloat level) const;
   // How far apart two points, one of each tree, lie at most, as far as floor asks: when no two lie
   // floor apart, a distance below floor that none exceed; else the distance of two that lie at
-  // least floor apart, the farthest two when exact is asked. -1 when either is empty. Far apart
-  // round bodies hold many pairs that all but tie, which only the points can part: the farthest of
-  // them costs many more pairs than a pair beyond floor.
+  // least floor apart, the farthest two when exact is asked. -1 when either is empty. A round body
+  // holds many pairs that all but tie, which only the points can part: the farthest of them costs
+  // many more points than two beyond floor.
   friend TFloat FarthestApart(const TCornerTree& a, const TCornerTree& b, TFloat floor, bool exact);
   friend bool BoundsConvexBody(const std::vector<TTracedTriangle>& triangles, const TCornerTree& corners);
 
