@@ -118,10 +118,7 @@ TEST_F(SceneReach, APencilBeamIsCountedAlikeNearAndFarWithinTheEnginesReach) {
   }
 }
 
-// Every built-in kind of body far from the origin, the whole scene a few centimetres across: its
-// faces that cover nothing (the poles and the centre of a ball, the axis of a solid cylinder, the
-// apex of a cone) lie where the body does, not at the origin, so the scene is taken, and a pencil
-// beam through the body is counted as the engine's attenuation along the body's chord says.
+// Bodies of any built-in kind, the first of them the detector, and a pencil beam through them.
 class KindsFarAway : public SceneReach {
  protected:
   // A body of the case at a place: the first is the detector the beam is counted in.
@@ -136,6 +133,7 @@ class KindsFarAway : public SceneReach {
   // The bodies placed at place, the beam started at place + start (in a cube of gas) along direction.
   void MakeBodyBeam(const std::vector<TBody>& parts, const TVector& place, const TVector& start,
                     const TVector& direction) {
+    bodies = 1;
     AddMaterial("Gas", 7, 1e-20, 0.5);
     AddMaterial("NaI", 49.9, 3.67, 0.427);
     ASSERT_TRUE(problem->LoadGeometryModel());
@@ -161,9 +159,13 @@ class KindsFarAway : public SceneReach {
     problem->SetStepGammaCount(Histories);
     problem->SetRandomizing(false);
   }
-  int bodies = 1;
+  int bodies = 1;  // the number the next body is named by
 };
 
+// Every built-in kind of body far from the origin, the whole scene a few centimetres across: its
+// faces that cover nothing (the poles and the centre of a ball, the axis of a solid cylinder, the
+// apex of a cone) lie where the body does, not at the origin, so the scene is taken, and a pencil
+// beam through the body is counted as the engine's attenuation along the body's chord says.
 TEST_F(KindsFarAway, EveryBuiltInKindFarFromTheOriginIsTakenAndCountedAsItsChordSays) {
   using Box = TParametricParallelepiped;
   using Cylinder = TParametricCylinder;
@@ -211,7 +213,6 @@ TEST_F(KindsFarAway, EveryBuiltInKindFarFromTheOriginIsTakenAndCountedAsItsChord
       SCOPED_TRACE(std::string(c.name) + " at x = " + FloatToStr(place[0]));
       TearDown();
       SetUp();
-      bodies = 1;
       MakeBodyBeam(c.bodies, place, c.start, c.direction);
       if (!problem->Solve()) {
         ADD_FAILURE() << problem->SolutionRefusal();
@@ -239,7 +240,6 @@ TEST_F(KindsFarAway, ASourceInsideAConvexBodyIsNotLimitedByItsWayToTheBodysFarSi
 
   TearDown();
   SetUp();
-  bodies = 1;
   MakeBodyBeam(scene, {0, 0, 0}, {-8000, 0, -3}, {1, 0, 2 * slope});
   EXPECT_FALSE(problem->Solve());
   const std::string start = "Source Source0 and solid Body2 lie up to ";
