@@ -130,9 +130,10 @@ class KindsFarAway : public SceneReach {
                                           values);
     };
   }
-  // The bodies placed at place, the beam started at place + start (in a cube of gas) along direction.
+  // The bodies placed at place, the beam started at place + start (in a cube of gas) along direction;
+  // each face meshed divisions × divisions, or the solids 600 elements each when none are given.
   void MakeBodyBeam(const std::vector<TBody>& parts, const TVector& place, const TVector& start,
-                    const TVector& direction) {
+                    const TVector& direction, const std::string& divisions = "") {
     bodies = 1;
     AddMaterial("Gas", 7, 1e-20, 0.5);
     AddMaterial("NaI", 49.9, 3.67, 0.427);
@@ -144,7 +145,10 @@ class KindsFarAway : public SceneReach {
     for (const TBody& part : parts) solids.push_back(part(*this, place));
     ASSERT_TRUE(problem->LoadBoundaryModel());
     for (TBaseSolid* s : solids) s->SetSelected(true);
-    ASSERT_TRUE(problem->CreateSelectedSolidsUniformSurfaceMesh("Constant (1 node)", "Quad", "600"));
+    const std::string& d = divisions;
+    ASSERT_TRUE(d.empty() ? problem->CreateSelectedSolidsUniformSurfaceMesh("Constant (1 node)", "Quad", "600")
+                          : problem->CreateSelectedSolidsSurfaceMesh("Constant (1 node)", "Quad", d, d, d, d, "1", "1",
+                                                                     "1", "1"));
     ASSERT_TRUE(problem->LoadMeasuringModel());
     emitter->SetSelected(true);
     ASSERT_TRUE(problem->CreateSources("Point", "662000"));
@@ -164,8 +168,9 @@ class KindsFarAway : public SceneReach {
 
 // Every built-in kind of body far from the origin, the whole scene a few centimetres across: its
 // faces that cover nothing (the poles and the centre of a ball, the axis of a solid cylinder, the
-// apex of a cone) lie where the body does, not at the origin, so the scene is taken, and a pencil
-// beam through the body is counted as the engine's attenuation along the body's chord says.
+// apex of a cone) lie where the body does, not at the origin, so the scene is taken, meshed by a
+// count of elements or every face 8 x 8, and a pencil beam through the body is counted as the
+// engine's attenuation along the body's chord says.
 TEST_F(KindsFarAway, EveryBuiltInKindFarFromTheOriginIsTakenAndCountedAsItsChordSays) {
   using Box = TParametricParallelepiped;
   using Cylinder = TParametricCylinder;
@@ -209,18 +214,20 @@ TEST_F(KindsFarAway, EveryBuiltInKindFarFromTheOriginIsTakenAndCountedAsItsChord
   // scatter only by Compton's law, or are absorbed).
   const double mu = EngineMu(662000, 49.9, 3.67, 0.427);
   for (const auto& c : cases)
-    for (const TVector& place : {TVector{0, 0, 0}, TVector{11000, 0, 0}, TVector{1e6, 0, 0}}) {
-      SCOPED_TRACE(std::string(c.name) + " at x = " + FloatToStr(place[0]));
-      TearDown();
-      SetUp();
-      MakeBodyBeam(c.bodies, place, c.start, c.direction);
-      if (!problem->Solve()) {
-        ADD_FAILURE() << problem->SolutionRefusal();
-        continue;
+    for (const TVector& place : {TVector{0, 0, 0}, TVector{11000, 0, 0}, TVector{1e6, 0, 0}})
+      for (const std::string divisions : {"", "8"}) {
+        SCOPED_TRACE(std::string(c.name) + " at x = " + FloatToStr(place[0]) +
+                     (divisions.empty() ? ", 600 elements" : ", faces " + divisions + " x " + divisions));
+        TearDown();
+        SetUp();
+        MakeBodyBeam(c.bodies, place, c.start, c.direction, divisions);
+        if (!problem->Solve()) {
+          ADD_FAILURE() << problem->SolutionRefusal();
+          continue;
+        }
+        const double p = 1 - std::exp(-mu * c.chord), n = Histories;
+        EXPECT_NEAR(Detected(), n * p, 4 * std::sqrt(n * p * (1 - p))) << "chord " << c.chord << ", mu " << mu;
       }
-      const double p = 1 - std::exp(-mu * c.chord), n = Histories;
-      EXPECT_NEAR(Detected(), n * p, 4 * std::sqrt(n * p * (1 - p))) << "chord " << c.chord << ", mu " << mu;
-    }
 }
 
 // A photon emitted inside a convex body leaves it never to come back, so the way from the source to
@@ -305,6 +312,10 @@ TEST_F(SceneReach, AHollowBallIsJudgedByItsWidthNotByItsBox) {
       {"radius 2900 at the origin", "2900", {0, 0, 0}, {0, 0, 0}},
       {"radius 3000 at the origin", "3000", {0, 0, 0}, {0, 0, 0}},
       {"radius 3000 far from the origin, turned", "3000", far, {0.3, -1.1, 0.7}},
+      // Its box reaches beyond the reach, so its corners are asked: those of the faces it is traced
+      // by, none at the origin for the poles and the centre.
+      {"radius 3000 at x = 11000", "3000", {11000, 0, 0}, {0, 0, 0}},
+      {"radius 3000 at x = 1e6", "3000", {1e6, 0, 0}, {0, 0, 0}},
   };
   int reference = -1;
   for (const auto& c : cases) {
