@@ -32,8 +32,8 @@ class TGammaBoundary {
   // A box around every face the questions are answered from; undefined when not known (such a
   // body is then not judged by where it lies).
   virtual TBoundingBox BoundingBox() const { return UndefinedBoundingBox; }
-  // The flat faces the questions are answered from, each as its three corners; none when not
-  // known (such a body is then judged by its box).
+  // The flat faces the questions are answered from, each as its three corners, those that can be
+  // hit only; none when not known (such a body is then judged by its box).
   virtual std::vector<std::array<TVector, 3>> TracedTriangles() const { return {}; }
 };
 

@@ -1,8 +1,11 @@
 #include "Viziv.Reach.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <utility>
 
 namespace veltra {
 
@@ -22,11 +25,27 @@ TVector MeanOf(const std::vector<TVector>& points) {
 
 // How far off a triangle's plane a corner may lie and still count as on it: the rounding of
 // coordinates of the corners' size, with room for the corners' own making by formulas and turns.
-TFloat PlaneTolerance(const std::vector<TVector>& corners) {
+TFloat PlaneTolerance(const TCornerTree& corners) {
+  if (corners.Empty()) return 0;
+  const TBoundingBox box = corners.Box();
   TFloat size = 0;
-  for (const TVector& c : corners) size = std::max({size, std::fabs(c[0]), std::fabs(c[1]), std::fabs(c[2])});
+  for (int k = 0; k < 3; ++k) size = std::max({size, std::fabs(box.Min[k]), std::fabs(box.Max[k])});
   return 1e-10 * size;
 }
+
+// The squared distance of the farthest two points of the boxes between lo and hi.
+TFloat FarthestSquared(const TVector& alo, const TVector& ahi, const TVector& blo, const TVector& bhi) {
+  TFloat sum = 0;
+  for (int k = 0; k < 3; ++k) {
+    const TFloat side = std::max(std::fabs(ahi[k] - blo[k]), std::fabs(bhi[k] - alo[k]));
+    sum += side * side;
+  }
+  return sum;
+}
+
+// Points a leaf of the tree holds at most: a few more are compared at once than the boxes would
+// need, for far fewer boxes.
+constexpr std::size_t CornersPerLeaf = 8;
 
 // The unit normal of a triangle; false for one too thin to have a plane of its own.
 bool UnitNormal(const TTracedTriangle& t, TVector& normal) {
@@ -57,47 +76,329 @@ std::vector<TVector> TriangleCorners(const std::vector<TTracedTriangle>& triangl
   return corners;
 }
 
-TFloat FarthestApart(const std::vector<TVector>& a, const std::vector<TVector>& b) {
-  if (a.empty() || b.empty()) return -1;
-  // A point of a farther from every point of b than the farthest pair so far can be passed over
-  // when even the sphere about b's middle through its farthest point lies nearer: only the points
-  // on the far sides are measured against every point of b.
-  const TVector middle = MeanOf(b);
-  TFloat radius = 0;
-  for (const TVector& q : b) radius = std::max(radius, SquaredDistance(q, middle));
-  radius = std::sqrt(radius);
-  TFloat farthest = 0;
-  for (const TVector& p : a) {
-    const TFloat reach = std::sqrt(SquaredDistance(p, middle)) + radius;
-    if (reach * reach <= farthest) continue;
-    for (const TVector& q : b) farthest = std::max(farthest, SquaredDistance(p, q));
-  }
-  return std::sqrt(farthest);
+TCornerTree::TCornerTree(std::vector<TVector> points) : fPoints(std::move(points)) {
+  if (fPoints.empty()) return;
+  fNodes.reserve(4 * (fPoints.size() / CornersPerLeaf + 1));
+  Build(0, fPoints.size());
 }
 
-bool BoundsConvexBody(const std::vector<TTracedTriangle>& triangles, const std::vector<TVector>& corners) {
+std::size_t TCornerTree::Build(std::size_t begin, std::size_t end) {
+  const std::size_t index = fNodes.size();
+  fNodes.emplace_back();
+  TVector lo = fPoints[begin], hi = fPoints[begin];
+  for (std::size_t i = begin + 1; i < end; ++i)
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], fPoints[i][k]);
+      hi[k] = std::max(hi[k], fPoints[i][k]);
+    }
+  fNodes[index].Lo = lo;
+  fNodes[index].Hi = hi;
+  for (int k = 0; k < 3; ++k) {
+    fNodes[index].Middle[k] = (lo[k] + hi[k]) / 2;
+    fNodes[index].Half[k] = (hi[k] - lo[k]) / 2;
+  }
+  fNodes[index].Begin = begin;
+  fNodes[index].End = end;
+  if (end - begin <= CornersPerLeaf) return index;
+  int axis = 0;
+  for (int k = 1; k < 3; ++k)
+    if (hi[k] - lo[k] > hi[axis] - lo[axis]) axis = k;
+  const std::size_t middle = begin + (end - begin) / 2;
+  std::nth_element(fPoints.begin() + std::ptrdiff_t(begin), fPoints.begin() + std::ptrdiff_t(middle),
+                   fPoints.begin() + std::ptrdiff_t(end),
+                   [axis](const TVector& a, const TVector& b) { return a[axis] < b[axis]; });
+  const std::size_t left = Build(begin, middle);
+  const std::size_t right = Build(middle, end);
+  fNodes[index].Left = left;
+  fNodes[index].Right = right;
+  return index;
+}
+
+TBoundingBox TCornerTree::Box() const {
+  TBoundingBox box;
+  if (fNodes.empty()) return box;
+  box.Min = fNodes[0].Lo;
+  box.Max = fNodes[0].Hi;
+  box.UpdateDelta();
+  return box;
+}
+
+bool TCornerTree::AnyBeyond(const TVector& direction, TFloat level) const {
+  if (fNodes.empty()) return false;
+  const TVector size{std::fabs(direction[0]), std::fabs(direction[1]), std::fabs(direction[2])};
+  // How far along direction the farthest point of a node's box lies.
+  const auto highest = [&](const TNode& node) { return Dot(direction, node.Middle) + Dot(size, node.Half); };
+  // The tree halves its points at every level, so no more nodes wait than two per level.
+  std::array<std::size_t, 2 * std::numeric_limits<std::size_t>::digits> stack;
+  std::size_t waiting = 0;
+  stack[waiting++] = 0;
+  while (waiting > 0) {
+    const TNode& node = fNodes[stack[--waiting]];
+    const TFloat middle = Dot(direction, node.Middle), spread = Dot(size, node.Half);
+    if (!(middle + spread > level)) continue;
+    if (middle - spread > level) return true;
+    if (node.Left == 0) {
+      for (std::size_t i = node.Begin; i < node.End; ++i)
+        if (Dot(direction, fPoints[i]) > level) return true;
+      continue;
+    }
+    // The half that reaches farther is looked into first: a point beyond is found there soonest.
+    const bool leftFirst = highest(fNodes[node.Left]) >= highest(fNodes[node.Right]);
+    stack[waiting++] = leftFirst ? node.Right : node.Left;
+    stack[waiting++] = leftFirst ? node.Left : node.Right;
+  }
+  return false;
+}
+
+TFloat FarthestApart(const TCornerTree& a, const TCornerTree& b, TFloat floor, bool exact) {
+  if (a.Empty() || b.Empty()) return -1;
+  using TNode = TCornerTree::TNode;
+  struct TPair {
+    TFloat Bound;
+    std::size_t A, B;
+    bool operator<(const TPair& other) const { return Bound < other.Bound; }
+  };
+  const auto bound = [&](std::size_t i, std::size_t j) {
+    return FarthestSquared(a.fNodes[i].Lo, a.fNodes[i].Hi, b.fNodes[j].Lo, b.fNodes[j].Hi);
+  };
+  const TFloat floorSquared = floor > 0 ? floor * floor : 0;
+  TFloat best = 0;
+  // The farthest two points of the leaves of a pair.
+  const auto compare = [&](const TNode& na, const TNode& nb) {
+    for (std::size_t i = na.Begin; i < na.End; ++i)
+      for (std::size_t j = nb.Begin; j < nb.End; ++j) best = std::max(best, SquaredDistance(a.fPoints[i], b.fPoints[j]));
+  };
+  // The halves of the wider box of the pair, each with the other box.
+  const auto halves = [&](const TPair& pair) {
+    const TNode& na = a.fNodes[pair.A];
+    const TNode& nb = b.fNodes[pair.B];
+    const auto width = [](const TNode& n) { return SquaredDistance(n.Lo, n.Hi); };
+    const bool halveA = nb.Left == 0 || (na.Left != 0 && width(na) >= width(nb));
+    std::array<TPair, 2> two{};
+    const std::array<std::size_t, 2> parts = halveA ? std::array{na.Left, na.Right} : std::array{nb.Left, nb.Right};
+    for (std::size_t k = 0; k < 2; ++k) {
+      const std::size_t i = halveA ? parts[k] : pair.A, j = halveA ? pair.B : parts[k];
+      two[k] = {bound(i, j), i, j};
+    }
+    return two;
+  };
+  const TPair root{bound(0, 0), 0, 0};
+  if (!exact) {
+    // Two points floor apart are sought down the farther half first, as deep as it goes: where the
+    // body is wider than floor, the first leaves met hold them. A pair that cannot reach floor is
+    // passed over, and its bound kept for the answer that none do.
+    TFloat passed = 0;
+    std::vector<TPair> stack{root};
+    while (!stack.empty()) {
+      const TPair top = stack.back();
+      stack.pop_back();
+      if (top.Bound < floorSquared) {
+        passed = std::max(passed, top.Bound);
+        continue;
+      }
+      const TNode& na = a.fNodes[top.A];
+      const TNode& nb = b.fNodes[top.B];
+      if (na.Left == 0 && nb.Left == 0) {
+        compare(na, nb);
+        if (best >= floorSquared) return std::sqrt(best);
+        continue;
+      }
+      std::array<TPair, 2> two = halves(top);
+      if (two[1] < two[0]) std::swap(two[0], two[1]);
+      stack.push_back(two[0]);
+      stack.push_back(two[1]);
+    }
+    return std::sqrt(std::max(best, passed));
+  }
+  // The farthest point of b from each point of a, down the farther half first, passing over every
+  // box that lies no farther from the point than the farthest two found: a box bounds the distance
+  // of one point more tightly than that of a box of them.
+  std::array<std::size_t, 2 * std::numeric_limits<std::size_t>::digits> stack;
+  for (const TVector& p : a.fPoints) {
+    const auto reach = [&](const TNode& n) { return FarthestSquared(p, p, n.Lo, n.Hi); };
+    std::size_t waiting = 0;
+    stack[waiting++] = 0;
+    while (waiting > 0) {
+      const TNode& n = b.fNodes[stack[--waiting]];
+      if (!(reach(n) > best)) continue;
+      if (n.Left == 0) {
+        for (std::size_t j = n.Begin; j < n.End; ++j) best = std::max(best, SquaredDistance(p, b.fPoints[j]));
+        continue;
+      }
+      const bool leftFirst = reach(b.fNodes[n.Left]) >= reach(b.fNodes[n.Right]);
+      stack[waiting++] = leftFirst ? n.Right : n.Left;
+      stack[waiting++] = leftFirst ? n.Left : n.Right;
+    }
+  }
+  return std::sqrt(best);
+}
+
+TFloat FarthestApart(const TBoundingBox& a, const TBoundingBox& b) {
+  return std::sqrt(FarthestSquared(a.Min, a.Max, b.Min, b.Max));
+}
+
+namespace {
+
+// A face's plane, its normal turned away from the body's middle: every corner of a convex body lies
+// at or below level along it.
+struct TFacePlane {
+  TVector Normal;
+  TFloat Level;
+  TVector Centre;  // of its corners
+};
+
+// Faces in groups of near ones, each group with what bounds the height of a point above the planes
+// of all its faces at once: its middle g, the normals' mean direction m and how far any normal lies
+// from it (beta), and how far g lies above the highest of the planes (offset). Above a plane n·p −
+// level = n·(p − g) + n·g − level ≤ m·(p − g) + beta |p − g| + offset.
+class TFaceGroups {
+ public:
+  struct TGroup {
+    TVector Middle, Axis;
+    TFloat Beta = 0, Offset = 0;
+    std::size_t Begin = 0, End = 0, Left = 0, Right = 0;
+  };
+  explicit TFaceGroups(std::vector<TFacePlane> faces) : fFaces(std::move(faces)) {
+    if (!fFaces.empty()) Build(0, fFaces.size());
+  }
+  bool Empty() const { return fGroups.empty(); }
+  const std::vector<TFacePlane>& Faces() const { return fFaces; }
+  const TGroup& Group(std::size_t i) const { return fGroups[i]; }
+  // The height above its planes that the group's bound gives a point.
+  TFloat Above(const TGroup& g, const TVector& p) const {
+    const TVector d = Minus(p, g.Middle);
+    return Dot(g.Axis, d) + g.Beta * std::sqrt(Dot(d, d)) + g.Offset;
+  }
+
+ private:
+  std::size_t Build(std::size_t begin, std::size_t end) {
+    const std::size_t index = fGroups.size();
+    fGroups.emplace_back();
+    TVector lo = fFaces[begin].Centre, hi = lo, axis{0, 0, 0};
+    for (std::size_t i = begin; i < end; ++i)
+      for (int k = 0; k < 3; ++k) {
+        lo[k] = std::min(lo[k], fFaces[i].Centre[k]);
+        hi[k] = std::max(hi[k], fFaces[i].Centre[k]);
+        axis[k] += fFaces[i].Normal[k];
+      }
+    TGroup g;
+    for (int k = 0; k < 3; ++k) g.Middle[k] = (lo[k] + hi[k]) / 2;
+    const TFloat length = std::sqrt(Dot(axis, axis));
+    g.Axis = length > 0 ? TVector{axis[0] / length, axis[1] / length, axis[2] / length} : fFaces[begin].Normal;
+    g.Offset = -std::numeric_limits<TFloat>::infinity();
+    for (std::size_t i = begin; i < end; ++i) {
+      const TVector off = Minus(fFaces[i].Normal, g.Axis);
+      g.Beta = std::max(g.Beta, std::sqrt(Dot(off, off)));
+      g.Offset = std::max(g.Offset, Dot(fFaces[i].Normal, g.Middle) - fFaces[i].Level);
+    }
+    // Room for the rounding of the bound's own terms.
+    g.Beta *= 1 + 1e-12;
+    g.Begin = begin;
+    g.End = end;
+    fGroups[index] = g;
+    if (end - begin <= CornersPerLeaf) return index;
+    int split = 0;
+    for (int k = 1; k < 3; ++k)
+      if (hi[k] - lo[k] > hi[split] - lo[split]) split = k;
+    const std::size_t middle = begin + (end - begin) / 2;
+    std::nth_element(fFaces.begin() + std::ptrdiff_t(begin), fFaces.begin() + std::ptrdiff_t(middle),
+                     fFaces.begin() + std::ptrdiff_t(end),
+                     [split](const TFacePlane& a, const TFacePlane& b) { return a.Centre[split] < b.Centre[split]; });
+    const std::size_t left = Build(begin, middle);
+    const std::size_t right = Build(middle, end);
+    fGroups[index].Left = left;
+    fGroups[index].Right = right;
+    return index;
+  }
+  std::vector<TFacePlane> fFaces;
+  std::vector<TGroup> fGroups;
+};
+
+}  // namespace
+
+bool BoundsConvexBody(const std::vector<TTracedTriangle>& triangles, const TCornerTree& corners) {
+  if (corners.Empty()) return false;
   const TFloat tolerance = PlaneTolerance(corners);
+  const TVector middle = MeanOf(corners.Points());
+  std::vector<TFacePlane> faces;
+  faces.reserve(triangles.size());
   bool judged = false;
   for (const TTracedTriangle& t : triangles) {
     TVector normal;
     if (!UnitNormal(t, normal)) continue;
     judged = true;
-    bool before = false, behind = false;
-    for (const TVector& c : corners) {
-      const TFloat side = Dot(normal, Minus(c, t[0]));
-      before = before || side > tolerance;
-      behind = behind || side < -tolerance;
-      if (before && behind) return false;
+    TFloat level = Dot(normal, t[0]);
+    const TFloat inner = Dot(normal, middle) - level;
+    // A plane through the middle (a body with no thickness there) has no inner side to tell: every
+    // corner must lie on one side of it.
+    if (!(std::fabs(inner) > tolerance)) {
+      if (corners.AnyBeyond(normal, level + tolerance) && corners.AnyBeyond(Minus({0, 0, 0}, normal), tolerance - level))
+        return false;
+      continue;
+    }
+    if (inner > 0) {
+      normal = Minus({0, 0, 0}, normal);
+      level = -level;
+    }
+    const TVector centre{(t[0][0] + t[1][0] + t[2][0]) / 3, (t[0][1] + t[1][1] + t[2][1]) / 3,
+                         (t[0][2] + t[1][2] + t[2][2]) / 3};
+    faces.push_back({normal, level, centre});
+  }
+  if (faces.empty()) return judged;
+  // Every group of faces with every box of corners, the bound of the pair first: a box far below the
+  // planes of a group is passed over at once, and only the corners near a face are measured against
+  // its plane.
+  const TFaceGroups groups(std::move(faces));
+  using TNode = TCornerTree::TNode;
+  std::vector<std::pair<std::size_t, std::size_t>> pairs{{0, 0}};
+  while (!pairs.empty()) {
+    const auto [gi, ni] = pairs.back();
+    pairs.pop_back();
+    const TFaceGroups::TGroup& g = groups.Group(gi);
+    const TNode& n = corners.fNodes[ni];
+    // The highest point of the box along the axis, and the farthest from the group's middle.
+    TFloat along = 0, far = 0;
+    for (int k = 0; k < 3; ++k) {
+      const TFloat lo = n.Lo[k] - g.Middle[k], hi = n.Hi[k] - g.Middle[k];
+      along += std::max(g.Axis[k] * lo, g.Axis[k] * hi);
+      far += std::max(lo * lo, hi * hi);
+    }
+    if (along + g.Beta * std::sqrt(far) + g.Offset <= tolerance) continue;
+    const bool groupLeaf = g.Left == 0, nodeLeaf = n.Left == 0;
+    if (groupLeaf && nodeLeaf) {
+      for (std::size_t i = n.Begin; i < n.End; ++i) {
+        const TVector& p = corners.fPoints[i];
+        if (groups.Above(g, p) <= tolerance) continue;
+        for (std::size_t f = g.Begin; f < g.End; ++f) {
+          const TFacePlane& face = groups.Faces()[f];
+          if (Dot(face.Normal, p) - face.Level > tolerance) return false;
+        }
+      }
+      continue;
+    }
+    // The box of corners is halved while it is wider than the group's faces, else the group.
+    const TFloat nodeWidth = SquaredDistance(n.Lo, n.Hi);
+    TFloat groupWidth = 0;
+    if (!groupLeaf) {
+      const TFaceGroups::TGroup& l = groups.Group(g.Left);
+      const TFaceGroups::TGroup& r = groups.Group(g.Right);
+      groupWidth = 4 * SquaredDistance(l.Middle, r.Middle);
+    }
+    if (!nodeLeaf && (groupLeaf || nodeWidth >= groupWidth)) {
+      pairs.push_back({gi, n.Left});
+      pairs.push_back({gi, n.Right});
+    } else {
+      pairs.push_back({g.Left, ni});
+      pairs.push_back({g.Right, ni});
     }
   }
-  return judged;
+  return true;
 }
 
-bool ConvexBodyHolds(const std::vector<TTracedTriangle>& triangles, const std::vector<TVector>& corners,
-                     const TVector& p) {
-  if (corners.empty()) return false;
+bool ConvexBodyHolds(const std::vector<TTracedTriangle>& triangles, const TCornerTree& corners, const TVector& p) {
+  if (corners.Empty()) return false;
   const TFloat tolerance = PlaneTolerance(corners);
-  const TVector middle = MeanOf(corners);
+  const TVector middle = MeanOf(corners.Points());
   for (const TTracedTriangle& t : triangles) {
     TVector normal;
     if (!UnitNormal(t, normal)) continue;

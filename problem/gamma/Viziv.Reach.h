@@ -3,6 +3,7 @@
 // shortest step past a face that the coordinates of its place resolve.
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 #include "BaseTypes.h"
@@ -31,16 +32,48 @@ std::vector<TVector> BoxCorners(const TBoundingBox& box);
 // The corners of flat triangles, each told once: every triangle lies in their convex hull.
 std::vector<TVector> TriangleCorners(const std::vector<TTracedTriangle>& triangles);
 
-// How far apart the farthest two points, one of each set, lie; -1 when either set is empty.
-TFloat FarthestApart(const std::vector<TVector>& a, const std::vector<TVector>& b);
+// Points held in a tree of boxes, each box halving its points across its longest side: what the
+// boxes settle is never asked of the points in them, so far pairs and the sides of planes cost
+// about as many points as lie near the answer, not as many as there are.
+class TCornerTree {
+ public:
+  TCornerTree() = default;
+  explicit TCornerTree(std::vector<TVector> points);
+  bool Empty() const { return fPoints.empty(); }
+  const std::vector<TVector>& Points() const { return fPoints; }
+  // The box of all the points (the zero box when there are none).
+  TBoundingBox Box() const;
+  // Whether some point p lies beyond level along direction: direction · p > level.
+  bool AnyBeyond(const TVector& direction, TFloat level) const;
+  // How far apart two points, one of each tree, lie at most, as far as floor asks: when no two lie
+  // floor apart, a distance below floor that none exceed; else the distance of two that lie at
+  // least floor apart, the farthest two when exact is asked. -1 when either is empty. A round body
+  // holds many pairs that all but tie, which only the points can part: the farthest of them costs
+  // many more points than two beyond floor.
+  friend TFloat FarthestApart(const TCornerTree& a, const TCornerTree& b, TFloat floor, bool exact);
+  friend bool BoundsConvexBody(const std::vector<TTracedTriangle>& triangles, const TCornerTree& corners);
+
+ private:
+  struct TNode {
+    TVector Lo, Hi;
+    TVector Middle, Half;  // the same box, as its middle and half its sides
+    std::size_t Begin = 0, End = 0;  // the points in it
+    std::size_t Left = 0, Right = 0;  // the halves; none (0) in a leaf
+  };
+  std::size_t Build(std::size_t begin, std::size_t end);
+  std::vector<TVector> fPoints;
+  std::vector<TNode> fNodes;
+};
+
+// How far apart the farthest two points of the boxes lie.
+TFloat FarthestApart(const TBoundingBox& a, const TBoundingBox& b);
 
 // Whether the triangles bound a convex body: every corner lies on one side of each triangle's
 // plane, to the rounding of coordinates of the corners' size. A body told by no triangle is not.
-bool BoundsConvexBody(const std::vector<TTracedTriangle>& triangles, const std::vector<TVector>& corners);
+bool BoundsConvexBody(const std::vector<TTracedTriangle>& triangles, const TCornerTree& corners);
 
 // Whether p lies in the convex body the triangles bound (BoundsConvexBody), faces included.
-bool ConvexBodyHolds(const std::vector<TTracedTriangle>& triangles, const std::vector<TVector>& corners,
-                     const TVector& p);
+bool ConvexBodyHolds(const std::vector<TTracedTriangle>& triangles, const TCornerTree& corners, const TVector& p);
 
 // The largest absolute coordinate of a point of the box; NaN when it is undefined.
 TFloat FarthestCoordinate(const TBoundingBox& box);

@@ -538,36 +538,41 @@ bool TGammaSolver::CheckSpaceStep(TGeometryModel* geometry, TFloat spaceStep) {
 
 namespace {
 
-// A place as the reach sees it: the points whose hull holds it (a body's traced corners, or its
-// box's when its faces are not known; a source's centre), and for a body whether it is convex.
+// A place as the reach sees it: its box, and the points whose hull holds it (a body's traced corners,
+// or its box's when its faces are not known; a source's centre), and for a body whether it is
+// convex. The corners and the convexity are found when first asked: only a place whose box lies
+// beyond the reach of another's is asked.
 class TReachPlace {
  public:
-  explicit TReachPlace(const TEnginePlace& place) : fBody(place.Body) {
-    if (place.Boundary) fTriangles = place.Boundary->TracedTriangles();
-    fCorners = fTriangles.empty() ? BoxCorners(place.Box) : TriangleCorners(fTriangles);
-    if (!fBody) fCorners = {place.Box.Min};
-    for (const TVector& c : fCorners) fMiddle = VectorSum(fMiddle, c);
-    if (!fCorners.empty()) fMiddle = ScaledVector(fMiddle, 1 / TFloat(fCorners.size()));
-    for (const TVector& c : fCorners) fRadius = std::max(fRadius, VectorNorm(VectorDifference(c, fMiddle)));
-  }
-  // A sphere about the corners.
-  const TVector& Middle() const { return fMiddle; }
-  TFloat Radius() const { return fRadius; }
+  explicit TReachPlace(const TEnginePlace& place)
+      : fBody(place.Body), fBoundary(place.Boundary), fBox(place.Box) {}
+  const TBoundingBox& Box() const { return fBox; }
   bool Body() const { return fBody; }
-  const std::vector<TVector>& Corners() const { return fCorners; }
-  // Measured once, when first asked: only a body wider than the reach is asked.
+  const TCornerTree& Corners() const {
+    if (!fCornersFound) {
+      if (fBody && fBoundary) fTriangles = fBoundary->TracedTriangles();
+      fCorners = TCornerTree(fTriangles.empty() ? BoxCorners(fBox) : TriangleCorners(fTriangles));
+      fCornersFound = true;
+    }
+    return fCorners;
+  }
   bool Convex() const {
-    if (fConvex < 0) fConvex = BoundsConvexBody(fTriangles, fCorners) ? 1 : 0;
+    if (fConvex < 0) fConvex = BoundsConvexBody(Triangles(), Corners()) ? 1 : 0;
     return fConvex == 1;
   }
-  bool ConvexAndHolds(const TVector& p) const { return Convex() && ConvexBodyHolds(fTriangles, fCorners, p); }
+  bool ConvexAndHolds(const TVector& p) const { return Convex() && ConvexBodyHolds(Triangles(), Corners(), p); }
 
  private:
+  const std::vector<TTracedTriangle>& Triangles() const {
+    Corners();
+    return fTriangles;
+  }
   bool fBody;
-  std::vector<TTracedTriangle> fTriangles;
-  std::vector<TVector> fCorners;
-  TVector fMiddle = ZeroVector;
-  TFloat fRadius = 0;
+  const TGammaBoundary* fBoundary;
+  TBoundingBox fBox;
+  mutable bool fCornersFound = false;
+  mutable std::vector<TTracedTriangle> fTriangles;
+  mutable TCornerTree fCorners;
   mutable int fConvex = -1;
 };
 
@@ -580,16 +585,13 @@ class TReachPlace {
 // limit, a bound above it is given instead.
 TFloat LongestWay(const TReachPlace& a, const TReachPlace& b, bool same, TFloat limit) {
   if (!a.Body() && !b.Body()) return -1;
-  // The spheres about the two tell most pairs at once, without a look at every two corners.
-  if (const TFloat bound = VectorNorm(VectorDifference(a.Middle(), b.Middle())) + a.Radius() + b.Radius();
-      bound < limit)
-    return bound;
-  const TFloat far = FarthestApart(a.Corners(), b.Corners());
-  if (far < limit) return far;
+  // The boxes of the two tell most pairs at once, without a look at a corner.
+  if (const TFloat bound = FarthestApart(a.Box(), b.Box()); bound < limit) return bound;
+  if (const TFloat bound = FarthestApart(a.Corners(), b.Corners(), limit, false); bound < limit) return bound;
   if (same && a.Convex()) return -1;
-  if (!a.Body() && b.ConvexAndHolds(a.Corners().front())) return -1;
-  if (!b.Body() && a.ConvexAndHolds(b.Corners().front())) return -1;
-  return far;
+  if (!a.Body() && b.ConvexAndHolds(a.Box().Min)) return -1;
+  if (!b.Body() && a.ConvexAndHolds(b.Box().Min)) return -1;
+  return FarthestApart(a.Corners(), b.Corners(), limit, true);
 }
 
 }  // namespace

@@ -35,13 +35,18 @@ TFloat TRayTracingGammaBoundary::DistanceFrom(const TVector& p, const TVector& d
 TBoundingBox TRayTracingGammaBoundary::BoundingBox() const { return fBoundary->BoundingBox(); }
 
 std::vector<std::array<TVector, 3>> TRayTracingGammaBoundary::TracedTriangles() const {
-  // A quad is traced as its two halves.
+  // A quad is traced as its two halves. A face of no area is never hit, and one that covers nothing
+  // (at a pole, an axis or a centre) is kept in its element's place with no corners of its own.
   std::vector<std::array<TVector, 3>> triangles;
-  for (const TTriangle& t : fBoundary->Triangles()) triangles.push_back({t.Vertex1, t.Vertex2, t.Vertex3});
-  for (const TQuad& q : fBoundary->Quads()) {
-    triangles.push_back({q.Vertex1, q.Vertex2, q.Vertex3});
-    triangles.push_back({q.Vertex1, q.Vertex3, q.Vertex4});
-  }
+  for (const TTriangles& set : fBoundary->TriangleSets())
+    for (const TTriangle& t : set)
+      if (t.FArea > 0) triangles.push_back({t.Vertex1, t.Vertex2, t.Vertex3});
+  for (const TQuads& set : fBoundary->QuadSets())
+    for (const TQuad& q : set) {
+      if (!(q.FArea > 0)) continue;
+      triangles.push_back({q.Vertex1, q.Vertex2, q.Vertex3});
+      triangles.push_back({q.Vertex1, q.Vertex3, q.Vertex4});
+    }
   return triangles;
 }
 

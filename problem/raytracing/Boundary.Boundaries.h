@@ -89,6 +89,9 @@ class TRayTracingBoundary : public TSurfaceBoundary {
   TTriangles Triangles() const;
   int QuadCount() const;
   TQuads Quads() const;
+  // The faces of each set as built, without the copy Triangles and Quads make of them all.
+  const TTriangleMatrix& TriangleSets() const { return FTriangles; }
+  const TQuadMatrix& QuadSets() const { return FQuads; }
 
  protected:
   TFloat LinearDistanceFrom(const TRay& r, TVector& ipoint) const;

@@ -7,17 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "Conversions.h"
 #include "CoordinateSystems.h"
+#include "EngineAttenuationTestSupport.h"
 #include "GammaSceneTestSupport.h"
 #include "Geometry.ParametricSolids.h"
 #include "Measuring.Sources.h"
 #include "Models.Measuring.h"
 #include "Models.Result.h"
 #include "Results.Trajectories.h"
+#include "VectorMath.h"
 #include "Viziv.Problem.h"
 
 namespace veltra::testing {
@@ -114,6 +118,144 @@ TEST_F(SceneReach, APencilBeamIsCountedAlikeNearAndFarWithinTheEnginesReach) {
   }
 }
 
+// Bodies of any built-in kind, the first of them the detector, and a pencil beam through them.
+class KindsFarAway : public SceneReach {
+ protected:
+  // A body of the case at a place: the first is the detector the beam is counted in.
+  using TBody = std::function<TBaseSolid*(KindsFarAway&, const TVector& at)>;
+  template <class Solid, class System>
+  static TBody Kind(TStringArray values, std::string material = "NaI", TVector shift = {0, 0, 0}) {
+    return [values, material, shift](KindsFarAway& test, const TVector& at) {
+      return test.AddSolid<Solid, System>("Body" + std::to_string(test.bodies++), material, VectorSum(at, shift),
+                                          values);
+    };
+  }
+  // The bodies placed at place, the beam started at place + start (in a cube of gas) along direction;
+  // each face meshed divisions × divisions, or the solids 600 elements each when none are given.
+  void MakeBodyBeam(const std::vector<TBody>& parts, const TVector& place, const TVector& start,
+                    const TVector& direction, const std::string& divisions = "") {
+    bodies = 1;
+    AddMaterial("Gas", 7, 1e-20, 0.5);
+    AddMaterial("NaI", 49.9, 3.67, 0.427);
+    ASSERT_TRUE(problem->LoadGeometryModel());
+    const TVector from = VectorSum(place, start);
+    TBaseSolid* emitter = AddSolid<TParametricParallelepiped, TCartesianSystem>(
+        "Emitter", "Gas", {from[0] - 0.5, from[1] - 0.5, from[2] - 0.5}, {"1", "1", "1"});
+    std::vector<TBaseSolid*> solids{emitter};
+    for (const TBody& part : parts) solids.push_back(part(*this, place));
+    ASSERT_TRUE(problem->LoadBoundaryModel());
+    for (TBaseSolid* s : solids) s->SetSelected(true);
+    const std::string& d = divisions;
+    ASSERT_TRUE(d.empty() ? problem->CreateSelectedSolidsUniformSurfaceMesh("Constant (1 node)", "Quad", "600")
+                          : problem->CreateSelectedSolidsSurfaceMesh("Constant (1 node)", "Quad", d, d, d, d, "1", "1",
+                                                                     "1", "1"));
+    ASSERT_TRUE(problem->LoadMeasuringModel());
+    emitter->SetSelected(true);
+    ASSERT_TRUE(problem->CreateSources("Point", "662000"));
+    solids[1]->SetSelected(true);
+    ASSERT_TRUE(problem->CreateDetectors());
+    TSource* beam = problem->MeasuringModel()->Sources()[0];
+    beam->SetDirection(direction);
+    beam->SetCollimationAngle1(0);
+    beam->SetCollimationAngle2(1e-9);
+    problem->SetUpdateBoundary(false);
+    problem->SetTotalGammaCount(Histories);
+    problem->SetStepGammaCount(Histories);
+    problem->SetRandomizing(false);
+  }
+  int bodies = 1;  // the number the next body is named by
+};
+
+// Every built-in kind of body far from the origin, the whole scene a few centimetres across: its
+// faces that cover nothing (the poles and the centre of a ball, the axis of a solid cylinder, the
+// apex of a cone) lie where the body does, not at the origin, so the scene is taken, meshed by a
+// count of elements or every face 8 x 8, and a pencil beam through the body is counted as the
+// engine's attenuation along the body's chord says.
+TEST_F(KindsFarAway, EveryBuiltInKindFarFromTheOriginIsTakenAndCountedAsItsChordSays) {
+  using Box = TParametricParallelepiped;
+  using Cylinder = TParametricCylinder;
+  using Ball = TNativeSphericalSector;
+  // The beam's offset from the axis of the round bodies it runs along.
+  const double x = 0.05, y = 0.03, rho = std::hypot(x, y), off = 0.01;
+  const double sixth = std::numbers::pi / 6, root3 = std::sqrt(3.0);
+  const struct {
+    const char* name;
+    std::vector<TBody> bodies;
+    TVector start, direction;
+    double chord;  // the beam's way through the NaI
+  } cases[] = {
+      {"box", {Kind<Box, TCartesianSystem>({"2", "2", "2"})}, {1, 1, -2}, {0, 0, 1}, 2},
+      {"block", {Kind<TParametricBlock, TCartesianSystem>({"2", "2", "2"})}, {1, 1, -2}, {0, 0, 1}, 2},
+      {"hollow cylinder across its axis", {Kind<Cylinder, TCylindricalSystem>({"0.5", "1", "2"})}, {-3, off, 1},
+       {1, 0, 0}, 2 * (std::sqrt(1 - off * off) - std::sqrt(0.25 - off * off))},
+      {"solid cylinder across its axis", {Kind<Cylinder, TCylindricalSystem>({"0", "1", "2"})}, {-3, off, 1},
+       {1, 0, 0}, 2 * std::sqrt(1 - off * off)},
+      {"cylindrical sector", {Kind<TParametricCylindricalSector, TCylindricalSystem>({"0.5", "1.5", "0", "Pi/2", "2"})},
+       {0.7, 0.7, -2}, {0, 0, 1}, 2},
+      // Within the inner cap's rim the way between the caps is the same everywhere.
+      {"cap sector",
+       {Kind<TParametricSphericalSector, TCartesianSystem>({"2", "0.5", "1.9", "0", "Pi/2", "0"})},
+       {0.2, 0.2, -2}, {0, 0, 1}, std::sqrt(4 - 0.25) - std::sqrt(4 - 1.9 * 1.9)},
+      {"ball through its poles", {Kind<Ball, TSphericalSystem>({"0", "1", "0", "2*Pi", "0", "Pi"})}, {x, y, -3},
+       {0, 0, 1}, 2 * std::sqrt(1 - rho * rho)},
+      {"shell through its poles", {Kind<Ball, TSphericalSystem>({"0.5", "1", "0", "2*Pi", "0", "Pi"})}, {x, y, -3},
+       {0, 0, 1}, 2 * (std::sqrt(1 - rho * rho) - std::sqrt(0.25 - rho * rho))},
+      {"cone from its cap to its side", {Kind<Ball, TSphericalSystem>({"0", "1", "0", "2*Pi", "0", "Pi/6"})},
+       {x, y, 3}, {0, 0, -1}, std::sqrt(1 - rho * rho) - rho * root3},
+      {"grooved piece", {Kind<TNativeCylinderWithHoleSymmetric, TCylindricalSystem>({"0.5", "1.5", "0.3", "2", "Pi/3"})},
+       {std::cos(sixth), std::sin(sixth), -2}, {0, 0, 1}, 2},
+      // The cone of gas first on the way, touching the rest of its ball.
+      {"the rest of a ball under the cone it touches",
+       {Kind<Ball, TSphericalSystem>({"0", "1", "0", "2*Pi", "Pi/6", "Pi"}),
+        Kind<Ball, TSphericalSystem>({"0", "1", "0", "2*Pi", "0", "Pi/6"}, "Gas")},
+       {x, y, 3}, {0, 0, -1}, rho * root3 + std::sqrt(1 - rho * rho)},
+  };
+  // Every photon that interacts in the NaI leaves some of its energy there (the engine's photons
+  // scatter only by Compton's law, or are absorbed).
+  const double mu = EngineMu(662000, 49.9, 3.67, 0.427);
+  for (const auto& c : cases)
+    for (const TVector& place : {TVector{0, 0, 0}, TVector{11000, 0, 0}, TVector{1e6, 0, 0}})
+      for (const std::string divisions : {"", "8"}) {
+        SCOPED_TRACE(std::string(c.name) + " at x = " + FloatToStr(place[0]) +
+                     (divisions.empty() ? ", 600 elements" : ", faces " + divisions + " x " + divisions));
+        TearDown();
+        SetUp();
+        MakeBodyBeam(c.bodies, place, c.start, c.direction, divisions);
+        if (!problem->Solve()) {
+          ADD_FAILURE() << problem->SolutionRefusal();
+          continue;
+        }
+        const double p = 1 - std::exp(-mu * c.chord), n = Histories;
+        EXPECT_NEAR(Detected(), n * p, 4 * std::sqrt(n * p * (1 - p))) << "chord " << c.chord << ", mu " << mu;
+      }
+}
+
+// A photon emitted inside a convex body leaves it never to come back, so the way from the source to
+// the body's far side is never gone outside every body. A bar of gas 18 000 long, the crystal
+// beside its middle: a source in the bar 8 000 from its middle, 17 000 from its far end, is taken and
+// its beam, out through the bar's side to the crystal, counted as the engine's attenuation in the
+// 2 cm of NaI says; the same source just outside the bar is refused, naming the way.
+TEST_F(KindsFarAway, ASourceInsideAConvexBodyIsNotLimitedByItsWayToTheBodysFarSide) {
+  using Box = TParametricParallelepiped;
+  const std::vector<TBody> scene{Kind<Box, TCartesianSystem>({"2", "4", "4"}, "NaI", {0, -2, 2}),
+                                 Kind<Box, TCartesianSystem>({"18000", "2", "2"}, "Gas", {-9000, -1, -1})};
+  const double slope = 3.0 / 8000;
+  MakeBodyBeam(scene, {0, 0, 0}, {-8000, 0, 0}, {1, 0, slope});
+  ASSERT_TRUE(problem->Solve()) << problem->SolutionRefusal();
+  const double p = 1 - std::exp(-EngineMu(662000, 49.9, 3.67, 0.427) * 2 * std::hypot(1, slope)), n = Histories;
+  EXPECT_NEAR(Detected(), n * p, 4 * std::sqrt(n * p * (1 - p)));
+
+  TearDown();
+  SetUp();
+  MakeBodyBeam(scene, {0, 0, 0}, {-8000, 0, -3}, {1, 0, 2 * slope});
+  EXPECT_FALSE(problem->Solve());
+  const std::string start = "Source Source0 and solid Body2 lie up to ";
+  const std::string& refusal = problem->SolutionRefusal();
+  ASSERT_EQ(refusal.substr(0, start.size()), start) << refusal;
+  EXPECT_NEAR(std::stod(refusal.substr(start.size())), std::sqrt(17000.0 * 17000 + 1 + 16), 1e-6)
+      << "the way to the bar's far corner: " << refusal;
+}
+
 // A scene the engine's search cannot cross is refused at the set-up, naming what lies too far apart
 // and how far (the farthest corners of their boxes), and nothing is solved.
 TEST_F(SceneReach, ASceneWiderThanTheEnginesReachIsRefusedNamingWhatLiesTooFarApart) {
@@ -170,6 +312,10 @@ TEST_F(SceneReach, AHollowBallIsJudgedByItsWidthNotByItsBox) {
       {"radius 2900 at the origin", "2900", {0, 0, 0}, {0, 0, 0}},
       {"radius 3000 at the origin", "3000", {0, 0, 0}, {0, 0, 0}},
       {"radius 3000 far from the origin, turned", "3000", far, {0.3, -1.1, 0.7}},
+      // Its box reaches beyond the reach, so its corners are asked: those of the faces it is traced
+      // by, none at the origin for the poles and the centre.
+      {"radius 3000 at x = 11000", "3000", {11000, 0, 0}, {0, 0, 0}},
+      {"radius 3000 at x = 1e6", "3000", {1e6, 0, 0}, {0, 0, 0}},
   };
   int reference = -1;
   for (const auto& c : cases) {

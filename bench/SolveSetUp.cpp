@@ -1,0 +1,174 @@
+// The set-up of a solve (from Solve to the first history) on large meshes: a box meshed with 10^5,
+// 4·10^5 and 10^6 quads in all, and an air ball of radius 6 000 holding the source, wider than the
+// engine's search reach, its faces meshed 400 × 400. Each solve runs one history, so the set-up is
+// what is measured; its cost should grow as the mesh does.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "Boundary.Assembly.h"
+#include "BoundaryConditions.Assembly.h"
+#include "CoordinateSystems.h"
+#include "Geometry.Assembly.h"
+#include "Geometry.ParametricSolids.h"
+#include "Log.h"
+#include "Models.Assembly.h"
+#include "Models.Boundary.h"
+#include "Models.Geometry.h"
+#include "Models.Measuring.h"
+#include "Physics.Materials.Assembly.h"
+#include "Physics.Materials.h"
+#include "Viziv.Assembly.h"
+#include "Viziv.Problem.h"
+
+namespace veltra {
+namespace {
+
+void RegisterOnce() {
+  static const bool registered = [] {
+    RegisterGeometryClasses();
+    RegisterModelClasses();
+    RegisterGeometryModelClasses();
+    RegisterMeasuringModelClasses();
+    RegisterGammaSolverClasses();
+    RegisterGammaProblemClasses();
+    RegisterMaterialClasses();
+    RegisterConditionsClasses();
+    RegisterBoundaryClasses();
+    RegisterBoundaryModelClasses();
+    return true;
+  }();
+  (void)registered;
+}
+
+// A NaI box 20 across with a small NaI detector, or an air ball about the origin, and a point
+// source in a small cube of gas at source (the source's own solid, no body of the transport); the
+// box or the ball meshed by mesh (given the boundary model, with it selected).
+class TScene {
+ public:
+  template <class Mesh>
+  TScene(const std::string& radius, const std::string& material, const TVector& source, Mesh mesh) {
+    RegisterOnce();
+    fFolder = std::filesystem::temp_directory_path() / ("veltra_bench_set_up_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(fFolder);
+    fLog.SetWriteIntoDrawer(false);
+    problem = new TGammaProblem;
+    problem->Create("Scene", fFolder.string());
+    problem->SetInformationLog(&fLog);
+    Material("Gas", 7, 1e-20, 0.5);
+    Material("NaI", 49.9, 3.67, 0.427);
+    Material("Air", 7.3, 1.205e-3, 0.499);
+    problem->LoadGeometryModel();
+    TBaseSolid* emitter = Solid<TParametricParallelepiped, TCartesianSystem>(
+        "Emitter", "Gas", {source[0] - 0.5, source[1] - 0.5, source[2] - 0.5}, {"1", "1", "1"});
+    TBaseSolid* ball =
+        radius.empty()
+            ? Solid<TParametricParallelepiped, TCartesianSystem>("Box", material, {-10, -10, -10}, {"20", "20", "20"})
+            : Solid<TNativeSphericalSector, TSphericalSystem>("Ball", material, {0, 0, 0},
+                                                              {"0", radius, "0", "2*Pi", "0", "Pi"});
+    // A body inside the ball would reach into it, and one outside lie beyond the reach of its far
+    // side: the ball is its own detector there.
+    TBaseSolid* crystal = radius.empty() ? Solid<TParametricParallelepiped, TCartesianSystem>(
+                                               "Crystal", "NaI", {source[0] - 0.5, source[1] - 0.5, source[2] + 1},
+                                               {"1", "1", "1"})
+                                         : ball;
+    problem->LoadBoundaryModel();
+    emitter->SetSelected(true);
+    if (crystal != ball) crystal->SetSelected(true);
+    problem->CreateSelectedSolidsUniformSurfaceMesh("Constant (1 node)", "Quad", "12");
+    ball->SetSelected(true);
+    meshed = mesh(*problem->BoundaryModel());
+    problem->LoadMeasuringModel();
+    emitter->SetSelected(true);
+    problem->CreateSources("Point", "662000");
+    crystal->SetSelected(true);
+    problem->CreateDetectors();
+    problem->SetUpdateBoundary(false);
+    problem->SetTotalGammaCount(1);
+    problem->SetStepGammaCount(1);
+    problem->SetRandomizing(false);
+  }
+  ~TScene() {
+    Free(problem);
+    std::error_code ec;
+    std::filesystem::remove_all(fFolder, ec);
+  }
+  TScene(const TScene&) = delete;
+  TScene& operator=(const TScene&) = delete;
+
+  TGammaProblem* problem = nullptr;
+  bool meshed = false;
+
+ private:
+  void Material(const std::string& name, TFloat z, TFloat rho, TFloat za) {
+    auto* m = NewObject<TIsotropicSolid>();
+    m->SetName(name);
+    m->SetZ(z);
+    m->SetZA(za);
+    m->SetDensity(rho);
+    problem->AddMaterial(m);
+  }
+  template <class S, class C>
+  TBaseSolid* Solid(const std::string& name, const std::string& material, const TVector& at, const TStringArray& v) {
+    auto* system = NewObject<C>();
+    system->SetTranslation(at);
+    auto* solid = NewGeomObject<S>(system, v);
+    Free(system);
+    solid->SetName(name);
+    solid->SetMaterialName(material);
+    problem->GeometryModel()->AddObject(solid);
+    return solid;
+  }
+  std::filesystem::path fFolder;
+  TLog fLog;
+};
+
+// Solves of one history each; refusal is the set-up's last verdict where the scene is refused after
+// every other check (empty: none).
+void Solves(benchmark::State& state, TScene& scene, const std::string& refusal = "") {
+  if (!scene.meshed) state.SkipWithError("the body was not meshed");
+  for (auto _ : state) {
+    if (scene.problem->Solve() != refusal.empty() || scene.problem->SolutionRefusal().rfind(refusal, 0) != 0) {
+      state.SkipWithError(scene.problem->SolutionRefusal().c_str());
+      break;
+    }
+    state.PauseTiming();
+    scene.problem->DeleteAllResults();
+    state.ResumeTiming();
+  }
+}
+
+// A NaI box 20 across, each face meshed n × n, with about range(0) quads in all; the source 20 from
+// its centre.
+void BM_SetUpOfMeshedBox(benchmark::State& state) {
+  const int n = int(std::lround(std::sqrt(double(state.range(0)) / 6)));
+  const std::string divisions = std::to_string(n);
+  TScene scene("", "NaI", {20, 0, 0}, [&](TBoundaryModel& model) {
+    std::string error;
+    return model.CreateSelectedSolidsSurfaceMesh("Constant (1 node)", "Quad", divisions, divisions, divisions,
+                                                 divisions, "1", "1", "1", "1", error) > 0;
+  });
+  Solves(state, scene);
+  state.counters["quads"] = 6.0 * n * n;
+}
+BENCHMARK(BM_SetUpOfMeshedBox)->Arg(100000)->Arg(400000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// An air ball of radius 6 000 about the source, each face meshed 400 × 400: no photon comes back
+// into it once out, so the reach takes it although it is wider; the set-up runs every check, and
+// the last refuses a source inside a detector.
+void BM_SetUpOfBallWiderThanTheReach(benchmark::State& state) {
+  TScene scene("6000", "Air", {0, 0, 0}, [](TBoundaryModel& model) {
+    std::string error;
+    return model.CreateSelectedSolidsSurfaceMesh("Constant (1 node)", "Quad", "400", "400", "400", "400", "1", "1", "1",
+                                                 "1", error) > 0;
+  });
+  Solves(state, scene, "Source Source0 lies inside the DETECTOR solid Ball");
+}
+BENCHMARK(BM_SetUpOfBallWiderThanTheReach)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace veltra
