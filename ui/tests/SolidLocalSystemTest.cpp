@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QLineEdit>
-
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>

@@ -1573,24 +1573,34 @@ std::string TFCR::LargestCountText(TFCRPhysics physics, const char* property, st
   std::int64_t good = std::max(Arrays(physics).N, data->NonPeriodic());
   std::int64_t bad = std::min<std::int64_t>(refused, std::int64_t(MaxFCRLastIndex) + 1);
   if (good >= bad || !TakenCount(physics, static_cast<int>(good), false)) return {};
+  // A judgement costs in proportion to the count: a request is judged by its level, each level once.
+  std::map<int, std::optional<int>> levels;
+  const auto taken = [&](std::int64_t request, bool judged) -> std::optional<int> {
+    const std::optional<int> level = TakenCount(physics, static_cast<int>(request), false);
+    if (!judged || !level) return level;
+    const auto known = levels.find(*level);
+    if (known != levels.end()) return known->second;
+    return levels[*level] = TakenCount(physics, static_cast<int>(request), true);
+  };
   const auto search = [&](bool judged) -> std::optional<int> {
-    std::optional<int> largest = TakenCount(physics, static_cast<int>(good), judged);
+    std::optional<int> largest = taken(good, judged);
     if (!largest) return largest;
     for (std::int64_t step = 1; good < bad - 1; step *= 2) {
       const std::int64_t next = std::min(good + step, bad - 1);
-      const std::optional<int> taken = TakenCount(physics, static_cast<int>(next), judged);
-      if (!taken) {
+      const std::optional<int> level = taken(next, judged);
+      if (!level) {
         bad = next;
         break;
       }
-      good = next;
-      largest = taken;
+      // Every request up to the level's count gives that level.
+      good = std::max<std::int64_t>(next, *level);
+      largest = level;
     }
     while (bad - good > 1) {
       const std::int64_t middle = good + (bad - good) / 2;
-      if (const std::optional<int> taken = TakenCount(physics, static_cast<int>(middle), judged)) {
-        good = middle;
-        largest = taken;
+      if (const std::optional<int> level = taken(middle, judged)) {
+        good = std::max<std::int64_t>(middle, *level);
+        largest = level;
       } else {
         bad = middle;
       }
