@@ -221,21 +221,35 @@ void TBaseMaterial::ChangeChecked(const char* property, TFloat value, const std:
   std::string reason = broken;
   const TFloat held = prop && prop->Readable() ? GetFloatProp(this, prop) : value;
   if (std::isfinite(held) && held != value && brokenBy(held).empty()) {
+    // A value is judged as the bound would be typed back, its text read again: a derived constant
+    // rounded near its limit may break and stand again from one double to the next (nu of a lambda
+    // near 2^53 mu breaks at every even lambda, and every text of 15 digits there is even), so the
+    // crossing is looked for among the values a text gives. When the held value's own text does not
+    // stand, the doubles themselves are searched and the text stepped back to one that stands.
+    const auto typedBack = [&](TFloat candidate) {
+      TFloat typed = 0;
+      return TryStrToFloat(Num(candidate), typed, FormatSettings) ? typed : std::numeric_limits<TFloat>::quiet_NaN();
+    };
+    putBack();
+    const bool asTyped = std::isfinite(typedBack(held)) && brokenBy(typedBack(held)).empty();
+    const auto judged = [&](TFloat candidate) { return asTyped ? typedBack(candidate) : candidate; };
     std::int64_t good = OrderedKey(held), bad = OrderedKey(value);
     while (good - bad > 1 || bad - good > 1) {
       const std::int64_t middle = good + (bad - good) / 2;
       putBack();
-      (brokenBy(FromOrderedKey(middle)).empty() ? good : bad) = middle;
+      const TFloat tried = judged(FromOrderedKey(middle));
+      (std::isfinite(tried) && brokenBy(tried).empty() ? good : bad) = middle;
     }
     putBack();
-    const std::string beyond = brokenBy(FromOrderedKey(bad));
+    const TFloat beyondValue = judged(FromOrderedKey(bad));
+    const std::string beyond = std::isfinite(beyondValue) ? brokenBy(beyondValue) : std::string();
     putBack();
-    const std::string text = TypedBound(FromOrderedKey(good), held, [&](TFloat typed) {
+    const std::string text = asTyped ? Num(FromOrderedKey(good)) : TypedBound(FromOrderedKey(good), held, [&](TFloat typed) {
       const bool stands = brokenBy(typed).empty();
       putBack();
       return stands;
     });
-    if (!text.empty())
+    if (!text.empty() && !beyond.empty())
       reason = "with the other constants of " + Quoted(fName) + " it can be " +
                (value < held ? "no less than " + text + ". Below that, " : "no more than " + text + ". Above that, ") +
                beyond;

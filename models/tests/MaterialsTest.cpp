@@ -328,7 +328,23 @@ TEST(Materials, EveryBoundARefusalNamesIsTakenAndNoRowLeavesAConstantOutsideItsR
           continue;
         }
         const std::size_t at = refusal.find(lead);
-        if (at == std::string::npos) continue;
+        if (at == std::string::npos) {
+          // Refused by the row's own range or as no number; one refused by another constant names
+          // how far the row can go, where the value the row shows, typed back, is taken.
+          auto again = NewSolid();
+          again->SetName("Lead");
+          state.set(*again);
+          bool heldTaken = true;
+          try {
+            SetFloatProp(again.get(), p, std::strtod(FloatToStr(GetFloatProp(again.get(), p)).c_str(), nullptr));
+          } catch (const std::exception&) {
+            heldTaken = false;
+          }
+          if (heldTaken && refusal.find("is out of range") == std::string::npos &&
+              refusal.find("not a finite") == std::string::npos)
+            faults.push_back(where + "refused naming no bound: " + refusal);
+          continue;
+        }
         ++named;
         // "no less than " or "no more than ", then the bound.
         const std::size_t number = at + lead.size() + std::string("no less than ").size();
