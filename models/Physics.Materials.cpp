@@ -3,7 +3,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,9 +41,11 @@ std::string RefusedNonNegative(TFloat value, std::string_view key, const std::st
   return RangeRefusalText(value, 0, true, NoBound, key, material);
 }
 
-// Strictly between -1 and 0.5: at 0.5 the bulk modulus is infinite, at -1 the shear modulus.
+// Strictly between 0 and 0.5: at 0.5 the bulk modulus is infinite, and at 0 or below lambda, which
+// its row keeps above 0, is not (nu E / ((1 + nu) (1 - 2 nu)) has the sign of nu). The row declares
+// the same range, so that every value it names can be typed.
 std::string RefusedPoissonRatio(TFloat value, std::string_view key, const std::string& material) {
-  return RangeRefusalText(value, -1, false, 0.5, key, material);
+  return RangeRefusalText(value, 0, false, 0.5, key, material);
 }
 
 // Why value, stored under key, cannot stand by the range declared for the published property of
@@ -161,6 +165,27 @@ TFloat FromOrderedKey(std::int64_t key) {
   return std::bit_cast<TFloat>(key < 0 ? std::numeric_limits<std::int64_t>::min() - key : key);
 }
 
+// The text of a bound that stands when typed back, from found (which stands) toward held: a derived
+// constant rounded near its limit may break and stand again from one double to the next (nu of a
+// lambda near 2^53 mu), so the shown text, rounded to its digits, is tried typed back and stepped
+// one unit of its last digit toward held until one stands. "" when none near found does.
+std::string TypedBound(TFloat found, TFloat held, const std::function<bool(TFloat)>& stands) {
+  TFloat shown = found;
+  for (int step = 0; step < 1000; ++step) {
+    const std::string text = Num(shown);
+    TFloat typed = 0;
+    if (!TryStrToFloat(text, typed, FormatSettings) || !std::isfinite(typed)) return {};
+    if (stands(typed)) return text;
+    // One unit of the 15th significant digit, or at least one double, toward held.
+    const TFloat unit = typed == 0 ? 0 : std::pow(10.0, std::floor(std::log10(std::fabs(typed))) - 14);
+    TFloat next = held < typed ? typed - unit : typed + unit;
+    if (next == typed) next = std::nextafter(typed, held);
+    if ((next - held) * (typed - held) <= 0) return {};  // passed the held value: nothing nearer stands
+    shown = next;
+  }
+  return {};
+}
+
 }  // namespace
 
 void TBaseMaterial::ChangeChecked(const char* property, TFloat value, const std::function<void(TFloat)>& change) {
@@ -196,27 +221,38 @@ void TBaseMaterial::ChangeChecked(const char* property, TFloat value, const std:
   std::string reason = broken;
   const TFloat held = prop && prop->Readable() ? GetFloatProp(this, prop) : value;
   if (std::isfinite(held) && held != value && brokenBy(held).empty()) {
+    // A value is judged as the bound would be typed back, its text read again: a derived constant
+    // rounded near its limit may break and stand again from one double to the next (nu of a lambda
+    // near 2^53 mu breaks at every even lambda, and every text of 15 digits there is even), so the
+    // crossing is looked for among the values a text gives. When the held value's own text does not
+    // stand, the doubles themselves are searched and the text stepped back to one that stands.
+    const auto typedBack = [&](TFloat candidate) {
+      TFloat typed = 0;
+      return TryStrToFloat(Num(candidate), typed, FormatSettings) ? typed : std::numeric_limits<TFloat>::quiet_NaN();
+    };
+    putBack();
+    const bool asTyped = std::isfinite(typedBack(held)) && brokenBy(typedBack(held)).empty();
+    const auto judged = [&](TFloat candidate) { return asTyped ? typedBack(candidate) : candidate; };
     std::int64_t good = OrderedKey(held), bad = OrderedKey(value);
     while (good - bad > 1 || bad - good > 1) {
       const std::int64_t middle = good + (bad - good) / 2;
       putBack();
-      (brokenBy(FromOrderedKey(middle)).empty() ? good : bad) = middle;
+      const TFloat tried = judged(FromOrderedKey(middle));
+      (std::isfinite(tried) && brokenBy(tried).empty() ? good : bad) = middle;
     }
     putBack();
-    const std::string beyond = brokenBy(FromOrderedKey(bad));
-    // The bound is shown as a value that stands when typed back, not one rounded past it.
-    TFloat shown = FromOrderedKey(good);
-    std::string text = Num(shown);
-    for (int step = 0; step < 64; ++step) {
-      TFloat typed = 0;
+    const TFloat beyondValue = judged(FromOrderedKey(bad));
+    const std::string beyond = std::isfinite(beyondValue) ? brokenBy(beyondValue) : std::string();
+    putBack();
+    const std::string text = asTyped ? Num(FromOrderedKey(good)) : TypedBound(FromOrderedKey(good), held, [&](TFloat typed) {
+      const bool stands = brokenBy(typed).empty();
       putBack();
-      if (TryStrToFloat(text, typed, FormatSettings) && brokenBy(typed).empty()) break;
-      shown = std::nextafter(shown, held);
-      text = Num(shown);
-    }
-    reason = "with the other constants of " + Quoted(fName) + " it can be " +
-             (value < held ? "no less than " + text + ". Below that, " : "no more than " + text + ". Above that, ") +
-             beyond;
+      return stands;
+    });
+    if (!text.empty() && !beyond.empty())
+      reason = "with the other constants of " + Quoted(fName) + " it can be " +
+               (value < held ? "no less than " + text + ". Below that, " : "no more than " + text + ". Above that, ") +
+               beyond;
   }
   putBack();
   throw EConvertError(Quoted(property) + " of " + Quoted(fName) + " cannot be " + Num(value) + ": " + reason);
@@ -566,7 +602,7 @@ VELTRA_BEGIN_CLASS(TIsotropicSolid)
     .Property("YoungModulus", &TIsotropicSolid::E, &TIsotropicSolid::SetYoungModulus)
     .Range(0, NoBound, TOutOfRangeOnRead::Keep, TRangeEnds::AboveLo)
     .Property("PoissonRatio", &TIsotropicSolid::Nu, &TIsotropicSolid::SetPoissonRatio)
-    .Range(-1, 0.5, TOutOfRangeOnRead::Keep, TRangeEnds::Open)
+    .Range(0, 0.5, TOutOfRangeOnRead::Keep, TRangeEnds::Open)
     .Property("LameLambda", &TIsotropicSolid::Lambda, &TIsotropicSolid::SetLameLambda)
     .Range(0, NoBound, TOutOfRangeOnRead::Keep, TRangeEnds::AboveLo)
     .Property("LameMu", &TIsotropicSolid::Mu, &TIsotropicSolid::SetLameMu)

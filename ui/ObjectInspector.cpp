@@ -427,6 +427,25 @@ void GiveBack(const TTakenValue& taken, const std::string& property, bool subobj
   RestoreStoredForm(taken);
 }
 
+// A refusal names the row and the object it was refused for, whoever refused: a setter or a parser
+// that names neither (a number's reader, a wrapper's parts, a property of the row's compound value)
+// is told with them. Called in a handler; raises the refusal again, of its kind.
+[[noreturn]] void RefuseNamingRowAndObject(const std::string& row, const std::string& object) {
+  const auto names = [&](const std::string& why) {
+    return why.find(Quoted(row)) != std::string::npos && why.find(Quoted(object)) != std::string::npos;
+  };
+  const auto named = [&](const std::string& why) { return Quoted(row) + " of " + Quoted(object) + ": " + why; };
+  try {
+    throw;
+  } catch (const EConvertError& e) {
+    if (names(e.what())) throw;
+    throw EConvertError(named(e.what()));
+  } catch (const std::exception& e) {
+    if (names(e.what())) throw;
+    throw ERangeError(named(e.what()));
+  }
+}
+
 }  // namespace
 
 // ---- TObjectData
@@ -494,6 +513,14 @@ std::string TObjectData::GetObjectType() const {
 
 void TObjectData::SetPropertyValue(int index, const std::string& value) {
   if (!ValidIndex(index) || !fSource) return;
+  try {
+    SetPropertyValueOf(index, value);
+  } catch (...) {
+    RefuseNamingRowAndObject(fProperties[index]->Name, GetObjectDisplayName(fSource, false));
+  }
+}
+
+void TObjectData::SetPropertyValueOf(int index, const std::string& value) {
   PPropInfo p = fProperties[index];
   const std::string text = TypedText(p, value, fOptions);
   RequireWholeTriple(p, text);
@@ -549,6 +576,14 @@ bool TObjectData::EditClassPropertyWithInspector(PPropInfo info, TObject* source
 
 bool TObjectData::EditComplexProperty(int index) {
   if (!ValidIndex(index) || !fSource) return false;
+  try {
+    return EditComplexPropertyOf(index);
+  } catch (...) {
+    RefuseNamingRowAndObject(fProperties[index]->Name, GetObjectDisplayName(fSource, false));
+  }
+}
+
+bool TObjectData::EditComplexPropertyOf(int index) {
   PPropInfo p = fProperties[index];
   bool result = false;
   TMethod routine;

@@ -137,6 +137,10 @@ class TObjectData : public TCustomObjectData {
   bool EditComplexProperty(int index) override;
 
  private:
+  // The steps of the two above, whose refusals the two tell naming the row and the object.
+  void SetPropertyValueOf(int index, const std::string& value);
+  bool EditComplexPropertyOf(int index);
+
   TObject* fSource = nullptr;
 };
 using TObjectDataArray = std::vector<TObjectData*>;

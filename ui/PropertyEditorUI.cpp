@@ -14,6 +14,7 @@
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
 #include "PropertyEditorsRegistered.h"
+#include "TextUtils.h"
 #include "UnitFEditor.h"
 #include "Veltra.Editors.h"
 
@@ -43,11 +44,21 @@ bool TPropertyEditorUI::Edit(const TObjectArray& objects) {
     ~TTemporary() { Free(Object); }
   } temporary{info && info->CallerFrees ? current : nullptr};
 
+  // The row judges what the window gives while the window is up: one judgement for the row and its
+  // window. A result of the window's own making that the row refused is freed here.
+  if (info && info->Writable())
+    form->SetRow(Quoted(info->Name) + " of " + Quoted(GetObjectDisplayName(fInstance, false)), [&](TObject* result) {
+      try {
+        info->Setter(*fInstance, TValue(result));
+      } catch (...) {
+        if (result && result != current) Free(result);
+        throw;
+      }
+    });
   const bool applied = form->Execute(current, EditorCaption());
   if (!applied) return false;
   TObject* result = form->NewObject();
   if (info && info->Writable()) {
-    info->Setter(*fInstance, TValue(result));
     for (TObject* o : objects)
       if (o && o != fInstance) {
         if (PPropInfo other = GetPropInfo(o, PropertyName()); other && other->Writable())

@@ -3,6 +3,10 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "UnitFrameApply.h"
 
@@ -45,20 +49,50 @@ void TFEditor::SetItemsColor(QWidget* control, TColor color) {
 
 bool TFEditor::Yes() const { return FrameApply1->Yes(); }
 
+void TFEditor::SetRow(const std::string& subject, std::function<void(TObject*)> judgement) {
+  fSubject = subject;
+  fJudgement = std::move(judgement);
+}
+
+namespace {
+
+// The refusal told with the row and its object when it names neither; of its kind, so that a field
+// it names is still shown.
+std::exception_ptr NamingSubject(std::exception_ptr refusal, const std::string& subject) {
+  if (subject.empty()) return refusal;
+  try {
+    std::rethrow_exception(refusal);
+  } catch (const ERefusedField& e) {
+    if (std::string(e.what()).find(subject) == std::string::npos)
+      return std::make_exception_ptr(ERefusedField(e.Field(), subject + ": " + e.what()));
+  } catch (const std::exception& e) {
+    if (std::string(e.what()).find(subject) == std::string::npos)
+      return std::make_exception_ptr(std::runtime_error(subject + ": " + e.what()));
+  } catch (...) {
+  }
+  return refusal;
+}
+
+}  // namespace
+
 bool TFEditor::Execute(TObject* value, const std::string& acaption) {
   setWindowTitle(QString::fromStdString(acaption));
   fObject = value;
   ShowObjectValue();
-  // A value the editor's fields cannot give is refused while the editor is still up: it shows
-  // again as typed until it is applied or cancelled.
+  // A value the editor's fields cannot give, or the row refuses, is refused while the editor is
+  // still up: it shows again as typed until it is applied or cancelled.
   for (;;) {
     FrameApply1->SetYes(false);  // a window closed otherwise than by Apply is cancelled
     ShowModal();
     if (!Yes()) return false;
     try {
-      return SetObjectValue();
+      if (!SetObjectValue()) return false;
+      if (fJudgement) fJudgement(fObject);
+      return true;
     } catch (...) {
-      ShowRefusal(this, std::current_exception());
+      // A result the row refused is the judgement's to free; the window edits the value again.
+      fObject = value;
+      ShowRefusal(this, NamingSubject(std::current_exception(), fSubject));
     }
   }
 }

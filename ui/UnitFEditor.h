@@ -5,6 +5,7 @@
 // object is not owned; NewObject is the object the window leaves as the result (usually the same
 // one, changed in place).
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -30,6 +31,11 @@ class TFEditor : public TForm {
   virtual bool SetObjectValue() = 0;
   virtual void ShowObjectValue() = 0;
   virtual bool Execute(TObject* value, const std::string& acaption);
+  // The row whose value the window edits: subject names it and its object ('"LocalSystem" of
+  // "Box1"'), and a refusal of the window's own that names neither is told with it; judgement, when
+  // given, hands the result to the row's setter while the window is up, so that the window takes
+  // what the row takes and a value the row refuses shows again as typed.
+  void SetRow(const std::string& subject, std::function<void(TObject*)> judgement);
 
  protected:
   // Enter in these controls applies, Escape cancels.
@@ -40,6 +46,10 @@ class TFEditor : public TForm {
   static void SetItemsColor(QWidget* control, TColor color);
 
   TObject* fObject = nullptr;
+
+ private:
+  std::string fSubject;
+  std::function<void(TObject*)> fJudgement;
 };
 
 }  // namespace veltra

@@ -72,6 +72,7 @@ void TFLCSEditor::ShowObjectValue() {
   FrameVectorT->SetVector(system->Translation());
   FrameVectorA->SetVector(system->EulerAngles());
   FrameVectorS->SetVector(system->Scale());
+  fShownScale = FrameVectorS->SVector();
   ComboBoxUnits->setCurrentIndex(static_cast<int>(system->Units()));
   ComboBoxSys->setCurrentIndex(ComboBoxSys->findText(QString::fromStdString(system->TypeName())));
 }
@@ -111,7 +112,10 @@ bool TFLCSEditor::SetObjectValue() {
   if (!shown) return false;
   const TVector translation = FieldValues(0, FrameVectorT->SVector());
   const TVector angles = FieldValues(1, FrameVectorA->SVector());
-  const TVector scale = FieldValues(2, FrameVectorS->SVector());
+  // Scale fields left as shown keep the scale held to the bit: its digits shown need not give it
+  // back, and a row that takes no other scale would refuse the difference.
+  const bool scaleTyped = FrameVectorS->SVector() != fShownScale;
+  const TVector scale = scaleTyped ? FieldValues(2, FrameVectorS->SVector()) : shown->Scale();
 
   // Another kind of system: a new one with the old one's parameters. It is held here until the
   // write succeeds, so a failed write (or an exception) frees it and the property never sees it.

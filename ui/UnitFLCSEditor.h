@@ -35,6 +35,8 @@ class TFLCSEditor : public TFTEditor {
  private:
   // The values of the three fields of a frame (0 translation, 1 rotation, 2 scale).
   TVector FieldValues(int frame, const TStringVector& formulas) const;
+  // The scale fields as ShowObjectValue filled them.
+  TStringVector fShownScale;
 };
 
 }  // namespace veltra

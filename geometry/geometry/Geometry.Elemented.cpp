@@ -338,7 +338,7 @@ VELTRA_END_CLASS
 VELTRA_BEGIN_CLASS(TWorkingSpace)
     .RecordKeys({"Min", "Max", "Division"})
     .Property("LocalSystem", [](TWorkingSpace& o) { return LocalSystemCopy(o); },
-              [](TWorkingSpace& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+              [](TWorkingSpace& o, TBaseSystem* s) { AssignLocalSystemOfRow(o, s); })
     .CallerFreesValue()
     .Property("Lined", &TWorkingSpace::Lined, &TWorkingSpace::SetLined)
     .Property("LineColor", &TWorkingSpace::LineColor, &TWorkingSpace::SetLineColor).CallerFreesValue()

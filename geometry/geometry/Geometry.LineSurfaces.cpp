@@ -762,7 +762,7 @@ bool TFourLineSurface::ReadByName(const std::string& dataname, TUntypedDataIO& u
 VELTRA_BEGIN_CLASS(TExtrudedSurface)
     .RecordKeys({"ExtrusionType", "Directive", "Extruded"})
     .Property("LocalSystem", [](TExtrudedSurface& o) { return LocalSystemCopy(o); },
-              [](TExtrudedSurface& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+              [](TExtrudedSurface& o, TBaseSystem* s) { AssignLocalSystemOfRow(o, s); })
     .CallerFreesValue()
     .Property("Extruded", &TExtrudedSurface::Extruded, &TExtrudedSurface::SetExtruded)
     .Invariant(piResolves)
@@ -774,7 +774,7 @@ VELTRA_END_CLASS
 VELTRA_BEGIN_CLASS(TTwoLineSurface)
     .RecordKeys({"ISecondLine", "LineBegin", "LineEnd"})
     .Property("LocalSystem", [](TTwoLineSurface& o) { return LocalSystemCopy(o); },
-              [](TTwoLineSurface& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+              [](TTwoLineSurface& o, TBaseSystem* s) { AssignLocalSystemOfRow(o, s); })
     .CallerFreesValue()
     .Property("LineBegin", &TTwoLineSurface::LineBegin, &TTwoLineSurface::SetLineBegin)
     .Invariant(piResolves)
@@ -785,7 +785,7 @@ VELTRA_END_CLASS
 VELTRA_BEGIN_CLASS(TFourLineSurface)
     .RecordKeys({"LineRight", "LineTop", "LineLeft", "LineBottom"})
     .Property("LocalSystem", [](TFourLineSurface& o) { return LocalSystemCopy(o); },
-              [](TFourLineSurface& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+              [](TFourLineSurface& o, TBaseSystem* s) { AssignLocalSystemOfRow(o, s); })
     .CallerFreesValue()
     .Property("LineLeft", &TFourLineSurface::LineLeft, [](TFourLineSurface& s, TBaseLine* l) { s.SetLine(1, l); })
     .Invariant(piResolves)

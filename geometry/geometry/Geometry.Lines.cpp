@@ -399,7 +399,7 @@ VELTRA_END_CLASS
 VELTRA_BEGIN_CLASS(TStraightLine)
     .RecordKeys({"BeginPoint", "EndPoint", "LocalStart", "LocalDirection"})
     .Property("LocalSystem", [](TStraightLine& o) { return LocalSystemCopy(o); },
-              [](TStraightLine& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+              [](TStraightLine& o, TBaseSystem* s) { AssignLocalSystemOfRow(o, s); })
     .CallerFreesValue()
     .Property("BeginPoint", &TStraightLine::BeginPoint, &TStraightLine::SetBeginPoint)
     .Invariant(piResolves)

@@ -282,7 +282,7 @@ bool TLineOnSurface::ReadByName(const std::string& dataname, TUntypedDataIO& unt
 VELTRA_BEGIN_CLASS(TLineOnSurface)
     .RecordKeys({"Target", "Translator", "L1Function", "L2Function", "L1Tangent", "L2Tangent"})
     .Property("LocalSystem", [](TLineOnSurface& o) { return LocalSystemCopy(o); },
-              [](TLineOnSurface& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+              [](TLineOnSurface& o, TBaseSystem* s) { AssignLocalSystemOfRow(o, s); })
     .CallerFreesValue()
     .Property("Target", &TLineOnSurface::Target, &TLineOnSurface::SetTarget)
     .Invariant(piResolves)

@@ -387,7 +387,7 @@ VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TParametric3DCurve)
     .Property("LocalSystem", [](TParametric3DCurve& o) { return LocalSystemCopy(o); },
-              [](TParametric3DCurve& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+              [](TParametric3DCurve& o, TBaseSystem* s) { AssignLocalSystemOfRow(o, s); })
     .CallerFreesValue()
     .Property("Function1", [](TParametric3DCurve& c) { return c.GetFunction(1); },
               [](TParametric3DCurve& c, const std::string& s) {

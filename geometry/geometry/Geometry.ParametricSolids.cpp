@@ -719,7 +719,7 @@ VELTRA_BEGIN_CLASS(TBaseParametricSolid)
     .RecordKeys({"Translator"})
     .Property("Parameters", &TBaseParametricSolid::Parameters, &TBaseParametricSolid::SetParameters).CallerFreesValue()
     .Property("LocalSystem", [](TBaseParametricSolid& o) { return LocalSystemCopy(o); },
-              [](TBaseParametricSolid& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+              [](TBaseParametricSolid& o, TBaseSystem* s) { AssignLocalSystemOfRow(o, s); })
     .CallerFreesValue()
 VELTRA_END_CLASS
 

@@ -388,7 +388,7 @@ VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TParametric3DSurface)
     .Property("LocalSystem", [](TParametric3DSurface& o) { return LocalSystemCopy(o); },
-              [](TParametric3DSurface& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+              [](TParametric3DSurface& o, TBaseSystem* s) { AssignLocalSystemOfRow(o, s); })
     .CallerFreesValue()
     .Property("Function1", [](TParametric3DSurface& s) { return s.GetFunction(1); },
               [](TParametric3DSurface& s, const std::string& t) {

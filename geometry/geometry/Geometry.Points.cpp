@@ -287,20 +287,20 @@ VELTRA_END_CLASS
 VELTRA_BEGIN_CLASS(TLocalPoint)
     .Property("PositionLocal", &TLocalPoint::PositionLocal, &TLocalPoint::SetPositionLocal).CallerFreesValue()
     .Property("LocalSystem", [](TLocalPoint& o) { return LocalSystemCopy(o); },
-              [](TLocalPoint& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+              [](TLocalPoint& o, TBaseSystem* s) { AssignLocalSystemOfRow(o, s); })
     .CallerFreesValue()
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TGlobalPoint)
     .Property("LocalSystem", [](TGlobalPoint& o) { return LocalSystemCopy(o); },
-              [](TGlobalPoint& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+              [](TGlobalPoint& o, TBaseSystem* s) { AssignLocalSystemOfRow(o, s); })
     .CallerFreesValue()
 VELTRA_END_CLASS
 
 VELTRA_BEGIN_CLASS(TPointAtLine)
     .RecordKeys({"LinePosition", "TargetLine"})
     .Property("LocalSystem", [](TPointAtLine& o) { return LocalSystemCopy(o); },
-              [](TPointAtLine& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+              [](TPointAtLine& o, TBaseSystem* s) { AssignLocalSystemOfRow(o, s); })
     .CallerFreesValue()
     .Property("LinePosition", &TPointAtLine::LinePosition, &TPointAtLine::SetLinePosition)
     .Property("TargetLine", &TPointAtLine::TargetLine, &TPointAtLine::SetTargetLine)

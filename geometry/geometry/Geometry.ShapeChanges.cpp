@@ -327,4 +327,14 @@ void AssignLocalSystemJudged(TGeomObject& object, const TBaseSystem* value) {
       [&] { object.SetLocalSystemUnjudged(held.get()); });
 }
 
+void AssignLocalSystemOfRow(TGeomObject& object, const TBaseSystem* value) {
+  // The row takes no scale ("SX", "SY" and "SZ" are read only): a mirror or a stretch would change
+  // the object's shape, its volume and the side its normals face behind its formulas' back.
+  const TBaseSystem* holds = object.LocalSystem();
+  if (value && value->Scale() != (holds ? holds->Scale() : TVector{1, 1, 1}))
+    throw ERangeError(Quoted("LocalSystem") + " of " + Quoted(object.Name()) +
+                      ": its scale cannot be changed (\"SX\", \"SY\" and \"SZ\" are read only).");
+  AssignLocalSystemJudged(object, value);
+}
+
 }  // namespace veltra

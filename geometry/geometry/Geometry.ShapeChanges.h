@@ -85,6 +85,10 @@ std::string LocalSystemFault(const TBaseSystem& system);
 // MoveTo, Rotate): a system with a LocalSystemFault is refused, any other copied in and judged by
 // ChangeShapeJudged under the row "LocalSystem"; the system the object held is put back when refused.
 void AssignLocalSystemJudged(TGeomObject& object, const TBaseSystem* value);
+// The setter of the Local System row, and so of the system editor behind it: as above, and a system
+// of another scale than the object holds is refused naming the row and the object, as the row's
+// read-only "SX", "SY" and "SZ" refuse one typed.
+void AssignLocalSystemOfRow(TGeomObject& object, const TBaseSystem* value);
 // A copy of the object's local system for its row; the caller frees it (nil when it has none). A place
 // beyond the drawable limit typed into the copy is refused naming FarthestPlaceText.
 TBaseSystem* LocalSystemCopy(TGeomObject& object);

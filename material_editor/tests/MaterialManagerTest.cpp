@@ -218,7 +218,7 @@ const struct TRefusedTyping {
     {"Density", "nan", "\"Density\" of \"Lead\" is not a finite number."},
     {"EffectiveAtomicNumber", "inf", "\"EffectiveAtomicNumber\" of \"Lead\" is not a finite number."},
     {"Density", "-1", "\"Density\" of \"Lead\" is out of range (above 0)."},
-    {"PoissonRatio", "0.5", "\"PoissonRatio\" of \"Lead\" is out of range (above -1, below 0.5)."},
+    {"PoissonRatio", "0.5", "\"PoissonRatio\" of \"Lead\" is out of range (above 0, below 0.5)."},
     {"HeatCapacity", "0", "\"HeatCapacity\" of \"Lead\" is out of range (above 0)."},
     // What the transport engine takes: 0 < Z <= 150, 0 < Z/A <= 1.
     {"EffectiveAtomicNumber", "-82", "\"EffectiveAtomicNumber\" of \"Lead\" is out of range (above 0, at most 150)."},

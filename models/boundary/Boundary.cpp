@@ -1225,7 +1225,7 @@ VELTRA_BEGIN_CLASS(TBaseBoundaryElements)
     .RecordKeys({"Target", "TargetSolid", "Parameters", "Conditions2", "CenterPosition", "LocalGeomNodes",
                  "GlobalGeomNodes", "ENNums", "LocalFuncNodes", "GlobalFuncNodes"})
     .Property("LocalSystem", [](TBaseBoundaryElements& o) { return LocalSystemCopy(o); },
-              [](TBaseBoundaryElements& o, TBaseSystem* s) { AssignLocalSystemJudged(o, s); })
+              [](TBaseBoundaryElements& o, TBaseSystem* s) { AssignLocalSystemOfRow(o, s); })
     .CallerFreesValue()
     .Property("PointColor", &TBaseBoundaryElements::PointColor, &TBaseBoundaryElements::SetPointColor)
     .CallerFreesValue()

@@ -117,8 +117,9 @@ TEST(Materials, SettersFollowTheirRangesAndRecalculateWhatDependsOnThem) {
     std::function<void(const TIsotropicSolid&)> check;
   };
   const TCase cases[] = {
-      {"PoissonRatio", 0.5, "\"PoissonRatio\" of \"Lead\" is out of range (above -1, below 0.5).", nullptr},
-      {"PoissonRatio", -1, "\"PoissonRatio\" of \"Lead\" is out of range (above -1, below 0.5).", nullptr},
+      {"PoissonRatio", 0.5, "\"PoissonRatio\" of \"Lead\" is out of range (above 0, below 0.5).", nullptr},
+      {"PoissonRatio", -1, "\"PoissonRatio\" of \"Lead\" is out of range (above 0, below 0.5).", nullptr},
+      {"PoissonRatio", 0, "\"PoissonRatio\" of \"Lead\" is out of range (above 0, below 0.5).", nullptr},
       {"PoissonRatio", 0.49, nullptr,
        [](const TIsotropicSolid& s) {
          const TElastic c = FromYoung(1, 0.49);
@@ -238,8 +239,6 @@ TEST(Materials, ASetterWhoseDerivedConstantsWouldNotStandIsRefusedAndChangesNoth
       // Kh = E / (3 (1 - 2 nu)) is the first to overflow at nu 0.49.
       {"lambda overflows", [](TIsotropicSolid& s) { s.SetPoissonRatio(0.49); }, "YoungModulus", 1e308, "no more than",
        max * 3 * (1 - 2 * 0.49)},
-      // lambda = nu E / ((1 + nu) (1 - 2 nu)) is above 0, as its row declares, for nu above 0 alone.
-      {"lambda not above 0", nullptr, "PoissonRatio", -0.9, "no less than", std::numeric_limits<double>::denorm_min()},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -296,11 +295,16 @@ TEST(Materials, EveryBoundARefusalNamesIsTakenAndNoRowLeavesAConstantOutsideItsR
       {"E 1e-300", [](TIsotropicSolid& s) { s.SetYoungModulus(1e-300); }},
       {"mu 1e-15", [](TIsotropicSolid& s) { s.SetLameMu(1e-15); }},
       {"lambda 1e15", [](TIsotropicSolid& s) { s.SetLameLambda(1e15); }},
+      // Near lambda / mu = 2^53 the rounded nu = lambda / (2 (lambda + mu)) comes to 0.5 and leaves
+      // it again from one lambda to the next: no single crossing lies between the held value and
+      // one refused there.
+      {"mu 0.5, lambda 0.5", [](TIsotropicSolid& s) { s.SetLameMu(0.5); s.SetLameLambda(0.5); }},
+      {"mu 0.7, lambda 3", [](TIsotropicSolid& s) { s.SetLameMu(0.7); s.SetLameLambda(3); }},
   };
   const char* rows[] = {"YoungModulus", "PoissonRatio", "LameLambda",   "LameMu",  "ShearModulus",
                         "HeatCapacity", "HeatConductivity", "Permittivity", "Density"};
   const double values[] = {-0.9999, -0.5, -1e-3, 0.4999999999, 1e-308, 4.94e-324, 1e-300, 1e-16,
-                           1e16,    1e300, 1e308};
+                           5e15,    7e15, 7.5e15, 1e16,        1e300,  1e308};
   const std::string lead = "with the other constants of \"Lead\" it can be ";
   int named = 0;
   std::vector<std::string> faults;
@@ -324,7 +328,23 @@ TEST(Materials, EveryBoundARefusalNamesIsTakenAndNoRowLeavesAConstantOutsideItsR
           continue;
         }
         const std::size_t at = refusal.find(lead);
-        if (at == std::string::npos) continue;
+        if (at == std::string::npos) {
+          // Refused by the row's own range or as no number; one refused by another constant names
+          // how far the row can go, where the value the row shows, typed back, is taken.
+          auto again = NewSolid();
+          again->SetName("Lead");
+          state.set(*again);
+          bool heldTaken = true;
+          try {
+            SetFloatProp(again.get(), p, std::strtod(FloatToStr(GetFloatProp(again.get(), p)).c_str(), nullptr));
+          } catch (const std::exception&) {
+            heldTaken = false;
+          }
+          if (heldTaken && refusal.find("is out of range") == std::string::npos &&
+              refusal.find("not a finite") == std::string::npos)
+            faults.push_back(where + "refused naming no bound: " + refusal);
+          continue;
+        }
         ++named;
         // "no less than " or "no more than ", then the bound.
         const std::size_t number = at + lead.size() + std::string("no less than ").size();
@@ -343,6 +363,47 @@ TEST(Materials, EveryBoundARefusalNamesIsTakenAndNoRowLeavesAConstantOutsideItsR
       }
   EXPECT_GT(named, 0);
   for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+// The range a row declares is the range it takes: every value inside it is taken from some state of
+// the other constants (a Poisson ratio a row declares but no lambda above 0 allows could never be
+// typed). Over every row of the solid that declares a range, near each end and inside, at magnitudes
+// the doubles hold with room to spare (beyond, an overflow bounds a value with the other constants,
+// and the refusal names that bound).
+TEST(Materials, EveryValueInsideTheRangeARowDeclaresIsTakenFromSomeState) {
+  const std::function<void(TIsotropicSolid&)> states[] = {
+      [](TIsotropicSolid&) {},
+      [](TIsotropicSolid& s) { s.SetYoungModulus(1e100); },
+      [](TIsotropicSolid& s) { s.SetYoungModulus(1e-300); },
+  };
+  const double probes[] = {-0.9999, -0.99, -0.5, -1e-3, 0,   1e-100, 1e-3, 0.25,
+                           0.4999,  0.5,   1,    150,   1e6, 1e100};
+  auto solid = NewSolid();
+  int judged = 0;
+  for (PPropInfo p : GetPropList(solid.get())) {
+    if (!p->Range || !p->Writable() || p->PropType()->Kind != tkFloat) continue;
+    for (const double value : probes) {
+      if (!p->Range->HoldsNumber(value)) continue;
+      ++judged;
+      std::string refusals;
+      bool taken = false;
+      for (const auto& state : states) {
+        auto s = NewSolid();
+        s->SetName("Lead");
+        state(*s);
+        try {
+          SetFloatProp(s.get(), p, value);
+          taken = true;
+          break;
+        } catch (const std::exception& e) {
+          refusals += std::string(" ") + e.what();
+        }
+      }
+      EXPECT_TRUE(taken) << p->Name << " declares (" << p->Range->Text() << ") but refuses " << FloatToStr(value)
+                         << " from every state:" << refusals;
+    }
+  }
+  EXPECT_GT(judged, 40);
 }
 
 TEST(Materials, StrainsOfStressesGiveTheStrainsBackAndTemperatureActsOnTheDiagonal) {

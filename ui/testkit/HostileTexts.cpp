@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "ClassTypes.h"
+#include "ClassUtils.h"
 #include "DialogTestKit.h"
 #include "Geometry.h"
 #include "IO.Memory.h"
@@ -26,6 +27,7 @@
 #include "ObjectInspector.h"
 #include "PropertyEditorUI.h"
 #include "Reflection.h"
+#include "TextUtils.h"
 
 namespace veltra::testing {
 
@@ -272,6 +274,12 @@ THostileTextRun DriveHostileTexts(const TClassArray& classes) {
         if (refused || modals.Runs() != modalsBefore) {
           // Refused, or handed to the property's editor window, which was closed unchanged.
           if (refused && refusal.empty()) faults.push_back(where + "refused without a message");
+          // The refusal names the row and the object, whoever refused.
+          const std::string objectName = GetObjectDisplayName(object.get(), false);
+          if (!refusal.empty() && (refusal.find(Quoted(p->Name)) == std::string::npos ||
+                                   refusal.find(Quoted(objectName)) == std::string::npos))
+            faults.push_back(where + "refused without naming the row and the object " + Quoted(objectName) + ": " +
+                             refusal);
           if (Rows(object.get()) != rowsBefore) faults.push_back(where + "refused (" + refusal + ") yet a row changed");
           else if (persistent && WriteObject(object.get()).Bytes != current)
             faults.push_back(where + "refused (" + refusal + ") yet the saved form changed");

@@ -494,13 +494,14 @@ TEST(InspectorFrame, ARefusedValueIsNamedInABoxAndTheRowKeepsTheStoredValue) {
     const char* typed;
     const char* reason;  // the part of the box after the property's name
   } cases[] = {
-      {"Limit", "x", "'x' is not a valid floating point value"},
+      // A reader that names neither the row nor the object is told with both.
+      {"Limit", "x", "\"Limit\" of \"R1\": 'x' is not a valid floating point value"},
       {"Limit", "nan", "\"Limit\" of \"R1\" is not a finite number."},
       {"Place", "[nan:0:0]", "\"Place\" of \"R1\" is not a finite number."},
-      {"Place", "[abc]", "'[abc]' is not a valid vector: type [x:y:z]"},
-      {"Place", "[1:2]", "'[1:2]' is not a valid vector: type [x:y:z]"},
-      {"Place", "7", "'7' is not a valid vector: type [x:y:z]"},
-      {"Place", "", "'' is not a valid vector: type [x:y:z]"},
+      {"Place", "[abc]", "\"Place\" of \"R1\": '[abc]' is not a valid vector: type [x:y:z]"},
+      {"Place", "[1:2]", "\"Place\" of \"R1\": '[1:2]' is not a valid vector: type [x:y:z]"},
+      {"Place", "7", "\"Place\" of \"R1\": '7' is not a valid vector: type [x:y:z]"},
+      {"Place", "", "\"Place\" of \"R1\": '' is not a valid vector: type [x:y:z]"},
   };
   // The typed text reaches a vector row through its registered editor or, without one, as the
   // subobject's text: both ways refuse alike.

@@ -449,7 +449,8 @@ TEST_F(EditorWindows, SystemWindowRefusesAFieldByNameAndChangesNothing) {
     fThing->System->SetUnits(auDegree);
     fThing->System->SetTranslation({4, 5, 6});
     fScript.Next([&](TModalRun& run) { FillSystem(run, c.In); });
-    EXPECT_EQ(RefusedInTheWindow("LocalSystem"), c.Reason);
+    // The window's refusal names the row and its object as well.
+    EXPECT_EQ(RefusedInTheWindow("LocalSystem"), std::string("\"LocalSystem\" of \"TEditedThing\": ") + c.Reason);
     EXPECT_EQ(fThing->System->TypeName(), "Cartesian");
     EXPECT_EQ(fThing->System->Units(), auDegree);
     EXPECT_EQ(fThing->System->Translation(), (TVector{4, 5, 6}));

@@ -147,6 +147,31 @@ void TFCR::NoteNonFiniteBasisValues(TFCRPhysics physics, const TFCRFunctionData&
   }
 }
 
+TFCR::TBasisSnapshot::TBasisSnapshot(TFCR& region)
+    : fRegion(region),
+      fCounts{region.fTN, region.fEN, region.fUN},
+      fArrays{region.fTScales, region.fTCoeffs, region.fEScales, region.fECoeffs, region.fUScales, region.fUCoeffs} {
+  for (TFCRPhysics physics : {fpT, fpE, fpU})
+    if (const TFCRFunctionData* data = region.FunctionData(physics)) {
+      fData[physics].reset(TFCRFunctionData::New({}, {}));
+      fData[physics]->Assign(*data);
+    }
+}
+
+void TFCR::TBasisSnapshot::Restore() {
+  fRegion.fTN = fCounts[0];
+  fRegion.fEN = fCounts[1];
+  fRegion.fUN = fCounts[2];
+  fRegion.fTScales = fArrays[0];
+  fRegion.fTCoeffs = fArrays[1];
+  fRegion.fEScales = fArrays[2];
+  fRegion.fECoeffs = fArrays[3];
+  fRegion.fUScales = fArrays[4];
+  fRegion.fUCoeffs = fArrays[5];
+  for (TFCRPhysics physics : {fpT, fpE, fpU})
+    if (TFCRFunctionData* data = fRegion.FunctionData(physics); data && fData[physics]) data->Assign(*fData[physics]);
+}
+
 void TFCR::ChangeBasis(const std::string& property, const std::function<void()>& change,
                        const std::function<void()>& undo, unsigned physicsMask) {
   if (fChangingBasis) {
@@ -155,27 +180,10 @@ void TFCR::ChangeBasis(const std::string& property, const std::function<void()>&
   }
   // An exact copy of what a change of the bases touches, so that a refused change leaves the region
   // as it was to the bit.
-  const std::int32_t counts[3] = {fTN, fEN, fUN};
-  const TArray arrays[6] = {fTScales, fTCoeffs, fEScales, fECoeffs, fUScales, fUCoeffs};
-  std::unique_ptr<TFCRFunctionData, void (*)(TObject*)> saved[3] = {{nullptr, Free}, {nullptr, Free}, {nullptr, Free}};
-  for (TFCRPhysics physics : {fpT, fpE, fpU})
-    if (const TFCRFunctionData* data = FunctionData(physics)) {
-      saved[physics].reset(TFCRFunctionData::New({}, {}));
-      saved[physics]->Assign(*data);
-    }
+  TBasisSnapshot saved(*this);
   const auto restore = [&] {
     if (undo) undo();
-    fTN = counts[0];
-    fEN = counts[1];
-    fUN = counts[2];
-    fTScales = arrays[0];
-    fTCoeffs = arrays[1];
-    fEScales = arrays[2];
-    fECoeffs = arrays[3];
-    fUScales = arrays[4];
-    fUCoeffs = arrays[5];
-    for (TFCRPhysics physics : {fpT, fpE, fpU})
-      if (TFCRFunctionData* data = FunctionData(physics); data && saved[physics]) data->Assign(*saved[physics]);
+    saved.Restore();
   };
   // A value that was not finite already (an older file's bases) does not stop a change that mends
   // others; a singular place of the coordinates is left out of the judgement.

@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -131,10 +132,10 @@ void TFictitiousRegion::ResizeBasis(int N, TBasisArrays arrays) {
   arrays.N = newN;
 }
 
-void TFictitiousRegion::CheckRequestedLastIndex(int N, const char* field) {
+void TFictitiousRegion::CheckRequestedLastIndex(std::int64_t N, const char* field) const {
   if (N <= MaxFCRLastIndex) return;
-  throw ERangeError("\"" + std::string(field) + "\" " + std::to_string(N) + " is above " +
-                    std::to_string(MaxFCRLastIndex) + ", the largest last index of a basis.");
+  throw ERangeError(Quoted(field) + " of " + Quoted(fName) + " is refused: the last index " + std::to_string(N) +
+                    " is above " + std::to_string(MaxFCRLastIndex) + ", the largest of a basis.");
 }
 
 void TFictitiousRegion::ResetTBasis() {
@@ -1525,33 +1526,115 @@ void TFCR::CheckHarmonicsReached(int requested, int actual, int highest) {
                     std::to_string(MaxFCRHarmonic) + ", the largest a basis may have.");
 }
 
+void TFCR::CountFunctions(TFCRPhysics physics, int N, const char* property) {
+  TFunctionIndex oldIndex, newIndex;
+  SolutionIndex(physics, oldIndex);
+  TBasisArrays arrays = Arrays(physics);
+  const TArray oldCoeffs = arrays.Coeffs, oldScales = arrays.Scales;
+  int actual = -1;
+  try {
+    HarmonicsForCount(physics, N, actual);
+  } catch (const ERangeError& e) {
+    // The harmonic numbers stop short of the count: the refusal names the row and the region.
+    throw ERangeError(Quoted(property) + " of " + Quoted(fName) + " is refused: " + e.what());
+  }
+  arrays.N = std::max(actual, -1);
+  FunctionIndex(physics, arrays.N + 1, newIndex);
+  arrays.Coeffs.assign(static_cast<std::size_t>(arrays.N + 1), 0.0);
+  arrays.Scales.assign(static_cast<std::size_t>(arrays.N + 1), 1.0);
+  RemapArrays(oldIndex, oldCoeffs, oldScales, newIndex, arrays.Coeffs, arrays.Scales);
+}
+
+std::optional<int> TFCR::TakenCount(TFCRPhysics physics, int N, bool judged) {
+  const char* property = physics == fpT ? "TN" : physics == fpE ? "EN" : "UN";
+  TBasisSnapshot before(*this);
+  std::optional<int> taken;
+  try {
+    if (judged)
+      ChangeBasis(property, [&] { CountFunctions(physics, N, property); }, nullptr, 1u << physics);
+    else
+      CountFunctions(physics, N, property);
+    taken = Arrays(physics).N;
+  } catch (const ERangeError&) {
+    // Refused: the snapshot puts everything back.
+  }
+  before.Restore();
+  return taken;
+}
+
+std::string TFCR::LargestCountText(TFCRPhysics physics, const char* property, std::int64_t refused) {
+  const TFCRFunctionData* data = FunctionData(physics);
+  if (!data) return {};
+  // Counts are taken by whole harmonic levels and a higher level holds every function of a lower
+  // one, so that what a count breaks only grows with it: every request up to the largest taken gives
+  // a level that is taken. Requests are judged from what the region holds upwards, so that the dear
+  // judgement of the values over the region (proportional to the count) is paid mostly near the
+  // count found; the harmonic numbers' limit, which costs nothing to judge, bounds the search first.
+  std::int64_t good = std::max(Arrays(physics).N, data->NonPeriodic());
+  std::int64_t bad = std::min<std::int64_t>(refused, std::int64_t(MaxFCRLastIndex) + 1);
+  if (good >= bad || !TakenCount(physics, static_cast<int>(good), false)) return {};
+  // A judgement costs in proportion to the count: a request is judged by its level, each level once.
+  std::map<int, std::optional<int>> levels;
+  const auto taken = [&](std::int64_t request, bool judged) -> std::optional<int> {
+    const std::optional<int> level = TakenCount(physics, static_cast<int>(request), false);
+    if (!judged || !level) return level;
+    const auto known = levels.find(*level);
+    if (known != levels.end()) return known->second;
+    return levels[*level] = TakenCount(physics, static_cast<int>(request), true);
+  };
+  const auto search = [&](bool judged) -> std::optional<int> {
+    std::optional<int> largest = taken(good, judged);
+    if (!largest) return largest;
+    for (std::int64_t step = 1; good < bad - 1; step *= 2) {
+      const std::int64_t next = std::min(good + step, bad - 1);
+      const std::optional<int> level = taken(next, judged);
+      if (!level) {
+        bad = next;
+        break;
+      }
+      // Every request up to the level's count gives that level.
+      good = std::max<std::int64_t>(next, *level);
+      largest = level;
+    }
+    while (bad - good > 1) {
+      const std::int64_t middle = good + (bad - good) / 2;
+      if (const std::optional<int> level = taken(middle, judged)) {
+        good = std::max<std::int64_t>(middle, *level);
+        largest = level;
+      } else {
+        bad = middle;
+      }
+    }
+    return largest;
+  };
+  const std::int64_t from = good;
+  search(false);
+  // Now bad is the first request the harmonic numbers cannot meet: the values decide below it.
+  good = from;
+  const std::optional<int> largest = search(true);
+  if (!largest || *largest >= refused) return {};
+  return " With the functions selected, the largest " + Quoted(property) + " of " + Quoted(fName) + " is " +
+         std::to_string(*largest) + ".";
+}
+
 void TFCR::ChangeFunctionCount(TFCRPhysics physics, int N) {
   const char* property = physics == fpT ? "TN" : physics == fpE ? "EN" : "UN";
-  CheckRequestedLastIndex(N, property);
   TFCRFunctionData* data = FunctionData(physics);
-  if (!data) return;
+  if (!data) {
+    CheckRequestedLastIndex(N, property);
+    return;
+  }
   if (N < data->NonPeriodic()) N = data->NonPeriodic();
-  ChangeBasis(
-      property,
-      [&] {
-        TFunctionIndex oldIndex, newIndex;
-        SolutionIndex(physics, oldIndex);
-        TBasisArrays arrays = Arrays(physics);
-        const TArray oldCoeffs = arrays.Coeffs, oldScales = arrays.Scales;
-        int actual = -1;
-        try {
-          HarmonicsForCount(physics, N, actual);
-        } catch (const ERangeError& e) {
-          // The harmonic numbers stop short of the count: the refusal names the row and the region.
-          throw ERangeError(Quoted(property) + " of " + Quoted(fName) + " is refused: " + e.what());
-        }
-        arrays.N = std::max(actual, -1);
-        FunctionIndex(physics, arrays.N + 1, newIndex);
-        arrays.Coeffs.assign(static_cast<std::size_t>(arrays.N + 1), 0.0);
-        arrays.Scales.assign(static_cast<std::size_t>(arrays.N + 1), 1.0);
-        RemapArrays(oldIndex, oldCoeffs, oldScales, newIndex, arrays.Coeffs, arrays.Scales);
-      },
-      nullptr, 1u << physics);
+  try {
+    // The largest of any basis is more than the selection reaches: the count it can be is named below.
+    if (N > MaxFCRLastIndex)
+      throw ERangeError(Quoted(property) + " of " + Quoted(fName) + " is refused: the last index " + std::to_string(N) +
+                        " is more than a basis holds.");
+    ChangeBasis(property, [&] { CountFunctions(physics, N, property); }, nullptr, 1u << physics);
+  } catch (const ERangeError& e) {
+    // What the request broke, then the count to type instead.
+    throw ERangeError(e.what() + LargestCountText(physics, property, N));
+  }
 }
 
 void TFCR::RefitAfter(TFCRPhysics physics, const std::string& property,

@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -380,8 +382,9 @@ class TFictitiousRegion : public TPersistent {
   TBasisArrays UArrays() { return {fUN, fUScales, fUCoeffs}; }
   // The count field becomes max(N, -1); new coefficients 0, new scales 1.
   static void ResizeBasis(int N, TBasisArrays arrays);
-  // ERangeError, naming the count field, for a requested last index above MaxFCRLastIndex.
-  static void CheckRequestedLastIndex(int N, const char* field);
+  // ERangeError, naming the count field and the region, for a requested last index above
+  // MaxFCRLastIndex.
+  void CheckRequestedLastIndex(std::int64_t N, const char* field) const;
   static bool AssignCoefficients(int count, const TArray& data, int findex, TArray& coeffs, int& assigned);
   static bool AssignScaleArray(const TArray& data, TArray& scales);
   // The isotropic material or EFCRMaterialError.
@@ -732,6 +735,31 @@ class TFCR : public TFictitiousRegion {
   void RefitBasis(TFCRPhysics physics, int& last);
   std::string FunctionStr(TFCRPhysics physics, bool periodic, int n);
   void ChangeFunctionCount(TFCRPhysics physics, int N);
+  // Makes the physics' basis of the functions that a request of last index N gives (its harmonic
+  // numbers, count, coefficients and scales); ERangeError naming property when the harmonic numbers
+  // cannot reach it. Not judged: ChangeBasis runs it.
+  void CountFunctions(TFCRPhysics physics, int N, const char* property);
+  // The last index the region would hold after a request of N for the physics, when it takes the
+  // request (judged: its values over the region stay finite; otherwise only the harmonic numbers'
+  // limit is judged); the region is left as it was either way.
+  std::optional<int> TakenCount(TFCRPhysics physics, int N, bool judged);
+  // The words a refusal of the request adds: the largest last index the physics' selection of
+  // functions reaches and the region takes, found between what it holds and the request; "" when
+  // none is found.
+  std::string LargestCountText(TFCRPhysics physics, const char* property, std::int64_t refused);
+  // An exact copy of what a change of the bases touches (counts, coefficients, scales, function data),
+  // so that a change can be put back to the bit.
+  class TBasisSnapshot {
+   public:
+    explicit TBasisSnapshot(TFCR& region);
+    void Restore();
+
+   private:
+    TFCR& fRegion;
+    std::int32_t fCounts[3];
+    TArray fArrays[6];
+    std::unique_ptr<TFCRFunctionData, void (*)(TObject*)> fData[3] = {{nullptr, Free}, {nullptr, Free}, {nullptr, Free}};
+  };
   void ChangeFunctionSelection(TFCRPhysics physics, bool periodic, TFCRFunctionNumbers numbers);
   // Coefficients and scales follow their functions from the old order into the new one.
   static void RemapArrays(const TFunctionIndex& oldIndex, const TArray& oldCoeffs, const TArray& oldScales,

@@ -168,5 +168,77 @@ TEST_F(RegionCounts, EveryCountTakenKeepsEveryBasisValueFiniteOverTheWholeRegion
   }
 }
 
+// A count a region refuses names the row, the region and the largest count its selection of
+// functions reaches there, and that count typed back is taken while the next is refused: beyond the
+// largest of any basis, beyond the harmonic numbers' limit, and where the values would overflow (the
+// spheres on the needle). Every kind of region, every count row.
+TEST_F(RegionCounts, ARefusedCountNamesTheRegionAndTheLargestItTakesWhichTypedBackIsTaken) {
+  std::unique_ptr<TFictitiousModel, void (*)(TFictitiousModel*)> model{NewObject<TFictitiousModel>(), test::FreeRegionModel};
+  model->SetGeometry(geometry);
+  int named = 0;
+  for (TClass cls : RegionClassesInOrder()) {
+    SCOPED_TRACE(cls->ClassName);
+    const std::string name = "R" + std::to_string(model->Regions().size() + 1);
+    const bool sphere = cls->InheritsFrom(TSphericalRegion::StaticClass());
+    std::string error;
+    auto* region = AsClass<TFCR>(sphere ? model->CreateFCR(needle.solid, cls, name, test::Origin, test::Origin, error)
+                                        : model->CreateFCR(brick.solid, cls, name, {"0", "0", "0.75"}, test::Origin, error));
+    ASSERT_NE(region, nullptr) << error;
+    for (const char* row : {"TN", "EN", "UN"}) {
+      PPropInfo info = GetPropInfo(region, row);
+      ASSERT_NE(info, nullptr);
+      if (cls->InheritsFrom(TCylindricalRegion::StaticClass())) {
+        // Periods that make the values overflow within a few harmonics: the hundreds of thousands of
+        // functions the harmonic numbers' limit allows would take seconds to judge.
+        const std::string letter(1, row[0]);
+        SetFloatProp(region, GetPropInfo(region, (letter + "PhiPeriod").c_str()), 100);
+        SetFloatProp(region, GetPropInfo(region, (letter + "ZPeriod").c_str()), 0.05);
+      }
+      for (const Int64 requested : {Int64(MaxFCRLastIndex) + 1, Int64(MaxFCRLastIndex)}) {
+        SCOPED_TRACE(std::string(row) + " = " + std::to_string(requested));
+        const Int64 held = GetOrdProp(region, info);
+        std::string refusal;
+        try {
+          SetOrdProp(region, info, requested);
+        } catch (const std::exception& e) {
+          refusal = e.what();
+        }
+        if (refusal.empty()) {
+          // Taken (a region without periodic families stays at its non-periodic count).
+          EXPECT_LT(GetOrdProp(region, info), requested);
+          continue;
+        }
+        EXPECT_EQ(GetOrdProp(region, info), held);
+        const std::string subject = "\"" + std::string(row) + "\" of \"" + name + "\"";
+        EXPECT_EQ(refusal.rfind(subject, 0), 0u) << refusal;
+        const std::string lead = "the largest " + subject + " is ";
+        const std::size_t at = refusal.find(lead);
+        ASSERT_NE(at, std::string::npos) << refusal;
+        ++named;
+        const Int64 largest = std::stoll(refusal.substr(at + lead.size()));
+        // No other last index is named: the largest of any basis is more than this one reaches.
+        EXPECT_EQ(refusal.find(std::to_string(MaxFCRLastIndex) + ","), std::string::npos) << refusal;
+        EXPECT_GE(largest, held) << refusal;
+        EXPECT_LT(largest, requested) << refusal;
+        try {
+          SetOrdProp(region, info, largest);
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << refusal << "\nthe largest named, typed back, is refused: " << e.what();
+          continue;
+        }
+        EXPECT_EQ(GetOrdProp(region, info), largest) << refusal;
+        // The next is refused, or (a region without a basis of its kind) leaves the count as it is.
+        try {
+          SetOrdProp(region, info, largest + 1);
+          EXPECT_EQ(GetOrdProp(region, info), largest) << refusal;
+        } catch (const std::exception&) {
+        }
+        SetOrdProp(region, info, held);
+      }
+    }
+  }
+  EXPECT_GT(named, 0);
+}
+
 }  // namespace
 }  // namespace veltra

@@ -117,7 +117,8 @@ TEST_F(MeasuringDialogsTest, AnEnergyTheEngineDoesNotCoverIsRefusedInTheDialogAn
     // A text that is no finite number is refused before the source sees it, as for every number typed.
     const std::string told = std::string(energy) == "NaN"
                                  ? "\"Energy\" of \"" + source->Name() + "\" is not a finite number."
-                                 : "Energy OUT OF RANGE for " + source->Name() + " : ";
+                                 : "\"Energy\" of \"" + source->Name() + "\": Energy OUT OF RANGE for " +
+                                       source->Name() + " : ";
     EXPECT_EQ(boxes[0].Text.rfind("\"Energy\" keeps its value.\r" + told, 0), 0u) << boxes[0].Text;
   }
   grid->item(row, 1)->setText("662000");
