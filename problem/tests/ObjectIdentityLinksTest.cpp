@@ -487,6 +487,41 @@ TEST_F(ObjectIdentityLinks, CompressIDsRefusesAndChangesNothingWhenADependantDoe
   }
 }
 
+// Two objects of one stored identity (the plate's record given the detector solid's, ahead of it in
+// the file): the later is given a new identity, and the links of that identity bind the one of their
+// ID and name, which the open names with them; after Save all and a reopen they bind it still.
+TEST_F(ObjectIdentityLinks, OfTwoObjectsOfOneStoredIdentityLinksBindTheOneOfTheirIDAndName) {
+  MakeScene();
+  ASSERT_TRUE(problem->SaveAll());
+  const std::string detectorName = problem->MeasuringModel()->Detectors().at(0)->Name();
+  const std::string plateIdentity = plate->ObjectIdentity();
+  const std::string detectorIdentity = detector->ObjectIdentity();
+  UnloadDependants();
+  ASSERT_TRUE(problem->UnLoadGeometryModel());
+  test::TBytes bytes = FileBytes(File(TGeometryModel::StaticClass()));
+  ReplaceString(bytes, plateIdentity, detectorIdentity);
+  PutFileBytes(File(TGeometryModel::StaticClass()), bytes);
+  for (int open = 0; open < 2; ++open) {
+    SCOPED_TRACE(open == 0 ? "the file as edited" : "saved and opened again");
+    std::vector<std::string> boxes;
+    TWindowHooks hooks = test::HooksWithoutProgressDelay();
+    hooks.ShowMessage = [&boxes](const std::string& text) { boxes.push_back(text); };
+    const TScopedWindowHooks boxesKept(hooks);
+    Open(dir);
+    LoadDependants();
+    const std::map<std::string, const TGeomObject*> bound = Bindings();
+    ASSERT_NE(bound.at(detectorName), nullptr);
+    EXPECT_EQ(bound.at(detectorName)->Name(), "Detector");
+    for (const auto& [name, object] : bound) EXPECT_NE(object, nullptr) << name;
+    std::string shown;
+    for (const std::string& box : boxes) shown += box + "\n";
+    const bool told = shown.find("\"Detector\" was given a new identity") != std::string::npos &&
+                      shown.find(Quoted(detectorName)) != std::string::npos;
+    EXPECT_EQ(told, open == 0) << shown;
+    ASSERT_TRUE(problem->SaveAll());
+  }
+}
+
 // --- files of earlier releases ---
 
 // The two releases before objects had identities: the later kept the highest ID it gave and bound
