@@ -393,7 +393,9 @@ TEST_F(ObjectIdentityLinks, AStoredIdentityNotOfItsFormIsNoneAndTheOpenNamesItsK
                                          TMeasuringModel::StaticClass()};
   std::map<TModelClass, test::TBytes> good;
   for (TModelClass cls : classes) good[cls] = FileBytes(File(cls));
-  const std::string damaged = "!" + std::string(200000, 'z');
+  // Far too long; of the length but with a letter beyond the digits; of the length, upper-case.
+  const std::string damagedValues[] = {"!" + std::string(200000, 'z'), std::string(31, '0') + "g",
+                                       "0123456789ABCDEF0123456789ABCDEF"};
   const struct {
     TModelClass cls;
     const char* key;
@@ -403,27 +405,29 @@ TEST_F(ObjectIdentityLinks, AStoredIdentityNotOfItsFormIsNoneAndTheOpenNamesItsK
                {TBoundaryModel::StaticClass(), "LinkedObjectIdentity"},
                {TMeasuringModel::StaticClass(), "GeometryIdentity"},
                {TMeasuringModel::StaticClass(), "LinkedObjectIdentity"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.cls->ClassName) + " " + c.key);
-    for (TModelClass cls : classes) PutFileBytes(File(cls), good[cls]);
-    test::TBytes bytes = good[c.cls];
-    const test::TBytes key = test::StringItem(c.key);
-    const auto at = std::search(bytes.begin(), bytes.end(), key.begin(), key.end());
-    ASSERT_NE(at, bytes.end());
-    const std::size_t value = std::size_t(at - bytes.begin()) + key.size();
-    const test::TBytes replacement = test::StringItem(damaged);
-    bytes.erase(bytes.begin() + std::ptrdiff_t(value),
-                bytes.begin() + std::ptrdiff_t(value + test::StringItemSize(bytes, value)));
-    bytes.insert(bytes.begin() + std::ptrdiff_t(value), replacement.begin(), replacement.end());
-    PutFileBytes(File(c.cls), bytes);
-    Open(dir);
-    LoadDependants();
-    const std::string notes = problem->TakeReadNotes();
-    EXPECT_NE(notes.find("\"" + std::string(c.key) + "\" of"), std::string::npos) << notes.substr(0, 2000);
-    EXPECT_LT(notes.size(), 2000u) << "a short head of the value is quoted";
-    EXPECT_EQ(problem->BoundaryModel()->Boundaries().size(), 28u);
-    if (c.cls == TGeometryModel::StaticClass() && std::string(c.key) == "Identity") {
-      EXPECT_TRUE(IsIdentityForm(problem->GeometryModel()->Identity()));
+  for (const std::string& damaged : damagedValues) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.cls->ClassName) + " " + c.key + " " + damaged.substr(0, 40));
+      for (TModelClass cls : classes) PutFileBytes(File(cls), good[cls]);
+      test::TBytes bytes = good[c.cls];
+      const test::TBytes key = test::StringItem(c.key);
+      const auto at = std::search(bytes.begin(), bytes.end(), key.begin(), key.end());
+      ASSERT_NE(at, bytes.end());
+      const std::size_t value = std::size_t(at - bytes.begin()) + key.size();
+      const test::TBytes replacement = test::StringItem(damaged);
+      bytes.erase(bytes.begin() + std::ptrdiff_t(value),
+                  bytes.begin() + std::ptrdiff_t(value + test::StringItemSize(bytes, value)));
+      bytes.insert(bytes.begin() + std::ptrdiff_t(value), replacement.begin(), replacement.end());
+      PutFileBytes(File(c.cls), bytes);
+      Open(dir);
+      LoadDependants();
+      const std::string notes = problem->TakeReadNotes();
+      EXPECT_NE(notes.find("\"" + std::string(c.key) + "\" of"), std::string::npos) << notes.substr(0, 2000);
+      EXPECT_LT(notes.size(), 2000u) << "a short head of the value is quoted";
+      EXPECT_EQ(problem->BoundaryModel()->Boundaries().size(), 28u);
+      if (c.cls == TGeometryModel::StaticClass() && std::string(c.key) == "Identity") {
+        EXPECT_TRUE(IsIdentityForm(problem->GeometryModel()->Identity()));
+      }
     }
   }
 }
