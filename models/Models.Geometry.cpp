@@ -167,8 +167,15 @@ bool TGeometryModel::ReadByNames(TUntypedDataIO& untyped) {
   std::unordered_set<std::string> given;
   for (TGeomObject* o : fObjects) {
     if (!o) continue;
+    const std::string& storedName = o->NameAsRead().empty() ? o->Name() : o->NameAsRead();
+    // The release before this one stored an identity it drew from the object's ID and name, which the
+    // links that release's predecessors wrote do not store: the object was read without one.
+    if (!o->ReadWithoutIdentity() && !o->ObjectIdentity().empty() &&
+        (o->ObjectIdentity() == DrawnEarlierIdentity(fStoredIdentity, o->ID(), storedName) ||
+         o->ObjectIdentity() == DrawnEarlierIdentity("", o->ID(), storedName)))
+      o->MarkReadWithoutIdentity(storedName);
     if (o->ObjectIdentity().empty()) {
-      if (!o->ReadWithoutIdentity()) o->MarkReadWithoutIdentity(o->NameAsRead().empty() ? o->Name() : o->NameAsRead());
+      if (!o->ReadWithoutIdentity()) o->MarkReadWithoutIdentity(storedName);
       o->SetObjectIdentity(NewIdentity());
       o->SetIdentityGivenAtRead(true);
     }

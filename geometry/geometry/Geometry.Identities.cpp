@@ -23,6 +23,24 @@ std::string AsHex(std::uint64_t high, std::uint64_t low) {
   return text.data();
 }
 
+// A 64-bit finaliser: every bit of the input reaches every bit of the output.
+std::uint64_t Mixed(std::uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xbf58476d1ce4e5b9ULL;
+  x ^= x >> 27;
+  x *= 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
+std::uint64_t HashOf(const std::string& text, std::uint64_t seed) {
+  std::uint64_t h = 0xcbf29ce484222325ULL ^ Mixed(seed);
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 0x100000001b3ULL;
+  }
+  return Mixed(h ^ text.size());
+}
+
 }  // namespace
 
 std::string NewIdentity() {
@@ -32,6 +50,11 @@ std::string NewIdentity() {
   const auto word = [&device] { return std::uint64_t(device()) << 32 | std::uint64_t(device()); };
   const std::uint64_t high = word();
   return AsHex(high, word());
+}
+
+std::string DrawnEarlierIdentity(const std::string& geometryIdentity, int id, const std::string& name) {
+  const std::string origin = geometryIdentity + '\n' + std::to_string(id) + '\n' + name;
+  return AsHex(HashOf(origin, 1), HashOf(origin, 2));
 }
 
 bool IsIdentityForm(const std::string& text) {

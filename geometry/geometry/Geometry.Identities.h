@@ -10,6 +10,10 @@ namespace veltra {
 class TUntypedDataIO;
 
 std::string NewIdentity();
+// The identity the release before this one gave an object it read without one: drawn from the
+// geometry's stored identity (empty for none), the object's ID and its stored name. Such an identity
+// was never the object's own: a file that stores it is read as one that stored none for the object.
+std::string DrawnEarlierIdentity(const std::string& geometryIdentity, int id, const std::string& name);
 bool IsIdentityForm(const std::string& text);
 // Reads the identity stored under key for the object named. An empty one is unknown (where mayBeEmpty);
 // one not of the form is none either (identity is left empty), and the repair is noted naming the key,

@@ -255,6 +255,16 @@ const TReleaseCase ReleaseCases[] = {
        t.LoadDependants();
      },
      [](const TStoredLink&, const std::string&) { return false; }},
+    // The geometry saved again by 5f0796c with the dependants not loaded: it stored for every object
+    // an identity drawn from its ID and name, which the links the release wrote do not store.
+    {"GeometrySavedAgainBy5f0796c", "scene",
+     [](EarlierReleaseFiles& t, const fs::path& folder, const std::string& release) {
+       UnpackReleaseFiles(release, "resaved-by-5f0796c", folder);
+       t.Open(folder);
+       t.AddSolid<TParametricParallelepiped, TCartesianSystem>("Later", "NaI", {6, 6, 6}, {"1", "1", "1"});
+       t.LoadDependants();
+     },
+     [](const TStoredLink&, const std::string&) { return false; }},
     // The detector's solid renamed here and all saved, then the geometry file the release wrote put
     // back: the objects are those the dependants were made on. The release that kept no highest ID
     // bound by ID and name: its detector solid's own dependants stay unconnected.
