@@ -114,7 +114,10 @@ bool TGeometryModel::LoadByNames(TUntypedDataIO& untyped) {
   // The identities given at the read are stored from now on: links saved afterwards may store them.
   fIdentityGivenAtRead = false;
   for (TGeomObject* o : fObjects)
-    if (o) o->SetIdentityGivenAtRead(false);
+    if (o) {
+      o->SetIdentityGivenAtRead(false);
+      o->SetIdentityRenewedAtRead(false);
+    }
   return true;
 }
 
@@ -183,6 +186,7 @@ bool TGeometryModel::ReadByNames(TUntypedDataIO& untyped) {
       untyped.NoteRepair(RepairText("ObjectIdentity", o->Name(), Quoted(o->ObjectIdentity()),
                                     "a new identity (another object of the file has it)"));
       o->SetSharedStoredIdentity(o->ObjectIdentity());
+      o->SetIdentityRenewedAtRead(true);
       o->SetObjectIdentity(NewIdentity());
       given.insert(o->ObjectIdentity());
     }

@@ -958,7 +958,7 @@ bool TPhysicalProblem::RestoreModelConnectionsLogged(bool trylater, TBaseModel* 
     std::map<std::string, TStringArray> renewed;
     for (TObject* o : model->GetBasicModelObjects())
       if (const auto* g = AsClass<TGeomObject>(o); g && g->LinkedGeometryObject() &&
-                                                   !g->LinkedGeometryObject()->SharedStoredIdentity().empty())
+                                                   g->LinkedGeometryObject()->IdentityRenewedAtRead())
         renewed[g->LinkedGeometryObject()->Name()].push_back(g->Name());
     for (const auto& [object, bound] : renewed) {
       const std::string text = Quoted(object) + " was given a new identity at the read, as another object of " +

@@ -637,6 +637,7 @@ bool TGeomObject::SetNewID(TGeomObject* object) {
   object->fNameAsRead.clear();
   object->ForgetReadWithoutIdentity();
   object->fSharedStoredIdentity.clear();
+  object->fIdentityRenewedAtRead = false;
   return SetNewIDs(object->fGeneratedObjects);
 }
 
@@ -1030,6 +1031,7 @@ bool TGeomObject::LoadByNames(TUntypedDataIO& untyped) {
   untyped.WriteData(std::int32_t(fID));
   if (!fObjectIdentity.empty()) untyped.WriteNamedData("ObjectIdentity", fObjectIdentity);
   if (fReadWithoutIdentity) untyped.WriteNamedData("EarlierName", fEarlierName);
+  if (!fSharedStoredIdentity.empty()) untyped.WriteNamedData("SharedIdentity", fSharedStoredIdentity);
   if (!TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "LocalSystem", fLCSys)) return false;
   untyped.WriteData("Owners");
   LoadOwnersAttributes(untyped);
@@ -1065,6 +1067,11 @@ bool TGeomObject::ReadByName(const std::string& dataname, TUntypedDataIO& untype
     std::string named = untyped.NameForNotes(fName);
     if (named.empty()) named = ClassName();
     return ReadStoredIdentity(untyped, dataname, named, "an identity of its own", fObjectIdentity);
+  }
+  if (dataname == "SharedIdentity") {
+    std::string named = untyped.NameForNotes(fName);
+    if (named.empty()) named = ClassName();
+    return ReadStoredIdentity(untyped, dataname, named, "none", fSharedStoredIdentity);
   }
   if (dataname == "EarlierName") {
     if (!untyped.TryReadDataByAttribute(fEarlierName)) return false;

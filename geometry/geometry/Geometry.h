@@ -112,9 +112,13 @@ class TGeomObject : public TPersistent {
   bool IdentityTakenFromLink() const { return fIdentityTakenFromLink; }
   void SetIdentityTakenFromLink(bool value) { fIdentityTakenFromLink = value; }
   // The identity the file stored for the object when another object of the file stored it as well
-  // (the object was given a new one): links of that identity bind the one of their ID and name.
+  // (the object was given a new one): links of that identity bind the one of their ID and name. It is
+  // kept in the object's files ("SharedIdentity"), as links saved before may still store it.
   const std::string& SharedStoredIdentity() const { return fSharedStoredIdentity; }
   void SetSharedStoredIdentity(const std::string& value) { fSharedStoredIdentity = value; }
+  // Whether the object was given its new identity at this read (until its geometry is saved).
+  bool IdentityRenewedAtRead() const { return fIdentityRenewedAtRead; }
+  void SetIdentityRenewedAtRead(bool value) { fIdentityRenewedAtRead = value; }
   // The name the object was stored under, when its model's reader repaired it (empty otherwise): a
   // link of an earlier release names the object so.
   const std::string& NameAsRead() const { return fNameAsRead; }
@@ -443,6 +447,7 @@ class TGeomObject : public TPersistent {
   bool fIdentityGivenAtRead = false;
   bool fIdentityTakenFromLink = false;
   std::string fSharedStoredIdentity;
+  bool fIdentityRenewedAtRead = false;
   std::string fNameAsRead;
   TNameTaken fNameTaken;
   TReferenceHeld fReferenceHeld;

@@ -493,7 +493,9 @@ TEST_F(ObjectIdentityLinks, CompressIDsRefusesAndChangesNothingWhenADependantDoe
 
 // Two objects of one stored identity (the plate's record given the detector solid's, ahead of it in
 // the file): the later is given a new identity, and the links of that identity bind the one of their
-// ID and name, which the open names with them; after Save all and a reopen they bind it still.
+// ID and name, which the open names with them; after Save all and a reopen they bind it still. When
+// neither bears the link's ID and name (the detector solid renamed in the file), the link stays
+// unconnected and is named.
 TEST_F(ObjectIdentityLinks, OfTwoObjectsOfOneStoredIdentityLinksBindTheOneOfTheirIDAndName) {
   MakeScene();
   ASSERT_TRUE(problem->SaveAll());
@@ -502,27 +504,48 @@ TEST_F(ObjectIdentityLinks, OfTwoObjectsOfOneStoredIdentityLinksBindTheOneOfThei
   const std::string detectorIdentity = detector->ObjectIdentity();
   UnloadDependants();
   ASSERT_TRUE(problem->UnLoadGeometryModel());
-  test::TBytes bytes = FileBytes(File(TGeometryModel::StaticClass()));
-  ReplaceString(bytes, plateIdentity, detectorIdentity);
-  PutFileBytes(File(TGeometryModel::StaticClass()), bytes);
-  for (int open = 0; open < 2; ++open) {
-    SCOPED_TRACE(open == 0 ? "the file as edited" : "saved and opened again");
-    std::vector<std::string> boxes;
-    TWindowHooks hooks = test::HooksWithoutProgressDelay();
-    hooks.ShowMessage = [&boxes](const std::string& text) { boxes.push_back(text); };
-    const TScopedWindowHooks boxesKept(hooks);
-    Open(dir);
-    LoadDependants();
-    const std::map<std::string, const TGeomObject*> bound = Bindings();
-    ASSERT_NE(bound.at(detectorName), nullptr);
-    EXPECT_EQ(bound.at(detectorName)->Name(), "Detector");
-    for (const auto& [name, object] : bound) EXPECT_NE(object, nullptr) << name;
-    std::string shown;
-    for (const std::string& box : boxes) shown += box + "\n";
-    const bool told = shown.find("\"Detector\" was given a new identity") != std::string::npos &&
-                      shown.find(Quoted(detectorName)) != std::string::npos;
-    EXPECT_EQ(told, open == 0) << shown;
-    ASSERT_TRUE(problem->SaveAll());
+  const std::vector<TModelClass> classes{TGeometryModel::StaticClass(), TBoundaryModel::StaticClass(),
+                                         TMeasuringModel::StaticClass()};
+  std::map<TModelClass, test::TBytes> saved;
+  for (TModelClass cls : classes) saved[cls] = FileBytes(File(cls));
+  for (const bool renamed : {false, true}) {
+    SCOPED_TRACE(renamed ? "the detector solid renamed in the file" : "the detector solid as stored");
+    for (TModelClass cls : classes) PutFileBytes(File(cls), saved[cls]);
+    test::TBytes bytes = saved[TGeometryModel::StaticClass()];
+    ReplaceString(bytes, plateIdentity, detectorIdentity);
+    if (renamed) ReplaceString(bytes, "Detector", "Detectos");
+    PutFileBytes(File(TGeometryModel::StaticClass()), bytes);
+    for (int open = 0; open < 2; ++open) {
+      SCOPED_TRACE(open == 0 ? "the file as edited" : "saved and opened again");
+      std::vector<std::string> boxes;
+      TWindowHooks hooks = test::HooksWithoutProgressDelay();
+      hooks.ShowMessage = [&boxes](const std::string& text) { boxes.push_back(text); };
+      const TScopedWindowHooks boxesKept(hooks);
+      Open(dir);
+      LoadDependants();
+      const std::map<std::string, const TGeomObject*> bound = Bindings();
+      std::string shown;
+      for (const std::string& box : boxes) shown += box + "\n";
+      for (const auto& [name, object] : bound) {
+        if (name != detectorName) {
+          EXPECT_NE(object, nullptr) << name;
+        }
+      }
+      if (renamed) {
+        EXPECT_EQ(bound.at(detectorName), nullptr) << bound.at(detectorName)->Name();
+        EXPECT_NE(shown.find("holds no object they were linked to"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(Quoted(detectorName)), std::string::npos) << shown;
+      } else {
+        ASSERT_NE(bound.at(detectorName), nullptr);
+        EXPECT_EQ(bound.at(detectorName)->Name(), "Detector");
+        const bool told = shown.find("\"Detector\" was given a new identity") != std::string::npos &&
+                          shown.find(Quoted(detectorName)) != std::string::npos;
+        EXPECT_EQ(told, open == 0) << shown;
+      }
+      ASSERT_TRUE(problem->SaveAll());
+    }
+    UnloadDependants();
+    ASSERT_TRUE(problem->UnLoadGeometryModel());
   }
 }
 
