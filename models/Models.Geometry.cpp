@@ -149,11 +149,15 @@ bool TGeometryModel::ReadByNames(TUntypedDataIO& untyped) {
   fReadIdentity = fReadHighestID = false;
   fStoredEarlierLinks = -1;
   if (!inherited::ReadByNames(untyped)) return false;
-  // A highest ID below one the objects hold was damaged: the held one counts, and the open says so.
-  if (fHighestGivenID >= 0 && fHighestGivenID < MaxObjectID()) {
-    untyped.NoteRepair(
-        RepairText("HighestID", Name(), std::to_string(fHighestGivenID), std::to_string(MaxObjectID())));
-    fHighestGivenID = MaxObjectID();
+  // A highest ID below one the objects hold, or beyond what the model keeps, was damaged (or kept by
+  // an earlier release's stand-in up to the last ID): the nearest the model can hold counts, and the
+  // open says so.
+  if (fHighestGivenID >= 0) {
+    const int kept = std::clamp(fHighestGivenID, std::max(MaxObjectID(), 0), LastKeepableID());
+    if (kept != fHighestGivenID) {
+      untyped.NoteRepair(RepairText("HighestID", Name(), std::to_string(fHighestGivenID), std::to_string(kept)));
+      fHighestGivenID = kept;
+    }
   }
   if (fStoredEarlierLinks >= 0)
     fEarlierLinks = static_cast<TLinkMatch>(fStoredEarlierLinks);
@@ -234,8 +238,14 @@ TStringArray TGeometryModel::TakeIdentitiesTakenFromLinks() {
 
 void TGeometryModel::KeepIDsGiven(int upTo) {
   if (upTo <= HighestGivenID()) return;
-  fHighestGivenID = std::min(upTo, LastKeptID);
+  fHighestGivenID = std::min(upTo, LastKeepableID());
   UpdateIDCounters();
+}
+
+int TGeometryModel::LastKeepableID() const {
+  const int held = MaxObjectID();
+  if (fStandsInForMissingFile) return std::max(held, LastKeptID);
+  return int(std::min<std::int64_t>(std::int64_t(std::max(held, 0)) + LastKeptID, LastObjectID));
 }
 
 bool TGeometryModel::ReadObjects(TUntypedDataIO& untyped) {
@@ -389,6 +399,8 @@ bool TGeometryModel::JustDeleteObjects() {
   fObjects.clear();
   return true;
 }
+
+void TGeometryModel::BeginHistoryInThisProblem() { fIdentity = NewIdentity(); }
 
 bool TGeometryModel::CompressObjectIDs() {
   KeepHighestGivenID();

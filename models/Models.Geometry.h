@@ -86,9 +86,9 @@ class TGeometryModel : public TVisualModel {
   // --- stored form ---
   bool LoadByNames(TUntypedDataIO& untyped) override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
-  // A stored highest ID below an ID the objects hold is raised to theirs, and the repair noted. Then
-  // gives every object read without an identity a new one (marked as read so), and decides how links
-  // of earlier releases bind.
+  // A stored highest ID below an ID the objects hold is raised to theirs, one beyond LastKeepableID
+  // brought to it, and the repair noted. Then gives every object read without an identity a new one
+  // (marked as read so), and decides how links of earlier releases bind.
   bool ReadByNames(TUntypedDataIO& untyped) override;
 
   // --- the model protocol ---
@@ -145,6 +145,11 @@ class TGeometryModel : public TVisualModel {
   // damaged link naming an ID near the end of the range would leave no ID for an object made here.
   void KeepIDsGiven(int upTo);
   static constexpr int LastKeptID = LastObjectID / 2;
+  // The highest ID the model keeps as given: a stand-in none above LastKeptID (but its own objects'),
+  // any other model none more than LastKeptID beyond its objects. No history gives more (IDs are given
+  // one by one); a stored highest ID beyond it is repaired at the read, as it would leave no ID for a
+  // new object at every open.
+  int LastKeepableID() const;
   // What another model's objects link to: those bound to an object of this model are marked as linked
   // within it (before they are written or let go of it); each is judged before its link is restored.
   void StampLinks(const TGeomObjectArray& dependants) const;
@@ -163,6 +168,11 @@ class TGeometryModel : public TVisualModel {
   // The names of the objects that took at this read the identity their links store (an earlier release
   // that saved the file again had dropped it); each is given once.
   TStringArray TakeIdentitiesTakenFromLinks();
+  // The model was read from another problem's file (Load Geometry Model From): the IDs that file gave
+  // and knows to be gone are that problem's history, not the one the problem's links were made in. The
+  // model takes a new identity, so that no link stored before is judged by that history: it binds by
+  // its object's identity or by ID and name, and is never left out as deleted (IsGoneLink).
+  void BeginHistoryInThisProblem();
   // The model was made empty since its file was missing: it knows nothing of the objects the other
   // models link to.
   bool StandsInForMissingFile() const { return fStandsInForMissingFile; }

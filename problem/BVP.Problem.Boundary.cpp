@@ -153,10 +153,12 @@ bool TBoundaryProblem::DisconnectDependentModels() {
   return result;
 }
 
-bool TBoundaryProblem::LoadDependentModelFiles() {
-  if (!TPhysicalProblem::LoadDependentModelFiles()) return false;
+bool TBoundaryProblem::LoadDependentModelFiles(std::vector<TBaseModel*>& loaded) {
+  if (!TPhysicalProblem::LoadDependentModelFiles(loaded)) return false;
   if (fBoundaryModel || !FileExists(GetModelFileName(TBoundaryModel::StaticClass()))) return true;
-  return LoadBoundaryModel();
+  if (!LoadBoundaryModel()) return false;
+  loaded.push_back(fBoundaryModel);
+  return true;
 }
 
 void TBoundaryProblem::GeometryObjectsRemoving(const TGeomObjectArray& objects) {

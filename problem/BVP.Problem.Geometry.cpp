@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "Analytics.h"
 #include "BVP.Problem.h"
@@ -331,20 +332,29 @@ bool TPhysicalProblem::CompressGeometryIDs() {
     return false;
   }
   // A link not in memory finds its object by ID, or by the identity a file of an earlier release
-  // does not hold: after new IDs it could find nothing. Loaded, it is bound now and written with its
-  // object's identity at the next save.
-  if (!LoadDependentModelFiles()) {
+  // does not hold: after new IDs it could find nothing. Loaded, it is bound now.
+  std::vector<TBaseModel*> loaded;
+  if (!LoadDependentModelFiles(loaded)) {
     const std::string why =
         ModelLoadRefusal().FileName.empty() ? std::string() : "\r" + ModelLoadRefusalText(ModelLoadRefusal());
     Error("Could not compress geometry object IDs: a model linked to the geometry could not be loaded" + why);
     return false;
   }
-  const bool ok = fGeometryModel->CompressObjectIDs();
-  if (ok)
-    Information("Geometry object IDs compressed");
-  else
+  if (!fGeometryModel->CompressObjectIDs()) {
     Error("Could not compress geometry object IDs");
-  return ok;
+    return false;
+  }
+  Information("Geometry object IDs compressed");
+  // A change a save writes: the models loaded before name the old IDs in their files, and are written
+  // with the rest.
+  NotifyModelChanged(fGeometryModel);
+  // The files of the models loaded here name the old IDs, which the geometry holds no longer: they are
+  // written now, each link with its object's identity, which finds the object in the geometry as it
+  // is and in its file as it was, whether or not the geometry is saved. (A model that was loaded
+  // already is written when the user saves it.)
+  bool saved = true;
+  for (TBaseModel* model : loaded) saved = SaveModelLogged(model, GetModelFileName(model->ClassType())) && saved;
+  return saved;
 }
 
 bool TPhysicalProblem::DestroyAllGeometryObjects() {

@@ -638,8 +638,10 @@ bool TPhysicalProblem::ReplaceGeometryModel(const std::string& filename, bool mu
   if (fileMissing) fGeometryModel->SetStandsInForMissingFile(true);
   // Links of earlier releases bound as their release did only into the problem's own geometry file.
   std::error_code ec;
-  if (mustexist && !fs::equivalent(filename, GetModelFileName(TGeometryModel::StaticClass()), ec))
+  if (mustexist && !fs::equivalent(filename, GetModelFileName(TGeometryModel::StaticClass()), ec)) {
     fGeometryModel->SetEarlierLinksForeign();
+    fGeometryModel->BeginHistoryInThisProblem();
+  }
   // Told at every open until the user supplies the file: a stand-in is written marked as one.
   if (fileMissing || (fGeometryModel->ReadAsStandIn() && GeometryLinkingFileExists())) {
     const std::string text =
@@ -907,11 +909,12 @@ bool TPhysicalProblem::RestoreModelConnectionsLogged(bool trylater, TBaseModel* 
   // A geometry standing in for a missing file gives no ID its dependants name: an object made in it
   // is never taken for one they lost.
   if (dependant && fGeometryModel->StandsInForMissingFile()) {
+    const int lastKept = fGeometryModel->LastKeepableID();
     int highest = -1;
     TStringArray beyond;
     for (TObject* o : model->GetBasicModelObjects())
       if (const auto* g = AsClass<TGeomObject>(o)) {
-        if (g->StoredGeometryID() <= TGeometryModel::LastKeptID)
+        if (g->StoredGeometryID() <= lastKept)
           highest = std::max(highest, g->StoredGeometryID());
         else
           beyond.push_back(g->Name());
@@ -919,7 +922,7 @@ bool TPhysicalProblem::RestoreModelConnectionsLogged(bool trylater, TBaseModel* 
     fGeometryModel->KeepIDsGiven(highest);
     if (!beyond.empty()) {
       const std::string text = "The geometry, standing in for its missing file, keeps no ID above " +
-                               std::to_string(TGeometryModel::LastKeptID) + " for " + model->NameAndType() +
+                               std::to_string(lastKept) + " for " + model->NameAndType() +
                                ": an object made in it may take the ID linked to by " + QuotedList(beyond) + ".";
       Warning(text);
       TellInBox(text);

@@ -113,8 +113,9 @@ class TPhysicalProblem : public TPersistent {
   virtual bool DisconnectDependentModels() { return true; }
   // Loads each model whose links name geometry objects that is not loaded and has a file, so that
   // every link is bound in memory when the objects change beyond what a stored link can find again
-  // (new IDs). On failure False, the models this call loaded dropped again unsaved.
-  virtual bool LoadDependentModelFiles() { return true; }
+  // (new IDs); loaded gets each model this call loaded. On failure False, the models this call loaded
+  // dropped again unsaved.
+  virtual bool LoadDependentModelFiles(std::vector<TBaseModel*>& /*loaded*/) { return true; }
   // Class functions, answered by a bare instance.
   virtual TSolverClass SolverClass() const = 0;
   virtual std::string ProblemFileExtension() const = 0;
@@ -604,7 +605,7 @@ class TBoundaryProblem : public TPhysicalProblem {
   bool NothingToPlot() override;
   bool DestroyModels() override;
   bool DisconnectDependentModels() override;
-  bool LoadDependentModelFiles() override;
+  bool LoadDependentModelFiles(std::vector<TBaseModel*>& loaded) override;
   bool SaveAll() override;
   std::vector<TModelClass> ModelClasses() const override;
   // A mesh goes with the surface it lies on and with the solid it belongs to.

@@ -10,6 +10,8 @@ packages=(
   # A window manager: the window placement tests frame their windows under it on an X server of
   # their own.
   openbox
+  # A session bus of the window tests' own beside their X server (scripts/test.sh).
+  dbus-daemon
   libegl-dev libgl1-mesa-dri libfreetype-dev xfonts-base
   # The text views' fixed-pitch font and the proportional face the tests tell it from, whatever
   # else the machine holds.

@@ -150,6 +150,9 @@ CASES = {}
 # no blank.)
 REPORTED_CASE = re.compile(r"\[(?:       OK |  SKIPPED )\] (\S+) \((\d+) ms\)$", re.MULTILINE)
 STARTED_CASE = re.compile(r"\[ RUN      \] (\S+)$", re.MULTILINE)
+# GoogleTest's line for a case that reported its failure and let the process go on; a parameterised
+# case's line tells its parameter before the time.
+FAILED_CASE = re.compile(r"\[  FAILED  \] ([^\s,]+)(?:, where .*)? \((\d+) ms\)$", re.MULTILINE)
 
 
 def measured(caption, output, seconds):
@@ -163,21 +166,24 @@ def measured(caption, output, seconds):
 
 def unreported(caption, output):
     """A shard's tests that reported neither a pass nor a skip, by CTest name in the shard's order:
-    (the one the process ended in, if it started one and never reported it; those that never ran)."""
+    (those that reported their failure, the one the process ended in if it started one and never
+    reported it, those that never ran)."""
     cases = CASES.get(caption)
     if cases is None:
-        return None, []
+        return [], None, []
     reported = {case for case, _ in REPORTED_CASE.findall(output)}
+    failed = {case for case, _ in FAILED_CASE.findall(output)} - reported
     started = set(STARTED_CASE.findall(output))
-    missing = [case for case in cases if case not in reported]
+    missing = [case for case in cases if case not in reported and case not in failed]
     ended_in = next((cases[case] for case in missing if case in started), None)
-    return ended_in, [cases[case] for case in missing if case not in started]
+    return ([cases[case] for case in cases if case in failed], ended_in,
+            [cases[case] for case in missing if case not in started])
 
 
 def verdict(caption, code, output):
     """Why a process failed, in a line, or None when it passed: it must end with status 0, and a shard
     must hold a report of each of its tests."""
-    ended_in, never_ran = unreported(caption, output)
+    failed, ended_in, never_ran = unreported(caption, output)
     reasons = []
     if code is None:
         reasons.append("its time limit ran out")
@@ -185,6 +191,8 @@ def verdict(caption, code, output):
         reasons.append(f"it ended with status {code}")
     elif ended_in is not None or never_ran:
         reasons.append("it ended with status 0 before each of its tests reported")
+    if failed:
+        reasons.append(f"failed: {' '.join(failed)}")
     if ended_in is not None:
         reasons.append(f"it ended in {ended_in}")
     if never_ran:

@@ -21,6 +21,13 @@ phase() {
 # come and go all the time.
 xdisplay_file="$(mktemp)"
 xvfb_pid=""
+# A session bus of their own beside that server. A window's text or state change asks Qt's accessibility
+# bridge whether a screen reader listens, and the bridge asks the session bus: where there is none,
+# libdbus tries to launch one, and the connection's thread it leaves is caught at the process's exit
+# holding its blocks (the leak check of the sanitizer run then fails a sound test, a few runs in a
+# hundred). Found, the bus answers that nothing listens.
+bus_file="$(mktemp)"
+bus_pid=""
 # The sanitizer build and the include check run beside the tests, at the lowest priority, so that
 # they take only what the tests leave. Each runs in a session of its own (setsid), so that a run that
 # ends early stops it with every compiler it started. Where the kernel groups the processes of a
@@ -30,34 +37,9 @@ asan_build_pid=""
 asan_build_log=""
 check_pid=""
 check_log=""
-# beside <command>...: started with &, the job's process ($!) becomes the command itself.
-beside() {
-  exec setsid bash -c '{ echo 19 >/proc/self/autogroup; } 2>/dev/null; exec nice -n 19 "$@"' beside "$@" </dev/null
-}
-# to_the_fore <pid of a job started beside>: once the script waits for nothing but that job, it runs at
-# the priority of everything else: every process of its session (a build tool starts each command in a
-# process group of its own; those started later inherit the priority of their parent) and, where the
-# kernel groups a session's processes, its group. Left at the lowest, it took four times as long on a
-# machine shared with other work. Raising a priority again needs privileges (the group's does not):
-# without them the job says so in the log and keeps its own.
-to_the_fore() {
-  { echo 0 >"/proc/$1/autogroup"; } 2>/dev/null || true
-  python3 -c '
-import os, sys
-session, refused = int(sys.argv[1]), False
-for pid in filter(str.isdigit, os.listdir("/proc")):
-    try:
-        with open(f"/proc/{pid}/stat", "rb") as f:
-            if int(f.read().rsplit(b")", 1)[1].split()[3]) == session:
-                os.setpriority(os.PRIO_PROCESS, int(pid), 0)
-    except PermissionError:
-        refused = True
-    except (OSError, ValueError, IndexError):
-        pass  # it has ended meanwhile
-if refused:
-    print("test.sh: the job beside keeps its low priority: raising it again needs privileges")
-' "$1"
-}
+# beside <command>... and to_the_fore <pid>: scripts/beside.sh.
+# shellcheck source=beside.sh
+source "$root/scripts/beside.sh"
 stop_beside() {
   if [ -n "$1" ]; then
     kill -- "-$1" 2>/dev/null || true
@@ -67,11 +49,14 @@ stop_beside() {
 stop_x() {
   stop_beside "$asan_build_pid"
   stop_beside "$check_pid"
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
-  rm -f "$xdisplay_file" "$times_file" "$check_log" "$asan_build_log"
+  local pid
+  for pid in "$xvfb_pid" "$bus_pid"; do
+    if [ -n "$pid" ]; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
+  rm -f "$xdisplay_file" "$bus_file" "$times_file" "$check_log" "$asan_build_log"
 }
 trap stop_x EXIT
 # A script that is interrupted ends through exit, so that the server is stopped then as well.
@@ -91,6 +76,26 @@ start_x() {
   echo "test.sh: the X server for the window tests did not start:" >&2
   cat "$xdisplay_file.log" >&2 || true
   rm -f "$xdisplay_file.log"
+  exit 1
+}
+# The bus tells its address once it listens (--print-address); the window tests and every program they
+# start find it in DBUS_SESSION_BUS_ADDRESS.
+start_bus() {
+  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$bus_file" 2>"$bus_file.log" &
+  bus_pid=$!
+  for _ in $(seq 600); do
+    if [ -s "$bus_file" ]; then
+      DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$bus_file")"
+      export DBUS_SESSION_BUS_ADDRESS
+      rm -f "$bus_file.log"
+      return 0
+    fi
+    if ! kill -0 "$bus_pid" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  echo "test.sh: the session bus for the window tests did not start:" >&2
+  cat "$bus_file.log" >&2 || true
+  rm -f "$bus_file.log"
   exit 1
 }
 
@@ -186,6 +191,7 @@ build_quickly "$build" -j "$jobs" --target veltra_tests
 
 phase "tests ($build)"
 start_x
+start_bus
 # The window tests run on our own X server, where nothing keeps the input focus from a window that
 # asks for it: a test that needs the focus fails there instead of skipping.
 export VELTRA_OWN_X_SERVER=1
@@ -236,8 +242,8 @@ plain_labels="$(labels "${plain_tests[@]}" veltra_geometry_tests)"
 export ASAN_OPTIONS="detect_leaks=1:$kept_memory"
 sharded -L "$plain_labels"
 
-# The one leak kept inside a system library on purpose (D-Bus) is suppressed: scripts/lsan-gui.supp
-# says why. The tests that open an OpenGL screen on X keep two small blocks of the GL driver stack
+# No leak is suppressed: scripts/lsan-gui.supp says why the session bus started beside the X server
+# made its one entry needless, and why no entry may name Qt. The tests that open an OpenGL screen on X keep two small blocks of the GL driver stack
 # whose allocation stack cannot be unwound (code without frame pointers, not ours); they run without
 # the leak check but still under AddressSanitizer and UBSan.
 phase "sanitizer tests of the windows ($asan)"

@@ -51,13 +51,17 @@ QWidget* WidgetOf(const QWindow& native) {
   return found == windows.end() ? nullptr : *found;
 }
 
+// The frame as the window system has it now. A widget keeps its own copy of its frame, renewed only
+// when the window moves or is resized: a window placed by its client area (setGeometry) whose place
+// Qt heard before the window manager framed it is framed where it stands, and its widget then tells
+// no frame for as long as it stays there. On a loaded machine the window manager frames late.
 QMargins MarginsOf(const QWidget& framed) {
-  const QRect frame = framed.frameGeometry(), client = framed.geometry();
-  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-          frame.bottom() - client.bottom()};
+  const QWindow* native = framed.windowHandle();
+  return native ? native->frameMargins() : QMargins();
 }
 
-bool Framed(const QWidget& widget) { return widget.frameGeometry() != widget.geometry(); }
+bool Framed(const QWidget& widget) { return !MarginsOf(widget).isNull(); }
+
 
 // The frame around a window's client area. A window that was never mapped has no frame yet; it
 // will get one like the other windows of the program have.
@@ -75,7 +79,8 @@ QMargins ExpectedFrameMargins(const QWidget& widget) {
 // where it lies beyond the screen. While it frames a window the window
 // manager reports passing positions (the client window inside a frame not yet placed, at the
 // screen's corner): the frame is judged only when the reports have settled, so that a passing
-// report never moves the window.
+// report never moves the window. A window framed where it stands reports no move at all: the frame
+// is looked for at every tick until it comes.
 class TOnScreenPlacement : public QObject {
  public:
   explicit TOnScreenPlacement(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
@@ -87,15 +92,15 @@ class TOnScreenPlacement : public QObject {
       if (auto* native = qobject_cast<QWindow*>(watched))
         if (QWidget* widget = WidgetOf(*native); widget && PlacedByTheProgram(*widget)) {
           Forget(widget);
-          fUnsettled.insert(widget, TUnsettled{widget, 0});
+          fUnsettled.insert(widget, TUnsettled{widget, startTimer(SettleMilliseconds), 0});
           Place(*widget, widget->testAttribute(Qt::WA_Moved));
         }
     } else if ((type == QEvent::Move || type == QEvent::Resize) && watched->isWidgetType()) {
       // The moves after a show: the window manager's frame, or its own placement.
       auto* widget = static_cast<QWidget*>(watched);
       const auto pending = fUnsettled.find(widget);
-      if (pending != fUnsettled.end() && widget->isVisible() && Framed(*widget)) {
-        if (pending->Timer != 0) killTimer(pending->Timer);
+      if (pending != fUnsettled.end() && widget->isVisible()) {
+        killTimer(pending->Timer);
         pending->Timer = startTimer(SettleMilliseconds);
       }
     } else if (type == QEvent::Hide) {
@@ -104,29 +109,40 @@ class TOnScreenPlacement : public QObject {
     return false;
   }
 
+  // A tick with no report since the last: once the window is framed, its frame has settled.
   void timerEvent(QTimerEvent* event) override {
     const auto settled = std::find_if(fUnsettled.begin(), fUnsettled.end(),
                                       [event](const TUnsettled& u) { return u.Timer == event->timerId(); });
-    killTimer(event->timerId());
-    if (settled == fUnsettled.end()) return;
+    if (settled == fUnsettled.end()) {
+      killTimer(event->timerId());
+      return;
+    }
     const QPointer<QWidget> widget = settled->Widget;
+    const bool framed = widget && widget->isVisible() && Framed(*widget);
+    // A window the window manager leaves without a frame (none runs, or the window asked for none)
+    // keeps the place it was given when shown.
+    if (!framed && widget && widget->isVisible() && ++settled->Ticks < FrameAwaitedTicks) return;
+    killTimer(event->timerId());
     fUnsettled.erase(settled);
-    if (widget && widget->isVisible()) Place(*widget, true);
+    if (framed) Place(*widget, true);
   }
 
  private:
   // The window manager's reports of one framing come within a few milliseconds of each other.
   static constexpr int SettleMilliseconds = 150;
+  // A loaded machine has been seen to keep the window manager from framing for many seconds.
+  static constexpr int FrameAwaitedTicks = 30000 / SettleMilliseconds;
 
   struct TUnsettled {
     QPointer<QWidget> Widget;  // a window freed before it settled is not placed
-    int Timer;                 // 0 while no report came
+    int Timer;
+    int Ticks;  // with no frame yet
   };
 
   void Forget(QWidget* widget) {
     const auto found = fUnsettled.find(widget);
     if (found == fUnsettled.end()) return;
-    if (found->Timer != 0) killTimer(found->Timer);
+    killTimer(found->Timer);
     fUnsettled.erase(found);
   }
 
@@ -182,12 +198,14 @@ class TBesidePlacement : public QObject {
     if (!PlacedByTheProgram(widget)) return;
     if (std::any_of(fPeers.begin(), fPeers.end(), [&widget](const QPointer<QWidget>& p) { return p == &widget; }))
       return;
-    // A window never mapped has no frame yet; it will get one like the window on top has.
-    const QMargins margins = MarginsOf(Framed(widget) ? widget : *fOnTop);
+    // A window never mapped has no frame yet; it will get one like the program's other windows have,
+    // and so will the window on top where the window manager has not framed it yet.
+    const QMargins margins = ExpectedFrameMargins(widget);
     const QRect frame = widget.geometry().marginsAdded(margins);
     const QScreen* screen = fOnTop->screen();
-    const QRect area = screen ? screen->availableGeometry() : frame.united(fOnTop->frameGeometry());
-    const QPoint corner = BesidePosition(frame, fOnTop->frameGeometry(), area);
+    const QRect taken = fOnTop->geometry().marginsAdded(ExpectedFrameMargins(*fOnTop));
+    const QRect area = screen ? screen->availableGeometry() : frame.united(taken);
+    const QPoint corner = BesidePosition(frame, taken, area);
     // The corner is the frame's; the client area goes inside it, so that the title bar is where
     // the frame was placed, not above it.
     if (corner != frame.topLeft())

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Log.h"
+#include "Models.Boundary.h"
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
 #include "PlanesLinesBoxes.h"
@@ -73,13 +74,19 @@ bool TGammaProblem::ConnectDependentModels() {
   return ok;
 }
 
-bool TGammaProblem::LoadDependentModelFiles() {
+bool TGammaProblem::LoadDependentModelFiles(std::vector<TBaseModel*>& loaded) {
   const bool boundaryWasLoaded = fBoundaryModel != nullptr;
-  if (!TBoundaryProblem::LoadDependentModelFiles()) return false;
-  if (fMeasuringModel || !FileExists(GetModelFileName(TMeasuringModel::StaticClass())) || LoadMeasuringModel())
+  if (!TBoundaryProblem::LoadDependentModelFiles(loaded)) return false;
+  if (fMeasuringModel || !FileExists(GetModelFileName(TMeasuringModel::StaticClass()))) return true;
+  if (LoadMeasuringModel()) {
+    loaded.push_back(fMeasuringModel);
     return true;
+  }
   // The caller then changes nothing: the boundary model loaded here goes, unsaved, its file as it was.
-  if (!boundaryWasLoaded) DestroyBoundaryModel();
+  if (!boundaryWasLoaded) {
+    std::erase(loaded, fBoundaryModel);
+    DestroyBoundaryModel();
+  }
   return false;
 }
 

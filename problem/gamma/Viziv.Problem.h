@@ -71,7 +71,7 @@ class TGammaProblem : public TBoundaryProblem {
   std::vector<TModelClass> ModelClasses() const override;
   bool ConnectDependentModels() override;
   bool DisconnectDependentModels() override;
-  bool LoadDependentModelFiles() override;
+  bool LoadDependentModelFiles(std::vector<TBaseModel*>& loaded) override;
   bool DestroyModels() override;
   // The measuring model follows the geometry: a source or detector whose solid went is deleted
   // with it (one information line names each), so nothing is left bound to a freed solid and a

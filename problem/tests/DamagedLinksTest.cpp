@@ -160,7 +160,8 @@ TEST_F(DamagedLinksTest, ANoteQuotesOnlyAShortHeadOfALongValue) {
 
 // A link whose stored ID names an object of another kind than the one it binds (a mesh's target a
 // solid, a source's solid a face) binds nothing: it is kept, unconnected and named at every open, and
-// Save all writes it back, never left out as if its object had been deleted.
+// Save all writes it back, never left out as if its object had been deleted. So too where the stored ID
+// was given and is gone: the link's identity names an object the geometry holds.
 TEST_F(DamagedLinksTest, ALinkToAnObjectOfAnotherKindIsKeptUnconnectedAndNamed) {
   MakeScene();
   const std::size_t meshes = problem->BoundaryModel()->Boundaries().size();
@@ -171,33 +172,53 @@ TEST_F(DamagedLinksTest, ALinkToAnObjectOfAnotherKindIsKeptUnconnectedAndNamed) 
   const std::string sourceName = problem->MeasuringModel()->Sources()[0]->Name();
   const TGeomObject* sourceFace = source->GetSurfaces(0);
   const test::TBytes meshLink = LinkItems(face->Name(), face->ID());
-  const test::TBytes meshToSolid = LinkItems(face->Name(), detector->ID());
   const test::TBytes sourceLink = LinkItems(source->Name(), source->ID());
-  const test::TBytes sourceToFace = LinkItems(source->Name(), sourceFace->ID());
-  ASSERT_TRUE(problem->SaveAll());
-  // The link names the other object wholly: by its ID and by its identity, which binds.
+  // The link names the other object wholly: by its identity, which binds, and by its ID or one gone.
   const auto identity = [](const TGeomObject* o) { return test::StringItem(o->ObjectIdentity()); };
-  Patch(TBoundaryModel::StaticClass(), [&](const test::TBytes& b) {
-    return Replaced(Replaced(b, "Target", meshLink, meshToSolid), "LinkedObjectIdentity", identity(face),
-                    identity(detector));
-  });
-  Patch(TMeasuringModel::StaticClass(), [&](const test::TBytes& b) {
-    return Replaced(Replaced(b, "Objective", sourceLink, sourceToFace), "LinkedObjectIdentity", identity(source),
-                    identity(sourceFace));
-  });
+  const test::TBytes faceIdentity = identity(face), solidIdentity = identity(detector);
+  const test::TBytes sourceIdentity = identity(source), sourceFaceIdentity = identity(sourceFace);
+  TBaseSolid* gone = AddSolid<TParametricParallelepiped, TCartesianSystem>("Gone", "Al", {0, 0, 9}, {"1", "1", "1"});
+  const int goneID = gone->ID();
+  gone->SetSelected(true);
+  ASSERT_GE(problem->DeleteSelectedGeometryBasics(TGeomBasic::gbSolid, true), 1);
+  struct TCase {
+    const char* Label;
+    test::TBytes MeshLink, SourceLink;
+  };
+  const TCase cases[] = {
+      {"stored by the other object's ID", LinkItems(face->Name(), detector->ID()),
+       LinkItems(source->Name(), sourceFace->ID())},
+      {"stored by an ID given and gone", LinkItems(face->Name(), goneID), LinkItems(source->Name(), goneID)},
+  };
+  ASSERT_TRUE(problem->SaveAll());
+  const test::TBytes meshFile = FileBytes(File(TBoundaryModel::StaticClass()));
+  const test::TBytes measuringFile = FileBytes(File(TMeasuringModel::StaticClass()));
 
-  for (const char* when : {"at the open", "after Save all and a reopen"}) {
-    SCOPED_TRACE(when);
-    Reopen();
-    ASSERT_EQ(problem->BoundaryModel()->Boundaries().size(), meshes) << Shown();
-    ASSERT_NE(Mesh(meshName), nullptr) << Shown();
-    EXPECT_EQ(Mesh(meshName)->Target(), nullptr);
-    ASSERT_EQ(problem->MeasuringModel()->SourceCount(), 1);
-    EXPECT_EQ(problem->MeasuringModel()->Sources()[0]->Original(), nullptr);
-    EXPECT_NE(Shown().find(Quoted(meshName)), std::string::npos) << Shown();
-    EXPECT_NE(Shown().find(Quoted(sourceName)), std::string::npos) << Shown();
-    EXPECT_EQ(Shown().find("deleted"), std::string::npos) << Shown();
-    ASSERT_TRUE(problem->SaveAll());
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    PutFileBytes(File(TBoundaryModel::StaticClass()), meshFile);
+    PutFileBytes(File(TMeasuringModel::StaticClass()), measuringFile);
+    Patch(TBoundaryModel::StaticClass(), [&](const test::TBytes& b) {
+      return Replaced(Replaced(b, "Target", meshLink, c.MeshLink), "LinkedObjectIdentity", faceIdentity,
+                      solidIdentity);
+    });
+    Patch(TMeasuringModel::StaticClass(), [&](const test::TBytes& b) {
+      return Replaced(Replaced(b, "Objective", sourceLink, c.SourceLink), "LinkedObjectIdentity", sourceIdentity,
+                      sourceFaceIdentity);
+    });
+    for (const char* when : {"at the open", "after Save all and a reopen"}) {
+      SCOPED_TRACE(when);
+      Reopen();
+      ASSERT_EQ(problem->BoundaryModel()->Boundaries().size(), meshes) << Shown();
+      ASSERT_NE(Mesh(meshName), nullptr) << Shown();
+      EXPECT_EQ(Mesh(meshName)->Target(), nullptr);
+      ASSERT_EQ(problem->MeasuringModel()->SourceCount(), 1);
+      EXPECT_EQ(problem->MeasuringModel()->Sources()[0]->Original(), nullptr);
+      EXPECT_NE(Shown().find(Quoted(meshName)), std::string::npos) << Shown();
+      EXPECT_NE(Shown().find(Quoted(sourceName)), std::string::npos) << Shown();
+      EXPECT_EQ(Shown().find("deleted"), std::string::npos) << Shown();
+      ASSERT_TRUE(problem->SaveAll());
+    }
   }
 }
 
@@ -302,6 +323,74 @@ TEST_F(DamagedLinksTest, AStandInKeepsTheLinkedIDsButNoneNearTheEndOfTheRange) {
   TBaseSolid* made = AddSolid<TParametricParallelepiped, TCartesianSystem>("New", "Al", {0, 0, 0}, {"1", "1", "1"});
   EXPECT_GT(made->ID(), highestLinked) << "an object made takes no ID a link names";
   EXPECT_LE(made->ID(), TGeometryModel::LastKeptID + 1);
+}
+
+// A stored highest ID that leaves no ID for a new object is no ID the geometry kept: the stand-in of
+// an earlier release kept the last ID because a damaged link named it, and a damaged file may hold it
+// anywhere. It is brought within what the geometry keeps (a stand-in none above the kept range, any
+// other no more than that range beyond its objects) and named at the read; an object is made, and the
+// repair is written back, so that the next open tells nothing and makes objects still.
+TEST_F(DamagedLinksTest, AHighestIDBeyondWhatTheGeometryKeepsIsBroughtWithinAndNamed) {
+  MakeScene();
+  TBaseBoundaryElements* mesh = problem->BoundaryModel()->Boundaries()[0];
+  const test::TBytes meshLink = LinkItems(mesh->Target()->Name(), mesh->Target()->ID());
+  const test::TBytes damagedLink = LinkItems(mesh->Target()->Name(), LastObjectID);
+  int highestLinked = -1;
+  for (const TBaseBoundaryElements* b : problem->BoundaryModel()->Boundaries())
+    highestLinked = std::max(highestLinked, b->Target()->ID());
+  const int highestHeld = problem->GeometryModel()->MaxObjectID();
+  ASSERT_TRUE(problem->SaveAll());
+  const std::string geometryFile = File(TGeometryModel::StaticClass());
+  const std::string boundaryFile = File(TBoundaryModel::StaticClass());
+  const test::TBytes geometry = FileBytes(geometryFile), meshes = FileBytes(boundaryFile);
+  const auto withLastHighestID = [this](const test::TBytes& b) {
+    return test::WithValue(b, test::ModelRecordStart(b), "HighestID", IntItem(LastObjectID), dir);
+  };
+
+  struct TCase {
+    const char* Label;
+    bool StandIn;
+  };
+  for (const TCase& c : {TCase{"a stand-in saved keeping the ID a damaged link named", true},
+                         TCase{"a geometry file damaged in its highest ID", false}}) {
+    SCOPED_TRACE(c.Label);
+    PutFileBytes(geometryFile, geometry);
+    PutFileBytes(boundaryFile, meshes);
+    if (c.StandIn) {
+      // As the earlier release wrote it: its stand-in kept every ID the links named, the last one too.
+      Patch(TBoundaryModel::StaticClass(),
+            [&](const test::TBytes& b) { return Replaced(b, "Target", meshLink, damagedLink); });
+      ASSERT_TRUE(fs::remove(geometryFile));
+      Reopen();
+      ASSERT_TRUE(problem->GeometryModel()->StandsInForMissingFile());
+      ASSERT_TRUE(problem->SaveAll());
+    }
+    Patch(TGeometryModel::StaticClass(), withLastHighestID);
+    for (const char* when : {"at the open", "after Save all and a reopen"}) {
+      SCOPED_TRACE(when);
+      const bool first = std::string(when) == "at the open";
+      Reopen();
+      const std::string told = Quoted("HighestID") + " of " + Quoted(problem->GeometryModel()->Name()) + ": " +
+                               std::to_string(LastObjectID) + " read";
+      EXPECT_EQ(notes.find(told) != std::string::npos, first) << notes;
+      EXPECT_EQ(problem->GeometryModel()->StandsInForMissingFile(), c.StandIn);
+      TBaseSolid* made = nullptr;
+      try {
+        made = AddSolid<TParametricParallelepiped, TCartesianSystem>(first ? "New" : "Newer", "Al", {0, 0, 9},
+                                                                     {"1", "1", "1"});
+      } catch (const EObjectIDsExhausted& e) {
+        ADD_FAILURE() << e.what();
+      }
+      ASSERT_NE(made, nullptr);
+      EXPECT_GT(made->ID(), c.StandIn ? highestLinked : highestHeld) << "an object made takes no ID given";
+      EXPECT_LT(made->ID(), LastObjectID);
+      if (!c.StandIn) {
+        for (const TBaseBoundaryElements* b : problem->BoundaryModel()->Boundaries())
+          EXPECT_NE(b->Target(), nullptr) << b->Name();
+      }
+      ASSERT_TRUE(problem->SaveAll());
+    }
+  }
 }
 
 }  // namespace

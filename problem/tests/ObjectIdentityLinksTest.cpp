@@ -30,6 +30,7 @@
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
 #include "TextUtils.h"
+#include "Veltra.Messages.h"
 #include "WindowHooks.h"
 
 namespace veltra::testing {
@@ -62,6 +63,11 @@ void ReplaceString(test::TBytes& bytes, const std::string& from, const std::stri
        at = std::search(at, bytes.end(), a.begin(), a.end()))
     at = std::copy(b.begin(), b.end(), at);
 }
+
+// The releases before objects had identities: the latest kept the geometry's identity and bound a
+// link stamped with it by the ID; the one before kept the highest ID it gave and bound a link into its
+// own geometry by the ID; the earliest kept neither and bound by ID and name.
+enum class TRelease { GeometryIdentityKept, HighestIDKept, NoHighestID };
 
 class ObjectIdentityLinks : public TSceneLinksTest {
  public:
@@ -205,6 +211,58 @@ class ObjectIdentityLinks : public TSceneLinksTest {
     ASSERT_TRUE(problem->LoadGeometryModelFrom((folder / "Scene.gmdl").string()));
   }
 
+  // The problem's folder copied as files are; in the copy the solid of the name deleted and the
+  // geometry saved; then this problem takes the copy's geometry (Load Geometry Model From).
+  void DeleteInACopyThenLoadItsGeometry(const std::string& solid) {
+    const fs::path copy = dir / "Copied";
+    fs::create_directories(copy);
+    for (const fs::directory_entry& e : fs::directory_iterator(dir))
+      if (e.is_regular_file()) fs::copy_file(e.path(), copy / e.path().filename());
+    InAnotherProblem("Scene", copy, [&] {
+      TGeomObject* deleted = Named(solid);
+      ASSERT_NE(deleted, nullptr);
+      DeleteSolid(*deleted);
+      ASSERT_TRUE(problem->SaveGeometryModel());
+    });
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(problem->LoadGeometryModelFrom((copy / "Scene.gmdl").string()));
+  }
+  // The files (the geometry and the dependants not loaded) as that release wrote them: no object's
+  // identity, neither in the geometry nor in the links; the geometry's identity and the highest ID
+  // only where it kept them.
+  void WriteAsTheRelease(TRelease release) {
+    test::TBytes geometry = FileBytes(File(TGeometryModel::StaticClass()));
+    if (release != TRelease::GeometryIdentityKept) {
+      EXPECT_EQ(test::WithoutStringKey(geometry, "Identity"), 1);
+    }
+    EXPECT_GT(test::WithoutStringKey(geometry, "ObjectIdentity"), 0);
+    if (release == TRelease::NoHighestID) {
+      const test::TBytes key = test::TByteBuilder().Str("HighestID").Bytes();
+      const auto at = std::search(geometry.begin(), geometry.end(), key.begin(), key.end());
+      ASSERT_NE(at, geometry.end());
+      geometry.erase(at, at + std::ptrdiff_t(key.size() + 12));  // the key and an Integer item
+    }
+    PutFileBytes(File(TGeometryModel::StaticClass()), geometry);
+    for (TModelClass cls : {TBoundaryModel::StaticClass(), TMeasuringModel::StaticClass()}) {
+      test::TBytes bytes = FileBytes(File(cls));
+      if (release != TRelease::GeometryIdentityKept) {
+        EXPECT_GT(test::WithoutStringKey(bytes, "GeometryIdentity"), 0);
+      }
+      EXPECT_GT(test::WithoutStringKey(bytes, "LinkedObjectIdentity"), 0);
+      test::WithoutStringKey(bytes, "ObjectIdentity");
+      PutFileBytes(File(cls), bytes);
+    }
+  }
+  // The saved files made as that release wrote them, and opened with the dependants loaded: an object
+  // bound is then told by its name.
+  void OpenAsTheRelease(TRelease release) {
+    objectsRenumbered = true;
+    UnloadDependants();
+    ASSERT_TRUE(problem->UnLoadGeometryModel());
+    WriteAsTheRelease(release);
+    Open(dir);
+    LoadDependants();
+  }
   // Deleted as the user deletes a solid: selected, then Delete.
   void DeleteSolid(TGeomObject& solid) {
     solid.SetSelected(true);
@@ -359,6 +417,31 @@ const TIdentityCase IdentityCases[] = {
        t.LoadDependants();
      },
      TheDetectorsDependants(TFate::LeftOut)},
+    // A copy of the problem deleted the detector, and this problem takes the copy's geometry: a
+    // deletion made in another problem is no evidence that the detector is gone from this one. Its
+    // dependants stay, unconnected and named, also once saved and opened again.
+    {"CopyThatDeletedTheDetectorThenItsGeometry",
+     [](ObjectIdentityLinks& t) { t.DeleteInACopyThenLoadItsGeometry("Detector"); },
+     TheDetectorsDependants(TFate::Unconnected)},
+    // The same with the files as each release before object identities wrote them.
+    {"CopyThatDeletedTheDetectorThenItsGeometry_GeometryIdentityKept",
+     [](ObjectIdentityLinks& t) {
+       t.OpenAsTheRelease(TRelease::GeometryIdentityKept);
+       t.DeleteInACopyThenLoadItsGeometry("Detector");
+     },
+     TheDetectorsDependants(TFate::Unconnected)},
+    {"CopyThatDeletedTheDetectorThenItsGeometry_HighestIDKept",
+     [](ObjectIdentityLinks& t) {
+       t.OpenAsTheRelease(TRelease::HighestIDKept);
+       t.DeleteInACopyThenLoadItsGeometry("Detector");
+     },
+     TheDetectorsDependants(TFate::Unconnected)},
+    {"CopyThatDeletedTheDetectorThenItsGeometry_NoHighestID",
+     [](ObjectIdentityLinks& t) {
+       t.OpenAsTheRelease(TRelease::NoHighestID);
+       t.DeleteInACopyThenLoadItsGeometry("Detector");
+     },
+     TheDetectorsDependants(TFate::Unconnected)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObjectIdentityLinksTest, ::testing::ValuesIn(IdentityCases),
@@ -442,13 +525,7 @@ TEST_F(ObjectIdentityLinks, LinksStoringNoObjectIdentityKeepTheirObjectsThroughC
       [](ObjectIdentityLinks& t) {
         t.UnloadDependants();
         ASSERT_TRUE(t.problem->UnLoadGeometryModel());
-        for (TModelClass cls :
-             {TGeometryModel::StaticClass(), TBoundaryModel::StaticClass(), TMeasuringModel::StaticClass()}) {
-          test::TBytes bytes = FileBytes(t.File(cls));
-          test::WithoutStringKey(bytes, "ObjectIdentity");
-          test::WithoutStringKey(bytes, "LinkedObjectIdentity");
-          PutFileBytes(t.File(cls), bytes);
-        }
+        t.WriteAsTheRelease(TRelease::GeometryIdentityKept);
         t.Open(t.dir);
         TGeomObject* source = t.Named("Source");
         TGeomObject* detector = t.Named("Detector");
@@ -551,10 +628,6 @@ TEST_F(ObjectIdentityLinks, OfTwoObjectsOfOneStoredIdentityLinksBindTheOneOfThei
 
 // --- files of earlier releases ---
 
-// The two releases before objects had identities: the later kept the highest ID it gave and bound
-// a link into its own geometry by the ID; the earlier kept neither and bound by ID and name.
-enum class TRelease { HighestIDKept, NoHighestID };
-
 struct TEarlierCase {
   const char* name;
   // What that release did to the files, with the dependants unloaded (the geometry saved).
@@ -563,30 +636,7 @@ struct TEarlierCase {
 };
 
 class EarlierReleaseLinksTest : public ObjectIdentityLinks,
-                                public ::testing::WithParamInterface<std::tuple<TEarlierCase, TRelease>> {
- public:
-  // The files as that release wrote them: no identity anywhere (neither the geometry's, the objects'
-  // nor the links'), and the highest ID only where it kept it.
-  void WriteAsTheRelease(TRelease release) {
-    test::TBytes geometry = FileBytes(File(TGeometryModel::StaticClass()));
-    EXPECT_EQ(test::WithoutStringKey(geometry, "Identity"), 1);
-    EXPECT_GT(test::WithoutStringKey(geometry, "ObjectIdentity"), 0);
-    if (release == TRelease::NoHighestID) {
-      const test::TBytes key = test::TByteBuilder().Str("HighestID").Bytes();
-      const auto at = std::search(geometry.begin(), geometry.end(), key.begin(), key.end());
-      ASSERT_NE(at, geometry.end());
-      geometry.erase(at, at + std::ptrdiff_t(key.size() + 12));  // the key and an Integer item
-    }
-    PutFileBytes(File(TGeometryModel::StaticClass()), geometry);
-    for (TModelClass cls : {TBoundaryModel::StaticClass(), TMeasuringModel::StaticClass()}) {
-      test::TBytes bytes = FileBytes(File(cls));
-      EXPECT_GT(test::WithoutStringKey(bytes, "GeometryIdentity"), 0);
-      EXPECT_GT(test::WithoutStringKey(bytes, "LinkedObjectIdentity"), 0);
-      test::WithoutStringKey(bytes, "ObjectIdentity");
-      PutFileBytes(File(cls), bytes);
-    }
-  }
-};
+                                public ::testing::WithParamInterface<std::tuple<TEarlierCase, TRelease>> {};
 
 TEST_P(EarlierReleaseLinksTest, EveryDependantBindsWhereThatReleaseBoundItBeforeAndAfterSaveAllAndAReopen) {
   const auto& c = std::get<0>(GetParam());
@@ -655,6 +705,68 @@ INSTANTIATE_TEST_SUITE_P(Cases, EarlierReleaseLinksTest,
                            return std::string(std::get<0>(info.param).name) +
                                   (std::get<1>(info.param) == TRelease::HighestIDKept ? "_HighestIDKept"
                                                                                       : "_NoHighestID");
+                         });
+
+// Compress IDs on the files of an earlier release, the dependants not loaded: it loads and binds them,
+// and writes them, so that neither the geometry saved alone afterwards nor the geometry left unsaved
+// leaves a link unconnected at the next open.
+class CompressIDsOnEarlierFilesTest : public ObjectIdentityLinks,
+                                      public ::testing::WithParamInterface<std::tuple<TRelease, bool>> {};
+
+TEST_P(CompressIDsOnEarlierFilesTest, EveryLinkKeepsItsObjectWhetherTheGeometryIsSavedAloneOrNot) {
+  const auto [release, geometrySaved] = GetParam();
+  objectsRenumbered = true;
+  Run(
+      [release = release, geometrySaved = geometrySaved](ObjectIdentityLinks& t) {
+        t.UnloadDependants();
+        ASSERT_TRUE(t.problem->UnLoadGeometryModel());
+        t.WriteAsTheRelease(release);
+        t.Open(t.dir);
+        ASSERT_TRUE(t.problem->CompressGeometryIDs());
+        if (geometrySaved) {
+          ASSERT_TRUE(t.problem->SaveGeometryModel());
+        }
+        t.Open(t.dir);
+        t.LoadDependants();
+      },
+      AllBound);
+}
+
+// New IDs are a change of the geometry that a save writes, as are the links of the dependants loaded
+// before, which name the old IDs in their files: the forms hear of it, and what keeps count of unsaved
+// work asks before they are left unsaved.
+TEST_F(ObjectIdentityLinks, CompressIDsTellsTheFormsTheGeometryChanged) {
+  class TRecorder : public TMessageTarget {
+   public:
+    void Dispatch(TMessage& message) override { messages.push_back(message.Msg); }
+    std::vector<Cardinal> messages;
+  };
+  MakeScene();
+  ASSERT_TRUE(problem->SaveAll());
+  TRecorder forms;
+  ASSERT_TRUE(problem->CompressGeometryIDs());
+  EXPECT_NE(std::find(forms.messages.begin(), forms.messages.end(), WM_GEOMETRYCHANGED), forms.messages.end());
+}
+
+std::string ReleaseName(TRelease release) {
+  switch (release) {
+    case TRelease::GeometryIdentityKept:
+      return "GeometryIdentityKept";
+    case TRelease::HighestIDKept:
+      return "HighestIDKept";
+    case TRelease::NoHighestID:
+      break;
+  }
+  return "NoHighestID";
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, CompressIDsOnEarlierFilesTest,
+                         ::testing::Combine(::testing::Values(TRelease::GeometryIdentityKept, TRelease::HighestIDKept,
+                                                              TRelease::NoHighestID),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                           return ReleaseName(std::get<0>(info.param)) +
+                                  (std::get<1>(info.param) ? "_GeometrySavedAlone" : "_GeometryNotSaved");
                          });
 
 }  // namespace

@@ -5,8 +5,8 @@ run's own costs recorded so that the next run deals by them, and a shard passed 
 tests reported.
 
 usage: run-tests-in-shards-test.py [<sample program>]: a GoogleTest program with the tests
-Sample.Passes, Sample.IsSkipped, Sample.EndsTheProcess (ends the process with status 0) and
-Sample.FailsIfItRuns (scripts/tests/shard-sample-program.cpp); without it the tests that run it are
+Sample.Passes, Sample.IsSkipped, Sample.EndsTheProcess (ends the process with status 0), Sample.Fails
+(reports its failure, the process goes on) and Sample.FailsIfItRuns (scripts/tests/shard-sample-program.cpp); without it the tests that run it are
 skipped."""
 
 import contextlib
@@ -190,6 +190,25 @@ class EveryDealtTestReports(unittest.TestCase):
             failed, _ = shards.run_all([], jobs, 1)
         self.assertEqual(failed, [("Sample.EndsTheProcess", "it ended with status 0 before each of its tests "
                                    "reported; it ended in Sample.EndsTheProcess")], out.getvalue())
+
+    def test_a_test_that_reported_its_failure_is_named_failed_and_the_process_ended_in_none(self):
+        failed, spent, out = self.run_shard(["Sample.Passes", "Sample.Fails", "Sample.IsSkipped"])
+        self.assertEqual([why for _, why in failed], ["it ended with status 1; failed: Sample.Fails"], out)
+        self.assertCountEqual(spent, ["Sample.Passes", "Sample.IsSkipped"])
+
+    def test_of_a_failed_test_and_one_the_process_ended_in_each_is_named_for_what_it_did(self):
+        failed, _, out = self.run_shard(["Sample.Fails", "Sample.EndsTheProcess", "Sample.FailsIfItRuns"])
+        self.assertEqual([why for _, why in failed],
+                         ["it ended with status 0 before each of its tests reported; failed: Sample.Fails; "
+                          "it ended in Sample.EndsTheProcess; 1 of its tests did not run: Sample.FailsIfItRuns"], out)
+
+    def test_a_parameterised_case_that_failed_is_named_by_its_name_alone(self):
+        shards.CASES.clear()
+        shards.CASES["p shard 1/1 (2 tests)"] = {"Cases/S.a/0": "Cases/S.a/0", "S.b": "S.b"}
+        output = ("[ RUN      ] Cases/S.a/0\n[  FAILED  ] Cases/S.a/0, where GetParam() = (1, 2) (4 ms)\n"
+                  "[ RUN      ] S.b\n[       OK ] S.b (1 ms)\n[  FAILED  ] 1 test, listed below:\n"
+                  "[  FAILED  ] Cases/S.a/0, where GetParam() = (1, 2)\n")
+        self.assertEqual(shards.verdict("p shard 1/1 (2 tests)", 1, output), "it ended with status 1; failed: Cases/S.a/0")
 
     def test_a_reported_line_after_text_written_without_a_lines_end_still_counts(self):
         shards.CASES.clear()

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <sys/uio.h>
 #include <xcb/xcb.h>
@@ -63,6 +64,29 @@ bool MappedOnTheServer(xcb_window_t window) {
   return mapped;
 }
 
+// The window manager owns a screen once it holds the screen's manager selection (WM_S0) and has
+// named its check window on the root (_NET_SUPPORTING_WM_CHECK): only then does it frame the
+// windows mapped after it, and a program that starts before reads a root without its support list.
+bool ManagerOwnsTheScreen(const QString& display) {
+  const QByteArray name = display.toLatin1();
+  xcb_connection_t* c = xcb_connect(name.constData(), nullptr);
+  bool owned = false;
+  if (!xcb_connection_has_error(c)) {
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, Atom(c, "WM_S0")), nullptr);
+    xcb_get_property_reply_t* check = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, RootWindow(c), Atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+    owned = owner && owner->owner != XCB_WINDOW_NONE && check && xcb_get_property_value_length(check) >= 4;
+    free(owner);
+    free(check);
+  }
+  xcb_disconnect(c);
+  return owned;
+}
+
+// What the window manager has said so far, for a failure's report.
+QString OutputOf(QProcess& process) { return QString::fromLocal8Bit(process.readAll()); }
+
 }  // namespace
 
 bool UnderOwnWindowManager() { return qEnvironmentVariable(ChildVariable) == QLatin1String("1"); }
@@ -93,9 +117,25 @@ bool WindowManagerAvailable() {
   env.insert("QT_QPA_PLATFORM", "xcb");
   TOwnProcess manager;
   manager.Process.setProcessEnvironment(env);
+  manager.Process.setProcessChannelMode(QProcess::MergedChannels);
   manager.Process.start(openbox, {});
   if (!manager.Process.waitForStarted(5000)) return ::testing::AssertionFailure() << "openbox did not start";
-  WaitUntil([] { return false; }, 1500);  // openbox takes over the screen
+  QString managerOutput;
+  const auto managerGone = [&](const char* when) {
+    managerOutput += OutputOf(manager.Process);
+    return ::testing::AssertionFailure() << "openbox no longer runs " << when << " (exit status "
+                                         << manager.Process.exitCode() << "); it said:\n"
+                                         << managerOutput.toStdString();
+  };
+  // On a loaded machine openbox took over two seconds to take the screen.
+  if (!WaitUntil([&] { return manager.Process.state() != QProcess::Running || ManagerOwnsTheScreen(display); },
+                 30000) ||
+      manager.Process.state() != QProcess::Running) {
+    if (manager.Process.state() != QProcess::Running) return managerGone("before it took the screen");
+    return ::testing::AssertionFailure() << "openbox did not take the screen " << display.toStdString()
+                                         << " within 30 s; it said:\n"
+                                         << (managerOutput + OutputOf(manager.Process)).toStdString();
+  }
 
   env.insert(ChildVariable, "1");
   const QString filter = QString::fromStdString("--gtest_filter=" + suite + ".*:-" + suite +
@@ -105,6 +145,7 @@ bool WindowManagerAvailable() {
   // unframed for over 10 s: the run is given a second chance, and a placement fault fails both.
   QString outputs;
   for (int attempt = 0; attempt < 2; ++attempt) {
+    if (manager.Process.state() != QProcess::Running) return managerGone("before the run");
     TOwnProcess child;
     child.Process.setProcessEnvironment(env);
     child.Process.setProcessChannelMode(QProcess::MergedChannels);
@@ -114,11 +155,14 @@ bool WindowManagerAvailable() {
       return ::testing::AssertionFailure() << "the run under the window manager did not end";
     const QString output = QString::fromLocal8Bit(child.Process.readAll());
     outputs += output;
+    if (manager.Process.state() != QProcess::Running) return managerGone("after the run") << "\n" << outputs.toStdString();
     if (child.Process.exitStatus() == QProcess::NormalExit && child.Process.exitCode() == 0 &&
         output.contains(passedLine))
       return ::testing::AssertionSuccess();
   }
-  return ::testing::AssertionFailure() << outputs.toStdString();
+  managerOutput += OutputOf(manager.Process);
+  return ::testing::AssertionFailure() << outputs.toStdString() << "\nopenbox ran throughout; it said:\n"
+                                       << managerOutput.toStdString();
 }
 
 // The native window of the widget's window now: a window whose flags change is made anew, and the
@@ -213,6 +257,44 @@ bool PositionAskedByTheProgram(const QWidget& w) {
 
 bool MappedOnTheServer(const QWidget& w) { return MappedOnTheServer(XWindowOf(w)); }
 
+std::string ServerStateOf(const QWidget& w) {
+  xcb_connection_t* c = Connection();
+  if (!c) return "no X server";
+  const xcb_window_t window = XWindowOf(w);
+  std::string state = "window " + std::to_string(window) + ": ";
+  xcb_get_window_attributes_reply_t* attributes =
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+  if (!attributes) return state + "unknown to the server";
+  state += attributes->map_state == XCB_MAP_STATE_VIEWABLE   ? "mapped"
+           : attributes->map_state == XCB_MAP_STATE_UNVIEWABLE ? "mapped, not viewable"
+                                                              : "unmapped";
+  free(attributes);
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+  if (tree) state += tree->parent == RootWindow(c) ? ", on the root" : ", in frame " + std::to_string(tree->parent);
+  free(tree);
+  const auto cardinals = [&](const char* name, xcb_atom_t type) {
+    std::string text = std::string(", ") + name + " ";
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, Atom(c, name), type, 0, 4), nullptr);
+    const int count = reply ? xcb_get_property_value_length(reply) / 4 : 0;
+    if (count == 0) text += "none";
+    for (int i = 0; i < count; ++i)
+      text += (i ? " " : "") + std::to_string(static_cast<const std::uint32_t*>(xcb_get_property_value(reply))[i]);
+    free(reply);
+    return text;
+  };
+  state += cardinals("_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+  // WM_STATE: 0 withdrawn, 1 normal, 3 iconic; the window manager sets it when it manages the window.
+  state += cardinals("WM_STATE", Atom(c, "WM_STATE"));
+  const QRect frame = FrameFromTheServer(window), qtFrame = w.frameGeometry();
+  const auto text = [](const QRect& r) {
+    return "(" + std::to_string(r.x()) + ", " + std::to_string(r.y()) + ", " + std::to_string(r.width()) + " x " +
+           std::to_string(r.height()) + ")";
+  };
+  return state + ", frame on the server " + text(frame) + ", Qt's frame " + text(qtFrame) + ", client " +
+         text(w.geometry());
+}
+
 // While the window manager takes a frame apart the server's answers change from one request to
 // the next; a request that fails answers no.
 bool WithdrawnOnTheServer(const QWidget& w) {
@@ -229,7 +311,7 @@ bool WithdrawnOnTheServer(const QWidget& w) {
   return withdrawn;
 }
 
-bool FramedAndSettled(const QWidget& w) {
+::testing::AssertionResult FramedAndSettled(const QWidget& w) {
   const bool framed = WaitUntil(
       [&] {
         const QRect frame = FrameFromTheServer(w);
@@ -237,7 +319,9 @@ bool FramedAndSettled(const QWidget& w) {
       },
       30000);
   WaitUntil([] { return false; }, 400);  // the window manager's last moves
-  return framed;
+  if (framed) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "\"" << w.objectName().toStdString() << "\" got no frame within 30 s ("
+                                       << (w.isVisible() ? "" : "hidden; ") << ServerStateOf(w) << ")";
 }
 
 namespace {

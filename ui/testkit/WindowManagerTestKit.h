@@ -24,9 +24,10 @@ bool UnderOwnWindowManager();
 // Whether Xvfb and openbox are installed (scripts/install-deps.sh installs both).
 bool WindowManagerAvailable();
 
-// Starts an X server and openbox, runs this test program there with the tests of suite (but the
+// Starts an X server and openbox, waits until openbox owns the screen, runs this test program there with the tests of suite (but the
 // parent test itself, named RunsOnAServerWithAWindowManagerOfItsOwn), and succeeds when all of
-// them (expected of them) passed.
+// them (expected of them) passed. openbox must run before and after each run; a failure tells what
+// it said.
 ::testing::AssertionResult RunUnderOwnWindowManager(const std::string& suite, int expected);
 
 // A window of the X server, by its id.
@@ -60,11 +61,17 @@ bool PositionAskedByTheProgram(const QWidget& w);
 // Whether the window is mapped and viewable on the server: the window manager shows it.
 bool MappedOnTheServer(const QWidget& w);
 
+// What the server holds for the window, for a failure's report: whether it is mapped, its parent (the
+// root, or the window manager's frame), the frame extents and the manager's WM_STATE, its frame
+// there and as Qt has it.
+std::string ServerStateOf(const QWidget& w);
+
 // Whether the window manager has let the hidden window go: unmapped and back on the root window.
 bool WithdrawnOnTheServer(const QWidget& w);
 
-// Waits until the server has the window framed and the window manager's moves have settled.
-bool FramedAndSettled(const QWidget& w);
+// Waits until the server has the window framed and the window manager's moves have settled; a
+// failure tells what the server holds for the window.
+::testing::AssertionResult FramedAndSettled(const QWidget& w);
 
 // Clicks the left mouse button at point (root coordinates) through the X server, as a person's
 // mouse does (the server's test extension): the click goes to whatever window lies there.

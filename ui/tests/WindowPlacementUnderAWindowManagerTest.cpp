@@ -32,7 +32,7 @@ namespace veltra {
 namespace {
 
 // Shows a top-level window of that size asked for at corner, and waits until the window manager
-// framed it.
+// framed it. The frames are the server's: what the window manager did, whatever Qt has heard of it.
 std::unique_ptr<QWidget> ShowFramed(const char* name, const QPoint& corner, const QSize& size) {
   auto w = std::make_unique<QWidget>();
   w->setObjectName(name);
@@ -40,18 +40,16 @@ std::unique_ptr<QWidget> ShowFramed(const char* name, const QPoint& corner, cons
   w->resize(size);
   w->move(corner);
   w->show();
-  EXPECT_TRUE(testing::WaitUntil([&] { return w->isVisible() && w->frameGeometry() != w->geometry(); }, 30000))
-      << name << " got no frame";
-  testing::WaitUntil([] { return false; }, 300);  // the window manager's last moves
+  EXPECT_TRUE(testing::FramedAndSettled(*w));
   return w;
 }
 
 void ExpectOnTheScreen(const QWidget& w, const QRect& screen) {
-  const QRect frame = w.frameGeometry();
+  const QRect frame = testing::FrameFromTheServer(w);
   EXPECT_TRUE(screen.contains(frame)) << w.objectName().toStdString() << ": frame (" << frame.x() << ", "
                                       << frame.y() << ", " << frame.width() << " x " << frame.height()
-                                      << ") beyond the screen";
-  EXPECT_GT(w.geometry().top(), frame.top()) << "the title bar above the client area";
+                                      << ") beyond the screen; " << testing::ServerStateOf(w);
+  EXPECT_GT(w.mapToGlobal(QPoint(0, 0)).y(), frame.top()) << "the title bar above the client area";
 }
 
 TEST(WindowPlacementUnderAWindowManager, FramesStayOnTheScreenAndBesideTheWindowOnTop) {
@@ -68,13 +66,13 @@ TEST(WindowPlacementUnderAWindowManager, FramesStayOnTheScreenAndBesideTheWindow
   inspector->resize(392, 700);
   inspector->move(screen.left() + 400, screen.top() + 100);
   inspector->show();
-  ASSERT_TRUE(testing::WaitUntil([&] { return inspector->frameGeometry() != inspector->geometry(); }, 30000));
-  testing::WaitUntil([] { return false; }, 300);
+  ASSERT_TRUE(testing::FramedAndSettled(*inspector));
 
   // Asked for at the screen's top over the inspector: beside it, its title bar on the screen.
   const auto top = ShowFramed("AtTheTop", QPoint(screen.left() + 450, screen.top()), QSize(300, 200));
   ExpectOnTheScreen(*top, screen);
-  EXPECT_FALSE(top->frameGeometry().intersects(inspector->frameGeometry()));
+  EXPECT_FALSE(testing::FrameFromTheServer(*top).intersects(testing::FrameFromTheServer(*inspector)))
+      << testing::ServerStateOf(*top) << "; the inspector's " << testing::ServerStateOf(*inspector);
 
   // Wider than either side: left where the window manager put it, not pushed off the screen.
   const auto wide = ShowFramed("Wide", QPoint(screen.left() + 300, screen.top() + 150), QSize(770, 500));
@@ -91,7 +89,7 @@ std::unique_ptr<TForm> ShowMainForm(const QRect& screen) {
   main->move(screen.topLeft());
   SetApplicationMainForm(main.get());
   main->show();
-  EXPECT_TRUE(testing::WaitUntil([&] { return main->frameGeometry() != main->geometry(); }, 30000));
+  EXPECT_TRUE(testing::FramedAndSettled(*main));
   return main;
 }
 
@@ -144,7 +142,8 @@ TEST(WindowPlacementUnderAWindowManager, EveryKindOfWindowHasItsFrameOnTheScreen
           },
           30000);
       EXPECT_TRUE(placed) << "frame (" << frame.x() << ", " << frame.y() << ", " << frame.width() << " x "
-                          << frame.height() << ") beyond the screen or moved further than onto it";
+                          << frame.height() << ") beyond the screen or moved further than onto it; "
+                          << testing::ServerStateOf(*w);
       w->hide();
       EXPECT_TRUE(testing::WaitUntil([&] { return testing::WithdrawnOnTheServer(*w); }, 30000)) << "still framed";
     }
@@ -238,11 +237,42 @@ TEST(WindowPlacementUnderAWindowManager, AModalWindowFromAToolWindowOnTopIsAbove
   SetApplicationMainForm(nullptr);
 }
 
+// A window the program placed by its client area, whose place Qt heard before the window manager
+// framed it, is framed where it stands and reports no move: on a loaded machine, where the window
+// manager frames late, that is how windows open. Its frame still ends on the screen once it comes.
+TEST(WindowPlacementUnderAWindowManager, AWindowFramedWhereItStandsHasItsFrameOnTheScreen) {
+  if (!testing::UnderOwnWindowManager()) GTEST_SKIP() << "runs on the X server and window manager its parent test starts";
+  ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  // The only window of the program: no other frame tells what this one's will be.
+  TForm late;
+  late.setObjectName("FramedWhereItStands");
+  late.setWindowTitle("FramedWhereItStands");
+  late.resize(300, 200);
+  late.winId();
+  testing::WaitUntil([] { return false; }, 300);
+  // Its client area in the screen's corner: only the frame, once it comes, lies beyond the screen.
+  const QRect corner(screen.right() + 1 - 300, screen.bottom() + 1 - 200, 300, 200);
+  late.setGeometry(corner);
+  testing::WaitUntil([] { return false; }, 500);  // the window system's report of that place is heard
+  late.show();
+  ASSERT_TRUE(testing::FramedAndSettled(late));
+  QRect frame;
+  EXPECT_TRUE(testing::WaitUntil(
+      [&] {
+        frame = testing::FrameFromTheServer(late);
+        return screen.contains(frame);
+      },
+      10000))
+      << "frame (" << frame.x() << ", " << frame.y() << ", " << frame.width() << " x " << frame.height()
+      << ") beyond the screen; " << testing::ServerStateOf(late);
+}
+
 // The parent: an X server and a window manager of its own, and this program run once more there.
 TEST(WindowPlacementUnderAWindowManager, RunsOnAServerWithAWindowManagerOfItsOwn) {
   if (testing::UnderOwnWindowManager()) GTEST_SKIP() << "the run under the window manager";
   if (!testing::WindowManagerAvailable()) GTEST_SKIP() << "needs Xvfb and openbox (scripts/install-deps.sh)";
-  EXPECT_TRUE(testing::RunUnderOwnWindowManager("WindowPlacementUnderAWindowManager", 3));
+  EXPECT_TRUE(testing::RunUnderOwnWindowManager("WindowPlacementUnderAWindowManager", 4));
 }
 
 }  // namespace

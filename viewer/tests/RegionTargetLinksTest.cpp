@@ -177,5 +177,33 @@ TEST_F(RegionTargetLinks, ATargetBindsTheSolidItWasChosenOnlyOrAsAnEarlierReleas
   }
 }
 
+// A region that lets go of its target (its geometry replaced or unloaded) keeps the solid's identity, and
+// binds that solid again wherever it went meanwhile: renamed, under new IDs and a new identity of its
+// geometry (Compress IDs), where neither its ID and name nor the geometry's identity find it; again
+// after a second round.
+TEST_F(RegionTargetLinks, ARegionThatLetGoOfItsTargetBindsItAgainByItsIdentity) {
+  std::unique_ptr<TFictitiousModel, void (*)(TFictitiousModel*)> regions{NewObject<TFictitiousModel>(), FreeRegions};
+  regions->SetGeometry(geometry);
+  std::string error;
+  ASSERT_NE(regions->CreateFCR(first.solid, RegionClassesInOrder().at(0), "Region", test::ClearOfTheAxis, test::Origin,
+                               error),
+            nullptr)
+      << error;
+  TFictitiousRegion* region = regions->Regions().at(0);
+  for (const char* name : {"Renamed", "Renamed again"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(regions->MergeAndRemoveConnections(error)) << error;
+    ASSERT_EQ(region->Target(), nullptr);
+    EXPECT_EQ(region->StoredTargetIdentity(), first.solid->ObjectIdentity());
+    const std::string identity = geometry->Identity();
+    first.solid->SetName(name);
+    ASSERT_TRUE(geometry->CompressObjectIDs());
+    ASSERT_NE(geometry->Identity(), identity);
+    std::string errors;
+    EXPECT_TRUE(regions->RestoreConnections(true, errors)) << errors;
+    EXPECT_EQ(region->Target(), first.solid);
+  }
+}
+
 }  // namespace
 }  // namespace veltra
