@@ -180,9 +180,9 @@ bool TGeometryModel::ReadByNames(TUntypedDataIO& untyped) {
     if (!o->ReadWithoutIdentity() && !o->ObjectIdentity().empty() &&
         (o->ObjectIdentity() == DrawnEarlierIdentity(fStoredIdentity, o->ID(), storedName) ||
          o->ObjectIdentity() == DrawnEarlierIdentity("", o->ID(), storedName)))
-      o->MarkReadWithoutIdentity(storedName);
+      o->MarkReadWithoutIdentity(o->ID(), storedName);
     if (o->ObjectIdentity().empty()) {
-      if (!o->ReadWithoutIdentity()) o->MarkReadWithoutIdentity(storedName);
+      if (!o->ReadWithoutIdentity()) o->MarkReadWithoutIdentity(o->ID(), storedName);
       o->SetObjectIdentity(NewIdentity());
       o->SetIdentityGivenAtRead(true);
     }

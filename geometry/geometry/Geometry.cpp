@@ -641,14 +641,16 @@ bool TGeomObject::SetNewID(TGeomObject* object) {
   return SetNewIDs(object->fGeneratedObjects);
 }
 
-void TGeomObject::MarkReadWithoutIdentity(const std::string& storedName) {
+void TGeomObject::MarkReadWithoutIdentity(int storedID, const std::string& storedName) {
   fReadWithoutIdentity = true;
+  fEarlierID = storedID;
   fEarlierName = storedName;
 }
 
 void TGeomObject::ForgetReadWithoutIdentity() {
   fReadWithoutIdentity = false;
   fEarlierName.clear();
+  fEarlierID = -1;
   fIdentityGivenAtRead = false;
 }
 
@@ -1030,7 +1032,10 @@ bool TGeomObject::LoadByNames(TUntypedDataIO& untyped) {
   untyped.WriteData("ID");
   untyped.WriteData(std::int32_t(fID));
   if (!fObjectIdentity.empty()) untyped.WriteNamedData("ObjectIdentity", fObjectIdentity);
-  if (fReadWithoutIdentity) untyped.WriteNamedData("EarlierName", fEarlierName);
+  if (fReadWithoutIdentity) {
+    untyped.WriteNamedData("EarlierID", std::int32_t(fEarlierID));
+    untyped.WriteNamedData("EarlierName", fEarlierName);
+  }
   if (!fSharedStoredIdentity.empty()) untyped.WriteNamedData("SharedIdentity", fSharedStoredIdentity);
   if (!TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "LocalSystem", fLCSys)) return false;
   untyped.WriteData("Owners");
@@ -1073,6 +1078,7 @@ bool TGeomObject::ReadByName(const std::string& dataname, TUntypedDataIO& untype
     if (named.empty()) named = ClassName();
     return ReadStoredIdentity(untyped, dataname, named, "none", fSharedStoredIdentity);
   }
+  if (dataname == "EarlierID") return untyped.TryReadObjectIDByAttribute(fEarlierID, fName, dataname);
   if (dataname == "EarlierName") {
     if (!untyped.TryReadDataByAttribute(fEarlierName)) return false;
     fReadWithoutIdentity = true;
@@ -1198,7 +1204,7 @@ void TGeomObject::SetRestoreGeometryInfo(const std::string& name, int id) {
 
 void TGeomObject::AssignRestoreGeometryInfo(TGeomObject* geom) {
   if (geom) {
-    SetRestoreGeometryInfo(geom->Name(), geom->ID());
+    SetRestoreGeometryInfo(geom->LinkedName(), geom->LinkedID());
     // An identity only given at this read names the object in this session alone: the link keeps
     // none, and binds again as the release that wrote the geometry's file bound it.
     fRestoreObjectIdentity = geom->IdentityGivenAtRead() ? std::string() : geom->ObjectIdentity();
@@ -1208,7 +1214,7 @@ void TGeomObject::AssignRestoreGeometryInfo(TGeomObject* geom) {
 
 void TGeomObject::LoadGeometryIDAttributesToUntyped(TGeomObject* geom, TUntypedDataIO& untyped) {
   if (geom)
-    geom->LoadIDAttributesToUntyped(untyped);
+    TryLoadIDAttributesToUntyped(untyped, geom->LinkedID(), geom->LinkedName());
   else if (!fRestoreGeometryIDs.empty())
     TryLoadIDAttributesToUntyped(untyped, fRestoreGeometryIDs[0], fRestoreGeometryNames[0]);
   else
@@ -1333,7 +1339,8 @@ int IndexByMatch(int id, const std::string& name, TLinkMatch match, const TGeomO
   if (match == TLinkMatch::lmNone || id < 0) return -1;
   for (std::size_t i = 0; i < objects.size(); ++i) {
     const TGeomObject* o = objects[i];
-    if (!o || o->ID() != id || !filter(*o)) continue;
+    // An object read without an identity is named by the links of its file as that file stored it.
+    if (!o || (o->ReadWithoutIdentity() ? o->EarlierID() : o->ID()) != id || !filter(*o)) continue;
     switch (match) {
       case TLinkMatch::lmID:
         return int(i);

@@ -100,9 +100,17 @@ class TGeomObject : public TPersistent {
   // one, which no other object can have. It is marked as read so, with the name that file stored it
   // under (kept in its files from then on, "EarlierName"): a link of an earlier release, which stores
   // no object identity, binds only an object so marked, never one made since or copied.
+  // The ID and name such a file stored it under (kept in its files, "EarlierID", "EarlierName"): the
+  // links of that file name it so whatever IDs and names it has been given since (Compress IDs, a
+  // rename), and a link saved while its identity is only given at a read names it so again.
   bool ReadWithoutIdentity() const { return fReadWithoutIdentity; }
   const std::string& EarlierName() const { return fEarlierName; }
-  void MarkReadWithoutIdentity(const std::string& storedName);
+  int EarlierID() const { return fEarlierID; }
+  void MarkReadWithoutIdentity(int storedID, const std::string& storedName);
+  // The ID and name a link to the object stores: those it was read under while its identity is only
+  // given at this read (the link then stores no object identity), else its own.
+  int LinkedID() const { return fIdentityGivenAtRead ? fEarlierID : fID; }
+  const std::string& LinkedName() const { return fIdentityGivenAtRead ? fEarlierName : fName; }
   void ForgetReadWithoutIdentity();
   // Whether the identity was only given at this read: its geometry file does not hold it yet. A link
   // saved meanwhile stores what finds the object at the next open instead (no object identity).
@@ -444,6 +452,7 @@ class TGeomObject : public TPersistent {
   std::string fObjectIdentity;
   bool fReadWithoutIdentity = false;
   std::string fEarlierName;
+  int fEarlierID = -1;
   bool fIdentityGivenAtRead = false;
   bool fIdentityTakenFromLink = false;
   std::string fSharedStoredIdentity;

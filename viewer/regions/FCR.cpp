@@ -439,8 +439,8 @@ void TFictitiousRegion::AttachTarget(TBaseSolid* value) {
     return;
   }
   if (fTarget) {
-    _TargetID = fTarget->ID();
-    _TargetName = fTarget->Name();
+    _TargetID = fTarget->LinkedID();
+    _TargetName = fTarget->LinkedName();
     _TargetIdentity = fTarget->ObjectIdentity();
   }
   fTarget = nullptr;
@@ -866,8 +866,8 @@ bool TFictitiousRegion::LoadByNames(TUntypedDataIO& untyped) {
   untyped.WriteNamedData("Name", fName);
   untyped.WriteNamedData("ID", fID);
   TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "System", fLCS);
-  untyped.WriteNamedData("TargetID", fTarget ? std::int32_t(fTarget->ID()) : _TargetID);
-  untyped.WriteNamedData("TargetName", fTarget ? fTarget->Name() : _TargetName);
+  untyped.WriteNamedData("TargetID", fTarget ? std::int32_t(fTarget->LinkedID()) : _TargetID);
+  untyped.WriteNamedData("TargetName", fTarget ? fTarget->LinkedName() : _TargetName);
   untyped.WriteNamedData("TargetGeometry", _TargetGeometry);
   // An identity only given at this read is not in the geometry's file: the target stores none then.
   untyped.WriteNamedData("TargetIdentity", fTarget ? (fTarget->IdentityGivenAtRead() ? std::string() : fTarget->ObjectIdentity())
