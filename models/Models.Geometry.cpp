@@ -111,6 +111,13 @@ bool TGeometryModel::LoadByNames(TUntypedDataIO& untyped) {
   untyped.WriteNamedData("Identity", Identity());
   if (fStandsInForMissingFile) untyped.WriteNamedData("StandsInForMissingFile", true);
   if (fEarlierLinks != TLinkMatch::lmIDAndName) untyped.WriteNamedData("EarlierLinks", std::int32_t(fEarlierLinks));
+  // The identities given at the read are stored from now on: links saved afterwards may store them.
+  fIdentityGivenAtRead = false;
+  for (TGeomObject* o : fObjects)
+    if (o) {
+      o->SetIdentityGivenAtRead(false);
+      o->SetIdentityRenewedAtRead(false);
+    }
   return true;
 }
 
@@ -158,18 +165,32 @@ bool TGeometryModel::ReadByNames(TUntypedDataIO& untyped) {
     fEarlierLinks = TLinkMatch::lmIDAndName;
   else
     fEarlierLinks = fReadHighestID ? TLinkMatch::lmID : TLinkMatch::lmIDAndNameInOwn;
-  // An object read without an identity gets the one its stored place gives; two objects stored with
-  // one identity (a damaged file) cannot both be the object a link names: the later gets a new one.
+  fOwnFile = true;
+  fIdentityGivenAtRead = fStoredIdentity.empty();
+  // An identity that is not stored is unknown: the object gets a new one, which no other object can
+  // have, and is marked as read so (links of earlier releases bind only such an object). Two objects
+  // stored with one identity (a damaged file, a copied record) cannot both keep it: the later gets a
+  // new one, and links of that identity bind the one of their ID and name.
   std::unordered_set<std::string> given;
   for (TGeomObject* o : fObjects) {
     if (!o) continue;
+    const std::string& storedName = o->NameAsRead().empty() ? o->Name() : o->NameAsRead();
+    // The release before this one stored an identity it drew from the object's ID and name, which the
+    // links that release's predecessors wrote do not store: the object was read without one.
+    if (!o->ReadWithoutIdentity() && !o->ObjectIdentity().empty() &&
+        (o->ObjectIdentity() == DrawnEarlierIdentity(fStoredIdentity, o->ID(), storedName) ||
+         o->ObjectIdentity() == DrawnEarlierIdentity("", o->ID(), storedName)))
+      o->MarkReadWithoutIdentity(o->ID(), storedName);
     if (o->ObjectIdentity().empty()) {
-      const std::string& stored = o->NameAsRead().empty() ? o->Name() : o->NameAsRead();
-      o->SetObjectIdentity(EarlierObjectIdentity(fStoredIdentity, o->ID(), stored));
+      if (!o->ReadWithoutIdentity()) o->MarkReadWithoutIdentity(o->ID(), storedName);
+      o->SetObjectIdentity(NewIdentity());
+      o->SetIdentityGivenAtRead(true);
     }
     if (!given.insert(o->ObjectIdentity()).second) {
       untyped.NoteRepair(RepairText("ObjectIdentity", o->Name(), Quoted(o->ObjectIdentity()),
                                     "a new identity (another object of the file has it)"));
+      o->SetSharedStoredIdentity(o->ObjectIdentity());
+      o->SetIdentityRenewedAtRead(true);
       o->SetObjectIdentity(NewIdentity());
       given.insert(o->ObjectIdentity());
     }
@@ -183,13 +204,36 @@ const std::string& TGeometryModel::Identity() const {
 }
 
 void TGeometryModel::StampLinks(const TGeomObjectArray& dependants) const {
+  // An identity only given at this read is not in the file: the link stores none, and binds at the
+  // next open as the release that wrote the file bound it.
+  const std::string stamp = fIdentityGivenAtRead ? std::string() : Identity();
   for (TGeomObject* d : dependants)
-    if (d && d->LinkedGeometryObject()) d->SetRestoreGeometryIdentity(Identity());
+    if (d && d->LinkedGeometryObject()) d->SetRestoreGeometryIdentity(stamp);
 }
 
 void TGeometryModel::JudgeLinks(const TGeomObjectArray& dependants) const {
   for (TGeomObject* d : dependants)
-    if (d) d->JudgeRestoreGeometry(Identity(), fStandsInForMissingFile, fEarlierLinks);
+    if (d) d->JudgeRestoreGeometry(Identity(), fStandsInForMissingFile, fEarlierLinks, fOwnFile, fIdentityGivenAtRead);
+}
+
+void TGeometryModel::SetEarlierLinksForeign() {
+  fEarlierLinks = TLinkMatch::lmIDAndName;
+  // Another problem's objects: what links of this problem's earlier files name by ID is not among
+  // them, and their identities are this problem's own from now on.
+  fOwnFile = false;
+  fIdentityGivenAtRead = false;
+  for (TGeomObject* o : fObjects)
+    if (o) o->ForgetReadWithoutIdentity();
+}
+
+TStringArray TGeometryModel::TakeIdentitiesTakenFromLinks() {
+  TStringArray names;
+  for (TGeomObject* o : fObjects)
+    if (o && o->IdentityTakenFromLink()) {
+      names.push_back(o->Name());
+      o->SetIdentityTakenFromLink(false);
+    }
+  return names;
 }
 
 void TGeometryModel::KeepIDsGiven(int upTo) {

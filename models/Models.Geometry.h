@@ -36,12 +36,13 @@
 // standing in ("StandsInForMissingFile"), so that every open tells it until the user supplies the file.
 //
 // Every object has an identity of its own as well ("ObjectIdentity" in its record; Geometry.h), and a
-// link that stores it binds that object alone. An object read from a file that stored none gets one
-// drawn from its stored place (EarlierObjectIdentity), the same at every open until the file is
-// written again.
-// Links stored with no identity at all (files of earlier releases) bind as the release that wrote the
-// geometry bound them ("EarlierLinks", an ordinal of TLinkMatch, stored when not by ID and name): a
-// file that holds a highest ID but no identity bound them by ID, one holding neither by ID and name.
+// link that stores it binds that object alone. An identity that is not stored is unknown: an object
+// read from a file that stored none gets a new one and is marked as read so ("EarlierName").
+// Links stored with no object identity (files of earlier releases) bind, in the problem's own
+// geometry file, only objects so marked, as the release that wrote the geometry bound them
+// ("EarlierLinks", an ordinal of TLinkMatch, stored when not by ID and name): a file that holds a
+// highest ID but no identity bound them by ID, one holding neither by ID and name. In another
+// problem's geometry they bind by ID and name, a mesh only to a face of the solid it names.
 
 #include <algorithm>
 #include <cstddef>
@@ -86,8 +87,8 @@ class TGeometryModel : public TVisualModel {
   bool LoadByNames(TUntypedDataIO& untyped) override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
   // A stored highest ID below an ID the objects hold is raised to theirs, one beyond LastKeepableID
-  // brought to it, and the repair noted. Then gives every object read without an identity its own
-  // (EarlierObjectIdentity), and decides how links of earlier releases bind.
+  // brought to it, and the repair noted. Then gives every object read without an identity a new one
+  // (marked as read so), and decides how links of earlier releases bind.
   bool ReadByNames(TUntypedDataIO& untyped) override;
 
   // --- the model protocol ---
@@ -157,7 +158,16 @@ class TGeometryModel : public TVisualModel {
   // release that wrote its file bound them when it is the problem's own file; by ID and name in
   // another one (SetEarlierLinksForeign), and after Compress IDs.
   TLinkMatch EarlierLinkMatch() const { return fEarlierLinks; }
-  void SetEarlierLinksForeign() { fEarlierLinks = TLinkMatch::lmIDAndName; }
+  void SetEarlierLinksForeign();
+  // Whether the model holds what the problem's own geometry file held (not another problem's file,
+  // Load Geometry Model From): only there does a link that stores no object identity bind, and only
+  // to an object read from a file that stored none.
+  bool LinksInOwnFile() const { return fOwnFile; }
+  // Whether the identity of the model was only given at this read (its file stored none).
+  bool IdentityGivenAtRead() const { return fIdentityGivenAtRead; }
+  // The names of the objects that took at this read the identity their links store (an earlier release
+  // that saved the file again had dropped it); each is given once.
+  TStringArray TakeIdentitiesTakenFromLinks();
   // The model was read from another problem's file (Load Geometry Model From): the IDs that file gave
   // and knows to be gone are that problem's history, not the one the problem's links were made in. The
   // model takes a new identity, so that no link stored before is judged by that history: it binds by
@@ -363,6 +373,8 @@ class TGeometryModel : public TVisualModel {
   bool fReadHighestID = false;
   int fStoredEarlierLinks = -1;
   TLinkMatch fEarlierLinks = TLinkMatch::lmIDAndName;
+  bool fOwnFile = true;
+  bool fIdentityGivenAtRead = false;
 };
 
 // Registers TGeometryModel in the model hierarchy (beginning it when needed); safe to call again.

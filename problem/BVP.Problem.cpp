@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -942,6 +943,33 @@ bool TPhysicalProblem::RestoreModelConnectionsLogged(bool trylater, TBaseModel* 
     TellInBox(text);
     errors.clear();
     restored = model->RestoreConnections(trylater, errors);
+  }
+  // An earlier release that saved the geometry file again dropped the identities it did not know: the
+  // objects took back those their links store, which the file holds once the geometry is saved.
+  if (dependant)
+    if (const TStringArray taken = fGeometryModel->TakeIdentitiesTakenFromLinks(); !taken.empty()) {
+      const std::string text = "The geometry file stores no identity for " + QuotedList(taken) +
+                               " (saved again by an earlier release): each takes again the one " +
+                               model->NameAndType() + " is linked to, kept once the geometry is saved.";
+      Warning(text);
+      TellInBox(text);
+    }
+  // Of two objects the geometry file stored with one identity, the later was given a new one at the
+  // read: the links of that identity bound the one of their ID and name, and those bound to the
+  // renewed one are named with it.
+  if (dependant) {
+    std::map<std::string, TStringArray> renewed;
+    for (TObject* o : model->GetBasicModelObjects())
+      if (const auto* g = AsClass<TGeomObject>(o); g && g->LinkedGeometryObject() &&
+                                                   g->LinkedGeometryObject()->IdentityRenewedAtRead())
+        renewed[g->LinkedGeometryObject()->Name()].push_back(g->Name());
+    for (const auto& [object, bound] : renewed) {
+      const std::string text = Quoted(object) + " was given a new identity at the read, as another object of " +
+                               "the geometry file stores its identity: " + model->NameAndType() +
+                               " binds it by ID and name for " + QuotedList(bound) + ".";
+      Warning(text);
+      TellInBox(text);
+    }
   }
   // What stays unconnected links to an object this geometry does not hold (another file, a stand-in,
   // an object of another name): it is named, by the names the user sees, not bound to another.

@@ -19,6 +19,8 @@ packages=(
   locales
   clang libclang-rt-dev lld
   libembree-dev
+  # The problem tests unpack the files earlier releases wrote.
+  liblzma-dev
 )
 
 missing=()

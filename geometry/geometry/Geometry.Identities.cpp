@@ -52,7 +52,7 @@ std::string NewIdentity() {
   return AsHex(high, word());
 }
 
-std::string EarlierObjectIdentity(const std::string& geometryIdentity, int id, const std::string& name) {
+std::string DrawnEarlierIdentity(const std::string& geometryIdentity, int id, const std::string& name) {
   const std::string origin = geometryIdentity + '\n' + std::to_string(id) + '\n' + name;
   return AsHex(HashOf(origin, 1), HashOf(origin, 2));
 }

@@ -10,12 +10,10 @@ namespace veltra {
 class TUntypedDataIO;
 
 std::string NewIdentity();
-// The identity of an object stored by a release that gave objects none: drawn from where and how it
-// was stored (the geometry's stored identity, empty for none, and the object's ID and stored name), so
-// that every open of that file gives it the same one, and a dependant saved in between finds it again.
-// A link of such a release, which names the object by ID and name alone, can so tell the object that
-// file held from one made since under the same ID and name.
-std::string EarlierObjectIdentity(const std::string& geometryIdentity, int id, const std::string& name);
+// The identity the release before this one gave an object it read without one: drawn from the
+// geometry's stored identity (empty for none), the object's ID and its stored name. Such an identity
+// was never the object's own: a file that stores it is read as one that stored none for the object.
+std::string DrawnEarlierIdentity(const std::string& geometryIdentity, int id, const std::string& name);
 bool IsIdentityForm(const std::string& text);
 // Reads the identity stored under key for the object named. An empty one is unknown (where mayBeEmpty);
 // one not of the form is none either (identity is left empty), and the repair is noted naming the key,

@@ -635,7 +635,23 @@ bool TGeomObject::SetNewID(TGeomObject* object) {
   // A copy is another object: what links to the original must never bind to it.
   object->fObjectIdentity = NewIdentity();
   object->fNameAsRead.clear();
+  object->ForgetReadWithoutIdentity();
+  object->fSharedStoredIdentity.clear();
+  object->fIdentityRenewedAtRead = false;
   return SetNewIDs(object->fGeneratedObjects);
+}
+
+void TGeomObject::MarkReadWithoutIdentity(int storedID, const std::string& storedName) {
+  fReadWithoutIdentity = true;
+  fEarlierID = storedID;
+  fEarlierName = storedName;
+}
+
+void TGeomObject::ForgetReadWithoutIdentity() {
+  fReadWithoutIdentity = false;
+  fEarlierName.clear();
+  fEarlierID = -1;
+  fIdentityGivenAtRead = false;
 }
 
 bool TGeomObject::SetNewIDs(TGeomObjectArray& objects) {
@@ -1016,6 +1032,11 @@ bool TGeomObject::LoadByNames(TUntypedDataIO& untyped) {
   untyped.WriteData("ID");
   untyped.WriteData(std::int32_t(fID));
   if (!fObjectIdentity.empty()) untyped.WriteNamedData("ObjectIdentity", fObjectIdentity);
+  if (fReadWithoutIdentity) {
+    untyped.WriteNamedData("EarlierID", std::int32_t(fEarlierID));
+    untyped.WriteNamedData("EarlierName", fEarlierName);
+  }
+  if (!fSharedStoredIdentity.empty()) untyped.WriteNamedData("SharedIdentity", fSharedStoredIdentity);
   if (!TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "LocalSystem", fLCSys)) return false;
   untyped.WriteData("Owners");
   LoadOwnersAttributes(untyped);
@@ -1051,6 +1072,17 @@ bool TGeomObject::ReadByName(const std::string& dataname, TUntypedDataIO& untype
     std::string named = untyped.NameForNotes(fName);
     if (named.empty()) named = ClassName();
     return ReadStoredIdentity(untyped, dataname, named, "an identity of its own", fObjectIdentity);
+  }
+  if (dataname == "SharedIdentity") {
+    std::string named = untyped.NameForNotes(fName);
+    if (named.empty()) named = ClassName();
+    return ReadStoredIdentity(untyped, dataname, named, "none", fSharedStoredIdentity);
+  }
+  if (dataname == "EarlierID") return untyped.TryReadObjectIDByAttribute(fEarlierID, fName, dataname);
+  if (dataname == "EarlierName") {
+    if (!untyped.TryReadDataByAttribute(fEarlierName)) return false;
+    fReadWithoutIdentity = true;
+    return true;
   }
   // Only drawn: whatever number an older release stored opens within the declared range, each repair
   // named. An object that does not publish the value (a point's vector scale, the copy a plot mesh
@@ -1172,15 +1204,17 @@ void TGeomObject::SetRestoreGeometryInfo(const std::string& name, int id) {
 
 void TGeomObject::AssignRestoreGeometryInfo(TGeomObject* geom) {
   if (geom) {
-    SetRestoreGeometryInfo(geom->Name(), geom->ID());
-    fRestoreObjectIdentity = geom->ObjectIdentity();
+    SetRestoreGeometryInfo(geom->LinkedName(), geom->LinkedID());
+    // An identity only given at this read names the object in this session alone: the link keeps
+    // none, and binds again as the release that wrote the geometry's file bound it.
+    fRestoreObjectIdentity = geom->IdentityGivenAtRead() ? std::string() : geom->ObjectIdentity();
   } else if (fRestoreGeometryIDs.size() != 1)
     SetRestoreGeometryInfo("", -1);
 }
 
 void TGeomObject::LoadGeometryIDAttributesToUntyped(TGeomObject* geom, TUntypedDataIO& untyped) {
   if (geom)
-    geom->LoadIDAttributesToUntyped(untyped);
+    TryLoadIDAttributesToUntyped(untyped, geom->LinkedID(), geom->LinkedName());
   else if (!fRestoreGeometryIDs.empty())
     TryLoadIDAttributesToUntyped(untyped, fRestoreGeometryIDs[0], fRestoreGeometryNames[0]);
   else
@@ -1188,9 +1222,30 @@ void TGeomObject::LoadGeometryIDAttributesToUntyped(TGeomObject* geom, TUntypedD
 }
 
 bool TGeomObject::FindRestoreGeometry(const TGeomObjectArray& objects, TGeomObject*& geom) {
+  fRestoredByIDAndName = false;
   if (fRestoreGeometryIDs.empty()) return false;
-  const int i = IndexOfLinkedGeomObject(fRestoreGeometryIDs[0], fRestoreGeometryNames[0], fRestoreObjectIdentity,
-                                        fRestoreMatch, objects);
+  const int id = fRestoreGeometryIDs[0];
+  const std::string& name = fRestoreGeometryNames[0];
+  int i = -1;
+  if (!fRestoreObjectIdentity.empty()) {
+    i = IndexOfGeomObjectByLinkIdentity(fRestoreObjectIdentity, id, name, objects);
+    // An earlier release that saved the geometry file again dropped the identities it did not know:
+    // in the problem's own file the object of the link's ID and name whose identity was given at this
+    // read is the one, and takes the identity back.
+    if (i < 0 && fRestoreInOwnFile && IndexOfGeomObjectByIdentity(fRestoreObjectIdentity, objects) < 0) {
+      i = IndexOfGeomObjectGivenItsIdentityAtRead(id, name, fRestoreMatch, objects);
+      if (i >= 0) {
+        TGeomObject* taker = objects[std::size_t(i)];
+        taker->SetObjectIdentity(fRestoreObjectIdentity);
+        taker->SetIdentityGivenAtRead(false);
+        taker->SetIdentityTakenFromLink(true);
+        fRestoredByIDAndName = fRestoreMatch == TLinkMatch::lmIDAndName;
+      }
+    }
+  } else {
+    i = IndexOfLinkedGeomObject(id, name, fRestoreObjectIdentity, fRestoreMatch, objects, fRestoreInOwnFile);
+    fRestoredByIDAndName = i >= 0 && fRestoreMatch == TLinkMatch::lmIDAndName;
+  }
   if (i < 0) return false;
   geom = objects[std::size_t(i)];
   return true;
@@ -1198,7 +1253,11 @@ bool TGeomObject::FindRestoreGeometry(const TGeomObjectArray& objects, TGeomObje
 
 void TGeomObject::LoadLinkIdentitiesToUntyped(const TGeomObject* geom, TUntypedDataIO& untyped) const {
   untyped.WriteNamedData("GeometryIdentity", fRestoreGeometryIdentity);
-  untyped.WriteNamedData("LinkedObjectIdentity", geom ? geom->ObjectIdentity() : fRestoreObjectIdentity);
+  // An identity only given at this read is not in the geometry's file: the link stores none, and
+  // binds at the next open as it did at this one.
+  const std::string none;
+  untyped.WriteNamedData("LinkedObjectIdentity",
+                         geom ? (geom->IdentityGivenAtRead() ? none : geom->ObjectIdentity()) : fRestoreObjectIdentity);
 }
 
 bool TGeomObject::ReadLinkIdentity(const std::string& dataname, TUntypedDataIO& untyped) {
@@ -1264,24 +1323,77 @@ int IndexOfGeomObjectByIDAndName(int id, const std::string& name, const TGeomObj
 }
 
 TLinkMatch JudgedLinkMatch(const std::string& linkIdentity, const std::string& geometryIdentity,
-                           bool geometryStandsIn, TLinkMatch earlier) {
-  if (!linkIdentity.empty() && linkIdentity == geometryIdentity) return TLinkMatch::lmID;
+                           bool geometryStandsIn, TLinkMatch earlier, bool ownFile, bool geometryIdentityGivenAtRead) {
   if (geometryStandsIn) return TLinkMatch::lmNone;
-  return linkIdentity.empty() ? earlier : TLinkMatch::lmIDAndName;
+  if (!ownFile) return TLinkMatch::lmIDAndName;
+  if (!linkIdentity.empty() && linkIdentity == geometryIdentity) return TLinkMatch::lmID;
+  return linkIdentity.empty() || geometryIdentityGivenAtRead ? earlier : TLinkMatch::lmIDAndName;
 }
 
+namespace {
+
+// The object of the ID that the match binds among those the filter lets through; -1 for none.
+template <class Filter>
+int IndexByMatch(int id, const std::string& name, TLinkMatch match, const TGeomObjectArray& objects,
+                 const Filter& filter) {
+  if (match == TLinkMatch::lmNone || id < 0) return -1;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const TGeomObject* o = objects[i];
+    // An object read without an identity is named by the links of its file as that file stored it.
+    if (!o || (o->ReadWithoutIdentity() ? o->EarlierID() : o->ID()) != id || !filter(*o)) continue;
+    switch (match) {
+      case TLinkMatch::lmID:
+        return int(i);
+      case TLinkMatch::lmIDAndNameInOwn:
+        // The release that kept no highest ID gave a deleted object's ID again: the object its file
+        // held under that ID and name (as stored, before any repair).
+        if (o->ReadWithoutIdentity() ? o->EarlierName() == name : o->Name() == name) return int(i);
+        break;
+      default:
+        if (o->Name() == name || (!o->NameAsRead().empty() && o->NameAsRead() == name) ||
+            (o->ReadWithoutIdentity() && o->EarlierName() == name))
+          return int(i);
+        break;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
 int IndexOfLinkedGeomObject(int id, const std::string& name, const std::string& objectIdentity, TLinkMatch match,
-                            const TGeomObjectArray& objects) {
+                            const TGeomObjectArray& objects, bool readWithoutIdentity) {
   // The object's identity names it alone: its ID and name may since have been given to another
   // (a copy of the problem, a partial save, Compress IDs).
-  if (!objectIdentity.empty()) return IndexOfGeomObjectByIdentity(objectIdentity, objects, id);
+  if (!objectIdentity.empty()) return IndexOfGeomObjectByLinkIdentity(objectIdentity, id, name, objects);
+  // A link that stores none binds in its own file only an object read from a file that stored none:
+  // never one made since, whose identity is its own.
+  if (readWithoutIdentity)
+    return IndexByMatch(id, name, match, objects, [](const TGeomObject& o) { return o.ReadWithoutIdentity(); });
   if (match == TLinkMatch::lmNone) return -1;
-  // A release that kept no highest ID gave a deleted object's ID again: the link binds only the object
-  // its file held under that ID and name (the name as stored, before any repair), never one made
-  // since, whose identity is its own.
-  if (match == TLinkMatch::lmIDAndNameInOwn)
-    return IndexOfGeomObjectByIdentity(EarlierObjectIdentity("", id, name), objects, id);
   return IndexOfGeomObjectByIDAndName(id, name, objects, match == TLinkMatch::lmID);
+}
+
+int IndexOfGeomObjectGivenItsIdentityAtRead(int id, const std::string& name, TLinkMatch match,
+                                            const TGeomObjectArray& objects) {
+  return IndexByMatch(id, name, match, objects, [](const TGeomObject& o) { return o.IdentityGivenAtRead(); });
+}
+
+int IndexOfGeomObjectByLinkIdentity(const std::string& identity, int id, const std::string& name,
+                                    const TGeomObjectArray& objects) {
+  const int found = IndexOfGeomObjectByIdentity(identity, objects, id);
+  const auto named = [&](const TGeomObject* o) {
+    return o->ID() == id && (o->Name() == name || (!o->NameAsRead().empty() && o->NameAsRead() == name));
+  };
+  // Two objects stored with one identity (a copied record): the link binds the one of its ID and name.
+  int shared = -1;
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    if (objects[i] && !objects[i]->SharedStoredIdentity().empty() && objects[i]->SharedStoredIdentity() == identity) {
+      if (named(objects[i])) return int(i);
+      shared = int(i);
+    }
+  if (shared < 0 || found < 0 || named(objects[std::size_t(found)])) return found;
+  return -1;
 }
 
 int IndexOfGeomObjectByIdentity(const std::string& identity, const TGeomObjectArray& objects, int hintID) {

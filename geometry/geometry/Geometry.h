@@ -47,18 +47,20 @@ using TGeomObjectArray = std::vector<TGeomObject*>;
 
 // How a link another model stores (the identity of the object, its ID and name and the identity of
 // the geometry it was made against) binds in a geometry when it stores no object identity (a file of
-// an earlier release): by ID and name, by the ID alone (an object renamed since), by ID and name in
-// the geometry it was made in (lmIDAndNameInOwn: the release that wrote it bound so, to the object
-// that file held, and the face of a mesh is not checked against its solid), or to nothing.
+// an earlier release): by ID and name, by the ID alone, by ID and the name the object's earlier file
+// stored (lmIDAndNameInOwn: the release that wrote it bound so, to the object that file held), or to
+// nothing.
 enum class TLinkMatch : std::uint8_t { lmIDAndName, lmID, lmNone, lmIDAndNameInOwn };
-// An ID names one object only within the geometry that gave it: the link follows its ID alone into
-// the geometry of its own identity. Into another (another file, the identity unknown) it binds where
-// ID and name both match; into a geometry that stands in for a missing file, which never held what the
-// link was made to, it binds to nothing. A link that stores no geometry identity either (written by
-// an earlier release) binds as the geometry says such links bind (earlier): as the release that wrote
-// them did, in the problem's own geometry file.
+// An ID names one object only within the geometry that gave it: in the problem's own geometry file
+// (ownFile) the link follows its ID alone into the geometry of its own identity, and binds as the
+// geometry says its earlier release bound (earlier) when it stores no geometry identity, or when the
+// geometry's file stored none (geometryIdentityGivenAtRead: an earlier release saved it again). Into
+// another geometry (another problem's file, a copy) it binds where ID and name both match; into a
+// geometry that stands in for a missing file, which never held what the link was made to, it binds
+// to nothing.
 TLinkMatch JudgedLinkMatch(const std::string& linkIdentity, const std::string& geometryIdentity,
-                           bool geometryStandsIn, TLinkMatch earlier = TLinkMatch::lmIDAndName);
+                           bool geometryStandsIn, TLinkMatch earlier = TLinkMatch::lmIDAndName,
+                           bool ownFile = false, bool geometryIdentityGivenAtRead = false);
 using TGeomObjectClass = TClass;
 
 // What only the drawing needs of a geometry object: its line width, its opacity (0..1) and the
@@ -94,6 +96,37 @@ class TGeomObject : public TPersistent {
   // from a file that stored none, until its model gives it one.
   const std::string& ObjectIdentity() const { return fObjectIdentity; }
   void SetObjectIdentity(const std::string& value) { fObjectIdentity = value; }
+  // An object read from a file that stored no identity for it (an earlier release's) is given a new
+  // one, which no other object can have. It is marked as read so, with the name that file stored it
+  // under (kept in its files from then on, "EarlierName"): a link of an earlier release, which stores
+  // no object identity, binds only an object so marked, never one made since or copied.
+  // The ID and name such a file stored it under (kept in its files, "EarlierID", "EarlierName"): the
+  // links of that file name it so whatever IDs and names it has been given since (Compress IDs, a
+  // rename), and a link saved while its identity is only given at a read names it so again.
+  bool ReadWithoutIdentity() const { return fReadWithoutIdentity; }
+  const std::string& EarlierName() const { return fEarlierName; }
+  int EarlierID() const { return fEarlierID; }
+  void MarkReadWithoutIdentity(int storedID, const std::string& storedName);
+  // The ID and name a link to the object stores: those it was read under while its identity is only
+  // given at this read (the link then stores no object identity), else its own.
+  int LinkedID() const { return fIdentityGivenAtRead ? fEarlierID : fID; }
+  const std::string& LinkedName() const { return fIdentityGivenAtRead ? fEarlierName : fName; }
+  void ForgetReadWithoutIdentity();
+  // Whether the identity was only given at this read: its geometry file does not hold it yet. A link
+  // saved meanwhile stores what finds the object at the next open instead (no object identity).
+  bool IdentityGivenAtRead() const { return fIdentityGivenAtRead; }
+  void SetIdentityGivenAtRead(bool value) { fIdentityGivenAtRead = value; }
+  // The object took at this read the identity a link stores (its file had dropped it): told once.
+  bool IdentityTakenFromLink() const { return fIdentityTakenFromLink; }
+  void SetIdentityTakenFromLink(bool value) { fIdentityTakenFromLink = value; }
+  // The identity the file stored for the object when another object of the file stored it as well
+  // (the object was given a new one): links of that identity bind the one of their ID and name. It is
+  // kept in the object's files ("SharedIdentity"), as links saved before may still store it.
+  const std::string& SharedStoredIdentity() const { return fSharedStoredIdentity; }
+  void SetSharedStoredIdentity(const std::string& value) { fSharedStoredIdentity = value; }
+  // Whether the object was given its new identity at this read (until its geometry is saved).
+  bool IdentityRenewedAtRead() const { return fIdentityRenewedAtRead; }
+  void SetIdentityRenewedAtRead(bool value) { fIdentityRenewedAtRead = value; }
   // The name the object was stored under, when its model's reader repaired it (empty otherwise): a
   // link of an earlier release names the object so.
   const std::string& NameAsRead() const { return fNameAsRead; }
@@ -352,11 +385,20 @@ class TGeomObject : public TPersistent {
   const std::string& RestoreGeometryIdentity() const { return fRestoreGeometryIdentity; }
   void SetRestoreGeometryIdentity(const std::string& value) { fRestoreGeometryIdentity = value; }
   // Judges the stored reference against the geometry it is to be restored in, before the restore.
+  // In the problem's own geometry file (ownFile) a link that stores no object identity binds only an
+  // object read from a file that stored none (ReadWithoutIdentity), and one whose stored identity
+  // matches nothing an object whose identity was only given at this read, which takes the link's.
   void JudgeRestoreGeometry(const std::string& geometryIdentity, bool geometryStandsIn,
-                            TLinkMatch earlier = TLinkMatch::lmIDAndName) {
-    fRestoreMatch = JudgedLinkMatch(fRestoreGeometryIdentity, geometryIdentity, geometryStandsIn, earlier);
+                            TLinkMatch earlier = TLinkMatch::lmIDAndName, bool ownFile = false,
+                            bool geometryIdentityGivenAtRead = false) {
+    fRestoreMatch = JudgedLinkMatch(fRestoreGeometryIdentity, geometryIdentity, geometryStandsIn, earlier, ownFile,
+                                    geometryIdentityGivenAtRead);
+    fRestoreInOwnFile = ownFile && !geometryStandsIn;
   }
   TLinkMatch RestoreMatch() const { return fRestoreMatch; }
+  // Whether the last restore bound by ID and name alone outside the geometry the link was made in:
+  // a face so bound must also lie on the solid the link names.
+  bool RestoredByIDAndName() const { return fRestoredByIDAndName; }
   // The geometry object another model's object (a mesh, a source, a detector) is bound to; nil for none
   // and for the objects of the geometry itself.
   virtual TGeomObject* LinkedGeometryObject() const { return nullptr; }
@@ -408,6 +450,13 @@ class TGeomObject : public TPersistent {
   int fID = 0;
   std::string fName;
   std::string fObjectIdentity;
+  bool fReadWithoutIdentity = false;
+  std::string fEarlierName;
+  int fEarlierID = -1;
+  bool fIdentityGivenAtRead = false;
+  bool fIdentityTakenFromLink = false;
+  std::string fSharedStoredIdentity;
+  bool fIdentityRenewedAtRead = false;
   std::string fNameAsRead;
   TNameTaken fNameTaken;
   TReferenceHeld fReferenceHeld;
@@ -447,6 +496,8 @@ class TGeomObject : public TPersistent {
   std::string fRestoreGeometryIdentity;
   std::string fRestoreObjectIdentity;
   TLinkMatch fRestoreMatch = TLinkMatch::lmIDAndName;
+  bool fRestoreInOwnFile = false;
+  bool fRestoredByIDAndName = false;
   bool fIsGenerated = false;
   TGeomObject* fGenerator = nullptr;
   TGeomObjectArray fGeneratedObjects;
@@ -484,9 +535,18 @@ int IndexOfGeomObject(const TGeomObject* object, const TGeomObjectArray& objects
 int IndexOfGeomObjectByIDAndName(int id, const std::string& name, const TGeomObjectArray& objects,
                                  bool followsID = true);
 // The object a link binds to: the one of its object identity when it stores one (id, then only
-// looked at first), whatever geometry holds it; else as judged (JudgedLinkMatch). -1 for none.
+// looked at first), whatever geometry holds it; else as judged (JudgedLinkMatch), among the objects
+// read without an identity only when readWithoutIdentity. -1 for none.
 int IndexOfLinkedGeomObject(int id, const std::string& name, const std::string& objectIdentity, TLinkMatch match,
-                            const TGeomObjectArray& objects);
+                            const TGeomObjectArray& objects, bool readWithoutIdentity = false);
+// The object a link of the identity binds to: of two objects the file stored with it (one was given a
+// new identity at the read), the one of the link's ID and name; -1 for none (and when neither is).
+int IndexOfGeomObjectByLinkIdentity(const std::string& identity, int id, const std::string& name,
+                                    const TGeomObjectArray& objects);
+// Of the objects whose identity was only given at this read, the one a link binds as judged; -1 for
+// none.
+int IndexOfGeomObjectGivenItsIdentityAtRead(int id, const std::string& name, TLinkMatch match,
+                                            const TGeomObjectArray& objects);
 // The object of the identity; -1 for none (and for an empty identity).
 int IndexOfGeomObjectByIdentity(const std::string& identity, const TGeomObjectArray& objects, int hintID = -1);
 int IndexOfGeomObjectByName(const std::string& name, const TGeomObjectArray& objects);

@@ -688,7 +688,7 @@ bool TBaseBoundaryElements::RestoreGeometryConnections(const TGeomObjectArray& o
   // Bound by ID and name in a geometry other than the one the link was made in (another file), the
   // face must also lie on the solid the set names: a generated face's name repeats in every file that
   // made its solid the same way. The object's identity names the face alone.
-  if (RestoreObjectIdentity().empty() && RestoreMatch() == TLinkMatch::lmIDAndName && !fTargetSolid.empty()) {
+  if (RestoredByIDAndName() && !fTargetSolid.empty()) {
     const auto named = [this](const TGeomObject* o) {
       return o && o->InheritsFrom(TBaseSolid::StaticClass()) && o->Name() == fTargetSolid;
     };

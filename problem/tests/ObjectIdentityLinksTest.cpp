@@ -476,7 +476,9 @@ TEST_F(ObjectIdentityLinks, AStoredIdentityNotOfItsFormIsNoneAndTheOpenNamesItsK
                                          TMeasuringModel::StaticClass()};
   std::map<TModelClass, test::TBytes> good;
   for (TModelClass cls : classes) good[cls] = FileBytes(File(cls));
-  const std::string damaged = "!" + std::string(200000, 'z');
+  // Far too long; of the length but with a letter beyond the digits; of the length, upper-case.
+  const std::string damagedValues[] = {"!" + std::string(200000, 'z'), std::string(31, '0') + "g",
+                                       "0123456789ABCDEF0123456789ABCDEF"};
   const struct {
     TModelClass cls;
     const char* key;
@@ -486,27 +488,29 @@ TEST_F(ObjectIdentityLinks, AStoredIdentityNotOfItsFormIsNoneAndTheOpenNamesItsK
                {TBoundaryModel::StaticClass(), "LinkedObjectIdentity"},
                {TMeasuringModel::StaticClass(), "GeometryIdentity"},
                {TMeasuringModel::StaticClass(), "LinkedObjectIdentity"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.cls->ClassName) + " " + c.key);
-    for (TModelClass cls : classes) PutFileBytes(File(cls), good[cls]);
-    test::TBytes bytes = good[c.cls];
-    const test::TBytes key = test::StringItem(c.key);
-    const auto at = std::search(bytes.begin(), bytes.end(), key.begin(), key.end());
-    ASSERT_NE(at, bytes.end());
-    const std::size_t value = std::size_t(at - bytes.begin()) + key.size();
-    const test::TBytes replacement = test::StringItem(damaged);
-    bytes.erase(bytes.begin() + std::ptrdiff_t(value),
-                bytes.begin() + std::ptrdiff_t(value + test::StringItemSize(bytes, value)));
-    bytes.insert(bytes.begin() + std::ptrdiff_t(value), replacement.begin(), replacement.end());
-    PutFileBytes(File(c.cls), bytes);
-    Open(dir);
-    LoadDependants();
-    const std::string notes = problem->TakeReadNotes();
-    EXPECT_NE(notes.find("\"" + std::string(c.key) + "\" of"), std::string::npos) << notes.substr(0, 2000);
-    EXPECT_LT(notes.size(), 2000u) << "a short head of the value is quoted";
-    EXPECT_EQ(problem->BoundaryModel()->Boundaries().size(), 28u);
-    if (c.cls == TGeometryModel::StaticClass() && std::string(c.key) == "Identity") {
-      EXPECT_TRUE(IsIdentityForm(problem->GeometryModel()->Identity()));
+  for (const std::string& damaged : damagedValues) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.cls->ClassName) + " " + c.key + " " + damaged.substr(0, 40));
+      for (TModelClass cls : classes) PutFileBytes(File(cls), good[cls]);
+      test::TBytes bytes = good[c.cls];
+      const test::TBytes key = test::StringItem(c.key);
+      const auto at = std::search(bytes.begin(), bytes.end(), key.begin(), key.end());
+      ASSERT_NE(at, bytes.end());
+      const std::size_t value = std::size_t(at - bytes.begin()) + key.size();
+      const test::TBytes replacement = test::StringItem(damaged);
+      bytes.erase(bytes.begin() + std::ptrdiff_t(value),
+                  bytes.begin() + std::ptrdiff_t(value + test::StringItemSize(bytes, value)));
+      bytes.insert(bytes.begin() + std::ptrdiff_t(value), replacement.begin(), replacement.end());
+      PutFileBytes(File(c.cls), bytes);
+      Open(dir);
+      LoadDependants();
+      const std::string notes = problem->TakeReadNotes();
+      EXPECT_NE(notes.find("\"" + std::string(c.key) + "\" of"), std::string::npos) << notes.substr(0, 2000);
+      EXPECT_LT(notes.size(), 2000u) << "a short head of the value is quoted";
+      EXPECT_EQ(problem->BoundaryModel()->Boundaries().size(), 28u);
+      if (c.cls == TGeometryModel::StaticClass() && std::string(c.key) == "Identity") {
+        EXPECT_TRUE(IsIdentityForm(problem->GeometryModel()->Identity()));
+      }
     }
   }
 }
@@ -561,6 +565,64 @@ TEST_F(ObjectIdentityLinks, CompressIDsRefusesAndChangesNothingWhenADependantDoe
     EXPECT_EQ(problem->BoundaryModel(), nullptr);
     EXPECT_EQ(problem->MeasuringModel(), nullptr);
     PutFileBytes(File(damaged), intact);
+  }
+}
+
+// Two objects of one stored identity (the plate's record given the detector solid's, ahead of it in
+// the file): the later is given a new identity, and the links of that identity bind the one of their
+// ID and name, which the open names with them; after Save all and a reopen they bind it still. When
+// neither bears the link's ID and name (the detector solid renamed in the file), the link stays
+// unconnected and is named.
+TEST_F(ObjectIdentityLinks, OfTwoObjectsOfOneStoredIdentityLinksBindTheOneOfTheirIDAndName) {
+  MakeScene();
+  ASSERT_TRUE(problem->SaveAll());
+  const std::string detectorName = problem->MeasuringModel()->Detectors().at(0)->Name();
+  const std::string plateIdentity = plate->ObjectIdentity();
+  const std::string detectorIdentity = detector->ObjectIdentity();
+  UnloadDependants();
+  ASSERT_TRUE(problem->UnLoadGeometryModel());
+  const std::vector<TModelClass> classes{TGeometryModel::StaticClass(), TBoundaryModel::StaticClass(),
+                                         TMeasuringModel::StaticClass()};
+  std::map<TModelClass, test::TBytes> saved;
+  for (TModelClass cls : classes) saved[cls] = FileBytes(File(cls));
+  for (const bool renamed : {false, true}) {
+    SCOPED_TRACE(renamed ? "the detector solid renamed in the file" : "the detector solid as stored");
+    for (TModelClass cls : classes) PutFileBytes(File(cls), saved[cls]);
+    test::TBytes bytes = saved[TGeometryModel::StaticClass()];
+    ReplaceString(bytes, plateIdentity, detectorIdentity);
+    if (renamed) ReplaceString(bytes, "Detector", "Detectos");
+    PutFileBytes(File(TGeometryModel::StaticClass()), bytes);
+    for (int open = 0; open < 2; ++open) {
+      SCOPED_TRACE(open == 0 ? "the file as edited" : "saved and opened again");
+      std::vector<std::string> boxes;
+      TWindowHooks hooks = test::HooksWithoutProgressDelay();
+      hooks.ShowMessage = [&boxes](const std::string& text) { boxes.push_back(text); };
+      const TScopedWindowHooks boxesKept(hooks);
+      Open(dir);
+      LoadDependants();
+      const std::map<std::string, const TGeomObject*> bound = Bindings();
+      std::string shown;
+      for (const std::string& box : boxes) shown += box + "\n";
+      for (const auto& [name, object] : bound) {
+        if (name != detectorName) {
+          EXPECT_NE(object, nullptr) << name;
+        }
+      }
+      if (renamed) {
+        EXPECT_EQ(bound.at(detectorName), nullptr) << bound.at(detectorName)->Name();
+        EXPECT_NE(shown.find("holds no object they were linked to"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(Quoted(detectorName)), std::string::npos) << shown;
+      } else {
+        ASSERT_NE(bound.at(detectorName), nullptr);
+        EXPECT_EQ(bound.at(detectorName)->Name(), "Detector");
+        const bool told = shown.find("\"Detector\" was given a new identity") != std::string::npos &&
+                          shown.find(Quoted(detectorName)) != std::string::npos;
+        EXPECT_EQ(told, open == 0) << shown;
+      }
+      ASSERT_TRUE(problem->SaveAll());
+    }
+    UnloadDependants();
+    ASSERT_TRUE(problem->UnLoadGeometryModel());
   }
 }
 

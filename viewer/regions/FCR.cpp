@@ -440,8 +440,8 @@ void TFictitiousRegion::AttachTarget(TBaseSolid* value) {
     return;
   }
   if (fTarget) {
-    _TargetID = fTarget->ID();
-    _TargetName = fTarget->Name();
+    _TargetID = fTarget->LinkedID();
+    _TargetName = fTarget->LinkedName();
     _TargetIdentity = fTarget->ObjectIdentity();
   }
   fTarget = nullptr;
@@ -457,8 +457,9 @@ bool TFictitiousRegion::RestoreTarget(const TGeomObjectArray& gobjects) {
   return RestoreTarget(gobjects, TLinkMatch::lmIDAndName);
 }
 
-bool TFictitiousRegion::RestoreTarget(const TGeomObjectArray& gobjects, TLinkMatch match) {
-  const int index = IndexOfLinkedGeomObject(_TargetID, _TargetName, _TargetIdentity, match, gobjects);
+bool TFictitiousRegion::RestoreTarget(const TGeomObjectArray& gobjects, TLinkMatch match, bool readWithoutIdentity) {
+  const int index =
+      IndexOfLinkedGeomObject(_TargetID, _TargetName, _TargetIdentity, match, gobjects, readWithoutIdentity);
   if (index < 0) return false;
   auto* solid = AsClass<TBaseSolid>(gobjects[std::size_t(index)]);
   if (!solid) return false;
@@ -866,10 +867,12 @@ bool TFictitiousRegion::LoadByNames(TUntypedDataIO& untyped) {
   untyped.WriteNamedData("Name", fName);
   untyped.WriteNamedData("ID", fID);
   TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "System", fLCS);
-  untyped.WriteNamedData("TargetID", fTarget ? std::int32_t(fTarget->ID()) : _TargetID);
-  untyped.WriteNamedData("TargetName", fTarget ? fTarget->Name() : _TargetName);
+  untyped.WriteNamedData("TargetID", fTarget ? std::int32_t(fTarget->LinkedID()) : _TargetID);
+  untyped.WriteNamedData("TargetName", fTarget ? fTarget->LinkedName() : _TargetName);
   untyped.WriteNamedData("TargetGeometry", _TargetGeometry);
-  untyped.WriteNamedData("TargetIdentity", fTarget ? fTarget->ObjectIdentity() : _TargetIdentity);
+  // An identity only given at this read is not in the geometry's file: the target stores none then.
+  untyped.WriteNamedData("TargetIdentity", fTarget ? (fTarget->IdentityGivenAtRead() ? std::string() : fTarget->ObjectIdentity())
+                                                   : _TargetIdentity);
   untyped.WriteNamedData("Focused", fFocused);
   untyped.WriteNamedData("Color", fColor);
   untyped.WriteNamedData("Alpha", fAlpha);

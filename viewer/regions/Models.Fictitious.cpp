@@ -140,7 +140,7 @@ bool TFictitiousModel::WriteObjects(TUntypedDataIO& untyped) {
 void TFictitiousModel::StampTargets() {
   if (!fGeometry) return;
   for (TFictitiousRegion* r : fRegions)
-    if (r->Target()) r->SetStoredTargetGeometry(fGeometry->Identity());
+    if (r->Target()) r->SetStoredTargetGeometry(fGeometry->IdentityGivenAtRead() ? std::string() : fGeometry->Identity());
 }
 
 TObjectArray TFictitiousModel::GetBasicModelObjects() { return AsObjectArray(fRegions); }
@@ -189,9 +189,11 @@ bool TFictitiousModel::RestoreConnections(bool /*trylater*/, std::string& error)
   bool result = true;
   for (TFictitiousRegion* r : fRegions) {
     // A target follows its ID alone only into the geometry that gave it (Geometry.h).
-    const TLinkMatch match = JudgedLinkMatch(r->StoredTargetGeometry(), fGeometry->Identity(),
-                                             fGeometry->StandsInForMissingFile(), fGeometry->EarlierLinkMatch());
-    if (!r->RestoreTarget(fGeometry->Objects(), match)) {
+    const TLinkMatch match =
+        JudgedLinkMatch(r->StoredTargetGeometry(), fGeometry->Identity(), fGeometry->StandsInForMissingFile(),
+                        fGeometry->EarlierLinkMatch(), fGeometry->LinksInOwnFile(), fGeometry->IdentityGivenAtRead());
+    const bool own = fGeometry->LinksInOwnFile() && !fGeometry->StandsInForMissingFile();
+    if (!r->RestoreTarget(fGeometry->Objects(), match, own)) {
       result = false;
       error += "Connection not found for " + r->Name() + CR;
     }

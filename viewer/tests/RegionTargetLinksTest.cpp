@@ -163,10 +163,16 @@ TEST_F(RegionTargetLinks, ATargetBindsTheSolidItWasChosenOnlyOrAsAnEarlierReleas
       if (earlier) AsAnEarlierRelease(written, true);
       EXPECT_TRUE(written == links) << "and written back as it was";
     } else if (earlier) {
-      // Bound, the region is written with the solid's identity: the next open binds by it.
-      const test::TBytes written = StoredModel(back.get());
-      const test::TBytes stamped = test::TByteBuilder().Str("TargetIdentity").Str((*solid)->ObjectIdentity()).Bytes();
-      EXPECT_NE(std::search(written.begin(), written.end(), stamped.begin(), stamped.end()), written.end());
+      // Bound while the solid's identity is only given at this read (its file holds none), the region
+      // stores none, and binds at the next open as it did; once the geometry is written, the region is
+      // written with the solid's identity, and the next open binds by it.
+      const auto holds = [](const test::TBytes& written, const std::string& target) {
+        const test::TBytes stamped = test::TByteBuilder().Str("TargetIdentity").Str(target).Bytes();
+        return std::search(written.begin(), written.end(), stamped.begin(), stamped.end()) != written.end();
+      };
+      EXPECT_TRUE(holds(StoredModel(back.get()), ""));
+      StoredModel(opened.get());
+      EXPECT_TRUE(holds(StoredModel(back.get()), (*solid)->ObjectIdentity()));
     }
   }
 }

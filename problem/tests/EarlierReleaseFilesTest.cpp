@@ -1,0 +1,335 @@
+// Files the previous releases' own builds wrote (data/earlier-releases, how-made.md says how), opened
+// as a user opens them: an object whose identity the file does not store is not known by its ID and
+// name, which another object (another problem's, a copy's, one made since) may bear. Every mesh, source
+// and detector binds only the object it was made on, or stays unconnected and is named; none whose
+// object is there stays unconnected. Each case is judged at the load and again after Save all and a
+// reopen.
+
+#include <gtest/gtest.h>
+
+#include <lzma.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <utility>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "Boundary.h"
+#include "CoordinateSystems.h"
+#include "Geometry.ParametricSolids.h"
+#include "Geometry.Solids.h"
+#include "Geometry.h"
+#include "HeadlessProgress.h"
+#include "Measuring.Detectors.h"
+#include "Measuring.Sources.h"
+#include "Models.Boundary.h"
+#include "Models.Geometry.h"
+#include "Models.Measuring.h"
+#include "SceneLinksTestSupport.h"
+#include "TextUtils.h"
+#include "WindowHooks.h"
+
+namespace veltra::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The releases whose builds wrote the files, and this release's files saved again by two of them.
+const char* const WritingReleases[] = {"14dbbd0", "1d5383b", "b6961dd"};
+const fs::path ReleaseDataFolder = fs::path(VELTRA_TEST_DATA) / "earlier-releases";
+
+// The bytes of an .xz file, unpacked.
+std::string UnpackedBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string packed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_FALSE(packed.empty()) << file;
+  lzma_stream stream = LZMA_STREAM_INIT;
+  EXPECT_EQ(lzma_stream_decoder(&stream, UINT64_MAX, 0), LZMA_OK);
+  std::string out;
+  std::vector<std::uint8_t> buffer(1 << 16);
+  stream.next_in = reinterpret_cast<const std::uint8_t*>(packed.data());
+  stream.avail_in = packed.size();
+  lzma_ret ret = LZMA_OK;
+  while (ret == LZMA_OK) {
+    stream.next_out = buffer.data();
+    stream.avail_out = buffer.size();
+    ret = lzma_code(&stream, LZMA_FINISH);
+    out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - stream.avail_out);
+  }
+  lzma_end(&stream);
+  EXPECT_EQ(ret, LZMA_STREAM_END) << file;
+  return out;
+}
+
+// The files of the release whose names begin with prefix and a dash, unpacked into folder without
+// that prefix (scene-Scene.gmdl.xz becomes Scene.gmdl).
+void UnpackReleaseFiles(const std::string& release, const std::string& prefix, const fs::path& folder) {
+  fs::create_directories(folder);
+  int count = 0;
+  for (const fs::directory_entry& e : fs::directory_iterator(ReleaseDataFolder / release)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind(prefix + "-", 0) != 0 || e.path().extension() != ".xz") continue;
+    const std::string bytes = UnpackedBytes(e.path());
+    std::ofstream(folder / e.path().stem().string().substr(prefix.size() + 1), std::ios::binary) << bytes;
+    ++count;
+  }
+  EXPECT_GT(count, 0) << release << " " << prefix;
+}
+
+// What a dependant was made on, as its file stores it: the ID of the object and the solid (the solid
+// itself, or the one the mesh's face lies on).
+struct TStoredLink {
+  int ID = -1;
+  std::string Solid;
+  bool OnTheSolid = false;  // a source or a detector, made on the solid itself
+};
+using TStaysUnconnected = std::function<bool(const TStoredLink&)>;
+
+// The name of the solid an object is or lies on.
+std::string SolidItLiesOn(const TGeomObject* o) {
+  if (!o) return {};
+  if (o->InheritsFrom(TBaseSolid::StaticClass())) return o->Name();
+  if (o->Generator() && o->Generator()->InheritsFrom(TBaseSolid::StaticClass())) return o->Generator()->Name();
+  for (const TGeomObject* owner : o->Owners())
+    if (owner && owner->InheritsFrom(TBaseSolid::StaticClass())) return owner->Name();
+  return {};
+}
+
+class EarlierReleaseFiles : public TSceneLinksTest {
+ public:
+  using TSceneLinksTest::AddSolid;
+  using TSceneLinksTest::problem;
+
+  void SetUp() override {
+    TSceneLinksTest::SetUp();
+    TWindowHooks hooks = test::HooksWithoutProgressDelay();
+    hooks.ShowMessage = [this](const std::string& text) { boxes.push_back(text); };
+    previousHooks = InstallWindowHooks(std::move(hooks));
+  }
+  void TearDown() override {
+    InstallWindowHooks(std::move(previousHooks));
+    TSceneLinksTest::TearDown();
+  }
+
+  // What each dependant of the problem in folder was made on, read from its files with no geometry
+  // loaded (every link as stored).
+  std::map<std::string, TStoredLink> MadeOn(const fs::path& folder) {
+    Free(problem);
+    problem = new TGammaProblem;
+    problem->Create("Scene", folder.string());
+    problem->SetInformationLog(&log);
+    EXPECT_TRUE(problem->ReadProblemData());
+    EXPECT_TRUE(problem->LoadBoundaryModel());
+    EXPECT_TRUE(problem->LoadMeasuringModel());
+    std::map<std::string, TStoredLink> made;
+    for (const TBaseBoundaryElements* b : problem->BoundaryModel()->Boundaries())
+      made[b->Name()] = {b->StoredGeometryID(), b->TargetSolid()};
+    for (const TSource* s : problem->MeasuringModel()->Sources())
+      made[s->Name()] = {s->StoredGeometryID(), s->RestoreGeometryNames().at(0), true};
+    for (const TDetector* d : problem->MeasuringModel()->Detectors())
+      made[d->Name()] = {d->StoredGeometryID(), d->RestoreGeometryNames().at(0), true};
+    Free(problem);
+    problem = nullptr;
+    return made;
+  }
+
+  // Every dependant bound to the object of its stored ID on the solid it was made on, one of the
+  // geometry's, or (those unconnected tells) kept unconnected and named in a box.
+  void ExpectBindings(const std::map<std::string, TStoredLink>& made, const TStaysUnconnected& unconnected) {
+    const std::map<std::string, const TGeomObject*> bound = Bindings();
+    const TGeomObjectArray& objects = problem->GeometryModel()->Objects();
+    std::string shown;
+    for (const std::string& box : boxes) shown += box + "\n";
+    ASSERT_EQ(bound.size(), made.size());
+    for (const auto& [name, on] : made) {
+      SCOPED_TRACE(name + " made on " + on.Solid + " (" + std::to_string(on.ID) + ")");
+      const auto at = bound.find(name);
+      ASSERT_NE(at, bound.end()) << "kept";
+      const bool named = shown.find(Quoted(name)) != std::string::npos;
+      if (unconnected(on)) {
+        EXPECT_EQ(at->second, nullptr) << "bound to " << at->second->Name() << " on " << SolidItLiesOn(at->second);
+        EXPECT_TRUE(named) << shown;
+        continue;
+      }
+      ASSERT_NE(at->second, nullptr) << shown;
+      EXPECT_EQ(at->second->ID(), on.ID);
+      EXPECT_EQ(SolidItLiesOn(at->second), on.Solid);
+      EXPECT_NE(std::find(objects.begin(), objects.end(), at->second), objects.end());
+      EXPECT_FALSE(named) << shown;
+    }
+  }
+
+  void Open(const fs::path& folder) {
+    OpenProblemAndGeometry(folder);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(problem->LoadMaterialModel());
+  }
+
+  // Judged at the load, then after Save all and a reopen.
+  void ExpectBeforeAndAfterSaveAll(const std::map<std::string, TStoredLink>& made, const TStaysUnconnected& unconnected,
+                                   const fs::path& folder) {
+    {
+      SCOPED_TRACE("at the load");
+      ExpectBindings(made, unconnected);
+    }
+    ASSERT_TRUE(problem->SaveAll());
+    boxes.clear();
+    Open(folder);
+    LoadDependants();
+    SCOPED_TRACE("saved and opened again");
+    ExpectBindings(made, unconnected);
+  }
+
+  TWindowHooks previousHooks;
+  std::vector<std::string> boxes;
+};
+
+// The states the releases wrote (how-made.md), what the user then does here, and the solids whose
+// dependants stay unconnected; every other dependant binds what it was made on.
+struct TReleaseCase {
+  const char* name;
+  // The files of the problem, and what is done here with its geometry loaded (dependants unloaded).
+  const char* files;
+  std::function<void(EarlierReleaseFiles&, const fs::path& folder, const std::string& release)> act;
+  std::function<bool(const TStoredLink&, const std::string& release)> unconnected;
+};
+
+const TReleaseCase ReleaseCases[] = {
+    // Another problem of the release, whose objects took the same IDs and generated names (its solids
+    // Alpha, Beta and a 5 x 5 x 2 lead box Gamma), loaded in place of the scene's geometry: none of
+    // the scene's dependants was made on its objects.
+    {"UnrelatedProblemsGeometry", "scene",
+     [](EarlierReleaseFiles& t, const fs::path& folder, const std::string& release) {
+       UnpackReleaseFiles(release, "other", folder / "other");
+       t.LoadDependants();
+       ASSERT_TRUE(t.problem->LoadGeometryModelFrom((folder / "other" / "Other.gmdl").string()));
+     },
+     [](const TStoredLink&, const std::string&) { return true; }},
+    // Saved as another problem; each copy then made a new solid, meshed it and gave it a detector:
+    // Tank here, Shield in the copy, of the same IDs and generated face names. The copy's geometry
+    // loaded here: the scene's objects are the same objects there, Shield is not Tank. (A copied
+    // folder gives the same bytes in these releases.)
+    {"CopyMadeANewSolidOfTheSameIDs", "original",
+     [](EarlierReleaseFiles& t, const fs::path& folder, const std::string& release) {
+       UnpackReleaseFiles(release, "copy", folder / "copy");
+       t.LoadDependants();
+       ASSERT_TRUE(t.problem->LoadGeometryModelFrom((folder / "copy" / "Scene.gmdl").string()));
+     },
+     [](const TStoredLink& on, const std::string&) { return on.Solid == "Tank"; }},
+    // A new solid Fresh meshed and given a detector, those saved, the geometry not: the next solid
+    // made here takes Fresh's ID, and is not what they were made on.
+    {"DependantsSavedAheadOfTheirGeometry", "ahead",
+     [](EarlierReleaseFiles& t, const fs::path&, const std::string&) {
+       const int highest = t.problem->GeometryModel()->HighestGivenID();
+       TBaseSolid* later = t.AddSolid<TParametricParallelepiped, TCartesianSystem>("Later", "NaI", {6, 6, 6},
+                                                                                {"1", "1", "1"});
+       EXPECT_EQ(later->ID(), highest + 1);
+       t.LoadDependants();
+     },
+     [](const TStoredLink& on, const std::string&) { return on.Solid == "Fresh"; }},
+    // The dependants saved here alone, while their objects' identities were only given at this read
+    // (the geometry file holds none): at the next open they find them again.
+    {"OnlyTheDependantsSavedHere", "scene",
+     [](EarlierReleaseFiles& t, const fs::path& folder, const std::string&) {
+       t.LoadDependants();
+       ASSERT_TRUE(t.problem->SaveBoundaryModel());
+       ASSERT_TRUE(t.problem->SaveMeasuringModel());
+       t.Open(folder);
+       t.LoadDependants();
+     },
+     [](const TStoredLink&, const std::string&) { return false; }},
+    // The geometry saved here alone, the dependants not loaded, then a new solid made: the links the
+    // release wrote still bind the objects read from its file, and no other.
+    {"OnlyTheGeometrySavedHere", "scene",
+     [](EarlierReleaseFiles& t, const fs::path& folder, const std::string&) {
+       ASSERT_TRUE(t.problem->SaveGeometryModel());
+       t.Open(folder);
+       t.AddSolid<TParametricParallelepiped, TCartesianSystem>("Later", "NaI", {6, 6, 6}, {"1", "1", "1"});
+       t.LoadDependants();
+     },
+     [](const TStoredLink&, const std::string&) { return false; }},
+    // The geometry saved again by 5f0796c with the dependants not loaded: it stored for every object
+    // an identity drawn from its ID and name, which the links the release wrote do not store.
+    {"GeometrySavedAgainBy5f0796c", "scene",
+     [](EarlierReleaseFiles& t, const fs::path& folder, const std::string& release) {
+       UnpackReleaseFiles(release, "resaved-by-5f0796c", folder);
+       t.Open(folder);
+       t.AddSolid<TParametricParallelepiped, TCartesianSystem>("Later", "NaI", {6, 6, 6}, {"1", "1", "1"});
+       t.LoadDependants();
+     },
+     [](const TStoredLink&, const std::string&) { return false; }},
+    // The detector's solid renamed here and all saved, then the geometry file the release wrote put
+    // back: the objects are those the dependants were made on. The release that kept no highest ID
+    // bound by ID and name: its detector solid's own dependants stay unconnected.
+    {"EarlierBackupRestoredAfterARename", "scene",
+     [](EarlierReleaseFiles& t, const fs::path& folder, const std::string& release) {
+       t.LoadDependants();
+       auto* detector = AsClass<TGeomObject>(t.problem->GeometryModel()->FindObjectByName("Detector"));
+       ASSERT_NE(detector, nullptr);
+       detector->SetName("Crystal");
+       ASSERT_TRUE(t.problem->SaveAll());
+       UnpackReleaseFiles(release, "scene", folder / "backup");
+       fs::copy_file(folder / "backup" / "Scene.gmdl", folder / "Scene.gmdl", fs::copy_options::overwrite_existing);
+       t.Open(folder);
+       t.LoadDependants();
+     },
+     [](const TStoredLink& on, const std::string& release) {
+       return release == "b6961dd" && on.Solid == "Detector" && on.OnTheSolid;
+     }},
+};
+
+class EarlierReleaseFilesTest : public EarlierReleaseFiles,
+                                public ::testing::WithParamInterface<std::tuple<TReleaseCase, const char*>> {};
+
+TEST_P(EarlierReleaseFilesTest, EveryDependantBindsWhatItWasMadeOnOrStaysUnconnectedAndNamed) {
+  const TReleaseCase& c = std::get<0>(GetParam());
+  const std::string release = std::get<1>(GetParam());
+  const fs::path folder = dir / "problem";
+  UnpackReleaseFiles(release, std::string(c.files) == "ahead" ? "scene" : c.files, folder);
+  if (std::string(c.files) == "ahead") UnpackReleaseFiles(release, "ahead", folder);
+  const std::map<std::string, TStoredLink> made = MadeOn(folder);
+  ASSERT_GE(made.size(), 20u) << "18 meshes, a source and a detector";
+  Open(folder);
+  c.act(*this, folder, release);
+  if (HasFatalFailure()) return;
+  ExpectBeforeAndAfterSaveAll(made, [&](const TStoredLink& on) { return c.unconnected(on, release); }, folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EarlierReleaseFilesTest,
+                         ::testing::Combine(::testing::ValuesIn(ReleaseCases), ::testing::ValuesIn(WritingReleases)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
+                         });
+
+// A problem this release wrote, whose geometry 14dbbd0 or 1d5383b opened and saved again, dropping
+// the object identities they did not know (1d5383b the geometry's too): the objects are the same, and
+// every dependant binds them; the open says once that they took their identities back.
+class GeometrySavedAgainTest : public EarlierReleaseFiles, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(GeometrySavedAgainTest, EveryDependantBindsItsObjectWhichTakesItsIdentityBackToldOnce) {
+  const fs::path folder = dir / "problem";
+  UnpackReleaseFiles("5f0796c", "scene", folder);
+  const std::map<std::string, TStoredLink> made = MadeOn(folder);
+  ASSERT_GE(made.size(), 20u);
+  UnpackReleaseFiles("5f0796c", std::string("resaved-by-") + GetParam(), folder);
+  Open(folder);
+  LoadDependants();
+  std::string shown;
+  for (const std::string& box : boxes) shown += box + "\n";
+  EXPECT_NE(shown.find("stores no identity for"), std::string::npos) << shown;
+  ExpectBeforeAndAfterSaveAll(made, [](const TStoredLink&) { return false; }, folder);
+  for (const std::string& box : boxes) EXPECT_EQ(box.find("stores no identity for"), std::string::npos) << box;
+}
+
+INSTANTIATE_TEST_SUITE_P(WritingReleases, GeometrySavedAgainTest, ::testing::Values("14dbbd0", "1d5383b"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
+}  // namespace veltra::testing
