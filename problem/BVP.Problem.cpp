@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -201,6 +202,24 @@ void TPhysicalProblem::NotifyModelChanged(const TBaseModel* model) {
 }
 
 void TPhysicalProblem::NotifyPropertiesChanged() { FormMessanger().SendSimpleMessageToAllForms(WM_OPTIONSCHANGED); }
+
+void TPhysicalProblem::NotifyObjectsEdited(const TObjectArray& objects) {
+  std::unordered_set<const TObject*> left(objects.begin(), objects.end());
+  for (TBaseModel* model : LoadedModels()) {
+    bool holds = false;
+    for (TObject* o : model->BasicModelObjects()) holds |= left.erase(o) > 0;
+    if (holds) NotifyModelChanged(model);
+  }
+  if (!left.empty()) NotifyPropertiesChanged();
+}
+
+std::vector<TBaseModel*> TPhysicalProblem::LoadedModels() const {
+  std::vector<TBaseModel*> models;
+  for (TBaseModel* model : {static_cast<TBaseModel*>(fMaterialModel), static_cast<TBaseModel*>(fGeometryModel),
+                            static_cast<TBaseModel*>(fResultModel)})
+    if (model) models.push_back(model);
+  return models;
+}
 
 Cardinal TPhysicalProblem::ModelChangedMessage(const TBaseModel* model) const {
   if (model == fGeometryModel) return WM_GEOMETRYCHANGED;

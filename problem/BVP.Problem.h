@@ -173,9 +173,14 @@ class TPhysicalProblem : public TPersistent {
   // the plot flags, the working space) changed: the forms hear of it as "options changed", as
   // they hear of model changes, so what keeps count of unsaved work does too. Sent by the
   // setters for a real change; the working space is edited in place (by the object inspector),
-  // so whoever hands it out for editing calls this after each edit. Reading the problem file
+  // whose edits come through NotifyObjectsEdited. Reading the problem file
   // and the flags that loading a model sets are no edits and send nothing.
   void NotifyPropertiesChanged();
+  // Objects of the problem were edited in place (by the object inspector): each model holding one
+  // of them tells the forms of its change, as a command changing it does, so the edit counts as
+  // unsaved work; an object no model holds is one of the problem's own (its working space), whose
+  // edit is a change of its properties.
+  void NotifyObjectsEdited(const TObjectArray& objects);
 
   // --- solver ---
   bool LoadSolver();
@@ -517,6 +522,8 @@ class TPhysicalProblem : public TPersistent {
   // model that is not one of this problem's.
   void NotifyModelChanged(const TBaseModel* model);
   virtual Cardinal ModelChangedMessage(const TBaseModel* model) const;
+  // The models loaded now.
+  virtual std::vector<TBaseModel*> LoadedModels() const;
 
   std::string fName;
   std::uint64_t fOwnSaves = 0;
@@ -693,6 +700,7 @@ class TBoundaryProblem : public TPhysicalProblem {
 
  protected:
   Cardinal ModelChangedMessage(const TBaseModel* model) const override;
+  std::vector<TBaseModel*> LoadedModels() const override;
   bool SaveModelsAs(const std::string& formerFile) override;
   void AfterBoundaryModelLoad();
   // Draw the new meshes instead of the geometry they lie on, and tell the forms.

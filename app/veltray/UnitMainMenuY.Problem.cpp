@@ -180,13 +180,10 @@ void TMainMenuY::ActionEditWorkingSpaceExecute() {
   if (!problem) return;
   TidySecondaryForms(*this);
   if (TFInspector* inspector = MainInspector()) {
-    // The inspector edits the working space in place: each edit is a change of the problem.
-    // The problem is asked for again: the edit may come after another one has replaced it.
-    const auto edited = [this] {
-      if (TPhysicalProblem* current = LinkedProblem()) current->NotifyPropertiesChanged();
-      RePlotAll();
-    };
-    inspector->SetObjects(TObjectArray{static_cast<TObject*>(problem->WorkingSpace())}, edited, nullptr, nullptr);
+    // The inspector edits the working space in place; the main inspector tells the problem of each
+    // edit (CreateMainInspector).
+    inspector->SetObjects(TObjectArray{static_cast<TObject*>(problem->WorkingSpace())}, [this] { RePlotAll(); },
+                          nullptr, nullptr);
     inspector->show();
   }
 }
