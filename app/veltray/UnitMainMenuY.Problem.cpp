@@ -97,11 +97,13 @@ void TMainMenuY::ActionSaveAsExecute() {
   TPhysicalProblem* problem = LinkedProblem();
   if (!problem) return;
   SaveDialogProblem.FileName = problem->Name();
+  // The problem asks itself before it saves over files, naming them all, the problem file too.
+  SaveDialogProblem.ConfirmOverwrite = false;
   const std::string file = ChooseSaveFile(SaveDialogProblem);
   if (file.empty()) return;
   if (ProblemManagerLink().SaveProblemAs(file))
     fUnsavedWork->Clear();
-  else if (TPhysicalProblem* saved = LinkedProblem())
+  else if (TPhysicalProblem* saved = LinkedProblem(); saved && !saved->SaveDeclined())
     ReportFailedSave(*saved);
   UpdateCaption();
 }

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -652,6 +654,49 @@ TEST_F(UnsavedWork, AFailedSaveAsKeepsTheProblemsNameFolderAndUnsavedWork) {
   EXPECT_TRUE(fs::is_regular_file(home / "Box.gmdl"));
   EXPECT_TRUE(form->QuerySaveChanges()) << "saved";
   fs::remove_all(other);
+}
+
+// File > Save problem as ... into a folder holding another problem's model files of the name (its
+// problem file absent) asks, naming them, before it saves over them: No keeps them and the problem
+// as it was, its work unsaved, with no error box; Yes saves over them.
+TEST_F(UnsavedWork, SaveAsOverAnotherProblemsModelFilesAsksNamingThem) {
+  form->show();
+  TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+  Action("ActionSave")->trigger();
+  ASSERT_TRUE(problem->CreatePoint("P9", "2", "2", "2", ""));
+  const fs::path other = fs::path(folder->Path()) / "other";
+  fs::create_directories(other);
+  const std::string kept = "another problem's geometry";
+  std::ofstream((other / "Other.gmdl").string()) << kept;
+  const auto geometry = [&] {
+    std::ifstream in((other / "Other.gmdl").string());
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string question = "Problem \"Other\" has files in the folder:\r" + (other / "Other.gmdl").string() +
+                               "\rSaving the problem as \"Other\" saves over them. Save it?";
+  TScriptedPrompts prompts;
+  prompts.Answer(TScriptedAnswer::Enter((other / "Other.gprm").string()));
+  prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paNo));
+  Action("ActionSaveAs")->trigger();
+  ASSERT_EQ(prompts.Records().size(), 2u) << "the file, the question and nothing more";
+  EXPECT_EQ(prompts.Records()[1].Text, question);
+  EXPECT_EQ(geometry(), kept);
+  EXPECT_FALSE(fs::exists(other / "Other.gprm"));
+  EXPECT_EQ(problem->Name(), "Box");
+  prompts.Clear();
+  prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paCancel));
+  EXPECT_FALSE(form->QuerySaveChanges()) << "the work is still unsaved";
+
+  prompts.Clear();
+  prompts.Answer(TScriptedAnswer::Enter((other / "Other.gprm").string()));
+  prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paYes));
+  Action("ActionSaveAs")->trigger();
+  ASSERT_EQ(prompts.Records().size(), 2u);
+  EXPECT_EQ(prompts.Records()[1].Text, question);
+  EXPECT_NE(geometry(), kept);
+  EXPECT_TRUE(fs::exists(other / "Other.gprm"));
+  EXPECT_EQ(problem->Name(), "Other");
+  EXPECT_TRUE(form->QuerySaveChanges()) << "saved";
 }
 
 TEST(UnsavedWorkTracker, ModelChangesMarkAndANewProblemClears) {
