@@ -82,7 +82,7 @@ TFileReplacement::TFileReplacement(const std::string& fileName) : fTarget(Resolv
   }
   const fs::path target(fTarget);
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string pattern = (folder / target.filename()).string() + ".~XXXXXX";
+  std::string pattern = (folder / target.filename()).string() + std::string(ReplacementSuffix);
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   fDescriptor = ::mkostemp(name.data(), O_CLOEXEC);

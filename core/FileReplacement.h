@@ -25,6 +25,10 @@
 
 namespace veltra {
 
+// What the temporary of a save adds to the name of the file it replaces: a save of a file needs a
+// name that long in its folder.
+inline constexpr std::string_view ReplacementSuffix = ".~XXXXXX";
+
 // The file that a save to fileName replaces: fileName itself, or the file at the end of its chain
 // of symbolic links. Raises EInOutError for a link that ends nowhere or loops.
 std::string ResolveSaveTarget(const std::string& fileName);

@@ -377,7 +377,8 @@ std::string TGeometryModel::Statistics() {
     TFloat sum = 0;
     for (TGeomObject* o : items) {
       if (auto* l = AsClass<TBaseLine>(o)) sum += l->LineLength();
-      if (auto* s = AsClass<TBaseSurface>(o)) sum += s->SurfaceArea();
+      // What each surface shows of itself, not the area of the polyhedron it is drawn with.
+      if (auto* s = AsClass<TBaseSurface>(o)) sum += s->MeasuredArea();
       if (auto* b = AsClass<TBaseSolid>(o)) sum += b->Volume();
     }
     if (basic == TGeomBasic::gbLine) text += CR + std::string("Total Line Length: ") + FloatToStr(sum);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BVP.Problem.h"
 #include "BVP.Utils.h"
@@ -134,6 +135,25 @@ std::string TProblemManager::ProblemFileName(const std::string& aName, const std
                : std::string();
 }
 
+std::vector<std::string> TProblemManager::ExistingProblemFiles(const std::string& aName,
+                                                               const std::string& aDirectory) const {
+  TClass problemClass = ProblemClass();
+  std::unique_ptr<TObject> bare(problemClass ? problemClass->NewBare() : nullptr);
+  auto* asked = dynamic_cast<TPhysicalProblem*>(bare.get());
+  std::vector<std::string> existing;
+  if (asked)
+    for (const std::string& file : asked->FilesNamed(aName, aDirectory))
+      if (FileExists(file)) existing.push_back(file);
+  return existing;
+}
+
+std::string TProblemManager::NameRefusal(const std::string& aName, const std::string& aDirectory) const {
+  TClass problemClass = ProblemClass();
+  std::unique_ptr<TObject> bare(problemClass ? problemClass->NewBare() : nullptr);
+  auto* asked = dynamic_cast<TPhysicalProblem*>(bare.get());
+  return asked ? asked->NameRefusal(aName, aDirectory) : ProblemNameRefusal(aName);
+}
+
 bool TProblemManager::NewProblem(const std::string& aName, const std::string& aDirectory,
                                  const std::string& aDescription) {
   const std::string analysis = DefaultAnalysis();
@@ -144,7 +164,7 @@ bool TProblemManager::NewProblem(const std::string& AnalysisName, const std::str
                                  const std::string& aDirectory, const std::string& aDescription) {
   // A name that is no file name would write the problem's files elsewhere than its folder. A file
   // opened by its extension keeps the name it has on disk.
-  if (const std::string refusal = ProblemNameRefusal(aName); !refusal.empty()) {
+  if (const std::string refusal = NameRefusal(aName, aDirectory); !refusal.empty()) {
     fOpenRefusal.clear();
     RefuseFile("Could not create problem \"" + aName + "\"." + "\r" + refusal);
     return false;

@@ -50,6 +50,11 @@ class TProblemManager : public TPersistent {
   std::string CurrentAnalysis() const;
   // The file a problem of ProblemClass named so has in the folder; empty when the class makes none.
   std::string ProblemFileName(const std::string& aName, const std::string& aDirectory) const;
+  // The files of a problem of ProblemClass named so that are in the folder: its problem file first,
+  // then its model files.
+  std::vector<std::string> ExistingProblemFiles(const std::string& aName, const std::string& aDirectory) const;
+  // Why a problem of ProblemClass cannot be named so in the folder (TPhysicalProblem::NameRefusal).
+  std::string NameRefusal(const std::string& aName, const std::string& aDirectory) const;
 
   // A problem of ProblemClass with its default analysis, not yet handed the log. Nil when the
   // class cannot make one.
@@ -59,7 +64,7 @@ class TProblemManager : public TPersistent {
   // description it holds included (aDescription is for a problem made anew); one that does not
   // read, or a model file of the problem that does not, refuses the new problem as OpenProblem
   // refuses it (OpenRefusal()), the current problem kept as it was. A name that is no problem
-  // name (ProblemNameRefusal) is refused the same way before anything is made. The open reads
+  // name in the folder (NameRefusal) is refused the same way before anything is made. The open reads
   // what the problem file says to draw; what it then draws besides is not written back.
   bool NewProblem(const std::string& aName, const std::string& aDirectory, const std::string& aDescription);
   bool NewProblem(const std::string& AnalysisName, const std::string& aName, const std::string& aDirectory,

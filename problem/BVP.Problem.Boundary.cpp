@@ -138,6 +138,12 @@ Cardinal TBoundaryProblem::ModelChangedMessage(const TBaseModel* model) const {
   return TPhysicalProblem::ModelChangedMessage(model);
 }
 
+std::vector<TBaseModel*> TBoundaryProblem::LoadedModels() const {
+  std::vector<TBaseModel*> models = TPhysicalProblem::LoadedModels();
+  if (fBoundaryModel) models.push_back(fBoundaryModel);
+  return models;
+}
+
 bool TBoundaryProblem::ConnectDependentModels() {
   const bool result = TPhysicalProblem::ConnectDependentModels();
   if (fGeometryModel && fBoundaryModel) {

@@ -9,12 +9,16 @@
 #include <string_view>
 #include <system_error>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "Analytics.h"
 #include "BVP.Utils.h"
 #include "ClassUtils.h"
+#include "FileReplacement.h"
 #include "Geometry.Assembly.h"
 #include "Geometry.h"
 #include "Geometry.Elemented.h"
@@ -203,6 +207,24 @@ void TPhysicalProblem::NotifyModelChanged(const TBaseModel* model) {
 
 void TPhysicalProblem::NotifyPropertiesChanged() { FormMessanger().SendSimpleMessageToAllForms(WM_OPTIONSCHANGED); }
 
+void TPhysicalProblem::NotifyObjectsEdited(const TObjectArray& objects) {
+  std::unordered_set<const TObject*> left(objects.begin(), objects.end());
+  for (TBaseModel* model : LoadedModels()) {
+    bool holds = false;
+    for (TObject* o : model->BasicModelObjects()) holds |= left.erase(o) > 0;
+    if (holds) NotifyModelChanged(model);
+  }
+  if (!left.empty()) NotifyPropertiesChanged();
+}
+
+std::vector<TBaseModel*> TPhysicalProblem::LoadedModels() const {
+  std::vector<TBaseModel*> models;
+  for (TBaseModel* model : {static_cast<TBaseModel*>(fMaterialModel), static_cast<TBaseModel*>(fGeometryModel),
+                            static_cast<TBaseModel*>(fResultModel)})
+    if (model) models.push_back(model);
+  return models;
+}
+
 Cardinal TPhysicalProblem::ModelChangedMessage(const TBaseModel* model) const {
   if (model == fGeometryModel) return WM_GEOMETRYCHANGED;
   if (model == fMaterialModel) return WM_MATERIALCHANGED;
@@ -215,13 +237,13 @@ Cardinal TPhysicalProblem::ModelChangedMessage(const TBaseModel* model) const {
 void TPhysicalProblem::SetName(const std::string& value) {
   fRenameRefusal.clear();
   if (value == fName) return;
-  if (const std::string refusal = ProblemNameRefusal(value); !refusal.empty()) {
+  if (const std::string refusal = NameRefusal(value, fWorkingDirectory); !refusal.empty()) {
     fRenameRefusal = "Could not rename problem \"" + fName + "\" as \"" + value + "\"." + "\r" + refusal;
     Error(fRenameRefusal);
     return;
   }
   if (!MayRenameAs(value)) return;
-  if (SaveAs(value, fWorkingDirectory)) {
+  if (WriteAs(value, fWorkingDirectory)) {
     ++fOwnSaves;
     return;
   }
@@ -233,14 +255,55 @@ std::vector<TModelClass> TPhysicalProblem::ModelClasses() const {
   return {TMaterialModel::StaticClass(), TGeometryModel::StaticClass(), TResultModel::StaticClass()};
 }
 
-bool TPhysicalProblem::MayRenameAs(const std::string& value) {
-  const std::string problemFile = fWorkingDirectory + "/" + value + "." + ProblemFileExtension();
+std::vector<std::string> TPhysicalProblem::FilesNamed(const std::string& aName, const std::string& aDirectory) const {
+  const std::string problemFile = aDirectory + "/" + aName + "." + ProblemFileExtension();
   std::vector<std::string> files{problemFile};
   for (TModelClass modelClass : ModelClasses())
     files.push_back(ReplaceFileExtension(problemFile, ModelClassDefaultExtension(modelClass)));
+  return files;
+}
+
+std::string TPhysicalProblem::NameRefusal(const std::string& aName, const std::string& aDirectory) const {
+  if (std::string refusal = ProblemNameRefusal(aName); !refusal.empty()) return refusal;
+  // The folder may not be made yet: the file system that will hold it is that of its nearest
+  // existing parent.
+  std::error_code ec;
+  fs::path folder = fs::absolute(fs::path(aDirectory), ec);
+  while (!folder.empty() && !fs::is_directory(folder, ec) && folder.has_parent_path() && folder.parent_path() != folder)
+    folder = folder.parent_path();
+  const long held = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  const std::size_t most = held > 0 ? static_cast<std::size_t>(held) : 255;
+  std::string longest;
+  for (const std::string& file : FilesNamed(aName, aDirectory)) {
+    const std::string name = fs::path(file).filename().string();
+    if (name.size() > longest.size()) longest = name;
+  }
+  // Each file is written beside itself first, under a longer name.
+  const std::size_t needed = longest.size() + ReplacementSuffix.size();
+  if (needed <= most) return {};
+  return "The problem name \"" + aName + "\" cannot be used: its file \"" + longest + "\" is written under a name of " +
+         std::to_string(needed) + " bytes, and the file system of the folder holds at most " + std::to_string(most) +
+         ".";
+}
+
+std::string TPhysicalProblem::OtherFilesNamed(const std::string& aName, const std::string& aDirectory) const {
+  std::error_code ec;
+  // What this problem wrote itself is saved over without a question.
+  if (aName == fName && fs::equivalent(fs::path(aDirectory), fs::path(fWorkingDirectory), ec)) return {};
   std::string existing;
-  for (const std::string& file : files)
+  for (const std::string& file : FilesNamed(aName, aDirectory))
     if (FileExists(file)) existing += "\r" + file;
+  return existing;
+}
+
+bool TPhysicalProblem::MaySaveOver(const std::string& aName, const std::string& existing,
+                                   const std::string& what) const {
+  return WindowHooks().AskYesNo("Problem \"" + aName + "\" has files in the folder:" + existing + "\r" + what);
+}
+
+bool TPhysicalProblem::MayRenameAs(const std::string& value) {
+  const std::string problemFile = FilesNamed(value, fWorkingDirectory).front();
+  const std::string existing = OtherFilesNamed(value, fWorkingDirectory);
   if (existing.empty()) return true;
   if (FileExists(problemFile)) {
     // Read into a problem of this class that is not this one, and silently: only whether it reads
@@ -256,8 +319,7 @@ bool TPhysicalProblem::MayRenameAs(const std::string& value) {
       return false;
     }
   }
-  if (WindowHooks().AskYesNo("Problem \"" + value + "\" has files in the folder:" + existing + "\r" +
-                             "Renaming the problem as \"" + value + "\" saves over them. Rename it?"))
+  if (MaySaveOver(value, existing, "Renaming the problem as \"" + value + "\" saves over them. Rename it?"))
     return true;
   Information("Problem \"" + fName + "\" not renamed: the files of \"" + value + "\" are kept.");
   return false;
@@ -541,6 +603,25 @@ bool TPhysicalProblem::SaveAll() {
 }
 
 bool TPhysicalProblem::SaveAs(const std::string& aName, const std::string& aDirectory) {
+  fSaveDeclined = false;
+  const std::string directory = AbsoluteFileName(aDirectory);
+  if (const std::string refusal = NameRefusal(aName, directory); !refusal.empty()) {
+    fSaveRefusal = "Could not save problem \"" + fName + "\" as \"" + aName + "\"." + "\r" + refusal;
+    Error(fSaveRefusal);
+    return false;
+  }
+  if (const std::string existing = OtherFilesNamed(aName, directory);
+      !existing.empty() &&
+      !MaySaveOver(aName, existing, "Saving the problem as \"" + aName + "\" saves over them. Save it?")) {
+    fSaveRefusal.clear();
+    fSaveDeclined = true;
+    Information("Problem \"" + fName + "\" not saved as \"" + aName + "\": the files of \"" + aName + "\" are kept.");
+    return false;
+  }
+  return WriteAs(aName, directory);
+}
+
+bool TPhysicalProblem::WriteAs(const std::string& aName, const std::string& aDirectory) {
   const TFirstErrorRecord record(*this, fSaveRefusal);
   const std::string formerName = fName;
   const std::string formerDirectory = fWorkingDirectory;
@@ -560,8 +641,20 @@ bool TPhysicalProblem::SaveAs(const std::string& aName, const std::string& aDire
 bool TPhysicalProblem::SaveOrCopyModel(TModelClass modelClass, bool loaded, const std::function<bool()>& save,
                                        const std::string& formerFile) {
   if (loaded) return save();
-  return CopyModelFileLogged(ReplaceFileExtension(formerFile, ModelClassDefaultExtension(modelClass)),
-                             GetModelFileName(modelClass));
+  const std::string source = ReplaceFileExtension(formerFile, ModelClassDefaultExtension(modelClass));
+  const std::string target = GetModelFileName(modelClass);
+  std::error_code ec;
+  if (!FileExists(source) && FileExists(target) && !fs::equivalent(source, target, ec)) {
+    // Another problem's file, which the user agreed to save over: left there, it would be read as
+    // this problem's model.
+    if (!fs::remove(target, ec)) {
+      Error("Could not remove file \"" + target + "\"" + (ec ? ": " + ec.message() : std::string()) + ".");
+      return false;
+    }
+    Information("File \"" + target + "\" removed: problem \"" + fName + "\" has no such model.");
+    return true;
+  }
+  return CopyModelFileLogged(source, target);
 }
 
 bool TPhysicalProblem::SaveModelsAs(const std::string& formerFile) {

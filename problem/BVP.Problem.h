@@ -121,8 +121,20 @@ class TPhysicalProblem : public TPersistent {
   virtual std::string ProblemFileExtension() const = 0;
   virtual bool SaveAll();
   // Saves the problem and its models under another name and folder. One that fails is no rename:
-  // the problem keeps its name and folder, so that the next save writes its own files again.
+  // the problem keeps its name and folder, so that the next save writes its own files again. Files
+  // of that name in the folder that are not the problem's own belong to another problem: the user
+  // is asked before they are saved over, each named (No keeps them all, writes nothing and sets
+  // SaveDeclined); a name that NameRefusal refuses writes nothing either (SaveRefusal says why).
   bool SaveAs(const std::string& aName, const std::string& aDirectory);
+  // Whether the last SaveAs wrote nothing because the user kept the files it would have saved over.
+  bool SaveDeclined() const { return fSaveDeclined; }
+  // The files a problem of this class named so keeps in the folder: its problem file first, then
+  // one per model class; whether they exist or not.
+  std::vector<std::string> FilesNamed(const std::string& aName, const std::string& aDirectory) const;
+  // Why a problem of this class cannot be named so in the folder: the name is no problem name
+  // (ProblemNameRefusal), or the longest name among its files is more than the folder's file
+  // system holds. Empty when it can.
+  std::string NameRefusal(const std::string& aName, const std::string& aDirectory) const;
   // The classes of the models whose files the problem keeps beside its problem file.
   virtual std::vector<TModelClass> ModelClasses() const;
   // Whether a file of a model that links to geometry objects (ModelClasses beyond the base's) exists.
@@ -174,9 +186,14 @@ class TPhysicalProblem : public TPersistent {
   // the plot flags, the working space) changed: the forms hear of it as "options changed", as
   // they hear of model changes, so what keeps count of unsaved work does too. Sent by the
   // setters for a real change; the working space is edited in place (by the object inspector),
-  // so whoever hands it out for editing calls this after each edit. Reading the problem file
+  // whose edits come through NotifyObjectsEdited. Reading the problem file
   // and the flags that loading a model sets are no edits and send nothing.
   void NotifyPropertiesChanged();
+  // Objects of the problem were edited in place (by the object inspector): each model holding one
+  // of them tells the forms of its change, as a command changing it does, so the edit counts as
+  // unsaved work; an object no model holds is one of the problem's own (its working space), whose
+  // edit is a change of its properties.
+  void NotifyObjectsEdited(const TObjectArray& objects);
 
   // --- solver ---
   bool LoadSolver();
@@ -518,6 +535,8 @@ class TPhysicalProblem : public TPersistent {
   // model that is not one of this problem's.
   void NotifyModelChanged(const TBaseModel* model);
   virtual Cardinal ModelChangedMessage(const TBaseModel* model) const;
+  // The models loaded now.
+  virtual std::vector<TBaseModel*> LoadedModels() const;
 
   std::string fName;
   std::uint64_t fOwnSaves = 0;
@@ -546,6 +565,7 @@ class TPhysicalProblem : public TPersistent {
   std::vector<std::pair<const TBaseMaterial*, std::string>> fMaterialNames;
   std::string fDeletionRefusal;
   std::string fSaveRefusal;
+  bool fSaveDeclined = false;
 
  private:
   // Runs remove and logs its outcome for the material of the name.
@@ -579,6 +599,14 @@ class TPhysicalProblem : public TPersistent {
   bool ReadProblemRecord(TUntypedDataIO& untyped);
   // Whether the files of the name may be written: none there, or the user says so.
   bool MayRenameAs(const std::string& value);
+  // The files of the name in the folder that exist and are not this problem's own, each on a line
+  // of its own; empty when there are none.
+  std::string OtherFilesNamed(const std::string& aName, const std::string& aDirectory) const;
+  // The one question before a save writes over another problem's files: they are named, then what
+  // the save does ("Renaming the problem as ... saves over them. Rename it?"). True for Yes.
+  bool MaySaveOver(const std::string& aName, const std::string& existing, const std::string& what) const;
+  // SaveAs once the name is judged and the user asked.
+  bool WriteAs(const std::string& aName, const std::string& aDirectory);
 
   bool fModelsDestroyed = false;
   std::string* fFirstError = nullptr;  // where a TFirstErrorRecord keeps the first error line
@@ -694,6 +722,7 @@ class TBoundaryProblem : public TPhysicalProblem {
 
  protected:
   Cardinal ModelChangedMessage(const TBaseModel* model) const override;
+  std::vector<TBaseModel*> LoadedModels() const override;
   bool SaveModelsAs(const std::string& formerFile) override;
   void AfterBoundaryModelLoad();
   // Draw the new meshes instead of the geometry they lie on, and tell the forms.

@@ -323,6 +323,15 @@ bool TFrameInspector::DoFullRefresh() {
   return false;
 }
 
+void TFrameInspector::ObjectsEdited(TCustomObjectData& data) {
+  if (!fOnObjectsEdited) return;
+  TObjectArray objects;
+  if (&data == fMultiData) fMultiData->GetSelectedSources(objects);
+  else if (auto* single = dynamic_cast<TObjectData*>(&data); single && single->Source())
+    objects.push_back(single->Source());
+  if (!objects.empty()) fOnObjectsEdited(objects);
+}
+
 void TFrameInspector::UpdateDefaultButton(bool differs) {
   if (differs) ToolButton1->setChecked(false);
 }
@@ -476,6 +485,7 @@ void TFrameInspector::ApplyValue(int row, const std::string& text) {
   }
   data->TakeDrawnWhileEditing();
   fPropertyChanged = true;
+  ObjectsEdited(*data);
   DoFullRefresh();
   ReFreshValues();
 }
@@ -490,7 +500,12 @@ void TFrameInspector::EditProperty(int row) {
     ReportRefusal(*data, row, std::current_exception());
     return;
   }
-  if (data->TakeDrawnWhileEditing() || changed) DoFullRefresh();
+  const bool drawn = data->TakeDrawnWhileEditing();
+  if (changed) {
+    fPropertyChanged = true;
+    ObjectsEdited(*data);
+  }
+  if (drawn || changed) DoFullRefresh();
   if (changed) {
     ReFreshValues();
     ValueListEditor1->setCurrentCell(row, 1);

@@ -7,6 +7,7 @@
 #include <QFrame>
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ class QToolButton;
 namespace veltra {
 
 class TFTypeKindEditor;
+
+// Told the objects an edit in the inspector changed (a typed value taken, an editor behind a row
+// that changed something), in multiple-objects mode every selected one.
+using TObjectsEditedHandler = std::function<void(const TObjectArray& objects)>;
 
 // The text of the box that tells the user a property refused what was typed or edited.
 std::string RefusedValueText(const std::string& property, const std::string& reason);
@@ -58,6 +63,9 @@ class TFrameInspector : public QFrame {
                   TVisualizeProcedure visualize);
   void DeleteAllObjects();
   void ShowProperties(int index);
+  // Whoever keeps the objects hears here of every edit that changed them, whichever owner filled the
+  // inspector and whatever its full-refresh callback does (which also runs to redraw after a refusal).
+  void SetOnObjectsEdited(TObjectsEditedHandler handler) { fOnObjectsEdited = std::move(handler); }
 
   int ObjectsNumber() const;
   bool EditingDisabled() const { return fEditingDisabled; }
@@ -93,6 +101,8 @@ class TFrameInspector : public QFrame {
   void ReFreshObjectTitles();
   void ReFreshValues();
   bool DoFullRefresh();
+  // Tells the handler that the objects the current data edits were changed.
+  void ObjectsEdited(TCustomObjectData& data);
   // A typed value or a compound edit that was refused: the row keeps the stored value and a box
   // names the property and says why.
   void ReportRefusal(TCustomObjectData& data, int row, std::exception_ptr failure);
@@ -109,6 +119,7 @@ class TFrameInspector : public QFrame {
   TFullRefreshProcedure fFullRefreshProcedure = nullptr;
   TFullRefreshMethod fFullRefreshMethod;
   TVisualizeProcedure fVisualizeProc;
+  TObjectsEditedHandler fOnObjectsEdited;
   bool fPropertyChanged = false;
   TTypeKindSet fPropertyKinds;
   std::vector<TItemProp> fRowProps;  // the row properties of the grid rows

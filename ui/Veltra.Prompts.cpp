@@ -150,7 +150,7 @@ bool TPromptService::SaveFileName(const TFileDialogRequest& request, std::string
     if (!ChooseSaveFile(request, chosen)) return false;
     chosen = WithDefaultExtension(chosen, request.DefaultExt);
     std::error_code ec;
-    if (std::filesystem::exists(chosen, ec) &&
+    if (request.ConfirmOverwrite && std::filesystem::exists(chosen, ec) &&
         MessageBox(request.Title, chosen + " already exists.\rDo you want to replace it?",
                    TPromptIcon::piWarning, TPromptButtons::pbYesNo) != TPromptAnswer::paYes)
       continue;

@@ -37,6 +37,9 @@ struct TFileDialogRequest {
   std::string DefaultExt;  // without the dot
   std::string InitialDir;
   std::string FileName;
+  // Whether a save dialog asks before a file that exists is chosen; off where the command asks
+  // itself, naming every file it would replace.
+  bool ConfirmOverwrite = true;
 };
 
 class TPromptService {

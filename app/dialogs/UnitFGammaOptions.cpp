@@ -309,11 +309,9 @@ void TFGammaOptions::SpeedButtonWSClick() {
   // The working space is edited at once, whatever the dialog is closed with.
   auto* inspector = CreateForm<TFInspector>(TFormOwner::Application());
   // Each edit in place is a change of the problem (the inspector is modal: the problem stays).
-  const auto edited = [problem] {
-    problem->NotifyPropertiesChanged();
-    problem->Plot();
-  };
-  inspector->AddObject(problem->WorkingSpace(), edited, nullptr, {});
+  inspector->FrameInspector->SetOnObjectsEdited(
+      [problem](const TObjectArray& objects) { problem->NotifyObjectsEdited(objects); });
+  inspector->AddObject(problem->WorkingSpace(), [problem] { problem->Plot(); }, nullptr, {});
   inspector->ShowModal();
   delete inspector;
 }

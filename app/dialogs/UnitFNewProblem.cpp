@@ -28,9 +28,16 @@ void ShowAnalysisNotRealized(const std::string& analysis) {
 std::string ExistingProblemRefusal(const std::string& name, const std::string& directory) {
   TProblemManager* manager = ProblemManager();
   const std::string file = manager ? manager->ProblemFileName(name, directory) : std::string();
-  if (file.empty() || !FileExists(file)) return {};
-  return "A problem named \"" + name + "\" is in that folder already: \"" + file + "\".\r" +
-         "New Problem makes a new problem: give another name or folder, or open that one with \"Open problem\".";
+  if (file.empty()) return {};
+  if (FileExists(file))
+    return "A problem named \"" + name + "\" is in that folder already: \"" + file + "\".\r" +
+           "New Problem makes a new problem: give another name or folder, or open that one with \"Open problem\".";
+  // Model files without their problem file would be taken into the new problem as its own.
+  std::string models;
+  for (const std::string& model : manager->ExistingProblemFiles(name, directory)) models += "\r" + model;
+  if (models.empty()) return {};
+  return "A problem named \"" + name + "\" has model files in that folder already:" + models + "\r" +
+         "New Problem makes a new problem: give another name or folder.";
 }
 
 TFNewProblem::TFNewProblem(TFormOwner owner) : TFVeltra(owner) {
@@ -83,7 +90,11 @@ TFNewProblem::TFNewProblem(TFormOwner owner) : TFVeltra(owner) {
   // The name is the name of the problem's files and the folder is where they go: a name that is
   // no file name, or a folder that cannot hold files, keeps the dialog open.
   FrameApply1->AssignCheck([this](QWidget*) {
-    if (const std::string refusal = ProblemNameRefusal(LabeledEditName->text().toStdString()); !refusal.empty())
+    TProblemManager* manager = ProblemManager();
+    const std::string name = LabeledEditName->text().toStdString();
+    if (const std::string refusal = manager ? manager->NameRefusal(name, LabeledEditDirectory->text().toStdString())
+                                            : ProblemNameRefusal(name);
+        !refusal.empty())
       throw ERefusedField(LabeledEditName, refusal);
     if (const std::string refusal = WorkingDirectoryRefusal(LabeledEditDirectory->text().toStdString());
         !refusal.empty())

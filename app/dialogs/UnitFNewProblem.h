@@ -44,7 +44,7 @@ class TFNewProblem : public TFVeltra {
 // The message window of an analysis that is listed but not realized.
 void ShowAnalysisNotRealized(const std::string& analysis);
 // Why New Problem does not make a problem of the name in the folder: one is there already, named
-// with its file; empty when there is none.
+// with its file, or model files of the name are, each named; empty when there are none.
 std::string ExistingProblemRefusal(const std::string& name, const std::string& directory);
 
 }  // namespace veltra

@@ -269,6 +269,10 @@ void TMainMenuVeltra::CreateMainInspector() {
   inspector->move(0, height());
   inspector->resize(screen ? screen->x() : InspectorWidth, screen ? screen->height() : InspectorWidth);
   KeepAboveOtherWindows(*inspector, {this, screen});
+  // Every edit in the main inspector is a change of the current problem, whatever filled it.
+  inspector->FrameInspector->SetOnObjectsEdited([](const TObjectArray& objects) {
+    if (TPhysicalProblem* problem = LinkedProblem()) problem->NotifyObjectsEdited(objects);
+  });
 }
 
 }  // namespace veltra

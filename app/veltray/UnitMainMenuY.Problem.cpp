@@ -5,6 +5,9 @@
 #include <QAction>
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "BVP.Problem.h"
 #include "Geometry.Elemented.h"
@@ -26,6 +29,7 @@
 #include "Veltray.ProblemLink.h"
 #include "Veltray.UnsavedWork.h"
 #include "Veltray.WorkerTask.h"
+#include "WindowHooks.h"
 
 namespace veltra {
 
@@ -44,15 +48,36 @@ std::string ChooseSaveFile(const TFileDialogRequest& dialog) {
 // A model file that does not read is told in a box, since the log may be hidden: the file and the
 // reader's first error. The problem kept what it had loaded. One that read with repairs or warnings
 // has them told in one box as well.
-void TellFailedLoad(bool loaded) {
+void TellFailedLoad(bool loaded, const std::string& told = {}) {
   TPhysicalProblem* problem = LinkedProblem();
   if (!problem) return;
+  const auto joined = [](const std::string& a, const std::string& b) { return a.empty() || b.empty() ? a + b : a + "\r" + b; };
   if (loaded) {
-    TellReadNotes(*problem);
+    if (const std::string text = joined(told, problem->TakeReadNotes()); !text.empty())
+      Prompts().MessageBox("", text, TPromptIcon::piWarning, TPromptButtons::pbOk);
     return;
   }
-  if (problem->ModelLoadRefusal().FileName.empty()) return;
-  Prompts().ShowError(ModelLoadRefusalText(problem->ModelLoadRefusal()) + "\r" + "What was loaded is kept as it was.");
+  if (problem->ModelLoadRefusal().FileName.empty()) {
+    if (!told.empty()) Prompts().ShowInformation(told);
+    return;
+  }
+  Prompts().ShowError(joined(ModelLoadRefusalText(problem->ModelLoadRefusal()) + "\r" + "What was loaded is kept as it was.",
+                             told));
+}
+
+// A load of a model on this thread, told in one box: what the problem shows by itself meanwhile (the
+// links the load left unconnected) comes with the read notes or the refusal instead of in a box of
+// its own.
+void TellLoad(const std::function<bool()>& load) {
+  std::string told;
+  bool loaded = false;
+  {
+    TWindowHooks hooks = WindowHooks();
+    hooks.ShowMessage = [&told](const std::string& text) { told += (told.empty() ? "" : "\r") + text; };
+    const TScopedWindowHooks gathered(std::move(hooks));
+    loaded = load();
+  }
+  TellFailedLoad(loaded, told);
 }
 
 // The dialogs of the problem menu are made once for the whole run.
@@ -97,11 +122,13 @@ void TMainMenuY::ActionSaveAsExecute() {
   TPhysicalProblem* problem = LinkedProblem();
   if (!problem) return;
   SaveDialogProblem.FileName = problem->Name();
+  // The problem asks itself before it saves over files, naming them all, the problem file too.
+  SaveDialogProblem.ConfirmOverwrite = false;
   const std::string file = ChooseSaveFile(SaveDialogProblem);
   if (file.empty()) return;
   if (ProblemManagerLink().SaveProblemAs(file))
     fUnsavedWork->Clear();
-  else if (TPhysicalProblem* saved = LinkedProblem())
+  else if (TPhysicalProblem* saved = LinkedProblem(); saved && !saved->SaveDeclined())
     ReportFailedSave(*saved);
   UpdateCaption();
 }
@@ -180,13 +207,10 @@ void TMainMenuY::ActionEditWorkingSpaceExecute() {
   if (!problem) return;
   TidySecondaryForms(*this);
   if (TFInspector* inspector = MainInspector()) {
-    // The inspector edits the working space in place: each edit is a change of the problem.
-    // The problem is asked for again: the edit may come after another one has replaced it.
-    const auto edited = [this] {
-      if (TPhysicalProblem* current = LinkedProblem()) current->NotifyPropertiesChanged();
-      RePlotAll();
-    };
-    inspector->SetObjects(TObjectArray{static_cast<TObject*>(problem->WorkingSpace())}, edited, nullptr, nullptr);
+    // The inspector edits the working space in place; the main inspector tells the problem of each
+    // edit (CreateMainInspector).
+    inspector->SetObjects(TObjectArray{static_cast<TObject*>(problem->WorkingSpace())}, [this] { RePlotAll(); },
+                          nullptr, nullptr);
     inspector->show();
   }
 }
@@ -196,7 +220,7 @@ void TMainMenuY::ActionLoadGeometryExecute() {
   if (!problem) return;
   TidySecondaryForms(*this);
   problem->CancelGeometrySelection();
-  TellFailedLoad(problem->LoadGeometryModel());
+  TellLoad([problem] { return problem->LoadGeometryModel(); });
   FitAndPlotAll();
 }
 
@@ -206,7 +230,7 @@ void TMainMenuY::ActionLoadGeometryFromExecute() {
   if (file.empty() || !problem) return;
   TidySecondaryForms(*this);
   problem->CancelGeometrySelection();
-  TellFailedLoad(problem->LoadGeometryModelFrom(file));
+  TellLoad([problem, &file] { return problem->LoadGeometryModelFrom(file); });
   FitAndPlotAll();
 }
 
@@ -234,7 +258,7 @@ void TMainMenuY::ActionLoadBoundaryExecute() {
   if (!link.ProblemExists() || !link.IsBoundaryProblem()) return;
   TidySecondaryForms(*this);
   CancelGeometrySelection();
-  TellFailedLoad(link.LoadBoundaryModel());
+  TellLoad([&link] { return link.LoadBoundaryModel(); });
   RePlotAll();
 }
 
@@ -245,7 +269,7 @@ void TMainMenuY::ActionLoadBoundaryFromExecute() {
   TProblemManagerLink& link = ProblemManagerLink();
   if (!link.ProblemExists() || !link.IsBoundaryProblem()) return;
   CancelGeometrySelection();
-  TellFailedLoad(link.LoadBoundaryModelFrom(file));
+  TellLoad([&link, &file] { return link.LoadBoundaryModelFrom(file); });
   RePlotAll();
 }
 
@@ -274,7 +298,7 @@ void TMainMenuY::ActionLoadMeasuringExecute() {
   TProblemManagerLink& link = ProblemManagerLink();
   if (!link.ProblemExists()) return;
   TidySecondaryForms(*this);
-  TellFailedLoad(link.LoadMeasuringModel());
+  TellLoad([&link] { return link.LoadMeasuringModel(); });
   RePlotAll();
 }
 
@@ -285,7 +309,7 @@ void TMainMenuY::ActionLoadMeasuringFromExecute() {
   if (file.empty()) return;
   TidySecondaryForms(*this);
   CancelGeometrySelection();
-  TellFailedLoad(link.LoadMeasuringModelFrom(file));
+  TellLoad([&link, &file] { return link.LoadMeasuringModelFrom(file); });
   RePlotAll();
 }
 

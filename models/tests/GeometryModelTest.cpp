@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <set>
 #include <map>
 #include <utility>
@@ -25,6 +26,7 @@
 #include "GeometryModelTestSupport.h"
 #include "Geometry.Simples.h"
 #include "Geometry.Elemented.h"
+#include "Geometry.ParametricSurfaces.h"
 #include "Geometry.PlotElements.h"
 #include "RunTimeErrors.h"
 #include "Geometry.Solids.h"
@@ -448,6 +450,37 @@ TEST_F(GeometryModelTest, StatisticsAndBoundingBox) {
   const TBoundingBox box = model->CalculateBoundingBox();
   EXPECT_EQ(box.Min, (TVector{-1, 2, 0}));
   EXPECT_EQ(box.Max, (TVector{2, 6, 0}));
+}
+
+// The total surface area adds the areas of the surfaces themselves, as their own rows show them,
+// not those of the polyhedra they are drawn with.
+TEST_F(GeometryModelTest, TheTotalSurfaceAreaIsThatOfTheSurfaces) {
+  using std::numbers::pi;
+  const struct {
+    const char* what;
+    TStringVector formulas;
+    double area;
+  } cases[] = {
+      {"sphere of radius 1.5", {"A*sin(Pi*L[1])*cos(2*Pi*L[2])", "A*sin(Pi*L[1])*sin(2*Pi*L[2])", "A*cos(Pi*L[1])"},
+       4 * pi * 1.5 * 1.5},
+      {"torus of radii 3 and 1.5",
+       {"(B+A*cos(2*Pi*L[2]))*cos(2*Pi*L[1])", "(B+A*cos(2*Pi*L[2]))*sin(2*Pi*L[1])", "A*sin(2*Pi*L[2])"},
+       4 * pi * pi * 3 * 1.5},
+      {"square of side 1.5", {"A*L[1]", "A*L[2]", "0"}, 1.5 * 1.5},
+  };
+  const std::string head = "Total Surface Area: ";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    ASSERT_TRUE(model->DestroyAllObjects(error)) << error;
+    model->AddObject(NewGeomObject<TCustomParametric3DSurface>(nullptr, TStringArray{"A", "B"},
+                                                               TStringArray{"1.5", "3"}, c.formulas));
+    const std::string stats = model->Statistics();
+    const std::size_t at = stats.find(head);
+    ASSERT_NE(at, std::string::npos) << stats;
+    const double total = std::stod(stats.substr(at + head.size(), stats.find('\r', at) - at - head.size()));
+    EXPECT_NEAR(total, c.area, 1e-6 * c.area) << stats;
+  }
 }
 
 TEST_F(GeometryModelTest, ThePreviewIsRedFocusedNeverSavedAndFreedWithWhatItGenerated) {

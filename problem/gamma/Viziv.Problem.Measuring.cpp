@@ -111,6 +111,12 @@ Cardinal TGammaProblem::ModelChangedMessage(const TBaseModel* model) const {
   return TBoundaryProblem::ModelChangedMessage(model);
 }
 
+std::vector<TBaseModel*> TGammaProblem::LoadedModels() const {
+  std::vector<TBaseModel*> models = TBoundaryProblem::LoadedModels();
+  if (fMeasuringModel) models.push_back(fMeasuringModel);
+  return models;
+}
+
 bool TGammaProblem::DestroyModels() {
   const bool inherited = TBoundaryProblem::DestroyModels();
   const bool measuring = DestroyMeasuringModel();

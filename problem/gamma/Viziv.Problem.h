@@ -78,6 +78,7 @@ class TGammaProblem : public TBoundaryProblem {
   // later Solve or Save works on what remains. Deleting the solid is never refused for it.
   void GeometryObjectsRemoved(const TGeomObjectArray& objects) override;
   Cardinal ModelChangedMessage(const TBaseModel* model) const override;
+  std::vector<TBaseModel*> LoadedModels() const override;
 
   // --- solve ---
   bool BeforeSolution() override;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "BVP.Problem.h"
 #include "GammaProblemTestSupport.h"
 #include "HeadlessProgress.h"
@@ -295,6 +297,127 @@ TEST_F(ProblemManagerTest, SaveProblemAsNeedsAProblem) {
             "Information : Saving problem ... \"Box\" as \"New\" to " + (dir / "sub").string());
   EXPECT_TRUE(fs::exists(dir / "sub" / "New.gprm"));
   EXPECT_EQ(manager->Problem()->Name(), "New");
+}
+
+// Save As writes over no file of another problem unasked: the files of the name in the target
+// folder are named, each, in the question the rename asks; No keeps every one of them as it was and
+// writes nothing, Yes saves over them. A problem's own files are saved over without a question.
+TEST_F(ProblemManagerTest, SaveAsOverAnotherProblemsFilesAsksNamingEachAndNoKeepsThemAll) {
+  const auto Text = [](const fs::path& file) {
+    const TFileBytes bytes = ReadFile(file.string());
+    return std::string(bytes.begin(), bytes.end());
+  };
+  ASSERT_TRUE(manager->NewProblem("Box", dir.string(), ""));
+  TPhysicalProblem* problem = manager->Problem();
+  ASSERT_TRUE(problem->SaveAll());
+  const struct {
+    const char* what;
+    std::vector<std::string> there;  // files of "Wall" in the other folder before the save
+  } cases[] = {
+      {"a geometry file alone", {"Wall.gmdl"}},
+      {"model files without their problem file", {"Wall.mmdl", "Wall.gmdl", "Wall.nmdl"}},
+      {"a whole problem", {"Wall.gprm", "Wall.gmdl", "Wall.rmdl", "Wall.bmdl"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path other = dir / "other";
+    fs::remove_all(other);
+    fs::create_directories(other);
+    for (const std::string& file : c.there) WriteText((other / file).string(), "another problem's " + file);
+    for (const bool yes : {false, true}) {
+      std::vector<std::string> asked;
+      TWindowHooks hooks;
+      hooks.AskYesNo = [&](const std::string& text) {
+        asked.push_back(text);
+        return yes;
+      };
+      const TScopedWindowHooks scoped(hooks);
+      const bool saved = manager->SaveProblemAs((other / "Wall.gprm").string());
+      ASSERT_EQ(asked.size(), 1u);
+      // Named in the order the problem keeps its files: the problem file first.
+      std::string named;
+      for (const std::string& file : problem->FilesNamed("Wall", other.string()))
+        if (std::find(c.there.begin(), c.there.end(), fs::path(file).filename().string()) != c.there.end())
+          named += "\r" + file;
+      EXPECT_EQ(asked[0], "Problem \"Wall\" has files in the folder:" + named + "\r" +
+                              "Saving the problem as \"Wall\" saves over them. Save it?");
+      EXPECT_EQ(saved, yes);
+      EXPECT_EQ(problem->SaveDeclined(), !yes);
+      if (!yes) {
+        EXPECT_EQ(problem->Name(), "Box");
+        EXPECT_EQ(problem->SaveRefusal(), "");
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(other)) left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left.size(), c.there.size()) << "nothing new is written";
+        for (const std::string& file : c.there) EXPECT_EQ(Text(other / file), "another problem's " + file) << file;
+        continue;
+      }
+      EXPECT_EQ(problem->Name(), "Wall");
+      // A model the problem has no file of leaves none of the other problem's for it to take.
+      for (const std::string& file : c.there) EXPECT_NE(Text(other / file), "another problem's " + file) << file;
+      asked.clear();
+      EXPECT_TRUE(manager->SaveProblemAs((other / "Wall.gprm").string()));
+      EXPECT_TRUE(asked.empty()) << "its own files now";
+      // Back to the first folder for the next case: its files there are another problem's now.
+      asked.clear();
+      EXPECT_TRUE(manager->SaveProblemAs(Path("Box.gprm")));
+      EXPECT_EQ(asked.size(), 1u);
+    }
+  }
+}
+
+// Every way a problem takes a name judges whether the folder's file system can hold its longest
+// file name, as one rule: the longest name that fits is taken, one byte more is refused naming the
+// file, and nothing is written.
+TEST_F(ProblemManagerTest, ANameWhoseLongestFileNameTheFileSystemCannotHoldIsRefusedEverywhere) {
+  const long most = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(most, 10);
+  // The problem file and every model file of a gamma problem have extensions of four letters, and
+  // each is written under its name and ".~" and six letters first.
+  const std::string fits(static_cast<std::size_t>(most) - 5 - 8, 'n');
+  const std::string tooLong = fits + "n";
+  ASSERT_TRUE(manager->NewProblem("Box", dir.string(), ""));
+  TPhysicalProblem* problem = manager->Problem();
+  const std::string refusal = problem->NameRefusal(tooLong, dir.string());
+  ASSERT_NE(refusal.find("The problem name \"" + tooLong + "\" cannot be used: its file \"" + tooLong + "."),
+            std::string::npos)
+      << refusal;
+  EXPECT_NE(refusal.find("at most " + std::to_string(most)), std::string::npos) << refusal;
+  EXPECT_EQ(problem->NameRefusal(fits, dir.string()), "");
+  const auto files = [this] {
+    std::vector<std::string> all;
+    for (const auto& entry : fs::directory_iterator(dir)) all.push_back(entry.path().filename().string());
+    std::sort(all.begin(), all.end());
+    return all;
+  };
+  ASSERT_TRUE(problem->SaveAll());
+  const std::vector<std::string> before = files();
+
+  EXPECT_FALSE(manager->NewProblem(tooLong, dir.string(), ""));
+  EXPECT_EQ(manager->OpenRefusal(), "Could not create problem \"" + tooLong + "\".\r" + refusal);
+  EXPECT_EQ(manager->Problem(), problem);
+  problem->SetName(tooLong);
+  EXPECT_EQ(problem->RenameRefusal(), "Could not rename problem \"Box\" as \"" + tooLong + "\".\r" + refusal);
+  EXPECT_FALSE(manager->SaveProblemAs(Path(tooLong + ".gprm")));
+  EXPECT_EQ(problem->SaveRefusal(), "Could not save problem \"Box\" as \"" + tooLong + "\".\r" + refusal);
+  EXPECT_FALSE(problem->SaveDeclined());
+  EXPECT_EQ(problem->Name(), "Box");
+  EXPECT_EQ(files(), before) << "nothing was written";
+
+  EXPECT_TRUE(manager->SaveProblemAs(Path(fits + ".gprm")));
+  EXPECT_TRUE(fs::exists(Path(fits + ".gprm")));
+  EXPECT_FALSE(manager->NewProblem(fits + "x", (dir / "sub").string(), ""));
+  EXPECT_TRUE(manager->NewProblem(fits, (dir / "sub").string(), ""));
+}
+
+// New Problem in the window names the model files of the name that it would take as its own.
+TEST_F(ProblemManagerTest, TheFilesOfANameInAFolderAreFoundProblemFileFirst) {
+  EXPECT_TRUE(manager->ExistingProblemFiles("Box", dir.string()).empty());
+  WriteGeometryFile();
+  WriteText(Path("Box.nmdl"), "sources");
+  EXPECT_EQ(manager->ExistingProblemFiles("Box", dir.string()), (std::vector<std::string>{Path("Box.gmdl"), Path("Box.nmdl")}));
+  WriteText(Path("Box.gprm"), "problem");
+  EXPECT_EQ(manager->ExistingProblemFiles("Box", dir.string()).front(), Path("Box.gprm"));
 }
 
 TEST_F(ProblemManagerTest, AnalysesAndStylesOfTheGammaManager) {

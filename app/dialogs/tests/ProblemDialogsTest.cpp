@@ -516,6 +516,50 @@ TEST_F(ProblemDialogs, NewProblemOverAnExistingProblemIsRefusedNamingItAndKeepsW
   EXPECT_EQ(Manager()->Problem()->Description(), "Concrete block");
 }
 
+// New Problem would take model files of the name whose problem file is absent as the new problem's
+// own, and a name no file of the folder can carry would be made current with a first save that
+// fails: both are refused in the dialog, in one box naming the files or the longest file name, with
+// the fields kept and nothing written.
+TEST_F(ProblemDialogs, NewProblemRefusesModelFilesItWouldTakeAndANameNoFileCanCarry) {
+  TGammaProblem* problem = NewGammaProblem();
+  ASSERT_TRUE(problem->SaveAll());
+  const fs::path folder(ProblemsFolder());
+  fs::copy_file(folder / (problem->Name() + ".gmdl"), folder / "Orphan.gmdl");
+  std::ofstream((folder / "Orphan.nmdl").string()) << "sources";
+  const std::string tooLong(300, 'n');
+  const std::vector<std::string> before = FilesInFolder();
+  std::unique_ptr<TFNewProblem> form(CreateForm<TFNewProblem>());
+  const struct {
+    std::string name;
+    std::vector<std::string> named;  // what the box names
+  } cases[] = {
+      {"Orphan", {(folder / "Orphan.gmdl").string(), (folder / "Orphan.nmdl").string()}},
+      {tooLong, {"\"" + tooLong + ".gprm\"", "at most "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.substr(0, 10));
+    prompts.Clear();
+    TOpenAfterRefusal seen;
+    script.Next([&](TModalRun& run) {
+      run.Fill("LabeledEditName", c.name).Fill("LabeledEditDirectory", ProblemsFolder());
+      run.Fill("RichEditDescription", "Concrete block").Press("ButtonApply");
+      seen = LookAtTheRefusingDialog(run, "LabeledEditName");
+      run.Press("ButtonCancel");
+    });
+    form->ShowModal();
+    EXPECT_TRUE(seen.Open);
+    EXPECT_EQ(seen.Typed, c.name);
+    EXPECT_EQ(seen.Description, "Concrete block");
+    const auto records = prompts.Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Icon, TPromptIcon::piError);
+    for (const std::string& part : c.named) EXPECT_NE(records[0].Text.find(part), std::string::npos) << records[0].Text;
+    EXPECT_EQ(Manager()->Problem(), problem);
+    EXPECT_EQ(FilesInFolder(), before);
+  }
+  EXPECT_EQ(prompts.Records()[0].Text, Manager()->NameRefusal(tooLong, ProblemsFolder()));
+}
+
 TEST_F(ProblemDialogs, ARefusalKeepsTheOptionsOpenAsTypedWithTheRefusedFieldFocused) {
   TGammaProblem* problem = NewGammaProblem();
   ASSERT_NE(problem, nullptr);

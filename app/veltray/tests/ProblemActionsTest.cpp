@@ -242,6 +242,30 @@ TEST_F(ProblemActions, AModelLoadTellsItsRepairsAndWarningsInOneBoxAndWritesNoth
   EXPECT_EQ(BytesOf(file), bytes) << "nothing is written until the user saves";
 }
 
+// A geometry loaded from another file that lacks the solids the sources and detectors lie on, read
+// with repairs: what the load left unconnected and what the reader repaired come in one box.
+TEST_F(ProblemActions, LoadGeometryModelFromTellsEverythingInOneBox) {
+  ClassAssembly().RegisterClass(TRepairingGeometryModel::StaticClass());
+  MakeProblem(TLevel::Measuring);
+  Action("ActionSave")->trigger();
+  const std::string file = (std::filesystem::path(folder->Path()) / "Older.gmdl").string();
+  {
+    TBaseModel* model = NewModel(TRepairingGeometryModel::StaticClass(), nullptr);
+    std::string error;
+    ASSERT_TRUE(TBaseModel::UnLoadModel(true, true, file, model, error)) << error;
+  }
+  TScriptedPrompts prompts;
+  prompts.Answer(TScriptedAnswer::Enter(file));
+  Action("ActionLoadGeometryFrom")->trigger();
+  if (TClassFactory* factory = ClassAssembly().MostDerivedFactory(TRepairingGeometryModel::StaticClass()))
+    factory->UnRegisterClass(TRepairingGeometryModel::StaticClass());
+  const auto records = prompts.Records();
+  ASSERT_EQ(records.size(), 2u) << "the file and one box";
+  EXPECT_NE(records[1].Text.find(RepairText("LineWidth", "Plate", "150", "100")), std::string::npos) << records[1].Text;
+  EXPECT_NE(records[1].Text.find("no object they were linked to: \"Source0\", \"Detector0\""), std::string::npos)
+      << records[1].Text;
+}
+
 // With no problem open there is none to keep: the box says that none is open, from the menu and
 // from the command line alike.
 TEST_F(ProblemActions, AProblemFileThatDoesNotReadWithNoProblemOpenSaysNoneIsOpen) {

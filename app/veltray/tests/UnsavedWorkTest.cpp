@@ -9,15 +9,25 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "BVP.Manager.h"
+#include "CoordinateSystems.h"
 #include "Geometry.Elemented.h"
+#include "Models.Boundary.h"
 #include "Models.Geometry.h"
 #include "Models.Material.h"
+#include "Models.Measuring.h"
+#include "Models.Result.h"
+#include "Models.h"
+#include "ObjectInspector.h"
+#include "UnitFLCSEditor.h"
+#include "UnitFrameVector.h"
 #include "UnitFMaterialManager.h"
 #include "UnitFVeltraMaterialManager.h"
 #include "UnitFrameInspector.h"
@@ -327,6 +337,195 @@ TEST_F(UnsavedWork, EveryEditOfTheProblemsOwnPropertiesIsAskedAboutAndCancelKeep
   EXPECT_TRUE(script.Failures().empty());
 }
 
+// The text a row of the object shows, as the inspector reads it; the row named without spaces.
+std::string RowText(TObject* object, const std::string& row) {
+  const auto bare = [](std::string s) {
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+  };
+  TObjectDataArray data;
+  TObjectData::AddObject(object, TMainMenuVeltra::MainInspector()->FrameInspector->Options(), data);
+  std::string text = "(no row " + row + ")";
+  for (int i = 0; !data.empty() && i < data[0]->GetPropertiesNumber(); ++i)
+    if (bare(data[0]->GetPropertyName(i)) == bare(row)) text = data[0]->GetPropertyValue(i);
+  TObjectData::DestroyObjectsData(data);
+  return text;
+}
+
+// What shows of the object of that name in a model file.
+std::string Stored(const std::string& file, const std::string& name, const std::function<std::string(TObject*)>& seen) {
+  TBaseModel* model = nullptr;
+  std::string error;
+  if (!TBaseModel::LoadModelFromFile(file, model, error)) return "(unread " + file + ": " + error + ")";
+  TObject* object = nullptr;
+  for (TObject* o : model->BasicModelObjects())
+    if (!object && RowText(o, "Name") == name) object = o;
+  const std::string text = object ? seen(object) : "(no object " + name + ")";
+  TBaseModel::DestroyModel(model, error);
+  Free(model);
+  return text;
+}
+
+// The grid row of the property the inspector shows now; -1 without one.
+int GridRow(const std::string& row) {
+  QTableWidget* grid = TMainMenuVeltra::MainInspector()->FrameInspector->ValueListEditor1;
+  for (int i = 0; i < grid->rowCount(); ++i)
+    if (grid->item(i, 0) && grid->item(i, 0)->text().remove(' ').toStdString() == row) return i;
+  return -1;
+}
+
+// One edit in the main inspector of an object of the problem, as the user makes it: the menu entry
+// that fills the inspector, the object chosen there (or, selected before, several at once), and a
+// value typed into a row (another choice of its list when none is given) or the editor behind it.
+struct TInspectorEdit {
+  const char* what;
+  const char* action;
+  std::function<TGeomObject*(TGammaProblem&)> geometry;  // a geometry object, else the first of the list
+  std::function<TBaseModel*(TGammaProblem&)> model;
+  const char* row;
+  const char* text;
+  bool multi = false;
+  std::function<void(TModalRun&)> editor = nullptr;  // the editor behind the row, as filled
+  std::function<std::string(TObject*)> seen = nullptr;  // what shows the edit, when the row's text does not
+};
+
+// An edit in the main inspector of any kind of object the problem keeps, in a row, in multiple-objects
+// mode or through the editor behind a row, is a change of the problem as much as one made by a
+// command: Exit asks; Cancel keeps the program and the edit; No ends it leaving the files as they
+// were; Yes writes the edit.
+TEST_F(UnsavedWork, EveryEditInTheInspectorIsAskedAboutAndEachAnswerKeepsDropsOrWritesIt) {
+  TGammaProblem* problem = MakeProblem(TLevel::Results);
+  ASSERT_TRUE(problem->CreateStraightLine("L1", "P1", "P2", ""));
+  ASSERT_TRUE(problem->CreateParametric3DSurface("S1", "L[1]", "L[2]", "3", "", {}, {}));
+  form->show();
+  Action("ActionSave")->trigger();
+  const auto named = [](const char* name) {
+    return [name](TGammaProblem& p) { return AsClass<TGeomObject>(p.GeometryModel()->FindObjectByName(name)); };
+  };
+  const auto geometry = [](TGammaProblem& p) -> TBaseModel* { return p.GeometryModel(); };
+  const TInspectorEdit edits[] = {
+      {"a point's row", "ActionEditPoints", named("P1"), geometry, "Pointed", ""},
+      {"a line's row", "ActionEditLines", named("L1"), geometry, "SignMode", ""},
+      {"a surface's row", "ActionEditSurfaces", named("S1"), geometry, "SignMode", ""},
+      {"a solid's material", "ActionEditSolids", named("BOX1"), geometry, "MaterialName", "NaI"},
+      {"two solids' material at once", "ActionEditSolids", named("DETECTOR"), geometry, "MaterialName", "Lead", true},
+      {"a solid's system in the editor behind the row", "ActionEditSolids", named("BOX1"), geometry, "LocalSystem", "",
+       false,
+       [](TModalRun& run) {
+         auto& window = dynamic_cast<TFLCSEditor&>(run.Form());
+         window.FrameVectorT->SetSVector({"5", "0", "0"});
+         run.Press("ButtonApply");
+       },
+       [](TObject* o) {
+         const TVector at = AsClass<TGeomObject>(o)->LocalSystem()->Translation();
+         return std::to_string(at[0]) + " " + std::to_string(at[1]) + " " + std::to_string(at[2]);
+       }},
+      {"a mesh's row", "ActionEditSurfaceMesh", nullptr, [](TGammaProblem& p) -> TBaseModel* { return p.BoundaryModel(); },
+       "SignMode", ""},
+      {"a source's activity", "ActionMeasuringSourcesEdit", nullptr,
+       [](TGammaProblem& p) -> TBaseModel* { return p.MeasuringModel(); }, "Activity", "0.5"},
+      {"a detector's energy resolution", "ActionMeasuringDetectorsEdit", nullptr,
+       [](TGammaProblem& p) -> TBaseModel* { return p.MeasuringModel(); }, "EnergyResulution", "7"},
+      {"a result's isolines", "ActionEditResults", nullptr,
+       [](TGammaProblem& p) -> TBaseModel* { return p.ResultModel(); }, "IsolineNumber", "7"},
+  };
+  TScriptedPrompts prompts;
+  TModalScript script;
+  TFrameInspector& frame = *TMainMenuVeltra::MainInspector()->FrameInspector;
+  for (const TInspectorEdit& edit : edits) {
+    SCOPED_TRACE(edit.what);
+    form->show();
+    prompts.Clear();
+    ASSERT_TRUE(form->QuerySaveChanges()) << "saved: nothing to ask";
+    TGeomObject* chosen = edit.geometry ? edit.geometry(*problem) : nullptr;
+    TGeomObject* box = named("BOX1")(*problem);
+    if (edit.multi) {
+      chosen->SetSelected(true);
+      box->SetSelected(true);
+    } else {
+      frame.SetMultiMode(false);
+    }
+    Action(edit.action)->trigger();
+    ASSERT_GT(frame.ObjectsNumber(), 0);
+    ASSERT_EQ(frame.MultiMode(), edit.multi);
+    int index = 0;
+    if (chosen && !edit.multi)
+      while (index < frame.ObjectsNumber() && frame.ObjectsData()[index]->Source() != chosen) ++index;
+    ASSERT_LT(index, frame.ObjectsNumber());
+    if (!edit.multi) {
+      frame.ComboBox1->setCurrentIndex(index);
+      frame.ComboBox1Select();
+    }
+    TObject* object = chosen ? chosen : frame.ObjectsData()[index]->Source();
+    const std::string name = RowText(object, "Name");
+    const std::string file = problem->GetModelFileName(edit.model(*problem)->ClassType());
+    const auto seen = [&edit](TObject* o) { return edit.seen ? edit.seen(o) : RowText(o, edit.row); };
+    const std::string before = seen(object);
+    ASSERT_EQ(Stored(file, name, seen), before);
+    const int row = GridRow(edit.row);
+    ASSERT_GE(row, 0);
+    if (edit.editor) {
+      script.Next(edit.editor);
+      frame.EditProperty(row);
+      ASSERT_EQ(script.Runs(), 1) << "the editor behind the row";
+      ASSERT_TRUE(script.Failures().empty()) << script.Failures()[0];
+    } else {
+      std::string text = edit.text;
+      if (text.empty()) {
+        TItemProp prop;
+        frame.MultiMode() ? frame.MultiData()->GetPropertyEditor(row, prop)
+                          : frame.ObjectsData()[index]->GetPropertyEditor(row, prop);
+        for (const std::string& choice : prop.PickList)
+          if (choice != before) text = choice;
+      }
+      frame.ApplyValue(row, text);
+    }
+    ASSERT_TRUE(prompts.Records().empty()) << prompts.Records()[0].Text;
+    const std::string after = seen(object);
+    ASSERT_NE(after, before) << "the edit was not taken";
+    if (edit.multi) {
+      EXPECT_EQ(seen(box), after) << "both solids took it";
+      chosen->SetSelected(false);
+      box->SetSelected(false);
+    }
+
+    prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paCancel));
+    Action("ActionExit")->trigger();
+    ASSERT_EQ(prompts.Records().size(), 1u) << "the edit is a change to ask about";
+    EXPECT_EQ(prompts.Records()[0].Text, "Save changes to problem \"Box\"?");
+    EXPECT_TRUE(form->isVisible()) << "Cancel keeps the program";
+    EXPECT_EQ(seen(object), after) << "and the edit";
+
+    prompts.Clear();
+    prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paNo));
+    Action("ActionExit")->trigger();
+    EXPECT_EQ(prompts.Records().size(), 1u);
+    EXPECT_FALSE(form->isVisible()) << "No lets the program end";
+    EXPECT_EQ(Stored(file, name, seen), before) << "and writes nothing";
+
+    form->show();
+    prompts.Clear();
+    prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paYes));
+    Action("ActionExit")->trigger();
+    EXPECT_EQ(prompts.Records().size(), 1u);
+    EXPECT_EQ(Stored(file, name, seen), after) << "Yes writes the edit";
+  }
+  EXPECT_EQ(script.Runs(), 1);
+  EXPECT_TRUE(script.Failures().empty());
+
+  // A value the row refuses changes nothing: there is nothing to ask about.
+  form->show();
+  Action("ActionMeasuringSourcesEdit")->trigger();
+  const int row = GridRow("Activity");
+  ASSERT_GE(row, 0);
+  prompts.Clear();
+  frame.ApplyValue(row, "7");
+  ASSERT_EQ(prompts.Records().size(), 1u) << "the refusal";
+  prompts.Clear();
+  EXPECT_TRUE(form->QuerySaveChanges());
+  EXPECT_TRUE(prompts.Records().empty());
+}
+
 // The window manager's close of the main window while File > Exit's question is up (the close
 // button pressed again) belongs to that question: Cancel keeps the window on the screen, the
 // problem and its change, which the next close asks about again.
@@ -455,6 +654,49 @@ TEST_F(UnsavedWork, AFailedSaveAsKeepsTheProblemsNameFolderAndUnsavedWork) {
   EXPECT_TRUE(fs::is_regular_file(home / "Box.gmdl"));
   EXPECT_TRUE(form->QuerySaveChanges()) << "saved";
   fs::remove_all(other);
+}
+
+// File > Save problem as ... into a folder holding another problem's model files of the name (its
+// problem file absent) asks, naming them, before it saves over them: No keeps them and the problem
+// as it was, its work unsaved, with no error box; Yes saves over them.
+TEST_F(UnsavedWork, SaveAsOverAnotherProblemsModelFilesAsksNamingThem) {
+  form->show();
+  TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+  Action("ActionSave")->trigger();
+  ASSERT_TRUE(problem->CreatePoint("P9", "2", "2", "2", ""));
+  const fs::path other = fs::path(folder->Path()) / "other";
+  fs::create_directories(other);
+  const std::string kept = "another problem's geometry";
+  std::ofstream((other / "Other.gmdl").string()) << kept;
+  const auto geometry = [&] {
+    std::ifstream in((other / "Other.gmdl").string());
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string question = "Problem \"Other\" has files in the folder:\r" + (other / "Other.gmdl").string() +
+                               "\rSaving the problem as \"Other\" saves over them. Save it?";
+  TScriptedPrompts prompts;
+  prompts.Answer(TScriptedAnswer::Enter((other / "Other.gprm").string()));
+  prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paNo));
+  Action("ActionSaveAs")->trigger();
+  ASSERT_EQ(prompts.Records().size(), 2u) << "the file, the question and nothing more";
+  EXPECT_EQ(prompts.Records()[1].Text, question);
+  EXPECT_EQ(geometry(), kept);
+  EXPECT_FALSE(fs::exists(other / "Other.gprm"));
+  EXPECT_EQ(problem->Name(), "Box");
+  prompts.Clear();
+  prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paCancel));
+  EXPECT_FALSE(form->QuerySaveChanges()) << "the work is still unsaved";
+
+  prompts.Clear();
+  prompts.Answer(TScriptedAnswer::Enter((other / "Other.gprm").string()));
+  prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paYes));
+  Action("ActionSaveAs")->trigger();
+  ASSERT_EQ(prompts.Records().size(), 2u);
+  EXPECT_EQ(prompts.Records()[1].Text, question);
+  EXPECT_NE(geometry(), kept);
+  EXPECT_TRUE(fs::exists(other / "Other.gprm"));
+  EXPECT_EQ(problem->Name(), "Other");
+  EXPECT_TRUE(form->QuerySaveChanges()) << "saved";
 }
 
 TEST(UnsavedWorkTracker, ModelChangesMarkAndANewProblemClears) {
