@@ -551,8 +551,14 @@ void TPureParametricSolid::CreateFunctionSurfaces(const TStringVectorArray& func
   TStringArray names, values;
   GetTranslatorParameters(translator, names, values);
   surfaces.clear();
-  for (const TStringVector& f : functions)
-    surfaces.push_back(NewGeomObject<TCustomParametric3DSurface>(system, names, values, f));
+  for (const TStringVector& f : functions) {
+    try {
+      surfaces.push_back(NewGeomObject<TCustomParametric3DSurface>(system, names, values, f));
+    } catch (const EFaceFormulaError& e) {
+      // Made alone, the face has no solid yet to count it among its faces.
+      throw e.OfFace(int(surfaces.size()) + 1);
+    }
+  }
 }
 
 void TPureParametricSolid::MakeSurfaces(TTranslator& translator, const TBaseSystem* system,
