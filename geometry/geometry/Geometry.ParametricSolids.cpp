@@ -465,7 +465,11 @@ void TBaseParametricSolid::SetParameters(TParameterWrapper* value) {
     fLastTransError = lastError;
     throw ERangeError(fault);
   }
-  ParametersChanged();
+  try {
+    ParametersChanged();
+  } catch (const EFaceFormulaError& e) {
+    throw EMathError(e.Refusal(Name()));
+  }
 }
 
 void TBaseParametricSolid::SetLocalSystemUnjudged(const TBaseSystem* value) {
