@@ -8,6 +8,7 @@
 
 #include "Conversions.h"
 #include "CoordinateSystems.h"
+#include "FloatFaults.h"
 #include "IO.Untyped.h"
 #include "RunTimeErrors.h"
 #include "TextUtils.h"
