@@ -786,6 +786,20 @@ auto Guarded(std::string& error, Build build) -> decltype(build()) {
   }
 }
 
+// A solid's builder; a face whose formula raises a fault where it is evaluated is told by the
+// solid's name, the face's number and the formula.
+template <class Build>
+TBaseSolid* GuardedSolid(const std::string& aName, std::string& error, Build build) {
+  return Guarded(error, [&]() -> TBaseSolid* {
+    try {
+      return build();
+    } catch (const EFaceFormulaError& e) {
+      error = e.Refusal(aName);
+      return nullptr;
+    }
+  });
+}
+
 // A formula object is taken only when it kept exactly the given formulas and understood them;
 // otherwise it is freed and error tells why.
 template <class T>
@@ -1062,7 +1076,7 @@ TBaseSolid* TGeometryModel::GetCustomParametricSolid(const std::string& aName, c
                                                      const std::string& aMaterialName, const TStringArray& pvalues,
                                                      std::string& error) {
   error.clear();
-  return Guarded(error, [&]() -> TBaseSolid* {
+  return GuardedSolid(aName, error, [&]() -> TBaseSolid* {
     RequireSolidMaterial(aName, aMaterialName);
     const TClass cls = ClassAssembly().FindClass(aClassName);
     if (!cls) {
@@ -1100,7 +1114,7 @@ TBaseSolid* TGeometryModel::GetParametricSolid(const std::string& aName, const s
                                                const TStringArray& pvalues, const TStringVectorArray& sfunctions,
                                                std::string& error) {
   error.clear();
-  return Guarded(error, [&]() -> TBaseSolid* {
+  return GuardedSolid(aName, error, [&]() -> TBaseSolid* {
     RequireSolidMaterial(aName, aMaterialName);
     if (TBaseParametricSolid::FindError(pnames, pvalues, sfunctions, error)) return nullptr;
     TBaseSystem* system = nullptr;

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "CoordinateSystems.h"
+#include "FloatFaults.h"
 #include "Geometry.ParametricLibraries.h"
 #include "Geometry.Utils.h"
 #include "IO.Untyped.h"
+#include "ScalarMath.h"
 #include "TextUtils.h"
 #include "VectorMath.h"
 #include "Geometry.ShapeChanges.h"
@@ -20,6 +22,7 @@ namespace veltra {
 namespace {
 
 constexpr TByteSet AllComponents = CoordinateFormulaSet;
+constexpr TFloat CurveDifferenceStep = 1e-4;
 
 bool InSet(TByteSet set, int k) { return (set >> k) & 1u; }
 
@@ -275,25 +278,32 @@ TVector TCustomParametric3DCurve::AnalyticalTangent(const TVector& p) const {
   return fTranslator->CalculateValue(fTangentsFormula);
 }
 
-TVector TCustomParametric3DCurve::NumericalTangent(TFloat l, const TVector& p, TFloat h) const {
+// The difference is stepped into [0, 1]: at an end the tangent comes from the curve's own points,
+// never from a place past it where the formulas may not hold.
+TVector TCustomParametric3DCurve::DifferenceTangent(TFloat l, const TVector& p) const {
+  const TFloat h = l + CurveDifferenceStep <= 1 ? CurveDifferenceStep : -CurveDifferenceStep;
   const TVector q = FunctionsAt(l + h);
-  return VectorComponentProduct({(q[0] - p[0]) * 10000, (q[1] - p[1]) * 10000, (q[2] - p[2]) * 10000}, LameAt(p));
+  return VectorComponentProduct(ScaledVector(VectorDifference(q, p), 1 / h), LameAt(p));
 }
 
-// The sign of the finite-difference step makes the tangent follow increasing llc in both directions.
-TFloat TCustomParametric3DCurve::NumericStep() const { return InvertedDirection() ? -1e-4 : 1e-4; }
+// A curve whose derivative is infinite where its points are finite (a circle written by its height,
+// at its ends) has a tangent there all the same: the difference of its points gives it.
+TVector TCustomParametric3DCurve::TangentAlongL(TFloat l, const TVector& p) const {
+  if (fAttributeCalculation == TCalculationType::ctAnalytical) {
+    try {
+      const TVector t = AnalyticalTangent(p);
+      if (AllFinite(t)) return t;
+    } catch (const EMathError&) {
+    }
+  }
+  return DifferenceTangent(l, p);
+}
 
 TVector TCustomParametric3DCurve::LocalTangentAt(TFloat llc, bool normalization) const {
   const bool inverted = InvertedDirection();
   const TFloat l = inverted ? 1 - llc : llc;
-  const TVector p = FunctionsAt(l);
-  TVector t;
-  if (fAttributeCalculation == TCalculationType::ctAnalytical) {
-    t = AnalyticalTangent(p);
-    if (inverted) t = {-t[0], -t[1], -t[2]};
-  } else {
-    t = NumericalTangent(l, p, NumericStep());
-  }
+  TVector t = TangentAlongL(l, FunctionsAt(l));
+  if (inverted) t = {-t[0], -t[1], -t[2]};
   if (normalization) NormalizeVector(t);
   return t;
 }
@@ -305,17 +315,8 @@ void TCustomParametric3DCurve::LocalPointsAt(const TArray& llcs, TVectorArray& l
 }
 
 void TCustomParametric3DCurve::LocalTangentsAt(const TArray& llcs, TVectorArray& ltngs, bool normalization) const {
-  const bool inverted = InvertedDirection();
-  const bool analytical = fAttributeCalculation == TCalculationType::ctAnalytical;
-  const TFloat h = NumericStep();
   ltngs.resize(llcs.size());
-  for (std::size_t i = 0; i < llcs.size(); ++i) {
-    const TFloat l = inverted ? 1 - llcs[i] : llcs[i];
-    const TVector p = FunctionsAt(l);
-    ltngs[i] = analytical ? AnalyticalTangent(p) : NumericalTangent(l, p, h);
-  }
-  if (inverted && analytical)
-    for (TVector& t : ltngs) t = {-t[0], -t[1], -t[2]};
+  for (std::size_t i = 0; i < llcs.size(); ++i) ltngs[i] = LocalTangentAt(llcs[i], false);
   if (normalization) NormalizeVectorArray(ltngs);
 }
 

@@ -107,9 +107,10 @@ class TCustomParametric3DCurve : public TBaseLine {
   TVector LameAt(const TVector& localPoint) const;
   // The compiled tangents at the local point p, "Lame" set to its coefficients there.
   TVector AnalyticalTangent(const TVector& p) const;
-  // (F(l + h) - F(l)) / |h| times the Lamé coefficients at p = F(l).
-  TVector NumericalTangent(TFloat l, const TVector& p, TFloat h) const;
-  TFloat NumericStep() const;
+  // (F(l + h) - F(l)) / h times the Lamé coefficients at p = F(l), h = ±CurveDifferenceStep inside [0, 1].
+  TVector DifferenceTangent(TFloat l, const TVector& p) const;
+  // dF/dl at p = F(l) times the Lamé coefficients: analytical where that is finite, else by differences.
+  TVector TangentAlongL(TFloat l, const TVector& p) const;
 
   TTranslator* fTranslator = nullptr;  // owned
   TStringVector fFunctions{"", "", ""};

@@ -8,6 +8,7 @@
 
 #include "Conversions.h"
 #include "CoordinateSystems.h"
+#include "FloatFaults.h"
 #include "IO.Untyped.h"
 #include "RunTimeErrors.h"
 #include "TextUtils.h"
@@ -510,7 +511,11 @@ void TBaseParametricSolid::SetParameters(TParameterWrapper* value) {
     fLastTransError = lastError;
     throw ERangeError(fault);
   }
-  ParametersChanged();
+  try {
+    ParametersChanged();
+  } catch (const EFaceFormulaError& e) {
+    throw EMathError(e.Refusal(Name()));
+  }
 }
 
 void TBaseParametricSolid::SetLocalSystemUnjudged(const TBaseSystem* value) {
@@ -596,8 +601,14 @@ void TPureParametricSolid::CreateFunctionSurfaces(const TStringVectorArray& func
   TStringArray names, values;
   GetTranslatorParameters(translator, names, values);
   surfaces.clear();
-  for (const TStringVector& f : functions)
-    surfaces.push_back(NewGeomObject<TCustomParametric3DSurface>(system, names, values, f));
+  for (const TStringVector& f : functions) {
+    try {
+      surfaces.push_back(NewGeomObject<TCustomParametric3DSurface>(system, names, values, f));
+    } catch (const EFaceFormulaError& e) {
+      // Made alone, the face has no solid yet to count it among its faces.
+      throw e.OfFace(int(surfaces.size()) + 1);
+    }
+  }
 }
 
 void TPureParametricSolid::MakeSurfaces(TTranslator& translator, const TBaseSystem* system,

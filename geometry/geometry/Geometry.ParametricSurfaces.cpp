@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "ClassUtils.h"
 #include "Conversions.h"
 #include "CoordinateSystems.h"
 #include "Geometry.LineSurfaces.h"
 #include "Geometry.Lines.h"
+#include "Geometry.Solids.h"
 #include "Geometry.SurfaceFormulas.h"
 #include "Geometry.Utils.h"
 #include "IO.Untyped.h"
@@ -21,7 +23,58 @@ namespace {
 
 TStringVector TenzorColumn(const TStringTenzor& t, int j) { return {t[j], t[3 + j], t[6 + j]}; }
 
+std::string FaceFormulaText(int face, const std::string& formula, const std::string& fault) {
+  return (face > 0 ? "Face " + std::to_string(face) + ": " : std::string()) + "Error in formula \"" + formula +
+         "\"" + CR + fault;
+}
+
 }  // namespace
+
+EFaceFormulaError::EFaceFormulaError(int face, std::string formula, std::string fault)
+    : EMathError(FaceFormulaText(face, formula, fault)), fFace(face), fFormula(std::move(formula)),
+      fFault(std::move(fault)) {}
+
+std::string EFaceFormulaError::Refusal(const std::string& solid) const {
+  return "Face " + std::to_string(fFace) + " of solid " + solid + " cannot be evaluated: Error in formula \"" +
+         fFormula + "\"" + CR + fFault + ".";
+}
+
+template <class Evaluation>
+auto TCustomParametric3DSurface::Told(Evaluation evaluation) const -> decltype(evaluation()) {
+  try {
+    return evaluation();
+  } catch (const EFaceFormulaError& e) {
+    if (e.Face() > 0) throw;
+    throw e.OfFace(FaceNumber());
+  } catch (const EMathError& e) {
+    throw EFaceFormulaError(FaceNumber(), FaultyFormula(), e.what());
+  }
+}
+
+std::string TCustomParametric3DSurface::FaultyFormula() const {
+  constexpr int Steps = 8;
+  if (fTranslator)
+    for (const std::string& formula : fFunctions)
+      for (int i = 0; i <= Steps; ++i)
+        for (int j = 0; j <= Steps; ++j) {
+          fTranslator->SetArrayValues("L", 1, {TFloat(i) / Steps, TFloat(j) / Steps});
+          try {
+            if (!std::isfinite(fTranslator->CalculateValue(formula))) return formula;
+          } catch (const EMathError&) {
+            return formula;
+          }
+        }
+  return fFunctions[0] + "; " + fFunctions[1] + "; " + fFunctions[2];
+}
+
+int TCustomParametric3DSurface::FaceNumber() const {
+  if (const auto* solid = dynamic_cast<const TBaseSolid*>(Generator())) {
+    const TSurfaceArray& faces = solid->SurfaceList();
+    for (std::size_t i = 0; i < faces.size(); ++i)
+      if (faces[i] == this) return int(i) + 1;
+  }
+  return 0;
+}
 
 TCustomParametric3DSurface::~TCustomParametric3DSurface() { delete fTranslator; }
 
@@ -292,14 +345,18 @@ void TCustomParametric3DSurface::PlaceGeneratedObjects() {
 }
 
 void TCustomParametric3DSurface::ReFreshGeometry() {
-  PlaceGeneratedObjects();
-  TBaseSurface::ReFreshGeometry();
+  Told([this] {
+    PlaceGeneratedObjects();
+    TBaseSurface::ReFreshGeometry();
+  });
 }
 
 TVector TCustomParametric3DSurface::LocalPointAt(TFloat lc1, TFloat lc2) const {
   if (!fTranslator) return ZeroVector;
-  fTranslator->SetArrayValues("L", 1, {lc1, lc2});
-  return fTranslator->CalculateValue(fFunctionsFormula);
+  return Told([&] {
+    fTranslator->SetArrayValues("L", 1, {lc1, lc2});
+    return fTranslator->CalculateValue(fFunctionsFormula);
+  });
 }
 
 void TCustomParametric3DSurface::LocalGeometryAt(TFloat lc1, TFloat lc2, TVector& lpoint, TVector& ltangent1,
@@ -308,9 +365,11 @@ void TCustomParametric3DSurface::LocalGeometryAt(TFloat lc1, TFloat lc2, TVector
     lpoint = ltangent1 = ltangent2 = lnormal = ZeroVector;
     return;
   }
-  FormulaSurfaceLocalGeometry(*fTranslator, fFunctionsFormula, fTangentsFormula,
-                              fAttributeCalculation == TCalculationType::ctAnalytical, *fLCSys, fInvertedDirection,
-                              lc1, lc2, normalization, lpoint, ltangent1, ltangent2, lnormal);
+  Told([&] {
+    FormulaSurfaceLocalGeometry(*fTranslator, fFunctionsFormula, fTangentsFormula,
+                                fAttributeCalculation == TCalculationType::ctAnalytical, *fLCSys, fInvertedDirection,
+                                lc1, lc2, normalization, lpoint, ltangent1, ltangent2, lnormal);
+  });
 }
 
 void TCustomParametric3DSurface::LocalGeometryAt(const TArray& lcs1, const TArray& lcs2, TVectorArray& lpoints,

@@ -11,10 +11,30 @@
 
 #include "Analytics.h"
 #include "Analytics.Wrappers.h"
+#include "FloatFaults.h"
 #include "Geometry.ParametricCurves.h"
 #include "Geometry.Surfaces.h"
 
 namespace veltra {
+
+// An arithmetic fault raised where a formula face is evaluated, told by the face's number among the
+// faces of its solid (1 up; 0 while it bounds none) and the formula that raised it, for the solid to
+// name itself in its refusal.
+class EFaceFormulaError : public EMathError {
+ public:
+  EFaceFormulaError(int face, std::string formula, std::string fault);
+  int Face() const { return fFace; }
+  const std::string& Formula() const { return fFormula; }
+  const std::string& Fault() const { return fFault; }
+  // The same fault told of face number face.
+  EFaceFormulaError OfFace(int face) const { return {face, fFormula, fFault}; }
+  // The refusal of the solid of that name.
+  std::string Refusal(const std::string& solid) const;
+
+ private:
+  int fFace;
+  std::string fFormula, fFault;
+};
 
 class TCustomParametric3DSurface : public TBaseSurface {
   VELTRA_CLASS(TCustomParametric3DSurface, TBaseSurface)
@@ -96,6 +116,13 @@ class TCustomParametric3DSurface : public TBaseSurface {
 
  protected:
   void CompileFunctions();
+  // Runs an evaluation; an arithmetic fault it raises comes out as an EFaceFormulaError.
+  template <class Evaluation>
+  auto Told(Evaluation evaluation) const -> decltype(evaluation());
+  // The first formula of the three that raises a fault on a grid over the square, or all three.
+  std::string FaultyFormula() const;
+  // This face's number among the faces of the solid that generated it; 0 for none.
+  int FaceNumber() const;
 
   TCalculationType fAttributeCalculation = TCalculationType::ctAnalytical;
   TTranslator* fTranslator = nullptr;  // owned

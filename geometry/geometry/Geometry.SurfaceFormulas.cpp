@@ -1,14 +1,17 @@
 #include "Geometry.SurfaceFormulas.h"
 
 #include <algorithm>
+#include <span>
 
 #include "Analytics.Derivative.h"
 #include "Analytics.Language.h"
 #include "Analytics.h"
 #include "Conversions.h"
 #include "CoordinateSystems.h"
+#include "FloatFaults.h"
 #include "Geometry.ParametricLibraries.h"
 #include "IO.Untyped.h"
+#include "ScalarMath.h"
 #include "TextUtils.h"
 #include "VectorMath.h"
 
@@ -96,6 +99,37 @@ bool SurfaceAttributeFormulas(const TTranslator& translator, const TStringVector
   return true;
 }
 
+namespace {
+
+// Each difference is stepped into the unit square: at a side the tangents come from the face's own
+// points, never from places past it where its formulas may not hold.
+TVector DifferenceTangent(TTranslator& translator, TFormulaVector& functions, TFloat u, TFloat v, bool alongU,
+                          const TVector& lpoint, const TVector& H) {
+  const TFloat along = alongU ? u : v;
+  const TFloat h = along + SurfaceDifferenceStep <= 1 ? SurfaceDifferenceStep : -SurfaceDifferenceStep;
+  translator.SetArrayValues("L", 1, {alongU ? u + h : u, alongU ? v : v + h});
+  const TVector q = translator.CalculateValue(functions);
+  return VectorComponentProduct(ScaledVector(VectorDifference(q, lpoint), 1 / h), H);
+}
+
+// The analytical attributes where they are finite; false where they are not (a face written by its
+// height has an infinite derivative at its poles, where its points are finite).
+bool AnalyticalAttributes(TTranslator& translator, TFormulaTenzor& tangents, const TVector& H, TVector& ltangent1,
+                          TVector& ltangent2, TVector& lnormal) {
+  try {
+    translator.SetArrayValues("Lame", 1, std::span<const TFloat>(H.data(), 3));
+    const TTenzor t = translator.CalculateValue(tangents);
+    ltangent1 = {t[0], t[3], t[6]};
+    ltangent2 = {t[1], t[4], t[7]};
+    lnormal = {t[2], t[5], t[8]};
+    return AllFinite(t);
+  } catch (const EMathError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 void FormulaSurfaceLocalGeometry(TTranslator& translator, TFormulaVector& functions, TFormulaTenzor& tangents,
                                  bool analytical, const TBaseSystem& sys, bool inverted, TFloat u, TFloat v,
                                  bool normalization, TVector& lpoint, TVector& ltangent1, TVector& ltangent2,
@@ -103,21 +137,10 @@ void FormulaSurfaceLocalGeometry(TTranslator& translator, TFormulaVector& functi
   translator.SetArrayValues("L", 1, {u, v});
   lpoint = translator.CalculateValue(functions);
   const TVector H = sys.Lame(lpoint);
-  if (analytical) {
-    translator.SetArrayValues("Lame", 1, std::span<const TFloat>(H.data(), 3));
-    const TTenzor t = translator.CalculateValue(tangents);
-    ltangent1 = {t[0], t[3], t[6]};
-    ltangent2 = {t[1], t[4], t[7]};
-    lnormal = {t[2], t[5], t[8]};
-  } else {
-    const TFloat scale = 1 / SurfaceDifferenceStep;
-    translator.SetArrayValues("L", 1, {u + SurfaceDifferenceStep, v});
-    const TVector pu = translator.CalculateValue(functions);
-    translator.SetArrayValues("L", 1, {u, v + SurfaceDifferenceStep});
-    const TVector pv = translator.CalculateValue(functions);
+  if (!analytical || !AnalyticalAttributes(translator, tangents, H, ltangent1, ltangent2, lnormal)) {
+    ltangent1 = DifferenceTangent(translator, functions, u, v, true, lpoint, H);
+    ltangent2 = DifferenceTangent(translator, functions, u, v, false, lpoint, H);
     translator.SetArrayValues("L", 1, {u, v});
-    ltangent1 = VectorComponentProduct(ScaledVector(VectorDifference(pu, lpoint), scale), H);
-    ltangent2 = VectorComponentProduct(ScaledVector(VectorDifference(pv, lpoint), scale), H);
     lnormal = VectorProduct(ltangent1, ltangent2);
   }
   if (normalization) {

@@ -58,7 +58,8 @@ bool SurfaceAttributeFormulas(const TTranslator& translator, const TStringVector
 // Point, tangents and normal of a formula surface at (u, v) in its local system: the translator's
 // array "L" gets u and v at 1 and 2 and functions give the point. Analytical attributes set "Lame"
 // 1..3 to the system's Lame coefficients at the point and read the columns of tangents; numerical
-// ones take forward differences with step 1e-4 times those coefficients. The vectors are physical
+// ones, and analytical ones where those are not finite, take differences with step 1e-4 stepped into
+// the unit square, times those coefficients. The vectors are physical
 // components in the local basis; with normalization they are normalised (zero stays zero), and the
 // normal is negated last when inverted.
 inline constexpr TFloat SurfaceDifferenceStep = 1e-4;

@@ -449,6 +449,65 @@ TEST_F(GeometryCreationTest, ClosedSolidsAreTurnedOutAndOpenOnesOfNoPositiveVolu
   }
 }
 
+// A face is judged by its points: a ball written by its height, whose derivative is infinite at the
+// poles where its points are not, is made as the one drawn by its polar angle is, in either system.
+// A face whose points are no number somewhere is refused naming the solid, the face and the formula,
+// when the solid is made and when a value typed into its row brings the fault.
+TEST_F(GeometryCreationTest, AFaceIsMadeWhereItsPointsAreFiniteAndRefusedByNameWhereTheyAreNot) {
+  const double ball = 4 * std::numbers::pi / 3;
+  struct Sound {
+    const char* what;
+    const char* system;
+    TStringVector face;
+  };
+  const Sound sound[] = {
+      {"rho by the height", "Cylindrical", {"(1-(1-2*L[2])^(2))^(1/2)", "2*Pi*L[1]", "1-2*L[2]"}},
+      {"x and y by the height", "Cartesian",
+       {"(1-(2*L[2]-1)^(2))^(1/2)*cos(2*Pi*L[1])", "(1-(2*L[2]-1)^(2))^(1/2)*sin(2*Pi*L[1])", "2*L[2]-1"}},
+      {"rho by the height, the other way round", "Cylindrical", {"(1-(2*L[1]-1)^(2))^(1/2)", "2*Pi*L[2]", "2*L[1]-1"}},
+  };
+  for (const Sound& c : sound) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    std::string error;
+    TBaseSolid* solid = model->CreateParametricSolid("B", c.system, "Lead", {}, {}, {c.face}, error);
+    ASSERT_NE(solid, nullptr) << error;
+    // The mesh's polygons lie inside the ball: its volume comes out a little below the closed form.
+    EXPECT_NEAR(solid->Volume(), ball, 0.03 * ball);
+  }
+  // Two half balls, the lower one's x the logarithm of a negative number over half its square.
+  const char* const logarithm = "sin(Pi/2+Pi/2*L[2])*cos(2*Pi*L[1])*(1+ln(L[1]-1/2))";
+  const TStringVector upper{"sin(Pi/2*L[2])*cos(2*Pi*L[1])", "sin(Pi/2*L[2])*sin(2*Pi*L[1])", "cos(Pi/2*L[2])"};
+  const TStringVector lower{logarithm, "sin(Pi/2+Pi/2*L[2])*sin(2*Pi*L[1])", "cos(Pi/2+Pi/2*L[2])"};
+  TearDown();
+  SetUp();
+  std::string error;
+  EXPECT_EQ(model->CreateParametricSolid("B", "Cartesian", "Lead", {}, {}, {upper, lower}, error), nullptr);
+  EXPECT_NE(error.find("Face 2 of solid B"), std::string::npos) << error;
+  EXPECT_NE(error.find(std::string("\"") + logarithm + "\""), std::string::npos) << error;
+  EXPECT_NE(error.find("Invalid floating point operation"), std::string::npos) << error;
+  for (TGeomObject* o : model->Objects()) EXPECT_EQ(o->FindFirstOwnerOrGenerator(TBaseSolid::StaticClass()), nullptr);
+
+  // The same fault brought by a parameter typed into the row of a sound solid.
+  const char* const shifted = "sin(Pi/2+Pi/2*L[2])*cos(2*Pi*L[1])*(1+ln(1+a*(L[1]-1/2)))";
+  const TStringVector lowerByA{shifted, "sin(Pi/2+Pi/2*L[2])*sin(2*Pi*L[1])", "cos(Pi/2+Pi/2*L[2])"};
+  auto* byA = static_cast<TBaseParametricSolid*>(
+      model->CreateParametricSolid("C", "Cartesian", "Lead", {"a"}, {"0"}, {upper, lowerByA}, error));
+  ASSERT_NE(byA, nullptr) << error;
+  TParameterWrapper* row = byA->Parameters();
+  row->SetStringValue("a=4;");
+  try {
+    byA->SetParameters(row);
+    ADD_FAILURE() << "the row took a = 4";
+  } catch (const std::exception& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("Face 2 of solid C"), std::string::npos) << what;
+    EXPECT_NE(what.find(std::string("\"") + shifted + "\""), std::string::npos) << what;
+  }
+  Free(row);
+}
+
 // A body is judged by its thickness, not by its volume against the cube of its size: long thin
 // rods and boxes of any aspect are made, and walls of no thickness are refused as such wherever
 // they stand, whatever sign the rounding gives their volume. A body thinner than the ray tracer

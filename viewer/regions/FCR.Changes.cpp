@@ -41,6 +41,27 @@ TVectorArray BasisJudgementPoints(const TVector& lmin, const TVector& lmax, cons
   return points;
 }
 
+TVectorArray PointsTowardsSingularPlaces(const TVectorArray& points, const TVector& middle,
+                                         const std::function<bool(const TVector&)>& singular) {
+  // Steps of a quarter: the families that overflow towards the place grow monotonically there, so the
+  // nearest point decides and those between only guard against one that does not.
+  constexpr TFloat Steps[] = {0.25, 0.0625, 0.015625};
+  TVectorArray towards;
+  for (const TVector& p : points) {
+    if (!singular(p)) continue;
+    for (std::size_t k = 0; k < 3; ++k) {
+      if (middle[k] == p[k]) continue;
+      for (TFloat step : Steps) {
+        TVector q = p;
+        q[k] = p[k] + (middle[k] - p[k]) * step;
+        if (q[k] == p[k] || singular(q)) break;
+        towards.push_back(q);
+      }
+    }
+  }
+  return towards;
+}
+
 std::array<const TVectorArray*, 3> StoredNodeArrays(const TSurfaceElements& e) {
   return {&e.LocalNodes(), &e.RelNodes(), &e.GeometryNodes()};
 }
@@ -107,7 +128,10 @@ void TFCR::NoteNonFiniteBasisValues(TFCRPhysics physics, const TFCRFunctionData&
                                     int count, TNonFiniteBasisValues& found) {
   // Extents that are not finite are the placement's fault (PlacementFault), not the bases'.
   if (count <= 0 || !AllFinite(fLMin) || !AllFinite(fLMax)) return;
-  const TVectorArray points = BasisJudgementPoints(fLMin, fLMax, BasisPeaks());
+  TVectorArray points = BasisJudgementPoints(fLMin, fLMax, BasisPeaks());
+  const TVectorArray towards = PointsTowardsSingularPlaces(
+      points, ScaledVector(VectorSum(fLMin, fLMax), 0.5), [this](const TVector& local) { return SingularPlace(local); });
+  points.insert(points.end(), towards.begin(), towards.end());
   // The elasticity basis needs Lame constants, which weigh its terms but do not make them grow with
   // the harmonic numbers, the periods or the extent: one stand-in material judges every region, with
   // none of the constants' sums and differences the functions divide by zero, so that the judgement

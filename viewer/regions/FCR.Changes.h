@@ -11,6 +11,7 @@
 // region are declared here.
 
 #include <array>
+#include <functional>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -34,6 +35,15 @@ using TBasisPeaks = std::array<std::vector<TFloat>, 3>;
 // coordinate is largest at one of its ends (r^n at the largest radius, r^(-n-1) at the smallest), so
 // the grid holds the largest value of every family whose other factors peak where the region says.
 TVectorArray BasisJudgementPoints(const TVector& lmin, const TVector& lmax, const TBasisPeaks& peaks = {});
+
+// A family is infinite at a singular place of the coordinates (the axis of a cylinder, the centre of a
+// sphere) by its nature and grows without bound towards it; at a large order it overflows out to a good
+// part of the extent while the corners and the middle show finite values. The points on the way there:
+// from each judgement point that is singular, along each coordinate that leaves the singular place, a
+// quarter of the way to the middle, then a quarter of that, and so on to 1/128 of the extent, which
+// lies within the first ring of the finest drawing (1/50 of it) about the singular place.
+TVectorArray PointsTowardsSingularPlaces(const TVectorArray& points, const TVector& middle,
+                                         const std::function<bool(const TVector&)>& singular);
 
 // The node arrays of a drawing element as stored: those a file holds and the screens draw.
 std::array<const TVectorArray*, 3> StoredNodeArrays(const TSurfaceElements& e);

@@ -810,10 +810,11 @@ class RegionRulesOnTheAxis : public RegionRules {
 
 // A region that reaches the axis has its corners there left out of the judgement (r^(-g m) is infinite
 // on the axis by its nature), and r^(-g m) falls from the axis outwards: its far corners, at 0.6 sqrt 2,
-// do not show a value that overflows halfway out. The middle of the extent does, and a period or a
-// count that makes r^(-g m) overflow there is refused, naming it and the region, which keeps what it
-// held; a smaller one is taken. The plane state keeps r^(g m) and r^(-g m) alone, so that no other
-// family (K of order g m overflows at every radius) decides.
+// do not show a value that overflows halfway out, nor its middle one that overflows nearer the axis.
+// The middle and the points on the way to the axis (down to the first ring of the finest drawing, 1/50
+// of the radius) do: a period or a count that makes r^(-g m) overflow there is refused, naming it and
+// the region, which keeps what it held; a smaller one is taken. The plane state keeps r^(g m) and
+// r^(-g m) alone, so that no other family (K of order g m overflows at every radius) decides.
 TEST_F(RegionRulesOnTheAxis, ABasisThatOverflowsOnlyHalfwayFromTheAxisIsRefused) {
   std::string error;
   auto* r = AsClass<TCylindricalRegion>(
@@ -853,15 +854,109 @@ TEST_F(RegionRulesOnTheAxis, ABasisThatOverflowsOnlyHalfwayFromTheAxisIsRefused)
   EXPECT_EQ(r->PhiPeriod(fpT), 1);
   ASSERT_EQ(Refusal([&] { SetFloatProp(r, period, 100); }), "");
 
-  // At the period 300, r^(-300 M) of the count 40 the same.
-  ASSERT_EQ(Refusal([&] { SetFloatProp(r, period, 300); }), "");
-  ASSERT_TRUE(finiteAt(r->RMax(), 300.0 * M));
-  ASSERT_FALSE(std::isfinite(std::pow(middle[0], -300.0 * M)));
+  // The first harmonic r^(-300): finite halfway out, not at the finest drawing's first ring.
+  const double ring = r->RMax() / 50;
+  ASSERT_TRUE(finiteAt(middle[0], 300));
+  ASSERT_FALSE(finiteAt(ring, 300));
+  refuses(period, "TPhiPeriod", 300);
+  EXPECT_EQ(r->PhiPeriod(fpT), 100);
+
+  // At the period 400 / M, r^(-400) of the count 40 the same, its first harmonic finite at the ring.
+  ASSERT_GE(M, 3);
+  const double shared = 400.0 / M;
+  ASSERT_TRUE(finiteAt(ring, shared));
+  ASSERT_EQ(Refusal([&] { SetFloatProp(r, period, shared); }), "");
+  ASSERT_TRUE(finiteAt(middle[0], shared * M));
+  ASSERT_FALSE(finiteAt(ring, shared * M));
   refuses(count, "TN", 40);
   EXPECT_EQ(r->TN(), held);
-  ASSERT_EQ(Refusal([&] { SetFloatProp(r, period, 10); }), "");
+  ASSERT_TRUE(finiteAt(ring, 2.0 * M));
+  ASSERT_EQ(Refusal([&] { SetFloatProp(r, period, 2); }), "");
   EXPECT_EQ(Refusal([&] { SetOrdProp(r, count, 40); }), "");
   EXPECT_TRUE(BasisFiniteAt(*r, fpT, middle));
+  EXPECT_TRUE(BasisFiniteAt(*r, fpT, {ring, middle[1], middle[2]}));
+}
+
+// K(g m, n Pi r / L) and Y(g m, n r / L) grow without bound towards the axis: at a large azimuthal
+// period (the one given, or the first above it at which the standard library's K or Y overflows at 40 %
+// of this region's radius) they overflow out to 40 % of the radius of a region that reaches the axis,
+// while they stay finite halfway out and at the far corners. Such a basis is judged over the whole region, on the way
+// to the axis too: the period that makes it, after a count of 99, and the count of 99, after the
+// period, are refused naming their row and the region, which keeps what it held. A sound period with
+// the same count is taken, and its basis is finite at every radius down to the first ring of the
+// finest drawing (1/50 of the radius).
+TEST_F(RegionRulesOnTheAxis, ABasisThatOverflowsBetweenTheAxisAndItsMiddleIsRefused) {
+  const struct {
+    TRegionClass cls;
+    double period;
+  } cases[] = {{TGeneralCylinder::StaticClass(), 50},   {TGeneralCylinder::StaticClass(), 62},
+               {TShortCylinder::StaticClass(), 30},     {THollowCylinder::StaticClass(), 30},
+               {TLongHollowCylinder::StaticClass(), 30}};
+  const auto finite = [](const std::function<double()>& value) {
+    try {
+      return std::isfinite(value());
+    } catch (const std::exception&) {
+      return false;  // beyond what the library reaches
+    }
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string name = "Rod" + std::to_string(++n);
+    SCOPED_TRACE(c.cls->ClassName + " at the period " + std::to_string(c.period));
+    std::string error;
+    auto* r = AsClass<TCylindricalRegion>(
+        model->CreateFCR(onAxis.solid, c.cls, name, {"3", "0", "0.3"}, Origin, error));
+    ASSERT_NE(r, nullptr) << error;
+    ASSERT_EQ(r->RMin(), 0) << "the extent reaches the axis";
+    PPropInfo count = GetPropInfo(r, "TN"), period = GetPropInfo(r, "TPhiPeriod");
+    ASSERT_EQ(Refusal([&] { SetOrdProp(r, count, 99); }), "") << "sound at the period 1";
+    const int M = TCylindricalRegion::MOf(*r->FunctionData(fpT));
+    const double L = r->ZPeriod(fpT), radius = r->RMax();
+    const bool hasK = r->PFunctions(fpT).Contains(TFCRFunctionNumber(5));
+    const bool hasY = r->PFunctions(fpT).Contains(TFCRFunctionNumber(13));
+    ASSERT_TRUE(hasK || hasY);
+    // Whether K or Y of the highest azimuthal order at the period overflows at a share of the radius;
+    // the first axial harmonic has the smallest argument, where they are largest.
+    const auto overflows = [&](double phiPeriod, double share) {
+      const double nu = phiPeriod * M;
+      return (hasK && !finite([&] { return std::cyl_bessel_k(nu, Pi / L * share * radius); })) ||
+             (hasY && !finite([&] { return std::cyl_neumann(nu, share * radius / L); }));
+    };
+    // The period of the case, or the first above it, that overflows at 40 % of this region's radius.
+    double phiPeriod = c.period;
+    while (!overflows(phiPeriod, 0.4) && phiPeriod < 1000) ++phiPeriod;
+    ASSERT_TRUE(overflows(phiPeriod, 0.4)) << "the basis overflows at 40 % of the radius";
+    ASSERT_FALSE(overflows(phiPeriod, 0.5) || overflows(phiPeriod, 1)) << "and is finite halfway out and beyond";
+    SCOPED_TRACE("overflowing from the period " + std::to_string(phiPeriod) + ", M = " + std::to_string(M));
+
+    const test::TBytes counted = Stored();
+    const std::string byPeriod = Refusal([&] { SetFloatProp(r, period, phiPeriod); });
+    EXPECT_TRUE(Names(byPeriod, "TPhiPeriod", name)) << byPeriod;
+    EXPECT_EQ(r->PhiPeriod(fpT), 1);
+    EXPECT_TRUE(Stored() == counted) << "the region keeps what it held";
+
+    // The period first, at the smallest count: the period itself, or the count after it, is refused.
+    ASSERT_EQ(Refusal([&] { SetOrdProp(r, count, 0); }), "");
+    const test::TBytes small = Stored();
+    if (const std::string first = Refusal([&] { SetFloatProp(r, period, phiPeriod); }); !first.empty()) {
+      EXPECT_TRUE(Names(first, "TPhiPeriod", name)) << first;
+      EXPECT_TRUE(Stored() == small) << "the region keeps what it held";
+    } else {
+      const test::TBytes periodTaken = Stored();
+      const std::string byCount = Refusal([&] { SetOrdProp(r, count, 99); });
+      EXPECT_TRUE(Names(byCount, "TN", name)) << byCount;
+      EXPECT_TRUE(Stored() == periodTaken) << "the region keeps what it held";
+    }
+
+    // A sound period with the same count: finite from the far side to the finest drawing's first ring.
+    ASSERT_EQ(Refusal([&] { SetFloatProp(r, period, 3); }), "");
+    ASSERT_EQ(Refusal([&] { SetOrdProp(r, count, 99); }), "");
+    const TVector middle = ScaledVector(VectorSum(r->LMin(), r->LMax()), 0.5);
+    for (double share = 1; share >= 1.0 / 50; share /= 2)
+      EXPECT_TRUE(BasisFiniteAt(*r, fpT, {share * radius, middle[1], middle[2]})) << share;
+    r->SetSelected(true);
+    EXPECT_EQ(model->RemoveSelectedRegions(error), 1) << error;
+  }
 }
 
 // A cylinder made anew has no periodic function yet (its harmonic numbers are 0), so its bases stay
