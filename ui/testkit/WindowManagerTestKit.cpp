@@ -103,13 +103,17 @@ bool WindowManagerAvailable() {
   server.Process.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
   if (!server.Process.waitForStarted(5000)) return ::testing::AssertionFailure() << "Xvfb did not start";
   QByteArray number;
+  // A loaded machine was seen to keep Xvfb from telling its display for over 10 s.
   if (!WaitUntil(
           [&] {
             number += server.Process.readAllStandardOutput();
-            return number.contains('\n');
+            return number.contains('\n') || server.Process.state() != QProcess::Running;
           },
-          10000))
-    return ::testing::AssertionFailure() << "Xvfb told no display";
+          30000) ||
+      !number.contains('\n'))
+    return ::testing::AssertionFailure() << "Xvfb told no display within 30 s ("
+                                         << (server.Process.state() == QProcess::Running ? "still running" : "ended")
+                                         << "); it said: " << server.Process.readAllStandardError().toStdString();
   const QString display = ":" + QString::fromLatin1(number.trimmed());
 
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
