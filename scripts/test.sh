@@ -61,42 +61,36 @@ stop_x() {
 trap stop_x EXIT
 # A script that is interrupted ends through exit, so that the server is stopped then as well.
 trap 'exit 1' INT TERM HUP
+# await_told <pid> <file> <what>: waits until the process started in the background (whose errors go to
+# <file>.log) has told what it chose on <file>; ends the script where it ended first.
+await_told() {
+  for _ in $(seq 600); do
+    if [ -s "$2" ]; then
+      rm -f "$2.log"
+      return 0
+    fi
+    if ! kill -0 "$1" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  echo "test.sh: $3 did not start:" >&2
+  cat "$2.log" >&2 || true
+  rm -f "$2.log"
+  exit 1
+}
 start_x() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$xdisplay_file" 2>"$xdisplay_file.log" &
   xvfb_pid=$!
-  for _ in $(seq 600); do
-    if [ -s "$xdisplay_file" ]; then
-      xdisplay=":$(head -n 1 "$xdisplay_file")"
-      rm -f "$xdisplay_file.log"
-      return 0
-    fi
-    if ! kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
-    sleep 0.1
-  done
-  echo "test.sh: the X server for the window tests did not start:" >&2
-  cat "$xdisplay_file.log" >&2 || true
-  rm -f "$xdisplay_file.log"
-  exit 1
+  await_told "$xvfb_pid" "$xdisplay_file" "the X server for the window tests"
+  xdisplay=":$(head -n 1 "$xdisplay_file")"
 }
 # The bus tells its address once it listens (--print-address); the window tests and every program they
 # start find it in DBUS_SESSION_BUS_ADDRESS.
 start_bus() {
   dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$bus_file" 2>"$bus_file.log" &
   bus_pid=$!
-  for _ in $(seq 600); do
-    if [ -s "$bus_file" ]; then
-      DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$bus_file")"
-      export DBUS_SESSION_BUS_ADDRESS
-      rm -f "$bus_file.log"
-      return 0
-    fi
-    if ! kill -0 "$bus_pid" 2>/dev/null; then break; fi
-    sleep 0.1
-  done
-  echo "test.sh: the session bus for the window tests did not start:" >&2
-  cat "$bus_file.log" >&2 || true
-  rm -f "$bus_file.log"
-  exit 1
+  await_told "$bus_pid" "$bus_file" "the session bus for the window tests"
+  DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$bus_file")"
+  export DBUS_SESSION_BUS_ADDRESS
 }
 
 phase "installing what is missing"
