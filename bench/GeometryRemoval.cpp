@@ -23,25 +23,10 @@
 #include "Viziv.Assembly.h"
 #include "Viziv.Problem.h"
 
+#include "BenchProblem.h"
+
 namespace veltra {
 namespace {
-
-void RegisterOnce() {
-  static const bool registered = [] {
-    RegisterGeometryClasses();
-    RegisterModelClasses();
-    RegisterGeometryModelClasses();
-    RegisterMeasuringModelClasses();
-    RegisterGammaSolverClasses();
-    RegisterGammaProblemClasses();
-    RegisterMaterialClasses();
-    RegisterConditionsClasses();
-    RegisterBoundaryClasses();
-    RegisterBoundaryModelClasses();
-    return true;
-  }();
-  (void)registered;
-}
 
 std::filesystem::path BenchFolder(const std::string& name) {
   const auto dir = std::filesystem::temp_directory_path() / ("veltra_bench_" + name + "_" + std::to_string(::getpid()));
@@ -65,7 +50,7 @@ void AddMeshedBoxes(TGammaProblem& problem, int n) {
 }
 
 void BM_DestroyAllOfMeshedBoxes(benchmark::State& state) {
-  RegisterOnce();
+  bench::RegisterProblemClassesOnce();
   const auto dir = BenchFolder("destroy");
   auto* problem = new TGammaProblem;
   problem->Create("Boxes", dir.string());
@@ -86,7 +71,7 @@ void BM_DestroyAllOfMeshedBoxes(benchmark::State& state) {
 BENCHMARK(BM_DestroyAllOfMeshedBoxes)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_OpenMaterialsOfOneName(benchmark::State& state) {
-  RegisterOnce();
+  bench::RegisterProblemClassesOnce();
   const auto dir = BenchFolder("materials");
   const std::string path = (dir / "one-name.smdl").string();
   const int n = int(state.range(0));

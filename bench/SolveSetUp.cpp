@@ -25,25 +25,10 @@
 #include "Viziv.Assembly.h"
 #include "Viziv.Problem.h"
 
+#include "BenchProblem.h"
+
 namespace veltra {
 namespace {
-
-void RegisterOnce() {
-  static const bool registered = [] {
-    RegisterGeometryClasses();
-    RegisterModelClasses();
-    RegisterGeometryModelClasses();
-    RegisterMeasuringModelClasses();
-    RegisterGammaSolverClasses();
-    RegisterGammaProblemClasses();
-    RegisterMaterialClasses();
-    RegisterConditionsClasses();
-    RegisterBoundaryClasses();
-    RegisterBoundaryModelClasses();
-    return true;
-  }();
-  (void)registered;
-}
 
 // A NaI box 20 across with a small NaI detector, or an air ball about the origin, and a point
 // source in a small cube of gas at source (the source's own solid, no body of the transport); the
@@ -52,27 +37,27 @@ class TScene {
  public:
   template <class Mesh>
   TScene(const std::string& radius, const std::string& material, const TVector& source, Mesh mesh) {
-    RegisterOnce();
+    bench::RegisterProblemClassesOnce();
     fFolder = std::filesystem::temp_directory_path() / ("veltra_bench_set_up_" + std::to_string(::getpid()));
     std::filesystem::create_directories(fFolder);
     fLog.SetWriteIntoDrawer(false);
     problem = new TGammaProblem;
     problem->Create("Scene", fFolder.string());
     problem->SetInformationLog(&fLog);
-    Material("Gas", 7, 1e-20, 0.5);
-    Material("NaI", 49.9, 3.67, 0.427);
-    Material("Air", 7.3, 1.205e-3, 0.499);
+    bench::AddMaterial(*problem, "Gas", 7, 1e-20, 0.5);
+    bench::AddMaterial(*problem, "NaI", 49.9, 3.67, 0.427);
+    bench::AddMaterial(*problem, "Air", 7.3, 1.205e-3, 0.499);
     problem->LoadGeometryModel();
-    TBaseSolid* emitter = Solid<TParametricParallelepiped, TCartesianSystem>(
+    TBaseSolid* emitter = bench::AddSolid<TParametricParallelepiped, TCartesianSystem>(*problem,
         "Emitter", "Gas", {source[0] - 0.5, source[1] - 0.5, source[2] - 0.5}, {"1", "1", "1"});
     TBaseSolid* ball =
         radius.empty()
-            ? Solid<TParametricParallelepiped, TCartesianSystem>("Box", material, {-10, -10, -10}, {"20", "20", "20"})
-            : Solid<TNativeSphericalSector, TSphericalSystem>("Ball", material, {0, 0, 0},
+            ? bench::AddSolid<TParametricParallelepiped, TCartesianSystem>(*problem, "Box", material, {-10, -10, -10}, {"20", "20", "20"})
+            : bench::AddSolid<TNativeSphericalSector, TSphericalSystem>(*problem, "Ball", material, {0, 0, 0},
                                                               {"0", radius, "0", "2*Pi", "0", "Pi"});
     // A body inside the ball would reach into it, and one outside lie beyond the reach of its far
     // side: the ball is its own detector there.
-    TBaseSolid* crystal = radius.empty() ? Solid<TParametricParallelepiped, TCartesianSystem>(
+    TBaseSolid* crystal = radius.empty() ? bench::AddSolid<TParametricParallelepiped, TCartesianSystem>(*problem,
                                                "Crystal", "NaI", {source[0] - 0.5, source[1] - 0.5, source[2] + 1},
                                                {"1", "1", "1"})
                                          : ball;
@@ -104,25 +89,6 @@ class TScene {
   bool meshed = false;
 
  private:
-  void Material(const std::string& name, TFloat z, TFloat rho, TFloat za) {
-    auto* m = NewObject<TIsotropicSolid>();
-    m->SetName(name);
-    m->SetZ(z);
-    m->SetZA(za);
-    m->SetDensity(rho);
-    problem->AddMaterial(m);
-  }
-  template <class S, class C>
-  TBaseSolid* Solid(const std::string& name, const std::string& material, const TVector& at, const TStringArray& v) {
-    auto* system = NewObject<C>();
-    system->SetTranslation(at);
-    auto* solid = NewGeomObject<S>(system, v);
-    Free(system);
-    solid->SetName(name);
-    solid->SetMaterialName(material);
-    problem->GeometryModel()->AddObject(solid);
-    return solid;
-  }
   std::filesystem::path fFolder;
   TLog fLog;
 };

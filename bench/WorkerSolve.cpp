@@ -18,6 +18,8 @@
 #include "Veltray.WorkerTask.h"
 #include "Viziv.Problem.h"
 
+#include "BenchProblem.h"
+
 namespace veltra {
 namespace {
 
@@ -31,12 +33,12 @@ class TScene {
     problem = new TGammaProblem;
     problem->Create("Scene", fFolder.string());
     problem->SetInformationLog(&fLog);
-    Material("Al", 13, 2.699, 0.48181);
-    Material("NaI", 49.9, 3.67, 0.427);
+    bench::AddMaterial(*problem, "Al", 13, 2.699, 0.48181);
+    bench::AddMaterial(*problem, "NaI", 49.9, 3.67, 0.427);
     problem->LoadGeometryModel();
-    TBaseSolid* source = Solid<TParametricCylinder, TCylindricalSystem>("Source", "Al", {0, 0, -0.5},
+    TBaseSolid* source = bench::AddSolid<TParametricCylinder, TCylindricalSystem>(*problem, "Source", "Al", {0, 0, -0.5},
                                                                         {"0.05", "0.5", "1"});
-    TBaseSolid* detector = Solid<TParametricParallelepiped, TCartesianSystem>("Detector", "NaI", {-2, -2, 1.5},
+    TBaseSolid* detector = bench::AddSolid<TParametricParallelepiped, TCartesianSystem>(*problem, "Detector", "NaI", {-2, -2, 1.5},
                                                                               {"4", "4", "2"});
     problem->LoadBoundaryModel();
     source->SetSelected(true);
@@ -59,25 +61,6 @@ class TScene {
   TGammaProblem* problem = nullptr;
 
  private:
-  void Material(const std::string& name, TFloat z, TFloat rho, TFloat za) {
-    auto* m = NewObject<TIsotropicSolid>();
-    m->SetName(name);
-    m->SetZ(z);
-    m->SetZA(za);
-    m->SetDensity(rho);
-    problem->AddMaterial(m);
-  }
-  template <class S, class C>
-  TBaseSolid* Solid(const std::string& name, const std::string& material, const TVector& at, const TStringArray& v) {
-    auto* system = NewObject<C>();
-    system->SetTranslation(at);
-    auto* solid = NewGeomObject<S>(system, v);
-    Free(system);
-    solid->SetName(name);
-    solid->SetMaterialName(material);
-    problem->GeometryModel()->AddObject(solid);
-    return solid;
-  }
   std::filesystem::path fFolder;
   TLog fLog;
 };
