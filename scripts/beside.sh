@@ -13,18 +13,29 @@ beside() {
 # without them the job says so in the log and keeps its own.
 to_the_fore() {
   { echo 0 >"/proc/$1/autogroup"; } 2>/dev/null || true
+  # A process that one not yet raised starts while the processes are gone through (or that it was
+  # starting when raised) takes the lowest priority from it: they are gone through again, a moment
+  # later, until none is left at a lower one.
   python3 -c '
-import os, sys
+import os, sys, time
 session, refused = int(sys.argv[1]), False
-for pid in filter(str.isdigit, os.listdir("/proc")):
-    try:
-        with open(f"/proc/{pid}/stat", "rb") as f:
-            if int(f.read().rsplit(b")", 1)[1].split()[3]) == session:
+for _ in range(50):
+    raised = 0
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/stat", "rb") as f:
+                if int(f.read().rsplit(b")", 1)[1].split()[3]) != session:
+                    continue
+            if os.getpriority(os.PRIO_PROCESS, int(pid)) > 0:
                 os.setpriority(os.PRIO_PROCESS, int(pid), 0)
-    except PermissionError:
-        refused = True
-    except (OSError, ValueError, IndexError):
-        pass  # it has ended meanwhile
+                raised += 1
+        except PermissionError:
+            refused = True
+        except (OSError, ValueError, IndexError):
+            pass  # it has ended meanwhile
+    if raised == 0 or refused:
+        break
+    time.sleep(0.02)
 if refused:
     print("test.sh: the job beside keeps its low priority: raising it again needs privileges")
 ' "$1"

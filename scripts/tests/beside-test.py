@@ -30,6 +30,18 @@ def session_of(pid):
     return members
 
 
+def priorities(session):
+    """The priorities of the session's processes; one that ends meanwhile (the job's short sleeps) counts
+    for nothing."""
+    found = set()
+    for pid in session_of(session):
+        try:
+            found.add(os.getpriority(os.PRIO_PROCESS, pid))
+        except ProcessLookupError:
+            pass
+    return found
+
+
 def group_niceness(pid):
     """The niceness of pid's scheduler group ("/autogroup-N nice K"), or None where the kernel has none."""
     try:
@@ -75,8 +87,7 @@ class TheJobBeside(unittest.TestCase):
             os.unlink(self.marker)
 
     def test_runs_at_the_lowest_priority_then_at_normal_priority_once_brought_to_the_fore(self):
-        members = session_of(self.job.pid)
-        self.assertEqual({os.getpriority(os.PRIO_PROCESS, pid) for pid in members}, {19})
+        self.assertEqual(priorities(self.job.pid), {19})
         group = group_niceness(self.job.pid)
         if group is not None:
             self.assertEqual(group, 19)
@@ -84,7 +95,7 @@ class TheJobBeside(unittest.TestCase):
         told = bash('to_the_fore "$1"', str(self.job.pid))
         self.assertEqual(told.returncode, 0, told.stdout)
         self.assertEqual(told.stdout, "")
-        self.assertEqual({os.getpriority(os.PRIO_PROCESS, pid) for pid in session_of(self.job.pid)}, {0})
+        self.assertEqual(priorities(self.job.pid), {0})
         if group is not None:
             self.assertEqual(group_niceness(self.job.pid), 0)
 
@@ -92,7 +103,7 @@ class TheJobBeside(unittest.TestCase):
         started = set(session_of(self.job.pid))
         open(self.marker, "w").close()
         self.assertTrue(wait_until(lambda: set(session_of(self.job.pid)) - started), "the job started nothing more")
-        self.assertEqual({os.getpriority(os.PRIO_PROCESS, pid) for pid in session_of(self.job.pid)}, {0})
+        self.assertEqual(priorities(self.job.pid), {0})
 
 
 if __name__ == "__main__":
