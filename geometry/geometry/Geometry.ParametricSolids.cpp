@@ -412,15 +412,37 @@ bool TBaseParametricSolid::AssignParameterValues(const TStringArray& values) {
   return false;
 }
 
+namespace {
+
+// The parts made before one that fails are the solid's too: a solid whose making fails is freed
+// with what it generated. (A part the solid held before is generated already.)
+template <class Parts>
+void KeepPartsAsGenerated(const Parts& parts, TGeomObjectArray& generated) {
+  for (TGeomObject* part : parts)
+    if (part && std::find(generated.begin(), generated.end(), part) == generated.end()) generated.push_back(part);
+}
+
+}  // namespace
+
 void TBaseParametricSolid::GenerateLines() {
   if (!fTranslator) return;
-  MakeLines(*fTranslator, fLCSys, fLines);
+  try {
+    MakeLines(*fTranslator, fLCSys, fLines);
+  } catch (...) {
+    KeepPartsAsGenerated(fLines, fGeneratedObjects);
+    throw;
+  }
   for (TBaseLine* l : fLines) fGeneratedObjects.push_back(l);
 }
 
 void TBaseParametricSolid::GenerateSurfaces() {
   if (!fTranslator) return;
-  MakeSurfaces(*fTranslator, fLCSys, fSurfaces);
+  try {
+    MakeSurfaces(*fTranslator, fLCSys, fSurfaces);
+  } catch (...) {
+    KeepPartsAsGenerated(fSurfaces, fGeneratedObjects);
+    throw;
+  }
   for (TBaseSurface* f : fSurfaces) fGeneratedObjects.push_back(f);
 }
 
