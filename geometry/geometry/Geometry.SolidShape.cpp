@@ -393,6 +393,8 @@ constexpr TFloat WindingFarRatio = 8;
 // unequally leave small gaps, far below half a turn.
 constexpr int WholeWindingCells = 8;
 constexpr TFloat WholeWindingFarRatio = 3;
+// A cell longer than this many times its width is halved across its length alone.
+constexpr TFloat LongCellRatio = 2;
 
 // The points of a face at the parameters the winding asks for, each evaluated once: the cells
 // divided about points that lie near one another (asked one after another) share most of their
@@ -431,6 +433,21 @@ TFloat CellSolidAngle(TFacePointCache& surface, const TVector& p, TFloat u0, TFl
     return SolidAngle(a00, a10, a11) + SolidAngle(a00, a11, a01);
   const TFloat um = (u0 + u1) / 2, vm = (v0 + v1) / 2;
   const auto at = [&](TFloat u, TFloat v) { return VectorDifference(surface.At(u, v), p); };
+  // A long, narrow cell is halved across its length only: halved both ways, the number of its parts
+  // near the point would grow as its length over its width (a bar 5000 times as long as it is
+  // wide took seconds a point).
+  const TFloat alongU = std::max(PointDistance(a00, a10), PointDistance(a01, a11));
+  const TFloat alongV = std::max(PointDistance(a00, a01), PointDistance(a10, a11));
+  if (alongU > LongCellRatio * alongV) {
+    const TVector am0 = at(um, v0), am1 = at(um, v1);
+    return CellSolidAngle(surface, p, u0, um, v0, v1, a00, am0, am1, a01, depth + 1, farRatio) +
+           CellSolidAngle(surface, p, um, u1, v0, v1, am0, a10, a11, am1, depth + 1, farRatio);
+  }
+  if (alongV > LongCellRatio * alongU) {
+    const TVector a0m = at(u0, vm), a1m = at(u1, vm);
+    return CellSolidAngle(surface, p, u0, u1, v0, vm, a00, a10, a1m, a0m, depth + 1, farRatio) +
+           CellSolidAngle(surface, p, u0, u1, vm, v1, a0m, a1m, a11, a01, depth + 1, farRatio);
+  }
   const TVector am0 = at(um, v0), a1m = at(u1, vm), am1 = at(um, v1), a0m = at(u0, vm), amm = at(um, vm);
   return CellSolidAngle(surface, p, u0, um, v0, vm, a00, am0, amm, a0m, depth + 1, farRatio) +
          CellSolidAngle(surface, p, um, u1, v0, vm, am0, a10, a1m, amm, depth + 1, farRatio) +
