@@ -223,6 +223,33 @@ const TReleaseCase ReleaseCases[] = {
        ASSERT_TRUE(t.problem->LoadGeometryModelFrom((folder / "copy" / "Scene.gmdl").string()));
      },
      [](const TStoredLink& on, const std::string&) { return on.Solid == "Tank"; }},
+    // Another problem's geometry, then the copy's, loaded (Load Geometry Model From) and only the
+    // dependants saved: the problem's own geometry file is still the one they were made on, and at the
+    // next open each binds its object there, never one of the geometry loaded meanwhile.
+    {"DependantsSavedAloneAfterAnUnrelatedGeometryWasLoaded", "scene",
+     [](EarlierReleaseFiles& t, const fs::path& folder, const std::string& release) {
+       UnpackReleaseFiles(release, "other", folder / "other");
+       t.LoadDependants();
+       ASSERT_TRUE(t.problem->LoadGeometryModelFrom((folder / "other" / "Other.gmdl").string()));
+       ASSERT_TRUE(t.problem->SaveBoundaryModel());
+       ASSERT_TRUE(t.problem->SaveMeasuringModel());
+       t.boxes.clear();
+       t.Open(folder);
+       t.LoadDependants();
+     },
+     [](const TStoredLink&, const std::string&) { return false; }},
+    {"DependantsSavedAloneAfterTheCopysGeometryWasLoaded", "original",
+     [](EarlierReleaseFiles& t, const fs::path& folder, const std::string& release) {
+       UnpackReleaseFiles(release, "copy", folder / "copy");
+       t.LoadDependants();
+       ASSERT_TRUE(t.problem->LoadGeometryModelFrom((folder / "copy" / "Scene.gmdl").string()));
+       ASSERT_TRUE(t.problem->SaveBoundaryModel());
+       ASSERT_TRUE(t.problem->SaveMeasuringModel());
+       t.boxes.clear();
+       t.Open(folder);
+       t.LoadDependants();
+     },
+     [](const TStoredLink&, const std::string&) { return false; }},
     // A new solid Fresh meshed and given a detector, those saved, the geometry not: the next solid
     // made here takes Fresh's ID, and is not what they were made on.
     {"DependantsSavedAheadOfTheirGeometry", "ahead",
