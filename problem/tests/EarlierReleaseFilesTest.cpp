@@ -335,6 +335,71 @@ INSTANTIATE_TEST_SUITE_P(Cases, EarlierReleaseFilesTest,
                            return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
                          });
 
+// Every string the file stores as from (a whole string, not a part of a longer one) made to; both of one
+// length, so that nothing else in the file moves.
+void ReplaceStoredStrings(const fs::path& file, const std::string& from, const std::string& to) {
+  ASSERT_EQ(from.size(), to.size());
+  const auto stored = [](const std::string& text) {
+    std::string bytes = {char(text.size()), 0, 0, 0};
+    for (char c : text) bytes += {c, 0};
+    return bytes;
+  };
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const std::string was = stored(from), now = stored(to);
+  int count = 0;
+  for (std::size_t at = bytes.find(was); at != std::string::npos; at = bytes.find(was, at + was.size()), ++count)
+    bytes.replace(at, was.size(), now);
+  ASSERT_GT(count, 0) << file;
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A solid stored under a name this release refuses (an earlier release took any), " etector": the
+// reader gives it the nearest name the rule allows and the open names the repair; the links stored
+// with the file name it as it was stored, and still bind it, in the problem's own geometry and in a copy's
+// loaded in its place, at the load and after Save all and a reopen.
+class StoredNameRepairedTest : public EarlierReleaseFiles,
+                               public ::testing::WithParamInterface<std::tuple<bool, const char*>> {};
+
+TEST_P(StoredNameRepairedTest, TheLinksOfTheFileBindTheObjectByTheNameItWasStoredUnder) {
+  const bool copysGeometry = std::get<0>(GetParam());
+  const std::string release = std::get<1>(GetParam());
+  const fs::path folder = dir / "problem";
+  UnpackReleaseFiles(release, copysGeometry ? "original" : "scene", folder);
+  if (copysGeometry) UnpackReleaseFiles(release, "copy", folder / "copy");
+  for (const fs::path& file : {folder / "Scene.gmdl", folder / "Scene.bmdl", folder / "Scene.nmdl",
+                               folder / "copy" / "Scene.gmdl"})
+    if (fs::exists(file)) ReplaceStoredStrings(file, "Detector", " etector");
+  if (HasFatalFailure()) return;
+  std::map<std::string, TStoredLink> made = MadeOn(folder);
+  ASSERT_GE(made.size(), 20u);
+  int onTheRenamed = 0;
+  for (auto& [name, on] : made)
+    if (on.Solid == " etector") {
+      on.Solid = "etector";
+      ++onTheRenamed;
+    }
+  ASSERT_EQ(onTheRenamed, 7) << "six meshes and the detector";
+  Open(folder);
+  if (copysGeometry) {
+    LoadDependants();
+    boxes.clear();
+    ASSERT_TRUE(problem->LoadGeometryModelFrom((folder / "copy" / "Scene.gmdl").string()));
+  }
+  ASSERT_NE(problem->GeometryModel()->FindObjectByName("etector"), nullptr);
+  if (!copysGeometry) LoadDependants();
+  // Tank's dependants are not the copy's Shield.
+  ExpectBeforeAndAfterSaveAll(made, [](const TStoredLink& on) { return on.Solid == "Tank"; }, folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, StoredNameRepairedTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(WritingReleases)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) ? "CopysGeometry_" : "OwnGeometry_") +
+                                  std::get<1>(info.param);
+                         });
+
 // A problem this release wrote, whose geometry 14dbbd0 or 1d5383b opened and saved again, dropping
 // the object identities they did not know (1d5383b the geometry's too): the objects are the same, and
 // every dependant binds them; the open says once that they took their identities back.
