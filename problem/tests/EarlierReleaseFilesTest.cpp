@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <lzma.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +30,7 @@
 #include "Models.Boundary.h"
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
+#include "ReleaseFiles.h"
 #include "SceneLinksTestSupport.h"
 #include "TextUtils.h"
 #include "WindowHooks.h"
@@ -45,42 +44,8 @@ namespace fs = std::filesystem;
 const char* const WritingReleases[] = {"14dbbd0", "1d5383b", "b6961dd"};
 const fs::path ReleaseDataFolder = fs::path(VELTRA_TEST_DATA) / "earlier-releases";
 
-// The bytes of an .xz file, unpacked.
-std::string UnpackedBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string packed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_FALSE(packed.empty()) << file;
-  lzma_stream stream = LZMA_STREAM_INIT;
-  EXPECT_EQ(lzma_stream_decoder(&stream, UINT64_MAX, 0), LZMA_OK);
-  std::string out;
-  std::vector<std::uint8_t> buffer(1 << 16);
-  stream.next_in = reinterpret_cast<const std::uint8_t*>(packed.data());
-  stream.avail_in = packed.size();
-  lzma_ret ret = LZMA_OK;
-  while (ret == LZMA_OK) {
-    stream.next_out = buffer.data();
-    stream.avail_out = buffer.size();
-    ret = lzma_code(&stream, LZMA_FINISH);
-    out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - stream.avail_out);
-  }
-  lzma_end(&stream);
-  EXPECT_EQ(ret, LZMA_STREAM_END) << file;
-  return out;
-}
-
-// The files of the release whose names begin with prefix and a dash, unpacked into folder without
-// that prefix (scene-Scene.gmdl.xz becomes Scene.gmdl).
 void UnpackReleaseFiles(const std::string& release, const std::string& prefix, const fs::path& folder) {
-  fs::create_directories(folder);
-  int count = 0;
-  for (const fs::directory_entry& e : fs::directory_iterator(ReleaseDataFolder / release)) {
-    const std::string name = e.path().filename().string();
-    if (name.rfind(prefix + "-", 0) != 0 || e.path().extension() != ".xz") continue;
-    const std::string bytes = UnpackedBytes(e.path());
-    std::ofstream(folder / e.path().stem().string().substr(prefix.size() + 1), std::ios::binary) << bytes;
-    ++count;
-  }
-  EXPECT_GT(count, 0) << release << " " << prefix;
+  test::UnpackReleaseFiles(ReleaseDataFolder, release, prefix, folder);
 }
 
 // What a dependant was made on, as its file stores it: the ID of the object and the solid (the solid
