@@ -1,7 +1,8 @@
 #pragma once
 // Files that earlier releases' own builds wrote, kept packed with xz in a folder per release
 // (problem/tests/data/earlier-releases; how-made.md there says how they were made): a file is named
-// <state>-<file>.xz, and a test unpacks the files of one state into a folder of its own.
+// <state>-<file>.xz (the file's name holds no dash), and a test unpacks the files of one state into a
+// folder of its own.
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,11 @@ inline void UnpackReleaseFiles(const std::filesystem::path& data, const std::str
   int count = 0;
   for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(data / release)) {
     const std::string name = e.path().filename().string();
-    if (name.rfind(prefix + "-", 0) != 0 || e.path().extension() != ".xz") continue;
+    // The file's own name holds no dash: "original-Scene.gmdl.xz" is not of the state
+    // "original-resaved-by-5f0796c".
+    if (name.rfind(prefix + "-", 0) != 0 || e.path().extension() != ".xz" ||
+        name.find('-', prefix.size() + 1) != std::string::npos)
+      continue;
     const std::string bytes = UnpackedBytes(e.path());
     std::ofstream(folder / e.path().stem().string().substr(prefix.size() + 1), std::ios::binary) << bytes;
     ++count;

@@ -215,6 +215,18 @@ const TReleaseCase ReleaseCases[] = {
        t.LoadDependants();
      },
      [](const TStoredLink&, const std::string&) { return false; }},
+    // The copies opened and saved again by 5f0796c, which stored for every object read without an
+    // identity one drawn from its ID and name: the faces of Tank and of Shield were given the same.
+    // They are not the same objects.
+    {"CopiesSavedAgainBy5f0796c", "original",
+     [](EarlierReleaseFiles& t, const fs::path& folder, const std::string& release) {
+       UnpackReleaseFiles(release, "original-resaved-by-5f0796c", folder);
+       UnpackReleaseFiles(release, "copy-resaved-by-5f0796c", folder / "copy");
+       t.Open(folder);
+       t.LoadDependants();
+       ASSERT_TRUE(t.problem->LoadGeometryModelFrom((folder / "copy" / "Scene.gmdl").string()));
+     },
+     [](const TStoredLink& on, const std::string&) { return on.Solid == "Tank"; }},
     // A new solid Fresh meshed and given a detector, those saved, the geometry not: the next solid
     // made here takes Fresh's ID, and is not what they were made on.
     {"DependantsSavedAheadOfTheirGeometry", "ahead",

@@ -1,9 +1,9 @@
 // Region files an earlier release's own build wrote (how-made.md beside them says how), opened with
 // the geometry of their problem as it stands after this release opened it: as read, after Compress IDs
 // with the geometry in memory, and after Compress IDs, the geometry saved and opened again. The file
-// stores only each target's ID and name (and, in 14dbbd0, the geometry's identity), which Compress IDs
-// gives to other objects; the problem does not know the region files. Every region binds the solid it
-// was made on.
+// stores each target's ID and name (14dbbd0 the geometry's identity besides, 5f0796c an identity of
+// the target it drew from its ID and name), which Compress IDs gives to other objects; the problem
+// does not know the region files. Every region binds the solid it was made on.
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,15 @@ TModelHolder Read(const fs::path& file, void (*release)(TBaseModel*)) {
   return TModelHolder(model, release);
 }
 
-class EarlierRegionFilesTest : public ::testing::TestWithParam<const char*> {
+// The release whose files are opened; the state whose geometry is opened in place of the scene's (none:
+// the scene's); the state of the region file.
+struct TRegionFiles {
+  const char* release;
+  const char* geometry;
+  const char* regions;
+};
+
+class EarlierRegionFilesTest : public ::testing::TestWithParam<TRegionFiles> {
  protected:
   static void SetUpTestSuite() {
     RegisterCoordinateSystems();
@@ -58,11 +66,12 @@ class EarlierRegionFilesTest : public ::testing::TestWithParam<const char*> {
     RegisterFictitiousModelClasses();
   }
   void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("veltra-earlier-regions-" + std::string(GetParam()) + "-" + std::to_string(::getpid()));
+    const TRegionFiles& files = GetParam();
+    folder = fs::temp_directory_path() / ("veltra-earlier-regions-" + std::to_string(::getpid()));
     fs::remove_all(folder);
-    test::UnpackReleaseFiles(VELTRA_RELEASE_DATA, GetParam(), "scene", folder);
-    test::UnpackReleaseFiles(VELTRA_RELEASE_DATA, GetParam(), "regions", folder);
+    test::UnpackReleaseFiles(VELTRA_RELEASE_DATA, files.release, "scene", folder);
+    if (*files.geometry) test::UnpackReleaseFiles(VELTRA_RELEASE_DATA, files.release, files.geometry, folder);
+    test::UnpackReleaseFiles(VELTRA_RELEASE_DATA, files.release, files.regions, folder);
   }
   void TearDown() override { fs::remove_all(folder); }
 
@@ -111,8 +120,23 @@ TEST_P(EarlierRegionFilesTest, EveryRegionBindsItsSolidAsReadAndThroughCompressI
   ExpectEveryRegionBindsItsSolid(*geometry);
 }
 
-INSTANTIATE_TEST_SUITE_P(WritingReleases, EarlierRegionFilesTest, ::testing::Values("14dbbd0", "b6961dd"),
-                         [](const auto& info) { return std::string(info.param); });
+// The regions 5f0796c wrote store for their targets the identities it drew from their IDs and names.
+const TRegionFiles RegionFiles[] = {
+    {"14dbbd0", "", "regions"},
+    {"b6961dd", "", "regions"},
+    {"1d5383b", "", "regions-by-5f0796c"},
+    {"1d5383b", "resaved-by-5f0796c", "regions-by-5f0796c"},
+};
+
+INSTANTIATE_TEST_SUITE_P(WritingReleases, EarlierRegionFilesTest, ::testing::ValuesIn(RegionFiles),
+                         [](const auto& info) {
+                           std::string name = std::string(info.param.release) + "_" + info.param.regions +
+                                              (*info.param.geometry ? std::string("_geometry_") + info.param.geometry
+                                                                    : std::string());
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace veltra
