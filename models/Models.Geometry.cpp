@@ -176,11 +176,16 @@ bool TGeometryModel::ReadByNames(TUntypedDataIO& untyped) {
     if (!o) continue;
     const std::string& storedName = o->NameAsRead().empty() ? o->Name() : o->NameAsRead();
     // The release before this one stored an identity it drew from the object's ID and name, which the
-    // links that release's predecessors wrote do not store: the object was read without one.
-    if (!o->ReadWithoutIdentity() && !o->ObjectIdentity().empty() &&
-        (o->ObjectIdentity() == DrawnEarlierIdentity(fStoredIdentity, o->ID(), storedName) ||
-         o->ObjectIdentity() == DrawnEarlierIdentity("", o->ID(), storedName)))
-      o->MarkReadWithoutIdentity(o->ID(), storedName);
+    // links that release's predecessors wrote do not store: the object was read without one. Nor is
+    // that identity its own (a copy's object made apart under the same ID and name drew the same): it
+    // gets a new one below.
+    const bool drawnAtThisRead = IsDrawnEarlierIdentity(o->ObjectIdentity(), fStoredIdentity, o->ID(), storedName);
+    if (drawnAtThisRead ||
+        (o->ReadWithoutIdentity() &&
+         IsDrawnEarlierIdentity(o->ObjectIdentity(), fStoredIdentity, o->EarlierID(), o->EarlierName()))) {
+      if (!o->ReadWithoutIdentity()) o->MarkReadWithoutIdentity(o->ID(), storedName);
+      o->SetObjectIdentity(std::string());
+    }
     if (o->ObjectIdentity().empty()) {
       if (!o->ReadWithoutIdentity()) o->MarkReadWithoutIdentity(o->ID(), storedName);
       o->SetObjectIdentity(NewIdentity());

@@ -57,6 +57,12 @@ std::string DrawnEarlierIdentity(const std::string& geometryIdentity, int id, co
   return AsHex(HashOf(origin, 1), HashOf(origin, 2));
 }
 
+bool IsDrawnEarlierIdentity(const std::string& identity, const std::string& geometryIdentity, int id,
+                            const std::string& name) {
+  return !identity.empty() &&
+         (identity == DrawnEarlierIdentity(geometryIdentity, id, name) || identity == DrawnEarlierIdentity("", id, name));
+}
+
 bool IsIdentityForm(const std::string& text) {
   return text.size() == IdentityDigits && text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }

@@ -14,6 +14,10 @@ std::string NewIdentity();
 // geometry's stored identity (empty for none), the object's ID and its stored name. Such an identity
 // was never the object's own: a file that stores it is read as one that stored none for the object.
 std::string DrawnEarlierIdentity(const std::string& geometryIdentity, int id, const std::string& name);
+// Whether identity is one so drawn for the object of the ID and name, from the geometry identity given
+// or from none. Copies of one file drew the same for different objects made apart under one ID and name.
+bool IsDrawnEarlierIdentity(const std::string& identity, const std::string& geometryIdentity, int id,
+                            const std::string& name);
 bool IsIdentityForm(const std::string& text);
 // Reads the identity stored under key for the object named. An empty one is unknown (where mayBeEmpty);
 // one not of the form is none either (identity is left empty), and the repair is noted naming the key,

@@ -1221,6 +1221,19 @@ void TGeomObject::LoadGeometryIDAttributesToUntyped(TGeomObject* geom, TUntypedD
     TryLoadIDAttributesToUntyped(untyped, -1, "");
 }
 
+void TGeomObject::JudgeRestoreGeometry(const std::string& geometryIdentity, bool geometryStandsIn, TLinkMatch earlier,
+                                       bool ownFile, bool geometryIdentityGivenAtRead) {
+  // Never the object's own: copies of one file drew the same for objects made apart under one ID and
+  // name. The link binds as one that stores none.
+  if (!fRestoreGeometryIDs.empty() && !fRestoreGeometryNames.empty() &&
+      IsDrawnEarlierIdentity(fRestoreObjectIdentity, fRestoreGeometryIdentity, fRestoreGeometryIDs[0],
+                             fRestoreGeometryNames[0]))
+    fRestoreObjectIdentity.clear();
+  fRestoreMatch = JudgedLinkMatch(fRestoreGeometryIdentity, geometryIdentity, geometryStandsIn, earlier, ownFile,
+                                  geometryIdentityGivenAtRead);
+  fRestoreInOwnFile = ownFile && !geometryStandsIn;
+}
+
 bool TGeomObject::FindRestoreGeometry(const TGeomObjectArray& objects, TGeomObject*& geom) {
   fRestoredByIDAndName = false;
   if (fRestoreGeometryIDs.empty()) return false;

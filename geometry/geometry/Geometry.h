@@ -387,14 +387,11 @@ class TGeomObject : public TPersistent {
   // Judges the stored reference against the geometry it is to be restored in, before the restore.
   // In the problem's own geometry file (ownFile) a link that stores no object identity binds only an
   // object read from a file that stored none (ReadWithoutIdentity), and one whose stored identity
-  // matches nothing an object whose identity was only given at this read, which takes the link's.
+  // matches nothing an object whose identity was only given at this read, which takes the link's. An
+  // object identity the release before this one drew from the object's ID and name is none.
   void JudgeRestoreGeometry(const std::string& geometryIdentity, bool geometryStandsIn,
                             TLinkMatch earlier = TLinkMatch::lmIDAndName, bool ownFile = false,
-                            bool geometryIdentityGivenAtRead = false) {
-    fRestoreMatch = JudgedLinkMatch(fRestoreGeometryIdentity, geometryIdentity, geometryStandsIn, earlier, ownFile,
-                                    geometryIdentityGivenAtRead);
-    fRestoreInOwnFile = ownFile && !geometryStandsIn;
-  }
+                            bool geometryIdentityGivenAtRead = false);
   TLinkMatch RestoreMatch() const { return fRestoreMatch; }
   // Whether the last restore bound by ID and name alone outside the geometry the link was made in:
   // a face so bound must also lie on the solid the link names.

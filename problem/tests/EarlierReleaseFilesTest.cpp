@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <lzma.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +30,7 @@
 #include "Models.Boundary.h"
 #include "Models.Geometry.h"
 #include "Models.Measuring.h"
+#include "ReleaseFiles.h"
 #include "SceneLinksTestSupport.h"
 #include "TextUtils.h"
 #include "WindowHooks.h"
@@ -45,42 +44,8 @@ namespace fs = std::filesystem;
 const char* const WritingReleases[] = {"14dbbd0", "1d5383b", "b6961dd"};
 const fs::path ReleaseDataFolder = fs::path(VELTRA_TEST_DATA) / "earlier-releases";
 
-// The bytes of an .xz file, unpacked.
-std::string UnpackedBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string packed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_FALSE(packed.empty()) << file;
-  lzma_stream stream = LZMA_STREAM_INIT;
-  EXPECT_EQ(lzma_stream_decoder(&stream, UINT64_MAX, 0), LZMA_OK);
-  std::string out;
-  std::vector<std::uint8_t> buffer(1 << 16);
-  stream.next_in = reinterpret_cast<const std::uint8_t*>(packed.data());
-  stream.avail_in = packed.size();
-  lzma_ret ret = LZMA_OK;
-  while (ret == LZMA_OK) {
-    stream.next_out = buffer.data();
-    stream.avail_out = buffer.size();
-    ret = lzma_code(&stream, LZMA_FINISH);
-    out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - stream.avail_out);
-  }
-  lzma_end(&stream);
-  EXPECT_EQ(ret, LZMA_STREAM_END) << file;
-  return out;
-}
-
-// The files of the release whose names begin with prefix and a dash, unpacked into folder without
-// that prefix (scene-Scene.gmdl.xz becomes Scene.gmdl).
 void UnpackReleaseFiles(const std::string& release, const std::string& prefix, const fs::path& folder) {
-  fs::create_directories(folder);
-  int count = 0;
-  for (const fs::directory_entry& e : fs::directory_iterator(ReleaseDataFolder / release)) {
-    const std::string name = e.path().filename().string();
-    if (name.rfind(prefix + "-", 0) != 0 || e.path().extension() != ".xz") continue;
-    const std::string bytes = UnpackedBytes(e.path());
-    std::ofstream(folder / e.path().stem().string().substr(prefix.size() + 1), std::ios::binary) << bytes;
-    ++count;
-  }
-  EXPECT_GT(count, 0) << release << " " << prefix;
+  test::UnpackReleaseFiles(ReleaseDataFolder, release, prefix, folder);
 }
 
 // What a dependant was made on, as its file stores it: the ID of the object and the solid (the solid
@@ -223,6 +188,45 @@ const TReleaseCase ReleaseCases[] = {
        ASSERT_TRUE(t.problem->LoadGeometryModelFrom((folder / "copy" / "Scene.gmdl").string()));
      },
      [](const TStoredLink& on, const std::string&) { return on.Solid == "Tank"; }},
+    // Another problem's geometry, then the copy's, loaded (Load Geometry Model From) and only the
+    // dependants saved: the problem's own geometry file is still the one they were made on, and at the
+    // next open each binds its object there, never one of the geometry loaded meanwhile.
+    {"DependantsSavedAloneAfterAnUnrelatedGeometryWasLoaded", "scene",
+     [](EarlierReleaseFiles& t, const fs::path& folder, const std::string& release) {
+       UnpackReleaseFiles(release, "other", folder / "other");
+       t.LoadDependants();
+       ASSERT_TRUE(t.problem->LoadGeometryModelFrom((folder / "other" / "Other.gmdl").string()));
+       ASSERT_TRUE(t.problem->SaveBoundaryModel());
+       ASSERT_TRUE(t.problem->SaveMeasuringModel());
+       t.boxes.clear();
+       t.Open(folder);
+       t.LoadDependants();
+     },
+     [](const TStoredLink&, const std::string&) { return false; }},
+    {"DependantsSavedAloneAfterTheCopysGeometryWasLoaded", "original",
+     [](EarlierReleaseFiles& t, const fs::path& folder, const std::string& release) {
+       UnpackReleaseFiles(release, "copy", folder / "copy");
+       t.LoadDependants();
+       ASSERT_TRUE(t.problem->LoadGeometryModelFrom((folder / "copy" / "Scene.gmdl").string()));
+       ASSERT_TRUE(t.problem->SaveBoundaryModel());
+       ASSERT_TRUE(t.problem->SaveMeasuringModel());
+       t.boxes.clear();
+       t.Open(folder);
+       t.LoadDependants();
+     },
+     [](const TStoredLink&, const std::string&) { return false; }},
+    // The copies opened and saved again by 5f0796c, which stored for every object read without an
+    // identity one drawn from its ID and name: the faces of Tank and of Shield were given the same.
+    // They are not the same objects.
+    {"CopiesSavedAgainBy5f0796c", "original",
+     [](EarlierReleaseFiles& t, const fs::path& folder, const std::string& release) {
+       UnpackReleaseFiles(release, "original-resaved-by-5f0796c", folder);
+       UnpackReleaseFiles(release, "copy-resaved-by-5f0796c", folder / "copy");
+       t.Open(folder);
+       t.LoadDependants();
+       ASSERT_TRUE(t.problem->LoadGeometryModelFrom((folder / "copy" / "Scene.gmdl").string()));
+     },
+     [](const TStoredLink& on, const std::string&) { return on.Solid == "Tank"; }},
     // A new solid Fresh meshed and given a detector, those saved, the geometry not: the next solid
     // made here takes Fresh's ID, and is not what they were made on.
     {"DependantsSavedAheadOfTheirGeometry", "ahead",
@@ -306,6 +310,71 @@ INSTANTIATE_TEST_SUITE_P(Cases, EarlierReleaseFilesTest,
                          ::testing::Combine(::testing::ValuesIn(ReleaseCases), ::testing::ValuesIn(WritingReleases)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
+                         });
+
+// Every string the file stores as from (a whole string, not a part of a longer one) made to; both of one
+// length, so that nothing else in the file moves.
+void ReplaceStoredStrings(const fs::path& file, const std::string& from, const std::string& to) {
+  ASSERT_EQ(from.size(), to.size());
+  const auto stored = [](const std::string& text) {
+    std::string bytes = {char(text.size()), 0, 0, 0};
+    for (char c : text) bytes += {c, 0};
+    return bytes;
+  };
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const std::string was = stored(from), now = stored(to);
+  int count = 0;
+  for (std::size_t at = bytes.find(was); at != std::string::npos; at = bytes.find(was, at + was.size()), ++count)
+    bytes.replace(at, was.size(), now);
+  ASSERT_GT(count, 0) << file;
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A solid stored under a name this release refuses (an earlier release took any), " etector": the
+// reader gives it the nearest name the rule allows and the open names the repair; the links stored
+// with the file name it as it was stored, and still bind it, in the problem's own geometry and in a copy's
+// loaded in its place, at the load and after Save all and a reopen.
+class StoredNameRepairedTest : public EarlierReleaseFiles,
+                               public ::testing::WithParamInterface<std::tuple<bool, const char*>> {};
+
+TEST_P(StoredNameRepairedTest, TheLinksOfTheFileBindTheObjectByTheNameItWasStoredUnder) {
+  const bool copysGeometry = std::get<0>(GetParam());
+  const std::string release = std::get<1>(GetParam());
+  const fs::path folder = dir / "problem";
+  UnpackReleaseFiles(release, copysGeometry ? "original" : "scene", folder);
+  if (copysGeometry) UnpackReleaseFiles(release, "copy", folder / "copy");
+  for (const fs::path& file : {folder / "Scene.gmdl", folder / "Scene.bmdl", folder / "Scene.nmdl",
+                               folder / "copy" / "Scene.gmdl"})
+    if (fs::exists(file)) ReplaceStoredStrings(file, "Detector", " etector");
+  if (HasFatalFailure()) return;
+  std::map<std::string, TStoredLink> made = MadeOn(folder);
+  ASSERT_GE(made.size(), 20u);
+  int onTheRenamed = 0;
+  for (auto& [name, on] : made)
+    if (on.Solid == " etector") {
+      on.Solid = "etector";
+      ++onTheRenamed;
+    }
+  ASSERT_EQ(onTheRenamed, 7) << "six meshes and the detector";
+  Open(folder);
+  if (copysGeometry) {
+    LoadDependants();
+    boxes.clear();
+    ASSERT_TRUE(problem->LoadGeometryModelFrom((folder / "copy" / "Scene.gmdl").string()));
+  }
+  ASSERT_NE(problem->GeometryModel()->FindObjectByName("etector"), nullptr);
+  if (!copysGeometry) LoadDependants();
+  // Tank's dependants are not the copy's Shield.
+  ExpectBeforeAndAfterSaveAll(made, [](const TStoredLink& on) { return on.Solid == "Tank"; }, folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, StoredNameRepairedTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(WritingReleases)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) ? "CopysGeometry_" : "OwnGeometry_") +
+                                  std::get<1>(info.param);
                          });
 
 // A problem this release wrote, whose geometry 14dbbd0 or 1d5383b opened and saved again, dropping

@@ -458,6 +458,9 @@ bool TFictitiousRegion::RestoreTarget(const TGeomObjectArray& gobjects) {
 }
 
 bool TFictitiousRegion::RestoreTarget(const TGeomObjectArray& gobjects, TLinkMatch match, bool readWithoutIdentity) {
+  // An identity the release before this one drew from the target's ID and name was never the solid's
+  // own (copies drew the same for solids made apart): the link binds as one that stores none.
+  if (IsDrawnEarlierIdentity(_TargetIdentity, _TargetGeometry, _TargetID, _TargetName)) _TargetIdentity.clear();
   const int index =
       IndexOfLinkedGeomObject(_TargetID, _TargetName, _TargetIdentity, match, gobjects, readWithoutIdentity);
   if (index < 0) return false;

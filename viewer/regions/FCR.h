@@ -156,7 +156,8 @@ class TFictitiousRegion : public TPersistent {
   virtual bool NeedRestoreTarget() const;
   // Finds the stored target: the solid of its stored identity when there is one, else by ID and name,
   // or by the ID alone as judged (IndexOfLinkedGeomObject), only among the solids read without an
-  // identity when readWithoutIdentity (the geometry's own file).
+  // identity when readWithoutIdentity (the geometry's own file). An identity the release before this
+  // one drew from the target's ID and name is none.
   virtual bool RestoreTarget(const TGeomObjectArray& gobjects, TLinkMatch match, bool readWithoutIdentity = false);
   // As a link judged to bind by ID and name.
   bool RestoreTarget(const TGeomObjectArray& gobjects);

@@ -1,0 +1,142 @@
+// Region files an earlier release's own build wrote (how-made.md beside them says how), opened with
+// the geometry of their problem as it stands after this release opened it: as read, after Compress IDs
+// with the geometry in memory, and after Compress IDs, the geometry saved and opened again. The file
+// stores each target's ID and name (14dbbd0 the geometry's identity besides, 5f0796c an identity of
+// the target it drew from its ID and name), which Compress IDs gives to other objects; the problem
+// does not know the region files. Every region binds the solid it was made on.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "CoordinateSystems.Registry.h"
+#include "FCR.Assembly.h"
+#include "FCR.h"
+#include "Geometry.Assembly.h"
+#include "Geometry.Solids.h"
+#include "Geometry.h"
+#include "Models.Fictitious.h"
+#include "Models.Geometry.h"
+#include "Models.h"
+#include "ReleaseFiles.h"
+
+namespace veltra {
+namespace {
+
+namespace fs = std::filesystem;
+
+void FreeModel(TBaseModel* model) {
+  std::string ignored;
+  TBaseModel::DestroyModel(model, ignored);
+}
+
+void FreeRegions(TBaseModel* model) {
+  if (auto* regions = AsClass<TFictitiousModel>(model))
+    for (TFictitiousRegion* r : regions->Regions()) r->SetTarget(nullptr);
+  FreeModel(model);
+}
+
+using TModelHolder = std::unique_ptr<TBaseModel, void (*)(TBaseModel*)>;
+
+TModelHolder Read(const fs::path& file, void (*release)(TBaseModel*)) {
+  TBaseModel* model = nullptr;
+  std::string error;
+  EXPECT_TRUE(TBaseModel::LoadModelFromFile(file.string(), model, error)) << file << ": " << error;
+  return TModelHolder(model, release);
+}
+
+// The release whose files are opened; the state whose geometry is opened in place of the scene's (none:
+// the scene's); the state of the region file.
+struct TRegionFiles {
+  const char* release;
+  const char* geometry;
+  const char* regions;
+};
+
+class EarlierRegionFilesTest : public ::testing::TestWithParam<TRegionFiles> {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterCoordinateSystems();
+    RegisterGeometryClasses();
+    RegisterGeometryModelClasses();
+    RegisterFictitiousModelClasses();
+  }
+  void SetUp() override {
+    const TRegionFiles& files = GetParam();
+    folder = fs::temp_directory_path() / ("veltra-earlier-regions-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    test::UnpackReleaseFiles(VELTRA_RELEASE_DATA, files.release, "scene", folder);
+    if (*files.geometry) test::UnpackReleaseFiles(VELTRA_RELEASE_DATA, files.release, files.geometry, folder);
+    test::UnpackReleaseFiles(VELTRA_RELEASE_DATA, files.release, files.regions, folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  // Each region of the file bound to the solid it was made on ("Around Plate" on Plate).
+  void ExpectEveryRegionBindsItsSolid(TGeometryModel& geometry) {
+    TModelHolder read = Read(folder / "Scene.fmdl", FreeRegions);
+    auto* regions = AsClass<TFictitiousModel>(read.get());
+    ASSERT_NE(regions, nullptr);
+    ASSERT_EQ(regions->Regions().size(), 2u);
+    regions->SetGeometry(&geometry);
+    std::string errors;
+    EXPECT_TRUE(regions->RestoreConnections(true, errors)) << errors;
+    for (const TFictitiousRegion* r : regions->Regions()) {
+      SCOPED_TRACE(r->Name());
+      ASSERT_NE(r->Target(), nullptr);
+      EXPECT_EQ("Around " + r->Target()->Name(), r->Name());
+    }
+  }
+
+  fs::path folder;
+};
+
+TEST_P(EarlierRegionFilesTest, EveryRegionBindsItsSolidAsReadAndThroughCompressIDs) {
+  TModelHolder read = Read(folder / "Scene.gmdl", FreeModel);
+  auto* geometry = AsClass<TGeometryModel>(read.get());
+  ASSERT_NE(geometry, nullptr);
+  {
+    SCOPED_TRACE("as read");
+    ExpectEveryRegionBindsItsSolid(*geometry);
+  }
+  const int plate = AsClass<TGeomObject>(geometry->FindObjectByName("Plate"))->ID();
+  ASSERT_TRUE(geometry->CompressObjectIDs());
+  // The scene's solids are made of many objects each: Compress IDs gives the plate another ID.
+  ASSERT_NE(AsClass<TGeomObject>(geometry->FindObjectByName("Plate"))->ID(), plate);
+  {
+    SCOPED_TRACE("after Compress IDs");
+    ExpectEveryRegionBindsItsSolid(*geometry);
+  }
+  TBaseModel* saved = read.release();
+  std::string error;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, true, (folder / "Scene.gmdl").string(), saved, error)) << error;
+  read = Read(folder / "Scene.gmdl", FreeModel);
+  geometry = AsClass<TGeometryModel>(read.get());
+  ASSERT_NE(geometry, nullptr);
+  SCOPED_TRACE("after Compress IDs, saved and opened again");
+  ExpectEveryRegionBindsItsSolid(*geometry);
+}
+
+// The regions 5f0796c wrote store for their targets the identities it drew from their IDs and names.
+const TRegionFiles RegionFiles[] = {
+    {"14dbbd0", "", "regions"},
+    {"b6961dd", "", "regions"},
+    {"1d5383b", "", "regions-by-5f0796c"},
+    {"1d5383b", "resaved-by-5f0796c", "regions-by-5f0796c"},
+};
+
+INSTANTIATE_TEST_SUITE_P(WritingReleases, EarlierRegionFilesTest, ::testing::ValuesIn(RegionFiles),
+                         [](const auto& info) {
+                           std::string name = std::string(info.param.release) + "_" + info.param.regions +
+                                              (*info.param.geometry ? std::string("_geometry_") + info.param.geometry
+                                                                    : std::string());
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace veltra
