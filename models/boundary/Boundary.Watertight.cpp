@@ -303,48 +303,92 @@ class TClosureCheck {
 
   TClosure Closure() const {
     const std::vector<bool> interior = InteriorSets();
-    std::map<TPositionKey, int> ids;
-    std::vector<TVector> positions;
-    struct TEdgeUse {
-      int Count = 0;
-      int Set = -1;  // the one set of all its elements, -1 when they come from several
+    // The corners by their positions, numbered as first met, and the elements' sides, then sorted
+    // once: a large mesh costs one sort, not a tree node for each corner and side.
+    struct TCorner {
+      TPositionKey Key;
+      std::size_t Order;  // among all corners met
     };
-    std::map<std::pair<int, int>, TEdgeUse> edges;
+    std::vector<TCorner> met;
+    std::vector<TVector> metAt;
     for (std::size_t s = 0; s < fSurfaces.size(); ++s) {
       if (interior[s]) continue;
       const TVectorArray& nodes = fSurfaces[s]->GlobalGeomNodes();
       const TIntMatrix& elements = fSurfaces[s]->ENNums();
       for (std::size_t e = 0; e < elements.size(); ++e) {
         if (fAreas[fFirst[s] + e] <= fNoArea) continue;
-        std::vector<int> corners;
         for (std::int32_t n : elements[e]) {
-          const TVector& p = nodes[std::size_t(n)];
-          const auto [it, added] = ids.try_emplace(PositionKey(p), int(ids.size()));
-          if (added) positions.push_back(p);
+          met.push_back({PositionKey(nodes[std::size_t(n)]), met.size()});
+          metAt.push_back(nodes[std::size_t(n)]);
+        }
+      }
+    }
+    std::vector<std::size_t> byKey(met.size());
+    for (std::size_t i = 0; i < byKey.size(); ++i) byKey[i] = i;
+    std::sort(byKey.begin(), byKey.end(), [&](std::size_t a, std::size_t b) {
+      return met[a].Key != met[b].Key ? met[a].Key < met[b].Key : a < b;
+    });
+    // Each corner met gets the number of its position: positions are numbered in the order their
+    // first corner was met.
+    std::vector<std::size_t> firstOf(met.size());
+    for (std::size_t i = 0; i < byKey.size();) {
+      std::size_t j = i;
+      while (j < byKey.size() && met[byKey[j]].Key == met[byKey[i]].Key) firstOf[byKey[j++]] = byKey[i];
+      i = j;
+    }
+    std::vector<int> idOf(met.size(), -1);
+    std::vector<TVector> positions;
+    for (std::size_t i = 0; i < met.size(); ++i) {
+      if (firstOf[i] == i) {
+        idOf[i] = int(positions.size());
+        positions.push_back(metAt[i]);
+      } else {
+        idOf[i] = idOf[firstOf[i]];
+      }
+    }
+    struct TSide {
+      int A, B, Set;
+      bool operator<(const TSide& o) const { return A != o.A ? A < o.A : B != o.B ? B < o.B : Set < o.Set; }
+    };
+    std::vector<TSide> sides;
+    std::size_t at = 0;
+    for (std::size_t s = 0; s < fSurfaces.size(); ++s) {
+      if (interior[s]) continue;
+      const TIntMatrix& elements = fSurfaces[s]->ENNums();
+      for (std::size_t e = 0; e < elements.size(); ++e) {
+        if (fAreas[fFirst[s] + e] <= fNoArea) continue;
+        std::vector<int> corners;
+        for (std::size_t k = 0; k < elements[e].size(); ++k) {
+          const int id = idOf[at++];
           // A corner squeezed onto the one before it adds no edge.
-          if (corners.empty() || corners.back() != it->second) corners.push_back(it->second);
+          if (corners.empty() || corners.back() != id) corners.push_back(id);
         }
         while (corners.size() > 1 && corners.front() == corners.back()) corners.pop_back();
         if (corners.size() < 3) continue;
         for (std::size_t k = 0; k < corners.size(); ++k) {
           const int a = corners[k], b = corners[(k + 1) % corners.size()];
-          TEdgeUse& use = edges[{std::min(a, b), std::max(a, b)}];
-          use.Set = use.Count == 0 || use.Set == int(s) ? int(s) : -1;
-          ++use.Count;
+          sides.push_back({std::min(a, b), std::max(a, b), int(s)});
         }
       }
     }
+    std::sort(sides.begin(), sides.end());
     TClosure result;
     std::vector<std::pair<int, int>> single;
     std::vector<int> singleSet;
-    for (const auto& [edge, use] : edges) {
-      if (use.Count == 1) {
-        single.push_back(edge);
-        singleSet.push_back(use.Set);
-      } else if (use.Count != 2) {
+    for (std::size_t i = 0; i < sides.size();) {
+      std::size_t j = i;
+      while (j < sides.size() && sides[j].A == sides[i].A && sides[j].B == sides[i].B) ++j;
+      const std::size_t count = j - i;
+      // The one set of all its elements, -1 when they come from several.
+      const int set = sides[i].Set == sides[j - 1].Set ? sides[i].Set : -1;
+      if (count == 1) {
+        single.push_back({sides[i].A, sides[i].B});
+        singleSet.push_back(set);
+      } else if (count != 2) {
         ++result.Open;
-        if (use.Count > 2 && use.Set >= 0 && result.FoldedSet < 0) result.FoldedSet = use.Set;
+        if (set >= 0 && result.FoldedSet < 0) result.FoldedSet = set;
       }
+      i = j;
     }
     result.Open += UnmatchedPieces(single, singleSet, positions, result.Unequal);
     return result;
