@@ -10,8 +10,10 @@ namespace veltra {
 namespace {
 
 // A cell is this many tolerances wide: the tolerance either side of a point, with room for the
-// rounding of its ends, spans less than one cell and so meets two cells at most along an axis.
-constexpr TFloat CellTolerances = 4;
+// rounding of its ends, spans a small share of a cell, so that the reach of most points lies in
+// their own cell alone and meets two cells at most along an axis. The points asked about are the
+// nodes of meshes, spaced far wider than that, so a cell still holds one or a few.
+constexpr TFloat CellTolerances = 64;
 // How far beyond the tolerance a point's reach is taken, in tolerances, so that rounding never
 // leaves out a cell that holds a point within it.
 constexpr TFloat ReachTolerances = 1.5;

@@ -1,5 +1,5 @@
 #pragma once
-// The points of a mesh in cells a few times the tolerance wide, for the question whether some
+// The points of a mesh in cells many times the tolerance wide, for the question whether some
 // point lies within the tolerance of another, coordinate by coordinate. Such points are nodes
 // meant to be one (the nodes of two walls drawn alike), so a cell holds one or a few of them, and
 // a point is asked about in the two cells along each axis that the tolerance about it reaches.

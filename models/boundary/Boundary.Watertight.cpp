@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
@@ -303,63 +304,73 @@ class TClosureCheck {
 
   TClosure Closure() const {
     const std::vector<bool> interior = InteriorSets();
-    // The corners by their positions, numbered as first met, and the elements' sides, then sorted
-    // once: a large mesh costs one sort, not a tree node for each corner and side.
-    struct TCorner {
+    // The nodes by their positions, numbered in the order the elements first meet each position:
+    // each node is sorted once by its position, however many elements share it.
+    struct TNodeMet {
       TPositionKey Key;
-      std::size_t Order;  // among all corners met
+      std::uint32_t Rank;  // among the nodes met
+      bool operator<(const TNodeMet& o) const {
+        for (std::size_t k = 0; k < 3; ++k)
+          if (Key[k] != o.Key[k]) return Key[k] < o.Key[k];
+        return Rank < o.Rank;
+      }
     };
-    std::vector<TCorner> met;
-    std::vector<TVector> metAt;
+    std::vector<std::vector<std::uint32_t>> rankOf(fSurfaces.size());
+    std::vector<TNodeMet> met;
+    std::vector<const TVector*> metAt;
+    constexpr std::uint32_t NotMet = ~std::uint32_t(0);
     for (std::size_t s = 0; s < fSurfaces.size(); ++s) {
       if (interior[s]) continue;
       const TVectorArray& nodes = fSurfaces[s]->GlobalGeomNodes();
       const TIntMatrix& elements = fSurfaces[s]->ENNums();
+      rankOf[s].assign(nodes.size(), NotMet);
       for (std::size_t e = 0; e < elements.size(); ++e) {
         if (fAreas[fFirst[s] + e] <= fNoArea) continue;
         for (std::int32_t n : elements[e]) {
-          met.push_back({PositionKey(nodes[std::size_t(n)]), met.size()});
-          metAt.push_back(nodes[std::size_t(n)]);
+          std::uint32_t& rank = rankOf[s][std::size_t(n)];
+          if (rank != NotMet) continue;
+          rank = std::uint32_t(met.size());
+          met.push_back({PositionKey(nodes[std::size_t(n)]), rank});
+          metAt.push_back(&nodes[std::size_t(n)]);
         }
       }
     }
-    std::vector<std::size_t> byKey(met.size());
-    for (std::size_t i = 0; i < byKey.size(); ++i) byKey[i] = i;
-    std::sort(byKey.begin(), byKey.end(), [&](std::size_t a, std::size_t b) {
-      return met[a].Key != met[b].Key ? met[a].Key < met[b].Key : a < b;
-    });
-    // Each corner met gets the number of its position: positions are numbered in the order their
-    // first corner was met.
-    std::vector<std::size_t> firstOf(met.size());
-    for (std::size_t i = 0; i < byKey.size();) {
-      std::size_t j = i;
-      while (j < byKey.size() && met[byKey[j]].Key == met[byKey[i]].Key) firstOf[byKey[j++]] = byKey[i];
-      i = j;
-    }
-    std::vector<int> idOf(met.size(), -1);
-    std::vector<TVector> positions;
-    for (std::size_t i = 0; i < met.size(); ++i) {
-      if (firstOf[i] == i) {
-        idOf[i] = int(positions.size());
-        positions.push_back(metAt[i]);
-      } else {
-        idOf[i] = idOf[firstOf[i]];
+    std::vector<std::uint32_t> groupOf(met.size());
+    {
+      std::vector<TNodeMet> sorted = met;
+      std::sort(sorted.begin(), sorted.end());
+      std::uint32_t group = 0;
+      for (std::size_t i = 0; i < sorted.size(); ++i) {
+        if (i > 0 && sorted[i].Key != sorted[i - 1].Key) ++group;
+        groupOf[sorted[i].Rank] = group;
       }
+    }
+    // A position's number is the order in which its first node was met.
+    std::vector<int> idOfGroup(met.size(), -1), idOf(met.size(), -1);
+    std::vector<TVector> positions;
+    for (std::size_t r = 0; r < met.size(); ++r) {
+      int& id = idOfGroup[groupOf[r]];
+      if (id < 0) {
+        id = int(positions.size());
+        positions.push_back(*metAt[r]);
+      }
+      idOf[r] = id;
     }
     struct TSide {
       int A, B, Set;
       bool operator<(const TSide& o) const { return A != o.A ? A < o.A : B != o.B ? B < o.B : Set < o.Set; }
     };
     std::vector<TSide> sides;
-    std::size_t at = 0;
+    sides.reserve(met.size() * 4);
+    std::vector<int> corners;
     for (std::size_t s = 0; s < fSurfaces.size(); ++s) {
       if (interior[s]) continue;
       const TIntMatrix& elements = fSurfaces[s]->ENNums();
       for (std::size_t e = 0; e < elements.size(); ++e) {
         if (fAreas[fFirst[s] + e] <= fNoArea) continue;
-        std::vector<int> corners;
-        for (std::size_t k = 0; k < elements[e].size(); ++k) {
-          const int id = idOf[at++];
+        corners.clear();
+        for (std::int32_t n : elements[e]) {
+          const int id = idOf[rankOf[s][std::size_t(n)]];
           // A corner squeezed onto the one before it adds no edge.
           if (corners.empty() || corners.back() != id) corners.push_back(id);
         }
