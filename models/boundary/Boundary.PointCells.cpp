@@ -73,21 +73,21 @@ std::size_t TPointCells::SlotOf(std::int64_t x, std::int64_t y, std::int64_t z) 
   return i;
 }
 
-bool TPointCells::AnyWithin(const TVector& p) const {
-  if (fCells.empty()) return false;
+std::size_t TPointCells::Within(const TVector& p) const {
+  if (fCells.empty()) return None;
   const auto inCell = [&](std::int64_t x, std::int64_t y, std::int64_t z) {
     const TCell& cell = fCells[SlotOf(x, y, z)];
     for (std::uint32_t i = cell.First; i < cell.First + cell.Count; ++i) {
       const TVector& q = (*fPoints)[fOrder[i]];
       if (std::abs(p[0] - q[0]) <= fTolerance && std::abs(p[1] - q[1]) <= fTolerance &&
           std::abs(p[2] - q[2]) <= fTolerance)
-        return true;
+        return std::size_t(fOrder[i]);
     }
-    return false;
+    return None;
   };
   // The point's own cell first: a point asked about mostly has its match there.
   const std::int64_t x0 = CellOf(p[0]), y0 = CellOf(p[1]), z0 = CellOf(p[2]);
-  if (inCell(x0, y0, z0)) return true;
+  if (const std::size_t found = inCell(x0, y0, z0); found != None) return found;
   std::int64_t low[3], high[3];
   for (std::size_t k = 0; k < 3; ++k) {
     low[k] = CellOf(p[k] - ReachTolerances * fTolerance);
@@ -96,8 +96,9 @@ bool TPointCells::AnyWithin(const TVector& p) const {
   for (std::int64_t x = low[0]; x <= high[0]; ++x)
     for (std::int64_t y = low[1]; y <= high[1]; ++y)
       for (std::int64_t z = low[2]; z <= high[2]; ++z)
-        if (!(x == x0 && y == y0 && z == z0) && inCell(x, y, z)) return true;
-  return false;
+        if (!(x == x0 && y == y0 && z == z0))
+          if (const std::size_t found = inCell(x, y, z); found != None) return found;
+  return None;
 }
 
 }  // namespace veltra

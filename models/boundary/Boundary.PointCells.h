@@ -20,7 +20,10 @@ class TPointCells {
   // zero, or not finite, finds nothing.
   TPointCells(const TVectorArray& points, TFloat tolerance);
   // Whether some point lies within the tolerance of p along every axis.
-  bool AnyWithin(const TVector& p) const;
+  bool AnyWithin(const TVector& p) const { return Within(p) != None; }
+  // The index of such a point (the first found), None when there is none.
+  static constexpr std::size_t None = ~std::size_t(0);
+  std::size_t Within(const TVector& p) const;
 
  private:
   struct TCell {

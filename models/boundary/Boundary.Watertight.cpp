@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -462,8 +463,36 @@ class TClosureCheck {
   // Whether every point of a lies within the tolerance of a point of b.
   bool Covers(const TVectorArray& a, const TVectorArray& b) const {
     if (!(fTolerance > 0)) return false;
-    const TPointCells cells(b, fTolerance);
-    return std::all_of(a.begin(), a.end(), [&](const TVector& p) { return cells.AnyWithin(p); });
+    // Two walls drawn alike list their nodes in runs of one order, the same way or the other: the
+    // match of a point mostly lies next to that of the point before it, and only where a run
+    // breaks is it looked for in the cells (made when first needed).
+    const auto near = [&](const TVector& p, const TVector& q) {
+      return std::abs(p[0] - q[0]) <= fTolerance && std::abs(p[1] - q[1]) <= fTolerance &&
+             std::abs(p[2] - q[2]) <= fTolerance;
+    };
+    std::optional<TPointCells> cells;
+    std::size_t last = TPointCells::None;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const TVector& p = a[i];
+      if (last != TPointCells::None) {
+        if (last + 1 < b.size() && near(p, b[last + 1])) {
+          ++last;
+          continue;
+        }
+        if (last > 0 && near(p, b[last - 1])) {
+          --last;
+          continue;
+        }
+      }
+      if (i < b.size() && near(p, b[i])) {
+        last = i;
+        continue;
+      }
+      if (!cells) cells.emplace(b, fTolerance);
+      last = cells->Within(p);
+      if (last == TPointCells::None) return false;
+    }
+    return true;
   }
 
   // Edges of one element only, split at the nodes that lie on them: where one surface is divided
