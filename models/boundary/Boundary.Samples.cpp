@@ -181,6 +181,49 @@ TChordSag ChordSag(const TVector& a, const TVector& b, const TVector& na, const 
   return sag;
 }
 
+TSurfaceReach SurfaceReach(const TBoundaryArray& sets) {
+  TSurfaceReach reach;
+  TVector lo{0, 0, 0}, hi{0, 0, 0};
+  bool any = false;
+  TFloat longest = 0;
+  for (TBaseBoundaryElements* b : sets) {
+    const auto* set = AsClass<TBaseSurfaceBoundaryElements>(b);
+    if (!set) continue;
+    const TVectorArray& nodes = set->GlobalGeomNodes();
+    for (const TVector& p : nodes) {
+      if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return {};
+      for (std::size_t k = 0; k < 3; ++k) {
+        lo[k] = any ? std::min(lo[k], p[k]) : p[k];
+        hi[k] = any ? std::max(hi[k], p[k]) : p[k];
+      }
+      any = true;
+    }
+    // Every chord of an element, its sides and diagonals.
+    for (const TIntArray& element : set->ENNums())
+      for (std::size_t i = 0; i < element.size(); ++i)
+        for (std::size_t j = i + 1; j < element.size(); ++j) {
+          const std::int32_t a = element[i], c = element[j];
+          if (a < 0 || c < 0 || std::size_t(a) >= nodes.size() || std::size_t(c) >= nodes.size()) continue;
+          longest = std::max(longest, VectorNorm(VectorDifference(nodes[std::size_t(a)], nodes[std::size_t(c)])));
+        }
+  }
+  if (!any) return {};
+  // A chord's sag is at most half its length, a quarter more with the margin, as far out as each
+  // of an element's three sides takes it; its warp at most its diagonal: 2.875 times the longest
+  // chord, and room for the rounding of the sums and of the depths kept in single precision.
+  reach.Depth = 3 * longest;
+  // The inner points are means of corners, rounded in their last places.
+  TFloat magnitude = 0;
+  for (std::size_t k = 0; k < 3; ++k) magnitude = std::max({magnitude, std::abs(lo[k]), std::abs(hi[k])});
+  const TFloat slack = 1e-12 * magnitude;
+  for (std::size_t k = 0; k < 3; ++k) {
+    reach.Box.Min[k] = lo[k] - slack;
+    reach.Box.Max[k] = hi[k] + slack;
+  }
+  reach.Box.UpdateDelta();
+  return reach;
+}
+
 TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<bool>& turned) {
   TSurfaceSamples result;
   // The faces of the elements, their corners the nodes of the sets.

@@ -444,17 +444,21 @@ bool TGammaSolver::CheckOverlaps(TGeometryModel* geometry, const TGammaSurfaces*
   const TGeomObjectArray solids = SolidsOf(geometry);
   const TGammaGeometries& objects = FData->Geometries();
   // A body's samples cost as much as its mesh: they are taken when a pair first asks for them, and
-  // a lone body never does.
+  // a lone body never does, nor one that lies far from every other.
   struct TBody {
     const TBaseSolid* Solid;
     const TGammaBoundary* Boundary;
+    TSurfaceReach Reach;
     std::optional<TSurfaceSamples> Samples;
   };
   std::vector<TBody> bodies;
   for (std::size_t i = 0; i < solids.size() && i < objects.size(); ++i) {
     if (objects[i]->GeometryID() < 0 || !objects[i]->Boundary()) continue;
-    bodies.push_back({static_cast<const TBaseSolid*>(solids[i]), objects[i]->Boundary(), std::nullopt});
+    const auto* solid = static_cast<const TBaseSolid*>(solids[i]);
+    bodies.push_back({solid, objects[i]->Boundary(), {}, std::nullopt});
   }
+  if (bodies.size() > 1)
+    for (TBody& body : bodies) body.Reach = boundary->SamplesReach(body.Solid);
   const auto samples = [&](TBody& body) -> const TSurfaceSamples& {
     if (!body.Samples) body.Samples = boundary->Samples(body.Solid);
     return *body.Samples;
@@ -462,7 +466,8 @@ bool TGammaSolver::CheckOverlaps(TGeometryModel* geometry, const TGammaSurfaces*
   bool result = true;
   for (std::size_t i = 0; i < bodies.size(); ++i)
     for (std::size_t j = i + 1; j < bodies.size(); ++j)
-      if (BodiesOverlap(samples(bodies[i]), *bodies[i].Boundary, samples(bodies[j]), *bodies[j].Boundary)) {
+      if (!ReachesLieApart(bodies[i].Reach, bodies[j].Reach) &&
+          BodiesOverlap(samples(bodies[i]), *bodies[i].Boundary, samples(bodies[j]), *bodies[j].Boundary)) {
         Error("Solids " + bodies[i].Solid->Name() + " and " + bodies[j].Solid->Name() +
               " overlap: bodies may touch along a face but not reach into one another");
         result = false;
