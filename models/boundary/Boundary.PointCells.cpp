@@ -10,8 +10,10 @@ namespace veltra {
 namespace {
 
 // A cell is this many tolerances wide: the tolerance either side of a point, with room for the
-// rounding of its ends, spans less than one cell and so meets two cells at most along an axis.
-constexpr TFloat CellTolerances = 4;
+// rounding of its ends, spans a small share of a cell, so that the reach of most points lies in
+// their own cell alone and meets two cells at most along an axis. The points asked about are the
+// nodes of meshes, spaced far wider than that, so a cell still holds one or a few.
+constexpr TFloat CellTolerances = 64;
 // How far beyond the tolerance a point's reach is taken, in tolerances, so that rounding never
 // leaves out a cell that holds a point within it.
 constexpr TFloat ReachTolerances = 1.5;
@@ -71,21 +73,21 @@ std::size_t TPointCells::SlotOf(std::int64_t x, std::int64_t y, std::int64_t z) 
   return i;
 }
 
-bool TPointCells::AnyWithin(const TVector& p) const {
-  if (fCells.empty()) return false;
+std::size_t TPointCells::Within(const TVector& p) const {
+  if (fCells.empty()) return None;
   const auto inCell = [&](std::int64_t x, std::int64_t y, std::int64_t z) {
     const TCell& cell = fCells[SlotOf(x, y, z)];
     for (std::uint32_t i = cell.First; i < cell.First + cell.Count; ++i) {
       const TVector& q = (*fPoints)[fOrder[i]];
       if (std::abs(p[0] - q[0]) <= fTolerance && std::abs(p[1] - q[1]) <= fTolerance &&
           std::abs(p[2] - q[2]) <= fTolerance)
-        return true;
+        return std::size_t(fOrder[i]);
     }
-    return false;
+    return None;
   };
   // The point's own cell first: a point asked about mostly has its match there.
   const std::int64_t x0 = CellOf(p[0]), y0 = CellOf(p[1]), z0 = CellOf(p[2]);
-  if (inCell(x0, y0, z0)) return true;
+  if (const std::size_t found = inCell(x0, y0, z0); found != None) return found;
   std::int64_t low[3], high[3];
   for (std::size_t k = 0; k < 3; ++k) {
     low[k] = CellOf(p[k] - ReachTolerances * fTolerance);
@@ -94,8 +96,9 @@ bool TPointCells::AnyWithin(const TVector& p) const {
   for (std::int64_t x = low[0]; x <= high[0]; ++x)
     for (std::int64_t y = low[1]; y <= high[1]; ++y)
       for (std::int64_t z = low[2]; z <= high[2]; ++z)
-        if (!(x == x0 && y == y0 && z == z0) && inCell(x, y, z)) return true;
-  return false;
+        if (!(x == x0 && y == y0 && z == z0))
+          if (const std::size_t found = inCell(x, y, z); found != None) return found;
+  return None;
 }
 
 }  // namespace veltra

@@ -1,5 +1,5 @@
 #pragma once
-// The points of a mesh in cells a few times the tolerance wide, for the question whether some
+// The points of a mesh in cells many times the tolerance wide, for the question whether some
 // point lies within the tolerance of another, coordinate by coordinate. Such points are nodes
 // meant to be one (the nodes of two walls drawn alike), so a cell holds one or a few of them, and
 // a point is asked about in the two cells along each axis that the tolerance about it reaches.
@@ -20,7 +20,10 @@ class TPointCells {
   // zero, or not finite, finds nothing.
   TPointCells(const TVectorArray& points, TFloat tolerance);
   // Whether some point lies within the tolerance of p along every axis.
-  bool AnyWithin(const TVector& p) const;
+  bool AnyWithin(const TVector& p) const { return Within(p) != None; }
+  // The index of such a point (the first found), None when there is none.
+  static constexpr std::size_t None = ~std::size_t(0);
+  std::size_t Within(const TVector& p) const;
 
  private:
   struct TCell {

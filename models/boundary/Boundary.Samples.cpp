@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -51,42 +51,91 @@ TFloat QuadWarp(const TVectorArray& corners) {
 // The nodes of the sets that lie on one another, each told by the first of them: where two faces
 // of a solid meet, each face's set has a node of its own at each point of the line, and an edge
 // along the line is one edge of the solid, as far out of it as either face's element takes it.
+// The nodes are kept in cells many tolerances wide in one flat table: the tolerance about a node
+// mostly lies in its own cell, so a node costs one look into the table, not one per neighbour cell.
 class TNodeMerge {
  public:
-  explicit TNodeMerge(TFloat tolerance) : fTolerance(tolerance), fCell(2 * tolerance) {}
+  // capacity: about how many nodes will be added.
+  TNodeMerge(TFloat tolerance, std::size_t capacity)
+      : fTolerance(tolerance), fPerCell(1 / (CellTolerances * tolerance)) {
+    fSlots.assign(std::bit_ceil(2 * capacity + 2), TSlot{});
+  }
 
   // The first node added that lies within the tolerance of p, else index (then added as p's).
   std::int32_t Add(const TVector& p, std::int32_t index) {
-    if (!(fCell > 0) || !std::isfinite(fCell)) return index;
-    std::array<std::int64_t, 3> cell{};
+    if (!(fTolerance > 0) || !std::isfinite(fPerCell)) return index;
+    // The reach is taken a little beyond the tolerance, so that rounding never leaves out a cell
+    // that holds a node within it.
+    std::array<std::int64_t, 3> low{}, high{}, own{};
     for (std::size_t k = 0; k < 3; ++k) {
-      const TFloat c = std::floor(p[k] / fCell);
-      if (!(std::abs(c) < 1e15)) return index;
-      cell[k] = std::int64_t(c);
+      const TFloat a = std::floor((p[k] - ReachTolerances * fTolerance) * fPerCell);
+      const TFloat b = std::floor((p[k] + ReachTolerances * fTolerance) * fPerCell);
+      const TFloat c = std::floor(p[k] * fPerCell);
+      if (!(std::abs(a) < 1e15) || !(std::abs(b) < 1e15) || !(std::abs(c) < 1e15)) return index;
+      low[k] = std::int64_t(a);
+      high[k] = std::int64_t(b);
+      own[k] = std::int64_t(c);
     }
-    for (std::int64_t dx = -1; dx <= 1; ++dx)
-      for (std::int64_t dy = -1; dy <= 1; ++dy)
-        for (std::int64_t dz = -1; dz <= 1; ++dz) {
-          const auto found = fCells.find(Key({cell[0] + dx, cell[1] + dy, cell[2] + dz}));
-          if (found == fCells.end()) continue;
-          for (const auto& [q, i] : found->second)
-            if (std::abs(q[0] - p[0]) <= fTolerance && std::abs(q[1] - p[1]) <= fTolerance &&
-                std::abs(q[2] - p[2]) <= fTolerance)
-              return i;
-        }
-    fCells[Key(cell)].push_back({p, index});
+    std::int32_t found = -1;
+    for (std::int64_t x = low[0]; x <= high[0]; ++x)
+      for (std::int64_t y = low[1]; y <= high[1]; ++y)
+        for (std::int64_t z = low[2]; z <= high[2]; ++z)
+          for (std::int32_t n = fSlots[SlotOf({x, y, z})].Head; n >= 0; n = fNodes[std::size_t(n)].Next) {
+            const TNode& q = fNodes[std::size_t(n)];
+            if (std::abs(q.Point[0] - p[0]) <= fTolerance && std::abs(q.Point[1] - p[1]) <= fTolerance &&
+                std::abs(q.Point[2] - p[2]) <= fTolerance && (found < 0 || q.Index < found))
+              found = q.Index;
+          }
+    if (found >= 0) return found;
+    if (2 * (fUsed + 1) > fSlots.size()) Grow();
+    TSlot& slot = fSlots[SlotOf(own)];
+    if (slot.Head < 0) {
+      slot.Cell = own;
+      ++fUsed;
+    }
+    fNodes.push_back({p, index, slot.Head});
+    slot.Head = std::int32_t(fNodes.size() - 1);
     return index;
   }
 
  private:
-  static std::uint64_t Key(const std::array<std::int64_t, 3>& c) {
-    std::uint64_t h = 0;
-    for (const std::int64_t v : c) h = (h ^ std::uint64_t(v)) * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E019ULL;
-    return h;
+  // A cell is this many tolerances wide, and a node's reach this many tolerances about it.
+  static constexpr TFloat CellTolerances = 64;
+  static constexpr TFloat ReachTolerances = 1.5;
+  struct TSlot {
+    std::array<std::int64_t, 3> Cell{};
+    std::int32_t Head = -1;  // the last node of the cell; -1: an empty slot
+  };
+  struct TNode {
+    TVector Point;
+    std::int32_t Index;
+    std::int32_t Next;  // the node before it in its cell, -1 for none
+  };
+
+  std::size_t SlotOf(const std::array<std::int64_t, 3>& c) const {
+    std::uint64_t h = std::uint64_t(c[0]) * 0x9E3779B97F4A7C15ULL;
+    h ^= std::uint64_t(c[1]) * 0xC2B2AE3D27D4EB4FULL + (h << 6) + (h >> 2);
+    h ^= std::uint64_t(c[2]) * 0x165667B19E3779F9ULL + (h << 6) + (h >> 2);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ULL;
+    h ^= h >> 29;
+    const std::size_t mask = fSlots.size() - 1;
+    std::size_t i = std::size_t(h) & mask;
+    while (fSlots[i].Head >= 0 && fSlots[i].Cell != c) i = (i + 1) & mask;
+    return i;
   }
 
-  TFloat fTolerance, fCell;
-  std::unordered_map<std::uint64_t, std::vector<std::pair<TVector, std::int32_t>>> fCells;
+  void Grow() {
+    std::vector<TSlot> old(2 * fSlots.size(), TSlot{});
+    old.swap(fSlots);
+    for (const TSlot& s : old)
+      if (s.Head >= 0) fSlots[SlotOf(s.Cell)] = s;
+  }
+
+  TFloat fTolerance, fPerCell;
+  std::vector<TSlot> fSlots;
+  std::size_t fUsed = 0;
+  std::vector<TNode> fNodes;
 };
 
 }  // namespace
@@ -132,6 +181,49 @@ TChordSag ChordSag(const TVector& a, const TVector& b, const TVector& na, const 
   return sag;
 }
 
+TSurfaceReach SurfaceReach(const TBoundaryArray& sets) {
+  TSurfaceReach reach;
+  TVector lo{0, 0, 0}, hi{0, 0, 0};
+  bool any = false;
+  TFloat longest = 0;
+  for (TBaseBoundaryElements* b : sets) {
+    const auto* set = AsClass<TBaseSurfaceBoundaryElements>(b);
+    if (!set) continue;
+    const TVectorArray& nodes = set->GlobalGeomNodes();
+    for (const TVector& p : nodes) {
+      if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return {};
+      for (std::size_t k = 0; k < 3; ++k) {
+        lo[k] = any ? std::min(lo[k], p[k]) : p[k];
+        hi[k] = any ? std::max(hi[k], p[k]) : p[k];
+      }
+      any = true;
+    }
+    // Every chord of an element, its sides and diagonals.
+    for (const TIntArray& element : set->ENNums())
+      for (std::size_t i = 0; i < element.size(); ++i)
+        for (std::size_t j = i + 1; j < element.size(); ++j) {
+          const std::int32_t a = element[i], c = element[j];
+          if (a < 0 || c < 0 || std::size_t(a) >= nodes.size() || std::size_t(c) >= nodes.size()) continue;
+          longest = std::max(longest, VectorNorm(VectorDifference(nodes[std::size_t(a)], nodes[std::size_t(c)])));
+        }
+  }
+  if (!any) return {};
+  // A chord's sag is at most half its length, a quarter more with the margin, as far out as each
+  // of an element's three sides takes it; its warp at most its diagonal: 2.875 times the longest
+  // chord, and room for the rounding of the sums and of the depths kept in single precision.
+  reach.Depth = 3 * longest;
+  // The inner points are means of corners, rounded in their last places.
+  TFloat magnitude = 0;
+  for (std::size_t k = 0; k < 3; ++k) magnitude = std::max({magnitude, std::abs(lo[k]), std::abs(hi[k])});
+  const TFloat slack = 1e-12 * magnitude;
+  for (std::size_t k = 0; k < 3; ++k) {
+    reach.Box.Min[k] = lo[k] - slack;
+    reach.Box.Max[k] = hi[k] + slack;
+  }
+  reach.Box.UpdateDelta();
+  return reach;
+}
+
 TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<bool>& turned) {
   TSurfaceSamples result;
   // The faces of the elements, their corners the nodes of the sets.
@@ -171,7 +263,7 @@ TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<boo
   edgeSlots.assign(sideCount + sideCount / 2 + 1, -1);
   // Far below the spacing of any mesh's nodes, and above the rounding of the coordinates that two
   // faces' formulas give the same point.
-  TNodeMerge merge(size.Tolerance(1e-9));
+  TNodeMerge merge(size.Tolerance(1e-9), nodeCount);
   std::vector<std::int32_t> merged;
   const auto addEdge = [&](std::int32_t i, std::int32_t j, float depth, float sag) {
     i = merged[std::size_t(i)];

@@ -67,4 +67,14 @@ TChordSag ChordSag(const TVector& a, const TVector& b, const TVector& na, const 
 // solid takes set i turned, its normals pointing into it (missing entries: not turned).
 TSurfaceSamples SurfaceSamples(const TBoundaryArray& sets, const std::vector<bool>& turned = {});
 
+// Where the samples of the sets lie, bounded for a small share of their cost: a box that holds
+// them all and a depth no smaller than theirs (a sag is at most a share of its chord, and a quad's
+// warp at most its diagonal). The box is undefined where the sets tell none: no node, or one whose
+// coordinates are not finite.
+struct TSurfaceReach {
+  TBoundingBox Box = UndefinedBoundingBox;
+  TFloat Depth = 0;
+};
+TSurfaceReach SurfaceReach(const TBoundaryArray& sets);
+
 }  // namespace veltra

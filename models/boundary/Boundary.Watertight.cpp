@@ -4,8 +4,10 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -303,48 +305,102 @@ class TClosureCheck {
 
   TClosure Closure() const {
     const std::vector<bool> interior = InteriorSets();
-    std::map<TPositionKey, int> ids;
-    std::vector<TVector> positions;
-    struct TEdgeUse {
-      int Count = 0;
-      int Set = -1;  // the one set of all its elements, -1 when they come from several
+    // The nodes by their positions, numbered in the order the elements first meet each position:
+    // each node is sorted once by its position, however many elements share it.
+    struct TNodeMet {
+      TPositionKey Key;
+      std::uint32_t Rank;  // among the nodes met
+      bool operator<(const TNodeMet& o) const {
+        for (std::size_t k = 0; k < 3; ++k)
+          if (Key[k] != o.Key[k]) return Key[k] < o.Key[k];
+        return Rank < o.Rank;
+      }
     };
-    std::map<std::pair<int, int>, TEdgeUse> edges;
+    std::vector<std::vector<std::uint32_t>> rankOf(fSurfaces.size());
+    std::vector<TNodeMet> met;
+    std::vector<const TVector*> metAt;
+    constexpr std::uint32_t NotMet = ~std::uint32_t(0);
     for (std::size_t s = 0; s < fSurfaces.size(); ++s) {
       if (interior[s]) continue;
       const TVectorArray& nodes = fSurfaces[s]->GlobalGeomNodes();
       const TIntMatrix& elements = fSurfaces[s]->ENNums();
+      rankOf[s].assign(nodes.size(), NotMet);
       for (std::size_t e = 0; e < elements.size(); ++e) {
         if (fAreas[fFirst[s] + e] <= fNoArea) continue;
-        std::vector<int> corners;
         for (std::int32_t n : elements[e]) {
-          const TVector& p = nodes[std::size_t(n)];
-          const auto [it, added] = ids.try_emplace(PositionKey(p), int(ids.size()));
-          if (added) positions.push_back(p);
+          std::uint32_t& rank = rankOf[s][std::size_t(n)];
+          if (rank != NotMet) continue;
+          rank = std::uint32_t(met.size());
+          met.push_back({PositionKey(nodes[std::size_t(n)]), rank});
+          metAt.push_back(&nodes[std::size_t(n)]);
+        }
+      }
+    }
+    std::vector<std::uint32_t> groupOf(met.size());
+    {
+      std::vector<TNodeMet> sorted = met;
+      std::sort(sorted.begin(), sorted.end());
+      std::uint32_t group = 0;
+      for (std::size_t i = 0; i < sorted.size(); ++i) {
+        if (i > 0 && sorted[i].Key != sorted[i - 1].Key) ++group;
+        groupOf[sorted[i].Rank] = group;
+      }
+    }
+    // A position's number is the order in which its first node was met.
+    std::vector<int> idOfGroup(met.size(), -1), idOf(met.size(), -1);
+    std::vector<TVector> positions;
+    for (std::size_t r = 0; r < met.size(); ++r) {
+      int& id = idOfGroup[groupOf[r]];
+      if (id < 0) {
+        id = int(positions.size());
+        positions.push_back(*metAt[r]);
+      }
+      idOf[r] = id;
+    }
+    struct TSide {
+      int A, B, Set;
+      bool operator<(const TSide& o) const { return A != o.A ? A < o.A : B != o.B ? B < o.B : Set < o.Set; }
+    };
+    std::vector<TSide> sides;
+    sides.reserve(met.size() * 4);
+    std::vector<int> corners;
+    for (std::size_t s = 0; s < fSurfaces.size(); ++s) {
+      if (interior[s]) continue;
+      const TIntMatrix& elements = fSurfaces[s]->ENNums();
+      for (std::size_t e = 0; e < elements.size(); ++e) {
+        if (fAreas[fFirst[s] + e] <= fNoArea) continue;
+        corners.clear();
+        for (std::int32_t n : elements[e]) {
+          const int id = idOf[rankOf[s][std::size_t(n)]];
           // A corner squeezed onto the one before it adds no edge.
-          if (corners.empty() || corners.back() != it->second) corners.push_back(it->second);
+          if (corners.empty() || corners.back() != id) corners.push_back(id);
         }
         while (corners.size() > 1 && corners.front() == corners.back()) corners.pop_back();
         if (corners.size() < 3) continue;
         for (std::size_t k = 0; k < corners.size(); ++k) {
           const int a = corners[k], b = corners[(k + 1) % corners.size()];
-          TEdgeUse& use = edges[{std::min(a, b), std::max(a, b)}];
-          use.Set = use.Count == 0 || use.Set == int(s) ? int(s) : -1;
-          ++use.Count;
+          sides.push_back({std::min(a, b), std::max(a, b), int(s)});
         }
       }
     }
+    std::sort(sides.begin(), sides.end());
     TClosure result;
     std::vector<std::pair<int, int>> single;
     std::vector<int> singleSet;
-    for (const auto& [edge, use] : edges) {
-      if (use.Count == 1) {
-        single.push_back(edge);
-        singleSet.push_back(use.Set);
-      } else if (use.Count != 2) {
+    for (std::size_t i = 0; i < sides.size();) {
+      std::size_t j = i;
+      while (j < sides.size() && sides[j].A == sides[i].A && sides[j].B == sides[i].B) ++j;
+      const std::size_t count = j - i;
+      // The one set of all its elements, -1 when they come from several.
+      const int set = sides[i].Set == sides[j - 1].Set ? sides[i].Set : -1;
+      if (count == 1) {
+        single.push_back({sides[i].A, sides[i].B});
+        singleSet.push_back(set);
+      } else if (count != 2) {
         ++result.Open;
-        if (use.Count > 2 && use.Set >= 0 && result.FoldedSet < 0) result.FoldedSet = use.Set;
+        if (set >= 0 && result.FoldedSet < 0) result.FoldedSet = set;
       }
+      i = j;
     }
     result.Open += UnmatchedPieces(single, singleSet, positions, result.Unequal);
     return result;
@@ -407,8 +463,36 @@ class TClosureCheck {
   // Whether every point of a lies within the tolerance of a point of b.
   bool Covers(const TVectorArray& a, const TVectorArray& b) const {
     if (!(fTolerance > 0)) return false;
-    const TPointCells cells(b, fTolerance);
-    return std::all_of(a.begin(), a.end(), [&](const TVector& p) { return cells.AnyWithin(p); });
+    // Two walls drawn alike list their nodes in runs of one order, the same way or the other: the
+    // match of a point mostly lies next to that of the point before it, and only where a run
+    // breaks is it looked for in the cells (made when first needed).
+    const auto near = [&](const TVector& p, const TVector& q) {
+      return std::abs(p[0] - q[0]) <= fTolerance && std::abs(p[1] - q[1]) <= fTolerance &&
+             std::abs(p[2] - q[2]) <= fTolerance;
+    };
+    std::optional<TPointCells> cells;
+    std::size_t last = TPointCells::None;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const TVector& p = a[i];
+      if (last != TPointCells::None) {
+        if (last + 1 < b.size() && near(p, b[last + 1])) {
+          ++last;
+          continue;
+        }
+        if (last > 0 && near(p, b[last - 1])) {
+          --last;
+          continue;
+        }
+      }
+      if (i < b.size() && near(p, b[i])) {
+        last = i;
+        continue;
+      }
+      if (!cells) cells.emplace(b, fTolerance);
+      last = cells->Within(p);
+      if (last == TPointCells::None) return false;
+    }
+    return true;
   }
 
   // Edges of one element only, split at the nodes that lie on them: where one surface is divided

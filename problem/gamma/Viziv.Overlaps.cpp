@@ -170,18 +170,42 @@ bool ReachesInto(const TSurfaceSamples& a, const TGammaBoundary& bodyA, const TT
 
 }  // namespace
 
+namespace {
+
+// The rounding of the coordinates of two bodies whose samples lie in boxes a and b (both defined),
+// and how near the boxes must come for the bodies to overlap: the depths by which the samples may
+// lie out of their solids, and that rounding. Larger boxes and depths give both larger.
+struct TOverlapMargin {
+  TFloat Rounding, Margin;
+};
+TOverlapMargin OverlapMargin(const TBoundingBox& a, TFloat depthA, const TBoundingBox& b, TFloat depthB) {
+  TFloat magnitude = 0;
+  for (const TBoundingBox* box : {&a, &b})
+    for (std::size_t k = 0; k < 3; ++k) magnitude = std::max({magnitude, std::abs(box->Min[k]), std::abs(box->Max[k])});
+  const TFloat rounding = SizeTolerance(RoundingDepth, std::min(LargestSide(a), LargestSide(b)), magnitude);
+  return {rounding, depthA + depthB + rounding};
+}
+
+bool BoxesApart(const TBoundingBox& a, const TBoundingBox& b, TFloat margin) {
+  for (std::size_t k = 0; k < 3; ++k)
+    if (a.Max[k] + margin < b.Min[k] || b.Max[k] + margin < a.Min[k]) return true;
+  return false;
+}
+
+}  // namespace
+
 bool BodiesOverlap(const TSurfaceSamples& a, const TGammaBoundary& bodyA, const TSurfaceSamples& b,
                    const TGammaBoundary& bodyB) {
   if (a.Box.IsUndefined() || b.Box.IsUndefined()) return false;
-  TFloat magnitude = 0;
-  for (const TBoundingBox* box : {&a.Box, &b.Box})
-    for (std::size_t k = 0; k < 3; ++k) magnitude = std::max({magnitude, std::abs(box->Min[k]), std::abs(box->Max[k])});
-  const TFloat rounding = SizeTolerance(RoundingDepth, std::min(LargestSide(a.Box), LargestSide(b.Box)), magnitude);
-  const TFloat margin = a.Depth + b.Depth + rounding;
-  if (!std::isfinite(margin)) return false;
-  for (std::size_t k = 0; k < 3; ++k)
-    if (a.Box.Max[k] + margin < b.Box.Min[k] || b.Box.Max[k] + margin < a.Box.Min[k]) return false;
+  const auto [rounding, margin] = OverlapMargin(a.Box, a.Depth, b.Box, b.Depth);
+  if (!std::isfinite(margin) || BoxesApart(a.Box, b.Box, margin)) return false;
   return ReachesInto(a, bodyA, {b, bodyB, rounding}) || ReachesInto(b, bodyB, {a, bodyA, rounding});
+}
+
+bool ReachesLieApart(const TSurfaceReach& a, const TSurfaceReach& b) {
+  if (a.Box.IsUndefined() || b.Box.IsUndefined()) return false;
+  const TFloat margin = OverlapMargin(a.Box, a.Depth, b.Box, b.Depth).Margin;
+  return std::isfinite(margin) && BoxesApart(a.Box, b.Box, margin);
 }
 
 }  // namespace veltra

@@ -18,4 +18,8 @@ namespace veltra {
 bool BodiesOverlap(const TSurfaceSamples& a, const TGammaBoundary& bodyA, const TSurfaceSamples& b,
                    const TGammaBoundary& bodyB);
 
+// True when bodies whose samples lie within reaches a and b lie too far apart for BodiesOverlap
+// to find them overlapping, whatever their samples: they need not be taken.
+bool ReachesLieApart(const TSurfaceReach& a, const TSurfaceReach& b);
+
 }  // namespace veltra

@@ -150,6 +150,91 @@ bool TCornerTree::AnyBeyond(const TVector& direction, TFloat level) const {
   return false;
 }
 
+namespace {
+
+// The axes along which symmetric m spreads (its eigenvectors), by Jacobi's turns: any three
+// orthonormal axes bound the points, these bound them most tightly.
+std::array<TVector, 3> SpreadAxes(std::array<std::array<TFloat, 3>, 3> m) {
+  std::array<std::array<TFloat, 3>, 3> v{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  for (int sweep = 0; sweep < 12; ++sweep) {
+    const TFloat off = m[0][1] * m[0][1] + m[0][2] * m[0][2] + m[1][2] * m[1][2];
+    const TFloat diagonal = m[0][0] * m[0][0] + m[1][1] * m[1][1] + m[2][2] * m[2][2];
+    if (!(off > 1e-30 * diagonal)) break;
+    for (int p = 0; p < 2; ++p)
+      for (int q = p + 1; q < 3; ++q) {
+        if (m[p][q] == 0) continue;
+        const TFloat theta = (m[q][q] - m[p][p]) / (2 * m[p][q]);
+        const TFloat t = (theta >= 0 ? 1 : -1) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
+        const TFloat c = 1 / std::sqrt(t * t + 1), s = t * c;
+        for (int k = 0; k < 3; ++k) {
+          const TFloat mkp = m[k][p], mkq = m[k][q];
+          m[k][p] = c * mkp - s * mkq;
+          m[k][q] = s * mkp + c * mkq;
+        }
+        for (int k = 0; k < 3; ++k) {
+          const TFloat mpk = m[p][k], mqk = m[q][k];
+          m[p][k] = c * mpk - s * mqk;
+          m[q][k] = s * mpk + c * mqk;
+        }
+        for (int k = 0; k < 3; ++k) {
+          const TFloat vkp = v[k][p], vkq = v[k][q];
+          v[k][p] = c * vkp - s * vkq;
+          v[k][q] = s * vkp + c * vkq;
+        }
+      }
+  }
+  std::array<TVector, 3> axes;
+  for (int j = 0; j < 3; ++j) axes[std::size_t(j)] = {v[0][j], v[1][j], v[2][j]};
+  return axes;
+}
+
+}  // namespace
+
+std::vector<TCornerTree::TTurnedBox> TCornerTree::TurnedBoxes(const TCornerTree& tree) {
+  std::vector<TTurnedBox> boxes(tree.fNodes.size());
+  for (std::size_t i = 0; i < tree.fNodes.size(); ++i) {
+    const TNode& node = tree.fNodes[i];
+    TTurnedBox& box = boxes[i];
+    const TFloat count = TFloat(node.End - node.Begin);
+    box.Origin = {0, 0, 0};
+    for (std::size_t j = node.Begin; j < node.End; ++j)
+      for (int k = 0; k < 3; ++k) box.Origin[k] += tree.fPoints[j][k] / count;
+    std::array<std::array<TFloat, 3>, 3> spread{};
+    for (std::size_t j = node.Begin; j < node.End; ++j) {
+      const TVector d = Minus(tree.fPoints[j], box.Origin);
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) spread[r][c] += d[r] * d[c];
+    }
+    box.Axes = SpreadAxes(spread);
+    for (int k = 0; k < 3; ++k) {
+      box.Lo[k] = std::numeric_limits<TFloat>::infinity();
+      box.Hi[k] = -std::numeric_limits<TFloat>::infinity();
+    }
+    for (std::size_t j = node.Begin; j < node.End; ++j) {
+      const TVector d = Minus(tree.fPoints[j], box.Origin);
+      for (int k = 0; k < 3; ++k) {
+        const TFloat x = Dot(box.Axes[std::size_t(k)], d);
+        box.Lo[k] = std::min(box.Lo[k], x);
+        box.Hi[k] = std::max(box.Hi[k], x);
+      }
+    }
+  }
+  return boxes;
+}
+
+TFloat TCornerTree::FarthestSquared(const TVector& p, const TTurnedBox& box) {
+  const TVector d = Minus(p, box.Origin);
+  TFloat sum = 0;
+  for (int k = 0; k < 3; ++k) {
+    const TFloat x = Dot(box.Axes[std::size_t(k)], d);
+    const TFloat side = std::max(std::fabs(x - box.Lo[k]), std::fabs(box.Hi[k] - x));
+    sum += side * side;
+  }
+  // The axes are orthonormal to the rounding of their making, and the coordinates along them
+  // rounded: the margin keeps the bound above every distance it stands for.
+  return sum * (1 + 1e-12) + 1e-24 * Dot(d, d);
+}
+
 TFloat FarthestApart(const TCornerTree& a, const TCornerTree& b, TFloat floor, bool exact) {
   if (a.Empty() || b.Empty()) return -1;
   using TNode = TCornerTree::TNode;
@@ -212,10 +297,17 @@ TFloat FarthestApart(const TCornerTree& a, const TCornerTree& b, TFloat floor, b
   }
   // The farthest point of b from each point of a, down the farther half first, passing over every
   // box that lies no farther from the point than the farthest two found: a box bounds the distance
-  // of one point more tightly than that of a box of them.
+  // of one point more tightly than that of a box of them. The boxes are turned to the points they
+  // hold: a patch of a round face, slanted to the axes, fills a box along them as thick as it is
+  // wide, whose far corners stand out of the face by its width and leave as many points to
+  // measure as lie on a cap of that depth about the far side (about the root of their number);
+  // turned to the patch, the box is as thin as the patch bends, and a few leaves stay.
+  const std::vector<TCornerTree::TTurnedBox> turned = TCornerTree::TurnedBoxes(b);
   std::array<std::size_t, 2 * std::numeric_limits<std::size_t>::digits> stack;
   for (const TVector& p : a.fPoints) {
-    const auto reach = [&](const TNode& n) { return FarthestSquared(p, p, n.Lo, n.Hi); };
+    const auto reach = [&](const TNode& n) {
+      return TCornerTree::FarthestSquared(p, turned[std::size_t(&n - b.fNodes.data())]);
+    };
     std::size_t waiting = 0;
     stack[waiting++] = 0;
     while (waiting > 0) {

@@ -60,6 +60,16 @@ class TCornerTree {
     std::size_t Begin = 0, End = 0;  // the points in it
     std::size_t Left = 0, Right = 0;  // the halves; none (0) in a leaf
   };
+  // A node's points in a box along axes of their own: between lo and hi along each axis, measured
+  // from origin.
+  struct TTurnedBox {
+    TVector Origin;
+    std::array<TVector, 3> Axes;
+    TVector Lo, Hi;
+  };
+  static std::vector<TTurnedBox> TurnedBoxes(const TCornerTree& tree);
+  // The squared distance of the farthest point of the box from p, a little over.
+  static TFloat FarthestSquared(const TVector& p, const TTurnedBox& box);
   std::size_t Build(std::size_t begin, std::size_t end);
   std::vector<TVector> fPoints;
   std::vector<TNode> fNodes;

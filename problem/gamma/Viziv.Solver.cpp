@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -442,21 +443,31 @@ bool TGammaSolver::CheckMeasuring(TGeometryModel*, TMeasuringModel* measuring) {
 bool TGammaSolver::CheckOverlaps(TGeometryModel* geometry, const TGammaSurfaces* boundary) {
   const TGeomObjectArray solids = SolidsOf(geometry);
   const TGammaGeometries& objects = FData->Geometries();
+  // A body's samples cost as much as its mesh: they are taken when a pair first asks for them, and
+  // a lone body never does, nor one that lies far from every other.
   struct TBody {
     const TBaseSolid* Solid;
     const TGammaBoundary* Boundary;
-    TSurfaceSamples Samples;
+    TSurfaceReach Reach;
+    std::optional<TSurfaceSamples> Samples;
   };
   std::vector<TBody> bodies;
   for (std::size_t i = 0; i < solids.size() && i < objects.size(); ++i) {
     if (objects[i]->GeometryID() < 0 || !objects[i]->Boundary()) continue;
     const auto* solid = static_cast<const TBaseSolid*>(solids[i]);
-    bodies.push_back({solid, objects[i]->Boundary(), boundary->Samples(solid)});
+    bodies.push_back({solid, objects[i]->Boundary(), {}, std::nullopt});
   }
+  if (bodies.size() > 1)
+    for (TBody& body : bodies) body.Reach = boundary->SamplesReach(body.Solid);
+  const auto samples = [&](TBody& body) -> const TSurfaceSamples& {
+    if (!body.Samples) body.Samples = boundary->Samples(body.Solid);
+    return *body.Samples;
+  };
   bool result = true;
   for (std::size_t i = 0; i < bodies.size(); ++i)
     for (std::size_t j = i + 1; j < bodies.size(); ++j)
-      if (BodiesOverlap(bodies[i].Samples, *bodies[i].Boundary, bodies[j].Samples, *bodies[j].Boundary)) {
+      if (!ReachesLieApart(bodies[i].Reach, bodies[j].Reach) &&
+          BodiesOverlap(samples(bodies[i]), *bodies[i].Boundary, samples(bodies[j]), *bodies[j].Boundary)) {
         Error("Solids " + bodies[i].Solid->Name() + " and " + bodies[j].Solid->Name() +
               " overlap: bodies may touch along a face but not reach into one another");
         result = false;

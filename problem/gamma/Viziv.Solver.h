@@ -106,6 +106,9 @@ class TGammaSurfaces {
   // Where the solid's surface is probed for overlap with other bodies; none by default, and a
   // body without samples is taken to overlap nothing.
   virtual TSurfaceSamples Samples(const TBaseSolid*) const { return {}; }
+  // Where its samples lie at most (SurfaceReach); by default nothing is told, and the samples are
+  // always taken.
+  virtual TSurfaceReach SamplesReach(const TBaseSolid*) const { return {}; }
 };
 
 // The data of one solve. Both arrays have one element per solid of the geometry model, in model

@@ -82,4 +82,11 @@ TSurfaceSamples TBoundaryModelSurfaces::Samples(const TBaseSolid* solid) const {
   return SurfaceSamples(sets, TurnedSets(*solid, sets));
 }
 
+TSurfaceReach TBoundaryModelSurfaces::SamplesReach(const TBaseSolid* solid) const {
+  if (!solid) return {};
+  TBoundaryArray sets;
+  fModel.GetBoundariesForSolid(solid, sets);
+  return SurfaceReach(sets);
+}
+
 }  // namespace veltra

@@ -44,6 +44,7 @@ class TBoundaryModelSurfaces : public TGammaSurfaces {
   std::unique_ptr<TGammaBoundary> MakeBoundary(const TBaseSolid* solid) const override;
   std::string BoundaryFault(const TBaseSolid* solid) const override;
   TSurfaceSamples Samples(const TBaseSolid* solid) const override;
+  TSurfaceReach SamplesReach(const TBaseSolid* solid) const override;
 
  private:
   const TBoundaryModel& fModel;

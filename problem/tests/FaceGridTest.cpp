@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "Boundary.FaceGrid.h"
@@ -196,6 +197,44 @@ TEST(FaceGrid, InsideItsBodyAFaceAllowsOnlyWhatItSticksOut) {
     const TFaceGrid grid({f});
     EXPECT_EQ(grid.Near({1.0 / 3, 1.0 / 3, c.height}, 0), c.near);
   }
+}
+
+// The reach of a body's samples, told without taking them, holds their box and their depth:
+// coarse balls whose chords sag far, with the surface's normals and without (the widest sags),
+// a warped quad, a shell taken turned, each far from the origin too.
+TEST(FaceGrid, TheReachOfSamplesHoldsTheirBoxAndDepth) {
+  const auto ball = [](int m, bool normals, const TVector& shift) {
+    TTestMesh sphere = QuadUVSphere(2 * m, m, 3);
+    for (TVector& p : sphere.Nodes) {
+      if (normals) sphere.NodeNormals.push_back(UnitVector(p));
+      p = VectorSum(p, shift);
+    }
+    return sphere;
+  };
+  const auto warped = [](const TVector& shift) {
+    TTestMesh quad;
+    for (const TVector& p : {TVector{0, 0, 0}, TVector{2, 0, 0.7}, TVector{2, 2, 0}, TVector{0, 2, 0.4}})
+      quad.Nodes.push_back(VectorSum(p, shift));
+    quad.Elems = {{0, 1, 2, 3}};
+    return quad;
+  };
+  for (const TVector& shift : {TVector{0, 0, 0}, TVector{3e5, -1e5, 7}}) {
+    for (const auto& [mesh, turned] : {std::pair{ball(3, true, shift), false}, std::pair{ball(2, false, shift), false},
+                                       std::pair{warped(shift), false}, std::pair{ball(4, true, shift), true}}) {
+      TSetsHolder holder;
+      holder.Add(mesh, smuQuad);
+      const TSurfaceSamples samples = SurfaceSamples(holder.Sets, {turned});
+      const TSurfaceReach reach = SurfaceReach(holder.Sets);
+      ASSERT_FALSE(reach.Box.IsUndefined());
+      EXPECT_GT(samples.Depth, 0);
+      EXPECT_GE(reach.Depth, samples.Depth);
+      for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_LE(reach.Box.Min[k], samples.Box.Min[k]);
+        EXPECT_GE(reach.Box.Max[k], samples.Box.Max[k]);
+      }
+    }
+  }
+  EXPECT_TRUE(SurfaceReach({}).Box.IsUndefined());
 }
 
 // A ball meshed as the program meshes a sphere, m from pole to pole and 2m around, in the cavity

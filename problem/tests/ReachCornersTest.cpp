@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "RayTracingTestSupport.h"
@@ -74,6 +75,27 @@ TEST(ReachCorners, TheFarthestPairOfTwoSetsIsThatOfEveryTwoPointsOrABoundBelowTh
       }
       EXPECT_EQ(FarthestApart(ta, TCornerTree(), 0, true), -1);
     }
+}
+
+// The farthest two corners are measured in boxes turned to the corners they hold: a meshed ball,
+// whose corners pair off exactly across it, and a thin slab turned slantwise to the axes, each far
+// from the origin, against every two points.
+TEST(ReachCorners, TheFarthestCornersOfSlantedAndRoundBodiesAreThoseOfEveryTwoPoints) {
+  std::mt19937_64 random(3);
+  const TVector far{4e5, -2e5, 1e5};
+  std::vector<TVector> ball = UVSphere(24, 16, 6000).Nodes;
+  for (TVector& p : ball)
+    for (int k = 0; k < 3; ++k) p[std::size_t(k)] += far[std::size_t(k)];
+  std::vector<TVector> slab = Cloud(random, 1, {0, 0, 0}, 50, 500);
+  const double c = std::cos(0.7), s = std::sin(0.7);
+  for (TVector& p : slab) {
+    const TVector q = p;
+    p = {far[0] + c * q[0] - s * q[2], far[1] + q[1], far[2] + s * q[0] + c * q[2]};
+  }
+  for (const auto& [a, b] : {std::pair{&ball, &ball}, std::pair{&slab, &slab}, std::pair{&ball, &slab}}) {
+    const double exact = Farthest(*a, *b);
+    EXPECT_NEAR(FarthestApart(TCornerTree(*a), TCornerTree(*b), 0, true), exact, 1e-12 * exact);
+  }
 }
 
 TEST(ReachCorners, APointBeyondAPlaneIsFoundExactlyWhenOneIs) {
