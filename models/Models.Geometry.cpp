@@ -342,10 +342,15 @@ void TGeometryModel::RequireSolidMaterial(const std::string& aName, const std::s
 }
 
 TStringArray TGeometryModel::SolidMaterialRefusals(std::size_t first) const {
+  if (first >= fObjects.size()) return {};
+  return SolidMaterialRefusals(TGeomObjectArray(fObjects.begin() + std::ptrdiff_t(first), fObjects.end()));
+}
+
+TStringArray TGeometryModel::SolidMaterialRefusals(const TGeomObjectArray& objects) const {
   TStringArray refusals;
   const TMaterialHeld held = SolidMaterialHeld();
-  for (std::size_t i = first; i < fObjects.size(); ++i) {
-    const auto* solid = AsClass<TBaseSolid>(fObjects[i]);
+  for (TGeomObject* object : objects) {
+    const auto* solid = AsClass<TBaseSolid>(object);
     if (!solid) continue;
     try {
       TBaseSolid::RequireMaterialName(solid->Name(), solid->MaterialName(), held);
@@ -465,6 +470,11 @@ bool TGeometryModel::RestoreConnections(bool trylater, std::string& error) {
 
 bool TGeometryModel::AddObjectsFromModelFile(const std::string& filename, std::string& ModelAdded,
                                              std::string& error) {
+  return AddObjectsFromModelFile(filename, ModelAdded, error, {});
+}
+
+bool TGeometryModel::AddObjectsFromModelFile(const std::string& filename, std::string& ModelAdded, std::string& error,
+                                             const TSolidsAdmission& admit) {
   fAddedRepairs.clear();
   TLoadModelManager manager;
   std::string readError;
@@ -499,6 +509,17 @@ bool TGeometryModel::AddObjectsFromModelFile(const std::string& filename, std::s
     }
     TGeomObjectArray stored;
     TGeomObject::GetNotGenerated(other->fObjects, stored);
+    // A solid of a material the problem lacks is told before anything is added, while it can still
+    // stay out.
+    if (const TStringArray refusals = SolidMaterialRefusals(stored); admit && !refusals.empty() && !admit(refusals)) {
+      if (!error.empty()) error += CR;
+      std::string told;
+      for (const std::string& r : refusals) told += (told.empty() ? std::string() : std::string(1, CR)) + r;
+      error += told + CR + "Nothing was added.";
+      // The objects are still the other model's, and go with it.
+      FreeModelQuietly(loaded);
+      return false;
+    }
     // The merged objects take IDs past those this model holds, whatever the other file held.
     UpdateIDCounters();
     // The objects now belong to this model: the other model must not free them.
