@@ -159,12 +159,18 @@ bool TGeometryModel::ReadByNames(TUntypedDataIO& untyped) {
       fHighestGivenID = kept;
     }
   }
-  if (fStoredEarlierLinks >= 0)
-    fEarlierLinks = static_cast<TLinkMatch>(fStoredEarlierLinks);
-  else if (fReadIdentity)
+  if (fReadIdentity)
     fEarlierLinks = TLinkMatch::lmIDAndName;
   else
     fEarlierLinks = fReadHighestID ? TLinkMatch::lmID : TLinkMatch::lmIDAndNameInOwn;
+  // Links that bind to nothing are a stand-in's, which its own mark says; no file stores them under
+  // this key, so a stored one was damaged: the links bind as the rest of the file says, and the open
+  // names it.
+  if (fStoredEarlierLinks == int(TLinkMatch::lmNone))
+    untyped.NoteRepair(RepairText("EarlierLinks", Name(), std::to_string(fStoredEarlierLinks),
+                                  std::to_string(int(fEarlierLinks))));
+  else if (fStoredEarlierLinks >= 0)
+    fEarlierLinks = static_cast<TLinkMatch>(fStoredEarlierLinks);
   fOwnFile = true;
   fIdentityGivenAtRead = fStoredIdentity.empty();
   // An identity that is not stored is unknown: the object gets a new one, which no other object can

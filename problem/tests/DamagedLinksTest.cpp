@@ -312,6 +312,27 @@ TEST_F(DamagedLinksTest, AStoredMeasureThatIsNoNumberIsNamedAndNotWrittenBack) {
   EXPECT_EQ(notes.find(Quoted("SurfaceArea")), std::string::npos) << notes;
 }
 
+// Links that bind to nothing are never stored as the way the geometry's earlier release bound them: a
+// file that says so was damaged, and the open names it and binds the links as the rest of the file
+// says.
+TEST_F(DamagedLinksTest, EarlierLinksThatBindToNothingAreNamedAndTheLinksBind) {
+  MakeScene();
+  ASSERT_TRUE(problem->SaveAll());
+  Patch(TGeometryModel::StaticClass(), [](test::TBytes b) {
+    const test::TBytes mark = test::TByteBuilder().Str("EarlierLinks").Ascii("_D_INT__").Int(2).Bytes();
+    const std::size_t end = b.size() - 16 - test::StringItem("_ENDOFD_").size();
+    b.insert(b.begin() + std::ptrdiff_t(end), mark.begin(), mark.end());
+    return b;
+  });
+  Reopen();
+  EXPECT_NE(notes.find(Quoted("EarlierLinks") + " of " + Quoted(problem->GeometryModel()->Name()) + ": 2 read"),
+            std::string::npos)
+      << notes;
+  for (const TBaseBoundaryElements* b : problem->BoundaryModel()->Boundaries()) EXPECT_NE(b->Target(), nullptr);
+  EXPECT_NE(problem->MeasuringModel()->Sources()[0]->Original(), nullptr);
+  EXPECT_NE(problem->MeasuringModel()->Detectors()[0]->Target(), nullptr);
+}
+
 // A geometry file marked as standing in for a missing one that holds every object the meshes, the
 // source and the detector are linked to is no stand-in: every link binds, the mark is dropped and
 // named, and the next open tells no stand-in.
