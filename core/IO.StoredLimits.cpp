@@ -206,6 +206,14 @@ bool TryReadVectorInRange(TUntypedDataIO& untyped, const TPropertyRange& range, 
   return true;
 }
 
+bool TryReadFloatInRange(TUntypedDataIO& untyped, const TPropertyRange& range, const std::string& key,
+                         const std::string& object, TFloat& field) {
+  TFloat value = 0;
+  if (!untyped.TryReadDataByAttributeFloat(value) || !JudgeInRange(untyped, &range, key, object, value)) return false;
+  field = value;
+  return true;
+}
+
 bool RepairStoredNonFinite(TUntypedDataIO& untyped, const TObject& subject, const std::string& property,
                            const std::string& object, float& value, TFloat fallback) {
   TFloat v = value;

@@ -2,6 +2,7 @@
 // The check a reader makes of a stored count or width before the program computes with it.
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 
@@ -84,6 +85,15 @@ inline const TPropertyRange DrawablePlaceRange{-MaxDrawableCoordinate, MaxDrawab
 // only when the value is taken.
 bool TryReadVectorInRange(TUntypedDataIO& untyped, const TPropertyRange& range, const std::string& key,
                           const std::string& object, TVector& field);
+// A stored copy of a measure another object holds (a volume, an area, a scale drawn from them), which
+// the next refresh from that object measures anew: any number is taken as stored, and one that is no
+// number or infinite is brought within and named, as a place that is no number is.
+inline const TPropertyRange StoredMeasureRange{-std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                                               TOutOfRangeOnRead::NearestBound};
+// Reads a float under key and judges it against range as StoredValueInRange does; the field changes
+// only when the value is taken.
+bool TryReadFloatInRange(TUntypedDataIO& untyped, const TPropertyRange& range, const std::string& key,
+                         const std::string& object, TFloat& field);
 // Reads a float, an integer, a vector or a colour under key and judges it as above, key naming the
 // property; the field changes only when the value is taken.
 template <class T>

@@ -159,12 +159,18 @@ bool TGeometryModel::ReadByNames(TUntypedDataIO& untyped) {
       fHighestGivenID = kept;
     }
   }
-  if (fStoredEarlierLinks >= 0)
-    fEarlierLinks = static_cast<TLinkMatch>(fStoredEarlierLinks);
-  else if (fReadIdentity)
+  if (fReadIdentity)
     fEarlierLinks = TLinkMatch::lmIDAndName;
   else
     fEarlierLinks = fReadHighestID ? TLinkMatch::lmID : TLinkMatch::lmIDAndNameInOwn;
+  // Links that bind to nothing are a stand-in's, which its own mark says; no file stores them under
+  // this key, so a stored one was damaged: the links bind as the rest of the file says, and the open
+  // names it.
+  if (fStoredEarlierLinks == int(TLinkMatch::lmNone))
+    untyped.NoteRepair(RepairText("EarlierLinks", Name(), std::to_string(fStoredEarlierLinks),
+                                  std::to_string(int(fEarlierLinks))));
+  else if (fStoredEarlierLinks >= 0)
+    fEarlierLinks = static_cast<TLinkMatch>(fStoredEarlierLinks);
   fOwnFile = true;
   fIdentityGivenAtRead = fStoredIdentity.empty();
   // An identity that is not stored is unknown: the object gets a new one, which no other object can
@@ -347,10 +353,15 @@ void TGeometryModel::RequireSolidMaterial(const std::string& aName, const std::s
 }
 
 TStringArray TGeometryModel::SolidMaterialRefusals(std::size_t first) const {
+  if (first >= fObjects.size()) return {};
+  return SolidMaterialRefusals(TGeomObjectArray(fObjects.begin() + std::ptrdiff_t(first), fObjects.end()));
+}
+
+TStringArray TGeometryModel::SolidMaterialRefusals(const TGeomObjectArray& objects) const {
   TStringArray refusals;
   const TMaterialHeld held = SolidMaterialHeld();
-  for (std::size_t i = first; i < fObjects.size(); ++i) {
-    const auto* solid = AsClass<TBaseSolid>(fObjects[i]);
+  for (TGeomObject* object : objects) {
+    const auto* solid = AsClass<TBaseSolid>(object);
     if (!solid) continue;
     try {
       TBaseSolid::RequireMaterialName(solid->Name(), solid->MaterialName(), held);
@@ -470,6 +481,11 @@ bool TGeometryModel::RestoreConnections(bool trylater, std::string& error) {
 
 bool TGeometryModel::AddObjectsFromModelFile(const std::string& filename, std::string& ModelAdded,
                                              std::string& error) {
+  return AddObjectsFromModelFile(filename, ModelAdded, error, {});
+}
+
+bool TGeometryModel::AddObjectsFromModelFile(const std::string& filename, std::string& ModelAdded, std::string& error,
+                                             const TSolidsAdmission& admit) {
   fAddedRepairs.clear();
   TLoadModelManager manager;
   std::string readError;
@@ -504,6 +520,17 @@ bool TGeometryModel::AddObjectsFromModelFile(const std::string& filename, std::s
     }
     TGeomObjectArray stored;
     TGeomObject::GetNotGenerated(other->fObjects, stored);
+    // A solid of a material the problem lacks is told before anything is added, while it can still
+    // stay out.
+    if (const TStringArray refusals = SolidMaterialRefusals(stored); admit && !refusals.empty() && !admit(refusals)) {
+      if (!error.empty()) error += CR;
+      std::string told;
+      for (const std::string& r : refusals) told += (told.empty() ? std::string() : std::string(1, CR)) + r;
+      error += told + CR + "Nothing was added.";
+      // The objects are still the other model's, and go with it.
+      FreeModelQuietly(loaded);
+      return false;
+    }
     // The merged objects take IDs past those this model holds, whatever the other file held.
     UpdateIDCounters();
     // The objects now belong to this model: the other model must not free them.

@@ -104,6 +104,12 @@ class TGeometryModel : public TVisualModel {
   // Refuses a file that holds another kind of model, naming its class, and leaves this model as
   // it was.
   bool AddObjectsFromModelFile(const std::string& filename, std::string& ModelAdded, std::string& error) override;
+  // As above, with the refusals of the file's solids whose material this model's solids may not take
+  // (as SolidMaterialRefusals words them, by their names in the file) handed to admit before anything
+  // is added: when it answers false nothing is added, and error names them.
+  using TSolidsAdmission = std::function<bool(const TStringArray& refusals)>;
+  bool AddObjectsFromModelFile(const std::string& filename, std::string& ModelAdded, std::string& error,
+                               const TSolidsAdmission& admit);
   // What the last AddObjectsFromModelFile changed of what the file held: the repairs its read made
   // and the added objects renamed beside this model's, each a note of the open's box.
   const TStringArray& AddedRepairs() const { return fAddedRepairs; }
@@ -332,6 +338,8 @@ class TGeometryModel : public TVisualModel {
   // repairs of its names are followed), and whoever reads the file tells these in the open's box, so
   // that no save writes them back unsaid.
   TStringArray SolidMaterialRefusals(std::size_t first = 0) const;
+  // The same for the solids among objects (of this model or about to join it).
+  TStringArray SolidMaterialRefusals(const TGeomObjectArray& objects) const;
 
  private:
   // The preview made by get (which may be nil).

@@ -3,6 +3,7 @@
 // notification the forms wait for.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -305,22 +306,24 @@ bool TPhysicalProblem::AddExternalGeometryObject(TGeomObject* instance) {
   return false;
 }
 
-bool TPhysicalProblem::AddGeometryFromModelFile(const std::string& filename) {
+bool TPhysicalProblem::AddGeometryFromModelFile(const std::string& filename,
+                                                const std::function<bool(const TStringArray& refusals)>& admit) {
   if (!fGeometryModel) {
     Error(GeometryModelNotLoaded);
     return false;
   }
   std::string added, error;
   const std::size_t first = fGeometryModel->Objects().size();
-  if (!fGeometryModel->AddObjectsFromModelFile(filename, added, error)) {
+  if (!fGeometryModel->AddObjectsFromModelFile(filename, added, error, admit)) {
     Error("Could not add geometry model from " + filename + "\r" + error);
     return false;
   }
+  // A solid the problem cannot solve is told before the renames and repairs, which may be many.
+  NoteSolidMaterials(filename, first);
   Information("Geometry model \"" + added + "\" added from " + filename);
   // The objects renamed or repaired on their way in are told in the open's box.
   NoteRead(filename, "", fGeometryModel->AddedRepairs());
   for (const std::string& repair : fGeometryModel->AddedRepairs()) Information(repair);
-  NoteSolidMaterials(filename, first);
   // The copy, delete and merge messages spell it this way; the users' scripts match the text.
   if (!error.empty()) Warning("But error(s) ocuured:\r" + error);
   return true;

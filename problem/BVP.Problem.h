@@ -279,7 +279,11 @@ class TPhysicalProblem : public TPersistent {
   // A window shows it.
   const std::string& SaveRefusal() const { return fSaveRefusal; }
   bool AddExternalGeometryObject(TGeomObject* instance);
-  bool AddGeometryFromModelFile(const std::string& filename);
+  // The solids of the file whose material the problem lacks are named first: handed to admit, when
+  // given, before anything is added (false adds nothing), and told in the log and the open's notes
+  // before the renames and repairs of what was added.
+  bool AddGeometryFromModelFile(const std::string& filename,
+                                const std::function<bool(const TStringArray& refusals)>& admit = {});
   bool CompressGeometryIDs();
   bool DestroyAllGeometryObjects();
   int GetGeometryBasicNumber(TGeomBasic basic) const;

@@ -12,6 +12,8 @@
 #include "BaseWrappers.h"
 #include "ClassUtils.h"
 #include "Conversions.h"
+#include "Geometry.ShapeChanges.h"
+#include "Geometry.h"
 #include "IO.Memory.h"
 #include "NumberParsing.h"
 #include "PropertyEditor.h"
@@ -750,6 +752,12 @@ void TMultiObjectData::SetPropertyValue(int index, const std::string& value) {
   PPropInfo p = fProperties[index];
   const std::string text = TypedText(p, value, fOptions);
   RequireWholeTriple(p, text);
+  // A value tried marks the objects it reshapes (the owners of those edited as well) to be drawn
+  // anew, which their files record: a refusal gives the marks back with the values.
+  TGeomObjectArray geometry;
+  for (TObject* o : s)
+    if (auto* g = AsClass<TGeomObject>(o)) geometry.push_back(g);
+  const TReplotMarks marks(geometry);
   HideOldInstancesBeforeEditing();
   const bool subobject = p->PropType()->Kind == tkClass;
   TPropertyEditor* editor = index < static_cast<int>(fEditors.size()) ? fEditors[index] : nullptr;
@@ -839,6 +847,7 @@ void TMultiObjectData::SetPropertyValue(int index, const std::string& value) {
     giveBackAll();
     // The hidden old instances are drawn again as they are.
     ReFreshSourcesAfterEditing();
+    marks.Restore();
     ReFreshPropertiesValues();
     throw;
   }

@@ -200,10 +200,20 @@ void TMainMenuY::ActionAddGeometryExecute() {
   if (!Prompts().OpenFileName(OpenDialogGeomModel, file)) return;
   // The dialog runs its own event loop: the problem may have gone meanwhile.
   TPhysicalProblem* problem = LinkedProblem();
-  if (problem && problem->AddGeometryFromModelFile(file)) {
+  // A solid of a material the problem lacks would keep it from solving: the user hears of it before
+  // anything is added.
+  bool declined = false;
+  const auto admit = [&declined, &file](const TStringArray& refusals) {
+    std::string text = "The model file " + file + " holds solids of materials the problem lacks:";
+    for (const std::string& r : refusals) text += "\r" + r;
+    declined = Prompts().MessageBox("Confirm", text + "\rAdd the model all the same?", TPromptIcon::piQuestion,
+                                    TPromptButtons::pbYesNo) != TPromptAnswer::paYes;
+    return !declined;
+  };
+  if (problem && problem->AddGeometryFromModelFile(file, admit)) {
     RePlotAll();
     TellReadNotes(*problem);
-  } else
+  } else if (!declined)
     ShowCommandFailure("Could not add model from file.");
 }
 

@@ -73,6 +73,27 @@ std::vector<TGeomObject*> ShapedBy(TGeomObject& object) {
   return shaped;
 }
 
+}  // namespace
+
+TReplotMarks::TReplotMarks(const TGeomObjectArray& changed) {
+  std::unordered_set<const TGeomObject*> seen;
+  for (TGeomObject* o : changed)
+    if (o)
+      for (TGeomObject* shaped : ShapedBy(*o))
+        if (seen.insert(shaped).second) fMarked.push_back(shaped);
+  for (std::size_t i = 0; i < fMarked.size(); ++i)
+    for (int g = 0; g < fMarked[i]->GeneratedObjectsNumber(); ++g)
+      if (TGeomObject* generated = fMarked[i]->GetGeneratedObjects(g); generated && seen.insert(generated).second)
+        fMarked.push_back(generated);
+  for (const TGeomObject* o : fMarked) fMarks.push_back(o->NeedReplot());
+}
+
+void TReplotMarks::Restore() const {
+  for (std::size_t i = 0; i < fMarked.size(); ++i) fMarked[i]->SetNeedReplot(fMarks[i]);
+}
+
+namespace {
+
 std::vector<std::string> Faults(const std::vector<TGeomObject*>& objects) {
   std::vector<std::string> faults;
   faults.reserve(objects.size());
@@ -163,15 +184,7 @@ namespace {
 class TPlaceTrial {
  public:
   explicit TPlaceTrial(TGeomObject& object)
-      : fObject(object), fShaped(ShapedBy(object)), fHeld(BareCopy(object)), fTried(BareCopy(object)) {
-    // A change of place marks the objects it reshapes, and those they generated, to be drawn anew.
-    fMarked = fShaped;
-    for (std::size_t i = 0; i < fMarked.size(); ++i)
-      for (int g = 0; g < fMarked[i]->GeneratedObjectsNumber(); ++g)
-        if (TGeomObject* generated = fMarked[i]->GetGeneratedObjects(g);
-            generated && std::find(fMarked.begin(), fMarked.end(), generated) == fMarked.end())
-          fMarked.push_back(generated);
-    for (const TGeomObject* o : fMarked) fReplots.push_back(o->NeedReplot());
+      : fObject(object), fShaped(ShapedBy(object)), fHeld(BareCopy(object)), fTried(BareCopy(object)), fMarks({&object}) {
   }
   TPlaceTrial(const TPlaceTrial&) = delete;
   TPlaceTrial& operator=(const TPlaceTrial&) = delete;
@@ -195,7 +208,7 @@ class TPlaceTrial {
     }
     fObject.SetLocalSystemUnjudged(fHeld.get());
     // Put back where it stood, each object draws as it did: none is marked to be drawn anew.
-    for (std::size_t i = 0; i < fMarked.size(); ++i) fMarked[i]->SetNeedReplot(fReplots[i]);
+    fMarks.Restore();
     if (!after) return false;
     if (std::all_of(after->begin(), after->end(), [](const std::string& f) { return f.empty(); })) return true;
     // Only a fault the objects did not have where they stand holds the place back, as with any change
@@ -210,8 +223,8 @@ class TPlaceTrial {
   const std::vector<TGeomObject*> fShaped;
   std::optional<std::vector<std::string>> fBefore;
   const TOwnedSystem fHeld, fTried;
-  std::vector<TGeomObject*> fMarked;
-  std::vector<bool> fReplots;
+  // A change of place marks the objects it reshapes, and those they generated, to be drawn anew.
+  const TReplotMarks fMarks;
 };
 
 // mantissa * 10^exponent as the number its decimal text reads as, so that the text a refusal shows

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "BaseTypes.h"
 #include "Geometry.h"
@@ -76,6 +77,19 @@ void ChangeFunctionJudged(T& object, int k, const std::string& text) {
       object, "Function" + std::to_string(k), [&] { object.SetFunction(k, text); },
       [&] { object.SetFunction(k, held); });
 }
+
+// The marks to be drawn anew of the objects a change of the given ones may mark (each, every object
+// whose shape follows it, and what they generated), noted so that a change tried and given back
+// leaves each marked as it was.
+class TReplotMarks {
+ public:
+  explicit TReplotMarks(const TGeomObjectArray& changed);
+  void Restore() const;
+
+ private:
+  std::vector<TGeomObject*> fMarked;
+  std::vector<bool> fMarks;
+};
 
 // Why a system cannot place an object: a number its class declares a range for lies outside it (the
 // place beyond the drawable limit), or another of its numbers is no finite number. "" when none.

@@ -14,6 +14,7 @@
 #include "Geometry.PlotElements.h"
 #include "Geometry.SelfCover.h"
 #include "Geometry.Utils.h"
+#include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "ObjectNames.h"
 #include "RunTimeErrors.h"
@@ -336,10 +337,15 @@ bool TBaseSolid::LoadByNames(TUntypedDataIO& untyped) {
 
 bool TBaseSolid::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (TGeomObject::ReadByName(dataname, untyped)) return true;
-  // Stored measures are shown as read until the faces change.
+  // Stored measures are shown as read until the faces change; one that is no number or infinite is
+  // measured anew from the faces, and named.
   if (dataname == "SurfacesArea" || dataname == "Volume") {
-    fMeasuresStale = false;
-    return untyped.TryReadDataByAttributeFloat(dataname == "Volume" ? fVolume : fSurfaceArea);
+    TFloat& field = dataname == "Volume" ? fVolume : fSurfaceArea;
+    if (!untyped.TryReadDataByAttributeFloat(field)) return false;
+    if (!std::isfinite(field))
+      untyped.NoteRepair(RepairText(dataname, untyped.NameForNotes(Name()), FloatToStr(field), "the measure of its faces"));
+    fMeasuresStale = !std::isfinite(fVolume) || !std::isfinite(fSurfaceArea);
+    return true;
   }
   if (dataname == "Center") return untyped.TryReadDataByAttribute(fCenter);
   if (dataname == "MaterialName") return untyped.TryReadDataByAttribute(fMaterialName);

@@ -53,7 +53,7 @@ bool TFMaterialManager::QuerySaveChanges() {
     case TPromptAnswer::paYes:
       // A model made in this window has no file yet: the user names one, or the close is off.
       if (SaveModel()) return true;
-      if (!fSaveDeclined) Prompts().ShowInformation("Could not save Material model.");
+      if (!fSaveDeclined) ShowSaveFailure();
       return false;
     case TPromptAnswer::paNo:
       return true;
@@ -130,7 +130,7 @@ bool TFMaterialManager::SaveMaterialsAs(const std::string& FileName) {
   std::string error;
   TBaseModel* model = fModel;
   const bool saved = TBaseModel::UnLoadModel(true, false, FileName, model, error);
-  ShowModelError(error);
+  fSaveFailure = saved ? std::string() : error.empty() ? "\"" + FileName + "\" could not be written." : error;
   if (saved) {
     fFileName = std::filesystem::absolute(FileName).string();
     fChanged = false;

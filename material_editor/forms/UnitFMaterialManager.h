@@ -41,7 +41,9 @@ class TFMaterialManager : public TFMaterialModelManager {
   bool DeleteModelMaterial(TBaseMaterial* material) override;
   bool GetModelDescription(std::string& aName, std::string& aDescription) override;
   bool SetModelDescription(const std::string& aName, const std::string& aDescription) override;
+  // A failure is not shown here: the command that saved tells it in its one box (SaveFailure).
   bool SaveMaterialsAs(const std::string& FileName) override;
+  std::string SaveFailure() override { return fSaveFailure; }
   // A changed model is asked about first, as on a close (Cancel, or a save that fails, keeps it
   // and reads nothing). A missing file gives False without a message; an unreadable file or
   // another kind of model is reported in an error box and the current model stays.
@@ -71,6 +73,7 @@ class TFMaterialManager : public TFMaterialModelManager {
   std::string fFileName;
   bool fChanged = false;
   bool fSaveDeclined = false;  // the last SaveModel found no file and the user chose none
+  std::string fSaveFailure;    // why the last save failed, in the store's words
   TTranslator* fTranslator = nullptr;
   TMaterialModel* fModel = nullptr;
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -251,7 +252,9 @@ TEST(MaterialManager, TheEditInspectorShowsTheRefusalOfAValueAndKeepsTheMaterial
     EXPECT_TRUE(typed);
     EXPECT_EQ(lead->Name(), "Lead");
     EXPECT_EQ(lead->Information(), before);
-    const std::vector<TBox> boxes = Boxes(prompts);
+    std::vector<TBox> boxes = Boxes(prompts);
+    // The question before a read is asked, not told.
+    std::erase_if(boxes, [](const TBox& b) { return b.Icon == TPromptIcon::piQuestion; });
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Icon, TPromptIcon::piError);
     EXPECT_NE(boxes[0].Text.find(c.refusal), std::string::npos) << boxes[0].Text;
@@ -271,7 +274,9 @@ TEST(MaterialManager, TheAddPageInspectorShowsTheRefusalOfAValueAndKeepsTheMater
     EXPECT_TRUE(TypeInto(*form->MaterialInspector->ValueListEditor1, c.property, c.typed));
     EXPECT_EQ(form->Created()->Name(), "Lead");
     EXPECT_EQ(form->Created()->Information(), before);
-    const std::vector<TBox> boxes = Boxes(prompts);
+    std::vector<TBox> boxes = Boxes(prompts);
+    // The question before a read is asked, not told.
+    std::erase_if(boxes, [](const TBox& b) { return b.Icon == TPromptIcon::piQuestion; });
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Icon, TPromptIcon::piError);
     EXPECT_NE(boxes[0].Text.find(c.refusal), std::string::npos) << boxes[0].Text;
@@ -383,6 +388,44 @@ TEST(MaterialManager, SaveModelOfAModelWithoutAFileAsksForOneOnce) {
   EXPECT_DOUBLE_EQ(read->Nu(), 0.44);
 }
 
+// A save that fails is told in one box, which names the file's reason: from Save Model, Save As and
+// the question before another file is read.
+TEST(MaterialManager, ASaveThatFailsIsToldInOneBoxWithItsReason) {
+  TScopedCurrentDirectory here;
+  const std::string unwritable = (here.Path() / "no such folder" / "chosen.mmdl").string();
+  const struct {
+    const char* command;
+    std::function<void(TFMaterialManager&, TScriptedPrompts&)> run;
+  } commands[] = {
+      {"Save Model", [&](TFMaterialManager& form, TScriptedPrompts& prompts) {
+         prompts.Answer(TScriptedAnswer::Enter(unwritable));
+         form.Button1Click();
+       }},
+      {"Save As", [&](TFMaterialManager& form, TScriptedPrompts& prompts) {
+         prompts.Answer(TScriptedAnswer::Enter(unwritable));
+         form.ButtonSaveAsClick();
+       }},
+      {"the question before a read", [&](TFMaterialManager& form, TScriptedPrompts& prompts) {
+         form.SetModelDescription("Changed", "not saved");
+         prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paYes));
+         prompts.Answer(TScriptedAnswer::Enter(unwritable));
+         EXPECT_FALSE(form.ReadMaterialsFrom(unwritable));
+       }},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.command);
+    auto form = ManagerWith({"Lead"});
+    TScriptedPrompts prompts;
+    c.run(*form, prompts);
+    std::vector<TBox> boxes = Boxes(prompts);
+    // The question before a read is asked, not told.
+    std::erase_if(boxes, [](const TBox& b) { return b.Icon == TPromptIcon::piQuestion; });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text.rfind("Could not save Material model.\r", 0), 0u) << boxes[0].Text;
+    EXPECT_GT(boxes[0].Text.size(), std::string("Could not save Material model.\r").size()) << "the reason is told";
+  }
+}
+
 TEST(MaterialManager, SaveAsWritesTheChosenFileWithTheDefaultExtension) {
   TScopedCurrentDirectory here;
   TScriptedPrompts prompts;
@@ -422,7 +465,9 @@ TEST(MaterialManager, ReadingAnotherModelKindOrABrokenFileKeepsTheMaterials) {
     TScriptedPrompts prompts;
     auto form = ManagerWith({"Lead"});
     EXPECT_FALSE(form->ReadMaterialsFrom(file));
-    const std::vector<TBox> boxes = Boxes(prompts);
+    std::vector<TBox> boxes = Boxes(prompts);
+    // The question before a read is asked, not told.
+    std::erase_if(boxes, [](const TBox& b) { return b.Icon == TPromptIcon::piQuestion; });
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Icon, TPromptIcon::piError);
     // The file by its name, then the store's first error without the number of its list.

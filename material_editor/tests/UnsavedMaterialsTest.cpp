@@ -241,7 +241,7 @@ TEST(UnsavedMaterials, AModelWithoutAFileAsksForOneAndAFailedSaveKeepsTheWindow)
       {"file dialog cancelled", TScriptedAnswer::Cancel(), false,
        {TPromptKind::pkMessageBox, TPromptKind::pkSaveFile}},
       {"save fails", TScriptedAnswer::Enter(missingFolder), false,
-       {TPromptKind::pkMessageBox, TPromptKind::pkSaveFile, TPromptKind::pkMessageBox, TPromptKind::pkMessageBox}},
+       {TPromptKind::pkMessageBox, TPromptKind::pkSaveFile, TPromptKind::pkMessageBox}},
       {"saved", TScriptedAnswer::Enter(chosen), true, {TPromptKind::pkMessageBox, TPromptKind::pkSaveFile}},
   };
   for (const TCase& c : cases) {

@@ -1144,7 +1144,7 @@ bool TBaseSurfaceBoundaryElements::ReadByName(const std::string& dataname, TUnty
   if (dataname == "LSFuncCoord1") return untyped.TryReadDataByAttribute(fLSFuncCoord1);
   if (dataname == "LSFuncCoord2") return untyped.TryReadDataByAttribute(fLSFuncCoord2);
   if (dataname == "Areas") return untyped.TryReadDataByAttribute(fAreas);
-  if (dataname == "SurfaceArea") return untyped.TryReadDataByAttributeFloat(fSurfaceArea);
+  if (dataname == "SurfaceArea") return TryReadFloatInRange(untyped, StoredMeasureRange, dataname, Name(), fSurfaceArea);
   return false;
 }
 

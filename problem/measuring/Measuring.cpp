@@ -182,8 +182,9 @@ bool TObjective::ReadByName(const std::string& dataname, TUntypedDataIO& untyped
   // A centre that is no number, or lies beyond what the screens draw, is brought within and named:
   // the next refresh from the solid measures it anew.
   if (dataname == "Center") return TryReadVectorInRange(untyped, DrawablePlaceRange, dataname, fName, FCenter);
-  if (dataname == "Volume") return untyped.TryReadDataByAttributeFloat(FVolume);
-  if (dataname == "SurfaceArea") return untyped.TryReadDataByAttributeFloat(FSurfaceArea);
+  // Copies of the solid's measures, judged as its centre is.
+  if (dataname == "Volume") return TryReadFloatInRange(untyped, StoredMeasureRange, dataname, fName, FVolume);
+  if (dataname == "SurfaceArea") return TryReadFloatInRange(untyped, StoredMeasureRange, dataname, fName, FSurfaceArea);
   if (dataname == "Nodes") return untyped.TryReadDataByAttribute(FNodes);
   if (dataname == "Vectors") return untyped.TryReadDataByAttribute(FVectors);
   if (dataname == "Tangents") return untyped.TryReadDataByAttribute(FTangents);

@@ -268,6 +268,71 @@ TEST_F(DamagedLinksTest, ACentreThatIsNoNumberIsRepairedAndNamed) {
   EXPECT_EQ(notes.find(Quoted("Center")), std::string::npos) << notes;
 }
 
+// A stored copy of a measure that is no number or infinite (a source's or detector's volume and area,
+// a mesh's area, a solid's measures) is judged at the read as a centre is: named, brought within or
+// measured anew, and written back so: the next open tells nothing.
+TEST_F(DamagedLinksTest, AStoredMeasureThatIsNoNumberIsNamedAndNotWrittenBack) {
+  MakeScene();
+  const std::string sourceName = problem->MeasuringModel()->Sources()[0]->Name();
+  ASSERT_TRUE(problem->SaveAll());
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const auto nanItem = test::TByteBuilder().Raw(nan).Bytes();
+  const auto infItem = test::TByteBuilder().Raw(inf).Bytes();
+  Patch(TMeasuringModel::StaticClass(), [&](test::TBytes b) {
+    test::PutStoredValue(b, "Volume", nanItem);
+    test::PutStoredValue(b, "SurfaceArea", infItem);
+    return b;
+  });
+  Patch(TBoundaryModel::StaticClass(), [&](test::TBytes b) {
+    test::PutStoredValue(b, "SurfaceArea", nanItem);
+    return b;
+  });
+  Patch(TGeometryModel::StaticClass(), [&](test::TBytes b) {
+    test::PutStoredValue(b, "Volume", nanItem);
+    return b;
+  });
+  Reopen();
+  EXPECT_NE(notes.find(Quoted("Volume") + " of " + Quoted(sourceName)), std::string::npos) << notes;
+  EXPECT_NE(notes.find(Quoted("SurfaceArea") + " of " + Quoted(sourceName)), std::string::npos) << notes;
+  const std::size_t geometryVolume = notes.find(Quoted("Volume") + " of ");
+  ASSERT_NE(geometryVolume, std::string::npos) << notes;
+  EXPECT_NE(notes.find(Quoted("Volume") + " of ", geometryVolume + 1), std::string::npos)
+      << "the solid's and the source's volume are both named: " << notes;
+  std::size_t areas = 0;
+  for (std::size_t at = notes.find(Quoted("SurfaceArea") + " of "); at != std::string::npos;
+       at = notes.find(Quoted("SurfaceArea") + " of ", at + 1))
+    ++areas;
+  EXPECT_EQ(areas, 2u) << "the source's and the mesh's area are named: " << notes;
+  TGeomObjectArray solids;
+  ASSERT_GT(problem->GeometryModel()->GetBasicObjects(TGeomBasic::gbSolid, solids), 0);
+  for (const TGeomObject* solid : solids) EXPECT_TRUE(std::isfinite(static_cast<const TBaseSolid*>(solid)->Volume()));
+  ASSERT_TRUE(problem->SaveAll());
+  Reopen();
+  EXPECT_EQ(notes.find(Quoted("Volume")), std::string::npos) << notes;
+  EXPECT_EQ(notes.find(Quoted("SurfaceArea")), std::string::npos) << notes;
+}
+
+// Links that bind to nothing are never stored as the way the geometry's earlier release bound them: a
+// file that says so was damaged, and the open names it and binds the links as the rest of the file
+// says.
+TEST_F(DamagedLinksTest, EarlierLinksThatBindToNothingAreNamedAndTheLinksBind) {
+  MakeScene();
+  ASSERT_TRUE(problem->SaveAll());
+  Patch(TGeometryModel::StaticClass(), [](test::TBytes b) {
+    const test::TBytes mark = test::TByteBuilder().Str("EarlierLinks").Ascii("_D_INT__").Int(2).Bytes();
+    const std::size_t end = b.size() - 16 - test::StringItem("_ENDOFD_").size();
+    b.insert(b.begin() + std::ptrdiff_t(end), mark.begin(), mark.end());
+    return b;
+  });
+  Reopen();
+  EXPECT_NE(notes.find(Quoted("EarlierLinks") + " of " + Quoted(problem->GeometryModel()->Name()) + ": 2 read"),
+            std::string::npos)
+      << notes;
+  for (const TBaseBoundaryElements* b : problem->BoundaryModel()->Boundaries()) EXPECT_NE(b->Target(), nullptr);
+  EXPECT_NE(problem->MeasuringModel()->Sources()[0]->Original(), nullptr);
+  EXPECT_NE(problem->MeasuringModel()->Detectors()[0]->Target(), nullptr);
+}
+
 // A geometry file marked as standing in for a missing one that holds every object the meshes, the
 // source and the detector are linked to is no stand-in: every link binds, the mark is dropped and
 // named, and the next open tells no stand-in.

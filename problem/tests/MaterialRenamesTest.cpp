@@ -178,6 +178,47 @@ TEST_F(MaterialRenamesTest, AGeometryWhoseSolidsNameMaterialsTheRowRefusesOpensA
   EXPECT_EQ(added.find("\"MaterialName\" of \"Ghost\""), std::string::npos) << "the solids there already are not told again";
 }
 
+// Objects added from another file with a solid whose material the problem lacks: the solid is named
+// before anything is added, and the caller may keep the whole file out; taken, it is told before the
+// renames of what was added, in the open's notes and the log.
+TEST_F(MaterialRenamesTest, SolidsOfAMaterialTheProblemLacksAreNamedBeforeAnythingIsAdded) {
+  ASSERT_TRUE(problem->LoadMaterialModel());
+  AddMaterial("Lead", 11.35);
+  ASSERT_TRUE(problem->LoadGeometryModel());
+  AddSolid("Shield", "Lead");
+  AddSolid("Ghost", "Nothing");
+  ASSERT_TRUE(problem->SaveGeometryModelAs(Path("Parts.gmdl")));
+  problem->TakeReadNotes();
+  const std::size_t held = problem->GeometryModel()->Objects().size();
+
+  TStringArray asked;
+  const std::size_t mark = Mark();
+  EXPECT_FALSE(problem->AddGeometryFromModelFile(Path("Parts.gmdl"), [&asked](const TStringArray& refusals) {
+    asked = refusals;
+    return false;
+  }));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find("\"Ghost\""), std::string::npos) << asked[0];
+  EXPECT_NE(asked[0].find("Nothing"), std::string::npos) << asked[0];
+  EXPECT_EQ(problem->GeometryModel()->Objects().size(), held) << "nothing is added";
+  ASSERT_FALSE(Entries(mark).empty());
+  EXPECT_NE(Entries(mark).back().find("Nothing was added."), std::string::npos) << Entries(mark).back();
+
+  // Added without a question, the solid is told first: before the renames of the added objects.
+  const std::size_t before = Mark();
+  ASSERT_TRUE(problem->AddGeometryFromModelFile(Path("Parts.gmdl")));
+  EXPECT_GT(problem->GeometryModel()->Objects().size(), held);
+  const std::string notes = problem->TakeReadNotes();
+  const std::size_t ghost = notes.find("\"Ghost (2)\"");
+  const std::size_t rename = notes.find("\"Shield\" read, \"Shield (2)\" used.");
+  ASSERT_NE(ghost, std::string::npos) << notes;
+  ASSERT_NE(rename, std::string::npos) << notes;
+  EXPECT_LT(ghost, notes.find("\"Name\" of")) << notes;
+  const std::vector<std::string> entries = Entries(before);
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.front().rfind("Warning : \"MaterialName\" of \"Ghost (2)\"", 0), 0u) << entries.front();
+}
+
 // A material renamed in the material manager (in its inspector, or by the property's text) takes the
 // solids made of it along, also those of a geometry loaded only afterwards, each named in the log.
 TEST_F(MaterialRenamesTest, TheSolidsOfAMaterialRenamedInTheManagerTakeTheNewName) {

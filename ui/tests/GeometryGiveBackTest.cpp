@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +100,42 @@ TEST_F(GeometryGiveBack, ASolidAndItsSourceRefusedByAnotherObjectLeaveTheModelAs
     EXPECT_EQ(bound->Original(), sector);
     EXPECT_FALSE(bound->NeedRestoreConnections());
   }
+}
+
+
+// The refusal puts back every mark the trial set, also on the objects that own the edited one (a
+// solid owning its face, a face owning its edge): each object of the model, of every class it
+// holds, refused with a twin leaves every object's saved form as it was.
+TEST_F(GeometryGiveBack, ARefusedEditLeavesEveryObjectOfTheModelSavedAsItWas) {
+  std::unique_ptr<TGeometryModel, TFreeModelOnly> geometry(
+      static_cast<TGeometryModel*>(NewModel(TGeometryModel::StaticClass(), nullptr)));
+  auto* sector = NewGeomObject<TParametricCylindricalSector>();
+  geometry->AddObject(sector);
+  // Changed and not drawn since: each is marked to be drawn anew.
+  for (TGeomObject* o : geometry->Objects()) o->SetNeedReplot(true);
+  const auto savedForms = [&geometry] {
+    std::vector<std::vector<std::uint8_t>> forms;
+    for (TGeomObject* o : geometry->Objects()) forms.push_back(testing::WriteObject(o).Bytes);
+    return forms;
+  };
+  const auto before = savedForms();
+  std::vector<std::string> classes;
+  for (TGeomObject* o : geometry->Objects()) {
+    const std::string cls = o->ClassName();
+    if (std::find(classes.begin(), classes.end(), cls) != classes.end()) continue;
+    classes.push_back(cls);
+    for (const char* row : {"Quality", "Name"}) {
+      if (!GetPropInfo(o, row)) continue;
+      SCOPED_TRACE(cls + " " + row);
+      EXPECT_TRUE(RefusedWithTwin(*o, row, std::string(row) == "Name" ? "Renamed" : "Coarse"));
+      const auto after = savedForms();
+      ASSERT_EQ(after.size(), before.size());
+      for (std::size_t k = 0; k < after.size(); ++k)
+        EXPECT_TRUE(after[k] == before[k]) << geometry->Objects()[k]->ClassName() << " \"" << geometry->Objects()[k]->Name()
+                                           << "\" saved otherwise";
+    }
+  }
+  EXPECT_GE(classes.size(), 3u);
 }
 
 }  // namespace

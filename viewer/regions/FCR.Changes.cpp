@@ -111,7 +111,7 @@ void TFictitiousRegion::ChangePlacement(const std::string& property, const std::
 
 // --- the bases of the canonical region ---
 
-TNonFiniteBasisValues TFCR::NonFiniteBasisValues(unsigned physicsMask) {
+TNonFiniteBasisValues TFCR::NonFiniteBasisValues(unsigned physicsMask, const TNonFiniteBasisValues* known) {
   TNonFiniteBasisValues found;
   for (TFCRPhysics physics : {fpT, fpE, fpU}) {
     const TFCRFunctionData* data = FunctionData(physics);
@@ -119,15 +119,15 @@ TNonFiniteBasisValues TFCR::NonFiniteBasisValues(unsigned physicsMask) {
     if (!data || count <= 0 || !((physicsMask >> physics) & 1u)) continue;
     TFunctionIndex index;
     SolutionIndex(physics, index);
-    NoteNonFiniteBasisValues(physics, *data, index, count, found);
+    if (NoteNonFiniteBasisValues(physics, *data, index, count, found, known)) break;
   }
   return found;
 }
 
-void TFCR::NoteNonFiniteBasisValues(TFCRPhysics physics, const TFCRFunctionData& data, const TFunctionIndex& index,
-                                    int count, TNonFiniteBasisValues& found) {
+bool TFCR::NoteNonFiniteBasisValues(TFCRPhysics physics, const TFCRFunctionData& data, const TFunctionIndex& index,
+                                    int count, TNonFiniteBasisValues& found, const TNonFiniteBasisValues* known) {
   // Extents that are not finite are the placement's fault (PlacementFault), not the bases'.
-  if (count <= 0 || !AllFinite(fLMin) || !AllFinite(fLMax)) return;
+  if (count <= 0 || !AllFinite(fLMin) || !AllFinite(fLMax)) return false;
   TVectorArray points = BasisJudgementPoints(fLMin, fLMax, BasisPeaks());
   const TVectorArray towards = PointsTowardsSingularPlaces(
       points, ScaledVector(VectorSum(fLMin, fLMax), 0.5), [this](const TVector& local) { return SingularPlace(local); });
@@ -145,12 +145,15 @@ void TFCR::NoteNonFiniteBasisValues(TFCRPhysics physics, const TFCRFunctionData&
     TBaseMaterial* value;
     ~TPutBack() { field = value; }
   } putBack{fMaterial, material};
+  bool unknown = false;
   const auto note = [&](int i, int point) {
     // Entries the families do not give (only with inconsistent stored counts) stand by position.
-    if (i < index.Count() && index.Families[i] >= 0)
-      found.emplace(physics, index.Families[i], index.First[i], index.Second[i], bool(index.Periodic[i]), point);
-    else
-      found.emplace(physics, -1, i, -1, false, point);
+    const auto entry = i < index.Count() && index.Families[i] >= 0
+                           ? std::make_tuple(int(physics), index.Families[i], index.First[i], index.Second[i],
+                                             bool(index.Periodic[i]), point)
+                           : std::make_tuple(int(physics), -1, i, -1, false, point);
+    found.insert(entry);
+    unknown = unknown || (known && known->count(entry) == 0);
   };
   for (int p = 0; p < static_cast<int>(points.size()); ++p) {
     const TVector& local = points[std::size_t(p)];
@@ -168,7 +171,10 @@ void TFCR::NoteNonFiniteBasisValues(TFCRPhysics physics, const TFCRFunctionData&
       for (int i = 0; i < std::max(d, dg); ++i)
         if (!std::isfinite(values[std::size_t(i)]) || !AllFinite(gradients[std::size_t(i)])) note(i, p);
     }
+    // One value beyond those known is enough to refuse a change: the points left are not judged.
+    if (unknown) return true;
   }
+  return false;
 }
 
 TFCR::TBasisSnapshot::TBasisSnapshot(TFCR& region)
@@ -231,7 +237,7 @@ void TFCR::ChangeBasis(const std::string& property, const std::function<void()>&
 
 void TFCR::RequireBasisFinite(const std::string& property, const TNonFiniteBasisValues& before,
                               unsigned physicsMask) {
-  const TNonFiniteBasisValues after = NonFiniteBasisValues(physicsMask);
+  const TNonFiniteBasisValues after = NonFiniteBasisValues(physicsMask, &before);
   if (std::includes(before.begin(), before.end(), after.begin(), after.end())) return;
   throw ERangeError(Quoted(property) + " of " + Quoted(fName) +
                     " is refused: basis values over the region would not be finite numbers.");

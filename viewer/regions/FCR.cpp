@@ -1602,6 +1602,18 @@ std::string TFCR::LargestCountText(TFCRPhysics physics, const char* property, st
       good = std::max<std::int64_t>(next, *level);
       largest = level;
     }
+    // A judgement that refuses ends at the first value it finds not finite, while one that takes
+    // the count judges the whole region: below the first count refused, requests are tried from it
+    // downwards in doubling steps, so that most judgements are refusals, before the bisection.
+    for (std::int64_t step = std::max<std::int64_t>(1, (bad - good) / 64); judged && bad - good > 1; step *= 2) {
+      const std::int64_t next = std::max(bad - step, good + 1);
+      if (const std::optional<int> level = taken(next, judged)) {
+        good = std::max<std::int64_t>(next, *level);
+        largest = level;
+        break;
+      }
+      bad = next;
+    }
     while (bad - good > 1) {
       const std::int64_t middle = good + (bad - good) / 2;
       if (const std::optional<int> level = taken(middle, judged)) {

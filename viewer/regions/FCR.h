@@ -699,11 +699,14 @@ class TFCR : public TFictitiousRegion {
   // The basis values over the region's extent (BasisJudgementPoints, singular places left out)
   // that are not finite numbers: physics, family, harmonic numbers, periodic, point. For T and E
   // the gradient counts with the value.
-  TNonFiniteBasisValues NonFiniteBasisValues(unsigned physicsMask = AllPhysics);
+  // With known, the judgement ends at the first point that gives a value not among them (found then
+  // holds one such value, enough to refuse a change; True from the Note below).
+  TNonFiniteBasisValues NonFiniteBasisValues(unsigned physicsMask = AllPhysics,
+                                             const TNonFiniteBasisValues* known = nullptr);
   // The same judgement of the first count functions of one physics made from data (the region's own
   // or one it may come to hold), index giving their families, added to found.
-  void NoteNonFiniteBasisValues(TFCRPhysics physics, const TFCRFunctionData& data, const TFunctionIndex& index,
-                                int count, TNonFiniteBasisValues& found);
+  bool NoteNonFiniteBasisValues(TFCRPhysics physics, const TFCRFunctionData& data, const TFunctionIndex& index,
+                                int count, TNonFiniteBasisValues& found, const TNonFiniteBasisValues* known = nullptr);
   // ERangeError naming property when a basis value over the extent is not finite now and was
   // finite, or not there, before.
   void RequireBasisFinite(const std::string& property, const TNonFiniteBasisValues& before,

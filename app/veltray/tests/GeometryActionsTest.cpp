@@ -295,6 +295,40 @@ TEST_F(GeometryActions, AddModelFromFileAddsTheObjectsOrSaysItCouldNot) {
   EXPECT_NE(Object(*problem, "S1 (2)"), nullptr);
 }
 
+// A file whose solid is made of a material the problem lacks: the command names the solid and the
+// material before it adds anything, and adds nothing unless told to.
+TEST_F(GeometryActions, AddModelFromFileAsksFirstOfASolidWhoseMaterialTheProblemLacks) {
+  TGammaProblem* problem = PointsAndSurfaces(0);
+  ASSERT_TRUE(problem->LoadMaterialModel());
+  auto* box = NewGeomObject<TParametricParallelepiped>(nullptr, TStringArray{"1", "1", "1"});
+  box->SetName("Crate");
+  box->SetMaterialName("Unobtainium");
+  ASSERT_TRUE(problem->AddExternalGeometryObject(box));
+  const std::string saved = (std::filesystem::path(folder->Path()) / "Parts.gmdl").string();
+  ASSERT_TRUE(problem->SaveGeometryModelAs(saved));
+  ASSERT_TRUE(problem->DestroyAllGeometryObjects());
+
+  for (const TPromptAnswer answer : {TPromptAnswer::paNo, TPromptAnswer::paYes}) {
+    SCOPED_TRACE(answer == TPromptAnswer::paYes ? "Yes" : "No");
+    TScriptedPrompts prompts;
+    prompts.Answer(TScriptedAnswer::Enter(saved));
+    prompts.Answer(TScriptedAnswer::Press(answer));
+    Action("ActionAddGeometry")->trigger();
+    const auto records = prompts.Records();
+    ASSERT_GE(records.size(), 2u);
+    EXPECT_EQ(records[1].Kind, TPromptKind::pkMessageBox);
+    EXPECT_EQ(records[1].Icon, TPromptIcon::piQuestion);
+    EXPECT_NE(records[1].Text.find("\"Crate\""), std::string::npos) << records[1].Text;
+    EXPECT_NE(records[1].Text.find("Unobtainium"), std::string::npos) << records[1].Text;
+    if (answer == TPromptAnswer::paNo) {
+      EXPECT_EQ(records.size(), 2u) << "declined, the command shows nothing more";
+      EXPECT_EQ(problem->GetGeometryBasicNumber(TGeomBasic::gbBase), 0);
+    } else {
+      EXPECT_NE(Object(*problem, "Crate"), nullptr);
+    }
+  }
+}
+
 TEST_F(GeometryActions, EditGivesTheSelectedObjectsInMultiModeOrAllOfTheKind) {
   TGammaProblem* problem = PointsAndSurfaces(5);
   TFrameInspector& frame = *Inspector().FrameInspector;
