@@ -370,6 +370,19 @@ void TMainMenuY::ActionLoadResultFromExecute() {
   RePlotAll();
 }
 
+// The results of another file are read as a load of it is, and told alike: a file that does not read
+// in a box at once, not in the next command's.
+void TMainMenuY::ActionResultAddExecute() {
+  if (!LinkedProblem()) return;
+  const std::string file = ChooseOpenFile(OpenDialogResultModel);
+  if (file.empty()) return;
+  TidySecondaryForms(*this);
+  if (TPhysicalProblem* problem = LinkedProblem())
+    TellFailedLoad(RunMainWindowsTask("Add Results", [problem, file] { return problem->AddResultsFromModel(file); }));
+  TakeDeferredPlot();
+  RePlotAll();
+}
+
 void TMainMenuY::ActionUnloadResultExecute() {
   TPhysicalProblem* problem = LinkedProblem();
   if (!problem) return;

@@ -207,16 +207,6 @@ void TMainMenuY::ActionPrintResultsExecute() {
   ShowPreparedForm(form, false);
 }
 
-void TMainMenuY::ActionResultAddExecute() {
-  TPhysicalProblem* problem = LinkedProblem();
-  if (!problem) return;
-  std::string file;
-  if (!Prompts().OpenFileName(OpenDialogResultModel, file)) return;
-  TidySecondaryForms(*this);
-  problem->AddResultsFromModel(file);
-  RePlotAll();
-}
-
 void TMainMenuY::ActionDeleteResultsExecute() {
   if (!LinkedProblem()) return;
   TFDeleteResults* form = PreparedResultForm(*this, FormDeleteResults);

@@ -419,6 +419,8 @@ TEST_F(ProblemActions, EachCommandThatReadsAModelTellsAFileThatDoesNotReadInABox
       {"ActionLoadMeasuringFrom", "nmdl", true, [problem] { return problem->MeasuringModel(); }},
       {"ActionLoadResult", "rmdl", false, [problem] { return problem->ResultModel(); }},
       {"ActionLoadResultFrom", "rmdl", true, [problem] { return problem->ResultModel(); }},
+      // Adding the results of another file reads it as a load does.
+      {"ActionResultAdd", "rmdl", true, [problem] { return problem->ResultModel(); }},
   };
   for (const auto& c : commands) {
     SCOPED_TRACE(c.action);
