@@ -9,10 +9,11 @@
 #include <QComboBox>
 #include <QTableWidget>
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,9 @@ struct TNoProgressDelay {
 
 std::string FileText(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 // Whether the model stored in the file, read anew, satisfies the test.
@@ -130,6 +133,13 @@ std::vector<TCase> Cases() {
 }
 
 TEST(ViewerUnsavedWork, AnEditIsAskedAboutBeforeTheViewerClosesOrOpensAnotherFile) {
+  // Written once, copied for each case: making the models costs more than the cases.
+  TFixtureFolder samplesFolder;
+  std::vector<std::string> written;
+  for (const TEditKind& kind : EditKinds) written.push_back(kind.Write(samplesFolder.Path()));
+  const fs::path otherFolder = fs::path(samplesFolder.Path()) / "other";
+  fs::create_directories(otherFolder);
+  const std::string otherFile = samples::WriteGeometryModelFile(otherFolder, false);
   for (const TCase& c : Cases()) {
     const char* answer = c.Answer == TPromptAnswer::paYes ? "Yes" : c.Answer == TPromptAnswer::paNo ? "No" : "Cancel";
     SCOPED_TRACE(std::string(c.Kind->Title) + (c.Leaving == TLeaving::Close ? ", close, " : ", open, ") + answer);
@@ -138,10 +148,9 @@ TEST(ViewerUnsavedWork, AnEditIsAskedAboutBeforeTheViewerClosesOrOpensAnotherFil
     TNoProgressDelay noDelay;
     TModalScript script;
     TViewerFixture v;
-    const fs::path other = fs::path(folder.Path()) / "other";
-    fs::create_directories(other);
-    const std::string otherFile = samples::WriteGeometryModelFile(other, false);
-    const std::string file = c.Kind->Write(folder.Path());
+    const std::string& sample = written[static_cast<std::size_t>(c.Kind - EditKinds)];
+    const std::string file = (fs::path(folder.Path()) / fs::path(sample).filename()).string();
+    fs::copy_file(sample, file);
     const std::string before = FileText(file);
     ASSERT_TRUE(v->ReadModelFile(file));
     v->show();
