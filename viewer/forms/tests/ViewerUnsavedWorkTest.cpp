@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,11 +136,13 @@ std::vector<TCase> Cases() {
 TEST(ViewerUnsavedWork, AnEditIsAskedAboutBeforeTheViewerClosesOrOpensAnotherFile) {
   // Written once, copied for each case: making the models costs more than the cases.
   TFixtureFolder samplesFolder;
+  std::optional<TNoProgressDelay> writing(std::in_place);
   std::vector<std::string> written;
   for (const TEditKind& kind : EditKinds) written.push_back(kind.Write(samplesFolder.Path()));
   const fs::path otherFolder = fs::path(samplesFolder.Path()) / "other";
   fs::create_directories(otherFolder);
   const std::string otherFile = samples::WriteGeometryModelFile(otherFolder, false);
+  writing.reset();
   for (const TCase& c : Cases()) {
     const char* answer = c.Answer == TPromptAnswer::paYes ? "Yes" : c.Answer == TPromptAnswer::paNo ? "No" : "Cancel";
     SCOPED_TRACE(std::string(c.Kind->Title) + (c.Leaving == TLeaving::Close ? ", close, " : ", open, ") + answer);
