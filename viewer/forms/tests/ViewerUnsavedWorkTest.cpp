@@ -193,6 +193,32 @@ TEST(ViewerUnsavedWork, AnEditIsAskedAboutBeforeTheViewerClosesOrOpensAnotherFil
   }
 }
 
+// Yes whose save fails (the model's folder is gone) tells why in the save's hint and keeps the
+// window with the change: the user can still save it elsewhere.
+TEST(ViewerUnsavedWork, AYesWhoseSaveFailsKeepsTheWindowAndTheChange) {
+  TFixtureFolder folder;
+  TScriptedPrompts prompts;
+  TNoProgressDelay noDelay;
+  TModalScript script;
+  TViewerFixture v;
+  const fs::path gone = fs::path(folder.Path()) / "gone";
+  fs::create_directories(gone);
+  ASSERT_TRUE(v->ReadModelFile(samples::WriteGeometryModelFile(gone)));
+  v->show();
+  script.Next([](TModalRun& run) { run.Fill("LabeledEditName", "Shield").Press("ButtonApply"); });
+  v->ModelData1->trigger();
+  fs::remove_all(gone);
+  prompts.Clear();
+  prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paYes));
+  v->close();
+  ASSERT_EQ(Questions(prompts).size(), 1u);
+  ASSERT_EQ(Hints(prompts).size(), 1u);
+  EXPECT_EQ(Hints(prompts)[0].rfind("Could not save model data.\r", 0), 0u) << Hints(prompts)[0];
+  EXPECT_TRUE(v->isVisible());
+  EXPECT_TRUE(v->Changed());
+  EXPECT_EQ(v->Model()->Name(), "Shield");
+}
+
 // An inspector that was only looked at, an edit the inspector refused, a name confirmed as it was
 // and an edit saved since: nothing to lose, nothing asked.
 TEST(ViewerUnsavedWork, NothingToLoseAsksNothing) {
