@@ -18,6 +18,7 @@
 #include "Geometry.Selection.h"
 #include "Log.h"
 #include "UnitFMaterialManager.h"
+#include "UnitFOGL3DViewer.h"
 #include "UnitFOGLScreenWindow.h"
 #include "UnitGraphObject.h"
 #include "UnitInspector.h"
@@ -200,7 +201,7 @@ void TMainMenuY::FormClose(TCloseAction& action) {
     if (mayEnd) {
       // The window stays as it is while the user answers: the answers alone may end it.
       const QScopedValueRollback<bool> asking(fAskingToClose, true);
-      mayEnd = QuerySaveChanges() && CloseMaterialManagers();
+      mayEnd = QuerySaveChanges() && CloseFreeStandingWindows();
     }
     if (!mayEnd) {
       action = TCloseAction::caNone;
@@ -211,11 +212,12 @@ void TMainMenuY::FormClose(TCloseAction& action) {
   if (ApplicationMainForm() == this) QCoreApplication::quit();
 }
 
-bool TMainMenuY::CloseMaterialManagers() {
-  // Each stand-alone material manager holds a file of its own: closing it asks about its changes,
-  // and one the user keeps open keeps the program.
+bool TMainMenuY::CloseFreeStandingWindows() {
+  // Each stand-alone material manager and each 3D viewer holds a model of its own: closing it asks
+  // about its changes, and one the user keeps open keeps the program.
   for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* manager = qobject_cast<TFMaterialManager*>(widget); manager && manager->isVisible() && !manager->close())
+    if ((qobject_cast<TFMaterialManager*>(widget) || qobject_cast<TFOGL3DViewer*>(widget)) && widget->isVisible() &&
+        !widget->close())
       return false;
   return true;
 }

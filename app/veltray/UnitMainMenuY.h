@@ -188,9 +188,9 @@ class TMainMenuY : public TMainMenuVeltra {
   // Before New Problem, Open, Execute Tests and closing: a problem changed since its last save or
   // load is offered for saving (Yes / No / Cancel). False: the command must not go on.
   bool QuerySaveChanges();
-  // Closes every stand-alone material manager, each asking about its own changes; False when one
-  // stays open.
-  bool CloseMaterialManagers();
+  // Closes every stand-alone material manager and 3D viewer, each asking about its own changes;
+  // False when one stays open.
+  bool CloseFreeStandingWindows();
 
  protected:
   void AssignMainScreenMenus() override;

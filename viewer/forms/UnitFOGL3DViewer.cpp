@@ -139,6 +139,8 @@ void TFOGL3DViewer::SetUpViewer() {
   fInspector = CreateForm<TFInspector>(TFormOwner::Application());
   fInspector->setWindowTitle(fInspector->windowTitle() + " (3D Model Viewer)");
   KeepAboveOtherWindows(*fInspector, {this});
+  // The inspector tells every edit it made (a refused one is no edit) as the main program's does.
+  fInspector->FrameInspector->SetOnObjectsEdited([this](const TObjectArray&) { fChanged = true; });
   Screen().SetPlotProcedure([this] { PlotModel(); });
   Screen().SetAABBMethod([this] { return GetModelBoundingBox(); });
 }
@@ -150,8 +152,12 @@ void TFOGL3DViewer::ReleaseViewer() {
   if (fSelector) fSelector->CancelSelection();
   fTempModel = nullptr;
   fTempObjects.clear();
-  // An inspector that outlives the viewer must not keep the objects of the freed model.
-  if (fInspector) fInspector->DeleteAllObjects();
+  // An inspector that outlives the viewer must not keep the objects of the freed model, nor tell
+  // its edits to a viewer that is gone.
+  if (fInspector) {
+    fInspector->DeleteAllObjects();
+    fInspector->FrameInspector->SetOnObjectsEdited({});
+  }
   TBaseModel* model = fModel;
   DropModel(model);
   fModel = nullptr;
@@ -220,6 +226,8 @@ bool TFOGL3DViewer::ReadModelFile(const std::string& filename) {
   DropModel(old);
   fModel = static_cast<TVisualModel*>(fTempModel);
   fTempModel = nullptr;
+  fChanged = false;
+  fFileName = filename;
 
   if (auto* geometry = dynamic_cast<TGeometryModel*>(fModel); geometry && geometry->Primitives().Empty()) {
     TGeomObjectArray solids;
@@ -268,11 +276,32 @@ bool TFOGL3DViewer::SaveModelFile(const std::string& filename) {
   TBaseModel* model = fModel;
   std::string error;
   const bool result = TBaseModel::UnLoadModel(true, false, filename, model, error);
+  if (result) {
+    fChanged = false;
+    fFileName = filename;
+  }
   if (!result)
     ShowHint("Could not save model data.\r" + error);
   else if (!error.empty())
     ShowHint("Error(s) occured during saving:\r" + error);
   return result;
+}
+
+bool TFOGL3DViewer::QuerySaveChanges() {
+  if (!fModel || !fChanged) return true;
+  const std::string subject = fModel->Name().empty() ? "" : " \"" + fModel->Name() + "\"";
+  switch (Prompts().MessageBox("Confirm", "Save changes to model" + subject + "?", TPromptIcon::piQuestion,
+                               TPromptButtons::pbYesNoCancel)) {
+    case TPromptAnswer::paYes: {
+      // A failed save is told in its hint and keeps the model; no file chosen keeps it too.
+      std::string filename = fFileName;
+      return (!filename.empty() || ChooseSaveFileName(filename)) && SaveModelFile(filename);
+    }
+    case TPromptAnswer::paNo:
+      return true;
+    default:
+      return false;
+  }
 }
 
 void TFOGL3DViewer::CancelPicking() {
@@ -286,18 +315,23 @@ void TFOGL3DViewer::OpenModelClick() {
   request.Filter = fOpenFilter;
   std::string filename;
   if (!Prompts().OpenFileName(request, filename)) return;
+  if (!QuerySaveChanges()) return;
   if (fInspector) fInspector->close();
   CancelPicking();
   ReadModelFile(filename);
 }
 
-void TFOGL3DViewer::SaveModelClick() {
+bool TFOGL3DViewer::ChooseSaveFileName(std::string& filename) {
   TFileDialogRequest request;
   request.Title = "Save Model File";
   request.Filter = fOpenFilter;
   request.DefaultExt = "mdl";
+  return Prompts().SaveFileName(request, filename);
+}
+
+void TFOGL3DViewer::SaveModelClick() {
   std::string filename;
-  if (Prompts().SaveFileName(request, filename)) SaveModelFile(filename);
+  if (ChooseSaveFileName(filename)) SaveModelFile(filename);
 }
 
 void TFOGL3DViewer::ViewerPopup() {
@@ -358,12 +392,18 @@ void TFOGL3DViewer::ModelDataClick() {
   std::string name = fModel->Name();
   std::string description = fModel->Description();
   if (!EditModelNameAndDescription(name, description, this)) return;
+  if (name != fModel->Name() || description != fModel->Description()) fChanged = true;
   fModel->SetName(name);
   fModel->SetDescription(description);
   UpdateCaption();
 }
 
 void TFOGL3DViewer::FormClose(TCloseAction& action) {
+  // Qt runs the close of a hidden window too: what is not on the screen asks nothing.
+  if (isVisible() && !QuerySaveChanges()) {
+    action = TCloseAction::caNone;
+    return;
+  }
   TFOGLScreenWindow::FormClose(action);
   fClosed = true;
   if (fInspector) fInspector->close();

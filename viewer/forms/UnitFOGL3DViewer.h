@@ -6,6 +6,8 @@
 // form of the viewer program and a free-standing window of the modelling program.
 //
 // Read and save problems are shown as hints at the mouse cursor, never as message boxes.
+// The viewer knows whether its model changed since it was read or saved (an edit in its inspector,
+// a new name or description) and asks before a close or another file's model would lose that.
 // The pick and property items carry the drawn kind as their tag (0 = any kind). The picker keeps
 // a pointer to fTempObjects, so that list is a member refilled in place before every pick.
 // Ownership: the viewer owns its model and its picker; the inspector belongs to the application
@@ -73,6 +75,14 @@ class TFOGL3DViewer : public TFOGLScreenWindow {
   TGeomSelection* Selector() const { return fSelector; }
   const std::string& OpenFilter() const { return fOpenFilter; }
   bool Closed() const { return fClosed; }
+  // Whether the model changed since it was read or saved.
+  bool Changed() const { return fChanged; }
+  // The file the model was last read from or saved to; empty without a model.
+  const std::string& FileName() const { return fFileName; }
+  // Asks "Save changes to model ...?" when the model changed. Yes saves to the model's file (or
+  // one the user names), No goes on without saving, Cancel keeps everything. True when the caller
+  // may go on: no change, No, or Yes with a save that succeeded.
+  bool QuerySaveChanges();
 
   // The handlers, also reached from tests.
   void OpenModelClick();
@@ -97,6 +107,8 @@ class TFOGL3DViewer : public TFOGLScreenWindow {
   // A box about the read, at once when the window shows, otherwise once it shows.
   void TellRead(const std::string& text, TPromptIcon icon);
   bool IsGeometryModel() const;
+  // The save dialog's question; true with the chosen file.
+  bool ChooseSaveFileName(std::string& filename);
 
   std::string fPendingReadFailure;  // told once the window shows
   TPromptIcon fPendingReadIcon = TPromptIcon::piError;
@@ -108,6 +120,8 @@ class TFOGL3DViewer : public TFOGLScreenWindow {
   // Guarded: the application may free it first.
   QPointer<TFInspector> fInspector;
   bool fClosed = false;
+  bool fChanged = false;
+  std::string fFileName;
   std::string fOpenFilter;
 };
 

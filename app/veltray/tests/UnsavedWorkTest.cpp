@@ -29,6 +29,7 @@
 #include "UnitFLCSEditor.h"
 #include "UnitFrameVector.h"
 #include "UnitFMaterialManager.h"
+#include "UnitFOGL3DViewer.h"
 #include "UnitFVeltraMaterialManager.h"
 #include "UnitFrameInspector.h"
 #include "UnitInspector.h"
@@ -169,6 +170,38 @@ TEST_F(UnsavedWork, EndingTheProgramAsksAboutAMaterialManagersChanges) {
   EXPECT_EQ(prompts.Records()[0].Text.rfind("Save changes to material model", 0), 0u) << prompts.Records()[0].Text;
   EXPECT_TRUE(form->isVisible()) << "Cancel keeps the program";
   EXPECT_TRUE(manager->isVisible()) << "and the manager with its change";
+
+  prompts.Clear();
+  prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paNo));
+  Action("ActionExit")->trigger();
+  EXPECT_EQ(prompts.Records().size(), 1u);
+  EXPECT_FALSE(form->isVisible()) << "No lets the program end";
+}
+
+// A 3D viewer opened from the menu holds a model of its own: ending the program asks about its
+// changes too; Cancel keeps the program and the viewer with its change.
+TEST_F(UnsavedWork, EndingTheProgramAsksAboutA3DViewersChanges) {
+  TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+  Action("ActionSave")->trigger();
+  Action("ActionModelViewer")->trigger();
+  TFOGL3DViewer* viewer = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* v = qobject_cast<TFOGL3DViewer*>(widget); v && v->isVisible()) viewer = v;
+  ASSERT_NE(viewer, nullptr);
+  TScriptedPrompts prompts;
+  TModalScript script;
+  ASSERT_TRUE(viewer->ReadModelFile(problem->GetModelFileName(TGeometryModel::StaticClass())));
+  script.Next([](TModalRun& run) { run.Fill("LabeledEditName", "Shield").Press("ButtonApply"); });
+  viewer->ModelData1->trigger();
+  ASSERT_TRUE(viewer->Changed());
+
+  prompts.Clear();
+  prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paCancel));
+  Action("ActionExit")->trigger();
+  ASSERT_EQ(prompts.Records().size(), 1u);
+  EXPECT_EQ(prompts.Records()[0].Text, "Save changes to model \"Shield\"?");
+  EXPECT_TRUE(form->isVisible()) << "Cancel keeps the program";
+  EXPECT_TRUE(viewer->isVisible()) << "and the viewer with its change";
 
   prompts.Clear();
   prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paNo));

@@ -17,8 +17,13 @@ TViewerFixture::TViewerFixture() : Viewer(CreateForm<TFOGL3DViewer>(TFormOwner::
 
 TViewerFixture::~TViewerFixture() {
   QPointer<TFOGL3DViewer> viewer(Viewer);
-  // Closing first lets the viewer free its inspector, as a secondary window does.
-  if (viewer) viewer->close();
+  // Closing first lets the viewer free its inspector, as a secondary window does; what a test left
+  // changed is given up, not asked about.
+  if (viewer) {
+    TScriptedPrompts discard;
+    discard.Answer(TScriptedAnswer::Press(TPromptAnswer::paNo));
+    viewer->close();
+  }
   delete viewer.data();
 }
 
