@@ -23,47 +23,58 @@ namespace {
 
 TStringVector TenzorColumn(const TStringTenzor& t, int j) { return {t[j], t[3 + j], t[6 + j]}; }
 
-std::string FaceFormulaText(int face, const std::string& formula, const std::string& fault) {
+std::string SolidRefusal(int face, const std::string& solid, const std::string& formula, const std::string& fault) {
+  return "Face " + std::to_string(face) + " of solid " + solid + " cannot be evaluated: Error in formula \"" + formula +
+         "\"" + CR + fault + ".";
+}
+
+std::string FaceFormulaText(int face, const std::string& solid, const std::string& formula, const std::string& fault) {
+  if (face > 0 && !solid.empty()) return SolidRefusal(face, solid, formula, fault);
   return (face > 0 ? "Face " + std::to_string(face) + ": " : std::string()) + "Error in formula \"" + formula +
          "\"" + CR + fault;
 }
 
 }  // namespace
 
-EFaceFormulaError::EFaceFormulaError(int face, std::string formula, std::string fault)
-    : EMathError(FaceFormulaText(face, formula, fault)), fFace(face), fFormula(std::move(formula)),
-      fFault(std::move(fault)) {}
+EFaceFormulaError::EFaceFormulaError(int face, std::string solid, std::string formula, std::string fault)
+    : EMathError(FaceFormulaText(face, solid, formula, fault)), fFace(face), fSolid(std::move(solid)),
+      fFormula(std::move(formula)), fFault(std::move(fault)) {}
 
 std::string EFaceFormulaError::Refusal(const std::string& solid) const {
-  return "Face " + std::to_string(fFace) + " of solid " + solid + " cannot be evaluated: Error in formula \"" +
-         fFormula + "\"" + CR + fFault + ".";
+  return SolidRefusal(fFace, solid, fFormula, fFault);
 }
 
 template <class Evaluation>
-auto TCustomParametric3DSurface::Told(Evaluation evaluation) const -> decltype(evaluation()) {
+auto TCustomParametric3DSurface::Told(Evaluation evaluation, const TFloat* at) const -> decltype(evaluation()) {
   try {
     return evaluation();
   } catch (const EFaceFormulaError& e) {
     if (e.Face() > 0) throw;
-    throw e.OfFace(FaceNumber());
+    throw e.OfFace(FaceNumber(), SolidName());
   } catch (const EMathError& e) {
-    throw EFaceFormulaError(FaceNumber(), FaultyFormula(), e.what());
+    throw EFaceFormulaError(FaceNumber(), SolidName(), FaultyFormula(at), e.what());
   }
 }
 
-std::string TCustomParametric3DSurface::FaultyFormula() const {
+std::string TCustomParametric3DSurface::FaultyFormula(const TFloat* at) const {
   constexpr int Steps = 8;
-  if (fTranslator)
+  if (!fTranslator) return fFunctions[0] + "; " + fFunctions[1] + "; " + fFunctions[2];
+  const auto faults = [this](const std::string& formula, TFloat u, TFloat v) {
+    fTranslator->SetArrayValues("L", 1, {u, v});
+    try {
+      return !std::isfinite(fTranslator->CalculateValue(formula));
+    } catch (const EMathError&) {
+      return true;
+    }
+  };
+  // Where the evaluation failed first: a fault in a narrow band of the square escapes any grid.
+  if (at)
     for (const std::string& formula : fFunctions)
-      for (int i = 0; i <= Steps; ++i)
-        for (int j = 0; j <= Steps; ++j) {
-          fTranslator->SetArrayValues("L", 1, {TFloat(i) / Steps, TFloat(j) / Steps});
-          try {
-            if (!std::isfinite(fTranslator->CalculateValue(formula))) return formula;
-          } catch (const EMathError&) {
-            return formula;
-          }
-        }
+      if (faults(formula, at[0], at[1])) return formula;
+  for (const std::string& formula : fFunctions)
+    for (int i = 0; i <= Steps; ++i)
+      for (int j = 0; j <= Steps; ++j)
+        if (faults(formula, TFloat(i) / Steps, TFloat(j) / Steps)) return formula;
   return fFunctions[0] + "; " + fFunctions[1] + "; " + fFunctions[2];
 }
 
@@ -74,6 +85,11 @@ int TCustomParametric3DSurface::FaceNumber() const {
       if (faces[i] == this) return int(i) + 1;
   }
   return 0;
+}
+
+std::string TCustomParametric3DSurface::SolidName() const {
+  const auto* solid = dynamic_cast<const TBaseSolid*>(Generator());
+  return solid && FaceNumber() > 0 ? solid->Name() : std::string();
 }
 
 TCustomParametric3DSurface::~TCustomParametric3DSurface() { delete fTranslator; }
@@ -353,10 +369,13 @@ void TCustomParametric3DSurface::ReFreshGeometry() {
 
 TVector TCustomParametric3DSurface::LocalPointAt(TFloat lc1, TFloat lc2) const {
   if (!fTranslator) return ZeroVector;
-  return Told([&] {
-    fTranslator->SetArrayValues("L", 1, {lc1, lc2});
-    return fTranslator->CalculateValue(fFunctionsFormula);
-  });
+  const TFloat at[2] = {lc1, lc2};
+  return Told(
+      [&] {
+        fTranslator->SetArrayValues("L", 1, {lc1, lc2});
+        return fTranslator->CalculateValue(fFunctionsFormula);
+      },
+      at);
 }
 
 void TCustomParametric3DSurface::LocalGeometryAt(TFloat lc1, TFloat lc2, TVector& lpoint, TVector& ltangent1,
@@ -365,11 +384,14 @@ void TCustomParametric3DSurface::LocalGeometryAt(TFloat lc1, TFloat lc2, TVector
     lpoint = ltangent1 = ltangent2 = lnormal = ZeroVector;
     return;
   }
-  Told([&] {
-    FormulaSurfaceLocalGeometry(*fTranslator, fFunctionsFormula, fTangentsFormula,
-                                fAttributeCalculation == TCalculationType::ctAnalytical, *fLCSys, fInvertedDirection,
-                                lc1, lc2, normalization, lpoint, ltangent1, ltangent2, lnormal);
-  });
+  const TFloat at[2] = {lc1, lc2};
+  Told(
+      [&] {
+        FormulaSurfaceLocalGeometry(*fTranslator, fFunctionsFormula, fTangentsFormula,
+                                    fAttributeCalculation == TCalculationType::ctAnalytical, *fLCSys,
+                                    fInvertedDirection, lc1, lc2, normalization, lpoint, ltangent1, ltangent2, lnormal);
+      },
+      at);
 }
 
 void TCustomParametric3DSurface::LocalGeometryAt(const TArray& lcs1, const TArray& lcs2, TVectorArray& lpoints,

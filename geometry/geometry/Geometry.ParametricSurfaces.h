@@ -18,22 +18,24 @@
 namespace veltra {
 
 // An arithmetic fault raised where a formula face is evaluated, told by the face's number among the
-// faces of its solid (1 up; 0 while it bounds none) and the formula that raised it, for the solid to
-// name itself in its refusal.
+// faces of its solid (1 up; 0 while it bounds none), the solid's name (empty while it has none) and
+// the formula that raised it. Where the solid is known the message is its refusal, so that a fault
+// met long after the solid was made (when its faces are meshed, drawn or measured) names it too.
 class EFaceFormulaError : public EMathError {
  public:
-  EFaceFormulaError(int face, std::string formula, std::string fault);
+  EFaceFormulaError(int face, std::string solid, std::string formula, std::string fault);
   int Face() const { return fFace; }
+  const std::string& Solid() const { return fSolid; }
   const std::string& Formula() const { return fFormula; }
   const std::string& Fault() const { return fFault; }
-  // The same fault told of face number face.
-  EFaceFormulaError OfFace(int face) const { return {face, fFormula, fFault}; }
+  // The same fault told of face number face of the solid of that name.
+  EFaceFormulaError OfFace(int face, const std::string& solid = {}) const { return {face, solid, fFormula, fFault}; }
   // The refusal of the solid of that name.
   std::string Refusal(const std::string& solid) const;
 
  private:
   int fFace;
-  std::string fFormula, fFault;
+  std::string fSolid, fFormula, fFault;
 };
 
 class TCustomParametric3DSurface : public TBaseSurface {
@@ -116,13 +118,17 @@ class TCustomParametric3DSurface : public TBaseSurface {
 
  protected:
   void CompileFunctions();
-  // Runs an evaluation; an arithmetic fault it raises comes out as an EFaceFormulaError.
+  // Runs an evaluation (at the coordinates given, where it has them); an arithmetic fault it raises
+  // comes out as an EFaceFormulaError that names this face's solid and number.
   template <class Evaluation>
-  auto Told(Evaluation evaluation) const -> decltype(evaluation());
-  // The first formula of the three that raises a fault on a grid over the square, or all three.
-  std::string FaultyFormula() const;
+  auto Told(Evaluation evaluation, const TFloat* at = nullptr) const -> decltype(evaluation());
+  // The first formula of the three that raises a fault at the coordinates given, else on a grid
+  // over the square, or all three.
+  std::string FaultyFormula(const TFloat* at) const;
   // This face's number among the faces of the solid that generated it; 0 for none.
   int FaceNumber() const;
+  // The name of the solid that generated this face; empty for none.
+  std::string SolidName() const;
 
   TCalculationType fAttributeCalculation = TCalculationType::ctAnalytical;
   TTranslator* fTranslator = nullptr;  // owned

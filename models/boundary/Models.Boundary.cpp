@@ -14,9 +14,11 @@
 #include "ClassTypes.h"
 #include "ClassUtils.h"
 #include "Conversions.h"
+#include "FloatFaults.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
 #include "Graphix.OGL.h"
+#include "IO.KeptStoredForms.h"
 #include "IO.Untyped.h"
 #include "Models.Assembly.h"
 #include "Models.Geometry.h"
@@ -36,6 +38,33 @@ TGeomObjectArray AsGeomArray(const TBoundaryArray& sets) { return TGeomObjectArr
 
 void AppendLine(std::string& error, const std::string& message) {
   if (!message.empty()) error += message + "\r";
+}
+
+// Runs a step that evaluates surfaces. A face whose formula holds where the face was drawn can fail
+// at a node of a mesh (a point the drawing never took): that arithmetic fault, which names the
+// face, its solid and the formula, is the step's refusal, added to error, and nothing is thrown.
+template <class Step>
+bool SurfacesEvaluated(std::string& error, Step step) {
+  try {
+    step();
+    return true;
+  } catch (const EMathError& e) {
+    if (!error.empty()) error += "\r";
+    error += e.what();
+    return false;
+  }
+}
+
+// Runs a step that remeshes the set; when a face fails at one of its new nodes the set is given
+// back as it stood, and the fault is the refusal in error.
+template <class Step>
+bool RemeshedOrKept(TBaseBoundaryElements& set, std::string& error, Step step) {
+  TKeptStoredForms kept;
+  kept.Keep(&set);
+  bool ok = false;
+  if (SurfacesEvaluated(error, [&] { ok = step(); })) return ok;
+  kept.Restore({&set});
+  return false;
 }
 
 // Formulas of the model: its translator, or a plain one while the model has none.
@@ -494,19 +523,21 @@ bool TBoundaryModel::IncreaseBoundary(TBaseBoundaryElements* set, TFloat ratio, 
   }
   bool ok = false;
   auto* own = AsClass<TSurfaceMeshParameters>(set->Parameters());
+  std::string fault;
   if (!own) {
-    ok = set->Increase(ratio);
+    ok = RemeshedOrKept(*set, fault, [&] { return set->Increase(ratio); });
   } else {
     // The divisions before, to come back to when a condition fails at a node of the finer mesh.
     std::unique_ptr<TSurfaceMeshParameters, void (*)(TObject*)> before(NewObject<TSurfaceMeshParameters>(), Free);
     before->CopyFrom(own);
-    ok = set->Increase(ratio);
+    ok = RemeshedOrKept(*set, fault, [&] { return set->Increase(ratio); });
     if (ok && !set->ConditionsFault().empty()) {
       error = set->ConditionsFault();
       set->AssignParameters(before.get());
       ok = false;
     }
   }
+  if (!fault.empty()) error = "Mesh " + Quoted(set->Name()) + " is kept: " + fault;
   // Also after a mesh put back: it was made again from its divisions and must meet its neighbours.
   WeldSolidMeshes(set->Target());
   set->Show();
@@ -514,7 +545,12 @@ bool TBoundaryModel::IncreaseBoundary(TBaseBoundaryElements* set, TFloat ratio, 
 }
 
 bool TBoundaryModel::RefreshedWithConditions(TBaseBoundaryElements& set, std::string& error) {
-  if (!set.Refresh()) return false;
+  std::string fault;
+  if (!RemeshedOrKept(set, fault, [&] { return set.Refresh(); })) {
+    error = fault;
+    AppendLine(fRefreshFaceFaults, fault);
+    return false;
+  }
   // The mesh follows its target; a condition that fails at one of the new nodes is left without
   // values and reported.
   error = set.ConditionsFault();
@@ -701,7 +737,13 @@ TBaseSurfaceBoundaryElements* TBoundaryModel::CreateMeshOnSurface(
       // The divisions before, to come back to when a condition fails at a node of the new mesh.
       std::unique_ptr<TSurfaceMeshParameters, void (*)(TObject*)> before(NewObject<TSurfaceMeshParameters>(), Free);
       const bool kept = before->CopyFrom(existing->Parameters());
-      existing->AssignParameters(parameters);
+      std::string faceFault;
+      if (!RemeshedOrKept(*existing, faceFault, [&] { return existing->AssignParameters(parameters); }) &&
+          !faceFault.empty()) {
+        error += "\r" + faceFault;
+        existing->Show();
+        return nullptr;
+      }
       const std::string fault = existing->ConditionsFault();
       if (!fault.empty() && kept) {
         existing->AssignParameters(before.get());
@@ -714,6 +756,23 @@ TBaseSurfaceBoundaryElements* TBoundaryModel::CreateMeshOnSurface(
       existing->Show();
       return existing;
     }
+  }
+
+  // The new set is laid before the one it replaces goes: a face that fails at one of its nodes
+  // refuses it, and the surface keeps the mesh it had.
+  auto* set = AsClass<TBaseSurfaceBoundaryElements>(cls->NewBare());
+  bool laid = false;
+  try {
+    laid = SurfacesEvaluated(error, [&] { set->Create(nullptr, owned.release(), surface); });
+  } catch (...) {
+    Free(set);
+    throw;
+  }
+  if (!laid) {
+    Free(set);
+    return nullptr;
+  }
+  if (TBaseSurfaceBoundaryElements* existing = FindSurfaceBoundary(surface)) {
     error += "\rThe element type is NOT the same. Existing boundary deleted.";
     old1 = existing->Conditions1();
     old2 = existing->Conditions2();
@@ -721,16 +780,6 @@ TBaseSurfaceBoundaryElements* TBoundaryModel::CreateMeshOnSurface(
     std::string removed;
     RemoveBoundary(existing, removed);
     if (!removed.empty()) error += "\r" + removed;
-  }
-
-  auto* set = AsClass<TBaseSurfaceBoundaryElements>(cls->NewBare());
-  try {
-    set->Create(nullptr, owned.release(), surface);
-  } catch (...) {
-    Free(set);
-    Free(old1);
-    Free(old2);
-    throw;
   }
   // The old order stays: the second goes in first and is pushed down by the first.
   if (old2) set->AssignConditions(old2);
@@ -837,7 +886,9 @@ TBaseSurfaceBoundaryElements* TBoundaryModel::CreateZeroCurvatureMeshOnSurface(T
     error = "Target not assigned.";
     return nullptr;
   }
-  const int direction = surface->ZeroCurvatureDirection();
+  int direction = 0;
+  error.clear();
+  if (!SurfacesEvaluated(error, [&] { direction = surface->ZeroCurvatureDirection(); })) return nullptr;
   if (direction == 0) {
     error = "Surface has no Zero curvature " + surface->Name();
     return nullptr;
@@ -997,7 +1048,12 @@ int TBoundaryModel::CreateSelectedSurfaceZeroCurvatureMesh(const std::string& El
   for (TGeomObject* o : surfaces) {
     if (!o->Selected()) continue;
     auto* s = static_cast<TBaseSurface*>(o);
-    const int direction = s->ZeroCurvatureDirection();
+    int direction = 0;
+    if (std::string fault; !SurfacesEvaluated(fault, [&] { direction = s->ZeroCurvatureDirection(); })) {
+      AppendLine(error, fault);
+      NoteUnmeshed(*o, fault);
+      continue;
+    }
     if (direction == 0) {
       error += "Surface have no zero curvature " + s->Name() + "\r";
       NoteUnmeshed(*o, "It has no straight direction.");
@@ -1138,7 +1194,8 @@ int TBoundaryModel::MeshSelectedSurfacesUniformly(const std::string& ElementType
   // have), so that their meshes share its nodes.
   const TSurfaceMeshUnit unit = SurfaceMeshUnitOfText(MeshUnit);
   const TFloat step = std::sqrt(S / N) * (unit == smuTriangle ? std::sqrt(2.0) : 1.0);
-  const std::vector<TSurfaceDivisions> divisions = SharedLineDivisions(surfaces, step);
+  std::vector<TSurfaceDivisions> divisions;
+  if (!SurfacesEvaluated(error, [&] { divisions = SharedLineDivisions(surfaces, step); })) return 0;
   int count = 0;
   for (std::size_t i = 0; i < surfaces.size(); ++i) {
     TBaseSurface* surface = surfaces[i];
@@ -1222,6 +1279,7 @@ int TBoundaryModel::ForSelectedSurfaces(const std::function<bool(TBaseSurface*, 
 }
 
 int TBoundaryModel::RefreshSelectedSurfaceMesh(std::string& error) {
+  fRefreshFaceFaults.clear();
   return ForSelectedSurfaces([this](TBaseSurface* s, std::string& e) { return RefreshSurfaceBoundary(s, e); }, error);
 }
 
@@ -1261,6 +1319,7 @@ int TBoundaryModel::RemoveDisconnectedSurfaceMesh(std::string& error) {
 }
 
 int TBoundaryModel::RefreshSelectedBoundaries(std::string& error) {
+  fRefreshFaceFaults.clear();
   return ForSelectedBoundaries(
       false, [this](TBaseBoundaryElements& b, std::string& e) { return RefreshBoundary(&b, e); }, error);
 }

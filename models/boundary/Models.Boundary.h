@@ -177,6 +177,11 @@ class TBoundaryModel : public TVisualModel {
   // for, one line each: the surface's name and why (an existing mesh then stays as it was).
   const std::vector<std::string>& Unmeshed() const { return fUnmeshed; }
 
+  // The faces the last refresh of meshes found failing at a node (each fault a line: the solid, the
+  // face and the formula); empty when every face evaluated. Their meshes were kept as they stood and
+  // no longer follow their faces, so that a solve's set-up refuses on them.
+  const std::string& RefreshFaceFaults() const { return fRefreshFaceFaults; }
+
   bool RefreshSurfaceBoundary(TBaseSurface* surface, std::string& error);
   bool RemoveSurfaceBoundary(TBaseSurface* surface, std::string& error);
   int ForSelectedSurfaces(const std::function<bool(TBaseSurface*, std::string&)>& operation, std::string& error);
@@ -225,6 +230,7 @@ class TBoundaryModel : public TVisualModel {
   TBoundaryArray fBoundaries;           // owned
   TQuantitiesLimits fPlotLimits;
   std::vector<std::string> fUnmeshed;
+  std::string fRefreshFaceFaults;
 };
 
 // The set lists of one request (the solver makes one per solid); owns nothing.

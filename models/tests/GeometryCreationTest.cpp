@@ -508,6 +508,49 @@ TEST_F(GeometryCreationTest, AFaceIsMadeWhereItsPointsAreFiniteAndRefusedByNameW
   Free(row);
 }
 
+// A face that holds wherever its solid was made and drawn can fail later at a point of its square
+// that no grid met (here within 1e-6 of the line L[1] = 3/7): wherever it is evaluated then, its
+// fault names the solid, the face and the one formula that failed.
+TEST_F(GeometryCreationTest, AFaceThatFailsAfterItsSolidIsMadeNamesTheSolidWhereverItIsEvaluated) {
+  const std::string band = "1+0*((L[1]-3/7)^(2)-1e-12)^(1/2)";
+  const TStringVectorArray faces{{"0", "L[2]", "L[1]"}, {band, "L[1]", "L[2]"}, {"L[1]", "0", "L[2]"},
+                                 {"L[2]", "1", "L[1]"}, {"L[2]", "L[1]", "0"},  {"L[1]", "L[2]", "1"}};
+  std::string error;
+  TBaseSolid* solid = model->CreateParametricSolid("B", "Cartesian", "Lead", {}, {}, faces, error);
+  ASSERT_NE(solid, nullptr) << error;
+  const TBaseSurface* face = solid->GetSurfaces(1);
+  const TFloat u = 3.0 / 7;
+  const struct {
+    const char* what;
+    std::function<void()> evaluate;
+  } cases[] = {
+      {"a point", [&] { face->PointAt(u, 0.5); }},
+      {"a normal", [&] { face->NormalAt(u, 0.5, true); }},
+      {"point, tangents and normal", [&] {
+         TVector p, t1, t2, n;
+         face->GeometryAt(u, 0.5, p, t1, t2, n, true);
+       }},
+      {"a row of points", [&] {
+         TVectorArray p, t1, t2, n;
+         face->GeometryAt(TArray{0.1, u}, TArray{0.5, 0.5}, p, t1, t2, n, true);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.evaluate();
+      ADD_FAILURE() << "evaluated";
+    } catch (const EFaceFormulaError& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind("Face 2 of solid B cannot be evaluated: Error in formula \"" + band + "\"", 0), 0u)
+          << what;
+      EXPECT_EQ(e.Solid(), "B");
+    }
+  }
+  // Away from the line the face evaluates as ever.
+  EXPECT_NO_THROW(face->PointAt(0.4, 0.5));
+}
+
 // A body is judged by its thickness, not by its volume against the cube of its size: long thin
 // rods and boxes of any aspect are made, and walls of no thickness are refused as such wherever
 // they stand, whatever sign the rounding gives their volume. A body thinner than the ray tracer

@@ -118,21 +118,29 @@ bool TGammaProblem::PreSolve() {
       if (fUpdateBoundary) {
         kept = std::make_unique<TKeptMeshes>(fBoundaryModel);
         RefreshSurfaceMesh(true);
+        // A face that fails at a node of its mesh kept the mesh of its former shape: no solve on it.
+        if (fBoundaryModel && !fBoundaryModel->RefreshFaceFaults().empty()) {
+          fSolutionRefusal = fBoundaryModel->RefreshFaceFaults();
+          while (!fSolutionRefusal.empty() && fSolutionRefusal.back() == '\r') fSolutionRefusal.pop_back();
+          ok = false;
+        }
       }
-      if (fUpdateMeasuring && fMeasuringModel) {
+      if (ok && fUpdateMeasuring && fMeasuringModel) {
         for (TObject* o : ObjectivesOf(*fMeasuringModel)) keptObjectives.Keep(o);
         RefreshMeasuringModel();
       }
-      if (fBoundaryModel) {
-        const TBoundaryModelSurfaces surfaces(*fBoundaryModel);
-        ok = Solver()->PreSolve(fGeometryModel, fMaterialModel, &surfaces, fMeasuringModel, fPointInsideAlgorithm,
-                                fSpaceStepDistance);
-      } else {
-        ok = Solver()->PreSolve(fGeometryModel, fMaterialModel, nullptr, fMeasuringModel, fPointInsideAlgorithm,
-                                fSpaceStepDistance);
+      if (ok) {
+        if (fBoundaryModel) {
+          const TBoundaryModelSurfaces surfaces(*fBoundaryModel);
+          ok = Solver()->PreSolve(fGeometryModel, fMaterialModel, &surfaces, fMeasuringModel, fPointInsideAlgorithm,
+                                  fSpaceStepDistance);
+        } else {
+          ok = Solver()->PreSolve(fGeometryModel, fMaterialModel, nullptr, fMeasuringModel, fPointInsideAlgorithm,
+                                  fSpaceStepDistance);
+        }
+        // The solver's own checks are its report.
+        if (!ok) fSolutionRefusal = Solver()->FirstError();
       }
-      // The solver's own checks are its report.
-      if (!ok) fSolutionRefusal = Solver()->FirstError();
     } catch (const std::exception& e) {
       Error(std::string("Exception:\r") + e.what());
       fSolutionRefusal = e.what();

@@ -16,6 +16,7 @@
 #include "BVP.Problem.h"
 #include "Boundary.Surface.h"
 #include "Boundary.h"
+#include "Geometry.ParametricSolids.h"
 #include "Geometry.Selection.h"
 #include "Log.h"
 #include "LogTestSupport.h"
@@ -243,6 +244,95 @@ TEST_F(BoundaryProblemTest, MeshCommandsLogTheirOutcomeAndTellTheForms) {
     EXPECT_EQ(forms.messages, k.messages);
   }
   EXPECT_TRUE(bvp->BoundaryModel()->Boundaries().empty());
+}
+
+// A face whose formula holds wherever the solid was made and drawn can fail at a node of a finer
+// mesh: x of face 2 of the cube B is no number within 1e-6 of the line L[1] = c, which a mesh of 7
+// divisions meets at c = 3/7 and which no grid the face was made or drawn on comes near. Every mesh
+// command refuses that face as it refuses others, naming the solid, the face and the formula; no
+// exception leaves the command, and a mesh the face had stays as it was.
+TEST_F(BoundaryProblemTest, AFaceThatFailsAtANodeOfAMeshIsRefusedNamingItsSolid) {
+  const std::string band = "1+0*((L[1]-c)^(2)-1e-12)^(1/2)";
+  struct Case {
+    const char* what;
+    const char* c;        // the value the solid is made with
+    const char* cLater;   // the value typed into its row once the face is meshed (none: "")
+    int before;           // divisions of a mesh laid on face 2 first (0: none)
+    std::function<bool(TMeshProblem&, const std::string& face)> command;
+    int elementsAfter;    // face 2's elements after the command (0: no mesh)
+  };
+  const Case cases[] = {
+      {"the solids' uniform mesh the Mesh command lays", "3/7", "", 0,
+       [](TMeshProblem& p, const std::string&) {
+         return p.CreateSelectedSolidsUniformSurfaceMesh(ConstantType, "Quad", "294");
+       },
+       0},
+      {"the solids' mesh by divisions", "3/7", "", 0,
+       [](TMeshProblem& p, const std::string&) {
+         return p.CreateSelectedSolidsSurfaceMesh(ConstantType, "Quad", "7", "7", "7", "7", "1", "1", "1", "1");
+       },
+       0},
+      {"the face's mesh laid again, finer", "3/7", "", 2,
+       [](TMeshProblem& p, const std::string& face) {
+         return p.CreateSurfaceMesh(face, ConstantType, "Quad", "7", "7", "7", "7", "1", "1", "1", "1");
+       },
+       4},
+      {"the face's mesh made finer by a ratio", "3/7", "", 2,
+       [](TMeshProblem& p, const std::string&) {
+         p.BoundaryModel()->SelectAllBasics(bbSurfaceBoundary, true);
+         return p.IncreaseSelectedSurfaceMesh("12.25");
+       },
+       4},
+      {"the refresh a solve's set-up runs, after a value typed into the row", "0.45", "3/7", 7,
+       [](TMeshProblem& p, const std::string&) { return p.RefreshSurfaceMesh(true); }, 49},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    log.SetWriteIntoFile(true);
+    ASSERT_TRUE(bvp->LoadGeometryModel());
+    AddIsotropicMaterial(*bvp, "Lead");
+    const TStringVectorArray faces{{"0", "L[2]", "L[1]"}, {band, "L[1]", "L[2]"}, {"L[1]", "0", "L[2]"},
+                                   {"L[2]", "1", "L[1]"}, {"L[2]", "L[1]", "0"},  {"L[1]", "L[2]", "1"}};
+    ASSERT_TRUE(bvp->CreateParametricSolid("B", "Cartesian", "Lead", {"c"}, {c.c}, faces)) << bvp->CreationRefusal();
+    auto* solid = AsClass<TBaseParametricSolid>(bvp->GeometryModel()->FindObjectByName("B"));
+    ASSERT_NE(solid, nullptr);
+    const std::string face = solid->GetSurfaces(1)->Name();
+    ASSERT_TRUE(bvp->LoadBoundaryModel());
+    if (c.before > 0) {
+      const std::string d = std::to_string(c.before);
+      ASSERT_TRUE(bvp->CreateSurfaceMesh(face, ConstantType, "Quad", d, d, d, d, "1", "1", "1", "1"));
+    }
+    TVectorArray nodesBefore;
+    if (const TBaseSurfaceBoundaryElements* set = SetOn(face)) set->GetGlobalPlotNodes(nodesBefore);
+    if (*c.cLater) {
+      TParameterWrapper* row = solid->Parameters();
+      row->SetStringValue(std::string("c=") + c.cLater + ";");
+      EXPECT_NO_THROW(solid->SetParameters(row)) << "the face is drawn on a grid that misses the line";
+      Free(row);
+    }
+    solid->SetSelected(true);
+    Mark();
+    EXPECT_NO_THROW(c.command(*bvp, face));
+    std::string errors;
+    for (const std::string& e : Entries())
+      if (e.rfind("Error : ", 0) == 0) errors += e + "\n";
+    EXPECT_NE(errors.find("Face 2 of solid B cannot be evaluated: Error in formula \"" + band + "\""),
+              std::string::npos)
+        << errors;
+    const TBaseSurfaceBoundaryElements* set = SetOn(face);
+    EXPECT_EQ(set ? set->ElementsCount() : 0, c.elementsAfter);
+    TVectorArray nodesAfter;
+    if (set) set->GetGlobalPlotNodes(nodesAfter);
+    EXPECT_EQ(nodesAfter, nodesBefore) << "the mesh the face had stays as it was";
+    // The other faces are meshed where the command meshes them all.
+    for (int i = 0; i < solid->SurfaceNumber(); ++i) {
+      if (i != 1 && c.before == 0) {
+        EXPECT_NE(SetOn(solid->GetSurfaces(i)->Name()), nullptr) << i + 1;
+      }
+    }
+  }
 }
 
 TEST_F(BoundaryProblemTest, ANewMeshIsDrawnInsteadOfItsGeometryAndDescribed) {

@@ -92,6 +92,42 @@ TEST_F(GammaProblemSolveTest, ARefusalForAModelFileThatDoesNotReadNamesTheFileAn
   EXPECT_EQ(reason, problem->ModelLoadRefusal().FirstError);
 }
 
+// The set-up lays every mesh again on its face. A face whose new shape (a value typed into its
+// solid's row) fails at a node of its mesh, though not where it is drawn, refuses the set-up naming
+// the solid, the face and the formula; no exception leaves it, and the mesh stays as it was.
+TEST_F(GammaProblemSolveTest, ASetUpRefusesAFaceThatFailsAtANodeOfItsMeshByItsSolid) {
+  MakeScene();
+  const std::string band = "6+0*((L[1]-c)^(2)-1e-12)^(1/2)";
+  const TStringVectorArray faces{{"5", "L[2]", "L[1]"},     {band, "L[1]", "L[2]"},   {"5+L[1]", "0", "L[2]"},
+                                 {"5+L[2]", "1", "L[1]"},   {"5+L[2]", "L[1]", "0"}, {"5+L[1]", "L[2]", "1"}};
+  ASSERT_TRUE(problem->CreateParametricSolid("B", "Cartesian", "Al", {"c"}, {"0.45"}, faces));
+  auto* solid = AsClass<TBaseParametricSolid>(problem->GeometryModel()->FindObjectByName("B"));
+  ASSERT_NE(solid, nullptr);
+  solid->SetSelected(true);
+  ASSERT_TRUE(problem->CreateSelectedSolidsSurfaceMesh("Constant (1 node)", "Quad", "7", "7", "7", "7", "1", "1",
+                                                       "1", "1"));
+  TBaseSurface* face = solid->GetSurfaces(1);
+  const auto nodes = [&] {
+    TVectorArray n;
+    if (const auto* set = problem->BoundaryModel()->FindSurfaceBoundary(face)) set->GetGlobalPlotNodes(n);
+    return n;
+  };
+  const TVectorArray before = nodes();
+  ASSERT_EQ(before.size(), 64u);
+  TParameterWrapper* row = solid->Parameters();
+  row->SetStringValue("c=3/7;");
+  ASSERT_NO_THROW(solid->SetParameters(row));
+  Free(row);
+  problem->SetUpdateBoundary(true);
+  bool ok = true;
+  EXPECT_NO_THROW(ok = problem->PreSolve());
+  EXPECT_FALSE(ok);
+  EXPECT_NE(problem->SolutionRefusal().find("Face 2 of solid B cannot be evaluated: Error in formula \"" + band + "\""),
+            std::string::npos)
+      << problem->SolutionRefusal();
+  EXPECT_EQ(nodes(), before);
+}
+
 // A run of no photon, or in steps of none, is refused before anything is set up: the reason is in
 // the log, no engine call is made and no result is added. One photon in steps of one is a run.
 TEST_F(GammaProblemSolveTest, CountsBelowOneAreRefusedAtPresolve) {
