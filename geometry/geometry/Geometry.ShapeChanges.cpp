@@ -333,9 +333,19 @@ std::vector<std::string> StoredPlacesBeyondShape(TBaseSolid& solid) {
   // A sound solid costs its box alone; one the measures held leave in doubt, a measure of its faces;
   // only one too thin where it stands is tried at other places, a row at a time.
   if (!solid.LocalSystem() || PlainlyTraceableWhereItStands(solid)) return {};
-  if (ThicknessFault(solid).empty()) return {};
+  TFloat traceable = 0;
+  TBoundingBox box;
+  {
+    const TSolidShapeHold hold(solid);
+    if (ThicknessFault(solid).empty()) return {};
+    traceable = TraceableDistance(solid);
+    box = solid.CalculateBoundingBox();
+  }
   std::vector<std::string> told;
   for (int index = 1; index <= 3; ++index) {
+    // Only a row along which the body reaches beyond where the ray tracer can follow it holds it there.
+    const std::size_t k = std::size_t(index - 1);
+    if (std::max(std::fabs(box.Min[k]), std::fabs(box.Max[k])) <= traceable) continue;
     const TFloat held = solid.LocalSystem()->GetTranslationComponent(index);
     const std::optional<TFloat> farthest = FarthestPlace(solid, index, held);
     const TFloat side = SideOf(held);

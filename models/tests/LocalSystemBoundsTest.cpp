@@ -237,11 +237,14 @@ TEST_F(LocalSystemBoundsTest, ASolidStoredBeyondTheFarthestPlaceItKeepsIsNamedAt
     for (const TCase& c : cases) {
       SCOPED_TRACE(c.Name);
       const std::string row = std::string(1, char('X' + c.Index - 1)) + "0";
-      const std::size_t at = error.find("\"" + row + "\" of \"" + c.Name + "\"");
+      const std::string named = "\"" + row + "\" of \"" + c.Name + "\"";
+      const std::size_t at = error.find(named);
       if (*c.Note) {
         ASSERT_NE(at, std::string::npos) << error;
         const std::string note = error.substr(at, error.find('\r', at) - at);
         EXPECT_NE(note.find(c.Note), std::string::npos) << note;
+        EXPECT_EQ(error.find("\" of \"" + std::string(c.Name) + "\"", at + named.size()), std::string::npos)
+            << "only the row it stands beyond along is named: " << error;
       } else {
         EXPECT_EQ(error.find("\"" + std::string(c.Name) + "\""), std::string::npos) << error;
       }
