@@ -98,9 +98,11 @@ bool HeldByRange(const T& value, const TPropertyRange& range) {
 
 // A range that repairs takes any stored number, no number and the infinities included: only the
 // drawing or a preference needs such a value, never the reason a file is refused.
+// used, when given, phrases what the object uses in place of a repaired value from the text of the
+// value the repair gives.
 template <class T>
 bool JudgeInRange(TUntypedDataIO& untyped, const TPropertyRange* range, const std::string& property,
-                  const std::string& object, T& value) {
+                  const std::string& object, T& value, const TRepairedUse* used = nullptr) {
   const bool repairs = range && range->OnRead == TOutOfRangeOnRead::NearestBound;
   if (!repairs && !StoredValueFinite(untyped, value, property, object)) return false;
   if (!range || range->OnRead == TOutOfRangeOnRead::Keep || HeldByRange(value, *range)) return true;
@@ -110,7 +112,8 @@ bool JudgeInRange(TUntypedDataIO& untyped, const TPropertyRange* range, const st
   }
   const std::string read = ValueText(value);
   BringWithin(value, *range);
-  untyped.NoteRepair(RepairText(property, untyped.NameForNotes(object), read, ValueText(value)));
+  untyped.NoteRepair(
+      RepairText(property, untyped.NameForNotes(object), read, used && *used ? (*used)(ValueText(value)) : ValueText(value)));
   return true;
 }
 
@@ -199,9 +202,9 @@ bool StoredValueInRange(TUntypedDataIO& untyped, const TPropertyRange& range, co
 }
 
 bool TryReadVectorInRange(TUntypedDataIO& untyped, const TPropertyRange& range, const std::string& key,
-                          const std::string& object, TVector& field) {
+                          const std::string& object, TVector& field, const TRepairedUse& used) {
   TVector value{};
-  if (!untyped.TryReadDataByAttribute(value) || !StoredValueInRange(untyped, range, key, object, value)) return false;
+  if (!untyped.TryReadDataByAttribute(value) || !JudgeInRange(untyped, &range, key, object, value, &used)) return false;
   field = value;
   return true;
 }

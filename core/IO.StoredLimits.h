@@ -2,6 +2,7 @@
 // The check a reader makes of a stored count or width before the program computes with it.
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -81,10 +82,13 @@ bool StoredValueInRange(TUntypedDataIO& untyped, const TPropertyRange& range, co
 // number, is brought within and the repair named.
 inline const TPropertyRange DrawablePlaceRange{-MaxDrawableCoordinate, MaxDrawableCoordinate,
                                                TOutOfRangeOnRead::NearestBound};
+// What an object uses in place of a value a repair brought within, phrased from the text of the
+// repaired value, for the repair's note (a copy the object takes anew later names what it will take).
+using TRepairedUse = std::function<std::string(const std::string& repaired)>;
 // Reads a vector under key and judges it against range as StoredValueInRange does; the field changes
-// only when the value is taken.
+// only when the value is taken. used, when given, phrases the "used" part of a repair's note.
 bool TryReadVectorInRange(TUntypedDataIO& untyped, const TPropertyRange& range, const std::string& key,
-                          const std::string& object, TVector& field);
+                          const std::string& object, TVector& field, const TRepairedUse& used = {});
 // A stored copy of a measure another object holds (a volume, an area, a scale drawn from them), which
 // the next refresh from that object measures anew: any number is taken as stored, and one that is no
 // number or infinite is brought within and named, as a place that is no number is.

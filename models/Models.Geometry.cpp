@@ -288,6 +288,11 @@ bool TGeometryModel::ReadObjects(TUntypedDataIO& untyped) {
     if (auto* solid = AsClass<TBaseParametricSolid>(o))
       if (const std::string fault = solid->ParameterFault(); !fault.empty())
         untyped.NoteReadError(fault + " (kept as read: a solve refuses the solid until the value is changed)");
+  // So too a solid placed beyond where it keeps its shape, in the words its Local System row refuses
+  // such a place with (a generated solid stands where its generator's rows place it).
+  for (TGeomObject* o : objects)
+    if (auto* solid = AsClass<TBaseSolid>(o); solid && !solid->IsGenerated())
+      for (std::string& told : StoredPlacesBeyondShape(*solid)) untyped.NoteReadError(std::move(told));
   return true;
 }
 

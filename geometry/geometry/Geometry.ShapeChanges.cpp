@@ -265,11 +265,13 @@ TThicknessEstimate ThicknessEstimate(const TGeomObject& object, int index, TFloa
   return {side * (held - (side > 0 ? box.Max[k] : box.Min[k])) + traceable, traceable};
 }
 
-}  // namespace
+TFloat SideOf(TFloat value) { return value < 0 ? -1 : 1; }
 
-std::string FarthestPlaceText(TGeomObject& object, int index, TFloat value) {
+// The farthest place on value's side at which the object keeps its shape, to two digits; none where
+// it keeps its shape at the drawable limit on that side.
+std::optional<TFloat> FarthestPlace(TGeomObject& object, int index, TFloat value) {
   if (!object.LocalSystem() || !std::isfinite(value) || index < 1 || index > 3) return {};
-  const TFloat side = value < 0 ? -1 : 1;
+  const TFloat side = SideOf(value);
   TPlaceTrial trial(object);
   if (!trial.ShapesASolid()) return {};
   const TThicknessEstimate thickness = ThicknessEstimate(object, index, side);
@@ -310,9 +312,49 @@ std::string FarthestPlaceText(TGeomObject& object, int index, TFloat value) {
       farthest = DecimalPlace(side, lowDigits, low - 1);
     }
   }
-  const std::string row = std::string(1, char('X' + index - 1)) + "0";
-  return KindWord(object) + " " + Quoted(object.Name()) + " keeps its shape only with " + row +
+  return farthest;
+}
+
+std::string PlaceRowName(int index) { return std::string(1, char('X' + index - 1)) + "0"; }
+
+std::string FarthestPlaceWords(const TGeomObject& object, int index, TFloat side, TFloat farthest) {
+  return KindWord(object) + " " + Quoted(object.Name()) + " keeps its shape only with " + PlaceRowName(index) +
          (side < 0 ? " down to " : " up to ") + ShortestNumberText(farthest) + ".";
+}
+
+}  // namespace
+
+std::string FarthestPlaceText(TGeomObject& object, int index, TFloat value) {
+  const std::optional<TFloat> farthest = FarthestPlace(object, index, value);
+  return farthest ? FarthestPlaceWords(object, index, SideOf(value), *farthest) : std::string();
+}
+
+std::vector<std::string> StoredPlacesBeyondShape(TBaseSolid& solid) {
+  // A sound solid costs its box alone; one the measures held leave in doubt, a measure of its faces;
+  // only one too thin where it stands is tried at other places, a row at a time.
+  if (!solid.LocalSystem() || PlainlyTraceableWhereItStands(solid)) return {};
+  TFloat traceable = 0;
+  TBoundingBox box;
+  {
+    const TSolidShapeHold hold(solid);
+    if (ThicknessFault(solid).empty()) return {};
+    traceable = TraceableDistance(solid);
+    box = solid.CalculateBoundingBox();
+  }
+  std::vector<std::string> told;
+  for (int index = 1; index <= 3; ++index) {
+    // Only a row along which the body reaches beyond where the ray tracer can follow it holds it there.
+    const std::size_t k = std::size_t(index - 1);
+    if (std::max(std::fabs(box.Min[k]), std::fabs(box.Max[k])) <= traceable) continue;
+    const TFloat held = solid.LocalSystem()->GetTranslationComponent(index);
+    const std::optional<TFloat> farthest = FarthestPlace(solid, index, held);
+    const TFloat side = SideOf(held);
+    if (!farthest || !(side * held > side * *farthest)) continue;
+    told.push_back(Quoted(PlaceRowName(index)) + " of " + Quoted(solid.Name()) + ": " +
+                   FarthestPlaceWords(solid, index, side, *farthest) + " (" + ShortestNumberText(held) +
+                   " kept as read: a solve refuses the solid until it is moved within)");
+  }
+  return told;
 }
 
 std::string LocalSystemFault(const TBaseSystem& system) {

@@ -113,4 +113,11 @@ TBaseSystem* LocalSystemCopy(TGeomObject& object);
 // 'Solid "NAME" keeps its shape only with X0 up to 9900000000.' The object is left as it was.
 std::string FarthestPlaceText(TGeomObject& object, int index, TFloat value);
 
+// The rows of a solid's place read from a file (an earlier release took any place) that lie beyond the
+// farthest place on their side at which it keeps its shape, each named in FarthestPlaceText's words:
+// '"X0" of "NAME": Solid "NAME" keeps its shape only with X0 up to 990. (5000 kept as read: ...)'. The
+// solid is left where it stands. A solid plainly thick enough where it stands (by its measures as
+// held and its box) costs nothing more to judge; only one too thin there is tried at other places.
+std::vector<std::string> StoredPlacesBeyondShape(TBaseSolid& solid);
+
 }  // namespace veltra

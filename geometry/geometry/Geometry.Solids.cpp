@@ -509,6 +509,19 @@ TFloat MeanThickness(const TBaseSolid& solid) {
 
 TFloat TraceableDistance(const TBaseSolid& solid) { return MeanThickness(solid) / ResolvedThicknessShare; }
 
+bool PlainlyTraceableWhereItStands(const TBaseSolid& solid) {
+  // The measures held differ from those of the faces by what their grids tell apart, far below the
+  // margin.
+  constexpr TFloat Margin = 1000;
+  const TFloat volume = solid.Volume(), area = solid.SurfaceArea();
+  if (!(area > 0) || !std::isfinite(volume) || !std::isfinite(area)) return false;
+  const TBoundingBox box = solid.CalculateBoundingBox();
+  if (box.IsUndefined() || box.HasNaN()) return false;
+  TFloat magnitude = 0;
+  for (std::size_t c = 0; c < 3; ++c) magnitude = std::max({magnitude, std::fabs(box.Min[c]), std::fabs(box.Max[c])});
+  return std::isfinite(magnitude) && 2 * std::fabs(volume) / area > Margin * ResolvedThicknessShare * magnitude;
+}
+
 std::string ThicknessFault(const TBaseSolid& solid) {
   const TThicknessMeasures m = MeasureThickness(solid);
   if (!m.Known) return {};

@@ -191,5 +191,10 @@ TFloat MeanThickness(const TBaseSolid& solid);
 // How far from the origin the ray tracer can follow the solid's body, by its mean thickness: beyond
 // that distance ThicknessFault finds it too thin where it stands. NaN where the thickness is.
 TFloat TraceableDistance(const TBaseSolid& solid);
+// Whether the solid stands plainly within its TraceableDistance, judged by its measures as it holds
+// them (after a read, those the file stores: no face is measured) and its box: thick enough where it
+// stands with a thousandfold margin, so that the measures its faces would give cannot tell otherwise.
+// False tells nothing: ThicknessFault judges.
+bool PlainlyTraceableWhereItStands(const TBaseSolid& solid);
 
 }  // namespace veltra

@@ -193,5 +193,69 @@ TEST_F(LocalSystemBoundsTest, AThinSlabKeepsItsShapeOnlyAsFarAsItsThicknessAllow
   }
 }
 
+// A file may hold a solid beyond the farthest place it keeps its shape (written by hand, or by an
+// earlier release that took any place): the read names it in the words the row refuses such a place
+// with, naming the solid and the row, and keeps it where it was stored. The slabs of the test above
+// keep their shape out to 990 along their thin side (mean thickness 1e-7 / (1 + 2e-7), followed out
+// to 1e10 times that); a slab within, and a unit cube a million away (a third thick, far within its
+// 3.3e15), are read without a note.
+TEST_F(LocalSystemBoundsTest, ASolidStoredBeyondTheFarthestPlaceItKeepsIsNamedAtTheReadAndKept) {
+  struct TCase {
+    const char* Name;
+    TStringArray Sizes;
+    int Index;
+    double Place;
+    const char* Note;  // "" for none
+  };
+  const TCase cases[] = {
+      {"Slab", {"1e-7", "1", "1"}, 1, 5000, "Solid \"Slab\" keeps its shape only with X0 up to 990."},
+      {"Sheet", {"1", "1e-7", "1"}, 2, -5000, "Solid \"Sheet\" keeps its shape only with Y0 down to -990."},
+      {"Near", {"1", "1", "1e-7"}, 3, 500, ""},
+      {"Tank", {"1", "1", "1"}, 1, 1e6, ""},
+  };
+  for (const TCase& c : cases) {
+    std::string error;
+    TBaseSolid* solid = model->CreateCustomParametricSolid(c.Name, "TParametricParallelepiped", "Lead", c.Sizes, error);
+    ASSERT_NE(solid, nullptr) << error;
+    // As an earlier release placed it: unjudged.
+    TBaseSystem* placed = nullptr;
+    ASSERT_TRUE(TBaseSystem::CopySystem(solid->LocalSystem(), placed));
+    placed->SetTranslationComponent(c.Index, c.Place);
+    solid->SetLocalSystemUnjudged(placed);
+    Free(placed);
+  }
+  std::string error;
+  TBaseModel* saved = model;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("far.mdl"), saved, error)) << error;
+  for (const char* when : {"as stored", "saved again"}) {
+    SCOPED_TRACE(when);
+    TBaseModel* loaded = nullptr;
+    ASSERT_TRUE(TBaseModel::LoadModelFromFile(PathOf("far.mdl"), loaded, error)) << error;
+    const std::unique_ptr<TBaseModel, void (*)(TBaseModel*)> held(loaded, [](TBaseModel* m) { Free(m); });
+    auto* read = AsClass<TGeometryModel>(loaded);
+    ASSERT_NE(read, nullptr);
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.Name);
+      const std::string row = std::string(1, char('X' + c.Index - 1)) + "0";
+      const std::string named = "\"" + row + "\" of \"" + c.Name + "\"";
+      const std::size_t at = error.find(named);
+      if (*c.Note) {
+        ASSERT_NE(at, std::string::npos) << error;
+        const std::string note = error.substr(at, error.find('\r', at) - at);
+        EXPECT_NE(note.find(c.Note), std::string::npos) << note;
+        EXPECT_EQ(error.find("\" of \"" + std::string(c.Name) + "\"", at + named.size()), std::string::npos)
+            << "only the row it stands beyond along is named: " << error;
+      } else {
+        EXPECT_EQ(error.find("\"" + std::string(c.Name) + "\""), std::string::npos) << error;
+      }
+      const auto* solid = AsClass<TGeomObject>(read->FindObjectByName(c.Name));
+      ASSERT_NE(solid, nullptr);
+      EXPECT_EQ(solid->LocalSystem()->GetTranslationComponent(c.Index), c.Place) << "kept where it was stored";
+    }
+    saved = loaded;
+    ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("far.mdl"), saved, error)) << error;
+  }
+}
+
 }  // namespace
 }  // namespace veltra::testing

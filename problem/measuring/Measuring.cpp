@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -77,6 +78,7 @@ void TObjective::CopyObjectiveData() {
   // The middle of the body, not the solid's Center: that mean of face midpoints lies on the
   // surface of a sphere of one face, off the axis of a cone. A point source emits from here.
   FCenter = VolumeCentroid(*FObjective);
+  fCenterFromObjective = false;
   FVolume = FObjective->Volume();
   FSurfaceArea = FObjective->SurfaceArea();
 }
@@ -146,6 +148,9 @@ bool TObjective::RestoreGeometryConnections(const TGeomObjectArray& objects) {
   auto* solid = AsClass<TBaseSolid>(found);
   if (!solid) return false;
   FObjective = solid;
+  // Everything else stays as stored: only a centre the read could not take is measured.
+  if (fCenterFromObjective) FCenter = VolumeCentroid(*FObjective);
+  fCenterFromObjective = false;
   return true;
 }
 
@@ -179,9 +184,21 @@ bool TObjective::ReadByName(const std::string& dataname, TUntypedDataIO& untyped
     return true;
   }
   if (ReadLinkIdentity(dataname, untyped)) return true;
-  // A centre that is no number, or lies beyond what the screens draw, is brought within and named:
-  // the next refresh from the solid measures it anew.
-  if (dataname == "Center") return TryReadVectorInRange(untyped, DrawablePlaceRange, dataname, fName, FCenter);
+  // A centre that is no number, or lies beyond what the screens draw, is brought within and named; a
+  // record linked to a solid takes the middle of the solid's body in its place once the link binds
+  // (the link is stored before the centre), so that the object stands where one made on the solid
+  // stands.
+  if (dataname == "Center") {
+    bool repaired = false;
+    const bool linked = fNeedRestoreConnections;
+    const TRepairedUse used = [&repaired, linked](const std::string& value) {
+      repaired = true;
+      return linked ? value + " until the link binds, then the middle of its solid" : value;
+    };
+    if (!TryReadVectorInRange(untyped, DrawablePlaceRange, dataname, fName, FCenter, used)) return false;
+    fCenterFromObjective = repaired && linked;
+    return true;
+  }
   // Copies of the solid's measures, judged as its centre is.
   if (dataname == "Volume") return TryReadFloatInRange(untyped, StoredMeasureRange, dataname, fName, FVolume);
   if (dataname == "SurfaceArea") return TryReadFloatInRange(untyped, StoredMeasureRange, dataname, fName, FSurfaceArea);

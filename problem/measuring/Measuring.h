@@ -14,7 +14,8 @@
 //
 // Stored keys after those of the geometry object: "Objective" (name, ID), "Center", "Volume",
 // "SurfaceArea", "Nodes", "Vectors", "Tangents", "LinearScale". Reading takes every value as
-// stored; nothing is recomputed. Line width, opacity and arrow scale only draw: their ranges stand in
+// stored; nothing is recomputed but a centre the read had to repair, which binding the link takes
+// from the solid. Line width, opacity and arrow scale only draw: their ranges stand in
 // the class description, and an older file's value outside is brought to the nearest bound.
 
 #include <string>
@@ -99,6 +100,9 @@ class TObjective : public TGeomObject {
   TVectorArray FVectors;
   TVectorArray FTangents;
   TFloat FLinearScale = 0;
+  // The stored centre could not be taken (no number, or beyond what the screens draw): the link,
+  // once it binds, gives the middle of its solid's body in its place.
+  bool fCenterFromObjective = false;
 };
 
 // The ID counter of one measuring class; IDs run 0, 1, 2, ... up to LastObjectID.

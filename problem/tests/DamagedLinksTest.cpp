@@ -268,6 +268,47 @@ TEST_F(DamagedLinksTest, ACentreThatIsNoNumberIsRepairedAndNamed) {
   EXPECT_EQ(notes.find(Quoted("Center")), std::string::npos) << notes;
 }
 
+// With its solid loaded, a source's or detector's centre that is no number or infinite is the middle of
+// the solid's body, where one made on that solid stands: the source's tube (radii 0.05 and 0.5, from
+// z = -0.5 to 0.5) has its middle at the origin, the detector's box (4 x 4 x 2 from (-2, -2, 2.5)) at
+// (0, 0, 3.5). The open names the repair and what it used, and writes it back: the next open tells
+// nothing and finds the same centres.
+TEST_F(DamagedLinksTest, ACentreThatIsNoNumberIsTakenFromItsSolidWhereItIsLoaded) {
+  MakeScene();
+  const std::string sourceName = problem->MeasuringModel()->Sources()[0]->Name();
+  const std::string detectorName = problem->MeasuringModel()->Detectors()[0]->Name();
+  ASSERT_TRUE(problem->SaveAll());
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  Patch(TMeasuringModel::StaticClass(), [&](test::TBytes b) {
+    // Sources are stored before detectors.
+    const std::size_t first = test::FindBytes(b, test::StringItem("Center"));
+    test::PutStoredValue(b, "Center", test::TByteBuilder().Raw(nan).Raw(0.0).Raw(0.0).Bytes());
+    test::PutStoredValue(b, "Center", test::TByteBuilder().Raw(0.0).Raw(inf).Raw(-inf).Bytes(), first + 1);
+    return b;
+  });
+  const auto expectMiddles = [this] {
+    const TVector source = problem->MeasuringModel()->Sources()[0]->Center();
+    const TVector detector = problem->MeasuringModel()->Detectors()[0]->Center();
+    const TVector sourceMiddle{0, 0, 0}, detectorMiddle{0, 0, 3.5};
+    for (std::size_t k = 0; k < 3; ++k) {
+      EXPECT_NEAR(source[k], sourceMiddle[k], 1e-6) << "source, coordinate " << k;
+      EXPECT_NEAR(detector[k], detectorMiddle[k], 1e-6) << "detector, coordinate " << k;
+    }
+  };
+  Reopen();
+  for (const std::string& name : {sourceName, detectorName}) {
+    const std::size_t at = notes.find(Quoted("Center") + " of " + Quoted(name));
+    ASSERT_NE(at, std::string::npos) << notes;
+    const std::string note = notes.substr(at, notes.find('\r', at) - at);
+    EXPECT_NE(note.find("the middle of its solid"), std::string::npos) << note;
+  }
+  expectMiddles();
+  ASSERT_TRUE(problem->SaveAll());
+  Reopen();
+  EXPECT_EQ(notes.find(Quoted("Center")), std::string::npos) << notes;
+  expectMiddles();
+}
+
 // A stored copy of a measure that is no number or infinite (a source's or detector's volume and area,
 // a mesh's area, a solid's measures) is judged at the read as a centre is: named, brought within or
 // measured anew, and written back so: the next open tells nothing.
