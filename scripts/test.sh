@@ -242,9 +242,10 @@ sharded -L "$plain_labels"
 # the leak check but still under AddressSanitizer and UBSan.
 phase "sanitizer tests of the windows ($asan)"
 gui_labels="$(labels "${gui_tests[@]}")"
-gl_screen='^(OGLHost|ScreenWindow|ScreenWindowInputFocus|ScaleFrame|ScenaraStartupPicture|ScenaraReadNotes)\.|^(CommandLines/)?ScenaraStartup\.|^ViewerWindow\.'
-# Scenara's start-up tests and the viewer window's tests show the viewer, and with it its OpenGL
-# screen (a file that does not read is told in a box once the window shows).
+gl_screen='^(OGLHost|ScreenWindow|ScreenWindowInputFocus|ScaleFrame|ScenaraStartupPicture|ScenaraReadNotes)\.|^(CommandLines/)?ScenaraStartup\.|^(ViewerWindow|ViewerUnsavedWork)\.'
+# Scenara's start-up tests, the viewer window's tests and those of its unsaved-work question show the
+# viewer, and with it its OpenGL screen (a file that does not read is told in a box once the window
+# shows).
 # The main window shows its OpenGL main screen, and the test that starts the three programs as
 # processes starts two with an OpenGL screen: every test of the main window but those of the
 # splash, the About window and the change tracker.

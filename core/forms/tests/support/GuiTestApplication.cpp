@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -18,6 +20,20 @@
 namespace veltra::testing {
 
 namespace {
+
+// Qt's accessibility bridge watches the session bus from the first window on, and freeing the
+// application ends that watch by a call it posts to the thread that serves the bus. A process that
+// ends before that thread took the call leaves the call and its strings to the leak check (about one
+// process in a window-test run on two loaded cores). A call on the bus that waits for its answer is
+// taken by that thread after everything posted to it before, so that nothing is left in flight.
+void AwaitTheSessionBusThread() {
+  // Attaches to the bridge's connection where there is one; opens none.
+  QDBusConnection bus(QStringLiteral("qt_default_session_bus"));
+  if (!bus.isConnected()) return;
+  bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")),
+           QDBus::Block, 10000);
+}
 
 class GuiTestApplication : public ::testing::Environment {
  public:
@@ -33,6 +49,7 @@ class GuiTestApplication : public ::testing::Environment {
   void TearDown() override {
     delete fApp;
     fApp = nullptr;
+    AwaitTheSessionBusThread();
   }
 
  private:
