@@ -43,9 +43,11 @@ TFloat FarthestSquared(const TVector& alo, const TVector& ahi, const TVector& bl
   return sum;
 }
 
-// Points a leaf of the tree holds at most: a few more are compared at once than the boxes would
-// need, for far fewer boxes.
-constexpr std::size_t CornersPerLeaf = 8;
+// Points a leaf of the tree holds at most, and faces a group of the convexity test: more are
+// compared at once than the boxes would need, for far fewer boxes. A pair of boxes costs a bound
+// with roots in it; a point against a face, a product.
+constexpr std::size_t CornersPerLeaf = 32;
+constexpr std::size_t FacesPerGroup = 32;
 
 // The unit normal of a triangle; false for one too thin to have a plane of its own.
 bool UnitNormal(const TTracedTriangle& t, TVector& normal) {
@@ -388,7 +390,7 @@ class TFaceGroups {
     g.Begin = begin;
     g.End = end;
     fGroups[index] = g;
-    if (end - begin <= CornersPerLeaf) return index;
+    if (end - begin <= FacesPerGroup) return index;
     int split = 0;
     for (int k = 1; k < 3; ++k)
       if (hi[k] - lo[k] > hi[split] - lo[split]) split = k;
