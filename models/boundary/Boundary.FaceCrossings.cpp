@@ -291,8 +291,28 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
   // nothing that rounding does not make or break. Elements that cross are where the mesh's chords
   // pass through one another where the face comes near itself (a tube about a narrow hole meshed
   // coarsely).
+  // A flat face's triangles all lie within tol of each one's plane: none reaches out of another's
+  // plane on both sides, and none crosses another. Told of the group at once, by the least plane
+  // that bounds them: with its corners within h of the plane of one triangle and every normal
+  // within dev of that one's (either way), a corner lies no further than 2 h + D dev from the plane
+  // of any of them, D being the width of the group.
+  const auto flat = [&](const TGroup& group) {
+    const TCrossingTriangle& first = triangles[group.Triangles.front()];
+    const TVector& n0 = first.Normal;
+    const TVector& c0 = first.Corners[0];
+    TFloat h = 0, dev = 0;
+    for (const std::size_t i : group.Triangles) {
+      const TCrossingTriangle& t = triangles[i];
+      for (const TVector& v : t.Corners) h = std::max(h, std::abs(ScalarProduct(VectorDifference(v, c0), n0)));
+      dev = std::max(dev, std::min(VectorNorm(VectorDifference(t.Normal, n0)), VectorNorm(VectorSum(t.Normal, n0))));
+    }
+    const TFloat width = VectorNorm(VectorDifference(group.Box[1], group.Box[0]));
+    // Half of tol: room for the rounding of these sums and of the heights the crossing test finds.
+    return 2 * h + width * dev <= 0.5 * tol;
+  };
   for (const std::size_t g : used) {
     const TGroup& group = groups[g];
+    if (flat(group)) continue;
     for (std::size_t here = 0; here < group.Triangles.size(); ++here) {
       const TCrossingTriangle& t = triangles[group.Triangles[here]];
       const auto meets = [&](std::uint32_t j) {
