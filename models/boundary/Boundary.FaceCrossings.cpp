@@ -34,12 +34,10 @@ bool FiniteCorners(const TCorners& t) {
   return true;
 }
 
-// The piece of the triangle t that lies in the plane through p with the unit normal n, as the
-// least and greatest of its points along the line l: empty (false) unless t reaches further than
-// tol out of the plane on both of its sides.
-bool PieceInPlane(const TCorners& t, const TVector& p, const TVector& n, const TVector& l, TFloat tol,
-                  std::pair<TFloat, TFloat>& piece) {
-  std::array<TFloat, 3> d{};
+// The heights of the corners of the triangle t above the plane through p with the unit normal n,
+// a corner within tol of the plane counted on it; whether t reaches further than tol out of the
+// plane on both of its sides.
+bool Straddles(const TCorners& t, const TVector& p, const TVector& n, TFloat tol, std::array<TFloat, 3>& d) {
   bool above = false, below = false;
   for (std::size_t k = 0; k < 3; ++k) {
     d[k] = ScalarProduct(VectorDifference(t[k], p), n);
@@ -49,8 +47,14 @@ bool PieceInPlane(const TCorners& t, const TVector& p, const TVector& n, const T
     above = above || d[k] > 0;
     below = below || d[k] < 0;
   }
-  if (!above || !below) return false;
-  piece = {std::numeric_limits<TFloat>::infinity(), -std::numeric_limits<TFloat>::infinity()};
+  return above && below;
+}
+
+// The piece of the triangle t that lies in the plane its corners have the heights d above (as
+// Straddles gives them, for a t that straddles it), as the least and greatest of its points along
+// the line l.
+std::pair<TFloat, TFloat> PieceInPlane(const TCorners& t, const std::array<TFloat, 3>& d, const TVector& l) {
+  std::pair<TFloat, TFloat> piece{std::numeric_limits<TFloat>::infinity(), -std::numeric_limits<TFloat>::infinity()};
   const auto take = [&](const TVector& v) {
     const TFloat at = ScalarProduct(v, l);
     piece.first = std::min(piece.first, at);
@@ -62,7 +66,7 @@ bool PieceInPlane(const TCorners& t, const TVector& p, const TVector& n, const T
     if ((d[k] > 0 && d[j] < 0) || (d[k] < 0 && d[j] > 0))
       take(VectorSum(t[k], ScaledVector(VectorDifference(t[j], t[k]), d[k] / (d[k] - d[j]))));
   }
-  return true;
+  return piece;
 }
 
 TVector UnitNormal(const TCorners& t, bool& usable) {
@@ -77,6 +81,7 @@ TVector UnitNormal(const TCorners& t, bool& usable) {
 // of them lie on a side of the surface's parameter square (bit k for corner k).
 struct TCrossingTriangle {
   TCorners Corners;
+  TVector Normal{};  // its unit normal, found once for all the triangles it is compared with
   std::size_t Group = 0;
   std::uint32_t Set = 0;
   std::array<std::uint32_t, 3> Nodes{};
@@ -148,11 +153,12 @@ TLargeVector<TCrossingTriangle> MeshTriangles(const TBoundaryArray& sets, const 
       for (std::size_t k = 2; k < corners; ++k) {
         const TCorners t{node(0), node(k - 1), node(k)};
         bool usable = false;
-        UnitNormal(t, usable);
+        const TVector normal = UnitNormal(t, usable);
         if (!usable || !FiniteCorners(t)) continue;
         const std::array<int, 3> at{element[0], element[k - 1], element[k]};
         TCrossingTriangle& added = triangles.emplace_back();
         added.Corners = t;
+        added.Normal = normal;
         added.Group = group;
         added.Set = std::uint32_t(s);
         for (std::size_t c = 0; c < 3; ++c) {
@@ -165,21 +171,33 @@ TLargeVector<TCrossingTriangle> MeshTriangles(const TBoundaryArray& sets, const 
   return triangles;
 }
 
+// TrianglesCross of triangles with the unit normals na and nb. Most pairs that are asked lie each
+// wholly on one side of the other's plane, which two products tell before the line of the planes
+// is found.
+bool CrossWithNormals(const TCorners& a, const TVector& na, const TCorners& b, const TVector& nb, TFloat tol) {
+  std::array<TFloat, 3> da{}, db{};
+  if (!Straddles(a, b[0], nb, tol, da) || !Straddles(b, a[0], na, tol, db)) return false;
+  const TVector line = VectorProduct(na, nb);
+  const TFloat sine = VectorNorm(line);
+  // Triangles in one plane lie on one another or beside one another: neither crosses the other.
+  if (!(sine > 0)) return false;
+  const TVector l = ScaledVector(line, 1 / sine);
+  const std::pair<TFloat, TFloat> pieceA = PieceInPlane(a, da, l), pieceB = PieceInPlane(b, db, l);
+  // Both pieces lie on the line where the planes meet; where they overlap, the triangles cross.
+  return std::min(pieceA.second, pieceB.second) - std::max(pieceA.first, pieceB.first) > tol;
+}
+
+bool CrossWithNormals(const TCrossingTriangle& a, const TCrossingTriangle& b, TFloat tol) {
+  return CrossWithNormals(a.Corners, a.Normal, b.Corners, b.Normal, tol);
+}
+
 }  // namespace
 
 bool TrianglesCross(const TCorners& a, const TCorners& b, TFloat tol) {
   bool usableA = false, usableB = false;
   const TVector na = UnitNormal(a, usableA), nb = UnitNormal(b, usableB);
   if (!usableA || !usableB) return false;
-  const TVector line = VectorProduct(na, nb);
-  const TFloat sine = VectorNorm(line);
-  // Triangles in one plane lie on one another or beside one another: neither crosses the other.
-  if (!(sine > 0)) return false;
-  const TVector l = ScaledVector(line, 1 / sine);
-  std::pair<TFloat, TFloat> pieceA, pieceB;
-  if (!PieceInPlane(a, b[0], nb, l, tol, pieceA) || !PieceInPlane(b, a[0], na, l, tol, pieceB)) return false;
-  // Both pieces lie on the line where the planes meet; where they overlap, the triangles cross.
-  return std::min(pieceA.second, pieceB.second) - std::max(pieceA.first, pieceB.first) > tol;
+  return CrossWithNormals(a, na, b, nb, tol);
 }
 
 std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<std::vector<bool>>& noArea) {
@@ -262,11 +280,9 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
       const TGroup& second = groups[used[b]];
       if (apart(first.Box, second.Box)) continue;
       for (const std::size_t i : first.Triangles) {
-        const TCorners& t = triangles[i].Corners;
-        const auto crosses = [&](std::uint32_t j) {
-          return TrianglesCross(t, triangles[second.Triangles[j]].Corners, tol);
-        };
-        if (anyMet(t, used[b], crosses)) return {int(used[a]), int(used[b])};
+        const TCrossingTriangle& t = triangles[i];
+        const auto crosses = [&](std::uint32_t j) { return CrossWithNormals(t, triangles[second.Triangles[j]], tol); };
+        if (anyMet(t.Corners, used[b], crosses)) return {int(used[a]), int(used[b])};
       }
     }
   // A face against itself: its elements may cross only those beside them in its mesh (a fold,
@@ -275,8 +291,28 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
   // nothing that rounding does not make or break. Elements that cross are where the mesh's chords
   // pass through one another where the face comes near itself (a tube about a narrow hole meshed
   // coarsely).
+  // A flat face's triangles all lie within tol of each one's plane: none reaches out of another's
+  // plane on both sides, and none crosses another. Told of the group at once, by the least plane
+  // that bounds them: with its corners within h of the plane of one triangle and every normal
+  // within dev of that one's (either way), a corner lies no further than 2 h + D dev from the plane
+  // of any of them, D being the width of the group.
+  const auto flat = [&](const TGroup& group) {
+    const TCrossingTriangle& first = triangles[group.Triangles.front()];
+    const TVector& n0 = first.Normal;
+    const TVector& c0 = first.Corners[0];
+    TFloat h = 0, dev = 0;
+    for (const std::size_t i : group.Triangles) {
+      const TCrossingTriangle& t = triangles[i];
+      for (const TVector& v : t.Corners) h = std::max(h, std::abs(ScalarProduct(VectorDifference(v, c0), n0)));
+      dev = std::max(dev, std::min(VectorNorm(VectorDifference(t.Normal, n0)), VectorNorm(VectorSum(t.Normal, n0))));
+    }
+    const TFloat width = VectorNorm(VectorDifference(group.Box[1], group.Box[0]));
+    // Half of tol: room for the rounding of these sums and of the heights the crossing test finds.
+    return 2 * h + width * dev <= 0.5 * tol;
+  };
   for (const std::size_t g : used) {
     const TGroup& group = groups[g];
+    if (flat(group)) continue;
     for (std::size_t here = 0; here < group.Triangles.size(); ++here) {
       const TCrossingTriangle& t = triangles[group.Triangles[here]];
       const auto meets = [&](std::uint32_t j) {
@@ -284,8 +320,8 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
         if (j <= here) return false;
         const TCrossingTriangle& u = triangles[group.Triangles[j]];
         // Sets of one face meet along lines of their own, as two faces do.
-        if (u.Set != t.Set) return TrianglesCross(t.Corners, u.Corners, tol);
-        return !MeshNeighbours(t, u, tol) && TrianglesCross(t.Corners, u.Corners, tol);
+        if (u.Set != t.Set) return CrossWithNormals(t, u, tol);
+        return !MeshNeighbours(t, u, tol) && CrossWithNormals(t, u, tol);
       };
       if (anyMet(t.Corners, g, meets)) return {int(g), int(g)};
     }

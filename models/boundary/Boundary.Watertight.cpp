@@ -783,8 +783,27 @@ std::vector<bool> TurnedSets(const TBaseSolid& solid, const TBoundaryArray& sets
 
 TTracedSets TracedSets(const TBaseSolid& solid, const TBoundaryArray& sets) {
   const std::vector<bool> turned = TurnedSets(solid, sets);
-  const std::vector<bool> interior = InteriorSets(sets, turned);
-  std::vector<std::vector<bool>> noArea = NoAreaElements(sets);
+  // The walls inside and the elements of no area, as InteriorSets and NoAreaElements tell them, from
+  // one measure of the elements' areas: a large mesh is measured once.
+  std::vector<bool> interior(sets.size(), false);
+  std::vector<std::vector<bool>> noArea(sets.size());
+  {
+    std::vector<TBaseSurfaceBoundaryElements*> surfaces = SurfaceSets(sets);
+    std::vector<TFloat> areas = ElementAreas(surfaces);
+    std::size_t elementCount = 0;
+    for (const TBaseSurfaceBoundaryElements* set : surfaces) elementCount += set->ENNums().size();
+    // Elements naming missing nodes tell nothing sure; the closure check refuses such sets.
+    if (areas.size() == elementCount) {
+      const TClosureCheck check(surfaces, std::move(areas), SurfaceEntries(sets, turned));
+      const std::vector<bool> inside = check.InteriorSets();
+      std::vector<std::vector<bool>> perSurface = check.NoArea();
+      for (std::size_t i = 0, s = 0; i < sets.size() && s < surfaces.size(); ++i)
+        if (sets[i] == surfaces[s]) {
+          interior[i] = inside[s];
+          noArea[i] = std::move(perSurface[s++]);
+        }
+    }
+  }
   TTracedSets traced;
   for (std::size_t i = 0; i < sets.size(); ++i) {
     if (interior[i]) continue;

@@ -43,9 +43,11 @@ TFloat FarthestSquared(const TVector& alo, const TVector& ahi, const TVector& bl
   return sum;
 }
 
-// Points a leaf of the tree holds at most: a few more are compared at once than the boxes would
-// need, for far fewer boxes.
-constexpr std::size_t CornersPerLeaf = 8;
+// Points a leaf of the tree holds at most, and faces a group of the convexity test: more are
+// compared at once than the boxes would need, for far fewer boxes. A pair of boxes costs a bound
+// with roots in it; a point against a face, a product.
+constexpr std::size_t CornersPerLeaf = 32;
+constexpr std::size_t FacesPerGroup = 32;
 
 // The unit normal of a triangle; false for one too thin to have a plane of its own.
 bool UnitNormal(const TTracedTriangle& t, TVector& normal) {
@@ -388,7 +390,7 @@ class TFaceGroups {
     g.Begin = begin;
     g.End = end;
     fGroups[index] = g;
-    if (end - begin <= CornersPerLeaf) return index;
+    if (end - begin <= FacesPerGroup) return index;
     int split = 0;
     for (int k = 1; k < 3; ++k)
       if (hi[k] - lo[k] > hi[split] - lo[split]) split = k;
@@ -442,6 +444,26 @@ bool BoundsConvexBody(const std::vector<TTracedTriangle>& triangles, const TCorn
   // its plane.
   const TFaceGroups groups(std::move(faces));
   using TNode = TCornerTree::TNode;
+  // The boxes along the axes are as thick as wide where a round face runs slanted to them, and leave
+  // every box near a group above its planes down to the leaves; turned to their corners, they are as
+  // thin as the face bends. A pair is passed over when either box puts it below the planes.
+  const std::vector<TCornerTree::TTurnedBox> turned = TCornerTree::TurnedBoxes(corners);
+  const auto turnedBelow = [&](const TFaceGroups::TGroup& g, std::size_t ni) {
+    const TCornerTree::TTurnedBox& box = turned[ni];
+    const TVector offset = Minus(box.Origin, g.Middle);
+    TFloat along = Dot(g.Axis, offset), far = 0, extent = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const TFloat a = Dot(g.Axis, box.Axes[k]), c = Dot(box.Axes[k], offset);
+      along += std::max(a * box.Lo[k], a * box.Hi[k]);
+      far += std::max((c + box.Lo[k]) * (c + box.Lo[k]), (c + box.Hi[k]) * (c + box.Hi[k]));
+      extent += std::max(box.Lo[k] * box.Lo[k], box.Hi[k] * box.Hi[k]);
+    }
+    // The axes are orthonormal to the rounding of their making, and the coordinates along them
+    // rounded: the margins keep the bound above every height it stands for.
+    const TFloat size = std::sqrt(extent) + std::sqrt(Dot(offset, offset));
+    far = far * (1 + 1e-12) + 1e-24 * size * size;
+    return along + 1e-12 * size + g.Beta * std::sqrt(far) + g.Offset <= tolerance;
+  };
   std::vector<std::pair<std::size_t, std::size_t>> pairs{{0, 0}};
   while (!pairs.empty()) {
     const auto [gi, ni] = pairs.back();
@@ -455,7 +477,7 @@ bool BoundsConvexBody(const std::vector<TTracedTriangle>& triangles, const TCorn
       along += std::max(g.Axis[k] * lo, g.Axis[k] * hi);
       far += std::max(lo * lo, hi * hi);
     }
-    if (along + g.Beta * std::sqrt(far) + g.Offset <= tolerance) continue;
+    if (along + g.Beta * std::sqrt(far) + g.Offset <= tolerance || turnedBelow(g, ni)) continue;
     const bool groupLeaf = g.Left == 0, nodeLeaf = n.Left == 0;
     if (groupLeaf && nodeLeaf) {
       for (std::size_t i = n.Begin; i < n.End; ++i) {
