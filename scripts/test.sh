@@ -242,7 +242,7 @@ sharded -L "$plain_labels"
 # the leak check but still under AddressSanitizer and UBSan.
 phase "sanitizer tests of the windows ($asan)"
 gui_labels="$(labels "${gui_tests[@]}")"
-gl_screen='^(OGLHost|ScreenWindow|ScreenWindowInputFocus|ScaleFrame|ScenaraStartupPicture|ScenaraReadNotes)\.|^(CommandLines/)?ScenaraStartup\.|^(ViewerWindow|ViewerUnsavedWork)\.'
+gl_screen='^(OGLHost|ScreenWindow|ScreenWindowInputFocus|ScaleFrame|ScenaraStartupPicture|ScenaraReadNotes)\.|^(CommandLines/)?ScenaraStartup\.|^ViewerWindow\.|^ViewerUnsavedWork\.'
 # Scenara's start-up tests, the viewer window's tests and those of its unsaved-work question show the
 # viewer, and with it its OpenGL screen (a file that does not read is told in a box once the window
 # shows).
