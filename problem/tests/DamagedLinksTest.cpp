@@ -76,6 +76,18 @@ class DamagedLinksTest : public TSceneLinksTest {
   void Patch(TModelClass cls, const std::function<test::TBytes(const test::TBytes&)>& change) {
     PutFileBytes(File(cls), change(FileBytes(File(cls))));
   }
+  // Saves the scene with its source's centre stored as (NaN, 0, 0) and its detector's as (0, inf, -inf).
+  void SaveWithCentresThatAreNoNumbers() {
+    ASSERT_TRUE(problem->SaveAll());
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    Patch(TMeasuringModel::StaticClass(), [&](test::TBytes b) {
+      // Sources are stored before detectors.
+      const std::size_t first = test::FindBytes(b, test::StringItem("Center"));
+      test::PutStoredValue(b, "Center", test::TByteBuilder().Raw(nan).Raw(0.0).Raw(0.0).Bytes());
+      test::PutStoredValue(b, "Center", test::TByteBuilder().Raw(0.0).Raw(inf).Raw(-inf).Bytes(), first + 1);
+      return b;
+    });
+  }
   // As the program opens the problem: its file, the geometry, the materials, then the dependants.
   void Reopen() {
     boxes.clear();
@@ -246,15 +258,7 @@ TEST_F(DamagedLinksTest, ACentreThatIsNoNumberIsRepairedAndNamed) {
   MakeScene();
   const std::string sourceName = problem->MeasuringModel()->Sources()[0]->Name();
   const std::string detectorName = problem->MeasuringModel()->Detectors()[0]->Name();
-  ASSERT_TRUE(problem->SaveAll());
-  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-  Patch(TMeasuringModel::StaticClass(), [&](test::TBytes b) {
-    // Sources are stored before detectors.
-    const std::size_t first = test::FindBytes(b, test::StringItem("Center"));
-    test::PutStoredValue(b, "Center", test::TByteBuilder().Raw(nan).Raw(0.0).Raw(0.0).Bytes());
-    test::PutStoredValue(b, "Center", test::TByteBuilder().Raw(0.0).Raw(inf).Raw(-inf).Bytes(), first + 1);
-    return b;
-  });
+  SaveWithCentresThatAreNoNumbers();
   // Without its geometry a source keeps the centre it was read with.
   ASSERT_TRUE(fs::remove(File(TGeometryModel::StaticClass())));
   Reopen();
@@ -277,15 +281,7 @@ TEST_F(DamagedLinksTest, ACentreThatIsNoNumberIsTakenFromItsSolidWhereItIsLoaded
   MakeScene();
   const std::string sourceName = problem->MeasuringModel()->Sources()[0]->Name();
   const std::string detectorName = problem->MeasuringModel()->Detectors()[0]->Name();
-  ASSERT_TRUE(problem->SaveAll());
-  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-  Patch(TMeasuringModel::StaticClass(), [&](test::TBytes b) {
-    // Sources are stored before detectors.
-    const std::size_t first = test::FindBytes(b, test::StringItem("Center"));
-    test::PutStoredValue(b, "Center", test::TByteBuilder().Raw(nan).Raw(0.0).Raw(0.0).Bytes());
-    test::PutStoredValue(b, "Center", test::TByteBuilder().Raw(0.0).Raw(inf).Raw(-inf).Bytes(), first + 1);
-    return b;
-  });
+  SaveWithCentresThatAreNoNumbers();
   const auto expectMiddles = [this] {
     const TVector source = problem->MeasuringModel()->Sources()[0]->Center();
     const TVector detector = problem->MeasuringModel()->Detectors()[0]->Center();
