@@ -236,8 +236,9 @@ plain_labels="$(labels "${plain_tests[@]}" veltra_geometry_tests)"
 export ASAN_OPTIONS="detect_leaks=1:$kept_memory"
 sharded -L "$plain_labels"
 
-# No leak is suppressed: scripts/lsan-gui.supp says why the session bus started beside the X server
-# made its one entry needless, and why no entry may name Qt. The tests that open an OpenGL screen on X keep two small blocks of the GL driver stack
+# The window tests check for leaks once their last test has ended, while their application still
+# stands; scripts/lsan-gui.supp says why, why its one entry names fontconfig, and why no entry may
+# name Qt. The tests that open an OpenGL screen on X keep two small blocks of the GL driver stack
 # whose allocation stack cannot be unwound (code without frame pointers, not ours); they run without
 # the leak check but still under AddressSanitizer and UBSan.
 phase "sanitizer tests of the windows ($asan)"

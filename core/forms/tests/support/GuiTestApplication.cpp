@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -17,22 +15,31 @@
 #include "Graphix.OGLHost.h"
 #endif
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define VELTRA_LEAK_CHECKED 1
+#endif
+#endif
+#if !defined(VELTRA_LEAK_CHECKED) && defined(__SANITIZE_ADDRESS__)
+#define VELTRA_LEAK_CHECKED 1
+#endif
+#if VELTRA_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace veltra::testing {
 
 namespace {
 
-// Qt's accessibility bridge watches the session bus from the first window on, and freeing the
-// application ends that watch by a call it posts to the thread that serves the bus. A process that
-// ends before that thread took the call leaves the call and its strings to the leak check (about one
-// process in a window-test run on two loaded cores). A call on the bus that waits for its answer is
-// taken by that thread after everything posted to it before, so that nothing is left in flight.
-void AwaitTheSessionBusThread() {
-  // Attaches to the bridge's connection where there is one; opens none.
-  QDBusConnection bus(QStringLiteral("qt_default_session_bus"));
-  if (!bus.isConnected()) return;
-  bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")),
-           QDBus::Block, 10000);
+// The leak check of a sanitizer build runs once every test has ended, while the application still
+// stands, instead of at the process's end. Freeing the application ends Qt's accessibility bridge,
+// whose calls to the session bus's thread can still be in flight when the process ends: on two loaded
+// cores about one window-test process in forty was then caught holding a block of Qt's, though
+// every test had passed. Everything the tests left unreachable is unreachable here already.
+void CheckForLeaksNow() {
+#if VELTRA_LEAK_CHECKED
+  __lsan_do_leak_check();
+#endif
 }
 
 class GuiTestApplication : public ::testing::Environment {
@@ -47,9 +54,11 @@ class GuiTestApplication : public ::testing::Environment {
     fApp = new QApplication(argc, argv);
   }
   void TearDown() override {
+    // What the tests freed late (a window's deleteLater) is freed first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CheckForLeaksNow();
     delete fApp;
     fApp = nullptr;
-    AwaitTheSessionBusThread();
   }
 
  private:
