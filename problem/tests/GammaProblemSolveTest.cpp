@@ -14,6 +14,7 @@
 #include "GammaSceneTestSupport.h"
 #include "GammaTestSupport.h"
 #include "Geometry.ParametricSolids.h"
+#include "Models.Boundary.h"
 #include "Models.Geometry.h"
 #include "Models.Result.h"
 #include "Physics.Materials.h"
