@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <any>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -963,6 +964,8 @@ TGeomObject::TKeptLinks::TKeptLinks(TGeomObject& object, bool inPlace) : fObject
   fRestoreGeometryNames = object.fRestoreGeometryNames;
   fRestoreGeometryIdentity = object.fRestoreGeometryIdentity;
   fRestoreObjectIdentity = object.fRestoreObjectIdentity;
+  fRestoreEarlierID = object.fRestoreEarlierID;
+  fRestoreEarlierName = object.fRestoreEarlierName;
   fRestoreMatch = object.fRestoreMatch;
   fGenerator = object.fGenerator;
   fIsGenerated = object.fIsGenerated;
@@ -979,6 +982,8 @@ TGeomObject::TKeptLinks::~TKeptLinks() {
   fObject->fRestoreGeometryNames = std::move(fRestoreGeometryNames);
   fObject->fRestoreGeometryIdentity = std::move(fRestoreGeometryIdentity);
   fObject->fRestoreObjectIdentity = std::move(fRestoreObjectIdentity);
+  fObject->fRestoreEarlierID = fRestoreEarlierID;
+  fObject->fRestoreEarlierName = std::move(fRestoreEarlierName);
   fObject->fRestoreMatch = fRestoreMatch;
   fObject->fGenerator = fGenerator;
   fObject->fIsGenerated = fIsGenerated;
@@ -1195,6 +1200,8 @@ void TGeomObject::ClearRestoreGeometryInfo() {
   fRestoreGeometryIDs.clear();
   fRestoreGeometryNames.clear();
   fRestoreObjectIdentity.clear();
+  fRestoreEarlierID = -1;
+  fRestoreEarlierName.clear();
 }
 
 void TGeomObject::SetRestoreGeometryInfo(const std::string& name, int id) {
@@ -1208,6 +1215,9 @@ void TGeomObject::AssignRestoreGeometryInfo(TGeomObject* geom) {
     // An identity only given at this read names the object in this session alone: the link keeps
     // none, and binds again as the release that wrote the geometry's file bound it.
     fRestoreObjectIdentity = geom->IdentityGivenAtRead() ? std::string() : geom->ObjectIdentity();
+    const bool earlier = geom->ReadWithoutIdentity() && !geom->IdentityGivenAtRead();
+    fRestoreEarlierID = earlier ? geom->EarlierID() : -1;
+    fRestoreEarlierName = earlier ? geom->EarlierName() : std::string();
   } else if (fRestoreGeometryIDs.size() != 1)
     SetRestoreGeometryInfo("", -1);
 }
@@ -1237,29 +1247,12 @@ void TGeomObject::JudgeRestoreGeometry(const std::string& geometryIdentity, bool
 bool TGeomObject::FindRestoreGeometry(const TGeomObjectArray& objects, TGeomObject*& geom) {
   fRestoredByIDAndName = false;
   if (fRestoreGeometryIDs.empty()) return false;
-  const int id = fRestoreGeometryIDs[0];
-  const std::string& name = fRestoreGeometryNames[0];
-  int i = -1;
-  if (!fRestoreObjectIdentity.empty()) {
-    i = IndexOfGeomObjectByLinkIdentity(fRestoreObjectIdentity, id, name, objects);
-    // An earlier release that saved the geometry file again dropped the identities it did not know:
-    // in the problem's own file the object of the link's ID and name whose identity was given at this
-    // read is the one, and takes the identity back.
-    if (i < 0 && fRestoreInOwnFile && IndexOfGeomObjectByIdentity(fRestoreObjectIdentity, objects) < 0) {
-      i = IndexOfGeomObjectGivenItsIdentityAtRead(id, name, fRestoreMatch, objects);
-      if (i >= 0) {
-        TGeomObject* taker = objects[std::size_t(i)];
-        taker->SetObjectIdentity(fRestoreObjectIdentity);
-        taker->SetIdentityGivenAtRead(false);
-        taker->SetIdentityTakenFromLink(true);
-        fRestoredByIDAndName = fRestoreMatch == TLinkMatch::lmIDAndName;
-      }
-    }
-  } else {
-    i = IndexOfLinkedGeomObject(id, name, fRestoreObjectIdentity, fRestoreMatch, objects, fRestoreInOwnFile);
-    fRestoredByIDAndName = i >= 0 && fRestoreMatch == TLinkMatch::lmIDAndName;
-  }
+  const TStoredLinkKey link{fRestoreGeometryIDs[0], fRestoreGeometryNames[0], fRestoreObjectIdentity, fRestoreEarlierID,
+                            fRestoreEarlierName};
+  bool tookIdentity = false;
+  const int i = IndexOfStoredLink(link, fRestoreMatch, objects, fRestoreInOwnFile, tookIdentity);
   if (i < 0) return false;
+  fRestoredByIDAndName = fRestoreMatch == TLinkMatch::lmIDAndName && (link.Identity.empty() || tookIdentity);
   geom = objects[std::size_t(i)];
   return true;
 }
@@ -1271,12 +1264,19 @@ void TGeomObject::LoadLinkIdentitiesToUntyped(const TGeomObject* geom, TUntypedD
   const std::string none;
   untyped.WriteNamedData("LinkedObjectIdentity",
                          geom ? (geom->IdentityGivenAtRead() ? none : geom->ObjectIdentity()) : fRestoreObjectIdentity);
+  // While the identity is only given at this read the link's ID and name are those already.
+  const bool earlier = geom ? geom->ReadWithoutIdentity() && !geom->IdentityGivenAtRead() : fRestoreEarlierID >= 0;
+  if (!earlier) return;
+  untyped.WriteNamedData("LinkedEarlierID", std::int32_t(geom ? geom->EarlierID() : fRestoreEarlierID));
+  untyped.WriteNamedData("LinkedEarlierName", geom ? geom->EarlierName() : fRestoreEarlierName);
 }
 
 bool TGeomObject::ReadLinkIdentity(const std::string& dataname, TUntypedDataIO& untyped) {
-  if (dataname != "GeometryIdentity" && dataname != "LinkedObjectIdentity") return false;
   std::string named = untyped.NameForNotes(fName);
   if (named.empty()) named = ClassName();
+  if (dataname == "LinkedEarlierID") return untyped.TryReadObjectIDByAttribute(fRestoreEarlierID, named, dataname);
+  if (dataname == "LinkedEarlierName") return untyped.TryReadDataByAttribute(fRestoreEarlierName);
+  if (dataname != "GeometryIdentity" && dataname != "LinkedObjectIdentity") return false;
   const bool geometry = dataname == "GeometryIdentity";
   return ReadStoredIdentity(untyped, dataname, named, "none (the link binds by ID and name)",
                             geometry ? fRestoreGeometryIdentity : fRestoreObjectIdentity);
@@ -1390,6 +1390,27 @@ int IndexOfLinkedGeomObject(int id, const std::string& name, const std::string& 
 int IndexOfGeomObjectGivenItsIdentityAtRead(int id, const std::string& name, TLinkMatch match,
                                             const TGeomObjectArray& objects) {
   return IndexByMatch(id, name, match, objects, [](const TGeomObject& o) { return o.IdentityGivenAtRead(); });
+}
+
+int IndexOfStoredLink(const TStoredLinkKey& link, TLinkMatch match, const TGeomObjectArray& objects, bool ownFile,
+                      bool& tookIdentity) {
+  tookIdentity = false;
+  if (link.Identity.empty()) return IndexOfLinkedGeomObject(link.ID, link.Name, link.Identity, match, objects, ownFile);
+  int i = IndexOfGeomObjectByLinkIdentity(link.Identity, link.ID, link.Name, objects);
+  // An earlier release that saved the geometry file again dropped the identities it did not know.
+  if (i >= 0 || !ownFile || IndexOfGeomObjectByIdentity(link.Identity, objects) >= 0) return i;
+  i = IndexOfGeomObjectGivenItsIdentityAtRead(link.ID, link.Name, match, objects);
+  // Renamed or renumbered since it was first read from an earlier release's file: that file, put
+  // back (a backup), stores it again under the ID and name it stored then.
+  if (i < 0 && link.EarlierID >= 0)
+    i = IndexOfGeomObjectGivenItsIdentityAtRead(link.EarlierID, link.EarlierName, match, objects);
+  if (i < 0) return -1;
+  TGeomObject* taker = objects[std::size_t(i)];
+  taker->SetObjectIdentity(link.Identity);
+  taker->SetIdentityGivenAtRead(false);
+  taker->SetIdentityTakenFromLink(true);
+  tookIdentity = true;
+  return i;
 }
 
 int IndexOfGeomObjectByLinkIdentity(const std::string& identity, int id, const std::string& name,

@@ -375,9 +375,11 @@ class TGeomObject : public TPersistent {
   const std::string& RestoreObjectIdentity() const { return fRestoreObjectIdentity; }
   void SetRestoreObjectIdentity(const std::string& value) { fRestoreObjectIdentity = value; }
   // The identities of a link to geom (the bound object, nil for none), written after its ID and name:
-  // the geometry's ("GeometryIdentity") and the object's ("LinkedObjectIdentity").
+  // the geometry's ("GeometryIdentity") and the object's ("LinkedObjectIdentity"), and for an object
+  // first read from a file of an earlier release the ID and name that file stored it under
+  // ("LinkedEarlierID", "LinkedEarlierName").
   void LoadLinkIdentitiesToUntyped(const TGeomObject* geom, TUntypedDataIO& untyped) const;
-  // Reads either key; false for any other.
+  // Reads any of those keys; false for any other.
   bool ReadLinkIdentity(const std::string& dataname, TUntypedDataIO& untyped);
   // The identity of the geometry model the stored reference was made against; empty when unknown (a
   // file of an earlier release). An ID names one object only within one geometry's history: a link
@@ -432,6 +434,8 @@ class TGeomObject : public TPersistent {
     TStringArray fRestoreGeometryNames;
     std::string fRestoreGeometryIdentity;
     std::string fRestoreObjectIdentity;
+    int fRestoreEarlierID = -1;
+    std::string fRestoreEarlierName;
     TLinkMatch fRestoreMatch = TLinkMatch::lmIDAndName;
     TGeomObject* fGenerator = nullptr;
     bool fIsGenerated = false;
@@ -492,6 +496,11 @@ class TGeomObject : public TPersistent {
   TStringArray fRestoreGeometryNames;
   std::string fRestoreGeometryIdentity;
   std::string fRestoreObjectIdentity;
+  // The ID and name the linked object's file stored it under when the object was first read from a
+  // file of an earlier release (it bears them again when that file is put back); -1 and empty for
+  // none.
+  int fRestoreEarlierID = -1;
+  std::string fRestoreEarlierName;
   TLinkMatch fRestoreMatch = TLinkMatch::lmIDAndName;
   bool fRestoreInOwnFile = false;
   bool fRestoredByIDAndName = false;
@@ -546,6 +555,22 @@ int IndexOfGeomObjectByLinkIdentity(const std::string& identity, int id, const s
 // none.
 int IndexOfGeomObjectGivenItsIdentityAtRead(int id, const std::string& name, TLinkMatch match,
                                             const TGeomObjectArray& objects);
+// What a stored link names its object by: its ID and name, its identity (empty when unknown), and
+// the ID and name the object's earlier file stored it under (-1 and empty when none).
+struct TStoredLinkKey {
+  int ID = -1;
+  std::string Name;
+  std::string Identity;
+  int EarlierID = -1;
+  std::string EarlierName;
+};
+// The object a stored link binds to as judged (IndexOfLinkedGeomObject). In the problem's own file
+// (ownFile), a link whose identity no object has binds the object of its ID and name, or of the ID
+// and name its earlier file stored it under, whose identity was only given at this read (an earlier
+// release saved the file again, or the file was put back): that object takes the link's identity and
+// is marked so (IdentityTakenFromLink). tookIdentity tells whether it did. -1 for none.
+int IndexOfStoredLink(const TStoredLinkKey& link, TLinkMatch match, const TGeomObjectArray& objects, bool ownFile,
+                      bool& tookIdentity);
 // The object of the identity; -1 for none (and for an empty identity).
 int IndexOfGeomObjectByIdentity(const std::string& identity, const TGeomObjectArray& objects, int hintID = -1);
 int IndexOfGeomObjectByName(const std::string& name, const TGeomObjectArray& objects);

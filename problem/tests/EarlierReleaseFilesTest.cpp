@@ -270,8 +270,8 @@ const TReleaseCase ReleaseCases[] = {
      },
      [](const TStoredLink&, const std::string&) { return false; }},
     // The detector's solid renamed here and all saved, then the geometry file the release wrote put
-    // back: the objects are those the dependants were made on. The release that kept no highest ID
-    // bound by ID and name: its detector solid's own dependants stay unconnected.
+    // back: the objects are those the dependants were made on, under the IDs and names that file
+    // stored for them (the release that kept no highest ID bound by both).
     {"EarlierBackupRestoredAfterARename", "scene",
      [](EarlierReleaseFiles& t, const fs::path& folder, const std::string& release) {
        t.LoadDependants();
@@ -284,9 +284,7 @@ const TReleaseCase ReleaseCases[] = {
        t.Open(folder);
        t.LoadDependants();
      },
-     [](const TStoredLink& on, const std::string& release) {
-       return release == "b6961dd" && on.Solid == "Detector" && on.OnTheSolid;
-     }},
+     [](const TStoredLink&, const std::string&) { return false; }},
 };
 
 class EarlierReleaseFilesTest : public EarlierReleaseFiles,

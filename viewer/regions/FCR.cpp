@@ -420,6 +420,8 @@ void TFictitiousRegion::SetTarget(TBaseSolid* value) {
   const std::int32_t id = _TargetID;
   const std::string name = _TargetName;
   const std::string identity = _TargetIdentity;
+  const std::int32_t earlierID = _TargetEarlierID;
+  const std::string earlierName = _TargetEarlierName;
   ChangePlacement(
       "Target", [&] { AttachTarget(value); },
       [&] {
@@ -427,6 +429,8 @@ void TFictitiousRegion::SetTarget(TBaseSolid* value) {
         _TargetID = id;
         _TargetName = name;
         _TargetIdentity = identity;
+        _TargetEarlierID = earlierID;
+        _TargetEarlierName = earlierName;
       });
 }
 
@@ -436,6 +440,8 @@ void TFictitiousRegion::AttachTarget(TBaseSolid* value) {
     _TargetID = -1;
     _TargetName.clear();
     _TargetIdentity.clear();
+    _TargetEarlierID = -1;
+    _TargetEarlierName.clear();
     Rebuild();
     return;
   }
@@ -443,6 +449,9 @@ void TFictitiousRegion::AttachTarget(TBaseSolid* value) {
     _TargetID = fTarget->LinkedID();
     _TargetName = fTarget->LinkedName();
     _TargetIdentity = fTarget->ObjectIdentity();
+    const bool earlier = fTarget->ReadWithoutIdentity() && !fTarget->IdentityGivenAtRead();
+    _TargetEarlierID = earlier ? fTarget->EarlierID() : -1;
+    _TargetEarlierName = earlier ? fTarget->EarlierName() : std::string();
   }
   fTarget = nullptr;
 }
@@ -461,8 +470,9 @@ bool TFictitiousRegion::RestoreTarget(const TGeomObjectArray& gobjects, TLinkMat
   // An identity the release before this one drew from the target's ID and name was never the solid's
   // own (copies drew the same for solids made apart): the link binds as one that stores none.
   if (IsDrawnEarlierIdentity(_TargetIdentity, _TargetGeometry, _TargetID, _TargetName)) _TargetIdentity.clear();
-  const int index =
-      IndexOfLinkedGeomObject(_TargetID, _TargetName, _TargetIdentity, match, gobjects, readWithoutIdentity);
+  bool tookIdentity = false;
+  const int index = IndexOfStoredLink({_TargetID, _TargetName, _TargetIdentity, _TargetEarlierID, _TargetEarlierName},
+                                      match, gobjects, readWithoutIdentity, tookIdentity);
   if (index < 0) return false;
   auto* solid = AsClass<TBaseSolid>(gobjects[std::size_t(index)]);
   if (!solid) return false;
@@ -470,6 +480,8 @@ bool TFictitiousRegion::RestoreTarget(const TGeomObjectArray& gobjects, TLinkMat
   _TargetName.clear();
   _TargetID = -1;
   _TargetIdentity.clear();
+  _TargetEarlierID = -1;
+  _TargetEarlierName.clear();
   return true;
 }
 
@@ -876,6 +888,13 @@ bool TFictitiousRegion::LoadByNames(TUntypedDataIO& untyped) {
   // An identity only given at this read is not in the geometry's file: the target stores none then.
   untyped.WriteNamedData("TargetIdentity", fTarget ? (fTarget->IdentityGivenAtRead() ? std::string() : fTarget->ObjectIdentity())
                                                    : _TargetIdentity);
+  // While the identity is only given at this read the target's ID and name are those already.
+  const bool earlier =
+      fTarget ? fTarget->ReadWithoutIdentity() && !fTarget->IdentityGivenAtRead() : _TargetEarlierID >= 0;
+  if (earlier) {
+    untyped.WriteNamedData("TargetEarlierID", fTarget ? std::int32_t(fTarget->EarlierID()) : _TargetEarlierID);
+    untyped.WriteNamedData("TargetEarlierName", fTarget ? fTarget->EarlierName() : _TargetEarlierName);
+  }
   untyped.WriteNamedData("Focused", fFocused);
   untyped.WriteNamedData("Color", fColor);
   untyped.WriteNamedData("Alpha", fAlpha);
@@ -930,6 +949,18 @@ bool TFictitiousRegion::ReadByName(const std::string& dataname, TUntypedDataIO& 
     if (!ReadStoredIdentity(untyped, dataname, fName, "none (the target binds by ID and name)", identity))
       return false;
     if (!fTarget) _TargetGeometry = std::move(identity);
+    return true;
+  }
+  if (dataname == "TargetEarlierID") {
+    std::int32_t id = -1;
+    if (!untyped.TryReadObjectIDByAttribute(id, fName, dataname)) return false;
+    if (!fTarget) _TargetEarlierID = id;
+    return true;
+  }
+  if (dataname == "TargetEarlierName") {
+    std::string name;
+    if (!untyped.TryReadDataByAttribute(name)) return false;
+    if (!fTarget) _TargetEarlierName = std::move(name);
     return true;
   }
   if (dataname == "TargetIdentity") {

@@ -419,6 +419,10 @@ class TFictitiousRegion : public TPersistent {
   std::string _TargetName;
   std::string _TargetGeometry;
   std::string _TargetIdentity;
+  // The ID and name the target's earlier file stored it under, when it was first read from a file
+  // of an earlier release: that file, put back, names it so again (-1 and empty for none).
+  std::int32_t _TargetEarlierID = -1;
+  std::string _TargetEarlierName;
   bool fFocused = false;
   TRGB fColor{0, 0, 0};
   float fAlpha = 0;

@@ -120,6 +120,37 @@ TEST_P(EarlierRegionFilesTest, EveryRegionBindsItsSolidAsReadAndThroughCompressI
   ExpectEveryRegionBindsItsSolid(*geometry);
 }
 
+// The regions bound here, the detector renamed, the geometry and the regions saved, then the geometry
+// file the release wrote put back (a backup): its objects are those the regions were made on, stored
+// under the IDs and names the release gave them, and the identities this release gave them are not in
+// it. Every region binds its solid again.
+TEST_P(EarlierRegionFilesTest, EveryRegionBindsItsSolidWhenTheEarlierGeometryIsPutBackAfterARename) {
+  {
+    TModelHolder read = Read(folder / "Scene.gmdl", FreeModel);
+    auto* geometry = AsClass<TGeometryModel>(read.get());
+    ASSERT_NE(geometry, nullptr);
+    TModelHolder regions = Read(folder / "Scene.fmdl", FreeRegions);
+    ASSERT_NE(AsClass<TFictitiousModel>(regions.get()), nullptr);
+    AsClass<TFictitiousModel>(regions.get())->SetGeometry(geometry);
+    std::string error;
+    ASSERT_TRUE(AsClass<TFictitiousModel>(regions.get())->RestoreConnections(true, error)) << error;
+    auto* detector = AsClass<TGeomObject>(geometry->FindObjectByName("Detector"));
+    ASSERT_NE(detector, nullptr);
+    detector->SetName("Crystal");
+    TBaseModel* model = geometry;
+    ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, (folder / "Scene.gmdl").string(), model, error)) << error;
+    model = regions.get();
+    ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, (folder / "Scene.fmdl").string(), model, error)) << error;
+  }
+  test::UnpackReleaseFiles(VELTRA_RELEASE_DATA, GetParam().release, *GetParam().geometry ? GetParam().geometry : "scene",
+                           folder / "backup");
+  fs::copy_file(folder / "backup" / "Scene.gmdl", folder / "Scene.gmdl", fs::copy_options::overwrite_existing);
+  TModelHolder read = Read(folder / "Scene.gmdl", FreeModel);
+  auto* geometry = AsClass<TGeometryModel>(read.get());
+  ASSERT_NE(geometry, nullptr);
+  ExpectEveryRegionBindsItsSolid(*geometry);
+}
+
 // The regions 5f0796c wrote store for their targets the identities it drew from their IDs and names.
 const TRegionFiles RegionFiles[] = {
     {"14dbbd0", "", "regions"},
