@@ -19,12 +19,15 @@
 #include "ClassUtils.h"
 #include "Conversions.h"
 #include "CoordinateSystems.h"
+#include "Geometry.Elemented.h"
 #include "Geometry.Lines.h"
+#include "Geometry.PlotElements.h"
 #include "Geometry.Points.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
 #include "Graphix.GLDevice.h"
 #include "Graphix.OGL.h"
+#include "PlanesLinesBoxes.h"
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
 #include "PropertyInvariants.h"
@@ -678,6 +681,48 @@ void TBaseBoundaryElements::SetLocalSystemUnjudged(const TBaseSystem* value) {
 
 void TBaseBoundaryElements::PlotObject(bool) {}
 
+namespace {
+
+// The largest box diagonal of an element: how far a surface may run beyond the nodes that sample it.
+TFloat LargestElementSpan(const TVectorArray& nodes, const TIntMatrix& elements) {
+  TFloat span = 0;
+  for (const TIntArray& element : elements) {
+    TVectorArray corners;
+    for (int n : element)
+      if (n >= 0 && std::size_t(n) < nodes.size()) corners.push_back(nodes[std::size_t(n)]);
+    if (corners.empty()) continue;
+    const TBoundingBox box = TBoundingBox::Create(corners);
+    span = std::max(span, VectorNorm(VectorDifference(box.Max, box.Min)));
+  }
+  return span;
+}
+
+// Whether a mesh (nodes and elements) can have been made on the face: both sample the one surface, so
+// their boxes agree within the spans of their elements. A face not sampled yet cannot tell.
+bool MeshCanLieOnFace(const TVectorArray& nodes, const TIntMatrix& elements, TGeomObject& face) {
+  const auto* elemented = AsClass<TElementedObject>(&face);
+  const TPlotElements* grid = elemented ? elemented->PlotElems() : nullptr;
+  if (!grid || grid->GeometryNodes().empty() || nodes.empty()) return true;
+  const TBoundingBox mesh = TBoundingBox::Create(nodes), drawn = TBoundingBox::Create(grid->GeometryNodes());
+  const TFloat scale = std::max(VectorNorm(VectorDifference(mesh.Max, mesh.Min)),
+                                VectorNorm(VectorDifference(drawn.Max, drawn.Min)));
+  const TFloat allowed = LargestElementSpan(nodes, elements) + LargestElementSpan(grid->GeometryNodes(), grid->Elements()) +
+                         1e-9 * scale;
+  for (int k = 0; k < 3; ++k)
+    if (!(std::abs(mesh.Min[k] - drawn.Min[k]) <= allowed && std::abs(mesh.Max[k] - drawn.Max[k]) <= allowed))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+bool TBaseBoundaryElements::MisfitsFaceByIDAndName(const TGeomObjectArray& objects) {
+  if (!NeedRestoreConnections() || !RestoreObjectIdentity().empty()) return false;
+  TGeomObject* face = nullptr;
+  if (!FindRestoreGeometry(objects, face) || !RestoredByIDAndName()) return false;
+  return !MeshCanLieOnFace(fGlobalGeomNodes, fENNums, *face);
+}
+
 bool TBaseBoundaryElements::RestoreGeometryConnections(const TGeomObjectArray& objects) {
   TGeomObject::RestoreGeometryConnections(objects);
   if (!FindRestoreGeometry(objects, fTarget)) return false;
@@ -698,6 +743,14 @@ bool TBaseBoundaryElements::RestoreGeometryConnections(const TGeomObjectArray& o
       return false;
     }
   }
+  // Nor is a face of that name the one when the mesh does not lie on it, or a mesh of the same solid
+  // does not lie on its own: a copy made a solid apart under the same IDs and names.
+  if (RestoredByIDAndName() && (fSolidMisfits || !MeshCanLieOnFace(fGlobalGeomNodes, fENNums, *fTarget))) {
+    fSolidMisfits = false;
+    fTarget = nullptr;
+    return false;
+  }
+  fSolidMisfits = false;
   // The solid may have been renamed while this set was not loaded: the set names it as it is now.
   LocateTargetSolid();
   return true;

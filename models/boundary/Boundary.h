@@ -227,6 +227,14 @@ class TBaseBoundaryElements : public TGeomObject {
   void PlotObject(bool useAlpha) override;
   bool RestoreGeometryConnections(const TGeomObjectArray& objects) override;
   TGeomObject* LinkedGeometryObject() const override;
+  // Judged before the restore, binding nothing: whether the stored link, which would bind by ID and
+  // name into a geometry other than the one it was made in, names a face the mesh does not lie on (a
+  // solid made apart in a copy under the same IDs and names).
+  bool MisfitsFaceByIDAndName(const TGeomObjectArray& objects);
+  // Set by the model before the restore: a mesh of the same solid misfits its face, so the solid of
+  // that name is not the one this set was made on either, and the set binds none of its faces by ID
+  // and name.
+  void SetSolidMisfits(bool value) { fSolidMisfits = value; }
   std::string Information() const override;
   bool LoadByNames(TUntypedDataIO& untyped) override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
@@ -291,6 +299,7 @@ class TBaseBoundaryElements : public TGeomObject {
 
   TGeomObject* fTarget = nullptr;  // not owned
   std::string fTargetSolid;
+  bool fSolidMisfits = false;
   int fTargetSolidID = -1;
   TBoundaryMeshParameters* fParameters = nullptr;  // owned
   TBaseConditions* fConditions1 = nullptr;         // owned

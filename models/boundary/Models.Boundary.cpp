@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,13 @@ bool TBoundaryModel::RestoreConnections(bool trylater, std::string& error) {
   TGeomObjectArray objects;
   for (TObject* o : fGeometry->BasicModelObjects())
     if (auto* g = AsClass<TGeomObject>(o)) objects.push_back(g);
+  // A solid one of whose faces a mesh bound by ID and name does not lie on is not the solid the
+  // meshes of that name were made on: none of them binds it so.
+  std::set<std::string> misfits;
+  for (TBaseBoundaryElements* b : fBoundaries)
+    if (b && b->MisfitsFaceByIDAndName(objects)) misfits.insert(b->TargetSolid());
+  for (TBaseBoundaryElements* b : fBoundaries)
+    if (b) b->SetSolidMisfits(!b->TargetSolid().empty() && misfits.count(b->TargetSolid()) > 0);
   for (TBaseBoundaryElements* b : fBoundaries) {
     if (!b) continue;
     if (!b->RestoreConnections(trylater, objects) || !b->Target()) {

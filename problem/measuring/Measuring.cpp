@@ -1,5 +1,6 @@
 #include "Measuring.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <functional>
@@ -27,6 +28,17 @@ TFloat ObjectiveLinearScale(TFloat volume, TFloat surfaceArea) {
   if (surfaceArea != 0) return std::sqrt(surfaceArea);
   return 1;
 }
+
+namespace {
+
+// Whether a stored measure is the one the solid gives: both copies of one body's measure, so equal but
+// for the measuring's own rounding. A stored value that is no number tells nothing.
+bool MeasuresMatch(TFloat stored, TFloat measured) {
+  if (!std::isfinite(stored) || !std::isfinite(measured)) return true;
+  return std::abs(stored - measured) <= 1e-4 * std::max(std::abs(stored), std::abs(measured));
+}
+
+}  // namespace
 
 void TObjective::Create() {
   inherited::Create();
@@ -147,6 +159,10 @@ bool TObjective::RestoreGeometryConnections(const TGeomObjectArray& objects) {
   if (!FindRestoreGeometry(objects, found)) return false;
   auto* solid = AsClass<TBaseSolid>(found);
   if (!solid) return false;
+  // Bound by ID and name in a geometry other than the one the link was made in, the solid must also
+  // be the body the object measured: a copy made a solid apart under the same ID and name.
+  if (RestoredByIDAndName() && (!MeasuresMatch(FVolume, solid->Volume()) || !MeasuresMatch(FSurfaceArea, solid->SurfaceArea())))
+    return false;
   FObjective = solid;
   // Everything else stays as stored: only a centre the read could not take is measured.
   if (fCenterFromObjective) FCenter = VolumeCentroid(*FObjective);

@@ -188,6 +188,16 @@ const TReleaseCase ReleaseCases[] = {
        ASSERT_TRUE(t.problem->LoadGeometryModelFrom((folder / "copy" / "Scene.gmdl").string()));
      },
      [](const TStoredLink& on, const std::string&) { return on.Solid == "Tank"; }},
+    // The same, but the copy's new solid is named Tank as well (a 2 x 1 x 1 lead box where this copy's
+    // Tank is a 1 x 1 x 1 box of sodium iodide): nothing but their shapes tells the two apart. Neither
+    // Tank's meshes (one of whose faces is the other's) nor its detector were made on the copy's.
+    {"CopyMadeANewSolidOfTheSameIDsAndName", "original",
+     [](EarlierReleaseFiles& t, const fs::path& folder, const std::string& release) {
+       UnpackReleaseFiles(release, "copy-tank", folder / "copy");
+       t.LoadDependants();
+       ASSERT_TRUE(t.problem->LoadGeometryModelFrom((folder / "copy" / "Scene.gmdl").string()));
+     },
+     [](const TStoredLink& on, const std::string&) { return on.Solid == "Tank"; }},
     // Another problem's geometry, then the copy's, loaded (Load Geometry Model From) and only the
     // dependants saved: the problem's own geometry file is still the one they were made on, and at the
     // next open each binds its object there, never one of the geometry loaded meanwhile.
