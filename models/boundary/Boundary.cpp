@@ -697,8 +697,46 @@ TFloat LargestElementSpan(const TVectorArray& nodes, const TIntMatrix& elements)
   return span;
 }
 
-// Whether a mesh (nodes and elements) can have been made on the face: both sample the one surface, so
-// their boxes agree within the spans of their elements. A face not sampled yet cannot tell.
+// The distance from p to the triangle abc (its closest point found by the region p projects into).
+TFloat DistanceToTriangle(const TVector& p, const TVector& a, const TVector& b, const TVector& c) {
+  const TVector ab = VectorDifference(b, a), ac = VectorDifference(c, a), ap = VectorDifference(p, a);
+  const TFloat d1 = ScalarProduct(ab, ap), d2 = ScalarProduct(ac, ap);
+  const auto to = [&p](const TVector& q) { return VectorNorm(VectorDifference(p, q)); };
+  if (d1 <= 0 && d2 <= 0) return to(a);
+  const TVector bp = VectorDifference(p, b);
+  const TFloat d3 = ScalarProduct(ab, bp), d4 = ScalarProduct(ac, bp);
+  if (d3 >= 0 && d4 <= d3) return to(b);
+  const TFloat vc = d1 * d4 - d3 * d2;
+  if (vc <= 0 && d1 >= 0 && d3 <= 0) return to(VectorSum(a, ScaledVector(ab, d1 / (d1 - d3))));
+  const TVector cp = VectorDifference(p, c);
+  const TFloat d5 = ScalarProduct(ab, cp), d6 = ScalarProduct(ac, cp);
+  if (d6 >= 0 && d5 <= d6) return to(c);
+  const TFloat vb = d5 * d2 - d1 * d6;
+  if (vb <= 0 && d2 >= 0 && d6 <= 0) return to(VectorSum(a, ScaledVector(ac, d2 / (d2 - d6))));
+  const TFloat va = d3 * d6 - d5 * d4;
+  if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0)
+    return to(VectorSum(b, ScaledVector(VectorDifference(c, b), (d4 - d3) / ((d4 - d3) + (d5 - d6)))));
+  const TFloat sum = va + vb + vc;
+  if (!(sum > 0)) return std::min({to(a), to(b), to(c)});
+  return to(VectorSum(a, VectorSum(ScaledVector(ab, vb / sum), ScaledVector(ac, vc / sum))));
+}
+
+// The distance from p to the surface a grid samples: to the nearest of its elements (a quad taken as
+// two triangles).
+TFloat DistanceToGrid(const TVector& p, const TVectorArray& nodes, const TIntMatrix& elements) {
+  TFloat nearest = std::numeric_limits<TFloat>::infinity();
+  for (const TIntArray& e : elements) {
+    const auto valid = [&nodes](int n) { return n >= 0 && std::size_t(n) < nodes.size(); };
+    if (e.size() < 3 || !std::all_of(e.begin(), e.end(), valid)) continue;
+    for (std::size_t k = 1; k + 1 < e.size(); ++k)
+      nearest = std::min(nearest, DistanceToTriangle(p, nodes[std::size_t(e[0])], nodes[std::size_t(e[k])],
+                                                     nodes[std::size_t(e[k + 1])]));
+  }
+  return nearest;
+}
+
+}  // namespace
+
 bool MeshCanLieOnFace(const TVectorArray& nodes, const TIntMatrix& elements, TGeomObject& face) {
   const auto* elemented = AsClass<TElementedObject>(&face);
   const TPlotElements* grid = elemented ? elemented->PlotElems() : nullptr;
@@ -711,13 +749,17 @@ bool MeshCanLieOnFace(const TVectorArray& nodes, const TIntMatrix& elements, TGe
   for (int k = 0; k < 3; ++k)
     if (!(std::abs(mesh.Min[k] - drawn.Min[k]) <= allowed && std::abs(mesh.Max[k] - drawn.Max[k]) <= allowed))
       return false;
+  // Each node lies on the surface, which the grid's elements follow to within their sag: a quarter of
+  // their span is far more than any sag and far less than a body of another size or place is off.
+  const TFloat onIt = LargestElementSpan(grid->GeometryNodes(), grid->Elements()) / 4 + 1e-9 * scale;
+  const std::size_t step = std::max<std::size_t>(1, nodes.size() / 64);
+  for (std::size_t i = 0; i < nodes.size(); i += step)
+    if (!(DistanceToGrid(nodes[i], grid->GeometryNodes(), grid->Elements()) <= onIt)) return false;
   return true;
 }
 
-}  // namespace
-
 bool TBaseBoundaryElements::MisfitsFaceByIDAndName(const TGeomObjectArray& objects) {
-  if (!NeedRestoreConnections() || !RestoreObjectIdentity().empty()) return false;
+  if (!NeedRestoreConnections() || !RestoreObjectIdentity().empty() || fRestoreInOwnFile) return false;
   TGeomObject* face = nullptr;
   if (!FindRestoreGeometry(objects, face) || !RestoredByIDAndName()) return false;
   return !MeshCanLieOnFace(fGlobalGeomNodes, fENNums, *face);
@@ -745,7 +787,8 @@ bool TBaseBoundaryElements::RestoreGeometryConnections(const TGeomObjectArray& o
   }
   // Nor is a face of that name the one when the mesh does not lie on it, or a mesh of the same solid
   // does not lie on its own: a copy made a solid apart under the same IDs and names.
-  if (RestoredByIDAndName() && (fSolidMisfits || !MeshCanLieOnFace(fGlobalGeomNodes, fENNums, *fTarget))) {
+  if (RestoredByIDAndName() && !fRestoreInOwnFile &&
+      (fSolidMisfits || !MeshCanLieOnFace(fGlobalGeomNodes, fENNums, *fTarget))) {
     fSolidMisfits = false;
     fTarget = nullptr;
     return false;

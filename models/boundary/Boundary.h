@@ -30,6 +30,11 @@ namespace veltra {
 class TBaseSurface;
 class TTranslator;
 class TUntypedDataIO;
+
+// Whether a mesh (its nodes and elements) can have been made on the face: both sample the one surface,
+// so their boxes agree within the spans of their elements. A face not sampled yet cannot tell (true).
+bool MeshCanLieOnFace(const TVectorArray& nodes, const TIntMatrix& elements, TGeomObject& face);
+
 class TBaseBoundaryElements;
 
 enum TBoundaryBasic : std::uint8_t { bbBase, bbPointBoundary, bbLineBoundary, bbSurfaceBoundary };
