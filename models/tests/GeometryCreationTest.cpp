@@ -549,6 +549,21 @@ TEST_F(GeometryCreationTest, AFaceThatFailsAfterItsSolidIsMadeNamesTheSolidWhere
   }
   // Away from the line the face evaluates as ever.
   EXPECT_NO_THROW(face->PointAt(0.4, 0.5));
+
+  // A line that only the finest drawing meets (L[1] = 37/100 of its 100 divisions a side): the quality
+  // that draws there raises the same fault.
+  const std::string fine = "1+0*((L[1]-37/100)^(2)-1e-12)^(1/2)";
+  TStringVectorArray drawnFinely = faces;
+  drawnFinely[1][0] = fine;
+  TBaseSolid* drawn = model->CreateParametricSolid("C", "Cartesian", "Lead", {}, {}, drawnFinely, error);
+  ASSERT_NE(drawn, nullptr) << error;
+  try {
+    drawn->SetQuality(TGraphicsQuality::gqFine);
+    ADD_FAILURE() << "drawn finely";
+  } catch (const EMathError& e) {
+    const std::string what = e.what();
+    EXPECT_EQ(what.rfind("Face 2 of solid C cannot be evaluated: Error in formula \"" + fine + "\"", 0), 0u) << what;
+  }
 }
 
 // A body is judged by its thickness, not by its volume against the cube of its size: long thin
