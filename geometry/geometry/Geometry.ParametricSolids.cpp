@@ -526,18 +526,31 @@ void TBaseParametricSolid::SetParameters(TParameterWrapper* value) {
   TStringArray names, before;
   GetTranslatorParameters(*fTranslator, names, before);
   const std::string lastError = fLastTransError;
-  fTranslator->StrToVariables(value->AssignedParameterString(), fLastTransError);
-  if (const std::string fault = ParameterFault(); !fault.empty()) {
+  const auto restore = [&] {
     // In order: a value text may use the parameters before it.
     for (std::size_t i = 0; i < names.size(); ++i) fTranslator->SetVariableStringValues(names[i], before[i]);
     fLastTransError = lastError;
+  };
+  // A face that failed where the body is measured before the change (a solid of an earlier release)
+  // does not hold it back.
+  const std::string measureFaultBefore = MeasureFault();
+  fTranslator->StrToVariables(value->AssignedParameterString(), fLastTransError);
+  if (const std::string fault = ParameterFault(); !fault.empty()) {
+    restore();
     throw ERangeError(fault);
   }
+  std::string measureFault;
   try {
     ParametersChanged();
+    measureFault = MeasureFault();
   } catch (const EFaceFormulaError& e) {
     throw EMathError(e.Refusal(Name()));
   }
+  if (measureFault.empty() || measureFault == measureFaultBefore) return;
+  // The faces fail only where the body is measured, drawn as they are: they are drawn as they were.
+  restore();
+  ParametersChanged();
+  throw EMathError(measureFault);
 }
 
 void TBaseParametricSolid::SetLocalSystemUnjudged(const TBaseSystem* value) {

@@ -22,6 +22,7 @@
 #include "Geometry.ParametricCurves.h"
 #include "Geometry.ParametricSurfaces.h"
 #include "Geometry.ParametricSolids.h"
+#include "Geometry.ShapeChanges.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Tests.h"
 #include "GeometryModelTestSupport.h"
@@ -563,6 +564,71 @@ TEST_F(GeometryCreationTest, AFaceThatFailsAfterItsSolidIsMadeNamesTheSolidWhere
   } catch (const EMathError& e) {
     const std::string what = e.what();
     EXPECT_EQ(what.rfind("Face 2 of solid C cannot be evaluated: Error in formula \"" + fine + "\"", 0), 0u) << what;
+  }
+}
+
+// The measures of a solid are taken on grids of its faces' squares finer than its drawing (here a face
+// of a ball fails within 1e-6 of the line L[1] = p, which the drawing never meets): a face that fails
+// there is refused as where it fails elsewhere, naming the solid, the face and the formula, and the
+// solid's Volume and Area are never taken from its drawing instead. 11/32 lies on the grids the faces
+// are turned by as well, 21/64 on the finest grid alone.
+TEST_F(GeometryCreationTest, AFaceThatFailsWhereItsSolidIsMeasuredIsRefusedByNameAndTheMeasuresHeldStay) {
+  const double ball = 4 * std::numbers::pi / 3, sphere = 4 * std::numbers::pi;
+  const TStringVector upper{"sin(Pi/2*L[2])*cos(2*Pi*L[1])", "sin(Pi/2*L[2])*sin(2*Pi*L[1])", "cos(Pi/2*L[2])"};
+  const auto lower = [](const std::string& at) {
+    return TStringVector{"sin(Pi/2+Pi/2*L[2])*cos(2*Pi*L[1])*(1+0*((L[1]-" + at + ")^(2)-1e-12)^(1/2))",
+                         "sin(Pi/2+Pi/2*L[2])*sin(2*Pi*L[1])", "cos(Pi/2+Pi/2*L[2])"};
+  };
+  const auto refusal = [](const std::string& solid, const std::string& formula) {
+    return "Face 2 of solid " + solid + " cannot be evaluated: Error in formula \"" + formula + "\"";
+  };
+  const auto expectMeasures = [&](const TBaseSolid& solid) {
+    EXPECT_NEAR(solid.Volume(), ball, 1e-6 * ball);
+    EXPECT_NEAR(solid.SurfaceArea(), sphere, 1e-6 * sphere);
+  };
+  for (const std::string at : {"11/32", "21/64"}) {
+    SCOPED_TRACE(at);
+    TearDown();
+    SetUp();
+    std::string error;
+    // Made so.
+    EXPECT_EQ(model->CreateParametricSolid("B", "Cartesian", "Lead", {"p"}, {at}, {upper, lower("p")}, error),
+              nullptr);
+    EXPECT_EQ(error.rfind(refusal("B", lower("p")[0]), 0), 0u) << error;
+
+    // Brought by a value typed into the row of a sound solid: refused, and the solid keeps its value
+    // and its measures.
+    auto* solid = static_cast<TParametricSolid*>(
+        model->CreateParametricSolid("C", "Cartesian", "Lead", {"p"}, {"3/10"}, {upper, lower("p")}, error));
+    ASSERT_NE(solid, nullptr) << error;
+    expectMeasures(*solid);
+    TParameterWrapper* row = solid->Parameters();
+    const std::string held = row->GetStringValue();
+    row->SetStringValue("p=" + at + ";");
+    try {
+      solid->SetParameters(row);
+      ADD_FAILURE() << "the row took p = " << at;
+    } catch (const std::exception& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind(refusal("C", lower("p")[0]), 0), 0u) << what;
+    }
+    Free(row);
+    row = solid->Parameters();
+    EXPECT_EQ(row->GetStringValue(), held);
+    Free(row);
+    expectMeasures(*solid);
+
+    // Brought where nothing judges it (as a solid of an earlier release is read): the measures stay
+    // as they were held, whatever its drawing measures at any quality, and every judgement of its
+    // shape (a change of a row, the solve's set-up) names the face, as the solid's information does.
+    solid->SetCurrentSurfaceFunctions({upper, lower(at)});
+    for (const TGraphicsQuality quality : {TGraphicsQuality::gqDefault, TGraphicsQuality::gqMiddle}) {
+      solid->SetQuality(quality);
+      expectMeasures(*solid);
+    }
+    EXPECT_EQ(ShapeFault(*solid).rfind(refusal("C", lower(at)[0]), 0), 0u) << ShapeFault(*solid);
+    EXPECT_EQ(solid->MeasureFault().rfind(refusal("C", lower(at)[0]), 0), 0u) << solid->MeasureFault();
+    EXPECT_NE(solid->Information().find(refusal("C", lower(at)[0])), std::string::npos) << solid->Information();
   }
 }
 
