@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BaseWrappers.h"
@@ -83,12 +84,30 @@ bool TBaseSolid::AssignOwnership() {
 }
 
 void TBaseSolid::SetQuality(TGraphicsQuality value) {
-  TGeomObject::SetQuality(value);
+  // The qualities held, to be put back when a face cannot be drawn at the new one (a formula that
+  // fails at a node only the finer drawing meets): every part is drawn again as it was.
+  const TGraphicsQuality held = Quality();
+  std::vector<std::pair<TGeomObject*, TGraphicsQuality>> parts;
   for (TBaseSurface* s : fSurfaces) {
     if (!s) continue;
-    s->SetQuality(value);
+    parts.emplace_back(s, s->Quality());
     for (int i = 0; i < s->LinesNumber(); ++i)
-      if (TGeomObject* line = s->GetLines(i)) line->SetQuality(value);
+      if (TGeomObject* line = s->GetLines(i)) parts.emplace_back(line, line->Quality());
+  }
+  try {
+    TGeomObject::SetQuality(value);
+    for (const auto& part : parts) part.first->SetQuality(value);
+  } catch (...) {
+    TGeomObject::SetQuality(held);
+    // Each was drawn at its quality before: drawn so again, none raises what the caller is not told.
+    for (const auto& [part, quality] : parts) {
+      try {
+        part->SetQuality(quality);
+      } catch (...) {
+      }
+    }
+    ReFreshGeometry();
+    throw;
   }
   ReFreshGeometry();
 }

@@ -552,18 +552,27 @@ TEST_F(GeometryCreationTest, AFaceThatFailsAfterItsSolidIsMadeNamesTheSolidWhere
   EXPECT_NO_THROW(face->PointAt(0.4, 0.5));
 
   // A line that only the finest drawing meets (L[1] = 37/100 of its 100 divisions a side): the quality
-  // that draws there raises the same fault.
+  // that draws there raises the same fault, and the solid and each of its faces keep the quality and
+  // the drawing they had.
   const std::string fine = "1+0*((L[1]-37/100)^(2)-1e-12)^(1/2)";
   TStringVectorArray drawnFinely = faces;
   drawnFinely[1][0] = fine;
   TBaseSolid* drawn = model->CreateParametricSolid("C", "Cartesian", "Lead", {}, {}, drawnFinely, error);
   ASSERT_NE(drawn, nullptr) << error;
+  std::vector<TVectorArray> drawings;
+  for (int i = 0; i < drawn->SurfaceNumber(); ++i) drawings.push_back(drawn->GetSurfaces(i)->GeometryNodes());
   try {
     drawn->SetQuality(TGraphicsQuality::gqFine);
     ADD_FAILURE() << "drawn finely";
   } catch (const EMathError& e) {
     const std::string what = e.what();
     EXPECT_EQ(what.rfind("Face 2 of solid C cannot be evaluated: Error in formula \"" + fine + "\"", 0), 0u) << what;
+  }
+  EXPECT_EQ(drawn->Quality(), TGraphicsQuality::gqDefault);
+  for (int i = 0; i < drawn->SurfaceNumber(); ++i) {
+    SCOPED_TRACE("face " + std::to_string(i + 1));
+    EXPECT_EQ(drawn->GetSurfaces(i)->Quality(), TGraphicsQuality::gqDefault);
+    EXPECT_EQ(drawn->GetSurfaces(i)->GeometryNodes(), drawings[std::size_t(i)]);
   }
 }
 
