@@ -17,6 +17,7 @@
 
 #include "Analytics.h"
 #include "CoordinateSystems.h"
+#include "Geometry.h"
 #include "Geometry.LineSurfaces.h"
 #include "Geometry.LinesOnSurfaces.h"
 #include "Geometry.ParametricCurves.h"

@@ -32,6 +32,7 @@
 #include "FCR.Wrappers.h"
 #include "Geometry.Assembly.h"
 #include "Geometry.PlotElements.h"
+#include "Geometry.Tessellation.h"
 #include "IO.Memory.h"
 #include "Models.Fictitious.h"
 #include "Models.Geometry.h"
