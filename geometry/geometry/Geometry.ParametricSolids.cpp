@@ -539,18 +539,19 @@ void TBaseParametricSolid::SetParameters(TParameterWrapper* value) {
     restore();
     throw ERangeError(fault);
   }
-  std::string measureFault;
+  // A face that fails where it is drawn or where the body is measured refuses the value; the faces
+  // are made again as they were.
+  std::string refusal;
   try {
     ParametersChanged();
-    measureFault = MeasureFault();
+    if (const std::string fault = MeasureFault(); fault != measureFaultBefore) refusal = fault;
   } catch (const EFaceFormulaError& e) {
-    throw EMathError(e.Refusal(Name()));
+    refusal = e.Refusal(Name());
   }
-  if (measureFault.empty() || measureFault == measureFaultBefore) return;
-  // The faces fail only where the body is measured, drawn as they are: they are drawn as they were.
+  if (refusal.empty()) return;
   restore();
   ParametersChanged();
-  throw EMathError(measureFault);
+  throw EMathError(refusal);
 }
 
 void TBaseParametricSolid::SetLocalSystemUnjudged(const TBaseSystem* value) {

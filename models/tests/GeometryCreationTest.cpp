@@ -498,6 +498,8 @@ TEST_F(GeometryCreationTest, AFaceIsMadeWhereItsPointsAreFiniteAndRefusedByNameW
       model->CreateParametricSolid("C", "Cartesian", "Lead", {"a"}, {"0"}, {upper, lowerByA}, error));
   ASSERT_NE(byA, nullptr) << error;
   TParameterWrapper* row = byA->Parameters();
+  const std::string held = row->GetStringValue();
+  const TVectorArray drawing = byA->GetSurfaces(1)->GeometryNodes();
   row->SetStringValue("a=4;");
   try {
     byA->SetParameters(row);
@@ -508,6 +510,11 @@ TEST_F(GeometryCreationTest, AFaceIsMadeWhereItsPointsAreFiniteAndRefusedByNameW
     EXPECT_NE(what.find(std::string("\"") + shifted + "\""), std::string::npos) << what;
   }
   Free(row);
+  // Refused, the solid keeps its value and the face its drawing.
+  row = byA->Parameters();
+  EXPECT_EQ(row->GetStringValue(), held);
+  Free(row);
+  EXPECT_EQ(byA->GetSurfaces(1)->GeometryNodes(), drawing);
 }
 
 // A face that holds wherever its solid was made and drawn can fail later at a point of its square
