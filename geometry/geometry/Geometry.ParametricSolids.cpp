@@ -526,18 +526,32 @@ void TBaseParametricSolid::SetParameters(TParameterWrapper* value) {
   TStringArray names, before;
   GetTranslatorParameters(*fTranslator, names, before);
   const std::string lastError = fLastTransError;
-  fTranslator->StrToVariables(value->AssignedParameterString(), fLastTransError);
-  if (const std::string fault = ParameterFault(); !fault.empty()) {
+  const auto restore = [&] {
     // In order: a value text may use the parameters before it.
     for (std::size_t i = 0; i < names.size(); ++i) fTranslator->SetVariableStringValues(names[i], before[i]);
     fLastTransError = lastError;
+  };
+  // A face that failed where the body is measured before the change (a solid of an earlier release)
+  // does not hold it back.
+  const std::string measureFaultBefore = MeasureFault();
+  fTranslator->StrToVariables(value->AssignedParameterString(), fLastTransError);
+  if (const std::string fault = ParameterFault(); !fault.empty()) {
+    restore();
     throw ERangeError(fault);
   }
+  // A face that fails where it is drawn or where the body is measured refuses the value; the faces
+  // are made again as they were.
+  std::string refusal;
   try {
     ParametersChanged();
+    if (const std::string fault = MeasureFault(); fault != measureFaultBefore) refusal = fault;
   } catch (const EFaceFormulaError& e) {
-    throw EMathError(e.Refusal(Name()));
+    refusal = e.Refusal(Name());
   }
+  if (refusal.empty()) return;
+  restore();
+  ParametersChanged();
+  throw EMathError(refusal);
 }
 
 void TBaseParametricSolid::SetLocalSystemUnjudged(const TBaseSystem* value) {

@@ -32,7 +32,9 @@ std::string TooFarToDrawText(const std::string& kind, const std::string& name, b
 
 std::string SolidBodyFault(const TBaseSolid& solid) {
   const TSolidShapeHold hold(solid);
-  std::string fault = DisagreeingFacesFault(solid);
+  // A face that cannot be evaluated where the body is measured leaves nothing else to judge.
+  std::string fault = solid.MeasureFault();
+  if (fault.empty()) fault = DisagreeingFacesFault(solid);
   if (fault.empty()) fault = ThicknessFault(solid);
   if (!fault.empty()) return fault;
   const TFloat volume = solid.Volume();

@@ -9,10 +9,12 @@
 #include <numbers>
 #include <queue>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "Geometry.ParametricSurfaces.h"
 #include "SizeTolerance.h"
 #include "VectorMath.h"
 
@@ -517,6 +519,15 @@ TFloat MeasuredFaceArea(const TBaseSurface& face, int cells) {
   return HeldDigits(shape.Area, shape.AreaError);
 }
 
+std::string FaceFaultOfShape(const TSolidShape& shape, const std::string& solid) {
+  if (shape.Measured || shape.FaultEntry < 0) return {};
+  const int face = shape.FaultEntry + 1;
+  if (!shape.FaultFormula.empty()) return EFaceFormulaError(face, solid, shape.FaultFormula, shape.Fault).what();
+  std::string fault = shape.Fault;
+  if (fault.empty() || fault.back() != '.') fault += '.';
+  return "Face " + std::to_string(face) + " of solid " + solid + " cannot be evaluated: " + fault;
+}
+
 TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& surfaces, int cells) {
   TSolidShape shape;
   shape.Turns.assign(surfaces.size(), 1);
@@ -524,9 +535,18 @@ TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& surfaces, int ce
   std::vector<TFace> faces;
   TVector low{}, high{};
   bool first = true;
+  // The face being measured, for the fault it may raise.
+  std::size_t current = 0;
+  const auto failed = [&](std::string formula, std::string fault) {
+    shape.FaultEntry = int(current);
+    shape.FaultFormula = std::move(formula);
+    shape.Fault = std::move(fault);
+    return shape;
+  };
   try {
     for (std::size_t e = 0; e < surfaces.size(); ++e) {
       if (!surfaces[e]) continue;
+      current = e;
       TFace face;
       face.Surface = surfaces[e];
       face.Entry = e;
@@ -535,7 +555,7 @@ TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& surfaces, int ce
         face.Cells[k] = cells << k;
         face.Grid[k] = GridPoints(*surfaces[e], face.Cells[k]);
         for (const TVector& p : face.Grid[k]) {
-          if (!IsFinite(p)) return shape;
+          if (!IsFinite(p)) return failed({}, "a point of it is no number");
           for (std::size_t c = 0; c < 3; ++c) {
             low[c] = first ? p[c] : std::min(low[c], p[c]);
             high[c] = first ? p[c] : std::max(high[c], p[c]);
@@ -545,8 +565,10 @@ TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& surfaces, int ce
       }
       faces.push_back(std::move(face));
     }
-  } catch (const std::exception&) {
-    return shape;
+  } catch (const EFaceFormulaError& e) {
+    return failed(e.Formula(), e.Fault());
+  } catch (const std::exception& e) {
+    return failed({}, e.what());
   }
   shape.Measured = true;
   if (faces.empty()) return shape;

@@ -15,6 +15,7 @@
 // steps, summed about the middle of the faces' box, so that nothing depends on where the solid lies. (Faces that do not
 // close enclose nothing; their signed sum is taken about the origin.)
 
+#include <string>
 #include <vector>
 
 #include "Geometry.Surfaces.h"
@@ -31,6 +32,10 @@ struct TSolidShape {
   // Entries whose orientation the edges they share cannot make agree with their neighbours.
   std::vector<int> Disagreeing;
   bool Measured = false;  // every face could be evaluated everywhere
+  // Where a face could not be evaluated (not Measured): its entry, the formula of it that raised the
+  // fault ("" for a fault no formula of the face told, or a point that is no number) and the fault.
+  int FaultEntry = -1;
+  std::string FaultFormula, Fault;
   bool Closed = false;    // the faces close around a body of non-zero volume
   TFloat Volume = 0;      // signed as the turned faces give it: positive when Closed
   TFloat Area = 0;        // interior faces left out
@@ -48,8 +53,13 @@ struct TSolidShape {
 
 // The shape of the body the faces enclose, each face's map taken on grids of cells and 2 cells a
 // side. Nil entries take no part (and keep turn 1). A face that cannot be evaluated leaves the
-// shape not Measured, with every turn 1.
+// shape not Measured, with every turn 1, and tells why.
 TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& faces, int cells);
+
+// Why a face of the solid of that name could not be evaluated where shape was measured, in the words
+// a face of a solid is refused with wherever it is evaluated: 'Face 2 of solid B cannot be evaluated:
+// Error in formula "..."' and the fault; "" when shape tells of no such face.
+std::string FaceFaultOfShape(const TSolidShape& shape, const std::string& solid);
 
 // Faces whose grid points lie within this share of the size of all of them from one another's are
 // taken as lying on one another (interior, when they look opposite ways).

@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BaseWrappers.h"
@@ -83,12 +84,30 @@ bool TBaseSolid::AssignOwnership() {
 }
 
 void TBaseSolid::SetQuality(TGraphicsQuality value) {
-  TGeomObject::SetQuality(value);
+  // The qualities held, to be put back when a face cannot be drawn at the new one (a formula that
+  // fails at a node only the finer drawing meets): every part is drawn again as it was.
+  const TGraphicsQuality held = Quality();
+  std::vector<std::pair<TGeomObject*, TGraphicsQuality>> parts;
   for (TBaseSurface* s : fSurfaces) {
     if (!s) continue;
-    s->SetQuality(value);
+    parts.emplace_back(s, s->Quality());
     for (int i = 0; i < s->LinesNumber(); ++i)
-      if (TGeomObject* line = s->GetLines(i)) line->SetQuality(value);
+      if (TGeomObject* line = s->GetLines(i)) parts.emplace_back(line, line->Quality());
+  }
+  try {
+    TGeomObject::SetQuality(value);
+    for (const auto& part : parts) part.first->SetQuality(value);
+  } catch (...) {
+    TGeomObject::SetQuality(held);
+    // Each was drawn at its quality before: drawn so again, none raises what the caller is not told.
+    for (const auto& [part, quality] : parts) {
+      try {
+        part->SetQuality(quality);
+      } catch (...) {
+      }
+    }
+    ReFreshGeometry();
+    throw;
   }
   ReFreshGeometry();
 }
@@ -119,9 +138,11 @@ const TSolidShape& TBaseSolid::ShownShape() const {
     // The faces are taken as the coarser grids turn them (drawing and transport take them so): where
     // the finer grids would tell their edges otherwise (faces nearer than the edge tolerance), the
     // measures are those of the coarser grids.
+    // A face that fails on the finer grids fails where the measures are taken: that is told, not
+    // passed over for the coarser grids.
     const TSolidShape& turned = Shape();
-    if (fShownShape.Closed != turned.Closed || fShownShape.Turns != turned.Turns ||
-        fShownShape.Interior != turned.Interior)
+    if (fShownShape.FaultEntry < 0 && (fShownShape.Closed != turned.Closed || fShownShape.Turns != turned.Turns ||
+                                       fShownShape.Interior != turned.Interior))
       fShownShape = turned;
     fShownShapeFaces = fSurfaces;
     fShownShapeKnown = true;
@@ -175,15 +196,30 @@ TFloat TBaseSolid::Volume() const {
   return fVolume;
 }
 
+std::string TBaseSolid::MeasureFault() const {
+  if (fMeasuresStale) const_cast<TBaseSolid*>(this)->CalculateMeasures();
+  // Told by the shape measured, so that it names the solid as it is called now.
+  return FaceFaultOfShape(fMeasuresTaken ? ShownShape() : Shape(), Name());
+}
+
 void TBaseSolid::CalculateMeasures() {
   fMeasuresStale = false;
+  fMeasuresTaken = true;
   CalculateSurfaceArea();
   CalculateVolume();
 }
 
+bool TBaseSolid::MeasuresFailed(TFloat& measure) const {
+  if (ShownShape().FaultEntry < 0) return false;
+  // Their drawing would measure a body the faces do not bound: the measure held stays.
+  if (!fMeasuresHeld) measure = std::numeric_limits<TFloat>::quiet_NaN();
+  return true;
+}
+
 void TBaseSolid::CalculateSurfaceArea() {
-  // The faces' own areas are those of their display meshes; a face that cannot be measured
-  // otherwise still has that.
+  if (MeasuresFailed(fSurfaceArea)) return;
+  fMeasuresHeld = true;
+  // The faces' own areas are those of their display meshes; faces of no area measured have that.
   if (const TSolidShape& shape = ShownShape(); shape.Measured && shape.Area > 0) {
     fSurfaceArea = HeldDigits(shape.Area, shape.AreaError);
     return;
@@ -194,6 +230,8 @@ void TBaseSolid::CalculateSurfaceArea() {
 }
 
 void TBaseSolid::CalculateVolume() {
+  if (MeasuresFailed(fVolume)) return;
+  fMeasuresHeld = true;
   if (const TSolidShape& shape = ShownShape(); shape.Measured && shape.Area > 0) {
     fVolume = HeldDigits(shape.Volume, shape.VolumeError);
     return;
@@ -317,8 +355,10 @@ void TBaseSolid::PlotFaces() {
 
 std::string TBaseSolid::Information() const {
   std::string s = TGeomObject::Information() + "Material Name = " + fMaterialName + CR + "Volume = " +
-                  FloatToStr(Volume()) + CR + "Surface Area = " + FloatToStr(SurfaceArea()) + CR +
-                  "Surface Number = " + std::to_string(SurfaceNumber());
+                  FloatToStr(Volume()) + CR + "Surface Area = " + FloatToStr(SurfaceArea()) + CR;
+  // The measures above are then those held before.
+  if (const std::string fault = MeasureFault(); !fault.empty()) s += fault + CR;
+  s += "Surface Number = " + std::to_string(SurfaceNumber());
   if (SurfaceNumber() > 0) {
     s += std::string(1, CR) + "Surfaces : ";
     for (TBaseSurface* surface : fSurfaces) s += std::string(1, CR) + GetObjectDisplayTitle(surface, true);
@@ -345,6 +385,8 @@ bool TBaseSolid::ReadByName(const std::string& dataname, TUntypedDataIO& untyped
     if (!std::isfinite(field))
       untyped.NoteRepair(RepairText(dataname, untyped.NameForNotes(Name()), FloatToStr(field), "the measure of its faces"));
     fMeasuresStale = !std::isfinite(fVolume) || !std::isfinite(fSurfaceArea);
+    fMeasuresHeld = true;
+    fMeasuresTaken = false;
     return true;
   }
   if (dataname == "Center") return untyped.TryReadDataByAttribute(fCenter);

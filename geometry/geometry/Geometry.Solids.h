@@ -37,8 +37,15 @@ class TBaseSolid : public TGeomObject {
   const TSurfaceArray& SurfaceList() const { return fSurfaces; }
   // Measured when first asked after a change of the faces; as stored after a read until then.
   // Measured on curved faces, they keep only the digits their measure holds.
+  // A face that cannot be evaluated where the measures are taken leaves them as they were held (as
+  // read, or as the faces last gave them; no number when never), and MeasureFault names it.
   TFloat SurfaceArea() const;
   TFloat Volume() const;
+  // Why the measures cannot be taken from the faces as they are: a face that fails at a point of
+  // the measuring grids, named as a face of a solid is refused wherever it is evaluated ('Face 2 of
+  // solid B cannot be evaluated: Error in formula "..."' and the fault); "" when every face evaluates.
+  // While the measures are those stored by a read, the faces are tried on the grids they are turned by.
+  std::string MeasureFault() const;
   // How this solid takes its faces (which of them it turns, which are interior), for the faces as
   // they are now: measured afresh, since a face can change without telling the solid that
   // generated it; while a TSolidShapeHold is taken on the solid, measured once.
@@ -68,6 +75,7 @@ class TBaseSolid : public TGeomObject {
 
   // Sets Selected of every surface whose flag differs from selection; returns how many changed.
   int SelectSurfaces(bool selection);
+  // Each keeps the measure held where a face cannot be evaluated for it.
   void CalculateSurfaceArea();
   void CalculateVolume();
   // Both of the above.
@@ -95,6 +103,9 @@ class TBaseSolid : public TGeomObject {
   // The shape the measures come from, kept until the solid is refreshed or its list changes.
   const TSolidShape& Shape() const;
   const TSolidShape& ShownShape() const;
+  // Whether a face fails where the measures are taken (MeasureFault tells which): measure then
+  // keeps what it held, or is no number.
+  bool MeasuresFailed(TFloat& measure) const;
 
   bool _FocusedPlot = false;
   TSurfaceArray fSurfaces;  // references; the surfaces belong to the model
@@ -102,6 +113,10 @@ class TBaseSolid : public TGeomObject {
   mutable TFloat fVolume = 0;
   // The measures wait for the next question after a change of the faces.
   mutable bool fMeasuresStale = false;
+  // The measures are a read's or the faces' (a solid never measured holds none).
+  bool fMeasuresHeld = false;
+  // The measures were last taken from the faces, not stored by a read.
+  bool fMeasuresTaken = false;
   // The shape of the faces in fShapeFaces; redone when the faces change or the list differs.
   mutable TSolidShape fShape;
   mutable TSurfaceArray fShapeFaces;

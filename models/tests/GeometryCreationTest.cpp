@@ -17,11 +17,13 @@
 
 #include "Analytics.h"
 #include "CoordinateSystems.h"
+#include "Geometry.h"
 #include "Geometry.LineSurfaces.h"
 #include "Geometry.LinesOnSurfaces.h"
 #include "Geometry.ParametricCurves.h"
 #include "Geometry.ParametricSurfaces.h"
 #include "Geometry.ParametricSolids.h"
+#include "Geometry.ShapeChanges.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Tests.h"
 #include "GeometryModelTestSupport.h"
@@ -496,6 +498,8 @@ TEST_F(GeometryCreationTest, AFaceIsMadeWhereItsPointsAreFiniteAndRefusedByNameW
       model->CreateParametricSolid("C", "Cartesian", "Lead", {"a"}, {"0"}, {upper, lowerByA}, error));
   ASSERT_NE(byA, nullptr) << error;
   TParameterWrapper* row = byA->Parameters();
+  const std::string held = row->GetStringValue();
+  const TVectorArray drawing = byA->GetSurfaces(1)->GeometryNodes();
   row->SetStringValue("a=4;");
   try {
     byA->SetParameters(row);
@@ -506,6 +510,11 @@ TEST_F(GeometryCreationTest, AFaceIsMadeWhereItsPointsAreFiniteAndRefusedByNameW
     EXPECT_NE(what.find(std::string("\"") + shifted + "\""), std::string::npos) << what;
   }
   Free(row);
+  // Refused, the solid keeps its value and the face its drawing.
+  row = byA->Parameters();
+  EXPECT_EQ(row->GetStringValue(), held);
+  Free(row);
+  EXPECT_EQ(byA->GetSurfaces(1)->GeometryNodes(), drawing);
 }
 
 // A face that holds wherever its solid was made and drawn can fail later at a point of its square
@@ -549,6 +558,95 @@ TEST_F(GeometryCreationTest, AFaceThatFailsAfterItsSolidIsMadeNamesTheSolidWhere
   }
   // Away from the line the face evaluates as ever.
   EXPECT_NO_THROW(face->PointAt(0.4, 0.5));
+
+  // A line that only the finest drawing meets (L[1] = 37/100 of its 100 divisions a side): the quality
+  // that draws there raises the same fault, and the solid and each of its faces keep the quality and
+  // the drawing they had.
+  const std::string fine = "1+0*((L[1]-37/100)^(2)-1e-12)^(1/2)";
+  TStringVectorArray drawnFinely = faces;
+  drawnFinely[1][0] = fine;
+  TBaseSolid* drawn = model->CreateParametricSolid("C", "Cartesian", "Lead", {}, {}, drawnFinely, error);
+  ASSERT_NE(drawn, nullptr) << error;
+  std::vector<TVectorArray> drawings;
+  for (int i = 0; i < drawn->SurfaceNumber(); ++i) drawings.push_back(drawn->GetSurfaces(i)->GeometryNodes());
+  try {
+    drawn->SetQuality(TGraphicsQuality::gqFine);
+    ADD_FAILURE() << "drawn finely";
+  } catch (const EMathError& e) {
+    const std::string what = e.what();
+    EXPECT_EQ(what.rfind("Face 2 of solid C cannot be evaluated: Error in formula \"" + fine + "\"", 0), 0u) << what;
+  }
+  EXPECT_EQ(drawn->Quality(), TGraphicsQuality::gqDefault);
+  for (int i = 0; i < drawn->SurfaceNumber(); ++i) {
+    SCOPED_TRACE("face " + std::to_string(i + 1));
+    EXPECT_EQ(drawn->GetSurfaces(i)->Quality(), TGraphicsQuality::gqDefault);
+    EXPECT_EQ(drawn->GetSurfaces(i)->GeometryNodes(), drawings[std::size_t(i)]);
+  }
+}
+
+// The measures of a solid are taken on grids of its faces' squares finer than its drawing (here a face
+// of a ball fails within 1e-6 of the line L[1] = p, which the drawing never meets): a face that fails
+// there is refused as where it fails elsewhere, naming the solid, the face and the formula, and the
+// solid's Volume and Area are never taken from its drawing instead. 11/32 lies on the grids the faces
+// are turned by as well, 21/64 on the finest grid alone.
+TEST_F(GeometryCreationTest, AFaceThatFailsWhereItsSolidIsMeasuredIsRefusedByNameAndTheMeasuresHeldStay) {
+  const double ball = 4 * std::numbers::pi / 3, sphere = 4 * std::numbers::pi;
+  const TStringVector upper{"sin(Pi/2*L[2])*cos(2*Pi*L[1])", "sin(Pi/2*L[2])*sin(2*Pi*L[1])", "cos(Pi/2*L[2])"};
+  const auto lower = [](const std::string& at) {
+    return TStringVector{"sin(Pi/2+Pi/2*L[2])*cos(2*Pi*L[1])*(1+0*((L[1]-" + at + ")^(2)-1e-12)^(1/2))",
+                         "sin(Pi/2+Pi/2*L[2])*sin(2*Pi*L[1])", "cos(Pi/2+Pi/2*L[2])"};
+  };
+  const auto refusal = [](const std::string& solid, const std::string& formula) {
+    return "Face 2 of solid " + solid + " cannot be evaluated: Error in formula \"" + formula + "\"";
+  };
+  const auto expectMeasures = [&](const TBaseSolid& solid) {
+    EXPECT_NEAR(solid.Volume(), ball, 1e-6 * ball);
+    EXPECT_NEAR(solid.SurfaceArea(), sphere, 1e-6 * sphere);
+  };
+  for (const std::string at : {"11/32", "21/64"}) {
+    SCOPED_TRACE(at);
+    TearDown();
+    SetUp();
+    std::string error;
+    // Made so.
+    EXPECT_EQ(model->CreateParametricSolid("B", "Cartesian", "Lead", {"p"}, {at}, {upper, lower("p")}, error),
+              nullptr);
+    EXPECT_EQ(error.rfind(refusal("B", lower("p")[0]), 0), 0u) << error;
+
+    // Brought by a value typed into the row of a sound solid: refused, and the solid keeps its value
+    // and its measures.
+    auto* solid = static_cast<TParametricSolid*>(
+        model->CreateParametricSolid("C", "Cartesian", "Lead", {"p"}, {"3/10"}, {upper, lower("p")}, error));
+    ASSERT_NE(solid, nullptr) << error;
+    expectMeasures(*solid);
+    TParameterWrapper* row = solid->Parameters();
+    const std::string held = row->GetStringValue();
+    row->SetStringValue("p=" + at + ";");
+    try {
+      solid->SetParameters(row);
+      ADD_FAILURE() << "the row took p = " << at;
+    } catch (const std::exception& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind(refusal("C", lower("p")[0]), 0), 0u) << what;
+    }
+    Free(row);
+    row = solid->Parameters();
+    EXPECT_EQ(row->GetStringValue(), held);
+    Free(row);
+    expectMeasures(*solid);
+
+    // Brought where nothing judges it (as a solid of an earlier release is read): the measures stay
+    // as they were held, whatever its drawing measures at any quality, and every judgement of its
+    // shape (a change of a row, the solve's set-up) names the face, as the solid's information does.
+    solid->SetCurrentSurfaceFunctions({upper, lower(at)});
+    for (const TGraphicsQuality quality : {TGraphicsQuality::gqDefault, TGraphicsQuality::gqMiddle}) {
+      solid->SetQuality(quality);
+      expectMeasures(*solid);
+    }
+    EXPECT_EQ(ShapeFault(*solid).rfind(refusal("C", lower(at)[0]), 0), 0u) << ShapeFault(*solid);
+    EXPECT_EQ(solid->MeasureFault().rfind(refusal("C", lower(at)[0]), 0), 0u) << solid->MeasureFault();
+    EXPECT_NE(solid->Information().find(refusal("C", lower(at)[0])), std::string::npos) << solid->Information();
+  }
 }
 
 // A body is judged by its thickness, not by its volume against the cube of its size: long thin

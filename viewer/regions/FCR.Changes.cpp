@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,6 +15,8 @@
 #include "CoordinateSystems.h"
 #include "FCR.h"
 #include "Geometry.PlotElements.h"
+#include "Geometry.Solids.h"
+#include "Geometry.Surfaces.h"
 #include "IO.StoredLimits.h"
 #include "Physics.Materials.h"
 #include "PlanesLinesBoxes.h"
@@ -42,7 +45,8 @@ TVectorArray BasisJudgementPoints(const TVector& lmin, const TVector& lmax, cons
 }
 
 TVectorArray PointsTowardsSingularPlaces(const TVectorArray& points, const TVector& middle,
-                                         const std::function<bool(const TVector&)>& singular) {
+                                         const std::function<bool(const TVector&)>& singular,
+                                         const TVectorArray& taken, TFloat rounding) {
   // Steps of a quarter: the families that overflow towards the place grow monotonically there, so the
   // nearest point decides and those between only guard against one that does not.
   constexpr TFloat Steps[] = {0.25, 0.0625, 0.015625};
@@ -51,12 +55,24 @@ TVectorArray PointsTowardsSingularPlaces(const TVectorArray& points, const TVect
     if (!singular(p)) continue;
     for (std::size_t k = 0; k < 3; ++k) {
       if (middle[k] == p[k]) continue;
+      TFloat last = 0;  // how far from the place the last step lies
       for (TFloat step : Steps) {
         TVector q = p;
         q[k] = p[k] + (middle[k] - p[k]) * step;
         if (q[k] == p[k] || singular(q)) break;
         towards.push_back(q);
+        last = std::fabs(q[k] - p[k]);
       }
+      if (last == 0) continue;
+      // The region's own point nearest the place, on the middle's side, where it lies nearer.
+      const TFloat side = middle[k] > p[k] ? 1 : -1;
+      TFloat nearest = last;
+      for (const TVector& t : taken)
+        if (const TFloat away = side * (t[k] - p[k]); away > rounding && away < nearest) nearest = away;
+      if (nearest == last) continue;
+      TVector q = p;
+      q[k] = p[k] + side * nearest;
+      if (!singular(q)) towards.push_back(q);
     }
   }
   return towards;
@@ -129,8 +145,14 @@ bool TFCR::NoteNonFiniteBasisValues(TFCRPhysics physics, const TFCRFunctionData&
   // Extents that are not finite are the placement's fault (PlacementFault), not the bases'.
   if (count <= 0 || !AllFinite(fLMin) || !AllFinite(fLMax)) return false;
   TVectorArray points = BasisJudgementPoints(fLMin, fLMax, BasisPeaks());
-  const TVectorArray towards = PointsTowardsSingularPlaces(
-      points, ScaledVector(VectorSum(fLMin, fLMax), 0.5), [this](const TVector& local) { return SingularPlace(local); });
+  const auto singular = [this](const TVector& local) { return SingularPlace(local); };
+  // The target's nodes, where the extent reaches a singular place: they may come nearer to it than
+  // the steps towards it.
+  TVectorArray taken;
+  TFloat rounding = 0;
+  if (std::any_of(points.begin(), points.end(), singular)) TargetLocalNodes(taken, rounding);
+  const TVectorArray towards =
+      PointsTowardsSingularPlaces(points, ScaledVector(VectorSum(fLMin, fLMax), 0.5), singular, taken, rounding);
   points.insert(points.end(), towards.begin(), towards.end());
   // The elasticity basis needs Lame constants, which weigh its terms but do not make them grow with
   // the harmonic numbers, the periods or the extent: one stand-in material judges every region, with
@@ -175,6 +197,25 @@ bool TFCR::NoteNonFiniteBasisValues(TFCRPhysics physics, const TFCRFunctionData&
     if (unknown) return true;
   }
   return false;
+}
+
+void TFCR::TargetLocalNodes(TVectorArray& nodes, TFloat& rounding) const {
+  nodes.clear();
+  rounding = 0;
+  if (!fTarget) return;
+  // A local coordinate is reckoned from global ones, and carries their rounding: a node meant on the
+  // place lies within a few units in the last place of the largest of them.
+  constexpr TFloat RoundingUnits = 64;
+  TFloat magnitude = 0;
+  for (int i = 0; i < fTarget->SurfaceNumber(); ++i) {
+    const TBaseSurface* surface = fTarget->Surfaces(i);
+    if (!surface) continue;
+    for (const TVector& node : surface->GeometryNodes()) {
+      for (std::size_t c = 0; c < 3; ++c) magnitude = std::max(magnitude, std::fabs(node[c]));
+      nodes.push_back(ToLocal(node));
+    }
+  }
+  rounding = RoundingUnits * std::numeric_limits<TFloat>::epsilon() * magnitude;
 }
 
 TFCR::TBasisSnapshot::TBasisSnapshot(TFCR& region)

@@ -41,9 +41,13 @@ TVectorArray BasisJudgementPoints(const TVector& lmin, const TVector& lmax, cons
 // part of the extent while the corners and the middle show finite values. The points on the way there:
 // from each judgement point that is singular, along each coordinate that leaves the singular place, a
 // quarter of the way to the middle, then a quarter of that, and so on to 1/128 of the extent, which
-// lies within the first ring of the finest drawing (1/50 of it) about the singular place.
+// lies within the first ring of the finest drawing (1/50 of it) about the singular place. The region
+// takes its target's points too (taken, local), which may come nearer: where one does, along that
+// coordinate, the nearest of them as well. A point within rounding of the place (one meant on it lies
+// off it by the rounding of its coordinates alone) is taken as on it.
 TVectorArray PointsTowardsSingularPlaces(const TVectorArray& points, const TVector& middle,
-                                         const std::function<bool(const TVector&)>& singular);
+                                         const std::function<bool(const TVector&)>& singular,
+                                         const TVectorArray& taken = {}, TFloat rounding = 0);
 
 // The node arrays of a drawing element as stored: those a file holds and the screens draw.
 std::array<const TVectorArray*, 3> StoredNodeArrays(const TSurfaceElements& e);

@@ -711,6 +711,9 @@ class TFCR : public TFictitiousRegion {
   // or one it may come to hold), index giving their families, added to found.
   bool NoteNonFiniteBasisValues(TFCRPhysics physics, const TFCRFunctionData& data, const TFunctionIndex& index,
                                 int count, TNonFiniteBasisValues& found, const TNonFiniteBasisValues* known = nullptr);
+  // The target's drawing nodes in local coordinates, which the extent is taken from, and the rounding
+  // their distances from a singular place carry; none without a target.
+  void TargetLocalNodes(TVectorArray& nodes, TFloat& rounding) const;
   // ERangeError naming property when a basis value over the extent is not finite now and was
   // finite, or not there, before.
   void RequireBasisFinite(const std::string& property, const TNonFiniteBasisValues& before,

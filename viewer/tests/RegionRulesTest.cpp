@@ -32,6 +32,7 @@
 #include "FCR.Wrappers.h"
 #include "Geometry.Assembly.h"
 #include "Geometry.PlotElements.h"
+#include "Geometry.Tessellation.h"
 #include "IO.Memory.h"
 #include "Models.Fictitious.h"
 #include "Models.Geometry.h"
@@ -957,6 +958,57 @@ TEST_F(RegionRulesOnTheAxis, ABasisThatOverflowsBetweenTheAxisAndItsMiddleIsRefu
     r->SetSelected(true);
     EXPECT_EQ(model->RemoveSelectedRegions(error), 1) << error;
   }
+}
+
+// A target drawn finely comes nearer to the axis than the judgement's last step towards it (1/128 of
+// the radius): here its faces' nodes stand 1/100 of the box's side from the corner edge on the axis.
+// A period whose r^(-g m) overflows only there, between the axis and that step, is refused naming its
+// row and the region, which keeps what it held; one finite there is taken, and its basis is finite at
+// the target's node nearest the axis.
+TEST_F(RegionRulesOnTheAxis, ABasisThatOverflowsAtTheTargetsNodeNearestTheAxisIsRefused) {
+  for (test::TFlatFace* face : onAxis.faces) {
+    face->SetTessellating(TTessellating::tesSimple);  // 100 divisions a side
+    face->SetQuality(TGraphicsQuality::gqFine);
+    face->ReFreshGeometry();
+  }
+  std::string error;
+  auto* r = AsClass<TCylindricalRegion>(
+      model->CreateFCR(onAxis.solid, TGeneralCylinder::StaticClass(), "Rod", {"3", "0", "0.3"}, Origin, error));
+  ASSERT_NE(r, nullptr) << error;
+  ASSERT_EQ(r->RMin(), 0) << "the extent reaches the axis";
+  // The target's nodes nearest the axis (x = 3, y = 0) off it: those of the edge on it lie within the
+  // rounding of their coordinates.
+  double nearest = std::numeric_limits<double>::infinity();
+  for (test::TFlatFace* face : onAxis.faces)
+    for (const TVector& node : face->GeometryNodes())
+      if (const double radius = std::hypot(node[0] - 3, node[1]); radius > 1e-9) nearest = std::min(nearest, radius);
+  ASSERT_NEAR(nearest, 0.006, 1e-12);
+  const double step = r->RMax() / 128;
+  ASSERT_LT(nearest, step) << "the target comes nearer to the axis than the last step";
+
+  ASSERT_EQ(Refusal([&] { SetPropValue(r, GetPropInfo(r, "BasisSpaceState"), TValue(Int64(bssPlane))); }), "");
+  PPropInfo count = GetPropInfo(r, "TN"), period = GetPropInfo(r, "TPhiPeriod");
+  ASSERT_EQ(Refusal([&] { SetOrdProp(r, count, 40); }), "");
+  ASSERT_EQ(Refusal([&] { SetOrdProp(r, count, r->FunctionData(fpT)->NonPeriodic() + 1); }), "");
+  ASSERT_EQ(TCylindricalRegion::MOf(*r->FunctionData(fpT)), 1);
+  // r^(-nu) and its derivative nu r^(-nu-1), the larger of the two below r = 1: the first period
+  // at which the first harmonic overflows at the nearest node.
+  const auto finiteAt = [](double radius, double nu) { return std::isfinite(nu * std::pow(radius, -nu - 1)); };
+  double overflowing = 1;
+  while (finiteAt(nearest, overflowing)) overflowing += 0.5;
+  ASSERT_TRUE(finiteAt(step, overflowing)) << "finite at the last step, at the period " << overflowing;
+
+  const test::TBytes before = Stored();
+  const std::string refusal = Refusal([&] { SetFloatProp(r, period, overflowing); });
+  EXPECT_TRUE(Names(refusal, "TPhiPeriod", "Rod")) << refusal;
+  EXPECT_EQ(r->PhiPeriod(fpT), 1);
+  EXPECT_TRUE(Stored() == before) << "the region keeps what it held";
+
+  const double sound = overflowing - 1;
+  ASSERT_TRUE(finiteAt(nearest, sound));
+  ASSERT_EQ(Refusal([&] { SetFloatProp(r, period, sound); }), "");
+  const TVector middle = ScaledVector(VectorSum(r->LMin(), r->LMax()), 0.5);
+  EXPECT_TRUE(BasisFiniteAt(*r, fpT, {nearest, middle[1], middle[2]}));
 }
 
 // A cylinder made anew has no periodic function yet (its harmonic numbers are 0), so its bases stay
