@@ -512,20 +512,23 @@ TFloat HeldDigits(TFloat value, TFloat error) {
   return std::round(value / unit) * unit;
 }
 
-TFloat MeasuredFaceArea(const TBaseSurface& face, int cells) {
+TSolidShape MeasureFaceShape(const TBaseSurface& face, int cells) {
   // Measuring reads the face and changes nothing of it.
-  const TSolidShape shape = MeasureSolidShape({const_cast<TBaseSurface*>(&face)}, cells);
-  if (!shape.Measured) return std::numeric_limits<TFloat>::quiet_NaN();
-  return HeldDigits(shape.Area, shape.AreaError);
+  TSolidShape shape = MeasureSolidShape({const_cast<TBaseSurface*>(&face)}, cells);
+  if (shape.Measured) shape.Area = HeldDigits(shape.Area, shape.AreaError);
+  return shape;
+}
+
+std::string FaceFaultText(int face, const std::string& solid, const std::string& formula, const std::string& fault) {
+  if (!formula.empty()) return EFaceFormulaError(face, solid, formula, fault).what();
+  std::string told = fault;
+  if (told.empty() || told.back() != '.') told += '.';
+  return "Face " + std::to_string(face) + " of solid " + solid + " cannot be evaluated: " + told;
 }
 
 std::string FaceFaultOfShape(const TSolidShape& shape, const std::string& solid) {
   if (shape.Measured || shape.FaultEntry < 0) return {};
-  const int face = shape.FaultEntry + 1;
-  if (!shape.FaultFormula.empty()) return EFaceFormulaError(face, solid, shape.FaultFormula, shape.Fault).what();
-  std::string fault = shape.Fault;
-  if (fault.empty() || fault.back() != '.') fault += '.';
-  return "Face " + std::to_string(face) + " of solid " + solid + " cannot be evaluated: " + fault;
+  return FaceFaultText(shape.FaultEntry + 1, solid, shape.FaultFormula, shape.Fault);
 }
 
 TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& surfaces, int cells) {

@@ -60,6 +60,9 @@ TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& faces, int cells
 // a face of a solid is refused with wherever it is evaluated: 'Face 2 of solid B cannot be evaluated:
 // Error in formula "..."' and the fault; "" when shape tells of no such face.
 std::string FaceFaultOfShape(const TSolidShape& shape, const std::string& solid);
+// The same words for face number face (1 up) of the solid of that name, whose formula raised fault
+// ("" for a fault no formula of the face told).
+std::string FaceFaultText(int face, const std::string& solid, const std::string& formula, const std::string& fault);
 
 // Faces whose grid points lie within this share of the size of all of them from one another's are
 // taken as lying on one another (interior, when they look opposite ways).
@@ -73,9 +76,10 @@ constexpr int ShownMeasureGridCells = 32;
 // measure right to the rounding of its digits keeps them all.
 TFloat HeldDigits(TFloat value, TFloat error);
 
-// The area of one face on its own map, with the digits the measurement holds (on grids of cells
-// and 2 cells a side); NaN when the face cannot be evaluated everywhere.
-TFloat MeasuredFaceArea(const TBaseSurface& face, int cells = ShownMeasureGridCells);
+// One face measured on its own map (on grids of cells and 2 cells a side): its Area with the digits
+// the measurement holds; not Measured, telling where it failed as MeasureSolidShape does, when the
+// face cannot be evaluated everywhere.
+TSolidShape MeasureFaceShape(const TBaseSurface& face, int cells = ShownMeasureGridCells);
 
 // How many times the faces, turned as shape says (interior faces left out), wind around p, taken
 // on the faces' own maps: cells near p are divided until p lies far from each piece, so the answer

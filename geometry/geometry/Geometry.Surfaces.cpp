@@ -2,8 +2,11 @@
 
 #include "Geometry.SolidShape.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <string>
 #include <utility>
 
 #include "BaseWrappers.h"
@@ -12,6 +15,7 @@
 #include "Geometry.Utils.h"
 #include "Graphix.OGL.h"
 #include "Geometry.Lines.h"
+#include "Geometry.Solids.h"
 #include "IO.Untyped.h"
 #include "RunTimeErrors.h"
 #include "TextUtils.h"
@@ -134,15 +138,43 @@ void TBaseSurface::CalculateSurfaceArea() {
   fAreaMeasured = false;
 }
 
+void TBaseSurface::MeasureArea() const {
+  if (fAreaMeasured) return;
+  fAreaMeasured = true;
+  const TSolidShape shape = MeasureFaceShape(*this);
+  fAreaFailed = !shape.Measured;
+  fAreaFaultFormula = shape.FaultFormula;
+  fAreaFault = shape.Fault;
+  if (shape.Measured) {
+    fMeasuredArea = shape.Area;
+    fAreaHeld = true;
+  } else if (!fAreaHeld) {
+    // Its drawing would measure a surface the map does not give.
+    fMeasuredArea = std::numeric_limits<TFloat>::quiet_NaN();
+  }
+}
+
 TFloat TBaseSurface::MeasuredArea() const {
   // Without a drawing the surface may still wait for the lines it is built on.
   if (!SurfaceElements()) return fSurfaceArea;
-  if (!fAreaMeasured) {
-    const TFloat measured = MeasuredFaceArea(*this);
-    fMeasuredArea = std::isfinite(measured) ? measured : fSurfaceArea;
-    fAreaMeasured = true;
-  }
+  MeasureArea();
   return fMeasuredArea;
+}
+
+std::string TBaseSurface::MeasureFault() const {
+  if (!SurfaceElements()) return {};
+  MeasureArea();
+  if (!fAreaFailed) return {};
+  // Told as the surface stands now, so that it names its solid as that is called now.
+  if (const auto* solid = dynamic_cast<const TBaseSolid*>(Generator())) {
+    const TSurfaceArray& faces = solid->SurfaceList();
+    if (const auto at = std::find(faces.begin(), faces.end(), this); at != faces.end())
+      return FaceFaultText(int(at - faces.begin()) + 1, solid->Name(), fAreaFaultFormula, fAreaFault);
+  }
+  std::string fault = fAreaFault;
+  if (!fAreaFaultFormula.empty()) fault = "Error in formula \"" + fAreaFaultFormula + "\"" + CR + fault;
+  if (fault.empty() || fault.back() != '.') fault += '.';
+  return "Surface " + Quoted(Name()) + " cannot be evaluated: " + fault;
 }
 
 void TBaseSurface::CalculateCenter() { fCenter = PointAt(0.5, 0.5); }
@@ -363,8 +395,10 @@ void TBaseSurface::PlotLines(const TRGB& color, float lwidth, bool focusedplot) 
 // Persistence and information
 
 std::string TBaseSurface::Information() const {
-  return TGeomObject::Information() + std::string("Surface Area =") + FloatToStr(MeasuredArea()) + CR + "Center   =" +
-         VectorToStr(fCenter) + CR;
+  std::string s = TGeomObject::Information() + std::string("Surface Area =") + FloatToStr(MeasuredArea()) + CR;
+  // The area above is then the one held before.
+  if (const std::string fault = MeasureFault(); !fault.empty()) s += fault + CR;
+  return s + "Center   =" + VectorToStr(fCenter) + CR;
 }
 
 bool TBaseSurface::LoadByNames(TUntypedDataIO& untyped) {

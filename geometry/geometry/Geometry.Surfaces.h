@@ -9,6 +9,7 @@
 // surface reads the new centre at once.
 
 #include <algorithm>
+#include <string>
 
 #include "Geometry.Elemented.h"
 #include "Geometry.Tessellation.h"
@@ -35,9 +36,15 @@ class TBaseSurface : public TElementedObject {
   // The area of the drawing polyhedron, which the meshing shares divisions out by.
   TFloat SurfaceArea() const { return fSurfaceArea; }
   // The area of the surface itself, measured on its map with the digits the measurement holds (the
-  // polyhedron's while the surface has no drawing yet or cannot be evaluated everywhere): what the
-  // surface shows.
+  // polyhedron's while the surface has no drawing yet): what the surface shows. A surface that
+  // cannot be evaluated at a point of the measuring grids keeps the area it held (no number when it
+  // never held one), and MeasureFault names it.
   TFloat MeasuredArea() const;
+  // Why the area cannot be measured on the surface as it is: for a face of a solid in the words a
+  // face of a solid is refused with wherever it is evaluated ('Face 2 of solid B cannot be
+  // evaluated: Error in formula "..."' and the fault), for another surface naming the surface; ""
+  // when it evaluates everywhere.
+  std::string MeasureFault() const;
   TTessellating Tessellating() const { return fTessellating; }
   // A new value regenerates the plot mesh; the present value does nothing.
   virtual void SetTessellating(TTessellating value);
@@ -121,6 +128,8 @@ class TBaseSurface : public TElementedObject {
  protected:
   TSurfaceGeometryAt GeometryFunction(bool normalization, bool global) const;
   TFloat LineLengthOf(int index) const;
+  // Measures the area on the map once after a change of the drawing.
+  void MeasureArea() const;
   void CalculateDirectionLine(const TArray& lcs1, const TArray& lcs2, bool second, TFloat x,
                               TVectorArray& line, TVectorArray& normalEnd, TVectorArray& tangentEnd,
                               TVectorArray& pointEnd) const;
@@ -129,6 +138,11 @@ class TBaseSurface : public TElementedObject {
   TFloat fSurfaceArea = 0;
   mutable TFloat fMeasuredArea = 0;
   mutable bool fAreaMeasured = false;
+  // fMeasuredArea is one the map gave (the surface held none until then).
+  mutable bool fAreaHeld = false;
+  // The last measuring failed: the formula that raised the fault ("" for none) and the fault.
+  mutable bool fAreaFailed = false;
+  mutable std::string fAreaFaultFormula, fAreaFault;
   TVector fCenter = ZeroVector;
   TTessellating fTessellating = TTessellating::tesSimple;
   TTessellationUnit fTessellationUnit = TTessellationUnit::tuQuad;

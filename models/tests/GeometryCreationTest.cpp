@@ -638,14 +638,40 @@ TEST_F(GeometryCreationTest, AFaceThatFailsWhereItsSolidIsMeasuredIsRefusedByNam
     // Brought where nothing judges it (as a solid of an earlier release is read): the measures stay
     // as they were held, whatever its drawing measures at any quality, and every judgement of its
     // shape (a change of a row, the solve's set-up) names the face, as the solid's information does.
+    // The failing face's own area (its row and information) is held and its fault named in the same
+    // words; the sound face measures as ever.
+    TBaseSurface* face = solid->GetSurfaces(1);
+    EXPECT_NEAR(face->MeasuredArea(), sphere / 2, 1e-6 * sphere);
     solid->SetCurrentSurfaceFunctions({upper, lower(at)});
     for (const TGraphicsQuality quality : {TGraphicsQuality::gqDefault, TGraphicsQuality::gqMiddle}) {
       solid->SetQuality(quality);
       expectMeasures(*solid);
+      EXPECT_NEAR(face->MeasuredArea(), sphere / 2, 1e-6 * sphere);
+      EXPECT_NEAR(solid->GetSurfaces(0)->MeasuredArea(), sphere / 2, 1e-6 * sphere);
     }
     EXPECT_EQ(ShapeFault(*solid).rfind(refusal("C", lower(at)[0]), 0), 0u) << ShapeFault(*solid);
     EXPECT_EQ(solid->MeasureFault().rfind(refusal("C", lower(at)[0]), 0), 0u) << solid->MeasureFault();
     EXPECT_NE(solid->Information().find(refusal("C", lower(at)[0])), std::string::npos) << solid->Information();
+    EXPECT_EQ(face->MeasureFault().rfind(refusal("C", lower(at)[0]), 0), 0u) << face->MeasureFault();
+    EXPECT_NE(face->Information().find(refusal("C", lower(at)[0])), std::string::npos) << face->Information();
+    EXPECT_EQ(solid->GetSurfaces(0)->MeasureFault(), "");
+    // Renamed, the solid is named as it is called now.
+    solid->SetName("D");
+    EXPECT_EQ(face->MeasureFault().rfind(refusal("D", lower(at)[0]), 0), 0u) << face->MeasureFault();
+    solid->SetName("C");
+    // Mended, the face is measured afresh and tells no fault.
+    solid->SetCurrentSurfaceFunctions({upper, {"sin(Pi/2+Pi/2*L[2])*cos(2*Pi*L[1])", lower(at)[1], lower(at)[2]}});
+    EXPECT_EQ(face->MeasureFault(), "");
+    EXPECT_NEAR(face->MeasuredArea(), sphere / 2, 1e-6 * sphere);
+
+    // A face never measured before it fails holds no measure: no number, not its drawing's area.
+    auto* unmeasured = static_cast<TParametricSolid*>(
+        model->CreateParametricSolid("E", "Cartesian", "Lead", {"p"}, {"3/10"}, {upper, lower("p")}, error));
+    ASSERT_NE(unmeasured, nullptr) << error;
+    unmeasured->SetCurrentSurfaceFunctions({upper, lower(at)});
+    EXPECT_TRUE(std::isnan(unmeasured->GetSurfaces(1)->MeasuredArea())) << unmeasured->GetSurfaces(1)->MeasuredArea();
+    EXPECT_EQ(unmeasured->GetSurfaces(1)->MeasureFault().rfind(refusal("E", lower(at)[0]), 0), 0u)
+        << unmeasured->GetSurfaces(1)->MeasureFault();
   }
 }
 
