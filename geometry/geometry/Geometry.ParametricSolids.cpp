@@ -714,7 +714,46 @@ TStringVectorArrayWrapper* TParametricSolid::SurfaceFunctions() const {
 }
 
 void TParametricSolid::SetSurfaceFunctions(TStringVectorArrayWrapper* value) {
-  if (value && value->Value()) SetCurrentSurfaceFunctions(*value->Value());
+  if (!value || !value->Value() || !fTranslator) return;
+  const TStringVectorArray functions = *value->Value();
+  const TStringVectorArray held = CurrentSurfaceFunctions();
+  if (functions.size() != held.size() || functions == held) return;
+  TStringArray names, values;
+  GetTranslatorParameters(*fTranslator, names, values);
+  // Refused as the create command refuses them; the solid keeps the formulas it held.
+  if (std::string error; FindParametricSolidError(names, values, functions, error)) throw EConvertError(error);
+  const std::string lastError = fLastTransError;
+  // A face that failed where the body is measured before the change (a solid of an earlier release)
+  // does not hold it back.
+  const std::string measureFaultBefore = MeasureFault();
+  // A face that fails where it is drawn or where the body is measured refuses the formulas; the
+  // faces are made again as they were.
+  std::string refusal;
+  try {
+    SetCurrentSurfaceFunctions(functions);
+    if (const std::string fault = MeasureFault(); fault != measureFaultBefore) refusal = fault;
+  } catch (const EFaceFormulaError& e) {
+    refusal = e.Refusal(Name());
+  }
+  if (refusal.empty()) return;
+  // Face by face: a face that failed where it is drawn before (a solid of an earlier release) fails
+  // so again, and the faces after it take their formulas back all the same.
+  for (std::size_t i = 0; i < fSurfaces.size(); ++i) {
+    auto* face = AsClass<TCustomParametric3DSurface>(fSurfaces[i]);
+    if (!face) continue;
+    try {
+      face->SetFunctions(held[i]);
+    } catch (const EFaceFormulaError&) {
+      // Drawn as far as it was drawn before.
+    }
+  }
+  try {
+    ReFreshGeometry();
+  } catch (const EFaceFormulaError&) {
+    // The same.
+  }
+  fLastTransError = lastError;
+  throw EMathError(refusal);
 }
 
 std::string TParametricSolid::Information() const {

@@ -271,7 +271,10 @@ class TParametricSolid : public TBaseParametricSolid {
   // in LastTransError and change nothing; else every face takes its new formulas.
   void SetCurrentSurfaceFunctions(const TStringVectorArray& functions);
   // The published SurfaceFunctions: each read gives a new wrapper (the caller frees it) over the
-  // current face formulas.
+  // current face formulas. The row judges what is typed as the Parameters row does: formulas that do
+  // not read are refused (EConvertError) in the create command's words, and formulas that make a face
+  // fail where it is drawn or where the body is measured (EMathError) naming the solid, the face and
+  // the formula; refused, the solid keeps its formulas, its shape and its measures.
   TStringVectorArrayWrapper* SurfaceFunctions() const;
   void SetSurfaceFunctions(TStringVectorArrayWrapper* value);
 

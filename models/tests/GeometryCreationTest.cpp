@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Analytics.h"
+#include "BaseWrappers.h"
 #include "CoordinateSystems.h"
 #include "Geometry.h"
 #include "Geometry.LineSurfaces.h"
@@ -672,6 +673,73 @@ TEST_F(GeometryCreationTest, AFaceThatFailsWhereItsSolidIsMeasuredIsRefusedByNam
     EXPECT_TRUE(std::isnan(unmeasured->GetSurfaces(1)->MeasuredArea())) << unmeasured->GetSurfaces(1)->MeasuredArea();
     EXPECT_EQ(unmeasured->GetSurfaces(1)->MeasureFault().rfind(refusal("E", lower(at)[0]), 0), 0u)
         << unmeasured->GetSurfaces(1)->MeasureFault();
+  }
+}
+
+// The SurfaceFunctions row of a formula solid is judged as its Parameters row is: formulas that do not
+// read, or that make a face fail where it is drawn or where the body is measured (within 1e-6 of
+// L[1] = 11/32 or 21/64, which only the measuring grids meet), are refused in the words the solid's
+// create command refuses them with, and the solid keeps its formulas, its faces their drawing and
+// the solid its measures. Sound formulas are taken.
+TEST_F(GeometryCreationTest, TheSurfaceFunctionsRowRefusesFormulasAFaceFailsByAndTheSolidKeepsItsShape) {
+  const double ball = 4 * std::numbers::pi / 3, sphere = 4 * std::numbers::pi;
+  const TStringVector upper{"sin(Pi/2*L[2])*cos(2*Pi*L[1])", "sin(Pi/2*L[2])*sin(2*Pi*L[1])", "cos(Pi/2*L[2])"};
+  const TStringVector lower{"sin(Pi/2+Pi/2*L[2])*cos(2*Pi*L[1])", "sin(Pi/2+Pi/2*L[2])*sin(2*Pi*L[1])",
+                            "cos(Pi/2+Pi/2*L[2])"};
+  const auto lowerWithX = [&](const std::string& x) { return TStringVector{x, lower[1], lower[2]}; };
+  const auto banded = [&](const std::string& at) {
+    return lowerWithX(lower[0] + "*(1+0*((L[1]-" + at + ")^(2)-1e-12)^(1/2))");
+  };
+  const struct {
+    const char* what;
+    TStringVector face2;
+    bool taken;
+  } cases[] = {
+      {"a formula that does not read", lowerWithX("sin(Pi/2+Pi/2*L[2]*cos(2*Pi*L[1])"), false},
+      {"a face that fails where it is drawn", lowerWithX(lower[0] + "*(1+ln(L[1]-1/2))"), false},
+      {"a face that fails where the body is measured", banded("11/32"), false},
+      {"a face that fails on the finest measuring grid alone", banded("21/64"), false},
+      {"sound formulas", lowerWithX("cos(2*Pi*L[1])*sin(Pi/2+Pi/2*L[2])"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    std::string refusal;
+    if (!c.taken) {
+      // The words the create command refuses the formulas with.
+      EXPECT_EQ(model->CreateParametricSolid("B", "Cartesian", "Lead", {"p"}, {"3/10"}, {upper, c.face2}, refusal),
+                nullptr);
+      ASSERT_FALSE(refusal.empty());
+    }
+    std::string error;
+    auto* solid = static_cast<TParametricSolid*>(
+        model->CreateParametricSolid("B", "Cartesian", "Lead", {"p"}, {"3/10"}, {upper, lower}, error));
+    ASSERT_NE(solid, nullptr) << error;
+    std::vector<TVectorArray> drawings;
+    for (int i = 0; i < solid->SurfaceNumber(); ++i) drawings.push_back(solid->GetSurfaces(i)->GeometryNodes());
+
+    TStringVectorArrayWrapper* row = solid->SurfaceFunctions();
+    (*row->Value())[1] = c.face2;
+    try {
+      solid->SetSurfaceFunctions(row);
+      EXPECT_TRUE(c.taken) << "the row took the formulas";
+    } catch (const std::exception& e) {
+      EXPECT_FALSE(c.taken) << e.what();
+      EXPECT_EQ(e.what(), refusal);
+    }
+    Free(row);
+    EXPECT_EQ(solid->CurrentSurfaceFunctions(), (TStringVectorArray{upper, c.taken ? c.face2 : lower}));
+    EXPECT_EQ(solid->LastTransError(), "");
+    EXPECT_EQ(solid->MeasureFault(), "");
+    EXPECT_NEAR(solid->Volume(), ball, 1e-6 * ball);
+    EXPECT_NEAR(solid->SurfaceArea(), sphere, 1e-6 * sphere);
+    if (c.taken) continue;
+    for (int i = 0; i < solid->SurfaceNumber(); ++i) {
+      SCOPED_TRACE("face " + std::to_string(i + 1));
+      EXPECT_EQ(solid->GetSurfaces(i)->GeometryNodes(), drawings[std::size_t(i)]);
+      EXPECT_EQ(solid->GetSurfaces(i)->MeasureFault(), "");
+    }
   }
 }
 
