@@ -330,7 +330,10 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
 }
 
 std::string CrossingFacesFault(const TBaseSolid& solid, const TBoundaryArray& sets) {
-  const TTracedSets traced = TracedSets(solid, sets);
+  return CrossingFacesFault(solid, TracedSets(solid, sets));
+}
+
+std::string CrossingFacesFault(const TBaseSolid& solid, const TTracedSets& traced) {
   const auto [a, b] = CrossingSets(traced.Sets, traced.NoArea);
   if (a < 0) return {};
   const auto name = [&](int s) {

@@ -303,8 +303,9 @@ class TClosureCheck {
     fTolerance = MeshTolerance(size);
   }
 
-  TClosure Closure() const {
-    const std::vector<bool> interior = InteriorSets();
+  TClosure Closure() const { return Closure(InteriorSets()); }
+  // The same where the interior walls (InteriorSets) are known.
+  TClosure Closure(const std::vector<bool>& interior) const {
     // The nodes by their positions, numbered in the order the elements first meet each position:
     // each node is sorted once by its position, however many elements share it.
     struct TNodeMet {
@@ -648,6 +649,25 @@ std::vector<bool> SurfaceEntries(const TBoundaryArray& sets, const std::vector<b
   return result;
 }
 
+// The sets as the ray tracer sees them, from the check's walls inside and elements of no area
+// (per surface of the sets, in their order) and the sets' turns (per set).
+TTracedSets TracedFromCheck(const TBoundaryArray& sets, const std::vector<TBaseSurfaceBoundaryElements*>& surfaces,
+                            const std::vector<bool>& turned, const std::vector<bool>& inside,
+                            std::vector<std::vector<bool>> noArea) {
+  TTracedSets traced;
+  for (std::size_t i = 0, s = 0; i < sets.size(); ++i) {
+    const bool surface = s < surfaces.size() && sets[i] == surfaces[s];
+    if (surface && inside[s]) {
+      ++s;
+      continue;
+    }
+    traced.Sets.push_back(sets[i]);
+    traced.Turned.push_back(turned[i]);
+    traced.NoArea.push_back(surface ? std::move(noArea[s++]) : std::vector<bool>{});
+  }
+  return traced;
+}
+
 }  // namespace
 
 std::vector<bool> InteriorSets(const TBoundaryArray& sets) { return InteriorSets(sets, {}); }
@@ -682,6 +702,10 @@ std::vector<std::vector<bool>> NoAreaElements(const TBoundaryArray& sets) {
 }
 
 std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& sets) {
+  return SolidBoundaryFault(solid, sets, nullptr);
+}
+
+std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& sets, TTracedSets* traced) {
   const TSolidShapeHold hold(solid);
   // A solid of a built-in family read from a file was never judged by its family: values that make
   // its faces cover part of it twice are named before anything its faces or meshes would show.
@@ -733,8 +757,12 @@ std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& se
              " is not covered by its elements: their area is " + FloatToStr(covered) + " of " +
              FloatToStr(surface->SurfaceArea()) + " (mesh it again with more divisions around)";
   }
-  const TClosureCheck check(surfaces, std::move(areas), SurfaceEntries(sets, TurnedSets(solid, sets)));
-  const TClosure closure = check.Closure();
+  const std::vector<bool> turned = TurnedSets(solid, sets);
+  const TClosureCheck check(surfaces, std::move(areas), SurfaceEntries(sets, turned));
+  // The walls inside, found once for the closure, the crossing check and the ray tracer.
+  const std::vector<bool> inside = check.InteriorSets();
+  const TClosure closure = check.Closure(inside);
+  if (traced) *traced = TracedFromCheck(sets, surfaces, turned, inside, check.NoArea());
   if (closure.FoldedSet >= 0) {
     const TBaseSurface* folded = surfaces[std::size_t(closure.FoldedSet)]->GetTargetSurface();
     return "Surface " + (folded ? folded->Name() : std::string("NONE")) + " of solid " + solid.Name() +
@@ -742,7 +770,10 @@ std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& se
            "around)";
   }
   // A closed boundary may still pass through itself where two faces lie closer than their sags.
-  if (closure.Open <= 0) return CrossingFacesFault(solid, sets);
+  if (closure.Open <= 0) {
+    if (traced) return CrossingFacesFault(solid, *traced);
+    return CrossingFacesFault(solid, TracedFromCheck(sets, surfaces, turned, inside, check.NoArea()));
+  }
   const std::string open = "Boundary of solid " + solid.Name() + " is not closed: ";
   const auto name = [&](int s) {
     const TBaseSurface* surface = surfaces[std::size_t(s)]->GetTargetSurface();
@@ -783,35 +814,16 @@ std::vector<bool> TurnedSets(const TBaseSolid& solid, const TBoundaryArray& sets
 
 TTracedSets TracedSets(const TBaseSolid& solid, const TBoundaryArray& sets) {
   const std::vector<bool> turned = TurnedSets(solid, sets);
+  const std::vector<TBaseSurfaceBoundaryElements*> surfaces = SurfaceSets(sets);
+  std::vector<TFloat> areas = ElementAreas(surfaces);
+  std::size_t elementCount = 0;
+  for (const TBaseSurfaceBoundaryElements* set : surfaces) elementCount += set->ENNums().size();
+  // Elements naming missing nodes tell nothing sure; the closure check refuses such sets.
+  if (areas.size() != elementCount) return TracedFromCheck(sets, {}, turned, {}, {});
   // The walls inside and the elements of no area, as InteriorSets and NoAreaElements tell them, from
   // one measure of the elements' areas: a large mesh is measured once.
-  std::vector<bool> interior(sets.size(), false);
-  std::vector<std::vector<bool>> noArea(sets.size());
-  {
-    std::vector<TBaseSurfaceBoundaryElements*> surfaces = SurfaceSets(sets);
-    std::vector<TFloat> areas = ElementAreas(surfaces);
-    std::size_t elementCount = 0;
-    for (const TBaseSurfaceBoundaryElements* set : surfaces) elementCount += set->ENNums().size();
-    // Elements naming missing nodes tell nothing sure; the closure check refuses such sets.
-    if (areas.size() == elementCount) {
-      const TClosureCheck check(surfaces, std::move(areas), SurfaceEntries(sets, turned));
-      const std::vector<bool> inside = check.InteriorSets();
-      std::vector<std::vector<bool>> perSurface = check.NoArea();
-      for (std::size_t i = 0, s = 0; i < sets.size() && s < surfaces.size(); ++i)
-        if (sets[i] == surfaces[s]) {
-          interior[i] = inside[s];
-          noArea[i] = std::move(perSurface[s++]);
-        }
-    }
-  }
-  TTracedSets traced;
-  for (std::size_t i = 0; i < sets.size(); ++i) {
-    if (interior[i]) continue;
-    traced.Sets.push_back(sets[i]);
-    traced.Turned.push_back(turned[i]);
-    traced.NoArea.push_back(std::move(noArea[i]));
-  }
-  return traced;
+  const TClosureCheck check(surfaces, std::move(areas), SurfaceEntries(sets, turned));
+  return TracedFromCheck(sets, surfaces, turned, check.InteriorSets(), check.NoArea());
 }
 
 }  // namespace veltra

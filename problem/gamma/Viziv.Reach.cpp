@@ -73,7 +73,11 @@ std::vector<TVector> TriangleCorners(const std::vector<TTracedTriangle>& triangl
   std::vector<TVector> corners;
   corners.reserve(3 * triangles.size());
   for (const TTracedTriangle& t : triangles) corners.insert(corners.end(), t.begin(), t.end());
-  std::sort(corners.begin(), corners.end());
+  // The order of std::array's <, without its three-way comparison of each coordinate: a large mesh
+  // has millions of corners to sort.
+  std::sort(corners.begin(), corners.end(), [](const TVector& a, const TVector& b) {
+    return a[0] != b[0] ? a[0] < b[0] : a[1] != b[1] ? a[1] < b[1] : a[2] < b[2];
+  });
   corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
   return corners;
 }

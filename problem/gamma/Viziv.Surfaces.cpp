@@ -1,6 +1,8 @@
 #include "Viziv.Surfaces.h"
 
 #include <array>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Boundary.Boundaries.h"
@@ -60,8 +62,12 @@ std::unique_ptr<TGammaBoundary> TBoundaryModelSurfaces::MakeBoundary(const TBase
   fModel.GetBoundariesForSolid(solid, sets);
   if (!solid) return std::make_unique<TRayTracingGammaBoundary>(NewBoundary<TRayTracingBoundary>(sets));
   fShapes.Add(*solid);
-  // Each face as it looks out of this solid, without the walls inside it.
-  const TTracedSets traced = TracedSets(*solid, sets);
+  // Each face as it looks out of this solid, without the walls inside it: as the check of the same
+  // sets found them, or found now.
+  const auto kept = fTraced.find(solid);
+  const TTracedSets traced = kept != fTraced.end() && kept->second.Sets == sets ? std::move(kept->second.Traced)
+                                                                                : TracedSets(*solid, sets);
+  if (kept != fTraced.end()) fTraced.erase(kept);
   return std::make_unique<TRayTracingGammaBoundary>(
       NewBoundary<TRayTracingBoundary>(traced.Sets, traced.Turned, traced.NoArea));
 }
@@ -71,7 +77,11 @@ std::string TBoundaryModelSurfaces::BoundaryFault(const TBaseSolid* solid) const
   fShapes.Add(*solid);
   TBoundaryArray sets;
   fModel.GetBoundariesForSolid(solid, sets);
-  return SolidBoundaryFault(*solid, sets);
+  TTracedSets traced;
+  std::string fault = SolidBoundaryFault(*solid, sets, &traced);
+  // Sets the check did not come to trace are traced when the boundary is made.
+  if (!traced.Sets.empty()) fTraced[solid] = {std::move(sets), std::move(traced)};
+  return fault;
 }
 
 TSurfaceSamples TBoundaryModelSurfaces::Samples(const TBaseSolid* solid) const {
