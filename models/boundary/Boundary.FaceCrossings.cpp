@@ -262,7 +262,8 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
   };
   // Whether some triangle of the other group that meets(its place in that group) tells of lies
   // where the triangle t could meet it: within tol of its box.
-  const auto anyMet = [&](const TCorners& t, std::size_t other, const auto& meets) {
+  const auto anyMet = [&](const TCorners& t, std::size_t other, const auto& meets,
+                          std::uint32_t after = TFaceGrid::NoFace) {
     std::array<TVector, 2> box{t[0], t[0]};
     for (const TVector& v : t)
       for (std::size_t k = 0; k < 3; ++k) {
@@ -271,8 +272,8 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
       }
     if (apart(box, groups[other].Box)) return false;
     const TVector grown{tol, tol, tol};
-    return gridOf(other).AnyBoxMeets(VectorDifference(box[0], grown), VectorSum(box[1], grown),
-                                     [&meets](std::uint32_t j) { return meets(j); });
+    return gridOf(other).AnyBoxMeetsAfter(VectorDifference(box[0], grown), VectorSum(box[1], grown), after,
+                                          [&meets](std::uint32_t j) { return meets(j); });
   };
   for (std::size_t a = 0; a < used.size(); ++a)
     for (std::size_t b = a + 1; b < used.size(); ++b) {
@@ -315,15 +316,14 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
     if (flat(group)) continue;
     for (std::size_t here = 0; here < group.Triangles.size(); ++here) {
       const TCrossingTriangle& t = triangles[group.Triangles[here]];
+      // Each pair is asked once, from its first.
       const auto meets = [&](std::uint32_t j) {
-        // Each pair is asked once, from its first.
-        if (j <= here) return false;
         const TCrossingTriangle& u = triangles[group.Triangles[j]];
         // Sets of one face meet along lines of their own, as two faces do.
         if (u.Set != t.Set) return CrossWithNormals(t, u, tol);
         return !MeshNeighbours(t, u, tol) && CrossWithNormals(t, u, tol);
       };
-      if (anyMet(t.Corners, g, meets)) return {int(g), int(g)};
+      if (anyMet(t.Corners, g, meets, std::uint32_t(here))) return {int(g), int(g)};
     }
   }
   return {-1, -1};

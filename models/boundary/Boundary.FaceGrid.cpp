@@ -251,7 +251,21 @@ TFaceGrid::TFaceGrid(TLargeVector<TVector> corners, TLargeVector<TIndexedGridFac
     ++perLevel[l];
   }
   for (std::size_t l = 0; l < fLevels.size(); ++l) ReserveLarge(fLevels[l].Faces, perLevel[l]);
-  for (std::size_t i = 0; i < fFaces.size(); ++i) fLevels[levelOf[i]].Faces.push_back(std::uint32_t(i));
+  for (std::size_t i = 0; i < fFaces.size(); ++i) {
+    TLevel& level = fLevels[levelOf[i]];
+    const TReach& reach = fReaches[i];
+    const auto lo = CellOf(level, {reach[0][0], reach[0][1], reach[0][2]});
+    const auto hi = CellOf(level, {reach[1][0], reach[1][1], reach[1][2]});
+    if (level.Faces.empty()) {
+      level.Lowest = lo;
+      level.Highest = hi;
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+      level.Lowest[k] = std::min(level.Lowest[k], lo[k]);
+      level.Highest[k] = std::max(level.Highest[k], hi[k]);
+    }
+    level.Faces.push_back(std::uint32_t(i));
+  }
   const auto eachCellOf = [&](std::size_t face, auto visit) {
     const TReach& reach = fReaches[face];
     EachCell(levelOf[face], {reach[0][0], reach[0][1], reach[0][2]}, {reach[1][0], reach[1][1], reach[1][2]}, visit);
@@ -334,7 +348,11 @@ bool TFaceGrid::FaceNear(std::uint32_t face, const TVector& q, TFloat reach) con
 }
 
 template <class Test>
-bool TFaceGrid::AnyInCellsOf(const std::array<TVector, 2>& box, Test test) const {
+bool TFaceGrid::AnyInCellsOf(const std::array<TVector, 2>& box, Test test, std::uint32_t after) const {
+  // A level and a cell list their faces in the order given: those up to after come first.
+  const auto firstAfter = [after](const std::uint32_t* begin, const std::uint32_t* end) {
+    return after == NoFace ? begin : std::upper_bound(begin, end, after);
+  };
   for (std::size_t l = 0; l < fLevels.size(); ++l) {
     const TLevel& level = fLevels[l];
     if (level.Faces.empty()) continue;
@@ -342,16 +360,21 @@ bool TFaceGrid::AnyInCellsOf(const std::array<TVector, 2>& box, Test test) const
     // A box far larger than the level's cells meets more cells than the level has faces.
     const TFloat cells = TFloat(hi[0] - lo[0] + 1) * TFloat(hi[1] - lo[1] + 1) * TFloat(hi[2] - lo[2] + 1);
     if (cells > TFloat(level.Faces.size())) {
-      for (const std::uint32_t face : level.Faces)
-        if (test(face)) return true;
+      const std::uint32_t* end = level.Faces.data() + level.Faces.size();
+      for (const std::uint32_t* face = firstAfter(level.Faces.data(), end); face != end; ++face)
+        if (test(*face)) return true;
       continue;
     }
-    for (std::int64_t z = lo[2]; z <= hi[2]; ++z)
-      for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
-        for (std::int64_t x = lo[0]; x <= hi[0]; ++x) {
+    // Cells beyond those that hold the level's faces hold none of them: not looked up.
+    const auto from = [&](std::size_t k) { return std::max(lo[k], level.Lowest[k]); };
+    const auto to = [&](std::size_t k) { return std::min(hi[k], level.Highest[k]); };
+    for (std::int64_t z = from(2); z <= to(2); ++z)
+      for (std::int64_t y = from(1); y <= to(1); ++y)
+        for (std::int64_t x = from(0); x <= to(0); ++x) {
           const TSlot& slot = fSlots[SlotOf(KeyOf(l, x, y, z))];
-          for (std::uint32_t i = slot.First; i < slot.First + slot.Count; ++i)
-            if (test(fCellFaces[i])) return true;
+          const std::uint32_t* end = fCellFaces.data() + slot.First + slot.Count;
+          for (const std::uint32_t* face = firstAfter(fCellFaces.data() + slot.First, end); face != end; ++face)
+            if (test(*face)) return true;
         }
   }
   return false;
@@ -379,6 +402,11 @@ bool TFaceGrid::AnyFaceNear(const TVector& q, TFloat reach, Also also, std::uint
 
 bool TFaceGrid::AnyBoxMeets(const TVector& low, const TVector& high,
                             const std::function<bool(std::uint32_t)>& visit) const {
+  return AnyBoxMeetsAfter(low, high, NoFace, visit);
+}
+
+bool TFaceGrid::AnyBoxMeetsAfter(const TVector& low, const TVector& high, std::uint32_t after,
+                                 const std::function<bool(std::uint32_t)>& visit) const {
   if (fFaces.empty() || !Finite(low) || !Finite(high)) return false;
   const TVector lo = Minus(low, fCentre), hi = Minus(high, fCentre);
   // A little larger, so that the rounding of the move never leaves out a face whose box it meets.
@@ -393,7 +421,7 @@ bool TFaceGrid::AnyBoxMeets(const TVector& low, const TVector& high,
     for (std::size_t k = 0; k < 3; ++k)
       if (box[1][k] < min[k] || box[0][k] > max[k]) return false;
     return visit(face);
-  });
+  }, after);
 }
 
 bool TFaceGrid::Near(const TVector& p, TFloat reach) const {

@@ -104,6 +104,10 @@ class TFaceGrid {
   // The same for the faces whose boxes, grown by their depths, meet the box from low to high: a
   // cheaper question where the caller tests the faces itself.
   bool AnyBoxMeets(const TVector& low, const TVector& high, const std::function<bool(std::uint32_t)>& visit) const;
+  // The same for the faces after the face at after only: a search for pairs that asks each pair
+  // once, from its first, passes the others over without a look at their boxes.
+  bool AnyBoxMeetsAfter(const TVector& low, const TVector& high, std::uint32_t after,
+                        const std::function<bool(std::uint32_t)>& visit) const;
 
  private:
   // The faces are sorted by size into levels of cells, each level's cells twice the size of the
@@ -115,6 +119,10 @@ class TFaceGrid {
     TFloat PerCell = 0;  // 1 / the size of its cells
     std::array<std::int64_t, 3> Count{};
     TLargeVector<std::uint32_t> Faces;  // those of this level, for a reach larger than its cells
+    // The least and greatest cell that holds a face of this level, along each axis: a level of a few
+    // faces in one corner of the body (the small faces at a pole) is passed over by the questions
+    // about the rest.
+    std::array<std::int64_t, 3> Lowest{}, Highest{};
   };
   struct TSlot {
     std::uint64_t Key = EmptyKey;
@@ -148,9 +156,10 @@ class TFaceGrid {
   template <class Also>
   bool AnyFaceNear(const TVector& p, TFloat reach, Also also, std::uint32_t* found = nullptr,
                    TFaceGridWork* work = nullptr) const;
-  // Whether a face of a cell that the box (relative to fCentre) meets passes test(its index).
+  // Whether a face of a cell that the box (relative to fCentre) meets passes test(its index), of
+  // the faces after the face at after (all of them for NoFace).
   template <class Test>
-  bool AnyInCellsOf(const std::array<TVector, 2>& box, Test test) const;
+  bool AnyInCellsOf(const std::array<TVector, 2>& box, Test test, std::uint32_t after = NoFace) const;
   // Whether p (relative to fCentre) lies within reach of the face's box, and whether the face
   // lies within its depth plus reach of p.
   bool InReach(std::uint32_t face, const TVector& p, TFloat reach) const;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -473,6 +474,19 @@ class TClosureCheck {
     };
     std::optional<TPointCells> cells;
     std::size_t last = TPointCells::None;
+    // Where the run of matches that last ended began, in a, and how far on in b its match lay. Rows
+    // of a mesh run the other way on the other wall: the next row's match then starts as far past
+    // the last run's end as the run was long, or as far from its point as the last row's start did.
+    std::size_t runStart = 0;
+    std::ptrdiff_t runOffset = 0;
+    const auto startRun = [&](std::size_t i, std::size_t at) {
+      last = at;
+      runStart = i;
+      runOffset = std::ptrdiff_t(at) - std::ptrdiff_t(i);
+    };
+    const auto nearAt = [&](const TVector& p, std::ptrdiff_t at) {
+      return at >= 0 && std::size_t(at) < b.size() && near(p, b[std::size_t(at)]);
+    };
     for (std::size_t i = 0; i < a.size(); ++i) {
       const TVector& p = a[i];
       if (last != TPointCells::None) {
@@ -486,12 +500,25 @@ class TClosureCheck {
         }
       }
       if (i < b.size() && near(p, b[i])) {
-        last = i;
+        startRun(i, i);
         continue;
       }
+      if (last != TPointCells::None) {
+        const std::ptrdiff_t pastRun = std::ptrdiff_t(last + (i - runStart));
+        const std::ptrdiff_t likeRun = std::ptrdiff_t(i) + runOffset;
+        if (nearAt(p, pastRun)) {
+          startRun(i, std::size_t(pastRun));
+          continue;
+        }
+        if (nearAt(p, likeRun)) {
+          startRun(i, std::size_t(likeRun));
+          continue;
+        }
+      }
       if (!cells) cells.emplace(b, fTolerance);
-      last = cells->Within(p);
-      if (last == TPointCells::None) return false;
+      const std::size_t found = cells->Within(p);
+      if (found == TPointCells::None) return false;
+      startRun(i, found);
     }
     return true;
   }

@@ -253,23 +253,18 @@ void TRayTracingBoundary::BuildFaces() {
       for (TVector& n : normals) n = ScaledVector(n, -1);
     d.Unit = parameters->MeshUnit();
     if (std::size_t(i) < FNoArea.size()) d.NoArea = FNoArea[std::size_t(i)];
+    // An element that covers nothing is no face: a face that is never hit.
     switch (d.Unit) {
       case smuTriangle:
         d.Faces = FTriangles.size();
         FTriangleBoxes.push_back(set->CalculateBoundingBox());
-        FTriangles.push_back(TRayTracer::CreateTriangles(d.Elems, d.Nodes, normals));
+        FTriangles.push_back(TRayTracer::CreateTriangles(d.Elems, d.Nodes, normals, d.NoArea));
         break;
       case smuQuad:
         d.Faces = FQuads.size();
         FQuadBoxes.push_back(set->CalculateBoundingBox());
-        FQuads.push_back(TRayTracer::CreateQuads(d.Elems, d.Nodes, normals));
+        FQuads.push_back(TRayTracer::CreateQuads(d.Elems, d.Nodes, normals, d.NoArea));
         break;
-    }
-    // An element that covers nothing is no face: a face that is never hit.
-    for (std::size_t e = 0; e < d.NoArea.size(); ++e) {
-      if (!d.NoArea[e]) continue;
-      if (d.Unit == smuQuad && e < FQuads.back().size()) FQuads.back()[e] = TQuad{};
-      if (d.Unit == smuTriangle && e < FTriangles.back().size()) FTriangles.back()[e] = TTriangle{};
     }
   }
   CloseTJoints(data, FTriangles, FQuads);
