@@ -154,6 +154,9 @@ TFloat ElementArea(const TIntArray& element, const TVectorArray& nodes) {
 // a missing node.
 std::vector<TFloat> ElementAreas(const std::vector<TBaseSurfaceBoundaryElements*>& surfaces) {
   std::vector<TFloat> areas;
+  std::size_t count = 0;
+  for (const TBaseSurfaceBoundaryElements* set : surfaces) count += set->ENNums().size();
+  areas.reserve(count);
   for (const TBaseSurfaceBoundaryElements* set : surfaces)
     for (const TIntArray& element : set->ENNums()) {
       const TFloat a = ElementArea(element, set->GlobalGeomNodes());
@@ -321,6 +324,13 @@ class TClosureCheck {
     std::vector<std::vector<std::uint32_t>> rankOf(fSurfaces.size());
     std::vector<TNodeMet> met;
     std::vector<const TVector*> metAt;
+    {
+      std::size_t most = 0;
+      for (std::size_t s = 0; s < fSurfaces.size(); ++s)
+        if (!interior[s]) most += fSurfaces[s]->GlobalGeomNodes().size();
+      met.reserve(most);
+      metAt.reserve(most);
+    }
     constexpr std::uint32_t NotMet = ~std::uint32_t(0);
     for (std::size_t s = 0; s < fSurfaces.size(); ++s) {
       if (interior[s]) continue;
@@ -441,6 +451,7 @@ class TClosureCheck {
       }
       // As the solid takes the surface: of two walls drawn alike, it takes one turned.
       if (s < fTurned.size() && fTurned[s]) areaVectors[s] = ScaledVector(areaVectors[s], -1);
+      used[s].reserve(std::size_t(std::count(isUsed.begin(), isUsed.end(), true)));
       for (std::size_t k = 0; k < nodes.size(); ++k)
         if (isUsed[k]) used[s].push_back(nodes[k]);
     }

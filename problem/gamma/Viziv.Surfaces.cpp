@@ -1,6 +1,7 @@
 #include "Viziv.Surfaces.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,7 +40,15 @@ TBoundingBox TRayTracingGammaBoundary::BoundingBox() const { return fBoundary->B
 std::vector<std::array<TVector, 3>> TRayTracingGammaBoundary::TracedTriangles() const {
   // A quad is traced as its two halves. A face of no area is never hit, and one that covers nothing
   // (at a pole, an axis or a centre) is kept in its element's place with no corners of its own.
+  // Counted first: a large mesh's triangles grown step by step would be copied again and again,
+  // each time into memory written for the first time.
+  std::size_t count = 0;
+  for (const TTriangles& set : fBoundary->TriangleSets())
+    for (const TTriangle& t : set) count += t.FArea > 0 ? 1 : 0;
+  for (const TQuads& set : fBoundary->QuadSets())
+    for (const TQuad& q : set) count += q.FArea > 0 ? 2 : 0;
   std::vector<std::array<TVector, 3>> triangles;
+  triangles.reserve(count);
   for (const TTriangles& set : fBoundary->TriangleSets())
     for (const TTriangle& t : set)
       if (t.FArea > 0) triangles.push_back({t.Vertex1, t.Vertex2, t.Vertex3});
