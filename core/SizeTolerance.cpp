@@ -21,16 +21,6 @@ TFloat SizeTolerance(TFloat share, TFloat size, TFloat magnitude) {
   return std::max(share * size, CoordinateRounding(magnitude));
 }
 
-void TSizeMeasure::Add(const TVector& p) {
-  for (std::size_t c = 0; c < 3; ++c) {
-    if (!std::isfinite(p[c])) continue;
-    fLow[c] = fAny ? std::min(fLow[c], p[c]) : p[c];
-    fHigh[c] = fAny ? std::max(fHigh[c], p[c]) : p[c];
-    fMagnitude = std::max(fMagnitude, std::abs(p[c]));
-    fAny = true;
-  }
-}
-
 void TSizeMeasure::AddLength(TFloat length) {
   if (std::isfinite(length)) fLength = std::max(fLength, length);
 }

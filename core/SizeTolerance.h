@@ -5,6 +5,10 @@
 // coordinates only the least it can be. A small body far from the origin is then told apart as
 // finely as the same body at the origin.
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
 #include "BaseTypes.h"
 
 namespace veltra {
@@ -25,7 +29,16 @@ constexpr TFloat NoAreaShare = 1e-12;
 // are not numbers are left out.
 class TSizeMeasure {
  public:
-  void Add(const TVector& p);
+  // Inline: the checks of a large mesh add each of its million corners.
+  void Add(const TVector& p) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      if (!std::isfinite(p[c])) continue;
+      fLow[c] = fAny ? std::min(fLow[c], p[c]) : p[c];
+      fHigh[c] = fAny ? std::max(fHigh[c], p[c]) : p[c];
+      fMagnitude = std::max(fMagnitude, std::abs(p[c]));
+      fAny = true;
+    }
+  }
   void AddLength(TFloat length);
   TFloat Size() const;
   TFloat Magnitude() const { return fMagnitude; }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -25,6 +26,10 @@ namespace {
 // Two faces cross when they pass through one another by this share of the body's size: far above
 // the rounding of nodes that a common line puts on both faces, far below any sag that matters.
 constexpr TFloat CrossingShare = 1e-7;
+// The grid's finest cells as a share of a median triangle's size. A search here asks a box about
+// two triangles, not a point: cells twice as large as a point's questions want place each triangle
+// in fewer of them, and a search meets fewer, for a few more triangles a cell.
+constexpr TFloat CrossingCellShare = 3;
 
 using TCorners = std::array<TVector, 3>;
 
@@ -133,10 +138,9 @@ TLargeVector<TCrossingTriangle> MeshTriangles(const TBoundaryArray& sets, const 
         group = o;
         break;
       }
-    TIntMatrix elems;
-    TVectorArray nodes;
-    set->GetPlotElems(elems);
-    set->GetGlobalPlotNodes(nodes);
+    // The set's own rows and nodes (what GetPlotElems and GetGlobalPlotNodes copy).
+    const TIntMatrix& elems = set->ENNums();
+    const TVectorArray& nodes = set->GlobalGeomNodes();
     // Without parameters for its nodes, every node may close the face on itself.
     const TArray& c1 = set->LSGeomCoord1();
     const TArray& c2 = set->LSGeomCoord2();
@@ -256,23 +260,25 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
         faces.push_back({{first, first + 1, first + 2}, {}, {}, 0, false});
       }
       // Every triangle was checked finite, so the grid keeps them all, in this order.
-      grids[group] = std::make_unique<TFaceGrid>(std::move(corners), std::move(faces));
+      grids[group] = std::make_unique<TFaceGrid>(std::move(corners), std::move(faces), CrossingCellShare);
     }
     return *grids[group];
   };
   // Whether some triangle of the other group that meets(its place in that group) tells of lies
-  // where the triangle t could meet it: within tol of its box.
-  const auto anyMet = [&](const TCorners& t, std::size_t other, const auto& meets) {
-    std::array<TVector, 2> box{t[0], t[0]};
-    for (const TVector& v : t)
-      for (std::size_t k = 0; k < 3; ++k) {
-        box[0][k] = std::min(box[0][k], v[k]);
-        box[1][k] = std::max(box[1][k], v[k]);
-      }
+  // where the triangles ts (one or two) could meet it: within tol of their box.
+  const auto anyMet = [&](std::initializer_list<const TCorners*> ts, std::size_t other, const auto& meets,
+                          std::uint32_t after = TFaceGrid::NoFace) {
+    std::array<TVector, 2> box{(**ts.begin())[0], (**ts.begin())[0]};
+    for (const TCorners* t : ts)
+      for (const TVector& v : *t)
+        for (std::size_t k = 0; k < 3; ++k) {
+          box[0][k] = std::min(box[0][k], v[k]);
+          box[1][k] = std::max(box[1][k], v[k]);
+        }
     if (apart(box, groups[other].Box)) return false;
     const TVector grown{tol, tol, tol};
-    return gridOf(other).AnyBoxMeets(VectorDifference(box[0], grown), VectorSum(box[1], grown),
-                                     [&meets](std::uint32_t j) { return meets(j); });
+    return gridOf(other).AnyBoxMeetsAfter(VectorDifference(box[0], grown), VectorSum(box[1], grown), after,
+                                          [&meets](std::uint32_t j) { return meets(j); });
   };
   for (std::size_t a = 0; a < used.size(); ++a)
     for (std::size_t b = a + 1; b < used.size(); ++b) {
@@ -282,7 +288,7 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
       for (const std::size_t i : first.Triangles) {
         const TCrossingTriangle& t = triangles[i];
         const auto crosses = [&](std::uint32_t j) { return CrossWithNormals(t, triangles[second.Triangles[j]], tol); };
-        if (anyMet(t.Corners, used[b], crosses)) return {int(used[a]), int(used[b])};
+        if (anyMet({&t.Corners}, used[b], crosses)) return {int(used[a]), int(used[b])};
       }
     }
   // A face against itself: its elements may cross only those beside them in its mesh (a fold,
@@ -313,24 +319,39 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
   for (const std::size_t g : used) {
     const TGroup& group = groups[g];
     if (flat(group)) continue;
-    for (std::size_t here = 0; here < group.Triangles.size(); ++here) {
+    const auto cross = [&](const TCrossingTriangle& t, const TCrossingTriangle& u) {
+      // Sets of one face meet along lines of their own, as two faces do.
+      if (u.Set != t.Set) return CrossWithNormals(t, u, tol);
+      return !MeshNeighbours(t, u, tol) && CrossWithNormals(t, u, tol);
+    };
+    // Two triangles one after the other (mostly the halves of a quad) are asked together, with the
+    // box about both: the grid is searched half as often. A triangle asked of one whose box lies
+    // beyond the reach of its own cannot cross it, so the answer is the same.
+    // A triangle lies in several cells of the grid, and is met in each that the box meets: it is
+    // asked once a search, the search being told by its first triangle.
+    std::vector<std::uint32_t> askedBy(group.Triangles.size(), TFaceGrid::NoFace);
+    for (std::size_t here = 0; here < group.Triangles.size(); here += 2) {
       const TCrossingTriangle& t = triangles[group.Triangles[here]];
+      const bool two = here + 1 < group.Triangles.size();
+      const TCrossingTriangle& next = triangles[group.Triangles[two ? here + 1 : here]];
+      // Each pair is asked once, from its first.
       const auto meets = [&](std::uint32_t j) {
-        // Each pair is asked once, from its first.
-        if (j <= here) return false;
+        if (askedBy[j] == here) return false;
+        askedBy[j] = std::uint32_t(here);
         const TCrossingTriangle& u = triangles[group.Triangles[j]];
-        // Sets of one face meet along lines of their own, as two faces do.
-        if (u.Set != t.Set) return CrossWithNormals(t, u, tol);
-        return !MeshNeighbours(t, u, tol) && CrossWithNormals(t, u, tol);
+        return cross(t, u) || (two && j > here + 1 && cross(next, u));
       };
-      if (anyMet(t.Corners, g, meets)) return {int(g), int(g)};
+      if (anyMet({&t.Corners, &next.Corners}, g, meets, std::uint32_t(here))) return {int(g), int(g)};
     }
   }
   return {-1, -1};
 }
 
 std::string CrossingFacesFault(const TBaseSolid& solid, const TBoundaryArray& sets) {
-  const TTracedSets traced = TracedSets(solid, sets);
+  return CrossingFacesFault(solid, TracedSets(solid, sets));
+}
+
+std::string CrossingFacesFault(const TBaseSolid& solid, const TTracedSets& traced) {
   const auto [a, b] = CrossingSets(traced.Sets, traced.NoArea);
   if (a < 0) return {};
   const auto name = [&](int s) {

@@ -23,6 +23,7 @@
 namespace veltra {
 
 class TBaseSolid;
+struct TTracedSets;
 
 // Whether the triangles cross: each passes through the other's plane by more than tol on both of
 // its sides, and the pieces of the two that lie on the line where their planes meet overlap by
@@ -42,5 +43,7 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
 // two of its surfaces cross, or one passes through itself, as one line naming the solid and the
 // surfaces; empty when none do.
 std::string CrossingFacesFault(const TBaseSolid& solid, const TBoundaryArray& sets);
+// The same for the sets as TracedSets gives them for the solid.
+std::string CrossingFacesFault(const TBaseSolid& solid, const TTracedSets& traced);
 
 }  // namespace veltra

@@ -164,7 +164,7 @@ TFaceGrid::TFaceGrid(std::vector<TGridFace> faces) {
   *this = TFaceGrid(std::move(corners), std::move(indexed));
 }
 
-TFaceGrid::TFaceGrid(TLargeVector<TVector> corners, TLargeVector<TIndexedGridFace> faces)
+TFaceGrid::TFaceGrid(TLargeVector<TVector> corners, TLargeVector<TIndexedGridFace> faces, TFloat cellShare)
     : fCorners(std::move(corners)), fFaces(std::move(faces)) {
   std::erase_if(fFaces, [&](const TIndexedGridFace& f) {
     for (const std::uint32_t c : f.Corners)
@@ -223,7 +223,7 @@ TFaceGrid::TFaceGrid(TLargeVector<TVector> corners, TLargeVector<TIndexedGridFac
   // more than 2^CellBits of them across the body. Each level up doubles them, up to one cell over
   // the whole body.
   std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
-  TFloat cell = 1.5 * TFloat(sizes[sizes.size() / 2]);
+  TFloat cell = cellShare * TFloat(sizes[sizes.size() / 2]);
   sizes = {};
   std::vector<TFloat> cells;
   if (!std::isfinite(extent)) {
@@ -251,7 +251,21 @@ TFaceGrid::TFaceGrid(TLargeVector<TVector> corners, TLargeVector<TIndexedGridFac
     ++perLevel[l];
   }
   for (std::size_t l = 0; l < fLevels.size(); ++l) ReserveLarge(fLevels[l].Faces, perLevel[l]);
-  for (std::size_t i = 0; i < fFaces.size(); ++i) fLevels[levelOf[i]].Faces.push_back(std::uint32_t(i));
+  for (std::size_t i = 0; i < fFaces.size(); ++i) {
+    TLevel& level = fLevels[levelOf[i]];
+    const TReach& reach = fReaches[i];
+    const auto lo = CellOf(level, {reach[0][0], reach[0][1], reach[0][2]});
+    const auto hi = CellOf(level, {reach[1][0], reach[1][1], reach[1][2]});
+    if (level.Faces.empty()) {
+      level.Lowest = lo;
+      level.Highest = hi;
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+      level.Lowest[k] = std::min(level.Lowest[k], lo[k]);
+      level.Highest[k] = std::max(level.Highest[k], hi[k]);
+    }
+    level.Faces.push_back(std::uint32_t(i));
+  }
   const auto eachCellOf = [&](std::size_t face, auto visit) {
     const TReach& reach = fReaches[face];
     EachCell(levelOf[face], {reach[0][0], reach[0][1], reach[0][2]}, {reach[1][0], reach[1][1], reach[1][2]}, visit);
@@ -333,30 +347,6 @@ bool TFaceGrid::FaceNear(std::uint32_t face, const TVector& q, TFloat reach) con
   return foot.Distance <= DepthNear(f, foot) + reach;
 }
 
-template <class Test>
-bool TFaceGrid::AnyInCellsOf(const std::array<TVector, 2>& box, Test test) const {
-  for (std::size_t l = 0; l < fLevels.size(); ++l) {
-    const TLevel& level = fLevels[l];
-    if (level.Faces.empty()) continue;
-    const auto lo = CellOf(level, box[0]), hi = CellOf(level, box[1]);
-    // A box far larger than the level's cells meets more cells than the level has faces.
-    const TFloat cells = TFloat(hi[0] - lo[0] + 1) * TFloat(hi[1] - lo[1] + 1) * TFloat(hi[2] - lo[2] + 1);
-    if (cells > TFloat(level.Faces.size())) {
-      for (const std::uint32_t face : level.Faces)
-        if (test(face)) return true;
-      continue;
-    }
-    for (std::int64_t z = lo[2]; z <= hi[2]; ++z)
-      for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
-        for (std::int64_t x = lo[0]; x <= hi[0]; ++x) {
-          const TSlot& slot = fSlots[SlotOf(KeyOf(l, x, y, z))];
-          for (std::uint32_t i = slot.First; i < slot.First + slot.Count; ++i)
-            if (test(fCellFaces[i])) return true;
-        }
-  }
-  return false;
-}
-
 template <class Also>
 bool TFaceGrid::AnyFaceNear(const TVector& q, TFloat reach, Also also, std::uint32_t* found,
                             TFaceGridWork* work) const {
@@ -379,21 +369,7 @@ bool TFaceGrid::AnyFaceNear(const TVector& q, TFloat reach, Also also, std::uint
 
 bool TFaceGrid::AnyBoxMeets(const TVector& low, const TVector& high,
                             const std::function<bool(std::uint32_t)>& visit) const {
-  if (fFaces.empty() || !Finite(low) || !Finite(high)) return false;
-  const TVector lo = Minus(low, fCentre), hi = Minus(high, fCentre);
-  // A little larger, so that the rounding of the move never leaves out a face whose box it meets.
-  const TFloat around = 1e-12 * std::max({std::abs(lo[0]), std::abs(lo[1]), std::abs(lo[2]), std::abs(hi[0]),
-                                          std::abs(hi[1]), std::abs(hi[2])});
-  for (std::size_t k = 0; k < 3; ++k)
-    if (hi[k] + around < fLow[k] || lo[k] - around > fHigh[k]) return false;
-  const std::array<TVector, 2> box{TVector{lo[0] - around, lo[1] - around, lo[2] - around},
-                                   TVector{hi[0] + around, hi[1] + around, hi[2] + around}};
-  return AnyInCellsOf(box, [&](std::uint32_t face) {
-    const auto& [min, max] = fReaches[face];
-    for (std::size_t k = 0; k < 3; ++k)
-      if (box[1][k] < min[k] || box[0][k] > max[k]) return false;
-    return visit(face);
-  });
+  return AnyBoxMeetsAfter(low, high, NoFace, [&visit](std::uint32_t face) { return visit(face); });
 }
 
 bool TFaceGrid::Near(const TVector& p, TFloat reach) const {

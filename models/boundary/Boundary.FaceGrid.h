@@ -7,6 +7,7 @@
 // Coordinates are kept relative to the middle of the faces, so that what is near is judged by the
 // size of the body and not by its distance from the origin.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -76,7 +77,9 @@ class TFaceGrid {
   // Faces with a corner that is not a number are left out.
   explicit TFaceGrid(std::vector<TGridFace> faces);
   // The same for faces whose corners index corners.
-  TFaceGrid(TLargeVector<TVector> corners, TLargeVector<TIndexedGridFace> faces);
+  // cellShare: the finest cells' size as a share of the median face's (the default suits a point's
+  // questions).
+  TFaceGrid(TLargeVector<TVector> corners, TLargeVector<TIndexedGridFace> faces, TFloat cellShare = 1.5);
 
   // Whether some face lies within reach of p, and its own depth at the point nearest to p: for a
   // point inside the body, the depth by which a hollow face sticks out of it there; for a point
@@ -104,6 +107,10 @@ class TFaceGrid {
   // The same for the faces whose boxes, grown by their depths, meet the box from low to high: a
   // cheaper question where the caller tests the faces itself.
   bool AnyBoxMeets(const TVector& low, const TVector& high, const std::function<bool(std::uint32_t)>& visit) const;
+  // The same for the faces after the face at after only: a search for pairs that asks each pair
+  // once, from its first, passes the others over without a look at their boxes.
+  template <class Visit>
+  bool AnyBoxMeetsAfter(const TVector& low, const TVector& high, std::uint32_t after, Visit visit) const;
 
  private:
   // The faces are sorted by size into levels of cells, each level's cells twice the size of the
@@ -115,6 +122,10 @@ class TFaceGrid {
     TFloat PerCell = 0;  // 1 / the size of its cells
     std::array<std::int64_t, 3> Count{};
     TLargeVector<std::uint32_t> Faces;  // those of this level, for a reach larger than its cells
+    // The least and greatest cell that holds a face of this level, along each axis: a level of a few
+    // faces in one corner of the body (the small faces at a pole) is passed over by the questions
+    // about the rest.
+    std::array<std::int64_t, 3> Lowest{}, Highest{};
   };
   struct TSlot {
     std::uint64_t Key = EmptyKey;
@@ -148,9 +159,10 @@ class TFaceGrid {
   template <class Also>
   bool AnyFaceNear(const TVector& p, TFloat reach, Also also, std::uint32_t* found = nullptr,
                    TFaceGridWork* work = nullptr) const;
-  // Whether a face of a cell that the box (relative to fCentre) meets passes test(its index).
+  // Whether a face of a cell that the box (relative to fCentre) meets passes test(its index), of
+  // the faces after the face at after (all of them for NoFace).
   template <class Test>
-  bool AnyInCellsOf(const std::array<TVector, 2>& box, Test test) const;
+  bool AnyInCellsOf(const std::array<TVector, 2>& box, Test test, std::uint32_t after = NoFace) const;
   // Whether p (relative to fCentre) lies within reach of the face's box, and whether the face
   // lies within its depth plus reach of p.
   bool InReach(std::uint32_t face, const TVector& p, TFloat reach) const;
@@ -169,5 +181,66 @@ class TFaceGrid {
   TLargeVector<std::uint32_t> fCellFaces;
   TFloat fMaxDepth = 0;
 };
+
+// Defined here, so that the questions of a search of many pairs are compiled into it.
+template <class Test>
+bool TFaceGrid::AnyInCellsOf(const std::array<TVector, 2>& box, Test test, std::uint32_t after) const {
+  // A level and a cell list their faces in the order given: those up to after come first.
+  const auto firstAfter = [after](const std::uint32_t* begin, const std::uint32_t* end) {
+    return after == NoFace ? begin : std::upper_bound(begin, end, after);
+  };
+  for (std::size_t l = 0; l < fLevels.size(); ++l) {
+    const TLevel& level = fLevels[l];
+    if (level.Faces.empty()) continue;
+    const auto lo = CellOf(level, box[0]), hi = CellOf(level, box[1]);
+    // A box far larger than the level's cells meets more cells than the level has faces.
+    const TFloat cells = TFloat(hi[0] - lo[0] + 1) * TFloat(hi[1] - lo[1] + 1) * TFloat(hi[2] - lo[2] + 1);
+    if (cells > TFloat(level.Faces.size())) {
+      const std::uint32_t* end = level.Faces.data() + level.Faces.size();
+      for (const std::uint32_t* face = firstAfter(level.Faces.data(), end); face != end; ++face)
+        if (test(*face)) return true;
+      continue;
+    }
+    // Cells beyond those that hold the level's faces hold none of them: not looked up.
+    const auto from = [&](std::size_t k) { return std::max(lo[k], level.Lowest[k]); };
+    const auto to = [&](std::size_t k) { return std::min(hi[k], level.Highest[k]); };
+    for (std::int64_t z = from(2); z <= to(2); ++z)
+      for (std::int64_t y = from(1); y <= to(1); ++y)
+        for (std::int64_t x = from(0); x <= to(0); ++x) {
+          const TSlot& slot = fSlots[SlotOf(KeyOf(l, x, y, z))];
+          const std::uint32_t* face = fCellFaces.data() + slot.First;
+          const std::uint32_t* end = face + slot.Count;
+          // A cell holds a few faces: passed one by one.
+          if (after != NoFace)
+            while (face != end && *face <= after) ++face;
+          for (; face != end; ++face)
+            if (test(*face)) return true;
+        }
+  }
+  return false;
+}
+
+template <class Visit>
+bool TFaceGrid::AnyBoxMeetsAfter(const TVector& low, const TVector& high, std::uint32_t after, Visit visit) const {
+  const auto finite = [](const TVector& v) {
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+  };
+  if (fFaces.empty() || !finite(low) || !finite(high)) return false;
+  const TVector lo{low[0] - fCentre[0], low[1] - fCentre[1], low[2] - fCentre[2]};
+  const TVector hi{high[0] - fCentre[0], high[1] - fCentre[1], high[2] - fCentre[2]};
+  // A little larger, so that the rounding of the move never leaves out a face whose box it meets.
+  const TFloat around = 1e-12 * std::max({std::abs(lo[0]), std::abs(lo[1]), std::abs(lo[2]), std::abs(hi[0]),
+                                          std::abs(hi[1]), std::abs(hi[2])});
+  for (std::size_t k = 0; k < 3; ++k)
+    if (hi[k] + around < fLow[k] || lo[k] - around > fHigh[k]) return false;
+  const std::array<TVector, 2> box{TVector{lo[0] - around, lo[1] - around, lo[2] - around},
+                                   TVector{hi[0] + around, hi[1] + around, hi[2] + around}};
+  return AnyInCellsOf(box, [&](std::uint32_t face) {
+    const auto& [min, max] = fReaches[face];
+    for (std::size_t k = 0; k < 3; ++k)
+      if (box[1][k] < min[k] || box[0][k] > max[k]) return false;
+    return visit(face);
+  }, after);
+}
 
 }  // namespace veltra

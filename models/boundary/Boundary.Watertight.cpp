@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -153,6 +154,9 @@ TFloat ElementArea(const TIntArray& element, const TVectorArray& nodes) {
 // a missing node.
 std::vector<TFloat> ElementAreas(const std::vector<TBaseSurfaceBoundaryElements*>& surfaces) {
   std::vector<TFloat> areas;
+  std::size_t count = 0;
+  for (const TBaseSurfaceBoundaryElements* set : surfaces) count += set->ENNums().size();
+  areas.reserve(count);
   for (const TBaseSurfaceBoundaryElements* set : surfaces)
     for (const TIntArray& element : set->ENNums()) {
       const TFloat a = ElementArea(element, set->GlobalGeomNodes());
@@ -303,8 +307,9 @@ class TClosureCheck {
     fTolerance = MeshTolerance(size);
   }
 
-  TClosure Closure() const {
-    const std::vector<bool> interior = InteriorSets();
+  TClosure Closure() const { return Closure(InteriorSets()); }
+  // The same where the interior walls (InteriorSets) are known.
+  TClosure Closure(const std::vector<bool>& interior) const {
     // The nodes by their positions, numbered in the order the elements first meet each position:
     // each node is sorted once by its position, however many elements share it.
     struct TNodeMet {
@@ -319,6 +324,13 @@ class TClosureCheck {
     std::vector<std::vector<std::uint32_t>> rankOf(fSurfaces.size());
     std::vector<TNodeMet> met;
     std::vector<const TVector*> metAt;
+    {
+      std::size_t most = 0;
+      for (std::size_t s = 0; s < fSurfaces.size(); ++s)
+        if (!interior[s]) most += fSurfaces[s]->GlobalGeomNodes().size();
+      met.reserve(most);
+      metAt.reserve(most);
+    }
     constexpr std::uint32_t NotMet = ~std::uint32_t(0);
     for (std::size_t s = 0; s < fSurfaces.size(); ++s) {
       if (interior[s]) continue;
@@ -439,6 +451,7 @@ class TClosureCheck {
       }
       // As the solid takes the surface: of two walls drawn alike, it takes one turned.
       if (s < fTurned.size() && fTurned[s]) areaVectors[s] = ScaledVector(areaVectors[s], -1);
+      used[s].reserve(std::size_t(std::count(isUsed.begin(), isUsed.end(), true)));
       for (std::size_t k = 0; k < nodes.size(); ++k)
         if (isUsed[k]) used[s].push_back(nodes[k]);
     }
@@ -472,6 +485,19 @@ class TClosureCheck {
     };
     std::optional<TPointCells> cells;
     std::size_t last = TPointCells::None;
+    // Where the run of matches that last ended began, in a, and how far on in b its match lay. Rows
+    // of a mesh run the other way on the other wall: the next row's match then starts as far past
+    // the last run's end as the run was long, or as far from its point as the last row's start did.
+    std::size_t runStart = 0;
+    std::ptrdiff_t runOffset = 0;
+    const auto startRun = [&](std::size_t i, std::size_t at) {
+      last = at;
+      runStart = i;
+      runOffset = std::ptrdiff_t(at) - std::ptrdiff_t(i);
+    };
+    const auto nearAt = [&](const TVector& p, std::ptrdiff_t at) {
+      return at >= 0 && std::size_t(at) < b.size() && near(p, b[std::size_t(at)]);
+    };
     for (std::size_t i = 0; i < a.size(); ++i) {
       const TVector& p = a[i];
       if (last != TPointCells::None) {
@@ -485,12 +511,25 @@ class TClosureCheck {
         }
       }
       if (i < b.size() && near(p, b[i])) {
-        last = i;
+        startRun(i, i);
         continue;
       }
+      if (last != TPointCells::None) {
+        const std::ptrdiff_t pastRun = std::ptrdiff_t(last + (i - runStart));
+        const std::ptrdiff_t likeRun = std::ptrdiff_t(i) + runOffset;
+        if (nearAt(p, pastRun)) {
+          startRun(i, std::size_t(pastRun));
+          continue;
+        }
+        if (nearAt(p, likeRun)) {
+          startRun(i, std::size_t(likeRun));
+          continue;
+        }
+      }
       if (!cells) cells.emplace(b, fTolerance);
-      last = cells->Within(p);
-      if (last == TPointCells::None) return false;
+      const std::size_t found = cells->Within(p);
+      if (found == TPointCells::None) return false;
+      startRun(i, found);
     }
     return true;
   }
@@ -648,6 +687,25 @@ std::vector<bool> SurfaceEntries(const TBoundaryArray& sets, const std::vector<b
   return result;
 }
 
+// The sets as the ray tracer sees them, from the check's walls inside and elements of no area
+// (per surface of the sets, in their order) and the sets' turns (per set).
+TTracedSets TracedFromCheck(const TBoundaryArray& sets, const std::vector<TBaseSurfaceBoundaryElements*>& surfaces,
+                            const std::vector<bool>& turned, const std::vector<bool>& inside,
+                            std::vector<std::vector<bool>> noArea) {
+  TTracedSets traced;
+  for (std::size_t i = 0, s = 0; i < sets.size(); ++i) {
+    const bool surface = s < surfaces.size() && sets[i] == surfaces[s];
+    if (surface && inside[s]) {
+      ++s;
+      continue;
+    }
+    traced.Sets.push_back(sets[i]);
+    traced.Turned.push_back(turned[i]);
+    traced.NoArea.push_back(surface ? std::move(noArea[s++]) : std::vector<bool>{});
+  }
+  return traced;
+}
+
 }  // namespace
 
 std::vector<bool> InteriorSets(const TBoundaryArray& sets) { return InteriorSets(sets, {}); }
@@ -682,6 +740,10 @@ std::vector<std::vector<bool>> NoAreaElements(const TBoundaryArray& sets) {
 }
 
 std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& sets) {
+  return SolidBoundaryFault(solid, sets, nullptr);
+}
+
+std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& sets, TTracedSets* traced) {
   const TSolidShapeHold hold(solid);
   // A solid of a built-in family read from a file was never judged by its family: values that make
   // its faces cover part of it twice are named before anything its faces or meshes would show.
@@ -733,8 +795,12 @@ std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& se
              " is not covered by its elements: their area is " + FloatToStr(covered) + " of " +
              FloatToStr(surface->SurfaceArea()) + " (mesh it again with more divisions around)";
   }
-  const TClosureCheck check(surfaces, std::move(areas), SurfaceEntries(sets, TurnedSets(solid, sets)));
-  const TClosure closure = check.Closure();
+  const std::vector<bool> turned = TurnedSets(solid, sets);
+  const TClosureCheck check(surfaces, std::move(areas), SurfaceEntries(sets, turned));
+  // The walls inside, found once for the closure, the crossing check and the ray tracer.
+  const std::vector<bool> inside = check.InteriorSets();
+  const TClosure closure = check.Closure(inside);
+  if (traced) *traced = TracedFromCheck(sets, surfaces, turned, inside, check.NoArea());
   if (closure.FoldedSet >= 0) {
     const TBaseSurface* folded = surfaces[std::size_t(closure.FoldedSet)]->GetTargetSurface();
     return "Surface " + (folded ? folded->Name() : std::string("NONE")) + " of solid " + solid.Name() +
@@ -742,7 +808,10 @@ std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& se
            "around)";
   }
   // A closed boundary may still pass through itself where two faces lie closer than their sags.
-  if (closure.Open <= 0) return CrossingFacesFault(solid, sets);
+  if (closure.Open <= 0) {
+    if (traced) return CrossingFacesFault(solid, *traced);
+    return CrossingFacesFault(solid, TracedFromCheck(sets, surfaces, turned, inside, check.NoArea()));
+  }
   const std::string open = "Boundary of solid " + solid.Name() + " is not closed: ";
   const auto name = [&](int s) {
     const TBaseSurface* surface = surfaces[std::size_t(s)]->GetTargetSurface();
@@ -783,35 +852,16 @@ std::vector<bool> TurnedSets(const TBaseSolid& solid, const TBoundaryArray& sets
 
 TTracedSets TracedSets(const TBaseSolid& solid, const TBoundaryArray& sets) {
   const std::vector<bool> turned = TurnedSets(solid, sets);
+  const std::vector<TBaseSurfaceBoundaryElements*> surfaces = SurfaceSets(sets);
+  std::vector<TFloat> areas = ElementAreas(surfaces);
+  std::size_t elementCount = 0;
+  for (const TBaseSurfaceBoundaryElements* set : surfaces) elementCount += set->ENNums().size();
+  // Elements naming missing nodes tell nothing sure; the closure check refuses such sets.
+  if (areas.size() != elementCount) return TracedFromCheck(sets, {}, turned, {}, {});
   // The walls inside and the elements of no area, as InteriorSets and NoAreaElements tell them, from
   // one measure of the elements' areas: a large mesh is measured once.
-  std::vector<bool> interior(sets.size(), false);
-  std::vector<std::vector<bool>> noArea(sets.size());
-  {
-    std::vector<TBaseSurfaceBoundaryElements*> surfaces = SurfaceSets(sets);
-    std::vector<TFloat> areas = ElementAreas(surfaces);
-    std::size_t elementCount = 0;
-    for (const TBaseSurfaceBoundaryElements* set : surfaces) elementCount += set->ENNums().size();
-    // Elements naming missing nodes tell nothing sure; the closure check refuses such sets.
-    if (areas.size() == elementCount) {
-      const TClosureCheck check(surfaces, std::move(areas), SurfaceEntries(sets, turned));
-      const std::vector<bool> inside = check.InteriorSets();
-      std::vector<std::vector<bool>> perSurface = check.NoArea();
-      for (std::size_t i = 0, s = 0; i < sets.size() && s < surfaces.size(); ++i)
-        if (sets[i] == surfaces[s]) {
-          interior[i] = inside[s];
-          noArea[i] = std::move(perSurface[s++]);
-        }
-    }
-  }
-  TTracedSets traced;
-  for (std::size_t i = 0; i < sets.size(); ++i) {
-    if (interior[i]) continue;
-    traced.Sets.push_back(sets[i]);
-    traced.Turned.push_back(turned[i]);
-    traced.NoArea.push_back(std::move(noArea[i]));
-  }
-  return traced;
+  const TClosureCheck check(surfaces, std::move(areas), SurfaceEntries(sets, turned));
+  return TracedFromCheck(sets, surfaces, turned, check.InteriorSets(), check.NoArea());
 }
 
 }  // namespace veltra

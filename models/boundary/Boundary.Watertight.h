@@ -58,6 +58,11 @@ int CountOpenEdges(const TBoundaryArray& sets);
 // around), a boundary that is not closed, or one whose surfaces' meshes pass through one another.
 // Empty when they can.
 std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& sets);
+struct TTracedSets;
+// The same, giving also the sets as the ray tracer sees them (TracedSets) where the check came to
+// find them on its way (*traced is left alone where it did not): a set-up that builds the tracer
+// after the check measures a large mesh once.
+std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& sets, TTracedSets* traced);
 
 // The points that lie on each segment (a, b) of the points, strictly between its ends, in order
 // from a to b: within tol of the segment and further than tol from either end, among the ends of

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -70,11 +72,42 @@ std::vector<TVector> BoxCorners(const TBoundingBox& box) {
 }
 
 std::vector<TVector> TriangleCorners(const std::vector<TTracedTriangle>& triangles) {
+  // A mesh's corners are mostly shared by several of its triangles: each is told once through a
+  // table of those met so far, and only the distinct ones are sorted.
+  std::size_t slots = 16;
+  while (slots < 6 * triangles.size()) slots *= 2;
+  constexpr std::uint32_t Empty = ~std::uint32_t(0);
+  std::vector<std::uint32_t> table(slots, Empty);
   std::vector<TVector> corners;
-  corners.reserve(3 * triangles.size());
-  for (const TTracedTriangle& t : triangles) corners.insert(corners.end(), t.begin(), t.end());
-  std::sort(corners.begin(), corners.end());
-  corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+  corners.reserve(triangles.size() + 3);
+  const auto bits = [](TFloat x) {
+    // +0 and -0 are one coordinate.
+    const TFloat v = x == 0 ? 0.0 : x;
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  for (const TTracedTriangle& t : triangles)
+    for (const TVector& p : t) {
+      std::uint64_t h = bits(p[0]) * 0x9E3779B97F4A7C15ULL;
+      h = (h ^ (h >> 29) ^ bits(p[1])) * 0xBF58476D1CE4E5B9ULL;
+      h = (h ^ (h >> 31) ^ bits(p[2])) * 0x94D049BB133111EBULL;
+      std::size_t slot = std::size_t(h ^ (h >> 32)) & (slots - 1);
+      for (;; slot = (slot + 1) & (slots - 1)) {
+        const std::uint32_t at = table[slot];
+        if (at == Empty) {
+          table[slot] = std::uint32_t(corners.size());
+          corners.push_back(p);
+          break;
+        }
+        const TVector& q = corners[at];
+        if (q[0] == p[0] && q[1] == p[1] && q[2] == p[2]) break;
+      }
+    }
+  // In the order of std::array's <, without its three-way comparison of each coordinate.
+  std::sort(corners.begin(), corners.end(), [](const TVector& a, const TVector& b) {
+    return a[0] != b[0] ? a[0] < b[0] : a[1] != b[1] ? a[1] < b[1] : a[2] < b[2];
+  });
   return corners;
 }
 

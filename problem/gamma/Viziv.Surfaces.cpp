@@ -1,6 +1,9 @@
 #include "Viziv.Surfaces.h"
 
 #include <array>
+#include <cstddef>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Boundary.Boundaries.h"
@@ -37,7 +40,15 @@ TBoundingBox TRayTracingGammaBoundary::BoundingBox() const { return fBoundary->B
 std::vector<std::array<TVector, 3>> TRayTracingGammaBoundary::TracedTriangles() const {
   // A quad is traced as its two halves. A face of no area is never hit, and one that covers nothing
   // (at a pole, an axis or a centre) is kept in its element's place with no corners of its own.
+  // Counted first: a large mesh's triangles grown step by step would be copied again and again,
+  // each time into memory written for the first time.
+  std::size_t count = 0;
+  for (const TTriangles& set : fBoundary->TriangleSets())
+    for (const TTriangle& t : set) count += t.FArea > 0 ? 1 : 0;
+  for (const TQuads& set : fBoundary->QuadSets())
+    for (const TQuad& q : set) count += q.FArea > 0 ? 2 : 0;
   std::vector<std::array<TVector, 3>> triangles;
+  triangles.reserve(count);
   for (const TTriangles& set : fBoundary->TriangleSets())
     for (const TTriangle& t : set)
       if (t.FArea > 0) triangles.push_back({t.Vertex1, t.Vertex2, t.Vertex3});
@@ -60,8 +71,12 @@ std::unique_ptr<TGammaBoundary> TBoundaryModelSurfaces::MakeBoundary(const TBase
   fModel.GetBoundariesForSolid(solid, sets);
   if (!solid) return std::make_unique<TRayTracingGammaBoundary>(NewBoundary<TRayTracingBoundary>(sets));
   fShapes.Add(*solid);
-  // Each face as it looks out of this solid, without the walls inside it.
-  const TTracedSets traced = TracedSets(*solid, sets);
+  // Each face as it looks out of this solid, without the walls inside it: as the check of the same
+  // sets found them, or found now.
+  const auto kept = fTraced.find(solid);
+  const TTracedSets traced = kept != fTraced.end() && kept->second.Sets == sets ? std::move(kept->second.Traced)
+                                                                                : TracedSets(*solid, sets);
+  if (kept != fTraced.end()) fTraced.erase(kept);
   return std::make_unique<TRayTracingGammaBoundary>(
       NewBoundary<TRayTracingBoundary>(traced.Sets, traced.Turned, traced.NoArea));
 }
@@ -71,7 +86,11 @@ std::string TBoundaryModelSurfaces::BoundaryFault(const TBaseSolid* solid) const
   fShapes.Add(*solid);
   TBoundaryArray sets;
   fModel.GetBoundariesForSolid(solid, sets);
-  return SolidBoundaryFault(*solid, sets);
+  TTracedSets traced;
+  std::string fault = SolidBoundaryFault(*solid, sets, &traced);
+  // Sets the check did not come to trace are traced when the boundary is made.
+  if (!traced.Sets.empty()) fTraced[solid] = {std::move(sets), std::move(traced)};
+  return fault;
 }
 
 TSurfaceSamples TBoundaryModelSurfaces::Samples(const TBaseSolid* solid) const {

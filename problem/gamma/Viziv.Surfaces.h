@@ -3,9 +3,11 @@
 // boundary that the engine callbacks question.
 
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
+#include "Boundary.Watertight.h"
 #include "Geometry.Solids.h"
 #include "Viziv.Solver.h"
 
@@ -35,8 +37,9 @@ class TRayTracingGammaBoundary : public TGammaBoundary {
 
 // The surfaces of a boundary model's solids; the model must outlive the gamma data built from it.
 // A set-up asks for the same solid's boundary, samples and faults in turn: the shape of each solid
-// asked for is held (TSolidShapeHold) while this lives, so its faces must not change meanwhile and the
-// solids must outlive it.
+// asked for is held (TSolidShapeHold) while this lives, so its faces and their meshes must not change
+// meanwhile and the solids must outlive it. The sets as the ray tracer sees them, found by the check of
+// a solid's boundary, are kept for the boundary made of it: a large mesh is measured once a set-up.
 class TBoundaryModelSurfaces : public TGammaSurfaces {
  public:
   explicit TBoundaryModelSurfaces(const TBoundaryModel& model) : fModel(model) {}
@@ -47,8 +50,14 @@ class TBoundaryModelSurfaces : public TGammaSurfaces {
   TSurfaceReach SamplesReach(const TBaseSolid* solid) const override;
 
  private:
+  // A solid's element sets and the same as the ray tracer sees them.
+  struct TKeptSets {
+    TBoundaryArray Sets;
+    TTracedSets Traced;
+  };
   const TBoundaryModel& fModel;
   mutable TSolidShapeHold fShapes;
+  mutable std::map<const TBaseSolid*, TKeptSets> fTraced;
 };
 
 }  // namespace veltra

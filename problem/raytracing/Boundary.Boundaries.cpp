@@ -125,8 +125,9 @@ Faces Concatenated(const std::vector<Faces>& sets) {
 
 // What a set holds, as its faces are made of it.
 struct TSetFaces {
-  TIntMatrix Elems;
-  TVectorArray Nodes;
+  // The set's own rows and nodes, not copies: a large mesh's rows are a small allocation each.
+  const TIntMatrix* Elems = nullptr;
+  const TVectorArray* Nodes = nullptr;
   TSurfaceMeshUnit Unit = smuTriangle;
   std::size_t Faces = 0;  // the set's place among the triangle or the quad sets
   std::vector<bool> NoArea;  // per element: it covers nothing
@@ -150,7 +151,7 @@ void PlaceFan(Faces& faces, std::size_t element, const std::vector<std::array<TV
 void CloseTJoints(const std::vector<TSetFaces>& sets, TTriangleMatrix& triangles, TQuadMatrix& quads) {
   std::vector<TJointSet> joints;
   for (const TSetFaces& set : sets)
-    joints.push_back({&set.Elems, &set.Nodes, set.Unit == smuQuad ? 4u : 3u, &set.NoArea});
+    joints.push_back({set.Elems, set.Nodes, set.Unit == smuQuad ? 4u : 3u, &set.NoArea});
   for (const TJointedElement& jointed : JointedElements(joints)) {
     const TSetFaces& set = sets[jointed.Set];
     const std::vector<std::array<TVector, 3>> fan = OutlineFan(jointed.Outline);
@@ -246,30 +247,25 @@ void TRayTracingBoundary::BuildFaces() {
     if (!parameters) continue;  // a set without mesh parameters has no faces of a known kind
     TSetFaces& d = data.emplace_back();
     TVectorArray normals;
-    set->GetPlotElems(d.Elems);
-    set->GetGlobalPlotNodes(d.Nodes);
+    d.Elems = &set->ENNums();
+    d.Nodes = &set->GlobalGeomNodes();
     set->GetGlobalFuncNormals(normals);
     if (std::size_t(i) < FTurned.size() && FTurned[std::size_t(i)])
       for (TVector& n : normals) n = ScaledVector(n, -1);
     d.Unit = parameters->MeshUnit();
     if (std::size_t(i) < FNoArea.size()) d.NoArea = FNoArea[std::size_t(i)];
+    // An element that covers nothing is no face: a face that is never hit.
     switch (d.Unit) {
       case smuTriangle:
         d.Faces = FTriangles.size();
         FTriangleBoxes.push_back(set->CalculateBoundingBox());
-        FTriangles.push_back(TRayTracer::CreateTriangles(d.Elems, d.Nodes, normals));
+        FTriangles.push_back(TRayTracer::CreateTriangles(*d.Elems, *d.Nodes, normals, d.NoArea));
         break;
       case smuQuad:
         d.Faces = FQuads.size();
         FQuadBoxes.push_back(set->CalculateBoundingBox());
-        FQuads.push_back(TRayTracer::CreateQuads(d.Elems, d.Nodes, normals));
+        FQuads.push_back(TRayTracer::CreateQuads(*d.Elems, *d.Nodes, normals, d.NoArea));
         break;
-    }
-    // An element that covers nothing is no face: a face that is never hit.
-    for (std::size_t e = 0; e < d.NoArea.size(); ++e) {
-      if (!d.NoArea[e]) continue;
-      if (d.Unit == smuQuad && e < FQuads.back().size()) FQuads.back()[e] = TQuad{};
-      if (d.Unit == smuTriangle && e < FTriangles.back().size()) FTriangles.back()[e] = TTriangle{};
     }
   }
   CloseTJoints(data, FTriangles, FQuads);

@@ -725,27 +725,41 @@ bool TQuad::PointInsideFast(const TVector& point) const {
 
 TTriangles TRayTracer::CreateTriangles(const TIntMatrix& elems, const TVectorArray& nodes,
                                        const TVectorArray& normals) {
+  return CreateTriangles(elems, nodes, normals, {});
+}
+
+TTriangles TRayTracer::CreateTriangles(const TIntMatrix& elems, const TVectorArray& nodes, const TVectorArray& normals,
+                                       const std::vector<bool>& noArea) {
   // Each face is written once: a large mesh's faces cost most in the memory they first fill.
   TTriangles result;
-  result.reserve(elems.size());
+  ReserveLarge(result, elems.size());
   for (std::size_t i = 0; i < elems.size(); ++i) {
     const TVector* a = NodeOf(elems[i], 0, nodes);
     const TVector* b = NodeOf(elems[i], 1, nodes);
     const TVector* c = NodeOf(elems[i], 2, nodes);
-    result.push_back(a && b && c && i < normals.size() ? TTriangle::Create(*a, *b, *c, normals[i]) : TTriangle{});
+    const bool none = i < noArea.size() && noArea[i];
+    result.push_back(!none && a && b && c && i < normals.size() ? TTriangle::Create(*a, *b, *c, normals[i])
+                                                                : TTriangle{});
   }
   return result;
 }
 
 TQuads TRayTracer::CreateQuads(const TIntMatrix& elems, const TVectorArray& nodes, const TVectorArray& normals) {
+  return CreateQuads(elems, nodes, normals, {});
+}
+
+TQuads TRayTracer::CreateQuads(const TIntMatrix& elems, const TVectorArray& nodes, const TVectorArray& normals,
+                               const std::vector<bool>& noArea) {
   TQuads result;
-  result.reserve(elems.size());
+  ReserveLarge(result, elems.size());
   for (std::size_t i = 0; i < elems.size(); ++i) {
     const TVector* a = NodeOf(elems[i], 0, nodes);
     const TVector* b = NodeOf(elems[i], 1, nodes);
     const TVector* c = NodeOf(elems[i], 2, nodes);
     const TVector* d = NodeOf(elems[i], 3, nodes);
-    result.push_back(a && b && c && d && i < normals.size() ? TQuad::Create(*a, *b, *c, *d, normals[i]) : TQuad{});
+    const bool none = i < noArea.size() && noArea[i];
+    result.push_back(!none && a && b && c && d && i < normals.size() ? TQuad::Create(*a, *b, *c, *d, normals[i])
+                                                                     : TQuad{});
   }
   return result;
 }

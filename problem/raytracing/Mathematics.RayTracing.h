@@ -57,6 +57,7 @@
 #include <vector>
 
 #include "BaseTypes.h"
+#include "LargeBuffers.h"
 #include "PlanesLinesBoxes.h"
 
 namespace veltra {
@@ -264,8 +265,9 @@ bool NearestCrossing(const TRay& r, Pass&& pass, TVector& point, TFloat& distanc
 inline bool In(const TVector& point, const TTriangle& triangle) { return triangle.PointInsideFast(point); }
 inline bool In(const TVector& point, const TQuad& quad) { return quad.PointInsideFast(point); }
 
-using TTriangles = std::vector<TTriangle>;
-using TQuads = std::vector<TQuad>;
+// A large mesh's faces fill tens of megabytes once: in large pages, where the system gives them.
+using TTriangles = TLargeVector<TTriangle>;
+using TQuads = TLargeVector<TQuad>;
 using TAABBQuads = std::array<TQuad, 6>;
 using TAABBS = std::vector<TBoundingBox>;
 using TTriangleMatrix = std::vector<TTriangles>;
@@ -296,6 +298,11 @@ class TRayTracer {
   static TTriangles CreateTriangles(const TIntMatrix& elems, const TVectorArray& nodes,
                                     const TVectorArray& normals);
   static TQuads CreateQuads(const TIntMatrix& elems, const TVectorArray& nodes, const TVectorArray& normals);
+  // The same, face e degenerate where noArea[e] (an element that covers nothing).
+  static TTriangles CreateTriangles(const TIntMatrix& elems, const TVectorArray& nodes, const TVectorArray& normals,
+                                    const std::vector<bool>& noArea);
+  static TQuads CreateQuads(const TIntMatrix& elems, const TVectorArray& nodes, const TVectorArray& normals,
+                            const std::vector<bool>& noArea);
   // The six faces of the box with outward normals: x = min, x = max, y = min, y = max, z = min, z = max.
   static TAABBQuads CreateAABBQuads(const TBoundingBox& aabb);
 

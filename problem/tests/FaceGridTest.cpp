@@ -97,6 +97,49 @@ TEST(FaceGrid, FindsAFaceWithinReachWhereAskingEveryFaceDoesForFacesOfEverySize)
   }
 }
 
+// A search by box visits every face whose box meets the box, in grids whose small faces lie in one
+// corner of the body (a fine ball beside a large coarse box) as in grids of one size of faces, for
+// boxes smaller than a cell and boxes over most of the body; asked for the faces after one of them,
+// it visits just those of them it visits otherwise. Against the boxes of every face.
+TEST(FaceGrid, ASearchByBoxVisitsEveryFaceWhoseBoxMeetsItAndAfterAFaceOnlyTheLaterOnes) {
+  const std::vector<TTestMesh> cases[] = {
+      {Moved(QuadUVSphere(40, 20, 0.01), {1e4 + 25, 15, 20}), Moved(GridBox({0, 0, 0}, {50, 30, 1}, 1), {1e4, 0, 0})},
+      {QuadUVSphere(60, 30, 1), QuadUVSphere(8, 4, 8)},
+  };
+  std::mt19937_64 random(20261218);
+  std::uniform_real_distribution<TFloat> unit(0, 1);
+  for (const std::vector<TTestMesh>& meshes : cases) {
+    const std::vector<TGridFace> faces = GridFaces(meshes, 0, random);
+    const TFaceGrid grid(faces);
+    int missed = 0, wrongAfter = 0, met = 0;
+    for (int k = 0; k < 600; ++k) {
+      // About a random corner, from far smaller than a face to the size of the whole body.
+      const TGridFace& f = faces[std::size_t(random() % faces.size())];
+      const TVector& corner = f.Corners[random() % 3];
+      const TFloat size = VectorNorm(VectorDifference(f.Corners[1], f.Corners[0]));
+      const TFloat half = size * std::pow(10.0, -3 + 5 * unit(random));
+      const TVector low = VectorDifference(corner, {half, half, half}), high = VectorSum(corner, {half, half, half});
+      std::set<std::uint32_t> all, later;
+      grid.AnyBoxMeets(low, high, [&](std::uint32_t j) { return all.insert(j), false; });
+      const auto after = std::uint32_t(random() % faces.size());
+      grid.AnyBoxMeetsAfter(low, high, after, [&](std::uint32_t j) { return later.insert(j), false; });
+      for (std::uint32_t j = 0; j < faces.size(); ++j) {
+        const std::array<TVector, 3>& c = faces[j].Corners;
+        bool meets = true;
+        for (std::size_t a = 0; a < 3; ++a)
+          meets = meets && std::min({c[0][a], c[1][a], c[2][a]}) <= high[a] &&
+                  std::max({c[0][a], c[1][a], c[2][a]}) >= low[a];
+        met += meets;
+        if (meets && !all.contains(j)) ++missed;
+        if (later.contains(j) != (j > after && all.contains(j))) ++wrongAfter;
+      }
+    }
+    EXPECT_EQ(missed, 0);
+    EXPECT_EQ(wrongAfter, 0);
+    EXPECT_GT(met, 600);
+  }
+}
+
 // A face given as a hint, good, bad or out of range, changes only how fast the answer comes: the
 // hinted question answers as the plain one, the face it reports lies near the point, and a face
 // that a hint finds near both ends of a segment is one that the search for both finds too.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -48,6 +49,39 @@ std::vector<TVector> Cloud(std::mt19937_64& random, int kind, const TVector& cen
     points.push_back(p);
   }
   return points;
+}
+
+// The corners of traced triangles, each told once and in the order of std::array's <: the triangles
+// of a mesh share their corners, a corner may be written with -0 where its neighbour has +0, and a
+// large mesh's corners are told apart through a table. Against an ordered set of them.
+TEST(ReachCorners, TheCornersOfTrianglesAreEachDistinctCornerOnceInOrder) {
+  std::mt19937_64 random(20261218);
+  std::uniform_int_distribution<int> step(-3, 3);
+  struct Case {
+    const char* what;
+    std::vector<TTracedTriangle> triangles;
+  };
+  std::vector<TTracedTriangle> grid;  // corners on a small lattice, shared many times over
+  for (int i = 0; i < 4000; ++i) {
+    TTracedTriangle t;
+    for (TVector& v : t) v = {0.5 * step(random), 0.25 * step(random), 1e5 + step(random)};
+    grid.push_back(t);
+  }
+  const Case cases[] = {
+      {"signed zeros",
+       {{TVector{0, -0.0, 1}, TVector{-0.0, 0, 1}, TVector{0, 0, -0.0}},
+        {TVector{0, 0, 0}, TVector{1, 0, 0}, TVector{0, 0, 1}}}},
+      {"one triangle, corners apart", {{TVector{3, 2, 1}, TVector{1, 2, 3}, TVector{2, 3, 1}}}},
+      {"no triangle", {}},
+      {"a lattice of shared corners far off", grid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::set<TVector> distinct;
+    for (const TTracedTriangle& t : c.triangles) distinct.insert(t.begin(), t.end());
+    const std::vector<TVector> corners = TriangleCorners(c.triangles);
+    EXPECT_EQ(corners, std::vector<TVector>(distinct.begin(), distinct.end()));
+  }
 }
 
 TEST(ReachCorners, TheFarthestPairOfTwoSetsIsThatOfEveryTwoPointsOrABoundBelowTheFloor) {

@@ -829,6 +829,47 @@ TEST_F(WatertightMeshTest, SeamWallsAreJudgedAsTheSolidTakesThemWhicheverWayThey
 namespace veltra::testing {
 namespace {
 
+// The check of a solid's boundary gives the set-up the sets as the ray tracer sees them, without
+// the walls inside and with the elements of no area marked, as TracedSets finds them for the same
+// sets: a sector of full revolution (its end walls inside, its poles and axis of no area), a shell,
+// a box and a quarter turn, meshed in quads and in triangles.
+TEST_F(WatertightMeshTest, TheCheckOfABoundaryGivesTheSetsAsTheRayTracerSeesThem) {
+  struct Case {
+    const char* what;
+    const char* cls;
+    TStringArray values;
+    std::size_t wallsInside;
+  };
+  const Case cases[] = {
+      {"ball of full revolution", "TNativeSphericalSector", {"0", "2", "0", "2*Pi", "0", "Pi"}, 2},
+      {"shell of full revolution", "TNativeSphericalSector", {"1", "2", "0", "2*Pi", "0", "Pi"}, 2},
+      {"box", "TParametricParallelepiped", {"1", "2", "3"}, 0},
+      {"quarter tube", "TParametricCylindricalSector", {"1", "3", "0", "Pi/2", "2"}, 0},
+  };
+  for (const Case& c : cases)
+    for (const char* unit : {"Quad", "Triangle"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + unit);
+      TearDown();
+      SetUp();
+      TBaseSolid* solid = Family(c.cls, c.values);
+      ASSERT_NE(solid, nullptr);
+      solid->SetSelected(true);
+      std::string error;
+      ASSERT_GT(boundary->CreateSelectedSolidsSurfaceMesh(ConstantType, unit, "6", "6", "6", "6", "1", "1", "1", "1",
+                                                          error),
+                0)
+          << error;
+      const TBoundaryArray sets = Sets(solid);
+      TTracedSets fromCheck;
+      EXPECT_EQ(SolidBoundaryFault(*solid, sets, &fromCheck), "");
+      const TTracedSets expected = TracedSets(*solid, sets);
+      EXPECT_EQ(fromCheck.Sets, expected.Sets);
+      EXPECT_EQ(fromCheck.Turned, expected.Turned);
+      EXPECT_EQ(fromCheck.NoArea, expected.NoArea);
+      EXPECT_EQ(expected.Sets.size(), sets.size() - c.wallsInside);
+    }
+}
+
 // A boundary that is not closed is refused with the cause found, and the mend offered only where it
 // can help: faces that divide a common line differently, or that lie wholly on one another but are
 // meshed differently, are to be meshed with equal divisions, and end walls of a revolution that
