@@ -413,11 +413,15 @@ class TFaceGroups {
     const TFloat length = std::sqrt(Dot(axis, axis));
     g.Axis = length > 0 ? TVector{axis[0] / length, axis[1] / length, axis[2] / length} : fFaces[begin].Normal;
     g.Offset = -std::numeric_limits<TFloat>::infinity();
+    // The root of the largest square alone: roots grow as their squares do, so it is the largest
+    // root, and one is taken a group instead of one a face on each level.
+    TFloat betaSquared = 0;
     for (std::size_t i = begin; i < end; ++i) {
       const TVector off = Minus(fFaces[i].Normal, g.Axis);
-      g.Beta = std::max(g.Beta, std::sqrt(Dot(off, off)));
+      betaSquared = std::max(betaSquared, Dot(off, off));
       g.Offset = std::max(g.Offset, Dot(fFaces[i].Normal, g.Middle) - fFaces[i].Level);
     }
+    g.Beta = std::sqrt(betaSquared);
     // Room for the rounding of the bound's own terms.
     g.Beta *= 1 + 1e-12;
     g.Begin = begin;
