@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "Analytics.h"
 #include "ArrayUtils.h"
@@ -766,6 +767,8 @@ bool TBaseBoundaryElements::MisfitsFaceByIDAndName(const TGeomObjectArray& objec
 }
 
 bool TBaseBoundaryElements::RestoreGeometryConnections(const TGeomObjectArray& objects) {
+  // The model's judgement holds for this restore alone.
+  const bool solidMisfits = std::exchange(fSolidMisfits, false);
   TGeomObject::RestoreGeometryConnections(objects);
   if (!FindRestoreGeometry(objects, fTarget)) return false;
   if (!fTarget->InheritsFrom(TargetClass())) {
@@ -788,12 +791,10 @@ bool TBaseBoundaryElements::RestoreGeometryConnections(const TGeomObjectArray& o
   // Nor is a face of that name the one when the mesh does not lie on it, or a mesh of the same solid
   // does not lie on its own: a copy made a solid apart under the same IDs and names.
   if (RestoredByIDAndName() && !fRestoreInOwnFile &&
-      (fSolidMisfits || !MeshCanLieOnFace(fGlobalGeomNodes, fENNums, *fTarget))) {
-    fSolidMisfits = false;
+      (solidMisfits || !MeshCanLieOnFace(fGlobalGeomNodes, fENNums, *fTarget))) {
     fTarget = nullptr;
     return false;
   }
-  fSolidMisfits = false;
   // The solid may have been renamed while this set was not loaded: the set names it as it is now.
   LocateTargetSolid();
   return true;

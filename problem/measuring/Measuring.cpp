@@ -161,7 +161,8 @@ bool TObjective::RestoreGeometryConnections(const TGeomObjectArray& objects) {
   if (!solid) return false;
   // Bound by ID and name in a geometry other than the one the link was made in, the solid must also
   // be the body the object measured: a copy made a solid apart under the same ID and name.
-  if (RestoredByIDAndName() && !fRestoreInOwnFile && (!MeasuresMatch(FVolume, solid->Volume()) || !MeasuresMatch(FSurfaceArea, solid->SurfaceArea())))
+  if (RestoredByIDAndName() && !fRestoreInOwnFile &&
+      (!MeasuresMatch(FVolume, solid->Volume()) || !MeasuresMatch(FSurfaceArea, solid->SurfaceArea())))
     return false;
   FObjective = solid;
   // Everything else stays as stored: only a centre the read could not take is measured.
