@@ -17,6 +17,7 @@
 #include "Boundary.DisjointSets.h"
 #include "Boundary.FaceCrossings.h"
 #include "Boundary.PointCells.h"
+#include "Boundary.PositionTable.h"
 #include "Conversions.h"
 #include "Geometry.ParametricSolids.h"
 #include "Geometry.Solids.h"
@@ -264,6 +265,27 @@ std::vector<std::vector<int>> PointsInsideSegments(const std::vector<std::pair<i
   return inside;
 }
 
+void SortElementSides(std::vector<TElementSide>& sides, std::size_t positions) {
+  std::vector<std::uint32_t> start(positions + 1, 0);
+  for (const TElementSide& side : sides) ++start[std::size_t(side.A) + 1];
+  for (std::size_t i = 0; i < positions; ++i) start[i + 1] += start[i];
+  std::vector<TElementSide> sorted(sides.size());
+  std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+  for (const TElementSide& side : sides) sorted[next[std::size_t(side.A)]++] = side;
+  for (std::size_t i = 0; i < positions; ++i) {
+    const auto begin = sorted.begin() + std::ptrdiff_t(start[i]), end = sorted.begin() + std::ptrdiff_t(start[i + 1]);
+    // Insertion, as a run mostly holds a handful; the centre of a fan of many elements (a pole)
+    // starts many.
+    if (end - begin > 16) {
+      std::sort(begin, end);
+      continue;
+    }
+    for (auto at = begin; at != end; ++at)
+      for (auto back = at; back != begin && *back < *(back - 1); --back) std::iter_swap(back, back - 1);
+  }
+  sides = std::move(sorted);
+}
+
 namespace {
 
 // The area vector of an element as the ray tracer sees it (a quad as its two halves), turned to
@@ -311,70 +333,32 @@ class TClosureCheck {
   // The same where the interior walls (InteriorSets) are known.
   TClosure Closure(const std::vector<bool>& interior) const {
     // The nodes by their positions, numbered in the order the elements first meet each position:
-    // each node is sorted once by its position, however many elements share it.
-    struct TNodeMet {
-      TPositionKey Key;
-      std::uint32_t Rank;  // among the nodes met
-      bool operator<(const TNodeMet& o) const {
-        for (std::size_t k = 0; k < 3; ++k)
-          if (Key[k] != o.Key[k]) return Key[k] < o.Key[k];
-        return Rank < o.Rank;
-      }
-    };
-    std::vector<std::vector<std::uint32_t>> rankOf(fSurfaces.size());
-    std::vector<TNodeMet> met;
-    std::vector<const TVector*> metAt;
+    // each node is looked up once by its position in a table of those met so far, however many
+    // elements share it.
+    std::vector<std::vector<int>> idOf(fSurfaces.size());
+    std::vector<TVector> positions;
     {
       std::size_t most = 0;
       for (std::size_t s = 0; s < fSurfaces.size(); ++s)
         if (!interior[s]) most += fSurfaces[s]->GlobalGeomNodes().size();
-      met.reserve(most);
-      metAt.reserve(most);
-    }
-    constexpr std::uint32_t NotMet = ~std::uint32_t(0);
-    for (std::size_t s = 0; s < fSurfaces.size(); ++s) {
-      if (interior[s]) continue;
-      const TVectorArray& nodes = fSurfaces[s]->GlobalGeomNodes();
-      const TIntMatrix& elements = fSurfaces[s]->ENNums();
-      rankOf[s].assign(nodes.size(), NotMet);
-      for (std::size_t e = 0; e < elements.size(); ++e) {
-        if (fAreas[fFirst[s] + e] <= fNoArea) continue;
-        for (std::int32_t n : elements[e]) {
-          std::uint32_t& rank = rankOf[s][std::size_t(n)];
-          if (rank != NotMet) continue;
-          rank = std::uint32_t(met.size());
-          met.push_back({PositionKey(nodes[std::size_t(n)]), rank});
-          metAt.push_back(&nodes[std::size_t(n)]);
+      positions.reserve(most);
+      TPositionTable table(most);
+      for (std::size_t s = 0; s < fSurfaces.size(); ++s) {
+        if (interior[s]) continue;
+        const TVectorArray& nodes = fSurfaces[s]->GlobalGeomNodes();
+        const TIntMatrix& elements = fSurfaces[s]->ENNums();
+        idOf[s].assign(nodes.size(), -1);
+        for (std::size_t e = 0; e < elements.size(); ++e) {
+          if (fAreas[fFirst[s] + e] <= fNoArea) continue;
+          for (std::int32_t n : elements[e]) {
+            int& id = idOf[s][std::size_t(n)];
+            if (id < 0) id = table.Number(nodes[std::size_t(n)], positions);
+          }
         }
       }
     }
-    std::vector<std::uint32_t> groupOf(met.size());
-    {
-      std::vector<TNodeMet> sorted = met;
-      std::sort(sorted.begin(), sorted.end());
-      std::uint32_t group = 0;
-      for (std::size_t i = 0; i < sorted.size(); ++i) {
-        if (i > 0 && sorted[i].Key != sorted[i - 1].Key) ++group;
-        groupOf[sorted[i].Rank] = group;
-      }
-    }
-    // A position's number is the order in which its first node was met.
-    std::vector<int> idOfGroup(met.size(), -1), idOf(met.size(), -1);
-    std::vector<TVector> positions;
-    for (std::size_t r = 0; r < met.size(); ++r) {
-      int& id = idOfGroup[groupOf[r]];
-      if (id < 0) {
-        id = int(positions.size());
-        positions.push_back(*metAt[r]);
-      }
-      idOf[r] = id;
-    }
-    struct TSide {
-      int A, B, Set;
-      bool operator<(const TSide& o) const { return A != o.A ? A < o.A : B != o.B ? B < o.B : Set < o.Set; }
-    };
-    std::vector<TSide> sides;
-    sides.reserve(met.size() * 4);
+    std::vector<TElementSide> sides;
+    sides.reserve(positions.size() * 4);
     std::vector<int> corners;
     for (std::size_t s = 0; s < fSurfaces.size(); ++s) {
       if (interior[s]) continue;
@@ -383,7 +367,7 @@ class TClosureCheck {
         if (fAreas[fFirst[s] + e] <= fNoArea) continue;
         corners.clear();
         for (std::int32_t n : elements[e]) {
-          const int id = idOf[rankOf[s][std::size_t(n)]];
+          const int id = idOf[s][std::size_t(n)];
           // A corner squeezed onto the one before it adds no edge.
           if (corners.empty() || corners.back() != id) corners.push_back(id);
         }
@@ -395,7 +379,7 @@ class TClosureCheck {
         }
       }
     }
-    std::sort(sides.begin(), sides.end());
+    SortElementSides(sides, positions.size());
     TClosure result;
     std::vector<std::pair<int, int>> single;
     std::vector<int> singleSet;

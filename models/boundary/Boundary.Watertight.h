@@ -21,6 +21,7 @@
 // leave no gap.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -63,6 +64,15 @@ struct TTracedSets;
 // find them on its way (*traced is left alone where it did not): a set-up that builds the tracer
 // after the check measures a large mesh once.
 std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& sets, TTracedSets* traced);
+
+// An edge of an element between the positions numbered A < B, of surface Set.
+struct TElementSide {
+  int A, B, Set;
+  bool operator<(const TElementSide& o) const { return A != o.A ? A < o.A : B != o.B ? B < o.B : Set < o.Set; }
+};
+// Sorts sides whose A lie below positions, as std::sort would: a position starts few sides, so they
+// are counted into runs by A, and only each run is sorted, without the log of their number.
+void SortElementSides(std::vector<TElementSide>& sides, std::size_t positions);
 
 // The points that lie on each segment (a, b) of the points, strictly between its ends, in order
 // from a to b: within tol of the segment and further than tol from either end, among the ends of
