@@ -52,13 +52,15 @@ void AddLoneSides(std::uint32_t set, const std::vector<TCorners>& corners, std::
     std::int32_t High;
     std::uint32_t Element, Corner;
   };
-  std::vector<std::uint32_t> first(nodeCount + 1, 0);
   const auto sides = [&](auto&& visit) {
     for (std::uint32_t e = 0; e < corners.size(); ++e) {
       const TCorners& c = corners[e];
       for (std::uint32_t k = 0; k < c.Count; ++k) visit(e, k, c.Node[k], c.Node[(k + 1) % c.Count]);
     }
   };
+  // A set whose elements all cover nothing (the walls a pole or an axis squeezes flat) has no side.
+  if (std::none_of(corners.begin(), corners.end(), [](const TCorners& c) { return c.Count > 0; })) return;
+  std::vector<std::uint32_t> first(nodeCount + 1, 0);
   sides([&](std::uint32_t, std::uint32_t, std::int32_t a, std::int32_t b) { ++first[std::size_t(std::min(a, b)) + 1]; });
   for (std::size_t i = 0; i < nodeCount; ++i) first[i + 1] += first[i];
   std::vector<TEntry> entries(first[nodeCount]);
@@ -90,6 +92,7 @@ std::vector<TJointedElement> JointedElements(const std::vector<TJointSet>& sets)
     const TVectorArray& nodes = *sets[s].Nodes;
     for (const TVector& p : nodes) size.Add(p);
     const std::vector<bool>* noArea = sets[s].NoArea;
+    corners[s].reserve(sets[s].Elems->size());
     for (const TIntArray& row : *sets[s].Elems) {
       const std::size_t e = corners[s].size();
       const bool none = noArea && e < noArea->size() && (*noArea)[e];
