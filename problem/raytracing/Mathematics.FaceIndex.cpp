@@ -748,9 +748,19 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
     fFaces.resize(slot + 4);
     return std::pair{slot, count | (quad ? TFaceIndexNode::QuadLeaf : 0)};
   };
-  for (TFaceIndexNode& node : fNodes)
+  // The faces of the leaves a few nodes on are fetched while these are made: they lie anywhere.
+  constexpr std::size_t FetchAhead = 4;
+  for (std::size_t n = 0; n < fNodes.size(); ++n) {
+    if (n + FetchAhead < fNodes.size()) {
+      const TFaceIndexNode& ahead = fNodes[n + FetchAhead];
+      for (std::size_t j = 0; j < 4; ++j)
+        for (std::uint32_t lane = 0; lane < ahead.Count[j]; ++lane)
+          Prefetch(&faces[build[ahead.First[j] + lane].Face()]);
+    }
+    TFaceIndexNode& node = fNodes[n];
     for (std::size_t j = 0; j < 4; ++j)
       if (node.Count[j] > 0) std::tie(node.First[j], node.Count[j]) = addLeaf(node.First[j], node.Count[j]);
+  }
   fFaceCount = int(build.size());
 }
 
