@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Boundary.Watertight.h"
+#include "LargeBuffers.h"
 #include "Mathematics.RayTracing.h"
 #include "SizeTolerance.h"
 #include "VectorMath.h"
@@ -46,22 +47,29 @@ TCorners DistinctCorners(const TIntArray& row, const TVectorArray& nodes, std::s
 // The sides of a set that no other element of it shares by node numbers: the sides along its
 // border and its seams, and of elements beside a T-joint. Each side is filed under its lower node,
 // so that the sides of one node are a handful to sort.
-void AddLoneSides(std::uint32_t set, const std::vector<TCorners>& corners, std::size_t nodeCount,
+// A large mesh's corners and sides fill megabytes once: in large pages, where the system gives them.
+using TCornersArray = TLargeVector<TCorners>;
+
+void AddLoneSides(std::uint32_t set, const TCornersArray& corners, std::size_t nodeCount,
                   std::vector<TLoneSide>& lone) {
   struct TEntry {
     std::int32_t High;
     std::uint32_t Element, Corner;
   };
-  std::vector<std::uint32_t> first(nodeCount + 1, 0);
   const auto sides = [&](auto&& visit) {
     for (std::uint32_t e = 0; e < corners.size(); ++e) {
       const TCorners& c = corners[e];
       for (std::uint32_t k = 0; k < c.Count; ++k) visit(e, k, c.Node[k], c.Node[(k + 1) % c.Count]);
     }
   };
+  // A set whose elements all cover nothing (the walls a pole or an axis squeezes flat) has no side.
+  if (std::none_of(corners.begin(), corners.end(), [](const TCorners& c) { return c.Count > 0; })) return;
+  std::vector<std::uint32_t> first(nodeCount + 1, 0);
   sides([&](std::uint32_t, std::uint32_t, std::int32_t a, std::int32_t b) { ++first[std::size_t(std::min(a, b)) + 1]; });
   for (std::size_t i = 0; i < nodeCount; ++i) first[i + 1] += first[i];
-  std::vector<TEntry> entries(first[nodeCount]);
+  TLargeVector<TEntry> entries;
+  ReserveLarge(entries, first[nodeCount]);
+  entries.resize(first[nodeCount]);
   std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
   sides([&](std::uint32_t e, std::uint32_t k, std::int32_t a, std::int32_t b) {
     entries[next[std::size_t(std::min(a, b))]++] = {std::max(a, b), e, k};
@@ -84,12 +92,13 @@ std::vector<TJointedElement> JointedElements(const std::vector<TJointSet>& sets)
   // A T-joint lies between two faces, each meshed as a set of its own.
   if (sets.size() < 2) return {};
   // The elements that take part, and the size of the body.
-  std::vector<std::vector<TCorners>> corners(sets.size());
+  std::vector<TCornersArray> corners(sets.size());
   TSizeMeasure size;
   for (std::size_t s = 0; s < sets.size(); ++s) {
     const TVectorArray& nodes = *sets[s].Nodes;
     for (const TVector& p : nodes) size.Add(p);
     const std::vector<bool>* noArea = sets[s].NoArea;
+    ReserveLarge(corners[s], sets[s].Elems->size());
     for (const TIntArray& row : *sets[s].Elems) {
       const std::size_t e = corners[s].size();
       const bool none = noArea && e < noArea->size() && (*noArea)[e];

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "LargeBuffers.h"
 #include "Mathematics.RayTracing.h"
 
 #if defined(__SSE2__)
@@ -46,14 +47,29 @@ float NextFloat(float f, bool up) {
   return f;
 }
 
+// The float one step from f along toward (+1 or −1) where step, else f itself; f finite and not 0.
+// Whether a box's side rounded inwards is as good as random, and a mispredicted branch a side cost
+// the build more than the arithmetic: the step is taken without one.
+float StepFloat(float f, std::int32_t toward, bool step) {
+  std::int32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  bits += (f > 0 ? toward : -toward) * std::int32_t(step);  // the magnitude grows or shrinks
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
+bool FiniteNonZero(float f) { return std::fabs(f) <= std::numeric_limits<float>::max() && f != 0; }
+
 float FloatBelow(TFloat x) {
   const float f = float(x);
-  return TFloat(f) > x ? NextFloat(f, false) : f;
+  if (!FiniteNonZero(f)) return TFloat(f) > x ? NextFloat(f, false) : f;
+  return StepFloat(f, -1, TFloat(f) > x);
 }
 
 float FloatAbove(TFloat x) {
   const float f = float(x);
-  return TFloat(f) < x ? NextFloat(f, true) : f;
+  if (!FiniteNonZero(f)) return TFloat(f) < x ? NextFloat(f, true) : f;
+  return StepFloat(f, 1, TFloat(f) < x);
 }
 
 // Four single-precision lanes (three axes and a spare), for the build's boxes.
@@ -398,10 +414,15 @@ void TFaceIndex::Clear() {
 
 void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quads) {
   Clear();
+  // A face as its leaf takes it, with the corners of its quick test (in the block's order, relative
+  // to the centre) gathered while the faces are read in their own order: a leaf then reads one cache
+  // line a face, not the face itself wherever it lies.
   struct TSource {
-    const TTriangle* Triangle;
-    const TQuad* Quad;
+    const void* Face;  // a TTriangle, or a TQuad where Quad
     std::uint32_t Ordinal;
+    bool Quad;
+    bool Finite;  // every corner finite: the bound of the quick test holds for these only
+    std::array<std::array<float, 3>, 4> Corners;
   };
   fTriangleSets = &triangles;
   fQuadSets = &quads;
@@ -411,10 +432,10 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
   struct TBox {
     TVector Lo, Hi;
   };
-  std::vector<TSource> faces;
-  std::vector<TBox> boxes;  // a face out at infinity may still be hit: it gets all of space
-  faces.reserve(total);
-  boxes.reserve(total);
+  TLargeVector<TSource> faces;
+  TLargeVector<TBox> boxes;  // a face out at infinity may still be hit: it gets all of space
+  ReserveLarge(faces, total);
+  ReserveLarge(boxes, total);
   std::uint32_t ordinal = 0;
   TFloat scale = 0;
   auto add = [&](const TSource& ref, std::initializer_list<const TVector*> corners, TFloat area) {
@@ -437,10 +458,10 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
   };
   for (const TTriangles& set : triangles)
     for (const TTriangle& t : set)
-      add({&t, nullptr, ordinal}, {&t.Vertex1, &t.Vertex2, &t.Vertex3}, t.FArea);
+      add({&t, ordinal, false, false, {}}, {&t.Vertex1, &t.Vertex2, &t.Vertex3}, t.FArea);
   for (const TQuads& set : quads)
     for (const TQuad& q : set)
-      add({nullptr, &q, ordinal}, {&q.Vertex1, &q.Vertex2, &q.Vertex3, &q.Vertex4}, q.FArea);
+      add({&q, ordinal, true, false, {}}, {&q.Vertex1, &q.Vertex2, &q.Vertex3, &q.Vertex4}, q.FArea);
   if (faces.empty()) return;
 
   fScale = 1 + scale;
@@ -464,8 +485,23 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
   // term; the second covers a single-precision slab test for any ray that starts within
   // SingleReach box scales of the centre.
   const TFloat pad = 1e-9 * fScale + SinglePad * fBoxScale;
-  std::vector<TBuildFace> build(boxes.size());
+  TLargeVector<TBuildFace> build;
+  ReserveLarge(build, boxes.size());
+  build.resize(boxes.size());
   for (std::size_t i = 0; i < build.size(); ++i) {
+    TSource& source = faces[i];
+    std::array<const TVector*, 4> quick;  // in the block's order
+    if (source.Quad) {
+      const TQuad& q = *static_cast<const TQuad*>(source.Face);
+      quick = {&q.Vertex1, &q.Vertex3, &q.Vertex4, &q.Vertex2};
+    } else {
+      const TTriangle& t = *static_cast<const TTriangle*>(source.Face);
+      quick = {&t.Vertex1, &t.Vertex3, &t.Vertex2, &t.Vertex2};
+    }
+    source.Finite = std::all_of(quick.begin(), quick.end(), [](const TVector* v) { return AllFinite(*v); });
+    if (source.Finite)
+      for (std::size_t c = 0; c < 4; ++c)
+        for (std::size_t k = 0; k < 3; ++k) source.Corners[c][k] = float((*quick[c])[k] - fCentre[k]);
     TBuildFace& b = build[i];
     for (std::size_t k = 0; k < 3; ++k) {
       b.Lo[k] = FloatBelow(boxes[i].Lo[k] - pad - fCentre[k]);
@@ -478,8 +514,10 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
   }
   boxes = {};
 
-  std::vector<TBinaryNode> binary;
-  binary.reserve(2 * build.size() / LeafSize + 1);
+  TLargeVector<TBinaryNode> binary;
+  // Every split leaves faces on both sides, so the tree has fewer than two nodes a face; leaves of
+  // fewer than LeafSize faces are common, and a smaller guess made the array grow and be copied.
+  ReserveLarge(binary, 2 * build.size());
   const auto boundsOf = [&](std::size_t first, std::size_t count) {
     TBuildBounds b;
     for (std::size_t i = first; i < first + count; ++i) b.Add(build[i]);
@@ -558,12 +596,26 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
       const auto binsOf = [&](const TBuildFace& f, std::array<float, 4>& bin) {
         Min((TLanes4::Load(f.Centre) - origin) * binScale, lastBin).Store(bin);
       };
-      std::array<std::array<TBin, BinCount>, 3> bins;
-      alignas(16) std::array<float, 4> bin;
-      for (auto it = begin; it != end; ++it) {
+      // Faces in turn go to two sets of bins, added up after: neighbouring faces mostly fall into
+      // the same bins, and the one set's Add waited for the last face's. Boxes and counts add up
+      // exactly in any order.
+      std::array<std::array<TBin, BinCount>, 3> bins, bins2;
+      alignas(16) std::array<float, 4> bin, bin2;
+      auto it = begin;
+      for (; end - it >= 2; it += 2) {
+        binsOf(it[0], bin);
+        binsOf(it[1], bin2);
+        for (std::size_t k = 0; k < 3; ++k) {
+          bins[k][std::size_t(bin[k])].Add(it[0]);
+          bins2[k][std::size_t(bin2[k])].Add(it[1]);
+        }
+      }
+      if (it != end) {
         binsOf(*it, bin);
         for (std::size_t k = 0; k < 3; ++k) bins[k][std::size_t(bin[k])].Add(*it);
       }
+      for (std::size_t k = 0; k < 3; ++k)
+        for (std::size_t b = 0; b < std::size_t(BinCount); ++b) bins[k][b].Add(bins2[k][b]);
       int bestAxis = -1, bestBin = -1;
       TFloat bestCost = Infinity;
       for (std::size_t k = 0; k < 3; ++k) {
@@ -687,28 +739,28 @@ void TFaceIndex::Build(const TTriangleMatrix& triangles, const TQuadMatrix& quad
     bool quad = false;
     for (std::uint32_t lane = 0; lane < count; ++lane) {
       const TSource& source = faces[build[first + lane].Face()];
-      std::array<const TVector*, 4> quick;  // in the block's order
-      if (source.Triangle) {
-        const TTriangle& t = *source.Triangle;
-        fFaces.push_back({&t, source.Ordinal, false});
-        quick = {&t.Vertex1, &t.Vertex3, &t.Vertex2, &t.Vertex2};
-      } else {
-        const TQuad& q = *source.Quad;
-        fFaces.push_back({&q, source.Ordinal, true});
-        quick = {&q.Vertex1, &q.Vertex3, &q.Vertex4, &q.Vertex2};
-        quad = true;
-      }
-      // The bound of the quick test holds for corners within the box scale only.
-      if (!std::all_of(quick.begin(), quick.end(), [](const TVector* v) { return AllFinite(*v); })) continue;
+      fFaces.push_back({source.Face, source.Ordinal, source.Quad});
+      quad = quad || source.Quad;
+      if (!source.Finite) continue;
       for (std::size_t c = 0; c < 4; ++c)
-        for (std::size_t k = 0; k < 3; ++k) block.V[c][k][lane] = float((*quick[c])[k] - fCentre[k]);
+        for (std::size_t k = 0; k < 3; ++k) block.V[c][k][lane] = source.Corners[c][k];
     }
     fFaces.resize(slot + 4);
     return std::pair{slot, count | (quad ? TFaceIndexNode::QuadLeaf : 0)};
   };
-  for (TFaceIndexNode& node : fNodes)
+  // The faces of the leaves a few nodes on are fetched while these are made: they lie anywhere.
+  constexpr std::size_t FetchAhead = 4;
+  for (std::size_t n = 0; n < fNodes.size(); ++n) {
+    if (n + FetchAhead < fNodes.size()) {
+      const TFaceIndexNode& ahead = fNodes[n + FetchAhead];
+      for (std::size_t j = 0; j < 4; ++j)
+        for (std::uint32_t lane = 0; lane < ahead.Count[j]; ++lane)
+          Prefetch(&faces[build[ahead.First[j] + lane].Face()]);
+    }
+    TFaceIndexNode& node = fNodes[n];
     for (std::size_t j = 0; j < 4; ++j)
       if (node.Count[j] > 0) std::tie(node.First[j], node.Count[j]) = addLeaf(node.First[j], node.Count[j]);
+  }
   fFaceCount = int(build.size());
 }
 

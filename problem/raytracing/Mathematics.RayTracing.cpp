@@ -74,6 +74,29 @@ void TwoSum(TFloat a, TFloat b, TFloat& x, TFloat& y) {
 // for nearly every query.
 inline TFloat Dot(const TVector& a, const TVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
+// TriangleArea and PlaneByThreePoints (NormalVector, NormalizeVector, NormalPlaneThroughPoint and
+// NormalizePlane) operation for operation, so to the last bit, but inline: the set-up makes the
+// planes of a million faces, and the calls cost as much as the arithmetic.
+inline TFloat AreaOfTriangle(const TVector& a, const TVector& b, const TVector& c) {
+  return 0.5 * VectorNorm(VectorProduct(VectorDifference(b, a), VectorDifference(c, a)));
+}
+
+inline void PlaneThroughThreePoints(const TVector& p1, const TVector& p2, const TVector& p3, TNormalPlane& plane) {
+  TVector n = VectorProduct(VectorDifference(p2, p1), VectorDifference(p3, p1));
+  if (const TFloat length = VectorNorm(n); length != 0) n = ScaledVector(n, 1 / length);
+  plane.Normal = n;
+  plane.Distance = ScalarProduct(p1, n);
+  const TFloat length = VectorNorm(plane.Normal);
+  if (length != 0) {
+    const TFloat r = 1 / length;
+    plane.Normal = ScaledVector(plane.Normal, r);
+    plane.Distance = plane.Distance * r;
+  } else {
+    plane.Normal = ZeroVector;
+    plane.Distance = 0;
+  }
+}
+
 // The area of the triangle abc, with the plane through it turned to the side of the element
 // normal; a triangle without area keeps the all-zero plane that marks it. The plane is that of the
 // corners in sorted order, turned back to the order given, so that every face on the same three
@@ -82,7 +105,7 @@ inline TFloat Dot(const TVector& a, const TVector& b) { return a[0] * b[0] + a[1
 // and plane come from the same corners, so a triangle with area always has a plane.
 TFloat TriangleAreaAndPlane(const TVector& a, const TVector& b, const TVector& c, const TVector& normal,
                             TNormalPlane& plane, TVector& faceNormal) {
-  const TFloat area = TriangleArea(a, b, c);
+  const TFloat area = AreaOfTriangle(a, b, c);
   plane = TNormalPlane{};
   if (area > 0) {
     std::array<const TVector*, 3> sorted{&a, &b, &c};
@@ -96,12 +119,13 @@ TFloat TriangleAreaAndPlane(const TVector& a, const TVector& b, const TVector& c
     order(0, 1);
     order(1, 2);
     order(0, 1);
-    if (PlaneByThreePoints(*sorted[0], *sorted[1], *sorted[2], plane) && odd) {
+    PlaneThroughThreePoints(*sorted[0], *sorted[1], *sorted[2], plane);
+    if (odd) {
       plane.Normal = {-plane.Normal[0], -plane.Normal[1], -plane.Normal[2]};
       plane.Distance = -plane.Distance;
     } else if (!(Dot(plane.Normal, plane.Normal) > 0)) {
       plane = TNormalPlane{};
-      PlaneByThreePoints(a, b, c, plane);
+      PlaneThroughThreePoints(a, b, c, plane);
     }
   }
   faceNormal = OrientedFaceNormal(plane, normal);
@@ -730,16 +754,22 @@ TTriangles TRayTracer::CreateTriangles(const TIntMatrix& elems, const TVectorArr
 
 TTriangles TRayTracer::CreateTriangles(const TIntMatrix& elems, const TVectorArray& nodes, const TVectorArray& normals,
                                        const std::vector<bool>& noArea) {
-  // Each face is written once: a large mesh's faces cost most in the memory they first fill.
+  // Each face is made once, in its place: a large mesh's faces cost most in the memory they first
+  // fill. The row of an element that covers nothing is not read.
   TTriangles result;
   ReserveLarge(result, elems.size());
   for (std::size_t i = 0; i < elems.size(); ++i) {
+    TTriangle& t = result.emplace_back();
+    if ((i < noArea.size() && noArea[i]) || i >= normals.size()) continue;
     const TVector* a = NodeOf(elems[i], 0, nodes);
     const TVector* b = NodeOf(elems[i], 1, nodes);
     const TVector* c = NodeOf(elems[i], 2, nodes);
-    const bool none = i < noArea.size() && noArea[i];
-    result.push_back(!none && a && b && c && i < normals.size() ? TTriangle::Create(*a, *b, *c, normals[i])
-                                                                : TTriangle{});
+    if (!a || !b || !c) continue;
+    t.Vertex1 = *a;
+    t.Vertex2 = *b;
+    t.Vertex3 = *c;
+    t.Normal = normals[i];
+    t.UpdateData();
   }
   return result;
 }
@@ -750,16 +780,23 @@ TQuads TRayTracer::CreateQuads(const TIntMatrix& elems, const TVectorArray& node
 
 TQuads TRayTracer::CreateQuads(const TIntMatrix& elems, const TVectorArray& nodes, const TVectorArray& normals,
                                const std::vector<bool>& noArea) {
+  // As CreateTriangles makes its faces.
   TQuads result;
   ReserveLarge(result, elems.size());
   for (std::size_t i = 0; i < elems.size(); ++i) {
+    TQuad& q = result.emplace_back();
+    if ((i < noArea.size() && noArea[i]) || i >= normals.size()) continue;
     const TVector* a = NodeOf(elems[i], 0, nodes);
     const TVector* b = NodeOf(elems[i], 1, nodes);
     const TVector* c = NodeOf(elems[i], 2, nodes);
     const TVector* d = NodeOf(elems[i], 3, nodes);
-    const bool none = i < noArea.size() && noArea[i];
-    result.push_back(!none && a && b && c && d && i < normals.size() ? TQuad::Create(*a, *b, *c, *d, normals[i])
-                                                                     : TQuad{});
+    if (!a || !b || !c || !d) continue;
+    q.Vertex1 = *a;
+    q.Vertex2 = *b;
+    q.Vertex3 = *c;
+    q.Vertex4 = *d;
+    q.Normal = normals[i];
+    q.UpdateData();
   }
   return result;
 }

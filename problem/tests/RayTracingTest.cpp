@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "Mathematics.RayTracing.h"
+#include "PlanesLinesBoxes.h"
 #include "RayTracingTestSupport.h"
+#include "VectorMath.h"
 
 namespace veltra::testing {
 namespace {
@@ -404,6 +409,58 @@ TEST(RayTracer, FacesFromElementRows) {
   EXPECT_EQ(quads[1].FArea, 0);
   // Fewer normals than elements: the elements without one get no face to hit.
   EXPECT_EQ(TRayTracer::CreateTriangles({{0, 1, 2}}, nodes, {})[0].FArea, 0);
+}
+
+// A face's area is TriangleArea's and its plane that of PlaneByThreePoints through its corners in
+// sorted order (std::sort), negated for corners given in an odd order, to the last bit: the faces
+// compute both inline. (Where the sorted corners give no plane, corners in an even order give
+// their own.) Each half of a quad is such a triangle. Triangles of every size, near the origin and
+// far from it, and halves without area (corners in a line, a squeezed quad).
+TEST(RayTracer, FacesTakeTheAreaAndPlaneOfTheirSortedCornersToTheLastBit) {
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<TFloat> unit(-1, 1);
+  // The plane of the triangle abc whose corners sorted give the plane sortedPlane.
+  const auto reference = [](const TVector& a, const TVector& b, const TVector& c, const TNormalPlane& sortedPlane,
+                            bool odd) {
+    TNormalPlane plane{};
+    if (!(TriangleArea(a, b, c) > 0)) return plane;
+    if (odd) return TNormalPlane{-sortedPlane.Distance, ScaledVector(sortedPlane.Normal, -1)};
+    if (ScalarProduct(sortedPlane.Normal, sortedPlane.Normal) > 0) return sortedPlane;
+    PlaneByThreePoints(a, b, c, plane);
+    return plane;
+  };
+  const auto expectPlane = [](const TNormalPlane& plane, const TNormalPlane& expected, const std::string& what) {
+    EXPECT_EQ(plane.Normal, expected.Normal) << what;
+    EXPECT_EQ(plane.Distance, expected.Distance) << what;
+  };
+  const TVector normal{0.3, -0.2, 0.9};
+  for (int trial = 0; trial < 3000; ++trial) {
+    const TFloat scale = std::pow(10.0, -6 + trial % 13);
+    const TVector at = trial % 2 ? TVector{1e4 * unit(random), 1e4 * unit(random), 1e4 * unit(random)} : ZeroVector;
+    std::array<TVector, 4> p;
+    for (TVector& v : p) v = VectorSum(at, {scale * unit(random), scale * unit(random), scale * unit(random)});
+    if (trial % 7 == 0) p[2] = VectorSum(p[0], ScaledVector(VectorDifference(p[1], p[0]), 0.5));  // in a line
+    if (trial % 11 == 0) p[3] = p[2];                                                            // squeezed
+    std::sort(p.begin(), p.end());
+    const std::string what = "trial " + std::to_string(trial);
+    TNormalPlane low, high;
+    PlaneByThreePoints(p[0], p[1], p[2], low);
+    PlaneByThreePoints(p[0], p[2], p[3], high);
+    // The corners sorted, swapped once (odd) and rotated (even).
+    const TTriangle sorted = TTriangle::Create(p[0], p[1], p[2], normal);
+    const TTriangle swapped = TTriangle::Create(p[1], p[0], p[2], normal);
+    const TTriangle rotated = TTriangle::Create(p[1], p[2], p[0], normal);
+    EXPECT_EQ(sorted.FArea, TriangleArea(p[0], p[1], p[2])) << what;
+    EXPECT_EQ(swapped.FArea, TriangleArea(p[1], p[0], p[2])) << what;
+    EXPECT_EQ(rotated.FArea, TriangleArea(p[1], p[2], p[0])) << what;
+    expectPlane(sorted.FPlane, reference(p[0], p[1], p[2], low, false), what + ", sorted");
+    expectPlane(swapped.FPlane, reference(p[1], p[0], p[2], low, true), what + ", swapped");
+    expectPlane(rotated.FPlane, reference(p[1], p[2], p[0], low, false), what + ", rotated");
+    const TQuad quad = TQuad::Create(p[0], p[1], p[2], p[3], normal);
+    EXPECT_EQ(quad.FArea, TriangleArea(p[0], p[1], p[2]) + TriangleArea(p[0], p[2], p[3])) << what;
+    expectPlane(quad.FPlane, reference(p[0], p[1], p[2], low, false), what + ", quad V1 V2 V3");
+    expectPlane(quad.FPlane2, reference(p[0], p[2], p[3], high, false), what + ", quad V1 V3 V4");
+  }
 }
 
 // A ray aimed exactly at a shared edge or vertex of a closed mesh must count for exactly one of
