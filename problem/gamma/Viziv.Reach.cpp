@@ -61,6 +61,53 @@ bool UnitNormal(const TTracedTriangle& t, TVector& normal) {
   return true;
 }
 
+// Moves the items of [first, last) for which left holds before the others, without a branch by
+// left (which a halving of points by their coordinates would mistake about half the time); the
+// first of the others.
+template <class T, class Left>
+T* PartWithoutBranches(T* first, T* last, Left left) {
+  T* store = first;
+  for (T* i = first; i < last; ++i) {
+    const T item = *i;
+    *i = *store;
+    *store = item;
+    store += left(item) ? 1 : 0;
+  }
+  return store;
+}
+
+// std::nth_element by key: the item at nth is the one sorted there, none before it above it and
+// none after it below it. Parted without branches by the keys; where the parts keep coming out
+// uneven, as std::nth_element parts them.
+template <class T, class Key>
+void NthByKey(std::vector<T>& items, std::size_t begin, std::size_t nth, std::size_t end, Key key) {
+  T* first = items.data() + begin;
+  T* last = items.data() + end;
+  T* const at = items.data() + nth;
+  for (int rounds = 0; last - first > 16; ++rounds) {
+    if (rounds > 64) {
+      std::nth_element(first, at, last, [&](const T& a, const T& b) { return key(a) < key(b); });
+      return;
+    }
+    const TFloat a = key(first[0]), b = key(first[(last - first) / 2]), c = key(last[-1]);
+    const TFloat pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
+    T* middle = PartWithoutBranches(first, last, [&](const T& item) { return key(item) < pivot; });
+    if (at < middle) {
+      last = middle;
+      continue;
+    }
+    if (middle > first) {
+      first = middle;
+      continue;
+    }
+    // The pivot is the least key: the items that hold it come first, and may hold nth.
+    middle = PartWithoutBranches(first, last, [&](const T& item) { return !(pivot < key(item)); });
+    if (at < middle) return;
+    first = middle;
+  }
+  std::sort(first, last, [&](const T& a, const T& b) { return key(a) < key(b); });
+}
+
 }  // namespace
 
 std::vector<TVector> BoxCorners(const TBoundingBox& box) {
@@ -87,8 +134,15 @@ std::vector<TVector> TriangleCorners(const std::vector<TTracedTriangle>& triangl
     std::memcpy(&b, &v, sizeof b);
     return b;
   };
-  for (const TTracedTriangle& t : triangles)
-    for (const TVector& p : t) {
+  const auto same = [](const TVector& p, const TVector& q) { return q[0] == p[0] && q[1] == p[1] && q[2] == p[2]; };
+  for (std::size_t ti = 0; ti < triangles.size(); ++ti)
+    for (const TVector& p : triangles[ti]) {
+      // A mesh's triangles come in rows, and share most of their corners with the two before: a
+      // corner of those is in the table already, and is not looked up again.
+      bool told = false;
+      for (std::size_t back = 1; back <= 2 && back <= ti; ++back)
+        for (const TVector& q : triangles[ti - back]) told = told || same(p, q);
+      if (told) continue;
       std::uint64_t h = bits(p[0]) * 0x9E3779B97F4A7C15ULL;
       h = (h ^ (h >> 29) ^ bits(p[1])) * 0xBF58476D1CE4E5B9ULL;
       h = (h ^ (h >> 31) ^ bits(p[2])) * 0x94D049BB133111EBULL;
@@ -100,8 +154,7 @@ std::vector<TVector> TriangleCorners(const std::vector<TTracedTriangle>& triangl
           corners.push_back(p);
           break;
         }
-        const TVector& q = corners[at];
-        if (q[0] == p[0] && q[1] == p[1] && q[2] == p[2]) break;
+        if (same(p, corners[at])) break;
       }
     }
   // In the order of std::array's <, without its three-way comparison of each coordinate.
@@ -139,9 +192,7 @@ std::size_t TCornerTree::Build(std::size_t begin, std::size_t end) {
   for (int k = 1; k < 3; ++k)
     if (hi[k] - lo[k] > hi[axis] - lo[axis]) axis = k;
   const std::size_t middle = begin + (end - begin) / 2;
-  std::nth_element(fPoints.begin() + std::ptrdiff_t(begin), fPoints.begin() + std::ptrdiff_t(middle),
-                   fPoints.begin() + std::ptrdiff_t(end),
-                   [axis](const TVector& a, const TVector& b) { return a[axis] < b[axis]; });
+  NthByKey(fPoints, begin, middle, end, [axis](const TVector& p) { return p[axis]; });
   const std::size_t left = Build(begin, middle);
   const std::size_t right = Build(middle, end);
   fNodes[index].Left = left;
@@ -227,18 +278,37 @@ std::array<TVector, 3> SpreadAxes(std::array<std::array<TFloat, 3>, 3> m) {
 
 std::vector<TCornerTree::TTurnedBox> TCornerTree::TurnedBoxes(const TCornerTree& tree) {
   std::vector<TTurnedBox> boxes(tree.fNodes.size());
-  for (std::size_t i = 0; i < tree.fNodes.size(); ++i) {
+  // The spread of a node's points about their mean, from its halves' (Steiner's rule) where it has
+  // halves: the points are summed once, in the leaves, not once on every level.
+  std::vector<std::array<std::array<TFloat, 3>, 3>> spreads(tree.fNodes.size());
+  for (std::size_t i = tree.fNodes.size(); i-- > 0;) {
     const TNode& node = tree.fNodes[i];
     TTurnedBox& box = boxes[i];
-    const TFloat count = TFloat(node.End - node.Begin);
-    box.Origin = {0, 0, 0};
-    for (std::size_t j = node.Begin; j < node.End; ++j)
-      for (int k = 0; k < 3; ++k) box.Origin[k] += tree.fPoints[j][k] / count;
-    std::array<std::array<TFloat, 3>, 3> spread{};
-    for (std::size_t j = node.Begin; j < node.End; ++j) {
-      const TVector d = Minus(tree.fPoints[j], box.Origin);
-      for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) spread[r][c] += d[r] * d[c];
+    std::array<std::array<TFloat, 3>, 3>& spread = spreads[i];
+    spread = {};
+    if (node.Left == 0) {
+      const TFloat count = TFloat(node.End - node.Begin);
+      box.Origin = {0, 0, 0};
+      for (std::size_t j = node.Begin; j < node.End; ++j)
+        for (int k = 0; k < 3; ++k) box.Origin[k] += tree.fPoints[j][k] / count;
+      for (std::size_t j = node.Begin; j < node.End; ++j) {
+        const TVector d = Minus(tree.fPoints[j], box.Origin);
+        for (int r = 0; r < 3; ++r)
+          for (int c = 0; c < 3; ++c) spread[r][c] += d[r] * d[c];
+      }
+    } else {
+      const TFloat count = TFloat(node.End - node.Begin);
+      box.Origin = {0, 0, 0};
+      for (const std::size_t half : {node.Left, node.Right}) {
+        const TFloat share = TFloat(tree.fNodes[half].End - tree.fNodes[half].Begin) / count;
+        for (int k = 0; k < 3; ++k) box.Origin[k] += share * boxes[half].Origin[k];
+      }
+      for (const std::size_t half : {node.Left, node.Right}) {
+        const TFloat weight = TFloat(tree.fNodes[half].End - tree.fNodes[half].Begin);
+        const TVector d = Minus(boxes[half].Origin, box.Origin);
+        for (int r = 0; r < 3; ++r)
+          for (int c = 0; c < 3; ++c) spread[r][c] += spreads[half][r][c] + weight * d[r] * d[c];
+      }
     }
     box.Axes = SpreadAxes(spread);
     for (int k = 0; k < 3; ++k) {
