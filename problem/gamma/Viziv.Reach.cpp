@@ -441,7 +441,12 @@ namespace {
 struct TFacePlane {
   TVector Normal;
   TFloat Level;
-  TVector Centre;  // of its corners
+};
+
+// A face's centre (of its corners), and which face it is.
+struct TFaceCentre {
+  TVector Centre;
+  std::uint32_t Face;
 };
 
 // Faces in groups of near ones, each group with what bounds the height of a point above the planes
@@ -455,8 +460,14 @@ class TFaceGroups {
     TFloat Beta = 0, Offset = 0;
     std::size_t Begin = 0, End = 0, Left = 0, Right = 0;
   };
-  explicit TFaceGroups(std::vector<TFacePlane> faces) : fFaces(std::move(faces)) {
-    if (!fFaces.empty()) Build(0, fFaces.size());
+  // The faces, and their centres in any order.
+  TFaceGroups(const std::vector<TFacePlane>& faces, std::vector<TFaceCentre> centres) {
+    if (faces.empty()) return;
+    fGroups.reserve(4 * (faces.size() / FacesPerGroup + 1));
+    Part(centres, 0, centres.size());
+    fFaces.reserve(faces.size());
+    for (const TFaceCentre& c : centres) fFaces.push_back(faces[c.Face]);
+    for (TGroup& g : fGroups) Measure(g);
   }
   bool Empty() const { return fGroups.empty(); }
   const std::vector<TFacePlane>& Faces() const { return fFaces; }
@@ -468,25 +479,58 @@ class TFaceGroups {
   }
 
  private:
-  std::size_t Build(std::size_t begin, std::size_t end) {
+  // The groups of the faces whose centres lie between begin and end, with the middles of the boxes
+  // of those centres.
+  std::size_t Part(std::vector<TFaceCentre>& centres, std::size_t begin, std::size_t end) {
     const std::size_t index = fGroups.size();
     fGroups.emplace_back();
-    TVector lo = fFaces[begin].Centre, hi = lo, axis{0, 0, 0};
-    for (std::size_t i = begin; i < end; ++i)
+    TVector lo = centres[begin].Centre, hi = lo;
+    for (std::size_t i = begin + 1; i < end; ++i)
       for (int k = 0; k < 3; ++k) {
-        lo[k] = std::min(lo[k], fFaces[i].Centre[k]);
-        hi[k] = std::max(hi[k], fFaces[i].Centre[k]);
-        axis[k] += fFaces[i].Normal[k];
+        lo[k] = std::min(lo[k], centres[i].Centre[k]);
+        hi[k] = std::max(hi[k], centres[i].Centre[k]);
       }
-    TGroup g;
-    for (int k = 0; k < 3; ++k) g.Middle[k] = (lo[k] + hi[k]) / 2;
+    for (int k = 0; k < 3; ++k) fGroups[index].Middle[k] = (lo[k] + hi[k]) / 2;
+    fGroups[index].Begin = begin;
+    fGroups[index].End = end;
+    if (end - begin <= FacesPerGroup) return index;
+    int split = 0;
+    for (int k = 1; k < 3; ++k)
+      if (hi[k] - lo[k] > hi[split] - lo[split]) split = k;
+    // Halved across the middle of the box's longest side, in one pass that takes no branch by the
+    // centres (a halving at the middle of their order would take several, each branch mistaken
+    // about half the time); where one half would hold under an eighth of the faces, at the middle
+    // of their order, so that a group's faces halve at least every few levels.
+    const TFloat cut = fGroups[index].Middle[split];
+    const std::size_t middle = std::size_t(
+        PartWithoutBranches(centres.data() + begin, centres.data() + end,
+                            [&](const TFaceCentre& c) { return c.Centre[split] < cut; }) -
+        centres.data());
+    std::size_t at = middle;
+    if (8 * (middle - begin) < end - begin || 8 * (end - middle) < end - begin) {
+      at = begin + (end - begin) / 2;
+      std::nth_element(centres.begin() + std::ptrdiff_t(begin), centres.begin() + std::ptrdiff_t(at),
+                       centres.begin() + std::ptrdiff_t(end),
+                       [split](const TFaceCentre& a, const TFaceCentre& b) { return a.Centre[split] < b.Centre[split]; });
+    }
+    const std::size_t left = Part(centres, begin, at);
+    const std::size_t right = Part(centres, at, end);
+    fGroups[index].Left = left;
+    fGroups[index].Right = right;
+    return index;
+  }
+  // The rest of a group's bound, once its faces lie in their place.
+  void Measure(TGroup& g) const {
+    TVector axis{0, 0, 0};
+    for (std::size_t i = g.Begin; i < g.End; ++i)
+      for (int k = 0; k < 3; ++k) axis[k] += fFaces[i].Normal[k];
     const TFloat length = std::sqrt(Dot(axis, axis));
-    g.Axis = length > 0 ? TVector{axis[0] / length, axis[1] / length, axis[2] / length} : fFaces[begin].Normal;
+    g.Axis = length > 0 ? TVector{axis[0] / length, axis[1] / length, axis[2] / length} : fFaces[g.Begin].Normal;
     g.Offset = -std::numeric_limits<TFloat>::infinity();
     // The root of the largest square alone: roots grow as their squares do, so it is the largest
     // root, and one is taken a group instead of one a face on each level.
     TFloat betaSquared = 0;
-    for (std::size_t i = begin; i < end; ++i) {
+    for (std::size_t i = g.Begin; i < g.End; ++i) {
       const TVector off = Minus(fFaces[i].Normal, g.Axis);
       betaSquared = std::max(betaSquared, Dot(off, off));
       g.Offset = std::max(g.Offset, Dot(fFaces[i].Normal, g.Middle) - fFaces[i].Level);
@@ -494,22 +538,6 @@ class TFaceGroups {
     g.Beta = std::sqrt(betaSquared);
     // Room for the rounding of the bound's own terms.
     g.Beta *= 1 + 1e-12;
-    g.Begin = begin;
-    g.End = end;
-    fGroups[index] = g;
-    if (end - begin <= FacesPerGroup) return index;
-    int split = 0;
-    for (int k = 1; k < 3; ++k)
-      if (hi[k] - lo[k] > hi[split] - lo[split]) split = k;
-    const std::size_t middle = begin + (end - begin) / 2;
-    std::nth_element(fFaces.begin() + std::ptrdiff_t(begin), fFaces.begin() + std::ptrdiff_t(middle),
-                     fFaces.begin() + std::ptrdiff_t(end),
-                     [split](const TFacePlane& a, const TFacePlane& b) { return a.Centre[split] < b.Centre[split]; });
-    const std::size_t left = Build(begin, middle);
-    const std::size_t right = Build(middle, end);
-    fGroups[index].Left = left;
-    fGroups[index].Right = right;
-    return index;
   }
   std::vector<TFacePlane> fFaces;
   std::vector<TGroup> fGroups;
@@ -523,6 +551,8 @@ bool BoundsConvexBody(const std::vector<TTracedTriangle>& triangles, const TCorn
   const TVector middle = MeanOf(corners.Points());
   std::vector<TFacePlane> faces;
   faces.reserve(triangles.size());
+  std::vector<TFaceCentre> centres;
+  centres.reserve(triangles.size());
   bool judged = false;
   for (const TTracedTriangle& t : triangles) {
     TVector normal;
@@ -543,13 +573,15 @@ bool BoundsConvexBody(const std::vector<TTracedTriangle>& triangles, const TCorn
     }
     const TVector centre{(t[0][0] + t[1][0] + t[2][0]) / 3, (t[0][1] + t[1][1] + t[2][1]) / 3,
                          (t[0][2] + t[1][2] + t[2][2]) / 3};
-    faces.push_back({normal, level, centre});
+    // (A body's faces are far fewer than 2^32: each takes some hundred bytes.)
+    centres.push_back({centre, std::uint32_t(faces.size())});
+    faces.push_back({normal, level});
   }
   if (faces.empty()) return judged;
   // Every group of faces with every box of corners, the bound of the pair first: a box far below the
   // planes of a group is passed over at once, and only the corners near a face are measured against
   // its plane.
-  const TFaceGroups groups(std::move(faces));
+  const TFaceGroups groups(faces, std::move(centres));
   using TNode = TCornerTree::TNode;
   // The boxes along the axes are as thick as wide where a round face runs slanted to them, and leave
   // every box near a group above its planes down to the leaves; turned to their corners, they are as
