@@ -84,6 +84,27 @@ TEST(ReachCorners, TheCornersOfTrianglesAreEachDistinctCornerOnceInOrder) {
   }
 }
 
+// Triangles that share few corners or none have more corners than the table of those met so far is
+// first made for: it grows on the way, and still tells each once. Against an ordered set of them.
+TEST(ReachCorners, TheCornersOfTrianglesThatShareFewAreEachToldOnce) {
+  std::mt19937_64 random(20261220);
+  std::uniform_real_distribution<double> uniform(-1e3, 1e3);
+  for (const int shared : {0, 1}) {
+    SCOPED_TRACE(shared);
+    std::vector<TTracedTriangle> triangles;
+    for (int i = 0; i < 3000; ++i) {
+      TTracedTriangle t;
+      for (TVector& v : t) v = {uniform(random), uniform(random), uniform(random)};
+      // Every other triangle shares a corner with one told long before.
+      if (shared == 1 && i % 2 == 1) t[1] = triangles[std::size_t(i / 3)][2];
+      triangles.push_back(t);
+    }
+    std::set<TVector> distinct;
+    for (const TTracedTriangle& t : triangles) distinct.insert(t.begin(), t.end());
+    EXPECT_EQ(TriangleCorners(triangles), std::vector<TVector>(distinct.begin(), distinct.end()));
+  }
+}
+
 TEST(ReachCorners, TheFarthestPairOfTwoSetsIsThatOfEveryTwoPointsOrABoundBelowTheFloor) {
   std::mt19937_64 random(7);
   for (int kind = 0; kind < 3; ++kind)
