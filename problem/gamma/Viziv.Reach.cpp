@@ -337,6 +337,9 @@ std::vector<TCornerTree::TTurnedBox> TCornerTree::TurnedBoxes(const TCornerTree&
         box.Hi[k] = std::max(box.Hi[k], x);
       }
     }
+    TFloat extent = 0;
+    for (int k = 0; k < 3; ++k) extent += std::max(box.Lo[k] * box.Lo[k], box.Hi[k] * box.Hi[k]);
+    box.Reach = std::sqrt(extent);
   }
   return boxes;
 }
@@ -604,16 +607,15 @@ bool BoundsConvexBody(const std::vector<TTracedTriangle>& triangles, const TCorn
   const auto turnedBelow = [&](const TFaceGroups::TGroup& g, std::size_t ni) {
     const TCornerTree::TTurnedBox& box = turned[ni];
     const TVector offset = Minus(box.Origin, g.Middle);
-    TFloat along = Dot(g.Axis, offset), far = 0, extent = 0;
+    TFloat along = Dot(g.Axis, offset), far = 0;
     for (std::size_t k = 0; k < 3; ++k) {
       const TFloat a = Dot(g.Axis, box.Axes[k]), c = Dot(box.Axes[k], offset);
       along += std::max(a * box.Lo[k], a * box.Hi[k]);
       far += std::max((c + box.Lo[k]) * (c + box.Lo[k]), (c + box.Hi[k]) * (c + box.Hi[k]));
-      extent += std::max(box.Lo[k] * box.Lo[k], box.Hi[k] * box.Hi[k]);
     }
     // The axes are orthonormal to the rounding of their making, and the coordinates along them
     // rounded: the margins keep the bound above every height it stands for.
-    const TFloat size = std::sqrt(extent) + std::sqrt(Dot(offset, offset));
+    const TFloat size = box.Reach + std::sqrt(Dot(offset, offset));
     far = far * (1 + 1e-12) + 1e-24 * size * size;
     return along + 1e-12 * size + g.Beta * std::sqrt(far) + g.Offset <= tolerance;
   };
