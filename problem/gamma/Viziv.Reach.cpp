@@ -61,6 +61,53 @@ bool UnitNormal(const TTracedTriangle& t, TVector& normal) {
   return true;
 }
 
+// Moves the items of [first, last) for which left holds before the others, without a branch by
+// left (which a halving of points by their coordinates would mistake about half the time); the
+// first of the others.
+template <class T, class Left>
+T* PartWithoutBranches(T* first, T* last, Left left) {
+  T* store = first;
+  for (T* i = first; i < last; ++i) {
+    const T item = *i;
+    *i = *store;
+    *store = item;
+    store += left(item) ? 1 : 0;
+  }
+  return store;
+}
+
+// std::nth_element by key: the item at nth is the one sorted there, none before it above it and
+// none after it below it. Parted without branches by the keys; where the parts keep coming out
+// uneven, as std::nth_element parts them.
+template <class T, class Key>
+void NthByKey(std::vector<T>& items, std::size_t begin, std::size_t nth, std::size_t end, Key key) {
+  T* first = items.data() + begin;
+  T* last = items.data() + end;
+  T* const at = items.data() + nth;
+  for (int rounds = 0; last - first > 16; ++rounds) {
+    if (rounds > 64) {
+      std::nth_element(first, at, last, [&](const T& a, const T& b) { return key(a) < key(b); });
+      return;
+    }
+    const TFloat a = key(first[0]), b = key(first[(last - first) / 2]), c = key(last[-1]);
+    const TFloat pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
+    T* middle = PartWithoutBranches(first, last, [&](const T& item) { return key(item) < pivot; });
+    if (at < middle) {
+      last = middle;
+      continue;
+    }
+    if (middle > first) {
+      first = middle;
+      continue;
+    }
+    // The pivot is the least key: the items that hold it come first, and may hold nth.
+    middle = PartWithoutBranches(first, last, [&](const T& item) { return !(pivot < key(item)); });
+    if (at < middle) return;
+    first = middle;
+  }
+  std::sort(first, last, [&](const T& a, const T& b) { return key(a) < key(b); });
+}
+
 }  // namespace
 
 std::vector<TVector> BoxCorners(const TBoundingBox& box) {
@@ -74,12 +121,16 @@ std::vector<TVector> BoxCorners(const TBoundingBox& box) {
 std::vector<TVector> TriangleCorners(const std::vector<TTracedTriangle>& triangles) {
   // A mesh's corners are mostly shared by several of its triangles: each is told once through a
   // table of those met so far, and only the distinct ones are sorted.
+  // A mesh has about half as many corners as triangles: the table starts with two slots a
+  // triangle, and doubles whenever half its slots hold a corner. (Made for the most corners
+  // triangles can have, it was twelve times as large as a mesh's corners, and cost more in its
+  // pages than in its look-ups.)
   std::size_t slots = 16;
-  while (slots < 6 * triangles.size()) slots *= 2;
+  while (slots < 2 * triangles.size()) slots *= 2;
   constexpr std::uint32_t Empty = ~std::uint32_t(0);
   std::vector<std::uint32_t> table(slots, Empty);
   std::vector<TVector> corners;
-  corners.reserve(triangles.size() + 3);
+  corners.reserve(triangles.size() / 2 + 3);
   const auto bits = [](TFloat x) {
     // +0 and -0 are one coordinate.
     const TFloat v = x == 0 ? 0.0 : x;
@@ -87,21 +138,37 @@ std::vector<TVector> TriangleCorners(const std::vector<TTracedTriangle>& triangl
     std::memcpy(&b, &v, sizeof b);
     return b;
   };
-  for (const TTracedTriangle& t : triangles)
-    for (const TVector& p : t) {
-      std::uint64_t h = bits(p[0]) * 0x9E3779B97F4A7C15ULL;
-      h = (h ^ (h >> 29) ^ bits(p[1])) * 0xBF58476D1CE4E5B9ULL;
-      h = (h ^ (h >> 31) ^ bits(p[2])) * 0x94D049BB133111EBULL;
-      std::size_t slot = std::size_t(h ^ (h >> 32)) & (slots - 1);
-      for (;; slot = (slot + 1) & (slots - 1)) {
+  const auto firstSlot = [&](const TVector& p) {
+    std::uint64_t h = bits(p[0]) * 0x9E3779B97F4A7C15ULL;
+    h = (h ^ (h >> 29) ^ bits(p[1])) * 0xBF58476D1CE4E5B9ULL;
+    h = (h ^ (h >> 31) ^ bits(p[2])) * 0x94D049BB133111EBULL;
+    return std::size_t(h ^ (h >> 32)) & (slots - 1);
+  };
+  const auto same = [](const TVector& p, const TVector& q) { return q[0] == p[0] && q[1] == p[1] && q[2] == p[2]; };
+  for (std::size_t ti = 0; ti < triangles.size(); ++ti)
+    for (const TVector& p : triangles[ti]) {
+      // A mesh's triangles come in rows, and share most of their corners with the two before: a
+      // corner of those is in the table already, and is not looked up again.
+      bool told = false;
+      for (std::size_t back = 1; back <= 2 && back <= ti; ++back)
+        for (const TVector& q : triangles[ti - back]) told = told || same(p, q);
+      if (told) continue;
+      for (std::size_t slot = firstSlot(p);; slot = (slot + 1) & (slots - 1)) {
         const std::uint32_t at = table[slot];
         if (at == Empty) {
           table[slot] = std::uint32_t(corners.size());
           corners.push_back(p);
           break;
         }
-        const TVector& q = corners[at];
-        if (q[0] == p[0] && q[1] == p[1] && q[2] == p[2]) break;
+        if (same(p, corners[at])) break;
+      }
+      if (2 * corners.size() <= slots) continue;
+      slots *= 2;
+      table.assign(slots, Empty);
+      for (std::size_t i = 0; i < corners.size(); ++i) {
+        std::size_t slot = firstSlot(corners[i]);
+        while (table[slot] != Empty) slot = (slot + 1) & (slots - 1);
+        table[slot] = std::uint32_t(i);
       }
     }
   // In the order of std::array's <, without its three-way comparison of each coordinate.
@@ -139,9 +206,7 @@ std::size_t TCornerTree::Build(std::size_t begin, std::size_t end) {
   for (int k = 1; k < 3; ++k)
     if (hi[k] - lo[k] > hi[axis] - lo[axis]) axis = k;
   const std::size_t middle = begin + (end - begin) / 2;
-  std::nth_element(fPoints.begin() + std::ptrdiff_t(begin), fPoints.begin() + std::ptrdiff_t(middle),
-                   fPoints.begin() + std::ptrdiff_t(end),
-                   [axis](const TVector& a, const TVector& b) { return a[axis] < b[axis]; });
+  NthByKey(fPoints, begin, middle, end, [axis](const TVector& p) { return p[axis]; });
   const std::size_t left = Build(begin, middle);
   const std::size_t right = Build(middle, end);
   fNodes[index].Left = left;
@@ -227,18 +292,37 @@ std::array<TVector, 3> SpreadAxes(std::array<std::array<TFloat, 3>, 3> m) {
 
 std::vector<TCornerTree::TTurnedBox> TCornerTree::TurnedBoxes(const TCornerTree& tree) {
   std::vector<TTurnedBox> boxes(tree.fNodes.size());
-  for (std::size_t i = 0; i < tree.fNodes.size(); ++i) {
+  // The spread of a node's points about their mean, from its halves' (Steiner's rule) where it has
+  // halves: the points are summed once, in the leaves, not once on every level.
+  std::vector<std::array<std::array<TFloat, 3>, 3>> spreads(tree.fNodes.size());
+  for (std::size_t i = tree.fNodes.size(); i-- > 0;) {
     const TNode& node = tree.fNodes[i];
     TTurnedBox& box = boxes[i];
-    const TFloat count = TFloat(node.End - node.Begin);
-    box.Origin = {0, 0, 0};
-    for (std::size_t j = node.Begin; j < node.End; ++j)
-      for (int k = 0; k < 3; ++k) box.Origin[k] += tree.fPoints[j][k] / count;
-    std::array<std::array<TFloat, 3>, 3> spread{};
-    for (std::size_t j = node.Begin; j < node.End; ++j) {
-      const TVector d = Minus(tree.fPoints[j], box.Origin);
-      for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) spread[r][c] += d[r] * d[c];
+    std::array<std::array<TFloat, 3>, 3>& spread = spreads[i];
+    spread = {};
+    if (node.Left == 0) {
+      const TFloat count = TFloat(node.End - node.Begin);
+      box.Origin = {0, 0, 0};
+      for (std::size_t j = node.Begin; j < node.End; ++j)
+        for (int k = 0; k < 3; ++k) box.Origin[k] += tree.fPoints[j][k] / count;
+      for (std::size_t j = node.Begin; j < node.End; ++j) {
+        const TVector d = Minus(tree.fPoints[j], box.Origin);
+        for (int r = 0; r < 3; ++r)
+          for (int c = 0; c < 3; ++c) spread[r][c] += d[r] * d[c];
+      }
+    } else {
+      const TFloat count = TFloat(node.End - node.Begin);
+      box.Origin = {0, 0, 0};
+      for (const std::size_t half : {node.Left, node.Right}) {
+        const TFloat share = TFloat(tree.fNodes[half].End - tree.fNodes[half].Begin) / count;
+        for (int k = 0; k < 3; ++k) box.Origin[k] += share * boxes[half].Origin[k];
+      }
+      for (const std::size_t half : {node.Left, node.Right}) {
+        const TFloat weight = TFloat(tree.fNodes[half].End - tree.fNodes[half].Begin);
+        const TVector d = Minus(boxes[half].Origin, box.Origin);
+        for (int r = 0; r < 3; ++r)
+          for (int c = 0; c < 3; ++c) spread[r][c] += spreads[half][r][c] + weight * d[r] * d[c];
+      }
     }
     box.Axes = SpreadAxes(spread);
     for (int k = 0; k < 3; ++k) {
@@ -253,6 +337,9 @@ std::vector<TCornerTree::TTurnedBox> TCornerTree::TurnedBoxes(const TCornerTree&
         box.Hi[k] = std::max(box.Hi[k], x);
       }
     }
+    TFloat extent = 0;
+    for (int k = 0; k < 3; ++k) extent += std::max(box.Lo[k] * box.Lo[k], box.Hi[k] * box.Hi[k]);
+    box.Reach = std::sqrt(extent);
   }
   return boxes;
 }
@@ -371,7 +458,12 @@ namespace {
 struct TFacePlane {
   TVector Normal;
   TFloat Level;
-  TVector Centre;  // of its corners
+};
+
+// A face's centre (of its corners), and which face it is.
+struct TFaceCentre {
+  TVector Centre;
+  std::uint32_t Face;
 };
 
 // Faces in groups of near ones, each group with what bounds the height of a point above the planes
@@ -385,8 +477,14 @@ class TFaceGroups {
     TFloat Beta = 0, Offset = 0;
     std::size_t Begin = 0, End = 0, Left = 0, Right = 0;
   };
-  explicit TFaceGroups(std::vector<TFacePlane> faces) : fFaces(std::move(faces)) {
-    if (!fFaces.empty()) Build(0, fFaces.size());
+  // The faces, and their centres in any order.
+  TFaceGroups(const std::vector<TFacePlane>& faces, std::vector<TFaceCentre> centres) {
+    if (faces.empty()) return;
+    fGroups.reserve(4 * (faces.size() / FacesPerGroup + 1));
+    Part(centres, 0, centres.size());
+    fFaces.reserve(faces.size());
+    for (const TFaceCentre& c : centres) fFaces.push_back(faces[c.Face]);
+    for (TGroup& g : fGroups) Measure(g);
   }
   bool Empty() const { return fGroups.empty(); }
   const std::vector<TFacePlane>& Faces() const { return fFaces; }
@@ -398,25 +496,58 @@ class TFaceGroups {
   }
 
  private:
-  std::size_t Build(std::size_t begin, std::size_t end) {
+  // The groups of the faces whose centres lie between begin and end, with the middles of the boxes
+  // of those centres.
+  std::size_t Part(std::vector<TFaceCentre>& centres, std::size_t begin, std::size_t end) {
     const std::size_t index = fGroups.size();
     fGroups.emplace_back();
-    TVector lo = fFaces[begin].Centre, hi = lo, axis{0, 0, 0};
-    for (std::size_t i = begin; i < end; ++i)
+    TVector lo = centres[begin].Centre, hi = lo;
+    for (std::size_t i = begin + 1; i < end; ++i)
       for (int k = 0; k < 3; ++k) {
-        lo[k] = std::min(lo[k], fFaces[i].Centre[k]);
-        hi[k] = std::max(hi[k], fFaces[i].Centre[k]);
-        axis[k] += fFaces[i].Normal[k];
+        lo[k] = std::min(lo[k], centres[i].Centre[k]);
+        hi[k] = std::max(hi[k], centres[i].Centre[k]);
       }
-    TGroup g;
-    for (int k = 0; k < 3; ++k) g.Middle[k] = (lo[k] + hi[k]) / 2;
+    for (int k = 0; k < 3; ++k) fGroups[index].Middle[k] = (lo[k] + hi[k]) / 2;
+    fGroups[index].Begin = begin;
+    fGroups[index].End = end;
+    if (end - begin <= FacesPerGroup) return index;
+    int split = 0;
+    for (int k = 1; k < 3; ++k)
+      if (hi[k] - lo[k] > hi[split] - lo[split]) split = k;
+    // Halved across the middle of the box's longest side, in one pass that takes no branch by the
+    // centres (a halving at the middle of their order would take several, each branch mistaken
+    // about half the time); where one half would hold under an eighth of the faces, at the middle
+    // of their order, so that a group's faces halve at least every few levels.
+    const TFloat cut = fGroups[index].Middle[split];
+    const std::size_t middle = std::size_t(
+        PartWithoutBranches(centres.data() + begin, centres.data() + end,
+                            [&](const TFaceCentre& c) { return c.Centre[split] < cut; }) -
+        centres.data());
+    std::size_t at = middle;
+    if (8 * (middle - begin) < end - begin || 8 * (end - middle) < end - begin) {
+      at = begin + (end - begin) / 2;
+      std::nth_element(centres.begin() + std::ptrdiff_t(begin), centres.begin() + std::ptrdiff_t(at),
+                       centres.begin() + std::ptrdiff_t(end),
+                       [split](const TFaceCentre& a, const TFaceCentre& b) { return a.Centre[split] < b.Centre[split]; });
+    }
+    const std::size_t left = Part(centres, begin, at);
+    const std::size_t right = Part(centres, at, end);
+    fGroups[index].Left = left;
+    fGroups[index].Right = right;
+    return index;
+  }
+  // The rest of a group's bound, once its faces lie in their place.
+  void Measure(TGroup& g) const {
+    TVector axis{0, 0, 0};
+    for (std::size_t i = g.Begin; i < g.End; ++i)
+      for (int k = 0; k < 3; ++k) axis[k] += fFaces[i].Normal[k];
     const TFloat length = std::sqrt(Dot(axis, axis));
-    g.Axis = length > 0 ? TVector{axis[0] / length, axis[1] / length, axis[2] / length} : fFaces[begin].Normal;
+    g.Axis = length > 0 ? TVector{axis[0] / length, axis[1] / length, axis[2] / length} : fFaces[g.Begin].Normal;
     g.Offset = -std::numeric_limits<TFloat>::infinity();
     // The root of the largest square alone: roots grow as their squares do, so it is the largest
     // root, and one is taken a group instead of one a face on each level.
     TFloat betaSquared = 0;
-    for (std::size_t i = begin; i < end; ++i) {
+    for (std::size_t i = g.Begin; i < g.End; ++i) {
       const TVector off = Minus(fFaces[i].Normal, g.Axis);
       betaSquared = std::max(betaSquared, Dot(off, off));
       g.Offset = std::max(g.Offset, Dot(fFaces[i].Normal, g.Middle) - fFaces[i].Level);
@@ -424,22 +555,6 @@ class TFaceGroups {
     g.Beta = std::sqrt(betaSquared);
     // Room for the rounding of the bound's own terms.
     g.Beta *= 1 + 1e-12;
-    g.Begin = begin;
-    g.End = end;
-    fGroups[index] = g;
-    if (end - begin <= FacesPerGroup) return index;
-    int split = 0;
-    for (int k = 1; k < 3; ++k)
-      if (hi[k] - lo[k] > hi[split] - lo[split]) split = k;
-    const std::size_t middle = begin + (end - begin) / 2;
-    std::nth_element(fFaces.begin() + std::ptrdiff_t(begin), fFaces.begin() + std::ptrdiff_t(middle),
-                     fFaces.begin() + std::ptrdiff_t(end),
-                     [split](const TFacePlane& a, const TFacePlane& b) { return a.Centre[split] < b.Centre[split]; });
-    const std::size_t left = Build(begin, middle);
-    const std::size_t right = Build(middle, end);
-    fGroups[index].Left = left;
-    fGroups[index].Right = right;
-    return index;
   }
   std::vector<TFacePlane> fFaces;
   std::vector<TGroup> fGroups;
@@ -453,6 +568,8 @@ bool BoundsConvexBody(const std::vector<TTracedTriangle>& triangles, const TCorn
   const TVector middle = MeanOf(corners.Points());
   std::vector<TFacePlane> faces;
   faces.reserve(triangles.size());
+  std::vector<TFaceCentre> centres;
+  centres.reserve(triangles.size());
   bool judged = false;
   for (const TTracedTriangle& t : triangles) {
     TVector normal;
@@ -473,13 +590,15 @@ bool BoundsConvexBody(const std::vector<TTracedTriangle>& triangles, const TCorn
     }
     const TVector centre{(t[0][0] + t[1][0] + t[2][0]) / 3, (t[0][1] + t[1][1] + t[2][1]) / 3,
                          (t[0][2] + t[1][2] + t[2][2]) / 3};
-    faces.push_back({normal, level, centre});
+    // (A body's faces are far fewer than 2^32: each takes some hundred bytes.)
+    centres.push_back({centre, std::uint32_t(faces.size())});
+    faces.push_back({normal, level});
   }
   if (faces.empty()) return judged;
   // Every group of faces with every box of corners, the bound of the pair first: a box far below the
   // planes of a group is passed over at once, and only the corners near a face are measured against
   // its plane.
-  const TFaceGroups groups(std::move(faces));
+  const TFaceGroups groups(faces, std::move(centres));
   using TNode = TCornerTree::TNode;
   // The boxes along the axes are as thick as wide where a round face runs slanted to them, and leave
   // every box near a group above its planes down to the leaves; turned to their corners, they are as
@@ -488,16 +607,15 @@ bool BoundsConvexBody(const std::vector<TTracedTriangle>& triangles, const TCorn
   const auto turnedBelow = [&](const TFaceGroups::TGroup& g, std::size_t ni) {
     const TCornerTree::TTurnedBox& box = turned[ni];
     const TVector offset = Minus(box.Origin, g.Middle);
-    TFloat along = Dot(g.Axis, offset), far = 0, extent = 0;
+    TFloat along = Dot(g.Axis, offset), far = 0;
     for (std::size_t k = 0; k < 3; ++k) {
       const TFloat a = Dot(g.Axis, box.Axes[k]), c = Dot(box.Axes[k], offset);
       along += std::max(a * box.Lo[k], a * box.Hi[k]);
       far += std::max((c + box.Lo[k]) * (c + box.Lo[k]), (c + box.Hi[k]) * (c + box.Hi[k]));
-      extent += std::max(box.Lo[k] * box.Lo[k], box.Hi[k] * box.Hi[k]);
     }
     // The axes are orthonormal to the rounding of their making, and the coordinates along them
     // rounded: the margins keep the bound above every height it stands for.
-    const TFloat size = std::sqrt(extent) + std::sqrt(Dot(offset, offset));
+    const TFloat size = box.Reach + std::sqrt(Dot(offset, offset));
     far = far * (1 + 1e-12) + 1e-24 * size * size;
     return along + 1e-12 * size + g.Beta * std::sqrt(far) + g.Offset <= tolerance;
   };

@@ -66,6 +66,7 @@ class TCornerTree {
     TVector Origin;
     std::array<TVector, 3> Axes;
     TVector Lo, Hi;
+    TFloat Reach = 0;  // how far the box's farthest corner lies from origin
   };
   static std::vector<TTurnedBox> TurnedBoxes(const TCornerTree& tree);
   // The squared distance of the farthest point of the box from p, a little over.

@@ -84,6 +84,27 @@ TEST(ReachCorners, TheCornersOfTrianglesAreEachDistinctCornerOnceInOrder) {
   }
 }
 
+// Triangles that share few corners or none have more corners than the table of those met so far is
+// first made for: it grows on the way, and still tells each once. Against an ordered set of them.
+TEST(ReachCorners, TheCornersOfTrianglesThatShareFewAreEachToldOnce) {
+  std::mt19937_64 random(20261220);
+  std::uniform_real_distribution<double> uniform(-1e3, 1e3);
+  for (const int shared : {0, 1}) {
+    SCOPED_TRACE(shared);
+    std::vector<TTracedTriangle> triangles;
+    for (int i = 0; i < 3000; ++i) {
+      TTracedTriangle t;
+      for (TVector& v : t) v = {uniform(random), uniform(random), uniform(random)};
+      // Every other triangle shares a corner with one told long before.
+      if (shared == 1 && i % 2 == 1) t[1] = triangles[std::size_t(i / 3)][2];
+      triangles.push_back(t);
+    }
+    std::set<TVector> distinct;
+    for (const TTracedTriangle& t : triangles) distinct.insert(t.begin(), t.end());
+    EXPECT_EQ(TriangleCorners(triangles), std::vector<TVector>(distinct.begin(), distinct.end()));
+  }
+}
+
 TEST(ReachCorners, TheFarthestPairOfTwoSetsIsThatOfEveryTwoPointsOrABoundBelowTheFloor) {
   std::mt19937_64 random(7);
   for (int kind = 0; kind < 3; ++kind)
@@ -158,6 +179,115 @@ std::vector<TTracedTriangle> Triangles(const TTestMesh& mesh, const TVector& shi
   };
   for (const TIntArray& e : mesh.Elems) triangles.push_back({node(e[0]), node(e[1]), node(e[2])});
   return triangles;
+}
+
+// A tree holds every point it was given, once each, however many share a coordinate (the points of
+// a mesh's ring, or of a lattice, that a halving parts), and finds a point beyond a plane exactly
+// when one lies there. Against a sorted copy of the points and every point.
+TEST(ReachCorners, ATreeHoldsEachOfItsPointsOnceThoughManyTie) {
+  std::mt19937_64 random(20261219);
+  std::uniform_int_distribution<int> step(-4, 4);
+  std::normal_distribution<double> normal;
+  std::vector<TVector> lattice;
+  for (int i = 0; i < 3000; ++i) lattice.push_back({double(step(random)), 0.5 * step(random), 7.0});
+  std::vector<TVector> rings;  // the corners of a meshed ball, ring by ring
+  for (const TVector& n : QuadUVSphere(48, 30, 6000).Nodes) rings.push_back(n);
+  for (const std::vector<TVector>* points : {&lattice, &rings}) {
+    const TCornerTree tree(*points);
+    std::vector<TVector> held = tree.Points(), given = *points;
+    std::sort(held.begin(), held.end());
+    std::sort(given.begin(), given.end());
+    EXPECT_EQ(held, given);
+    for (int i = 0; i < 100; ++i) {
+      const TVector d{normal(random), normal(random), normal(random)};
+      double highest = -1e300;
+      for (const TVector& p : *points) highest = std::max(highest, d[0] * p[0] + d[1] * p[1] + d[2] * p[2]);
+      EXPECT_TRUE(tree.AnyBeyond(d, highest - 1e-9 * std::fabs(highest)));
+      EXPECT_FALSE(tree.AnyBeyond(d, highest));
+    }
+  }
+}
+
+// Whether every corner lies at or below every face's plane, to 1e-10 of the largest coordinate, the
+// planes turned away from the corners' mean (a plane through it: every corner on one side), each
+// corner against each face.
+bool ConvexByEveryPair(const std::vector<TTracedTriangle>& triangles) {
+  std::set<TVector> distinct;
+  for (const TTracedTriangle& t : triangles) distinct.insert(t.begin(), t.end());
+  if (distinct.empty()) return false;
+  double size = 0, count = 0;
+  TVector middle{0, 0, 0};
+  for (const TVector& p : distinct) {
+    for (int k = 0; k < 3; ++k) size = std::max(size, std::fabs(p[std::size_t(k)]));
+    for (int k = 0; k < 3; ++k) middle[std::size_t(k)] += p[std::size_t(k)];
+    ++count;
+  }
+  for (double& x : middle) x /= count;
+  const double tolerance = 1e-10 * size;
+  const auto dot = [](const TVector& a, const TVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  for (const TTracedTriangle& t : triangles) {
+    const TVector u{t[1][0] - t[0][0], t[1][1] - t[0][1], t[1][2] - t[0][2]};
+    const TVector v{t[2][0] - t[0][0], t[2][1] - t[0][1], t[2][2] - t[0][2]};
+    TVector n{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double length = std::sqrt(dot(n, n));
+    if (!(length > 1e-12 * std::sqrt(dot(u, u) * dot(v, v)))) continue;
+    for (double& x : n) x /= length;
+    const double level = dot(n, t[0]), inner = dot(n, middle) - level;
+    bool above = false, below = false;
+    for (const TVector& p : distinct) {
+      above = above || dot(n, p) - level > tolerance;
+      below = below || level - dot(n, p) > tolerance;
+    }
+    if (std::fabs(inner) <= tolerance ? above && below : inner > 0 ? below : above) return false;
+  }
+  return true;
+}
+
+// The test of a large body's convexity bounds whole groups of faces against whole boxes of corners
+// at once: its verdict is that of every corner against every face, on a ball and on bodies that
+// miss being convex anywhere, by much or by little more than the tolerance, or by a little less.
+TEST(ReachCorners, AConvexityVerdictIsThatOfEveryCornerAgainstEveryFace) {
+  const TTestMesh ball = QuadUVSphere(40, 28, 6000);
+  const auto triangles = [&](const TTestMesh& mesh) {
+    std::vector<TTracedTriangle> traced;
+    for (const TIntArray& q : mesh.Elems) {
+      const auto node = [&](int k) { return mesh.Nodes[std::size_t(q[std::size_t(k)])]; };
+      traced.push_back({node(0), node(1), node(2)});
+      traced.push_back({node(0), node(2), node(3)});
+    }
+    return traced;
+  };
+  struct Case {
+    const char* what;
+    std::size_t node;
+    double lift;  // the node moved out along its radius by this much
+  };
+  const double tolerance = 1e-10 * 6000;
+  const Case cases[] = {
+      {"the ball as it is", 0, 0},
+      {"a node pressed in by a hundredth of the radius", 500, -60},
+      {"a node lifted far out", 321, 100},
+      {"a node next to a pole lifted out", 3, 30},
+      {"a node lifted out just a thousandth of its ring's sag", 700, 0.07},
+      {"a node lifted out by half the tolerance", 700, 0.5 * tolerance},
+      {"a node lifted out by three times the tolerance", 700, 3 * tolerance},
+      {"a pole pressed in by twice the tolerance", 0, -2 * tolerance},
+  };
+  std::vector<bool> verdicts;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTestMesh mesh = ball;
+    TVector& p = mesh.Nodes[c.node];
+    const double r = std::hypot(p[0], p[1], p[2]);
+    for (double& x : p) x *= (r + c.lift) / r;
+    const std::vector<TTracedTriangle> traced = triangles(mesh);
+    const bool convex = ConvexByEveryPair(traced);
+    EXPECT_EQ(BoundsConvexBody(traced, TCornerTree(TriangleCorners(traced))), convex);
+    verdicts.push_back(convex);
+  }
+  // The cases tell both verdicts.
+  EXPECT_NE(std::count(verdicts.begin(), verdicts.end(), true), 0);
+  EXPECT_NE(std::count(verdicts.begin(), verdicts.end(), false), 0);
 }
 
 TEST(ReachCorners, ABodyIsConvexWhenEveryCornerLiesOnOneSideOfEveryFace) {
