@@ -123,12 +123,11 @@ bool ShareANode(const TCrossingTriangle& a, const TCrossingTriangle& b) {
   return false;
 }
 
-// Whether two triangles of one set, with the corners ac and bc, are neighbours in its mesh: they
-// share a node, or a node on a side of the square meets one on a side (a seam, a pole). Nodes
-// inside the square that meet are where the face runs into itself.
-bool MeshNeighbours(const TCrossingTriangle& a, const TCorners& ac, const TCrossingTriangle& b, const TCorners& bc,
+// Whether two triangles of one set that share no node, with the corners ac and bc, are neighbours
+// in its mesh all the same: a node on a side of the square meets one on a side (a seam, a pole).
+// Nodes inside the square that meet are where the face runs into itself.
+bool SideNeighbours(const TCrossingTriangle& a, const TCorners& ac, const TCrossingTriangle& b, const TCorners& bc,
                     TFloat tol) {
-  if (ShareANode(a, b)) return true;
   if (!a.OnSide || !b.OnSide) return false;
   for (std::size_t i = 0; i < 3; ++i)
     for (std::size_t j = 0; j < 3; ++j)
@@ -353,11 +352,12 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
     if (flat(group)) continue;
     // Whether the triangle t with the corners tc crosses u.
     const auto cross = [&](const TCrossingTriangle& t, const TCorners& tc, const TCrossingTriangle& u) {
-      // Sets of one face meet along lines of their own, as two faces do.
+      // Sets of one face meet along lines of their own, as two faces do. Neighbours in the mesh
+      // (most of the triangles met) share a node.
       if (u.Set != t.Set) return CrossWithNormals(tc, t.Normal, mesh.CornersOf(u), u.Normal, tol);
       if (ShareANode(t, u)) return false;
       const TCorners uc = mesh.CornersOf(u);
-      return !MeshNeighbours(t, tc, u, uc, tol) && CrossWithNormals(tc, t.Normal, uc, u.Normal, tol);
+      return !SideNeighbours(t, tc, u, uc, tol) && CrossWithNormals(tc, t.Normal, uc, u.Normal, tol);
     };
     // Two triangles one after the other (mostly the halves of a quad) are asked together, with the
     // box about both: the grid is searched half as often. A triangle asked of one whose box lies

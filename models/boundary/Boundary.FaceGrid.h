@@ -144,7 +144,9 @@ class TFaceGrid {
   std::array<std::int64_t, 3> CellOf(const TLevel& level, const TVector& relative) const {
     std::array<std::int64_t, 3> cell{};
     for (std::size_t k = 0; k < 3; ++k) {
-      const TFloat at = std::floor((relative[k] - fLow[k]) * level.PerCell);
+      // Rounded down by the conversion, which cuts off towards zero: what is not above zero is the
+      // first cell, and what is at or past the last cell's start the last, as its floor would be.
+      const TFloat at = (relative[k] - fLow[k]) * level.PerCell;
       cell[k] = !(at > 0) ? 0 : at >= TFloat(level.Count[k] - 1) ? level.Count[k] - 1 : std::int64_t(at);
     }
     return cell;
@@ -219,9 +221,14 @@ bool TFaceGrid::AnyInCellsOf(const std::array<TVector, 2>& box, Test test, std::
           const TSlot& slot = fSlots[SlotOf(KeyOf(l, x, y, z))];
           const std::uint32_t* face = fCellFaces.data() + slot.First;
           const std::uint32_t* end = face + slot.Count;
-          // A cell holds a few faces: passed one by one.
-          if (after != NoFace)
-            while (face != end && *face <= after) ++face;
+          // A cell mostly holds a few faces, passed one by one; where many faces meet (the fan of
+          // slivers about a ball's pole) the later ones are found by halves.
+          if (after != NoFace) {
+            if (end - face > 32)
+              face = std::upper_bound(face, end, after);
+            else
+              while (face != end && *face <= after) ++face;
+          }
           for (; face != end; ++face)
             if (test(*face)) return true;
         }
