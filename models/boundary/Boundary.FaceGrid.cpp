@@ -40,7 +40,13 @@ float FloatDown(TFloat v) {
   if (v > TFloat(std::numeric_limits<float>::max())) return std::numeric_limits<float>::max();
   if (v < -TFloat(std::numeric_limits<float>::max())) return -std::numeric_limits<float>::infinity();
   const float f = float(v);
-  return TFloat(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+  if (!(TFloat(f) > v)) return f;
+  // The next float down, f being finite and above the least: a step of its last bit, away from zero
+  // below it and towards zero above it (std::nextafter, without the call a face's reach made six
+  // times over).
+  if (f == 0) return -std::numeric_limits<float>::denorm_min();
+  const auto bits = std::bit_cast<std::uint32_t>(f);
+  return std::bit_cast<float>(f > 0 ? bits - 1 : bits + 1);
 }
 float FloatUp(TFloat v) { return -FloatDown(-v); }
 
