@@ -81,16 +81,28 @@ TVector UnitNormal(const TCorners& t, bool& usable) {
   return usable ? ScaledVector(n, 1 / length) : ZeroVector;
 }
 
-// A triangle of a set's mesh and the group of sets (those of one surface, named by the first of
-// them) it belongs to, with its corners' nodes (the set's index, the node's index in it) and which
-// of them lie on a side of the surface's parameter square (bit k for corner k).
+// A triangle of a set's mesh: its corners' nodes (the set's index, the node's index in it) and which
+// of them lie on a side of the surface's parameter square (bit k for corner k). Its corners are
+// those nodes themselves: a large mesh's triangles are not copied.
 struct TCrossingTriangle {
-  TCorners Corners;
   TVector Normal{};  // its unit normal, found once for all the triangles it is compared with
-  std::size_t Group = 0;
   std::uint32_t Set = 0;
   std::array<std::uint32_t, 3> Nodes{};
   std::uint8_t OnSide = 0;
+};
+
+// The triangles of the sets, those of each group of sets (the sets of one surface, named by the
+// first of them) one after another, in the order of their sets and elements.
+struct TMeshTriangles {
+  TLargeVector<TCrossingTriangle> Triangles;
+  std::vector<const TVector*> Nodes;  // of each set
+  // Of each group, where its triangles start and end; none for a set that names no group.
+  std::vector<std::pair<std::size_t, std::size_t>> Groups;
+
+  TCorners CornersOf(const TCrossingTriangle& t) const {
+    const TVector* nodes = Nodes[t.Set];
+    return {nodes[t.Nodes[0]], nodes[t.Nodes[1]], nodes[t.Nodes[2]]};
+  }
 };
 
 // How near a parameter must be to 0 or 1 for its node to lie on a side of the square, where the
@@ -103,76 +115,96 @@ bool Within(const TVector& a, const TVector& b, TFloat tol) {
   return std::abs(a[0] - b[0]) <= tol && std::abs(a[1] - b[1]) <= tol && std::abs(a[2] - b[2]) <= tol;
 }
 
-// Whether two triangles of one set are neighbours in its mesh: they share a node, or a node on a
-// side of the square meets one on a side (a seam, a pole). Nodes inside the square that meet are
-// where the face runs into itself.
-bool MeshNeighbours(const TCrossingTriangle& a, const TCrossingTriangle& b, TFloat tol) {
+// Whether two triangles of one set share a node.
+bool ShareANode(const TCrossingTriangle& a, const TCrossingTriangle& b) {
   for (std::size_t i = 0; i < 3; ++i)
-    for (std::size_t j = 0; j < 3; ++j) {
+    for (std::size_t j = 0; j < 3; ++j)
       if (a.Nodes[i] == b.Nodes[j]) return true;
-      if ((a.OnSide >> i & 1) && (b.OnSide >> j & 1) && Within(a.Corners[i], b.Corners[j], tol)) return true;
-    }
   return false;
 }
 
-TLargeVector<TCrossingTriangle> MeshTriangles(const TBoundaryArray& sets, const std::vector<std::vector<bool>>& noArea) {
-  TLargeVector<TCrossingTriangle> triangles;
-  // Reserved at once: a large mesh grown step by step would copy its triangles again and again,
-  // each time into memory written for the first time.
-  std::size_t expected = 0;
-  for (TBaseBoundaryElements* b : sets)
-    if (const auto* set = AsClass<TBaseSurfaceBoundaryElements>(b))
-      if (const TSurfaceMeshParameters* parameters = set->SurfaceParameters())
-        expected += set->ENNums().size() * (parameters->MeshUnit() == smuQuad ? 2 : 1);
-  ReserveLarge(triangles, expected);
-  std::vector<const TBaseSurface*> targets(sets.size(), nullptr);
-  for (std::size_t s = 0; s < sets.size(); ++s) {
-    const auto* set = AsClass<TBaseSurfaceBoundaryElements>(sets[s]);
-    const TSurfaceMeshParameters* parameters = set ? set->SurfaceParameters() : nullptr;
-    // The ray tracer takes no faces of a set without mesh parameters either.
-    if (!parameters) continue;
-    targets[s] = set->GetTargetSurface();
-    std::size_t group = s;
-    for (std::size_t o = 0; o < s; ++o)
-      if (targets[s] && targets[o] == targets[s]) {
-        group = o;
-        break;
-      }
-    // The set's own rows and nodes (what GetPlotElems and GetGlobalPlotNodes copy).
-    const TIntMatrix& elems = set->ENNums();
-    const TVectorArray& nodes = set->GlobalGeomNodes();
-    // Without parameters for its nodes, every node may close the face on itself.
-    const TArray& c1 = set->LSGeomCoord1();
-    const TArray& c2 = set->LSGeomCoord2();
-    const bool known = c1.size() == nodes.size() && c2.size() == nodes.size();
-    const auto onSide = [&](int n) { return !known || OnSquareSide(c1[std::size_t(n)]) || OnSquareSide(c2[std::size_t(n)]); };
-    const std::size_t corners = parameters->MeshUnit() == smuQuad ? 4 : 3;
-    for (std::size_t e = 0; e < elems.size(); ++e) {
-      if (s < noArea.size() && e < noArea[s].size() && noArea[s][e]) continue;
-      const TIntArray& element = elems[e];
-      if (element.size() < corners || std::any_of(element.begin(), element.begin() + std::ptrdiff_t(corners),
-                                                   [&](int n) { return n < 0 || std::size_t(n) >= nodes.size(); }))
-        continue;
-      const auto node = [&](std::size_t k) { return nodes[std::size_t(element[k])]; };
-      for (std::size_t k = 2; k < corners; ++k) {
-        const TCorners t{node(0), node(k - 1), node(k)};
-        bool usable = false;
-        const TVector normal = UnitNormal(t, usable);
-        if (!usable || !FiniteCorners(t)) continue;
-        const std::array<int, 3> at{element[0], element[k - 1], element[k]};
-        TCrossingTriangle& added = triangles.emplace_back();
-        added.Corners = t;
-        added.Normal = normal;
-        added.Group = group;
-        added.Set = std::uint32_t(s);
-        for (std::size_t c = 0; c < 3; ++c) {
-          added.Nodes[c] = std::uint32_t(at[c]);
-          if (onSide(at[c])) added.OnSide = std::uint8_t(added.OnSide | 1u << c);
-        }
+// Whether two triangles of one set that share no node, with the corners ac and bc, are neighbours
+// in its mesh all the same: a node on a side of the square meets one on a side (a seam, a pole).
+// Nodes inside the square that meet are where the face runs into itself.
+bool SideNeighbours(const TCrossingTriangle& a, const TCorners& ac, const TCrossingTriangle& b, const TCorners& bc,
+                    TFloat tol) {
+  if (!a.OnSide || !b.OnSide) return false;
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j)
+      if ((a.OnSide >> i & 1) && (b.OnSide >> j & 1) && Within(ac[i], bc[j], tol)) return true;
+  return false;
+}
+
+// The triangles of one set, added to mesh.
+void AddSetTriangles(const TBaseSurfaceBoundaryElements& set, std::size_t s, const std::vector<std::vector<bool>>& noArea,
+                     TMeshTriangles& mesh) {
+  // The set's own rows and nodes (what GetPlotElems and GetGlobalPlotNodes copy).
+  const TIntMatrix& elems = set.ENNums();
+  const TVectorArray& nodes = set.GlobalGeomNodes();
+  mesh.Nodes[s] = nodes.data();
+  // Without parameters for its nodes, every node may close the face on itself.
+  const TArray& c1 = set.LSGeomCoord1();
+  const TArray& c2 = set.LSGeomCoord2();
+  const bool known = c1.size() == nodes.size() && c2.size() == nodes.size();
+  const auto onSide = [&](int n) { return !known || OnSquareSide(c1[std::size_t(n)]) || OnSquareSide(c2[std::size_t(n)]); };
+  const std::size_t corners = set.SurfaceParameters()->MeshUnit() == smuQuad ? 4 : 3;
+  for (std::size_t e = 0; e < elems.size(); ++e) {
+    if (s < noArea.size() && e < noArea[s].size() && noArea[s][e]) continue;
+    const TIntArray& element = elems[e];
+    if (element.size() < corners || std::any_of(element.begin(), element.begin() + std::ptrdiff_t(corners),
+                                                 [&](int n) { return n < 0 || std::size_t(n) >= nodes.size(); }))
+      continue;
+    const auto node = [&](std::size_t k) { return nodes[std::size_t(element[k])]; };
+    for (std::size_t k = 2; k < corners; ++k) {
+      const TCorners t{node(0), node(k - 1), node(k)};
+      bool usable = false;
+      const TVector normal = UnitNormal(t, usable);
+      if (!usable || !FiniteCorners(t)) continue;
+      const std::array<int, 3> at{element[0], element[k - 1], element[k]};
+      TCrossingTriangle& added = mesh.Triangles.emplace_back();
+      added.Normal = normal;
+      added.Set = std::uint32_t(s);
+      for (std::size_t c = 0; c < 3; ++c) {
+        added.Nodes[c] = std::uint32_t(at[c]);
+        if (onSide(at[c])) added.OnSide = std::uint8_t(added.OnSide | 1u << c);
       }
     }
   }
-  return triangles;
+}
+
+TMeshTriangles MeshTriangles(const TBoundaryArray& sets, const std::vector<std::vector<bool>>& noArea) {
+  TMeshTriangles mesh;
+  mesh.Nodes.assign(sets.size(), nullptr);
+  mesh.Groups.assign(sets.size(), {0, 0});
+  // Of each set, the group it belongs to; none (sets.size()) for a set without mesh parameters,
+  // whose faces the ray tracer does not take either.
+  std::vector<std::size_t> groupOf(sets.size(), sets.size());
+  std::vector<const TBaseSurface*> targets(sets.size(), nullptr);
+  // Reserved at once: a large mesh grown step by step would copy its triangles again and again,
+  // each time into memory written for the first time.
+  std::size_t expected = 0;
+  for (std::size_t s = 0; s < sets.size(); ++s) {
+    const auto* set = AsClass<TBaseSurfaceBoundaryElements>(sets[s]);
+    const TSurfaceMeshParameters* parameters = set ? set->SurfaceParameters() : nullptr;
+    if (!parameters) continue;
+    expected += set->ENNums().size() * (parameters->MeshUnit() == smuQuad ? 2 : 1);
+    targets[s] = set->GetTargetSurface();
+    groupOf[s] = s;
+    for (std::size_t o = 0; o < s; ++o)
+      if (targets[s] && targets[o] == targets[s]) {
+        groupOf[s] = o;
+        break;
+      }
+  }
+  ReserveLarge(mesh.Triangles, expected);
+  for (std::size_t g = 0; g < sets.size(); ++g) {
+    if (groupOf[g] != g) continue;
+    mesh.Groups[g].first = mesh.Triangles.size();
+    for (std::size_t s = g; s < sets.size(); ++s)
+      if (groupOf[s] == g) AddSetTriangles(*AsClass<TBaseSurfaceBoundaryElements>(sets[s]), s, noArea, mesh);
+    mesh.Groups[g].second = mesh.Triangles.size();
+  }
+  return mesh;
 }
 
 // TrianglesCross of triangles with the unit normals na and nb. Most pairs that are asked lie each
@@ -191,9 +223,6 @@ bool CrossWithNormals(const TCorners& a, const TVector& na, const TCorners& b, c
   return std::min(pieceA.second, pieceB.second) - std::max(pieceA.first, pieceB.first) > tol;
 }
 
-bool CrossWithNormals(const TCrossingTriangle& a, const TCrossingTriangle& b, TFloat tol) {
-  return CrossWithNormals(a.Corners, a.Normal, b.Corners, b.Normal, tol);
-}
 
 }  // namespace
 
@@ -205,37 +234,34 @@ bool TrianglesCross(const TCorners& a, const TCorners& b, TFloat tol) {
 }
 
 std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<std::vector<bool>>& noArea) {
-  const TLargeVector<TCrossingTriangle> triangles = MeshTriangles(sets, noArea);
-  // The triangles of each group, and the box about them.
+  const TMeshTriangles mesh = MeshTriangles(sets, noArea);
+  const TLargeVector<TCrossingTriangle>& triangles = mesh.Triangles;
+  // The triangles of each group (where they start in triangles, and how many), and the box about them.
   struct TGroup {
-    TLargeVector<std::size_t> Triangles;
+    std::size_t First = 0, Count = 0;
     std::array<TVector, 2> Box{};
   };
   std::vector<TGroup> groups(sets.size());
   std::vector<std::size_t> used;
   TSizeMeasure size;
-  {
-    std::vector<std::size_t> counts(sets.size(), 0);
-    for (const TCrossingTriangle& t : triangles) ++counts[t.Group];
-    for (std::size_t g = 0; g < sets.size(); ++g) ReserveLarge(groups[g].Triangles, counts[g]);
-  }
-  for (std::size_t i = 0; i < triangles.size(); ++i) {
-    TGroup& g = groups[triangles[i].Group];
-    if (g.Triangles.empty()) {
-      used.push_back(triangles[i].Group);
-      g.Box = {triangles[i].Corners[0], triangles[i].Corners[0]};
-    }
-    g.Triangles.push_back(i);
-    for (const TVector& v : triangles[i].Corners) {
-      size.Add(v);
-      for (std::size_t k = 0; k < 3; ++k) {
-        g.Box[0][k] = std::min(g.Box[0][k], v[k]);
-        g.Box[1][k] = std::max(g.Box[1][k], v[k]);
+  for (std::size_t g = 0; g < sets.size(); ++g) {
+    const auto [first, end] = mesh.Groups[g];
+    if (first == end) continue;
+    used.push_back(g);
+    TGroup& group = groups[g];
+    group.First = first;
+    group.Count = end - first;
+    group.Box = {mesh.CornersOf(triangles[first])[0], mesh.CornersOf(triangles[first])[0]};
+    for (std::size_t i = first; i < end; ++i)
+      for (const TVector& v : mesh.CornersOf(triangles[i])) {
+        size.Add(v);
+        for (std::size_t k = 0; k < 3; ++k) {
+          group.Box[0][k] = std::min(group.Box[0][k], v[k]);
+          group.Box[1][k] = std::max(group.Box[1][k], v[k]);
+        }
       }
-    }
   }
   if (used.empty()) return {-1, -1};
-  std::sort(used.begin(), used.end());
   const TFloat tol = size.Tolerance(CrossingShare);
   if (!(tol > 0) || !std::isfinite(tol)) return {-1, -1};
   const auto apart = [&](const std::array<TVector, 2>& a, const std::array<TVector, 2>& b) {
@@ -243,24 +269,25 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
       if (a[1][k] + tol < b[0][k] || b[1][k] + tol < a[0][k]) return true;
     return false;
   };
-  // Each group's faces in a grid of their own, made when first asked.
+  // The box about a triangle's corners.
+  const auto boxOf = [](const TCorners& t) {
+    std::array<TVector, 2> box{t[0], t[0]};
+    for (const TVector& v : t)
+      for (std::size_t k = 0; k < 3; ++k) {
+        box[0][k] = std::min(box[0][k], v[k]);
+        box[1][k] = std::max(box[1][k], v[k]);
+      }
+    return box;
+  };
+  // Each group's triangles in a grid of their own, made when first asked. The grid needs only their
+  // boxes: the tests take the corners from the nodes.
   std::vector<std::unique_ptr<TFaceGrid>> grids(sets.size());
   const auto gridOf = [&](std::size_t group) -> const TFaceGrid& {
     if (!grids[group]) {
-      // Each triangle's corners of its own, given straight to the grid: no copy of the faces on
-      // the way.
-      const std::size_t count = groups[group].Triangles.size();
-      TLargeVector<TVector> corners;
-      TLargeVector<TIndexedGridFace> faces;
-      ReserveLarge(corners, 3 * count);
-      ReserveLarge(faces, count);
-      for (const std::size_t i : groups[group].Triangles) {
-        const auto first = std::uint32_t(corners.size());
-        corners.insert(corners.end(), triangles[i].Corners.begin(), triangles[i].Corners.end());
-        faces.push_back({{first, first + 1, first + 2}, {}, {}, 0, false});
-      }
-      // Every triangle was checked finite, so the grid keeps them all, in this order.
-      grids[group] = std::make_unique<TFaceGrid>(std::move(corners), std::move(faces), CrossingCellShare);
+      const std::size_t first = groups[group].First;
+      grids[group] = std::make_unique<TFaceGrid>(
+          groups[group].Count, [&](std::size_t i) { return boxOf(mesh.CornersOf(triangles[first + i])); },
+          CrossingCellShare);
     }
     return *grids[group];
   };
@@ -285,10 +312,14 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
       const TGroup& first = groups[used[a]];
       const TGroup& second = groups[used[b]];
       if (apart(first.Box, second.Box)) continue;
-      for (const std::size_t i : first.Triangles) {
+      for (std::size_t i = first.First; i < first.First + first.Count; ++i) {
         const TCrossingTriangle& t = triangles[i];
-        const auto crosses = [&](std::uint32_t j) { return CrossWithNormals(t, triangles[second.Triangles[j]], tol); };
-        if (anyMet({&t.Corners}, used[b], crosses)) return {int(used[a]), int(used[b])};
+        const TCorners tc = mesh.CornersOf(t);
+        const auto crosses = [&](std::uint32_t j) {
+          const TCrossingTriangle& u = triangles[second.First + j];
+          return CrossWithNormals(tc, t.Normal, mesh.CornersOf(u), u.Normal, tol);
+        };
+        if (anyMet({&tc}, used[b], crosses)) return {int(used[a]), int(used[b])};
       }
     }
   // A face against itself: its elements may cross only those beside them in its mesh (a fold,
@@ -303,13 +334,13 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
   // within dev of that one's (either way), a corner lies no further than 2 h + D dev from the plane
   // of any of them, D being the width of the group.
   const auto flat = [&](const TGroup& group) {
-    const TCrossingTriangle& first = triangles[group.Triangles.front()];
+    const TCrossingTriangle& first = triangles[group.First];
     const TVector& n0 = first.Normal;
-    const TVector& c0 = first.Corners[0];
+    const TVector c0 = mesh.CornersOf(first)[0];
     TFloat h = 0, dev = 0;
-    for (const std::size_t i : group.Triangles) {
+    for (std::size_t i = group.First; i < group.First + group.Count; ++i) {
       const TCrossingTriangle& t = triangles[i];
-      for (const TVector& v : t.Corners) h = std::max(h, std::abs(ScalarProduct(VectorDifference(v, c0), n0)));
+      for (const TVector& v : mesh.CornersOf(t)) h = std::max(h, std::abs(ScalarProduct(VectorDifference(v, c0), n0)));
       dev = std::max(dev, std::min(VectorNorm(VectorDifference(t.Normal, n0)), VectorNorm(VectorSum(t.Normal, n0))));
     }
     const TFloat width = VectorNorm(VectorDifference(group.Box[1], group.Box[0]));
@@ -319,29 +350,34 @@ std::array<int, 2> CrossingSets(const TBoundaryArray& sets, const std::vector<st
   for (const std::size_t g : used) {
     const TGroup& group = groups[g];
     if (flat(group)) continue;
-    const auto cross = [&](const TCrossingTriangle& t, const TCrossingTriangle& u) {
-      // Sets of one face meet along lines of their own, as two faces do.
-      if (u.Set != t.Set) return CrossWithNormals(t, u, tol);
-      return !MeshNeighbours(t, u, tol) && CrossWithNormals(t, u, tol);
+    // Whether the triangle t with the corners tc crosses u.
+    const auto cross = [&](const TCrossingTriangle& t, const TCorners& tc, const TCrossingTriangle& u) {
+      // Sets of one face meet along lines of their own, as two faces do. Neighbours in the mesh
+      // (most of the triangles met) share a node.
+      if (u.Set != t.Set) return CrossWithNormals(tc, t.Normal, mesh.CornersOf(u), u.Normal, tol);
+      if (ShareANode(t, u)) return false;
+      const TCorners uc = mesh.CornersOf(u);
+      return !SideNeighbours(t, tc, u, uc, tol) && CrossWithNormals(tc, t.Normal, uc, u.Normal, tol);
     };
     // Two triangles one after the other (mostly the halves of a quad) are asked together, with the
     // box about both: the grid is searched half as often. A triangle asked of one whose box lies
     // beyond the reach of its own cannot cross it, so the answer is the same.
     // A triangle lies in several cells of the grid, and is met in each that the box meets: it is
     // asked once a search, the search being told by its first triangle.
-    std::vector<std::uint32_t> askedBy(group.Triangles.size(), TFaceGrid::NoFace);
-    for (std::size_t here = 0; here < group.Triangles.size(); here += 2) {
-      const TCrossingTriangle& t = triangles[group.Triangles[here]];
-      const bool two = here + 1 < group.Triangles.size();
-      const TCrossingTriangle& next = triangles[group.Triangles[two ? here + 1 : here]];
+    std::vector<std::uint32_t> askedBy(group.Count, TFaceGrid::NoFace);
+    for (std::size_t here = 0; here < group.Count; here += 2) {
+      const TCrossingTriangle& t = triangles[group.First + here];
+      const bool two = here + 1 < group.Count;
+      const TCrossingTriangle& next = triangles[group.First + (two ? here + 1 : here)];
+      const TCorners tc = mesh.CornersOf(t), nextc = mesh.CornersOf(next);
       // Each pair is asked once, from its first.
       const auto meets = [&](std::uint32_t j) {
         if (askedBy[j] == here) return false;
         askedBy[j] = std::uint32_t(here);
-        const TCrossingTriangle& u = triangles[group.Triangles[j]];
-        return cross(t, u) || (two && j > here + 1 && cross(next, u));
+        const TCrossingTriangle& u = triangles[group.First + j];
+        return cross(t, tc, u) || (two && j > here + 1 && cross(next, nextc, u));
       };
-      if (anyMet({&t.Corners, &next.Corners}, g, meets, std::uint32_t(here))) return {int(g), int(g)};
+      if (anyMet({&tc, &nextc}, g, meets, std::uint32_t(here))) return {int(g), int(g)};
     }
   }
   return {-1, -1};

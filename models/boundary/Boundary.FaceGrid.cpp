@@ -40,9 +40,20 @@ float FloatDown(TFloat v) {
   if (v > TFloat(std::numeric_limits<float>::max())) return std::numeric_limits<float>::max();
   if (v < -TFloat(std::numeric_limits<float>::max())) return -std::numeric_limits<float>::infinity();
   const float f = float(v);
-  return TFloat(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+  if (!(TFloat(f) > v)) return f;
+  // The next float down, f being finite and above the least: a step of its last bit, away from zero
+  // below it and towards zero above it (std::nextafter, without the call a face's reach made six
+  // times over).
+  if (f == 0) return -std::numeric_limits<float>::denorm_min();
+  const auto bits = std::bit_cast<std::uint32_t>(f);
+  return std::bit_cast<float>(f > 0 ? bits - 1 : bits + 1);
 }
 float FloatUp(TFloat v) { return -FloatDown(-v); }
+
+// The largest side of a box.
+TFloat ReachSize(const std::array<std::array<float, 3>, 2>& reach) {
+  return std::max({TFloat(reach[1][0]) - reach[0][0], TFloat(reach[1][1]) - reach[0][1], TFloat(reach[1][2]) - reach[0][2]});
+}
 
 // The smallest and largest coordinates of a face's corners.
 std::pair<TVector, TVector> FaceBox(const TLargeVector<TVector>& corners, const TIndexedGridFace& f) {
@@ -187,9 +198,6 @@ TFaceGrid::TFaceGrid(TLargeVector<TVector> corners, TLargeVector<TIndexedGridFac
   ReserveLarge(fReaches, fFaces.size());
   TLargeVector<float> sizes;
   ReserveLarge(sizes, fFaces.size());
-  const auto sizeOf = [](const TReach& reach) {
-    return std::max({TFloat(reach[1][0]) - reach[0][0], TFloat(reach[1][1]) - reach[0][1], TFloat(reach[1][2]) - reach[0][2]});
-  };
   for (TIndexedGridFace& f : fFaces) {
     f.Depth = std::isfinite(f.Depth) ? std::max(f.Depth, 0.0F) : 0;
     for (auto* sags : {&f.Outside, &f.Inside})
@@ -197,16 +205,51 @@ TFaceGrid::TFaceGrid(TLargeVector<TVector> corners, TLargeVector<TIndexedGridFac
     const TFloat most = FaceMaxDepth(f);
     fMaxDepth = std::max(fMaxDepth, most);
     const auto [lo, hi] = FaceBox(fCorners, f);
-    TReach& reach = fReaches.emplace_back();
-    for (std::size_t k = 0; k < 3; ++k) {
-      // Moved a little further than the depth (thousands of roundings), so that the rounding of
-      // the sums never makes this test stricter than the distance it stands in for.
-      const TFloat margin = most + 1e-12 * (std::abs(lo[k]) + std::abs(hi[k]) + most);
-      reach[0][k] = FloatDown(lo[k] - margin);
-      reach[1][k] = FloatUp(hi[k] + margin);
-    }
-    sizes.push_back(float(sizeOf(reach)));
+    fReaches.push_back(ReachOf(lo, hi, most));
+    sizes.push_back(float(ReachSize(fReaches.back())));
   }
+  PlaceInCells(std::move(sizes), cellShare);
+}
+
+TFaceGrid::TFaceGrid(std::size_t count, const std::function<std::array<TVector, 2>(std::size_t)>& box,
+                     TFloat cellShare) {
+  if (count == 0) return;
+  TVector low = box(0)[0], high = box(0)[1];
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::array<TVector, 2> b = box(i);
+    for (std::size_t k = 0; k < 3; ++k) {
+      low[k] = std::min(low[k], b[0][k]);
+      high[k] = std::max(high[k], b[1][k]);
+    }
+  }
+  for (std::size_t k = 0; k < 3; ++k) fCentre[k] = low[k] + (high[k] - low[k]) / 2;
+  ReserveLarge(fReaches, count);
+  TLargeVector<float> sizes;
+  ReserveLarge(sizes, count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::array<TVector, 2> b = box(i);
+    // Rounding is monotonic: the least of the corners moved is the least corner moved, as a face's
+    // box is found from its corners moved.
+    fReaches.push_back(ReachOf(Minus(b[0], fCentre), Minus(b[1], fCentre), 0));
+    sizes.push_back(float(ReachSize(fReaches.back())));
+  }
+  PlaceInCells(std::move(sizes), cellShare);
+}
+
+TFaceGrid::TReach TFaceGrid::ReachOf(const TVector& lo, const TVector& hi, TFloat most) {
+  TReach reach;
+  for (std::size_t k = 0; k < 3; ++k) {
+    // Moved a little further than the depth (thousands of roundings), so that the rounding of
+    // the sums never makes this test stricter than the distance it stands in for.
+    const TFloat margin = most + 1e-12 * (std::abs(lo[k]) + std::abs(hi[k]) + most);
+    reach[0][k] = FloatDown(lo[k] - margin);
+    reach[1][k] = FloatUp(hi[k] + margin);
+  }
+  return reach;
+}
+
+void TFaceGrid::PlaceInCells(TLargeVector<float> sizes, TFloat cellShare) {
+  const auto sizeOf = [](const TReach& reach) { return ReachSize(reach); };
   for (std::size_t k = 0; k < 3; ++k) {
     fLow[k] = fReaches[0][0][k];
     fHigh[k] = fReaches[0][1][k];
@@ -241,9 +284,9 @@ TFaceGrid::TFaceGrid(TLargeVector<TVector> corners, TLargeVector<TIndexedGridFac
       if (size >= extent) break;
     }
   }
-  TLargeVector<std::uint8_t> levelOf(fFaces.size());
+  TLargeVector<std::uint8_t> levelOf(fReaches.size());
   std::vector<std::size_t> perLevel(fLevels.size(), 0);
-  for (std::size_t i = 0; i < fFaces.size(); ++i) {
+  for (std::size_t i = 0; i < fReaches.size(); ++i) {
     const TFloat size = sizeOf(fReaches[i]);
     std::size_t l = 0;
     while (l + 1 < cells.size() && !(size <= cells[l])) ++l;
@@ -251,7 +294,7 @@ TFaceGrid::TFaceGrid(TLargeVector<TVector> corners, TLargeVector<TIndexedGridFac
     ++perLevel[l];
   }
   for (std::size_t l = 0; l < fLevels.size(); ++l) ReserveLarge(fLevels[l].Faces, perLevel[l]);
-  for (std::size_t i = 0; i < fFaces.size(); ++i) {
+  for (std::size_t i = 0; i < fReaches.size(); ++i) {
     TLevel& level = fLevels[levelOf[i]];
     const TReach& reach = fReaches[i];
     const auto lo = CellOf(level, {reach[0][0], reach[0][1], reach[0][2]});
@@ -279,7 +322,7 @@ TFaceGrid::TFaceGrid(TLargeVector<TVector> corners, TLargeVector<TIndexedGridFac
     ReserveLarge(slots, count);
     slots.assign(count, TSlot{});
   };
-  freshSlots(fSlots, std::bit_ceil(std::max<std::size_t>(64, fFaces.size() / 4)));
+  freshSlots(fSlots, std::bit_ceil(std::max<std::size_t>(64, fReaches.size() / 4)));
   // Faces given one after another mostly share cells: the slots of the cells met last are kept
   // at hand, by the low bits of their coordinates.
   std::array<std::pair<std::uint64_t, std::size_t>, 64> recent;
@@ -304,7 +347,7 @@ TFaceGrid::TFaceGrid(TLargeVector<TVector> corners, TLargeVector<TIndexedGridFac
       if (s.Key != EmptyKey) fSlots[SlotOf(s.Key)] = s;
     recent.fill({EmptyKey, 0});
   };
-  for (std::size_t i = 0; i < fFaces.size(); ++i) eachCellOf(i, insert);
+  for (std::size_t i = 0; i < fReaches.size(); ++i) eachCellOf(i, insert);
   std::uint32_t first = 0;
   for (TSlot& slot : fSlots) {
     slot.First = first;
@@ -313,7 +356,7 @@ TFaceGrid::TFaceGrid(TLargeVector<TVector> corners, TLargeVector<TIndexedGridFac
   ReserveLarge(fCellFaces, first);
   fCellFaces.resize(first);
   // Each cell's start counts on as its faces are placed, and is then moved back.
-  for (std::size_t i = 0; i < fFaces.size(); ++i)
+  for (std::size_t i = 0; i < fReaches.size(); ++i)
     eachCellOf(i, [&](std::uint64_t key) { fCellFaces[slotOf(key).First++] = std::uint32_t(i); });
   for (TSlot& slot : fSlots) slot.First -= slot.Count;
 }

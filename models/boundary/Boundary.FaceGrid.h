@@ -80,6 +80,11 @@ class TFaceGrid {
   // cellShare: the finest cells' size as a share of the median face's (the default suits a point's
   // questions).
   TFaceGrid(TLargeVector<TVector> corners, TLargeVector<TIndexedGridFace> faces, TFloat cellShare = 1.5);
+  // A grid of count boxes alone, for the searches by box (AnyBoxMeets, AnyBoxMeetsAfter), which meet
+  // them as they meet the boxes of faces without depth with those corners: box(i) gives the least
+  // and greatest corner of the i-th, each coordinate finite. No point lies near any of them. A
+  // search of many pairs that tests its faces itself needs no copy of their corners here.
+  TFaceGrid(std::size_t count, const std::function<std::array<TVector, 2>(std::size_t)>& box, TFloat cellShare);
 
   // Whether some face lies within reach of p, and its own depth at the point nearest to p: for a
   // point inside the body, the depth by which a hollow face sticks out of it there; for a point
@@ -139,7 +144,9 @@ class TFaceGrid {
   std::array<std::int64_t, 3> CellOf(const TLevel& level, const TVector& relative) const {
     std::array<std::int64_t, 3> cell{};
     for (std::size_t k = 0; k < 3; ++k) {
-      const TFloat at = std::floor((relative[k] - fLow[k]) * level.PerCell);
+      // Rounded down by the conversion, which cuts off towards zero: what is not above zero is the
+      // first cell, and what is at or past the last cell's start the last, as its floor would be.
+      const TFloat at = (relative[k] - fLow[k]) * level.PerCell;
       cell[k] = !(at > 0) ? 0 : at >= TFloat(level.Count[k] - 1) ? level.Count[k] - 1 : std::int64_t(at);
     }
     return cell;
@@ -167,6 +174,10 @@ class TFaceGrid {
   // lies within its depth plus reach of p.
   bool InReach(std::uint32_t face, const TVector& p, TFloat reach) const;
   bool FaceNear(std::uint32_t face, const TVector& p, TFloat reach) const;
+  // Sorts the faces into levels and cells by their reaches; sizes: the size of each reach.
+  void PlaceInCells(TLargeVector<float> sizes, TFloat cellShare);
+  // The reach of a face whose corners (relative to fCentre) lie within lo and hi, by most besides.
+  static TReach ReachOf(const TVector& lo, const TVector& hi, TFloat most);
 
   TLargeVector<TVector> fCorners;  // relative to fCentre
   TLargeVector<TIndexedGridFace> fFaces;
@@ -210,9 +221,14 @@ bool TFaceGrid::AnyInCellsOf(const std::array<TVector, 2>& box, Test test, std::
           const TSlot& slot = fSlots[SlotOf(KeyOf(l, x, y, z))];
           const std::uint32_t* face = fCellFaces.data() + slot.First;
           const std::uint32_t* end = face + slot.Count;
-          // A cell holds a few faces: passed one by one.
-          if (after != NoFace)
-            while (face != end && *face <= after) ++face;
+          // A cell mostly holds a few faces, passed one by one; where many faces meet (the fan of
+          // slivers about a ball's pole) the later ones are found by halves.
+          if (after != NoFace) {
+            if (end - face > 32)
+              face = std::upper_bound(face, end, after);
+            else
+              while (face != end && *face <= after) ++face;
+          }
           for (; face != end; ++face)
             if (test(*face)) return true;
         }
@@ -225,7 +241,7 @@ bool TFaceGrid::AnyBoxMeetsAfter(const TVector& low, const TVector& high, std::u
   const auto finite = [](const TVector& v) {
     return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
   };
-  if (fFaces.empty() || !finite(low) || !finite(high)) return false;
+  if (fReaches.empty() || !finite(low) || !finite(high)) return false;
   const TVector lo{low[0] - fCentre[0], low[1] - fCentre[1], low[2] - fCentre[2]};
   const TVector hi{high[0] - fCentre[0], high[1] - fCentre[1], high[2] - fCentre[2]};
   // A little larger, so that the rounding of the move never leaves out a face whose box it meets.

@@ -100,7 +100,8 @@ TEST(FaceGrid, FindsAFaceWithinReachWhereAskingEveryFaceDoesForFacesOfEverySize)
 // A search by box visits every face whose box meets the box, in grids whose small faces lie in one
 // corner of the body (a fine ball beside a large coarse box) as in grids of one size of faces, for
 // boxes smaller than a cell and boxes over most of the body; asked for the faces after one of them,
-// it visits just those of them it visits otherwise. Against the boxes of every face.
+// it visits just those of them it visits otherwise. Against the boxes of every face. A grid of the
+// faces' boxes alone, with cells of another size, visits just what the grid of the faces visits.
 TEST(FaceGrid, ASearchByBoxVisitsEveryFaceWhoseBoxMeetsItAndAfterAFaceOnlyTheLaterOnes) {
   const std::vector<TTestMesh> cases[] = {
       {Moved(QuadUVSphere(40, 20, 0.01), {1e4 + 25, 15, 20}), Moved(GridBox({0, 0, 0}, {50, 30, 1}, 1), {1e4, 0, 0})},
@@ -111,7 +112,16 @@ TEST(FaceGrid, ASearchByBoxVisitsEveryFaceWhoseBoxMeetsItAndAfterAFaceOnlyTheLat
   for (const std::vector<TTestMesh>& meshes : cases) {
     const std::vector<TGridFace> faces = GridFaces(meshes, 0, random);
     const TFaceGrid grid(faces);
-    int missed = 0, wrongAfter = 0, met = 0;
+    const TFaceGrid boxes(faces.size(), [&](std::size_t i) {
+      const std::array<TVector, 3>& c = faces[i].Corners;
+      std::array<TVector, 2> box;
+      for (std::size_t a = 0; a < 3; ++a) {
+        box[0][a] = std::min({c[0][a], c[1][a], c[2][a]});
+        box[1][a] = std::max({c[0][a], c[1][a], c[2][a]});
+      }
+      return box;
+    }, 3);
+    int missed = 0, wrongAfter = 0, met = 0, unlikeBoxes = 0;
     for (int k = 0; k < 600; ++k) {
       // About a random corner, from far smaller than a face to the size of the whole body.
       const TGridFace& f = faces[std::size_t(random() % faces.size())];
@@ -123,6 +133,10 @@ TEST(FaceGrid, ASearchByBoxVisitsEveryFaceWhoseBoxMeetsItAndAfterAFaceOnlyTheLat
       grid.AnyBoxMeets(low, high, [&](std::uint32_t j) { return all.insert(j), false; });
       const auto after = std::uint32_t(random() % faces.size());
       grid.AnyBoxMeetsAfter(low, high, after, [&](std::uint32_t j) { return later.insert(j), false; });
+      std::set<std::uint32_t> allOfBoxes, laterOfBoxes;
+      boxes.AnyBoxMeets(low, high, [&](std::uint32_t j) { return allOfBoxes.insert(j), false; });
+      boxes.AnyBoxMeetsAfter(low, high, after, [&](std::uint32_t j) { return laterOfBoxes.insert(j), false; });
+      unlikeBoxes += allOfBoxes != all || laterOfBoxes != later;
       for (std::uint32_t j = 0; j < faces.size(); ++j) {
         const std::array<TVector, 3>& c = faces[j].Corners;
         bool meets = true;
@@ -136,6 +150,7 @@ TEST(FaceGrid, ASearchByBoxVisitsEveryFaceWhoseBoxMeetsItAndAfterAFaceOnlyTheLat
     }
     EXPECT_EQ(missed, 0);
     EXPECT_EQ(wrongAfter, 0);
+    EXPECT_EQ(unlikeBoxes, 0) << "of 600";
     EXPECT_GT(met, 600);
   }
 }
