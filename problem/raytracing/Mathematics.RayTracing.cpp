@@ -86,15 +86,7 @@ inline void PlaneThroughThreePoints(const TVector& p1, const TVector& p2, const 
   if (const TFloat length = VectorNorm(n); length != 0) n = ScaledVector(n, 1 / length);
   plane.Normal = n;
   plane.Distance = ScalarProduct(p1, n);
-  const TFloat length = VectorNorm(plane.Normal);
-  if (length != 0) {
-    const TFloat r = 1 / length;
-    plane.Normal = ScaledVector(plane.Normal, r);
-    plane.Distance = plane.Distance * r;
-  } else {
-    plane.Normal = ZeroVector;
-    plane.Distance = 0;
-  }
+  NormalizePlane(plane);
 }
 
 // The area of the triangle abc, with the plane through it turned to the side of the element
