@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
+
+#include "Boundary.PositionTable.h"
 
 namespace veltra {
 
@@ -120,30 +122,11 @@ std::vector<TVector> BoxCorners(const TBoundingBox& box) {
 
 std::vector<TVector> TriangleCorners(const std::vector<TTracedTriangle>& triangles) {
   // A mesh's corners are mostly shared by several of its triangles: each is told once through a
-  // table of those met so far, and only the distinct ones are sorted.
-  // A mesh has about half as many corners as triangles: the table starts with two slots a
-  // triangle, and doubles whenever half its slots hold a corner. (Made for the most corners
-  // triangles can have, it was twelve times as large as a mesh's corners, and cost more in its
-  // pages than in its look-ups.)
-  std::size_t slots = 16;
-  while (slots < 2 * triangles.size()) slots *= 2;
-  constexpr std::uint32_t Empty = ~std::uint32_t(0);
-  std::vector<std::uint32_t> table(slots, Empty);
+  // table of those met so far, and only the distinct ones are sorted. A mesh has about half as many
+  // corners as triangles; the table grows where they share fewer.
   std::vector<TVector> corners;
   corners.reserve(triangles.size() / 2 + 3);
-  const auto bits = [](TFloat x) {
-    // +0 and -0 are one coordinate.
-    const TFloat v = x == 0 ? 0.0 : x;
-    std::uint64_t b = 0;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-  };
-  const auto firstSlot = [&](const TVector& p) {
-    std::uint64_t h = bits(p[0]) * 0x9E3779B97F4A7C15ULL;
-    h = (h ^ (h >> 29) ^ bits(p[1])) * 0xBF58476D1CE4E5B9ULL;
-    h = (h ^ (h >> 31) ^ bits(p[2])) * 0x94D049BB133111EBULL;
-    return std::size_t(h ^ (h >> 32)) & (slots - 1);
-  };
+  TPositionTable table(triangles.size());
   const auto same = [](const TVector& p, const TVector& q) { return q[0] == p[0] && q[1] == p[1] && q[2] == p[2]; };
   for (std::size_t ti = 0; ti < triangles.size(); ++ti)
     for (const TVector& p : triangles[ti]) {
@@ -152,24 +135,7 @@ std::vector<TVector> TriangleCorners(const std::vector<TTracedTriangle>& triangl
       bool told = false;
       for (std::size_t back = 1; back <= 2 && back <= ti; ++back)
         for (const TVector& q : triangles[ti - back]) told = told || same(p, q);
-      if (told) continue;
-      for (std::size_t slot = firstSlot(p);; slot = (slot + 1) & (slots - 1)) {
-        const std::uint32_t at = table[slot];
-        if (at == Empty) {
-          table[slot] = std::uint32_t(corners.size());
-          corners.push_back(p);
-          break;
-        }
-        if (same(p, corners[at])) break;
-      }
-      if (2 * corners.size() <= slots) continue;
-      slots *= 2;
-      table.assign(slots, Empty);
-      for (std::size_t i = 0; i < corners.size(); ++i) {
-        std::size_t slot = firstSlot(corners[i]);
-        while (table[slot] != Empty) slot = (slot + 1) & (slots - 1);
-        table[slot] = std::uint32_t(i);
-      }
+      if (!told) table.Number(p, corners);
     }
   // In the order of std::array's <, without its three-way comparison of each coordinate.
   std::sort(corners.begin(), corners.end(), [](const TVector& a, const TVector& b) {
