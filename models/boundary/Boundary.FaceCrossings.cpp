@@ -223,7 +223,6 @@ bool CrossWithNormals(const TCorners& a, const TVector& na, const TCorners& b, c
   return std::min(pieceA.second, pieceB.second) - std::max(pieceA.first, pieceB.first) > tol;
 }
 
-
 }  // namespace
 
 bool TrianglesCross(const TCorners& a, const TCorners& b, TFloat tol) {

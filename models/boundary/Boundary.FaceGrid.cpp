@@ -249,7 +249,6 @@ TFaceGrid::TReach TFaceGrid::ReachOf(const TVector& lo, const TVector& hi, TFloa
 }
 
 void TFaceGrid::PlaceInCells(TLargeVector<float> sizes, TFloat cellShare) {
-  const auto sizeOf = [](const TReach& reach) { return ReachSize(reach); };
   for (std::size_t k = 0; k < 3; ++k) {
     fLow[k] = fReaches[0][0][k];
     fHigh[k] = fReaches[0][1][k];
@@ -287,7 +286,7 @@ void TFaceGrid::PlaceInCells(TLargeVector<float> sizes, TFloat cellShare) {
   TLargeVector<std::uint8_t> levelOf(fReaches.size());
   std::vector<std::size_t> perLevel(fLevels.size(), 0);
   for (std::size_t i = 0; i < fReaches.size(); ++i) {
-    const TFloat size = sizeOf(fReaches[i]);
+    const TFloat size = ReachSize(fReaches[i]);
     std::size_t l = 0;
     while (l + 1 < cells.size() && !(size <= cells[l])) ++l;
     levelOf[i] = std::uint8_t(l);

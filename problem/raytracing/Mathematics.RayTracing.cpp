@@ -74,21 +74,6 @@ void TwoSum(TFloat a, TFloat b, TFloat& x, TFloat& y) {
 // for nearly every query.
 inline TFloat Dot(const TVector& a, const TVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-// TriangleArea and PlaneByThreePoints (NormalVector, NormalizeVector, NormalPlaneThroughPoint and
-// NormalizePlane) operation for operation, so to the last bit, but inline: the set-up makes the
-// planes of a million faces, and the calls cost as much as the arithmetic.
-inline TFloat AreaOfTriangle(const TVector& a, const TVector& b, const TVector& c) {
-  return 0.5 * VectorNorm(VectorProduct(VectorDifference(b, a), VectorDifference(c, a)));
-}
-
-inline void PlaneThroughThreePoints(const TVector& p1, const TVector& p2, const TVector& p3, TNormalPlane& plane) {
-  TVector n = VectorProduct(VectorDifference(p2, p1), VectorDifference(p3, p1));
-  if (const TFloat length = VectorNorm(n); length != 0) n = ScaledVector(n, 1 / length);
-  plane.Normal = n;
-  plane.Distance = ScalarProduct(p1, n);
-  NormalizePlane(plane);
-}
-
 // The area of the triangle abc, with the plane through it turned to the side of the element
 // normal; a triangle without area keeps the all-zero plane that marks it. The plane is that of the
 // corners in sorted order, turned back to the order given, so that every face on the same three
@@ -97,7 +82,7 @@ inline void PlaneThroughThreePoints(const TVector& p1, const TVector& p2, const 
 // and plane come from the same corners, so a triangle with area always has a plane.
 TFloat TriangleAreaAndPlane(const TVector& a, const TVector& b, const TVector& c, const TVector& normal,
                             TNormalPlane& plane, TVector& faceNormal) {
-  const TFloat area = AreaOfTriangle(a, b, c);
+  const TFloat area = TriangleArea(a, b, c);
   plane = TNormalPlane{};
   if (area > 0) {
     std::array<const TVector*, 3> sorted{&a, &b, &c};
@@ -111,13 +96,12 @@ TFloat TriangleAreaAndPlane(const TVector& a, const TVector& b, const TVector& c
     order(0, 1);
     order(1, 2);
     order(0, 1);
-    PlaneThroughThreePoints(*sorted[0], *sorted[1], *sorted[2], plane);
-    if (odd) {
+    if (PlaneByThreePoints(*sorted[0], *sorted[1], *sorted[2], plane) && odd) {
       plane.Normal = {-plane.Normal[0], -plane.Normal[1], -plane.Normal[2]};
       plane.Distance = -plane.Distance;
     } else if (!(Dot(plane.Normal, plane.Normal) > 0)) {
       plane = TNormalPlane{};
-      PlaneThroughThreePoints(a, b, c, plane);
+      PlaneByThreePoints(a, b, c, plane);
     }
   }
   faceNormal = OrientedFaceNormal(plane, normal);
