@@ -413,6 +413,10 @@ struct TUntypedPayload {
 // ---------------------------------------------------------------------------------------------
 
 TUntypedDataIO::TUntypedDataIO() = default;
+
+bool IsViewStateKey(std::string_view key) {
+  return key == "Selected" || key == "Focused" || key == "NeedReplot";
+}
 TUntypedDataIO::~TUntypedDataIO() = default;
 
 void TUntypedDataIO::SetName(const std::string& name) { fName = name; }
@@ -1620,7 +1624,7 @@ bool TUntypedDataIO::TryLoadObjectsByClass(TUntypedDataIO& untyped, const TObjec
   std::int64_t accepted = 0;
   for (TObject* object : objects)
     if (accepts(object)) ++accepted;
-  TObjectsProgress progress(showprogress, "Saving Objects");
+  TObjectsProgress progress(showprogress && !untyped.WeighsWorkOnly(), "Saving Objects");
   untyped.BeginDynamicArrayWriting(std::int32_t(accepted));
   std::int64_t written = 0;
   for (TObject* object : objects) {

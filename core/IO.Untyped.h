@@ -65,6 +65,9 @@ inline constexpr std::string_view NotAssignedObject = "_NOTASSIGNED_";
 inline constexpr std::int32_t MaxObjectNesting = 1000;
 
 const TDataAttributeString& DataAttributeToString(TDataAttribute attribute);
+// Whether a stored key only tells how an object is shown at the moment (picked, focused, due for a
+// redraw) rather than what the user made of it.
+bool IsViewStateKey(std::string_view key);
 // The kind whose tag the 8 bytes are; daUnknown when none.
 TDataAttribute StringToDataAttribute(std::string_view tag);
 
@@ -180,9 +183,14 @@ class TUntypedDataIO {
 
   template <class T>
   void WriteNamedData(const std::string& name, const T& value) {
+    if (fWeighsWorkOnly && IsViewStateKey(name)) return;
     WriteData(name);
     WriteData(value);
   }
+  // A stream that weighs whether the user's work changed (TDigestDataIO) leaves out what only tells
+  // how objects are shown now (IsViewStateKey) and shows no progress: a selection or a drawing is no
+  // work to save, and the weighing is no save the user asked for.
+  bool WeighsWorkOnly() const { return fWeighsWorkOnly; }
 
   bool ReadDataInt32(std::int32_t& value) { return ReadData(value); }
   // Accepts "_D_BYTE_" (zero-extended), "_D_INT__" and "_D_LINT_".
@@ -412,9 +420,11 @@ class TUntypedDataIO {
   bool fWriteFailed = false;
   std::int32_t fObjectDepth = 0;
   bool fReadsInPlace = false;
+  bool fWeighsWorkOnly = false;
 
  protected:
   void SetOpened(bool opened) { fOpened = opened; }
+  void SetWeighsWorkOnly(bool on) { fWeighsWorkOnly = on; }
 };
 
 // The stream on a file: a plain byte stream from the start, never seeking. The name is the path.

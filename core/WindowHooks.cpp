@@ -56,6 +56,7 @@ bool ModelStoreStepRunning() { return StoreStepDepth > 0; }
 TWindowHooks HeadlessWindowHooks() {
   TWindowHooks h;
   h.AskYesNo = [](const std::string&) { return false; };
+  h.AskYesNoCancel = [](const std::string&) { return std::optional<bool>(false); };
   h.ShowError = [](const std::string&) {};
   h.ShowMessage = [](const std::string&) {};
   h.ProcessMessages = [] {};
@@ -74,6 +75,7 @@ const TWindowHooks& WindowHooks() { return CurrentHooks(); }
 TWindowHooks InstallWindowHooks(TWindowHooks hooks) {
   TWindowHooks defaults = HeadlessWindowHooks();
   if (!hooks.AskYesNo) hooks.AskYesNo = defaults.AskYesNo;
+  if (!hooks.AskYesNoCancel) hooks.AskYesNoCancel = defaults.AskYesNoCancel;
   if (!hooks.ShowError) hooks.ShowError = defaults.ShowError;
   if (!hooks.ShowMessage) hooks.ShowMessage = defaults.ShowMessage;
   if (!hooks.ProcessMessages) hooks.ProcessMessages = defaults.ProcessMessages;

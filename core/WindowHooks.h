@@ -22,6 +22,8 @@ struct TProgressWindow {
 
 struct TWindowHooks {
   std::function<bool(const std::string& text)> AskYesNo;
+  // A question with Yes, No and Cancel: true for Yes, false for No, none for Cancel.
+  std::function<std::optional<bool>(const std::string& text)> AskYesNoCancel;
   std::function<void(const std::string& text)> ShowError;
   std::function<void(const std::string& text)> ShowMessage;
   std::function<void()> ProcessMessages;

@@ -112,6 +112,8 @@ bool TGeometryModel::LoadByNames(TUntypedDataIO& untyped) {
   if (fStandsInForMissingFile) untyped.WriteNamedData("StandsInForMissingFile", true);
   if (fEarlierLinks != TLinkMatch::lmIDAndName) untyped.WriteNamedData("EarlierLinks", std::int32_t(fEarlierLinks));
   // The identities given at the read are stored from now on: links saved afterwards may store them.
+  // A write that only weighs the work stores nothing.
+  if (untyped.WeighsWorkOnly()) return true;
   fIdentityGivenAtRead = false;
   for (TGeomObject* o : fObjects)
     if (o) {
@@ -220,6 +222,20 @@ void TGeometryModel::StampLinks(const TGeomObjectArray& dependants) const {
   const std::string stamp = fIdentityGivenAtRead ? std::string() : Identity();
   for (TGeomObject* d : dependants)
     if (d && d->LinkedGeometryObject()) d->SetRestoreGeometryIdentity(stamp);
+}
+
+TGeometryModel::TLinkStampsForWrite::TLinkStampsForWrite(const TGeometryModel* geometry,
+                                                         const TGeomObjectArray& dependants,
+                                                         const TUntypedDataIO& untyped) {
+  if (!geometry) return;
+  if (untyped.WeighsWorkOnly())
+    for (TGeomObject* d : dependants)
+      if (d) fKept.emplace_back(d, d->RestoreGeometryIdentity());
+  geometry->StampLinks(dependants);
+}
+
+TGeometryModel::TLinkStampsForWrite::~TLinkStampsForWrite() {
+  for (const auto& [dependant, identity] : fKept) dependant->SetRestoreGeometryIdentity(identity);
 }
 
 void TGeometryModel::JudgeLinks(const TGeomObjectArray& dependants) const {

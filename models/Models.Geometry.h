@@ -49,6 +49,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Geometry.h"
 #include "Models.h"
@@ -64,6 +65,7 @@ class TBaseLine;
 class TBaseSurface;
 class TBaseSolid;
 class TCSVTest;
+class TUntypedDataIO;
 
 // The colour of the preview object: red.
 inline constexpr TRGB TryObjectColour{1, 0, 0};
@@ -159,6 +161,20 @@ class TGeometryModel : public TVisualModel {
   // What another model's objects link to: those bound to an object of this model are marked as linked
   // within it (before they are written or let go of it); each is judged before its link is restored.
   void StampLinks(const TGeomObjectArray& dependants) const;
+  // StampLinks for one write of the dependants: a write that only weighs the user's work
+  // (TUntypedDataIO::WeighsWorkOnly) writes the links as a save would stamp them, and leaves them as
+  // they were afterwards, since no save took place. Nothing without a geometry.
+  class TLinkStampsForWrite {
+   public:
+    TLinkStampsForWrite(const TGeometryModel* geometry, const TGeomObjectArray& dependants,
+                        const TUntypedDataIO& untyped);
+    ~TLinkStampsForWrite();
+    TLinkStampsForWrite(const TLinkStampsForWrite&) = delete;
+    TLinkStampsForWrite& operator=(const TLinkStampsForWrite&) = delete;
+
+   private:
+    std::vector<std::pair<TGeomObject*, std::string>> fKept;
+  };
   void JudgeLinks(const TGeomObjectArray& dependants) const;
   // How links that store no identity (written by an earlier release) bind into this model: as the
   // release that wrote its file bound them when it is the problem's own file; by ID and name in

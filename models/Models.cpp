@@ -6,6 +6,7 @@
 
 #include "Analytics.h"
 #include "ClassUtils.h"
+#include "IO.Digest.h"
 #include "IO.Untyped.h"
 #include "Models.Assembly.h"
 #include "RunTimeErrors.h"
@@ -49,6 +50,7 @@ TBaseModel* NewModel(TModelClass mclass, TTranslator* aTranslator) {
   if (!instance) return nullptr;
   auto* model = static_cast<TBaseModel*>(instance.get());
   model->Create(aTranslator);
+  model->MarkUnchanged();
   instance.release();
   return model;
 }
@@ -58,6 +60,15 @@ std::string ModelClassDefaultExtension(TModelClass mclass) {
   std::unique_ptr<TObject> instance(mclass->NewBare());
   if (!instance) return {};
   return static_cast<TBaseModel*>(instance.get())->DefaultExtension();
+}
+
+bool TBaseModel::Changed() {
+  if (!fStoredDigest) return true;
+  return StoredFormDigest() != fStoredDigest;
+}
+
+std::optional<std::uint64_t> TBaseModel::StoredFormDigest() {
+  return WrittenDigest([this](TUntypedDataIO& io) { return LoadModelToUntyped(this, io); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -177,6 +188,7 @@ bool TBaseModel::LoadModel(TModelClass mclass, const std::string& filename, TBas
   model = manager.Model;
   manager.Model = nullptr;
   model->UpdateIDCounters();
+  model->MarkUnchanged();
   return true;
 }
 
@@ -192,6 +204,7 @@ bool TBaseModel::UnLoadModel(bool save, bool freeafter, const std::string& filen
     manager.Model = model;
     result = WriteUntypedDataFile(filename, ModelFileVersion,
                                   [&manager](TUntypedDataIO& io) { return manager.Load(io); }, error, true);
+    if (result && model && !freeafter) model->MarkUnchanged();
   }
   if (result && freeafter) {
     try {

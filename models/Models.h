@@ -18,6 +18,8 @@
 // The class functions (DefaultExtension) are virtual members answered by a bare instance;
 // ModelClassDefaultExtension asks one for a class reference.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "BaseTypes.h"
@@ -130,11 +132,30 @@ class TBaseModel : public TPersistent {
   // them in one box. Empty for a model made here.
   const TStringArray& ReadRepairs() const { return fReadRepairs; }
 
+  // --- unsaved changes ---
+  // Whether the model holds what its file does not: it is judged on what a save would write
+  // (IO.Digest.h), against what the model held when it was last read, made (NewModel) or written
+  // (UnLoadModel), so every change counts whatever command made it, and a selection or a drawing
+  // does not. A model that never was any of these, or was marked so, counts as changed.
+  bool Changed();
+  // The model holds what its file holds: after a read, a creation or a write.
+  void MarkUnchanged() { fStoredDigest = StoredFormDigest(); }
+  // The model holds something else than its file (it was read from another model's file).
+  void MarkChanged() { fStoredDigest.reset(); }
+  // The mark as it stands, to be put back by RestoreChangeMark: a write to a file that is not the
+  // model's own leaves what its own file holds as it was.
+  std::optional<std::uint64_t> ChangeMark() const { return fStoredDigest; }
+  void RestoreChangeMark(std::optional<std::uint64_t> mark) { fStoredDigest = mark; }
+
  private:
+  // The digest of the model's stored form; none when its writer refuses it.
+  std::optional<std::uint64_t> StoredFormDigest();
+
   std::string fName;
   std::string fDescription;
   TTranslator* fTranslator = nullptr;
   TStringArray fReadRepairs;
+  std::optional<std::uint64_t> fStoredDigest;
 };
 
 // A model that can be drawn on the current screen.
@@ -163,8 +184,8 @@ class TLoadModelManager : public TPersistent {
   bool Read(TUntypedDataIO& untyped);
 };
 
-// A new model of the class, made through its Create(aTranslator); nil for a class that is not a
-// creatable model class.
+// A new model of the class, made through its Create(aTranslator) and unchanged from there on; nil for
+// a class that is not a creatable model class.
 TBaseModel* NewModel(TModelClass mclass, TTranslator* aTranslator);
 // The default extension of a model class, asked of a bare instance; empty for a class that is
 // not a creatable model class.

@@ -100,6 +100,12 @@ void TProblemManager::DestroyProblem() {
   Information("Problem \"" + name + "\" destroyed.");
 }
 
+void TProblemManager::CloseProblem() {
+  if (!fProblem) return;
+  DestroyProblem();
+  FormMessanger().SendSimpleMessageToAllForms(WM_NEWPROBLEM);
+}
+
 TPhysicalProblem* TProblemManager::MakeProblem(const std::string& AnalysisName, const std::string& aName,
                                                const std::string& aDirectory) const {
   TClass problemClass = ProblemClass();
@@ -223,6 +229,8 @@ bool TProblemManager::TakeProblem(TProblemPointer made, bool readFile, const TPr
                                            : ModelLoadRefusalText(failed)));
   }
   if (readFile) made->PlotParameters()->KeepStoredPlotObjects(stored);
+  // What the open read and bound is what the files hold: none of it is the user's work to save.
+  made->MarkUnchanged();
   DestroyProblem();
   // The forms drop what showed the old problem before the new one is current.
   FormMessanger().SendSimpleMessageToAllForms(WM_NEWPROBLEM);

@@ -87,6 +87,9 @@ class TProblemManager : public TPersistent {
 
   bool ProblemExists() const { return fProblem != nullptr; }
   void DestroyProblem();
+  // Ends the current problem without a question: the forms drop what showed it, and the program goes
+  // on with none.
+  void CloseProblem();
 
   TLog* InformationLog() const { return fInformationLog; }
   TPhysicalProblem* Problem() const { return fProblem; }

@@ -76,12 +76,14 @@ void TBoundaryProblem::BindBoundaryModel() {
 }
 
 bool TBoundaryProblem::LoadBoundaryModel() {
+  const TModelLoadScope load(*this);
   if (!LoadModelLogged(GetModelFileName(TBoundaryModel::StaticClass()), false, fBoundaryModel)) return false;
   AfterBoundaryModelLoad();
   return true;
 }
 
 bool TBoundaryProblem::LoadBoundaryModelFrom(const std::string& filename) {
+  const TModelLoadScope load(*this);
   if (!LoadModelLogged(filename, true, fBoundaryModel)) return false;
   AfterBoundaryModelLoad();
   return true;
@@ -221,7 +223,7 @@ void TBoundaryProblem::GeometryObjectsRemoved(const TGeomObjectArray& objects) {
 }
 
 bool TBoundaryProblem::SaveAll() {
-  const TFirstErrorRecord record(*this, fSaveRefusal);
+  const TWholeSave save(*this);
   bool ok = TPhysicalProblem::SaveAll();
   if (fBoundaryModel) ok = SaveBoundaryModel() && ok;
   return ok;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -24,6 +26,7 @@
 #include "Geometry.Elemented.h"
 #include "Geometry.Selection.h"
 #include "Geometry.Solids.h"
+#include "IO.Digest.h"
 #include "IO.ReadNotes.h"
 #include "IO.Untyped.h"
 #include "Log.h"
@@ -189,6 +192,26 @@ void TPhysicalProblem::NoteRead(const std::string& file, const std::string& erro
   fReadNotes += (fReadNotes.empty() ? "" : "\r") + notes;
 }
 
+TPhysicalProblem::TModelLoadScope::TModelLoadScope(TPhysicalProblem& problem)
+    : fProblem(problem), fRecordUnchanged(problem.fStoredRecordDigest && problem.RecordDigest() == problem.fStoredRecordDigest) {}
+
+TPhysicalProblem::TModelLoadScope::~TModelLoadScope() {
+  if (fRecordUnchanged) fProblem.fStoredRecordDigest = fProblem.RecordDigest();
+}
+
+TPhysicalProblem::TWholeSave::TWholeSave(TPhysicalProblem& problem)
+    : fProblem(problem), fOuter(problem.fFirstError != &problem.fSaveRefusal), fRecord(problem, problem.fSaveRefusal) {
+  if (!fOuter) return;
+  fRecordMark = problem.fStoredRecordDigest;
+  for (TBaseModel* model : problem.LoadedModels()) fModelMarks.emplace_back(model, model->ChangeMark());
+}
+
+TPhysicalProblem::TWholeSave::~TWholeSave() {
+  if (!fOuter || fProblem.fSaveRefusal.empty()) return;
+  fProblem.fStoredRecordDigest = fRecordMark;
+  for (const auto& [model, mark] : fModelMarks) model->RestoreChangeMark(mark);
+}
+
 TPhysicalProblem::TFirstErrorRecord::TFirstErrorRecord(TPhysicalProblem& problem, std::string& target)
     : fProblem(problem), fPrevious(problem.fFirstError), fOuter(problem.fFirstError != &target) {
   if (!fOuter) return;
@@ -243,10 +266,7 @@ void TPhysicalProblem::SetName(const std::string& value) {
     return;
   }
   if (!MayRenameAs(value)) return;
-  if (WriteAs(value, fWorkingDirectory)) {
-    ++fOwnSaves;
-    return;
-  }
+  if (WriteAs(value, fWorkingDirectory)) return;
   fRenameRefusal = "Could not rename problem \"" + fName + "\" as \"" + value + "\"." + "\r" + fSaveRefusal;
   Error(fRenameRefusal);
 }
@@ -553,12 +573,29 @@ bool TPhysicalProblem::EnsureWorkingDirectory() {
   return false;
 }
 
+std::optional<std::uint64_t> TPhysicalProblem::RecordDigest() {
+  return WrittenDigest([this](TUntypedDataIO& io) { return WriteProblemData(io); });
+}
+
+bool TPhysicalProblem::Changed() {
+  if (!fStoredRecordDigest || RecordDigest() != fStoredRecordDigest) return true;
+  for (TBaseModel* model : LoadedModels())
+    if (model->Changed()) return true;
+  return false;
+}
+
+void TPhysicalProblem::MarkUnchanged() {
+  fStoredRecordDigest = RecordDigest();
+  for (TBaseModel* model : LoadedModels()) model->MarkUnchanged();
+}
+
 bool TPhysicalProblem::SaveProblemData() {
   if (!EnsureWorkingDirectory()) return false;
   const std::string file = GetFileName();
   std::string errors;
   const bool ok = WriteUntypedDataFile(
       file, ProblemFileVersion, [this](TUntypedDataIO& io) { return WriteProblemData(io); }, errors, true);
+  if (ok) fStoredRecordDigest = RecordDigest();
   if (ok) {
     Information("Problem \"" + fName + "\" data saved to " + file);
     if (!errors.empty()) Warning("But error(s) occured :\r" + errors);
@@ -594,7 +631,7 @@ bool TPhysicalProblem::ReadProblemData() {
 }
 
 bool TPhysicalProblem::SaveAll() {
-  const TFirstErrorRecord record(*this, fSaveRefusal);
+  const TWholeSave save(*this);
   bool ok = SaveProblemData();
   if (fMaterialModel) ok = SaveMaterialModel() && ok;
   if (fGeometryModel) ok = SaveGeometryModel() && ok;
@@ -622,7 +659,7 @@ bool TPhysicalProblem::SaveAs(const std::string& aName, const std::string& aDire
 }
 
 bool TPhysicalProblem::WriteAs(const std::string& aName, const std::string& aDirectory) {
-  const TFirstErrorRecord record(*this, fSaveRefusal);
+  const TWholeSave save(*this);
   const std::string formerName = fName;
   const std::string formerDirectory = fWorkingDirectory;
   const std::string formerFile = GetFileName();
@@ -672,12 +709,14 @@ bool TPhysicalProblem::SaveModelsAs(const std::string& formerFile) {
 // --- per model ---
 
 bool TPhysicalProblem::LoadMaterialModel() {
+  const TModelLoadScope load(*this);
   if (!LoadModelLogged(GetModelFileName(TMaterialModel::StaticClass()), false, fMaterialModel)) return false;
   AfterMaterialModelLoad();
   return true;
 }
 
 bool TPhysicalProblem::LoadMaterialModelFrom(const std::string& filename, const TMaterialReplacementQuery& mayReplace) {
+  const TModelLoadScope load(*this);
   TModelAcceptance accept;
   if (mayReplace)
     accept = [this, &mayReplace](TBaseModel& incoming) {
@@ -717,14 +756,20 @@ bool TPhysicalProblem::GeometryLinkingFileExists() const {
 bool TPhysicalProblem::LoadGeometryModelFrom(const std::string& filename) { return ReplaceGeometryModel(filename, true); }
 
 bool TPhysicalProblem::ReplaceGeometryModel(const std::string& filename, bool mustexist) {
+  const TModelLoadScope load(*this);
   // The dependants keep names and IDs before the old objects can go; when the new model is
   // refused (a missing file included) the old one stays, and they are bound to it again.
   const bool replacing = fGeometryModel != nullptr;
   // Without its file the geometry is made empty; when the meshes, sources or detectors of the
   // problem have their files, they link to objects it does not know, and stay as stored.
   const bool fileMissing = !mustexist && !FileExists(filename) && GeometryLinkingFileExists();
+  // Asked before the dependants let go of the model, and only once.
+  if (!MayReplaceModel(fGeometryModel, TGeometryModel::StaticClass())) return false;
   if (replacing) DisconnectDependentModels();
-  if (!LoadModelLogged(filename, mustexist, fGeometryModel)) {
+  const TBaseModel* asked = std::exchange(fReplacementAsked, fGeometryModel);
+  const bool loaded = LoadModelLogged(filename, mustexist, fGeometryModel);
+  fReplacementAsked = asked;
+  if (!loaded) {
     if (replacing) ConnectDependentModels();
     return false;
   }
@@ -764,12 +809,14 @@ void TPhysicalProblem::NoteSolidMaterials(const std::string& filename, std::size
 }
 
 bool TPhysicalProblem::LoadResultModel() {
+  const TModelLoadScope load(*this);
   if (!LoadModelLogged(GetModelFileName(TResultModel::StaticClass()), false, fResultModel)) return false;
   AfterResultModelLoad();
   return true;
 }
 
 bool TPhysicalProblem::LoadResultModelFrom(const std::string& filename) {
+  const TModelLoadScope load(*this);
   if (!LoadModelLogged(filename, true, fResultModel)) return false;
   AfterResultModelLoad();
   return true;
@@ -884,6 +931,7 @@ bool TPhysicalProblem::LoadModelLogged(const std::string& filename, bool mustexi
   const std::string caption = "(" + ClassNameToCaption(mclass->ClassName) + ")";
   const bool missing = !FileExists(filename);
   fModelLoadRefusal = {};
+  if (slot != fReplacementAsked && !MayReplaceModel(slot, mclass)) return false;
   if (mustexist && missing) {
     fModelLoadRefusal = {filename, "Could not find the file."};
     Error("Could not load model " + caption + " from \"" + filename + "\"" + "\r" + "Could not find the file.");
@@ -903,6 +951,8 @@ bool TPhysicalProblem::LoadModelLogged(const std::string& filename, bool mustexi
       // The old model goes only now that the new one is read and of the right class.
       DestroyModelLogged(slot);
       slot = model;
+      std::error_code ec;
+      if (!missing && !fs::equivalent(filename, GetModelFileName(mclass), ec)) model->MarkChanged();
       Information("Model \"" + model->Name() + "\" " + caption + " loaded" +
                   (missing ? std::string() : " from \"" + filename + "\"."));
       if (!errors.empty()) Warning("But errors occured\r" + errors);
@@ -926,10 +976,13 @@ bool TPhysicalProblem::UnLoadModelLogged(const std::string& filename, TBaseModel
     return false;
   }
   const std::string tag = "\"" + slot->Name() + "\" (" + slot->ClassName() + ")";
+  const std::string nameAndType = slot->NameAndType();
+  const bool changed = slot->Changed();
   std::string errors;
   if (TBaseModel::UnLoadModel(true, true, filename, slot, errors)) {
     Information("Model " + tag + " unloaded to " + filename);
     if (!errors.empty()) Warning("But error(s) occured:\r" + errors);
+    if (changed) TellInBox("Model " + nameAndType + " was unloaded: its changes were saved to \"" + filename + "\".");
     return true;
   }
   StoreListError("Could not unload model " + tag + "  to " + filename, errors);
@@ -940,13 +993,42 @@ bool TPhysicalProblem::SaveModelLogged(TBaseModel* model, const std::string& fil
   const std::string what = "(" + model->ClassName() + ") \"" + model->Name() + "\"";
   std::string errors;
   TBaseModel* keep = model;
+  const std::optional<std::uint64_t> mark = model->ChangeMark();
   if (TBaseModel::UnLoadModel(true, false, filename, keep, errors)) {
+    std::error_code ec;
+    if (!fs::equivalent(filename, GetModelFileName(model->ClassType()), ec)) model->RestoreChangeMark(mark);
     Information("Model " + what + " saved to " + filename);
     if (!errors.empty()) Warning("But error(s) occured:\r" + errors);
     return true;
   }
   StoreListError("Could not save model " + what + "  to " + filename, errors);
   return false;
+}
+
+bool TPhysicalProblem::MayReplaceModel(TBaseModel* slot, TModelClass mclass) {
+  if (!slot || !slot->Changed()) return true;
+  const std::optional<bool> save = WindowHooks().AskYesNoCancel("Save changes to model " + slot->NameAndType() + "?");
+  if (!save) {
+    Information("Model " + slot->NameAndType() + " kept: the load was cancelled.");
+    return false;
+  }
+  if (!*save) return true;
+  std::string refusal;
+  bool saved = false;
+  {
+    const TFirstErrorRecord record(*this, refusal);
+    saved = SaveModelToOwnFile(slot, mclass);
+  }
+  if (saved) return true;
+  WindowHooks().ShowError((refusal.empty() ? "Could not save model " + slot->NameAndType() + "." : refusal) + "\r" +
+                          "The model is kept with its changes unsaved; nothing was loaded.");
+  return false;
+}
+
+bool TPhysicalProblem::SaveModelToOwnFile(TBaseModel* model, TModelClass mclass) {
+  // The material model's own save also brings a geometry not loaded up to its renames.
+  if (model == fMaterialModel) return SaveMaterialModel();
+  return EnsureWorkingDirectory() && SaveModelLogged(model, GetModelFileName(mclass));
 }
 
 bool TPhysicalProblem::DestroyModelLogged(TBaseModel*& slot) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -156,9 +157,14 @@ class TPhysicalProblem : public TPersistent {
 
   // --- identity and files ---
   const std::string& Name() const { return fName; }
-  // How many times the problem wrote itself whole without a save command: a rename saves every
-  // model under the new name. Whoever tracks unsaved work compares it with its own mark.
-  std::uint64_t OwnSaves() const { return fOwnSaves; }
+  // --- unsaved work ---
+  // Whether a save would write anything that the problem's files do not hold: its own record (the
+  // description, the options of its kind, the plot flags, the working space) or a loaded model
+  // (TBaseModel::Changed). Every command's change counts, whatever path it took; a load, a
+  // selection or a drawing does not.
+  bool Changed();
+  // The problem and its loaded models hold what their files hold: after an open or a new problem.
+  void MarkUnchanged();
   // Another name saves the problem and its loaded models under it (the old files stay). Files of
   // that name already in the folder belong to another problem: the user is asked before they are
   // saved over (No keeps the name and the files), and a problem file of that name that does not
@@ -459,10 +465,20 @@ class TPhysicalProblem : public TPersistent {
     slot = static_cast<M*>(model);
     return ok;
   }
+  // A load that would replace a model holding changes asks first whether to save them to the
+  // model's own file (MayReplaceModel): Cancel, or a save that fails, loads nothing. A model read from
+  // another file than its own holds what its own file does not.
   bool LoadModelLogged(const std::string& filename, bool mustexist, TModelClass mclass, TBaseModel*& slot,
                        const TModelAcceptance& accept = {});
+  // An unload writes the model to its file: changes it held are told in a box, since they are saved
+  // without a question.
   bool UnLoadModelLogged(const std::string& filename, TBaseModel*& slot);
+  // A save to a file that is not the model's own leaves its unsaved changes marked as they were.
   bool SaveModelLogged(TBaseModel* model, const std::string& filename);
+  // "Save changes to model ...?" before the model of the slot (of class mclass) is replaced: Yes saves
+  // it to its own file, No drops the changes. True when the replacement may go on: at once for no
+  // model or no change.
+  bool MayReplaceModel(TBaseModel* slot, TModelClass mclass);
   // SaveAs's part for the models, once the problem has its new name: each loaded model is saved
   // under it, and the file of one not loaded is copied from beside formerFile, the problem file
   // of the old name.
@@ -535,6 +551,36 @@ class TPhysicalProblem : public TPersistent {
     std::string* fPrevious;
     bool fOuter;
   };
+  // While it lives, a model is loaded: what the load draws (the plot flags it sets) is no change of
+  // the problem's own record that the user made, so a record unchanged before stays so.
+  class TModelLoadScope {
+   public:
+    explicit TModelLoadScope(TPhysicalProblem& problem);
+    ~TModelLoadScope();
+    TModelLoadScope(const TModelLoadScope&) = delete;
+    TModelLoadScope& operator=(const TModelLoadScope&) = delete;
+
+   private:
+    TPhysicalProblem& fProblem;
+    bool fRecordUnchanged;
+  };
+  // A save of the whole problem (SaveAll, SaveAs, a rename): its first error is kept in SaveRefusal,
+  // and one that fails anywhere leaves the unsaved changes of every part marked as they were: the
+  // files no longer make up the problem together, whatever parts of it were written.
+  class TWholeSave {
+   public:
+    explicit TWholeSave(TPhysicalProblem& problem);
+    ~TWholeSave();
+    TWholeSave(const TWholeSave&) = delete;
+    TWholeSave& operator=(const TWholeSave&) = delete;
+
+   private:
+    TPhysicalProblem& fProblem;
+    bool fOuter;
+    TFirstErrorRecord fRecord;
+    std::optional<std::uint64_t> fRecordMark;
+    std::vector<std::pair<TBaseModel*, std::optional<std::uint64_t>>> fModelMarks;
+  };
   // Tells the forms that the model changed, by the notification of its kind; nothing for a
   // model that is not one of this problem's.
   void NotifyModelChanged(const TBaseModel* model);
@@ -543,7 +589,11 @@ class TPhysicalProblem : public TPersistent {
   virtual std::vector<TBaseModel*> LoadedModels() const;
 
   std::string fName;
-  std::uint64_t fOwnSaves = 0;
+  // The digest of the problem record as its file holds it (IO.Digest.h); none before the first
+  // read, save or MarkUnchanged.
+  std::optional<std::uint64_t> fStoredRecordDigest;
+  // The model whose replacement the running load has asked about already.
+  const TBaseModel* fReplacementAsked = nullptr;
   std::string fRenameRefusal;
   std::string fWorkingDirectory;
   std::string fDescription;
@@ -601,6 +651,10 @@ class TPhysicalProblem : public TPersistent {
   TStringArray SolidsWhoseMaterial(const std::function<bool(const std::string& material)>& test) const;
   // The whole problem record, refused when it lacks a key every problem writes.
   bool ReadProblemRecord(TUntypedDataIO& untyped);
+  // The digest of what SaveProblemData writes of the problem record; none when its writer refuses.
+  std::optional<std::uint64_t> RecordDigest();
+  // Saves the model to its own file as its Save command does.
+  bool SaveModelToOwnFile(TBaseModel* model, TModelClass mclass);
   // Whether the files of the name may be written: none there, or the user says so.
   bool MayRenameAs(const std::string& value);
   // The files of the name in the folder that exist and are not this problem's own, each on a line

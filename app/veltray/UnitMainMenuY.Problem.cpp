@@ -104,7 +104,7 @@ void TMainMenuY::ActionOpenExecute() {
     CancelGeometrySelection();
     if (link.IsBoundaryProblem()) link.CancelBoundarySelection();
   }
-  if (OpenFileAnalized(file)) fUnsavedWork->Clear();
+  OpenFileAnalized(file);
   UpdateCaption();
   FitAndPlotAll();
 }
@@ -112,10 +112,7 @@ void TMainMenuY::ActionOpenExecute() {
 void TMainMenuY::ActionSaveExecute() {
   TPhysicalProblem* problem = LinkedProblem();
   if (!problem) return;
-  if (problem->SaveAll())
-    fUnsavedWork->Clear();
-  else
-    ReportFailedSave(*problem);
+  if (!problem->SaveAll()) ReportFailedSave(*problem);
 }
 
 void TMainMenuY::ActionSaveAsExecute() {
@@ -126,10 +123,8 @@ void TMainMenuY::ActionSaveAsExecute() {
   SaveDialogProblem.ConfirmOverwrite = false;
   const std::string file = ChooseSaveFile(SaveDialogProblem);
   if (file.empty()) return;
-  if (ProblemManagerLink().SaveProblemAs(file))
-    fUnsavedWork->Clear();
-  else if (TPhysicalProblem* saved = LinkedProblem(); saved && !saved->SaveDeclined())
-    ReportFailedSave(*saved);
+  if (!ProblemManagerLink().SaveProblemAs(file))
+    if (TPhysicalProblem* saved = LinkedProblem(); saved && !saved->SaveDeclined()) ReportFailedSave(*saved);
   UpdateCaption();
 }
 

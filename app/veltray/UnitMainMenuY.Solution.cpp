@@ -10,6 +10,7 @@
 
 #include "BVP.Problem.h"
 #include "Projects.Manager.h"
+#include "TextBlockFiles.h"
 #include "UnitFDeleteResults.h"
 #include "UnitFMessage.h"
 #include "UnitFPlotResult.h"
@@ -131,8 +132,6 @@ void TMainMenuY::TotalSolutionApply(QWidget*) {
     TMainWindowsTask task(*this);
     ok = RunWorkerTask("Total Solution", [problem] { return problem->TotalSolution(); });
   }
-  // The run's own save wrote everything: nothing is left to ask about at the close.
-  if (data.Options.SaveAfter && problem->TotalSolutionSaved()) fUnsavedWork->Clear();
   // A failed save is told in the end window, not in a box of its own: a box would wait for an
   // answer and keep the machine from switching off when the user asked for that.
   std::string outcome = SolutionOutcome(ok ? "Total Solution succeeded" : "Total Solution failed", problem);
@@ -221,13 +220,18 @@ void TMainMenuY::ActionTestExecuteExecute() {
     Prompts().MessageBox("Information", "No test found.", TPromptIcon::piInformation, TPromptButtons::pbOk);
     return;
   }
-  // The tests make problems of their own in place of the current one.
+  // The tests make problems of their own in place of the current one: asked about first, it comes back
+  // afterwards as its files hold it, or none is open when it had no file.
   if (!QuerySaveChanges()) return;
+  const TPhysicalProblem* had = LinkedProblem();
+  const std::string file = had && FileExists(had->GetFileName()) ? had->GetFileName() : std::string();
   TidySecondaryForms(*this);
   // The tests' workers change the problem as a solve does: they run under the solve's guard, the
   // windows disabled and plots owed until the run ends. The windows come back also when a test
   // run ends in an exception; the exception then goes on to the command's error report.
-  const auto after = [this] {
+  const auto after = [this, &file] {
+    TProblemManagerLink& link = ProblemManagerLink();
+    if (file.empty() || !link.OpenFileAnalized(file)) link.CloseProblem();
     TakeDeferredPlot();
     UpdateCaption();
     RePlotAll();

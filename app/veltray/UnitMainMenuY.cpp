@@ -41,10 +41,7 @@ TFileDialogRequest ModelDialog(const char* title, const char* kind, const char* 
 }  // namespace
 
 TMainMenuY::TMainMenuY(TFormOwner owner)
-    : TMainMenuVeltra(owner), fUnsavedWork(std::make_unique<TUnsavedWorkTracker>([] {
-        const TPhysicalProblem* problem = ProblemManagerLink().Problem();
-        return problem ? problem->OwnSaves() : std::uint64_t{0};
-      })) {
+    : TMainMenuVeltra(owner) {
   setObjectName("MainMenuY");
   setWindowTitle("VELTRA");
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -188,7 +185,7 @@ void TMainMenuY::SetEnabled(const char* name, bool enabled) {
 }
 
 bool TMainMenuY::QuerySaveChanges() {
-  return veltra::QuerySaveChanges(*fUnsavedWork, ProblemManagerLink().Problem());
+  return veltra::QuerySaveChanges(ProblemManagerLink().Problem());
 }
 
 void TMainMenuY::FormClose(TCloseAction& action) {
@@ -224,7 +221,7 @@ bool TMainMenuY::CloseFreeStandingWindows() {
 
 void TMainMenuY::TimerOpenTimer() {
   TimerOpen->stop();
-  if (OpenCommandLineFile()) fUnsavedWork->Clear();
+  OpenCommandLineFile();
 }
 
 void TMainMenuY::AssignMainScreenMenus() {

@@ -30,7 +30,6 @@ class QTimer;
 namespace veltra {
 
 class TFormAboutGamma;
-class TUnsavedWorkTracker;
 
 class TMainMenuY : public TMainMenuVeltra {
   Q_OBJECT
@@ -211,7 +210,6 @@ class TMainMenuY : public TMainMenuVeltra {
   std::map<std::string, QAction*> fActions;
   TFormAboutGamma* fFormAboutGamma = nullptr;
   QAction* fSender = nullptr;
-  std::unique_ptr<TUnsavedWorkTracker> fUnsavedWork;
 };
 
 }  // namespace veltra

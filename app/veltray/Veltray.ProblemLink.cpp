@@ -35,6 +35,9 @@ class TManagerLink : public TProblemManagerLink {
     TProblemManager* manager = ProblemManager();
     return manager && manager->OpenFileAnalized(fileName);
   }
+  void CloseProblem() override {
+    if (TProblemManager* manager = ProblemManager()) manager->CloseProblem();
+  }
   std::string OpenRefusal() const override {
     TProblemManager* manager = ProblemManager();
     return manager ? manager->OpenRefusal() : std::string();

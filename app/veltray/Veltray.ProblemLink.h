@@ -30,6 +30,8 @@ class TProblemManagerLink {
   // The problem class's file extension ("gprm" for the gamma problem).
   virtual std::string ProblemFileExtension() const = 0;
   virtual bool OpenFileAnalized(const std::string& fileName) = 0;
+  // Ends the current problem without a question; none is open afterwards.
+  virtual void CloseProblem() {}
   // Why the last open refused a file that does not read as a problem file; empty otherwise.
   virtual std::string OpenRefusal() const { return {}; }
   virtual bool SaveProblemAs(const std::string& fileName) = 0;

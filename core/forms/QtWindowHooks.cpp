@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QThread>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "Log.h"
@@ -71,6 +72,15 @@ TWindowHooks QtWindowHooks() {
     });
     return yes;
   };
+  h.AskYesNoCancel = [](const std::string& text) {
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    RunOnGui([&] {
+      answer = ShowBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                       QMessageBox::Yes);
+    });
+    if (answer == QMessageBox::Cancel) return std::optional<bool>();
+    return std::optional<bool>(answer == QMessageBox::Yes);
+  };
   h.ShowError = [](const std::string& text) {
     RunOnGui([&] { ShowBox(QMessageBox::Critical, text, QMessageBox::Ok); });
   };
@@ -105,7 +115,7 @@ TWindowHooks QtWindowHooks() {
     return std::function<void()>([window] {
       RunOnGui([&] {
         if (TFWait* w = window->data()) {
-          w->close();
+          w->Finish();
           delete w;
         }
       });

@@ -3,6 +3,7 @@
 #include "FormStyles.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -13,6 +14,18 @@ TFWait::TFWait(QWidget* parent) : QWidget(parent) {
   setObjectName("FWait");
   LabelWait = SetupWaitWindowLook(this);
   CentreOnMainWindow(this);
+}
+
+void TFWait::Finish() {
+  fFinished = true;
+  close();
+}
+
+void TFWait::closeEvent(QCloseEvent* event) {
+  if (fFinished)
+    event->accept();
+  else
+    event->ignore();
 }
 
 void CentreOnMainWindow(QWidget* window) {

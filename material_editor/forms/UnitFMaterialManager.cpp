@@ -38,15 +38,13 @@ void TFMaterialManager::FormCreate() {
   fTranslator = NewObject<TTranslator>();
   fModel = new TMaterialModel;
   fModel->Create(fTranslator);
+  fModel->MarkUnchanged();
 }
 
-bool TFMaterialManager::MarkChanged(bool done) {
-  if (done) fChanged = true;
-  return done;
-}
+bool TFMaterialManager::Changed() const { return fModel && fModel->Changed(); }
 
 bool TFMaterialManager::QuerySaveChanges() {
-  if (!fModel || !fChanged) return true;
+  if (!Changed()) return true;
   const std::string subject = fModel->Name().empty() ? "" : " \"" + fModel->Name() + "\"";
   switch (Prompts().MessageBox("Confirm", "Save changes to material model" + subject + "?", TPromptIcon::piQuestion,
                                TPromptButtons::pbYesNoCancel)) {
@@ -84,7 +82,7 @@ void TFMaterialManager::ShowModelError(const std::string& text) {
 
 bool TFMaterialManager::AddCreatedMaterial() {
   std::string error;
-  const bool added = MarkChanged(fModel->AddMaterial(fCreated, error));
+  const bool added = fModel->AddMaterial(fCreated, error);
   ShowModelError(error);
   return added;
 }
@@ -99,16 +97,12 @@ std::string TFMaterialManager::ModelSavedText() { return "Material model saved t
 
 bool TFMaterialManager::ClearModel() {
   std::string error;  // the stand-alone manager does not report what could not be freed
-  const bool hadMaterials = !fModel->MaterialList().empty();
-  const bool cleared = fModel->DestroyAllObjects(error);
-  // Even a clear that failed half-way may have freed some materials.
-  if (hadMaterials) fChanged = true;
-  return cleared;
+  return fModel->DestroyAllObjects(error);
 }
 
 bool TFMaterialManager::DeleteModelMaterial(TBaseMaterial* material) {
   std::string error;
-  const bool deleted = MarkChanged(fModel->DeleteMaterial(material, error));
+  const bool deleted = fModel->DeleteMaterial(material, error);
   ShowModelError(error);
   return deleted;
 }
@@ -120,7 +114,6 @@ bool TFMaterialManager::GetModelDescription(std::string& aName, std::string& aDe
 }
 
 bool TFMaterialManager::SetModelDescription(const std::string& aName, const std::string& aDescription) {
-  MarkChanged(aName != fModel->Name() || aDescription != fModel->Description());
   fModel->SetName(aName);
   fModel->SetDescription(aDescription);
   return true;
@@ -131,10 +124,7 @@ bool TFMaterialManager::SaveMaterialsAs(const std::string& FileName) {
   TBaseModel* model = fModel;
   const bool saved = TBaseModel::UnLoadModel(true, false, FileName, model, error);
   fSaveFailure = saved ? std::string() : error.empty() ? "\"" + FileName + "\" could not be written." : error;
-  if (saved) {
-    fFileName = std::filesystem::absolute(FileName).string();
-    fChanged = false;
-  }
+  if (saved) fFileName = std::filesystem::absolute(FileName).string();
   return saved;
 }
 
@@ -163,7 +153,8 @@ bool TFMaterialManager::ReadMaterialsFrom(const std::string& FileName) {
   fModel->SetTranslator(fTranslator);
   Free(old);
   fFileName = std::filesystem::absolute(FileName).string();
-  fChanged = false;
+  // The window's translator is no change of the file's materials.
+  fModel->MarkUnchanged();
   // What the read told without refusing, the values its reader repaired and the store's warnings,
   // in one box; nothing is written until the user saves. The box speaks of the materials read, so it
   // stands over their list, not over the one they replaced.
@@ -172,7 +163,5 @@ bool TFMaterialManager::ReadMaterialsFrom(const std::string& FileName) {
   if (!notes.empty()) Prompts().MessageBox("", notes, TPromptIcon::piWarning, TPromptButtons::pbOk);
   return read;
 }
-
-bool TFMaterialManager::EditSelectedMaterial() { return MarkChanged(TFMaterialModelManager::EditSelectedMaterial()); }
 
 }  // namespace veltra

@@ -49,8 +49,6 @@ class TFMaterialManager : public TFMaterialModelManager {
   // another kind of model is reported in an error box and the current model stays.
   bool ReadMaterialsFrom(const std::string& FileName) override;
 
-  bool EditSelectedMaterial() override;
-
   // Shows a non-empty error text in an error box.
   static void ShowModelError(const std::string& text);
 
@@ -58,7 +56,7 @@ class TFMaterialManager : public TFMaterialModelManager {
   // the window.
   const std::string& FileName() const { return fFileName; }
   // Whether the model changed since it was made, read or saved.
-  bool Changed() const { return fChanged; }
+  bool Changed() const;
   // Asks "Save changes to material model ...?" when the model changed. True when the caller may
   // go on: no change, No, or Yes with a save that succeeded.
   bool QuerySaveChanges();
@@ -67,11 +65,7 @@ class TFMaterialManager : public TFMaterialModelManager {
   void FormClose(TCloseAction& action) override;
 
  private:
-  // Marks the model changed when done; passes done on.
-  bool MarkChanged(bool done);
-
   std::string fFileName;
-  bool fChanged = false;
   bool fSaveDeclined = false;  // the last SaveModel found no file and the user chose none
   std::string fSaveFailure;    // why the last save failed, in the store's words
   TTranslator* fTranslator = nullptr;

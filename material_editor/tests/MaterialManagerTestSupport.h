@@ -45,7 +45,7 @@ struct TFormDeleter {
 template <class T>
 using TFormPtr = std::unique_ptr<T, TFormDeleter>;
 
-// A stand-alone manager whose model holds isotropic solids of the given names, listed.
+// A stand-alone manager whose model holds isotropic solids of the given names, listed, unchanged.
 inline TFormPtr<TFMaterialManager> ManagerWith(const std::vector<std::string>& names) {
   TFormPtr<TFMaterialManager> form(CreateForm<TFMaterialManager>(TFormOwner::None()));
   for (const std::string& name : names) {
@@ -54,6 +54,8 @@ inline TFormPtr<TFMaterialManager> ManagerWith(const std::vector<std::string>& n
     std::string error;
     form->Model()->AddMaterial(solid, error);
   }
+  // As a model read from a file holds them: nothing unsaved to ask about.
+  form->Model()->MarkUnchanged();
   form->RefreshMaterials();
   return form;
 }

@@ -316,6 +316,8 @@ TEST(ProblemMaterials, WithTheGeometryUnloadedTheSolidsAreFoundUnderTheNewNameOf
     const char* Label;
     std::function<void(TFVeltraMaterialManager&, TScriptedPrompts&, const std::string& file)> Press;
     std::string Question;  // with FILE for the file read
+    // A read replaces the renamed, unsaved materials: it asks about saving them first (No here).
+    bool AsksToSaveFirst = false;
   };
   const TCase cases[] = {
       {"Delete",
@@ -336,11 +338,14 @@ TEST(ProblemMaterials, WithTheGeometryUnloadedTheSolidsAreFoundUnderTheNewNameOf
       // The file holds the former name only: once renamed, the solid's material is not among them.
       {"Read Model From",
        [](TFVeltraMaterialManager& form, TScriptedPrompts& prompts, const std::string& file) {
-         prompts.Answer(TScriptedAnswer::Enter(file)).Answer(TScriptedAnswer::Press(TPromptAnswer::paNo));
+         prompts.Answer(TScriptedAnswer::Enter(file))
+             .Answer(TScriptedAnswer::Press(TPromptAnswer::paNo))
+             .Answer(TScriptedAnswer::Press(TPromptAnswer::paNo));
          form.ButtonReadFromClick();
        },
        "Reading \"FILE\" replaces the materials of the problem.\r"
-       "The materials read lack the material of solid \"BOX1\".\rReplace them?"},
+       "The materials read lack the material of solid \"BOX1\".\rReplace them?",
+       true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Label);
@@ -358,7 +363,9 @@ TEST(ProblemMaterials, WithTheGeometryUnloadedTheSolidsAreFoundUnderTheNewNameOf
       if (r.Icon == TPromptIcon::piQuestion) questions.push_back(r.Text);
     std::string question = c.Question;
     if (const std::size_t at = question.find("FILE"); at != std::string::npos) question.replace(at, 4, file);
-    EXPECT_EQ(questions, std::vector<std::string>{question});
+    std::vector<std::string> expected{question};
+    if (c.AsksToSaveFirst) expected.insert(expected.begin(), "Save changes to model \"MaterialModel\" (Material Model)?");
+    EXPECT_EQ(questions, expected);
     EXPECT_EQ(MaterialNames(*fixture->Problem), std::vector<std::string>{"Alloy"}) << "No keeps the material";
   }
 }

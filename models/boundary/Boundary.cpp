@@ -819,7 +819,10 @@ bool TBaseBoundaryElements::LoadByNames(TUntypedDataIO& untyped) {
   untyped.WriteData(std::string("Target"));
   const_cast<TBaseBoundaryElements*>(this)->LoadGeometryIDAttributesToUntyped(fTarget, untyped);
   LoadLinkIdentitiesToUntyped(fTarget, untyped);
-  untyped.WriteNamedData("TargetSolid", fTargetSolid);
+  // The solid the mesh lies on as it is named now: a rename since the mesh was made is no reason for the
+  // file to name it as it was.
+  const TGeomObject* solid = fTarget ? fTarget->FindFirstOwnerOrGenerator(TBaseSolid::StaticClass()) : nullptr;
+  untyped.WriteNamedData("TargetSolid", solid ? solid->Name() : fTargetSolid);
   if (!TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "Parameters", fParameters)) return false;
   if (!TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "Conditions1", fConditions1)) return false;
   if (!TUntypedDataIO::TryWriteNamedObjectByClass(untyped, "Conditions2", fConditions2)) return false;

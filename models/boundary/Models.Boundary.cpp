@@ -169,7 +169,7 @@ bool TBoundaryModel::ReadObjects(TUntypedDataIO& untyped) {
 }
 
 bool TBoundaryModel::WriteObjects(TUntypedDataIO& untyped) {
-  if (fGeometry) fGeometry->StampLinks(AsGeomArray(fBoundaries));
+  const TGeometryModel::TLinkStampsForWrite stamps(fGeometry, AsGeomArray(fBoundaries), untyped);
   return TUntypedDataIO::TryLoadObjectsByClass(untyped, TObjectArray(fBoundaries.begin(), fBoundaries.end()), true,
                                                nullptr);
 }

@@ -40,12 +40,14 @@ void TGammaProblem::AfterMeasuringModelLoad() {
 }
 
 bool TGammaProblem::LoadMeasuringModel() {
+  const TModelLoadScope load(*this);
   if (!LoadModelLogged(GetModelFileName(TMeasuringModel::StaticClass()), false, fMeasuringModel)) return false;
   AfterMeasuringModelLoad();
   return true;
 }
 
 bool TGammaProblem::LoadMeasuringModelFrom(const std::string& filename) {
+  const TModelLoadScope load(*this);
   if (!LoadModelLogged(filename, true, fMeasuringModel)) return false;
   AfterMeasuringModelLoad();
   return true;
@@ -124,7 +126,7 @@ bool TGammaProblem::DestroyModels() {
 }
 
 bool TGammaProblem::SaveAll() {
-  const TFirstErrorRecord record(*this, fSaveRefusal);
+  const TWholeSave save(*this);
   const bool inherited = TBoundaryProblem::SaveAll();
   const bool measuring = fMeasuringModel ? SaveMeasuringModel() : true;
   return inherited && measuring;

@@ -214,10 +214,10 @@ void TMeasuringModel::ReleaseIDCounters() {
 }
 
 bool TMeasuringModel::WriteObjects(TUntypedDataIO& untyped) {
-  if (fGeometry) {
-    fGeometry->StampLinks(AsGeomArray(fSources));
-    fGeometry->StampLinks(AsGeomArray(fDetectors));
-  }
+  TGeomObjectArray dependants = AsGeomArray(fSources);
+  const TGeomObjectArray detectors = AsGeomArray(fDetectors);
+  dependants.insert(dependants.end(), detectors.begin(), detectors.end());
+  const TGeometryModel::TLinkStampsForWrite stamps(fGeometry, dependants, untyped);
   if (!TUntypedDataIO::TryLoadObjectsByClass(untyped, AsObjectArray(fSources), false, nullptr)) return false;
   return TUntypedDataIO::TryLoadObjectsByClass(untyped, AsObjectArray(fDetectors), false, nullptr);
 }

@@ -199,6 +199,10 @@ TEST_F(TGammaSceneTest, WhatADeletionLeftBehindInModelsNotLoadedIsLeftOutAtTheir
   const std::string detectorName = problem->MeasuringModel()->Detectors().at(0)->Name();
   ASSERT_TRUE(problem->UnLoadBoundaryModel());
   ASSERT_TRUE(problem->UnLoadMeasuringModel());
+  // The scene was never saved: each unload tells that it wrote the model's changes.
+  ASSERT_EQ(boxes.size(), 2u);
+  for (const std::string& box : boxes) EXPECT_NE(box.find("its changes were saved to"), std::string::npos) << box;
+  boxes.clear();
   plate->SetSelected(true);
   ASSERT_EQ(problem->DeleteSelectedGeometryBasics(TGeomBasic::gbSolid, false), 1);
   plate = nullptr;
@@ -218,8 +222,8 @@ TEST_F(TGammaSceneTest, WhatADeletionLeftBehindInModelsNotLoadedIsLeftOutAtTheir
   EXPECT_TRUE(problem->Solve());
 
   // The detector's solid the same way: the detector goes, named.
-  boxes.clear();
   ASSERT_TRUE(problem->UnLoadMeasuringModel());
+  boxes.clear();
   detector->SetSelected(true);
   ASSERT_EQ(problem->DeleteSelectedGeometryBasics(TGeomBasic::gbSolid, false), 1);
   detector = nullptr;

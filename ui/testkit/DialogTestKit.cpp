@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "Projects.Manager.h"
@@ -133,6 +134,13 @@ TScriptedPrompts::TScriptedPrompts() : fState(std::make_shared<TState>()) {
   hooks.AskYesNo = [state](const std::string& text) {
     return state->Ask(TPromptKind::pkMessageBox, "", text, TPromptIcon::piQuestion).Button ==
            TPromptAnswer::paYes;
+  };
+  hooks.AskYesNoCancel = [state](const std::string& text) {
+    const TScriptedAnswer a = state->Ask(TPromptKind::pkMessageBox, "", text, TPromptIcon::piQuestion);
+    if (a.While) a.While();
+    if (a.Button == TPromptAnswer::paYes || a.Button == TPromptAnswer::paNo)
+      return std::optional<bool>(a.Button == TPromptAnswer::paYes);
+    return std::optional<bool>();
   };
   hooks.ShowError = [state](const std::string& text) {
     state->Note(TPromptKind::pkMessageBox, "", text, TPromptIcon::piError);

@@ -130,6 +130,8 @@ std::unique_ptr<TFixtureProblem> MakeFixtureProblem(TFixtureLevel level) {
   if (level >= TFixtureLevel::flBoundary) MeshTheSolid(p);
   if (level >= TFixtureLevel::flMeasuring) AddSourceAndDetector(p);
   if (level >= TFixtureLevel::flResults) SolveAFewPhotons(p);
+  // The sample stands for a problem as opened: none of it is unsaved work a load would ask about.
+  p.MarkUnchanged();
   return fixture;
 }
 

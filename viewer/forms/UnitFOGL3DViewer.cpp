@@ -139,8 +139,6 @@ void TFOGL3DViewer::SetUpViewer() {
   fInspector = CreateForm<TFInspector>(TFormOwner::Application());
   fInspector->setWindowTitle(fInspector->windowTitle() + " (3D Model Viewer)");
   KeepAboveOtherWindows(*fInspector, {this});
-  // The inspector tells every edit it made (a refused one is no edit) as the main program's does.
-  fInspector->FrameInspector->SetOnObjectsEdited([this](const TObjectArray&) { fChanged = true; });
   Screen().SetPlotProcedure([this] { PlotModel(); });
   Screen().SetAABBMethod([this] { return GetModelBoundingBox(); });
 }
@@ -226,7 +224,6 @@ bool TFOGL3DViewer::ReadModelFile(const std::string& filename) {
   DropModel(old);
   fModel = static_cast<TVisualModel*>(fTempModel);
   fTempModel = nullptr;
-  fChanged = false;
   fFileName = filename;
 
   if (auto* geometry = dynamic_cast<TGeometryModel*>(fModel); geometry && geometry->Primitives().Empty()) {
@@ -254,6 +251,8 @@ bool TFOGL3DViewer::ReadModelFile(const std::string& filename) {
     }
   }
 
+  // What the read made of the file is what the file holds: no change of the user's.
+  fModel->MarkUnchanged();
   UpdateCaption();
   FitWhenSized();  // read before the window shows: the program's command line
   if (!notes.empty()) TellRead(notes, TPromptIcon::piWarning);
@@ -276,10 +275,7 @@ bool TFOGL3DViewer::SaveModelFile(const std::string& filename) {
   TBaseModel* model = fModel;
   std::string error;
   const bool result = TBaseModel::UnLoadModel(true, false, filename, model, error);
-  if (result) {
-    fChanged = false;
-    fFileName = filename;
-  }
+  if (result) fFileName = filename;
   if (!result)
     ShowHint("Could not save model data.\r" + error);
   else if (!error.empty())
@@ -287,8 +283,10 @@ bool TFOGL3DViewer::SaveModelFile(const std::string& filename) {
   return result;
 }
 
+bool TFOGL3DViewer::Changed() const { return fModel && fModel->Changed(); }
+
 bool TFOGL3DViewer::QuerySaveChanges() {
-  if (!fModel || !fChanged) return true;
+  if (!Changed()) return true;
   const std::string subject = fModel->Name().empty() ? "" : " \"" + fModel->Name() + "\"";
   switch (Prompts().MessageBox("Confirm", "Save changes to model" + subject + "?", TPromptIcon::piQuestion,
                                TPromptButtons::pbYesNoCancel)) {
@@ -392,7 +390,6 @@ void TFOGL3DViewer::ModelDataClick() {
   std::string name = fModel->Name();
   std::string description = fModel->Description();
   if (!EditModelNameAndDescription(name, description, this)) return;
-  if (name != fModel->Name() || description != fModel->Description()) fChanged = true;
   fModel->SetName(name);
   fModel->SetDescription(description);
   UpdateCaption();

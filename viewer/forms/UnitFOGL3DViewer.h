@@ -76,7 +76,7 @@ class TFOGL3DViewer : public TFOGLScreenWindow {
   const std::string& OpenFilter() const { return fOpenFilter; }
   bool Closed() const { return fClosed; }
   // Whether the model changed since it was read or saved.
-  bool Changed() const { return fChanged; }
+  bool Changed() const;
   // The file the model was last read from or saved to; empty without a model.
   const std::string& FileName() const { return fFileName; }
   // Asks "Save changes to model ...?" when the model changed. Yes saves to the model's file (or
@@ -120,7 +120,6 @@ class TFOGL3DViewer : public TFOGLScreenWindow {
   // Guarded: the application may free it first.
   QPointer<TFInspector> fInspector;
   bool fClosed = false;
-  bool fChanged = false;
   std::string fFileName;
   std::string fOpenFilter;
 };

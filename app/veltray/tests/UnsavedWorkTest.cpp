@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "Models.Result.h"
 #include "Models.h"
 #include "ObjectInspector.h"
+#include "Physics.Materials.h"
 #include "UnitFLCSEditor.h"
 #include "UnitFrameVector.h"
 #include "UnitFMaterialManager.h"
@@ -34,6 +36,7 @@
 #include "UnitFrameInspector.h"
 #include "UnitInspector.h"
 #include "Veltra.ProblemMaterials.h"
+#include "Veltray.TestsLink.h"
 #include "Veltray.UnsavedWork.h"
 #include "VeltrayTestSupport.h"
 
@@ -122,25 +125,44 @@ TEST_F(UnsavedWork, OnlyChangesSinceTheLastSaveOrLoadAreAskedAbout) {
   EXPECT_TRUE(form->QuerySaveChanges());
   EXPECT_TRUE(prompts.Records().empty());
 
-  // Each kind of model change counts, and the main form's own save clears it again.
-  const std::function<bool()> changes[] = {
-      [&] { return problem->CreatePoint("P9", "2", "2", "2", ""); },
-      [&] { return problem->SetGeometryModelBasicObjectProperty("P9", "Name", "P10"); },
-      [&] {
-        problem->GeometryModel()->SelectAllBasicObjects(true);
-        return problem->LoadMeasuringModel() && problem->CreateDetectors();
-      },
-      [&] { return problem->ClearMaterialModel(); },
-      [&] { return problem->LoadResultModel() && problem->DeleteAllResults(); },
-      [&] { return problem->DestroyAllGeometryObjects(); },
+  // Each kind of model change counts, and the main form's own save clears it again; a command that
+  // changes nothing (a clear of what is empty) leaves nothing to ask about.
+  const auto lead = [] {
+    auto* m = NewObject<TIsotropicSolid>();
+    m->SetName("Lead");
+    m->SetZ(82);
+    m->SetZA(0.3958);
+    m->SetDensity(11.35);
+    return m;
   };
-  for (std::size_t i = 0; i < std::size(changes); ++i) {
-    SCOPED_TRACE(i);
+  const struct {
+    const char* what;
+    std::function<bool()> command;
+    bool changes;
+  } cases[] = {
+      {"a point made", [&] { return problem->CreatePoint("P9", "2", "2", "2", ""); }, true},
+      {"a point renamed", [&] { return problem->SetGeometryModelBasicObjectProperty("P9", "Name", "P10"); }, true},
+      {"detectors made",
+       [&] {
+         problem->GeometryModel()->SelectAllBasicObjects(true);
+         return problem->LoadMeasuringModel() && problem->CreateDetectors();
+       },
+       true},
+      {"an empty material model cleared", [&] { return problem->ClearMaterialModel(); }, false},
+      {"a material added", [&] { return problem->AddMaterial(lead()); }, true},
+      {"the material model cleared", [&] { return problem->ClearMaterialModel(); }, true},
+      {"an empty result model cleared", [&] { return problem->LoadResultModel() && problem->DeleteAllResults(); },
+       false},
+      {"every geometry object deleted", [&] { return problem->DestroyAllGeometryObjects(); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     prompts.Clear();
-    ASSERT_TRUE(changes[i]());
+    ASSERT_TRUE(c.command());
     prompts.Answer(TScriptedAnswer::Press(TPromptAnswer::paCancel));
-    EXPECT_FALSE(form->QuerySaveChanges());
-    EXPECT_EQ(prompts.Records().size(), 1u);
+    EXPECT_EQ(form->QuerySaveChanges(), !c.changes);
+    EXPECT_EQ(prompts.Records().size(), c.changes ? 1u : 0u);
+    prompts.Clear();
     Action("ActionSave")->trigger();
     EXPECT_TRUE(form->QuerySaveChanges()) << "saved: nothing to ask";
   }
@@ -732,22 +754,145 @@ TEST_F(UnsavedWork, SaveAsOverAnotherProblemsModelFilesAsksNamingThem) {
   EXPECT_TRUE(form->QuerySaveChanges()) << "saved";
 }
 
-TEST(UnsavedWorkTracker, ModelChangesMarkAndANewProblemClears) {
-  TUnsavedWorkTracker tracker;
-  struct Case {
-    Cardinal message;
-    bool marks;
-  } cases[] = {{WM_OPTIONSCHANGED, true},
-               {WM_GEOMETRYADDED, true},      {WM_GEOMETRYDELETED, true},      {WM_BOUNDARYOBJECTDELETED, true},
-               {WM_MEASURINGCHANGED, true},   {WM_MATERIALCHANGED, true},      {WM_RESULTCHANGED, true},
-               {WM_GEOMETRYLOADED, false},    {WM_GEOMETRYSELECTED, false},    {WM_BOUNDARYSELECTED, false},
-               {WM_GEOMETRYDESTROYED, false}, {WM_BOUNDARYDESTROYED, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    TVeltraMessanger().SendSimpleMessageToAllForms(c.message);
-    EXPECT_EQ(tracker.Changed(), c.marks);
-    TVeltraMessanger().SendSimpleMessageToAllForms(WM_NEWPROBLEM);
-    EXPECT_FALSE(tracker.Changed());
+// Every command of the Problem menu that reads a model in place of a changed one asks first, naming
+// the model: Yes writes the changes to the model's own file, No drops them, Cancel keeps them and reads
+// nothing. A model read from another file differs from the problem's own: the close asks about it.
+TEST_F(UnsavedWork, EveryLoadOfTheProblemMenuAsksBeforeItReplacesAChangedModelAndEachAnswerDoesWhatItSays) {
+  form->show();
+  TGammaProblem* problem = MakeProblem(TLevel::Results);
+  ASSERT_NE(problem, nullptr);
+  const fs::path other = fs::path(folder->Path()) / "Other";
+  fs::create_directories(other);
+  // Each entry with one answer (the problem's own tests take every answer with every load): over the
+  // kinds, each command of the two meets each answer.
+  using A = TPromptAnswer;
+  const struct {
+    const char* load;
+    const char* loadFrom;
+    std::function<TBaseModel*()> model;
+    TPromptAnswer loadAnswer, loadFromAnswer;
+  } kinds[] = {
+      {"ActionLoadGeometry", "ActionLoadGeometryFrom", [&] { return problem->GeometryModel(); }, A::paNo, A::paYes},
+      {"ActionLoadBoundary", "ActionLoadBoundaryFrom", [&] { return problem->BoundaryModel(); }, A::paCancel, A::paNo},
+      {"ActionLoadMeasuring", "ActionLoadMeasuringFrom", [&] { return problem->MeasuringModel(); }, A::paYes,
+       A::paCancel},
+      {"ActionLoadResult", "ActionLoadResultFrom", [&] { return problem->ResultModel(); }, A::paNo, A::paYes},
+  };
+  const auto stored = [](const std::string& file) {
+    TBaseModel* read = nullptr;
+    std::string error;
+    if (!TBaseModel::LoadModelFromFile(file, read, error)) return std::string("(does not read)");
+    const std::string description = read->Description();
+    TBaseModel::DestroyModel(read, error);
+    return description;
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.load);
+    const std::string own = problem->GetModelFileName(k.model()->ClassType());
+    const std::string foreign = (other / fs::path(own).filename()).string();
+    k.model()->SetDescription("Other");
+    TBaseModel* model = k.model();
+    std::string error;
+    ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, foreign, model, error)) << error;
+    for (const bool fromOther : {true, false}) {
+      const TPromptAnswer answer = fromOther ? k.loadFromAnswer : k.loadAnswer;
+      {
+        SCOPED_TRACE(std::string(fromOther ? k.loadFrom : k.load) + " " + std::to_string(int(answer)));
+        k.model()->SetDescription("");
+        Action("ActionSave")->trigger();
+        ASSERT_FALSE(problem->Changed());
+        k.model()->SetDescription("Edited");
+        TScriptedPrompts prompts;
+        if (fromOther) prompts.Answer(TScriptedAnswer::Enter(foreign));
+        prompts.Answer(TScriptedAnswer::Press(answer));
+        Action(fromOther ? k.loadFrom : k.load)->trigger();
+        std::vector<std::string> questions;
+        for (const TPromptRecord& r : prompts.Records())
+          if (r.Icon == TPromptIcon::piQuestion) questions.push_back(r.Text);
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_EQ(questions[0], "Save changes to model " + k.model()->NameAndType() + "?");
+        EXPECT_EQ(stored(own), answer == TPromptAnswer::paYes ? "Edited" : "");
+        const std::string held = answer == TPromptAnswer::paCancel ? "Edited"
+                                 : fromOther                         ? "Other"
+                                 : answer == TPromptAnswer::paYes    ? "Edited"
+                                                                     : "";
+        EXPECT_EQ(k.model()->Description(), held);
+        EXPECT_EQ(problem->Changed(), fromOther || answer == TPromptAnswer::paCancel);
+      }
+    }
+  }
+}
+
+// An unload writes the model, as the menu says; changes it held are told, since no question came.
+TEST_F(UnsavedWork, AnUnloadTellsThatItSavedTheChangesItWrote) {
+  form->show();
+  TGammaProblem* problem = MakeProblem(TLevel::Measuring);
+  ASSERT_NE(problem, nullptr);
+  Action("ActionSave")->trigger();
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed);
+    ASSERT_TRUE(problem->LoadGeometryModel());
+    if (changed) {
+      ASSERT_TRUE(problem->CreatePoint("P9", "3", "3", "3", ""));
+    }
+    TScriptedPrompts prompts;
+    Action("ActionUnloadGeometry")->trigger();
+    EXPECT_FALSE(problem->GeometryModelLoaded());
+    const std::string file = problem->GetModelFileName(TGeometryModel::StaticClass());
+    std::vector<std::string> told;
+    for (const TPromptRecord& r : prompts.Records()) told.push_back(r.Text);
+    EXPECT_EQ(told, changed ? std::vector<std::string>{"Model \"GeometryModel\" (Geometry Model) was unloaded: its "
+                                                       "changes were saved to \"" + file + "\"."}
+                            : std::vector<std::string>{});
+  }
+}
+
+// The built-in tests make problems of their own: afterwards the user's problem is current again as its
+// files hold it, or none when it had none, and nothing the tests did is asked about.
+class TProblemMakingTests : public TTestManagerLink {
+ public:
+  explicit TProblemMakingTests(std::string folder) : fFolder(std::move(folder)) {}
+  int TestNumber() const override { return 1; }
+  void ExecutingTests(bool) override {
+    TProblemManager* manager = ProblemManager();
+    if (!manager || !manager->NewProblem("Viziv Ray Tracking", "RayTracing", fFolder, "")) return;
+    TPhysicalProblem* made = manager->Problem();
+    if (made && made->LoadGeometryModel()) made->CreatePoint("T1", "1", "2", "3", "");
+  }
+
+ private:
+  std::string fFolder;
+};
+
+TEST_F(UnsavedWork, AfterTheBuiltInTestsTheUsersProblemIsCurrentAgainAndNothingOfTheTestsIsAskedAbout) {
+  form->show();
+  const fs::path tests = fs::path(folder->Path()) / "Tests";
+  fs::create_directories(tests);
+  for (const bool hadProblem : {true, false}) {
+    SCOPED_TRACE(hadProblem);
+    std::string file;
+    if (hadProblem) {
+      TGammaProblem* problem = MakeProblem(TLevel::Geometry);
+      ASSERT_NE(problem, nullptr);
+      Action("ActionSave")->trigger();
+      file = problem->GetFileName();
+    } else {
+      ProblemManager()->CloseProblem();
+    }
+    auto previous = InstallTestManagerLink(std::make_unique<TProblemMakingTests>(tests.string()));
+    TScriptedPrompts prompts;
+    Action("ActionTestExecute")->trigger();
+    InstallTestManagerLink(std::move(previous));
+    TPhysicalProblem* current = ProblemManager()->Problem();
+    if (hadProblem) {
+      ASSERT_NE(current, nullptr);
+      EXPECT_EQ(current->GetFileName(), file);
+      EXPECT_NE(current->GeometryModel()->FindObjectByName("BOX1"), nullptr);
+    } else {
+      EXPECT_EQ(current, nullptr);
+    }
+    EXPECT_TRUE(form->QuerySaveChanges());
+    EXPECT_TRUE(prompts.Records().empty());
   }
 }
 

@@ -51,6 +51,35 @@ TEST_F(QtHooksTest, TheWaitWindowShowsTheTitleWhileOtherWindowsKeepWorking) {
   EXPECT_EQ(FindTopLevel<TFWait>("FWait"), nullptr);  // closed and freed
 }
 
+// The wait window has no border icons, and a close asked while the task runs (the window manager's,
+// a key) leaves it standing: the windows the task disabled are told about by it until the task ends,
+// and then it goes whatever the task did.
+TEST_F(QtHooksTest, TheWaitWindowCannotBeClosedAwayWhileTheTaskRuns) {
+  for (const bool throws : {false, true}) {
+    SCOPED_TRACE(throws);
+    bool refused = false, standing = false, noCloseButton = false;
+    try {
+      TSimplestThread::DoTaskWithThreadAndWaitForm("Problem solution", [&] {
+        WindowHooks().RunOnGuiThread([&] {
+          if (TFWait* w = FindTopLevel<TFWait>("FWait")) {
+            noCloseButton = !w->windowFlags().testFlag(Qt::WindowCloseButtonHint) &&
+                            w->windowFlags().testFlag(Qt::CustomizeWindowHint);
+            refused = !w->close();
+            standing = w->isVisible();
+          }
+        });
+        if (throws) throw std::runtime_error("the task broke");
+        return true;
+      });
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(noCloseButton);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(standing);
+    EXPECT_EQ(FindTopLevel<TFWait>("FWait"), nullptr) << "gone once the task ended";
+  }
+}
+
 // A box a task shows while the wait window stands over the program (a load telling what it left out)
 // opens above the wait window, which stays on top of every other window: the box stays on top too.
 // Without a wait window a box is an ordinary window over the one it speaks for.
