@@ -76,6 +76,12 @@ const std::vector<TChange>& Changes() {
        },
        {{"Copper", 8.9}}},
       {"clear", [](TFMaterialManager& form, TModalScript&) { form.ButtonClearClick(); }, {}},
+      // A change that reaches the model through no button of the window counts the same.
+      {"a density set behind every button",
+       [](TFMaterialManager& form, TModalScript&) {
+         dynamic_cast<TMassMaterial&>(*form.Model()->GetMaterials("Steel")).SetDensity(7.9);
+       },
+       {{"Steel", 7.9}, {"Copper", 8.9}}},
   };
   return changes;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ClassUtils.h"
+#include "FCR.h"
 #include "Models.h"
 #include "UnitFrameInspector.h"
 #include "UnitInspector.h"
@@ -114,6 +115,13 @@ const TEditKind EditKinds[] = {
        v.ModelData1->trigger();
      },
      [](TBaseModel& m) { return m.Name() == "Shield"; }, "Save changes to model \"Shield\"?"},
+    // A change that reaches the model through no window at all counts the same.
+    {"a region renamed behind every window", [](const fs::path& f) { return samples::WriteFictitiousModelFile(f); },
+     [](TFOGL3DViewer& v, TModalScript&) {
+       for (TObject* o : v.Model()->BasicModelObjects())
+         if (auto* region = dynamic_cast<TFictitiousRegion*>(o); region && region->Name() == "Sphere1") region->SetName("Ball");
+     },
+     [](TBaseModel& m) { return HoldsObjectNamed(m, "Ball"); }, "Save changes to model \"Regions\"?"},
 };
 
 enum class TLeaving { Close, OpenAnother };
@@ -234,6 +242,7 @@ TEST(ViewerUnsavedWork, NothingToLoseAsksNothing) {
          script.Next([](TModalRun& run) { run.Fill("LabeledEditName", "Regions").Press("ButtonApply"); });
          v.ModelData1->trigger();
        }},
+      {"every object picked", [](TFOGL3DViewer& v, TModalScript&) { v.Model()->SelectAllBasicObjects(true); }},
       {"an edit saved",
        [](TFOGL3DViewer& v, TModalScript&) {
          TypeIntoInspector(v, v.ObjectProperties1, "Sphere1", "Name", "Ball");
