@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMargins>
 #include <QObject>
 #include <QPointer>
@@ -223,8 +224,21 @@ void KeepWindowsOnTheScreen() {
   if (!placement && qApp) placement = new TOnScreenPlacement(qApp);
 }
 
+void KeepAboveWhileTheProgramIsActive(QWidget& window) {
+  const auto follow = [&window](Qt::ApplicationState state) {
+    const bool onTop = state == Qt::ApplicationActive;
+    // On the native window where there is one: the widget's own flag would make the window anew.
+    if (QWindow* native = window.windowHandle())
+      native->setFlag(Qt::WindowStaysOnTopHint, onTop);
+    else
+      window.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+  };
+  follow(QGuiApplication::applicationState());
+  QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &window, follow);
+}
+
 void KeepAboveOtherWindows(QWidget& window, const std::vector<QWidget*>& peers) {
-  window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  KeepAboveWhileTheProgramIsActive(window);
   new TBesidePlacement(window, peers);
 }
 

@@ -38,7 +38,11 @@ QPoint OnScreenPosition(const QRect& frame, const QRect& screen);
 // window is shown. Every form installs it; installing it again does nothing.
 void KeepWindowsOnTheScreen();
 
-// Keeps window on top of the program's other windows and moves the windows that open over it
+// Keeps window on top of the program's other windows while the program is the one in use; while the
+// user works in another program it is an ordinary window, which does not cover that program's.
+void KeepAboveWhileTheProgramIsActive(QWidget& window);
+
+// Keeps window on top of the program's other windows (KeepAboveWhileTheProgramIsActive) and moves the windows that open over it
 // beside it, for window's whole life. The peers are laid out together with window on purpose
 // (the main form and its screen beside the main inspector) and are never moved.
 void KeepAboveOtherWindows(QWidget& window, const std::vector<QWidget*>& peers = {});

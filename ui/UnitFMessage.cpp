@@ -15,6 +15,7 @@
 #include <limits>
 #include <vector>
 
+#include "Platform.WindowPlacement.h"
 #include "Veltra.Prompts.h"
 
 namespace veltra {
@@ -69,7 +70,8 @@ QString WrapToWidth(const QString& text, const std::function<int(QChar)>& advanc
 
 TFMessage::TFMessage(TFormOwner owner) : TForm(owner) {
   setObjectName("FMessage");
-  setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+  setWindowFlags(Qt::Tool);
+  KeepAboveWhileTheProgramIsActive(*this);
   setFixedSize(WindowWidth, WindowHeight);
   QFont f("Courier New");
   f.setStyleHint(QFont::TypeWriter);

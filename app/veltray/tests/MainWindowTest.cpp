@@ -1,5 +1,7 @@
 // The main window: caption, dialog filters, the window layout, the automatic fit, closing the
 // secondary windows, the screen windows and their "Plot" menus, the open timer.
+#include <QWindow>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QMenuBar>
@@ -54,7 +56,15 @@ TEST_F(MainWindow, ScreenAndInspectorStandUnderTheStrip) {
   EXPECT_EQ(inspector->pos(), QPoint(0, 60));
   EXPECT_EQ(inspector->width(), 400);
   EXPECT_EQ(inspector->height(), screen->height());
-  EXPECT_TRUE(inspector->windowFlags() & Qt::WindowStaysOnTopHint);
+  // Above the program's own windows while the program is the one in use, not above other programs'.
+  for (const Qt::ApplicationState state : {Qt::ApplicationInactive, Qt::ApplicationActive}) {
+    emit qGuiApp->applicationStateChanged(state);
+    const QWindow* native = inspector->windowHandle();
+    EXPECT_EQ(native ? native->flags().testFlag(Qt::WindowStaysOnTopHint)
+                     : inspector->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
+              state == Qt::ApplicationActive);
+  }
+  emit qGuiApp->applicationStateChanged(QGuiApplication::applicationState());
   EXPECT_EQ(GeometrySelection().Screen(), &screen->Screen());
   EXPECT_EQ(BoundarySelection().Screen(), &screen->Screen());
   EXPECT_EQ(CurrentScreen, &screen->Screen());

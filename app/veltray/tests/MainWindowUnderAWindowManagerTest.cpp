@@ -248,6 +248,24 @@ TEST_F(InspectorReturnUnderAWindowManager, TheInspectorComesBackWhenAToolDialogC
   EXPECT_TRUE(WithdrawnOnTheServer(*inspector));
 }
 
+// The main inspector stays above the program's own windows, raised or not, while the program is in use.
+TEST_F(InspectorReturnUnderAWindowManager, TheInspectorStaysAboveTheProgramsOwnWindowsAsOneOfThem) {
+  if (!UnderOwnWindowManager()) GTEST_SKIP() << "runs on the X server and window manager its parent test starts";
+  TFInspector* inspector = TMainMenuVeltra::MainInspector();
+  TFOGLScreenWindow* screen = TMainMenuVeltra::MainScreenWindow();
+  ASSERT_TRUE(inspector && screen);
+  screen->show();
+  inspector->show();
+  ASSERT_TRUE(SettledFrameOnTheServer(*screen).isValid());
+  ASSERT_TRUE(SettledFrameOnTheServer(*inspector).isValid());
+  for (QWidget* raised : {static_cast<QWidget*>(form), static_cast<QWidget*>(screen)}) {
+    SCOPED_TRACE(raised->windowTitle().toStdString());
+    raised->raise();
+    raised->activateWindow();
+    EXPECT_TRUE(WaitUntil([&] { return StackedAbove(*inspector, *raised); }, 30000));
+  }
+}
+
 // The parents: an X server and a window manager of their own, and this program run once more there.
 TEST(DialogPlacesUnderAWindowManagerRun, RunsOnAServerWithAWindowManagerOfItsOwn) {
   if (UnderOwnWindowManager()) GTEST_SKIP() << "the run under the window manager";
@@ -258,7 +276,7 @@ TEST(DialogPlacesUnderAWindowManagerRun, RunsOnAServerWithAWindowManagerOfItsOwn
 TEST(InspectorReturnUnderAWindowManagerRun, RunsOnAServerWithAWindowManagerOfItsOwn) {
   if (UnderOwnWindowManager()) GTEST_SKIP() << "the run under the window manager";
   if (!WindowManagerAvailable()) GTEST_SKIP() << "needs Xvfb and openbox (scripts/install-deps.sh)";
-  EXPECT_TRUE(RunUnderOwnWindowManager("InspectorReturnUnderAWindowManager", 1));
+  EXPECT_TRUE(RunUnderOwnWindowManager("InspectorReturnUnderAWindowManager", 2));
 }
 
 }  // namespace
