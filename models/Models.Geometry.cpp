@@ -259,6 +259,41 @@ int TGeometryModel::LastKeepableID() const {
   return int(std::min<std::int64_t>(std::int64_t(std::max(held, 0)) + LastKeptID, LastObjectID));
 }
 
+namespace {
+
+// What a read tells of the solids it brought, each judged as its create command judges it: a stored
+// measure that is not the solid's is repaired, and a shape the create command refuses is kept as
+// read and named.
+void JudgeReadSolids(const TGeomObjectArray& objects, TUntypedDataIO& untyped) {
+  // Each solid's faces are measured once for all the judgements below.
+  const TSolidShapeHold hold(objects);
+  for (TGeomObject* o : objects) {
+    auto* solid = AsClass<TBaseSolid>(o);
+    if (!solid) continue;
+    for (std::string& told : solid->RepairStoredMeasures()) untyped.NoteRepair(std::move(told));
+    // A generated solid stands where its generator's rows place it: they are judged, not it.
+    if (solid->IsGenerated()) continue;
+    const std::size_t before = untyped.ErrorList().size();
+    // A solid of a built-in family written before its family judged its values keeps them, and the
+    // open says so: a solve refuses it by the same rule until the value is changed.
+    if (auto* parametric = AsClass<TBaseParametricSolid>(o))
+      if (const std::string fault = parametric->ParameterFault(); !fault.empty())
+        untyped.NoteReadError(fault + " (kept as read: a solve refuses the solid until the value is changed)");
+    // So too a solid placed beyond where it keeps its shape, in the words its Local System row refuses
+    // such a place with.
+    for (std::string& told : StoredPlacesBeyondShape(*solid)) untyped.NoteReadError(std::move(told));
+    // And any other shape its create command refuses, in its words, once its faces are at hand (a
+    // solid on faces of its model has them once the model's links are restored).
+    if (untyped.ErrorList().size() != before || solid->SurfaceNumber() == 0) continue;
+    const TSurfaceArray& faces = solid->SurfaceList();
+    if (std::find(faces.begin(), faces.end(), nullptr) != faces.end()) continue;
+    if (const std::string fault = ShapeFault(*solid); !fault.empty())
+      untyped.NoteReadError(fault + " (kept as read: a solve refuses the solid until it is changed)");
+  }
+}
+
+}  // namespace
+
 bool TGeometryModel::ReadObjects(TUntypedDataIO& untyped) {
   TObjectArray read;
   bool ok = TUntypedDataIO::TryReadObjectsByClass(untyped, FindGeomObjectClassByName, true, read);
@@ -282,17 +317,7 @@ bool TGeometryModel::ReadObjects(TUntypedDataIO& untyped) {
   }
   for (TGeomObject* o : objects) o->AddToObjects(false, fObjects);
   AdoptObjects(0, &untyped);
-  // A solid of a built-in family written before its family judged its values keeps them, and the
-  // open says so: a solve refuses it by the same rule until the value is changed.
-  for (TGeomObject* o : objects)
-    if (auto* solid = AsClass<TBaseParametricSolid>(o))
-      if (const std::string fault = solid->ParameterFault(); !fault.empty())
-        untyped.NoteReadError(fault + " (kept as read: a solve refuses the solid until the value is changed)");
-  // So too a solid placed beyond where it keeps its shape, in the words its Local System row refuses
-  // such a place with (a generated solid stands where its generator's rows place it).
-  for (TGeomObject* o : objects)
-    if (auto* solid = AsClass<TBaseSolid>(o); solid && !solid->IsGenerated())
-      for (std::string& told : StoredPlacesBeyondShape(*solid)) untyped.NoteReadError(std::move(told));
+  JudgeReadSolids(objects, untyped);
   return true;
 }
 
@@ -387,6 +412,21 @@ bool TGeometryModel::WriteObjects(TUntypedDataIO& untyped) {
 
 TObjectArray TGeometryModel::GetBasicModelObjects() { return TObjectArray(fObjects.begin(), fObjects.end()); }
 
+namespace {
+
+// Whether the surface is a face of some solid, and a wall within the body of each solid that holds it.
+bool WallWithinItsSolids(const TBaseSurface& surface) {
+  bool held = false;
+  for (const TGeomObject* owner : surface.Owners())
+    if (const auto* solid = dynamic_cast<const TBaseSolid*>(owner)) {
+      if (!solid->IsInteriorFace(&surface)) return false;
+      held = true;
+    }
+  return held;
+}
+
+}  // namespace
+
 std::string TGeometryModel::Statistics() {
   std::string text = inherited::Statistics();
   const TGeomBasic kinds[] = {TGeomBasic::gbPoint, TGeomBasic::gbLine, TGeomBasic::gbSurface, TGeomBasic::gbSolid};
@@ -398,8 +438,10 @@ std::string TGeometryModel::Statistics() {
     TFloat sum = 0;
     for (TGeomObject* o : items) {
       if (auto* l = AsClass<TBaseLine>(o)) sum += l->LineLength();
-      // What each surface shows of itself, not the area of the polyhedron it is drawn with.
-      if (auto* s = AsClass<TBaseSurface>(o)) sum += s->MeasuredArea();
+      // What each surface shows of itself, not the area of the polyhedron it is drawn with; a wall
+      // within the body of each solid that holds it (the seam walls of a full revolution) bounds
+      // nothing, and each solid's area is its own faces' once.
+      if (auto* s = AsClass<TBaseSurface>(o); s && !WallWithinItsSolids(*s)) sum += s->MeasuredArea();
       if (auto* b = AsClass<TBaseSolid>(o)) sum += b->Volume();
     }
     if (basic == TGeomBasic::gbLine) text += CR + std::string("Total Line Length: ") + FloatToStr(sum);
@@ -513,6 +555,12 @@ bool TGeometryModel::AddObjectsFromModelFile(const std::string& filename, std::s
     return false;
   }
   fAddedRepairs = other->ReadRepairs();
+  // What the read kept as read but names (a solid its create command refuses) is told with the
+  // errors of the addition.
+  for (const std::string& line : ReadErrorLines(readError)) {
+    if (!error.empty()) error += CR;
+    error += line;
+  }
   bool result = false;
   try {
     if (other->NeedRestoreConnections()) {
@@ -865,14 +913,15 @@ T* BuildGeomObject(Args&&... args) {
   return object;
 }
 
-// A solid encloses space only when its volume is positive. Faces that close are taken turned out
-// of the solid whichever way they were drawn, so a volume that is not positive comes from faces
-// that do not close; faces whose common edges contradict one another's orientation cannot be
-// turned out at all; and a body of no thickness, or one thinner than the ray tracer can follow where
-// it stands, bounds nothing the transport can see. The refused solid is freed with whatever it
-// generated; given surfaces stay.
+// A solid is made only with a shape every later change of it is judged by (ShapeFault): drawable
+// and no number nowhere, and enclosing space. Faces that close are taken turned out of the solid
+// whichever way they were drawn, so a volume that is not positive comes from faces that do not
+// close; faces whose common edges contradict one another's orientation cannot be turned out at all;
+// and a body of no thickness, or one thinner than the ray tracer can follow where it stands, bounds
+// nothing the transport can see. The refused solid is freed with whatever it generated; given
+// surfaces stay.
 TBaseSolid* AcceptSolidVolume(TBaseSolid* solid, std::string& error) {
-  error = SolidBodyFault(*solid);
+  error = ShapeFault(*solid);
   if (error.empty()) return solid;
   solid->SetDestroyGenerated(true);
   Free(solid);

@@ -36,6 +36,15 @@ std::string SolidBodyFault(const TBaseSolid& solid);
 void ChangeShapeJudged(TGeomObject& object, const std::string& row, const std::function<void()>& change,
                        const std::function<void()>& undo);
 
+// A row that takes a text typed for an object's shape (a solid's Parameters or SurfaceFunctions), in
+// its window as in the row itself: change sets what was typed and rebuilds the object. A refusal change
+// raises, or a fault of the shape that the object, or one whose shape follows it, did not have before
+// (ShapeFault: the create commands' judgement), undoes it and is raised as ERangeError naming the row,
+// the object and what was typed: '"ROW" of "NAME" cannot take TYPED: FAULT'. typed tells what was
+// typed, asked after change ran and before undo.
+void ChangeShapeJudgedAsTyped(TGeomObject& object, const std::string& row, const std::function<void()>& change,
+                              const std::function<void()>& undo, const std::function<std::string()>& typed);
+
 // A field of object (a place, a size) given through row: a value that is no number is refused naming
 // the row, and any other is stored and the object rebuilt as ChangeShapeJudged judges it.
 template <class T>
