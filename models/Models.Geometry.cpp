@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -261,35 +262,49 @@ int TGeometryModel::LastKeepableID() const {
 
 namespace {
 
-// What a read tells of the solids it brought, each judged as its create command judges it: a stored
-// measure that is not the solid's is repaired, and a shape the create command refuses is kept as
-// read and named.
-void JudgeReadSolids(const TGeomObjectArray& objects, TUntypedDataIO& untyped) {
+// What a read tells of the solids it brought, each judged as its create command judges it, once its
+// faces are at hand (a solid built on faces of its model has them once the model's links are restored;
+// which tells the solids judged): a stored measure that is not the solid's is repaired and the repair
+// told to repaired, and a shape the create command refuses is kept as read and named to faulty.
+void JudgeReadSolids(const TGeomObjectArray& objects, const std::function<bool(const TBaseSolid&)>& which,
+                     const std::function<void(std::string)>& repaired, const std::function<void(std::string)>& faulty) {
   // Each solid's faces are measured once for all the judgements below.
   const TSolidShapeHold hold(objects);
   for (TGeomObject* o : objects) {
     auto* solid = AsClass<TBaseSolid>(o);
-    if (!solid) continue;
-    for (std::string& told : solid->RepairStoredMeasures()) untyped.NoteRepair(std::move(told));
+    if (!solid || !which(*solid) || solid->SurfaceNumber() == 0) continue;
+    const TSurfaceArray& faces = solid->SurfaceList();
+    if (std::find(faces.begin(), faces.end(), nullptr) != faces.end()) continue;
+    for (std::string& told : solid->RepairStoredMeasures()) repaired(std::move(told));
     // A generated solid stands where its generator's rows place it: they are judged, not it.
     if (solid->IsGenerated()) continue;
-    const std::size_t before = untyped.ErrorList().size();
+    bool named = false;
+    const auto fault = [&](std::string text) {
+      named = true;
+      faulty(std::move(text));
+    };
     // A solid of a built-in family written before its family judged its values keeps them, and the
     // open says so: a solve refuses it by the same rule until the value is changed.
     if (auto* parametric = AsClass<TBaseParametricSolid>(o))
-      if (const std::string fault = parametric->ParameterFault(); !fault.empty())
-        untyped.NoteReadError(fault + " (kept as read: a solve refuses the solid until the value is changed)");
+      if (const std::string told = parametric->ParameterFault(); !told.empty())
+        fault(told + " (kept as read: a solve refuses the solid until the value is changed)");
     // So too a solid placed beyond where it keeps its shape, in the words its Local System row refuses
     // such a place with.
-    for (std::string& told : StoredPlacesBeyondShape(*solid)) untyped.NoteReadError(std::move(told));
-    // And any other shape its create command refuses, in its words, once its faces are at hand (a
-    // solid on faces of its model has them once the model's links are restored).
-    if (untyped.ErrorList().size() != before || solid->SurfaceNumber() == 0) continue;
-    const TSurfaceArray& faces = solid->SurfaceList();
-    if (std::find(faces.begin(), faces.end(), nullptr) != faces.end()) continue;
-    if (const std::string fault = ShapeFault(*solid); !fault.empty())
-      untyped.NoteReadError(fault + " (kept as read: a solve refuses the solid until it is changed)");
+    for (std::string& told : StoredPlacesBeyondShape(*solid)) fault(std::move(told));
+    // And any other shape its create command refuses, in its words.
+    if (named) continue;
+    if (const std::string told = ShapeFault(*solid); !told.empty())
+      fault(told + " (kept as read: a solve refuses the solid until it is changed)");
   }
+}
+
+// Whether the solid's faces are its own, read with it; those of a solid built on faces of its model
+// are at hand once the model's links are restored.
+bool FacesReadWith(const TBaseSolid& solid) {
+  const TSurfaceArray& faces = solid.SurfaceList();
+  return !faces.empty() && std::all_of(faces.begin(), faces.end(), [&](const TBaseSurface* f) {
+    return f && f->Generator() == &solid;
+  });
 }
 
 }  // namespace
@@ -317,7 +332,9 @@ bool TGeometryModel::ReadObjects(TUntypedDataIO& untyped) {
   }
   for (TGeomObject* o : objects) o->AddToObjects(false, fObjects);
   AdoptObjects(0, &untyped);
-  JudgeReadSolids(objects, untyped);
+  JudgeReadSolids(
+      objects, FacesReadWith, [&](std::string told) { untyped.NoteRepair(std::move(told)); },
+      [&](std::string told) { untyped.NoteReadError(std::move(told)); });
   return true;
 }
 
@@ -570,6 +587,15 @@ bool TGeometryModel::AddObjectsFromModelFile(const std::string& filename, std::s
         if (!error.empty()) error += CR;
         error += restoreError;
       }
+      // The solids built on faces of the model have them now, and are judged as the read judged the
+      // others.
+      JudgeReadSolids(
+          other->fObjects, [](const TBaseSolid& solid) { return !FacesReadWith(solid); },
+          [this](std::string told) { fAddedRepairs.push_back(std::move(told)); },
+          [&error](std::string told) {
+            if (!error.empty()) error += CR;
+            error += told;
+          });
     }
     TGeomObjectArray stored;
     TGeomObject::GetNotGenerated(other->fObjects, stored);

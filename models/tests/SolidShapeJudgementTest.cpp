@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -269,6 +270,41 @@ TEST_F(SolidShapeJudgementTest, AStoredMeasureThatIsNotTheSolidsIsRepairedFromIt
     EXPECT_TRUE(read->ReadRepairs().empty());
     Free(read);
   }
+}
+
+// A solid built on faces of its model has them only once the model's links are restored: Add model
+// from file judges it then, as the read judges a solid whose faces are its own. A unit cube of six
+// formula faces stored with a volume of 60 is added with its volume 1, the repair named.
+TEST_F(SolidShapeJudgementTest, ASolidOnFacesOfItsModelIsJudgedOnceAddModelFromFileRestoresItsLinks) {
+  const TStringVector faces[] = {{"0", "L[1]", "L[2]"}, {"1", "L[1]", "L[2]"}, {"L[1]", "0", "L[2]"},
+                                 {"L[1]", "1", "L[2]"}, {"L[1]", "L[2]", "0"}, {"L[1]", "L[2]", "1"}};
+  std::string error;
+  for (std::size_t i = 0; i < std::size(faces); ++i)
+    ASSERT_NE(model->CreateParametric3DSurface("F" + std::to_string(i + 1), faces[i][0], faces[i][1], faces[i][2],
+                                               "Cartesian", {}, {}, error),
+              nullptr)
+        << error;
+  model->SelectAllBasics(TGeomBasic::gbSurface, true);
+  TBaseSolid* cube = model->CreateSolid("Cube", "Lead", error);
+  ASSERT_NE(cube, nullptr) << error;
+  ASSERT_NEAR(cube->Volume(), 1, 1e-12);
+  TBaseModel* saved = model;
+  ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, PathOf("cube.gmdl"), saved, error)) << error;
+  test::TBytes bytes = test::FileBytesAt(PathOf("cube.gmdl"));
+  test::PutStoredValue(bytes, "Volume", test::TByteBuilder().Raw(60.0).Bytes());
+  std::ofstream(PathOf("cube60.gmdl"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+  TGeometryModel* other = static_cast<TGeometryModel*>(NewModel(TGeometryModel::StaticClass(), nullptr));
+  std::string added, addError;
+  EXPECT_TRUE(other->AddObjectsFromModelFile(PathOf("cube60.gmdl"), added, addError)) << addError;
+  TBaseSolid* read = SolidOf(*other, "Cube");
+  ASSERT_NE(read, nullptr);
+  EXPECT_NEAR(read->Volume(), 1, 1e-12);
+  EXPECT_NE(StringArrayToText(other->AddedRepairs(), true).find("\"Volume\" of \"Cube\": 60 read, 1 used."),
+            std::string::npos)
+      << StringArrayToText(other->AddedRepairs(), true);
+  Free(other);
 }
 
 // A solid's system stored with angles or a scale that are no number, or a scale of 0, is read as a
