@@ -532,14 +532,21 @@ bool TGeometryModel::NeedRestoreConnections() {
 bool TGeometryModel::RestoreConnections(bool trylater, std::string& error) {
   error.clear();
   bool result = true;
+  TGeomObjectArray restored;
   for (TGeomObject* o : fObjects) {
     if (!o || !o->NeedRestoreConnections()) continue;
     if (!o->RestoreConnections(trylater, fObjects)) {
       error += "Object(s) not found for " + o->Name() + CR;
       result = false;
+    } else {
+      restored.push_back(o);
     }
   }
   if (!TGeomObject::RefuseFalseOwners(fObjects, error)) result = false;
+  // A solid built on faces of the model has them now, and is judged as the read judged the solids
+  // whose faces are their own; what that tells is told with the restore.
+  const auto tell = [&error](std::string told) { error += told + CR; };
+  JudgeReadSolids(restored, [](const TBaseSolid& solid) { return !FacesReadWith(solid); }, tell, tell);
   return result;
 }
 
@@ -587,15 +594,6 @@ bool TGeometryModel::AddObjectsFromModelFile(const std::string& filename, std::s
         if (!error.empty()) error += CR;
         error += restoreError;
       }
-      // The solids built on faces of the model have them now, and are judged as the read judged the
-      // others.
-      JudgeReadSolids(
-          other->fObjects, [](const TBaseSolid& solid) { return !FacesReadWith(solid); },
-          [this](std::string told) { fAddedRepairs.push_back(std::move(told)); },
-          [&error](std::string told) {
-            if (!error.empty()) error += CR;
-            error += told;
-          });
     }
     TGeomObjectArray stored;
     TGeomObject::GetNotGenerated(other->fObjects, stored);

@@ -21,8 +21,10 @@ class TBaseSolid;
 std::string TooFarToDrawText(const std::string& kind, const std::string& name, bool point);
 
 // Why the object's present shape is one its create command refuses: a place that is no number or
-// lies beyond the drawable limit, and for a solid a body that encloses no space the transport can
-// see (DisagreeingFacesFault, ThicknessFault, a volume that is not positive). "" when none.
+// lies beyond the drawable limit (for a solid, any point of its faces' own maps, drawn or not), and
+// for a solid a body that encloses no space the transport can see (DisagreeingFacesFault,
+// ThicknessFault, a volume that is not positive). "" when none. The one judgement of a shape: the
+// create commands, the rows and windows that change a shape, the read and the solve all ask it.
 std::string ShapeFault(const TGeomObject& object);
 // The first ShapeFault of the objects, "" when none has one.
 std::string FirstShapeFault(const TGeomObjectArray& objects);

@@ -272,9 +272,10 @@ TEST_F(SolidShapeJudgementTest, AStoredMeasureThatIsNotTheSolidsIsRepairedFromIt
   }
 }
 
-// A solid built on faces of its model has them only once the model's links are restored: Add model
-// from file judges it then, as the read judges a solid whose faces are its own. A unit cube of six
-// formula faces stored with a volume of 60 is added with its volume 1, the repair named.
+// A solid built on faces of its model has them only once the model's links are restored: it is judged
+// then, as the read judges a solid whose faces are its own, and what that tells is told with the
+// restore (Add model from file tells it with the errors of the addition). A unit cube of six formula
+// faces stored with a volume of 60 is added with its volume 1, the repair named.
 TEST_F(SolidShapeJudgementTest, ASolidOnFacesOfItsModelIsJudgedOnceAddModelFromFileRestoresItsLinks) {
   const TStringVector faces[] = {{"0", "L[1]", "L[2]"}, {"1", "L[1]", "L[2]"}, {"L[1]", "0", "L[2]"},
                                  {"L[1]", "1", "L[2]"}, {"L[1]", "L[2]", "0"}, {"L[1]", "L[2]", "1"}};
@@ -297,13 +298,11 @@ TEST_F(SolidShapeJudgementTest, ASolidOnFacesOfItsModelIsJudgedOnceAddModelFromF
 
   TGeometryModel* other = static_cast<TGeometryModel*>(NewModel(TGeometryModel::StaticClass(), nullptr));
   std::string added, addError;
-  EXPECT_TRUE(other->AddObjectsFromModelFile(PathOf("cube60.gmdl"), added, addError)) << addError;
+  EXPECT_TRUE(other->AddObjectsFromModelFile(PathOf("cube60.gmdl"), added, addError));
   TBaseSolid* read = SolidOf(*other, "Cube");
   ASSERT_NE(read, nullptr);
   EXPECT_NEAR(read->Volume(), 1, 1e-12);
-  EXPECT_NE(StringArrayToText(other->AddedRepairs(), true).find("\"Volume\" of \"Cube\": 60 read, 1 used."),
-            std::string::npos)
-      << StringArrayToText(other->AddedRepairs(), true);
+  EXPECT_NE(addError.find("\"Volume\" of \"Cube\": 60 read, 1 used."), std::string::npos) << addError;
   Free(other);
 }
 
