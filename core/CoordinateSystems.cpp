@@ -78,6 +78,10 @@ TVector TBaseSystem::EulerAngles() const { return VectorRadiansToAngle(fEulerAng
 
 void TBaseSystem::SetEulerAngles(const TVector& Value) {
   fEulerAngles = VectorAngleToRadians(Value, Units());
+  RotationFromAngles();
+}
+
+void TBaseSystem::RotationFromAngles() {
   TVector s, c;
   VectorSinCos(fEulerAngles, s, c);
   const TTenzor Rx{1, 0, 0, 0, c[0], -s[0], 0, s[0], c[0]};
@@ -217,10 +221,21 @@ bool TBaseSystem::ReadByName(const std::string& dataname, TUntypedDataIO& untype
   // number, is brought within and named.
   if (dataname == "Translation") return TryReadVectorInRange(untyped, DrawablePlaceRange, dataname, {}, fTranslation);
   if (dataname == "Rotation") return untyped.TryReadDataByAttribute(fRotation);
-  if (dataname == "EulerAngles") return untyped.TryReadDataByAttribute(fEulerAngles);
+  // Angles or a scale that are no number, or a scale of 0, would place what stands on the system
+  // nowhere or squeeze it flat: they are judged as a place is, the angles brought to 0 (the rotation
+  // follows them) and the scale to 1, and named.
+  if (dataname == "EulerAngles") {
+    bool repaired = false;
+    if (!TryReadVectorRepairing(untyped, dataname, {}, fEulerAngles, 0, false, &repaired)) return false;
+    if (!repaired && AllFinite(fRotation)) return true;
+    if (!repaired)
+      untyped.NoteRepair(RepairText("Rotation", untyped.NameForNotes({}), "no number", "the rotation of its angles"));
+    RotationFromAngles();
+    return true;
+  }
   // A number outside the two units, high bytes and all, is no unit the angles could be shown in.
   if (dataname == "Units") return TryReadOrdinalByAttribute(untyped, dataname, auDegree + 1, fUnits);
-  if (dataname == "Scale") return untyped.TryReadDataByAttribute(fScale);
+  if (dataname == "Scale") return TryReadVectorRepairing(untyped, dataname, {}, fScale, 1, true);
   return false;
 }
 

@@ -142,6 +142,9 @@ class TBaseSystem : public TPersistent {
   TVector fScale = ZeroVector;
 
  private:
+  // The rotation the Euler angles (in radians) give.
+  void RotationFromAngles();
+
   TPlaceRefusal fPlaceRefusal;
 };
 

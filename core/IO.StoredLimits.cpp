@@ -209,6 +209,20 @@ bool TryReadVectorInRange(TUntypedDataIO& untyped, const TPropertyRange& range, 
   return true;
 }
 
+bool TryReadVectorRepairing(TUntypedDataIO& untyped, const std::string& key, const std::string& object, TVector& field,
+                            TFloat fallback, bool nonZero, bool* repaired) {
+  TVector value{};
+  if (!untyped.TryReadDataByAttribute(value)) return false;
+  const TVector read = value;
+  for (TFloat& v : value)
+    if (!std::isfinite(v) || (nonZero && v == 0)) v = fallback;
+  const bool changed = !(value == read);
+  if (changed) untyped.NoteRepair(RepairText(key, untyped.NameForNotes(object), ValueText(read), ValueText(value)));
+  if (repaired) *repaired = changed;
+  field = value;
+  return true;
+}
+
 bool TryReadFloatInRange(TUntypedDataIO& untyped, const TPropertyRange& range, const std::string& key,
                          const std::string& object, TFloat& field) {
   TFloat value = 0;

@@ -89,6 +89,11 @@ using TRepairedUse = std::function<std::string(const std::string& repaired)>;
 // only when the value is taken. used, when given, phrases the "used" part of a repair's note.
 bool TryReadVectorInRange(TUntypedDataIO& untyped, const TPropertyRange& range, const std::string& key,
                           const std::string& object, TVector& field, const TRepairedUse& used = {});
+// Reads a vector under key whose numbers the object can use only when finite, and with nonZero not 0
+// (a scale, angles): each other number is replaced by fallback and the repair named in RepairText's
+// words; the field changes only when the value is read, and repaired tells whether it was repaired.
+bool TryReadVectorRepairing(TUntypedDataIO& untyped, const std::string& key, const std::string& object, TVector& field,
+                            TFloat fallback, bool nonZero, bool* repaired = nullptr);
 // A stored copy of a measure another object holds (a volume, an area, a scale drawn from them), which
 // the next refresh from that object measures anew: any number is taken as stored, and one that is no
 // number or infinite is brought within and named, as a place that is no number is.

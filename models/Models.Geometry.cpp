@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -275,6 +276,55 @@ int TGeometryModel::LastKeepableID() const {
   return int(std::min<std::int64_t>(std::int64_t(std::max(held, 0)) + LastKeptID, LastObjectID));
 }
 
+namespace {
+
+// What a read tells of the solids it brought, each judged as its create command judges it, once its
+// faces are at hand (a solid built on faces of its model has them once the model's links are restored;
+// which tells the solids judged): a stored measure that is not the solid's is repaired and the repair
+// told to repaired, and a shape the create command refuses is kept as read and named to faulty.
+void JudgeReadSolids(const TGeomObjectArray& objects, const std::function<bool(const TBaseSolid&)>& which,
+                     const std::function<void(std::string)>& repaired, const std::function<void(std::string)>& faulty) {
+  // Each solid's faces are measured once for all the judgements below.
+  const TSolidShapeHold hold(objects);
+  for (TGeomObject* o : objects) {
+    auto* solid = AsClass<TBaseSolid>(o);
+    if (!solid || !which(*solid) || solid->SurfaceNumber() == 0) continue;
+    const TSurfaceArray& faces = solid->SurfaceList();
+    if (std::find(faces.begin(), faces.end(), nullptr) != faces.end()) continue;
+    for (std::string& told : solid->RepairStoredMeasures()) repaired(std::move(told));
+    // A generated solid stands where its generator's rows place it: they are judged, not it.
+    if (solid->IsGenerated()) continue;
+    bool named = false;
+    const auto fault = [&](std::string text) {
+      named = true;
+      faulty(std::move(text));
+    };
+    // A solid of a built-in family written before its family judged its values keeps them, and the
+    // open says so: a solve refuses it by the same rule until the value is changed.
+    if (auto* parametric = AsClass<TBaseParametricSolid>(o))
+      if (const std::string told = parametric->ParameterFault(); !told.empty())
+        fault(told + " (kept as read: a solve refuses the solid until the value is changed)");
+    // So too a solid placed beyond where it keeps its shape, in the words its Local System row refuses
+    // such a place with.
+    for (std::string& told : StoredPlacesBeyondShape(*solid)) fault(std::move(told));
+    // And any other shape its create command refuses, in its words.
+    if (named) continue;
+    if (const std::string told = ShapeFault(*solid); !told.empty())
+      fault(told + " (kept as read: a solve refuses the solid until it is changed)");
+  }
+}
+
+// Whether the solid's faces are its own, read with it; those of a solid built on faces of its model
+// are at hand once the model's links are restored.
+bool FacesReadWith(const TBaseSolid& solid) {
+  const TSurfaceArray& faces = solid.SurfaceList();
+  return !faces.empty() && std::all_of(faces.begin(), faces.end(), [&](const TBaseSurface* f) {
+    return f && f->Generator() == &solid;
+  });
+}
+
+}  // namespace
+
 bool TGeometryModel::ReadObjects(TUntypedDataIO& untyped) {
   TObjectArray read;
   bool ok = TUntypedDataIO::TryReadObjectsByClass(untyped, FindGeomObjectClassByName, true, read);
@@ -298,17 +348,9 @@ bool TGeometryModel::ReadObjects(TUntypedDataIO& untyped) {
   }
   for (TGeomObject* o : objects) o->AddToObjects(false, fObjects);
   AdoptObjects(0, &untyped);
-  // A solid of a built-in family written before its family judged its values keeps them, and the
-  // open says so: a solve refuses it by the same rule until the value is changed.
-  for (TGeomObject* o : objects)
-    if (auto* solid = AsClass<TBaseParametricSolid>(o))
-      if (const std::string fault = solid->ParameterFault(); !fault.empty())
-        untyped.NoteReadError(fault + " (kept as read: a solve refuses the solid until the value is changed)");
-  // So too a solid placed beyond where it keeps its shape, in the words its Local System row refuses
-  // such a place with (a generated solid stands where its generator's rows place it).
-  for (TGeomObject* o : objects)
-    if (auto* solid = AsClass<TBaseSolid>(o); solid && !solid->IsGenerated())
-      for (std::string& told : StoredPlacesBeyondShape(*solid)) untyped.NoteReadError(std::move(told));
+  JudgeReadSolids(
+      objects, FacesReadWith, [&](std::string told) { untyped.NoteRepair(std::move(told)); },
+      [&](std::string told) { untyped.NoteReadError(std::move(told)); });
   return true;
 }
 
@@ -403,6 +445,21 @@ bool TGeometryModel::WriteObjects(TUntypedDataIO& untyped) {
 
 TObjectArray TGeometryModel::GetBasicModelObjects() { return TObjectArray(fObjects.begin(), fObjects.end()); }
 
+namespace {
+
+// Whether the surface is a face of some solid, and a wall within the body of each solid that holds it.
+bool WallWithinItsSolids(const TBaseSurface& surface) {
+  bool held = false;
+  for (const TGeomObject* owner : surface.Owners())
+    if (const auto* solid = dynamic_cast<const TBaseSolid*>(owner)) {
+      if (!solid->IsInteriorFace(&surface)) return false;
+      held = true;
+    }
+  return held;
+}
+
+}  // namespace
+
 std::string TGeometryModel::Statistics() {
   std::string text = inherited::Statistics();
   const TGeomBasic kinds[] = {TGeomBasic::gbPoint, TGeomBasic::gbLine, TGeomBasic::gbSurface, TGeomBasic::gbSolid};
@@ -414,8 +471,10 @@ std::string TGeometryModel::Statistics() {
     TFloat sum = 0;
     for (TGeomObject* o : items) {
       if (auto* l = AsClass<TBaseLine>(o)) sum += l->LineLength();
-      // What each surface shows of itself, not the area of the polyhedron it is drawn with.
-      if (auto* s = AsClass<TBaseSurface>(o)) sum += s->MeasuredArea();
+      // What each surface shows of itself, not the area of the polyhedron it is drawn with; a wall
+      // within the body of each solid that holds it (the seam walls of a full revolution) bounds
+      // nothing, and each solid's area is its own faces' once.
+      if (auto* s = AsClass<TBaseSurface>(o); s && !WallWithinItsSolids(*s)) sum += s->MeasuredArea();
       if (auto* b = AsClass<TBaseSolid>(o)) sum += b->Volume();
     }
     if (basic == TGeomBasic::gbLine) text += CR + std::string("Total Line Length: ") + FloatToStr(sum);
@@ -489,14 +548,21 @@ bool TGeometryModel::NeedRestoreConnections() {
 bool TGeometryModel::RestoreConnections(bool trylater, std::string& error) {
   error.clear();
   bool result = true;
+  TGeomObjectArray restored;
   for (TGeomObject* o : fObjects) {
     if (!o || !o->NeedRestoreConnections()) continue;
     if (!o->RestoreConnections(trylater, fObjects)) {
       error += "Object(s) not found for " + o->Name() + CR;
       result = false;
+    } else {
+      restored.push_back(o);
     }
   }
   if (!TGeomObject::RefuseFalseOwners(fObjects, error)) result = false;
+  // A solid built on faces of the model has them now, and is judged as the read judged the solids
+  // whose faces are their own; what that tells is told with the restore.
+  const auto tell = [&error](std::string told) { error += told + CR; };
+  JudgeReadSolids(restored, [](const TBaseSolid& solid) { return !FacesReadWith(solid); }, tell, tell);
   return result;
 }
 
@@ -529,6 +595,12 @@ bool TGeometryModel::AddObjectsFromModelFile(const std::string& filename, std::s
     return false;
   }
   fAddedRepairs = other->ReadRepairs();
+  // What the read kept as read but names (a solid its create command refuses) is told with the
+  // errors of the addition.
+  for (const std::string& line : ReadErrorLines(readError)) {
+    if (!error.empty()) error += CR;
+    error += line;
+  }
   bool result = false;
   try {
     if (other->NeedRestoreConnections()) {
@@ -881,14 +953,15 @@ T* BuildGeomObject(Args&&... args) {
   return object;
 }
 
-// A solid encloses space only when its volume is positive. Faces that close are taken turned out
-// of the solid whichever way they were drawn, so a volume that is not positive comes from faces
-// that do not close; faces whose common edges contradict one another's orientation cannot be
-// turned out at all; and a body of no thickness, or one thinner than the ray tracer can follow where
-// it stands, bounds nothing the transport can see. The refused solid is freed with whatever it
-// generated; given surfaces stay.
+// A solid is made only with a shape every later change of it is judged by (ShapeFault): drawable
+// and no number nowhere, and enclosing space. Faces that close are taken turned out of the solid
+// whichever way they were drawn, so a volume that is not positive comes from faces that do not
+// close; faces whose common edges contradict one another's orientation cannot be turned out at all;
+// and a body of no thickness, or one thinner than the ray tracer can follow where it stands, bounds
+// nothing the transport can see. The refused solid is freed with whatever it generated; given
+// surfaces stay.
 TBaseSolid* AcceptSolidVolume(TBaseSolid* solid, std::string& error) {
-  error = SolidBodyFault(*solid);
+  error = ShapeFault(*solid);
   if (error.empty()) return solid;
   solid->SetDestroyGenerated(true);
   Free(solid);

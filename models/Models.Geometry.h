@@ -15,7 +15,10 @@
 //
 // A model read from a file has no translator, no working space and an empty Primitives set until
 // its owner sets them. Objects read from a file may still have to restore their links: the owner
-// calls RestoreConnections.
+// calls RestoreConnections. Each solid read is judged as its create command judges it once its faces
+// are at hand (at the read for a solid whose faces are its own, at the restore for one built on faces
+// of the model): a stored measure that is not the solid's is repaired from its faces and named, and a
+// shape the create command refuses is kept as read and named (the read's errors, the restore's error).
 //
 // Names: the objects of the four kinds follow the one name rule of ObjectNames.h over the whole
 // model. The Name row and the creation commands refuse a name that breaks it; a name the model makes

@@ -521,37 +521,73 @@ TParameterWrapper* TBaseParametricSolid::Parameters() const {
   return w;
 }
 
+namespace {
+
+// The text without blanks at its ends.
+std::string Trim(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// The item of a parameter text ("R=1e200; H=2*R;") that gives name its value, as typed; "" when none.
+std::string TypedItem(const std::string& typed, const std::string& name) {
+  std::string found;
+  for (std::size_t at = 0; at <= typed.size();) {
+    const std::size_t end = std::min(typed.find(';', at), typed.size());
+    const std::string item = Trim(typed.substr(at, end - at));
+    if (const std::size_t equals = item.find('='); equals != std::string::npos && Trim(item.substr(0, equals)) == name)
+      found = item;
+    at = end + 1;
+  }
+  return found;
+}
+
+// What a Parameters row was given, for its refusal: the items of the parameters whose values it
+// changed, as typed ('R=1e200; H=0'), or the whole text when it changed none.
+std::string ChangedParametersText(const TTranslator& translator, const TStringArray& names, const TStringArray& before,
+                                  const std::string& typed) {
+  TStringArray after, unused;
+  GetTranslatorParameters(translator, unused, after);
+  std::string text;
+  for (std::size_t i = 0; i < names.size() && i < after.size() && i < before.size(); ++i)
+    if (after[i] != before[i]) {
+      std::string item = TypedItem(typed, names[i]);
+      if (item.empty()) item = names[i] + "=" + after[i];
+      text += (text.empty() ? "" : "; ") + item;
+    }
+  return SingleQuoted(text.empty() ? Trim(typed) : text);
+}
+
+}  // namespace
+
 void TBaseParametricSolid::SetParameters(TParameterWrapper* value) {
   if (!value || !value->Changed() || !fTranslator) return;
   TStringArray names, before;
   GetTranslatorParameters(*fTranslator, names, before);
   const std::string lastError = fLastTransError;
-  const auto restore = [&] {
-    // In order: a value text may use the parameters before it.
-    for (std::size_t i = 0; i < names.size(); ++i) fTranslator->SetVariableStringValues(names[i], before[i]);
-    fLastTransError = lastError;
-  };
-  // A face that failed where the body is measured before the change (a solid of an earlier release)
-  // does not hold it back.
-  const std::string measureFaultBefore = MeasureFault();
-  fTranslator->StrToVariables(value->AssignedParameterString(), fLastTransError);
-  if (const std::string fault = ParameterFault(); !fault.empty()) {
-    restore();
-    throw ERangeError(fault);
-  }
-  // A face that fails where it is drawn or where the body is measured refuses the value; the faces
-  // are made again as they were.
-  std::string refusal;
-  try {
-    ParametersChanged();
-    if (const std::string fault = MeasureFault(); fault != measureFaultBefore) refusal = fault;
-  } catch (const EFaceFormulaError& e) {
-    refusal = e.Refusal(Name());
-  }
-  if (refusal.empty()) return;
-  restore();
-  ParametersChanged();
-  throw EMathError(refusal);
+  // Judged as the create command judges the solid: values that break a rule of its kind, a face that
+  // fails where it is drawn or where the body is measured, and a body the create command refuses (no
+  // number, beyond the drawable limit, of no volume or too thin). Refused, the faces are made again
+  // as they were.
+  ChangeShapeJudgedAsTyped(
+      *this, "Parameters",
+      [&] {
+        fTranslator->StrToVariables(value->AssignedParameterString(), fLastTransError);
+        if (const std::string fault = ParameterFault(); !fault.empty()) throw ERangeError(fault);
+        try {
+          ParametersChanged();
+        } catch (const EFaceFormulaError& e) {
+          throw EMathError(e.Refusal(Name()));
+        }
+      },
+      [&] {
+        // In order: a value text may use the parameters before it.
+        for (std::size_t i = 0; i < names.size(); ++i) fTranslator->SetVariableStringValues(names[i], before[i]);
+        fLastTransError = lastError;
+        ParametersChanged();
+      },
+      [&] { return ChangedParametersText(*fTranslator, names, before, value->AssignedParameterString()); });
 }
 
 void TBaseParametricSolid::SetLocalSystemUnjudged(const TBaseSystem* value) {
@@ -713,6 +749,24 @@ TStringVectorArrayWrapper* TParametricSolid::SurfaceFunctions() const {
   return w;
 }
 
+namespace {
+
+// What a SurfaceFunctions row was given, for its refusal: each face whose formulas it changes, as
+// "face 2 'F1=0; F2=0; F3=0;'".
+std::string ChangedFacesText(const TStringVectorArray& held, const TStringVectorArray& given) {
+  std::string text;
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    if (i < held.size() && given[i] == held[i]) continue;
+    std::string formulas;
+    for (std::size_t k = 0; k < given[i].size(); ++k)
+      formulas += (k ? " " : "") + std::string("F") + std::to_string(k + 1) + "=" + given[i][k] + ";";
+    text += (text.empty() ? "" : ", ") + std::string("face ") + std::to_string(i + 1) + " " + SingleQuoted(formulas);
+  }
+  return text;
+}
+
+}  // namespace
+
 void TParametricSolid::SetSurfaceFunctions(TStringVectorArrayWrapper* value) {
   if (!value || !value->Value() || !fTranslator) return;
   const TStringVectorArray functions = *value->Value();
@@ -720,40 +774,40 @@ void TParametricSolid::SetSurfaceFunctions(TStringVectorArrayWrapper* value) {
   if (functions.size() != held.size() || functions == held) return;
   TStringArray names, values;
   GetTranslatorParameters(*fTranslator, names, values);
-  // Refused as the create command refuses them; the solid keeps the formulas it held.
-  if (std::string error; FindParametricSolidError(names, values, functions, error)) throw EConvertError(error);
   const std::string lastError = fLastTransError;
-  // A face that failed where the body is measured before the change (a solid of an earlier release)
-  // does not hold it back.
-  const std::string measureFaultBefore = MeasureFault();
-  // A face that fails where it is drawn or where the body is measured refuses the formulas; the
-  // faces are made again as they were.
-  std::string refusal;
-  try {
-    SetCurrentSurfaceFunctions(functions);
-    if (const std::string fault = MeasureFault(); fault != measureFaultBefore) refusal = fault;
-  } catch (const EFaceFormulaError& e) {
-    refusal = e.Refusal(Name());
-  }
-  if (refusal.empty()) return;
-  // Face by face: a face that failed where it is drawn before (a solid of an earlier release) fails
-  // so again, and the faces after it take their formulas back all the same.
-  for (std::size_t i = 0; i < fSurfaces.size(); ++i) {
-    auto* face = AsClass<TCustomParametric3DSurface>(fSurfaces[i]);
-    if (!face) continue;
-    try {
-      face->SetFunctions(held[i]);
-    } catch (const EFaceFormulaError&) {
-      // Drawn as far as it was drawn before.
-    }
-  }
-  try {
-    ReFreshGeometry();
-  } catch (const EFaceFormulaError&) {
-    // The same.
-  }
-  fLastTransError = lastError;
-  throw EMathError(refusal);
+  // Judged as the create command judges the solid: formulas that do not read, a face that fails where
+  // it is drawn or where the body is measured, and a body the create command refuses. Refused, the
+  // faces take back the formulas they held.
+  ChangeShapeJudgedAsTyped(
+      *this, "SurfaceFunctions",
+      [&] {
+        if (std::string error; FindParametricSolidError(names, values, functions, error)) throw EConvertError(error);
+        try {
+          SetCurrentSurfaceFunctions(functions);
+        } catch (const EFaceFormulaError& e) {
+          throw EMathError(e.Refusal(Name()));
+        }
+      },
+      [&] {
+        // Face by face: a face that failed where it is drawn before (a solid of an earlier release)
+        // fails so again, and the faces after it take their formulas back all the same.
+        for (std::size_t i = 0; i < fSurfaces.size() && i < held.size(); ++i) {
+          auto* face = AsClass<TCustomParametric3DSurface>(fSurfaces[i]);
+          if (!face || face->Functions() == held[i]) continue;
+          try {
+            face->SetFunctions(held[i]);
+          } catch (const EFaceFormulaError&) {
+            // Drawn as far as it was drawn before.
+          }
+        }
+        try {
+          ReFreshGeometry();
+        } catch (const EFaceFormulaError&) {
+          // The same.
+        }
+        fLastTransError = lastError;
+      },
+      [&] { return ChangedFacesText(held, functions); });
 }
 
 std::string TParametricSolid::Information() const {

@@ -158,7 +158,9 @@ class TBaseParametricSolid : public TBaseSolid {
 
   // The published Parameters: each read gives a new wrapper that the caller frees. A written
   // wrapper's text is applied item by item (faulty items are described in LastTransError); values
-  // that break a rule of the solid's kind are refused (ERangeError) and the solid keeps its own.
+  // that break a rule of the solid's kind, or give it a shape its create command refuses
+  // (ChangeShapeJudgedAsTyped), are refused (ERangeError) naming the row, the solid and the values,
+  // and the solid keeps its own.
   TParameterWrapper* Parameters() const;
   void SetParameters(TParameterWrapper* value);
   void SetLocalSystemUnjudged(const TBaseSystem* value) override;
@@ -272,9 +274,10 @@ class TParametricSolid : public TBaseParametricSolid {
   void SetCurrentSurfaceFunctions(const TStringVectorArray& functions);
   // The published SurfaceFunctions: each read gives a new wrapper (the caller frees it) over the
   // current face formulas. The row judges what is typed as the Parameters row does: formulas that do
-  // not read are refused (EConvertError) in the create command's words, and formulas that make a face
-  // fail where it is drawn or where the body is measured (EMathError) naming the solid, the face and
-  // the formula; refused, the solid keeps its formulas, its shape and its measures.
+  // not read, that make a face fail where it is drawn or where the body is measured (naming the face
+  // and the formula), or that give a body its create command refuses are refused (ERangeError) in the
+  // create command's words after the row, the solid and the faces typed; refused, the solid keeps its
+  // formulas, its shape and its measures.
   TStringVectorArrayWrapper* SurfaceFunctions() const;
   void SetSurfaceFunctions(TStringVectorArrayWrapper* value);
 

@@ -34,7 +34,13 @@ std::string SolidBodyFault(const TBaseSolid& solid) {
   const TSolidShapeHold hold(solid);
   // A face that cannot be evaluated where the body is measured leaves nothing else to judge.
   std::string fault = solid.MeasureFault();
-  if (fault.empty()) fault = DisagreeingFacesFault(solid);
+  if (!fault.empty()) return fault;
+  // The faces' own points, not their drawing, which is left empty where a face's normals overflow (a
+  // ball of radius 1e200 has no drawing and no box).
+  if (const TSolidShape shape = solid.CurrentShape();
+      shape.Measured && (!IsDrawablePoint(shape.Low) || !IsDrawablePoint(shape.High)))
+    return TooFarToDrawText("Solid", solid.Name(), false);
+  fault = DisagreeingFacesFault(solid);
   if (fault.empty()) fault = ThicknessFault(solid);
   if (!fault.empty()) return fault;
   const TFloat volume = solid.Volume();
@@ -156,6 +162,30 @@ void ChangeShapeJudged(TGeomObject& object, const std::string& row, const std::f
   if (refusal.empty()) return;
   undo();
   throw ERangeError(Quoted(row) + " of " + Quoted(object.Name()) + ": " + refusal);
+}
+
+void ChangeShapeJudgedAsTyped(TGeomObject& object, const std::string& row, const std::function<void()>& change,
+                              const std::function<void()>& undo, const std::function<std::string()>& typed) {
+  const std::vector<TGeomObject*> shaped = ShapedBy(object);
+  const std::vector<std::string> before = Faults(shaped);
+  // Given back, each object draws as it did: none is left marked to be drawn anew.
+  const TReplotMarks marks({&object});
+  std::string refusal;
+  try {
+    change();
+    refusal = NewFault(shaped, before);
+  } catch (const std::exception& e) {
+    refusal = e.what();
+  } catch (...) {
+    undo();
+    marks.Restore();
+    throw;
+  }
+  if (refusal.empty()) return;
+  const std::string told = typed();
+  undo();
+  marks.Restore();
+  throw ERangeError(Quoted(row) + " of " + Quoted(object.Name()) + " cannot take " + told + ": " + refusal);
 }
 
 namespace {

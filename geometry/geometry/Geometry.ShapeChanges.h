@@ -21,8 +21,10 @@ class TBaseSolid;
 std::string TooFarToDrawText(const std::string& kind, const std::string& name, bool point);
 
 // Why the object's present shape is one its create command refuses: a place that is no number or
-// lies beyond the drawable limit, and for a solid a body that encloses no space the transport can
-// see (DisagreeingFacesFault, ThicknessFault, a volume that is not positive). "" when none.
+// lies beyond the drawable limit (for a solid, any point of its faces' own maps, drawn or not), and
+// for a solid a body that encloses no space the transport can see (DisagreeingFacesFault,
+// ThicknessFault, a volume that is not positive). "" when none. The one judgement of a shape: the
+// create commands, the rows and windows that change a shape, the read and the solve all ask it.
 std::string ShapeFault(const TGeomObject& object);
 // The first ShapeFault of the objects, "" when none has one.
 std::string FirstShapeFault(const TGeomObjectArray& objects);
@@ -35,6 +37,15 @@ std::string SolidBodyFault(const TBaseSolid& solid);
 // earlier release) does not hold a change back, so a change can mend it.
 void ChangeShapeJudged(TGeomObject& object, const std::string& row, const std::function<void()>& change,
                        const std::function<void()>& undo);
+
+// A row that takes a text typed for an object's shape (a solid's Parameters or SurfaceFunctions), in
+// its window as in the row itself: change sets what was typed and rebuilds the object. A refusal change
+// raises, or a fault of the shape that the object, or one whose shape follows it, did not have before
+// (ShapeFault: the create commands' judgement), undoes it and is raised as ERangeError naming the row,
+// the object and what was typed: '"ROW" of "NAME" cannot take TYPED: FAULT'. typed tells what was
+// typed, asked after change ran and before undo.
+void ChangeShapeJudgedAsTyped(TGeomObject& object, const std::string& row, const std::function<void()>& change,
+                              const std::function<void()>& undo, const std::function<std::string()>& typed);
 
 // A field of object (a place, a size) given through row: a value that is no number is refused naming
 // the row, and any other is stored and the object rebuilt as ChangeShapeJudged judges it.

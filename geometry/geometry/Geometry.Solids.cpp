@@ -186,6 +186,18 @@ int TBaseSolid::FaceTurn(const TBaseSurface* surface) const {
   return 1;
 }
 
+bool TBaseSolid::IsInteriorFace(const TBaseSurface* surface) const {
+  if (!surface) return false;
+  const std::vector<bool>& interior = Shape().Interior;
+  bool held = false;
+  for (std::size_t i = 0; i < fSurfaces.size(); ++i) {
+    if (fSurfaces[i] != surface) continue;
+    if (i >= interior.size() || !interior[i]) return false;
+    held = true;
+  }
+  return held;
+}
+
 TFloat TBaseSolid::SurfaceArea() const {
   if (fMeasuresStale) const_cast<TBaseSolid*>(this)->CalculateMeasures();
   return fSurfaceArea;
@@ -248,6 +260,33 @@ void TBaseSolid::CalculateVolume() {
     for (std::size_t i = 0; i < n; ++i) total += areas[i] * ScalarProduct(centres[i], normals[i]);
   }
   fVolume = total / 3;
+}
+
+namespace {
+
+// Earlier releases measured a solid on the mesh it was drawn with: a coarse mesh of a curved face
+// leaves its measures a few per cent off the faces'. Farther off, the stored measure is not the
+// solid's.
+constexpr TFloat StoredMeasureShare = 0.1;
+
+}  // namespace
+
+TStringArray TBaseSolid::RepairStoredMeasures() {
+  if (fMeasuresTaken || fMeasuresStale || fSurfaces.empty() ||
+      std::find(fSurfaces.begin(), fSurfaces.end(), nullptr) != fSurfaces.end())
+    return {};
+  const TSolidShape& shape = ShownShape();
+  if (!shape.Measured || !(shape.Area > 0)) return {};
+  TStringArray told;
+  const auto judge = [&](const char* key, TFloat& held, TFloat measured) {
+    if (!std::isfinite(measured) || !(measured > 0)) return;
+    if (held > 0 && std::isfinite(held) && std::fabs(held - measured) <= StoredMeasureShare * measured) return;
+    told.push_back(RepairText(key, Name(), FloatToStr(held), FloatToStr(measured)));
+    held = measured;
+  };
+  judge("SurfacesArea", fSurfaceArea, HeldDigits(shape.Area, shape.AreaError));
+  judge("Volume", fVolume, HeldDigits(shape.Volume, shape.VolumeError));
+  return told;
 }
 
 void TBaseSolid::CalculateCenter() {
@@ -377,14 +416,16 @@ bool TBaseSolid::LoadByNames(TUntypedDataIO& untyped) {
 
 bool TBaseSolid::ReadByName(const std::string& dataname, TUntypedDataIO& untyped) {
   if (TGeomObject::ReadByName(dataname, untyped)) return true;
-  // Stored measures are shown as read until the faces change; one that is no number or infinite is
-  // measured anew from the faces, and named.
+  // Stored measures are shown as read until the faces change; one that no body has (not positive, no
+  // number or infinite) is measured anew from the faces, and named. (One far off the faces' is told
+  // once the faces are at hand: RepairStoredMeasures.)
   if (dataname == "SurfacesArea" || dataname == "Volume") {
     TFloat& field = dataname == "Volume" ? fVolume : fSurfaceArea;
     if (!untyped.TryReadDataByAttributeFloat(field)) return false;
-    if (!std::isfinite(field))
+    const auto noBody = [](TFloat measure) { return !(measure > 0) || !std::isfinite(measure); };
+    if (noBody(field))
       untyped.NoteRepair(RepairText(dataname, untyped.NameForNotes(Name()), FloatToStr(field), "the measure of its faces"));
-    fMeasuresStale = !std::isfinite(fVolume) || !std::isfinite(fSurfaceArea);
+    fMeasuresStale = noBody(fVolume) || noBody(fSurfaceArea);
     fMeasuresHeld = true;
     fMeasuresTaken = false;
     return true;

@@ -57,6 +57,10 @@ class TBaseSolid : public TGeomObject {
   std::vector<int> FaceTurns() const { return CurrentShape().Turns; }
   // The same for one surface; 1 for a surface that is not one of its faces.
   int FaceTurn(const TBaseSurface* surface) const;
+  // Whether the surface is one of its faces and, wherever the list holds it, lies on another of its
+  // faces that looks the other way (the seam walls of a full revolution): a wall within the body,
+  // which adds no area to it.
+  bool IsInteriorFace(const TBaseSurface* surface) const;
   const std::string& MaterialName() const { return fMaterialName; }
   // Whether a material of the name is one the solid may be made of; set by the holding model when it
   // takes the solid in, empty while no model holds it.
@@ -80,6 +84,12 @@ class TBaseSolid : public TGeomObject {
   void CalculateVolume();
   // Both of the above.
   void CalculateMeasures();
+  // After a read, once every face is at hand: a stored measure that is not this solid's (not
+  // positive, or farther off the measure of its faces than an earlier release's drawing could leave
+  // it) is replaced by the faces' measure, and each repair told in a read's words ('"Volume" of
+  // "B": -5 read, 4.18879 used.'). Nothing is told while the faces cannot be measured (MeasureFault
+  // and the shape's judgement tell why), nor of measures taken from the faces already.
+  TStringArray RepairStoredMeasures();
 
   bool AssignOwnership() override;
   TVector Center() const override { return fCenter; }

@@ -578,14 +578,15 @@ TEST_F(FamilySolidTest, UserSolidParametersAndSurfaceFunctions) {
   EXPECT_EQ(s->CurrentSurfaceFunctions(), square);
   EXPECT_FALSE(s->LastTransError().empty());
 
-  // Sound formulas reach the faces, through the published wrapper too.
+  // Sound formulas reach the faces, through the published wrapper too. (The two squares enclose
+  // nothing: the row takes formulas that leave that as it was, and refuses any other shape.)
   TStringVectorArrayWrapper* w = s->SurfaceFunctions();
   ASSERT_NE(w->Value(), nullptr);
   EXPECT_EQ(*w->Value(), square);
-  (*w->Value())[1][2] = "2";
+  (*w->Value())[1][0] = "L[2]*a";
   SetObjectProp(s, GetPropInfo(s, "SurfaceFunctions"), w);
   Free(w);
-  EXPECT_EQ(s->CurrentSurfaceFunctions()[1][2], "2");
+  EXPECT_EQ(s->CurrentSurfaceFunctions()[1][0], "L[2]*a");
 }
 
 TEST_F(FamilySolidTest, LocalSystemWriterMovesTheFacesAndKeepsTheFamilyClass) {

@@ -627,8 +627,10 @@ TEST_F(GeometryCreationTest, AFaceThatFailsWhereItsSolidIsMeasuredIsRefusedByNam
       solid->SetParameters(row);
       ADD_FAILURE() << "the row took p = " << at;
     } catch (const std::exception& e) {
+      // Named by the row, the solid and the value, then in the create command's words.
       const std::string what = e.what();
-      EXPECT_EQ(what.rfind(refusal("C", lower("p")[0]), 0), 0u) << what;
+      EXPECT_EQ(what.rfind("\"Parameters\" of \"C\" cannot take 'p=" + at + "': " + refusal("C", lower("p")[0]), 0), 0u)
+          << what;
     }
     Free(row);
     row = solid->Parameters();
@@ -726,7 +728,10 @@ TEST_F(GeometryCreationTest, TheSurfaceFunctionsRowRefusesFormulasAFaceFailsByAn
       EXPECT_TRUE(c.taken) << "the row took the formulas";
     } catch (const std::exception& e) {
       EXPECT_FALSE(c.taken) << e.what();
-      EXPECT_EQ(e.what(), refusal);
+      // Named by the row, the solid and the face typed, then in the create command's words.
+      std::string formulas;
+      for (std::size_t k = 0; k < 3; ++k) formulas += (k ? " F" : "F") + std::to_string(k + 1) + "=" + c.face2[k] + ";";
+      EXPECT_EQ(e.what(), "\"SurfaceFunctions\" of \"B\" cannot take face 2 '" + formulas + "': " + refusal);
     }
     Free(row);
     EXPECT_EQ(solid->CurrentSurfaceFunctions(), (TStringVectorArray{upper, c.taken ? c.face2 : lower}));

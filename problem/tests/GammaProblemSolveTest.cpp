@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -13,6 +14,7 @@
 #include "CoordinateSystems.h"
 #include "GammaSceneTestSupport.h"
 #include "GammaTestSupport.h"
+#include "Analytics.Wrappers.h"
 #include "Geometry.ParametricSolids.h"
 #include "Models.Boundary.h"
 #include "Models.Geometry.h"
@@ -71,6 +73,33 @@ TEST_F(GammaProblemSolveTest, ASceneSolvesReproduciblyIntoSpectraAndTrajectories
   EXPECT_TRUE(problem->IncludeParticleStateInTrajectories({"G-Trajectories1"}, "Bad", true));
   EXPECT_TRUE(problem->DeleteTrajectories({"G-Trajectories1"}, "Bad", true));
   EXPECT_EQ(trajectories->TrajectoryCount(), 0) << "every trajectory was marked Bad, then deleted";
+}
+
+// The plate's Parameters row refuses what its create command refuses (a width of 1e200, beyond the
+// drawable limit; a width of 0; a plate 1e-9 thick, thinner than its faces can be told apart), naming
+// the row, the plate and the value; the plate keeps its shape, and the set-up takes the scene.
+TEST_F(GammaProblemSolveTest, APlatesRowRefusesAShapeItsCreateCommandRefusesAndTheSceneStillSetsUp) {
+  MakeScene();
+  auto* parametric = AsClass<TBaseParametricSolid>(plate);
+  ASSERT_NE(parametric, nullptr);
+  const double volume = plate->Volume();
+  for (const std::string value : {"WX=1e200", "WX=0", "WZ=1e-9"}) {
+    SCOPED_TRACE(value);
+    TParameterWrapper* row = parametric->Parameters();
+    row->SetStringValue(value + ";");
+    std::string refusal;
+    try {
+      parametric->SetParameters(row);
+    } catch (const std::exception& e) {
+      refusal = e.what();
+    }
+    Free(row);
+    EXPECT_EQ(refusal.rfind("\"Parameters\" of \"Plate\" cannot take '" + value + "': ", 0), 0u) << refusal;
+    EXPECT_EQ(plate->Volume(), volume);
+  }
+  bool ok = false;
+  EXPECT_NO_THROW(ok = problem->PreSolve());
+  EXPECT_TRUE(ok) << problem->SolutionRefusal();
 }
 
 // A solve refused because a model file does not read tells, where the windows show it, the file and

@@ -236,7 +236,6 @@ TEST_F(FictitiousModel, ANonFiniteNumberOfARegionRefusesTheFile) {
     double bad;
     const char* named;
   } cases[] = {
-      {"Rotation", false, inf, "System"}, {"Scale", false, -inf, "System"},
       {"LMin", false, nan, "LMin"},          {"LMax", false, inf, "LMax"},      {"TScales", true, nan, "TScales"},
       {"TCoeffs", true, inf, "TCoeffs"},     {"XPeriods", false, nan, "XPeriods"},
       {"TimePeriod", false, inf, "TimePeriod"},
@@ -253,21 +252,26 @@ TEST_F(FictitiousModel, ANonFiniteNumberOfARegionRefusesTheFile) {
     const std::string refusal = "\"" + std::string(c.named) + "\" of \"Inner sphere\" is not a finite number.";
     EXPECT_NE(damaged.Errors().find(refusal), std::string::npos) << damaged.Errors();
   }
-  // The place of a system is brought within the drawable limit and named, as every system's place is
-  // (the region stands where its system stands); the region opens, its place finite.
-  {
+  // The place, the turn and the scale of a system are brought within and named, as every system's are
+  // (the region stands where its system stands); the region opens, its system finite.
+  for (const auto& [key, bad] : {std::pair{"Translation", nan}, {"Rotation", inf}, {"Scale", -inf}}) {
+    SCOPED_TRACE(key);
     TMemoryDataIO damaged;
     damaged.Open(1);
-    damaged.Bytes() = withBadFirstNumber("Translation", false, nan);
+    damaged.Bytes() = withBadFirstNumber(key, false, bad);
     damaged.Open(2);
     TBaseModel* read = nullptr;
     ASSERT_TRUE(TBaseModel::TryReadModelByClass(damaged, read)) << damaged.Errors();
     std::string repairs;
     for (const std::string& r : damaged.Repairs()) repairs += r + "\n";
-    EXPECT_NE(repairs.find("\"Translation\""), std::string::npos) << repairs;
+    EXPECT_NE(repairs.find("\"" + std::string(key) + "\""), std::string::npos) << repairs;
     auto* model = AsClass<TFictitiousModel>(read);
     ASSERT_NE(model, nullptr);
-    for (TFictitiousRegion* r : model->Regions()) EXPECT_TRUE(AllFinite(r->Translation())) << r->Name();
+    for (TFictitiousRegion* r : model->Regions()) {
+      EXPECT_TRUE(AllFinite(r->Translation())) << r->Name();
+      EXPECT_TRUE(AllFinite(r->LocalSystem()->Rotation())) << r->Name();
+      EXPECT_TRUE(AllFinite(r->LocalSystem()->Scale())) << r->Name();
+    }
     Free(read);
   }
   // The control: the file as written reads.
