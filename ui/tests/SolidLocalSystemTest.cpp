@@ -128,6 +128,29 @@ TEST_F(SolidLocalSystem, ANewPlaceIsTakenByTheWindowAndTheScaleStaysToTheBit) {
   EXPECT_TRUE(script.Failures().empty());
 }
 
+TEST_F(SolidLocalSystem, AfterARefusedScaleTheNextApplyJudgesTheFieldsAsTheyStand) {
+  // The refused scale must not stay behind in the window: put back as shown, with a new place, the
+  // fields hold a system the row takes.
+  TModalScript script;
+  TScriptedPrompts prompts;
+  script.Next([&](TModalRun& run) {
+    auto& w = dynamic_cast<TFLCSEditor&>(run.Form());
+    w.FrameVectorS->SetSVector({"2", "2", "2"});
+    run.Press("ButtonApply");
+  });
+  script.Next([&](TModalRun& run) {
+    auto& w = dynamic_cast<TFLCSEditor&>(run.Form());
+    w.FrameVectorS->SetSVector({"1", "1", "1"});
+    w.FrameVectorT->SetSVector({"7", "0", "0"});
+    run.Press("ButtonApply");
+  });
+  EXPECT_TRUE(data.EditComplexProperty(row));
+  EXPECT_EQ(prompts.Records().size(), 1u);
+  EXPECT_EQ(tank->LocalSystem()->Translation(), (TVector{7, 0, 0}));
+  EXPECT_EQ(tank->LocalSystem()->Scale(), (TVector{1, 1, 1}));
+  EXPECT_TRUE(script.Failures().empty());
+}
+
 }  // namespace solid_local_system
 }  // namespace
 }  // namespace veltra
