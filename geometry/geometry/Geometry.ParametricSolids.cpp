@@ -1,6 +1,7 @@
 #include "Geometry.ParametricSolids.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -534,7 +535,20 @@ void TBaseParametricSolid::SetParameters(TParameterWrapper* value) {
   // A face that failed where the body is measured before the change (a solid of an earlier release)
   // does not hold it back.
   const std::string measureFaultBefore = MeasureFault();
-  fTranslator->StrToVariables(value->AssignedParameterString(), fLastTransError);
+  // Items are taken one by one, a faulty one keeping its value. A text of which nothing can be taken
+  // (no list of name=value items, or values that cannot be computed) is refused with the translator's
+  // reason, whatever path brought it, rather than passed over without a word.
+  const std::string& text = value->AssignedParameterString();
+  const bool whole = fTranslator->StrToVariables(text, fLastTransError);
+  TStringArray unused, after;
+  GetTranslatorParameters(*fTranslator, unused, after);
+  if (!whole && after == before) {
+    std::string reason = fLastTransError;
+    while (!reason.empty() && std::isspace(static_cast<unsigned char>(reason.back()))) reason.pop_back();
+    restore();
+    throw EConvertError("Solid " + Name() + ": " + Quoted(text) +
+                        (reason.empty() ? " is not a list of name=value items, each ended by \";\"" : ": " + reason));
+  }
   if (const std::string fault = ParameterFault(); !fault.empty()) {
     restore();
     throw ERangeError(fault);
