@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "Conversions.h"
+#include "RunTimeErrors.h"
+#include "TextUtils.h"
 
 namespace veltra {
 
@@ -98,5 +100,12 @@ void TStringVectorArrayWrapper::SetValue(TStringVectorArray* value) {
 }
 
 std::string TStringVectorArrayWrapper::GetStringValue() const { return "Parametric Vectors"; }
+
+void TStringVectorArrayWrapper::SetStringValue(const std::string& value) {
+  // The row shows a caption, not the triples: the caption typed back changes nothing, and any other
+  // text is told where the triples are edited.
+  if (value == GetStringValue()) return;
+  throw EAbstractError(Quoted(value) + " is not taken: formula triples are edited in their own window");
+}
 
 }  // namespace veltra

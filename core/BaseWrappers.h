@@ -62,8 +62,10 @@ class TStringVectorArrayWrapper : public TPropertyWrapper {
   TStringVectorArray* Value() const { return fValue; }
   void SetValue(TStringVectorArray* value);
 
-  // Always "Parametric Vectors"; writing raises EAbstractError.
+  // Always "Parametric Vectors"; writing that text changes nothing, any other raises EAbstractError
+  // saying where the triples are edited.
   std::string GetStringValue() const override;
+  void SetStringValue(const std::string& value) override;
 
  private:
   TStringVectorArray* fValue = nullptr;

@@ -136,7 +136,12 @@ TFloat StrToFloat(std::string_view Text, const TFormatSettings& Settings) {
 // --- angle units
 
 TFloat DegToRad(TFloat X) { return X / 180 * Pi; }
-TFloat RadToDeg(TFloat X) { return X * 180 / Pi; }
+TFloat RadToDeg(TFloat X) {
+  // An angle near the largest double in degrees is stored in radians: its way back must not pass
+  // through a product beyond the largest double.
+  const TFloat scaled = X * 180;
+  return std::isfinite(scaled) || !std::isfinite(X) ? scaled / Pi : X / Pi * 180;
+}
 
 TVector DegToRadVector(const TVector& V) {
   return {DegToRad(V[0]), DegToRad(V[1]), DegToRad(V[2])};

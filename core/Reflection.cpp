@@ -400,8 +400,17 @@ std::string GetPropText(TObject* obj, PPropInfo prop) {
       return GetEnumName(type, GetOrdProp(obj, prop));
     case tkSet:
       return SetToString(type, std::uint64_t(GetOrdProp(obj, prop)));
-    case tkFloat:
-      return FloatToStr(GetFloatProp(obj, prop));
+    case tkFloat: {
+      const double value = GetFloatProp(obj, prop);
+      std::string text = FloatToStr(value);
+      // Fifteen digits may round a value onto a bound its range leaves out (0.4999999999999999 shows
+      // as 0.5, which the row refuses): such a value shows the digits that give it back.
+      double back = 0;
+      if (type->FloatWidth != fwSingle && prop->Range && prop->Range->HoldsNumber(value) &&
+          TryStrToFloat(text, back) && !prop->Range->HoldsNumber(back))
+        text = ShortestNumberText(value);
+      return text;
+    }
     case tkString:
     case tkLString:
     case tkWString:

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Analytics.Wrappers.h"
 #include "BaseWrappers.h"
 #include "ClassUtils.h"
 #include "Conversions.h"
@@ -314,6 +315,9 @@ void RequireCopyTakes(TObject* source, PPropInfo p, const std::string& text, con
       !ClassSupportsStringValue(copy.Object->ClassType()))
     return;
   TrySetStringValue(text, copy.Object);
+  // A parameter list keeps the typed text for its owner, whose setter judges it as the list's window
+  // is judged and says why it refuses; the copy still shows the owner's parameters.
+  if (const auto* list = dynamic_cast<const TParameterWrapper*>(copy.Object); list && list->Changed()) return;
   if (!ShowsTypedValue(p, typed, GetObjectStringValue(copy.Object, false)))
     throw ERangeError(NotTakenText(p->Name, GetObjectName(source), typed));
 }

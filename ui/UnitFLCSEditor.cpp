@@ -73,6 +73,7 @@ void TFLCSEditor::ShowObjectValue() {
   FrameVectorA->SetVector(system->EulerAngles());
   FrameVectorS->SetVector(system->Scale());
   fShownScale = FrameVectorS->SVector();
+  fShownScaleValue = system->Scale();
   ComboBoxUnits->setCurrentIndex(static_cast<int>(system->Units()));
   ComboBoxSys->setCurrentIndex(ComboBoxSys->findText(QString::fromStdString(system->TypeName())));
 }
@@ -112,10 +113,11 @@ bool TFLCSEditor::SetObjectValue() {
   if (!shown) return false;
   const TVector translation = FieldValues(0, FrameVectorT->SVector());
   const TVector angles = FieldValues(1, FrameVectorA->SVector());
-  // Scale fields left as shown keep the scale held to the bit: its digits shown need not give it
-  // back, and a row that takes no other scale would refuse the difference.
+  // Scale fields left as shown keep the scale shown to the bit: its digits need not give it back,
+  // and a row that takes no other scale would refuse the difference. The scale shown, not the
+  // system's now: a refused Apply leaves its scale in the system this window edits.
   const bool scaleTyped = FrameVectorS->SVector() != fShownScale;
-  const TVector scale = scaleTyped ? FieldValues(2, FrameVectorS->SVector()) : shown->Scale();
+  const TVector scale = scaleTyped ? FieldValues(2, FrameVectorS->SVector()) : fShownScaleValue;
 
   // Another kind of system: a new one with the old one's parameters. It is held here until the
   // write succeeds, so a failed write (or an exception) frees it and the property never sees it.

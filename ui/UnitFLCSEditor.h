@@ -37,6 +37,8 @@ class TFLCSEditor : public TFTEditor {
   TVector FieldValues(int frame, const TStringVector& formulas) const;
   // The scale fields as ShowObjectValue filled them.
   TStringVector fShownScale;
+  // The scale of the system ShowObjectValue showed.
+  TVector fShownScaleValue{1, 1, 1};
 };
 
 }  // namespace veltra

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ObjectNames.h"
+#include "TextUtils.h"
 #include "UnitFrameApply.h"
 #include "UnitFrameNameAndDescription.h"
 
@@ -24,11 +25,14 @@ TFNameAndDescriptionEditor::TFNameAndDescriptionEditor(TFormOwner owner) : TFSim
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FrameNameAndDescription1);
   // A model's name follows the rule of every name of the system: a name of blanks, or one with a
-  // line break, names nothing the user can tell apart.
+  // line break, names nothing the user can tell apart. It holds no blank either, as the field's
+  // label asks: a caller may make it a file's name.
   FrameApply1->AssignCheck([this](QWidget*) {
-    if (const std::string refusal = ObjectNameRefusal(FrameNameAndDescription1->Name(), "model", nullptr);
-        !refusal.empty())
-      throw ERefusedField(FrameNameAndDescription1->LabeledEditName, refusal);
+    const std::string name = FrameNameAndDescription1->Name();
+    std::string refusal = ObjectNameRefusal(name, "model", nullptr);
+    if (refusal.empty() && name.find_first_of(" \t") != std::string::npos)
+      refusal = "A model name holds no spaces: " + Quoted(name) + ".";
+    if (!refusal.empty()) throw ERefusedField(FrameNameAndDescription1->LabeledEditName, refusal);
   });
 }
 

@@ -2,8 +2,13 @@
 
 #include <QHeaderView>
 
+#include <cstddef>
+#include <memory>
+
 #include "Analytics.Wrappers.h"
+#include "RunTimeErrors.h"
 #include "StringGrid.h"
+#include "TextUtils.h"
 
 namespace veltra {
 
@@ -54,6 +59,14 @@ bool TFParameterEditor::SetObjectValue() {
     names.push_back(ValueListEditor1->Cells(0, row));
     values.push_back(ValueListEditor1->Cells(1, row));
   }
+  // A value that cannot be computed would drop out of the list without a word: it is refused naming
+  // the parameter, in the order the list takes them (a value may use the parameters above it).
+  std::unique_ptr<TTranslator, void (*)(TTranslator*)> check(::veltra::NewObject<TTranslator>(),
+                                                                [](TTranslator* t) { Free(t); });
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (!names[i].empty() && !check->AddVariable(names[i], values[i]))
+      throw EConvertError("Parameter " + names[i] + ": " + Quoted(values[i]) + " cannot be computed (" +
+                          check->LastError() + ")");
   wrapper->AssignParameters(names, values);
   return true;
 }

@@ -198,12 +198,11 @@ namespace {
 // gigabytes, and the program would stop answering.)
 constexpr std::int64_t MaxWorkingSpaceCells = 40000;
 
-// The cells of a plane of divisions a and b: none when either is below 1 (the plane is left out).
+// The cells of a plane of divisions a and b: none when either is below 1 (only an older file holds such).
 std::int64_t PlaneCells(std::int64_t a, std::int64_t b) { return a < 1 || b < 1 ? 0 : a * b; }
 
-// The largest division k may take beside the other two: with both others below 1 its planes are
-// left out, so any Integer will do; otherwise the cells of all three planes stay within the budget
-// (which also keeps each plane's nodes numbered by Integers).
+// The largest division k may take beside the other two: the cells of all three planes stay within
+// the budget (which also keeps each plane's nodes numbered by Integers).
 std::int64_t LargestSpaceDivision(const TIntVector& divisions, std::size_t k) {
   const std::int64_t a = divisions[(k + 1) % 3], b = divisions[(k + 2) % 3];
   const std::int64_t beside = std::max<std::int64_t>(a, 0) + std::max<std::int64_t>(b, 0);
@@ -217,9 +216,9 @@ std::int64_t LargestSpaceDivision(const TIntVector& divisions, std::size_t k) {
 void TWorkingSpace::SetDivision(int k, int value) {
   const std::size_t i = std::size_t(k - 1);
   const std::int64_t largest = LargestSpaceDivision(fDivision, i);
-  if (value > largest)
-    throw ERangeError(ValueOutOfRangeText(value, "Division" + std::to_string(k), std::numeric_limits<std::int32_t>::min(),
-                                          largest));
+  // A division below 1 would leave its planes out, and the space, drawn as nothing, out of sight.
+  if (value < 1 || value > largest)
+    throw ERangeError(ValueOutOfRangeText(value, "Division" + std::to_string(k), 1, largest));
   const int before = fDivision[i];
   fDivision[i] = value;
   try {
@@ -306,13 +305,19 @@ bool TWorkingSpace::ReadByNames(TUntypedDataIO& untyped) {
   if (!judged) return false;
   if (fAlpha != alpha) TElementedObject::SetAlpha(fAlpha);
   if (fLineWidth != width) TElementedObject::SetLineWidth(fLineWidth);
-  // Each two divisions of 1 or more make a plane of the mesh, rebuilt whenever the space changes; a
-  // division below 1 leaves its planes out, as typed. An older release took divisions whose mesh
+  // Each two divisions make a plane of the mesh, rebuilt whenever the space changes. An older release
+  // took a division below 1, which left its planes out: it opens at 1, named. It also took divisions whose mesh
   // stalls the program (and wrote it, gigabytes): one beyond what the cells may cost opens at the
   // largest that fits beside the others, named, and the mesh is made again from it. The largest such
   // division is brought down first, so that the sound ones beside it stay; a smaller one only leaves
   // the others more room, so each is brought down once at most.
   bool repaired = false;
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (fDivision[k] >= 1) continue;
+    untyped.NoteRepair(RepairText("Division" + std::to_string(k + 1), fName, std::to_string(fDivision[k]), "1"));
+    fDivision[k] = 1;
+    repaired = true;
+  }
   for (;;) {
     std::size_t worst = 3;
     for (std::size_t k = 0; k < 3; ++k)

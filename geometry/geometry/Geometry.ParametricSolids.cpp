@@ -1,6 +1,7 @@
 #include "Geometry.ParametricSolids.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -573,7 +574,17 @@ void TBaseParametricSolid::SetParameters(TParameterWrapper* value) {
   ChangeShapeJudgedAsTyped(
       *this, "Parameters",
       [&] {
-        fTranslator->StrToVariables(value->AssignedParameterString(), fLastTransError);
+        // Items are taken one by one, a faulty one keeping its value. A text of which nothing can be
+        // taken (no list of name=value items, or values that cannot be computed) is refused with the
+        // translator's reason rather than passed over without a word.
+        const bool whole = fTranslator->StrToVariables(value->AssignedParameterString(), fLastTransError);
+        TStringArray unused, after;
+        GetTranslatorParameters(*fTranslator, unused, after);
+        if (!whole && after == before) {
+          std::string reason = fLastTransError;
+          while (!reason.empty() && std::isspace(static_cast<unsigned char>(reason.back()))) reason.pop_back();
+          throw EConvertError(reason.empty() ? "it is not a list of name=value items, each ended by \";\"" : reason);
+        }
         if (const std::string fault = ParameterFault(); !fault.empty()) throw ERangeError(fault);
         try {
           ParametersChanged();

@@ -299,7 +299,7 @@ TThicknessEstimate ThicknessEstimate(const TGeomObject& object, int index, TFloa
 
 TFloat SideOf(TFloat value) { return value < 0 ? -1 : 1; }
 
-// The farthest place on value's side at which the object keeps its shape, to two digits; none where
+// The farthest place on value's side at which the object keeps its shape, to the last bit; none where
 // it keeps its shape at the drawable limit on that side.
 std::optional<TFloat> FarthestPlace(TGeomObject& object, int index, TFloat value) {
   if (!object.LocalSystem() || !std::isfinite(value) || index < 1 || index > 3) return {};
@@ -318,6 +318,7 @@ std::optional<TFloat> FarthestPlace(TGeomObject& object, int index, TFloat value
   // at all) out to the limit.
   const TFloat held = object.LocalSystem()->GetTranslationComponent(index);
   TFloat farthest = held;
+  std::optional<TFloat> refused;  // a place beyond farthest that is not kept
   const TTwoDigits guess = std::isfinite(estimate) && estimate >= 1e-3 ? TwoDigitsBelow(estimate) : TTwoDigits{};
   // The next two digits out are refused by the thickness rule itself where they lie clearly beyond the
   // estimate: the thickness measured there differs from the one measured here only by the rounding of
@@ -326,6 +327,7 @@ std::optional<TFloat> FarthestPlace(TGeomObject& object, int index, TFloat value
   if (std::isfinite(estimate) && estimate >= 1e-3 && guess.Exponent < 30 && trial.Keeps(index, guess.On(side)) &&
       (refusedBeyond(guess.Next().On(side)) || !trial.Keeps(index, guess.Next().On(side)))) {
     farthest = guess.On(side);
+    refused = guess.Next().On(side);
   } else {
     int low = -3;  // a decade kept: 10^low
     if (held * side >= 1e-3) low = int(std::floor(std::log10(held * side)));
@@ -342,8 +344,17 @@ std::optional<TFloat> FarthestPlace(TGeomObject& object, int index, TFloat value
         (trial.Keeps(index, DecimalPlace(side, middle, low - 1)) ? lowDigits : highDigits) = middle;
       }
       farthest = DecimalPlace(side, lowDigits, low - 1);
+      refused = DecimalPlace(side, highDigits, low - 1);
     }
   }
+  // Two digits are kept and the next two out are not: the true bound lies between, found to the last
+  // bit, so that the place named is the farthest kept and any place beyond it is refused.
+  if (refused)
+    for (;;) {
+      const TFloat middle = farthest + (*refused - farthest) / 2;
+      if (middle == farthest || middle == *refused) break;
+      (trial.Keeps(index, middle) ? farthest : *refused) = middle;
+    }
   return farthest;
 }
 

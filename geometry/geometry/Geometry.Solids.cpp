@@ -624,7 +624,10 @@ std::string ThicknessFault(const TBaseSolid& solid) {
   // Faces that do not close and enclose nothing beyond rounding (sheets drawn side by side) have no
   // thickness to tell: their volume tells what they are.
   if (m.Open && thickness <= rounding) return {};
-  if (m.Coincident && thickness <= rounding)
+  // Faces that coincide only for the rounding of where the body stands (a unit box at 1e15, whose
+  // coordinates there have a last place of 0.125) are a body placed too far out, told below.
+  const bool placeRounding = thickness > MeasureRoundingUnits * eps * extent;
+  if (m.Coincident && thickness <= rounding && !(placeRounding && thickness <= ResolvedThicknessShare * magnitude))
     return "Body of solid " + solid.Name() + " has no thickness (mean thickness " + FloatToStr(thickness) +
            " for a largest extent of " + FloatToStr(extent) +
            "): its faces enclose no space, as a wall of no thickness or surfaces lying on one another.";

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
@@ -19,6 +20,7 @@
 #include "Graphix.OGL.h"
 #include "RecordKeys.h"
 #include "RecordingSurface.h"
+#include "RunTimeErrors.h"
 
 namespace veltra::testing {
 namespace {
@@ -334,40 +336,35 @@ TEST_F(GeomTest, WorkingSpaceDivisionsAndExtents) {
   EXPECT_EQ(n[55 + 10][2], 3.0) << "plane 2 spans x3 from min to max";
 }
 
-// Whatever a user types for a division, every plane with cells is meshed, a plane without cells is
-// left out, and each node has exactly one normal; the mesh is stored and read back.
-TEST_F(GeomTest, WorkingSpaceDivisionsOfZeroOrBelowLeaveTheirPlanesOut) {
-  struct TCase {
-    TIntVector divisions;
-    int nodes, elements;
-  };
-  // Planes: (x1, x2) with Division1 x Division2 cells, (x1, x3) and (x2, x3).
-  const TCase cases[] = {
-      {{0, 10, 10}, 121, 100},  {{-3, 10, 10}, 121, 100}, {{10, 0, 10}, 121, 100},
-      {{10, 10, -1}, 121, 100}, {{1, 1, 1}, 12, 3},        {{0, 0, 0}, 0, 0},
-      {{-1, -1, -1}, 0, 0},     {{2, 3, 0}, 12, 6},
-  };
-  int file = 0;
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.divisions[0]) + " " + std::to_string(c.divisions[1]) + " " +
-                 std::to_string(c.divisions[2]));
-    auto* w = Keep(NewObject<TWorkingSpace>());
-    for (int k = 0; k < 3; ++k)
-      SetOrdProp(w, GetPropInfo(w, "Division" + std::to_string(k + 1)), c.divisions[std::size_t(k)]);
-    auto* mesh = AsClass<TSurfaceElements>(w->PlotElems());
-    ASSERT_NE(mesh, nullptr);
-    EXPECT_EQ(mesh->NodesNumber(), c.nodes);
-    EXPECT_EQ(mesh->ElementsNumber(), c.elements);
-    EXPECT_EQ(mesh->LocalNormals().size(), std::size_t(c.nodes));
-    EXPECT_EQ(mesh->GlobalNormals().size(), std::size_t(c.nodes));
-    for (const TVector& p : mesh->GeometryNodes())
-      for (TFloat x : p) ASSERT_TRUE(std::isfinite(x));
-    const std::string path = PathOf("w" + std::to_string(++file) + ".dat");
-    ASSERT_TRUE(WriteObjects(path, {w}));
-    TGeomObjectArray read;
-    ASSERT_TRUE(ReadObjects(path, read));
-    EXPECT_EQ(AsClass<TWorkingSpace>(read[0])->PlotElems()->NodesNumber(), c.nodes);
-  }
+// Every division is at least 1, so that each of the three planes is drawn: one below is refused
+// where it is typed, naming the row and the true bounds, and the space keeps its mesh. The smallest
+// space is a cell on each plane, stored and read back.
+TEST_F(GeomTest, WorkingSpaceDivisionsBelowOneAreRefusedAndEveryPlaneIsDrawn) {
+  auto* w = Keep(NewObject<TWorkingSpace>());
+  for (const int division : {0, -1, std::numeric_limits<std::int32_t>::min()})
+    for (int k = 1; k <= 3; ++k) {
+      SCOPED_TRACE(std::to_string(k) + " <- " + std::to_string(division));
+      try {
+        SetOrdProp(w, GetPropInfo(w, "Division" + std::to_string(k)), division);
+        ADD_FAILURE() << "taken";
+      } catch (const ERangeError& e) {
+        EXPECT_EQ(std::string(e.what()), "Value " + std::to_string(division) + " of \"Division" + std::to_string(k) +
+                                             "\" is out of range (1..1995).");
+      }
+      EXPECT_EQ(w->Division(), (TIntVector{10, 10, 10}));
+      EXPECT_EQ(w->PlotElems()->ElementsNumber(), 300);
+    }
+  for (int k = 1; k <= 3; ++k) SetOrdProp(w, GetPropInfo(w, "Division" + std::to_string(k)), 1);
+  auto* mesh = AsClass<TSurfaceElements>(w->PlotElems());
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->NodesNumber(), 12);
+  EXPECT_EQ(mesh->ElementsNumber(), 3);
+  EXPECT_EQ(mesh->LocalNormals().size(), 12u);
+  const std::string path = PathOf("w.dat");
+  ASSERT_TRUE(WriteObjects(path, {w}));
+  TGeomObjectArray read;
+  ASSERT_TRUE(ReadObjects(path, read));
+  EXPECT_EQ(AsClass<TWorkingSpace>(read[0])->PlotElems()->NodesNumber(), 12);
 }
 
 TEST_F(GeomTest, AStoredWorkingSpaceWithANormalTooManyIsRefused) {

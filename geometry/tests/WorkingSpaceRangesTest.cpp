@@ -144,7 +144,7 @@ TEST_F(GeomTest, AWorkingSpaceDivisionBeyondWhatItsMeshCostsIsRefusedAndNothingC
   const struct {
     int value;
     bool taken;
-  } cases[] = {{1000000, false}, {100000, false}, {1996, false}, {1995, true}, {-7, true}, {10, true}};
+  } cases[] = {{1000000, false}, {100000, false}, {1996, false}, {1995, true}, {-7, false}, {0, false}, {10, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     const TIntVector before = w->Division();
@@ -154,20 +154,20 @@ TEST_F(GeomTest, AWorkingSpaceDivisionBeyondWhatItsMeshCostsIsRefusedAndNothingC
       EXPECT_TRUE(c.taken) << "taken";
     } catch (const ERangeError& e) {
       EXPECT_FALSE(c.taken) << e.what();
-      EXPECT_EQ(std::string(e.what()), "Value " + std::to_string(c.value) + " of \"Division1\" is out of range (" +
-                                           std::to_string(std::numeric_limits<std::int32_t>::min()) + "..1995).");
+      EXPECT_EQ(std::string(e.what()), "Value " + std::to_string(c.value) + " of \"Division1\" is out of range (1..1995).");
       EXPECT_EQ(GetOrdProp(w, division1), before[0]) << "the row shows the stored value";
       EXPECT_EQ(w->PlotElems()->NodesNumber(), nodes);
     }
     EXPECT_LE(SpaceCells(w->Division()), 40000);
     EXPECT_EQ(w->PlotElems()->ElementsNumber(), SpaceCells(w->Division()));
   }
-  // The bound follows the other divisions: beside 1 and 0 one plane of Division1 x 1 cells is left.
+  // The bound follows the other divisions: beside 1 and 1, two planes of Division1 x 1 cells and one cell.
+  w->SetDivision(1, 1);
   w->SetDivision(2, 1);
-  w->SetDivision(3, 0);
-  EXPECT_NO_THROW(w->SetDivision(1, 40000));
-  EXPECT_THROW(w->SetDivision(1, 40001), ERangeError);
-  EXPECT_EQ(w->PlotElems()->ElementsNumber(), 40000);
+  w->SetDivision(3, 1);
+  EXPECT_NO_THROW(w->SetDivision(1, 19999));
+  EXPECT_THROW(w->SetDivision(1, 20000), ERangeError);
+  EXPECT_EQ(w->PlotElems()->ElementsNumber(), 39999);
 }
 
 // A space whose mesh cannot be made for one division: the allocation is refused midway, as when
@@ -222,7 +222,10 @@ TEST_F(GeomTest, AWorkingSpaceStoredWithDivisionsBeyondWhatItsMeshCostsOpensRepa
        {"\"Division3\" of \"" + name + "\": 2147483647 read, 1995 used."}},
       // The largest is brought down first: Division 1 beside 1 and 5000 leaves room for 6.
       {{5000, 1, 5000}, {6, 1, 5000}, {"\"Division1\" of \"" + name + "\": 5000 read, 6 used."}},
-      {{-1, 200, 200}, {-1, 200, 200}, {}},
+      // A division below 1 left its planes out: it opens at 1, and the others make room for them.
+      {{-1, 200, 200},
+       {1, 198, 200},
+       {"\"Division1\" of \"" + name + "\": -1 read, 1 used.", "\"Division2\" of \"" + name + "\": 200 read, 198 used."}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.stored));

@@ -28,6 +28,7 @@
 #include "Geometry.Surfaces.h"
 #include "Graphix.GLDevice.h"
 #include "Graphix.OGL.h"
+#include "Mesh.h"
 #include "PlanesLinesBoxes.h"
 #include "IO.StoredLimits.h"
 #include "IO.Untyped.h"
@@ -70,6 +71,46 @@ std::string DivisionsRefusal(TSurfaceMeshUnit unit, const std::array<std::int32_
     if (d[i] < 0 || d[i] > MaxSurfaceMeshElements)
       return ValueOutOfRangeText(d[i], "Div" + std::to_string(i + 1), 0, std::int64_t(MaxSurfaceMeshElements));
   if (ValidMeshUnit(unit) && elements < 1) return NoElementError(d);
+  return {};
+}
+
+// The largest division k may take beside the others: the most whose mesh stays within the limit.
+// From the largest of the others upwards every pattern's count grows with the division.
+std::int32_t LargestDivision(TSurfaceMeshUnit unit, std::array<std::int32_t, 4> d, std::size_t k) {
+  const auto fits = [&](std::int64_t value) {
+    d[k] = std::int32_t(value);
+    return SurfaceMeshElementCount(unit, d[0], d[1], d[2], d[3]) <= MaxSurfaceMeshElements;
+  };
+  std::int64_t good = 0, bad = std::int64_t(MaxSurfaceMeshElements) + 1;
+  for (std::size_t i = 0; i < 4; ++i)
+    if (i != k) good = std::max<std::int64_t>(good, d[i]);
+  good = std::min<std::int64_t>(good, bad - 1);
+  if (!fits(good)) return 0;
+  while (bad - good > 1) {
+    const std::int64_t middle = good + (bad - good) / 2;
+    (fits(middle) ? good : bad) = middle;
+  }
+  return std::int32_t(good);
+}
+
+// Why a ratio cannot place the nodes of a side of n divisions: it is no number, or so far from 1
+// that two of the nodes fall on one point and an element has no size. "" when it can.
+std::string MeshRatioRefusal(TFloat ratio, int n) {
+  if (!std::isfinite(ratio)) return "The ratio " + FloatToStr(ratio) + " is not a finite number.";
+  TArray t;
+  if (!NodeDistribution(ratio, n, t)) return {};
+  for (std::size_t i = 0; i + 1 < t.size(); ++i)
+    if (!(t[i] < t[i + 1]))
+      return "The ratio " + FloatToStr(ratio) + " puts two nodes of a side of " + std::to_string(n) +
+             " divisions at one point.";
+  return {};
+}
+
+// The ratios judged against the most divisions a side has.
+std::string MeshRatiosRefusal(const std::array<TFloat, 4>& ratios, const std::array<std::int32_t, 4>& d) {
+  const int most = *std::max_element(d.begin(), d.end());
+  for (TFloat ratio : ratios)
+    if (std::string refusal = MeshRatioRefusal(ratio, most); !refusal.empty()) return refusal;
   return {};
 }
 
@@ -139,7 +180,9 @@ std::array<std::int32_t, 4> IncreasedDivs(const std::array<std::int32_t, 4>& div
 
 std::string TSurfaceMeshParameters::IncreaseRefusal(TFloat ratio) const {
   if (!(std::isfinite(ratio) && ratio > 0)) return RatioError;
-  return DivisionsRefusal(fMeshUnit, IncreasedDivs(fDiv, ratio));
+  const std::array<std::int32_t, 4> d = IncreasedDivs(fDiv, ratio);
+  if (std::string refusal = DivisionsRefusal(fMeshUnit, d); !refusal.empty()) return refusal;
+  return MeshRatiosRefusal(fRatio, d);
 }
 
 bool TSurfaceMeshParameters::IncreaseAllDivs(TFloat ratio) {
@@ -157,13 +200,18 @@ int TSurfaceMeshParameters::GetDiv(int index) const { return index >= 1 && index
 
 void TSurfaceMeshParameters::SetDiv(int index, int value) {
   if (index < 1 || index > 4) return;
-  RequireDeclared(*this, "Div" + std::to_string(index), value);
+  const std::size_t k = std::size_t(index - 1);
   std::array<std::int32_t, 4> d = fDiv;
-  d[std::size_t(index - 1)] = value;
-  // Too many elements would exhaust the memory; none is what a user may pass through on the way to
-  // other divisions.
-  if (SurfaceMeshElementCount(fMeshUnit, d[0], d[1], d[2], d[3]) > MaxSurfaceMeshElements)
-    throw ERangeError(SurfaceMeshLimitError());
+  d[k] = value;
+  // Too many elements would exhaust the memory: the bound named is the largest division beside the
+  // others. A mesh's own parameters make at least one element (none would empty the mesh); those of
+  // no mesh yet may pass through none on the way to other divisions.
+  const TFloat elements = SurfaceMeshElementCount(fMeshUnit, d[0], d[1], d[2], d[3]);
+  if (value < 0 || elements > MaxSurfaceMeshElements)
+    throw ERangeError(ValueOutOfRangeText(value, "Div" + std::to_string(index), 0, LargestDivision(fMeshUnit, fDiv, k)));
+  if (fOwner && ValidMeshUnit(fMeshUnit) && elements < 1) throw ERangeError(NoElementError(d));
+  if (fOwner)
+    if (const std::string refusal = MeshRatiosRefusal(fRatio, d); !refusal.empty()) throw ERangeError(refusal);
   fDiv = d;
   Changed();
 }
@@ -174,7 +222,11 @@ TFloat TSurfaceMeshParameters::GetRatio(int index) const {
 
 void TSurfaceMeshParameters::SetRatio(int index, TFloat value) {
   if (index < 1 || index > 4) return;
-  fRatio[std::size_t(index - 1)] = value == 0 ? 1 : value;
+  // 0 spaces the nodes evenly, as 1 does, and is kept as typed.
+  std::array<TFloat, 4> ratios = fRatio;
+  ratios[std::size_t(index - 1)] = value;
+  if (const std::string refusal = MeshRatiosRefusal(ratios, fDiv); !refusal.empty()) throw ERangeError(refusal);
+  fRatio = ratios;
   Changed();
 }
 
@@ -255,6 +307,7 @@ TSurfaceMeshParameters* TSurfaceMeshParameters::GetSurfaceMeshParameters(
   std::array<std::int32_t, 4> d{};
   for (std::size_t i = 0; i < 4; ++i) d[i] = std::max(0, int(DivisionOf(values[i])));
   error = DivisionsRefusal(unit, d);
+  if (error.empty()) error = MeshRatiosRefusal({values[4], values[5], values[6], values[7]}, d);
   if (!error.empty()) return nullptr;
   auto* p = NewObject<TSurfaceMeshParameters>();
   p->AssignMeshUnit(unit);

@@ -77,8 +77,9 @@ TEST_F(BoundaryTest, ParametersFromTexts) {
   EXPECT_EQ(error, "");
   EXPECT_EQ(p->MeshUnit(), smuQuad);
   EXPECT_EQ((std::array{p->GetDiv(1), p->GetDiv(2), p->GetDiv(3), p->GetDiv(4)}), (std::array{1, 2, 0, 7}));
+  // A ratio of 0 spaces the nodes evenly, as 1 does, and stays as typed.
   EXPECT_EQ((std::array{p->GetRatio(1), p->GetRatio(2), p->GetRatio(3), p->GetRatio(4)}),
-            (std::array{1.0, 2.0, -1.0, 0.5}));
+            (std::array{0.0, 2.0, -1.0, 0.5}));
   EXPECT_EQ(p->Owner(), nullptr);
 
   for (const char* text : {"smuQuad", "Quad"}) {
@@ -112,17 +113,74 @@ TEST_F(BoundaryTest, IncreasingAndSettingParametersRemeshesTheOwner) {
   // A division no mesh can have is refused, not taken as another.
   EXPECT_THROW(p->SetDiv(1, -4), ERangeError);
   EXPECT_EQ(p->GetDiv(1), 2);
-  p->SetDiv(1, 0);
-  EXPECT_EQ(set->ElementsCount(), 0);  // a quad grid with no division on side 1
+  // A quad grid with no division on side 1 would empty the mesh.
+  EXPECT_THROW(p->SetDiv(1, 0), ERangeError);
+  EXPECT_EQ(set->ElementsCount(), 6);
   p->SetDiv(1, 1);
-  p->SetRatio(2, 0);
-  EXPECT_EQ(p->GetRatio(2), 1);
+  p->SetRatio(2, 0);  // even spacing, as typed
+  EXPECT_EQ(p->GetRatio(2), 0);
   EXPECT_EQ(set->ElementsCount(), 3);
 
   // The set's own increase takes the square root of the element ratio.
   EXPECT_TRUE(set->Increase(4));
   EXPECT_EQ(p->GetDiv(1), 2);
   EXPECT_FALSE(set->Increase(0));
+}
+
+// A mesh's own parameters take what makes a mesh the engine can use, whatever path sets them: at
+// least one element and no more than the limit (the bound named is the largest division beside the
+// others, and it is taken), ratios that are numbers and keep every node of a side apart.
+TEST_F(BoundaryTest, AMeshsParametersRefuseWhatMakesNoUsableMeshNamingTheTrueBound) {
+  const struct {
+    const char* label;
+    std::function<void(TSurfaceMeshParameters&)> set;
+    const char* refusal;  // empty: taken
+  } cases[] = {
+      {"a division of 0 on a side the grid needs", [](TSurfaceMeshParameters& p) { p.SetDiv(1, 0); },
+       "Divisions 0, 20, 10, 20 make no element."},
+      {"a division below 0", [](TSurfaceMeshParameters& p) { p.SetDiv(1, -1); },
+       "Value -1 of \"Div1\" is out of range (0..50000)."},
+      {"one beyond the largest beside the others", [](TSurfaceMeshParameters& p) { p.SetDiv(1, 50001); },
+       "Value 50001 of \"Div1\" is out of range (0..50000)."},
+      {"the largest beside the others", [](TSurfaceMeshParameters& p) { p.SetDiv(1, 50000); }, ""},
+      {"a ratio of 0", [](TSurfaceMeshParameters& p) { p.SetRatio(1, 0); }, ""},
+      {"a ratio of -1", [](TSurfaceMeshParameters& p) { p.SetRatio(1, -1); }, ""},
+      {"a ratio of no number", [](TSurfaceMeshParameters& p) { p.SetRatio(1, NaN); },
+       "The ratio NAN is not a finite number."},
+      {"a ratio that puts nodes together", [](TSurfaceMeshParameters& p) { p.SetRatio(1, 1e308); },
+       "The ratio 1E+308 puts two nodes of a side of 20 divisions at one point."},
+      {"a ratio that keeps them apart", [](TSurfaceMeshParameters& p) { p.SetRatio(1, 100); }, ""},
+      {"more divisions than the ratio keeps apart",
+       [](TSurfaceMeshParameters& p) {
+         p.SetRatio(1, 100);
+         p.SetDiv(1, 2000);
+       },
+       "The ratio 100 puts two nodes of a side of 2000 divisions at one point."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto set = Mesh(smuQuad, 10, 20, 10, 20);
+    auto* p = set->SurfaceParameters();
+    ASSERT_EQ(set->ElementsCount(), 200);
+    std::string refusal;
+    try {
+      c.set(*p);
+    } catch (const ERangeError& e) {
+      refusal = e.what();
+    }
+    EXPECT_EQ(refusal, c.refusal);
+    if (!refusal.empty()) continue;
+    EXPECT_GT(set->ElementsCount(), 0);
+    // Every node of the mesh is a point the engine can use.
+    for (const TVector& node : set->GlobalGeomNodes()) EXPECT_TRUE(AllFinite(node));
+  }
+  // The window's formulas are judged alike.
+  std::unique_ptr<TTranslator, void (*)(TObject*)> t(NewObject<TTranslator>(), Free);
+  std::string error;
+  EXPECT_EQ(TSurfaceMeshParameters::GetSurfaceMeshParameters(*t, "Quad", "10", "20", "10", "20", "1e308", "1", "1",
+                                                             "1", error),
+            nullptr);
+  EXPECT_EQ(error, "The ratio 1E+308 puts two nodes of a side of 20 divisions at one point.");
 }
 
 TEST_F(BoundaryTest, CopyTakesTheExactClassOnly) {

@@ -803,6 +803,9 @@ TEST_F(GeometryCreationTest, BodiesAreJudgedByTheirThicknessWhereTheyStand) {
       {"a slab 1 x 1 x 1e-7 at 5e3", box, {"1", "1", "1e-7"}, {5e3, 0, 0}, 0, TooThin},
       {"a slab 1 x 1 x 1e-7 at 9e3", box, {"1", "1", "1e-7"}, {9e3, 0, 0}, 0, TooThin},
       {"a box 1e-7 x 1 x 1 at 9e3", box, {"1e-7", "1", "1"}, {9e3, 0, 0}, 0, TooThin},
+      // Coordinates there have a last place of 0.125: its faces lie on one another only for where it
+      // stands, and it is far thinner than the tracer's tolerance there (1000).
+      {"a box 1 x 1 x 1 at 1e15", box, {"1", "1", "1"}, {1e15, 0, 0}, 0, TooThin},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -202,7 +202,7 @@ TEST_F(GeometryModelTest, ADivisionWhoseGridCannotBeNumberedIsRefusedWhereItIsSe
   const struct {
     int k, value;
     bool refused;
-  } cases[] = {{1, big, true}, {3, 1000, false}, {2, 3000000, true}, {3, 10, false}, {2, -5, false}};
+  } cases[] = {{1, big, true}, {3, 1000, false}, {2, 3000000, true}, {3, 10, false}, {2, -5, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE("Division" + std::to_string(c.k) + " = " + std::to_string(c.value));
     const int before = space->GetDivision(c.k);

@@ -86,15 +86,6 @@ std::string NumberText(double value) {
   return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
-// The two-digit place next beyond bound (which is written in two digits), as text: 3300000000 gives
-// 34e8, -99 gives -10e1.
-std::string NextTwoDigits(double bound) {
-  int exponent = int(std::floor(std::log10(std::abs(bound)))) - 1;
-  int mantissa = int(std::lround(std::abs(bound) / std::pow(10.0, exponent))) + 1;
-  if (mantissa == 100) mantissa = 10, ++exponent;
-  return std::string(bound < 0 ? "-" : "") + std::to_string(mantissa) + "e" + std::to_string(exponent);
-}
-
 std::string RowText(const TGeomObject& object) {
   const std::unique_ptr<TBaseSystem, void (*)(TBaseSystem*)> system(LocalSystemCopy(const_cast<TGeomObject&>(object)),
                                                                    [](TBaseSystem* s) { Free(s); });
@@ -128,38 +119,46 @@ TEST_F(LocalSystemBoundsTest, EveryBoundARefusalNamesIsTakenTypedBackAtEveryPlac
     EXPECT_EQ(bound < 0, below) << error;
     EXPECT_TRUE(Typed(object, row + "=" + named, error)) << "typed back " << named << ": " << error;
     EXPECT_EQ(ShapeFault(*object), "");
-    // The bound is the farthest place kept to two digits, not any place that is kept.
+    // The bound is the farthest place kept, not any place that is kept: the next number out is refused.
     if (std::abs(bound) < 1e30) {
-      EXPECT_FALSE(Typed(object, row + "=" + NumberText(bound * 1.2), error)) << "kept at 1.2 times the bound";
-      const std::string next = NextTwoDigits(bound);
-      EXPECT_FALSE(Typed(object, row + "=" + next, error)) << "kept at " << next << ", the next two digits out";
+      const std::string next = NumberText(std::nextafter(bound, below ? -HUGE_VAL : HUGE_VAL));
+      EXPECT_FALSE(Typed(object, row + "=" + next, error)) << "kept at " << next << ", the next number out";
     }
   }
 }
 
 // A solid's row, and a move from code, name the farthest place its shape keeps, as its thickness tells:
 // a unit cube (0..1 each way) has a mean thickness of 1/3 (2 V / A), and the ray tracer follows a body
-// out to 1e10 times its mean thickness, so the cube keeps its shape with X0 up to 3.3e9 - 1 and Y0 down
-// to -3.3e9, to two digits.
+// out to 1e10 times its mean thickness, so the cube keeps its shape with X0 up to 1e10 / 3 - 1 and Y0
+// down to -1e10 / 3, and the place named is that bound itself: the next number out is refused.
 TEST_F(LocalSystemBoundsTest, ASolidNamesTheFarthestPlaceItsThicknessKeepsAndCodeIsToldTheSame) {
   std::string error;
   TBaseSolid* box = model->CreateCustomParametricSolid("Tank", "TParametricParallelepiped", "Lead", {"1", "1", "1"}, error);
   ASSERT_NE(box, nullptr) << error;
   ASSERT_NEAR(box->Volume(), 1, 1e-12);
   ASSERT_FALSE(Typed(box, "X0=1e31", error));
-  EXPECT_EQ(error, "\"X0\" of \"TCartesianSystem\" is out of range: Solid \"Tank\" keeps its shape only with X0 up to 3300000000.");
+  EXPECT_EQ(error.rfind("\"X0\" of \"TCartesianSystem\" is out of range: Solid \"Tank\" keeps its shape only with X0 up to ", 0),
+            0u)
+      << error;
+  const double up = std::strtod(NamedBound(error, "X0", false).c_str(), nullptr);
+  EXPECT_NEAR(up, 1e10 / 3 - 1, 1e-12 * 1e10) << error;
+  EXPECT_TRUE(Typed(box, "X0=" + NumberText(up), error)) << error;
+  EXPECT_FALSE(Typed(box, "X0=" + NumberText(std::nextafter(up, HUGE_VAL)), error));
+  ASSERT_TRUE(Typed(box, "X0=0", error)) << error;
 
+  double down = 0;
   try {
     box->MoveTo({0, -1e31, 0});
     ADD_FAILURE() << "moved beyond the drawable limit";
   } catch (const std::exception& e) {
     const std::string refusal = e.what();
-    EXPECT_EQ(NamedBound(refusal, "Y0", true), "-3300000000") << refusal;
+    down = std::strtod(NamedBound(refusal, "Y0", true).c_str(), nullptr);
+    EXPECT_NEAR(down, -1e10 / 3, 1e-12 * 1e10) << refusal;
     EXPECT_NE(refusal.find("\"Tank\""), std::string::npos) << refusal;
   }
-  box->MoveTo({0, -3.3e9, 0});
-  EXPECT_EQ(box->LocalSystem()->Translation()[1], -3.3e9);
-  EXPECT_THROW(box->MoveTo({0, -3.4e9, 0}), std::exception);
+  box->MoveTo({0, down, 0});
+  EXPECT_EQ(box->LocalSystem()->Translation()[1], down);
+  EXPECT_THROW(box->MoveTo({0, std::nextafter(down, -HUGE_VAL), 0}), std::exception);
 
   EXPECT_FALSE(Typed(box, "Z0=nan", error));
   EXPECT_EQ(error, "\"Z0\" of \"TCartesianSystem\" is not a finite number.");
@@ -168,8 +167,9 @@ TEST_F(LocalSystemBoundsTest, ASolidNamesTheFarthestPlaceItsThicknessKeepsAndCod
 // One thickness for one body wherever it stands: a slab 1e-7 thick, thin along each axis in turn, has
 // a mean thickness of 1e-7 / (1 + 2e-7) (2 V / A), which the ray tracer follows out to 1e10 times
 // that, just short of 1000; its far side lies 1 beyond its place along the other axes. So its row
-// names X0 up to 990 (thin along x its far side lies 1e-7 beyond, and 990 again to two digits), and it
-// is refused at 1000, 5000 and 9000, however far the rounding there leaves its edges untold.
+// names X0 up to 1000 / (1 + 2e-7) - 1 where it is thin along y or z (thin along x its far side lies
+// 1e-7 beyond, and the bound is below 1000), and it is refused at 1000, 5000 and 9000, however far the
+// rounding there leaves its edges untold.
 TEST_F(LocalSystemBoundsTest, AThinSlabKeepsItsShapeOnlyAsFarAsItsThicknessAllows) {
   const TStringArray slabs[] = {{"1e-7", "1", "1"}, {"1", "1e-7", "1"}, {"1", "1", "1e-7"}};
   for (const TStringArray& values : slabs) {
@@ -181,10 +181,15 @@ TEST_F(LocalSystemBoundsTest, AThinSlabKeepsItsShapeOnlyAsFarAsItsThicknessAllow
     ASSERT_NE(slab, nullptr) << error;
     EXPECT_NEAR(MeanThickness(*slab), 1e-7 / (1 + 2e-7), 1e-7 * 1e-9);
     ASSERT_FALSE(Typed(slab, "X0=1e31", error));
-    EXPECT_EQ(error, "\"X0\" of \"TCartesianSystem\" is out of range: Solid \"Slab\" keeps its shape only with X0 up to 990.");
-    for (const char* place : {"990", "1000", "5000", "9000", "990"}) {
-      const bool kept = std::string(place) == "990";
-      EXPECT_EQ(Typed(slab, std::string("X0=") + place, error), kept) << place << ": " << error;
+    const double up = std::strtod(NamedBound(error, "X0", false).c_str(), nullptr);
+    if (values[0] == "1")
+      EXPECT_NEAR(up, 1000 / (1 + 2e-7) - 1, 1e-9) << error;
+    else
+      EXPECT_TRUE(up > 990 && up < 1000) << error;
+    const std::string named = NumberText(up);
+    for (const std::string& place : {named, std::string("1000"), std::string("5000"), std::string("9000"), named}) {
+      const bool kept = place == named;
+      EXPECT_EQ(Typed(slab, "X0=" + place, error), kept) << place << ": " << error;
       if (!kept) {
         EXPECT_NE(error.find("is thinner than the ray tracer can follow where it stands"), std::string::npos) << error;
       }
@@ -196,7 +201,7 @@ TEST_F(LocalSystemBoundsTest, AThinSlabKeepsItsShapeOnlyAsFarAsItsThicknessAllow
 // A file may hold a solid beyond the farthest place it keeps its shape (written by hand, or by an
 // earlier release that took any place): the read names it in the words the row refuses such a place
 // with, naming the solid and the row, and keeps it where it was stored. The slabs of the test above
-// keep their shape out to 990 along their thin side (mean thickness 1e-7 / (1 + 2e-7), followed out
+// keep their shape out to just short of 1000 along their thin side (mean thickness 1e-7 / (1 + 2e-7), followed out
 // to 1e10 times that); a slab within, and a unit cube a million away (a third thick, far within its
 // 3.3e15), are read without a note.
 TEST_F(LocalSystemBoundsTest, ASolidStoredBeyondTheFarthestPlaceItKeepsIsNamedAtTheReadAndKept) {
@@ -208,8 +213,8 @@ TEST_F(LocalSystemBoundsTest, ASolidStoredBeyondTheFarthestPlaceItKeepsIsNamedAt
     const char* Note;  // "" for none
   };
   const TCase cases[] = {
-      {"Slab", {"1e-7", "1", "1"}, 1, 5000, "Solid \"Slab\" keeps its shape only with X0 up to 990."},
-      {"Sheet", {"1", "1e-7", "1"}, 2, -5000, "Solid \"Sheet\" keeps its shape only with Y0 down to -990."},
+      {"Slab", {"1e-7", "1", "1"}, 1, 5000, "Solid \"Slab\" keeps its shape only with X0 up to 999.9"},
+      {"Sheet", {"1", "1e-7", "1"}, 2, -5000, "Solid \"Sheet\" keeps its shape only with Y0 down to -999.9"},
       {"Near", {"1", "1", "1e-7"}, 3, 500, ""},
       {"Tank", {"1", "1", "1"}, 1, 1e6, ""},
   };

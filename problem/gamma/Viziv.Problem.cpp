@@ -37,16 +37,17 @@ std::string CaptionOf(const TStringArray& captions, unsigned ordinal) {
 // The engine steps past every face by this distance: one the coordinates do not resolve (0 among
 // them), or no number, makes a run whose photons never pass a face or count nothing. It is judged by
 // its declaration as the setter judges it, naming the key. An earlier release took any number above
-// 0: such a step opens as the shortest one the declaration takes, told as a repair.
+// 0: such a step opens as the nearest one the declaration takes, told as a repair.
 bool ReadSpaceStepDistance(TUntypedDataIO& untyped, const TGammaProblem& problem, const std::string& object,
                            TFloat& field) {
   TFloat value = 0;
   if (!untyped.TryReadDataByAttributeFloat(value)) return false;
   const TPropertyRange& range = SpaceStepRange();
-  if (std::isfinite(value) && value > 0 && value < range.Lo) {
+  if (std::isfinite(value) && value > 0 && (value < range.Lo || value > range.Hi)) {
+    const TFloat nearest = value < range.Lo ? range.Lo : range.Hi;
     untyped.NoteRepair(RepairText("SpaceStepDistance", untyped.NameForNotes(object), FloatToStr(value),
-                                  FloatToStr(range.Lo)));
-    field = range.Lo;
+                                  FloatToStr(nearest)));
+    field = nearest;
     return true;
   }
   if (!StoredValueInDeclaredRange(untyped, problem, "SpaceStepDistance", object, value)) return false;

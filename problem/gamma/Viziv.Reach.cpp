@@ -655,7 +655,7 @@ TFloat SmallestSpaceStepAt(TFloat coordinate) {
 }
 
 const TPropertyRange& SpaceStepRange() {
-  static const TPropertyRange range{MinSpaceStep, std::numeric_limits<TFloat>::infinity(), TOutOfRangeOnRead::Refuse,
+  static const TPropertyRange range{MinSpaceStep, MaxSpaceStep, TOutOfRangeOnRead::Refuse,
                                     TRangeEnds::Closed};
   return range;
 }

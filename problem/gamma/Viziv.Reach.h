@@ -26,6 +26,15 @@ using TTracedTriangle = std::array<TVector, 3>;
 // face it should have passed, and cross it again and again until its history is given up.
 inline constexpr TFloat MinSpaceStep = 1e-10;
 
+// The largest share of the thinnest body's mean thickness a space step may be: each crossing of a
+// face moves a photon on by the step, so a larger one skips a thin body's material, or the whole
+// body, and the run counts nothing without a word.
+inline constexpr TFloat SpaceStepThicknessShare = 1e-2;
+
+// The longest space step any scene the engine runs can take: a body's mean thickness (2 V / A) is
+// less than the way across it, which must lie within the engine's reach.
+inline constexpr TFloat MaxSpaceStep = SpaceStepThicknessShare * EngineSearchReach;
+
 // The eight corners of a box; none when it is undefined.
 std::vector<TVector> BoxCorners(const TBoundingBox& box);
 
@@ -93,7 +102,7 @@ TFloat FarthestCoordinate(const TBoundingBox& box);
 // the engine's reach of it, growing in proportion farther out.
 TFloat SmallestSpaceStepAt(TFloat coordinate);
 
-// The space steps a problem may hold (at least MinSpaceStep, finite): the problem's setter, its
+// The space steps a problem may hold (MinSpaceStep to MaxSpaceStep): the problem's setter, its
 // reader, the Problem Options dialog and the solve's set-up judge a step by it.
 const TPropertyRange& SpaceStepRange();
 

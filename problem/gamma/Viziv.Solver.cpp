@@ -420,7 +420,22 @@ bool TGammaSolver::CheckMeasuring(TGeometryModel*, TMeasuringModel* measuring) {
                 " (a number of 0 or more is needed)");
           result = false;
         }
+      // An activity or a yield of 0 switches a source off, but only both together: a source drawn by
+      // its activity whose yield is 0 emits nothing, and every history it is drawn for fails.
+      if (s->Activity() > 0 && s->EnergyOut() == 0) {
+        Error("Yield INVALID for " + s->Name() + " : 0 (a source of Activity " + FloatToStr(s->Activity()) +
+              " emits nothing at a yield of 0)");
+        result = false;
+      }
     }
+    // With no activity above 0 the engine draws no source, and every history fails.
+    const auto& sources = measuring->Sources();
+    if (std::none_of(sources.begin(), sources.end(), [](const TSource* s) { return s->Activity() > 0; }))
+      for (const TSource* s : sources)
+        if (s->Activity() == 0) {
+          Error("Activity INVALID for " + s->Name() + " : 0 (no source has an Activity above 0: nothing is emitted)");
+          result = false;
+        }
   }
   if (measuring->DetectorCount() == 0) {
     Error("No DETECTOR found.");

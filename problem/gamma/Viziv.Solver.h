@@ -47,10 +47,6 @@ VELTRA_ENUM_INFO(TPointInsideAlgorithm, piaExclusive, piaInclusive);
 // The distance the engine steps past a face unless told otherwise (a new problem's Space Step
 // Distance).
 inline constexpr TFloat DefaultSpaceStep = 1e-6;
-// The largest share of the thinnest body's mean thickness a space step may be: each crossing of a
-// face moves a photon on by the step, so a larger one skips a thin body's material, or the whole
-// body, and the run counts nothing without a word.
-inline constexpr TFloat SpaceStepThicknessShare = 1e-2;
 
 struct TGammaSolveOptions {
   Int64 GammaCount = 0;

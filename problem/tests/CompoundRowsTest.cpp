@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -301,7 +302,9 @@ TEST_F(FailedSolve, IsRefusedForAShapeTheCreateCommandsRefuseBeforeAnyMeshIsRebu
   EXPECT_FALSE(SetPropertyText(plate, "LocalSystem", "X0=1e200", error));
   // The refusal names the farthest place the plate keeps: its mean thickness 2 V / A = 16 / 40 = 0.4
   // lets the ray tracer follow it out to 4e9 from the origin, so its corner at X0 + 4 stops X0 at 4e9 - 4.
-  EXPECT_EQ(error, "\"X0\" of \"TCartesianSystem\" is out of range: Solid \"Plate\" keeps its shape only with X0 up to 3900000000.");
+  const std::string lead = "\"X0\" of \"TCartesianSystem\" is out of range: Solid \"Plate\" keeps its shape only with X0 up to ";
+  ASSERT_EQ(error.rfind(lead, 0), 0u) << error;
+  EXPECT_NEAR(std::strtod(error.c_str() + lead.size(), nullptr), 4e9 - 4, 1e-12 * 4e9) << error;
   EXPECT_NEAR(plate->Volume(), 8, 1e-9);
   EXPECT_EQ(plate->LocalSystem()->Translation(), (TVector{-2, -2, 1.5}));
 

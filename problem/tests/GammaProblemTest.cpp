@@ -326,10 +326,11 @@ TEST_F(GammaProblemTest, EnumerationsOutsideTheirListRefuseTheProblemFileNamingT
 // A space step the setter refuses would make a run whose photons never pass a face (one the
 // coordinates do not resolve, 0 or less among them) or count nothing (no number). Read from a file,
 // what no release wrote refuses the problem file as the setter refuses it, naming the key and the
-// bound; a step above 0 that an earlier release took opens as the shortest one taken, told.
+// bound; a step above 0 that an earlier release took opens as the nearest one taken, told.
 TEST_F(GammaProblemTest, ASpaceStepTheSetterRefusesRefusesTheProblemFileNamingTheKey) {
   const TFloat nan = std::numeric_limits<TFloat>::quiet_NaN(), inf = std::numeric_limits<TFloat>::infinity();
-  const std::string below = "\"SpaceStepDistance\" of \"Box\" is out of range (at least 1E-10).";
+  // Beyond the longest step any scene can take, a step is refused where it is typed, not by a solve.
+  const std::string outside = "\"SpaceStepDistance\" of \"Box\" is out of range (1e-10..100).";
   const std::string notFinite = "\"SpaceStepDistance\" of \"Box\" is not a finite number.";
   const TFloat justBelow = std::nextafter(1e-10, 0.0);
   const struct {
@@ -339,16 +340,20 @@ TEST_F(GammaProblemTest, ASpaceStepTheSetterRefusesRefusesTheProblemFileNamingTh
     std::string note;     // told at the open
     std::string setter;   // the setter's refusal; empty: taken
   } cases[] = {
-      {-1, below, 0, "", below},
-      {0, below, 0, "", below},
+      {-1, outside, 0, "", outside},
+      {0, outside, 0, "", outside},
       {nan, notFinite, 0, "", notFinite},
       {inf, notFinite, 0, "", notFinite},
       {-inf, notFinite, 0, "", notFinite},
-      {1e-300, "", 1e-10, "\"SpaceStepDistance\" of \"Box\": 1E-300 read, 1E-10 used.", below},
+      {1e-300, "", 1e-10, "\"SpaceStepDistance\" of \"Box\": 1E-300 read, 1E-10 used.", outside},
       {justBelow, "", 1e-10, "\"SpaceStepDistance\" of \"Box\": " + FloatToStr(justBelow) + " read, 1E-10 used.",
-       below},
+       outside},
       {1e-10, "", 1e-10, "", ""},
       {2.5e-7, "", 2.5e-7, "", ""},
+      {100, "", 100, "", ""},
+      {std::nextafter(100.0, 200.0), "", 100,
+       "\"SpaceStepDistance\" of \"Box\": " + FloatToStr(std::nextafter(100.0, 200.0)) + " read, 100 used.", outside},
+      {1e308, "", 100, "\"SpaceStepDistance\" of \"Box\": 1E+308 read, 100 used.", outside},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);

@@ -388,7 +388,20 @@ TEST_F(GammaSetUpTest, SourcesTheEngineCannotRunAreRefusedBeforeTheSessionOpens)
        "Error : Activity INVALID for %s : -0.5 (a number of 0 or more is needed)"},
       {"a negative yield", [](GammaSetUpTest& t) { StoreSourceValue(*t.source, "EnergyOut", -2); },
        "Error : Yield INVALID for %s : -2 (a number of 0 or more is needed)"},
-      {"an activity of 0", [](GammaSetUpTest& t) { t.source->SetActivity(0); }, ""},
+      // Activity and yield of 0 are legal values, but the engine draws a source by its activity and
+      // emits by its yield: the set-up refuses what would make every history it runs fail.
+      {"the only source at an activity of 0", [](GammaSetUpTest& t) { t.source->SetActivity(0); },
+       "Error : Activity INVALID for %s : 0 (no source has an Activity above 0: nothing is emitted)"},
+      {"a yield of 0", [](GammaSetUpTest& t) { t.source->SetEnergyOut(0); },
+       "Error : Yield INVALID for %s : 0 (a source of Activity 0.5 emits nothing at a yield of 0)"},
+      {"a source switched off beside another",
+       [](GammaSetUpTest& t) {
+         t.surfaces.shift["Src2"] = {-3, 0, 0};
+         TSource* off = t.AddSource(t.AddCube("Src2", "Vacuum"), "Point");
+         off->SetActivity(0);
+         off->SetEnergyOut(0);
+       },
+       ""},
       // An earlier release took a zero direction; only a cone needs one.
       {"a cone about no direction",
        [](GammaSetUpTest& t) {
@@ -461,7 +474,7 @@ TEST_F(GammaSetUpTest, ASpaceStepNotSmallAgainstTheThinnestBodyIsRefusedNamingBo
     EXPECT_TRUE(Calls().empty()) << "no session for a refused step";
     ASSERT_EQ(log.size(), 2u) << ::testing::PrintToString(log);
     const std::string& error = log[1];
-    if (std::isfinite(c.step) && c.step >= 1e-10) {
+    if (std::isfinite(c.step) && c.step >= 1e-10 && c.step <= 100) {
       const std::string start = "Error : Space Step Distance " + FloatToStr(c.step) +
                                 " is not small against the body of solid Foil (mean thickness ";
       EXPECT_EQ(error.substr(0, start.size()), start) << error;
@@ -469,7 +482,7 @@ TEST_F(GammaSetUpTest, ASpaceStepNotSmallAgainstTheThinnestBodyIsRefusedNamingBo
       const std::size_t at = start.size();
       EXPECT_NEAR(std::stod(error.substr(at, error.find(')', at) - at)), foil, 1e-9) << error;
     } else {
-      EXPECT_EQ(error, "Error : Space Step Distance INVALID : " + FloatToStr(c.step) + " (at least 1E-10 is needed)");
+      EXPECT_EQ(error, "Error : Space Step Distance INVALID : " + FloatToStr(c.step) + " (1E-10..100 is needed)");
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -181,6 +182,8 @@ std::vector<std::string> HostileTexts(PPropInfo p, const std::string& otherName)
       const double outward = bound == p->Range->Lo ? -inf : inf;
       texts.push_back(Number(bound));
       texts.push_back(integral ? Number(bound + (outward > 0 ? 1 : -1)) : Number(std::nextafter(bound, outward)));
+      // Just inside an open end: shown with too few digits it would read as the bound it leaves out.
+      if (!integral) texts.push_back(Number(std::nextafter(bound, -outward)));
     }
   }
   if (p->Name == "Name" && !otherName.empty()) texts.push_back(otherName);
@@ -288,6 +291,19 @@ THostileTextRun DriveHostileTexts(const TClassArray& classes) {
         const TWrittenObject saved = persistent ? WriteObject(object.get()) : TWrittenObject{};
         current = saved.Bytes;
         const std::string shown = data.GetPropertyValue(row);
+        // What the row shows stands typed back: tried once the judgements below are made.
+        struct TTypeBack {
+          std::function<void()> Run;
+          ~TTypeBack() { Run(); }
+        } typeBack{[&] {
+          try {
+            data.SetPropertyValue(row, shown);
+          } catch (const std::exception& e) {
+            faults.push_back(where + "taken and shown as " + Shown(shown) + ", which typed back is refused: " +
+                             e.what());
+          }
+          if (persistent) current = WriteObject(object.get()).Bytes;
+        }};
         if (RowValue(object.get(), p->Name) != shown) {
           faults.push_back(where + "taken, shown as " + Shown(shown) + ", read again as " +
                            Shown(RowValue(object.get(), p->Name)));
@@ -297,6 +313,7 @@ THostileTextRun DriveHostileTexts(const TClassArray& classes) {
           faults.push_back(where + "taken without a word but the row shows " + Shown(shown));
           continue;
         }
+
         if (!persistent) continue;
         if (!saved.Ok) {
           faults.push_back(where + "taken, then the save refuses it: " + saved.Error);

@@ -4,10 +4,11 @@
 //
 // Every published writable row of every class given is driven through TObjectData::SetPropertyValue
 // with one table of hostile texts (empty, letters, NaN, the infinities, +-1e308, 2^31, a text of
-// 100 000 characters, quotes and a line feed, each declared bound and one step beyond, another
-// object's name): a text is either refused (the inspector then shows the error in its box, naming
-// the property) and the object stays exactly as it was, or taken, kept as typed, and the object
-// saved with it reads back and saves again byte for byte.
+// 100 000 characters, quotes and a line feed, each declared bound with one step beyond and one step
+// inside it, another object's name): a text is either refused (the inspector then shows the error in
+// its box, naming the property) and the object stays exactly as it was, or taken, kept as typed,
+// shown as a text the row takes back, and the object saved with it reads back and saves again byte
+// for byte.
 
 #include <cstdint>
 #include <filesystem>

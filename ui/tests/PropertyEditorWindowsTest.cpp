@@ -276,7 +276,7 @@ TEST_F(EditorWindows, ParametricVectorStoresTheTextsAsTyped) {
   EXPECT_EQ(fThing->Formulas, (TStringVector{"sin(t", "2*t", "unknown*2"}));
 }
 
-TEST_F(EditorWindows, ParameterWindowShowsExactlyTheRangeAndAlwaysApplies) {
+TEST_F(EditorWindows, ParameterWindowShowsExactlyTheRangeAndAppliesWhatCanBeComputed) {
   TTranslator* t = fThing->Translator();
   const int first = t->GetVariablesNumber();
   for (auto [name, value] : {std::pair{"a", "1"}, {"b", "2.5"}, {"c", "Pi/2"}, {"d", "-4"}, {"e", "5"}})
@@ -300,14 +300,15 @@ TEST_F(EditorWindows, ParameterWindowShowsExactlyTheRangeAndAlwaysApplies) {
   EXPECT_EQ(fThing->ParameterWrites, 1);
   EXPECT_NE(fThing->ParameterText.find('7'), std::string::npos) << fThing->ParameterText;
 
-  // A value the translator refuses still applies; what the wrapper keeps is its own business.
+  // A value the translator cannot compute would drop out of the list unseen: it is refused naming the
+  // parameter, and nothing is applied.
   fScript.Next([](TModalRun& run) {
     Window<TFParameterEditor>(run).ValueListEditor1->SetCells(1, 1, "1+");
     run.Press("ButtonApply");
   });
-  EXPECT_TRUE(EditRow("Parameters"));
-  EXPECT_EQ(fThing->ParameterWrites, 2);
-  EXPECT_EQ(fThing->ParameterText.find("1+"), std::string::npos) << fThing->ParameterText;
+  const std::string refusal = RefusedInTheWindow("Parameters");
+  EXPECT_EQ(refusal.rfind("\"Parameters\" of \"TEditedThing\": Parameter b: \"1+\" cannot be computed (", 0), 0u) << refusal;
+  EXPECT_EQ(fThing->ParameterWrites, 1);
 
   // Index2 below Index1: no rows.
   fThing->Index2 = fThing->Index1 - 1;

@@ -273,8 +273,9 @@ TEST_F(RegionRules, APlacementIsTakenOnlyWhenTheRegionItMakesReadsBack) {
         {"LCSTranslation", {1e308, 1e308, 1e308}, true},
         {"LCSTranslation", {0, -2e31, 0}, true},
         {"LCSTranslation", {1e29, 0, 0}, false},
-        {"LCSRotation", {1e308, 0, 0}, true},
-        {"LCSRotation", {0, 1e308, 1e308}, true},
+        // An angle near the largest double is a finite turn: taken, it reads back.
+        {"LCSRotation", {1e308, 0, 0}, false},
+        {"LCSRotation", {0, 1e308, 1e308}, false},
         {"LCSRotation", {30, 45, 60}, false},
         {"LCSTranslation", {2, 0, 0.75}, false},
     };

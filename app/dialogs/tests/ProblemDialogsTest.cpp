@@ -723,7 +723,8 @@ TEST_F(ProblemDialogs, ANumberFieldThatIsNoNumberWritesNothing) {
   }
 }
 
-// The problem's own rule for the step, in its words: a number its coordinates resolve.
+// The problem's own rule for the step, in its words: a number its coordinates resolve, and no longer
+// than any scene the engine runs can take.
 TEST_F(ProblemDialogs, ASpaceStepDistanceTheProblemRefusesIsRefusedByNameAndWritesNothing) {
   TGammaProblem* problem = NewGammaProblem();
   ASSERT_NE(problem, nullptr);
@@ -731,9 +732,10 @@ TEST_F(ProblemDialogs, ASpaceStepDistanceTheProblemRefusesIsRefusedByNameAndWrit
   std::unique_ptr<TFGammaOptions> form(CreateForm<TFGammaOptions>());
   const std::string logged = LogText();
   const std::string notFinite = "\"SpaceStepDistance\" of \"Shield\" is not a finite number.";
-  const std::string below = "\"SpaceStepDistance\" of \"Shield\" is out of range (at least 1E-10).";
+  const std::string outside = "\"SpaceStepDistance\" of \"Shield\" is out of range (1e-10..100).";
   const std::pair<const char*, std::string> cases[] = {
-      {"nan", notFinite}, {"-inf", notFinite}, {"-1", below}, {"0", below}, {"1e-300", below}, {"9.99E-11", below}};
+      {"nan", notFinite}, {"-inf", notFinite},  {"-1", outside},       {"0", outside},
+      {"1e-300", outside}, {"9.99E-11", outside}, {"100.00000000001", outside}, {"1e308", outside}};
   for (const auto& [typed, refusal] : cases) {
     SCOPED_TRACE(typed);
     prompts.Clear();

@@ -592,6 +592,36 @@ TEST(ViewerWindow, ModelDataRefusesANameTheNameRuleRefuses) {
   }
 }
 
+// The field asks for a name without spaces: one with a blank inside is refused where it is typed,
+// saying so, and the model keeps its name.
+TEST(ViewerWindow, ModelDataRefusesANameWithSpacesAsItsLabelSays) {
+  TFixtureFolder folder;
+  TScriptedPrompts prompts;
+  TModalScript script;
+  TViewerFixture v;
+  ASSERT_TRUE(v->ReadModelFile(samples::WriteGeometryModelFile(folder.Path())));
+  for (const char* name : {"my model", "a b c"}) {
+    SCOPED_TRACE(name);
+    prompts.Clear();
+    bool open = false;
+    script.Next([&](TModalRun& run) {
+      run.Fill("LabeledEditName", name).Press("ButtonApply");
+      open = run.Form().isVisible();
+      run.Press("ButtonCancel");
+    });
+    v->ModelData1->trigger();
+    EXPECT_TRUE(open);
+    const std::vector<std::string> boxes = ErrorBoxes(prompts);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "A model name holds no spaces: \"" + std::string(name) + "\".");
+    EXPECT_EQ(v->Model()->Name(), "Parts");
+  }
+  script.Next([](TModalRun& run) { run.Fill("LabeledEditName", "my_model").Press("ButtonApply"); });
+  v->ModelData1->trigger();
+  EXPECT_EQ(v->Model()->Name(), "my_model");
+  EXPECT_TRUE(script.Failures().empty());
+}
+
 // Model Data opens over the viewer whose model it edits, wherever the viewer stands on the screen.
 TEST(ViewerWindow, ModelDataOpensOverTheViewer) {
   TFixtureFolder folder;
