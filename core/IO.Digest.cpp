@@ -1,5 +1,7 @@
 #include "IO.Digest.h"
 
+#include <cstring>
+
 namespace veltra {
 
 bool TDigestDataIO::Open(int mode) {
@@ -15,7 +17,14 @@ std::size_t TDigestDataIO::WriteBlock(const void* buffer, std::size_t count) {
   constexpr std::uint64_t prime = 1099511628211ull;
   const auto* p = static_cast<const std::uint8_t*>(buffer);
   std::uint64_t h = fDigest;
-  for (std::size_t i = 0; i < count; ++i) h = (h ^ p[i]) * prime;
+  // Eight bytes a step where a block holds them: each step is still a bijection of the running value.
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    h = (h ^ word) * prime;
+  }
+  for (; i < count; ++i) h = (h ^ p[i]) * prime;
   fDigest = h;
   return count;
 }

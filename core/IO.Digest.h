@@ -4,9 +4,10 @@
 // that a save would write changes the digest, whatever command made it, and nothing else does: the
 // stream leaves out what only tells how objects are shown now (TUntypedDataIO::WeighsWorkOnly).
 //
-// The digest is FNV-1a over the bytes: each byte's step is a bijection of the running value, so two
-// streams of one length that differ in a single byte never share a digest; other differences share
-// one with a chance of about 2^-64.
+// The digest is FNV-1a over the blocks written, eight bytes a step where a block holds them: each step
+// is a bijection of the running value, so two writes that differ in a single step never share a
+// digest; other differences share one with a chance of about 2^-64. One writer writes the same
+// blocks for the same values, which is all a comparison of its digests needs.
 
 #include <cstddef>
 #include <cstdint>
