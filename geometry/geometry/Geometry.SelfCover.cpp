@@ -219,4 +219,26 @@ int SelfCoveringFace(const std::vector<TBaseSurface*>& faces, const TSolidShape&
   return -1;
 }
 
+namespace {
+
+// Whether two shapes are those of one body as its faces measured it: every number the judgement
+// reads, to the bit (one set of faces measures alike every time).
+bool SameShape(const TSolidShape& a, const TSolidShape& b) {
+  return a.Measured == b.Measured && a.Closed == b.Closed && a.Turns == b.Turns && a.Interior == b.Interior &&
+         a.Low == b.Low && a.High == b.High && a.Volume == b.Volume && a.FacesArea == b.FacesArea &&
+         a.MiddleVolume == b.MiddleVolume && a.Centroid == b.Centroid;
+}
+
+}  // namespace
+
+int TSelfCoverVerdict::Entry(const std::vector<TBaseSurface*>& faces, const TSolidShape& shape) {
+  if (!fKnown || faces != fFaces || !SameShape(shape, fShape)) {
+    fEntry = SelfCoveringFace(faces, shape);
+    fFaces = faces;
+    fShape = shape;
+    fKnown = true;
+  }
+  return fEntry;
+}
+
 }  // namespace veltra

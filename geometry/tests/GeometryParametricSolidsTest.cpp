@@ -935,5 +935,52 @@ TEST_F(FamilySolidTest, SelfCoveringFaceTellsAFaceThatRunsThroughItself) {
   }
 }
 
+// The verdict is kept with the solid, and follows its faces: a ring torus changed into a spindle
+// one (its parameters), a face drawn the other way, and the spindle changed back are each judged
+// on the faces as they are then, whether asked once or again, and while the shape is held.
+TEST_F(FamilySolidTest, SelfCoveringEntryFollowsEveryChangeOfTheFaces) {
+  const TStringVectorArray torus{
+      {"(T+A*cos(2*Pi*L[2]))*cos(2*Pi*L[1])", "(T+A*cos(2*Pi*L[2]))*sin(2*Pi*L[1])", "A*sin(2*Pi*L[2])"}};
+  auto* s = NewGeomObject<TParametricSolid>(nullptr, TStringArray{"T", "A"}, TStringArray{"2", "0.5"}, torus);
+  s->SetDestroyGenerated(true);
+  fOwned.push_back(s);
+  const auto change = [&](const std::string& values) {
+    TParameterWrapper* w = s->Parameters();
+    w->SetStringValue(values);
+    s->SetParameters(w);
+    Free(w);
+  };
+  const auto judged = [&](int expected) {
+    EXPECT_EQ(s->SelfCoveringEntry(), expected);
+    EXPECT_EQ(s->SelfCoveringEntry(), expected) << "asked again";
+    const TSolidShapeHold hold(*s);
+    EXPECT_EQ(s->SelfCoveringEntry(), expected) << "while held";
+    EXPECT_EQ(SelfCoveringFace(s->SurfaceList(), s->CurrentShape()), expected) << "judged afresh";
+  };
+  {
+    SCOPED_TRACE("ring torus");
+    judged(-1);
+  }
+  change("T=0.5; A=1;");
+  {
+    SCOPED_TRACE("spindle torus");
+    judged(0);
+  }
+  s->GetSurfaces(0)->SetInvertedDirection(true);
+  {
+    SCOPED_TRACE("spindle torus drawn the other way");
+    judged(0);
+  }
+  {
+    // Changed while a hold is taken: the hold's shape follows the refresh, and so does the verdict.
+    const TSolidShapeHold hold(*s);
+    EXPECT_EQ(s->SelfCoveringEntry(), 0);
+    change("T=2; A=0.5;");
+    EXPECT_EQ(s->SelfCoveringEntry(), -1) << "changed back within a hold";
+  }
+  SCOPED_TRACE("ring torus again");
+  judged(-1);
+}
+
 }  // namespace
 }  // namespace veltra
