@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <boost/math/quadrature/gauss.hpp>
 #include <boost/math/quadrature/gauss_kronrod.hpp>
 #include <cmath>
@@ -933,6 +934,67 @@ TEST_F(FamilySolidTest, SelfCoveringFaceTellsAFaceThatRunsThroughItself) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(SelfCoveringFace(s->SurfaceList(), s->CurrentShape()), -1);
   }
+}
+
+// A face of a solid given by its corner o and its two sides a and b; along b at the speed squared
+// where squared (flat all the same).
+std::array<std::string, 3> FlatFace(const TVector& o, const TVector& a, const TVector& b, bool squared = false) {
+  std::array<std::string, 3> face;
+  for (std::size_t k = 0; k < 3; ++k)
+    face[k] = FloatToStr(o[k]) + "+(" + FloatToStr(a[k]) + ")*L[1]+(" + FloatToStr(b[k]) + ")*" +
+              (squared ? "(L[2])^(2)" : "L[2]");
+  return face;
+}
+
+// The parallelepiped at o on the sides a, b, c.
+TStringVectorArray FlatBox(const TVector& o, const TVector& a, const TVector& b, const TVector& c, bool squared = false) {
+  return {FlatFace(o, b, c), FlatFace(VectorSum(o, a), b, c), FlatFace(o, a, c, squared),
+          FlatFace(VectorSum(o, b), a, c), FlatFace(o, a, b), FlatFace(VectorSum(o, c), a, b)};
+}
+
+// Bodies of flat faces are judged as every body is, wherever they lie and however they are turned:
+// convex ones (a box, a slanted one, one whose face runs unevenly over its side, a pyramid whose
+// sides meet in its apex) bound their body once; a box whose top is tilted through its bottom
+// covers the wedge beyond the crossing turned, and is told.
+TEST_F(FamilySolidTest, SelfCoveringFaceJudgesFlatBodiesAsEveryBody) {
+  struct TCase {
+    const char* what;
+    TStringVectorArray faces;
+    bool covered;  // some face is told
+  };
+  const TCase cases[] = {
+      {"box", FlatBox({0, 0, 0}, {1, 0, 0}, {0, 2, 0}, {0, 0, 3}), false},
+      {"slanted box", FlatBox({-1, 0, 2}, {2, 0, 0}, {1, 1, 0}, {0.5, 0.3, 1.5}), false},
+      {"box with a face run unevenly", FlatBox({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, true), false},
+      {"pyramid",
+       {{"2*L[1]-1", "2*L[2]-1", "0"},
+        {"(1-L[2])*(2*L[1]-1)", "-(1-L[2])", "L[2]"},
+        {"1-L[2]", "(1-L[2])*(2*L[1]-1)", "L[2]"},
+        {"(1-L[2])*(1-2*L[1])", "1-L[2]", "L[2]"},
+        {"-(1-L[2])", "(1-L[2])*(1-2*L[1])", "L[2]"}},
+       false},
+      {"box whose top crosses its bottom",
+       {{"L[1]", "L[2]", "0"},
+        {"L[1]", "L[2]", "1-1.5*L[1]"},
+        {"L[1]", "0", "L[2]*(1-1.5*L[1])"},
+        {"L[1]", "1", "L[2]*(1-1.5*L[1])"},
+        {"0", "L[1]", "L[2]"},
+        {"1", "L[1]", "-0.5*L[2]"}},
+       true},
+  };
+  for (const TCase& c : cases)
+    for (const TVector& at : {TVector{0, 0, 0}, TVector{1e6, -7e5, 3e5}}) {
+      SCOPED_TRACE(std::string(c.what) + " at " + FloatToStr(at[0]));
+      auto* system = NewObject<TCartesianSystem>();
+      system->SetTranslation(at);
+      system->SetEulerAngles(at[0] == 0 ? TVector{0, 0, 0} : TVector{10, 20, 30});
+      auto* s = NewGeomObject<TParametricSolid>(system, TStringArray{}, TStringArray{}, c.faces);
+      Free(system);
+      s->SetDestroyGenerated(true);
+      fOwned.push_back(s);
+      ASSERT_TRUE(s->CurrentShape().Closed);
+      EXPECT_EQ(SelfCoveringFace(s->SurfaceList(), s->CurrentShape()) >= 0, c.covered);
+    }
 }
 
 // The verdict is kept with the solid, and follows its faces: a ring torus changed into a spindle
