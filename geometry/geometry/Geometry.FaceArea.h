@@ -1,0 +1,27 @@
+#pragma once
+// The area of a face taken on its own map, not on any polyhedron of its points: the integral of
+// |du x dv| over the parameter square, by Gauss quadrature in the cells of a grid, the derivatives
+// read from the polynomial through the points of each cell. A polyhedron whose cells are far
+// longer along the face than across it (a face sheared so that its lines of equal parameter run
+// around a cylinder at a slant) can measure many times the face's area however its grid is
+// halved; the map's own derivatives measure the face as it is.
+
+#include "Geometry.Surfaces.h"
+
+namespace veltra {
+
+struct TFaceArea {
+  TFloat Area = 0;
+  // How far Area may be off the face's own, as grids of a half and a quarter of the cells tell:
+  // larger where the derivatives of the map grow without bound at a side of the square (a cap
+  // written by its height).
+  TFloat Error = 0;
+};
+
+// The face's area on a grid of cells a side (rounded down to a multiple of 4, 4 at least), its
+// error from the grids of a half and a quarter as many; raises what the face raises where it cannot
+// be evaluated (at points inside the square, never on its sides). No number where the face gives
+// none.
+TFaceArea FaceMapArea(const TBaseSurface& face, int cells);
+
+}  // namespace veltra
