@@ -50,20 +50,31 @@ TDifferentiation MakeDifferentiation() {
   return d;
 }
 
-// The area of the face on n x n cells.
-TFloat AreaOnCells(const TBaseSurface& face, int n, const TDifferentiation& d) {
+// The parameter of the face at s of the square the quadrature runs over: 3 s^2 - 2 s^3, whose
+// slope vanishes at both sides. A map whose derivatives grow without bound at a side as a square
+// root does (a ball written by its height, at its poles) is smooth in s, and its measures converge
+// as fast as a smooth map's; the derivatives in s carry the grading's own slope, so that the sums
+// are those of the face.
+TFloat Graded(TFloat s) { return s * s * (3 - 2 * s); }
+
+struct TMapSums {
+  TFloat Area = 0, Volume = 0;
+};
+
+// The area and volume share of the face on n x n cells.
+TMapSums SumsOnCells(const TBaseSurface& face, int n, const TDifferentiation& d, const TVector& about) {
   const TFloat width = TFloat(1) / n;
-  TFloat total = 0;
+  TMapSums total;
   std::array<std::array<TVector, Order>, Order> p{};
   for (int a = 0; a < n; ++a)
     for (int b = 0; b < n; ++b) {
       for (std::size_t i = 0; i < Order; ++i)
         for (std::size_t j = 0; j < Order; ++j)
-          p[i][j] = face.PointAt(width * (a + (1 + Nodes[i]) / 2), width * (b + (1 + Nodes[j]) / 2));
+          p[i][j] = face.PointAt(Graded(width * (a + (1 + Nodes[i]) / 2)), Graded(width * (b + (1 + Nodes[j]) / 2)));
       // Differences from the cell's first point, so that a face far from the origin loses no more
       // to the rounding of its coordinates than the points themselves carry.
-      const TVector base = p[0][0];
-      TFloat cell = 0;
+      const TVector base = p[0][0], offset = VectorDifference(base, about);
+      TMapSums cell;
       for (std::size_t i = 0; i < Order; ++i)
         for (std::size_t j = 0; j < Order; ++j) {
           TVector du = ZeroVector, dv = ZeroVector;
@@ -71,34 +82,44 @@ TFloat AreaOnCells(const TBaseSurface& face, int n, const TDifferentiation& d) {
             du = VectorSum(du, ScaledVector(VectorDifference(p[m][j], base), d[i][m]));
             dv = VectorSum(dv, ScaledVector(VectorDifference(p[i][m], base), d[j][m]));
           }
-          cell += Weights[i] * Weights[j] * VectorNorm(VectorProduct(du, dv));
+          const TVector normal = VectorProduct(du, dv);
+          const TFloat weight = Weights[i] * Weights[j];
+          cell.Area += weight * VectorNorm(normal);
+          cell.Volume += weight * ScalarProduct(VectorSum(VectorDifference(p[i][j], base), offset), normal) / 3;
         }
       // d/du on a cell of that width is 2 / width times d/dx on [-1, 1], and its quarter of the
       // weights' square [-1, 1]^2 is width^2 / 4 of parameters: the two cancel.
-      total += cell;
+      total.Area += cell.Area;
+      total.Volume += cell.Volume;
     }
   return total;
 }
 
+// How far the last of three values, each on grids twice as fine as the one before, may be off.
+// Steps that shrink by less than a quarter each time are taken as shrinking so, so that a slow
+// convergence is never read as a fast one; steps that shrink faster are taken as shrinking to a
+// sixteenth, so that a coarse grid's luck does not promise digits no grid showed.
+TFloat ConvergedError(TFloat coarse, TFloat middle, TFloat fine) {
+  const TFloat before = std::fabs(middle - coarse), last = std::fabs(fine - middle);
+  const TFloat ratio = last > 0 ? std::clamp(before / last, TFloat(1.25), TFloat(16)) : 16;
+  return last / (ratio - 1);
+}
+
 }  // namespace
 
-TFaceArea FaceMapArea(const TBaseSurface& face, int cells) {
+TFaceArea FaceMapArea(const TBaseSurface& face, int cells, const TVector& about) {
   static const TDifferentiation d = MakeDifferentiation();
   const int fine = std::max(4, cells - cells % 4);
-  // Three grids, each with twice the cells a side of the one before: how fast their areas close in
+  // Three grids, each with twice the cells a side of the one before: how fast their sums close in
   // tells how far the finest may still be off (a map smooth over the square converges far faster
   // than one whose derivatives grow without bound at a side).
-  const TFloat coarse = AreaOnCells(face, fine / 4, d), middle = AreaOnCells(face, fine / 2, d);
-  TFaceArea result;
-  result.Area = AreaOnCells(face, fine, d);
-  const TFloat before = std::fabs(middle - coarse), last = std::fabs(result.Area - middle);
-  // Steps that shrink by less than a quarter each time are taken as shrinking so, so that a slow
-  // convergence is never read as a fast one; a step a thousand times smaller than the one before is
-  // taken as a thousandth, so that a coarse grid's luck does not promise digits no grid showed.
-  const TFloat ratio = last > 0 ? std::clamp(before / last, TFloat(1.25), TFloat(1024)) : 1024;
-  result.Error = last / (ratio - 1);
-  if (!std::isfinite(result.Area) || !std::isfinite(result.Error))
-    result.Area = result.Error = std::numeric_limits<TFloat>::quiet_NaN();
+  const TMapSums coarse = SumsOnCells(face, fine / 4, d, about), middle = SumsOnCells(face, fine / 2, d, about);
+  const TMapSums last = SumsOnCells(face, fine, d, about);
+  TFaceArea result{last.Area, ConvergedError(coarse.Area, middle.Area, last.Area), last.Volume,
+                   ConvergedError(coarse.Volume, middle.Volume, last.Volume)};
+  if (!std::isfinite(result.Area) || !std::isfinite(result.Error) || !std::isfinite(result.Volume) ||
+      !std::isfinite(result.VolumeError))
+    result.Area = result.Error = result.Volume = result.VolumeError = std::numeric_limits<TFloat>::quiet_NaN();
   return result;
 }
 

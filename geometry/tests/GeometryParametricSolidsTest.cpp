@@ -797,8 +797,27 @@ TEST_F(FamilySolidTest, SectorsAndBodiesOfRevolutionHaveTheCentroidAndMeasuresOf
     fOwned.push_back(s);
     return s;
   };
+  // The ball of radius 1 written by its height: the derivatives of its map grow without bound at
+  // its poles, where the measures converge slowly.
+  const auto ballByHeight = [this]() -> TBaseSolid* {
+    auto* s = NewGeomObject<TParametricSolid>(
+        nullptr, TStringArray{}, TStringArray{},
+        TStringVectorArray{{"(1-(2*L[1]-1)^(2))^(1/2)*cos(2*Pi*L[2])", "(1-(2*L[1]-1)^(2))^(1/2)*sin(2*Pi*L[2])",
+                            "2*L[1]-1"}});
+    s->SetDestroyGenerated(true);
+    fOwned.push_back(s);
+    return s;
+  };
   const double c = std::cos(pi / 4), s = std::sin(pi / 4);
   const TCase cases[] = {
+      {"ball written by its height", ballByHeight, {0, 0, 0}, 4 * pi / 3, 4 * pi, 1},
+      // Boxes whose measures have no end to their digits: each digit shown must be right.
+      {"flat box", placed("TParametricParallelepiped", {"1/3", "2/7", "3/11"}, {}), {1.0 / 6, 1.0 / 7, 3.0 / 22},
+       (1.0 / 3) * (2.0 / 7) * (3.0 / 11), 2 * ((1.0 / 3) * (2.0 / 7) + (1.0 / 3) * (3.0 / 11) + (2.0 / 7) * (3.0 / 11)),
+       1.0 / 3},
+      {"flat box at (7, -3, 11)", placed("TParametricParallelepiped", {"0.3", "1/7", "5/3"}, {7, -3, 11}),
+       {7.15, -3 + 1.0 / 14, 11 + 5.0 / 6}, 0.3 * (1.0 / 7) * (5.0 / 3),
+       2 * (0.3 * (1.0 / 7) + 0.3 * (5.0 / 3) + (1.0 / 7) * (5.0 / 3)), 5.0 / 3},
       {"native ball at (-5, 0, 0)", placed("TNativeSphericalSector", {"0", "1", "0", "2*Pi", "0", "Pi"}, {-5, 0, 0}),
        {-5, 0, 0}, 4 * pi / 3, 4 * pi, 1},
       {"native shell at (-5, 0, 0)", placed("TNativeSphericalSector", {"1", "2", "0", "2*Pi", "0", "Pi"}, {-5, 0, 0}),

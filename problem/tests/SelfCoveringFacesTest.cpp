@@ -178,9 +178,9 @@ TEST_F(SelfCoveringFacesTest, ARingTorusWithANarrowHoleIsAcceptedAtEveryPlaceAnd
 }
 
 // Every built-in family with its default values bounds its body once: accepted wherever it lies,
-// however it is meshed.
+// however it is meshed, from two divisions a side up.
 TEST_F(SelfCoveringFacesTest, EveryBuiltInFamilyIsAcceptedAtEveryPlaceAndMeshing) {
-  const int divisions[] = {4, 40};
+  const int divisions[] = {2, 3, 4, 40};
   for (const TParametricSolidFamily& family : ParametricSolidFamilies())
     for (const TPlace& place : Places) {
       for (const int d : divisions) {
