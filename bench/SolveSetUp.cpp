@@ -4,9 +4,14 @@
 // 1 cm, each face meshed 4 × 4. Each solve runs one history, so the set-up is what is measured; its
 // cost should grow as the mesh does, not by a fixed price a solid.
 //
-// Figures of the scenes of cubes before the shape of a solid kept its self-coverage verdict (the
-// first set-up, s of processor time): 216 cubes 0.66, 512 cubes 2.13, 1 000 cubes 9.25 for the
-// release before that judgement came in; 2.26, 5.45 and 13.2-20.3 with it judged at every set-up.
+// Figures of the scenes of cubes, s of processor time a set-up. Measured elsewhere before a solid
+// kept its self-coverage verdict: 216 cubes 0.66, 512 cubes 2.13, 1 000 cubes 9.25 for the release
+// before that judgement came in; 2.26, 5.45 and 13.2-20.3 with it judged at every set-up. Measured
+// on one shared machine (125 / 216 / 512 / 1 000 cubes), judged at every set-up: after the meshing
+// 1.25 / 2.37 / 6.48 / 14.4, after a refresh of every solid 1.92 / 3.42 / 11.7 / 23.2, again 1.45 /
+// 2.75 / 7.04 / 15.6; with the verdict kept and convex flat bodies judged by one point: 0.27 /
+// 0.53 / 1.62 / 6.83, 1.82 / 3.42 / 7.95 / 14.4 (the faces' measures taken afresh on their maps
+// are most of that), 0.22 / 0.41 / 1.33 / 4.01.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
