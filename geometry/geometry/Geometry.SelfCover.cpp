@@ -136,6 +136,57 @@ std::pair<TFloat, TFloat> LeastSpread(const TBaseSurface& face, int held, TFloat
   return !(f1 > f2) ? std::pair{x1, f1} : std::pair{x2, f2};
 }
 
+// The points of an n x n grid over the face's parameter square.
+TVectorArray FaceGrid(const TBaseSurface& face, int n) {
+  TVectorArray points;
+  points.reserve(std::size_t(n + 1) * std::size_t(n + 1));
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j) points.push_back(face.PointAt(TFloat(i) / n, TFloat(j) / n));
+  return points;
+}
+
+// Flat faces are looked at on a grid of this many cells a side.
+constexpr int FlatCells = 16;
+
+// Whether the closed faces judged are all flat and bound a convex body which they wind around once:
+// every face lies in a plane (within tol, at the points of a grid over it) with the points of all
+// the others on one side of it. Faces that lie so all lie on the surface of the convex body the
+// planes enclose, and closed faces on that surface wind around every point inside it as often as
+// around any one of them, and around every point outside it not at all: one point inside wound
+// once tells that every part of space is wound around once or not at all, which the points beside
+// each face would tell at far greater cost.
+bool FlatConvexWoundOnce(const std::vector<TBaseSurface*>& faces, const std::vector<std::size_t>& judged,
+                         const TSolidShape& shape, TFloat tol) {
+  std::vector<TVectorArray> grids;
+  std::vector<TVector> normals;
+  for (std::size_t e : judged) {
+    grids.push_back(FaceGrid(*faces[e], FlatCells));
+    const TVectorArray& g = grids.back();
+    const std::size_t last = g.size() - 1, corner = FlatCells;
+    // The plane across the diagonals: a face squeezed to a line or a point has none.
+    const TVector n = VectorProduct(VectorDifference(g[last], g[0]), VectorDifference(g[corner], g[last - corner]));
+    const TFloat length = VectorNorm(n);
+    if (!(length > tol * tol) || !std::isfinite(length)) return false;
+    normals.push_back(ScaledVector(n, 1 / length));
+  }
+  for (std::size_t a = 0; a < grids.size(); ++a) {
+    const TVector& n = normals[a];
+    const TFloat level = ScalarProduct(n, grids[a][0]);
+    for (const TVector& p : grids[a])
+      if (!(std::fabs(ScalarProduct(n, p) - level) <= tol)) return false;
+    bool above = false, below = false;
+    for (std::size_t b = 0; b < grids.size(); ++b)
+      for (const TVector& p : grids[b]) {
+        const TFloat height = ScalarProduct(n, p) - level;
+        above = above || height > tol;
+        below = below || height < -tol;
+      }
+    if (above && below) return false;
+  }
+  const TFloat w = BodyWindingNumbers(faces, shape, {shape.Centroid}, true).front();
+  return std::isfinite(w) && std::fabs(w - 1) < WholeWinding;
+}
+
 }  // namespace
 
 TSqueezedLine SqueezedInnerLine(const TBaseSurface& face, TFloat tol) {
@@ -197,6 +248,13 @@ int SelfCoveringFace(const std::vector<TBaseSurface*>& faces, const TSolidShape&
     }
   }
   if (!shape.Closed) return -1;
+  std::vector<std::size_t> judgedFaces;
+  for (std::size_t e = 0; e < faces.size(); ++e)
+    if (judged(e)) judgedFaces.push_back(e);
+  try {
+    if (FlatConvexWoundOnce(faces, judgedFaces, shape, squeezed)) return -1;
+  } catch (const std::exception&) {
+  }
   // The faces' winding beside every part of every face: a body covered once is wound around once
   // or not at all on either side of each, wherever the points fall; a face that runs through
   // itself leaves some part of space beside it wound around twice, or once turned.
@@ -217,6 +275,28 @@ int SelfCoveringFace(const std::vector<TBaseSurface*>& faces, const TSolidShape&
     if (std::isfinite(w) && std::fabs(w - whole) < WholeWinding && whole != 0 && whole != 1) return int(owner[k]);
   }
   return -1;
+}
+
+namespace {
+
+// Whether two shapes are those of one body as its faces measured it: every number the judgement
+// reads, to the bit (one set of faces measures alike every time).
+bool SameShape(const TSolidShape& a, const TSolidShape& b) {
+  return a.Measured == b.Measured && a.Closed == b.Closed && a.Turns == b.Turns && a.Interior == b.Interior &&
+         a.Low == b.Low && a.High == b.High && a.Volume == b.Volume && a.FacesArea == b.FacesArea &&
+         a.MiddleVolume == b.MiddleVolume && a.Centroid == b.Centroid;
+}
+
+}  // namespace
+
+int TSelfCoverVerdict::Entry(const std::vector<TBaseSurface*>& faces, const TSolidShape& shape) {
+  if (!fKnown || faces != fFaces || !SameShape(shape, fShape)) {
+    fEntry = SelfCoveringFace(faces, shape);
+    fFaces = faces;
+    fShape = shape;
+    fKnown = true;
+  }
+  return fEntry;
 }
 
 }  // namespace veltra

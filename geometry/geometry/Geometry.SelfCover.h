@@ -25,6 +25,21 @@ namespace veltra {
 // to the rules that judge such faces.
 int SelfCoveringFace(const std::vector<TBaseSurface*>& faces, const TSolidShape& shape);
 
+// SelfCoveringFace's verdict kept with the faces and the shape it was judged on: a solid asked at
+// every meshing and every set-up pays for the judgement once, and again only when it is refreshed
+// (Forget), its list of faces differs or its faces measure otherwise.
+class TSelfCoverVerdict {
+ public:
+  int Entry(const std::vector<TBaseSurface*>& faces, const TSolidShape& shape);
+  void Forget() { fKnown = false; }
+
+ private:
+  bool fKnown = false;
+  std::vector<TBaseSurface*> fFaces;
+  TSolidShape fShape;
+  int fEntry = -1;
+};
+
 // Where on the face a line across its parameter square is squeezed to a point inside the square
 // (not on a side), within tol: the line's parameter, and which parameter is held there (0: the
 // first, 1: the second); {-1, -1} when no such line is found.

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "Geometry.FaceArea.h"
 #include "Geometry.ParametricSurfaces.h"
 #include "SizeTolerance.h"
 #include "VectorMath.h"
@@ -457,6 +458,39 @@ TFloat CellSolidAngle(TFacePointCache& surface, const TVector& p, TFloat u0, TFl
          CellSolidAngle(surface, p, u0, um, vm, v1, a0m, amm, am1, a01, depth + 1, farRatio);
 }
 
+// The area of the faces (interior ones left out) and the volume they enclose, on their own maps,
+// where every face can be measured so: the polyhedra of the grids measure a sheared face as their
+// slanted cells span it, and tell too few of the digits they lose where a map's derivatives grow
+// without bound at a side (a ball written by its height). The grids of the shown measures measure
+// so; the quadrature needs a quarter of their cells for as many digits. The coarser grids that turn
+// the faces measure nothing anyone is shown.
+void MeasureOnMaps(const std::vector<TFace>& faces, int cells, const TVector& about, TSolidShape& shape) {
+  if (cells < ShownMeasureGridCells) return;
+  TFloat area = 0, error = 0, volume = 0, volumeError = 0, volumeScale = 0;
+  try {
+    for (const TFace& face : faces) {
+      const TFaceArea own = FaceMapArea(*face.Surface, cells / 4, about);
+      if (!std::isfinite(own.Area)) return;
+      if (!face.Interior) {
+        area += own.Area;
+        error += own.Error;
+      }
+      if (face.MapTurn == 0) continue;
+      volume += face.MapTurn * face.Turn * own.Volume;
+      volumeError += own.VolumeError;
+      volumeScale += std::fabs(own.Volume);
+    }
+  } catch (const std::exception&) {
+    return;
+  }
+  // What rounding leaves of sums of some ten thousand terms a face.
+  const TFloat rounding = 1024 * std::numeric_limits<TFloat>::epsilon();
+  shape.Area = area;
+  shape.AreaError = std::max(error, rounding * area);
+  shape.Volume = volume;
+  shape.VolumeError = std::max(volumeError, rounding * volumeScale);
+}
+
 }  // namespace
 
 TFloat BodyWindingNumber(const std::vector<TBaseSurface*>& faces, const TSolidShape& shape, const TVector& p) {
@@ -717,6 +751,7 @@ TSolidShape MeasureSolidShape(const std::vector<TBaseSurface*>& surfaces, int ce
     moment[c] = refined(moments, unused);
   }
   if (shape.Closed && shape.Volume != 0) shape.Centroid = VectorSum(about, ScaledVector(moment, 1 / shape.Volume));
+  MeasureOnMaps(faces, cells, about, shape);
   return shape;
 }
 

@@ -306,6 +306,7 @@ void TBaseSolid::ReFreshGeometry() {
   fShapeKnown = false;
   fShownShapeKnown = false;
   fHeldShapes.clear();
+  fSelfCover.Forget();
   fMeasuresStale = true;
   CalculateCenter();
 }
@@ -658,7 +659,7 @@ std::string DisagreeingFacesFault(const TBaseSolid& solid) {
 }
 
 std::string SelfCoveringFaceFault(const TBaseSolid& solid) {
-  const int face = SelfCoveringFace(solid.SurfaceList(), solid.CurrentShape());
+  const int face = solid.SelfCoveringEntry();
   const TBaseSurface* surface = face >= 0 ? solid.GetSurfaces(face) : nullptr;
   if (!surface) return {};
   return "Surface " + surface->Name() + " of solid " + solid.Name() +

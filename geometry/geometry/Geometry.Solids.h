@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "Geometry.SelfCover.h"
 #include "Geometry.SolidShape.h"
 #include "Geometry.Surfaces.h"
 
@@ -61,6 +62,9 @@ class TBaseSolid : public TGeomObject {
   // faces that looks the other way (the seam walls of a full revolution): a wall within the body,
   // which adds no area to it.
   bool IsInteriorFace(const TBaseSurface* surface) const;
+  // The entry of the first face that covers part of the body other than once (SelfCoveringFace on
+  // the current shape), -1 when none does; judged again only after the faces change.
+  int SelfCoveringEntry() const { return fSelfCover.Entry(fSurfaces, CurrentShape()); }
   const std::string& MaterialName() const { return fMaterialName; }
   // Whether a material of the name is one the solid may be made of; set by the holding model when it
   // takes the solid in, empty while no model holds it.
@@ -142,6 +146,7 @@ class TBaseSolid : public TGeomObject {
   mutable int fShapeHolds = 0;
   mutable std::vector<std::pair<int, TSolidShape>> fHeldShapes;
   mutable TSurfaceArray fHeldShapeFaces;
+  mutable TSelfCoverVerdict fSelfCover;
   TVector fCenter = ZeroVector;
   std::string fMaterialName;
   TMaterialHeld fMaterialHeld;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <boost/math/quadrature/gauss.hpp>
 #include <boost/math/quadrature/gauss_kronrod.hpp>
 #include <cmath>
@@ -797,8 +798,27 @@ TEST_F(FamilySolidTest, SectorsAndBodiesOfRevolutionHaveTheCentroidAndMeasuresOf
     fOwned.push_back(s);
     return s;
   };
+  // The ball of radius 1 written by its height: the derivatives of its map grow without bound at
+  // its poles, where the measures converge slowly.
+  const auto ballByHeight = [this]() -> TBaseSolid* {
+    auto* s = NewGeomObject<TParametricSolid>(
+        nullptr, TStringArray{}, TStringArray{},
+        TStringVectorArray{{"(1-(2*L[1]-1)^(2))^(1/2)*cos(2*Pi*L[2])", "(1-(2*L[1]-1)^(2))^(1/2)*sin(2*Pi*L[2])",
+                            "2*L[1]-1"}});
+    s->SetDestroyGenerated(true);
+    fOwned.push_back(s);
+    return s;
+  };
   const double c = std::cos(pi / 4), s = std::sin(pi / 4);
   const TCase cases[] = {
+      {"ball written by its height", ballByHeight, {0, 0, 0}, 4 * pi / 3, 4 * pi, 1},
+      // Boxes whose measures have no end to their digits: each digit shown must be right.
+      {"flat box", placed("TParametricParallelepiped", {"1/3", "2/7", "3/11"}, {}), {1.0 / 6, 1.0 / 7, 3.0 / 22},
+       (1.0 / 3) * (2.0 / 7) * (3.0 / 11), 2 * ((1.0 / 3) * (2.0 / 7) + (1.0 / 3) * (3.0 / 11) + (2.0 / 7) * (3.0 / 11)),
+       1.0 / 3},
+      {"flat box at (7, -3, 11)", placed("TParametricParallelepiped", {"0.3", "1/7", "5/3"}, {7, -3, 11}),
+       {7.15, -3 + 1.0 / 14, 11 + 5.0 / 6}, 0.3 * (1.0 / 7) * (5.0 / 3),
+       2 * (0.3 * (1.0 / 7) + 0.3 * (5.0 / 3) + (1.0 / 7) * (5.0 / 3)), 5.0 / 3},
       {"native ball at (-5, 0, 0)", placed("TNativeSphericalSector", {"0", "1", "0", "2*Pi", "0", "Pi"}, {-5, 0, 0}),
        {-5, 0, 0}, 4 * pi / 3, 4 * pi, 1},
       {"native shell at (-5, 0, 0)", placed("TNativeSphericalSector", {"1", "2", "0", "2*Pi", "0", "Pi"}, {-5, 0, 0}),
@@ -934,6 +954,114 @@ TEST_F(FamilySolidTest, SelfCoveringFaceTellsAFaceThatRunsThroughItself) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(SelfCoveringFace(s->SurfaceList(), s->CurrentShape()), -1);
   }
+}
+
+// A face of a solid given by its corner o and its two sides a and b; along b at the speed squared
+// where squared (flat all the same).
+std::array<std::string, 3> FlatFace(const TVector& o, const TVector& a, const TVector& b, bool squared = false) {
+  std::array<std::string, 3> face;
+  for (std::size_t k = 0; k < 3; ++k)
+    face[k] = FloatToStr(o[k]) + "+(" + FloatToStr(a[k]) + ")*L[1]+(" + FloatToStr(b[k]) + ")*" +
+              (squared ? "(L[2])^(2)" : "L[2]");
+  return face;
+}
+
+// The parallelepiped at o on the sides a, b, c.
+TStringVectorArray FlatBox(const TVector& o, const TVector& a, const TVector& b, const TVector& c, bool squared = false) {
+  return {FlatFace(o, b, c), FlatFace(VectorSum(o, a), b, c), FlatFace(o, a, c, squared),
+          FlatFace(VectorSum(o, b), a, c), FlatFace(o, a, b), FlatFace(VectorSum(o, c), a, b)};
+}
+
+// Bodies of flat faces are judged as every body is, wherever they lie and however they are turned:
+// convex ones (a box, a slanted one, one whose face runs unevenly over its side, a pyramid whose
+// sides meet in its apex) bound their body once; a box whose top is tilted through its bottom
+// covers the wedge beyond the crossing turned, and is told.
+TEST_F(FamilySolidTest, SelfCoveringFaceJudgesFlatBodiesAsEveryBody) {
+  struct TCase {
+    const char* what;
+    TStringVectorArray faces;
+    bool covered;  // some face is told
+  };
+  const TCase cases[] = {
+      {"box", FlatBox({0, 0, 0}, {1, 0, 0}, {0, 2, 0}, {0, 0, 3}), false},
+      {"slanted box", FlatBox({-1, 0, 2}, {2, 0, 0}, {1, 1, 0}, {0.5, 0.3, 1.5}), false},
+      {"box with a face run unevenly", FlatBox({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, true), false},
+      {"pyramid",
+       {{"2*L[1]-1", "2*L[2]-1", "0"},
+        {"(1-L[2])*(2*L[1]-1)", "-(1-L[2])", "L[2]"},
+        {"1-L[2]", "(1-L[2])*(2*L[1]-1)", "L[2]"},
+        {"(1-L[2])*(1-2*L[1])", "1-L[2]", "L[2]"},
+        {"-(1-L[2])", "(1-L[2])*(1-2*L[1])", "L[2]"}},
+       false},
+      {"box whose top crosses its bottom",
+       {{"L[1]", "L[2]", "0"},
+        {"L[1]", "L[2]", "1-1.5*L[1]"},
+        {"L[1]", "0", "L[2]*(1-1.5*L[1])"},
+        {"L[1]", "1", "L[2]*(1-1.5*L[1])"},
+        {"0", "L[1]", "L[2]"},
+        {"1", "L[1]", "-0.5*L[2]"}},
+       true},
+  };
+  for (const TCase& c : cases)
+    for (const TVector& at : {TVector{0, 0, 0}, TVector{1e6, -7e5, 3e5}}) {
+      SCOPED_TRACE(std::string(c.what) + " at " + FloatToStr(at[0]));
+      auto* system = NewObject<TCartesianSystem>();
+      system->SetTranslation(at);
+      system->SetEulerAngles(at[0] == 0 ? TVector{0, 0, 0} : TVector{10, 20, 30});
+      auto* s = NewGeomObject<TParametricSolid>(system, TStringArray{}, TStringArray{}, c.faces);
+      Free(system);
+      s->SetDestroyGenerated(true);
+      fOwned.push_back(s);
+      ASSERT_TRUE(s->CurrentShape().Closed);
+      EXPECT_EQ(SelfCoveringFace(s->SurfaceList(), s->CurrentShape()) >= 0, c.covered);
+    }
+}
+
+// The verdict is kept with the solid, and follows its faces: a ring torus changed into a spindle
+// one (its parameters), a face drawn the other way, and the spindle changed back are each judged
+// on the faces as they are then, whether asked once or again, and while the shape is held.
+TEST_F(FamilySolidTest, SelfCoveringEntryFollowsEveryChangeOfTheFaces) {
+  const TStringVectorArray torus{
+      {"(T+A*cos(2*Pi*L[2]))*cos(2*Pi*L[1])", "(T+A*cos(2*Pi*L[2]))*sin(2*Pi*L[1])", "A*sin(2*Pi*L[2])"}};
+  auto* s = NewGeomObject<TParametricSolid>(nullptr, TStringArray{"T", "A"}, TStringArray{"2", "0.5"}, torus);
+  s->SetDestroyGenerated(true);
+  fOwned.push_back(s);
+  const auto change = [&](const std::string& values) {
+    TParameterWrapper* w = s->Parameters();
+    w->SetStringValue(values);
+    s->SetParameters(w);
+    Free(w);
+  };
+  const auto judged = [&](int expected) {
+    EXPECT_EQ(s->SelfCoveringEntry(), expected);
+    EXPECT_EQ(s->SelfCoveringEntry(), expected) << "asked again";
+    const TSolidShapeHold hold(*s);
+    EXPECT_EQ(s->SelfCoveringEntry(), expected) << "while held";
+    EXPECT_EQ(SelfCoveringFace(s->SurfaceList(), s->CurrentShape()), expected) << "judged afresh";
+  };
+  {
+    SCOPED_TRACE("ring torus");
+    judged(-1);
+  }
+  change("T=0.5; A=1;");
+  {
+    SCOPED_TRACE("spindle torus");
+    judged(0);
+  }
+  s->GetSurfaces(0)->SetInvertedDirection(true);
+  {
+    SCOPED_TRACE("spindle torus drawn the other way");
+    judged(0);
+  }
+  {
+    // Changed while a hold is taken: the hold's shape follows the refresh, and so does the verdict.
+    const TSolidShapeHold hold(*s);
+    EXPECT_EQ(s->SelfCoveringEntry(), 0);
+    change("T=2; A=0.5;");
+    EXPECT_EQ(s->SelfCoveringEntry(), -1) << "changed back within a hold";
+  }
+  SCOPED_TRACE("ring torus again");
+  judged(-1);
 }
 
 }  // namespace

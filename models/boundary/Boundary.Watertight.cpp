@@ -83,10 +83,11 @@ constexpr TFloat WeldTolerance = 1e-9;
 constexpr TFloat SideParameterTolerance = 1e-9;
 // A face whose share of the solid's area is below this encloses nothing.
 constexpr TFloat ZeroFaceArea = 1e-12;
-// The share of a solid's surface area below which its elements clearly leave part of it
-// uncovered. Elements are chords of curved faces and cover a little less; the coarsest meshes
-// that still enclose a body (an octahedron in a sphere: 0.55) stay above it.
-constexpr TFloat MinCoveredShare = 0.5;
+// The share of a face's own area below which its elements clearly leave part of it uncovered.
+// Elements are chords of curved faces and cover a little less; the coarsest meshes that still
+// enclose a body (an octahedron in a sphere: 0.55) stay above it, and so do two divisions around
+// a ball (0.498), whose elements fold onto one another and are told so.
+constexpr TFloat MinCoveredShare = 0.45;
 // Two surfaces lie on each other turned opposite ways when their area vectors cancel to this
 // share of their areas (rounding only)...
 constexpr TFloat OppositeTolerance = 1e-6;
@@ -723,6 +724,19 @@ std::vector<std::vector<bool>> NoAreaElements(const TBoundaryArray& sets) {
   return noArea;
 }
 
+namespace {
+
+// The area of the face itself, measured on its map: its drawing's flat elements span a sheared face
+// as slanted chords, whose area can be many times the face's and grows or shrinks as the drawing
+// is made finer. The drawing's only where the map cannot be measured (told by the rules that
+// measure faces).
+TFloat FaceArea(const TBaseSurface& surface) {
+  const TFloat measured = surface.MeasuredArea();
+  return std::isfinite(measured) ? measured : surface.SurfaceArea();
+}
+
+}  // namespace
+
 std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& sets) {
   return SolidBoundaryFault(solid, sets, nullptr);
 }
@@ -751,7 +765,7 @@ std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& se
     const TBaseSurface* surface = solid.GetSurfaces(i);
     // A face squeezed to a line or a point (the inner wall of a cylinder of inner radius 0)
     // bounds nothing and cannot be meshed.
-    if (!surface || surface->SurfaceArea() <= ZeroFaceArea * solid.SurfaceArea()) continue;
+    if (!surface || FaceArea(*surface) <= ZeroFaceArea * solid.SurfaceArea()) continue;
     const auto meshed = setsOf(surface);
     if (std::none_of(meshed.begin(), meshed.end(), [](const auto* s) { return s->ElementsCount() > 0; }))
       return "Surface " + surface->Name() + " of solid " + solid.Name() + " has no boundary elements";
@@ -765,7 +779,8 @@ std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& se
   // since the other faces of its solid may make up for it in the sum.
   for (int i = 0; i < solid.SurfaceNumber(); ++i) {
     const TBaseSurface* surface = solid.GetSurfaces(i);
-    if (!surface || surface->SurfaceArea() <= ZeroFaceArea * solid.SurfaceArea()) continue;
+    const TFloat area = surface ? FaceArea(*surface) : 0;
+    if (!surface || area <= ZeroFaceArea * solid.SurfaceArea()) continue;
     TFloat covered = 0;
     std::size_t first = 0;
     for (const TBaseSurfaceBoundaryElements* s : surfaces) {
@@ -774,10 +789,10 @@ std::string SolidBoundaryFault(const TBaseSolid& solid, const TBoundaryArray& se
         for (std::size_t e = 0; e < count; ++e) covered += areas[first + e];
       first += count;
     }
-    if (covered < MinCoveredShare * surface->SurfaceArea())
+    if (covered < MinCoveredShare * area)
       return "Surface " + surface->Name() + " of solid " + solid.Name() +
-             " is not covered by its elements: their area is " + FloatToStr(covered) + " of " +
-             FloatToStr(surface->SurfaceArea()) + " (mesh it again with more divisions around)";
+             " is not covered by its elements: their area is " + FloatToStr(covered) + " of " + FloatToStr(area) +
+             " (mesh it again with more divisions around)";
   }
   const std::vector<bool> turned = TurnedSets(solid, sets);
   const TClosureCheck check(surfaces, std::move(areas), SurfaceEntries(sets, turned));
