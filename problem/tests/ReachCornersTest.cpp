@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -168,6 +169,35 @@ TEST(ReachCorners, APointBeyondAPlaneIsFoundExactlyWhenOneIs) {
       EXPECT_EQ(tree.AnyBeyond(d, level), beyond);
     }
   }
+}
+
+// A point a few last places beyond the level is found, though the boxes about the points reach no
+// farther than it along the direction to within their rounding: the box of points far from the
+// origin, flat or round, in many directions. Against the plain product with each point.
+TEST(ReachCorners, APointAFewLastPlacesBeyondALevelIsFound) {
+  std::mt19937_64 random(20261221);
+  std::normal_distribution<double> normal;
+  const auto dot = [](const TVector& a, const TVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  for (int kind = 0; kind < 3; ++kind)
+    for (const TVector& centre : {TVector{0, 0, 0}, TVector{2e4, 0, -1}, TVector{-3e7, 5e6, 1e7}}) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + ", centre " + std::to_string(centre[0]));
+      const std::vector<TVector> points = Cloud(random, kind, centre, 3, 1500);
+      const TCornerTree tree(points);
+      int wrong = 0;
+      for (int i = 0; i < 400; ++i) {
+        const TVector d{normal(random), normal(random), normal(random)};
+        double highest = -std::numeric_limits<double>::infinity();
+        for (const TVector& p : points) highest = std::max(highest, dot(d, p));
+        double level = highest;
+        for (int below = 1; below <= 4; ++below) {
+          level = std::nextafter(level, -std::numeric_limits<double>::infinity());
+          wrong += tree.AnyBeyond(d, level) ? 0 : 1;
+        }
+        wrong += tree.AnyBeyond(d, highest) ? 1 : 0;
+        wrong += tree.AnyBeyond(d, std::nextafter(highest, std::numeric_limits<double>::infinity())) ? 1 : 0;
+      }
+      EXPECT_EQ(wrong, 0) << "of 2400 questions a few last places about the highest point";
+    }
 }
 
 // The triangles of a mesh, moved by shift.
