@@ -320,6 +320,33 @@ TEST(ReachCorners, AConvexityVerdictIsThatOfEveryCornerAgainstEveryFace) {
   EXPECT_NE(std::count(verdicts.begin(), verdicts.end(), false), 0);
 }
 
+// On a flat patch many faces share one plane, and a node lifted off it lies beyond the planes of the
+// faces about it by a share of the tolerance or by a few: the groups of faces bound a corner's height
+// above their planes no lower than it is. A box whose faces are meshed coarsely and finely, a node in
+// the middle of a face and one beside its edge lifted by half the tolerance and by three times it,
+// against every corner and every face.
+TEST(ReachCorners, AConvexityVerdictOnFlatPatchesIsThatOfEveryCornerAgainstEveryFace) {
+  const double tolerance = 1e-10 * 3000;
+  std::vector<bool> verdicts;
+  for (const int n : {2, 16})
+    for (const int at : {n / 2, 1})
+      for (const double lift : {0.5 * tolerance, 3 * tolerance}) {
+        SCOPED_TRACE(std::to_string(n) + " x " + std::to_string(n) + ", node " + std::to_string(at) + ", lift " +
+                     std::to_string(lift / tolerance));
+        TTestMesh box = GridBox({-3000, -3000, -3000}, {3000, 3000, 3000}, n);
+        // The nodes of the top face (the sixth sheet) come last, row by row.
+        const std::size_t top = box.Nodes.size() - std::size_t((n + 1) * (n + 1));
+        box.Nodes[top + std::size_t(at * (n + 1) + n / 2)][2] += lift;
+        const std::vector<TTracedTriangle> traced = Triangles(SplitIntoTriangles(box), {0, 0, 0});
+        const bool convex = ConvexByEveryPair(traced);
+        EXPECT_EQ(BoundsConvexBody(traced, TCornerTree(TriangleCorners(traced))), convex);
+        verdicts.push_back(convex);
+      }
+  // The cases tell both verdicts.
+  EXPECT_NE(std::count(verdicts.begin(), verdicts.end(), true), 0);
+  EXPECT_NE(std::count(verdicts.begin(), verdicts.end(), false), 0);
+}
+
 TEST(ReachCorners, ABodyIsConvexWhenEveryCornerLiesOnOneSideOfEveryFace) {
   for (const TVector& shift : {TVector{0, 0, 0}, TVector{1e6, -3e5, 2e5}}) {
     SCOPED_TRACE(shift[0]);
