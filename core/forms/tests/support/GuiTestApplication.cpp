@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QString>
 #include <QThread>
 
 #ifdef VELTRA_TEST_GL_SURFACE
