@@ -236,25 +236,13 @@ plain_labels="$(labels "${plain_tests[@]}" veltra_geometry_tests)"
 export ASAN_OPTIONS="detect_leaks=1:$kept_memory"
 sharded -L "$plain_labels"
 
-# The window tests check for leaks once their last test has ended, while their application still
-# stands; scripts/lsan-gui.supp says why, why its one entry names fontconfig, and why no entry may
-# name Qt. The tests that open an OpenGL screen on X keep two small blocks of the GL driver stack
-# whose allocation stack cannot be unwound (code without frame pointers, not ours); they run without
-# the leak check but still under AddressSanitizer and UBSan.
+# Every window test runs with the leak check, which runs at the process's end, once the application
+# and the statics are freed: scripts/lsan-gui.supp says what the system libraries keep past that,
+# and why no entry may name Qt or our code.
 phase "sanitizer tests of the windows ($asan)"
 gui_labels="$(labels "${gui_tests[@]}")"
-gl_screen='^(OGLHost|ScreenWindow|ScreenWindowInputFocus|ScaleFrame|ScenaraStartupPicture|ScenaraReadNotes)\.|^(CommandLines/)?ScenaraStartup\.|^ViewerWindow\.|^ViewerUnsavedWork\.'
-# Scenara's start-up tests, the viewer window's tests and those of its unsaved-work question show the
-# viewer, and with it its OpenGL screen (a file that does not read is told in a box once the window
-# shows).
-# The main window shows its OpenGL main screen, and the test that starts the three programs as
-# processes starts two with an OpenGL screen: every test of the main window but those of the
-# splash, the About window and the change tracker.
-main_window='^((Answers/)?SaveChangesPrompt|DialogPlacesUnderAWindowManager|DialogPlacesUnderAWindowManagerRun|InspectorReturnUnderAWindowManager|InspectorReturnUnderAWindowManagerRun|QuestionsAndBoxesUnderAWindowManager|(Cases/)?TotalSolutionTest|(Cases/)?RefusedSolutionTest|(Cases/)?TotalSolutionSaveTest|(Cases/)?WarnedSolutionTest|CloseWhileSolving|GeometryActions|IdleRules|InspectorPlacement|InspectorPlacementInputFocus|MainMenu|MainMenuInputFocus|MainWindow|ModelEntries|ProblemActions|Programs|(Nested/)?ReadSaveStep|SolutionActionsTest|TrajectoryAnalysisTest|UnsavedWork|VeltrayStartup)\.'
-gl_screen="$gl_screen|$main_window"
 ASAN_OPTIONS="detect_leaks=1:$kept_memory" LSAN_OPTIONS="suppressions=$root/scripts/lsan-gui.supp:print_suppressions=0" \
-  DISPLAY="$xdisplay" sharded -L "$gui_labels" -E "$gl_screen"
-ASAN_OPTIONS="detect_leaks=0:$kept_memory" DISPLAY="$xdisplay" sharded -L "$gui_labels" -R "$gl_screen"
+  DISPLAY="$xdisplay" sharded -L "$gui_labels"
 
 # The readers of data files and formulas are fuzzed for a while as well (libFuzzer), by the targets
 # the sanitizer build made.

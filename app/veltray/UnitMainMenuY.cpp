@@ -17,6 +17,7 @@
 #include "BVP.Problem.h"
 #include "Geometry.Selection.h"
 #include "Log.h"
+#include "UnitFAboutGamma.h"
 #include "UnitFMaterialManager.h"
 #include "UnitFOGL3DViewer.h"
 #include "UnitFOGLScreenWindow.h"
@@ -81,7 +82,9 @@ TMainMenuY::TMainMenuY(TFormOwner owner)
   SaveDialogText.DefaultExt = "txt";
 }
 
-TMainMenuY::~TMainMenuY() = default;
+// The About window is made once, owned by the application, and only hidden when it closes: nothing
+// but the main window that made it frees it.
+TMainMenuY::~TMainMenuY() { delete fFormAboutGamma; }
 
 void TMainMenuY::FormCreate() {
   // The strip cannot be made taller than its minimum.

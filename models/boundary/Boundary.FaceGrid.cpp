@@ -35,21 +35,6 @@ std::pair<TFloat, TFloat> NearestOnSegment(const TVector& p, const TVector& a, c
 
 bool Finite(const TVector& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
-// The float at or below v, and at or above it.
-float FloatDown(TFloat v) {
-  if (v > TFloat(std::numeric_limits<float>::max())) return std::numeric_limits<float>::max();
-  if (v < -TFloat(std::numeric_limits<float>::max())) return -std::numeric_limits<float>::infinity();
-  const float f = float(v);
-  if (!(TFloat(f) > v)) return f;
-  // The next float down, f being finite and above the least: a step of its last bit, away from zero
-  // below it and towards zero above it (std::nextafter, without the call a face's reach made six
-  // times over).
-  if (f == 0) return -std::numeric_limits<float>::denorm_min();
-  const auto bits = std::bit_cast<std::uint32_t>(f);
-  return std::bit_cast<float>(f > 0 ? bits - 1 : bits + 1);
-}
-float FloatUp(TFloat v) { return -FloatDown(-v); }
-
 // The largest side of a box.
 TFloat ReachSize(const std::array<std::array<float, 3>, 2>& reach) {
   return std::max({TFloat(reach[1][0]) - reach[0][0], TFloat(reach[1][1]) - reach[0][1], TFloat(reach[1][2]) - reach[0][2]});
@@ -100,6 +85,20 @@ TFloat MaxDepth(const Face& face) {
 }
 
 }  // namespace
+
+float FloatDown(TFloat v) {
+  if (v > TFloat(std::numeric_limits<float>::max())) return std::numeric_limits<float>::max();
+  if (v < -TFloat(std::numeric_limits<float>::max())) return -std::numeric_limits<float>::infinity();
+  const float f = float(v);
+  if (!(TFloat(f) > v)) return f;
+  // The next float down, f being finite and above the least: a step of its last bit, away from zero
+  // below it and towards zero above it (std::nextafter, without the call a face's reach made six
+  // times over).
+  if (f == 0) return -std::numeric_limits<float>::denorm_min();
+  const auto bits = std::bit_cast<std::uint32_t>(f);
+  return std::bit_cast<float>(f > 0 ? bits - 1 : bits + 1);
+}
+float FloatUp(TFloat v) { return -FloatDown(-v); }
 
 TTriangleFoot NearestOnTriangle(const TVector& p, const TVector& a, const TVector& b, const TVector& c) {
   const TVector n = Cross(Minus(b, a), Minus(c, a));

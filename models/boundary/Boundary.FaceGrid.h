@@ -64,6 +64,11 @@ TFloat FaceDepthAt(const TIndexedGridFace& face, const std::array<TFloat, 3>& we
 TFloat FaceMaxDepth(const TGridFace& face);
 TFloat FaceMaxDepth(const TIndexedGridFace& face);
 
+// The greatest float at or below v (minus infinity below the least finite float), and the least
+// float at or above it: a box kept in floats is rounded outwards.
+float FloatDown(TFloat v);
+float FloatUp(TFloat v);
+
 // What queries of a face grid cost: the queries, and the faces they asked whether the point lies
 // within their reach (by the box about each face or further).
 struct TFaceGridWork {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <map>
 #include <random>
 #include <set>
 #include <vector>
@@ -49,6 +50,30 @@ TEST(PositionTable, EveryPositionGetsTheNumberOfItsFirstMeeting) {
     std::set<TVector> distinct;
     for (const TVector& p : points) distinct.insert({p[0] + 0.0, p[1] + 0.0, p[2] + 0.0});
     EXPECT_EQ(positions.size(), distinct.size());
+  }
+}
+
+// A table made with little room or none is filled far past every point where it grows, each
+// position met once and then again in another order: every number stays that of its first meeting.
+// Against an ordered map of the positions.
+TEST(PositionTable, ATableFilledPastEveryGrowthKeepsEveryNumber) {
+  std::mt19937 random(20261218);
+  std::uniform_real_distribution<TFloat> coordinate(-1e3, 1e3);
+  std::vector<TVector> points;
+  for (int i = 0; i < 20000; ++i) points.push_back({coordinate(random), coordinate(random), coordinate(random)});
+  for (const std::size_t room : {std::size_t(0), std::size_t(7), std::size_t(8), std::size_t(4095)}) {
+    SCOPED_TRACE(room);
+    TPositionTable table(room);
+    std::vector<TVector> positions;
+    std::map<TVector, int> first;
+    for (const TVector& p : points) {
+      const auto [at, added] = first.emplace(p, int(first.size()));
+      ASSERT_EQ(table.Number(p, positions), at->second) << first.size();
+    }
+    std::vector<TVector> again = points;
+    std::shuffle(again.begin(), again.end(), random);
+    for (const TVector& p : again) ASSERT_EQ(table.Number(p, positions), first.at(p));
+    EXPECT_EQ(positions.size(), first.size());
   }
 }
 

@@ -194,13 +194,21 @@ bool TCornerTree::AnyBeyond(const TVector& direction, TFloat level) const {
   const TVector size{std::fabs(direction[0]), std::fabs(direction[1]), std::fabs(direction[2])};
   // How far along direction the farthest point of a node's box lies.
   const auto highest = [&](const TNode& node) { return Dot(direction, node.Middle) + Dot(size, node.Half); };
+  // The box's middle and half sides are rounded, and so are the products of the bound and of each
+  // point: a point may lie a few last places beyond the bound its box gives. The margin keeps the
+  // bound on both sides of every point's own product, as FarthestSquared keeps its distances above.
+  const auto rounding = [&](const TNode& node) {
+    TFloat scale = 0;
+    for (int k = 0; k < 3; ++k) scale += size[k] * (std::fabs(node.Middle[k]) + node.Half[k]);
+    return 1e-12 * scale;
+  };
   // The tree halves its points at every level, so no more nodes wait than two per level.
   std::array<std::size_t, 2 * std::numeric_limits<std::size_t>::digits> stack;
   std::size_t waiting = 0;
   stack[waiting++] = 0;
   while (waiting > 0) {
     const TNode& node = fNodes[stack[--waiting]];
-    const TFloat middle = Dot(direction, node.Middle), spread = Dot(size, node.Half);
+    const TFloat middle = Dot(direction, node.Middle), spread = Dot(size, node.Half) + rounding(node);
     if (!(middle + spread > level)) continue;
     if (middle - spread > level) return true;
     if (node.Left == 0) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <set>
 #include <utility>
@@ -94,6 +95,35 @@ TEST(FaceGrid, FindsAFaceWithinReachWhereAskingEveryFaceDoesForFacesOfEverySize)
     EXPECT_EQ(wrong, 0) << "of 3000";
     EXPECT_GT(near, 500);
     EXPECT_GT(far, 300);
+  }
+}
+
+// A face's box is kept in floats rounded outwards: the float below a coordinate is at or below it
+// and the next float up is above it, at the float limits, at either zero, among the subnormal floats
+// and at values too small for any float, either sign. Against std::nextafter.
+TEST(FaceGrid, TheFloatsAboutACoordinateHoldItBetweenThem) {
+  using F = std::numeric_limits<float>;
+  const float least = F::denorm_min(), most = F::max();
+  const double values[] = {0.0, -0.0, 1e-300, -1e-300, 0.5 * least, -0.5 * least, least, -least, 1.5 * least,
+                           -1.5 * least, F::min(), -F::min(), 0.75 * F::min(), -0.75 * F::min(), 1.0 / 3, -1.0 / 3,
+                           1e7 + 0.3, -1e7 - 0.3, most, -double(most), 1.0000001 * most, -1.0000001 * most, 1e300, -1e300};
+  const float inf = F::infinity();
+  for (const double v : values) {
+    SCOPED_TRACE(v);
+    const float down = FloatDown(v), up = FloatUp(v);
+    EXPECT_LE(double(down), v);
+    EXPECT_GE(double(up), v);
+    // None between: the next float past each lies beyond v, unless v lies beyond every finite float.
+    if (v <= most) {
+      EXPECT_GT(double(std::nextafter(down, inf)), v);
+    }
+    if (v >= -most) {
+      EXPECT_LT(double(std::nextafter(up, -inf)), v);
+    }
+    if (float(v) == v) {
+      EXPECT_EQ(double(down), v);
+      EXPECT_EQ(double(up), v);
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -170,6 +171,35 @@ TEST(ReachCorners, APointBeyondAPlaneIsFoundExactlyWhenOneIs) {
   }
 }
 
+// A point a few last places beyond the level is found, though the boxes about the points reach no
+// farther than it along the direction to within their rounding: the box of points far from the
+// origin, flat or round, in many directions. Against the plain product with each point.
+TEST(ReachCorners, APointAFewLastPlacesBeyondALevelIsFound) {
+  std::mt19937_64 random(20261221);
+  std::normal_distribution<double> normal;
+  const auto dot = [](const TVector& a, const TVector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  for (int kind = 0; kind < 3; ++kind)
+    for (const TVector& centre : {TVector{0, 0, 0}, TVector{2e4, 0, -1}, TVector{-3e7, 5e6, 1e7}}) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + ", centre " + std::to_string(centre[0]));
+      const std::vector<TVector> points = Cloud(random, kind, centre, 3, 1500);
+      const TCornerTree tree(points);
+      int wrong = 0;
+      for (int i = 0; i < 400; ++i) {
+        const TVector d{normal(random), normal(random), normal(random)};
+        double highest = -std::numeric_limits<double>::infinity();
+        for (const TVector& p : points) highest = std::max(highest, dot(d, p));
+        double level = highest;
+        for (int below = 1; below <= 4; ++below) {
+          level = std::nextafter(level, -std::numeric_limits<double>::infinity());
+          wrong += tree.AnyBeyond(d, level) ? 0 : 1;
+        }
+        wrong += tree.AnyBeyond(d, highest) ? 1 : 0;
+        wrong += tree.AnyBeyond(d, std::nextafter(highest, std::numeric_limits<double>::infinity())) ? 1 : 0;
+      }
+      EXPECT_EQ(wrong, 0) << "of 2400 questions a few last places about the highest point";
+    }
+}
+
 // The triangles of a mesh, moved by shift.
 std::vector<TTracedTriangle> Triangles(const TTestMesh& mesh, const TVector& shift) {
   std::vector<TTracedTriangle> triangles;
@@ -285,6 +315,33 @@ TEST(ReachCorners, AConvexityVerdictIsThatOfEveryCornerAgainstEveryFace) {
     EXPECT_EQ(BoundsConvexBody(traced, TCornerTree(TriangleCorners(traced))), convex);
     verdicts.push_back(convex);
   }
+  // The cases tell both verdicts.
+  EXPECT_NE(std::count(verdicts.begin(), verdicts.end(), true), 0);
+  EXPECT_NE(std::count(verdicts.begin(), verdicts.end(), false), 0);
+}
+
+// On a flat patch many faces share one plane, and a node lifted off it lies beyond the planes of the
+// faces about it by a share of the tolerance or by a few: the groups of faces bound a corner's height
+// above their planes no lower than it is. A box whose faces are meshed coarsely and finely, a node in
+// the middle of a face and one beside its edge lifted by half the tolerance and by three times it,
+// against every corner and every face.
+TEST(ReachCorners, AConvexityVerdictOnFlatPatchesIsThatOfEveryCornerAgainstEveryFace) {
+  const double tolerance = 1e-10 * 3000;
+  std::vector<bool> verdicts;
+  for (const int n : {2, 16})
+    for (const int at : {n / 2, 1})
+      for (const double lift : {0.5 * tolerance, 3 * tolerance}) {
+        SCOPED_TRACE(std::to_string(n) + " x " + std::to_string(n) + ", node " + std::to_string(at) + ", lift " +
+                     std::to_string(lift / tolerance));
+        TTestMesh box = GridBox({-3000, -3000, -3000}, {3000, 3000, 3000}, n);
+        // The nodes of the top face (the sixth sheet) come last, row by row.
+        const std::size_t top = box.Nodes.size() - std::size_t((n + 1) * (n + 1));
+        box.Nodes[top + std::size_t(at * (n + 1) + n / 2)][2] += lift;
+        const std::vector<TTracedTriangle> traced = Triangles(SplitIntoTriangles(box), {0, 0, 0});
+        const bool convex = ConvexByEveryPair(traced);
+        EXPECT_EQ(BoundsConvexBody(traced, TCornerTree(TriangleCorners(traced))), convex);
+        verdicts.push_back(convex);
+      }
   // The cases tell both verdicts.
   EXPECT_NE(std::count(verdicts.begin(), verdicts.end(), true), 0);
   EXPECT_NE(std::count(verdicts.begin(), verdicts.end(), false), 0);

@@ -776,7 +776,6 @@ TEST_F(ProblemActions, AboutIsModalAndMadeOnce) {
   EXPECT_EQ(script.Runs(), 2);
   EXPECT_TRUE(script.Failures().empty());
   ASSERT_FALSE(first.isNull());
-  delete first.data();
 }
 
 

@@ -230,6 +230,11 @@ TEST_F(Programs, EachStartsWithASavedFileShowsItsMainWindowAndEndsCleanlyWhenItC
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_MESSAGE_PATTERN", qtMark + "%{message}");
+    // Two of the programs show an OpenGL screen and unload the GL driver as they end, and the blocks
+    // the driver keeps past that are reported with a stack that names no library: the programs run
+    // without the sanitizer build's leak check, which their windows' tests run in their own processes.
+    if (environment.contains("ASAN_OPTIONS"))
+      environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(QString::fromStdString(folder->Path()));
     program.start(QString::fromStdString(c.Executable), {QString::fromStdString(c.Argument)});

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QString>
 #include <QThread>
 
 #ifdef VELTRA_TEST_GL_SURFACE
@@ -24,21 +25,28 @@
 #define VELTRA_LEAK_CHECKED 1
 #endif
 #if VELTRA_LEAK_CHECKED
-#include <sanitizer/lsan_interface.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstddef>
 #endif
 
 namespace veltra::testing {
 
 namespace {
 
-// The leak check of a sanitizer build runs once every test has ended, while the application still
-// stands, instead of at the process's end. Freeing the application ends Qt's accessibility bridge,
-// whose calls to the session bus's thread can still be in flight when the process ends: on two loaded
-// cores about one window-test process in forty was then caught holding a block of Qt's, though
-// every test had passed. Everything the tests left unreachable is unreachable here already.
-void CheckForLeaksNow() {
+// Freeing the application unloads libraries it loaded as it went (the GL driver among them), and a
+// block one of them keeps past its unloading is reported at the process's end with an allocation
+// stack that names no library: no suppression could tell it from ours. Every library loaded so far
+// stays loaded to the end instead, so that the report names the driver's own frames.
+void KeepLoadedLibraries() {
 #if VELTRA_LEAK_CHECKED
-  __lsan_do_leak_check();
+  dl_iterate_phdr(
+      [](dl_phdr_info* library, std::size_t, void*) {
+        if (library->dlpi_name && *library->dlpi_name) dlopen(library->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
 #endif
 }
 
@@ -56,7 +64,10 @@ class GuiTestApplication : public ::testing::Environment {
   void TearDown() override {
     // What the tests freed late (a window's deleteLater) is freed first.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    CheckForLeaksNow();
+    // A sanitizer build checks for leaks at the process's end, once the application and the statics
+    // are freed: a block of ours that only their freeing loses is caught too. (What the system
+    // libraries keep past that is named in scripts/lsan-gui.supp.)
+    KeepLoadedLibraries();
     delete fApp;
     fApp = nullptr;
   }
@@ -69,6 +80,19 @@ class GuiTestApplication : public ::testing::Environment {
     ::testing::AddGlobalTestEnvironment(new GuiTestApplication);
 
 }  // namespace
+
+bool LeaksAreChecked() {
+#if VELTRA_LEAK_CHECKED
+  // The sanitizer reads its options from these two; a later one of the same name wins.
+  bool checked = true;
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS"})
+    for (const QString& option : qEnvironmentVariable(name).split(':', Qt::SkipEmptyParts))
+      if (option.startsWith(QLatin1String("detect_leaks="))) checked = option != QLatin1String("detect_leaks=0");
+  return checked;
+#else
+  return false;
+#endif
+}
 
 bool WaitUntil(const std::function<bool()>& done, int milliseconds) {
   QElapsedTimer timer;

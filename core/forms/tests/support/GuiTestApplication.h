@@ -31,6 +31,9 @@ void ServePostedEvents();
 // display it may skip.
 bool OnOwnXServer();
 
+// True in a sanitizer build whose leak check is on (not turned off by detect_leaks=0).
+bool LeaksAreChecked();
+
 // Answers the next Qt message box that opens with the given button, so that no test waits for a
 // person. Returns at once; the answer is given from the event loop.
 void AnswerNextMessageBox(QMessageBox::StandardButton button, QString* text = nullptr);
