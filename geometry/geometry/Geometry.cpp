@@ -1037,7 +1037,7 @@ bool TGeomObject::LoadByNames(TUntypedDataIO& untyped) {
   untyped.WriteData("ID");
   untyped.WriteData(std::int32_t(fID));
   if (!fObjectIdentity.empty()) untyped.WriteNamedData("ObjectIdentity", fObjectIdentity);
-  if (fReadWithoutIdentity) {
+  if (fReadWithoutIdentity && fEarlierID >= 0) {
     untyped.WriteNamedData("EarlierID", std::int32_t(fEarlierID));
     untyped.WriteNamedData("EarlierName", fEarlierName);
   }
@@ -1083,11 +1083,13 @@ bool TGeomObject::ReadByName(const std::string& dataname, TUntypedDataIO& untype
     if (named.empty()) named = ClassName();
     return ReadStoredIdentity(untyped, dataname, named, "none", fSharedStoredIdentity);
   }
-  if (dataname == "EarlierID") return untyped.TryReadObjectIDByAttribute(fEarlierID, fName, dataname);
+  if (dataname == "EarlierID") {
+    fPairKeysRead |= EarlierIDRead;
+    return untyped.TryReadObjectIDByAttribute(fEarlierID, fName, dataname);
+  }
   if (dataname == "EarlierName") {
-    if (!untyped.TryReadDataByAttribute(fEarlierName)) return false;
-    fReadWithoutIdentity = true;
-    return true;
+    fPairKeysRead |= EarlierNameRead;
+    return untyped.TryReadDataByAttribute(fEarlierName);
   }
   // Only drawn: whatever number an older release stored opens within the declared range, each repair
   // named. An object that does not publish the value (a point's vector scale, the copy a plot mesh
@@ -1159,13 +1161,27 @@ bool TGeomObject::ReadByNames(TUntypedDataIO& untyped) {
   // an object whose read fails (or raises) is discarded by its reader, and must take them along.
   const bool destroyGenerated = fDestroyGenerated;
   fDestroyGenerated = true;
-  const bool ok = untyped.ReadObjectDataByNames(
-      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this, fName);
+  const bool ok = ReadRecordByNames(untyped);
   if (ok) fDestroyGenerated = destroyGenerated;
   // Every coordinate transformation of the object needs a system: a file without one gives the
   // default system.
   if (!fLCSys) fLCSys = NewDefaultSystem();
   return ok;
+}
+
+bool TGeomObject::ReadRecordByNames(TUntypedDataIO& untyped) {
+  fPairKeysRead = 0;
+  const bool ok = untyped.ReadObjectDataByNames(
+      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this, fName);
+  if (!ok) return false;
+  std::string named = untyped.NameForNotes(fName);
+  if (named.empty()) named = ClassName();
+  const auto read = [this](std::uint8_t key) { return (fPairKeysRead & key) != 0; };
+  fReadWithoutIdentity = KeepStoredPair(untyped, "EarlierID", "EarlierName", named, read(EarlierIDRead),
+                                        read(EarlierNameRead), fEarlierID, fEarlierName);
+  KeepStoredPair(untyped, "LinkedEarlierID", "LinkedEarlierName", named, read(LinkedEarlierIDRead),
+                 read(LinkedEarlierNameRead), fRestoreEarlierID, fRestoreEarlierName);
+  return true;
 }
 
 bool TGeomObject::RestoreConnections(bool willtryagain, const TGeomObjectArray& objects) {
@@ -1274,8 +1290,14 @@ void TGeomObject::LoadLinkIdentitiesToUntyped(const TGeomObject* geom, TUntypedD
 bool TGeomObject::ReadLinkIdentity(const std::string& dataname, TUntypedDataIO& untyped) {
   std::string named = untyped.NameForNotes(fName);
   if (named.empty()) named = ClassName();
-  if (dataname == "LinkedEarlierID") return untyped.TryReadObjectIDByAttribute(fRestoreEarlierID, named, dataname);
-  if (dataname == "LinkedEarlierName") return untyped.TryReadDataByAttribute(fRestoreEarlierName);
+  if (dataname == "LinkedEarlierID") {
+    fPairKeysRead |= LinkedEarlierIDRead;
+    return untyped.TryReadObjectIDByAttribute(fRestoreEarlierID, named, dataname);
+  }
+  if (dataname == "LinkedEarlierName") {
+    fPairKeysRead |= LinkedEarlierNameRead;
+    return untyped.TryReadDataByAttribute(fRestoreEarlierName);
+  }
   if (dataname != "GeometryIdentity" && dataname != "LinkedObjectIdentity") return false;
   const bool geometry = dataname == "GeometryIdentity";
   return ReadStoredIdentity(untyped, dataname, named, "none (the link binds by ID and name)",

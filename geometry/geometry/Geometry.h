@@ -443,6 +443,9 @@ class TGeomObject : public TPersistent {
   };
 
   virtual void CreateDefaultSystem();
+  // Reads the record's keys by ReadByName, then judges the keys that name an object only as a pair
+  // (KeepStoredPair): every reader of a geometry object's record reads it so.
+  bool ReadRecordByNames(TUntypedDataIO& untyped);
   // The stored references as read, for subclasses that store the objects they are built on.
   void SetRestoreGeometryPair(int index, int id, const std::string& name);
   // A private copy of sys as the local system (nil for nil), nothing else.
@@ -458,6 +461,9 @@ class TGeomObject : public TPersistent {
   bool fIdentityTakenFromLink = false;
   std::string fSharedStoredIdentity;
   bool fIdentityRenewedAtRead = false;
+  // Which keys of the pairs judged at the end of a read the record held.
+  enum : std::uint8_t { EarlierIDRead = 1, EarlierNameRead = 2, LinkedEarlierIDRead = 4, LinkedEarlierNameRead = 8 };
+  std::uint8_t fPairKeysRead = 0;
   std::string fNameAsRead;
   TNameTaken fNameTaken;
   TReferenceHeld fReferenceHeld;

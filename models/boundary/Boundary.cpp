@@ -909,8 +909,7 @@ bool TBaseBoundaryElements::ReadByNames(TUntypedDataIO& untyped) {
   const TKeptLinks kept(*this, untyped.ReadsInPlace());
   fReadRefused = false;
   fConditions1Read = false;
-  bool ok = untyped.ReadObjectDataByNames(
-      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this, Name());
+  bool ok = ReadRecordByNames(untyped);
   // The keys may come in any order, so the elements are judged against the nodes only now. An element
   // naming a node the set does not hold would be drawn, traced and saved from memory past its nodes:
   // the set is refused, naming it, the element and the node.

@@ -320,24 +320,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, EarlierReleaseFilesTest,
                            return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
                          });
 
-// Every string the file stores as from (a whole string, not a part of a longer one) made to; both of one
-// length, so that nothing else in the file moves.
 void ReplaceStoredStrings(const fs::path& file, const std::string& from, const std::string& to) {
-  ASSERT_EQ(from.size(), to.size());
-  const auto stored = [](const std::string& text) {
-    std::string bytes = {char(text.size()), 0, 0, 0};
-    for (char c : text) bytes += {c, 0};
-    return bytes;
-  };
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  const std::string was = stored(from), now = stored(to);
-  int count = 0;
-  for (std::size_t at = bytes.find(was); at != std::string::npos; at = bytes.find(was, at + was.size()), ++count)
-    bytes.replace(at, was.size(), now);
-  ASSERT_GT(count, 0) << file;
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+  test::ReplaceStoredStrings(file, from, to);
 }
 
 // A solid stored under a name this release refuses (an earlier release took any), " etector": the
@@ -407,6 +391,74 @@ TEST_P(GeometrySavedAgainTest, EveryDependantBindsItsObjectWhichTakesItsIdentity
 
 INSTANTIATE_TEST_SUITE_P(WritingReleases, GeometrySavedAgainTest, ::testing::Values("14dbbd0", "1d5383b"),
                          [](const auto& info) { return std::string(info.param); });
+
+// The keys an object, a mesh or a source stores as pairs (the ID and name the object's earlier file
+// stored it under, and the link's form of them) with one of each pair gone from every record (renamed
+// in the file to a key this program passes over): the open names the half read alone, keeps neither,
+// and the next open of what Save all then writes reads whole, nothing repaired; every dependant
+// binds its object throughout.
+struct TPairHalf {
+  const char* Label;
+  const char* File;  // the extension of the model file
+  const char* Key;   // the key taken away
+  const char* Left;  // the half read alone
+};
+
+const TPairHalf PairHalves[] = {
+    {"ObjectsEarlierNameAlone", "gmdl", "EarlierID", "EarlierName"},
+    {"ObjectsEarlierIDAlone", "gmdl", "EarlierName", "EarlierID"},
+    {"MeshesLinkedEarlierNameAlone", "bmdl", "LinkedEarlierID", "LinkedEarlierName"},
+    {"SourcesLinkedEarlierIDAlone", "nmdl", "LinkedEarlierName", "LinkedEarlierID"},
+};
+
+class StoredPairHalfTest : public EarlierReleaseFiles,
+                           public ::testing::WithParamInterface<std::tuple<TPairHalf, const char*>> {
+ public:
+  // Opened with the dependants; the notes of the read and the boxes shown.
+  std::string OpenAll(const fs::path& folder) {
+    boxes.clear();
+    Open(folder);
+    LoadDependants();
+    std::string told = problem->TakeReadNotes();
+    for (const std::string& box : boxes) told += box + "\n";
+    return told;
+  }
+};
+
+TEST_P(StoredPairHalfTest, AHalfReadAloneIsNamedAndNeverWrittenBack) {
+  const TPairHalf& half = std::get<0>(GetParam());
+  const fs::path folder = dir / "problem";
+  UnpackReleaseFiles(std::get<1>(GetParam()), "scene", folder);
+  const std::map<std::string, TStoredLink> made = MadeOn(folder);
+  ASSERT_GE(made.size(), 20u);
+  // Saved twice here: the objects keep the ID and name the release stored, and the links store them.
+  for (int save = 0; save < 2; ++save) {
+    OpenAll(folder);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(problem->SaveAll());
+  }
+  const fs::path file = folder / (std::string("Scene.") + half.File);
+  std::string gone = half.Key;
+  gone.back() = gone.back() == 'X' ? 'Y' : 'X';
+  ReplaceStoredStrings(file, half.Key, gone);
+  if (HasFatalFailure()) return;
+  const std::string told = OpenAll(folder);
+  if (HasFatalFailure()) return;
+  EXPECT_NE(told.find(Quoted(half.Left)), std::string::npos) << told;
+  EXPECT_NE(told.find("without " + Quoted(half.Key)), std::string::npos) << told;
+  ExpectBindings(made, [](const TStoredLink&) { return false; });
+  ASSERT_TRUE(problem->SaveAll());
+  const std::string again = OpenAll(folder);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(again.find(Quoted(half.Left)), std::string::npos) << again;
+  ExpectBindings(made, [](const TStoredLink&) { return false; });
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, StoredPairHalfTest,
+                         ::testing::Combine(::testing::ValuesIn(PairHalves), ::testing::ValuesIn(WritingReleases)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).Label) + "_" + std::get<1>(info.param);
+                         });
 
 }  // namespace
 }  // namespace veltra::testing

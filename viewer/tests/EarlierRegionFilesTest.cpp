@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -149,6 +150,48 @@ TEST_P(EarlierRegionFilesTest, EveryRegionBindsItsSolidWhenTheEarlierGeometryIsP
   auto* geometry = AsClass<TGeometryModel>(read.get());
   ASSERT_NE(geometry, nullptr);
   ExpectEveryRegionBindsItsSolid(*geometry);
+}
+
+// Bound here and saved after the geometry, a region stores the ID and name its target's earlier file
+// stored it under, which mean something only together. With either gone from the file (renamed to a
+// key this program passes over), the read names the other as read alone and keeps neither; the region
+// still binds its solid, and what it writes then reads with nothing repaired.
+TEST_P(EarlierRegionFilesTest, ATargetsEarlierIDOrNameReadAloneIsNamedAndNeverWrittenBack) {
+  for (const auto& [gone, left] : {std::pair{"TargetEarlierID", "TargetEarlierName"},
+                                   std::pair{"TargetEarlierName", "TargetEarlierID"}}) {
+    SCOPED_TRACE(std::string(gone) + " gone");
+    SetUp();
+    TModelHolder read = Read(folder / "Scene.gmdl", FreeModel);
+    auto* geometry = AsClass<TGeometryModel>(read.get());
+    ASSERT_NE(geometry, nullptr);
+    std::string error;
+    TBaseModel* model = geometry;
+    ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, (folder / "Scene.gmdl").string(), model, error)) << error;
+    {
+      TModelHolder regions = Read(folder / "Scene.fmdl", FreeRegions);
+      ASSERT_NE(AsClass<TFictitiousModel>(regions.get()), nullptr);
+      AsClass<TFictitiousModel>(regions.get())->SetGeometry(geometry);
+      ASSERT_TRUE(AsClass<TFictitiousModel>(regions.get())->RestoreConnections(true, error)) << error;
+      model = regions.get();
+      ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, (folder / "Scene.fmdl").string(), model, error)) << error;
+    }
+    std::string renamed = gone;
+    renamed.back() = 'X';
+    test::ReplaceStoredStrings(folder / "Scene.fmdl", gone, renamed);
+    if (HasFatalFailure()) return;
+    {
+      TModelHolder regions = Read(folder / "Scene.fmdl", FreeRegions);
+      ASSERT_NE(regions, nullptr);
+      std::string repairs;
+      for (const std::string& r : regions->ReadRepairs()) repairs += r + "\n";
+      EXPECT_NE(repairs.find("\"" + std::string(left) + "\" of \"Around Plate\""), std::string::npos) << repairs;
+      EXPECT_NE(repairs.find("without \"" + std::string(gone) + "\""), std::string::npos) << repairs;
+      model = regions.get();
+      ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, (folder / "Scene.fmdl").string(), model, error)) << error;
+    }
+    EXPECT_TRUE(Read(folder / "Scene.fmdl", FreeRegions)->ReadRepairs().empty());
+    ExpectEveryRegionBindsItsSolid(*geometry);
+  }
 }
 
 // The regions 5f0796c wrote store for their targets the identities it drew from their IDs and names.
