@@ -90,7 +90,7 @@ void TObjective::CopyObjectiveData() {
   // The middle of the body, not the solid's Center: that mean of face midpoints lies on the
   // surface of a sphere of one face, off the axis of a cone. A point source emits from here.
   FCenter = VolumeCentroid(*FObjective);
-  fCenterFromObjective = false;
+  fCenterFromObjective = fMeasuresFromObjective = false;
   FVolume = FObjective->Volume();
   FSurfaceArea = FObjective->SurfaceArea();
 }
@@ -165,9 +165,13 @@ bool TObjective::RestoreGeometryConnections(const TGeomObjectArray& objects) {
       (!MeasuresMatch(FVolume, solid->Volume()) || !MeasuresMatch(FSurfaceArea, solid->SurfaceArea())))
     return false;
   FObjective = solid;
-  // Everything else stays as stored: only a centre the read could not take is measured.
+  // Everything else stays as stored: only a centre or a measure the read could not take is measured.
   if (fCenterFromObjective) FCenter = VolumeCentroid(*FObjective);
-  fCenterFromObjective = false;
+  if (fMeasuresFromObjective) {
+    FVolume = FObjective->Volume();
+    FSurfaceArea = FObjective->SurfaceArea();
+  }
+  fCenterFromObjective = fMeasuresFromObjective = false;
   return true;
 }
 
@@ -205,20 +209,31 @@ bool TObjective::ReadByName(const std::string& dataname, TUntypedDataIO& untyped
   // record linked to a solid takes the middle of the solid's body in its place once the link binds
   // (the link is stored before the centre), so that the object stands where one made on the solid
   // stands.
-  if (dataname == "Center") {
-    bool repaired = false;
-    const bool linked = fNeedRestoreConnections;
-    const TRepairedUse used = [&repaired, linked](const std::string& value) {
+  bool repaired = false;
+  const bool linked = fNeedRestoreConnections;
+  const auto untilBound = [&repaired, linked](const char* then) -> TRepairedUse {
+    return [&repaired, linked, then](const std::string& value) {
       repaired = true;
-      return linked ? value + " until the link binds, then the middle of its solid" : value;
+      return linked ? value + " until the link binds, then " + then : value;
     };
-    if (!TryReadVectorInRange(untyped, DrawablePlaceRange, dataname, fName, FCenter, used)) return false;
+  };
+  if (dataname == "Center") {
+    if (!TryReadVectorInRange(untyped, DrawablePlaceRange, dataname, fName, FCenter,
+                              untilBound("the middle of its solid")))
+      return false;
     fCenterFromObjective = repaired && linked;
     return true;
   }
-  // Copies of the solid's measures, judged as its centre is.
-  if (dataname == "Volume") return TryReadFloatInRange(untyped, StoredMeasureRange, dataname, fName, FVolume);
-  if (dataname == "SurfaceArea") return TryReadFloatInRange(untyped, StoredMeasureRange, dataname, fName, FSurfaceArea);
+  // Copies of the solid's measures, judged as its centre is: a placeholder for one that is no number
+  // is never kept once the solid can measure it.
+  if (dataname == "Volume" || dataname == "SurfaceArea") {
+    const bool volume = dataname == "Volume";
+    if (!TryReadFloatInRange(untyped, StoredMeasureRange, dataname, fName, volume ? FVolume : FSurfaceArea,
+                             untilBound(volume ? "its solid's volume" : "its solid's surface area")))
+      return false;
+    fMeasuresFromObjective = fMeasuresFromObjective || (repaired && linked);
+    return true;
+  }
   if (dataname == "Nodes") return untyped.TryReadDataByAttribute(FNodes);
   if (dataname == "Vectors") return untyped.TryReadDataByAttribute(FVectors);
   if (dataname == "Tangents") return untyped.TryReadDataByAttribute(FTangents);

@@ -103,6 +103,8 @@ class TObjective : public TGeomObject {
   // The stored centre could not be taken (no number, or beyond what the screens draw): the link,
   // once it binds, gives the middle of its solid's body in its place.
   bool fCenterFromObjective = false;
+  // So for a stored volume or surface area that is no number or infinite: the solid measures both.
+  bool fMeasuresFromObjective = false;
 };
 
 // The ID counter of one measuring class; IDs run 0, 1, 2, ... up to LastObjectID.
