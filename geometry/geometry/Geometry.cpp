@@ -1265,10 +1265,10 @@ bool TGeomObject::FindRestoreGeometry(const TGeomObjectArray& objects, TGeomObje
   if (fRestoreGeometryIDs.empty()) return false;
   const TStoredLinkKey link{fRestoreGeometryIDs[0], fRestoreGeometryNames[0], fRestoreObjectIdentity, fRestoreEarlierID,
                             fRestoreEarlierName};
-  bool tookIdentity = false;
-  const int i = IndexOfStoredLink(link, fRestoreMatch, objects, fRestoreInOwnFile, tookIdentity);
+  bool byIDAndName = false;
+  const int i = IndexOfStoredLink(link, fRestoreMatch, objects, fRestoreInOwnFile, byIDAndName, true);
   if (i < 0) return false;
-  fRestoredByIDAndName = fRestoreMatch == TLinkMatch::lmIDAndName && (link.Identity.empty() || tookIdentity);
+  fRestoredByIDAndName = fRestoreMatch == TLinkMatch::lmIDAndName && (link.Identity.empty() || byIDAndName);
   geom = objects[std::size_t(i)];
   return true;
 }
@@ -1415,12 +1415,23 @@ int IndexOfGeomObjectGivenItsIdentityAtRead(int id, const std::string& name, TLi
 }
 
 int IndexOfStoredLink(const TStoredLinkKey& link, TLinkMatch match, const TGeomObjectArray& objects, bool ownFile,
-                      bool& tookIdentity) {
-  tookIdentity = false;
+                      bool& byIDAndName, bool judgesEvidence) {
+  byIDAndName = false;
   if (link.Identity.empty()) return IndexOfLinkedGeomObject(link.ID, link.Name, link.Identity, match, objects, ownFile);
   int i = IndexOfGeomObjectByLinkIdentity(link.Identity, link.ID, link.Name, objects);
+  if (i >= 0 || IndexOfGeomObjectByIdentity(link.Identity, objects) >= 0) return i;
+  if (!ownFile) {
+    // Another problem's geometry (a copy loaded in place of the problem's own) holds none of the
+    // identities given here: the link binds as it bound before its identity was stored, by ID and name
+    // in the file its object was first read from (else its own), where its caller judges that it lies
+    // on what it binds.
+    if (!judgesEvidence || match != TLinkMatch::lmIDAndName) return -1;
+    if (link.EarlierID >= 0) i = IndexOfGeomObjectByIDAndName(link.EarlierID, link.EarlierName, objects, false);
+    if (i < 0) i = IndexOfGeomObjectByIDAndName(link.ID, link.Name, objects, false);
+    byIDAndName = i >= 0;
+    return i;
+  }
   // An earlier release that saved the geometry file again dropped the identities it did not know.
-  if (i >= 0 || !ownFile || IndexOfGeomObjectByIdentity(link.Identity, objects) >= 0) return i;
   i = IndexOfGeomObjectGivenItsIdentityAtRead(link.ID, link.Name, match, objects);
   // Renamed or renumbered since it was first read from an earlier release's file: that file, put
   // back (a backup), stores it again under the ID and name it stored then.
@@ -1431,7 +1442,7 @@ int IndexOfStoredLink(const TStoredLinkKey& link, TLinkMatch match, const TGeomO
   taker->SetObjectIdentity(link.Identity);
   taker->SetIdentityGivenAtRead(false);
   taker->SetIdentityTakenFromLink(true);
-  tookIdentity = true;
+  byIDAndName = true;
   return i;
 }
 

@@ -574,9 +574,12 @@ struct TStoredLinkKey {
 // (ownFile), a link whose identity no object has binds the object of its ID and name, or of the ID
 // and name its earlier file stored it under, whose identity was only given at this read (an earlier
 // release saved the file again, or the file was put back): that object takes the link's identity and
-// is marked so (IdentityTakenFromLink). tookIdentity tells whether it did. -1 for none.
+// is marked so (IdentityTakenFromLink). Into another geometry, where a caller that judges whether the
+// dependant lies on what it binds asks so (judgesEvidence), a link whose identity no object has binds
+// by ID and name as a link that stores none: by the ID and name its object's earlier file stored it
+// under, else its own. byIDAndName tells whether a link of an identity bound either way. -1 for none.
 int IndexOfStoredLink(const TStoredLinkKey& link, TLinkMatch match, const TGeomObjectArray& objects, bool ownFile,
-                      bool& tookIdentity);
+                      bool& byIDAndName, bool judgesEvidence = false);
 // The object of the identity; -1 for none (and for an empty identity).
 int IndexOfGeomObjectByIdentity(const std::string& identity, const TGeomObjectArray& objects, int hintID = -1);
 int IndexOfGeomObjectByName(const std::string& name, const TGeomObjectArray& objects);

@@ -237,6 +237,20 @@ const TReleaseCase ReleaseCases[] = {
        ASSERT_TRUE(t.problem->LoadGeometryModelFrom((folder / "copy" / "Scene.gmdl").string()));
      },
      [](const TStoredLink& on, const std::string&) { return on.Solid == "Tank"; }},
+    // The problem opened and saved whole here with no change (its links now store the identities this
+    // release gave its objects), then the copy's geometry loaded: the copy holds none of those
+    // identities, and each link binds as it bound before that save, by what it stores of the file its
+    // object was first read from; Shield is still not Tank.
+    {"SavedAllHereThenTheCopysGeometryLoaded", "original",
+     [](EarlierReleaseFiles& t, const fs::path& folder, const std::string& release) {
+       UnpackReleaseFiles(release, "copy", folder / "copy");
+       t.LoadDependants();
+       ASSERT_TRUE(t.problem->SaveAll());
+       t.Open(folder);
+       t.LoadDependants();
+       ASSERT_TRUE(t.problem->LoadGeometryModelFrom((folder / "copy" / "Scene.gmdl").string()));
+     },
+     [](const TStoredLink& on, const std::string&) { return on.Solid == "Tank"; }},
     // A new solid Fresh meshed and given a detector, those saved, the geometry not: the next solid
     // made here takes Fresh's ID, and is not what they were made on.
     {"DependantsSavedAheadOfTheirGeometry", "ahead",
