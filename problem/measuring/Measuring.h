@@ -56,6 +56,13 @@ class TObjective : public TGeomObject {
   bool RefreshState();
   // Nine arrows per surface of the bound solid: normals scaled by the surface's share of the area.
   void SampleObjectiveSurfaces();
+  // Whether the object keeps the points SampleObjectiveSurfaces took on its solid's faces (a
+  // detector, a surface source), rather than a glyph of its own.
+  virtual bool SamplesObjectiveSurfaces() const { return false; }
+  // Whether the object was made on the solid, judged on the solid's exact faces and never on the
+  // measures it stores: its centre lies within the body they bound (or is the body's middle, which
+  // may lie outside it), and the points it sampled on them (where it keeps them) are theirs.
+  bool LiesIn(const TBaseSolid& solid) const;
   void MergeObjectiveAttributes();
   void MergeObjectiveAttributesAndRemoveConnection();
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,8 @@
 #include <vector>
 
 #include "Boundary.h"
+#include "ClassUtils.h"
+#include "Conversions.h"
 #include "CoordinateSystems.h"
 #include "Geometry.ParametricSolids.h"
 #include "Geometry.Solids.h"
@@ -156,6 +159,42 @@ class EarlierReleaseFiles : public TSceneLinksTest {
   std::vector<std::string> boxes;
 };
 
+// Every number the file stores under key scaled by factor, as a release that measured the bodies
+// otherwise stored them.
+void ScaleStoredNumbers(const fs::path& file, const std::string& key, double factor) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  std::string item = {char(key.size()), 0, 0, 0};
+  for (char c : key) item += {c, 0};
+  int count = 0;
+  // The key, the 8 bytes of the value's kind, the value.
+  for (std::size_t at = bytes.find(item); at != std::string::npos; at = bytes.find(item, at + 1), ++count) {
+    double value = 0;
+    ASSERT_LE(at + item.size() + 16, bytes.size());
+    std::memcpy(&value, bytes.data() + at + item.size() + 8, sizeof value);
+    value *= factor;
+    std::memcpy(bytes.data() + at + item.size() + 8, &value, sizeof value);
+  }
+  ASSERT_GT(count, 0) << file;
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// In the other problem of folder (a copy), its solids of the names moved by 14 along x, and its
+// geometry saved.
+void MoveSolidsOfTheCopy(EarlierReleaseFiles& t, const fs::path& folder, const std::vector<std::string>& names) {
+  t.InAnotherProblem("Scene", folder, [&] {
+    for (const std::string& name : names) {
+      auto* solid = AsClass<TGeomObject>(t.problem->GeometryModel()->FindObjectByName(name));
+      ASSERT_NE(solid, nullptr) << name;
+      const TFloat x = solid->LocalSystem()->Translation()[0] + 14;
+      std::string error;
+      ASSERT_TRUE(SetPropertyText(solid, "LocalSystem", "X0=" + FloatToStr(x), error)) << error;
+    }
+    ASSERT_TRUE(t.problem->SaveGeometryModel());
+  });
+}
+
 // The states the releases wrote (how-made.md), what the user then does here, and the solids whose
 // dependants stay unconnected; every other dependant binds what it was made on.
 struct TReleaseCase {
@@ -249,6 +288,41 @@ const TReleaseCase ReleaseCases[] = {
        t.Open(folder);
        t.LoadDependants();
        ASSERT_TRUE(t.problem->LoadGeometryModelFrom((folder / "copy" / "Scene.gmdl").string()));
+     },
+     [](const TStoredLink& on, const std::string&) { return on.Solid == "Tank"; }},
+    // The copy's source and detector solids, of the same IDs, names and sizes, moved 14 away before its
+    // geometry is loaded here: neither the meshes nor the source and the detector lie on them.
+    {"CopysSolidsOfTheSameSizeMovedAway", "original",
+     [](EarlierReleaseFiles& t, const fs::path& folder, const std::string& release) {
+       UnpackReleaseFiles(release, "copy", folder / "copy");
+       MoveSolidsOfTheCopy(t, folder / "copy", {"Source", "Detector"});
+       if (t.HasFatalFailure()) return;
+       t.LoadDependants();
+       ASSERT_TRUE(t.problem->LoadGeometryModelFrom((folder / "copy" / "Scene.gmdl").string()));
+     },
+     [](const TStoredLink& on, const std::string&) {
+       return on.Solid == "Tank" || on.Solid == "Source" || on.Solid == "Detector";
+     }},
+    // The sources' and detectors' stored measures a few parts in ten thousand off the solids' (as a
+    // release that measured curved bodies otherwise stored them), the copy's geometry loaded: each binds
+    // the solid it lies in, whatever it stored, and takes the solid's measures.
+    {"StoredMeasuresOfAnotherMeasuringWithTheCopysGeometry", "original",
+     [](EarlierReleaseFiles& t, const fs::path& folder, const std::string& release) {
+       UnpackReleaseFiles(release, "copy", folder / "copy");
+       ScaleStoredNumbers(folder / "Scene.nmdl", "Volume", 1 + 2.65e-4);
+       ScaleStoredNumbers(folder / "Scene.nmdl", "SurfaceArea", 1 - 1.2e-4);
+       if (t.HasFatalFailure()) return;
+       t.LoadDependants();
+       ASSERT_TRUE(t.problem->LoadGeometryModelFrom((folder / "copy" / "Scene.gmdl").string()));
+       // The source's box is 1 x 1 x 1, the detector's 4 x 4 x 2.
+       const TSource* source = t.problem->MeasuringModel()->Sources().at(0);
+       ASSERT_NE(source->Original(), nullptr);
+       EXPECT_NEAR(source->Volume(), 1, 1e-9);
+       for (const TDetector* d : t.problem->MeasuringModel()->Detectors()) {
+         if (!d->Target() || d->Target()->Name() != "Detector") continue;
+         EXPECT_NEAR(d->Volume(), 32, 1e-9);
+         EXPECT_NEAR(d->SurfaceArea(), 64, 1e-9);
+       }
      },
      [](const TStoredLink& on, const std::string&) { return on.Solid == "Tank"; }},
     // A new solid Fresh meshed and given a detector, those saved, the geometry not: the next solid
