@@ -401,6 +401,9 @@ class TGeomObject : public TPersistent {
   // The geometry object another model's object (a mesh, a source, a detector) is bound to; nil for none
   // and for the objects of the geometry itself.
   virtual TGeomObject* LinkedGeometryObject() const { return nullptr; }
+  // Whether the last bind replaced copies the object stores of what it is bound to (a source's
+  // measures of its solid) that were not that object's: to be told once, so false afterwards.
+  virtual bool TakeCopiesRepairedAtBind() { return false; }
   // The ID of the one stored reference, -1 when none is stored.
   int StoredGeometryID() const { return fRestoreGeometryIDs.empty() ? -1 : fRestoreGeometryIDs[0]; }
   const TIntArray& RestoreOwnersIDs() const { return fRestoreOwnersIDs; }

@@ -190,9 +190,11 @@ bool TObjective::RestoreGeometryConnections(const TGeomObjectArray& objects) {
   // be the body the object was made on: a copy made a solid apart under the same ID and name.
   if (RestoredByIDAndName() && !fRestoreInOwnFile && !LiesIn(*solid)) return false;
   FObjective = solid;
-  // Measures stored by a release that measured the body otherwise are the solid's from now on.
-  if (!MeasuresMatch(FVolume, solid->Volume()) || !MeasuresMatch(FSurfaceArea, solid->SurfaceArea()))
-    fMeasuresFromObjective = true;
+  // Measures stored by a release that measured the body otherwise are the solid's from now on (those
+  // that were no number were named at the read).
+  fMeasuresRepairedAtBind =
+      !MeasuresMatch(FVolume, solid->Volume()) || !MeasuresMatch(FSurfaceArea, solid->SurfaceArea());
+  fMeasuresFromObjective = fMeasuresFromObjective || fMeasuresRepairedAtBind;
   // Everything else stays as stored: only a centre or a measure the read could not take is measured.
   if (fCenterFromObjective) FCenter = VolumeCentroid(*FObjective);
   if (fMeasuresFromObjective) {

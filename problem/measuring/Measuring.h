@@ -19,6 +19,7 @@
 // the class description, and an older file's value outside is brought to the nearest bound.
 
 #include <string>
+#include <utility>
 
 #include "Geometry.h"
 #include "ObjectIDs.h"
@@ -83,6 +84,7 @@ class TObjective : public TGeomObject {
   void PlotObject(bool useAlpha) override;
   bool RestoreGeometryConnections(const TGeomObjectArray& objects) override;
   TGeomObject* LinkedGeometryObject() const override;
+  bool TakeCopiesRepairedAtBind() override { return std::exchange(fMeasuresRepairedAtBind, false); }
   bool LoadByNames(TUntypedDataIO& untyped) override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
 
@@ -112,6 +114,9 @@ class TObjective : public TGeomObject {
   bool fCenterFromObjective = false;
   // So for a stored volume or surface area that is no number or infinite: the solid measures both.
   bool fMeasuresFromObjective = false;
+  // The stored measures were numbers other than the solid's when the link bound (a release that
+  // measured the body otherwise): they were replaced by the solid's.
+  bool fMeasuresRepairedAtBind = false;
 };
 
 // The ID counter of one measuring class; IDs run 0, 1, 2, ... up to LastObjectID.

@@ -312,8 +312,13 @@ const TReleaseCase ReleaseCases[] = {
        ScaleStoredNumbers(folder / "Scene.nmdl", "Volume", 1 + 2.65e-4);
        ScaleStoredNumbers(folder / "Scene.nmdl", "SurfaceArea", 1 - 1.2e-4);
        if (t.HasFatalFailure()) return;
+       t.problem->TakeReadNotes();
        t.LoadDependants();
+       const std::string notes = t.problem->TakeReadNotes();
+       EXPECT_NE(notes.find("are not those of the solids they are linked to"), std::string::npos) << notes;
+       EXPECT_NE(notes.find(Quoted("Detector0")), std::string::npos) << notes;
        ASSERT_TRUE(t.problem->LoadGeometryModelFrom((folder / "copy" / "Scene.gmdl").string()));
+       EXPECT_EQ(t.problem->TakeReadNotes().find("are not those of the solids"), std::string::npos) << "told once";
        // The source's box is 1 x 1 x 1, the detector's 4 x 4 x 2.
        const TSource* source = t.problem->MeasuringModel()->Sources().at(0);
        ASSERT_NE(source->Original(), nullptr);
