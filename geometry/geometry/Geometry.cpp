@@ -1264,7 +1264,7 @@ bool TGeomObject::FindRestoreGeometry(const TGeomObjectArray& objects, TGeomObje
   fRestoredByIDAndName = false;
   if (fRestoreGeometryIDs.empty()) return false;
   const TStoredLinkKey link{fRestoreGeometryIDs[0], fRestoreGeometryNames[0], fRestoreObjectIdentity, fRestoreEarlierID,
-                            fRestoreEarlierName};
+                            fRestoreEarlierName, LinkedClass()};
   bool byIDAndName = false;
   const int i = IndexOfStoredLink(link, fRestoreMatch, objects, fRestoreInOwnFile, byIDAndName, true);
   if (i < 0) return false;
@@ -1410,8 +1410,10 @@ int IndexOfLinkedGeomObject(int id, const std::string& name, const std::string& 
 }
 
 int IndexOfGeomObjectGivenItsIdentityAtRead(int id, const std::string& name, TLinkMatch match,
-                                            const TGeomObjectArray& objects) {
-  return IndexByMatch(id, name, match, objects, [](const TGeomObject& o) { return o.IdentityGivenAtRead(); });
+                                            const TGeomObjectArray& objects, TClass linked) {
+  return IndexByMatch(id, name, match, objects, [linked](const TGeomObject& o) {
+    return o.IdentityGivenAtRead() && (!linked || o.InheritsFrom(linked));
+  });
 }
 
 int IndexOfStoredLink(const TStoredLinkKey& link, TLinkMatch match, const TGeomObjectArray& objects, bool ownFile,
@@ -1420,23 +1422,25 @@ int IndexOfStoredLink(const TStoredLinkKey& link, TLinkMatch match, const TGeomO
   if (link.Identity.empty()) return IndexOfLinkedGeomObject(link.ID, link.Name, link.Identity, match, objects, ownFile);
   int i = IndexOfGeomObjectByLinkIdentity(link.Identity, link.ID, link.Name, objects);
   if (i >= 0 || IndexOfGeomObjectByIdentity(link.Identity, objects) >= 0) return i;
+  const auto ofClass = [&link](const TGeomObject& o) { return !link.Class || o.InheritsFrom(link.Class); };
   if (!ownFile) {
     // Another problem's geometry (a copy loaded in place of the problem's own) holds none of the
     // identities given here: the link binds as it bound before its identity was stored, by ID and name
     // in the file its object was first read from (else its own), where its caller judges that it lies
     // on what it binds.
     if (!judgesEvidence || match != TLinkMatch::lmIDAndName) return -1;
-    if (link.EarlierID >= 0) i = IndexOfGeomObjectByIDAndName(link.EarlierID, link.EarlierName, objects, false);
-    if (i < 0) i = IndexOfGeomObjectByIDAndName(link.ID, link.Name, objects, false);
+    if (link.EarlierID >= 0) i = IndexByMatch(link.EarlierID, link.EarlierName, match, objects, ofClass);
+    if (i < 0) i = IndexByMatch(link.ID, link.Name, match, objects, ofClass);
     byIDAndName = i >= 0;
     return i;
   }
-  // An earlier release that saved the geometry file again dropped the identities it did not know.
-  i = IndexOfGeomObjectGivenItsIdentityAtRead(link.ID, link.Name, match, objects);
-  // Renamed or renumbered since it was first read from an earlier release's file: that file, put
-  // back (a backup), stores it again under the ID and name it stored then.
-  if (i < 0 && link.EarlierID >= 0)
-    i = IndexOfGeomObjectGivenItsIdentityAtRead(link.EarlierID, link.EarlierName, match, objects);
+  // An earlier release that saved the geometry file again, or its own file put back (a backup),
+  // dropped the identities it did not know. The ID and name that file stored the object under name it
+  // first: Compress IDs or a rename made since gave its ID and name here to others (of any class).
+  if (link.EarlierID >= 0 && match != TLinkMatch::lmNone)
+    i = IndexOfGeomObjectGivenItsIdentityAtRead(link.EarlierID, link.EarlierName, TLinkMatch::lmIDAndNameInOwn,
+                                                objects, link.Class);
+  if (i < 0) i = IndexOfGeomObjectGivenItsIdentityAtRead(link.ID, link.Name, match, objects, link.Class);
   if (i < 0) return -1;
   TGeomObject* taker = objects[std::size_t(i)];
   taker->SetObjectIdentity(link.Identity);

@@ -401,6 +401,8 @@ class TGeomObject : public TPersistent {
   // The geometry object another model's object (a mesh, a source, a detector) is bound to; nil for none
   // and for the objects of the geometry itself.
   virtual TGeomObject* LinkedGeometryObject() const { return nullptr; }
+  // The class of what the stored reference binds: another model's object binds only one of it.
+  virtual TClass LinkedClass() const { return TGeomObject::StaticClass(); }
   // Whether the last bind replaced copies the object stores of what it is bound to (a source's
   // measures of its solid) that were not that object's: to be told once, so false afterwards.
   virtual bool TakeCopiesRepairedAtBind() { return false; }
@@ -563,7 +565,7 @@ int IndexOfGeomObjectByLinkIdentity(const std::string& identity, int id, const s
 // Of the objects whose identity was only given at this read, the one a link binds as judged; -1 for
 // none.
 int IndexOfGeomObjectGivenItsIdentityAtRead(int id, const std::string& name, TLinkMatch match,
-                                            const TGeomObjectArray& objects);
+                                            const TGeomObjectArray& objects, TClass linked = nullptr);
 // What a stored link names its object by: its ID and name, its identity (empty when unknown), and
 // the ID and name the object's earlier file stored it under (-1 and empty when none).
 struct TStoredLinkKey {
@@ -572,6 +574,9 @@ struct TStoredLinkKey {
   std::string Identity;
   int EarlierID = -1;
   std::string EarlierName;
+  // The class of what the link binds (nil for any): an object of another class bearing its ID and name
+  // is never it.
+  TClass Class = nullptr;
 };
 // The object a stored link binds to as judged (IndexOfLinkedGeomObject). In the problem's own file
 // (ownFile), a link whose identity no object has binds the object of its ID and name, or of the ID

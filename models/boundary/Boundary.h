@@ -228,6 +228,7 @@ class TBaseBoundaryElements : public TGeomObject {
   // The kind of geometry object the set meshes (points, lines, surfaces); a class function. A stored
   // target of another kind is none the set was made on: it stays unconnected.
   virtual TClass TargetClass() const;
+  TClass LinkedClass() const override { return TargetClass(); }
 
   // --- overrides of the geometry object ---
   TVector Center() const override { return fCenterPosition; }

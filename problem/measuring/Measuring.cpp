@@ -207,6 +207,8 @@ bool TObjective::RestoreGeometryConnections(const TGeomObjectArray& objects) {
 
 TGeomObject* TObjective::LinkedGeometryObject() const { return FObjective; }
 
+TClass TObjective::LinkedClass() const { return TBaseSolid::StaticClass(); }
+
 TSpecialProperty TObjective::Position() const { return VectorToStr(FCenter); }
 
 bool TObjective::LoadByNames(TUntypedDataIO& untyped) {

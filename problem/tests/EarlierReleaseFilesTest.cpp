@@ -388,6 +388,22 @@ const TReleaseCase ReleaseCases[] = {
        t.LoadDependants();
      },
      [](const TStoredLink&, const std::string&) { return false; }},
+    // Opened here and saved whole, its IDs compressed and all saved again, then the geometry file the
+    // release wrote put back: its objects are those the dependants were made on, under the IDs and
+    // names that file gave them, which Compress IDs had given to others (points and curves among them).
+    {"EarlierBackupRestoredAfterCompressIDs", "scene",
+     [](EarlierReleaseFiles& t, const fs::path& folder, const std::string& release) {
+       t.LoadDependants();
+       ASSERT_TRUE(t.problem->SaveAll());
+       ASSERT_TRUE(t.problem->CompressGeometryIDs());
+       ASSERT_TRUE(t.problem->SaveAll());
+       UnpackReleaseFiles(release, "scene", folder / "backup");
+       fs::copy_file(folder / "backup" / "Scene.gmdl", folder / "Scene.gmdl", fs::copy_options::overwrite_existing);
+       t.boxes.clear();
+       t.Open(folder);
+       t.LoadDependants();
+     },
+     [](const TStoredLink&, const std::string&) { return false; }},
 };
 
 class EarlierReleaseFilesTest : public EarlierReleaseFiles,

@@ -471,8 +471,9 @@ bool TFictitiousRegion::RestoreTarget(const TGeomObjectArray& gobjects, TLinkMat
   // own (copies drew the same for solids made apart): the link binds as one that stores none.
   if (IsDrawnEarlierIdentity(_TargetIdentity, _TargetGeometry, _TargetID, _TargetName)) _TargetIdentity.clear();
   bool tookIdentity = false;
-  const int index = IndexOfStoredLink({_TargetID, _TargetName, _TargetIdentity, _TargetEarlierID, _TargetEarlierName},
-                                      match, gobjects, readWithoutIdentity, tookIdentity);
+  const int index = IndexOfStoredLink(
+      {_TargetID, _TargetName, _TargetIdentity, _TargetEarlierID, _TargetEarlierName, TBaseSolid::StaticClass()}, match,
+      gobjects, readWithoutIdentity, tookIdentity);
   if (index < 0) return false;
   auto* solid = AsClass<TBaseSolid>(gobjects[std::size_t(index)]);
   if (!solid) return false;
