@@ -1268,8 +1268,14 @@ bool TGeomObject::FindRestoreGeometry(const TGeomObjectArray& objects, TGeomObje
   bool byIDAndName = false;
   const int i = IndexOfStoredLink(link, fRestoreMatch, objects, fRestoreInOwnFile, byIDAndName, true);
   if (i < 0) return false;
+  TGeomObject* found = objects[std::size_t(i)];
+  // In its own file an object whose identity the file dropped takes the link's only once the
+  // dependant is judged to lie on it: a wrong one never keeps it.
+  const bool takes = fRestoreInOwnFile && byIDAndName && !link.Identity.empty();
+  if (takes && !LiesOnLinked(*found)) return false;
+  if (takes) TakeLinkIdentity(*found, link.Identity);
   fRestoredByIDAndName = fRestoreMatch == TLinkMatch::lmIDAndName && (link.Identity.empty() || byIDAndName);
-  geom = objects[std::size_t(i)];
+  geom = found;
   return true;
 }
 
@@ -1441,13 +1447,14 @@ int IndexOfStoredLink(const TStoredLinkKey& link, TLinkMatch match, const TGeomO
     i = IndexOfGeomObjectGivenItsIdentityAtRead(link.EarlierID, link.EarlierName, TLinkMatch::lmIDAndNameInOwn,
                                                 objects, link.Class);
   if (i < 0) i = IndexOfGeomObjectGivenItsIdentityAtRead(link.ID, link.Name, match, objects, link.Class);
-  if (i < 0) return -1;
-  TGeomObject* taker = objects[std::size_t(i)];
-  taker->SetObjectIdentity(link.Identity);
-  taker->SetIdentityGivenAtRead(false);
-  taker->SetIdentityTakenFromLink(true);
-  byIDAndName = true;
+  byIDAndName = i >= 0;
   return i;
+}
+
+void TakeLinkIdentity(TGeomObject& taker, const std::string& identity) {
+  taker.SetObjectIdentity(identity);
+  taker.SetIdentityGivenAtRead(false);
+  taker.SetIdentityTakenFromLink(true);
 }
 
 int IndexOfGeomObjectByLinkIdentity(const std::string& identity, int id, const std::string& name,

@@ -403,6 +403,9 @@ class TGeomObject : public TPersistent {
   virtual TGeomObject* LinkedGeometryObject() const { return nullptr; }
   // The class of what the stored reference binds: another model's object binds only one of it.
   virtual TClass LinkedClass() const { return TGeomObject::StaticClass(); }
+  // Whether the object lies on (or in) target, judged on target's exact geometry: what a link bound by
+  // what it stores of a file, not by an identity, must show before it binds.
+  virtual bool LiesOnLinked(TGeomObject&) const { return true; }
   // Whether the last bind replaced copies the object stores of what it is bound to (a source's
   // measures of its solid) that were not that object's: to be told once, so false afterwards.
   virtual bool TakeCopiesRepairedAtBind() { return false; }
@@ -579,15 +582,17 @@ struct TStoredLinkKey {
   TClass Class = nullptr;
 };
 // The object a stored link binds to as judged (IndexOfLinkedGeomObject). In the problem's own file
-// (ownFile), a link whose identity no object has binds the object of its ID and name, or of the ID
-// and name its earlier file stored it under, whose identity was only given at this read (an earlier
-// release saved the file again, or the file was put back): that object takes the link's identity and
-// is marked so (IdentityTakenFromLink). Into another geometry, where a caller that judges whether the
+// (ownFile), a link whose identity no object has binds the object of the ID and name its earlier file
+// stored it under, or of its own, whose identity was only given at this read (an earlier release saved
+// the file again, or the file was put back): that object is to take the link's identity
+// (TakeLinkIdentity) once the caller has judged it the one. Into another geometry, where a caller that judges whether the
 // dependant lies on what it binds asks so (judgesEvidence), a link whose identity no object has binds
 // by ID and name as a link that stores none: by the ID and name its object's earlier file stored it
 // under, else its own. byIDAndName tells whether a link of an identity bound either way. -1 for none.
 int IndexOfStoredLink(const TStoredLinkKey& link, TLinkMatch match, const TGeomObjectArray& objects, bool ownFile,
                       bool& byIDAndName, bool judgesEvidence = false);
+// The object takes the identity a link stores, and is marked so (IdentityTakenFromLink).
+void TakeLinkIdentity(TGeomObject& taker, const std::string& identity);
 // The object of the identity; -1 for none (and for an empty identity).
 int IndexOfGeomObjectByIdentity(const std::string& identity, const TGeomObjectArray& objects, int hintID = -1);
 int IndexOfGeomObjectByName(const std::string& name, const TGeomObjectArray& objects);

@@ -229,6 +229,7 @@ class TBaseBoundaryElements : public TGeomObject {
   // target of another kind is none the set was made on: it stays unconnected.
   virtual TClass TargetClass() const;
   TClass LinkedClass() const override { return TargetClass(); }
+  bool LiesOnLinked(TGeomObject& target) const override { return LiesOn(target); }
 
   // --- overrides of the geometry object ---
   TVector Center() const override { return fCenterPosition; }

@@ -209,6 +209,11 @@ TGeomObject* TObjective::LinkedGeometryObject() const { return FObjective; }
 
 TClass TObjective::LinkedClass() const { return TBaseSolid::StaticClass(); }
 
+bool TObjective::LiesOnLinked(TGeomObject& target) const {
+  const auto* solid = AsClass<TBaseSolid>(&target);
+  return solid && LiesIn(*solid);
+}
+
 TSpecialProperty TObjective::Position() const { return VectorToStr(FCenter); }
 
 bool TObjective::LoadByNames(TUntypedDataIO& untyped) {

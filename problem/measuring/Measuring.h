@@ -85,6 +85,7 @@ class TObjective : public TGeomObject {
   bool RestoreGeometryConnections(const TGeomObjectArray& objects) override;
   TGeomObject* LinkedGeometryObject() const override;
   TClass LinkedClass() const override;
+  bool LiesOnLinked(TGeomObject& target) const override;
   bool TakeCopiesRepairedAtBind() override { return std::exchange(fMeasuresRepairedAtBind, false); }
   bool LoadByNames(TUntypedDataIO& untyped) override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;

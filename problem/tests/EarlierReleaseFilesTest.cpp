@@ -569,5 +569,39 @@ INSTANTIATE_TEST_SUITE_P(Releases, StoredPairHalfTest,
                            return std::string(std::get<0>(info.param).Label) + "_" + std::get<1>(info.param);
                          });
 
+// Another problem's geometry put in place of the problem's own after Save all here (a wrong backup):
+// its objects hold none of the identities the links store, and its box Gamma bears the detector's ID
+// and generated face names but is another box (5 x 5 x 2 where the detector is 4 x 4 x 2). Neither the
+// detector nor its meshes bind Gamma or its faces, and none of them takes their identities.
+class WrongBackupTest : public EarlierReleaseFiles, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WrongBackupTest, NoObjectTakesTheIdentityOfADependantThatDoesNotLieOnIt) {
+  const fs::path folder = dir / "problem";
+  UnpackReleaseFiles(GetParam(), "scene", folder);
+  const std::map<std::string, TStoredLink> made = MadeOn(folder);
+  Open(folder);
+  LoadDependants();
+  ASSERT_TRUE(problem->SaveAll());
+  UnpackReleaseFiles(GetParam(), "other", folder / "other");
+  fs::copy_file(folder / "other" / "Other.gmdl", folder / "Scene.gmdl", fs::copy_options::overwrite_existing);
+  Open(folder);
+  LoadDependants();
+  const std::map<std::string, const TGeomObject*> bound = Bindings();
+  int onTheDetector = 0;
+  for (const auto& [name, on] : made)
+    if (on.Solid == "Detector") {
+      ++onTheDetector;
+      EXPECT_EQ(bound.at(name), nullptr) << name << " bound to " << bound.at(name)->Name();
+    }
+  EXPECT_EQ(onTheDetector, 7) << "six meshes and the detector";
+  auto* gamma = AsClass<TBaseSolid>(problem->GeometryModel()->FindObjectByName("Gamma"));
+  ASSERT_NE(gamma, nullptr);
+  EXPECT_TRUE(gamma->IdentityGivenAtRead());
+  for (int i = 0; i < gamma->SurfaceNumber(); ++i) EXPECT_TRUE(gamma->GetSurfaces(i)->IdentityGivenAtRead()) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(WritingReleases, WrongBackupTest, ::testing::ValuesIn(WritingReleases),
+                         [](const auto& info) { return std::string(info.param); });
+
 }  // namespace
 }  // namespace veltra::testing

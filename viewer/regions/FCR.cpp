@@ -477,6 +477,7 @@ bool TFictitiousRegion::RestoreTarget(const TGeomObjectArray& gobjects, TLinkMat
   if (index < 0) return false;
   auto* solid = AsClass<TBaseSolid>(gobjects[std::size_t(index)]);
   if (!solid) return false;
+  if (tookIdentity && readWithoutIdentity && !_TargetIdentity.empty()) TakeLinkIdentity(*solid, _TargetIdentity);
   fTarget = solid;
   _TargetName.clear();
   _TargetID = -1;
