@@ -1080,11 +1080,20 @@ bool TPhysicalProblem::RestoreModelConnectionsLogged(bool trylater, TBaseModel* 
   }
   // What stays unconnected links to an object this geometry does not hold (another file, a stand-in,
   // an object of another name): it is named, by the names the user sees, not bound to another.
-  TStringArray unconnected;
+  TStringArray unconnected, misfits;
   if (dependant)
     for (TObject* o : model->GetBasicModelObjects())
-      if (const auto* g = AsClass<TGeomObject>(o); g && g->NeedRestoreConnections()) unconnected.push_back(g->Name());
-  if (dependant) DropStandInMarkWhenEveryLinkBinds(*model, unconnected.empty());
+      if (const auto* g = AsClass<TGeomObject>(o); g && g->NeedRestoreConnections())
+        (g->RestoreMisfit() ? misfits : unconnected).push_back(g->Name());
+  if (dependant) DropStandInMarkWhenEveryLinkBinds(*model, unconnected.empty() && misfits.empty());
+  // The geometry holds an object under what they store, which is not the one they were made on.
+  if (!misfits.empty()) {
+    const std::string text = NotConnectedText(
+        *model, "they do not lie on the objects of the geometry that bear the IDs and names they were linked to",
+        misfits);
+    Warning(text);
+    TellInBox(text);
+  }
   if (!unconnected.empty()) {
     const std::string text = NotConnectedText(
         *model,

@@ -1261,7 +1261,7 @@ void TGeomObject::JudgeRestoreGeometry(const std::string& geometryIdentity, bool
 }
 
 bool TGeomObject::FindRestoreGeometry(const TGeomObjectArray& objects, TGeomObject*& geom) {
-  fRestoredByIDAndName = false;
+  fRestoredByIDAndName = fRestoreMisfit = false;
   if (fRestoreGeometryIDs.empty()) return false;
   const TStoredLinkKey link{fRestoreGeometryIDs[0], fRestoreGeometryNames[0], fRestoreObjectIdentity, fRestoreEarlierID,
                             fRestoreEarlierName, LinkedClass()};
@@ -1272,7 +1272,10 @@ bool TGeomObject::FindRestoreGeometry(const TGeomObjectArray& objects, TGeomObje
   // In its own file an object whose identity the file dropped takes the link's only once the
   // dependant is judged to lie on it: a wrong one never keeps it.
   const bool takes = fRestoreInOwnFile && byIDAndName && !link.Identity.empty();
-  if (takes && !LiesOnLinked(*found)) return false;
+  if (takes && !LiesOnLinked(*found)) {
+    fRestoreMisfit = true;
+    return false;
+  }
   if (takes) TakeLinkIdentity(*found, link.Identity);
   fRestoredByIDAndName = fRestoreMatch == TLinkMatch::lmIDAndName && (link.Identity.empty() || byIDAndName);
   geom = found;

@@ -398,6 +398,10 @@ class TGeomObject : public TPersistent {
   // Whether the last restore bound by ID and name alone outside the geometry the link was made in:
   // a face so bound must also lie on the solid the link names.
   bool RestoredByIDAndName() const { return fRestoredByIDAndName; }
+  // Whether the last restore found an object of what the link stores that the dependant does not lie
+  // on (another object under that ID and name): it stays unconnected for that reason, not for want of
+  // an object.
+  bool RestoreMisfit() const { return fRestoreMisfit; }
   // The geometry object another model's object (a mesh, a source, a detector) is bound to; nil for none
   // and for the objects of the geometry itself.
   virtual TGeomObject* LinkedGeometryObject() const { return nullptr; }
@@ -518,6 +522,7 @@ class TGeomObject : public TPersistent {
   TLinkMatch fRestoreMatch = TLinkMatch::lmIDAndName;
   bool fRestoreInOwnFile = false;
   bool fRestoredByIDAndName = false;
+  bool fRestoreMisfit = false;
   bool fIsGenerated = false;
   TGeomObject* fGenerator = nullptr;
   TGeomObjectArray fGeneratedObjects;

@@ -807,6 +807,7 @@ bool TBaseBoundaryElements::RestoreGeometryConnections(const TGeomObjectArray& o
     const TGeomObjectArray& owners = fTarget->Owners();
     if (!named(fTarget->Generator()) && std::none_of(owners.begin(), owners.end(), named)) {
       fTarget = nullptr;
+      fRestoreMisfit = true;
       return false;
     }
   }
@@ -815,6 +816,7 @@ bool TBaseBoundaryElements::RestoreGeometryConnections(const TGeomObjectArray& o
   if (RestoredByIDAndName() && !fRestoreInOwnFile &&
       (solidMisfits || !LiesOn(*fTarget))) {
     fTarget = nullptr;
+    fRestoreMisfit = true;
     return false;
   }
   // The solid may have been renamed while this set was not loaded: the set names it as it is now.

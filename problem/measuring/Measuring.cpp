@@ -188,7 +188,10 @@ bool TObjective::RestoreGeometryConnections(const TGeomObjectArray& objects) {
   if (!solid) return false;
   // Bound by ID and name in a geometry other than the one the link was made in, the solid must also
   // be the body the object was made on: a copy made a solid apart under the same ID and name.
-  if (RestoredByIDAndName() && !fRestoreInOwnFile && !LiesIn(*solid)) return false;
+  if (RestoredByIDAndName() && !fRestoreInOwnFile && !LiesIn(*solid)) {
+    fRestoreMisfit = true;
+    return false;
+  }
   FObjective = solid;
   // Measures stored by a release that measured the body otherwise are the solid's from now on (those
   // that were no number were named at the read).

@@ -298,7 +298,12 @@ const TReleaseCase ReleaseCases[] = {
        MoveSolidsOfTheCopy(t, folder / "copy", {"Source", "Detector"});
        if (t.HasFatalFailure()) return;
        t.LoadDependants();
+       t.boxes.clear();
        ASSERT_TRUE(t.problem->LoadGeometryModelFrom((folder / "copy" / "Scene.gmdl").string()));
+       // Told why: the objects are there, under the IDs and names stored, and are not the ones.
+       std::string shown;
+       for (const std::string& box : t.boxes) shown += box + "\n";
+       EXPECT_NE(shown.find("they do not lie on the objects of the geometry"), std::string::npos) << shown;
      },
      [](const TStoredLink& on, const std::string&) {
        return on.Solid == "Tank" || on.Solid == "Source" || on.Solid == "Detector";
@@ -584,6 +589,7 @@ TEST_P(WrongBackupTest, NoObjectTakesTheIdentityOfADependantThatDoesNotLieOnIt) 
   ASSERT_TRUE(problem->SaveAll());
   UnpackReleaseFiles(GetParam(), "other", folder / "other");
   fs::copy_file(folder / "other" / "Other.gmdl", folder / "Scene.gmdl", fs::copy_options::overwrite_existing);
+  boxes.clear();
   Open(folder);
   LoadDependants();
   const std::map<std::string, const TGeomObject*> bound = Bindings();
@@ -594,6 +600,9 @@ TEST_P(WrongBackupTest, NoObjectTakesTheIdentityOfADependantThatDoesNotLieOnIt) 
       EXPECT_EQ(bound.at(name), nullptr) << name << " bound to " << bound.at(name)->Name();
     }
   EXPECT_EQ(onTheDetector, 7) << "six meshes and the detector";
+  std::string shown;
+  for (const std::string& box : boxes) shown += box + "\n";
+  EXPECT_NE(shown.find("they do not lie on the objects of the geometry"), std::string::npos) << shown;
   auto* gamma = AsClass<TBaseSolid>(problem->GeometryModel()->FindObjectByName("Gamma"));
   ASSERT_NE(gamma, nullptr);
   EXPECT_TRUE(gamma->IdentityGivenAtRead());
