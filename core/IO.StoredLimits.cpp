@@ -224,9 +224,10 @@ bool TryReadVectorRepairing(TUntypedDataIO& untyped, const std::string& key, con
 }
 
 bool TryReadFloatInRange(TUntypedDataIO& untyped, const TPropertyRange& range, const std::string& key,
-                         const std::string& object, TFloat& field) {
+                         const std::string& object, TFloat& field, const TRepairedUse& used) {
   TFloat value = 0;
-  if (!untyped.TryReadDataByAttributeFloat(value) || !JudgeInRange(untyped, &range, key, object, value)) return false;
+  if (!untyped.TryReadDataByAttributeFloat(value) || !JudgeInRange(untyped, &range, key, object, value, &used))
+    return false;
   field = value;
   return true;
 }

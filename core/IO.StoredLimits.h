@@ -100,9 +100,9 @@ bool TryReadVectorRepairing(TUntypedDataIO& untyped, const std::string& key, con
 inline const TPropertyRange StoredMeasureRange{-std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
                                                TOutOfRangeOnRead::NearestBound};
 // Reads a float under key and judges it against range as StoredValueInRange does; the field changes
-// only when the value is taken.
+// only when the value is taken. used, when given, phrases the "used" part of a repair's note.
 bool TryReadFloatInRange(TUntypedDataIO& untyped, const TPropertyRange& range, const std::string& key,
-                         const std::string& object, TFloat& field);
+                         const std::string& object, TFloat& field, const TRepairedUse& used = {});
 // Reads a float, an integer, a vector or a colour under key and judges it as above, key naming the
 // property; the field changes only when the value is taken.
 template <class T>

@@ -1146,13 +1146,36 @@ bool TPhysicalProblem::RestoreModelConnectionsLogged(bool trylater, TBaseModel* 
       TellInBox(text);
     }
   }
+  // Copies of what an object is linked to that were not its own (measures an earlier release took
+  // otherwise) are its own once bound: named once with the open's notes, kept at the next save.
+  if (dependant) {
+    TStringArray repaired;
+    for (TObject* o : model->GetBasicModelObjects())
+      if (auto* g = AsClass<TGeomObject>(o); g && g->TakeCopiesRepairedAtBind()) repaired.push_back(g->Name());
+    if (!repaired.empty()) {
+      const std::string text = "The measures stored for " + QuotedList(repaired) + " in " + model->NameAndType() +
+                               " are not those of the solids they are linked to: each takes its solid's, kept " +
+                               "once the model is saved.";
+      Warning(text);
+      fReadNotes += (fReadNotes.empty() ? "" : "\r") + text;
+    }
+  }
   // What stays unconnected links to an object this geometry does not hold (another file, a stand-in,
   // an object of another name): it is named, by the names the user sees, not bound to another.
-  TStringArray unconnected;
+  TStringArray unconnected, misfits;
   if (dependant)
     for (TObject* o : model->GetBasicModelObjects())
-      if (const auto* g = AsClass<TGeomObject>(o); g && g->NeedRestoreConnections()) unconnected.push_back(g->Name());
-  if (dependant) DropStandInMarkWhenEveryLinkBinds(*model, unconnected.empty());
+      if (const auto* g = AsClass<TGeomObject>(o); g && g->NeedRestoreConnections())
+        (g->RestoreMisfit() ? misfits : unconnected).push_back(g->Name());
+  if (dependant) DropStandInMarkWhenEveryLinkBinds(*model, unconnected.empty() && misfits.empty());
+  // The geometry holds an object under what they store, which is not the one they were made on.
+  if (!misfits.empty()) {
+    const std::string text = NotConnectedText(
+        *model, "they do not lie on the objects of the geometry that bear the IDs and names they were linked to",
+        misfits);
+    Warning(text);
+    TellInBox(text);
+  }
   if (!unconnected.empty()) {
     const std::string text = NotConnectedText(
         *model,

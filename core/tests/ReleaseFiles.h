@@ -8,6 +8,7 @@
 
 #include <lzma.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +59,26 @@ inline void UnpackReleaseFiles(const std::filesystem::path& data, const std::str
     ++count;
   }
   EXPECT_GT(count, 0) << release << " " << prefix;
+}
+
+// Every string the file stores as from (a whole string, not a part of a longer one) made to; both of one
+// length, so that nothing else in the file moves.
+inline void ReplaceStoredStrings(const std::filesystem::path& file, const std::string& from, const std::string& to) {
+  ASSERT_EQ(from.size(), to.size());
+  const auto stored = [](const std::string& text) {
+    std::string bytes = {char(text.size()), 0, 0, 0};
+    for (char c : text) bytes += {c, 0};
+    return bytes;
+  };
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const std::string was = stored(from), now = stored(to);
+  int count = 0;
+  for (std::size_t at = bytes.find(was); at != std::string::npos; at = bytes.find(was, at + was.size()), ++count)
+    bytes.replace(at, was.size(), now);
+  ASSERT_GT(count, 0) << file;
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 }  // namespace veltra::test

@@ -80,4 +80,17 @@ bool ReadStoredIdentity(TUntypedDataIO& untyped, const std::string& key, const s
   return true;
 }
 
+bool KeepStoredPair(TUntypedDataIO& untyped, const std::string& idKey, const std::string& nameKey,
+                    const std::string& object, bool idRead, bool nameRead, int& id, std::string& name) {
+  if (idRead && nameRead) return true;
+  if (idRead || nameRead) {
+    const std::string read = idRead ? std::to_string(id) : QuotedHead(name);
+    const std::string& key = idRead ? idKey : nameKey;
+    untyped.NoteRepair(RepairText(key, object, read + " without " + Quoted(idRead ? nameKey : idKey), "neither"));
+  }
+  id = -1;
+  name.clear();
+  return false;
+}
+
 }  // namespace veltra

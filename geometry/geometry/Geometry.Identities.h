@@ -25,5 +25,12 @@ bool IsIdentityForm(const std::string& text);
 // could be read.
 bool ReadStoredIdentity(TUntypedDataIO& untyped, const std::string& key, const std::string& object,
                         const std::string& used, std::string& identity, bool mayBeEmpty = true);
+// An ID and a name a record stores under two keys (the ID and name an earlier file stored an object
+// under, and the link's and the region target's forms of them) name an object only together: one read
+// without the other was damaged. Judged once the record is read whole (idRead and nameRead tell which
+// keys it held): both are kept, or neither (id -1, name empty) and the repair is noted once, naming
+// the key read and the object. Whether both are kept.
+bool KeepStoredPair(TUntypedDataIO& untyped, const std::string& idKey, const std::string& nameKey,
+                    const std::string& object, bool idRead, bool nameRead, int& id, std::string& name);
 
 }  // namespace veltra

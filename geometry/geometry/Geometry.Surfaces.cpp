@@ -470,4 +470,13 @@ VELTRA_BEGIN_CLASS(TBaseSurface)
     .Property("TessellationUnit", &TBaseSurface::TessellationUnit, &TBaseSurface::SetTessellationUnit)
 VELTRA_END_CLASS
 
+bool IsFacePointAt(const TBaseSurface& face, TFloat lc1, TFloat lc2, const TVector& point, TFloat size) {
+  // One map evaluated apart (a release before may have summed in another order) differs by a few units
+  // in the last place of the numbers involved, far below any difference of shape.
+  constexpr TFloat rounding = 1e-13;
+  const auto largest = [](const TVector& v) { return std::max({std::abs(v[0]), std::abs(v[1]), std::abs(v[2])}); };
+  const TVector on = face.PointAt(lc1, lc2);
+  return largest(VectorDifference(on, point)) <= rounding * (std::abs(size) + largest(point) + largest(on));
+}
+
 }  // namespace veltra

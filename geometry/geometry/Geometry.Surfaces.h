@@ -161,4 +161,10 @@ class TBaseSurface : public TElementedObject {
   TVectorArray fDirectionPoints2;
 };
 
+// Whether point is the one the face's own map gives at the surface coordinates (lc1, lc2): a point
+// made there and kept (a mesh's node, a sample a detector took) is, to within the rounding of the
+// numbers compared (size: the extent of what the point was made with); one made on a face of another
+// size or place is off by far more.
+bool IsFacePointAt(const TBaseSurface& face, TFloat lc1, TFloat lc2, const TVector& point, TFloat size);
+
 }  // namespace veltra

@@ -1037,7 +1037,7 @@ bool TGeomObject::LoadByNames(TUntypedDataIO& untyped) {
   untyped.WriteData("ID");
   untyped.WriteData(std::int32_t(fID));
   if (!fObjectIdentity.empty()) untyped.WriteNamedData("ObjectIdentity", fObjectIdentity);
-  if (fReadWithoutIdentity) {
+  if (fReadWithoutIdentity && fEarlierID >= 0) {
     untyped.WriteNamedData("EarlierID", std::int32_t(fEarlierID));
     untyped.WriteNamedData("EarlierName", fEarlierName);
   }
@@ -1083,11 +1083,13 @@ bool TGeomObject::ReadByName(const std::string& dataname, TUntypedDataIO& untype
     if (named.empty()) named = ClassName();
     return ReadStoredIdentity(untyped, dataname, named, "none", fSharedStoredIdentity);
   }
-  if (dataname == "EarlierID") return untyped.TryReadObjectIDByAttribute(fEarlierID, fName, dataname);
+  if (dataname == "EarlierID") {
+    fPairKeysRead |= EarlierIDRead;
+    return untyped.TryReadObjectIDByAttribute(fEarlierID, fName, dataname);
+  }
   if (dataname == "EarlierName") {
-    if (!untyped.TryReadDataByAttribute(fEarlierName)) return false;
-    fReadWithoutIdentity = true;
-    return true;
+    fPairKeysRead |= EarlierNameRead;
+    return untyped.TryReadDataByAttribute(fEarlierName);
   }
   // Only drawn: whatever number an older release stored opens within the declared range, each repair
   // named. An object that does not publish the value (a point's vector scale, the copy a plot mesh
@@ -1159,13 +1161,27 @@ bool TGeomObject::ReadByNames(TUntypedDataIO& untyped) {
   // an object whose read fails (or raises) is discarded by its reader, and must take them along.
   const bool destroyGenerated = fDestroyGenerated;
   fDestroyGenerated = true;
-  const bool ok = untyped.ReadObjectDataByNames(
-      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this, fName);
+  const bool ok = ReadRecordByNames(untyped);
   if (ok) fDestroyGenerated = destroyGenerated;
   // Every coordinate transformation of the object needs a system: a file without one gives the
   // default system.
   if (!fLCSys) fLCSys = NewDefaultSystem();
   return ok;
+}
+
+bool TGeomObject::ReadRecordByNames(TUntypedDataIO& untyped) {
+  fPairKeysRead = 0;
+  const bool ok = untyped.ReadObjectDataByNames(
+      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this, fName);
+  if (!ok) return false;
+  std::string named = untyped.NameForNotes(fName);
+  if (named.empty()) named = ClassName();
+  const auto read = [this](std::uint8_t key) { return (fPairKeysRead & key) != 0; };
+  fReadWithoutIdentity = KeepStoredPair(untyped, "EarlierID", "EarlierName", named, read(EarlierIDRead),
+                                        read(EarlierNameRead), fEarlierID, fEarlierName);
+  KeepStoredPair(untyped, "LinkedEarlierID", "LinkedEarlierName", named, read(LinkedEarlierIDRead),
+                 read(LinkedEarlierNameRead), fRestoreEarlierID, fRestoreEarlierName);
+  return true;
 }
 
 bool TGeomObject::RestoreConnections(bool willtryagain, const TGeomObjectArray& objects) {
@@ -1245,15 +1261,24 @@ void TGeomObject::JudgeRestoreGeometry(const std::string& geometryIdentity, bool
 }
 
 bool TGeomObject::FindRestoreGeometry(const TGeomObjectArray& objects, TGeomObject*& geom) {
-  fRestoredByIDAndName = false;
+  fRestoredByIDAndName = fRestoreMisfit = false;
   if (fRestoreGeometryIDs.empty()) return false;
   const TStoredLinkKey link{fRestoreGeometryIDs[0], fRestoreGeometryNames[0], fRestoreObjectIdentity, fRestoreEarlierID,
-                            fRestoreEarlierName};
-  bool tookIdentity = false;
-  const int i = IndexOfStoredLink(link, fRestoreMatch, objects, fRestoreInOwnFile, tookIdentity);
+                            fRestoreEarlierName, LinkedClass()};
+  bool byIDAndName = false;
+  const int i = IndexOfStoredLink(link, fRestoreMatch, objects, fRestoreInOwnFile, byIDAndName, true);
   if (i < 0) return false;
-  fRestoredByIDAndName = fRestoreMatch == TLinkMatch::lmIDAndName && (link.Identity.empty() || tookIdentity);
-  geom = objects[std::size_t(i)];
+  TGeomObject* found = objects[std::size_t(i)];
+  // In its own file an object whose identity the file dropped takes the link's only once the
+  // dependant is judged to lie on it: a wrong one never keeps it.
+  const bool takes = fRestoreInOwnFile && byIDAndName && !link.Identity.empty();
+  if (takes && !LiesOnLinked(*found)) {
+    fRestoreMisfit = true;
+    return false;
+  }
+  if (takes) TakeLinkIdentity(*found, link.Identity);
+  fRestoredByIDAndName = fRestoreMatch == TLinkMatch::lmIDAndName && (link.Identity.empty() || byIDAndName);
+  geom = found;
   return true;
 }
 
@@ -1274,8 +1299,14 @@ void TGeomObject::LoadLinkIdentitiesToUntyped(const TGeomObject* geom, TUntypedD
 bool TGeomObject::ReadLinkIdentity(const std::string& dataname, TUntypedDataIO& untyped) {
   std::string named = untyped.NameForNotes(fName);
   if (named.empty()) named = ClassName();
-  if (dataname == "LinkedEarlierID") return untyped.TryReadObjectIDByAttribute(fRestoreEarlierID, named, dataname);
-  if (dataname == "LinkedEarlierName") return untyped.TryReadDataByAttribute(fRestoreEarlierName);
+  if (dataname == "LinkedEarlierID") {
+    fPairKeysRead |= LinkedEarlierIDRead;
+    return untyped.TryReadObjectIDByAttribute(fRestoreEarlierID, named, dataname);
+  }
+  if (dataname == "LinkedEarlierName") {
+    fPairKeysRead |= LinkedEarlierNameRead;
+    return untyped.TryReadDataByAttribute(fRestoreEarlierName);
+  }
   if (dataname != "GeometryIdentity" && dataname != "LinkedObjectIdentity") return false;
   const bool geometry = dataname == "GeometryIdentity";
   return ReadStoredIdentity(untyped, dataname, named, "none (the link binds by ID and name)",
@@ -1388,29 +1419,45 @@ int IndexOfLinkedGeomObject(int id, const std::string& name, const std::string& 
 }
 
 int IndexOfGeomObjectGivenItsIdentityAtRead(int id, const std::string& name, TLinkMatch match,
-                                            const TGeomObjectArray& objects) {
-  return IndexByMatch(id, name, match, objects, [](const TGeomObject& o) { return o.IdentityGivenAtRead(); });
+                                            const TGeomObjectArray& objects, TClass linked) {
+  return IndexByMatch(id, name, match, objects, [linked](const TGeomObject& o) {
+    return o.IdentityGivenAtRead() && (!linked || o.InheritsFrom(linked));
+  });
 }
 
 int IndexOfStoredLink(const TStoredLinkKey& link, TLinkMatch match, const TGeomObjectArray& objects, bool ownFile,
-                      bool& tookIdentity) {
-  tookIdentity = false;
+                      bool& byIDAndName, bool judgesEvidence) {
+  byIDAndName = false;
   if (link.Identity.empty()) return IndexOfLinkedGeomObject(link.ID, link.Name, link.Identity, match, objects, ownFile);
   int i = IndexOfGeomObjectByLinkIdentity(link.Identity, link.ID, link.Name, objects);
-  // An earlier release that saved the geometry file again dropped the identities it did not know.
-  if (i >= 0 || !ownFile || IndexOfGeomObjectByIdentity(link.Identity, objects) >= 0) return i;
-  i = IndexOfGeomObjectGivenItsIdentityAtRead(link.ID, link.Name, match, objects);
-  // Renamed or renumbered since it was first read from an earlier release's file: that file, put
-  // back (a backup), stores it again under the ID and name it stored then.
-  if (i < 0 && link.EarlierID >= 0)
-    i = IndexOfGeomObjectGivenItsIdentityAtRead(link.EarlierID, link.EarlierName, match, objects);
-  if (i < 0) return -1;
-  TGeomObject* taker = objects[std::size_t(i)];
-  taker->SetObjectIdentity(link.Identity);
-  taker->SetIdentityGivenAtRead(false);
-  taker->SetIdentityTakenFromLink(true);
-  tookIdentity = true;
+  if (i >= 0 || IndexOfGeomObjectByIdentity(link.Identity, objects) >= 0) return i;
+  const auto ofClass = [&link](const TGeomObject& o) { return !link.Class || o.InheritsFrom(link.Class); };
+  if (!ownFile) {
+    // Another problem's geometry (a copy loaded in place of the problem's own) holds none of the
+    // identities given here: the link binds as it bound before its identity was stored, by ID and name
+    // in the file its object was first read from (else its own), where its caller judges that it lies
+    // on what it binds.
+    if (!judgesEvidence || match != TLinkMatch::lmIDAndName) return -1;
+    if (link.EarlierID >= 0) i = IndexByMatch(link.EarlierID, link.EarlierName, match, objects, ofClass);
+    if (i < 0) i = IndexByMatch(link.ID, link.Name, match, objects, ofClass);
+    byIDAndName = i >= 0;
+    return i;
+  }
+  // An earlier release that saved the geometry file again, or its own file put back (a backup),
+  // dropped the identities it did not know. The ID and name that file stored the object under name it
+  // first: Compress IDs or a rename made since gave its ID and name here to others (of any class).
+  if (link.EarlierID >= 0 && match != TLinkMatch::lmNone)
+    i = IndexOfGeomObjectGivenItsIdentityAtRead(link.EarlierID, link.EarlierName, TLinkMatch::lmIDAndNameInOwn,
+                                                objects, link.Class);
+  if (i < 0) i = IndexOfGeomObjectGivenItsIdentityAtRead(link.ID, link.Name, match, objects, link.Class);
+  byIDAndName = i >= 0;
   return i;
+}
+
+void TakeLinkIdentity(TGeomObject& taker, const std::string& identity) {
+  taker.SetObjectIdentity(identity);
+  taker.SetIdentityGivenAtRead(false);
+  taker.SetIdentityTakenFromLink(true);
 }
 
 int IndexOfGeomObjectByLinkIdentity(const std::string& identity, int id, const std::string& name,

@@ -398,9 +398,21 @@ class TGeomObject : public TPersistent {
   // Whether the last restore bound by ID and name alone outside the geometry the link was made in:
   // a face so bound must also lie on the solid the link names.
   bool RestoredByIDAndName() const { return fRestoredByIDAndName; }
+  // Whether the last restore found an object of what the link stores that the dependant does not lie
+  // on (another object under that ID and name): it stays unconnected for that reason, not for want of
+  // an object.
+  bool RestoreMisfit() const { return fRestoreMisfit; }
   // The geometry object another model's object (a mesh, a source, a detector) is bound to; nil for none
   // and for the objects of the geometry itself.
   virtual TGeomObject* LinkedGeometryObject() const { return nullptr; }
+  // The class of what the stored reference binds: another model's object binds only one of it.
+  virtual TClass LinkedClass() const { return TGeomObject::StaticClass(); }
+  // Whether the object lies on (or in) target, judged on target's exact geometry: what a link bound by
+  // what it stores of a file, not by an identity, must show before it binds.
+  virtual bool LiesOnLinked(TGeomObject&) const { return true; }
+  // Whether the last bind replaced copies the object stores of what it is bound to (a source's
+  // measures of its solid) that were not that object's: to be told once, so false afterwards.
+  virtual bool TakeCopiesRepairedAtBind() { return false; }
   // The ID of the one stored reference, -1 when none is stored.
   int StoredGeometryID() const { return fRestoreGeometryIDs.empty() ? -1 : fRestoreGeometryIDs[0]; }
   const TIntArray& RestoreOwnersIDs() const { return fRestoreOwnersIDs; }
@@ -443,6 +455,9 @@ class TGeomObject : public TPersistent {
   };
 
   virtual void CreateDefaultSystem();
+  // Reads the record's keys by ReadByName, then judges the keys that name an object only as a pair
+  // (KeepStoredPair): every reader of a geometry object's record reads it so.
+  bool ReadRecordByNames(TUntypedDataIO& untyped);
   // The stored references as read, for subclasses that store the objects they are built on.
   void SetRestoreGeometryPair(int index, int id, const std::string& name);
   // A private copy of sys as the local system (nil for nil), nothing else.
@@ -458,6 +473,9 @@ class TGeomObject : public TPersistent {
   bool fIdentityTakenFromLink = false;
   std::string fSharedStoredIdentity;
   bool fIdentityRenewedAtRead = false;
+  // Which keys of the pairs judged at the end of a read the record held.
+  enum : std::uint8_t { EarlierIDRead = 1, EarlierNameRead = 2, LinkedEarlierIDRead = 4, LinkedEarlierNameRead = 8 };
+  std::uint8_t fPairKeysRead = 0;
   std::string fNameAsRead;
   TNameTaken fNameTaken;
   TReferenceHeld fReferenceHeld;
@@ -504,6 +522,7 @@ class TGeomObject : public TPersistent {
   TLinkMatch fRestoreMatch = TLinkMatch::lmIDAndName;
   bool fRestoreInOwnFile = false;
   bool fRestoredByIDAndName = false;
+  bool fRestoreMisfit = false;
   bool fIsGenerated = false;
   TGeomObject* fGenerator = nullptr;
   TGeomObjectArray fGeneratedObjects;
@@ -554,7 +573,7 @@ int IndexOfGeomObjectByLinkIdentity(const std::string& identity, int id, const s
 // Of the objects whose identity was only given at this read, the one a link binds as judged; -1 for
 // none.
 int IndexOfGeomObjectGivenItsIdentityAtRead(int id, const std::string& name, TLinkMatch match,
-                                            const TGeomObjectArray& objects);
+                                            const TGeomObjectArray& objects, TClass linked = nullptr);
 // What a stored link names its object by: its ID and name, its identity (empty when unknown), and
 // the ID and name the object's earlier file stored it under (-1 and empty when none).
 struct TStoredLinkKey {
@@ -563,14 +582,22 @@ struct TStoredLinkKey {
   std::string Identity;
   int EarlierID = -1;
   std::string EarlierName;
+  // The class of what the link binds (nil for any): an object of another class bearing its ID and name
+  // is never it.
+  TClass Class = nullptr;
 };
 // The object a stored link binds to as judged (IndexOfLinkedGeomObject). In the problem's own file
-// (ownFile), a link whose identity no object has binds the object of its ID and name, or of the ID
-// and name its earlier file stored it under, whose identity was only given at this read (an earlier
-// release saved the file again, or the file was put back): that object takes the link's identity and
-// is marked so (IdentityTakenFromLink). tookIdentity tells whether it did. -1 for none.
+// (ownFile), a link whose identity no object has binds the object of the ID and name its earlier file
+// stored it under, or of its own, whose identity was only given at this read (an earlier release saved
+// the file again, or the file was put back): that object is to take the link's identity
+// (TakeLinkIdentity) once the caller has judged it the one. Into another geometry, where a caller that judges whether the
+// dependant lies on what it binds asks so (judgesEvidence), a link whose identity no object has binds
+// by ID and name as a link that stores none: by the ID and name its object's earlier file stored it
+// under, else its own. byIDAndName tells whether a link of an identity bound either way. -1 for none.
 int IndexOfStoredLink(const TStoredLinkKey& link, TLinkMatch match, const TGeomObjectArray& objects, bool ownFile,
-                      bool& tookIdentity);
+                      bool& byIDAndName, bool judgesEvidence = false);
+// The object takes the identity a link stores, and is marked so (IdentityTakenFromLink).
+void TakeLinkIdentity(TGeomObject& taker, const std::string& identity);
 // The object of the identity; -1 for none (and for an empty identity).
 int IndexOfGeomObjectByIdentity(const std::string& identity, const TGeomObjectArray& objects, int hintID = -1);
 int IndexOfGeomObjectByName(const std::string& name, const TGeomObjectArray& objects);

@@ -812,11 +812,33 @@ bool MeshCanLieOnFace(const TVectorArray& nodes, const TIntMatrix& elements, TGe
   return true;
 }
 
+bool MeshLiesOnFace(const TVectorArray& nodes, const TArray& c1, const TArray& c2, const TBaseSurface& face) {
+  if (nodes.empty() || c1.size() != nodes.size() || c2.size() != nodes.size()) return false;
+  const TBoundingBox box = TBoundingBox::Create(nodes);
+  const TFloat span = VectorNorm(VectorDifference(box.Max, box.Min));
+  const auto on = [&](std::size_t i) { return IsFacePointAt(face, c1[i], c2[i], nodes[i], span); };
+  const std::size_t step = std::max<std::size_t>(1, nodes.size() / 64);
+  for (std::size_t i = 0; i < nodes.size(); i += step)
+    if (!on(i)) return false;
+  return on(nodes.size() - 1);
+}
+
+bool TBaseBoundaryElements::LiesOn(TGeomObject& target) const {
+  return MeshCanLieOnFace(fGlobalGeomNodes, fENNums, target);
+}
+
+bool TBaseSurfaceBoundaryElements::LiesOn(TGeomObject& target) const {
+  const auto* face = AsClass<TBaseSurface>(&target);
+  // A set read from a file that kept no surface coordinates can only be judged by the drawing.
+  if (!face || fLSGeomCoord1.empty()) return TBaseBoundaryElements::LiesOn(target);
+  return MeshLiesOnFace(fGlobalGeomNodes, fLSGeomCoord1, fLSGeomCoord2, *face);
+}
+
 bool TBaseBoundaryElements::MisfitsFaceByIDAndName(const TGeomObjectArray& objects) {
   if (!NeedRestoreConnections() || !RestoreObjectIdentity().empty() || fRestoreInOwnFile) return false;
   TGeomObject* face = nullptr;
   if (!FindRestoreGeometry(objects, face) || !RestoredByIDAndName()) return false;
-  return !MeshCanLieOnFace(fGlobalGeomNodes, fENNums, *face);
+  return !LiesOn(*face);
 }
 
 bool TBaseBoundaryElements::RestoreGeometryConnections(const TGeomObjectArray& objects) {
@@ -838,14 +860,16 @@ bool TBaseBoundaryElements::RestoreGeometryConnections(const TGeomObjectArray& o
     const TGeomObjectArray& owners = fTarget->Owners();
     if (!named(fTarget->Generator()) && std::none_of(owners.begin(), owners.end(), named)) {
       fTarget = nullptr;
+      fRestoreMisfit = true;
       return false;
     }
   }
   // Nor is a face of that name the one when the mesh does not lie on it, or a mesh of the same solid
   // does not lie on its own: a copy made a solid apart under the same IDs and names.
   if (RestoredByIDAndName() && !fRestoreInOwnFile &&
-      (solidMisfits || !MeshCanLieOnFace(fGlobalGeomNodes, fENNums, *fTarget))) {
+      (solidMisfits || !LiesOn(*fTarget))) {
     fTarget = nullptr;
+    fRestoreMisfit = true;
     return false;
   }
   // The solid may have been renamed while this set was not loaded: the set names it as it is now.
@@ -965,8 +989,7 @@ bool TBaseBoundaryElements::ReadByNames(TUntypedDataIO& untyped) {
   const TKeptLinks kept(*this, untyped.ReadsInPlace());
   fReadRefused = false;
   fConditions1Read = false;
-  bool ok = untyped.ReadObjectDataByNames(
-      [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this, Name());
+  bool ok = ReadRecordByNames(untyped);
   // The keys may come in any order, so the elements are judged against the nodes only now. An element
   // naming a node the set does not hold would be drawn, traced and saved from memory past its nodes:
   // the set is refused, naming it, the element and the node.

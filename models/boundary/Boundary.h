@@ -34,6 +34,11 @@ class TUntypedDataIO;
 // Whether a mesh (its nodes and elements) can have been made on the face: both sample the one surface,
 // so their boxes agree within the spans of their elements. A face not sampled yet cannot tell (true).
 bool MeshCanLieOnFace(const TVectorArray& nodes, const TIntMatrix& elements, TGeomObject& face);
+// Whether a surface mesh lies on the face: every node (or a spread of 64 of them) is the point the
+// face's own map gives at the node's surface coordinates (c1, c2), to within the rounding of the
+// place and size of what is compared. A mesh made on a face of another size or place is off by far
+// more; one whose coordinates do not match its nodes lies on nothing.
+bool MeshLiesOnFace(const TVectorArray& nodes, const TArray& c1, const TArray& c2, const TBaseSurface& face);
 
 class TBaseBoundaryElements;
 
@@ -223,6 +228,8 @@ class TBaseBoundaryElements : public TGeomObject {
   // The kind of geometry object the set meshes (points, lines, surfaces); a class function. A stored
   // target of another kind is none the set was made on: it stays unconnected.
   virtual TClass TargetClass() const;
+  TClass LinkedClass() const override { return TargetClass(); }
+  bool LiesOnLinked(TGeomObject& target) const override { return LiesOn(target); }
 
   // --- overrides of the geometry object ---
   TVector Center() const override { return fCenterPosition; }
@@ -236,6 +243,9 @@ class TBaseBoundaryElements : public TGeomObject {
   // name into a geometry other than the one it was made in, names a face the mesh does not lie on (a
   // solid made apart in a copy under the same IDs and names).
   bool MisfitsFaceByIDAndName(const TGeomObjectArray& objects);
+  // Whether the mesh lies on the object: judged on the object's exact geometry where the set stores
+  // where on it each node was made (a surface set), else by the drawing it samples (MeshCanLieOnFace).
+  virtual bool LiesOn(TGeomObject& target) const;
   // Set by the model before the restore: a mesh of the same solid misfits its face, so the solid of
   // that name is not the one this set was made on either, and the set binds none of its faces by ID
   // and name.
@@ -347,6 +357,7 @@ class TBaseSurfaceBoundaryElements : public TBaseBoundaryElements {
   std::string IncreaseRefusal(TFloat ratio) const override;
   void SetValuesToConditionsObject(TBaseConditions* value) override;
   TFloat GetMeasure() override { return fSurfaceArea; }
+  bool LiesOn(TGeomObject& target) const override;
   int GetGlobalFuncNormals(TVectorArray& normals) override;
   void PlotObject(bool useAlpha) override;
   std::string Information() const override;

@@ -29,6 +29,7 @@ class TDetector : public TObjective {
   std::string ObjectiveRow() const override { return "Target"; }
 
   void UpdateGlyph() override;
+  bool SamplesObjectiveSurfaces() const override { return true; }
   void PlotDirections() override;
   bool LoadByNames(TUntypedDataIO& untyped) override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;

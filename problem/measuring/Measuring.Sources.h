@@ -63,6 +63,7 @@ class TSource : public TObjective {
   std::string ObjectiveRow() const override { return "Original"; }
 
   void UpdateGlyph() override;
+  bool SamplesObjectiveSurfaces() const override { return FRadiationType == TRadiationType::rtSurface; }
   void PlotDirections() override;
   bool LoadByNames(TUntypedDataIO& untyped) override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "Conversions.h"
 #include "CoordinateSystems.h"
+#include "Geometry.SolidShape.h"
 #include "Geometry.Solids.h"
 #include "Geometry.Surfaces.h"
 #include "IO.StoredLimits.h"
@@ -37,6 +40,9 @@ bool MeasuresMatch(TFloat stored, TFloat measured) {
   if (!std::isfinite(stored) || !std::isfinite(measured)) return true;
   return std::abs(stored - measured) <= 1e-4 * std::max(std::abs(stored), std::abs(measured));
 }
+
+// Where a detector or a surface source samples each face of its solid, in both surface coordinates.
+constexpr TFloat FaceSampleCoordinates[] = {0.25, 0.5, 0.75};
 
 }  // namespace
 
@@ -90,7 +96,7 @@ void TObjective::CopyObjectiveData() {
   // The middle of the body, not the solid's Center: that mean of face midpoints lies on the
   // surface of a sphere of one face, off the axis of a cone. A point source emits from here.
   FCenter = VolumeCentroid(*FObjective);
-  fCenterFromObjective = false;
+  fCenterFromObjective = fMeasuresFromObjective = false;
   FVolume = FObjective->Volume();
   FSurfaceArea = FObjective->SurfaceArea();
 }
@@ -112,7 +118,6 @@ void TObjective::ClearGlyph() {
 void TObjective::SampleObjectiveSurfaces() {
   ClearGlyph();
   if (!FObjective) return;
-  const TFloat params[] = {0.25, 0.5, 0.75};
   const TFloat total = FObjective->SurfaceArea();
   // Each face as the solid takes it, turned out of the body.
   const std::vector<int> turns = FObjective->FaceTurns();
@@ -120,8 +125,8 @@ void TObjective::SampleObjectiveSurfaces() {
     TBaseSurface* surface = FObjective->GetSurfaces(j);
     const TFloat turn = std::size_t(j) < turns.size() ? turns[std::size_t(j)] : 1;
     const TFloat ratio = surface && total != 0 ? turn * surface->SurfaceArea() / total : 0;
-    for (TFloat u : params)
-      for (TFloat v : params) {
+    for (TFloat u : FaceSampleCoordinates)
+      for (TFloat v : FaceSampleCoordinates) {
         TVector point = ZeroVector, tangent1 = ZeroVector, tangent2 = ZeroVector, normal = ZeroVector;
         if (surface) surface->GeometryAt(u, v, point, tangent1, tangent2, normal, true);
         FNodes.push_back(point);
@@ -129,6 +134,28 @@ void TObjective::SampleObjectiveSurfaces() {
         FTangents.push_back(tangent1);
       }
   }
+}
+
+bool TObjective::LiesIn(const TBaseSolid& solid) const {
+  const TSurfaceArray& faces = solid.SurfaceList();
+  const TSolidShape shape = solid.CurrentShape();
+  const TFloat size = VectorNorm(VectorDifference(shape.High, shape.Low));
+  // The middle of a body with a hole through it (a tube) lies outside the body: a centre there is
+  // the one the object took from the solid, to within the measuring of that middle.
+  if (!(std::abs(BodyWindingNumber(faces, shape, FCenter)) > 0.5) &&
+      !(VectorNorm(VectorDifference(FCenter, VolumeCentroid(solid))) <= 1e-4 * size))
+    return false;
+  constexpr std::size_t samples = std::size(FaceSampleCoordinates) * std::size(FaceSampleCoordinates);
+  // A file that kept other points (another count) tells nothing more.
+  if (!SamplesObjectiveSurfaces() || FNodes.size() != samples * faces.size()) return true;
+  std::size_t k = 0;
+  for (const TBaseSurface* face : faces)
+    for (TFloat u : FaceSampleCoordinates)
+      for (TFloat v : FaceSampleCoordinates) {
+        const TVector& node = FNodes[k++];
+        if (face && !IsFacePointAt(*face, u, v, node, size)) return false;
+      }
+  return true;
 }
 
 void TObjective::MergeObjectiveAttributes() { AssignRestoreGeometryInfo(FObjective); }
@@ -160,18 +187,35 @@ bool TObjective::RestoreGeometryConnections(const TGeomObjectArray& objects) {
   auto* solid = AsClass<TBaseSolid>(found);
   if (!solid) return false;
   // Bound by ID and name in a geometry other than the one the link was made in, the solid must also
-  // be the body the object measured: a copy made a solid apart under the same ID and name.
-  if (RestoredByIDAndName() && !fRestoreInOwnFile &&
-      (!MeasuresMatch(FVolume, solid->Volume()) || !MeasuresMatch(FSurfaceArea, solid->SurfaceArea())))
+  // be the body the object was made on: a copy made a solid apart under the same ID and name.
+  if (RestoredByIDAndName() && !fRestoreInOwnFile && !LiesIn(*solid)) {
+    fRestoreMisfit = true;
     return false;
+  }
   FObjective = solid;
-  // Everything else stays as stored: only a centre the read could not take is measured.
+  // Measures stored by a release that measured the body otherwise are the solid's from now on (those
+  // that were no number were named at the read).
+  fMeasuresRepairedAtBind =
+      !MeasuresMatch(FVolume, solid->Volume()) || !MeasuresMatch(FSurfaceArea, solid->SurfaceArea());
+  fMeasuresFromObjective = fMeasuresFromObjective || fMeasuresRepairedAtBind;
+  // Everything else stays as stored: only a centre or a measure the read could not take is measured.
   if (fCenterFromObjective) FCenter = VolumeCentroid(*FObjective);
-  fCenterFromObjective = false;
+  if (fMeasuresFromObjective) {
+    FVolume = FObjective->Volume();
+    FSurfaceArea = FObjective->SurfaceArea();
+  }
+  fCenterFromObjective = fMeasuresFromObjective = false;
   return true;
 }
 
 TGeomObject* TObjective::LinkedGeometryObject() const { return FObjective; }
+
+TClass TObjective::LinkedClass() const { return TBaseSolid::StaticClass(); }
+
+bool TObjective::LiesOnLinked(TGeomObject& target) const {
+  const auto* solid = AsClass<TBaseSolid>(&target);
+  return solid && LiesIn(*solid);
+}
 
 TSpecialProperty TObjective::Position() const { return VectorToStr(FCenter); }
 
@@ -205,20 +249,31 @@ bool TObjective::ReadByName(const std::string& dataname, TUntypedDataIO& untyped
   // record linked to a solid takes the middle of the solid's body in its place once the link binds
   // (the link is stored before the centre), so that the object stands where one made on the solid
   // stands.
-  if (dataname == "Center") {
-    bool repaired = false;
-    const bool linked = fNeedRestoreConnections;
-    const TRepairedUse used = [&repaired, linked](const std::string& value) {
+  bool repaired = false;
+  const bool linked = fNeedRestoreConnections;
+  const auto untilBound = [&repaired, linked](const char* then) -> TRepairedUse {
+    return [&repaired, linked, then](const std::string& value) {
       repaired = true;
-      return linked ? value + " until the link binds, then the middle of its solid" : value;
+      return linked ? value + " until the link binds, then " + then : value;
     };
-    if (!TryReadVectorInRange(untyped, DrawablePlaceRange, dataname, fName, FCenter, used)) return false;
+  };
+  if (dataname == "Center") {
+    if (!TryReadVectorInRange(untyped, DrawablePlaceRange, dataname, fName, FCenter,
+                              untilBound("the middle of its solid")))
+      return false;
     fCenterFromObjective = repaired && linked;
     return true;
   }
-  // Copies of the solid's measures, judged as its centre is.
-  if (dataname == "Volume") return TryReadFloatInRange(untyped, StoredMeasureRange, dataname, fName, FVolume);
-  if (dataname == "SurfaceArea") return TryReadFloatInRange(untyped, StoredMeasureRange, dataname, fName, FSurfaceArea);
+  // Copies of the solid's measures, judged as its centre is: a placeholder for one that is no number
+  // is never kept once the solid can measure it.
+  if (dataname == "Volume" || dataname == "SurfaceArea") {
+    const bool volume = dataname == "Volume";
+    if (!TryReadFloatInRange(untyped, StoredMeasureRange, dataname, fName, volume ? FVolume : FSurfaceArea,
+                             untilBound(volume ? "its solid's volume" : "its solid's surface area")))
+      return false;
+    fMeasuresFromObjective = fMeasuresFromObjective || (repaired && linked);
+    return true;
+  }
   if (dataname == "Nodes") return untyped.TryReadDataByAttribute(FNodes);
   if (dataname == "Vectors") return untyped.TryReadDataByAttribute(FVectors);
   if (dataname == "Tangents") return untyped.TryReadDataByAttribute(FTangents);

@@ -19,6 +19,7 @@
 // the class description, and an older file's value outside is brought to the nearest bound.
 
 #include <string>
+#include <utility>
 
 #include "Geometry.h"
 #include "ObjectIDs.h"
@@ -56,6 +57,13 @@ class TObjective : public TGeomObject {
   bool RefreshState();
   // Nine arrows per surface of the bound solid: normals scaled by the surface's share of the area.
   void SampleObjectiveSurfaces();
+  // Whether the object keeps the points SampleObjectiveSurfaces took on its solid's faces (a
+  // detector, a surface source), rather than a glyph of its own.
+  virtual bool SamplesObjectiveSurfaces() const { return false; }
+  // Whether the object was made on the solid, judged on the solid's exact faces and never on the
+  // measures it stores: its centre lies within the body they bound (or is the body's middle, which
+  // may lie outside it), and the points it sampled on them (where it keeps them) are theirs.
+  bool LiesIn(const TBaseSolid& solid) const;
   void MergeObjectiveAttributes();
   void MergeObjectiveAttributesAndRemoveConnection();
 
@@ -76,6 +84,9 @@ class TObjective : public TGeomObject {
   void PlotObject(bool useAlpha) override;
   bool RestoreGeometryConnections(const TGeomObjectArray& objects) override;
   TGeomObject* LinkedGeometryObject() const override;
+  TClass LinkedClass() const override;
+  bool LiesOnLinked(TGeomObject& target) const override;
+  bool TakeCopiesRepairedAtBind() override { return std::exchange(fMeasuresRepairedAtBind, false); }
   bool LoadByNames(TUntypedDataIO& untyped) override;
   bool ReadByName(const std::string& dataname, TUntypedDataIO& untyped) override;
 
@@ -103,6 +114,11 @@ class TObjective : public TGeomObject {
   // The stored centre could not be taken (no number, or beyond what the screens draw): the link,
   // once it binds, gives the middle of its solid's body in its place.
   bool fCenterFromObjective = false;
+  // So for a stored volume or surface area that is no number or infinite: the solid measures both.
+  bool fMeasuresFromObjective = false;
+  // The stored measures were numbers other than the solid's when the link bound (a release that
+  // measured the body otherwise): they were replaced by the solid's.
+  bool fMeasuresRepairedAtBind = false;
 };
 
 // The ID counter of one measuring class; IDs run 0, 1, 2, ... up to LastObjectID.

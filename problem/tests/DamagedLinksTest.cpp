@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
@@ -20,6 +21,8 @@
 #include "Geometry.Surfaces.h"
 #include "HeadlessProgress.h"
 #include "IO.Untyped.h"
+#include "Measuring.Detectors.h"
+#include "Measuring.Sources.h"
 #include "ModelSetFiles.h"
 #include "ObjectIDs.h"
 #include "Models.Boundary.h"
@@ -347,6 +350,52 @@ TEST_F(DamagedLinksTest, AStoredMeasureThatIsNoNumberIsNamedAndNotWrittenBack) {
   Reopen();
   EXPECT_EQ(notes.find(Quoted("Volume")), std::string::npos) << notes;
   EXPECT_EQ(notes.find(Quoted("SurfaceArea")), std::string::npos) << notes;
+}
+
+// A source's or detector's stored volume and area that are no number or infinite are its solid's once
+// the link binds, never a placeholder: the source's tube (radii 0.05 and 0.5, height 1) and the
+// detector's 4 x 4 x 2 box measured in closed form. The open names each repair and what it used; Save
+// all writes the solid's measures, and the next open tells nothing.
+TEST_F(DamagedLinksTest, AStoredMeasureThatIsNoNumberIsItsSolidsOnceTheLinkBinds) {
+  MakeScene();
+  ASSERT_TRUE(problem->SaveAll());
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  Patch(TMeasuringModel::StaticClass(), [&](test::TBytes b) {
+    // Sources are stored before detectors.
+    const std::size_t detector =
+        test::FindBytes(b, test::StringItem("Volume"), test::FindBytes(b, test::StringItem("Volume")) + 1);
+    test::PutStoredValue(b, "Volume", test::TByteBuilder().Raw(nan).Bytes());
+    test::PutStoredValue(b, "SurfaceArea", test::TByteBuilder().Raw(-inf).Bytes());
+    test::PutStoredValue(b, "Volume", test::TByteBuilder().Raw(inf).Bytes(), detector);
+    test::PutStoredValue(b, "SurfaceArea", test::TByteBuilder().Raw(nan).Bytes(), detector);
+    return b;
+  });
+  const double pi = std::acos(-1.0);
+  const auto expectMeasures = [&] {
+    const TSource* s = problem->MeasuringModel()->Sources()[0];
+    const TDetector* d = problem->MeasuringModel()->Detectors()[0];
+    ASSERT_NE(s->Original(), nullptr);
+    ASSERT_NE(d->Target(), nullptr);
+    EXPECT_NEAR(s->Volume(), pi * (0.5 * 0.5 - 0.05 * 0.05), 1e-9);
+    EXPECT_NEAR(s->SurfaceArea(), 2 * pi * (0.5 + 0.05) + 2 * pi * (0.5 * 0.5 - 0.05 * 0.05), 1e-9);
+    EXPECT_NEAR(d->Volume(), 32, 1e-9);
+    EXPECT_NEAR(d->SurfaceArea(), 64, 1e-9);
+  };
+  Reopen();
+  for (const char* key : {"Volume", "SurfaceArea"})
+    for (const TObjective* o : std::initializer_list<const TObjective*>{problem->MeasuringModel()->Sources()[0],
+                                                                        problem->MeasuringModel()->Detectors()[0]}) {
+      const std::size_t at = notes.find(Quoted(key) + " of " + Quoted(o->Name()));
+      ASSERT_NE(at, std::string::npos) << notes;
+      const std::string note = notes.substr(at, notes.find('\r', at) - at);
+      EXPECT_NE(note.find("until the link binds, then its solid's"), std::string::npos) << note;
+    }
+  expectMeasures();
+  ASSERT_TRUE(problem->SaveAll());
+  Reopen();
+  EXPECT_EQ(notes.find(Quoted("Volume")), std::string::npos) << notes;
+  EXPECT_EQ(notes.find(Quoted("SurfaceArea")), std::string::npos) << notes;
+  expectMeasures();
 }
 
 // Links that bind to nothing are never stored as the way the geometry's earlier release bound them: a

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,8 @@
 #include <vector>
 
 #include "Boundary.h"
+#include "ClassUtils.h"
+#include "Conversions.h"
 #include "CoordinateSystems.h"
 #include "Geometry.ParametricSolids.h"
 #include "Geometry.Solids.h"
@@ -156,6 +159,42 @@ class EarlierReleaseFiles : public TSceneLinksTest {
   std::vector<std::string> boxes;
 };
 
+// Every number the file stores under key scaled by factor, as a release that measured the bodies
+// otherwise stored them.
+void ScaleStoredNumbers(const fs::path& file, const std::string& key, double factor) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  std::string item = {char(key.size()), 0, 0, 0};
+  for (char c : key) item += {c, 0};
+  int count = 0;
+  // The key, the 8 bytes of the value's kind, the value.
+  for (std::size_t at = bytes.find(item); at != std::string::npos; at = bytes.find(item, at + 1), ++count) {
+    double value = 0;
+    ASSERT_LE(at + item.size() + 16, bytes.size());
+    std::memcpy(&value, bytes.data() + at + item.size() + 8, sizeof value);
+    value *= factor;
+    std::memcpy(bytes.data() + at + item.size() + 8, &value, sizeof value);
+  }
+  ASSERT_GT(count, 0) << file;
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// In the other problem of folder (a copy), its solids of the names moved by 14 along x, and its
+// geometry saved.
+void MoveSolidsOfTheCopy(EarlierReleaseFiles& t, const fs::path& folder, const std::vector<std::string>& names) {
+  t.InAnotherProblem("Scene", folder, [&] {
+    for (const std::string& name : names) {
+      auto* solid = AsClass<TGeomObject>(t.problem->GeometryModel()->FindObjectByName(name));
+      ASSERT_NE(solid, nullptr) << name;
+      const TFloat x = solid->LocalSystem()->Translation()[0] + 14;
+      std::string error;
+      ASSERT_TRUE(SetPropertyText(solid, "LocalSystem", "X0=" + FloatToStr(x), error)) << error;
+    }
+    ASSERT_TRUE(t.problem->SaveGeometryModel());
+  });
+}
+
 // The states the releases wrote (how-made.md), what the user then does here, and the solids whose
 // dependants stay unconnected; every other dependant binds what it was made on.
 struct TReleaseCase {
@@ -237,6 +276,65 @@ const TReleaseCase ReleaseCases[] = {
        ASSERT_TRUE(t.problem->LoadGeometryModelFrom((folder / "copy" / "Scene.gmdl").string()));
      },
      [](const TStoredLink& on, const std::string&) { return on.Solid == "Tank"; }},
+    // The problem opened and saved whole here with no change (its links now store the identities this
+    // release gave its objects), then the copy's geometry loaded: the copy holds none of those
+    // identities, and each link binds as it bound before that save, by what it stores of the file its
+    // object was first read from; Shield is still not Tank.
+    {"SavedAllHereThenTheCopysGeometryLoaded", "original",
+     [](EarlierReleaseFiles& t, const fs::path& folder, const std::string& release) {
+       UnpackReleaseFiles(release, "copy", folder / "copy");
+       t.LoadDependants();
+       ASSERT_TRUE(t.problem->SaveAll());
+       t.Open(folder);
+       t.LoadDependants();
+       ASSERT_TRUE(t.problem->LoadGeometryModelFrom((folder / "copy" / "Scene.gmdl").string()));
+     },
+     [](const TStoredLink& on, const std::string&) { return on.Solid == "Tank"; }},
+    // The copy's source and detector solids, of the same IDs, names and sizes, moved 14 away before its
+    // geometry is loaded here: neither the meshes nor the source and the detector lie on them.
+    {"CopysSolidsOfTheSameSizeMovedAway", "original",
+     [](EarlierReleaseFiles& t, const fs::path& folder, const std::string& release) {
+       UnpackReleaseFiles(release, "copy", folder / "copy");
+       MoveSolidsOfTheCopy(t, folder / "copy", {"Source", "Detector"});
+       if (t.HasFatalFailure()) return;
+       t.LoadDependants();
+       t.boxes.clear();
+       ASSERT_TRUE(t.problem->LoadGeometryModelFrom((folder / "copy" / "Scene.gmdl").string()));
+       // Told why: the objects are there, under the IDs and names stored, and are not the ones.
+       std::string shown;
+       for (const std::string& box : t.boxes) shown += box + "\n";
+       EXPECT_NE(shown.find("they do not lie on the objects of the geometry"), std::string::npos) << shown;
+     },
+     [](const TStoredLink& on, const std::string&) {
+       return on.Solid == "Tank" || on.Solid == "Source" || on.Solid == "Detector";
+     }},
+    // The sources' and detectors' stored measures a few parts in ten thousand off the solids' (as a
+    // release that measured curved bodies otherwise stored them), the copy's geometry loaded: each binds
+    // the solid it lies in, whatever it stored, and takes the solid's measures.
+    {"StoredMeasuresOfAnotherMeasuringWithTheCopysGeometry", "original",
+     [](EarlierReleaseFiles& t, const fs::path& folder, const std::string& release) {
+       UnpackReleaseFiles(release, "copy", folder / "copy");
+       ScaleStoredNumbers(folder / "Scene.nmdl", "Volume", 1 + 2.65e-4);
+       ScaleStoredNumbers(folder / "Scene.nmdl", "SurfaceArea", 1 - 1.2e-4);
+       if (t.HasFatalFailure()) return;
+       t.problem->TakeReadNotes();
+       t.LoadDependants();
+       const std::string notes = t.problem->TakeReadNotes();
+       EXPECT_NE(notes.find("are not those of the solids they are linked to"), std::string::npos) << notes;
+       EXPECT_NE(notes.find(Quoted("Detector0")), std::string::npos) << notes;
+       ASSERT_TRUE(t.problem->LoadGeometryModelFrom((folder / "copy" / "Scene.gmdl").string()));
+       EXPECT_EQ(t.problem->TakeReadNotes().find("are not those of the solids"), std::string::npos) << "told once";
+       // The source's box is 1 x 1 x 1, the detector's 4 x 4 x 2.
+       const TSource* source = t.problem->MeasuringModel()->Sources().at(0);
+       ASSERT_NE(source->Original(), nullptr);
+       EXPECT_NEAR(source->Volume(), 1, 1e-9);
+       for (const TDetector* d : t.problem->MeasuringModel()->Detectors()) {
+         if (!d->Target() || d->Target()->Name() != "Detector") continue;
+         EXPECT_NEAR(d->Volume(), 32, 1e-9);
+         EXPECT_NEAR(d->SurfaceArea(), 64, 1e-9);
+       }
+     },
+     [](const TStoredLink& on, const std::string&) { return on.Solid == "Tank"; }},
     // A new solid Fresh meshed and given a detector, those saved, the geometry not: the next solid
     // made here takes Fresh's ID, and is not what they were made on.
     {"DependantsSavedAheadOfTheirGeometry", "ahead",
@@ -295,6 +393,22 @@ const TReleaseCase ReleaseCases[] = {
        t.LoadDependants();
      },
      [](const TStoredLink&, const std::string&) { return false; }},
+    // Opened here and saved whole, its IDs compressed and all saved again, then the geometry file the
+    // release wrote put back: its objects are those the dependants were made on, under the IDs and
+    // names that file gave them, which Compress IDs had given to others (points and curves among them).
+    {"EarlierBackupRestoredAfterCompressIDs", "scene",
+     [](EarlierReleaseFiles& t, const fs::path& folder, const std::string& release) {
+       t.LoadDependants();
+       ASSERT_TRUE(t.problem->SaveAll());
+       ASSERT_TRUE(t.problem->CompressGeometryIDs());
+       ASSERT_TRUE(t.problem->SaveAll());
+       UnpackReleaseFiles(release, "scene", folder / "backup");
+       fs::copy_file(folder / "backup" / "Scene.gmdl", folder / "Scene.gmdl", fs::copy_options::overwrite_existing);
+       t.boxes.clear();
+       t.Open(folder);
+       t.LoadDependants();
+     },
+     [](const TStoredLink&, const std::string&) { return false; }},
 };
 
 class EarlierReleaseFilesTest : public EarlierReleaseFiles,
@@ -320,24 +434,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, EarlierReleaseFilesTest,
                            return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
                          });
 
-// Every string the file stores as from (a whole string, not a part of a longer one) made to; both of one
-// length, so that nothing else in the file moves.
 void ReplaceStoredStrings(const fs::path& file, const std::string& from, const std::string& to) {
-  ASSERT_EQ(from.size(), to.size());
-  const auto stored = [](const std::string& text) {
-    std::string bytes = {char(text.size()), 0, 0, 0};
-    for (char c : text) bytes += {c, 0};
-    return bytes;
-  };
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  const std::string was = stored(from), now = stored(to);
-  int count = 0;
-  for (std::size_t at = bytes.find(was); at != std::string::npos; at = bytes.find(was, at + was.size()), ++count)
-    bytes.replace(at, was.size(), now);
-  ASSERT_GT(count, 0) << file;
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+  test::ReplaceStoredStrings(file, from, to);
 }
 
 // A solid stored under a name this release refuses (an earlier release took any), " etector": the
@@ -406,6 +504,112 @@ TEST_P(GeometrySavedAgainTest, EveryDependantBindsItsObjectWhichTakesItsIdentity
 }
 
 INSTANTIATE_TEST_SUITE_P(WritingReleases, GeometrySavedAgainTest, ::testing::Values("14dbbd0", "1d5383b"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// The keys an object, a mesh or a source stores as pairs (the ID and name the object's earlier file
+// stored it under, and the link's form of them) with one of each pair gone from every record (renamed
+// in the file to a key this program passes over): the open names the half read alone, keeps neither,
+// and the next open of what Save all then writes reads whole, nothing repaired; every dependant
+// binds its object throughout.
+struct TPairHalf {
+  const char* Label;
+  const char* File;  // the extension of the model file
+  const char* Key;   // the key taken away
+  const char* Left;  // the half read alone
+};
+
+const TPairHalf PairHalves[] = {
+    {"ObjectsEarlierNameAlone", "gmdl", "EarlierID", "EarlierName"},
+    {"ObjectsEarlierIDAlone", "gmdl", "EarlierName", "EarlierID"},
+    {"MeshesLinkedEarlierNameAlone", "bmdl", "LinkedEarlierID", "LinkedEarlierName"},
+    {"SourcesLinkedEarlierIDAlone", "nmdl", "LinkedEarlierName", "LinkedEarlierID"},
+};
+
+class StoredPairHalfTest : public EarlierReleaseFiles,
+                           public ::testing::WithParamInterface<std::tuple<TPairHalf, const char*>> {
+ public:
+  // Opened with the dependants; the notes of the read and the boxes shown.
+  std::string OpenAll(const fs::path& folder) {
+    boxes.clear();
+    Open(folder);
+    LoadDependants();
+    std::string told = problem->TakeReadNotes();
+    for (const std::string& box : boxes) told += box + "\n";
+    return told;
+  }
+};
+
+TEST_P(StoredPairHalfTest, AHalfReadAloneIsNamedAndNeverWrittenBack) {
+  const TPairHalf& half = std::get<0>(GetParam());
+  const fs::path folder = dir / "problem";
+  UnpackReleaseFiles(std::get<1>(GetParam()), "scene", folder);
+  const std::map<std::string, TStoredLink> made = MadeOn(folder);
+  ASSERT_GE(made.size(), 20u);
+  // Saved twice here: the objects keep the ID and name the release stored, and the links store them.
+  for (int save = 0; save < 2; ++save) {
+    OpenAll(folder);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(problem->SaveAll());
+  }
+  const fs::path file = folder / (std::string("Scene.") + half.File);
+  std::string gone = half.Key;
+  gone.back() = gone.back() == 'X' ? 'Y' : 'X';
+  ReplaceStoredStrings(file, half.Key, gone);
+  if (HasFatalFailure()) return;
+  const std::string told = OpenAll(folder);
+  if (HasFatalFailure()) return;
+  EXPECT_NE(told.find(Quoted(half.Left)), std::string::npos) << told;
+  EXPECT_NE(told.find("without " + Quoted(half.Key)), std::string::npos) << told;
+  ExpectBindings(made, [](const TStoredLink&) { return false; });
+  ASSERT_TRUE(problem->SaveAll());
+  const std::string again = OpenAll(folder);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(again.find(Quoted(half.Left)), std::string::npos) << again;
+  ExpectBindings(made, [](const TStoredLink&) { return false; });
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, StoredPairHalfTest,
+                         ::testing::Combine(::testing::ValuesIn(PairHalves), ::testing::ValuesIn(WritingReleases)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).Label) + "_" + std::get<1>(info.param);
+                         });
+
+// Another problem's geometry put in place of the problem's own after Save all here (a wrong backup):
+// its objects hold none of the identities the links store, and its box Gamma bears the detector's ID
+// and generated face names but is another box (5 x 5 x 2 where the detector is 4 x 4 x 2). Neither the
+// detector nor its meshes bind Gamma or its faces, and none of them takes their identities.
+class WrongBackupTest : public EarlierReleaseFiles, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WrongBackupTest, NoObjectTakesTheIdentityOfADependantThatDoesNotLieOnIt) {
+  const fs::path folder = dir / "problem";
+  UnpackReleaseFiles(GetParam(), "scene", folder);
+  const std::map<std::string, TStoredLink> made = MadeOn(folder);
+  Open(folder);
+  LoadDependants();
+  ASSERT_TRUE(problem->SaveAll());
+  UnpackReleaseFiles(GetParam(), "other", folder / "other");
+  fs::copy_file(folder / "other" / "Other.gmdl", folder / "Scene.gmdl", fs::copy_options::overwrite_existing);
+  boxes.clear();
+  Open(folder);
+  LoadDependants();
+  const std::map<std::string, const TGeomObject*> bound = Bindings();
+  int onTheDetector = 0;
+  for (const auto& [name, on] : made)
+    if (on.Solid == "Detector") {
+      ++onTheDetector;
+      EXPECT_EQ(bound.at(name), nullptr) << name << " bound to " << bound.at(name)->Name();
+    }
+  EXPECT_EQ(onTheDetector, 7) << "six meshes and the detector";
+  std::string shown;
+  for (const std::string& box : boxes) shown += box + "\n";
+  EXPECT_NE(shown.find("they do not lie on the objects of the geometry"), std::string::npos) << shown;
+  auto* gamma = AsClass<TBaseSolid>(problem->GeometryModel()->FindObjectByName("Gamma"));
+  ASSERT_NE(gamma, nullptr);
+  EXPECT_TRUE(gamma->IdentityGivenAtRead());
+  for (int i = 0; i < gamma->SurfaceNumber(); ++i) EXPECT_TRUE(gamma->GetSurfaces(i)->IdentityGivenAtRead()) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(WritingReleases, WrongBackupTest, ::testing::ValuesIn(WritingReleases),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -1,7 +1,7 @@
 // A mesh bound by ID and name into a geometry it was not made in (a copy's, another problem's) must lie
 // on its face: made by the program on curved and flat faces, coarse and fine, near and far from the
-// origin, each mesh lies on its own face; a solid of the same kind but another size or place does not
-// take them all.
+// origin, each mesh lies on its own face and on that of the same body made apart; a solid of the same
+// kind but another size (however near) or place takes none of them all.
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ class MeshOnFaceTest : public TGammaSceneTest, public ::testing::WithParamInterf
     for (const TBaseBoundaryElements* b : problem->BoundaryModel()->Boundaries())
       for (int i = 0; i < meshed.SurfaceNumber(); ++i)
         if (b->Target() == meshed.GetSurfaces(i))
-          all = MeshCanLieOnFace(b->GlobalGeomNodes(), b->ENNums(), *other.GetSurfaces(i)) && all;
+          all = b->LiesOn(*other.GetSurfaces(i)) && all;
     return all;
   }
 };
@@ -58,8 +58,12 @@ TEST_P(MeshOnFaceTest, EveryMeshLiesOnItsFaceAndNotOnThoseOfAnotherSizeOrPlace) 
   // The same body elsewhere in the scene, of the same kind and size, made apart: as a copy's.
   TBaseSolid* same = Add("Same", c.at, "1");
   EXPECT_TRUE(EveryMeshLiesOnTheOthersFace(*meshed, *same));
-  TBaseSolid* larger = Add("Larger", c.at, "1.5");
-  EXPECT_FALSE(EveryMeshLiesOnTheOthersFace(*meshed, *larger));
+  // Larger by a tenth, or by a millionth: the meshes of the first lie near it, not on it.
+  int larger = 0;
+  for (const char* radius : {"1.5", "1.1", "1.000001"}) {
+    TBaseSolid* solid = Add("Larger" + std::to_string(++larger), c.at, radius);
+    EXPECT_FALSE(EveryMeshLiesOnTheOthersFace(*meshed, *solid)) << radius;
+  }
   TBaseSolid* moved = Add("Moved", VectorSum(c.at, {0.5, 0, 0}), "1");
   EXPECT_FALSE(EveryMeshLiesOnTheOthersFace(*meshed, *moved));
 }

@@ -471,11 +471,13 @@ bool TFictitiousRegion::RestoreTarget(const TGeomObjectArray& gobjects, TLinkMat
   // own (copies drew the same for solids made apart): the link binds as one that stores none.
   if (IsDrawnEarlierIdentity(_TargetIdentity, _TargetGeometry, _TargetID, _TargetName)) _TargetIdentity.clear();
   bool tookIdentity = false;
-  const int index = IndexOfStoredLink({_TargetID, _TargetName, _TargetIdentity, _TargetEarlierID, _TargetEarlierName},
-                                      match, gobjects, readWithoutIdentity, tookIdentity);
+  const int index = IndexOfStoredLink(
+      {_TargetID, _TargetName, _TargetIdentity, _TargetEarlierID, _TargetEarlierName, TBaseSolid::StaticClass()}, match,
+      gobjects, readWithoutIdentity, tookIdentity);
   if (index < 0) return false;
   auto* solid = AsClass<TBaseSolid>(gobjects[std::size_t(index)]);
   if (!solid) return false;
+  if (tookIdentity && readWithoutIdentity && !_TargetIdentity.empty()) TakeLinkIdentity(*solid, _TargetIdentity);
   fTarget = solid;
   _TargetName.clear();
   _TargetID = -1;
@@ -952,12 +954,14 @@ bool TFictitiousRegion::ReadByName(const std::string& dataname, TUntypedDataIO& 
     return true;
   }
   if (dataname == "TargetEarlierID") {
+    fTargetEarlierIDRead = true;
     std::int32_t id = -1;
     if (!untyped.TryReadObjectIDByAttribute(id, fName, dataname)) return false;
     if (!fTarget) _TargetEarlierID = id;
     return true;
   }
   if (dataname == "TargetEarlierName") {
+    fTargetEarlierNameRead = true;
     std::string name;
     if (!untyped.TryReadDataByAttribute(name)) return false;
     if (!fTarget) _TargetEarlierName = std::move(name);
@@ -1004,9 +1008,14 @@ bool TFictitiousRegion::ReadByName(const std::string& dataname, TUntypedDataIO& 
 bool TFictitiousRegion::ReadByNames(TUntypedDataIO& untyped) {
   // The bounds are checked once every key is in, so that the record is read whole either way and
   // the stream stays in step; a refused record fails the read of the file that holds it.
-  return untyped.ReadObjectDataByNames(
-             [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this, fName) &&
-         StoredValuesWithinLimits(untyped);
+  fTargetEarlierIDRead = fTargetEarlierNameRead = false;
+  if (!untyped.ReadObjectDataByNames(
+          [this](const std::string& name, TUntypedDataIO& io) { return ReadByName(name, io); }, *this, fName))
+    return false;
+  if (!fTarget)
+    KeepStoredPair(untyped, "TargetEarlierID", "TargetEarlierName", fName, fTargetEarlierIDRead,
+                   fTargetEarlierNameRead, _TargetEarlierID, _TargetEarlierName);
+  return StoredValuesWithinLimits(untyped);
 }
 
 bool TFictitiousRegion::StoredValuesWithinLimits(TUntypedDataIO& untyped) const {

@@ -423,6 +423,9 @@ class TFictitiousRegion : public TPersistent {
   // of an earlier release: that file, put back, names it so again (-1 and empty for none).
   std::int32_t _TargetEarlierID = -1;
   std::string _TargetEarlierName;
+  // Which of the target's earlier ID and name the record being read held (judged as a pair).
+  bool fTargetEarlierIDRead = false;
+  bool fTargetEarlierNameRead = false;
   bool fFocused = false;
   TRGB fColor{0, 0, 0};
   float fAlpha = 0;

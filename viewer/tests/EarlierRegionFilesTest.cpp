@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -120,35 +121,90 @@ TEST_P(EarlierRegionFilesTest, EveryRegionBindsItsSolidAsReadAndThroughCompressI
   ExpectEveryRegionBindsItsSolid(*geometry);
 }
 
-// The regions bound here, the detector renamed, the geometry and the regions saved, then the geometry
-// file the release wrote put back (a backup): its objects are those the regions were made on, stored
-// under the IDs and names the release gave them, and the identities this release gave them are not in
-// it. Every region binds its solid again.
-TEST_P(EarlierRegionFilesTest, EveryRegionBindsItsSolidWhenTheEarlierGeometryIsPutBackAfterARename) {
-  {
+// The regions bound here, the detector renamed (or the IDs compressed, which gives the targets' IDs
+// to points and curves), the geometry and the regions saved, then the geometry file the release wrote
+// put back (a backup): its objects are those the regions were made on, stored under the IDs and names
+// the release gave them, and the identities this release gave them are not in it. Every region binds
+// its solid again.
+TEST_P(EarlierRegionFilesTest, EveryRegionBindsItsSolidWhenTheEarlierGeometryIsPutBackAfterARenameOrCompressIDs) {
+  for (const bool compress : {false, true}) {
+    SCOPED_TRACE(compress ? "Compress IDs" : "a rename");
+    SetUp();
+    {
+      TModelHolder read = Read(folder / "Scene.gmdl", FreeModel);
+      auto* geometry = AsClass<TGeometryModel>(read.get());
+      ASSERT_NE(geometry, nullptr);
+      TModelHolder regions = Read(folder / "Scene.fmdl", FreeRegions);
+      ASSERT_NE(AsClass<TFictitiousModel>(regions.get()), nullptr);
+      AsClass<TFictitiousModel>(regions.get())->SetGeometry(geometry);
+      std::string error;
+      ASSERT_TRUE(AsClass<TFictitiousModel>(regions.get())->RestoreConnections(true, error)) << error;
+      const auto save = [&] {
+        TBaseModel* model = geometry;
+        ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, (folder / "Scene.gmdl").string(), model, error)) << error;
+        model = regions.get();
+        ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, (folder / "Scene.fmdl").string(), model, error)) << error;
+      };
+      if (compress) {
+        save();
+        ASSERT_TRUE(geometry->CompressObjectIDs());
+      } else {
+        auto* detector = AsClass<TGeomObject>(geometry->FindObjectByName("Detector"));
+        ASSERT_NE(detector, nullptr);
+        detector->SetName("Crystal");
+      }
+      save();
+    }
+    test::UnpackReleaseFiles(VELTRA_RELEASE_DATA, GetParam().release,
+                             *GetParam().geometry ? GetParam().geometry : "scene", folder / "backup");
+    fs::copy_file(folder / "backup" / "Scene.gmdl", folder / "Scene.gmdl", fs::copy_options::overwrite_existing);
     TModelHolder read = Read(folder / "Scene.gmdl", FreeModel);
     auto* geometry = AsClass<TGeometryModel>(read.get());
     ASSERT_NE(geometry, nullptr);
-    TModelHolder regions = Read(folder / "Scene.fmdl", FreeRegions);
-    ASSERT_NE(AsClass<TFictitiousModel>(regions.get()), nullptr);
-    AsClass<TFictitiousModel>(regions.get())->SetGeometry(geometry);
+    ExpectEveryRegionBindsItsSolid(*geometry);
+  }
+}
+
+// Bound here and saved after the geometry, a region stores the ID and name its target's earlier file
+// stored it under, which mean something only together. With either gone from the file (renamed to a
+// key this program passes over), the read names the other as read alone and keeps neither; the region
+// still binds its solid, and what it writes then reads with nothing repaired.
+TEST_P(EarlierRegionFilesTest, ATargetsEarlierIDOrNameReadAloneIsNamedAndNeverWrittenBack) {
+  for (const auto& [gone, left] : {std::pair{"TargetEarlierID", "TargetEarlierName"},
+                                   std::pair{"TargetEarlierName", "TargetEarlierID"}}) {
+    SCOPED_TRACE(std::string(gone) + " gone");
+    SetUp();
+    TModelHolder read = Read(folder / "Scene.gmdl", FreeModel);
+    auto* geometry = AsClass<TGeometryModel>(read.get());
+    ASSERT_NE(geometry, nullptr);
     std::string error;
-    ASSERT_TRUE(AsClass<TFictitiousModel>(regions.get())->RestoreConnections(true, error)) << error;
-    auto* detector = AsClass<TGeomObject>(geometry->FindObjectByName("Detector"));
-    ASSERT_NE(detector, nullptr);
-    detector->SetName("Crystal");
     TBaseModel* model = geometry;
     ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, (folder / "Scene.gmdl").string(), model, error)) << error;
-    model = regions.get();
-    ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, (folder / "Scene.fmdl").string(), model, error)) << error;
+    {
+      TModelHolder regions = Read(folder / "Scene.fmdl", FreeRegions);
+      ASSERT_NE(AsClass<TFictitiousModel>(regions.get()), nullptr);
+      AsClass<TFictitiousModel>(regions.get())->SetGeometry(geometry);
+      ASSERT_TRUE(AsClass<TFictitiousModel>(regions.get())->RestoreConnections(true, error)) << error;
+      model = regions.get();
+      ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, (folder / "Scene.fmdl").string(), model, error)) << error;
+    }
+    std::string renamed = gone;
+    renamed.back() = 'X';
+    test::ReplaceStoredStrings(folder / "Scene.fmdl", gone, renamed);
+    if (HasFatalFailure()) return;
+    {
+      TModelHolder regions = Read(folder / "Scene.fmdl", FreeRegions);
+      ASSERT_NE(regions, nullptr);
+      std::string repairs;
+      for (const std::string& r : regions->ReadRepairs()) repairs += r + "\n";
+      EXPECT_NE(repairs.find("\"" + std::string(left) + "\" of \"Around Plate\""), std::string::npos) << repairs;
+      EXPECT_NE(repairs.find("without \"" + std::string(gone) + "\""), std::string::npos) << repairs;
+      model = regions.get();
+      ASSERT_TRUE(TBaseModel::UnLoadModel(true, false, (folder / "Scene.fmdl").string(), model, error)) << error;
+    }
+    EXPECT_TRUE(Read(folder / "Scene.fmdl", FreeRegions)->ReadRepairs().empty());
+    ExpectEveryRegionBindsItsSolid(*geometry);
   }
-  test::UnpackReleaseFiles(VELTRA_RELEASE_DATA, GetParam().release, *GetParam().geometry ? GetParam().geometry : "scene",
-                           folder / "backup");
-  fs::copy_file(folder / "backup" / "Scene.gmdl", folder / "Scene.gmdl", fs::copy_options::overwrite_existing);
-  TModelHolder read = Read(folder / "Scene.gmdl", FreeModel);
-  auto* geometry = AsClass<TGeometryModel>(read.get());
-  ASSERT_NE(geometry, nullptr);
-  ExpectEveryRegionBindsItsSolid(*geometry);
 }
 
 // The regions 5f0796c wrote store for their targets the identities it drew from their IDs and names.
