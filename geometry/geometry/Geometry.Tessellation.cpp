@@ -3,15 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "Mesh.h"
 
 namespace veltra {
 namespace {
 
-// Banker's rounding (the run time's Round) and truncation toward zero (Trunc).
-int RoundHalfEven(TFloat x) { return static_cast<int>(std::nearbyint(x)); }
-int TruncToInt(TFloat x) { return static_cast<int>(std::trunc(x)); }
+// Banker's rounding (the run time's Round) and truncation toward zero (Trunc), held within the
+// integers: a ratio of lengths beyond them (a face of some nearly vanishing side) gives the largest.
+int ToIntHeld(TFloat x) {
+  constexpr TFloat most = std::numeric_limits<int>::max();
+  if (std::isnan(x)) return 0;
+  return static_cast<int>(std::clamp(x, -most, most));
+}
+int RoundHalfEven(TFloat x) { return ToIntHeld(std::nearbyint(x)); }
+int TruncToInt(TFloat x) { return ToIntHeld(std::trunc(x)); }
 
 TSideDivisions Uniform(int along02, int along13) { return {along02, along13, along02, along13}; }
 
@@ -86,9 +93,9 @@ TSideDivisions ProportionalDivisions(const TSideDivisions& incoming, int K, TFlo
 TSideDivisions SideDivisions(const TSideDivisions& row, TTessellating tessellating, TTessellationUnit unit,
                              const std::array<TFloat, 4>& lengths) {
   if (tessellating != TTessellating::tesSizeAdaptive) return row;
-  // A length that is not a number cannot be compared; such a surface keeps its quality row.
+  // A length that is not a finite number cannot be compared; such a surface keeps its quality row.
   for (TFloat L : lengths)
-    if (std::isnan(L)) return row;
+    if (!std::isfinite(L)) return row;
   const int K = row.D1 * row.D2;
   switch (unit) {
     case TTessellationUnit::tuQuad:

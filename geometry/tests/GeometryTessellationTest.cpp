@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 
 #include "VectorMath.h"
@@ -54,6 +55,17 @@ TEST(SurfaceDivisions, ProportionalDivisionsTakeBothResultsFromTheIncomingCounts
   // Incoming (4, 20): a = 3, b = 1, c = 2; D1 = Trunc(80 * 2 / 20 / 1) = 8 and D2 = Trunc(80 * 2 / 4 / 3)
   // = 13 (not 80 * 2 / 8 / 3 = 6, which a sequential update would give).
   EXPECT_EQ(ProportionalDivisions({4, 20, 4, 20}, 80, 3, 1), (TSideDivisions{8, 13, 8, 13}));
+}
+
+// A face drawn from values no body has (a radius of 1e200) has sides no length compares with: it keeps
+// its quality row, and a ratio beyond the integers gives the largest count, not a count of nothing.
+TEST(SurfaceDivisions, SidesOfNoFiniteLengthKeepTheRowAndExtremeRatiosStayCounts) {
+  constexpr TFloat inf = std::numeric_limits<TFloat>::infinity();
+  for (const TTessellationUnit unit : {Quad, Triangle})
+    for (const TLengths lengths : {TLengths{inf, 1, inf, 1}, TLengths{inf, inf, inf, inf}, TLengths{1, -inf, 1, 1}})
+      EXPECT_EQ(SideDivisions(DefaultRow, TTessellating::tesSizeAdaptive, unit, lengths), DefaultRow);
+  const TSideDivisions extreme = ProportionalDivisions({1, 1, 1, 1}, 100, 1, 1e-300);
+  EXPECT_EQ(extreme.D1, std::numeric_limits<int>::max());
 }
 
 TEST(SurfaceDivisions, TrianglesMakeOppositeSidesUnequal) {
