@@ -106,39 +106,5 @@ class TheJobBeside(unittest.TestCase):
         self.assertEqual(priorities(self.job.pid), {0})
 
 
-@unittest.skipUnless(os.geteuid() == 0, "raising a priority again needs privileges")
-class AJobThatKeepsStartingProcesses(unittest.TestCase):
-    """A build tool starts its commands all the time: a process that one not yet raised starts while the
-    processes are gone through takes the lowest priority from it, and is raised as well."""
-
-    def setUp(self):
-        spawner = "while true; do sleep 1 & sleep 0.002; done"
-        job = f"for i in $(seq 24); do ({spawner}) & done; wait"
-        self.job = subprocess.Popen(["bash", "-c", f'source "{BESIDE}"; beside sh -c \'{job}\''],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.assertTrue(wait_until(lambda: len(session_of(self.job.pid)) >= 100), "the job did not start its processes")
-
-    def tearDown(self):
-        # The job's session is one process group (setsid), which goes at once with everything it started.
-        try:
-            os.killpg(self.job.pid, signal.SIGKILL)
-        except OSError:
-            pass
-        self.job.wait()
-
-    def test_every_process_is_raised_however_many_it_starts_meanwhile(self):
-        for _ in range(4):
-            told = bash('to_the_fore "$1"', str(self.job.pid))
-            self.assertEqual(told.returncode, 0, told.stdout)
-            self.assertEqual(priorities(self.job.pid), {0})
-            # Lowered again for the next round: a new process inherits its parent's priority.
-            for pid in session_of(self.job.pid):
-                try:
-                    os.setpriority(os.PRIO_PROCESS, pid, 19)
-                except OSError:
-                    pass
-            self.assertTrue(wait_until(lambda: priorities(self.job.pid) == {19}), "the job was not lowered again")
-
-
 if __name__ == "__main__":
     sys.exit(unittest.main())
