@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -285,6 +287,21 @@ TFixtureFolder::~TFixtureFolder() {
   ApplicationManager().SetExeDirectory(fPreviousExeDirectory);
   std::error_code ec;
   fs::remove_all(fPath, ec);
+}
+
+std::string OnTopOnlyWhileActiveFault(QWidget& window) {
+  std::string fault;
+  for (const Qt::ApplicationState state : {Qt::ApplicationInactive, Qt::ApplicationActive}) {
+    emit qGuiApp->applicationStateChanged(state);
+    const QWindow* native = window.windowHandle();
+    const bool onTop = native ? native->flags().testFlag(Qt::WindowStaysOnTopHint)
+                              : window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (onTop != (state == Qt::ApplicationActive))
+      fault += std::string(onTop ? "on top" : "not on top") + " while the program is " +
+               (state == Qt::ApplicationActive ? "in use; " : "not in use; ");
+  }
+  emit qGuiApp->applicationStateChanged(QGuiApplication::applicationState());
+  return fault;
 }
 
 }  // namespace veltra::testing

@@ -31,6 +31,8 @@ namespace veltra {
 class TGammaProblem;
 }
 
+class QWidget;
+
 namespace veltra::testing {
 
 enum class TPromptKind { pkMessageBox, pkInputBox, pkQueryText, pkOpenFile, pkSaveFile, pkFolder,
@@ -163,5 +165,11 @@ struct TFixtureProblem {
 
 // Raises std::runtime_error naming the step that failed, so a test stops at a broken fixture.
 std::unique_ptr<TFixtureProblem> MakeFixtureProblem(TFixtureLevel level);
+
+// What is wrong with a window that is to stay above the program's own windows while the program is
+// in use and be an ordinary window while another program is: the state in which its on-top flag
+// (on its native window where it has one) is not so; empty when right. The program's state is told
+// to the window as the system tells it, and put back.
+std::string OnTopOnlyWhileActiveFault(QWidget& window);
 
 }  // namespace veltra::testing

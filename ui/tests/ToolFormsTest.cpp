@@ -118,14 +118,7 @@ TEST_F(MainFormTest, EachMessageWindowStandsAtTheMainFormsRightEndInItsOutcomeCo
     EXPECT_EQ(window->frameGeometry().right(), fMain.frameGeometry().right());
     EXPECT_TRUE(window->OwnedByApplication());
     // Above the program's own windows while the program is the one in use, not above other programs'.
-    for (const Qt::ApplicationState state : {Qt::ApplicationInactive, Qt::ApplicationActive}) {
-      emit qGuiApp->applicationStateChanged(state);
-      const QWindow* native = window->windowHandle();
-      EXPECT_EQ(native ? native->flags().testFlag(Qt::WindowStaysOnTopHint)
-                       : window->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
-                state == Qt::ApplicationActive);
-    }
-    emit qGuiApp->applicationStateChanged(QGuiApplication::applicationState());
+    EXPECT_EQ(testing::OnTopOnlyWhileActiveFault(*window), "");
     const QImage picture = window->grab().toImage();
     EXPECT_EQ(picture.pixelColor(3, 119), colour);
     EXPECT_EQ(picture.pixelColor(440, 3), colour);

@@ -57,14 +57,7 @@ TEST_F(MainWindow, ScreenAndInspectorStandUnderTheStrip) {
   EXPECT_EQ(inspector->width(), 400);
   EXPECT_EQ(inspector->height(), screen->height());
   // Above the program's own windows while the program is the one in use, not above other programs'.
-  for (const Qt::ApplicationState state : {Qt::ApplicationInactive, Qt::ApplicationActive}) {
-    emit qGuiApp->applicationStateChanged(state);
-    const QWindow* native = inspector->windowHandle();
-    EXPECT_EQ(native ? native->flags().testFlag(Qt::WindowStaysOnTopHint)
-                     : inspector->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
-              state == Qt::ApplicationActive);
-  }
-  emit qGuiApp->applicationStateChanged(QGuiApplication::applicationState());
+  EXPECT_EQ(OnTopOnlyWhileActiveFault(*inspector), "");
   EXPECT_EQ(GeometrySelection().Screen(), &screen->Screen());
   EXPECT_EQ(BoundarySelection().Screen(), &screen->Screen());
   EXPECT_EQ(CurrentScreen, &screen->Screen());

@@ -73,14 +73,7 @@ TEST(ViewerWindow, StartsEmptyWithItsCaptionsAndFilter) {
             "Measuring Model|*.nmdl|Fictitious Model|*.fmdl|Any file|*.*");
   EXPECT_EQ(v->Inspector()->windowTitle().toStdString(), "Object Inspector (3D Model Viewer)");
   // Above the program's own windows while the program is the one in use, not above other programs'.
-  for (const Qt::ApplicationState state : {Qt::ApplicationInactive, Qt::ApplicationActive}) {
-    emit qGuiApp->applicationStateChanged(state);
-    const QWindow* native = v->Inspector()->windowHandle();
-    EXPECT_EQ(native ? native->flags().testFlag(Qt::WindowStaysOnTopHint)
-                     : v->Inspector()->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
-              state == Qt::ApplicationActive);
-  }
-  emit qGuiApp->applicationStateChanged(QGuiApplication::applicationState());
+  EXPECT_EQ(OnTopOnlyWhileActiveFault(*v->Inspector()), "");
   EXPECT_TRUE(v->GetModelBoundingBox().IsUndefined());
   // The items that need a model are disabled while none is shown.
   v->ViewerPopup();
